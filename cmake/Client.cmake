@@ -1,0 +1,63 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# client_add_library(<name> [DIR <dir>] [DEPS <targets...>])
+# One static library from every .cpp in DIR (default: the current folder, not recursive).
+function(client_add_library name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c)
+    file(GLOB hdrs CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+    if(srcs)
+        add_library(${name} STATIC ${srcs} ${hdrs})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()
+
+# client_add_test(<name> LABELS <labels...> SOURCES <files...> [DEPS <targets...>])
+# A GoogleTest executable registered with CTest. Tests labelled "unit" also join the
+# unit_tests target, which the sanitizer stage builds.
+function(client_add_test name)
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} testkit GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES LABELS "${ARG_LABELS}"
+                   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR};CLIENT_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    if("unit" IN_LIST ARG_LABELS)
+        add_dependencies(unit_tests ${name})
+    endif()
+    add_dependencies(all_tests ${name})
+endfunction()
+
+# client_add_bench(<name> SOURCES <files...> [DEPS <targets...>])
+function(client_add_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# client_add_subdirs([RECURSE]): add every sub-folder below the current one that has a CMakeLists.txt.
+function(client_add_subdirs)
+    cmake_parse_arguments(ARG "RECURSE" "" "" ${ARGN})
+    if(ARG_RECURSE)
+        file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    else()
+        file(GLOB lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    endif()
+    list(SORT lists)
+    foreach(list_file IN LISTS lists)
+        get_filename_component(dir ${list_file} DIRECTORY)
+        add_subdirectory(${dir})
+    endforeach()
+endfunction()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the test server need. Idempotent and quiet:
+# apt runs only when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+    cmake ninja-build g++ pkg-config ccache python3
+    libgtest-dev libgmock-dev libbenchmark-dev
+    zlib1g-dev libgmp-dev libssl-dev
+    libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglm-dev
+    libstb-dev libjpeg62-turbo-dev
+    libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    libopenal-dev
+    python3-cryptography
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
