@@ -1,0 +1,17 @@
+#include "platform/region/ServiceRegion.h"
+
+#ifndef SERVICE_REGION_DEFAULT
+#define SERVICE_REGION_DEFAULT 7
+#endif
+
+int32_t ServiceRegion = SERVICE_REGION_DEFAULT;
+
+ScopedServiceRegion::ScopedServiceRegion(int32_t region) : m_previous(ServiceRegion)
+{
+    ServiceRegion = region;
+}
+
+ScopedServiceRegion::~ScopedServiceRegion()
+{
+    ServiceRegion = m_previous;
+}
