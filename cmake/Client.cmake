@@ -61,3 +61,14 @@ function(client_add_subdirs)
         add_subdirectory(${dir})
     endforeach()
 endfunction()
+
+# client_add_test_glob(<name> LABELS <labels...> [DEPS <targets...>]): one test executable from
+# every *Test.cpp in the current folder (not recursive). Several people can add test files to one
+# folder without touching its CMakeLists.txt.
+function(client_add_test_glob name)
+    cmake_parse_arguments(ARG "" "" "LABELS;DEPS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    if(srcs)
+        client_add_test(${name} LABELS ${ARG_LABELS} SOURCES ${srcs} DEPS ${ARG_DEPS})
+    endif()
+endfunction()
