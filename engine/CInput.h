@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/CTextInput.h"
+#include "engine/SDirectInput.h"
+
+#include <cstdint>
+#include <memory>
+
+class IGlobalDefine;
+
+// Motion of a secondary-button drag in screen pixels, written each frame while that button is held.
+struct DragDelta
+{
+    int32_t dx;
+    int32_t dy;
+};
+extern DragDelta MouseDragDelta;
+
+// The engine's own text holder; the input object keeps one and nothing else uses it.
+class STextIME
+{
+public:
+    STextIME();
+    virtual ~STextIME();
+    void Reset();
+    int32_t GetLimit() const { return m_limit; }
+
+private:
+    char m_text[1024];
+    int32_t m_counters[5];
+    void* m_window = nullptr;
+    uint8_t m_flag = 0;
+    int32_t m_ten = 10;
+    int32_t m_resetValue = 0;
+    int32_t m_limit = 20;
+    int32_t m_extra0 = 0;
+    int32_t m_extra1 = 1;
+    std::unique_ptr<char[]> m_heap;
+};
+
+// Sizes and settings the input object reads; the application shell keeps them current.
+struct InputScreenInfo
+{
+    int32_t screenWidth = 1024;  // back buffer
+    int32_t screenHeight = 768;
+    int32_t clientWidth = 1024;  // window client area
+    int32_t clientHeight = 768;
+    int32_t displayWidth = 1024; // bounds of the mouse position
+    int32_t displayHeight = 768;
+    bool fullScreen = false;
+    bool invertMouse = false;    // [USER] INV_MOUSE: the physical right button is the primary one
+};
+
+// The game's input object: polls the devices once per frame and derives the four-state buttons,
+// the mouse position in back-buffer pixels and the drag motion.
+class CInput : public SDirectInput
+{
+public:
+    enum ButtonState : int32_t
+    {
+        Idle = 0,
+        Pressed = 1,
+        Released = 2,
+        Held = 3
+    };
+
+    CInput();
+    virtual ~CInput();
+
+    bool Init();
+    void UpdateMouse();
+
+    void SetScreenInfo(const InputScreenInfo& info) { m_screen = info; }
+    const InputScreenInfo& GetScreenInfo() const { return m_screen; }
+    // The feature table; feature 12 keeps the pointer above the bottom edge in full screen.
+    void SetGlobalDefine(IGlobalDefine* globalDefine) { m_globalDefine = globalDefine; }
+
+    SKeyboard* Keyboard() const { return m_keyboardRef; }
+    SMouse* Mouse() const { return m_mouseRef; }
+    int32_t GetLeftState() const { return m_left; }
+    int32_t GetPrevLeftState() const { return m_prevLeft; }
+    int32_t GetRightState() const { return m_right; }
+    int32_t GetPrevRightState() const { return m_prevRight; }
+    // The mouse position in back-buffer pixels (what the cursor object shows).
+    int32_t GetMouseX() const { return m_mouseX; }
+    int32_t GetMouseY() const { return m_mouseY; }
+    void SetMousePos(int32_t x, int32_t y)
+    {
+        m_mouseX = x;
+        m_mouseY = y;
+    }
+    CTextInput& TextInput() { return m_textInput; }
+    int32_t m_mouseSensitivity = 0;
+
+private:
+    int32_t NextButtonState(uint8_t current, uint8_t previous, int32_t state) const;
+    void ToScreenPixels(int32_t& x, int32_t& y) const;
+
+    SKeyboard* m_keyboardRef = nullptr;
+    SMouse* m_mouseRef = nullptr;
+    int32_t m_left = 0;
+    int32_t m_prevLeft = 0;
+    int32_t m_right = 0;
+    int32_t m_prevRight = 0;
+    STextIME m_textIME;
+    CTextInput m_textInput;
+    int32_t m_mouseX = 0;
+    int32_t m_mouseY = 0;
+    InputScreenInfo m_screen;
+    IGlobalDefine* m_globalDefine = nullptr;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class CTextInput
+{
+public:
+    void LoadImm32() {}
+};

@@ -1,0 +1,331 @@
+#include "platform/input/Input.h"
+#include "platform/input/InputEvents.h"
+#include "platform/input/KeyCodes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// What the events have told us so far. Main thread only.
+struct InputState
+{
+    uint8_t keys[kInputKeyboardStateSize] = {};
+    int32_t motionX = 0;
+    int32_t motionY = 0;
+    int32_t wheel = 0;
+    uint8_t buttons[8] = {};
+    bool focused = true;
+    // Counts focus losses, so a device can tell that it lost its input since it was acquired.
+    uint32_t focusSerial = 0;
+    int32_t cursorX = 0; // client coordinates
+    int32_t cursorY = 0;
+    int32_t showCount = 0;
+    bool clipped = false;
+    InputRect clip = {};
+    bool warpPending = false;
+    int32_t warpX = 0;
+    int32_t warpY = 0;
+    SDL_Window* window = nullptr;
+};
+
+InputState& State()
+{
+    static InputState state;
+    return state;
+}
+
+void WindowOrigin(int32_t& x, int32_t& y)
+{
+    x = 0;
+    y = 0;
+    if (State().window)
+        SDL_GetWindowPosition(State().window, &x, &y);
+}
+
+int ButtonByte(uint8_t sdlButton)
+{
+    switch (sdlButton)
+    {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    case SDL_BUTTON_X1:
+        return 3;
+    case SDL_BUTTON_X2:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+void ApplyClip(InputState& s)
+{
+    if (!s.clipped)
+        return;
+    s.cursorX = std::clamp(s.cursorX, s.clip.left, std::max(s.clip.left, s.clip.right - 1));
+    s.cursorY = std::clamp(s.cursorY, s.clip.top, std::max(s.clip.top, s.clip.bottom - 1));
+}
+
+void LoseFocus(InputState& s)
+{
+    s.focused = false;
+    ++s.focusSerial;
+    std::memset(s.keys, 0, sizeof(s.keys));
+    std::memset(s.buttons, 0, sizeof(s.buttons));
+    s.motionX = s.motionY = s.wheel = 0;
+}
+
+} // namespace
+
+void InputHandleEvent(const SDL_Event& event)
+{
+    InputState& s = State();
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        uint8_t code = KeyCodeFromScancode(event.key.keysym.scancode);
+        if (code != 0)
+            s.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0x00;
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            break;
+        if (s.warpPending && event.motion.x == s.warpX && event.motion.y == s.warpY)
+        {
+            // The motion our own warp caused is no motion of the device.
+            s.warpPending = false;
+        }
+        else
+        {
+            s.motionX += event.motion.xrel;
+            s.motionY += event.motion.yrel;
+        }
+        s.cursorX = event.motion.x;
+        s.cursorY = event.motion.y;
+        ApplyClip(s);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    {
+        int b = ButtonByte(event.button.button);
+        if (b >= 0)
+            s.buttons[b] = event.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0x00;
+        s.cursorX = event.button.x;
+        s.cursorY = event.button.y;
+        ApplyClip(s);
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+    {
+        int32_t y = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            y = -y;
+        s.wheel += y * 120;
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            LoseFocus(s);
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            s.focused = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void InputSetWindow(SDL_Window* window)
+{
+    State().window = window;
+}
+
+void InputResetState()
+{
+    SDL_Window* window = State().window;
+    State() = InputState{};
+    State().window = window;
+}
+
+bool InputHasFocus()
+{
+    return State().focused;
+}
+
+bool InputIsShiftDown()
+{
+    const InputState& s = State();
+    return (s.keys[KeyCode::LShift] & 0x80) || (s.keys[KeyCode::RShift] & 0x80);
+}
+
+// --- devices ---
+
+InputDevice::InputDevice(Kind kind) : m_kind(kind)
+{
+}
+
+InputDevice::~InputDevice() = default;
+
+InputResult InputDevice::SetCooperativeLevel(uint32_t level)
+{
+    bool exclusive = level & InputLevelExclusive;
+    bool nonExclusive = level & InputLevelNonExclusive;
+    bool foreground = level & InputLevelForeground;
+    bool background = level & InputLevelBackground;
+    if (exclusive == nonExclusive || foreground == background)
+        return InputErrInvalidParam;
+    m_level = level;
+    return InputOk;
+}
+
+InputResult InputDevice::Acquire()
+{
+    if ((m_level & InputLevelForeground) && !State().focused)
+        return InputErrOtherAppHasPrio;
+    m_acquired = true;
+    m_focusSerial = State().focusSerial;
+    return InputOk;
+}
+
+InputResult InputDevice::Unacquire()
+{
+    if (!m_acquired)
+        return InputErrNotAcquired;
+    m_acquired = false;
+    return InputOk;
+}
+
+InputResult InputDevice::Poll()
+{
+    return m_acquired ? InputOk : InputErrNotAcquired;
+}
+
+InputResult InputDevice::GetDeviceState(uint32_t size, void* out)
+{
+    InputState& s = State();
+    if (!m_acquired)
+        return InputErrNotAcquired;
+    if ((m_level & InputLevelForeground) && (!s.focused || m_focusSerial != s.focusSerial))
+    {
+        m_acquired = false;
+        return InputErrInputLost;
+    }
+    if (m_kind == Kind::Keyboard)
+    {
+        if (size != kInputKeyboardStateSize || !out)
+            return InputErrInvalidParam;
+        std::memcpy(out, s.keys, kInputKeyboardStateSize);
+        return InputOk;
+    }
+    if (size != sizeof(InputMouseState) || !out)
+        return InputErrInvalidParam;
+    InputMouseState m{};
+    m.x = s.motionX;
+    m.y = s.motionY;
+    m.z = s.wheel;
+    std::memcpy(m.buttons, s.buttons, sizeof(m.buttons));
+    s.motionX = s.motionY = s.wheel = 0;
+    std::memcpy(out, &m, sizeof(m));
+    return InputOk;
+}
+
+std::unique_ptr<InputSystem> InputSystem::Create()
+{
+    return std::make_unique<InputSystem>();
+}
+
+std::unique_ptr<InputDevice> InputSystem::CreateDevice(InputDevice::Kind kind)
+{
+    return std::make_unique<InputDevice>(kind);
+}
+
+// --- cursor ---
+
+void InputGetCursorPos(int32_t& x, int32_t& y)
+{
+    x = State().cursorX;
+    y = State().cursorY;
+    InputClientToScreen(x, y);
+}
+
+void InputSetCursorPos(int32_t x, int32_t y)
+{
+    InputState& s = State();
+    InputScreenToClient(x, y);
+    s.cursorX = x;
+    s.cursorY = y;
+    ApplyClip(s);
+    if (s.window)
+    {
+        s.warpPending = true;
+        s.warpX = s.cursorX;
+        s.warpY = s.cursorY;
+        SDL_WarpMouseInWindow(s.window, s.cursorX, s.cursorY);
+    }
+}
+
+void InputClientToScreen(int32_t& x, int32_t& y)
+{
+    int32_t ox, oy;
+    WindowOrigin(ox, oy);
+    x += ox;
+    y += oy;
+}
+
+void InputScreenToClient(int32_t& x, int32_t& y)
+{
+    int32_t ox, oy;
+    WindowOrigin(ox, oy);
+    x -= ox;
+    y -= oy;
+}
+
+int32_t InputShowCursor(bool show)
+{
+    InputState& s = State();
+    s.showCount += show ? 1 : -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(s.showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return s.showCount;
+}
+
+bool InputIsCursorShown()
+{
+    return State().showCount >= 0;
+}
+
+void InputClipCursor(const InputRect* rect)
+{
+    InputState& s = State();
+    s.clipped = rect != nullptr;
+    if (rect)
+        s.clip = *rect;
+    if (s.window)
+    {
+        if (rect)
+        {
+            SDL_Rect r{rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
+            SDL_SetWindowMouseRect(s.window, &r);
+        }
+        else
+        {
+            SDL_SetWindowMouseRect(s.window, nullptr);
+        }
+    }
+    ApplyClip(s);
+}
+
+bool InputGetClipRect(InputRect& rect)
+{
+    if (!State().clipped)
+        return false;
+    rect = State().clip;
+    return true;
+}

@@ -1,0 +1,346 @@
+#include "engine/CInput.h"
+#include "platform/input/InputEvents.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/region/IGlobalDefine.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Events go through SDL's own queue (offscreen video driver) and reach the input layer the way
+// the window's pump hands them over.
+class InputTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override
+    {
+        Pump();
+        InputResetState();
+        MouseDragDelta = {0, 0};
+    }
+
+    void Pump()
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            InputHandleEvent(e);
+    }
+
+    void Key(SDL_Scancode sc, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = sc;
+        SDL_PushEvent(&e);
+    }
+
+    void Button(uint8_t button, bool down, int x = 10, int y = 10)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    void Motion(int x, int y, int dx, int dy)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        SDL_PushEvent(&e);
+    }
+
+    void Wheel(int y)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        SDL_PushEvent(&e);
+    }
+
+    void Frame(CInput& input)
+    {
+        Pump();
+        input.UpdateMouse();
+    }
+};
+
+struct FixedFeatures : IGlobalDefine
+{
+    bool feature12 = false;
+    int32_t GetServiceRegion() override { return 7; }
+    bool IsDefined(int32_t id) override { return id == 12 && feature12; }
+    void TraceSend(const char*) override {}
+};
+
+TEST_F(InputTest, ScancodesMapToKeyCodes)
+{
+    struct Case
+    {
+        SDL_Scancode sc;
+        uint8_t code;
+    } cases[] = {{SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_A, 0x1E},      {SDL_SCANCODE_W, 0x11},
+                 {SDL_SCANCODE_0, 0x0B},      {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_KP_ENTER, 0x9C},
+                 {SDL_SCANCODE_RCTRL, 0x9D},  {SDL_SCANCODE_UP, 0xC8},     {SDL_SCANCODE_F12, 0x58},
+                 {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_RALT, 0xB8},   {SDL_SCANCODE_DELETE, 0xD3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyCodeFromScancode(c.sc), c.code) << SDL_GetScancodeName(c.sc);
+    EXPECT_EQ(KeyCodeFromScancode(-1), 0);
+    EXPECT_EQ(KeyCodeFromScancode(SDL_NUM_SCANCODES), 0);
+}
+
+TEST_F(InputTest, KeyMovesThroughPressedHeldReleasedIdle)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    SKeyboard* kb = input.Keyboard();
+    ASSERT_NE(kb, nullptr);
+    const uint8_t w = KeyCode::W;
+
+    Frame(input);
+    EXPECT_FALSE(kb->IsKeyDown(w));
+
+    Key(SDL_SCANCODE_W, true);
+    Frame(input);
+    EXPECT_TRUE(kb->IsKeyDown(w));
+    EXPECT_TRUE(kb->IsKeyPressed(w));
+    EXPECT_FALSE(kb->IsKeyReleased(w));
+
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(input);
+        EXPECT_TRUE(kb->IsKeyDown(w));
+        EXPECT_FALSE(kb->IsKeyPressed(w)) << "held, poll " << i;
+    }
+
+    Key(SDL_SCANCODE_W, false);
+    Frame(input);
+    EXPECT_FALSE(kb->IsKeyDown(w));
+    EXPECT_TRUE(kb->IsKeyReleased(w));
+
+    Frame(input);
+    EXPECT_FALSE(kb->IsKeyReleased(w));
+    EXPECT_FALSE(kb->IsKeyPressed(w));
+}
+
+TEST_F(InputTest, SecondPollInOneFrameEndsThePressEdge)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    Key(SDL_SCANCODE_SPACE, true);
+    Frame(input);
+    EXPECT_TRUE(input.Keyboard()->IsKeyPressed(KeyCode::Space));
+    ASSERT_TRUE(input.Keyboard()->Poll());
+    EXPECT_FALSE(input.Keyboard()->IsKeyPressed(KeyCode::Space));
+    EXPECT_TRUE(input.Keyboard()->IsKeyDown(KeyCode::Space));
+}
+
+TEST_F(InputTest, MouseButtonsTakeFourStatesAndClickBetweenPollsIsMissed)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    Motion(100, 100, 0, 0);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Idle);
+
+    Button(SDL_BUTTON_LEFT, true, 100, 100);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Pressed);
+    EXPECT_EQ(input.GetPrevLeftState(), CInput::Idle);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Held);
+    Button(SDL_BUTTON_LEFT, false, 100, 100);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Released);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Idle);
+
+    Button(SDL_BUTTON_LEFT, true, 100, 100);
+    Button(SDL_BUTTON_LEFT, false, 100, 100);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Idle);
+
+    // Middle and the side button are read from the mouse records directly.
+    Button(SDL_BUTTON_MIDDLE, true);
+    Button(SDL_BUTTON_X1, true);
+    Frame(input);
+    EXPECT_TRUE(input.Mouse()->Current().buttons[2] & 0x80);
+    EXPECT_FALSE(input.Mouse()->Previous().buttons[2] & 0x80);
+    EXPECT_TRUE(input.Mouse()->Current().buttons[3] & 0x80);
+}
+
+TEST_F(InputTest, MotionAndWheelAreRelativeToThePreviousRead)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    Motion(10, 10, 5, -3);
+    Motion(12, 14, 2, 4);
+    Wheel(1);
+    Wheel(1);
+    Frame(input);
+    EXPECT_EQ(input.Mouse()->Current().x, 7);
+    EXPECT_EQ(input.Mouse()->Current().y, 1);
+    EXPECT_EQ(input.Mouse()->Current().z, 240);
+    EXPECT_EQ(input.GetMouseX(), 12);
+    EXPECT_EQ(input.GetMouseY(), 14);
+    Frame(input);
+    EXPECT_EQ(input.Mouse()->Current().x, 0);
+    EXPECT_EQ(input.Mouse()->Current().z, 0);
+}
+
+TEST_F(InputTest, InvertedButtonsSwapPrimaryAndSecondary)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    InputScreenInfo info;
+    info.invertMouse = true;
+    input.SetScreenInfo(info);
+    Motion(50, 50, 0, 0);
+    Frame(input);
+    Button(SDL_BUTTON_RIGHT, true, 50, 50);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Pressed);
+    EXPECT_EQ(input.GetRightState(), CInput::Idle);
+    EXPECT_TRUE(InputIsCursorShown());
+
+    Button(SDL_BUTTON_LEFT, true, 50, 50);
+    Frame(input);
+    EXPECT_EQ(input.GetRightState(), CInput::Pressed);
+    EXPECT_FALSE(InputIsCursorShown()) << "the physical left button starts the drag";
+    Button(SDL_BUTTON_LEFT, false, 50, 50);
+    Frame(input);
+    EXPECT_EQ(input.GetRightState(), CInput::Released);
+    EXPECT_TRUE(InputIsCursorShown());
+}
+
+TEST_F(InputTest, DragPinsTheCursorAndReportsMotionInBackBufferPixels)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    InputScreenInfo info;
+    info.screenWidth = 1024;
+    info.screenHeight = 768;
+    info.clientWidth = 512; // the client area is half the back buffer
+    info.clientHeight = 384;
+    input.SetScreenInfo(info);
+
+    Motion(100, 50, 0, 0);
+    Frame(input);
+    EXPECT_EQ(input.GetMouseX(), 200);
+    EXPECT_EQ(input.GetMouseY(), 100);
+
+    Button(SDL_BUTTON_RIGHT, true, 100, 50);
+    Frame(input);
+    EXPECT_EQ(input.GetRightState(), CInput::Pressed);
+    EXPECT_FALSE(InputIsCursorShown());
+
+    Motion(110, 45, 10, -5);
+    Frame(input);
+    EXPECT_EQ(MouseDragDelta.dx, 20);
+    EXPECT_EQ(MouseDragDelta.dy, -10);
+    EXPECT_EQ(input.GetMouseX(), 200) << "the stored position does not move during a drag";
+    int32_t cx, cy;
+    InputGetCursorPos(cx, cy);
+    InputScreenToClient(cx, cy);
+    EXPECT_EQ(cx, 100);
+    EXPECT_EQ(cy, 50);
+
+    Button(SDL_BUTTON_RIGHT, false, 100, 50);
+    Frame(input);
+    EXPECT_EQ(input.GetRightState(), CInput::Released);
+    EXPECT_TRUE(InputIsCursorShown());
+    EXPECT_EQ(input.GetMouseX(), 200);
+}
+
+TEST_F(InputTest, PointerOutsideTheBoundsReadsIdleAndPressesAgainOnReturn)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    InputScreenInfo info;
+    info.displayWidth = 1024;
+    info.displayHeight = 768;
+    input.SetScreenInfo(info);
+
+    Motion(1024, 100, 0, 0); // one past the last column is inside
+    Button(SDL_BUTTON_LEFT, true, 1024, 100);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Pressed);
+    Motion(1100, 100, 76, 0);
+    Frame(input);
+    EXPECT_EQ(input.GetMouseX(), 1024);
+    EXPECT_EQ(input.GetLeftState(), CInput::Idle);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Idle);
+    Motion(500, 100, -600, 0);
+    Frame(input);
+    EXPECT_EQ(input.GetLeftState(), CInput::Pressed);
+
+    // Below the bottom: y stays beyond the bound unless full screen with feature 12.
+    Motion(500, 900, 0, 0);
+    Frame(input);
+    EXPECT_EQ(input.GetMouseY(), 900);
+    EXPECT_EQ(input.GetLeftState(), CInput::Idle);
+
+    FixedFeatures features;
+    features.feature12 = true;
+    input.SetGlobalDefine(&features);
+    info.fullScreen = true;
+    input.SetScreenInfo(info);
+    Frame(input);
+    EXPECT_EQ(input.GetMouseY(), 768);
+    input.SetGlobalDefine(nullptr);
+}
+
+TEST_F(InputTest, LostFocusReadsAllUpAndResumesByItself)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    Key(SDL_SCANCODE_A, true);
+    Frame(input);
+    EXPECT_TRUE(input.Keyboard()->IsKeyDown(KeyCode::A));
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    InputHandleEvent(e);
+    input.UpdateMouse();
+    EXPECT_FALSE(input.Mouse()->Poll()) << "a device in the background cannot be read";
+
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    InputHandleEvent(e);
+    Frame(input);
+    EXPECT_FALSE(input.Keyboard()->IsKeyDown(KeyCode::A)) << "keys read up after the focus came back";
+    Key(SDL_SCANCODE_A, true);
+    Frame(input);
+    EXPECT_TRUE(input.Keyboard()->IsKeyPressed(KeyCode::A));
+}
+
+TEST_F(InputTest, ClipKeepsTheCursorInside)
+{
+    InputRect r{10, 20, 110, 120};
+    InputClipCursor(&r);
+    Motion(500, 5, 0, 0);
+    Pump();
+    int32_t x, y;
+    InputGetCursorPos(x, y);
+    InputScreenToClient(x, y);
+    EXPECT_EQ(x, 109);
+    EXPECT_EQ(y, 20);
+    InputClipCursor(nullptr);
+    InputRect out;
+    EXPECT_FALSE(InputGetClipRect(out));
+}
+
+} // namespace
