@@ -1,0 +1,421 @@
+#include "tests/kit/PeerLauncher.h"
+
+#include "tests/kit/TempDir.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace testkit
+{
+namespace
+{
+
+std::string PythonPath()
+{
+    const char* env = std::getenv("CLIENT_PEER_PYTHON");
+    return env && *env ? env : "/usr/bin/python3";
+}
+
+// tests/peer/peer.py: from CLIENT_SOURCE_DIR when it has it, else beside this source file.
+std::string PeerScriptPath()
+{
+    std::filesystem::path fromEnv = SourceDir() / "tests" / "peer" / "peer.py";
+    if (std::filesystem::exists(fromEnv))
+        return fromEnv.string();
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "peer" / "peer.py").string();
+}
+
+std::vector<std::string> SplitTabs(const std::string& line)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;)
+    {
+        size_t tab = line.find('\t', start);
+        if (tab == std::string::npos)
+        {
+            parts.push_back(line.substr(start));
+            return parts;
+        }
+        parts.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string FromHex(const std::string& hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    {
+        int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            break;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return out;
+}
+
+// The peer escapes backslash, tab, line breaks and other control or non-ASCII bytes as \xNN.
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x')
+        {
+            int hi = HexDigit(text[i + 2]), lo = HexDigit(text[i + 3]);
+            if (hi >= 0 && lo >= 0)
+            {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 3;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+// True when both fixed ports can be bound on the address right now. The peer makes the real
+// claim; this only saves starting a Python process for an address that is plainly taken.
+bool PortsLookFree(const std::string& address)
+{
+    for (uint16_t port : {PeerLauncher::LoginPort, PeerLauncher::GamePort})
+    {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(port);
+        ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
+        bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        ::close(fd);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::atomic<int> g_launches{0};
+
+} // namespace
+
+std::string PeerFrame::Field(const std::string& key) const
+{
+    auto it = fields.find(key);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+int64_t PeerFrame::Int(const std::string& key) const
+{
+    std::string v = Field(key);
+    if (v.empty())
+        return 0;
+    char* end = nullptr;
+    long long n = std::strtoll(v.c_str(), &end, 10);
+    return end && *end == '\0' ? n : 0;
+}
+
+PeerLauncher::PeerLauncher() = default;
+
+PeerLauncher::~PeerLauncher()
+{
+    Stop();
+}
+
+bool PeerLauncher::Start(const std::string& scriptJson)
+{
+    Stop();
+    m_lastError.clear();
+    m_dir = std::make_unique<TempDir>();
+    m_dir->Write("script.json", scriptJson);
+    std::string scriptPath = m_dir->File("script.json");
+
+    // Spread the processes of a parallel test run over 127.0.0.2 .. 127.0.0.254.
+    int first = static_cast<int>((getpid() * 7 + g_launches.fetch_add(1) * 13) % 253);
+    for (int attempt = 0; attempt < 253; ++attempt)
+    {
+        std::string address = "127.0.0." + std::to_string(2 + (first + attempt) % 253);
+        if (!PortsLookFree(address))
+            continue;
+        bool inUse = false;
+        if (StartAt(address, scriptPath, inUse))
+            return true;
+        if (!inUse)
+            return false;
+    }
+    m_lastError = "no free loopback address for the test peer";
+    return false;
+}
+
+bool PeerLauncher::StartAt(const std::string& address, const std::string& scriptPath, bool& addressInUse)
+{
+    addressInUse = false;
+    m_logPath = m_dir->File("peer-" + address + ".log");
+    std::string peerPy = PeerScriptPath();
+    std::string python = PythonPath();
+
+    // Everything the child needs is prepared before fork: the test process may have other threads.
+    std::vector<std::string> args = {python, "-u", peerPy, "--address", address, "--script", scriptPath,
+                                     "--log", m_logPath};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+    {
+        m_lastError = "pipe failed";
+        return false;
+    }
+    pid_t pid = ::fork();
+    if (pid < 0)
+    {
+        ::close(out[0]);
+        ::close(out[1]);
+        m_lastError = "fork failed";
+        return false;
+    }
+    if (pid == 0)
+    {
+        ::dup2(out[1], STDOUT_FILENO);
+        // The peer must not inherit the client's sockets: a copy would keep a closed connection open.
+        ::close_range(3, ~0U, 0);
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ::close(out[1]);
+    m_pid = pid;
+
+    // The peer's first line on its standard output: "listening <address>", "in-use <address>" or
+    // "error <text>".
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool gotLine = false;
+    while (!gotLine)
+    {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char c;
+        ssize_t n = ::read(out[0], &c, 1);
+        if (n <= 0)
+            break;
+        if (c == '\n')
+            gotLine = true;
+        else
+            line.push_back(c);
+    }
+    ::close(out[0]);
+
+    if (gotLine && line == "listening " + address)
+    {
+        m_address = address;
+        return true;
+    }
+    Stop();
+    if (gotLine && line.rfind("in-use", 0) == 0)
+    {
+        addressInUse = true;
+        m_lastError = line;
+        return false;
+    }
+    m_lastError = gotLine ? "peer: " + line : "peer did not start (" + python + " " + peerPy + ")";
+    std::ifstream log(m_logPath);
+    if (log)
+    {
+        std::ostringstream s;
+        s << log.rdbuf();
+        m_lastError += "\n" + s.str();
+    }
+    return false;
+}
+
+void PeerLauncher::Stop()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+        {
+            m_pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+}
+
+bool PeerLauncher::Running() const
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    return ::waitpid(m_pid, &status, WNOHANG) == 0;
+}
+
+std::vector<std::string> PeerLauncher::LogLines() const
+{
+    std::vector<std::string> lines;
+    if (m_logPath.empty())
+        return lines;
+    std::ifstream in(m_logPath, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    // A last line without its line break is still being written.
+    if (!lines.empty() && in.eof())
+    {
+        in.clear();
+        in.seekg(-1, std::ios::end);
+        char last = 0;
+        if (in.get(last) && last != '\n')
+            lines.pop_back();
+    }
+    return lines;
+}
+
+std::vector<PeerFrame> PeerLauncher::Received() const
+{
+    std::vector<PeerFrame> frames;
+    std::map<int, int> ports;
+    bool inFrame = false;
+    for (const std::string& line : LogLines())
+    {
+        std::vector<std::string> p = SplitTabs(line);
+        if (p[0] == "open" && p.size() >= 3)
+            ports[std::atoi(p[1].c_str())] = std::atoi(p[2].c_str());
+        if (p[0] == "recv" && p.size() >= 5)
+        {
+            PeerFrame f;
+            f.session = std::atoi(p[1].c_str());
+            f.port = ports[f.session];
+            f.opcode = static_cast<uint16_t>(std::strtoul(p[2].c_str(), nullptr, 16));
+            f.name = p[3];
+            f.payload = FromHex(p[4]);
+            frames.push_back(std::move(f));
+            inFrame = true;
+        }
+        else if (p[0] == "field" && p.size() >= 3 && inFrame)
+            frames.back().fields[p[1]] = Unescape(p[2]);
+        else if (p[0] != "field")
+            inFrame = false;
+    }
+    return frames;
+}
+
+std::vector<PeerFrame> PeerLauncher::Received(const std::string& name) const
+{
+    std::vector<PeerFrame> out;
+    for (PeerFrame& f : Received())
+        if (f.name == name)
+            out.push_back(std::move(f));
+    return out;
+}
+
+bool PeerLauncher::Finished() const
+{
+    for (const std::string& line : LogLines())
+        if (line == "finished")
+            return true;
+    return false;
+}
+
+std::vector<std::string> PeerLauncher::Errors() const
+{
+    std::vector<std::string> errors;
+    for (const std::string& line : LogLines())
+        if (line.rfind("error\t", 0) == 0)
+            errors.push_back(Unescape(line.substr(6)));
+    return errors;
+}
+
+int PeerLauncher::Connections(uint16_t port) const
+{
+    int n = 0;
+    for (const std::string& line : LogLines())
+    {
+        std::vector<std::string> p = SplitTabs(line);
+        if (p[0] == "open" && p.size() >= 3 && std::atoi(p[2].c_str()) == port)
+            ++n;
+    }
+    return n;
+}
+
+bool PeerLauncher::ClientClosed(int session) const
+{
+    std::string want = "eof\t" + std::to_string(session);
+    for (const std::string& line : LogLines())
+        if (line == want)
+            return true;
+    return false;
+}
+
+std::string PeerLauncher::LogText() const
+{
+    std::string text;
+    for (const std::string& line : LogLines())
+        text += line + "\n";
+    return text;
+}
+
+bool PeerLauncher::WaitFinished(int timeoutMs, const std::function<void()>& pump) const
+{
+    return WaitUntil([this] { return Finished(); }, timeoutMs, pump);
+}
+
+bool PeerLauncher::WaitUntil(const std::function<bool()>& condition, int timeoutMs,
+                             const std::function<void()>& pump) const
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (pump)
+            pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(pump ? 1 : 5));
+    }
+}
+
+} // namespace testkit

@@ -1,0 +1,558 @@
+"""The scripted login and game server.
+
+The peer listens on one loopback address on the login port (30800) and the game port (30810). Every
+accepted connection takes the next unused session of the script for its port and runs its steps in
+order; the cipher state is one for the whole run, because the game server's keys come from the
+login server's key exchange and a server move's keys outlive the connection. Everything received
+and sent is written to the log as it happens (format in README.md).
+"""
+
+import json
+import os
+import random
+import select
+import socket
+import struct
+import threading
+import time
+
+import cipher
+import codec
+import messages
+
+LOGIN_PORT = 30800
+GAME_PORT = 30810
+MAX_FRAME = 8192 + 2          # the client's reader holds 8192 payload bytes
+DEFAULT_TIMEOUT_MS = 10000
+DEFAULT_SEED = bytes(range(16))
+
+
+class ScriptError(Exception):
+    pass
+
+
+class PeerClosed(Exception):
+    """The client closed the connection."""
+
+
+def _escape(text):
+    out = []
+    for ch in str(text):
+        code = ord(ch)
+        if ch == "\\" or code < 0x20 or code > 0x7E:
+            out.append("\\x%02x" % (code & 0xFF))
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
+class Log:
+    def __init__(self, path):
+        self._lock = threading.Lock()
+        self._file = open(path, "w", encoding="ascii", newline="\n") if path else None
+
+    def write(self, *parts):
+        line = "\t".join(str(p) for p in parts)
+        with self._lock:
+            if self._file:
+                self._file.write(line + "\n")
+                self._file.flush()
+
+    def close(self):
+        with self._lock:
+            if self._file:
+                self._file.close()
+                self._file = None
+
+
+def _port_of(value):
+    if value in ("login", LOGIN_PORT, str(LOGIN_PORT)):
+        return LOGIN_PORT
+    if value in ("game", GAME_PORT, str(GAME_PORT)):
+        return GAME_PORT
+    raise ScriptError("unknown port %r" % (value,))
+
+
+def load_script(text):
+    script = json.loads(text)
+    if isinstance(script, list):
+        script = {"sessions": script}
+    sessions = script.get("sessions")
+    if not isinstance(sessions, list):
+        raise ScriptError("the script needs a list \"sessions\"")
+    for s in sessions:
+        s["port"] = _port_of(s.get("port", "login"))
+        if not isinstance(s.get("steps", []), list):
+            raise ScriptError("\"steps\" must be a list")
+        for step in s.get("steps", []):
+            if "do" not in step or not hasattr(Session, "step_" + str(step["do"])):
+                raise ScriptError("unknown step %r" % (step,))
+    return script
+
+
+class Peer:
+    def __init__(self, address, script, log, login_port=LOGIN_PORT, game_port=GAME_PORT):
+        self.address = address
+        self.script = script
+        self.log = log
+        self.ports = {LOGIN_PORT: login_port, GAME_PORT: game_port}
+        self.cipher = cipher.CipherState()
+        self.keypair = None
+        self.stop = threading.Event()
+        self.lock = threading.Lock()
+        self.next_session = 0
+        self.sessions_done = 0
+        self.listeners = []
+        self.threads = []
+        self.timeout_ms = int(script.get("timeout_ms", DEFAULT_TIMEOUT_MS))
+        self.repeat = bool(script.get("repeat", False))
+
+    # --- listening -------------------------------------------------------------------------
+
+    def bind(self):
+        """Binds both ports; raises OSError (errno EADDRINUSE when the address is taken)."""
+        for role in (LOGIN_PORT, GAME_PORT):
+            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            try:
+                s.bind((self.address, self.ports[role]))
+                s.listen(8)
+            except OSError:
+                s.close()
+                for other, _ in self.listeners:
+                    other.close()
+                self.listeners = []
+                raise
+            self.listeners.append((s, role))
+
+    def serve(self):
+        self.log.write("listening", self.address)
+        self._check_finished()
+        while not self.stop.is_set():
+            ready, _, _ = select.select([s for s, _ in self.listeners], [], [], 0.05)
+            for s, role in self.listeners:
+                if s in ready:
+                    try:
+                        conn, _ = s.accept()
+                    except OSError:
+                        continue
+                    self._start_session(conn, role)
+        for s, _ in self.listeners:
+            s.close()
+
+    def shutdown(self):
+        self.stop.set()
+
+    def _claim(self, role):
+        with self.lock:
+            sessions = self.script["sessions"]
+            for idx, s in enumerate(sessions):
+                if s["port"] == role and not s.get("_taken"):
+                    s["_taken"] = True
+                    return idx, s
+            if self.repeat:
+                # A person's server: start again from the first session of this port.
+                for s in sessions:
+                    if s["port"] == role:
+                        s["_taken"] = False
+                return self._claim_again(role)
+            return None, None
+
+    def _claim_again(self, role):
+        for idx, s in enumerate(self.script["sessions"]):
+            if s["port"] == role and not s.get("_taken"):
+                s["_taken"] = True
+                return idx, s
+        return None, None
+
+    def _start_session(self, conn, role):
+        idx, spec = self._claim(role)
+        if spec is None:
+            self.log.write("unscripted", role)
+            conn.close()
+            return
+        self.log.write("open", idx, role)
+        session = Session(self, idx, spec, conn, role)
+        t = threading.Thread(target=session.run, daemon=True)
+        self.threads.append(t)
+        t.start()
+
+    def session_finished(self):
+        with self.lock:
+            self.sessions_done += 1
+        self._check_finished()
+
+    def _check_finished(self):
+        with self.lock:
+            if not self.repeat and self.sessions_done >= len(self.script["sessions"]):
+                if not getattr(self, "_finished_written", False):
+                    self._finished_written = True
+                    self.log.write("finished")
+
+    def get_keypair(self):
+        with self.lock:
+            if self.keypair is None:
+                self.keypair = cipher.KeyPair()
+            return self.keypair
+
+
+class Session:
+    def __init__(self, peer, index, spec, conn, role):
+        self.peer = peer
+        self.index = index
+        self.spec = spec
+        self.conn = conn
+        self.role = role
+        self.buffer = b""
+        self.frames_in = 0
+        self.eof = False
+        self.closed = False
+        self.context = {"address": peer.address}
+        self.cs = peer.cipher
+
+    # --- running ---------------------------------------------------------------------------
+
+    def run(self):
+        self.conn.settimeout(0.05)
+        try:
+            self._begin()
+            for number, step in enumerate(self.spec.get("steps", [])):
+                if self.peer.stop.is_set():
+                    return
+                kind = step["do"]
+                try:
+                    getattr(self, "step_" + kind)(step)
+                except PeerClosed:
+                    self._error(number, step, "the client closed the connection")
+                    self._close()
+                    return
+                except ScriptError as e:
+                    self._error(number, step, str(e))
+                    self._close()
+                    return
+                except Exception as e:  # a bug in the script or the peer: report, never hang
+                    self._error(number, step, "%s: %s" % (type(e).__name__, e))
+                    self._close()
+                    return
+            self.peer.log.write("done", self.index)
+            if self.spec.get("after", "read") == "close":
+                self._close()
+        finally:
+            self.peer.session_finished()
+        # After the script: keep logging what the client sends until it closes or the peer stops.
+        try:
+            while not self.closed and not self.peer.stop.is_set():
+                self.read_frame(None)
+        except (PeerClosed, ScriptError, OSError):
+            pass
+        self._close()
+
+    def _begin(self):
+        """The client's cipher state at the start of a connection to this port."""
+        cs = self.cs
+        if self.role == LOGIN_PORT:
+            cs.close()
+        else:
+            rekey = self.spec.get("rekey", "auto")
+            if rekey == "auto":
+                rekey = any(cs.saved)
+            if rekey:
+                cs.rekey()
+            # The client connects, sends its game-server login in plain, then enables both ways.
+            cs.disable()
+            cs.enable()
+        self.first_plain = self.role == GAME_PORT
+
+    def _error(self, number, step, text):
+        what = step.get("do", "?")
+        if "msg" in step:
+            what += " " + str(step["msg"])
+        self.peer.log.write("error", _escape("session %d step %d (%s): %s" % (self.index, number, what, text)))
+
+    def _close(self):
+        if not self.closed:
+            self.closed = True
+            try:
+                self.conn.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            self.conn.close()
+
+    # --- wire ------------------------------------------------------------------------------
+
+    def _send_bytes(self, data):
+        self.conn.settimeout(5)
+        try:
+            self.conn.sendall(data)
+        except OSError as e:
+            raise ScriptError("send failed: %s" % e)
+        finally:
+            self.conn.settimeout(0.05)
+
+    def _fill(self, need, deadline):
+        while len(self.buffer) < need:
+            if self.peer.stop.is_set():
+                raise ScriptError("peer stopped")
+            if deadline is not None and time.monotonic() > deadline:
+                return False
+            try:
+                chunk = self.conn.recv(65536)
+            except socket.timeout:
+                continue
+            except OSError:
+                chunk = b""
+            if not chunk:
+                if not self.eof:
+                    self.eof = True
+                    self.peer.log.write("eof", self.index)
+                raise PeerClosed()
+            self.buffer += chunk
+        return True
+
+    def read_frame(self, timeout_ms):
+        """Next client frame: (opcode, deciphered payload, message or None); None on timeout."""
+        deadline = None if timeout_ms is None else time.monotonic() + timeout_ms / 1000.0
+        if not self._fill(2, deadline):
+            return None
+        length = struct.unpack_from("<H", self.buffer)[0]
+        if length < 4 or length > MAX_FRAME:
+            raise ScriptError("client frame with length %d" % length)
+        if not self._fill(length, deadline):
+            return None
+        raw, self.buffer = self.buffer[2:length], self.buffer[length:]
+        if self.first_plain:
+            payload = bytes(raw)
+            self.first_plain = False
+        else:
+            payload = self.cs.decipher_from_client(raw)
+        opcode = struct.unpack_from("<H", payload)[0]
+        message = messages.CLIENT.get(opcode)
+        self._log_received(opcode, payload, message)
+        return opcode, payload, message
+
+    def _log_received(self, opcode, payload, message):
+        self.frames_in += 1
+        log = self.peer.log
+        log.write("recv", self.index, "%04x" % opcode, message.name if message else "", payload.hex())
+        if message is None:
+            return
+        result = codec.decode_body(message, payload[2:])
+        for key, value in codec.flatten(result.values):
+            log.write("field", key, _escape(value))
+        if result.short:
+            log.write("field", "_short", "1")
+        if result.extra:
+            log.write("field", "_extra", str(result.extra))
+
+    def send_payload(self, payload, name="", encipher=True):
+        opcode = struct.unpack_from("<H", payload)[0] if len(payload) >= 2 else 0
+        self.peer.log.write("sent", self.index, "%04x" % opcode, name, payload.hex())
+        body = self.cs.encipher_to_client(payload) if encipher else payload
+        self._send_bytes(struct.pack("<H", len(body) + 2) + body)
+        # What the client does to its receive direction on reading these messages.
+        if opcode in messages.SWITCHES_RECEIVE_MODE:
+            self.cs.switch_receive_mode()
+        elif opcode in messages.RESTORES_RECEIVE_MODE:
+            self.cs.restore_receive_mode()
+
+    # --- message helpers -------------------------------------------------------------------
+
+    def _server_message(self, step):
+        key = step.get("msg", step.get("opcode"))
+        if key is None:
+            raise ScriptError("send needs \"msg\" or \"opcode\"")
+        message = messages.find(messages.SERVER, key)
+        if message is None:
+            if isinstance(key, int) or str(key).lower().startswith("0x"):
+                opcode = key if isinstance(key, int) else int(key, 16)
+                return codec.Message(opcode, "", "server", [codec.rest("body")])
+            raise ScriptError("no server message %r" % (key,))
+        return message
+
+    def _expect(self, step, want):
+        """Reads frames until one that is not skipped arrives; checks it against `want`."""
+        timeout = int(step.get("timeout_ms", self.peer.timeout_ms))
+        skip = {messages.find(messages.CLIENT, s).opcode if messages.find(messages.CLIENT, s) else s
+                for s in step.get("skip", [])}
+        deadline = time.monotonic() + timeout / 1000.0
+        while True:
+            left = int((deadline - time.monotonic()) * 1000)
+            got = self.read_frame(max(left, 0)) if left > 0 else None
+            if got is None:
+                raise ScriptError("no frame within %d ms" % timeout)
+            opcode, payload, message = got
+            if opcode in skip:
+                continue
+            if want is not None and opcode != want.opcode:
+                raise ScriptError("expected %s (0x%04X), got %s (0x%04X)"
+                                  % (want.name, want.opcode, message.name if message else "?", opcode))
+            values = codec.decode_body(message, payload[2:]).values if message else {}
+            self._check(step, payload, values)
+            return payload, values
+
+    def _check(self, step, payload, values):
+        if "payload_size" in step and len(payload) != int(step["payload_size"]):
+            raise ScriptError("payload of %d bytes, expected %d" % (len(payload), int(step["payload_size"])))
+        if "payload_hex" in step and payload.hex() != codec.bytes_from_hex(step["payload_hex"]).hex():
+            raise ScriptError("payload %s, expected %s" % (payload.hex(), step["payload_hex"]))
+        flat = dict(codec.flatten(values))
+        for key, want in step.get("fields", {}).items():
+            if key not in flat:
+                raise ScriptError("no field %s" % key)
+            if not _same(flat[key], want):
+                raise ScriptError("field %s is %r, expected %r" % (key, flat[key], want))
+
+    # --- steps -----------------------------------------------------------------------------
+
+    def step_send(self, step):
+        message = self._server_message(step)
+        if "body_hex" in step:
+            body = codec.bytes_from_hex(step["body_hex"])
+        else:
+            try:
+                body = codec.encode_body(message, step.get("fields", {}), self.context)
+            except ValueError as e:
+                raise ScriptError(str(e))
+        body += codec.bytes_from_hex(step.get("append_hex", ""))
+        payload = struct.pack("<H", message.opcode) + body
+        if "truncate" in step:
+            payload = payload[:int(step["truncate"])]
+        self.send_payload(payload, message.name, encipher=not step.get("plain", False))
+        self._after_send(message.opcode, body)
+
+    def _after_send(self, opcode, body):
+        if opcode == 0xA301 and len(body) >= 18 and body[0] == 0:
+            self.cs.set_xor_table(body[1], body[2:18])
+        elif opcode == messages.SERVER_MOVE and len(body) >= 36:
+            self.cs.install_key(body[4:36])
+
+    def step_expect(self, step):
+        key = step.get("msg", step.get("opcode"))
+        want = messages.find(messages.CLIENT, key) if key is not None else None
+        if key is not None and want is None:
+            raise ScriptError("no client message %r" % (key,))
+        self._expect(step, want)
+
+    def step_key_exchange(self, step):
+        kind = int(step.get("kind", 0))
+        kp = self.peer.get_keypair()
+        exponent, modulus = kp.exponent_bytes(), kp.modulus_bytes()
+        fields = {"kind": kind, "exponent_length": len(exponent), "modulus_length": len(modulus),
+                  "exponent": exponent.hex(), "modulus": modulus.hex()}
+        offer = messages.find(messages.SERVER, "Login_KeyExchange")
+        self.send_payload(codec.encode_payload(offer, fields), offer.name)
+        want = messages.find(messages.CLIENT, "Login_KeyExchange")
+        payload, values = self._expect(step, want)
+        length = values["length"]
+        answer = bytes.fromhex(values["answer"])
+        if length > 128 or any(answer[length:]):
+            raise ScriptError("answer length %d does not match the answer bytes" % length)
+        value = int.from_bytes(answer, "little")
+        if length != cipher.answer_length(value):
+            raise ScriptError("answer length %d, the answer has %d" % (length, cipher.answer_length(value)))
+        secret = kp.recover_secret(answer)
+        if secret[127] & 0x80:
+            raise ScriptError("the secret has its highest bit set")
+        self.cs.key_exchange(kind, secret, modulus)
+        self.cs.enable()
+
+    def step_game_login(self, step):
+        want = messages.find(messages.CLIENT, "GameServer_Login")
+        self._expect(step, want)
+        seed = step.get("seed", DEFAULT_SEED.hex())
+        self.step_send({"msg": "GameServer_Login", "fields": {
+            "result": int(step.get("result", 0)), "mode": int(step.get("mode", 3)), "seed": seed}})
+
+    def step_probe(self, step):
+        value, flag = int(step.get("value", 7)), int(step.get("flag", 1))
+        self.step_send({"msg": "Party_Probe", "fields": {"value": value, "flag": flag}})
+        self.step_expect({"msg": "Party_Echo", "fields": {"value": value, "flag": flag},
+                          "skip": step.get("skip", []), "timeout_ms": step.get("timeout_ms", self.peer.timeout_ms)})
+
+    def step_server_move(self, step):
+        material = step.get("material") or os.urandom(32).hex()
+        self.step_send({"msg": "Char_ServerMove",
+                        "fields": {"address": step.get("address", "$addr"), "material": material}})
+
+    def step_rekey(self, step):
+        self.cs.rekey()
+
+    def step_raw(self, step):
+        data = codec.bytes_from_hex(step.get("hex", ""))
+        self.peer.log.write("raw", self.index, data.hex())
+        self._send_bytes(data)
+
+    def step_frame(self, step):
+        """A frame with any length field, the given payload not enciphered unless asked."""
+        payload = codec.bytes_from_hex(step.get("hex", ""))
+        if step.get("encipher", False):
+            payload = self.cs.encipher_to_client(payload)
+        length = int(step.get("length", len(payload) + 2)) & 0xFFFF
+        self.step_raw({"hex": (struct.pack("<H", length) + payload).hex()})
+
+    def step_short_frame(self, step):
+        # Length field below 4, followed by enough bytes that the client examines it.
+        self.step_frame({"length": int(step.get("length", 3)), "hex": "aabbccdd"})
+
+    def step_huge_length(self, step):
+        filler = bytes(int(step.get("bytes", 64)))
+        self.step_frame({"length": int(step.get("length", 0xFFFF)), "hex": filler.hex()})
+
+    def step_garbage(self, step):
+        rng = random.Random(int(step.get("seed", 1)))
+        data = bytes(rng.randrange(256) for _ in range(int(step.get("count", 256))))
+        self.step_raw({"hex": data.hex()})
+
+    def step_delay(self, step):
+        end = time.monotonic() + int(step.get("ms", 100)) / 1000.0
+        while time.monotonic() < end and not self.peer.stop.is_set():
+            time.sleep(min(0.01, max(0.0, end - time.monotonic())))
+
+    def step_close(self, step):
+        self._close()
+
+    def step_expect_close(self, step):
+        """Waits until the client closes; frames that arrive meanwhile are logged."""
+        timeout = int(step.get("timeout_ms", self.peer.timeout_ms))
+        deadline = time.monotonic() + timeout / 1000.0
+        try:
+            while True:
+                left = int((deadline - time.monotonic()) * 1000)
+                if left <= 0 or self.read_frame(left) is None:
+                    raise ScriptError("the client did not close within %d ms" % timeout)
+        except PeerClosed:
+            self._close()
+
+    def step_hold(self, step):
+        """Does nothing until the client closes (or the time given in ms passes)."""
+        end = None if "ms" not in step else time.monotonic() + int(step["ms"]) / 1000.0
+        try:
+            while not self.peer.stop.is_set() and (end is None or time.monotonic() < end):
+                self.read_frame(50)
+        except PeerClosed:
+            self._close()
+
+
+def _same(actual_text, want):
+    if isinstance(want, bool):
+        want = int(want)
+    if isinstance(want, int):
+        try:
+            return int(actual_text) == want
+        except ValueError:
+            return False
+    if isinstance(want, float):
+        try:
+            return struct.unpack("<f", struct.pack("<f", want))[0] == float(actual_text)
+        except ValueError:
+            return False
+    want = str(want)
+    if actual_text == want:
+        return True
+    # Blocks: a shorter expectation means the rest is zero.
+    try:
+        a = bytes.fromhex(actual_text)
+        w = bytes.fromhex(want.replace(" ", ""))
+    except ValueError:
+        return False
+    return len(w) <= len(a) and a[:len(w)] == w and not any(a[len(w):])
