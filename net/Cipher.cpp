@@ -1,0 +1,468 @@
+#include "net/Cipher.h"
+
+#include <cstring>
+#include <mutex>
+
+#include <gmp.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include "platform/net/NetSocket.h"
+
+namespace
+{
+
+// AES-128 counter stream of one direction. Keystream blocks are produced ahead in batches (one
+// library call encrypts many counter blocks); `counter` always holds the next counter block of the
+// stream as if blocks were produced one at a time, and `block`/`position` the current block.
+struct AesStream
+{
+    static constexpr int32_t CacheBlocks = 256;
+
+    EVP_CIPHER_CTX* ctx = nullptr;
+    uint8_t counter[16] = {};
+    uint8_t block[16] = {};
+    int32_t position = 0;
+    uint8_t cache[CacheBlocks * 16] = {};
+    int32_t cacheNext = 0;
+    int32_t cacheCount = 0;
+};
+
+struct GeneratorStream
+{
+    uint32_t states[8] = {};
+    uint8_t block[16] = {};
+    int32_t position = 0;
+};
+
+struct CipherModule
+{
+    bool sendEnabled = false;
+    bool recvEnabled = false;
+    bool tableMode = false;
+    int32_t streamKind = 0;
+    int32_t recvMode = 0;
+    AesStream aesSend;
+    AesStream aesRecv;
+    GeneratorStream genSend;
+    GeneratorStream genRecv;
+    uint8_t savedMaterial[32] = {};
+    uint8_t xorTable[4096] = {};
+};
+
+CipherModule g_cipher;
+// Serialises the send side (CipherEncrypt on the loading screen's thread) with every change of state.
+std::mutex g_lock;
+
+void AddToCounter(uint8_t counter[16], uint64_t n)
+{
+    uint64_t lo, hi;
+    std::memcpy(&lo, counter, 8);
+    std::memcpy(&hi, counter + 8, 8);
+    const uint64_t before = lo;
+    lo += n;
+    if (lo < before)
+        ++hi;
+    std::memcpy(counter, &lo, 8);
+    std::memcpy(counter + 8, &hi, 8);
+}
+
+void XorBytes(uint8_t* data, const uint8_t* key, int32_t n)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t a, b;
+        std::memcpy(&a, data + i, 8);
+        std::memcpy(&b, key + i, 8);
+        a ^= b;
+        std::memcpy(data + i, &a, 8);
+    }
+    for (; i < n; ++i)
+        data[i] ^= key[i];
+}
+
+void AesSetKey(AesStream& s, const uint8_t key[16])
+{
+    if (!s.ctx)
+        s.ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(s.ctx, EVP_aes_128_ecb(), nullptr, key, nullptr);
+    EVP_CIPHER_CTX_set_padding(s.ctx, 0);
+    s.cacheNext = s.cacheCount = 0;
+}
+
+void AesSetCounter(AesStream& s, const uint8_t counter[16])
+{
+    std::memcpy(s.counter, counter, 16);
+    s.position = 0;
+    s.cacheNext = s.cacheCount = 0;
+}
+
+void AesRefill(AesStream& s)
+{
+    if (!s.ctx)
+    {
+        // Never keyed: the stream runs under the all-zero key.
+        static const uint8_t zeroKey[16] = {};
+        AesSetKey(s, zeroKey);
+    }
+    uint8_t c[16];
+    std::memcpy(c, s.counter, 16);
+    for (int32_t i = 0; i < AesStream::CacheBlocks; ++i)
+    {
+        std::memcpy(s.cache + i * 16, c, 16);
+        CipherIncrementCounter(c);
+    }
+    int outLength = 0;
+    EVP_EncryptUpdate(s.ctx, s.cache, &outLength, s.cache, AesStream::CacheBlocks * 16);
+    s.cacheNext = 0;
+    s.cacheCount = AesStream::CacheBlocks;
+}
+
+void AesApply(AesStream& s, uint8_t* data, int32_t length)
+{
+    if (length <= 0)
+        return;
+    if (s.position > 0)
+    {
+        const int32_t rest = 16 - s.position;
+        if (rest >= length)
+        {
+            XorBytes(data, s.block + s.position, length);
+            s.position += length;
+            if (s.position == 16)
+                s.position = 0;
+            return;
+        }
+        XorBytes(data, s.block + s.position, rest);
+        data += rest;
+        length -= rest;
+        s.position = 0;
+    }
+    while (length >= 16)
+    {
+        if (s.cacheNext == s.cacheCount)
+            AesRefill(s);
+        int32_t blocks = length / 16;
+        if (blocks > s.cacheCount - s.cacheNext)
+            blocks = s.cacheCount - s.cacheNext;
+        const uint8_t* key = s.cache + s.cacheNext * 16;
+        XorBytes(data, key, blocks * 16);
+        std::memcpy(s.block, key + (blocks - 1) * 16, 16);
+        s.cacheNext += blocks;
+        AddToCounter(s.counter, static_cast<uint64_t>(blocks));
+        data += blocks * 16;
+        length -= blocks * 16;
+    }
+    if (length > 0)
+    {
+        if (s.cacheNext == s.cacheCount)
+            AesRefill(s);
+        std::memcpy(s.block, s.cache + s.cacheNext * 16, 16);
+        ++s.cacheNext;
+        CipherIncrementCounter(s.counter);
+        XorBytes(data, s.block, length);
+        s.position = length;
+    }
+}
+
+void GeneratorLoad(GeneratorStream& s, const uint8_t material[32])
+{
+    for (int i = 0; i < 8; ++i)
+        s.states[i] = static_cast<uint32_t>(material[i * 4]) | (static_cast<uint32_t>(material[i * 4 + 1]) << 8) |
+                      (static_cast<uint32_t>(material[i * 4 + 2]) << 16) |
+                      (static_cast<uint32_t>(material[i * 4 + 3]) << 24);
+    // The first block is produced at set-up and never applied: a stream at position 0 always
+    // produces a fresh block before use.
+    CipherGeneratorBlock(s.states, s.block);
+    s.position = 0;
+}
+
+void GeneratorApply(GeneratorStream& s, uint8_t* data, int32_t length)
+{
+    if (length <= 0)
+        return;
+    if (s.position > 0)
+    {
+        const int32_t rest = 16 - s.position;
+        if (rest >= length)
+        {
+            XorBytes(data, s.block + s.position, length);
+            s.position += length;
+            if (s.position == 16)
+                s.position = 0;
+            return;
+        }
+        XorBytes(data, s.block + s.position, rest);
+        data += rest;
+        length -= rest;
+        s.position = 0;
+    }
+    while (length >= 16)
+    {
+        CipherGeneratorBlock(s.states, s.block);
+        XorBytes(data, s.block, 16);
+        data += 16;
+        length -= 16;
+    }
+    if (length > 0)
+    {
+        CipherGeneratorBlock(s.states, s.block);
+        XorBytes(data, s.block, length);
+        s.position = length;
+    }
+}
+
+void Sha256(const uint8_t* data, size_t length, uint8_t digest[32])
+{
+    unsigned int n = 0;
+    EVP_Digest(data, length, digest, &n, EVP_sha256(), nullptr);
+}
+
+} // namespace
+
+void CipherIncrementCounter(uint8_t counter[16]) { AddToCounter(counter, 1); }
+
+void CipherGeneratorBlock(uint32_t states[8], uint8_t block[16])
+{
+    for (int i = 0; i < 8; ++i)
+        states[i] = (states[i] * 214013u + 2531011u) & 0x7FFFFFFFu;
+    for (int k = 0; k < 4; ++k)
+    {
+        const uint32_t word = ((states[2 * k + 1] / 65535u) << 16) | (states[2 * k] / 65535u);
+        uint8_t* out = block + (3 - k) * 4;
+        out[0] = static_cast<uint8_t>(word);
+        out[1] = static_cast<uint8_t>(word >> 8);
+        out[2] = static_cast<uint8_t>(word >> 16);
+        out[3] = static_cast<uint8_t>(word >> 24);
+    }
+}
+
+void CipherEncrypt(uint8_t* bytes, int32_t length)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_cipher.sendEnabled)
+        return;
+    if (g_cipher.streamKind != 0)
+        GeneratorApply(g_cipher.genSend, bytes, length);
+    else
+        AesApply(g_cipher.aesSend, bytes, length);
+}
+
+bool CipherDecrypt(uint8_t* bytes, int32_t length)
+{
+    CipherModule& c = g_cipher;
+    if (c.tableMode)
+    {
+        if (c.recvMode != 2)
+            return true;
+        // Byte i of an L-byte payload takes table byte L + i; longer than 2048 would run past it.
+        if (length > 2048)
+            return false;
+        if (length > 0)
+            XorBytes(bytes, c.xorTable + length, length);
+        return true;
+    }
+    if (!c.recvEnabled)
+        return true;
+    if (c.streamKind != 0)
+        GeneratorApply(c.genRecv, bytes, length);
+    else
+        AesApply(c.aesRecv, bytes, length);
+    return true;
+}
+
+bool CipherEnable()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_cipher.sendEnabled = true;
+    g_cipher.recvEnabled = true;
+    return true;
+}
+
+void CipherDisable()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_cipher.sendEnabled = false;
+    g_cipher.recvEnabled = false;
+    g_cipher.tableMode = false;
+}
+
+void CipherSetXorTable(uint32_t mode, const uint8_t* seed)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    uint8_t* table = g_cipher.xorTable;
+    Sha256(seed, 16, table);
+    for (int k = 1; k < 128; ++k)
+        Sha256(table + 32 * k - 16, 16, table + 32 * k);
+    g_cipher.recvMode = static_cast<int32_t>(mode & 0xFF);
+    if (g_cipher.recvMode == 0)
+        g_cipher.recvEnabled = false;
+}
+
+int32_t CipherSwitchRecvMode()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    const int32_t m = g_cipher.recvMode;
+    if (m == 0 || m == 1)
+        g_cipher.recvEnabled = false;
+    else if (m != 3)
+        g_cipher.tableMode = true;
+    return m;
+}
+
+bool CipherRestoreRecvMode()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_cipher.tableMode = false;
+    g_cipher.recvEnabled = g_cipher.recvMode != 0;
+    return g_cipher.recvEnabled;
+}
+
+bool CipherKeyExchangeWithSecret(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength,
+                                 const uint8_t* modulus, uint32_t modulusLength, const uint8_t* secret,
+                                 uint8_t* answer, uint32_t* answerLength)
+{
+    if (exponentLength > 64 || modulusLength > 128 || !modulus || (exponentLength > 0 && !exponent))
+        return false;
+    bool modulusZero = true;
+    for (uint32_t i = 0; i < modulusLength; ++i)
+        modulusZero = modulusZero && modulus[i] == 0;
+    if (modulusZero)
+        return false;
+
+    // material = HMAC-SHA-256 keyed with the secret (a 128-byte key is hashed first, so this is the
+    // same as keying with SHA-256 of the secret) over the modulus bytes.
+    uint8_t material[32];
+    unsigned int materialLength = 0;
+    HMAC(EVP_sha256(), secret, 128, modulus, modulusLength, material, &materialLength);
+
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        CipherModule& c = g_cipher;
+        c.streamKind = static_cast<int32_t>(streamKind);
+        if (streamKind == 0)
+        {
+            AesSetKey(c.aesSend, material);
+            AesSetKey(c.aesRecv, material);
+            AesSetCounter(c.aesSend, material + 16);
+            AesSetCounter(c.aesRecv, material + 16);
+            std::memcpy(c.savedMaterial, material + 16, 16);
+        }
+        else
+        {
+            std::memcpy(c.savedMaterial, material + 16, 16);
+            std::memcpy(c.savedMaterial + 16, material, 16);
+            GeneratorLoad(c.genSend, material);
+            GeneratorLoad(c.genRecv, material);
+        }
+    }
+
+    mpz_t base, power, mod, result;
+    mpz_inits(base, power, mod, result, nullptr);
+    mpz_import(base, 128, -1, 1, -1, 0, secret);
+    mpz_import(power, exponentLength, -1, 1, -1, 0, exponent ? exponent : secret);
+    mpz_import(mod, modulusLength, -1, 1, -1, 0, modulus);
+    mpz_powm(result, base, power, mod);
+    std::memset(answer, 0, 128);
+    size_t bytes = 0;
+    if (mpz_sgn(result) != 0)
+        mpz_export(answer, &bytes, -1, 1, -1, 0, result);
+    const size_t words = (mpz_sizeinbase(result, 2) + 31) / 32;
+    *answerLength = mpz_sgn(result) != 0 ? static_cast<uint32_t>(words * 4) : 0;
+    mpz_clears(base, power, mod, result, nullptr);
+    OPENSSL_cleanse(material, sizeof material);
+    return true;
+}
+
+bool CipherKeyExchange(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength, const uint8_t* modulus,
+                       uint32_t modulusLength, uint8_t* answer, uint32_t* answerLength)
+{
+    uint8_t secret[128];
+    if (!NetSecureRandom(secret, sizeof secret))
+        return false;
+    secret[127] &= 0x7F; // below 2^1023
+    const bool ok = CipherKeyExchangeWithSecret(streamKind, exponent, exponentLength, modulus, modulusLength, secret,
+                                                answer, answerLength);
+    OPENSSL_cleanse(secret, sizeof secret);
+    return ok;
+}
+
+void CipherRekey()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    CipherModule& c = g_cipher;
+    uint8_t digest[32];
+    Sha256(c.savedMaterial, 16, digest);
+    if (c.streamKind == 0)
+    {
+        AesSetCounter(c.aesSend, digest);
+        AesSetCounter(c.aesRecv, digest);
+    }
+    else
+    {
+        uint8_t states[32];
+        std::memcpy(states, c.savedMaterial + 16, 16);
+        std::memcpy(states + 16, digest, 16);
+        GeneratorLoad(c.genSend, states);
+        GeneratorLoad(c.genRecv, states);
+    }
+    std::memset(c.savedMaterial, 0, sizeof c.savedMaterial);
+}
+
+void CipherInstallKey(const uint8_t* material)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    CipherModule& c = g_cipher;
+    AesSetKey(c.aesSend, material);
+    AesSetKey(c.aesRecv, material);
+    AesSetCounter(c.aesSend, material + 16);
+    AesSetCounter(c.aesRecv, material + 16);
+    c.sendEnabled = true;
+    c.recvEnabled = true;
+}
+
+CipherState CipherGetState()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    const CipherModule& c = g_cipher;
+    CipherState s{};
+    s.sendEnabled = c.sendEnabled;
+    s.recvEnabled = c.recvEnabled;
+    s.tableMode = c.tableMode;
+    s.streamKind = c.streamKind;
+    s.recvMode = c.recvMode;
+    std::memcpy(s.sendCounter, c.aesSend.counter, 16);
+    std::memcpy(s.recvCounter, c.aesRecv.counter, 16);
+    s.sendPosition = c.streamKind != 0 ? c.genSend.position : c.aesSend.position;
+    s.recvPosition = c.streamKind != 0 ? c.genRecv.position : c.aesRecv.position;
+    std::memcpy(s.sendStates, c.genSend.states, sizeof s.sendStates);
+    std::memcpy(s.recvStates, c.genRecv.states, sizeof s.recvStates);
+    std::memcpy(s.savedMaterial, c.savedMaterial, 32);
+    return s;
+}
+
+const uint8_t* CipherXorTable() { return g_cipher.xorTable; }
+
+void CipherReset()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    CipherModule& c = g_cipher;
+    c.sendEnabled = c.recvEnabled = c.tableMode = false;
+    c.streamKind = 0;
+    c.recvMode = 0;
+    for (AesStream* s : {&c.aesSend, &c.aesRecv})
+    {
+        if (s->ctx)
+            EVP_CIPHER_CTX_free(s->ctx);
+        s->ctx = nullptr;
+        std::memset(s->counter, 0, 16);
+        std::memset(s->block, 0, 16);
+        s->position = 0;
+        s->cacheNext = s->cacheCount = 0;
+    }
+    c.genSend = GeneratorStream{};
+    c.genRecv = GeneratorStream{};
+    std::memset(c.savedMaterial, 0, 32);
+    std::memset(c.xorTable, 0, sizeof c.xorTable);
+}
