@@ -185,7 +185,7 @@ bool PeerLauncher::StartAt(const std::string& address, const std::string& script
     std::string python = PythonPath();
 
     // Everything the child needs is prepared before fork: the test process may have other threads.
-    std::vector<std::string> args = {python, "-u", peerPy, "--address", address, "--script", scriptPath,
+    std::vector<std::string> args = {python, "-u", "-B", peerPy, "--address", address, "--script", scriptPath,
                                      "--log", m_logPath};
     std::vector<char*> argv;
     for (auto& a : args)

@@ -265,8 +265,7 @@ def _encode_field(f, v, values, context):
     if k == "cstr":
         return text_bytes(v) + b"\0"
     if k == "rest_text":
-        raw = text_bytes(v)[:f.size]
-        return raw + bytes(f.size - len(raw))
+        return text_bytes(v)[:f.size]  # the width is the caller's: pad the text to it
     if k == "rest":
         return bytes_from_hex(v)
     if k == "sized":

@@ -1,0 +1,251 @@
+"""The peer's script runner end to end over loopback, against a small simulated client that keeps
+its own cipher state the way the client does (key answer in plain, rekey, plain game login,
+receive-mode switch, server-move keys)."""
+
+import errno
+import json
+import os
+import socket
+import struct
+import sys
+import tempfile
+import threading
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import cipher  # noqa: E402
+import codec  # noqa: E402
+import messages  # noqa: E402
+import server  # noqa: E402
+
+
+class SimClient:
+    """Client side of the protocol, enough to drive the peer."""
+
+    def __init__(self, cs):
+        self.cs = cs
+        self.sock = None
+        self.buffer = b""
+        self.first_plain_send = False
+
+    def connect(self, address, port):
+        if self.sock:
+            self.sock.close()
+        self.sock = socket.create_connection((address, port), timeout=5)
+        self.buffer = b""
+
+    def close(self):
+        self.sock.close()
+
+    def send(self, name_or_opcode, values=None):
+        m = messages.find(messages.CLIENT, name_or_opcode)
+        payload = codec.encode_payload(m, values or {})
+        if self.first_plain_send:
+            self.first_plain_send = False
+        elif self.cs.send_enabled:
+            payload = self.cs.decipher_from_client(payload)  # XOR: the same operation enciphers
+        self.sock.sendall(struct.pack("<H", len(payload) + 2) + payload)
+
+    def read_raw(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise EOFError()
+            self.buffer += chunk
+        data, self.buffer = self.buffer[:n], self.buffer[n:]
+        return data
+
+    def receive(self):
+        length = struct.unpack("<H", self.read_raw(2))[0]
+        payload = self.cs.encipher_to_client(self.read_raw(length - 2))  # XOR: deciphers
+        opcode = struct.unpack_from("<H", payload)[0]
+        m = messages.SERVER.get(opcode)
+        values = codec.decode_body(m, payload[2:]).values if m else {}
+        # what the dispatcher does to the receive cipher after deciphering this payload
+        if opcode in (0x010B, 0x0113):
+            self.cs.switch_receive_mode()
+        elif opcode == 0x0107:
+            self.cs.restore_receive_mode()
+        elif opcode == 0x0111:
+            self.cs.install_key(bytes.fromhex(values["material"]))
+        elif opcode == 0xA301 and values["result"] == 0:
+            self.cs.set_xor_table(values["mode"], bytes.fromhex(values["seed"]))
+        return opcode, values, payload
+
+    def key_exchange(self):
+        opcode, v, _ = self.receive()
+        assert opcode == 0xA101
+        e = int.from_bytes(bytes.fromhex(v["exponent"])[:v["exponent_length"]], "little")
+        modulus = bytes.fromhex(v["modulus"])[:v["modulus_length"]]
+        secret = bytearray(os.urandom(128))
+        secret[127] &= 0x7F
+        answer = pow(int.from_bytes(secret, "little"), e, int.from_bytes(modulus, "little"))
+        self.cs.key_exchange(v["kind"], bytes(secret), modulus)
+        self.send("Login_KeyExchange", {"length": cipher.answer_length(answer),
+                                        "answer": answer.to_bytes(128, "little").hex()})
+        self.cs.enable()
+
+    def game_login(self, address, rekey):
+        if rekey:
+            self.cs.close()
+            self.cs.rekey()
+        self.connect(address, server.GAME_PORT)
+        self.cs.disable()
+        self.first_plain_send = True
+        self.send("GameServer_Login", {"user_id": 77, "session": "ab" * 16})
+        self.cs.enable()
+
+
+def start_peer(script):
+    """A peer on a free loopback address in this process; returns (peer, thread, log path)."""
+    fd, log_path = tempfile.mkstemp(prefix="peerlog-")
+    os.close(fd)
+    for n in range(200, 255):
+        address = "127.0.0.%d" % n
+        peer = server.Peer(address, server.load_script(json.dumps(script)), server.Log(log_path))
+        try:
+            peer.bind()
+        except OSError as e:
+            peer.log.close()
+            if e.errno == errno.EADDRINUSE:
+                continue
+            raise
+        t = threading.Thread(target=peer.serve, daemon=True)
+        t.start()
+        return peer, t, log_path
+    raise RuntimeError("no free loopback address")
+
+
+class PeerTestCase(unittest.TestCase):
+    def run_peer(self, script):
+        peer, thread, log_path = start_peer(script)
+        def stop():
+            peer.shutdown()
+            thread.join(2)
+            peer.log.close()
+            os.remove(log_path)
+        self.addCleanup(stop)
+        self.log_path = log_path
+        return peer
+
+    def log_lines(self):
+        with open(self.log_path) as f:
+            return f.read().splitlines()
+
+    def wait_finished(self, peer):
+        for _ in range(500):
+            if "finished" in self.log_lines():
+                return
+            threading.Event().wait(0.01)
+        self.fail("\n".join(self.log_lines()))
+
+    def errors(self):
+        return [line for line in self.log_lines() if line.startswith("error")]
+
+
+class HandshakeTest(PeerTestCase):
+    def client(self):
+        c = SimClient(cipher.CipherState())
+        self.addCleanup(lambda: c.sock and c.sock.close())
+        return c
+
+    def full_flow(self, kind, mode):
+        peer = self.run_peer({"sessions": [
+            {"port": "login", "steps": [
+                {"do": "key_exchange", "kind": kind},
+                {"do": "expect", "msg": "Login_Account", "fields": {"account": "alice", "password": "pw"},
+                 "payload_size": 50},
+                {"do": "send", "msg": "Login_Account", "fields": {"user_id": 77, "session": "ab" * 16}},
+                {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 4, "name": "Four"}]}},
+                {"do": "expect", "msg": "Server_Select", "fields": {"server_id": 4, "version": 0x12032600}},
+                {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
+                {"do": "expect_close"}]},
+            {"port": "game", "steps": [
+                {"do": "game_login", "mode": mode, "seed": "0f" * 16},
+                {"do": "expect", "msg": "Char_Select", "fields": {"char_id": 5}},
+                {"do": "send", "msg": "Char_QuickSlots", "fields": {"slots": [{"bar": 1, "slot": 300}]}},
+                {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 9, "map": 42}},
+                {"do": "probe", "value": 7, "flag": 1},
+                {"do": "server_move"},
+                {"do": "expect_close"}]},
+            {"port": "game", "steps": [
+                {"do": "game_login", "mode": 3},
+                {"do": "expect", "msg": "Zone_CharEnter"},
+                {"do": "send", "msg": "Char_Logout"}]},
+        ]})
+        c = self.client()
+        c.connect(peer.address, server.LOGIN_PORT)
+        c.key_exchange()
+        c.send("Login_Account", {"account": "alice", "password": "pw".ljust(16, "\0")})
+        self.assertEqual(c.receive()[1]["user_id"], 77)
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["servers"][0]["name"]), (0xA201, "Four"))
+        c.send("Server_Select", {"server_id": 4, "version": 0x12032600})
+        opcode, values, _ = c.receive()
+        self.assertEqual((values["status"], values["address"]), (0, peer.address))
+        c.close()
+
+        c.game_login(peer.address, rekey=True)
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["result"], values["mode"]), (0xA301, 0, mode))
+        c.send("Char_Select", {"char_id": 5})
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["slots"][0]["slot"]), (0x010B, 300))
+        opcode, values, _ = c.receive()  # after the receive-mode switch
+        self.assertEqual((opcode, values), (0x0112, {"object_id": 9, "map": 42}))
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values), (0x0B1B, {"value": 7, "flag": 1}))
+        c.send("Party_Echo", values)
+        opcode, values, _ = c.receive()
+        self.assertEqual(opcode, 0x0111)
+        c.close()
+
+        c.game_login(peer.address, rekey=False)
+        self.assertEqual(c.receive()[0], 0xA301)
+        c.send("Zone_CharEnter")
+        self.assertEqual(c.receive()[0], 0x0107)
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+    def test_aes_stream_every_receive_mode(self):
+        for mode in (0, 1, 2, 3, 4):
+            with self.subTest(mode=mode):
+                self.full_flow(0, mode)
+
+    def test_generator_stream(self):
+        self.full_flow(1, 2)
+
+    def test_a_wrong_field_is_reported_and_the_connection_dropped(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login", "fields": {"user_id": 1}},
+            {"do": "send", "msg": "Conn_Kick"}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        with self.assertRaises((EOFError, ConnectionResetError)):
+            c.receive()
+        self.wait_finished(peer)
+        self.assertEqual(len(self.errors()), 1)
+        self.assertIn("user_id", self.errors()[0])
+
+    def test_never_offering_a_key_holds_until_the_client_leaves(self):
+        peer = self.run_peer({"sessions": [{"port": "login", "steps": [{"do": "hold"}]}]})
+        c = self.client()
+        c.connect(peer.address, server.LOGIN_PORT)
+        c.sock.settimeout(0.2)
+        with self.assertRaises(socket.timeout):
+            c.receive()
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+    def test_unscripted_connection_is_closed(self):
+        peer = self.run_peer({"sessions": []})
+        c = self.client()
+        c.connect(peer.address, server.GAME_PORT)
+        with self.assertRaises((EOFError, ConnectionResetError)):
+            c.receive()
+
+
+if __name__ == "__main__":
+    unittest.main()
