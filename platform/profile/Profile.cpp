@@ -1,0 +1,278 @@
+#include "platform/profile/Profile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace platform::profile
+{
+namespace
+{
+
+std::string Slashed(const std::string& path)
+{
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool ReadLines(const std::string& path, std::vector<std::string>* lines)
+{
+    std::FILE* f = std::fopen(Slashed(path).c_str(), "rb");
+    if (!f)
+        return false;
+    std::string data;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+        data.append(buf, n);
+    std::fclose(f);
+    size_t start = 0;
+    while (start < data.size())
+    {
+        size_t end = data.find('\n', start);
+        if (end == std::string::npos)
+            end = data.size();
+        std::string line = data.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines->push_back(line);
+        start = end + 1;
+    }
+    return true;
+}
+
+// "[name]" lines: the trimmed text between "[" and "]" (or the end of the line).
+bool SectionName(const std::string& line, std::string* name)
+{
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] != '[')
+        return false;
+    const size_t close = t.find(']');
+    *name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return true;
+}
+
+// "key=value" lines. A line without "=" is a key without value; comment lines give false.
+bool KeyLine(const std::string& line, std::string* key, std::string* value, bool* hasValue)
+{
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] == ';')
+        return false;
+    const size_t eq = t.find('=');
+    if (eq == std::string::npos)
+    {
+        *key = t;
+        value->clear();
+        *hasValue = false;
+        return true;
+    }
+    *key = Trim(t.substr(0, eq));
+    *value = Trim(t.substr(eq + 1));
+    *hasValue = true;
+    return true;
+}
+
+// Finds the key in the section; false when either is missing or the key has no "=".
+bool Lookup(const std::string& section, const std::string& key, const std::string& path, std::string* value)
+{
+    std::vector<std::string> lines;
+    if (!ReadLines(path, &lines))
+        return false;
+    const std::string wantSection = Trim(section);
+    const std::string wantKey = Trim(key);
+    bool inSection = wantSection.empty(); // keys before the first header form the unnamed section
+    for (const std::string& line : lines)
+    {
+        std::string name;
+        if (SectionName(line, &name))
+        {
+            inSection = EqualNoCase(name, wantSection);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        std::string k, v;
+        bool hasValue = false;
+        if (KeyLine(line, &k, &v, &hasValue) && EqualNoCase(k, wantKey))
+        {
+            if (!hasValue)
+                return false;
+            if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+                v = v.substr(1, v.size() - 2);
+            *value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    const std::string target = Slashed(path);
+    const std::string temp = target + ".tmp~";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = true;
+    for (const std::string& line : lines)
+    {
+        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fwrite("\r\n", 1, 2, f) != 2)
+            ok = false;
+    }
+    if (std::fclose(f) != 0)
+        ok = false;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
+    {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                      const std::string& path, size_t bufferSize)
+{
+    if (bufferSize == 0)
+        return {};
+    std::string value;
+    if (!Lookup(section, key, path, &value))
+        value = defaultValue;
+    if (value.size() > bufferSize - 1)
+        value.resize(bufferSize - 1);
+    return value;
+}
+
+int GetInt(const std::string& section, const std::string& key, int defaultValue, const std::string& path)
+{
+    std::string value;
+    if (!Lookup(section, key, path, &value) || value.empty())
+        return defaultValue;
+    // Leading blanks, a sign, then decimal digits or "0x" and hexadecimal digits.
+    const char* p = value.c_str();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    int base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    {
+        base = 16;
+        p += 2;
+    }
+    uint32_t result = 0;
+    for (;; ++p)
+    {
+        int digit;
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (base == 16 && *p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else if (base == 16 && *p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
+        else
+            break;
+        result = result * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit); // wraps like a 32-bit value
+    }
+    if (negative)
+        result = 0u - result;
+    return static_cast<int>(result);
+}
+
+bool WriteString(const char* section, const char* key, const char* value, const std::string& path)
+{
+    if (section == nullptr || path.empty())
+        return false;
+    std::vector<std::string> lines;
+    ReadLines(path, &lines); // a missing file starts empty
+    const std::string wantSection = Trim(section);
+
+    // Locate the section: header index and the index one past its last line.
+    size_t header = lines.size();
+    size_t end = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        std::string name;
+        if (!SectionName(lines[i], &name))
+            continue;
+        if (header == lines.size())
+        {
+            if (EqualNoCase(name, wantSection))
+                header = i;
+        }
+        else
+        {
+            end = i;
+            break;
+        }
+    }
+
+    if (key == nullptr)
+    {
+        if (header == lines.size())
+            return true;
+        lines.erase(lines.begin() + static_cast<long>(header), lines.begin() + static_cast<long>(end));
+        return WriteLines(path, lines);
+    }
+
+    const std::string wantKey = Trim(key);
+    if (header == lines.size())
+    {
+        if (value == nullptr)
+            return true;
+        lines.push_back("[" + wantSection + "]");
+        lines.push_back(wantKey + "=" + value);
+        return WriteLines(path, lines);
+    }
+
+    size_t lastContent = header;
+    for (size_t i = header + 1; i < end; ++i)
+    {
+        std::string k, v;
+        bool hasValue = false;
+        if (!Trim(lines[i]).empty())
+            lastContent = i;
+        if (KeyLine(lines[i], &k, &v, &hasValue) && EqualNoCase(k, wantKey))
+        {
+            if (value == nullptr)
+                lines.erase(lines.begin() + static_cast<long>(i));
+            else
+                lines[i] = k + "=" + value;
+            return WriteLines(path, lines);
+        }
+    }
+    if (value == nullptr)
+        return true;
+    lines.insert(lines.begin() + static_cast<long>(lastContent + 1), wantKey + "=" + value);
+    return WriteLines(path, lines);
+}
+
+} // namespace platform::profile

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// The Windows profile (INI) functions with their semantics: section and key names match without
+// case and without surrounding blanks; a missing file, section or key gives the default; a
+// write keeps every other line of the file in its order and writes CR LF line ends. The file is
+// read anew on every call.
+namespace platform::profile
+{
+
+// The text of the key (surrounding blanks removed, one pair of matching quotes stripped), cut to
+// bufferSize - 1 bytes like a fixed buffer of that size; the default (cut the same way) when the
+// key is missing. bufferSize 0 gives "".
+std::string GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                      const std::string& path, size_t bufferSize = 1024);
+
+// The integer at the start of the value (blanks, sign, "0x" hex allowed; reading stops at the
+// first other character); the default when the key is missing or its value is empty.
+int GetInt(const std::string& section, const std::string& key, int defaultValue, const std::string& path);
+
+// Writes key=value into the section (created at the end of the file when missing; the file is
+// created when missing, its folder is not). A null value deletes the key; a null key deletes the
+// whole section. False when the file cannot be written.
+bool WriteString(const char* section, const char* key, const char* value, const std::string& path);
+
+} // namespace platform::profile

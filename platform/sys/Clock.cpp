@@ -1,0 +1,114 @@
+#include "platform/sys/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace platform
+{
+namespace
+{
+
+std::mutex g_sourceLock;
+TickSource g_tickSource;
+PerfSource g_perfSource;
+int64_t g_perfFrequency = 0;
+std::atomic<bool> g_tickOverride{false};
+std::atomic<bool> g_perfOverride{false};
+
+const std::chrono::steady_clock::time_point g_origin = std::chrono::steady_clock::now();
+
+ScopedManualClock* g_manual = nullptr;
+
+} // namespace
+
+uint32_t GetTickCount()
+{
+    if (g_tickOverride.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock(g_sourceLock);
+        if (g_tickSource)
+            return g_tickSource();
+    }
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_origin).count();
+    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+int64_t PerfCounter()
+{
+    if (g_perfOverride.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock(g_sourceLock);
+        return g_perfSource ? g_perfSource() : 0;
+    }
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t PerfFrequency()
+{
+    if (g_perfOverride.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock(g_sourceLock);
+        return g_perfFrequency;
+    }
+    return 1000000000;
+}
+
+void SleepMs(uint32_t ms)
+{
+    if (ms == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SetTickSource(TickSource source)
+{
+    std::lock_guard<std::mutex> lock(g_sourceLock);
+    g_tickSource = std::move(source);
+    g_tickOverride.store(static_cast<bool>(g_tickSource), std::memory_order_release);
+}
+
+void SetPerfSource(PerfSource counter, int64_t frequency)
+{
+    std::lock_guard<std::mutex> lock(g_sourceLock);
+    // An empty counter with a non-zero frequency restores the real counter.
+    const bool restore = !counter && frequency != 0;
+    g_perfSource = std::move(counter);
+    g_perfFrequency = frequency;
+    g_perfOverride.store(!restore, std::memory_order_release);
+}
+
+ScopedManualClock::ScopedManualClock(uint32_t startMs) : m_us(static_cast<uint64_t>(startMs) * 1000)
+{
+    g_manual = this;
+    SetTickSource([] { return g_manual ? static_cast<uint32_t>(g_manual->m_us / 1000) : 0u; });
+    SetPerfSource([] { return g_manual ? static_cast<int64_t>(g_manual->m_us) : int64_t{0}; }, 1000000);
+}
+
+ScopedManualClock::~ScopedManualClock()
+{
+    SetTickSource(nullptr);
+    SetPerfSource(nullptr, 1);
+    g_manual = nullptr;
+}
+
+void ScopedManualClock::Set(uint32_t ms)
+{
+    m_us = static_cast<uint64_t>(ms) * 1000;
+}
+
+void ScopedManualClock::Advance(uint32_t ms)
+{
+    m_us += static_cast<uint64_t>(ms) * 1000;
+}
+
+uint32_t ScopedManualClock::Now() const
+{
+    return static_cast<uint32_t>(m_us / 1000);
+}
+
+} // namespace platform

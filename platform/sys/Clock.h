@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform
+{
+
+// Milliseconds since an arbitrary origin (process start). Wraps after about 49.7 days: take
+// differences as uint32_t (now - then), never compare two readings directly.
+uint32_t GetTickCount();
+
+// High-resolution counter and its counts per second. PerfFrequency() returns 0 when no counter
+// is available (only when a test says so); callers then fall back to GetTickCount().
+int64_t PerfCounter();
+int64_t PerfFrequency();
+
+// Blocks the calling thread for at least the given number of milliseconds (0 yields).
+void SleepMs(uint32_t ms);
+
+// Test hooks. An empty function restores the real source.
+using TickSource = std::function<uint32_t()>;
+void SetTickSource(TickSource source);
+// counter with its frequency. An empty counter with frequency 0 simulates a machine without a
+// high-resolution counter; an empty counter with any other frequency restores the real one.
+using PerfSource = std::function<int64_t()>;
+void SetPerfSource(PerfSource counter, int64_t frequency);
+
+// A hand-driven clock for tests: while it lives, GetTickCount() returns its value and
+// PerfCounter() its value in microseconds (PerfFrequency() 1,000,000).
+class ScopedManualClock
+{
+public:
+    explicit ScopedManualClock(uint32_t startMs = 0);
+    ~ScopedManualClock();
+    ScopedManualClock(const ScopedManualClock&) = delete;
+    ScopedManualClock& operator=(const ScopedManualClock&) = delete;
+
+    void Set(uint32_t ms);
+    void Advance(uint32_t ms);
+    uint32_t Now() const;
+
+private:
+    uint64_t m_us = 0; // microseconds
+};
+
+} // namespace platform
