@@ -28,6 +28,7 @@ def main(argv=None):
     parser.add_argument("--login-port", type=int, default=server.LOGIN_PORT)
     parser.add_argument("--game-port", type=int, default=server.GAME_PORT)
     parser.add_argument("--repeat", action="store_true", help="serve the script's sessions again and again")
+    parser.add_argument("--echo", action="store_true", help="also print the log on standard error")
     args = parser.parse_args(argv)
 
     try:
@@ -39,7 +40,7 @@ def main(argv=None):
     if args.repeat:
         script["repeat"] = True
 
-    log = server.Log(args.log)
+    log = server.Log(args.log, sys.stderr if args.echo else None)
     peer = server.Peer(args.address, script, log, args.login_port, args.game_port)
     try:
         peer.bind()

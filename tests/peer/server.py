@@ -47,9 +47,10 @@ def _escape(text):
 
 
 class Log:
-    def __init__(self, path):
+    def __init__(self, path, echo=None):
         self._lock = threading.Lock()
         self._file = open(path, "w", encoding="ascii", newline="\n") if path else None
+        self._echo = echo
 
     def write(self, *parts):
         line = "\t".join(str(p) for p in parts)
@@ -57,6 +58,9 @@ class Log:
             if self._file:
                 self._file.write(line + "\n")
                 self._file.flush()
+            if self._echo:
+                self._echo.write(line.replace("\t", "  ") + "\n")
+                self._echo.flush()
 
     def close(self):
         with self._lock:
@@ -372,8 +376,11 @@ class Session:
     def _expect(self, step, want):
         """Reads frames until one that is not skipped arrives; checks it against `want`."""
         timeout = int(step.get("timeout_ms", self.peer.timeout_ms))
-        skip = {messages.find(messages.CLIENT, s).opcode if messages.find(messages.CLIENT, s) else s
-                for s in step.get("skip", [])}
+        skip_list = step.get("skip", [])
+        if isinstance(skip_list, str):
+            skip_list = [skip_list]
+        skip_all = "*" in skip_list
+        skip = {self._client_opcode(s) for s in skip_list if s != "*"}
         deadline = time.monotonic() + timeout / 1000.0
         while True:
             left = int((deadline - time.monotonic()) * 1000)
@@ -381,14 +388,31 @@ class Session:
             if got is None:
                 raise ScriptError("no frame within %d ms" % timeout)
             opcode, payload, message = got
-            if opcode in skip:
+            accepted = want is None or opcode in self._opcodes_of(want)
+            if opcode in skip or (skip_all and not accepted):
                 continue
-            if want is not None and opcode != want.opcode:
+            if not accepted:
                 raise ScriptError("expected %s (0x%04X), got %s (0x%04X)"
                                   % (want.name, want.opcode, message.name if message else "?", opcode))
             values = codec.decode_body(message, payload[2:]).values if message else {}
             self._check(step, payload, values)
             return payload, values
+
+    @staticmethod
+    def _opcodes_of(message):
+        """Every client opcode that carries this message's name (the login has two forms)."""
+        return {op for op, m in messages.CLIENT.items() if m.name == message.name} or {message.opcode}
+
+    @staticmethod
+    def _client_opcode(key):
+        m = messages.find(messages.CLIENT, key)
+        if m is not None:
+            return m.opcode
+        if isinstance(key, int):
+            return key
+        if str(key).lower().startswith("0x"):
+            return int(str(key), 16)
+        raise ScriptError("no client message %r" % (key,))
 
     def _check(self, step, payload, values):
         if "payload_size" in step and len(payload) != int(step["payload_size"]):
@@ -431,6 +455,9 @@ class Session:
         want = messages.find(messages.CLIENT, key) if key is not None else None
         if key is not None and want is None:
             raise ScriptError("no client message %r" % (key,))
+        if want is not None and (isinstance(key, int) or str(key).lower().startswith("0x")):
+            # an opcode asks for exactly that opcode
+            want = codec.Message(want.opcode, "0x%04X" % want.opcode, "client", want.fields)
         self._expect(step, want)
 
     def step_key_exchange(self, step):

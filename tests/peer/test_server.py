@@ -216,6 +216,35 @@ class HandshakeTest(PeerTestCase):
     def test_generator_stream(self):
         self.full_flow(1, 2)
 
+    def test_the_testserver_default_script_serves_a_login(self):
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "testserver", "default.json")
+        with open(path) as f:
+            script = json.load(f)
+        script["timeout_ms"] = 5000
+        peer = self.run_peer(script)
+        c = self.client()
+        c.connect(peer.address, server.LOGIN_PORT)
+        c.key_exchange()
+        c.send("Conn_KeepAlive")
+        c.send(0xA106, {"account": "someone", "password": "x" * 33})
+        self.assertEqual(c.receive()[1]["result"], 0)
+        servers = c.receive()[1]["servers"]
+        self.assertEqual([s["name"] for s in servers], ["Test Server", "Closed Server"])
+        c.send("Server_Select", {"server_id": 1, "version": 0x12032600})
+        address = c.receive()[1]["address"]
+        c.close()
+        c.game_login(address, rekey=True)
+        self.assertEqual(c.receive()[1]["result"], 0)
+        self.assertEqual(c.receive()[0], 0x0109)
+        entries = [c.receive()[1] for _ in range(5)]
+        self.assertEqual([e["char_id"] for e in entries], [1001, 0, 0, 0, 0])
+        self.assertEqual(entries[0]["name"], "Tester")
+        c.send("Char_Select", {"char_id": 1001})
+        self.assertEqual(c.receive()[1], {"result": 0, "char_id": 1001})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_a_wrong_field_is_reported_and_the_connection_dropped(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login", "fields": {"user_id": 1}},
