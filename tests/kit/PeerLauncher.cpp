@@ -342,6 +342,29 @@ std::vector<PeerFrame> PeerLauncher::Received() const
     return frames;
 }
 
+std::vector<PeerFrame> PeerLauncher::Sent() const
+{
+    std::vector<PeerFrame> frames;
+    std::map<int, int> ports;
+    for (const std::string& line : LogLines())
+    {
+        std::vector<std::string> p = SplitTabs(line);
+        if (p[0] == "open" && p.size() >= 3)
+            ports[std::atoi(p[1].c_str())] = std::atoi(p[2].c_str());
+        if (p[0] == "sent" && p.size() >= 5)
+        {
+            PeerFrame f;
+            f.session = std::atoi(p[1].c_str());
+            f.port = ports[f.session];
+            f.opcode = static_cast<uint16_t>(std::strtoul(p[2].c_str(), nullptr, 16));
+            f.name = p[3];
+            f.payload = FromHex(p[4]);
+            frames.push_back(std::move(f));
+        }
+    }
+    return frames;
+}
+
 std::vector<PeerFrame> PeerLauncher::Received(const std::string& name) const
 {
     std::vector<PeerFrame> out;

@@ -73,6 +73,8 @@ public:
     std::vector<PeerFrame> Received() const;
     // Only the frames of one message name (e.g. "Login_Account").
     std::vector<PeerFrame> Received(const std::string& name) const;
+    // Every server frame the peer sent so far, payload before enciphering (no decoded fields).
+    std::vector<PeerFrame> Sent() const;
     // True once every session of the script has run all its steps (or failed).
     bool Finished() const;
     // Script failures so far: an expectation not met, a timeout, a bad step.

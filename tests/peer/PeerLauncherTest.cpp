@@ -84,7 +84,8 @@ TEST(PeerLauncher, DecodesWhatTheClientSendsAndFinishesTheScript)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(R"({"sessions": [{"port": "game", "after": "close", "steps": [
-        {"do": "expect", "msg": "GameServer_Login", "fields": {"user_id": 513, "session": "b0b1b2b3b4b5b6b7b8b9babbbcbdbebf"}}]}]})"))
+        {"do": "expect", "msg": "GameServer_Login", "fields": {"user_id": 513, "session": "b0b1b2b3b4b5b6b7b8b9babbbcbdbebf"}},
+        {"do": "send", "msg": "Conn_Kick", "fields": {"reason": 1}}]}]})"))
         << peer.LastError();
     EXPECT_EQ(peer.Address().rfind("127.0.0.", 0), 0u);
     EXPECT_NE(peer.Address(), "127.0.0.1");
@@ -103,6 +104,14 @@ TEST(PeerLauncher, DecodesWhatTheClientSendsAndFinishesTheScript)
     EXPECT_EQ(frames[0].Int("user_id"), 513);
     EXPECT_EQ(frames[0].Field("session"), "b0b1b2b3b4b5b6b7b8b9babbbcbdbebf");
     EXPECT_EQ(peer.Connections(testkit::PeerLauncher::GamePort), 1);
+
+    auto sent = peer.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].name, "Conn_Kick");
+    EXPECT_EQ(sent[0].payload, std::string("\x04\x00\x01", 3));
+    bool closed = false;
+    EXPECT_EQ(client.ReadUntilClosed(3000, &closed).size(), 5u); // one enciphered 5-byte frame
+    EXPECT_TRUE(closed);
 }
 
 TEST(PeerLauncher, ReportsAnUnmetExpectation)

@@ -53,13 +53,17 @@ class Log:
         self._echo = echo
 
     def write(self, *parts):
-        line = "\t".join(str(p) for p in parts)
+        self.write_lines([parts])
+
+    def write_lines(self, lines):
+        """Several lines at once, never interleaved with another session's."""
+        text = "".join("\t".join(str(p) for p in parts) + "\n" for parts in lines)
         with self._lock:
             if self._file:
-                self._file.write(line + "\n")
+                self._file.write(text)
                 self._file.flush()
             if self._echo:
-                self._echo.write(line.replace("\t", "  ") + "\n")
+                self._echo.write(text.replace("\t", "  "))
                 self._echo.flush()
 
     def close(self):
@@ -336,17 +340,15 @@ class Session:
 
     def _log_received(self, opcode, payload, message):
         self.frames_in += 1
-        log = self.peer.log
-        log.write("recv", self.index, "%04x" % opcode, message.name if message else "", payload.hex())
-        if message is None:
-            return
-        result = codec.decode_body(message, payload[2:])
-        for key, value in codec.flatten(result.values):
-            log.write("field", key, _escape(value))
-        if result.short:
-            log.write("field", "_short", "1")
-        if result.extra:
-            log.write("field", "_extra", str(result.extra))
+        lines = [("recv", self.index, "%04x" % opcode, message.name if message else "", payload.hex())]
+        if message is not None:
+            result = codec.decode_body(message, payload[2:])
+            lines += [("field", key, _escape(value)) for key, value in codec.flatten(result.values)]
+            if result.short:
+                lines.append(("field", "_short", "1"))
+            if result.extra:
+                lines.append(("field", "_extra", str(result.extra)))
+        self.peer.log.write_lines(lines)
 
     def send_payload(self, payload, name="", encipher=True):
         opcode = struct.unpack_from("<H", payload)[0] if len(payload) >= 2 else 0
