@@ -1,0 +1,520 @@
+#include "app/MessageMgr.h"
+
+#include "app/ConfigIni.h"
+#include "app/GlobalDefine.h"
+#include "app/ShellUtil.h"
+#include "app/SysMsg.h"
+#include "app/WordFilter.h"
+#include "engine/SAFile.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/region/ServiceRegion.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/CrtRand.h"
+#include "platform/text/TextCodec.h"
+#include "ui/social/QuotedArgument.h"
+
+#include <cstring>
+#include <string>
+
+std::list<std::unique_ptr<CENTRE_NOTICE>> CentreNoticeList;
+MessageMgrHooks MessageHooks;
+MessageMgr* TheMessageMgr = nullptr;
+
+namespace
+{
+
+constexpr const char* kSysMsgFile = "data/sysmsg-uni.txt";
+constexpr size_t kLineUnits = 2048;
+constexpr size_t kWorkSize = 2048;
+constexpr size_t kMaxNotices = 5;
+
+void ShowError(const char* text)
+{
+    platform::msgbox::Request r;
+    r.caption = "ERROR";
+    r.text = text;
+    r.buttons.push_back({1, "OK"});
+    r.escapeResult = 1;
+    r.icon = platform::msgbox::Icon::Error;
+    platform::msgbox::Show(r);
+}
+
+int32_t RegionCp()
+{
+    return platform::text::RegionCodePage();
+}
+
+int32_t CharLen(const char* text, size_t pos, size_t len)
+{
+    int32_t n = 1;
+    IsLeadByte(static_cast<uint8_t>(text[pos]), n);
+    if (n < 1)
+        n = 1;
+    if (pos + static_cast<size_t>(n) > len)
+        n = static_cast<int32_t>(len - pos);
+    return n;
+}
+
+int32_t MeasureWidth(const char* text, int32_t length)
+{
+    bool altFont = TheGlobalDefine && TheGlobalDefine->IsDefined(43);
+    if (MessageHooks.textWidth)
+        return MessageHooks.textWidth(text, length, altFont);
+    return length * 6;
+}
+
+// Decimal number from the leading digits of n bytes (0 when none).
+int32_t LeadingNumber(const char* p, int n)
+{
+    int32_t v = 0;
+    for (int i = 0; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
+        v = v * 10 + (p[i] - '0');
+    return v;
+}
+
+// Signed decimal id after optional blanks; false when there is none or it does not fit.
+bool ParseId(const char* s, int32_t& id)
+{
+    while (*s == ' ' || *s == '\t')
+        ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-')
+        negative = *s++ == '-';
+    if (*s < '0' || *s > '9')
+        return false;
+    int64_t v = 0;
+    for (; *s >= '0' && *s <= '9'; ++s)
+    {
+        v = v * 10 + (*s - '0');
+        if (v > int64_t(INT32_MAX) + 1)
+            return false;
+    }
+    v = negative ? -v : v;
+    if (v > INT32_MAX || v < INT32_MIN)
+        return false;
+    id = static_cast<int32_t>(v);
+    return true;
+}
+
+// Korean particles in the Korean code page.
+const char kEun[] = "\xC0\xBA";
+const char kNeun[] = "\xB4\xC2";
+const char kI[] = "\xC0\xCC";
+const char kGa[] = "\xB0\xA1";
+const char kEul[] = "\xC0\xBB";
+const char kReul[] = "\xB8\xA6";
+const char kEuro[] = "\xC0\xB8\xB7\xCE";
+const char kRo[] = "\xB7\xCE";
+
+} // namespace
+
+MessageMgr::MessageMgr()
+{
+    LoadFile();
+    for (int& s : m_switches)
+        s = 1;
+    for (auto& pane : m_panes)
+        for (int i = 0; i < kPaneLines; ++i)
+            pane.push_back(std::make_unique<ChatLine>());
+    m_lineCounts[0] = m_lineCounts[1] = 0;
+    std::memset(m_colorPrefix, 0, sizeof(m_colorPrefix));
+}
+
+MessageMgr::~MessageMgr()
+{
+    ClearSysMsgTable();
+}
+
+void MessageMgr::LoadFile()
+{
+    ClearSysMsgTable();
+    SAFHANDLE h = safopen(kSysMsgFile, "rb");
+    if (!h)
+    {
+        ShowError("sysmsg-uni.txt Not Found!!!");
+        if (MessageHooks.postCloseRequest)
+            MessageHooks.postCloseRequest();
+        return;
+    }
+    char bom[2];
+    safread(bom, 1, 2, h);
+
+    std::u16string line(kLineUnits, u'\0');
+    std::string text(kWorkSize, '\0');
+    for (;;)
+    {
+        std::fill(line.begin(), line.end(), u'\0');
+        if (!safgetws(line.data(), static_cast<int>(kLineUnits), h))
+            break;
+        std::u16string_view units(line.data());
+        std::string bytes;
+        if (ServiceRegion == 3)
+        {
+            bytes = platform::text::FromUtf16(units, platform::text::kCodePageUtf8);
+            bytes.resize(platform::text::SafePrefixLength(bytes, kWorkSize - 1, platform::text::kCodePageUtf8));
+        }
+        else
+        {
+            bytes = platform::text::FromUtf16(units, GetRegionCodePage());
+            if (bytes.size() + 1 >= kWorkSize)
+                break;
+        }
+        if (bytes.size() >= 2 && bytes[0] == '/' && bytes[1] == '/')
+            continue;
+        int32_t id = 0;
+        if (!ParseId(bytes.c_str(), id) || id == -1)
+            continue;
+        std::fill(text.begin(), text.end(), '\0');
+        ParseQuotedArgument(text.data(), kWorkSize, bytes.c_str());
+        if (text[0] == '\0')
+            ShowError("sysmsg-uni.txt Read Failed!!!");
+        SetSysMsgText(id, text.c_str());
+    }
+    safclose(h);
+}
+
+int32_t MessageMgr::PaneOfType(int32_t type)
+{
+    if ((type >= 0 && type <= 8) || type == 17 || type == 24 || type == 27 || type == 28 || type == 29 || type == 33)
+        return 0;
+    return 1;
+}
+
+void MessageMgr::SetLineColor(ChatLine& line, int32_t type)
+{
+    uint8_t r = 255, g = 255, b = 255;
+    auto set = [&](uint8_t R, uint8_t G, uint8_t B) { r = R, g = G, b = B; };
+    switch (type)
+    {
+    case 0: set(255, 155, 50); break;
+    case 1: set(255, 0, 0); break;
+    case 2: set(255, 0, 0); break;
+    case 3: set(255, 204, 0); break;
+    case 4: set(51, 255, 51); break;
+    case 5: set(255, 0, 255); break;
+    case 6: set(153, 255, 255); break;
+    case 7: set(204, 255, 51); break;
+    case 8: set(255, 255, 255); break;
+    case 9: set(213, 212, 211); break;
+    case 10: set(168, 243, 160); break;
+    case 11: set(243, 160, 160); break;
+    case 12: set(238, 164, 237); break;
+    case 13: set(243, 222, 160); break;
+    case 14: set(255, 48, 0); break;
+    case 15: set(255, 255, 0); break;
+    case 16: set(255, 255, 255); break;
+    case 17: set(204, 204, 204); break;
+    case 18: set(255, 0, 0); break;
+    case 19: case 20: set(255, 255, 255); break;
+    case 21: set(255, 0, 0); break;
+    case 22: set(255, 255, 255); break;
+    case 23: set(255, 0, 255); break;
+    case 24: case 25: case 26: case 27: case 28: case 29:
+        if (ServiceRegion == 2)
+            set(255, 0, 0);
+        else
+            set(255, 255, 255);
+        break;
+    case 30: set(255, 128, 255); break;
+    case 31: set(120, 117, 230); break;
+    case 32: set(255, 3, 218); break;
+    case 33: set(255, 255, 0); break;
+    default: set(255, 255, 255); break;
+    }
+    line.red = r;
+    line.green = g;
+    line.blue = b;
+}
+
+int32_t MessageMgr::GetTypeColor(int32_t type) const
+{
+    int32_t sw = -1;
+    switch (type)
+    {
+    case 0: case 1: case 5: sw = 0; break;
+    case 3: case 4: case 6: case 7: case 17: sw = 1; break;
+    case 2: sw = 2; break;
+    case 8: case 24: case 25: case 26: case 27: case 28: case 29: case 33: sw = 3; break;
+    case 9: case 30: sw = 4; break;
+    case 10: sw = 5; break;
+    case 12: sw = 6; break;
+    case 13: case 31: sw = 7; break;
+    default: break;
+    }
+    return sw < 0 ? 1 : m_switches[sw];
+}
+
+void MessageMgr::SetColors(bool group, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    int32_t* s = m_switches + (group ? 4 : 0);
+    s[0] = a;
+    s[1] = b;
+    s[2] = c;
+    s[3] = d;
+}
+
+bool MessageMgr::ExtractColorCode(const char* text, char* destination)
+{
+    if (!text || !*text)
+        return false;
+    size_t n = std::strlen(text);
+    bool anyPair = false;
+    for (size_t i = 0; i + 1 < n; ++i)
+    {
+        if (text[i] != '<' || text[i + 1] != '<')
+            continue;
+        anyPair = true;
+        if (i + 8 > n)
+            return false;
+        if (LeadingNumber(text + i + 2, 3) < 1 || text[i + 5] != 'c' || LeadingNumber(text + i + 6, 2) < 1)
+            return false;
+    }
+    if (!anyPair)
+        return false;
+    size_t at = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (text[i] == '<' && text[i - 1] != '<')
+        {
+            at = i;
+            break;
+        }
+    if (at + 8 > n)
+        return false;
+    std::memcpy(destination, text + at, 8);
+    destination[8] = '\0';
+    return true;
+}
+
+void MessageMgr::AddLine(int32_t type, const char* line)
+{
+    auto& pane = m_panes[PaneOfType(type)];
+    int32_t& count = m_lineCounts[PaneOfType(type)];
+    std::unique_ptr<ChatLine> record = std::move(pane.back());
+    pane.pop_back();
+    platform::text::CopyToField(record->text, line ? line : "", RegionCp());
+    record->type = type;
+    SetLineColor(*record, type);
+    pane.push_front(std::move(record));
+    if (++count > kPaneLines)
+        count = kPaneLines;
+}
+
+void MessageMgr::Print(int32_t type, const char* text)
+{
+    if (!text)
+        return;
+    char work[kWorkSize];
+    platform::text::CopyToField(work, text, RegionCp());
+
+    if (type == 8 || type == 24 || type == 27 || type == 28 || type == 29 || type == 30 || type == 32 || type == 33)
+    {
+        auto notice = std::make_unique<CENTRE_NOTICE>();
+        platform::text::CopyToField(notice->text, work, RegionCp());
+        notice->time = platform::GetTickCount();
+        notice->style = type == 30 ? 1 : (type == 32 ? 32 : 0);
+        CentreNoticeList.push_back(std::move(notice));
+        while (CentreNoticeList.size() > kMaxNotices)
+            CentreNoticeList.pop_front();
+    }
+
+    bool gm = MessageHooks.isGameMaster && MessageHooks.isGameMaster();
+    if (UseFilter && ServiceRegion != 1 && !gm)
+    {
+        char masked[WordFilter::kTextSize];
+        int32_t result = 0;
+        TheWordFilter.Check(text, masked, &result, false, true);
+        if (result == WordFilter::kReplaced)
+            platform::text::CopyToField(work, masked, RegionCp());
+    }
+
+    char code[9] = {};
+    if (ExtractColorCode(work, code))
+        std::memcpy(m_colorPrefix, code, 9);
+
+    auto emit = [&](size_t begin, size_t end) {
+        std::string line(work + begin, end - begin);
+        char own[9] = {};
+        if (m_colorPrefix[0] && !ExtractColorCode(line.c_str(), own))
+            line = std::string(m_colorPrefix) + line;
+        AddLine(type, line.c_str());
+    };
+
+    size_t total = std::strlen(work);
+    size_t lineStart = 0;
+    size_t pos = 0;
+    while (pos < total)
+    {
+        int32_t n = CharLen(work, pos, total);
+        int32_t width = MeasureWidth(work + lineStart, static_cast<int32_t>(pos + n - lineStart));
+        if (width > kWrapWidth && pos > lineStart)
+        {
+            if (ServiceRegion == 3)
+            {
+                size_t space = std::string::npos;
+                for (size_t i = lineStart + 1; i < pos + n; ++i)
+                    if (work[i] == ' ')
+                        space = i;
+                if (space != std::string::npos)
+                {
+                    emit(lineStart, space);
+                    lineStart = space + 1;
+                    pos = lineStart;
+                    continue;
+                }
+            }
+            emit(lineStart, pos);
+            lineStart = pos;
+            continue;
+        }
+        pos += n;
+    }
+    emit(lineStart, total);
+    std::memset(m_colorPrefix, 0, sizeof(m_colorPrefix));
+}
+
+void MessageMgr::GarbleSpeech(const char* source, char* destination) const
+{
+    if (!destination)
+        return;
+    std::memset(destination, 0, 260);
+    if (!source)
+        return;
+    uint8_t level = MessageHooks.ownSkill3Level ? MessageHooks.ownSkill3Level() : 0;
+    size_t len = std::strlen(source);
+    size_t out = 0;
+    int turn = 0;
+    for (size_t pos = 0; pos < len;)
+    {
+        int32_t n = CharLen(source, pos, len);
+        bool garble;
+        switch (level)
+        {
+        case 1: garble = platform::Rand() % 3 != 0; break;
+        case 2: garble = platform::Rand() % 100 > 60; break;
+        case 3: garble = false; break;
+        default: garble = true; break;
+        }
+        if (n == 1)
+        {
+            if (out >= 258)
+                return;
+            destination[out++] = garble ? '~' : source[pos];
+        }
+        else if (!garble)
+        {
+            if (out + static_cast<size_t>(n) >= 259)
+                return;
+            std::memcpy(destination + out, source + pos, static_cast<size_t>(n));
+            out += static_cast<size_t>(n);
+        }
+        else
+        {
+            const char* syllable = GetMsg(5092 + turn);
+            turn = (turn + 1) % 4;
+            size_t sl = std::strlen(syllable);
+            if (out + sl >= 259)
+            {
+                while (out < 259)
+                    destination[out++] = '~';
+                return;
+            }
+            std::memcpy(destination + out, syllable, sl);
+            out += sl;
+        }
+        pos += static_cast<size_t>(n);
+    }
+}
+
+bool MessageMgr::FinalConsonantIndex(const char* reference, int32_t& index)
+{
+    if (!reference)
+        return false;
+    size_t len = std::strlen(reference);
+    if (len < 2 || !platform::text::IsDbcsLeadByte(platform::text::SystemCodePage(),
+                                                    static_cast<uint8_t>(reference[len - 2])))
+        return false;
+    std::u16string wide = platform::text::ToUtf16(std::string_view(reference + len - 2, 2), GetRegionCodePage());
+    if (wide.empty())
+        return false;
+    index = (static_cast<int32_t>(wide[0]) - 0xAC00) % 28;
+    return true;
+}
+
+bool MessageMgr::HasFinalConsonant(const char* reference)
+{
+    int32_t index = 0;
+    return FinalConsonantIndex(reference, index) && index != 0;
+}
+
+bool MessageMgr::EndsInConsonant(uint8_t c)
+{
+    switch (c)
+    {
+    case '0': case '1': case '3': case '6': case '7': case '8':
+    case 'l': case 'm': case 'n': case 'r':
+    case 'L': case 'M': case 'N': case 'R':
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace
+{
+
+// True when the reference ends in a consonant, by its last syllable or its last byte.
+bool ReferenceEndsInConsonant(const char* reference)
+{
+    int32_t index = 0;
+    if (MessageMgr::FinalConsonantIndex(reference, index))
+        return index != 0;
+    size_t len = reference ? std::strlen(reference) : 0;
+    return len > 0 && MessageMgr::EndsInConsonant(static_cast<uint8_t>(reference[len - 1]));
+}
+
+} // namespace
+
+const char* MessageMgr::SelectTopicParticle(const char* reference)
+{
+    return ReferenceEndsInConsonant(reference) ? kEun : kNeun;
+}
+
+const char* MessageMgr::SelectSubjectParticle(const char* reference)
+{
+    return ReferenceEndsInConsonant(reference) ? kI : kGa;
+}
+
+const char* MessageMgr::SelectParticle(const char* reference)
+{
+    return ReferenceEndsInConsonant(reference) ? kEul : kReul;
+}
+
+const char* MessageMgr::SelectDirectionParticle(const char* reference)
+{
+    int32_t index = 0;
+    if (MessageMgr::FinalConsonantIndex(reference, index))
+        return index != 0 && index != 8 ? kEuro : kRo;
+    size_t len = reference ? std::strlen(reference) : 0;
+    if (len == 0)
+        return kRo;
+    switch (reference[len - 1])
+    {
+    case '0': case '3': case '6': case 'm': case 'n': case 'M': case 'N':
+        return kEuro;
+    default:
+        return kRo;
+    }
+}
+
+void ShowSysMsg(int32_t type, int32_t id)
+{
+    const char* text = GetMsg(id);
+    if (TheMessageMgr)
+        TheMessageMgr->Print(type, text);
+}
+
+void PrintText(int32_t type, const char* text)
+{
+    if (TheMessageMgr)
+        TheMessageMgr->Print(type, text);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+
+// The message display: cuts texts into lines that fit the chat window, colours them by message
+// type and keeps them in two chat-log panes of 100 lines (pane 0 system and combat, pane 1 chat
+// and GM). Some types also go to the centre-screen notice list.
+
+struct ChatLine
+{
+    char text[260] = {}; // at most 259 bytes, terminated
+    int32_t type = 0;
+    uint8_t red = 0, green = 0, blue = 0;
+};
+
+// A centre-screen notice: drawn by the interface manager until it expires.
+struct CENTRE_NOTICE
+{
+    char text[260] = {};
+    uint32_t time = 0; // millisecond clock when added
+    uint8_t style = 0;
+};
+// Oldest first; at most 5 are kept.
+extern std::list<std::unique_ptr<CENTRE_NOTICE>> CentreNoticeList;
+
+// What the message display needs of the renderer, the player data and the packet handlers, wired
+// in by the program when those exist.
+struct MessageMgrHooks
+{
+    // Pixel width of the first length bytes of text (altFont: the renderer's alternative font).
+    // Without a renderer every byte counts 6 pixels.
+    int32_t (*textWidth)(const char* text, int32_t length, bool altFont) = nullptr;
+    // The own character's game-master flag.
+    bool (*isGameMaster)() = nullptr;
+    // The own character's level of skill 3 (understanding the other faction's speech).
+    uint8_t (*ownSkill3Level)() = nullptr;
+    // Asks the game window to close (the message file is missing).
+    void (*postCloseRequest)() = nullptr;
+};
+extern MessageMgrHooks MessageHooks;
+
+class MessageMgr
+{
+public:
+    static constexpr int kPaneLines = 100;
+    static constexpr int32_t kWrapWidth = 324;
+
+    MessageMgr();
+    ~MessageMgr();
+    MessageMgr(const MessageMgr&) = delete;
+    MessageMgr& operator=(const MessageMgr&) = delete;
+
+    // Reads "data/sysmsg-uni.txt" into the system-message table.
+    void LoadFile();
+
+    void Print(int32_t type, const char* text);
+    void AddLine(int32_t type, const char* line);
+    // group false: switches 0..3, true: switches 4..7.
+    void SetColors(bool group, int32_t a, int32_t b, int32_t c, int32_t d);
+    // The display switch of a message type (1 for types drawn always).
+    int32_t GetTypeColor(int32_t type) const;
+    // Garbles the speech of a player of the other faction into destination (260 bytes).
+    void GarbleSpeech(const char* source, char* destination) const;
+
+    // The 8-byte chat colour code of a text ("<<nnncnn"), into destination (at least 9 bytes,
+    // zeroed by the caller). False (destination untouched) when the text has no valid code.
+    static bool ExtractColorCode(const char* text, char* destination);
+    static void SetLineColor(ChatLine& line, int32_t type);
+    static int32_t PaneOfType(int32_t type);
+
+    // Korean particles chosen by the last character of the reference text.
+    static const char* SelectTopicParticle(const char* reference);
+    static const char* SelectSubjectParticle(const char* reference);
+    static const char* SelectParticle(const char* reference);
+    static const char* SelectDirectionParticle(const char* reference);
+    // Final-consonant index ((code - 0xAC00) mod 28, signed) of the reference's last syllable;
+    // false when the reference does not end in a two-byte character.
+    static bool FinalConsonantIndex(const char* reference, int32_t& index);
+    static bool HasFinalConsonant(const char* reference);
+    static bool EndsInConsonant(uint8_t lastByte);
+
+    // Panes, newest line first; always kPaneLines records each.
+    const std::list<std::unique_ptr<ChatLine>>& Pane(int index) const { return m_panes[index]; }
+    int32_t LineCount(int index) const { return m_lineCounts[index]; }
+    int32_t Switch(int index) const { return m_switches[index]; }
+
+private:
+    std::list<std::unique_ptr<ChatLine>> m_panes[2];
+    int32_t m_lineCounts[2] = {0, 0};
+    int32_t m_switches[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    char m_colorPrefix[12] = {};
+};
+
+// Created at start-up before the single-instance check, deleted by GameExit.
+extern MessageMgr* TheMessageMgr;
+
+// GetMsg(id), then TheMessageMgr->Print(type, text).
+void ShowSysMsg(int32_t type, int32_t id);
+// TheMessageMgr->Print(type, text).
+void PrintText(int32_t type, const char* text);

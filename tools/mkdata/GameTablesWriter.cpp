@@ -1,0 +1,324 @@
+#include "tools/mkdata/GameTablesWriter.h"
+
+#include "tools/mkdata/DataFolder.h"
+
+#include <string>
+
+namespace mkdata
+{
+
+namespace
+{
+
+std::string FamilyName(int type)
+{
+    if ((type >= 1 && type <= 15) || (type >= 45 && type <= 65))
+        return "Weapon";
+    if (type == 30)
+        return "Gem";
+    if (type == 42)
+        return "Timer Charm";
+    switch (type % 6)
+    {
+    case 0:
+        return "Helmet";
+    case 1:
+        return "Armor";
+    case 2:
+        return "Gloves";
+    case 3:
+        return "Boots";
+    case 4:
+        return "Shield";
+    default:
+        return "Trinket";
+    }
+}
+
+ItemRow MakeItem(int type, int typeId)
+{
+    ItemRow r;
+    r.name = FamilyName(type) + " " + std::to_string(type) + "-" + std::to_string(typeId);
+    r.description = "A sample item of type " + std::to_string(type) + ".";
+    r.fixed.Set8(0, type).Set8(14, type).Set8(15, type).Set8(1, typeId);
+    r.fixed.Set16(4, typeId == 1 ? 1 : 10 * typeId); // required level
+    r.fixed.Set8(6, 6);                              // any race
+    for (int c = 0; c < 6; ++c)
+        r.fixed.Set8(7 + c, 1);
+    r.fixed.Set8(13, 0);
+    r.fixed.Set8(36, typeId);                         // sockets
+    r.fixed.Set16(37, 1000 + 100 * typeId);           // maximum durability
+    r.fixed.Set32(67, 100u * type + typeId);          // buy price
+    r.fixed.Set32(71, (100u * type + typeId) / 4);    // sell price
+    return r;
+}
+
+SkillLevelRow MakeSkillLevel(int id, int level, int kind)
+{
+    SkillLevelRow r;
+    r.name = "Skill " + std::to_string(id);
+    r.description = "Sample skill " + std::to_string(id) + " at level " + std::to_string(level) + ".";
+    r.fixed.Set8(0, level).Set8(3, 100 + id % 11).Set16(8, id * 10 + level);
+    r.fixed.Set8(18, 1).Set8(20, id % 4).Set8(21, id % 2);
+    r.fixed.Set16(22, kind).Set8(44, 4).Set16(45, 5 + level).Set8(49, 1 + id % 4);
+    r.fixed.Set16(59, 30 * level);
+    return r;
+}
+
+} // namespace
+
+ItemTable SampleItemTable()
+{
+    ItemTable types(100);
+    for (int type = 1; type <= 100; ++type)
+        for (int typeId = 1; typeId <= 2; ++typeId)
+            types[type - 1].push_back(MakeItem(type, typeId));
+
+    // Type 25 keeps its place in the table without records.
+    types[24].clear();
+    // Usable items of type 26 in cooldown groups 1 to 3.
+    for (int typeId = 1; typeId <= 3; ++typeId)
+    {
+        ItemRow& r = typeId <= 2 ? types[25][typeId - 1] : types[25].emplace_back(MakeItem(26, 3));
+        r.name = "Potion " + std::to_string(typeId);
+        r.fixed.Set8(31, typeId).Set8(36, 0);
+    }
+    // Gems: a grade and three bonus values each.
+    for (int typeId = 1; typeId <= 2; ++typeId)
+    {
+        ItemRow& r = types[29][typeId - 1];
+        r.name = typeId == 1 ? "Ruby" : "Sapphire";
+        r.fixed.Set8(31, 30 + 20 * typeId).Set8(36, typeId);
+        r.fixed.Set16(47, 5 * typeId).Set16(49, 3 * typeId).Set16(51, 2 * typeId);
+    }
+    // A timer charm lasting 60 seconds.
+    types[41][0].fixed.Set8(31, 60);
+    // Race, class, grow and sex rules on the two armors of type 17.
+    types[16][0].fixed.Set8(6, 0).Set8(35, 64);
+    types[16][1].fixed.Set8(6, 5).Set8(13, 2).Set8(35, 65);
+    for (int c = 0; c < 6; ++c)
+        types[16][1].fixed.Set8(7 + c, c % 2);
+    // A two-handed weapon, a bow and a staff.
+    types[1][0].name = "Great Sword";
+    types[10][0].name = "Long Bow";
+    types[10][0].fixed.Set8(32, 12).Set8(34, 4);
+    types[0][0].name = "Short Sword";
+    return types;
+}
+
+std::vector<MonsterRow> SampleMonsters()
+{
+    static const char* const names[] = {"Field Rat", "Forest Wolf", "Cave Bat", "Stone Golem", "Bandit",
+                                        "Orc Warrior", "Fire Imp", "Frost Wraith", "Swamp Troll", "Ancient Dragon"};
+    std::vector<MonsterRow> monsters;
+    for (int i = 0; i < 10; ++i)
+    {
+        MonsterRow r;
+        r.name = names[i];
+        r.fixed.Set16(0, 1 + 8 * i).Set16(2, 100 + i).Set8(4, i % 5).Set32(5, 50u + 400u * i * i);
+        r.fixed.Set8(9, 1 + i % 3).Set8(10, 2 + i % 4).Set32(12, 3000).Set8(16, 5).Set32(17, 1500);
+        r.fixed.Set8(23, i % 4).Set8(25, 1).Set8(27, 2).Set16(29, i);
+        monsters.push_back(r);
+    }
+    return monsters;
+}
+
+std::vector<SkillRow> SampleSkills()
+{
+    // Kinds the rules single out: 6, 74 to 76, 88, 90; others plain.
+    static const int kinds[20] = {1, 1, 1, 1, 1, 6, 2, 3, 74, 75, 76, 88, 90, 1001, 2, 3, 4, 5, 7, 8};
+    std::vector<SkillRow> skills;
+    for (int id = 1; id <= 20; ++id)
+    {
+        SkillRow levels;
+        for (int level = 1; level <= 9; ++level)
+            levels[level - 1] = MakeSkillLevel(id, level, kinds[id - 1]);
+        skills.push_back(levels);
+    }
+    // Skill 7: a protective effect (ability 46); skill 8: an effect counted in hours.
+    for (SkillLevelRow& r : skills[6])
+        r.fixed.Set8(87, 46).Set16(88, 1);
+    for (SkillLevelRow& r : skills[7])
+        r.fixed.Set8(111, 1);
+    // Skill 15: a passive stat bonus.
+    for (int level = 1; level <= 9; ++level)
+        skills[14][level - 1].fixed.Set8(21, 0).Set8(87, 4).Set16(88, level);
+    return skills;
+}
+
+std::vector<SkillRow> SampleNpcSkills()
+{
+    std::vector<SkillRow> skills;
+    for (int id = 1; id <= 5; ++id)
+    {
+        SkillRow levels;
+        for (int level = 1; level <= 9; ++level)
+        {
+            levels[level - 1] = MakeSkillLevel(id, level, 1);
+            levels[level - 1].name = "Monster Skill " + std::to_string(id);
+            levels[level - 1].fixed.Set16(4, id); // the player skill whose effects it borrows
+        }
+        skills.push_back(levels);
+    }
+    return skills;
+}
+
+std::vector<CashRow> SampleCashProducts()
+{
+    std::vector<CashRow> products;
+    for (int i = 0; i < 6; ++i)
+    {
+        CashRow r;
+        r.valueA = 100 + i;
+        r.category = 1 + i % 5; // 5 lands on the last page
+        r.valueC = 10 * (i + 1);
+        r.valueD = 1;
+        r.itemCodes[0] = 26 * 1000 + 1;
+        r.itemCounts[0] = static_cast<uint8_t>(5 * (i + 1));
+        if (i % 2)
+        {
+            r.itemCodes[1] = 30 * 1000 + 1;
+            r.itemCounts[1] = 1;
+        }
+        r.name = "Mall Pack " + std::to_string(i + 1);
+        r.key = "PACK" + std::to_string(i + 1);
+        r.text3 = "Sample product";
+        products.push_back(r);
+    }
+    return products;
+}
+
+NpcQuestTable SampleNpcQuests()
+{
+    NpcQuestTable t;
+    for (int id = 1; id <= 3; ++id)
+    {
+        NpcRow r;
+        r.kind = 1;
+        r.id = static_cast<uint16_t>(id);
+        r.value = static_cast<uint8_t>(id);
+        r.values = {1u, 50u, 2000u, 10u + id};
+        r.name = "Merchant " + std::to_string(id);
+        r.description = "Buys and sells.";
+        for (int k = 1; k <= 5; ++k)
+            r.goods.push_back({static_cast<uint8_t>(k + id), 1});
+        if (id == 1)
+            r.questList1 = {1, 2};
+        t.byKind[1].push_back(r);
+    }
+    for (int id = 1; id <= 2; ++id)
+    {
+        NpcRow r;
+        r.kind = 2;
+        r.id = static_cast<uint16_t>(id);
+        r.values = {static_cast<uint32_t>(id - 1), 0u, 0u, 20u + id};
+        r.name = "Gate Keeper " + std::to_string(id);
+        r.description = "Sends travellers on their way.";
+        for (int d = 0; d < 3; ++d)
+        {
+            r.destinations[d].value = static_cast<uint16_t>(1 + d);
+            r.destinations[d].values = {100u * (d + 1), 64u, 64u};
+            r.destinations[d].text = "Town " + std::to_string(d + 1);
+            r.destinations[d].value2 = 500u * (d + 1);
+        }
+        t.byKind[2].push_back(r);
+    }
+    for (int kind = 3; kind <= 13; ++kind)
+    {
+        NpcRow r;
+        r.kind = static_cast<uint8_t>(kind);
+        r.id = 1;
+        r.values = {0u, 0u, 0u, 30u + kind};
+        r.name = "Keeper " + std::to_string(kind);
+        r.description = "Offers a service.";
+        if (kind == 3)
+            r.questList1 = {3};
+        t.byKind[kind].push_back(r);
+    }
+    t.questLists.push_back({1 * 256 + 1, {std::vector<uint16_t>{1, 2}, std::vector<uint16_t>{1}}});
+    t.questLists.push_back({3 * 256 + 1, {std::vector<uint16_t>{3}, std::vector<uint16_t>{}}});
+
+    static const char* const names[] = {"Rats in the Cellar", "Wolf Pelts", "The Lost Ring", "Golem Core",
+                                        "Dragon Hunt"};
+    for (int id = 1; id <= 5; ++id)
+    {
+        QuestRow q;
+        q.id = static_cast<uint16_t>(id);
+        q.name = names[id - 1];
+        q.summary = "Sample quest " + std::to_string(id) + ".";
+        q.fixed.Set16(0, 1 + 10 * (id - 1)).Set16(2, id == 5 ? 60 : 10 * id + 5);
+        q.fixed.Set8(69, 26).Set8(70, 1).Set8(71, static_cast<uint8_t>(id)); // one required item
+        q.results[0].Set16(0, 100 * id).Set32(5, 1000u * id);
+        for (int k = 0; k < 7; ++k)
+            q.texts[k] = "Quest " + std::to_string(id) + " text " + std::to_string(k + 1);
+        t.quests.push_back(q);
+    }
+    return t;
+}
+
+std::vector<KillRankRow> SampleKillRanks()
+{
+    std::vector<KillRankRow> ranks;
+    static const uint32_t thresholds[5] = {1, 50, 300, 1000, 5000};
+    for (int faction = 0; faction < 2; ++faction)
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            KillRankRow r;
+            r.faction = static_cast<uint8_t>(faction);
+            r.threshold = thresholds[i];
+            r.rankValue = static_cast<uint16_t>(i + 1);
+            r.bonuses[0] = {1, static_cast<uint16_t>(2 * (i + 1))};
+            r.bonuses[1] = {static_cast<uint8_t>(2 + i), 5};
+            ranks.push_back(r);
+        }
+    }
+    return ranks;
+}
+
+GuildHouseTable SampleGuildHouse()
+{
+    GuildHouseTable t;
+    t.ignored = 1;
+    t.valueA = 1;
+    t.valueB = 1;
+    static const uint16_t codes[8] = {2, 257, 513, 769, 6, 0, 3, 1025};
+    static const int levels[8] = {4, 4, 4, 4, 6, 4, 6, 4};
+    static const uint8_t values16[8] = {24, 19, 53, 247, 248, 178, 233, 192};
+    int n = 0;
+    for (int c = 0; c < 8; ++c)
+    {
+        for (int level = 0; level < levels[c]; ++level, ++n)
+        {
+            GuildHouseRow& r = t.npcs[n];
+            r.npcCode = codes[c];
+            r.level = static_cast<uint8_t>(level);
+            r.maxRankPlace = c >= 5 ? 14 : 30;
+            r.percent = static_cast<uint8_t>(5 * (level + 1));
+            r.valueA = static_cast<uint8_t>(level / 2);
+            r.valueB = static_cast<uint8_t>(10 * level);
+            r.costA = static_cast<uint16_t>(500 * level);
+            r.costB = static_cast<uint16_t>(100 * level);
+            r.value16 = values16[c];
+            r.textId = static_cast<uint16_t>(8011 + c);
+        }
+    }
+    // NPC 2, 257, 513, 769: two triples of facility maps each.
+    t.facilityMaps = {37, 38, 39, 41, 42, 43, 196, 198, 197, 207, 209, 208,
+                      200, 201, 202, 210, 212, 213, 220, 221, 222, 223, 224, 225};
+    return t;
+}
+
+void AddGameTables(DataFolder& folder)
+{
+    folder.AddMember("data/Item/item.SData", EncodeSData(ItemBody(SampleItemTable())));
+    folder.AddMember("data/Monster/Monster.SData", EncodeSData(MonsterBody(SampleMonsters())));
+    folder.AddMember("data/Character/Skill.SData", EncodeSData(SkillBody(SampleSkills())));
+    folder.AddMember("data/Monster/NpcSkill.SData", EncodeSData(SkillBody(SampleNpcSkills())));
+    folder.AddMember("data/Cash.SData", EncodeSData(CashBody(SampleCashProducts())));
+    folder.AddMember("data/NPC/NpcQuest.SData", EncodeSData(NpcQuestBody(SampleNpcQuests())));
+    folder.AddMember("data/Character/KillStatus.SData", EncodeSData(KillStatusBody(SampleKillRanks())));
+    folder.AddMember("data/Npc/GuildHouse.SData", GuildHouseFileBytes(SampleGuildHouse()));
+}
+
+} // namespace mkdata

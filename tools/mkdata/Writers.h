@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tools/mkdata/DataFolder.h"
+
+// The writers of the sample data folder, one per family of files. Each adds its files to the
+// folder being assembled; mkdata calls every one of them (see kWriters in main.cpp), and tests
+// build their fixtures with the same functions.
+namespace mkdata
+{
+
+// Folder of the small committed sources (tools/mkdata/sources).
+std::filesystem::path SourcesDir();
+// Reads a committed source file whole; empty when missing.
+std::string ReadSource(const std::string& name);
+
+// CONFIG.INI (loose, beside the executable), data/Config.cfg (archive) and the deployment file
+// data/Deployment.cfg (loose, so a test can point it at its own server).
+void WriteSettings(DataFolder& folder);
+// CONFIG.INI with every key at its built-in default.
+std::string DefaultConfigIni();
+// The deployment file with every login, test and internal test server at one address, or
+// (internalTestServer non-empty) the TEST_IP KOREA server, which is the internal test server, at
+// that address.
+std::string DeploymentText(const std::string& address, const std::string& internalTestServer = "");
+
+// data/sysmsg-uni.txt (archive) from every sources/sysmsg-*.txt.
+void WriteSystemMessages(DataFolder& folder);
+// Reads "id "text"" lines (UTF-8, "//" comments) into texts; false and error on a bad line.
+bool ParseSysMsgSource(const std::string& source, std::map<int32_t, std::string>& texts, std::string* error);
+// The UTF-16 little-endian message file (byte-order mark, CR LF line ends, quotes doubled).
+std::string EncodeSysMsgFile(const std::map<int32_t, std::string>& utf8Texts);
+
+// data/filter.txt (archive) from sources/filter.txt, with CR LF line ends.
+void WriteWordFilter(DataFolder& folder);
+
+} // namespace mkdata

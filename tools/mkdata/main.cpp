@@ -1,0 +1,56 @@
+// mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
+#include "tools/mkdata/Writers.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace
+{
+
+struct FamilyWriter
+{
+    const char* name;
+    void (*write)(mkdata::DataFolder&);
+};
+
+// One line per family of files.
+const FamilyWriter kWriters[] = {
+    {"settings", mkdata::WriteSettings},
+    {"system messages", mkdata::WriteSystemMessages},
+    {"word filter", mkdata::WriteWordFilter},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--narrow-index") != 0))
+    {
+        std::fprintf(stderr, "usage: mkdata <out-folder> [--narrow-index]\n");
+        return 2;
+    }
+    mkdata::IndexLayout layout = argc == 3 ? mkdata::IndexLayout::Narrow32 : mkdata::IndexLayout::Wide64;
+    mkdata::DataFolder folder;
+    for (const FamilyWriter& w : kWriters)
+    {
+        try
+        {
+            w.write(folder);
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "mkdata: %s: %s\n", w.name, e.what());
+            return 1;
+        }
+    }
+    std::string error;
+    if (!folder.Write(argv[1], layout, &error))
+    {
+        std::fprintf(stderr, "mkdata: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("mkdata: wrote %zu archive members and %zu loose files to %s\n", folder.Members().size(),
+                folder.LooseFiles().size(), argv[1]);
+    return 0;
+}
