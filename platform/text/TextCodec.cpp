@@ -1,5 +1,6 @@
 #include "platform/text/TextCodec.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <iconv.h>
@@ -65,8 +66,10 @@ private:
 
 thread_local ConverterCache t_cache;
 
+constexpr int kFromUtf16 = -1; // source marker for Convert
+
 // Converts bytes; input that cannot be converted is replaced with the target's "?" and skipped
-// (one byte, or the whole double-byte pair when the source is a double-byte code page).
+// whole (a double-byte pair, a UTF-8 sequence, a UTF-16 unit or surrogate pair).
 std::string Convert(std::string_view input, const std::string& from, const std::string& to,
                     const std::string& replacement, int fromCodePage)
 {
@@ -92,9 +95,15 @@ std::string Convert(std::string_view input, const std::string& from, const std::
             continue;
         // EILSEQ or EINVAL (truncated sequence at the end): replace and move on.
         out += replacement;
+        const uint8_t lead = static_cast<uint8_t>(*in);
         size_t skip = 1;
-        if (fromCodePage != 0 && inLeft >= 2 && IsDbcsLeadByte(fromCodePage, static_cast<uint8_t>(*in)))
+        if (fromCodePage == kFromUtf16)
+            skip = (inLeft >= 4 && (static_cast<uint8_t>(in[1]) & 0xFC) == 0xD8) ? 4 : 2;
+        else if (fromCodePage == kCodePageUtf8)
+            skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        else if (fromCodePage != 0 && IsDbcsLeadByte(fromCodePage, lead))
             skip = 2;
+        skip = std::min(skip, inLeft);
         in += skip;
         inLeft -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -203,21 +212,21 @@ std::u16string ToUtf16(std::string_view bytes, int codePage)
 std::string FromUtf16(std::u16string_view text, int codePage)
 {
     const int cp = ResolveCodePage(codePage);
-    return Convert(Utf16Bytes(text), "UTF-16LE", IconvName(cp), kQuestion, 0);
+    return Convert(Utf16Bytes(text), "UTF-16LE", IconvName(cp), kQuestion, kFromUtf16);
 }
 
 std::string ToUtf8(std::string_view bytes, int codePage)
 {
     const int cp = ResolveCodePage(codePage);
     if (cp == kCodePageUtf8)
-        return Convert(bytes, "UTF-8", "UTF-8", kQuestion, 0);
+        return Convert(bytes, "UTF-8", "UTF-8", kQuestion, kCodePageUtf8);
     return Convert(bytes, IconvName(cp), "UTF-8", kQuestion, cp);
 }
 
 std::string FromUtf8(std::string_view utf8, int codePage)
 {
     const int cp = ResolveCodePage(codePage);
-    return Convert(utf8, "UTF-8", IconvName(cp), kQuestion, 0);
+    return Convert(utf8, "UTF-8", IconvName(cp), kQuestion, kCodePageUtf8);
 }
 
 size_t SafePrefixLength(std::string_view text, size_t maxBytes, int codePage)

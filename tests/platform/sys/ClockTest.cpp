@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "platform/sys/Clock.h"
+#include "platform/sys/CrtRand.h"
+
+namespace
+{
+
+TEST(Clock, RealClockAdvancesWithSleep)
+{
+    const uint32_t t0 = platform::GetTickCount();
+    const int64_t c0 = platform::PerfCounter();
+    platform::SleepMs(20);
+    const uint32_t elapsed = platform::GetTickCount() - t0;
+    EXPECT_GE(elapsed, 20u);
+    EXPECT_LT(elapsed, 5000u);
+    ASSERT_GT(platform::PerfFrequency(), 0);
+    const double seconds = static_cast<double>(platform::PerfCounter() - c0) / static_cast<double>(platform::PerfFrequency());
+    EXPECT_GE(seconds, 0.019);
+}
+
+TEST(Clock, ManualClockDrivesBothCountersAndWrapsSafely)
+{
+    {
+        platform::ScopedManualClock clock(0xFFFFFFF0u);
+        const uint32_t before = platform::GetTickCount();
+        EXPECT_EQ(before, 0xFFFFFFF0u);
+        clock.Advance(0x20);
+        // Differences stay right across the wrap.
+        EXPECT_EQ(static_cast<uint32_t>(platform::GetTickCount() - before), 0x20u);
+        EXPECT_EQ(platform::GetTickCount(), 0x10u);
+        EXPECT_EQ(platform::PerfFrequency(), 1000000);
+        clock.Set(1500);
+        EXPECT_EQ(platform::PerfCounter(), 1500000);
+    }
+    // The real clock is back.
+    EXPECT_GT(platform::PerfFrequency(), 1000000);
+}
+
+TEST(Clock, PerfSourceWithoutCounter)
+{
+    platform::SetPerfSource(nullptr, 0);
+    EXPECT_EQ(platform::PerfFrequency(), 0);
+    platform::SetPerfSource(nullptr, 1);
+    EXPECT_GT(platform::PerfFrequency(), 0);
+}
+
+// The run-time library's well-known sequence: seed 1 (the default) gives 41, 18467, 6334, ...
+TEST(CrtRand, MatchesTheRunTimeLibrarySequence)
+{
+    platform::Srand(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    for (int e : expected)
+        EXPECT_EQ(platform::Rand(), e);
+
+    // The formula itself for another seed, with the state kept across calls.
+    platform::Srand(12345);
+    uint32_t state = 12345;
+    for (int i = 0; i < 1000; ++i)
+    {
+        state = state * 214013u + 2531011u;
+        const int r = platform::Rand();
+        ASSERT_EQ(r, static_cast<int>((state >> 16) & 0x7FFF));
+        ASSERT_GE(r, 0);
+        ASSERT_LE(r, platform::kRandMax);
+    }
+}
+
+} // namespace
