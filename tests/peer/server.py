@@ -354,12 +354,20 @@ class Session:
         opcode = struct.unpack_from("<H", payload)[0] if len(payload) >= 2 else 0
         self.peer.log.write("sent", self.index, "%04x" % opcode, name, payload.hex())
         body = self.cs.encipher_to_client(payload) if encipher else payload
+        # What the client does to its cipher on reading this message. Done before the bytes leave:
+        # the client may answer (or reconnect) on another session at once.
+        self._after_send(opcode, payload[2:])
         self._send_bytes(struct.pack("<H", len(body) + 2) + body)
-        # What the client does to its receive direction on reading these messages.
+
+    def _after_send(self, opcode, body):
         if opcode in messages.SWITCHES_RECEIVE_MODE:
             self.cs.switch_receive_mode()
         elif opcode in messages.RESTORES_RECEIVE_MODE:
             self.cs.restore_receive_mode()
+        elif opcode == 0xA301 and len(body) >= 18 and body[0] == 0:
+            self.cs.set_xor_table(body[1], body[2:18])
+        elif opcode == messages.SERVER_MOVE and len(body) >= 36:
+            self.cs.install_key(body[4:36])
 
     # --- message helpers -------------------------------------------------------------------
 
@@ -444,13 +452,6 @@ class Session:
         if "truncate" in step:
             payload = payload[:int(step["truncate"])]
         self.send_payload(payload, message.name, encipher=not step.get("plain", False))
-        self._after_send(message.opcode, body)
-
-    def _after_send(self, opcode, body):
-        if opcode == 0xA301 and len(body) >= 18 and body[0] == 0:
-            self.cs.set_xor_table(body[1], body[2:18])
-        elif opcode == messages.SERVER_MOVE and len(body) >= 36:
-            self.cs.install_key(body[4:36])
 
     def step_expect(self, step):
         key = step.get("msg", step.get("opcode"))
