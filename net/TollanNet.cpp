@@ -39,6 +39,10 @@ int32_t g_backlogLength = 0;
 // Set once a send failure was reported for the current connection; later frames are dropped.
 bool g_sendFailed = false;
 
+// Test hook replacing the socket on the send path.
+TollanNet_FrameTap g_sendTap = nullptr;
+void* g_sendTapContext = nullptr;
+
 // Action-reply gate.
 uint32_t g_replyFree = 1;
 uint32_t g_replySendTime = 0;
@@ -72,6 +76,11 @@ void QueueLocked(const uint8_t* bytes, int32_t length)
 // frame goes behind it; a partial send queues the remainder.
 void SendFrameLocked(const uint8_t* frame, int32_t length)
 {
+    if (g_sendTap)
+    {
+        g_sendTap(g_sendTapContext, frame, length);
+        return;
+    }
     if (g_socket == NetInvalidSocket || g_sendFailed)
         return;
     int32_t sent = 0;
@@ -446,6 +455,13 @@ void UnpackMoveFlags(uint8_t flags, uint8_t* motionCode, uint8_t* modeFlag, uint
     *modeFlag = (flags >> 6) & 1;
     *movingFlag = (flags >> 7) & 1;
     *motionCode = flags & 0x3F;
+}
+
+void TollanNet_SetSendTap(TollanNet_FrameTap tap, void* context)
+{
+    std::lock_guard<std::mutex> lock(g_sendLock);
+    g_sendTap = tap;
+    g_sendTapContext = context;
 }
 
 void TollanNet_ResetForTest()

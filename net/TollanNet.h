@@ -85,6 +85,11 @@ uint32_t TollanNet_CheckReply(uint32_t now);
 void PackMoveFlags(uint8_t* destination, uint8_t motionCode, uint8_t modeFlag, uint8_t movingFlag);
 void UnpackMoveFlags(uint8_t flags, uint8_t* motionCode, uint8_t* modeFlag, uint8_t* movingFlag);
 
+// Test hook: while a tap is set, every frame the send path would write to the socket (length field
+// and payload, enciphered when sending is enabled) goes to the tap instead, socket or not.
+using TollanNet_FrameTap = void (*)(void* context, const uint8_t* frame, int32_t length);
+void TollanNet_SetSendTap(TollanNet_FrameTap tap, void* context);
+
 // Back to the start-up state: socket closed, buffers and backlog empty, reply gate free, receiver
 // and options kept. For tests.
 void TollanNet_ResetForTest();
