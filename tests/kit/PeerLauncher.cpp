@@ -40,6 +40,82 @@ std::string PeerScriptPath()
     return (std::filesystem::path(__FILE__).parent_path().parent_path() / "peer" / "peer.py").string();
 }
 
+std::string WireScriptPath()
+{
+    return (std::filesystem::path(PeerScriptPath()).parent_path() / "wire.py").string();
+}
+
+// Runs a program with the given standard input; its standard output in *out. False when it could
+// not run or ended with a non-zero status.
+bool RunProcess(std::vector<std::string> args, const std::string& input, std::string* out)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int in[2], outp[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(outp, O_CLOEXEC) != 0)
+    {
+        ::close(in[0]);
+        ::close(in[1]);
+        return false;
+    }
+    pid_t pid = ::fork();
+    if (pid < 0)
+    {
+        for (int fd : {in[0], in[1], outp[0], outp[1]})
+            ::close(fd);
+        return false;
+    }
+    if (pid == 0)
+    {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(outp[1], STDOUT_FILENO);
+        ::close_range(3, ~0U, 0);
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ::close(in[0]);
+    ::close(outp[1]);
+    // The script reads all its input before it writes, so writing everything first cannot block.
+    size_t done = 0;
+    while (done < input.size())
+    {
+        ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(in[1]);
+    out->clear();
+    char buf[4096];
+    for (;;)
+    {
+        ssize_t n = ::read(outp[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        out->append(buf, static_cast<size_t>(n));
+    }
+    ::close(outp[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string ToHex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes)
+    {
+        hex.push_back(digits[c >> 4]);
+        hex.push_back(digits[c & 15]);
+    }
+    return hex;
+}
+
 std::vector<std::string> SplitTabs(const std::string& line)
 {
     std::vector<std::string> parts;
@@ -440,5 +516,72 @@ bool PeerLauncher::WaitUntil(const std::function<bool()>& condition, int timeout
         std::this_thread::sleep_for(std::chrono::milliseconds(pump ? 1 : 5));
     }
 }
+
+namespace PeerCodec
+{
+
+std::vector<std::string> Encode(const std::string& direction, const std::string& requestsJson, std::string* error)
+{
+    std::string out;
+    bool ok = RunProcess({PythonPath(), "-B", WireScriptPath(), "encode", direction}, requestsJson, &out);
+    std::vector<std::string> payloads;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.rfind("error\t", 0) == 0)
+        {
+            ok = false;
+            if (error)
+                *error = Unescape(line.substr(6));
+        }
+        else if (!line.empty())
+            payloads.push_back(FromHex(line));
+    }
+    if (!ok)
+    {
+        if (error && error->empty())
+            *error = "wire.py encode failed";
+        payloads.clear();
+    }
+    return payloads;
+}
+
+std::vector<PeerFrame> Decode(const std::string& direction, const std::vector<std::string>& payloads, std::string* error)
+{
+    std::string input;
+    for (const std::string& p : payloads)
+        input += (p.empty() ? std::string("00") : ToHex(p)) + "\n";
+    std::string out;
+    bool ok = RunProcess({PythonPath(), "-B", WireScriptPath(), "decode", direction}, input, &out);
+    std::vector<PeerFrame> frames;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::vector<std::string> p = SplitTabs(line);
+        if (p[0] == "frame" && p.size() >= 4)
+        {
+            PeerFrame f;
+            f.opcode = static_cast<uint16_t>(std::strtoul(p[1].c_str(), nullptr, 16));
+            f.name = p[2];
+            f.payload = FromHex(p[3]);
+            frames.push_back(std::move(f));
+        }
+        else if (p[0] == "field" && p.size() >= 3 && !frames.empty())
+            frames.back().fields[p[1]] = Unescape(p[2]);
+        else if (p[0] == "error" && error)
+            *error = Unescape(line.substr(6));
+    }
+    if (!ok)
+    {
+        if (error && error->empty())
+            *error = "wire.py decode failed";
+        frames.clear();
+    }
+    return frames;
+}
+
+} // namespace PeerCodec
 
 } // namespace testkit

@@ -104,4 +104,19 @@ private:
     pid_t m_pid = -1;
 };
 
+// The peer's message tables (tests/peer/messages.py) used as a second, independent implementation of
+// the layouts: expected bytes of a message, or a decoding of captured payloads. Each call runs
+// tests/peer/wire.py once (about 50 ms), so batch the messages of a test into one call.
+namespace PeerCodec
+{
+// Payloads (opcode included) of the messages in requestsJson, a JSON object or list of objects
+// {"msg": name or "0x1234", "fields": {...}} in the peer's script notation; direction is "client"
+// or "server". Empty, with the reason in *error, when the peer refuses a request.
+std::vector<std::string> Encode(const std::string& direction, const std::string& requestsJson,
+                                std::string* error = nullptr);
+// Decodes payloads (opcode included) as the peer does; session and port stay unset.
+std::vector<PeerFrame> Decode(const std::string& direction, const std::vector<std::string>& payloads,
+                              std::string* error = nullptr);
+} // namespace PeerCodec
+
 } // namespace testkit

@@ -180,3 +180,32 @@ TEST(PeerLauncher, RefusesABadScript)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(PeerCodec, EncodesAndDecodesWithThePeerTables)
+{
+    std::string error;
+    auto payloads = testkit::PeerCodec::Encode("server", R"([
+        {"msg": "Server_Select", "fields": {"status": 0, "address": "10.1.2.3"}},
+        {"msg": "Char_ListEntry", "fields": {"slot": 3, "char_id": 0}}])", &error);
+    ASSERT_EQ(payloads.size(), 2u) << error;
+    EXPECT_EQ(payloads[0], std::string("\x02\xA2\x00\x0A\x01\x02\x03", 7));
+    EXPECT_EQ(payloads[1], std::string("\x01\x01\x03\x00\x00\x00\x00", 7));
+
+    std::string create = std::string("\x02\x01\x01\x02\x03\x04\x05\x02\x00\x01", 10) + std::string("Ab\0", 3);
+    auto frames = testkit::PeerCodec::Decode("client", {create, std::string("\x04\x01\x05", 3)}, &error);
+    ASSERT_EQ(frames.size(), 2u) << error;
+    EXPECT_EQ(frames[0].name, "Char_Create");
+    EXPECT_EQ(frames[0].Field("name"), "Ab");
+    EXPECT_EQ(frames[0].Int("sex"), 1);
+    EXPECT_EQ(frames[1].name, "Char_Select");
+    EXPECT_EQ(frames[1].Int("char_id"), 5);
+    EXPECT_EQ(frames[1].Field("_short"), "1");
+
+    EXPECT_TRUE(testkit::PeerCodec::Encode("server", R"({"msg": "No_Such"})", &error).empty());
+    EXPECT_NE(error.find("No_Such"), std::string::npos) << error;
+}
+
+} // namespace

@@ -327,3 +327,15 @@ def _text(v):
     if isinstance(v, float):
         return repr(v)
     return str(v)
+
+
+def escape(text):
+    """Text for the log: backslash, control and non-ASCII characters as \\xNN."""
+    out = []
+    for ch in str(text):
+        code = ord(ch)
+        if ch == "\\" or code < 0x20 or code > 0x7E:
+            out.append("\\x%02x" % (code & 0xFF))
+        else:
+            out.append(ch)
+    return "".join(out)

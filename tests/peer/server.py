@@ -35,17 +35,6 @@ class PeerClosed(Exception):
     """The client closed the connection."""
 
 
-def _escape(text):
-    out = []
-    for ch in str(text):
-        code = ord(ch)
-        if ch == "\\" or code < 0x20 or code > 0x7E:
-            out.append("\\x%02x" % (code & 0xFF))
-        else:
-            out.append(ch)
-    return "".join(out)
-
-
 class Log:
     def __init__(self, path, echo=None):
         self._lock = threading.Lock()
@@ -275,7 +264,7 @@ class Session:
         what = step.get("do", "?")
         if "msg" in step:
             what += " " + str(step["msg"])
-        self.peer.log.write("error", _escape("session %d step %d (%s): %s" % (self.index, number, what, text)))
+        self.peer.log.write("error", codec.escape("session %d step %d (%s): %s" % (self.index, number, what, text)))
 
     def _close(self):
         if not self.closed:
@@ -343,7 +332,7 @@ class Session:
         lines = [("recv", self.index, "%04x" % opcode, message.name if message else "", payload.hex())]
         if message is not None:
             result = codec.decode_body(message, payload[2:])
-            lines += [("field", key, _escape(value)) for key, value in codec.flatten(result.values)]
+            lines += [("field", key, codec.escape(value)) for key, value in codec.flatten(result.values)]
             if result.short:
                 lines.append(("field", "_short", "1"))
             if result.extra:
@@ -463,14 +452,26 @@ class Session:
             want = codec.Message(want.opcode, "0x%04X" % want.opcode, "client", want.fields)
         self._expect(step, want)
 
-    def step_key_exchange(self, step):
+    def step_key_offer(self, step):
+        """Sends the key offer. Overrides for malformed offers: exponent_length, modulus_length (the
+        header bytes) and exponent, modulus (hex field contents)."""
         kind = int(step.get("kind", 0))
         kp = self.peer.get_keypair()
-        exponent, modulus = kp.exponent_bytes(), kp.modulus_bytes()
-        fields = {"kind": kind, "exponent_length": len(exponent), "modulus_length": len(modulus),
+        exponent = codec.bytes_from_hex(step["exponent"]) if "exponent" in step else kp.exponent_bytes()
+        modulus = codec.bytes_from_hex(step["modulus"]) if "modulus" in step else kp.modulus_bytes()
+        fields = {"kind": kind,
+                  "exponent_length": int(step.get("exponent_length", len(exponent))),
+                  "modulus_length": int(step.get("modulus_length", len(modulus))),
                   "exponent": exponent.hex(), "modulus": modulus.hex()}
         offer = messages.find(messages.SERVER, "Login_KeyExchange")
         self.send_payload(codec.encode_payload(offer, fields), offer.name)
+        self.offer = (kind, kp, modulus[:fields["modulus_length"]])
+
+    def step_key_answer(self, step):
+        """Expects the client's plain key answer to the last offer, derives the keys, enables the cipher."""
+        if getattr(self, "offer", None) is None:
+            raise ScriptError("key_answer without a key_offer before it")
+        kind, kp, modulus = self.offer
         want = messages.find(messages.CLIENT, "Login_KeyExchange")
         payload, values = self._expect(step, want)
         length = values["length"]
@@ -485,6 +486,10 @@ class Session:
             raise ScriptError("the secret has its highest bit set")
         self.cs.key_exchange(kind, secret, modulus)
         self.cs.enable()
+
+    def step_key_exchange(self, step):
+        self.step_key_offer({"kind": step.get("kind", 0)})
+        self.step_key_answer(step)
 
     def step_game_login(self, step):
         want = messages.find(messages.CLIENT, "GameServer_Login")

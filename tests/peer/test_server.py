@@ -268,6 +268,26 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_malformed_key_offers(self):
+        cases = [
+            ({"exponent_length": 65}, "exponent_length", 65),
+            ({"modulus_length": 129}, "modulus_length", 129),
+            ({"modulus": "00" * 128}, "modulus", "00" * 128),
+        ]
+        for override, key, value in cases:
+            with self.subTest(key=key):
+                step = {"do": "key_offer", "kind": 0}
+                step.update(override)
+                peer = self.run_peer({"sessions": [{"port": "login", "steps": [step, {"do": "expect_close"}]}]})
+                c = self.client()
+                c.connect(peer.address, server.LOGIN_PORT)
+                opcode, values, payload = c.receive()
+                self.assertEqual((opcode, len(payload)), (0xA101, 197))
+                self.assertEqual(values[key], value)
+                c.close()
+                self.wait_finished(peer)
+                self.assertEqual(self.errors(), [])
+
     def test_unscripted_connection_is_closed(self):
         peer = self.run_peer({"sessions": []})
         c = self.client()
