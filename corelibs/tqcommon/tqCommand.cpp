@@ -5,6 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "corelibs/tqcommon/tqFile.h"
+#include "corelibs/tqcommon/tqFileUtil.h"
+#include "corelibs/tqcommon/tqString.h"
+#include "platform/sysinfo/SysInfo.h"
+
 constinit tqCommand GlobalConfig;
 
 namespace
@@ -14,47 +19,13 @@ const std::string kEmpty;
 
 std::string Lower(std::string s)
 {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    tqToLower(s);
     return s;
 }
 
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && IsTrimmed(s[b]))
-        ++b;
-    while (e > b && IsTrimmed(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
+std::string Trim(std::string s) { return tqTrim(s); }
 
 bool IsSeparator(char c) { return c == '\t' || c == ':' || c == '='; }
-
-std::vector<std::string> SplitBlanks(const std::string& s)
-{
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size())
-    {
-        while (i < s.size() && s[i] == ' ')
-            ++i;
-        size_t j = i;
-        while (j < s.size() && s[j] != ' ')
-            ++j;
-        if (j > i)
-        {
-            std::string piece = Trim(s.substr(i, j - i));
-            if (!piece.empty())
-                out.push_back(piece);
-        }
-        i = j;
-    }
-    return out;
-}
 
 // One key line: key before the first separator, value after the run of separators.
 void ParseKeyLine(const std::string& line, std::string& key, std::string& value, bool& ok)
@@ -159,75 +130,70 @@ bool tqCommand::Load(const char* data, int size, bool owned)
 {
     SectionMap& map = Map();
     std::string current;
-    size_t n = (data && size > 0) ? static_cast<size_t>(size) : 0;
-    size_t pos = 0;
-    while (pos < n)
     {
-        size_t end = pos;
-        while (end < n && data[end] != '\n' && data[end] != '\0')
-            ++end;
-        std::string line(data + pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        pos = end < n ? end + 1 : n;
-
-        if (line.empty())
-            continue;
-        char first = line[0];
-        if (first == '#' || first == ';' || first == '@')
-            continue;
-        if (first == '[' && line.back() == ']' && line.size() >= 2)
+        tqMemFile text(const_cast<char*>(data), (data && size > 0) ? static_cast<uint32_t>(size) : 0, false);
+        std::string line;
+        while (!text.IsEOF())
         {
-            current = Lower(line.substr(1, line.size() - 2));
-            map[current];
-            continue;
+            text.ReadLine(line);
+            if (line.empty())
+                continue;
+            char first = line[0];
+            if (first == '#' || first == ';' || first == '@')
+                continue;
+            if (first == '[' && line.size() >= 2 && line.back() == ']')
+            {
+                current = Lower(line.substr(1, line.size() - 2));
+                map[current];
+                continue;
+            }
+            std::string key, value;
+            bool ok = false;
+            ParseKeyLine(line, key, value, ok);
+            if (ok)
+                map[current][Lower(key)] = value;
         }
-        std::string key, value;
-        bool ok = false;
-        ParseKeyLine(line, key, value, ok);
-        if (ok)
-            map[current][Lower(key)] = value;
     }
     if (owned)
-        delete[] data;
+        std::free(const_cast<char*>(data));
     m_loaded = true;
     return true;
 }
 
 bool tqCommand::LoadFile(const std::string& path)
 {
-    // Replaced by the whole-file utilities once they exist.
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    uint32_t size = 0;
+    char* data = tqFileUtil::LoadMaybeZipped(path, &size);
+    if (!data)
         return false;
-    std::string bytes;
-    char buf[4096];
-    size_t k;
-    while ((k = std::fread(buf, 1, sizeof(buf), f)) > 0)
-        bytes.append(buf, k);
-    std::fclose(f);
-    return Load(bytes.data(), static_cast<int>(bytes.size()), false);
+    return Load(data, static_cast<int>(size), true);
 }
 
 bool tqCommand::Save(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    // Settings files may hold credentials: a new one is readable by its owner alone.
+    tqFile file;
+    if (!file.Open(path, TQ_FILE_WRITE | TQ_FILE_TEXT | TQ_FILE_OWNER_ONLY))
         return true;
-    std::fprintf(f, "# %s\r\r\n\r\r\n", path.c_str());
+    file.WriteLine("# " + path);
+    file.WriteLine("");
     for (const auto& [name, keys] : Sections())
     {
-        std::fputs("\r\r\n", f);
+        file.WriteLine("");
         if (!name.empty())
-            std::fprintf(f, "[%s]\r\r\n", name.c_str());
+            file.WriteLine("[" + name + "]");
         for (const auto& [k, v] : keys)
-            std::fprintf(f, "%s=%s\r\r\n", k.c_str(), v.c_str());
+            file.WriteLine(k + "=" + v);
     }
-    std::fclose(f);
+    file.Close();
     return true;
 }
 
-bool tqCommand::SaveCompressed(const std::string& path) { return Save(path) && false; }
+bool tqCommand::SaveCompressed(const std::string& path)
+{
+    Save(path);
+    return tqFileUtil::ZipFile(path);
+}
 
 bool tqCommand::HasSection(const std::string& section) const
 {
@@ -302,10 +268,17 @@ tqCommand::tqSection tqCommand::Section(const std::string& name)
 
 bool tqCommand::ParseCommandLine(const std::string& text)
 {
-    std::string line = Trim(text);
+    std::string line = text;
+    if (line.empty())
+    {
+        // The process's own arguments after the program path.
+        for (const std::string& arg : platform::ProcessArguments())
+            line += (line.empty() ? "" : " ") + arg;
+    }
+    line = Trim(line);
     if (line.empty())
         return false;
-    for (const std::string& piece : SplitBlanks(line))
+    for (const std::string& piece : tqSplit(line, " "))
     {
         size_t eq = piece.find('=');
         std::string key = piece.substr(0, eq);
@@ -317,6 +290,8 @@ bool tqCommand::ParseCommandLine(const std::string& text)
                 ++v;
             value = piece.substr(v);
         }
+        if (piece.empty())
+            continue;
         if (value.empty())
             value = "true";
         Set("commandline", Trim(key), Trim(value));
@@ -326,7 +301,7 @@ bool tqCommand::ParseCommandLine(const std::string& text)
 
 std::string tqCommand::MakeCommandLine(const std::string& excluded)
 {
-    std::vector<std::string> skip = SplitBlanks(Lower(excluded));
+    std::vector<std::string> skip = tqSplit(Lower(excluded), " ");
     if (!m_sections)
         return std::string();
     auto s = m_sections->find("commandline");

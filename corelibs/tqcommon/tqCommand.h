@@ -69,7 +69,7 @@ public:
     // untouched) when the file is missing, unreadable or a damaged container.
     bool LoadFile(const std::string& path);
     // Parses size bytes of text into the store without clearing it first. When owned, data is a
-    // block from new[] (as the file utilities hand out) and is freed here. Always true.
+    // malloc block (as the file utilities hand out) and is freed here. Always true.
     bool Load(const char* data, int size, bool owned);
     // Writes the store as text. True also when the file cannot be opened (then nothing is written).
     bool Save(const std::string& path);

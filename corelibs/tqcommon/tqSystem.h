@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <string>
 
+// The build's packed version (major.minor.build.private, one byte each); 0 when not set.
+#ifndef TQ_APP_VERSION
+#define TQ_APP_VERSION 0u
+#endif
+
 // A rectangle of the display in pixels (left, top, right, bottom).
 struct tqRect
 {
@@ -73,6 +78,8 @@ public:
     // The text of a numeric id from the string-resource library, or
     // "**UnKnown Define Code** ?<id> 0x<id hex>?" when it has none.
     static std::string GetDefineString(long id);
+    // The string table in use ("" when none).
+    static const std::string& GetResourceFileName();
 
     // The executable's path with "/" separators, its folder (with its last "/") and its name.
     static const std::string& GetCurrentModuleFileName();
@@ -92,6 +99,8 @@ public:
     // The file version of the file at path packed as major.minor.build.private bytes; 0 and false
     // when there is none.
     static bool AppVersion(const std::string& path, uint32_t& version);
+    // The version of this program's own file (the build's TQ_APP_VERSION; 0 for none).
+    static void SetOwnVersion(uint32_t version);
 
     static int GetCharsetOfLanguage(uint16_t languageId);
     static int GetCodePageOfLanguage(uint16_t languageId);
