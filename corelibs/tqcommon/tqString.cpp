@@ -237,7 +237,9 @@ std::vector<std::string> tqWrapText(const std::string& text, int width)
             lineStart = lastSpace;
             while (lineStart < len && text[lineStart] == ' ')
                 ++lineStart;
-            count = 0;
+            // The bytes of the new line up to pos have been walked already and count toward it;
+            // starting again from 0 would let the next line grow past the width.
+            count = pos + 1 > lineStart ? pos + 1 - lineStart : 0;
         }
         else
         {

@@ -86,7 +86,9 @@ ScopedManualClock::ScopedManualClock(uint32_t startMs) : m_us(static_cast<uint64
 {
     g_manual = this;
     SetTickSource([] { return g_manual ? static_cast<uint32_t>(g_manual->m_us / 1000) : 0u; });
-    SetPerfSource([] { return g_manual ? static_cast<int64_t>(g_manual->m_us) : int64_t{0}; }, 1000000);
+    // Nanoseconds at the real counter's frequency, so a reader that kept the frequency from an
+    // earlier reading stays right.
+    SetPerfSource([] { return g_manual ? static_cast<int64_t>(g_manual->m_us) * 1000 : int64_t{0}; }, 1000000000);
 }
 
 ScopedManualClock::~ScopedManualClock()

@@ -27,7 +27,7 @@ using PerfSource = std::function<int64_t()>;
 void SetPerfSource(PerfSource counter, int64_t frequency);
 
 // A hand-driven clock for tests: while it lives, GetTickCount() returns its value and
-// PerfCounter() its value in microseconds (PerfFrequency() 1,000,000).
+// PerfCounter() its value in nanoseconds (PerfFrequency() 1,000,000,000 like the real counter).
 class ScopedManualClock
 {
 public:

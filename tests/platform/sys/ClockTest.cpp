@@ -29,12 +29,12 @@ TEST(Clock, ManualClockDrivesBothCountersAndWrapsSafely)
         // Differences stay right across the wrap.
         EXPECT_EQ(static_cast<uint32_t>(platform::GetTickCount() - before), 0x20u);
         EXPECT_EQ(platform::GetTickCount(), 0x10u);
-        EXPECT_EQ(platform::PerfFrequency(), 1000000);
+        EXPECT_EQ(platform::PerfFrequency(), 1000000000);
         clock.Set(1500);
-        EXPECT_EQ(platform::PerfCounter(), 1500000);
+        EXPECT_EQ(platform::PerfCounter(), INT64_C(1500000000));
     }
     // The real clock is back.
-    EXPECT_GT(platform::PerfFrequency(), 1000000);
+    EXPECT_GT(platform::PerfCounter(), INT64_C(1500000000));
 }
 
 TEST(Clock, PerfSourceWithoutCounter)
