@@ -84,7 +84,31 @@ def load_script(text):
         for step in s.get("steps", []):
             if "do" not in step or not hasattr(Session, "step_" + str(step["do"])):
                 raise ScriptError("unknown step %r" % (step,))
+            _check_step(step)
     return script
+
+
+def _is_opcode(key):
+    return isinstance(key, int) or str(key).lower().startswith("0x")
+
+
+def _check_step(step):
+    """Refuses unknown message names and fields when the script is loaded, not when the step runs."""
+    key = step.get("msg", step.get("opcode"))
+    if step["do"] == "send":
+        if key is None:
+            raise ScriptError("send needs \"msg\" or \"opcode\": %r" % (step,))
+        message = messages.find(messages.SERVER, key)
+        if message is None and not _is_opcode(key):
+            raise ScriptError("no server message %r" % (key,))
+        if message is not None and "body_hex" not in step:
+            try:
+                codec.encode_body(message, step.get("fields", {}), {"address": "127.0.0.1"})
+            except (ValueError, TypeError) as e:
+                raise ScriptError("%s: %s" % (key, e))
+    elif step["do"] == "expect" and key is not None:
+        if messages.find(messages.CLIENT, key) is None and not _is_opcode(key):
+            raise ScriptError("no client message %r" % (key,))
 
 
 class Peer:
@@ -125,6 +149,9 @@ class Peer:
     def serve(self):
         self.log.write("listening", self.address)
         self._check_finished()
+        if any(s["port"] == LOGIN_PORT for s in self.script["sessions"]):
+            # Make the RSA key while the client connects, not when the offer is due.
+            threading.Thread(target=self.get_keypair, daemon=True).start()
         while not self.stop.is_set():
             ready, _, _ = select.select([s for s, _ in self.listeners], [], [], 0.05)
             for s, role in self.listeners:
@@ -444,12 +471,17 @@ class Session:
 
     def step_expect(self, step):
         key = step.get("msg", step.get("opcode"))
-        want = messages.find(messages.CLIENT, key) if key is not None else None
-        if key is not None and want is None:
-            raise ScriptError("no client message %r" % (key,))
-        if want is not None and (isinstance(key, int) or str(key).lower().startswith("0x")):
-            # an opcode asks for exactly that opcode
-            want = codec.Message(want.opcode, "0x%04X" % want.opcode, "client", want.fields)
+        want = None
+        if key is not None:
+            if _is_opcode(key):
+                # an opcode asks for exactly that opcode, with or without a layout in the table
+                opcode = key if isinstance(key, int) else int(str(key), 16)
+                known = messages.CLIENT.get(opcode)
+                want = codec.Message(opcode, "0x%04X" % opcode, "client", known.fields if known else [])
+            else:
+                want = messages.find(messages.CLIENT, key)
+                if want is None:
+                    raise ScriptError("no client message %r" % (key,))
         self._expect(step, want)
 
     def step_key_offer(self, step):

@@ -296,5 +296,25 @@ class HandshakeTest(PeerTestCase):
             c.receive()
 
 
+class ScriptLoadTest(unittest.TestCase):
+    def test_bad_steps_are_refused_when_loading(self):
+        bad = [
+            {"do": "dance"},
+            {"do": "send", "msg": "No_Such"},
+            {"do": "send", "msg": "Conn_Kick", "fields": {"reasn": 1}},
+            {"do": "send"},
+            {"do": "expect", "msg": "No_Such"},
+        ]
+        for step in bad:
+            with self.subTest(step=step), self.assertRaises(server.ScriptError):
+                server.load_script(json.dumps({"sessions": [{"port": "login", "steps": [step]}]}))
+        with self.assertRaises(server.ScriptError):
+            server.load_script(json.dumps({"sessions": [{"port": 1234}]}))
+
+    def test_raw_opcodes_are_accepted(self):
+        server.load_script(json.dumps({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "0x0501"}, {"do": "send", "msg": "0x1c05", "body_hex": "0102"}]}]}))
+
+
 if __name__ == "__main__":
     unittest.main()
