@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 
+#include "corelibs/tqcommon/MiniDumper.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
 #include "corelibs/tqcommon/tqSystem.h"
@@ -168,14 +169,6 @@ std::deque<std::string>& EnteredFunctions()
 
 std::atomic<tqQuitRequestFunc> g_quitHandler{nullptr};
 
-void CrashReportText(const std::string& text)
-{
-    (void)text;
-}
-
-void CrashReportWithoutDump()
-{
-}
 
 const ErrorEntry* FindError(int number)
 {
@@ -318,8 +311,8 @@ bool FatalError(int code, const std::string& message, const char* function, cons
 
     // The crash handler closes the logs and sends its report (with this text when it mails).
     if (GetErrorReportMode() == 2)
-        CrashReportText(dialogText + "\r\nError Report : ");
-    CrashReportWithoutDump();
+        MiniDumper::SetReportText(3, dialogText + "\r\nError Report : ");
+    MiniDumper::ExceptionFilter(nullptr);
 
     const tqQuitRequestFunc quit = g_quitHandler.load();
     if (quit)
@@ -356,7 +349,7 @@ int ShowMessageBox(const std::string& caption, int flags, const char* format, ..
 
 int GetErrorReportMode()
 {
-    return 0;
+    return MiniDumper::GetReportMode();
 }
 
 void SetQuitRequestHandler(tqQuitRequestFunc handler)
