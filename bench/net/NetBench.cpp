@@ -1,0 +1,93 @@
+// The receive path and the cipher stream under load.
+//
+// BM_ReceiveFrames: a recorded stream of 32-byte payloads (AES counter mode) reassembled from
+// 8192-byte reads, deciphered and dispatched to a receiver. Target: 2,000,000 frames per second.
+// BM_CipherBulk: the AES counter stream over 8 KiB payloads, to compare with
+// `openssl speed -evp aes-128-ctr` (its 8192-byte column). Target: a third of it.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "net/Cipher.h"
+#include "net/TollanNet.h"
+#include "tests/kit/NetReceiverStub.h"
+
+namespace
+{
+
+struct CountingReceiver : testkit::NullTollanNet
+{
+    void OnParty_RequestByName(const char* name) override { names += name[0] != 0; }
+    void OnUnhandledPacket(uint16_t opcode, PacketReader& reader) override
+    {
+        uint8_t body[32];
+        reader.Read(body, reader.BytesLeft());
+        unhandled += opcode != 0;
+    }
+    uint64_t names = 0;
+    uint64_t unhandled = 0;
+};
+
+const uint8_t Material[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                              17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+
+void BM_ReceiveFrames(benchmark::State& state)
+{
+    constexpr int Frames = 4096;
+    constexpr int PayloadSize = 32;
+    CipherReset();
+    TollanNet_ResetForTest();
+    CipherInstallKey(Material);
+    // Record: half party requests by name (a 21-byte text field read), half unhandled packets.
+    std::vector<uint8_t> stream;
+    for (int i = 0; i < Frames; ++i)
+    {
+        uint8_t frame[PayloadSize + 2];
+        frame[0] = PayloadSize + 2;
+        frame[1] = 0;
+        const uint16_t opcode = (i & 1) ? 0x0B09 : 0x1C05;
+        frame[2] = static_cast<uint8_t>(opcode);
+        frame[3] = static_cast<uint8_t>(opcode >> 8);
+        for (int k = 4; k < PayloadSize + 2; ++k)
+            frame[k] = static_cast<uint8_t>('a' + (i + k) % 26);
+        CipherEncrypt(frame + 2, PayloadSize);
+        stream.insert(stream.end(), frame, frame + sizeof frame);
+    }
+    CountingReceiver receiver;
+    TollanNet_SetReceiver(&receiver);
+    for (auto _ : state)
+    {
+        CipherInstallKey(Material); // the receive stream back to the start of the recording
+        for (size_t at = 0; at < stream.size();)
+        {
+            const size_t chunk = std::min<size_t>(8192, stream.size() - at);
+            at += static_cast<size_t>(TollanNet_Receive(stream.data() + at, static_cast<int32_t>(chunk)));
+        }
+    }
+    TollanNet_SetReceiver(nullptr);
+    if (receiver.names + receiver.unhandled != static_cast<uint64_t>(state.iterations()) * Frames)
+        state.SkipWithError("frames lost");
+    state.SetItemsProcessed(state.iterations() * Frames);
+    CipherReset();
+}
+BENCHMARK(BM_ReceiveFrames);
+
+void BM_CipherBulk(benchmark::State& state)
+{
+    CipherReset();
+    CipherInstallKey(Material);
+    std::vector<uint8_t> payload(8192, 0x5A);
+    for (auto _ : state)
+    {
+        CipherEncrypt(payload.data(), static_cast<int32_t>(payload.size()));
+        benchmark::DoNotOptimize(payload.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.size()));
+    CipherReset();
+}
+BENCHMARK(BM_CipherBulk);
+
+} // namespace
+
+BENCHMARK_MAIN();
