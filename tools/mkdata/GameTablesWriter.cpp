@@ -309,7 +309,7 @@ GuildHouseTable SampleGuildHouse()
     return t;
 }
 
-void AddGameTables(DataFolder& folder)
+void WriteGameTables(DataFolder& folder)
 {
     folder.AddMember("data/Item/item.SData", EncodeSData(ItemBody(SampleItemTable())));
     folder.AddMember("data/Monster/Monster.SData", EncodeSData(MonsterBody(SampleMonsters())));

@@ -21,6 +21,6 @@ std::vector<KillRankRow> SampleKillRanks();
 GuildHouseTable SampleGuildHouse();
 
 // Adds every table file to the archive of the data folder.
-void AddGameTables(DataFolder& folder);
+void WriteGameTables(DataFolder& folder);
 
 } // namespace mkdata

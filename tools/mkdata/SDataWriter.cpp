@@ -1,8 +1,7 @@
 #include "tools/mkdata/SDataWriter.h"
 
+#include "corelibs/tqcommon/tqCrc32.h"
 #include "corelibs/tqcommon/tqEnc.h"
-
-#include <zlib.h>
 
 namespace mkdata
 {
@@ -47,9 +46,7 @@ std::string EncodeSData(const std::string& plainBody)
     std::string signature = tqEncUtil::DataSignature();
     signature.resize(40, '\0');
     header.Bytes(signature.data(), 40);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(plainBody.data()),
-                            static_cast<uInt>(plainBody.size()));
-    header.U32(static_cast<uint32_t>(crc));
+    header.U32(tqCrc32::BufferCrc32(plainBody.data(), static_cast<uint32_t>(plainBody.size())));
     header.U64(plainBody.size());
     for (int i = 0; i < 12; ++i)
         header.U8(0);

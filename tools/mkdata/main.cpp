@@ -1,4 +1,5 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
+#include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/Writers.h"
 
 #include <cstdio>
@@ -19,6 +20,7 @@ const FamilyWriter kWriters[] = {
     {"settings", mkdata::WriteSettings},
     {"system messages", mkdata::WriteSystemMessages},
     {"word filter", mkdata::WriteWordFilter},
+    {"game tables", mkdata::WriteGameTables},
 };
 
 } // namespace

@@ -1,0 +1,322 @@
+#pragma once
+
+// The one object that holds everything the client knows about its own character and account.
+// Every subsystem reads and writes its members directly; they are listed in groups.
+
+#include "gamedata/CDataFile.h"
+#include "gamedata/CInchentBox.h"
+#include "gamedata/CKillStatusFile.h"
+#include "gamedata/CList.h"
+#include "gamedata/CMap.h"
+#include "gamedata/CNPCFile.h"
+#include "gamedata/CVector.h"
+#include "gamedata/PlayerDataRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IGlobalDefine;
+
+constexpr int BagCount = 6;
+constexpr int BagSlotCount = 24;
+constexpr int ShopGoodsCapacity = 256;
+constexpr int StorageSlotCount = 240;
+constexpr int GuildHouseNpcCount = 36;
+constexpr int GuildHouseFacilityMapCount = 24;
+
+// The trade and duel-stake window.
+struct TRADE_STATE
+{
+    ITEM_DATA Own[8];
+    ITEM_DATA Partner[8];
+    struct
+    {
+        uint8_t Bag;
+        uint8_t Slot;
+        uint8_t Count;
+    } Sources[8];
+    uint32_t OwnConfirm;
+    uint32_t PartnerConfirm;
+    uint32_t OwnLock;
+    uint32_t PartnerLock;
+    uint32_t OwnMoney;
+    uint32_t PartnerMoney;
+};
+
+// One slot of the own personal shop.
+struct SELFSHOP_SLOT
+{
+    uint32_t InUse;
+    uint8_t Bag;
+    uint8_t Slot;
+    uint32_t UnitPrice;
+};
+
+// One slot of the warehouse or the gift box.
+struct BANK_SLOT
+{
+    uint8_t Type;
+    uint8_t TypeId;
+    uint8_t Count;
+};
+
+// Counters and times of the mailbox messages; the server date comes first.
+struct MAILBOX_INFO
+{
+    SYSTEM_TIME ServerDate;
+    uint32_t Values[8];
+};
+
+class CPlayerData
+{
+public:
+    // Builds every member with its start value, then applies Reset and the mail defaults.
+    CPlayerData();
+    ~CPlayerData();
+    CPlayerData(const CPlayerData&) = delete;
+    CPlayerData& operator=(const CPlayerData&) = delete;
+
+    // Clears the per-login state (called at construction and when the server logs out).
+    void Reset();
+
+    // The feature table consulted by the tables and the guild-house rules; null = no features.
+    void SetFeatureTable(IGlobalDefine* features);
+
+    // Guild house: the 36 default records overlaid with data/Npc/GuildHouse.SData.
+    bool LoadGuildHouseData();
+    // The same overlay from the bytes of a guild-house file; false (defaults kept) when they are
+    // not exactly one file's size.
+    bool ApplyGuildHouseFile(const uint8_t* data, size_t size);
+    // Allocates GuildHouseNpcs when needed and writes the 36 built-in records.
+    void WriteDefaultGuildHouseNpcs();
+    GUILDHOUSE_NPC* FindGuildHouseNpc(uint16_t code, uint8_t level);
+    GUILD_NPC_DATA* GetGuildNpcData(GUILD_NPC_DATA* out, uint16_t code);
+    bool CanUseGuildHouseFacility(uint32_t mapId);
+
+    // The own character's guild id (0 = none), kept here for the guild-house rules by the code
+    // that sets the guild id of the own character.
+    uint32_t OwnGuildId = 0;
+
+    // --- Account and identity ---
+    uint8_t AdminLevel = 100;
+    uint32_t IsGM = 0;
+
+    // --- Money, level and stats ---
+    uint32_t Money = 0;
+    uint32_t StorageMoney = 0;
+    uint32_t Level = 0;
+    uint32_t MaxHp = 0, MaxMp = 0, MaxSp = 0;
+    uint32_t Exp = 0;
+    uint32_t ExpLevelStart = 0;
+    uint32_t ExpLevelEnd = 0;
+    uint16_t STR = 0, INT = 0, DEX = 0, WIS = 0, REC = 0, LUC = 0;
+    uint16_t GemStatSums[3] = {};
+    int32_t BonusSTR = 0, BonusINT = 0, BonusDEX = 0, BonusWIS = 0, BonusREC = 0, BonusLUC = 0;
+    int32_t AttackBonus = 0, RangedAttackBonus = 0, MagicAttackBonus = 0;
+    int32_t DefenseBonus = 0, Ability27Bonus = 0, MagicResistBonus = 0;
+    uint16_t HG = 0, VG = 0;
+    uint8_t CG = 0, OG = 0, IG = 0;
+    uint16_t StatPoints = 0;
+    uint16_t SkillPoints = 0;
+    uint32_t OwnValues[12] = {};
+
+    // --- Position and inventory ---
+    uint16_t MapId = 0;
+    float Position[3] = {};
+    uint16_t Direction = 0;
+    uint32_t OwnId = 0;
+    ITEM_DATA Bags[BagCount][BagSlotCount];
+    uint16_t RateTable[21] = {};
+    uint32_t TargetKind = 0;
+    uint8_t Country = 0;
+    uint8_t Race = 0;
+    uint8_t Grow = 0;
+    uint8_t Hair = 0, Face = 0, Height = 0;
+    uint8_t Class = 0;
+    uint8_t Sex = 0;
+    uint32_t Hp = 0, Mp = 0, Sp = 0;
+    uint8_t LookTypes[13] = {};
+    uint8_t LookTypeIds[13] = {};
+    char CharacterName[21] = {};
+    int PendingUiRequest = 0;
+    uint32_t NpcObjectId = 0;
+    uint32_t DialogNpcObjectId = 0;
+    uint32_t NpcFace = 0;
+    ITEM_DATA ShopGoods[ShopGoodsCapacity];
+    uint8_t ShopGoodsCount = 0;
+    ITEM_DATA StorageSlots[StorageSlotCount];
+    uint8_t StorageItemCount = 0;
+    TRADE_STATE TradeSlots = {};
+    int32_t TradePartnerId = -1; // -1 = none
+    uint32_t QuestFinishPending = 0;
+    uint8_t QuestDialogState = 0;
+    uint16_t QuestDialogQuestId = 0;
+    uint32_t QuestDialogIndex = 0;
+    uint16_t QuestDialogValue = 0;
+    uint8_t PendingItemBag = 0, PendingItemSlot = 0;
+    uint32_t NpcId = 0, NpcType = 0;
+
+    // --- Static tables ---
+    CDataFile GameTables;
+    CDataFile NpcSkillTable;
+    CNPCFile NpcFile;
+    CKillStatusFile KillStatus;
+
+    // --- Containers, party and interface state ---
+    uint8_t PendingAction = 0;
+    uint8_t ActionLock = 0;
+    CVector<SKILL_DATA> Skills;
+    CVector<QUEST_DATA> Quests;
+    CVector<QUEST_FINISH_DATA> FinishedQuests;
+    CMap<uint32_t, SETSKILL_DATA> ActiveEffects;
+    CVector<PARTY_DATA> PartyMembers;
+    CMap<uint32_t, PARTY_DATA> UnionPartyMembers;
+    int32_t UnionRole = -1;
+    int32_t UnionGroup = -1;
+    uint32_t UnionLeaderId = 0, UnionSubLeaderId = 0;
+    uint32_t UnionDivType = 0;
+    uint8_t UnionAutoJoin = 0;
+    int32_t UnionTargetSlot = -1;
+    int32_t UnionValue = -1;
+    int32_t UnionSelectedGroup = -1;
+    CMap<uint32_t, GUILD_DATA> Guilds;
+    CVector<GUILDUSER_DATA> GuildMembers;
+    CVector<GUILDJOINUSER_DATA> GuildApplicants;
+    CVector<FRIEND_DATA> Friends;
+    CVector<BLOCK_DATA> BlockList;
+    CVector<FINDPARTY_DATA> PartyFinder;
+    CMap<uint32_t, OBELISK_DATA> Obelisks;
+    uint32_t PartyLeaderId = 0;
+    uint32_t InParty = 0;
+    uint8_t InUnionParty = 0;
+    uint32_t UnionUiState = 0, UnionUiVisible = 0, UnionUiReady = 0;
+    uint32_t PriestServiceState = 0;
+    uint32_t InCombat = 0;
+    uint8_t InfoByteA = 0, InfoByteB = 0;
+    uint8_t Faction = 0;
+    uint8_t FactionValue = 0;
+    QUICKSLOT_DATA QuickSlots[5][10];
+    uint8_t QuickSlotPage = 0;
+    uint8_t QuickSlotPlusPage = 0;
+    QUICKSLOT_DATA RevolverSlots[4][6];
+    uint32_t RevolverIndex = 0;
+    uint32_t RevolverPageCounts[4] = {};
+    QUICKSLOT_DATA PotionSlots[2];
+    uint8_t SpeechGarble = 0;
+    uint8_t LanguageSkill = 0;
+    uint8_t ExtraBags = 0;
+    uint8_t Skill5Level = 0;
+    int16_t Ability19Bonus = 0;
+    uint32_t GameTime = 0;
+    GAME_TIME_PARTS GameTimeParts = {};
+    uint32_t QuickSlotsDirty = 0;
+    uint32_t CastState[4] = {};
+    CList<USER_QUQUE> GmUserQueue;
+    CList<NOTICE_DATA> Notices;
+    uint32_t ItemCooldownTimes[21] = {};
+    uint32_t ItemCooldownStart[20] = {};
+    uint32_t ItemCooldownLeft[20] = {};
+    uint32_t ItemTimerDuration = 20000;
+    uint32_t ItemTimerStart = 0;
+    uint32_t ItemTimerLeft = 0;
+    uint32_t Kills = 0, Deaths = 0;
+    uint32_t DuelWins = 0, DuelLosses = 0;
+    uint32_t PlayTime = 0;
+    uint32_t InspectOpen = 0, InspectEntryCount = 0;
+    ITEM_DATA InspectItems[13];
+    uint8_t CraftNpcState = 0;
+    uint32_t CraftNpcValue = 0;
+    uint8_t CraftMode = 0;
+    int32_t CraftBag = -1, CraftSlot = -1;
+    SELFSHOP_SLOT SelfShopSlots[20] = {};
+    SELFSHOP_VIEW_ITEM SelfShopViewItems[20] = {};
+    uint32_t SelfShopState = 0, SelfShopOpen = 0, SelfShopStarted = 0, SelfShopStartedB = 0;
+    uint32_t SelfShopViewClosed = 0, SelfShopViewGone = 0, SelfShopViewSeller = 0;
+    uint16_t OwnActionRequest = 0;
+    int16_t Ability15Bonus = 0;
+    int32_t Targets[4] = {}; // current kind and id, previous kind and id
+    char RequesterName[24] = {};
+    uint32_t BlessTime[2] = {};
+    uint32_t BlessGauge[2] = {};
+    uint32_t TimedNoticeTick = 0;
+    char TimedNoticeImage[50] = {};
+    uint32_t TimedNoticeSeconds = 0;
+    uint8_t GuildRank = 255;
+    std::string GuildName; // empty = no guild name
+    char NpcName[128] = {};
+    uint32_t ArmorWearIndex = 0;
+    uint32_t ListSortModes[5] = {};
+    uint32_t TimerA = 0;
+    int32_t TimerB = -1;
+    uint8_t FreeStatResets = 0, FreeSkillResets = 0;
+    uint32_t CashPoints = 0;
+    CList<POINTLOG_DATA> PointLog;
+    uint8_t ServiceKind = 0;
+    uint32_t ServiceSeconds = 0;
+    uint32_t ServiceNotice = 0;
+    uint8_t NoWeaponWear = 0;
+    uint8_t RemoteStorageMode = 0;
+    BANK_SLOT BankSlots[StorageSlotCount] = {};
+    BANK_SLOT GiftSlots[StorageSlotCount] = {};
+    uint32_t ChosenMemberId = 0;
+    uint8_t SavePointCount = 0;
+    SAVE_POINT SavePoints[4] = {};
+    uint8_t Ability42Count = 0;
+    uint8_t GiftFlag = 0, WorldFlag = 0;
+    uint32_t CloakData = 0;
+    uint16_t CloakEmblem = 0;
+    uint32_t WindowLock = 0;
+    CList<MAP_MARK> MapMarks;
+    uint32_t SavedBgmVolume = 0, SavedBgmEnable = 0;
+    ITEM_DATA GuildStorageSlots[StorageSlotCount];
+    uint8_t GuildStorageItemCount = 0;
+    CMap<uint32_t, GUILD_DATA2> GuildRanking;
+    CVector<GUILD_DATA2> GuildRankingSorted;
+    CVector<GUILD_NPC_DATA> GuildNpcLevels;
+    uint32_t GuildListSortMode = 0;
+    // Facility map ids from GuildHouse.SData, in the order NPC 257, 513, 769, 2; each group is
+    // two triples (first, second, third map) for facility levels 1 to 3.
+    uint32_t GuildHouseFacilityRanges[GuildHouseFacilityMapCount] = {};
+    uint32_t GuildHouseValueA = 0, GuildHouseValueB = 0;
+    uint32_t GuildValues[3] = {};
+    uint8_t GuildWindowFlag = 0;
+    uint32_t GuildRankValue = 0;
+    std::unique_ptr<GUILDHOUSE_NPC[]> GuildHouseNpcs; // 36 records once loaded
+    uint8_t GuildHouseLevel = 30;
+    ITEM_DATA ItemBoxSlots[36];
+    CInchentBox InchentBox;
+    uint32_t StateValueA = 0;
+    uint16_t StateValueB = 0;
+    uint8_t StateValueC = 0, StateValueD = 0;
+    uint8_t MoveMode = 0;
+    uint8_t OwnStateResult = 0;
+    uint32_t GmViewFlag = 0;
+    uint8_t CraftLock[5] = {};
+    MAILBOX_INFO MailboxInfo = {};
+    int64_t ServerTimeOffset = 0;
+    int64_t MailTimeB = 0;
+    uint8_t MailMode = 6;
+    char MailAccountName[21] = {};
+    uint8_t MailFlag = 0;
+    CVector<POSTBOX_POSTINFO> Letters;
+    uint32_t ControlStateBlock[11] = {};
+    uint32_t PendingSlotUse = 0;
+    uint8_t PendingSlotKind = 0;
+    uint32_t PendingSlotIndex = 0, PendingSlotIndex2 = 0;
+    uint32_t PendingItemUse = 0;
+    uint8_t AttackAlertState = 0;
+    int32_t SkillCooldownOwnerId = -1;
+    uint8_t SkillCooldownOwnerKind = 255;
+    std::vector<SKILL_COOLDOWN> SkillCooldowns;
+
+private:
+    IGlobalDefine* m_features = nullptr;
+};
+
+// The program's one player-data object: created at start-up, destroyed at exit. Tests make their
+// own CPlayerData objects or create and destroy this one.
+extern CPlayerData* ThePlayerData;
+CPlayerData* CreatePlayerData();
+void DestroyPlayerData();
