@@ -2,12 +2,29 @@
 
 #include <cstdio>
 
+#include "corelibs/tqcommon/tqLogger.h"
+
 namespace
 {
-PacketDumpLog g_log;
+
+uint32_t DefaultMask() { return static_cast<uint32_t>(DefaultLogger.GetLevelMask()); }
+
+void DefaultReport(uint32_t level, const char* function, const char* file, int32_t line, const char* text)
+{
+    tqLogger* log = tqLogManager::GetLog(DefaultLogName);
+    if (!log)
+        log = &DefaultLogger;
+    log->PrintReportText(static_cast<int>(level), function, file, line, text);
 }
 
-void PacketDump_SetLog(const PacketDumpLog& log) { g_log = log; }
+PacketDumpLog g_log{&DefaultMask, &DefaultReport};
+
+} // namespace
+
+void PacketDump_SetLog(const PacketDumpLog& log)
+{
+    g_log = log.mask && log.report ? log : PacketDumpLog{&DefaultMask, &DefaultReport};
+}
 
 bool PacketDumpIsSecret(uint16_t opcode)
 {

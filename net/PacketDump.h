@@ -9,8 +9,8 @@
 
 inline constexpr uint32_t PacketDumpLevel = 64;
 
-// Where the dump goes. The application shell connects it to the default logger (mask and report
-// operation); until then nothing is formatted or written.
+// Where the dump goes: by default the default logger (its level mask, and its report operation
+// with the function name "PacketDump"). Tests put their own in; an empty one restores the default.
 struct PacketDumpLog
 {
     uint32_t (*mask)() = nullptr;
