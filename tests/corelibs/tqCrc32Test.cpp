@@ -1,0 +1,47 @@
+#include "corelibs/tqcommon/tqCrc32.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+
+#include "tests/kit/TempDir.h"
+
+namespace
+{
+
+TEST(tqCrc32Test, MatchesZlib)
+{
+    EXPECT_EQ(tqCrc32::BufferCrc32("", 0), 0u);
+    EXPECT_EQ(tqCrc32::BufferCrc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(tqCrc32::StringCrc32("123456789"), 0xCBF43926u);
+    std::mt19937 rng(7);
+    for (size_t len : {1u, 15u, 16u, 17u, 31u, 255u, 1000u, 4097u})
+    {
+        std::string data(len, '\0');
+        for (auto& c : data)
+            c = static_cast<char>(rng());
+        uLong expected = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(len));
+        EXPECT_EQ(tqCrc32::BufferCrc32(data.data(), static_cast<uint32_t>(len)), expected) << len;
+    }
+}
+
+TEST(tqCrc32Test, FileForms)
+{
+    testkit::TempDir dir;
+    std::string data(10000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 31 + 7);
+    dir.Write("f.bin", data);
+    uint32_t expected = tqCrc32::BufferCrc32(data.data(), 10000);
+    EXPECT_EQ(tqCrc32::FileCrc32(dir.File("f.bin")), expected);
+    uint32_t out = 0;
+    EXPECT_EQ(tqCrc32::FileCrc32Assembly(dir.File("f.bin"), &out), expected);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(tqCrc32::FileCrc32(dir.File("none")), 0u);
+    EXPECT_EQ(tqCrc32::FileCrc32Assembly(dir.File("none"), &out), 0u);
+    EXPECT_EQ(out, 0xFFFFFFFFu);
+}
+
+} // namespace
