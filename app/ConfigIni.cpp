@@ -78,11 +78,11 @@ std::string ReadValue(const char* section, const char* key)
     return platform::profile::GetString(section, key, "", ConfigIniPath, kValueBufferSize);
 }
 
-void ReadBool(const char* section, const char* key, bool& value)
+// A missing or empty key gives the default.
+void ReadBool(const char* section, const char* key, bool& value, bool defaultValue)
 {
     std::string v = ReadValue(section, key);
-    if (!v.empty())
-        value = v != "FALSE";
+    value = v.empty() ? defaultValue : v != "FALSE";
 }
 
 // atoi: leading blanks, optional sign, digits; anything else gives 0. Saturates instead of
@@ -110,11 +110,14 @@ int32_t ParseAtoi(const std::string& s)
     return static_cast<int32_t>(v);
 }
 
-bool ReadInt(const char* section, const char* key, int32_t& value)
+bool ReadInt(const char* section, const char* key, int32_t& value, int32_t defaultValue)
 {
     std::string v = ReadValue(section, key);
     if (v.empty())
+    {
+        value = defaultValue;
         return false;
+    }
     value = ParseAtoi(v);
     return true;
 }
@@ -230,17 +233,17 @@ float GetViewRange(uint32_t kind)
 
 void ReadVideoSettings()
 {
-    ReadBool("TUTORIAL", "MOUSE", TutorialMouse);
-    ReadBool("TUTORIAL", "MOVE", TutorialMove);
-    ReadBool("TUTORIAL", "SKILL", TutorialSkill);
-    ReadBool("TUTORIAL", "QUEST", TutorialQuest);
-    ReadBool("TUTORIAL", "LEVELUP", TutorialLevelUp);
-    ReadBool("TUTORIAL", "ITEM", TutorialItem);
+    ReadBool("TUTORIAL", "MOUSE", TutorialMouse, true);
+    ReadBool("TUTORIAL", "MOVE", TutorialMove, true);
+    ReadBool("TUTORIAL", "SKILL", TutorialSkill, true);
+    ReadBool("TUTORIAL", "QUEST", TutorialQuest, true);
+    ReadBool("TUTORIAL", "LEVELUP", TutorialLevelUp, true);
+    ReadBool("TUTORIAL", "ITEM", TutorialItem, true);
 
-    ReadBool("VIDEO", "FULLSCREEN", FullScreen);
-    int32_t width = ScreenWidth, height = ScreenHeight;
-    ReadInt("VIDEO", "SIZE_X", width);
-    ReadInt("VIDEO", "SIZE_Y", height);
+    ReadBool("VIDEO", "FULLSCREEN", FullScreen, true);
+    int32_t width = 0, height = 0;
+    ReadInt("VIDEO", "SIZE_X", width, 1280);
+    ReadInt("VIDEO", "SIZE_Y", height, 1024);
     // Only the display modes the interface has layouts for; anything else takes the default.
     if (IsSupportedMode(width, height))
     {
@@ -256,10 +259,10 @@ void ReadVideoSettings()
     AspectRatio = AspectForResolution(ScreenWidth, ScreenHeight);
 
     int32_t color = 0;
-    if (ReadInt("VIDEO", "COLOR", color))
-        Color32 = color != 16;
-    ReadInt("VIDEO", "GLOW_LEVEL", GlowLevel);
-    ReadInt("VIDEO", "GAMMA", GammaLevel);
+    ReadInt("VIDEO", "COLOR", color, 32);
+    Color32 = color != 16;
+    ReadInt("VIDEO", "GLOW_LEVEL", GlowLevel, 2);
+    ReadInt("VIDEO", "GAMMA", GammaLevel, 2);
 
     std::string range = ReadValue("VIDEO", "RANGE");
     if (range.empty())
@@ -292,52 +295,52 @@ void ReadVideoSettings()
         TextureSizeLimit = 64;
     }
 
-    ReadBool("VIDEO", "SHADOW", ShadowsOn);
-    ReadBool("VIDEO", "WATER", WaterReflection);
-    ReadBool("VIDEO", "CLOAK", ShowCapes);
-    ReadBool("VIDEO", "HELMET", ShowHelmets);
-    ReadBool("VIDEO", "WEAPONEFF", ShowWeaponEffects);
-    ReadBool("VIDEO", "SKILLWNDLOCK", QuickSlotLock);
+    ReadBool("VIDEO", "SHADOW", ShadowsOn, true);
+    ReadBool("VIDEO", "WATER", WaterReflection, false);
+    ReadBool("VIDEO", "CLOAK", ShowCapes, true);
+    ReadBool("VIDEO", "HELMET", ShowHelmets, true);
+    ReadBool("VIDEO", "WEAPONEFF", ShowWeaponEffects, true);
+    ReadBool("VIDEO", "SKILLWNDLOCK", QuickSlotLock, false);
 }
 
 void ReadSoundSettings()
 {
-    ReadInt("SOUND", "VOL_BGM", VolumeBgm);
-    ReadInt("SOUND", "VOL_EFFECT", VolumeEffect);
-    ReadInt("SOUND", "VOL_WORLD", VolumeWorld);
+    ReadInt("SOUND", "VOL_BGM", VolumeBgm, 6);
+    ReadInt("SOUND", "VOL_EFFECT", VolumeEffect, 6);
+    ReadInt("SOUND", "VOL_WORLD", VolumeWorld, 6);
     if (ConfigIniOutputs.setBgmVolume)
         ConfigIniOutputs.setBgmVolume(VolumeLevelToHundredthsDb(VolumeBgm));
     if (ConfigIniOutputs.setEffectVolume)
         ConfigIniOutputs.setEffectVolume(VolumeLevelToHundredthsDb(VolumeEffect));
     if (ConfigIniOutputs.setWorldVolume)
         ConfigIniOutputs.setWorldVolume(VolumeLevelToHundredthsDb(VolumeWorld));
-    ReadBool("SOUND", "VOICE_CHAR", VoiceChar);
-    ReadBool("SOUND", "VOICE_NPC", VoiceNpc);
-    ReadBool("SOUND", "DANGER_DETECT", DangerDetect);
+    ReadBool("SOUND", "VOICE_CHAR", VoiceChar, true);
+    ReadBool("SOUND", "VOICE_NPC", VoiceNpc, true);
+    ReadBool("SOUND", "DANGER_DETECT", DangerDetect, true);
 }
 
 void ReadUserSettings()
 {
-    ReadBool("USER", "USE_MOUSE", UseMouse);
-    ReadBool("USER", "INV_MOUSE", InvertMouse);
-    ReadBool("USER", "INV_MOUSE_UPDOWN", InvertMouseUpDown);
-    ReadInt("USER", "MOUSE_SENSITIVITY", MouseSensitivity);
+    ReadBool("USER", "USE_MOUSE", UseMouse, true);
+    ReadBool("USER", "INV_MOUSE", InvertMouse, false);
+    ReadBool("USER", "INV_MOUSE_UPDOWN", InvertMouseUpDown, false);
+    ReadInt("USER", "MOUSE_SENSITIVITY", MouseSensitivity, 3);
     if (ConfigIniOutputs.setMouseSensitivity)
         ConfigIniOutputs.setMouseSensitivity(MouseSensitivity);
-    ReadBool("USER", "MY_NAME", ShowMyName);
-    ReadBool("USER", "USER_NAME", ShowUserNames);
-    ReadBool("USER", "MONSTER_NAME", ShowMonsterNames);
-    ReadBool("USER", "USE_FILTER", UseFilter);
-    ReadBool("USER", "SHOW_INTERFACE", ShowInterface);
+    ReadBool("USER", "MY_NAME", ShowMyName, true);
+    ReadBool("USER", "USER_NAME", ShowUserNames, true);
+    ReadBool("USER", "MONSTER_NAME", ShowMonsterNames, true);
+    ReadBool("USER", "USE_FILTER", UseFilter, true);
+    ReadBool("USER", "SHOW_INTERFACE", ShowInterface, true);
     InterfaceSwitch = ShowInterface;
-    ReadBool("USER", "REJECT_FIGHT", RejectFight);
-    ReadBool("USER", "REJECT_PARTY", RejectParty);
-    ReadBool("USER", "WARNING_MSG", WarningMsg);
-    ReadBool("USER", "REJECT_TRADE", RejectTrade);
-    ReadBool("USER", "UI_REOPEN", UiReopen);
-    ReadBool("USER", "SCREEN_SWING", ScreenSwing);
-    ReadBool("USER", "TALK_BALLOON", TalkBalloon);
-    ReadBool("USER", "HIDE_DAMAGE", HideDamage);
+    ReadBool("USER", "REJECT_FIGHT", RejectFight, false);
+    ReadBool("USER", "REJECT_PARTY", RejectParty, false);
+    ReadBool("USER", "WARNING_MSG", WarningMsg, true);
+    ReadBool("USER", "REJECT_TRADE", RejectTrade, false);
+    ReadBool("USER", "UI_REOPEN", UiReopen, true);
+    ReadBool("USER", "SCREEN_SWING", ScreenSwing, true);
+    ReadBool("USER", "TALK_BALLOON", TalkBalloon, true);
+    ReadBool("USER", "HIDE_DAMAGE", HideDamage, false);
 }
 
 void ReadKeySettings()
@@ -348,13 +351,13 @@ void ReadKeySettings()
     {
         std::snprintf(key, sizeof(key), "KEY%d", i);
         int32_t v = 0;
-        KeyBindings[i] = ReadInt("OPTION", key, v) && v >= 1 && v <= 255 ? v : DefaultKeyBindings[i];
+        KeyBindings[i] = ReadInt("OPTION", key, v, 0) && v >= 1 && v <= 255 ? v : DefaultKeyBindings[i];
     }
     for (int i = 0; i < kExtraKeyBindingCount; ++i)
     {
         std::snprintf(key, sizeof(key), "ADD_KEY%d", i);
         int32_t v = 0;
-        ExtraKeyBindings[i] = ReadInt("OPTION", key, v) && v >= 1 && v <= 255 ? v : DefaultExtraKeyBindings[i];
+        ExtraKeyBindings[i] = ReadInt("OPTION", key, v, 0) && v >= 1 && v <= 255 ? v : DefaultExtraKeyBindings[i];
     }
 }
 

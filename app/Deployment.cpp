@@ -1,7 +1,9 @@
 #include "app/Deployment.h"
 
 #include "corelibs/tqcommon/tqCommand.h"
-#include "engine/SAFile.h"
+#include "engine/LoosePath.h"
+#include "engine/SAIndex.h"
+#include "engine/SFile.h"
 
 #include <array>
 #include <map>
@@ -51,6 +53,15 @@ void TakeAddress(const tqCommand& store, const char* section, const std::string&
         target = value;
 }
 
+// Opens the deployment file without reporting a missing one (it is optional).
+bool LooseOrMemberExists(SFile& file)
+{
+    std::string resolved;
+    if (!SALookup(kDeploymentFile, true) && !ResolveLoosePath(kDeploymentFile, false, resolved))
+        return false;
+    return file.Open(kDeploymentFile, 0) && file.IsOpen();
+}
+
 } // namespace
 
 bool IsDottedIpv4(const std::string& text)
@@ -89,8 +100,13 @@ void ResetDeployment()
 void LoadDeployment()
 {
     ResetDeployment();
-    std::vector<uint8_t> bytes;
-    if (SAFReadWholeFile(kDeploymentFile, bytes, nullptr) != 0)
+    // Read like the engine's loaders: archive member first, then the loose file (also when the
+    // installation has no "data.saf").
+    SFile file;
+    if (!LooseOrMemberExists(file))
+        return;
+    std::vector<uint8_t> bytes(file.Size());
+    if (!bytes.empty() && !file.Read(bytes.data(), bytes.size()))
         return;
     tqCommand store;
     store.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), false);
