@@ -1,0 +1,1269 @@
+#include "platform/gfx/GLDevice.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/FixedFunction.h"
+
+namespace
+{
+
+// --- Display gamma guard -------------------------------------------------------------------
+
+SDL_Window* g_gammaWindow = nullptr;
+bool g_gammaSaved = false;
+Uint16 g_savedRamp[3][256];
+std::terminate_handler g_previousTerminate = nullptr;
+
+void RestoreGammaAtTerminate()
+{
+    GfxRestoreDisplayGamma();
+    if (g_previousTerminate)
+        g_previousTerminate();
+    std::abort();
+}
+
+void SaveDisplayGamma(SDL_Window* window)
+{
+    if (g_gammaSaved)
+        return;
+    if (SDL_GetWindowGammaRamp(window, g_savedRamp[0], g_savedRamp[1], g_savedRamp[2]) != 0)
+        return;
+    g_gammaSaved = true;
+    g_gammaWindow = window;
+    static bool registered = false;
+    if (!registered)
+    {
+        registered = true;
+        std::atexit(GfxRestoreDisplayGamma);
+        g_previousTerminate = std::set_terminate(RestoreGammaAtTerminate);
+    }
+}
+
+// --- Format tables ---------------------------------------------------------------------------
+
+struct GLFormat
+{
+    GLenum internal, format, type;
+    GLint swizzle[4];
+    bool compressed;
+};
+
+GLFormat ToGL(GfxFormat f)
+{
+    const GLint rgba[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    GLFormat g{GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {rgba[0], rgba[1], rgba[2], rgba[3]}, false};
+    switch (f)
+    {
+    case GFX_FMT_X8R8G8B8:
+        g.swizzle[3] = GL_ONE;
+        break;
+    case GFX_FMT_R5G6B5:
+        g = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false};
+        break;
+    case GFX_FMT_X1R5G5B5:
+        g = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false};
+        break;
+    case GFX_FMT_A1R5G5B5:
+        g = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false};
+        break;
+    case GFX_FMT_A4R4G4B4:
+        g = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false};
+        break;
+    case GFX_FMT_L8:
+        g = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}, false};
+        break;
+    case GFX_FMT_A8:
+        g = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}, false};
+        break;
+    case GFX_FMT_DXT1:
+        g = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
+        break;
+    case GFX_FMT_DXT3:
+        g = {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
+        break;
+    case GFX_FMT_DXT5:
+        g = {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
+        break;
+    case GFX_FMT_D24S8:
+        g = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, {rgba[0], rgba[1], rgba[2], rgba[3]}, false};
+        break;
+    case GFX_FMT_D16:
+        g = {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, {rgba[0], rgba[1], rgba[2], rgba[3]}, false};
+        break;
+    default:
+        break;
+    }
+    return g;
+}
+
+GLenum BlendToGL(uint32_t b)
+{
+    switch (b)
+    {
+    case GFX_BLEND_ZERO:
+        return GL_ZERO;
+    case GFX_BLEND_ONE:
+        return GL_ONE;
+    case GFX_BLEND_SRCCOLOR:
+        return GL_SRC_COLOR;
+    case GFX_BLEND_INVSRCCOLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case GFX_BLEND_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case GFX_BLEND_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case GFX_BLEND_DESTALPHA:
+        return GL_DST_ALPHA;
+    case GFX_BLEND_INVDESTALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case GFX_BLEND_DESTCOLOR:
+        return GL_DST_COLOR;
+    case GFX_BLEND_INVDESTCOLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case GFX_BLEND_SRCALPHASAT:
+        return GL_SRC_ALPHA_SATURATE;
+    }
+    return GL_ONE;
+}
+
+GLenum BlendOpToGL(uint32_t op)
+{
+    switch (op)
+    {
+    case GFX_BLENDOP_SUBTRACT:
+        return GL_FUNC_SUBTRACT;
+    case GFX_BLENDOP_REVSUBTRACT:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case GFX_BLENDOP_MIN:
+        return GL_MIN;
+    case GFX_BLENDOP_MAX:
+        return GL_MAX;
+    }
+    return GL_FUNC_ADD;
+}
+
+GLenum CmpToGL(uint32_t c)
+{
+    switch (c)
+    {
+    case GFX_CMP_NEVER:
+        return GL_NEVER;
+    case GFX_CMP_LESS:
+        return GL_LESS;
+    case GFX_CMP_EQUAL:
+        return GL_EQUAL;
+    case GFX_CMP_LESSEQUAL:
+        return GL_LEQUAL;
+    case GFX_CMP_GREATER:
+        return GL_GREATER;
+    case GFX_CMP_NOTEQUAL:
+        return GL_NOTEQUAL;
+    case GFX_CMP_GREATEREQUAL:
+        return GL_GEQUAL;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum StencilOpToGL(uint32_t op)
+{
+    switch (op)
+    {
+    case GFX_STENCILOP_ZERO:
+        return GL_ZERO;
+    case GFX_STENCILOP_REPLACE:
+        return GL_REPLACE;
+    case GFX_STENCILOP_INCRSAT:
+        return GL_INCR;
+    case GFX_STENCILOP_DECRSAT:
+        return GL_DECR;
+    case GFX_STENCILOP_INVERT:
+        return GL_INVERT;
+    case GFX_STENCILOP_INCR:
+        return GL_INCR_WRAP;
+    case GFX_STENCILOP_DECR:
+        return GL_DECR_WRAP;
+    }
+    return GL_KEEP;
+}
+
+GLenum PrimitiveToGL(GfxPrimitive p)
+{
+    switch (p)
+    {
+    case GFX_PT_POINTLIST:
+        return GL_POINTS;
+    case GFX_PT_LINELIST:
+        return GL_LINES;
+    case GFX_PT_LINESTRIP:
+        return GL_LINE_STRIP;
+    case GFX_PT_TRIANGLELIST:
+        return GL_TRIANGLES;
+    case GFX_PT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    case GFX_PT_TRIANGLEFAN:
+        return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+GLint AddressToGL(uint32_t a)
+{
+    switch (a)
+    {
+    case GFX_TADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    case GFX_TADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    case GFX_TADDRESS_BORDER:
+        return GL_CLAMP_TO_BORDER;
+    }
+    return GL_REPEAT;
+}
+
+// The GL state the device last set, to skip calls that change nothing.
+struct GLShadow
+{
+    int depthTest = -1, depthWrite = -1, depthFunc = -1;
+    int blend = -1, srcBlend = -1, dstBlend = -1, blendOp = -1;
+    int cull = -1, cullFace = -1;
+    int stencil = -1;
+    uint32_t stencilFunc = ~0u, stencilRef = ~0u, stencilMask = ~0u, stencilWriteMask = ~0u;
+    uint32_t stencilFail = ~0u, stencilZFail = ~0u, stencilPass = ~0u;
+    int colourMask = -1;
+    int scissor = -1;
+    int fill = -1;
+    int clipPlanes = -1;
+    float bias = -1e30f, slope = -1e30f;
+    GLint viewport[4] = {-1, -1, -1, -1};
+    GLint scissorBox[4] = {-1, -1, -1, -1};
+};
+
+constexpr GLsizeiptr kRingSize = 32 << 20;
+constexpr int kRingSegments = 4;
+
+class GLDevice final : public GfxDevice
+{
+public:
+    GLDevice() = default;
+    ~GLDevice() override;
+    bool Init(void* window, const GfxPresentParams& params, std::string* error);
+
+    GfxResult Reset(const GfxPresentParams& params) override;
+    GfxResult Present() override;
+    GfxResult Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil) override;
+    GfxResult GetRenderTargetData(GfxSurface* renderTarget, GfxSurface* destination) override;
+    GfxResult ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
+    GfxResult SetGammaRamp(const GfxGammaRamp& ramp) override;
+    GfxResult GetDisplayGammaRamp(GfxGammaRamp* ramp) override;
+    GfxResult SetDisplayGammaRamp(const GfxGammaRamp& ramp) override;
+    GfxResult DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
+    GfxResult DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
+                                   uint32_t startIndex, uint32_t primitiveCount) override;
+    GfxResult DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices,
+                              uint32_t stride) override;
+    GfxResult DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex, uint32_t numVertices,
+                                     uint32_t primitiveCount, const void* indices, GfxFormat indexFormat,
+                                     const void* vertices, uint32_t stride) override;
+    void GetAdapterIdentifier(GfxAdapterIdentifier* id) const override;
+    void GetCaps(GfxCaps* caps) const override;
+    bool DrawsPixels() const override { return true; }
+    void OnTextureUnlocked(GfxTexture* texture, uint32_t level) override;
+    void OnBufferUnlocked(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
+    void OnResourceDestroyed(GfxResource* resource) override;
+
+protected:
+    void BeforeStateChange() override { m_dirty = true; }
+    void GetWindowSize(uint32_t& width, uint32_t& height) const override;
+
+private:
+    bool EnsureTexture(GfxTexture* t);
+    GLuint FramebufferFor(GfxSurface* colour);
+    bool PrepareDraw();
+    GLuint ProgramFor(const FfKey& key);
+    GLuint VaoForFvf(uint32_t fvf);
+    GLuint VaoForDeclaration(GfxVertexDeclaration* d);
+    GLuint SamplerFor(const std::array<uint32_t, GFX_SAMP_COUNT>& s, uint32_t levels);
+    void ApplyFixedState();
+    // Copies bytes into the streaming buffer; returns their offset.
+    GLintptr Stream(const void* data, size_t size, size_t alignment);
+    bool StreamsBuffer(const GfxBuffer* b) const
+    {
+        return b->Pool() == GFX_POOL_SYSTEMMEM || (b->Usage() & GFX_USAGE_DYNAMIC) || b->glName == 0;
+    }
+    void BindVertices(const void* data, size_t size, GLintptr bufferOffset, GLuint buffer, uint32_t stride);
+
+    SDL_Window* m_window = nullptr;
+    bool m_ownWindow = false;
+    SDL_GLContext m_context = nullptr;
+    GLuint m_ring = 0;
+    uint8_t* m_ringPtr = nullptr;
+    GLintptr m_ringHead = 0;
+    int m_segment = 0;
+    std::unordered_map<GLuint, GLuint> m_fboDepth; // depth texture attached to each framebuffer
+    GLsync m_segmentFence[kRingSegments] = {};
+    GLint m_uboAlign = 256;
+    std::unordered_map<FfKey, GLuint, FfKeyHash> m_programs;
+    std::unordered_map<uint32_t, GLuint> m_fvfVaos;
+    std::unordered_map<uint64_t, GLuint> m_samplers;
+    std::vector<uint32_t> m_lightIndices;
+    FfUniforms m_uniforms{};
+    GLShadow m_gl;
+    bool m_dirty = true;
+    GLuint m_currentProgram = 0;
+    GLuint m_currentVao = 0;
+    GLuint m_currentFbo = ~0u;
+    uint32_t m_currentFvfOrDecl = ~0u;
+    bool m_usesShaderConstants = false;
+    std::string m_lastError;
+};
+
+GLDevice::~GLDevice()
+{
+    if (m_context)
+    {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        ResetState();
+        ReleaseFrameBuffers();
+        for (auto& p : m_programs)
+            glDeleteProgram(p.second);
+        for (auto& v : m_fvfVaos)
+            glDeleteVertexArrays(1, &v.second);
+        for (auto& s : m_samplers)
+            glDeleteSamplers(1, &s.second);
+        for (GLsync& f : m_segmentFence)
+            if (f)
+                glDeleteSync(f);
+        if (m_ring)
+        {
+            glUnmapNamedBuffer(m_ring);
+            glDeleteBuffers(1, &m_ring);
+        }
+        // Resources still alive elsewhere lose their GL objects with the context.
+        OrphanResources();
+        SDL_GL_DeleteContext(m_context);
+    }
+    if (g_gammaWindow == m_window)
+    {
+        GfxRestoreDisplayGamma();
+        g_gammaWindow = nullptr;
+        g_gammaSaved = false;
+    }
+    if (m_ownWindow && m_window)
+        SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* error)
+{
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("SDL video: ") + SDL_GetError());
+    GfxPrepareWindowAttributes();
+    m_window = static_cast<SDL_Window*>(window);
+    if (!m_window)
+    {
+        int w = params.backBufferWidth ? int(params.backBufferWidth) : 640;
+        int h = params.backBufferHeight ? int(params.backBufferHeight) : 480;
+        m_window = static_cast<SDL_Window*>(GfxCreateWindow("device", w, h, true));
+        if (!m_window)
+            return fail(std::string("window: ") + SDL_GetError());
+        m_ownWindow = true;
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context)
+        return fail(std::string("OpenGL context: ") + SDL_GetError());
+    if (epoxy_gl_version() < 45)
+        return fail("OpenGL 4.5 is needed");
+    SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+    // Depth 0..1 as the renderer's projections produce it.
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &m_uboAlign);
+    glCreateBuffers(1, &m_ring);
+    GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glNamedBufferStorage(m_ring, kRingSize, nullptr, flags);
+    m_ringPtr = static_cast<uint8_t*>(glMapNamedBufferRange(m_ring, 0, kRingSize, flags));
+    if (!m_ringPtr)
+        return fail("cannot map the streaming buffer");
+    m_params = params;
+    m_lost = true; // Reset builds the frame buffers
+    GfxResult r = GfxDevice::Reset(params);
+    if (GfxFailed(r))
+        return fail("cannot create the back buffer");
+    return true;
+}
+
+void GLDevice::GetWindowSize(uint32_t& width, uint32_t& height) const
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    width = uint32_t(w > 0 ? w : 1);
+    height = uint32_t(h > 0 ? h : 1);
+}
+
+GfxResult GLDevice::Reset(const GfxPresentParams& params)
+{
+    GfxResult r = GfxDevice::Reset(params);
+    m_dirty = true;
+    m_currentFbo = ~0u;
+    m_gl = GLShadow{};
+    return r;
+}
+
+GfxResult GLDevice::Present()
+{
+    GfxResult r = GfxDevice::Present();
+    if (GfxFailed(r))
+        return r;
+    if (!EnsureTexture(m_backBuffer))
+        return GFX_FAIL;
+    GLuint fbo = m_backBuffer->glAux;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    // Rows are stored top first; the window wants them bottom first.
+    glBlitNamedFramebuffer(fbo, 0, 0, 0, GLint(m_params.backBufferWidth), GLint(m_params.backBufferHeight), 0, h, w,
+                           0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    SDL_GL_SwapWindow(m_window);
+    m_currentFbo = ~0u;
+    return GFX_OK;
+}
+
+bool GLDevice::EnsureTexture(GfxTexture* t)
+{
+    if (t->glName)
+        return true;
+    if (t->Pool() == GFX_POOL_SYSTEMMEM)
+        return false;
+    GLFormat f = ToGL(t->Format());
+    glCreateTextures(GL_TEXTURE_2D, 1, &t->glName);
+    glTextureStorage2D(t->glName, GLsizei(t->GetLevelCount()), f.internal, GLsizei(t->Width()),
+                       GLsizei(t->Height()));
+    glTextureParameteri(t->glName, GL_TEXTURE_MAX_LEVEL, GLint(t->GetLevelCount() - 1));
+    if (!(t->Usage() & GFX_USAGE_DEPTHSTENCIL))
+        glTextureParameteriv(t->glName, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
+    if (t->HasCpuCopy())
+        for (uint32_t i = 0; i < t->GetLevelCount(); ++i)
+            OnTextureUnlocked(t, i);
+    if (t->IsRenderTarget() && !(t->Usage() & GFX_USAGE_DEPTHSTENCIL))
+    {
+        glCreateFramebuffers(1, &t->glAux);
+        glNamedFramebufferTexture(t->glAux, GL_COLOR_ATTACHMENT0, t->glName, 0);
+    }
+    return true;
+}
+
+void GLDevice::OnTextureUnlocked(GfxTexture* t, uint32_t level)
+{
+    if (!m_context || t->Pool() == GFX_POOL_SYSTEMMEM)
+        return;
+    if (!t->glName)
+    {
+        EnsureTexture(t); // uploads every level
+        return;
+    }
+    const GfxTexture::Level& l = t->GetLevel(level);
+    if (l.bytes.empty())
+        return;
+    GLFormat f = ToGL(t->Format());
+    if (f.compressed)
+        glCompressedTextureSubImage2D(t->glName, GLint(level), 0, 0, GLsizei(l.width), GLsizei(l.height), f.internal,
+                                      GLsizei(l.bytes.size()), l.bytes.data());
+    else
+        glTextureSubImage2D(t->glName, GLint(level), 0, 0, GLsizei(l.width), GLsizei(l.height), f.format, f.type,
+                            l.bytes.data());
+    ++t->uploadCount;
+}
+
+void GLDevice::OnBufferUnlocked(GfxBuffer* b, uint32_t offset, uint32_t size)
+{
+    if (!m_context || b->Pool() == GFX_POOL_SYSTEMMEM || (b->Usage() & GFX_USAGE_DYNAMIC))
+        return; // streamed at draw time
+    if (!b->glName)
+    {
+        glCreateBuffers(1, &b->glName);
+        glNamedBufferData(b->glName, b->Size(), b->Bytes(), GL_STATIC_DRAW);
+        return;
+    }
+    glNamedBufferSubData(b->glName, offset, size, b->Bytes() + offset);
+}
+
+void GLDevice::OnResourceDestroyed(GfxResource* r)
+{
+    if (!m_context)
+        return;
+    switch (r->Kind())
+    {
+    case GfxResourceKind::Texture:
+        if (r->glAux)
+        {
+            m_fboDepth.erase(r->glAux);
+            glDeleteFramebuffers(1, &r->glAux);
+        }
+        for (auto& f : m_fboDepth)
+            if (f.second == r->glName && r->glName)
+                f.second = ~0u; // re-attach before the next use
+        if (r->glName)
+            glDeleteTextures(1, &r->glName);
+        m_currentFbo = ~0u;
+        break;
+    case GfxResourceKind::VertexBuffer:
+    case GfxResourceKind::IndexBuffer:
+        if (r->glName)
+            glDeleteBuffers(1, &r->glName);
+        break;
+    case GfxResourceKind::VertexDeclaration:
+        if (r->glName)
+            glDeleteVertexArrays(1, &r->glName);
+        if (m_currentVao == r->glName)
+            m_currentVao = 0;
+        m_currentFvfOrDecl = ~0u;
+        break;
+    case GfxResourceKind::VertexShader:
+    case GfxResourceKind::PixelShader:
+        for (auto it = m_programs.begin(); it != m_programs.end();)
+            if (it->first.vertexShader == r || it->first.pixelShader == r)
+            {
+                if (m_currentProgram == it->second)
+                    m_currentProgram = 0;
+                glDeleteProgram(it->second);
+                it = m_programs.erase(it);
+            }
+            else
+                ++it;
+        break;
+    default:
+        break;
+    }
+    r->glName = r->glAux = 0;
+}
+
+GLuint GLDevice::FramebufferFor(GfxSurface* colour)
+{
+    GfxTexture* t = colour->Texture();
+    if (!EnsureTexture(t))
+        return 0;
+    GLuint fbo = t->glAux;
+    if (colour->Level() != 0)
+        glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0, t->glName, GLint(colour->Level()));
+    GLuint depth = 0;
+    GLenum attachment = GL_DEPTH_STENCIL_ATTACHMENT;
+    if (m_depthSurface)
+    {
+        GfxTexture* d = m_depthSurface->Texture();
+        EnsureTexture(d);
+        depth = d->glName;
+        if (d->Format() == GFX_FMT_D16)
+            attachment = GL_DEPTH_ATTACHMENT;
+    }
+    // The depth attachment follows the device's current depth surface.
+    auto it = m_fboDepth.find(fbo);
+    if (it == m_fboDepth.end() || it->second != depth)
+    {
+        glNamedFramebufferTexture(fbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        if (depth)
+            glNamedFramebufferTexture(fbo, attachment, depth, 0);
+        m_fboDepth[fbo] = depth;
+    }
+    return fbo;
+}
+
+GLintptr GLDevice::Stream(const void* data, size_t size, size_t alignment)
+{
+    const GLintptr segment = kRingSize / kRingSegments;
+    GLintptr start = (m_ringHead + GLintptr(alignment) - 1) / GLintptr(alignment) * GLintptr(alignment);
+    if (start + GLintptr(size) > kRingSize)
+        start = 0;
+    int last = int((start + GLintptr(size) - 1) / segment);
+    // Entering a segment: fence the one left behind and wait until the queue has finished
+    // reading what was last written into the new one.
+    auto advance = [this]() {
+        if (m_segmentFence[m_segment])
+            glDeleteSync(m_segmentFence[m_segment]);
+        m_segmentFence[m_segment] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        m_segment = (m_segment + 1) % kRingSegments;
+        if (m_segmentFence[m_segment])
+        {
+            glClientWaitSync(m_segmentFence[m_segment], GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5000000000ull));
+            glDeleteSync(m_segmentFence[m_segment]);
+            m_segmentFence[m_segment] = nullptr;
+        }
+    };
+    if (start == 0 && m_ringHead != 0)
+        do
+            advance();
+        while (m_segment != 0);
+    while (m_segment != last)
+        advance();
+    std::memcpy(m_ringPtr + start, data, size);
+    m_ringHead = start + GLintptr(size);
+    return start;
+}
+
+GLuint GLDevice::VaoForFvf(uint32_t fvf)
+{
+    auto it = m_fvfVaos.find(fvf);
+    if (it != m_fvfVaos.end())
+        return it->second;
+    GLuint vao = 0;
+    glCreateVertexArrays(1, &vao);
+    uint32_t off = 0;
+    auto attr = [&](GLuint loc, GLint size, GLenum type, GLboolean norm, uint32_t bytes) {
+        glEnableVertexArrayAttrib(vao, loc);
+        glVertexArrayAttribFormat(vao, loc, size, type, norm, off);
+        glVertexArrayAttribBinding(vao, loc, 0);
+        off += bytes;
+    };
+    if ((fvf & GFX_FVF_POSITION_MASK) == GFX_FVF_XYZRHW)
+        attr(FF_ATTR_POSITION, 4, GL_FLOAT, GL_FALSE, 16);
+    else
+        attr(FF_ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, 12);
+    if (fvf & GFX_FVF_NORMAL)
+        attr(FF_ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, 12);
+    if (fvf & GFX_FVF_PSIZE)
+        off += 4;
+    if (fvf & GFX_FVF_DIFFUSE)
+        attr(FF_ATTR_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+    if (fvf & GFX_FVF_SPECULAR)
+        attr(FF_ATTR_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+    uint32_t sets = (fvf & GFX_FVF_TEXCOUNT_MASK) >> GFX_FVF_TEXCOUNT_SHIFT;
+    for (uint32_t i = 0; i < sets && i < 8; ++i)
+    {
+        uint32_t n = GfxFvfTexCoordFloats(fvf, i);
+        attr(FF_ATTR_TEXCOORD0 + i, GLint(n), GL_FLOAT, GL_FALSE, 4 * n);
+    }
+    m_fvfVaos[fvf] = vao;
+    return vao;
+}
+
+GLuint GLDevice::VaoForDeclaration(GfxVertexDeclaration* d)
+{
+    if (d->glName)
+        return d->glName;
+    GLuint vao = 0;
+    glCreateVertexArrays(1, &vao);
+    for (const GfxVertexElement& e : d->Elements())
+    {
+        glEnableVertexArrayAttrib(vao, e.location);
+        switch (e.type)
+        {
+        case GFX_DECLTYPE_FLOAT1:
+        case GFX_DECLTYPE_FLOAT2:
+        case GFX_DECLTYPE_FLOAT3:
+        case GFX_DECLTYPE_FLOAT4:
+            glVertexArrayAttribFormat(vao, e.location, GLint(e.type - GFX_DECLTYPE_FLOAT1 + 1), GL_FLOAT, GL_FALSE,
+                                      e.offset);
+            break;
+        case GFX_DECLTYPE_COLOR:
+            glVertexArrayAttribFormat(vao, e.location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, e.offset);
+            break;
+        case GFX_DECLTYPE_UBYTE4:
+            glVertexArrayAttribFormat(vao, e.location, 4, GL_UNSIGNED_BYTE, GL_FALSE, e.offset);
+            break;
+        }
+        glVertexArrayAttribBinding(vao, e.location, 0);
+    }
+    d->glName = vao;
+    return vao;
+}
+
+GLuint GLDevice::SamplerFor(const std::array<uint32_t, GFX_SAMP_COUNT>& s, uint32_t levels)
+{
+    uint32_t mip = levels > 1 ? s[GFX_SAMP_MIPFILTER] : 0;
+    uint64_t key = uint64_t(s[GFX_SAMP_ADDRESSU] & 7) | uint64_t(s[GFX_SAMP_ADDRESSV] & 7) << 3 |
+                   uint64_t(s[GFX_SAMP_MAGFILTER] & 3) << 6 | uint64_t(s[GFX_SAMP_MINFILTER] & 3) << 8 |
+                   uint64_t(mip & 3) << 10 | uint64_t(s[GFX_SAMP_BORDERCOLOR]) << 12;
+    auto it = m_samplers.find(key);
+    if (it != m_samplers.end())
+        return it->second;
+    GLuint sam = 0;
+    glCreateSamplers(1, &sam);
+    glSamplerParameteri(sam, GL_TEXTURE_WRAP_S, AddressToGL(s[GFX_SAMP_ADDRESSU]));
+    glSamplerParameteri(sam, GL_TEXTURE_WRAP_T, AddressToGL(s[GFX_SAMP_ADDRESSV]));
+    bool magLinear = s[GFX_SAMP_MAGFILTER] >= GFX_TEXF_LINEAR;
+    bool minLinear = s[GFX_SAMP_MINFILTER] >= GFX_TEXF_LINEAR;
+    glSamplerParameteri(sam, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+    if (mip == GFX_TEXF_POINT)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else if (mip >= GFX_TEXF_LINEAR)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(sam, GL_TEXTURE_MIN_FILTER, minFilter);
+    uint32_t bc = s[GFX_SAMP_BORDERCOLOR];
+    float border[4] = {((bc >> 16) & 0xFF) / 255.0f, ((bc >> 8) & 0xFF) / 255.0f, (bc & 0xFF) / 255.0f,
+                       ((bc >> 24) & 0xFF) / 255.0f};
+    glSamplerParameterfv(sam, GL_TEXTURE_BORDER_COLOR, border);
+    m_samplers[key] = sam;
+    return sam;
+}
+
+GLuint GLDevice::ProgramFor(const FfKey& key)
+{
+    auto it = m_programs.find(key);
+    if (it != m_programs.end())
+        return it->second;
+    auto compile = [this](GLenum type, const std::string& src) -> GLuint {
+        GLuint sh = glCreateShader(type);
+        const char* p = src.c_str();
+        glShaderSource(sh, 1, &p, nullptr);
+        glCompileShader(sh);
+        GLint ok = 0;
+        glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+        if (!ok)
+        {
+            char log[2048];
+            glGetShaderInfoLog(sh, sizeof(log), nullptr, log);
+            m_lastError = log;
+            std::fprintf(stderr, "gfx: shader compile failed: %s\n%s\n", log, src.c_str());
+            glDeleteShader(sh);
+            return 0;
+        }
+        return sh;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, GenerateFfVertexShader(key));
+    GLuint fs = compile(GL_FRAGMENT_SHADER, GenerateFfFragmentShader(key));
+    GLuint prog = 0;
+    if (vs && fs)
+    {
+        prog = glCreateProgram();
+        glAttachShader(prog, vs);
+        glAttachShader(prog, fs);
+        glLinkProgram(prog);
+        GLint ok = 0;
+        glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+        if (!ok)
+        {
+            char log[2048];
+            glGetProgramInfoLog(prog, sizeof(log), nullptr, log);
+            m_lastError = log;
+            std::fprintf(stderr, "gfx: program link failed: %s\n", log);
+            glDeleteProgram(prog);
+            prog = 0;
+        }
+    }
+    if (vs)
+        glDeleteShader(vs);
+    if (fs)
+        glDeleteShader(fs);
+    m_programs[key] = prog; // a failed program stays 0: the draw is skipped, not retried every frame
+    return prog;
+}
+
+void GLDevice::ApplyFixedState()
+{
+    const auto& rs = m_state.render;
+    auto enable = [](GLenum cap, int want, int& have) {
+        if (want != have)
+        {
+            if (want)
+                glEnable(cap);
+            else
+                glDisable(cap);
+            have = want;
+        }
+    };
+    enable(GL_DEPTH_TEST, (rs[GFX_RS_ZENABLE] && m_depthSurface) ? 1 : 0, m_gl.depthTest);
+    int dw = rs[GFX_RS_ZWRITEENABLE] ? 1 : 0;
+    if (dw != m_gl.depthWrite)
+    {
+        glDepthMask(dw ? GL_TRUE : GL_FALSE);
+        m_gl.depthWrite = dw;
+    }
+    int df = int(CmpToGL(rs[GFX_RS_ZFUNC]));
+    if (df != m_gl.depthFunc)
+    {
+        glDepthFunc(GLenum(df));
+        m_gl.depthFunc = df;
+    }
+    enable(GL_BLEND, rs[GFX_RS_ALPHABLENDENABLE] ? 1 : 0, m_gl.blend);
+    int sb = int(BlendToGL(rs[GFX_RS_SRCBLEND])), db = int(BlendToGL(rs[GFX_RS_DESTBLEND]));
+    if (sb != m_gl.srcBlend || db != m_gl.dstBlend)
+    {
+        glBlendFunc(GLenum(sb), GLenum(db));
+        m_gl.srcBlend = sb;
+        m_gl.dstBlend = db;
+    }
+    int bo = int(BlendOpToGL(rs[GFX_RS_BLENDOP]));
+    if (bo != m_gl.blendOp)
+    {
+        glBlendEquation(GLenum(bo));
+        m_gl.blendOp = bo;
+    }
+    // Winding is judged on the target's rows as stored (top first), where the renderer's
+    // clockwise is OpenGL's counter-clockwise.
+    uint32_t cull = rs[GFX_RS_CULLMODE];
+    enable(GL_CULL_FACE, cull == GFX_CULL_CW || cull == GFX_CULL_CCW ? 1 : 0, m_gl.cull);
+    int face = cull == GFX_CULL_CW ? int(GL_FRONT) : int(GL_BACK);
+    if (face != m_gl.cullFace)
+    {
+        glFrontFace(GL_CCW);
+        glCullFace(GLenum(face));
+        m_gl.cullFace = face;
+    }
+    enable(GL_STENCIL_TEST, rs[GFX_RS_STENCILENABLE] ? 1 : 0, m_gl.stencil);
+    if (rs[GFX_RS_STENCILENABLE])
+    {
+        if (rs[GFX_RS_STENCILFUNC] != m_gl.stencilFunc || rs[GFX_RS_STENCILREF] != m_gl.stencilRef ||
+            rs[GFX_RS_STENCILMASK] != m_gl.stencilMask)
+        {
+            glStencilFunc(CmpToGL(rs[GFX_RS_STENCILFUNC]), GLint(rs[GFX_RS_STENCILREF]), rs[GFX_RS_STENCILMASK]);
+            m_gl.stencilFunc = rs[GFX_RS_STENCILFUNC];
+            m_gl.stencilRef = rs[GFX_RS_STENCILREF];
+            m_gl.stencilMask = rs[GFX_RS_STENCILMASK];
+        }
+        if (rs[GFX_RS_STENCILFAIL] != m_gl.stencilFail || rs[GFX_RS_STENCILZFAIL] != m_gl.stencilZFail ||
+            rs[GFX_RS_STENCILPASS] != m_gl.stencilPass)
+        {
+            glStencilOp(StencilOpToGL(rs[GFX_RS_STENCILFAIL]), StencilOpToGL(rs[GFX_RS_STENCILZFAIL]),
+                        StencilOpToGL(rs[GFX_RS_STENCILPASS]));
+            m_gl.stencilFail = rs[GFX_RS_STENCILFAIL];
+            m_gl.stencilZFail = rs[GFX_RS_STENCILZFAIL];
+            m_gl.stencilPass = rs[GFX_RS_STENCILPASS];
+        }
+    }
+    if (rs[GFX_RS_STENCILWRITEMASK] != m_gl.stencilWriteMask)
+    {
+        glStencilMask(rs[GFX_RS_STENCILWRITEMASK]);
+        m_gl.stencilWriteMask = rs[GFX_RS_STENCILWRITEMASK];
+    }
+    int cm = int(rs[GFX_RS_COLORWRITEENABLE] & 0xF);
+    if (cm != m_gl.colourMask)
+    {
+        glColorMask(cm & 1, (cm >> 1) & 1, (cm >> 2) & 1, (cm >> 3) & 1);
+        m_gl.colourMask = cm;
+    }
+    int fill = rs[GFX_RS_FILLMODE] == GFX_FILL_WIREFRAME ? int(GL_LINE)
+               : rs[GFX_RS_FILLMODE] == GFX_FILL_POINT   ? int(GL_POINT)
+                                                         : int(GL_FILL);
+    if (fill != m_gl.fill)
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, GLenum(fill));
+        m_gl.fill = fill;
+    }
+    float bias = GfxBitsFloat(rs[GFX_RS_DEPTHBIAS]), slope = GfxBitsFloat(rs[GFX_RS_SLOPESCALEDEPTHBIAS]);
+    if (bias != m_gl.bias || slope != m_gl.slope)
+    {
+        if (bias != 0.0f || slope != 0.0f)
+        {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(slope, bias * 16777215.0f);
+        }
+        else
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        m_gl.bias = bias;
+        m_gl.slope = slope;
+    }
+    int planes = int(rs[GFX_RS_CLIPPLANEENABLE] & 0x3F);
+    if (planes != m_gl.clipPlanes)
+    {
+        for (int i = 0; i < 6; ++i)
+            if (planes & (1 << i))
+                glEnable(GLenum(GL_CLIP_DISTANCE0 + i));
+            else
+                glDisable(GLenum(GL_CLIP_DISTANCE0 + i));
+        m_gl.clipPlanes = planes;
+    }
+    const GfxViewport& vp = m_state.viewport;
+    GLint v[4] = {GLint(vp.x), GLint(vp.y), GLint(vp.width), GLint(vp.height)};
+    if (std::memcmp(v, m_gl.viewport, sizeof(v)) != 0)
+    {
+        glViewport(v[0], v[1], v[2], v[3]);
+        std::memcpy(m_gl.viewport, v, sizeof(v));
+    }
+    enable(GL_SCISSOR_TEST, rs[GFX_RS_SCISSORTESTENABLE] ? 1 : 0, m_gl.scissor);
+    if (rs[GFX_RS_SCISSORTESTENABLE])
+    {
+        const GfxRect& r = m_state.scissor;
+        GLint s[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        if (std::memcmp(s, m_gl.scissorBox, sizeof(s)) != 0)
+        {
+            glScissor(s[0], s[1], s[2] > 0 ? s[2] : 0, s[3] > 0 ? s[3] : 0);
+            std::memcpy(m_gl.scissorBox, s, sizeof(s));
+        }
+    }
+}
+
+bool GLDevice::PrepareDraw()
+{
+    if (m_lost || !m_renderTarget)
+        return false;
+    if (!m_dirty)
+        return m_currentProgram != 0;
+    m_dirty = false;
+    GLuint fbo = FramebufferFor(m_renderTarget);
+    if (fbo != m_currentFbo)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        m_currentFbo = fbo;
+    }
+    FfKey key = BuildFfKey(m_state, m_lightIndices);
+    GLuint prog = ProgramFor(key);
+    if (prog != m_currentProgram)
+    {
+        glUseProgram(prog);
+        m_currentProgram = prog;
+    }
+    if (!prog)
+        return false;
+    FillFfUniforms(m_state, m_lightIndices, m_uniforms);
+    GLintptr off = Stream(&m_uniforms, sizeof(m_uniforms), size_t(m_uboAlign));
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_ring, off, sizeof(m_uniforms));
+    if (key.userVertexShader)
+    {
+        GLintptr c = Stream(m_state.vsConstants.data(), sizeof(m_state.vsConstants), size_t(m_uboAlign));
+        glBindBufferRange(GL_UNIFORM_BUFFER, 1, m_ring, c, sizeof(m_state.vsConstants));
+    }
+    if (key.userPixelShader)
+    {
+        GLintptr c = Stream(m_state.psConstants.data(), sizeof(m_state.psConstants), size_t(m_uboAlign));
+        glBindBufferRange(GL_UNIFORM_BUFFER, 2, m_ring, c, sizeof(m_state.psConstants));
+    }
+    uint32_t units = key.userPixelShader ? GFX_MAX_STAGES : key.stageCount;
+    for (uint32_t i = 0; i < units; ++i)
+    {
+        GfxTexture* t = m_state.texture[i];
+        if (t && EnsureTexture(t))
+        {
+            glBindTextureUnit(i, t->glName);
+            glBindSampler(i, SamplerFor(m_state.sampler[i], t->GetLevelCount()));
+        }
+        else
+            glBindTextureUnit(i, 0);
+    }
+    ApplyFixedState();
+    uint32_t layout = m_state.declaration ? 0x80000000u | uint32_t(reinterpret_cast<uintptr_t>(m_state.declaration) >> 4)
+                                          : m_state.fvf;
+    GLuint vao = m_state.declaration ? VaoForDeclaration(m_state.declaration) : VaoForFvf(m_state.fvf);
+    if (vao != m_currentVao || layout != m_currentFvfOrDecl)
+    {
+        glBindVertexArray(vao);
+        m_currentVao = vao;
+        m_currentFvfOrDecl = layout;
+    }
+    return true;
+}
+
+void GLDevice::BindVertices(const void* data, size_t size, GLintptr bufferOffset, GLuint buffer, uint32_t stride)
+{
+    if (data)
+    {
+        GLintptr off = Stream(data, size, 16);
+        glVertexArrayVertexBuffer(m_currentVao, 0, m_ring, off, GLsizei(stride));
+    }
+    else
+        glVertexArrayVertexBuffer(m_currentVao, 0, buffer, bufferOffset, GLsizei(stride));
+}
+
+GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil)
+{
+    if (m_lost || !m_renderTarget)
+        return GFX_OK;
+    GLuint fbo = FramebufferFor(m_renderTarget);
+    if (fbo != m_currentFbo)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        m_currentFbo = fbo;
+    }
+    // The whole viewport is cleared, whatever the write masks say.
+    const GfxViewport& vp = m_state.viewport;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+    GLbitfield mask = 0;
+    if (flags & GFX_CLEAR_TARGET)
+    {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
+                     ((colour >> 24) & 0xFF) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & GFX_CLEAR_ZBUFFER) && m_depthSurface)
+    {
+        glDepthMask(GL_TRUE);
+        glClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((flags & GFX_CLEAR_STENCIL) && m_depthSurface)
+    {
+        glStencilMask(0xFF);
+        glClearStencil(GLint(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask)
+        glClear(mask);
+    // Masks and scissor were changed behind the shadow.
+    m_gl.colourMask = m_gl.depthWrite = m_gl.scissor = -1;
+    m_gl.stencilWriteMask = ~0u - 1;
+    std::memset(m_gl.scissorBox, 0xFF, sizeof(m_gl.scissorBox));
+    m_dirty = true;
+    return GFX_OK;
+}
+
+GfxResult GLDevice::DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount)
+{
+    if (primitiveCount == 0)
+        return GFX_OK;
+    GfxVertexBuffer* vb = m_state.stream;
+    if (!vb)
+        return GFX_INVALID_CALL;
+    uint32_t stride = m_state.streamStride;
+    uint32_t count = GfxPrimitiveVertexCount(type, primitiveCount);
+    uint64_t begin = uint64_t(m_state.streamOffset) + uint64_t(startVertex) * stride;
+    if (begin + uint64_t(count) * stride > vb->Size())
+        return GFX_INVALID_CALL;
+    if (!PrepareDraw())
+        return GFX_OK;
+    if (StreamsBuffer(vb))
+        BindVertices(vb->Bytes() + begin, size_t(count) * stride, 0, 0, stride);
+    else
+        BindVertices(nullptr, 0, GLintptr(begin), vb->glName, stride);
+    glDrawArrays(PrimitiveToGL(type), 0, GLsizei(count));
+    return GFX_OK;
+}
+
+GfxResult GLDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex,
+                                         uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount)
+{
+    if (primitiveCount == 0)
+        return GFX_OK;
+    GfxVertexBuffer* vb = m_state.stream;
+    GfxIndexBuffer* ib = m_state.indices;
+    if (!vb || !ib)
+        return GFX_INVALID_CALL;
+    uint32_t stride = m_state.streamStride;
+    uint32_t isize = ib->Format() == GFX_FMT_INDEX32 ? 4 : 2;
+    uint32_t count = GfxPrimitiveVertexCount(type, primitiveCount);
+    if (uint64_t(startIndex + uint64_t(count)) * isize > ib->Size())
+        return GFX_INVALID_CALL;
+    int64_t firstVertex = int64_t(baseVertex) + minIndex;
+    uint64_t begin = uint64_t(m_state.streamOffset) + uint64_t(firstVertex) * stride;
+    if (firstVertex < 0 || begin + uint64_t(numVertices) * stride > vb->Size())
+        return GFX_INVALID_CALL;
+    if (!PrepareDraw())
+        return GFX_OK;
+    GLint glBase;
+    if (StreamsBuffer(vb))
+    {
+        BindVertices(vb->Bytes() + begin, size_t(numVertices) * stride, 0, 0, stride);
+        glBase = -GLint(minIndex);
+    }
+    else
+    {
+        BindVertices(nullptr, 0, GLintptr(m_state.streamOffset), vb->glName, stride);
+        glBase = baseVertex;
+    }
+    const void* indexOffset;
+    if (StreamsBuffer(ib))
+    {
+        GLintptr off = Stream(ib->Bytes() + size_t(startIndex) * isize, size_t(count) * isize, 4);
+        glVertexArrayElementBuffer(m_currentVao, m_ring);
+        indexOffset = reinterpret_cast<const void*>(off);
+    }
+    else
+    {
+        glVertexArrayElementBuffer(m_currentVao, ib->glName);
+        indexOffset = reinterpret_cast<const void*>(uintptr_t(startIndex) * isize);
+    }
+    glDrawElementsBaseVertex(PrimitiveToGL(type), GLsizei(count), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             indexOffset, glBase);
+    return GFX_OK;
+}
+
+GfxResult GLDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride)
+{
+    if (primitiveCount == 0)
+        return GFX_OK;
+    if (!vertices || stride == 0)
+        return GFX_INVALID_CALL;
+    // As with the real device, drawing from user memory unbinds stream 0.
+    if (m_state.stream)
+        SetStreamSource(0, nullptr, 0, 0);
+    if (!PrepareDraw())
+        return GFX_OK;
+    uint32_t count = GfxPrimitiveVertexCount(type, primitiveCount);
+    BindVertices(vertices, size_t(count) * stride, 0, 0, stride);
+    glDrawArrays(PrimitiveToGL(type), 0, GLsizei(count));
+    return GFX_OK;
+}
+
+GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex, uint32_t numVertices,
+                                           uint32_t primitiveCount, const void* indices, GfxFormat indexFormat,
+                                           const void* vertices, uint32_t stride)
+{
+    if (primitiveCount == 0)
+        return GFX_OK;
+    if (!vertices || !indices || stride == 0)
+        return GFX_INVALID_CALL;
+    if (m_state.stream)
+        SetStreamSource(0, nullptr, 0, 0);
+    if (m_state.indices)
+        SetIndices(nullptr);
+    if (!PrepareDraw())
+        return GFX_OK;
+    uint32_t isize = indexFormat == GFX_FMT_INDEX32 ? 4 : 2;
+    uint32_t count = GfxPrimitiveVertexCount(type, primitiveCount);
+    // Vertices below minIndex are not read; the caller's pointer is to vertex 0.
+    BindVertices(static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride, size_t(numVertices) * stride, 0, 0,
+                 stride);
+    GLintptr off = Stream(indices, size_t(count) * isize, 4);
+    glVertexArrayElementBuffer(m_currentVao, m_ring);
+    glDrawElementsBaseVertex(PrimitiveToGL(type), GLsizei(count), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(off), -GLint(minIndex));
+    return GFX_OK;
+}
+
+GfxResult GLDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* dst)
+{
+    if (!rt || !dst)
+        return GFX_INVALID_CALL;
+    GfxSurfaceDesc a, b;
+    rt->GetDesc(&a);
+    dst->GetDesc(&b);
+    if (a.width != b.width || a.height != b.height || b.pool != GFX_POOL_SYSTEMMEM ||
+        GfxFormatBytesPerPixel(b.format) != 4 || !rt->Texture()->IsRenderTarget())
+        return GFX_INVALID_CALL;
+    if (!EnsureTexture(rt->Texture()))
+        return GFX_FAIL;
+    GfxTexture::Level& l = dst->Texture()->MutableLevel(dst->Level());
+    glGetTextureImage(rt->Texture()->glName, GLint(rt->Level()), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      GLsizei(l.bytes.size()), l.bytes.data());
+    if (a.format == GFX_FMT_X8R8G8B8 || b.format == GFX_FMT_X8R8G8B8)
+        for (size_t i = 3; i < l.bytes.size(); i += 4)
+            l.bytes[i] = 0xFF;
+    return GFX_OK;
+}
+
+GfxResult GLDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height)
+{
+    if (!m_backBuffer || !EnsureTexture(m_backBuffer))
+        return GFX_FAIL;
+    width = m_params.backBufferWidth;
+    height = m_params.backBufferHeight;
+    pixels.resize(size_t(width) * height);
+    glGetTextureImage(m_backBuffer->glName, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, GLsizei(pixels.size() * 4),
+                      pixels.data());
+    // The back buffer has no alpha channel of its own.
+    for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    return GFX_OK;
+}
+
+GfxResult GLDevice::SetGammaRamp(const GfxGammaRamp& ramp)
+{
+    GfxDevice::SetGammaRamp(ramp);
+    // The device ramp is the screen's ramp in true full screen only.
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
+    {
+        SaveDisplayGamma(m_window);
+        SDL_SetWindowGammaRamp(m_window, ramp.red, ramp.green, ramp.blue);
+    }
+    return GFX_OK;
+}
+
+GfxResult GLDevice::GetDisplayGammaRamp(GfxGammaRamp* ramp)
+{
+    if (!ramp)
+        return GFX_INVALID_CALL;
+    if (SDL_GetWindowGammaRamp(m_window, ramp->red, ramp->green, ramp->blue) != 0)
+        *ramp = m_displayRamp;
+    return GFX_OK;
+}
+
+GfxResult GLDevice::SetDisplayGammaRamp(const GfxGammaRamp& ramp)
+{
+    SaveDisplayGamma(m_window);
+    GfxDevice::SetDisplayGammaRamp(ramp);
+    // A display without a ramp (the offscreen driver) simply keeps the value.
+    SDL_SetWindowGammaRamp(m_window, ramp.red, ramp.green, ramp.blue);
+    return GFX_OK;
+}
+
+void GLDevice::GetAdapterIdentifier(GfxAdapterIdentifier* id) const
+{
+    *id = GfxAdapterIdentifier{};
+    auto copy = [](char* dst, size_t n, const GLubyte* src) {
+        std::snprintf(dst, n, "%s", src ? reinterpret_cast<const char*>(src) : "");
+    };
+    copy(id->driver, sizeof(id->driver), glGetString(GL_VERSION));
+    copy(id->description, sizeof(id->description), glGetString(GL_RENDERER));
+    copy(id->deviceName, sizeof(id->deviceName), glGetString(GL_VENDOR));
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    id->driverVersion = (uint64_t(major) << 48) | (uint64_t(minor) << 32);
+}
+
+void GLDevice::GetCaps(GfxCaps* caps) const
+{
+    *caps = GfxCaps{};
+    caps->vertexShaderVersion = 0x300;
+    caps->pixelShaderVersion = 0x300;
+    caps->maxTextureBlendStages = GFX_MAX_STAGES;
+    caps->maxSimultaneousTextures = GFX_MAX_STAGES;
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    caps->maxTextureWidth = caps->maxTextureHeight = uint32_t(size);
+    caps->maxActiveLights = GFX_MAX_LIGHTS;
+    caps->maxUserClipPlanes = GFX_MAX_CLIP_PLANES;
+    caps->maxVertexShaderConstants = GFX_MAX_VS_CONSTANTS;
+    caps->modulateAlphaAddColour = true;
+}
+
+} // namespace
+
+void GfxPrepareWindowAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window's own buffers only receive the finished frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+void* GfxCreateWindow(const char* title, int width, int height, bool hidden)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return nullptr;
+    GfxPrepareWindowAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return w;
+}
+
+void GfxDestroyWindow(void* window)
+{
+    if (window)
+    {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(window));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::unique_ptr<GfxDevice> GfxCreateGLDevice(void* window, const GfxPresentParams& params, std::string* error)
+{
+    auto device = std::make_unique<GLDevice>();
+    if (!device->Init(window, params, error))
+        return nullptr;
+    return device;
+}
+
+void GfxRestoreDisplayGamma()
+{
+    if (g_gammaSaved && g_gammaWindow)
+        SDL_SetWindowGammaRamp(g_gammaWindow, g_savedRamp[0], g_savedRamp[1], g_savedRamp[2]);
+}

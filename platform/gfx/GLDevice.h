@@ -1,0 +1,28 @@
+#pragma once
+
+// The OpenGL backend: an OpenGL 4.5 compatibility context through libepoxy on an SDL window.
+// Fixed-function state is drawn by GLSL programs generated from the state and cached by it
+// (FixedFunction.h). Every render target, the back buffer included, is a texture stored with its
+// top row first, as the renderer addresses it; Present copies the back buffer to the window.
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx/GfxDevice.h"
+
+// Sets the SDL OpenGL attributes the device needs. A window that will carry the device must be
+// created with the SDL OpenGL flag after this call.
+void GfxPrepareWindowAttributes();
+
+// Creates a window for the device (for tests and tools; the game's window comes from
+// platform/window). `hidden` keeps it off the screen. Returns the SDL window or null.
+void* GfxCreateWindow(const char* title, int width, int height, bool hidden);
+void GfxDestroyWindow(void* window);
+
+// Creates the OpenGL device on the given SDL window, or on a hidden window of its own (which it
+// destroys with itself) when `window` is null. Null on failure, with the reason in `error`.
+std::unique_ptr<GfxDevice> GfxCreateGLDevice(void* window, const GfxPresentParams& params, std::string* error);
+
+// Puts the display's gamma ramp back as it was before the first SetDisplayGammaRamp of any
+// device. Runs by itself at normal exit and on std::terminate; a crash handler may call it too.
+void GfxRestoreDisplayGamma();

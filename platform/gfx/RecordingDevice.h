@@ -1,0 +1,100 @@
+#pragma once
+
+// The recording backend: a device without OpenGL that keeps the full state like the real one
+// and stores every call, so that window, HUD and renderer logic can be tested without a context.
+// Draws store their vertices (and indices) and the state they were made with.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GfxDevice.h"
+
+struct GfxRecordedCall
+{
+    std::string name;          // "SetRenderState", "DrawPrimitiveUP", "Clear", ...
+    std::vector<uint32_t> args; // the call's integer arguments in order (floats as bits)
+};
+
+struct GfxRecordedDraw
+{
+    GfxPrimitive type = GFX_PT_TRIANGLELIST;
+    uint32_t primitiveCount = 0;
+    uint32_t vertexCount = 0;
+    uint32_t stride = 0;
+    uint32_t fvf = 0;
+    std::vector<uint8_t> vertices; // vertexCount x stride bytes, as drawn
+    std::vector<uint32_t> indices;
+    std::array<uint32_t, GFX_RS_COUNT> render{};
+    std::array<uint32_t, GFX_TSS_COUNT> stage0{};
+    std::array<uint32_t, GFX_SAMP_COUNT> sampler0{};
+    GfxTexture* texture0 = nullptr; // not owned; compare only
+    GfxSurface* target = nullptr;   // not owned; compare only
+    GfxMatrix world, view, projection;
+
+    // Reads a float of vertex v at a byte offset.
+    float VertexFloat(uint32_t v, uint32_t offset) const;
+    uint32_t VertexUint(uint32_t v, uint32_t offset) const;
+};
+
+class GfxRecordingDevice : public GfxDevice
+{
+public:
+    explicit GfxRecordingDevice(uint32_t width = 1280, uint32_t height = 1024);
+    ~GfxRecordingDevice() override;
+
+    GfxResult Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil) override;
+    GfxResult BeginScene() override;
+    GfxResult EndScene() override;
+    GfxResult Present() override;
+    GfxResult Reset(const GfxPresentParams& params) override;
+    GfxResult GetRenderTargetData(GfxSurface* renderTarget, GfxSurface* destination) override;
+    GfxResult ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
+    GfxResult SetRenderState(GfxRenderState state, uint32_t value) override;
+    GfxResult SetTextureStageState(uint32_t stage, GfxStageState type, uint32_t value) override;
+    GfxResult SetSamplerState(uint32_t sampler, GfxSamplerState type, uint32_t value) override;
+    GfxResult SetTexture(uint32_t stage, GfxTexture* texture) override;
+    GfxResult SetTransform(GfxTransformType type, const GfxMatrix& matrix) override;
+    GfxResult SetFVF(uint32_t fvf) override;
+    GfxResult SetRenderTarget(uint32_t index, GfxSurface* surface) override;
+    GfxResult SetGammaRamp(const GfxGammaRamp& ramp) override;
+    GfxResult SetDisplayGammaRamp(const GfxGammaRamp& ramp) override;
+    GfxResult DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
+    GfxResult DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
+                                   uint32_t startIndex, uint32_t primitiveCount) override;
+    GfxResult DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices,
+                              uint32_t stride) override;
+    GfxResult DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex, uint32_t numVertices,
+                                     uint32_t primitiveCount, const void* indices, GfxFormat indexFormat,
+                                     const void* vertices, uint32_t stride) override;
+    void GetAdapterIdentifier(GfxAdapterIdentifier* id) const override;
+    void GetCaps(GfxCaps* caps) const override;
+    bool DrawsPixels() const override { return false; }
+    void OnTextureUnlocked(GfxTexture*, uint32_t) override {}
+    void OnBufferUnlocked(GfxBuffer*, uint32_t, uint32_t) override {}
+    void OnResourceDestroyed(GfxResource*) override {}
+
+    // What was recorded since the last ClearRecording.
+    const std::vector<GfxRecordedCall>& Calls() const { return m_calls; }
+    const std::vector<GfxRecordedDraw>& Draws() const { return m_draws; }
+    uint32_t CountCalls(const std::string& name) const;
+    void ClearRecording();
+    // Test hooks: the window's size (a change makes the next Present report a lost device), and
+    // the capabilities reported.
+    void SetWindowSize(uint32_t width, uint32_t height);
+    GfxCaps& MutableCaps() { return m_caps; }
+    uint32_t PresentCount() const { return m_presents; }
+
+protected:
+    void GetWindowSize(uint32_t& width, uint32_t& height) const override;
+
+private:
+    void Record(const char* name, std::initializer_list<uint32_t> args);
+    GfxRecordedDraw& NewDraw(GfxPrimitive type, uint32_t primitiveCount, uint32_t stride);
+
+    std::vector<GfxRecordedCall> m_calls;
+    std::vector<GfxRecordedDraw> m_draws;
+    uint32_t m_windowWidth, m_windowHeight;
+    uint32_t m_presents = 0;
+    GfxCaps m_caps;
+};

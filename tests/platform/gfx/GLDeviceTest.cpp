@@ -1,0 +1,309 @@
+// Pixels drawn by the OpenGL backend under the offscreen driver, read back and checked.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gfx/GLDevice.h"
+#include "platform/gfx/GfxMath.h"
+#include "platform/gfx/GfxTextureLoader.h"
+
+namespace
+{
+
+struct ScreenVertex
+{
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+constexpr uint32_t kScreenFvf = GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | GFX_FVF_TEX1;
+
+struct LitVertex
+{
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+constexpr uint32_t kLitFvf = GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1;
+
+class GLDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GfxPresentParams p;
+        p.backBufferWidth = 64;
+        p.backBufferHeight = 48;
+        std::string error;
+        device = GfxCreateGLDevice(nullptr, p, &error);
+        ASSERT_TRUE(device) << error;
+    }
+
+    uint32_t Pixel(int x, int y)
+    {
+        std::vector<uint32_t> px;
+        uint32_t w, h;
+        EXPECT_EQ(device->ReadBackBuffer(px, w, h), GFX_OK);
+        return px[size_t(y) * w + size_t(x)];
+    }
+
+    std::vector<uint32_t> Frame()
+    {
+        std::vector<uint32_t> px;
+        uint32_t w, h;
+        device->ReadBackBuffer(px, w, h);
+        return px;
+    }
+
+    void Quad(float x, float y, float w, float h, uint32_t colour, float u0 = 0, float v0 = 0, float u1 = 1,
+              float v1 = 1, float z = 0)
+    {
+        ScreenVertex v[4] = {{x - 0.5f, y - 0.5f, z, 1, colour, u0, v0},
+                             {x + w - 0.5f, y - 0.5f, z, 1, colour, u1, v0},
+                             {x + w - 0.5f, y + h - 0.5f, z, 1, colour, u1, v1},
+                             {x - 0.5f, y + h - 0.5f, z, 1, colour, u0, v1}};
+        device->SetFVF(kScreenFvf);
+        ASSERT_EQ(device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, v, sizeof(ScreenVertex)), GFX_OK);
+    }
+
+    GfxTexture* SolidTexture(uint32_t w, uint32_t h, uint32_t argb)
+    {
+        GfxTexture* t = nullptr;
+        EXPECT_EQ(device->CreateTexture(w, h, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &t), GFX_OK);
+        GfxLockedRect lr;
+        EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), GFX_OK);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * 4, &argb, 4);
+        t->UnlockRect(0);
+        return t;
+    }
+
+    void Setup2D()
+    {
+        device->SetRenderState(GFX_RS_LIGHTING, 0);
+        device->SetRenderState(GFX_RS_ZENABLE, 0);
+        device->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    }
+
+    std::unique_ptr<GfxDevice> device;
+};
+
+TEST_F(GLDeviceTest, ClearFillsTheBackBuffer)
+{
+    ASSERT_EQ(device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF336699, 1.0f, 0), GFX_OK);
+    EXPECT_EQ(Pixel(0, 0), 0xFF336699u);
+    EXPECT_EQ(Pixel(63, 47), 0xFF336699u);
+    EXPECT_EQ(device->Present(), GFX_OK);
+}
+
+TEST_F(GLDeviceTest, ScreenQuadCoversExactlyItsPixels)
+{
+    device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    Setup2D();
+    device->SetTexture(0, nullptr);
+    Quad(10, 20, 8, 4, 0xFFFF0000);
+    auto px = Frame();
+    for (int y = 18; y < 26; ++y)
+        for (int x = 8; x < 20; ++x)
+        {
+            bool inside = x >= 10 && x < 18 && y >= 20 && y < 24;
+            EXPECT_EQ(px[size_t(y) * 64 + x], inside ? 0xFFFF0000u : 0xFF000000u) << x << "," << y;
+        }
+}
+
+TEST_F(GLDeviceTest, TextureTexelsLandOnPixels)
+{
+    GfxTexture* t = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &t), GFX_OK);
+    GfxLockedRect lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), GFX_OK);
+    uint32_t texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}; // top row first
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, texels + y * 2, 8);
+    t->UnlockRect(0);
+    device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    Setup2D();
+    device->SetTexture(0, t);
+    Quad(4, 4, 2, 2, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(5, 4), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(4, 5), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(5, 5), 0xFFFFFFFFu);
+    device->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(GLDeviceTest, AlphaBlendingAndAlphaTest)
+{
+    device->Clear(GFX_CLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    Setup2D();
+    GfxTexture* half = SolidTexture(4, 4, 0x80FF0000);
+    device->SetTexture(0, half);
+    device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    uint32_t p = Pixel(2, 2);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 128, 2);
+    EXPECT_NEAR(int(p & 0xFF), 127, 2);
+    // Alpha test: reference 0x90 greater-or-equal rejects alpha 0x80.
+    device->SetRenderState(GFX_RS_ALPHATESTENABLE, 1);
+    device->SetRenderState(GFX_RS_ALPHAREF, 0x90);
+    device->SetRenderState(GFX_RS_ALPHAFUNC, GFX_CMP_GREATEREQUAL);
+    Quad(10, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(12, 2), 0xFF0000FFu);
+    device->SetRenderState(GFX_RS_ALPHAREF, 0x80);
+    Quad(20, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_NE(Pixel(22, 2), 0xFF0000FFu);
+    device->SetTexture(0, nullptr);
+    half->Release();
+}
+
+TEST_F(GLDeviceTest, DxtTextureDecodesOnTheDevice)
+{
+    // One DXT1 block: colour 0 pure red, colour 1 pure blue; left half index 0, right half 1.
+    uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0};
+    uint32_t idx = 0;
+    for (int i = 0; i < 16; ++i)
+        idx |= uint32_t((i & 3) >= 2 ? 1 : 0) << (2 * i);
+    std::memcpy(block + 4, &idx, 4);
+    GfxTexture* t = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, GFX_FMT_DXT1, GFX_POOL_MANAGED, &t), GFX_OK);
+    GfxLockedRect lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), GFX_OK);
+    std::memcpy(lr.bits, block, 8);
+    t->UnlockRect(0);
+    device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    Setup2D();
+    device->SetTexture(0, t);
+    Quad(0, 0, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(3, 3), 0xFF0000FFu);
+    device->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(GLDeviceTest, LitTriangleWithDepthAndProjection)
+{
+    device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetTransform(GFX_TS_VIEW, MatrixLookAtLH({0, 0, -5}, {0, 0, 0}, {0, 1, 0}));
+    device->SetTransform(GFX_TS_PROJECTION, MatrixPerspectiveFovLH(0.7853982f, 64.0f / 48.0f, 0.1f, 100.0f));
+    GfxMaterial m;
+    m.diffuse = {1, 1, 1, 1};
+    m.ambient = {1, 1, 1, 1};
+    device->SetMaterial(m);
+    GfxLight l;
+    l.type = GFX_LIGHT_DIRECTIONAL;
+    l.diffuse = {0, 1, 0, 1};
+    l.direction = {0, 0, 1}; // shining away from the viewer onto the quad's front
+    device->SetLight(0, l);
+    device->LightEnable(0, true);
+    device->SetRenderState(GFX_RS_AMBIENT, 0xFF200000);
+    device->SetTexture(0, nullptr);
+    // A quad facing the camera (normal towards -z), clockwise as seen: front facing.
+    LitVertex v[4] = {{-1, 1, 0, 0, 0, -1, 0, 0}, {1, 1, 0, 0, 0, -1, 1, 0}, {1, -1, 0, 0, 0, -1, 1, 1},
+                      {-1, -1, 0, 0, 0, -1, 0, 1}};
+    device->SetFVF(kLitFvf);
+    ASSERT_EQ(device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, v, sizeof(LitVertex)), GFX_OK);
+    uint32_t centre = Pixel(32, 24);
+    EXPECT_EQ(centre, 0xFF20FF00u);
+    EXPECT_EQ(Pixel(1, 1), 0xFF000000u);
+    // Counter-clockwise winding is culled by default.
+    device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    LitVertex r[4] = {v[0], v[3], v[2], v[1]};
+    device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, r, sizeof(LitVertex));
+    EXPECT_EQ(Pixel(32, 24), 0xFF000000u);
+    // The upper half of the quad is the upper half of the picture.
+    device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    LitVertex top[4] = {{-1, 2, 0, 0, 0, -1, 0, 0}, {1, 2, 0, 0, 0, -1, 1, 0}, {1, 0.5f, 0, 0, 0, -1, 1, 1},
+                        {-1, 0.5f, 0, 0, 0, -1, 0, 1}};
+    device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, top, sizeof(LitVertex));
+    EXPECT_EQ(Pixel(32, 14), 0xFF20FF00u);
+    EXPECT_EQ(Pixel(32, 34), 0xFF000000u);
+}
+
+TEST_F(GLDeviceTest, RenderTargetAndReadBack)
+{
+    GfxSurface* rt = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(16, 8, GFX_FMT_X8R8G8B8, &rt), GFX_OK);
+    GfxSurface* saved = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &saved), GFX_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, rt), GFX_OK);
+    device->Clear(GFX_CLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    Setup2D();
+    device->SetTexture(0, nullptr);
+    Quad(0, 0, 4, 2, 0xFFFFFFFF);
+    device->SetRenderTarget(0, saved);
+    saved->Release();
+    GfxSurface* copy = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(16, 8, GFX_FMT_X8R8G8B8, GFX_POOL_SYSTEMMEM, &copy), GFX_OK);
+    ASSERT_EQ(device->GetRenderTargetData(rt, copy), GFX_OK);
+    GfxLockedRect lr;
+    ASSERT_EQ(copy->LockRect(&lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+    auto at = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
+        return v;
+    };
+    EXPECT_EQ(at(0, 0), 0xFFFFFFFFu); // the top row is row 0
+    EXPECT_EQ(at(3, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(at(4, 0), 0xFF0000FFu);
+    EXPECT_EQ(at(0, 2), 0xFF0000FFu);
+    copy->UnlockRect();
+    copy->Release();
+    rt->Release();
+}
+
+TEST_F(GLDeviceTest, LostDeviceNeedsDefaultPoolReleasedBeforeReset)
+{
+    GfxSurface* rt = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(8, 8, GFX_FMT_A8R8G8B8, &rt), GFX_OK);
+    GfxTexture* managed = SolidTexture(4, 4, 0xFF00FF00);
+    device->ForceDeviceLoss();
+    EXPECT_EQ(device->Present(), GFX_DEVICE_LOST);
+    EXPECT_EQ(device->TestCooperativeLevel(), GFX_DEVICE_NOT_RESET);
+    GfxPresentParams p = device->PresentParams();
+    EXPECT_EQ(device->Reset(p), GFX_INVALID_CALL);
+    rt->Release();
+    ASSERT_EQ(device->Reset(p), GFX_OK);
+    EXPECT_EQ(device->TestCooperativeLevel(), GFX_OK);
+    // States are back at their defaults, and managed textures still draw.
+    EXPECT_EQ(device->GetRenderState(GFX_RS_LIGHTING), 1u);
+    device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    Setup2D();
+    device->SetTexture(0, managed);
+    Quad(0, 0, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(device->Present(), GFX_OK);
+    device->SetTexture(0, nullptr);
+    managed->Release();
+}
+
+TEST_F(GLDeviceTest, FogAndVertexBuffers)
+{
+    GfxVertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(ScreenVertex), GFX_USAGE_WRITEONLY, kScreenFvf,
+                                         GFX_POOL_MANAGED, &vb),
+              GFX_OK);
+    ScreenVertex* v = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&v), 0), GFX_OK);
+    ScreenVertex q[4] = {{-0.5f, -0.5f, 0, 1, 0xFF00FF00, 0, 0},
+                         {3.5f, -0.5f, 0, 1, 0xFF00FF00, 1, 0},
+                         {3.5f, 3.5f, 0, 1, 0xFF00FF00, 1, 1},
+                         {-0.5f, 3.5f, 0, 1, 0xFF00FF00, 0, 1}};
+    std::memcpy(v, q, sizeof(q));
+    vb->Unlock();
+    device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    Setup2D();
+    device->SetTexture(0, nullptr);
+    device->SetFVF(kScreenFvf);
+    device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
+    ASSERT_EQ(device->DrawPrimitive(GFX_PT_TRIANGLEFAN, 0, 2), GFX_OK);
+    EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    vb->Release();
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/FixedFunction.h"
+#include "platform/gfx/RecordingDevice.h"
+
+namespace
+{
+
+TEST(RecordingDevice, KeepsStateAndRecordsDraws)
+{
+    GfxRecordingDevice d(320, 200);
+    EXPECT_EQ(d.BackBufferWidth(), 320u);
+    EXPECT_EQ(d.GetRenderState(GFX_RS_LIGHTING), 1u);
+    EXPECT_EQ(d.GetRenderState(GFX_RS_CULLMODE), uint32_t(GFX_CULL_CCW));
+    d.SetRenderState(GFX_RS_LIGHTING, 0);
+    float v[3 * 4] = {0, 0, 0, 1, 10, 0, 0, 1, 0, 10, 0, 1};
+    d.SetFVF(GFX_FVF_XYZRHW);
+    ASSERT_EQ(d.DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 1, v, 16), GFX_OK);
+    ASSERT_EQ(d.Draws().size(), 1u);
+    const GfxRecordedDraw& draw = d.Draws()[0];
+    EXPECT_EQ(draw.vertexCount, 3u);
+    EXPECT_EQ(draw.render[GFX_RS_LIGHTING], 0u);
+    EXPECT_FLOAT_EQ(draw.VertexFloat(1, 0), 10.0f);
+    EXPECT_EQ(d.CountCalls("SetRenderState"), 1u);
+}
+
+TEST(RecordingDevice, LostDeviceCycleAndReferenceCounts)
+{
+    GfxRecordingDevice d(100, 100);
+    GfxTexture* t = nullptr;
+    ASSERT_EQ(d.CreateTexture(8, 8, 0, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &t), GFX_OK);
+    EXPECT_EQ(t->GetLevelCount(), 4u);
+    d.SetTexture(0, t);
+    EXPECT_EQ(t->RefCount(), 2u);
+    GfxVertexBuffer* vb = nullptr;
+    ASSERT_EQ(d.CreateVertexBuffer(64, 0, 0, GFX_POOL_DEFAULT, &vb), GFX_OK);
+    // A window-size change loses the device at the next Present.
+    d.SetWindowSize(200, 150);
+    EXPECT_EQ(d.Present(), GFX_DEVICE_LOST);
+    EXPECT_EQ(d.TestCooperativeLevel(), GFX_DEVICE_NOT_RESET);
+    GfxPresentParams p;
+    EXPECT_EQ(d.Reset(p), GFX_INVALID_CALL); // the default-pool buffer is still alive
+    vb->Release();
+    ASSERT_EQ(d.Reset(p), GFX_OK);
+    EXPECT_EQ(d.BackBufferWidth(), 200u);
+    EXPECT_EQ(d.GetViewport().width, 200u);
+    EXPECT_EQ(d.GetTexture(0), nullptr); // the reset dropped the binding
+    EXPECT_EQ(t->RefCount(), 1u);
+    EXPECT_EQ(d.Present(), GFX_OK);
+    t->Release();
+    EXPECT_EQ(d.LiveResourceCount(), 0u);
+}
+
+TEST(RecordingDevice, TextureLocksAreBounded)
+{
+    GfxRecordingDevice d;
+    GfxTexture* t = nullptr;
+    ASSERT_EQ(d.CreateTexture(8, 8, 1, 0, GFX_FMT_DXT1, GFX_POOL_MANAGED, &t), GFX_OK);
+    EXPECT_EQ(t->GetLevel(0).bytes.size(), 32u);
+    GfxLockedRect lr;
+    GfxRect outside{0, 0, 9, 4};
+    EXPECT_EQ(t->LockRect(0, &lr, &outside, 0), GFX_INVALID_CALL);
+    GfxRect unaligned{1, 0, 4, 4};
+    EXPECT_EQ(t->LockRect(0, &lr, &unaligned, 0), GFX_INVALID_CALL);
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), GFX_OK);
+    EXPECT_EQ(lr.pitch, 16);
+    EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), GFX_INVALID_CALL); // already locked
+    EXPECT_EQ(t->UnlockRect(0), GFX_OK);
+    EXPECT_EQ(t->UnlockRect(0), GFX_INVALID_CALL);
+    t->Release();
+    EXPECT_EQ(d.CreateTexture(0, 8, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &t), GFX_INVALID_CALL);
+}
+
+TEST(RecordingDevice, ResourceOutlivingItsDeviceIsOrphaned)
+{
+    GfxTexture* t = nullptr;
+    {
+        GfxRecordingDevice d;
+        ASSERT_EQ(d.CreateTexture(4, 4, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &t), GFX_OK);
+    }
+    EXPECT_EQ(t->Device(), nullptr);
+    GfxLockedRect lr;
+    EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), GFX_OK);
+    EXPECT_EQ(t->UnlockRect(0), GFX_OK);
+    t->Release();
+}
+
+TEST(FixedFunction, KeyFollowsTheStatesThatShapeTheProgram)
+{
+    GfxState s;
+    s.SetDefaults(64, 64);
+    std::vector<uint32_t> lights;
+    s.fvf = GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1;
+    FfKey a = BuildFfKey(s, lights);
+    EXPECT_EQ(a.lighting, 1);
+    EXPECT_EQ(a.stageCount, 1);
+    EXPECT_EQ(a.stages[0].hasTexture, 0);
+    // Values that travel as uniforms leave the key alone.
+    s.render[GFX_RS_ALPHAREF] = 77;
+    s.transform[GFX_TS_WORLD][3][0] = 5;
+    EXPECT_TRUE(BuildFfKey(s, lights) == a);
+    // Alpha test and pre-transformed positions change it.
+    s.render[GFX_RS_ALPHATESTENABLE] = 1;
+    s.render[GFX_RS_ALPHAFUNC] = GFX_CMP_GREATEREQUAL;
+    FfKey b = BuildFfKey(s, lights);
+    EXPECT_FALSE(b == a);
+    EXPECT_NE(FfKeyHash()(a), FfKeyHash()(b));
+    s.fvf = GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | GFX_FVF_TEX1;
+    EXPECT_EQ(BuildFfKey(s, lights).lighting, 0); // screen-space vertices are never lit
+    EXPECT_NE(GenerateFfFragmentShader(b).find("discard"), std::string::npos);
+}
+
+} // namespace
