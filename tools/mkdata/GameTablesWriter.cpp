@@ -318,7 +318,9 @@ void WriteGameTables(DataFolder& folder)
     folder.AddMember("data/Cash.SData", EncodeSData(CashBody(SampleCashProducts())));
     folder.AddMember("data/NPC/NpcQuest.SData", EncodeSData(NpcQuestBody(SampleNpcQuests())));
     folder.AddMember("data/Character/KillStatus.SData", EncodeSData(KillStatusBody(SampleKillRanks())));
-    folder.AddMember("data/Npc/GuildHouse.SData", GuildHouseFileBytes(SampleGuildHouse()));
+    // The program opens "data/Npc/GuildHouse.SData"; names match without regard to case, and one
+    // folder spelling keeps both NPC files in one index folder.
+    folder.AddMember("data/NPC/GuildHouse.SData", GuildHouseFileBytes(SampleGuildHouse()));
 }
 
 } // namespace mkdata

@@ -1,0 +1,75 @@
+// The sample data folder of the data tool: every table loads through the archive into the
+// player data, as the program's start-up and world entry load them.
+
+#include "corelibs/tqcommon/tqEnc.h"
+#include "engine/SAIndex.h"
+#include "gamedata/CPlayerData.h"
+#include "tests/kit/TempDir.h"
+#include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/GameTablesWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
+{
+    tqEncUtil::ResetBuiltinKeys();
+    testkit::TempDir dir;
+    mkdata::DataFolder folder;
+    mkdata::WriteGameTables(folder);
+    std::string error;
+    ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+    testkit::ScopedWorkingDir cwd(dir.Path());
+    ASSERT_TRUE(SALoadIndex());
+
+    CPlayerData pd;
+    EXPECT_TRUE(pd.GameTables.LoadItemTable("data/Item", "item.SData"));
+    EXPECT_TRUE(pd.GameTables.LoadMonsterTable("data/Monster", "Monster.SData"));
+    EXPECT_TRUE(pd.GameTables.LoadSkillTable("data/Character", "Skill.SData"));
+    EXPECT_TRUE(pd.GameTables.LoadCashTable("data", "Cash.SData"));
+    EXPECT_TRUE(pd.NpcSkillTable.LoadSkillTable("data/Monster", "NpcSkill.SData"));
+    EXPECT_TRUE(pd.NpcFile.Load("data/NPC", "NpcQuest.SData"));
+    EXPECT_TRUE(pd.KillStatus.Load("data/Character", "KillStatus.SData"));
+    EXPECT_TRUE(pd.LoadGuildHouseData());
+    SAFreeIndex();
+
+    // Items of the families the rules tell apart.
+    EXPECT_EQ(pd.GameTables.GetItemTypeCount(), 100);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(25, 1), nullptr); // a type without records
+    const ITEM_INFO* gem = pd.GameTables.GetItemInfo(30, 1);
+    ASSERT_NE(gem, nullptr);
+    EXPECT_STREQ(gem->Name, "Ruby");
+    EXPECT_EQ(gem->Type, 30);
+    EXPECT_EQ(gem->Values39[4], 5);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(42, 1)->Duration, 60);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(26, 3)->Duration, 3); // cooldown group
+    EXPECT_EQ(pd.GameTables.GetItemInfo(17, 1)->Kind, 64);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(17, 2)->Kind, 65);
+    EXPECT_STREQ(pd.GameTables.GetItemInfo(11, 1)->Name, "Long Bow");
+
+    EXPECT_EQ(pd.GameTables.GetMonsterCount(), 10);
+    EXPECT_STREQ(pd.GameTables.GetMonsterInfo(9)->Name, "Ancient Dragon");
+    EXPECT_EQ(pd.GameTables.GetSkillCount(), 20);
+    EXPECT_EQ(pd.GameTables.GetSkillInfo(14, 1)->SkillKind, 1); // stored 1001
+    EXPECT_EQ(pd.GameTables.GetSkillInfo(7, 3)->Ability1, 46);
+    EXPECT_EQ(pd.NpcSkillTable.GetSkillInfo(2, 1)->VisualSkillId, 2);
+    EXPECT_EQ(pd.GameTables.GetCashProductCount(), 6);
+    EXPECT_NE(pd.GameTables.FindCashProductByName("PACK3"), nullptr);
+
+    EXPECT_NE(pd.NpcFile.GetShopNpc(3), nullptr);
+    EXPECT_STREQ(pd.NpcFile.GetNpcKind2(2)->Destinations[2].Text, "Town 3");
+    for (int kind = 3; kind <= 13; ++kind)
+        EXPECT_NE(pd.NpcFile.GetNpc(kind, 1), nullptr) << kind;
+    EXPECT_EQ(pd.NpcFile.GetQuest(5)->MaxLevel, 70);
+    EXPECT_EQ(pd.NpcFile.FindQuestIdByName("Wolf Pelts"), 2);
+
+    EXPECT_EQ(pd.KillStatus.GetTopRankKills(1), 5000);
+    EXPECT_EQ(pd.KillStatus.FindRank(0, 299)[0], 2);
+
+    EXPECT_EQ(pd.GuildHouseValueA, 1u);
+    EXPECT_EQ(pd.FindGuildHouseNpc(6, 9)->Level, 5);
+}
+
+} // namespace
