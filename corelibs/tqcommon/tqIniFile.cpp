@@ -23,8 +23,10 @@ bool tqIniFile::Open(const std::string& fileName)
         m_path = tqGetCurrentDirectory() + fileName;
         if (!tqFileExists(m_path))
         {
+            // Beside the executable only when it is there; a file found nowhere keeps the
+            // working-folder path, where a later write creates it.
             const std::string exe = tqSystem::GetCurrentModuleFileName();
-            if (!exe.empty())
+            if (!exe.empty() && tqFileExists(tqSplitFolder(exe) + fileName))
                 m_path = tqSplitFolder(exe) + fileName;
         }
     }
