@@ -365,7 +365,10 @@ bool PeerLauncher::Running() const
     if (m_pid <= 0)
         return false;
     int status = 0;
-    return ::waitpid(m_pid, &status, WNOHANG) == 0;
+    if (::waitpid(m_pid, &status, WNOHANG) == 0)
+        return true;
+    m_pid = -1; // reaped (or gone): never signal that number again
+    return false;
 }
 
 std::vector<std::string> PeerLauncher::LogLines() const

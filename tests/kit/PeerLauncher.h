@@ -101,7 +101,7 @@ private:
     std::string m_address;
     std::string m_logPath;
     std::string m_lastError;
-    pid_t m_pid = -1;
+    mutable pid_t m_pid = -1; // -1 once the peer has ended and been reaped
 };
 
 // The peer's message tables (tests/peer/messages.py) used as a second, independent implementation of
