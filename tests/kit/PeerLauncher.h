@@ -46,7 +46,8 @@ struct PeerFrame
 //     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 //
 // Everything the peer received is read back from its log (which it writes line by line as it
-// goes), so the reading functions may be called while it runs. The destructor stops it.
+// goes), so the reading functions may be called while it runs. The destructor stops it. The peer
+// runs under /usr/bin/python3 (the environment variable CLIENT_PEER_PYTHON overrides it).
 class PeerLauncher
 {
 public:
