@@ -130,16 +130,16 @@ bool ReadFolder(ParseState& st, SAFolder& folder, int depth)
         in.Fail("file count " + std::to_string(fileCount) + " exceeds the bytes left");
         return false;
     }
-    folder.files.reserve(fileCount);
+    folder.files.Reserve(fileCount);
     for (uint32_t i = 0; i < fileCount; ++i)
     {
-        auto entry = std::make_unique<SAEntry>();
+        SAEntry entry;
         uint32_t size = 0, trailing = 0;
-        if (!in.Name(entry->name))
+        if (!in.Name(entry.name))
             return false;
         if (st.wideOffsets)
         {
-            if (!in.U64(entry->offset))
+            if (!in.U64(entry.offset))
                 return false;
         }
         else
@@ -147,19 +147,20 @@ bool ReadFolder(ParseState& st, SAFolder& folder, int depth)
             uint32_t off32 = 0;
             if (!in.U32(off32))
                 return false;
-            entry->offset = off32;
+            entry.offset = off32;
         }
         if (!in.U32(size) || !in.U32(trailing))
             return false;
-        entry->size = size;
-        if (entry->offset > st.dataFileSize || entry->size > st.dataFileSize - entry->offset)
+        entry.size = size;
+        if (entry.offset > st.dataFileSize || entry.size > st.dataFileSize - entry.offset)
         {
-            in.Fail("member \"" + entry->name + "\" lies outside data.saf");
+            in.Fail("member \"" + entry.name + "\" lies outside data.saf");
             return false;
         }
-        entry->hash = HashName(entry->name.c_str());
-        int32_t hash = entry->hash;
-        folder.files[hash] = std::move(entry);
+        entry.hash = HashName(entry.name.c_str());
+        int32_t hash = entry.hash;
+        (void)hash;
+        folder.files.Insert(std::move(entry));
     }
 
     uint32_t folderCount = 0;
@@ -191,6 +192,70 @@ bool IsSeparator(char c)
 }
 
 } // namespace
+
+size_t SAEntryTable::SlotOf(int32_t hash) const
+{
+    // Multiplicative hashing: the top bits of the product select the slot.
+    return static_cast<size_t>((static_cast<uint32_t>(hash) * 0x9E3779B1u) >> m_shift);
+}
+
+void SAEntryTable::Rehash(size_t slotCount)
+{
+    int bits = 1;
+    while ((size_t(1) << bits) < slotCount)
+        ++bits;
+    m_shift = 32 - bits;
+    m_slots.assign(size_t(1) << bits, 0);
+    size_t mask = m_slots.size() - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        size_t slot = SlotOf(m_entries[i].hash);
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+void SAEntryTable::Reserve(size_t count)
+{
+    m_entries.reserve(count);
+    if (count * 2 > m_slots.size())
+        Rehash(count * 2);
+}
+
+void SAEntryTable::Insert(SAEntry&& entry)
+{
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        Rehash((m_entries.size() + 1) * 2);
+    size_t mask = m_slots.size() - 1;
+    size_t slot = SlotOf(entry.hash);
+    while (m_slots[slot] != 0)
+    {
+        SAEntry& existing = m_entries[m_slots[slot] - 1];
+        if (existing.hash == entry.hash)
+        {
+            existing = std::move(entry);
+            return;
+        }
+        slot = (slot + 1) & mask;
+    }
+    m_entries.push_back(std::move(entry));
+    m_slots[slot] = static_cast<uint32_t>(m_entries.size());
+}
+
+const SAEntry* SAEntryTable::Find(int32_t hash) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    size_t mask = m_slots.size() - 1;
+    for (size_t slot = SlotOf(hash); m_slots[slot] != 0; slot = (slot + 1) & mask)
+    {
+        const SAEntry& e = m_entries[m_slots[slot] - 1];
+        if (e.hash == hash)
+            return &e;
+    }
+    return nullptr;
+}
 
 std::unique_ptr<SAFolder> SAParseIndex(const uint8_t* data, size_t size, uint64_t dataFileSize,
                                        std::string* error)
@@ -291,8 +356,7 @@ const SAEntry* SALookup(std::string_view path, bool emptyLastMisses)
         {
             if (emptyLastMisses && sep == begin)
                 return nullptr;
-            auto it = folder->files.find(hash);
-            return it == folder->files.end() ? nullptr : it->second.get();
+            return folder->files.Find(hash);
         }
         auto it = folder->folders.find(hash);
         if (it == folder->folders.end())

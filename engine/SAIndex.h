@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // The data-archive index: the tree of folders and files read from "data.sah". Every member of
 // the tree lives in "data.saf" as size bytes starting at offset. Built once at start-up, then only
@@ -19,13 +20,35 @@ struct SAEntry
     uint32_t size = 0;
 };
 
+// The files of one folder keyed by name hash: the entries in one array and an open-addressing
+// table of slots, so a look-up costs the same whatever the folder's size and a folder allocates
+// twice, not once per file.
+class SAEntryTable
+{
+public:
+    void Reserve(size_t count);
+    // Adds an entry; an entry with the same hash is replaced.
+    void Insert(SAEntry&& entry);
+    const SAEntry* Find(int32_t hash) const;
+    size_t Size() const { return m_entries.size(); }
+    const std::vector<SAEntry>& Entries() const { return m_entries; }
+
+private:
+    size_t SlotOf(int32_t hash) const;
+    void Rehash(size_t slotCount);
+
+    std::vector<SAEntry> m_entries;
+    std::vector<uint32_t> m_slots; // entry index + 1; 0 = empty; size is a power of two or 0
+    int m_shift = 32;
+};
+
 struct SAFolder
 {
     std::string name;
     int32_t hash = 0;
     // Keyed by the name hash alone; names are never compared. A later record with the same hash
     // replaces an earlier one.
-    std::unordered_map<int32_t, std::unique_ptr<SAEntry>> files;
+    SAEntryTable files;
     std::unordered_map<int32_t, std::unique_ptr<SAFolder>> folders;
 };
 
