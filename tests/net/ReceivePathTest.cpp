@@ -331,3 +331,33 @@ TEST(MoveFlags, PackAndUnpack)
         EXPECT_EQ(flags, c.byte);
     }
 }
+
+TEST(CloseReason, ServerMoveKeepsTheCipherOtherClosesDropIt)
+{
+    TollanNet_ResetForTest();
+    CipherReset();
+    uint8_t material[32] = {1};
+    uint8_t seed[16] = {};
+    struct Case
+    {
+        int32_t reason; // -1: TollanNet_Close
+        bool kept;
+    } cases[] = {{6, true}, {0, false}, {5, false}, {-1, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        CipherInstallKey(material);
+        CipherSetXorTable(2, seed);
+        CipherSwitchRecvMode();
+        if (c.reason < 0)
+            TollanNet_Close();
+        else
+            TollanNet_CloseReason(c.reason);
+        const CipherState s = CipherGetState();
+        EXPECT_EQ(s.sendEnabled, c.kept);
+        EXPECT_EQ(s.recvEnabled, c.kept);
+        EXPECT_EQ(s.tableMode, c.kept);
+        EXPECT_EQ(s.recvMode, 2); // the stored mode survives every close
+    }
+    CipherReset();
+}
