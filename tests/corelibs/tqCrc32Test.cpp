@@ -17,14 +17,26 @@ TEST(tqCrc32Test, MatchesZlib)
     EXPECT_EQ(tqCrc32::BufferCrc32("123456789", 9), 0xCBF43926u);
     EXPECT_EQ(tqCrc32::StringCrc32("123456789"), 0xCBF43926u);
     std::mt19937 rng(7);
-    for (size_t len : {1u, 15u, 16u, 17u, 31u, 255u, 1000u, 4097u})
+    std::string data(70000, '\0');
+    for (auto& c : data)
+        c = static_cast<char>(rng());
+    // Every length around the 16- and 64-byte steps, at unaligned starts too.
+    for (size_t len = 0; len < 300; ++len)
+        for (size_t offset : {0u, 1u, 7u})
+        {
+            const Bytef* p = reinterpret_cast<const Bytef*>(data.data()) + offset;
+            ASSERT_EQ(tqCrc32::BufferCrc32(p, static_cast<uint32_t>(len)), crc32(0L, p, static_cast<uInt>(len)))
+                << len << " at " << offset;
+        }
+    for (size_t len : {1000u, 4097u, 65536u, 69999u})
     {
-        std::string data(len, '\0');
-        for (auto& c : data)
-            c = static_cast<char>(rng());
-        uLong expected = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(len));
-        EXPECT_EQ(tqCrc32::BufferCrc32(data.data(), static_cast<uint32_t>(len)), expected) << len;
+        const Bytef* p = reinterpret_cast<const Bytef*>(data.data()) + 1;
+        EXPECT_EQ(tqCrc32::BufferCrc32(p, static_cast<uint32_t>(len)), crc32(0L, p, static_cast<uInt>(len))) << len;
     }
+    // A running register carried over pieces gives the same value.
+    uint32_t reg = tqCrc32::Update(0xFFFFFFFFu, data.data(), 100);
+    reg = tqCrc32::Update(reg, data.data() + 100, 5000);
+    EXPECT_EQ(~reg, crc32(0L, reinterpret_cast<const Bytef*>(data.data()), 5100));
 }
 
 TEST(tqCrc32Test, FileForms)
