@@ -336,6 +336,79 @@ TEST_F(NetPeer, MisbehavingPeersLoseTheConnectionCleanly)
     }
 }
 
+TEST_F(NetPeer, EverySenderOfTheLoginAndCharacterFamiliesDecodesOnThePeer)
+{
+    struct Row
+    {
+        std::function<void()> send;
+        const char* expect; // the peer's expect step, without "do"
+    };
+    static const uint8_t account[35] = {'b', 'o', 'b'};
+    static const uint8_t password[35] = {'p', 'w'};
+    static const uint8_t cards[20] = {'4', '2'};
+    static const uint8_t session[16] = {0xAA, 0xBB};
+    static const uint8_t slots[10] = {1, 2, 3, 0x34, 0x12, 2, 0, 255, 7, 0};
+    const std::vector<Row> rows = {
+        {[] { SendConn_KeepAlive(); }, R"("msg": "Conn_KeepAlive", "payload_size": 2)"},
+        {[] { SendLogin_Account(account, password, false); }, R"("msg": "0xA102", "fields": {"account": "bob", "password": "pw"}, "payload_size": 50)"},
+        {[] { SendLogin_Account(account, password, true); }, R"("msg": "0xA106", "fields": {"account": "bob"}, "payload_size": 50)"},
+        {[] { SendLogin_CardAnswer(2, cards); }, R"("msg": "Login_CardAnswer", "fields": {"count": 2, "answers": "3432"}, "payload_size": 23)"},
+        {[] { SendLogin_OtpAnswer(1, 987654); }, R"("msg": "Login_OtpAnswer", "fields": {"flag": 1, "otp": 987654}, "payload_size": 7)"},
+        {[] { SendServer_Select(4); }, R"("msg": "Server_Select", "fields": {"server_id": 4, "version": 302196224}, "payload_size": 7)"},
+        {[] { SendGameServer_Login(5, session); }, R"("msg": "GameServer_Login", "fields": {"user_id": 5, "session": "aabb"}, "payload_size": 22)"},
+        {[] { SendChar_Create(1, 2, 3, 4, 5, 2, 6, 1, "Ab"); }, R"("msg": "Char_Create", "fields": {"slot": 1, "race": 2, "entry": 3, "look1": 4, "look2": 5, "preview": 2, "choice": 6, "sex": 1, "name": "Ab"}, "payload_size": 13)"},
+        {[] { SendChar_Delete(11); }, R"("msg": "Char_Delete", "fields": {"char_id": 11}, "payload_size": 6)"},
+        {[] { SendChar_Select(12); }, R"("msg": "Char_Select", "fields": {"char_id": 12}, "payload_size": 6)"},
+        {[] { SendChar_Logout(); }, R"("msg": "Char_Logout", "payload_size": 2)"},
+        {[] { SendChar_SelectCountry(1); }, R"("msg": "Char_SelectCountry", "fields": {"faction": 1}, "payload_size": 3)"},
+        {[] { SendChar_QuickSlots(2, slots); }, R"("msg": "Char_QuickSlots", "fields": {"count": 2, "slots.0.bar": 1, "slots.0.slot": 4660, "slots.1.bag": 255, "slots.1.slot": 7}, "payload_size": 13)"},
+        {[] { SendChar_Quit(); }, R"("msg": "Char_Quit", "payload_size": 2)"},
+        {[] { SendChar_Rename(13, "Zed"); }, R"("msg": "Char_Rename", "fields": {"char_id": 13, "name": "Zed"}, "payload_size": 27)"},
+        {[] { SendChar_Restore(14); }, R"("msg": "Char_Restore", "fields": {"char_id": 14}, "payload_size": 6)"},
+        {[] { SendZone_CharEnter(); }, R"("msg": "Zone_CharEnter", "payload_size": 2)"},
+        {[] { SendItem_Move(1, 2, 3, 4); }, R"("msg": "Item_Move", "fields": {"from_bag": 1, "from_slot": 2, "to_bag": 3, "to_slot": 4}, "payload_size": 6)"},
+        {[] { SendItem_Pickup(99); }, R"("msg": "Item_Pickup", "fields": {"item_id": 99}, "payload_size": 6)"},
+        {[] { SendItem_SlotChange(1, 5, 3); }, R"("msg": "Item_SlotChange", "fields": {"bag": 1, "slot": 5, "count": 3}, "payload_size": 5)"},
+        {[] { SendChar_SetStats(1, 5, 2, 3, 4, 6); }, R"("msg": "Char_SetStats", "fields": {"row1": 1, "row5": 5, "row2": 2, "row3": 3, "row4": 4, "row6": 6}, "payload_size": 14)"},
+        {[] { SendSkill_Learn(300, 2); }, R"("msg": "Skill_Learn", "fields": {"skill_id": 300, "level": 2}, "payload_size": 5)"},
+        {[] { SendChar_EnterPortal(8); }, R"("msg": "Char_EnterPortal", "fields": {"portal": 8}, "payload_size": 3)"},
+        {[] { SendGateKeeper_Move(77, 2); }, R"("msg": "GateKeeper_Move", "fields": {"keeper": 77, "destination": 2}, "payload_size": 7)"},
+        {[] { SendStore_Money(1, 5000); }, R"("msg": "Store_Money", "fields": {"direction": 1, "amount": 5000}, "payload_size": 7)"},
+        {[] { SendChar_MoveMode(); }, R"("msg": "Char_MoveMode", "payload_size": 2)"},
+        {[] { SendChar_0212(); }, R"("msg": "Char_0212", "payload_size": 2)"},
+        {[] { SendChar_ResetStats(); }, R"("msg": "Char_ResetStats", "payload_size": 2)"},
+        {[] { SendSkill_Reset(); }, R"("msg": "Skill_Reset", "payload_size": 2)"},
+        {[] { SendChar_0216(); }, R"("msg": "Char_0216", "payload_size": 2)"},
+        {[] { SendChar_0218(); }, R"("msg": "Char_0218", "payload_size": 2)"},
+        {[] { SendWar_0219(); }, R"("msg": "War_0219", "payload_size": 2)"},
+        {[] { SendWar_021A(); }, R"("msg": "War_021A", "payload_size": 2)"},
+        {[] { SendChar_Transform(); }, R"("msg": "Char_Transform", "payload_size": 2)"},
+        {[] { SendChar_021D(15); }, R"("msg": "Char_021D", "fields": {"char_id": 15}, "payload_size": 6)"},
+        {[] { SendChar_021E(1); }, R"("msg": "Char_021E", "fields": {"answer": 1}, "payload_size": 3)"},
+        {[] { SendSavePos_Save(2, 301, 1.5f, -2.0f, 3.25f); }, R"("msg": "SavePos_Save", "fields": {"slot": 2, "map": 301, "x": 1.5, "y": -2.0, "z": 3.25}, "payload_size": 17)"},
+        {[] { SendChar_0224(0); }, R"("msg": "Char_0224", "fields": {"answer": 0}, "payload_size": 3)"},
+        {[] { SendChar_ChangeLook(1, 2, 3, 4, 2, 1); }, R"("msg": "Char_ChangeLook", "fields": {"bag": 1, "slot": 2, "look1": 3, "look2": 4, "preview": 2, "sex": 1}, "payload_size": 8)"},
+        {[] { SendChar_0227(9); }, R"("msg": "Char_0227", "fields": {"value": 9}, "payload_size": 3)"},
+        {[] { SendUser_Info(21); }, R"("msg": "User_Info", "fields": {"char_id": 21}, "payload_size": 6)"},
+        {[] { SendUser_Target(22); }, R"("msg": "User_Target", "fields": {"char_id": 22}, "payload_size": 6)"},
+        {[] { SendUser_Appearance(23); }, R"("msg": "User_Appearance", "fields": {"char_id": 23}, "payload_size": 6)"},
+        {[] { SendUser_MobInfo(24); }, R"("msg": "User_MobInfo", "fields": {"mob_id": 24}, "payload_size": 6)"},
+        {[] { SendUser_MobTarget(25); }, R"("msg": "User_MobTarget", "fields": {"mob_id": 25}, "payload_size": 6)"},
+        {[] { SendUser_Inspect(26); }, R"("msg": "User_Inspect", "fields": {"char_id": 26}, "payload_size": 6)"},
+    };
+    std::string script = R"({"sessions": [{"port": "login", "steps": [{"do": "key_exchange", "kind": 0})";
+    for (const Row& row : rows)
+        script += std::string(R"(, {"do": "expect", )") + row.expect + "}";
+    script += "]}]}";
+    ASSERT_TRUE(peer.Start(script)) << peer.LastError();
+    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort), TollanNet_ConnectOk);
+    ASSERT_TRUE(PumpUntil([&] { return client.loginStep == 1; })) << Failure();
+    for (const Row& row : rows)
+        row.send();
+    ASSERT_TRUE(PumpUntil([&] { return peer.Finished(); })) << Failure();
+    EXPECT_TRUE(peer.Errors().empty()) << Failure();
+}
+
 TEST_F(NetPeer, ConnectFailsWithoutAServer)
 {
     // Nothing listens on this port of the loopback network.
