@@ -248,7 +248,8 @@ std::vector<std::string> tqWrapText(const std::string& text, int width)
             size_t charStart = lineStart;
             while (charStart < pos)
             {
-                const size_t size = tqLeadByteSize(static_cast<uint8_t>(text[charStart])) != 0 ? 2 : 1;
+                const int lead = tqLeadByteSize(static_cast<uint8_t>(text[charStart]));
+                const size_t size = lead != 0 ? static_cast<size_t>(lead) : 1;
                 if (charStart + size > pos)
                     break;
                 charStart += size;

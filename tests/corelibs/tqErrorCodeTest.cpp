@@ -7,6 +7,7 @@
 #include "corelibs/tqcommon/tqErrorCode.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
+#include "platform/msgbox/MessageBox.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -165,7 +166,12 @@ TEST(tqErrorCode, MessageBoxHandlerDefaultsToTheBuiltInDialog)
 {
     MessageBoxHandler = nullptr;
     // Offscreen: the dialog answers with its first button.
+    platform::msgbox::SetHeadlessOverride(1);
+    platform::msgbox::ClearShownBoxes();
     EXPECT_EQ(ShowMessageBox("Title", TQMB_CANCEL | TQMB_YES, "%d items", 3), TQMB_CANCEL);
+    ASSERT_EQ(platform::msgbox::ShownBoxes().size(), 1u);
+    EXPECT_EQ(platform::msgbox::ShownBoxes()[0].request.text, "3 items");
+    platform::msgbox::SetHeadlessOverride(-1);
     EXPECT_EQ(MessageBoxHandler, &RunMessageDialog);
     EXPECT_EQ(GetErrorReportMode(), 0);
 }
