@@ -1,0 +1,123 @@
+#include "app/ConfigIni.h"
+#include "app/Deployment.h"
+#include "app/MessageMgr.h"
+#include "app/SysMsg.h"
+#include "app/WordFilter.h"
+#include "corelibs/tqcommon/tqCommand.h"
+#include "engine/SAFile.h"
+#include "engine/SAIndex.h"
+#include "engine/SFile.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/text/TextCodec.h"
+#include "tests/kit/TempDir.h"
+#include "tools/mkdata/Writers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+// The sample data folder of the shell's writers, written and read back through the program.
+class MkdataRoundTrip : public ::testing::TestWithParam<mkdata::IndexLayout>
+{
+protected:
+    void SetUp() override
+    {
+        platform::msgbox::SetHeadlessOverride(1);
+        platform::msgbox::ClearShownBoxes();
+        mkdata::WriteSettings(folder);
+        mkdata::WriteSystemMessages(folder);
+        mkdata::WriteWordFilter(folder);
+        std::string error;
+        ASSERT_TRUE(folder.Write(dir.Path(), GetParam(), &error)) << error;
+        cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
+        ASSERT_TRUE(SALoadIndex());
+    }
+    void TearDown() override
+    {
+        SAFreeIndex();
+        cwd.reset();
+        ResetDeployment();
+        platform::msgbox::SetHeadlessOverride(-1);
+    }
+
+    testkit::TempDir dir;
+    mkdata::DataFolder folder;
+    std::unique_ptr<testkit::ScopedWorkingDir> cwd;
+};
+
+TEST_P(MkdataRoundTrip, EveryFileReadsBackAsWritten)
+{
+    for (const auto& m : folder.Members())
+    {
+        SAFHANDLE h = safopen(m.path.c_str(), "rb");
+        ASSERT_NE(h, nullptr) << m.path;
+        EXPECT_EQ(safsize(h), m.bytes.size()) << m.path;
+        std::string got(m.bytes.size(), '\0');
+        EXPECT_EQ(safread(got.data(), 1, got.size(), h), static_cast<int>(got.size())) << m.path;
+        EXPECT_EQ(got, m.bytes) << m.path;
+        safclose(h);
+
+        // Text lines agree with the bytes split at LF with CR LF folded.
+        std::string expected = m.bytes, folded;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (!(expected[i] == '\r' && i + 1 < expected.size() && expected[i + 1] == '\n'))
+                folded += expected[i];
+        std::string joined;
+        SAFHANDLE t = safopen(m.path.c_str(), "rt");
+        char line[4096];
+        bool first = true;
+        while (safgets(line, sizeof(line), t))
+        {
+            joined += (first ? "" : "\n") + std::string(line);
+            first = false;
+        }
+        safclose(t);
+        if (!folded.empty() && folded.back() == '\n')
+            folded.pop_back();
+        if (m.path != "data/sysmsg-uni.txt") // UTF-16: zero bytes end the byte lines
+            EXPECT_EQ(joined, folded) << m.path;
+    }
+    for (const auto& [path, bytes] : folder.LooseFiles())
+    {
+        SFile f;
+        ASSERT_TRUE(f.Open(path.c_str(), 0)) << path;
+        std::string got(f.Size(), '\0');
+        ASSERT_TRUE(f.Read(got.data(), got.size()));
+        EXPECT_EQ(got, bytes) << path;
+    }
+}
+
+TEST_P(MkdataRoundTrip, TheProgramReadsTheSampleFolder)
+{
+    LoadConfigIniFrom(dir.File("CONFIG.INI"));
+    EXPECT_FALSE(FullScreen);
+    EXPECT_EQ(ScreenWidth, 1280);
+    EXPECT_STREQ(LoginServerAddress, "127.0.0.1");
+    EXPECT_EQ(InternalTestServerAddress(), "") << "the sample names no internal test server";
+
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(SAFReadWholeFile("data/Config.cfg", bytes), 0);
+    tqCommand config;
+    config.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), false);
+    EXPECT_EQ(config.GetValue("Config", "FontName"), "DejaVu Sans");
+
+    WordFilter filter;
+    ASSERT_TRUE(filter.Load("data/filter.txt"));
+    EXPECT_GT(filter.LongestWord(), 0);
+
+    MessageMgr messages;
+    std::map<int32_t, std::string> texts;
+    ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource("sysmsg-shell.txt"), texts, nullptr));
+    ASSERT_FALSE(texts.empty());
+    for (const auto& [id, text] : texts)
+        EXPECT_EQ(GetMsg(id), platform::text::FromUtf8(text)) << id;
+    EXPECT_TRUE(platform::msgbox::ShownBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, MkdataRoundTrip,
+                         ::testing::Values(mkdata::IndexLayout::Wide64, mkdata::IndexLayout::Narrow32));
+
+} // namespace
