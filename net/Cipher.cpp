@@ -169,7 +169,8 @@ void AesApply(AesStream& s, uint8_t* data, int32_t length)
 void GeneratorLoad(GeneratorStream& s, const uint8_t material[32])
 {
     for (int i = 0; i < 8; ++i)
-        s.states[i] = static_cast<uint32_t>(material[i * 4]) | (static_cast<uint32_t>(material[i * 4 + 1]) << 8) |
+        s.states[i] = static_cast<uint32_t>(material[i * 4]) |
+                      (static_cast<uint32_t>(material[i * 4 + 1]) << 8) |
                       (static_cast<uint32_t>(material[i * 4 + 2]) << 16) |
                       (static_cast<uint32_t>(material[i * 4 + 3]) << 24);
     // The first block is produced at set-up and never applied: a stream at position 0 always
@@ -221,7 +222,10 @@ void Sha256(const uint8_t* data, size_t length, uint8_t digest[32])
 
 } // namespace
 
-void CipherIncrementCounter(uint8_t counter[16]) { AddToCounter(counter, 1); }
+void CipherIncrementCounter(uint8_t counter[16])
+{
+    AddToCounter(counter, 1);
+}
 
 void CipherGeneratorBlock(uint32_t states[8], uint8_t block[16])
 {
@@ -375,15 +379,16 @@ bool CipherKeyExchangeWithSecret(uint32_t streamKind, const uint8_t* exponent, u
     return true;
 }
 
-bool CipherKeyExchange(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength, const uint8_t* modulus,
-                       uint32_t modulusLength, uint8_t* answer, uint32_t* answerLength)
+bool CipherKeyExchange(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength,
+                       const uint8_t* modulus, uint32_t modulusLength, uint8_t* answer,
+                       uint32_t* answerLength)
 {
     uint8_t secret[128];
     if (!NetSecureRandom(secret, sizeof secret))
         return false;
     secret[127] &= 0x7F; // below 2^1023
-    const bool ok = CipherKeyExchangeWithSecret(streamKind, exponent, exponentLength, modulus, modulusLength, secret,
-                                                answer, answerLength);
+    const bool ok = CipherKeyExchangeWithSecret(streamKind, exponent, exponentLength, modulus, modulusLength,
+                                                secret, answer, answerLength);
     OPENSSL_cleanse(secret, sizeof secret);
     return ok;
 }
@@ -442,7 +447,10 @@ CipherState CipherGetState()
     return s;
 }
 
-const uint8_t* CipherXorTable() { return g_cipher.xorTable; }
+const uint8_t* CipherXorTable()
+{
+    return g_cipher.xorTable;
+}
 
 void CipherReset()
 {

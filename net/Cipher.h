@@ -34,8 +34,9 @@ bool CipherRestoreRecvMode();
 // the answer secret^exponent mod modulus into answer (128 bytes, zero after answerLength bytes).
 // False (nothing changed) for an offer that cannot be used: exponent longer than 64 bytes, modulus
 // longer than 128 bytes, or a modulus of zero.
-bool CipherKeyExchange(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength, const uint8_t* modulus,
-                       uint32_t modulusLength, uint8_t* answer, uint32_t* answerLength);
+bool CipherKeyExchange(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength,
+                       const uint8_t* modulus, uint32_t modulusLength, uint8_t* answer,
+                       uint32_t* answerLength);
 // The same with the secret given (128 bytes, used as it is). For tests.
 bool CipherKeyExchangeWithSecret(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength,
                                  const uint8_t* modulus, uint32_t modulusLength, const uint8_t* secret,

@@ -32,12 +32,13 @@
 
 // NET_FOR_EACH(m, a, b, c) -> m(a) m(b) m(c)
 #define NET_FOR_EACH(macro, ...) __VA_OPT__(NET_EXPAND(NET_FOR_EACH_HELPER(macro, __VA_ARGS__)))
-#define NET_FOR_EACH_HELPER(macro, a1, ...) macro(a1) __VA_OPT__(NET_FOR_EACH_AGAIN NET_PARENS(macro, __VA_ARGS__))
+#define NET_FOR_EACH_HELPER(macro, a1, ...)                                                                  \
+    macro(a1) __VA_OPT__(NET_FOR_EACH_AGAIN NET_PARENS(macro, __VA_ARGS__))
 #define NET_FOR_EACH_AGAIN() NET_FOR_EACH_HELPER
 
 // NET_FOR_EACH_COMMA(m, a, b, c) -> m(a), m(b), m(c)
 #define NET_FOR_EACH_COMMA(macro, ...) __VA_OPT__(NET_EXPAND(NET_FOR_EACH_COMMA_HELPER(macro, __VA_ARGS__)))
-#define NET_FOR_EACH_COMMA_HELPER(macro, a1, ...) \
+#define NET_FOR_EACH_COMMA_HELPER(macro, a1, ...)                                                            \
     macro(a1) __VA_OPT__(, NET_FOR_EACH_COMMA_AGAIN NET_PARENS(macro, __VA_ARGS__))
 #define NET_FOR_EACH_COMMA_AGAIN() NET_FOR_EACH_COMMA_HELPER
 
@@ -75,11 +76,11 @@
 #define NET_GET_i16(n) const int32_t n = static_cast<int16_t>(netReader_.ReadU16())
 #define NET_GET_i32(n) const int32_t n = static_cast<int32_t>(netReader_.ReadU32())
 #define NET_GET_f32(n) const float n = netReader_.ReadF32()
-#define NET_GET_text(n, N) \
-    char n[(N) + 1] = {};  \
+#define NET_GET_text(n, N)                                                                                   \
+    char n[(N) + 1] = {};                                                                                    \
     netReader_.ReadString(n, N)
-#define NET_GET_bytes(n, N) \
-    uint8_t n[N] = {};      \
+#define NET_GET_bytes(n, N)                                                                                  \
+    uint8_t n[N] = {};                                                                                       \
     netReader_.Read(n, N)
 #define NET_GET_k(v) static_assert(true)
 

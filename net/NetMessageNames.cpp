@@ -4,8 +4,8 @@ const char* NetClientMessageName(uint16_t opcode)
 {
     switch (opcode)
     {
-#define NET_CLIENT_MSG(op, Name, ...) \
-    case op:                          \
+#define NET_CLIENT_MSG(op, Name, ...)                                                                        \
+    case op:                                                                                                 \
         return #Name;
 #include "net/ClientMessages.inc"
 #undef NET_CLIENT_MSG
@@ -20,8 +20,8 @@ const char* NetServerMessageName(uint16_t opcode)
 {
     switch (opcode)
     {
-#define NET_SERVER_MSG(op, Name, ...) \
-    case op:                          \
+#define NET_SERVER_MSG(op, Name, ...)                                                                        \
+    case op:                                                                                                 \
         return #Name;
 #include "net/ServerMessages.inc"
 #undef NET_SERVER_MSG

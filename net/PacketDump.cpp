@@ -7,7 +7,10 @@
 namespace
 {
 
-uint32_t DefaultMask() { return static_cast<uint32_t>(DefaultLogger.GetLevelMask()); }
+uint32_t DefaultMask()
+{
+    return static_cast<uint32_t>(DefaultLogger.GetLevelMask());
+}
 
 void DefaultReport(uint32_t level, const char* function, const char* file, int32_t line, const char* text)
 {
@@ -50,7 +53,8 @@ int32_t PacketDumpFormat(char* out, const char* prefix, uint16_t opcode, const u
         length = 0;
     if (length > 8192)
         length = 8192;
-    int n = std::snprintf(out, 64, "%.16s [%04X/%04X] ", prefix ? prefix : "", opcode, static_cast<unsigned>(length));
+    int n = std::snprintf(out, 64, "%.16s [%04X/%04X] ", prefix ? prefix : "", opcode,
+                          static_cast<unsigned>(length));
     if (n < 0)
         n = 0;
     const bool secret = PacketDumpIsSecret(opcode);

@@ -14,13 +14,15 @@ inline constexpr uint32_t PacketDumpLevel = 64;
 struct PacketDumpLog
 {
     uint32_t (*mask)() = nullptr;
-    void (*report)(uint32_t level, const char* function, const char* file, int32_t line, const char* text) = nullptr;
+    void (*report)(uint32_t level, const char* function, const char* file, int32_t line,
+                   const char* text) = nullptr;
 };
 void PacketDump_SetLog(const PacketDumpLog& log);
 
 // prefix "SEND>>" or "RECV>>"; bytes begin with the opcode unless withOpcode is false (a body whose
 // opcode travels separately).
-void PacketDump(const char* prefix, uint16_t opcode, const uint8_t* bytes, int32_t length, bool withOpcode = true);
+void PacketDump(const char* prefix, uint16_t opcode, const uint8_t* bytes, int32_t length,
+                bool withOpcode = true);
 
 // The dump line as written: "%s [%04X/%04X] " then two upper-case hex digits and a blank per byte.
 // out must hold PacketDumpTextSize bytes. Returns the text length.

@@ -41,7 +41,10 @@ public:
     uint8_t* Data() { return m_buffer; }
     const uint8_t* Data() const { return m_buffer; }
     int32_t Size() const { return m_size; }
-    uint16_t Opcode() const { return m_size >= 2 ? static_cast<uint16_t>(m_buffer[0] | (m_buffer[1] << 8)) : 0; }
+    uint16_t Opcode() const
+    {
+        return m_size >= 2 ? static_cast<uint16_t>(m_buffer[0] | (m_buffer[1] << 8)) : 0;
+    }
     int32_t BytesRead() const { return m_position; }
     int32_t BytesLeft() const { return m_size - m_position; }
 

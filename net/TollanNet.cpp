@@ -47,7 +47,10 @@ void* g_sendTapContext = nullptr;
 uint32_t g_replyFree = 1;
 uint32_t g_replySendTime = 0;
 
-void RegisterEvents(uint32_t mask) { NetAsyncSelect(g_socket, TollanNet_WndProc, TollanNet_SocketMessage, mask); }
+void RegisterEvents(uint32_t mask)
+{
+    NetAsyncSelect(g_socket, TollanNet_WndProc, TollanNet_SocketMessage, mask);
+}
 
 // The connection is lost: reported on the main thread at the next event poll (a send may run on
 // another thread, or inside a handler). Called with g_sendLock held.
@@ -211,10 +214,22 @@ bool TollanNet_Init(void* mainWindow, void* instance)
     return !NetStartup();
 }
 
-void TollanNet_SetOptions(IGlobalDefine* options) { g_options = options; }
-void TollanNet_SetReceiver(ITollanNet* receiver) { g_receiver = receiver; }
-IGlobalDefine* TollanNet_GetOptions() { return g_options; }
-ITollanNet* TollanNet_GetReceiver() { return g_receiver; }
+void TollanNet_SetOptions(IGlobalDefine* options)
+{
+    g_options = options;
+}
+void TollanNet_SetReceiver(ITollanNet* receiver)
+{
+    g_receiver = receiver;
+}
+IGlobalDefine* TollanNet_GetOptions()
+{
+    return g_options;
+}
+ITollanNet* TollanNet_GetReceiver()
+{
+    return g_receiver;
+}
 
 uint8_t TollanNet_Connect(const char* address, uint16_t port)
 {
@@ -293,7 +308,10 @@ void TollanNet_CloseReason(int32_t reason)
         TollanNet_Close();
 }
 
-bool TollanNet_IsConnected() { return g_socket != NetInvalidSocket; }
+bool TollanNet_IsConnected()
+{
+    return g_socket != NetInvalidSocket;
+}
 
 void TollanNet_WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
@@ -377,7 +395,10 @@ int32_t TollanNet_Receive(const void* bytes, int32_t length)
     return ProcessFrames() ? taken : -1;
 }
 
-int32_t TollanNet_ReceiveFill() { return g_recvEnd - g_recvStart; }
+int32_t TollanNet_ReceiveFill()
+{
+    return g_recvEnd - g_recvStart;
+}
 
 int32_t TollanNet_BacklogLength()
 {
@@ -398,7 +419,8 @@ void TollanNet_Dispatch(uint16_t opcode, PacketReader& reader)
     {
     case 0x0509: // dropped unread
         return;
-    case 0x0B1B: {
+    case 0x0B1B:
+    {
         // The server's probe is answered at once with the same two values.
         const uint32_t value = reader.ReadU32();
         const uint8_t flag = reader.ReadU8();
@@ -412,9 +434,9 @@ void TollanNet_Dispatch(uint16_t opcode, PacketReader& reader)
         return;
     switch (opcode)
     {
-#define NET_SERVER_MSG(op, Name, ...) \
-    case op:                          \
-        NetUnpack_##Name(reader, *receiver); \
+#define NET_SERVER_MSG(op, Name, ...)                                                                        \
+    case op:                                                                                                 \
+        NetUnpack_##Name(reader, *receiver);                                                                 \
         return;
 #include "net/ServerMessages.inc"
 #undef NET_SERVER_MSG

@@ -29,7 +29,7 @@ struct CountingReceiver : testkit::NullTollanNet
     uint64_t unhandled = 0;
 };
 
-const uint8_t Material[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+const uint8_t Material[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                               17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
 void BM_ReceiveFrames(benchmark::State& state)

@@ -81,7 +81,10 @@ int32_t MapErrno(int e)
     }
 }
 
-void SetError(int e) { t_lastError = MapErrno(e); }
+void SetError(int e)
+{
+    t_lastError = MapErrno(e);
+}
 
 } // namespace
 
@@ -173,7 +176,10 @@ void NetClose(NetSocketHandle socket)
     ::close(socket);
 }
 
-int32_t NetLastError() { return t_lastError; }
+int32_t NetLastError()
+{
+    return t_lastError;
+}
 
 bool NetAsyncSelect(NetSocketHandle socket, NetEventProc proc, uint32_t message, uint32_t mask)
 {
@@ -269,7 +275,8 @@ void NetPollEvents()
         }
     }
 
-    auto stillRegistered = [&reg]() {
+    auto stillRegistered = [&reg]()
+    {
         std::lock_guard<std::mutex> lock(g_mutex);
         return g_registration.socket == reg.socket && g_registration.proc != nullptr;
     };
@@ -283,7 +290,8 @@ void NetPollEvents()
             g_registration.closeDelivered = true;
         }
         if (reg.mask & NetEventClose)
-            reg.proc(reg.message, static_cast<uintptr_t>(reg.socket), NetMakeEventParam(NetEventClose, closeError));
+            reg.proc(reg.message, static_cast<uintptr_t>(reg.socket),
+                     NetMakeEventParam(NetEventClose, closeError));
         return;
     }
     if ((pfd.revents & POLLOUT) && (reg.mask & NetEventWrite))

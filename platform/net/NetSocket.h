@@ -44,8 +44,14 @@ inline intptr_t NetMakeEventParam(uint32_t event, int32_t error)
 {
     return static_cast<intptr_t>((static_cast<uint32_t>(error & 0xFFFF) << 16) | (event & 0xFFFF));
 }
-inline uint32_t NetEventOf(intptr_t lParam) { return static_cast<uint32_t>(lParam) & 0xFFFF; }
-inline int32_t NetErrorOf(intptr_t lParam) { return static_cast<int32_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF); }
+inline uint32_t NetEventOf(intptr_t lParam)
+{
+    return static_cast<uint32_t>(lParam) & 0xFFFF;
+}
+inline int32_t NetErrorOf(intptr_t lParam)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+}
 
 // Process-wide set-up (broken-pipe signals off). True on success.
 bool NetStartup();

@@ -16,7 +16,8 @@ namespace testkit
 class NullTollanNet : public ITollanNet
 {
 public:
-#define NET_SLOT(Name, params) void Name params override {}
+#define NET_SLOT(Name, params)                                                                               \
+    void Name params override {}
 #include "net/ReceiverSlots.inc"
 #undef NET_SLOT
 };
@@ -28,7 +29,11 @@ public:
 class NotingTollanNet : public ITollanNet
 {
 public:
-#define NET_SLOT(Name, params) void Name params override { Note(#Name); }
+#define NET_SLOT(Name, params)                                                                               \
+    void Name params override                                                                                \
+    {                                                                                                        \
+        Note(#Name);                                                                                         \
+    }
 #include "net/ReceiverSlots.inc"
 #undef NET_SLOT
     virtual void Note(const char* name) = 0;

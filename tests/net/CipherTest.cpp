@@ -44,16 +44,17 @@ Bytes Modulus()
 const uint8_t Exponent[3] = {0x01, 0x00, 0x01};
 
 // hmac.new(secret, modulus, hashlib.sha256).digest()
-const uint8_t Material[32] = {0x86, 0x5F, 0xD4, 0x82, 0x80, 0x9C, 0x04, 0x38, 0x0C, 0x9A, 0x9B, 0x8F, 0x05, 0xEA, 0x1B, 0x7D,
-                              0x11, 0xA7, 0xE6, 0x13, 0x02, 0x80, 0xF2, 0x77, 0xB1, 0x9C, 0x70, 0x05, 0xD8, 0x91, 0x87, 0x6D};
+const uint8_t Material[32] = {0x86, 0x5F, 0xD4, 0x82, 0x80, 0x9C, 0x04, 0x38, 0x0C, 0x9A, 0x9B,
+                              0x8F, 0x05, 0xEA, 0x1B, 0x7D, 0x11, 0xA7, 0xE6, 0x13, 0x02, 0x80,
+                              0xF2, 0x77, 0xB1, 0x9C, 0x70, 0x05, 0xD8, 0x91, 0x87, 0x6D};
 
 void KeyExchange(uint32_t kind, uint8_t* answer = nullptr, uint32_t* answerLength = nullptr)
 {
     uint8_t a[128];
     uint32_t n = 0;
     const Bytes secret = Secret(), modulus = Modulus();
-    ASSERT_TRUE(CipherKeyExchangeWithSecret(kind, Exponent, 3, modulus.data(), 128, secret.data(), answer ? answer : a,
-                                            answerLength ? answerLength : &n));
+    ASSERT_TRUE(CipherKeyExchangeWithSecret(kind, Exponent, 3, modulus.data(), 128, secret.data(),
+                                            answer ? answer : a, answerLength ? answerLength : &n));
 }
 
 Bytes Keystream(int32_t n, bool send = true)
@@ -75,9 +76,11 @@ TEST_F(CipherTest, CounterIncrementsAsLittleEndian128BitNumber)
         uint8_t in[16];
         uint8_t out[16];
     } cases[] = {
-        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0}},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0}},
         {{0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0, 1}},
-        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
         {{0x41}, {0x42}},
     };
     for (auto& c : cases)
@@ -197,8 +200,8 @@ TEST_F(CipherTest, ReceiveModesAfterSwitchAndRestore)
         bool plainAfterSwitch;
         bool tableAfterSwitch;
         bool recvAfterRestore;
-    } cases[] = {{0, true, false, false}, {1, true, false, true},  {2, false, true, true},
-                 {3, false, false, true}, {4, true, true, true},   {255, true, true, true}};
+    } cases[] = {{0, true, false, false}, {1, true, false, true}, {2, false, true, true},
+                 {3, false, false, true}, {4, true, true, true},  {255, true, true, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mode);
@@ -298,7 +301,8 @@ TEST_F(CipherTest, ShortAnswerKeepsTheFieldZeroPadded)
     uint8_t answer[128];
     std::memset(answer, 0xEE, sizeof answer);
     uint32_t answerLength = 0;
-    ASSERT_TRUE(CipherKeyExchangeWithSecret(0, Exponent, 3, modulus.data(), 124, secret.data(), answer, &answerLength));
+    ASSERT_TRUE(CipherKeyExchangeWithSecret(0, Exponent, 3, modulus.data(), 124, secret.data(), answer,
+                                            &answerLength));
     EXPECT_EQ(answerLength, 124u);
     EXPECT_EQ(0, std::memcmp(answer, answerStart, 8));
     EXPECT_EQ(Bytes(answer + 124, answer + 128), Bytes(4, 0));

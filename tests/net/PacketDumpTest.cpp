@@ -10,7 +10,10 @@ namespace
 {
 uint32_t g_mask = 0;
 std::vector<std::string> g_lines;
-uint32_t Mask() { return g_mask; }
+uint32_t Mask()
+{
+    return g_mask;
+}
 void Report(uint32_t level, const char* function, const char*, int32_t, const char* text)
 {
     g_lines.push_back(std::to_string(level) + "|" + function + "|" + text);

@@ -9,7 +9,10 @@
 
 namespace
 {
-std::vector<uint8_t> Payload(std::initializer_list<uint8_t> bytes) { return std::vector<uint8_t>(bytes); }
+std::vector<uint8_t> Payload(std::initializer_list<uint8_t> bytes)
+{
+    return std::vector<uint8_t>(bytes);
+}
 } // namespace
 
 TEST(PacketReader, ReadsPastTheEndAreZeroFilledAndReported)
@@ -80,7 +83,8 @@ TEST(PacketReader, KeepsAtMost8192Bytes)
 
 TEST(PacketReader, TypedReadsAreLittleEndian)
 {
-    const auto payload = Payload({0x01, 0x02, 0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB, 0x7F, 0x00, 0x00, 0x80, 0x3F});
+    const auto payload =
+        Payload({0x01, 0x02, 0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB, 0x7F, 0x00, 0x00, 0x80, 0x3F});
     PacketReader reader(payload.data(), static_cast<int32_t>(payload.size()), nullptr);
     EXPECT_EQ(reader.Opcode(), 0x0201);
     EXPECT_EQ(reader.ReadU16(), 0x0201);

@@ -102,7 +102,10 @@ protected:
         TollanNet_ResetForTest();
         CipherReset();
     }
-    int32_t Feed(const Bytes& bytes) { return TollanNet_Receive(bytes.data(), static_cast<int32_t>(bytes.size())); }
+    int32_t Feed(const Bytes& bytes)
+    {
+        return TollanNet_Receive(bytes.data(), static_cast<int32_t>(bytes.size()));
+    }
 
     Receiver receiver;
 };
@@ -124,7 +127,8 @@ TEST_F(ReceivePath, FramesAreDispatchedInOrderWhateverTheReadSplits)
         receiver.packets.clear();
         receiver.packetEnds = 0;
         for (size_t at = 0; at < stream.size(); at += split)
-            ASSERT_GE(Feed(Bytes(stream.begin() + at, stream.begin() + std::min(stream.size(), at + split))), 0);
+            ASSERT_GE(Feed(Bytes(stream.begin() + at, stream.begin() + std::min(stream.size(), at + split))),
+                      0);
         ASSERT_EQ(receiver.packets.size(), bodies.size());
         for (size_t i = 0; i < bodies.size(); ++i)
         {
@@ -195,7 +199,8 @@ TEST_F(ReceivePath, PayloadsAreDecipheredInStreamOrder)
     Bytes stream;
     for (int i = 0; i < 3; ++i)
     {
-        Bytes p = Payload(static_cast<uint16_t>(0x1C10 + i), Bytes(static_cast<size_t>(5 + i * 9), static_cast<uint8_t>(i)));
+        Bytes p = Payload(static_cast<uint16_t>(0x1C10 + i),
+                          Bytes(static_cast<size_t>(5 + i * 9), static_cast<uint8_t>(i)));
         CipherEncrypt(p.data(), static_cast<int32_t>(p.size()));
         const Bytes f = Frame(p);
         stream.insert(stream.end(), f.begin(), f.end());
@@ -277,8 +282,9 @@ TEST_F(ReceivePath, DispatchRules)
     for (uint16_t op : {0x0002, 0x0107, 0x010D, 0x0113, 0x0527, 0xA107, 0xFA10})
         Feed(Frame(Payload(op, {1, 2})));
     const std::vector<std::string> tail(receiver.calls.end() - 7, receiver.calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"OnConn_Disconnect", "OnChar_Logout", "OnChar_Quit", "OnChar_CipherMode",
-                                              "OnChar_ReplyPending", "OnLogin_OtpRequest", "OnGm_StopOff"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"OnConn_Disconnect", "OnChar_Logout", "OnChar_Quit",
+                                              "OnChar_CipherMode", "OnChar_ReplyPending",
+                                              "OnLogin_OtpRequest", "OnGm_StopOff"}));
 }
 
 TEST_F(ReceivePath, ShortBodyIsZeroFilledAndReportedOnce)

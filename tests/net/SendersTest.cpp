@@ -75,12 +75,24 @@ TEST_F(Senders, RegularLayouts)
         {"card answer", [] { SendLogin_CardAnswer(2, s_cards); }, "05a1023132" + std::string(36, '0')},
         {"otp", [] { SendLogin_OtpAnswer(1, 123456); }, "08a10140e20100"},
         {"server choice", [] { SendServer_Select(3); }, "02a20300260312"},
-        {"game login", [] { SendGameServer_Login(77, s_session); }, "01a34d000000" "0102030405060708090a0b0c0d0e0f10"},
-        {"create", [] { SendChar_Create(1, 2, 3, 4, 5, 2, 6, 1, "Ab"); }, "0201" "0102030405020601" "416200"},
-        {"rename", [] { SendChar_Rename(0x01020304, "Zed"); }, "0e0104030201" "5a6564" + std::string(36, '0')},
+        {"game login", [] { SendGameServer_Login(77, s_session); },
+         "01a34d000000"
+         "0102030405060708090a0b0c0d0e0f10"},
+        {"create", [] { SendChar_Create(1, 2, 3, 4, 5, 2, 6, 1, "Ab"); },
+         "0201"
+         "0102030405020601"
+         "416200"},
+        {"rename", [] { SendChar_Rename(0x01020304, "Zed"); },
+         "0e0104030201"
+         "5a6564" +
+             std::string(36, '0')},
         {"logout", [] { SendChar_Logout(); }, "0701"},
-        {"stats", [] { SendChar_SetStats(1, 5, 2, 3, 4, 6); }, "0802" "010005000200030004000600"},
-        {"skill", [] { SendSkill_Learn(0x0102, 3); }, "09020201" "03"},
+        {"stats", [] { SendChar_SetStats(1, 5, 2, 3, 4, 6); },
+         "0802"
+         "010005000200030004000600"},
+        {"skill", [] { SendSkill_Learn(0x0102, 3); },
+         "09020201"
+         "03"},
         {"money", [] { SendStore_Money(1, 1000); }, "0d0201e8030000"},
         {"gate keeper", [] { SendGateKeeper_Move(0xAABBCCDD, 2); }, "0c02ddccbbaa02"},
         {"inspect", [] { SendUser_Inspect(42); }, "07032a000000"},
@@ -94,7 +106,8 @@ TEST_F(Senders, RegularLayouts)
         ASSERT_EQ(sent.Payloads().size(), 1u);
         EXPECT_EQ(Hex(sent.Last()), c.hex);
         const std::string frame = sent.Frames()[0];
-        EXPECT_EQ(static_cast<size_t>(static_cast<uint8_t>(frame[0]) | (static_cast<uint8_t>(frame[1]) << 8)), frame.size());
+        EXPECT_EQ(static_cast<size_t>(static_cast<uint8_t>(frame[0]) | (static_cast<uint8_t>(frame[1]) << 8)),
+                  frame.size());
     }
 }
 
@@ -104,7 +117,8 @@ TEST_F(Senders, QuickSlotsWithNoEntries)
     EXPECT_EQ(Hex(sent.Last()), "0b0100");
     const uint8_t records[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     SendChar_QuickSlots(2, records);
-    EXPECT_EQ(Hex(sent.Last()), "0b0102" "0102030405060708090a");
+    EXPECT_EQ(Hex(sent.Last()), "0b0102"
+                                "0102030405060708090a");
 }
 
 TEST_F(Senders, AccountLoginFormAndLength)
@@ -132,7 +146,12 @@ TEST_F(Senders, AccountLoginFormAndLength)
 TEST_F(Senders, SavePointNeedsFiniteCoordinates)
 {
     SendSavePos_Save(1, 0x0203, 1.0f, 2.0f, 3.0f);
-    EXPECT_EQ(Hex(sent.Last()), "2002" "01" "0302" "0000803f" "00000040" "00004040");
+    EXPECT_EQ(Hex(sent.Last()), "2002"
+                                "01"
+                                "0302"
+                                "0000803f"
+                                "00000040"
+                                "00004040");
     sent.Clear();
     SendSavePos_Save(1, 1, 0, 0, std::numeric_limits<float>::quiet_NaN());
     SendSavePos_Save(1, 1, std::numeric_limits<float>::infinity(), 0, 0);

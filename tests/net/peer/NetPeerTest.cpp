@@ -25,8 +25,8 @@ namespace
 // offer, keeps the login and server-choice replies, applies the game server's table and modes.
 struct Client : testkit::RecordingTollanNet
 {
-    void OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint32_t modulusLength, const uint8_t* exponent,
-                             const uint8_t* modulus) override
+    void OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint32_t modulusLength,
+                             const uint8_t* exponent, const uint8_t* modulus) override
     {
         RecordingTollanNet::OnLogin_KeyExchange(mode, exponentLength, modulusLength, exponent, modulus);
         uint8_t answer[128];
@@ -111,8 +111,8 @@ struct Client : testkit::RecordingTollanNet
 std::string Dotted(uint32_t address)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address & 0xFF, (address >> 8) & 0xFF, (address >> 16) & 0xFF,
-                  address >> 24);
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", address & 0xFF, (address >> 8) & 0xFF,
+                  (address >> 16) & 0xFF, address >> 24);
     return text;
 }
 
@@ -167,7 +167,8 @@ protected:
     // the re-keyed streams. Leaves the client connected to the game server after its login reply.
     void LoginAndEnterGameServer()
     {
-        ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort), TollanNet_ConnectOk)
+        ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort),
+                  TollanNet_ConnectOk)
             << Failure();
         ASSERT_TRUE(PumpUntil([&] { return client.loginStep == 1; })) << Failure();
         uint8_t account[35] = {'a', 'l', 'i', 'c', 'e'};
@@ -191,7 +192,8 @@ protected:
         {
             TollanNet_CloseReason(6);
         }
-        ASSERT_EQ(TollanNet_Connect(Dotted(address).c_str(), testkit::PeerLauncher::GamePort), TollanNet_ConnectOk)
+        ASSERT_EQ(TollanNet_Connect(Dotted(address).c_str(), testkit::PeerLauncher::GamePort),
+                  TollanNet_ConnectOk)
             << Failure();
         CipherDisable();
         client.loginStep = 0;
@@ -208,7 +210,8 @@ const char* LoginSession(int kind)
 {
     static std::string text;
     text = R"({"port": "login", "steps": [
-        {"do": "key_exchange", "kind": )" + std::to_string(kind) + R"(},
+        {"do": "key_exchange", "kind": )" +
+           std::to_string(kind) + R"(},
         {"do": "expect", "msg": "Login_Account", "fields": {"account": "alice", "password": "secret"}},
         {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 77, "session": "00112233445566778899aabbccddeeff"}},
         {"do": "expect", "msg": "Server_Select", "fields": {"server_id": 1, "version": 302196224}},
@@ -270,13 +273,15 @@ TEST_F(NetPeer, ReceiveModesZeroToFour)
         script += LoginSession(0);
         // Before the switch the stream (or plain for mode 0); after it the mode's treatment.
         script += R"(, {"port": "game", "steps": [
-            {"do": "game_login", "mode": )" + std::to_string(mode) + R"(, "seed": "0f0e0d0c0b0a09080706050403020100"},
+            {"do": "game_login", "mode": )" +
+                  std::to_string(mode) + R"(, "seed": "0f0e0d0c0b0a09080706050403020100"},
             {"do": "send", "msg": "0x1C01", "body_hex": "0101"},
             {"do": "send", "msg": "Char_QuickSlots", "fields": {"slots": []}},
             {"do": "send", "msg": "0x1C02", "body_hex": "020202020202"},
             {"do": "send", "msg": "Char_CipherMode"},
             {"do": "send", "msg": "0x1C03", "body_hex": "03"},
-            {"do": "probe", "value": )" + std::to_string(100 + mode) + R"(, "flag": 2},
+            {"do": "probe", "value": )" +
+                  std::to_string(100 + mode) + R"(, "flag": 2},
             {"do": "expect_close"}]})";
     }
     script += "]}";
@@ -292,7 +297,8 @@ TEST_F(NetPeer, ReceiveModesZeroToFour)
         EXPECT_EQ(client.unhandled[0].second, std::string("\x01\x01"));
         EXPECT_EQ(client.unhandled[1].second, std::string(6, '\x02'));
         EXPECT_EQ(client.unhandled[2].second, std::string("\x03"));
-        ASSERT_TRUE(PumpUntil([&] { return peer.Received("Party_Echo").size() == static_cast<size_t>(mode + 1); }))
+        ASSERT_TRUE(
+            PumpUntil([&] { return peer.Received("Party_Echo").size() == static_cast<size_t>(mode + 1); }))
             << Failure();
         TollanNet_Close();
     }
@@ -313,14 +319,18 @@ TEST_F(NetPeer, MisbehavingPeersLoseTheConnectionCleanly)
         {"short frame", R"([{"do": "short_frame"}, {"do": "hold", "ms": 3000}])", false},
         {"huge length", R"([{"do": "huge_length"}, {"do": "hold", "ms": 3000}])", false},
         {"garbage", R"([{"do": "garbage", "count": 512, "seed": 3}, {"do": "close"}])", false},
-        {"garbage after the key exchange", R"([{"do": "key_exchange", "kind": 1}, {"do": "garbage", "count": 300, "seed": 5}, {"do": "close"}])", true},
-        {"bad key offer", R"([{"do": "key_offer", "kind": 0, "exponent_length": 200}, {"do": "close"}])", false},
+        {"garbage after the key exchange",
+         R"([{"do": "key_exchange", "kind": 1}, {"do": "garbage", "count": 300, "seed": 5}, {"do": "close"}])",
+         true},
+        {"bad key offer", R"([{"do": "key_offer", "kind": 0, "exponent_length": 200}, {"do": "close"}])",
+         false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         testkit::PeerLauncher misbehaving;
-        ASSERT_TRUE(misbehaving.Start(std::string(R"({"sessions": [{"port": "login", "steps": )") + c.steps + "}]}"))
+        ASSERT_TRUE(
+            misbehaving.Start(std::string(R"({"sessions": [{"port": "login", "steps": )") + c.steps + "}]}"))
             << misbehaving.LastError();
         client.lost = false;
         client.loginStep = 0;
@@ -329,9 +339,13 @@ TEST_F(NetPeer, MisbehavingPeersLoseTheConnectionCleanly)
                   TollanNet_ConnectOk);
         EXPECT_TRUE(PumpUntil([&] { return client.lost; }, 8000, false)) << misbehaving.LogText();
         if (std::string(c.name) == "short frame" || std::string(c.name) == "huge length")
+        {
             EXPECT_EQ(client.errorCode, TollanNet_ProtocolError);
+        }
         if (c.afterKeyExchange)
+        {
             EXPECT_EQ(client.loginStep, 1);
+        }
         TollanNet_Close();
     }
 }
@@ -350,30 +364,51 @@ TEST_F(NetPeer, EverySenderOfTheLoginAndCharacterFamiliesDecodesOnThePeer)
     static const uint8_t slots[10] = {1, 2, 3, 0x34, 0x12, 2, 0, 255, 7, 0};
     const std::vector<Row> rows = {
         {[] { SendConn_KeepAlive(); }, R"("msg": "Conn_KeepAlive", "payload_size": 2)"},
-        {[] { SendLogin_Account(account, password, false); }, R"("msg": "0xA102", "fields": {"account": "bob", "password": "pw"}, "payload_size": 50)"},
-        {[] { SendLogin_Account(account, password, true); }, R"("msg": "0xA106", "fields": {"account": "bob"}, "payload_size": 50)"},
-        {[] { SendLogin_CardAnswer(2, cards); }, R"("msg": "Login_CardAnswer", "fields": {"count": 2, "answers": "3432"}, "payload_size": 23)"},
-        {[] { SendLogin_OtpAnswer(1, 987654); }, R"("msg": "Login_OtpAnswer", "fields": {"flag": 1, "otp": 987654}, "payload_size": 7)"},
-        {[] { SendServer_Select(4); }, R"("msg": "Server_Select", "fields": {"server_id": 4, "version": 302196224}, "payload_size": 7)"},
-        {[] { SendGameServer_Login(5, session); }, R"("msg": "GameServer_Login", "fields": {"user_id": 5, "session": "aabb"}, "payload_size": 22)"},
-        {[] { SendChar_Create(1, 2, 3, 4, 5, 2, 6, 1, "Ab"); }, R"("msg": "Char_Create", "fields": {"slot": 1, "race": 2, "entry": 3, "look1": 4, "look2": 5, "preview": 2, "choice": 6, "sex": 1, "name": "Ab"}, "payload_size": 13)"},
-        {[] { SendChar_Delete(11); }, R"("msg": "Char_Delete", "fields": {"char_id": 11}, "payload_size": 6)"},
-        {[] { SendChar_Select(12); }, R"("msg": "Char_Select", "fields": {"char_id": 12}, "payload_size": 6)"},
+        {[] { SendLogin_Account(account, password, false); },
+         R"("msg": "0xA102", "fields": {"account": "bob", "password": "pw"}, "payload_size": 50)"},
+        {[] { SendLogin_Account(account, password, true); },
+         R"("msg": "0xA106", "fields": {"account": "bob"}, "payload_size": 50)"},
+        {[] { SendLogin_CardAnswer(2, cards); },
+         R"("msg": "Login_CardAnswer", "fields": {"count": 2, "answers": "3432"}, "payload_size": 23)"},
+        {[] { SendLogin_OtpAnswer(1, 987654); },
+         R"("msg": "Login_OtpAnswer", "fields": {"flag": 1, "otp": 987654}, "payload_size": 7)"},
+        {[] { SendServer_Select(4); },
+         R"("msg": "Server_Select", "fields": {"server_id": 4, "version": 302196224}, "payload_size": 7)"},
+        {[] { SendGameServer_Login(5, session); },
+         R"("msg": "GameServer_Login", "fields": {"user_id": 5, "session": "aabb"}, "payload_size": 22)"},
+        {[] { SendChar_Create(1, 2, 3, 4, 5, 2, 6, 1, "Ab"); },
+         R"("msg": "Char_Create", "fields": {"slot": 1, "race": 2, "entry": 3, "look1": 4, "look2": 5, "preview": 2, "choice": 6, "sex": 1, "name": "Ab"}, "payload_size": 13)"},
+        {[] { SendChar_Delete(11); },
+         R"("msg": "Char_Delete", "fields": {"char_id": 11}, "payload_size": 6)"},
+        {[] { SendChar_Select(12); },
+         R"("msg": "Char_Select", "fields": {"char_id": 12}, "payload_size": 6)"},
         {[] { SendChar_Logout(); }, R"("msg": "Char_Logout", "payload_size": 2)"},
-        {[] { SendChar_SelectCountry(1); }, R"("msg": "Char_SelectCountry", "fields": {"faction": 1}, "payload_size": 3)"},
-        {[] { SendChar_QuickSlots(2, slots); }, R"("msg": "Char_QuickSlots", "fields": {"count": 2, "slots.0.bar": 1, "slots.0.slot": 4660, "slots.1.bag": 255, "slots.1.slot": 7}, "payload_size": 13)"},
+        {[] { SendChar_SelectCountry(1); },
+         R"("msg": "Char_SelectCountry", "fields": {"faction": 1}, "payload_size": 3)"},
+        {[] { SendChar_QuickSlots(2, slots); },
+         R"("msg": "Char_QuickSlots", "fields": {"count": 2, "slots.0.bar": 1, "slots.0.slot": 4660, "slots.1.bag": 255, "slots.1.slot": 7}, "payload_size": 13)"},
         {[] { SendChar_Quit(); }, R"("msg": "Char_Quit", "payload_size": 2)"},
-        {[] { SendChar_Rename(13, "Zed"); }, R"("msg": "Char_Rename", "fields": {"char_id": 13, "name": "Zed"}, "payload_size": 27)"},
-        {[] { SendChar_Restore(14); }, R"("msg": "Char_Restore", "fields": {"char_id": 14}, "payload_size": 6)"},
+        {[] { SendChar_Rename(13, "Zed"); },
+         R"("msg": "Char_Rename", "fields": {"char_id": 13, "name": "Zed"}, "payload_size": 27)"},
+        {[] { SendChar_Restore(14); },
+         R"("msg": "Char_Restore", "fields": {"char_id": 14}, "payload_size": 6)"},
         {[] { SendZone_CharEnter(); }, R"("msg": "Zone_CharEnter", "payload_size": 2)"},
-        {[] { SendItem_Move(1, 2, 3, 4); }, R"("msg": "Item_Move", "fields": {"from_bag": 1, "from_slot": 2, "to_bag": 3, "to_slot": 4}, "payload_size": 6)"},
-        {[] { SendItem_Pickup(99); }, R"("msg": "Item_Pickup", "fields": {"item_id": 99}, "payload_size": 6)"},
-        {[] { SendItem_SlotChange(1, 5, 3); }, R"("msg": "Item_SlotChange", "fields": {"bag": 1, "slot": 5, "count": 3}, "payload_size": 5)"},
-        {[] { SendChar_SetStats(1, 5, 2, 3, 4, 6); }, R"("msg": "Char_SetStats", "fields": {"row1": 1, "row5": 5, "row2": 2, "row3": 3, "row4": 4, "row6": 6}, "payload_size": 14)"},
-        {[] { SendSkill_Learn(300, 2); }, R"("msg": "Skill_Learn", "fields": {"skill_id": 300, "level": 2}, "payload_size": 5)"},
-        {[] { SendChar_EnterPortal(8); }, R"("msg": "Char_EnterPortal", "fields": {"portal": 8}, "payload_size": 3)"},
-        {[] { SendGateKeeper_Move(77, 2); }, R"("msg": "GateKeeper_Move", "fields": {"keeper": 77, "destination": 2}, "payload_size": 7)"},
-        {[] { SendStore_Money(1, 5000); }, R"("msg": "Store_Money", "fields": {"direction": 1, "amount": 5000}, "payload_size": 7)"},
+        {[] { SendItem_Move(1, 2, 3, 4); },
+         R"("msg": "Item_Move", "fields": {"from_bag": 1, "from_slot": 2, "to_bag": 3, "to_slot": 4}, "payload_size": 6)"},
+        {[] { SendItem_Pickup(99); },
+         R"("msg": "Item_Pickup", "fields": {"item_id": 99}, "payload_size": 6)"},
+        {[] { SendItem_SlotChange(1, 5, 3); },
+         R"("msg": "Item_SlotChange", "fields": {"bag": 1, "slot": 5, "count": 3}, "payload_size": 5)"},
+        {[] { SendChar_SetStats(1, 5, 2, 3, 4, 6); },
+         R"("msg": "Char_SetStats", "fields": {"row1": 1, "row5": 5, "row2": 2, "row3": 3, "row4": 4, "row6": 6}, "payload_size": 14)"},
+        {[] { SendSkill_Learn(300, 2); },
+         R"("msg": "Skill_Learn", "fields": {"skill_id": 300, "level": 2}, "payload_size": 5)"},
+        {[] { SendChar_EnterPortal(8); },
+         R"("msg": "Char_EnterPortal", "fields": {"portal": 8}, "payload_size": 3)"},
+        {[] { SendGateKeeper_Move(77, 2); },
+         R"("msg": "GateKeeper_Move", "fields": {"keeper": 77, "destination": 2}, "payload_size": 7)"},
+        {[] { SendStore_Money(1, 5000); },
+         R"("msg": "Store_Money", "fields": {"direction": 1, "amount": 5000}, "payload_size": 7)"},
         {[] { SendChar_MoveMode(); }, R"("msg": "Char_MoveMode", "payload_size": 2)"},
         {[] { SendChar_0212(); }, R"("msg": "Char_0212", "payload_size": 2)"},
         {[] { SendChar_ResetStats(); }, R"("msg": "Char_ResetStats", "payload_size": 2)"},
@@ -385,23 +420,31 @@ TEST_F(NetPeer, EverySenderOfTheLoginAndCharacterFamiliesDecodesOnThePeer)
         {[] { SendChar_Transform(); }, R"("msg": "Char_Transform", "payload_size": 2)"},
         {[] { SendChar_021D(15); }, R"("msg": "Char_021D", "fields": {"char_id": 15}, "payload_size": 6)"},
         {[] { SendChar_021E(1); }, R"("msg": "Char_021E", "fields": {"answer": 1}, "payload_size": 3)"},
-        {[] { SendSavePos_Save(2, 301, 1.5f, -2.0f, 3.25f); }, R"("msg": "SavePos_Save", "fields": {"slot": 2, "map": 301, "x": 1.5, "y": -2.0, "z": 3.25}, "payload_size": 17)"},
+        {[] { SendSavePos_Save(2, 301, 1.5f, -2.0f, 3.25f); },
+         R"("msg": "SavePos_Save", "fields": {"slot": 2, "map": 301, "x": 1.5, "y": -2.0, "z": 3.25}, "payload_size": 17)"},
         {[] { SendChar_0224(0); }, R"("msg": "Char_0224", "fields": {"answer": 0}, "payload_size": 3)"},
-        {[] { SendChar_ChangeLook(1, 2, 3, 4, 2, 1); }, R"("msg": "Char_ChangeLook", "fields": {"bag": 1, "slot": 2, "look1": 3, "look2": 4, "preview": 2, "sex": 1}, "payload_size": 8)"},
+        {[] { SendChar_ChangeLook(1, 2, 3, 4, 2, 1); },
+         R"("msg": "Char_ChangeLook", "fields": {"bag": 1, "slot": 2, "look1": 3, "look2": 4, "preview": 2, "sex": 1}, "payload_size": 8)"},
         {[] { SendChar_0227(9); }, R"("msg": "Char_0227", "fields": {"value": 9}, "payload_size": 3)"},
         {[] { SendUser_Info(21); }, R"("msg": "User_Info", "fields": {"char_id": 21}, "payload_size": 6)"},
-        {[] { SendUser_Target(22); }, R"("msg": "User_Target", "fields": {"char_id": 22}, "payload_size": 6)"},
-        {[] { SendUser_Appearance(23); }, R"("msg": "User_Appearance", "fields": {"char_id": 23}, "payload_size": 6)"},
-        {[] { SendUser_MobInfo(24); }, R"("msg": "User_MobInfo", "fields": {"mob_id": 24}, "payload_size": 6)"},
-        {[] { SendUser_MobTarget(25); }, R"("msg": "User_MobTarget", "fields": {"mob_id": 25}, "payload_size": 6)"},
-        {[] { SendUser_Inspect(26); }, R"("msg": "User_Inspect", "fields": {"char_id": 26}, "payload_size": 6)"},
+        {[] { SendUser_Target(22); },
+         R"("msg": "User_Target", "fields": {"char_id": 22}, "payload_size": 6)"},
+        {[] { SendUser_Appearance(23); },
+         R"("msg": "User_Appearance", "fields": {"char_id": 23}, "payload_size": 6)"},
+        {[] { SendUser_MobInfo(24); },
+         R"("msg": "User_MobInfo", "fields": {"mob_id": 24}, "payload_size": 6)"},
+        {[] { SendUser_MobTarget(25); },
+         R"("msg": "User_MobTarget", "fields": {"mob_id": 25}, "payload_size": 6)"},
+        {[] { SendUser_Inspect(26); },
+         R"("msg": "User_Inspect", "fields": {"char_id": 26}, "payload_size": 6)"},
     };
     std::string script = R"({"sessions": [{"port": "login", "steps": [{"do": "key_exchange", "kind": 0})";
     for (const Row& row : rows)
         script += std::string(R"(, {"do": "expect", )") + row.expect + "}";
     script += "]}]}";
     ASSERT_TRUE(peer.Start(script)) << peer.LastError();
-    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort), TollanNet_ConnectOk);
+    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort),
+              TollanNet_ConnectOk);
     ASSERT_TRUE(PumpUntil([&] { return client.loginStep == 1; })) << Failure();
     for (const Row& row : rows)
         row.send();

@@ -223,7 +223,7 @@ TEST_F(Connection, FullBacklogIsALostConnection)
     ConnectTo(server);
     SendUntilBacklog();
     for (int i = 0; i < 6; ++i)
-        SendNumbered(100000 + i); // 4 more fit at most
+        SendNumbered(100000 + i);         // 4 more fit at most
     EXPECT_TRUE(receiver.errors.empty()); // reported at the next event pass, on the polling thread
     ASSERT_TRUE(PumpUntil([&] { return !receiver.errors.empty(); }));
     EXPECT_EQ(receiver.errors, std::vector<int32_t>{TollanNet_BacklogFull});
@@ -265,10 +265,12 @@ TEST_F(Connection, KeepAliveFromAnotherThreadKeepsTheStreamInOrder)
     ConnectTo(server);
     KeyBothWays();
     constexpr int PerThread = 300;
-    std::thread loader([] {
-        for (int i = 0; i < PerThread; ++i)
-            SendConn_KeepAlive();
-    });
+    std::thread loader(
+        []
+        {
+            for (int i = 0; i < PerThread; ++i)
+                SendConn_KeepAlive();
+        });
     for (int i = 0; i < PerThread; ++i)
         SendUser_Inspect(static_cast<uint32_t>(i));
     loader.join();
