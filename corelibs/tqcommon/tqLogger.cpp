@@ -71,7 +71,7 @@ bool tqLogger::Create(const std::string& path)
     if (m_name.empty())
         m_name = path;
     std::string openPath = path;
-    if (m_mask & TQLOG_HISTORY)
+    if (GetLevelMask() & TQLOG_HISTORY)
     {
         tqFileDir::MakeDirectory(kHistoryFolder);
         openPath = std::string(kHistoryFolder) + tqGetTimeString("%Y%m%d%H%M%S") + path;
@@ -101,7 +101,7 @@ void tqLogger::Close()
                     true);
     std::fclose(m_file);
     m_file = nullptr;
-    if ((m_mask & TQLOG_HISTORY) && m_name == m_path)
+    if ((GetLevelMask() & TQLOG_HISTORY) && m_name == m_path)
     {
         const std::string copy = std::string(kHistoryFolder) + tqGetTimeString("%Y%m%d%H%M%S") + m_path;
         const std::string source = m_path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -41,9 +42,9 @@ public:
     bool Create(const std::string& path);
     void Close();
     bool IsOpen() const;
-    bool IsLevelOn(int level) const { return (level & m_mask) == level; }
-    void SetLevelMask(int mask) { m_mask = mask; }
-    int GetLevelMask() const { return m_mask; }
+    bool IsLevelOn(int level) const { return (level & m_mask.load(std::memory_order_relaxed)) == level; }
+    void SetLevelMask(int mask) { m_mask.store(mask, std::memory_order_relaxed); }
+    int GetLevelMask() const { return m_mask.load(std::memory_order_relaxed); }
     const std::string& GetName() const { return m_name; }
     const std::string& GetPath() const { return m_path; }
 
@@ -60,7 +61,7 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_name;
     std::string m_path;
-    int m_mask;
+    std::atomic<int> m_mask;
     mutable std::recursive_mutex m_lock;
 };
 

@@ -57,6 +57,7 @@ int RunMessageDialog(const std::string& caption, int flags, const std::string& t
         request.buttons.push_back({TQMB_OK, "OK"});
     request.defaultIndex = 0; // the first requested button has the focus
     request.escapeResult = 0; // closed with the close box
+    request.enterPressesDefault = false; // neither Enter nor Escape closes this dialog
     return platform::msgbox::Show(request);
 }
 

@@ -67,7 +67,9 @@ int Show(const Request& request)
     for (size_t i = 0; i < request.buttons.size(); ++i)
     {
         SDL_MessageBoxButtonData b{};
-        b.flags = static_cast<int>(i) == request.defaultIndex ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        b.flags = (request.enterPressesDefault && static_cast<int>(i) == request.defaultIndex)
+                      ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT
+                      : 0;
         b.buttonid = request.buttons[i].result;
         b.text = request.buttons[i].text.c_str();
         buttons.push_back(b);

@@ -28,7 +28,8 @@ struct Request
     std::string caption; // UTF-8
     std::string text;    // UTF-8
     std::vector<Button> buttons;
-    int defaultIndex = 0;  // index into buttons of the button Enter (and headless mode) picks
+    int defaultIndex = 0;  // index into buttons of the button headless mode (and Enter) picks
+    bool enterPressesDefault = true; // false: the Enter key does not press the default button
     int escapeResult = 0;  // answer when the box is closed without a button
     Icon icon = Icon::None;
 };
