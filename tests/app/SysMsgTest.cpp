@@ -329,3 +329,30 @@ TEST_F(MessageFixture, GarblingAndGradeTexts)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MessageFixture, BoundedCopiesNeverSplitADoubleByteCharacter)
+{
+    ScopedServiceRegion region(5); // code page 950: 0xA4 0x40 is one character
+    Start();
+    std::string text = "ab";
+    for (int n = 0; n < 400; ++n)
+        text += "\xA4\x40";
+    SetMsgArg(MsgArgP, text.c_str());
+    EXPECT_EQ(std::strlen(MsgArgP), 510u) << "511 bytes would end inside a character";
+
+    char out[WordFilter::kTextSize];
+    int32_t result = 0;
+    TheWordFilter.Check(text.c_str(), out, &result, false, true);
+    EXPECT_EQ(std::strlen(out), 258u);
+
+    MessageHooks.textWidth = [](const char*, int32_t, bool) { return 0; }; // never wraps
+    PrintText(9, text.c_str());
+    EXPECT_EQ(std::strlen(TheMessageMgr->Pane(1).front()->text), 258u);
+    PrintText(8, text.c_str());
+    EXPECT_EQ(std::strlen(CentreNoticeList.back()->text), 258u);
+}
+
+} // namespace
