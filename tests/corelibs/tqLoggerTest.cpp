@@ -244,3 +244,34 @@ TEST(tqLogManager, InitFollowsTheLibrarySettings)
 }
 
 } // namespace
+
+namespace
+{
+
+// The default logger is closed by its static destructor at process exit: the end banner is the
+// file's last line, and with the history bit a copy named by the closing time is left.
+TEST(tqLoggerDeathTest, DefaultLoggerClosesAtProcessExit)
+{
+    testkit::TempDir dir;
+    testkit::ScopedWorkingDir cd(dir.Path());
+    EXPECT_EXIT(
+        {
+            DefaultLogger.Create(DefaultLogName);
+            DefaultLogger.SetLevelMask(TQLOG_HISTORY | 3);
+            DefaultLogger.Print(TQLOG_ERROR, "last line before exit");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const auto lines = FileLines(dir.Read("Log.txt"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("last line before exit"), std::string::npos);
+    EXPECT_TRUE(Matches(lines[2], "----------------< " + kDateTime + " LogFile\\[Log\\.txt\\] End  >----------------"))
+        << lines[2];
+    int copies = 0;
+    for (const auto& e : fs::directory_iterator(dir.Path() / "UserData/Logs"))
+        if (Matches(e.path().filename().string(), R"(\d{14}Log\.txt)"))
+            ++copies;
+    EXPECT_EQ(copies, 1);
+}
+
+} // namespace
