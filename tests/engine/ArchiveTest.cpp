@@ -1,7 +1,9 @@
 #include "engine/HashName.h"
+#include "engine/SAFTexture.h"
 #include "engine/SAFile.h"
 #include "engine/SAIndex.h"
 #include "engine/SFile.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/ArchiveWriter.h"
@@ -414,6 +416,61 @@ TEST(ArchiveIndex, ARefusedIndexIsLoggedAndLooseFilesAreUsed)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(safsize(h), 10u);
     safclose(h);
+}
+
+// A 2 x 2 uncompressed 32-bit TGA.
+std::string TinyTga()
+{
+    std::string t(18, '\0');
+    t[2] = 2;  // true colour
+    t[12] = 2; // width
+    t[14] = 2; // height
+    t[16] = 32;
+    t[17] = 8;
+    for (int i = 0; i < 4; ++i)
+        t += std::string("\x10\x20\x30\xFF", 4);
+    return t;
+}
+
+TEST(ArchiveTextures, TexturesComeFromArchiveMembers)
+{
+    testkit::TempDir dir;
+    mkdata::DataFolder folder;
+    folder.AddMember("data/Tex/One.tga", TinyTga());
+    folder.AddMember("data/Tex/bad.tga", "not an image");
+    ASSERT_TRUE(folder.Write(dir.Path(), IndexLayout::Wide64, nullptr));
+    testkit::ScopedWorkingDir cwd(dir.Path());
+    ASSERT_TRUE(SALoadIndex());
+
+    GfxRecordingDevice device(64, 64);
+    GfxTexture* texture = nullptr;
+    ASSERT_GE(SAFCreateTextureFromFile(&device, "data\\tex\\ONE.tga", &texture), 0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 2u);
+    texture->Release();
+
+    GfxImageInfo info;
+    texture = nullptr;
+    ASSERT_GE(SAFCreateTextureFromFileEx(&device, "data/Tex/One.tga", GFX_DEFAULT, GFX_DEFAULT, 1, 0, GFX_FMT_UNKNOWN,
+                                         GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, &info, nullptr, &texture),
+              0);
+    EXPECT_EQ(info.width, 2u);
+    if (texture)
+        texture->Release();
+
+    testkit::LogCapture log;
+    EXPECT_LT(SAFCreateTextureFromFile(&device, "data/Tex/bad.tga", &texture), 0);
+    EXPECT_TRUE(log.Contains("Load Texture Failed! [data/Tex/bad.tga]"));
+    log.Clear();
+    EXPECT_EQ(SAFCreateTextureFromFileExInSGraphic(&device, "data/Tex/none.tga", GFX_DEFAULT, GFX_DEFAULT, 1, 0,
+                                                   GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0,
+                                                   nullptr, nullptr, &texture),
+              -1);
+    bool named = false;
+    for (const auto& r : log.Reports())
+        named |= r.function == "SAFCreateTextureFromFileExInSGraphic" && r.text == "Load Texture Failed! [data/Tex/none.tga]";
+    EXPECT_TRUE(named);
+    SAFreeIndex();
 }
 
 } // namespace
