@@ -104,12 +104,10 @@ bool FontFace::Load(const std::string& path, int cellHeight, int weight, std::st
     if (FT_Request_Size(face, &req) != 0)
         return Fail(error, "cannot size font " + path);
     m_ascent = int((face->size->metrics.ascender + 32) >> 6);
-    m_descent = int((-face->size->metrics.descender + 32) >> 6);
-    if (m_ascent + m_descent <= 0)
-    {
+    // The cell is exactly the height asked for; the baseline sits at the face's ascender.
+    if (m_ascent <= 0 || m_ascent > cellHeight)
         m_ascent = cellHeight * 4 / 5;
-        m_descent = cellHeight - m_ascent;
-    }
+    m_descent = cellHeight - m_ascent;
     m_embolden = weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
     return true;
 }

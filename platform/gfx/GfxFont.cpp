@@ -146,7 +146,12 @@ int GfxFont::DrawText(const wchar_t* text, int count, GfxRect* rect, uint32_t fo
         bool newline = !end && text[i] == L'\n' && !(format & GFX_DT_SINGLELINE);
         if (end || newline)
         {
-            lines.push_back(Line{start, i, lineWidth});
+            // Measuring leaves trailing spaces out, as the classic text measure does.
+            int measured = lineWidth;
+            if (format & GFX_DT_CALCRECT)
+                for (size_t k = i; k > start && text[k - 1] == L' '; --k)
+                    measured -= m_face->Advance(uint32_t(L' '));
+            lines.push_back(Line{start, i, measured});
             start = i + 1;
             lineWidth = 0;
             if (end)

@@ -1,0 +1,213 @@
+#pragma once
+
+// The renderer: the graphics device of the game window and everything every drawing routine
+// assumes about it (transforms, camera, initial states, the 3D and 2D presets, the frame bracket,
+// the lost-device reset, gamma, scratch vertex buffers), the fonts and text drawing, and the
+// text-texture builder. One object, TheRenderer; the device is also published as RenderDevice.
+//
+// Only the main thread calls it.
+
+#include <cstdarg>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxFont.h"
+#include "platform/gfx/GfxMath.h"
+
+class IGlobalDefine;
+class CTextTextureBuilder;
+
+#if defined(__GNUC__)
+#define RENDER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define RENDER_PRINTF(fmt, args)
+#endif
+
+// The settings the renderer reads and writes. They belong to the shell (CONFIG.INI values): the
+// shell points these at its own variables before Create; until then they point at defaults held
+// here, which is what tests use.
+struct RendererSettings
+{
+    bool* fullScreen;
+    int32_t* screenWidth;  // the renderer writes back the size of the created back buffer
+    int32_t* screenHeight;
+    bool* color32;
+    int32_t* gammaLevel;   // GAMMA, default 2
+    int32_t* screenLayout; // resolution index: below 3 for the 4:3 and 5:4 sizes
+    float* aspectRatio;
+    int32_t* textureSizeLimit; // -1, 128 or 64 (TEXTURE)
+    bool* deviceLost;      // set by EndFrame when Present reports a lost device
+
+    // The game window (an SDL window made with GfxPrepareWindowAttributes); null: the device
+    // makes a hidden window of its own (tests, tools).
+    void* window = nullptr;
+    // The recording backend instead of OpenGL (logic tests).
+    bool recordingDevice = false;
+    // The feature table (feature 57 places the statistics overlay); null: no feature is on.
+    IGlobalDefine* features = nullptr;
+    // Absolute application time in seconds for the frame-rate meter; null: the millisecond clock.
+    std::function<float()> appTime;
+    // The player's character for the statistics overlay: false when there is none.
+    std::function<bool(float& x, float& y, float& z, int32_t& map, bool& gameMaster)> playerPosition;
+    // System message text by id (the coordinates label 10095); null: empty.
+    std::function<std::string(int32_t)> message;
+    // Objects of the other renderer parts that hold device resources: called by ResetDevice
+    // before the reset (release) and after it (re-create), and after every device creation.
+    std::function<void()> onDeviceLost;
+    std::function<void()> onDeviceReset;
+    std::function<void(GfxDevice*)> onDeviceCreated;
+    // Reads a whole file (archive first, then the loose file); see SAFTexture.h for the default.
+    std::function<bool(const char* path, std::vector<uint8_t>& bytes)> readFile;
+
+    RendererSettings();
+    RendererSettings(const RendererSettings&) = delete;
+    RendererSettings& operator=(const RendererSettings&) = delete;
+    // Back to the values of construction: internal defaults, no hooks.
+    void Reset();
+
+private:
+    friend class CRenderer;
+    bool m_fullScreen = false;
+    int32_t m_screenWidth = 1280, m_screenHeight = 1024;
+    bool m_color32 = true;
+    int32_t m_gammaLevel = 2;
+    int32_t m_screenLayout = 0;
+    float m_aspectRatio = 1.25f;
+    int32_t m_textureSizeLimit = -1;
+    bool m_deviceLost = false;
+};
+
+// The field of view of every perspective projection.
+constexpr float FieldOfView = 0.7853982f;
+
+class CRenderer
+{
+public:
+    CRenderer();
+    ~CRenderer();
+    CRenderer(const CRenderer&) = delete;
+    CRenderer& operator=(const CRenderer&) = delete;
+
+    // --- Device and frame ---
+    bool CheckDirectX();
+    bool SetDisplayMode();
+    bool Create();
+    // Everything Create made, in the destructor's order (tests and a clean shut-down).
+    void Destroy();
+    bool BeginFrame();
+    void EndFrame();
+    bool ResetDevice();
+    // The device's cooperative level, for the shell's lost-device cycle.
+    GfxResult TestCooperativeLevel();
+    void SetInitialStates();
+    void Begin3D();
+    void Begin2D();
+    void EnableZ(bool enable);
+    bool CreateDynamicBuffers();
+    void ReleaseDynamicBuffers();
+    void SetGamma(float gamma);
+    void RestoreGamma();
+    GfxFormat Find16BitFormat();
+
+    // --- Transforms ---
+    void SetWorldIdentity();
+    void SetWorld(const GfxMatrix& m);
+    void SetWorldTranslation(const GfxVector3& v);
+    void ApplyWorld();
+    void ApplyView();
+    void SetViewLookAt(const GfxVector3& eye, const GfxVector3& target, const GfxVector3& up);
+    void SetViewMatrix(const GfxMatrix& m);
+    void SetDefaultProjection();
+    void SetProjection(float fov, float zNear, float zFar);
+    void SetProjectionEx(float width, float height, float fov, float zNear, float zFar);
+    void MakeBillboard(const GfxVector3& position, const GfxVector3& direction, const GfxVector3& up);
+    GfxVector3* Project(GfxVector3* out, const GfxVector3* in);
+
+    // --- Text (see CRendererText.cpp) ---
+    void DrawTextRGB(int x, int y, uint8_t r, uint8_t g, uint8_t b, int unused, const char* format, ...)
+        RENDER_PRINTF(8, 9);
+    void DrawTextRGBIfEnabled(int x, int y, uint8_t r, uint8_t g, uint8_t b, int unused, const char* format, ...)
+        RENDER_PRINTF(8, 9);
+    void DrawTextF(int x, int y, GfxColour colour, int unused, const char* format, ...) RENDER_PRINTF(6, 7);
+    void DrawTextCentered(int x, int y, int boxWidth, int boxHeight, GfxColour colour, const char* format, ...)
+        RENDER_PRINTF(7, 8);
+    void DrawTextSelRGB(int x, int y, uint8_t r, uint8_t g, uint8_t b, const char* text, int selector);
+    void DrawTextSel(int x, int y, GfxColour colour, const char* text, int selector);
+    void DrawTextBold(int x, int y, GfxColour colour, const char* text);
+    void DrawTextSmall(int x, int y, GfxColour colour, const char* text);
+    // Cuts the caller's text in place to the width, then draws it.
+    void DrawTextClipped(int x, int y, uint8_t r, uint8_t g, uint8_t b, int selector, int maxWidth, char* text);
+    void MeasureText(const char* text, int byteCount, int* width, int* height, int selector);
+    int GetTextWidth(const char* text, int byteCount, int selector);
+    void MeasureTextW(const wchar_t* text, int count, int* width, int* height, int selector);
+    void MeasureDefaultFont();
+    void MeasureLargeFont();
+    int GetLineHeight() const { return defaultCellHeight; }
+    int GetLargeLineHeight() const { return largeCellHeight; }
+    // Font by selector: 1 large (when there is one), 2 bold, 3 small, otherwise the default font.
+    GfxFont* SelectFont(int selector);
+
+    // --- Screenshots (CRendererScreenshot.cpp) ---
+    // Writes the back buffer as SCREENSHOT/<name>.JPG below the working folder; on success copies
+    // the file name into `name` (at least 260 bytes), otherwise leaves it unchanged.
+    void SaveScreenshot(char* name);
+
+    // --- Fields ---
+    GfxMatrix world, view, projection;
+    GfxVector3 eye{0.0f, 1.5f, -3.0f}, target{0.0f, 0.7f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+    GfxVector3 lightDirection{0.0f, 0.0f, 0.0f};
+    GfxVector3 shadowFocus{5.0f, 0.0f, 0.0f};
+    GfxMatrix inverseView;
+    GfxMatrix spriteRotationA, spriteRotationB;
+    GfxMatrix billboardScale;
+    GfxColour sceneFogColour = 0;
+    GfxColour worldFogColour = 0;
+    float worldLight[5] = {};
+    GfxVertexBuffer* dynamicBufferLit = nullptr;      // 10000 x (position, normal, uv)
+    GfxVertexBuffer* dynamicBufferColoured = nullptr; // 10000 x (position, diffuse, uv)
+    GfxPresentParams presentParams;
+    std::unique_ptr<GfxFont> smallFont, boldFont, largeFont, defaultFont;
+    std::unique_ptr<GfxFont> gdiFont;
+    int32_t defaultCellWidth = 0, largeCellWidth = 0, defaultCellHeight = 0, largeCellHeight = 0;
+    GfxMaterial material;
+    std::unique_ptr<GfxDevice> device;
+    uint32_t showStatistics = 0;
+    std::unique_ptr<CTextTextureBuilder> textTextureBuilder;
+    GfxGammaRamp deviceGammaRamp;
+    GfxGammaRamp desktopGammaRamp;
+    uint32_t useDesktopGamma = 0;
+    GfxColour clearColour = 0xFF000000;
+    RendererSettings settings;
+
+    // Frame-rate meter.
+    float framesPerSecond = 0.0f;
+
+private:
+    bool FillPresentParams();
+    bool CreateFonts();
+    void DrawStatistics();
+    void DrawOutlined(GfxFont* font, int x, int y, GfxColour colour, const char* text);
+    float AppTime();
+
+    float m_lastMeasure = -1.0f;
+    uint32_t m_frameCount = 0;
+};
+
+extern CRenderer TheRenderer;
+// The device every drawing routine uses; null while there is none.
+extern GfxDevice* RenderDevice;
+
+// Plain matrix helpers of the renderer.
+void TransformCoords(const GfxMatrix& m, float& x, float& y, float& z);
+void TransformPoint(const GfxMatrix& m, GfxVector3& v);
+void MatrixMultiply(GfxMatrix& out, const GfxMatrix& a, const GfxMatrix& b);
+
+// Draws text in a font at (x, y) without clipping; text is in the region's code page.
+void DrawD3DXText(GfxFont* font, int x, int y, GfxColour colour, const char* text);
+// Converts text of the region's code page into a shared buffer of 4096 wide characters; the next
+// call overwrites it.
+const wchar_t* ToWideStatic(const char* text);
+bool CreateD3DXFont(GfxDevice* device, std::unique_ptr<GfxFont>& font, int height, int weight, const char* face);

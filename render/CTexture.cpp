@@ -1,0 +1,154 @@
+#include "render/CTexture.h"
+
+#include <cstdio>
+
+#include "render/CRenderer.h"
+#include "render/SAFTexture.h"
+
+CTextureList TheTextureList;
+
+uint32_t LoadSizeForLimit(int32_t limit)
+{
+    if (limit == 128)
+        return 256;
+    if (limit == 64)
+        return 128;
+    return 0;
+}
+
+CTexture::~CTexture()
+{
+    ReleaseTexture();
+}
+
+void CTexture::ReleaseTexture()
+{
+    if (texture)
+        texture->Release();
+    texture = nullptr;
+}
+
+bool CTexture::SetPath(const char* folder, const char* name)
+{
+    ReleaseTexture();
+    std::snprintf(path, sizeof(path), "%s/%s", folder ? folder : "", name ? name : "");
+    return true;
+}
+
+bool CTexture::Load(const char* file)
+{
+    ReleaseTexture();
+    uint32_t size = LoadSizeForLimit(*TheRenderer.settings.textureSizeLimit);
+    uint32_t w = size ? size : GFX_DEFAULT;
+    return GfxSucceeded(SAFCreateTextureFromFileEx(RenderDevice, file, w, w, GFX_DEFAULT, 0, GFX_FMT_UNKNOWN,
+                                                   GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr, nullptr,
+                                                   &texture));
+}
+
+bool CTexture::LoadFullSize(const char* file)
+{
+    ReleaseTexture();
+    return GfxSucceeded(SAFCreateTextureFromFileEx(RenderDevice, file, GFX_DEFAULT, GFX_DEFAULT, GFX_DEFAULT, 0,
+                                                   GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0,
+                                                   nullptr, nullptr, &texture));
+}
+
+CTexture* CTexture::AddRef()
+{
+    if (refs == 0)
+        Load(path);
+    if (refs < 0xFFFF)
+        ++refs;
+    return this;
+}
+
+bool CTexture::AddRefFullSize(const char* file)
+{
+    uint16_t before = refs;
+    if (refs < 0xFFFF)
+        ++refs;
+    if (before != 0)
+        return true;
+    if (file != path)
+        std::snprintf(path, sizeof(path), "%s", file ? file : "");
+    return LoadFullSize(path);
+}
+
+uint32_t CTexture::Release()
+{
+    if (refs == 0)
+        return 0;
+    if (refs == 1)
+    {
+        ReleaseTexture();
+        refs = 0;
+        return 0;
+    }
+    return --refs;
+}
+
+bool CTexture::DecRef()
+{
+    if (refs == 0)
+        return true;
+    return --refs == 0;
+}
+
+void CTexture::SetToStage0()
+{
+    SetToStage(0);
+}
+
+void CTexture::SetToStage(uint32_t stage)
+{
+    if (RenderDevice)
+        RenderDevice->SetTexture(stage, texture);
+}
+
+CTextureList::~CTextureList()
+{
+    RemoveAll();
+}
+
+void CTextureList::RemoveAll()
+{
+    for (auto& e : m_map)
+        delete e.second;
+    m_map.clear();
+}
+
+CTexture* CTextureList::Acquire(const char* folder, const char* name)
+{
+    if (!folder || !name)
+        return nullptr;
+    char joined[260];
+    std::snprintf(joined, sizeof(joined), "%s/%s", folder, name);
+    auto it = m_map.find(name);
+    if (it != m_map.end())
+    {
+        it->second->AddRefFullSize(joined);
+        return it->second;
+    }
+    CTexture* t = new CTexture();
+    if (!t->AddRefFullSize(joined))
+    {
+        delete t;
+        return nullptr;
+    }
+    m_map[name] = t;
+    return t;
+}
+
+void CTextureList::Release(CTexture* texture)
+{
+    if (!texture || !texture->DecRef())
+        return;
+    // Only an object of this cache is deleted here.
+    for (auto it = m_map.begin(); it != m_map.end(); ++it)
+        if (it->second == texture)
+        {
+            m_map.erase(it);
+            delete texture;
+            return;
+        }
+}

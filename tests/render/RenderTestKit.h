@@ -1,0 +1,70 @@
+#pragma once
+
+// Shared set-up of the renderer tests: TheRenderer created on a chosen backend, with settings of
+// its own, files served from a map instead of the archive, and everything undone afterwards.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "render/CRenderer.h"
+
+namespace rendertest
+{
+
+class RendererFixture : public ::testing::Test
+{
+protected:
+    void CreateRenderer(bool recording, int width = 320, int height = 240)
+    {
+        TheRenderer.settings.Reset();
+        TheRenderer.settings.recordingDevice = recording;
+        TheRenderer.clearColour = 0xFF000000;
+        TheRenderer.showStatistics = 0;
+        *TheRenderer.settings.screenWidth = width;
+        *TheRenderer.settings.screenHeight = height;
+        TheRenderer.settings.readFile = [this](const char* path, std::vector<uint8_t>& bytes) {
+            auto it = files.find(path);
+            if (it == files.end())
+                return false;
+            bytes = it->second;
+            return true;
+        };
+        ASSERT_TRUE(TheRenderer.Create());
+    }
+    void TearDown() override
+    {
+        TheRenderer.Destroy();
+        TheRenderer.settings.Reset();
+    }
+
+    std::map<std::string, std::vector<uint8_t>> files;
+};
+
+// A 32-bit uncompressed TGA (bottom-up rows as the format stores them by default), every pixel
+// the given 0xAARRGGBB colour except that pixel (0, 0) at the top left may differ.
+inline std::vector<uint8_t> MakeTga(int w, int h, uint32_t argb, uint32_t topLeft)
+{
+    std::vector<uint8_t> f(18, 0);
+    f[2] = 2;
+    f[12] = uint8_t(w);
+    f[13] = uint8_t(w >> 8);
+    f[14] = uint8_t(h);
+    f[15] = uint8_t(h >> 8);
+    f[16] = 32;
+    f[17] = 8; // eight alpha bits, bottom-up
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x)
+        {
+            uint32_t c = (x == 0 && y == 0) ? topLeft : argb;
+            f.push_back(uint8_t(c));
+            f.push_back(uint8_t(c >> 8));
+            f.push_back(uint8_t(c >> 16));
+            f.push_back(uint8_t(c >> 24));
+        }
+    return f;
+}
+
+} // namespace rendertest

@@ -1,0 +1,152 @@
+// Reference-counted textures and the texture cache, on the recording backend with files served
+// from memory.
+
+#include <cmath>
+
+#include "corelibs/tqcommon/tqLogger.h"
+#include "render/CTexture.h"
+#include "tests/kit/TempDir.h"
+#include "tests/render/RenderTestKit.h"
+
+namespace
+{
+
+using rendertest::MakeTga;
+
+class TextureCacheTest : public rendertest::RendererFixture
+{
+protected:
+    void SetUp() override
+    {
+        files["data/a/tex.tga"] = MakeTga(40, 20, 0xFF112233, 0xFF112233);
+        files["data/b/tex.tga"] = MakeTga(8, 8, 0xFF445566, 0xFF445566);
+        files["data/broken.tga"] = {0, 0, 2, 0, 0, 0}; // a header cut short
+        CreateRenderer(true);
+    }
+    void TearDown() override
+    {
+        TheTextureList.RemoveAll();
+        RendererFixture::TearDown();
+    }
+};
+
+TEST_F(TextureCacheTest, LoadSizeFollowsTheTextureSetting)
+{
+    struct Case
+    {
+        int32_t limit;
+        uint32_t width, height;
+    };
+    for (Case c : {Case{-1, 64, 32}, Case{128, 256, 256}, Case{64, 128, 128}})
+    {
+        *TheRenderer.settings.textureSizeLimit = c.limit;
+        CTexture t;
+        ASSERT_TRUE(t.Load("data/a/tex.tga"));
+        EXPECT_EQ(t.texture->Width(), c.width) << c.limit;
+        EXPECT_EQ(t.texture->Height(), c.height) << c.limit;
+        EXPECT_EQ(t.texture->GetLevelCount(), 1u + uint32_t(std::log2(std::max(c.width, c.height))));
+    }
+    // The cache loads at the file's size whatever the setting.
+    *TheRenderer.settings.textureSizeLimit = 128;
+    CTexture* cached = TheTextureList.Acquire("data/a", "tex.tga");
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->texture->Width(), 64u);
+    TheTextureList.Release(cached);
+}
+
+TEST_F(TextureCacheTest, ReferenceCounts)
+{
+    CTexture t;
+    t.SetPath("data/a", "tex.tga");
+    EXPECT_STREQ(t.path, "data/a/tex.tga");
+    EXPECT_EQ(t.texture, nullptr);
+    t.AddRef();
+    ASSERT_NE(t.texture, nullptr);
+    t.AddRef();
+    t.AddRef();
+    EXPECT_EQ(t.Release(), 2u);
+    EXPECT_NE(t.texture, nullptr);
+    EXPECT_EQ(t.Release(), 1u);
+    EXPECT_EQ(t.Release(), 0u);
+    EXPECT_EQ(t.texture, nullptr);
+    EXPECT_EQ(t.Release(), 0u); // more releases than references stay at 0
+    // A failed load still counts, so a later release balances it.
+    CTexture missing;
+    missing.SetPath("data", "none.tga");
+    missing.AddRef();
+    EXPECT_EQ(missing.refs, 1);
+    EXPECT_EQ(missing.texture, nullptr);
+    EXPECT_EQ(missing.Release(), 0u);
+}
+
+TEST_F(TextureCacheTest, SameNameInTwoFoldersIsOneEntry)
+{
+    CTexture* a = TheTextureList.Acquire("data/a", "tex.tga");
+    CTexture* b = TheTextureList.Acquire("data/b", "tex.tga");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_STREQ(a->path, "data/a/tex.tga"); // loaded from the first folder
+    EXPECT_EQ(a->texture->Width(), 64u);
+    EXPECT_EQ(TheTextureList.Count(), 1u);
+    TheTextureList.Release(a);
+    EXPECT_EQ(TheTextureList.Count(), 1u);
+    TheTextureList.Release(b);
+    EXPECT_EQ(TheTextureList.Count(), 0u);
+    TheTextureList.Release(nullptr);
+}
+
+TEST_F(TextureCacheTest, FileThatFailsToDecodeIsAFailure)
+{
+    testkit::TempDir dir;
+    ASSERT_TRUE(DefaultLogger.Create(dir.File("Log.txt")));
+    int mask = DefaultLogger.GetLevelMask();
+    DefaultLogger.SetLevelMask(TQLOG_ALL);
+    EXPECT_EQ(TheTextureList.Acquire("data", "broken.tga"), nullptr);
+    EXPECT_EQ(TheTextureList.Count(), 0u);
+    CTexture t;
+    EXPECT_FALSE(t.Load("data/broken.tga"));
+    EXPECT_EQ(t.texture, nullptr);
+    EXPECT_FALSE(t.LoadFullSize("data/nothing.tga"));
+    DefaultLogger.SetLevelMask(mask);
+    DefaultLogger.Close();
+    std::string log = dir.Read("Log.txt");
+    EXPECT_NE(log.find("Load Texture Failed! BYTE [data/broken.tga]"), std::string::npos) << log;
+}
+
+struct FakeModel
+{
+    static int live;
+    int refs = 0;
+    bool loads = true;
+    FakeModel() { ++live; }
+    ~FakeModel() { --live; }
+    bool AddRef(const char* path)
+    {
+        ++refs;
+        return std::string(path).find("bad") == std::string::npos;
+    }
+    bool DecRef() { return --refs <= 0; }
+    void Destroy() {}
+};
+int FakeModel::live = 0;
+
+TEST(EffectModelCache, SharesAndDeletes)
+{
+    {
+        CEffectModelCache<FakeModel> cache;
+        FakeModel* a = cache.Acquire("data/Effect/3DE", "x.3de");
+        FakeModel* b = cache.Acquire("data/other", "x.3de");
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(cache.Acquire("data/Effect/3DE", "bad.3de"), nullptr);
+        EXPECT_EQ(FakeModel::live, 1);
+        cache.Release(a);
+        EXPECT_EQ(cache.Count(), 1u);
+        cache.Release(b);
+        EXPECT_EQ(cache.Count(), 0u);
+        EXPECT_EQ(FakeModel::live, 0);
+        cache.Acquire("data", "y.3de");
+    }
+    EXPECT_EQ(FakeModel::live, 0); // the cache deletes what is left
+}
+
+} // namespace
