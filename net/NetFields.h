@@ -10,6 +10,13 @@
 //     text(name, N)                    char[N]: fixed text field of exactly N bytes, zero-padded
 //     bytes(name, N)                   bytes[N]: opaque block of N bytes
 //     sz(name)                         client only, last field: zero-terminated text, sent with its zero
+//     records8(count, name, size, cap) a uint8 count, then count records of size bytes. Senders take
+//                                      (uint8_t count, const uint8_t* name) and send count x size
+//                                      bytes (cap is not used). Unpackers read them into a zeroed
+//                                      buffer of cap records and pass (uint32_t count, const uint8_t*
+//                                      name); a count above cap is cut to cap, the excess is not read
+//                                      and one packet error is reported.
+//     records16(count, name, size, cap) the same with a uint16 count
 //     k(value)                         server only: no bytes read; the constant value is passed to the
 //                                      receiver (for two opcodes sharing one receiver operation)
 //
@@ -54,6 +61,8 @@
 #define NET_PARAM_text(n, N) const char* n
 #define NET_PARAM_bytes(n, N) const uint8_t* n
 #define NET_PARAM_sz(n) const char* n
+#define NET_PARAM_records8(c, n, size, cap) uint8_t c, const uint8_t *n
+#define NET_PARAM_records16(c, n, size, cap) uint16_t c, const uint8_t *n
 
 #define NET_PUT(field) NET_PUT_##field;
 #define NET_PUT_u8(n) netBuilder_.U8(n)
@@ -66,6 +75,12 @@
 #define NET_PUT_text(n, N) netBuilder_.Text(n, N)
 #define NET_PUT_bytes(n, N) netBuilder_.Bytes(n, N)
 #define NET_PUT_sz(n) netBuilder_.ZeroTerminated(n)
+#define NET_PUT_records8(c, n, size, cap)                                                                    \
+    netBuilder_.U8(c);                                                                                       \
+    netBuilder_.Bytes(n, static_cast<int32_t>(c) * (size))
+#define NET_PUT_records16(c, n, size, cap)                                                                   \
+    netBuilder_.U16(c);                                                                                      \
+    netBuilder_.Bytes(n, static_cast<int32_t>(c) * (size))
 
 // ---- server fields: local read from the packet reader and the receiver argument ----
 #define NET_GET(field) NET_GET_##field;
@@ -83,6 +98,14 @@
     uint8_t n[N] = {};                                                                                       \
     netReader_.Read(n, N)
 #define NET_GET_k(v) static_assert(true)
+#define NET_GET_records8(c, n, size, cap)                                                                    \
+    uint32_t c = netReader_.ReadU8();                                                                        \
+    uint8_t n[(size) * (cap)] = {};                                                                          \
+    netReader_.ReadRecords(n, c, size, cap)
+#define NET_GET_records16(c, n, size, cap)                                                                   \
+    uint32_t c = netReader_.ReadU16();                                                                       \
+    uint8_t n[(size) * (cap)] = {};                                                                          \
+    netReader_.ReadRecords(n, c, size, cap)
 
 #define NET_ARG(field) NET_ARG_##field
 #define NET_ARG_u8(n) n
@@ -95,3 +118,5 @@
 #define NET_ARG_text(n, N) n
 #define NET_ARG_bytes(n, N) n
 #define NET_ARG_k(v) (v)
+#define NET_ARG_records8(c, n, size, cap) c, n
+#define NET_ARG_records16(c, n, size, cap) c, n

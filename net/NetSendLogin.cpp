@@ -31,14 +31,6 @@ void SendServer_Select(uint8_t serverId)
     TollanNet_Send(b.Data(), b.Size());
 }
 
-void SendChar_QuickSlots(uint8_t count, const uint8_t* records)
-{
-    NetMessageBuilder b(NetOp_Char_QuickSlots);
-    b.U8(count);
-    b.Bytes(records, count * 5);
-    TollanNet_Send(b.Data(), b.Size());
-}
-
 void SendSavePos_Save(uint8_t slot, uint16_t mapId, float x, float y, float z)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))

@@ -15,9 +15,9 @@ void NetUnpack_Char_QuickSlots(PacketReader& reader, ITollanNet& receiver)
 {
     // The stored receive mode applies from the next payload on.
     CipherSwitchRecvMode();
-    const uint32_t count = reader.ReadU8();
-    uint8_t records[1280] = {}; // 256 records of 5 bytes; a one-byte count fits
-    reader.Read(records, static_cast<int32_t>(count * 5));
+    uint32_t count = reader.ReadU8();
+    uint8_t records[1280] = {}; // 256 records of 5 bytes: every one-byte count fits
+    reader.ReadRecords(records, count, 5, 256);
     receiver.OnChar_QuickSlots(count, records);
 }
 

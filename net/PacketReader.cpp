@@ -58,6 +58,19 @@ int32_t PacketReader::ReadString(void* destination, int32_t n)
     return count;
 }
 
+void PacketReader::ReadRecords(void* destination, uint32_t& count, int32_t size, uint32_t capacity)
+{
+    bool tooMany = false;
+    if (count > capacity)
+    {
+        count = capacity;
+        tooMany = true;
+    }
+    Read(destination, static_cast<int32_t>(count) * size);
+    if (tooMany)
+        ReportUnderflow();
+}
+
 uint8_t PacketReader::ReadU8()
 {
     uint8_t b[1];

@@ -31,6 +31,12 @@ public:
     // is left, the n bytes are zeroed and PacketError is called. Returns the count copied.
     int32_t ReadString(void* destination, int32_t n);
 
+    // count records of size bytes into a buffer of capacity records. A count above capacity is cut
+    // to capacity (count is changed), only those records are read, and PacketError is called.
+    void ReadRecords(void* destination, uint32_t& count, int32_t size, uint32_t capacity);
+    // Reports this packet to the receiver's PacketError (for counts and lengths that do not fit).
+    void ReportError() { ReportUnderflow(); }
+
     // Little-endian reads through Read (missing bytes read as zero).
     uint8_t ReadU8();
     uint16_t ReadU16();
