@@ -136,6 +136,9 @@ bool tqCommand::Load(const char* data, int size, bool owned)
         while (!text.IsEOF())
         {
             text.ReadLine(line);
+            // Saved files end their lines in CR CR LF: no CR belongs to a line's text.
+            while (!line.empty() && line.back() == '\r')
+                line.pop_back();
             if (line.empty())
                 continue;
             char first = line[0];

@@ -159,6 +159,9 @@ void tqProfileManager::SaveReport()
     tqLogger* log = tqLogManager::CreateLog(ReportName(), 0x13FF);
     if (!IsValidPointer(log))
         return;
+    // A report written earlier in the run closed the logger: open it again for this one.
+    if (!log->IsOpen() && !log->Create(ReportName()))
+        return;
     std::string now = tqGetTimeString("%Y.%m.%d %H:%M:%S");
     const char* t = now.c_str();
     log->Write("-------------------------An Profiler Results-----------------------------\r\n");

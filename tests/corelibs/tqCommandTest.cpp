@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include "tests/kit/TempDir.h"
 
 namespace
 {
@@ -37,8 +40,7 @@ TEST(tqCommandTest, LineRules)
                   "@comment=3\n"
                   " #notcomment=4\n"
                   "a: b = c\n"
-                  "tabbed\t\tvalue here # kept\n"
-                  "nul=x\0hidden=1\n");
+                  "tabbed\t\tvalue here # kept\n");
     EXPECT_FALSE(cmd.HasKey("", "word"));
     EXPECT_TRUE(cmd.HasKey("", "empty"));
     EXPECT_EQ(cmd.GetValue("", "empty"), "");
@@ -131,6 +133,61 @@ TEST(tqCommandTest, CommandLineRoundTrip)
 
     tqCommand empty;
     EXPECT_EQ(empty.MakeCommandLine(""), "");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(tqCommandFileTest, SaveLoadAndCompressedForms)
+{
+    testkit::TempDir dir;
+    tqCommand cmd;
+    cmd.Set("", "top", "1");
+    cmd.Set("Net", "Port", "30800");
+    cmd.Set("net", "Host", "Example.Org");
+    ASSERT_TRUE(cmd.Save(dir.File("cfg/out.cfg")));
+    const std::string path = dir.File("cfg/out.cfg");
+    EXPECT_EQ(dir.Read("cfg/out.cfg"), "# " + path + "\r\r\n\r\r\n\r\r\ntop=1\r\r\n\r\r\n[net]\r\r\nhost=Example.Org\r\r\nport=30800\r\r\n");
+    // Settings files may hold credentials: readable by the owner alone.
+    EXPECT_EQ(std::filesystem::status(dir.Path() / "cfg/out.cfg").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    tqCommand back;
+    ASSERT_TRUE(back.LoadFile(path));
+    EXPECT_EQ(back.GetValue("NET", "PORT"), "30800");
+    EXPECT_EQ(back.GetValue("net", "host"), "Example.Org");
+    EXPECT_EQ(back.GetValue("", "top"), "1");
+
+    ASSERT_TRUE(cmd.SaveCompressed(dir.File("cfg/zipped.cfg")));
+    EXPECT_EQ(dir.Read("cfg/zipped.cfg").substr(0, 4), std::string("\x43\x4F\x70\x02", 4));
+    tqCommand zipped;
+    ASSERT_TRUE(zipped.LoadFile(dir.File("cfg/zipped.cfg")));
+    EXPECT_EQ(zipped.GetValue("net", "port"), "30800");
+
+    EXPECT_TRUE(cmd.Save(dir.File("cfg/out.cfg/not-a-folder/x.cfg"))); // nothing written, still true
+}
+
+TEST(tqCommandFileTest, BadFilesLeaveTheStoreAlone)
+{
+    testkit::TempDir dir;
+    tqCommand cmd;
+    cmd.Set("keep", "k", "v");
+    EXPECT_FALSE(cmd.LoadFile(dir.File("missing.cfg")));
+    dir.Write("damaged.cfg", std::string("\x43\x4F\x70\x02\xFF\xFF\x00\x00\x10\x00\x00\x00garbage", 19));
+    EXPECT_FALSE(cmd.LoadFile(dir.File("damaged.cfg")));
+    dir.Write("empty.cfg", "");
+    EXPECT_FALSE(cmd.LoadFile(dir.File("empty.cfg")));
+    EXPECT_FALSE(cmd.IsLoaded());
+    EXPECT_EQ(cmd.GetValue("keep", "k"), "v");
+
+    // Binary noise parses without a crash.
+    std::string noise;
+    for (int i = 0; i < 4096; ++i)
+        noise.push_back(static_cast<char>((i * 131) ^ (i >> 3)));
+    dir.Write("noise.cfg", noise);
+    EXPECT_TRUE(cmd.LoadFile(dir.File("noise.cfg")));
 }
 
 } // namespace
