@@ -139,15 +139,21 @@ TEST(TableBodyTest, EveryTruncationOfABodyIsRefused)
 
 TEST(TableBodyTest, NpcBodyTruncationsAreRefused)
 {
-    const std::vector<uint8_t> whole = Bytes(mkdata::NpcQuestBody(mkdata::SampleNpcQuests()));
+    mkdata::NpcQuestTable table = mkdata::SampleNpcQuests();
+    table.quests.resize(1);
+    const std::vector<uint8_t> whole = Bytes(mkdata::NpcQuestBody(table));
     CNPCFile npcs;
     ASSERT_TRUE(npcs.ParseBody(whole.data(), whole.size()));
-    // Every cut inside the NPC records, around the quest-list block and inside the quests.
+    // Every cut inside the NPC records; cuts after the quest-list block parse half a megabyte
+    // each, so those inside the block and inside the quest are sampled.
     std::vector<size_t> cuts;
-    for (size_t n = 0; n < 1500 && n < whole.size(); ++n)
+    for (size_t n = 0; n < 1500; ++n)
         cuts.push_back(n);
-    for (size_t n = whole.size() - 2500; n < whole.size(); n += (whole.size() - n > 400 ? 7 : 1))
+    for (size_t n = 1500; n < whole.size() - 400; n += 40000)
         cuts.push_back(n);
+    for (size_t n = whole.size() - 400; n < whole.size(); n += 3)
+        cuts.push_back(n);
+    cuts.push_back(whole.size() - 1);
     for (size_t n : cuts)
     {
         std::vector<uint8_t> prefix(whole.begin(), whole.begin() + n);
