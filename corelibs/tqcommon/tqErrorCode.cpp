@@ -36,19 +36,27 @@ const ErrorEntry kErrors[] = {
     {"TQ_ERR_INVALID_FUNCTION", "Incorrect function.",
      "\300\337\270\370\265\310 \261\342\264\311\300\324\264\317\264\331."},
     {"TQ_ERR_CANCELLED", "The operation was canceled by the user.",
-     "\273\347\277\353\300\332\260\241 \300\333\276\367\300\273 \303\353\274\322\307\337\275\300\264\317\264\331."},
+     "\273\347\277\353\300\332\260\241 \300\333\276\367\300\273 "
+     "\303\353\274\322\307\337\275\300\264\317\264\331."},
     {"TQ_ERR_OUT_OF_MEMORY", "Not enough storage is available to process this command.",
-     "\273\347\277\353 \260\241\264\311\307\321 \300\372\300\345\274\322\260\241 \272\316\301\267\307\317\277\251 \300\314 \270\355\267\311\300\273 \303\263\270\256\307\322 \274\366 \276\370\275\300\264\317\264\331."},
+     "\273\347\277\353 \260\241\264\311\307\321 \300\372\300\345\274\322\260\241 "
+     "\272\316\301\267\307\317\277\251 \300\314 \270\355\267\311\300\273 \303\263\270\256\307\322 \274\366 "
+     "\276\370\275\300\264\317\264\331."},
     {"TQ_ERR_OPEN_FAILED", "The system cannot open the device or file specified.",
-     "\275\303\275\272\305\333\300\314 \306\304\300\317\300\273 \277\255 \274\366 \276\370\275\300\264\317\264\331."},
+     "\275\303\275\272\305\333\300\314 \306\304\300\317\300\273 \277\255 \274\366 "
+     "\276\370\275\300\264\317\264\331."},
     {"TQ_ERR_CLOSE_FAILED", "The system cannot cloae the device or file specified.",
-     "\275\303\275\272\305\333\300\314 \306\304\300\317\300\273 \264\335\300\273 \274\366 \276\370\275\300\264\317\264\331."},
+     "\275\303\275\272\305\333\300\314 \306\304\300\317\300\273 \264\335\300\273 \274\366 "
+     "\276\370\275\300\264\317\264\331."},
     {"TQ_ERR_FILE_NOT_FOUND", "The system cannot find the file specified.",
-     "\301\366\301\244\265\310 \306\304\300\317\300\273 \303\243\300\273 \274\366 \276\370\275\300\264\317\264\331."},
+     "\301\366\301\244\265\310 \306\304\300\317\300\273 \303\243\300\273 \274\366 "
+     "\276\370\275\300\264\317\264\331."},
     {"TQ_ERR_PATH_NOT_FOUND", "The system cannot find the path specified.",
-     "\301\366\301\244\265\310 \306\320\275\272\270\246 \303\243\300\273 \274\366 \276\370\275\300\264\317\264\331."},
+     "\301\366\301\244\265\310 \306\320\275\272\270\246 \303\243\300\273 \274\366 "
+     "\276\370\275\300\264\317\264\331."},
     {"TQ_ERR_ITEM_NOT_FOUND", "The system cannot find the item specified.",
-     "\301\366\301\244\265\310 \276\306\300\314\305\333\300\273 \303\243\300\273 \274\366 \276\370\275\300\264\317\264\331."},
+     "\301\366\301\244\265\310 \276\306\300\314\305\333\300\273 \303\243\300\273 \274\366 "
+     "\276\370\275\300\264\317\264\331."},
     {"TQ_ERR_CANNOT_WRITE", "The system cannot write to the specified device.",
      "\265\245\300\314\305\315\270\246 \261\342\267\317\307\322 \274\366 \276\370\275\300\264\317\264\331."},
     {"TQ_ERR_CANNOT_READ", "The system cannot read from the specified device.",
@@ -56,7 +64,8 @@ const ErrorEntry kErrors[] = {
     {"TQ_ERR_CANNOT_MAKE", "The data cannot be created.",
      "\265\245\300\314\305\270\300\273 \270\270\265\351 \274\366 \276\370\275\300\264\317\264\331."},
     {"TQ_ERR_INVALID_MEMBER", "Wrong member variable.",
-     "\270\311\271\366 \272\257\274\366\260\241 \300\337\270\370 \265\307\276\356 \300\326\275\300\264\317\264\331."},
+     "\270\311\271\366 \272\257\274\366\260\241 \300\337\270\370 \265\307\276\356 "
+     "\300\326\275\300\264\317\264\331."},
     {"TQ_ERR_INVALID_PARAMETER", "The parameter is incorrect.",
      "\270\305\260\263 \272\257\274\366\260\241 \306\262\270\263\264\317\264\331."},
     {"TQ_ERR_OVERFLOW", "The data is too long.",
@@ -67,7 +76,9 @@ const ErrorEntry kErrors[] = {
      "\303\312\261\342\310\255\270\246 \307\322 \274\366 \276\367\275\300\264\317\264\331."},
     {"TQ_ERR_NOT_INITIALIZED", "The data is not initialize.",
      "\303\312\261\342\310\255 \265\307\301\366 \276\312\276\322\275\300\264\317\264\331."},
-    {"TQ_ERR_ALREADY_INITIALIZED", "An attempt was made to perform an initialization operation when initialization has already been completed.",
+    {"TQ_ERR_ALREADY_INITIALIZED",
+     "An attempt was made to perform an initialization operation when initialization has already been "
+     "completed.",
      "\300\314\271\314 \303\312\305\260\310\255 \265\307\276\356 \300\326\275\300\264\317\264\331."},
     {"TQ_ERR_DUPLICATE_ITEM", "It is an item which is duplicated.",
      "\301\337\272\271\265\307\264\302 \276\306\300\314\305\333 \300\324\264\317\264\331."},
@@ -80,13 +91,16 @@ const ErrorEntry kErrors[] = {
     {"TQ_ERR_MD5", "Data error (MD5).",
      "\265\245\300\314\305\315 \277\300\267\371(MD5)\300\324\264\317\264\331."},
     {"TQ_ERR_ENCRYPT_FAILED", "The specified data could not be encrypted.",
-     "\265\245\300\314\305\315 \276\317\310\243\310\255\277\241 \275\307\306\320 \307\317\277\264\275\300\264\317\264\331."},
+     "\265\245\300\314\305\315 \276\317\310\243\310\255\277\241 \275\307\306\320 "
+     "\307\317\277\264\275\300\264\317\264\331."},
     {"TQ_ERR_DECRYPTS_FAILED", "The specified data could not be decrypted.",
-     "\265\245\300\314\305\315 \272\271\310\255\277\241 \275\307\306\320 \307\317\277\264\275\300\264\317\264\331."},
+     "\265\245\300\314\305\315 \272\271\310\255\277\241 \275\307\306\320 "
+     "\307\317\277\264\275\300\264\317\264\331."},
     {"TQ_ERR_COMPRESS_FAILED", "The specified data could not be compress.",
      "\276\320\303\340\307\317\264\302\265\245 \275\307\306\320 \307\317\277\264\275\300\264\317\264\331."},
     {"TQ_ERR_DECOMPRESS_FAILED", "The specified data could not be decompress.",
-     "\276\320\303\340\300\273 \307\330\301\246\307\317\264\302\265\245 \275\307\306\320 \307\317\277\264\275\300\264\317\264\331."},
+     "\276\320\303\340\300\273 \307\330\301\246\307\317\264\302\265\245 \275\307\306\320 "
+     "\307\317\277\264\275\300\264\317\264\331."},
     {"TQ_ERR_CANNOT_CONNECTED", "The system could not connect the device specified.",
      "\277\254\260\341\300\273 \307\322 \274\366\260\241 \276\370\275\300\264\317\264\331."},
     {"TQ_ERR_ALREADY_CONNECTED", "The device is already connected.",
@@ -94,39 +108,50 @@ const ErrorEntry kErrors[] = {
     {"TQ_ERR_NOT_CONNECTED", "The device is not connected.",
      "\277\254\260\341\265\307\301\366 \276\312\276\322\275\300\264\317\264\331."},
     {"TQ_ERR_INVALID_VERSION", "The version option is invalid.",
-     "\300\337\270\370\265\310 \271\366\300\374\300\314\260\305\263\252 \271\366\300\374 \301\244\272\270\260\241 \300\317\304\241 \307\317\301\366 \276\312\275\300\264\317\264\331."},
+     "\300\337\270\370\265\310 \271\366\300\374\300\314\260\305\263\252 \271\366\300\374 "
+     "\301\244\272\270\260\241 \300\317\304\241 \307\317\301\366 \276\312\275\300\264\317\264\331."},
     {"TQ_ERR_INVALID_COMMANDLINE", "Invalid command line argument.",
      "\300\337\270\370\265\310 \304\277\270\340\265\345 \266\363\300\316 \300\324\264\317\264\331."},
     {"TQ_ERR_CANNOT_CREATE", "The data cannot be created because the create failed.",
-     "\273\375\274\272 \307\317\264\302\265\245 \275\307\306\320\307\317\277\251 \273\375\274\272 \307\322 \274\366 \276\370\275\300\264\317\264\331."},
+     "\273\375\274\272 \307\317\264\302\265\245 \275\307\306\320\307\317\277\251 \273\375\274\272 \307\322 "
+     "\274\366 \276\370\275\300\264\317\264\331."},
     {"TQ_ERR_CANNOT_RESTORE", "The data cannot be restored because the restore failed.",
-     "\272\271\261\270\307\317\264\302\265\245 \275\307\306\320\307\317\277\251 \264\331\275\303 \272\271\261\270 \307\322 \274\366 \276\370\275\300\264\317\264\331."},
+     "\272\271\261\270\307\317\264\302\265\245 \275\307\306\320\307\317\277\251 \264\331\275\303 "
+     "\272\271\261\270 \307\322 \274\366 \276\370\275\300\264\317\264\331."},
     {"TQ_ERR_INVALID_UID", "The specified unique identifier(UID) is invalid.",
      "\300\337\270\370\265\310 UID(unique identifier) \300\324\264\317\264\331."},
     {"TQ_ERR_SEND_FAILED", "A request to send data was disallowed.",
-     "\265\245\300\314\305\270 \272\270\263\273\261\342\277\241 \275\307\306\320 \307\317\277\264\275\300\264\317\264\331."},
+     "\265\245\300\314\305\270 \272\270\263\273\261\342\277\241 \275\307\306\320 "
+     "\307\317\277\264\275\300\264\317\264\331."},
     {"TQ_ERR_RECEIVE_FAILED", "A request to receive data was disallowed.",
-     "\265\245\300\314\305\270 \271\336\261\342\277\241 \275\307\306\320 \307\317\277\264\275\300\264\317\264\331."},
+     "\265\245\300\314\305\270 \271\336\261\342\277\241 \275\307\306\320 "
+     "\307\317\277\264\275\300\264\317\264\331."},
     {"TQ_ERR_SCRIPT_FAILED", "The system cannot run the script.",
-     "\275\272\305\251\270\263\306\256 \275\307\307\340\277\241 \275\307\306\320 \307\317\277\264\275\300\264\317\264\331."},
+     "\275\272\305\251\270\263\306\256 \275\307\307\340\277\241 \275\307\306\320 "
+     "\307\317\277\264\275\300\264\317\264\331."},
     {"TQ_ERR_LOAD_FAILED", "It failed in the data road.",
-     "\265\245\300\314\305\270 \267\316\265\345\277\241 \275\307\306\320 \307\317\277\264\275\300\264\317\264\331."},
+     "\265\245\300\314\305\270 \267\316\265\345\277\241 \275\307\306\320 "
+     "\307\317\277\264\275\300\264\317\264\331."},
     {"TQ_ERR_ACCESS_DENIED", "Access is denied.",
-     "\275\303\275\272\305\333\277\241 \301\242\261\331\300\314 \260\305\272\316\211\347\275\300\264\317\264\331."},
+     "\275\303\275\272\305\333\277\241 \301\242\261\331\300\314 "
+     "\260\305\272\316\211\347\275\300\264\317\264\331."},
     {"TQ_ERR_TIMEOUT", "The semaphore timeout period has expired.",
      "\275\303\260\243\300\314 \270\270\267\341 \265\307\276\372\275\300\264\317\264\331."},
     {"TQ_ERR_SHUTDOWN_PROGRESS", "A system shutdown is in progress.",
      "\275\303\275\272\305\333\300\273 \301\276\267\341\301\337 \300\324\264\317\264\331."},
     {"TQ_ERR_NOT_SUPPORTED", "The request is not supported.",
-     "\301\366\277\370\307\317\301\366 \276\312\264\302 \277\344\261\270 \273\347\307\327 \300\324\264\317\264\331."},
+     "\301\366\277\370\307\317\301\366 \276\312\264\302 \277\344\261\270 \273\347\307\327 "
+     "\300\324\264\317\264\331."},
     {"TQ_ERR_NOT_READY", "Cannot complete this function.",
-     "\300\314\261\342\264\311\300\273 \301\330\272\361\265\307\301\366 \276\312\276\322\275\300\264\317\264\331."},
+     "\300\314\261\342\264\311\300\273 \301\330\272\361\265\307\301\366 "
+     "\276\312\276\322\275\300\264\317\264\331."},
     {"TQ_ERR_USER_DEFINE", "User Error Define Index",
      "\273\347\277\353\300\332 \301\244\300\307 \277\241\266\363 \275\303\300\333 \300\316\265\246\275\272."},
 };
 
-const ErrorEntry kMaxError = {"TQ_ERROR_CODE_MAX", "The max errorcode.",
-                               "\277\241\266\363 \304\332\265\345 \303\326\264\353 \260\252 \300\324\264\317\264\331."};
+const ErrorEntry kMaxError = {
+    "TQ_ERROR_CODE_MAX", "The max errorcode.",
+    "\277\241\266\363 \304\332\265\345 \303\326\264\353 \260\252 \300\324\264\317\264\331."};
 
 struct FacilityEntry
 {
@@ -169,7 +194,6 @@ std::deque<std::string>& EnteredFunctions()
 
 std::atomic<tqQuitRequestFunc> g_quitHandler{nullptr};
 
-
 const ErrorEntry* FindError(int number)
 {
     if (number >= 0 && number < static_cast<int>(sizeof(kErrors) / sizeof(kErrors[0])))
@@ -201,10 +225,11 @@ std::string UnknownCode(int number)
 std::string ReportHead(int facility, int number)
 {
     const std::string facilityName = facility != 0 ? ErrorCodeName(facility) : std::string();
-    return tqFormatString("----------------An ErrorCode!----------------\r\nError : %s (%ld)\r\nFacility : %s "
-                          "(0x%08X)\r\nMessage : %s",
-                          ErrorCodeName(number).c_str(), static_cast<long>(number), facilityName.c_str(),
-                          static_cast<unsigned>(facility), ErrorCodeText(number).c_str());
+    return tqFormatString(
+        "----------------An ErrorCode!----------------\r\nError : %s (%ld)\r\nFacility : %s "
+        "(0x%08X)\r\nMessage : %s",
+        ErrorCodeName(number).c_str(), static_cast<long>(number), facilityName.c_str(),
+        static_cast<unsigned>(facility), ErrorCodeText(number).c_str());
 }
 
 } // namespace
@@ -274,8 +299,9 @@ std::string ErrorDescription()
     const int last = g_lastError.load();
     const int facility = last & kFacilityMask;
     const int number = last & kNumberMask;
-    return tqFormatString("Facility : %s \r\nErrCode : %s \r\nDescription : %s\r\n", ErrorCodeText(facility).c_str(),
-                          ErrorCodeName(number).c_str(), ErrorCodeText(number).c_str());
+    return tqFormatString("Facility : %s \r\nErrCode : %s \r\nDescription : %s\r\n",
+                          ErrorCodeText(facility).c_str(), ErrorCodeName(number).c_str(),
+                          ErrorCodeText(number).c_str());
 }
 
 std::string SystemErrorText()
@@ -306,7 +332,8 @@ bool FatalError(int code, const std::string& message, const char* function, cons
     const std::string stack = StackTraceText();
     tqLogManager::GetDefaultLog()->PrintReportText(TQLOG_ERROR, function, file, line, fatal + stack);
 
-    const std::string dialogText = fatal + tqFormatString("\r\nFunction : %s", function ? function : "") + stack;
+    const std::string dialogText =
+        fatal + tqFormatString("\r\nFunction : %s", function ? function : "") + stack;
     CallMessageBoxHandler("An Error!", TQMB_OK, dialogText);
 
     // The crash handler closes the logs and sends its report (with this text when it mails).

@@ -54,7 +54,8 @@ bool tqFileDir::ChangeDirectory(const std::string& path)
 {
     if (!platform::SetWorkingDir(path))
     {
-        ReportErrorCode(TQ_FACILITY_COMMON | TQ_ERR_PATH_NOT_FOUND, "tqFileDir::ChangeDirectory", __FILE__, __LINE__);
+        ReportErrorCode(TQ_FACILITY_COMMON | TQ_ERR_PATH_NOT_FOUND, "tqFileDir::ChangeDirectory", __FILE__,
+                        __LINE__);
         return false;
     }
     return true;
@@ -74,7 +75,8 @@ bool tqFileDir::MakeDirectory(const std::string& path)
         q += parts.GetFolder(i);
         if (!DirectoryExists(q) && !platform::MakeDir(q))
         {
-            ReportErrorCode(TQ_FACILITY_COMMON | TQ_ERR_CANNOT_MAKE, "tqFileDir::MakeDirectory", __FILE__, __LINE__);
+            ReportErrorCode(TQ_FACILITY_COMMON | TQ_ERR_CANNOT_MAKE, "tqFileDir::MakeDirectory", __FILE__,
+                            __LINE__);
             return false;
         }
     }
@@ -132,7 +134,8 @@ bool tqFileDir::CopyOneFile(const std::string& destination, const std::string& s
         return false;
     if (!platform::CopyFile(source, destination))
     {
-        ReportErrorCode(TQ_FACILITY_COMMON | TQ_ERR_CANNOT_MAKE, "tqFileDir::CopyOneFile", __FILE__, __LINE__);
+        ReportErrorCode(TQ_FACILITY_COMMON | TQ_ERR_CANNOT_MAKE, "tqFileDir::CopyOneFile", __FILE__,
+                        __LINE__);
         return false;
     }
     return true;

@@ -5,7 +5,6 @@
 #include "corelibs/tqcommon/tqFileDir.h"
 #include "corelibs/tqcommon/tqPathParts.h"
 #include "corelibs/tqcommon/tqString.h"
-#include "platform/text/TextCodec.h"
 
 namespace
 {
@@ -255,7 +254,8 @@ bool tqFileFind::IsFile() const
 
 bool tqFileFind::IsNormal() const
 {
-    return Current() != nullptr && (GetAttributes() & (TQ_FILE_ATTR_HIDDEN | TQ_FILE_ATTR_SYSTEM)) == 0 && !IsDots();
+    return Current() != nullptr && (GetAttributes() & (TQ_FILE_ATTR_HIDDEN | TQ_FILE_ATTR_SYSTEM)) == 0 &&
+           !IsDots();
 }
 
 bool tqFileFind::GetFileInfo(tqFileEntry* entry) const
@@ -294,8 +294,8 @@ bool LeaveFolder(const std::string& folder)
 
 } // namespace
 
-int tqGetFileList(const std::string& pattern, std::vector<std::string>* paths, std::vector<tqFileEntry>* entries,
-                  bool recursive, const std::string& folder)
+int tqGetFileList(const std::string& pattern, std::vector<std::string>* paths,
+                  std::vector<tqFileEntry>* entries, bool recursive, const std::string& folder)
 {
     if (!EnterFolder(folder))
         return -1;
@@ -349,8 +349,8 @@ int tqGetFolderList(std::vector<std::string>* paths, bool recursive, const std::
     return count;
 }
 
-int tqGetFileAndFolderList(std::vector<std::string>* filePaths, std::vector<std::string>* folderPaths, bool recursive,
-                           const std::string& folder)
+int tqGetFileAndFolderList(std::vector<std::string>* filePaths, std::vector<std::string>* folderPaths,
+                           bool recursive, const std::string& folder)
 {
     if (!EnterFolder(folder))
         return -1;

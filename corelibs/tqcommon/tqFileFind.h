@@ -73,8 +73,8 @@ private:
 
 // Gathering functions: the number of entries counted, or -1 when changing into or back from
 // folder fails. A non-empty folder makes the pattern relative to it.
-int tqGetFileList(const std::string& pattern, std::vector<std::string>* paths, std::vector<tqFileEntry>* entries,
-                  bool recursive, const std::string& folder);
+int tqGetFileList(const std::string& pattern, std::vector<std::string>* paths,
+                  std::vector<tqFileEntry>* entries, bool recursive, const std::string& folder);
 int tqGetFolderList(std::vector<std::string>* paths, bool recursive, const std::string& folder);
-int tqGetFileAndFolderList(std::vector<std::string>* filePaths, std::vector<std::string>* folderPaths, bool recursive,
-                           const std::string& folder);
+int tqGetFileAndFolderList(std::vector<std::string>* filePaths, std::vector<std::string>* folderPaths,
+                           bool recursive, const std::string& folder);

@@ -31,9 +31,7 @@ ManagerState& State()
 
 } // namespace
 
-tqLogger::tqLogger(const std::string& name, int mask) : m_name(name), m_mask(mask)
-{
-}
+tqLogger::tqLogger(const std::string& name, int mask) : m_name(name), m_mask(mask) {}
 
 tqLogger::~tqLogger()
 {
@@ -150,7 +148,8 @@ void tqLogger::Write(const char* format, ...)
     WriteTranslated(text, false);
 }
 
-void tqLogger::PrintReport(int level, const char* function, const char* file, int line, const char* format, ...)
+void tqLogger::PrintReport(int level, const char* function, const char* file, int line, const char* format,
+                           ...)
 {
     if (!IsLevelOn(level) || level == TQLOG_HISTORY)
         return;
@@ -161,7 +160,8 @@ void tqLogger::PrintReport(int level, const char* function, const char* file, in
     PrintReportText(level, function, file, line, text);
 }
 
-void tqLogger::PrintReportText(int level, const char* function, const char* file, int line, const std::string& text)
+void tqLogger::PrintReportText(int level, const char* function, const char* file, int line,
+                               const std::string& text)
 {
     if (!IsLevelOn(level) || level == TQLOG_HISTORY)
         return;
@@ -302,8 +302,8 @@ void tqLogManager::AddListener(std::unique_ptr<tqLogListener> listener)
         State().listeners.push_back(std::move(listener));
 }
 
-void tqLogManager::NotifyListeners(const std::string& loggerName, int level, const char* function, const char* file,
-                                   int line, const std::string& text)
+void tqLogManager::NotifyListeners(const std::string& loggerName, int level, const char* function,
+                                   const char* file, int line, const std::string& text)
 {
     ManagerState& state = State();
     if (!state.initialised)

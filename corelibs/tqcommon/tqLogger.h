@@ -53,7 +53,8 @@ public:
     void Write(const char* format, ...) TQ_PRINTF(2, 3);
     void PrintReport(int level, const char* function, const char* file, int line, const char* format, ...)
         TQ_PRINTF(6, 7);
-    void PrintReportText(int level, const char* function, const char* file, int line, const std::string& text);
+    void PrintReportText(int level, const char* function, const char* file, int line,
+                         const std::string& text);
 
 private:
     void WriteTranslated(const std::string& text, bool flush); // caller holds m_lock
@@ -70,8 +71,8 @@ class tqLogListener
 {
 public:
     virtual ~tqLogListener() = default;
-    virtual void OnReport(const std::string& loggerName, int level, const char* function, const char* file, int line,
-                          const std::string& text) = 0;
+    virtual void OnReport(const std::string& loggerName, int level, const char* function, const char* file,
+                          int line, const std::string& text) = 0;
 };
 
 class tqLogManager
@@ -87,8 +88,8 @@ public:
     static tqLogger* GetLogByIndex(int index);
     static const char* LevelName(int level);
     static void AddListener(std::unique_ptr<tqLogListener> listener);
-    static void NotifyListeners(const std::string& loggerName, int level, const char* function, const char* file,
-                                int line, const std::string& text);
+    static void NotifyListeners(const std::string& loggerName, int level, const char* function,
+                                const char* file, int line, const std::string& text);
 };
 
 // The default log file's name.

@@ -20,8 +20,9 @@ struct ButtonDef
     const char* text;
 };
 
-const ButtonDef kButtons[] = {{TQMB_OK, "OK"},        {TQMB_CANCEL, "CANCEL"}, {TQMB_YES, "YES"}, {TQMB_NO, "NO"},
-                              {TQMB_DEBUG, "DEBUG"}, {TQMB_IGNORE, "IGNORE"}, {TQMB_EXIT, "EXIT"}};
+const ButtonDef kButtons[] = {{TQMB_OK, "OK"},    {TQMB_CANCEL, "CANCEL"}, {TQMB_YES, "YES"},
+                              {TQMB_NO, "NO"},    {TQMB_DEBUG, "DEBUG"},   {TQMB_IGNORE, "IGNORE"},
+                              {TQMB_EXIT, "EXIT"}};
 
 // A bare line feed becomes CR LF; CR LF and a line feed at the very start stay as they are.
 std::string WithCrLf(const std::string& text)
@@ -55,8 +56,8 @@ int RunMessageDialog(const std::string& caption, int flags, const std::string& t
     // A request without any button would leave the dialog without a way out: it gets OK.
     if (request.buttons.empty())
         request.buttons.push_back({TQMB_OK, "OK"});
-    request.defaultIndex = 0; // the first requested button has the focus
-    request.escapeResult = 0; // closed with the close box
+    request.defaultIndex = 0;            // the first requested button has the focus
+    request.escapeResult = 0;            // closed with the close box
     request.enterPressesDefault = false; // neither Enter nor Escape closes this dialog
     return platform::msgbox::Show(request);
 }

@@ -575,8 +575,9 @@ int32_t tqHexToInt(const std::string& text)
 
 std::string tqIpToString(uint32_t ip)
 {
-    return tqFormatString("%d.%d.%d.%d", static_cast<int>((ip >> 24) & 0xFF), static_cast<int>((ip >> 16) & 0xFF),
-                          static_cast<int>((ip >> 8) & 0xFF), static_cast<int>(ip & 0xFF));
+    return tqFormatString("%d.%d.%d.%d", static_cast<int>((ip >> 24) & 0xFF),
+                          static_cast<int>((ip >> 16) & 0xFF), static_cast<int>((ip >> 8) & 0xFF),
+                          static_cast<int>(ip & 0xFF));
 }
 
 uint32_t tqStringToIp(const std::string& text)

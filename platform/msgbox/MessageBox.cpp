@@ -55,8 +55,8 @@ int Show(const Request& request)
         int answer = request.escapeResult;
         if (request.defaultIndex >= 0 && request.defaultIndex < static_cast<int>(request.buttons.size()))
             answer = request.buttons[static_cast<size_t>(request.defaultIndex)].result;
-        std::fprintf(stderr, "[message box] %s\n%s\n[answered %d]\n", request.caption.c_str(), request.text.c_str(),
-                     answer);
+        std::fprintf(stderr, "[message box] %s\n%s\n[answered %d]\n", request.caption.c_str(),
+                     request.text.c_str(), answer);
         std::lock_guard<std::mutex> lock(g_shownLock);
         g_shown.push_back(Shown{request, answer});
         return answer;

@@ -11,8 +11,8 @@ namespace platform::msgbox
 
 struct Button
 {
-    int result = 0;     // what Show returns when this button is pressed
-    std::string text;   // UTF-8
+    int result = 0;   // what Show returns when this button is pressed
+    std::string text; // UTF-8
 };
 
 enum class Icon
@@ -28,9 +28,9 @@ struct Request
     std::string caption; // UTF-8
     std::string text;    // UTF-8
     std::vector<Button> buttons;
-    int defaultIndex = 0;  // index into buttons of the button headless mode (and Enter) picks
+    int defaultIndex = 0;            // index into buttons of the button headless mode (and Enter) picks
     bool enterPressesDefault = true; // false: the Enter key does not press the default button
-    int escapeResult = 0;  // answer when the box is closed without a button
+    int escapeResult = 0;            // answer when the box is closed without a button
     Icon icon = Icon::None;
 };
 

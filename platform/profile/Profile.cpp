@@ -200,7 +200,8 @@ int GetInt(const std::string& section, const std::string& key, int defaultValue,
             digit = *p - 'A' + 10;
         else
             break;
-        result = result * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit); // wraps like a 32-bit value
+        result =
+            result * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit); // wraps like a 32-bit value
     }
     if (negative)
         result = 0u - result;

@@ -32,7 +32,8 @@ uint32_t GetTickCount()
             return g_tickSource();
     }
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_origin).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_origin)
+            .count();
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
@@ -43,7 +44,8 @@ int64_t PerfCounter()
         std::lock_guard<std::mutex> lock(g_sourceLock);
         return g_perfSource ? g_perfSource() : 0;
     }
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -88,7 +90,8 @@ ScopedManualClock::ScopedManualClock(uint32_t startMs) : m_us(static_cast<uint64
     SetTickSource([] { return g_manual ? static_cast<uint32_t>(g_manual->m_us / 1000) : 0u; });
     // Nanoseconds at the real counter's frequency, so a reader that kept the frequency from an
     // earlier reading stays right.
-    SetPerfSource([] { return g_manual ? static_cast<int64_t>(g_manual->m_us) * 1000 : int64_t{0}; }, 1000000000);
+    SetPerfSource([] { return g_manual ? static_cast<int64_t>(g_manual->m_us) * 1000 : int64_t{0}; },
+                  1000000000);
 }
 
 ScopedManualClock::~ScopedManualClock()

@@ -70,7 +70,9 @@ struct FindState
 bool FillEntry(const std::string& folder, const std::string& name, FindData* out)
 {
     const std::string full = folder + "/" + name;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0)
         return false;
     FindData d;
@@ -121,7 +123,9 @@ bool Stat(const std::string& path, FileStat* out)
     const bool allSeparators = std::all_of(path.begin(), path.end(), IsSeparator);
     if (IsSeparator(path.back()) && !allSeparators)
         return false;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (stat(Slashed(path).c_str(), &st) != 0)
         return false;
     if (out)
@@ -148,7 +152,9 @@ bool RemoveDir(const std::string& path)
 bool RemoveFile(const std::string& path)
 {
     const std::string p = Slashed(path);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (p.empty() || lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     return unlink(p.c_str()) == 0;
@@ -161,7 +167,9 @@ bool CopyFile(const std::string& source, const std::string& destination)
     const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
     {
         close(in);
@@ -238,15 +246,17 @@ FindHandle FindFirst(const std::string& pattern, FindData* out)
     }
     closedir(dir);
     // A stable order: "." and ".." first, then by upper-cased name.
-    std::sort(state->entries.begin(), state->entries.end(), [](const FindData& a, const FindData& b) {
-        const std::string na = a.name, nb = b.name;
-        const int ra = na == "." ? 0 : na == ".." ? 1 : 2;
-        const int rb = nb == "." ? 0 : nb == ".." ? 1 : 2;
-        if (ra != rb)
-            return ra < rb;
-        const std::string ua = Upper(na), ub = Upper(nb);
-        return ua != ub ? ua < ub : na < nb;
-    });
+    std::sort(state->entries.begin(), state->entries.end(),
+              [](const FindData& a, const FindData& b)
+              {
+                  const std::string na = a.name, nb = b.name;
+                  const int ra = na == "." ? 0 : na == ".." ? 1 : 2;
+                  const int rb = nb == "." ? 0 : nb == ".." ? 1 : 2;
+                  if (ra != rb)
+                      return ra < rb;
+                  const std::string ua = Upper(na), ub = Upper(nb);
+                  return ua != ub ? ua < ub : na < nb;
+              });
     if (state->entries.empty())
     {
         delete state;

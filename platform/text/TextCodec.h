@@ -42,8 +42,7 @@ size_t SafePrefixLength(std::string_view text, size_t maxBytes, int codePage = k
 // number of bytes copied. A dstSize of 0 writes nothing.
 size_t CopyToField(char* dst, size_t dstSize, std::string_view src, int codePage = kCodePageSystem);
 
-template <size_t N>
-size_t CopyToField(char (&dst)[N], std::string_view src, int codePage = kCodePageSystem)
+template <size_t N> size_t CopyToField(char (&dst)[N], std::string_view src, int codePage = kCodePageSystem)
 {
     return CopyToField(dst, N, src, codePage);
 }

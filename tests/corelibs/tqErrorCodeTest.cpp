@@ -17,10 +17,7 @@ namespace
 class DefaultLogFile
 {
 public:
-    DefaultLogFile() : m_path(m_dir.File("Log.txt"))
-    {
-        EXPECT_TRUE(DefaultLogger.Create(m_path));
-    }
+    DefaultLogFile() : m_path(m_dir.File("Log.txt")) { EXPECT_TRUE(DefaultLogger.Create(m_path)); }
     ~DefaultLogFile()
     {
         DefaultLogger.Close();
@@ -72,7 +69,8 @@ TEST(tqErrorCode, NamesAndTexts)
         {0x40000, "**UnKnown Define Facility Code** ?0x00040000?", "[tqRenderer]"},
         {0x50000, "**UnKnown Define Facility Code** ?0x00050000?", "[tqRendererDX9]"},
         {0x70000, "TQ_FACILITY_NETCOMMON", "[tqNetCommon]"},
-        {0x1230000, "**UnKnown Define Facility Code** ?0x01230000?", "**UnKnown Define Facility Code** ?0x01230000?"},
+        {0x1230000, "**UnKnown Define Facility Code** ?0x01230000?",
+         "**UnKnown Define Facility Code** ?0x01230000?"},
         {0x10000031, "**UnKnown Define Code** ?0x00000031?", "**UnKnown Define Code** ?0x00000031?"},
         {0x10008, "TQ_ERR_CLOSE_FAILED", "The system cannot cloae the device or file specified."},
         {0x1001A, "TQ_ERR_MD5", "Data error (MD5)."},
@@ -96,8 +94,9 @@ TEST(tqErrorCode, LastErrorAndDescription)
     EXPECT_EQ(ErrorDescription(), "Facility : [tqCommon] \r\nErrCode : TQ_ERR_PATH_NOT_FOUND \r\n"
                                   "Description : The system cannot find the path specified.\r\n");
     SetLastErrorCode(16);
-    EXPECT_EQ(ErrorDescription(), "Facility : The operation completed successfully. \r\nErrCode : "
-                                  "TQ_ERR_INVALID_PARAMETER \r\nDescription : The parameter is incorrect.\r\n");
+    EXPECT_EQ(ErrorDescription(),
+              "Facility : The operation completed successfully. \r\nErrCode : "
+              "TQ_ERR_INVALID_PARAMETER \r\nDescription : The parameter is incorrect.\r\n");
     SetLastErrorCode(0);
 }
 
@@ -147,13 +146,15 @@ TEST(tqErrorCode, FatalErrorLogsShowsAndAsksToQuit)
     ASSERT_EQ(g_shown.size(), 1u);
     EXPECT_EQ(g_shown[0].caption, "An Error!");
     EXPECT_EQ(g_shown[0].flags, TQMB_OK);
-    EXPECT_EQ(g_shown[0].text, "----------------An ErrorCode!----------------\r\nError : TQ_ERR_FILE_NOT_FOUND (9)\r\n"
-                               "Facility : TQ_FACILITY_COMMON (0x00010000)\r\n"
-                               "Message : The system cannot find the file specified.\r\nmissing a%sb.wld\r\n"
-                               "Function : LoadMap");
+    EXPECT_EQ(g_shown[0].text,
+              "----------------An ErrorCode!----------------\r\nError : TQ_ERR_FILE_NOT_FOUND (9)\r\n"
+              "Facility : TQ_FACILITY_COMMON (0x00010000)\r\n"
+              "Message : The system cannot find the file specified.\r\nmissing a%sb.wld\r\n"
+              "Function : LoadMap");
     EXPECT_EQ(g_quitCode, 0);
     const std::string text = log.Read();
-    EXPECT_NE(text.find("] [ERROR ] LoadMap map.cpp(7)\r\r\n\t----------------An ErrorCode!"), std::string::npos);
+    EXPECT_NE(text.find("] [ERROR ] LoadMap map.cpp(7)\r\r\n\t----------------An ErrorCode!"),
+              std::string::npos);
     EXPECT_NE(text.find("\r\r\nmissing a%sb.wld\r\r\n"), std::string::npos);
 
     MessageBoxHandler = previous;

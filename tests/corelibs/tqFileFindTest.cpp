@@ -74,7 +74,7 @@ TEST(tqFileFind, PatternDecidesWhichSubfoldersAreEntered)
 {
     testkit::TempDir dir;
     dir.Write("top.txt", "");
-    dir.Write("plain/in.txt", "");   // name does not match *.txt: not entered
+    dir.Write("plain/in.txt", "");     // name does not match *.txt: not entered
     dir.Write("dir.txt/deep.txt", ""); // a folder whose name matches is entered
     testkit::ScopedWorkingDir cd(dir.Path());
 

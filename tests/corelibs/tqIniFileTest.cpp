@@ -48,7 +48,8 @@ TEST(tqIniFile, LooksInTheWorkingFolderThenBesideTheExecutable)
 TEST(tqIniFile, ReadsAndWritesThroughTheCurrentSection)
 {
     testkit::TempDir dir;
-    dir.Write("CONFIG.INI", "[LOGIN]\r\nServer=10.0.0.1\r\nPort=30800\r\nWindow=1\r\n[VIDEO]\r\nWidth=800\r\n");
+    dir.Write("CONFIG.INI",
+              "[LOGIN]\r\nServer=10.0.0.1\r\nPort=30800\r\nWindow=1\r\n[VIDEO]\r\nWidth=800\r\n");
     tqIniFile ini;
     ASSERT_TRUE(ini.Open(dir.File("CONFIG.INI")));
     ini.SetSection("login");
@@ -68,8 +69,9 @@ TEST(tqIniFile, ReadsAndWritesThroughTheCurrentSection)
 
     EXPECT_TRUE(ini.SetInt("Height", -600, ""));
     EXPECT_TRUE(ini.SetString("Name", "abc", "NEW"));
-    EXPECT_EQ(dir.Read("CONFIG.INI"), "[LOGIN]\r\nServer=10.0.0.1\r\nPort=30800\r\nWindow=1\r\n[VIDEO]\r\nWidth=800\r\n"
-                                      "Height=-600\r\n[NEW]\r\nName=abc\r\n");
+    EXPECT_EQ(dir.Read("CONFIG.INI"),
+              "[LOGIN]\r\nServer=10.0.0.1\r\nPort=30800\r\nWindow=1\r\n[VIDEO]\r\nWidth=800\r\n"
+              "Height=-600\r\n[NEW]\r\nName=abc\r\n");
 
     // At most 1023 characters come back.
     const std::string longValue(1500, 'v');

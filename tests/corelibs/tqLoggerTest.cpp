@@ -88,8 +88,8 @@ TEST(tqLogger, ReportsAndListeners)
         void OnReport(const std::string& logger, int level, const char* function, const char*, int line,
                       const std::string& text) override
         {
-            seen->push_back(logger + "|" + std::to_string(level) + "|" + (function ? function : "null") + "|" +
-                            std::to_string(line) + "|" + text);
+            seen->push_back(logger + "|" + std::to_string(level) + "|" + (function ? function : "null") +
+                            "|" + std::to_string(line) + "|" + text);
         }
     };
     std::vector<std::string> seen;
@@ -113,9 +113,11 @@ TEST(tqLogger, ReportsAndListeners)
                                               "rep|2|CNetWork::PacketError|99|text with %s inside"}));
     const auto lines = FileLines(dir.Read("rep.log"));
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_TRUE(Matches(lines[1], "\\[" + kTime + "\\] \\[ERROR \\] UnknownFunction UnknownFileName\\(12\\)")) << lines[1];
+    EXPECT_TRUE(Matches(lines[1], "\\[" + kTime + "\\] \\[ERROR \\] UnknownFunction UnknownFileName\\(12\\)"))
+        << lines[1];
     EXPECT_EQ(lines[2], "\tvalue 5");
-    EXPECT_TRUE(Matches(lines[3], "\\[" + kTime + "\\] \\[WARN  \\] CNetWork::PacketError net.cpp\\(99\\)")) << lines[3];
+    EXPECT_TRUE(Matches(lines[3], "\\[" + kTime + "\\] \\[WARN  \\] CNetWork::PacketError net.cpp\\(99\\)"))
+        << lines[3];
     EXPECT_EQ(lines[4], "\ttext with %s inside");
 }
 
@@ -265,7 +267,8 @@ TEST(tqLoggerDeathTest, DefaultLoggerClosesAtProcessExit)
     const auto lines = FileLines(dir.Read("Log.txt"));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[1].find("last line before exit"), std::string::npos);
-    EXPECT_TRUE(Matches(lines[2], "----------------< " + kDateTime + " LogFile\\[Log\\.txt\\] End  >----------------"))
+    EXPECT_TRUE(Matches(lines[2],
+                        "----------------< " + kDateTime + " LogFile\\[Log\\.txt\\] End  >----------------"))
         << lines[2];
     int copies = 0;
     for (const auto& e : fs::directory_iterator(dir.Path() / "UserData/Logs"))

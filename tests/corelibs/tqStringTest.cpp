@@ -52,13 +52,21 @@ TEST(tqString, Comparisons)
         bool caseSensitive;
         bool match;
     } wild[] = {
-        {"Readme.TXT", "*.txt", false, true}, {"Readme.TXT", "*.txt", true, false}, {"abab", "*b", false, false},
-        {"abc", "a*", false, true},           {"a", "a*", false, true},            {"", "*", false, true},
-        {"anything", "*", true, true},        {"abc", "abc", true, true},          {"abc", "abd", true, false},
-        {"ab", "abc", true, false},           {"abc", "ab", true, false},
+        {"Readme.TXT", "*.txt", false, true},
+        {"Readme.TXT", "*.txt", true, false},
+        {"abab", "*b", false, false},
+        {"abc", "a*", false, true},
+        {"a", "a*", false, true},
+        {"", "*", false, true},
+        {"anything", "*", true, true},
+        {"abc", "abc", true, true},
+        {"abc", "abd", true, false},
+        {"ab", "abc", true, false},
+        {"abc", "ab", true, false},
     };
     for (const Wild& w : wild)
-        EXPECT_EQ(tqWildcardMatch(w.text, w.pattern, w.caseSensitive), w.match) << w.text << " ~ " << w.pattern;
+        EXPECT_EQ(tqWildcardMatch(w.text, w.pattern, w.caseSensitive), w.match)
+            << w.text << " ~ " << w.pattern;
 
     EXPECT_FALSE(tqStartsWith("abc", ""));
     EXPECT_TRUE(tqStartsWith("abc", "ab"));
@@ -135,8 +143,14 @@ TEST(tqString, Numbers)
     {
         int32_t value;
         const char* text;
-    } commas[] = {{1234567, "1,234,567"}, {123456, "123,456"}, {1000, "1,000"}, {999, "999"},
-                  {0, "0"},             {-1000, "-1,000"},    {-999, "-999"},  {INT32_MIN, "-2,147,483,648"}};
+    } commas[] = {{1234567, "1,234,567"},
+                  {123456, "123,456"},
+                  {1000, "1,000"},
+                  {999, "999"},
+                  {0, "0"},
+                  {-1000, "-1,000"},
+                  {-999, "-999"},
+                  {INT32_MIN, "-2,147,483,648"}};
     for (const Comma& c : commas)
     {
         EXPECT_EQ(tqNumberWithCommas(c.value), c.text);
@@ -149,7 +163,8 @@ TEST(tqString, Numbers)
     {
         uint32_t value;
         const char* text;
-    } romans[] = {{1994, "MCMXCIV"}, {0, ""}, {4, "IV"}, {9, "IX"}, {3999, "MMMCMXCIX"}, {4000, "MMMM"}, {14, "XIV"}};
+    } romans[] = {{1994, "MCMXCIV"},   {0, ""},        {4, "IV"},  {9, "IX"},
+                  {3999, "MMMCMXCIX"}, {4000, "MMMM"}, {14, "XIV"}};
     for (const Roman& r : romans)
         EXPECT_EQ(tqToRoman(r.value), r.text) << r.value;
 
@@ -164,8 +179,8 @@ TEST(tqString, Numbers)
     {
         const char* text;
         int32_t value;
-    } hexes[] = {{"1F", 31}, {"0x1F", 31}, {"-1F", -31}, {"1 F", 15}, {"", 0}, {"  ff  ", 255}, {"zz", 0},
-                 {"7FFFFFFF", INT32_MAX}};
+    } hexes[] = {{"1F", 31}, {"0x1F", 31},    {"-1F", -31}, {"1 F", 15},
+                 {"", 0},    {"  ff  ", 255}, {"zz", 0},    {"7FFFFFFF", INT32_MAX}};
     for (const Hex& h : hexes)
         EXPECT_EQ(tqHexToInt(h.text), h.value) << h.text;
 }

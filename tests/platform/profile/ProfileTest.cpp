@@ -54,10 +54,10 @@ TEST(Profile, WritingKeepsTheRestInOrderWithCrLf)
     dir.Write("CONFIG.INI", kIni);
     const std::string path = dir.File("CONFIG.INI");
 
-    ASSERT_TRUE(WriteString("LOGIN", "port", "30900", path));      // replaces, keeps the key's own spelling
-    ASSERT_TRUE(WriteString("Login", "NewKey", "v", path));        // appended after the section's last line
-    ASSERT_TRUE(WriteString("Sound", "Volume", "-1000", path));    // new section at the end
-    ASSERT_TRUE(WriteString("video", "Neg", nullptr, path));       // deletes a key
+    ASSERT_TRUE(WriteString("LOGIN", "port", "30900", path));   // replaces, keeps the key's own spelling
+    ASSERT_TRUE(WriteString("Login", "NewKey", "v", path));     // appended after the section's last line
+    ASSERT_TRUE(WriteString("Sound", "Volume", "-1000", path)); // new section at the end
+    ASSERT_TRUE(WriteString("video", "Neg", nullptr, path));    // deletes a key
     EXPECT_EQ(dir.Read("CONFIG.INI"), "; settings\r\n"
                                       "[Login]\r\n"
                                       "  Server = 127.0.0.1  \r\n"

@@ -15,7 +15,8 @@ TEST(Clock, RealClockAdvancesWithSleep)
     EXPECT_GE(elapsed, 20u);
     EXPECT_LT(elapsed, 5000u);
     ASSERT_GT(platform::PerfFrequency(), 0);
-    const double seconds = static_cast<double>(platform::PerfCounter() - c0) / static_cast<double>(platform::PerfFrequency());
+    const double seconds =
+        static_cast<double>(platform::PerfCounter() - c0) / static_cast<double>(platform::PerfFrequency());
     EXPECT_GE(seconds, 0.019);
 }
 

@@ -36,10 +36,17 @@ TEST(FileSystem, NamePatterns)
         const char* pattern;
         bool match;
     } cases[] = {
-        {"readme", "*.*", true},         {"a.txt", "*.TXT", true},      {"a.txt.bak", "*.txt", false},
-        {"Data.Bin", "data.bin", true},  {"ab", "a?", true},            {"a", "a?", false},
-        {"readme", "readme.*", true},    {"readme.md", "readme.*", true}, {"x.wld", "*", true},
-        {"map01.wld", "map*.wld", true}, {"map01.wlx", "map*.wld", false},
+        {"readme", "*.*", true},
+        {"a.txt", "*.TXT", true},
+        {"a.txt.bak", "*.txt", false},
+        {"Data.Bin", "data.bin", true},
+        {"ab", "a?", true},
+        {"a", "a?", false},
+        {"readme", "readme.*", true},
+        {"readme.md", "readme.*", true},
+        {"x.wld", "*", true},
+        {"map01.wld", "map*.wld", true},
+        {"map01.wlx", "map*.wld", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::MatchNamePattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;

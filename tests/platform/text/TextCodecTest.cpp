@@ -62,7 +62,7 @@ TEST(TextCodec, CopyToFieldNeverSplitsACharacter)
     } cases[] = {
         {"abcdef", 4, 1252, "abc"},
         {"abc", 4, 1252, "abc"},
-        {"\xC7\xD1\xB1\xDB", 4, 949, "\xC7\xD1"},  // 3 bytes of room: the second character does not fit
+        {"\xC7\xD1\xB1\xDB", 4, 949, "\xC7\xD1"}, // 3 bytes of room: the second character does not fit
         {"\xC7\xD1\xB1\xDB", 5, 949, "\xC7\xD1\xB1\xDB"},
         {"a\xC7\xD1", 3, 949, "a"},
         {"\xE2\x82\xAC\xC3\xA9", 5, kCodePageUtf8, "\xE2\x82\xAC"},
