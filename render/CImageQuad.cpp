@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "render/CRenderer.h"
-#include "render/SAFTexture.h"
+#include "engine/SAFTexture.h"
 
 void MakeScreenQuad(SCREEN_VERTEX v[4], float x, float y, float w, float h, float z, GfxColour colour, float u0,
                     float u1, float v0, float v1)

@@ -70,7 +70,6 @@ void RendererSettings::Reset()
     onDeviceLost = nullptr;
     onDeviceReset = nullptr;
     onDeviceCreated = nullptr;
-    readFile = nullptr;
 }
 
 CRenderer::CRenderer()

@@ -59,8 +59,6 @@ struct RendererSettings
     std::function<void()> onDeviceLost;
     std::function<void()> onDeviceReset;
     std::function<void(GfxDevice*)> onDeviceCreated;
-    // Reads a whole file (archive first, then the loose file); see SAFTexture.h for the default.
-    std::function<bool(const char* path, std::vector<uint8_t>& bytes)> readFile;
 
     RendererSettings();
     RendererSettings(const RendererSettings&) = delete;

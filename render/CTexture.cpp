@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "render/CRenderer.h"
-#include "render/SAFTexture.h"
+#include "engine/SAFTexture.h"
 
 CTextureList TheTextureList;
 

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "render/CRenderer.h"
+#include "tests/kit/TempDir.h"
 
 namespace rendertest
 {
@@ -25,22 +27,29 @@ protected:
         TheRenderer.showStatistics = 0;
         *TheRenderer.settings.screenWidth = width;
         *TheRenderer.settings.screenHeight = height;
-        TheRenderer.settings.readFile = [this](const char* path, std::vector<uint8_t>& bytes) {
-            auto it = files.find(path);
-            if (it == files.end())
-                return false;
-            bytes = it->second;
-            return true;
-        };
+        // Files the test made are loose files of a working folder of its own (the archive layer
+        // opens them only beside a data file, which may be empty).
+        dir.Write("data.saf", "");
+        for (const auto& f : files)
+            dir.Write(f.first, std::string(f.second.begin(), f.second.end()));
+        cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
         ASSERT_TRUE(TheRenderer.Create());
     }
     void TearDown() override
     {
         TheRenderer.Destroy();
         TheRenderer.settings.Reset();
+        cwd.reset();
+    }
+    // Adds a loose file after the renderer exists.
+    void AddFile(const std::string& path, const std::vector<uint8_t>& bytes)
+    {
+        dir.Write(path, std::string(bytes.begin(), bytes.end()));
     }
 
     std::map<std::string, std::vector<uint8_t>> files;
+    testkit::TempDir dir;
+    std::unique_ptr<testkit::ScopedWorkingDir> cwd;
 };
 
 // A 32-bit uncompressed TGA (bottom-up rows as the format stores them by default), every pixel

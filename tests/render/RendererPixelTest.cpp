@@ -113,7 +113,7 @@ std::vector<uint8_t> MakeDxt1Dds()
 
 TEST_F(RendererPixelTest, DxtTextureFromAFile)
 {
-    files["data/interface/block.dds"] = MakeDxt1Dds();
+    AddFile("data/interface/block.dds", MakeDxt1Dds());
     CImageQuad q;
     ASSERT_TRUE(q.Load("data/interface", "block.dds", 0, 0));
     EXPECT_EQ(q.texture->Format(), GFX_FMT_DXT1);
@@ -249,8 +249,6 @@ bool DecodeJpeg(const std::string& bytes, std::vector<uint8_t>& rgb, int& w, int
 
 TEST_F(RendererPixelTest, ScreenshotIsAJpegOfTheFrameWithTheStamp)
 {
-    testkit::TempDir dir;
-    testkit::ScopedWorkingDir cwd(dir.Path());
     TheRenderer.clearColour = 0xFF3060A0;
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();

@@ -97,8 +97,8 @@ TEST_F(TextureCacheTest, SameNameInTwoFoldersIsOneEntry)
 
 TEST_F(TextureCacheTest, FileThatFailsToDecodeIsAFailure)
 {
-    testkit::TempDir dir;
-    ASSERT_TRUE(DefaultLogger.Create(dir.File("Log.txt")));
+    testkit::TempDir logDir;
+    ASSERT_TRUE(DefaultLogger.Create(logDir.File("Log.txt")));
     int mask = DefaultLogger.GetLevelMask();
     DefaultLogger.SetLevelMask(TQLOG_ALL);
     EXPECT_EQ(TheTextureList.Acquire("data", "broken.tga"), nullptr);
@@ -109,8 +109,8 @@ TEST_F(TextureCacheTest, FileThatFailsToDecodeIsAFailure)
     EXPECT_FALSE(t.LoadFullSize("data/nothing.tga"));
     DefaultLogger.SetLevelMask(mask);
     DefaultLogger.Close();
-    std::string log = dir.Read("Log.txt");
-    EXPECT_NE(log.find("Load Texture Failed! BYTE [data/broken.tga]"), std::string::npos) << log;
+    std::string log = logDir.Read("Log.txt");
+    EXPECT_NE(log.find("Load Texture Failed! [data/broken.tga]"), std::string::npos) << log;
 }
 
 struct FakeModel
