@@ -165,7 +165,12 @@ bool CDataFile::LoadItemTable(const char* folder, const char* name)
     std::vector<uint8_t> body;
     if (LoadSData(folder, name, body) != SDataResult::Ok)
         return false;
-    return ParseItemBody(body.data(), body.size());
+    if (!ParseItemBody(body.data(), body.size()))
+    {
+        ReportTableFailure(folder, name, SDataResult::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool CDataFile::LoadMonsterTable(const char* folder, const char* name)
@@ -173,7 +178,12 @@ bool CDataFile::LoadMonsterTable(const char* folder, const char* name)
     std::vector<uint8_t> body;
     if (LoadSData(folder, name, body) != SDataResult::Ok)
         return false;
-    return ParseMonsterBody(body.data(), body.size());
+    if (!ParseMonsterBody(body.data(), body.size()))
+    {
+        ReportTableFailure(folder, name, SDataResult::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool CDataFile::LoadSkillTable(const char* folder, const char* name)
@@ -181,7 +191,12 @@ bool CDataFile::LoadSkillTable(const char* folder, const char* name)
     std::vector<uint8_t> body;
     if (LoadSData(folder, name, body) != SDataResult::Ok)
         return false;
-    return ParseSkillBody(body.data(), body.size());
+    if (!ParseSkillBody(body.data(), body.size()))
+    {
+        ReportTableFailure(folder, name, SDataResult::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool CDataFile::LoadCashTable(const char* folder, const char* name)
@@ -189,7 +204,12 @@ bool CDataFile::LoadCashTable(const char* folder, const char* name)
     std::vector<uint8_t> body;
     if (LoadSData(folder, name, body) != SDataResult::Ok)
         return false;
-    return ParseCashBody(body.data(), body.size());
+    if (!ParseCashBody(body.data(), body.size()))
+    {
+        ReportTableFailure(folder, name, SDataResult::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool CDataFile::ParseItemBody(const uint8_t* body, size_t size)

@@ -1,6 +1,5 @@
 #include "gamedata/CKillStatusFile.h"
 
-#include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/SDataFile.h"
 
 #include <cstring>
@@ -20,8 +19,7 @@ bool CKillStatusFile::Load(const char* folder, const char* name)
     std::vector<uint8_t> file;
     if (!ReadDataFile(folder, name, file))
     {
-        DefaultLogger.PrintReport(1, "CKillStatusFile::Load", __FILE__, __LINE__, "Table file %s/%s: %s",
-                                  folder ? folder : "", name ? name : "", SDataResultText(SDataResult::OpenFailed));
+        ReportTableFailure(folder, name, SDataResult::OpenFailed);
         return false;
     }
     // A file that starts with the signature is the enciphered form; anything else is the plain
@@ -32,13 +30,23 @@ bool CKillStatusFile::Load(const char* folder, const char* name)
         const SDataResult result = DecodeSData(file.data(), file.size(), body);
         if (result != SDataResult::Ok)
         {
-            DefaultLogger.PrintReport(1, "CKillStatusFile::Load", __FILE__, __LINE__, "Table file %s/%s: %s",
-                                      folder ? folder : "", name ? name : "", SDataResultText(result));
+            ReportTableFailure(folder, name, result);
             return false;
         }
-        return ParseRecords(body.data(), body.size());
+        if (!ParseRecords(body.data(), body.size()))
+        {
+            ReportTableFailure(folder, name, SDataResult::Ok);
+            return false;
+        }
+        return true;
     }
-    return ParseRecords(file.data(), file.size());
+    // The plain form.
+    if (!ParseRecords(file.data(), file.size()))
+    {
+        ReportTableFailure(folder, name, SDataResult::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool CKillStatusFile::ParseRecords(const uint8_t* data, size_t size)

@@ -93,7 +93,12 @@ bool CNPCFile::Load(const char* folder, const char* name)
     std::vector<uint8_t> body;
     if (LoadSData(folder, name, body) != SDataResult::Ok)
         return false;
-    return ParseBody(body.data(), body.size());
+    if (!ParseBody(body.data(), body.size()))
+    {
+        ReportTableFailure(folder, name, SDataResult::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool CNPCFile::ParseBody(const uint8_t* body, size_t size)

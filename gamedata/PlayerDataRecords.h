@@ -24,6 +24,7 @@ struct ITEM_DATA
     // Clears the slot (type through craft text and Extra); SocketValue is left as it was.
     void Clear();
 };
+static_assert(sizeof(ITEM_DATA) == 40);
 
 // One entry of the quick bar, the revolver bar or the potion bar.
 struct QUICKSLOT_DATA

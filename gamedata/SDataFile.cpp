@@ -27,6 +27,31 @@ uint64_t HeaderU64(const uint8_t* p)
 
 } // namespace
 
+void ReportTableFailure(const char* folder, const char* name, SDataResult result)
+{
+    int error = TQ_ERR_CANNOT_READ;
+    switch (result)
+    {
+    case SDataResult::OpenFailed:
+        error = TQ_ERR_OPEN_FAILED;
+        break;
+    case SDataResult::BadSignature:
+        error = TQ_ERR_INVALID_MAGICNUM;
+        break;
+    case SDataResult::DecryptFailed:
+        error = TQ_ERR_DECRYPTS_FAILED;
+        break;
+    case SDataResult::BadCrc:
+        error = TQ_ERR_CRC;
+        break;
+    default:
+        break;
+    }
+    ReportErrorCode(static_cast<int>(TQ_FACILITY_GAMESOURCE) | error, "LoadSData", "SDataFile", __LINE__);
+    DefaultLogger.PrintReport(1, "LoadSData", "SDataFile", __LINE__, "Table file %s/%s: %s", folder ? folder : "",
+                              name ? name : "", result == SDataResult::Ok ? "malformed body" : SDataResultText(result));
+}
+
 const char* SDataResultText(SDataResult result)
 {
     switch (result)
@@ -128,10 +153,7 @@ SDataResult LoadSData(const char* folder, const char* name, std::vector<uint8_t>
     if (ReadDataFile(folder, name, file))
         result = DecodeSData(file.data(), file.size(), body);
     if (result != SDataResult::Ok)
-    {
-        DefaultLogger.PrintReport(1, "LoadSData", __FILE__, __LINE__, "Table file %s/%s: %s", folder ? folder : "",
-                                  name ? name : "", SDataResultText(result));
-    }
+        ReportTableFailure(folder, name, result);
     return result;
 }
 

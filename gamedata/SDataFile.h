@@ -42,7 +42,11 @@ SDataResult DecodeSData(const uint8_t* file, size_t size, std::vector<uint8_t>& 
 // be opened or read.
 bool ReadDataFile(const char* folder, const char* name, std::vector<uint8_t>& bytes);
 
-// ReadDataFile, then DecodeSData. Failures are logged with the file's path.
+// Reports a table file that could not be loaded (error code and a log line with its path);
+// result Ok stands for a body the table's parser refused.
+void ReportTableFailure(const char* folder, const char* name, SDataResult result);
+
+// ReadDataFile, then DecodeSData. Failures are reported with the file's path.
 SDataResult LoadSData(const char* folder, const char* name, std::vector<uint8_t>& body);
 
 // A bounded little-endian reader over a plain body. Every read checks the bytes left; the first
