@@ -434,17 +434,20 @@ uint32_t tqMemFile::Write(const void* buffer, uint32_t count)
         uint64_t grown = uint64_t(m_capacity) + (count > 1024 ? count : 1024);
         if (grown > 0xFFFFFFFFull)
             return 0;
-        uint8_t* p = static_cast<uint8_t*>(std::realloc(m_buffer, static_cast<size_t>(grown)));
-        if (!p)
-            return 0;
+        uint8_t* p;
         if (!m_owned && m_buffer)
         {
-            // An adopted block cannot be grown in place by us: copy it instead.
+            // A block that is not ours is never reallocated: the data moves to a block of our own.
             p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(grown)));
-            if (!p)
-                return 0;
-            std::memcpy(p, m_buffer, m_length);
+            if (p)
+                std::memcpy(p, m_buffer, m_length);
         }
+        else
+        {
+            p = static_cast<uint8_t*>(std::realloc(m_buffer, static_cast<size_t>(grown)));
+        }
+        if (!p)
+            return 0;
         m_buffer = p;
         m_capacity = static_cast<uint32_t>(grown);
         m_owned = true;

@@ -155,6 +155,14 @@ TEST(tqFileTest, MemFileGrows)
     EXPECT_EQ(m.Read(back.data(), 6000), 5020u);
     EXPECT_EQ(back, data + big);
     EXPECT_EQ(m.Write(nullptr, 5), 0u);
+
+    // A block that is not the memory file's own is copied, never reallocated.
+    char stack[4] = {'a', 'b', 'c', 'd'};
+    tqMemFile adopted(stack, 4, false);
+    adopted.Seek(0, SEEK_END);
+    EXPECT_EQ(adopted.Write("ef", 2), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(adopted.GetBuffer()), 6), "abcdef");
+    EXPECT_EQ(std::string(stack, 4), "abcd");
 }
 
 TEST(tqFileTest, MemFileFromFiles)
