@@ -125,7 +125,8 @@ TEST(MiniDumperTest, RealFaultInChildIsCaught)
         {
             MiniDumper::SetDumpFolder(folder);
             MiniDumper::Install();
-            *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(16)) = 1;
+            volatile uintptr_t bad = 16; // an address that is never mapped
+            *reinterpret_cast<volatile int*>(bad) = 1;
             std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGSEGV), "");

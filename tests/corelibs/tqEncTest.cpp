@@ -100,7 +100,9 @@ TEST(tqEncTest, LengthsRoundUpWithinTheCapacity)
         EXPECT_EQ(tqEncUtil::TQDecrypt(buf.data(), &len, nullptr, c.capacity), c.ok);
         EXPECT_EQ(len, c.after);
         if (!c.ok)
+        {
             EXPECT_EQ(buf, before);
+        }
     }
 }
 
