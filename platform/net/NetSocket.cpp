@@ -209,7 +209,8 @@ bool NetAsyncSelect(NetSocketHandle socket, NetEventProc proc, uint32_t message,
 void NetPostEvent(NetSocketHandle socket, uint32_t event, int32_t error)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (socket == NetInvalidSocket || g_registration.socket != socket)
+    // After the close event nothing more is reported for the socket: the loss is known already.
+    if (socket == NetInvalidSocket || g_registration.socket != socket || g_registration.closeDelivered)
         return;
     g_posted.push_back({socket, event, error});
 }

@@ -77,7 +77,7 @@ int32_t NetLastError();
 bool NetAsyncSelect(NetSocketHandle socket, NetEventProc proc, uint32_t message, uint32_t mask);
 // Queues an event for the registered socket, delivered by the next NetPollEvents (used to report a
 // failure met on another thread, or inside a handler, on the polling thread). Ignored when the
-// socket is not the registered one.
+// socket is not the registered one or its close event was delivered already.
 void NetPostEvent(NetSocketHandle socket, uint32_t event, int32_t error);
 
 // One pass: delivers the queued events, then what the registered socket is ready for (a read event
