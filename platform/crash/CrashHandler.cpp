@@ -111,7 +111,7 @@ bool InstallCrashHandler(CrashFilter filter)
     g_inHandler.store(false);
     if (!g_altStack)
     {
-        size_t size = 64 * 1024;
+        size_t size = 256 * 1024; // the filter logs and formats: room beyond SIGSTKSZ
         g_altStack = static_cast<char*>(std::malloc(size));
         if (g_altStack)
         {

@@ -147,3 +147,36 @@ TEST(MiniDumperTest, FilterWithoutExceptionWritesNoDump)
 }
 
 } // namespace
+
+namespace
+{
+
+int Recurse(volatile int* depth, int limit)
+{
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(*depth);
+    *depth = *depth + 1;
+    if (*depth >= limit)
+        return frame[0];
+    return Recurse(depth, limit) + frame[0];
+}
+
+// A stack overflow is caught on the handler's own stack.
+TEST(MiniDumperTest, StackOverflowInChildIsCaught)
+{
+    testkit::TempDir dir;
+    const std::string folder = dir.Path().string();
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            MiniDumper::SetDumpFolder(folder);
+            MiniDumper::Install();
+            volatile int depth = 0;
+            Recurse(&depth, 1 << 30);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_NE(dir.Read("test_tqcommon.dmp").find("exception_code 0xC0000005"), std::string::npos);
+}
+
+} // namespace
