@@ -40,10 +40,8 @@ void STextIME::Reset()
 
 CInput::CInput() = default;
 
-CInput::~CInput()
-{
-    Destroy();
-}
+// The text entry and the text holder go first (members), the devices with the base.
+CInput::~CInput() = default;
 
 bool CInput::Init()
 {

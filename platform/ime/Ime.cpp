@@ -23,7 +23,7 @@ struct ImeState
     int32_t cursor = 0;
     uint32_t conversionMode = 0;
     bool open = false;
-    uint32_t layout = kDefaultLayout;
+    uint32_t layout = 0; // 0: not known yet
     bool hasCandidates = false;
     ImeCandidateList candidates;
 };
@@ -230,7 +230,31 @@ void ImeSetOpenStatus(bool open)
 
 uint32_t ImeGetKeyboardLayout()
 {
-    return State().layout;
+    ImeState& s = State();
+    if (s.layout == 0)
+    {
+        // Until the system says otherwise, the input method of the region's double-byte code page
+        // (so that its compositions convert to the region's text), else a Western keyboard.
+        switch (platform::text::SystemCodePage())
+        {
+        case 932:
+            s.layout = 0xE0010411;
+            break;
+        case 936:
+            s.layout = 0xE0010804;
+            break;
+        case 949:
+            s.layout = 0xE0010412;
+            break;
+        case 950:
+            s.layout = 0xE0010404;
+            break;
+        default:
+            s.layout = kDefaultLayout;
+            break;
+        }
+    }
+    return s.layout;
 }
 
 void ImeSetKeyboardLayout(uint32_t layout)

@@ -94,8 +94,8 @@ void ImeSetConversionMode(uint32_t mode);
 bool ImeGetOpenStatus();
 void ImeSetOpenStatus(bool open);
 
-// Keyboard layout (language id in the low word); the default is US English. Changing it queues
-// an input-language message.
+// Keyboard layout (language id in the low word). Until one is set: the input method of the
+// region's double-byte code page, else US English. Changing it queues an input-language message.
 uint32_t ImeGetKeyboardLayout();
 void ImeSetKeyboardLayout(uint32_t layout);
 bool ImeIsImeLayout(uint32_t layout);

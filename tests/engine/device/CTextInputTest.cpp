@@ -208,6 +208,24 @@ TEST_F(TextInputTest, LongTextScrollsOneCharacterAtATimeAndBack)
     EXPECT_STREQ(m_text.GetVisibleText(), "abcd");
 }
 
+TEST_F(TextInputTest, JapaneseCompositionScrollsItsTargetClauseIntoView)
+{
+    ScopedServiceRegion region(7);
+    CreateWindowAndFocus(20);
+    ImeSetKeyboardLayout(0x04110411);
+    Pump();
+    EXPECT_EQ(m_text.GetImeCodePage(), 932);
+    m_text.Setup(20, 50, true, false); // room for five bytes
+    Type("ab");
+    Compose("\xE3\x81\x8B\xE3\x81\xAA", 0, 2); // two characters, both the target clause
+    m_text.BuildDisplayText(0);
+    EXPECT_EQ(m_text.m_compositionApart, 0) << "Japanese is drawn inline";
+    EXPECT_EQ(m_text.GetScrollOffset(), 1) << "the clause end did not fit: one character scrolled away";
+    EXPECT_STREQ(m_text.GetVisibleText(), "b");
+    EXPECT_EQ(m_text.GetCompositionAttr(1), ImeAttrTargetConverted);
+    EXPECT_EQ(m_text.GetLength(true, true), 6);
+}
+
 TEST_F(TextInputTest, Region3StoresUtf16AndCountsUtf8Bytes)
 {
     ScopedServiceRegion region(3);

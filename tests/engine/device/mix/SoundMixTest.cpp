@@ -225,7 +225,9 @@ TEST_F(SoundMixTest, StreamedMusicPlaysFadesOutAndStops)
     while (silent < env.size() && env[silent] > 0.001)
     {
         if (silent > fall)
+        {
             EXPECT_LE(env[silent], env[silent - 1] * 1.15 + 0.0005) << "window " << silent;
+        }
         ++silent;
     }
     EXPECT_LT(silent - fall, 50u) << "gone within a second";
