@@ -1,6 +1,9 @@
 #include "corelibs/tqcommon/tqCommand.h"
 
+#include <charconv>
 #include <cstdio>
+#include <limits>
+#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -79,7 +82,44 @@ int tqCommand::tqSection::tqProxy::AsInt() const
 
 float tqCommand::tqSection::tqProxy::AsFloat() const
 {
-    return std::strtof(m_value->c_str(), nullptr);
+    // Only a decimal number counts (no "inf", "nan" or hexadecimal forms), read without regard to
+    // the process's locale.
+    const std::string& v = *m_value;
+    size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t' || v[i] == '\n' || v[i] == '\r' || v[i] == '\v' || v[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+        negative = v[i++] == '-';
+    size_t number = i;
+    size_t digits = 0;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9')
+        ++i, ++digits;
+    if (i < v.size() && v[i] == '.')
+    {
+        ++i;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0.0f;
+    if (i < v.size() && (v[i] == 'e' || v[i] == 'E'))
+    {
+        size_t e = i + 1;
+        if (e < v.size() && (v[e] == '+' || v[e] == '-'))
+            ++e;
+        if (e < v.size() && v[e] >= '0' && v[e] <= '9')
+        {
+            while (e < v.size() && v[e] >= '0' && v[e] <= '9')
+                ++e;
+            i = e;
+        }
+    }
+    float value = 0.0f;
+    auto result = std::from_chars(v.data() + number, v.data() + i, value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = std::numeric_limits<float>::max(); // saturate rather than give an infinity
+    return negative ? -value : value;
 }
 
 std::string tqCommand::tqSection::tqProxy::AsString() const { return *m_value; }

@@ -94,6 +94,8 @@ TEST(tqCommandTest, ProxyConversions)
         {"yes", false, 0, 0.0f},   {"2", true, 2, 2.0f},       {"-3", true, -3, -3.0f},
         {"12abc", true, 12, 12.0f}, {"0", false, 0, 0.0f},     {"", false, 0, 0.0f},
         {"  +45", true, 45, 45.0f}, {"1.5e2x", true, 1, 150.0f}, {"99999999999", true, 2147483647, 1e11f},
+        {"inf", false, 0, 0.0f},   {"nan", false, 0, 0.0f},    {"0x10", false, 0, 0.0f},
+        {"-.5", false, 0, -0.5f},  {"2e", true, 2, 2.0f},      {"-0.25E+1", false, 0, -2.5f},
     };
     tqCommand cmd;
     for (const Case& c : cases)
