@@ -1,6 +1,7 @@
 #include "platform/ime/Ime.h"
 #include "platform/ime/ImeEvents.h"
 
+#include "platform/input/VirtualKeys.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
 
@@ -102,6 +103,24 @@ void OnText(const char* utf8)
         Post(ImeMsg::Char, static_cast<uint8_t>(c), 1);
 }
 
+// Key messages: wParam the virtual key, lParam the repeat count 1, the scan code in bits 16-23,
+// bit 30 the previous state (set for a repeat and for a release) and bit 31 for a release.
+void OnKey(const SDL_KeyboardEvent& key)
+{
+    uint32_t vk = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode);
+    if (vk == 0)
+        return;
+    bool down = key.type == SDL_KEYDOWN;
+    bool system = (key.keysym.mod & KMOD_ALT) || vk == VirtualKey::Menu || vk == VirtualKey::F10;
+    int64_t lParam = 1 | (static_cast<int64_t>(key.keysym.scancode & 0xFF) << 16);
+    if (!down)
+        lParam |= (int64_t(1) << 30) | (int64_t(1) << 31);
+    else if (key.repeat)
+        lParam |= int64_t(1) << 30;
+    uint32_t message = down ? (system ? ImeMsg::SysKeyDown : ImeMsg::KeyDown) : (system ? ImeMsg::SysKeyUp : ImeMsg::KeyUp);
+    Post(message, vk, lParam);
+}
+
 void OnKeyDown(const SDL_KeyboardEvent& key)
 {
     if (State().composing)
@@ -142,7 +161,11 @@ void ImeHandleEvent(const SDL_Event& event)
         OnText(event.text.text);
         break;
     case SDL_KEYDOWN:
+        OnKey(event.key);
         OnKeyDown(event.key);
+        break;
+    case SDL_KEYUP:
+        OnKey(event.key);
         break;
     default:
         break;

@@ -14,7 +14,10 @@ namespace ImeMsg
 constexpr uint32_t Create = 0x0001;
 constexpr uint32_t InputLangChange = 0x0051;
 constexpr uint32_t KeyDown = 0x0100;
+constexpr uint32_t KeyUp = 0x0101;
 constexpr uint32_t Char = 0x0102;
+constexpr uint32_t SysKeyDown = 0x0104;
+constexpr uint32_t SysKeyUp = 0x0105;
 constexpr uint32_t ImeStartComposition = 0x010D;
 constexpr uint32_t ImeEndComposition = 0x010E;
 constexpr uint32_t ImeComposition = 0x010F;

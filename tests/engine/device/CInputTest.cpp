@@ -1,6 +1,9 @@
 #include "engine/CInput.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/input/VirtualKeys.h"
+#include "platform/ime/Ime.h"
+#include "platform/ime/ImeEvents.h"
 #include "platform/region/IGlobalDefine.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +328,51 @@ TEST_F(InputTest, LostFocusReadsAllUpAndResumesByItself)
     Key(SDL_SCANCODE_A, true);
     Frame(input);
     EXPECT_TRUE(input.Keyboard()->IsKeyPressed(KeyCode::A));
+}
+
+TEST_F(InputTest, KeysBecomeKeyMessagesWithVirtualKeys)
+{
+    ImeResetState();
+    auto send = [](SDL_EventType type, SDL_Keycode sym, SDL_Scancode sc, uint16_t mod, uint8_t repeat) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        ImeHandleEvent(e);
+    };
+    send(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 0, 0);
+    send(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 0, 1);
+    send(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, 0, 0);
+    send(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT, 0);
+    send(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0, 0);
+    struct Want
+    {
+        uint32_t message;
+        uint64_t wParam;
+        int64_t lParam;
+    } want[] = {
+        {ImeMsg::KeyDown, 'A', 1 | (SDL_SCANCODE_A << 16)},
+        {ImeMsg::KeyDown, 'A', 1 | (SDL_SCANCODE_A << 16) | (int64_t(1) << 30)},
+        {ImeMsg::KeyUp, 'A', 1 | (SDL_SCANCODE_A << 16) | (int64_t(3) << 30)},
+        {ImeMsg::SysKeyDown, 0x73, 1 | (SDL_SCANCODE_F4 << 16)},
+        {ImeMsg::KeyDown, VirtualKey::Back, 1 | (SDL_SCANCODE_BACKSPACE << 16)},
+        {ImeMsg::Char, 8, 1},
+    };
+    for (const Want& w : want)
+    {
+        ImeMessage m{};
+        ASSERT_TRUE(ImeTakeMessage(m));
+        EXPECT_EQ(m.message, w.message);
+        EXPECT_EQ(m.wParam, w.wParam);
+        EXPECT_EQ(m.lParam, w.lParam);
+    }
+    ImeMessage m{};
+    EXPECT_FALSE(ImeTakeMessage(m));
+    EXPECT_EQ(VirtualKeyFromSdl(SDLK_INSERT, SDL_SCANCODE_INSERT), VirtualKey::Insert);
+    EXPECT_EQ(VirtualKeyFromSdl(SDLK_KP_5, SDL_SCANCODE_KP_5), 0x65u);
+    EXPECT_EQ(VirtualKeyFromSdl(0x430, SDL_SCANCODE_F), 'F') << "a Cyrillic layout's letter goes by position";
 }
 
 TEST_F(InputTest, ClipKeepsTheCursorInside)

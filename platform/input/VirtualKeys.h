@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// Windows virtual-key codes of SDL keys, for the key messages of the game window (the keyboard
+// device itself works with key codes, see KeyCodes.h). Letters and digits follow the keyboard
+// layout (the key that types "A" is 0x41); the other keys go by position. 0 for keys without one.
+uint32_t VirtualKeyFromSdl(int32_t keycode, int32_t scancode);
+
+namespace VirtualKey
+{
+constexpr uint32_t Back = 0x08;
+constexpr uint32_t Tab = 0x09;
+constexpr uint32_t Return = 0x0D;
+constexpr uint32_t Shift = 0x10;
+constexpr uint32_t Control = 0x11;
+constexpr uint32_t Menu = 0x12;
+constexpr uint32_t Escape = 0x1B;
+constexpr uint32_t Space = 0x20;
+constexpr uint32_t Insert = 0x2D;
+constexpr uint32_t Delete = 0x2E;
+constexpr uint32_t F1 = 0x70;
+constexpr uint32_t F10 = 0x79;
+} // namespace VirtualKey
