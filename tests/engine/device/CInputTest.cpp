@@ -5,6 +5,7 @@
 #include "platform/ime/Ime.h"
 #include "platform/ime/ImeEvents.h"
 #include "platform/region/IGlobalDefine.h"
+#include "tests/kit/SdlInputEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -33,45 +34,10 @@ protected:
             InputHandleEvent(e);
     }
 
-    void Key(SDL_Scancode sc, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        SDL_PushEvent(&e);
-    }
-
-    void Button(uint8_t button, bool down, int x = 10, int y = 10)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-
-    void Motion(int x, int y, int dx, int dy)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.xrel = dx;
-        e.motion.yrel = dy;
-        SDL_PushEvent(&e);
-    }
-
-    void Wheel(int y)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.y = y;
-        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        SDL_PushEvent(&e);
-    }
+    void Key(SDL_Scancode sc, bool down) { testkit::PushKey(sc, SDL_GetKeyFromScancode(sc), down); }
+    void Button(uint8_t button, bool down, int x = 10, int y = 10) { testkit::PushMouseButton(button, down, x, y); }
+    void Motion(int x, int y, int dx, int dy) { testkit::PushMouseMotion(x, y, dx, dy); }
+    void Wheel(int y) { testkit::PushMouseWheel(y); }
 
     void Frame(CInput& input)
     {

@@ -5,6 +5,7 @@
 #include "platform/input/InputEvents.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
+#include "tests/kit/SdlInputEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -68,32 +69,19 @@ protected:
 
     void Type(const char* utf8)
     {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
-        SDL_PushEvent(&e);
+        testkit::PushText(utf8);
         Pump();
     }
 
     void Compose(const char* utf8, int start, int length)
     {
-        SDL_Event e{};
-        e.type = SDL_TEXTEDITING;
-        std::strncpy(e.edit.text, utf8, sizeof(e.edit.text) - 1);
-        e.edit.start = start;
-        e.edit.length = length;
-        SDL_PushEvent(&e);
+        testkit::PushComposition(utf8, start, length);
         Pump();
     }
 
     void Key(SDL_Keycode sym, SDL_Scancode sc, bool down = true)
     {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = sc;
-        SDL_PushEvent(&e);
+        testkit::PushKey(sc, sym, down);
         Pump();
     }
 
