@@ -452,6 +452,7 @@ SoundResult SoundBuffer::Play(uint32_t flags)
         if (s.queued.empty())
             return SoundErrOutOfResources;
         alSourcePlay(s.source);
+        m_core->wake.notify_all();
     }
     else
     {
@@ -853,12 +854,17 @@ void SoundDeviceCore::ServiceLoop()
     std::unique_lock<std::mutex> g(lock);
     while (!stopService)
     {
+        bool streaming = false;
         for (SoundBuffer* b : buffers)
         {
-            if (b->m_flags & SoundCapsStreaming)
+            if ((b->m_flags & SoundCapsStreaming) && b->m_impl->playing)
+            {
                 ServiceStream(*b->m_impl, b->m_size, b->m_format.samplesPerSec);
+                streaming = true;
+            }
         }
-        wake.wait_for(g, kServiceInterval);
+        // Idle devices look again now and then; a stream that starts is queued by Play itself.
+        wake.wait_for(g, streaming ? kServiceInterval : kServiceInterval * 10);
     }
 }
 

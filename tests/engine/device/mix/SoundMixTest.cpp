@@ -110,7 +110,8 @@ protected:
     {
         m_dir.Write("data.saf", "");
         WriteWavs(m_dir, {{"data/sound/tone.wav", 44100, 1, 2, 0.2, "sine"},
-                          {"data/sound/music/song.wav", 44100, 2, 2, 1.0, "sine"}});
+                          {"data/sound/music/song.wav", 44100, 2, 2, 1.0, "sine"},
+                          {"data/sound/music/short.wav", 44100, 2, 2, 0.3, "sine"}});
         m_cwd = std::make_unique<testkit::ScopedWorkingDir>(m_dir.Path());
         ASSERT_TRUE(m_sm.Init());
         m_sm.SetListener({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
@@ -234,6 +235,21 @@ TEST_F(SoundMixTest, StreamedMusicPlaysFadesOutAndStops)
     ASSERT_LT(silent, env.size());
     for (size_t i = silent; i < env.size(); ++i)
         EXPECT_LT(env[i], 0.001) << "silent after the fade, window " << i;
+}
+
+TEST_F(SoundMixTest, PlayOnceMusicEndsInSilenceAndLeavesItsSlot)
+{
+    ASSERT_TRUE(m_sm.PlayMusic("short.wav", false));
+    // The 256 KB ring holds 1.49 s of this format; the stream stops once its cursor wrapped.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (m_sm.GetCurrent(CSoundManager::ScreenSlot) && std::chrono::steady_clock::now() < end)
+        Run(50);
+    EXPECT_EQ(m_sm.GetCurrent(CSoundManager::ScreenSlot), nullptr) << "freed once it stopped by itself";
+    Mix mix = Finish();
+    std::vector<double> env = mix.Envelope();
+    auto bursts = Bursts(env, 0.001);
+    ASSERT_EQ(bursts.size(), 1u) << "the data once, then only silence";
+    EXPECT_NEAR(static_cast<double>(bursts[0].second - bursts[0].first + 1), 15.0, 2.0) << "0.3 s of music";
 }
 
 } // namespace
