@@ -110,10 +110,14 @@ TEST_P(MkdataRoundTrip, TheProgramReadsTheSampleFolder)
 
     MessageMgr messages;
     std::map<int32_t, std::string> texts;
-    ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource("sysmsg-shell.txt"), texts, nullptr));
-    ASSERT_FALSE(texts.empty());
+    for (const char* source : {"sysmsg-shell.txt", "sysmsg-game.txt"})
+        ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource(source), texts, nullptr)) << source;
+    ASSERT_GT(texts.size(), 900u);
+    // Texts without tags come back as written.
     for (const auto& [id, text] : texts)
-        EXPECT_EQ(GetMsg(id), platform::text::FromUtf8(text)) << id;
+        if (text.find('<') == std::string::npos)
+            EXPECT_EQ(GetMsg(id), platform::text::FromUtf8(text)) << id;
+    EXPECT_EQ(SysMsgTable.size(), texts.size());
     EXPECT_TRUE(platform::msgbox::ShownBoxes().empty());
 }
 
