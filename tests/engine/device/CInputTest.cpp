@@ -341,6 +341,36 @@ TEST_F(InputTest, KeysBecomeKeyMessagesWithVirtualKeys)
     EXPECT_EQ(VirtualKeyFromSdl(0x430, SDL_SCANCODE_F), 'F') << "a Cyrillic layout's letter goes by position";
 }
 
+TEST_F(InputTest, DragInARealWindowIgnoresTheMotionOfItsOwnWarp)
+{
+    SDL_Window* window = SDL_CreateWindow("input", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    InputSetWindow(window);
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    InputScreenInfo info;
+    info.screenWidth = info.clientWidth = info.displayWidth = 640;
+    info.screenHeight = info.clientHeight = info.displayHeight = 480;
+    input.SetScreenInfo(info);
+
+    Motion(300, 200, 0, 0);
+    Frame(input);
+    Button(SDL_BUTTON_RIGHT, true, 300, 200);
+    Frame(input);
+    for (int i = 1; i <= 3; ++i)
+    {
+        Motion(310, 200, 10, 0); // the hand moves 10 pixels, the cursor is pinned back each frame
+        Frame(input);
+        EXPECT_EQ(MouseDragDelta.dx, 10) << "frame " << i;
+        EXPECT_EQ(input.Mouse()->Current().x, 10) << "the warp back is no motion of the mouse";
+    }
+    Button(SDL_BUTTON_RIGHT, false, 300, 200);
+    Frame(input);
+    EXPECT_EQ(input.GetMouseX(), 300);
+    InputSetWindow(nullptr);
+    SDL_DestroyWindow(window);
+}
+
 TEST_F(InputTest, ClipKeepsTheCursorInside)
 {
     InputRect r{10, 20, 110, 120};

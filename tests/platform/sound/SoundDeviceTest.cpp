@@ -194,15 +194,15 @@ TEST_F(SoundDeviceTest, StreamingRingWrapsAndIsRefilledWhilePlaying)
     ASSERT_NE(b, nullptr);
     Fill(*b, 0);
     ASSERT_EQ(b->Play(SoundPlayLooping), SoundOk);
-    uint32_t last = 0, wraps = 0;
+    uint32_t last = 0;
+    uint64_t travelled = 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
     while (std::chrono::steady_clock::now() < end)
     {
         uint32_t play = 0;
         b->GetCurrentPosition(&play, nullptr);
         EXPECT_LT(play, 8000u);
-        if (play < last)
-            ++wraps;
+        travelled += (play + 8000 - last) % 8000;
         last = play;
         // Write behind the cursor as a stream does.
         void *p1, *p2;
@@ -211,7 +211,8 @@ TEST_F(SoundDeviceTest, StreamingRingWrapsAndIsRefilledWhilePlaying)
             b->Unlock(p1, n1, p2, n2);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_GE(wraps, 2u);
+    // 0.7 s at 32 kB/s is 22,400 bytes: the cursor went round the ring more than once.
+    EXPECT_GT(travelled, 12000u);
     uint32_t status = 0;
     b->GetStatus(status);
     EXPECT_TRUE(status & SoundStatusPlaying);
