@@ -47,16 +47,38 @@ const char* UniformBlock()
 )";
 }
 
-const char* Varyings(bool out)
+bool NeedsSpecular(const FfKey& k)
 {
-    return out ? "layout(location = 0) out vec4 vDiffuse;\n"
-                 "layout(location = 1) out vec4 vSpecular;\n"
-                 "layout(location = 2) out vec4 vTex[8];\n"
-                 "layout(location = 10) out float vFogDist;\n"
-               : "layout(location = 0) in vec4 vDiffuse;\n"
-                 "layout(location = 1) in vec4 vSpecular;\n"
-                 "layout(location = 2) in vec4 vTex[8];\n"
-                 "layout(location = 10) in float vFogDist;\n";
+    if (k.specular || k.userPixelShader || k.userVertexShader)
+        return true;
+    for (uint32_t n = 0; n < k.stageCount; ++n)
+    {
+        const FfStageKey& st = k.stages[n];
+        for (uint8_t arg : {st.colorArg0, st.colorArg1, st.colorArg2, st.alphaArg0, st.alphaArg1, st.alphaArg2})
+            if ((arg & GFX_TA_SELECTMASK) == GFX_TA_SPECULAR)
+                return true;
+    }
+    return false;
+}
+
+// Only what the two stages exchange is declared: every interpolated value costs per pixel.
+std::string Varyings(const FfKey& k, bool out)
+{
+    const char* dir = out ? "out" : "in";
+    bool everything = k.userVertexShader && out;
+    std::string s = std::string("layout(location = 0) ") + dir + " vec4 vDiffuse;\n";
+    if (everything || NeedsSpecular(k))
+        s += std::string("layout(location = 1) ") + dir + " vec4 vSpecular;\n";
+    for (uint32_t n = 0; n < GFX_MAX_STAGES; ++n)
+    {
+        bool used = everything || k.userPixelShader ||
+                    (n < k.stageCount && (out || k.stages[n].hasTexture));
+        if (used)
+            s += "layout(location = " + std::to_string(2 + n) + ") " + dir + " vec4 vTex" + std::to_string(n) + ";\n";
+    }
+    if (everything || k.fogMode || k.userPixelShader)
+        s += std::string("layout(location = 10) ") + dir + " float vFogDist;\n";
+    return s;
 }
 
 } // namespace
@@ -239,14 +261,14 @@ void FillFfUniforms(const GfxState& state, const std::vector<uint32_t>& lightInd
 std::string GenerateFfVertexShader(const FfKey& k)
 {
     std::ostringstream s;
-    s << "#version 450 core\n" << UniformBlock() << Varyings(true);
+    s << "#version 450 core\n" << UniformBlock() << Varyings(k, true);
     if (k.userVertexShader)
     {
         // The program's own text defines vsMain(); its constant registers are c[].
         s << "layout(std140, binding = 1) uniform VsConstants { vec4 c[256]; };\n";
         s << k.vertexShader->Source() << "\n";
         s << "void main() {\n  vDiffuse = vec4(1.0); vSpecular = vec4(0.0); vFogDist = 0.0;\n"
-             "  for (int i = 0; i < 8; ++i) vTex[i] = vec4(0.0, 0.0, 0.0, 1.0);\n"
+             "  vTex0 = vTex1 = vTex2 = vTex3 = vTex4 = vTex5 = vTex6 = vTex7 = vec4(0.0, 0.0, 0.0, 1.0);\n"
              "  vsMain();\n";
         for (int i = 0; i < 6; ++i)
             if (k.clipPlanes & (1 << i))
@@ -343,11 +365,16 @@ std::string GenerateFfVertexShader(const FfKey& k)
             s << "  }\n";
         }
         s << "  vDiffuse = vec4(clamp(mE.rgb + mA.rgb * amb + mD.rgb * dif, 0.0, 1.0), clamp(mD.a, 0.0, 1.0));\n"
-          << "  vSpecular = vec4(clamp(mS.rgb * spe, 0.0, 1.0), 1.0);\n";
+          << (NeedsSpecular(k) ? "  vSpecular = vec4(clamp(mS.rgb * spe, 0.0, 1.0), 1.0);\n" : "");
     }
     else
-        s << "  vDiffuse = inDiffuse;\n  vSpecular = inSpecular;\n";
-    s << "  vFogDist = " << (k.rangeFog ? "length(P)" : "abs(P.z)") << ";\n";
+    {
+        s << "  vDiffuse = inDiffuse;\n";
+        if (NeedsSpecular(k))
+            s << "  vSpecular = inSpecular;\n";
+    }
+    if (k.fogMode || k.userPixelShader)
+        s << "  vFogDist = " << (k.rangeFog ? "length(P)" : "abs(P.z)") << ";\n";
     for (uint32_t n = 0; n < k.stageCount; ++n)
     {
         const FfStageKey& st = k.stages[n];
@@ -388,11 +415,11 @@ std::string GenerateFfVertexShader(const FfKey& k)
         }
         if (st.texCoordGen == 4)
             s << "  { vec3 R = " << in << ".xyz; float m = 2.0 * sqrt(R.x * R.x + R.y * R.y + (R.z + 1.0) * (R.z + 1.0));\n"
-              << "    vTex[" << n << "] = vec4(R.x / m + 0.5, -R.y / m + 0.5, 0.0, 1.0); }\n";
+              << "    vTex" << n << " = vec4(R.x / m + 0.5, -R.y / m + 0.5, 0.0, 1.0); }\n";
         else if (st.transformCount)
-            s << "  vTex[" << n << "] = uTexMatrix[" << n << "] * " << in << ";\n";
+            s << "  vTex" << n << " = uTexMatrix[" << n << "] * " << in << ";\n";
         else
-            s << "  vTex[" << n << "] = " << in << ";\n";
+            s << "  vTex" << n << " = " << in << ";\n";
     }
     s << "}\n";
     return s.str();
@@ -516,7 +543,7 @@ std::string AlphaCompare(uint8_t func)
 std::string GenerateFfFragmentShader(const FfKey& k)
 {
     std::ostringstream s;
-    s << "#version 450 core\n" << UniformBlock() << Varyings(false);
+    s << "#version 450 core\n" << UniformBlock() << Varyings(k, false);
     for (uint32_t i = 0; i < GFX_MAX_STAGES; ++i)
         s << "layout(binding = " << i << ") uniform sampler2D uTex" << i << ";\n";
     s << "layout(location = 0) out vec4 oColour;\n";
@@ -533,7 +560,7 @@ std::string GenerateFfFragmentShader(const FfKey& k)
         {
             const FfStageKey& st = k.stages[n];
             std::string t = "t" + std::to_string(n);
-            std::string tc = "vTex[" + std::to_string(n) + "]";
+            std::string tc = "vTex" + std::to_string(n);
             if (!st.hasTexture)
                 s << "  vec4 " << t << " = vec4(1.0);\n";
             else if (st.projected && st.transformCount >= 2)

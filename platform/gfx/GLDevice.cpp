@@ -246,6 +246,38 @@ struct GLShadow
     GLint scissorBox[4] = {-1, -1, -1, -1};
 };
 
+// Everything a draw's output depends on, as last applied to OpenGL. A draw whose state compares
+// equal goes on with what is bound, and screen-space draws join the pending batch.
+struct DrawSnapshot
+{
+    FfKey key;
+    FfUniforms uniforms;
+    std::array<uint32_t, GFX_RS_COUNT> render{};
+    std::array<GfxTexture*, GFX_MAX_STAGES> texture{};
+    std::array<std::array<uint32_t, GFX_SAMP_COUNT>, GFX_MAX_STAGES> sampler{};
+    GfxViewport viewport;
+    GfxRect scissor;
+    GfxSurface* target = nullptr;
+    GfxSurface* depth = nullptr;
+    uint32_t fvf = 0;
+    GfxVertexDeclaration* declaration = nullptr;
+
+    bool SameAs(const DrawSnapshot& o) const
+    {
+        if (!(key == o.key) || render != o.render || target != o.target || depth != o.depth || fvf != o.fvf ||
+            declaration != o.declaration)
+            return false;
+        if (std::memcmp(&viewport, &o.viewport, sizeof(viewport)) != 0 ||
+            std::memcmp(&scissor, &o.scissor, sizeof(scissor)) != 0)
+            return false;
+        uint32_t units = key.userPixelShader ? GFX_MAX_STAGES : key.stageCount;
+        for (uint32_t i = 0; i < units; ++i)
+            if (texture[i] != o.texture[i] || sampler[i] != o.sampler[i])
+                return false;
+        return std::memcmp(&uniforms, &o.uniforms, sizeof(uniforms)) == 0;
+    }
+};
+
 constexpr GLsizeiptr kRingSize = 32 << 20;
 constexpr int kRingSegments = 4;
 
@@ -258,6 +290,11 @@ public:
 
     GfxResult Reset(const GfxPresentParams& params) override;
     GfxResult Present() override;
+    void Finish() override
+    {
+        FlushBatch();
+        glFinish();
+    }
     GfxResult Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil) override;
     GfxResult GetRenderTargetData(GfxSurface* renderTarget, GfxSurface* destination) override;
     GfxResult ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
@@ -314,7 +351,13 @@ private:
     std::unordered_map<uint32_t, GLuint> m_fvfVaos;
     std::unordered_map<uint64_t, GLuint> m_samplers;
     std::vector<uint32_t> m_lightIndices;
-    FfUniforms m_uniforms{};
+    DrawSnapshot m_applied;   // the state OpenGL has now
+    DrawSnapshot m_candidate; // the state the next draw asks for
+    bool m_appliedValid = false;
+    std::vector<uint8_t> m_batch; // screen-space triangles waiting for one draw call
+    uint32_t m_batchStride = 0;
+    void FlushBatch();
+    void AppendToBatch(GfxPrimitive type, uint32_t count, const uint8_t* vertices, uint32_t stride);
     GLShadow m_gl;
     bool m_dirty = true;
     GLuint m_currentProgram = 0;
@@ -330,6 +373,7 @@ GLDevice::~GLDevice()
     if (m_context)
     {
         SDL_GL_MakeCurrent(m_window, m_context);
+        FlushBatch();
         ResetState();
         ReleaseFrameBuffers();
         for (auto& p : m_programs)
@@ -416,6 +460,8 @@ void GLDevice::GetWindowSize(uint32_t& width, uint32_t& height) const
 
 GfxResult GLDevice::Reset(const GfxPresentParams& params)
 {
+    FlushBatch();
+    m_appliedValid = false;
     GfxResult r = GfxDevice::Reset(params);
     m_dirty = true;
     m_currentFbo = ~0u;
@@ -425,6 +471,7 @@ GfxResult GLDevice::Reset(const GfxPresentParams& params)
 
 GfxResult GLDevice::Present()
 {
+    FlushBatch();
     GfxResult r = GfxDevice::Present();
     if (GfxFailed(r))
         return r;
@@ -469,6 +516,7 @@ void GLDevice::OnTextureUnlocked(GfxTexture* t, uint32_t level)
 {
     if (!m_context || t->Pool() == GFX_POOL_SYSTEMMEM)
         return;
+    FlushBatch(); // waiting triangles see the texture as it was
     if (!t->glName)
     {
         EnsureTexture(t); // uploads every level
@@ -489,6 +537,7 @@ void GLDevice::OnTextureUnlocked(GfxTexture* t, uint32_t level)
 
 void GLDevice::OnBufferUnlocked(GfxBuffer* b, uint32_t offset, uint32_t size)
 {
+    FlushBatch();
     if (!m_context || b->Pool() == GFX_POOL_SYSTEMMEM || (b->Usage() & GFX_USAGE_DYNAMIC))
         return; // streamed at draw time
     if (!b->glName)
@@ -504,6 +553,12 @@ void GLDevice::OnResourceDestroyed(GfxResource* r)
 {
     if (!m_context)
         return;
+    // The applied state may name this object (a new one could take its address): look again at
+    // the next draw. Waiting triangles may read a texture or shader that is going away.
+    m_appliedValid = false;
+    if (r->Kind() != GfxResourceKind::Surface && r->Kind() != GfxResourceKind::VertexBuffer &&
+        r->Kind() != GfxResourceKind::IndexBuffer)
+        FlushBatch();
     switch (r->Kind())
     {
     case GfxResourceKind::Texture:
@@ -899,17 +954,36 @@ bool GLDevice::PrepareDraw()
 {
     if (m_lost || !m_renderTarget)
         return false;
-    if (!m_dirty)
+    if (!m_dirty && m_appliedValid)
         return m_currentProgram != 0;
     m_dirty = false;
+    DrawSnapshot& c = m_candidate;
+    c.key = BuildFfKey(m_state, m_lightIndices);
+    FillFfUniforms(m_state, m_lightIndices, c.uniforms);
+    c.render = m_state.render;
+    c.texture = m_state.texture;
+    c.sampler = m_state.sampler;
+    c.viewport = m_state.viewport;
+    c.scissor = m_state.scissor;
+    c.target = m_renderTarget;
+    c.depth = m_depthSurface;
+    c.fvf = m_state.fvf;
+    c.declaration = m_state.declaration;
+    // User shaders read constants that are not part of the snapshot: always apply them afresh.
+    bool userShaders = c.key.userVertexShader || c.key.userPixelShader;
+    if (m_appliedValid && !userShaders && c.SameAs(m_applied))
+        return m_currentProgram != 0;
+    FlushBatch();
+    std::swap(m_applied, m_candidate);
+    m_appliedValid = true;
+    const DrawSnapshot& a = m_applied;
     GLuint fbo = FramebufferFor(m_renderTarget);
     if (fbo != m_currentFbo)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         m_currentFbo = fbo;
     }
-    FfKey key = BuildFfKey(m_state, m_lightIndices);
-    GLuint prog = ProgramFor(key);
+    GLuint prog = ProgramFor(a.key);
     if (prog != m_currentProgram)
     {
         glUseProgram(prog);
@@ -917,20 +991,19 @@ bool GLDevice::PrepareDraw()
     }
     if (!prog)
         return false;
-    FillFfUniforms(m_state, m_lightIndices, m_uniforms);
-    GLintptr off = Stream(&m_uniforms, sizeof(m_uniforms), size_t(m_uboAlign));
-    glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_ring, off, sizeof(m_uniforms));
-    if (key.userVertexShader)
+    GLintptr off = Stream(&a.uniforms, sizeof(a.uniforms), size_t(m_uboAlign));
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_ring, off, sizeof(a.uniforms));
+    if (a.key.userVertexShader)
     {
-        GLintptr c = Stream(m_state.vsConstants.data(), sizeof(m_state.vsConstants), size_t(m_uboAlign));
-        glBindBufferRange(GL_UNIFORM_BUFFER, 1, m_ring, c, sizeof(m_state.vsConstants));
+        GLintptr cst = Stream(m_state.vsConstants.data(), sizeof(m_state.vsConstants), size_t(m_uboAlign));
+        glBindBufferRange(GL_UNIFORM_BUFFER, 1, m_ring, cst, sizeof(m_state.vsConstants));
     }
-    if (key.userPixelShader)
+    if (a.key.userPixelShader)
     {
-        GLintptr c = Stream(m_state.psConstants.data(), sizeof(m_state.psConstants), size_t(m_uboAlign));
-        glBindBufferRange(GL_UNIFORM_BUFFER, 2, m_ring, c, sizeof(m_state.psConstants));
+        GLintptr cst = Stream(m_state.psConstants.data(), sizeof(m_state.psConstants), size_t(m_uboAlign));
+        glBindBufferRange(GL_UNIFORM_BUFFER, 2, m_ring, cst, sizeof(m_state.psConstants));
     }
-    uint32_t units = key.userPixelShader ? GFX_MAX_STAGES : key.stageCount;
+    uint32_t units = a.key.userPixelShader ? GFX_MAX_STAGES : a.key.stageCount;
     for (uint32_t i = 0; i < units; ++i)
     {
         GfxTexture* t = m_state.texture[i];
@@ -955,6 +1028,42 @@ bool GLDevice::PrepareDraw()
     return true;
 }
 
+void GLDevice::FlushBatch()
+{
+    if (m_batch.empty())
+        return;
+    GLintptr off = Stream(m_batch.data(), m_batch.size(), 16);
+    glVertexArrayVertexBuffer(m_currentVao, 0, m_ring, off, GLsizei(m_batchStride));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_batch.size() / m_batchStride));
+    m_batch.clear();
+}
+
+void GLDevice::AppendToBatch(GfxPrimitive type, uint32_t count, const uint8_t* v, uint32_t stride)
+{
+    if (!m_batch.empty() && stride != m_batchStride)
+        FlushBatch();
+    m_batchStride = stride;
+    auto put = [this, v, stride](uint32_t i) { m_batch.insert(m_batch.end(), v + size_t(i) * stride, v + size_t(i + 1) * stride); };
+    if (type == GFX_PT_TRIANGLELIST)
+        m_batch.insert(m_batch.end(), v, v + size_t(count) * stride);
+    else if (type == GFX_PT_TRIANGLEFAN)
+        for (uint32_t i = 1; i + 1 < count; ++i)
+        {
+            put(0);
+            put(i);
+            put(i + 1);
+        }
+    else // strip: every other triangle swaps its first two corners to keep the winding
+        for (uint32_t i = 0; i + 2 < count; ++i)
+        {
+            put(i & 1 ? i + 1 : i);
+            put(i & 1 ? i : i + 1);
+            put(i + 2);
+        }
+    if (m_batch.size() > (4u << 20))
+        FlushBatch();
+}
+
 void GLDevice::BindVertices(const void* data, size_t size, GLintptr bufferOffset, GLuint buffer, uint32_t stride)
 {
     if (data)
@@ -970,6 +1079,8 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
 {
     if (m_lost || !m_renderTarget)
         return GFX_OK;
+    FlushBatch();
+    m_appliedValid = false;
     GLuint fbo = FramebufferFor(m_renderTarget);
     if (fbo != m_currentFbo)
     {
@@ -1024,6 +1135,7 @@ GfxResult GLDevice::DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint3
         return GFX_INVALID_CALL;
     if (!PrepareDraw())
         return GFX_OK;
+    FlushBatch();
     if (StreamsBuffer(vb))
         BindVertices(vb->Bytes() + begin, size_t(count) * stride, 0, 0, stride);
     else
@@ -1052,6 +1164,7 @@ GfxResult GLDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, 
         return GFX_INVALID_CALL;
     if (!PrepareDraw())
         return GFX_OK;
+    FlushBatch();
     GLint glBase;
     if (StreamsBuffer(vb))
     {
@@ -1092,6 +1205,13 @@ GfxResult GLDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, 
     if (!PrepareDraw())
         return GFX_OK;
     uint32_t count = GfxPrimitiveVertexCount(type, primitiveCount);
+    if (type == GFX_PT_TRIANGLELIST || type == GFX_PT_TRIANGLEFAN || type == GFX_PT_TRIANGLESTRIP)
+    {
+        // Draws from memory with unchanged state go out together as one triangle list.
+        AppendToBatch(type, count, static_cast<const uint8_t*>(vertices), stride);
+        return GFX_OK;
+    }
+    FlushBatch();
     BindVertices(vertices, size_t(count) * stride, 0, 0, stride);
     glDrawArrays(PrimitiveToGL(type), 0, GLsizei(count));
     return GFX_OK;
@@ -1111,6 +1231,7 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
         SetIndices(nullptr);
     if (!PrepareDraw())
         return GFX_OK;
+    FlushBatch();
     uint32_t isize = indexFormat == GFX_FMT_INDEX32 ? 4 : 2;
     uint32_t count = GfxPrimitiveVertexCount(type, primitiveCount);
     // Vertices below minIndex are not read; the caller's pointer is to vertex 0.
@@ -1133,6 +1254,7 @@ GfxResult GLDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* dst)
     if (a.width != b.width || a.height != b.height || b.pool != GFX_POOL_SYSTEMMEM ||
         GfxFormatBytesPerPixel(b.format) != 4 || !rt->Texture()->IsRenderTarget())
         return GFX_INVALID_CALL;
+    FlushBatch();
     if (!EnsureTexture(rt->Texture()))
         return GFX_FAIL;
     GfxTexture::Level& l = dst->Texture()->MutableLevel(dst->Level());
@@ -1146,6 +1268,7 @@ GfxResult GLDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* dst)
 
 GfxResult GLDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height)
 {
+    FlushBatch();
     if (!m_backBuffer || !EnsureTexture(m_backBuffer))
         return GFX_FAIL;
     width = m_params.backBufferWidth;

@@ -65,6 +65,8 @@ public:
     uint32_t BackBufferHeight() const { return m_params.backBufferHeight; }
     bool IsLost() const { return m_lost; }
     bool InScene() const { return m_inScene; }
+    // Waits until everything drawn so far is finished (measurements; never needed for output).
+    virtual void Finish() {}
     // Test hook and window-size hook: the next Present reports the device lost.
     void ForceDeviceLoss() { m_lossPending = true; }
 

@@ -199,7 +199,7 @@ private:
 
 // Shader programs: GLSL text (version 450) for one stage. The constant registers are the uniform
 // array "c" (vec4 c[256] for vertex shaders, vec4 c[32] for pixel shaders); the program may also
-// read the fixed-function outputs "vDiffuse", "vSpecular" and "vTex0".."vTex3" it defines itself.
+// read the fixed-function outputs "vDiffuse", "vSpecular" and "vTex0".."vTex7" it defines itself.
 class GfxShader : public GfxResource
 {
 public:
