@@ -1361,7 +1361,7 @@ void* GfxCreateWindow(const char* title, int width, int height, bool hidden)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     GfxPrepareWindowAttributes();
-    Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -1375,6 +1375,22 @@ void GfxDestroyWindow(void* window)
         SDL_DestroyWindow(static_cast<SDL_Window*>(window));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+bool GfxPumpToolEvents()
+{
+    SDL_Event e;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&e))
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            keepGoing = false;
+    return keepGoing;
+}
+
+void GfxSetWindowSize(void* window, int width, int height)
+{
+    if (window)
+        SDL_SetWindowSize(static_cast<SDL_Window*>(window), width, height);
 }
 
 std::unique_ptr<GfxDevice> GfxCreateGLDevice(void* window, const GfxPresentParams& params, std::string* error)

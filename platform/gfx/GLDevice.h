@@ -18,6 +18,11 @@ void GfxPrepareWindowAttributes();
 // platform/window). `hidden` keeps it off the screen. Returns the SDL window or null.
 void* GfxCreateWindow(const char* title, int width, int height, bool hidden);
 void GfxDestroyWindow(void* window);
+// For tools without the game's window layer: handles pending window events; false once the
+// user asked to close the window.
+bool GfxPumpToolEvents();
+// Changes a window's size (tools and tests: the device notices at its next Present).
+void GfxSetWindowSize(void* window, int width, int height);
 
 // Creates the OpenGL device on the given SDL window, or on a hidden window of its own (which it
 // destroys with itself) when `window` is null. Null on failure, with the reason in `error`.
