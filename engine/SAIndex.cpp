@@ -158,8 +158,6 @@ bool ReadFolder(ParseState& st, SAFolder& folder, int depth)
             return false;
         }
         entry.hash = HashName(entry.name.c_str());
-        int32_t hash = entry.hash;
-        (void)hash;
         folder.files.Insert(std::move(entry));
     }
 
