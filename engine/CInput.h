@@ -41,14 +41,14 @@ private:
 // Sizes and settings the input object reads; the application shell keeps them current.
 struct InputScreenInfo
 {
-    int32_t screenWidth = 1024;  // back buffer
+    int32_t screenWidth = 1024; // back buffer
     int32_t screenHeight = 768;
-    int32_t clientWidth = 1024;  // window client area
+    int32_t clientWidth = 1024; // window client area
     int32_t clientHeight = 768;
     int32_t displayWidth = 1024; // bounds of the mouse position
     int32_t displayHeight = 768;
     bool fullScreen = false;
-    bool invertMouse = false;    // [USER] INV_MOUSE: the physical right button is the primary one
+    bool invertMouse = false; // [USER] INV_MOUSE: the physical right button is the primary one
 };
 
 // The game's input object: polls the devices once per frame and derives the four-state buttons,

@@ -46,11 +46,11 @@ struct WeaponFamily
 };
 
 constexpr WeaponFamily kWeaponFamilies[] = {
-    {1, {1, 45, 0}, "swordone"},  {2, {2, 46, 0}, "swordtwo"},  {3, {3, 47, 0}, "axeone"},
-    {4, {4, 48, 0}, "axetwo"},    {5, {5, 49, 50}, "twin"},     {6, {6, 51, 52}, "spear"},
+    {1, {1, 45, 0}, "swordone"},   {2, {2, 46, 0}, "swordtwo"},   {3, {3, 47, 0}, "axeone"},
+    {4, {4, 48, 0}, "axetwo"},     {5, {5, 49, 50}, "twin"},      {6, {6, 51, 52}, "spear"},
     {7, {7, 53, 54}, "weaponone"}, {8, {8, 55, 56}, "weapontwo"}, {9, {9, 57, 0}, "daggerbk"},
-    {10, {10, 58, 0}, "dagger"},  {11, {11, 59, 0}, "javelin"}, {12, {12, 60, 61}, "staff"},
-    {13, {13, 62, 63}, "bow"},    {14, {14, 64, 0}, "crobow"},  {15, {15, 65, 0}, "knuckle"},
+    {10, {10, 58, 0}, "dagger"},   {11, {11, 59, 0}, "javelin"},  {12, {12, 60, 61}, "staff"},
+    {13, {13, 62, 63}, "bow"},     {14, {14, 64, 0}, "crobow"},   {15, {15, 65, 0}, "knuckle"},
 };
 
 } // namespace
@@ -472,7 +472,8 @@ SSoundBuffer* CSoundManager::AcquireAmbientSound(const char* file, bool loop)
 void CSoundManager::Update(int32_t elapsedMs)
 {
     Slot& screen = m_slots[ScreenSlot];
-    if (static_cast<uint32_t>(platform::GetTickCount() - m_battleMusicTime) > static_cast<uint32_t>(kBattleTimeoutMs) &&
+    if (static_cast<uint32_t>(platform::GetTickCount() - m_battleMusicTime) >
+            static_cast<uint32_t>(kBattleTimeoutMs) &&
         m_battleMusicFlag && screen.current && !screen.fading)
     {
         FadeSlot(ScreenSlot);

@@ -120,7 +120,10 @@ private:
         int32_t fadeLeft = 0;
     };
 
-    static uint32_t Key(int32_t type, int32_t id) { return (static_cast<uint32_t>(type) << 16) | (id & 0xFFFF); }
+    static uint32_t Key(int32_t type, int32_t id)
+    {
+        return (static_cast<uint32_t>(type) << 16) | (id & 0xFFFF);
+    }
     static int32_t ClampVolume(int32_t v);
     static void FreeStream(std::unique_ptr<SMusic>& stream);
     std::unique_ptr<SMusic> OpenMusic(const char* file);

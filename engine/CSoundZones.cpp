@@ -85,7 +85,8 @@ bool CSoundZones::Load(SFile& file)
 {
     m_currentMusicZone = nullptr;
     // Names: 256-byte blocks, each forced to end in NUL.
-    auto readNames = [&](std::vector<Name>& names) {
+    auto readNames = [&](std::vector<Name>& names)
+    {
         int32_t n = 0;
         if (!ReadCount(file, n) || !CountFits(file, n, kMaxNames, kNameSize))
             return false;
@@ -229,7 +230,8 @@ void CSoundZones::UpdateMusicZones(const SoundVec& p)
             continue;
         if (m_currentMusicZone)
         {
-            if (!m_manager->GetCurrent(CSoundManager::FieldSlot) || zone.musicIndex == m_currentMusicZone->musicIndex)
+            if (!m_manager->GetCurrent(CSoundManager::FieldSlot) ||
+                zone.musicIndex == m_currentMusicZone->musicIndex)
                 return;
         }
         if (PlayZoneMusic(zone.musicIndex, zone.tacticsLoop != 0))

@@ -344,7 +344,8 @@ const char* CTextInput::GetVisibleComposition()
     if (m_scrollOffset > committed)
     {
         size_t from = static_cast<size_t>(m_scrollOffset - committed);
-        m_compositionBuffer = from < m_compositionBuffer.size() ? m_compositionBuffer.substr(from) : std::string();
+        m_compositionBuffer =
+            from < m_compositionBuffer.size() ? m_compositionBuffer.substr(from) : std::string();
     }
     return m_compositionBuffer.c_str();
 }
@@ -423,7 +424,8 @@ int32_t CTextInput::GetCandidateSelection() const
 {
     if (!m_hasCandidates)
         return 0;
-    if ((GetPrimaryLanguage() == kLangKorean || m_languageId == 0x0804 || m_languageId == 0x0404) && m_imeId == 0)
+    if ((GetPrimaryLanguage() == kLangKorean || m_languageId == 0x0804 || m_languageId == 0x0404) &&
+        m_imeId == 0)
         return -1;
     return static_cast<int32_t>(m_candidateSelection);
 }
@@ -432,7 +434,8 @@ void CTextInput::SyncCandidatePage()
 {
     if (!m_hasCandidates)
         return;
-    uint32_t start = m_candidatePageSize ? (m_candidateSelection / m_candidatePageSize) * m_candidatePageSize : 0;
+    uint32_t start =
+        m_candidatePageSize ? (m_candidateSelection / m_candidatePageSize) * m_candidatePageSize : 0;
     if (start != m_candidatePageStart)
         ImeSetCandidatePageStart(start);
 }
@@ -463,7 +466,8 @@ void CTextInput::BuildDisplayText(int32_t font)
     if (!m_compositionApart)
         display += comp;
     int32_t committedLength = static_cast<int32_t>(committed.size());
-    auto charWidth = [&](size_t at, int32_t& length) {
+    auto charWidth = [&](size_t at, int32_t& length)
+    {
         length = std::min<int32_t>(CompositionCharLength(static_cast<uint8_t>(comp[at])),
                                    static_cast<int32_t>(comp.size() - at));
         return Measure(font, comp.substr(at, static_cast<size_t>(length)));
@@ -518,9 +522,11 @@ void CTextInput::BuildDisplayText(int32_t font)
         }
     }
 
-    auto widthFrom = [&](int32_t offset) {
-        return Measure(font, offset < static_cast<int32_t>(display.size()) ? display.substr(static_cast<size_t>(offset))
-                                                                            : std::string());
+    auto widthFrom = [&](int32_t offset)
+    {
+        return Measure(font, offset < static_cast<int32_t>(display.size())
+                                 ? display.substr(static_cast<size_t>(offset))
+                                 : std::string());
     };
     m_scrollOffset = std::clamp(m_scrollOffset, 0, static_cast<int32_t>(display.size()));
     int32_t w = widthFrom(m_scrollOffset);
@@ -613,7 +619,8 @@ bool CTextInput::ValidateText(const char* text, bool lettersDigitsOnly)
         case 3:
         {
             std::u16string w = platform::text::ToUtf16(s.substr(i, static_cast<size_t>(len)), 65001);
-            ok = !w.empty() && std::all_of(w.begin(), w.end(), [](char16_t u) { return IsAllowedWideChar(u); });
+            ok = !w.empty() &&
+                 std::all_of(w.begin(), w.end(), [](char16_t u) { return IsAllowedWideChar(u); });
             break;
         }
         default:

@@ -48,7 +48,8 @@ void SKeyboard::Release()
 bool SKeyboard::Poll()
 {
     return PollDevice(m_device.get(), m_current, m_previous,
-                      [this] { return m_device->GetDeviceState(kInputKeyboardStateSize, m_keys[m_current]); });
+                      [this]
+                      { return m_device->GetDeviceState(kInputKeyboardStateSize, m_keys[m_current]); });
 }
 
 bool SMouse::Create(InputSystem* system, uint32_t level)
@@ -75,9 +76,9 @@ void SMouse::Release()
 
 bool SMouse::Poll()
 {
-    return PollDevice(m_device.get(), m_current, m_previous, [this] {
-        return m_device->GetDeviceState(sizeof(InputMouseState), &m_states[m_current]);
-    });
+    return PollDevice(m_device.get(), m_current, m_previous,
+                      [this]
+                      { return m_device->GetDeviceState(sizeof(InputMouseState), &m_states[m_current]); });
 }
 
 SDirectInput::~SDirectInput()

@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-SMusic::SMusic(int32_t ringSize) : m_ringSize(ringSize)
-{
-}
+SMusic::SMusic(int32_t ringSize) : m_ringSize(ringSize) {}
 
 SMusic::~SMusic()
 {
@@ -30,8 +28,8 @@ std::unique_ptr<SMusic> SMusic::CreateStream(const char* folder, const char* fil
     auto music = std::make_unique<SMusic>(kRingSize);
     if (!music->Open(path))
     {
-        DefaultLogger.PrintReport(TQLOG_ERROR, "SMusic::CreateStream", __FILE__, __LINE__, "Open Music Failed! [%s]",
-                                  path);
+        DefaultLogger.PrintReport(TQLOG_ERROR, "SMusic::CreateStream", __FILE__, __LINE__,
+                                  "Open Music Failed! [%s]", path);
         return nullptr;
     }
     return music;
@@ -113,7 +111,8 @@ void SMusic::StreamThread()
 int SMusic::UpdateStream()
 {
     uint32_t status = 0;
-    if (m_buffer->GetStatus(status) != SoundOk || !(status & SoundStatusPlaying) || (status & SoundStatusBufferLost))
+    if (m_buffer->GetStatus(status) != SoundOk || !(status & SoundStatusPlaying) ||
+        (status & SoundStatusBufferLost))
         return 1;
     uint32_t p = 0;
     m_buffer->GetCurrentPosition(&p, nullptr);
@@ -168,7 +167,8 @@ void SMusic::WriteBlock(int32_t ringOffset, int32_t n)
 {
     void *p1 = nullptr, *p2 = nullptr;
     uint32_t n1 = 0, n2 = 0;
-    if (m_buffer->Lock(static_cast<uint32_t>(ringOffset), static_cast<uint32_t>(n), &p1, &n1, &p2, &n2) != SoundOk)
+    if (m_buffer->Lock(static_cast<uint32_t>(ringOffset), static_cast<uint32_t>(n), &p1, &n1, &p2, &n2) !=
+        SoundOk)
         return;
     if (m_loopMode == 1 && m_writePos >= m_dataSize)
     {

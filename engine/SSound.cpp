@@ -44,7 +44,8 @@ SSoundBuffer::~SSoundBuffer()
     Release();
 }
 
-void SSoundBuffer::Set3D(const SoundVec& position, const SoundVec& velocity, float minDistance, float maxDistance)
+void SSoundBuffer::Set3D(const SoundVec& position, const SoundVec& velocity, float minDistance,
+                         float maxDistance)
 {
     if (!m_buffer || !m_3d)
         return;
@@ -136,8 +137,8 @@ std::unique_ptr<SSoundBuffer> SSound::MakeCopy(bool loadCopiesFlags)
             algorithm = Sound3DAlgorithm::HrtfLight;
         }
     }
-    std::unique_ptr<SoundBuffer> buffer =
-        GetSoundDevice().CreateBuffer(static_cast<uint32_t>(m_dataSize), m_wave.GetPcmFormat(), flags, algorithm);
+    std::unique_ptr<SoundBuffer> buffer = GetSoundDevice().CreateBuffer(
+        static_cast<uint32_t>(m_dataSize), m_wave.GetPcmFormat(), flags, algorithm);
     if (!buffer || !FillBuffer(*buffer))
         return nullptr;
     if (!m_flat && !buffer->Get3D())

@@ -8,8 +8,8 @@ bool SSoundDevice::Create(void* window, uint32_t level)
     return m_device->SetCooperativeLevel(window, level) == SoundOk;
 }
 
-std::unique_ptr<SoundBuffer> SSoundDevice::CreateBuffer(uint32_t bytes, const SoundPcmFormat& format, uint32_t flags,
-                                                        Sound3DAlgorithm algorithm)
+std::unique_ptr<SoundBuffer> SSoundDevice::CreateBuffer(uint32_t bytes, const SoundPcmFormat& format,
+                                                        uint32_t flags, Sound3DAlgorithm algorithm)
 {
     if (!m_device)
         return nullptr;

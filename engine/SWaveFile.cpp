@@ -16,8 +16,8 @@ uint16_t U16(const uint8_t* p)
 
 uint32_t U32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Reads exactly n bytes.
@@ -51,13 +51,14 @@ bool SWaveFile::Open(const char* path, bool keepOpen)
     m_file = __safopen(m_path, "rb");
     if (!m_file)
     {
-        DefaultLogger.PrintReport(TQLOG_ERROR, "SWaveFile::Open", __FILE__, __LINE__, "Open WaveFile Failed! [%s]",
-                                  m_path);
+        DefaultLogger.PrintReport(TQLOG_ERROR, "SWaveFile::Open", __FILE__, __LINE__,
+                                  "Open WaveFile Failed! [%s]", m_path);
         return false;
     }
     if (!ReadHeader())
     {
-        DefaultLogger.PrintReport(TQLOG_ERROR, "SWaveFile::Open", __FILE__, __LINE__, "Bad WaveFile [%s]", m_path);
+        DefaultLogger.PrintReport(TQLOG_ERROR, "SWaveFile::Open", __FILE__, __LINE__, "Bad WaveFile [%s]",
+                                  m_path);
         Close();
         m_dataSize = -1;
         return false;
@@ -84,7 +85,8 @@ bool SWaveFile::ReadHeader()
 
     // Walks the chunks from the current position to the one with the given id; leaves the file at
     // the chunk's content and gives its size.
-    auto find = [&](const char* id, uint32_t& size) {
+    auto find = [&](const char* id, uint32_t& size)
+    {
         for (;;)
         {
             uint8_t chunk[8];
@@ -121,7 +123,8 @@ bool SWaveFile::ReadHeader()
     uint16_t channels = U16(fmt + 2);
     uint32_t rate = U32(fmt + 4);
     uint16_t bits = U16(fmt + 14);
-    if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate == 0 || rate > 1000000)
+    if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate == 0 ||
+        rate > 1000000)
         return false;
 
     if (!find("data", size) || size == 0 || size > 0x7FFFFFFFu)

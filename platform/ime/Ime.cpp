@@ -117,7 +117,8 @@ void OnKey(const SDL_KeyboardEvent& key)
         lParam |= (int64_t(1) << 30) | (int64_t(1) << 31);
     else if (key.repeat)
         lParam |= int64_t(1) << 30;
-    uint32_t message = down ? (system ? ImeMsg::SysKeyDown : ImeMsg::KeyDown) : (system ? ImeMsg::SysKeyUp : ImeMsg::KeyUp);
+    uint32_t message =
+        down ? (system ? ImeMsg::SysKeyDown : ImeMsg::KeyDown) : (system ? ImeMsg::SysKeyUp : ImeMsg::KeyUp);
     Post(message, vk, lParam);
 }
 

@@ -167,9 +167,7 @@ bool InputIsShiftDown()
 
 // --- devices ---
 
-InputDevice::InputDevice(Kind kind) : m_kind(kind)
-{
-}
+InputDevice::InputDevice(Kind kind) : m_kind(kind) {}
 
 InputDevice::~InputDevice() = default;
 

@@ -283,7 +283,8 @@ SoundResult SoundBuffer::Unlock(void* ptr1, uint32_t bytes1, void* ptr2, uint32_
     if (!s.locked)
         return SoundErrInvalidCall;
     s.locked = false;
-    auto take = [&](void* p, uint32_t n) {
+    auto take = [&](void* p, uint32_t n)
+    {
         if (!p || n == 0)
             return;
         size_t at = static_cast<uint8_t*>(p) - s.staging.data();
@@ -317,7 +318,8 @@ void BufferOps::ApplySourceParams(SoundDeviceCore& core, SoundBuffer& b, SoundBu
         alSourcef(src, AL_REFERENCE_DISTANCE, p.minDistance);
         alSourcef(src, AL_MAX_DISTANCE, p.maxDistance);
         alSourcef(src, AL_ROLLOFF_FACTOR, core.listener.rolloffFactor);
-        if ((b.m_flags & SoundCapsMute3DAtMaxDistance) && Distance(p.position, core.listener.position) > p.maxDistance)
+        if ((b.m_flags & SoundCapsMute3DAtMaxDistance) &&
+            Distance(p.position, core.listener.position) > p.maxDistance)
             gain = 0.0f;
     }
     else
@@ -342,7 +344,8 @@ namespace
 
 void UploadSegment(SoundBuffer::Impl& s, ALuint buf, uint32_t offset, uint32_t len, uint32_t rate)
 {
-    alBufferData(buf, s.alFormat, s.data.data() + offset, static_cast<ALsizei>(len), static_cast<ALsizei>(rate));
+    alBufferData(buf, s.alFormat, s.data.data() + offset, static_cast<ALsizei>(len),
+                 static_cast<ALsizei>(rate));
 }
 
 void QueueStream(SoundBuffer::Impl& s, uint32_t size, uint32_t rate)
@@ -687,7 +690,8 @@ SoundResult SoundBuffer::Restore()
 namespace
 {
 
-template <typename F> SoundResult Change3D(SoundDeviceCore& core, SoundBuffer& b, SoundBuffer::Impl& s, SoundApply apply, F f)
+template <typename F>
+SoundResult Change3D(SoundDeviceCore& core, SoundBuffer& b, SoundBuffer::Impl& s, SoundApply apply, F f)
 {
     std::lock_guard<std::mutex> g(core.lock);
     if (!s.pending3DSet)
@@ -709,26 +713,30 @@ template <typename F> SoundResult Change3D(SoundDeviceCore& core, SoundBuffer& b
 
 SoundResult Sound3DBuffer::SetPosition(const SoundVec& v, SoundApply apply)
 {
-    return Change3D(*m_owner->m_core, *m_owner, *m_owner->m_impl, apply, [&](Params3D& p) { p.position = v; });
+    return Change3D(*m_owner->m_core, *m_owner, *m_owner->m_impl, apply,
+                    [&](Params3D& p) { p.position = v; });
 }
 
 SoundResult Sound3DBuffer::SetVelocity(const SoundVec& v, SoundApply apply)
 {
-    return Change3D(*m_owner->m_core, *m_owner, *m_owner->m_impl, apply, [&](Params3D& p) { p.velocity = v; });
+    return Change3D(*m_owner->m_core, *m_owner, *m_owner->m_impl, apply,
+                    [&](Params3D& p) { p.velocity = v; });
 }
 
 SoundResult Sound3DBuffer::SetMinDistance(float d, SoundApply apply)
 {
     if (!(d > 0.0f))
         return SoundErrInvalidParam;
-    return Change3D(*m_owner->m_core, *m_owner, *m_owner->m_impl, apply, [&](Params3D& p) { p.minDistance = d; });
+    return Change3D(*m_owner->m_core, *m_owner, *m_owner->m_impl, apply,
+                    [&](Params3D& p) { p.minDistance = d; });
 }
 
 SoundResult Sound3DBuffer::SetMaxDistance(float d, SoundApply apply)
 {
     if (!(d > 0.0f))
         return SoundErrInvalidParam;
-    return Change3D(*m_owner->m_core, *m_owner, *m_owner->m_impl, apply, [&](Params3D& p) { p.maxDistance = d; });
+    return Change3D(*m_owner->m_core, *m_owner, *m_owner->m_impl, apply,
+                    [&](Params3D& p) { p.maxDistance = d; });
 }
 
 SoundVec Sound3DBuffer::GetPosition() const
@@ -783,31 +791,36 @@ SoundResult SoundListener::SetPosition(const SoundVec& v, SoundApply apply)
 
 SoundResult SoundListener::SetOrientation(const SoundVec& front, const SoundVec& top, SoundApply apply)
 {
-    return ChangeListener(*m_core, apply, [&](SoundDeviceCore::ListenerState& l) {
-        l.front = front;
-        l.top = top;
-    });
+    return ChangeListener(*m_core, apply,
+                          [&](SoundDeviceCore::ListenerState& l)
+                          {
+                              l.front = front;
+                              l.top = top;
+                          });
 }
 
 SoundResult SoundListener::SetDistanceFactor(float metersPerUnit, SoundApply apply)
 {
     if (!(metersPerUnit > 0.0f))
         return SoundErrInvalidParam;
-    return ChangeListener(*m_core, apply, [&](SoundDeviceCore::ListenerState& l) { l.distanceFactor = metersPerUnit; });
+    return ChangeListener(*m_core, apply,
+                          [&](SoundDeviceCore::ListenerState& l) { l.distanceFactor = metersPerUnit; });
 }
 
 SoundResult SoundListener::SetDopplerFactor(float factor, SoundApply apply)
 {
     if (factor < 0.0f || factor > 10.0f)
         return SoundErrInvalidParam;
-    return ChangeListener(*m_core, apply, [&](SoundDeviceCore::ListenerState& l) { l.dopplerFactor = factor; });
+    return ChangeListener(*m_core, apply,
+                          [&](SoundDeviceCore::ListenerState& l) { l.dopplerFactor = factor; });
 }
 
 SoundResult SoundListener::SetRolloffFactor(float factor, SoundApply apply)
 {
     if (factor < 0.0f || factor > 10.0f)
         return SoundErrInvalidParam;
-    return ChangeListener(*m_core, apply, [&](SoundDeviceCore::ListenerState& l) { l.rolloffFactor = factor; });
+    return ChangeListener(*m_core, apply,
+                          [&](SoundDeviceCore::ListenerState& l) { l.rolloffFactor = factor; });
 }
 
 SoundResult SoundListener::CommitDeferredSettings()

@@ -117,7 +117,8 @@ public:
 
     // Gives up to two regions (the second when the range wraps past the end); write them, then
     // Unlock with the same pointers. Bytes are taken at Unlock.
-    SoundResult Lock(uint32_t offset, uint32_t bytes, void** ptr1, uint32_t* bytes1, void** ptr2, uint32_t* bytes2);
+    SoundResult Lock(uint32_t offset, uint32_t bytes, void** ptr1, uint32_t* bytes1, void** ptr2,
+                     uint32_t* bytes2);
     SoundResult Unlock(void* ptr1, uint32_t bytes1, void* ptr2, uint32_t bytes2);
     // Plays from the current position; SoundPlayLooping loops at the end.
     SoundResult Play(uint32_t flags);

@@ -11,7 +11,8 @@
 namespace testkit
 {
 
-inline void PushKey(SDL_Scancode scancode, SDL_Keycode keycode, bool down, uint16_t mod = 0, bool repeat = false)
+inline void PushKey(SDL_Scancode scancode, SDL_Keycode keycode, bool down, uint16_t mod = 0,
+                    bool repeat = false)
 {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;

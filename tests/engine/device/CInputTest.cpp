@@ -1,9 +1,9 @@
 #include "engine/CInput.h"
+#include "platform/ime/Ime.h"
+#include "platform/ime/ImeEvents.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/VirtualKeys.h"
-#include "platform/ime/Ime.h"
-#include "platform/ime/ImeEvents.h"
 #include "platform/region/IGlobalDefine.h"
 #include "tests/kit/SdlInputEvents.h"
 
@@ -17,7 +17,10 @@ namespace
 class InputTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
     static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override
@@ -35,7 +38,10 @@ protected:
     }
 
     void Key(SDL_Scancode sc, bool down) { testkit::PushKey(sc, SDL_GetKeyFromScancode(sc), down); }
-    void Button(uint8_t button, bool down, int x = 10, int y = 10) { testkit::PushMouseButton(button, down, x, y); }
+    void Button(uint8_t button, bool down, int x = 10, int y = 10)
+    {
+        testkit::PushMouseButton(button, down, x, y);
+    }
     void Motion(int x, int y, int dx, int dy) { testkit::PushMouseMotion(x, y, dx, dy); }
     void Wheel(int y) { testkit::PushMouseWheel(y); }
 
@@ -299,7 +305,8 @@ TEST_F(InputTest, LostFocusReadsAllUpAndResumesByItself)
 TEST_F(InputTest, KeysBecomeKeyMessagesWithVirtualKeys)
 {
     ImeResetState();
-    auto send = [](SDL_EventType type, SDL_Keycode sym, SDL_Scancode sc, uint16_t mod, uint8_t repeat) {
+    auto send = [](SDL_EventType type, SDL_Keycode sym, SDL_Scancode sc, uint16_t mod, uint8_t repeat)
+    {
         SDL_Event e{};
         e.type = type;
         e.key.keysym.sym = sym;

@@ -64,8 +64,8 @@ TEST_F(SoundManagerTest, VolumesAreClampedToSilenceAndFullVolume)
     struct Case
     {
         int32_t in, stored;
-    } cases[] = {{0, 0}, {-2500, -2500}, {-4166, -4166}, {-4999, -4999}, {-5000, -10000},
-                 {-7000, -10000}, {-10000, -10000}, {1, 0}, {5000, 0}};
+    } cases[] = {{0, 0},          {-2500, -2500},   {-4166, -4166}, {-4999, -4999}, {-5000, -10000},
+                 {-7000, -10000}, {-10000, -10000}, {1, 0},         {5000, 0}};
     for (const Case& c : cases)
     {
         m_sm.SetBgmVolume(c.in);
@@ -257,7 +257,8 @@ TEST_F(SoundManagerTest, WeaponAndMountSoundsPreloadTheirFamilies)
     for (const char* stem : {"swordone", "crobow"})
         for (const char* kind : {"att", "hit"})
             for (int i = 1; i <= 3; ++i)
-                m_dir.Write(std::string("data/sound/ch_") + kind + "_" + stem + "00" + std::to_string(i) + ".wav",
+                m_dir.Write(std::string("data/sound/ch_") + kind + "_" + stem + "00" + std::to_string(i) +
+                                ".wav",
                             m_dir.Read("data/sound/fx.wav"));
     for (const char* g : {"ea", "gr", "st", "wa"})
         for (int i = 1; i <= 3; ++i)

@@ -1,5 +1,5 @@
-#include "engine/CSoundManager.h"
 #include "engine/CSoundZones.h"
+#include "engine/CSoundManager.h"
 #include "engine/SFile.h"
 #include "tests/engine/device/SoundFixtures.h"
 
@@ -112,7 +112,8 @@ TEST_F(SoundZonesTest, LoadsTheSectionKeepingFourIndicesAndEndingNames)
 TEST_F(SoundZonesTest, RefusesTruncatedSectionsAndOversizedCounts)
 {
     const std::string full = Section();
-    for (size_t cut : {size_t(0), size_t(2), size_t(4), size_t(300), size_t(780), size_t(900), full.size() - 1})
+    for (size_t cut :
+         {size_t(0), size_t(2), size_t(4), size_t(300), size_t(780), size_t(900), full.size() - 1})
     {
         m_zones.Clear();
         EXPECT_FALSE(LoadBytes(full.substr(0, cut))) << cut;
@@ -125,8 +126,10 @@ TEST_F(SoundZonesTest, RefusesTruncatedSectionsAndOversizedCounts)
         {"huge name count", Le32(0x7FFFFFFF)},
         {"negative name count", Le32(0xFFFFFFFF)},
         {"zone count past the end", Le32(0) + Le32(1000)},
-        {"negative index count", Le32(0) + Le32(0) + Le32(0) + Le32(1) + V3(0, 0, 0) + V3(1, 1, 1) + Le32(0x80000000)},
-        {"index count past the end", Le32(0) + Le32(0) + Le32(0) + Le32(1) + V3(0, 0, 0) + V3(1, 1, 1) + Le32(100000)},
+        {"negative index count",
+         Le32(0) + Le32(0) + Le32(0) + Le32(1) + V3(0, 0, 0) + V3(1, 1, 1) + Le32(0x80000000)},
+        {"index count past the end",
+         Le32(0) + Le32(0) + Le32(0) + Le32(1) + V3(0, 0, 0) + V3(1, 1, 1) + Le32(100000)},
     };
     for (const Case& c : cases)
     {

@@ -21,7 +21,10 @@ struct FixedHost : ITextInputHost
     bool securityCode = false;
     int32_t GetScreenState() override { return screenState; }
     bool IsSecurityCodeEntry() override { return securityCode; }
-    int32_t MeasureText(int32_t, const std::string& text) override { return 10 * static_cast<int32_t>(text.size()); }
+    int32_t MeasureText(int32_t, const std::string& text) override
+    {
+        return 10 * static_cast<int32_t>(text.size());
+    }
     int32_t MeasureTextW(int32_t, const std::u16string& text) override
     {
         return 10 * static_cast<int32_t>(text.size());
@@ -31,7 +34,10 @@ struct FixedHost : ITextInputHost
 class TextInputTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
     static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override
@@ -95,10 +101,14 @@ TEST_F(TextInputTest, Region7TypesWindows1252WithAnInclusiveLimit)
     ScopedServiceRegion region(7);
     CreateWindowAndFocus(6);
     EXPECT_EQ(m_text.GetImeCodePage(), 1252);
-    Type("Gr\xC3\xBC\xC3\x9F" "e"); // "Grüße" in UTF-8
-    EXPECT_STREQ(m_text.GetText(), "Gr\xFC\xDF" "e");
+    Type("Gr\xC3\xBC\xC3\x9F"
+         "e"); // "Grüße" in UTF-8
+    EXPECT_STREQ(m_text.GetText(), "Gr\xFC\xDF"
+                                   "e");
     Type("!?");
-    EXPECT_STREQ(m_text.GetText(), "Gr\xFC\xDF" "e!") << "exactly the maximum is accepted, one more is refused";
+    EXPECT_STREQ(m_text.GetText(), "Gr\xFC\xDF"
+                                   "e!")
+        << "exactly the maximum is accepted, one more is refused";
     Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
     Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
     EXPECT_STREQ(m_text.GetText(), "Gr\xFC\xDF");
@@ -286,8 +296,9 @@ TEST_F(TextInputTest, LanguageTablesAndCandidateLists)
     {
         uint16_t lang;
         int32_t codePage;
-    } cases[] = {{0x0409, 1252}, {0x0412, 949}, {0x0411, 932}, {0x0804, 936}, {0x0404, 950}, {0x0C04, 1252},
-                 {0x0419, 1252}, {0x0405, 1250}, {0x041F, 1254}, {0x042A, 1258}, {0x041E, 874}, {0x0401, 1256}};
+    } cases[] = {{0x0409, 1252}, {0x0412, 949},  {0x0411, 932},  {0x0804, 936},
+                 {0x0404, 950},  {0x0C04, 1252}, {0x0419, 1252}, {0x0405, 1250},
+                 {0x041F, 1254}, {0x042A, 1258}, {0x041E, 874},  {0x0401, 1256}};
     for (const Case& c : cases)
         EXPECT_EQ(CTextInput::CodePageFromLangId(c.lang), c.codePage) << std::hex << c.lang;
 
@@ -336,11 +347,30 @@ TEST_F(TextInputTest, ValidateTextByRegion)
         bool lettersDigitsOnly;
         bool valid;
     } cases[] = {
-        {7, "Abc_1.2-x y", false, true}, {7, "M\xFC" "ller", false, true}, {7, "caf\xE9", false, false},
-        {7, "", false, true},            {7, "Ab1", true, true},           {7, "Ab 1", true, false},
-        {6, "M\xFC" "ller", false, false}, {11, "\xC0\xA8-9", false, true}, {11, "abc", false, false},
-        {3, "Vi\xE1\xBB\x87t", false, true}, {3, "\xC3\x9F", false, false},  {3, "a b", false, false},
-        {1, "\xB0\xA1" "a", false, true},  {1, "\xA1\xA1", false, false},   {5, "\xA4\x40", false, true},
+        {7, "Abc_1.2-x y", false, true},
+        {7,
+         "M\xFC"
+         "ller",
+         false, true},
+        {7, "caf\xE9", false, false},
+        {7, "", false, true},
+        {7, "Ab1", true, true},
+        {7, "Ab 1", true, false},
+        {6,
+         "M\xFC"
+         "ller",
+         false, false},
+        {11, "\xC0\xA8-9", false, true},
+        {11, "abc", false, false},
+        {3, "Vi\xE1\xBB\x87t", false, true},
+        {3, "\xC3\x9F", false, false},
+        {3, "a b", false, false},
+        {1,
+         "\xB0\xA1"
+         "a",
+         false, true},
+        {1, "\xA1\xA1", false, false},
+        {5, "\xA4\x40", false, true},
         {5, "\xC7\x40", false, false},
     };
     for (const Case& c : cases)

@@ -1,7 +1,7 @@
+#include "engine/SWaveFile.h"
 #include "engine/SMusic.h"
 #include "engine/SSound.h"
 #include "engine/SSoundDevice.h"
-#include "engine/SWaveFile.h"
 #include "tests/engine/device/SoundFixtures.h"
 
 #include <gtest/gtest.h>

@@ -57,8 +57,8 @@ def write(path, rate, channels, width, seconds, kind):
 )PY";
     for (const WavSpec& s : specs)
         script += "write(" + std::string("r'") + dir.File(s.name) + "', " + std::to_string(s.rate) + ", " +
-                  std::to_string(s.channels) + ", " + std::to_string(s.width) + ", " + std::to_string(s.seconds) +
-                  ", '" + s.kind + "')\n";
+                  std::to_string(s.channels) + ", " + std::to_string(s.width) + ", " +
+                  std::to_string(s.seconds) + ", '" + s.kind + "')\n";
     dir.Write("make_wavs.py", script);
     std::string cmd = "/usr/bin/python3 '" + dir.File("make_wavs.py") + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -89,7 +89,8 @@ inline std::string Chunk(const std::string& id, const std::string& body, uint32_
 inline std::string Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits)
 {
     uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-    return Chunk("fmt ", Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * align) + Le16(align) + Le16(bits));
+    return Chunk("fmt ",
+                 Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * align) + Le16(align) + Le16(bits));
 }
 
 inline std::string Riff(const std::string& chunks)

@@ -102,7 +102,8 @@ TEST_F(SoundDeviceTest, OneShotPlaysToItsEndAndStartsOverNextTime)
     b->GetStatus(status);
     EXPECT_TRUE(status & SoundStatusPlaying);
     EXPECT_TRUE(WaitUntil(
-        [&] {
+        [&]
+        {
             b->GetStatus(status);
             return !(status & SoundStatusPlaying);
         },

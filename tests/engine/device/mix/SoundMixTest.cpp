@@ -162,7 +162,8 @@ TEST_F(SoundMixTest, EffectReachesTheOutputAtItsVolume)
     std::vector<double> env = mix.Envelope();
     auto bursts = Bursts(env, 0.01);
     ASSERT_EQ(bursts.size(), 2u) << "two plays, silence between";
-    auto level = [&](std::pair<size_t, size_t> b) {
+    auto level = [&](std::pair<size_t, size_t> b)
+    {
         return Median(std::vector<double>(env.begin() + static_cast<long>(b.first) + 1,
                                           env.begin() + static_cast<long>(b.second)));
     };
@@ -188,7 +189,8 @@ TEST_F(SoundMixTest, KeyedSoundIsHeardOnTheSideItStandsRelativeToTheListener)
     std::vector<double> env = mix.Envelope();
     auto bursts = Bursts(env, 0.01);
     ASSERT_EQ(bursts.size(), 2u);
-    auto sides = [&](std::pair<size_t, size_t> b) {
+    auto sides = [&](std::pair<size_t, size_t> b)
+    {
         size_t from = (b.first + 1) * 882, frames = (b.second - b.first - 1) * 882;
         return std::make_pair(mix.Rms(from, frames, 0), mix.Rms(from, frames, 1));
     };
@@ -212,7 +214,8 @@ TEST_F(SoundMixTest, StreamedMusicPlaysFadesOutAndStops)
     ASSERT_FALSE(bursts.empty());
     size_t start = bursts.front().first;
     // Full level for the first 0.6 s of the music.
-    std::vector<double> plateau(env.begin() + static_cast<long>(start) + 2, env.begin() + static_cast<long>(start) + 30);
+    std::vector<double> plateau(env.begin() + static_cast<long>(start) + 2,
+                                env.begin() + static_cast<long>(start) + 30);
     double level = Median(plateau);
     EXPECT_GT(level, 0.15);
     for (double v : plateau)
