@@ -63,6 +63,8 @@ void RendererSettings::Reset()
     deviceLost = &m_deviceLost;
     window = nullptr;
     recordingDevice = false;
+    textInput = nullptr;
+    frameElapsed = nullptr;
     features = nullptr;
     appTime = nullptr;
     playerPosition = nullptr;

@@ -19,6 +19,7 @@
 
 class IGlobalDefine;
 class CTextTextureBuilder;
+class CTextInput;
 
 #if defined(__GNUC__)
 #define RENDER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -46,6 +47,10 @@ struct RendererSettings
     void* window = nullptr;
     // The recording backend instead of OpenGL (logic tests).
     bool recordingDevice = false;
+    // The shared text entry the edit-field drawing reads; null: nothing to draw.
+    CTextInput* textInput = nullptr;
+    // Seconds of the last frame (the caret blink); null: 0.
+    float* frameElapsed = nullptr;
     // The feature table (feature 57 places the statistics overlay); null: no feature is on.
     IGlobalDefine* features = nullptr;
     // Absolute application time in seconds for the frame-rate meter; null: the millisecond clock.
@@ -148,6 +153,13 @@ public:
     // Font by selector: 1 large (when there is one), 2 bold, 3 small, otherwise the default font.
     GfxFont* SelectFont(int selector);
 
+    // --- Text entry (CRendererIme.cpp) ---
+    void DrawEditText(int x, int y, int candidateX, int candidateY, int selector);
+    void DrawImeComposition(int& x, int& y, int candidateX, int candidateY, int lineStartX);
+    void DrawImeCandidates(int x, int y, bool placeAbove);
+    // A filled screen rectangle in one colour (the input-method boxes).
+    void DrawBox(float x, float y, float width, float height, GfxColour colour);
+
     // --- Screenshots (CRendererScreenshot.cpp) ---
     // Writes the back buffer as SCREENSHOT/<name>.JPG below the working folder; on success copies
     // the file name into `name` (at least 260 bytes), otherwise leaves it unchanged.
@@ -190,6 +202,7 @@ private:
     void DrawOutlined(GfxFont* font, int x, int y, GfxColour colour, const char* text);
     float AppTime();
 
+    int m_editSelector = 0;
     float m_lastMeasure = -1.0f;
     uint32_t m_frameCount = 0;
 };

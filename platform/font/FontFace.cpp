@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
+#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -39,8 +40,15 @@ FontFace::~FontFace()
 
 std::string FontFace::MatchFile(const std::string& family, int weight)
 {
-    if (!FcInit())
-        return {};
+    static bool started = false;
+    if (!started)
+    {
+        if (!FcInit())
+            return {};
+        // fontconfig keeps its configuration until told to let go.
+        std::atexit(FcFini);
+        started = true;
+    }
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.empty() ? "DejaVu Sans" : family.c_str()));
     // Names the machine lacks fall back to DejaVu Sans before fontconfig's own default.
