@@ -8,6 +8,8 @@
 //     i8(name) i16(name) i32(name)     signed integers
 //     f32(name)                        IEEE single
 //     text(name, N)                    char[N]: fixed text field of exactly N bytes, zero-padded
+//     ztext(name, N)                   client only: char[N] that always holds its terminator: at most
+//                                      N - 1 bytes of text, cut on a character boundary, then zeros
 //     bytes(name, N)                   bytes[N]: opaque block of N bytes
 //     sz(name)                         client only, last field: zero-terminated text, sent with its zero
 //     records8(count, name, size, cap) a uint8 count, then count records of size bytes. Senders take
@@ -59,6 +61,7 @@
 #define NET_PARAM_i32(n) int32_t n
 #define NET_PARAM_f32(n) float n
 #define NET_PARAM_text(n, N) const char* n
+#define NET_PARAM_ztext(n, N) const char* n
 #define NET_PARAM_bytes(n, N) const uint8_t* n
 #define NET_PARAM_sz(n) const char* n
 #define NET_PARAM_records8(c, n, size, cap) uint8_t c, const uint8_t *n
@@ -73,6 +76,7 @@
 #define NET_PUT_i32(n) netBuilder_.U32(static_cast<uint32_t>(n))
 #define NET_PUT_f32(n) netBuilder_.F32(n)
 #define NET_PUT_text(n, N) netBuilder_.Text(n, N)
+#define NET_PUT_ztext(n, N) netBuilder_.TextField(n, N)
 #define NET_PUT_bytes(n, N) netBuilder_.Bytes(n, N)
 #define NET_PUT_sz(n) netBuilder_.ZeroTerminated(n)
 #define NET_PUT_records8(c, n, size, cap)                                                                    \

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "platform/text/TextCodec.h"
 
 // Builds one client payload (uint16 opcode, then the body) little-endian in a fixed buffer on the
 // stack. Fixed text fields are zero-filled; nothing is ever written past the buffer: a field that
@@ -44,6 +47,19 @@ public:
                 ++len;
         Put(text, len);
         Zeros(n - len);
+    }
+    // A fixed text field of n bytes that always holds its terminator: at most n - 1 bytes of the
+    // text, never ending inside a double-byte character, then zeros. The text is read no further
+    // than its zero or n bytes. A null text is empty.
+    void TextField(const char* text, int32_t n)
+    {
+        if (n <= 0)
+            return;
+        const size_t len = text ? strnlen(text, static_cast<size_t>(n)) : 0;
+        const std::string_view view(len ? text : "", len);
+        const size_t cut = platform::text::SafePrefixLength(view, static_cast<size_t>(n) - 1);
+        Put(text, static_cast<int32_t>(cut));
+        Zeros(n - static_cast<int32_t>(cut));
     }
     // An opaque block of n bytes; a null block is n zeros.
     void Bytes(const void* block, int32_t n)

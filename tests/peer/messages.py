@@ -7,6 +7,7 @@ order (fields follow each other without gaps).
 """
 
 from codec import (Message, array, block, char, cstr, f32, i32, ipv4, rest_text, sized, u8, u16, u32)
+from messages_client_game import ROWS as _CLIENT_GAME_ROWS
 
 
 def msg(opcode, name, fields=(), note=""):
@@ -180,7 +181,7 @@ def _table(rows, direction):
     return table
 
 
-CLIENT = _table(_CLIENT_ROWS, "client")
+CLIENT = _table(_CLIENT_ROWS + _CLIENT_GAME_ROWS, "client")
 SERVER = _table(_SERVER_ROWS, "server")
 
 

@@ -146,10 +146,13 @@ class EncodingTest(unittest.TestCase):
             codec.encode_body(messages.SERVER[0x0004], {"reasn": 1})
 
     def test_names_are_unique_per_direction_except_the_second_login_form(self):
+        # Besides the second login form, the chat senders' GM twins and chat types and the second
+        # mixing form share a name over several opcodes.
+        shared = {"Login_Account", "Chat_Message", "Chat_Whisper", "Chat_1103", "Chat_1104", "Craft_080B"}
         for table in (messages.CLIENT, messages.SERVER):
             names = [m.name for m in table.values()]
             dupes = {n for n in names if names.count(n) > 1}
-            self.assertLessEqual(dupes, {"Login_Account"})
+            self.assertLessEqual(dupes, shared)
 
 
 if __name__ == "__main__":
