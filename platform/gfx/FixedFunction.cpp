@@ -265,7 +265,8 @@ std::string GenerateFfVertexShader(const FfKey& k)
     if (k.userVertexShader)
     {
         // The program's own text defines vsMain(); its constant registers are c[].
-        s << "layout(std140, binding = 1) uniform VsConstants { vec4 c[256]; };\n";
+        // Block members share one name space across the stages: each stage's "c" is its own.
+        s << "layout(std140, binding = 1) uniform VsConstants { vec4 vsConstants[256]; };\n#define c vsConstants\n";
         s << k.vertexShader->Source() << "\n";
         s << "void main() {\n  vDiffuse = vec4(1.0); vSpecular = vec4(0.0); vFogDist = 0.0;\n"
              "  vTex0 = vTex1 = vTex2 = vTex3 = vTex4 = vTex5 = vTex6 = vTex7 = vec4(0.0, 0.0, 0.0, 1.0);\n"
@@ -549,7 +550,7 @@ std::string GenerateFfFragmentShader(const FfKey& k)
     s << "layout(location = 0) out vec4 oColour;\n";
     if (k.userPixelShader)
     {
-        s << "layout(std140, binding = 2) uniform PsConstants { vec4 c[32]; };\n";
+        s << "layout(std140, binding = 2) uniform PsConstants { vec4 psConstants[32]; };\n#define c psConstants\n";
         s << k.pixelShader->Source() << "\n";
         s << "void main() {\n  vec4 cur = psMain();\n";
     }

@@ -11,6 +11,11 @@
 namespace
 {
 
+int Channel(uint32_t p, int shift)
+{
+    return int((p >> shift) & 0xFF);
+}
+
 struct ScreenVertex
 {
     float x, y, z, rhw;
@@ -304,6 +309,92 @@ TEST_F(GLDeviceTest, FogAndVertexBuffers)
     EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
     device->SetStreamSource(0, nullptr, 0, 0);
     vb->Release();
+}
+
+TEST_F(GLDeviceTest, ProgrammableShadersReadTheConstantRegisters)
+{
+    GfxShader* vs = nullptr;
+    GfxShader* ps = nullptr;
+    // Position through the matrix in c1..c4 (rows of the row-vector matrix), colour from c7.
+    ASSERT_EQ(device->CreateVertexShader(R"(
+layout(location = 0) in vec3 aPos;
+void vsMain() {
+    vec4 p = vec4(aPos, 1.0);
+    gl_Position = vec4(dot(p, c[1]), dot(p, c[2]), dot(p, c[3]), dot(p, c[4]));
+    vDiffuse = c[7];
+})",
+                                         &vs),
+              GFX_OK);
+    ASSERT_EQ(device->CreatePixelShader("vec4 psMain() { return vDiffuse * c[0]; }", &ps), GFX_OK);
+    std::vector<GfxVertexElement> decl = {{0, GFX_DECLTYPE_FLOAT3, 0}};
+    GfxVertexDeclaration* d = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(decl, &d), GFX_OK);
+    device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    device->SetVertexDeclaration(d);
+    device->SetVertexShader(vs);
+    device->SetPixelShader(ps);
+    // c1..c4: identity scaled by one half in x and y.
+    const float m[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    const float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    device->SetVertexShaderConstantF(1, m, 4);
+    device->SetVertexShaderConstantF(7, colour, 1);
+    device->SetPixelShaderConstantF(0, scale, 1);
+    float tri[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {1, -1, 0.5f}, {-1, -1, 0.5f}};
+    ASSERT_EQ(device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, tri, 12), GFX_OK);
+    uint32_t centre = Pixel(32, 24);
+    EXPECT_EQ(Channel(centre, 16), 255);
+    EXPECT_NEAR(Channel(centre, 8), 128, 1);
+    EXPECT_EQ(Pixel(2, 2), 0xFF000000u); // the quad covers only the middle half
+    // A constant changed between draws reaches the next draw.
+    const float half[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    device->SetPixelShaderConstantF(0, half, 1);
+    device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, tri, 12);
+    EXPECT_NEAR(Channel(Pixel(32, 24), 16), 128, 1);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    device->SetFVF(kScreenFvf);
+    vs->Release();
+    ps->Release();
+    d->Release();
+}
+
+TEST_F(GLDeviceTest, ClipPlaneAndFog)
+{
+    device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(GFX_RS_LIGHTING, 0);
+    device->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    device->SetTransform(GFX_TS_VIEW, MatrixLookAtLH({0, 0, -5}, {0, 0, 0}, {0, 1, 0}));
+    device->SetTransform(GFX_TS_PROJECTION, MatrixPerspectiveFovLH(0.7853982f, 64.0f / 48.0f, 0.1f, 100.0f));
+    struct V
+    {
+        float x, y, z;
+        uint32_t c;
+    };
+    V q[4] = {{-2, 2, 0, 0xFFFFFFFF}, {2, 2, 0, 0xFFFFFFFF}, {2, -2, 0, 0xFFFFFFFF}, {-2, -2, 0, 0xFFFFFFFF}};
+    device->SetFVF(GFX_FVF_XYZ | GFX_FVF_DIFFUSE);
+    device->SetTexture(0, nullptr);
+    // Keep only x >= 0 of the world.
+    const float plane[4] = {1, 0, 0, 0};
+    device->SetClipPlane(0, plane);
+    device->SetRenderState(GFX_RS_CLIPPLANEENABLE, 1);
+    device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, q, sizeof(V));
+    EXPECT_EQ(Pixel(40, 24), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(24, 24), 0xFF000000u);
+    device->SetRenderState(GFX_RS_CLIPPLANEENABLE, 0);
+    // Linear fog from 0 to 10 at distance 5: white half way to the blue fog colour.
+    device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(GFX_RS_FOGENABLE, 1);
+    device->SetRenderState(GFX_RS_FOGCOLOR, 0xFF0000FF);
+    device->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_LINEAR);
+    device->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(0.0f));
+    device->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(10.0f));
+    device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, q, sizeof(V));
+    uint32_t p = Pixel(32, 24);
+    EXPECT_NEAR(Channel(p, 16), 128, 2);
+    EXPECT_NEAR(Channel(p, 8), 128, 2);
+    EXPECT_EQ(Channel(p, 0), 255);
 }
 
 } // namespace
