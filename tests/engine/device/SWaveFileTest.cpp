@@ -1,4 +1,5 @@
 #include "engine/SWaveFile.h"
+#include "corelibs/tqcommon/tqLogger.h"
 #include "engine/SMusic.h"
 #include "engine/SSound.h"
 #include "engine/SSoundDevice.h"
@@ -240,6 +241,20 @@ TEST_F(SoundTest, LoopingStreamShorterThanTheRingKeepsPlayingAndStopsWithinATick
     m.StopWorker();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_FALSE(m.IsRunning());
+}
+
+TEST_F(SoundTest, FilesThatCannotBeOpenedAreReportedToTheDefaultLog)
+{
+    ASSERT_TRUE(DefaultLogger.Create(m_dir.File("Log.txt")));
+    SWaveFile w;
+    EXPECT_FALSE(w.Open("data/sound/none.wav", false));
+    EXPECT_EQ(SMusic::CreateStream("data/sound/music", "gone.wav"), nullptr);
+    DefaultLogger.Close();
+    std::string log = m_dir.Read("Log.txt");
+    EXPECT_NE(log.find("SWaveFile::Open"), std::string::npos) << log;
+    EXPECT_NE(log.find("Open WaveFile Failed! [data/sound/none.wav]"), std::string::npos) << log;
+    EXPECT_NE(log.find("SMusic::CreateStream"), std::string::npos) << log;
+    EXPECT_NE(log.find("Open Music Failed! [data/sound/music/gone.wav]"), std::string::npos) << log;
 }
 
 TEST_F(SoundTest, StreamOfABadFileIsNotCreated)
