@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "net/Cipher.h"
+#include "net/NetUnpackRecords.h"
 #include "net/NetUnpackers.h"
 
 void NetUnpack_Char_Logout(PacketReader& reader, ITollanNet& receiver)
@@ -17,7 +18,7 @@ void NetUnpack_Char_QuickSlots(PacketReader& reader, ITollanNet& receiver)
     CipherSwitchRecvMode();
     uint32_t count = reader.ReadU8();
     uint8_t records[1280] = {}; // 256 records of 5 bytes: every one-byte count fits
-    reader.ReadRecords(records, count, 5, 256);
+    NetReadBoundedRecords(reader, records, count, 5, 256);
     receiver.OnChar_QuickSlots(count, records);
 }
 

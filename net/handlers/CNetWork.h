@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <queue>
+#include <string>
 
 #include "net/ITollanNet.h"
 
@@ -10,48 +12,132 @@
 class CNetWorkIgnoring : public ITollanNet
 {
 public:
-#define NET_SLOT(Name, params) void Name params override {}
+#define NET_SLOT(Name, params)                                                                               \
+    void Name params override {}
 #include "net/ReceiverSlots.inc"
 #undef NET_SLOT
 };
 #pragma GCC diagnostic pop
 
-// The receiver of every server message. For now it answers only what the start-up and the
-// pre-game waits need: the login server's key offer (the key exchange), and the end of the
-// connection (the quit flag).
+// One entry of the character list of the selection screen (written only by OnChar_ListEntry).
+struct CHARACTER_SLOT
+{
+    uint32_t Occupied;    // 1 once a list entry for this slot arrived (also for an empty slot)
+    uint32_t CharacterId; // 0: empty slot; the fields below are written only when it is not 0
+    uint32_t TimeValue;   // seconds
+    uint16_t Level;
+    uint8_t Race;
+    uint8_t GrowType; // 0 EASY, 1 NORMAL, 2 HARD, 3 ULTIMATE
+    uint8_t Hair;
+    uint8_t Face;
+    uint8_t Height;
+    uint8_t Class;
+    uint8_t Sex;
+    uint16_t Map;
+    uint16_t Stats[6];       // STR, DEX, REC, INT, WIS, LUC
+    uint16_t Vitals[3];      // HP, MP, SP
+    uint8_t LookTypes[13];   // item types of the visible equipment; 8 to 12 stay 0
+    uint8_t LookTypeIds[13]; // their type ids
+    char Name[20];
+    uint8_t RenameFlag;
+    uint8_t DeletedFlag;
+    uint8_t Extra[6]; // uint32 and uint16, written when LookTypes[7] is not 0
+};
+
+// One game server of the server list, 38 bytes exactly as received.
+#pragma pack(push, 1)
+struct SERVER_INFO
+{
+    uint8_t ServerId;
+    uint8_t State; // 0 open, 1 locked, 2 closed
+    uint16_t Users;
+    uint16_t Capacity;
+    char Name[32];
+};
+#pragma pack(pop)
+static_assert(sizeof(SERVER_INFO) == 38, "SERVER_INFO is 38 bytes on the wire");
+
+// What the receiver needs of the application shell, installed by it: system-message texts by id,
+// the two ways of showing a fatal text (the in-game box once start-up finished, else a system box
+// captioned "Message") and the end of the game (world request cleared, close message to the game
+// window). A missing hook is skipped; the text is logged either way.
+struct CNetWorkShell
+{
+    const char* (*GetMsg)(int32_t id) = nullptr;
+    void (*ShowFatal)(const char* text, bool inGame) = nullptr;
+    void (*EndGame)() = nullptr;
+};
+extern CNetWorkShell NetWorkShell;
+
+// The receiver of every server message, and the login state that the start-up code and the
+// pre-game screens poll between message pumps.
 class CNetWork : public CNetWorkIgnoring
 {
 public:
-    CNetWork() = default;
-    ~CNetWork() override = default;
+    CNetWork();
+    ~CNetWork() override;
+    CNetWork(const CNetWork&) = delete;
+    CNetWork& operator=(const CNetWork&) = delete;
 
     void OnSocketError(int32_t errorCode) override;
     void OnSocketClose() override;
     void OnConn_Disconnect() override;
-    void OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint32_t modulusLength, const uint8_t* exponent,
-                             const uint8_t* modulus) override;
+    void OnConn_Kick(uint32_t reason) override;
+    void OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint32_t modulusLength,
+                             const uint8_t* exponent, const uint8_t* modulus) override;
+    void PacketError(PacketReader* reader) override;
+    void OnUnhandledPacket(uint16_t opcode, PacketReader& reader) override;
 
-    // Set when the connection ended or the window was destroyed: the game loop ends the program.
-    int32_t QuitFlag = 0;
-    // 0 while waiting; non-zero once the login server's key exchange is complete; 2 when the
-    // character list is ready.
-    int32_t LoginProgress = 0;
-    // The next game server of a server move: IPv4 address bytes in memory order, user id and the
-    // 16-byte login block.
-    uint8_t ServerAddress[4] = {};
+    // Readers of the auction-house (0x1Cxx) and mail (0x1Dxx) families, reached through
+    // OnUnhandledPacket.
+    virtual void OnAuctionPacket(uint16_t opcode, PacketReader& reader);
+    virtual void OnLetterPacket(uint16_t opcode, PacketReader& reader);
+
+    // Sends the login request from AccountId and PasswordBlock with the caller's flag.
+    void SendLogin(uint8_t flag);
+
+    uint32_t QuitRequested = 0; // 1 after a fatal socket or connection event
+    uint32_t NewLetterFlag = 0;
+    CHARACTER_SLOT CharacterSlots[5] = {};
+    int32_t LoginStep = 0;
+    uint8_t GameServerAddress[4] = {}; // first octet first; the game server's port is 30810
     uint32_t UserId = 0;
-    uint8_t LoginBlock[16] = {};
-    // Set when the game server has told the own zone.
-    int32_t ZoneKnown = 0;
-    // Set while a world entry is pending (two flags).
+    uint32_t SavedUserId = 0;
+    uint32_t ZoneReceived = 0;
+    uint32_t SecurityStepPending = 0;
+    uint8_t SecurityCode = 0;
+    uint8_t CardCellCount = 0;
+    uint16_t CardCells[20] = {};
+    char CardText[15] = {};
+    SERVER_INFO* ServerList = nullptr; // ServerCount records, owned
+    int32_t ServerCount = 0;
+    int32_t ServerChoice = 0;
+    uint8_t AccountId[35] = {};
+    uint8_t PasswordBlock[35] = {};
+    uint8_t SessionBlock[16] = {};
+    uint32_t PetitionBoxRequested = 0;
+    uint32_t PortalRequestPending = 0;
+    std::queue<std::string> GmCommandQueue;
+    uint32_t GameInitDone = 0;
+
+    // Kept by the application shell's start-up and world-entry code beside the login state.
     int32_t EntryPending = 0;
     uint8_t EntryPending2 = 0;
-    // Set to 1 at the end of the start-up.
-    int32_t StartupComplete = 0;
-    // Set while the login waits for a numeric security code.
-    int32_t SecurityCodeEntry = 0;
-    // The own faction: 0 or 1, 2 while none is chosen.
-    uint8_t OwnFaction = 2;
+    uint8_t OwnFaction = 2; // 0 or 1; 2 while none is chosen
+
+    // Earlier names of members above, still used by the application shell.
+    uint32_t& QuitFlag = QuitRequested;
+    int32_t& LoginProgress = LoginStep;
+    uint8_t (&ServerAddress)[4] = GameServerAddress;
+    uint8_t (&LoginBlock)[16] = SessionBlock;
+    uint32_t& ZoneKnown = ZoneReceived;
+    uint32_t& SecurityCodeEntry = SecurityStepPending;
+    uint32_t& StartupComplete = GameInitDone;
+
+private:
+    void Fatal(const char* text);
+
+    const PacketReader* m_reportedReader = nullptr;
 };
 
 extern CNetWork* TheNetWork;

@@ -8,6 +8,7 @@ order (fields follow each other without gaps).
 
 from codec import (Message, array, block, char, cstr, f32, i32, ipv4, rest_text, sized, u8, u16, u32)
 from messages_client_game import ROWS as _CLIENT_GAME_ROWS
+from messages_server_game import ROWS as _SERVER_GAME_ROWS
 
 
 def msg(opcode, name, fields=(), note=""):
@@ -182,7 +183,7 @@ def _table(rows, direction):
 
 
 CLIENT = _table(_CLIENT_ROWS + _CLIENT_GAME_ROWS, "client")
-SERVER = _table(_SERVER_ROWS, "server")
+SERVER = _table(_SERVER_ROWS + _SERVER_GAME_ROWS, "server")
 
 
 def find(table, key):

@@ -1,0 +1,300 @@
+#pragma once
+
+// A receiver that writes down every message operation called, with its arguments, in the text form
+// of the frames table (gen_server_frames.py): integers in decimal, floats as "f" and their bit
+// pattern in hex, texts as "t:" and the hex of their bytes up to the terminator, blocks as "b:" and
+// their hex, records as "r:" and the hex of the records passed. Operations of regular table rows are
+// generated from ServerMessages.inc; the irregular ones are written out below.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "net/NetFields.h"
+#include "net/PacketReader.h"
+#include "tests/kit/NetReceiverStub.h"
+
+namespace unpackers
+{
+
+inline std::string Hex(const void* data, size_t n)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i)
+    {
+        out += digits[p[i] >> 4];
+        out += digits[p[i] & 15];
+    }
+    return out;
+}
+
+class ArgRecorder : public testkit::NullTollanNet
+{
+public:
+    std::vector<std::string> calls;
+    int packetErrors = 0;
+    int packetEnds = 0;
+    // Set when a text argument had no terminator within its field and the one byte after it.
+    bool unterminated = false;
+
+    void PacketError(PacketReader* reader) override
+    {
+        if (reader)
+            ++packetErrors;
+        else
+            ++packetEnds;
+    }
+    void OnUnhandledPacket(uint16_t opcode, PacketReader& reader) override
+    {
+        Begin("OnUnhandledPacket");
+        U(opcode);
+        U(static_cast<uint32_t>(reader.BytesRead()));
+    }
+
+    // ---- the argument writers ----
+    void Begin(const char* name) { calls.emplace_back(name); }
+    void U(uint32_t v) { calls.back() += " " + std::to_string(v); }
+    void I(int32_t v) { calls.back() += " " + std::to_string(v); }
+    void F(float v)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        char text[16];
+        std::snprintf(text, sizeof text, " f%08x", bits);
+        calls.back() += text;
+    }
+    void Text(const char* text, size_t field)
+    {
+        const void* end = std::memchr(text, 0, field + 1);
+        if (!end)
+        {
+            unterminated = true;
+            end = text + field;
+        }
+        calls.back() += " t:" + Hex(text, static_cast<size_t>(static_cast<const char*>(end) - text));
+    }
+    void Bytes(const uint8_t* data, size_t n) { calls.back() += " b:" + Hex(data, n); }
+    void Records(uint32_t count, const uint8_t* data, size_t size)
+    {
+        calls.back() += " " + std::to_string(count) + " r:" + Hex(data, count * size);
+    }
+    template <typename T> void List(char tag, const T* values, size_t n)
+    {
+        std::string out = std::string(" ") + tag + ":";
+        for (size_t i = 0; i < n; ++i)
+            out += (i ? "," : "") + std::to_string(values[i]);
+        calls.back() += out;
+    }
+
+// Regular rows: the operation's parameters and the writes, generated from the fields.
+#define REC_PARAM(field) REC_PARAM_##field
+#define REC_PARAM_u8(n) uint32_t n
+#define REC_PARAM_u16(n) uint32_t n
+#define REC_PARAM_u32(n) uint32_t n
+#define REC_PARAM_i8(n) int32_t n
+#define REC_PARAM_i16(n) int32_t n
+#define REC_PARAM_i32(n) int32_t n
+#define REC_PARAM_f32(n) float n
+#define REC_PARAM_text(n, N) const char* n
+#define REC_PARAM_bytes(n, N) const uint8_t* n
+#define REC_PARAM_records8(c, n, size, cap) uint32_t c, const uint8_t *n
+#define REC_PARAM_records16(c, n, size, cap) uint32_t c, const uint8_t *n
+#define REC_PUT(field) REC_PUT_##field;
+#define REC_PUT_u8(n) U(n)
+#define REC_PUT_u16(n) U(n)
+#define REC_PUT_u32(n) U(n)
+#define REC_PUT_i8(n) I(n)
+#define REC_PUT_i16(n) I(n)
+#define REC_PUT_i32(n) I(n)
+#define REC_PUT_f32(n) F(n)
+#define REC_PUT_text(n, N) Text(n, N)
+#define REC_PUT_bytes(n, N) Bytes(n, N)
+#define REC_PUT_records8(c, n, size, cap) Records(c, n, size)
+#define REC_PUT_records16(c, n, size, cap) Records(c, n, size)
+#define NET_SERVER_MSG(opcode, Name, ...)                                                                    \
+    void On##Name(NET_FOR_EACH_COMMA(REC_PARAM, __VA_ARGS__)) override                                       \
+    {                                                                                                        \
+        Begin("On" #Name);                                                                                   \
+        NET_FOR_EACH(REC_PUT, __VA_ARGS__)                                                                   \
+    }
+#define NET_SERVER_MSG_TO(opcode, Name, Operation, ...)
+#define NET_SERVER_MSG_CUSTOM(opcode, Name)
+#include "net/ServerMessages.inc"
+#undef NET_SERVER_MSG
+
+    // ---- rows that share an operation or have an irregular layout ----
+    void OnUnionParty_Break(uint32_t byServer) override
+    {
+        Begin("OnUnionParty_Break");
+        U(byServer);
+    }
+    void OnChar_Logout() override
+    {
+        Begin("OnChar_Logout");
+    }
+    void OnChar_ServerMove(uint32_t address) override
+    {
+        Begin("OnChar_ServerMove");
+        U(address);
+    }
+    void OnChar_QuickSlots(uint32_t count, const uint8_t* records) override
+    {
+        Begin("OnChar_QuickSlots");
+        Records(count, records, 5);
+    }
+    void OnChar_ListEntry(uint32_t slot, uint32_t characterId, uint32_t timeValue, uint32_t level,
+                          uint32_t race, uint32_t growType, uint32_t hair, uint32_t face, uint32_t height,
+                          uint32_t charClass, uint32_t sex, uint32_t map, uint32_t str, uint32_t dex,
+                          uint32_t rec, uint32_t intel, uint32_t wis, uint32_t luc, uint32_t hp, uint32_t mp,
+                          uint32_t sp, const uint8_t* itemTypes, const uint8_t* itemTypeIds,
+                          const uint8_t* nameBlock, const uint8_t* emblem) override
+    {
+        Begin("OnChar_ListEntry");
+        for (uint32_t v :
+             {slot, characterId, timeValue, level, race,  growType, hair, face, height, charClass, sex,
+              map,  str,         dex,       rec,   intel, wis,      luc,  hp,   mp,     sp})
+            U(v);
+        Bytes(itemTypes, 8);
+        Bytes(itemTypeIds, 8);
+        Bytes(nameBlock, 21);
+        Bytes(emblem, 6);
+    }
+    void OnChar_Inventory(uint32_t bagCount, const uint8_t* types, const uint8_t* typeIds,
+                          const uint8_t* counts, const uint16_t* durabilities, const uint8_t* gem1,
+                          const uint8_t* gem2, const uint8_t* gem3, const uint8_t* gem4, const uint8_t* gem5,
+                          const uint8_t* gem6, const char* const* craftTexts) override
+    {
+        constexpr size_t Cells = 144;
+        Begin("OnChar_Inventory");
+        U(bagCount);
+        Bytes(types, Cells);
+        Bytes(typeIds, Cells);
+        Bytes(counts, Cells);
+        List('w', durabilities, Cells);
+        for (const uint8_t* gem : {gem1, gem2, gem3, gem4, gem5, gem6})
+            Bytes(gem, Cells);
+        std::string texts = " T:";
+        for (size_t i = 0; i < Cells; ++i)
+        {
+            const char* t = craftTexts[i];
+            const void* end = std::memchr(t, 0, 21);
+            if (!end)
+                unterminated = true;
+            texts +=
+                (i ? "," : "") + Hex(t, end ? static_cast<size_t>(static_cast<const char*>(end) - t) : 21);
+        }
+        calls.back() += texts;
+    }
+    void OnChar_Skills(uint32_t count, const uint16_t* skillIds, const uint8_t* levels, const uint8_t* extras,
+                       const uint32_t* cooldowns) override
+    {
+        Begin("OnChar_Skills");
+        U(count);
+        List('w', skillIds, count);
+        Bytes(levels, count);
+        Bytes(extras, count);
+        List('d', cooldowns, count);
+    }
+    void OnChar_0116(const uint16_t* values) override
+    {
+        Begin("OnChar_0116");
+        List('w', values, 21);
+    }
+    void OnLogin_CardChallenge(const char* text, uint32_t count, const uint16_t* cells) override
+    {
+        Begin("OnLogin_CardChallenge");
+        Text(text, 15);
+        U(count);
+        List('w', cells, count);
+    }
+
+    // ---- own character family ----
+#define REC_ITEM_PARAMS(p)                                                                                   \
+    uint32_t p##Slot, uint32_t p##Type, uint32_t p##TypeId, uint32_t p##Count, uint32_t p##Durability,       \
+        uint32_t p##Gem1, uint32_t p##Gem2, uint32_t p##Gem3, uint32_t p##Gem4, uint32_t p##Gem5,            \
+        uint32_t p##Gem6, const char *p##Craft
+#define REC_ITEM_PUT(p)                                                                                      \
+    for (uint32_t v : {p##Slot, p##Type, p##TypeId, p##Count, p##Durability, p##Gem1, p##Gem2, p##Gem3,      \
+                       p##Gem4, p##Gem5, p##Gem6})                                                           \
+        U(v);                                                                                                \
+    Text(p##Craft, 21)
+    void OnItem_Move(uint32_t aBag, REC_ITEM_PARAMS(a), uint32_t bBag, REC_ITEM_PARAMS(b)) override
+    {
+        Begin("OnItem_Move");
+        U(aBag);
+        REC_ITEM_PUT(a);
+        U(bBag);
+        REC_ITEM_PUT(b);
+    }
+    void OnItem_MoveIn100(REC_ITEM_PARAMS(a), REC_ITEM_PARAMS(b)) override
+    {
+        Begin("OnItem_MoveIn100");
+        REC_ITEM_PUT(a);
+        REC_ITEM_PUT(b);
+    }
+    void OnItem_MoveIn255(REC_ITEM_PARAMS(a), REC_ITEM_PARAMS(b)) override
+    {
+        Begin("OnItem_MoveIn255");
+        REC_ITEM_PUT(a);
+        REC_ITEM_PUT(b);
+    }
+#define REC_ITEM_TO(Name)                                                                                    \
+    void Name(uint32_t bagA, uint32_t slotA, REC_ITEM_PARAMS(b)) override                                    \
+    {                                                                                                        \
+        Begin(#Name);                                                                                        \
+        U(bagA);                                                                                             \
+        U(slotA);                                                                                            \
+        REC_ITEM_PUT(b);                                                                                     \
+    }
+#define REC_ITEM_FROM(Name)                                                                                  \
+    void Name(uint32_t slotA, uint32_t bBag, REC_ITEM_PARAMS(b), uint32_t extra) override                    \
+    {                                                                                                        \
+        Begin(#Name);                                                                                        \
+        U(slotA);                                                                                            \
+        U(bBag);                                                                                             \
+        REC_ITEM_PUT(b);                                                                                     \
+        U(extra);                                                                                            \
+    }
+    REC_ITEM_TO(OnItem_MoveTo100)
+    REC_ITEM_TO(OnItem_MoveTo255)
+    REC_ITEM_TO(OnItem_MoveTo200)
+    REC_ITEM_FROM(OnItem_MoveFrom100)
+    REC_ITEM_FROM(OnItem_MoveFrom255)
+    REC_ITEM_FROM(OnItem_MoveFrom200)
+    void OnItem_Pickup(uint32_t aBag, REC_ITEM_PARAMS(a)) override
+    {
+        Begin("OnItem_Pickup");
+        U(aBag);
+        REC_ITEM_PUT(a);
+    }
+    void OnChar_ExpChange(int32_t change) override
+    {
+        Begin("OnChar_ExpChange");
+        I(change);
+    }
+    void OnChar_ExpChangeEx(int32_t change, uint32_t bonus) override
+    {
+        Begin("OnChar_ExpChangeEx");
+        I(change);
+        U(bonus);
+    }
+    void OnChar_ResetStats(uint32_t result, uint32_t points, uint32_t str, uint32_t rec, uint32_t intel,
+                           uint32_t wis, uint32_t dex, uint32_t luc) override
+    {
+        Begin("OnChar_ResetStats");
+        for (uint32_t v : {result, points, str, rec, intel, wis, dex, luc})
+            U(v);
+    }
+    void OnSkill_Reset(uint32_t result, uint32_t points, uint32_t freeReset) override
+    {
+        Begin("OnSkill_Reset");
+        U(result);
+        U(points);
+        U(freeReset);
+    }
+};
+
+} // namespace unpackers

@@ -1,0 +1,504 @@
+#!/usr/bin/python3
+"""Writes the frames table of the server-message unpacker test from the test peer's layouts.
+
+    gen_server_frames.py OUTPUT
+
+For every server message of the peer's SERVER table that the client unpacks, a few cases: sample
+values, texts that fill their whole field, boundary record counts (at the capacity and one above),
+and truncated bodies. Each case is one line:
+
+    label <TAB> payload hex <TAB> expected receiver call <TAB> 1 if a packet error is expected, else 0
+
+The expected call is "On<Name>" followed by the arguments, each as the recording receiver writes it:
+integers in decimal, floats as "f" and their bit pattern in hex, texts as "t:" and the hex of their
+bytes up to the terminator, blocks as "b:" and their hex, record arrays as "r:" and the hex of the
+records kept. A short body reads as zeros; a count is cut to the records that fit the receiving
+buffer and the payload (that is an error too); a text field reports only when none of it arrived.
+"""
+
+import os
+import random
+import struct
+import sys
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "peer"))
+
+import codec  # noqa: E402
+import messages  # noqa: E402
+
+# Opcodes the dispatcher handles itself or passes to OnUnhandledPacket unread.
+NOT_UNPACKED = {0x0B1B, 0x0509, 0x0114, 0x0115}
+
+# The largest payload a frame carries (opcode included).
+MAX_PAYLOAD = 8192
+
+# Capacity of the receiving buffer of each counted array: message name -> {array field: records}.
+CAPACITY = {
+    "Server_List": {"servers": 48},
+    "Login_CardChallenge": {"cells": 20},
+    "GameServer_A303": {"data": 4092},
+    "Char_ActiveBuffs": {"buffs": 256},
+    "Char_QuickSlots": {"slots": 256},
+    "Char_Skills": {"skills": 300},
+    "Char_Inventory": {"items": 255},
+}
+CAPACITY.update(getattr(messages, "SERVER_CAPACITY", {}))
+
+
+class Expect:
+    """Reads a body as the client's packet reader does (zeros past the end) and notes errors."""
+
+    def __init__(self, body):
+        self.body = body
+        self.pos = 0
+        self.error = False
+
+    def left(self):
+        return max(0, len(self.body) - self.pos)
+
+    def take(self, n):
+        chunk = self.body[self.pos:self.pos + n]
+        self.pos += len(chunk)
+        if len(chunk) < n:
+            self.error = True
+            chunk += bytes(n - len(chunk))
+        return chunk
+
+    def text(self, n):
+        if self.left() == 0:
+            self.error = True
+            return bytes(n)
+        return self.take(min(n, self.left())).ljust(n, b"\0")
+
+
+def record_size(fields):
+    if isinstance(fields, str):
+        return codec.struct.calcsize(codec._NUMBERS[fields])
+    return sum(f.size for f in fields)
+
+
+def number_arg(kind, raw):
+    v = struct.unpack(codec._NUMBERS[kind], raw)[0]
+    if kind == "f32":
+        return "f%08x" % struct.unpack("<I", raw)[0]
+    return str(v)
+
+
+def text_arg(raw):
+    zero = raw.find(b"\0")
+    return "t:" + (raw if zero < 0 else raw[:zero]).hex()
+
+
+def generic_args(message, body):
+    """Arguments of a message whose receiver operation takes its fields in wire order."""
+    r = Expect(body)
+    args = []
+    values = {}
+    count_at = {}
+    caps = CAPACITY.get(message.name, {})
+    for f in message.fields:
+        if f.when is not None and not f.when(values):
+            continue
+        k = f.kind
+        if k in codec._NUMBERS:
+            raw = r.take(f.size)
+            values[f.name] = struct.unpack(codec._NUMBERS[k], raw)[0]
+            count_at[f.name] = len(args)
+            args.append(number_arg(k, raw))
+        elif k == "char":
+            raw = r.text(f.size)
+            values[f.name] = raw
+            args.append(text_arg(raw))
+        elif k == "block":
+            args.append("b:" + r.take(f.size).hex())
+        elif k == "ipv4":
+            args.append(str(struct.unpack("<I", r.take(4))[0]))
+        elif k in ("array", "sized"):
+            size = 1 if k == "sized" else record_size(f.fields)
+            wanted = values[f.count] if isinstance(f.count, str) else f.count
+            kept = min(wanted, caps.get(f.name, wanted), r.left() // size)
+            if kept != wanted:
+                r.error = True
+            data = r.take(kept * size)
+            r.pos += min((wanted - kept) * size, r.left())
+            if isinstance(f.count, str):
+                args[count_at[f.count]] = str(kept)
+            args.append("r:" + data.hex())
+        else:
+            raise ValueError("%s: no generic arguments for field kind %s" % (message.name, k))
+    return args, r.error
+
+
+# ---- messages whose receiver arguments are not their fields in wire order ----
+
+def args_list_entry(message, body):
+    r = Expect(body)
+    slot = r.take(1)[0]
+    char_id = struct.unpack("<I", r.take(4))[0]
+    args = [str(slot), str(char_id)]
+    if char_id == 0:
+        args += ["0"] * 19 + ["b:" + bytes(8).hex(), "b:" + bytes(8).hex(), "b:" + bytes(21).hex(),
+                              "b:" + bytes(6).hex()]
+        return args, r.error
+    args.append(str(struct.unpack("<I", r.take(4))[0]))
+    args.append(str(struct.unpack("<H", r.take(2))[0]))
+    args += [str(b) for b in r.take(7)]
+    args += [str(v) for v in struct.unpack("<10H", r.take(20))]
+    types = r.take(8)
+    args += ["b:" + types.hex(), "b:" + r.take(8).hex()]
+    name = bytearray(r.take(21))
+    name[18] = 0  # kept zero so that the name always ends
+    args.append("b:" + bytes(name).hex())
+    args.append("b:" + (r.take(6) if types[7] else bytes(6)).hex())
+    return args, r.error
+
+
+def args_details(message, body):
+    args, error = generic_args(message, body)
+    # the four counters go to the receiver as one 16-byte block
+    counters = b"".join(struct.pack("<I", int(a)) for a in args[13:17])
+    return args[:13] + ["b:" + counters.hex()] + args[17:], error
+
+
+def args_inventory(message, body):
+    r = Expect(body)
+    wanted = r.take(1)[0]
+    kept = min(wanted, r.left() // 34)
+    if kept != wanted:
+        r.error = True
+    cells = 144
+    types, ids, counts = bytearray(cells), bytearray(cells), bytearray(cells)
+    dur = [0] * cells
+    gems = [bytearray(cells) for _ in range(6)]
+    texts = [b""] * cells
+    for _ in range(kept):
+        rec = r.take(34)
+        bag, slot = rec[0], rec[1]
+        if bag >= 6 or slot >= 24:
+            r.error = True
+            continue
+        at = bag * 24 + slot
+        types[at], ids[at] = rec[2], rec[3]
+        dur[at] = struct.unpack_from("<H", rec, 4)[0]
+        for g in range(6):
+            gems[g][at] = rec[6 + g]
+        counts[at] = rec[12]
+        texts[at] = rec[13:33]
+    args = ["6", "b:" + types.hex(), "b:" + ids.hex(), "b:" + counts.hex(),
+            "w:" + ",".join(str(d) for d in dur)]
+    args += ["b:" + g.hex() for g in gems]
+    args.append("T:" + ",".join(text_arg(t.ljust(21, b"\0"))[2:] for t in texts))
+    return args, r.error
+
+
+def args_skills(message, body):
+    r = Expect(body)
+    wanted = r.take(1)[0]
+    kept = min(wanted, 300, r.left() // 8)
+    if kept != wanted:
+        r.error = True
+    recs = [struct.unpack("<HBBI", r.take(8)) for _ in range(kept)]
+    return [str(kept),
+            "w:" + ",".join(str(x[0]) for x in recs),
+            "b:" + bytes(x[1] for x in recs).hex(),
+            "b:" + bytes(x[2] for x in recs).hex(),
+            "d:" + ",".join(str(x[3]) for x in recs)], r.error
+
+
+def args_0116(message, body):
+    r = Expect(body)
+    return ["w:" + ",".join(str(v) for v in struct.unpack("<21H", r.take(42)))], r.error
+
+
+def args_card_challenge(message, body):
+    r = Expect(body)
+    text = r.take(15)
+    wanted = r.take(1)[0]
+    kept = min(wanted, 20, r.left() // 2)
+    if kept != wanted:
+        r.error = True
+    cells = struct.unpack("<%dH" % kept, r.take(2 * kept))
+    return [text_arg(text), str(kept), "w:" + ",".join(str(c) for c in cells)], r.error
+
+
+def args_server_move(message, body):
+    r = Expect(body)
+    address = struct.unpack("<I", r.take(4))[0]
+    r.take(32)
+    return [str(address)], r.error
+
+
+SPECIAL = {
+    "Char_ListEntry": args_list_entry,
+    "Char_Details": args_details,
+    "Char_Inventory": args_inventory,
+    "Char_Skills": args_skills,
+    "Char_0116": args_0116,
+    "Login_CardChallenge": args_card_challenge,
+    "Char_ServerMove": args_server_move,
+}
+SPECIAL.update(getattr(messages, "SERVER_SPECIAL_ARGS", {}))
+
+# Receiver operation of messages whose operation is not On<Name>, with constant arguments.
+OPERATION = {}
+OPERATION.update(getattr(messages, "SERVER_OPERATION", {}))
+
+
+# ---- own character family ----
+
+def item_args(r, with_bag=True):
+    bag, slot, typ, tid, count = r.take(5)
+    dur = struct.unpack("<H", r.take(2))[0]
+    gems = list(r.take(6))
+    craft = r.text(21)
+    out = [str(bag)] if with_bag else []
+    return out + [str(x) for x in (slot, typ, tid, count, dur)] + [str(g) for g in gems] + [text_arg(craft)], bag
+
+
+def args_item_move(message, body):
+    r = Expect(body)
+    a, bag_a = item_args(r)
+    b, bag_b = item_args(r)
+    tail_a, tail_b = a[1:], b[1:]
+
+    def extra():
+        return [str(struct.unpack("<I", r.take(4))[0])]
+
+    if bag_a == 100:
+        if bag_b != 100:
+            return [a[1]] + b + extra(), r.error, "OnItem_MoveFrom100"
+        return tail_a + tail_b, r.error, "OnItem_MoveIn100"
+    if bag_a == 255:
+        if bag_b == 255:
+            return tail_a + tail_b, r.error, "OnItem_MoveIn255"
+        if bag_b == 100:
+            return None, r.error, None
+        return [a[1]] + b + extra(), r.error, "OnItem_MoveFrom255"
+    if bag_a == 200:
+        if bag_b == 200:
+            return None, r.error, None
+        return [a[1]] + b + extra(), r.error, "OnItem_MoveFrom200"
+    to = {100: "OnItem_MoveTo100", 255: "OnItem_MoveTo255", 200: "OnItem_MoveTo200"}
+    if bag_b in to:
+        return a[:2] + tail_b, r.error, to[bag_b]
+    return a + b, r.error, "OnItem_Move"
+
+
+def args_pickup(message, body):
+    r = Expect(body)
+    bag = r.take(1)[0]
+    if bag == 0:
+        return ["0", str(r.take(1)[0])] + ["0"] * 10 + ["t:"], r.error
+    rest = Expect(body)
+    rest.pos = 0
+    out, _ = item_args(rest)
+    return out, rest.error
+
+
+def args_reset_stats(message, body):
+    r = Expect(body)
+    result = r.take(1)[0]
+    values = struct.unpack("<7H", r.take(14)) if result == 1 else (0,) * 7
+    return [str(result)] + [str(v) for v in values], r.error
+
+
+def args_skill_reset(message, body):
+    r = Expect(body)
+    result = r.take(1)[0]
+    points = flag = 0
+    if result == 1:
+        points = struct.unpack("<H", r.take(2))[0]
+        if r.left() > 0:
+            flag = r.take(1)[0]
+    return [str(result), str(points), str(flag)], r.error
+
+
+SPECIAL.update({
+    "Item_Move": args_item_move,
+    "Item_Pickup": args_pickup,
+    "Char_ResetStats": args_reset_stats,
+    "Skill_Reset": args_skill_reset,
+})
+OPERATION["UnionParty_Break"] = ("OnUnionParty_Break", ["1"])
+
+
+def expected(message, body):
+    if not message.fields:
+        return [], False
+    fn = SPECIAL.get(message.name)
+    if fn is None:
+        return generic_args(message, body)
+    return fn(message, body)
+
+
+def expected_call(message, body):
+    """(call text or None when no operation is called, packet error expected)."""
+    result = expected(message, body)
+    operation = OPERATION.get(message.name, ("On" + message.name, []))
+    if len(result) == 3:
+        args, error, name = result
+        if name is None:
+            return None, error
+        operation = (name, [])
+    else:
+        args, error = result
+    return " ".join([operation[0]] + list(operation[1]) + args), error
+
+
+# ---- sample values ----
+
+def sample_value(f, rng, full_text, count_override):
+    k = f.kind
+    if k in ("u8", "u16", "u32"):
+        return rng.randrange(0, 1 << (8 * f.size))
+    if k in ("i8", "i16", "i32"):
+        half = 1 << (8 * f.size - 1)
+        return rng.randrange(-half, half)
+    if k == "f32":
+        return struct.unpack("<f", struct.pack("<f", rng.uniform(-5000, 5000)))[0]
+    if k == "char":
+        n = f.size if full_text else rng.randrange(1, f.size)
+        return "".join(chr(rng.randrange(0x21, 0x7F)) for _ in range(n))
+    if k == "block":
+        return bytes(rng.randrange(256) for _ in range(f.size)).hex()
+    if k == "ipv4":
+        return ".".join(str(rng.randrange(256)) for _ in range(4))
+    if k == "sized":
+        n = count_override if count_override is not None else rng.randrange(0, 12)
+        return bytes(rng.randrange(256) for _ in range(n)).hex()
+    if k == "array":
+        n = count_override if count_override is not None else rng.randrange(1, 4)
+        if isinstance(f.count, int):
+            n = f.count
+        if isinstance(f.fields, str):
+            return [sample_value(codec.Field("", f.fields, record_size(f.fields)), rng, False, None)
+                    for _ in range(n)]
+        return [sample_values(f.fields, rng, full_text, None) for _ in range(n)]
+    raise ValueError("no sample for kind " + k)
+
+
+def sample_values(fields, rng, full_text, counts):
+    values = {}
+    count_names = {f.count for f in fields if f.kind in ("array", "sized") and isinstance(f.count, str)}
+    for f in fields:
+        if f.when is not None and not f.when(values):
+            continue
+        if f.name in count_names:
+            continue
+        values[f.name] = sample_value(f, rng, full_text, (counts or {}).get(f.name))
+    return values
+
+
+def adjust(message, values, rng):
+    """Keeps sample values inside what a message means (places in the bags, a listed character)."""
+    if message.name == "Char_Inventory":
+        for item in values.get("items", []):
+            item["bag"] = rng.randrange(6)
+            item["slot"] = rng.randrange(24)
+    if message.name == "Char_ListEntry":
+        values["char_id"] = values.get("char_id") or 1
+    return values
+
+
+def cases_of(message, rng):
+    out = []
+    counted = [f for f in message.fields if f.kind in ("array", "sized") and isinstance(f.count, str)]
+    texts = any(f.kind == "char" for f in message.fields)
+    plans = [("sample", False, None)]
+    if texts:
+        plans.append(("full-texts", True, None))
+    caps = CAPACITY.get(message.name, {})
+    count_kind = {f.name: f.kind for f in message.fields}
+    for f in counted:
+        cap = caps.get(f.name)
+        limit = (1 << (8 * message_field(message, f.count).size)) - 1
+        if cap is None:
+            continue
+        if cap <= limit:
+            plans.append(("at-capacity", False, {f.name: cap}))
+        if cap + 1 <= limit:
+            plans.append(("over-capacity", False, {f.name: cap + 1}))
+    for label, full, counts in plans:
+        values = adjust(message, sample_values(message.fields, rng, full, counts), rng)
+        body = codec.encode_body(message, values)
+        if len(body) + 2 > MAX_PAYLOAD:
+            continue  # no frame can carry it
+        out.append((label, body))
+    # truncations of the first (sample) body
+    body = out[0][1]
+    if message.fields:
+        cuts = sorted({0, len(body) // 2, max(0, len(body) - 1)})
+        for cut in cuts:
+            if cut < len(body):
+                out.append(("cut-%d" % cut, body[:cut]))
+    del count_kind
+    return out
+
+
+def message_field(message, name):
+    for f in message.fields:
+        if f.name == name:
+            return f
+    raise KeyError(name)
+
+
+def extra_cases():
+    """Cases the sample values do not reach: an empty character slot, an entry without emblem,
+    inventory places outside the bags."""
+    m = messages.SERVER[0x0101]
+    out = [(m, "empty-slot", codec.encode_body(m, {"slot": 3, "char_id": 0}) + b"\x55" * 8)]
+    types = "0102030405060700"
+    out.append((m, "no-emblem", codec.encode_body(m, {"slot": 1, "char_id": 9, "item_types": types,
+                                                      "name": "abc", "deleted": 1, "rename": 1})))
+    inv = messages.SERVER[0x0106]
+    items = [{"bag": 2, "slot": 5, "type": 7, "count": 1, "craft": "x" * 21},
+             {"bag": 6, "slot": 0, "type": 9, "count": 1}, {"bag": 0, "slot": 24, "type": 9, "count": 1}]
+    out.append((inv, "outside-bags", codec.encode_body(inv, {"items": items})))
+    move = messages.SERVER[0x0204]
+    for a, b in ((100, 3), (100, 100), (255, 255), (255, 100), (255, 4), (200, 200), (200, 1), (2, 100), (2, 255),
+                 (2, 200), (1, 2)):
+        values = {"a_bag": a, "a_slot": 1, "a_type": 3, "a_count": 2, "a_craft": "from", "b_bag": b, "b_slot": 7,
+                  "b_type": 4, "b_durability": 999, "b_gem6": 5, "b_craft": "y" * 21, "extra": 0xA1B2C3D4}
+        out.append((move, "bags-%d-%d" % (a, b), codec.encode_body(move, values)))
+    pickup = messages.SERVER[0x0205]
+    out.append((pickup, "failed", codec.encode_body(pickup, {"bag": 0, "reason": 4})))
+    out.append((pickup, "failed-short", codec.encode_body(pickup, {"bag": 0, "reason": 4})[:1]))
+    reset = messages.SERVER[0x0214]
+    out.append((reset, "result-1", codec.encode_body(reset, {"result": 1, "points": 9, "str": 1, "luc": 6})))
+    out.append((reset, "result-2-with-tail", codec.encode_body(reset, {"result": 2}) + b"\1\2"))
+    skill = messages.SERVER[0x0215]
+    out.append((skill, "result-1", codec.encode_body(skill, {"result": 1, "points": 300, "free": 1})))
+    out.append((skill, "result-1-no-flag", codec.encode_body(skill, {"result": 1, "points": 300})[:3]))
+    return out
+
+
+def main(argv):
+    rng = random.Random(20261212)
+    lines = []
+    table = messages.SERVER
+    entries = []
+    for opcode in sorted(table):
+        if opcode in NOT_UNPACKED:
+            continue
+        m = table[opcode]
+        for label, body in cases_of(m, rng):
+            entries.append((m, label, body))
+    entries += extra_cases()
+    for m, label, body in entries:
+        call, error = expected_call(m, body)
+        call = call or "-"
+        payload = struct.pack("<H", m.opcode) + body
+        lines.append("%s/%s\t%s\t%s\t%d" % (m.name, label, payload.hex(), call, 1 if error else 0))
+    text = "\n".join(lines) + "\n"
+    if len(argv) > 1:
+        with open(argv[1], "w") as out:
+            out.write(text)
+    else:
+        sys.stdout.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,137 @@
+"""Server message layouts of the game families (own character and items onward), read from the
+protocol's message tables. Rows have the form of messages.py's `msg` (opcode, name, fields, note);
+messages.py adds them to SERVER. Body fields follow codec.py's kinds.
+"""
+
+from codec import array, block, char, f32, i32, u8, u16, u32
+
+
+def msg(opcode, name, fields=(), note=""):
+    return (opcode, name, list(fields), note)
+
+
+# ---------------------------------------------------------------------------------------------
+# Shared records
+
+# Item record, 34 bytes (money items: bytes +5..+8 hold the uint32 amount)
+ITEM = [u8("bag"), u8("slot"), u8("type"), u8("type_id"), u8("count"), u16("durability"),
+        u8("gem1"), u8("gem2"), u8("gem3"), u8("gem4"), u8("gem5"), u8("gem6"), char("craft", 21)]
+
+
+def item(prefix, when=None):
+    return [type(f)(prefix + f.name, f.kind, f.size, when=when) for f in ITEM]
+
+
+SAVED_PLACE = [u8("index"), u16("map"), f32("x"), f32("y"), f32("z")]  # 15 bytes
+
+
+def _move_has_extra(v):
+    a, b = v.get("a_bag", 0), v.get("b_bag", 0)
+    if a == 100:
+        return b != 100
+    if a == 255:
+        return b not in (255, 100)
+    if a == 200:
+        return b != 200
+    return False
+
+
+def _pickup_ok(v):
+    return v.get("bag", 0) != 0
+
+
+def _pickup_failed(v):
+    return v.get("bag", 0) == 0
+
+
+def _result_is_1(v):
+    return v.get("result", 0) == 1
+
+
+# ---------------------------------------------------------------------------------------------
+# Own character, items, money and stats (family 0x02)
+
+ROWS_OWN = [
+    msg(0x0201, "Zone_CharEnter", [u32("char_id"), u8("entry"), u16("direction"), f32("x"), f32("y"), f32("z"),
+                                   u32("value"), u32("transform")]),
+    msg(0x0202, "Zone_CharLeave", [u32("char_id")]),
+    msg(0x0204, "Item_Move", item("a_") + item("b_") + [u32("extra", when=_move_has_extra)],
+        "nine receiver operations chosen by the two bags"),
+    msg(0x0205, "Item_Pickup", [u8("bag"), u8("reason", when=_pickup_failed)]
+        + [type(f)(f.name, f.kind, f.size, when=_pickup_ok) for f in ITEM[1:]]),
+    msg(0x0206, "Item_SlotChange", [u8("bag"), u8("slot"), u8("type"), u8("type_id"), u8("count")]),
+    msg(0x0207, "Char_ExpChange", [i32("change")], "feature 17 off; with it on a uint32 bonus follows"),
+    msg(0x0208, "Char_SetStats", [u16("str"), u16("dex"), u16("rec"), u16("int"), u16("wis"), u16("luc")]),
+    msg(0x0209, "Skill_Learn", [u8("result"), u8("value"), u16("skill_id"), u8("level")]),
+    msg(0x020A, "Char_EnterPortal", [u8("value"), u8("result")]),
+    msg(0x020B, "Char_Teleport", [u32("char_id"), u16("map"), f32("x"), f32("y"), f32("z")]),
+    msg(0x020C, "GateKeeper_Move", [u8("result"), u32("money")]),
+    msg(0x020D, "Store_Money", [u8("result"), u32("amount")]),
+    msg(0x020E, "Char_020E", [u8("index"), u32("value")]),
+    msg(0x020F, "Char_EtainBless", [u8("faction"), u32("value")]),
+    msg(0x0210, "Char_MoveMode", [u8("mode")]),
+    msg(0x0211, "Char_BlessTime", [u8("faction"), u32("gauge"), u32("time")]),
+    msg(0x0212, "Char_0212"),
+    msg(0x0213, "Char_SetMoney", [u32("money")]),
+    msg(0x0214, "Char_ResetStats", [u8("result")] + [u16(n, when=_result_is_1) for n in
+                                                     ("points", "str", "rec", "int", "wis", "dex", "luc")]),
+    msg(0x0215, "Skill_Reset", [u8("result"), u16("points", when=_result_is_1), u8("free", when=_result_is_1)],
+        "the flag byte may be missing"),
+    msg(0x0216, "Char_0216", [u8("result"), u8("flag")]),
+    msg(0x0217, "Char_0217", [u32("char_id")]),
+    msg(0x0218, "Char_0218", [u8("kind"), u8("result")]),
+    msg(0x0219, "War_0219", [u8("result"), u8("value")]),
+    msg(0x021A, "War_021A", [u8("result"), u32("value")]),
+    msg(0x021B, "Char_021B", [u8("stat_resets"), u8("skill_resets")]),
+    msg(0x021C, "Char_Transform", [u32("char_id"), u32("target")]),
+    msg(0x021D, "Char_021D", [u32("char_id")]),
+    msg(0x021E, "Char_021E", [u8("answer")]),
+    msg(0x0220, "SavePos_Save", [u8("result"), u8("slot"), u16("map"), f32("x"), f32("y"), f32("z")]),
+    msg(0x0221, "Char_0221", [u32("char_id")]),
+    msg(0x0222, "Char_0222", [u32("char_id"), u8("index")]),
+    msg(0x0223, "Char_0223", [u32("char_id")]),
+    msg(0x0224, "Char_0224", [u32("char_id"), u8("flag")]),
+    msg(0x0225, "Char_0225", [u8("count"), array("places", "count", SAVED_PLACE)]),
+    msg(0x0226, "Char_ChangeLook", [u32("char_id"), u8("hair"), u8("face"), u8("height"), u8("sex")]),
+    msg(0x0228, "Char_0228"),
+    msg(0x0230, "Char_0230", [u16("value")]),
+]
+
+# Messages the dispatcher reads itself, kept with their families.
+ROWS_DISPATCH = [
+    msg(0x0527, "Char_ReplyPending"),
+    msg(0x0B09, "Party_RequestByName", [char("name", 21)]),
+    msg(0x0B16, "UnionParty_Break", note="the receiver gets 1 (broken by the server)"),
+    msg(0x0B18, "UnionParty_RequestByName", [char("name", 21)]),
+    msg(0x0D0D, "Guild_0D0D"),
+    msg(0x0D0E, "Guild_0D0E"),
+    msg(0x2202, "Friend_Add", [char("name", 21)]),
+    msg(0x2301, "SelfShop_Open"),
+    msg(0x2302, "SelfShop_Close"),
+    msg(0x2303, "SelfShop_Start"),
+    msg(0x2304, "SelfShop_Stop"),
+    msg(0x230A, "SelfShop_ViewClose"),
+    msg(0x230C, "SelfShop_230C"),
+    msg(0x2404, "Duel_2404"),
+    msg(0x2504, "GuildDuel_2504"),
+    msg(0x3105, "Gamble_3105"),
+    msg(0x3109, "Gamble_3109"),
+    msg(0x3110, "Gamble_BetCosts", [block("costs", 28)]),
+    msg(0xF107, "GmChat_F107", [char("name", 21)]),
+    msg(0xF109, "GmChat_F109", [char("name", 21)]),
+    msg(0xF709, "Gm_AccountKick"),
+    msg(0xF802, "Gm_ClearInventory"),
+    msg(0xF803, "Gm_ClearEquipment"),
+    msg(0xF804, "Gm_Kick"),
+    msg(0xFA0D, "Gm_Silence"),
+    msg(0xFA0E, "Gm_SilenceOff"),
+    msg(0xFA0F, "Gm_StopOn"),
+    msg(0xFA10, "Gm_StopOff"),
+]
+
+# Capacity of the client's receiving buffer of each counted array: name -> {array field: records}.
+SERVER_CAPACITY = {
+    "Char_0225": {"places": 4},
+}
+
+ROWS = ROWS_OWN + ROWS_DISPATCH
