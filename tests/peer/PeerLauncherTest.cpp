@@ -145,12 +145,16 @@ TEST(PeerLauncher, MisbehavesOnRequest)
         {R"({"do": "raw", "hex": "0102"})", std::string("\x01\x02", 2)},
         {R"({"do": "close"})", std::string()},
     };
+    // One peer for every case: each connection takes the next login session of the script.
+    std::string script = R"({"sessions": [)";
+    for (const Case& c : cases)
+        script += std::string(&c == cases ? "" : ",") + R"({"port": "login", "after": "close", "steps": [)" +
+                  c.step + "]}";
+    script += "]}";
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(script)) << peer.LastError();
     for (const Case& c : cases)
     {
-        testkit::PeerLauncher peer;
-        ASSERT_TRUE(peer.Start(std::string(R"({"sessions": [{"port": "login", "after": "close", "steps": [)") +
-                               c.step + "]}]}"))
-            << peer.LastError();
         RawClient client;
         ASSERT_TRUE(client.Connect(peer.Address(), testkit::PeerLauncher::LoginPort));
         bool closed = false;

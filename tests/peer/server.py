@@ -190,13 +190,13 @@ class Peer:
         return None, None
 
     def _start_session(self, conn, role):
-        idx, spec = self._claim(role)
-        if spec is None:
+        idx, plan = self._claim(role)
+        if plan is None:
             self.log.write("unscripted", role)
             conn.close()
             return
         self.log.write("open", idx, role)
-        session = Session(self, idx, spec, conn, role)
+        session = Session(self, idx, plan, conn, role)
         t = threading.Thread(target=session.run, daemon=True)
         self.threads.append(t)
         t.start()
@@ -221,10 +221,10 @@ class Peer:
 
 
 class Session:
-    def __init__(self, peer, index, spec, conn, role):
+    def __init__(self, peer, index, plan, conn, role):
         self.peer = peer
         self.index = index
-        self.spec = spec
+        self.plan = plan
         self.conn = conn
         self.role = role
         self.buffer = b""
@@ -240,7 +240,7 @@ class Session:
         self.conn.settimeout(0.05)
         try:
             self._begin()
-            for number, step in enumerate(self.spec.get("steps", [])):
+            for number, step in enumerate(self.plan.get("steps", [])):
                 if self.peer.stop.is_set():
                     return
                 kind = step["do"]
@@ -259,7 +259,7 @@ class Session:
                     self._close()
                     return
             self.peer.log.write("done", self.index)
-            if self.spec.get("after", "read") == "close":
+            if self.plan.get("after", "read") == "close":
                 self._close()
         finally:
             self.peer.session_finished()
@@ -277,7 +277,7 @@ class Session:
         if self.role == LOGIN_PORT:
             cs.close()
         else:
-            rekey = self.spec.get("rekey", "auto")
+            rekey = self.plan.get("rekey", "auto")
             if rekey == "auto":
                 rekey = any(cs.saved)
             if rekey:

@@ -313,6 +313,7 @@ TEST_F(NetPeer, MisbehavingPeersLoseTheConnectionCleanly)
         const char* name;
         const char* steps;
         bool afterKeyExchange;
+        bool offerRefused = false;
     } cases[] = {
         {"closes before the key offer", R"([{"do": "close"}])", false},
         {"closes mid-handshake", R"([{"do": "key_offer", "kind": 0}, {"do": "close"}])", false},
@@ -322,16 +323,22 @@ TEST_F(NetPeer, MisbehavingPeersLoseTheConnectionCleanly)
         {"garbage after the key exchange",
          R"([{"do": "key_exchange", "kind": 1}, {"do": "garbage", "count": 300, "seed": 5}, {"do": "close"}])",
          true},
-        {"bad key offer", R"([{"do": "key_offer", "kind": 0, "exponent_length": 200}, {"do": "close"}])",
-         false},
+        {"exponent longer than 64 bytes",
+         R"([{"do": "key_offer", "kind": 0, "exponent_length": 200}, {"do": "close"}])", false, true},
+        {"modulus longer than 128 bytes",
+         R"([{"do": "key_offer", "kind": 1, "modulus_length": 129}, {"do": "close"}])", false, true},
+        {"zero modulus", R"([{"do": "key_offer", "kind": 0, "modulus": "0000"}, {"do": "close"}])", false, true},
     };
+    // One peer for every case: each connection takes the next login session of the script.
+    std::string script = R"({"sessions": [)";
+    for (const Case& c : cases)
+        script += std::string(&c == cases ? "" : ",") + R"({"port": "login", "steps": )" + c.steps + "}";
+    script += "]}";
+    testkit::PeerLauncher misbehaving;
+    ASSERT_TRUE(misbehaving.Start(script)) << misbehaving.LastError();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        testkit::PeerLauncher misbehaving;
-        ASSERT_TRUE(
-            misbehaving.Start(std::string(R"({"sessions": [{"port": "login", "steps": )") + c.steps + "}]}"))
-            << misbehaving.LastError();
         client.lost = false;
         client.loginStep = 0;
         CipherReset();
@@ -346,6 +353,14 @@ TEST_F(NetPeer, MisbehavingPeersLoseTheConnectionCleanly)
         {
             EXPECT_EQ(client.loginStep, 1);
         }
+        // A refused offer is never answered: no key answer leaves and the cipher stays off.
+        EXPECT_EQ(client.offerRefused, c.offerRefused);
+        if (c.offerRefused)
+        {
+            EXPECT_EQ(client.loginStep, 0);
+            EXPECT_FALSE(CipherGetState().sendEnabled);
+        }
+        client.offerRefused = false;
         TollanNet_Close();
     }
 }
