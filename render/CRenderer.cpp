@@ -154,6 +154,10 @@ bool CRenderer::FillPresentParams()
 
 bool CRenderer::Create()
 {
+    // A second attempt (the shell retries in 16-bit colour) starts from nothing: the old device
+    // goes before the new one takes the window.
+    if (device)
+        Destroy();
     if (!FillPresentParams())
         return false;
     if (settings.recordingDevice)

@@ -50,6 +50,17 @@ TEST_F(RendererPixelTest, ClearedFrame)
     EXPECT_FALSE(*TheRenderer.settings.deviceLost);
 }
 
+TEST_F(RendererPixelTest, SecondCreateReplacesTheDevice)
+{
+    *TheRenderer.settings.color32 = false;
+    ASSERT_TRUE(TheRenderer.Create());
+    EXPECT_EQ(TheRenderer.presentParams.autoDepthStencilFormat, GFX_FMT_D16);
+    TheRenderer.clearColour = 0xFF102030;
+    ASSERT_TRUE(TheRenderer.BeginFrame());
+    EXPECT_EQ(Pixel(5, 5), 0xFF102030u);
+    TheRenderer.EndFrame();
+}
+
 TEST_F(RendererPixelTest, ThreeDPresetLightsAndDepthTests)
 {
     ASSERT_TRUE(TheRenderer.BeginFrame());
