@@ -3,7 +3,7 @@ protocol's message tables. Rows have the form of messages.py's `msg` (opcode, na
 messages.py adds them to SERVER. Body fields follow codec.py's kinds.
 """
 
-from codec import array, block, char, f32, i32, u8, u16, u32
+from codec import array, block, char, f32, i32, sized, u8, u16, u32
 
 
 def msg(opcode, name, fields=(), note=""):
@@ -134,4 +134,111 @@ SERVER_CAPACITY = {
     "Char_0225": {"places": 4},
 }
 
-ROWS = ROWS_OWN + ROWS_DISPATCH
+
+# ---------------------------------------------------------------------------------------------
+# Details of others, ground items, time and weather (families 0x03 and 0x04)
+
+LOOK_GROUP = [u8("type"), u8("type_id"), u8("enchant")]  # one per equipment slot 0..7
+
+INSPECT_RECORD = [u8("slot"), u8("type"), u8("type_id"), u16("durability"),
+                  u8("gem1"), u8("gem2"), u8("gem3"), u8("gem4"), u8("gem5"), u8("gem6"), char("craft", 21)]  # 32
+
+
+def _appearance_has_emblem(v):
+    looks = v.get("looks") or []
+    return len(looks) >= 8 and looks[7].get("type", 0) != 0
+
+
+ROWS_OTHERS = [
+    msg(0x0301, "User_Info", [u32("char_id"), u32("max_hp"), u32("hp"), u8("value1"), u8("value2")]),
+    msg(0x0302, "User_Target", [u32("char_id"), u32("max_hp"), u32("hp")]),
+    msg(0x0303, "User_Appearance", [u32("char_id"), u8("dead"), u8("seated"), u8("faction"), u8("race"), u8("hair"),
+                                    u8("face"), u8("height"), u8("class"), u8("sex"), u8("value1"), u8("value2"),
+                                    u32("value3"), array("looks", 8, LOOK_GROUP), char("name", 21),
+                                    block("emblem", 6, when=_appearance_has_emblem), char("guild", 25)]),
+    msg(0x0304, "User_MobInfo", [u32("mob_id"), u32("hp"), u8("value1"), u8("value2")]),
+    msg(0x0305, "User_MobTarget", [u32("mob_id"), u32("hp")]),
+    msg(0x0307, "User_Inspect", [u8("count"), array("items", "count", INSPECT_RECORD)]),
+    msg(0x0401, "World_ItemDrop", [u32("item_id"), u8("drop"), u8("type"), u8("type_id"), u8("unused"),
+                                   f32("x"), f32("y"), f32("z")]),
+    msg(0x0402, "World_ItemRemove", [u32("item_id")]),
+    msg(0x0403, "World_0403", [u8("value1"), u8("value2")]),
+    msg(0x0404, "World_GameTime", [u32("seconds")]),
+    msg(0x0405, "World_CharAppear", [u32("char_id"), f32("x"), f32("y"), f32("z"), u16("direction"), u8("faction"),
+                                     u8("race"), u8("hair"), u8("face"), u8("height"), u8("class"), u8("sex"),
+                                     block("item_types", 8), block("item_ids", 8), char("name", 21)]),
+    msg(0x0406, "World_CharRemove", [u32("char_id")]),
+    msg(0x0451, "World_Weather", [u8("unused"), u8("kind"), u8("count")]),
+]
+
+# ---------------------------------------------------------------------------------------------
+# Movement, combat and skills (family 0x05)
+
+ATTACK = [u8("result"), u32("attacker"), u32("target"), u16("hp"), u16("sp"), u16("mp")]
+SKILL = [u8("result"), u32("attacker"), u32("target"), u16("skill_id"), u8("level"), u16("hp"), u16("sp"), u16("mp")]
+SKILL_EXTRA = SKILL + [u16("extra1"), u16("extra2"), u16("extra3")]
+SKILL_NO_RESULT = SKILL[1:]
+PLAIN_HIT = [u32("attacker"), u32("target"), u16("hp"), u16("sp"), u16("mp")]
+LEVEL = [u32("char_id"), u16("level"), u16("stat_points"), u16("skill_points"), u32("exp_level"), u32("exp_next")]
+
+
+def _cloak(v):
+    return v.get("type", 0) in (24, 39)
+
+
+def _shop_open(v):
+    return v.get("open", 0) != 0
+
+
+ROWS_COMBAT = [
+    msg(0x0501, "Char_Move", [u32("char_id"), u8("flags"), u16("direction"), f32("x"), f32("y"), f32("z")]),
+    msg(0x0502, "Attack_User", ATTACK),
+    msg(0x0503, "Attack_Mob", ATTACK),
+    msg(0x0504, "Char_Death", [u32("char_id"), u8("killer_kind"), u32("killer_id")]),
+    msg(0x0505, "Char_VitalsChange", [u32("char_id"), i32("hp"), i32("mp"), i32("sp")]),
+    msg(0x0506, "Char_Motion", [u32("char_id"), u8("motion")]),
+    msg(0x0507, "Char_Equipment", [u32("char_id"), u8("slot"), u8("type"), u8("type_id"), u8("enchant"),
+                                   block("emblem", 6, when=_cloak)]),
+    msg(0x0508, "Char_Level", LEVEL, "without the level-up effect"),
+    msg(0x050A, "Item_Use", [u32("char_id"), u8("bag"), u8("slot"), u8("type"), u8("type_id"), u8("count")]),
+    msg(0x050B, "Char_VitalMax", [u32("char_id"), u8("vital"), u32("maximum")]),
+    msg(0x050C, "Char_VitalsUse", [u32("sp"), u32("mp")]),
+    msg(0x050D, "Char_BuffAdd", [u32("char_id"), u16("skill_id"), u8("level")]),
+    msg(0x050E, "Char_BuffRemove", [u32("key")]),
+    msg(0x050F, "Skill_050F", [u32("target"), u16("skill_id"), u8("level"), u16("hp"), u16("sp"), u16("mp")]),
+    msg(0x0510, "Skill_0510", [u32("source"), u32("target"), u16("skill_id"), u8("level")]),
+    msg(0x0511, "Skill_Use", SKILL),
+    msg(0x0512, "Skill_0512", SKILL_EXTRA),
+    msg(0x0513, "Skill_0513", SKILL),
+    msg(0x0514, "Skill_0514", SKILL_NO_RESULT),
+    msg(0x0515, "Skill_0515", PLAIN_HIT),
+    msg(0x0516, "Skill_0516", [u32("caster"), u32("mob_id"), u16("skill_id"), u8("level")]),
+    msg(0x0517, "Skill_UseOnMob", SKILL),
+    msg(0x0518, "Skill_0518", SKILL_EXTRA),
+    msg(0x0519, "Skill_0519", SKILL),
+    msg(0x051A, "Skill_051A", SKILL_NO_RESULT),
+    msg(0x051B, "Skill_051B", PLAIN_HIT),
+    msg(0x051C, "Char_051C", [u32("char_id"), u8("value1"), u8("value2")]),
+    msg(0x051D, "Char_State", [u32("char_id"), u8("state")]),
+    msg(0x051E, "Char_Level", LEVEL, "with the level-up effect"),
+    msg(0x051F, "Char_VitalMaxAll", [u32("char_id"), u32("max_hp"), u32("max_mp"), u32("max_sp")]),
+    msg(0x0520, "Char_0520", [u32("char_id"), u8("value")]),
+    msg(0x0521, "Char_Vitals", [u32("hp"), u32("mp"), u32("sp")]),
+    msg(0x0522, "Char_0522", [u32("char_id"), u32("value")]),
+    msg(0x0523, "Char_0523", [u32("char_id"), u8("open"), u8("length", when=_shop_open),
+                              sized("title", "length", when=_shop_open)]),
+    msg(0x0524, "Char_MotionState", [u32("char_id"), u8("state"), u16("value")]),
+    msg(0x0525, "Char_0525", [u16("number")]),
+    msg(0x0526, "Char_0526", [u32("value%d" % i) for i in range(12)]),
+    msg(0x0551, "Char_Warp", [u32("char_id"), u8("kind"), u32("exp"), f32("x"), f32("y"), f32("z")]),
+    msg(0x0554, "Item_Repair", [u8("bag"), u8("slot"), u32("money")]),
+    msg(0x0555, "Char_0555", [u16("value")]),
+    msg(0x0558, "Char_0558", [u32("target"), u16("value1"), u8("value2")]),
+]
+
+SERVER_CAPACITY.update({
+    "User_Inspect": {"items": 13},
+    "Char_0523": {"title": 124},
+})
+
+ROWS = ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_DISPATCH

@@ -295,6 +295,63 @@ public:
         U(points);
         U(freeReset);
     }
+
+    // ---- details of others, movement and combat ----
+    void OnUser_Appearance(uint32_t characterId, uint32_t dead, uint32_t seated, uint32_t faction,
+                           uint32_t race, uint32_t hair, uint32_t face, uint32_t height, uint32_t charClass,
+                           uint32_t sex, uint32_t value1, uint32_t value2, uint32_t value3,
+                           const uint8_t* itemTypes, const uint8_t* itemTypeIds, const uint8_t* enchantLevels,
+                           const char* name, const char* guildName, const uint8_t* emblem) override
+    {
+        Begin("OnUser_Appearance");
+        for (uint32_t v : {characterId, dead, seated, faction, race, hair, face, height, charClass, sex,
+                           value1, value2, value3})
+            U(v);
+        Bytes(itemTypes, 8);
+        Bytes(itemTypeIds, 8);
+        Bytes(enchantLevels, 8);
+        Text(name, 21);
+        Text(guildName, 25);
+        Bytes(emblem, 6);
+    }
+    void OnUser_Inspect(const uint8_t* block) override
+    {
+        Begin("OnUser_Inspect");
+        Bytes(block, 3 + 13 * 32);
+    }
+    void OnChar_Move(uint32_t characterId, uint32_t motion, uint32_t modeFlag, uint32_t notMoving,
+                     uint32_t direction, float x, float y, float z) override
+    {
+        Begin("OnChar_Move");
+        for (uint32_t v : {characterId, motion, modeFlag, notMoving, direction})
+            U(v);
+        F(x);
+        F(y);
+        F(z);
+    }
+    void OnChar_Equipment(uint32_t characterId, uint32_t slot, uint32_t type, uint32_t typeId,
+                          uint32_t enchantLevel, const uint8_t* emblem) override
+    {
+        Begin("OnChar_Equipment");
+        for (uint32_t v : {characterId, slot, type, typeId, enchantLevel})
+            U(v);
+        Bytes(emblem, 6);
+    }
+    void OnChar_0523(uint32_t characterId, uint32_t shopOpen, const char* title) override
+    {
+        Begin("OnChar_0523");
+        U(characterId);
+        U(shopOpen);
+        Text(title, 124);
+    }
+    void OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t level, uint32_t statPoints,
+                      uint32_t skillPoints, uint32_t expLevelStart, uint32_t expNextLevel) override
+    {
+        Begin("OnChar_Level");
+        for (uint32_t v :
+             {withEffect, characterId, level, statPoints, skillPoints, expLevelStart, expNextLevel})
+            U(v);
+    }
 };
 
 } // namespace unpackers

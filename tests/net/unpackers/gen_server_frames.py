@@ -324,6 +324,77 @@ SPECIAL.update({
 OPERATION["UnionParty_Break"] = ("OnUnionParty_Break", ["1"])
 
 
+# ---- details of others, movement and combat ----
+
+def u8s(r, n):
+    return [str(b) for b in r.take(n)]
+
+
+def args_appearance(message, body):
+    r = Expect(body)
+    args = [str(struct.unpack("<I", r.take(4))[0])] + u8s(r, 11) + [str(struct.unpack("<I", r.take(4))[0])]
+    groups = r.take(24)
+    types, ids, enchants = groups[0::3], groups[1::3], groups[2::3]
+    name = r.text(21)
+    emblem = r.take(6) if types[7] else bytes(6)
+    guild = r.text(25)
+    return args + ["b:" + types.hex(), "b:" + ids.hex(), "b:" + enchants.hex(), text_arg(name), text_arg(guild),
+                   "b:" + emblem.hex()], r.error
+
+
+def args_inspect(message, body):
+    r = Expect(body)
+    wanted = r.take(1)[0]
+    kept = min(wanted, 13, r.left() // 32)
+    if kept != wanted:
+        r.error = True
+    block = bytes([0, 0, kept]) + r.take(kept * 32)
+    return ["b:" + block.ljust(3 + 13 * 32, b"\0").hex()], r.error
+
+
+def args_move(message, body):
+    r = Expect(body)
+    char_id = struct.unpack("<I", r.take(4))[0]
+    flags = r.take(1)[0]
+    direction = struct.unpack("<H", r.take(2))[0]
+    xyz = [number_arg("f32", r.take(4)) for _ in range(3)]
+    return [str(char_id), str(flags & 0x3F), str((flags >> 6) & 1), "0" if flags & 0x80 else "1",
+            str(direction)] + xyz, r.error
+
+
+def args_equipment(message, body):
+    r = Expect(body)
+    char_id = struct.unpack("<I", r.take(4))[0]
+    slot, typ, tid, enchant = r.take(4)
+    emblem = r.take(6) if typ in (24, 39) else bytes(6)
+    return [str(char_id), str(slot), str(typ), str(tid), str(enchant), "b:" + emblem.hex()], r.error
+
+
+def args_0523(message, body):
+    r = Expect(body)
+    char_id = struct.unpack("<I", r.take(4))[0]
+    flag = r.take(1)[0]
+    title = b""
+    if flag:
+        wanted = r.take(1)[0]
+        kept = min(wanted, 124, r.left())
+        if kept != wanted:
+            r.error = True
+        title = r.take(kept)
+    return [str(char_id), str(flag), text_arg(title)], r.error
+
+
+SPECIAL.update({
+    "User_Appearance": args_appearance,
+    "User_Inspect": args_inspect,
+    "Char_Move": args_move,
+    "Char_Equipment": args_equipment,
+    "Char_0523": args_0523,
+})
+OPERATION[0x0508] = ("OnChar_Level", ["0"])
+OPERATION[0x051E] = ("OnChar_Level", ["1"])
+
+
 def expected(message, body):
     if not message.fields:
         return [], False
@@ -336,7 +407,7 @@ def expected(message, body):
 def expected_call(message, body):
     """(call text or None when no operation is called, packet error expected)."""
     result = expected(message, body)
-    operation = OPERATION.get(message.name, ("On" + message.name, []))
+    operation = OPERATION.get(message.opcode) or OPERATION.get(message.name, ("On" + message.name, []))
     if len(result) == 3:
         args, error, name = result
         if name is None:
@@ -471,6 +542,24 @@ def extra_cases():
     skill = messages.SERVER[0x0215]
     out.append((skill, "result-1", codec.encode_body(skill, {"result": 1, "points": 300, "free": 1})))
     out.append((skill, "result-1-no-flag", codec.encode_body(skill, {"result": 1, "points": 300})[:3]))
+    look = messages.SERVER[0x0303]
+    looks = [{"type": i + 1, "type_id": 10 + i, "enchant": 20 + i} for i in range(8)]
+    out.append((look, "emblem", codec.encode_body(look, {"char_id": 5, "looks": looks, "name": "n", "emblem": "0102030405ff",
+                                                         "guild": "g" * 25})))
+    looks[7]["type"] = 0
+    out.append((look, "no-emblem", codec.encode_body(look, {"char_id": 5, "looks": looks, "name": "n", "guild": "gg"})))
+    move = messages.SERVER[0x0501]
+    out.append((move, "flags-c5", codec.encode_body(move, {"char_id": 1, "flags": 0xC5, "direction": 90, "x": 1.5})))
+    equip = messages.SERVER[0x0507]
+    for t in (24, 39, 23):
+        out.append((equip, "type-%d" % t, codec.encode_body(equip, {"char_id": 2, "slot": 7, "type": t, "emblem": "aabbccddeeff"})))
+    sign = messages.SERVER[0x0523]
+    out.append((sign, "closed", codec.encode_body(sign, {"char_id": 3, "open": 0}) + b"\x05abc"))
+    out.append((sign, "title", codec.encode_body(sign, {"char_id": 3, "open": 1, "title": b"Shop\0".hex()})))
+    out.append((sign, "title-124", codec.encode_body(sign, {"char_id": 3, "open": 1, "title": (b"t" * 124).hex()})))
+    out.append((sign, "title-200", codec.encode_body(sign, {"char_id": 3, "open": 1, "title": (b"u" * 200).hex()})))
+    inspect = messages.SERVER[0x0307]
+    out.append((inspect, "none", codec.encode_body(inspect, {"items": []})))
     return out
 
 
