@@ -248,9 +248,11 @@ uint8_t TollanNet_Connect(const char* address, uint16_t port)
     g_sendFailed = false;
     ++g_generation;
     g_recvStart = g_recvEnd = 0;
-    // The backlog survives a reconnection; what it holds goes out first.
-    if (!NetAsyncSelect(g_socket, TollanNet_WndProc, TollanNet_SocketMessage,
-                        g_backlogLength > 0 ? EventsWithWrite : EventsNormal))
+    // What the backlog holds belongs to the previous connection: enciphered with a stream the new
+    // server never runs, possibly the tail of a partly sent frame. Sent first, it would break the
+    // new connection's framing and its plain login; it is dropped.
+    g_backlogLength = 0;
+    if (!NetAsyncSelect(g_socket, TollanNet_WndProc, TollanNet_SocketMessage, EventsNormal))
     {
         NetClose(g_socket);
         g_socket = NetInvalidSocket;

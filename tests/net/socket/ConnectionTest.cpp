@@ -231,6 +231,26 @@ TEST_F(Connection, FullBacklogIsALostConnection)
     EXPECT_EQ(TollanNet_BacklogLength(), 0);
 }
 
+TEST_F(Connection, ANewConnectionStartsWithAnEmptyBacklog)
+{
+    Server first(4096);
+    ConnectTo(first);
+    KeyBothWays();
+    SendUntilBacklog();
+    ASSERT_GT(TollanNet_BacklogLength(), 0);
+    TollanNet_Close();
+
+    // The next server gets the plain keep-alive as its very first bytes, nothing of the old stream.
+    Server second;
+    ConnectTo(second);
+    EXPECT_EQ(TollanNet_BacklogLength(), 0);
+    SendConn_KeepAlive();
+    EXPECT_EQ(second.Read(2000), std::string("\x04\x00\x03\x00", 4));
+    for (int i = 0; i < 20; ++i)
+        NetPollEvents();
+    EXPECT_TRUE(receiver.errors.empty());
+}
+
 TEST_F(Connection, PeerCloseIsReportedOnceAfterTheLastData)
 {
     Server server;
