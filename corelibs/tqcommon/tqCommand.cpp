@@ -321,19 +321,19 @@ bool tqCommand::ParseCommandLine(const std::string& text)
     line = Trim(line);
     if (line.empty())
         return false;
-    for (const std::string& piece : tqSplit(line, " "))
+    for (const std::string& token : tqSplit(line, " "))
     {
-        size_t eq = piece.find('=');
-        std::string key = piece.substr(0, eq);
+        size_t eq = token.find('=');
+        std::string key = token.substr(0, eq);
         std::string value;
         if (eq != std::string::npos)
         {
             size_t v = eq;
-            while (v < piece.size() && piece[v] == '=')
+            while (v < token.size() && token[v] == '=')
                 ++v;
-            value = piece.substr(v);
+            value = token.substr(v);
         }
-        if (piece.empty())
+        if (token.empty())
             continue;
         if (value.empty())
             value = "true";

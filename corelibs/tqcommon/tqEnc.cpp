@@ -223,13 +223,13 @@ inline void DecryptBlock(uint8_t* b, const uint32_t* ks)
 
 struct BuiltinKeys
 {
+    uint8_t key[16];
     uint32_t schedule[32];
     std::string signature;
 
     BuiltinKeys() { Reset(); }
     void Reset()
     {
-        uint8_t key[16];
         tqEncUtil::ParseHexKey(tqEncKey::kDefaultSeedKeyHex, key);
         SeedKeySchedule(schedule, key);
         signature = tqEncKey::kDefaultDataSignature;
@@ -264,7 +264,7 @@ bool Process(bool encrypt, void* buffer, uint32_t* length, const uint32_t* sched
     if (!buffer || rounded > capacity)
     {
         ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_UNDERFLOW,
-                        encrypt ? "tqEncUtil::TQEncrypt" : "tqEncUtil::TQDecrypt", "tqEnc", __LINE__);
+                        encrypt ? "tqEncUtil::TQEncrypt" : "tqEncUtil::TQDecrypt", __FILE__, __LINE__);
         return false;
     }
     const uint32_t* ks = schedule ? schedule : Builtin().schedule;
@@ -346,6 +346,7 @@ bool tqEncUtil::SetBuiltinKey(const std::string& hexKey)
     uint8_t key[16];
     if (!ParseHexKey(hexKey, key))
         return false;
+    std::memcpy(Builtin().key, key, 16);
     SeedKeySchedule(Builtin().schedule, key);
     return true;
 }
@@ -364,13 +365,13 @@ bool tqEncUtil::ApplySettings(const tqCommand& settings)
     if (settings.HasKey(tqEncKey::kSettingsSection, tqEncKey::kSeedKeySetting) &&
         !SetBuiltinKey(settings.GetValue(tqEncKey::kSettingsSection, tqEncKey::kSeedKeySetting)))
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEncUtil::ApplySettings", "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEncUtil::ApplySettings", __FILE__, __LINE__);
         ok = false;
     }
     if (settings.HasKey(tqEncKey::kSettingsSection, tqEncKey::kDataSignatureSetting) &&
         !SetDataSignature(settings.GetValue(tqEncKey::kSettingsSection, tqEncKey::kDataSignatureSetting)))
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEncUtil::ApplySettings", "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEncUtil::ApplySettings", __FILE__, __LINE__);
         ok = false;
     }
     return ok;
@@ -380,12 +381,8 @@ void tqEncUtil::ResetBuiltinKeys() { Builtin().Reset(); }
 
 // --- tqEnc ------------------------------------------------------------------------------------
 
-tqEnc::tqEnc()
-{
-    uint8_t key[16];
-    if (tqEncUtil::ParseHexKey(tqEncKey::kDefaultSeedKeyHex, key))
-        SetUserKey(key);
-}
+// The built-in key in effect (the "SeedKey" setting or its default), as the buffer functions use it.
+tqEnc::tqEnc() { SetUserKey(Builtin().key); }
 
 tqEnc::tqEnc(const uint8_t key[16]) { SetUserKey(key); }
 
@@ -399,7 +396,7 @@ bool tqEnc::SetUserKey(const uint8_t key[16])
     m_schedule = new (std::nothrow) uint32_t[32];
     if (!m_schedule)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, "tqEnc::SetUserKey", "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, "tqEnc::SetUserKey", __FILE__, __LINE__);
         return false;
     }
     SeedKeySchedule(m_schedule, key);
@@ -411,7 +408,7 @@ bool tqEnc::SetUserKey(const std::string& hexKey)
     uint8_t key[16];
     if (!tqEncUtil::ParseHexKey(hexKey, key))
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEnc::SetUserKey", "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEnc::SetUserKey", __FILE__, __LINE__);
         return false;
     }
     return SetUserKey(key);
@@ -424,12 +421,12 @@ int InPlace(bool encrypt, const uint32_t* schedule, void* buffer, int length, in
     const char* fn = encrypt ? "tqEnc::Encrypt" : "tqEnc::Decrypt";
     if (!schedule)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_NOT_INITIALIZED, fn, "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_NOT_INITIALIZED, fn, __FILE__, __LINE__);
         return 0;
     }
     if (length < 0 || capacity < 0 || !buffer)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, fn, "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, fn, __FILE__, __LINE__);
         return 0;
     }
     // Capacity 0: the buffer holds exactly length bytes.
@@ -437,7 +434,7 @@ int InPlace(bool encrypt, const uint32_t* schedule, void* buffer, int length, in
     uint32_t rounded = tqEncUtil::RoundedLength(uint32_t(length));
     if (cap < rounded || rounded > 0x7FFFFFF0u)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_UNDERFLOW, fn, "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_UNDERFLOW, fn, __FILE__, __LINE__);
         return 0;
     }
     uint32_t n = uint32_t(length);
@@ -459,19 +456,19 @@ bool tqEnc::Process(bool encrypt, uint8_t** out, int* outLength, const void* dat
     *outLength = 0;
     if (!m_schedule)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_NOT_INITIALIZED, fn, "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_NOT_INITIALIZED, fn, __FILE__, __LINE__);
         return false;
     }
     if (length < 0 || (length > 0 && !data) || length > 0x7FFFFFF0)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, fn, "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, fn, __FILE__, __LINE__);
         return false;
     }
     uint32_t rounded = tqEncUtil::RoundedLength(uint32_t(length));
     uint8_t* buf = new (std::nothrow) uint8_t[rounded ? rounded : 1];
     if (!buf)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, fn, "tqEnc", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, fn, __FILE__, __LINE__);
         return false;
     }
     std::memset(buf, 0, rounded ? rounded : 1);

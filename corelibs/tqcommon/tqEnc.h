@@ -64,7 +64,8 @@ public:
     bool SetUserKey(const std::string& hexKey);
     bool HasKey() const { return m_schedule != nullptr; }
 
-    // In place: the length rounded up to 16 must fit in capacity (0: the caller promises room).
+    // In place: the length rounded up to 16 must fit in capacity (0: the buffer holds exactly
+    // length bytes, so only a multiple of 16 is accepted).
     // Returns the rounded length, 0 on failure.
     int Encrypt(void* buffer, int length, int capacity);
     int Decrypt(void* buffer, int length, int capacity);

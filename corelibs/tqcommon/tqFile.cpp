@@ -75,7 +75,7 @@ bool tqFile::Open(const std::string& path, uint32_t flags)
     }
     if (!f)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OPEN_FAILED, "tqFile::Open", "tqFile", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OPEN_FAILED, "tqFile::Open", __FILE__, __LINE__);
         return false;
     }
     m_stream = f;
@@ -88,7 +88,7 @@ bool tqFile::Save(const std::string& path, uint32_t)
 {
     if (!m_stream)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_NOT_INITIALIZED, "tqFile::Save", "tqFile", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_NOT_INITIALIZED, "tqFile::Save", __FILE__, __LINE__);
         return false;
     }
     Flush();
@@ -384,7 +384,7 @@ bool tqMemFile::Open(const std::string& path, uint32_t flags)
     int32_t length = file.GetLength();
     if (length < 0 || !Allocate(static_cast<uint32_t>(length)))
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_READ, "tqMemFile::Open", "tqMemFile", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_READ, "tqMemFile::Open", __FILE__, __LINE__);
         m_valid = false;
         return false;
     }
@@ -405,7 +405,7 @@ bool tqMemFile::Save(const std::string& path, uint32_t flags)
     file.Close();
     if (written < m_length)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_WRITE, "tqMemFile::Save", "tqMemFile", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_WRITE, "tqMemFile::Save", __FILE__, __LINE__);
         return false;
     }
     return true;
@@ -596,7 +596,7 @@ bool tqLookFile::Open(const std::string& path, uint32_t flags)
     if (len < 0)
     {
         m_length = 0;
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_UNDERFLOW, "tqLookFile::Open", "tqLookFile", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_UNDERFLOW, "tqLookFile::Open", __FILE__, __LINE__);
         return false;
     }
     m_length = len;

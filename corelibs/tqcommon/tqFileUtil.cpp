@@ -18,24 +18,24 @@ char* tqFileUtil::Load(const std::string& path, uint32_t* size)
     int32_t length = file.GetLength();
     if (length < 0)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_READ, "tqFileUtil::Load", "tqFileUtil", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_READ, "tqFileUtil::Load", __FILE__, __LINE__);
         return nullptr;
     }
     if (length == 0)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_UNDERFLOW, "tqFileUtil::Load", "tqFileUtil", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_UNDERFLOW, "tqFileUtil::Load", __FILE__, __LINE__);
         return nullptr;
     }
     char* block = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
     if (!block)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, "tqFileUtil::Load", "tqFileUtil", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, "tqFileUtil::Load", __FILE__, __LINE__);
         return nullptr;
     }
     block[length] = 0;
     if (file.Read(block, static_cast<uint32_t>(length)) < static_cast<uint32_t>(length))
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_READ, "tqFileUtil::Load", "tqFileUtil", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_READ, "tqFileUtil::Load", __FILE__, __LINE__);
         std::free(block);
         block = nullptr;
     }
@@ -49,7 +49,7 @@ bool tqFileUtil::Save(const std::string& path, const void* data, uint32_t size)
 {
     if (!data || size == 0)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqFileUtil::Save", "tqFileUtil", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqFileUtil::Save", __FILE__, __LINE__);
         return false;
     }
     tqFile file;
@@ -60,7 +60,7 @@ bool tqFileUtil::Save(const std::string& path, const void* data, uint32_t size)
     file.Close();
     if (written < size || !flushed)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_WRITE, "tqFileUtil::Save", "tqFileUtil", __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_WRITE, "tqFileUtil::Save", __FILE__, __LINE__);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "corelibs/tqcommon/tqRegKey.h"
 
 #include <cstring>
+#include <source_location>
 
 #include "corelibs/tqcommon/tqErrorCode.h"
 
@@ -15,7 +16,13 @@ std::string& Prefix()
     return prefix;
 }
 
-void Report(int error, const char* function) { ReportErrorCode(int(TQ_FACILITY_COMMON) | error, function, "tqRegKey", __LINE__); }
+// Reported with the file and line of the call.
+void Report(int error, const char* function,
+            const std::source_location& where = std::source_location::current())
+{
+    ReportErrorCode(int(TQ_FACILITY_COMMON) | error, function, where.file_name(),
+                    static_cast<int>(where.line()));
+}
 
 // Deletes a key and everything below it, depth first.
 bool DeleteKeyTree(tqRegRoot root, const std::string& path)

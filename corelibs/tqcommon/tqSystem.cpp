@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <source_location>
 
 #include "corelibs/tqcommon/tqErrorCode.h"
 #include "corelibs/tqcommon/tqFileUtil.h"
@@ -27,9 +28,12 @@ bool g_resourceLoaded = false;
 std::string g_resourceFile;
 std::map<long, std::string> g_resourceStrings;
 
-void Report(int error, const char* function)
+// Reported with the file and line of the call.
+void Report(int error, const char* function,
+            const std::source_location& where = std::source_location::current())
 {
-    ReportErrorCode(int(TQ_FACILITY_COMMON) | error, function, "tqSystem", __LINE__);
+    ReportErrorCode(int(TQ_FACILITY_COMMON) | error, function, where.file_name(),
+                    static_cast<int>(where.line()));
 }
 
 std::string Slashes(std::string s)

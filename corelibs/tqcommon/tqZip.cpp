@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <source_location>
 #include <vector>
 
 #include "corelibs/tqcommon/tqErrorCode.h"
@@ -17,7 +18,13 @@
 namespace
 {
 
-void Report(int error, const char* function) { ReportErrorCode(int(TQ_FACILITY_COMMON) | error, function, "tqZip", __LINE__); }
+// Reported with the file and line of the call.
+void Report(int error, const char* function,
+            const std::source_location& where = std::source_location::current())
+{
+    ReportErrorCode(int(TQ_FACILITY_COMMON) | error, function, where.file_name(),
+                    static_cast<int>(where.line()));
+}
 
 uint32_t ReadLE32(const void* p)
 {

@@ -33,7 +33,7 @@ TEST(tqCrc32Test, MatchesZlib)
         const Bytef* p = reinterpret_cast<const Bytef*>(data.data()) + 1;
         EXPECT_EQ(tqCrc32::BufferCrc32(p, static_cast<uint32_t>(len)), crc32(0L, p, static_cast<uInt>(len))) << len;
     }
-    // A running register carried over pieces gives the same value.
+    // A running register carried over several chunks gives the same value.
     uint32_t reg = tqCrc32::Update(0xFFFFFFFFu, data.data(), 100);
     reg = tqCrc32::Update(reg, data.data() + 100, 5000);
     EXPECT_EQ(~reg, crc32(0L, reinterpret_cast<const Bytef*>(data.data()), 5100));

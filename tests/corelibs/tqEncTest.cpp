@@ -197,6 +197,14 @@ TEST(tqEncTest, BuiltinKeyAndSignatureComeFromSettings)
     uint32_t ks[32];
     SeedKeySchedule(ks, key);
     EXPECT_EQ(0, std::memcmp(ks, tqEncUtil::BuiltinSchedule(), sizeof(ks)));
+    // A default tqEnc takes the same key as the buffer functions.
+    std::vector<uint8_t> viaBuffer(32, 0x5C);
+    uint32_t len = 32;
+    ASSERT_TRUE(tqEncUtil::TQEncrypt(viaBuffer.data(), &len, nullptr, len));
+    std::vector<uint8_t> viaObject(32, 0x5C);
+    EXPECT_EQ(tqEnc().Encrypt(viaObject.data(), 32, 32), 32);
+    EXPECT_EQ(viaObject, viaBuffer);
+    EXPECT_EQ(viaObject, OpenSslSeed(true, key, std::vector<uint8_t>(32, 0x5C)));
 
     tqCommand bad;
     std::string badText = "[tqcommon]\nseedkey=xyz\n";

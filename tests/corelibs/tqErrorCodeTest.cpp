@@ -163,6 +163,38 @@ TEST(tqErrorCode, FatalErrorLogsShowsAndAsksToQuit)
     SetLastErrorCode(0);
 }
 
+// With a mail report set up, the fatal-error path hands its text to the crash handler, which
+// runs without exception information: no dump, its report file and a block in the log.
+TEST(tqErrorCode, FatalErrorHandsTheReportToTheCrashHandler)
+{
+    DefaultLogFile log;
+    testkit::ScopedWorkingDir keep(log.Dir().Path());
+    MiniDumper::SetDumpFolder(log.Dir().Path().string());
+    const tqMessageBoxFunc previous = MessageBoxHandler;
+    MessageBoxHandler = RecordingHandler;
+    SetQuitRequestHandler(RecordQuit);
+    g_shown.clear();
+
+    ASSERT_TRUE(MiniDumper::SetUploadReport("player", "host", "account", "pw", "dir", 0));
+    EXPECT_EQ(GetErrorReportMode(), 1);
+    ASSERT_TRUE(MiniDumper::SetMailReport("player", "mail.example", "to@example", "subject", "body", 0));
+    EXPECT_EQ(GetErrorReportMode(), 2);
+
+    EXPECT_FALSE(FatalError(0x10007, "data.sah", "LoadArchive", "archive.cpp", 12));
+    ASSERT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(MiniDumper::GetReportText(3), g_shown[0].text + "\r\nError Report : ");
+    EXPECT_EQ(MiniDumper::GetReportText(2), "subject");
+    EXPECT_EQ(log.Dir().Read("test_tqcommon.dmp"), "");
+    EXPECT_NE(log.Dir().Read("test_tqcommon.rpt").find("Exception ExceptionInfo NULL"), std::string::npos);
+    EXPECT_NE(log.Read().find("] [NONE  ] MiniDumper ExceptionInfo NULL\r\r\n"), std::string::npos);
+
+    MiniDumper::Reset();
+    EXPECT_EQ(GetErrorReportMode(), 0);
+    MessageBoxHandler = previous;
+    SetQuitRequestHandler(nullptr);
+    SetLastErrorCode(0);
+}
+
 TEST(tqErrorCode, MessageBoxHandlerDefaultsToTheBuiltInDialog)
 {
     MessageBoxHandler = nullptr;

@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "corelibs/tqcommon/tqErrorCode.h"
 #include "corelibs/tqcommon/tqFileUtil.h"
+#include "corelibs/tqcommon/tqLogger.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -131,6 +133,21 @@ TEST(tqZipTest, MalformedContainersFailCleanly)
     uint8_t* out = nullptr;
     uint32_t outLength = 0;
     EXPECT_FALSE(tqZip::DeCompress(&out, &outLength, nullptr, 20));
+}
+
+// A failure is reported with the function, the source file and the line of the report.
+TEST(tqZipTest, FailuresAreReportedWithTheirSourceFile)
+{
+    testkit::TempDir dir;
+    ASSERT_TRUE(DefaultLogger.Create(dir.File("Log.txt")));
+    const std::string plain = "plain text, no container";
+    uint8_t* out = nullptr;
+    uint32_t outLength = 0;
+    EXPECT_FALSE(tqZip::DeCompress(&out, &outLength, plain.data(), static_cast<uint32_t>(plain.size())));
+    DefaultLogger.Close();
+    EXPECT_TRUE(std::regex_search(dir.Read("Log.txt"),
+                                  std::regex(R"(\] \[ERROR \] tqZip::DeCompress \S*tqZip\.cpp\([1-9]\d*\)\r\r\n\t)")))
+        << dir.Read("Log.txt");
 }
 
 TEST(tqZipTest, LoadMaybeZippedOfDamagedFileGivesNull)
