@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "render/CRenderer.h"
 #include "engine/SAFTexture.h"
+#include "render/CRenderer.h"
 
-void MakeScreenQuad(SCREEN_VERTEX v[4], float x, float y, float w, float h, float z, GfxColour colour, float u0,
-                    float u1, float v0, float v1)
+void MakeScreenQuad(SCREEN_VERTEX v[4], float x, float y, float w, float h, float z, GfxColour colour,
+                    float u0, float u1, float v0, float v1)
 {
     float l = x - 0.5f, t = y - 0.5f, r = x + w - 0.5f, b = y + h - 0.5f;
     v[0] = {l, t, z, 1.0f, colour, u0, v0};
@@ -20,9 +20,9 @@ bool CImageQuad::Load(const char* folder, const char* file, float w, float h)
     Release();
     char path[260];
     std::snprintf(path, sizeof(path), "%s/%s", folder ? folder : "", file ? file : "");
-    if (GfxFailed(SAFCreateTextureFromFileEx(RenderDevice, path, GFX_DEFAULT, GFX_DEFAULT, 1, 0, GFX_FMT_UNKNOWN,
-                                             GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr, nullptr,
-                                             &texture)))
+    if (GfxFailed(SAFCreateTextureFromFileEx(RenderDevice, path, GFX_DEFAULT, GFX_DEFAULT, 1, 0,
+                                             GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0,
+                                             nullptr, nullptr, &texture)))
         return false;
     if (w != 0.0f || h != 0.0f)
     {
@@ -68,8 +68,8 @@ bool CImageQuad::DrawTinted(GfxColour colour, float x, float y)
     return DrawQuad(v);
 }
 
-bool CImageQuad::DrawPart(GfxColour colour, float x, float y, float w, float h, float uLeft, float uRight, float vTop,
-                          float vBottom)
+bool CImageQuad::DrawPart(GfxColour colour, float x, float y, float w, float h, float uLeft, float uRight,
+                          float vTop, float vBottom)
 {
     SCREEN_VERTEX v[4];
     MakeScreenQuad(v, x, y, w, h, 1.0f, colour, uLeft, uRight, vTop, vBottom);

@@ -43,8 +43,8 @@ public:
     bool DrawCorners(float x, float y, const float dx[4], const float dy[4]);
     bool DrawCornersColored(GfxColour colour, float x, float y, const float dx[4], const float dy[4]);
     bool DrawDepth(float x, float y, float depth);
-    bool DrawDepthPart(GfxColour colour, float x, float y, float depth, float w, float h, float uLeft, float uRight,
-                       float vTop, float vBottom);
+    bool DrawDepthPart(GfxColour colour, float x, float y, float depth, float w, float h, float uLeft,
+                       float uRight, float vTop, float vBottom);
     void Release();
 
     GfxTexture* texture = nullptr;
@@ -57,5 +57,5 @@ private:
 };
 
 // Fills four vertices of a quad at (x, y) of size (w, h).
-void MakeScreenQuad(SCREEN_VERTEX v[4], float x, float y, float w, float h, float z, GfxColour colour, float u0,
-                    float u1, float v0, float v1);
+void MakeScreenQuad(SCREEN_VERTEX v[4], float x, float y, float w, float h, float z, GfxColour colour,
+                    float u0, float u1, float v0, float v1);

@@ -35,9 +35,9 @@ constexpr uint32_t kDynamicVertices = 10000;
 } // namespace
 
 RendererSettings::RendererSettings()
-    : fullScreen(&m_fullScreen), screenWidth(&m_screenWidth), screenHeight(&m_screenHeight), color32(&m_color32),
-      gammaLevel(&m_gammaLevel), screenLayout(&m_screenLayout), aspectRatio(&m_aspectRatio),
-      textureSizeLimit(&m_textureSizeLimit), deviceLost(&m_deviceLost)
+    : fullScreen(&m_fullScreen), screenWidth(&m_screenWidth), screenHeight(&m_screenHeight),
+      color32(&m_color32), gammaLevel(&m_gammaLevel), screenLayout(&m_screenLayout),
+      aspectRatio(&m_aspectRatio), textureSizeLimit(&m_textureSizeLimit), deviceLost(&m_deviceLost)
 {
 }
 
@@ -75,8 +75,8 @@ void RendererSettings::Reset()
 }
 
 CRenderer::CRenderer()
-    : world(1.0f), view(1.0f), projection(1.0f), inverseView(1.0f), spriteRotationA(1.0f), spriteRotationB(1.0f),
-      billboardScale(1.0f)
+    : world(1.0f), view(1.0f), projection(1.0f), inverseView(1.0f), spriteRotationA(1.0f),
+      spriteRotationB(1.0f), billboardScale(1.0f)
 {
 }
 
@@ -206,9 +206,9 @@ bool CRenderer::Create()
     DefaultLogger.Print(TQLOG_INFO, "Graphic Adapter Driver        : %s", id.driver);
     DefaultLogger.Print(TQLOG_INFO, "Graphic Adapter Description   : %s", id.description);
     DefaultLogger.Print(TQLOG_INFO, "Graphic Adapter DeviceName    : %s", id.deviceName);
-    DefaultLogger.Print(TQLOG_INFO, "Graphic Adapter DriverVersion : %d.%d.%d.%d", int((id.driverVersion >> 48) & 0xFFFF),
-                        int((id.driverVersion >> 32) & 0xFFFF), int((id.driverVersion >> 16) & 0xFFFF),
-                        int(id.driverVersion & 0xFFFF));
+    DefaultLogger.Print(TQLOG_INFO, "Graphic Adapter DriverVersion : %d.%d.%d.%d",
+                        int((id.driverVersion >> 48) & 0xFFFF), int((id.driverVersion >> 32) & 0xFFFF),
+                        int((id.driverVersion >> 16) & 0xFFFF), int(id.driverVersion & 0xFFFF));
     DefaultLogger.Print(TQLOG_INFO, "Graphic Adapter VendorId      : %d", int(id.vendorId));
     DefaultLogger.Print(TQLOG_INFO, "Graphic Adapter DeviceId      : %d", int(id.deviceId));
     DefaultLogger.Print(TQLOG_INFO, "Graphic Adapter SubSysId      : %d", int(id.subSysId));
@@ -298,10 +298,11 @@ void CRenderer::DrawStatistics()
     else
     {
         if (gm)
-            std::snprintf(line, sizeof(line), "Player x:%3.3f y:%3.3f z:%3.3f, Map:%d", double(px), double(py),
-                          double(pz), int(map));
+            std::snprintf(line, sizeof(line), "Player x:%3.3f y:%3.3f z:%3.3f, Map:%d", double(px),
+                          double(py), double(pz), int(map));
         else
-            std::snprintf(line, sizeof(line), "Player x:%3.3f y:%3.3f z:%3.3f", double(px), double(py), double(pz));
+            std::snprintf(line, sizeof(line), "Player x:%3.3f y:%3.3f z:%3.3f", double(px), double(py),
+                          double(pz));
         DrawOutlined(defaultFont.get(), 2, 40, 0xFFFFFFFF, line);
     }
 }
@@ -333,7 +334,8 @@ bool CRenderer::ResetDevice()
         settings.onDeviceCreated(device.get());
     SetInitialStates();
     CreateDynamicBuffers();
-    *settings.aspectRatio = *settings.screenLayout < 3 ? 1.25f : float(*settings.screenWidth) / float(*settings.screenHeight);
+    *settings.aspectRatio =
+        *settings.screenLayout < 3 ? 1.25f : float(*settings.screenWidth) / float(*settings.screenHeight);
     if (settings.onDeviceReset)
         settings.onDeviceReset();
     for (GfxFont* f : {defaultFont.get(), smallFont.get(), boldFont.get(), largeFont.get()})
@@ -451,8 +453,8 @@ bool CRenderer::CreateDynamicBuffers()
     if (!device)
         return false;
     ReleaseDynamicBuffers();
-    if (GfxFailed(device->CreateVertexBuffer(kDynamicVertices * sizeof(LitVertex), GFX_USAGE_WRITEONLY, kLitFvf,
-                                             GFX_POOL_SYSTEMMEM, &dynamicBufferLit)))
+    if (GfxFailed(device->CreateVertexBuffer(kDynamicVertices * sizeof(LitVertex), GFX_USAGE_WRITEONLY,
+                                             kLitFvf, GFX_POOL_SYSTEMMEM, &dynamicBufferLit)))
         return false;
     if (GfxFailed(device->CreateVertexBuffer(kDynamicVertices * sizeof(ColouredVertex), GFX_USAGE_WRITEONLY,
                                              kColouredFvf, GFX_POOL_SYSTEMMEM, &dynamicBufferColoured)))

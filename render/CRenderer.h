@@ -33,14 +33,14 @@ class CTextInput;
 struct RendererSettings
 {
     bool* fullScreen;
-    int32_t* screenWidth;  // the renderer writes back the size of the created back buffer
+    int32_t* screenWidth; // the renderer writes back the size of the created back buffer
     int32_t* screenHeight;
     bool* color32;
     int32_t* gammaLevel;   // GAMMA, default 2
     int32_t* screenLayout; // resolution index: below 3 for the 4:3 and 5:4 sizes
     float* aspectRatio;
     int32_t* textureSizeLimit; // -1, 128 or 64 (TEXTURE)
-    bool* deviceLost;      // set by EndFrame when Present reports a lost device
+    bool* deviceLost;          // set by EndFrame when Present reports a lost device
 
     // The game window (an SDL window made with GfxPrepareWindowAttributes); null: the device
     // makes a hidden window of its own (tests, tools).
@@ -132,17 +132,18 @@ public:
     // --- Text (see CRendererText.cpp) ---
     void DrawTextRGB(int x, int y, uint8_t r, uint8_t g, uint8_t b, int unused, const char* format, ...)
         RENDER_PRINTF(8, 9);
-    void DrawTextRGBIfEnabled(int x, int y, uint8_t r, uint8_t g, uint8_t b, int unused, const char* format, ...)
-        RENDER_PRINTF(8, 9);
+    void DrawTextRGBIfEnabled(int x, int y, uint8_t r, uint8_t g, uint8_t b, int unused, const char* format,
+                              ...) RENDER_PRINTF(8, 9);
     void DrawTextF(int x, int y, GfxColour colour, int unused, const char* format, ...) RENDER_PRINTF(6, 7);
-    void DrawTextCentered(int x, int y, int boxWidth, int boxHeight, GfxColour colour, const char* format, ...)
-        RENDER_PRINTF(7, 8);
+    void DrawTextCentered(int x, int y, int boxWidth, int boxHeight, GfxColour colour, const char* format,
+                          ...) RENDER_PRINTF(7, 8);
     void DrawTextSelRGB(int x, int y, uint8_t r, uint8_t g, uint8_t b, const char* text, int selector);
     void DrawTextSel(int x, int y, GfxColour colour, const char* text, int selector);
     void DrawTextBold(int x, int y, GfxColour colour, const char* text);
     void DrawTextSmall(int x, int y, GfxColour colour, const char* text);
     // Cuts the caller's text in place to the width, then draws it.
-    void DrawTextClipped(int x, int y, uint8_t r, uint8_t g, uint8_t b, int selector, int maxWidth, char* text);
+    void DrawTextClipped(int x, int y, uint8_t r, uint8_t g, uint8_t b, int selector, int maxWidth,
+                         char* text);
     void MeasureText(const char* text, int byteCount, int* width, int* height, int selector);
     int GetTextWidth(const char* text, int byteCount, int selector);
     void MeasureTextW(const wchar_t* text, int count, int* width, int* height, int selector);
@@ -221,4 +222,5 @@ void DrawD3DXText(GfxFont* font, int x, int y, GfxColour colour, const char* tex
 // Converts text of the region's code page into a shared buffer of 4096 wide characters; the next
 // call overwrites it.
 const wchar_t* ToWideStatic(const char* text);
-bool CreateD3DXFont(GfxDevice* device, std::unique_ptr<GfxFont>& font, int height, int weight, const char* face);
+bool CreateD3DXFont(GfxDevice* device, std::unique_ptr<GfxFont>& font, int height, int weight,
+                    const char* face);

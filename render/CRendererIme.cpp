@@ -175,7 +175,8 @@ void CRenderer::DrawImeComposition(int& curX, int& curY, int candidateX, int can
             pos += size_t(len);
         }
         widest = std::max(widest, lineW);
-        DrawBox(float(x - 5), float(y - 5), float(widest + 10), float(lines * (lineHeight + 3) + 7), kBoxColour);
+        DrawBox(float(x - 5), float(y - 5), float(widest + 10), float(lines * (lineHeight + 3) + 7),
+                kBoxColour);
     }
     struct Segment
     {

@@ -84,8 +84,8 @@ void CRenderer::SaveScreenshot(char* name)
         return;
     // 5-7. JPEG, quality 90.
     std::string error;
-    if (!WriteJpegFile((folder / file).string(), reinterpret_cast<const uint8_t*>(pixels.data()), w, h, w * 4, 90,
-                       &error))
+    if (!WriteJpegFile((folder / file).string(), reinterpret_cast<const uint8_t*>(pixels.data()), w, h, w * 4,
+                       90, &error))
         return;
     std::snprintf(name, 260, "%s", file.c_str());
 }

@@ -71,7 +71,8 @@ size_t RegionToWide(const char* text, size_t bytes, wchar_t* out, size_t capacit
 {
     if (capacity == 0)
         return 0;
-    std::u16string u16 = platform::text::ToUtf16(std::string_view(text, bytes), platform::text::RegionCodePage());
+    std::u16string u16 =
+        platform::text::ToUtf16(std::string_view(text, bytes), platform::text::RegionCodePage());
     size_t n = 0;
     for (size_t i = 0; i < u16.size() && n + 1 < capacity; ++i)
     {
@@ -107,7 +108,8 @@ const wchar_t* ToWideStatic(const char* text)
     return g_wideStatic;
 }
 
-bool CreateD3DXFont(GfxDevice* device, std::unique_ptr<GfxFont>& font, int height, int weight, const char* face)
+bool CreateD3DXFont(GfxDevice* device, std::unique_ptr<GfxFont>& font, int height, int weight,
+                    const char* face)
 {
     font = GfxFont::Create(device, height, weight, face ? face : "");
     return font != nullptr;
@@ -240,7 +242,8 @@ void CRenderer::DrawTextRGB(int x, int y, uint8_t r, uint8_t g, uint8_t b, int, 
     DrawD3DXText(defaultFont.get(), x, y, GfxArgb(255, r, g, b), buffer);
 }
 
-void CRenderer::DrawTextRGBIfEnabled(int x, int y, uint8_t r, uint8_t g, uint8_t b, int, const char* format, ...)
+void CRenderer::DrawTextRGBIfEnabled(int x, int y, uint8_t r, uint8_t g, uint8_t b, int, const char* format,
+                                     ...)
 {
     char buffer[256];
     va_list args;
@@ -260,8 +263,8 @@ void CRenderer::DrawTextF(int x, int y, GfxColour colour, int, const char* forma
     DrawD3DXText(defaultFont.get(), x, y, colour, buffer);
 }
 
-void CRenderer::DrawTextCentered(int x, int y, int boxWidth, int boxHeight, GfxColour colour, const char* format,
-                                 ...)
+void CRenderer::DrawTextCentered(int x, int y, int boxWidth, int boxHeight, GfxColour colour,
+                                 const char* format, ...)
 {
     char buffer[256];
     va_list args;
@@ -279,7 +282,8 @@ void CRenderer::DrawTextCentered(int x, int y, int boxWidth, int boxHeight, GfxC
 
 void CRenderer::DrawTextSelRGB(int x, int y, uint8_t r, uint8_t g, uint8_t b, const char* text, int selector)
 {
-    DrawD3DXText(selector == 1 && largeFont ? largeFont.get() : defaultFont.get(), x, y, GfxArgb(255, r, g, b), text);
+    DrawD3DXText(selector == 1 && largeFont ? largeFont.get() : defaultFont.get(), x, y,
+                 GfxArgb(255, r, g, b), text);
 }
 
 void CRenderer::DrawTextSel(int x, int y, GfxColour colour, const char* text, int selector)
@@ -297,7 +301,8 @@ void CRenderer::DrawTextSmall(int x, int y, GfxColour colour, const char* text)
     DrawD3DXText(smallFont.get(), x, y, colour, text);
 }
 
-void CRenderer::DrawTextClipped(int x, int y, uint8_t r, uint8_t g, uint8_t b, int selector, int maxWidth, char* text)
+void CRenderer::DrawTextClipped(int x, int y, uint8_t r, uint8_t g, uint8_t b, int selector, int maxWidth,
+                                char* text)
 {
     if (!text)
         return;

@@ -7,7 +7,8 @@
 
 std::vector<std::string> SplitColourTag(const std::string& text)
 {
-    auto limit = [](std::string s) {
+    auto limit = [](std::string s)
+    {
         if (s.size() > 259)
             s.resize(259);
         return s;
@@ -76,8 +77,8 @@ TextTexture* CTextTextureBuilder::Create(const char* text)
             finalWidth += TheRenderer.GetTextWidth(p.c_str(), int(p.size()), 0);
     }
     int targetWidth = std::max(w, finalWidth);
-    if (GfxFailed(d->CreateOffscreenPlainSurface(uint32_t(targetWidth), uint32_t(h), m_format, GFX_POOL_SYSTEMMEM,
-                                                 &m_copy)) ||
+    if (GfxFailed(d->CreateOffscreenPlainSurface(uint32_t(targetWidth), uint32_t(h), m_format,
+                                                 GFX_POOL_SYSTEMMEM, &m_copy)) ||
         GfxFailed(d->CreateRenderTarget(uint32_t(targetWidth), uint32_t(h), m_format, &m_target)))
     {
         Release();
@@ -113,8 +114,8 @@ TextTexture* CTextTextureBuilder::Create(const char* text)
     TextTexture* result = new TextTexture();
     result->width = finalWidth;
     result->height = h;
-    if (GfxFailed(d->CreateTexture(uint32_t(finalWidth), uint32_t(h), 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED,
-                                   &result->texture)) ||
+    if (GfxFailed(d->CreateTexture(uint32_t(finalWidth), uint32_t(h), 1, 0, GFX_FMT_A8R8G8B8,
+                                   GFX_POOL_MANAGED, &result->texture)) ||
         GfxFailed(d->GetRenderTargetData(m_target, m_copy)))
     {
         if (result->texture)

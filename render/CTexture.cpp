@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "render/CRenderer.h"
 #include "engine/SAFTexture.h"
+#include "render/CRenderer.h"
 
 CTextureList TheTextureList;
 
@@ -41,16 +41,16 @@ bool CTexture::Load(const char* file)
     uint32_t size = LoadSizeForLimit(*TheRenderer.settings.textureSizeLimit);
     uint32_t w = size ? size : GFX_DEFAULT;
     return GfxSucceeded(SAFCreateTextureFromFileEx(RenderDevice, file, w, w, GFX_DEFAULT, 0, GFX_FMT_UNKNOWN,
-                                                   GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr, nullptr,
-                                                   &texture));
+                                                   GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr,
+                                                   nullptr, &texture));
 }
 
 bool CTexture::LoadFullSize(const char* file)
 {
     ReleaseTexture();
-    return GfxSucceeded(SAFCreateTextureFromFileEx(RenderDevice, file, GFX_DEFAULT, GFX_DEFAULT, GFX_DEFAULT, 0,
-                                                   GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0,
-                                                   nullptr, nullptr, &texture));
+    return GfxSucceeded(SAFCreateTextureFromFileEx(RenderDevice, file, GFX_DEFAULT, GFX_DEFAULT, GFX_DEFAULT,
+                                                   0, GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT,
+                                                   GFX_DEFAULT, 0, nullptr, nullptr, &texture));
 }
 
 CTexture* CTexture::AddRef()

@@ -48,7 +48,8 @@ Scene MakeScene()
 {
     Scene s;
     uint32_t seed = 12345;
-    auto rnd = [&seed](int n) {
+    auto rnd = [&seed](int n)
+    {
         seed = seed * 1103515245u + 12345u;
         return int((seed >> 16) % uint32_t(n));
     };
@@ -56,7 +57,8 @@ Scene MakeScene()
     {
         std::vector<uint32_t> px(kTexSize * kTexSize);
         for (int i = 0; i < kTexSize * kTexSize; ++i)
-            px[size_t(i)] = 0xC0000000u | uint32_t(t * 12) << 16 | uint32_t(i % 251) << 8 | uint32_t(i / 64 * 4);
+            px[size_t(i)] =
+                0xC0000000u | uint32_t(t * 12) << 16 | uint32_t(i % 251) << 8 | uint32_t(i / 64 * 4);
         s.textures.push_back(std::move(px));
     }
     // Interface windows draw their own images one after the other: grouped by texture.
@@ -118,7 +120,8 @@ void BM_Frame2D(benchmark::State& state)
     std::vector<CImageQuad> images(kTextures);
     for (int t = 0; t < kTextures; ++t)
         images[size_t(t)].Load("data/interface", ("t" + std::to_string(t) + ".tga").c_str(), 0, 0);
-    auto frame = [&] {
+    auto frame = [&]
+    {
         TheRenderer.BeginFrame();
         TheRenderer.Begin2D();
         for (const Scene::Quad& q : scene.quads)
@@ -181,7 +184,8 @@ void BM_Frame2DPlainGL(benchmark::State& state)
         return;
     }
     SDL_GL_SetSwapInterval(0);
-    auto compile = [](GLenum type, const char* src) {
+    auto compile = [](GLenum type, const char* src)
+    {
         GLuint s = glCreateShader(type);
         glShaderSource(s, 1, &src, nullptr);
         glCompileShader(s);
@@ -199,8 +203,8 @@ void BM_Frame2DPlainGL(benchmark::State& state)
     for (int t = 0; t < kTextures; ++t)
     {
         glTextureStorage2D(textures[size_t(t)], 1, GL_RGBA8, kTexSize, kTexSize);
-        glTextureSubImage2D(textures[size_t(t)], 0, 0, 0, kTexSize, kTexSize, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                            scene.textures[size_t(t)].data());
+        glTextureSubImage2D(textures[size_t(t)], 0, 0, 0, kTexSize, kTexSize, GL_BGRA,
+                            GL_UNSIGNED_INT_8_8_8_8_REV, scene.textures[size_t(t)].data());
         glTextureParameteri(textures[size_t(t)], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTextureParameteri(textures[size_t(t)], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
@@ -257,11 +261,15 @@ void BM_Frame2DPlainGL(benchmark::State& state)
 
     std::vector<PlainVertex> verts;
     std::vector<int> firsts(kTextures + 1, 0);
-    auto quad = [&verts](float x, float y, float w, float h, uint32_t c, float u0, float v0, float u1, float v1) {
-        PlainVertex a{x, y, c, u0, v0}, b{x + w, y, c, u1, v0}, d{x + w, y + h, c, u1, v1}, e{x, y + h, c, u0, v1};
+    auto quad =
+        [&verts](float x, float y, float w, float h, uint32_t c, float u0, float v0, float u1, float v1)
+    {
+        PlainVertex a{x, y, c, u0, v0}, b{x + w, y, c, u1, v0}, d{x + w, y + h, c, u1, v1},
+            e{x, y + h, c, u0, v1};
         verts.insert(verts.end(), {a, b, d, a, d, e});
     };
-    auto frame = [&] {
+    auto frame = [&]
+    {
         verts.clear();
         for (int t = 0; t < kTextures; ++t)
         {

@@ -16,10 +16,12 @@ FT_Library Library()
     // One FreeType library for the process; faces are used from the main thread only.
     static FT_Library lib = nullptr;
     static std::once_flag once;
-    std::call_once(once, [] {
-        if (FT_Init_FreeType(&lib) != 0)
-            lib = nullptr;
-    });
+    std::call_once(once,
+                   []
+                   {
+                       if (FT_Init_FreeType(&lib) != 0)
+                           lib = nullptr;
+                   });
     return lib;
 }
 
@@ -50,7 +52,8 @@ std::string FontFace::MatchFile(const std::string& family, int weight)
         started = true;
     }
     FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.empty() ? "DejaVu Sans" : family.c_str()));
+    FcPatternAddString(pat, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(family.empty() ? "DejaVu Sans" : family.c_str()));
     // Names the machine lacks fall back to DejaVu Sans before fontconfig's own default.
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
     FcPatternAddInteger(pat, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -72,7 +75,8 @@ std::string FontFace::MatchFile(const std::string& family, int weight)
     return path;
 }
 
-std::unique_ptr<FontFace> FontFace::Open(const std::string& family, int cellHeight, int weight, std::string* error)
+std::unique_ptr<FontFace> FontFace::Open(const std::string& family, int cellHeight, int weight,
+                                         std::string* error)
 {
     std::string path = MatchFile(family, weight);
     if (path.empty())
@@ -85,7 +89,8 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& family, int cellHeig
     return OpenFile(path, cellHeight, weight, error);
 }
 
-std::unique_ptr<FontFace> FontFace::OpenFile(const std::string& path, int cellHeight, int weight, std::string* error)
+std::unique_ptr<FontFace> FontFace::OpenFile(const std::string& path, int cellHeight, int weight,
+                                             std::string* error)
 {
     std::unique_ptr<FontFace> f(new FontFace());
     if (!f->Load(path, cellHeight, weight, error))

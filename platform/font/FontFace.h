@@ -11,9 +11,9 @@
 
 struct FontGlyph
 {
-    int width = 0, height = 0; // bitmap size
-    int left = 0, top = 0;     // bitmap offset from the pen position: right, and up from the baseline
-    int advance = 0;           // pixels to the next pen position
+    int width = 0, height = 0;     // bitmap size
+    int left = 0, top = 0;         // bitmap offset from the pen position: right, and up from the baseline
+    int advance = 0;               // pixels to the next pen position
     std::vector<uint8_t> coverage; // width x height, 0..255
 };
 

@@ -54,7 +54,8 @@ bool NeedsSpecular(const FfKey& k)
     for (uint32_t n = 0; n < k.stageCount; ++n)
     {
         const FfStageKey& st = k.stages[n];
-        for (uint8_t arg : {st.colorArg0, st.colorArg1, st.colorArg2, st.alphaArg0, st.alphaArg1, st.alphaArg2})
+        for (uint8_t arg :
+             {st.colorArg0, st.colorArg1, st.colorArg2, st.alphaArg0, st.alphaArg1, st.alphaArg2})
             if ((arg & GFX_TA_SELECTMASK) == GFX_TA_SPECULAR)
                 return true;
     }
@@ -71,10 +72,10 @@ std::string Varyings(const FfKey& k, bool out)
         s += std::string("layout(location = 1) ") + dir + " vec4 vSpecular;\n";
     for (uint32_t n = 0; n < GFX_MAX_STAGES; ++n)
     {
-        bool used = everything || k.userPixelShader ||
-                    (n < k.stageCount && (out || k.stages[n].hasTexture));
+        bool used = everything || k.userPixelShader || (n < k.stageCount && (out || k.stages[n].hasTexture));
         if (used)
-            s += "layout(location = " + std::to_string(2 + n) + ") " + dir + " vec4 vTex" + std::to_string(n) + ";\n";
+            s += "layout(location = " + std::to_string(2 + n) + ") " + dir + " vec4 vTex" +
+                 std::to_string(n) + ";\n";
     }
     if (everything || k.fogMode || k.userPixelShader)
         s += std::string("layout(location = 10) ") + dir + " float vFogDist;\n";
@@ -87,7 +88,8 @@ size_t FfKeyHash::operator()(const FfKey& k) const
 {
     // FNV-1a over the fields (the key has no padding-sensitive comparisons: operator== is memberwise).
     uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* p, size_t n) {
+    auto mix = [&h](const void* p, size_t n)
+    {
         const uint8_t* b = static_cast<const uint8_t*>(p);
         for (size_t i = 0; i < n; ++i)
         {
@@ -96,17 +98,17 @@ size_t FfKeyHash::operator()(const FfKey& k) const
         }
     };
     mix(&k.fvf, 4);
-    uint8_t small[] = {k.userVertexShader, k.userPixelShader, k.lighting,      k.specular,       k.localViewer,
-                       k.normalize,        k.diffuseSource,   k.ambientSource, k.specularSource, k.emissiveSource,
-                       k.lightCount,       k.fogMode,         k.rangeFog,      k.alphaFunc,      k.clipPlanes,
-                       k.stageCount};
+    uint8_t small[] = {k.userVertexShader, k.userPixelShader, k.lighting,      k.specular,
+                       k.localViewer,      k.normalize,       k.diffuseSource, k.ambientSource,
+                       k.specularSource,   k.emissiveSource,  k.lightCount,    k.fogMode,
+                       k.rangeFog,         k.alphaFunc,       k.clipPlanes,    k.stageCount};
     mix(small, sizeof(small));
     mix(k.lightTypes, sizeof(k.lightTypes));
     for (uint32_t i = 0; i < k.stageCount && i < GFX_MAX_STAGES; ++i)
     {
         const FfStageKey& s = k.stages[i];
-        uint8_t b[] = {s.colorOp,    s.colorArg1,  s.colorArg2,   s.colorArg0,  s.alphaOp,
-                       s.alphaArg1,  s.alphaArg2,  s.alphaArg0,   s.resultTemp, s.hasTexture,
+        uint8_t b[] = {s.colorOp,     s.colorArg1,   s.colorArg2,      s.colorArg0,  s.alphaOp,
+                       s.alphaArg1,   s.alphaArg2,   s.alphaArg0,      s.resultTemp, s.hasTexture,
                        s.texCoordSet, s.texCoordGen, s.transformCount, s.projected};
         mix(b, sizeof(b));
     }
@@ -137,7 +139,8 @@ FfKey BuildFfKey(const GfxState& state, std::vector<uint32_t>& lightIndices)
             if (rs[GFX_RS_COLORVERTEX])
             {
                 // A material source that names a colour the vertex does not have falls back to the material.
-                auto source = [&](GfxRenderState s) -> uint8_t {
+                auto source = [&](GfxRenderState s) -> uint8_t
+                {
                     uint32_t v = rs[s];
                     if (v == GFX_MCS_COLOR1 && !(k.fvf & GFX_FVF_DIFFUSE))
                         return GFX_MCS_MATERIAL;
@@ -164,7 +167,8 @@ FfKey BuildFfKey(const GfxState& state, std::vector<uint32_t>& lightIndices)
         k.clipPlanes = uint8_t(rs[GFX_RS_CLIPPLANEENABLE] & 0x3F);
     if (rs[GFX_RS_FOGENABLE] && !rhw)
     {
-        uint32_t mode = rs[GFX_RS_FOGTABLEMODE] != GFX_FOG_NONE ? rs[GFX_RS_FOGTABLEMODE] : rs[GFX_RS_FOGVERTEXMODE];
+        uint32_t mode =
+            rs[GFX_RS_FOGTABLEMODE] != GFX_FOG_NONE ? rs[GFX_RS_FOGTABLEMODE] : rs[GFX_RS_FOGVERTEXMODE];
         k.fogMode = uint8_t(mode <= GFX_FOG_LINEAR ? mode : 0);
         k.rangeFog = rs[GFX_RS_RANGEFOGENABLE] && rs[GFX_RS_FOGTABLEMODE] == GFX_FOG_NONE ? 1 : 0;
     }
@@ -266,7 +270,8 @@ std::string GenerateFfVertexShader(const FfKey& k)
     {
         // The program's own text defines vsMain(); its constant registers are c[].
         // Block members share one name space across the stages: each stage's "c" is its own.
-        s << "layout(std140, binding = 1) uniform VsConstants { vec4 vsConstants[256]; };\n#define c vsConstants\n";
+        s << "layout(std140, binding = 1) uniform VsConstants { vec4 vsConstants[256]; };\n#define c "
+             "vsConstants\n";
         s << k.vertexShader->Source() << "\n";
         s << "void main() {\n  vDiffuse = vec4(1.0); vSpecular = vec4(0.0); vFogDist = 0.0;\n"
              "  vTex0 = vTex1 = vTex2 = vTex3 = vTex4 = vTex5 = vTex6 = vTex7 = vec4(0.0, 0.0, 0.0, 1.0);\n"
@@ -310,7 +315,8 @@ std::string GenerateFfVertexShader(const FfKey& k)
              "  gl_Position = uWorldViewProj * vec4(aPosition.xyz, 1.0);\n"
              "  gl_Position.y = -gl_Position.y;\n";
         if (hasNormal)
-            s << "  vec3 N = mat3(uNormalMatrix) * aNormal;\n" << (k.normalize ? "  N = normalize(N);\n" : "");
+            s << "  vec3 N = mat3(uNormalMatrix) * aNormal;\n"
+              << (k.normalize ? "  N = normalize(N);\n" : "");
         else
             s << "  vec3 N = vec3(0.0);\n";
         if (k.clipPlanes)
@@ -325,7 +331,8 @@ std::string GenerateFfVertexShader(const FfKey& k)
     s << "  vec4 inSpecular = " << (hasSpecular ? "aSpecular" : "vec4(0.0)") << ";\n";
     if (k.lighting)
     {
-        auto src = [](uint8_t source, const char* material) -> std::string {
+        auto src = [](uint8_t source, const char* material) -> std::string
+        {
             if (source == GFX_MCS_COLOR1)
                 return "inDiffuse";
             if (source == GFX_MCS_COLOR2)
@@ -362,10 +369,12 @@ std::string GenerateFfVertexShader(const FfKey& k)
               << "    dif += uLightDiffuse[" << i << "].rgb * nl * att;\n";
             if (k.specular)
                 s << "    if (nl > 0.0) { vec3 H = normalize(L + V);\n"
-                  << "      spe += uLightSpecular[" << i << "].rgb * pow(max(dot(N, H), 0.0), uFogParams.w) * att; }\n";
+                  << "      spe += uLightSpecular[" << i
+                  << "].rgb * pow(max(dot(N, H), 0.0), uFogParams.w) * att; }\n";
             s << "  }\n";
         }
-        s << "  vDiffuse = vec4(clamp(mE.rgb + mA.rgb * amb + mD.rgb * dif, 0.0, 1.0), clamp(mD.a, 0.0, 1.0));\n"
+        s << "  vDiffuse = vec4(clamp(mE.rgb + mA.rgb * amb + mD.rgb * dif, 0.0, 1.0), clamp(mD.a, 0.0, "
+             "1.0));\n"
           << (NeedsSpecular(k) ? "  vSpecular = vec4(clamp(mS.rgb * spe, 0.0, 1.0), 1.0);\n" : "");
     }
     else
@@ -400,12 +409,12 @@ std::string GenerateFfVertexShader(const FfKey& k)
                 // With a texture transform, a two-float set is (u, v, 1, 0) so that the third row
                 // of the matrix translates it.
                 if (st.transformCount)
-                    in = floats == 1 ? "vec4(" + a + ".x, 1.0, 0.0, 0.0)"
+                    in = floats == 1   ? "vec4(" + a + ".x, 1.0, 0.0, 0.0)"
                          : floats == 2 ? "vec4(" + a + ".xy, 1.0, 0.0)"
                          : floats == 3 ? "vec4(" + a + ".xyz, 1.0)"
                                        : a;
                 else
-                    in = floats == 1 ? "vec4(" + a + ".x, 0.0, 0.0, 1.0)"
+                    in = floats == 1   ? "vec4(" + a + ".x, 0.0, 0.0, 1.0)"
                          : floats == 2 ? "vec4(" + a + ".xy, 0.0, 1.0)"
                          : floats == 3 ? "vec4(" + a + ".xyz, 1.0)"
                                        : a;
@@ -415,7 +424,8 @@ std::string GenerateFfVertexShader(const FfKey& k)
             break;
         }
         if (st.texCoordGen == 4)
-            s << "  { vec3 R = " << in << ".xyz; float m = 2.0 * sqrt(R.x * R.x + R.y * R.y + (R.z + 1.0) * (R.z + 1.0));\n"
+            s << "  { vec3 R = " << in
+              << ".xyz; float m = 2.0 * sqrt(R.x * R.x + R.y * R.y + (R.z + 1.0) * (R.z + 1.0));\n"
               << "    vTex" << n << " = vec4(R.x / m + 0.5, -R.y / m + 0.5, 0.0, 1.0); }\n";
         else if (st.transformCount)
             s << "  vTex" << n << " = uTexMatrix[" << n << "] * " << in << ";\n";
@@ -550,7 +560,8 @@ std::string GenerateFfFragmentShader(const FfKey& k)
     s << "layout(location = 0) out vec4 oColour;\n";
     if (k.userPixelShader)
     {
-        s << "layout(std140, binding = 2) uniform PsConstants { vec4 psConstants[32]; };\n#define c psConstants\n";
+        s << "layout(std140, binding = 2) uniform PsConstants { vec4 psConstants[32]; };\n#define c "
+             "psConstants\n";
         s << k.pixelShader->Source() << "\n";
         s << "void main() {\n  vec4 cur = psMain();\n";
     }
@@ -612,8 +623,8 @@ std::string GenerateFfFragmentShader(const FfKey& k)
         s << "  cur.rgb = mix(uFogColour.rgb, cur.rgb, clamp(f, 0.0, 1.0));\n";
     }
     if (k.alphaFunc)
-        s << "  float a8 = floor(clamp(cur.a, 0.0, 1.0) * 255.0 + 0.5);\n  if (!(" << AlphaCompare(k.alphaFunc)
-          << ")) discard;\n";
+        s << "  float a8 = floor(clamp(cur.a, 0.0, 1.0) * 255.0 + 0.5);\n  if (!("
+          << AlphaCompare(k.alphaFunc) << ")) discard;\n";
     s << "  oColour = cur;\n}\n";
     return s.str();
 }

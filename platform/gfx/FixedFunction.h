@@ -25,10 +25,10 @@ struct FfStageKey
 {
     uint8_t colorOp = 0, colorArg1 = 0, colorArg2 = 0, colorArg0 = 0;
     uint8_t alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0, alphaArg0 = 0;
-    uint8_t resultTemp = 0;  // result goes to the temporary register
-    uint8_t hasTexture = 0;  // a texture is bound (a missing one reads as opaque white)
-    uint8_t texCoordSet = 0; // the vertex set the coordinates come from
-    uint8_t texCoordGen = 0; // GfxTexCoordIndex mode >> 16
+    uint8_t resultTemp = 0;     // result goes to the temporary register
+    uint8_t hasTexture = 0;     // a texture is bound (a missing one reads as opaque white)
+    uint8_t texCoordSet = 0;    // the vertex set the coordinates come from
+    uint8_t texCoordGen = 0;    // GfxTexCoordIndex mode >> 16
     uint8_t transformCount = 0; // 0 = no texture transform, else 1..4
     uint8_t projected = 0;
     bool operator==(const FfStageKey&) const = default;
@@ -42,9 +42,9 @@ struct FfKey
     uint8_t diffuseSource = 0, ambientSource = 0, specularSource = 0, emissiveSource = 0;
     uint8_t lightCount = 0;
     uint8_t lightTypes[GFX_MAX_LIGHTS] = {};
-    uint8_t fogMode = 0;   // 0 off, else GfxFogMode
+    uint8_t fogMode = 0; // 0 off, else GfxFogMode
     uint8_t rangeFog = 0;
-    uint8_t alphaFunc = 0; // 0 = no alpha test, else GfxCmpFunc
+    uint8_t alphaFunc = 0;  // 0 = no alpha test, else GfxCmpFunc
     uint8_t clipPlanes = 0; // enabled plane bits
     uint8_t stageCount = 0;
     FfStageKey stages[GFX_MAX_STAGES];
@@ -81,8 +81,8 @@ struct FfUniforms
     GfxVector4 lightDiffuse[GFX_MAX_LIGHTS];
     GfxVector4 lightSpecular[GFX_MAX_LIGHTS];
     GfxVector4 lightAmbient[GFX_MAX_LIGHTS];
-    GfxVector4 lightPosition[GFX_MAX_LIGHTS];  // view space, w = range
-    GfxVector4 lightDirection[GFX_MAX_LIGHTS]; // view space, normalised
+    GfxVector4 lightPosition[GFX_MAX_LIGHTS];    // view space, w = range
+    GfxVector4 lightDirection[GFX_MAX_LIGHTS];   // view space, normalised
     GfxVector4 lightAttenuation[GFX_MAX_LIGHTS]; // a0, a1, a2, falloff
     GfxVector4 lightSpot[GFX_MAX_LIGHTS];        // cos(theta / 2), cos(phi / 2)
     GfxVector4 clipPlane[GFX_MAX_CLIP_PLANES];

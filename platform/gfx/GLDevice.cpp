@@ -72,7 +72,8 @@ GLFormat ToGL(GfxFormat f)
         g = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false};
         break;
     case GFX_FMT_A1R5G5B5:
-        g = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false};
+        g = {
+            GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false};
         break;
     case GFX_FMT_A4R4G4B4:
         g = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false};
@@ -93,10 +94,18 @@ GLFormat ToGL(GfxFormat f)
         g = {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
         break;
     case GFX_FMT_D24S8:
-        g = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, {rgba[0], rgba[1], rgba[2], rgba[3]}, false};
+        g = {GL_DEPTH24_STENCIL8,
+             GL_DEPTH_STENCIL,
+             GL_UNSIGNED_INT_24_8,
+             {rgba[0], rgba[1], rgba[2], rgba[3]},
+             false};
         break;
     case GFX_FMT_D16:
-        g = {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, {rgba[0], rgba[1], rgba[2], rgba[3]}, false};
+        g = {GL_DEPTH_COMPONENT16,
+             GL_DEPTH_COMPONENT,
+             GL_UNSIGNED_SHORT,
+             {rgba[0], rgba[1], rgba[2], rgba[3]},
+             false};
         break;
     default:
         break;
@@ -302,8 +311,9 @@ public:
     GfxResult GetDisplayGammaRamp(GfxGammaRamp* ramp) override;
     GfxResult SetDisplayGammaRamp(const GfxGammaRamp& ramp) override;
     GfxResult DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
-    GfxResult DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
-                                   uint32_t startIndex, uint32_t primitiveCount) override;
+    GfxResult DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex,
+                                   uint32_t numVertices, uint32_t startIndex,
+                                   uint32_t primitiveCount) override;
     GfxResult DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices,
                               uint32_t stride) override;
     GfxResult DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex, uint32_t numVertices,
@@ -407,7 +417,8 @@ GLDevice::~GLDevice()
 
 bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* error)
 {
-    auto fail = [error](const std::string& why) {
+    auto fail = [error](const std::string& why)
+    {
         if (error)
             *error = why;
         return false;
@@ -481,8 +492,8 @@ GfxResult GLDevice::Present()
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     // Rows are stored top first; the window wants them bottom first.
-    glBlitNamedFramebuffer(fbo, 0, 0, 0, GLint(m_params.backBufferWidth), GLint(m_params.backBufferHeight), 0, h, w,
-                           0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitNamedFramebuffer(fbo, 0, 0, 0, GLint(m_params.backBufferWidth), GLint(m_params.backBufferHeight), 0,
+                           h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(m_window);
     m_currentFbo = ~0u;
     return GFX_OK;
@@ -527,11 +538,11 @@ void GLDevice::OnTextureUnlocked(GfxTexture* t, uint32_t level)
         return;
     GLFormat f = ToGL(t->Format());
     if (f.compressed)
-        glCompressedTextureSubImage2D(t->glName, GLint(level), 0, 0, GLsizei(l.width), GLsizei(l.height), f.internal,
-                                      GLsizei(l.bytes.size()), l.bytes.data());
+        glCompressedTextureSubImage2D(t->glName, GLint(level), 0, 0, GLsizei(l.width), GLsizei(l.height),
+                                      f.internal, GLsizei(l.bytes.size()), l.bytes.data());
     else
-        glTextureSubImage2D(t->glName, GLint(level), 0, 0, GLsizei(l.width), GLsizei(l.height), f.format, f.type,
-                            l.bytes.data());
+        glTextureSubImage2D(t->glName, GLint(level), 0, 0, GLsizei(l.width), GLsizei(l.height), f.format,
+                            f.type, l.bytes.data());
     ++t->uploadCount;
 }
 
@@ -644,7 +655,8 @@ GLintptr GLDevice::Stream(const void* data, size_t size, size_t alignment)
     int last = int((start + GLintptr(size) - 1) / segment);
     // Entering a segment: fence the one left behind and wait until the queue has finished
     // reading what was last written into the new one.
-    auto advance = [this]() {
+    auto advance = [this]()
+    {
         if (m_segmentFence[m_segment])
             glDeleteSync(m_segmentFence[m_segment]);
         m_segmentFence[m_segment] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -675,7 +687,8 @@ GLuint GLDevice::VaoForFvf(uint32_t fvf)
     GLuint vao = 0;
     glCreateVertexArrays(1, &vao);
     uint32_t off = 0;
-    auto attr = [&](GLuint loc, GLint size, GLenum type, GLboolean norm, uint32_t bytes) {
+    auto attr = [&](GLuint loc, GLint size, GLenum type, GLboolean norm, uint32_t bytes)
+    {
         glEnableVertexArrayAttrib(vao, loc);
         glVertexArrayAttribFormat(vao, loc, size, type, norm, off);
         glVertexArrayAttribBinding(vao, loc, 0);
@@ -718,8 +731,8 @@ GLuint GLDevice::VaoForDeclaration(GfxVertexDeclaration* d)
         case GFX_DECLTYPE_FLOAT2:
         case GFX_DECLTYPE_FLOAT3:
         case GFX_DECLTYPE_FLOAT4:
-            glVertexArrayAttribFormat(vao, e.location, GLint(e.type - GFX_DECLTYPE_FLOAT1 + 1), GL_FLOAT, GL_FALSE,
-                                      e.offset);
+            glVertexArrayAttribFormat(vao, e.location, GLint(e.type - GFX_DECLTYPE_FLOAT1 + 1), GL_FLOAT,
+                                      GL_FALSE, e.offset);
             break;
         case GFX_DECLTYPE_COLOR:
             glVertexArrayAttribFormat(vao, e.location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, e.offset);
@@ -769,7 +782,8 @@ GLuint GLDevice::ProgramFor(const FfKey& key)
     auto it = m_programs.find(key);
     if (it != m_programs.end())
         return it->second;
-    auto compile = [this](GLenum type, const std::string& src) -> GLuint {
+    auto compile = [this](GLenum type, const std::string& src) -> GLuint
+    {
         GLuint sh = glCreateShader(type);
         const char* p = src.c_str();
         glShaderSource(sh, 1, &p, nullptr);
@@ -819,7 +833,8 @@ GLuint GLDevice::ProgramFor(const FfKey& key)
 void GLDevice::ApplyFixedState()
 {
     const auto& rs = m_state.render;
-    auto enable = [](GLenum cap, int want, int& have) {
+    auto enable = [](GLenum cap, int want, int& have)
+    {
         if (want != have)
         {
             if (want)
@@ -873,7 +888,8 @@ void GLDevice::ApplyFixedState()
         if (rs[GFX_RS_STENCILFUNC] != m_gl.stencilFunc || rs[GFX_RS_STENCILREF] != m_gl.stencilRef ||
             rs[GFX_RS_STENCILMASK] != m_gl.stencilMask)
         {
-            glStencilFunc(CmpToGL(rs[GFX_RS_STENCILFUNC]), GLint(rs[GFX_RS_STENCILREF]), rs[GFX_RS_STENCILMASK]);
+            glStencilFunc(CmpToGL(rs[GFX_RS_STENCILFUNC]), GLint(rs[GFX_RS_STENCILREF]),
+                          rs[GFX_RS_STENCILMASK]);
             m_gl.stencilFunc = rs[GFX_RS_STENCILFUNC];
             m_gl.stencilRef = rs[GFX_RS_STENCILREF];
             m_gl.stencilMask = rs[GFX_RS_STENCILMASK];
@@ -1016,8 +1032,9 @@ bool GLDevice::PrepareDraw()
             glBindTextureUnit(i, 0);
     }
     ApplyFixedState();
-    uint32_t layout = m_state.declaration ? 0x80000000u | uint32_t(reinterpret_cast<uintptr_t>(m_state.declaration) >> 4)
-                                          : m_state.fvf;
+    uint32_t layout = m_state.declaration
+                          ? 0x80000000u | uint32_t(reinterpret_cast<uintptr_t>(m_state.declaration) >> 4)
+                          : m_state.fvf;
     GLuint vao = m_state.declaration ? VaoForDeclaration(m_state.declaration) : VaoForFvf(m_state.fvf);
     if (vao != m_currentVao || layout != m_currentFvfOrDecl)
     {
@@ -1043,7 +1060,8 @@ void GLDevice::AppendToBatch(GfxPrimitive type, uint32_t count, const uint8_t* v
     if (!m_batch.empty() && stride != m_batchStride)
         FlushBatch();
     m_batchStride = stride;
-    auto put = [this, v, stride](uint32_t i) { m_batch.insert(m_batch.end(), v + size_t(i) * stride, v + size_t(i + 1) * stride); };
+    auto put = [this, v, stride](uint32_t i)
+    { m_batch.insert(m_batch.end(), v + size_t(i) * stride, v + size_t(i + 1) * stride); };
     if (type == GFX_PT_TRIANGLELIST)
         m_batch.insert(m_batch.end(), v, v + size_t(count) * stride);
     else if (type == GFX_PT_TRIANGLEFAN)
@@ -1064,7 +1082,8 @@ void GLDevice::AppendToBatch(GfxPrimitive type, uint32_t count, const uint8_t* v
         FlushBatch();
 }
 
-void GLDevice::BindVertices(const void* data, size_t size, GLintptr bufferOffset, GLuint buffer, uint32_t stride)
+void GLDevice::BindVertices(const void* data, size_t size, GLintptr bufferOffset, GLuint buffer,
+                            uint32_t stride)
 {
     if (data)
     {
@@ -1095,8 +1114,8 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
     if (flags & GFX_CLEAR_TARGET)
     {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
-                     ((colour >> 24) & 0xFF) / 255.0f);
+        glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
+                     (colour & 0xFF) / 255.0f, ((colour >> 24) & 0xFF) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if ((flags & GFX_CLEAR_ZBUFFER) && m_depthSurface)
@@ -1188,12 +1207,13 @@ GfxResult GLDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, 
         glVertexArrayElementBuffer(m_currentVao, ib->glName);
         indexOffset = reinterpret_cast<const void*>(uintptr_t(startIndex) * isize);
     }
-    glDrawElementsBaseVertex(PrimitiveToGL(type), GLsizei(count), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             indexOffset, glBase);
+    glDrawElementsBaseVertex(PrimitiveToGL(type), GLsizei(count),
+                             isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexOffset, glBase);
     return GFX_OK;
 }
 
-GfxResult GLDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride)
+GfxResult GLDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices,
+                                    uint32_t stride)
 {
     if (primitiveCount == 0)
         return GFX_OK;
@@ -1218,8 +1238,8 @@ GfxResult GLDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, 
 }
 
 GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex, uint32_t numVertices,
-                                           uint32_t primitiveCount, const void* indices, GfxFormat indexFormat,
-                                           const void* vertices, uint32_t stride)
+                                           uint32_t primitiveCount, const void* indices,
+                                           GfxFormat indexFormat, const void* vertices, uint32_t stride)
 {
     if (primitiveCount == 0)
         return GFX_OK;
@@ -1235,11 +1255,12 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
     uint32_t isize = indexFormat == GFX_FMT_INDEX32 ? 4 : 2;
     uint32_t count = GfxPrimitiveVertexCount(type, primitiveCount);
     // Vertices below minIndex are not read; the caller's pointer is to vertex 0.
-    BindVertices(static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride, size_t(numVertices) * stride, 0, 0,
-                 stride);
+    BindVertices(static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride,
+                 size_t(numVertices) * stride, 0, 0, stride);
     GLintptr off = Stream(indices, size_t(count) * isize, 4);
     glVertexArrayElementBuffer(m_currentVao, m_ring);
-    glDrawElementsBaseVertex(PrimitiveToGL(type), GLsizei(count), isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+    glDrawElementsBaseVertex(PrimitiveToGL(type), GLsizei(count),
+                             isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(off), -GLint(minIndex));
     return GFX_OK;
 }
@@ -1274,8 +1295,8 @@ GfxResult GLDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& widt
     width = m_params.backBufferWidth;
     height = m_params.backBufferHeight;
     pixels.resize(size_t(width) * height);
-    glGetTextureImage(m_backBuffer->glName, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, GLsizei(pixels.size() * 4),
-                      pixels.data());
+    glGetTextureImage(m_backBuffer->glName, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      GLsizei(pixels.size() * 4), pixels.data());
     // The back buffer has no alpha channel of its own.
     for (uint32_t& p : pixels)
         p |= 0xFF000000u;
@@ -1315,9 +1336,8 @@ GfxResult GLDevice::SetDisplayGammaRamp(const GfxGammaRamp& ramp)
 void GLDevice::GetAdapterIdentifier(GfxAdapterIdentifier* id) const
 {
     *id = GfxAdapterIdentifier{};
-    auto copy = [](char* dst, size_t n, const GLubyte* src) {
-        std::snprintf(dst, n, "%s", src ? reinterpret_cast<const char*>(src) : "");
-    };
+    auto copy = [](char* dst, size_t n, const GLubyte* src)
+    { std::snprintf(dst, n, "%s", src ? reinterpret_cast<const char*>(src) : ""); };
     copy(id->driver, sizeof(id->driver), glGetString(GL_VERSION));
     copy(id->description, sizeof(id->description), glGetString(GL_RENDERER));
     copy(id->deviceName, sizeof(id->deviceName), glGetString(GL_VENDOR));
@@ -1362,7 +1382,8 @@ void* GfxCreateWindow(const char* title, int width, int height, bool hidden)
         return nullptr;
     GfxPrepareWindowAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    SDL_Window* w =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return w;

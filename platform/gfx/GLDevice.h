@@ -26,7 +26,8 @@ void GfxSetWindowSize(void* window, int width, int height);
 
 // Creates the OpenGL device on the given SDL window, or on a hidden window of its own (which it
 // destroys with itself) when `window` is null. Null on failure, with the reason in `error`.
-std::unique_ptr<GfxDevice> GfxCreateGLDevice(void* window, const GfxPresentParams& params, std::string* error);
+std::unique_ptr<GfxDevice> GfxCreateGLDevice(void* window, const GfxPresentParams& params,
+                                             std::string* error);
 
 // Puts the display's gamma ramp back as it was before the first SetDisplayGammaRamp of any
 // device. Runs by itself at normal exit and on std::terminate; a crash handler may call it too.

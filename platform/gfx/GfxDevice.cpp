@@ -191,7 +191,8 @@ void GfxDevice::ResetState()
             t->Release();
             t = nullptr;
         }
-    auto drop = [](auto*& p) {
+    auto drop = [](auto*& p)
+    {
         if (p)
             p->Release();
         p = nullptr;
@@ -305,7 +306,8 @@ GfxResult GfxDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, GfxForma
     return GFX_OK;
 }
 
-GfxResult GfxDevice::CreateRenderTarget(uint32_t width, uint32_t height, GfxFormat format, GfxSurface** surface)
+GfxResult GfxDevice::CreateRenderTarget(uint32_t width, uint32_t height, GfxFormat format,
+                                        GfxSurface** surface)
 {
     if (!surface)
         return GFX_INVALID_CALL;
@@ -318,8 +320,8 @@ GfxResult GfxDevice::CreateRenderTarget(uint32_t width, uint32_t height, GfxForm
     return r;
 }
 
-GfxResult GfxDevice::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, GfxFormat format, GfxPool pool,
-                                                 GfxSurface** surface)
+GfxResult GfxDevice::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, GfxFormat format,
+                                                 GfxPool pool, GfxSurface** surface)
 {
     if (!surface)
         return GFX_INVALID_CALL;
@@ -588,7 +590,8 @@ GfxResult GfxDevice::SetFVF(uint32_t fvf)
     return GFX_OK;
 }
 
-GfxResult GfxDevice::SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, uint32_t offset, uint32_t stride)
+GfxResult GfxDevice::SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, uint32_t offset,
+                                     uint32_t stride)
 {
     if (stream != 0)
         return GFX_INVALID_CALL;
@@ -661,7 +664,8 @@ GfxResult GfxDevice::SetVertexShaderConstantF(uint32_t start, const float* data,
         return GFX_INVALID_CALL;
     BeforeStateChange();
     for (uint32_t i = 0; i < count; ++i)
-        m_state.vsConstants[start + i] = GfxVector4(data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]);
+        m_state.vsConstants[start + i] =
+            GfxVector4(data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]);
     return GFX_OK;
 }
 
@@ -671,7 +675,8 @@ GfxResult GfxDevice::SetPixelShaderConstantF(uint32_t start, const float* data, 
         return GFX_INVALID_CALL;
     BeforeStateChange();
     for (uint32_t i = 0; i < count; ++i)
-        m_state.psConstants[start + i] = GfxVector4(data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]);
+        m_state.psConstants[start + i] =
+            GfxVector4(data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]);
     return GFX_OK;
 }
 

@@ -24,8 +24,8 @@ struct GfxState
     std::array<std::array<uint32_t, GFX_SAMP_COUNT>, GFX_MAX_STAGES> sampler{};
     std::array<GfxTexture*, GFX_MAX_STAGES> texture{}; // not owned; the device holds references
     std::array<GfxMatrix, GFX_TS_COUNT> transform{};
-    std::vector<GfxLight> lights;     // by index; grows as lights are set
-    std::vector<bool> lightEnabled;   // by index
+    std::vector<GfxLight> lights;   // by index; grows as lights are set
+    std::vector<bool> lightEnabled; // by index
     GfxMaterial material;
     std::array<GfxVector4, GFX_MAX_CLIP_PLANES> clipPlane{};
     GfxViewport viewport;
@@ -107,7 +107,10 @@ public:
     virtual GfxResult SetSamplerState(uint32_t sampler, GfxSamplerState type, uint32_t value);
     uint32_t GetSamplerState(uint32_t sampler, GfxSamplerState type) const;
     virtual GfxResult SetTexture(uint32_t stage, GfxTexture* texture);
-    GfxTexture* GetTexture(uint32_t stage) const { return stage < GFX_MAX_STAGES ? m_state.texture[stage] : nullptr; }
+    GfxTexture* GetTexture(uint32_t stage) const
+    {
+        return stage < GFX_MAX_STAGES ? m_state.texture[stage] : nullptr;
+    }
     virtual GfxResult SetTransform(GfxTransformType type, const GfxMatrix& matrix);
     GfxResult GetTransform(GfxTransformType type, GfxMatrix* matrix) const;
     virtual GfxResult SetLight(uint32_t index, const GfxLight& light);
@@ -123,7 +126,8 @@ public:
     virtual GfxResult SetScissorRect(const GfxRect& rect);
     virtual GfxResult SetFVF(uint32_t fvf);
     uint32_t GetFVF() const { return m_state.fvf; }
-    virtual GfxResult SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, uint32_t offset, uint32_t stride);
+    virtual GfxResult SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, uint32_t offset,
+                                      uint32_t stride);
     virtual GfxResult SetIndices(GfxIndexBuffer* buffer);
     virtual GfxResult SetVertexShader(GfxShader* shader);
     virtual GfxResult SetPixelShader(GfxShader* shader);
@@ -142,12 +146,14 @@ public:
     // --- Drawing ---
     virtual GfxResult DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual GfxResult DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex,
-                                           uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount) = 0;
+                                           uint32_t numVertices, uint32_t startIndex,
+                                           uint32_t primitiveCount) = 0;
     virtual GfxResult DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices,
                                       uint32_t stride) = 0;
     virtual GfxResult DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex, uint32_t numVertices,
-                                             uint32_t primitiveCount, const void* indices, GfxFormat indexFormat,
-                                             const void* vertices, uint32_t stride) = 0;
+                                             uint32_t primitiveCount, const void* indices,
+                                             GfxFormat indexFormat, const void* vertices,
+                                             uint32_t stride) = 0;
 
     // --- Facts ---
     virtual void GetAdapterIdentifier(GfxAdapterIdentifier* id) const = 0;
@@ -180,8 +186,8 @@ protected:
     GfxGammaRamp m_displayRamp;
     GfxTexture* m_backBuffer = nullptr;
     GfxTexture* m_depthBuffer = nullptr;
-    GfxSurface* m_renderTarget = nullptr;  // holds a reference
-    GfxSurface* m_depthSurface = nullptr;  // holds a reference
+    GfxSurface* m_renderTarget = nullptr; // holds a reference
+    GfxSurface* m_depthSurface = nullptr; // holds a reference
     bool m_lost = false;
     bool m_lossPending = false;
     bool m_inScene = false;

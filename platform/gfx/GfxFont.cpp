@@ -17,22 +17,24 @@ constexpr uint32_t kTextFvf = GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | GFX_FVF_TEX1;
 
 // The states text drawing sets, saved and put back around each draw.
 constexpr GfxRenderState kSavedRender[] = {
-    GFX_RS_ZENABLE,      GFX_RS_ZWRITEENABLE,  GFX_RS_ALPHABLENDENABLE, GFX_RS_SRCBLEND,  GFX_RS_DESTBLEND,
-    GFX_RS_BLENDOP,      GFX_RS_ALPHATESTENABLE, GFX_RS_ALPHAREF,     GFX_RS_ALPHAFUNC, GFX_RS_CULLMODE,
-    GFX_RS_LIGHTING,     GFX_RS_FOGENABLE,     GFX_RS_FILLMODE,         GFX_RS_STENCILENABLE,
-    GFX_RS_CLIPPLANEENABLE, GFX_RS_COLORWRITEENABLE, GFX_RS_SPECULARENABLE,
+    GFX_RS_ZENABLE,        GFX_RS_ZWRITEENABLE,  GFX_RS_ALPHABLENDENABLE, GFX_RS_SRCBLEND,
+    GFX_RS_DESTBLEND,      GFX_RS_BLENDOP,       GFX_RS_ALPHATESTENABLE,  GFX_RS_ALPHAREF,
+    GFX_RS_ALPHAFUNC,      GFX_RS_CULLMODE,      GFX_RS_LIGHTING,         GFX_RS_FOGENABLE,
+    GFX_RS_FILLMODE,       GFX_RS_STENCILENABLE, GFX_RS_CLIPPLANEENABLE,  GFX_RS_COLORWRITEENABLE,
+    GFX_RS_SPECULARENABLE,
 };
-constexpr GfxStageState kSavedStage[] = {GFX_TSS_COLOROP,  GFX_TSS_COLORARG1,     GFX_TSS_COLORARG2,
-                                         GFX_TSS_ALPHAOP,  GFX_TSS_ALPHAARG1,     GFX_TSS_ALPHAARG2,
-                                         GFX_TSS_TEXCOORDINDEX, GFX_TSS_TEXTURETRANSFORMFLAGS, GFX_TSS_RESULTARG};
+constexpr GfxStageState kSavedStage[] = {
+    GFX_TSS_COLOROP,   GFX_TSS_COLORARG1, GFX_TSS_COLORARG2,     GFX_TSS_ALPHAOP,
+    GFX_TSS_ALPHAARG1, GFX_TSS_ALPHAARG2, GFX_TSS_TEXCOORDINDEX, GFX_TSS_TEXTURETRANSFORMFLAGS,
+    GFX_TSS_RESULTARG};
 constexpr GfxSamplerState kSavedSampler[] = {GFX_SAMP_ADDRESSU, GFX_SAMP_ADDRESSV, GFX_SAMP_MAGFILTER,
                                              GFX_SAMP_MINFILTER, GFX_SAMP_MIPFILTER};
 } // namespace
 
 GfxFont::~GfxFont() = default;
 
-std::unique_ptr<GfxFont> GfxFont::Create(GfxDevice* device, int height, int weight, const std::string& faceName,
-                                         std::string* error)
+std::unique_ptr<GfxFont> GfxFont::Create(GfxDevice* device, int height, int weight,
+                                         const std::string& faceName, std::string* error)
 {
     if (!device)
         return nullptr;
@@ -106,8 +108,8 @@ const GfxFont::Slot* GfxFont::GlyphSlot(uint32_t cp)
     if (GfxSucceeded(m_atlas->LockRect(0, &lr, &r, 0)))
     {
         for (int y = 0; y < g.height; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, &g.coverage[size_t(y) * g.width],
-                        size_t(g.width));
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch,
+                        &g.coverage[size_t(y) * g.width], size_t(g.width));
         m_atlas->UnlockRect(0);
     }
     m_penX += g.width + 1;
@@ -183,7 +185,8 @@ int GfxFont::DrawText(const wchar_t* text, int count, GfxRect* rect, uint32_t fo
         return 0;
     m_vertices.clear();
     float inv = 1.0f / float(m_atlasSize);
-    auto push = [this](float x, float y, uint32_t c, float u, float v) {
+    auto push = [this](float x, float y, uint32_t c, float u, float v)
+    {
         TextVertex tv{x, y, 0.0f, 1.0f, c, u, v};
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&tv);
         m_vertices.insert(m_vertices.end(), p, p + sizeof(tv));
@@ -282,8 +285,8 @@ int GfxFont::DrawText(const wchar_t* text, int count, GfxRect* rect, uint32_t fo
     d.SetSamplerState(0, GFX_SAMP_MIPFILTER, GFX_TEXF_NONE);
     d.SetTexture(0, m_atlas.Get());
     d.SetFVF(kTextFvf);
-    d.DrawPrimitiveUP(GFX_PT_TRIANGLELIST, uint32_t(m_vertices.size() / sizeof(TextVertex) / 3), m_vertices.data(),
-                      sizeof(TextVertex));
+    d.DrawPrimitiveUP(GFX_PT_TRIANGLELIST, uint32_t(m_vertices.size() / sizeof(TextVertex) / 3),
+                      m_vertices.data(), sizeof(TextVertex));
     ++drawCalls;
 
     for (size_t i = 0; i < std::size(kSavedRender); ++i)

@@ -34,8 +34,8 @@ public:
 
     // `height` is the cell height in pixels, `weight` 400 or 700. The face is looked up by name
     // with fallback (see FontFace). Null when no face can be loaded.
-    static std::unique_ptr<GfxFont> Create(GfxDevice* device, int height, int weight, const std::string& faceName,
-                                           std::string* error = nullptr);
+    static std::unique_ptr<GfxFont> Create(GfxDevice* device, int height, int weight,
+                                           const std::string& faceName, std::string* error = nullptr);
 
     // Draws (or with GFX_DT_CALCRECT only measures into `rect`) the first `count` characters
     // (-1: up to the terminating zero). Lines break at '\n' unless GFX_DT_SINGLELINE. Returns the

@@ -92,7 +92,8 @@ GfxMatrix MatrixRotationAxis(const GfxVector3& axis, float a)
 GfxMatrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll)
 {
     // Roll about z, then pitch about x, then yaw about y.
-    return MatrixMultiply(MatrixMultiply(MatrixRotationZ(roll), MatrixRotationX(pitch)), MatrixRotationY(yaw));
+    return MatrixMultiply(MatrixMultiply(MatrixRotationZ(roll), MatrixRotationX(pitch)),
+                          MatrixRotationY(yaw));
 }
 
 GfxMatrix MatrixTranspose(const GfxMatrix& m)
@@ -190,8 +191,8 @@ GfxVector3 Vec3Normalize(const GfxVector3& v)
     return l > 0.0f ? v / l : GfxVector3(0.0f);
 }
 
-GfxVector3 Vec3Project(const GfxVector3& v, const GfxViewport& vp, const GfxMatrix& proj, const GfxMatrix& view,
-                       const GfxMatrix& world)
+GfxVector3 Vec3Project(const GfxVector3& v, const GfxViewport& vp, const GfxMatrix& proj,
+                       const GfxMatrix& view, const GfxMatrix& world)
 {
     GfxMatrix wvp = MatrixMultiply(MatrixMultiply(world, view), proj);
     GfxVector3 c = Vec3TransformCoord(v, wvp);

@@ -32,5 +32,5 @@ GfxVector3 Vec3TransformNormal(const GfxVector3& v, const GfxMatrix& m);
 GfxVector4 Vec3Transform(const GfxVector3& v, const GfxMatrix& m);
 GfxVector3 Vec3Normalize(const GfxVector3& v);
 // World point to the viewport: screen x, y in pixels and depth in minZ..maxZ.
-GfxVector3 Vec3Project(const GfxVector3& v, const GfxViewport& vp, const GfxMatrix& proj, const GfxMatrix& view,
-                       const GfxMatrix& world);
+GfxVector3 Vec3Project(const GfxVector3& v, const GfxViewport& vp, const GfxMatrix& proj,
+                       const GfxMatrix& view, const GfxMatrix& world);

@@ -78,8 +78,8 @@ GfxResult GfxTexture::LockRect(uint32_t level, GfxLockedRect* locked, const GfxR
     uint8_t* bits = l.bytes.data();
     if (rect)
     {
-        if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(l.width) || rect->bottom > int32_t(l.height) ||
-            rect->left >= rect->right || rect->top >= rect->bottom)
+        if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(l.width) ||
+            rect->bottom > int32_t(l.height) || rect->left >= rect->right || rect->top >= rect->bottom)
             return GFX_INVALID_CALL;
         if (GfxFormatIsCompressed(m_format))
         {

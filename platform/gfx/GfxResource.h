@@ -188,7 +188,8 @@ class GfxVertexDeclaration : public GfxResource
 {
 public:
     GfxVertexDeclaration(GfxDevice* device, std::vector<GfxVertexElement> elements)
-        : GfxResource(device, GfxResourceKind::VertexDeclaration, GFX_POOL_MANAGED), m_elements(std::move(elements))
+        : GfxResource(device, GfxResourceKind::VertexDeclaration, GFX_POOL_MANAGED),
+          m_elements(std::move(elements))
     {
     }
     const std::vector<GfxVertexElement>& Elements() const { return m_elements; }

@@ -82,8 +82,8 @@ GfxResult GfxGetImageInfoFromMemory(const void* data, size_t size, GfxImageInfo*
 GfxResult GfxCreateTextureFromMemory(GfxDevice* device, const void* data, size_t size, GfxTexture** texture)
 {
     return GfxCreateTextureFromMemoryEx(device, data, size, GFX_DEFAULT, GFX_DEFAULT, GFX_DEFAULT, 0,
-                                        GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr,
-                                        texture);
+                                        GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0,
+                                        nullptr, texture);
 }
 
 GfxResult GfxCreateTextureFromMemoryEx(GfxDevice* device, const void* data, size_t size, uint32_t width,
@@ -178,7 +178,8 @@ GfxResult GfxCreateTextureFromMemoryEx(GfxDevice* device, const void* data, size
         uint8_t* dst = static_cast<uint8_t*>(lr.bits);
         for (uint32_t y = 0; y < lh; ++y)
             for (uint32_t x = 0; x < lw; ++x)
-                StorePixel(target, &px[(size_t(y) * lw + x) * 4], dst + size_t(y) * lr.pitch + size_t(x) * bpp);
+                StorePixel(target, &px[(size_t(y) * lw + x) * 4],
+                           dst + size_t(y) * lr.pitch + size_t(x) * bpp);
         t->UnlockRect(i);
     }
     *texture = t;

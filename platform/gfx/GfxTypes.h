@@ -24,8 +24,14 @@ constexpr GfxResult GFX_OUT_OF_MEMORY = -3;
 constexpr GfxResult GFX_DEVICE_LOST = -4;      // the device is lost and cannot be reset yet
 constexpr GfxResult GFX_DEVICE_NOT_RESET = -5; // the device is lost and can be reset now
 constexpr GfxResult GFX_NOT_AVAILABLE = -6;
-inline bool GfxSucceeded(GfxResult r) { return r >= 0; }
-inline bool GfxFailed(GfxResult r) { return r < 0; }
+inline bool GfxSucceeded(GfxResult r)
+{
+    return r >= 0;
+}
+inline bool GfxFailed(GfxResult r)
+{
+    return r < 0;
+}
 
 // 32-bit colour as 0xAARRGGBB.
 using GfxColour = uint32_t;
@@ -114,9 +120,18 @@ enum GfxFvf : uint32_t
     GFX_FVF_TEX4 = 0x400,
 };
 // Size of texture coordinate set i: bits 16 + 2i hold 0 = 2 floats, 1 = 3, 2 = 4, 3 = 1.
-constexpr uint32_t GfxFvfTexCoordSize3(uint32_t i) { return 1u << (16 + i * 2); }
-constexpr uint32_t GfxFvfTexCoordSize4(uint32_t i) { return 2u << (16 + i * 2); }
-constexpr uint32_t GfxFvfTexCoordSize1(uint32_t i) { return 3u << (16 + i * 2); }
+constexpr uint32_t GfxFvfTexCoordSize3(uint32_t i)
+{
+    return 1u << (16 + i * 2);
+}
+constexpr uint32_t GfxFvfTexCoordSize4(uint32_t i)
+{
+    return 2u << (16 + i * 2);
+}
+constexpr uint32_t GfxFvfTexCoordSize1(uint32_t i)
+{
+    return 3u << (16 + i * 2);
+}
 // Floats of texture coordinate set i of a format.
 uint32_t GfxFvfTexCoordFloats(uint32_t fvf, uint32_t i);
 // Bytes of one vertex of the format.
@@ -164,8 +179,8 @@ enum GfxRenderState : uint32_t
     GFX_RS_FOGCOLOR,
     GFX_RS_FOGTABLEMODE,
     GFX_RS_FOGVERTEXMODE,
-    GFX_RS_FOGSTART, // float bits
-    GFX_RS_FOGEND,   // float bits
+    GFX_RS_FOGSTART,   // float bits
+    GFX_RS_FOGEND,     // float bits
     GFX_RS_FOGDENSITY, // float bits
     GFX_RS_RANGEFOGENABLE,
     GFX_RS_TEXTUREFACTOR,
@@ -181,9 +196,9 @@ enum GfxRenderState : uint32_t
     GFX_RS_STENCILPASS,
     GFX_RS_COLORWRITEENABLE,
     GFX_RS_SCISSORTESTENABLE,
-    GFX_RS_DEPTHBIAS,          // float bits
+    GFX_RS_DEPTHBIAS,           // float bits
     GFX_RS_SLOPESCALEDEPTHBIAS, // float bits
-    GFX_RS_POINTSIZE,          // float bits
+    GFX_RS_POINTSIZE,           // float bits
     GFX_RS_COUNT
 };
 
@@ -381,7 +396,7 @@ enum GfxTransformType : uint32_t
 };
 
 constexpr uint32_t GFX_MAX_STAGES = 8;
-constexpr uint32_t GFX_MAX_LIGHTS = 8;        // lights enabled at once
+constexpr uint32_t GFX_MAX_LIGHTS = 8; // lights enabled at once
 constexpr uint32_t GFX_MAX_CLIP_PLANES = 6;
 constexpr uint32_t GFX_MAX_VS_CONSTANTS = 256; // float4 registers
 constexpr uint32_t GFX_MAX_PS_CONSTANTS = 32;

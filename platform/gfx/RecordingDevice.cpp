@@ -222,10 +222,11 @@ GfxResult GfxRecordingDevice::DrawPrimitive(GfxPrimitive type, uint32_t startVer
 }
 
 GfxResult GfxRecordingDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex,
-                                                   uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount)
+                                                   uint32_t numVertices, uint32_t startIndex,
+                                                   uint32_t primitiveCount)
 {
-    Record("DrawIndexedPrimitive", {uint32_t(type), uint32_t(baseVertex), minIndex, numVertices, startIndex,
-                                    primitiveCount});
+    Record("DrawIndexedPrimitive",
+           {uint32_t(type), uint32_t(baseVertex), minIndex, numVertices, startIndex, primitiveCount});
     if (!m_state.stream || !m_state.indices)
         return GFX_INVALID_CALL;
     if (m_lost)
@@ -244,8 +245,8 @@ GfxResult GfxRecordingDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t ba
     return GFX_OK;
 }
 
-GfxResult GfxRecordingDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices,
-                                              uint32_t stride)
+GfxResult GfxRecordingDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount,
+                                              const void* vertices, uint32_t stride)
 {
     Record("DrawPrimitiveUP", {uint32_t(type), primitiveCount, stride});
     if (!vertices || stride == 0)
@@ -261,9 +262,10 @@ GfxResult GfxRecordingDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primit
     return GFX_OK;
 }
 
-GfxResult GfxRecordingDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex, uint32_t numVertices,
-                                                     uint32_t primitiveCount, const void* indices,
-                                                     GfxFormat indexFormat, const void* vertices, uint32_t stride)
+GfxResult GfxRecordingDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
+                                                     uint32_t numVertices, uint32_t primitiveCount,
+                                                     const void* indices, GfxFormat indexFormat,
+                                                     const void* vertices, uint32_t stride)
 {
     Record("DrawIndexedPrimitiveUP", {uint32_t(type), minIndex, numVertices, primitiveCount});
     if (!vertices || !indices || stride == 0)

@@ -12,7 +12,7 @@
 
 struct GfxRecordedCall
 {
-    std::string name;          // "SetRenderState", "DrawPrimitiveUP", "Clear", ...
+    std::string name;           // "SetRenderState", "DrawPrimitiveUP", "Clear", ...
     std::vector<uint32_t> args; // the call's integer arguments in order (floats as bits)
 };
 
@@ -60,8 +60,9 @@ public:
     GfxResult SetGammaRamp(const GfxGammaRamp& ramp) override;
     GfxResult SetDisplayGammaRamp(const GfxGammaRamp& ramp) override;
     GfxResult DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
-    GfxResult DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
-                                   uint32_t startIndex, uint32_t primitiveCount) override;
+    GfxResult DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex,
+                                   uint32_t numVertices, uint32_t startIndex,
+                                   uint32_t primitiveCount) override;
     GfxResult DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices,
                               uint32_t stride) override;
     GfxResult DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex, uint32_t numVertices,

@@ -26,7 +26,8 @@ ImageFileType DetectImageFileType(const uint8_t* d, size_t n)
     if (n >= 2 && d[0] == 'B' && d[1] == 'M')
         return ImageFileType::Bmp;
     // TGA has no signature: a plausible header (colour-map type 0 or 1, a known image type).
-    if (n >= 18 && d[1] <= 1 && (d[2] == 1 || d[2] == 2 || d[2] == 3 || d[2] == 9 || d[2] == 10 || d[2] == 11))
+    if (n >= 18 && d[1] <= 1 &&
+        (d[2] == 1 || d[2] == 2 || d[2] == 3 || d[2] == 9 || d[2] == 10 || d[2] == 11))
         return ImageFileType::Tga;
     return ImageFileType::Unknown;
 }
@@ -129,7 +130,8 @@ std::vector<uint8_t> ResizeBgra(const uint8_t* src, uint32_t sw, uint32_t sh, ui
                 const uint8_t* p01 = src + (size_t(y1) * sw + x0) * 4;
                 const uint8_t* p11 = src + (size_t(y1) * sw + x1) * 4;
                 for (int c = 0; c < 4; ++c)
-                    acc[c] = (p00[c] * (1 - tx) + p10[c] * tx) * (1 - ty) + (p01[c] * (1 - tx) + p11[c] * tx) * ty;
+                    acc[c] =
+                        (p00[c] * (1 - tx) + p10[c] * tx) * (1 - ty) + (p01[c] * (1 - tx) + p11[c] * tx) * ty;
             }
             uint8_t* d = dst.data() + (size_t(y) * dw + x) * 4;
             for (int c = 0; c < 4; ++c)

@@ -37,7 +37,7 @@ struct Image
 {
     ImageFormat format = ImageFormat::Bgra8;
     ImageFileType fileType = ImageFileType::Unknown;
-    bool hasAlpha = false; // the file has an alpha channel
+    bool hasAlpha = false;          // the file has an alpha channel
     std::vector<ImageLevel> levels; // level 0 first; DDS files may carry their mip chain
 
     uint32_t Width() const { return levels.empty() ? 0 : levels[0].width; }

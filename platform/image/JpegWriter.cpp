@@ -79,8 +79,8 @@ bool WriteJpegToMemory(const uint8_t* bgra, uint32_t width, uint32_t height, uin
     return true;
 }
 
-bool WriteJpegFile(const std::string& path, const uint8_t* bgra, uint32_t width, uint32_t height, uint32_t pitch,
-                   int quality, std::string* error)
+bool WriteJpegFile(const std::string& path, const uint8_t* bgra, uint32_t width, uint32_t height,
+                   uint32_t pitch, int quality, std::string* error)
 {
     std::vector<uint8_t> bytes;
     if (!WriteJpegToMemory(bgra, width, height, pitch, quality, bytes, error))

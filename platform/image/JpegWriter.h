@@ -10,5 +10,5 @@
 bool WriteJpegToMemory(const uint8_t* bgra, uint32_t width, uint32_t height, uint32_t pitch, int quality,
                        std::vector<uint8_t>& out, std::string* error = nullptr);
 // The same into a file; the file is removed again when writing fails.
-bool WriteJpegFile(const std::string& path, const uint8_t* bgra, uint32_t width, uint32_t height, uint32_t pitch,
-                   int quality, std::string* error = nullptr);
+bool WriteJpegFile(const std::string& path, const uint8_t* bgra, uint32_t width, uint32_t height,
+                   uint32_t pitch, int quality, std::string* error = nullptr);

@@ -32,7 +32,8 @@ TEST_F(ImageQuadTest, CornersSitHalfAPixelUpAndLeft)
     const GfxRecordedDraw& d = Recorder().Draws()[0];
     EXPECT_EQ(d.type, GFX_PT_TRIANGLEFAN);
     EXPECT_EQ(d.texture0, q.texture);
-    const float expect[4][4] = {{9.5f, 19.5f, 0, 0}, {41.5f, 19.5f, 1, 0}, {41.5f, 35.5f, 1, 1}, {9.5f, 35.5f, 0, 1}};
+    const float expect[4][4] = {
+        {9.5f, 19.5f, 0, 0}, {41.5f, 19.5f, 1, 0}, {41.5f, 35.5f, 1, 1}, {9.5f, 35.5f, 0, 1}};
     for (uint32_t i = 0; i < 4; ++i)
     {
         EXPECT_FLOAT_EQ(d.VertexFloat(i, 0), expect[i][0]);

@@ -41,7 +41,7 @@ void MakeCube(CubeVertex out[36])
         {
             float a = c[i][0], b = c[i][1];
             out[k++] = {nx + a * ux + b * vx, ny + a * uy + b * vy, nz + a * uz + b * vz, nx, ny, nz,
-                        (a + 1) * 0.5f, (1 - b) * 0.5f};
+                        (a + 1) * 0.5f,       (1 - b) * 0.5f};
         }
     }
 }
@@ -100,7 +100,8 @@ int main(int argc, char** argv)
     }
     TheRenderer.settings.window = window;
     TheRenderer.showStatistics = 1;
-    TheRenderer.settings.playerPosition = [](float& x, float& y, float& z, int32_t& map, bool& gm) {
+    TheRenderer.settings.playerPosition = [](float& x, float& y, float& z, int32_t& map, bool& gm)
+    {
         x = 12.5f, y = 0.0f, z = -3.25f, map = 1, gm = false;
         return true;
     };
@@ -134,8 +135,8 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "reset failed\n");
                     return 1;
                 }
-                *TheRenderer.settings.aspectRatio = float(*TheRenderer.settings.screenWidth) /
-                                                    float(*TheRenderer.settings.screenHeight);
+                *TheRenderer.settings.aspectRatio =
+                    float(*TheRenderer.settings.screenWidth) / float(*TheRenderer.settings.screenHeight);
                 std::printf("device reset to %d x %d\n", *TheRenderer.settings.screenWidth,
                             *TheRenderer.settings.screenHeight);
                 *TheRenderer.settings.deviceLost = false;
@@ -160,8 +161,8 @@ int main(int argc, char** argv)
         RenderDevice->SetRenderState(GFX_RS_FOGENABLE, 0);
         TheRenderer.Begin2D();
         panel.Draw(20.0f, float(*TheRenderer.settings.screenHeight - 80));
-        TheRenderer.DrawTextRGB(30, *TheRenderer.settings.screenHeight - 70, 255, 255, 255, 0, "Frame %d of %d", f + 1,
-                                frames);
+        TheRenderer.DrawTextRGB(30, *TheRenderer.settings.screenHeight - 70, 255, 255, 255, 0,
+                                "Frame %d of %d", f + 1, frames);
         TheRenderer.DrawTextSel(30, *TheRenderer.settings.screenHeight - 50, 0xFFFFE080, "Large text", 1);
         if (f == frames - 1)
         {

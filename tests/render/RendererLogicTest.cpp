@@ -58,9 +58,12 @@ TEST_F(RendererFixture, PresetsSetTheirTables)
         uint32_t in3D, in2D;
     };
     const Row rows[] = {
-        {GFX_RS_CULLMODE, GFX_CULL_CCW, GFX_CULL_CCW}, {GFX_RS_LIGHTING, 1, 0},
-        {GFX_RS_ZENABLE, 1, 0},                       {GFX_RS_ZWRITEENABLE, 1, 0},
-        {GFX_RS_ALPHABLENDENABLE, 1, 1},              {GFX_RS_ALPHATESTENABLE, 1, 0},
+        {GFX_RS_CULLMODE, GFX_CULL_CCW, GFX_CULL_CCW},
+        {GFX_RS_LIGHTING, 1, 0},
+        {GFX_RS_ZENABLE, 1, 0},
+        {GFX_RS_ZWRITEENABLE, 1, 0},
+        {GFX_RS_ALPHABLENDENABLE, 1, 1},
+        {GFX_RS_ALPHATESTENABLE, 1, 0},
         {GFX_RS_DITHERENABLE, 0, 0},
     };
     TheRenderer.Begin2D();
@@ -174,7 +177,7 @@ TEST_F(RendererFixture, LostDeviceIsResetAndAspectFollowsTheResolutionIndex)
     EXPECT_EQ(reset, 1);
     EXPECT_EQ(*TheRenderer.settings.screenWidth, 1280);
     EXPECT_EQ(*TheRenderer.settings.screenHeight, 720);
-    EXPECT_FLOAT_EQ(*TheRenderer.settings.aspectRatio, 1.25f); // index below 3, whatever the size
+    EXPECT_FLOAT_EQ(*TheRenderer.settings.aspectRatio, 1.25f);    // index below 3, whatever the size
     EXPECT_EQ(RenderDevice->GetRenderState(GFX_RS_ALPHAREF), 8u); // initial states again
     ASSERT_NE(TheRenderer.dynamicBufferLit, nullptr);
     *TheRenderer.settings.screenLayout = 4;
@@ -262,11 +265,11 @@ TEST(ColourTag, SplitsIntoThreeParts)
     };
     const Case cases[] = {
         {"abc <<003c07xyz def", {"abc ", "xyz", " def"}},
-        {"<<a03c07xyz", {"<<a03c07xyz"}},            // a non-digit count
-        {"<<000c07xyz", {"<<000c07xyz"}},            // count below 1
-        {"<<003x07xyz", {"<<003x07xyz"}},            // no "c"
-        {"ab<<003c0", {"ab<<003c0"}},                // fewer than eight bytes from the tag
-        {"<<009c07ab", {"", "ab", ""}},              // the count is limited to what follows
+        {"<<a03c07xyz", {"<<a03c07xyz"}}, // a non-digit count
+        {"<<000c07xyz", {"<<000c07xyz"}}, // count below 1
+        {"<<003x07xyz", {"<<003x07xyz"}}, // no "c"
+        {"ab<<003c0", {"ab<<003c0"}},     // fewer than eight bytes from the tag
+        {"<<009c07ab", {"", "ab", ""}},   // the count is limited to what follows
         {"plain", {"plain"}},
     };
     for (const Case& c : cases)

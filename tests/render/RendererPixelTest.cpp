@@ -74,9 +74,14 @@ TEST_F(RendererPixelTest, ThreeDPresetLightsAndDepthTests)
         float x, y, z, nx, ny, nz, u, v;
     };
     float n = 0.57735026f;
-    V near[4] = {{-1, 1, 0, n, n, n, 0, 0}, {1, 1, 0, n, n, n, 1, 0}, {1, -1, 0, n, n, n, 1, 1}, {-1, -1, 0, n, n, n, 0, 1}};
+    V near[4] = {{-1, 1, 0, n, n, n, 0, 0},
+                 {1, 1, 0, n, n, n, 1, 0},
+                 {1, -1, 0, n, n, n, 1, 1},
+                 {-1, -1, 0, n, n, n, 0, 1}};
     // A second quad behind the first, facing away from the light: only ambient (0xC0).
-    V far[4] = {{-2, 2, 1, -n, -n, -n, 0, 0}, {2, 2, 1, -n, -n, -n, 1, 0}, {2, -2, 1, -n, -n, -n, 1, 1},
+    V far[4] = {{-2, 2, 1, -n, -n, -n, 0, 0},
+                {2, 2, 1, -n, -n, -n, 1, 0},
+                {2, -2, 1, -n, -n, -n, 1, 1},
                 {-2, -2, 1, -n, -n, -n, 0, 1}};
     RenderDevice->SetTexture(0, nullptr);
     RenderDevice->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, near, sizeof(V));

@@ -208,7 +208,9 @@ TEST_F(GLDeviceTest, LitTriangleWithDepthAndProjection)
     device->SetRenderState(GFX_RS_AMBIENT, 0xFF200000);
     device->SetTexture(0, nullptr);
     // A quad facing the camera (normal towards -z), clockwise as seen: front facing.
-    LitVertex v[4] = {{-1, 1, 0, 0, 0, -1, 0, 0}, {1, 1, 0, 0, 0, -1, 1, 0}, {1, -1, 0, 0, 0, -1, 1, 1},
+    LitVertex v[4] = {{-1, 1, 0, 0, 0, -1, 0, 0},
+                      {1, 1, 0, 0, 0, -1, 1, 0},
+                      {1, -1, 0, 0, 0, -1, 1, 1},
                       {-1, -1, 0, 0, 0, -1, 0, 1}};
     device->SetFVF(kLitFvf);
     ASSERT_EQ(device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, v, sizeof(LitVertex)), GFX_OK);
@@ -222,7 +224,9 @@ TEST_F(GLDeviceTest, LitTriangleWithDepthAndProjection)
     EXPECT_EQ(Pixel(32, 24), 0xFF000000u);
     // The upper half of the quad is the upper half of the picture.
     device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    LitVertex top[4] = {{-1, 2, 0, 0, 0, -1, 0, 0}, {1, 2, 0, 0, 0, -1, 1, 0}, {1, 0.5f, 0, 0, 0, -1, 1, 1},
+    LitVertex top[4] = {{-1, 2, 0, 0, 0, -1, 0, 0},
+                        {1, 2, 0, 0, 0, -1, 1, 0},
+                        {1, 0.5f, 0, 0, 0, -1, 1, 1},
                         {-1, 0.5f, 0, 0, 0, -1, 0, 1}};
     device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, top, sizeof(LitVertex));
     EXPECT_EQ(Pixel(32, 14), 0xFF20FF00u);
@@ -243,11 +247,13 @@ TEST_F(GLDeviceTest, RenderTargetAndReadBack)
     device->SetRenderTarget(0, saved);
     saved->Release();
     GfxSurface* copy = nullptr;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(16, 8, GFX_FMT_X8R8G8B8, GFX_POOL_SYSTEMMEM, &copy), GFX_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(16, 8, GFX_FMT_X8R8G8B8, GFX_POOL_SYSTEMMEM, &copy),
+              GFX_OK);
     ASSERT_EQ(device->GetRenderTargetData(rt, copy), GFX_OK);
     GfxLockedRect lr;
     ASSERT_EQ(copy->LockRect(&lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
-    auto at = [&](int x, int y) {
+    auto at = [&](int x, int y)
+    {
         uint32_t v;
         std::memcpy(&v, static_cast<uint8_t*>(lr.bits) + y * lr.pitch + x * 4, 4);
         return v;

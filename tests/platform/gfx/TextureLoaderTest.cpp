@@ -60,12 +60,13 @@ TEST(TextureLoader, SizeMipsAndFormat)
         GfxFormat wantFormat;
     };
     const Case cases[] = {
-        {Tga(30, 12, 0xFF000000, 0xFF000000), GFX_DEFAULT, GFX_DEFAULT, GFX_DEFAULT, GFX_FMT_UNKNOWN, 32, 16, 6,
-         GFX_FMT_A8R8G8B8},
+        {Tga(30, 12, 0xFF000000, 0xFF000000), GFX_DEFAULT, GFX_DEFAULT, GFX_DEFAULT, GFX_FMT_UNKNOWN, 32, 16,
+         6, GFX_FMT_A8R8G8B8},
         {Tga(30, 12, 0xFF000000, 0xFF000000, false), 0, 0, 1, GFX_FMT_UNKNOWN, 32, 16, 1, GFX_FMT_X8R8G8B8},
-        {Tga(30, 12, 0xFF000000, 0xFF000000), GFX_DEFAULT_NONPOW2, GFX_DEFAULT_NONPOW2, 1, GFX_FMT_UNKNOWN, 30, 12, 1,
-         GFX_FMT_A8R8G8B8},
-        {Tga(30, 12, 0xFF000000, 0xFF000000), 256, 256, GFX_DEFAULT, GFX_FMT_R5G6B5, 256, 256, 9, GFX_FMT_R5G6B5},
+        {Tga(30, 12, 0xFF000000, 0xFF000000), GFX_DEFAULT_NONPOW2, GFX_DEFAULT_NONPOW2, 1, GFX_FMT_UNKNOWN,
+         30, 12, 1, GFX_FMT_A8R8G8B8},
+        {Tga(30, 12, 0xFF000000, 0xFF000000), 256, 256, GFX_DEFAULT, GFX_FMT_R5G6B5, 256, 256, 9,
+         GFX_FMT_R5G6B5},
         {Dxt1Dds(8, 8), GFX_DEFAULT, GFX_DEFAULT, 1, GFX_FMT_UNKNOWN, 8, 8, 1, GFX_FMT_DXT1},
         // A compressed file that has to change size is decoded to pixels.
         {Dxt1Dds(8, 8), 16, 16, 1, GFX_FMT_UNKNOWN, 16, 16, 1, GFX_FMT_A8R8G8B8},
@@ -75,7 +76,8 @@ TEST(TextureLoader, SizeMipsAndFormat)
         GfxTexture* t = nullptr;
         GfxImageInfo info;
         ASSERT_EQ(GfxCreateTextureFromMemoryEx(&d, c.file.data(), c.file.size(), c.width, c.height, c.mips, 0,
-                                               c.format, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, &info, &t),
+                                               c.format, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, &info,
+                                               &t),
                   GFX_OK);
         EXPECT_EQ(t->Width(), c.wantW);
         EXPECT_EQ(t->Height(), c.wantH);
@@ -91,8 +93,9 @@ TEST(TextureLoader, ColourKeyAndPixels)
     GfxRecordingDevice d;
     std::vector<uint8_t> f = Tga(4, 4, 0xFF00FF00, 0xFFFF00FF);
     GfxTexture* t = nullptr;
-    ASSERT_EQ(GfxCreateTextureFromMemoryEx(&d, f.data(), f.size(), GFX_DEFAULT, GFX_DEFAULT, 1, 0, GFX_FMT_UNKNOWN,
-                                           GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0xFFFF00FF, nullptr, &t),
+    ASSERT_EQ(GfxCreateTextureFromMemoryEx(&d, f.data(), f.size(), GFX_DEFAULT, GFX_DEFAULT, 1, 0,
+                                           GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT,
+                                           0xFFFF00FF, nullptr, &t),
               GFX_OK);
     uint32_t first, second;
     std::memcpy(&first, t->GetLevel(0).bytes.data(), 4);

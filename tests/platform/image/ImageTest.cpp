@@ -197,7 +197,8 @@ TEST(DdsReader, MipChainAndMalformedHeaders)
     EXPECT_EQ(img.levels[3].width, 1u);
     EXPECT_EQ(img.format, ImageFormat::Dxt1);
 
-    auto with = [&](size_t off, uint32_t value) {
+    auto with = [&](size_t off, uint32_t value)
+    {
         std::vector<uint8_t> f = good;
         Put32(f, off, value);
         return f;
@@ -211,7 +212,9 @@ TEST(DdsReader, MipChainAndMalformedHeaders)
         {"mip cut", std::vector<uint8_t>(good.begin(), good.end() - 1)},
         {"fourcc", with(84, 0x31545844 + 0x100)},
         {"cube map", with(112, 0x200)},
-        {"bit count", [&] {
+        {"bit count",
+         [&]
+         {
              std::vector<uint8_t> f = DdsHeader(1, 1, 1, 0x40, nullptr, 12, 0, 0, 0, 0);
              f.resize(140);
              return f;
@@ -241,7 +244,7 @@ TEST(Dxt, BlocksDecode)
     // DXT5 with a0 <= a1: codes 6 and 7 are 0 and 255; DXT3 alpha is four bits times 17.
     uint8_t dxt5[16] = {10, 20, 0b00111110, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
     DecompressDxt(ImageFormat::Dxt5, dxt5, 4, 4, px);
-    EXPECT_EQ(px[3], 0);      // code 6
+    EXPECT_EQ(px[3], 0);       // code 6
     EXPECT_EQ(px[4 + 3], 255); // code 7
     EXPECT_EQ(px[8 + 3], 10);  // code 0
     uint8_t dxt3[16] = {0x5F, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
@@ -277,7 +280,8 @@ TEST(JpegWriter, WritesWhatTheDecoderReadsBack)
             px[y * w + x] = x < 16 ? 0xFFC03010 : 0xFF10A0E0;
     testkit::TempDir dir;
     std::string error;
-    ASSERT_TRUE(WriteJpegFile(dir.File("a.jpg"), reinterpret_cast<const uint8_t*>(px.data()), w, h, w * 4, 90, &error))
+    ASSERT_TRUE(WriteJpegFile(dir.File("a.jpg"), reinterpret_cast<const uint8_t*>(px.data()), w, h, w * 4, 90,
+                              &error))
         << error;
     std::string bytes = dir.Read("a.jpg");
     Image img;
@@ -287,8 +291,8 @@ TEST(JpegWriter, WritesWhatTheDecoderReadsBack)
     uint32_t left = PixelAt(img, 4, 8), right = PixelAt(img, 28, 8);
     EXPECT_NEAR(int((left >> 16) & 0xFF), 0xC0, 6);
     EXPECT_NEAR(int(right & 0xFF), 0xE0, 6);
-    EXPECT_FALSE(WriteJpegFile(dir.File("no/such/folder/b.jpg"), reinterpret_cast<const uint8_t*>(px.data()), w, h,
-                               w * 4, 90));
+    EXPECT_FALSE(WriteJpegFile(dir.File("no/such/folder/b.jpg"), reinterpret_cast<const uint8_t*>(px.data()),
+                               w, h, w * 4, 90));
     EXPECT_FALSE(WriteJpegFile(dir.File("c.jpg"), nullptr, w, h, w * 4, 90));
 }
 
