@@ -403,4 +403,91 @@ TEST_F(GLDeviceTest, ClipPlaneAndFog)
     EXPECT_EQ(Channel(p, 0), 255);
 }
 
+TEST_F(GLDeviceTest, TextureFormatsSampleAsTheirChannelsSay)
+{
+    struct Case
+    {
+        GfxFormat format;
+        uint32_t texel; // the texel's bits, little-endian in memory
+        uint32_t expect;
+    };
+    const Case cases[] = {
+        {GFX_FMT_A8R8G8B8, 0xFF102030, 0xFF102030}, {GFX_FMT_X8R8G8B8, 0x00102030, 0xFF102030},
+        {GFX_FMT_R5G6B5, 0xF800, 0xFFFF0000},       {GFX_FMT_R5G6B5, 0x07E0, 0xFF00FF00},
+        {GFX_FMT_A1R5G5B5, 0x801F, 0xFF0000FF},     {GFX_FMT_X1R5G5B5, 0x7C00, 0xFFFF0000},
+        {GFX_FMT_A4R4G4B4, 0xF0F0, 0xFF00FF00},     {GFX_FMT_L8, 0x80, 0xFF808080},
+    };
+    Setup2D();
+    for (const Case& c : cases)
+    {
+        GfxTexture* t = nullptr;
+        ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, c.format, GFX_POOL_MANAGED, &t), GFX_OK);
+        GfxLockedRect lr;
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), GFX_OK);
+        std::memcpy(lr.bits, &c.texel, GfxFormatBytesPerPixel(c.format));
+        t->UnlockRect(0);
+        device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetTexture(0, t);
+        Quad(0, 0, 2, 2, 0xFFFFFFFF);
+        EXPECT_EQ(Pixel(1, 1), c.expect) << c.format;
+        device->SetTexture(0, nullptr);
+        t->Release();
+    }
+    // A8 reads as black with the texel's alpha: blended over white it darkens by the alpha.
+    GfxTexture* a8 = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, GFX_FMT_A8, GFX_POOL_MANAGED, &a8), GFX_OK);
+    GfxLockedRect lr;
+    a8->LockRect(0, &lr, nullptr, 0);
+    *static_cast<uint8_t*>(lr.bits) = 0x40;
+    a8->UnlockRect(0);
+    device->Clear(GFX_CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    device->SetTexture(0, a8);
+    Quad(0, 0, 2, 2, 0xFFFFFFFF);
+    EXPECT_NEAR(Channel(Pixel(1, 1), 16), 0xBF, 1);
+    device->SetTexture(0, nullptr);
+    a8->Release();
+}
+
+TEST_F(GLDeviceTest, IndexedDrawsFromBuffers)
+{
+    for (GfxPool pool : {GFX_POOL_MANAGED, GFX_POOL_SYSTEMMEM})
+    {
+        GfxVertexBuffer* vb = nullptr;
+        GfxIndexBuffer* ib = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(6 * sizeof(ScreenVertex), 0, kScreenFvf, pool, &vb), GFX_OK);
+        ASSERT_EQ(device->CreateIndexBuffer(12, 0, GFX_FMT_INDEX16, pool, &ib), GFX_OK);
+        // Two unused vertices first, then a 4 x 4 square; base vertex 2 skips them.
+        ScreenVertex v[6] = {{100, 100, 0, 1, 0xFFFF0000, 0, 0},     {100, 100, 0, 1, 0xFFFF0000, 0, 0},
+                             {-0.5f, -0.5f, 0, 1, 0xFF00FF00, 0, 0}, {3.5f, -0.5f, 0, 1, 0xFF00FF00, 0, 0},
+                             {3.5f, 3.5f, 0, 1, 0xFF00FF00, 0, 0},   {-0.5f, 3.5f, 0, 1, 0xFF00FF00, 0, 0}};
+        void* p = nullptr;
+        vb->Lock(0, 0, &p, 0);
+        std::memcpy(p, v, sizeof(v));
+        vb->Unlock();
+        uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+        ib->Lock(0, 0, &p, 0);
+        std::memcpy(p, idx, sizeof(idx));
+        ib->Unlock();
+        device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        Setup2D();
+        device->SetTexture(0, nullptr);
+        device->SetFVF(kScreenFvf);
+        device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
+        device->SetIndices(ib);
+        ASSERT_EQ(device->DrawIndexedPrimitive(GFX_PT_TRIANGLELIST, 2, 0, 4, 0, 2), GFX_OK);
+        EXPECT_EQ(Pixel(0, 0), 0xFF00FF00u) << pool;
+        EXPECT_EQ(Pixel(3, 3), 0xFF00FF00u) << pool;
+        EXPECT_EQ(Pixel(4, 4), 0xFF000000u) << pool;
+        // Indices past the buffer are refused.
+        EXPECT_EQ(device->DrawIndexedPrimitive(GFX_PT_TRIANGLELIST, 0, 0, 4, 4, 2), GFX_INVALID_CALL);
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        vb->Release();
+        ib->Release();
+    }
+}
+
 } // namespace
