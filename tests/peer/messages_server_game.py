@@ -241,4 +241,125 @@ SERVER_CAPACITY.update({
     "Char_0523": {"title": 124},
 })
 
-ROWS = ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_DISPATCH
+
+# ---------------------------------------------------------------------------------------------
+# Monsters (family 0x06)
+
+MOB_SKILL = [u8("result"), u32("mob_id"), u32("target"), u8("variant"), u16("skill_id"), u8("level"),
+             u16("hp"), u16("sp"), u16("mp")]
+
+ROWS_MONSTERS = [
+    msg(0x0601, "Mob_Appear", [u32("mob_id"), u8("appear"), u16("mob_type"), f32("x"), f32("z")]),
+    msg(0x0602, "Mob_Remove", [u32("mob_id")]),
+    msg(0x0603, "Mob_Move", [u32("mob_id"), u8("mode"), f32("x"), f32("z")]),
+    msg(0x0604, "Mob_Delete", [u32("mob_id")]),
+    msg(0x0605, "Mob_Attack", ATTACK),
+    msg(0x0606, "Mob_Death", [u32("mob_id"), u8("killer_kind"), u32("killer_id")]),
+    msg(0x0607, "Mob_State", [u32("mob_id"), u16("skill_id"), u8("level"), u16("hp"), u16("sp"), u16("mp")]),
+    msg(0x0608, "Mob_Health", [u32("mob_id"), u32("max_hp"), u32("hp")]),
+    msg(0x0609, "Mob_0609", [u32("mob_id"), u8("value1"), u8("value2")]),
+    msg(0x060B, "Mob_Skill060B", MOB_SKILL),
+    msg(0x060C, "Mob_Skill060C", MOB_SKILL + [u16("extra1"), u16("extra2"), u16("extra3")]),
+    msg(0x060D, "Mob_Skill060D", SKILL),
+    msg(0x060E, "Mob_Skill060E", SKILL_NO_RESULT),
+    msg(0x060F, "Mob_Skill060F", PLAIN_HIT),
+    msg(0x0610, "Mob_HealthChange", [u32("mob_id"), i32("hp")]),
+]
+
+# ---------------------------------------------------------------------------------------------
+# NPC shop, storage, crafting, gems, emblems and quests (families 0x07, 0x08, 0x09)
+
+# Inventory record, 34 bytes: bag, slot, type, type id, durability, six gems, count, craft text
+INVENTORY = [u8("bag"), u8("slot"), u8("type"), u8("type_id"), u16("durability"), u8("gem1"), u8("gem2"),
+             u8("gem3"), u8("gem4"), u8("gem5"), u8("gem6"), u8("count"), char("craft", 21)]
+STORAGE_RECORD = INVENTORY[1:]  # 33 bytes: without the bag
+
+
+def _result_is_0(v):
+    return v.get("result", 0) == 0
+
+
+def _nonzero_count(v):
+    return v.get("count", 0) != 0
+
+
+def _after_zero_result(fields):
+    return [type(f)(f.name, f.kind, f.size, when=_result_is_0) for f in fields]
+
+
+ROWS_NPC = [
+    msg(0x0701, "Shop_List", [u8("count"), array("goods", "count", [u8("type"), u8("type_id")])]),
+    msg(0x0702, "Shop_Buy", [u8("result"), u8("bag"), u8("slot"), u8("type"), u8("type_id"), u8("count"),
+                             u32("money")]),
+    msg(0x0703, "Shop_Sell", [u8("result"), u8("bag"), u8("slot"), u8("type"), u8("type_id"), u8("count"),
+                              u32("money")]),
+    msg(0x0711, "Shop_0711", [u32("money"), u8("count"), array("items", "count", STORAGE_RECORD)]),
+    msg(0x0801, "Gem_Insert", [u8("result"), u8("gem_bag"), u8("gem_slot"), u8("gem_count"), u8("target_bag"),
+                               u8("target_slot"), u8("position"), u8("gem_type_id"), u8("return_bag"),
+                               u8("return_slot"), u8("return_type_id"), u8("return_count"), u32("money")]),
+    msg(0x0802, "Gem_Remove", [u8("result"), u8("bag"), u8("slot"), block("bags", 6), block("slots", 6),
+                               block("type_ids", 6), block("counts", 6), u32("money")],
+        "feature 0 off; with it on a uint8 gem position follows the slot"),
+    msg(0x0803, "Emblem_Make", [u8("result"), u8("value1"), u8("value2"), block("emblem", 6), u32("money")]),
+    msg(0x0804, "Emblem_Remove", [u8("value1"), u8("value2")]),
+    msg(0x0805, "Craft_0805", [u8("result"), u8("stone_bag"), u8("stone_slot"), u8("stone_count"),
+                               u8("material_bag"), u8("material_slot"), u8("material_count"), u8("item_bag"),
+                               u8("item_slot"), u32("money"), char("craft", 21)]),
+    msg(0x0806, "ItemRemodel_Make", [u8("result"), u8("bag"), u8("slot"), char("craft", 21)]),
+    msg(0x0807, "ItemMix_Make", [u8("result")] + INVENTORY),
+    msg(0x0808, "ItemCompose_Make", [u8("result")] + _after_zero_result([u8("bag"), u8("slot"), char("craft", 21)])),
+    msg(0x080B, "Craft_080B", [u8("result")] + _after_zero_result(INVENTORY)),
+    msg(0x080C, "Craft_080B", [u8("result")] + _after_zero_result(INVENTORY), "read as 0x080B"),
+    msg(0x080D, "Craft_080D", [u8("result")] + _after_zero_result(INVENTORY)),
+    msg(0x0901, "Quest_List", [u8("count"), array("quests", "count",
+                                                  [u16("quest_id"), u16("value"), u8("c1"), u8("c2"), u8("c3")])]),
+    msg(0x0902, "Quest_Start", [u32("unused"), u16("quest_id")]),
+    msg(0x0903, "Quest_Finish", [u32("npc_id"), u16("quest_id"), u8("success"), u8("choice"), u32("unused"),
+                                 u32("money"), u8("bag"), u8("slot"), u8("type"), u8("type_id")]),
+    msg(0x0905, "Quest_Progress", [u16("quest_id"), u8("index"), u8("value")]),
+    msg(0x0906, "Quest_0906", [u8("count"), array("quests", "count", [u16("quest_id"), u8("success")])]),
+    msg(0x0907, "Quest_Giveup", [u16("quest_id")]),
+]
+
+# ---------------------------------------------------------------------------------------------
+# Trade, duels and duel stakes (families 0x0A, 0x24, 0x25)
+
+TRADE_OTHER_ITEM = [u8("position"), u8("type"), u8("type_id"), u8("count"), u16("durability"), block("gems", 6),
+                    char("craft", 21)]
+
+ROWS_TRADE = [
+    msg(0x0A01, "Trade_Request", [u32("char_id")]),
+    msg(0x0A03, "Trade_0A03", [u32("partner"), u8("result")]),
+    msg(0x0A04, "Trade_0A04", [u8("outcome")]),
+    msg(0x0A05, "Trade_Confirm", [u8("side"), u8("state")]),
+    msg(0x0A06, "Trade_AddItem", [u8("bag"), u8("slot"), u8("count"), u8("position")]),
+    msg(0x0A07, "Trade_RemoveItem", [u8("side"), u8("position")]),
+    msg(0x0A08, "Trade_Money", [u8("side"), u32("money")]),
+    msg(0x0A09, "Trade_OtherItem", TRADE_OTHER_ITEM),
+    msg(0x0A0A, "Trade_Lock", [u8("side"), u8("state")]),
+    msg(0x2401, "Duel_Request", [u32("requester"), u32("requested")]),
+    msg(0x2402, "Duel_Answer", [u8("answer"), u32("char_id")]),
+    msg(0x2403, "Duel_Start", [f32("x"), f32("z")]),
+    msg(0x2405, "Duel_2405", [u8("code")]),
+    msg(0x2406, "Duel_End", [u8("outcome"), u32("char_id")]),
+    msg(0x2407, "Duel_2407", [u32("partner"), u8("result")]),
+    msg(0x2408, "Duel_2408", [u8("result")]),
+    msg(0x2409, "Trade_Confirm", [u8("side"), u8("state")], "duel stake"),
+    msg(0x240A, "Trade_AddItem", [u8("bag"), u8("slot"), u8("count"), u8("position")], "duel stake"),
+    msg(0x240B, "Trade_RemoveItem", [u8("side"), u8("position")], "duel stake"),
+    msg(0x240C, "Trade_Money", [u8("side"), u32("money")], "duel stake"),
+    msg(0x240D, "Trade_OtherItem", TRADE_OTHER_ITEM, "duel stake"),
+    msg(0x2501, "GuildDuel_Request", [u32("requester"), u32("requested")]),
+    msg(0x2502, "GuildDuel_Answer", [u8("answer"), u32("char_id")]),
+    msg(0x2503, "GuildDuel_Start", [f32("x"), f32("z"), u32("value")]),
+    msg(0x2505, "GuildDuel_2505", [u8("code")]),
+    msg(0x2506, "GuildDuel_End", [u8("outcome"), u32("char_id")]),
+]
+
+SERVER_CAPACITY.update({
+    "Shop_List": {"goods": 20},
+    "Quest_List": {"quests": 256},
+    "Quest_0906": {"quests": 256},
+})
+
+ROWS = ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_MONSTERS + ROWS_NPC + ROWS_TRADE + ROWS_DISPATCH

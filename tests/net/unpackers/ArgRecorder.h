@@ -352,6 +352,77 @@ public:
              {withEffect, characterId, level, statPoints, skillPoints, expLevelStart, expNextLevel})
             U(v);
     }
+
+    // ---- NPC shop, storage, crafting and quests ----
+    void OnShop_List(uint32_t count, const uint8_t* types, const uint8_t* typeIds) override
+    {
+        Begin("OnShop_List");
+        U(count);
+        Bytes(types, 20);
+        Bytes(typeIds, 20);
+    }
+    void OnShop_0711(uint32_t storageMoney, uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count,
+                     uint32_t durability, uint32_t gem1, uint32_t gem2, uint32_t gem3, uint32_t gem4,
+                     uint32_t gem5, uint32_t gem6, const char* craftText) override
+    {
+        Begin("OnShop_0711");
+        for (uint32_t v :
+             {storageMoney, slot, type, typeId, count, durability, gem1, gem2, gem3, gem4, gem5, gem6})
+            U(v);
+        Text(craftText, 21);
+    }
+    void OnGem_RemoveEx(uint32_t result, uint32_t bag, uint32_t slot, const uint8_t* gemBags,
+                        const uint8_t* gemSlots, const uint8_t* gemTypeIds, const uint8_t* gemCounts,
+                        uint32_t money, uint32_t position) override
+    {
+        Begin("OnGem_RemoveEx");
+        GemBlocks(result, bag, slot, gemBags, gemSlots, gemTypeIds, gemCounts, money);
+        U(position);
+    }
+    void OnGem_Remove(uint32_t result, uint32_t bag, uint32_t slot, const uint8_t* gemBags,
+                      const uint8_t* gemSlots, const uint8_t* gemTypeIds, const uint8_t* gemCounts,
+                      uint32_t money) override
+    {
+        Begin("OnGem_Remove");
+        GemBlocks(result, bag, slot, gemBags, gemSlots, gemTypeIds, gemCounts, money);
+    }
+    void GemBlocks(uint32_t result, uint32_t bag, uint32_t slot, const uint8_t* gemBags,
+                   const uint8_t* gemSlots, const uint8_t* gemTypeIds, const uint8_t* gemCounts,
+                   uint32_t money)
+    {
+        U(result);
+        U(bag);
+        U(slot);
+        for (const uint8_t* b : {gemBags, gemSlots, gemTypeIds, gemCounts})
+            Bytes(b, 6);
+        U(money);
+    }
+    void OnItemCompose_Make(uint32_t result, uint32_t bag, uint32_t slot, const char* craftText) override
+    {
+        Begin("OnItemCompose_Make");
+        U(result);
+        U(bag);
+        U(slot);
+        Text(craftText, 21);
+    }
+#define REC_INVENTORY(Name)                                                                                  \
+    void Name(uint32_t result, uint32_t bag, uint32_t slot, uint32_t type, uint32_t typeId,                  \
+              uint32_t durability, uint32_t gem1, uint32_t gem2, uint32_t gem3, uint32_t gem4,               \
+              uint32_t gem5, uint32_t gem6, uint32_t count, const char* craftText) override                  \
+    {                                                                                                        \
+        Begin(#Name);                                                                                        \
+        for (uint32_t v :                                                                                    \
+             {result, bag, slot, type, typeId, durability, gem1, gem2, gem3, gem4, gem5, gem6, count})       \
+            U(v);                                                                                            \
+        Text(craftText, 21);                                                                                 \
+    }
+    REC_INVENTORY(OnCraft_080B)
+    REC_INVENTORY(OnCraft_080D)
+    void OnQuest_0906(uint32_t count, const uint8_t* records) override
+    {
+        Begin("OnQuest_0906");
+        Records(count, records, 3);
+    }
 };
 
 } // namespace unpackers

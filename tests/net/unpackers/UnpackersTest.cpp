@@ -81,15 +81,10 @@ TEST(ServerUnpackers, EveryFrameReachesItsOperationWithEveryArgument)
         SCOPED_TRACE(c.label);
         unpackers::ArgRecorder receiver;
         Deliver(receiver, c.payload);
-        if (c.call == "-") // a message that calls no operation for these values
-        {
-            EXPECT_TRUE(receiver.calls.empty()) << receiver.calls[0];
-        }
-        else
-        {
-            ASSERT_EQ(receiver.calls.size(), 1u);
-            EXPECT_EQ(receiver.calls[0], c.call);
-        }
+        std::string calls;
+        for (const std::string& call : receiver.calls)
+            calls += (calls.empty() ? "" : " | ") + call;
+        EXPECT_EQ(calls.empty() ? "-" : calls, c.call);
         EXPECT_EQ(receiver.packetErrors > 0, c.error) << receiver.packetErrors << " packet errors";
         EXPECT_EQ(receiver.packetEnds, 1);
         EXPECT_FALSE(receiver.unterminated);
@@ -157,6 +152,34 @@ TEST(ServerUnpackers, ExperienceChangeCarriesItsBonusWithFeature17)
         Deliver(receiver, payload);
         ASSERT_EQ(receiver.calls.size(), 1u);
         EXPECT_EQ(receiver.calls[0], on == 17 ? "OnChar_ExpChangeEx -2 10000" : "OnChar_ExpChange -2");
+        EXPECT_EQ(receiver.packetErrors, 0);
+    }
+    TollanNet_SetOptions(before);
+}
+
+TEST(ServerUnpackers, GemRemovalCarriesThePositionWithFeature0)
+{
+    Features features;
+    IGlobalDefine* before = TollanNet_GetOptions();
+    TollanNet_SetOptions(&features);
+    std::vector<uint8_t> payload{0x02, 0x08, 1, 2, 3};
+    std::vector<uint8_t> tail;
+    for (int i = 0; i < 24; ++i)
+        tail.push_back(static_cast<uint8_t>(0x10 + i));
+    tail.insert(tail.end(), {0x78, 0x56, 0x34, 0x12});
+    const std::string blocks = " b:101112131415 b:161718191a1b b:1c1d1e1f2021 b:222324252627 305419896";
+    for (int32_t on : {0, 5})
+    {
+        features.on = on;
+        std::vector<uint8_t> p = payload;
+        if (on == 0)
+            p.push_back(255); // the gem position: all six
+        p.insert(p.end(), tail.begin(), tail.end());
+        unpackers::ArgRecorder receiver;
+        Deliver(receiver, p);
+        ASSERT_EQ(receiver.calls.size(), 1u);
+        EXPECT_EQ(receiver.calls[0],
+                  on == 0 ? "OnGem_RemoveEx 1 2 3" + blocks + " 255" : "OnGem_Remove 1 2 3" + blocks);
         EXPECT_EQ(receiver.packetErrors, 0);
     }
     TollanNet_SetOptions(before);

@@ -395,6 +395,84 @@ OPERATION[0x0508] = ("OnChar_Level", ["0"])
 OPERATION[0x051E] = ("OnChar_Level", ["1"])
 
 
+# ---- NPC shop, storage, crafting and quests ----
+
+def args_shop_list(message, body):
+    r = Expect(body)
+    wanted = r.take(1)[0]
+    kept = min(wanted, 20, r.left() // 2)
+    if kept != wanted:
+        r.error = True
+    pairs = r.take(2 * kept)
+    return [str(kept), "b:" + pairs[0::2].ljust(20, b"\0").hex(), "b:" + pairs[1::2].ljust(20, b"\0").hex()], r.error
+
+
+def inventory_args(r):
+    bag, slot, typ, tid = r.take(4)
+    dur = struct.unpack("<H", r.take(2))[0]
+    gems = list(r.take(6))
+    count = r.take(1)[0]
+    craft = r.text(21)
+    return [str(x) for x in [bag, slot, typ, tid, dur] + gems + [count]] + [text_arg(craft)]
+
+
+def args_storage(message, body):
+    r = Expect(body)
+    money = struct.unpack("<I", r.take(4))[0]
+    wanted = r.take(1)[0]
+    kept = min(wanted, r.left() // 33)
+    if kept != wanted:
+        r.error = True
+    calls = []
+    for _ in range(kept):
+        slot, typ, tid = r.take(3)
+        dur = struct.unpack("<H", r.take(2))[0]
+        gems = list(r.take(6))
+        count = r.take(1)[0]
+        craft = r.text(21)
+        calls.append("OnShop_0711 " + " ".join([str(x) for x in [money, slot, typ, tid, count, dur] + gems]
+                                               + [text_arg(craft)]))
+    return calls, r.error, "*"
+
+
+def args_compose(message, body):
+    r = Expect(body)
+    result = r.take(1)[0]
+    if result != 0:
+        return [str(result), "0", "0", "t:"], r.error
+    bag, slot = r.take(2)
+    return [str(result), str(bag), str(slot), text_arg(r.text(21))], r.error
+
+
+def args_craft_result(message, body):
+    r = Expect(body)
+    result = r.take(1)[0]
+    if result != 0:
+        return [str(result)] + ["0"] * 12 + ["t:"], r.error
+    return [str(result)] + inventory_args(r), r.error
+
+
+def args_quest_0906(message, body):
+    r = Expect(body)
+    wanted = r.take(1)[0]
+    if wanted == 0:
+        return None, r.error, None
+    kept = min(wanted, 256, r.left() // 3)
+    if kept != wanted:
+        r.error = True
+    return [str(kept), "r:" + r.take(3 * kept).hex()], r.error
+
+
+SPECIAL.update({
+    "Shop_List": args_shop_list,
+    "Shop_0711": args_storage,
+    "ItemCompose_Make": args_compose,
+    "Craft_080B": args_craft_result,
+    "Craft_080D": args_craft_result,
+    "Quest_0906": args_quest_0906,
+})
+
+
 def expected(message, body):
     if not message.fields:
         return [], False
@@ -405,13 +483,15 @@ def expected(message, body):
 
 
 def expected_call(message, body):
-    """(call text or None when no operation is called, packet error expected)."""
+    """(the calls as one text, "-" when no operation is called; packet error expected)."""
     result = expected(message, body)
     operation = OPERATION.get(message.opcode) or OPERATION.get(message.name, ("On" + message.name, []))
     if len(result) == 3:
         args, error, name = result
         if name is None:
-            return None, error
+            return "-", error
+        if name == "*":  # the special function wrote whole calls, one per record
+            return " | ".join(args) if args else "-", error
         operation = (name, [])
     else:
         args, error = result
@@ -558,6 +638,13 @@ def extra_cases():
     out.append((sign, "title", codec.encode_body(sign, {"char_id": 3, "open": 1, "title": b"Shop\0".hex()})))
     out.append((sign, "title-124", codec.encode_body(sign, {"char_id": 3, "open": 1, "title": (b"t" * 124).hex()})))
     out.append((sign, "title-200", codec.encode_body(sign, {"char_id": 3, "open": 1, "title": (b"u" * 200).hex()})))
+    for op in (0x080B, 0x080C, 0x080D, 0x0808):
+        m = messages.SERVER[op]
+        out.append((m, "result-0", codec.encode_body(m, {"result": 0, "bag": 2, "slot": 3, "craft": "c" * 21})))
+    quest = messages.SERVER[0x0906]
+    out.append((quest, "none", codec.encode_body(quest, {"quests": []})))
+    storage = messages.SERVER[0x0711]
+    out.append((storage, "none", codec.encode_body(storage, {"money": 5})))
     inspect = messages.SERVER[0x0307]
     out.append((inspect, "none", codec.encode_body(inspect, {"items": []})))
     return out
@@ -577,9 +664,8 @@ def main(argv):
     entries += extra_cases()
     for m, label, body in entries:
         call, error = expected_call(m, body)
-        call = call or "-"
         payload = struct.pack("<H", m.opcode) + body
-        lines.append("%s/%s\t%s\t%s\t%d" % (m.name, label, payload.hex(), call, 1 if error else 0))
+        lines.append("%04X %s/%s\t%s\t%s\t%d" % (m.opcode, m.name, label, payload.hex(), call, 1 if error else 0))
     text = "\n".join(lines) + "\n"
     if len(argv) > 1:
         with open(argv[1], "w") as out:
