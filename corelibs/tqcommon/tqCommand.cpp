@@ -217,7 +217,7 @@ bool tqCommand::Save(const std::string& path)
     // Settings files may hold credentials: a new one is readable by its owner alone.
     tqFile file;
     if (!file.Open(path, TQ_FILE_WRITE | TQ_FILE_TEXT | TQ_FILE_OWNER_ONLY))
-        return true;
+        return false; // nothing was written: not a success
     file.WriteLine("# " + path);
     file.WriteLine("");
     for (const auto& [name, keys] : Sections())
@@ -234,8 +234,7 @@ bool tqCommand::Save(const std::string& path)
 
 bool tqCommand::SaveCompressed(const std::string& path)
 {
-    Save(path);
-    return tqFileUtil::ZipFile(path);
+    return Save(path) && tqFileUtil::ZipFile(path);
 }
 
 bool tqCommand::HasSection(const std::string& section) const

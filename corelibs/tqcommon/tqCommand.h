@@ -71,7 +71,8 @@ public:
     // Parses size bytes of text into the store without clearing it first. When owned, data is a
     // malloc block (as the file utilities hand out) and is freed here. Always true.
     bool Load(const char* data, int size, bool owned);
-    // Writes the store as text. True also when the file cannot be opened (then nothing is written).
+    // Writes the store as text (a new file is readable by its owner alone). False when the file
+    // cannot be opened (then nothing is written).
     bool Save(const std::string& path);
     // Save(), then rewrites the file as a tqZip container. True when both steps succeed.
     bool SaveCompressed(const std::string& path);

@@ -168,7 +168,9 @@ TEST(tqCommandFileTest, SaveLoadAndCompressedForms)
     ASSERT_TRUE(zipped.LoadFile(dir.File("cfg/zipped.cfg")));
     EXPECT_EQ(zipped.GetValue("net", "port"), "30800");
 
-    EXPECT_TRUE(cmd.Save(dir.File("cfg/out.cfg/not-a-folder/x.cfg"))); // nothing written, still true
+    // A file that cannot be created is a failure, not a success with nothing written.
+    EXPECT_FALSE(cmd.Save(dir.File("cfg/out.cfg/not-a-folder/x.cfg")));
+    EXPECT_FALSE(cmd.SaveCompressed(dir.File("cfg/out.cfg/not-a-folder/x.cfg")));
 }
 
 TEST(tqCommandFileTest, BadFilesLeaveTheStoreAlone)

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "corelibs/tqcommon/tqPathParts.h"
+#include "tests/kit/TempDir.h"
 
 namespace
 {
@@ -105,6 +108,55 @@ TEST(tqPath, FreeFunctions)
     EXPECT_EQ(tqNumberedPath("data/x.bin", 3), "data/3/x.bin");
     EXPECT_EQ(tqNumberedPath("x.bin", 0x10005), "5/x.bin");
     EXPECT_EQ(tqNumberedPath("x.bin", -1), "65535/x.bin");
+}
+
+// Python's ntpath (both separators, like ours) as the oracle for the folder, name, extension and
+// base-name parts. Names that begin with a dot are left out: ntpath gives them no extension.
+TEST(tqPath, AgreesWithPythonNtpath)
+{
+    const std::vector<std::string> paths = {
+        "C:\\game\\data\\a.txt", "data/readme", "data/", "x.txt", "/x.txt", "a.b/c", "dir\\sub/file.tar.gz",
+        "..\\data\\Config.cfg", "./Log.txt", "UserData/Logs/20260101000000Log.txt", "name.", "a/b.c/d.e.f", "",
+    };
+    testkit::TempDir dir;
+    {
+        std::ofstream list(dir.File("paths.txt"), std::ios::binary);
+        for (const std::string& p : paths)
+            list << p << '\n';
+    }
+    const std::string script = dir.File("oracle.py");
+    {
+        std::ofstream py(script, std::ios::binary);
+        py << "import ntpath, sys\n"
+              "for p in open(sys.argv[1], encoding='latin-1').read().split('\\n')[:-1]:\n"
+              "    head, tail = ntpath.split(p)\n"
+              "    folder = head.replace('\\\\', '/')\n"
+              "    if folder and not folder.endswith('/'):\n"
+              "        folder += '/'\n"
+              "    base, ext = ntpath.splitext(tail)\n"
+              "    print(folder + '|' + tail + '|' + ext + '|' + base)\n";
+    }
+    const std::string command = "/usr/bin/python3 " + script + " " + dir.File("paths.txt");
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    for (size_t n; (n = std::fread(buf, 1, sizeof(buf), pipe)) > 0;)
+        out.append(buf, n);
+    ASSERT_EQ(pclose(pipe), 0) << out;
+
+    size_t start = 0;
+    for (const std::string& p : paths)
+    {
+        const size_t end = out.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << out;
+        std::string name;
+        const std::string folder = tqSplitFolder(p, &name);
+        EXPECT_EQ(folder + "|" + name + "|" + tqExtPart(p) + "|" + tqBaseName(p), out.substr(start, end - start))
+            << p;
+        EXPECT_EQ(tqNamePart(p), name) << p;
+        start = end + 1;
+    }
 }
 
 } // namespace
