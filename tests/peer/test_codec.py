@@ -145,14 +145,14 @@ class EncodingTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             codec.encode_body(messages.SERVER[0x0004], {"reasn": 1})
 
-    def test_names_are_unique_per_direction_except_the_second_login_form(self):
-        # Besides the second login form, the chat senders' GM twins and chat types and the second
-        # mixing form share a name over several opcodes.
+    def test_client_names_are_unique_except_the_known_shared_ones(self):
+        # Names that several client opcodes share on purpose: the second login form, the chat
+        # senders' GM twins and chat types, the second mixing form. (Server names repeat wherever
+        # two opcodes feed one receiver operation.)
         shared = {"Login_Account", "Chat_Message", "Chat_Whisper", "Chat_1103", "Chat_1104", "Craft_080B"}
-        for table in (messages.CLIENT, messages.SERVER):
-            names = [m.name for m in table.values()]
-            dupes = {n for n in names if names.count(n) > 1}
-            self.assertLessEqual(dupes, shared)
+        names = [m.name for m in messages.CLIENT.values()]
+        dupes = {n for n in names if names.count(n) > 1}
+        self.assertLessEqual(dupes, shared)
 
 
 if __name__ == "__main__":
