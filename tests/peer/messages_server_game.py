@@ -362,4 +362,134 @@ SERVER_CAPACITY.update({
     "Quest_0906": {"quests": 256},
 })
 
-ROWS = ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_MONSTERS + ROWS_NPC + ROWS_TRADE + ROWS_DISPATCH
+
+# ---------------------------------------------------------------------------------------------
+# Party, union party and party member status (families 0x0B, 0x0C)
+
+PARTY_BUFF = [u16("skill_id"), u8("level"), u32("remaining")]  # 7 bytes
+PARTY_MEMBER = [  # 67 + 7m bytes
+    u32("char_id"), char("name", 21), u16("level"), u8("value"),
+    u32("vital0"), u32("vital0_max"), u32("vital1"), u32("vital1_max"), u32("vital2"), u32("vital2_max"),
+    u16("map"), f32("x"), f32("y"), f32("z"), u8("buff_count"), array("buffs", "buff_count", PARTY_BUFF),
+]
+UNION_MEMBER = [u16("position")] + PARTY_MEMBER
+
+
+def _both(opcode_party, opcode_union, name, fields):
+    return [msg(opcode_party, name, fields, "own party"), msg(opcode_union, name, fields, "union party")]
+
+
+ROWS_PARTY = [
+    msg(0x0B01, "Party_Join", [u8("leader"), u8("count"), array("members", "count", PARTY_MEMBER)]),
+    msg(0x0B02, "Party_Request", [u32("char_id")]),
+    msg(0x0B03, "Party_Answer", [u8("answer"), u32("char_id")]),
+    msg(0x0B04, "Party_0B04", PARTY_MEMBER),
+    msg(0x0B05, "Party_Leave", [u32("char_id")]),
+    msg(0x0B06, "Party_Expel", [u32("char_id")]),
+    msg(0x0B07, "Party_ChangeLeader", [u32("char_id")]),
+    msg(0x0B08, "Party_ItemGet", [u32("char_id"), u8("type"), u8("type_id")], "own party"),
+    msg(0x0B0B, "Party_0B0B", [u8("leader"), u8("sub_leader"), u8("value1"), u16("division"), u8("value2"),
+                               u8("auto_join"), u8("count"), array("members", "count", UNION_MEMBER)]),
+    msg(0x0B0C, "UnionParty_Join", UNION_MEMBER),
+    msg(0x0B0D, "UnionParty_Leave", [u32("char_id")]),
+    msg(0x0B0E, "UnionParty_Create", [u8("unused"), u8("auto_join"), u32("division"), u32("leader"),
+                                      u32("sub_leader")]),
+    msg(0x0B0F, "UnionParty_SetDivType", [u32("division")]),
+    msg(0x0B10, "UnionParty_SetAutoJoin", [u8("auto_join")]),
+    msg(0x0B12, "UnionParty_ChangeGroup", [u32("slot_a"), u32("slot_b"), u32("value1"), u32("value2")]),
+    msg(0x0B13, "UnionParty_ChangeSubLeader", [u32("char_id")]),
+    msg(0x0B14, "UnionParty_Request", [u32("char_id")]),
+    msg(0x0B15, "Party_Answer", [u8("answer"), u32("char_id")], "union party"),
+    msg(0x0B17, "UnionParty_ChangeLeader", [u32("char_id")]),
+    msg(0x0B19, "UnionParty_0B19", [u32("result")]),
+    msg(0x0B1A, "UnionParty_Expel", [u32("char_id")]),
+    msg(0x0B1C, "Party_MapAlarm", [u32("char_id"), u32("value1"), u32("value2")]),
+    msg(0x0C14, "Party_ItemGet", [u32("char_id"), u8("type"), u8("type_id")], "union party"),
+] + (
+    _both(0x0C01, 0x0C0A, "PartyMember_VitalMax", [u32("char_id"), u8("vital"), u32("maximum")])
+    + _both(0x0C02, 0x0C0B, "PartyMember_Vital", [u32("char_id"), u8("vital"), u16("value")])
+    + _both(0x0C03, 0x0C0C, "PartyMember_VitalMaxAll", [u32("char_id"), u32("max0"), u32("max1"), u32("max2")])
+    + _both(0x0C04, 0x0C0E, "PartyMember_Buff", [u32("char_id"), u16("skill_id"), u8("level")])
+    + _both(0x0C05, 0x0C10, "PartyMember_BuffRemove", [u32("char_id"), u16("skill_id"), u8("level")])
+    + _both(0x0C06, 0x0C11, "PartyMember_BuffClear", [u32("char_id")])
+    + _both(0x0C07, 0x0C12, "PartyMember_Position", [u32("char_id"), u16("map"), f32("x"), f32("y"), f32("z")])
+    + _both(0x0C08, 0x0C0D, "PartyMember_Vitals", [u32("char_id"), u32("value0"), u32("value1"), u32("value2")])
+    + _both(0x0C09, 0x0C13, "PartyMember_0C09", [u32("char_id"), u16("level")])
+)
+
+# ---------------------------------------------------------------------------------------------
+# Guild (family 0x0D)
+
+GUILD_RECORD = [u32("guild_id"), char("name", 25), char("master", 21)]  # 50
+GUILD_RANKING = GUILD_RECORD + [char("text", 65), u8("position"), u32("points")]  # 120
+GUILD_MEMBER = [u32("char_id"), u8("rank"), u16("level"), u8("class"), char("name", 21)]  # 29
+GUILD_APPLICANT = [u32("char_id"), u16("level"), u8("value"), char("name", 21)]  # 28
+WAREHOUSE = [u8("slot"), u8("type"), u8("type_id"), u16("durability"), u8("gem1"), u8("gem2"), u8("gem3"),
+             u8("gem4"), u8("gem5"), u8("gem6"), u8("count"), char("craft", 21)]  # 33
+
+
+def _list(name, record):
+    return [u8("count"), array(name, "count", record)]
+
+
+ROWS_GUILD = [
+    msg(0x0D01, "Guild_Create", [u8("result"), u32("guild_id"), u8("value"), char("guild", 25)]),
+    msg(0x0D02, "Guild_0D02", [u32("id"), char("guild", 25)]),
+    msg(0x0D03, "Guild_0D03", [u8("code")]),
+    msg(0x0D04, "Guild_InviteAnswer", [u32("id")]),
+    msg(0x0D05, "Guild_Invite", [u32("id")]),
+    msg(0x0D06, "Guild_0D06", [u8("code"), u32("value")]),
+    msg(0x0D07, "Guild_0D07", [u8("code")]),
+    msg(0x0D08, "Guild_JoinAnswer", [u8("result"), u32("guild_id"), u8("value"), char("guild", 25)]),
+    msg(0x0D09, "Guild_0D09", [u8("code")]),
+    msg(0x0D0A, "Guild_0D0A", [u8("code"), u32("char_id")]),
+    msg(0x0D0B, "Guild_0D0B", [u32("id"), u8("value1"), u8("value2"), char("name", 21)]),
+    msg(0x0D0C, "Guild_0D0C", [u8("code"), u32("char_id")]),
+    msg(0x0D0F, "Guild_List", _list("guilds", GUILD_RECORD)),
+    msg(0x0D10, "Guild_Info", [block("record", 50)]),
+    msg(0x0D11, "Guild_0D11", [u32("id")]),
+    msg(0x0D12, "Guild_UserAdd", _list("members", GUILD_MEMBER)),
+    msg(0x0D13, "Guild_UserAdd2", _list("members", GUILD_MEMBER)),
+    msg(0x0D14, "Guild_UserInfo", [u8("state"), block("record", 29)]),
+    msg(0x0D15, "Guild_UserRemove", [u32("char_id")]),
+    msg(0x0D16, "Guild_JoinUserAdd", _list("applicants", GUILD_APPLICANT)),
+    msg(0x0D17, "Guild_JoinUserInfo", [block("record", 28)]),
+    msg(0x0D18, "Guild_JoinUserRemove", [u32("char_id")]),
+    msg(0x0D19, "Guild_UserAdd3", _list("members", GUILD_MEMBER)),
+    msg(0x0D20, "Guild_Notice", [u8("value"), char("notice", 65)]),
+    msg(0x0D21, "Guild_0D21", [u8("result"), u32("guild_id"), u8("value"), char("guild", 25), char("text", 65)]),
+    msg(0x0D22, "Guild_0D02", [u32("id"), char("guild", 25)], "read as 0x0D02"),
+    msg(0x0D23, "Guild_RankList", [u32("guild_id")]),
+    msg(0x0D24, "Guild_RankRecords", _list("npcs", [u16("npc"), u8("level"), u8("value")])),
+    msg(0x0D25, "Guild_HouseService", [u8("result"), u16("npc"), u8("level"), u8("value")]),
+    msg(0x0D26, "Guild_0D26", [u16("unused"), u8("code")]),
+    msg(0x0D27, "Guild_0D27", [u32("value1"), u32("value2"), u32("value3")]),
+    msg(0x0D28, "Guild_0D28", [u8("result"), u8("value")]),
+    msg(0x0D29, "Guild_StoreItem", _list("items", WAREHOUSE)),
+    msg(0x0D2F, "Guild_0D2F", _list("guilds", GUILD_RANKING)),
+    msg(0x0D30, "Guild_0D30", [block("record", 120)]),
+    msg(0x0D31, "Guild_StoreItem2", WAREHOUSE + [u32("value")]),
+    msg(0x0D32, "Guild_0D32", WAREHOUSE + [u32("value")]),
+    msg(0x0D34, "Guild_EtinService", [u8("result"), u32("money")]),
+    msg(0x0D35, "Guild_EtinList", _list("items", [u8("bag"), u8("slot")])),
+    msg(0x0D36, "Guild_0D36", [u8("code")]),
+    msg(0x0D37, "Guild_0D37", _list("guilds", [u32("guild_id"), u32("points"), u8("place")])),
+    msg(0x0D38, "Guild_0D38", [u32("guild_id")]),
+]
+
+SERVER_CAPACITY.update({
+    "Party_Join": {"members": 8},
+    "Party_0B0B": {"members": 30},
+    "Guild_List": {"guilds": 40},
+    "Guild_UserAdd": {"members": 80},
+    "Guild_UserAdd2": {"members": 80},
+    "Guild_UserAdd3": {"members": 80},
+    "Guild_JoinUserAdd": {"applicants": 80},
+    "Guild_0D2F": {"guilds": 40},
+    "Guild_RankRecords": {"npcs": 32},
+    "Guild_EtinList": {"items": 240},
+    "Guild_0D37": {"guilds": 40},
+})
+
+ROWS = (ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_MONSTERS + ROWS_NPC + ROWS_TRADE + ROWS_PARTY + ROWS_GUILD
+        + ROWS_DISPATCH)

@@ -423,6 +423,87 @@ public:
         Begin("OnQuest_0906");
         Records(count, records, 3);
     }
+
+    // ---- party and guild ----
+    void OnParty_Join(uint32_t leaderIndex, uint32_t count, const uint8_t* slots) override
+    {
+        Begin("OnParty_Join");
+        U(leaderIndex);
+        U(count);
+        Bytes(slots, 8 * 1859);
+    }
+    void OnParty_0B04(const uint8_t* member) override
+    {
+        Begin("OnParty_0B04");
+        Bytes(member, 67 + 255 * 7);
+    }
+    void OnUnionParty_Join(const uint8_t* member) override
+    {
+        Begin("OnUnionParty_Join");
+        Bytes(member, 2 + 67 + 255 * 7);
+    }
+    void OnParty_0B0B(uint32_t leaderSlot, uint32_t subLeaderSlot, uint32_t value1, uint32_t divisionType,
+                      uint32_t value2, uint32_t autoJoin, uint32_t count, const uint8_t* slots) override
+    {
+        Begin("OnParty_0B0B");
+        for (uint32_t v : {leaderSlot, subLeaderSlot, value1, divisionType, value2, autoJoin, count})
+            U(v);
+        Bytes(slots, 30 * 1861);
+    }
+    void OnGuild_0D21(uint32_t result, uint32_t guildId, uint32_t value, const char* guildName) override
+    {
+        Begin("OnGuild_0D21");
+        U(result);
+        U(guildId);
+        U(value);
+        Text(guildName, 25);
+    }
+#define REC_WAREHOUSE_PARAMS                                                                                 \
+    uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count, uint32_t durability, uint32_t gem1,       \
+        uint32_t gem2, uint32_t gem3, uint32_t gem4, uint32_t gem5, uint32_t gem6, const char *craftText
+#define REC_WAREHOUSE_PUT                                                                                    \
+    for (uint32_t v : {slot, type, typeId, count, durability, gem1, gem2, gem3, gem4, gem5, gem6})           \
+        U(v);                                                                                                \
+    Text(craftText, 21)
+    void OnGuild_StoreItem(REC_WAREHOUSE_PARAMS) override
+    {
+        Begin("OnGuild_StoreItem");
+        REC_WAREHOUSE_PUT;
+    }
+    void OnGuild_StoreItem2(REC_WAREHOUSE_PARAMS, uint32_t value) override
+    {
+        Begin("OnGuild_StoreItem2");
+        REC_WAREHOUSE_PUT;
+        U(value);
+    }
+    void OnGuild_0D32(REC_WAREHOUSE_PARAMS, uint32_t value) override
+    {
+        Begin("OnGuild_0D32");
+        REC_WAREHOUSE_PUT;
+        U(value);
+    }
+
+// Operations that several opcodes share (the rows name them with NET_SERVER_MSG_TO): written once
+// here, with the fields of the rows; flag(n) is the row's constant.
+#define REC_PARAM_flag(n) uint32_t n
+#define REC_PUT_flag(n) U(n)
+#define REC_SHARED(Operation, ...)                                                                           \
+    void Operation(NET_FOR_EACH_COMMA(REC_PARAM, __VA_ARGS__)) override                                      \
+    {                                                                                                        \
+        Begin(#Operation);                                                                                   \
+        NET_FOR_EACH(REC_PUT, __VA_ARGS__)                                                                   \
+    }
+    REC_SHARED(OnParty_ItemGet, u32(characterId), u8(type), u8(typeId), flag(unionParty))
+    REC_SHARED(OnPartyMember_VitalMax, u32(characterId), u8(vital), u32(maximum), flag(unionParty))
+    REC_SHARED(OnPartyMember_Vital, u32(characterId), u8(vital), u16(value), flag(unionParty))
+    REC_SHARED(OnPartyMember_VitalMaxAll, u32(characterId), u32(max0), u32(max1), u32(max2), flag(unionParty))
+    REC_SHARED(OnPartyMember_Buff, u32(characterId), u16(skillId), u8(level), flag(unionParty))
+    REC_SHARED(OnPartyMember_BuffRemove, u32(characterId), u16(skillId), u8(level), flag(unionParty))
+    REC_SHARED(OnPartyMember_BuffClear, u32(characterId), flag(unionParty))
+    REC_SHARED(OnPartyMember_Position, u32(characterId), u16(mapId), f32(x), f32(y), f32(z), flag(unionParty))
+    REC_SHARED(OnPartyMember_Vitals, u32(characterId), u32(value0), u32(value1), u32(value2),
+               flag(unionParty))
+    REC_SHARED(OnPartyMember_0C09, u32(characterId), u16(level), flag(unionParty))
 };
 
 } // namespace unpackers

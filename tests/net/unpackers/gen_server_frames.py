@@ -473,6 +473,104 @@ SPECIAL.update({
 })
 
 
+# ---- party and guild ----
+
+def member_image(r, capacity):
+    head = bytearray(r.take(67))
+    head[24] = 0  # the name is kept terminated
+    wanted = head[66]
+    kept = min(wanted, capacity, r.left() // 7)
+    if kept != wanted:
+        r.error = True
+    head[66] = kept
+    return bytes(head) + r.take(7 * kept)
+
+
+def args_party_join(message, body):
+    r = Expect(body)
+    leader = r.take(1)[0]
+    wanted = r.take(1)[0]
+    kept = min(wanted, 8, r.left() // 67)
+    if kept != wanted:
+        r.error = True
+    slots = b"".join(member_image(r, 256).ljust(1859, b"\0") for _ in range(kept))
+    return [str(leader), str(kept), "b:" + slots.ljust(8 * 1859, b"\0").hex()], r.error
+
+
+def args_member(message, body):
+    r = Expect(body)
+    return ["b:" + member_image(r, 255).ljust(67 + 255 * 7, b"\0").hex()], r.error
+
+
+def args_union_member(message, body):
+    r = Expect(body)
+    position = r.take(2)
+    return ["b:" + (position + member_image(r, 255)).ljust(2 + 67 + 255 * 7, b"\0").hex()], r.error
+
+
+def args_0b0b(message, body):
+    r = Expect(body)
+    leader, sub, value1 = r.take(3)
+    division = struct.unpack("<H", r.take(2))[0]
+    value2, auto = r.take(2)
+    wanted = r.take(1)[0]
+    kept = min(wanted, 30, r.left() // 69)
+    if kept != wanted:
+        r.error = True
+    slots = b""
+    for _ in range(kept):
+        slots += (r.take(2) + member_image(r, 256)).ljust(1861, b"\0")
+    return [str(v) for v in (leader, sub, value1, division, value2, auto, kept)] + \
+        ["b:" + slots.ljust(30 * 1861, b"\0").hex()], r.error
+
+
+def args_0d21(message, body):
+    args, error = generic_args(message, body)
+    return args[:4], error
+
+
+def warehouse_args(r):
+    slot, typ, tid = r.take(3)
+    dur = struct.unpack("<H", r.take(2))[0]
+    gems = list(r.take(6))
+    count = r.take(1)[0]
+    craft = r.text(21)
+    return [str(x) for x in [slot, typ, tid, count, dur] + gems] + [text_arg(craft)]
+
+
+def args_guild_store(message, body):
+    r = Expect(body)
+    wanted = r.take(1)[0]
+    kept = min(wanted, r.left() // 33)
+    if kept != wanted:
+        r.error = True
+    return ["OnGuild_StoreItem " + " ".join(warehouse_args(r)) for _ in range(kept)], r.error, "*"
+
+
+def args_guild_store2(message, body):
+    r = Expect(body)
+    args = warehouse_args(r)
+    return args + [str(struct.unpack("<I", r.take(4))[0])], r.error
+
+
+SPECIAL.update({
+    "Party_Join": args_party_join,
+    "Party_0B04": args_member,
+    "UnionParty_Join": args_union_member,
+    "Party_0B0B": args_0b0b,
+    "Guild_0D21": args_0d21,
+    "Guild_StoreItem": args_guild_store,
+    "Guild_StoreItem2": args_guild_store2,
+    "Guild_0D32": args_guild_store2,
+})
+# Party and union-party member status share their operations; a trailing flag tells them apart.
+for party, union in ((0x0C01, 0x0C0A), (0x0C02, 0x0C0B), (0x0C03, 0x0C0C), (0x0C04, 0x0C0E), (0x0C05, 0x0C10),
+                     (0x0C06, 0x0C11), (0x0C07, 0x0C12), (0x0C08, 0x0C0D), (0x0C09, 0x0C13), (0x0B08, 0x0C14)):
+    name = "On" + messages.SERVER[party].name
+    OPERATION[party] = (name, [], ["0"])
+    OPERATION[union] = (name, [], ["1"])
+
+
 def expected(message, body):
     if not message.fields:
         return [], False
@@ -495,7 +593,8 @@ def expected_call(message, body):
         operation = (name, [])
     else:
         args, error = result
-    return " ".join([operation[0]] + list(operation[1]) + args), error
+    suffix = list(operation[2]) if len(operation) > 2 else []
+    return " ".join([operation[0]] + list(operation[1]) + args + suffix), error
 
 
 # ---- sample values ----
@@ -645,6 +744,19 @@ def extra_cases():
     out.append((quest, "none", codec.encode_body(quest, {"quests": []})))
     storage = messages.SERVER[0x0711]
     out.append((storage, "none", codec.encode_body(storage, {"money": 5})))
+    member = {"char_id": 7, "name": "m" * 21, "level": 30, "buffs": [{"skill_id": 5, "level": 2, "remaining": 9}] * 2}
+    join = messages.SERVER[0x0B01]
+    out.append((join, "none", codec.encode_body(join, {"leader": 1, "members": []})))
+    out.append((join, "two", codec.encode_body(join, {"leader": 1, "members": [member, dict(member, buffs=[])]})))
+    out.append((join, "nine", codec.encode_body(join, {"leader": 1, "members": [member] * 9})))
+    many = dict(member, buffs=[{"skill_id": 1}] * 255)
+    out.append((messages.SERVER[0x0B04], "255-buffs", codec.encode_body(messages.SERVER[0x0B04], many)))
+    short = codec.encode_body(messages.SERVER[0x0B04], member)
+    out.append((messages.SERVER[0x0B04], "buff-cut", short[:-3]))
+    union = messages.SERVER[0x0B0B]
+    out.append((union, "thirty-one", codec.encode_body(union, {"members": [dict(member, position=3)] * 31})))
+    store = messages.SERVER[0x0D29]
+    out.append((store, "none", codec.encode_body(store, {"items": []})))
     inspect = messages.SERVER[0x0307]
     out.append((inspect, "none", codec.encode_body(inspect, {"items": []})))
     return out
