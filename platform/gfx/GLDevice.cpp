@@ -298,6 +298,12 @@ public:
     bool Init(void* window, const GfxPresentParams& params, std::string* error);
 
     GfxResult Reset(const GfxPresentParams& params) override;
+    GfxResult SetDepthStencilSurface(GfxSurface* surface) override
+    {
+        FlushBatch();
+        ExecutePendingDepthClear();
+        return GfxDevice::SetDepthStencilSurface(surface);
+    }
     GfxResult Present() override;
     void Finish() override
     {
@@ -364,6 +370,19 @@ private:
     DrawSnapshot m_applied;   // the state OpenGL has now
     DrawSnapshot m_candidate; // the state the next draw asks for
     bool m_appliedValid = false;
+    // A depth and stencil clear waits until a draw uses them: frames that never test depth
+    // (the interface) never pay for clearing it.
+    struct PendingDepthClear
+    {
+        bool active = false;
+        GLuint fbo = 0;
+        GfxTexture* depth = nullptr;
+        GLbitfield mask = 0;
+        double z = 1.0;
+        GLint stencil = 0;
+        GLint rect[4] = {};
+    } m_pendingDepth;
+    void ExecutePendingDepthClear();
     std::vector<uint8_t> m_batch; // screen-space triangles waiting for one draw call
     uint32_t m_batchStride = 0;
     void FlushBatch();
@@ -473,6 +492,7 @@ GfxResult GLDevice::Reset(const GfxPresentParams& params)
 {
     FlushBatch();
     m_appliedValid = false;
+    m_pendingDepth = PendingDepthClear{};
     GfxResult r = GfxDevice::Reset(params);
     m_dirty = true;
     m_currentFbo = ~0u;
@@ -567,6 +587,8 @@ void GLDevice::OnResourceDestroyed(GfxResource* r)
     // The applied state may name this object (a new one could take its address): look again at
     // the next draw. Waiting triangles may read a texture or shader that is going away.
     m_appliedValid = false;
+    if (r == m_pendingDepth.depth)
+        m_pendingDepth = PendingDepthClear{}; // nobody can see what it would have cleared
     if (r->Kind() != GfxResourceKind::Surface && r->Kind() != GfxResourceKind::VertexBuffer &&
         r->Kind() != GfxResourceKind::IndexBuffer)
         FlushBatch();
@@ -993,6 +1015,9 @@ bool GLDevice::PrepareDraw()
     std::swap(m_applied, m_candidate);
     m_appliedValid = true;
     const DrawSnapshot& a = m_applied;
+    if (m_pendingDepth.active && m_depthSurface &&
+        (a.render[GFX_RS_ZENABLE] || a.render[GFX_RS_STENCILENABLE]))
+        ExecutePendingDepthClear();
     GLuint fbo = FramebufferFor(m_renderTarget);
     if (fbo != m_currentFbo)
     {
@@ -1094,6 +1119,29 @@ void GLDevice::BindVertices(const void* data, size_t size, GLintptr bufferOffset
         glVertexArrayVertexBuffer(m_currentVao, 0, buffer, bufferOffset, GLsizei(stride));
 }
 
+void GLDevice::ExecutePendingDepthClear()
+{
+    PendingDepthClear& p = m_pendingDepth;
+    if (!p.active)
+        return;
+    p.active = false;
+    if (p.fbo != m_currentFbo)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+        m_currentFbo = p.fbo;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(p.rect[0], p.rect[1], p.rect[2], p.rect[3]);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearDepth(p.z);
+    glClearStencil(p.stencil);
+    glClear(p.mask);
+    m_gl.depthWrite = m_gl.scissor = -1;
+    m_gl.stencilWriteMask = ~0u - 1;
+    std::memset(m_gl.scissorBox, 0xFF, sizeof(m_gl.scissorBox));
+}
+
 GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil)
 {
     if (m_lost || !m_renderTarget)
@@ -1118,17 +1166,32 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
                      (colour & 0xFF) / 255.0f, ((colour >> 24) & 0xFF) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
+    GLbitfield depthMask = 0;
     if ((flags & GFX_CLEAR_ZBUFFER) && m_depthSurface)
-    {
-        glDepthMask(GL_TRUE);
-        glClearDepth(z);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
+        depthMask |= GL_DEPTH_BUFFER_BIT;
     if ((flags & GFX_CLEAR_STENCIL) && m_depthSurface)
+        depthMask |= GL_STENCIL_BUFFER_BIT;
+    if (depthMask)
     {
-        glStencilMask(0xFF);
-        glClearStencil(GLint(stencil));
-        mask |= GL_STENCIL_BUFFER_BIT;
+        PendingDepthClear next;
+        next.active = true;
+        next.fbo = fbo;
+        next.depth = m_depthSurface->Texture();
+        next.mask = depthMask;
+        next.z = z;
+        next.stencil = GLint(stencil);
+        next.rect[0] = GLint(vp.x);
+        next.rect[1] = GLint(vp.y);
+        next.rect[2] = GLint(vp.width);
+        next.rect[3] = GLint(vp.height);
+        // A clear that covers the waiting one replaces it; anything else lets the waiting one
+        // happen first.
+        const PendingDepthClear& old = m_pendingDepth;
+        bool covers = old.active && old.depth == next.depth && (old.mask & ~next.mask) == 0 &&
+                      std::memcmp(old.rect, next.rect, sizeof(next.rect)) == 0;
+        if (old.active && !covers)
+            ExecutePendingDepthClear();
+        m_pendingDepth = next;
     }
     if (mask)
         glClear(mask);

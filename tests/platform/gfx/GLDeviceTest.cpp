@@ -490,4 +490,23 @@ TEST_F(GLDeviceTest, IndexedDrawsFromBuffers)
     }
 }
 
+TEST_F(GLDeviceTest, DepthClearTakesEffectBeforeTheNextDepthTest)
+{
+    device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(GFX_RS_LIGHTING, 0);
+    device->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    device->SetTexture(0, nullptr);
+    Quad(0, 0, 8, 8, 0xFFFF0000, 0, 0, 1, 1, 0.5f); // depth 0.5 written
+    Quad(0, 0, 8, 8, 0xFF00FF00, 0, 0, 1, 1, 0.8f); // farther: hidden
+    EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+    // A depth-only clear, then screen-space drawing without depth, then a depth-tested draw.
+    device->Clear(GFX_CLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetRenderState(GFX_RS_ZENABLE, 0);
+    Quad(20, 0, 4, 4, 0xFF0000FF);
+    device->SetRenderState(GFX_RS_ZENABLE, 1);
+    Quad(0, 0, 8, 8, 0xFF00FF00, 0, 0, 1, 1, 0.8f);
+    EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(21, 1), 0xFF0000FFu);
+}
+
 } // namespace
