@@ -526,6 +526,10 @@ bool GLDevice::EnsureTexture(GfxTexture* t)
     if (t->Pool() == GFX_POOL_SYSTEMMEM)
         return false;
     GLFormat f = ToGL(t->Format());
+    // A render target without alpha is stored without alpha: it matches the window's own
+    // buffers, which makes the copy at Present cheaper.
+    if (t->IsRenderTarget() && (t->Format() == GFX_FMT_X8R8G8B8 || t->Format() == GFX_FMT_X1R5G5B5))
+        f.internal = GL_RGB8;
     glCreateTextures(GL_TEXTURE_2D, 1, &t->glName);
     glTextureStorage2D(t->glName, GLsizei(t->GetLevelCount()), f.internal, GLsizei(t->Width()),
                        GLsizei(t->Height()));

@@ -154,8 +154,9 @@ void GfxDevice::GetWindowSize(uint32_t& width, uint32_t& height) const
 GfxResult GfxDevice::CreateFrameBuffers()
 {
     ReleaseFrameBuffers();
+    // The back buffer has no alpha of its own (reads of destination alpha give 1).
     m_backBuffer = new GfxTexture(this, m_params.backBufferWidth, m_params.backBufferHeight, 1,
-                                  GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT);
+                                  GFX_USAGE_RENDERTARGET, GFX_FMT_X8R8G8B8, GFX_POOL_DEFAULT);
     m_renderTarget = new GfxSurface(this, m_backBuffer, 0);
     if (m_params.enableAutoDepthStencil)
     {
