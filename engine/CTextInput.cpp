@@ -20,9 +20,11 @@ constexpr int32_t kLangChinese = 4;
 constexpr int32_t kLangJapanese = 17;
 constexpr int32_t kLangKorean = 18;
 
-// Overwrites text before it is let go, so that a password does not stay in memory.
+// Overwrites text before it is let go, so that a password does not stay in memory. The whole
+// buffer is overwritten: characters taken off the end (backspace, a cut) are still in it.
 template <typename S> void Wipe(S& s)
 {
+    s.resize(s.capacity());
     volatile typename S::value_type* p = s.data();
     for (size_t i = 0; i < s.size(); ++i)
         p[i] = 0;

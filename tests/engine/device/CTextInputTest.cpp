@@ -184,6 +184,30 @@ TEST_F(TextInputTest, ClearEmptiesEverythingAndSetTextIgnoresTheLimit)
     EXPECT_STREQ(m_text.GetText(), "longer than four-42");
 }
 
+// A short text lives inside the object's own strings, so its bytes can be looked for there.
+bool ObjectHolds(const CTextInput& object, const std::string& bytes)
+{
+    const char* p = reinterpret_cast<const char*>(&object);
+    return std::string(p, sizeof(object)).find(bytes) != std::string::npos;
+}
+
+TEST_F(TextInputTest, ClearWipesThePasswordIncludingCharactersTakenBack)
+{
+    for (int32_t r : {7, 3})
+    {
+        ScopedServiceRegion region(r);
+        CreateWindowAndFocus(10);
+        Type("Kx9QwZr5");
+        ASSERT_STREQ(m_text.GetText(), "Kx9QwZr5");
+        for (int i = 0; i < 5; ++i)
+            Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+        ASSERT_STREQ(m_text.GetText(), "Kx9"); // the shorter copy leaves "wZr5" behind its end
+        m_text.Clear();
+        EXPECT_FALSE(ObjectHolds(m_text, "Kx9")) << "region " << r;
+        EXPECT_FALSE(ObjectHolds(m_text, "wZr5")) << "region " << r << ": characters taken back";
+    }
+}
+
 TEST_F(TextInputTest, LongTextScrollsOneCharacterAtATimeAndBack)
 {
     ScopedServiceRegion region(7);

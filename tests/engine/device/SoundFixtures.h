@@ -18,7 +18,7 @@ namespace soundtest
 
 // Writes a WAV with Python: name, rate, channels, sample width in bytes, seconds, kind
 // ("sine" 440 Hz at 0.5 of full scale, "ramp" a counting pattern, "silence").
-struct WavSpec
+struct WavFixture
 {
     std::string name;
     int rate;
@@ -28,7 +28,7 @@ struct WavSpec
     std::string kind;
 };
 
-inline void WriteWavs(const testkit::TempDir& dir, const std::vector<WavSpec>& specs)
+inline void WriteWavs(const testkit::TempDir& dir, const std::vector<WavFixture>& fixtures)
 {
     std::string script = R"PY(
 import math, struct, sys, wave, os
@@ -55,7 +55,7 @@ def write(path, rate, channels, width, seconds, kind):
     w.writeframes(bytes(frames))
     w.close()
 )PY";
-    for (const WavSpec& s : specs)
+    for (const WavFixture& s : fixtures)
         script += "write(" + std::string("r'") + dir.File(s.name) + "', " + std::to_string(s.rate) + ", " +
                   std::to_string(s.channels) + ", " + std::to_string(s.width) + ", " +
                   std::to_string(s.seconds) + ", '" + s.kind + "')\n";
