@@ -18,7 +18,7 @@ struct FeatureRow
     int32_t id;
     std::initializer_list<int32_t> regions;
 };
-
+// Rows in their stored order (look-ups search all rows, so the order does not matter).
 // Rows in their stored order (look-ups search all rows, so the order only mirrors the original).
 const FeatureRow kFeatureRows[] = {
     {0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},

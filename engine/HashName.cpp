@@ -5,7 +5,7 @@ namespace
 
 inline uint32_t Step(uint32_t h, char ch)
 {
-    // Bytes 128..255 count as -128..-1, as in the signed-char original.
+    // Bytes 128..255 count as -128..-1 (the name bytes are hashed as signed chars).
     int32_t c = static_cast<int8_t>(ch);
     if (c >= 'A' && c <= 'Z')
         c += 32;

@@ -39,7 +39,7 @@ void safclose(SAFHANDLE handle);
 uint32_t safsize(SAFHANDLE handle);
 
 // One line of bytes up to LF (the LF is dropped; a CR before it stays unless opened "rt"). A line
-// longer than capacity - 1 bytes comes back in pieces. The last line is returned also without LF.
+// longer than capacity - 1 bytes comes back over several calls. The last line is returned also without LF.
 // False at the end of the file.
 bool safgets(char* buffer, int capacity, SAFHANDLE handle);
 // The same over 16-bit units (UTF-16 files opened "rb"; the caller skips the byte-order mark).

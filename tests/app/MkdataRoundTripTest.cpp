@@ -10,10 +10,12 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/text/TextCodec.h"
 #include "tests/kit/TempDir.h"
+#include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/Writers.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -30,6 +32,7 @@ protected:
         mkdata::WriteSettings(folder);
         mkdata::WriteSystemMessages(folder);
         mkdata::WriteWordFilter(folder);
+        mkdata::WriteGameTables(folder); // the whole folder, as the mkdata command writes it
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), GetParam(), &error)) << error;
         cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
@@ -59,6 +62,8 @@ TEST_P(MkdataRoundTrip, EveryFileReadsBackAsWritten)
         EXPECT_EQ(safread(got.data(), 1, got.size(), h), static_cast<int>(got.size())) << m.path;
         EXPECT_EQ(got, m.bytes) << m.path;
         safclose(h);
+        if (m.path.size() > 6 && m.path.compare(m.path.size() - 6, 6, ".SData") == 0)
+            continue; // binary tables: the table loaders read them back
 
         // Text lines agree with the bytes split at LF with CR LF folded.
         std::string expected = m.bytes, folded;
@@ -78,7 +83,33 @@ TEST_P(MkdataRoundTrip, EveryFileReadsBackAsWritten)
         if (!folded.empty() && folded.back() == '\n')
             folded.pop_back();
         if (m.path != "data/sysmsg-uni.txt") // UTF-16: zero bytes end the byte lines
+        {
             EXPECT_EQ(joined, folded) << m.path;
+            continue;
+        }
+
+        // The UTF-16 message file: the 16-bit line reader gives the units between line feeds.
+        ASSERT_EQ(m.bytes.size() % 2, 0u);
+        std::u16string units, expectedLines;
+        for (size_t i = 2; i < m.bytes.size(); i += 2)
+            units += static_cast<char16_t>(uint8_t(m.bytes[i]) | uint8_t(m.bytes[i + 1]) << 8);
+        expectedLines = units;
+        if (!expectedLines.empty() && expectedLines.back() == u'\n')
+            expectedLines.pop_back();
+        std::u16string wideJoined;
+        SAFHANDLE w = safopen(m.path.c_str(), "rb");
+        ASSERT_NE(w, nullptr);
+        char16_t bom[1];
+        ASSERT_EQ(safread(bom, 2, 1, w), 2);
+        char16_t wide[2048];
+        first = true;
+        while (safgetws(wide, 2048, w))
+        {
+            wideJoined += (first ? u"" : u"\n") + std::u16string(wide);
+            first = false;
+        }
+        safclose(w);
+        EXPECT_TRUE(wideJoined == expectedLines) << "UTF-16 lines of " << m.path;
     }
     for (const auto& [path, bytes] : folder.LooseFiles())
     {
@@ -115,8 +146,12 @@ TEST_P(MkdataRoundTrip, TheProgramReadsTheSampleFolder)
     ASSERT_GT(texts.size(), 900u);
     // Texts without tags come back as written.
     for (const auto& [id, text] : texts)
+    {
         if (text.find('<') == std::string::npos)
+        {
             EXPECT_EQ(GetMsg(id), platform::text::FromUtf8(text)) << id;
+        }
+    }
     EXPECT_EQ(SysMsgTable.size(), texts.size());
     EXPECT_TRUE(platform::msgbox::ShownBoxes().empty());
 }

@@ -145,7 +145,7 @@ TEST_P(ArchiveFixture, LineReadersKeepTheLastLineAndHonourTextMode)
     safclose(rt);
     EXPECT_EQ(ReadAll("data/Text/lines.txt", "rt"), "one\ntwo\nlast");
 
-    // A line longer than the buffer comes back in pieces.
+    // A line longer than the buffer comes back over several calls.
     SAFHANDLE small = safopen("data/Text/lines.txt", "rt");
     ASSERT_TRUE(safgets(line, 3, small));
     EXPECT_STREQ(line, "on");

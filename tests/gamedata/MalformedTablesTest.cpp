@@ -145,13 +145,14 @@ TEST(TableBodyTest, NpcBodyTruncationsAreRefused)
     CNPCFile npcs;
     ASSERT_TRUE(npcs.ParseBody(whole.data(), whole.size()));
     // Every cut inside the NPC records; cuts after the quest-list block parse half a megabyte
-    // each, so those inside the block and inside the quest are sampled.
+    // each, so those inside the block and inside the quest are sampled (kept few: this test
+    // also runs under the sanitizers).
     std::vector<size_t> cuts;
     for (size_t n = 0; n < 1500; ++n)
         cuts.push_back(n);
     for (size_t n = 1500; n < whole.size() - 400; n += 40000)
         cuts.push_back(n);
-    for (size_t n = whole.size() - 400; n < whole.size(); n += 3)
+    for (size_t n = whole.size() - 400; n < whole.size(); n += 7)
         cuts.push_back(n);
     cuts.push_back(whole.size() - 1);
     for (size_t n : cuts)
