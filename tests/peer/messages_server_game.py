@@ -491,5 +491,161 @@ SERVER_CAPACITY.update({
     "Guild_0D37": {"guilds": 40},
 })
 
-ROWS = (ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_MONSTERS + ROWS_NPC + ROWS_TRADE + ROWS_PARTY + ROWS_GUILD
+
+# ---------------------------------------------------------------------------------------------
+# NPCs and priest (families 0x0E, 0x0F)
+
+
+def _priest_ok(v):
+    return v.get("result", 0) == 1
+
+
+ROWS_NPCS = [
+    msg(0x0E01, "Npc_Appear", [u32("npc_id"), u8("kind"), u16("type_id"), f32("x"), f32("y"), f32("z"),
+                               u16("direction")]),
+    msg(0x0E02, "Npc_Remove", [u32("npc_id")]),
+    msg(0x0E03, "Npc_Move", [u32("npc_id"), u8("moving"), f32("x"), f32("y"), f32("z")]),
+    msg(0x0E04, "Npc_Talk", [u32("npc_id")]),
+    msg(0x0E05, "Npc_AttackUser", [u8("result"), u32("npc_id"), u32("target"), u16("hp")]),
+    msg(0x0E06, "Npc_AttackMob", [u8("result"), u32("npc_id"), u32("target"), u16("hp")]),
+    msg(0x0F01, "Priest_0F01", [u8("result"), u16("value1", when=_priest_ok), u16("value2", when=_priest_ok),
+                                u8("value3", when=_priest_ok), u8("value4", when=_priest_ok),
+                                u8("value5", when=_priest_ok)]),
+    msg(0x0F02, "Priest_0F02", [u8("result")]),
+]
+
+# ---------------------------------------------------------------------------------------------
+# Chat (families 0x11 and 0xF1)
+
+SAID = [u32("speaker"), u8("length"), sized("text", "length")]
+WHISPER = [u8("echo"), char("name", 21), u8("length"), sized("text", "length")]
+NAMED = [char("name", 21), u8("length"), sized("text", "length")]
+
+ROWS_CHAT = [
+    msg(0x1101, "Chat_Normal", SAID),
+    msg(0x1102, "Chat_Whisper", WHISPER),
+    msg(0x1103, "Chat_Whisper", NAMED, "variant 1"),
+    msg(0x1104, "Chat_Whisper", NAMED, "variant 2"),
+    msg(0x1105, "Chat_Normal", SAID, "party"),
+    msg(0x1106, "Chat_1106", [u8("value")]),
+    msg(0x1107, "Chat_Area", SAID),
+    msg(0x1108, "Chat_Whisper", NAMED, "variant 3"),
+    msg(0x1109, "Chat_Whisper", [u8("pane"), u32("mob_id"), u8("length"), sized("text", "length")],
+        "monster speech: variant 4, or 5 with a pane"),
+    msg(0x110A, "Chat_MobSay", [u32("mob_id"), u16("text_id")]),
+    msg(0x110B, "Chat_MobSound", [u32("mob_id"), char("file", 32)]),
+    msg(0x1111, "Chat_1111", NAMED),
+    msg(0x1112, "Chat_1112", [u32("id"), u8("length"), sized("text", "length")]),
+    msg(0xF101, "Chat_Normal", SAID, "GM"),
+    msg(0xF102, "Chat_Whisper", WHISPER, "GM"),
+    msg(0xF103, "Chat_Whisper", NAMED, "GM, variant 1"),
+    msg(0xF104, "Chat_Whisper", NAMED, "GM, variant 2"),
+    msg(0xF105, "Chat_Normal", SAID, "GM party"),
+    msg(0xF106, "GmChat_F106", [u16("length"), sized("text", "length")]),
+    msg(0xF10A, "Chat_1112", [u32("id"), u8("length"), sized("text", "length")], "GM"),
+]
+
+SERVER_CAPACITY.update({
+    "Chat_Normal": {"text": 128},
+    "Chat_Whisper": {"text": 128},
+    "Chat_Area": {"text": 128},
+    "Chat_1111": {"text": 128},
+    "Chat_1112": {"text": 1024},
+    "GmChat_F106": {"text": 2000},
+})
+
+
+# ---------------------------------------------------------------------------------------------
+# Community, personal shops, point shop, gift box, item box, gambling and warehouse
+
+FRIEND_ENTRY = [u32("char_id"), u8("value"), u8("state"), char("name", 21), u8("memo_length"),
+                sized("memo", "memo_length")]  # 28 + m
+BLOCK_ENTRY = [u32("char_id"), char("name", 21), u8("memo_length"), sized("memo", "memo_length")]  # 26 + m
+SLOT_ENTRY = [u8("slot"), u8("type"), u8("type_id"), u8("count")]
+SHOP_GOODS = [u8("index"), u32("price"), u8("type"), u8("type_id"), u8("count"), u16("durability"), u8("gem1"),
+              u8("gem2"), u8("gem3"), u8("gem4"), u8("gem5"), u8("gem6"), char("craft", 21)]  # 37
+POINT_RECORD = [char("product", 21), u32("value1"), u32("value2")]  # 29
+
+
+def _result_is_1(v):
+    return v.get("result", 0) == 1
+
+
+def _on(pred, fields):
+    return [type(f)(f.name, f.kind, f.size, f.count, f.fields, when=pred) for f in fields]
+
+
+ROWS_COMMUNITY = [
+    msg(0x2101, "AttackAlert_List", [u8("count"), array("alerts", "count",
+                                                        [u32("key"), u8("state"), u32("value1"), u32("value2")])]),
+    msg(0x2102, "AttackAlert_Set", [u32("key"), u8("state")]),
+    msg(0x2103, "AttackAlert_2103", [u16("mob_type"), u8("kind"), u8("faction")]),
+    msg(0x2104, "AttackAlert_2104", [u16("id"), u8("unused"), u8("state")]),
+    msg(0x2201, "Friend_List", [u8("count"), array("friends", "count", FRIEND_ENTRY)]),
+    msg(0x2203, "Friend_AddAnswer", [u8("result")]),
+    msg(0x2204, "Friend_Added", [u32("char_id"), u8("value"), char("name", 21)]),
+    msg(0x2205, "Friend_Remove", [u32("char_id")]),
+    msg(0x2206, "Friend_Memo", [u32("char_id"), u8("length"), sized("memo", "length")]),
+    msg(0x2207, "Friend_State", [u32("char_id"), u8("state")]),
+    msg(0x2208, "Block_List", [u8("count"), array("blocked", "count", BLOCK_ENTRY)]),
+    msg(0x2209, "Block_Add", [u32("char_id"), char("name", 21)]),
+    msg(0x220A, "Block_Remove", [u32("char_id")]),
+    msg(0x220B, "Block_Memo", [u32("char_id"), u8("length"), sized("memo", "length")]),
+    msg(0x220C, "PartyFinder_Request", [u8("result")]),
+    msg(0x220D, "PartyFinder_Entry", [u8("count"), array("entries", "count",
+                                                         [u8("value1"), u8("value2"), block("data", 21)])]),
+    msg(0x220E, "Friend_220E", [u8("result")]),
+    msg(0x2305, "SelfShop_AddItem", [u8("bag"), u8("slot"), u8("index"), u32("price")]),
+    msg(0x2306, "SelfShop_RemoveItem", [u8("index")]),
+    msg(0x2307, "SelfShop_2307", [u8("index"), u32("price")]),
+    msg(0x2308, "SelfShop_Sold", [u8("index"), u8("count_left"), u32("money")]),
+    msg(0x2309, "SelfShop_View", [u8("unused"), u32("seller")]),
+    msg(0x230B, "SelfShop_ViewItems", [u8("count"), array("goods", "count", SHOP_GOODS)]),
+    msg(0x230D, "SelfShop_Buy", [u8("result")] + _on(_result_is_1, [
+        u32("money"), u8("index"), u8("goods_left"), u8("bag"), u8("slot"), u8("type"), u8("type_id"), u8("count"),
+        u16("durability"), block("gems", 6), char("craft", 21)])),
+    msg(0x230E, "SelfShop_230E", [u8("index"), u8("count_left")]),
+    msg(0x2601, "PointShop_List", [u32("points"), u8("count"), array("records", "count", POINT_RECORD)]),
+    msg(0x2602, "PointShop_Buy", [u8("result")] + _on(_result_is_0, [
+        u32("balance"), char("product", 21), u32("value1"), u32("value2"), u8("count"),
+        array("items", "count", [u8("bag"), u8("slot"), u8("type"), u8("type_id"), u8("count")])])),
+    msg(0x2603, "PointShop_Gift", [u8("result")] + _on(_result_is_0, [
+        char("receiver", 21), u32("points"), char("product", 21), u32("value1"), u32("value2")])),
+    msg(0x2604, "PointShop_2604", [char("sender", 21), char("product", 21), u8("count"),
+                                   array("gifts", "count", SLOT_ENTRY)]),
+    msg(0x2605, "PointShop_Points", [u32("points")]),
+    msg(0x2606, "Gift_Slot", [u8("count"), array("slots", "count", SLOT_ENTRY)]),
+    msg(0x2607, "Gift_Take", [u8("gift_slot"), u8("bag"), u8("slot")]),
+    msg(0x2609, "Gift_SlotClear", [u8("count"), array("slots", "count", "u8")]),
+    msg(0x2701, "ItemBox_Item", [u8("count"), array("items", "count", WAREHOUSE)]),
+    msg(0x2702, "ItemBox_2702", WAREHOUSE),
+    msg(0x2703, "ItemBox_2703", [u8("value")]),
+    msg(0x2704, "ItemBox_Open", [u8("result")]),
+    msg(0x3101, "Gamble_Bet", [u8("result")]),
+    msg(0x3102, "Gamble_3102", [u8("result"), u32("amount"), u32("amount2")]),
+    msg(0x3103, "Gamble_3103", [u8("result"), block("cards", 9), u8("card"), u32("amount"), u8("extra")]),
+    msg(0x3104, "Gamble_3104", [u8("card")]),
+    msg(0x3106, "Gamble_3106", [u32("amount")]),
+    msg(0x3107, "Gamble_3107", [u8("card"), u8("result"), u32("amount")]),
+    msg(0x3108, "Gamble_3108", [u8("card")]),
+    msg(0xB101, "Bank_Slot", [u8("count"), array("slots", "count", SLOT_ENTRY)]),
+    msg(0xB102, "Bank_TakeItem", [u8("bank_slot"), u8("bag"), u8("slot")]),
+    msg(0xB103, "Bank_Time", [u8("kind"), u32("time")]),
+    msg(0xB104, "Bank_B104", [u32("seconds")]),
+    msg(0xB105, "Bank_B105", [u32("seconds")]),
+    msg(0xB106, "Bank_B106", [u8("count"), array("records", "count",
+                                                 [char("product", 21), char("text", 51), u32("value")])]),
+]
+
+SERVER_CAPACITY.update({
+    "AttackAlert_List": {"alerts": 100},
+    "SelfShop_ViewItems": {"goods": 20},
+    "PointShop_List": {"records": 100},
+    "PointShop_Buy": {"items": 24},
+    "Bank_B106": {"records": 64},
+    "Friend_Memo": {"memo": 51},
+    "Block_Memo": {"memo": 51},
+})
+
+ROWS = (ROWS_COMMUNITY + ROWS_NPCS + ROWS_CHAT + ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_MONSTERS + ROWS_NPC + ROWS_TRADE + ROWS_PARTY + ROWS_GUILD
         + ROWS_DISPATCH)

@@ -504,6 +504,162 @@ public:
     REC_SHARED(OnPartyMember_Vitals, u32(characterId), u32(value0), u32(value1), u32(value2),
                flag(unionParty))
     REC_SHARED(OnPartyMember_0C09, u32(characterId), u16(level), flag(unionParty))
+
+    // ---- priest and chat ----
+    void OnPriest_0F01(uint32_t result, uint32_t value1, uint32_t value2, uint32_t value3, uint32_t value4,
+                       uint32_t value5) override
+    {
+        Begin("OnPriest_0F01");
+        for (uint32_t v : {result, value1, value2, value3, value4, value5})
+            U(v);
+    }
+    void OnChat_Normal(uint32_t gm, uint32_t party, uint32_t speakerId, uint32_t length,
+                       const char* text) override
+    {
+        Begin("OnChat_Normal");
+        for (uint32_t v : {gm, party, speakerId, length})
+            U(v);
+        Text(text, 128);
+    }
+    void OnChat_Whisper(uint32_t echo, uint32_t gm, uint32_t variant, const char* name, uint32_t length,
+                        const char* text) override
+    {
+        Begin("OnChat_Whisper");
+        U(echo);
+        U(gm);
+        U(variant);
+        if (variant >= 4) // a monster id in the name position
+            Bytes(reinterpret_cast<const uint8_t*>(name), 4);
+        else
+            Text(name, 21);
+        U(length);
+        Text(text, 128);
+    }
+    void OnChat_Area(uint32_t speakerId, uint32_t length, const char* text) override
+    {
+        Begin("OnChat_Area");
+        U(speakerId);
+        U(length);
+        Text(text, 128);
+    }
+    void OnChat_1111(const char* name, uint32_t length, const char* text) override
+    {
+        Begin("OnChat_1111");
+        Text(name, 21);
+        U(length);
+        Text(text, 128);
+    }
+    void OnChat_1112(const char* text) override
+    {
+        Begin("OnChat_1112");
+        Text(text, 1024);
+    }
+    void OnGmChat_F106(uint32_t length, const char* text) override
+    {
+        Begin("OnGmChat_F106");
+        U(length);
+        Text(text, 2000);
+    }
+
+    // ---- community, shops, gift box, item box and warehouse ----
+    void OnFriend_List(const uint8_t* entry) override
+    {
+        Begin("OnFriend_List");
+        Bytes(entry, 80);
+    }
+    void OnBlock_List(const uint8_t* entry) override
+    {
+        Begin("OnBlock_List");
+        Bytes(entry, 78);
+    }
+    void OnFriend_Memo(uint32_t characterId, uint32_t length, const char* memo) override
+    {
+        Begin("OnFriend_Memo");
+        U(characterId);
+        U(length);
+        Text(memo, 51);
+    }
+    void OnBlock_Memo(uint32_t characterId, uint32_t length, const char* memo) override
+    {
+        Begin("OnBlock_Memo");
+        U(characterId);
+        U(length);
+        Text(memo, 51);
+    }
+    void OnPartyFinder_Entry(const uint8_t* entry) override
+    {
+        Begin("OnPartyFinder_Entry");
+        Bytes(entry, 23);
+    }
+    void OnSelfShop_Buy(uint32_t result, uint32_t money, uint32_t index, uint32_t goodsLeft, uint32_t bag,
+                        uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count, uint32_t durability,
+                        const uint8_t* gems, const char* craftText) override
+    {
+        Begin("OnSelfShop_Buy");
+        for (uint32_t v : {result, money, index, goodsLeft, bag, slot, type, typeId, count, durability})
+            U(v);
+        Bytes(gems, 6);
+        Text(craftText, 21);
+    }
+    void OnPointShop_Buy(uint32_t result, uint32_t balance, const char* product, uint32_t value1,
+                         uint32_t value2, uint32_t count, const uint8_t* records) override
+    {
+        Begin("OnPointShop_Buy");
+        U(result);
+        U(balance);
+        Text(product, 21);
+        U(value1);
+        U(value2);
+        Records(count, records, 5);
+    }
+    void OnPointShop_Gift(uint32_t result, const char* receiver, uint32_t pointsLeft, const char* product,
+                          uint32_t value1, uint32_t value2) override
+    {
+        Begin("OnPointShop_Gift");
+        U(result);
+        Text(receiver, 21);
+        U(pointsLeft);
+        Text(product, 21);
+        U(value1);
+        U(value2);
+    }
+    void OnPointShop_2604(const char* sender, const char* product, uint32_t index, uint32_t type,
+                          uint32_t typeId, uint32_t count) override
+    {
+        Begin("OnPointShop_2604");
+        Text(sender, 21);
+        Text(product, 21);
+        for (uint32_t v : {index, type, typeId, count})
+            U(v);
+    }
+    void OnGift_Slot(uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count) override
+    {
+        Begin("OnGift_Slot");
+        for (uint32_t v : {slot, type, typeId, count})
+            U(v);
+    }
+    void OnBank_Slot(uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count) override
+    {
+        Begin("OnBank_Slot");
+        for (uint32_t v : {slot, type, typeId, count})
+            U(v);
+    }
+    void OnGift_SlotClear(uint32_t slot) override
+    {
+        Begin("OnGift_SlotClear");
+        U(slot);
+    }
+    void OnItemBox_Item(REC_WAREHOUSE_PARAMS) override
+    {
+        Begin("OnItemBox_Item");
+        REC_WAREHOUSE_PUT;
+    }
+    void OnItemBox_2702(REC_WAREHOUSE_PARAMS) override
+    {
+        Begin("OnItemBox_2702");
+        REC_WAREHOUSE_PUT;
+    }
+    REC_SHARED(OnItemBox_Open, flag(zero), u8(result))
 };
 
 } // namespace unpackers

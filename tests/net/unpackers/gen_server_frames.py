@@ -571,6 +571,222 @@ for party, union in ((0x0C01, 0x0C0A), (0x0C02, 0x0C0B), (0x0C03, 0x0C0C), (0x0C
     OPERATION[union] = (name, [], ["1"])
 
 
+# ---- NPCs, priest and chat ----
+
+def args_priest(message, body):
+    r = Expect(body)
+    result = r.take(1)[0]
+    values = [0] * 5
+    if result == 1:
+        values = list(struct.unpack("<HH", r.take(4))) + list(r.take(3))
+    return [str(result)] + [str(v) for v in values], r.error
+
+
+def chat_text(r, wanted, capacity):
+    kept = min(wanted, capacity, r.left())
+    if kept != wanted:
+        r.error = True
+    text = r.take(kept)
+    r.pos += min(wanted - kept, r.left())
+    return kept, text
+
+
+CHAT_NORMAL_FLAGS = {0x1101: (0, 0), 0x1105: (0, 1), 0xF101: (1, 0), 0xF105: (1, 1)}
+WHISPER_KIND = {0x1102: (0, None), 0xF102: (1, None), 0x1103: (0, 1), 0xF103: (1, 1), 0x1104: (0, 2),
+                0xF104: (1, 2), 0x1108: (0, 3)}
+
+
+def args_chat_normal(message, body):
+    r = Expect(body)
+    speaker = struct.unpack("<I", r.take(4))[0]
+    n, text = chat_text(r, r.take(1)[0], 128)
+    gm, party = CHAT_NORMAL_FLAGS[message.opcode]
+    return [str(gm), str(party), str(speaker), str(n), text_arg(text)], r.error
+
+
+def args_chat_whisper(message, body):
+    r = Expect(body)
+    if message.opcode == 0x1109:
+        pane = r.take(1)[0]
+        mob = r.take(4)
+        n, text = chat_text(r, r.take(1)[0], 128)
+        return ["0", "0", "4" if pane == 0 else "5", "b:" + mob.hex(), str(n), text_arg(text)], r.error
+    gm, variant = WHISPER_KIND[message.opcode]
+    echo = 0
+    if variant is None:
+        echo = r.take(1)[0]
+        variant = 0
+    name = r.text(21)
+    n, text = chat_text(r, r.take(1)[0], 128)
+    return [str(echo), str(gm), str(variant), text_arg(name), str(n), text_arg(text)], r.error
+
+
+def args_chat_area(message, body):
+    r = Expect(body)
+    speaker = struct.unpack("<I", r.take(4))[0]
+    n, text = chat_text(r, r.take(1)[0], 128)
+    return [str(speaker), str(n), text_arg(text)], r.error
+
+
+def args_chat_1111(message, body):
+    r = Expect(body)
+    name = r.text(21)
+    n, text = chat_text(r, r.take(1)[0], 128)
+    return [text_arg(name), str(n), text_arg(text)], r.error
+
+
+def args_chat_1112(message, body):
+    r = Expect(body)
+    r.take(4)
+    n, text = chat_text(r, r.take(1)[0], 1024)
+    return [text_arg(text)], r.error
+
+
+def args_gm_f106(message, body):
+    r = Expect(body)
+    n, text = chat_text(r, struct.unpack("<H", r.take(2))[0], 2000)
+    return [str(n), text_arg(text)], r.error
+
+
+SPECIAL.update({
+    "Priest_0F01": args_priest,
+    "Chat_Normal": args_chat_normal,
+    "Chat_Whisper": args_chat_whisper,
+    "Chat_Area": args_chat_area,
+    "Chat_1111": args_chat_1111,
+    "Chat_1112": args_chat_1112,
+    "GmChat_F106": args_gm_f106,
+})
+
+
+# ---- community, shops, gift box, item box and warehouse ----
+
+def memo_entry(r, head_size, name_end):
+    head = bytearray(r.take(head_size))
+    head[name_end] = 0
+    kept, memo = chat_text(r, head[head_size - 1], 51)
+    head[head_size - 1] = kept
+    return bytes(head) + memo
+
+
+def args_friend_list(message, body):
+    r = Expect(body)
+    wanted = r.take(1)[0]
+    kept = min(wanted, r.left() // 28)
+    if kept != wanted:
+        r.error = True
+    return ["OnFriend_List b:" + memo_entry(r, 28, 26).ljust(80, b"\0").hex() for _ in range(kept)], r.error, "*"
+
+
+def args_block_list(message, body):
+    r = Expect(body)
+    wanted = r.take(1)[0]
+    kept = min(wanted, r.left() // 26)
+    if kept != wanted:
+        r.error = True
+    return ["OnBlock_List b:" + memo_entry(r, 26, 24).ljust(78, b"\0").hex() for _ in range(kept)], r.error, "*"
+
+
+def args_memo(message, body):
+    r = Expect(body)
+    char_id = struct.unpack("<I", r.take(4))[0]
+    n, memo = chat_text(r, r.take(1)[0], 51)
+    return [str(char_id), str(n), text_arg(memo)], r.error
+
+
+def per_entry(name, size, fmt):
+    def fn(message, body):
+        r = Expect(body)
+        wanted = r.take(1)[0]
+        kept = min(wanted, r.left() // size)
+        if kept != wanted:
+            r.error = True
+        return [name + " " + fmt(r) for _ in range(kept)], r.error, "*"
+    return fn
+
+
+def slot_entry_text(r):
+    return " ".join(str(b) for b in r.take(4))
+
+
+def args_selfshop_buy(message, body):
+    r = Expect(body)
+    result = r.take(1)[0]
+    if result != 1:
+        return [str(result)] + ["0"] * 9 + ["b:" + bytes(6).hex(), "t:"], r.error
+    money = struct.unpack("<I", r.take(4))[0]
+    small = list(r.take(7))
+    dur = struct.unpack("<H", r.take(2))[0]
+    gems = r.take(6)
+    craft = r.text(21)
+    return [str(result), str(money)] + [str(v) for v in small] + [str(dur), "b:" + gems.hex(), text_arg(craft)], r.error
+
+
+def args_point_buy(message, body):
+    r = Expect(body)
+    result = r.take(1)[0]
+    if result != 0:
+        return [str(result), "0", "t:", "0", "0", "0", "r:"], r.error
+    balance = struct.unpack("<I", r.take(4))[0]
+    product = r.text(21)
+    v1, v2 = struct.unpack("<II", r.take(8))
+    wanted = r.take(1)[0]
+    kept = min(wanted, 24, r.left() // 5)
+    if kept != wanted:
+        r.error = True
+    records = r.take(5 * kept)
+    return [str(result), str(balance), text_arg(product), str(v1), str(v2), str(kept), "r:" + records.hex()], r.error
+
+
+def args_point_gift(message, body):
+    r = Expect(body)
+    result = r.take(1)[0]
+    if result != 0:
+        return [str(result), "t:", "0", "t:", "0", "0"], r.error
+    name = r.text(21)
+    points = struct.unpack("<I", r.take(4))[0]
+    product = r.text(21)
+    v1, v2 = struct.unpack("<II", r.take(8))
+    return [str(result), text_arg(name), str(points), text_arg(product), str(v1), str(v2)], r.error
+
+
+def args_point_2604(message, body):
+    r = Expect(body)
+    sender = text_arg(r.text(21))
+    product = text_arg(r.text(21))
+    wanted = r.take(1)[0]
+    kept = min(wanted, r.left() // 4)
+    if kept != wanted:
+        r.error = True
+    calls = ["OnPointShop_2604 %s %s 255 0 0 %d" % (sender, product, kept)]
+    calls += ["OnPointShop_2604 %s %s %s" % (sender, product, slot_entry_text(r)) for _ in range(kept)]
+    return calls, r.error, "*"
+
+
+def args_itembox_2702(message, body):
+    r = Expect(body)
+    return warehouse_args(r), r.error
+
+
+SPECIAL.update({
+    "Friend_List": args_friend_list,
+    "Block_List": args_block_list,
+    "Friend_Memo": args_memo,
+    "Block_Memo": args_memo,
+    "PartyFinder_Entry": per_entry("OnPartyFinder_Entry", 23, lambda r: "b:" + r.take(23).hex()),
+    "SelfShop_Buy": args_selfshop_buy,
+    "PointShop_Buy": args_point_buy,
+    "PointShop_Gift": args_point_gift,
+    "PointShop_2604": args_point_2604,
+    "Gift_Slot": per_entry("OnGift_Slot", 4, slot_entry_text),
+    "Bank_Slot": per_entry("OnBank_Slot", 4, slot_entry_text),
+    "Gift_SlotClear": per_entry("OnGift_SlotClear", 1, lambda r: str(r.take(1)[0])),
+    "ItemBox_Item": per_entry("OnItemBox_Item", 33, lambda r: " ".join(warehouse_args(r))),
+    "ItemBox_2702": args_itembox_2702,
+})
+OPERATION["ItemBox_Open"] = ("OnItemBox_Open", ["0"])
+
+
 def expected(message, body):
     if not message.fields:
         return [], False
@@ -757,6 +973,38 @@ def extra_cases():
     out.append((union, "thirty-one", codec.encode_body(union, {"members": [dict(member, position=3)] * 31})))
     store = messages.SERVER[0x0D29]
     out.append((store, "none", codec.encode_body(store, {"items": []})))
+    for op in (0x1101, 0x1102, 0x1103, 0x1107, 0x1109, 0x1111):
+        m = messages.SERVER[op]
+        names = {f.name for f in m.fields}
+        for n in (127, 128, 129, 200):
+            values = {"speaker": 4, "echo": 1, "pane": 3, "mob_id": 0x01020304, "name": "who", "text": (b"w" * n).hex()}
+            out.append((m, "text-%d" % n, codec.encode_body(m, {k: v for k, v in values.items() if k in names})))
+    out.append((messages.SERVER[0x1109], "pane-0", codec.encode_body(messages.SERVER[0x1109], {"pane": 0, "mob_id": 9, "text": "6869"})))
+    gm = messages.SERVER[0xF106]
+    for n in (2000, 2001, 3000):
+        out.append((gm, "text-%d" % n, codec.encode_body(gm, {"text": (b"g" * n).hex()})))
+    priest = messages.SERVER[0x0F01]
+    out.append((priest, "result-1", codec.encode_body(priest, {"result": 1, "value1": 500, "value2": 2, "value3": 3, "value4": 4, "value5": 5})))
+    friends = messages.SERVER[0x2201]
+    memo = (b"m" * 50).hex()
+    out.append((friends, "three", codec.encode_body(friends, {"friends": [{"char_id": 1, "name": "f" * 21, "memo": memo}] * 3})))
+    out.append((friends, "memo-60", codec.encode_body(friends, {"friends": [{"char_id": 1, "name": "f", "memo": (b"m" * 60).hex()}, {"char_id": 2}]})))
+    out.append((friends, "none", codec.encode_body(friends, {"friends": []})))
+    for op in (0x2206, 0x220B):
+        m = messages.SERVER[op]
+        for n in (50, 51, 52):
+            out.append((m, "memo-%d" % n, codec.encode_body(m, {"char_id": 3, "memo": (b"q" * n).hex()})))
+    buy = messages.SERVER[0x230D]
+    out.append((buy, "result-1", codec.encode_body(buy, {"result": 1, "money": 77, "index": 2, "durability": 9, "gems": "010203040506", "craft": "k" * 21})))
+    pbuy = messages.SERVER[0x2602]
+    out.append((pbuy, "result-0", codec.encode_body(pbuy, {"result": 0, "balance": 10, "product": "p", "items": [{"bag": 1, "slot": 2}] * 3})))
+    out.append((pbuy, "result-0-25", codec.encode_body(pbuy, {"result": 0, "items": [{"bag": 1, "slot": 2}] * 25})))
+    gift = messages.SERVER[0x2603]
+    out.append((gift, "result-0", codec.encode_body(gift, {"result": 0, "receiver": "r", "points": 5, "product": "p" * 21, "value1": 1, "value2": 2})))
+    g2604 = messages.SERVER[0x2604]
+    out.append((g2604, "two", codec.encode_body(g2604, {"sender": "s", "product": "p", "gifts": [{"slot": 1, "type": 2}, {"slot": 3}]})))
+    clear = messages.SERVER[0x2609]
+    out.append((clear, "none", codec.encode_body(clear, {"slots": []})))
     inspect = messages.SERVER[0x0307]
     out.append((inspect, "none", codec.encode_body(inspect, {"items": []})))
     return out
