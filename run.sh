@@ -1,10 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client and starts it.
+# Installs what is missing, builds the client, makes the sample data, starts the test server on a
+# loopback address and opens the client against it ("start game", as the updater starts it).
+#
+#   ./run.sh                 # the test server on 127.0.0.1
+#   CLIENT_SERVER_ADDRESS=127.0.0.5 ./run.sh
+#
+# The sample installation (data, CONFIG.INI, the client, the server's log) is build/sample.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash tools/scripts/install-deps.sh
 bash tools/scripts/configure.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target client
+cmake --build build -j "$(nproc)" --target client mkdata
 
-exec ./build/app/client start game "$@"
+address=${CLIENT_SERVER_ADDRESS:-127.0.0.1}
+case $address in
+    127.*) ;;
+    *) echo "run.sh: $address is not a loopback address" >&2; exit 2 ;;
+esac
+
+sample=build/sample
+rm -rf "$sample"
+./build/tools/mkdata/mkdata "$sample" >/dev/null
+# The deployment file points every region's login server at the test server.
+{
+    echo "# Servers of this installation (dotted IPv4 addresses)."
+    echo "[LoginServer]"
+    for region in $(seq 1 17); do echo "$region=$address"; done
+} > "$sample/data/Deployment.cfg"
+# The program runs from its own folder, beside its data.
+cp build/app/client "$sample/client"
+
+server_log=$sample/testserver.log
+tools/testserver/testserver --address "$address" > "$server_log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+    if grep -q "^listening" "$server_log" 2>/dev/null; then break; fi
+    if ! kill -0 "$server" 2>/dev/null || grep -q "^error\|^in-use" "$server_log"; then
+        echo "run.sh: the test server did not start:" >&2
+        cat "$server_log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+
+cd "$sample"
+./client start game "$@"

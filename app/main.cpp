@@ -1,9 +1,19 @@
-#include <cstdio>
+#include <string>
 
+#include "app/GameMain.h"
+#include "app/StaticObjects.h"
+
+// The program's command line as the entry function takes it: the words after the program name,
+// joined by blanks.
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::puts("client: nothing to run yet");
-    return 0;
+    SetStartValues();
+    std::string line;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return WinMain(nullptr, nullptr, line.c_str(), 10);
 }

@@ -1,0 +1,112 @@
+#include "app/CFade.h"
+
+#include "app/GameTimer.h"
+#include "app/StaticObjects.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+
+namespace win = platform::window;
+
+namespace
+{
+
+uint32_t Channel(float value)
+{
+    if (value >= 1.0f)
+        return 255;
+    if (value <= 0.0f)
+        return 0;
+    return static_cast<uint32_t>(value * 255.0f + 0.5f);
+}
+
+struct FadeVertex
+{
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(FadeVertex) == 28, "pre-transformed vertex is 28 bytes");
+
+} // namespace
+
+int32_t CFade::Start(int32_t newDirection, float newSpeed)
+{
+    speed = newSpeed;
+    direction = newDirection;
+    m_hasDevice = RenderDevice != nullptr;
+    level = direction == 0 ? 1.0f : 0.0f;
+    red = green = blue = 0.0f;
+    AppTime = GameTimer(TimerAppTime);
+    FrameElapsed = GameTimer(TimerElapsed);
+    return m_hasDevice ? 1 : 0;
+}
+
+int32_t CFade::Step()
+{
+    AppTime = GameTimer(TimerAppTime);
+    FrameElapsed = GameTimer(TimerElapsed);
+
+    win::WindowMessage m;
+    if (win::PeekMessage(m, false))
+    {
+        win::GetMessage(m);
+        if (m.message == win::WinMsg::Quit)
+            return static_cast<int32_t>(m.wParam);
+        win::TranslateMessage(m);
+        win::DispatchMessage(m);
+    }
+
+    if (direction != 0)
+    {
+        level += speed * FrameElapsed;
+        if (level > 1.0f)
+        {
+            level = 1.0f;
+            return 0;
+        }
+    }
+    else
+    {
+        level -= speed * FrameElapsed;
+        if (level < 0.0f)
+        {
+            level = 0.0f;
+            return 0;
+        }
+    }
+    TheInput.UpdateMouse();
+    return 1;
+}
+
+uint32_t CFade::Colour() const
+{
+    return (Channel(level) << 24) | (Channel(red) << 16) | (Channel(green) << 8) | Channel(blue);
+}
+
+void CFade::Render()
+{
+    GfxDevice* device = RenderDevice;
+    if (!m_hasDevice || !device)
+        return;
+    float w = static_cast<float>(*TheRenderer.settings.screenWidth);
+    float h = static_cast<float>(*TheRenderer.settings.screenHeight);
+    uint32_t c = Colour();
+    const FadeVertex quad[4] = {
+        {-0.5f, -0.5f, 1.0f, 1.0f, c, 0.0f, 0.0f},
+        {w - 0.5f, -0.5f, 1.0f, 1.0f, c, 1.0f, 0.0f},
+        {w - 0.5f, h - 0.5f, 1.0f, 1.0f, c, 1.0f, 1.0f},
+        {-0.5f, h - 0.5f, 1.0f, 1.0f, c, 0.0f, 1.0f},
+    };
+    TheRenderer.Begin2D();
+    device->SetTexture(0, nullptr);
+    device->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_DIFFUSE);
+    device->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    device->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_DIFFUSE);
+    device->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_DISABLE);
+    device->SetFVF(GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | (1u << GFX_FVF_TEXCOUNT_SHIFT));
+    device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, quad, sizeof(FadeVertex));
+    device->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    device->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
+}

@@ -1,0 +1,554 @@
+#include "app/GameMain.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+#include "app/ConfigIni.h"
+#include "app/Deployment.h"
+#include "app/GameLoop.h"
+#include "app/GameTimer.h"
+#include "app/GameWindow.h"
+#include "app/GlobalDefine.h"
+#include "app/MessageMgr.h"
+#include "app/StaticObjects.h"
+#include "app/SysMsg.h"
+#include "app/WordFilter.h"
+#include "corelibs/tqcommon/tqCommand.h"
+#include "corelibs/tqcommon/tqCommonSDM.h"
+#include "corelibs/tqcommon/tqIniFile.h"
+#include "corelibs/tqcommon/tqLogger.h"
+#include "engine/SAFile.h"
+#include "engine/SAIndex.h"
+#include "gamedata/CPlayerData.h"
+#include "net/Cipher.h"
+#include "net/NetSenders.h"
+#include "net/TollanNet.h"
+#include "net/handlers/CNetWork.h"
+#include "platform/process/InstanceLock.h"
+#include "platform/process/ProgramStart.h"
+#include "platform/region/ServiceRegion.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/CrtRand.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+#include "world/CWorldMgr.h"
+
+namespace win = platform::window;
+
+void* GameInstance = nullptr;
+int32_t ThreadedLoading = 1;
+char LauncherArgs[3][kLauncherArgSize] = {};
+bool DeviceLostFlag = false;
+
+namespace
+{
+
+constexpr uint64_t MiB = 1048576ull;
+
+void Banner(const char* format)
+{
+    DefaultLogger.Print(TQLOG_TRACE, format, "GameInit");
+}
+
+int Box(const char* text, const char* caption, uint32_t flags, bool owned = true)
+{
+    std::string t = text ? text : "";
+    std::string c = caption ? caption : "";
+    return win::MessageBox(owned ? GameWindow : nullptr, t.c_str(), caption ? c.c_str() : nullptr, flags);
+}
+
+// What the text entry asks of the shell.
+class ShellTextInputHost : public ITextInputHost
+{
+public:
+    int32_t GetScreenState() override { return ScreenState; }
+    bool IsSecurityCodeEntry() override { return TheNetWork && TheNetWork->SecurityCodeEntry != 0; }
+    int32_t MeasureText(int32_t font, const std::string& text) override
+    {
+        if (!RenderDevice)
+            return int32_t(text.size()) * 6;
+        int w = 0, h = 0;
+        TheRenderer.MeasureText(text.c_str(), int(text.size()), &w, &h, font);
+        return w;
+    }
+    int32_t MeasureTextW(int32_t font, const std::u16string& text) override
+    {
+        if (!RenderDevice)
+            return int32_t(text.size()) * 6;
+        std::wstring wide(text.begin(), text.end());
+        int w = 0, h = 0;
+        TheRenderer.MeasureTextW(wide.c_str(), int(wide.size()), &w, &h, font);
+        return w;
+    }
+};
+ShellTextInputHost TextInputHost;
+
+bool StartsWith(const char* line, const char* prefix)
+{
+    return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+}
+
+void StartUpdater(const std::vector<std::string>& args)
+{
+    // A missing updater is not an error: the game simply ends.
+    if (platform::StartCompanionProgram("Updater.exe", args) < 0)
+        DefaultLogger.Print(TQLOG_WARN, "Updater.exe could not be started");
+}
+
+void RemoveRegion4Leftovers()
+{
+    static const char* const kFiles[] = {"Data/Item/Item.SData", "Data/Npc/NpcQuest.SData",
+                                         "Server/SequenceItemCreate.ini", "Server/ItemDataExport_UNICODE.txt",
+                                         "Server/GuildHouse.ini", "Server/Version.txt", "Server.zip"};
+    static const char* const kFolders[] = {"Server", "Data/Item", "Data/Npc", "Data"};
+    for (const char* f : kFiles)
+        std::remove(f);
+    for (const char* d : kFolders)
+        ::rmdir(d);
+}
+
+void PresentBlackFrame()
+{
+    if (GfxDevice* device = RenderDevice)
+    {
+        device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->Present();
+    }
+}
+
+} // namespace
+
+int32_t MemoryClassFor(uint64_t totalPhys, uint64_t availPhys)
+{
+    if (totalPhys > 1536 * MiB)
+        return availPhys >= 700 * MiB ? 4 : 3;
+    if (totalPhys >= 800 * MiB)
+        return 2;
+    if (totalPhys > 400 * MiB)
+        return 1;
+    if (totalPhys > 150 * MiB)
+        return 0;
+    return -1;
+}
+
+bool CheckMemory()
+{
+    platform::MemoryFacts facts;
+    if (!platform::QueryMemory(facts))
+    {
+        MemoryClass = 4; // unknown: assume a machine of today
+        return true;
+    }
+    int32_t c = MemoryClassFor(facts.totalPhys, facts.availPhys);
+    MemoryClass = c < 0 ? 0 : c;
+    return c >= 0;
+}
+
+void CheckOSVersion()
+{
+    // Every system this client runs on has threads.
+    ThreadedLoading = 1;
+}
+
+bool SplitCommandWords(const std::string& line, size_t maxLineLength, size_t maxWords, size_t maxWordLength,
+                       std::vector<std::string>& words)
+{
+    words.clear();
+    if (line.size() > maxLineLength)
+        return false;
+    std::vector<std::string> found;
+    size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        if (i >= line.size())
+            break;
+        size_t end = line.find(' ', i);
+        if (end == std::string::npos)
+            end = line.size();
+        if (end - i > maxWordLength || found.size() >= maxWords)
+            return false;
+        found.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    words = std::move(found);
+    return true;
+}
+
+bool ReadLauncherArgs(const std::string& commandLine)
+{
+    std::vector<std::string> words;
+    bool ok = SplitCommandWords(commandLine, 4095, 5, 4095, words);
+    if (ok && words.size() >= 4)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (words[i + 1].size() >= kLauncherArgSize)
+            {
+                DefaultLogger.Print(TQLOG_WARN, "launcher argument %d is too long", i + 2);
+                return false;
+            }
+        for (int i = 0; i < 3; ++i)
+        {
+            std::memset(LauncherArgs[i], 0, kLauncherArgSize);
+            std::memcpy(LauncherArgs[i], words[i + 1].data(), words[i + 1].size());
+        }
+        return true;
+    }
+    if (!ok)
+        DefaultLogger.Print(TQLOG_WARN, "command line refused: too long or too many words");
+    return false;
+}
+
+bool ReadLoginServerFromCommandLine(const std::string& commandLine)
+{
+    std::vector<std::string> words;
+    if (!SplitCommandWords(commandLine, 4095, 64, 4095, words) || words.size() < 3)
+        return false;
+    if (words[2].size() >= kLoginServerAddressSize)
+        return false;
+    std::memset(LoginServerAddress, 0, kLoginServerAddressSize);
+    std::memcpy(LoginServerAddress, words[2].data(), words[2].size());
+    return true;
+}
+
+int32_t SwapUpdater(const std::string& folder)
+{
+    auto sleep = [](uint32_t ms) {
+        if (Hooks.sleep)
+            Hooks.sleep(ms);
+        else
+            platform::SleepMs(ms);
+    };
+    std::string fresh = folder + "/new_updater.exe";
+    std::string old = folder + "/Updater.exe";
+    int tries = 0;
+    while (::access(fresh.c_str(), F_OK) != 0)
+    {
+        if (tries++ >= 10)
+            return 1;
+        sleep(1000);
+    }
+    // The old updater ends by itself once it has started the game; it is never ended from here.
+    tries = 0;
+    while (::unlink(old.c_str()) != 0 && errno != ENOENT)
+    {
+        if (tries++ >= 10)
+            return 3;
+        sleep(1000);
+    }
+    tries = 0;
+    while (std::rename(fresh.c_str(), old.c_str()) != 0)
+    {
+        if (tries++ >= 10)
+            return 4;
+        sleep(1000);
+    }
+    sleep(500);
+    if (platform::StartProgramIn(folder, "Updater.exe", {}) < 0)
+        DefaultLogger.Print(TQLOG_WARN, "Updater.exe could not be started");
+    return 0;
+}
+
+bool GameInit()
+{
+    Banner("****************%s****************");
+
+    std::vector<uint8_t> config;
+    if (SAFReadWholeFile("data/Config.cfg", config) >= 0 && !config.empty())
+    {
+        GlobalConfig.Clear();
+        GlobalConfig.Load(reinterpret_cast<const char*>(config.data()), int(config.size()), false);
+    }
+
+    CipherDisable();
+    TollanNet_Init(GameWindow, GameInstance);
+    Banner("****************%s Init Network****************");
+    TheGlobalDefine = new CGlobalDefine();
+    TollanNet_SetOptions(TheGlobalDefine);
+    if (TheGlobalDefine->IsDefined(83))
+        UseFilter = true;
+    NetWorkShell.GetMsg = GetMsg;
+    NetWorkShell.ShowFatal = [](const char* text, bool inGame) {
+        if (inGame)
+            ErrorMessage(0, 255, 255, 255, text);
+        else
+            win::MessageBox(GameWindow, text, "Message", win::MbOk);
+    };
+    NetWorkShell.EndGame = [] {
+        WorldRequest = RequestQuit;
+        if (GameWindow)
+            win::PostMessage(GameWindow, win::WinMsg::Close, 0, 0);
+    };
+    TheNetWork = new CNetWork();
+    TollanNet_SetReceiver(TheNetWork);
+
+    if (TollanNet_Connect(LoginServerAddress, kLoginServerPort) != 0)
+    {
+        std::string caption = GetMsg(10060);
+        Box(GetMsg(10059), caption.c_str(), win::MbIconStop);
+        return false;
+    }
+
+    Banner("****************%s Connect****************");
+    TheNetWork->LoginProgress = 0;
+    uint32_t start = platform::GetTickCount();
+    for (;;)
+    {
+        PumpOneMessage();
+        if (TheNetWork->QuitFlag)
+            return false;
+        if (TheNetWork->LoginProgress != 0)
+            break;
+        if (platform::GetTickCount() - start > kKeyExchangeLimitMs)
+        {
+            Box(GetMsg(10061), "ERROR!!!", win::MbIconStop);
+            return false;
+        }
+        if (Hooks.waitPass)
+            Hooks.waitPass();
+        else
+            platform::SleepMs(1);
+    }
+    Banner("****************%s Connect OK****************");
+
+    if (!TheRenderer.CheckDirectX())
+    {
+        Box(GetMsg(10062), "ERROR!!!", win::MbIconStop);
+        return false;
+    }
+    TheInput.SetGlobalDefine(TheGlobalDefine);
+    InputScreenInfo screen;
+    screen.screenWidth = ScreenWidth;
+    screen.screenHeight = ScreenHeight;
+    screen.clientWidth = ClientWidth;
+    screen.clientHeight = ClientHeight;
+    screen.displayWidth = DisplayWidth;
+    screen.displayHeight = DisplayHeight;
+    screen.fullScreen = FullScreen;
+    screen.invertMouse = InvertMouse;
+    TheInput.SetScreenInfo(screen);
+    if (!TheInput.Init())
+    {
+        Box(GetMsg(10063), "ERROR!!!", win::MbIconStop);
+        return false;
+    }
+    if (FullScreen && !TheRenderer.SetDisplayMode())
+    {
+        std::string caption = GetMsg(10064);
+        Box("Full Screen Error!!!", caption.c_str(), win::MbIconStop);
+        return false;
+    }
+
+    RendererSettings& rs = TheRenderer.settings;
+    rs.fullScreen = &FullScreen;
+    rs.screenWidth = &ScreenWidth;
+    rs.screenHeight = &ScreenHeight;
+    rs.color32 = &Color32;
+    rs.gammaLevel = &GammaLevel;
+    rs.screenLayout = &ScreenLayout;
+    rs.aspectRatio = &AspectRatio;
+    rs.textureSizeLimit = &TextureSizeLimit;
+    rs.deviceLost = &DeviceLostFlag;
+    rs.window = win::GetSdlWindow(GameWindow);
+    rs.features = TheGlobalDefine;
+    rs.appTime = [] { return GameTimer(TimerAbsolute); };
+    rs.message = [](int32_t id) { return std::string(GetMsg(id)); };
+    if (!TheRenderer.Create())
+    {
+        Color32 = false;
+        if (!TheRenderer.Create())
+        {
+            std::string caption = GetMsg(10065);
+            Box(GetMsg(10064), caption.c_str(), win::MbIconStop);
+            return false;
+        }
+    }
+    TheTextInput.SetHost(&TextInputHost);
+
+    TheSoundManager.SetMemoryClass(MemoryClass);
+    TheSoundManager.Init(GameWindow);
+    TheSoundManager.PreloadKeyedSound(0, 30, "ui_button001.wav", 5, true);
+    TheSoundManager.PreloadKeyedSound(0, 32, "ui_window.wav", 5, true);
+
+    TheNetWork->StartupComplete = 1;
+    Banner("****************%s End****************");
+    return true;
+}
+
+void GameExit()
+{
+    DefaultLogger.Print(TQLOG_TRACE, "****************%s****************", "GameExit");
+    DestroyScreens();
+    delete TheMessageMgr;
+    TheMessageMgr = nullptr;
+    TheWorldMgr.ReleaseResources();
+    if (TollanNet_IsConnected())
+        SendChar_Logout();
+    TollanNet_Close();
+    delete TheGlobalDefine;
+    TheGlobalDefine = nullptr;
+    TollanNet_SetOptions(nullptr);
+    TollanNet_SetReceiver(nullptr);
+    delete TheNetWork;
+    TheNetWork = nullptr;
+    TheRenderer.Destroy();
+    DefaultLogger.Print(TQLOG_TRACE, "****************%s End****************", "GameExit");
+}
+
+void MainLoop()
+{
+    bool firstFrame = true;
+    for (;;)
+    {
+        if (ServiceRegion == 3)
+            while (PumpMessagesW())
+            {
+            }
+        else
+            while (PumpMessagesA())
+            {
+            }
+        AppTime = GameTimer(TimerAppTime);
+        if (WindowMovedFlag)
+        {
+            GameTimer(TimerStart);
+            WindowMovedFlag = 0;
+        }
+        FrameElapsed = GameTimer(TimerElapsed);
+        if ((ServiceRegion == 2 || ServiceRegion == 5 || ServiceRegion == 9) && FrameElapsed > 1.0f)
+            FrameElapsed = 0.1f;
+        PointsRefreshCountdown -= FrameElapsed;
+        if (PointsRefreshCountdown < 0.0f)
+            PointsRefreshCountdown = 0.0f;
+
+        if (AppActive && DeviceLostFlag)
+        {
+            if (TheRenderer.TestCooperativeLevel() != GFX_DEVICE_NOT_RESET)
+                continue;
+            if (!TheRenderer.ResetDevice())
+                break;
+            DeviceLostFlag = false;
+            continue;
+        }
+        if (GameLoop() == 0)
+            break;
+        if (firstFrame)
+        {
+            firstFrame = false;
+            DefaultLogger.Print(TQLOG_TRACE, "first game frame done after %u ms", platform::GetTickCount());
+        }
+    }
+}
+
+int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand)
+{
+    (void)previousInstance;
+    (void)showCommand;
+    const char* line = commandLine ? commandLine : "";
+
+    tqCommonSDM::Init(true);
+    if (ServiceRegion == 5)
+        ReadLauncherArgs(line);
+    if (ServiceRegion == 4)
+        RemoveRegion4Leftovers();
+    SALoadIndex();
+    TheWordFilter.Load("data/filter.txt");
+    TheMessageMgr = new MessageMgr();
+
+    platform::OsFacts os;
+    platform::QueryOs(os);
+    std::string mutexName = os.major >= 5 ? std::string("Global\\") + kProductName : std::string(kProductName);
+    if (platform::AcquireInstanceLock(mutexName) == platform::InstanceLockResult::AlreadyExists)
+    {
+        SAFreeIndex();
+        Box(GetMsg(10054), "ERROR!!!", win::MbIconExclamation, false);
+        win::PostQuitMessage(0);
+        return 0;
+    }
+    if (win::FindWindow(kGameWindowClass, kGameWindowTitle))
+    {
+        Box(GetMsg(10054), "ERROR!", win::MbIconExclamation, false);
+        win::PostQuitMessage(0);
+        return 0;
+    }
+
+    if (StartsWith(line, "new updater"))
+    {
+        SAFreeIndex();
+        int32_t failure = SwapUpdater(platform::ProgramFolder());
+        if (failure != 0)
+        {
+            char text[1200];
+            std::snprintf(text, sizeof(text), "%s e0%d", GetMsg(10056), int(failure));
+            Box(text, nullptr, win::MbOk, false);
+        }
+        return 0;
+    }
+    if (!StartsWith(line, "start game"))
+    {
+        SAFreeIndex();
+        if (ServiceRegion == 5 && LauncherArgs[0][0] != '\0')
+            StartUpdater({LauncherArgs[0], LauncherArgs[1], LauncherArgs[2]});
+        else
+            StartUpdater({});
+        return 0;
+    }
+
+    LoadDeployment();
+    LoadConfigIni();
+    if (ServiceRegion == 2)
+    {
+        tqIniFile ini;
+        std::string testIp;
+        if (ini.Open("CONFIG.INI"))
+            ini.GetString("TEST_IP", testIp, "LOGIN");
+        if (testIp.empty())
+            ReadLoginServerFromCommandLine(line);
+    }
+    if (!CheckMemory())
+    {
+        Box(GetMsg(10038), "ERROR!!!", win::MbIconStop);
+        return 0;
+    }
+    CheckOSVersion();
+
+    GameInstance = instance;
+    ClientWidth = DisplayWidth = ScreenWidth;
+    ClientHeight = DisplayHeight = ScreenHeight;
+    GameWindowRect rect = ComputeGameWindowRect(FullScreen, ScreenWidth, ScreenHeight);
+    CreateGameWindow(rect.style, rect.x, rect.y, rect.width, rect.height);
+    platform::Srand(platform::GetTickCount());
+
+    if (!GameInit())
+    {
+        GameExit();
+        win::DestroyWindow(GameWindow);
+        UnregisterGameWindow();
+        return 0;
+    }
+    win::ShowWindow(GameWindow, 10);
+    win::UpdateWindow(GameWindow);
+    PresentBlackFrame();
+    DefaultLogger.Print(TQLOG_TRACE, "first frame presented after %u ms", platform::GetTickCount());
+    win::SetFocus(GameWindow);
+    GameTimer(TimerStart);
+    win::SetCursor(nullptr);
+
+    MainLoop();
+
+    GameExit();
+    if (win::IsWindow(GameWindow))
+        win::DestroyWindow(GameWindow);
+    UnregisterGameWindow();
+    SAFreeIndex();
+    tqCommonSDM::Shutdown();
+    platform::StartCompanionProgram("Ending.exe", {});
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Program entry, start-up and shut-down: the single-instance guard, the updater hand-off, the
+// machine checks, GameInit (network, login server, graphics, input, sound), the main loop and
+// GameExit.
+
+inline constexpr const char* kProductName = "Orvane";
+inline constexpr uint16_t kLoginServerPort = 30800;
+inline constexpr uint16_t kGameServerPort = 30810;
+inline constexpr uint32_t kKeyExchangeLimitMs = 30000;
+
+extern void* GameInstance;
+extern int32_t ThreadedLoading;
+// The launcher arguments of service region 5: 34 characters each at most.
+inline constexpr size_t kLauncherArgSize = 35;
+extern char LauncherArgs[3][kLauncherArgSize];
+// Set by the renderer when the device is lost; the main loop resets the device.
+extern bool DeviceLostFlag;
+
+// The entry: runs the program for the command line (the text after the program name) and returns
+// 0 in every case.
+int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
+bool GameInit();
+void GameExit();
+bool CheckMemory();
+void CheckOSVersion();
+// The memory class for total and available physical memory in bytes; -1 when too little.
+int32_t MemoryClassFor(uint64_t totalPhys, uint64_t availPhys);
+// The main loop: pumps, reads the frame timer, repairs a lost device and runs GameLoop until it
+// returns 0.
+void MainLoop();
+
+// Command-line words: split at blanks into at most maxWords words of at most maxWordLength bytes.
+// False, with nothing taken, when the line is longer than maxLineLength, has more words or a
+// longer word.
+bool SplitCommandWords(const std::string& line, size_t maxLineLength, size_t maxWords, size_t maxWordLength,
+                       std::vector<std::string>& words);
+// The launcher arguments of region 5 from the command line: true when the line had four words or
+// more (words 2 to 4 taken); false when it had fewer or was refused.
+bool ReadLauncherArgs(const std::string& commandLine);
+// The login server of region 2 from the command line's third word; false when it is missing or
+// longer than the address field.
+bool ReadLoginServerFromCommandLine(const std::string& commandLine);
+
+// The updater hand-off ("new updater"): replaces Updater.exe in the program folder by
+// new_updater.exe and starts it. Returns the failure step (1 to 4) or 0 on success.
+int32_t SwapUpdater(const std::string& folder);

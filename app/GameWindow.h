@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window/Window.h"
+
+using platform::window::WindowHandle;
+
+// The game window: class "GAME", title "Orvane", its window procedure and the two message pumps.
+extern WindowHandle GameWindow;
+// The last activation state (non-zero: the application is active). The screens draw only while it
+// is set.
+extern int32_t AppActive;
+// Set on a move, size, minimise, maximise, restore or capture change; cleared by the main loop.
+extern int32_t WindowMovedFlag;
+extern int32_t ClientWidth, ClientHeight;
+extern int32_t DisplayWidth, DisplayHeight;
+
+inline constexpr const char* kGameWindowClass = "GAME";
+inline constexpr const char* kGameWindowTitle = "Orvane";
+
+struct GameWindowRect
+{
+    uint32_t style = 0;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+// The style and rectangle of the window for the screen size: a popup at (0, 0) in full screen, an
+// overlapped window centred on the desktop otherwise.
+GameWindowRect ComputeGameWindowRect(bool fullScreen, int32_t screenWidth, int32_t screenHeight);
+
+WindowHandle CreateGameWindow(uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height);
+WindowHandle RegisterGameWindowA(uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height);
+WindowHandle RegisterGameWindowW(uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height);
+void UnregisterGameWindow();
+
+// One message from the queue: 1 when one was taken, 0 when the queue was empty. The A form drops
+// messages without a window (the quit message among them); the W form dispatches every message.
+int32_t PumpMessagesA();
+int32_t PumpMessagesW();
+
+intptr_t WndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
+
+// Peek without removing, then get, translate and dispatch: the one-message step of the waits.
+// Returns false when the queue was empty.
+bool PumpOneMessage();

@@ -1,0 +1,390 @@
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GLDevice.h"
+#include "platform/ime/Ime.h"
+#include "platform/ime/ImeEvents.h"
+#include "platform/input/InputEvents.h"
+#include "platform/net/NetSocket.h"
+
+namespace platform::window
+{
+
+struct AppWindow
+{
+    SDL_Window* sdl = nullptr;
+    std::string className;
+    std::string title;
+    WindowProc proc = nullptr;
+};
+
+namespace
+{
+
+struct WindowState
+{
+    std::map<std::string, WindowProc> classes;
+    std::vector<std::unique_ptr<AppWindow>> windows;
+    std::deque<WindowMessage> queue;
+    // Destroyed windows whose SDL window is kept (hidden) until their class is unregistered: a
+    // graphics device made on the window may still be released after the window is gone.
+    std::vector<std::pair<std::string, SDL_Window*>> destroyed;
+    bool videoStarted = false;
+};
+
+WindowState& State()
+{
+    static WindowState state;
+    return state;
+}
+
+AppWindow* Known(WindowHandle window)
+{
+    if (!window)
+        return nullptr;
+    for (auto& w : State().windows)
+        if (w.get() == window)
+            return w.get();
+    return nullptr;
+}
+
+AppWindow* BySdlId(uint32_t id)
+{
+    for (auto& w : State().windows)
+        if (w->sdl && SDL_GetWindowID(w->sdl) == id)
+            return w.get();
+    return nullptr;
+}
+
+AppWindow* FirstWindow()
+{
+    return State().windows.empty() ? nullptr : State().windows.front().get();
+}
+
+void Post(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    State().queue.push_back(WindowMessage{window, message, wParam, lParam});
+}
+
+// One SDL event as window messages.
+void TranslateEvent(const SDL_Event& e)
+{
+    InputHandleEvent(e);
+    ImeHandleEvent(e);
+
+    switch (e.type)
+    {
+    case SDL_QUIT:
+        // The system asks the program to end (the last window closed, or a termination signal):
+        // the same as closing the game window.
+        if (AppWindow* w = FirstWindow())
+            Post(w, WinMsg::Close, 0, 0);
+        break;
+    case SDL_WINDOWEVENT:
+    {
+        AppWindow* w = BySdlId(e.window.windowID);
+        if (!w)
+            break;
+        switch (e.window.event)
+        {
+        case SDL_WINDOWEVENT_CLOSE:
+            Post(w, WinMsg::Close, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Post(w, WinMsg::ActivateApp, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Post(w, WinMsg::ActivateApp, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        {
+            uint32_t width = uint32_t(e.window.data1) & 0xFFFF;
+            uint32_t height = uint32_t(e.window.data2) & 0xFFFF;
+            Post(w, WinMsg::Size, 0, int64_t((height << 16) | width));
+            break;
+        }
+        case SDL_WINDOWEVENT_MOVED:
+            Post(w, WinMsg::WindowPosChanged, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Post(w, WinMsg::SysCommand, SysCmd::Minimize, 0);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            Post(w, WinMsg::SysCommand, SysCmd::Maximize, 0);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            Post(w, WinMsg::SysCommand, SysCmd::Restore, 0);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    // Key and character messages the input-method layer made of the event go to the game window.
+    ImeMessage ime{};
+    while (ImeTakeMessage(ime))
+        Post(FirstWindow(), ime.message, ime.wParam, ime.lParam);
+}
+
+void Fill()
+{
+    NetPollEvents();
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        TranslateEvent(e);
+    ImeMessage ime{};
+    while (ImeTakeMessage(ime))
+        Post(FirstWindow(), ime.message, ime.wParam, ime.lParam);
+}
+
+} // namespace
+
+int GetSystemMetrics(int metric)
+{
+    switch (metric)
+    {
+    case MetricScreenWidth:
+    case MetricScreenHeight:
+    {
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            State().videoStarted = true;
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return metric == MetricScreenWidth ? 1024 : 768;
+        return metric == MetricScreenWidth ? mode.w : mode.h;
+    }
+    default:
+        return 0;
+    }
+}
+
+bool RegisterClass(const char* className, WindowProc proc)
+{
+    if (!className || !*className || !proc)
+        return false;
+    State().classes[className] = proc;
+    return true;
+}
+
+bool UnregisterClass(const char* className)
+{
+    if (!className)
+        return false;
+    WindowState& s = State();
+    for (auto it = s.destroyed.begin(); it != s.destroyed.end();)
+    {
+        if (it->first == className)
+        {
+            SDL_DestroyWindow(it->second);
+            it = s.destroyed.erase(it);
+        }
+        else
+            ++it;
+    }
+    return s.classes.erase(className) != 0;
+}
+
+WindowHandle CreateWindow(const char* className, const char* title, uint32_t style, int x, int y, int width,
+                          int height)
+{
+    WindowState& s = State();
+    auto cls = s.classes.find(className ? className : "");
+    if (cls == s.classes.end())
+        return nullptr;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return nullptr;
+        s.videoStarted = true;
+    }
+    GfxPrepareWindowAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= (style & StyleVisible) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (style & StylePopup)
+        flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, std::max(width, 1), std::max(height, 1), flags);
+    if (!sdl)
+        return nullptr;
+
+    auto w = std::make_unique<AppWindow>();
+    w->sdl = sdl;
+    w->className = cls->first;
+    w->title = title ? title : "";
+    w->proc = cls->second;
+    AppWindow* handle = w.get();
+    s.windows.push_back(std::move(w));
+    InputSetWindow(sdl);
+    handle->proc(handle, WinMsg::Create, 0, 0);
+    return handle;
+}
+
+bool DestroyWindow(WindowHandle window)
+{
+    AppWindow* w = Known(window);
+    if (!w)
+        return false;
+    w->proc(w, WinMsg::Destroy, 0, 0);
+    WindowState& s = State();
+    // The procedure may have destroyed it already.
+    auto it = std::find_if(s.windows.begin(), s.windows.end(), [&](auto& p) { return p.get() == window; });
+    if (it == s.windows.end())
+        return true;
+    InputSetWindow(nullptr);
+    SDL_HideWindow(w->sdl);
+    s.destroyed.emplace_back(w->className, w->sdl);
+    s.windows.erase(it);
+    // Messages still queued for it go nowhere.
+    for (WindowMessage& m : s.queue)
+        if (m.window == window)
+            m.window = nullptr;
+    return true;
+}
+
+WindowHandle FindWindow(const char* className, const char* title)
+{
+    for (auto& w : State().windows)
+        if ((!className || w->className == className) && (!title || w->title == title))
+            return w.get();
+    return nullptr;
+}
+
+bool IsWindow(WindowHandle window)
+{
+    return Known(window) != nullptr;
+}
+
+void* GetSdlWindow(WindowHandle window)
+{
+    AppWindow* w = Known(window);
+    return w ? w->sdl : nullptr;
+}
+
+void ShowWindow(WindowHandle window, int command)
+{
+    AppWindow* w = Known(window);
+    if (!w)
+        return;
+    if (command == 0)
+    {
+        SDL_HideWindow(w->sdl);
+        return;
+    }
+    SDL_ShowWindow(w->sdl);
+    Post(w, WinMsg::ActivateApp, 1, 0);
+}
+
+void UpdateWindow(WindowHandle window)
+{
+    (void)window; // nothing is painted by the system
+}
+
+void SetFocus(WindowHandle window)
+{
+    if (AppWindow* w = Known(window))
+        SDL_RaiseWindow(w->sdl);
+}
+
+void SetCursor(const void* cursor)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool PeekMessage(WindowMessage& message, bool remove)
+{
+    WindowState& s = State();
+    if (s.queue.empty())
+        Fill();
+    if (s.queue.empty())
+        return false;
+    message = s.queue.front();
+    if (remove)
+        s.queue.pop_front();
+    return true;
+}
+
+bool GetMessage(WindowMessage& message)
+{
+    while (!PeekMessage(message, true))
+    {
+        if (SDL_WasInit(SDL_INIT_EVENTS))
+            SDL_WaitEventTimeout(nullptr, 10);
+        else
+            SDL_Delay(10);
+    }
+    return message.message != WinMsg::Quit;
+}
+
+void TranslateMessage(const WindowMessage& message)
+{
+    (void)message;
+}
+
+intptr_t DispatchMessage(const WindowMessage& message)
+{
+    AppWindow* w = Known(message.window);
+    if (!w)
+        return 0;
+    return w->proc(w, message.message, message.wParam, message.lParam);
+}
+
+bool PostMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    if (window && !Known(window))
+        return false;
+    Post(window, message, wParam, lParam);
+    return true;
+}
+
+intptr_t SendMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    AppWindow* w = Known(window);
+    return w ? w->proc(w, message, wParam, lParam) : 0;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    Post(nullptr, WinMsg::Quit, uint64_t(int64_t(exitCode)), 0);
+}
+
+intptr_t DefWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    (void)wParam;
+    (void)lParam;
+    if (message == WinMsg::Close)
+        DestroyWindow(window);
+    return 0;
+}
+
+void ResetForTest()
+{
+    WindowState& s = State();
+    while (!s.windows.empty())
+    {
+        AppWindow* w = s.windows.back().get();
+        InputSetWindow(nullptr);
+        SDL_DestroyWindow(w->sdl);
+        s.windows.pop_back();
+    }
+    for (auto& d : s.destroyed)
+        SDL_DestroyWindow(d.second);
+    s.destroyed.clear();
+    s.queue.clear();
+    s.classes.clear();
+}
+
+} // namespace platform::window

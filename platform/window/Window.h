@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+
+// The game window and its message queue, in the manner of a Windows window with a window procedure
+// and a thread message queue, on SDL2. SDL events become window messages with the Windows numbers
+// (WinMsg below); keyboard and text messages come from the input-method layer; socket
+// notifications are delivered by the network layer's poll, which every queue read runs first.
+//
+// Main thread only.
+namespace platform::window
+{
+
+// An opaque window; null is "no window" (thread messages).
+struct AppWindow;
+using WindowHandle = AppWindow*;
+
+using WindowProc = intptr_t (*)(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
+
+struct WindowMessage
+{
+    WindowHandle window = nullptr;
+    uint32_t message = 0;
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+};
+
+namespace WinMsg
+{
+constexpr uint32_t Create = 0x0001;
+constexpr uint32_t Destroy = 0x0002;
+constexpr uint32_t Size = 0x0005;
+constexpr uint32_t Close = 0x0010;
+constexpr uint32_t Quit = 0x0012;
+constexpr uint32_t ActivateApp = 0x001C;
+constexpr uint32_t WindowPosChanged = 0x0046;
+constexpr uint32_t KeyDown = 0x0100;
+constexpr uint32_t KeyUp = 0x0101;
+constexpr uint32_t Char = 0x0102;
+constexpr uint32_t Command = 0x0111;
+constexpr uint32_t SysCommand = 0x0112;
+constexpr uint32_t CaptureChanged = 0x0215;
+} // namespace WinMsg
+
+// System commands (wParam of WinMsg::SysCommand).
+namespace SysCmd
+{
+constexpr uint64_t Minimize = 0xF020;
+constexpr uint64_t Maximize = 0xF030;
+constexpr uint64_t Restore = 0xF120;
+} // namespace SysCmd
+
+// Window styles the game uses.
+constexpr uint32_t StylePopup = 0x80000000u;
+constexpr uint32_t StyleVisible = 0x10000000u;
+constexpr uint32_t StyleOverlappedWindow = 0x00CF0000u;
+
+// System metrics. The window's size is its client area here (no frame or caption is added by the
+// window layer), so the caption and frame metrics are 0.
+enum SystemMetric
+{
+    MetricScreenWidth = 0,
+    MetricScreenHeight = 1,
+    MetricCaptionHeight = 4,
+    MetricFrameWidth = 32,
+    MetricFrameHeight = 33,
+};
+int GetSystemMetrics(int metric);
+
+// Registers a window class; registering a name again replaces its procedure. False for an empty
+// name or a null procedure.
+bool RegisterClass(const char* className, WindowProc proc);
+// Also frees the SDL windows of destroyed windows of the class.
+bool UnregisterClass(const char* className);
+
+// Creates the window (an SDL window ready for the OpenGL device; hidden until ShowWindow unless the
+// style has StyleVisible). The procedure receives WinMsg::Create before this returns. Null when the
+// class is unknown or SDL cannot make the window. `style` with StylePopup makes a borderless window.
+WindowHandle CreateWindow(const char* className, const char* title, uint32_t style, int x, int y, int width,
+                          int height);
+// Sends WinMsg::Destroy to the procedure, then destroys the window: the handle is no longer valid
+// and the window is hidden; its SDL window (and any graphics context on it) lives on until the
+// class is unregistered. False for an unknown handle.
+bool DestroyWindow(WindowHandle window);
+// A window of this process with the class and title (either may be null for "any"); null if none.
+WindowHandle FindWindow(const char* className, const char* title);
+bool IsWindow(WindowHandle window);
+// The SDL window (for the graphics device), null for an unknown handle.
+void* GetSdlWindow(WindowHandle window);
+
+// Show commands: 0 hide, anything else shows. Showing activates the application: the procedure
+// gets WinMsg::ActivateApp (1) through the queue, as a window brought to the front does.
+void ShowWindow(WindowHandle window, int command);
+void UpdateWindow(WindowHandle window);
+void SetFocus(WindowHandle window);
+// The system cursor over the window: null hides it (the game draws its own).
+void SetCursor(const void* cursor);
+
+// The queue. PeekMessage first runs the network poll and moves every waiting SDL event into the
+// queue, then looks at the oldest message; with remove it takes it. GetMessage takes the next
+// message, waiting for one; false when it is WinMsg::Quit.
+bool PeekMessage(WindowMessage& message, bool remove);
+bool GetMessage(WindowMessage& message);
+// Nothing to do: character messages are made by the input-method layer already.
+void TranslateMessage(const WindowMessage& message);
+// Calls the window's procedure; a message without a window (or for a window that is gone) is
+// dropped and gives 0.
+intptr_t DispatchMessage(const WindowMessage& message);
+bool PostMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
+// Calls the procedure at once.
+intptr_t SendMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
+void PostQuitMessage(int exitCode);
+// Default processing: WinMsg::Close destroys the window; every other message gives 0.
+intptr_t DefWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
+
+// Empties the queue and destroys every window (tests).
+void ResetForTest();
+
+} // namespace platform::window

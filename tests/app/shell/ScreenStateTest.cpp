@@ -1,0 +1,412 @@
+#include "tests/app/shell/ShellFixture.h"
+
+namespace
+{
+
+bool AnyBoxMentions(const std::vector<std::string>& boxes, const std::string& id)
+{
+    for (const std::string& b : boxes)
+        if (b.find(id) != std::string::npos)
+            return true;
+    return false;
+}
+
+using ScreenStateTest = ShellFixture;
+
+TEST_F(ScreenStateTest, LogosMakeTheLoginScreenAndHoldAtLeastTwoSeconds)
+{
+    uint32_t start = clock.Now();
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateLogin);
+    ASSERT_NE(LoginScreen, nullptr);
+    EXPECT_GT(clock.Now() - start, 3000u); // the 1 s sleep and more than 2 s on the logo
+    EXPECT_EQ(GameLoop(), 1);              // the login screen asks to be drawn
+    EXPECT_EQ(ScreenState, StateLogin);
+}
+
+TEST_F(ScreenStateTest, LoginQuitEndsAndLoginGoesToSelectionAfterTheCharacterList)
+{
+    ScreenState = StateLogin;
+    login.codes = {0};
+    EXPECT_EQ(GameLoop(), 1); // creates the screen
+    EXPECT_EQ(GameLoop(), 0);
+    EXPECT_EQ(LoginScreen, nullptr);
+
+    ScreenState = StateLogin;
+    login.codes = {1};
+    GameLoop();
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateSelect);
+    EXPECT_EQ(LoginScreen, nullptr);
+
+    // The selection waits for the character list, pumping.
+    ThePlayerData->FactionValue = 0;
+    int passes = 0;
+    onWait = [&] {
+        if (++passes == 50)
+            TheNetWork->LoginProgress = 2;
+    };
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(passes, 50);
+    EXPECT_NE(SelectScreen, nullptr);
+    EXPECT_EQ(ScreenState, StateSelect);
+}
+
+TEST_F(ScreenStateTest, CharacterListThatNeverArrivesEndsWithMessage10031After30Seconds)
+{
+    ScreenState = StateSelect;
+    uint32_t start = clock.Now();
+    EXPECT_EQ(GameLoop(), 0);
+    EXPECT_GT(clock.Now() - start, 30000u);
+    EXPECT_LT(clock.Now() - start, 30100u);
+    EXPECT_TRUE(AnyBoxMentions(Boxes(), "10031"));
+}
+
+TEST_F(ScreenStateTest, NoFactionYetGoesToTheFactionChoiceAndBack)
+{
+    ScreenState = StateSelect;
+    TheNetWork->LoginProgress = 2;
+    ThePlayerData->FactionValue = 2;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateFaction);
+    EXPECT_EQ(SelectScreen, nullptr);
+
+    faction.codes = {3};
+    GameLoop(); // creates the faction screen
+    ASSERT_NE(FactionScreen, nullptr);
+    EXPECT_EQ(GameLoop(), 1); // back: to the login screen
+    EXPECT_EQ(ScreenState, StateLogin);
+    EXPECT_EQ(FactionScreen, nullptr);
+
+    // Back at the login screen a new one is made.
+    login.codes = {1};
+    GameLoop();
+    EXPECT_NE(LoginScreen, nullptr);
+}
+
+TEST_F(ScreenStateTest, FactionChosenLoadsBaseDataAndTheSelectionDeletesTheFactionScreen)
+{
+    ScreenState = StateFaction;
+    faction.codes = {1};
+    GameLoop();
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateSelect);
+    EXPECT_NE(FactionScreen, nullptr); // deleted by the selection
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(FactionScreen, nullptr);
+    EXPECT_NE(SelectScreen, nullptr);
+    EXPECT_EQ(waitPasses, 0); // no wait for the server on this way
+
+    ScreenState = StateFaction;
+    DestroyScreens();
+    faction.codes = {0};
+    GameLoop();
+    EXPECT_EQ(GameLoop(), 0);
+}
+
+TEST_F(ScreenStateTest, SelectionCodesChooseTheNextState)
+{
+    struct Case
+    {
+        int32_t code;
+        int32_t result;
+        uint8_t state;
+    };
+    const Case cases[] = {
+        {0, 0, StateSelect},
+        {1, 1, StateWorldEntry},
+        {2, 1, StateSelect},
+        {3, 1, StateSelect},
+        {4, 1, StateFaction},
+        {7, 1, StateCreate},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        DestroyScreens();
+        ScreenState = StateSelect;
+        TheNetWork->LoginProgress = 2;
+        ThePlayerData->FactionValue = 0;
+        select.codes = {c.code};
+        GameLoop();
+        ASSERT_NE(SelectScreen, nullptr);
+        EXPECT_EQ(GameLoop(), c.result);
+        EXPECT_EQ(ScreenState, c.state);
+        EXPECT_EQ(SelectScreen != nullptr, c.code == 2 || c.code == 3);
+    }
+    EXPECT_EQ(createdSlot, 2);
+    EXPECT_NE(CreateScreen, nullptr);
+}
+
+TEST_F(ScreenStateTest, CreationReturnsToTheSelectionForBothEndCodesWithoutWaitingForTheServer)
+{
+    for (int32_t code : {0, 1})
+    {
+        SCOPED_TRACE(code);
+        DestroyScreens();
+        ScreenState = StateCreate;
+        CreateScreen = new FakeCreate(0, &create);
+        create.codes = {code};
+        NearClip = 1.0f;
+        EXPECT_EQ(GameLoop(), 1);
+        EXPECT_FLOAT_EQ(NearClip, 0.1f);
+        EXPECT_EQ(ScreenState, StateSelect);
+        TheNetWork->LoginProgress = 0; // the list is not asked for again
+        int before = waitPasses;
+        EXPECT_EQ(GameLoop(), 1);
+        EXPECT_EQ(waitPasses, before);
+        EXPECT_EQ(CreateScreen, nullptr);
+        EXPECT_NE(SelectScreen, nullptr);
+    }
+}
+
+TEST_F(ScreenStateTest, WorldEntryLoadsTheZoneMakesTheOwnCharacterAndTellsTheServer)
+{
+    WriteSampleTables();
+    ScreenState = StateWorldEntry;
+    ThePlayerData->MapId = 1;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateWorld);
+    EXPECT_EQ(LoadingScreen, nullptr);
+    ASSERT_NE(InterfaceHolder, nullptr);
+    EXPECT_NE(InterfaceHolder->InterfaceMgr, nullptr);
+    EXPECT_NE(TheWorldMgr.OwnCharacter, nullptr);
+    EXPECT_TRUE(Sent(0x0201));
+}
+
+class WorldRequestTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        WriteSampleTables();
+        ScreenState = StateWorldEntry;
+        GameLoop();
+        ASSERT_EQ(ScreenState, StateWorld);
+        sent.Clear();
+    }
+};
+
+TEST_F(WorldRequestTest, ZeroEndsAndFiveEndsAfterOneMoreFrame)
+{
+    WorldRequest = RequestNone;
+    EXPECT_EQ(GameLoop(), 1);
+    WorldRequest = RequestQuitAfterFade;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(WorldRequest, RequestQuit);
+    EXPECT_EQ(GameLoop(), 0);
+}
+
+TEST_F(WorldRequestTest, WarpMovesTheOwnCharacterAndRestoresHealth)
+{
+    CCharacter* own = TheWorldMgr.OwnCharacter;
+    own->Vitals[0] = 0;
+    own->MaxVitals[0] = 500;
+    own->Mode = 3;
+    own->Motion = 7;
+    ThePlayerData->Position[0] = 10.0f;
+    ThePlayerData->Position[2] = 20.0f;
+    WorldRequest = RequestWarp;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(WorldRequest, RequestNone);
+    EXPECT_FLOAT_EQ(NearClip, 1.0f);
+    EXPECT_EQ(own->Vitals[0], 500);
+    EXPECT_EQ(own->Mode, 0);
+    EXPECT_EQ(own->Motion, 0);
+    EXPECT_FLOAT_EQ(own->Position[0], 10.0f);
+    EXPECT_FLOAT_EQ(own->PreviousPosition[2], 20.0f);
+}
+
+TEST_F(WorldRequestTest, MapChangeDepartsForThreeSecondsAndReturnsThroughState7)
+{
+    WorldRequest = RequestMapChange;
+    uint32_t start = clock.Now();
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_GT(clock.Now() - start, 3000u);
+    EXPECT_EQ(ScreenState, StateMapChange);
+    EXPECT_EQ(WorldRequest, RequestNone);
+    TheWorldMgr.GmDisplayToggle = 1;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateWorld);
+    EXPECT_EQ(TheWorldMgr.GmDisplayToggle, 1);
+    EXPECT_NE(TheWorldMgr.OwnCharacter, nullptr);
+    EXPECT_TRUE(Sent(0x0201));
+}
+
+TEST_F(WorldRequestTest, BackToTheSelectionClearsTheWorld)
+{
+    WorldRequest = RequestSelect;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateSelect);
+    EXPECT_EQ(WorldRequest, RequestNone);
+    EXPECT_EQ(TheWorldMgr.OwnCharacter, nullptr);
+    EXPECT_NE(InterfaceHolder, nullptr); // survives the return
+}
+
+TEST_F(WorldRequestTest, ServerMoveReconnectsLogsInAndWaitsForZoneAndCharacter)
+{
+    TheNetWork->ServerAddress[0] = 127;
+    TheNetWork->ServerAddress[1] = 0;
+    TheNetWork->ServerAddress[2] = 0;
+    TheNetWork->ServerAddress[3] = 9;
+    TheNetWork->UserId = 77;
+    int passes = 0;
+    onWait = [&] {
+        ++passes;
+        if (clock.Now() > 20000)
+        {
+            TheNetWork->ZoneKnown = 1;
+            if (passes > 2000)
+                TheNetWork->LoginProgress = 1;
+        }
+    };
+    WorldRequest = RequestServerMove;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(connectedTo, "127.0.0.9:30810");
+    EXPECT_TRUE(Sent(0xA301));
+    EXPECT_EQ(ScreenState, StateMapChange);
+    EXPECT_EQ(WorldRequest, RequestNone);
+    EXPECT_EQ(TheWorldMgr.OwnCharacter, nullptr);
+}
+
+TEST_F(WorldRequestTest, ServerMoveFailures)
+{
+    struct Case
+    {
+        uint8_t connect;
+        bool zone;
+        bool quit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {2, false, false, "10076"}, // the new server cannot be reached
+        {0, false, false, "10078"}, // it never tells the zone
+        {0, true, false, "10078"},  // it never sends the character
+        {0, true, true, "10077"},   // it closes the connection after the zone
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        platform::msgbox::ClearShownBoxes();
+        ScreenState = StateWorld;
+        TheNetWork->ZoneKnown = 0;
+        TheNetWork->QuitFlag = 0;
+        TheNetWork->LoginProgress = 0;
+        connectResult = c.connect;
+        onWait = [&] {
+            if (c.zone)
+                TheNetWork->ZoneKnown = 1;
+            if (c.quit && TheNetWork->ZoneKnown)
+                TheNetWork->QuitFlag = 1;
+        };
+        WorldRequest = RequestServerMove;
+        uint32_t start = clock.Now();
+        EXPECT_EQ(GameLoop(), 0);
+        EXPECT_EQ(WorldRequest, RequestQuit);
+        EXPECT_TRUE(AnyBoxMentions(Boxes(), c.message));
+        if (std::string(c.message) == "10078")
+        {
+            EXPECT_GT(clock.Now() - start, 30000u);
+        }
+    }
+}
+
+TEST_F(WorldRequestTest, CardGameEntryRunsTheGameAndItsResultReturnsToTheMap)
+{
+    cardGameMoney = 1234;
+    ScreenState = StateCardEntry;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateCardGame);
+    cardGame.codes = {1, 2};
+    GameLoop(); // creates and loads the game
+    ASSERT_NE(CardGameScreen, nullptr);
+    EXPECT_EQ(GameLoop(), 1); // draw
+    EXPECT_EQ(GameLoop(), 1); // back to the world with the money
+    EXPECT_EQ(ThePlayerData->Money, 1234u);
+    EXPECT_EQ(CardGameScreen, nullptr);
+    EXPECT_EQ(ScreenState, StateMapChange);
+
+    ScreenState = StateCardGame;
+    cardGame.codes = {3};
+    GameLoop();
+    EXPECT_EQ(GameLoop(), 0);
+}
+
+TEST_F(ScreenStateTest, CardGameThatCannotBeMadeIsNeverUsed)
+{
+    ScreenState = StateCardGame;
+    cardGameAvailable = false;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(CardGameScreen, nullptr);
+    EXPECT_EQ(ScreenState, StateCardGame);
+}
+
+TEST_F(ScreenStateTest, FrameEndsWhenTheNetworkObjectIsGoneOrQuits)
+{
+    ScreenState = 200;
+    EXPECT_EQ(GameLoop(), 1);
+    TheNetWork->QuitFlag = 1;
+    EXPECT_EQ(GameLoop(), 0);
+    delete TheNetWork;
+    TheNetWork = nullptr;
+    EXPECT_EQ(GameLoop(), 0);
+}
+
+TEST_F(ScreenStateTest, KeepAliveEvery120SecondsFromProgramStart)
+{
+    ScreenState = 200;
+    KeepAliveTime = clock.Now();
+    clock.Advance(120000);
+    GameLoop();
+    EXPECT_FALSE(Sent(0x0003));
+    clock.Advance(1);
+    GameLoop();
+    EXPECT_TRUE(Sent(0x0003));
+    EXPECT_EQ(KeepAliveTime, clock.Now());
+    sent.Clear();
+    GameLoop();
+    EXPECT_FALSE(Sent(0x0003));
+}
+
+TEST_F(ScreenStateTest, TimedNoticeCountsWholeSecondsOnlyAfterMoreThanASecond)
+{
+    TimedNoticeLastTick = clock.Now();
+    ThePlayerData->TimedNoticeSeconds = 3;
+    clock.Advance(1000);
+    UpdateTimedNotice(clock.Now());
+    EXPECT_EQ(ThePlayerData->TimedNoticeSeconds, 3u);
+    clock.Advance(1500); // 2,500 ms since the last count: two seconds
+    UpdateTimedNotice(clock.Now());
+    EXPECT_EQ(ThePlayerData->TimedNoticeSeconds, 1u);
+    clock.Advance(5000);
+    UpdateTimedNotice(clock.Now());
+    EXPECT_EQ(ThePlayerData->TimedNoticeSeconds, 0u);
+    // At 0 only the last-counted clock moves.
+    clock.Advance(3000);
+    UpdateTimedNotice(clock.Now());
+    EXPECT_EQ(TimedNoticeLastTick, clock.Now());
+}
+
+TEST(AmbientSound, MapTable)
+{
+    struct Case
+    {
+        uint16_t map;
+        const char* file;
+        bool known;
+    };
+    const Case cases[] = {{0, "amb_frontier.wav", true}, {46, "amb_frontier.wav", true},
+                          {19, "amb_light.wav", true},   {50, "amb_light.wav", true},
+                          {2, "amb_fury.wav", true},     {44, "amb_fury.wav", true},
+                          {3, "amb_light.wav", false},   {64, "amb_light.wav", false}};
+    for (const Case& c : cases)
+    {
+        bool known = !c.known;
+        EXPECT_STREQ(AmbientSoundForMap(c.map, &known), c.file) << c.map;
+        EXPECT_EQ(known, c.known) << c.map;
+    }
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ConfigIni.h"
+#include "app/GameDataLoad.h"
+#include "app/GameLoop.h"
+#include "app/GameTimer.h"
+#include "app/GameWindow.h"
+#include "app/GlobalDefine.h"
+#include "gamedata/CPlayerData.h"
+#include "net/Cipher.h"
+#include "net/TollanNet.h"
+#include "net/handlers/CNetWork.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/sys/Clock.h"
+#include "platform/window/Window.h"
+#include "tests/kit/CapturingSender.h"
+#include "tests/kit/TempDir.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/login/CCharacterMake.h"
+#include "ui/login/CCharacterSelect.h"
+#include "ui/login/CCountrySelect.h"
+#include "ui/login/CLogin.h"
+#include "ui/services/CCardGame.h"
+#include "world/CWorldMgr.h"
+#include "engine/SAIndex.h"
+#include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/GameTablesWriter.h"
+
+// Update codes a fake screen returns, one per frame; once they are used up it asks to be drawn.
+struct CodeScript
+{
+    std::deque<int32_t> codes;
+    int32_t Next()
+    {
+        if (codes.empty())
+            return 2;
+        int32_t c = codes.front();
+        codes.pop_front();
+        return c;
+    }
+};
+
+struct FakeLogin : CLogin
+{
+    explicit FakeLogin(CodeScript* s) : script(s) {}
+    int32_t Update() override { return script->Next(); }
+    CodeScript* script;
+};
+struct FakeFaction : CCountrySelect
+{
+    explicit FakeFaction(CodeScript* s) : script(s) {}
+    int32_t Update() override { return script->Next(); }
+    CodeScript* script;
+};
+struct FakeSelect : CCharacterSelect
+{
+    explicit FakeSelect(CodeScript* s) : script(s) {}
+    int32_t Update() override { return script->Next(); }
+    CodeScript* script;
+};
+struct FakeCreate : CCharacterMake
+{
+    FakeCreate(int32_t slot, CodeScript* s) : CCharacterMake(slot), script(s) {}
+    int32_t Update() override { return script->Next(); }
+    CodeScript* script;
+};
+struct FakeCardGame : CCardGame
+{
+    explicit FakeCardGame(CodeScript* s) : script(s) {}
+    int32_t Process() override { return script->Next(); }
+    CodeScript* script;
+};
+
+// The shell with fake screens, a hand-driven clock (every wait pass moves it 10 ms), no window
+// and no graphics device, message boxes recorded, and every sent frame captured.
+class ShellFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
+        ResetGameLoopForTest();
+        GameTimerResetForTest();
+        GameTimer(TimerStart);
+        platform::msgbox::SetHeadlessOverride(1);
+        platform::msgbox::ClearShownBoxes();
+        CipherReset();
+        TheNetWork = new CNetWork();
+        TheGlobalDefine = new CGlobalDefine();
+        DestroyPlayerData();
+        CreatePlayerData();
+        TheWorldMgr.ClearWorld(true);
+        AppActive = 0;
+        BaseDataLoaded = 1;
+        Hooks.newLogin = [this] { return new FakeLogin(&login); };
+        Hooks.newFaction = [this] { return new FakeFaction(&faction); };
+        Hooks.newSelect = [this] { return new FakeSelect(&select); };
+        Hooks.newCreate = [this](int32_t slot) {
+            createdSlot = slot;
+            return new FakeCreate(slot, &create);
+        };
+        Hooks.newCardGame = [this]() -> CCardGame* {
+            if (!cardGameAvailable)
+                return nullptr;
+            auto* g = new FakeCardGame(&cardGame);
+            g->Money = cardGameMoney;
+            return g;
+        };
+        Hooks.sleep = [this](uint32_t ms) { clock.Advance(ms); };
+        Hooks.waitPass = [this] {
+            clock.Advance(10);
+            ++waitPasses;
+            if (onWait)
+                onWait();
+        };
+        Hooks.connect = [this](const char* address, uint16_t port) {
+            connectedTo = std::string(address) + ":" + std::to_string(port);
+            return connectResult;
+        };
+    }
+
+    void TearDown() override
+    {
+        ResetGameLoopForTest();
+        TheWorldMgr.ClearWorld(true);
+        delete TheNetWork;
+        TheNetWork = nullptr;
+        delete TheGlobalDefine;
+        TheGlobalDefine = nullptr;
+        DestroyPlayerData();
+        platform::window::ResetForTest();
+        platform::msgbox::ClearShownBoxes();
+        platform::msgbox::SetHeadlessOverride(-1);
+        BaseDataLoaded = 0;
+        SAFreeIndex();
+        cwd.reset();
+    }
+
+    // The game tables of the sample data in the working folder, read through its archive.
+    void WriteSampleTables()
+    {
+        mkdata::DataFolder folder;
+        mkdata::WriteGameTables(folder);
+        std::string error;
+        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+        ASSERT_TRUE(SALoadIndex());
+    }
+
+    // Opcodes of the frames sent so far.
+    std::vector<uint16_t> SentOpcodes() const
+    {
+        std::vector<uint16_t> ops;
+        for (const std::string& p : sent.Payloads())
+            if (p.size() >= 2)
+                ops.push_back(uint16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8)));
+        return ops;
+    }
+    bool Sent(uint16_t opcode) const
+    {
+        for (uint16_t op : SentOpcodes())
+            if (op == opcode)
+                return true;
+        return false;
+    }
+    // Texts of the message boxes shown so far.
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& b : platform::msgbox::ShownBoxes())
+            texts.push_back(b.request.text);
+        return texts;
+    }
+
+    testkit::TempDir dir;
+    std::unique_ptr<testkit::ScopedWorkingDir> cwd;
+    platform::ScopedManualClock clock{1000};
+    testkit::CapturingSender sent;
+    CodeScript login, faction, select, create, cardGame;
+    int32_t createdSlot = -1;
+    bool cardGameAvailable = true;
+    uint32_t cardGameMoney = 0;
+    uint8_t connectResult = 0;
+    std::string connectedTo;
+    int waitPasses = 0;
+    std::function<void()> onWait;
+};

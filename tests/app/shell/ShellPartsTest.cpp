@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+#include "app/CFade.h"
+#include "app/CLoading.h"
+#include "app/GameMain.h"
+#include "tests/app/shell/ShellFixture.h"
+
+namespace
+{
+
+// ---- frame timer ----
+
+class GameTimerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GameTimerResetForTest(); }
+    void TearDown() override
+    {
+        platform::SetPerfSource({}, 1);
+        GameTimerResetForTest();
+    }
+};
+
+TEST_F(GameTimerTest, ElapsedAndAppTimeWithTheFloor)
+{
+    platform::ScopedManualClock clock(5000);
+    GameTimer(TimerStart);
+    EXPECT_FLOAT_EQ(GameTimer(TimerElapsed), 0.01f); // same tick
+    clock.Advance(250);
+    EXPECT_NEAR(GameTimer(TimerElapsed), 0.25f, 1e-6);
+    EXPECT_FLOAT_EQ(GameTimer(TimerElapsed), 0.01f);
+    EXPECT_NEAR(GameTimer(TimerAppTime), 0.25f, 1e-6);
+    EXPECT_FLOAT_EQ(GameTimer(99), -1.0f);
+}
+
+TEST_F(GameTimerTest, StoppedTimeStandsStillAndStartLeavesItOut)
+{
+    platform::ScopedManualClock clock(0);
+    GameTimer(TimerReset);
+    clock.Advance(1000);
+    GameTimer(TimerStop);
+    clock.Advance(4000);
+    EXPECT_NEAR(GameTimer(TimerAppTime), 1.0f, 1e-6);
+    GameTimer(TimerAdvance); // a stopped timer steps by a tenth of a second
+    EXPECT_NEAR(GameTimer(TimerAppTime), 1.1f, 1e-6);
+    GameTimer(TimerStart);
+    EXPECT_NEAR(GameTimer(TimerAppTime), 1.1f, 1e-3);
+    clock.Advance(500);
+    EXPECT_NEAR(GameTimer(TimerElapsed), 0.5f, 1e-6);
+}
+
+TEST_F(GameTimerTest, MillisecondClockWithoutCounter)
+{
+    platform::ScopedManualClock clock(2000);
+    platform::SetPerfSource({}, 0);
+    GameTimer(TimerStart);
+    EXPECT_FLOAT_EQ(GameTimer(TimerElapsed), 0.01f);
+    clock.Advance(3000);
+    EXPECT_NEAR(GameTimer(TimerElapsed), 3.0f, 1e-6);
+    EXPECT_NEAR(GameTimer(TimerAbsolute), 5.0f, 1e-6);
+}
+
+// ---- window procedure and pumps ----
+
+class WindowProcTest : public ShellFixture
+{
+};
+
+TEST_F(WindowProcTest, DestroySetsTheQuitFlagAndPostsQuitWhichTheAPumpDrops)
+{
+    WorldRequest = RequestNone;
+    EXPECT_EQ(WndProc(nullptr, platform::window::WinMsg::Destroy, 0, 0), 0);
+    EXPECT_EQ(WorldRequest, RequestQuit);
+    EXPECT_EQ(TheNetWork->QuitFlag, 1);
+    EXPECT_EQ(PumpMessagesA(), 1); // the quit message, dropped
+    EXPECT_EQ(PumpMessagesA(), 0);
+}
+
+TEST_F(WindowProcTest, SizeActivationAndMoveCommands)
+{
+    WndProc(nullptr, platform::window::WinMsg::Size, 0, (600 << 16) | 800);
+    EXPECT_EQ(ClientWidth, 800);
+    EXPECT_EQ(ClientHeight, 600);
+    WndProc(nullptr, platform::window::WinMsg::ActivateApp, 1, 0);
+    EXPECT_EQ(AppActive, 1);
+
+    struct Case
+    {
+        uint32_t message;
+        uint64_t wParam;
+        int32_t moved;
+    };
+    const Case cases[] = {
+        {platform::window::WinMsg::SysCommand, 0xF012, 1}, {platform::window::WinMsg::SysCommand, 0xF020, 1},
+        {platform::window::WinMsg::SysCommand, 0xF030, 1}, {platform::window::WinMsg::SysCommand, 0xF050, 1},
+        {platform::window::WinMsg::SysCommand, 0xF120, 1}, {platform::window::WinMsg::SysCommand, 0xF013, 0},
+        {platform::window::WinMsg::SysCommand, 0xF093, 0}, {platform::window::WinMsg::CaptureChanged, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        WindowMovedFlag = 0;
+        WndProc(nullptr, c.message, c.wParam, 0);
+        EXPECT_EQ(WindowMovedFlag, c.moved) << std::hex << c.wParam;
+    }
+}
+
+TEST_F(WindowProcTest, PointBalanceAtMostOncePerCountdownWhenComingBack)
+{
+    float position[3] = {};
+    TheWorldMgr.CreateOwnCharacter(position);
+    PointsRefreshCountdown = 0.0f;
+    WndProc(nullptr, platform::window::WinMsg::ActivateApp, 1, 0);
+    EXPECT_TRUE(Sent(0x2605));
+    EXPECT_FLOAT_EQ(PointsRefreshCountdown, 60.0f);
+    sent.Clear();
+    WndProc(nullptr, platform::window::WinMsg::ActivateApp, 1, 0);
+    EXPECT_FALSE(Sent(0x2605));
+}
+
+TEST(GameWindowRect, FullScreenAndWindowed)
+{
+    GameWindowRect full = ComputeGameWindowRect(true, 1024, 768);
+    EXPECT_EQ(full.style, 0x90000000u);
+    EXPECT_EQ(full.x, 0);
+    EXPECT_EQ(full.width, 1024);
+    EXPECT_EQ(full.height, 768);
+}
+
+// ---- command line, memory, updater ----
+
+TEST(CommandLine, WordsAreBoundedAndOverlongInputRefused)
+{
+    std::vector<std::string> words;
+    EXPECT_TRUE(SplitCommandWords("start  game x", 4095, 5, 34, words));
+    EXPECT_EQ(words, (std::vector<std::string>{"start", "game", "x"}));
+    EXPECT_FALSE(SplitCommandWords("a b c d e f", 4095, 5, 34, words));
+    EXPECT_TRUE(words.empty());
+    EXPECT_FALSE(SplitCommandWords("a " + std::string(35, 'x'), 4095, 5, 34, words));
+    EXPECT_FALSE(SplitCommandWords(std::string(4096, 'a'), 4095, 5, 4095, words));
+
+    std::memset(LauncherArgs, 0, sizeof(LauncherArgs));
+    EXPECT_TRUE(ReadLauncherArgs("start alice secret extra"));
+    EXPECT_STREQ(LauncherArgs[0], "alice");
+    EXPECT_STREQ(LauncherArgs[2], "extra");
+    EXPECT_FALSE(ReadLauncherArgs("start " + std::string(35, 'a') + " b c"));
+    EXPECT_STREQ(LauncherArgs[0], "alice"); // a refused line changes nothing
+    EXPECT_FALSE(ReadLauncherArgs("start game"));
+    std::memset(LauncherArgs, 0, sizeof(LauncherArgs));
+
+    char saved[kLoginServerAddressSize];
+    std::memcpy(saved, LoginServerAddress, sizeof(saved));
+    EXPECT_TRUE(ReadLoginServerFromCommandLine("start game 10.1.2.3"));
+    EXPECT_STREQ(LoginServerAddress, "10.1.2.3");
+    EXPECT_FALSE(ReadLoginServerFromCommandLine("start game 1000.1000.1000.1000"));
+    EXPECT_STREQ(LoginServerAddress, "10.1.2.3");
+    std::memcpy(LoginServerAddress, saved, sizeof(saved));
+}
+
+TEST(MemoryCheck, Classes)
+{
+    constexpr uint64_t MiB = 1048576;
+    struct Case
+    {
+        uint64_t total, avail;
+        int32_t cls;
+    };
+    const Case cases[] = {
+        {2048 * MiB, 700 * MiB, 4}, {2048 * MiB, 699 * MiB, 3}, {1536 * MiB, 1000 * MiB, 2},
+        {800 * MiB, 0, 2},          {799 * MiB, 0, 1},          {401 * MiB, 0, 1},
+        {400 * MiB, 0, 0},          {151 * MiB, 0, 0},          {150 * MiB, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MemoryClassFor(c.total, c.avail), c.cls) << c.total / MiB;
+}
+
+class UpdaterSwapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetShellHooks();
+        Hooks.sleep = [this](uint32_t ms) { slept += ms; };
+    }
+    void TearDown() override { ResetShellHooks(); }
+    testkit::TempDir dir;
+    uint32_t slept = 0;
+};
+
+TEST_F(UpdaterSwapTest, MissingNewUpdaterGivesUpAfterTenSeconds)
+{
+    EXPECT_EQ(SwapUpdater(dir.Path().string()), 1);
+    EXPECT_EQ(slept, 10000u);
+}
+
+TEST_F(UpdaterSwapTest, NewUpdaterReplacesTheOldAndIsStarted)
+{
+    std::string started = dir.File("started");
+    dir.Write("new_updater.exe", "#!/bin/sh\necho \"$#\" > '" + started + "'\n");
+    ::chmod(dir.File("new_updater.exe").c_str(), 0755);
+    dir.Write("Updater.exe", "old");
+    EXPECT_EQ(SwapUpdater(dir.Path().string()), 0);
+    EXPECT_FALSE(std::ifstream(dir.File("new_updater.exe")).good());
+    for (int i = 0; i < 200 && !std::ifstream(started).good(); ++i)
+        platform::SleepMs(10);
+    EXPECT_EQ(dir.Read("started"), "0\n");
+}
+
+// ---- fades ----
+
+class FadeTest : public ShellFixture
+{
+};
+
+TEST_F(FadeTest, FadeOutEndsAboveOneAfterAboutASecond)
+{
+    CFade fade;
+    fade.Start(1, 1.0f);
+    EXPECT_FLOAT_EQ(fade.level, 0.0f);
+    int steps = 0;
+    while (fade.Step() != 0)
+    {
+        clock.Advance(100);
+        ++steps;
+    }
+    EXPECT_FLOAT_EQ(fade.level, 1.0f);
+    EXPECT_EQ(steps, 10); // the eleventh step carries the level past 1
+    EXPECT_EQ(fade.Colour(), 0xFF000000u);
+}
+
+TEST_F(FadeTest, ZeroTimeStepsStillMoveAndFadeInEndsClear)
+{
+    CFade fade;
+    fade.Start(0, 1.0f);
+    EXPECT_FLOAT_EQ(fade.level, 1.0f);
+    EXPECT_EQ(fade.Step(), 1);
+    EXPECT_NEAR(fade.level, 0.99f, 1e-6);
+    int steps = 1;
+    while (fade.Step() != 0)
+        ++steps;
+    EXPECT_LT(steps, 105);
+    EXPECT_FLOAT_EQ(fade.level, 0.0f);
+    EXPECT_EQ(fade.Colour(), 0x00000000u);
+}
+
+TEST_F(FadeTest, QuitMessageEndsTheFade)
+{
+    CFade fade;
+    fade.Start(1, 1.0f);
+    platform::window::PostQuitMessage(0);
+    EXPECT_EQ(fade.Step(), 0);
+}
+
+// ---- loading screen ----
+
+class LoadingTest : public ShellFixture
+{
+};
+
+TEST_F(LoadingTest, TipsStopAtOneHundredAndLongLinesContinue)
+{
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+        text += "tip\t" + std::to_string(i) + "\r\n";
+    dir.Write("tip.txt", text);
+    CLoading loading;
+    EXPECT_EQ(loading.GetTipCount(), 100);
+    EXPECT_STREQ(loading.GetTip(0), "tip0");
+    EXPECT_STREQ(loading.GetTip(99), "tip99");
+    EXPECT_STREQ(loading.GetTip(100), "");
+
+    dir.Write("long.txt", std::string(300, 'a') + "\nb\n");
+    EXPECT_EQ(loading.LoadTips(dir.File("long.txt").c_str()), 3);
+    EXPECT_EQ(std::string(loading.GetTip(0)).size(), 255u);
+    EXPECT_EQ(std::string(loading.GetTip(1)).size(), 45u);
+    EXPECT_EQ(loading.LoadTips(dir.File("missing.txt").c_str()), 0);
+}
+
+TEST_F(LoadingTest, BarPosition)
+{
+    int32_t x = 0, y = 0;
+    CLoading::BarPosition(1024, 768, x, y);
+    EXPECT_EQ(x, 236);
+    EXPECT_EQ(y, 594);
+}
+
+TEST_F(LoadingTest, WorkerSendsTheKeepAliveWhenDueAndStopsWithoutWaiting)
+{
+    CLoading loading;
+    loading.StopThread(); // never started: nothing to wait for
+    CLoading running;
+    running.SetKeepAliveTime(clock.Now());
+    clock.Advance(120000);
+    running.WorkerPass();
+    EXPECT_FALSE(Sent(0x0003));
+    clock.Advance(1);
+    running.WorkerPass();
+    EXPECT_TRUE(Sent(0x0003));
+    EXPECT_EQ(running.GetKeepAliveTime(), clock.Now());
+    running.StartThread();
+    uint32_t before = platform::GetTickCount();
+    running.StopThread();
+    EXPECT_LT(platform::GetTickCount() - before, 1000u);
+}
+
+// ---- world-entry tables ----
+
+TEST(WorldEntryTables, EveryEffectListHasARowOfItsOwn)
+{
+    auto rows = WorldEntryEffectRows(1);
+    std::set<int32_t> seen;
+    for (const EffectRowFile& e : rows)
+        EXPECT_TRUE(seen.insert(e.row).second) << "row " << e.row << " loaded twice";
+    bool threeWay = false;
+    for (const EffectRowFile& e : rows)
+        if (std::string(e.file) == "CA_3way.EFT")
+            threeWay = true;
+    EXPECT_TRUE(threeWay);
+    EXPECT_EQ(rows.size(), 8u + 210u);
+
+    auto reduced = WorldEntryEffectRows(0);
+    ASSERT_EQ(reduced.size(), 25u);
+    EXPECT_EQ(reduced[8].row, 37);
+    EXPECT_STREQ(reduced[8].file, "IN_mc_yellow.EFT");
+    EXPECT_EQ(reduced.back().row, 140);
+    EXPECT_STREQ(reduced[0].file, "Attack.EFT");
+}
+
+TEST(WorldEntryTables, KeyedSounds)
+{
+    auto sounds = WorldEntryKeyedSounds();
+    ASSERT_EQ(sounds.size(), 35u);
+    EXPECT_EQ(sounds[0].type, 2);
+    EXPECT_EQ(sounds[0].id, 20);
+    EXPECT_STREQ(sounds[15].file, "ch_ohatw003.wav");
+    EXPECT_EQ(sounds[16].id, 33);
+    EXPECT_EQ(sounds.back().type, 15);
+    EXPECT_STREQ(sounds.back().file, "mob_hit003.wav");
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "tests/integration/ClientProcess.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/TempDir.h"
+
+namespace
+{
+
+using clienttest::ClientProcess;
+using clienttest::InstallClient;
+
+// The texts of the sample system messages.
+constexpr const char* kAlreadyRunning = "The game is already running.";
+constexpr const char* kNoLoginServer = "The login server cannot be reached.";
+constexpr const char* kNoKeyExchange = "The login server did not answer in time.";
+
+// The login server offers a key and then waits for the client to leave.
+const char* const kLoginScript = R"({"timeout_ms": 60000, "sessions": [{"port": "login", "steps": [
+    {"do": "key_exchange", "kind": 0},
+    {"do": "expect", "msg": "Char_Logout", "skip": "*", "timeout_ms": 60000},
+    {"do": "expect_close"}]}]})";
+
+class ClientStartTest : public ::testing::Test
+{
+protected:
+    std::filesystem::path Install(const std::string& name, const std::string& loginServer)
+    {
+        std::filesystem::path folder = dir.Path() / name;
+        std::filesystem::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(InstallClient(folder, loginServer, &error)) << error;
+        return folder;
+    }
+    std::filesystem::path LockFolder()
+    {
+        std::filesystem::path folder = dir.Path() / "locks";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
+    testkit::TempDir dir;
+};
+
+TEST_F(ClientStartTest, ReachesTheLoginScreenAndLeavesInOrderWhenClosed)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(kLoginScript)) << peer.LastError();
+    ClientProcess client(Install("game", peer.Address()), LockFolder(), "out.txt");
+    ASSERT_TRUE(client.Start({"start", "game"}));
+
+    ASSERT_TRUE(client.WaitForLog("ScreenState 1", 30000)) << client.Output() << client.Log();
+    std::string log = client.Log();
+    EXPECT_NE(log.find("GameInit Connect OK"), std::string::npos);
+    EXPECT_NE(log.find("first frame presented"), std::string::npos);
+    EXPECT_EQ(peer.Received("Login_KeyExchange").size(), 1u);
+
+    // A second copy, even from another folder, is refused while this one runs.
+    ClientProcess second(Install("second", peer.Address()), LockFolder(), "out.txt");
+    ASSERT_TRUE(second.Start({"start", "game"}));
+    ASSERT_TRUE(second.WaitExit(20000));
+    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_NE(second.Output().find(kAlreadyRunning), std::string::npos) << second.Output();
+    EXPECT_EQ(peer.Connections(testkit::PeerLauncher::LoginPort), 1);
+
+    // Closing the window: the leave-world message, then the shut-down in order.
+    client.RequestClose();
+    ASSERT_TRUE(client.WaitExit(20000));
+    EXPECT_EQ(client.ExitCode(), 0) << client.Output();
+    EXPECT_TRUE(peer.WaitFinished(5000));
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+    EXPECT_EQ(peer.Received("Char_Logout").size(), 1u);
+    log = client.Log();
+    size_t exitStart = log.find("GameExit****");
+    size_t exitEnd = log.find("GameExit End");
+    size_t shutdown = log.find("tqCommonSDM::Shutdown End");
+    ASSERT_NE(exitStart, std::string::npos) << log;
+    EXPECT_LT(exitStart, exitEnd);
+    EXPECT_LT(exitEnd, shutdown);
+}
+
+TEST_F(ClientStartTest, WithoutLoginServerShowsMessage10059AndEnds)
+{
+    // A loopback address where nothing listens on the login port.
+    ClientProcess client(Install("game", "127.0.0.254"), LockFolder(), "out.txt");
+    ASSERT_TRUE(client.Start({"start", "game"}));
+    ASSERT_TRUE(client.WaitExit(20000));
+    EXPECT_EQ(client.ExitCode(), 0);
+    EXPECT_NE(client.Output().find(kNoLoginServer), std::string::npos) << client.Output();
+    std::string log = client.Log();
+    EXPECT_NE(log.find("GameExit End"), std::string::npos) << log;
+    EXPECT_EQ(log.find("first frame presented"), std::string::npos);
+}
+
+TEST_F(ClientStartTest, ServerThatNeverOffersAKeyGivesMessage10061After30Seconds)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(R"({"timeout_ms": 60000, "sessions": [{"port": "login", "steps": [
+        {"do": "hold", "ms": 45000}]}]})"))
+        << peer.LastError();
+    ClientProcess client(Install("game", peer.Address()), LockFolder(), "out.txt");
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.Start({"start", "game"}));
+    ASSERT_TRUE(client.WaitExit(45000));
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 30.0);
+    EXPECT_EQ(client.ExitCode(), 0);
+    EXPECT_NE(client.Output().find(kNoKeyExchange), std::string::npos) << client.Output();
+    EXPECT_NE(client.Log().find("GameExit End"), std::string::npos);
+}
+
+TEST_F(ClientStartTest, WithoutStartGameTheUpdaterIsStartedInstead)
+{
+    std::filesystem::path folder = Install("game", "127.0.0.254");
+    std::string marker = (folder / "updater-ran").string();
+    std::ofstream(folder / "Updater.exe") << "#!/bin/sh\necho \"$@\" > '" << marker << "'\n";
+    std::filesystem::permissions(folder / "Updater.exe", std::filesystem::perms::owner_all);
+    for (const char* line : {"Start game", ""})
+    {
+        SCOPED_TRACE(line);
+        std::filesystem::remove(marker);
+        ClientProcess client(folder, LockFolder(), "out.txt");
+        ASSERT_TRUE(client.Start(std::string(line).empty() ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{"Start", "game"}));
+        ASSERT_TRUE(client.WaitExit(20000));
+        EXPECT_EQ(client.ExitCode(), 0);
+        for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(std::filesystem::exists(marker));
+        EXPECT_EQ(client.Log().find("GameInit"), std::string::npos);
+    }
+}
+
+} // namespace
