@@ -76,10 +76,9 @@ float Distance(const SoundVec& a, const SoundVec& b)
 
 } // namespace
 
-CSoundZones::~CSoundZones()
-{
-    Clear();
-}
+// The copies belong to the sound manager's ambience cache, which may already be freed when the
+// program ends (the manager is released at exit): they are let go here, not handed back.
+CSoundZones::~CSoundZones() = default;
 
 bool CSoundZones::Load(SFile& file)
 {

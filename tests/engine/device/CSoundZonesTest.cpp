@@ -207,6 +207,20 @@ TEST_F(SoundZonesTest, WalkingThroughTheMapPlaysMusicAmbienceAndEmitters)
     EXPECT_TRUE(m_zones.Emitters().empty());
 }
 
+TEST_F(SoundZonesTest, ZonesEndingAfterTheSoundManagerWasReleasedLeaveItsSoundsAlone)
+{
+    // At exit the manager frees its sounds before the static zones object ends.
+    m_dir.Write("world.bin", Section());
+    auto zones = std::make_unique<CSoundZones>(&m_sm);
+    SFile f;
+    ASSERT_TRUE(f.Open("world.bin", 0));
+    ASSERT_TRUE(zones->Load(f));
+    zones->Update(5000, {160.5f, 0, 0}); // the brook plays
+    ASSERT_NE(zones->Emitters()[0].copy, nullptr);
+    m_sm.FreeAllMusic();
+    zones.reset(); // under the address sanitizer a copy touched here is a use after free
+}
+
 TEST_F(SoundZonesTest, NoZoneMusicWhileScreenMusicPlaysOrEverythingFades)
 {
     ASSERT_TRUE(LoadBytes(Section()));
