@@ -106,7 +106,7 @@ bool CNPCFile::ParseBody(const uint8_t* body, size_t size)
     Clear();
     SDataReader in(body, size);
 
-    // Part 1: shop NPCs.
+    // Block 1 of the body: shop NPCs.
     uint32_t count;
     if (!in.Count(count, ShopNpcMinSize))
         return false;
@@ -126,7 +126,7 @@ bool CNPCFile::ParseBody(const uint8_t* body, size_t size)
         m_npcs[0].push_back(r);
     }
 
-    // Part 2: gate keepers.
+    // Block 2 of the body: gate keepers.
     if (!in.Count(count, GateNpcMinSize))
         return false;
     m_npcs[1].reserve(count);
@@ -146,7 +146,7 @@ bool CNPCFile::ParseBody(const uint8_t* body, size_t size)
         m_npcs[1].push_back(r);
     }
 
-    // Part 3: kinds 3 to 13, the common part only.
+    // Block 3 of the body: kinds 3 to 13, the common part only.
     for (int kind = 3; kind <= NpcLastLoadedKind; ++kind)
     {
         if (!in.Count(count, NpcMinSize))
@@ -163,7 +163,7 @@ bool CNPCFile::ParseBody(const uint8_t* body, size_t size)
         }
     }
 
-    // Part 4: the quest lists of every (kind x 256 + id).
+    // Block 4 of the body: the quest lists of every (kind x 256 + id).
     if (static_cast<uint64_t>(NpcQuestListEntries) * 8 > in.Left())
         return in.Fail();
     std::vector<std::unique_ptr<NPC_QUEST_LISTS>> lists(NpcQuestListEntries);
@@ -177,7 +177,7 @@ bool CNPCFile::ParseBody(const uint8_t* body, size_t size)
     }
     m_questLists = std::move(lists);
 
-    // Part 5: quests.
+    // Block 5 of the body: quests.
     if (!in.Count(count, QuestMinSize))
         return false;
     m_quests.reserve(count);
