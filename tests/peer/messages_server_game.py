@@ -119,14 +119,6 @@ ROWS_DISPATCH = [
     msg(0x3110, "Gamble_BetCosts", [block("costs", 28)]),
     msg(0xF107, "GmChat_F107", [char("name", 21)]),
     msg(0xF109, "GmChat_F109", [char("name", 21)]),
-    msg(0xF709, "Gm_AccountKick"),
-    msg(0xF802, "Gm_ClearInventory"),
-    msg(0xF803, "Gm_ClearEquipment"),
-    msg(0xF804, "Gm_Kick"),
-    msg(0xFA0D, "Gm_Silence"),
-    msg(0xFA0E, "Gm_SilenceOff"),
-    msg(0xFA0F, "Gm_StopOn"),
-    msg(0xFA10, "Gm_StopOff"),
 ]
 
 # Capacity of the client's receiving buffer of each counted array: name -> {array field: records}.
@@ -647,5 +639,62 @@ SERVER_CAPACITY.update({
     "Block_Memo": {"memo": 51},
 })
 
-ROWS = (ROWS_COMMUNITY + ROWS_NPCS + ROWS_CHAT + ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_MONSTERS + ROWS_NPC + ROWS_TRADE + ROWS_PARTY + ROWS_GUILD
+
+# ---------------------------------------------------------------------------------------------
+# GM command replies (families 0xF2 to 0xFA)
+
+GM_PLACE = [u32("char_id"), u16("map"), f32("x"), f32("y"), f32("z")]
+NOTICE = [u8("length"), sized("text", "length")]
+
+
+def _petition(v):
+    return v.get("petition", 0) != 0
+
+
+ROWS_GM = [
+    msg(0xF201, "Gm_UqGet", [u16("petition"), u32("value1", when=_petition), u32("value2", when=_petition),
+                             char("name", 21, when=_petition), u16("length", when=_petition),
+                             sized("text", "length", when=_petition)]),
+    msg(0xF204, "Gm_UqCount", [u16("count")]),
+    msg(0xF501, "Gm_F501", [u16("code")]),
+    msg(0xF601, "Gm_GivePower", [u8("authority")]),
+    msg(0xF602, "Gm_CancelPower", [u8("value")]),
+    msg(0xF603, "Gm_Command", NOTICE),
+    msg(0xF701, "Gm_SetStat", [u8("stat"), u32("value")]),
+    msg(0xF709, "Gm_AccountKick"),
+    msg(0xF70A, "Gm_AccountBan", [u16("days")]),
+    msg(0xF802, "Gm_ClearInventory"),
+    msg(0xF803, "Gm_ClearEquipment"),
+    msg(0xF804, "Gm_Kick"),
+    msg(0xF805, "Gm_Ban", [u16("days")]),
+    msg(0xF80B, "Gm_QuestAdd", [u16("value")]),
+    msg(0xF80C, "Gm_QuestRemove", [u16("value")]),
+    msg(0xF80F, "Gm_EventAdd", [u16("value")]),
+    msg(0xF810, "Gm_EventRemove", [u16("value")]),
+    msg(0xF901, "Gm_Query", [u8("grow"), u16("level"), u32("exp"), u32("money"), u16("stat_points"),
+                             u16("skill_points"), u16("str"), u16("dex"), u16("rec"), u16("int"), u16("luc"),
+                             u16("wis"), u16("hg"), u16("vg"), u8("cg"), u8("og"), u8("ig"), u8("count"),
+                             array("items", "count", INSPECT_RECORD)]),
+    msg(0xF904, "Gm_SummonChar", GM_PLACE),
+    msg(0xF905, "Gm_SummonCharTo", GM_PLACE),
+    msg(0xF906, "Gm_NoticeGm", NOTICE),
+    msg(0xF907, "Gm_NoticeChat", NOTICE),
+    msg(0xF908, "Gm_NoticeWhisper", NOTICE),
+    msg(0xF909, "Gm_NoticeZone", NOTICE),
+    msg(0xF90A, "Gm_NoticeCountry", NOTICE),
+    msg(0xF90B, "Gm_Notice", NOTICE),
+    msg(0xF90C, "Gm_SummonParty", GM_PLACE),
+    msg(0xFA07, "Gm_Warning", NOTICE),
+    msg(0xFA08, "Gm_Watch", [u16("map"), f32("x"), f32("y"), f32("z")]),
+    msg(0xFA09, "Gm_MoveToChar", GM_PLACE),
+    msg(0xFA0A, "Gm_MoveTo", GM_PLACE),
+    msg(0xFA0D, "Gm_Silence"),
+    msg(0xFA0E, "Gm_SilenceOff"),
+    msg(0xFA0F, "Gm_StopOn"),
+    msg(0xFA10, "Gm_StopOff"),
+    msg(0xFA11, "Gm_MoveMap", GM_PLACE),
+    msg(0xFA12, "Gm_MoveMap", GM_PLACE, "read as 0xFA11"),
+]
+
+ROWS = (ROWS_GM + ROWS_COMMUNITY + ROWS_NPCS + ROWS_CHAT + ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_MONSTERS + ROWS_NPC + ROWS_TRADE + ROWS_PARTY + ROWS_GUILD
         + ROWS_DISPATCH)

@@ -660,6 +660,42 @@ public:
         REC_WAREHOUSE_PUT;
     }
     REC_SHARED(OnItemBox_Open, flag(zero), u8(result))
+
+    // ---- GM command replies ----
+    void OnGm_UqGet(uint32_t petitionId, uint32_t value1, uint32_t value2, const char* name, uint32_t length,
+                    const char* text) override
+    {
+        Begin("OnGm_UqGet");
+        U(petitionId);
+        U(value1);
+        U(value2);
+        Text(name, 21);
+        U(length);
+        Text(text, 1000);
+    }
+    void OnGm_Command(const char* text) override
+    {
+        Begin("OnGm_Command");
+        Text(text, 256);
+    }
+    void OnGm_Query(const uint8_t* image) override
+    {
+        Begin("OnGm_Query");
+        Bytes(image, 35 + 13 * 32);
+    }
+#define REC_NOTICE(Name)                                                                                     \
+    void Name(const char* text) override                                                                     \
+    {                                                                                                        \
+        Begin(#Name);                                                                                        \
+        Text(text, 1024);                                                                                    \
+    }
+    REC_NOTICE(OnGm_NoticeGm)
+    REC_NOTICE(OnGm_NoticeChat)
+    REC_NOTICE(OnGm_NoticeWhisper)
+    REC_NOTICE(OnGm_NoticeZone)
+    REC_NOTICE(OnGm_NoticeCountry)
+    REC_NOTICE(OnGm_Notice)
+    REC_NOTICE(OnGm_Warning)
 };
 
 } // namespace unpackers

@@ -787,6 +787,48 @@ SPECIAL.update({
 OPERATION["ItemBox_Open"] = ("OnItemBox_Open", ["0"])
 
 
+# ---- GM command replies ----
+
+def args_uq_get(message, body):
+    r = Expect(body)
+    petition = struct.unpack("<H", r.take(2))[0]
+    if petition == 0:
+        return None, r.error, None
+    v1, v2 = struct.unpack("<II", r.take(8))
+    name = r.text(21)
+    n, text = chat_text(r, struct.unpack("<H", r.take(2))[0], 1000)
+    return [str(petition), str(v1), str(v2), text_arg(name), str(n), text_arg(text)], r.error
+
+
+def notice(capacity):
+    def fn(message, body):
+        r = Expect(body)
+        n, text = chat_text(r, r.take(1)[0], capacity)
+        return [text_arg(text)], r.error
+    return fn
+
+
+def args_query(message, body):
+    r = Expect(body)
+    head = r.take(34)
+    wanted = r.take(1)[0]
+    kept = min(wanted, 13, r.left() // 32)
+    if kept != wanted:
+        r.error = True
+    image = head + bytes([kept]) + r.take(32 * kept)
+    return ["b:" + image.ljust(35 + 13 * 32, b"\0").hex()], r.error
+
+
+SPECIAL.update({
+    "Gm_UqGet": args_uq_get,
+    "Gm_Command": notice(256),
+    "Gm_Query": args_query,
+})
+for _name in ("Gm_NoticeGm", "Gm_NoticeChat", "Gm_NoticeWhisper", "Gm_NoticeZone", "Gm_NoticeCountry", "Gm_Notice",
+              "Gm_Warning"):
+    SPECIAL[_name] = notice(1024)
+
+
 def expected(message, body):
     if not message.fields:
         return [], False
@@ -1005,6 +1047,15 @@ def extra_cases():
     out.append((g2604, "two", codec.encode_body(g2604, {"sender": "s", "product": "p", "gifts": [{"slot": 1, "type": 2}, {"slot": 3}]})))
     clear = messages.SERVER[0x2609]
     out.append((clear, "none", codec.encode_body(clear, {"slots": []})))
+    uq = messages.SERVER[0xF201]
+    out.append((uq, "no-petition", codec.encode_body(uq, {"petition": 0}) + b"\1\2\3"))
+    for n in (1000, 1001, 1500):
+        out.append((uq, "text-%d" % n, codec.encode_body(uq, {"petition": 4, "name": "gm", "text": (b"e" * n).hex()})))
+    note = messages.SERVER[0xF90B]
+    out.append((note, "text-255", codec.encode_body(note, {"text": (b"n" * 255).hex()})))
+    query = messages.SERVER[0xF901]
+    out.append((query, "fourteen", codec.encode_body(query, {"level": 9, "items": [{"slot": 1, "craft": "c" * 21}] * 14})))
+    out.append((query, "thirteen", codec.encode_body(query, {"level": 9, "items": [{"slot": 1, "craft": "c"}] * 13})))
     inspect = messages.SERVER[0x0307]
     out.append((inspect, "none", codec.encode_body(inspect, {"items": []})))
     return out
