@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -353,6 +354,10 @@ private:
     }
     void BindVertices(const void* data, size_t size, GLintptr bufferOffset, GLuint buffer, uint32_t stride);
 
+    // The context belongs to the thread that made the device; calls from any other thread are
+    // refused instead of reaching OpenGL without a current context.
+    bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
+    std::thread::id m_owner = std::this_thread::get_id();
     SDL_Window* m_window = nullptr;
     bool m_ownWindow = false;
     SDL_GLContext m_context = nullptr;
@@ -502,6 +507,8 @@ GfxResult GLDevice::Reset(const GfxPresentParams& params)
 
 GfxResult GLDevice::Present()
 {
+    if (!OnOwnerThread())
+        return GFX_INVALID_CALL;
     FlushBatch();
     GfxResult r = GfxDevice::Present();
     if (GfxFailed(r))
@@ -1148,6 +1155,8 @@ void GLDevice::ExecutePendingDepthClear()
 
 GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil)
 {
+    if (!OnOwnerThread())
+        return GFX_INVALID_CALL;
     if (m_lost || !m_renderTarget)
         return GFX_OK;
     FlushBatch();
@@ -1209,6 +1218,8 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
 
 GfxResult GLDevice::DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount)
 {
+    if (!OnOwnerThread())
+        return GFX_INVALID_CALL;
     if (primitiveCount == 0)
         return GFX_OK;
     GfxVertexBuffer* vb = m_state.stream;
@@ -1233,6 +1244,8 @@ GfxResult GLDevice::DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint3
 GfxResult GLDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex,
                                          uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount)
 {
+    if (!OnOwnerThread())
+        return GFX_INVALID_CALL;
     if (primitiveCount == 0)
         return GFX_OK;
     GfxVertexBuffer* vb = m_state.stream;
@@ -1282,6 +1295,8 @@ GfxResult GLDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, 
 GfxResult GLDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices,
                                     uint32_t stride)
 {
+    if (!OnOwnerThread())
+        return GFX_INVALID_CALL;
     if (primitiveCount == 0)
         return GFX_OK;
     if (!vertices || stride == 0)
@@ -1308,6 +1323,8 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
                                            uint32_t primitiveCount, const void* indices,
                                            GfxFormat indexFormat, const void* vertices, uint32_t stride)
 {
+    if (!OnOwnerThread())
+        return GFX_INVALID_CALL;
     if (primitiveCount == 0)
         return GFX_OK;
     if (!vertices || !indices || stride == 0)
@@ -1334,6 +1351,8 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
 
 GfxResult GLDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* dst)
 {
+    if (!OnOwnerThread())
+        return GFX_INVALID_CALL;
     if (!rt || !dst)
         return GFX_INVALID_CALL;
     GfxSurfaceDesc a, b;
@@ -1356,6 +1375,8 @@ GfxResult GLDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* dst)
 
 GfxResult GLDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height)
 {
+    if (!OnOwnerThread())
+        return GFX_INVALID_CALL;
     FlushBatch();
     if (!m_backBuffer || !EnsureTexture(m_backBuffer))
         return GFX_FAIL;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/GfxMath.h"
@@ -507,6 +508,21 @@ TEST_F(GLDeviceTest, DepthClearTakesEffectBeforeTheNextDepthTest)
     Quad(0, 0, 8, 8, 0xFF00FF00, 0, 0, 1, 1, 0.8f);
     EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u);
     EXPECT_EQ(Pixel(21, 1), 0xFF0000FFu);
+}
+
+TEST_F(GLDeviceTest, OtherThreadsAreRefused)
+{
+    GfxResult clear = GFX_OK, present = GFX_OK;
+    std::thread other(
+        [&]
+        {
+            clear = device->Clear(GFX_CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+            present = device->Present();
+        });
+    other.join();
+    EXPECT_EQ(clear, GFX_INVALID_CALL);
+    EXPECT_EQ(present, GFX_INVALID_CALL);
+    EXPECT_EQ(device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0), GFX_OK);
 }
 
 } // namespace
