@@ -1,12 +1,17 @@
 #include "net/handlers/CNetWork.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/NetSenders.h"
 #include "net/PacketReader.h"
 #include "net/TollanNet.h"
+#include "platform/sys/Clock.h"
 
 CNetWork* TheNetWork = nullptr;
 CNetWorkShell NetWorkShell;
@@ -23,6 +28,62 @@ const char* Msg(int32_t id)
 {
     const char* text = NetWorkShell.GetMsg ? NetWorkShell.GetMsg(id) : nullptr;
     return text ? text : "";
+}
+
+// 32-bit packed date and time: year - 2000 in bits 26-31, month 22-25, day 17-21, hour 12-16,
+// minute 6-11, second 0-5. The day of week and the milliseconds are left as they were.
+void DecodePackedTime(uint32_t packed, SYSTEM_TIME& date)
+{
+    date.Year = static_cast<uint16_t>(2000 + (packed >> 26));
+    date.Month = static_cast<uint16_t>((packed >> 22) & 0x0F);
+    date.Day = static_cast<uint16_t>((packed >> 17) & 0x1F);
+    date.Hour = static_cast<uint16_t>((packed >> 12) & 0x1F);
+    date.Minute = static_cast<uint16_t>((packed >> 6) & 0x3F);
+    date.Second = static_cast<uint16_t>(packed & 0x3F);
+}
+
+// Seconds since 1970 of a local date and time; years before 1900 give 0.
+int64_t DateToTime(const SYSTEM_TIME& date)
+{
+    if (date.Year < 1900)
+        return 0;
+    std::tm t = {};
+    t.tm_year = date.Year - 1900;
+    t.tm_mon = date.Month - 1;
+    t.tm_mday = date.Day;
+    t.tm_hour = date.Hour;
+    t.tm_min = date.Minute;
+    t.tm_sec = date.Second;
+    t.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&t);
+    return seconds == static_cast<std::time_t>(-1) ? 0 : static_cast<int64_t>(seconds);
+}
+
+int64_t ServerTimeDifference(uint32_t packed, SYSTEM_TIME& date)
+{
+    DecodePackedTime(packed, date);
+    return DateToTime(date) - static_cast<int64_t>(std::time(nullptr));
+}
+
+// A skill of the cooldown messages: level 100 names the NPC-skill table at level 1.
+const SKILL_INFO* FindSkill(const CPlayerData& data, uint16_t skillId, uint8_t level)
+{
+    if (level == 100)
+        return data.NpcSkillTable.GetSkillInfo(skillId, 1);
+    return data.GameTables.GetSkillInfo(skillId, level);
+}
+
+// A rate from the wire as an integer, truncated toward zero; values outside int32 are clamped and
+// a value that is not a number gives 0.
+int32_t TruncateRate(double amount)
+{
+    if (std::isnan(amount))
+        return 0;
+    if (amount >= 2147483647.0)
+        return 2147483647;
+    if (amount <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(amount);
 }
 } // namespace
 
@@ -115,6 +176,105 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
     case 0x1D:
         OnLetterPacket(opcode, reader);
         return;
+    default:
+        break;
+    }
+    CPlayerData* data = ThePlayerData;
+    switch (opcode)
+    {
+    case 0x0114: // server time: the mailbox's date, the server-time offset and the mail copy
+    {
+        const uint32_t packed = reader.ReadU32();
+        if (!data)
+            return;
+        const int64_t offset = ServerTimeDifference(packed, data->MailboxInfo.ServerDate);
+        data->ServerTimeOffset = offset;
+        data->MailTimeB = offset;
+        return;
+    }
+    case 0x0115: // server time for the mail copy only
+    {
+        const uint32_t packed = reader.ReadU32();
+        SYSTEM_TIME date = {};
+        if (data)
+            data->MailTimeB = ServerTimeDifference(packed, date);
+        return;
+    }
+    case 0x030B: // the whole skill cool-down list of an owner
+    {
+        const uint8_t kind = reader.ReadU8();
+        const uint32_t owner = reader.ReadU32();
+        uint32_t count = reader.ReadU8();
+        if (count > static_cast<uint32_t>(reader.BytesLeft() > 0 ? reader.BytesLeft() : 0) / 7)
+        {
+            count = static_cast<uint32_t>(reader.BytesLeft() > 0 ? reader.BytesLeft() : 0) / 7;
+            reader.ReportError();
+        }
+        if (!data)
+            return;
+        data->SkillCooldowns.clear();
+        data->SkillCooldownOwnerKind = kind;
+        data->SkillCooldownOwnerId = static_cast<int32_t>(owner);
+        const uint32_t now = platform::GetTickCount();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            SKILL_COOLDOWN entry = {};
+            entry.SkillId = reader.ReadU16();
+            entry.Level = reader.ReadU8();
+            entry.Duration = reader.ReadU32() * 1000u;
+            entry.StartTick = now;
+            data->SkillCooldowns.push_back(entry);
+        }
+        return;
+    }
+    case 0x030C: // one cool-down started or renewed
+    case 0x030D: // one cool-down ended
+    {
+        const uint8_t kind = reader.ReadU8();
+        const uint32_t owner = reader.ReadU32();
+        const uint16_t skillId = reader.ReadU16();
+        const uint8_t level = reader.ReadU8();
+        if (!data || kind != data->SkillCooldownOwnerKind ||
+            static_cast<int32_t>(owner) != data->SkillCooldownOwnerId)
+            return;
+        auto& list = data->SkillCooldowns;
+        auto same = [&](const SKILL_COOLDOWN& e) { return e.SkillId == skillId && e.Level == level; };
+        if (opcode == 0x030D)
+        {
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (same(*it))
+                {
+                    list.erase(it);
+                    break;
+                }
+            return;
+        }
+        const SKILL_INFO* skill = FindSkill(*data, skillId, level);
+        if (!skill)
+            return;
+        const uint32_t duration = static_cast<uint32_t>(skill->Duration) * 1000u;
+        for (SKILL_COOLDOWN& e : list)
+            if (same(e))
+            {
+                e.Duration = duration; // the start stays
+                return;
+            }
+        list.push_back(SKILL_COOLDOWN{skillId, level, duration, platform::GetTickCount()});
+        return;
+    }
+    case 0x0809: // gem cost answers
+    case 0x080A:
+    {
+        const uint32_t result = reader.ReadU8();
+        uint8_t raw[8] = {};
+        reader.Read(raw, sizeof raw);
+        double amount;
+        std::memcpy(&amount, raw, sizeof amount);
+        const uint32_t value = reader.ReadU32();
+        if (NetWorkShell.GemCostAnswer)
+            NetWorkShell.GemCostAnswer(opcode == 0x0809 ? 1 : 0, result, TruncateRate(amount), value);
+        return;
+    }
     default:
         return;
     }

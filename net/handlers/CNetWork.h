@@ -66,6 +66,9 @@ struct CNetWorkShell
     const char* (*GetMsg)(int32_t id) = nullptr;
     void (*ShowFatal)(const char* text, bool inGame) = nullptr;
     void (*EndGame)() = nullptr;
+    // The gem window's cost answer (kind 1 for 0x0809, 0 for 0x080A), called only while the window
+    // exists and is open; installed by the interface.
+    void (*GemCostAnswer)(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) = nullptr;
 };
 extern CNetWorkShell NetWorkShell;
 

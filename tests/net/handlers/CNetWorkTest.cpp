@@ -2,13 +2,17 @@
 // the routing of opcodes no unpacker reads.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "corelibs/tqcommon/MiniDumper.h"
+#include <ctime>
+
+#include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "platform/sys/Clock.h"
 #include "tests/kit/LogCapture.h"
 
 namespace
@@ -150,6 +154,110 @@ TEST(CNetWork, UnknownOpcodesAreIgnoredUnread)
         EXPECT_EQ(reader.BytesRead(), 2) << op;
     }
     EXPECT_EQ(net.QuitRequested, 0u);
+}
+
+// Delivers one payload to the receiver as the dispatcher does for an opcode without an unpacker.
+void Unhandled(CNetWork& net, std::vector<uint8_t> payload)
+{
+    PacketReader reader(payload.data(), static_cast<int32_t>(payload.size()), &net);
+    const uint16_t opcode = reader.ReadU16();
+    net.OnUnhandledPacket(opcode, reader);
+    net.PacketError(nullptr);
+}
+
+struct PlayerDataScope
+{
+    PlayerDataScope()
+    {
+        before = ThePlayerData;
+        ThePlayerData = &data;
+    }
+    ~PlayerDataScope() { ThePlayerData = before; }
+    CPlayerData data;
+    CPlayerData* before;
+};
+
+TEST(CNetWork, SkillCooldownListIsReplacedAndEntriesRemovedForItsOwnerOnly)
+{
+    PlayerDataScope scope;
+    platform::ScopedManualClock clock(5000);
+    CNetWork net;
+    // owner kind 1, id 0x01020304, two entries: (7, level 2, 3 s) and (9, level 100, 1 s)
+    Unhandled(net, {0x0B, 0x03, 1, 4, 3, 2, 1, 2, 7, 0, 2, 3, 0, 0, 0, 9, 0, 100, 1, 0, 0, 0});
+    auto& list = scope.data.SkillCooldowns;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].SkillId, 7);
+    EXPECT_EQ(list[0].Duration, 3000u);
+    EXPECT_EQ(list[0].StartTick, 5000u);
+    EXPECT_EQ(list[1].Level, 100);
+    EXPECT_EQ(scope.data.SkillCooldownOwnerKind, 1);
+    EXPECT_EQ(scope.data.SkillCooldownOwnerId, 0x01020304);
+    // another owner: nothing removed; the owner: the first (7, 2) removed
+    Unhandled(net, {0x0D, 0x03, 2, 4, 3, 2, 1, 7, 0, 2});
+    EXPECT_EQ(list.size(), 2u);
+    Unhandled(net, {0x0D, 0x03, 1, 4, 3, 2, 1, 7, 0, 2});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].SkillId, 9);
+    // a skill no table knows is not added
+    Unhandled(net, {0x0C, 0x03, 1, 4, 3, 2, 1, 0xEE, 0xEE, 1});
+    EXPECT_EQ(list.size(), 1u);
+    // a list count beyond the payload keeps the whole entries only
+    Unhandled(net, {0x0B, 0x03, 1, 4, 3, 2, 1, 200, 7, 0, 2, 3, 0, 0, 0, 9});
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(CNetWork, ServerTimeGivesTheOffsetToTheLocalClock)
+{
+    PlayerDataScope scope;
+    CNetWork net;
+    const std::time_t now = std::time(nullptr);
+    std::tm local = *std::localtime(&now);
+    const uint32_t packed = (static_cast<uint32_t>(local.tm_year + 1900 - 2000) << 26) |
+                            (static_cast<uint32_t>(local.tm_mon + 1) << 22) |
+                            (static_cast<uint32_t>(local.tm_mday) << 17) |
+                            (static_cast<uint32_t>(local.tm_hour) << 12) |
+                            (static_cast<uint32_t>(local.tm_min) << 6) | static_cast<uint32_t>(local.tm_sec);
+    // an hour ahead of the local clock
+    const uint32_t ahead = packed + (1u << 12);
+    Unhandled(net, {0x14, 0x01, static_cast<uint8_t>(ahead), static_cast<uint8_t>(ahead >> 8),
+                    static_cast<uint8_t>(ahead >> 16), static_cast<uint8_t>(ahead >> 24)});
+    if (local.tm_hour < 23)
+    {
+        EXPECT_NEAR(static_cast<double>(scope.data.ServerTimeOffset), 3600.0, 3.0);
+        EXPECT_EQ(scope.data.MailTimeB, scope.data.ServerTimeOffset);
+        EXPECT_EQ(scope.data.MailboxInfo.ServerDate.Hour, local.tm_hour + 1);
+    }
+    scope.data.ServerTimeOffset = 0;
+    Unhandled(net, {0x15, 0x01, static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
+                    static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 24)});
+    EXPECT_NEAR(static_cast<double>(scope.data.MailTimeB), 0.0, 3.0);
+    EXPECT_EQ(scope.data.ServerTimeOffset, 0);
+}
+
+TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
+{
+    static std::vector<std::string> answers;
+    answers.clear();
+    NetWorkShell.GemCostAnswer = [](uint32_t kind, uint32_t result, int32_t amount, uint32_t value)
+    {
+        answers.push_back(std::to_string(kind) + " " + std::to_string(result) + " " + std::to_string(amount) +
+                          " " + std::to_string(value));
+    };
+    CNetWork net;
+    auto payload = [](uint16_t opcode, double amount)
+    {
+        std::vector<uint8_t> p{static_cast<uint8_t>(opcode), static_cast<uint8_t>(opcode >> 8), 2};
+        uint8_t raw[8];
+        std::memcpy(raw, &amount, 8);
+        p.insert(p.end(), raw, raw + 8);
+        p.insert(p.end(), {0x10, 0, 0, 0});
+        return p;
+    };
+    Unhandled(net, payload(0x0809, 12.9));
+    Unhandled(net, payload(0x080A, -3.7));
+    Unhandled(net, payload(0x080A, 1e300));
+    NetWorkShell = CNetWorkShell{};
+    EXPECT_EQ(answers, (std::vector<std::string>{"1 2 12 16", "0 2 -3 16", "0 2 2147483647 16"}));
 }
 
 } // namespace
