@@ -148,6 +148,48 @@ void CNetWork::OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint3
     LoginStep = 1;
 }
 
+void CNetWork::OnServer_ListSession(const uint8_t* sessionBlock, uint32_t count, const uint8_t* records)
+{
+    std::memcpy(SessionBlock, sessionBlock, sizeof SessionBlock);
+    SecurityStepPending = 0;
+    OnServer_List(count, records);
+}
+
+void CNetWork::OnChat_Text(const char* name, const char* text)
+{
+    char line[512];
+    std::snprintf(line, sizeof line, "%s : %s", name, text);
+    if (NetWorkShell.PrintChat)
+        NetWorkShell.PrintChat(line, 9);
+}
+
+namespace
+{
+// Every ranked guild of that name gets the value.
+template <typename Set> void SetRankedGuilds(const char* guildName, Set set)
+{
+    if (!ThePlayerData || !guildName)
+        return;
+    auto& ranking = ThePlayerData->GuildRanking;
+    for (ranking.First(); !ranking.AtEnd(); ranking.Next())
+    {
+        GUILD_DATA2* guild = ranking.Current();
+        if (guild && std::strncmp(guild->Name, guildName, sizeof guild->Name) == 0)
+            set(*guild);
+    }
+}
+} // namespace
+
+void CNetWork::OnSlot204(uint32_t value, const char* guildName)
+{
+    SetRankedGuilds(guildName, [value](GUILD_DATA2& g) { g.RankPos = static_cast<uint8_t>(value); });
+}
+
+void CNetWork::OnSlot205(uint32_t value, const char* guildName)
+{
+    SetRankedGuilds(guildName, [value](GUILD_DATA2& g) { g.Points = value; });
+}
+
 void CNetWork::PacketError(PacketReader* reader)
 {
     if (!reader)

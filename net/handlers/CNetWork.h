@@ -69,6 +69,8 @@ struct CNetWorkShell
     // The gem window's cost answer (kind 1 for 0x0809, 0 for 0x080A), called only while the window
     // exists and is open; installed by the interface.
     void (*GemCostAnswer)(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) = nullptr;
+    // A line for the chat log with its message type.
+    void (*PrintChat)(const char* text, int32_t type) = nullptr;
 };
 extern CNetWorkShell NetWorkShell;
 
@@ -88,6 +90,10 @@ public:
     void OnConn_Kick(uint32_t reason) override;
     void OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint32_t modulusLength,
                              const uint8_t* exponent, const uint8_t* modulus) override;
+    void OnServer_ListSession(const uint8_t* sessionBlock, uint32_t count, const uint8_t* records) override;
+    void OnChat_Text(const char* name, const char* text) override;
+    void OnSlot204(uint32_t value, const char* guildName) override;
+    void OnSlot205(uint32_t value, const char* guildName) override;
     void PacketError(PacketReader* reader) override;
     void OnUnhandledPacket(uint16_t opcode, PacketReader& reader) override;
 

@@ -260,4 +260,35 @@ TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
     EXPECT_EQ(answers, (std::vector<std::string>{"1 2 12 16", "0 2 -3 16", "0 2 2147483647 16"}));
 }
 
+TEST(CNetWork, RankingValuesByGuildNameAndTheSessionListForm)
+{
+    PlayerDataScope scope;
+    for (uint32_t id : {1u, 2u, 3u})
+    {
+        auto* g = new GUILD_DATA2{};
+        g->GuildId = id;
+        std::strcpy(g->Name, id == 3 ? "Other" : "Blue");
+        scope.data.GuildRanking.Insert(id, g);
+    }
+    CNetWork net;
+    net.OnSlot204(4, "Blue");
+    net.OnSlot205(900, "Blue");
+    EXPECT_EQ(scope.data.GuildRanking.Lookup(1)->RankPos, 4);
+    EXPECT_EQ(scope.data.GuildRanking.Lookup(2)->Points, 900u);
+    EXPECT_EQ(scope.data.GuildRanking.Lookup(3)->Points, 0u);
+
+    struct Net : CNetWork
+    {
+        void OnServer_List(uint32_t count, const uint8_t*) override { listed = count; }
+        uint32_t listed = 0;
+    } session;
+    session.SecurityStepPending = 1;
+    const uint8_t block[16] = {9, 8, 7};
+    const uint8_t records[38] = {};
+    session.OnServer_ListSession(block, 1, records);
+    EXPECT_EQ(session.SessionBlock[2], 7);
+    EXPECT_EQ(session.SecurityStepPending, 0u);
+    EXPECT_EQ(session.listed, 1u);
+}
+
 } // namespace
