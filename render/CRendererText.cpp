@@ -71,6 +71,18 @@ size_t RegionToWide(const char* text, size_t bytes, wchar_t* out, size_t capacit
 {
     if (capacity == 0)
         return 0;
+    // Plain ASCII reads the same in every code page the regions use.
+    size_t ascii = 0;
+    while (ascii < bytes && uint8_t(text[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == bytes)
+    {
+        size_t n = std::min(bytes, capacity - 1);
+        for (size_t i = 0; i < n; ++i)
+            out[i] = wchar_t(uint8_t(text[i]));
+        out[n] = 0;
+        return n;
+    }
     std::u16string u16 =
         platform::text::ToUtf16(std::string_view(text, bytes), platform::text::RegionCodePage());
     size_t n = 0;
