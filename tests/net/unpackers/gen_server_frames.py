@@ -27,6 +27,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "peer"))
 
 import codec  # noqa: E402
 import messages  # noqa: E402
+import messages_server_game  # noqa: E402
 
 # Opcodes the dispatcher handles itself or passes to OnUnhandledPacket unread.
 NOT_UNPACKED = {0x0B1B, 0x0509, 0x0114, 0x0115}
@@ -44,7 +45,7 @@ CAPACITY = {
     "Char_Skills": {"skills": 300},
     "Char_Inventory": {"items": 255},
 }
-CAPACITY.update(getattr(messages, "SERVER_CAPACITY", {}))
+CAPACITY.update(messages_server_game.SERVER_CAPACITY)
 
 
 class Expect:
