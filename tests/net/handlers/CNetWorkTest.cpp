@@ -8,12 +8,16 @@
 
 #include <ctime>
 
+#include <filesystem>
+
+#include "corelibs/tqcommon/MiniDumper.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/sys/Clock.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/TempDir.h"
 
 namespace
 {
@@ -140,6 +144,26 @@ TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
     net.PacketError(nullptr);
     EXPECT_EQ(log.Reports().size(), 1u);
     TollanNet_ResetForTest();
+}
+
+TEST(CNetWork, WithAMailReportAPacketErrorIsLoggedAndNothingIsDumpedOrSent)
+{
+    testkit::TempDir folder;
+    MiniDumper::Reset();
+    MiniDumper::SetDumpFolder(folder.Path().string());
+    ASSERT_TRUE(MiniDumper::SetMailReport("report", "mail.invalid", "to@invalid", "subject", "message", 1));
+    ASSERT_EQ(MiniDumper::GetReportMode(), MiniDumper::REPORT_MAIL);
+    testkit::LogCapture log;
+    CNetWork net;
+    uint8_t payload[] = {0x03, 0x01};
+    PacketReader reader(payload, sizeof payload, &net);
+    reader.ReadU32();
+    reader.ReadU32();
+    net.PacketError(nullptr);
+    EXPECT_EQ(log.Reports().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    EXPECT_EQ(MiniDumper::GetReportText(2), "subject"); // the packet-error subject was not put in
+    MiniDumper::Reset();
 }
 
 TEST(CNetWork, UnknownOpcodesAreIgnoredUnread)
