@@ -66,10 +66,13 @@ uint32_t Now()
     return platform::GetTickCount();
 }
 
+// One pass of a wait loop; without a hook it yields the processor for a millisecond.
 void WaitPass()
 {
     if (Hooks.waitPass)
         Hooks.waitPass();
+    else
+        platform::SleepMs(1);
 }
 
 void Sleep(uint32_t ms)

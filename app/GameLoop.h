@@ -71,7 +71,8 @@ struct ShellHooks
     std::function<CLoading*()> newLoading;
     // Blocks for the milliseconds (the fixed sleeps).
     std::function<void(uint32_t ms)> sleep;
-    // Called on every pass of a wait loop (busy waits and message-pumping waits).
+    // Called on every pass of a wait loop (busy waits and message-pumping waits); without it a
+    // pass sleeps for a millisecond.
     std::function<void()> waitPass;
     // Connects to a game server (the server move): 0 on success.
     std::function<uint8_t(const char* address, uint16_t port)> connect;

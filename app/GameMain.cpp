@@ -31,6 +31,8 @@
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProgramStart.h"
 #include "platform/region/ServiceRegion.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -254,6 +256,21 @@ int32_t SwapUpdater(const std::string& folder)
     if (platform::StartProgramIn(folder, "Updater.exe", {}) < 0)
         DefaultLogger.Print(TQLOG_WARN, "Updater.exe could not be started");
     return 0;
+}
+
+void RecordInstallFolder()
+{
+    const std::string key = "SOFTWARE\\TALVO\\Orvane";
+    if (platform::RegKeyExists(platform::RegRoot::LocalMachine, key))
+        return;
+    std::string folder = platform::GetWorkingDir();
+    if (folder.size() > 1023)
+        folder.resize(1023);
+    uint32_t size = static_cast<uint32_t>(folder.size());
+    platform::RegCreateKey(platform::RegRoot::LocalMachine, key + "\\path");
+    platform::RegSetValue(platform::RegRoot::LocalMachine, key + "\\path", "", platform::kRegSz, folder.data(),
+                          size);
+    platform::RegSetValue(platform::RegRoot::LocalMachine, key, "path", platform::kRegSz, folder.data(), size);
 }
 
 bool GameInit()
@@ -518,6 +535,8 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
         return 0;
     }
     CheckOSVersion();
+    if (ServiceRegion == 2)
+        RecordInstallFolder();
 
     GameInstance = instance;
     ClientWidth = DisplayWidth = ScreenWidth;

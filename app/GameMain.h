@@ -46,6 +46,10 @@ bool ReadLauncherArgs(const std::string& commandLine);
 // longer than the address field.
 bool ReadLoginServerFromCommandLine(const std::string& commandLine);
 
+// Service region 2: the working folder recorded under LOCAL_MACHINE "SOFTWARE\TALVO\Orvane" (its
+// value "path" and the default value of its sub-key "path"), unless the key exists already.
+void RecordInstallFolder();
+
 // The updater hand-off ("new updater"): replaces Updater.exe in the program folder by
 // new_updater.exe and starts it. Returns the failure step (1 to 4) or 0 on success.
 int32_t SwapUpdater(const std::string& folder);

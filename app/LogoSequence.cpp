@@ -24,8 +24,12 @@ namespace
 void WaitSince(uint32_t start, uint32_t ms)
 {
     while (platform::GetTickCount() - start <= ms)
+    {
         if (Hooks.waitPass)
             Hooks.waitPass();
+        else
+            platform::SleepMs(1);
+    }
 }
 
 void WaitMore(uint32_t ms)

@@ -8,6 +8,8 @@
 #include "app/CFade.h"
 #include "app/CLoading.h"
 #include "app/GameMain.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/Process.h"
 #include "tests/app/shell/ShellFixture.h"
 
 namespace
@@ -208,6 +210,27 @@ TEST_F(UpdaterSwapTest, NewUpdaterReplacesTheOldAndIsStarted)
     for (int i = 0; i < 200 && !std::ifstream(started).good(); ++i)
         platform::SleepMs(10);
     EXPECT_EQ(dir.Read("started"), "0\n");
+}
+
+TEST(InstallFolderRecord, WrittenOnceAndAnExistingKeyIsLeftAlone)
+{
+    testkit::TempDir dir;
+    platform::SetRegistryFile(dir.File("registry.dat"));
+    const std::string key = "SOFTWARE\\TALVO\\Orvane";
+    RecordInstallFolder();
+    uint32_t type = 0;
+    std::vector<uint8_t> value;
+    ASSERT_TRUE(platform::RegQueryValue(platform::RegRoot::LocalMachine, key, "path", &type, &value));
+    EXPECT_EQ(type, platform::kRegSz);
+    EXPECT_EQ(std::string(value.begin(), value.end()), platform::GetWorkingDir());
+    ASSERT_TRUE(platform::RegQueryValue(platform::RegRoot::LocalMachine, key + "\\path", "", &type, &value));
+    EXPECT_EQ(std::string(value.begin(), value.end()), platform::GetWorkingDir());
+
+    platform::RegSetValue(platform::RegRoot::LocalMachine, key, "path", platform::kRegSz, "x", 1);
+    RecordInstallFolder();
+    ASSERT_TRUE(platform::RegQueryValue(platform::RegRoot::LocalMachine, key, "path", &type, &value));
+    EXPECT_EQ(std::string(value.begin(), value.end()), "x");
+    platform::SetRegistryFile("");
 }
 
 // ---- fades ----
