@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "app/ConfigIni.h"
-#include "app/Deployment.h"
 #include "app/GameLoop.h"
 #include "app/GameTimer.h"
 #include "app/GameWindow.h"
@@ -518,8 +517,7 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
         return 0;
     }
 
-    LoadDeployment();
-    LoadConfigIni();
+    LoadConfigIni(); // with the deployment file's login servers
     if (ServiceRegion == 2)
     {
         tqIniFile ini;
