@@ -13,6 +13,7 @@ namespace
 constexpr uint16_t GmChatOffset = 0xE000;
 
 // The largest uint16 count of Chat_1201 that still fits one frame (opcode and count before it).
+// The count includes the text's terminating zero.
 constexpr uint16_t MaxChat1201Length = NetMessageBuilder::Capacity - 2 - 2;
 
 void SendTraced(const NetMessageBuilder& b, const char* senderName)
@@ -223,11 +224,13 @@ void SendGmChat_1112(const char* text)
 
 void SendChat_1201(uint16_t length, const char* text)
 {
+    // A count too large for one frame is lowered; the text is then cut so that the last byte is
+    // still its terminating zero, as the count promises.
     const bool clamped = length > MaxChat1201Length;
     const uint16_t n = clamped ? MaxChat1201Length : length;
     NetMessageBuilder b(NetOp_Chat_1201);
     b.U16(n);
-    NetPutTextArea(b, text, n, n, clamped);
+    NetPutTextArea(b, text, n, clamped ? n - 1u : n, clamped);
     NetSendBuilt(b);
 }
 

@@ -211,8 +211,8 @@ TEST_F(GameSendersText, SixteenBitCountsAreClampedToOneFrame)
         EXPECT_EQ(n, c.count);
         const std::string area = body.substr(c.countOffset + 2);
         ASSERT_EQ(area.size(), c.areaWidth);
-        // the GM texts always end in a zero; the chat text is exactly its count
-        const size_t textBytes = c.count;
+        // every clamped text still ends in its terminating zero
+        const size_t textBytes = c.areaWidth - 1;
         EXPECT_EQ(area.substr(0, textBytes), std::string(textBytes, 'h'));
         EXPECT_EQ(area.substr(textBytes), std::string(c.areaWidth - textBytes, '\0'));
     }
@@ -224,16 +224,17 @@ TEST_F(GameSendersText, SixteenBitCountsAreClampedToOneFrame)
     SendChat_1201(4089, huge.c_str());
     EXPECT_EQ(FrameLength(sent.Frames().at(1)), 4095);
 
-    // a clamped chat text is cut on a character boundary
+    // a clamped chat text is cut on a character boundary: a character that would straddle the
+    // last text byte is left out
     platform::text::SetSystemCodePageOverride(949);
-    std::string dbcs(4089, 'a');
+    std::string dbcs(4088, 'a');
     dbcs += "\xB0\xA1";
     dbcs += std::string(100, 'b');
     sent.Clear();
     SendChat_1201(static_cast<uint16_t>(dbcs.size()), dbcs.c_str());
     const std::string body = Body();
     ASSERT_EQ(body.size(), 2u + 4090u);
-    EXPECT_EQ(body.substr(2), std::string(4089, 'a') + std::string(1, '\0'));
+    EXPECT_EQ(body.substr(2), std::string(4088, 'a') + std::string(2, '\0'));
 }
 
 TEST_F(GameSendersText, MemosNeedOneTo254Characters)
