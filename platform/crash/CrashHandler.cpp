@@ -19,6 +19,7 @@ namespace
 {
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const unsigned kReportSeconds = 5;
 
 std::atomic<CrashFilter> g_filter{nullptr};
 std::atomic<bool> g_inHandler{false};
@@ -55,6 +56,11 @@ void Handler(int sig, siginfo_t* si, void* context)
 #else
     (void)context;
 #endif
+    // The report is written with ordinary library calls. When the fault left the heap or a stream
+    // locked (an abort from a corrupted heap, say) they block forever, so a watchdog ends the
+    // process rather than leaving it hanging with its single-instance lock held.
+    RestoreDefault(SIGALRM);
+    alarm(kReportSeconds);
     int result = 0;
     if (CrashFilter filter = g_filter.load())
         result = filter(&info);
