@@ -252,6 +252,7 @@ struct GLShadow
     int fill = -1;
     int clipPlanes = -1;
     float bias = -1e30f, slope = -1e30f;
+    int clipOrigin = -1; // GL_LOWER_LEFT or GL_UPPER_LEFT
     GLint viewport[4] = {-1, -1, -1, -1};
     GLint scissorBox[4] = {-1, -1, -1, -1};
 };
@@ -340,6 +341,20 @@ protected:
 private:
     bool EnsureTexture(GfxTexture* t);
     GLuint FramebufferFor(GfxSurface* colour);
+    // Binds the colour target's framebuffer and sets the row order it is stored in.
+    void BindTarget(GfxSurface* colour, GLuint fbo);
+    // The back buffer is stored with its bottom row first, as the window is, so that Present
+    // is a straight copy; every other render target keeps its top row first. A rectangle given
+    // from the top of the current target becomes the window rows OpenGL expects.
+    bool TargetIsBottomUp() const { return m_renderTarget && m_renderTarget->Texture() == m_backBuffer; }
+    GLint RowsFromBottom(GLint top, GLint height) const
+    {
+        if (!TargetIsBottomUp())
+            return top;
+        return GLint(m_backBuffer->Height()) - top - height;
+    }
+    // Reads a surface of a render target top row first, whatever order it is stored in.
+    void ReadTarget(GfxTexture* t, uint32_t level, uint8_t* out, size_t bytes);
     bool PrepareDraw();
     GLuint ProgramFor(const FfKey& key);
     GLuint VaoForFvf(uint32_t fvf);
@@ -518,9 +533,9 @@ GfxResult GLDevice::Present()
     GLuint fbo = m_backBuffer->glAux;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
-    // Rows are stored top first; the window wants them bottom first.
+    // Both are stored bottom row first: at the window's size this is a plain copy.
     glBlitNamedFramebuffer(fbo, 0, 0, 0, GLint(m_params.backBufferWidth), GLint(m_params.backBufferHeight), 0,
-                           h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                           0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(m_window);
     m_currentFbo = ~0u;
     return GFX_OK;
@@ -905,7 +920,8 @@ void GLDevice::ApplyFixedState()
         m_gl.blendOp = bo;
     }
     // Winding is judged on the target's rows as stored (top first), where the renderer's
-    // clockwise is OpenGL's counter-clockwise.
+    // clockwise is OpenGL's counter-clockwise. The back buffer's upper-left clip origin turns
+    // the winding back with the picture, so the same faces are kept.
     uint32_t cull = rs[GFX_RS_CULLMODE];
     enable(GL_CULL_FACE, cull == GFX_CULL_CW || cull == GFX_CULL_CCW ? 1 : 0, m_gl.cull);
     int face = cull == GFX_CULL_CW ? int(GL_FRONT) : int(GL_BACK);
@@ -980,7 +996,7 @@ void GLDevice::ApplyFixedState()
         m_gl.clipPlanes = planes;
     }
     const GfxViewport& vp = m_state.viewport;
-    GLint v[4] = {GLint(vp.x), GLint(vp.y), GLint(vp.width), GLint(vp.height)};
+    GLint v[4] = {GLint(vp.x), RowsFromBottom(GLint(vp.y), GLint(vp.height)), GLint(vp.width), GLint(vp.height)};
     if (std::memcmp(v, m_gl.viewport, sizeof(v)) != 0)
     {
         glViewport(v[0], v[1], v[2], v[3]);
@@ -991,6 +1007,7 @@ void GLDevice::ApplyFixedState()
     {
         const GfxRect& r = m_state.scissor;
         GLint s[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        s[1] = RowsFromBottom(s[1], s[3] > 0 ? s[3] : 0);
         if (std::memcmp(s, m_gl.scissorBox, sizeof(s)) != 0)
         {
             glScissor(s[0], s[1], s[2] > 0 ? s[2] : 0, s[3] > 0 ? s[3] : 0);
@@ -1029,12 +1046,7 @@ bool GLDevice::PrepareDraw()
     if (m_pendingDepth.active && m_depthSurface &&
         (a.render[GFX_RS_ZENABLE] || a.render[GFX_RS_STENCILENABLE]))
         ExecutePendingDepthClear();
-    GLuint fbo = FramebufferFor(m_renderTarget);
-    if (fbo != m_currentFbo)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        m_currentFbo = fbo;
-    }
+    BindTarget(m_renderTarget, FramebufferFor(m_renderTarget));
     GLuint prog = ProgramFor(a.key);
     if (prog != m_currentProgram)
     {
@@ -1162,15 +1174,12 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
     FlushBatch();
     m_appliedValid = false;
     GLuint fbo = FramebufferFor(m_renderTarget);
-    if (fbo != m_currentFbo)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        m_currentFbo = fbo;
-    }
+    BindTarget(m_renderTarget, fbo);
     // The whole viewport is cleared, whatever the write masks say.
     const GfxViewport& vp = m_state.viewport;
+    GLint vpY = RowsFromBottom(GLint(vp.y), GLint(vp.height));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+    glScissor(GLint(vp.x), vpY, GLsizei(vp.width), GLsizei(vp.height));
     GLbitfield mask = 0;
     if (flags & GFX_CLEAR_TARGET)
     {
@@ -1194,7 +1203,7 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
         next.z = z;
         next.stencil = GLint(stencil);
         next.rect[0] = GLint(vp.x);
-        next.rect[1] = GLint(vp.y);
+        next.rect[1] = vpY;
         next.rect[2] = GLint(vp.width);
         next.rect[3] = GLint(vp.height);
         // A clear that covers the waiting one replaces it; anything else lets the waiting one
@@ -1349,6 +1358,40 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
     return GFX_OK;
 }
 
+void GLDevice::ReadTarget(GfxTexture* t, uint32_t level, uint8_t* out, size_t bytes)
+{
+    glGetTextureImage(t->glName, GLint(level), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, GLsizei(bytes), out);
+    if (t != m_backBuffer)
+        return;
+    size_t row = size_t(t->Width()) * 4;
+    if (row == 0)
+        return;
+    std::vector<uint8_t> line(row);
+    for (size_t top = 0, bottom = bytes / row; top + 1 < bottom; ++top, --bottom)
+    {
+        std::memcpy(line.data(), out + top * row, row);
+        std::memcpy(out + top * row, out + (bottom - 1) * row, row);
+        std::memcpy(out + (bottom - 1) * row, line.data(), row);
+    }
+}
+
+void GLDevice::BindTarget(GfxSurface* colour, GLuint fbo)
+{
+    if (fbo != m_currentFbo)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        m_currentFbo = fbo;
+    }
+    // Drawing into a target stored bottom row first turns the picture upside down on its way
+    // to the rows, which keeps the renderer's top-left addressing and its winding.
+    int origin = colour && colour->Texture() == m_backBuffer ? int(GL_UPPER_LEFT) : int(GL_LOWER_LEFT);
+    if (origin != m_gl.clipOrigin)
+    {
+        glClipControl(GLenum(origin), GL_ZERO_TO_ONE);
+        m_gl.clipOrigin = origin;
+    }
+}
+
 GfxResult GLDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* dst)
 {
     if (!OnOwnerThread())
@@ -1365,8 +1408,7 @@ GfxResult GLDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* dst)
     if (!EnsureTexture(rt->Texture()))
         return GFX_FAIL;
     GfxTexture::Level& l = dst->Texture()->MutableLevel(dst->Level());
-    glGetTextureImage(rt->Texture()->glName, GLint(rt->Level()), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                      GLsizei(l.bytes.size()), l.bytes.data());
+    ReadTarget(rt->Texture(), rt->Level(), l.bytes.data(), l.bytes.size());
     if (a.format == GFX_FMT_X8R8G8B8 || b.format == GFX_FMT_X8R8G8B8)
         for (size_t i = 3; i < l.bytes.size(); i += 4)
             l.bytes[i] = 0xFF;
@@ -1383,8 +1425,7 @@ GfxResult GLDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& widt
     width = m_params.backBufferWidth;
     height = m_params.backBufferHeight;
     pixels.resize(size_t(width) * height);
-    glGetTextureImage(m_backBuffer->glName, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                      GLsizei(pixels.size() * 4), pixels.data());
+    ReadTarget(m_backBuffer, 0, reinterpret_cast<uint8_t*>(pixels.data()), pixels.size() * 4);
     // The back buffer has no alpha channel of its own.
     for (uint32_t& p : pixels)
         p |= 0xFF000000u;

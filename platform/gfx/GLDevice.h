@@ -2,8 +2,9 @@
 
 // The OpenGL backend: an OpenGL 4.5 compatibility context through libepoxy on an SDL window.
 // Fixed-function state is drawn by GLSL programs generated from the state and cached by it
-// (FixedFunction.h). Every render target, the back buffer included, is a texture stored with its
-// top row first, as the renderer addresses it; Present copies the back buffer to the window.
+// (FixedFunction.h). Every render target is a texture stored with its top row first, as the
+// renderer addresses it, except the back buffer: it is stored bottom row first like the window,
+// so that Present is a straight copy (a flipping copy costs more than some whole frames).
 
 #include <memory>
 #include <string>

@@ -510,6 +510,90 @@ TEST_F(GLDeviceTest, DepthClearTakesEffectBeforeTheNextDepthTest)
     EXPECT_EQ(Pixel(21, 1), 0xFF0000FFu);
 }
 
+// The back buffer is stored in the window's row order and other targets top row first: the
+// same drawing (viewport, scissor, culling, depth clear) must give the same picture in both.
+TEST_F(GLDeviceTest, BackBufferAndRenderTargetsDrawTheSamePicture)
+{
+    auto draw = [this]
+    {
+        device->SetViewport(GfxViewport{0, 0, 64, 48, 0.0f, 1.0f});
+        device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->SetRenderState(GFX_RS_LIGHTING, 0);
+        device->SetRenderState(GFX_RS_ZENABLE, 0);
+        device->SetTexture(0, nullptr);
+        device->SetFVF(kScreenFvf);
+        device->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
+        // Clockwise on the screen: drawn. Counter-clockwise: culled.
+        ScreenVertex cw[3] = {{1.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+                              {9.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+                              {1.5f, 9.5f, 0, 1, 0xFFFF0000, 0, 0}};
+        ScreenVertex ccw[3] = {{20.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
+                               {20.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0},
+                               {28.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0}};
+        device->DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 1, cw, sizeof(ScreenVertex));
+        device->DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 1, ccw, sizeof(ScreenVertex));
+        device->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+        // A scissored full-screen quad lands in the rectangle's rows only.
+        device->SetScissorRect(GfxRect{40, 30, 50, 34});
+        device->SetRenderState(GFX_RS_SCISSORTESTENABLE, 1);
+        Quad(0, 0, 64, 48, 0xFF0000FF);
+        device->SetRenderState(GFX_RS_SCISSORTESTENABLE, 0);
+        // A viewport in the lower part: its top-left corner is the quad's origin.
+        device->SetViewport(GfxViewport{4, 40, 16, 8, 0.0f, 1.0f});
+        device->Clear(GFX_CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        Quad(4, 40, 2, 2, 0xFFFFFF00);
+    };
+    auto check = [](const std::vector<uint32_t>& px, const char* where)
+    {
+        auto at = [&px](int x, int y) { return px[size_t(y) * 64 + size_t(x)]; };
+        EXPECT_EQ(at(2, 2), 0xFFFF0000u) << where;
+        EXPECT_EQ(at(22, 2), 0xFF000000u) << where;
+        EXPECT_EQ(at(40, 30), 0xFF0000FFu) << where;
+        EXPECT_EQ(at(49, 33), 0xFF0000FFu) << where;
+        EXPECT_EQ(at(40, 29), 0xFF000000u) << where;
+        EXPECT_EQ(at(40, 34), 0xFF000000u) << where;
+        EXPECT_EQ(at(4, 40), 0xFFFFFF00u) << where;
+        EXPECT_EQ(at(5, 41), 0xFFFFFF00u) << where;
+        EXPECT_EQ(at(6, 42), 0xFFFFFFFFu) << where;
+        EXPECT_EQ(at(19, 47), 0xFFFFFFFFu) << where;
+        EXPECT_EQ(at(3, 40), 0xFF000000u) << where;
+        EXPECT_EQ(at(4, 39), 0xFF000000u) << where;
+    };
+    draw();
+    std::vector<uint32_t> backBuffer = Frame();
+    check(backBuffer, "back buffer");
+
+    GfxSurface* rt = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(64, 48, GFX_FMT_X8R8G8B8, &rt), GFX_OK);
+    GfxSurface* saved = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &saved), GFX_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, rt), GFX_OK);
+    draw();
+    device->SetRenderTarget(0, saved);
+    GfxSurface* copy = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 48, GFX_FMT_X8R8G8B8, GFX_POOL_SYSTEMMEM, &copy),
+              GFX_OK);
+    ASSERT_EQ(device->GetRenderTargetData(rt, copy), GFX_OK);
+    GfxLockedRect lr;
+    ASSERT_EQ(copy->LockRect(&lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+    std::vector<uint32_t> target(64 * 48);
+    for (int y = 0; y < 48; ++y)
+        std::memcpy(&target[size_t(y) * 64], static_cast<uint8_t*>(lr.bits) + y * lr.pitch, 64 * 4);
+    copy->UnlockRect();
+    check(target, "render target");
+    EXPECT_EQ(target, backBuffer);
+    // The back buffer read through its surface agrees with the direct read.
+    ASSERT_EQ(device->GetRenderTargetData(saved, copy), GFX_OK);
+    ASSERT_EQ(copy->LockRect(&lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+    uint32_t corner;
+    std::memcpy(&corner, static_cast<uint8_t*>(lr.bits) + 2 * lr.pitch + 2 * 4, 4);
+    EXPECT_EQ(corner, 0xFFFF0000u);
+    copy->UnlockRect();
+    copy->Release();
+    saved->Release();
+    rt->Release();
+}
+
 TEST_F(GLDeviceTest, OtherThreadsAreRefused)
 {
     GfxResult clear = GFX_OK, present = GFX_OK;
