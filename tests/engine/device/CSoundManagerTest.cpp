@@ -283,3 +283,17 @@ TEST_F(SoundManagerTest, WeaponAndMountSoundsPreloadTheirFamilies)
 }
 
 } // namespace
+
+// The manager is a static object of the program; what it still holds at process exit must be
+// released into a sound device that is still alive.
+TEST(SoundManagerExitDeathTest, SoundsHeldAtExitAreReleasedIntoALiveDevice)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static CSoundManager manager;
+            manager.Init(nullptr);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
