@@ -35,31 +35,6 @@ void ReadMemoEntry(PacketReader& reader, uint8_t* entry, int32_t head, int32_t n
     entry[head - 1] = static_cast<uint8_t>(length);
 }
 
-struct WarehouseRecord
-{
-    uint32_t slot, type, typeId, durability;
-    uint32_t gems[6];
-    uint32_t count;
-    char craft[22];
-};
-
-void ReadWarehouseRecord(PacketReader& reader, WarehouseRecord& r)
-{
-    r.slot = reader.ReadU8();
-    r.type = reader.ReadU8();
-    r.typeId = reader.ReadU8();
-    r.durability = reader.ReadU16();
-    for (uint32_t& g : r.gems)
-        g = reader.ReadU8();
-    r.count = reader.ReadU8();
-    r.craft[21] = 0;
-    reader.ReadString(r.craft, 21);
-}
-
-#define NET_WAREHOUSE_ARGS(r)                                                                                \
-    r.slot, r.type, r.typeId, r.count, r.durability, r.gems[0], r.gems[1], r.gems[2], r.gems[3], r.gems[4],  \
-        r.gems[5], r.craft
-
 // Reads a count of slot entries (four bytes each) and calls once per entry.
 template <typename Call> void ForEachSlotEntry(PacketReader& reader, Call call)
 {
@@ -232,4 +207,3 @@ void NetUnpack_ItemBox_2702(PacketReader& reader, ITollanNet& receiver)
     ReadWarehouseRecord(reader, r);
     receiver.OnItemBox_2702(NET_WAREHOUSE_ARGS(r));
 }
-#undef NET_WAREHOUSE_ARGS

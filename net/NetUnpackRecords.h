@@ -57,3 +57,30 @@ inline uint32_t NetBoundRecordCount(PacketReader& reader, uint32_t count, int32_
         reader.ReportError();
     return keep;
 }
+
+// The 33-byte warehouse record (storage, item box, guild store); the receivers take the count ahead
+// of the durability, as NET_WAREHOUSE_ARGS lists them.
+struct WarehouseRecord
+{
+    uint32_t slot, type, typeId, durability;
+    uint32_t gems[6];
+    uint32_t count;
+    char craft[22];
+};
+
+inline void ReadWarehouseRecord(PacketReader& reader, WarehouseRecord& r)
+{
+    r.slot = reader.ReadU8();
+    r.type = reader.ReadU8();
+    r.typeId = reader.ReadU8();
+    r.durability = reader.ReadU16();
+    for (uint32_t& g : r.gems)
+        g = reader.ReadU8();
+    r.count = reader.ReadU8();
+    r.craft[21] = 0;
+    reader.ReadString(r.craft, 21);
+}
+
+#define NET_WAREHOUSE_ARGS(r)                                                                                \
+    r.slot, r.type, r.typeId, r.count, r.durability, r.gems[0], r.gems[1], r.gems[2], r.gems[3], r.gems[4],  \
+        r.gems[5], r.craft
