@@ -79,21 +79,5 @@ bool IsLeadByte(uint8_t byte, int32_t& length)
 
 int32_t GetRegionCodePage()
 {
-    switch (ServiceRegion)
-    {
-    case 3:
-        return 65001;
-    case 4:
-        return 932;
-    case 5:
-    case 8:
-    case 9:
-        return 950;
-    case 12:
-        return 1254;
-    case 15:
-        return 1250;
-    default:
-        return 0;
-    }
+    return platform::text::RegionCodePage();
 }
