@@ -2,6 +2,7 @@
 
 #include "app/ShellUtil.h"
 #include "engine/HashName.h"
+#include "engine/LoosePath.h"
 #include "engine/SAFile.h"
 #include "platform/text/TextCodec.h"
 
@@ -11,23 +12,6 @@ WordFilter TheWordFilter;
 
 namespace
 {
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x += 32;
-        if (y >= 'A' && y <= 'Z')
-            y += 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 std::string RemoveChars(const std::string& s, const char* chars)
 {
@@ -86,7 +70,7 @@ WordFilter::Entry* WordFilter::Find(const Table& table, const std::string& word)
     if (!bucket)
         return nullptr;
     for (const Entry& e : *bucket)
-        if (EqualNoCase(e.word, word))
+        if (EqualNoCaseAscii(e.word, word))
             return const_cast<Entry*>(&e);
     return nullptr;
 }

@@ -33,23 +33,6 @@ bool SplitPlain(std::string_view path, std::vector<std::string_view>& parts)
     return !parts.empty();
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x += 32;
-        if (y >= 'A' && y <= 'Z')
-            y += 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The name of an entry of folder that equals name without regard to case (exact spelling first).
 bool FindEntry(const std::string& folder, std::string_view name, bool wantFolder, std::string& found)
 {
@@ -69,7 +52,7 @@ bool FindEntry(const std::string& folder, std::string_view name, bool wantFolder
         if (ec)
             return false;
         std::string entry = it->path().filename().string();
-        if (!EqualNoCase(entry, name))
+        if (!EqualNoCaseAscii(entry, name))
             continue;
         std::error_code ec2;
         if (it->is_directory(ec2) == wantFolder)
@@ -120,5 +103,22 @@ bool LooseFileSize(const std::string& resolved, uint64_t& size)
     if (ec)
         return false;
     size = n;
+    return true;
+}
+
+bool EqualNoCaseAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x += 32;
+        if (y >= 'A' && y <= 'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
     return true;
 }

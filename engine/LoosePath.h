@@ -19,3 +19,7 @@ bool IsPlainRelativePath(std::string_view path);
 
 // Size of an existing regular file (resolved name as given).
 bool LooseFileSize(const std::string& resolved, uint64_t& size);
+
+// True when a and b are the same bytes without regard to the case of ASCII letters (other bytes,
+// those of double-byte characters too, must match exactly).
+bool EqualNoCaseAscii(std::string_view a, std::string_view b);
