@@ -398,9 +398,6 @@ int32_t GameLoop()
     return 1;
 }
 
-namespace
-{
-
 // Creates the login screen and loads the weather effects, the environment and the login scene.
 // 0 when any of it failed (message 10030 for the scene).
 int32_t CreateLoginScreen()
@@ -421,6 +418,9 @@ int32_t CreateLoginScreen()
     }
     return 1;
 }
+
+namespace
+{
 
 void DrawLogo()
 {

@@ -85,6 +85,9 @@ int32_t GameLoop();
 int32_t InWorldInputStep(CInterfaceHolder* holder);
 void UpdateTimedNotice(uint32_t now);
 int32_t GetLoginStep();
+// Creates the login screen (once) and loads the weather effects, the environment and the login
+// scene: 0 when any of it failed (message 10030 for the scene).
+int32_t CreateLoginScreen();
 void DestroyScreens();
 void SetMinimapMap();
 void PlayAmbSound();

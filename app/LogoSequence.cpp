@@ -55,26 +55,6 @@ void AlphaFromTexture()
     }
 }
 
-// The login screen made while the last image is on screen.
-int32_t CreateLoginForSequence()
-{
-    if (LoginScreen)
-        return 1;
-    LoginScreen = Hooks.newLogin();
-    if (!LoginScreen)
-        return 1;
-    if (!LoadEffectList(7, "data/Effect", "Weather.EFT"))
-        return 0;
-    if (!TheWorldMgr.InitEnvironment())
-        return 0;
-    if (!LoginScreen->LoadScene(1))
-    {
-        ErrorMessage(0, 255, 255, 255, GetMsg(10030));
-        return 0;
-    }
-    return 1;
-}
-
 void FreeImage(CImageQuad*& image)
 {
     if (image)
@@ -95,7 +75,7 @@ int32_t OneLogo(const char* file, bool alpha)
     RunFade(1, DrawCentred(&StartupLogo), FadeDirect);
     RunFade(0, DrawCentred(LogoImage), FadeDirect | FadeStepFirst);
     uint32_t start = platform::GetTickCount();
-    if (!CreateLoginForSequence())
+    if (!CreateLoginScreen())
     {
         FreeImage(LogoImage);
         return 0;
@@ -143,7 +123,7 @@ int32_t PlayLogoSequenceRegion2()
     RunFade(1, DrawCentred(LogoImage), FadeDirect);
     RunFade(0, DrawCentred(SecondImage), FadeDirect);
     uint32_t start = platform::GetTickCount();
-    if (!CreateLoginForSequence())
+    if (!CreateLoginScreen())
     {
         FreeImage(LogoImage);
         FreeImage(SecondImage);
