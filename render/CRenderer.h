@@ -163,7 +163,9 @@ public:
 
     // --- Screenshots (CRendererScreenshot.cpp) ---
     // Writes the back buffer as SCREENSHOT/<name>.JPG below the working folder; on success copies
-    // the file name into `name` (at least 260 bytes), otherwise leaves it unchanged.
+    // the file name into `name` (at least 260 bytes), otherwise leaves it unchanged. Call it
+    // after the frame is drawn and before EndFrame presents it: Present leaves the back buffer
+    // undefined.
     void SaveScreenshot(char* name);
 
     // --- Fields ---

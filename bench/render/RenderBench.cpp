@@ -176,7 +176,16 @@ struct PlainVertex
 void BM_Frame2DPlainGL(benchmark::State& state)
 {
     Scene scene = MakeScene();
-    SDL_Window* window = static_cast<SDL_Window*>(GfxCreateWindow("reference", kWidth, kHeight, true));
+    // The window the device asks for, less the depth and stencil buffers the reference does not use.
+    SDL_Window* window = nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    {
+        GfxPrepareWindowAttributes();
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context)
     {

@@ -341,6 +341,27 @@ protected:
 private:
     bool EnsureTexture(GfxTexture* t);
     GLuint FramebufferFor(GfxSurface* colour);
+    // The framebuffer that receives drawing into the current render target. While the back
+    // buffer is the target and its frame is kept in the window (see m_backInWindow), that is the
+    // window's own.
+    GLuint TargetFramebuffer();
+    // Moves the frame drawn so far from the window into the back buffer's texture; the rest of
+    // the frame is drawn there and copied to the window at Present.
+    void MoveFrameOutOfWindow();
+    bool m_windowDepthStencil = false; // the window has 24 depth and 8 stencil bits
+    // The frame is drawn straight into the window, so Present only swaps. That holds from one
+    // Present to the next while the automatic depth surface (the window's depth and stencil
+    // stand for it) or none is used with the back buffer; another depth surface moves the
+    // frame into the texture. As with a discarding swap, the back buffer's content is not
+    // kept across Present: read it (screenshots) before presenting.
+    bool m_backInWindow = false;
+    // Right after Present the window's drawing buffer holds no defined picture, yet the back
+    // buffer is expected to still show the frame just presented (a screenshot taken between
+    // frames stamps it and reads it). The first use that does not clear the whole target copies
+    // the shown frame back; frames that begin with a full clear never pay for it.
+    bool m_windowDoubleBuffered = true;
+    bool m_windowNeedsShownFrame = false;
+    void RestoreShownFrame();
     // Binds the colour target's framebuffer and sets the row order it is stored in.
     void BindTarget(GfxSurface* colour, GLuint fbo);
     // The back buffer is stored with its bottom row first, as the window is, so that Present
@@ -481,6 +502,14 @@ bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* e
     if (epoxy_gl_version() < 45)
         return fail("OpenGL 4.5 is needed");
     SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+    GLint depthBits = 0, stencilBits = 0;
+    glGetNamedFramebufferAttachmentParameteriv(0, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetNamedFramebufferAttachmentParameteriv(0, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                               &stencilBits);
+    m_windowDepthStencil = depthBits >= 24 && stencilBits >= 8;
+    GLboolean doubleBuffered = GL_TRUE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    m_windowDoubleBuffered = doubleBuffered == GL_TRUE;
     // Depth 0..1 as the renderer's projections produce it.
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -497,6 +526,7 @@ bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* e
     GfxResult r = GfxDevice::Reset(params);
     if (GfxFailed(r))
         return fail("cannot create the back buffer");
+    m_backInWindow = m_windowDepthStencil;
     return true;
 }
 
@@ -517,6 +547,8 @@ GfxResult GLDevice::Reset(const GfxPresentParams& params)
     m_dirty = true;
     m_currentFbo = ~0u;
     m_gl = GLShadow{};
+    m_backInWindow = m_windowDepthStencil && GfxSucceeded(r);
+    m_windowNeedsShownFrame = false;
     return r;
 }
 
@@ -528,16 +560,30 @@ GfxResult GLDevice::Present()
     GfxResult r = GfxDevice::Present();
     if (GfxFailed(r))
         return r;
-    if (!EnsureTexture(m_backBuffer))
-        return GFX_FAIL;
-    GLuint fbo = m_backBuffer->glAux;
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(m_window, &w, &h);
-    // Both are stored bottom row first: at the window's size this is a plain copy.
-    glBlitNamedFramebuffer(fbo, 0, 0, 0, GLint(m_params.backBufferWidth), GLint(m_params.backBufferHeight), 0,
-                           0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!m_backInWindow)
+    {
+        if (!EnsureTexture(m_backBuffer))
+            return GFX_FAIL;
+        // Both are stored bottom row first and have the same size: a plain copy. Blits obey
+        // the scissor test.
+        glDisable(GL_SCISSOR_TEST);
+        m_gl.scissor = 0;
+        GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
+        glBlitNamedFramebuffer(m_backBuffer->glAux, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    bool wasInWindow = m_backInWindow;
     SDL_GL_SwapWindow(m_window);
     m_currentFbo = ~0u;
+    m_backInWindow = m_windowDepthStencil;
+    // A frame drawn in the texture is still there; one drawn in the window is now in front.
+    m_windowNeedsShownFrame = m_backInWindow && wasInWindow && m_windowDoubleBuffered;
+    if (m_backInWindow && !wasInWindow)
+    {
+        // The next frame is drawn in the window: start it from the frame just shown.
+        m_windowNeedsShownFrame = false;
+        GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
+        glBlitNamedFramebuffer(m_backBuffer->glAux, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     return GFX_OK;
 }
 
@@ -662,6 +708,49 @@ void GLDevice::OnResourceDestroyed(GfxResource* r)
         break;
     }
     r->glName = r->glAux = 0;
+}
+
+GLuint GLDevice::TargetFramebuffer()
+{
+    if (m_backInWindow && m_renderTarget->Texture() == m_backBuffer)
+    {
+        if (!m_depthSurface || m_depthSurface->Texture() == m_depthBuffer)
+        {
+            RestoreShownFrame();
+            return 0;
+        }
+        MoveFrameOutOfWindow();
+    }
+    return FramebufferFor(m_renderTarget);
+}
+
+void GLDevice::RestoreShownFrame()
+{
+    if (!m_windowNeedsShownFrame)
+        return;
+    m_windowNeedsShownFrame = false;
+    FlushBatch();
+    glDisable(GL_SCISSOR_TEST);
+    m_gl.scissor = 0;
+    glNamedFramebufferReadBuffer(0, GL_FRONT);
+    glNamedFramebufferDrawBuffer(0, GL_BACK);
+    GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
+    glBlitNamedFramebuffer(0, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glNamedFramebufferReadBuffer(0, GL_BACK);
+}
+
+void GLDevice::MoveFrameOutOfWindow()
+{
+    FlushBatch();
+    RestoreShownFrame();
+    m_backInWindow = false;
+    if (!EnsureTexture(m_backBuffer))
+        return;
+    glDisable(GL_SCISSOR_TEST);
+    m_gl.scissor = 0;
+    GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
+    glBlitNamedFramebuffer(0, m_backBuffer->glAux, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_currentFbo = ~0u;
 }
 
 GLuint GLDevice::FramebufferFor(GfxSurface* colour)
@@ -1046,7 +1135,7 @@ bool GLDevice::PrepareDraw()
     if (m_pendingDepth.active && m_depthSurface &&
         (a.render[GFX_RS_ZENABLE] || a.render[GFX_RS_STENCILENABLE]))
         ExecutePendingDepthClear();
-    BindTarget(m_renderTarget, FramebufferFor(m_renderTarget));
+    BindTarget(m_renderTarget, TargetFramebuffer());
     GLuint prog = ProgramFor(a.key);
     if (prog != m_currentProgram)
     {
@@ -1173,7 +1262,11 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
         return GFX_OK;
     FlushBatch();
     m_appliedValid = false;
-    GLuint fbo = FramebufferFor(m_renderTarget);
+    const GfxViewport& fullView = m_state.viewport;
+    if ((flags & GFX_CLEAR_TARGET) && m_renderTarget->Texture() == m_backBuffer && fullView.x == 0 &&
+        fullView.y == 0 && fullView.width >= m_backBuffer->Width() && fullView.height >= m_backBuffer->Height())
+        m_windowNeedsShownFrame = false; // every pixel is about to be replaced
+    GLuint fbo = TargetFramebuffer();
     BindTarget(m_renderTarget, fbo);
     // The whole viewport is cleared, whatever the write masks say.
     const GfxViewport& vp = m_state.viewport;
@@ -1360,7 +1453,17 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
 
 void GLDevice::ReadTarget(GfxTexture* t, uint32_t level, uint8_t* out, size_t bytes)
 {
-    glGetTextureImage(t->glName, GLint(level), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, GLsizei(bytes), out);
+    if (t == m_backBuffer && m_backInWindow)
+    {
+        RestoreShownFrame();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glNamedFramebufferReadBuffer(0, m_windowDoubleBuffered ? GL_BACK : GL_FRONT);
+        glReadnPixels(0, 0, GLsizei(t->Width()), GLsizei(t->Height()), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      GLsizei(bytes), out);
+        m_currentFbo = ~0u; // the read binding no longer matches
+    }
+    else
+        glGetTextureImage(t->glName, GLint(level), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, GLsizei(bytes), out);
     if (t != m_backBuffer)
         return;
     size_t row = size_t(t->Width()) * 4;
@@ -1500,9 +1603,10 @@ void GfxPrepareWindowAttributes()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The window's own buffers only receive the finished frame.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // The device draws the back buffer's frame straight into the window, whose depth and
+    // stencil stand for the automatic depth surface.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
 void* GfxCreateWindow(const char* title, int width, int height, bool hidden)

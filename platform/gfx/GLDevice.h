@@ -3,8 +3,11 @@
 // The OpenGL backend: an OpenGL 4.5 compatibility context through libepoxy on an SDL window.
 // Fixed-function state is drawn by GLSL programs generated from the state and cached by it
 // (FixedFunction.h). Every render target is a texture stored with its top row first, as the
-// renderer addresses it, except the back buffer: it is stored bottom row first like the window,
-// so that Present is a straight copy (a flipping copy costs more than some whole frames).
+// renderer addresses it, except the back buffer: it is stored bottom row first like the window.
+// Its frame is normally drawn straight into the window (whose depth and stencil stand for the
+// automatic depth surface), so Present only swaps; while another depth surface is used with it,
+// the frame is drawn into its texture and copied to the window at Present. As with a discarding
+// swap, the back buffer's content is undefined after Present: read it before presenting.
 
 #include <memory>
 #include <string>

@@ -594,6 +594,61 @@ TEST_F(GLDeviceTest, BackBufferAndRenderTargetsDrawTheSamePicture)
     rt->Release();
 }
 
+// The frame goes straight to the window while the automatic depth surface is in use; another
+// depth surface with the back buffer moves what was drawn so far into the back buffer, and the
+// frame still comes out whole.
+TEST_F(GLDeviceTest, OwnDepthSurfaceWithTheBackBufferKeepsTheFrame)
+{
+    device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFFFF0000, 1.0f, 0);
+    Setup2D();
+    device->SetTexture(0, nullptr);
+    Quad(0, 0, 4, 4, 0xFF00FF00);
+    GfxTexture* depth = nullptr;
+    ASSERT_EQ(device->CreateTexture(64, 48, 1, GFX_USAGE_DEPTHSTENCIL | GFX_USAGE_RENDERTARGET, GFX_FMT_D24S8,
+                                    GFX_POOL_DEFAULT, &depth),
+              GFX_OK);
+    GfxSurface* own = nullptr;
+    ASSERT_EQ(depth->GetSurfaceLevel(0, &own), GFX_OK);
+    GfxSurface* automatic = nullptr;
+    ASSERT_EQ(device->GetDepthStencilSurface(&automatic), GFX_OK);
+    ASSERT_EQ(device->SetDepthStencilSurface(own), GFX_OK);
+    device->Clear(GFX_CLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetRenderState(GFX_RS_ZENABLE, 1);
+    Quad(8, 0, 4, 4, 0xFF0000FF, 0, 0, 1, 1, 0.5f);
+    Quad(8, 0, 4, 4, 0xFFFFFF00, 0, 0, 1, 1, 0.8f); // behind: hidden
+    EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(9, 1), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(30, 30), 0xFFFF0000u);
+    EXPECT_EQ(device->Present(), GFX_OK);
+    // Back with the automatic surface, depth tests work on the next frame.
+    ASSERT_EQ(device->SetDepthStencilSurface(automatic), GFX_OK);
+    device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Quad(0, 0, 8, 8, 0xFFFF0000, 0, 0, 1, 1, 0.5f);
+    Quad(0, 0, 8, 8, 0xFF00FF00, 0, 0, 1, 1, 0.8f); // behind: hidden
+    EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(20, 20), 0xFF000000u);
+    EXPECT_EQ(device->Present(), GFX_OK);
+    automatic->Release();
+    own->Release();
+    depth->Release();
+}
+
+// Between frames (a screenshot stamps the frame just presented and reads it) the back buffer
+// still holds the presented frame.
+TEST_F(GLDeviceTest, DrawingAfterPresentStartsFromThePresentedFrame)
+{
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        device->Clear(GFX_CLEAR_TARGET, frame ? 0xFF0000FF : 0xFF00FF00, 1.0f, 0);
+        ASSERT_EQ(device->Present(), GFX_OK);
+    }
+    Setup2D();
+    device->SetTexture(0, nullptr);
+    Quad(60, 44, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(62, 46), 0xFFFFFFFFu);
+}
+
 TEST_F(GLDeviceTest, OtherThreadsAreRefused)
 {
     GfxResult clear = GFX_OK, present = GFX_OK;
