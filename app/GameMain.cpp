@@ -27,6 +27,8 @@
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "platform/crash/CrashHandler.h"
+#include "platform/gfx/GLDevice.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProgramStart.h"
 #include "platform/region/ServiceRegion.h"
@@ -470,6 +472,8 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     const char* line = commandLine ? commandLine : "";
 
     tqCommonSDM::Init(true);
+    // A crash must not leave the desktop with the game's gamma ramp.
+    platform::SetCrashCleanup(GfxRestoreDisplayGamma);
     if (ServiceRegion == 5)
         ReadLauncherArgs(line);
     if (ServiceRegion == 4)

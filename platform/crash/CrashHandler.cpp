@@ -22,6 +22,7 @@ const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 const unsigned kReportSeconds = 5;
 
 std::atomic<CrashFilter> g_filter{nullptr};
+std::atomic<void (*)()> g_cleanup{nullptr};
 std::atomic<bool> g_inHandler{false};
 bool g_installed = false;
 char* g_altStack = nullptr;
@@ -61,6 +62,8 @@ void Handler(int sig, siginfo_t* si, void* context)
     // process rather than leaving it hanging with its single-instance lock held.
     RestoreDefault(SIGALRM);
     alarm(kReportSeconds);
+    if (void (*cleanup)() = g_cleanup.load())
+        cleanup();
     int result = 0;
     if (CrashFilter filter = g_filter.load())
         result = filter(&info);
@@ -109,6 +112,11 @@ uint32_t ExceptionCodeOf(int signal, int signalCode)
     default:
         return 0;
     }
+}
+
+void SetCrashCleanup(void (*cleanup)())
+{
+    g_cleanup.store(cleanup);
 }
 
 bool InstallCrashHandler(CrashFilter filter)

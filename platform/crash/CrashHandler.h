@@ -29,6 +29,10 @@ using CrashFilter = int (*)(const CrashInfo* info);
 // caught too. The previous handlers are not kept. A second crash while the filter runs takes the
 // default action at once.
 bool InstallCrashHandler(CrashFilter filter);
+
+// Called first when a crash is caught, before the report is written: puts back what the program
+// changed outside itself (the display's gamma ramp). Null removes it.
+void SetCrashCleanup(void (*cleanup)());
 void UninstallCrashHandler();
 bool IsCrashHandlerInstalled();
 

@@ -30,3 +30,33 @@ TEST(CrashHandlerDeathTest, AReportThatBlocksDoesNotHangTheProcess)
         },
         testing::KilledBySignal(SIGALRM), "");
 }
+
+namespace
+{
+
+void MarkCleanup()
+{
+    const char mark[] = "cleanup ran\n";
+    ssize_t n = write(2, mark, sizeof(mark) - 1);
+    (void)n;
+}
+
+int Declined(const platform::CrashInfo*)
+{
+    return 0;
+}
+
+} // namespace
+
+// What the program changed outside itself (the display's gamma) is put back before the report.
+TEST(CrashHandlerDeathTest, CleanupRunsBeforeTheReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::SetCrashCleanup(MarkCleanup);
+            platform::InstallCrashHandler(Declined);
+            std::abort();
+        },
+        testing::KilledBySignal(SIGABRT), "cleanup ran");
+}
