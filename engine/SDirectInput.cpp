@@ -21,28 +21,39 @@ template <typename Read> bool PollDevice(InputDevice* device, int32_t& current, 
     return read() == InputOk;
 }
 
+// Creates a device of the given kind with its cooperative level and acquires it.
+bool CreateDevice(InputSystem* system, InputDevice::Kind kind, uint32_t level, std::unique_ptr<InputDevice>& device)
+{
+    if (!system)
+        return false;
+    device = system->CreateDevice(kind);
+    if (!device)
+        return false;
+    if (device->SetCooperativeLevel(level) != InputOk)
+        return false;
+    device->Acquire();
+    return true;
+}
+
+void ReleaseDevice(std::unique_ptr<InputDevice>& device)
+{
+    if (device)
+    {
+        device->Unacquire();
+        device.reset();
+    }
+}
+
 } // namespace
 
 bool SKeyboard::Create(InputSystem* system, uint32_t level)
 {
-    if (!system)
-        return false;
-    m_device = system->CreateDevice(InputDevice::Kind::Keyboard);
-    if (!m_device)
-        return false;
-    if (m_device->SetCooperativeLevel(level) != InputOk)
-        return false;
-    m_device->Acquire();
-    return true;
+    return CreateDevice(system, InputDevice::Kind::Keyboard, level, m_device);
 }
 
 void SKeyboard::Release()
 {
-    if (m_device)
-    {
-        m_device->Unacquire();
-        m_device.reset();
-    }
+    ReleaseDevice(m_device);
 }
 
 bool SKeyboard::Poll()
@@ -54,24 +65,12 @@ bool SKeyboard::Poll()
 
 bool SMouse::Create(InputSystem* system, uint32_t level)
 {
-    if (!system)
-        return false;
-    m_device = system->CreateDevice(InputDevice::Kind::Mouse);
-    if (!m_device)
-        return false;
-    if (m_device->SetCooperativeLevel(level) != InputOk)
-        return false;
-    m_device->Acquire();
-    return true;
+    return CreateDevice(system, InputDevice::Kind::Mouse, level, m_device);
 }
 
 void SMouse::Release()
 {
-    if (m_device)
-    {
-        m_device->Unacquire();
-        m_device.reset();
-    }
+    ReleaseDevice(m_device);
 }
 
 bool SMouse::Poll()
