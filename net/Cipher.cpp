@@ -119,26 +119,33 @@ void AesRefill(AesStream& s)
     s.cacheCount = AesStream::CacheBlocks;
 }
 
+// Applies what is left of the current key block. True when that used up the data.
+static bool UseRestOfBlock(const uint8_t* block, int32_t& position, uint8_t*& data, int32_t& length)
+{
+    if (position == 0)
+        return false;
+    const int32_t rest = 16 - position;
+    if (rest >= length)
+    {
+        XorBytes(data, block + position, length);
+        position += length;
+        if (position == 16)
+            position = 0;
+        return true;
+    }
+    XorBytes(data, block + position, rest);
+    data += rest;
+    length -= rest;
+    position = 0;
+    return false;
+}
+
 void AesApply(AesStream& s, uint8_t* data, int32_t length)
 {
     if (length <= 0)
         return;
-    if (s.position > 0)
-    {
-        const int32_t rest = 16 - s.position;
-        if (rest >= length)
-        {
-            XorBytes(data, s.block + s.position, length);
-            s.position += length;
-            if (s.position == 16)
-                s.position = 0;
-            return;
-        }
-        XorBytes(data, s.block + s.position, rest);
-        data += rest;
-        length -= rest;
-        s.position = 0;
-    }
+    if (UseRestOfBlock(s.block, s.position, data, length))
+        return;
     while (length >= 16)
     {
         if (s.cacheNext == s.cacheCount)
@@ -183,22 +190,8 @@ void GeneratorApply(GeneratorStream& s, uint8_t* data, int32_t length)
 {
     if (length <= 0)
         return;
-    if (s.position > 0)
-    {
-        const int32_t rest = 16 - s.position;
-        if (rest >= length)
-        {
-            XorBytes(data, s.block + s.position, length);
-            s.position += length;
-            if (s.position == 16)
-                s.position = 0;
-            return;
-        }
-        XorBytes(data, s.block + s.position, rest);
-        data += rest;
-        length -= rest;
-        s.position = 0;
-    }
+    if (UseRestOfBlock(s.block, s.position, data, length))
+        return;
     while (length >= 16)
     {
         CipherGeneratorBlock(s.states, s.block);
