@@ -13,7 +13,9 @@ and tests/, tools/ and bench/ sit on top of all of them. The check fails on
     standard library or a compiler intrinsic header) included above platform/;
   * a CMakeLists.txt of a layer that links, or depends on, a target of a higher layer, links an
     outside library (dep::..., PkgConfig::...) above platform/, or links platform_all (every
-    platform module) instead of the modules it uses.
+    platform module) instead of the modules it uses;
+  * a source that includes a header of another folder's library which its own library does not
+    link, directly or through what it links.
 
 Usage: check_layers.py [ROOT]   (default: the checkout this script lives in)
 Prints one line per violation and exits 1 when there is any, 0 otherwise.
@@ -118,7 +120,7 @@ def resolve_quoted(root, including, name):
     return None
 
 
-def check_source(root, rel, rank, problems):
+def check_source(root, rel, rank, problems, libraries=None):
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
         lines = f.readlines()
     for number, line in enumerate(lines, 1):
@@ -141,6 +143,11 @@ def check_source(root, rel, rank, problems):
         if target_rank > rank:
             problems.append("%s: %s includes %s of the higher layer %s"
                             % (where, layer_name(rank), target, layer_name(target_rank)))
+        elif libraries is not None:
+            missing = libraries.unlinked(rel, target)
+            if missing:
+                problems.append("%s: includes %s but %s does not link %s"
+                                % (where, target, missing[0], missing[1]))
 
 
 # --- CMake ------------------------------------------------------------------------------------
@@ -228,13 +235,65 @@ def check_cmake(root, rel, rank, targets, problems):
                                 % (where, layer_name(rank), arg))
 
 
+class Libraries:
+    """The library each folder builds and what every library links, directly or not."""
+
+    def __init__(self, root, targets):
+        self.of_folder = {}
+        self.links = {}
+        for rel in cmake_files(root):
+            folder = os.path.dirname(rel)
+            if layer_rank(folder) is None or layer_rank(folder) == TOP_RANK:
+                continue
+            with open(os.path.join(root, rel), encoding="utf-8") as f:
+                commands = list(cmake_commands(f.read()))
+            names = [args[0] for command, _, args in commands
+                     if command in ("client_add_library", "add_library") and args]
+            if not names:
+                continue
+            library = names[0]
+            self.of_folder[folder] = library
+            linked = self.links.setdefault(library, set())
+            for command, _, args in commands:
+                if command in LINK_COMMANDS:
+                    linked.update(a for a in args if a in targets and a != library)
+
+    def owner(self, rel):
+        """The library of the nearest folder above rel that builds one."""
+        folder = os.path.dirname(rel)
+        while folder:
+            if folder in self.of_folder:
+                return self.of_folder[folder]
+            folder = os.path.dirname(folder)
+        return None
+
+    def closure(self, library):
+        seen = set()
+        todo = [library]
+        while todo:
+            for linked in self.links.get(todo.pop(), ()):
+                if linked not in seen:
+                    seen.add(linked)
+                    todo.append(linked)
+        return seen
+
+    def unlinked(self, including, included):
+        """(including library, included library) when the first does not link the second."""
+        mine = self.owner(including)
+        theirs = self.owner(included)
+        if not mine or not theirs or mine == theirs or theirs in self.closure(mine):
+            return None
+        return mine, theirs
+
+
 def check(root):
     problems = []
     targets = target_layers(root)
+    libraries = Libraries(root, targets)
     for rel in checked_files(root):
         rank = layer_rank(rel)
         if rel.endswith(SOURCE_SUFFIXES):
-            check_source(root, rel, rank, problems)
+            check_source(root, rel, rank, problems, libraries)
         elif os.path.basename(rel) == "CMakeLists.txt":
             check_cmake(root, rel, rank, targets, problems)
     return problems
