@@ -11,21 +11,12 @@
 #include "net/TollanNet.h"
 #include "platform/region/IGlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/Hex.h"
 
 namespace
 {
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes)
-    {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using testkit::Hex;
 
 struct Features : IGlobalDefine
 {

@@ -16,6 +16,7 @@
 #include "net/TollanNet.h"
 #include "platform/region/IGlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/Hex.h"
 #include "tests/kit/PeerLauncher.h"
 
 namespace
@@ -34,16 +35,9 @@ struct Row
 // Hex of a text area of width bytes: the text, then zeros.
 std::string TextHex(const std::string& text, size_t width)
 {
-    static const char digits[] = "0123456789abcdef";
     std::string bytes = text;
     bytes.resize(width, '\0');
-    std::string out;
-    for (unsigned char c : bytes)
-    {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
+    return testkit::Hex(bytes);
 }
 
 // The fields of a uint8 count that includes the terminator and the text sent with its zero.

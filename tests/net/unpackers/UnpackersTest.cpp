@@ -27,14 +27,6 @@ struct Case
     bool error = false;
 };
 
-std::vector<uint8_t> FromHex(const std::string& hex)
-{
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases = []
@@ -51,7 +43,7 @@ const std::vector<Case>& Cases()
             std::getline(fields, hex, '\t');
             std::getline(fields, c.call, '\t');
             std::getline(fields, error, '\t');
-            c.payload = FromHex(hex);
+            c.payload = testkit::BytesFromHex(hex);
             c.error = error == "1";
             out.push_back(std::move(c));
         }
