@@ -1,6 +1,6 @@
 #include "gamedata/CPlayerData.h"
 #include "gamedata/GuildHouseFile.h"
-#include "platform/region/IGlobalDefine.h"
+#include "tests/kit/FakeGlobalDefine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +10,6 @@
 
 namespace
 {
-
-class FeatureSet : public IGlobalDefine
-{
-public:
-    explicit FeatureSet(std::set<int32_t> on) : m_on(std::move(on)) {}
-    int32_t GetServiceRegion() override { return 7; }
-    bool IsDefined(int32_t featureId) override { return m_on.count(featureId) != 0; }
-    void TraceSend(const char*) override {}
-
-private:
-    std::set<int32_t> m_on;
-};
 
 TEST(PlayerDataTest, ConstructionGivesTheStartValues)
 {
@@ -141,7 +129,7 @@ TEST(GuildHouseTest, DefaultRecordsAndLevelClamp)
     EXPECT_EQ(npc->Percent, 40);
     EXPECT_EQ(pd.FindGuildHouseNpc(9999, 1), nullptr);
 
-    FeatureSet features({55});
+    testkit::FakeGlobalDefine features{55};
     pd.SetFeatureTable(&features);
     pd.WriteDefaultGuildHouseNpcs();
     npc = pd.FindGuildHouseNpc(3, 5);

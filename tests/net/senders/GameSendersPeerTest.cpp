@@ -14,8 +14,8 @@
 #include "net/NetMessageNames.h"
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
-#include "platform/region/IGlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/Hex.h"
 #include "tests/kit/PeerLauncher.h"
 
@@ -47,14 +47,6 @@ Fields Counted(const std::string& text, Fields more = {})
     more["text"] = TextHex(text, text.size() + 1);
     return more;
 }
-
-struct TraceRecorder : IGlobalDefine
-{
-    int32_t GetServiceRegion() override { return 7; }
-    bool IsDefined(int32_t) override { return false; }
-    void TraceSend(const char* name) override { traces.emplace_back(name); }
-    std::vector<std::string> traces;
-};
 
 std::vector<Row> Rows()
 {
@@ -639,7 +631,7 @@ TEST(GameSendersPeer, EveryRowDecodesToItsFields)
 {
     TollanNet_ResetForTest();
     CipherReset();
-    TraceRecorder options;
+    testkit::FakeGlobalDefine options;
     TollanNet_SetOptions(&options);
     testkit::CapturingSender sent;
 
