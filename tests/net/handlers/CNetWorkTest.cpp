@@ -84,7 +84,8 @@ TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
         {5, 0, 3, "msg10070"},
         {5, 0, 4, "msg10071"},
     };
-    testkit::SysMsgStub messages{{10069, "msg10069"}, {10070, "msg10070"}, {10071, "msg10071"}, {10121, "msg10121"}};
+    testkit::SysMsgStub messages{
+        {10069, "msg10069"}, {10070, "msg10070"}, {10071, "msg10071"}, {10121, "msg10121"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -187,7 +188,6 @@ void Unhandled(CNetWork& net, std::vector<uint8_t> payload)
     net.OnUnhandledPacket(opcode, reader);
     net.PacketError(nullptr);
 }
-
 
 TEST(CNetWork, SkillCooldownListIsReplacedAndEntriesRemovedForItsOwnerOnly)
 {
