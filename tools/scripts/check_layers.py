@@ -129,7 +129,13 @@ def check_source(root, rel, rank, problems, libraries=None):
             continue
         quote, name = m.group(1), m.group(2).strip()
         where = "%s:%d" % (rel, number)
-        target = resolve_quoted(root, rel, name) if quote == '"' else None
+        if quote == '"':
+            target = resolve_quoted(root, rel, name)
+        else:
+            # <engine/SFile.h> names a file of ours just as well; only the root is searched.
+            from_root = os.path.normpath(name).replace(os.sep, "/")
+            target = from_root if layer_rank(from_root) is not None and \
+                os.path.isfile(os.path.join(root, from_root)) else None
         if target is None:
             # A header of the system or of a library, in either spelling.
             if rank > 0 and not is_allowed_system_header(name):

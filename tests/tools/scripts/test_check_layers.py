@@ -52,6 +52,8 @@ GOOD_TREE = {
 # One break each: (what it is, file to write or replace, content, file the report must name).
 BROKEN = [
     ("include of a higher layer", "engine/SFile.h", '#include "render/CRenderer.h"\n', "engine/SFile.h:1"),
+    ("include of a higher layer in angle brackets", "shell/Values.h", "#include <net/Cipher.h>\n",
+     "shell/Values.h:1"),
     ("engine includes the shell above it", "engine/SFile.cpp", '#include "shell/Values.h"\n', "engine/SFile.cpp:1"),
     ("net includes its own handlers", "net/Cipher.h", '#pragma once\n#include "net/handlers/CNetWork.h"\n',
      "net/Cipher.h:2"),
