@@ -11,7 +11,7 @@ PACKAGES=(
     libstb-dev libjpeg62-turbo-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libopenal-dev
-    python3-cryptography
+    python3-cryptography python3-pil
 )
 
 missing=()
