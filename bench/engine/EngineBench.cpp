@@ -16,7 +16,8 @@ ArrayPair Ground()
     m.Alloc((nx + 1) * (nz + 1), nx * nz * 2);
     for (int z = 0; z <= nz; ++z)
         for (int x = 0; x <= nx; ++x)
-            m.vertices[m.vertexCount++] = Vec3(float(x), 0.3f * std::sin(x * 0.7f) * std::cos(z * 0.3f), float(z));
+            m.vertices[m.vertexCount++] =
+                Vec3(float(x), 0.3f * std::sin(x * 0.7f) * std::cos(z * 0.3f), float(z));
     for (int z = 0; z < nz; ++z)
         for (int x = 0; x < nx; ++x)
         {

@@ -145,7 +145,8 @@ TEST_F(CameraTest, FrustumEnclosesWhatTheProjectionShows)
                 bool onScreen = std::fabs(sx) <= 1 && std::fabs(sy) <= 1;
                 EXPECT_EQ(Inside(camera, world), onScreen) << sx << "," << sy << " target " << target.y;
             }
-        EXPECT_NEAR(Distance(camera.farCorners[0], camera.eye), Distance(camera.farCorners[3], camera.eye), 1e-3f);
+        EXPECT_NEAR(Distance(camera.farCorners[0], camera.eye), Distance(camera.farCorners[3], camera.eye),
+                    1e-3f);
     }
 }
 

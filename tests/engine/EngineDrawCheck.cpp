@@ -157,7 +157,8 @@ TEST_F(EngineDrawCheck, AFlipBookShowsFrameKAfterKFrameTimes)
         for (int third = 0; third < 3; ++third)
         {
             int x = kWidth / 6 + third * kWidth / 3;
-            EXPECT_EQ(At(px, x, kHeight / 2) != kBackground, third == k % 3) << "k " << k << " third " << third;
+            EXPECT_EQ(At(px, x, kHeight / 2) != kBackground, third == k % 3)
+                << "k " << k << " third " << third;
         }
     }
 }

@@ -166,7 +166,8 @@ TEST(GeometryTest, LookAtBasisInvertsTheView)
 {
     GfxMatrix m;
     MakeLookAtBasis(m, Vec3(1, 2, 3), Vec3(4, 2, 7), Vec3(0, 1, 0));
-    EXPECT_NEAR(Distance(TransformCoord(Vec3(0, 0, 5), m), Vec3(4, 2, 7)), 0, 1e-5f) << "forward lands on target";
+    EXPECT_NEAR(Distance(TransformCoord(Vec3(0, 0, 5), m), Vec3(4, 2, 7)), 0, 1e-5f)
+        << "forward lands on target";
     EXPECT_NEAR(Distance(TransformNormal(Vec3(0, 1, 0), m), Vec3(0, 1, 0)), 0, 1e-6f);
     EXPECT_NEAR(PlaneHeightAt(Vec3(0, 1, 0), Vec3(0, 1, 1), Vec3(1, 3, 0), 0.5f, 7), 2.0f, 1e-5f);
     EXPECT_EQ(RayPlaneDistance(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 1, 0)), -1.0f);
@@ -228,7 +229,8 @@ TEST(GeometryTest, MeshQueriesTakeTheNearestHit)
     EXPECT_FLOAT_EQ(best, 8);
     EXPECT_EQ(hit, Vec3(-1, 2, -1));
     best = 5;
-    EXPECT_FALSE(SegmentMeshNearest(Segment{{-1, 10, -1}, {-1, -10, -1}}, floors, best, hit)) << "only nearer hits";
+    EXPECT_FALSE(SegmentMeshNearest(Segment{{-1, 10, -1}, {-1, -10, -1}}, floors, best, hit))
+        << "only nearer hits";
 
     // The probe: a movement of length 3 down onto the upper floor from 2.5 above it.
     Vec3 push;
@@ -243,7 +245,8 @@ TEST(GeometryTest, MeshQueriesTakeTheNearestHit)
 // The distance from p to the triangle, in doubles.
 double TriangleDistance(const glm::dvec3& p, const glm::dvec3& a, const glm::dvec3& b, const glm::dvec3& c)
 {
-    auto closestOnSegment = [](const glm::dvec3& p, const glm::dvec3& a, const glm::dvec3& b) {
+    auto closestOnSegment = [](const glm::dvec3& p, const glm::dvec3& a, const glm::dvec3& b)
+    {
         glm::dvec3 ab = b - a;
         double t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0, 1.0);
         return a + ab * t;

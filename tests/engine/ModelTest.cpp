@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        dir.Write("data/entity/texture/tex.dds",
-                  mkdata::EncodeDds(mkdata::SolidImage(8, 8, 0xFF00FF00), mkdata::DdsFormat::A8R8G8B8, false));
+        dir.Write("data/entity/texture/tex.dds", mkdata::EncodeDds(mkdata::SolidImage(8, 8, 0xFF00FF00),
+                                                                   mkdata::DdsFormat::A8R8G8B8, false));
         dir.Write("data/entity/test/.keep", "");
         const std::string script = (testkit::SourceDir() / "tests/engine/model_fixtures.py").string();
         const std::string command = "/usr/bin/python3 " + script + " " + dir.File("data/entity/test");

@@ -1,8 +1,8 @@
 // Engine textures, the texture list and the quad builders on the recording device; mkdata's DDS
 // files read back by Pillow.
 #include "engine/GeometryBuilder.h"
-#include "engine/ScreenQuad.h"
 #include "engine/STextureList.h"
+#include "engine/ScreenQuad.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        const std::string dds = mkdata::EncodeDds(mkdata::SolidImage(32, 32, 0xFF336699), mkdata::DdsFormat::A8R8G8B8, true);
+        const std::string dds =
+            mkdata::EncodeDds(mkdata::SolidImage(32, 32, 0xFF336699), mkdata::DdsFormat::A8R8G8B8, true);
         for (const char* name : {"a.dds", "b.dds", "wall.dds"})
             dir.Write(std::string("data/entity/texture/") + name, dds);
     }
@@ -126,7 +127,8 @@ TEST_F(TextureTest, TextureSizesFollowTheQualitySetting)
 TEST_F(TextureTest, FailedTexturesReportAndSetNoTexture)
 {
     STexture t;
-    EXPECT_FALSE(t.LoadDetail(GetTextureFolder(), "missing.dds")) << "a failed detail texture ends a layer list";
+    EXPECT_FALSE(t.LoadDetail(GetTextureFolder(), "missing.dds"))
+        << "a failed detail texture ends a layer list";
     EXPECT_STREQ(t.path, "");
     EXPECT_FALSE(t.Load(GetTextureFolder(), "missing.dds"));
     STexture good;
@@ -150,7 +152,8 @@ TEST_F(TextureTest, ScreenQuadCornersSitHalfAPixelUpAndLeft)
     EXPECT_EQ(d.type, GFX_PT_TRIANGLESTRIP);
     EXPECT_EQ(d.fvf, kScreenQuadFvf);
     ASSERT_EQ(d.vertexCount, 4u);
-    const float expected[4][4] = {{-0.5f, 599.5f, 0, 1}, {-0.5f, -0.5f, 0, 0}, {799.5f, 599.5f, 1, 1}, {799.5f, -0.5f, 1, 0}};
+    const float expected[4][4] = {
+        {-0.5f, 599.5f, 0, 1}, {-0.5f, -0.5f, 0, 0}, {799.5f, 599.5f, 1, 1}, {799.5f, -0.5f, 1, 0}};
     for (uint32_t v = 0; v < 4; ++v)
     {
         EXPECT_EQ(d.VertexFloat(v, 0), expected[v][0]) << v;
@@ -178,7 +181,8 @@ TEST_F(TextureTest, GroundQuadAndBoxMesh)
     EXPECT_EQ(buffer.verticesUsed, 6);
     EXPECT_EQ(buffer.primitivesUsed, 2);
     const auto* v = reinterpret_cast<const GroundQuadVertex*>(buffer.vertexBuffer->Bytes());
-    const float expected[6][4] = {{-2, -3, 0, 0}, {-2, 5, 0, 7}, {4, -3, 6, 0}, {4, 5, 6, 7}, {-2, -3, 0, 0}, {-2, 5, 0, 7}};
+    const float expected[6][4] = {{-2, -3, 0, 0}, {-2, 5, 0, 7},  {4, -3, 6, 0},
+                                  {4, 5, 6, 7},   {-2, -3, 0, 0}, {-2, 5, 0, 7}};
     for (int i = 0; i < 6; ++i)
     {
         EXPECT_EQ(v[i].x, expected[i][0]);
@@ -209,11 +213,12 @@ TEST(DdsWriterTest, PillowReadsTheFilesBack)
     dir.Write("l8.dds", mkdata::EncodeDds(img, mkdata::DdsFormat::L8, false));
     dir.Write("dxt1.dds", mkdata::EncodeDds(opaque, mkdata::DdsFormat::DXT1, true));
     const std::string script = dir.File("read.py");
-    dir.Write("read.py", "import sys\n"
-                         "from PIL import Image\n"
-                         "for name in ['argb', 'l8', 'dxt1']:\n"
-                         "    im = Image.open(sys.argv[1] + '/' + name + '.dds')\n"
-                         "    print(name, im.mode, im.size[0], im.size[1], im.getpixel((0, 0)), im.getpixel((5, 1)))\n");
+    dir.Write("read.py",
+              "import sys\n"
+              "from PIL import Image\n"
+              "for name in ['argb', 'l8', 'dxt1']:\n"
+              "    im = Image.open(sys.argv[1] + '/' + name + '.dds')\n"
+              "    print(name, im.mode, im.size[0], im.size[1], im.getpixel((0, 0)), im.getpixel((5, 1)))\n");
     const std::string command = "/usr/bin/python3 " + script + " " + dir.Path().string();
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
