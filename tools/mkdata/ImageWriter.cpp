@@ -33,8 +33,8 @@ int Brightness(uint32_t argb)
     return int((argb >> 16) & 0xFF) * 2 + int((argb >> 8) & 0xFF) * 4 + int(argb & 0xFF);
 }
 
-constexpr uint32_t kDdsCaps = 0x1, kDdsHeight = 0x2, kDdsWidth = 0x4, kDdsPitch = 0x8, kDdsPixelFormat = 0x1000,
-                   kDdsMipCount = 0x20000, kDdsLinearSize = 0x80000;
+constexpr uint32_t kDdsCaps = 0x1, kDdsHeight = 0x2, kDdsWidth = 0x4, kDdsPitch = 0x8,
+                   kDdsPixelFormat = 0x1000, kDdsMipCount = 0x20000, kDdsLinearSize = 0x80000;
 constexpr uint32_t kPfAlphaPixels = 0x1, kPfFourCC = 0x4, kPfRgb = 0x40, kPfLuminance = 0x20000;
 
 void EncodeLevel(const Image& img, DdsFormat format, std::string& out)
@@ -91,7 +91,8 @@ Image HalveImage(const Image& image)
             for (uint32_t dy = 0; dy < 2; ++dy)
                 for (uint32_t dx = 0; dx < 2; ++dx)
                 {
-                    uint32_t v = image.At(std::min(2 * x + dx, image.width - 1), std::min(2 * y + dy, image.height - 1));
+                    uint32_t v = image.At(std::min(2 * x + dx, image.width - 1),
+                                          std::min(2 * y + dy, image.height - 1));
                     for (int c = 0; c < 4; ++c)
                         sum[c] += (v >> (8 * c)) & 0xFF;
                 }
@@ -161,8 +162,9 @@ std::string EncodeDds(const Image& image, DdsFormat format, bool mipChain)
     uint32_t flags = kDdsCaps | kDdsHeight | kDdsWidth | kDdsPixelFormat | (dxt ? kDdsLinearSize : kDdsPitch);
     if (mipChain)
         flags |= kDdsMipCount;
-    uint32_t pitchOrSize = dxt ? std::max(1u, (image.width + 3) / 4) * std::max(1u, (image.height + 3) / 4) * 8
-                               : image.width * (format == DdsFormat::L8 ? 1 : 4);
+    uint32_t pitchOrSize =
+        dxt ? std::max(1u, (image.width + 3) / 4) * std::max(1u, (image.height + 3) / 4) * 8
+            : image.width * (format == DdsFormat::L8 ? 1 : 4);
 
     std::string out = "DDS ";
     Put32(out, 124);

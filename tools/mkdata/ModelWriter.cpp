@@ -92,7 +92,8 @@ void Corners(const ModelBox& b, float out[8][3])
 }
 
 // Each face (a, b, c, d) makes the triangles (a, b, c) and (a, c, d), whose normals point out.
-const uint16_t kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {5, 1, 0, 6}, {3, 2, 4, 7}, {1, 5, 4, 2}, {0, 3, 7, 6}};
+const uint16_t kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {5, 1, 0, 6},
+                               {3, 2, 4, 7}, {1, 5, 4, 2}, {0, 3, 7, 6}};
 
 } // namespace
 
@@ -179,7 +180,8 @@ ModelMeshSource BoxMesh(const ModelBox& box, const std::string& texture, uint32_
         const float* p2 = c[face[2]];
         float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
         float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-        float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                      e1[0] * e2[1] - e1[1] * e2[0]};
         float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         const uint16_t base = uint16_t(mesh.vertices.size());
         for (int k = 0; k < 4; ++k)
@@ -227,11 +229,14 @@ void AddTextures(DataFolder& folder)
     const std::string dir = "data/entity/texture/";
     folder.AddMember(dir + "wall.dds",
                      EncodeDds(CheckerImage(64, 64, 8, 0xFFB0A080, 0xFF907050), DdsFormat::A8R8G8B8, true));
-    folder.AddMember(dir + "roof.dds", EncodeDds(CheckerImage(64, 64, 16, 0xFF903020, 0xFF702010), DdsFormat::DXT1, true));
-    folder.AddMember(dir + "bark.dds", EncodeDds(CheckerImage(32, 32, 4, 0xFF604020, 0xFF503018), DdsFormat::DXT1, true));
+    folder.AddMember(dir + "roof.dds",
+                     EncodeDds(CheckerImage(64, 64, 16, 0xFF903020, 0xFF702010), DdsFormat::DXT1, true));
+    folder.AddMember(dir + "bark.dds",
+                     EncodeDds(CheckerImage(32, 32, 4, 0xFF604020, 0xFF503018), DdsFormat::DXT1, true));
     folder.AddMember(dir + "leaves.dds",
                      EncodeDds(CheckerImage(32, 32, 4, 0xFF207020, 0x80309030), DdsFormat::A8R8G8B8, true));
-    folder.AddMember(dir + "wood.dds", EncodeDds(CheckerImage(32, 32, 8, 0xFF808080, 0xFF606060), DdsFormat::L8, true));
+    folder.AddMember(dir + "wood.dds",
+                     EncodeDds(CheckerImage(32, 32, 8, 0xFF808080, 0xFF606060), DdsFormat::L8, true));
     folder.AddMember(dir + "flag.dds", EncodeDds(SolidImage(32, 32, 0xFFC02020), DdsFormat::A8R8G8B8, true));
 }
 
