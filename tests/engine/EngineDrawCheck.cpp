@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/SAIndex.h"
+#include "engine/SMeshAnimation.h"
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/GfxMath.h"
 #include "tests/engine/EngineTestKit.h"
@@ -176,6 +178,54 @@ TEST_F(EngineDrawCheck, AMeshWithoutATextureDrawsUntextured)
     std::vector<uint32_t> px = Draw([&] { model.Render(); });
     EXPECT_EQ(At(px, kWidth / 2 - 20, kHeight / 2), 0xFF00FF00u) << "textured";
     EXPECT_EQ(At(px, kWidth / 2 + 20, kHeight / 2), 0xFFFFFFFFu) << "vertex colour only";
+}
+
+TEST_F(EngineDrawCheck, TheSampleSceneryLoadsFromTheArchiveAndDraws)
+{
+    testkit::TempDir data;
+    mkdata::DataFolder folder;
+    mkdata::WriteEntities(folder);
+    std::string error;
+    ASSERT_TRUE(folder.Write(data.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+    testkit::ScopedWorkingDir inData(data.Path());
+    ASSERT_TRUE(SALoadIndex());
+    {
+        struct Scenery
+        {
+            const char* folder;
+            const char* name;
+            float distance; // eye distance in front of the model's centre
+        };
+        for (Scenery k :
+             {Scenery{"data/entity/building", "House.SMOD", 20}, Scenery{"data/entity/tree", "Tree.SMOD", 10},
+              Scenery{"data/entity/object", "Door.SMOD", 6}, Scenery{"data/entity/object", "Ladder.SMOD", 8}})
+        {
+            SModel model;
+            ASSERT_TRUE(model.LoadAndPrepare(k.folder, k.name)) << k.name;
+            EXPECT_GT(model.collision.triangleCount, 0) << k.name;
+            camera.target = model.sphere.centre;
+            camera.eye = model.sphere.centre - Vec3(0, 0, k.distance);
+            camera.UpdateView();
+            std::vector<uint32_t> px = Draw([&] { model.Render(); });
+            EXPECT_GT(std::count_if(px.begin(), px.end(), [](uint32_t c) { return c != kBackground; }), 300)
+                << k.name;
+            EXPECT_EQ(At(px, 0, 0), kBackground) << k.name;
+        }
+        SModelAnimation flag;
+        ASSERT_TRUE(flag.LoadAndPrepare("data/entity/vani", "Flag.SANI"));
+        camera.target = Vec3(2, 3, 0);
+        camera.eye = Vec3(2, 3, -8);
+        camera.UpdateView();
+        for (int32_t frame = 0; frame < flag.frameCount; ++frame)
+        {
+            std::vector<uint32_t> px = Draw([&] { flag.Render(frame); });
+            EXPECT_EQ(At(px, kWidth / 2, kHeight / 2), 0xFFC02020u) << frame;
+        }
+        SMeshAnimation windmill;
+        EXPECT_TRUE(windmill.Load("data/entity/mani", "Windmill.SMAN"));
+        EngineTextureList().ReleaseAll();
+    }
+    SAFreeIndex();
 }
 
 } // namespace
