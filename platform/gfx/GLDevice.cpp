@@ -4,239 +4,17 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/FixedFunction.h"
+#include "platform/gfx/GLDisplayGamma.h"
+#include "platform/gfx/GLFormats.h"
 
 namespace
 {
-
-// --- Display gamma guard -------------------------------------------------------------------
-
-SDL_Window* g_gammaWindow = nullptr;
-bool g_gammaSaved = false;
-Uint16 g_savedRamp[3][256];
-std::terminate_handler g_previousTerminate = nullptr;
-
-void RestoreGammaAtTerminate()
-{
-    GfxRestoreDisplayGamma();
-    if (g_previousTerminate)
-        g_previousTerminate();
-    std::abort();
-}
-
-void SaveDisplayGamma(SDL_Window* window)
-{
-    if (g_gammaSaved)
-        return;
-    if (SDL_GetWindowGammaRamp(window, g_savedRamp[0], g_savedRamp[1], g_savedRamp[2]) != 0)
-        return;
-    g_gammaSaved = true;
-    g_gammaWindow = window;
-    static bool registered = false;
-    if (!registered)
-    {
-        registered = true;
-        std::atexit(GfxRestoreDisplayGamma);
-        g_previousTerminate = std::set_terminate(RestoreGammaAtTerminate);
-    }
-}
-
-// --- Format tables ---------------------------------------------------------------------------
-
-struct GLFormat
-{
-    GLenum internal, format, type;
-    GLint swizzle[4];
-    bool compressed;
-};
-
-GLFormat ToGL(GfxFormat f)
-{
-    const GLint rgba[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-    GLFormat g{GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {rgba[0], rgba[1], rgba[2], rgba[3]}, false};
-    switch (f)
-    {
-    case GFX_FMT_X8R8G8B8:
-        g.swizzle[3] = GL_ONE;
-        break;
-    case GFX_FMT_R5G6B5:
-        g = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false};
-        break;
-    case GFX_FMT_X1R5G5B5:
-        g = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false};
-        break;
-    case GFX_FMT_A1R5G5B5:
-        g = {
-            GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false};
-        break;
-    case GFX_FMT_A4R4G4B4:
-        g = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false};
-        break;
-    case GFX_FMT_L8:
-        g = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}, false};
-        break;
-    case GFX_FMT_A8:
-        g = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}, false};
-        break;
-    case GFX_FMT_DXT1:
-        g = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
-        break;
-    case GFX_FMT_DXT3:
-        g = {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
-        break;
-    case GFX_FMT_DXT5:
-        g = {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
-        break;
-    case GFX_FMT_D24S8:
-        g = {GL_DEPTH24_STENCIL8,
-             GL_DEPTH_STENCIL,
-             GL_UNSIGNED_INT_24_8,
-             {rgba[0], rgba[1], rgba[2], rgba[3]},
-             false};
-        break;
-    case GFX_FMT_D16:
-        g = {GL_DEPTH_COMPONENT16,
-             GL_DEPTH_COMPONENT,
-             GL_UNSIGNED_SHORT,
-             {rgba[0], rgba[1], rgba[2], rgba[3]},
-             false};
-        break;
-    default:
-        break;
-    }
-    return g;
-}
-
-GLenum BlendToGL(uint32_t b)
-{
-    switch (b)
-    {
-    case GFX_BLEND_ZERO:
-        return GL_ZERO;
-    case GFX_BLEND_ONE:
-        return GL_ONE;
-    case GFX_BLEND_SRCCOLOR:
-        return GL_SRC_COLOR;
-    case GFX_BLEND_INVSRCCOLOR:
-        return GL_ONE_MINUS_SRC_COLOR;
-    case GFX_BLEND_SRCALPHA:
-        return GL_SRC_ALPHA;
-    case GFX_BLEND_INVSRCALPHA:
-        return GL_ONE_MINUS_SRC_ALPHA;
-    case GFX_BLEND_DESTALPHA:
-        return GL_DST_ALPHA;
-    case GFX_BLEND_INVDESTALPHA:
-        return GL_ONE_MINUS_DST_ALPHA;
-    case GFX_BLEND_DESTCOLOR:
-        return GL_DST_COLOR;
-    case GFX_BLEND_INVDESTCOLOR:
-        return GL_ONE_MINUS_DST_COLOR;
-    case GFX_BLEND_SRCALPHASAT:
-        return GL_SRC_ALPHA_SATURATE;
-    }
-    return GL_ONE;
-}
-
-GLenum BlendOpToGL(uint32_t op)
-{
-    switch (op)
-    {
-    case GFX_BLENDOP_SUBTRACT:
-        return GL_FUNC_SUBTRACT;
-    case GFX_BLENDOP_REVSUBTRACT:
-        return GL_FUNC_REVERSE_SUBTRACT;
-    case GFX_BLENDOP_MIN:
-        return GL_MIN;
-    case GFX_BLENDOP_MAX:
-        return GL_MAX;
-    }
-    return GL_FUNC_ADD;
-}
-
-GLenum CmpToGL(uint32_t c)
-{
-    switch (c)
-    {
-    case GFX_CMP_NEVER:
-        return GL_NEVER;
-    case GFX_CMP_LESS:
-        return GL_LESS;
-    case GFX_CMP_EQUAL:
-        return GL_EQUAL;
-    case GFX_CMP_LESSEQUAL:
-        return GL_LEQUAL;
-    case GFX_CMP_GREATER:
-        return GL_GREATER;
-    case GFX_CMP_NOTEQUAL:
-        return GL_NOTEQUAL;
-    case GFX_CMP_GREATEREQUAL:
-        return GL_GEQUAL;
-    }
-    return GL_ALWAYS;
-}
-
-GLenum StencilOpToGL(uint32_t op)
-{
-    switch (op)
-    {
-    case GFX_STENCILOP_ZERO:
-        return GL_ZERO;
-    case GFX_STENCILOP_REPLACE:
-        return GL_REPLACE;
-    case GFX_STENCILOP_INCRSAT:
-        return GL_INCR;
-    case GFX_STENCILOP_DECRSAT:
-        return GL_DECR;
-    case GFX_STENCILOP_INVERT:
-        return GL_INVERT;
-    case GFX_STENCILOP_INCR:
-        return GL_INCR_WRAP;
-    case GFX_STENCILOP_DECR:
-        return GL_DECR_WRAP;
-    }
-    return GL_KEEP;
-}
-
-GLenum PrimitiveToGL(GfxPrimitive p)
-{
-    switch (p)
-    {
-    case GFX_PT_POINTLIST:
-        return GL_POINTS;
-    case GFX_PT_LINELIST:
-        return GL_LINES;
-    case GFX_PT_LINESTRIP:
-        return GL_LINE_STRIP;
-    case GFX_PT_TRIANGLELIST:
-        return GL_TRIANGLES;
-    case GFX_PT_TRIANGLESTRIP:
-        return GL_TRIANGLE_STRIP;
-    case GFX_PT_TRIANGLEFAN:
-        return GL_TRIANGLE_FAN;
-    }
-    return GL_TRIANGLES;
-}
-
-GLint AddressToGL(uint32_t a)
-{
-    switch (a)
-    {
-    case GFX_TADDRESS_MIRROR:
-        return GL_MIRRORED_REPEAT;
-    case GFX_TADDRESS_CLAMP:
-        return GL_CLAMP_TO_EDGE;
-    case GFX_TADDRESS_BORDER:
-        return GL_CLAMP_TO_BORDER;
-    }
-    return GL_REPEAT;
-}
 
 // The GL state the device last set, to skip calls that change nothing.
 struct GLShadow
@@ -352,16 +130,25 @@ private:
     // The frame is drawn straight into the window, so Present only swaps. That holds from one
     // Present to the next while the automatic depth surface (the window's depth and stencil
     // stand for it) or none is used with the back buffer; another depth surface moves the
-    // frame into the texture. As with a discarding swap, the back buffer's content is not
-    // kept across Present: read it (screenshots) before presenting.
+    // frame into the texture.
     bool m_backInWindow = false;
-    // Right after Present the window's drawing buffer holds no defined picture, yet the back
-    // buffer is expected to still show the frame just presented (a screenshot taken between
-    // frames stamps it and reads it). The first use that does not clear the whole target copies
-    // the shown frame back; frames that begin with a full clear never pay for it.
+    // After Present the back buffer still shows the frame just presented (a screenshot taken
+    // between frames stamps it and reads it), but what a swap leaves in the window's drawing
+    // buffer is undefined, and reading the front buffer is not defined everywhere either. So a
+    // frame drawn in the window is copied into the back buffer's texture before the swap (a GPU
+    // copy that nobody waits for), and the first read or drawing that does not clear the whole
+    // back buffer takes the frame from there; frames that begin with a full clear never wait
+    // for it. A single-buffered window keeps its picture by itself.
     bool m_windowDoubleBuffered = true;
-    bool m_windowNeedsShownFrame = false;
+    bool m_windowNeedsShownFrame = false; // the texture holds the frame the window lacks
+    void KeepFrameBeforeSwap();
     void RestoreShownFrame();
+    // A copy of the whole back buffer between the window and its texture (both are stored
+    // bottom row first and have the same size); blits obey the scissor test, so it goes off.
+    void CopyBackBuffer(GLuint from, GLuint to);
+    FrameFence InsertFrameFence() override;
+    void WaitFrameFence(FrameFence fence) override;
+    void DeleteFrameFence(FrameFence fence) override;
     // Binds the colour target's framebuffer and sets the row order it is stored in.
     void BindTarget(GfxSurface* colour, GLuint fbo);
     // The back buffer is stored with its bottom row first, as the window is, so that Present
@@ -444,6 +231,7 @@ GLDevice::~GLDevice()
     {
         SDL_GL_MakeCurrent(m_window, m_context);
         FlushBatch();
+        DropFrameFences();
         ResetState();
         ReleaseFrameBuffers();
         for (auto& p : m_programs)
@@ -464,12 +252,7 @@ GLDevice::~GLDevice()
         OrphanResources();
         SDL_GL_DeleteContext(m_context);
     }
-    if (g_gammaWindow == m_window)
-    {
-        GfxRestoreDisplayGamma();
-        g_gammaWindow = nullptr;
-        g_gammaSaved = false;
-    }
+    GLForgetDisplayGamma(m_window);
     if (m_ownWindow && m_window)
         SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -560,31 +343,53 @@ GfxResult GLDevice::Present()
     GfxResult r = GfxDevice::Present();
     if (GfxFailed(r))
         return r;
-    if (!m_backInWindow)
-    {
-        if (!EnsureTexture(m_backBuffer))
-            return GFX_FAIL;
-        // Both are stored bottom row first and have the same size: a plain copy. Blits obey
-        // the scissor test.
-        glDisable(GL_SCISSOR_TEST);
-        m_gl.scissor = 0;
-        GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
-        glBlitNamedFramebuffer(m_backBuffer->glAux, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    bool wasInWindow = m_backInWindow;
+    if (!EnsureTexture(m_backBuffer))
+        return GFX_FAIL;
+    if (m_backInWindow)
+        KeepFrameBeforeSwap();
+    else
+        CopyBackBuffer(m_backBuffer->glAux, 0);
+    WaitForFrameSlot();
     SDL_GL_SwapWindow(m_window);
+    FenceFrame();
     m_currentFbo = ~0u;
     m_backInWindow = m_windowDepthStencil;
-    // A frame drawn in the texture is still there; one drawn in the window is now in front.
-    m_windowNeedsShownFrame = m_backInWindow && wasInWindow && m_windowDoubleBuffered;
-    if (m_backInWindow && !wasInWindow)
-    {
-        // The next frame is drawn in the window: start it from the frame just shown.
-        m_windowNeedsShownFrame = false;
-        GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
-        glBlitNamedFramebuffer(m_backBuffer->glAux, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    // A frame drawn in the texture is still there; one drawn in the window was copied there.
+    m_windowNeedsShownFrame = m_backInWindow && m_windowDoubleBuffered;
     return GFX_OK;
+}
+
+void GLDevice::KeepFrameBeforeSwap()
+{
+    if (m_windowDoubleBuffered)
+        CopyBackBuffer(0, m_backBuffer->glAux);
+}
+
+void GLDevice::CopyBackBuffer(GLuint from, GLuint to)
+{
+    glDisable(GL_SCISSOR_TEST);
+    m_gl.scissor = 0;
+    GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
+    glBlitNamedFramebuffer(from, to, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+GfxDevice::FrameFence GLDevice::InsertFrameFence()
+{
+    return reinterpret_cast<FrameFence>(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+}
+
+void GLDevice::WaitFrameFence(FrameFence fence)
+{
+    GLsync sync = reinterpret_cast<GLsync>(fence);
+    // A frame that takes longer than this is not going to finish: carry on rather than hang.
+    constexpr GLuint64 kGiveUpNs = 10000000000ull;
+    glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, kGiveUpNs);
+    glDeleteSync(sync);
+}
+
+void GLDevice::DeleteFrameFence(FrameFence fence)
+{
+    glDeleteSync(reinterpret_cast<GLsync>(fence));
 }
 
 bool GLDevice::EnsureTexture(GfxTexture* t)
@@ -593,7 +398,7 @@ bool GLDevice::EnsureTexture(GfxTexture* t)
         return true;
     if (t->Pool() == GFX_POOL_SYSTEMMEM)
         return false;
-    GLFormat f = ToGL(t->Format());
+    GLFormat f = GLFormatFor(t->Format());
     // A render target without alpha is stored without alpha: it matches the window's own
     // buffers, which makes the copy at Present cheaper.
     if (t->IsRenderTarget() && (t->Format() == GFX_FMT_X8R8G8B8 || t->Format() == GFX_FMT_X1R5G5B5))
@@ -628,7 +433,7 @@ void GLDevice::OnTextureUnlocked(GfxTexture* t, uint32_t level)
     const GfxTexture::Level& l = t->GetLevel(level);
     if (l.bytes.empty())
         return;
-    GLFormat f = ToGL(t->Format());
+    GLFormat f = GLFormatFor(t->Format());
     if (f.compressed)
         glCompressedTextureSubImage2D(t->glName, GLint(level), 0, 0, GLsizei(l.width), GLsizei(l.height),
                                       f.internal, GLsizei(l.bytes.size()), l.bytes.data());
@@ -730,26 +535,22 @@ void GLDevice::RestoreShownFrame()
         return;
     m_windowNeedsShownFrame = false;
     FlushBatch();
-    glDisable(GL_SCISSOR_TEST);
-    m_gl.scissor = 0;
-    glNamedFramebufferReadBuffer(0, GL_FRONT);
-    glNamedFramebufferDrawBuffer(0, GL_BACK);
-    GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
-    glBlitNamedFramebuffer(0, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glNamedFramebufferReadBuffer(0, GL_BACK);
+    CopyBackBuffer(m_backBuffer->glAux, 0);
+    m_currentFbo = ~0u;
 }
 
 void GLDevice::MoveFrameOutOfWindow()
 {
     FlushBatch();
-    RestoreShownFrame();
     m_backInWindow = false;
+    if (m_windowNeedsShownFrame)
+    {
+        m_windowNeedsShownFrame = false; // the texture already holds the frame
+        return;
+    }
     if (!EnsureTexture(m_backBuffer))
         return;
-    glDisable(GL_SCISSOR_TEST);
-    m_gl.scissor = 0;
-    GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
-    glBlitNamedFramebuffer(0, m_backBuffer->glAux, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    CopyBackBuffer(0, m_backBuffer->glAux);
     m_currentFbo = ~0u;
 }
 
@@ -1453,9 +1254,8 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
 
 void GLDevice::ReadTarget(GfxTexture* t, uint32_t level, uint8_t* out, size_t bytes)
 {
-    if (t == m_backBuffer && m_backInWindow)
+    if (t == m_backBuffer && m_backInWindow && !m_windowNeedsShownFrame)
     {
-        RestoreShownFrame();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glNamedFramebufferReadBuffer(0, m_windowDoubleBuffered ? GL_BACK : GL_FRONT);
         glReadnPixels(0, 0, GLsizei(t->Width()), GLsizei(t->Height()), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -1541,7 +1341,7 @@ GfxResult GLDevice::SetGammaRamp(const GfxGammaRamp& ramp)
     // The device ramp is the screen's ramp in true full screen only.
     if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
     {
-        SaveDisplayGamma(m_window);
+        GLSaveDisplayGamma(m_window);
         SDL_SetWindowGammaRamp(m_window, ramp.red, ramp.green, ramp.blue);
     }
     return GFX_OK;
@@ -1558,7 +1358,7 @@ GfxResult GLDevice::GetDisplayGammaRamp(GfxGammaRamp* ramp)
 
 GfxResult GLDevice::SetDisplayGammaRamp(const GfxGammaRamp& ramp)
 {
-    SaveDisplayGamma(m_window);
+    GLSaveDisplayGamma(m_window);
     GfxDevice::SetDisplayGammaRamp(ramp);
     // A display without a ramp (the offscreen driver) simply keeps the value.
     SDL_SetWindowGammaRamp(m_window, ramp.red, ramp.green, ramp.blue);
@@ -1653,10 +1453,4 @@ std::unique_ptr<GfxDevice> GfxCreateGLDevice(void* window, const GfxPresentParam
     if (!device->Init(window, params, error))
         return nullptr;
     return device;
-}
-
-void GfxRestoreDisplayGamma()
-{
-    if (g_gammaSaved && g_gammaWindow)
-        SDL_SetWindowGammaRamp(g_gammaWindow, g_savedRamp[0], g_savedRamp[1], g_savedRamp[2]);
 }

@@ -637,11 +637,13 @@ TEST_F(GLDeviceTest, OwnDepthSurfaceWithTheBackBufferKeepsTheFrame)
 // still holds the presented frame.
 TEST_F(GLDeviceTest, DrawingAfterPresentStartsFromThePresentedFrame)
 {
-    for (int frame = 0; frame < 2; ++frame)
+    for (int frame = 0; frame < 5; ++frame)
     {
-        device->Clear(GFX_CLEAR_TARGET, frame ? 0xFF0000FF : 0xFF00FF00, 1.0f, 0);
+        device->Clear(GFX_CLEAR_TARGET, frame == 4 ? 0xFF0000FF : 0xFF00FF00, 1.0f, 0);
         ASSERT_EQ(device->Present(), GFX_OK);
     }
+    EXPECT_EQ(device->FramesInFlight(), GfxDevice::MaxFramesInFlight);
+    EXPECT_EQ(Pixel(62, 46), 0xFF0000FFu); // read before any drawing
     Setup2D();
     device->SetTexture(0, nullptr);
     Quad(60, 44, 4, 4, 0xFFFFFFFF);
