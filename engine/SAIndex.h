@@ -17,8 +17,8 @@
 struct SAEntry
 {
     std::string_view name; // in the folder's name pool; name.data() ends in a zero
-    int32_t hash = 0;    // HashName(name)
-    uint64_t offset = 0; // first byte in "data.saf"
+    int32_t hash = 0;      // HashName(name)
+    uint64_t offset = 0;   // first byte in "data.saf"
     uint32_t size = 0;
 };
 

@@ -23,8 +23,8 @@ std::string MakeIndex(int n, int perFolder, std::vector<std::string>* paths)
     for (int i = 0; i < n; ++i)
     {
         int folder = i / perFolder;
-        std::string path = "data/f" + std::to_string(folder % 97) + "/s" + std::to_string(folder) + "/Member" +
-                           std::to_string(i) + ".dat";
+        std::string path = "data/f" + std::to_string(folder % 97) + "/s" + std::to_string(folder) +
+                           "/Member" + std::to_string(i) + ".dat";
         files.push_back({path, static_cast<uint64_t>(i % 48), 16});
         if (paths)
             paths->push_back(path);

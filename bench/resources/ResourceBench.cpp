@@ -117,8 +117,10 @@ void BM_IdleAtLogin(benchmark::State& state)
         state.SetIterationTime(client.wallSeconds);
         Report(state, "client", client);
         Report(state, "bare", bare);
-        state.counters["cpu_ratio"] = state.counters["client_cpu_s_per_s"] / state.counters["bare_cpu_s_per_s"];
-        state.counters["rss_ratio"] = state.counters["client_peak_rss_mb"] / state.counters["bare_peak_rss_mb"];
+        state.counters["cpu_ratio"] =
+            state.counters["client_cpu_s_per_s"] / state.counters["bare_cpu_s_per_s"];
+        state.counters["rss_ratio"] =
+            state.counters["client_peak_rss_mb"] / state.counters["bare_peak_rss_mb"];
     }
 }
 

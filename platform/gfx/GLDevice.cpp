@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "platform/gfx/FixedFunction.h"
 #include "platform/gfx/GLDisplayGamma.h"
 #include "platform/gfx/GLFormats.h"
+#include "platform/gfx/GLStreamRing.h"
 
 namespace
 {
@@ -66,9 +68,6 @@ struct DrawSnapshot
         return std::memcmp(&uniforms, &o.uniforms, sizeof(uniforms)) == 0;
     }
 };
-
-constexpr GLsizeiptr kRingSize = 32 << 20;
-constexpr int kRingSegments = 4;
 
 class GLDevice final : public GfxDevice
 {
@@ -169,8 +168,11 @@ private:
     GLuint VaoForDeclaration(GfxVertexDeclaration* d);
     GLuint SamplerFor(const std::array<uint32_t, GFX_SAMP_COUNT>& s, uint32_t levels);
     void ApplyFixedState();
-    // Copies bytes into the streaming buffer; returns their offset.
-    GLintptr Stream(const void* data, size_t size, size_t alignment);
+    // Copies bytes into the streaming buffer; returns their offset in m_ring.Buffer().
+    GLintptr Stream(const void* data, size_t size, size_t alignment)
+    {
+        return m_ring.Stream(data, size, alignment);
+    }
     bool StreamsBuffer(const GfxBuffer* b) const
     {
         return b->Pool() == GFX_POOL_SYSTEMMEM || (b->Usage() & GFX_USAGE_DYNAMIC) || b->glName == 0;
@@ -184,12 +186,8 @@ private:
     SDL_Window* m_window = nullptr;
     bool m_ownWindow = false;
     SDL_GLContext m_context = nullptr;
-    GLuint m_ring = 0;
-    uint8_t* m_ringPtr = nullptr;
-    GLintptr m_ringHead = 0;
-    int m_segment = 0;
+    GLStreamRing m_ring;
     std::unordered_map<GLuint, GLuint> m_fboDepth; // depth texture attached to each framebuffer
-    GLsync m_segmentFence[kRingSegments] = {};
     GLint m_uboAlign = 256;
     std::unordered_map<FfKey, GLuint, FfKeyHash> m_programs;
     std::unordered_map<uint32_t, GLuint> m_fvfVaos;
@@ -240,14 +238,7 @@ GLDevice::~GLDevice()
             glDeleteVertexArrays(1, &v.second);
         for (auto& s : m_samplers)
             glDeleteSamplers(1, &s.second);
-        for (GLsync& f : m_segmentFence)
-            if (f)
-                glDeleteSync(f);
-        if (m_ring)
-        {
-            glUnmapNamedBuffer(m_ring);
-            glDeleteBuffers(1, &m_ring);
-        }
+        m_ring.Destroy();
         // Resources still alive elsewhere lose their GL objects with the context.
         OrphanResources();
         SDL_GL_DeleteContext(m_context);
@@ -298,11 +289,7 @@ bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* e
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &m_uboAlign);
-    glCreateBuffers(1, &m_ring);
-    GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
-    glNamedBufferStorage(m_ring, kRingSize, nullptr, flags);
-    m_ringPtr = static_cast<uint8_t*>(glMapNamedBufferRange(m_ring, 0, kRingSize, flags));
-    if (!m_ringPtr)
+    if (!m_ring.Create())
         return fail("cannot map the streaming buffer");
     m_params = params;
     m_lost = true; // Reset builds the frame buffers
@@ -352,6 +339,7 @@ GfxResult GLDevice::Present()
     WaitForFrameSlot();
     SDL_GL_SwapWindow(m_window);
     FenceFrame();
+    m_ring.DeleteRetired();
     m_currentFbo = ~0u;
     m_backInWindow = m_windowDepthStencil;
     // A frame drawn in the texture is still there; one drawn in the window was copied there.
@@ -381,6 +369,8 @@ GfxDevice::FrameFence GLDevice::InsertFrameFence()
 void GLDevice::WaitFrameFence(FrameFence fence)
 {
     GLsync sync = reinterpret_cast<GLsync>(fence);
+    if (!sync)
+        return; // the fence could not be made: nothing to wait for
     // A frame that takes longer than this is not going to finish: carry on rather than hang.
     constexpr GLuint64 kGiveUpNs = 10000000000ull;
     glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, kGiveUpNs);
@@ -389,7 +379,8 @@ void GLDevice::WaitFrameFence(FrameFence fence)
 
 void GLDevice::DeleteFrameFence(FrameFence fence)
 {
-    glDeleteSync(reinterpret_cast<GLsync>(fence));
+    if (fence)
+        glDeleteSync(reinterpret_cast<GLsync>(fence));
 }
 
 bool GLDevice::EnsureTexture(GfxTexture* t)
@@ -582,39 +573,6 @@ GLuint GLDevice::FramebufferFor(GfxSurface* colour)
         m_fboDepth[fbo] = depth;
     }
     return fbo;
-}
-
-GLintptr GLDevice::Stream(const void* data, size_t size, size_t alignment)
-{
-    const GLintptr segment = kRingSize / kRingSegments;
-    GLintptr start = (m_ringHead + GLintptr(alignment) - 1) / GLintptr(alignment) * GLintptr(alignment);
-    if (start + GLintptr(size) > kRingSize)
-        start = 0;
-    int last = int((start + GLintptr(size) - 1) / segment);
-    // Entering a segment: fence the one left behind and wait until the queue has finished
-    // reading what was last written into the new one.
-    auto advance = [this]()
-    {
-        if (m_segmentFence[m_segment])
-            glDeleteSync(m_segmentFence[m_segment]);
-        m_segmentFence[m_segment] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        m_segment = (m_segment + 1) % kRingSegments;
-        if (m_segmentFence[m_segment])
-        {
-            glClientWaitSync(m_segmentFence[m_segment], GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5000000000ull));
-            glDeleteSync(m_segmentFence[m_segment]);
-            m_segmentFence[m_segment] = nullptr;
-        }
-    };
-    if (start == 0 && m_ringHead != 0)
-        do
-            advance();
-        while (m_segment != 0);
-    while (m_segment != last)
-        advance();
-    std::memcpy(m_ringPtr + start, data, size);
-    m_ringHead = start + GLintptr(size);
-    return start;
 }
 
 GLuint GLDevice::VaoForFvf(uint32_t fvf)
@@ -886,7 +844,8 @@ void GLDevice::ApplyFixedState()
         m_gl.clipPlanes = planes;
     }
     const GfxViewport& vp = m_state.viewport;
-    GLint v[4] = {GLint(vp.x), RowsFromBottom(GLint(vp.y), GLint(vp.height)), GLint(vp.width), GLint(vp.height)};
+    GLint v[4] = {GLint(vp.x), RowsFromBottom(GLint(vp.y), GLint(vp.height)), GLint(vp.width),
+                  GLint(vp.height)};
     if (std::memcmp(v, m_gl.viewport, sizeof(v)) != 0)
     {
         glViewport(v[0], v[1], v[2], v[3]);
@@ -946,16 +905,16 @@ bool GLDevice::PrepareDraw()
     if (!prog)
         return false;
     GLintptr off = Stream(&a.uniforms, sizeof(a.uniforms), size_t(m_uboAlign));
-    glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_ring, off, sizeof(a.uniforms));
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_ring.Buffer(), off, sizeof(a.uniforms));
     if (a.key.userVertexShader)
     {
         GLintptr cst = Stream(m_state.vsConstants.data(), sizeof(m_state.vsConstants), size_t(m_uboAlign));
-        glBindBufferRange(GL_UNIFORM_BUFFER, 1, m_ring, cst, sizeof(m_state.vsConstants));
+        glBindBufferRange(GL_UNIFORM_BUFFER, 1, m_ring.Buffer(), cst, sizeof(m_state.vsConstants));
     }
     if (a.key.userPixelShader)
     {
         GLintptr cst = Stream(m_state.psConstants.data(), sizeof(m_state.psConstants), size_t(m_uboAlign));
-        glBindBufferRange(GL_UNIFORM_BUFFER, 2, m_ring, cst, sizeof(m_state.psConstants));
+        glBindBufferRange(GL_UNIFORM_BUFFER, 2, m_ring.Buffer(), cst, sizeof(m_state.psConstants));
     }
     uint32_t units = a.key.userPixelShader ? GFX_MAX_STAGES : a.key.stageCount;
     for (uint32_t i = 0; i < units; ++i)
@@ -988,7 +947,7 @@ void GLDevice::FlushBatch()
     if (m_batch.empty())
         return;
     GLintptr off = Stream(m_batch.data(), m_batch.size(), 16);
-    glVertexArrayVertexBuffer(m_currentVao, 0, m_ring, off, GLsizei(m_batchStride));
+    glVertexArrayVertexBuffer(m_currentVao, 0, m_ring.Buffer(), off, GLsizei(m_batchStride));
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_batch.size() / m_batchStride));
     m_batch.clear();
 }
@@ -1026,7 +985,7 @@ void GLDevice::BindVertices(const void* data, size_t size, GLintptr bufferOffset
     if (data)
     {
         GLintptr off = Stream(data, size, 16);
-        glVertexArrayVertexBuffer(m_currentVao, 0, m_ring, off, GLsizei(stride));
+        glVertexArrayVertexBuffer(m_currentVao, 0, m_ring.Buffer(), off, GLsizei(stride));
     }
     else
         glVertexArrayVertexBuffer(m_currentVao, 0, buffer, bufferOffset, GLsizei(stride));
@@ -1065,7 +1024,8 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
     m_appliedValid = false;
     const GfxViewport& fullView = m_state.viewport;
     if ((flags & GFX_CLEAR_TARGET) && m_renderTarget->Texture() == m_backBuffer && fullView.x == 0 &&
-        fullView.y == 0 && fullView.width >= m_backBuffer->Width() && fullView.height >= m_backBuffer->Height())
+        fullView.y == 0 && fullView.width >= m_backBuffer->Width() &&
+        fullView.height >= m_backBuffer->Height())
         m_windowNeedsShownFrame = false; // every pixel is about to be replaced
     GLuint fbo = TargetFramebuffer();
     BindTarget(m_renderTarget, fbo);
@@ -1182,7 +1142,7 @@ GfxResult GLDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, 
     if (StreamsBuffer(ib))
     {
         GLintptr off = Stream(ib->Bytes() + size_t(startIndex) * isize, size_t(count) * isize, 4);
-        glVertexArrayElementBuffer(m_currentVao, m_ring);
+        glVertexArrayElementBuffer(m_currentVao, m_ring.Buffer());
         indexOffset = reinterpret_cast<const void*>(off);
     }
     else
@@ -1245,7 +1205,7 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
     BindVertices(static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride,
                  size_t(numVertices) * stride, 0, 0, stride);
     GLintptr off = Stream(indices, size_t(count) * isize, 4);
-    glVertexArrayElementBuffer(m_currentVao, m_ring);
+    glVertexArrayElementBuffer(m_currentVao, m_ring.Buffer());
     glDrawElementsBaseVertex(PrimitiveToGL(type), GLsizei(count),
                              isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(off), -GLint(minIndex));

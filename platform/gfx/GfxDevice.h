@@ -187,7 +187,7 @@ protected:
 
     // Frames in flight. A backend's Present calls WaitForFrameSlot just before it hands the
     // frame over and FenceFrame right after; the destructor of a backend calls
-    // DropFrameFences. A fence is the backend's own handle, never 0.
+    // DropFrameFences. A fence is the backend's own handle (0 when it could not be made).
     using FrameFence = uintptr_t;
     void WaitForFrameSlot();
     void FenceFrame();
