@@ -18,7 +18,7 @@
 class GLStreamRing
 {
 public:
-    static constexpr GLsizeiptr InitialSize = 8 << 20;
+    static constexpr GLsizeiptr InitialSize = 4 << 20;
     static constexpr int Segments = 4;
 
     GLStreamRing() = default;
