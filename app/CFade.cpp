@@ -74,7 +74,7 @@ int32_t CFade::Step()
             return 0;
         }
     }
-    TheInput.UpdateMouse();
+    TheInput->UpdateMouse();
     return 1;
 }
 

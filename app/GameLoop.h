@@ -34,7 +34,7 @@ extern CCardGame* CardGameScreen;
 
 // How the shell makes its screens and reaches the clock between waits. The defaults make the real
 // objects and sleep for real; tests put fakes and a hand-driven clock here.
-struct ShellHooks
+struct GameLoopServices
 {
     std::function<CLogin*()> newLogin;
     std::function<CCountrySelect*()> newFaction;
@@ -51,9 +51,9 @@ struct ShellHooks
     // Connects to a game server (the server move): 0 on success.
     std::function<uint8_t(const char* address, uint16_t port)> connect;
 };
-extern ShellHooks Hooks;
+extern GameLoopServices LoopServices;
 // Back to the real objects.
-void ResetShellHooks();
+void ResetLoopServices();
 
 int32_t GameLoop();
 int32_t InWorldInputStep(CInterfaceHolder* holder);

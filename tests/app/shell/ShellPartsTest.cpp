@@ -78,7 +78,7 @@ TEST_F(WindowProcTest, DestroySetsTheQuitFlagAndPostsQuitWhichTheAPumpDrops)
     WorldRequest = RequestNone;
     EXPECT_EQ(WndProc(nullptr, platform::window::WinMsg::Destroy, 0, 0), 0);
     EXPECT_EQ(WorldRequest, RequestQuit);
-    EXPECT_EQ(TheNetWork->QuitFlag, 1);
+    EXPECT_EQ(TheNetWork->QuitRequested, 1);
     EXPECT_EQ(PumpMessagesA(), 1); // the quit message, dropped
     EXPECT_EQ(PumpMessagesA(), 0);
 }
@@ -185,10 +185,10 @@ class UpdaterSwapTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetShellHooks();
-        Hooks.sleep = [this](uint32_t ms) { slept += ms; };
+        ResetLoopServices();
+        LoopServices.sleep = [this](uint32_t ms) { slept += ms; };
     }
-    void TearDown() override { ResetShellHooks(); }
+    void TearDown() override { ResetLoopServices(); }
     testkit::TempDir dir;
     uint32_t slept = 0;
 };
