@@ -1,4 +1,5 @@
 #include "app/CFade.h"
+#include "app/Fades.h"
 
 #include "app/GameTimer.h"
 #include "app/StaticObjects.h"

@@ -1,4 +1,5 @@
 #include "app/GameLoop.h"
+#include "app/Fades.h"
 
 #include <cstdio>
 

@@ -1,11 +1,9 @@
 #include "app/GameMain.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 #include "shell/ConfigIni.h"
 #include "app/GameLoop.h"
@@ -34,6 +32,7 @@
 #include "platform/process/ProgramStart.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/FileSystem.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
@@ -87,7 +86,7 @@ void RemoveRegion4Leftovers()
     for (const char* f : kFiles)
         std::remove(f);
     for (const char* d : kFolders)
-        ::rmdir(d);
+        platform::RemoveDir(d);
 }
 
 void PresentBlackFrame()
@@ -206,7 +205,8 @@ int32_t SwapUpdater(const std::string& folder)
     std::string fresh = folder + "/new_updater.exe";
     std::string old = folder + "/Updater.exe";
     int tries = 0;
-    while (::access(fresh.c_str(), F_OK) != 0)
+    platform::FileStat stat;
+    while (!platform::Stat(fresh, &stat))
     {
         if (tries++ >= 10)
             return 1;
@@ -214,7 +214,7 @@ int32_t SwapUpdater(const std::string& folder)
     }
     // The old updater ends by itself once it has started the game; it is never ended from here.
     tries = 0;
-    while (::unlink(old.c_str()) != 0 && errno != ENOENT)
+    while (!platform::RemoveFile(old) && platform::Stat(old, &stat))
     {
         if (tries++ >= 10)
             return 3;
@@ -270,11 +270,35 @@ void DestroyProcessObjects()
     DestroyTextInput();
 }
 
+bool StartInput()
+{
+    TheInput->SetGlobalDefine(TheGlobalDefine);
+    InputScreenInfo screen;
+    screen.screenWidth = ScreenWidth;
+    screen.screenHeight = ScreenHeight;
+    screen.clientWidth = ClientWidth;
+    screen.clientHeight = ClientHeight;
+    screen.displayWidth = DisplayWidth;
+    screen.displayHeight = DisplayHeight;
+    screen.fullScreen = FullScreen;
+    screen.invertMouse = InvertMouse;
+    TheInput->SetScreenInfo(screen);
+    if (!TheInput->Init())
+        return false;
+    // Init starts the sensitivity at 3; the CONFIG.INI value is the one the camera is to use.
+    PassMouseSensitivity();
+    return true;
+}
+
 bool GameInit()
 {
     Banner("****************%s****************");
     CreateProcessObjects();
     InstallSeams();
+    if (AllSeamsInstalled())
+        DefaultLogger.Print(TQLOG_TRACE, "GameInit: every seam installed");
+    else
+        DefaultLogger.Print(TQLOG_ERROR, "GameInit: a seam is missing");
 
     std::vector<uint8_t> config;
     if (SAFReadWholeFile("data/Config.cfg", config) >= 0 && !config.empty())
@@ -327,18 +351,7 @@ bool GameInit()
         Box(GetMsg(10062), "ERROR!!!", win::MbIconStop);
         return false;
     }
-    TheInput->SetGlobalDefine(TheGlobalDefine);
-    InputScreenInfo screen;
-    screen.screenWidth = ScreenWidth;
-    screen.screenHeight = ScreenHeight;
-    screen.clientWidth = ClientWidth;
-    screen.clientHeight = ClientHeight;
-    screen.displayWidth = DisplayWidth;
-    screen.displayHeight = DisplayHeight;
-    screen.fullScreen = FullScreen;
-    screen.invertMouse = InvertMouse;
-    TheInput->SetScreenInfo(screen);
-    if (!TheInput->Init())
+    if (!StartInput())
     {
         Box(GetMsg(10063), "ERROR!!!", win::MbIconStop);
         return false;

@@ -1,4 +1,5 @@
 #include "app/LogoSequence.h"
+#include "app/Fades.h"
 
 #include <functional>
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "app/CFade.h"
+#include "app/Fades.h"
 #include "app/CLoading.h"
 #include "app/GameMain.h"
 #include "platform/registry/Registry.h"
