@@ -7,7 +7,7 @@
 #include "app/CLoading.h"
 #include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/GlobalDefine.h"

@@ -7,7 +7,7 @@
 
 #include "shell/ConfigIni.h"
 #include "app/GameLoop.h"
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
 #include "app/Seams.h"
 #include "shell/GlobalDefine.h"
@@ -374,7 +374,6 @@ bool GameInit()
     rs.textureSizeLimit = &TextureSizeLimit;
     rs.deviceLost = &DeviceLostFlag;
     rs.window = win::GetSdlWindow(GameWindow);
-    rs.appTime = [] { return GameTimer(TimerAbsolute); };
     if (!TheRenderer.Create())
     {
         Color32 = false;

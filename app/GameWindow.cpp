@@ -1,7 +1,7 @@
 #include "app/GameWindow.h"
 
 #include "app/GameLoop.h"
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/StaticObjects.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
 #include "net/TollanNet.h"

@@ -1,5 +1,6 @@
 #include "render/CRenderer.h"
 
+#include "shell/GameTimer.h"
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 
@@ -66,7 +67,6 @@ void RendererSettings::Reset()
     deviceLost = &m_deviceLost;
     window = nullptr;
     recordingDevice = false;
-    appTime = nullptr;
     world = nullptr;
     onDeviceLost = nullptr;
     onDeviceReset = nullptr;
@@ -226,9 +226,7 @@ bool CRenderer::BeginFrame()
 
 float CRenderer::AppTime()
 {
-    if (settings.appTime)
-        return settings.appTime();
-    return float(platform::GetTickCount()) / 1000.0f;
+    return GameTimer(TimerAbsolute);
 }
 
 void CRenderer::EndFrame()

@@ -55,8 +55,6 @@ struct RendererSettings
     void* window = nullptr;
     // The recording backend instead of OpenGL (logic tests).
     bool recordingDevice = false;
-    // Absolute application time in seconds for the frame-rate meter; null: the millisecond clock.
-    std::function<float()> appTime;
     // The world above the renderer, for the statistics overlay; null: no player position.
     IRenderWorld* world = nullptr;
     // Objects of the other renderer parts that hold device resources: called by ResetDevice

@@ -11,7 +11,7 @@
 #include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
 #include "app/GameLoop.h"
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
