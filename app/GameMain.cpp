@@ -255,7 +255,7 @@ void CreateProcessObjects()
     CreateSoundManager();
     CreateSoundZones();
     // The settings were read before these objects existed.
-    PassSoundVolumes();
+    PassSoundSettings();
     PassMouseSensitivity();
 }
 

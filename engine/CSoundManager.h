@@ -72,6 +72,7 @@ public:
     void SetWorld(ISoundWorld* world) { m_world = world; }
     ISoundWorld* GetWorld() const { return m_world; }
     void SetDangerDetect(bool on) { m_dangerDetect = on; }
+    bool GetDangerDetect() const { return m_dangerDetect; }
     void SetMemoryClass(int32_t memoryClass) { m_memoryClass = memoryClass; }
 
     bool PlayFieldMusic(const char* file, int32_t unused, bool tacticsLoop);

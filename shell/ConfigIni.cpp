@@ -305,13 +305,14 @@ void ReadVideoSettings()
     ReadBool("VIDEO", "SKILLWNDLOCK", QuickSlotLock, false);
 }
 
-void PassSoundVolumes()
+void PassSoundSettings()
 {
     if (!TheSoundManager)
         return;
     TheSoundManager->SetBgmVolume(VolumeLevelToHundredthsDb(VolumeBgm));
     TheSoundManager->SetEffectVolume(VolumeLevelToHundredthsDb(VolumeEffect));
     TheSoundManager->SetWorldVolume(VolumeLevelToHundredthsDb(VolumeWorld));
+    TheSoundManager->SetDangerDetect(DangerDetect);
 }
 
 void PassMouseSensitivity()
@@ -325,10 +326,10 @@ void ReadSoundSettings()
     ReadInt("SOUND", "VOL_BGM", VolumeBgm, 6);
     ReadInt("SOUND", "VOL_EFFECT", VolumeEffect, 6);
     ReadInt("SOUND", "VOL_WORLD", VolumeWorld, 6);
-    PassSoundVolumes();
     ReadBool("SOUND", "VOICE_CHAR", VoiceChar, true);
     ReadBool("SOUND", "VOICE_NPC", VoiceNpc, true);
     ReadBool("SOUND", "DANGER_DETECT", DangerDetect, true);
+    PassSoundSettings();
 }
 
 void ReadUserSettings()

@@ -107,8 +107,8 @@ public:
 };
 extern IViewRangeWorld* ViewRangeWorld;
 
-// Hand the three volumes (as hundredths of a decibel) to the sound manager and the mouse
-// sensitivity to the input object, when those exist. ReadSoundSettings and ReadUserSettings call
+// Hand the three volumes (as hundredths of a decibel) and DANGER_DETECT to the sound manager and
+// the mouse sensitivity to the input object, when those exist. ReadSoundSettings and ReadUserSettings call
 // them after reading; GameInit once more right after creating the two objects.
-void PassSoundVolumes();
+void PassSoundSettings();
 void PassMouseSensitivity();

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         platform::msgbox::SetHeadlessOverride(1);
-        settings.Write("CONFIG.INI", "[SOUND]\r\nVOL_BGM=5\r\nVOL_EFFECT=4\r\nVOL_WORLD=2\r\n"
+        settings.Write("CONFIG.INI", "[SOUND]\r\nVOL_BGM=5\r\nVOL_EFFECT=4\r\nVOL_WORLD=2\r\nDANGER_DETECT=FALSE\r\n"
                                      "[USER]\r\nMOUSE_SENSITIVITY=7\r\n");
         LoadConfigIniFrom(settings.File("CONFIG.INI"));
         CreateProcessObjects();
@@ -57,6 +57,7 @@ TEST_F(StartupWiring, SettingsReadBeforeTheObjectsReachThem)
     EXPECT_EQ(TheSoundManager->GetBgmVolume(), VolumeLevelToHundredthsDb(5));
     EXPECT_EQ(TheSoundManager->GetEffectVolume(), VolumeLevelToHundredthsDb(4));
     EXPECT_EQ(TheSoundManager->GetWorldVolume(), VolumeLevelToHundredthsDb(2));
+    EXPECT_FALSE(TheSoundManager->GetDangerDetect());
     ASSERT_TRUE(StartInput());
     EXPECT_EQ(TheInput->m_mouseSensitivity, 7) << "the configured value outlasts the input's own start";
 }
