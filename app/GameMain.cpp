@@ -401,6 +401,7 @@ void GameExit()
     DestroyScreens();
     delete TheMessageMgr;
     TheMessageMgr = nullptr;
+    DestroyWordFilter();
     TheWorldMgr.ReleaseResources();
     if (TollanNet_IsConnected())
         SendChar_Logout();
@@ -475,7 +476,8 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     if (ServiceRegion == 4)
         RemoveRegion4Leftovers();
     SALoadIndex();
-    TheWordFilter.Load("data/filter.txt");
+    CreateWordFilter();
+    TheWordFilter->Load("data/filter.txt");
     TheMessageMgr = new MessageMgr();
 
     platform::OsFacts os;
