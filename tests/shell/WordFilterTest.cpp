@@ -1,4 +1,4 @@
-#include "app/WordFilter.h"
+#include "shell/WordFilter.h"
 #include "engine/SAFile.h"
 #include "engine/SAIndex.h"
 #include "tests/kit/TempDir.h"

@@ -1,6 +1,6 @@
-#include "app/WordFilter.h"
+#include "shell/WordFilter.h"
 
-#include "app/ShellUtil.h"
+#include "shell/ShellUtil.h"
 #include "engine/HashName.h"
 #include "engine/LoosePath.h"
 #include "engine/SAFile.h"

@@ -1,4 +1,4 @@
-#include "app/Deployment.h"
+#include "shell/Deployment.h"
 
 #include "corelibs/tqcommon/tqCommand.h"
 #include "engine/LoosePath.h"

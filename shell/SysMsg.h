@@ -9,9 +9,12 @@
 // not type comes from here: a caller puts names and numbers into the message arguments and then
 // asks GetMsg for a message, whose tags ("<p>", "<v>", ...) are filled in from them.
 
-// Message id -> text in the region's code page. Filled by MessageMgr::LoadFile.
+// Message id -> text in the region's code page. Filled by LoadSysMsgTable.
 extern std::map<int32_t, std::unique_ptr<char[]>> SysMsgTable;
 void ClearSysMsgTable();
+// Reads "data/sysmsg-uni.txt" (archive first, then the loose file) into the table, emptied first.
+// A missing file shows an error box and asks the game window to close.
+void LoadSysMsgTable();
 // Stores a text under an id (replacing an earlier one).
 void SetSysMsgText(int32_t id, const char* text);
 
@@ -48,3 +51,14 @@ const char* GetMsg(int32_t id);
 // Writes the text of an item grade (messages 5204..5207 and 5270; with feature 41 a Roman
 // numeral follows) into destination, cut to its size.
 void FormatGradeText(uint8_t grade, char* destination, size_t destinationSize);
+
+// Korean particles chosen by the last character of the reference text.
+const char* SelectTopicParticle(const char* reference);
+const char* SelectSubjectParticle(const char* reference);
+const char* SelectParticle(const char* reference);
+const char* SelectDirectionParticle(const char* reference);
+// Final-consonant index ((code - 0xAC00) mod 28, signed) of the reference's last syllable;
+// false when the reference does not end in a two-byte character.
+bool FinalConsonantIndex(const char* reference, int32_t& index);
+bool HasFinalConsonant(const char* reference);
+bool EndsInConsonant(uint8_t lastByte);

@@ -1,7 +1,6 @@
-#include "app/SysMsg.h"
+#include "shell/SysMsg.h"
 
-#include "app/GlobalDefine.h"
-#include "app/MessageMgr.h"
+#include "shell/GlobalDefine.h"
 #include "corelibs/tqcommon/tqString.h"
 #include "platform/text/TextCodec.h"
 
@@ -183,13 +182,13 @@ const char* GetMsg(int32_t id)
             else if (TagIs(name, nameLen, "zz"))
                 value = SkillResultText();
             else if (TagIs(name, nameLen, kTagTopic))
-                AppendValue(work, len, MessageMgr::SelectTopicParticle(reference));
+                AppendValue(work, len, SelectTopicParticle(reference));
             else if (TagIs(name, nameLen, kTagSubject))
-                AppendValue(work, len, MessageMgr::SelectSubjectParticle(reference));
+                AppendValue(work, len, SelectSubjectParticle(reference));
             else if (TagIs(name, nameLen, kTagObject))
-                AppendValue(work, len, MessageMgr::SelectParticle(reference));
+                AppendValue(work, len, SelectParticle(reference));
             else if (TagIs(name, nameLen, kTagDirection))
-                AppendValue(work, len, MessageMgr::SelectDirectionParticle(reference));
+                AppendValue(work, len, SelectDirectionParticle(reference));
         }
         if (value)
         {

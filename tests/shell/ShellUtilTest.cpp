@@ -1,7 +1,7 @@
-#include "app/ShellUtil.h"
+#include "shell/ShellUtil.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/CrtRand.h"
-#include "ui/social/QuotedArgument.h"
+#include "shell/QuotedArgument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/GlobalDefine.h"
+#include "shell/GlobalDefine.h"
 
-#include "app/ConfigIni.h"
-#include "app/Deployment.h"
+#include "shell/ConfigIni.h"
+#include "shell/Deployment.h"
 #include "platform/region/ServiceRegion.h"
 
 #include <cstring>

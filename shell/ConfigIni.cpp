@@ -1,7 +1,7 @@
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 
-#include "app/Deployment.h"
-#include "app/GlobalDefine.h"
+#include "shell/Deployment.h"
+#include "shell/GlobalDefine.h"
 #include "platform/profile/Profile.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Process.h"

@@ -1,4 +1,4 @@
-#include "ui/social/QuotedArgument.h"
+#include "shell/QuotedArgument.h"
 
 #include "platform/text/TextCodec.h"
 
