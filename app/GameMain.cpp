@@ -377,6 +377,7 @@ bool GameInit()
     rs.window = win::GetSdlWindow(GameWindow);
     rs.features = TheGlobalDefine;
     rs.appTime = [] { return GameTimer(TimerAbsolute); };
+    rs.frameElapsed = &FrameElapsed;
     rs.message = [](int32_t id) { return std::string(GetMsg(id)); };
     if (!TheRenderer.Create())
     {
