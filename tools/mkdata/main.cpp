@@ -1,4 +1,5 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
+#include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/Writers.h"
 
@@ -21,6 +22,7 @@ const FamilyWriter kWriters[] = {
     {"system messages", mkdata::WriteSystemMessages},
     {"word filter", mkdata::WriteWordFilter},
     {"game tables", mkdata::WriteGameTables},
+    {"effects", mkdata::WriteEffects},
 };
 
 } // namespace
