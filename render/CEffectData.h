@@ -54,8 +54,8 @@ public:
     int32_t DefinitionCount = 0; // 0: not loaded
     int32_t SequenceCount = 0;
     std::vector<int32_t> SequenceLengths;
-    std::vector<CEffectModel*> Models;  // references held in TheEffectModelList (null: did not load)
-    std::vector<CTexture*> Textures;    // references held in TheTextureList (null: did not load)
+    std::vector<CEffectModel*> Models; // references held in TheEffectModelList (null: did not load)
+    std::vector<CTexture*> Textures;   // references held in TheTextureList (null: did not load)
     std::vector<std::unique_ptr<CParticleData>> Definitions;
     std::vector<std::vector<EffectSequenceEntry>> Sequences;
     char Path[NameCapacity] = {};

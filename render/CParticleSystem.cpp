@@ -204,9 +204,9 @@ void CParticleSystem::UpdateParticle(CParticle& p, float dt, bool withMatrix)
 
     if (AttractorOn)
     {
-        GfxVector3 d = Vec3Normalize(GfxVector3(AttractorPoint[0] - p.Position[0],
-                                                AttractorPoint[1] - p.Position[1],
-                                                AttractorPoint[2] - p.Position[2]));
+        GfxVector3 d =
+            Vec3Normalize(GfxVector3(AttractorPoint[0] - p.Position[0], AttractorPoint[1] - p.Position[1],
+                                     AttractorPoint[2] - p.Position[2]));
         v[0] += d.x * AttractorStrength * dt;
         v[1] += d.y * AttractorStrength * dt;
         v[2] += d.z * AttractorStrength * dt;

@@ -144,8 +144,8 @@ void CSeffEmitter::PlaceOnRing(SeffParticle& p) const
 
 bool CSeffEmitter::CreateQuadBuffer()
 {
-    if (!RenderDevice || GfxFailed(RenderDevice->CreateVertexBuffer(4 * sizeof(EffectVertex), 0, EffectVertexFvf,
-                                                                    GFX_POOL_MANAGED, &QuadBuffer)))
+    if (!RenderDevice || GfxFailed(RenderDevice->CreateVertexBuffer(
+                             4 * sizeof(EffectVertex), 0, EffectVertexFvf, GFX_POOL_MANAGED, &QuadBuffer)))
     {
         QuadBuffer = nullptr;
         return false;

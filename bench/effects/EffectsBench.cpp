@@ -154,8 +154,8 @@ void BM_ParticleDrawPlainGL(benchmark::State& state)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
     {
         GfxPrepareWindowAttributes();
-        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context)

@@ -407,8 +407,9 @@ TEST_F(EmitterTest, RingRadiusAndAngle)
         GfxVector3 expected; // at angle 0.5, scale 5 (radius 0.1)
     };
     const float a = 0.5f, r = 0.1f;
-    for (Case c : {Case{6, {0, r * std::cos(a), r * std::sin(a)}}, Case{7, {r * std::cos(a), 0, -r * std::sin(a)}},
-                   Case{8, {r * std::cos(a), r * std::sin(a), 0}}})
+    for (Case c :
+         {Case{6, {0, r * std::cos(a), r * std::sin(a)}}, Case{7, {r * std::cos(a), 0, -r * std::sin(a)}},
+          Case{8, {r * std::cos(a), r * std::sin(a), 0}}})
     {
         CSeffEffect effect;
         CSeffEmitter* e = effect.AddDefaultEmitter();

@@ -104,9 +104,9 @@ TEST_F(EffectReaderTest, ModelSpeedTypes)
         float start, expected;
     };
     // dt 0.1: speed types advance by their frame rate; any type limits or wraps past AniMax.
-    for (Case c : {Case{0, 0, 0, 1.5f}, Case{5, 0, 0, 3.0f}, Case{11, 0, 0, 2.0f}, Case{16, 0, 0, 3.0f},
-                   Case{20, 0, 0.5f, 0.5f}, Case{20, 0, 5.0f, 3.0f}, Case{20, 1, 5.0f, 0.0f},
-                   Case{5, 1, 2.5f, 0.0f}})
+    for (Case c :
+         {Case{0, 0, 0, 1.5f}, Case{5, 0, 0, 3.0f}, Case{11, 0, 0, 2.0f}, Case{16, 0, 0, 3.0f},
+          Case{20, 0, 0.5f, 0.5f}, Case{20, 0, 5.0f, 3.0f}, Case{20, 1, 5.0f, 0.0f}, Case{5, 1, 2.5f, 0.0f}})
     {
         float t = c.start;
         m->AdvanceFrame(c.loop, t, c.type);
@@ -308,8 +308,8 @@ TEST_F(EffectReaderTest, EffectsFromRowsAndWeaponRows)
         uint8_t type, level;
         int32_t row;
     };
-    for (Case c : {Case{0, 5, 0}, Case{1, 4, 0}, Case{1, 5, 1}, Case{2, 12, 12}, Case{15, 10, 90}, Case{16, 9, 0},
-                   Case{3, 200, 18}})
+    for (Case c : {Case{0, 5, 0}, Case{1, 4, 0}, Case{1, 5, 1}, Case{2, 12, 12}, Case{15, 10, 90},
+                   Case{16, 9, 0}, Case{3, 200, 18}})
         EXPECT_EQ(CSeffTable::WeaponRow(c.type, c.level), c.row) << int(c.type) << " " << int(c.level);
     EXPECT_EQ(WeaponSeffTable.CreateWeaponEffect(0, 5), nullptr);
 

@@ -69,7 +69,8 @@ TEST_F(EffectRecordingTest, MirroredCoordinatesAndAddressing)
         s->MirrorTexture = mirror;
         s->Render();
         const GfxRecordedDraw& d = device->Draws()[0];
-        EXPECT_EQ(d.sampler0[GFX_SAMP_ADDRESSU], mirror ? uint32_t(GFX_TADDRESS_MIRROR) : uint32_t(GFX_TADDRESS_WRAP));
+        EXPECT_EQ(d.sampler0[GFX_SAMP_ADDRESSU],
+                  mirror ? uint32_t(GFX_TADDRESS_MIRROR) : uint32_t(GFX_TADDRESS_WRAP));
         // Vertex 0 of the strip is the top-left corner; vertex 5 is the bottom-right one.
         EXPECT_FLOAT_EQ(d.VertexFloat(0, 16), mirror ? -1.0f : 0.0f);
         EXPECT_FLOAT_EQ(d.VertexFloat(5, 16), 1.0f);
@@ -102,7 +103,8 @@ TEST_F(EffectRecordingTest, TextureOfTheCurrentFrame)
         std::vector<int32_t> frames;
         bool textured;
     };
-    for (const Case& c : {Case{{0}, true}, Case{{1}, true}, Case{{9}, false}, Case{{-1}, false}, Case{{}, false}})
+    for (const Case& c :
+         {Case{{0}, true}, Case{{1}, true}, Case{{9}, false}, Case{{-1}, false}, Case{{}, false}})
     {
         auto s = Live(0);
         s->Frames = c.frames;
@@ -137,8 +139,10 @@ TEST_F(EffectRecordingTest, EmitterDrawsInItsTextureFactorColour)
         uint32_t dest, arg2;
         bool alphaTest;
     };
-    for (Case c : {Case{0, GFX_BLEND_ONE, GFX_TA_TFACTOR, false}, Case{1, GFX_BLEND_INVSRCALPHA, GFX_TA_TFACTOR, false},
-                   Case{2, GFX_BLEND_INVSRCALPHA, GFX_TA_CURRENT, true}, Case{3, GFX_BLEND_ONE, GFX_TA_CURRENT, true}})
+    for (Case c :
+         {Case{0, GFX_BLEND_ONE, GFX_TA_TFACTOR, false},
+          Case{1, GFX_BLEND_INVSRCALPHA, GFX_TA_TFACTOR, false},
+          Case{2, GFX_BLEND_INVSRCALPHA, GFX_TA_CURRENT, true}, Case{3, GFX_BLEND_ONE, GFX_TA_CURRENT, true}})
     {
         CSeffEffect effect;
         CSeffEmitter* e = effect.AddDefaultEmitter();

@@ -16,6 +16,7 @@ namespace
 
 // The lists the program loads by name: the base data's item lists, the weather list of the
 // login screen, the fixed world-entry rows and the reduced set of the smallest memory class.
+// clang-format off
 const char* const kListNames[] = {
     "item_L.EFT", "item_F.EFT", "item_E.EFT", "item_W.EFT", "Weather.EFT", "Attack.EFT", "Attack01.EFT",
     "LevelUp.EFT", "Start.EFT", "Portal.EFT", "Point.EFT", "Quest.EFT", "up.EFT", "bless.EFT",
@@ -24,6 +25,7 @@ const char* const kListNames[] = {
     "DA_area_hailstorm.EFT", "DA_area_meteor.EFT", "DA_area_shower.EFT", "DA_target_Adamage.EFT",
     "DA_target_generic.EFT", "DA_target_bash.EFT", "DA_target_healing.EFT",
 };
+// clang-format on
 
 EftList SampleList()
 {
@@ -112,7 +114,8 @@ EffectModelFile SampleModel()
 {
     EffectModelFile m;
     m.name = "star";
-    m.vertices = {{0, 0, 0, 0.5f, 0.5f}, {-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
+    m.vertices = {
+        {0, 0, 0, 0.5f, 0.5f}, {-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
     m.faces = {{{0, 1, 2}}, {{0, 2, 3}}, {{0, 3, 4}}, {{0, 4, 1}}};
     m.aniMax = 30;
     for (int k = 0; k < 4; ++k)
@@ -164,24 +167,30 @@ Image Ring()
 // give the look).
 Image Snow(float radius)
 {
-    return Draw(16, [radius](float d, float, float) {
-        float v = d < radius ? 1 - d / radius : 0;
-        return Argb(1, v, v, v);
-    });
+    return Draw(16,
+                [radius](float d, float, float)
+                {
+                    float v = d < radius ? 1 - d / radius : 0;
+                    return Argb(1, v, v, v);
+                });
 }
 Image Rain()
 {
-    return Draw(16, [](float, float dx, float) { return Argb(std::fabs(dx) < 0.15f ? 0.8f : 0, 0.7f, 0.7f, 0.8f); });
+    return Draw(16, [](float, float dx, float)
+                { return Argb(std::fabs(dx) < 0.15f ? 0.8f : 0, 0.7f, 0.7f, 0.8f); });
 }
 Image Cloud()
 {
-    return Draw(64, [](float d, float dx, float dy) {
-        float wave = 0.1f * std::sin(dx * 9) * std::cos(dy * 7);
-        return Argb((1 - d + wave) * 0.7f, 0.95f, 0.95f, 1);
-    });
+    return Draw(64,
+                [](float d, float dx, float dy)
+                {
+                    float wave = 0.1f * std::sin(dx * 9) * std::cos(dy * 7);
+                    return Argb((1 - d + wave) * 0.7f, 0.95f, 0.95f, 1);
+                });
 }
 
-SeffEmitterRecord Emitter(int32_t type, int32_t rate, const char16_t* texture, uint8_t r, uint8_t g, uint8_t b)
+SeffEmitterRecord Emitter(int32_t type, int32_t rate, const char16_t* texture, uint8_t r, uint8_t g,
+                          uint8_t b)
 {
     SeffEmitterRecord e;
     e.emitType = type;

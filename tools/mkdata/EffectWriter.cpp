@@ -51,9 +51,11 @@ void Definition(Bytes& b, const EftDefinition& d)
     b.Name(d.name);
     for (int32_t j : d.jitter)
         b.I32(j);
-    for (int32_t v : {d.loop, d.destBlend, d.motionType, d.srcBlend, d.animLoop, d.modelIndex, d.modelIsEmitter})
+    for (int32_t v :
+         {d.loop, d.destBlend, d.motionType, d.srcBlend, d.animLoop, d.modelIndex, d.modelIsEmitter})
         b.I32(v);
-    for (float v : {d.frameInterval, d.emitRateMax, d.lifeMax, d.emitRateMin, d.lifeMin, d.emitTime, d.orbitSpeed})
+    for (float v :
+         {d.frameInterval, d.emitRateMax, d.lifeMax, d.emitRateMin, d.lifeMin, d.emitTime, d.orbitSpeed})
         b.F32(v);
     b.I32(d.reserved);
     for (const auto* v : {&d.spawnBox, &d.gravity, &d.origin, &d.velocityMin, &d.velocityMax})

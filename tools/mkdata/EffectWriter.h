@@ -33,7 +33,7 @@ struct EftDefinition
     int32_t randomSpin = 0, spinOn = 0;
     float spinSpeed = 1;
     int32_t spinAxis = 3;
-    std::vector<std::array<float, 5>> colourKeys;  // red, green, blue, alpha, time
+    std::vector<std::array<float, 5>> colourKeys;   // red, green, blue, alpha, time
     std::vector<std::array<float, 2>> velocityKeys; // value, time
     std::vector<std::array<float, 3>> sizeKeys;     // minimum, maximum, time
     int32_t mirrorTexture = 0, angleAxis = 1, angleMin = 0, angleMax = 0;

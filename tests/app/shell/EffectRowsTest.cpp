@@ -49,8 +49,8 @@ protected:
 
 TEST_F(EffectRowsTest, SampleListsFillTheRowsTheShellLoads)
 {
-    std::vector<EffectRowFile> rows = {{13, "item_L.EFT"}, {14, "item_F.EFT"}, {218, "item_E.EFT"},
-                                       {219, "item_W.EFT"}, {7, "Weather.EFT"}};
+    std::vector<EffectRowFile> rows = {
+        {13, "item_L.EFT"}, {14, "item_F.EFT"}, {218, "item_E.EFT"}, {219, "item_W.EFT"}, {7, "Weather.EFT"}};
     for (const EffectRowFile& r : WorldEntryEffectRows(0))
         rows.push_back(r);
     for (const EffectRowFile& r : rows)
