@@ -14,7 +14,7 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 float Random3(const float lo[3], const float hi[3], int axis)
 {
-    return EffectRandomFloat(lo[axis], hi[axis]);
+    return RandomFloat(lo[axis], hi[axis]);
 }
 } // namespace
 
@@ -92,9 +92,9 @@ bool CParticleSystem::UpdateBody(const GfxMatrix* matrix)
         }
         else if (matrix)
         {
-            GfxVector3 at(Origin[0] + EffectRandomFloat(-SpawnBox[0], SpawnBox[0]),
-                          Origin[1] + EffectRandomFloat(-SpawnBox[1], SpawnBox[1]),
-                          Origin[2] + EffectRandomFloat(-SpawnBox[2], SpawnBox[2]));
+            GfxVector3 at(Origin[0] + RandomFloat(-SpawnBox[0], SpawnBox[0]),
+                          Origin[1] + RandomFloat(-SpawnBox[1], SpawnBox[1]),
+                          Origin[2] + RandomFloat(-SpawnBox[2], SpawnBox[2]));
             at = Vec3TransformCoord(at, *matrix);
             p.Position[0] = at.x;
             p.Position[1] = at.y;
@@ -157,7 +157,7 @@ void CParticleSystem::UpdateParticle(CParticle& p, float dt, bool withMatrix)
         if (p.SizeKey + 1 < SizeKeys.size())
         {
             const ParticleSizeKey& n = SizeKeys[p.SizeKey + 1];
-            p.SizeTarget = EffectRandomFloat(n.minimum, n.maximum);
+            p.SizeTarget = RandomFloat(n.minimum, n.maximum);
             if (n.time != k.time)
                 p.SizeRate = (p.SizeTarget - p.Size) / (n.time - k.time);
             else
@@ -168,7 +168,7 @@ void CParticleSystem::UpdateParticle(CParticle& p, float dt, bool withMatrix)
         }
         else
         {
-            p.Size = p.SizeTarget = EffectRandomFloat(k.minimum, k.maximum);
+            p.Size = p.SizeTarget = RandomFloat(k.minimum, k.maximum);
             p.SizeRate = 0.0f;
         }
         ++p.SizeKey;
@@ -260,7 +260,7 @@ bool CParticleSystem::Emit(float dt, const GfxMatrix* matrix)
         n = EmitTime <= 0.0f ? 1 : 0;
     else
     {
-        float x = EffectRandomFloat(EmitRateMin, EmitRateMax) * dt;
+        float x = RandomFloat(EmitRateMin, EmitRateMax) * dt;
         // A rate that is not a finite positive number emits nothing; a huge one is capped below
         // anyway, so no float beyond an int is ever truncated.
         if (!(x > 0.0f))
@@ -295,11 +295,11 @@ bool CParticleSystem::Emit(float dt, const GfxMatrix* matrix)
 
 void CParticleSystem::InitParticle(CParticle& p, const GfxMatrix* matrix)
 {
-    p.Life = EffectRandomFloat(LifeMin, LifeMax);
+    p.Life = RandomFloat(LifeMin, LifeMax);
     for (int a = 0; a < 3; ++a)
         p.Velocity[a] = Random3(VelocityMin, VelocityMax, a);
     for (int a = 0; a < 3; ++a)
-        p.Position[a] = Origin[a] + EffectRandomFloat(-SpawnBox[a], SpawnBox[a]);
+        p.Position[a] = Origin[a] + RandomFloat(-SpawnBox[a], SpawnBox[a]);
     if (matrix)
     {
         GfxVector3 at = Vec3TransformCoord(GfxVector3(p.Position[0], p.Position[1], p.Position[2]), *matrix);
@@ -308,7 +308,7 @@ void CParticleSystem::InitParticle(CParticle& p, const GfxMatrix* matrix)
         p.Position[2] = at.z;
     }
     p.Size = p.SizeTarget =
-        SizeKeys.empty() ? 0.3f : EffectRandomFloat(SizeKeys[0].minimum, SizeKeys[0].maximum);
+        SizeKeys.empty() ? 0.3f : RandomFloat(SizeKeys[0].minimum, SizeKeys[0].maximum);
     for (float& c : p.Colour)
         c = 0.0f;
     if (ColourKeys.empty())
@@ -323,11 +323,11 @@ void CParticleSystem::InitParticle(CParticle& p, const GfxMatrix* matrix)
                 p.Colour[c] = 1.0f;
         }
     }
-    p.SpinSpeed = RandomSpin ? EffectRandomFloat(0.0f, SpinSpeed) : SpinSpeed;
+    p.SpinSpeed = RandomSpin ? RandomFloat(0.0f, SpinSpeed) : SpinSpeed;
     int32_t degrees;
     if (AngleMax < AngleMin)
-        degrees = (platform::Rand() % 2 == 0) ? EffectRandomInt(0, AngleMax) : EffectRandomInt(AngleMin, 360);
+        degrees = (platform::Rand() % 2 == 0) ? RandomInt(0, AngleMax) : RandomInt(AngleMin, 360);
     else
-        degrees = EffectRandomInt(AngleMin, AngleMax);
+        degrees = RandomInt(AngleMin, AngleMax);
     p.Angle = float(degrees) * kDegreesToRadians;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "render/CRenderer.h"
-#include "render/EffectRandom.h"
+#include "shell/ShellUtil.h"
 
 // Seconds of the last frame as the shell publishes it to the renderer (0 until it does).
 inline float EffectFrameTime()
