@@ -249,9 +249,11 @@ void CEffectModel::BuildVertices(float time, const float colour[4], float scale,
     if (KeyFrameCount > 1 && time < float(KeyFrames.back().frame) && k + 1 < KeyFrameCount)
     {
         b = &KeyFrames[size_t(k) + 1];
-        // Two keys with one frame number interpolate nothing (no division by zero).
-        if (b->frame != a.frame)
-            t = (time - float(a.frame)) / float(b->frame - a.frame);
+        // Two keys with one frame number interpolate nothing (no division by zero); the span is
+        // taken in floats, so frame numbers far apart cannot overflow.
+        float span = float(b->frame) - float(a.frame);
+        if (span != 0.0f)
+            t = (time - float(a.frame)) / span;
     }
     uint32_t c = EffectColour(colour);
     for (int32_t i = 0; i < VertexCount; ++i)

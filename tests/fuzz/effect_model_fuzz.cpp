@@ -1,23 +1,19 @@
 // libFuzzer target: an effect model (.3DE) from arbitrary bytes on the recording device, then
-// animated at a few times.
+// its mesh built at a few times and drawn.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/RecordingDevice.h"
 #include "render/CEffectModel.h"
 #include "render/CRenderer.h"
 #include "render/EffectShared.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool created = []
-    {
-        TheRenderer.settings.recordingDevice = true;
-        return TheRenderer.Create();
-    }();
-    if (!created)
-        return 0;
+    static GfxRecordingDevice device(64, 64);
+    RenderDevice = &device;
     CEffectModel model;
     if (model.LoadFromMemory(data, size, "fuzz.3DE"))
     {
@@ -25,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<EffectVertex> out(size_t(model.VertexCount));
         for (float t : {0.0f, 1.5f, 2.5f, 1000.0f})
             model.BuildVertices(t, colour, 1.0f, out.data());
-        model.Animate(2.5f, colour, 1.0f);
         model.Draw();
     }
+    device.ClearRecording();
     return 0;
 }

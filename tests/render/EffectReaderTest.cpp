@@ -87,11 +87,15 @@ TEST_F(EffectReaderTest, KeySearchAndInterpolation)
     EXPECT_EQ(v[1].colour, 0x00FF80FFu);
     EXPECT_FLOAT_EQ(m->Anchor[0], v[3].x);
 
-    // Key frames with one frame number interpolate nothing.
-    auto equal = Model("equal.3DE");
-    equal->BuildVertices(2.0f, colour, 1.0f, v);
-    for (const EffectVertex& e : v)
-        EXPECT_FALSE(std::isnan(e.x));
+    // Key frames with one frame number interpolate nothing; frame numbers at the ends of the
+    // range interpolate without overflow.
+    for (const char* f : {"equal.3DE", "farframes.3DE"})
+    {
+        auto m2 = Model(f);
+        m2->BuildVertices(2.0f, colour, 1.0f, v);
+        for (const EffectVertex& e : v)
+            EXPECT_TRUE(std::isfinite(e.x)) << f;
+    }
 }
 
 TEST_F(EffectReaderTest, ModelSpeedTypes)

@@ -111,6 +111,7 @@ def main():
     put("count151.3DE", model(quad, faces, 9, [], key_count=151))
     put("negative.3DE", model([(-3, -2, -1, 0, 0), (-1, -1, -1, 0, 0), (-2, -3, -2, 0, 0)], [(0, 1, 2)], 0, []))
     put("equal.3DE", model(quad, faces, 3, [(0, quad), (2, quad), (2, quad)]))
+    put("farframes.3DE", model(quad, faces, 3, [(-2147483648, quad), (2147483647, quad)]))
     # Malformed models.
     good = model(quad, faces, 3, keys)
     put("truncated.3DE", good[:-7])
