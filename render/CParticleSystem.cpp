@@ -307,8 +307,7 @@ void CParticleSystem::InitParticle(CParticle& p, const GfxMatrix* matrix)
         p.Position[1] = at.y;
         p.Position[2] = at.z;
     }
-    p.Size = p.SizeTarget =
-        SizeKeys.empty() ? 0.3f : RandomFloat(SizeKeys[0].minimum, SizeKeys[0].maximum);
+    p.Size = p.SizeTarget = SizeKeys.empty() ? 0.3f : RandomFloat(SizeKeys[0].minimum, SizeKeys[0].maximum);
     for (float& c : p.Colour)
         c = 0.0f;
     if (ColourKeys.empty())
