@@ -140,7 +140,7 @@ template <typename F> Image Draw(uint32_t size, F f)
         for (uint32_t x = 0; x < size; ++x)
         {
             float dx = (float(x) + 0.5f) / float(size) * 2 - 1, dy = (float(y) + 0.5f) / float(size) * 2 - 1;
-            im.pixels.push_back(f(std::sqrt(dx * dx + dy * dy), dx, dy));
+            im.argb.push_back(f(std::sqrt(dx * dx + dy * dy), dx, dy));
         }
     return im;
 }
@@ -284,10 +284,10 @@ void WriteEffects(DataFolder& folder)
     for (const char* name : kListNames)
         folder.AddMember(std::string("data/Effect/") + name, list);
     folder.AddMember("data/Effect/3DE/star.3DE", EncodeEffectModel(SampleModel()));
-    folder.AddMember("data/Effect/DDS/spark.dds", EncodeDdsArgb(Spark()));
+    folder.AddMember("data/Effect/DDS/spark.dds", EncodeDds(Spark(), DdsFormat::A8R8G8B8, false));
     folder.AddMember("data/Effect/DDS/smoke.tga", EncodeTga32(Puff()));
     folder.AddMember("data/Effect/DDS/ring.bmp", EncodeBmp24(Ring()));
-    folder.AddMember("data/Effect/DDS/glow.dds", EncodeDdsArgb(Spark()));
+    folder.AddMember("data/Effect/DDS/glow.dds", EncodeDds(Spark(), DdsFormat::A8R8G8B8, false));
     folder.AddMember("data/Effect/DDS/cloud.tga", EncodeTga32(Cloud()));
     folder.AddMember("data/Effect/DDS/snow2008_1.bmp", EncodeBmp24(Snow(0.4f)));
     folder.AddMember("data/Effect/DDS/snow2008_2.bmp", EncodeBmp24(Snow(0.6f)));

@@ -1,6 +1,7 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/Writers.h"
 
 #include <cstdio>
@@ -23,6 +24,7 @@ const FamilyWriter kWriters[] = {
     {"word filter", mkdata::WriteWordFilter},
     {"game tables", mkdata::WriteGameTables},
     {"effects", mkdata::WriteEffects},
+    {"scenery models", mkdata::WriteEntities},
 };
 
 } // namespace
