@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSmoke.h"
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/GfxMath.h"
 #include "platform/sys/CrtRand.h"
@@ -74,7 +75,7 @@ void BM_ParticleUpdate(benchmark::State& state)
     state.counters["particles"] = double(particles);
     TheRenderer.settings.Reset();
 }
-BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 const GfxVector3 kEye(0, 0, -30);
 
@@ -109,7 +110,7 @@ void BM_ParticleDraw(benchmark::State& state)
     TheRenderer.Destroy();
     TheRenderer.settings.Reset();
 }
-BENCHMARK(BM_ParticleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ParticleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 const char* kVs = R"(#version 450 core
 layout(location = 0) in vec3 aPos;
@@ -216,7 +217,7 @@ void BM_ParticleDrawPlainGL(benchmark::State& state)
     SDL_GL_DeleteContext(context);
     GfxDestroyWindow(window);
 }
-BENCHMARK(BM_ParticleDrawPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ParticleDrawPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 } // namespace
 
