@@ -133,6 +133,12 @@ def data_folder(root):
                 put("sys_msg", name, data[:16384])
             elif lower == "filter.txt":
                 put("word_filter", name, "a chat text with words\n".encode() + data)
+            elif lower == "attack.eft":  # every sample list has the same content
+                put("effect_list", name, data)
+            elif lower.endswith(".3de"):
+                put("effect_model", name, data)
+            elif lower.endswith(".seff"):
+                put("seff_table", name, data)
     tree = {"": [("Config.cfg", b"[a]\nb=1\n"), ("empty", b"")], "Sound": [("a.wav", b"RIFF" + bytes(40))]}
     put("archive_index", "wide", archive(True, tree))
     put("archive_index", "narrow", archive(False, tree))
