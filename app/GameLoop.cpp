@@ -272,8 +272,8 @@ void DestroyScreens()
 
 void SetMinimapMap()
 {
-    if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
-        InterfaceHolder->InterfaceMgr->LoadMapImage(PD().MapId);
+    if (InterfaceHolder && InterfaceHolder->InterfaceMgr && InterfaceHolder->InterfaceMgr->mapBoard)
+        InterfaceHolder->InterfaceMgr->mapBoard->LoadMapImage(PD().MapId);
 }
 
 const char* AmbientSoundForMap(uint16_t mapId, bool* known)

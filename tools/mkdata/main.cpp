@@ -21,6 +21,7 @@ const FamilyWriter kWriters[] = {
     {"system messages", mkdata::WriteSystemMessages},
     {"word filter", mkdata::WriteWordFilter},
     {"game tables", mkdata::WriteGameTables},
+    {"interface images", mkdata::WriteInterfaceImages},
 };
 
 } // namespace
