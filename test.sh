@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then runs the unit tests
-# once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once more under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target over its
+# inputs and for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,3 +25,6 @@ cmake --build build-asan -j "$jobs" --target unit_tests
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L unit --timeout 600)
+
+echo "== fuzz targets (clang): every target over its seeds and reproducers, then a few seconds each"
+bash tools/scripts/fuzz.sh --replay 5

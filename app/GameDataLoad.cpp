@@ -1,7 +1,7 @@
 #include "app/GameDataLoad.h"
 
 #include "app/GameLoop.h"
-#include "app/GlobalDefine.h"
+#include "shell/GlobalDefine.h"
 #include "app/StaticObjects.h"
 #include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"

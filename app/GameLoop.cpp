@@ -4,15 +4,16 @@
 
 #include "app/CFade.h"
 #include "app/CLoading.h"
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
 #include "app/GameTimer.h"
 #include "app/GameWindow.h"
-#include "app/GlobalDefine.h"
+#include "shell/PendingUiRequest.h"
+#include "shell/GlobalDefine.h"
 #include "app/LogoSequence.h"
 #include "app/MessageMgr.h"
 #include "app/StaticObjects.h"
-#include "app/SysMsg.h"
+#include "shell/SysMsg.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
@@ -31,8 +32,6 @@
 #include "ui/services/CCardGame.h"
 #include "world/CWorldMgr.h"
 
-uint8_t ScreenState = 0;
-int32_t WorldRequest = RequestNone;
 uint32_t KeepAliveTime = 0;
 int32_t WheelConsumed = 0;
 uint32_t TimedNoticeAccumulator = 0;
@@ -828,7 +827,7 @@ int32_t StateWorldFrame()
 
     int32_t request = WorldRequest;
     RunFade(1, UpdateAndRenderWorld, FadeWithMusic | (request == RequestSelect ? uint32_t(FadeLoadingText) : 0u));
-    PD().PendingUiRequest = 0;
+    PendingUiRequest = 0;
     if (request == RequestServerMove)
         return ServerMove();
     if (request == RequestQuitAfterFade)

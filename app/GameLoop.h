@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "shell/ScreenState.h"
+
 class CLogin;
 class CCountrySelect;
 class CCharacterSelect;
@@ -17,34 +19,6 @@ class CLoading;
 // character selection and creation, world entry, the world, map change and the card mini-game.
 // Every change of screen is a fade; the waits for the server pump window messages themselves.
 
-enum : uint8_t
-{
-    StateLogos = 0,
-    StateLogin = 1,
-    StateFaction = 2,
-    StateSelect = 3,
-    StateCreate = 4,
-    StateWorldEntry = 5,
-    StateWorld = 6,
-    StateMapChange = 7,
-    StateCardEntry = 8,
-    StateCardGame = 9,
-};
-
-// Requests of the packet handlers while in the world.
-enum : int32_t
-{
-    RequestQuit = 0,
-    RequestNone = 1,
-    RequestWarp = 2,
-    RequestMapChange = 3,
-    RequestSelect = 4,
-    RequestQuitAfterFade = 5,
-    RequestServerMove = 6,
-};
-
-extern uint8_t ScreenState;
-extern int32_t WorldRequest;
 extern uint32_t KeepAliveTime;
 extern int32_t WheelConsumed;
 extern uint32_t TimedNoticeAccumulator;

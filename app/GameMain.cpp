@@ -7,15 +7,15 @@
 #include <memory>
 #include <unistd.h>
 
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 #include "app/GameLoop.h"
 #include "app/GameTimer.h"
 #include "app/GameWindow.h"
-#include "app/GlobalDefine.h"
+#include "shell/GlobalDefine.h"
 #include "app/MessageMgr.h"
 #include "app/StaticObjects.h"
-#include "app/SysMsg.h"
-#include "app/WordFilter.h"
+#include "shell/SysMsg.h"
+#include "shell/WordFilter.h"
 #include "corelibs/tqcommon/tqCommand.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "corelibs/tqcommon/tqIniFile.h"
@@ -45,8 +45,6 @@
 namespace win = platform::window;
 
 void* GameInstance = nullptr;
-int32_t ThreadedLoading = 1;
-char LauncherArgs[3][kLauncherArgSize] = {};
 bool DeviceLostFlag = false;
 
 namespace

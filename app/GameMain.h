@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/LaunchOptions.h"
+
 // Program entry, start-up and shut-down: the single-instance guard, the updater hand-off, the
 // machine checks, GameInit (network, login server, graphics, input, sound), the main loop and
 // GameExit.
@@ -14,10 +16,6 @@ inline constexpr uint16_t kGameServerPort = 30810;
 inline constexpr uint32_t kKeyExchangeLimitMs = 30000;
 
 extern void* GameInstance;
-extern int32_t ThreadedLoading;
-// The launcher arguments of service region 5: 34 characters each at most.
-inline constexpr size_t kLauncherArgSize = 35;
-extern char LauncherArgs[3][kLauncherArgSize];
 // Set by the renderer when the device is lost; the main loop resets the device.
 extern bool DeviceLostFlag;
 

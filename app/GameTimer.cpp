@@ -4,8 +4,6 @@
 
 #include "platform/sys/Clock.h"
 
-float FrameElapsed = 0.0f;
-float AppTime = 0.0f;
 float PointsRefreshCountdown = 60.0f;
 
 namespace

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "shell/FrameTime.h"
+
 // The frame timer: a stopwatch on the high-resolution counter (the millisecond clock when there is
 // none) with seven commands, and the two times every per-frame computation reads.
 enum GameTimerCommand : int32_t
@@ -21,9 +23,5 @@ float GameTimer(int32_t command);
 // Back to the state at program start (stopped, the counter asked again). Tests.
 void GameTimerResetForTest();
 
-// Seconds since the previous frame, written by the main loop (and the fades) before each frame.
-extern float FrameElapsed;
-// Seconds since the timer was started.
-extern float AppTime;
 // Seconds until the point balance may be asked again; 60 at start, held at 0 by the main loop.
 extern float PointsRefreshCountdown;

@@ -11,11 +11,7 @@
 
 namespace win = platform::window;
 
-WindowHandle GameWindow = nullptr;
-int32_t AppActive = 0;
 int32_t WindowMovedFlag = 0;
-int32_t ClientWidth = 0, ClientHeight = 0;
-int32_t DisplayWidth = 0, DisplayHeight = 0;
 
 GameWindowRect ComputeGameWindowRect(bool fullScreen, int32_t screenWidth, int32_t screenHeight)
 {

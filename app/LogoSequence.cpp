@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
 #include "app/GameLoop.h"
 #include "app/StaticObjects.h"
-#include "app/SysMsg.h"
+#include "shell/SysMsg.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "render/CImageQuad.h"

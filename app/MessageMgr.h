@@ -71,17 +71,6 @@ public:
     static void SetLineColor(ChatLine& line, int32_t type);
     static int32_t PaneOfType(int32_t type);
 
-    // Korean particles chosen by the last character of the reference text.
-    static const char* SelectTopicParticle(const char* reference);
-    static const char* SelectSubjectParticle(const char* reference);
-    static const char* SelectParticle(const char* reference);
-    static const char* SelectDirectionParticle(const char* reference);
-    // Final-consonant index ((code - 0xAC00) mod 28, signed) of the reference's last syllable;
-    // false when the reference does not end in a two-byte character.
-    static bool FinalConsonantIndex(const char* reference, int32_t& index);
-    static bool HasFinalConsonant(const char* reference);
-    static bool EndsInConsonant(uint8_t lastByte);
-
     // Panes, newest line first; always kPaneLines records each.
     const std::list<std::unique_ptr<ChatLine>>& Pane(int index) const { return m_panes[index]; }
     int32_t LineCount(int index) const { return m_lineCounts[index]; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "engine/SGraphic.h"
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/region/IGlobalDefine.h"
@@ -99,6 +100,8 @@ void CRenderer::Destroy()
     defaultFont.reset();
     if (RenderDevice == device.get())
         RenderDevice = nullptr;
+    if (SGraphic::GetInstance().device == device.get())
+        SGraphic::GetInstance().SetDevice(nullptr);
     device.reset();
     useDesktopGamma = 0;
     framesPerSecond = 0.0f;
@@ -189,6 +192,7 @@ bool CRenderer::Create()
     if (largeFont)
         MeasureLargeFont();
     RenderDevice = device.get();
+    SGraphic::GetInstance().SetDevice(device.get());
     SetInitialStates();
     if (settings.onDeviceCreated)
         settings.onDeviceCreated(device.get());
@@ -330,6 +334,7 @@ bool CRenderer::ResetDevice()
     *settings.screenWidth = int32_t(presentParams.backBufferWidth);
     *settings.screenHeight = int32_t(presentParams.backBufferHeight);
     RenderDevice = device.get();
+    SGraphic::GetInstance().SetDevice(device.get());
     if (settings.onDeviceCreated)
         settings.onDeviceCreated(device.get());
     SetInitialStates();

@@ -72,6 +72,12 @@ bool SaveMember(const std::string& path, const void* data, uint32_t size)
     return true;
 }
 
+// deflate expands at most about 1032:1; a larger claim is a damaged header or member entry.
+bool PlausibleSize(uint32_t size, uint32_t packed)
+{
+    return size <= TQ_ZIP_MAX_SIZE && uint64_t(size) <= uint64_t(packed) * 1032u + 1024u;
+}
+
 bool Cancelled(tqZipProgress* progress) { return progress && progress->CanCancel() && progress->IsCancelled(); }
 
 bool PackImpl(bool vdisk, const std::string& archive, const std::string& folder, tqZipProgress* progress,
@@ -244,7 +250,7 @@ bool UnPackImpl(bool vdisk, const std::string& target, const std::string& archiv
             ok = false;
             break;
         }
-        if (entry.fileSize > TQ_ZIP_MAX_SIZE)
+        if (entry.fileSize > TQ_ZIP_MAX_SIZE || (!vdisk && !PlausibleSize(entry.fileSize, storedSize)))
         {
             Report(TQ_ERR_OVERFLOW, fn);
             ok = false;
@@ -453,8 +459,7 @@ bool tqZip::DeCompress(uint8_t** out, uint32_t* outLength, const void* src, uint
         Report(TQ_ERR_UNDERFLOW, "tqZip::DeCompress");
         return false;
     }
-    // deflate expands at most about 1032:1; a larger claim is a damaged header.
-    if (size > TQ_ZIP_MAX_SIZE || uint64_t(size) > uint64_t(packed) * 1032u + 1024u)
+    if (!PlausibleSize(size, packed))
     {
         Report(TQ_ERR_OVERFLOW, "tqZip::DeCompress");
         return false;

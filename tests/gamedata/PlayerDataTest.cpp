@@ -79,7 +79,6 @@ TEST(PlayerDataTest, ResetClearsSessionStateAndKeepsIdentity)
     pd.AdminLevel = 5;
     pd.Faction = 1;
     std::strcpy(pd.CharacterName, "Hero");
-    pd.PendingUiRequest = 103;
     pd.Money = 1234;
     pd.TradePartnerId = 77;
     pd.CraftBag = 2;
@@ -99,7 +98,6 @@ TEST(PlayerDataTest, ResetClearsSessionStateAndKeepsIdentity)
     EXPECT_EQ(pd.AdminLevel, 5);
     EXPECT_EQ(pd.Faction, 1);
     EXPECT_STREQ(pd.CharacterName, "Hero");
-    EXPECT_EQ(pd.PendingUiRequest, 103);
     EXPECT_EQ(pd.Notices.GetCount(), 1);
     EXPECT_EQ(pd.Money, 0u);
     EXPECT_EQ(pd.TradePartnerId, -1); // "none" is -1, also after Reset

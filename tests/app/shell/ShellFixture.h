@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
 #include "app/GameLoop.h"
 #include "app/GameTimer.h"
 #include "app/GameWindow.h"
-#include "app/GlobalDefine.h"
+#include "shell/GlobalDefine.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
