@@ -121,6 +121,8 @@ void UpdateGameWorld()
 
 void RenderGameWorld()
 {
+    // Until the world is drawn here, the frame holds the interface alone.
+    TheRenderer.Begin2D();
     if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
         InterfaceHolder->InterfaceMgr->Render();
 }
@@ -705,6 +707,8 @@ int32_t StateWorldEntryFrame()
             }
             else
             {
+                // The old windows store their places before the new ones read them.
+                InterfaceHolder->DeleteInterface();
                 InterfaceHolder->InterfaceMgr.reset(Hooks.newInterfaceMgr());
                 if (!InterfaceHolder->InterfaceMgr)
                 {
@@ -936,6 +940,12 @@ int32_t StateMapChangeFrame()
             int32_t characterState = 0;
             if (CCharacter* own = TheWorldMgr.OwnCharacter)
                 characterState = own->CharacterState;
+            // A fresh interface for the new map; without one the world goes on without windows.
+            if (InterfaceHolder)
+            {
+                InterfaceHolder->DeleteInterface();
+                InterfaceHolder->InterfaceMgr.reset(Hooks.newInterfaceMgr());
+            }
             TheWorldMgr.ClearWorld(true);
             if (!TheWorldMgr.LoadZone(PD().MapId, LoadingScreen))
             {

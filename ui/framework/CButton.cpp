@@ -147,11 +147,21 @@ void CButton::CreateFromFiles(int32_t px, int32_t py, int32_t ox, int32_t oy, in
     UpdateAtStoredPos();
 }
 
+void CButton::Place(int32_t px, int32_t py)
+{
+    parentX = px;
+    parentY = py;
+    // Wraps instead of overflowing for a parent at the end of the range (an edited CONFIG.INI).
+    screenX = int32_t(int64_t(px) + offsetX);
+    screenY = int32_t(int64_t(py) + offsetY);
+}
+
 bool CButton::Hovered() const
 {
     const int32_t mx = TheInput.GetMouseX();
     const int32_t my = TheInput.GetMouseY();
-    return screenX <= mx && mx <= screenX + hitWidth && screenY <= my && my <= screenY + hitHeight;
+    return screenX <= mx && int64_t(mx) <= int64_t(screenX) + hitWidth && screenY <= my &&
+           int64_t(my) <= int64_t(screenY) + hitHeight;
 }
 
 int32_t CButton::Fire()
@@ -166,10 +176,7 @@ int32_t CButton::Fire()
 
 int32_t CButton::Update(int32_t px, int32_t py)
 {
-    parentX = px;
-    parentY = py;
-    screenX = px + offsetX;
-    screenY = py + offsetY;
+    Place(px, py);
     alpha = std::min(alpha + 8.0f * FrameElapsed, 1.0f);
     if (!enabled)
     {
@@ -249,10 +256,7 @@ int32_t CButton::Update(int32_t px, int32_t py)
 
 void CButton::Render(int32_t px, int32_t py)
 {
-    parentX = px;
-    parentY = py;
-    screenX = px + offsetX;
-    screenY = py + offsetY;
+    Place(px, py);
     Draw();
 }
 
@@ -389,10 +393,7 @@ void CButton::DrawTooltip() const
 void CButton::DrawStretched(int32_t px, int32_t py, int32_t type, int32_t vertical, int32_t pieceWidth,
                             int32_t pieceHeight, int32_t startLength, int32_t endLength)
 {
-    parentX = px;
-    parentY = py;
-    screenX = px + offsetX;
-    screenY = py + offsetY;
+    Place(px, py);
     const GfxColour colour = GfxArgb(AlphaByte(), 255, 255, 255);
     const float fx = float(screenX), fy = float(screenY), fw = float(spriteWidth);
     const int32_t h = spriteHeight;

@@ -152,6 +152,7 @@ private:
     void DrawImage(const ResSpriteHandle& handle, GfxColour colour, float x, float y, float w, float h,
                    float u0, float u1, float v0, float v1) const;
     void DrawTooltip() const;
+    void Place(int32_t px, int32_t py);
     bool Hovered() const;
     int32_t Fire();
 

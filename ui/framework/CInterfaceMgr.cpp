@@ -21,14 +21,10 @@ template <class T, class... Args> std::unique_ptr<T> Make(Args&&... args)
     return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
 }
 
-int32_t CurrentUiRequest()
-{
-    return ThePlayerData ? ThePlayerData->PendingUiRequest : 0;
-}
-
 bool StrictlyContains(const CWindow& w, int32_t mx, int32_t my)
 {
-    return w.x < mx && mx < w.x + w.width && w.y < my && my < w.y + w.height;
+    return w.x < mx && int64_t(mx) < int64_t(w.x) + w.width && w.y < my &&
+           int64_t(my) < int64_t(w.y) + w.height;
 }
 
 } // namespace
@@ -199,7 +195,7 @@ void CInterfaceMgr::Render()
                 sheetItem->serviceWindowFlag = 0;
     }
 
-    const bool auctionOpen = CurrentUiRequest() == kRequestAuction;
+    const bool auctionOpen = PendingUiRequest == kRequestAuction;
     for (int32_t i = kWindowSlots - 1; i >= 0; --i)
     {
         CWindow* w = zOrder[size_t(i)];

@@ -24,9 +24,12 @@ bool ReadConfigInt(const std::string& section, const char* key, int32_t& value)
     return true;
 }
 
+// Positions come from a file the player edits and may sit at the ends of the 32-bit range, so
+// the far edges are taken in 64 bits.
 bool Inside(int32_t mx, int32_t my, const CWindow& w)
 {
-    return w.x <= mx && mx <= w.x + w.width && w.y <= my && my <= w.y + w.height;
+    return w.x <= mx && int64_t(mx) <= int64_t(w.x) + w.width && w.y <= my &&
+           int64_t(my) <= int64_t(w.y) + w.height;
 }
 
 } // namespace
@@ -96,11 +99,11 @@ std::string CWindow::WritePosition(const char* keyX, const char* keyY)
 
 void CWindow::ClampToScreen()
 {
-    if (x + width > ScreenWidth)
+    if (int64_t(x) + width > ScreenWidth)
         x = ScreenWidth - width;
     else if (x < 0)
         x = 0;
-    if (y + height > ScreenHeight)
+    if (int64_t(y) + height > ScreenHeight)
         y = ScreenHeight - height;
     else if (y < 0)
         y = 0;
@@ -142,6 +145,7 @@ int32_t CWindow::DragMove()
     }
     if (!dragging)
         return 0;
+    // The offsets were taken inside the window, so these stay near the screen.
     x = mx - dragOffsetX;
     y = my - dragOffsetY;
     ClampToScreen();

@@ -11,27 +11,18 @@ namespace
 class InterfaceMgrTest : public uitest::UiFixture
 {
 protected:
-    void SetUp() override
-    {
-        UiFixture::SetUp();
-        savedPlayerData = ThePlayerData;
-        ThePlayerData = &playerData;
-    }
     void TearDown() override
     {
-        ThePlayerData = savedPlayerData;
+        PendingUiRequest = 0;
         UiFixture::TearDown();
     }
-    void SetUiRequest(int32_t code) { playerData.PendingUiRequest = code; }
+    void SetUiRequest(int32_t code) { PendingUiRequest = code; }
 
     static std::vector<CWindow*> Order(const CInterfaceMgr& mgr)
     {
         return std::vector<CWindow*>(mgr.zOrder.begin(), mgr.zOrder.end());
     }
     static GfxColour Colour(const CWindow* w) { return static_cast<const CStandInWindow*>(w)->colour; }
-
-    CPlayerData playerData;
-    CPlayerData* savedPlayerData = nullptr;
 };
 
 TEST_F(InterfaceMgrTest, ZOrderAndIdTableAfterConstruction)

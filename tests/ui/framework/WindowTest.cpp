@@ -122,6 +122,17 @@ TEST_F(WindowTest, ReadPositionClampsOnlyWhenAsked)
     b.ReadPosition("W_X", "W_Y", 1);
     EXPECT_EQ(b.x, 1024 - 100);
     EXPECT_EQ(b.y, 0);
+
+    // Values at the ends of the range clamp without overflowing.
+    dir.Write("CONFIG.INI", "[INTERFACE_1024X768]\r\nW_X=99999999999\r\nW_Y=-99999999999\r\n");
+    TestWindow c(0, 0, 100, 50);
+    c.ReadPosition("W_X", "W_Y", 0);
+    Mouse(500, 500, false);
+    Mouse(500, 500, true);
+    EXPECT_EQ(c.DragMove(), 0);
+    c.ClampToScreen();
+    EXPECT_EQ(c.x, 1024 - 100);
+    EXPECT_EQ(c.y, 0);
 }
 
 TEST_F(WindowTest, WrittenPositionsReadBackWithConfigParser)
