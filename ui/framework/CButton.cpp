@@ -9,6 +9,7 @@
 #include "render/CRenderer.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/DrawTipBox.h"
+#include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
 namespace
@@ -17,6 +18,10 @@ namespace
 constexpr int32_t kClickSound = 30;
 constexpr uint32_t kRepeatMs = 100;
 constexpr GfxColour kTooltipFill = 0xCD1D1F24;
+// Primary button states.
+constexpr int32_t kPressed = 1;
+constexpr int32_t kReleased = 2;
+constexpr int32_t kHeld = 3;
 
 void ReleaseHandle(ResSpriteHandle& handle)
 {
@@ -33,7 +38,7 @@ ResSpriteHandle AcquireImage(const char* name, float width, float height)
 
 bool FreshPress()
 {
-    return TheInput.GetLeftState() == CInput::Pressed && TheInput.GetPrevLeftState() == CInput::Idle;
+    return UiMouse().FreshPress();
 }
 
 } // namespace
@@ -158,8 +163,9 @@ void CButton::Place(int32_t px, int32_t py)
 
 bool CButton::Hovered() const
 {
-    const int32_t mx = TheInput.GetMouseX();
-    const int32_t my = TheInput.GetMouseY();
+    const UiMouseState mouse = UiMouse();
+    const int32_t mx = mouse.x;
+    const int32_t my = mouse.y;
     return screenX <= mx && int64_t(mx) <= int64_t(screenX) + hitWidth && screenY <= my &&
            int64_t(my) <= int64_t(screenY) + hitHeight;
 }
@@ -167,10 +173,7 @@ bool CButton::Hovered() const
 int32_t CButton::Fire()
 {
     if (clickSound)
-    {
-        const SoundVec eye{TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z};
-        TheSoundManager.PlayKeyedSound(0, kClickSound, eye, 1000.0f);
-    }
+        PlayInterfaceSound(kClickSound);
     return 1;
 }
 
@@ -187,7 +190,7 @@ int32_t CButton::Update(int32_t px, int32_t py)
     if (alpha < 1.0f)
         return 0; // a button still fading in cannot be used
 
-    const int32_t s = TheInput.GetLeftState();
+    const int32_t s = UiMouse().left;
     const bool fresh = FreshPress();
     switch (behaviour)
     {
@@ -217,7 +220,7 @@ int32_t CButton::Update(int32_t px, int32_t py)
             pressState = 1;
             nextRepeatTime = now;
         }
-        else if (s == CInput::Released && pressState == 1)
+        else if (s == kReleased && pressState == 1)
         {
             pressState = 0;
             nextRepeatTime = 0;
@@ -236,14 +239,14 @@ int32_t CButton::Update(int32_t px, int32_t py)
     case 4:
         if (!hover)
         {
-            pressState = (pressState == 1 && (s == CInput::Pressed || s == CInput::Held)) ? 2 : 0;
+            pressState = (pressState == 1 && (s == kPressed || s == kHeld)) ? 2 : 0;
             return 0;
         }
         if (fresh && pressState == 0)
             pressState = 1;
-        else if (s == CInput::Held && pressState == 2)
+        else if (s == kHeld && pressState == 2)
             pressState = 1;
-        else if (s == CInput::Released && pressState == 1)
+        else if (s == kReleased && pressState == 1)
         {
             pressState = 0;
             return Fire();
@@ -382,8 +385,9 @@ void CButton::Draw()
 
 void CButton::DrawTooltip() const
 {
-    const int32_t mx = TheInput.GetMouseX();
-    const int32_t my = TheInput.GetMouseY();
+    const UiMouseState mouse = UiMouse();
+    const int32_t mx = mouse.x;
+    const int32_t my = mouse.y;
     const int32_t w = TheRenderer.GetTextWidth(tooltip.data(), int(std::strlen(tooltip.data())), 0);
     const int32_t bx = std::max(mx - w, 0);
     DrawTipBox(bx, my - 18, w + 3, 13, kTooltipFill);

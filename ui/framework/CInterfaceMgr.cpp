@@ -6,6 +6,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/CursorMode.h"
+#include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
 namespace
@@ -272,8 +273,9 @@ void CInterfaceMgr::Render()
 void CInterfaceMgr::UpdateCursorOverUi()
 {
     CursorMode = kCursorNormal;
-    const int32_t mx = TheInput.GetMouseX();
-    const int32_t my = TheInput.GetMouseY();
+    const UiMouseState mouse = UiMouse();
+    const int32_t mx = mouse.x;
+    const int32_t my = mouse.y;
     for (int32_t i = kWindowSlots - 1; i >= 0; --i)
     {
         const CWindow* w = zOrder[size_t(i)];

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/CInput.h"
 #include "platform/profile/Profile.h"
+#include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
 namespace
@@ -119,7 +121,8 @@ int32_t CWindow::DragMove()
 {
     if (visible == 0 || locked == 1)
         return 0;
-    const int32_t state = TheInput.GetLeftState();
+    const UiMouseState mouse = UiMouse();
+    const int32_t state = mouse.left;
     if (state == CInput::Idle)
     {
         dragging = 0;
@@ -131,9 +134,9 @@ int32_t CWindow::DragMove()
         dragging = 0;
         return wasDragging ? 1 : 0;
     }
-    const int32_t mx = TheInput.GetMouseX();
-    const int32_t my = TheInput.GetMouseY();
-    if (state == CInput::Pressed && TheInput.GetPrevLeftState() == CInput::Idle && Inside(mx, my, *this))
+    const int32_t mx = mouse.x;
+    const int32_t my = mouse.y;
+    if (mouse.FreshPress() && Inside(mx, my, *this))
     {
         if (!dragging)
         {

@@ -20,6 +20,7 @@
 #include "tests/render/RenderTestKit.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CUIMsgObjMng.h"
+#include "app/StaticObjects.h"
 #include "ui/framework/UiShell.h"
 
 namespace uitest
