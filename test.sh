@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; then runs the unit tests
-# once more under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target over its
-# inputs and for a few seconds.
+# Installs what is missing, checks the layer order of includes and links, builds everything and
+# runs every test; then runs the unit tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and every fuzz target over its inputs and for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash tools/scripts/install-deps.sh
+
+echo "== layering"
+python3 tools/scripts/check_layers.py
 
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}

@@ -1,11 +1,9 @@
 #include "app/GameMain.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 #include "shell/ConfigIni.h"
 #include "app/GameLoop.h"
@@ -33,6 +31,7 @@
 #include "platform/process/ProgramStart.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/FileSystem.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
@@ -113,7 +112,7 @@ void RemoveRegion4Leftovers()
     for (const char* f : kFiles)
         std::remove(f);
     for (const char* d : kFolders)
-        ::rmdir(d);
+        platform::RemoveDir(d);
 }
 
 void PresentBlackFrame()
@@ -232,7 +231,7 @@ int32_t SwapUpdater(const std::string& folder)
     std::string fresh = folder + "/new_updater.exe";
     std::string old = folder + "/Updater.exe";
     int tries = 0;
-    while (::access(fresh.c_str(), F_OK) != 0)
+    while (!platform::Stat(fresh, nullptr))
     {
         if (tries++ >= 10)
             return 1;
@@ -240,7 +239,7 @@ int32_t SwapUpdater(const std::string& folder)
     }
     // The old updater ends by itself once it has started the game; it is never ended from here.
     tries = 0;
-    while (::unlink(old.c_str()) != 0 && errno != ENOENT)
+    while (!platform::RemoveFile(old) && platform::Stat(old, nullptr))
     {
         if (tries++ >= 10)
             return 3;

@@ -25,6 +25,9 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
+// GCC sees the malloc'd block of the replacement new freed here and warns; the pair matches.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -34,6 +37,7 @@ void operator delete(void* p, size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace
 {
