@@ -41,6 +41,7 @@
 #include "render/CRenderer.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CUIMsgObjMng.h"
+#include "ui/framework/UiMouse.h"
 #include "world/CWorldMgr.h"
 
 namespace win = platform::window;
@@ -395,6 +396,7 @@ bool GameInit()
     TheSoundManager.PreloadKeyedSound(0, 32, "ui_window.wav", 5, true);
     CreateResSpriteCache();
     CreateUIMsgObjMng();
+    SetUiDevices(&TheInput, &TheSoundManager);
 
     TheNetWork->StartupComplete = 1;
     Banner("****************%s End****************");
@@ -408,6 +410,7 @@ void GameExit()
     delete TheMessageMgr;
     TheMessageMgr = nullptr;
     DeleteUIMsgObjMng();
+    SetUiDevices(nullptr, nullptr);
     TheWorldMgr.ReleaseResources();
     DestroyResSpriteCache(); // before the device its textures live on
     if (TollanNet_IsConnected())

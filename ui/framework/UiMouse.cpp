@@ -1,22 +1,37 @@
 #include "ui/framework/UiMouse.h"
 
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
 #include "render/CRenderer.h"
-// The input object and the sound manager are still defined by the application until they move
-// beside their classes in engine/; this is the interface's only look at them.
-#include "app/StaticObjects.h"
+
+namespace
+{
+CInput* Input = nullptr;
+CSoundManager* Sound = nullptr;
+} // namespace
+
+void SetUiDevices(CInput* input, CSoundManager* sound)
+{
+    Input = input;
+    Sound = sound;
+}
 
 UiMouseState UiMouse()
 {
     UiMouseState m;
-    m.x = TheInput.GetMouseX();
-    m.y = TheInput.GetMouseY();
-    m.left = TheInput.GetLeftState();
-    m.prevLeft = TheInput.GetPrevLeftState();
+    if (!Input)
+        return m;
+    m.x = Input->GetMouseX();
+    m.y = Input->GetMouseY();
+    m.left = Input->GetLeftState();
+    m.prevLeft = Input->GetPrevLeftState();
     return m;
 }
 
 void PlayInterfaceSound(int32_t id)
 {
+    if (!Sound)
+        return;
     const SoundVec eye{TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z};
-    TheSoundManager.PlayKeyedSound(0, id, eye, 1000.0f);
+    Sound->PlayKeyedSound(0, id, eye, 1000.0f);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/StaticObjects.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/sys/Clock.h"
@@ -20,7 +21,7 @@
 #include "tests/render/RenderTestKit.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CUIMsgObjMng.h"
-#include "app/StaticObjects.h"
+#include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
 namespace uitest
@@ -48,6 +49,7 @@ protected:
         clock = std::make_unique<platform::ScopedManualClock>(1000);
         CreateResSpriteCache();
         CreateUIMsgObjMng();
+        SetUiDevices(&TheInput, nullptr);
         Pump();
         InputResetState();
         mouseDown = false;
@@ -57,6 +59,7 @@ protected:
     {
         DestroyResSpriteCache();
         DeleteUIMsgObjMng();
+        SetUiDevices(nullptr, nullptr);
         clock.reset();
         ConfigIniPath = saved.path;
         ScreenWidth = saved.width;
