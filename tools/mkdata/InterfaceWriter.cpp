@@ -1,5 +1,3 @@
-#include <vector>
-
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/Writers.h"
@@ -12,25 +10,25 @@ namespace
 
 std::string FourRowStrip(const uint32_t (&rows)[4])
 {
-    std::vector<uint32_t> pixels(128 * 128);
-    for (size_t y = 0; y < 128; ++y)
-        for (size_t x = 0; x < 128; ++x)
-            pixels[y * 128 + x] = rows[y / 32];
-    return EncodeTga(128, 128, pixels);
+    Image image = SolidImage(128, 128, 0);
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 0; x < 128; ++x)
+            image.argb[size_t(y) * 128 + x] = rows[y / 32];
+    return EncodeTga(image);
 }
 
 std::string UvSheet()
 {
-    std::vector<uint32_t> pixels(256 * 32, 0xFF000000);
-    for (size_t y = 0; y < 32; ++y)
-        for (size_t x = 0; x < 5 * size_t(kUvSheetCellWidth); ++x)
-            pixels[y * 256 + x] = kUvSheetCells[x / size_t(kUvSheetCellWidth)];
-    return EncodeTga(256, 32, pixels);
+    Image image = SolidImage(256, 32, 0xFF000000);
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 5 * uint32_t(kUvSheetCellWidth); ++x)
+            image.argb[size_t(y) * 256 + x] = kUvSheetCells[x / uint32_t(kUvSheetCellWidth)];
+    return EncodeTga(image);
 }
 
-std::string Flat(int32_t w, int32_t h, uint32_t colour)
+std::string Flat(uint32_t w, uint32_t h, uint32_t colour)
 {
-    return EncodeTga(w, h, std::vector<uint32_t>(size_t(w) * size_t(h), colour));
+    return EncodeTga(SolidImage(w, h, colour));
 }
 
 } // namespace
