@@ -4,34 +4,23 @@
 #include "engine/CSoundManager.h"
 #include "render/CRenderer.h"
 
-namespace
-{
-CInput* Input = nullptr;
-CSoundManager* Sound = nullptr;
-} // namespace
-
-void SetUiDevices(CInput* input, CSoundManager* sound)
-{
-    Input = input;
-    Sound = sound;
-}
-
 UiMouseState UiMouse()
 {
     UiMouseState m;
-    if (!Input)
+    const CInput* input = TheInput;
+    if (!input)
         return m;
-    m.x = Input->GetMouseX();
-    m.y = Input->GetMouseY();
-    m.left = Input->GetLeftState();
-    m.prevLeft = Input->GetPrevLeftState();
+    m.x = input->GetMouseX();
+    m.y = input->GetMouseY();
+    m.left = input->GetLeftState();
+    m.prevLeft = input->GetPrevLeftState();
     return m;
 }
 
 void PlayInterfaceSound(int32_t id)
 {
-    if (!Sound)
+    if (!TheSoundManager)
         return;
     const SoundVec eye{TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z};
-    Sound->PlayKeyedSound(0, id, eye, 1000.0f);
+    TheSoundManager->PlayKeyedSound(0, id, eye, 1000.0f);
 }

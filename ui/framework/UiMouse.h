@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-class CInput;
-class CSoundManager;
-
 // The mouse as the interface sees it this frame: position in screen pixels and the primary
 // button's state now and in the previous frame (0 idle, 1 pressed this frame, 2 released this
 // frame, 3 held). Idle at (0, 0) while there is no input object.
@@ -24,8 +21,3 @@ UiMouseState UiMouse();
 // Plays interface sound `id` (keyed type 0: 30 button click, 32 window opened or closed) at the
 // camera eye, not positional.
 void PlayInterfaceSound(int32_t id);
-
-// The input object and the sound manager the interface uses, handed over by GameInit (null: the
-// mouse stays idle and no sound plays). They are the application's objects until they move beside
-// their classes in engine/, where the interface will reach them directly.
-void SetUiDevices(CInput* input, CSoundManager* sound);

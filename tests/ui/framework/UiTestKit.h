@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/StaticObjects.h"
+#include "engine/CInput.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/sys/Clock.h"
@@ -35,7 +35,10 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         static bool inputReady = false;
         if (!inputReady)
-            inputReady = TheInput.Init();
+        {
+            CreateInput();
+            inputReady = TheInput->Init();
+        }
         ASSERT_TRUE(inputReady);
     }
     static void TearDownTestSuite() { SDL_Quit(); }
@@ -49,7 +52,6 @@ protected:
         clock = std::make_unique<platform::ScopedManualClock>(1000);
         CreateResSpriteCache();
         CreateUIMsgObjMng();
-        SetUiDevices(&TheInput, nullptr);
         Pump();
         InputResetState();
         mouseDown = false;
@@ -59,7 +61,6 @@ protected:
     {
         DestroyResSpriteCache();
         DeleteUIMsgObjMng();
-        SetUiDevices(nullptr, nullptr);
         clock.reset();
         ConfigIniPath = saved.path;
         ScreenWidth = saved.width;
@@ -78,7 +79,7 @@ protected:
         InputScreenInfo info;
         info.screenWidth = info.clientWidth = info.displayWidth = w;
         info.screenHeight = info.clientHeight = info.displayHeight = h;
-        TheInput.SetScreenInfo(info);
+        TheInput->SetScreenInfo(info);
     }
 
     static void Pump()
@@ -97,7 +98,7 @@ protected:
         mouseY = y;
         mouseDown = down;
         Pump();
-        TheInput.UpdateMouse();
+        TheInput->UpdateMouse();
     }
     void MoveMouse(int32_t x, int32_t y) { Mouse(x, y, mouseDown); }
     void AdvanceClock(uint32_t ms)
