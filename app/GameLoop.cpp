@@ -122,6 +122,8 @@ void UpdateGameWorld()
 
 void RenderGameWorld()
 {
+    // Until the world is drawn here, the frame holds the interface alone.
+    TheRenderer.Begin2D();
     if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
         InterfaceHolder->InterfaceMgr->Render();
 }
@@ -272,8 +274,8 @@ void DestroyScreens()
 
 void SetMinimapMap()
 {
-    if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
-        InterfaceHolder->InterfaceMgr->LoadMapImage(OwnPlayerData().MapId);
+    if (InterfaceHolder && InterfaceHolder->InterfaceMgr && InterfaceHolder->InterfaceMgr->mapBoard)
+        InterfaceHolder->InterfaceMgr->mapBoard->LoadMapImage(OwnPlayerData().MapId);
 }
 
 const char* AmbientSoundForMap(uint16_t mapId, bool* known)
@@ -706,6 +708,8 @@ int32_t StateWorldEntryFrame()
             }
             else
             {
+                // The old windows store their places before the new ones read them.
+                InterfaceHolder->DeleteInterface();
                 InterfaceHolder->InterfaceMgr.reset(LoopServices.newInterfaceMgr());
                 if (!InterfaceHolder->InterfaceMgr)
                 {
@@ -937,6 +941,12 @@ int32_t StateMapChangeFrame()
             int32_t characterState = 0;
             if (CCharacter* own = TheWorldMgr.OwnCharacter)
                 characterState = own->CharacterState;
+            // A fresh interface for the new map; without one the world goes on without windows.
+            if (InterfaceHolder)
+            {
+                InterfaceHolder->DeleteInterface();
+                InterfaceHolder->InterfaceMgr.reset(LoopServices.newInterfaceMgr());
+            }
             TheWorldMgr.ClearWorld(true);
             if (!TheWorldMgr.LoadZone(OwnPlayerData().MapId, LoadingScreen))
             {

@@ -40,6 +40,8 @@
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
+#include "ui/framework/CResSpriteCache.h"
+#include "ui/framework/CUIMsgObjMng.h"
 #include "world/CWorldMgr.h"
 
 namespace win = platform::window;
@@ -388,6 +390,8 @@ bool GameInit()
     TheSoundManager->Init(GameWindow);
     TheSoundManager->PreloadKeyedSound(0, 30, "ui_button001.wav", 5, true);
     TheSoundManager->PreloadKeyedSound(0, 32, "ui_window.wav", 5, true);
+    CreateResSpriteCache();
+    CreateUIMsgObjMng();
 
     TheNetWork->GameInitDone = 1;
     Banner("****************%s End****************");
@@ -400,8 +404,10 @@ void GameExit()
     DestroyScreens();
     delete TheMessageMgr;
     TheMessageMgr = nullptr;
+    DeleteUIMsgObjMng();
     DestroyWordFilter();
     TheWorldMgr.ReleaseResources();
+    DestroyResSpriteCache(); // before the device its textures live on
     if (TollanNet_IsConnected())
         SendChar_Logout();
     TollanNet_Close();

@@ -1,5 +1,7 @@
 #include "tools/mkdata/ImageWriter.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 
 namespace mkdata

@@ -38,4 +38,7 @@ std::string EncodeSysMsgFile(const std::map<int32_t, std::string>& utf8Texts);
 // data/filter.txt (archive) from sources/filter.txt, with CR LF line ends.
 void WriteWordFilter(DataFolder& folder);
 
+// The interface images of data/interface (archive); their colours are in InterfaceImages.h.
+void WriteInterfaceImages(DataFolder& folder);
+
 } // namespace mkdata

@@ -25,6 +25,7 @@ const FamilyWriter kWriters[] = {
     {"game tables", mkdata::WriteGameTables},
     {"effects", mkdata::WriteEffects},
     {"scenery models", mkdata::WriteEntities},
+    {"interface images", mkdata::WriteInterfaceImages},
 };
 
 } // namespace

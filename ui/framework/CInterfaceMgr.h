@@ -1,30 +1,268 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
-// The in-game interface manager. Until its windows exist it owns nothing and never takes the mouse.
+#include "ui/framework/CInterfaceHolder.h"
+#include "ui/framework/CWindow.h"
+#include "ui/framework/standins/CAttackAlert.h"
+#include "ui/framework/standins/CAuction.h"
+#include "ui/framework/standins/CBank.h"
+#include "ui/framework/standins/CCharItemInfo.h"
+#include "ui/framework/standins/CCharacterChgSex.h"
+#include "ui/framework/standins/CChat.h"
+#include "ui/framework/standins/CContextMenu.h"
+#include "ui/framework/standins/CEmblemShop.h"
+#include "ui/framework/standins/CEtinManager.h"
+#include "ui/framework/standins/CExp.h"
+#include "ui/framework/standins/CGambler.h"
+#include "ui/framework/standins/CGateKeeper.h"
+#include "ui/framework/standins/CGem.h"
+#include "ui/framework/standins/CGift.h"
+#include "ui/framework/standins/CGuild.h"
+#include "ui/framework/standins/CGuildManager.h"
+#include "ui/framework/standins/CGuildRankMini.h"
+#include "ui/framework/standins/CGuildStore.h"
+#include "ui/framework/standins/CITemBoxTest.h"
+#include "ui/framework/standins/CInfoBox.h"
+#include "ui/framework/standins/CItemCompensation.h"
+#include "ui/framework/standins/CItemDetailedView.h"
+#include "ui/framework/standins/CItemMix.h"
+#include "ui/framework/standins/CItemReMake.h"
+#include "ui/framework/standins/CItemRemodeling.h"
+#include "ui/framework/standins/CLetter.h"
+#include "ui/framework/standins/CLetterAccountCreate.h"
+#include "ui/framework/standins/CMapBoard.h"
+#include "ui/framework/standins/CMessage.h"
+#include "ui/framework/standins/CMessageBox.h"
+#include "ui/framework/standins/CMiniMap.h"
+#include "ui/framework/standins/CNoticeState.h"
+#include "ui/framework/standins/CPartyMiniBar.h"
+#include "ui/framework/standins/CPointShop.h"
+#include "ui/framework/standins/CPriest.h"
+#include "ui/framework/standins/CQuest.h"
+#include "ui/framework/standins/CQuickPotionSlot.h"
+#include "ui/framework/standins/CQuickSlot.h"
+#include "ui/framework/standins/CRapisNRapisianMix.h"
+#include "ui/framework/standins/CRapisian.h"
+#include "ui/framework/standins/CRepair.h"
+#include "ui/framework/standins/CRevolverSlot.h"
+#include "ui/framework/standins/CRuneMix.h"
+#include "ui/framework/standins/CSavePos.h"
+#include "ui/framework/standins/CSelfShop.h"
+#include "ui/framework/standins/CSelfShopView.h"
+#include "ui/framework/standins/CSheetGuild.h"
+#include "ui/framework/standins/CSheetItem.h"
+#include "ui/framework/standins/CSheetOption.h"
+#include "ui/framework/standins/CSheetQuest.h"
+#include "ui/framework/standins/CSheetSkill.h"
+#include "ui/framework/standins/CSheetStatus.h"
+#include "ui/framework/standins/CSheetSub.h"
+#include "ui/framework/standins/CShop.h"
+#include "ui/framework/standins/CSkillTree.h"
+#include "ui/framework/standins/CSlotEffect.h"
+#include "ui/framework/standins/CStatusInfoBar.h"
+#include "ui/framework/standins/CStatusMiniBar.h"
+#include "ui/framework/standins/CStore.h"
+#include "ui/framework/standins/CTalk.h"
+#include "ui/framework/standins/CTitleBar.h"
+#include "ui/framework/standins/CTrade.h"
+#include "ui/framework/standins/CTutorial.h"
+#include "ui/framework/standins/CUnionPartyGroup.h"
+#include "ui/framework/standins/CUnionPartyInfo.h"
+#include "ui/framework/standins/CUnionPartySet.h"
+#include "ui/framework/standins/CUnionPartyWhole.h"
+#include "ui/framework/standins/CWarManager.h"
+#include "ui/framework/standins/CWarMiniMap.h"
+#include "ui/framework/standins/CWebPageViewer.h"
+#include "ui/framework/standins/ClearAuctionLists.h"
+#include "ui/framework/standins/TipBoxTextures.h"
+
+// Window ids: the index into the window-id table, and the id interface events name.
+enum WindowId : int32_t
+{
+    WindowSheetStatus = 0,
+    WindowSheetItem = 1,
+    WindowSheetSkill = 2,
+    WindowSkillTree = 3,
+    WindowSheetSub = 4,
+    WindowSheetQuest = 5,
+    WindowSheetGuild = 6,
+    WindowSheetOption = 7,
+    WindowMapBoard = 8,
+    WindowQuickSlot = 9,
+    WindowQuickSlotPlus = 10,
+    WindowStatusMiniBar = 11,
+    WindowStatusInfoBar = 12,
+    WindowMiniMap = 13,
+    WindowWarMiniMap = 14,
+    WindowChat = 15,
+    WindowExp = 16,
+    WindowUnionPartySet = 17,
+    WindowUnionPartyGroup = 18,
+    WindowUnionPartyWhole = 19,
+    WindowRevolverSlot = 20,
+    WindowQuickPotionSlot = 21,
+    WindowAttackAlert = 22,
+    // On-demand windows, while open.
+    WindowRapisNRapisianMix = 23,
+    WindowRuneMix = 24,
+    WindowItemRemodeling = 25,
+    WindowItemMix = 26,
+    WindowRapisian = 27,
+    WindowGem = 28,
+    WindowItemDetailedView = 29,
+    WindowSlotEffect = 36,
+};
+
+// Owns, orders, feeds and draws every in-game window while the player is in the world. Made at
+// world entry and at every map change (the old one deleted first), deleted when the screens are
+// torn down. Other layers read its window pointers directly; a closed window's pointer is null.
 class CInterfaceMgr
 {
 public:
-    CInterfaceMgr() = default;
-    virtual ~CInterfaceMgr() = default;
+    static constexpr int32_t kWindowSlots = 37;
 
-    // Non-zero when the interface consumed the mouse this frame.
-    virtual int32_t Process() { return 0; }
-    // Per-frame countdowns.
-    virtual void UpdateTimers() {}
-    // The map image of a zone for the map board and the minimap.
-    virtual void LoadMapImage(uint16_t mapId) { (void)mapId; }
-    virtual void Render() {}
-};
+    CInterfaceMgr();
+    ~CInterfaceMgr();
+    CInterfaceMgr(const CInterfaceMgr&) = delete;
+    CInterfaceMgr& operator=(const CInterfaceMgr&) = delete;
 
-// Holds the in-game interface manager across world entries.
-class CInterfaceHolder
-{
-public:
-    CInterfaceHolder() = default;
-    virtual ~CInterfaceHolder() = default;
+    // Moves a window of the z order to the front; the windows before it move one place back.
+    void BringToFront(CWindow* window);
+    // Every window's position read again and kept on the screen (after a resolution change).
+    void ReloadPositions();
+    // Draws the interface from back to front.
+    void Render();
+    // Sets the cursor mode for this frame: 3 when the mouse is over the interface, else 0.
+    void UpdateCursorOverUi();
+    // Hides the inventory and releases its textures when it is visible.
+    void CloseInventory();
+    // Deletes every on-demand window, popup and modal box.
+    void DeleteNpcWindows();
+    // Delivers every queued interface event to the window with its id.
+    void DispatchUIMsgObjs();
+    // The interface's input step; 1 when a window used this frame's input. Until the full frame
+    // step is built: the cursor test, the queued events, then the windows in z order, the first
+    // that takes the input moving one place forward.
+    int32_t Process();
+    // Per-frame countdowns of the active effects (nothing to count down yet).
+    void UpdateTimers() {}
+    void InitNoticeState() { noticeState.Init(); }
+    void FreeNoticeState() { noticeState.Free(); }
 
-    std::unique_ptr<CInterfaceMgr> InterfaceMgr;
+    // Opens an on-demand window into its slot; a window id in 23..28 aliases it in the id table.
+    template <class T>
+    T* OpenWindow(std::unique_ptr<T>& slot, std::unique_ptr<T> window, int32_t windowId = -1)
+    {
+        CloseWindow(slot);
+        slot = std::move(window);
+        if (slot && windowId >= 0 && windowId < kWindowSlots && !windowIds[size_t(windowId)])
+            windowIds[size_t(windowId)] = slot.get();
+        return slot.get();
+    }
+    // The one way an on-demand window is deleted: every id slot that aliases it is cleared with
+    // the pointer, so no event or read reaches the freed window.
+    template <class T> void CloseWindow(std::unique_ptr<T>& slot)
+    {
+        if (!slot)
+            return;
+        ForgetWindow(slot.get());
+        slot.reset();
+    }
+    template <class T> void CloseBox(std::unique_ptr<T>& slot) { slot.reset(); }
+
+    // The item mall of the service region: the web shop viewer in region 4, else the point shop.
+    CWindow* ItemMall() const;
+
+    CInfoBox infoBox;
+    CNoticeState noticeState;
+
+    // Permanent windows.
+    std::unique_ptr<CSheetStatus> sheetStatus;
+    std::unique_ptr<CSheetItem> sheetItem;
+    std::unique_ptr<CSheetSkill> sheetSkill;
+    std::unique_ptr<CSkillTree> skillTree;
+    std::unique_ptr<CSheetSub> sheetSub;
+    std::unique_ptr<CSheetQuest> sheetQuest;
+    std::unique_ptr<CSheetGuild> sheetGuild;
+    std::unique_ptr<CSheetOption> sheetOption;
+    std::unique_ptr<CStatusMiniBar> statusMiniBar;
+    std::unique_ptr<CStatusInfoBar> statusInfoBar;
+    std::unique_ptr<CChat> chat;
+    std::unique_ptr<CQuickSlot> quickSlot;
+    std::unique_ptr<CQuickSlot> quickSlotPlus;
+    std::unique_ptr<CRevolverSlot> revolverSlot;
+    std::unique_ptr<CQuickPotionSlot> quickPotionSlot;
+    std::unique_ptr<CMiniMap> miniMap;
+    std::unique_ptr<CWarMiniMap> warMiniMap;
+    std::unique_ptr<CMapBoard> mapBoard;
+    std::unique_ptr<CExp> exp;
+
+    // Index 0 is the frontmost; every non-null entry's zPos equals its index.
+    std::array<CWindow*, kWindowSlots> zOrder{};
+    std::array<CWindow*, kWindowSlots> windowIds{};
+
+    // On-demand windows, null while closed.
+    std::unique_ptr<CTalk> talk;
+    std::unique_ptr<CShop> shop;
+    std::unique_ptr<CQuest> quest;
+    std::unique_ptr<CGem> gem;
+    std::unique_ptr<CRapisian> rapisian;
+    std::unique_ptr<CItemRemodeling> itemRemodeling;
+    std::unique_ptr<CItemCompensation> itemCompensation;
+    std::unique_ptr<CCharItemInfo> charItemInfo;
+    std::unique_ptr<CItemMix> itemMix;
+    std::unique_ptr<CRapisNRapisianMix> rapisMix;
+    std::unique_ptr<CRuneMix> runeMix;
+    std::unique_ptr<CRepair> repair;
+    std::unique_ptr<CItemReMake> itemReMake;
+    std::unique_ptr<CStore> store;
+    std::unique_ptr<CTrade> trade;
+    std::unique_ptr<CPriest> priest;
+    std::unique_ptr<CGuild> guild;
+    std::unique_ptr<CGambler> gambler;
+    std::unique_ptr<CGateKeeper> gateKeeper;
+    std::unique_ptr<CSelfShop> selfShop;
+    std::unique_ptr<CSelfShopView> selfShopView;
+    std::unique_ptr<CWarManager> warManager;
+    std::unique_ptr<CEmblemShop> emblemShop;
+    std::unique_ptr<CBank> bank;
+    std::unique_ptr<CGift> gift;
+    std::unique_ptr<CSavePos> savePos;
+    std::unique_ptr<CCharacterChgSex> charChgSex;
+    std::unique_ptr<CPointShop> pointShop;
+    std::unique_ptr<CITemBoxTest> itemBox;
+    std::unique_ptr<CGuildStore> guildStore;
+    std::unique_ptr<CGuildManager> guildManager;
+    std::unique_ptr<CEtinManager> etinManager;
+    std::unique_ptr<CAuction> auction;
+    std::unique_ptr<CLetter> letter;
+    std::unique_ptr<CLetterAccountCreate> letterAccountCreate;
+    std::unique_ptr<CWebPageViewer> webPageViewer;
+    // Confirmation popups, one per group of request codes.
+    std::unique_ptr<CMessage> popup1, popup2, popup3, popup4, popup5, popupDuel, popup10, popup11, popup16,
+        popup22, popup23;
+
+    std::unique_ptr<CPartyMiniBar> partyMiniBar;
+    std::unique_ptr<CUnionPartySet> unionPartySet;
+    std::unique_ptr<CUnionPartyGroup> unionPartyGroup;
+    std::unique_ptr<CUnionPartyWhole> unionPartyWhole;
+    std::unique_ptr<CUnionPartyInfo> unionPartyInfo;
+    std::unique_ptr<CContextMenu> contextMenu;
+    std::unique_ptr<CTutorial> tutorial;
+    // Modal boxes: the reset confirmation, the plain notice and the mail-account question.
+    std::unique_ptr<CMessageBox> resetBox, noticeBox, mailAccountBox;
+    // 0 none, 1 stat reset asked, 2 confirmed once, 3 skill reset asked, 4 confirmed once.
+    int32_t resetConfirmState = 0;
+    CTitleBar titleBar;
+    std::unique_ptr<CGuildRankMini> guildRankMini;
+    std::unique_ptr<CAttackAlert> attackAlert;
+    std::unique_ptr<CItemDetailedView> itemDetailedView;
+    std::unique_ptr<CSlotEffect> slotEffect;
+
+private:
+    void ForgetWindow(const CWindow* window);
+    void DeleteWindows();
 };

@@ -1,0 +1,301 @@
+#include "tests/ui/framework/RecordedQuads.h"
+#include "tests/ui/framework/UiTestKit.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/CursorMode.h"
+
+#include <algorithm>
+
+namespace
+{
+
+class InterfaceMgrTest : public uitest::UiFixture
+{
+protected:
+    void TearDown() override
+    {
+        PendingUiRequest = 0;
+        UiFixture::TearDown();
+    }
+    void SetUiRequest(int32_t code) { PendingUiRequest = code; }
+
+    static std::vector<CWindow*> Order(const CInterfaceMgr& mgr)
+    {
+        return std::vector<CWindow*>(mgr.zOrder.begin(), mgr.zOrder.end());
+    }
+    static GfxColour Colour(const CWindow* w) { return static_cast<const CStandInWindow*>(w)->colour; }
+};
+
+TEST_F(InterfaceMgrTest, ZOrderAndIdTableAfterConstruction)
+{
+    CInterfaceMgr mgr;
+    for (int32_t i = 0; i < CInterfaceMgr::kWindowSlots; ++i)
+    {
+        CWindow* w = mgr.zOrder[size_t(i)];
+        if (i <= WindowAttackAlert)
+        {
+            ASSERT_NE(w, nullptr) << i;
+            EXPECT_EQ(w->zPos, i);
+            EXPECT_EQ(mgr.windowIds[size_t(i)], w) << i;
+        }
+        else
+            EXPECT_EQ(w, nullptr) << i;
+    }
+    EXPECT_EQ(mgr.zOrder[WindowSheetItem], mgr.sheetItem.get());
+    EXPECT_EQ(mgr.zOrder[WindowMapBoard], mgr.mapBoard.get());
+    EXPECT_EQ(mgr.zOrder[WindowQuickSlotPlus], mgr.quickSlotPlus.get());
+    EXPECT_EQ(mgr.windowIds[WindowItemDetailedView], mgr.itemDetailedView.get());
+    EXPECT_EQ(mgr.windowIds[WindowSlotEffect], mgr.slotEffect.get());
+    for (int32_t id = WindowRapisNRapisianMix; id <= WindowGem; ++id)
+        EXPECT_EQ(mgr.windowIds[size_t(id)], nullptr);
+    EXPECT_EQ(mgr.quickSlotPlus->visible, mgr.quickSlot->plusBarShown);
+    EXPECT_EQ(mgr.infoBox.iconsLoaded, 1);
+    EXPECT_EQ(mgr.noticeState.initialised, 1);
+}
+
+TEST_F(InterfaceMgrTest, BringToFront)
+{
+    struct Case
+    {
+        int32_t index;
+    } cases[] = {{0}, {5}, {22}};
+    for (const Case& c : cases)
+    {
+        CInterfaceMgr mgr;
+        std::vector<CWindow*> before = Order(mgr);
+        CWindow* w = before[size_t(c.index)];
+        mgr.BringToFront(w);
+        std::vector<CWindow*> expected = before;
+        std::rotate(expected.begin(), expected.begin() + c.index, expected.begin() + c.index + 1);
+        EXPECT_EQ(Order(mgr), expected) << c.index;
+        for (int32_t i = 0; i < CInterfaceMgr::kWindowSlots; ++i)
+        {
+            if (const CWindow* w = mgr.zOrder[size_t(i)])
+            {
+                EXPECT_EQ(w->zPos, i) << c.index;
+            }
+        }
+    }
+    CInterfaceMgr mgr;
+    std::vector<CWindow*> before = Order(mgr);
+    mgr.BringToFront(nullptr);
+    CTrade notInOrder;
+    notInOrder.zPos = 3;
+    mgr.BringToFront(&notInOrder);
+    EXPECT_EQ(Order(mgr), before);
+}
+
+TEST_F(InterfaceMgrTest, CursorOverInterfaceExcludesEdges)
+{
+    CInterfaceMgr mgr;
+    CWindow& bar = *mgr.statusMiniBar; // visible at (0, 0), 220 x 64
+    ASSERT_EQ(bar.x, 0);
+    ASSERT_EQ(bar.width, 220);
+    struct Case
+    {
+        int32_t x, y;
+        uint8_t mode;
+    } cases[] = {{0, 30, 0}, {1, 30, 3}, {219, 63, 3}, {220, 30, 0}, {100, 64, 0}, {500, 400, 0}};
+    for (const Case& c : cases)
+    {
+        MoveMouse(c.x, c.y);
+        mgr.UpdateCursorOverUi();
+        EXPECT_EQ(CursorMode, c.mode) << c.x << "," << c.y;
+    }
+    // Hidden windows do not count; open service windows and popups do.
+    MoveMouse(100, 300);
+    mgr.sheetStatus->visible = 0;
+    mgr.UpdateCursorOverUi();
+    EXPECT_EQ(CursorMode, 0);
+    mgr.popup23 = std::make_unique<CMessage>(4);
+    mgr.UpdateCursorOverUi();
+    EXPECT_EQ(CursorMode, 0) << "the portal popup does not count";
+    mgr.popup1 = std::make_unique<CMessage>(4);
+    mgr.UpdateCursorOverUi();
+    EXPECT_EQ(CursorMode, 3);
+    mgr.DeleteNpcWindows();
+    mgr.OpenWindow(mgr.trade, std::make_unique<CTrade>());
+    mgr.UpdateCursorOverUi();
+    EXPECT_EQ(CursorMode, 3) << "the trade window takes the whole screen";
+    mgr.DeleteNpcWindows();
+    mgr.OpenWindow(mgr.shop, std::make_unique<CShop>()); // at (0, 0), 240 x 320
+    mgr.UpdateCursorOverUi();
+    EXPECT_EQ(CursorMode, 3);
+    MoveMouse(600, 500);
+    mgr.UpdateCursorOverUi();
+    EXPECT_EQ(CursorMode, 0);
+}
+
+TEST_F(InterfaceMgrTest, RenderDrawsBackToFrontThenOneServiceWindow)
+{
+    CreateRenderer(true, 1024, 768);
+    CInterfaceMgr mgr;
+    mgr.sheetItem->visible = 1;
+    mgr.sheetStatus->visible = 1;
+    mgr.BringToFront(mgr.chat.get());
+    std::vector<GfxColour> expected;
+    for (int32_t i = CInterfaceMgr::kWindowSlots - 1; i >= 0; --i)
+        if (CWindow* w = mgr.zOrder[size_t(i)]; w && w->visible)
+            expected.push_back(Colour(w));
+
+    uitest::Recorder()->ClearRecording();
+    mgr.Render();
+    EXPECT_EQ(uitest::FillColours(), expected);
+
+    // Request 117 (auction): the inventory is left out although visible.
+    SetUiRequest(117);
+    std::vector<GfxColour> withoutInventory = expected;
+    withoutInventory.erase(
+        std::find(withoutInventory.begin(), withoutInventory.end(), Colour(mgr.sheetItem.get())));
+    uitest::Recorder()->ClearRecording();
+    mgr.Render();
+    EXPECT_EQ(uitest::FillColours(), withoutInventory);
+    SetUiRequest(0);
+
+    // Trade and item mall open together: only the trade window is drawn, then the popups above.
+    mgr.OpenWindow(mgr.pointShop, std::make_unique<CPointShop>());
+    mgr.OpenWindow(mgr.trade, std::make_unique<CTrade>());
+    mgr.popup5 = std::make_unique<CMessage>(4, 0xFF010203);
+    mgr.talk = std::make_unique<CTalk>();
+    uitest::Recorder()->ClearRecording();
+    mgr.Render();
+    std::vector<GfxColour> withService = expected;
+    withService.push_back(Colour(mgr.trade.get()));
+    withService.push_back(Colour(mgr.talk.get()));
+    withService.push_back(0xFF010203);
+    EXPECT_EQ(uitest::FillColours(), withService);
+    EXPECT_EQ(mgr.sheetItem->serviceWindowFlag, 1) << "the trade window takes items";
+    mgr.CloseWindow(mgr.trade);
+    mgr.Render();
+    EXPECT_EQ(mgr.sheetItem->serviceWindowFlag, 1) << "the item mall is no item service";
+    mgr.OpenWindow(mgr.priest, std::make_unique<CPriest>());
+    mgr.OpenWindow(mgr.store, std::make_unique<CStore>());
+    mgr.CloseWindow(mgr.store);
+    mgr.Render();
+    EXPECT_EQ(mgr.sheetItem->serviceWindowFlag, 1);
+}
+
+TEST_F(InterfaceMgrTest, OnDemandWindowsLeaveNoAlias)
+{
+    CInterfaceMgr mgr;
+    CGem* gem = mgr.OpenWindow(mgr.gem, std::make_unique<CGem>(), WindowGem);
+    mgr.OpenWindow(mgr.itemMix, std::make_unique<CItemMix>(), WindowItemMix);
+    ASSERT_EQ(mgr.windowIds[WindowGem], gem);
+    mgr.DeleteNpcWindows();
+    EXPECT_EQ(mgr.gem, nullptr);
+    EXPECT_EQ(mgr.windowIds[WindowGem], nullptr);
+    EXPECT_EQ(mgr.windowIds[WindowItemMix], nullptr);
+    EXPECT_NE(mgr.windowIds[WindowSheetItem], nullptr);
+
+    // The same through a single close, as the request switch does it.
+    mgr.OpenWindow(mgr.rapisian, std::make_unique<CRapisian>(), WindowRapisian);
+    mgr.CloseWindow(mgr.rapisian);
+    EXPECT_EQ(mgr.windowIds[WindowRapisian], nullptr);
+}
+
+TEST_F(InterfaceMgrTest, QueuedEventsArriveInOrderOnTheirWindow)
+{
+    CInterfaceMgr mgr;
+    PostUIMsgObj(WindowSheetItem, UIMsgLockSlot, 2, 7);
+    PostUIMsgObj(WindowItemRemodeling, UIMsgLockSlot, 1, 1); // closed: dropped
+    PostUIMsgObj(99, 0);                                     // no such id: dropped
+    PostUIMsgObj(WindowSheetItem, UIMsgUnlockSlot, 2, 7);
+    EXPECT_TRUE(mgr.sheetItem->events.empty());
+    mgr.DispatchUIMsgObjs();
+    EXPECT_EQ(mgr.sheetItem->events,
+              (std::vector<std::array<int32_t, 7>>{{1, 0, 2, 7, 0, 0, 0}, {1, 1, 2, 7, 0, 0, 0}}));
+    EXPECT_EQ(UIMsgObjMng()->Size(), 0u);
+    mgr.DispatchUIMsgObjs(); // empty: nothing
+    EXPECT_EQ(mgr.sheetItem->events.size(), 2u);
+
+    // Posted during one frame's window step: delivered in the next frame's step.
+    mgr.sheetItem->events.clear();
+    mgr.OpenWindow(mgr.itemRemodeling, std::make_unique<CItemRemodeling>(), WindowItemRemodeling);
+    PostUIMsgObj(WindowItemRemodeling, 5, 1);
+    mgr.Process();
+    EXPECT_EQ(mgr.itemRemodeling->events.size(), 1u);
+}
+
+TEST_F(InterfaceMgrTest, BusyWindowClimbsOnePlacePerFrameAndDragFollows)
+{
+    CInterfaceMgr mgr;
+    CStandInWindow* chat = mgr.chat.get();
+    ASSERT_EQ(chat->zPos, WindowChat);
+    chat->processResult = 1;
+    MoveMouse(600, 300);
+    for (int32_t frame = 1; frame <= 3; ++frame)
+    {
+        EXPECT_EQ(mgr.Process(), 1);
+        EXPECT_EQ(chat->zPos, WindowChat - frame);
+        EXPECT_EQ(mgr.zOrder[size_t(chat->zPos)], chat);
+    }
+    chat->processResult = 0;
+
+    // Drag the bottom bar by the mouse; it stays on the screen.
+    CStandInWindow* bar = mgr.exp.get();
+    const int32_t x0 = bar->x, y0 = bar->y;
+    Mouse(x0 + 500, y0 + 10, false);
+    mgr.Process();
+    Mouse(x0 + 500, y0 + 10, true);
+    EXPECT_EQ(mgr.Process(), 1);
+    Mouse(x0 + 480, y0 - 90, true);
+    EXPECT_EQ(mgr.Process(), 1);
+    EXPECT_EQ(bar->x, 0);
+    EXPECT_EQ(bar->y, y0 - 100);
+    Mouse(x0 + 480, y0 - 90, false);
+    EXPECT_EQ(mgr.Process(), 1);
+    Mouse(x0 + 480, y0 - 90, false);
+    EXPECT_EQ(mgr.Process(), 0);
+}
+
+TEST_F(InterfaceMgrTest, WindowsReopenWhereTheyWereLeftPerResolution)
+{
+    {
+        CInterfaceMgr mgr;
+        mgr.miniMap->x = 100;
+        mgr.miniMap->y = 200;
+    }
+    SetScreen(1280, 1024, 2);
+    {
+        CInterfaceMgr mgr;
+        // Not placed at this resolution yet: taken from the 1024 x 768 section.
+        EXPECT_EQ(mgr.miniMap->x, 100);
+        EXPECT_EQ(mgr.miniMap->y, 200);
+        mgr.miniMap->x = 900;
+    }
+    SetScreen(1024, 768, 1);
+    {
+        CInterfaceMgr mgr;
+        EXPECT_EQ(mgr.miniMap->x, 100);
+    }
+    SetScreen(1280, 1024, 2);
+    {
+        CInterfaceMgr mgr;
+        EXPECT_EQ(mgr.miniMap->x, 900);
+        // The options window's reload after a resolution change keeps everything on the screen.
+        SetScreen(800, 600, 0);
+        mgr.ReloadPositions();
+        EXPECT_LE(mgr.miniMap->x + mgr.miniMap->width, 800);
+        EXPECT_LE(mgr.exp->y + mgr.exp->height, 600);
+    }
+}
+
+TEST_F(InterfaceMgrTest, CloseInventoryHidesAndReleases)
+{
+    CInterfaceMgr mgr;
+    mgr.sheetItem->visible = 1;
+    mgr.sheetItem->LoadTextures();
+    mgr.CloseInventory();
+    EXPECT_EQ(mgr.sheetItem->visible, 0);
+    EXPECT_EQ(mgr.sheetItem->texturesLoaded, 0);
+}
+
+TEST_F(InterfaceMgrTest, HolderDeletesTheManager)
+{
+    CInterfaceHolder holder;
+    holder.InterfaceMgr = std::make_unique<CInterfaceMgr>();
+    holder.DeleteInterface();
+    EXPECT_EQ(holder.InterfaceMgr, nullptr);
+    holder.DeleteInterface();
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+// The screen quads a test drew on the recording backend, read back as rectangles.
+
+#include <vector>
+
+#include "platform/gfx/RecordingDevice.h"
+#include "render/CImageQuad.h"
+#include "render/CRenderer.h"
+
+namespace uitest
+{
+
+struct Quad
+{
+    float x, y, w, h;
+    float u0, u1, v0, v1;
+    uint32_t colour;
+    bool textured;
+};
+
+inline GfxRecordingDevice* Recorder()
+{
+    return dynamic_cast<GfxRecordingDevice*>(RenderDevice);
+}
+
+// Every four-vertex screen draw since the last ClearRecording, in drawing order.
+inline std::vector<Quad> RecordedQuads()
+{
+    std::vector<Quad> quads;
+    GfxRecordingDevice* rec = Recorder();
+    if (!rec)
+        return quads;
+    for (const GfxRecordedDraw& d : rec->Draws())
+    {
+        if (d.vertexCount != 4 || d.stride != sizeof(SCREEN_VERTEX))
+            continue;
+        Quad q;
+        q.x = d.VertexFloat(0, 0) + 0.5f;
+        q.y = d.VertexFloat(0, 4) + 0.5f;
+        q.w = d.VertexFloat(2, 0) + 0.5f - q.x;
+        q.h = d.VertexFloat(2, 4) + 0.5f - q.y;
+        q.colour = d.VertexUint(0, 16);
+        q.u0 = d.VertexFloat(0, 20);
+        q.v0 = d.VertexFloat(0, 24);
+        q.u1 = d.VertexFloat(2, 20);
+        q.v1 = d.VertexFloat(2, 24);
+        q.textured = d.texture0 != nullptr;
+        quads.push_back(q);
+    }
+    return quads;
+}
+
+inline std::vector<uint32_t> FillColours()
+{
+    std::vector<uint32_t> colours;
+    for (const Quad& q : RecordedQuads())
+        if (!q.textured)
+            colours.push_back(q.colour);
+    return colours;
+}
+
+} // namespace uitest

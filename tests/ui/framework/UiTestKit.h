@@ -1,0 +1,140 @@
+#pragma once
+
+// Shared set-up of the interface tests: a working folder of its own with CONFIG.INI, a 1024 x 768
+// screen of resolution index 1, the frame time and the millisecond clock under the test's hand, the
+// shared sprite cache and event queue, the renderer on a chosen backend, and the mouse driven
+// through SDL's event queue as a person would move it.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/CInput.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvents.h"
+#include "platform/sys/Clock.h"
+#include "tests/kit/SdlInputEvents.h"
+#include "tests/render/RenderTestKit.h"
+#include "ui/framework/CResSpriteCache.h"
+#include "ui/framework/CUIMsgObjMng.h"
+#include "ui/framework/UiMouse.h"
+#include "ui/framework/UiShell.h"
+
+namespace uitest
+{
+
+class UiFixture : public rendertest::RendererFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        static bool inputReady = false;
+        if (!inputReady)
+        {
+            CreateInput();
+            inputReady = TheInput->Init();
+        }
+        ASSERT_TRUE(inputReady);
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override
+    {
+        saved = {ConfigIniPath, ScreenWidth, ScreenHeight, ScreenLayout, FrameElapsed, FullScreen};
+        ConfigIniPath = dir.File("CONFIG.INI");
+        SetScreen(1024, 768, 1);
+        FrameElapsed = 0.016f;
+        clock = std::make_unique<platform::ScopedManualClock>(1000);
+        CreateResSpriteCache();
+        CreateUIMsgObjMng();
+        Pump();
+        InputResetState();
+        mouseDown = false;
+        MoveMouse(0, 0);
+    }
+    void TearDown() override
+    {
+        DestroyResSpriteCache();
+        DeleteUIMsgObjMng();
+        clock.reset();
+        ConfigIniPath = saved.path;
+        ScreenWidth = saved.width;
+        ScreenHeight = saved.height;
+        ScreenLayout = saved.layout;
+        FrameElapsed = saved.elapsed;
+        FullScreen = saved.fullScreen;
+        RendererFixture::TearDown();
+    }
+
+    void SetScreen(int32_t w, int32_t h, int32_t layout)
+    {
+        ScreenWidth = w;
+        ScreenHeight = h;
+        ScreenLayout = layout;
+        InputScreenInfo info;
+        info.screenWidth = info.clientWidth = info.displayWidth = w;
+        info.screenHeight = info.clientHeight = info.displayHeight = h;
+        TheInput->SetScreenInfo(info);
+    }
+
+    static void Pump()
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            InputHandleEvent(e);
+    }
+    // One input poll with the mouse at (x, y) and the primary button down or up.
+    void Mouse(int32_t x, int32_t y, bool down)
+    {
+        testkit::PushMouseMotion(x, y, x - mouseX, y - mouseY);
+        if (down != mouseDown)
+            testkit::PushMouseButton(SDL_BUTTON_LEFT, down, x, y);
+        mouseX = x;
+        mouseY = y;
+        mouseDown = down;
+        Pump();
+        TheInput->UpdateMouse();
+    }
+    void MoveMouse(int32_t x, int32_t y) { Mouse(x, y, mouseDown); }
+    void AdvanceClock(uint32_t ms)
+    {
+        now += ms;
+        clock->Set(now);
+    }
+
+    // Runs a Python script with the CONFIG.INI path as its argument; its standard output.
+    std::string Python(const std::string& script)
+    {
+        dir.Write("check.py", script);
+        std::string command = "python3 '" + dir.File("check.py") + "' '" + ConfigIniPath + "'";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r"))
+        {
+            char buffer[256];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                out.append(buffer, n);
+            pclose(pipe);
+        }
+        return out;
+    }
+
+    struct Saved
+    {
+        std::string path;
+        int32_t width, height, layout;
+        float elapsed;
+        bool fullScreen;
+    } saved{};
+    std::unique_ptr<platform::ScopedManualClock> clock;
+    uint32_t now = 1000;
+    int32_t mouseX = 0, mouseY = 0;
+    bool mouseDown = false;
+};
+
+} // namespace uitest

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// The interface images of the sample data, each part a flat colour of its own so that a test can
+// tell from one pixel which state row, strip frame or cell was drawn.
+namespace mkdata
+{
+
+// Four-row button strips, 128 x 32 a row (128 x 128): rows 0 to 3 are the normal, hover, pressed
+// and selected-or-disabled frames.
+constexpr uint32_t kOkButtonRows[4] = {0xFF2060C0, 0xFF20A040, 0xFFC04020, 0xFF808080};
+constexpr uint32_t kCancelButtonRows[4] = {0xFF6040A0, 0xFF40C0C0, 0xFFC0A020, 0xFF604040};
+// A UV sheet of five 48 x 32 cells side by side (256 x 32; the last 16 columns black), one per
+// visual state 0 to 4.
+constexpr int32_t kUvSheetCellWidth = 48;
+constexpr uint32_t kUvSheetCells[5] = {0xFFE03030, 0xFF30E030, 0xFF3030E0, 0xFFE0E030, 0xFFE030E0};
+// The popup box, the check-box marks.
+constexpr uint32_t kMessageBoxColour = 0xFF303848;
+constexpr uint32_t kCheckMarkColour = 0xFFF0F0F0;
+
+} // namespace mkdata

@@ -1,0 +1,3 @@
+#include "ui/framework/CursorMode.h"
+
+uint8_t CursorMode = 0;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/framework/CStandInWindow.h"
+
+// The inventory with the equipment page.
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
+class CSheetItem : public CStandInWindow
+{
+public:
+    CSheetItem() : CStandInWindow(700, 80, 280, 420, 0xFF2E57BB, "SHEET_ITEM", 0) {}
+
+    void LoadTextures() { texturesLoaded = 1; }
+    void ReleaseTextures() { texturesLoaded = 0; }
+    // The dragged item's icon, drawn above every window.
+    void RenderDragIcon() {}
+    int32_t texturesLoaded = 0;
+    // 1 while no service window that takes items is open (set by the manager's render).
+    int32_t serviceWindowFlag = 1;
+    uint8_t dragSlot = 255;
+    uint8_t dragBag = 0;
+    uint8_t pageFlag = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/framework/CStandInWindow.h"
+
+// The sub-skill sheet.
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
+class CSheetSub : public CStandInWindow
+{
+public:
+    CSheetSub() : CStandInWindow(100, 110, 260, 360, 0xFF269985, "SHEET_SUB", 0) {}
+};

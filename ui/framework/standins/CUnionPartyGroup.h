@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/framework/CStandInWindow.h"
+
+// The raid group window.
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
+class CUnionPartyGroup : public CStandInWindow
+{
+public:
+    CUnionPartyGroup() : CStandInWindow(320, 220, 240, 200, 0xFFDDBE63, "UNIONPARTY_GROUP", 0) {}
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/framework/CStandInWindow.h"
+
+// The raid settings window.
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
+class CUnionPartySet : public CStandInWindow
+{
+public:
+    CUnionPartySet() : CStandInWindow(300, 200, 240, 200, 0xFF09B3BB, "UNIONPARTY_SET", 0) {}
+};
