@@ -89,7 +89,7 @@ public:
         camera.eye = eye;
         camera.target = target;
         camera.UpdateView();
-        camera.BuildFrustum(600.0f);
+        camera.BuildFrustum(1000.0f);
     }
 
     // Writes the field once per stem and loads it.
