@@ -33,6 +33,7 @@ std::string WaterFile(int32_t frames, const std::string& name = "sea0.tga")
 
 TEST(Water, SizeAndTileMoveOnlyTheFarCorners)
 {
+    World::Get(); // the device
     SSeaScene sea;
     ASSERT_TRUE(sea.Create(1024, 256, 0x50FFFFFF, 100));
     auto v = PlaneVertices(sea);
