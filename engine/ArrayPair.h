@@ -13,9 +13,9 @@ class ArrayPair
 public:
     std::unique_ptr<Vec3[]> vertices;
     std::unique_ptr<uint16_t[]> indices;
-    int32_t vertexCount = 0;   // also the fill position while positions are appended
+    int32_t vertexCount = 0; // also the fill position while positions are appended
     int32_t triangleCount = 0;
-    int32_t indexCount = 0;    // three per triangle; also the fill position while indices are appended
+    int32_t indexCount = 0; // three per triangle; also the fill position while indices are appended
 
     // n > 0: n positions (replacing any held); n <= 0 does nothing. False only when the
     // allocation fails.

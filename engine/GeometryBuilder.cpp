@@ -6,21 +6,20 @@
 namespace
 {
 
-// A write-only managed vertex buffer of count vertices, filled by fill under a discarding lock.
-template <typename V, typename F>
-bool CreateFilled(SBufferPair& buffer, int32_t count, uint32_t fvf, F&& fill)
+// A write-only managed vertex buffer of count vertices, locked whole with the discard flag for
+// filling. Null when it cannot be made.
+template <typename V> V* CreateLocked(SBufferPair& buffer, int32_t count, uint32_t fvf)
 {
     buffer.vertexBuffer.Reset();
     GfxDevice* device = SGraphic::GetInstance().device;
-    if (!device || GfxFailed(device->CreateVertexBuffer(uint32_t(sizeof(V)) * uint32_t(count), GFX_USAGE_WRITEONLY,
-                                                        fvf, GFX_POOL_MANAGED, buffer.vertexBuffer.Out())))
-        return false;
+    const uint32_t size = uint32_t(sizeof(V)) * uint32_t(count);
     void* data = nullptr;
-    if (GfxFailed(buffer.vertexBuffer->Lock(0, 0, &data, GFX_LOCK_DISCARD)))
-        return false;
-    fill(static_cast<V*>(data));
-    buffer.vertexBuffer->Unlock();
-    return true;
+    if (!device ||
+        GfxFailed(device->CreateVertexBuffer(size, GFX_USAGE_WRITEONLY, fvf, GFX_POOL_MANAGED,
+                                             buffer.vertexBuffer.Out())) ||
+        GfxFailed(buffer.vertexBuffer->Lock(0, 0, &data, GFX_LOCK_DISCARD)))
+        return nullptr;
+    return static_cast<V*>(data);
 }
 
 } // namespace
@@ -50,30 +49,36 @@ bool GeometryBuilder::BuildScreenQuad(float x0, float y0, float x1, float y1, Sc
     SBufferPair& b = quad.buffer;
     b.vertexCapacity = 4;
     const uint32_t white = 0x00FFFFFF;
-    bool ok = CreateFilled<ScreenQuadVertex>(b, 4, kScreenQuadFvf, [&](ScreenQuadVertex* v) {
+    ScreenQuadVertex* v = CreateLocked<ScreenQuadVertex>(b, 4, kScreenQuadFvf);
+    if (v)
+    {
         v[0] = {x0, y1, 0.0f, 1.0f, white, 0.0f, 1.0f};
         v[1] = {x0, y0, 0.0f, 1.0f, white, 0.0f, 0.0f};
         v[2] = {x1, y1, 0.0f, 1.0f, white, 1.0f, 1.0f};
         v[3] = {x1, y0, 0.0f, 1.0f, white, 1.0f, 0.0f};
-    });
+        b.vertexBuffer->Unlock();
+    }
     b.verticesUsed = 4;
     b.primitivesUsed = 2;
-    return ok;
+    return v != nullptr;
 }
 
 bool GeometryBuilder::BuildGroundQuad(float x0, float z0, float x1, float z1, float umax, float vmax,
                                       uint32_t colour, SBufferPair& buffer) const
 {
     buffer.vertexCapacity = 6;
-    bool ok = CreateFilled<GroundQuadVertex>(buffer, 6, kGroundQuadFvf, [&](GroundQuadVertex* v) {
+    GroundQuadVertex* v = CreateLocked<GroundQuadVertex>(buffer, 6, kGroundQuadFvf);
+    if (v)
+    {
         v[0] = {x0, 0.0f, z0, colour, 0.0f, 0.0f};
         v[1] = {x0, 0.0f, z1, colour, 0.0f, vmax};
         v[2] = {x1, 0.0f, z0, colour, umax, 0.0f};
         v[3] = {x1, 0.0f, z1, colour, umax, vmax};
         v[4] = v[0];
         v[5] = v[1];
-    });
+        buffer.vertexBuffer->Unlock();
+    }
     buffer.verticesUsed = 6;
     buffer.primitivesUsed = 2;
-    return ok;
+    return v != nullptr;
 }

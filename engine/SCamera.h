@@ -42,7 +42,7 @@ public:
     float nearPlane = 0, farPlane = 0;
     float frustumDistance = 0; // the distance of the last BuildFrustum
     GfxMatrix projection{1.0f};
-    Frustum frustum;           // near, far, left, right, top, bottom; normals outward
-    Vec3 sideNormals[4];       // view space: left, right, top, bottom
-    Vec3 farCorners[4];        // world space: top-left, bottom-left, top-right, bottom-right
+    Frustum frustum;     // near, far, left, right, top, bottom; normals outward
+    Vec3 sideNormals[4]; // view space: left, right, top, bottom
+    Vec3 farCorners[4];  // world space: top-left, bottom-left, top-right, bottom-right
 };

@@ -97,8 +97,8 @@ struct CollisionPacket
     Vec3 normalizedVelocity{0, 0, 0}; //
     Vec3 basePoint{0, 0, 0};          // the start in ellipsoid space
     uint8_t foundCollision = 0;
-    double nearestDistance = 0;       // ellipsoid space
-    Vec3 intersectionPoint{0, 0, 0};  // ellipsoid space
+    double nearestDistance = 0;      // ellipsoid space
+    Vec3 intersectionPoint{0, 0, 0}; // ellipsoid space
 };
 
 // --- Vectors, matrices ---

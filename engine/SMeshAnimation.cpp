@@ -44,12 +44,12 @@ bool SMeshAnimation::LoadFromMemory(const uint8_t* data, size_t size, const char
         return false;
     SMeshAnimation d;
     SByteReader in(data, kMeshAnimationFileSize);
-    bool ok = in.I32(d.updateInterval) && in.I32(d.swingOn) && ReadVec(in, d.swingAxis) && in.F32(d.swingLimit) &&
-              in.F32(d.swingStep) && in.F32(d.unused) && in.I32(d.swingPause) && in.I32(d.orbitOn) &&
-              ReadVec(in, d.orbitAxis) && in.F32(d.orbitStep) && in.F32(d.orbitRadius) && in.I32(d.spinOn) &&
-              ReadVec(in, d.spinAxis) && in.F32(d.spinStep) && in.U16(d.slideOn) && in.U16(d.slidePause) &&
-              ReadVec(in, d.slideDirection) && in.F32(d.slideStartSpeed) && in.F32(d.slideSpeedFactor) &&
-              in.F32(d.slideDistance);
+    bool ok = in.I32(d.updateInterval) && in.I32(d.swingOn) && ReadVec(in, d.swingAxis) &&
+              in.F32(d.swingLimit) && in.F32(d.swingStep) && in.F32(d.unused) && in.I32(d.swingPause) &&
+              in.I32(d.orbitOn) && ReadVec(in, d.orbitAxis) && in.F32(d.orbitStep) && in.F32(d.orbitRadius) &&
+              in.I32(d.spinOn) && ReadVec(in, d.spinAxis) && in.F32(d.spinStep) && in.U16(d.slideOn) &&
+              in.U16(d.slidePause) && ReadVec(in, d.slideDirection) && in.F32(d.slideStartSpeed) &&
+              in.F32(d.slideSpeedFactor) && in.F32(d.slideDistance);
     if (!ok || in.Left() != 0)
         return false;
     std::memcpy(d.name, fileName, std::strlen(fileName) + 1);

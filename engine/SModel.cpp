@@ -96,7 +96,8 @@ bool SModel::ParseMeshes(SByteReader& in)
         if (!smodelfile::ReadTextureName(in, textureName))
             return false;
         mesh.texture = smodelfile::TakeTexture(textureName, kFunction, kSource);
-        if (!in.Count(v, kModelVertexSize) || (v > 0 && !smodelfile::ReadVertexBuffer(in, v, mesh.vertexBuffer)))
+        if (!in.Count(v, kModelVertexSize) ||
+            (v > 0 && !smodelfile::ReadVertexBuffer(in, v, mesh.vertexBuffer)))
             return false;
         mesh.vertexCount = mesh.bufferVertexCount = v;
         if (!in.Count(t, 6) || (t > 0 && !smodelfile::ReadIndexBuffer(in, t, v, mesh.indexBuffer)))

@@ -90,8 +90,8 @@ bool ReadVertexBuffer(SByteReader& in, int32_t count, GfxRef<GfxVertexBuffer>& b
     GfxDevice* device = SGraphic::GetInstance().device;
     if (!bytes || !device)
         return false;
-    if (GfxFailed(device->CreateVertexBuffer(static_cast<uint32_t>(size), GFX_USAGE_WRITEONLY, kModelVertexFvf,
-                                             GFX_POOL_MANAGED, buffer.Out())))
+    if (GfxFailed(device->CreateVertexBuffer(static_cast<uint32_t>(size), GFX_USAGE_WRITEONLY,
+                                             kModelVertexFvf, GFX_POOL_MANAGED, buffer.Out())))
         return false;
     return FillBuffer(buffer.Get(), bytes, size);
 }
@@ -106,8 +106,8 @@ bool ReadIndexBuffer(SByteReader& in, int32_t triangles, int32_t vertexCount, Gf
     for (size_t i = 0; i < count; ++i)
         if (int32_t(bytes[2 * i] | bytes[2 * i + 1] << 8) >= vertexCount)
             return in.Fail();
-    if (GfxFailed(device->CreateIndexBuffer(static_cast<uint32_t>(count * 2), GFX_USAGE_WRITEONLY, GFX_FMT_INDEX16,
-                                            GFX_POOL_MANAGED, buffer.Out())))
+    if (GfxFailed(device->CreateIndexBuffer(static_cast<uint32_t>(count * 2), GFX_USAGE_WRITEONLY,
+                                            GFX_FMT_INDEX16, GFX_POOL_MANAGED, buffer.Out())))
         return false;
     return FillBuffer(buffer.Get(), bytes, count * 2);
 }
@@ -169,7 +169,8 @@ void AppendIndices(GfxIndexBuffer* indices, int32_t count, uint16_t base, ArrayP
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     const int32_t inBuffer = static_cast<int32_t>(indices->Size() / 2);
     for (int32_t i = 0; i < count && i < inBuffer; ++i)
-        mesh.indices[mesh.indexCount++] = static_cast<uint16_t>((bytes[2 * i] | bytes[2 * i + 1] << 8) + base);
+        mesh.indices[mesh.indexCount++] =
+            static_cast<uint16_t>((bytes[2 * i] | bytes[2 * i + 1] << 8) + base);
     indices->Unlock();
 }
 

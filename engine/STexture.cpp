@@ -58,10 +58,11 @@ bool STexture::LoadAtSize(const char* folder, const char* fileName, int32_t size
     }
     GfxDevice* device = SGraphic::GetInstance().device;
     const uint32_t side = static_cast<uint32_t>(size); // -1 is the loader's "size of the file"
-    GfxResult r = device ? SAFCreateTextureFromFileExInSGraphic(device, joined.c_str(), side, side, GFX_DEFAULT, 0,
-                                                                GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT,
-                                                                GFX_DEFAULT, 0, nullptr, nullptr, texture.Out())
-                         : GFX_FAIL;
+    GfxResult r = GFX_FAIL;
+    if (device)
+        r = SAFCreateTextureFromFileExInSGraphic(device, joined.c_str(), side, side, GFX_DEFAULT, 0,
+                                                 GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT,
+                                                 0, nullptr, nullptr, texture.Out());
     if (r < 0)
     {
         texture.Reset();

@@ -12,13 +12,16 @@ STexture* STextureList::Load(const char* folder, const char* name)
         fileName = fileName.substr(0, fileName.size() - 3) + extension;
     std::string path = std::string(folder ? folder : "") + "\\" + fileName;
 
-    STexture* found = nullptr;
-    list.ForEach([&](STexture* t) {
-        if (!found && path == t->path)
-            found = t;
-    });
-    if (found)
-        return found;
+    for (list.cursor = list.First(); !list.IsEnd(list.cursor); list.cursor = list.cursor->next)
+    {
+        STexture* t = list.cursor->payload;
+        if (path == t->path)
+        {
+            list.cursor = &list.sentinel;
+            return t;
+        }
+    }
+    list.cursor = &list.sentinel;
 
     // A failed load leaves the pool as large as it was: a pooled object goes back, a new one
     // made for this load is deleted.

@@ -13,7 +13,8 @@ void ScreenQuad::SetRect(float l, float t, float w, float h, float e0, float e1,
     extra[1] = e1;
     extra[2] = e2;
     extra[3] = e3;
-    GetGeometryBuilder().BuildScreenQuad(left - 0.5f, top - 0.5f, left + width - 0.5f, top + height - 0.5f, *this);
+    GetGeometryBuilder().BuildScreenQuad(left - 0.5f, top - 0.5f, left + width - 0.5f, top + height - 0.5f,
+                                         *this);
 }
 
 ScreenQuadVertex* ScreenQuad::Lock()

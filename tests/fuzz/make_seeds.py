@@ -12,6 +12,7 @@ them). Everything else is built here.
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import wave
 import zlib
@@ -129,6 +130,25 @@ def data_folder(root):
     tree = {"": [("Config.cfg", b"[a]\nb=1\n"), ("empty", b"")], "Sound": [("a.wav", b"RIFF" + bytes(40))]}
     put("archive_index", "wide", archive(True, tree))
     put("archive_index", "narrow", archive(False, tree))
+
+
+def scenery(root):
+    """The sample scenery models, animated models and definitions, and the model reader's own
+    fixtures (tests/engine/model_fixtures.py)."""
+    targets = {".smod": "smodel", ".sani": "smodelanimation", ".sman": "smeshanimation"}
+    found = [(path.split("/")[-1], data) for path, data in archive_members(root).items()]
+    fixtures = os.path.join(HERE, "..", "engine", "model_fixtures.py")
+    scratch = os.path.join(CORPUS, ".fixtures")
+    os.makedirs(scratch, exist_ok=True)
+    subprocess.run([sys.executable, fixtures, scratch], check=True)
+    for name in sorted(os.listdir(scratch)):
+        with open(os.path.join(scratch, name), "rb") as f:
+            found.append((name, f.read()))
+    shutil.rmtree(scratch)
+    for name, data in found:
+        target = targets.get(os.path.splitext(name)[1].lower())
+        if target:
+            put(target, name, data)
 
 
 def container(data):
@@ -253,10 +273,11 @@ def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
-                   "text"):
+                   "text", "smodel", "smodelanimation", "smeshanimation"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])
+    scenery(sys.argv[2])
     zips()
     unpacks()
     waves()

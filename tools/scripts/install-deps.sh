@@ -11,7 +11,7 @@ PACKAGES=(
     libstb-dev libjpeg62-turbo-dev libpng-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libopenal-dev
-    python3-cryptography
+    python3-cryptography python3-pil
     clang-16 libclang-rt-16-dev
 )
 
