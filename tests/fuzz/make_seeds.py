@@ -273,7 +273,7 @@ def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
-                   "text", "smodel", "smodelanimation", "smeshanimation"):
+                   "text", "smodel", "smodelanimation", "smeshanimation", "terrain_field", "water"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])

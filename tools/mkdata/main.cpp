@@ -1,6 +1,7 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
 
 #include <cstdio>
@@ -23,6 +24,7 @@ const FamilyWriter kWriters[] = {
     {"word filter", mkdata::WriteWordFilter},
     {"game tables", mkdata::WriteGameTables},
     {"scenery models", mkdata::WriteEntities},
+    {"terrain and water", mkdata::WriteTerrain},
 };
 
 } // namespace

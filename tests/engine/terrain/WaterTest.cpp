@@ -1,10 +1,14 @@
-// The sea plane: its corners and texture repeats, the water file and the frame animation.
+// The sea plane: its corners and texture repeats, the water file and the frame animation; the
+// sample fields and their sea read from the sample archive.
 
 #include <gtest/gtest.h>
 
 #include "engine/GeometryBuilder.h"
+#include "engine/SAIndex.h"
+#include "engine/SRoamScene.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "tests/engine/terrain/TerrainWorld.h"
+#include "tools/mkdata/TerrainWriter.h"
 
 using namespace terraintest;
 
@@ -119,4 +123,34 @@ TEST(Water, MalformedFilesAreRefused)
     SSeaScene sea;
     ASSERT_TRUE(sea.Create(1024, 256, 0x50FFFFFF, 100));
     EXPECT_FALSE(sea.Load("data/entity/water", "absent.wtr"));
+}
+
+TEST(SampleData, FieldsLoadFromTheSampleArchive)
+{
+    World& w = World::Get();
+    mkdata::DataFolder folder;
+    mkdata::WriteTerrain(folder);
+    std::string error;
+    ASSERT_TRUE(folder.Write(w.root, mkdata::IndexLayout::Wide64, &error)) << error;
+    // Only the archive: nothing loose to fall back to.
+    std::filesystem::remove_all(w.root / "data");
+    ASSERT_TRUE(SALoadIndex());
+    for (const char* stem : {"1", "2"})
+    {
+        SCOPED_TRACE(stem);
+        ASSERT_TRUE(terrainkit::LoadField(stem, w.terrain, &w.sea));
+        EXPECT_EQ(w.sea.frameCount, 8);
+        EXPECT_GE(STerrainRenderer::Get().LayerCount(), 3);
+        for (int32_t i = 0; i < STerrainRenderer::Get().LayerCount(); ++i)
+            EXPECT_TRUE(STerrainRenderer::Get().Layer(i)->IsTextured()) << i;
+        EXPECT_NE(w.terrain.Block(0, 0).lightMap.Texture(), nullptr);
+        w.Look(Vec3(500, 80, 300), Vec3(600, 20, 600));
+        SRoamScene::FrustumValid() = false;
+        w.terrain.Render();
+    }
+    // The lake of the larger field lies below 0; the bank rises steeply.
+    EXPECT_LT(w.terrain.GetHeight(1400, 1400), 0.0f);
+    EXPECT_GT(w.terrain.GetHeight(622, 200) - w.terrain.GetHeight(598, 200), 30.0f);
+    w.terrain.Unload();
+    SAFreeIndex();
 }
