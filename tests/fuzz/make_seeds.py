@@ -259,12 +259,34 @@ def images(jpegs):
         put("image", "dxt1.dds", b"\0" + f.read())
 
 
+def name256(text):
+    return text.encode().ljust(256, b"\0")
+
+
+def terrain():
+    # A two-byte pattern length, the pattern that fills heights and layer bytes, then the layer table.
+    pattern = struct.pack("<HH", 10100, 10300) + bytes([0, 1])
+    table = struct.pack("<i", 2) + name256("a.dds") + struct.pack("<f", 64) + name256("ch_walkg001.wav")
+    table += name256("b.tga") + struct.pack("<f", 32) + name256("")
+    put("terrain_field", "two_layers", struct.pack("<H", len(pattern)) + pattern + table)
+    put("terrain_field", "no_layers", struct.pack("<H", 0) + struct.pack("<i", 0))
+    put("terrain_field", "empty_name",
+        struct.pack("<H", 2) + b"\x10\x27" + struct.pack("<i", 1) + name256("") + struct.pack("<f", 64) + name256("x"))
+
+    def water(count, names):
+        return struct.pack("<fIii", 256, 0x50FFFFFF, 100, count) + b"".join(name256(n) for n in names)
+
+    put("water", "two", water(2, ["f.tga", "f.dds"]))
+    put("water", "empty", water(1, [""]))
+    put("water", "zero", water(0, []))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
-                   "smeshanimation"):
+                   "smeshanimation", "terrain_field", "water"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])
@@ -273,6 +295,7 @@ def main():
     unpacks()
     waves()
     ddses()
+    terrain()
     images(sys.argv[3:])
 
 

@@ -2,6 +2,7 @@
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@ const FamilyWriter kWriters[] = {
     {"effects", mkdata::WriteEffects},
     {"scenery models", mkdata::WriteEntities},
     {"interface images", mkdata::WriteInterfaceImages},
+    {"terrain and water", mkdata::WriteTerrain},
 };
 
 } // namespace

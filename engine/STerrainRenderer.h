@@ -1,0 +1,113 @@
+#pragma once
+
+// The terrain's splat renderer: turns the current leaves of a block's visible patches into
+// vertex and index lists per layer (and a base list for the light-map pass of the two-stage
+// path), and draws each layer as detail texture x alpha map under the block's light map. Lists
+// are rebuilt only when the terrain view changed; other frames redraw the stored buffers. It also
+// owns the map's layer table and the small decal patch mesh.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/ArrayPair.h"
+#include "engine/SBufferPair.h"
+#include "engine/STexture.h"
+
+class SFile;
+class STerrainBlock;
+class STerrainPatch;
+class STriNode;
+
+// A triangle corner during emission: patch-relative sample and its vertex slots (base, 8 layers).
+struct SCorner
+{
+    int x, z;
+    int16_t* base;
+    int16_t* layer;
+};
+
+struct STerrainDraw
+{
+    int32_t baseVertex = 0;
+    int32_t startIndex = 0;
+    int32_t vertexCount = 0;
+    int32_t primitiveCount = 0;
+};
+
+struct STerrainLayer
+{
+    char name[256] = {};
+    STexture detail;
+    ArrayPair staging; // block-space positions; texture coordinates are made at the flush
+    float tileSize = 0;
+    float repeat = 0;
+    char footstep[256] = {};
+
+    bool IsTextured() const { return detail.Texture() != nullptr; }
+};
+
+// Limits on the layer table read from a map: each layer allocates its own staging.
+constexpr int32_t kMaxTerrainLayers = 64;
+
+class STerrainRenderer
+{
+public:
+    static STerrainRenderer& Get();
+
+    // Picks the path from ThreeStageTexturing, allocates the staging lists and the shared buffers
+    // (0.6 x triangles vertices, 3 x triangles indices each) and builds the patch mesh.
+    bool Init(int32_t layerCapacity, int32_t layerTriangles, int32_t baseTriangles, int32_t bufferTriangles);
+    // Count, then per layer a 256-byte detail name, a float tile size and a 256-byte footstep
+    // name; detail textures are loaded from detailFolder. A count of 0 or less keeps the table.
+    bool LoadLayers(const char* detailFolder, SFile* file);
+    void FreeLayers();
+    void BeginFrame();
+    // Empties the fill counts of the active path's buffers (the view changed).
+    void ResetBuffers();
+    void SetBlock(STerrainBlock* block) { current = block; }
+
+    // Emission of one visible patch's leaves into the staging lists.
+    void EmitPatch(STerrainPatch& patch);
+    void Flush();
+    void Draw();
+    void DrawPatchMesh();
+    // Writes the 25 heights of the decal patch mesh.
+    bool WritePatchHeights(const float heights[25]);
+
+    void SetExtensionReplacement(bool on, const char* extension);
+    bool IsThreeStage() const { return threeStage; }
+    int32_t LayerCount() const { return layerCount; }
+    int32_t CountRead() const { return countRead; }
+    const STerrainLayer* Layer(int32_t i) const { return i >= 0 && i < layerCount ? &layers[size_t(i)] : nullptr; }
+    // Triangles refused by a full staging list or buffer since Init (each rebuild logs once).
+    int64_t DroppedTriangles() const { return dropped; }
+    const SBufferPair& LayerBuffers() const { return threeStage ? buffers36 : buffers28; }
+    const SBufferPair& BaseBuffers() const { return buffers20; }
+    const ArrayPair& BaseStaging() const { return base; }
+
+private:
+    STerrainRenderer() = default;
+    bool AllocStaging(ArrayPair& staging, int32_t triangles);
+    void EmitNode(STerrainPatch& patch, SCorner l, SCorner r, SCorner a, STriNode* node);
+    void EmitLeaf(STerrainPatch& patch, const SCorner& l, const SCorner& r, const SCorner& a,
+                  float distance);
+    bool AppendTriangle(ArrayPair& staging, int32_t vertexCapacity, int32_t indexCapacity, STerrainPatch& patch,
+                        const SCorner* corners[3], int slot);
+    bool AppendLayer(SBufferPair& buffers, const ArrayPair& staging, float repeat, int32_t stride,
+                     STerrainDraw& draw, bool baseList);
+    void NoteDropped();
+
+    ArrayPair base;
+    SBufferPair buffers20, buffers28, buffers36;
+    std::unique_ptr<STerrainLayer[]> layers;
+    int32_t countRead = 0;
+    int32_t layerCount = 0;
+    int32_t layerTriangles = 0, baseTriangles = 0, bufferTriangles = 0;
+    STerrainBlock* current = nullptr;
+    SBufferPair patchMesh;
+    bool replaceExtension = false;
+    char extension[4] = {};
+    bool threeStage = true;
+    int64_t dropped = 0;
+    bool droppedLogged = false;
+};

@@ -1,0 +1,271 @@
+// The terrain and the sea drawn by OpenGL: layer colours against the texture-stage arithmetic done
+// by hand, the forced two-stage path giving the same frame, no background showing through the
+// ground along a camera walk, the decal patch on the ground, and the sea's blend and animation.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/SRoamScene.h"
+#include "platform/gfx/GLDevice.h"
+#include "tests/engine/terrain/TerrainWorld.h"
+
+using namespace terraintest;
+using terrainkit::Field;
+
+namespace
+{
+
+constexpr uint32_t kWidth = 320, kHeight = 256;
+constexpr uint32_t kBackground = 0xFFFF00FF;
+
+} // namespace
+
+std::unique_ptr<GfxDevice> World::MakeDevice()
+{
+    GfxPresentParams p;
+    p.backBufferWidth = kWidth;
+    p.backBufferHeight = kHeight;
+    std::string error;
+    auto device = GfxCreateGLDevice(nullptr, p, &error);
+    if (!device)
+        ADD_FAILURE() << error;
+    return device;
+}
+
+namespace
+{
+
+constexpr uint32_t kDetail0 = 0xFF3070A0, kDetail1 = 0xFFD09030, kLight = 0xFFC0C0C0, kAlpha1 = 128;
+
+// Flat ground at height 2 in three uniform regions: layer 1 alone (x < 200 samples), both layers
+// in alternate columns (200 .. 360), layer 0 alone beyond.
+Field PixelField()
+{
+    Field f;
+    f.stem = "9";
+    f.layers = {{"blue.tga", kDetail0, 64, ""}, {"ochre.tga", kDetail1, 64, ""}};
+    f.layer = [](int32_t x, int32_t) {
+        if (x < 200)
+            return uint8_t(1);
+        if (x < 360)
+            return uint8_t((x / 2) % 2);
+        return uint8_t(0);
+    };
+    // Layer 1 shows fully where it is alone (texels of 16 world units), half over layer 0.
+    f.alpha = [](int layer, uint32_t x, uint32_t) { return uint8_t(layer == 1 && x >= 25 ? kAlpha1 : 255); };
+    f.lightColour = kLight;
+    return f;
+}
+
+int Channel(uint32_t argb, int shift)
+{
+    return int((argb >> shift) & 0xFF);
+}
+
+// Detail + grey - 0.5, then times the light map, for one channel.
+double Layer(uint32_t detail, int shift)
+{
+    const double v = std::clamp(Channel(detail, shift) / 255.0 + 128 / 255.0 - 0.5, 0.0, 1.0);
+    return v * (Channel(kLight, shift) / 255.0);
+}
+
+class TerrainPixel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(World::Get().device);
+        ASSERT_TRUE(World::Get().device->DrawsPixels());
+    }
+
+    static GfxDevice& Device() { return *World::Get().device; }
+
+    static void BeginFrame()
+    {
+        World& w = World::Get();
+        w.camera.ApplyProjection();
+        // The scene's material (the world manager's): lit vertices keep an opaque alpha, which the
+        // light-map pass's alpha test needs.
+        GfxMaterial material;
+        material.diffuse = material.ambient = {1, 1, 1, 1};
+        Device().SetMaterial(material);
+        Device().BeginScene();
+        Device().Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    }
+
+    static std::vector<uint32_t> EndFrame()
+    {
+        Device().EndScene();
+        std::vector<uint32_t> px;
+        uint32_t w, h;
+        Device().ReadBackBuffer(px, w, h);
+        return px;
+    }
+
+    // The pixel a world point lands on.
+    static uint32_t At(const std::vector<uint32_t>& frame, const Vec3& p)
+    {
+        const SCamera& c = World::Get().camera;
+        const Vec3 ndc = TransformCoord(TransformCoord(p, c.view), c.projection);
+        const int x = int((ndc.x + 1) * 0.5f * kWidth), y = int((1 - ndc.y) * 0.5f * kHeight);
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < int(kWidth) && y < int(kHeight)) << x << "," << y;
+        return frame[size_t(std::clamp(y, 0, int(kHeight) - 1)) * kWidth + size_t(std::clamp(x, 0, int(kWidth) - 1))];
+    }
+
+    static void ExpectColour(uint32_t got, const double expected[3], const char* what)
+    {
+        const int shifts[3] = {16, 8, 0};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(Channel(got, shifts[k]), expected[k] * 255.0, 3.0) << what << " channel " << k << " of "
+                                                                             << std::hex << got;
+    }
+
+    std::vector<uint32_t> DrawPixelField()
+    {
+        World& w = World::Get();
+        w.Look(Vec3(560, 700, 250), Vec3(560, 2, 560));
+        SRoamScene::FrustumValid() = false;
+        BeginFrame();
+        w.terrain.Render();
+        return EndFrame();
+    }
+
+    void ExpectLayerColours(const std::vector<uint32_t>& frame)
+    {
+        const int shifts[3] = {16, 8, 0};
+        double one[3], zero[3], mixed[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            one[k] = Layer(kDetail1, shifts[k]);
+            zero[k] = Layer(kDetail0, shifts[k]);
+            const double a = kAlpha1 / 255.0;
+            mixed[k] = one[k] * a + zero[k] * (1 - a);
+        }
+        ExpectColour(At(frame, Vec3(300, 2, 560)), one, "layer 1 alone");
+        ExpectColour(At(frame, Vec3(560, 2, 560)), mixed, "layer 1 over layer 0");
+        ExpectColour(At(frame, Vec3(820, 2, 560)), zero, "layer 0 alone");
+    }
+};
+
+} // namespace
+
+TEST_F(TerrainPixel, LayersFollowTheStageArithmetic)
+{
+    ASSERT_TRUE(ThreeStageTexturing);
+    ASSERT_TRUE(World::Get().Load(PixelField()));
+    const auto three = DrawPixelField();
+    ExpectLayerColours(three);
+
+    // The two-stage path with the light map multiplied afterwards draws the same frame.
+    SimultaneousTextures = 2;
+    ThreeStageTexturing = false;
+    ASSERT_TRUE(STerrainRenderer::Get().Init(8, 18000, 18000, 50000));
+    ASSERT_TRUE(World::Get().Load(PixelField()));
+    const auto two = DrawPixelField();
+    ExpectLayerColours(two);
+    int differing = 0;
+    for (size_t i = 0; i < three.size(); ++i)
+        for (int shift : {16, 8, 0})
+            differing += std::abs(Channel(three[i], shift) - Channel(two[i], shift)) > 3;
+    EXPECT_LT(differing, int(three.size() / 200)) << "more than edge pixels differ";
+    SGraphic::GetInstance().ReadCaps();
+    ASSERT_TRUE(STerrainRenderer::Get().Init(8, 18000, 18000, 50000));
+}
+
+TEST_F(TerrainPixel, NoBackgroundThroughTheGroundAlongAWalk)
+{
+    World& w = World::Get();
+    Field f;
+    f.stem = "10";
+    f.mapSize = 2048;
+    f.height = Hills;
+    f.layers = {{"grass.tga", 0xFF608040, 64, ""}, {"rock.tga", 0xFF808080, 32, ""}, {"sand.tga", 0xFFC0B080, 48, ""}};
+    f.layer = [](int32_t x, int32_t z) { return uint8_t(((x / 40) + (z / 56)) % 3); };
+    ASSERT_TRUE(w.Load(f));
+    for (int step = 0; step < 10; ++step)
+    {
+        const float s = 150.0f + 190.0f * step;
+        const Vec3 eye(s, w.terrain.GetHeight(s, s * 0.7f) + 40.0f, s * 0.7f);
+        w.Look(eye, eye + Vec3(0.3f * std::cos(step * 0.7f), -1.0f, 0.3f * std::sin(step * 0.7f)));
+        BeginFrame();
+        w.terrain.Render();
+        const auto frame = EndFrame();
+        int holes = 0;
+        for (uint32_t px : frame)
+            holes += (px | 0xFF000000u) == kBackground;
+        // The mesh is conforming (exact test on the recording backend); each block is drawn with
+        // its own world matrix, so the two transforms of a block border vertex may round apart by
+        // a fraction of a pixel and leave a single pixel uncovered.
+        EXPECT_LE(holes, 2) << "step " << step;
+    }
+}
+
+TEST_F(TerrainPixel, DecalPatchLiesOnTheGroundAndTheSeaBlends)
+{
+    World& w = World::Get();
+    Field f = PixelField();
+    f.stem = "11";
+    // A slope, so that a patch off the ground would show.
+    f.height = [](int32_t x, int32_t z) { return uint16_t(10000 + 20 * x + 10 * z); };
+    f.waterFrames = {0x80204080, 0x80C04020};
+    ASSERT_TRUE(w.Load(f));
+    const Vec3 spot(600, w.terrain.GetHeight(600, 560), 560);
+    w.Look(spot + Vec3(0, 30, -25), spot);
+    SRoamScene::FrustumValid() = false;
+
+    // The decal, in plain red: its middle shows on the slope.
+    terrainkit::WriteFile(w.root / "data/entity/texture/red.dds", terrainkit::Solid(8, 8, 0xFFFF0000));
+    STexture redTexture;
+    ASSERT_TRUE(redTexture.Load("data/entity/texture", "red.dds"));
+    BeginFrame();
+    w.terrain.Render();
+    GfxDevice& d = Device();
+    d.SetRenderState(GFX_RS_LIGHTING, 0);
+    d.SetRenderState(GFX_RS_ZFUNC, GFX_CMP_LESSEQUAL);
+    redTexture.SetToStage(0);
+    d.SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    d.SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    w.terrain.DrawPatch(spot.x, spot.z, 0.01f);
+    const auto frame = EndFrame();
+    // The 24 x 24-unit patch covers the point's surroundings without the ground poking through.
+    int red = 0, samples = 0;
+    for (float dx = -3; dx <= 3; dx += 1)
+        for (float dz = -3; dz <= 3; dz += 1, ++samples)
+            red += (At(frame, Vec3(spot.x + dx, w.terrain.GetHeight(spot.x + dx, spot.z + dz), spot.z + dz)) &
+                    0xFFFFFF) == 0xFF0000u;
+    EXPECT_EQ(red, samples);
+
+    // The sea above the ground: src x alpha + dst x (1 - alpha), the frame changing on the
+    // seventh 16 ms step.
+    const float level = w.terrain.GetHeight(900, 560) + 20.0f;
+    const Vec3 sea(900, level, 560);
+    GfxMatrix lift(1.0f);
+    lift[3] = glm::vec4(0, level, 0, 1);
+    w.Look(sea + Vec3(0, 200, -150), sea);
+    for (int step = 1; step <= 7; ++step)
+    {
+        BeginFrame();
+        w.terrain.Render();
+        const auto ground = EndFrame();
+        BeginFrame();
+        w.terrain.Render();
+        d.SetTransform(GFX_TS_WORLD, lift);
+        d.SetRenderState(GFX_RS_LIGHTING, 0);
+        d.SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+        d.SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+        d.SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
+        d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+        w.sea.Render(16);
+        const auto blended = EndFrame();
+        const uint32_t src = f.waterFrames[step < 7 ? 0 : 1];
+        const uint32_t dst = At(ground, sea);
+        const double a = Channel(src, 24) / 255.0;
+        double expected[3];
+        const int shifts[3] = {16, 8, 0};
+        for (int k = 0; k < 3; ++k)
+            expected[k] = (Channel(src, shifts[k]) * a + Channel(dst, shifts[k]) * (1 - a)) / 255.0;
+        SCOPED_TRACE(step);
+        ExpectColour(At(blended, sea), expected, "sea");
+    }
+}

@@ -1,0 +1,186 @@
+#include "tools/mkdata/TerrainWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tools/mkdata/ImageWriter.h"
+
+namespace mkdata
+{
+
+namespace
+{
+
+constexpr uint32_t kMapTexels = 128; // side of a block's light and alpha maps
+
+void Put32(std::string& s, uint32_t v)
+{
+    char b[4];
+    std::memcpy(b, &v, 4);
+    s.append(b, 4);
+}
+
+void PutFloat(std::string& s, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    Put32(s, bits);
+}
+
+void PutName(std::string& s, const std::string& name)
+{
+    std::string n = name.substr(0, 255);
+    n.resize(256, '\0');
+    s += n;
+}
+
+std::string DdsName(const std::string& name)
+{
+    return name.size() >= 4 ? name.substr(0, name.size() - 3) + "dds" : name;
+}
+
+// Rolling hills, a steep bank along x = 300 .. 310 samples and a lake reaching below 0 around
+// (700, 700) on the larger map.
+uint16_t Hills(int32_t x, int32_t z)
+{
+    const double h = 10600 + 2500 * std::sin(x * 0.021) * std::cos(z * 0.017) + 900 * std::sin((x + 2 * z) * 0.09);
+    const double bank = x > 300 && x < 310 ? (x - 300) * 400.0 : (x >= 310 ? 4000.0 : 0.0);
+    const double lake = std::max(0.0, 1.0 - std::hypot(x - 700.0, z - 700.0) / 120.0) * 9000;
+    const double lake1 = std::max(0.0, 1.0 - std::hypot(x - 380.0, z - 120.0) / 80.0) * 9000;
+    return uint16_t(std::clamp(h + bank - lake - lake1, 0.0, 65535.0));
+}
+
+uint8_t Bands(int32_t x, int32_t z, int32_t count)
+{
+    return uint8_t(((x / 40) + (z / 56)) % count);
+}
+
+void AddField(DataFolder& folder, const TerrainField& f)
+{
+    folder.AddMember("data/world/" + f.stem + ".wld", EncodeFieldWorld(f));
+    const int32_t samples = f.mapSize / 2 + 1;
+    const int blocks = f.mapSize / 1024;
+    for (int row = 0; row < blocks; ++row)
+        for (int col = 0; col < blocks; ++col)
+        {
+            const std::string base =
+                "data/world/Field/" + f.stem + "/" + f.stem + "_" + std::to_string(row) + std::to_string(col);
+            // Texel (u, v) covers the block's samples from (u, v) x 512 / texels.
+            auto sample = [&](uint32_t u, uint32_t v) {
+                const int32_t x = std::min(samples - 1, col * 512 + int32_t(u * 512 / kMapTexels));
+                const int32_t z = std::min(samples - 1, row * 512 + int32_t(v * 512 / kMapTexels));
+                return std::pair{x, z};
+            };
+            Image light{kMapTexels, kMapTexels, {}};
+            for (uint32_t v = 0; v < kMapTexels; ++v)
+                for (uint32_t u = 0; u < kMapTexels; ++u)
+                {
+                    // A baked shadow east of the bank, and a soft darkening down the slopes.
+                    const auto [x, z] = sample(u, v);
+                    const bool shadow = x >= 310 && x < 340;
+                    const int32_t slope = std::abs(int32_t(f.height(std::min(x + 1, samples - 1), z)) - f.height(x, z));
+                    const uint32_t l = uint32_t(std::clamp(255 - slope / 8 - (shadow ? 90 : 0), 60, 255));
+                    light.argb.push_back(0xFF000000u | l << 16 | l << 8 | l);
+                }
+            folder.AddMember(base + "_L.dds", EncodeDds(light, DdsFormat::A8R8G8B8, true));
+            for (size_t i = 0; i < f.layers.size() && i < 8; ++i)
+            {
+                if (f.layers[i].detail.empty())
+                    continue;
+                Image alpha{kMapTexels, kMapTexels, {}};
+                for (uint32_t v = 0; v < kMapTexels; ++v)
+                    for (uint32_t u = 0; u < kMapTexels; ++u)
+                    {
+                        const auto [x, z] = sample(u, v);
+                        // Full weight where the layer lies (the first layer everywhere), none elsewhere.
+                        const bool here = i == 0 || f.layer(x, z) == i;
+                        alpha.argb.push_back((here ? 0xFF000000u : 0u) | 0x808080u);
+                    }
+                folder.AddMember(base + "_A" + std::to_string(i) + ".dds", EncodeDds(alpha, DdsFormat::A8R8G8B8, true));
+            }
+        }
+}
+
+} // namespace
+
+std::string EncodeTerrainSection(const TerrainField& f)
+{
+    const int32_t n = f.mapSize / 2 + 1;
+    std::string s;
+    s.reserve(size_t(n) * size_t(n) * 3 + 4 + f.layers.size() * 516);
+    for (int32_t z = 0; z < n; ++z)
+        for (int32_t x = 0; x < n; ++x)
+        {
+            const uint16_t h = f.height(x, z);
+            s.push_back(char(h & 0xFF));
+            s.push_back(char(h >> 8));
+        }
+    for (int32_t z = 0; z < n; ++z)
+        for (int32_t x = 0; x < n; ++x)
+            s.push_back(char(f.layer(x, z)));
+    Put32(s, uint32_t(f.layers.size()));
+    for (const TerrainLayer& l : f.layers)
+    {
+        PutName(s, l.detail);
+        PutFloat(s, l.tileSize);
+        PutName(s, l.footstep);
+    }
+    return s;
+}
+
+std::string EncodeFieldWorld(const TerrainField& f)
+{
+    std::string s("FLD", 4);
+    Put32(s, uint32_t(f.mapSize));
+    s += EncodeTerrainSection(f);
+    PutName(s, f.water);
+    return s;
+}
+
+std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs, const std::vector<std::string>& frames)
+{
+    std::string s;
+    PutFloat(s, tileSize);
+    Put32(s, colour);
+    Put32(s, uint32_t(periodMs));
+    Put32(s, uint32_t(frames.size()));
+    for (const std::string& frame : frames)
+        PutName(s, frame);
+    return s;
+}
+
+void WriteTerrain(DataFolder& folder)
+{
+    const std::vector<TerrainLayer> layers = {{"grass01.tga", 0xFF5A7A3A, 64, "ch_walkg001.wav"},
+                                              {"rock01.tga", 0xFF7A7A78, 32, "ch_walks001.wav"},
+                                              {"sand01.tga", 0xFFC2B080, 48, "ch_walke001.wav"},
+                                              {"mud01.tga", 0xFF5C4430, 40, "ch_walke001.wav"}};
+    for (const TerrainLayer& l : layers)
+    {
+        // A little texture so that the tiling shows: two shades in a checker.
+        const uint32_t dark = (l.colour & 0xFF000000u) | (((l.colour >> 1) & 0x007F7F7Fu) + 0x00202020u);
+        folder.AddMember("data/Terrain/detail/" + DdsName(l.detail),
+                         EncodeDds(CheckerImage(64, 64, 8, l.colour, dark), DdsFormat::A8R8G8B8, true));
+    }
+    TerrainField small{"1", 1024, Hills, [](int32_t x, int32_t z) { return Bands(x, z, 3); },
+                       {layers[0], layers[1], layers[2]}, "sea01.wtr"};
+    TerrainField large{"2", 2048, Hills, [](int32_t x, int32_t z) { return Bands(x, z, 4); }, layers, "sea01.wtr"};
+    AddField(folder, small);
+    AddField(folder, large);
+
+    std::vector<std::string> frames;
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string frame = "sea" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tga";
+        frames.push_back(frame);
+        const uint32_t shade = 0x60u + uint32_t(i) * 8u;
+        folder.AddMember("data/entity/water/" + DdsName(frame),
+                         EncodeDds(CheckerImage(64, 64, 16, 0xC0000000u | shade << 8 | 0xE0u,
+                                                0xC0000000u | (shade + 0x20u) << 8 | 0xF0u),
+                                   DdsFormat::A8R8G8B8, true));
+    }
+    folder.AddMember("data/entity/water/sea01.wtr", EncodeWaterFile(256, 0x50FFFFFF, 100, frames));
+}
+
+} // namespace mkdata

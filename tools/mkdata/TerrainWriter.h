@@ -1,0 +1,48 @@
+#pragma once
+
+// The terrain and water of the sample field maps: world files holding the "FLD" tag, the map size,
+// the terrain section (heights, layer bytes, layer table) and the water name; each block's light
+// map ("_L.dds") and per-layer alpha maps ("_A%d.dds": weight in alpha, neutral grey in colour,
+// since the colour enters the add-signed sum); the detail textures of data/Terrain/detail; the
+// water file and its frames in data/entity/water. The zone family extends the world files.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/mkdata/DataFolder.h"
+
+namespace mkdata
+{
+
+struct TerrainLayer
+{
+    std::string detail;  // detail texture name in the layer table ("" = no texture)
+    uint32_t colour = 0; // the detail texture's base colour
+    float tileSize = 64; // world units per repeat
+    std::string footstep;
+};
+
+struct TerrainField
+{
+    std::string stem;     // map file name without ".wld"
+    int32_t mapSize = 1024;
+    std::function<uint16_t(int32_t, int32_t)> height; // raw height at sample (x, z)
+    std::function<uint8_t(int32_t, int32_t)> layer;   // layer byte at sample (x, z)
+    std::vector<TerrainLayer> layers;
+    std::string water; // water file name in data/entity/water
+};
+
+// Heights (2 N^2 bytes), layer bytes (N^2), layer count and the 516-byte layer records.
+std::string EncodeTerrainSection(const TerrainField& field);
+// "FLD\0", the map size, the terrain section and the 256-byte water name.
+std::string EncodeFieldWorld(const TerrainField& field);
+// Tile size, colour, period, frame count and 256-byte frame names.
+std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs, const std::vector<std::string>& frames);
+
+// The two sample fields ("1": 1024, "2": 2048) with hills, a steep bank, a lake below 0, layers in
+// patches and a baked shadow, their block maps, detail textures and the animated sea.
+void WriteTerrain(DataFolder& folder);
+
+} // namespace mkdata
