@@ -141,7 +141,8 @@ void EntityQuadTree::Insert(SEntity* entity, EntityQuadNode& node, int32_t depth
     const float half = childHalfSize[depth];
     const float x = node.centreX + (highX ? childOffset[depth] : -childOffset[depth]);
     const float z = node.centreZ + (highZ ? childOffset[depth] : -childOffset[depth]);
-    const bool fits = c.x - r >= x - half && c.x + r <= x + half && c.z - r >= z - half && c.z + r <= z + half;
+    const bool fits =
+        c.x - r >= x - half && c.x + r <= x + half && c.z - r >= z - half && c.z + r <= z + half;
     if (!fits)
     {
         node.entities.Add(entity);
@@ -161,7 +162,8 @@ void EntityQuadTree::Cull(EntityRenderList& list, const Frustum& frustum)
     list.Sort();
 }
 
-void EntityQuadTree::CullNode(EntityQuadNode& node, EntityRenderList& list, const Frustum& frustum, bool accept)
+void EntityQuadTree::CullNode(EntityQuadNode& node, EntityRenderList& list, const Frustum& frustum,
+                              bool accept)
 {
     if (!accept)
     {

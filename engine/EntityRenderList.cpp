@@ -9,11 +9,13 @@ void EntityRenderList::Insert(float key, SEntity* entity)
 
 void EntityRenderList::Sort()
 {
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return a.order > b.order;
-    });
+    std::sort(m_entries.begin(), m_entries.end(),
+              [](const Entry& a, const Entry& b)
+              {
+                  if (a.key != b.key)
+                      return a.key < b.key;
+                  return a.order > b.order;
+              });
 }
 
 void EntityRenderList::Clear()

@@ -15,7 +15,10 @@ class SDungeonNode
 public:
     // Destroys the groups, the collision mesh and the children; the node is empty again.
     void Release();
-    bool HasCollision() const { return collision.triangleCount > 0 && collision.vertices && collision.indices; }
+    bool HasCollision() const
+    {
+        return collision.triangleCount > 0 && collision.vertices && collision.indices;
+    }
 
     float unused[3] = {0, 0, 0};
     Box subtreeBox;

@@ -303,9 +303,9 @@ bool SDungeonScene::ReadGroups(SByteReader& in, SDungeonNode& node, ArrayPair& b
             mesh.indexCount = 3 * t;
             node.vertices += v;
             node.triangles += t;
-            if (device &&
-                GfxSucceeded(device->CreateVertexBuffer(uint32_t(v) * kDungeonVertexSize, GFX_USAGE_WRITEONLY,
-                                                        kDungeonVertexFvf, GFX_POOL_MANAGED, mesh.vertexBuffer.Out())))
+            if (device && GfxSucceeded(device->CreateVertexBuffer(uint32_t(v) * kDungeonVertexSize,
+                                                                  GFX_USAGE_WRITEONLY, kDungeonVertexFvf,
+                                                                  GFX_POOL_MANAGED, mesh.vertexBuffer.Out())))
                 Fill(mesh.vertexBuffer.Get(), vertexBytes, size_t(v) * kDungeonVertexSize);
             if (device && t > 0 &&
                 GfxSucceeded(device->CreateIndexBuffer(uint32_t(t) * 6, GFX_USAGE_WRITEONLY, GFX_FMT_INDEX16,
@@ -334,8 +334,8 @@ void SDungeonScene::BuildCollision(SDungeonNode& node, ArrayPair& built, bool to
         return;
     if (tooLarge)
     {
-        SAReport(kFunction, kSource, __LINE__, "%s: a node's meshes exceed 65536 positions, no collision mesh",
-                 name);
+        SAReport(kFunction, kSource, __LINE__,
+                 "%s: a node's meshes exceed 65536 positions, no collision mesh", name);
         return;
     }
     node.collision = std::move(built);
@@ -502,7 +502,8 @@ bool SDungeonScene::RayHit(const Ray& ray, Vec3& hit, float& distance)
     return true;
 }
 
-void SDungeonScene::RayNearest(const SDungeonNode& node, const Ray& ray, float& distance, bool aheadOnly) const
+void SDungeonScene::RayNearest(const SDungeonNode& node, const Ray& ray, float& distance,
+                               bool aheadOnly) const
 {
     // Padded bounds of every position below: a line missing them meets no triangle here.
     if (!LineMeetsBox(ray, node.hitBounds))
@@ -548,8 +549,8 @@ bool SDungeonScene::RayPick(const Segment& segment, float& distance, Vec3& hit, 
     return distance < kHitFound;
 }
 
-void SDungeonScene::PickNode(const SDungeonNode& node, const Box& query, const Segment& segment, float& distance,
-                             Vec3& hit) const
+void SDungeonScene::PickNode(const SDungeonNode& node, const Box& query, const Segment& segment,
+                             float& distance, Vec3& hit) const
 {
     const Box& b = node.subtreeBox;
     if (b.min.x > query.max.x || b.max.x < query.min.x || b.min.y > query.max.y || b.max.y < query.min.y ||

@@ -148,7 +148,8 @@ GfxMatrix SEntDoor::GetWorldMatrix() const
     case 4:
     case 5:
     case 6:
-    case 7: {
+    case 7:
+    {
         const Vec3 axis = type <= 5 ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
         const float sign = (type == 4 || type == 6) ? -1.0f : 1.0f;
         return MatrixMultiply(AxisRotation(axis, sign * swingAngle * kDegreesToRadians), WorldMatrix());

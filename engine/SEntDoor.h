@@ -33,10 +33,10 @@ public:
 
     int32_t index = 0;
     int32_t type = 0;
-    float openAngle = 90.0f;   // degrees
+    float openAngle = 90.0f; // degrees
     float slideDistance = 3.0f;
-    float slideSpeed = 1.0f;   // units per second
-    float swingSpeed = 12.0f;  // degrees per 100 ms
+    float slideSpeed = 1.0f;  // units per second
+    float swingSpeed = 12.0f; // degrees per 100 ms
     int32_t autoClose = 1;
     int32_t autoCloseDelay = 30000; // ms
     int32_t extra1 = 0;             // from the world file, not used here

@@ -89,7 +89,8 @@ void BM_CullLoop(benchmark::State& state)
                 b->fadeAlpha = 1.0f;
                 items.push_back(Item{f.planes[0].SignedDistance(b->boundingCentre), b.get()});
             }
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.key < b.key; });
         benchmark::DoNotOptimize(items.data());
     }
     state.counters["drawn"] = double(items.size());

@@ -11,10 +11,12 @@
 
 #include <glm/gtx/intersect.hpp>
 
+#include "engine/SAIndex.h"
 #include "engine/SCamera.h"
 #include "engine/SEntDungeon.h"
 #include "engine/SceneMath.h"
 #include "tests/engine/EngineTestKit.h"
+#include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/ImageWriter.h"
 
 namespace
@@ -68,7 +70,8 @@ float BruteForce(const std::vector<std::array<Vec3, 3>>& tris, const Ray& ray, b
             if (!aheadOnly || d > 0)
                 best = std::min(best, std::fabs(d));
         }
-        else if (!aheadOnly && glm::intersectRayTriangle(ray.origin, -ray.direction, t[0], t[1], t[2], bary, d))
+        else if (!aheadOnly &&
+                 glm::intersectRayTriangle(ray.origin, -ray.direction, t[0], t[1], t[2], bary, d))
             best = std::min(best, std::fabs(d));
     }
     return best;
@@ -142,7 +145,8 @@ TEST_F(DungeonSceneTest, HeightsAndRaysMatchTheBruteForce)
         // Heights see only floors below the probe.
         const Vec3 probe(ray.origin.x, 200, ray.origin.z);
         const float below = BruteForce(tris, Ray{probe, Vec3(0, -1, 0)}, true);
-        EXPECT_NEAR(scene.GetHeight(probe.x, probe.z), below < kNoHitDistance ? 200 - below : 0.0f, 1e-3f) << i;
+        EXPECT_NEAR(scene.GetHeight(probe.x, probe.z), below < kNoHitDistance ? 200 - below : 0.0f, 1e-3f)
+            << i;
     }
 }
 
@@ -256,6 +260,44 @@ TEST_F(DungeonSceneTest, PlacedSceneCollidesAndPicksWhereItStands)
     ASSERT_TRUE(e.SweepSphere(Segment{Vec3(52, 9, 48), Vec3(52, 5, 48)}, d, hit, 0));
     EXPECT_NEAR(hit.y, 7.0f, 1e-4f);
     EXPECT_NEAR(hit.x, 52.0f, 1e-4f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SampleDungeonTest, LoadsFromTheArchive)
+{
+    testkit::TempDir dir;
+    mkdata::DataFolder folder;
+    mkdata::WriteDungeons(folder);
+    std::string error;
+    ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+    testkit::ScopedWorkingDir cwd(dir.Path());
+    ASSERT_TRUE(SALoadIndex());
+    GfxRecordingDevice device;
+    SGraphic::GetInstance().SetDevice(&device);
+    {
+        SDungeonScene scene;
+        ASSERT_TRUE(scene.Load("data/world/dungeon", "Dungeon01.dgn"));
+        ASSERT_EQ(scene.lightMapCount, 2);
+        EXPECT_NE(scene.lightMaps[0].Texture(), nullptr);
+        EXPECT_NE(scene.lightMaps[1].Texture(), nullptr);
+        ASSERT_NE(scene.textures[0], nullptr);
+        EXPECT_EQ(scene.GetHeight(10, 10), 0.0f);
+        EXPECT_NEAR(scene.GetHeight(25, 10), 3.0f, 1e-4f) << "half way up the ramp";
+        EXPECT_NEAR(scene.GetHeight(40, 10), 6.0f, 1e-4f);
+        EXPECT_EQ(scene.root->children[2]->collision.vertexCount, 4);
+        SDungeonScene hut;
+        ASSERT_TRUE(hut.Load("data/world/dungeon", "Hut.dgn"));
+        EXPECT_EQ(hut.totalTriangles, 2);
+        hut.Release();
+        scene.Release();
+    }
+    EngineTextureList().ReleaseAll();
+    SGraphic::GetInstance().SetDevice(nullptr);
+    SAFreeIndex();
 }
 
 } // namespace

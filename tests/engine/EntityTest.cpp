@@ -34,7 +34,8 @@ protected:
         source.hasCollision = true;
         source.collision = mkdata::BoxCollision(source.box);
         const std::string bytes = mkdata::EncodeModel(source);
-        ASSERT_TRUE(model.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "box"));
+        ASSERT_TRUE(
+            model.LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "box"));
     }
     static mkdata::ModelBox Unit()
     {
@@ -279,7 +280,8 @@ TEST_F(EntityTest, DoorMatricesMatchGlm)
         int type;
         glm::mat4 local;
     } cases[] = {
-        {0, glm::translate(glm::mat4(1), glm::vec3(0, 0, 0) + glm::cross(glm::vec3(0, 0, 1), glm::vec3(0, 1, 0)) * 2.0f)},
+        {0, glm::translate(glm::mat4(1),
+                           glm::vec3(0, 0, 0) + glm::cross(glm::vec3(0, 0, 1), glm::vec3(0, 1, 0)) * 2.0f)},
         {2, glm::translate(glm::mat4(1), glm::vec3(0, 2, 0))},
         {3, glm::translate(glm::mat4(1), glm::vec3(0, -2, 0))},
         // Quaternion::ToMatrix is GLM's transpose: a turn by the opposite angle.

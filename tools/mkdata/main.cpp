@@ -1,5 +1,6 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/Writers.h"
 
@@ -23,6 +24,7 @@ const FamilyWriter kWriters[] = {
     {"word filter", mkdata::WriteWordFilter},
     {"game tables", mkdata::WriteGameTables},
     {"scenery models", mkdata::WriteEntities},
+    {"indoor scenes", mkdata::WriteDungeons},
 };
 
 } // namespace
