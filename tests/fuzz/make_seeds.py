@@ -281,16 +281,31 @@ def terrain():
     put("water", "zero", water(0, []))
 
 
+def dungeons():
+    """The indoor-scene reader's fixtures (tests/engine/dungeon_fixtures.py), the very large nesting
+    case left out."""
+    fixtures = os.path.join(HERE, "..", "engine", "dungeon_fixtures.py")
+    scratch = os.path.join(CORPUS, ".dungeons")
+    os.makedirs(scratch, exist_ok=True)
+    subprocess.run([sys.executable, fixtures, scratch], check=True)
+    for name in sorted(os.listdir(scratch)):
+        if name != "deep.dgn":
+            with open(os.path.join(scratch, name), "rb") as f:
+                put("sdungeonscene", name, f.read())
+    shutil.rmtree(scratch)
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
-                   "smeshanimation", "terrain_field", "water"):
+                   "smeshanimation", "terrain_field", "water", "sdungeonscene"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
+    dungeons()
     zips()
     unpacks()
     waves()

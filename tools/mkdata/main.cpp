@@ -1,6 +1,7 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -28,6 +29,7 @@ const FamilyWriter kWriters[] = {
     {"scenery models", mkdata::WriteEntities},
     {"interface images", mkdata::WriteInterfaceImages},
     {"terrain and water", mkdata::WriteTerrain},
+    {"indoor scenes", mkdata::WriteDungeons},
 };
 
 } // namespace
