@@ -190,7 +190,7 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
     if (holder)
     {
         holder->InterfaceMgr.reset();
-        holder->InterfaceMgr.reset(Hooks.newInterfaceMgr());
+        holder->InterfaceMgr.reset(LoopServices.newInterfaceMgr());
         if (!holder->InterfaceMgr)
             return 0;
     }
@@ -199,7 +199,7 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
         if (!LoadEffectList(e.row, "data/Effect", e.file))
             return 0;
     for (const KeyedSoundFile& s : WorldEntryKeyedSounds())
-        TheSoundManager.PreloadKeyedSound(s.type, s.id, s.file, 5, true);
+        TheSoundManager->PreloadKeyedSound(s.type, s.id, s.file, 5, true);
 
     TheRenderer.lightDirection = GfxVector3{-1.0f, -1.0f, -1.0f};
     if (GfxDevice* device = RenderDevice)

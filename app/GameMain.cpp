@@ -7,8 +7,9 @@
 
 #include "shell/ConfigIni.h"
 #include "app/GameLoop.h"
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
+#include "app/Seams.h"
 #include "shell/GlobalDefine.h"
 #include "app/MessageMgr.h"
 #include "app/StaticObjects.h"
@@ -63,31 +64,6 @@ int Box(const char* text, const char* caption, uint32_t flags, bool owned = true
     return win::MessageBox(owned ? GameWindow : nullptr, t.c_str(), caption ? c.c_str() : nullptr, flags);
 }
 
-// What the text entry asks of the shell.
-class ShellTextInputHost : public ITextInputHost
-{
-public:
-    int32_t GetScreenState() override { return ScreenState; }
-    bool IsSecurityCodeEntry() override { return TheNetWork && TheNetWork->SecurityCodeEntry != 0; }
-    int32_t MeasureText(int32_t font, const std::string& text) override
-    {
-        if (!RenderDevice)
-            return int32_t(text.size()) * 6;
-        int w = 0, h = 0;
-        TheRenderer.MeasureText(text.c_str(), int(text.size()), &w, &h, font);
-        return w;
-    }
-    int32_t MeasureTextW(int32_t font, const std::u16string& text) override
-    {
-        if (!RenderDevice)
-            return int32_t(text.size()) * 6;
-        std::wstring wide(text.begin(), text.end());
-        int w = 0, h = 0;
-        TheRenderer.MeasureTextW(wide.c_str(), int(wide.size()), &w, &h, font);
-        return w;
-    }
-};
-ShellTextInputHost TextInputHost;
 
 bool StartsWith(const char* line, const char* prefix)
 {
@@ -221,15 +197,16 @@ bool ReadLoginServerFromCommandLine(const std::string& commandLine)
 int32_t SwapUpdater(const std::string& folder)
 {
     auto sleep = [](uint32_t ms) {
-        if (Hooks.sleep)
-            Hooks.sleep(ms);
+        if (LoopServices.sleep)
+            LoopServices.sleep(ms);
         else
             platform::SleepMs(ms);
     };
     std::string fresh = folder + "/new_updater.exe";
     std::string old = folder + "/Updater.exe";
     int tries = 0;
-    while (!platform::Stat(fresh, nullptr))
+    platform::FileStat stat;
+    while (!platform::Stat(fresh, &stat))
     {
         if (tries++ >= 10)
             return 1;
@@ -237,7 +214,7 @@ int32_t SwapUpdater(const std::string& folder)
     }
     // The old updater ends by itself once it has started the game; it is never ended from here.
     tries = 0;
-    while (!platform::RemoveFile(old) && platform::Stat(old, nullptr))
+    while (!platform::RemoveFile(old) && platform::Stat(old, &stat))
     {
         if (tries++ >= 10)
             return 3;
@@ -271,9 +248,57 @@ void RecordInstallFolder()
     platform::RegSetValue(platform::RegRoot::LocalMachine, key, "path", platform::kRegSz, folder.data(), size);
 }
 
+void CreateProcessObjects()
+{
+    CreateTextInput();
+    CreateInput();
+    CreateSoundManager();
+    CreateSoundZones();
+    // The settings were read before these objects existed.
+    PassSoundSettings();
+    PassMouseSensitivity();
+}
+
+void DestroyProcessObjects()
+{
+    RemoveSeams();
+    DestroySoundZones();
+    DestroySoundManager();
+    // After the manager: every sound it held is freed into a live device.
+    GetSoundDevice().Release();
+    DestroyInput();
+    DestroyTextInput();
+}
+
+bool StartInput()
+{
+    TheInput->SetGlobalDefine(TheGlobalDefine);
+    InputScreenInfo screen;
+    screen.screenWidth = ScreenWidth;
+    screen.screenHeight = ScreenHeight;
+    screen.clientWidth = ClientWidth;
+    screen.clientHeight = ClientHeight;
+    screen.displayWidth = DisplayWidth;
+    screen.displayHeight = DisplayHeight;
+    screen.fullScreen = FullScreen;
+    screen.invertMouse = InvertMouse;
+    TheInput->SetScreenInfo(screen);
+    if (!TheInput->Init())
+        return false;
+    // Init starts the sensitivity at 3; the CONFIG.INI value is the one the camera is to use.
+    PassMouseSensitivity();
+    return true;
+}
+
 bool GameInit()
 {
     Banner("****************%s****************");
+    CreateProcessObjects();
+    InstallSeams();
+    if (AllSeamsInstalled())
+        DefaultLogger.Print(TQLOG_TRACE, "GameInit: every seam installed");
+    else
+        DefaultLogger.Print(TQLOG_ERROR, "GameInit: a seam is missing");
 
     std::vector<uint8_t> config;
     if (SAFReadWholeFile("data/Config.cfg", config) >= 0 && !config.empty())
@@ -289,18 +314,6 @@ bool GameInit()
     TollanNet_SetOptions(TheGlobalDefine);
     if (TheGlobalDefine->IsDefined(83))
         UseFilter = true;
-    NetWorkShell.GetMsg = GetMsg;
-    NetWorkShell.ShowFatal = [](const char* text, bool inGame) {
-        if (inGame)
-            ErrorMessage(0, 255, 255, 255, text);
-        else
-            win::MessageBox(GameWindow, text, "Message", win::MbOk);
-    };
-    NetWorkShell.EndGame = [] {
-        WorldRequest = RequestQuit;
-        if (GameWindow)
-            win::PostMessage(GameWindow, win::WinMsg::Close, 0, 0);
-    };
     TheNetWork = new CNetWork();
     TollanNet_SetReceiver(TheNetWork);
 
@@ -312,22 +325,22 @@ bool GameInit()
     }
 
     Banner("****************%s Connect****************");
-    TheNetWork->LoginProgress = 0;
+    TheNetWork->LoginStep = 0;
     uint32_t start = platform::GetTickCount();
     for (;;)
     {
         PumpOneMessage();
-        if (TheNetWork->QuitFlag)
+        if (TheNetWork->QuitRequested)
             return false;
-        if (TheNetWork->LoginProgress != 0)
+        if (TheNetWork->LoginStep != 0)
             break;
         if (platform::GetTickCount() - start > kKeyExchangeLimitMs)
         {
             Box(GetMsg(10061), "ERROR!!!", win::MbIconStop);
             return false;
         }
-        if (Hooks.waitPass)
-            Hooks.waitPass();
+        if (LoopServices.waitPass)
+            LoopServices.waitPass();
         else
             platform::SleepMs(1);
     }
@@ -338,18 +351,7 @@ bool GameInit()
         Box(GetMsg(10062), "ERROR!!!", win::MbIconStop);
         return false;
     }
-    TheInput.SetGlobalDefine(TheGlobalDefine);
-    InputScreenInfo screen;
-    screen.screenWidth = ScreenWidth;
-    screen.screenHeight = ScreenHeight;
-    screen.clientWidth = ClientWidth;
-    screen.clientHeight = ClientHeight;
-    screen.displayWidth = DisplayWidth;
-    screen.displayHeight = DisplayHeight;
-    screen.fullScreen = FullScreen;
-    screen.invertMouse = InvertMouse;
-    TheInput.SetScreenInfo(screen);
-    if (!TheInput.Init())
+    if (!StartInput())
     {
         Box(GetMsg(10063), "ERROR!!!", win::MbIconStop);
         return false;
@@ -372,9 +374,6 @@ bool GameInit()
     rs.textureSizeLimit = &TextureSizeLimit;
     rs.deviceLost = &DeviceLostFlag;
     rs.window = win::GetSdlWindow(GameWindow);
-    rs.features = TheGlobalDefine;
-    rs.appTime = [] { return GameTimer(TimerAbsolute); };
-    rs.message = [](int32_t id) { return std::string(GetMsg(id)); };
     if (!TheRenderer.Create())
     {
         Color32 = false;
@@ -385,14 +384,13 @@ bool GameInit()
             return false;
         }
     }
-    TheTextInput.SetHost(&TextInputHost);
 
-    TheSoundManager.SetMemoryClass(MemoryClass);
-    TheSoundManager.Init(GameWindow);
-    TheSoundManager.PreloadKeyedSound(0, 30, "ui_button001.wav", 5, true);
-    TheSoundManager.PreloadKeyedSound(0, 32, "ui_window.wav", 5, true);
+    TheSoundManager->SetMemoryClass(MemoryClass);
+    TheSoundManager->Init(GameWindow);
+    TheSoundManager->PreloadKeyedSound(0, 30, "ui_button001.wav", 5, true);
+    TheSoundManager->PreloadKeyedSound(0, 32, "ui_window.wav", 5, true);
 
-    TheNetWork->StartupComplete = 1;
+    TheNetWork->GameInitDone = 1;
     Banner("****************%s End****************");
     return true;
 }
@@ -414,6 +412,7 @@ void GameExit()
     delete TheNetWork;
     TheNetWork = nullptr;
     TheRenderer.Destroy();
+    DestroyProcessObjects();
     DefaultLogger.Print(TQLOG_TRACE, "****************%s End****************", "GameExit");
 }
 

@@ -24,6 +24,14 @@ extern bool DeviceLostFlag;
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
 bool GameInit();
 void GameExit();
+// The process-wide objects of the engine (text entry, input, sound manager, sound zones), made
+// first by GameInit with the settings read before, and deleted last by GameExit, the sound device
+// released after the manager.
+void CreateProcessObjects();
+void DestroyProcessObjects();
+// The input object's start (GameInit): feature table, screen sizes and the mouse button swap from
+// the settings, the devices, then the CONFIG.INI mouse sensitivity. False when the devices fail.
+bool StartInput();
 bool CheckMemory();
 void CheckOSVersion();
 // The memory class for total and available physical memory in bytes; -1 when too little.

@@ -1,5 +1,8 @@
 #include "app/MessageMgr.h"
 
+#include "gamedata/CPlayerData.h"
+#include "render/CRenderer.h"
+
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ShellUtil.h"
@@ -16,7 +19,6 @@
 #include <string>
 
 std::list<std::unique_ptr<CENTRE_NOTICE>> CentreNoticeList;
-MessageMgrHooks MessageHooks;
 MessageMgr* TheMessageMgr = nullptr;
 
 namespace
@@ -44,9 +46,10 @@ int32_t CharLen(const char* text, size_t pos, size_t len)
 int32_t MeasureWidth(const char* text, int32_t length)
 {
     bool altFont = TheGlobalDefine && TheGlobalDefine->IsDefined(43);
-    if (MessageHooks.textWidth)
-        return MessageHooks.textWidth(text, length, altFont);
-    return length * 6;
+    // Before the graphics device exists every byte counts 6 pixels.
+    if (!RenderDevice)
+        return length * 6;
+    return TheRenderer.GetTextWidth(text, length, altFont ? 1 : 0);
 }
 
 // Decimal number from the leading digits of n bytes (0 when none).
@@ -227,7 +230,7 @@ void MessageMgr::Print(int32_t type, const char* text)
             CentreNoticeList.pop_front();
     }
 
-    bool gm = MessageHooks.isGameMaster && MessageHooks.isGameMaster();
+    bool gm = ThePlayerData && ThePlayerData->IsGM != 0;
     if (UseFilter && ServiceRegion != 1 && !gm)
     {
         char masked[WordFilter::kTextSize];
@@ -289,7 +292,7 @@ void MessageMgr::GarbleSpeech(const char* source, char* destination) const
     std::memset(destination, 0, 260);
     if (!source)
         return;
-    uint8_t level = MessageHooks.ownSkill3Level ? MessageHooks.ownSkill3Level() : 0;
+    uint8_t level = ThePlayerData ? ThePlayerData->LanguageSkill : 0;
     size_t len = std::strlen(source);
     size_t out = 0;
     int turn = 0;

@@ -26,21 +26,6 @@ struct CENTRE_NOTICE
 // Oldest first; at most 5 are kept.
 extern std::list<std::unique_ptr<CENTRE_NOTICE>> CentreNoticeList;
 
-// What the message display needs of the renderer, the player data and the packet handlers, wired
-// in by the program when those exist.
-struct MessageMgrHooks
-{
-    // Pixel width of the first length bytes of text (altFont: the renderer's alternative font).
-    // Without a renderer every byte counts 6 pixels.
-    int32_t (*textWidth)(const char* text, int32_t length, bool altFont) = nullptr;
-    // The own character's game-master flag.
-    bool (*isGameMaster)() = nullptr;
-    // The own character's level of skill 3 (understanding the other faction's speech).
-    uint8_t (*ownSkill3Level)() = nullptr;
-    // Asks the game window to close (the message file is missing).
-    void (*postCloseRequest)() = nullptr;
-};
-extern MessageMgrHooks MessageHooks;
 
 class MessageMgr
 {

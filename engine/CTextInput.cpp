@@ -1033,3 +1033,17 @@ void CTextInput::LoadImm32()
 {
     // The input-method layer needs nothing loaded at run time.
 }
+
+CTextInput* TheTextInput = nullptr;
+
+void CreateTextInput()
+{
+    if (!TheTextInput)
+        TheTextInput = new CTextInput();
+}
+
+void DestroyTextInput()
+{
+    delete TheTextInput;
+    TheTextInput = nullptr;
+}

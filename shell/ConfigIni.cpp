@@ -2,10 +2,13 @@
 
 #include "shell/Deployment.h"
 #include "shell/GlobalDefine.h"
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
 #include "platform/profile/Profile.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Process.h"
 #include "platform/text/TextCodec.h"
+#include "shell/ScreenState.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,8 +68,7 @@ float WeatherFogOffset = 0.0f;
 float ViewDistances[kViewRangeKinds] = {400, 200, 400, 400, 350, 150, 90, 10, 90};
 float& FarClip = ViewDistances[0];
 
-ViewRangeWorldState ViewRangeWorld;
-ConfigIniSinks ConfigIniOutputs;
+IViewRangeWorld* ViewRangeWorld = nullptr;
 
 namespace
 {
@@ -209,7 +211,7 @@ void SetViewRangeLevel(int32_t level)
 
 float GetViewRange(uint32_t kind)
 {
-    bool loginScreen = ViewRangeWorld.onLoginScreen && ViewRangeWorld.onLoginScreen();
+    bool loginScreen = ScreenState == StateLogin;
     if (TheGlobalDefine && TheGlobalDefine->IsDefined(15) && loginScreen)
         return 10000.0f;
     switch (kind)
@@ -223,7 +225,7 @@ float GetViewRange(uint32_t kind)
     default:
         break;
     }
-    bool shortRange = ViewRangeWorld.inDungeonWithoutOverride && ViewRangeWorld.inDungeonWithoutOverride();
+    bool shortRange = ViewRangeWorld && ViewRangeWorld->InDungeonWithoutOverride();
     if (kind == 0 || kind == 3 || kind == 4)
         return shortRange ? 100.0f : ViewDistances[kind];
     if (kind == 5 || kind == 6 || kind == 8)
@@ -303,20 +305,31 @@ void ReadVideoSettings()
     ReadBool("VIDEO", "SKILLWNDLOCK", QuickSlotLock, false);
 }
 
+void PassSoundSettings()
+{
+    if (!TheSoundManager)
+        return;
+    TheSoundManager->SetBgmVolume(VolumeLevelToHundredthsDb(VolumeBgm));
+    TheSoundManager->SetEffectVolume(VolumeLevelToHundredthsDb(VolumeEffect));
+    TheSoundManager->SetWorldVolume(VolumeLevelToHundredthsDb(VolumeWorld));
+    TheSoundManager->SetDangerDetect(DangerDetect);
+}
+
+void PassMouseSensitivity()
+{
+    if (TheInput)
+        TheInput->m_mouseSensitivity = MouseSensitivity;
+}
+
 void ReadSoundSettings()
 {
     ReadInt("SOUND", "VOL_BGM", VolumeBgm, 6);
     ReadInt("SOUND", "VOL_EFFECT", VolumeEffect, 6);
     ReadInt("SOUND", "VOL_WORLD", VolumeWorld, 6);
-    if (ConfigIniOutputs.setBgmVolume)
-        ConfigIniOutputs.setBgmVolume(VolumeLevelToHundredthsDb(VolumeBgm));
-    if (ConfigIniOutputs.setEffectVolume)
-        ConfigIniOutputs.setEffectVolume(VolumeLevelToHundredthsDb(VolumeEffect));
-    if (ConfigIniOutputs.setWorldVolume)
-        ConfigIniOutputs.setWorldVolume(VolumeLevelToHundredthsDb(VolumeWorld));
     ReadBool("SOUND", "VOICE_CHAR", VoiceChar, true);
     ReadBool("SOUND", "VOICE_NPC", VoiceNpc, true);
     ReadBool("SOUND", "DANGER_DETECT", DangerDetect, true);
+    PassSoundSettings();
 }
 
 void ReadUserSettings()
@@ -325,8 +338,7 @@ void ReadUserSettings()
     ReadBool("USER", "INV_MOUSE", InvertMouse, false);
     ReadBool("USER", "INV_MOUSE_UPDOWN", InvertMouseUpDown, false);
     ReadInt("USER", "MOUSE_SENSITIVITY", MouseSensitivity, 3);
-    if (ConfigIniOutputs.setMouseSensitivity)
-        ConfigIniOutputs.setMouseSensitivity(MouseSensitivity);
+    PassMouseSensitivity();
     ReadBool("USER", "MY_NAME", ShowMyName, true);
     ReadBool("USER", "USER_NAME", ShowUserNames, true);
     ReadBool("USER", "MONSTER_NAME", ShowMonsterNames, true);

@@ -96,22 +96,19 @@ float AspectForResolution(int32_t width, int32_t height);
 // A volume level as hundredths of a decibel: v / 6 * 5000 - 5000, truncated towards zero.
 int32_t VolumeLevelToHundredthsDb(int32_t level);
 
-// World facts GetViewRange needs from the screen-state machine and the world manager, which are
-// wired in when they exist. Defaults: not on the login screen, not in a dungeon.
-struct ViewRangeWorldState
+// The one thing GetViewRange asks of the world manager above: whether the current map is a
+// dungeon without the world's outdoor override. GameInit installs the world's answer; without one
+// the map counts as open ground.
+class IViewRangeWorld
 {
-    bool (*onLoginScreen)() = nullptr;
-    bool (*inDungeonWithoutOverride)() = nullptr;
+public:
+    virtual ~IViewRangeWorld() = default;
+    virtual bool InDungeonWithoutOverride() = 0;
 };
-extern ViewRangeWorldState ViewRangeWorld;
+extern IViewRangeWorld* ViewRangeWorld;
 
-// Receives the three volumes (hundredths of a decibel) right after they are read, and the mouse
-// sensitivity; wired to the sound manager and the input object when they exist.
-struct ConfigIniSinks
-{
-    void (*setBgmVolume)(int32_t) = nullptr;
-    void (*setEffectVolume)(int32_t) = nullptr;
-    void (*setWorldVolume)(int32_t) = nullptr;
-    void (*setMouseSensitivity)(int32_t) = nullptr;
-};
-extern ConfigIniSinks ConfigIniOutputs;
+// Hand the three volumes (as hundredths of a decibel) and DANGER_DETECT to the sound manager and
+// the mouse sensitivity to the input object, when those exist. ReadSoundSettings and ReadUserSettings call
+// them after reading; GameInit once more right after creating the two objects.
+void PassSoundSettings();
+void PassMouseSensitivity();

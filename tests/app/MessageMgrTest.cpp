@@ -1,4 +1,5 @@
 #include "app/MessageMgr.h"
+#include "gamedata/CPlayerData.h"
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
 #include "engine/SAIndex.h"
@@ -30,7 +31,7 @@ protected:
     {
         delete TheMessageMgr;
         TheMessageMgr = nullptr;
-        MessageHooks = MessageMgrHooks();
+        DestroyPlayerData();
         CentreNoticeList.clear();
         SAFreeIndex();
         cwd.reset();
@@ -61,17 +62,16 @@ protected:
 TEST_F(MessageFixture, PrintWrapsColoursAndKeepsOneHundredLines)
 {
     Start();
-    // One pixel per byte: 324 bytes fit, 325 wrap.
-    MessageHooks.textWidth = [](const char*, int32_t length, bool) { return length; };
-    TheMessageMgr->Print(17, std::string(324, 'a').c_str());
+    // Without a graphics device a byte counts 6 pixels: 54 bytes fit the 324 pixels, 55 wrap.
+    TheMessageMgr->Print(17, std::string(54, 'a').c_str());
     EXPECT_EQ(TheMessageMgr->LineCount(0), 1);
-    TheMessageMgr->Print(17, std::string(325, 'b').c_str());
+    TheMessageMgr->Print(17, std::string(55, 'b').c_str());
     EXPECT_EQ(TheMessageMgr->LineCount(0), 3);
     const auto& pane0 = TheMessageMgr->Pane(0);
     auto it = pane0.begin();
     EXPECT_STREQ((*it)->text, "b");
     ++it;
-    EXPECT_EQ(std::string((*it)->text), std::string(259, 'b')) << "a chat line holds at most 259 bytes";
+    EXPECT_EQ(std::string((*it)->text), std::string(54, 'b'));
     EXPECT_EQ((*it)->red, 204);
     EXPECT_EQ((*it)->type, 17);
 
@@ -90,7 +90,6 @@ TEST_F(MessageFixture, PrintWrapsColoursAndKeepsOneHundredLines)
 TEST_F(MessageFixture, ColourCodesCarryAcrossWrappedLines)
 {
     Start();
-    MessageHooks.textWidth = [](const char*, int32_t length, bool) { return length * 10; };
     std::string text = "<<010c05" + std::string(60, 'x');
     TheMessageMgr->Print(9, text.c_str());
     int lines = TheMessageMgr->LineCount(1);
@@ -138,7 +137,8 @@ TEST_F(MessageFixture, NoticesSwitchesAndTheWordFilter)
     TheWordFilter.AddWord("darn", std::move(p));
     PrintText(9, "oh darn");
     EXPECT_STREQ(TheMessageMgr->Pane(1).front()->text, "oh ***");
-    MessageHooks.isGameMaster = [] { return true; };
+    CreatePlayerData();
+    ThePlayerData->IsGM = 1;
     PrintText(9, "oh darn");
     EXPECT_STREQ(TheMessageMgr->Pane(1).front()->text, "oh darn") << "game masters see the text unfiltered";
     TheWordFilter.Clear();
@@ -148,8 +148,8 @@ TEST_F(MessageFixture, GarblingFollowsTheOwnSkillLevel)
 {
     Start();
     char out[260];
-    static uint8_t level;
-    MessageHooks.ownSkill3Level = [] { return level; };
+    CreatePlayerData();
+    uint8_t& level = ThePlayerData->LanguageSkill;
     level = 3;
     TheMessageMgr->GarbleSpeech("hello there", out);
     EXPECT_STREQ(out, "hello there");
@@ -167,16 +167,13 @@ TEST_F(MessageFixture, GarblingFollowsTheOwnSkillLevel)
     }
 }
 
-TEST_F(MessageFixture, PaneLinesNeverSplitADoubleByteCharacter)
+TEST_F(MessageFixture, NoticesNeverSplitADoubleByteCharacter)
 {
     ScopedServiceRegion region(5); // code page 950: 0xA4 0x40 is one character
     Start();
     std::string text = "ab";
     for (int n = 0; n < 400; ++n)
         text += "\xA4\x40";
-    MessageHooks.textWidth = [](const char*, int32_t, bool) { return 0; }; // never wraps
-    PrintText(9, text.c_str());
-    EXPECT_EQ(std::strlen(TheMessageMgr->Pane(1).front()->text), 258u);
     PrintText(8, text.c_str());
     EXPECT_EQ(std::strlen(CentreNoticeList.back()->text), 258u);
 }

@@ -40,10 +40,14 @@ void Deliver(ITollanNet& receiver, uint8_t pieces, const uint8_t* data, size_t s
     CipherReset();
 }
 
-const char* Message(int32_t)
+// The interface's side of the receiver, doing nothing.
+struct QuietShell : CNetWorkShell
 {
-    return "message";
-}
+    void ShowFatal(const char*, bool) override {}
+    void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
+    void PrintChat(const char*, int32_t) override {}
+};
+QuietShell Quiet;
 
 } // namespace
 
@@ -58,10 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         testkit::RecordingTollanNet noting;
         Deliver(noting, pieces, data, size);
     }
-    NetWorkShell.GetMsg = Message;
-    NetWorkShell.ShowFatal = [](const char*, bool) {};
-    NetWorkShell.EndGame = [] {};
-    NetWorkShell.PrintChat = [](const char*, int32_t) {};
+    NetWorkShell = &Quiet;
     CPlayerData player;
     CPlayerData* before = ThePlayerData;
     ThePlayerData = &player;

@@ -1,6 +1,9 @@
 #include "shell/ConfigIni.h"
 #include "shell/Deployment.h"
 #include "shell/GlobalDefine.h"
+#include "shell/ScreenState.h"
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
 #include "platform/profile/Profile.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/Writers.h"
@@ -105,14 +108,14 @@ TEST_F(ConfigIniFixture, SampleFileAndEveryKeyRoundTrip)
     set("OPTION", "KEY3", "200");
     set("OPTION", "ADD_KEY9", "2");
 
-    std::vector<int32_t> volumes;
-    static std::vector<int32_t>* sink;
-    sink = &volumes;
-    ConfigIniOutputs.setBgmVolume = [](int32_t v) { sink->push_back(v); };
-    ConfigIniOutputs.setEffectVolume = [](int32_t v) { sink->push_back(v); };
-    ConfigIniOutputs.setWorldVolume = [](int32_t v) { sink->push_back(v); };
+    CreateSoundManager();
+    CreateInput();
     LoadConfigIniFrom(path);
-    ConfigIniOutputs = ConfigIniSinks();
+    const std::vector<int32_t> volumes = {TheSoundManager->GetBgmVolume(), TheSoundManager->GetEffectVolume(),
+                                          TheSoundManager->GetWorldVolume()};
+    EXPECT_EQ(TheInput->m_mouseSensitivity, 7) << "the sensitivity reaches the input object";
+    DestroyInput();
+    DestroySoundManager();
 
     EXPECT_FALSE(TutorialMouse || TutorialMove || TutorialSkill || TutorialQuest || TutorialLevelUp || TutorialItem);
     EXPECT_FALSE(FullScreen);
@@ -130,7 +133,7 @@ TEST_F(ConfigIniFixture, SampleFileAndEveryKeyRoundTrip)
     EXPECT_EQ(TextureSizeLimit, 64);
     EXPECT_FALSE(ShadowsOn || ShowCapes || ShowHelmets || ShowWeaponEffects);
     EXPECT_TRUE(WaterReflection && QuickSlotLock);
-    EXPECT_EQ(volumes, (std::vector<int32_t>{-5000, -2500, -4166}));
+    EXPECT_EQ(volumes, (std::vector<int32_t>{SoundVolumeMin, -2500, -4166})) << "level 0 (-5000) is silence";
     EXPECT_FALSE(VoiceChar || VoiceNpc || DangerDetect);
     EXPECT_FALSE(UseMouse || ShowMyName || ShowUserNames || ShowMonsterNames || UseFilter || ShowInterface ||
                  WarningMsg || UiReopen || ScreenSwing || TalkBalloon);
@@ -200,19 +203,23 @@ TEST_F(ConfigIniFixture, ColourRangeTextureAndVolumes)
     EXPECT_FLOAT_EQ(GetViewRange(6), 100.0f);
     EXPECT_FLOAT_EQ(GetViewRange(8), 100.0f);
     EXPECT_FLOAT_EQ(GetViewRange(9), 50.0f);
-    ViewRangeWorld.inDungeonWithoutOverride = [] { return true; };
+    struct Dungeon : IViewRangeWorld
+    {
+        bool InDungeonWithoutOverride() override { return true; }
+    } dungeon;
+    ViewRangeWorld = &dungeon;
     EXPECT_FLOAT_EQ(GetViewRange(0), 100.0f);
     EXPECT_FLOAT_EQ(GetViewRange(5), 50.0f);
     EXPECT_FLOAT_EQ(GetViewRange(2), 400.0f) << "fog distances ignore the dungeon rule";
-    ViewRangeWorld = ViewRangeWorldState();
+    ViewRangeWorld = nullptr;
 
-    ViewRangeWorld.onLoginScreen = [] { return true; };
+    ScreenState = StateLogin;
     EXPECT_FLOAT_EQ(GetViewRange(0), 400.0f) << "no feature table yet";
     CGlobalDefine table;
     TheGlobalDefine = &table;
     EXPECT_FLOAT_EQ(GetViewRange(0), 10000.0f);
     TheGlobalDefine = nullptr;
-    ViewRangeWorld = ViewRangeWorldState();
+    ScreenState = StateLogos;
 
     EXPECT_EQ(VolumeLevelToHundredthsDb(0), -5000);
     EXPECT_EQ(VolumeLevelToHundredthsDb(1), -4166);

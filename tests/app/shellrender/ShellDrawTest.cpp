@@ -1,4 +1,5 @@
 #include "app/CFade.h"
+#include "app/Fades.h"
 #include "app/CLoading.h"
 #include "shell/ConfigIni.h"
 #include "tests/render/RenderTestKit.h"

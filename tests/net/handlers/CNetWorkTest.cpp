@@ -16,6 +16,7 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/sys/Clock.h"
+#include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
@@ -29,23 +30,40 @@ struct Shown
 {
     std::string text;
     bool inGame = false;
-    int ends = 0;
 };
 Shown g_shown;
 
-void InstallShell()
+// The interface's side of the receiver, recording what it is asked.
+struct RecordingShell : CNetWorkShell
 {
-    g_shown = Shown{};
-    NetWorkShell.GetMsg = GetMsg;
-    NetWorkShell.ShowFatal = [](const char* text, bool inGame)
+    void ShowFatal(const char* text, bool inGame) override
     {
         g_shown.text = text;
         g_shown.inGame = inGame;
-    };
-    NetWorkShell.EndGame = [] { ++g_shown.ends; };
+    }
+    void GemCostAnswer(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) override
+    {
+        gemAnswers.push_back(std::to_string(kind) + " " + std::to_string(result) + " " + std::to_string(amount) +
+                             " " + std::to_string(value));
+    }
+    void PrintChat(const char* text, int32_t type) override { chat.push_back(std::to_string(type) + " " + text); }
+    std::vector<std::string> gemAnswers;
+    std::vector<std::string> chat;
+};
+RecordingShell g_shell;
+
+// The shell installed, the fatal texts in the message table as "msg<id>", the world loop running.
+void InstallShell()
+{
+    g_shown = Shown{};
+    g_shell = RecordingShell{};
+    NetWorkShell = &g_shell;
+    for (int32_t id : {10069, 10070, 10071, 10121})
+        SetSysMsgText(id, ("msg" + std::to_string(id)).c_str());
+    WorldRequest = RequestNone;
 }
 
-TEST(CNetWork, StartsWithEmptyLoginStateAndOldNamesReadTheSameMembers)
+TEST(CNetWork, StartsWithEmptyLoginState)
 {
     CNetWork net;
     EXPECT_EQ(net.QuitRequested, 0u);
@@ -54,12 +72,6 @@ TEST(CNetWork, StartsWithEmptyLoginStateAndOldNamesReadTheSameMembers)
     EXPECT_EQ(net.ServerCount, 0);
     EXPECT_EQ(net.CharacterSlots[4].CharacterId, 0u);
     EXPECT_TRUE(net.GmCommandQueue.empty());
-    net.QuitFlag = 1;
-    net.LoginProgress = 2;
-    net.ServerAddress[0] = 10;
-    EXPECT_EQ(net.QuitRequested, 1u);
-    EXPECT_EQ(net.LoginStep, 2);
-    EXPECT_EQ(net.GameServerAddress[0], 10);
 }
 
 TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
@@ -110,10 +122,11 @@ TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
         }
         EXPECT_EQ(g_shown.text, c.text);
         EXPECT_EQ(g_shown.inGame, c.gameInitDone != 0);
-        EXPECT_EQ(g_shown.ends, 1);
+        EXPECT_EQ(WorldRequest, RequestQuit) << "the game ends";
         EXPECT_EQ(net.QuitRequested, 1u);
     }
-    NetWorkShell = CNetWorkShell{};
+    NetWorkShell = nullptr;
+    ClearSysMsgTable();
 }
 
 TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
@@ -250,13 +263,7 @@ TEST(CNetWork, ServerTimeGivesTheOffsetToTheLocalClock)
 
 TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
 {
-    static std::vector<std::string> answers;
-    answers.clear();
-    NetWorkShell.GemCostAnswer = [](uint32_t kind, uint32_t result, int32_t amount, uint32_t value)
-    {
-        answers.push_back(std::to_string(kind) + " " + std::to_string(result) + " " + std::to_string(amount) +
-                          " " + std::to_string(value));
-    };
+    InstallShell();
     CNetWork net;
     auto payload = [](uint16_t opcode, double amount)
     {
@@ -270,8 +277,9 @@ TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
     Unhandled(net, payload(0x0809, 12.9));
     Unhandled(net, payload(0x080A, -3.7));
     Unhandled(net, payload(0x080A, 1e300));
-    NetWorkShell = CNetWorkShell{};
-    EXPECT_EQ(answers, (std::vector<std::string>{"1 2 12 16", "0 2 -3 16", "0 2 2147483647 16"}));
+    NetWorkShell = nullptr;
+    ClearSysMsgTable();
+    EXPECT_EQ(g_shell.gemAnswers, (std::vector<std::string>{"1 2 12 16", "0 2 -3 16", "0 2 2147483647 16"}));
 }
 
 TEST(CNetWork, RankingValuesByGuildNameAndTheSessionListForm)

@@ -1,4 +1,4 @@
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 
 #include <cfloat>
 
