@@ -205,8 +205,7 @@ int32_t SwapUpdater(const std::string& folder)
     std::string fresh = folder + "/new_updater.exe";
     std::string old = folder + "/Updater.exe";
     int tries = 0;
-    platform::FileStat stat;
-    while (!platform::Stat(fresh, &stat))
+    while (!platform::Stat(fresh, nullptr))
     {
         if (tries++ >= 10)
             return 1;
@@ -214,7 +213,7 @@ int32_t SwapUpdater(const std::string& folder)
     }
     // The old updater ends by itself once it has started the game; it is never ended from here.
     tries = 0;
-    while (!platform::RemoveFile(old) && platform::Stat(old, &stat))
+    while (!platform::RemoveFile(old) && platform::Stat(old, nullptr))
     {
         if (tries++ >= 10)
             return 3;
@@ -401,6 +400,7 @@ void GameExit()
     DestroyScreens();
     delete TheMessageMgr;
     TheMessageMgr = nullptr;
+    DestroyWordFilter();
     TheWorldMgr.ReleaseResources();
     if (TollanNet_IsConnected())
         SendChar_Logout();
@@ -475,7 +475,8 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     if (ServiceRegion == 4)
         RemoveRegion4Leftovers();
     SALoadIndex();
-    TheWordFilter.Load("data/filter.txt");
+    CreateWordFilter();
+    TheWordFilter->Load("data/filter.txt");
     TheMessageMgr = new MessageMgr();
 
     platform::OsFacts os;

@@ -231,11 +231,11 @@ void MessageMgr::Print(int32_t type, const char* text)
     }
 
     bool gm = ThePlayerData && ThePlayerData->IsGM != 0;
-    if (UseFilter && ServiceRegion != 1 && !gm)
+    if (TheWordFilter && UseFilter && ServiceRegion != 1 && !gm)
     {
         char masked[WordFilter::kTextSize];
         int32_t result = 0;
-        TheWordFilter.Check(text, masked, &result, false, true);
+        TheWordFilter->Check(text, masked, &result, false, true);
         if (result == WordFilter::kReplaced)
             platform::text::CopyToField(work, masked, RegionCp());
     }

@@ -8,7 +8,19 @@
 
 #include <cstring>
 
-WordFilter TheWordFilter;
+WordFilter* TheWordFilter = nullptr;
+
+void CreateWordFilter()
+{
+    if (!TheWordFilter)
+        TheWordFilter = new WordFilter();
+}
+
+void DestroyWordFilter()
+{
+    delete TheWordFilter;
+    TheWordFilter = nullptr;
+}
 
 namespace
 {

@@ -74,4 +74,8 @@ private:
     Table m_tables[kMaxWordLength];
 };
 
-extern WordFilter TheWordFilter;
+// The chat filter of the game: made and loaded by the entry before the message display, deleted
+// by GameExit; null outside.
+extern WordFilter* TheWordFilter;
+void CreateWordFilter();
+void DestroyWordFilter();

@@ -130,18 +130,18 @@ TEST_F(MessageFixture, NoticesSwitchesAndTheWordFilter)
     EXPECT_EQ(MessageMgr::PaneOfType(33), 0);
     EXPECT_EQ(MessageMgr::PaneOfType(25), 1);
 
-    TheWordFilter.Clear();
+    CreateWordFilter();
     auto p = std::make_unique<WordFilterPayload>();
     p->flags = 2;
     p->replacement = "***";
-    TheWordFilter.AddWord("darn", std::move(p));
+    TheWordFilter->AddWord("darn", std::move(p));
     PrintText(9, "oh darn");
     EXPECT_STREQ(TheMessageMgr->Pane(1).front()->text, "oh ***");
     CreatePlayerData();
     ThePlayerData->IsGM = 1;
     PrintText(9, "oh darn");
     EXPECT_STREQ(TheMessageMgr->Pane(1).front()->text, "oh darn") << "game masters see the text unfiltered";
-    TheWordFilter.Clear();
+    DestroyWordFilter();
 }
 
 TEST_F(MessageFixture, GarblingFollowsTheOwnSkillLevel)

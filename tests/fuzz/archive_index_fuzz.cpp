@@ -44,7 +44,7 @@ void ReadFolder(const SAFolder& folder, const std::string& path, int& budget)
     {
         if (--budget < 0)
             return;
-        ReadMember(path + "/" + e.name);
+        ReadMember(path + "/" + std::string(e.name));
     }
     for (const auto& [hash, sub] : folder.folders)
         ReadFolder(*sub, path + "/" + sub->name, budget);

@@ -232,7 +232,8 @@ TEST_F(MessageFixture, BoundedCopiesNeverSplitADoubleByteCharacter)
 
     char out[WordFilter::kTextSize];
     int32_t result = 0;
-    TheWordFilter.Check(text.c_str(), out, &result, false, true);
+    WordFilter filter;
+    filter.Check(text.c_str(), out, &result, false, true);
     EXPECT_EQ(std::strlen(out), 258u);
 }
 

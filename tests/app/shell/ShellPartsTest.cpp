@@ -156,7 +156,8 @@ TEST_F(UpdaterSwapTest, NewUpdaterReplacesTheOldAndIsStarted)
     dir.Write("Updater.exe", "old");
     EXPECT_EQ(SwapUpdater(dir.Path().string()), 0);
     EXPECT_FALSE(std::ifstream(dir.File("new_updater.exe")).good());
-    for (int i = 0; i < 200 && !std::ifstream(started).good(); ++i)
+    // The shell creates the file before echo writes to it: wait for the line itself.
+    for (int i = 0; i < 500 && dir.Read("started").empty(); ++i)
         platform::SleepMs(10);
     EXPECT_EQ(dir.Read("started"), "0\n");
 }

@@ -52,14 +52,12 @@ struct RecordingShell : CNetWorkShell
 };
 RecordingShell g_shell;
 
-// The shell installed, the fatal texts in the message table as "msg<id>", the world loop running.
+// The shell installed and the world loop running.
 void InstallShell()
 {
     g_shown = Shown{};
     g_shell = RecordingShell{};
     NetWorkShell = &g_shell;
-    for (int32_t id : {10069, 10070, 10071, 10121})
-        SetSysMsgText(id, ("msg" + std::to_string(id)).c_str());
     WorldRequest = RequestNone;
 }
 
@@ -126,7 +124,6 @@ TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
         EXPECT_EQ(net.QuitRequested, 1u);
     }
     NetWorkShell = nullptr;
-    ClearSysMsgTable();
 }
 
 TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
@@ -278,7 +275,6 @@ TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
     Unhandled(net, payload(0x080A, -3.7));
     Unhandled(net, payload(0x080A, 1e300));
     NetWorkShell = nullptr;
-    ClearSysMsgTable();
     EXPECT_EQ(g_shell.gemAnswers, (std::vector<std::string>{"1 2 12 16", "0 2 -3 16", "0 2 2147483647 16"}));
 }
 
