@@ -84,6 +84,7 @@ public:
 
     // The feature table consulted by the tables and the guild-house rules; null = no features.
     void SetFeatureTable(IGlobalDefine* features);
+    IGlobalDefine* FeatureTable() const { return m_features; }
 
     // --- Equipment and inventory rules ---
     static uint8_t GetEquipSlotForItemType(uint8_t type);
