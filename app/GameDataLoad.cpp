@@ -7,12 +7,12 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
+#include "render/CEffectData.h"
 #include "render/CRenderer.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "world/CWorldMgr.h"
 
 int32_t BaseDataLoaded = 0;
-std::function<int32_t(int32_t, const char*, const char*)> EffectListLoader;
 
 namespace
 {
@@ -99,9 +99,9 @@ const char* FullSetFile(int32_t row)
 
 int32_t LoadEffectList(int32_t row, const char* folder, const char* file)
 {
-    if (EffectListLoader)
-        return EffectListLoader(row, folder, file);
-    return 1;
+    if (row < 0 || row >= EffectTableRows)
+        return 0;
+    return EffectTable[row].LoadFile(folder, file) ? 1 : 0;
 }
 
 std::vector<EffectRowFile> WorldEntryEffectRows(int32_t memoryClass)

@@ -53,14 +53,30 @@ bool TagIs(const char* name, size_t len, const char* tag)
     return true;
 }
 
+// Set while a mode or result text is being expanded inside another message. Those texts are
+// messages too, and one that holds a mode or result marker (416 holding "<hp>", or 416 holding
+// "<zz>" whose result text holds "<hp>") would otherwise expand itself until the stack overflows:
+// markers are expanded one level deep, and inside a nested text they place nothing.
+bool g_nested = false;
+
+const char* NestedMsg(int32_t id)
+{
+    if (g_nested)
+        return nullptr;
+    g_nested = true;
+    const char* text = GetMsg(id);
+    g_nested = false;
+    return text;
+}
+
 const char* ModeText()
 {
-    return MsgArgHp <= 2 ? GetMsg(416 + MsgArgHp) : nullptr;
+    return MsgArgHp <= 2 ? NestedMsg(416 + MsgArgHp) : nullptr;
 }
 
 const char* SkillResultText()
 {
-    return MsgArgZz >= 1 && MsgArgZz <= 15 ? GetMsg(418 + MsgArgZz) : nullptr;
+    return MsgArgZz >= 1 && MsgArgZz <= 15 ? NestedMsg(418 + MsgArgZz) : nullptr;
 }
 
 // Appends as much of value as fits below 1024 bytes, never splitting a character.

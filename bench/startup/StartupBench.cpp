@@ -49,7 +49,7 @@ void BM_StartToFirstFrame(benchmark::State& state)
         }
         std::filesystem::remove(folder / "Log.txt");
 
-        double clientSeconds, clientCpu;
+        double clientSeconds = -1, clientCpu = 0;
         {
             bench::BenchProcess client;
             if (!client.Start(folder / "client", {"start", "game"}, folder, folder / "out.txt",
@@ -61,7 +61,7 @@ void BM_StartToFirstFrame(benchmark::State& state)
             }
             clientCpu = client.Sample().cpuSeconds;
         }
-        double bareSeconds, bareCpu;
+        double bareSeconds = -1, bareCpu = 0;
         {
             bench::BenchProcess bare;
             if (!bare.Start(build / "bench" / "bare" / "bare_clear_swap", {"--size", "1280x1024"}, dir.Path(),

@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzzkit::Fail("decoded pixels do not match the size");
     }
 
+    GfxImageInfo fileInfo;
+    GfxGetImageInfoFromMemory(data, size, &fileInfo);
+
     static GfxRecordingDevice device;
     GfxTexture* texture = nullptr;
     GfxImageInfo info;

@@ -123,10 +123,22 @@ def data_folder(root):
                     if stem.startswith(key) and len(data) <= 600000:
                         put("tables", name, bytes([table]) + data)
             elif lower.endswith(".cfg") or lower.endswith(".ini"):
-                put("tq_command" if lower.endswith(".cfg") else "tq_ini", name, data)
-                put("tq_ini" if lower.endswith(".cfg") else "tq_command", name, data)
-            elif lower.endswith(".txt") or lower.endswith(".dat") or lower.endswith(".msg"):
-                put("text", name, data[:16384])
+                put("tq_command", name, data)
+                put("tq_ini", name, data)
+                if lower == "config.ini":
+                    put("config_ini", name, data)
+                if lower == "deployment.cfg":
+                    put("deployment", name, data)
+            elif lower == "sysmsg-uni.txt":
+                put("sys_msg", name, data[:16384])
+            elif lower == "filter.txt":
+                put("word_filter", name, "a chat text with words\n".encode() + data)
+            elif lower == "attack.eft":  # every sample list has the same content
+                put("effect_list", name, data)
+            elif lower.endswith(".3de"):
+                put("effect_model", name, data)
+            elif lower.endswith(".seff"):
+                put("seff_table", name, data)
     tree = {"": [("Config.cfg", b"[a]\nb=1\n"), ("empty", b"")], "Sound": [("a.wav", b"RIFF" + bytes(40))]}
     put("archive_index", "wide", archive(True, tree))
     put("archive_index", "narrow", archive(False, tree))
@@ -251,7 +263,8 @@ def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
-                   "text", "smodel", "smodelanimation", "smeshanimation"):
+                   "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
+                   "smeshanimation"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])

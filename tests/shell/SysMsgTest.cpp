@@ -147,6 +147,22 @@ TEST_F(MessageFixture, TagsAreFilledFromTheArguments)
     EXPECT_EQ(std::strlen(MsgArgP), kMsgArgSize - 1);
 }
 
+TEST_F(MessageFixture, MarkersInsideModeAndResultTextsAreNotExpandedAgain)
+{
+    // 416 holds its own marker; 419 holds the mode marker, whose text holds the result marker.
+    Start("416 \"mode<hp>\"\n"
+          "417 \"also<zz>\"\n"
+          "419 \"result<up>\"\n"
+          "7 \"a <hp> b <zz> c\"\n");
+    MsgArgHp = 0;
+    MsgArgZz = 1;
+    EXPECT_STREQ(GetMsg(7), "a mode b result c");
+    EXPECT_STREQ(GetMsg(416), "modemode");
+    MsgArgHp = 1;
+    EXPECT_STREQ(GetMsg(7), "a also b result c");
+    EXPECT_STREQ(GetMsg(419), "resultalso");
+}
+
 TEST_F(MessageFixture, ResultBuffersRotateThroughFive)
 {
     Start();

@@ -214,4 +214,48 @@ std::string EncodeDds(const Image& image, DdsFormat format, bool mipChain)
     return out;
 }
 
+std::string EncodeBmp24(const Image& image)
+{
+    uint32_t rowBytes = (image.width * 3 + 3) & ~3u;
+    uint32_t dataSize = rowBytes * image.height;
+    std::string s = "BM";
+    for (uint32_t v : {54 + dataSize, 0u, 54u, 40u, image.width, image.height})
+        Put32(s, v);
+    s.push_back(1); // planes
+    s.push_back(0);
+    s.push_back(24); // bits per pixel
+    s.push_back(0);
+    for (uint32_t v : {0u, dataSize, 2835u, 2835u, 0u, 0u})
+        Put32(s, v);
+    for (uint32_t y = image.height; y-- > 0;)
+    {
+        std::string row;
+        for (uint32_t x = 0; x < image.width; ++x)
+        {
+            uint32_t c = image.At(x, y);
+            row.push_back(char(c & 0xFF));
+            row.push_back(char((c >> 8) & 0xFF));
+            row.push_back(char((c >> 16) & 0xFF));
+        }
+        row.resize(rowBytes, '\0');
+        s += row;
+    }
+    return s;
+}
+
+std::string EncodeTga32(const Image& image)
+{
+    std::string s(18, '\0');
+    s[2] = 2; // uncompressed true colour
+    s[12] = char(image.width & 0xFF);
+    s[13] = char(image.width >> 8);
+    s[14] = char(image.height & 0xFF);
+    s[15] = char(image.height >> 8);
+    s[16] = 32;
+    s[17] = 0x28; // eight alpha bits, top row first
+    for (uint32_t c : image.argb)
+        Put32(s, c); // B, G, R, A
+    return s;
+}
+
 } // namespace mkdata

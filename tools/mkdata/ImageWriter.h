@@ -37,6 +37,11 @@ Image HalveImage(const Image& image);
 // A DDS file of the image; with mipChain every level down to 1 x 1 follows the first.
 std::string EncodeDds(const Image& image, DdsFormat format, bool mipChain);
 
+// Uncompressed 24-bit BMP (bottom-up rows; the alpha is dropped) and 32-bit TGA (top row first,
+// eight alpha bits) files of the image.
+std::string EncodeBmp24(const Image& image);
+std::string EncodeTga32(const Image& image);
+
 // One 4 x 4 block of DXT1 (8 bytes) for 16 pixels in rows; the endpoints are the block's
 // brightest and darkest colours in 5:6:5, always in four-colour order.
 void EncodeDxt1Block(const uint32_t pixels[16], uint8_t out[8]);

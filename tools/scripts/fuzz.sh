@@ -10,7 +10,8 @@
 #                              SECONDS (default 5), as ./test.sh does.
 #   fuzz.sh --build            builds the targets only.
 #
-# FUZZ_JOBS sets the build's parallel jobs (default: every core).
+# FUZZ_JOBS sets the build's parallel jobs (default: every core); FUZZ_SKIP_BUILD=1 uses the targets
+# as built (for several runs side by side).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -27,6 +28,7 @@ src=$PWD/tests/fuzz
 limits=(-timeout=20 -rss_limit_mb=2560 -malloc_limit_mb=512 -print_final_stats=1)
 
 build_targets() {
+    [ "${FUZZ_SKIP_BUILD:-0}" = 1 ] && return 0
     CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
     cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target fuzz_targets
