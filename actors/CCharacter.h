@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// A character of the world. Until the actors exist it holds only what the shell moves and resets.
+// A character of the world. Until the actors exist it holds what the shell and the packet
+// handlers write; the model steps only record that they were asked for.
 class CCharacter
 {
 public:
@@ -14,11 +16,21 @@ public:
         (void)row;
         (void)a;
         (void)b;
+        ++EffectsAttached;
     }
-    virtual void BuildWeaponItems() {}
+    virtual void BuildWeaponItems() { ++WeaponBuilds; }
+    virtual void RebuildParts() { ++PartRebuilds; }
+    virtual void SetMotion(int32_t motion) { Motion = motion; }
+    // The character state code of the state table; the state's effects come with the actors.
+    void SetCharacterState(int32_t code) { CharacterState = code; }
 
+    uint8_t Kind = 0; // 2 player
+    uint32_t Id = 0;
+    uint32_t Active = 0;
     float Position[3] = {};
     float PreviousPosition[3] = {};
+    float TargetPosition[3] = {};
+    float Facing[3] = {};
     int32_t Vitals[3] = {};    // current health, mana, stamina
     int32_t MaxVitals[3] = {};
     uint8_t Mode = 0;
@@ -29,4 +41,20 @@ public:
     int32_t MotionValue = 0;
     int32_t CharacterState = 0;
     int32_t MovementMode = 0;
+
+    uint8_t Faction = 0, Race = 0, Hair = 0, Face = 0, Height = 0, Sex = 0, Class = 0, Grow = 0;
+    uint8_t LookTypes[13] = {};
+    uint8_t LookTypeIds[13] = {};
+    uint32_t Kills = 0;
+    uint32_t CloakData = 0;
+    uint16_t CloakEmblem = 0;
+    int32_t WeaponGrade = 0;
+    char Name[21] = {};
+    std::string GuildName;
+    uint8_t InfoBytes[2] = {};
+    uint8_t GmFlag = 0;
+
+    int32_t PartRebuilds = 0;
+    int32_t WeaponBuilds = 0;
+    int32_t EffectsAttached = 0;
 };

@@ -732,7 +732,7 @@ int32_t StateWorldEntryFrame()
             EnterState(StateWorld);
             DeleteScreen(LoadingScreen);
 
-            if (!TheWorldMgr.CreateOwnCharacter(OwnPlayerData().Position))
+            if (!TheWorldMgr.CreateOwnCharacter())
                 return 0;
             TheNetWork->WorldEntryPending = 0;
             SendZone_CharEnter();
@@ -882,7 +882,7 @@ int32_t ServerMove()
     }
     CipherDisable();
     TheNetWork->LoginStep = 0;
-    SendGameServer_Login(TheNetWork->UserId, TheNetWork->SessionBlock);
+    SendGameServer_Login(TheNetWork->SavedUserId, TheNetWork->SessionBlock);
     CipherEnable();
     WorldRequest = RequestNone;
     ForgetServerData();
@@ -959,7 +959,7 @@ int32_t StateMapChangeFrame()
             SetMinimapMap();
             RunFade(1, [] { LoadingAt(1.0f); }, FadeWithMusic);
             TheWorldMgr.OwnCharacter = nullptr;
-            CCharacter* own = TheWorldMgr.CreateOwnCharacter(OwnPlayerData().Position);
+            CCharacter* own = TheWorldMgr.CreateOwnCharacter();
             if (!own)
             {
                 ErrorMessage(0, 255, 255, 255, "CharacterMake Error!!!");

@@ -401,6 +401,8 @@ bool GameInit()
 void GameExit()
 {
     DefaultLogger.Print(TQLOG_TRACE, "****************%s****************", "GameExit");
+    if (ThePlayerData && TollanNet_IsConnected())
+        ThePlayerData->SaveQuickSlots();
     DestroyScreens();
     delete TheMessageMgr;
     TheMessageMgr = nullptr;

@@ -14,6 +14,7 @@
 #include "shell/ScreenState.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
+#include "world/PlayerDataWorldHooks.h"
 
 #include <string>
 
@@ -102,6 +103,9 @@ void InstallSeams()
     ViewRangeWorld = &TheWorldFacts;
     TheRenderer.settings.world = &RenderWorld;
     NetWorkShell = &NetWorkAnswers;
+    PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
+    InstallPlayerDataWorldHooks(hooks);
+    hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
 }
 
 void RemoveSeams()
@@ -113,10 +117,14 @@ void RemoveSeams()
     ViewRangeWorld = nullptr;
     TheRenderer.settings.world = nullptr;
     NetWorkShell = nullptr;
+    if (ThePlayerData)
+        ThePlayerData->Hooks = PlayerDataHooks{};
 }
 
 bool AllSeamsInstalled()
 {
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
-           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell;
+           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && ThePlayerData &&
+           ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
+           ThePlayerData->Hooks.ReleaseHeldCharacter;
 }

@@ -10,6 +10,7 @@
 #include "gamedata/CMap.h"
 #include "gamedata/CNPCFile.h"
 #include "gamedata/CVector.h"
+#include "gamedata/PlayerDataHooks.h"
 #include "gamedata/PlayerDataRecords.h"
 
 #include <cstdint>
@@ -83,6 +84,42 @@ public:
 
     // The feature table consulted by the tables and the guild-house rules; null = no features.
     void SetFeatureTable(IGlobalDefine* features);
+    IGlobalDefine* FeatureTable() const { return m_features; }
+
+    // --- Equipment and inventory rules ---
+    static uint8_t GetEquipSlotForItemType(uint8_t type);
+    static bool IsTwoHandedWeaponType(uint8_t type);
+    static bool IsRangedWeaponType(uint8_t type);
+    static const char* EquipSoundForItemType(uint8_t type);
+    void PlayEquipSound(uint8_t type);
+    // Whether the own character may wear the item in that slot; a refusal shows its reason.
+    bool CanEquip(int32_t bag, int32_t slot);
+    // The reason CanEquip refuses (-1: may wear, -2: nothing there or not in the item table).
+    int32_t EquipRefusal(int32_t bag, int32_t slot) const;
+    void ShowEquipError(int32_t reason);
+    void AddGemStats(int32_t equipmentSlot);
+    void RemoveGemStats(int32_t equipmentSlot);
+    void WearWeapon(int32_t hitKind, uint32_t attackerId);
+    void WearArmor(int32_t hitKind, uint32_t targetId);
+    bool HasFreeSlots(int32_t a, int32_t b, int32_t c) const;
+    bool HasFreeSlotForReward(uint32_t rewardA, uint32_t rewardB, uint32_t rewardC) const;
+    bool HasItemCount(uint8_t type, uint8_t typeId, uint32_t required, uint32_t& sum) const;
+    bool AreExtraBagsEmpty() const;
+    static uint8_t ItemTypeToPartIndex(uint8_t type);
+    static int32_t GetWeaponStanceMotion(uint8_t type);
+    static int32_t GetWeaponAttackMotion(uint8_t type);
+    static int32_t GetWeaponMotionLast(uint8_t type);
+    static int32_t ParseCraftDigits(int32_t position, const char* text);
+    static uint32_t GetItemGradeValue(uint32_t grade);
+    int32_t ComputeRate(int32_t value, int32_t level, int32_t index) const;
+
+    // --- Lifecycle ---
+    // Sends the three slot bars back to the server (0x010B) and clears QuickSlotsDirty.
+    void SaveQuickSlots();
+    // The 5-byte records SaveQuickSlots sends, in order, without duplicates.
+    std::vector<uint8_t> QuickSlotRecords();
+
+    PlayerDataHooks Hooks;
 
     // Guild house: the 36 default records overlaid with data/Npc/GuildHouse.SData.
     bool LoadGuildHouseData();

@@ -1,12 +1,12 @@
 #include "world/CWorldFacts.h"
 
+#include "gamedata/CPlayerData.h"
 #include "world/CWorldMgr.h"
 
 CWorldFacts TheWorldFacts;
 
 namespace
 {
-constexpr int32_t kWeaponSlot = 5;
 constexpr int32_t kNotEquippable = 14;
 } // namespace
 
@@ -30,11 +30,9 @@ bool CWorldFacts::GetCameraEye(SoundVec& eye)
 
 int32_t CWorldFacts::GetEquipSlotForItemType(int32_t itemType)
 {
-    // Only the weapon slot matters to the sound manager. The player data's full slot table, when it
-    // exists, replaces this rule: weapons are item types 1..15 and 45..65.
-    if ((itemType >= 1 && itemType <= 15) || (itemType >= 45 && itemType <= 65))
-        return kWeaponSlot;
-    return kNotEquippable;
+    if (itemType < 0 || itemType > 255)
+        return kNotEquippable;
+    return CPlayerData::GetEquipSlotForItemType(static_cast<uint8_t>(itemType));
 }
 
 bool CWorldFacts::InDungeonWithoutOverride()

@@ -4,11 +4,17 @@ CWorldMgr TheWorldMgr;
 
 void CWorldMgr::ClearWorld(bool ownCharacterToo)
 {
-    if (ownCharacterToo)
+    std::unique_ptr<CCharacter> own;
+    if (!ownCharacterToo && OwnCharacter)
     {
-        OwnCharacter = nullptr;
-        m_ownCharacter.reset();
+        auto it = m_characters.find(OwnCharacter->Id);
+        if (it != m_characters.end() && it->second.get() == OwnCharacter)
+            own = std::move(it->second);
     }
+    m_characters.clear();
+    OwnCharacter = nullptr;
+    if (own)
+        OwnCharacter = AddCharacter(std::move(own));
 }
 
 bool CWorldMgr::LoadZone(uint16_t mapId, CLoading* loading)
@@ -26,14 +32,20 @@ bool CWorldMgr::LoadWorld(const char* folder, const char* file, CLoading* loadin
     return true;
 }
 
-CCharacter* CWorldMgr::CreateOwnCharacter(const float position[3])
+CCharacter* CWorldMgr::GetCharacter(uint32_t id)
 {
-    m_ownCharacter = std::make_unique<CCharacter>();
-    for (int i = 0; i < 3; ++i)
-    {
-        m_ownCharacter->Position[i] = position[i];
-        m_ownCharacter->PreviousPosition[i] = position[i];
-    }
-    OwnCharacter = m_ownCharacter.get();
-    return OwnCharacter;
+    auto it = m_characters.find(id);
+    return it == m_characters.end() ? nullptr : it->second.get();
+}
+
+CCharacter* CWorldMgr::AddCharacter(std::unique_ptr<CCharacter> character)
+{
+    if (!character)
+        return nullptr;
+    const uint32_t id = character->Id;
+    std::unique_ptr<CCharacter>& slot = m_characters[id];
+    if (slot && slot.get() == OwnCharacter && character.get() != OwnCharacter)
+        OwnCharacter = nullptr;
+    slot = std::move(character);
+    return slot.get();
 }

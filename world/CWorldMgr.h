@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "actors/CCharacter.h"
@@ -42,8 +43,16 @@ public:
     void UpdateSky() {}
     void ReleaseResources() {}
 
-    // Creates the own character at the player's position (the world keeps it) and returns it.
-    CCharacter* CreateOwnCharacter(const float position[3]);
+    // Builds the own character from the player data and adds it to the world; when it exists
+    // already, returns it unchanged.
+    CCharacter* CreateOwnCharacter();
+    // The character table by id; adding one with an id already there replaces it.
+    CCharacter* GetCharacter(uint32_t id);
+    CCharacter* AddCharacter(std::unique_ptr<CCharacter> character);
+    int32_t CharacterCount() const { return static_cast<int32_t>(m_characters.size()); }
+    // Leaves the player's action mode (sitting, a pending skill and the like).
+    void ClearPlayerActionMode() { ++ActionModeClears; }
+    int32_t ActionModeClears = 0;
 
     CCharacter* OwnCharacter = nullptr; // the own character, owned by the world
     uint32_t MapSize = 1024;
@@ -55,7 +64,7 @@ public:
     int32_t GuildDuelState = 0;
 
 private:
-    std::unique_ptr<CCharacter> m_ownCharacter;
+    std::map<uint32_t, std::unique_ptr<CCharacter>> m_characters;
 };
 
 extern CWorldMgr TheWorldMgr;

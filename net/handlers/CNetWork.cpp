@@ -24,6 +24,7 @@ namespace
 {
 // System messages of the fatal connection events.
 constexpr int32_t MsgConnectionLost = 10069;
+constexpr int32_t MsgKeyOfferRefused = 10053;
 constexpr int32_t MsgKicked = 10070;
 constexpr int32_t MsgKickedReason = 10071;
 constexpr int32_t MsgConnectionLostInGame = 10121;
@@ -144,8 +145,11 @@ void CNetWork::OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint3
     uint32_t answerLength = 0;
     if (!CipherKeyExchange(mode, exponent, exponentLength, modulus, modulusLength, answer, &answerLength))
     {
+        // A refused offer ends the session like a broken frame: the connection-lost box, then
+        // the orderly exit.
         DefaultLogger.Print(TQLOG_ERROR, "unusable key offer from the login server");
-        QuitRequested = 1;
+        TollanNet_Close();
+        Fatal(Msg(MsgKeyOfferRefused));
         return;
     }
     SendLogin_KeyExchange(static_cast<uint8_t>(answerLength), answer);
@@ -153,12 +157,6 @@ void CNetWork::OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint3
     LoginStep = 1;
 }
 
-void CNetWork::OnServer_ListSession(const uint8_t* sessionBlock, uint32_t count, const uint8_t* records)
-{
-    std::memcpy(SessionBlock, sessionBlock, sizeof SessionBlock);
-    SecurityStepPending = 0;
-    OnServer_List(count, records);
-}
 
 void CNetWork::OnChat_Text(const char* name, const char* text)
 {

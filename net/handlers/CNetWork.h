@@ -90,7 +90,16 @@ public:
     void OnConn_Kick(uint32_t reason) override;
     void OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint32_t modulusLength,
                              const uint8_t* exponent, const uint8_t* modulus) override;
+    void OnLogin_Account(uint32_t result, uint32_t userId, uint32_t adminLevel, const uint8_t* sessionBlock) override;
+    void OnLogin_CardAnswer(uint32_t result) override;
+    void OnLogin_CardChallenge(const char* text, uint32_t count, const uint16_t* cells) override;
+    void OnLogin_OtpRequest() override;
+    void OnLogin_OtpAnswer(uint32_t result, uint32_t code) override;
+    void OnServer_List(uint32_t count, const uint8_t* records) override;
     void OnServer_ListSession(const uint8_t* sessionBlock, uint32_t count, const uint8_t* records) override;
+    void OnServer_Select(uint32_t status, uint32_t address) override;
+    void OnGameServer_Login(uint32_t result, uint32_t mode, const uint8_t* seed) override;
+    void OnChar_SelectCountry(uint32_t faction, uint32_t value) override;
     void OnChat_Text(const char* name, const char* text) override;
     void OnSlot204(uint32_t value, const char* guildName) override;
     void OnSlot205(uint32_t value, const char* guildName) override;
@@ -120,6 +129,9 @@ public:
     char CardText[15] = {};
     SERVER_INFO* ServerList = nullptr; // ServerCount records, owned
     int32_t ServerCount = 0;
+    // Server ids are one byte: a longer list is cut at this many records.
+    static constexpr int32_t MaxServerCount = 256;
+    uint32_t ServerListCutLogged = 0;
     int32_t ServerChoice = 0;
     uint8_t AccountId[35] = {};
     uint8_t PasswordBlock[35] = {};

@@ -62,8 +62,7 @@ TEST_F(WindowProcTest, SizeActivationAndMoveCommands)
 
 TEST_F(WindowProcTest, PointBalanceAtMostOncePerCountdownWhenComingBack)
 {
-    float position[3] = {};
-    TheWorldMgr.CreateOwnCharacter(position);
+    TheWorldMgr.OwnCharacter = TheWorldMgr.AddCharacter(std::make_unique<CCharacter>());
     PointsRefreshCountdown = 0.0f;
     WndProc(nullptr, platform::window::WinMsg::ActivateApp, 1, 0);
     EXPECT_TRUE(Sent(0x2605));
