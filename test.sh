@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds everything with warnings as errors and
-# runs every test; then runs the unit tests once more under AddressSanitizer (with leak detection)
-# and UndefinedBehaviorSanitizer, and the tests that run threads under ThreadSanitizer.
+# Installs what is missing, checks the layer order of includes and links and the formatting,
+# builds everything with warnings as errors and runs every test; then runs the unit tests once more
+# under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer, the tests that run
+# threads under ThreadSanitizer, and every fuzz target over its inputs and for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,6 +11,9 @@ cd "$(dirname "$0")"
 FORMAT_CHECK_ENFORCED=0
 
 bash tools/scripts/install-deps.sh
+
+echo "== layering"
+python3 tools/scripts/check_layers.py
 
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
@@ -49,3 +53,6 @@ cmake --build build-tsan -j "$jobs" --target thread_tests
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/scripts/tsan.supp"
     cd build-tsan && ctest --output-on-failure -j "$jobs" -L threads --timeout 600
 )
+
+echo "== fuzz targets (clang): every target over its seeds and reproducers, then a few seconds each"
+bash tools/scripts/fuzz.sh --replay 5

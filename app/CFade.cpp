@@ -1,6 +1,7 @@
 #include "app/CFade.h"
+#include "app/Fades.h"
 
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/StaticObjects.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
@@ -74,7 +75,7 @@ int32_t CFade::Step()
             return 0;
         }
     }
-    TheInput.UpdateMouse();
+    TheInput->UpdateMouse();
     return 1;
 }
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ConfigIni.h"
-#include "app/GlobalDefine.h"
-#include "app/ShellUtil.h"
+#include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
+#include "shell/ShellUtil.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"

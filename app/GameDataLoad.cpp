@@ -1,18 +1,18 @@
 #include "app/GameDataLoad.h"
 
 #include "app/GameLoop.h"
-#include "app/GlobalDefine.h"
+#include "shell/GlobalDefine.h"
 #include "app/StaticObjects.h"
 #include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
+#include "render/CEffectData.h"
 #include "render/CRenderer.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "world/CWorldMgr.h"
 
 int32_t BaseDataLoaded = 0;
-std::function<int32_t(int32_t, const char*, const char*)> EffectListLoader;
 
 namespace
 {
@@ -101,9 +101,9 @@ const char* FullSetFile(int32_t row)
 
 int32_t LoadEffectList(int32_t row, const char* folder, const char* file)
 {
-    if (EffectListLoader)
-        return EffectListLoader(row, folder, file);
-    return 1;
+    if (row < 0 || row >= EffectTableRows)
+        return 0;
+    return EffectTable[row].LoadFile(folder, file) ? 1 : 0;
 }
 
 std::vector<EffectRowFile> WorldEntryEffectRows(int32_t memoryClass)
@@ -192,7 +192,7 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
     if (holder)
     {
         holder->InterfaceMgr.reset();
-        holder->InterfaceMgr.reset(Hooks.newInterfaceMgr());
+        holder->InterfaceMgr.reset(LoopServices.newInterfaceMgr());
         if (!holder->InterfaceMgr)
             return 0;
     }
@@ -201,7 +201,7 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
         if (!LoadEffectList(e.row, "data/Effect", e.file))
             return 0;
     for (const KeyedSoundFile& s : WorldEntryKeyedSounds())
-        TheSoundManager.PreloadKeyedSound(s.type, s.id, s.file, 5, true);
+        TheSoundManager->PreloadKeyedSound(s.type, s.id, s.file, 5, true);
 
     TheRenderer.lightDirection = GfxVector3{-1.0f, -1.0f, -1.0f};
     if (GfxDevice* device = RenderDevice)

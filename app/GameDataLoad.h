@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CInterfaceHolder;
@@ -35,7 +34,5 @@ struct KeyedSoundFile
 std::vector<KeyedSoundFile> WorldEntryKeyedSounds();
 
 // Loads an effect list into a row of the effect table: 1 also when the file does not exist, 0 when
-// the file is not an effect list. Until the effect table exists the hook decides; without a hook
-// nothing is loaded and every row succeeds.
+// the file is not an effect list or the row is not one of the table's.
 int32_t LoadEffectList(int32_t row, const char* folder, const char* file);
-extern std::function<int32_t(int32_t row, const char* folder, const char* file)> EffectListLoader;

@@ -1,18 +1,20 @@
 #include "app/GameLoop.h"
+#include "app/Fades.h"
 
 #include <cstdio>
 
 #include "app/CFade.h"
 #include "app/CLoading.h"
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
-#include "app/GlobalDefine.h"
+#include "shell/PendingUiRequest.h"
+#include "shell/GlobalDefine.h"
 #include "app/LogoSequence.h"
 #include "app/MessageMgr.h"
 #include "app/StaticObjects.h"
-#include "app/SysMsg.h"
+#include "shell/SysMsg.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
@@ -31,8 +33,6 @@
 #include "ui/services/CCardGame.h"
 #include "world/CWorldMgr.h"
 
-uint8_t ScreenState = 0;
-int32_t WorldRequest = RequestNone;
 uint32_t KeepAliveTime = 0;
 int32_t WheelConsumed = 0;
 uint32_t TimedNoticeAccumulator = 0;
@@ -46,7 +46,7 @@ CLoading* LoadingScreen = nullptr;
 CInterfaceHolder* InterfaceHolder = nullptr;
 CCardGame* CardGameScreen = nullptr;
 
-ShellHooks Hooks;
+GameLoopServices LoopServices;
 
 namespace
 {
@@ -69,26 +69,26 @@ uint32_t Now()
 // One pass of a wait loop; without a hook it yields the processor for a millisecond.
 void WaitPass()
 {
-    if (Hooks.waitPass)
-        Hooks.waitPass();
+    if (LoopServices.waitPass)
+        LoopServices.waitPass();
     else
         platform::SleepMs(1);
 }
 
 void Sleep(uint32_t ms)
 {
-    if (Hooks.sleep)
-        Hooks.sleep(ms);
+    if (LoopServices.sleep)
+        LoopServices.sleep(ms);
     else
         platform::SleepMs(ms);
 }
 
 void SoundUpdate()
 {
-    TheSoundManager.Update(static_cast<int32_t>(FrameElapsed * 1000.0f));
+    TheSoundManager->Update(static_cast<int32_t>(FrameElapsed * 1000.0f));
 }
 
-CPlayerData& PD()
+CPlayerData& OwnPlayerData()
 {
     if (!ThePlayerData)
         CreatePlayerData();
@@ -148,7 +148,7 @@ void LoadingAt(float progress)
 
 void StopScreenMusic()
 {
-    if (SMusic* music = TheSoundManager.GetCurrent(CSoundManager::ScreenSlot))
+    if (SMusic* music = TheSoundManager->GetCurrent(CSoundManager::ScreenSlot))
         music->Stop();
 }
 
@@ -173,24 +173,24 @@ int32_t ServerMove();
 
 } // namespace
 
-void ResetShellHooks()
+void ResetLoopServices()
 {
-    Hooks = ShellHooks{};
-    Hooks.newLogin = [] { return new CLogin(); };
-    Hooks.newFaction = [] { return new CCountrySelect(); };
-    Hooks.newSelect = [] { return new CCharacterSelect(); };
-    Hooks.newCreate = [](int32_t slot) { return new CCharacterMake(slot); };
-    Hooks.newCardGame = [] { return new CCardGame(); };
-    Hooks.newInterfaceMgr = [] { return new CInterfaceMgr(); };
-    Hooks.newLoading = [] { return new CLoading(); };
-    Hooks.connect = [](const char* address, uint16_t port) { return TollanNet_Connect(address, port); };
+    LoopServices = GameLoopServices{};
+    LoopServices.newLogin = [] { return new CLogin(); };
+    LoopServices.newFaction = [] { return new CCountrySelect(); };
+    LoopServices.newSelect = [] { return new CCharacterSelect(); };
+    LoopServices.newCreate = [](int32_t slot) { return new CCharacterMake(slot); };
+    LoopServices.newCardGame = [] { return new CCardGame(); };
+    LoopServices.newInterfaceMgr = [] { return new CInterfaceMgr(); };
+    LoopServices.newLoading = [] { return new CLoading(); };
+    LoopServices.connect = [](const char* address, uint16_t port) { return TollanNet_Connect(address, port); };
 }
 
 namespace
 {
 struct HooksAtStart
 {
-    HooksAtStart() { ResetShellHooks(); }
+    HooksAtStart() { ResetLoopServices(); }
 } HooksAtStartInstance;
 } // namespace
 
@@ -201,7 +201,7 @@ void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flag
         fade->Step();
     fade->Start(direction, 1.0f);
     if (flags & FadeWithMusic)
-        TheSoundManager.FadeOutAllMusic();
+        TheSoundManager->FadeOutAllMusic();
 
     auto frame = [&](bool last) {
         if (!AppActive)
@@ -240,7 +240,7 @@ void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flag
     }
     frame(true);
     if (flags & FadeWithMusic)
-        TheSoundManager.StopAllMusic();
+        TheSoundManager->StopAllMusic();
 }
 
 int32_t ErrorMessage(int32_t kind, uint8_t red, uint8_t green, uint8_t blue, const char* text)
@@ -273,7 +273,7 @@ void DestroyScreens()
 void SetMinimapMap()
 {
     if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
-        InterfaceHolder->InterfaceMgr->LoadMapImage(PD().MapId);
+        InterfaceHolder->InterfaceMgr->LoadMapImage(OwnPlayerData().MapId);
 }
 
 const char* AmbientSoundForMap(uint16_t mapId, bool* known)
@@ -297,7 +297,7 @@ const char* AmbientSoundForMap(uint16_t mapId, bool* known)
 
 void PlayAmbSound()
 {
-    uint16_t mapId = PD().MapId;
+    uint16_t mapId = OwnPlayerData().MapId;
     bool known = true;
     const char* file = AmbientSoundForMap(mapId, &known);
     if (!known)
@@ -305,14 +305,14 @@ void PlayAmbSound()
                                   "%d\xB9\xF8\xB8\xCA \xB9\xD9\xB6\xF7\xBC\xD2\xB8\xAE \xC1\xF6\xC1\xA4\xC0\xBB "
                                   "\xC7\xD8\xC1\xD6\xBC\xBC\xBF\xE4 -> (Loop-PlayAmbSound())",
                                   int(mapId));
-    TheSoundManager.PlayAmbience(file);
+    TheSoundManager->PlayAmbience(file);
     if (Feature(37) && TheWorldMgr.WeatherState == 1)
-        TheSoundManager.PlayWeatherSound("Rain.wav");
+        TheSoundManager->PlayWeatherSound("Rain.wav");
 }
 
 void UpdateTimedNotice(uint32_t now)
 {
-    uint32_t& count = PD().TimedNoticeSeconds;
+    uint32_t& count = OwnPlayerData().TimedNoticeSeconds;
     if (count == 0)
     {
         TimedNoticeLastTick = now;
@@ -333,7 +333,7 @@ void UpdateTimedNotice(uint32_t now)
 
 int32_t InWorldInputStep(CInterfaceHolder* holder)
 {
-    TheInput.UpdateMouse();
+    TheInput->UpdateMouse();
     int32_t consumed = 0;
     if (holder && holder->InterfaceMgr)
         consumed = holder->InterfaceMgr->Process();
@@ -342,8 +342,8 @@ int32_t InWorldInputStep(CInterfaceHolder* holder)
 
 int32_t GameLoop()
 {
-    TheSoundManager.Update(static_cast<int32_t>(FrameElapsed * 1000.0f));
-    if (!TheNetWork || TheNetWork->QuitFlag)
+    TheSoundManager->Update(static_cast<int32_t>(FrameElapsed * 1000.0f));
+    if (!TheNetWork || TheNetWork->QuitRequested)
         return 0;
     uint32_t now = Now();
     if (now - KeepAliveTime > kKeepAliveMs)
@@ -394,7 +394,7 @@ int32_t GameLoop()
     // 0 ends the program; 2 ends the frame without its end-of-frame step.
     if (result != 1)
         return result == 0 ? 0 : 1;
-    TheTextInput.SaveLengths();
+    TheTextInput->SaveLengths();
     return 1;
 }
 
@@ -404,7 +404,7 @@ int32_t CreateLoginScreen()
 {
     if (LoginScreen)
         return 1;
-    LoginScreen = Hooks.newLogin();
+    LoginScreen = LoopServices.newLogin();
     if (!LoginScreen)
         return 1;
     if (!LoadEffectList(7, "data/Effect", "Weather.EFT"))
@@ -466,7 +466,7 @@ int32_t StateLogosFrame()
         EnterState(StateLogin);
         if (LoginScreen)
         {
-            TheSoundManager.PlayMusic("bgm_title.wav", true);
+            TheSoundManager->PlayMusic("bgm_title.wav", true);
             RunFade(0, [] { LoginScreen->Render(); });
             LoginScreen->LoadScene(0);
         }
@@ -478,8 +478,8 @@ int32_t StateLoginFrame()
 {
     if (!LoginScreen)
     {
-        TheSoundManager.PlayMusic("bgm_title.wav", true);
-        LoginScreen = Hooks.newLogin();
+        TheSoundManager->PlayMusic("bgm_title.wav", true);
+        LoginScreen = LoopServices.newLogin();
         if (LoginScreen)
         {
             LoginScreen->LoadScene(1);
@@ -511,7 +511,7 @@ int32_t StateFactionFrame()
 {
     if (!FactionScreen)
     {
-        FactionScreen = Hooks.newFaction();
+        FactionScreen = LoopServices.newFaction();
         if (FactionScreen)
             RunFade(0, [] { FactionScreen->Render(); }, FadeWithSound);
         return 1;
@@ -523,7 +523,7 @@ int32_t StateFactionFrame()
         DeleteScreen(FactionScreen);
         return 0;
     case 1:
-        TheSoundManager.FadeOutAllMusic();
+        TheSoundManager->FadeOutAllMusic();
         RunFade(1, [] { FactionScreen->Render(); }, FadeSoundWhenDrawn | FadeLoadingText);
         EnterState(StateSelect);
         if (!LoadBaseData())
@@ -551,7 +551,7 @@ int32_t StateSelectFrame()
         if (!CreateScreen && !FactionScreen)
         {
             uint32_t start = Now();
-            while (!TheNetWork->QuitFlag && TheNetWork->LoginProgress != 2)
+            while (!TheNetWork->QuitRequested && TheNetWork->LoginStep != 2)
             {
                 if (Now() - start > kServerWaitMs)
                 {
@@ -561,7 +561,7 @@ int32_t StateSelectFrame()
                 PumpOneMessage();
                 WaitPass();
             }
-            if (PD().FactionValue == 2)
+            if (OwnPlayerData().FactionValue == 2)
             {
                 EnterState(StateFaction);
                 return 1;
@@ -574,10 +574,10 @@ int32_t StateSelectFrame()
         }
         DeleteScreen(CreateScreen);
         DeleteScreen(FactionScreen);
-        TheSoundManager.FadeOutAllMusic();
-        TheSoundManager.StopAllMusic();
-        TheSoundManager.PlayMusic(PD().FactionValue == 1 ? "BGM_select02.wav" : "BGM_select01.wav", true);
-        SelectScreen = Hooks.newSelect();
+        TheSoundManager->FadeOutAllMusic();
+        TheSoundManager->StopAllMusic();
+        TheSoundManager->PlayMusic(OwnPlayerData().FactionValue == 1 ? "BGM_select02.wav" : "BGM_select01.wav", true);
+        SelectScreen = LoopServices.newSelect();
         if (!SelectScreen)
             return 1;
         if (!SelectScreen->Init())
@@ -630,7 +630,7 @@ int32_t StateSelectFrame()
         DeleteScreen(SelectScreen);
         if (!CreateScreen)
         {
-            CreateScreen = Hooks.newCreate(slot);
+            CreateScreen = LoopServices.newCreate(slot);
             if (CreateScreen)
             {
                 CreateScreen->LoadScene();
@@ -666,8 +666,8 @@ int32_t StateCreateFrame()
 
 void PlaceOwnCharacterAtPlayerPosition(CCharacter* own)
 {
-    float x = PD().Position[0];
-    float z = PD().Position[2];
+    float x = OwnPlayerData().Position[0];
+    float z = OwnPlayerData().Position[2];
     float size = static_cast<float>(TheWorldMgr.MapSize);
     x = x < 0.0f ? 0.0f : (x > size ? size : x);
     z = z < 0.0f ? 0.0f : (z > size ? size : z);
@@ -685,8 +685,8 @@ int32_t StateWorldEntryFrame()
 {
     if (!LoadingScreen)
     {
-        TheSoundManager.PlayMusic("BGM_load0001.wav", true);
-        LoadingScreen = Hooks.newLoading();
+        TheSoundManager->PlayMusic("BGM_load0001.wav", true);
+        LoadingScreen = LoopServices.newLoading();
         if (LoadingScreen)
         {
             RunFade(0, [] { LoadingAt(0.0f); });
@@ -706,7 +706,7 @@ int32_t StateWorldEntryFrame()
             }
             else
             {
-                InterfaceHolder->InterfaceMgr.reset(Hooks.newInterfaceMgr());
+                InterfaceHolder->InterfaceMgr.reset(LoopServices.newInterfaceMgr());
                 if (!InterfaceHolder->InterfaceMgr)
                 {
                     LoadingScreen->StopThread();
@@ -714,7 +714,7 @@ int32_t StateWorldEntryFrame()
                 }
             }
             TheWorldMgr.ClearWorld(true);
-            if (!TheWorldMgr.LoadZone(PD().MapId, LoadingScreen))
+            if (!TheWorldMgr.LoadZone(OwnPlayerData().MapId, LoadingScreen))
             {
                 LoadingScreen->StopThread();
                 ErrorMessage(0, 255, 255, 255, GetMsg(10034));
@@ -728,18 +728,18 @@ int32_t StateWorldEntryFrame()
             EnterState(StateWorld);
             DeleteScreen(LoadingScreen);
 
-            if (!TheWorldMgr.CreateOwnCharacter(PD().Position))
+            if (!TheWorldMgr.CreateOwnCharacter(OwnPlayerData().Position))
                 return 0;
-            TheNetWork->EntryPending2 = 0;
+            TheNetWork->WorldEntryPending = 0;
             SendZone_CharEnter();
             TheWorldMgr.SetCameraBehindPlayer(true);
             RunFade(0, WorldFadeInFrame);
             StopScreenMusic();
         }
-        if (PD().MapId == 2)
-            TheSoundManager.PlayMusic("BGM_town03.wav", false);
-        else if (PD().MapId == 1)
-            TheSoundManager.PlayMusic("BGM_town05.wav", false);
+        if (OwnPlayerData().MapId == 2)
+            TheSoundManager->PlayMusic("BGM_town03.wav", false);
+        else if (OwnPlayerData().MapId == 1)
+            TheSoundManager->PlayMusic("BGM_town05.wav", false);
         PlayAmbSound();
     }
     return 1;
@@ -758,8 +758,8 @@ void Warp()
         own->Mode = mode == 3 ? 0 : mode;
         for (int i = 0; i < 3; ++i)
         {
-            own->Position[i] = PD().Position[i];
-            own->PreviousPosition[i] = PD().Position[i];
+            own->Position[i] = OwnPlayerData().Position[i];
+            own->PreviousPosition[i] = OwnPlayerData().Position[i];
         }
         TheWorldMgr.SetCameraBehindPlayer(true);
         own->State = 0;
@@ -786,7 +786,7 @@ void MapChangeDeparture()
     {
         if (AppActive && TheRenderer.BeginFrame())
         {
-            TheInput.UpdateMouse();
+            TheInput->UpdateMouse();
             TheWorldMgr.UpdateCamera(true);
             UpdateGameWorld();
             RenderGameWorld();
@@ -796,7 +796,7 @@ void MapChangeDeparture()
     }
     RunFade(1, UpdateAndRenderWorld, FadeWithMusic);
     WorldRequest = RequestNone;
-    TheSoundZones.Clear();
+    TheSoundZones->Clear();
 }
 
 int32_t StateWorldFrame()
@@ -828,7 +828,7 @@ int32_t StateWorldFrame()
 
     int32_t request = WorldRequest;
     RunFade(1, UpdateAndRenderWorld, FadeWithMusic | (request == RequestSelect ? uint32_t(FadeLoadingText) : 0u));
-    PD().PendingUiRequest = 0;
+    PendingUiRequest = 0;
     if (request == RequestServerMove)
         return ServerMove();
     if (request == RequestQuitAfterFade)
@@ -840,7 +840,7 @@ int32_t StateWorldFrame()
     TheWorldMgr.ClearWorld(true);
     EnterState(StateSelect);
     WorldRequest = RequestNone;
-    TheSoundZones.Clear();
+    TheSoundZones->Clear();
     if (!LoadBaseData())
     {
         ErrorMessage(0, 255, 255, 255, GetMsg(10032));
@@ -854,7 +854,7 @@ int32_t StateWorldFrame()
 void ForgetServerData()
 {
     // The per-server tables of the player data are emptied by the player data's own logout reset.
-    PD().Reset();
+    OwnPlayerData().Reset();
 }
 
 int32_t ServerMove()
@@ -868,23 +868,23 @@ int32_t ServerMove()
         WaitPass();
     }
     char address[16];
-    const uint8_t* a = TheNetWork->ServerAddress;
+    const uint8_t* a = TheNetWork->GameServerAddress;
     std::snprintf(address, sizeof(address), "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
-    if (Hooks.connect(address, 30810) != 0)
+    if (LoopServices.connect(address, 30810) != 0)
     {
         ErrorMessage(0, 255, 255, 255, GetMsg(10076));
         WorldRequest = RequestQuit;
         return 0;
     }
     CipherDisable();
-    TheNetWork->LoginProgress = 0;
-    SendGameServer_Login(TheNetWork->UserId, TheNetWork->LoginBlock);
+    TheNetWork->LoginStep = 0;
+    SendGameServer_Login(TheNetWork->UserId, TheNetWork->SessionBlock);
     CipherEnable();
     WorldRequest = RequestNone;
     ForgetServerData();
 
     start = Now();
-    while (!TheNetWork->ZoneKnown)
+    while (!TheNetWork->ZoneReceived)
     {
         if (Now() - start > kServerWaitMs)
         {
@@ -897,14 +897,14 @@ int32_t ServerMove()
     }
     TheWorldMgr.ClearWorld(false);
     TheWorldMgr.OwnCharacter = nullptr;
-    TheSoundZones.Clear();
+    TheSoundZones->Clear();
     EnterState(StateMapChange);
     TextEntryActive = 0;
 
     start = Now();
-    while (!TheNetWork->QuitFlag)
+    while (!TheNetWork->QuitRequested)
     {
-        if (TheNetWork->LoginProgress != 0)
+        if (TheNetWork->LoginStep != 0)
             return 2;
         if (Now() - start > kServerWaitMs)
         {
@@ -927,8 +927,8 @@ int32_t StateMapChangeFrame()
     int32_t result = 1;
     if (!LoadingScreen)
     {
-        TheSoundManager.PlayMusic("BGM_load0001.wav", true);
-        LoadingScreen = Hooks.newLoading();
+        TheSoundManager->PlayMusic("BGM_load0001.wav", true);
+        LoadingScreen = LoopServices.newLoading();
         if (LoadingScreen)
         {
             RunFade(0, [] { LoadingAt(0.0f); });
@@ -938,7 +938,7 @@ int32_t StateMapChangeFrame()
             if (CCharacter* own = TheWorldMgr.OwnCharacter)
                 characterState = own->CharacterState;
             TheWorldMgr.ClearWorld(true);
-            if (!TheWorldMgr.LoadZone(PD().MapId, LoadingScreen))
+            if (!TheWorldMgr.LoadZone(OwnPlayerData().MapId, LoadingScreen))
             {
                 LoadingScreen->StopThread();
                 ErrorMessage(0, 255, 255, 255, GetMsg(10034));
@@ -949,7 +949,7 @@ int32_t StateMapChangeFrame()
             SetMinimapMap();
             RunFade(1, [] { LoadingAt(1.0f); }, FadeWithMusic);
             TheWorldMgr.OwnCharacter = nullptr;
-            CCharacter* own = TheWorldMgr.CreateOwnCharacter(PD().Position);
+            CCharacter* own = TheWorldMgr.CreateOwnCharacter(OwnPlayerData().Position);
             if (!own)
             {
                 ErrorMessage(0, 255, 255, 255, "CharacterMake Error!!!");
@@ -962,7 +962,7 @@ int32_t StateMapChangeFrame()
             TheNetWork->EntryPending = 0;
             TheWorldMgr.SetCameraBehindPlayer(true);
             TheRenderer.SetInitialStates();
-            TheNetWork->EntryPending2 = 0;
+            TheNetWork->WorldEntryPending = 0;
             EnterState(StateWorld);
             DeleteScreen(LoadingScreen);
             RunFade(0, WorldFadeInFrame);
@@ -979,18 +979,18 @@ int32_t StateCardEntryFrame()
 {
     if (LoadingScreen)
         return 1;
-    LoadingScreen = Hooks.newLoading();
+    LoadingScreen = LoopServices.newLoading();
     if (!LoadingScreen)
         return 1;
     RunFade(1, UpdateAndRenderWorld, FadeWithMusic);
-    TheSoundZones.Clear();
-    TheSoundManager.PlayMusic("BGM_load0001.wav", true);
+    TheSoundZones->Clear();
+    TheSoundManager->PlayMusic("BGM_load0001.wav", true);
     RunFade(0, [] { LoadingAt(0.0f); });
     LoadingScreen->SetKeepAliveTime(KeepAliveTime);
     LoadingScreen->StartThread();
     if (CCharacter* own = TheWorldMgr.OwnCharacter)
         for (int i = 0; i < 3; ++i)
-            PD().Position[i] = own->Position[i];
+            OwnPlayerData().Position[i] = own->Position[i];
     TheWorldMgr.ClearWorld(true);
     if (!TheWorldMgr.LoadWorld("data/world", "strip.wld", LoadingScreen))
     {
@@ -1015,12 +1015,12 @@ int32_t StateCardGameFrame()
 {
     if (!CardGameScreen)
     {
-        CardGameScreen = Hooks.newCardGame();
+        CardGameScreen = LoopServices.newCardGame();
         // A mini-game that could not be made is not loaded; the next frame tries again.
         if (CardGameScreen)
         {
             CardGameScreen->Load();
-            TheSoundManager.PlayMusic("BGM_dung02.wav", true);
+            TheSoundManager->PlayMusic("BGM_dung02.wav", true);
         }
         return 1;
     }
@@ -1030,13 +1030,13 @@ int32_t StateCardGameFrame()
         CardGameScreen->Render();
         break;
     case 2:
-        TheSoundZones.Clear();
-        PD().Money = CardGameScreen->Money;
+        TheSoundZones->Clear();
+        OwnPlayerData().Money = CardGameScreen->Money;
         DeleteScreen(CardGameScreen);
         EnterState(StateMapChange);
         break;
     case 3:
-        TheSoundZones.Clear();
+        TheSoundZones->Clear();
         DeleteScreen(CardGameScreen);
         return 0;
     default:
@@ -1058,5 +1058,5 @@ void ResetGameLoopForTest()
     WheelConsumed = 0;
     TimedNoticeAccumulator = 0;
     TimedNoticeLastTick = 0;
-    ResetShellHooks();
+    ResetLoopServices();
 }

@@ -4,63 +4,21 @@
 #include <functional>
 #include <memory>
 
-class CLogin;
-class CCountrySelect;
-class CCharacterSelect;
-class CCharacterMake;
-class CCardGame;
-class CInterfaceHolder;
-class CInterfaceMgr;
-class CLoading;
+#include "app/ScreenObjects.h"
+#include "shell/ScreenState.h"
 
 // One frame of the application and the screen-state machine: logos, login, faction choice,
 // character selection and creation, world entry, the world, map change and the card mini-game.
 // Every change of screen is a fade; the waits for the server pump window messages themselves.
 
-enum : uint8_t
-{
-    StateLogos = 0,
-    StateLogin = 1,
-    StateFaction = 2,
-    StateSelect = 3,
-    StateCreate = 4,
-    StateWorldEntry = 5,
-    StateWorld = 6,
-    StateMapChange = 7,
-    StateCardEntry = 8,
-    StateCardGame = 9,
-};
-
-// Requests of the packet handlers while in the world.
-enum : int32_t
-{
-    RequestQuit = 0,
-    RequestNone = 1,
-    RequestWarp = 2,
-    RequestMapChange = 3,
-    RequestSelect = 4,
-    RequestQuitAfterFade = 5,
-    RequestServerMove = 6,
-};
-
-extern uint8_t ScreenState;
-extern int32_t WorldRequest;
 extern uint32_t KeepAliveTime;
 extern int32_t WheelConsumed;
 extern uint32_t TimedNoticeAccumulator;
 extern uint32_t TimedNoticeLastTick;
 
-extern CLogin* LoginScreen;
-extern CCountrySelect* FactionScreen;
-extern CCharacterSelect* SelectScreen;
-extern CCharacterMake* CreateScreen;
-extern CLoading* LoadingScreen;
-extern CInterfaceHolder* InterfaceHolder;
-extern CCardGame* CardGameScreen;
-
 // How the shell makes its screens and reaches the clock between waits. The defaults make the real
 // objects and sleep for real; tests put fakes and a hand-driven clock here.
-struct ShellHooks
+struct GameLoopServices
 {
     std::function<CLogin*()> newLogin;
     std::function<CCountrySelect*()> newFaction;
@@ -77,9 +35,9 @@ struct ShellHooks
     // Connects to a game server (the server move): 0 on success.
     std::function<uint8_t(const char* address, uint16_t port)> connect;
 };
-extern ShellHooks Hooks;
+extern GameLoopServices LoopServices;
 // Back to the real objects.
-void ResetShellHooks();
+void ResetLoopServices();
 
 int32_t GameLoop();
 int32_t InWorldInputStep(CInterfaceHolder* holder);
@@ -88,7 +46,6 @@ int32_t GetLoginStep();
 // Creates the login screen (once) and loads the weather effects, the environment and the login
 // scene: 0 when any of it failed (message 10030 for the scene).
 int32_t CreateLoginScreen();
-void DestroyScreens();
 void SetMinimapMap();
 void PlayAmbSound();
 // The ambient loop of a map ("amb_light.wav" for a map without one of its own).
@@ -97,19 +54,6 @@ const char* AmbientSoundForMap(uint16_t mapId, bool* known = nullptr);
 // The error message box of the interface: logs the text as an error, shows it until a button is
 // pressed, then restarts the frame timer. Returns the button.
 int32_t ErrorMessage(int32_t kind, uint8_t red, uint8_t green, uint8_t blue, const char* text);
-
-// What a fade draws under its quad and does with the sound.
-enum FadeFlags : uint32_t
-{
-    FadeWithMusic = 1,        // fade the music out at the start, update it every step, stop it after
-    FadeWithSound = 2,        // update the sound every step
-    FadeSoundWhenDrawn = 4,   // update the sound only in the drawn frames
-    FadeLoadingText = 8,      // "Loading..." in the last frame
-    FadeDirect = 16,          // frames cleared and presented on the device (the logos)
-    FadeStepFirst = 32,       // step once before the start
-};
-// Runs one fade to its end: direction 1 towards black, 0 from black. `draw` draws the screen.
-void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flags = 0);
 
 // Resets every value of the game loop to its start (tests).
 void ResetGameLoopForTest();

@@ -1,21 +1,20 @@
 #include "app/GameMain.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 #include "app/GameLoop.h"
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
-#include "app/GlobalDefine.h"
+#include "app/Seams.h"
+#include "shell/GlobalDefine.h"
 #include "app/MessageMgr.h"
 #include "app/StaticObjects.h"
-#include "app/SysMsg.h"
-#include "app/WordFilter.h"
+#include "shell/SysMsg.h"
+#include "shell/WordFilter.h"
 #include "corelibs/tqcommon/tqCommand.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "corelibs/tqcommon/tqIniFile.h"
@@ -33,6 +32,7 @@
 #include "platform/process/ProgramStart.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/FileSystem.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
@@ -45,8 +45,6 @@
 namespace win = platform::window;
 
 void* GameInstance = nullptr;
-int32_t ThreadedLoading = 1;
-char LauncherArgs[3][kLauncherArgSize] = {};
 bool DeviceLostFlag = false;
 
 namespace
@@ -66,31 +64,6 @@ int Box(const char* text, const char* caption, uint32_t flags, bool owned = true
     return win::MessageBox(owned ? GameWindow : nullptr, t.c_str(), caption ? c.c_str() : nullptr, flags);
 }
 
-// What the text entry asks of the shell.
-class ShellTextInputHost : public ITextInputHost
-{
-public:
-    int32_t GetScreenState() override { return ScreenState; }
-    bool IsSecurityCodeEntry() override { return TheNetWork && TheNetWork->SecurityCodeEntry != 0; }
-    int32_t MeasureText(int32_t font, const std::string& text) override
-    {
-        if (!RenderDevice)
-            return int32_t(text.size()) * 6;
-        int w = 0, h = 0;
-        TheRenderer.MeasureText(text.c_str(), int(text.size()), &w, &h, font);
-        return w;
-    }
-    int32_t MeasureTextW(int32_t font, const std::u16string& text) override
-    {
-        if (!RenderDevice)
-            return int32_t(text.size()) * 6;
-        std::wstring wide(text.begin(), text.end());
-        int w = 0, h = 0;
-        TheRenderer.MeasureTextW(wide.c_str(), int(wide.size()), &w, &h, font);
-        return w;
-    }
-};
-ShellTextInputHost TextInputHost;
 
 bool StartsWith(const char* line, const char* prefix)
 {
@@ -113,7 +86,7 @@ void RemoveRegion4Leftovers()
     for (const char* f : kFiles)
         std::remove(f);
     for (const char* d : kFolders)
-        ::rmdir(d);
+        platform::RemoveDir(d);
 }
 
 void PresentBlackFrame()
@@ -224,15 +197,15 @@ bool ReadLoginServerFromCommandLine(const std::string& commandLine)
 int32_t SwapUpdater(const std::string& folder)
 {
     auto sleep = [](uint32_t ms) {
-        if (Hooks.sleep)
-            Hooks.sleep(ms);
+        if (LoopServices.sleep)
+            LoopServices.sleep(ms);
         else
             platform::SleepMs(ms);
     };
     std::string fresh = folder + "/new_updater.exe";
     std::string old = folder + "/Updater.exe";
     int tries = 0;
-    while (::access(fresh.c_str(), F_OK) != 0)
+    while (!platform::Stat(fresh, nullptr))
     {
         if (tries++ >= 10)
             return 1;
@@ -240,7 +213,7 @@ int32_t SwapUpdater(const std::string& folder)
     }
     // The old updater ends by itself once it has started the game; it is never ended from here.
     tries = 0;
-    while (::unlink(old.c_str()) != 0 && errno != ENOENT)
+    while (!platform::RemoveFile(old) && platform::Stat(old, nullptr))
     {
         if (tries++ >= 10)
             return 3;
@@ -274,9 +247,57 @@ void RecordInstallFolder()
     platform::RegSetValue(platform::RegRoot::LocalMachine, key, "path", platform::kRegSz, folder.data(), size);
 }
 
+void CreateProcessObjects()
+{
+    CreateTextInput();
+    CreateInput();
+    CreateSoundManager();
+    CreateSoundZones();
+    // The settings were read before these objects existed.
+    PassSoundSettings();
+    PassMouseSensitivity();
+}
+
+void DestroyProcessObjects()
+{
+    RemoveSeams();
+    DestroySoundZones();
+    DestroySoundManager();
+    // After the manager: every sound it held is freed into a live device.
+    GetSoundDevice().Release();
+    DestroyInput();
+    DestroyTextInput();
+}
+
+bool StartInput()
+{
+    TheInput->SetGlobalDefine(TheGlobalDefine);
+    InputScreenInfo screen;
+    screen.screenWidth = ScreenWidth;
+    screen.screenHeight = ScreenHeight;
+    screen.clientWidth = ClientWidth;
+    screen.clientHeight = ClientHeight;
+    screen.displayWidth = DisplayWidth;
+    screen.displayHeight = DisplayHeight;
+    screen.fullScreen = FullScreen;
+    screen.invertMouse = InvertMouse;
+    TheInput->SetScreenInfo(screen);
+    if (!TheInput->Init())
+        return false;
+    // Init starts the sensitivity at 3; the CONFIG.INI value is the one the camera is to use.
+    PassMouseSensitivity();
+    return true;
+}
+
 bool GameInit()
 {
     Banner("****************%s****************");
+    CreateProcessObjects();
+    InstallSeams();
+    if (AllSeamsInstalled())
+        DefaultLogger.Print(TQLOG_TRACE, "GameInit: every seam installed");
+    else
+        DefaultLogger.Print(TQLOG_ERROR, "GameInit: a seam is missing");
 
     std::vector<uint8_t> config;
     if (SAFReadWholeFile("data/Config.cfg", config) >= 0 && !config.empty())
@@ -292,18 +313,6 @@ bool GameInit()
     TollanNet_SetOptions(TheGlobalDefine);
     if (TheGlobalDefine->IsDefined(83))
         UseFilter = true;
-    NetWorkShell.GetMsg = GetMsg;
-    NetWorkShell.ShowFatal = [](const char* text, bool inGame) {
-        if (inGame)
-            ErrorMessage(0, 255, 255, 255, text);
-        else
-            win::MessageBox(GameWindow, text, "Message", win::MbOk);
-    };
-    NetWorkShell.EndGame = [] {
-        WorldRequest = RequestQuit;
-        if (GameWindow)
-            win::PostMessage(GameWindow, win::WinMsg::Close, 0, 0);
-    };
     TheNetWork = new CNetWork();
     TollanNet_SetReceiver(TheNetWork);
 
@@ -315,22 +324,22 @@ bool GameInit()
     }
 
     Banner("****************%s Connect****************");
-    TheNetWork->LoginProgress = 0;
+    TheNetWork->LoginStep = 0;
     uint32_t start = platform::GetTickCount();
     for (;;)
     {
         PumpOneMessage();
-        if (TheNetWork->QuitFlag)
+        if (TheNetWork->QuitRequested)
             return false;
-        if (TheNetWork->LoginProgress != 0)
+        if (TheNetWork->LoginStep != 0)
             break;
         if (platform::GetTickCount() - start > kKeyExchangeLimitMs)
         {
             Box(GetMsg(10061), "ERROR!!!", win::MbIconStop);
             return false;
         }
-        if (Hooks.waitPass)
-            Hooks.waitPass();
+        if (LoopServices.waitPass)
+            LoopServices.waitPass();
         else
             platform::SleepMs(1);
     }
@@ -341,18 +350,7 @@ bool GameInit()
         Box(GetMsg(10062), "ERROR!!!", win::MbIconStop);
         return false;
     }
-    TheInput.SetGlobalDefine(TheGlobalDefine);
-    InputScreenInfo screen;
-    screen.screenWidth = ScreenWidth;
-    screen.screenHeight = ScreenHeight;
-    screen.clientWidth = ClientWidth;
-    screen.clientHeight = ClientHeight;
-    screen.displayWidth = DisplayWidth;
-    screen.displayHeight = DisplayHeight;
-    screen.fullScreen = FullScreen;
-    screen.invertMouse = InvertMouse;
-    TheInput.SetScreenInfo(screen);
-    if (!TheInput.Init())
+    if (!StartInput())
     {
         Box(GetMsg(10063), "ERROR!!!", win::MbIconStop);
         return false;
@@ -375,9 +373,6 @@ bool GameInit()
     rs.textureSizeLimit = &TextureSizeLimit;
     rs.deviceLost = &DeviceLostFlag;
     rs.window = win::GetSdlWindow(GameWindow);
-    rs.features = TheGlobalDefine;
-    rs.appTime = [] { return GameTimer(TimerAbsolute); };
-    rs.message = [](int32_t id) { return std::string(GetMsg(id)); };
     if (!TheRenderer.Create())
     {
         Color32 = false;
@@ -388,14 +383,13 @@ bool GameInit()
             return false;
         }
     }
-    TheTextInput.SetHost(&TextInputHost);
 
-    TheSoundManager.SetMemoryClass(MemoryClass);
-    TheSoundManager.Init(GameWindow);
-    TheSoundManager.PreloadKeyedSound(0, 30, "ui_button001.wav", 5, true);
-    TheSoundManager.PreloadKeyedSound(0, 32, "ui_window.wav", 5, true);
+    TheSoundManager->SetMemoryClass(MemoryClass);
+    TheSoundManager->Init(GameWindow);
+    TheSoundManager->PreloadKeyedSound(0, 30, "ui_button001.wav", 5, true);
+    TheSoundManager->PreloadKeyedSound(0, 32, "ui_window.wav", 5, true);
 
-    TheNetWork->StartupComplete = 1;
+    TheNetWork->GameInitDone = 1;
     Banner("****************%s End****************");
     return true;
 }
@@ -406,6 +400,7 @@ void GameExit()
     DestroyScreens();
     delete TheMessageMgr;
     TheMessageMgr = nullptr;
+    DestroyWordFilter();
     TheWorldMgr.ReleaseResources();
     if (TollanNet_IsConnected())
         SendChar_Logout();
@@ -417,6 +412,7 @@ void GameExit()
     delete TheNetWork;
     TheNetWork = nullptr;
     TheRenderer.Destroy();
+    DestroyProcessObjects();
     DefaultLogger.Print(TQLOG_TRACE, "****************%s End****************", "GameExit");
 }
 
@@ -479,7 +475,8 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     if (ServiceRegion == 4)
         RemoveRegion4Leftovers();
     SALoadIndex();
-    TheWordFilter.Load("data/filter.txt");
+    CreateWordFilter();
+    TheWordFilter->Load("data/filter.txt");
     TheMessageMgr = new MessageMgr();
 
     platform::OsFacts os;

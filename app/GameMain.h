@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/LaunchOptions.h"
+
 // Program entry, start-up and shut-down: the single-instance guard, the updater hand-off, the
 // machine checks, GameInit (network, login server, graphics, input, sound), the main loop and
 // GameExit.
@@ -14,10 +16,6 @@ inline constexpr uint16_t kGameServerPort = 30810;
 inline constexpr uint32_t kKeyExchangeLimitMs = 30000;
 
 extern void* GameInstance;
-extern int32_t ThreadedLoading;
-// The launcher arguments of service region 5: 34 characters each at most.
-inline constexpr size_t kLauncherArgSize = 35;
-extern char LauncherArgs[3][kLauncherArgSize];
 // Set by the renderer when the device is lost; the main loop resets the device.
 extern bool DeviceLostFlag;
 
@@ -26,6 +24,14 @@ extern bool DeviceLostFlag;
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
 bool GameInit();
 void GameExit();
+// The process-wide objects of the engine (text entry, input, sound manager, sound zones), made
+// first by GameInit with the settings read before, and deleted last by GameExit, the sound device
+// released after the manager.
+void CreateProcessObjects();
+void DestroyProcessObjects();
+// The input object's start (GameInit): feature table, screen sizes and the mouse button swap from
+// the settings, the devices, then the CONFIG.INI mouse sensitivity. False when the devices fail.
+bool StartInput();
 bool CheckMemory();
 void CheckOSVersion();
 // The memory class for total and available physical memory in bytes; -1 when too little.

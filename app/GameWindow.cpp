@@ -1,7 +1,7 @@
 #include "app/GameWindow.h"
 
 #include "app/GameLoop.h"
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/StaticObjects.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
 #include "net/TollanNet.h"
@@ -11,11 +11,7 @@
 
 namespace win = platform::window;
 
-WindowHandle GameWindow = nullptr;
-int32_t AppActive = 0;
 int32_t WindowMovedFlag = 0;
-int32_t ClientWidth = 0, ClientHeight = 0;
-int32_t DisplayWidth = 0, DisplayHeight = 0;
 
 GameWindowRect ComputeGameWindowRect(bool fullScreen, int32_t screenWidth, int32_t screenHeight)
 {
@@ -114,7 +110,7 @@ bool PumpOneMessage()
 
 intptr_t WndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
 {
-    if (TheTextInput.HandleMessage(window, message, wParam, lParam) == 0)
+    if (TheTextInput && TheTextInput->HandleMessage(window, message, wParam, lParam) == 0)
         return 0;
 
     switch (message)
@@ -125,7 +121,7 @@ intptr_t WndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t
     case win::WinMsg::Destroy:
         WorldRequest = 0;
         if (TheNetWork)
-            TheNetWork->QuitFlag = 1;
+            TheNetWork->QuitRequested = 1;
         win::PostQuitMessage(0);
         return 0;
     case win::WinMsg::Size:

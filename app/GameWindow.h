@@ -2,19 +2,11 @@
 
 #include <cstdint>
 
-#include "platform/window/Window.h"
-
-using platform::window::WindowHandle;
+#include "shell/GameWindowState.h"
 
 // The game window: class "GAME", title "Orvane", its window procedure and the two message pumps.
-extern WindowHandle GameWindow;
-// The last activation state (non-zero: the application is active). The screens draw only while it
-// is set.
-extern int32_t AppActive;
 // Set on a move, size, minimise, maximise, restore or capture change; cleared by the main loop.
 extern int32_t WindowMovedFlag;
-extern int32_t ClientWidth, ClientHeight;
-extern int32_t DisplayWidth, DisplayHeight;
 
 inline constexpr const char* kGameWindowClass = "GAME";
 inline constexpr const char* kGameWindowTitle = "Orvane";

@@ -1,12 +1,13 @@
 #include "app/LogoSequence.h"
+#include "app/Fades.h"
 
 #include <functional>
 
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
 #include "app/GameLoop.h"
 #include "app/StaticObjects.h"
-#include "app/SysMsg.h"
+#include "shell/SysMsg.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "render/CImageQuad.h"
@@ -25,8 +26,8 @@ void WaitSince(uint32_t start, uint32_t ms)
 {
     while (platform::GetTickCount() - start <= ms)
     {
-        if (Hooks.waitPass)
-            Hooks.waitPass();
+        if (LoopServices.waitPass)
+            LoopServices.waitPass();
         else
             platform::SleepMs(1);
     }
@@ -92,8 +93,8 @@ int32_t ShowGradeScreen()
 {
     LogoImage = new CImageQuad();
     LogoImage->Load("data/interface", "game_grade3.tga", float(ScreenWidth), float(ScreenHeight));
-    if (Hooks.sleep)
-        Hooks.sleep(1000);
+    if (LoopServices.sleep)
+        LoopServices.sleep(1000);
     else
         platform::SleepMs(1000);
     AlphaFromTexture();

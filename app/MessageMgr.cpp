@@ -1,43 +1,31 @@
 #include "app/MessageMgr.h"
 
-#include "app/ConfigIni.h"
-#include "app/GlobalDefine.h"
-#include "app/ShellUtil.h"
-#include "app/SysMsg.h"
-#include "app/WordFilter.h"
+#include "gamedata/CPlayerData.h"
+#include "render/CRenderer.h"
+
+#include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
+#include "shell/ShellUtil.h"
+#include "shell/SysMsg.h"
+#include "shell/WordFilter.h"
 #include "engine/SAFile.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 #include "platform/text/TextCodec.h"
-#include "ui/social/QuotedArgument.h"
 
 #include <cstring>
 #include <string>
 
 std::list<std::unique_ptr<CENTRE_NOTICE>> CentreNoticeList;
-MessageMgrHooks MessageHooks;
 MessageMgr* TheMessageMgr = nullptr;
 
 namespace
 {
 
-constexpr const char* kSysMsgFile = "data/sysmsg-uni.txt";
-constexpr size_t kLineUnits = 2048;
 constexpr size_t kWorkSize = 2048;
 constexpr size_t kMaxNotices = 5;
-
-void ShowError(const char* text)
-{
-    platform::msgbox::Request r;
-    r.caption = "ERROR";
-    r.text = text;
-    r.buttons.push_back({1, "OK"});
-    r.escapeResult = 1;
-    r.icon = platform::msgbox::Icon::Error;
-    platform::msgbox::Show(r);
-}
 
 int32_t RegionCp()
 {
@@ -58,9 +46,10 @@ int32_t CharLen(const char* text, size_t pos, size_t len)
 int32_t MeasureWidth(const char* text, int32_t length)
 {
     bool altFont = TheGlobalDefine && TheGlobalDefine->IsDefined(43);
-    if (MessageHooks.textWidth)
-        return MessageHooks.textWidth(text, length, altFont);
-    return length * 6;
+    // Before the graphics device exists every byte counts 6 pixels.
+    if (!RenderDevice)
+        return length * 6;
+    return TheRenderer.GetTextWidth(text, length, altFont ? 1 : 0);
 }
 
 // Decimal number from the leading digits of n bytes (0 when none).
@@ -72,39 +61,6 @@ int32_t LeadingNumber(const char* p, int n)
     return v;
 }
 
-// Signed decimal id after optional blanks; false when there is none or it does not fit.
-bool ParseId(const char* s, int32_t& id)
-{
-    while (*s == ' ' || *s == '\t')
-        ++s;
-    bool negative = false;
-    if (*s == '+' || *s == '-')
-        negative = *s++ == '-';
-    if (*s < '0' || *s > '9')
-        return false;
-    int64_t v = 0;
-    for (; *s >= '0' && *s <= '9'; ++s)
-    {
-        v = v * 10 + (*s - '0');
-        if (v > int64_t(INT32_MAX) + 1)
-            return false;
-    }
-    v = negative ? -v : v;
-    if (v > INT32_MAX || v < INT32_MIN)
-        return false;
-    id = static_cast<int32_t>(v);
-    return true;
-}
-
-// Korean particles in the Korean code page.
-const char kEun[] = "\xC0\xBA";
-const char kNeun[] = "\xB4\xC2";
-const char kI[] = "\xC0\xCC";
-const char kGa[] = "\xB0\xA1";
-const char kEul[] = "\xC0\xBB";
-const char kReul[] = "\xB8\xA6";
-const char kEuro[] = "\xC0\xB8\xB7\xCE";
-const char kRo[] = "\xB7\xCE";
 
 } // namespace
 
@@ -127,50 +83,7 @@ MessageMgr::~MessageMgr()
 
 void MessageMgr::LoadFile()
 {
-    ClearSysMsgTable();
-    SAFHANDLE h = safopen(kSysMsgFile, "rb");
-    if (!h)
-    {
-        ShowError("sysmsg-uni.txt Not Found!!!");
-        if (MessageHooks.postCloseRequest)
-            MessageHooks.postCloseRequest();
-        return;
-    }
-    char bom[2];
-    safread(bom, 1, 2, h);
-
-    std::u16string line(kLineUnits, u'\0');
-    std::string text(kWorkSize, '\0');
-    for (;;)
-    {
-        std::fill(line.begin(), line.end(), u'\0');
-        if (!safgetws(line.data(), static_cast<int>(kLineUnits), h))
-            break;
-        std::u16string_view units(line.data());
-        std::string bytes;
-        if (ServiceRegion == 3)
-        {
-            bytes = platform::text::FromUtf16(units, platform::text::kCodePageUtf8);
-            bytes.resize(platform::text::SafePrefixLength(bytes, kWorkSize - 1, platform::text::kCodePageUtf8));
-        }
-        else
-        {
-            bytes = platform::text::FromUtf16(units, GetRegionCodePage());
-            if (bytes.size() + 1 >= kWorkSize)
-                break;
-        }
-        if (bytes.size() >= 2 && bytes[0] == '/' && bytes[1] == '/')
-            continue;
-        int32_t id = 0;
-        if (!ParseId(bytes.c_str(), id) || id == -1)
-            continue;
-        std::fill(text.begin(), text.end(), '\0');
-        ParseQuotedArgument(text.data(), kWorkSize, bytes.c_str());
-        if (text[0] == '\0')
-            ShowError("sysmsg-uni.txt Read Failed!!!");
-        SetSysMsgText(id, text.c_str());
-    }
-    safclose(h);
+    LoadSysMsgTable();
 }
 
 int32_t MessageMgr::PaneOfType(int32_t type)
@@ -321,12 +234,12 @@ void MessageMgr::Print(int32_t type, const char* text)
             CentreNoticeList.pop_front();
     }
 
-    bool gm = MessageHooks.isGameMaster && MessageHooks.isGameMaster();
-    if (UseFilter && ServiceRegion != 1 && !gm)
+    bool gm = ThePlayerData && ThePlayerData->IsGM != 0;
+    if (TheWordFilter && UseFilter && ServiceRegion != 1 && !gm)
     {
         char masked[WordFilter::kTextSize];
         int32_t result = 0;
-        TheWordFilter.Check(text, masked, &result, false, true);
+        TheWordFilter->Check(text, masked, &result, false, true);
         if (result == WordFilter::kReplaced)
             platform::text::CopyToField(work, masked, RegionCp());
     }
@@ -383,7 +296,7 @@ void MessageMgr::GarbleSpeech(const char* source, char* destination) const
     std::memset(destination, 0, 260);
     if (!source)
         return;
-    uint8_t level = MessageHooks.ownSkill3Level ? MessageHooks.ownSkill3Level() : 0;
+    uint8_t level = ThePlayerData ? ThePlayerData->LanguageSkill : 0;
     size_t len = std::strlen(source);
     size_t out = 0;
     int turn = 0;
@@ -426,87 +339,6 @@ void MessageMgr::GarbleSpeech(const char* source, char* destination) const
             out += sl;
         }
         pos += static_cast<size_t>(n);
-    }
-}
-
-bool MessageMgr::FinalConsonantIndex(const char* reference, int32_t& index)
-{
-    if (!reference)
-        return false;
-    size_t len = std::strlen(reference);
-    if (len < 2 || !platform::text::IsDbcsLeadByte(platform::text::SystemCodePage(),
-                                                    static_cast<uint8_t>(reference[len - 2])))
-        return false;
-    std::u16string wide = platform::text::ToUtf16(std::string_view(reference + len - 2, 2), GetRegionCodePage());
-    if (wide.empty())
-        return false;
-    index = (static_cast<int32_t>(wide[0]) - 0xAC00) % 28;
-    return true;
-}
-
-bool MessageMgr::HasFinalConsonant(const char* reference)
-{
-    int32_t index = 0;
-    return FinalConsonantIndex(reference, index) && index != 0;
-}
-
-bool MessageMgr::EndsInConsonant(uint8_t c)
-{
-    switch (c)
-    {
-    case '0': case '1': case '3': case '6': case '7': case '8':
-    case 'l': case 'm': case 'n': case 'r':
-    case 'L': case 'M': case 'N': case 'R':
-        return true;
-    default:
-        return false;
-    }
-}
-
-namespace
-{
-
-// True when the reference ends in a consonant, by its last syllable or its last byte.
-bool ReferenceEndsInConsonant(const char* reference)
-{
-    int32_t index = 0;
-    if (MessageMgr::FinalConsonantIndex(reference, index))
-        return index != 0;
-    size_t len = reference ? std::strlen(reference) : 0;
-    return len > 0 && MessageMgr::EndsInConsonant(static_cast<uint8_t>(reference[len - 1]));
-}
-
-} // namespace
-
-const char* MessageMgr::SelectTopicParticle(const char* reference)
-{
-    return ReferenceEndsInConsonant(reference) ? kEun : kNeun;
-}
-
-const char* MessageMgr::SelectSubjectParticle(const char* reference)
-{
-    return ReferenceEndsInConsonant(reference) ? kI : kGa;
-}
-
-const char* MessageMgr::SelectParticle(const char* reference)
-{
-    return ReferenceEndsInConsonant(reference) ? kEul : kReul;
-}
-
-const char* MessageMgr::SelectDirectionParticle(const char* reference)
-{
-    int32_t index = 0;
-    if (MessageMgr::FinalConsonantIndex(reference, index))
-        return index != 0 && index != 8 ? kEuro : kRo;
-    size_t len = reference ? std::strlen(reference) : 0;
-    if (len == 0)
-        return kRo;
-    switch (reference[len - 1])
-    {
-    case '0': case '3': case '6': case 'm': case 'n': case 'M': case 'N':
-        return kEuro;
-    default:
-        return kRo;
     }
 }
 

@@ -26,21 +26,6 @@ struct CENTRE_NOTICE
 // Oldest first; at most 5 are kept.
 extern std::list<std::unique_ptr<CENTRE_NOTICE>> CentreNoticeList;
 
-// What the message display needs of the renderer, the player data and the packet handlers, wired
-// in by the program when those exist.
-struct MessageMgrHooks
-{
-    // Pixel width of the first length bytes of text (altFont: the renderer's alternative font).
-    // Without a renderer every byte counts 6 pixels.
-    int32_t (*textWidth)(const char* text, int32_t length, bool altFont) = nullptr;
-    // The own character's game-master flag.
-    bool (*isGameMaster)() = nullptr;
-    // The own character's level of skill 3 (understanding the other faction's speech).
-    uint8_t (*ownSkill3Level)() = nullptr;
-    // Asks the game window to close (the message file is missing).
-    void (*postCloseRequest)() = nullptr;
-};
-extern MessageMgrHooks MessageHooks;
 
 class MessageMgr
 {
@@ -70,17 +55,6 @@ public:
     static bool ExtractColorCode(const char* text, char* destination);
     static void SetLineColor(ChatLine& line, int32_t type);
     static int32_t PaneOfType(int32_t type);
-
-    // Korean particles chosen by the last character of the reference text.
-    static const char* SelectTopicParticle(const char* reference);
-    static const char* SelectSubjectParticle(const char* reference);
-    static const char* SelectParticle(const char* reference);
-    static const char* SelectDirectionParticle(const char* reference);
-    // Final-consonant index ((code - 0xAC00) mod 28, signed) of the reference's last syllable;
-    // false when the reference does not end in a two-byte character.
-    static bool FinalConsonantIndex(const char* reference, int32_t& index);
-    static bool HasFinalConsonant(const char* reference);
-    static bool EndsInConsonant(uint8_t lastByte);
 
     // Panes, newest line first; always kPaneLines records each.
     const std::list<std::unique_ptr<ChatLine>>& Pane(int index) const { return m_panes[index]; }

@@ -4,10 +4,6 @@
 #include "app/GameLoop.h"
 #include "platform/sys/Clock.h"
 
-CInput TheInput;
-CTextInput TheTextInput;
-CSoundManager TheSoundManager;
-CSoundZones TheSoundZones(&TheSoundManager);
 CImageQuad StartupLogo;
 
 void SetStartValues()

@@ -6,13 +6,6 @@
 #include "engine/CTextInput.h"
 #include "render/CImageQuad.h"
 
-// The long-lived objects of the game that live for the whole run (constructed before the entry
-// function, destroyed after it returns). The renderer, the word filter, the world manager and the
-// player data are declared by their own folders.
-extern CInput TheInput;
-extern CTextInput TheTextInput;
-extern CSoundManager TheSoundManager;
-extern CSoundZones TheSoundZones;
 // The publisher logo shown first at start-up.
 extern CImageQuad StartupLogo;
 

@@ -44,12 +44,14 @@ function(client_add_library name)
     endif()
 endfunction()
 
-# client_add_test(<name> LABELS <labels...> SOURCES <files...> [DEPS <targets...>])
+# client_add_test(<name> LABELS <labels...> SOURCES <files...> [DEPS <targets...>] [SLOW <regexes...>])
 # A GoogleTest executable registered with CTest. Tests labelled "unit" also join the
 # unit_tests target, which the address sanitizer stage builds; tests labelled "threads" join
-# thread_tests, which the thread sanitizer stage builds.
+# thread_tests, which the thread sanitizer stage builds. Tests whose name (Suite.Test) matches a
+# SLOW regular expression wait in real time and get the label "slow" as well, so that
+# `ctest -LE slow` leaves them out.
 function(client_add_test name)
-    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS;SLOW" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} testkit GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -69,8 +71,16 @@ function(client_add_test name)
     set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
     file(WRITE ${props_file}
         "if(${name}_TESTS)\n"
-        "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${env}\")\n"
-        "endif()\n")
+        "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${env}\")\n")
+    foreach(pattern IN LISTS ARG_SLOW)
+        file(APPEND ${props_file}
+            "  foreach(t IN LISTS ${name}_TESTS)\n"
+            "    if(t MATCHES \"${pattern}\")\n"
+            "      set_tests_properties(\${t} PROPERTIES LABELS \"${ARG_LABELS};slow\")\n"
+            "    endif()\n"
+            "  endforeach()\n")
+    endforeach()
+    file(APPEND ${props_file} "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
     if("unit" IN_LIST ARG_LABELS)
         add_dependencies(unit_tests ${name})
@@ -106,14 +116,14 @@ function(client_add_subdirs)
     endforeach()
 endfunction()
 
-# client_add_test_glob(<name> LABELS <labels...> [DEPS <targets...>]): one test executable from
-# every *Test.cpp in the current folder (not recursive). Several people can add test files to one
-# folder without touching its CMakeLists.txt.
+# client_add_test_glob(<name> LABELS <labels...> [DEPS <targets...>] [SLOW <regexes...>]): one test
+# executable from every *Test.cpp in the current folder (not recursive). Several people can add
+# test files to one folder without touching its CMakeLists.txt.
 function(client_add_test_glob name)
-    cmake_parse_arguments(ARG "" "" "LABELS;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LABELS;DEPS;SLOW" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
     if(srcs)
-        client_add_test(${name} LABELS ${ARG_LABELS} SOURCES ${srcs} DEPS ${ARG_DEPS})
+        client_add_test(${name} LABELS ${ARG_LABELS} SOURCES ${srcs} DEPS ${ARG_DEPS} SLOW ${ARG_SLOW})
     endif()
 endfunction()
 

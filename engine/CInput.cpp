@@ -153,3 +153,17 @@ void CInput::UpdateMouse()
     m_mouseX = x;
     m_mouseY = y;
 }
+
+CInput* TheInput = nullptr;
+
+void CreateInput()
+{
+    if (!TheInput)
+        TheInput = new CInput();
+}
+
+void DestroyInput()
+{
+    delete TheInput;
+    TheInput = nullptr;
+}

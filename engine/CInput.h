@@ -30,11 +30,11 @@ private:
     int32_t m_counters[5];
     void* m_window = nullptr;
     uint8_t m_flag = 0;
-    int32_t m_ten = 10;
+    int32_t m_unreadTen = 10; // the m_unread* values are kept from construction; nothing reads them
     int32_t m_resetValue = 0;
     int32_t m_limit = 20;
-    int32_t m_extra0 = 0;
-    int32_t m_extra1 = 1;
+    int32_t m_unreadZero = 0;
+    int32_t m_unreadOne = 1;
     std::unique_ptr<char[]> m_heap;
 };
 
@@ -109,3 +109,9 @@ private:
     InputScreenInfo m_screen;
     IGlobalDefine* m_globalDefine = nullptr;
 };
+
+// The game's one input object: made by CreateInput (GameInit), deleted by DestroyInput (GameExit);
+// null outside.
+extern CInput* TheInput;
+void CreateInput();
+void DestroyInput();

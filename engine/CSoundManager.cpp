@@ -67,9 +67,6 @@ SSound* SoundCache::Find(const char* file) const
 
 CSoundManager::CSoundManager()
 {
-    // The device is a function-local static: touching it here makes it outlive every manager, so
-    // the sounds the manager still holds at process exit are released into a live device.
-    GetSoundDevice();
     m_ambience.folder = "data/sound/back";
     m_keyedFolder.folder = "data/sound";
     m_named.folder = "data/sound";
@@ -539,4 +536,18 @@ void CSoundManager::FreeAllMusic()
     }
     m_named.sounds.clear();
     GetSoundDevice().Release();
+}
+
+CSoundManager* TheSoundManager = nullptr;
+
+void CreateSoundManager()
+{
+    if (!TheSoundManager)
+        TheSoundManager = new CSoundManager();
+}
+
+void DestroySoundManager()
+{
+    delete TheSoundManager;
+    TheSoundManager = nullptr;
 }

@@ -70,7 +70,9 @@ public:
 
     // Settings and neighbours, handed in by the application.
     void SetWorld(ISoundWorld* world) { m_world = world; }
+    ISoundWorld* GetWorld() const { return m_world; }
     void SetDangerDetect(bool on) { m_dangerDetect = on; }
+    bool GetDangerDetect() const { return m_dangerDetect; }
     void SetMemoryClass(int32_t memoryClass) { m_memoryClass = memoryClass; }
 
     bool PlayFieldMusic(const char* file, int32_t unused, bool tacticsLoop);
@@ -153,3 +155,9 @@ private:
     int32_t m_memoryClass = 1;
     SoundVec m_listenerPosition = {0, 0, 0};
 };
+
+// The game's sound manager: made by CreateSoundManager (GameInit), deleted by DestroySoundManager
+// (GameExit) before the sound device is released; null outside.
+extern CSoundManager* TheSoundManager;
+void CreateSoundManager();
+void DestroySoundManager();

@@ -315,3 +315,17 @@ void CSoundZones::UpdateEmitters(const SoundVec& p)
             e.copy->Play();
     }
 }
+
+CSoundZones* TheSoundZones = nullptr;
+
+void CreateSoundZones()
+{
+    if (!TheSoundZones)
+        TheSoundZones = new CSoundZones(TheSoundManager);
+}
+
+void DestroySoundZones()
+{
+    delete TheSoundZones;
+    TheSoundZones = nullptr;
+}

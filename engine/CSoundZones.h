@@ -91,3 +91,9 @@ private:
     int32_t m_randomTimer = 0;
     CSoundManager* m_manager;
 };
+
+// The sounds of the current map, bound to TheSoundManager: made by CreateSoundZones after the
+// manager and deleted by DestroySoundZones before it; null outside.
+extern CSoundZones* TheSoundZones;
+void CreateSoundZones();
+void DestroySoundZones();

@@ -171,28 +171,7 @@ int32_t CTextInput::CodePageFromLangId(uint16_t languageId)
 // Bytes of the character a byte begins, by the region's rules for its texts.
 int32_t CTextInput::CharLength(uint8_t lead) const
 {
-    using platform::text::IsDbcsLeadByte;
-    int32_t system = platform::text::SystemCodePage();
-    switch (ServiceRegion)
-    {
-    case 3:
-        if (lead < 0x80)
-            return 1;
-        if (lead >= 0xF0)
-            return 4;
-        if (lead >= 0xE0)
-            return 3;
-        if (lead >= 0xC0)
-            return 2;
-        return IsDbcsLeadByte(system, lead) ? 2 : 1;
-    case 4:
-        return (IsDbcsLeadByte(932, lead) || IsDbcsLeadByte(system, lead)) ? 2 : 1;
-    case 5:
-    case 9:
-        return IsDbcsLeadByte(950, lead) ? 2 : 1;
-    default:
-        return IsDbcsLeadByte(system, lead) ? 2 : 1;
-    }
+    return platform::text::RegionCharBytes(lead);
 }
 
 int32_t CTextInput::CompositionCharLength(uint8_t lead) const
@@ -1053,4 +1032,18 @@ void CTextInput::SaveLengths()
 void CTextInput::LoadImm32()
 {
     // The input-method layer needs nothing loaded at run time.
+}
+
+CTextInput* TheTextInput = nullptr;
+
+void CreateTextInput()
+{
+    if (!TheTextInput)
+        TheTextInput = new CTextInput();
+}
+
+void DestroyTextInput()
+{
+    delete TheTextInput;
+    TheTextInput = nullptr;
 }

@@ -35,6 +35,7 @@ public:
     CTextInput& operator=(const CTextInput&) = delete;
 
     void SetHost(ITextInputHost* host) { m_host = host; }
+    ITextInputHost* GetHost() const { return m_host; }
 
     // Set-up and control, by the owning window.
     void Clear();
@@ -171,3 +172,9 @@ private:
     int32_t m_inWorld = 0;
     ITextInputHost* m_host = nullptr;
 };
+
+// The shared text entry: made by CreateTextInput (GameInit), deleted by DestroyTextInput
+// (GameExit); null outside.
+extern CTextInput* TheTextInput;
+void CreateTextInput();
+void DestroyTextInput();

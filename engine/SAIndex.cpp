@@ -64,6 +64,15 @@ public:
     // A name record: u32 length N (terminator included, 1..1024) and N bytes holding a zero.
     bool Name(std::string& out)
     {
+        std::string_view name;
+        if (!Name(name))
+            return false;
+        out.assign(name);
+        return true;
+    }
+    // The same; the view points into the index bytes and ends before the zero.
+    bool Name(std::string_view& out)
+    {
         uint32_t n = 0;
         if (!U32(n))
             return false;
@@ -84,7 +93,7 @@ public:
             Fail("name without a terminating zero");
             return false;
         }
-        out.assign(p, static_cast<const char*>(zero) - p);
+        out = std::string_view(p, size_t(static_cast<const char*>(zero) - p));
         m_pos += n;
         return true;
     }
@@ -131,12 +140,15 @@ bool ReadFolder(ParseState& st, SAFolder& folder, int depth)
         return false;
     }
     folder.files.Reserve(fileCount);
+    folder.fileNames.Reserve(size_t(fileCount) * 24);
     for (uint32_t i = 0; i < fileCount; ++i)
     {
         SAEntry entry;
         uint32_t size = 0, trailing = 0;
-        if (!in.Name(entry.name))
+        std::string_view name;
+        if (!in.Name(name))
             return false;
+        entry.name = folder.fileNames.Add(name.data(), name.size());
         if (st.wideOffsets)
         {
             if (!in.U64(entry.offset))
@@ -154,10 +166,10 @@ bool ReadFolder(ParseState& st, SAFolder& folder, int depth)
         entry.size = size;
         if (entry.offset > st.dataFileSize || entry.size > st.dataFileSize - entry.offset)
         {
-            in.Fail("member \"" + entry.name + "\" lies outside data.saf");
+            in.Fail("member \"" + std::string(entry.name) + "\" lies outside data.saf");
             return false;
         }
-        entry.hash = HashName(entry.name.c_str());
+        entry.hash = HashName(entry.name.data());
         folder.files.Insert(std::move(entry));
     }
 

@@ -8,15 +8,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/SANamePool.h"
+
 // The data-archive index: the tree of folders and files read from "data.sah". Every member of
 // the tree lives in "data.saf" as size bytes starting at offset. Built once at start-up, then only
 // read (any thread may look paths up without a lock).
 
 struct SAEntry
 {
-    std::string name;
-    int32_t hash = 0;    // HashName(name)
-    uint64_t offset = 0; // first byte in "data.saf"
+    std::string_view name; // in the folder's name pool; name.data() ends in a zero
+    int32_t hash = 0;      // HashName(name)
+    uint64_t offset = 0;   // first byte in "data.saf"
     uint32_t size = 0;
 };
 
@@ -49,6 +51,7 @@ struct SAFolder
     // Keyed by the name hash alone; names are never compared. A later record with the same hash
     // replaces an earlier one.
     SAEntryTable files;
+    SANamePool fileNames; // the names of files
     std::unordered_map<int32_t, std::unique_ptr<SAFolder>> folders;
 };
 

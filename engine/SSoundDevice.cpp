@@ -33,10 +33,15 @@ void SSoundDevice::Release()
     m_device.reset();
 }
 
+namespace
+{
+// Holds no device until Create; GameExit releases it after the sound manager is gone.
+constinit SSoundDevice TheSoundDevice;
+} // namespace
+
 SSoundDevice& GetSoundDevice()
 {
-    static SSoundDevice device;
-    return device;
+    return TheSoundDevice;
 }
 
 bool SSoundListener::Set(std::unique_ptr<SoundListener> listener)

@@ -8,7 +8,8 @@
 // Cooperative level the sound manager asks for (kept for the program's sake).
 constexpr uint32_t kSoundLevelPriority = 2;
 
-// The process's one sound device, built by the first GetSoundDevice call.
+// The process's one sound device: Create makes it (CSoundManager::Init), Release ends it. GameExit
+// releases it after deleting the sound manager, so every sound is freed into a live device.
 class SSoundDevice
 {
 public:

@@ -110,7 +110,8 @@ bool CNPCFile::ParseBody(const uint8_t* body, size_t size)
     uint32_t count;
     if (!in.Count(count, ShopNpcMinSize))
         return false;
-    m_npcs[0].reserve(count);
+    // No reserve by the count: it is bounded only by the smallest stored record, and a record in
+    // memory is many times larger (752 bytes for 40). The tables grow with the records read.
     for (uint32_t i = 0; i < count; ++i)
     {
         NPC_INFO r{};
@@ -129,7 +130,6 @@ bool CNPCFile::ParseBody(const uint8_t* body, size_t size)
     // Block 2 of the body: gate keepers.
     if (!in.Count(count, GateNpcMinSize))
         return false;
-    m_npcs[1].reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
         NPC_INFO r{};
@@ -152,7 +152,6 @@ bool CNPCFile::ParseBody(const uint8_t* body, size_t size)
         if (!in.Count(count, NpcMinSize))
             return false;
         std::vector<NPC_INFO>& records = m_npcs[kind - 1];
-        records.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
         {
             NPC_INFO r{};
@@ -180,7 +179,6 @@ bool CNPCFile::ParseBody(const uint8_t* body, size_t size)
     // Block 5 of the body: quests.
     if (!in.Count(count, QuestMinSize))
         return false;
-    m_quests.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
         QUEST_INFO q{};

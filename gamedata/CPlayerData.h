@@ -140,7 +140,6 @@ public:
     uint8_t LookTypes[13] = {};
     uint8_t LookTypeIds[13] = {};
     char CharacterName[21] = {};
-    int PendingUiRequest = 0;
     uint32_t NpcObjectId = 0;
     uint32_t DialogNpcObjectId = 0;
     uint32_t NpcFace = 0;

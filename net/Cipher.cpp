@@ -3,10 +3,9 @@
 #include <cstring>
 #include <mutex>
 
-#include <gmp.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
+#include "platform/crypto/Aes128.h"
+#include "platform/crypto/BigNumber.h"
+#include "platform/crypto/Digest.h"
 #include "platform/net/NetSocket.h"
 
 namespace
@@ -19,7 +18,7 @@ struct AesStream
 {
     static constexpr int32_t CacheBlocks = 256;
 
-    EVP_CIPHER_CTX* ctx = nullptr;
+    platform::Aes128 aes;
     uint8_t counter[16] = {};
     uint8_t block[16] = {};
     int32_t position = 0;
@@ -84,10 +83,7 @@ void XorBytes(uint8_t* data, const uint8_t* key, int32_t n)
 
 void AesSetKey(AesStream& s, const uint8_t key[16])
 {
-    if (!s.ctx)
-        s.ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(s.ctx, EVP_aes_128_ecb(), nullptr, key, nullptr);
-    EVP_CIPHER_CTX_set_padding(s.ctx, 0);
+    s.aes.SetKey(key);
     s.cacheNext = s.cacheCount = 0;
 }
 
@@ -100,7 +96,7 @@ void AesSetCounter(AesStream& s, const uint8_t counter[16])
 
 void AesRefill(AesStream& s)
 {
-    if (!s.ctx)
+    if (!s.aes.IsKeyed())
     {
         // Never keyed: the stream runs under the all-zero key.
         static const uint8_t zeroKey[16] = {};
@@ -113,8 +109,7 @@ void AesRefill(AesStream& s)
         std::memcpy(s.cache + i * 16, c, 16);
         CipherIncrementCounter(c);
     }
-    int outLength = 0;
-    EVP_EncryptUpdate(s.ctx, s.cache, &outLength, s.cache, AesStream::CacheBlocks * 16);
+    s.aes.EncryptBlocks(s.cache, s.cache, AesStream::CacheBlocks);
     s.cacheNext = 0;
     s.cacheCount = AesStream::CacheBlocks;
 }
@@ -207,12 +202,6 @@ void GeneratorApply(GeneratorStream& s, uint8_t* data, int32_t length)
     }
 }
 
-void Sha256(const uint8_t* data, size_t length, uint8_t digest[32])
-{
-    unsigned int n = 0;
-    EVP_Digest(data, length, digest, &n, EVP_sha256(), nullptr);
-}
-
 } // namespace
 
 void CipherIncrementCounter(uint8_t counter[16])
@@ -289,9 +278,9 @@ void CipherSetXorTable(uint32_t mode, const uint8_t* seed)
 {
     std::lock_guard<std::mutex> lock(g_lock);
     uint8_t* table = g_cipher.xorTable;
-    Sha256(seed, 16, table);
+    platform::Sha256(seed, 16, table);
     for (int k = 1; k < 128; ++k)
-        Sha256(table + 32 * k - 16, 16, table + 32 * k);
+        platform::Sha256(table + 32 * k - 16, 16, table + 32 * k);
     g_cipher.recvMode = static_cast<int32_t>(mode & 0xFF);
     if (g_cipher.recvMode == 0)
         g_cipher.recvEnabled = false;
@@ -331,8 +320,7 @@ bool CipherKeyExchangeWithSecret(uint32_t streamKind, const uint8_t* exponent, u
     // material = HMAC-SHA-256 keyed with the secret (a 128-byte key is hashed first, so this is the
     // same as keying with SHA-256 of the secret) over the modulus bytes.
     uint8_t material[32];
-    unsigned int materialLength = 0;
-    HMAC(EVP_sha256(), secret, 128, modulus, modulusLength, material, &materialLength);
+    platform::HmacSha256(secret, 128, modulus, modulusLength, material);
 
     {
         std::lock_guard<std::mutex> lock(g_lock);
@@ -355,20 +343,12 @@ bool CipherKeyExchangeWithSecret(uint32_t streamKind, const uint8_t* exponent, u
         }
     }
 
-    mpz_t base, power, mod, result;
-    mpz_inits(base, power, mod, result, nullptr);
-    mpz_import(base, 128, -1, 1, -1, 0, secret);
-    mpz_import(power, exponentLength, -1, 1, -1, 0, exponent ? exponent : secret);
-    mpz_import(mod, modulusLength, -1, 1, -1, 0, modulus);
-    mpz_powm(result, base, power, mod);
-    std::memset(answer, 0, 128);
-    size_t bytes = 0;
-    if (mpz_sgn(result) != 0)
-        mpz_export(answer, &bytes, -1, 1, -1, 0, result);
-    const size_t words = (mpz_sizeinbase(result, 2) + 31) / 32;
-    *answerLength = mpz_sgn(result) != 0 ? static_cast<uint32_t>(words * 4) : 0;
-    mpz_clears(base, power, mod, result, nullptr);
-    OPENSSL_cleanse(material, sizeof material);
+    size_t answerBits = 0;
+    platform::ModPow(secret, 128, exponent ? exponent : secret, exponentLength, modulus, modulusLength,
+                     answer, 128, &answerBits);
+    // The length counts whole 32-bit words.
+    *answerLength = static_cast<uint32_t>((answerBits + 31) / 32 * 4);
+    platform::WipeSecret(material, sizeof material);
     return true;
 }
 
@@ -382,7 +362,7 @@ bool CipherKeyExchange(uint32_t streamKind, const uint8_t* exponent, uint32_t ex
     secret[127] &= 0x7F; // below 2^1023
     const bool ok = CipherKeyExchangeWithSecret(streamKind, exponent, exponentLength, modulus, modulusLength,
                                                 secret, answer, answerLength);
-    OPENSSL_cleanse(secret, sizeof secret);
+    platform::WipeSecret(secret, sizeof secret);
     return ok;
 }
 
@@ -391,7 +371,7 @@ void CipherRekey()
     std::lock_guard<std::mutex> lock(g_lock);
     CipherModule& c = g_cipher;
     uint8_t digest[32];
-    Sha256(c.savedMaterial, 16, digest);
+    platform::Sha256(c.savedMaterial, 16, digest);
     if (c.streamKind == 0)
     {
         AesSetCounter(c.aesSend, digest);
@@ -454,9 +434,7 @@ void CipherReset()
     c.recvMode = 0;
     for (AesStream* s : {&c.aesSend, &c.aesRecv})
     {
-        if (s->ctx)
-            EVP_CIPHER_CTX_free(s->ctx);
-        s->ctx = nullptr;
+        s->aes.Reset();
         std::memset(s->counter, 0, 16);
         std::memset(s->block, 0, 16);
         s->position = 0;

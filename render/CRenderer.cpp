@@ -1,9 +1,14 @@
 #include "render/CRenderer.h"
 
+#include "shell/GameTimer.h"
+#include "shell/GlobalDefine.h"
+#include "shell/SysMsg.h"
+
 #include <cmath>
 #include <cstdio>
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "engine/SGraphic.h"
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/region/IGlobalDefine.h"
@@ -63,12 +68,7 @@ void RendererSettings::Reset()
     deviceLost = &m_deviceLost;
     window = nullptr;
     recordingDevice = false;
-    textInput = nullptr;
-    frameElapsed = nullptr;
-    features = nullptr;
-    appTime = nullptr;
-    playerPosition = nullptr;
-    message = nullptr;
+    world = nullptr;
     onDeviceLost = nullptr;
     onDeviceReset = nullptr;
     onDeviceCreated = nullptr;
@@ -99,6 +99,8 @@ void CRenderer::Destroy()
     defaultFont.reset();
     if (RenderDevice == device.get())
         RenderDevice = nullptr;
+    if (SGraphic::GetInstance().device == device.get())
+        SGraphic::GetInstance().SetDevice(nullptr);
     device.reset();
     useDesktopGamma = 0;
     framesPerSecond = 0.0f;
@@ -189,6 +191,7 @@ bool CRenderer::Create()
     if (largeFont)
         MeasureLargeFont();
     RenderDevice = device.get();
+    SGraphic::GetInstance().SetDevice(device.get());
     SetInitialStates();
     if (settings.onDeviceCreated)
         settings.onDeviceCreated(device.get());
@@ -227,9 +230,7 @@ bool CRenderer::BeginFrame()
 
 float CRenderer::AppTime()
 {
-    if (settings.appTime)
-        return settings.appTime();
-    return float(platform::GetTickCount()) / 1000.0f;
+    return GameTimer(TimerAbsolute);
 }
 
 void CRenderer::EndFrame()
@@ -275,7 +276,7 @@ void CRenderer::DrawStatistics()
 {
     char line[256];
     std::snprintf(line, sizeof(line), "%3.2f fps", double(framesPerSecond));
-    bool centred = settings.features && settings.features->IsDefined(57);
+    bool centred = TheGlobalDefine && TheGlobalDefine->IsDefined(57);
     int w = *settings.screenWidth, h = *settings.screenHeight;
     int x = 2, y = 10;
     if (centred)
@@ -287,12 +288,11 @@ void CRenderer::DrawStatistics()
     float px, py, pz;
     int32_t map = 0;
     bool gm = false;
-    if (!settings.playerPosition || !settings.playerPosition(px, py, pz, map, gm))
+    if (!settings.world || !settings.world->GetPlayerPosition(px, py, pz, map, gm))
         return;
     if (centred)
     {
-        std::string label = settings.message ? settings.message(10095) : std::string();
-        std::snprintf(line, sizeof(line), "%s: %3d, %3d", label.c_str(), int(px), int(pz));
+        std::snprintf(line, sizeof(line), "%s: %3d, %3d", GetMsg(10095), int(px), int(pz));
         DrawOutlined(defaultFont.get(), w / 2 - int(std::strlen(line)) * 3, y + 30, 0xFFFFFFFF, line);
     }
     else
@@ -330,6 +330,7 @@ bool CRenderer::ResetDevice()
     *settings.screenWidth = int32_t(presentParams.backBufferWidth);
     *settings.screenHeight = int32_t(presentParams.backBufferHeight);
     RenderDevice = device.get();
+    SGraphic::GetInstance().SetDevice(device.get());
     if (settings.onDeviceCreated)
         settings.onDeviceCreated(device.get());
     SetInitialStates();

@@ -17,9 +17,17 @@
 #include "platform/gfx/GfxFont.h"
 #include "platform/gfx/GfxMath.h"
 
-class IGlobalDefine;
 class CTextTextureBuilder;
-class CTextInput;
+
+// What the renderer asks of the world above it: the player's character for the statistics
+// overlay. GameInit installs the answer.
+class IRenderWorld
+{
+public:
+    virtual ~IRenderWorld() = default;
+    // False when there is no player character.
+    virtual bool GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gameMaster) = 0;
+};
 
 #if defined(__GNUC__)
 #define RENDER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -47,18 +55,8 @@ struct RendererSettings
     void* window = nullptr;
     // The recording backend instead of OpenGL (logic tests).
     bool recordingDevice = false;
-    // The shared text entry the edit-field drawing reads; null: nothing to draw.
-    CTextInput* textInput = nullptr;
-    // Seconds of the last frame (the caret blink); null: 0.
-    float* frameElapsed = nullptr;
-    // The feature table (feature 57 places the statistics overlay); null: no feature is on.
-    IGlobalDefine* features = nullptr;
-    // Absolute application time in seconds for the frame-rate meter; null: the millisecond clock.
-    std::function<float()> appTime;
-    // The player's character for the statistics overlay: false when there is none.
-    std::function<bool(float& x, float& y, float& z, int32_t& map, bool& gameMaster)> playerPosition;
-    // System message text by id (the coordinates label 10095); null: empty.
-    std::function<std::string(int32_t)> message;
+    // The world above the renderer, for the statistics overlay; null: no player position.
+    IRenderWorld* world = nullptr;
     // Objects of the other renderer parts that hold device resources: called by ResetDevice
     // before the reset (release) and after it (re-create), and after every device creation.
     std::function<void()> onDeviceLost;

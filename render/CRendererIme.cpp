@@ -11,6 +11,7 @@
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
 #include "render/RenderText.h"
+#include "shell/FrameTime.h"
 
 namespace
 {
@@ -62,7 +63,7 @@ void CRenderer::DrawBox(float x, float y, float width, float height, GfxColour c
 
 void CRenderer::DrawEditText(int x, int y, int candidateX, int candidateY, int selector)
 {
-    CTextInput* ti = settings.textInput;
+    CTextInput* ti = TheTextInput;
     if (!ti || !device)
         return;
     m_editSelector = selector;
@@ -105,7 +106,7 @@ void CRenderer::DrawEditText(int x, int y, int candidateX, int candidateY, int s
     ti->SetCandidatePos(candidateX, candidateY);
     if (!SystemDrawsIme())
         DrawImeComposition(curX, curY, candidateX, candidateY, x);
-    ti->m_caretBlink += settings.frameElapsed ? *settings.frameElapsed : 0.0f;
+    ti->m_caretBlink += FrameElapsed;
     if (ti->m_caretBlink < 0.5f)
     {
         int lower = (selector == 1 && largeFont) ? largeCellHeight - defaultCellHeight : 0;
@@ -130,7 +131,7 @@ void CRenderer::DrawEditText(int x, int y, int candidateX, int candidateY, int s
 
 void CRenderer::DrawImeComposition(int& curX, int& curY, int candidateX, int candidateY, int lineStartX)
 {
-    CTextInput* ti = settings.textInput;
+    CTextInput* ti = TheTextInput;
     if (!ti || !device)
         return;
     int selector = m_editSelector;
@@ -254,7 +255,7 @@ void CRenderer::DrawImeComposition(int& curX, int& curY, int candidateX, int can
 
 void CRenderer::DrawImeCandidates(int x, int y, bool placeAbove)
 {
-    CTextInput* ti = settings.textInput;
+    CTextInput* ti = TheTextInput;
     if (!ti || !device || !ti->m_candidateOpen)
         return;
     int32_t count = ti->GetCandidateCount();

@@ -104,14 +104,7 @@ int RegionCharLength(const char* text, size_t left)
 {
     if (left == 0)
         return 0;
-    uint8_t b = uint8_t(text[0]);
-    int cp = platform::text::ResolveCodePage(platform::text::RegionCodePage());
-    int len = 1;
-    if (cp == platform::text::kCodePageUtf8)
-        len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    else if (platform::text::IsDbcsLeadByte(cp, b))
-        len = 2;
-    return int(std::min<size_t>(size_t(len), left));
+    return int(std::min<size_t>(size_t(platform::text::RegionCharBytes(uint8_t(text[0]))), left));
 }
 
 const wchar_t* ToWideStatic(const char* text)

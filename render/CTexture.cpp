@@ -5,8 +5,6 @@
 #include "engine/SAFTexture.h"
 #include "render/CRenderer.h"
 
-CTextureList TheTextureList;
-
 uint32_t LoadSizeForLimit(int32_t limit)
 {
     if (limit == 128)

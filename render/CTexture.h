@@ -1,7 +1,7 @@
 #pragma once
 
-// The reference-counted texture of the game side, and the two caches keyed by file name that
-// share textures and effect models among the effect definitions.
+// The reference-counted texture of the game side, and the cache keyed by file name that shares
+// textures among the effect definitions (effect models: CEffectModelList.h).
 
 #include <cstdint>
 #include <map>
@@ -63,67 +63,6 @@ public:
 
 private:
     std::map<std::string, CTexture*> m_map;
-};
-
-// The effect-model cache, for any model type with AddRef(path) -> bool (loads on the first
-// reference), DecRef() -> bool (true when none is left) and Destroy().
-template <typename Model> class CEffectModelCache
-{
-public:
-    CEffectModelCache() = default;
-    virtual ~CEffectModelCache() { RemoveAll(); }
-    CEffectModelCache(const CEffectModelCache&) = delete;
-    CEffectModelCache& operator=(const CEffectModelCache&) = delete;
-
-    Model* Acquire(const char* folder, const char* name)
-    {
-        if (!folder || !name)
-            return nullptr;
-        std::string path = std::string(folder) + "/" + name;
-        auto it = m_map.find(name);
-        if (it != m_map.end())
-        {
-            it->second->AddRef(path.c_str());
-            return it->second;
-        }
-        Model* m = new Model();
-        if (!m->AddRef(path.c_str()))
-        {
-            m->Destroy();
-            delete m;
-            return nullptr;
-        }
-        m_map[name] = m;
-        return m;
-    }
-
-    void Release(Model* model)
-    {
-        if (!model || !model->DecRef())
-            return;
-        for (auto it = m_map.begin(); it != m_map.end(); ++it)
-            if (it->second == model)
-            {
-                m_map.erase(it);
-                break;
-            }
-        model->Destroy();
-        delete model;
-    }
-
-    void RemoveAll()
-    {
-        for (auto& e : m_map)
-        {
-            e.second->Destroy();
-            delete e.second;
-        }
-        m_map.clear();
-    }
-    size_t Count() const { return m_map.size(); }
-
-private:
-    std::map<std::string, Model*> m_map;
 };
 
 extern CTextureList TheTextureList;

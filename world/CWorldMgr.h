@@ -48,6 +48,7 @@ public:
     CCharacter* OwnCharacter = nullptr; // the own character, owned by the world
     uint32_t MapSize = 1024;
     uint8_t Dungeon = 0;
+    int32_t OutdoorOverride = 0; // set: a dungeon map keeps the long view distances
     int32_t WeatherState = 0;
     int32_t GmDisplayToggle = 0;
     int32_t DuelState = 0;

@@ -23,8 +23,8 @@ std::string MakeIndex(int n, int perFolder, std::vector<std::string>* paths)
     for (int i = 0; i < n; ++i)
     {
         int folder = i / perFolder;
-        std::string path = "data/f" + std::to_string(folder % 97) + "/s" + std::to_string(folder) + "/Member" +
-                           std::to_string(i) + ".dat";
+        std::string path = "data/f" + std::to_string(folder % 97) + "/s" + std::to_string(folder) +
+                           "/Member" + std::to_string(i) + ".dat";
         files.push_back({path, static_cast<uint64_t>(i % 48), 16});
         if (paths)
             paths->push_back(path);
@@ -46,9 +46,26 @@ void BM_LoadIndex(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["index_bytes"] = static_cast<double>(sah.size());
 }
-BENCHMARK(BM_LoadIndex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIndex)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Opens random members of one folder of range(0) files; the cost must not grow with the folder.
+// The index look-up alone (no file is opened), in one folder of range(0) files: the cost must
+// not grow with the folder. Beside BM_OpenByName it shows what an open adds to the look-up.
+void BM_LookupByName(benchmark::State& state)
+{
+    int n = static_cast<int>(state.range(0));
+    std::vector<std::string> paths;
+    std::string sah = MakeIndex(n, n, &paths);
+    SASetIndex(SAParseIndex(reinterpret_cast<const uint8_t*>(sah.data()), sah.size(), 64, nullptr));
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<size_t> pick(0, paths.size() - 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SALookup(paths[pick(rng)], true));
+    SAFreeIndex();
+}
+BENCHMARK(BM_LookupByName)->Arg(100)->Arg(100000)->Unit(benchmark::kNanosecond);
+
+// Opens and reads random members of one folder of range(0) files: the look-up plus the system
+// calls of an open, a read and a close.
 void BM_OpenByName(benchmark::State& state)
 {
     int n = static_cast<int>(state.range(0));

@@ -9,6 +9,7 @@
 // `openssl speed -evp aes-128-ctr` (its 8192-byte column). Target: a third of it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct CountingReceiver : testkit::NullTollanNet
     void OnUnhandledPacket(uint16_t opcode, PacketReader& reader) override
     {
         uint8_t body[32];
-        reader.Read(body, reader.BytesLeft());
+        reader.Read(body, std::min<int32_t>(reader.BytesLeft(), int32_t(sizeof body)));
         unhandled += opcode != 0;
     }
     void PacketError(PacketReader* reader) override { packets += reader == nullptr; }

@@ -1,7 +1,8 @@
 // BM_Frame2D: one interface frame at 1280 x 1024 through the renderer (2,000 image quads from 20
 // textures and 300 text strings), against BM_Frame2DPlainGL: the same quads and glyphs through
 // plain OpenGL (one vertex buffer, one draw call per texture, one for all glyphs). Run under
-// SDL_VIDEODRIVER=offscreen; compare the two frame rates.
+// SDL_VIDEODRIVER=offscreen; compare the two frame rates. Both windows have the 24-bit depth and
+// 8-bit stencil buffer the game window asks for, and both frames clear colour, depth and stencil.
 //
 // The reference draws with OpenGL directly by design, so this file includes SDL and OpenGL.
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSmoke.h"
 #include "platform/font/FontFace.h"
 #include "platform/gfx/GLDevice.h"
 #include "render/CImageQuad.h"
@@ -145,7 +147,7 @@ void BM_Frame2D(benchmark::State& state)
         return;
     std::system(("rm -rf " + dir).c_str());
 }
-BENCHMARK(BM_Frame2D)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_Frame2D)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 const char* kVs = R"(#version 450 core
 layout(location = 0) in vec2 aPos;
@@ -176,15 +178,13 @@ struct PlainVertex
 void BM_Frame2DPlainGL(benchmark::State& state)
 {
     Scene scene = MakeScene();
-    // The window the device asks for, less the depth and stencil buffers the reference does not use.
+    // The window the device asks for, with the same 24-bit depth and 8-bit stencil buffer.
     SDL_Window* window = nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
     {
         GfxPrepareWindowAttributes();
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context)
@@ -304,7 +304,7 @@ void BM_Frame2DPlainGL(benchmark::State& state)
         }
         glNamedBufferData(vbo, GLsizeiptr(verts.size() * sizeof(PlainVertex)), verts.data(), GL_STREAM_DRAW);
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glUniform1i(glyphLoc, 0);
         for (int t = 0; t < kTextures; ++t)
         {
@@ -324,7 +324,7 @@ void BM_Frame2DPlainGL(benchmark::State& state)
     SDL_GL_DeleteContext(context);
     GfxDestroyWindow(window);
 }
-BENCHMARK(BM_Frame2DPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_Frame2DPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 } // namespace
 

@@ -1,12 +1,19 @@
-// bench_startup: wall time from starting the client program to its first presented frame, with
-// the sample data and the test peer as login server (key exchange included), under the offscreen
-// video driver. Five runs; the median is the figure to quote.
+// bench_startup: from starting the client program to its first presented frame, with the sample
+// data and the test peer as login server (key exchange included), under the offscreen video
+// driver, side by side in the same run with a bare SDL + OpenGL program's start to first frame
+// (bare_clear_swap, the same window). Both are started and watched the same way (bench/BenchProcess.h):
+//   client_first_frame_ms, bare_first_frame_ms  wall time from the start to the first frame
+//   client_cpu_ms, bare_cpu_ms                  the program's own CPU time (all threads) by then
+//   ratio                                       client / bare first frame
+// Five runs; quote the medians.
 //
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/startup/bench_startup
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "bench/BenchProcess.h"
+#include "bench/BenchSmoke.h"
 #include "tests/integration/ClientProcess.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/TempDir.h"
@@ -16,7 +23,9 @@ namespace
 
 void BM_StartToFirstFrame(benchmark::State& state)
 {
-    ::setenv("CLIENT_BINARY_DIR", CLIENT_BUILD_DIR, 0);
+    const char* binaryDir = std::getenv("CLIENT_BINARY_DIR");
+    std::filesystem::path build = binaryDir ? binaryDir : CLIENT_BUILD_DIR;
+    ::setenv("CLIENT_BINARY_DIR", build.c_str(), 0);
     testkit::TempDir dir;
     std::filesystem::path folder = dir.Path() / "game";
     std::filesystem::path locks = dir.Path() / "locks";
@@ -40,26 +49,40 @@ void BM_StartToFirstFrame(benchmark::State& state)
         }
         std::filesystem::remove(folder / "Log.txt");
 
-        clienttest::ClientProcess client(folder, locks, "out.txt");
-        auto start = std::chrono::steady_clock::now();
-        if (!client.Start({"start", "game"}) || !client.WaitForLog("first frame presented", 20000))
+        double clientSeconds = -1, clientCpu = 0;
         {
-            state.SkipWithError("the client presented no frame");
-            return;
+            bench::BenchProcess client;
+            if (!client.Start(folder / "client", {"start", "game"}, folder, folder / "out.txt",
+                              {"CLIENT_LOCK_DIR=" + locks.string()}) ||
+                (clientSeconds = client.WaitForText(folder / "Log.txt", "first frame presented", 20)) < 0)
+            {
+                state.SkipWithError("the client presented no frame");
+                return;
+            }
+            clientCpu = client.Sample().cpuSeconds;
         }
-        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        client.RequestClose();
-        client.WaitExit(20000);
+        double bareSeconds = -1, bareCpu = 0;
+        {
+            bench::BenchProcess bare;
+            if (!bare.Start(build / "bench" / "bare" / "bare_clear_swap", {"--size", "1280x1024"}, dir.Path(),
+                            dir.Path() / "bare.txt") ||
+                (bareSeconds = bare.WaitForText(dir.Path() / "bare.txt", "first frame presented", 20)) < 0)
+            {
+                state.SkipWithError("the bare program presented no frame");
+                return;
+            }
+            bareCpu = bare.Sample().cpuSeconds;
+        }
+        state.SetIterationTime(clientSeconds);
+        state.counters["client_first_frame_ms"] = clientSeconds * 1000;
+        state.counters["bare_first_frame_ms"] = bareSeconds * 1000;
+        state.counters["ratio"] = clientSeconds / bareSeconds;
+        state.counters["client_cpu_ms"] = clientCpu * 1000;
+        state.counters["bare_cpu_ms"] = bareCpu * 1000;
     }
 }
 
-BENCHMARK(BM_StartToFirstFrame)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(MeasureFiveRuns);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "corelibs/tqcommon/MiniDumper.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
+#include "platform/window/Window.h"
 #include "corelibs/tqcommon/tqSystem.h"
 
 tqMessageBoxFunc MessageBoxHandler = nullptr;
@@ -345,7 +346,7 @@ bool FatalError(int code, const std::string& message, const char* function, cons
     if (quit)
         quit(0);
     else
-        tqLogManager::GetDefaultLog()->PrintText(TQLOG_ERROR, "quit requested (no message queue)");
+        platform::window::PostQuitMessage(0);
     return false;
 }
 

@@ -106,7 +106,7 @@ int CallMessageBoxHandler(const std::string& caption, int flags, const std::stri
 int GetErrorReportMode();
 
 // What FatalError does last to end the program: by default it posts the quit message of the
-// calling thread's message queue, which the game window's pump reads. The window layer installs
-// it; when none is installed the request is only logged.
+// message queue, which the game window's pump reads. Tests put their own in; null restores the
+// default.
 using tqQuitRequestFunc = void (*)(int exitCode);
 void SetQuitRequestHandler(tqQuitRequestFunc handler);

@@ -114,7 +114,14 @@ char* tqFileUtil::LoadMaybeZipped(const std::string& path, uint32_t* size)
         std::free(block);
         if (!ok)
             return nullptr;
-        block = reinterpret_cast<char*>(out);
+        // Like every loaded file, the unpacked bytes end with one zero byte.
+        block = static_cast<char*>(std::realloc(out, size_t(outLength) + 1));
+        if (!block)
+        {
+            std::free(out);
+            return nullptr;
+        }
+        block[outLength] = 0;
         length = outLength;
     }
     if (size)

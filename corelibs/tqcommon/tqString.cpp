@@ -137,7 +137,14 @@ std::string tqGetCurrentDirectory()
     std::string dir = platform::GetWorkingDir();
     if (dir.size() > 259)
         dir.resize(259);
-    return tqFolderForm(dir);
+    // The working folder is a folder whatever its last name holds: tqFolderForm would take a last
+    // name with a dot ("client.data") for a file and drop it.
+    dir = tqSlashPath(dir);
+    if (dir.empty())
+        return "./";
+    if (dir.back() != '/')
+        dir += '/';
+    return dir;
 }
 
 std::string& tqTrim(std::string& text)

@@ -1,7 +1,5 @@
 #include "corelibs/tqcommon/tqZip.h"
 
-#include <zlib.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <source_location>
@@ -14,6 +12,7 @@
 #include "corelibs/tqcommon/tqFileUtil.h"
 #include "corelibs/tqcommon/tqPathParts.h"
 #include "corelibs/tqcommon/tqString.h"
+#include "platform/compress/Compress.h"
 
 namespace
 {
@@ -70,6 +69,12 @@ bool SaveMember(const std::string& path, const void* data, uint32_t size)
         return false;
     file.Close();
     return true;
+}
+
+// deflate expands at most about 1032:1; a larger claim is a damaged header or member entry.
+bool PlausibleSize(uint32_t size, uint32_t packed)
+{
+    return size <= TQ_ZIP_MAX_SIZE && uint64_t(size) <= uint64_t(packed) * 1032u + 1024u;
 }
 
 bool Cancelled(tqZipProgress* progress) { return progress && progress->CanCancel() && progress->IsCancelled(); }
@@ -133,7 +138,7 @@ bool PackImpl(bool vdisk, const std::string& archive, const std::string& folder,
         uint8_t* packed = nullptr;
         if (!vdisk)
         {
-            uLong bound = compressBound(length);
+            const size_t bound = platform::CompressBound(length);
             packed = static_cast<uint8_t*>(std::malloc(bound ? bound : 1));
             uint32_t packedSize = static_cast<uint32_t>(bound);
             if (!packed || !tqZip::CompressNoHeader(packed, &packedSize, bytes ? bytes : "", length))
@@ -244,7 +249,7 @@ bool UnPackImpl(bool vdisk, const std::string& target, const std::string& archiv
             ok = false;
             break;
         }
-        if (entry.fileSize > TQ_ZIP_MAX_SIZE)
+        if (entry.fileSize > TQ_ZIP_MAX_SIZE || (!vdisk && !PlausibleSize(entry.fileSize, storedSize)))
         {
             Report(TQ_ERR_OVERFLOW, fn);
             ok = false;
@@ -367,9 +372,8 @@ bool tqZip::CompressNoHeader(void* dest, uint32_t* destLength, const void* src, 
         Report(TQ_ERR_INVALID_PARAMETER, "tqZip::CompressNoHeader");
         return false;
     }
-    uLongf len = *destLength;
-    int rc = compress(static_cast<Bytef*>(dest), &len, static_cast<const Bytef*>(src ? src : ""), srcLength);
-    if (rc != Z_OK)
+    size_t len = *destLength;
+    if (!platform::Compress(dest, &len, src, srcLength))
     {
         Report(TQ_ERR_COMPRESS_FAILED, "tqZip::CompressNoHeader");
         return false;
@@ -385,10 +389,8 @@ bool tqZip::DeCompressNoHeader(void* dest, uint32_t* destLength, const void* src
         Report(TQ_ERR_INVALID_PARAMETER, "tqZip::DeCompressNoHeader");
         return false;
     }
-    uLongf len = *destLength;
-    uLong srcLen = srcLength;
-    int rc = uncompress2(static_cast<Bytef*>(dest), &len, static_cast<const Bytef*>(src ? src : ""), &srcLen);
-    if (rc != Z_OK)
+    size_t len = *destLength;
+    if (!platform::Uncompress(dest, &len, src, srcLength))
     {
         Report(TQ_ERR_DECOMPRESS_FAILED, "tqZip::DeCompressNoHeader");
         return false;
@@ -403,7 +405,7 @@ bool tqZip::Compress(uint8_t** out, uint32_t* outLength, const void* src, uint32
         return false;
     *out = nullptr;
     *outLength = 0;
-    uint64_t capacity = uint64_t(compressBound(srcLength)) + 12;
+    uint64_t capacity = uint64_t(platform::CompressBound(srcLength)) + 12;
     if (capacity > 0xFFFFFFFFull)
     {
         Report(TQ_ERR_UNDERFLOW, "tqZip::Compress");
@@ -453,8 +455,7 @@ bool tqZip::DeCompress(uint8_t** out, uint32_t* outLength, const void* src, uint
         Report(TQ_ERR_UNDERFLOW, "tqZip::DeCompress");
         return false;
     }
-    // deflate expands at most about 1032:1; a larger claim is a damaged header.
-    if (size > TQ_ZIP_MAX_SIZE || uint64_t(size) > uint64_t(packed) * 1032u + 1024u)
+    if (!PlausibleSize(size, packed))
     {
         Report(TQ_ERR_OVERFLOW, "tqZip::DeCompress");
         return false;

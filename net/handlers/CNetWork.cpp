@@ -12,9 +12,13 @@
 #include "net/PacketReader.h"
 #include "net/TollanNet.h"
 #include "platform/sys/Clock.h"
+#include "platform/window/Window.h"
+#include "shell/GameWindowState.h"
+#include "shell/ScreenState.h"
+#include "shell/SysMsg.h"
 
 CNetWork* TheNetWork = nullptr;
-CNetWorkShell NetWorkShell;
+CNetWorkShell* NetWorkShell = nullptr;
 
 namespace
 {
@@ -26,8 +30,7 @@ constexpr int32_t MsgConnectionLostInGame = 10121;
 
 const char* Msg(int32_t id)
 {
-    const char* text = NetWorkShell.GetMsg ? NetWorkShell.GetMsg(id) : nullptr;
-    return text ? text : "";
+    return GetMsg(id);
 }
 
 // 32-bit packed date and time: year - 2000 in bits 26-31, month 22-25, day 17-21, hour 12-16,
@@ -98,11 +101,13 @@ CNetWork::~CNetWork()
 void CNetWork::Fatal(const char* text)
 {
     DefaultLogger.Print(TQLOG_ERROR, "%s", text);
-    if (NetWorkShell.ShowFatal)
-        NetWorkShell.ShowFatal(text, GameInitDone != 0);
+    if (NetWorkShell)
+        NetWorkShell->ShowFatal(text, GameInitDone != 0);
     QuitRequested = 1;
-    if (NetWorkShell.EndGame)
-        NetWorkShell.EndGame();
+    // The end of the game: the world loop stops and the game window is asked to close.
+    WorldRequest = RequestQuit;
+    if (GameWindow)
+        platform::window::PostMessage(GameWindow, platform::window::WinMsg::Close, 0, 0);
 }
 
 void CNetWork::OnSocketError(int32_t errorCode)
@@ -159,8 +164,8 @@ void CNetWork::OnChat_Text(const char* name, const char* text)
 {
     char line[512];
     std::snprintf(line, sizeof line, "%s : %s", name, text);
-    if (NetWorkShell.PrintChat)
-        NetWorkShell.PrintChat(line, 9);
+    if (NetWorkShell)
+        NetWorkShell->PrintChat(line, 9);
 }
 
 namespace
@@ -313,8 +318,8 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
         double amount;
         std::memcpy(&amount, raw, sizeof amount);
         const uint32_t value = reader.ReadU32();
-        if (NetWorkShell.GemCostAnswer)
-            NetWorkShell.GemCostAnswer(opcode == 0x0809 ? 1 : 0, result, TruncateRate(amount), value);
+        if (NetWorkShell)
+            NetWorkShell->GemCostAnswer(opcode == 0x0809 ? 1 : 0, result, TruncateRate(amount), value);
         return;
     }
     default:

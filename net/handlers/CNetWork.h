@@ -57,22 +57,22 @@ struct SERVER_INFO
 #pragma pack(pop)
 static_assert(sizeof(SERVER_INFO) == 38, "SERVER_INFO is 38 bytes on the wire");
 
-// What the receiver needs of the application shell, installed by it: system-message texts by id,
-// the two ways of showing a fatal text (the in-game box once start-up finished, else a system box
-// captioned "Message") and the end of the game (world request cleared, close message to the game
-// window). A missing hook is skipped; the text is logged either way.
-struct CNetWorkShell
+// What the receiver asks of the interface above it. GameInit installs the one implementation
+// (InstallSeams); while none is installed the calls are skipped and fatal texts are only logged.
+class CNetWorkShell
 {
-    const char* (*GetMsg)(int32_t id) = nullptr;
-    void (*ShowFatal)(const char* text, bool inGame) = nullptr;
-    void (*EndGame)() = nullptr;
-    // The gem window's cost answer (kind 1 for 0x0809, 0 for 0x080A), called only while the window
-    // exists and is open; installed by the interface.
-    void (*GemCostAnswer)(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) = nullptr;
+public:
+    virtual ~CNetWorkShell() = default;
+    // Shows a fatal text: the in-game box once start-up finished, else a system box captioned
+    // "Message".
+    virtual void ShowFatal(const char* text, bool inGame) = 0;
+    // The gem window's cost answer (kind 1 for 0x0809, 0 for 0x080A), taken only while the window
+    // exists and is open.
+    virtual void GemCostAnswer(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) = 0;
     // A line for the chat log with its message type.
-    void (*PrintChat)(const char* text, int32_t type) = nullptr;
+    virtual void PrintChat(const char* text, int32_t type) = 0;
 };
-extern CNetWorkShell NetWorkShell;
+extern CNetWorkShell* NetWorkShell;
 
 // The receiver of every server message, and the login state that the start-up code and the
 // pre-game screens poll between message pumps.
@@ -129,19 +129,11 @@ public:
     std::queue<std::string> GmCommandQueue;
     uint32_t GameInitDone = 0;
 
-    // Kept by the application shell's start-up and world-entry code beside the login state.
+    // Both set by the handler of 0x0110: the entry-pending flag, and the world-entry byte that
+    // every world entry of the game loop clears.
     int32_t EntryPending = 0;
-    uint8_t EntryPending2 = 0;
+    uint8_t WorldEntryPending = 0;
     uint8_t OwnFaction = 2; // 0 or 1; 2 while none is chosen
-
-    // Earlier names of members above, still used by the application shell.
-    uint32_t& QuitFlag = QuitRequested;
-    int32_t& LoginProgress = LoginStep;
-    uint8_t (&ServerAddress)[4] = GameServerAddress;
-    uint8_t (&LoginBlock)[16] = SessionBlock;
-    uint32_t& ZoneKnown = ZoneReceived;
-    uint32_t& SecurityCodeEntry = SecurityStepPending;
-    uint32_t& StartupComplete = GameInitDone;
 
 private:
     void Fatal(const char* text);

@@ -4,6 +4,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <ucontext.h>
 
@@ -19,10 +20,11 @@ namespace
 {
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-const unsigned kReportSeconds = 5;
+constexpr uint32_t kDefaultWatchdogMs = 5000;
 
 std::atomic<CrashFilter> g_filter{nullptr};
 std::atomic<void (*)()> g_cleanup{nullptr};
+std::atomic<uint32_t> g_watchdogMs{kDefaultWatchdogMs};
 std::atomic<bool> g_inHandler{false};
 bool g_installed = false;
 char* g_altStack = nullptr;
@@ -61,7 +63,14 @@ void Handler(int sig, siginfo_t* si, void* context)
     // locked (an abort from a corrupted heap, say) they block forever, so a watchdog ends the
     // process rather than leaving it hanging with its single-instance lock held.
     RestoreDefault(SIGALRM);
-    alarm(kReportSeconds);
+    // setitimer rather than alarm for a time below a second; on Linux it is a plain system call,
+    // safe in a signal handler.
+    const uint32_t watchdogMs = g_watchdogMs.load();
+    struct itimerval watchdog;
+    std::memset(&watchdog, 0, sizeof(watchdog));
+    watchdog.it_value.tv_sec = watchdogMs / 1000;
+    watchdog.it_value.tv_usec = (watchdogMs % 1000) * 1000;
+    setitimer(ITIMER_REAL, &watchdog, nullptr);
     if (void (*cleanup)() = g_cleanup.load())
         cleanup();
     int result = 0;
@@ -117,6 +126,11 @@ uint32_t ExceptionCodeOf(int signal, int signalCode)
 void SetCrashCleanup(void (*cleanup)())
 {
     g_cleanup.store(cleanup);
+}
+
+void SetCrashWatchdog(uint32_t milliseconds)
+{
+    g_watchdogMs.store(milliseconds ? milliseconds : kDefaultWatchdogMs);
 }
 
 bool InstallCrashHandler(CrashFilter filter)

@@ -33,6 +33,9 @@ bool InstallCrashHandler(CrashFilter filter);
 // Called first when a crash is caught, before the report is written: puts back what the program
 // changed outside itself (the display's gamma ramp). Null removes it.
 void SetCrashCleanup(void (*cleanup)());
+// How long the report may take before the watchdog ends the process with SIGALRM (5 seconds
+// unless set; 0 puts that back). Tests shorten it.
+void SetCrashWatchdog(uint32_t milliseconds);
 void UninstallCrashHandler();
 bool IsCrashHandlerInstalled();
 

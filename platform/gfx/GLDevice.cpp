@@ -3,240 +3,20 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/FixedFunction.h"
+#include "platform/gfx/GLDisplayGamma.h"
+#include "platform/gfx/GLFormats.h"
+#include "platform/gfx/GLStreamRing.h"
 
 namespace
 {
-
-// --- Display gamma guard -------------------------------------------------------------------
-
-SDL_Window* g_gammaWindow = nullptr;
-bool g_gammaSaved = false;
-Uint16 g_savedRamp[3][256];
-std::terminate_handler g_previousTerminate = nullptr;
-
-void RestoreGammaAtTerminate()
-{
-    GfxRestoreDisplayGamma();
-    if (g_previousTerminate)
-        g_previousTerminate();
-    std::abort();
-}
-
-void SaveDisplayGamma(SDL_Window* window)
-{
-    if (g_gammaSaved)
-        return;
-    if (SDL_GetWindowGammaRamp(window, g_savedRamp[0], g_savedRamp[1], g_savedRamp[2]) != 0)
-        return;
-    g_gammaSaved = true;
-    g_gammaWindow = window;
-    static bool registered = false;
-    if (!registered)
-    {
-        registered = true;
-        std::atexit(GfxRestoreDisplayGamma);
-        g_previousTerminate = std::set_terminate(RestoreGammaAtTerminate);
-    }
-}
-
-// --- Format tables ---------------------------------------------------------------------------
-
-struct GLFormat
-{
-    GLenum internal, format, type;
-    GLint swizzle[4];
-    bool compressed;
-};
-
-GLFormat ToGL(GfxFormat f)
-{
-    const GLint rgba[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-    GLFormat g{GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {rgba[0], rgba[1], rgba[2], rgba[3]}, false};
-    switch (f)
-    {
-    case GFX_FMT_X8R8G8B8:
-        g.swizzle[3] = GL_ONE;
-        break;
-    case GFX_FMT_R5G6B5:
-        g = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false};
-        break;
-    case GFX_FMT_X1R5G5B5:
-        g = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false};
-        break;
-    case GFX_FMT_A1R5G5B5:
-        g = {
-            GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false};
-        break;
-    case GFX_FMT_A4R4G4B4:
-        g = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false};
-        break;
-    case GFX_FMT_L8:
-        g = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}, false};
-        break;
-    case GFX_FMT_A8:
-        g = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}, false};
-        break;
-    case GFX_FMT_DXT1:
-        g = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
-        break;
-    case GFX_FMT_DXT3:
-        g = {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
-        break;
-    case GFX_FMT_DXT5:
-        g = {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
-        break;
-    case GFX_FMT_D24S8:
-        g = {GL_DEPTH24_STENCIL8,
-             GL_DEPTH_STENCIL,
-             GL_UNSIGNED_INT_24_8,
-             {rgba[0], rgba[1], rgba[2], rgba[3]},
-             false};
-        break;
-    case GFX_FMT_D16:
-        g = {GL_DEPTH_COMPONENT16,
-             GL_DEPTH_COMPONENT,
-             GL_UNSIGNED_SHORT,
-             {rgba[0], rgba[1], rgba[2], rgba[3]},
-             false};
-        break;
-    default:
-        break;
-    }
-    return g;
-}
-
-GLenum BlendToGL(uint32_t b)
-{
-    switch (b)
-    {
-    case GFX_BLEND_ZERO:
-        return GL_ZERO;
-    case GFX_BLEND_ONE:
-        return GL_ONE;
-    case GFX_BLEND_SRCCOLOR:
-        return GL_SRC_COLOR;
-    case GFX_BLEND_INVSRCCOLOR:
-        return GL_ONE_MINUS_SRC_COLOR;
-    case GFX_BLEND_SRCALPHA:
-        return GL_SRC_ALPHA;
-    case GFX_BLEND_INVSRCALPHA:
-        return GL_ONE_MINUS_SRC_ALPHA;
-    case GFX_BLEND_DESTALPHA:
-        return GL_DST_ALPHA;
-    case GFX_BLEND_INVDESTALPHA:
-        return GL_ONE_MINUS_DST_ALPHA;
-    case GFX_BLEND_DESTCOLOR:
-        return GL_DST_COLOR;
-    case GFX_BLEND_INVDESTCOLOR:
-        return GL_ONE_MINUS_DST_COLOR;
-    case GFX_BLEND_SRCALPHASAT:
-        return GL_SRC_ALPHA_SATURATE;
-    }
-    return GL_ONE;
-}
-
-GLenum BlendOpToGL(uint32_t op)
-{
-    switch (op)
-    {
-    case GFX_BLENDOP_SUBTRACT:
-        return GL_FUNC_SUBTRACT;
-    case GFX_BLENDOP_REVSUBTRACT:
-        return GL_FUNC_REVERSE_SUBTRACT;
-    case GFX_BLENDOP_MIN:
-        return GL_MIN;
-    case GFX_BLENDOP_MAX:
-        return GL_MAX;
-    }
-    return GL_FUNC_ADD;
-}
-
-GLenum CmpToGL(uint32_t c)
-{
-    switch (c)
-    {
-    case GFX_CMP_NEVER:
-        return GL_NEVER;
-    case GFX_CMP_LESS:
-        return GL_LESS;
-    case GFX_CMP_EQUAL:
-        return GL_EQUAL;
-    case GFX_CMP_LESSEQUAL:
-        return GL_LEQUAL;
-    case GFX_CMP_GREATER:
-        return GL_GREATER;
-    case GFX_CMP_NOTEQUAL:
-        return GL_NOTEQUAL;
-    case GFX_CMP_GREATEREQUAL:
-        return GL_GEQUAL;
-    }
-    return GL_ALWAYS;
-}
-
-GLenum StencilOpToGL(uint32_t op)
-{
-    switch (op)
-    {
-    case GFX_STENCILOP_ZERO:
-        return GL_ZERO;
-    case GFX_STENCILOP_REPLACE:
-        return GL_REPLACE;
-    case GFX_STENCILOP_INCRSAT:
-        return GL_INCR;
-    case GFX_STENCILOP_DECRSAT:
-        return GL_DECR;
-    case GFX_STENCILOP_INVERT:
-        return GL_INVERT;
-    case GFX_STENCILOP_INCR:
-        return GL_INCR_WRAP;
-    case GFX_STENCILOP_DECR:
-        return GL_DECR_WRAP;
-    }
-    return GL_KEEP;
-}
-
-GLenum PrimitiveToGL(GfxPrimitive p)
-{
-    switch (p)
-    {
-    case GFX_PT_POINTLIST:
-        return GL_POINTS;
-    case GFX_PT_LINELIST:
-        return GL_LINES;
-    case GFX_PT_LINESTRIP:
-        return GL_LINE_STRIP;
-    case GFX_PT_TRIANGLELIST:
-        return GL_TRIANGLES;
-    case GFX_PT_TRIANGLESTRIP:
-        return GL_TRIANGLE_STRIP;
-    case GFX_PT_TRIANGLEFAN:
-        return GL_TRIANGLE_FAN;
-    }
-    return GL_TRIANGLES;
-}
-
-GLint AddressToGL(uint32_t a)
-{
-    switch (a)
-    {
-    case GFX_TADDRESS_MIRROR:
-        return GL_MIRRORED_REPEAT;
-    case GFX_TADDRESS_CLAMP:
-        return GL_CLAMP_TO_EDGE;
-    case GFX_TADDRESS_BORDER:
-        return GL_CLAMP_TO_BORDER;
-    }
-    return GL_REPEAT;
-}
 
 // The GL state the device last set, to skip calls that change nothing.
 struct GLShadow
@@ -288,9 +68,6 @@ struct DrawSnapshot
         return std::memcmp(&uniforms, &o.uniforms, sizeof(uniforms)) == 0;
     }
 };
-
-constexpr GLsizeiptr kRingSize = 32 << 20;
-constexpr int kRingSegments = 4;
 
 class GLDevice final : public GfxDevice
 {
@@ -352,16 +129,25 @@ private:
     // The frame is drawn straight into the window, so Present only swaps. That holds from one
     // Present to the next while the automatic depth surface (the window's depth and stencil
     // stand for it) or none is used with the back buffer; another depth surface moves the
-    // frame into the texture. As with a discarding swap, the back buffer's content is not
-    // kept across Present: read it (screenshots) before presenting.
+    // frame into the texture.
     bool m_backInWindow = false;
-    // Right after Present the window's drawing buffer holds no defined picture, yet the back
-    // buffer is expected to still show the frame just presented (a screenshot taken between
-    // frames stamps it and reads it). The first use that does not clear the whole target copies
-    // the shown frame back; frames that begin with a full clear never pay for it.
+    // After Present the back buffer still shows the frame just presented (a screenshot taken
+    // between frames stamps it and reads it), but what a swap leaves in the window's drawing
+    // buffer is undefined, and reading the front buffer is not defined everywhere either. So a
+    // frame drawn in the window is copied into the back buffer's texture before the swap (a GPU
+    // copy that nobody waits for), and the first read or drawing that does not clear the whole
+    // back buffer takes the frame from there; frames that begin with a full clear never wait
+    // for it. A single-buffered window keeps its picture by itself.
     bool m_windowDoubleBuffered = true;
-    bool m_windowNeedsShownFrame = false;
+    bool m_windowNeedsShownFrame = false; // the texture holds the frame the window lacks
+    void KeepFrameBeforeSwap();
     void RestoreShownFrame();
+    // A copy of the whole back buffer between the window and its texture (both are stored
+    // bottom row first and have the same size); blits obey the scissor test, so it goes off.
+    void CopyBackBuffer(GLuint from, GLuint to);
+    FrameFence InsertFrameFence() override;
+    void WaitFrameFence(FrameFence fence) override;
+    void DeleteFrameFence(FrameFence fence) override;
     // Binds the colour target's framebuffer and sets the row order it is stored in.
     void BindTarget(GfxSurface* colour, GLuint fbo);
     // The back buffer is stored with its bottom row first, as the window is, so that Present
@@ -382,8 +168,11 @@ private:
     GLuint VaoForDeclaration(GfxVertexDeclaration* d);
     GLuint SamplerFor(const std::array<uint32_t, GFX_SAMP_COUNT>& s, uint32_t levels);
     void ApplyFixedState();
-    // Copies bytes into the streaming buffer; returns their offset.
-    GLintptr Stream(const void* data, size_t size, size_t alignment);
+    // Copies bytes into the streaming buffer; returns their offset in m_ring.Buffer().
+    GLintptr Stream(const void* data, size_t size, size_t alignment)
+    {
+        return m_ring.Stream(data, size, alignment);
+    }
     bool StreamsBuffer(const GfxBuffer* b) const
     {
         return b->Pool() == GFX_POOL_SYSTEMMEM || (b->Usage() & GFX_USAGE_DYNAMIC) || b->glName == 0;
@@ -397,12 +186,8 @@ private:
     SDL_Window* m_window = nullptr;
     bool m_ownWindow = false;
     SDL_GLContext m_context = nullptr;
-    GLuint m_ring = 0;
-    uint8_t* m_ringPtr = nullptr;
-    GLintptr m_ringHead = 0;
-    int m_segment = 0;
+    GLStreamRing m_ring;
     std::unordered_map<GLuint, GLuint> m_fboDepth; // depth texture attached to each framebuffer
-    GLsync m_segmentFence[kRingSegments] = {};
     GLint m_uboAlign = 256;
     std::unordered_map<FfKey, GLuint, FfKeyHash> m_programs;
     std::unordered_map<uint32_t, GLuint> m_fvfVaos;
@@ -444,6 +229,7 @@ GLDevice::~GLDevice()
     {
         SDL_GL_MakeCurrent(m_window, m_context);
         FlushBatch();
+        DropFrameFences();
         ResetState();
         ReleaseFrameBuffers();
         for (auto& p : m_programs)
@@ -452,24 +238,12 @@ GLDevice::~GLDevice()
             glDeleteVertexArrays(1, &v.second);
         for (auto& s : m_samplers)
             glDeleteSamplers(1, &s.second);
-        for (GLsync& f : m_segmentFence)
-            if (f)
-                glDeleteSync(f);
-        if (m_ring)
-        {
-            glUnmapNamedBuffer(m_ring);
-            glDeleteBuffers(1, &m_ring);
-        }
+        m_ring.Destroy();
         // Resources still alive elsewhere lose their GL objects with the context.
         OrphanResources();
         SDL_GL_DeleteContext(m_context);
     }
-    if (g_gammaWindow == m_window)
-    {
-        GfxRestoreDisplayGamma();
-        g_gammaWindow = nullptr;
-        g_gammaSaved = false;
-    }
+    GLForgetDisplayGamma(m_window);
     if (m_ownWindow && m_window)
         SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -515,11 +289,7 @@ bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* e
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &m_uboAlign);
-    glCreateBuffers(1, &m_ring);
-    GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
-    glNamedBufferStorage(m_ring, kRingSize, nullptr, flags);
-    m_ringPtr = static_cast<uint8_t*>(glMapNamedBufferRange(m_ring, 0, kRingSize, flags));
-    if (!m_ringPtr)
+    if (!m_ring.Create())
         return fail("cannot map the streaming buffer");
     m_params = params;
     m_lost = true; // Reset builds the frame buffers
@@ -560,31 +330,57 @@ GfxResult GLDevice::Present()
     GfxResult r = GfxDevice::Present();
     if (GfxFailed(r))
         return r;
-    if (!m_backInWindow)
-    {
-        if (!EnsureTexture(m_backBuffer))
-            return GFX_FAIL;
-        // Both are stored bottom row first and have the same size: a plain copy. Blits obey
-        // the scissor test.
-        glDisable(GL_SCISSOR_TEST);
-        m_gl.scissor = 0;
-        GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
-        glBlitNamedFramebuffer(m_backBuffer->glAux, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    bool wasInWindow = m_backInWindow;
+    if (!EnsureTexture(m_backBuffer))
+        return GFX_FAIL;
+    if (m_backInWindow)
+        KeepFrameBeforeSwap();
+    else
+        CopyBackBuffer(m_backBuffer->glAux, 0);
+    WaitForFrameSlot();
     SDL_GL_SwapWindow(m_window);
+    FenceFrame();
+    m_ring.DeleteRetired();
     m_currentFbo = ~0u;
     m_backInWindow = m_windowDepthStencil;
-    // A frame drawn in the texture is still there; one drawn in the window is now in front.
-    m_windowNeedsShownFrame = m_backInWindow && wasInWindow && m_windowDoubleBuffered;
-    if (m_backInWindow && !wasInWindow)
-    {
-        // The next frame is drawn in the window: start it from the frame just shown.
-        m_windowNeedsShownFrame = false;
-        GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
-        glBlitNamedFramebuffer(m_backBuffer->glAux, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    // A frame drawn in the texture is still there; one drawn in the window was copied there.
+    m_windowNeedsShownFrame = m_backInWindow && m_windowDoubleBuffered;
     return GFX_OK;
+}
+
+void GLDevice::KeepFrameBeforeSwap()
+{
+    if (m_windowDoubleBuffered)
+        CopyBackBuffer(0, m_backBuffer->glAux);
+}
+
+void GLDevice::CopyBackBuffer(GLuint from, GLuint to)
+{
+    glDisable(GL_SCISSOR_TEST);
+    m_gl.scissor = 0;
+    GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
+    glBlitNamedFramebuffer(from, to, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+GfxDevice::FrameFence GLDevice::InsertFrameFence()
+{
+    return reinterpret_cast<FrameFence>(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+}
+
+void GLDevice::WaitFrameFence(FrameFence fence)
+{
+    GLsync sync = reinterpret_cast<GLsync>(fence);
+    if (!sync)
+        return; // the fence could not be made: nothing to wait for
+    // A frame that takes longer than this is not going to finish: carry on rather than hang.
+    constexpr GLuint64 kGiveUpNs = 10000000000ull;
+    glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, kGiveUpNs);
+    glDeleteSync(sync);
+}
+
+void GLDevice::DeleteFrameFence(FrameFence fence)
+{
+    if (fence)
+        glDeleteSync(reinterpret_cast<GLsync>(fence));
 }
 
 bool GLDevice::EnsureTexture(GfxTexture* t)
@@ -593,7 +389,7 @@ bool GLDevice::EnsureTexture(GfxTexture* t)
         return true;
     if (t->Pool() == GFX_POOL_SYSTEMMEM)
         return false;
-    GLFormat f = ToGL(t->Format());
+    GLFormat f = GLFormatFor(t->Format());
     // A render target without alpha is stored without alpha: it matches the window's own
     // buffers, which makes the copy at Present cheaper.
     if (t->IsRenderTarget() && (t->Format() == GFX_FMT_X8R8G8B8 || t->Format() == GFX_FMT_X1R5G5B5))
@@ -628,7 +424,7 @@ void GLDevice::OnTextureUnlocked(GfxTexture* t, uint32_t level)
     const GfxTexture::Level& l = t->GetLevel(level);
     if (l.bytes.empty())
         return;
-    GLFormat f = ToGL(t->Format());
+    GLFormat f = GLFormatFor(t->Format());
     if (f.compressed)
         glCompressedTextureSubImage2D(t->glName, GLint(level), 0, 0, GLsizei(l.width), GLsizei(l.height),
                                       f.internal, GLsizei(l.bytes.size()), l.bytes.data());
@@ -730,26 +526,22 @@ void GLDevice::RestoreShownFrame()
         return;
     m_windowNeedsShownFrame = false;
     FlushBatch();
-    glDisable(GL_SCISSOR_TEST);
-    m_gl.scissor = 0;
-    glNamedFramebufferReadBuffer(0, GL_FRONT);
-    glNamedFramebufferDrawBuffer(0, GL_BACK);
-    GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
-    glBlitNamedFramebuffer(0, 0, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glNamedFramebufferReadBuffer(0, GL_BACK);
+    CopyBackBuffer(m_backBuffer->glAux, 0);
+    m_currentFbo = ~0u;
 }
 
 void GLDevice::MoveFrameOutOfWindow()
 {
     FlushBatch();
-    RestoreShownFrame();
     m_backInWindow = false;
+    if (m_windowNeedsShownFrame)
+    {
+        m_windowNeedsShownFrame = false; // the texture already holds the frame
+        return;
+    }
     if (!EnsureTexture(m_backBuffer))
         return;
-    glDisable(GL_SCISSOR_TEST);
-    m_gl.scissor = 0;
-    GLint w = GLint(m_params.backBufferWidth), h = GLint(m_params.backBufferHeight);
-    glBlitNamedFramebuffer(0, m_backBuffer->glAux, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    CopyBackBuffer(0, m_backBuffer->glAux);
     m_currentFbo = ~0u;
 }
 
@@ -781,39 +573,6 @@ GLuint GLDevice::FramebufferFor(GfxSurface* colour)
         m_fboDepth[fbo] = depth;
     }
     return fbo;
-}
-
-GLintptr GLDevice::Stream(const void* data, size_t size, size_t alignment)
-{
-    const GLintptr segment = kRingSize / kRingSegments;
-    GLintptr start = (m_ringHead + GLintptr(alignment) - 1) / GLintptr(alignment) * GLintptr(alignment);
-    if (start + GLintptr(size) > kRingSize)
-        start = 0;
-    int last = int((start + GLintptr(size) - 1) / segment);
-    // Entering a segment: fence the one left behind and wait until the queue has finished
-    // reading what was last written into the new one.
-    auto advance = [this]()
-    {
-        if (m_segmentFence[m_segment])
-            glDeleteSync(m_segmentFence[m_segment]);
-        m_segmentFence[m_segment] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        m_segment = (m_segment + 1) % kRingSegments;
-        if (m_segmentFence[m_segment])
-        {
-            glClientWaitSync(m_segmentFence[m_segment], GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5000000000ull));
-            glDeleteSync(m_segmentFence[m_segment]);
-            m_segmentFence[m_segment] = nullptr;
-        }
-    };
-    if (start == 0 && m_ringHead != 0)
-        do
-            advance();
-        while (m_segment != 0);
-    while (m_segment != last)
-        advance();
-    std::memcpy(m_ringPtr + start, data, size);
-    m_ringHead = start + GLintptr(size);
-    return start;
 }
 
 GLuint GLDevice::VaoForFvf(uint32_t fvf)
@@ -1085,7 +844,8 @@ void GLDevice::ApplyFixedState()
         m_gl.clipPlanes = planes;
     }
     const GfxViewport& vp = m_state.viewport;
-    GLint v[4] = {GLint(vp.x), RowsFromBottom(GLint(vp.y), GLint(vp.height)), GLint(vp.width), GLint(vp.height)};
+    GLint v[4] = {GLint(vp.x), RowsFromBottom(GLint(vp.y), GLint(vp.height)), GLint(vp.width),
+                  GLint(vp.height)};
     if (std::memcmp(v, m_gl.viewport, sizeof(v)) != 0)
     {
         glViewport(v[0], v[1], v[2], v[3]);
@@ -1145,16 +905,16 @@ bool GLDevice::PrepareDraw()
     if (!prog)
         return false;
     GLintptr off = Stream(&a.uniforms, sizeof(a.uniforms), size_t(m_uboAlign));
-    glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_ring, off, sizeof(a.uniforms));
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_ring.Buffer(), off, sizeof(a.uniforms));
     if (a.key.userVertexShader)
     {
         GLintptr cst = Stream(m_state.vsConstants.data(), sizeof(m_state.vsConstants), size_t(m_uboAlign));
-        glBindBufferRange(GL_UNIFORM_BUFFER, 1, m_ring, cst, sizeof(m_state.vsConstants));
+        glBindBufferRange(GL_UNIFORM_BUFFER, 1, m_ring.Buffer(), cst, sizeof(m_state.vsConstants));
     }
     if (a.key.userPixelShader)
     {
         GLintptr cst = Stream(m_state.psConstants.data(), sizeof(m_state.psConstants), size_t(m_uboAlign));
-        glBindBufferRange(GL_UNIFORM_BUFFER, 2, m_ring, cst, sizeof(m_state.psConstants));
+        glBindBufferRange(GL_UNIFORM_BUFFER, 2, m_ring.Buffer(), cst, sizeof(m_state.psConstants));
     }
     uint32_t units = a.key.userPixelShader ? GFX_MAX_STAGES : a.key.stageCount;
     for (uint32_t i = 0; i < units; ++i)
@@ -1187,7 +947,7 @@ void GLDevice::FlushBatch()
     if (m_batch.empty())
         return;
     GLintptr off = Stream(m_batch.data(), m_batch.size(), 16);
-    glVertexArrayVertexBuffer(m_currentVao, 0, m_ring, off, GLsizei(m_batchStride));
+    glVertexArrayVertexBuffer(m_currentVao, 0, m_ring.Buffer(), off, GLsizei(m_batchStride));
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_batch.size() / m_batchStride));
     m_batch.clear();
 }
@@ -1225,7 +985,7 @@ void GLDevice::BindVertices(const void* data, size_t size, GLintptr bufferOffset
     if (data)
     {
         GLintptr off = Stream(data, size, 16);
-        glVertexArrayVertexBuffer(m_currentVao, 0, m_ring, off, GLsizei(stride));
+        glVertexArrayVertexBuffer(m_currentVao, 0, m_ring.Buffer(), off, GLsizei(stride));
     }
     else
         glVertexArrayVertexBuffer(m_currentVao, 0, buffer, bufferOffset, GLsizei(stride));
@@ -1264,7 +1024,8 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
     m_appliedValid = false;
     const GfxViewport& fullView = m_state.viewport;
     if ((flags & GFX_CLEAR_TARGET) && m_renderTarget->Texture() == m_backBuffer && fullView.x == 0 &&
-        fullView.y == 0 && fullView.width >= m_backBuffer->Width() && fullView.height >= m_backBuffer->Height())
+        fullView.y == 0 && fullView.width >= m_backBuffer->Width() &&
+        fullView.height >= m_backBuffer->Height())
         m_windowNeedsShownFrame = false; // every pixel is about to be replaced
     GLuint fbo = TargetFramebuffer();
     BindTarget(m_renderTarget, fbo);
@@ -1381,7 +1142,7 @@ GfxResult GLDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, 
     if (StreamsBuffer(ib))
     {
         GLintptr off = Stream(ib->Bytes() + size_t(startIndex) * isize, size_t(count) * isize, 4);
-        glVertexArrayElementBuffer(m_currentVao, m_ring);
+        glVertexArrayElementBuffer(m_currentVao, m_ring.Buffer());
         indexOffset = reinterpret_cast<const void*>(off);
     }
     else
@@ -1444,7 +1205,7 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
     BindVertices(static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride,
                  size_t(numVertices) * stride, 0, 0, stride);
     GLintptr off = Stream(indices, size_t(count) * isize, 4);
-    glVertexArrayElementBuffer(m_currentVao, m_ring);
+    glVertexArrayElementBuffer(m_currentVao, m_ring.Buffer());
     glDrawElementsBaseVertex(PrimitiveToGL(type), GLsizei(count),
                              isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(off), -GLint(minIndex));
@@ -1453,9 +1214,8 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
 
 void GLDevice::ReadTarget(GfxTexture* t, uint32_t level, uint8_t* out, size_t bytes)
 {
-    if (t == m_backBuffer && m_backInWindow)
+    if (t == m_backBuffer && m_backInWindow && !m_windowNeedsShownFrame)
     {
-        RestoreShownFrame();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glNamedFramebufferReadBuffer(0, m_windowDoubleBuffered ? GL_BACK : GL_FRONT);
         glReadnPixels(0, 0, GLsizei(t->Width()), GLsizei(t->Height()), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -1541,7 +1301,7 @@ GfxResult GLDevice::SetGammaRamp(const GfxGammaRamp& ramp)
     // The device ramp is the screen's ramp in true full screen only.
     if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
     {
-        SaveDisplayGamma(m_window);
+        GLSaveDisplayGamma(m_window);
         SDL_SetWindowGammaRamp(m_window, ramp.red, ramp.green, ramp.blue);
     }
     return GFX_OK;
@@ -1558,7 +1318,7 @@ GfxResult GLDevice::GetDisplayGammaRamp(GfxGammaRamp* ramp)
 
 GfxResult GLDevice::SetDisplayGammaRamp(const GfxGammaRamp& ramp)
 {
-    SaveDisplayGamma(m_window);
+    GLSaveDisplayGamma(m_window);
     GfxDevice::SetDisplayGammaRamp(ramp);
     // A display without a ramp (the offscreen driver) simply keeps the value.
     SDL_SetWindowGammaRamp(m_window, ramp.red, ramp.green, ramp.blue);
@@ -1653,10 +1413,4 @@ std::unique_ptr<GfxDevice> GfxCreateGLDevice(void* window, const GfxPresentParam
     if (!device->Init(window, params, error))
         return nullptr;
     return device;
-}
-
-void GfxRestoreDisplayGamma()
-{
-    if (g_gammaSaved && g_gammaWindow)
-        SDL_SetWindowGammaRamp(g_gammaWindow, g_savedRamp[0], g_savedRamp[1], g_savedRamp[2]);
 }

@@ -5,9 +5,12 @@
 // (FixedFunction.h). Every render target is a texture stored with its top row first, as the
 // renderer addresses it, except the back buffer: it is stored bottom row first like the window.
 // Its frame is normally drawn straight into the window (whose depth and stencil stand for the
-// automatic depth surface), so Present only swaps; while another depth surface is used with it,
-// the frame is drawn into its texture and copied to the window at Present. As with a discarding
-// swap, the back buffer's content is undefined after Present: read it before presenting.
+// automatic depth surface); while another depth surface is used with it, the frame is drawn into
+// its texture and copied to the window at Present. After Present the back buffer still holds the
+// frame just presented, as a screenshot between frames expects: a frame drawn in the window is
+// copied into the texture before the swap, and the first read or drawing that does not clear the
+// whole back buffer starts from that copy. Present keeps at most GfxDevice::MaxFramesInFlight
+// frames queued, with a fence per frame.
 
 #include <memory>
 #include <string>

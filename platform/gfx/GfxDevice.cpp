@@ -245,6 +245,33 @@ GfxResult GfxDevice::Reset(const GfxPresentParams& params)
     return GFX_OK;
 }
 
+void GfxDevice::WaitForFrameSlot()
+{
+    if (m_framesInFlight < MaxFramesInFlight)
+        return;
+    WaitFrameFence(m_frameFences[m_oldestFrame]);
+    m_frameFences[m_oldestFrame] = 0;
+    m_oldestFrame = (m_oldestFrame + 1) % MaxFramesInFlight;
+    --m_framesInFlight;
+}
+
+void GfxDevice::FenceFrame()
+{
+    WaitForFrameSlot(); // a backend that skipped it still keeps the bound
+    m_frameFences[(m_oldestFrame + m_framesInFlight) % MaxFramesInFlight] = InsertFrameFence();
+    ++m_framesInFlight;
+}
+
+void GfxDevice::DropFrameFences()
+{
+    for (; m_framesInFlight > 0; --m_framesInFlight)
+    {
+        DeleteFrameFence(m_frameFences[m_oldestFrame]);
+        m_frameFences[m_oldestFrame] = 0;
+        m_oldestFrame = (m_oldestFrame + 1) % MaxFramesInFlight;
+    }
+}
+
 GfxResult GfxDevice::Present()
 {
     if (m_lost)

@@ -67,6 +67,11 @@ public:
     bool InScene() const { return m_inScene; }
     // Waits until everything drawn so far is finished (measurements; never needed for output).
     virtual void Finish() {}
+    // Present keeps at most this many frames queued and not yet finished, as the Direct3D 9
+    // drivers the device stands in for do by default: a Present that finds them all still in
+    // flight waits for the oldest. Nothing else paces the main loop.
+    static constexpr uint32_t MaxFramesInFlight = 3;
+    uint32_t FramesInFlight() const { return m_framesInFlight; }
     // Test hook and window-size hook: the next Present reports the device lost.
     void ForceDeviceLoss() { m_lossPending = true; }
 
@@ -180,6 +185,18 @@ protected:
     // The window's drawable size now; the recording backend keeps the parameters' size.
     virtual void GetWindowSize(uint32_t& width, uint32_t& height) const;
 
+    // Frames in flight. A backend's Present calls WaitForFrameSlot just before it hands the
+    // frame over and FenceFrame right after; the destructor of a backend calls
+    // DropFrameFences. A fence is the backend's own handle (0 when it could not be made).
+    using FrameFence = uintptr_t;
+    void WaitForFrameSlot();
+    void FenceFrame();
+    void DropFrameFences();
+    virtual FrameFence InsertFrameFence() = 0;
+    // Returns once the commands before the fence are finished; then the fence is deleted.
+    virtual void WaitFrameFence(FrameFence fence) = 0;
+    virtual void DeleteFrameFence(FrameFence fence) = 0;
+
     GfxPresentParams m_params;
     GfxState m_state;
     GfxGammaRamp m_deviceRamp;
@@ -193,6 +210,9 @@ protected:
     bool m_inScene = false;
 
 private:
+    std::array<FrameFence, MaxFramesInFlight> m_frameFences{}; // a ring, oldest at m_oldestFrame
+    uint32_t m_oldestFrame = 0;
+    uint32_t m_framesInFlight = 0;
     friend class GfxResource;
     void Track(GfxResource* resource);
     void Untrack(GfxResource* resource);

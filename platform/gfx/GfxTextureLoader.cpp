@@ -8,12 +8,22 @@
 namespace
 {
 
-uint32_t NextPow2(uint32_t v)
+// The power of two at or above v, but never above limit.
+uint32_t NextPow2(uint32_t v, uint32_t limit)
 {
     uint32_t p = 1;
-    while (p < v && p < (1u << 15))
+    while (p < v && p <= limit / 2)
         p <<= 1;
     return p;
+}
+
+// The largest side the device takes, and never more than a file may announce.
+uint32_t LargestSide(GfxDevice* device)
+{
+    GfxCaps caps;
+    device->GetCaps(&caps);
+    uint32_t side = std::min(caps.maxTextureWidth, caps.maxTextureHeight);
+    return side == 0 ? kImageMaxDimension : std::min(side, kImageMaxDimension);
 }
 
 GfxFormat FileFormat(const Image& img)
@@ -94,8 +104,9 @@ GfxResult GfxCreateTextureFromMemoryEx(GfxDevice* device, const void* data, size
     if (!device || !texture || !data || size == 0)
         return GFX_INVALID_CALL;
     *texture = nullptr;
+    const uint32_t largest = LargestSide(device);
     Image img;
-    if (!DecodeImage(static_cast<const uint8_t*>(data), size, img))
+    if (!DecodeImage(static_cast<const uint8_t*>(data), size, img, nullptr, largest))
         return GFX_INVALID_CALL;
     GfxFormat fileFormat = FileFormat(img);
     if (info)
@@ -108,11 +119,11 @@ GfxResult GfxCreateTextureFromMemoryEx(GfxDevice* device, const void* data, size
     }
     uint32_t w = width, h = height;
     if (w == 0 || w == GFX_DEFAULT)
-        w = NextPow2(img.Width());
+        w = NextPow2(img.Width(), largest);
     else if (w == GFX_DEFAULT_NONPOW2)
         w = img.Width();
     if (h == 0 || h == GFX_DEFAULT)
-        h = NextPow2(img.Height());
+        h = NextPow2(img.Height(), largest);
     else if (h == GFX_DEFAULT_NONPOW2)
         h = img.Height();
     uint32_t fullChain = 1;

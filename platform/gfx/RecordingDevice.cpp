@@ -38,6 +38,7 @@ GfxRecordingDevice::GfxRecordingDevice(uint32_t width, uint32_t height)
 
 GfxRecordingDevice::~GfxRecordingDevice()
 {
+    DropFrameFences();
     ResetState();
     ReleaseFrameBuffers();
     OrphanResources();
@@ -97,9 +98,24 @@ GfxResult GfxRecordingDevice::Present()
 {
     Record("Present", {});
     GfxResult r = GfxDevice::Present();
-    if (GfxSucceeded(r))
-        ++m_presents;
+    if (GfxFailed(r))
+        return r;
+    WaitForFrameSlot();
+    ++m_presents;
+    FenceFrame();
     return r;
+}
+
+GfxDevice::FrameFence GfxRecordingDevice::InsertFrameFence()
+{
+    Record("FrameFence", {++m_fences});
+    return m_fences;
+}
+
+void GfxRecordingDevice::WaitFrameFence(FrameFence fence)
+{
+    Record("WaitFrameFence", {uint32_t(fence)});
+    ++m_fenceWaits;
 }
 
 GfxResult GfxRecordingDevice::Reset(const GfxPresentParams& params)

@@ -85,9 +85,16 @@ public:
     void SetWindowSize(uint32_t width, uint32_t height);
     GfxCaps& MutableCaps() { return m_caps; }
     uint32_t PresentCount() const { return m_presents; }
+    // Frames in flight: every successful Present records "FrameFence" with the fence's number
+    // (the first frame's is 1). Recorded frames never finish by themselves, so a Present that
+    // finds the bound reached records "WaitFrameFence" with the number of the fence it waits for.
+    uint32_t FrameFenceWaits() const { return m_fenceWaits; }
 
 protected:
     void GetWindowSize(uint32_t& width, uint32_t& height) const override;
+    FrameFence InsertFrameFence() override;
+    void WaitFrameFence(FrameFence fence) override;
+    void DeleteFrameFence(FrameFence) override {}
 
 private:
     void Record(const char* name, std::initializer_list<uint32_t> args);
@@ -97,5 +104,7 @@ private:
     std::vector<GfxRecordedDraw> m_draws;
     uint32_t m_windowWidth, m_windowHeight;
     uint32_t m_presents = 0;
+    uint32_t m_fences = 0;
+    uint32_t m_fenceWaits = 0;
     GfxCaps m_caps;
 };

@@ -142,7 +142,7 @@ void DecompressDxt(ImageFormat format, const uint8_t* blocks, uint32_t width, ui
         }
 }
 
-bool ReadDds(const uint8_t* d, size_t n, Image& out, std::string* error)
+bool ReadDds(const uint8_t* d, size_t n, Image& out, std::string* error, uint32_t maxDimension)
 {
     out = Image{};
     if (n < 4 + kHeaderSize || std::memcmp(d, "DDS ", 4) != 0)
@@ -156,7 +156,8 @@ bool ReadDds(const uint8_t* d, size_t n, Image& out, std::string* error)
     uint32_t pfFlags = U32(pf + 4), fourcc = U32(pf + 8), bitCount = U32(pf + 12);
     uint32_t rMask = U32(pf + 16), gMask = U32(pf + 20), bMask = U32(pf + 24), aMask = U32(pf + 28);
     uint32_t caps2 = U32(h + 108);
-    if (width == 0 || height == 0 || width > kImageMaxDimension || height > kImageMaxDimension)
+    if (width == 0 || height == 0 || width > std::min(maxDimension, kImageMaxDimension) ||
+        height > std::min(maxDimension, kImageMaxDimension))
         return DdsFail(error, "size out of range");
     if (caps2 & kCaps2CubeOrVolume)
         return DdsFail(error, "cube and volume textures are not supported");

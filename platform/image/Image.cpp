@@ -32,24 +32,55 @@ ImageFileType DetectImageFileType(const uint8_t* d, size_t n)
     return ImageFileType::Unknown;
 }
 
-bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string* error)
+namespace
 {
-    out = Image{};
-    if (!data || size == 0)
-        return Fail(error, "empty file");
-    ImageFileType type = DetectImageFileType(data, size);
-    if (type == ImageFileType::Dds)
-        return ReadDds(data, size, out, error);
-    if (type == ImageFileType::Unknown)
-        return Fail(error, "unknown image format");
+
+uint32_t Le16(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+
+uint32_t Le32(const uint8_t* p)
+{
+    return Le16(p) | Le16(p + 2) << 16;
+}
+
+// The fewest bytes of pixel data a TGA or BMP file of the announced size must hold, or 0 when the
+// header is too short to tell (the decoder refuses those).
+uint64_t LeastPixelBytes(ImageFileType type, const uint8_t* d, size_t n, uint64_t w, uint64_t h, size_t& start)
+{
+    if (type == ImageFileType::Tga)
+    {
+        const uint64_t bytesPerPixel = (uint64_t(d[16]) + 7) / 8;
+        start = 18 + d[0] + size_t(Le16(d + 5)) * ((d[7] + 7u) / 8);
+        const bool rle = d[2] >= 9;
+        // A run-length packet is a header byte and one pixel for at most 128 pixels.
+        return rle ? (w * h + 127) / 128 * (1 + bytesPerPixel) : w * h * bytesPerPixel;
+    }
+    if (n < 30)
+        return 0;
+    start = Le32(d + 10);
+    const bool core = Le32(d + 14) == 12;
+    const uint64_t bits = core ? Le16(d + 24) : Le16(d + 28);
+    return (w * bits + 31) / 32 * 4 * h;
+}
+
+// BMP and TGA through stb_image, in the file's own channels, converted once into the level.
+bool ReadStb(const uint8_t* data, size_t size, ImageFileType type, Image& out, std::string* error,
+             uint32_t maxDimension)
+{
     if (size > size_t(INT32_MAX))
         return Fail(error, "file too large");
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp))
         return Fail(error, std::string("bad image: ") + stbi_failure_reason());
-    if (w <= 0 || h <= 0 || uint32_t(w) > kImageMaxDimension || uint32_t(h) > kImageMaxDimension)
+    if (w <= 0 || h <= 0 || uint32_t(w) > maxDimension || uint32_t(h) > maxDimension)
         return Fail(error, "image size out of range");
-    stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &comp, 4);
+    size_t start = 0;
+    const uint64_t least = LeastPixelBytes(type, data, size, uint64_t(w), uint64_t(h), start);
+    if (start > size || least > size - start)
+        return Fail(error, "image data too short for its size");
+    stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &comp, 0);
     if (!px)
         return Fail(error, std::string("bad image: ") + stbi_failure_reason());
     ImageLevel level;
@@ -58,10 +89,17 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string* erro
     level.bytes.resize(size_t(w) * h * 4);
     for (size_t i = 0; i < size_t(w) * h; ++i)
     {
-        level.bytes[i * 4 + 0] = px[i * 4 + 2];
-        level.bytes[i * 4 + 1] = px[i * 4 + 1];
-        level.bytes[i * 4 + 2] = px[i * 4 + 0];
-        level.bytes[i * 4 + 3] = px[i * 4 + 3];
+        const stbi_uc* s = px + i * comp;
+        uint8_t* d = &level.bytes[i * 4];
+        if (comp <= 2)
+            d[0] = d[1] = d[2] = s[0];
+        else
+        {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+        }
+        d[3] = comp == 2 ? s[1] : comp == 4 ? s[3] : 255;
     }
     stbi_image_free(px);
     out.format = ImageFormat::Bgra8;
@@ -69,6 +107,30 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string* erro
     out.hasAlpha = comp == 2 || comp == 4;
     out.levels.push_back(std::move(level));
     return true;
+}
+
+} // namespace
+
+bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string* error, uint32_t maxDimension)
+{
+    out = Image{};
+    if (!data || size == 0)
+        return Fail(error, "empty file");
+    maxDimension = std::min(maxDimension, kImageMaxDimension);
+    switch (ImageFileType type = DetectImageFileType(data, size))
+    {
+    case ImageFileType::Dds:
+        return ReadDds(data, size, out, error, maxDimension);
+    case ImageFileType::Jpeg:
+        return ReadJpeg(data, size, out, error, maxDimension);
+    case ImageFileType::Png:
+        return ReadPng(data, size, out, error, maxDimension);
+    case ImageFileType::Bmp:
+    case ImageFileType::Tga:
+        return ReadStb(data, size, type, out, error, maxDimension);
+    default:
+        return Fail(error, "unknown image format");
+    }
 }
 
 void ImageToBgra(Image& image)

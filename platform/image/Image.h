@@ -1,7 +1,7 @@
 #pragma once
 
-// Pictures decoded from files in memory: BMP, TGA, JPEG and PNG through stb_image, DDS (DXT1, DXT3,
-// DXT5 and the common uncompressed layouts) by our own reader. Pixels are 32-bit B, G, R, A bytes
+// Pictures decoded from files in memory: JPEG through libjpeg-turbo, PNG through libpng, BMP and TGA
+// through stb_image, DDS (DXT1, DXT3, DXT5 and the common uncompressed layouts) by our own reader. Pixels are 32-bit B, G, R, A bytes
 // (the 0xAARRGGBB word of a little-endian machine); DDS blocks stay compressed.
 
 #include <cstddef>
@@ -44,13 +44,21 @@ struct Image
     uint32_t Height() const { return levels.empty() ? 0 : levels[0].height; }
 };
 
-// Limits on what a file may ask for, so that a corrupt header cannot make us allocate gigabytes.
-constexpr uint32_t kImageMaxDimension = 16384;
+// Limits on what a file may ask for, so that a corrupt header cannot make us allocate gigabytes:
+// no side above kImageMaxDimension (nor above the maxDimension a caller gives, such as the largest
+// texture its device takes), and no size the bytes present cannot hold.
+constexpr uint32_t kImageMaxDimension = 8192;
 
 // Decodes a whole file held in memory. False with a reason on anything malformed or unsupported.
-bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr);
-// The DDS reader alone.
-bool ReadDds(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr);
+bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr,
+                 uint32_t maxDimension = kImageMaxDimension);
+// The readers of single formats.
+bool ReadDds(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr,
+             uint32_t maxDimension = kImageMaxDimension);
+bool ReadJpeg(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr,
+              uint32_t maxDimension = kImageMaxDimension);
+bool ReadPng(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr,
+             uint32_t maxDimension = kImageMaxDimension);
 ImageFileType DetectImageFileType(const uint8_t* data, size_t size);
 
 // Bytes of a DXT level of the given size.

@@ -1,10 +1,8 @@
-// The one translation unit that holds stb_image's implementation. Only the four formats the
-// program reads, from memory only.
+// The one translation unit that holds stb_image's implementation: BMP and TGA only (JPEG and PNG
+// go to libjpeg-turbo and libpng), from memory only.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR

@@ -143,6 +143,31 @@ const std::string kQuestion16 = std::string("?\0", 2);
 
 } // namespace
 
+int RegionCharBytes(uint8_t byte)
+{
+    const int system = SystemCodePage();
+    switch (ServiceRegion)
+    {
+    case 3:
+        if (byte < 0x80)
+            return 1;
+        if (byte >= 0xF0)
+            return 4;
+        if (byte >= 0xE0)
+            return 3;
+        if (byte >= 0xC0)
+            return 2;
+        return IsDbcsLeadByte(system, byte) ? 2 : 1;
+    case 4:
+        return IsDbcsLeadByte(932, byte) || IsDbcsLeadByte(system, byte) ? 2 : 1;
+    case 5:
+    case 9:
+        return IsDbcsLeadByte(950, byte) ? 2 : 1;
+    default:
+        return IsDbcsLeadByte(system, byte) ? 2 : 1;
+    }
+}
+
 int RegionCodePage()
 {
     switch (ServiceRegion)

@@ -27,6 +27,13 @@ int ResolveCodePage(int codePage);
 // 1361); false for every byte of a single-byte page and of UTF-8.
 bool IsDbcsLeadByte(int codePage, uint8_t byte);
 
+// The length in bytes (1 to 4) of the character of the region's texts that begins with the byte:
+// UTF-8 sequence lengths in region 3 (any other byte from 0x80 by the system code page), code
+// page 932 or the system page in region 4, code page 950 in regions 5 and 9, the system code page
+// elsewhere (region 8 too, although its conversions use 950). Every walk over program text by
+// characters asks this one rule.
+int RegionCharBytes(uint8_t byte);
+
 // Conversions. Bytes that cannot be converted become "?" (or U+003F); they never fail.
 std::u16string ToUtf16(std::string_view bytes, int codePage = kCodePageSystem);
 std::string FromUtf16(std::u16string_view text, int codePage = kCodePageSystem);

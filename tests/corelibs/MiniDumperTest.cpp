@@ -102,13 +102,13 @@ TEST(MiniDumperTest, CrashInChildLeavesDumpReportAndLog)
         },
         ::testing::KilledBySignal(SIGSEGV), "");
 
-    std::string dump = dir.Read("test_tqcommon.dmp");
+    std::string dump = dir.Read("test_corelibs.dmp");
     EXPECT_EQ(dump.rfind("TQDUMP 1\n", 0), 0u);
     EXPECT_NE(dump.find("EXCEPTION_ACCESS_VIOLATION"), std::string::npos);
     EXPECT_NE(dump.find("player"), std::string::npos);
-    std::string report = dir.Read("test_tqcommon.rpt");
+    std::string report = dir.Read("test_corelibs.rpt");
     EXPECT_NE(report.find("Exception EXCEPTION_ACCESS_VIOLATION"), std::string::npos);
-    EXPECT_NE(report.find("test_tqcommon.dmp"), std::string::npos);
+    EXPECT_NE(report.find("test_corelibs.dmp"), std::string::npos);
     std::string log = dir.Read("Log.txt");
     EXPECT_NE(log.find("----------------MiniDumper!----------------"), std::string::npos);
     EXPECT_NE(log.find("MiniDumper save dump file["), std::string::npos);
@@ -130,7 +130,7 @@ TEST(MiniDumperTest, RealFaultInChildIsCaught)
             std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGSEGV), "");
-    std::string dump = dir.Read("test_tqcommon.dmp");
+    std::string dump = dir.Read("test_corelibs.dmp");
     EXPECT_NE(dump.find("fault_address 0x0000000000000010"), std::string::npos);
     EXPECT_NE(dump.find("exception_code 0xC0000005"), std::string::npos);
 }
@@ -142,8 +142,8 @@ TEST(MiniDumperTest, FilterWithoutExceptionWritesNoDump)
     testkit::ScopedWorkingDir cwd(dir.Path());
     MiniDumper::SetDumpFolder(dir.Path().string());
     EXPECT_EQ(MiniDumper::ExceptionFilter(nullptr), 0);
-    EXPECT_EQ(dir.Read("test_tqcommon.dmp"), "");
-    EXPECT_NE(dir.Read("test_tqcommon.rpt").find("Exception ExceptionInfo NULL"), std::string::npos);
+    EXPECT_EQ(dir.Read("test_corelibs.dmp"), "");
+    EXPECT_NE(dir.Read("test_corelibs.rpt").find("Exception ExceptionInfo NULL"), std::string::npos);
 }
 
 } // namespace
@@ -176,7 +176,7 @@ TEST(MiniDumperTest, StackOverflowInChildIsCaught)
             std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGSEGV), "");
-    EXPECT_NE(dir.Read("test_tqcommon.dmp").find("exception_code 0xC0000005"), std::string::npos);
+    EXPECT_NE(dir.Read("test_corelibs.dmp").find("exception_code 0xC0000005"), std::string::npos);
 }
 
 } // namespace

@@ -184,8 +184,8 @@ TEST(tqErrorCode, FatalErrorHandsTheReportToTheCrashHandler)
     ASSERT_EQ(g_shown.size(), 1u);
     EXPECT_EQ(MiniDumper::GetReportText(3), g_shown[0].text + "\r\nError Report : ");
     EXPECT_EQ(MiniDumper::GetReportText(2), "subject");
-    EXPECT_EQ(log.Dir().Read("test_tqcommon.dmp"), "");
-    EXPECT_NE(log.Dir().Read("test_tqcommon.rpt").find("Exception ExceptionInfo NULL"), std::string::npos);
+    EXPECT_EQ(log.Dir().Read("test_corelibs.dmp"), "");
+    EXPECT_NE(log.Dir().Read("test_corelibs.rpt").find("Exception ExceptionInfo NULL"), std::string::npos);
     EXPECT_NE(log.Read().find("] [NONE  ] MiniDumper ExceptionInfo NULL\r\r\n"), std::string::npos);
 
     MiniDumper::Reset();

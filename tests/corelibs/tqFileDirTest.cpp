@@ -76,6 +76,19 @@ TEST(tqFileDir, PushAndPopKeepAStack)
     EXPECT_EQ(tqGetCurrentDirectory(), start);
 }
 
+TEST(tqFileDir, AFolderWithADotInItsLastNameIsKeptWhole)
+{
+    testkit::TempDir dir;
+    dir.Write("client.data/v1.2/f.txt", "");
+    testkit::ScopedWorkingDir cd(dir.Path() / "client.data");
+    const std::string start = tqGetCurrentDirectory();
+    EXPECT_EQ(start, Canonical(dir.Path() / "client.data"));
+    ASSERT_TRUE(tqFileDir::PushDirectory("v1.2/"));
+    EXPECT_EQ(tqGetCurrentDirectory(), Canonical(dir.Path() / "client.data/v1.2"));
+    ASSERT_TRUE(tqFileDir::PopDirectory());
+    EXPECT_EQ(tqGetCurrentDirectory(), start);
+}
+
 TEST(tqFileDir, CopyOneFileMakesTheFolderAndOverwrites)
 {
     testkit::TempDir dir;

@@ -245,6 +245,7 @@ TEST(tqFileUtilTest, LoadAndSave)
     block = tqFileUtil::LoadMaybeZipped(dir.File("zero.bin"), &size);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::string(block, size), std::string("before\0after", 12));
+    EXPECT_EQ(block[size], 0); // unpacked, it ends with a zero byte like any loaded file
     tqFileUtil::Free(block);
 }
 

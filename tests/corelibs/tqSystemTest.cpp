@@ -31,7 +31,7 @@ TEST(tqSystemTest, ModulePaths)
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.find('\\'), std::string::npos);
     EXPECT_EQ(tqSystem::GetCurrentModuleDir() + tqSystem::GetCurrentModuleName(), path);
-    EXPECT_EQ(tqSystem::GetCurrentModuleName(), "test_tqcommon");
+    EXPECT_EQ(tqSystem::GetCurrentModuleName(), "test_corelibs");
     for (const std::string& folder : {tqSystem::GetTempDir(), tqSystem::GetProgramFilesDir()})
     {
         ASSERT_FALSE(folder.empty());

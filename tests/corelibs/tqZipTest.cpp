@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -311,6 +312,34 @@ TEST(tqZipTest, MalformedArchivesFailCleanly)
 
     EXPECT_FALSE(tqZip::UnPack(dir.File("t"), dir.File("none.dat"), nullptr));
     EXPECT_EQ(GetLastErrorCode(), int(TQ_FACILITY_COMMON) | TQ_ERR_FILE_NOT_FOUND);
+}
+
+TEST(tqZipTest, UnpackRefusesAMemberAnnouncingMoreThanItsStreamCanHold)
+{
+    // A 9-byte stream cannot expand to 512 MiB: refused as DeCompress refuses such a header,
+    // before anything is allocated for the member.
+    testkit::TempDir dir;
+    WriteArchive(dir, "lie.dat", TQ_PACK_MAGIC, {{"a.txt", "x"}});
+    std::string index = dir.Read("lie.dath");
+    const std::string claimed = Le32(TQ_ZIP_MAX_SIZE);
+    index.replace(8, 4, claimed);
+    dir.Write("lie.dath", index);
+    EXPECT_FALSE(tqZip::UnPack(dir.File("t"), dir.File("lie.dat"), nullptr));
+    EXPECT_EQ(GetLastErrorCode(), int(TQ_FACILITY_COMMON) | TQ_ERR_OVERFLOW);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "t/a.txt"));
+}
+
+TEST(tqZipTest, UnpackComesBackToAWorkingFolderWithADotInItsName)
+{
+    testkit::TempDir dir;
+    dir.Write("src/a.txt", "first");
+    ASSERT_TRUE(tqZip::Pack(dir.File("p.dat"), dir.File("src"), nullptr, nullptr));
+    std::filesystem::create_directories(dir.Path() / "client.data");
+    testkit::ScopedWorkingDir cd(dir.Path() / "client.data");
+    const auto before = std::filesystem::current_path();
+    ASSERT_TRUE(tqZip::UnPack(dir.File("out"), dir.File("p.dat"), nullptr));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    EXPECT_EQ(dir.Read("out/a.txt"), "first");
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "gamedata/CKillStatusFile.h"
 #include "gamedata/CNPCFile.h"
 #include "gamedata/SDataFile.h"
-#include "platform/region/IGlobalDefine.h"
 #include "platform/region/ServiceRegion.h"
+#include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/SDataWriter.h"
@@ -248,14 +248,6 @@ TEST(TableBodyTest, KillRanksOfAnUnknownFactionOrTooManyRanksAreRefused)
     EXPECT_FALSE(ranks.ParseRecords(b.data(), b.size()));
 }
 
-class Features : public IGlobalDefine
-{
-public:
-    int32_t GetServiceRegion() override { return 7; }
-    bool IsDefined(int32_t featureId) override { return featureId == 53; }
-    void TraceSend(const char*) override {}
-};
-
 TEST(TableBodyTest, FeatureAndRegionRules)
 {
     mkdata::ItemTable types(46);
@@ -269,7 +261,7 @@ TEST(TableBodyTest, FeatureAndRegionRules)
     CDataFile tables;
     ASSERT_TRUE(tables.ParseItemBody(b.data(), b.size()));
     EXPECT_EQ(tables.GetItemInfo(1, 1)->MaxDurability, 100);
-    Features features;
+    testkit::FakeGlobalDefine features{53};
     tables.SetFeatureTable(&features);
     ASSERT_TRUE(tables.ParseItemBody(b.data(), b.size()));
     EXPECT_EQ(tables.GetItemInfo(1, 1)->MaxDurability, 200);   // position 0

@@ -1,6 +1,7 @@
 #include "gamedata/CPlayerData.h"
 #include "gamedata/GuildHouseFile.h"
-#include "platform/region/IGlobalDefine.h"
+#include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/PlayerDataBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,6 @@
 
 namespace
 {
-
-class FeatureSet : public IGlobalDefine
-{
-public:
-    explicit FeatureSet(std::set<int32_t> on) : m_on(std::move(on)) {}
-    int32_t GetServiceRegion() override { return 7; }
-    bool IsDefined(int32_t featureId) override { return m_on.count(featureId) != 0; }
-    void TraceSend(const char*) override {}
-
-private:
-    std::set<int32_t> m_on;
-};
 
 TEST(PlayerDataTest, ConstructionGivesTheStartValues)
 {
@@ -79,7 +68,6 @@ TEST(PlayerDataTest, ResetClearsSessionStateAndKeepsIdentity)
     pd.AdminLevel = 5;
     pd.Faction = 1;
     std::strcpy(pd.CharacterName, "Hero");
-    pd.PendingUiRequest = 103;
     pd.Money = 1234;
     pd.TradePartnerId = 77;
     pd.CraftBag = 2;
@@ -99,7 +87,6 @@ TEST(PlayerDataTest, ResetClearsSessionStateAndKeepsIdentity)
     EXPECT_EQ(pd.AdminLevel, 5);
     EXPECT_EQ(pd.Faction, 1);
     EXPECT_STREQ(pd.CharacterName, "Hero");
-    EXPECT_EQ(pd.PendingUiRequest, 103);
     EXPECT_EQ(pd.Notices.GetCount(), 1);
     EXPECT_EQ(pd.Money, 0u);
     EXPECT_EQ(pd.TradePartnerId, -1); // "none" is -1, also after Reset
@@ -143,7 +130,7 @@ TEST(GuildHouseTest, DefaultRecordsAndLevelClamp)
     EXPECT_EQ(npc->Percent, 40);
     EXPECT_EQ(pd.FindGuildHouseNpc(9999, 1), nullptr);
 
-    FeatureSet features({55});
+    testkit::FakeGlobalDefine features{55};
     pd.SetFeatureTable(&features);
     pd.WriteDefaultGuildHouseNpcs();
     npc = pd.FindGuildHouseNpc(3, 5);
@@ -163,40 +150,23 @@ TEST(GuildHouseTest, GuildNpcDataForAnUnlistedCodeIsLevelZero)
     EXPECT_EQ(pd.GetGuildNpcData(&out, 257)->Level, 2);
 }
 
-void SetNpcLevel(CPlayerData& pd, uint16_t code, uint8_t level)
-{
-    for (int i = 0; i < pd.GuildNpcLevels.GetCount(); ++i)
-        if (pd.GuildNpcLevels.GetAt(i)->NpcCode == code)
-            pd.GuildNpcLevels.GetAt(i)->Level = level;
-}
-
-void SetRankPlace(CPlayerData& pd, uint8_t place)
-{
-    pd.OwnGuildId = 500;
-    auto* guild = new GUILD_DATA2{};
-    guild->GuildId = 500;
-    guild->RankPos = place;
-    pd.GuildRanking.RemoveKey(500);
-    pd.GuildRanking.Insert(500, guild);
-}
-
 TEST(GuildHouseTest, BuiltInFacilityRules)
 {
-    CPlayerData pd;
-    pd.WriteDefaultGuildHouseNpcs();
+    testkit::PlayerDataBuilder build;
+    CPlayerData& pd = build.GuildHouseNpcs().Data();
 
     // Not ranked (31) while the house level is 30: no NPC facility.
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(196));
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(195));
 
-    SetRankPlace(pd, 10);
+    build.OwnGuild(500, 10);
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(195)); // free map of NPC 257
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(196));
-    SetNpcLevel(pd, 257, 2);
+    build.GuildNpcLevel(257, 2);
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(196));
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(198)); // level 2 is enough for 198
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(197)); // 197 needs level 3
-    SetNpcLevel(pd, 257, 3);
+    build.GuildNpcLevel(257, 3);
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(197));
 
     // Maps decided by the ranking place alone.
@@ -209,15 +179,15 @@ TEST(GuildHouseTest, BuiltInFacilityRules)
                  {203, 2, true}, {214, 3, false}, {1, 31, true}};
     for (const Case& c : cases)
     {
-        SetRankPlace(pd, c.place);
+        build.OwnGuild(500, c.place);
         EXPECT_EQ(pd.CanUseGuildHouseFacility(c.map), c.allowed) << "map " << c.map << " place " << int(c.place);
     }
 }
 
 TEST(GuildHouseTest, FileRulesUseTheFacilityMaps)
 {
-    CPlayerData pd;
-    pd.WriteDefaultGuildHouseNpcs();
+    testkit::PlayerDataBuilder build;
+    CPlayerData& pd = build.GuildHouseNpcs().Data();
     // A file image with the header values set and NPC 257's first triple 300, 301, 302.
     std::vector<uint8_t> file(GuildHouseFileSize, 0);
     file[4] = 1;  // value A
@@ -241,12 +211,12 @@ TEST(GuildHouseTest, FileRulesUseTheFacilityMaps)
     EXPECT_EQ(pd.GuildHouseFacilityRanges[0], 300u);
     EXPECT_EQ(pd.GuildHouseFacilityRanges[2], 310u);
 
-    SetRankPlace(pd, 25);
+    build.OwnGuild(500, 25);
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(303)) << "place 25 is above the NPC's max rank place 20";
-    SetRankPlace(pd, 5);
+    build.OwnGuild(500, 5);
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(303)); // inside the span, equal to none
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(300)); // level 0 < 1
-    SetNpcLevel(pd, 257, 2);
+    build.GuildNpcLevel(257, 2);
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(305));
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(310));
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(999)); // no group, no special map

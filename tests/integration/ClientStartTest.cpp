@@ -52,6 +52,7 @@ TEST_F(ClientStartTest, ReachesTheLoginScreenAndLeavesInOrderWhenClosed)
     ASSERT_TRUE(client.WaitForLog("ScreenState 1", 30000)) << client.Output() << client.Log();
     std::string log = client.Log();
     EXPECT_NE(log.find("GameInit Connect OK"), std::string::npos);
+    EXPECT_NE(log.find("GameInit: every seam installed"), std::string::npos) << log;
     EXPECT_NE(log.find("first frame presented"), std::string::npos);
     EXPECT_EQ(peer.Received("Login_KeyExchange").size(), 1u);
 

@@ -1,5 +1,6 @@
 #include "tests/kit/PeerLauncher.h"
 
+#include "tests/kit/Hex.h"
 #include "tests/kit/TempDir.h"
 
 #include <arpa/inet.h>
@@ -104,18 +105,6 @@ bool RunProcess(std::vector<std::string> args, const std::string& input, std::st
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string ToHex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : bytes)
-    {
-        hex.push_back(digits[c >> 4]);
-        hex.push_back(digits[c & 15]);
-    }
-    return hex;
-}
-
 std::vector<std::string> SplitTabs(const std::string& line)
 {
     std::vector<std::string> parts;
@@ -131,30 +120,6 @@ std::vector<std::string> SplitTabs(const std::string& line)
         parts.push_back(line.substr(start, tab - start));
         start = tab + 1;
     }
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string FromHex(const std::string& hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    {
-        int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            break;
-        out.push_back(static_cast<char>(hi * 16 + lo));
-    }
-    return out;
 }
 
 // The peer escapes backslash, tab, line breaks and other control or non-ASCII bytes as \xNN.
@@ -554,7 +519,7 @@ std::vector<PeerFrame> Decode(const std::string& direction, const std::vector<st
 {
     std::string input;
     for (const std::string& p : payloads)
-        input += (p.empty() ? std::string("00") : ToHex(p)) + "\n";
+        input += (p.empty() ? std::string("00") : Hex(p)) + "\n";
     std::string out;
     bool ok = RunProcess({PythonPath(), "-B", WireScriptPath(), "decode", direction}, input, &out);
     std::vector<PeerFrame> frames;

@@ -9,31 +9,14 @@
 #include "net/Cipher.h"
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
-#include "platform/region/IGlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/Hex.h"
 
 namespace
 {
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes)
-    {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-struct Features : IGlobalDefine
-{
-    int32_t GetServiceRegion() override { return 7; }
-    bool IsDefined(int32_t id) override { return id == 9 && longPassword; }
-    void TraceSend(const char*) override {}
-    bool longPassword = false;
-};
+using testkit::Hex;
 
 class Senders : public ::testing::Test
 {
@@ -46,7 +29,7 @@ protected:
     }
     void TearDown() override { TollanNet_SetOptions(nullptr); }
 
-    Features features;
+    testkit::FakeGlobalDefine features;
     testkit::CapturingSender sent;
 };
 
@@ -135,7 +118,7 @@ TEST_F(Senders, AccountLoginFormAndLength)
     EXPECT_EQ(static_cast<uint8_t>(p[34]), 0x50);
     EXPECT_EQ(static_cast<uint8_t>(p[49]), 0x5F);
 
-    features.longPassword = true;
+    features.Set(9, true); // long passwords
     SendLogin_Account(account, password, true);
     p = sent.Last();
     ASSERT_EQ(p.size(), 67u);

@@ -4,6 +4,7 @@
 #include "engine/CTextInput.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/region/ServiceRegion.h"
+#include "shell/FrameTime.h"
 #include "tests/render/RenderTestKit.h"
 
 namespace
@@ -15,8 +16,8 @@ protected:
     void SetUp() override
     {
         CreateRenderer(true);
-        TheRenderer.settings.textInput = &input;
-        TheRenderer.settings.frameElapsed = &elapsed;
+        TheTextInput = &input;
+        FrameElapsed = 0.3f;
         input.Setup(20, 500, true, false);
         input.SetTextF("%s", "abc");
     }
@@ -27,8 +28,13 @@ protected:
         TheRenderer.DrawEditText(10, 10, 0, 0, 0);
         return rec.Draws().size();
     }
+    void TearDown() override
+    {
+        TheTextInput = nullptr;
+        FrameElapsed = 0.0f;
+        rendertest::RendererFixture::TearDown();
+    }
     CTextInput input;
-    float elapsed = 0.3f;
 };
 
 TEST_F(ImeDrawTest, CaretShowsInTheFirstHalfOfEachSecond)
@@ -42,7 +48,7 @@ TEST_F(ImeDrawTest, CaretShowsInTheFirstHalfOfEachSecond)
 TEST_F(ImeDrawTest, RegionsWithTheirOwnImeWindowsMoveTheSystemWindow)
 {
     ScopedServiceRegion region(2);
-    elapsed = 0.0f;
+    FrameElapsed = 0.0f;
     TheRenderer.DrawEditText(10, 40, 0, 0, 0);
     int textWidth = TheRenderer.GetTextWidth("abc", 3, 0);
     EXPECT_EQ(input.m_lastCompWindowX, 10 + textWidth + 12);

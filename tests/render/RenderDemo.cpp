@@ -100,11 +100,16 @@ int main(int argc, char** argv)
     }
     TheRenderer.settings.window = window;
     TheRenderer.showStatistics = 1;
-    TheRenderer.settings.playerPosition = [](float& x, float& y, float& z, int32_t& map, bool& gm)
+    struct DemoWorld : IRenderWorld
     {
-        x = 12.5f, y = 0.0f, z = -3.25f, map = 1, gm = false;
-        return true;
+        bool GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gm) override
+        {
+            x = 12.5f, y = 0.0f, z = -3.25f, map = 1, gm = false;
+            return true;
+        }
     };
+    static DemoWorld demoWorld;
+    TheRenderer.settings.world = &demoWorld;
     if (!TheRenderer.Create())
     {
         std::fprintf(stderr, "renderer did not start\n");

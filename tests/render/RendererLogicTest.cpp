@@ -6,9 +6,11 @@
 
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/region/ServiceRegion.h"
+#include "platform/sys/Clock.h"
 #include "render/CTextTextureBuilder.h"
 #include "render/RenderScreenshot.h"
 #include "tests/kit/TempDir.h"
+#include "shell/GameTimer.h"
 #include "tests/render/RenderTestKit.h"
 
 namespace
@@ -137,27 +139,29 @@ TEST_F(RendererFixture, ProjectionAndBillboard)
 
 TEST_F(RendererFixture, FrameRateUpdatesOnlyAfterMoreThanOneSecond)
 {
-    float now = 10.0f;
+    // The frame-rate meter reads the frame timer's absolute time: the high-resolution counter.
+    platform::ScopedManualClock clock(10000);
+    GameTimerResetForTest();
     CreateRenderer(true);
-    TheRenderer.settings.appTime = [&now] { return now; };
     TheRenderer.BeginFrame();
     TheRenderer.EndFrame(); // starts the measurement at 10.0
     for (int i = 0; i < 9; ++i)
     {
-        now += 0.125f;
+        clock.Advance(125);
         TheRenderer.BeginFrame();
         TheRenderer.EndFrame();
     }
     // 11.125 > 1 s: updated; now a frame at exactly one second after that.
     EXPECT_NEAR(TheRenderer.framesPerSecond, 9.0f / 1.125f, 1e-4f);
-    now += 1.0f;
+    clock.Advance(1000);
     TheRenderer.BeginFrame();
     TheRenderer.EndFrame();
     EXPECT_NEAR(TheRenderer.framesPerSecond, 9.0f / 1.125f, 1e-4f);
-    now += 0.25f;
+    clock.Advance(250);
     TheRenderer.BeginFrame();
     TheRenderer.EndFrame();
     EXPECT_NEAR(TheRenderer.framesPerSecond, 2.0f / 1.25f, 1e-4f);
+    GameTimerResetForTest();
 }
 
 TEST_F(RendererFixture, LostDeviceIsResetAndAspectFollowsTheResolutionIndex)

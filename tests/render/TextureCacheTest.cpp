@@ -113,40 +113,4 @@ TEST_F(TextureCacheTest, FileThatFailsToDecodeIsAFailure)
     EXPECT_NE(log.find("Load Texture Failed! [data/broken.tga]"), std::string::npos) << log;
 }
 
-struct FakeModel
-{
-    static int live;
-    int refs = 0;
-    bool loads = true;
-    FakeModel() { ++live; }
-    ~FakeModel() { --live; }
-    bool AddRef(const char* path)
-    {
-        ++refs;
-        return std::string(path).find("bad") == std::string::npos;
-    }
-    bool DecRef() { return --refs <= 0; }
-    void Destroy() {}
-};
-int FakeModel::live = 0;
-
-TEST(EffectModelCache, SharesAndDeletes)
-{
-    {
-        CEffectModelCache<FakeModel> cache;
-        FakeModel* a = cache.Acquire("data/Effect/3DE", "x.3de");
-        FakeModel* b = cache.Acquire("data/other", "x.3de");
-        EXPECT_EQ(a, b);
-        EXPECT_EQ(cache.Acquire("data/Effect/3DE", "bad.3de"), nullptr);
-        EXPECT_EQ(FakeModel::live, 1);
-        cache.Release(a);
-        EXPECT_EQ(cache.Count(), 1u);
-        cache.Release(b);
-        EXPECT_EQ(cache.Count(), 0u);
-        EXPECT_EQ(FakeModel::live, 0);
-        cache.Acquire("data", "y.3de");
-    }
-    EXPECT_EQ(FakeModel::live, 0); // the cache deletes what is left
-}
-
 } // namespace

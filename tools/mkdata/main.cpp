@@ -1,5 +1,7 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
+#include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/Writers.h"
 
 #include <cstdio>
@@ -21,6 +23,8 @@ const FamilyWriter kWriters[] = {
     {"system messages", mkdata::WriteSystemMessages},
     {"word filter", mkdata::WriteWordFilter},
     {"game tables", mkdata::WriteGameTables},
+    {"effects", mkdata::WriteEffects},
+    {"scenery models", mkdata::WriteEntities},
 };
 
 } // namespace

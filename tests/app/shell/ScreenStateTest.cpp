@@ -44,7 +44,7 @@ TEST_F(ScreenStateTest, LoginQuitEndsAndLoginGoesToSelectionAfterTheCharacterLis
     int passes = 0;
     onWait = [&] {
         if (++passes == 50)
-            TheNetWork->LoginProgress = 2;
+            TheNetWork->LoginStep = 2;
     };
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(passes, 50);
@@ -65,7 +65,7 @@ TEST_F(ScreenStateTest, CharacterListThatNeverArrivesEndsWithMessage10031After30
 TEST_F(ScreenStateTest, NoFactionYetGoesToTheFactionChoiceAndBack)
 {
     ScreenState = StateSelect;
-    TheNetWork->LoginProgress = 2;
+    TheNetWork->LoginStep = 2;
     ThePlayerData->FactionValue = 2;
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateFaction);
@@ -125,7 +125,7 @@ TEST_F(ScreenStateTest, SelectionCodesChooseTheNextState)
         SCOPED_TRACE(c.code);
         DestroyScreens();
         ScreenState = StateSelect;
-        TheNetWork->LoginProgress = 2;
+        TheNetWork->LoginStep = 2;
         ThePlayerData->FactionValue = 0;
         select.codes = {c.code};
         GameLoop();
@@ -151,7 +151,7 @@ TEST_F(ScreenStateTest, CreationReturnsToTheSelectionForBothEndCodesWithoutWaiti
         EXPECT_EQ(GameLoop(), 1);
         EXPECT_FLOAT_EQ(NearClip, 0.1f);
         EXPECT_EQ(ScreenState, StateSelect);
-        TheNetWork->LoginProgress = 0; // the list is not asked for again
+        TheNetWork->LoginStep = 0; // the list is not asked for again
         int before = waitPasses;
         EXPECT_EQ(GameLoop(), 1);
         EXPECT_EQ(waitPasses, before);
@@ -246,19 +246,19 @@ TEST_F(WorldRequestTest, BackToTheSelectionClearsTheWorld)
 
 TEST_F(WorldRequestTest, ServerMoveReconnectsLogsInAndWaitsForZoneAndCharacter)
 {
-    TheNetWork->ServerAddress[0] = 127;
-    TheNetWork->ServerAddress[1] = 0;
-    TheNetWork->ServerAddress[2] = 0;
-    TheNetWork->ServerAddress[3] = 9;
+    TheNetWork->GameServerAddress[0] = 127;
+    TheNetWork->GameServerAddress[1] = 0;
+    TheNetWork->GameServerAddress[2] = 0;
+    TheNetWork->GameServerAddress[3] = 9;
     TheNetWork->UserId = 77;
     int passes = 0;
     onWait = [&] {
         ++passes;
         if (clock.Now() > 20000)
         {
-            TheNetWork->ZoneKnown = 1;
+            TheNetWork->ZoneReceived = 1;
             if (passes > 2000)
-                TheNetWork->LoginProgress = 1;
+                TheNetWork->LoginStep = 1;
         }
     };
     WorldRequest = RequestServerMove;
@@ -290,15 +290,15 @@ TEST_F(WorldRequestTest, ServerMoveFailures)
         SCOPED_TRACE(c.message);
         platform::msgbox::ClearShownBoxes();
         ScreenState = StateWorld;
-        TheNetWork->ZoneKnown = 0;
-        TheNetWork->QuitFlag = 0;
-        TheNetWork->LoginProgress = 0;
+        TheNetWork->ZoneReceived = 0;
+        TheNetWork->QuitRequested = 0;
+        TheNetWork->LoginStep = 0;
         connectResult = c.connect;
         onWait = [&] {
             if (c.zone)
-                TheNetWork->ZoneKnown = 1;
-            if (c.quit && TheNetWork->ZoneKnown)
-                TheNetWork->QuitFlag = 1;
+                TheNetWork->ZoneReceived = 1;
+            if (c.quit && TheNetWork->ZoneReceived)
+                TheNetWork->QuitRequested = 1;
         };
         WorldRequest = RequestServerMove;
         uint32_t start = clock.Now();
@@ -347,7 +347,7 @@ TEST_F(ScreenStateTest, FrameEndsWhenTheNetworkObjectIsGoneOrQuits)
 {
     ScreenState = 200;
     EXPECT_EQ(GameLoop(), 1);
-    TheNetWork->QuitFlag = 1;
+    TheNetWork->QuitRequested = 1;
     EXPECT_EQ(GameLoop(), 0);
     delete TheNetWork;
     TheNetWork = nullptr;

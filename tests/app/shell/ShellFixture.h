@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
 #include "app/GameLoop.h"
-#include "app/GameTimer.h"
+#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
-#include "app/GlobalDefine.h"
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
+#include "engine/CSoundZones.h"
+#include "engine/CTextInput.h"
+#include "shell/GlobalDefine.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
@@ -93,6 +97,10 @@ protected:
         platform::msgbox::SetHeadlessOverride(1);
         platform::msgbox::ClearShownBoxes();
         CipherReset();
+        CreateTextInput();
+        CreateInput();
+        CreateSoundManager();
+        CreateSoundZones();
         TheNetWork = new CNetWork();
         TheGlobalDefine = new CGlobalDefine();
         DestroyPlayerData();
@@ -100,28 +108,28 @@ protected:
         TheWorldMgr.ClearWorld(true);
         AppActive = 0;
         BaseDataLoaded = 1;
-        Hooks.newLogin = [this] { return new FakeLogin(&login); };
-        Hooks.newFaction = [this] { return new FakeFaction(&faction); };
-        Hooks.newSelect = [this] { return new FakeSelect(&select); };
-        Hooks.newCreate = [this](int32_t slot) {
+        LoopServices.newLogin = [this] { return new FakeLogin(&login); };
+        LoopServices.newFaction = [this] { return new FakeFaction(&faction); };
+        LoopServices.newSelect = [this] { return new FakeSelect(&select); };
+        LoopServices.newCreate = [this](int32_t slot) {
             createdSlot = slot;
             return new FakeCreate(slot, &create);
         };
-        Hooks.newCardGame = [this]() -> CCardGame* {
+        LoopServices.newCardGame = [this]() -> CCardGame* {
             if (!cardGameAvailable)
                 return nullptr;
             auto* g = new FakeCardGame(&cardGame);
             g->Money = cardGameMoney;
             return g;
         };
-        Hooks.sleep = [this](uint32_t ms) { clock.Advance(ms); };
-        Hooks.waitPass = [this] {
+        LoopServices.sleep = [this](uint32_t ms) { clock.Advance(ms); };
+        LoopServices.waitPass = [this] {
             clock.Advance(10);
             ++waitPasses;
             if (onWait)
                 onWait();
         };
-        Hooks.connect = [this](const char* address, uint16_t port) {
+        LoopServices.connect = [this](const char* address, uint16_t port) {
             connectedTo = std::string(address) + ":" + std::to_string(port);
             return connectResult;
         };
@@ -136,6 +144,10 @@ protected:
         delete TheGlobalDefine;
         TheGlobalDefine = nullptr;
         DestroyPlayerData();
+        DestroySoundZones();
+        DestroySoundManager();
+        DestroyInput();
+        DestroyTextInput();
         platform::window::ResetForTest();
         platform::msgbox::ClearShownBoxes();
         platform::msgbox::SetHeadlessOverride(-1);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "app/CFade.h"
+#include "app/Fades.h"
 #include "app/CLoading.h"
 #include "app/GameMain.h"
 #include "platform/registry/Registry.h"
@@ -14,58 +15,6 @@
 
 namespace
 {
-
-// ---- frame timer ----
-
-class GameTimerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { GameTimerResetForTest(); }
-    void TearDown() override
-    {
-        platform::SetPerfSource({}, 1);
-        GameTimerResetForTest();
-    }
-};
-
-TEST_F(GameTimerTest, ElapsedAndAppTimeWithTheFloor)
-{
-    platform::ScopedManualClock clock(5000);
-    GameTimer(TimerStart);
-    EXPECT_FLOAT_EQ(GameTimer(TimerElapsed), 0.01f); // same tick
-    clock.Advance(250);
-    EXPECT_NEAR(GameTimer(TimerElapsed), 0.25f, 1e-6);
-    EXPECT_FLOAT_EQ(GameTimer(TimerElapsed), 0.01f);
-    EXPECT_NEAR(GameTimer(TimerAppTime), 0.25f, 1e-6);
-    EXPECT_FLOAT_EQ(GameTimer(99), -1.0f);
-}
-
-TEST_F(GameTimerTest, StoppedTimeStandsStillAndStartLeavesItOut)
-{
-    platform::ScopedManualClock clock(0);
-    GameTimer(TimerReset);
-    clock.Advance(1000);
-    GameTimer(TimerStop);
-    clock.Advance(4000);
-    EXPECT_NEAR(GameTimer(TimerAppTime), 1.0f, 1e-6);
-    GameTimer(TimerAdvance); // a stopped timer steps by a tenth of a second
-    EXPECT_NEAR(GameTimer(TimerAppTime), 1.1f, 1e-6);
-    GameTimer(TimerStart);
-    EXPECT_NEAR(GameTimer(TimerAppTime), 1.1f, 1e-3);
-    clock.Advance(500);
-    EXPECT_NEAR(GameTimer(TimerElapsed), 0.5f, 1e-6);
-}
-
-TEST_F(GameTimerTest, MillisecondClockWithoutCounter)
-{
-    platform::ScopedManualClock clock(2000);
-    platform::SetPerfSource({}, 0);
-    GameTimer(TimerStart);
-    EXPECT_FLOAT_EQ(GameTimer(TimerElapsed), 0.01f);
-    clock.Advance(3000);
-    EXPECT_NEAR(GameTimer(TimerElapsed), 3.0f, 1e-6);
-    EXPECT_NEAR(GameTimer(TimerAbsolute), 5.0f, 1e-6);
-}
 
 // ---- window procedure and pumps ----
 
@@ -78,7 +27,7 @@ TEST_F(WindowProcTest, DestroySetsTheQuitFlagAndPostsQuitWhichTheAPumpDrops)
     WorldRequest = RequestNone;
     EXPECT_EQ(WndProc(nullptr, platform::window::WinMsg::Destroy, 0, 0), 0);
     EXPECT_EQ(WorldRequest, RequestQuit);
-    EXPECT_EQ(TheNetWork->QuitFlag, 1);
+    EXPECT_EQ(TheNetWork->QuitRequested, 1);
     EXPECT_EQ(PumpMessagesA(), 1); // the quit message, dropped
     EXPECT_EQ(PumpMessagesA(), 0);
 }
@@ -185,10 +134,10 @@ class UpdaterSwapTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetShellHooks();
-        Hooks.sleep = [this](uint32_t ms) { slept += ms; };
+        ResetLoopServices();
+        LoopServices.sleep = [this](uint32_t ms) { slept += ms; };
     }
-    void TearDown() override { ResetShellHooks(); }
+    void TearDown() override { ResetLoopServices(); }
     testkit::TempDir dir;
     uint32_t slept = 0;
 };
@@ -207,7 +156,8 @@ TEST_F(UpdaterSwapTest, NewUpdaterReplacesTheOldAndIsStarted)
     dir.Write("Updater.exe", "old");
     EXPECT_EQ(SwapUpdater(dir.Path().string()), 0);
     EXPECT_FALSE(std::ifstream(dir.File("new_updater.exe")).good());
-    for (int i = 0; i < 200 && !std::ifstream(started).good(); ++i)
+    // The shell creates the file before echo writes to it: wait for the line itself.
+    for (int i = 0; i < 500 && dir.Read("started").empty(); ++i)
         platform::SleepMs(10);
     EXPECT_EQ(dir.Read("started"), "0\n");
 }

@@ -1,6 +1,7 @@
 #include "app/CFade.h"
+#include "app/Fades.h"
 #include "app/CLoading.h"
-#include "app/ConfigIni.h"
+#include "shell/ConfigIni.h"
 #include "tests/render/RenderTestKit.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "platform/input/InputEvents.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/VirtualKeys.h"
-#include "platform/region/IGlobalDefine.h"
+#include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/SdlInputEvents.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +50,6 @@ protected:
         Pump();
         input.UpdateMouse();
     }
-};
-
-struct FixedFeatures : IGlobalDefine
-{
-    bool feature12 = false;
-    int32_t GetServiceRegion() override { return 7; }
-    bool IsDefined(int32_t id) override { return id == 12 && feature12; }
-    void TraceSend(const char*) override {}
 };
 
 TEST_F(InputTest, ScancodesMapToKeyCodes)
@@ -268,8 +260,7 @@ TEST_F(InputTest, PointerOutsideTheBoundsReadsIdleAndPressesAgainOnReturn)
     EXPECT_EQ(input.GetMouseY(), 900);
     EXPECT_EQ(input.GetLeftState(), CInput::Idle);
 
-    FixedFeatures features;
-    features.feature12 = true;
+    testkit::FakeGlobalDefine features{12};
     input.SetGlobalDefine(&features);
     info.fullScreen = true;
     input.SetScreenInfo(info);

@@ -16,7 +16,11 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/sys/Clock.h"
+#include "shell/ScreenState.h"
+#include "shell/SysMsg.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -26,28 +30,38 @@ struct Shown
 {
     std::string text;
     bool inGame = false;
-    int ends = 0;
 };
 Shown g_shown;
 
-void InstallShell()
+// The interface's side of the receiver, recording what it is asked.
+struct RecordingShell : CNetWorkShell
 {
-    g_shown = Shown{};
-    NetWorkShell.GetMsg = [](int32_t id) -> const char*
-    {
-        static std::string text;
-        text = "msg" + std::to_string(id);
-        return text.c_str();
-    };
-    NetWorkShell.ShowFatal = [](const char* text, bool inGame)
+    void ShowFatal(const char* text, bool inGame) override
     {
         g_shown.text = text;
         g_shown.inGame = inGame;
-    };
-    NetWorkShell.EndGame = [] { ++g_shown.ends; };
+    }
+    void GemCostAnswer(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) override
+    {
+        gemAnswers.push_back(std::to_string(kind) + " " + std::to_string(result) + " " + std::to_string(amount) +
+                             " " + std::to_string(value));
+    }
+    void PrintChat(const char* text, int32_t type) override { chat.push_back(std::to_string(type) + " " + text); }
+    std::vector<std::string> gemAnswers;
+    std::vector<std::string> chat;
+};
+RecordingShell g_shell;
+
+// The shell installed and the world loop running.
+void InstallShell()
+{
+    g_shown = Shown{};
+    g_shell = RecordingShell{};
+    NetWorkShell = &g_shell;
+    WorldRequest = RequestNone;
 }
 
-TEST(CNetWork, StartsWithEmptyLoginStateAndOldNamesReadTheSameMembers)
+TEST(CNetWork, StartsWithEmptyLoginState)
 {
     CNetWork net;
     EXPECT_EQ(net.QuitRequested, 0u);
@@ -56,12 +70,6 @@ TEST(CNetWork, StartsWithEmptyLoginStateAndOldNamesReadTheSameMembers)
     EXPECT_EQ(net.ServerCount, 0);
     EXPECT_EQ(net.CharacterSlots[4].CharacterId, 0u);
     EXPECT_TRUE(net.GmCommandQueue.empty());
-    net.QuitFlag = 1;
-    net.LoginProgress = 2;
-    net.ServerAddress[0] = 10;
-    EXPECT_EQ(net.QuitRequested, 1u);
-    EXPECT_EQ(net.LoginStep, 2);
-    EXPECT_EQ(net.GameServerAddress[0], 10);
 }
 
 TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
@@ -86,6 +94,8 @@ TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
         {5, 0, 3, "msg10070"},
         {5, 0, 4, "msg10071"},
     };
+    testkit::SysMsgStub messages{
+        {10069, "msg10069"}, {10070, "msg10070"}, {10071, "msg10071"}, {10121, "msg10121"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -110,10 +120,10 @@ TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
         }
         EXPECT_EQ(g_shown.text, c.text);
         EXPECT_EQ(g_shown.inGame, c.gameInitDone != 0);
-        EXPECT_EQ(g_shown.ends, 1);
+        EXPECT_EQ(WorldRequest, RequestQuit) << "the game ends";
         EXPECT_EQ(net.QuitRequested, 1u);
     }
-    NetWorkShell = CNetWorkShell{};
+    NetWorkShell = nullptr;
 }
 
 TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
@@ -189,33 +199,22 @@ void Unhandled(CNetWork& net, std::vector<uint8_t> payload)
     net.PacketError(nullptr);
 }
 
-struct PlayerDataScope
-{
-    PlayerDataScope()
-    {
-        before = ThePlayerData;
-        ThePlayerData = &data;
-    }
-    ~PlayerDataScope() { ThePlayerData = before; }
-    CPlayerData data;
-    CPlayerData* before;
-};
-
 TEST(CNetWork, SkillCooldownListIsReplacedAndEntriesRemovedForItsOwnerOnly)
 {
-    PlayerDataScope scope;
+    testkit::PlayerDataBuilder player;
+    player.AsThePlayerData();
     platform::ScopedManualClock clock(5000);
     CNetWork net;
     // owner kind 1, id 0x01020304, two entries: (7, level 2, 3 s) and (9, level 100, 1 s)
     Unhandled(net, {0x0B, 0x03, 1, 4, 3, 2, 1, 2, 7, 0, 2, 3, 0, 0, 0, 9, 0, 100, 1, 0, 0, 0});
-    auto& list = scope.data.SkillCooldowns;
+    auto& list = player->SkillCooldowns;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].SkillId, 7);
     EXPECT_EQ(list[0].Duration, 3000u);
     EXPECT_EQ(list[0].StartTick, 5000u);
     EXPECT_EQ(list[1].Level, 100);
-    EXPECT_EQ(scope.data.SkillCooldownOwnerKind, 1);
-    EXPECT_EQ(scope.data.SkillCooldownOwnerId, 0x01020304);
+    EXPECT_EQ(player->SkillCooldownOwnerKind, 1);
+    EXPECT_EQ(player->SkillCooldownOwnerId, 0x01020304);
     // another owner: nothing removed; the owner: the first (7, 2) removed
     Unhandled(net, {0x0D, 0x03, 2, 4, 3, 2, 1, 7, 0, 2});
     EXPECT_EQ(list.size(), 2u);
@@ -232,7 +231,8 @@ TEST(CNetWork, SkillCooldownListIsReplacedAndEntriesRemovedForItsOwnerOnly)
 
 TEST(CNetWork, ServerTimeGivesTheOffsetToTheLocalClock)
 {
-    PlayerDataScope scope;
+    testkit::PlayerDataBuilder player;
+    player.AsThePlayerData();
     CNetWork net;
     const std::time_t now = std::time(nullptr);
     std::tm local = *std::localtime(&now);
@@ -247,26 +247,20 @@ TEST(CNetWork, ServerTimeGivesTheOffsetToTheLocalClock)
                     static_cast<uint8_t>(ahead >> 16), static_cast<uint8_t>(ahead >> 24)});
     if (local.tm_hour < 23)
     {
-        EXPECT_NEAR(static_cast<double>(scope.data.ServerTimeOffset), 3600.0, 3.0);
-        EXPECT_EQ(scope.data.MailTimeB, scope.data.ServerTimeOffset);
-        EXPECT_EQ(scope.data.MailboxInfo.ServerDate.Hour, local.tm_hour + 1);
+        EXPECT_NEAR(static_cast<double>(player->ServerTimeOffset), 3600.0, 3.0);
+        EXPECT_EQ(player->MailTimeB, player->ServerTimeOffset);
+        EXPECT_EQ(player->MailboxInfo.ServerDate.Hour, local.tm_hour + 1);
     }
-    scope.data.ServerTimeOffset = 0;
+    player->ServerTimeOffset = 0;
     Unhandled(net, {0x15, 0x01, static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
                     static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 24)});
-    EXPECT_NEAR(static_cast<double>(scope.data.MailTimeB), 0.0, 3.0);
-    EXPECT_EQ(scope.data.ServerTimeOffset, 0);
+    EXPECT_NEAR(static_cast<double>(player->MailTimeB), 0.0, 3.0);
+    EXPECT_EQ(player->ServerTimeOffset, 0);
 }
 
 TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
 {
-    static std::vector<std::string> answers;
-    answers.clear();
-    NetWorkShell.GemCostAnswer = [](uint32_t kind, uint32_t result, int32_t amount, uint32_t value)
-    {
-        answers.push_back(std::to_string(kind) + " " + std::to_string(result) + " " + std::to_string(amount) +
-                          " " + std::to_string(value));
-    };
+    InstallShell();
     CNetWork net;
     auto payload = [](uint16_t opcode, double amount)
     {
@@ -280,26 +274,20 @@ TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
     Unhandled(net, payload(0x0809, 12.9));
     Unhandled(net, payload(0x080A, -3.7));
     Unhandled(net, payload(0x080A, 1e300));
-    NetWorkShell = CNetWorkShell{};
-    EXPECT_EQ(answers, (std::vector<std::string>{"1 2 12 16", "0 2 -3 16", "0 2 2147483647 16"}));
+    NetWorkShell = nullptr;
+    EXPECT_EQ(g_shell.gemAnswers, (std::vector<std::string>{"1 2 12 16", "0 2 -3 16", "0 2 2147483647 16"}));
 }
 
 TEST(CNetWork, RankingValuesByGuildNameAndTheSessionListForm)
 {
-    PlayerDataScope scope;
-    for (uint32_t id : {1u, 2u, 3u})
-    {
-        auto* g = new GUILD_DATA2{};
-        g->GuildId = id;
-        std::strcpy(g->Name, id == 3 ? "Other" : "Blue");
-        scope.data.GuildRanking.Insert(id, g);
-    }
+    testkit::PlayerDataBuilder player;
+    player.AsThePlayerData().RankedGuild(1, "Blue").RankedGuild(2, "Blue").RankedGuild(3, "Other");
     CNetWork net;
     net.OnSlot204(4, "Blue");
     net.OnSlot205(900, "Blue");
-    EXPECT_EQ(scope.data.GuildRanking.Lookup(1)->RankPos, 4);
-    EXPECT_EQ(scope.data.GuildRanking.Lookup(2)->Points, 900u);
-    EXPECT_EQ(scope.data.GuildRanking.Lookup(3)->Points, 0u);
+    EXPECT_EQ(player->GuildRanking.Lookup(1)->RankPos, 4);
+    EXPECT_EQ(player->GuildRanking.Lookup(2)->Points, 900u);
+    EXPECT_EQ(player->GuildRanking.Lookup(3)->Points, 0u);
 
     struct Net : CNetWork
     {

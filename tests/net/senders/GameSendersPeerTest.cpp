@@ -14,8 +14,9 @@
 #include "net/NetMessageNames.h"
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
-#include "platform/region/IGlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/Hex.h"
 #include "tests/kit/PeerLauncher.h"
 
 namespace
@@ -34,16 +35,9 @@ struct Row
 // Hex of a text area of width bytes: the text, then zeros.
 std::string TextHex(const std::string& text, size_t width)
 {
-    static const char digits[] = "0123456789abcdef";
     std::string bytes = text;
     bytes.resize(width, '\0');
-    std::string out;
-    for (unsigned char c : bytes)
-    {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
+    return testkit::Hex(bytes);
 }
 
 // The fields of a uint8 count that includes the terminator and the text sent with its zero.
@@ -53,14 +47,6 @@ Fields Counted(const std::string& text, Fields more = {})
     more["text"] = TextHex(text, text.size() + 1);
     return more;
 }
-
-struct TraceRecorder : IGlobalDefine
-{
-    int32_t GetServiceRegion() override { return 7; }
-    bool IsDefined(int32_t) override { return false; }
-    void TraceSend(const char* name) override { traces.emplace_back(name); }
-    std::vector<std::string> traces;
-};
 
 std::vector<Row> Rows()
 {
@@ -645,7 +631,7 @@ TEST(GameSendersPeer, EveryRowDecodesToItsFields)
 {
     TollanNet_ResetForTest();
     CipherReset();
-    TraceRecorder options;
+    testkit::FakeGlobalDefine options;
     TollanNet_SetOptions(&options);
     testkit::CapturingSender sent;
 

@@ -17,21 +17,12 @@
 #include "platform/sys/Clock.h"
 #include "platform/text/TextCodec.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/Hex.h"
 
 namespace
 {
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes)
-    {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using testkit::Hex;
 
 // A heap copy of text holding exactly its bytes and its zero, so that the sanitizer sees any read
 // beyond them.

@@ -13,23 +13,13 @@
 
 #include "net/NetFields.h"
 #include "net/PacketReader.h"
+#include "tests/kit/Hex.h"
 #include "tests/kit/NetReceiverStub.h"
 
 namespace unpackers
 {
 
-inline std::string Hex(const void* data, size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; ++i)
-    {
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
-}
+using testkit::Hex;
 
 class ArgRecorder : public testkit::NullTollanNet
 {

@@ -13,7 +13,7 @@
 #include "net/Cipher.h"
 #include "net/NetUnpackers.h"
 #include "net/TollanNet.h"
-#include "platform/region/IGlobalDefine.h"
+#include "tests/kit/FakeGlobalDefine.h"
 #include "tests/net/unpackers/ArgRecorder.h"
 
 namespace
@@ -26,14 +26,6 @@ struct Case
     std::string call;
     bool error = false;
 };
-
-std::vector<uint8_t> FromHex(const std::string& hex)
-{
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 const std::vector<Case>& Cases()
 {
@@ -51,7 +43,7 @@ const std::vector<Case>& Cases()
             std::getline(fields, hex, '\t');
             std::getline(fields, c.call, '\t');
             std::getline(fields, error, '\t');
-            c.payload = FromHex(hex);
+            c.payload = testkit::BytesFromHex(hex);
             c.error = error == "1";
             out.push_back(std::move(c));
         }
@@ -131,23 +123,15 @@ TEST(ServerUnpackers, OpcodesOutsideTheTableReachTheUnhandledOperationUnread)
     TollanNet_ResetForTest();
 }
 
-struct Features : IGlobalDefine
-{
-    int32_t GetServiceRegion() override { return 7; }
-    bool IsDefined(int32_t featureId) override { return featureId == on; }
-    void TraceSend(const char*) override {}
-    int32_t on = -1;
-};
-
 TEST(ServerUnpackers, ExperienceChangeCarriesItsBonusWithFeature17)
 {
-    Features features;
+    testkit::FakeGlobalDefine features;
     IGlobalDefine* before = TollanNet_GetOptions();
     TollanNet_SetOptions(&features);
     const std::vector<uint8_t> payload{0x07, 0x02, 0xFE, 0xFF, 0xFF, 0xFF, 0x10, 0x27, 0x00, 0x00};
     for (int32_t on : {17, 16})
     {
-        features.on = on;
+        features.features = {on};
         unpackers::ArgRecorder receiver;
         Deliver(receiver, payload);
         ASSERT_EQ(receiver.calls.size(), 1u);
@@ -159,7 +143,7 @@ TEST(ServerUnpackers, ExperienceChangeCarriesItsBonusWithFeature17)
 
 TEST(ServerUnpackers, GemRemovalCarriesThePositionWithFeature0)
 {
-    Features features;
+    testkit::FakeGlobalDefine features;
     IGlobalDefine* before = TollanNet_GetOptions();
     TollanNet_SetOptions(&features);
     std::vector<uint8_t> payload{0x02, 0x08, 1, 2, 3};
@@ -170,7 +154,7 @@ TEST(ServerUnpackers, GemRemovalCarriesThePositionWithFeature0)
     const std::string blocks = " b:101112131415 b:161718191a1b b:1c1d1e1f2021 b:222324252627 305419896";
     for (int32_t on : {0, 5})
     {
-        features.on = on;
+        features.features = {on};
         std::vector<uint8_t> p = payload;
         if (on == 0)
             p.push_back(255); // the gem position: all six

@@ -25,6 +25,7 @@ TEST(CrashHandlerDeathTest, AReportThatBlocksDoesNotHangTheProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            platform::SetCrashWatchdog(100);
             platform::InstallCrashHandler(BlockForever);
             std::abort();
         },

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -637,16 +638,44 @@ TEST_F(GLDeviceTest, OwnDepthSurfaceWithTheBackBufferKeepsTheFrame)
 // still holds the presented frame.
 TEST_F(GLDeviceTest, DrawingAfterPresentStartsFromThePresentedFrame)
 {
-    for (int frame = 0; frame < 2; ++frame)
+    for (int frame = 0; frame < 5; ++frame)
     {
-        device->Clear(GFX_CLEAR_TARGET, frame ? 0xFF0000FF : 0xFF00FF00, 1.0f, 0);
+        device->Clear(GFX_CLEAR_TARGET, frame == 4 ? 0xFF0000FF : 0xFF00FF00, 1.0f, 0);
         ASSERT_EQ(device->Present(), GFX_OK);
     }
+    EXPECT_EQ(device->FramesInFlight(), GfxDevice::MaxFramesInFlight);
+    EXPECT_EQ(Pixel(62, 46), 0xFF0000FFu); // read before any drawing
     Setup2D();
     device->SetTexture(0, nullptr);
     Quad(60, 44, 4, 4, 0xFFFFFFFF);
     EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
     EXPECT_EQ(Pixel(62, 46), 0xFFFFFFFFu);
+}
+
+// A draw from memory larger than the whole streaming buffer makes a bigger one; what was bound
+// before keeps drawing, and so does everything after the next Present.
+TEST_F(GLDeviceTest, DrawLargerThanTheStreamingBuffer)
+{
+    device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    Setup2D();
+    device->SetTexture(0, nullptr);
+    device->SetFVF(kScreenFvf);
+    Quad(0, 0, 4, 4, 0xFF00FF00);
+    std::vector<ScreenVertex> v(480000, ScreenVertex{0, 0, 0, 1, 0xFFFF0000, 0, 0}); // 13 MB, degenerate
+    const ScreenVertex corner[6] = {
+        {7.5f, 7.5f, 0, 1, 0xFF0000FF, 0, 0},   {11.5f, 7.5f, 0, 1, 0xFF0000FF, 0, 0},
+        {11.5f, 11.5f, 0, 1, 0xFF0000FF, 0, 0}, {7.5f, 7.5f, 0, 1, 0xFF0000FF, 0, 0},
+        {11.5f, 11.5f, 0, 1, 0xFF0000FF, 0, 0}, {7.5f, 11.5f, 0, 1, 0xFF0000FF, 0, 0}};
+    std::copy(corner, corner + 6, v.end() - 6);
+    ASSERT_EQ(
+        device->DrawPrimitiveUP(GFX_PT_TRIANGLELIST, uint32_t(v.size() / 3), v.data(), sizeof(ScreenVertex)),
+        GFX_OK);
+    EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(9, 9), 0xFF0000FFu);
+    ASSERT_EQ(device->Present(), GFX_OK);
+    device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    Quad(20, 20, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(21, 21), 0xFFFFFFFFu);
 }
 
 TEST_F(GLDeviceTest, OtherThreadsAreRefused)

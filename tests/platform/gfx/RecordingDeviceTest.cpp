@@ -110,4 +110,44 @@ TEST(FixedFunction, KeyFollowsTheStatesThatShapeTheProgram)
     EXPECT_NE(GenerateFfFragmentShader(b).find("discard"), std::string::npos);
 }
 
+// At most three frames in flight: the fourth Present waits for the first frame's fence before
+// its own frame goes out, the fifth for the second's; a lost Present queues nothing.
+TEST(RecordingDevice, FourthPresentWaitsForTheFirstFramesFence)
+{
+    GfxRecordingDevice d(64, 48);
+    std::vector<uint32_t> fences;
+    auto present = [&d, &fences]
+    {
+        d.ClearRecording();
+        GfxResult r = d.Present();
+        for (const GfxRecordedCall& c : d.Calls())
+            if (c.name == "FrameFence")
+                fences.push_back(c.args[0]);
+        return r;
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(present(), GFX_OK);
+    EXPECT_EQ(d.FrameFenceWaits(), 0u);
+    EXPECT_EQ(d.FramesInFlight(), 3u);
+    ASSERT_EQ(fences.size(), 3u);
+
+    ASSERT_EQ(present(), GFX_OK);
+    EXPECT_EQ(d.FrameFenceWaits(), 1u);
+    ASSERT_EQ(d.Calls().size(), 3u);
+    EXPECT_EQ(d.Calls()[1].name, "WaitFrameFence");
+    EXPECT_EQ(d.Calls()[1].args, std::vector<uint32_t>{fences[0]});
+    EXPECT_EQ(d.Calls()[2].name, "FrameFence"); // the fourth frame's, after the wait
+    EXPECT_EQ(d.FramesInFlight(), 3u);
+
+    ASSERT_EQ(present(), GFX_OK);
+    EXPECT_EQ(d.CountCalls("WaitFrameFence"), 1u);
+    EXPECT_EQ(d.Calls()[1].args, std::vector<uint32_t>{fences[1]});
+
+    d.ForceDeviceLoss();
+    EXPECT_EQ(present(), GFX_DEVICE_LOST);
+    EXPECT_EQ(d.CountCalls("WaitFrameFence"), 0u);
+    EXPECT_EQ(d.CountCalls("FrameFence"), 0u);
+    EXPECT_EQ(d.FrameFenceWaits(), 2u);
+}
+
 } // namespace

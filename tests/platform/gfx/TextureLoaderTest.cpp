@@ -16,7 +16,9 @@ std::vector<uint8_t> Tga(int w, int h, uint32_t argb, uint32_t first, bool alpha
     std::vector<uint8_t> f(18, 0);
     f[2] = 2;
     f[12] = uint8_t(w);
+    f[13] = uint8_t(w >> 8);
     f[14] = uint8_t(h);
+    f[15] = uint8_t(h >> 8);
     f[16] = alphaBits ? 32 : 24;
     f[17] = alphaBits ? 0x28 : 0x20;
     for (int i = 0; i < w * h; ++i)
@@ -103,6 +105,28 @@ TEST(TextureLoader, ColourKeyAndPixels)
     EXPECT_EQ(first, 0u); // the key colour became transparent black
     EXPECT_EQ(second, 0xFF00FF00u);
     t->Release();
+}
+
+TEST(TextureLoader, FilesAreLimitedToTheDevicesLargestTexture)
+{
+    GfxRecordingDevice device;
+    device.MutableCaps().maxTextureWidth = device.MutableCaps().maxTextureHeight = 2048;
+    for (int width : {1500, 2048, 2049})
+    {
+        SCOPED_TRACE(width);
+        std::vector<uint8_t> f = Tga(width, 1, 0xFF000000, 0xFF000000, false);
+        GfxTexture* t = nullptr;
+        GfxResult r = GfxCreateTextureFromMemory(&device, f.data(), f.size(), &t);
+        if (width > 2048)
+        {
+            EXPECT_TRUE(GfxFailed(r));
+            EXPECT_EQ(t, nullptr);
+            continue;
+        }
+        ASSERT_EQ(r, GFX_OK);
+        EXPECT_EQ(t->GetLevel(0).width, 2048u); // rounded up to a power of two, never past the device
+        t->Release();
+    }
 }
 
 TEST(TextureLoader, BadFilesGiveNoTexture)

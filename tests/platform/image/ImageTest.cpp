@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <zlib.h>
 
 #include "platform/image/Image.h"
@@ -73,7 +76,8 @@ void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_
 std::vector<uint8_t> PngRgba(int w, int h, const std::vector<uint32_t>& argb)
 {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr = {0, 0, 0, uint8_t(w), 0, 0, 0, uint8_t(h), 8, 6, 0, 0, 0};
+    std::vector<uint8_t> ihdr = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 24),
+                                 uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h), 8, 6, 0, 0, 0};
     Chunk(png, "IHDR", ihdr);
     std::vector<uint8_t> raw;
     for (int y = 0; y < h; ++y)
@@ -157,6 +161,75 @@ TEST(ImageDecode, MalformedFilesFail)
         EXPECT_FALSE(DecodeImage(b.data(), b.size(), img, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// Files found by fuzzing: headers announcing huge pictures the bytes cannot hold, and a progressive
+// JPEG whose scan uses a Huffman table it never defined. Each is refused at once.
+TEST(ImageDecode, HostileFilesAreRefusedQuickly)
+{
+    for (const char* name : {"tga-header-16384x16384.tga", "bmp8-header-9991x16130.bmp",
+                             "progressive-jpeg-undefined-huffman-table.jpg"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream in(testkit::SourceDir() / "tests/platform/image/hostile" / name, std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto start = std::chrono::steady_clock::now();
+        Image img;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(f.data(), f.size(), img, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+}
+
+TEST(ImageDecode, SizeIsCappedAndMustBeHeldByTheBytes)
+{
+    // 9000 pixels a side is above the cap; 3000 is within it but not within a 2048 limit.
+    std::vector<uint8_t> wide = PngRgba(9000, 1, std::vector<uint32_t>(9000, 0xFF000000));
+    std::vector<uint8_t> fits = PngRgba(3000, 1, std::vector<uint32_t>(3000, 0xFF000000));
+    Image img;
+    std::string error;
+    EXPECT_FALSE(DecodeImage(wide.data(), wide.size(), img, &error));
+    EXPECT_EQ(error, "image size out of range");
+    ASSERT_TRUE(DecodeImage(fits.data(), fits.size(), img, &error)) << error;
+    EXPECT_EQ(img.Width(), 3000u);
+    EXPECT_FALSE(DecodeImage(fits.data(), fits.size(), img, &error, 2048));
+
+    // Uncompressed TGA and BMP must hold every pixel they announce.
+    std::vector<uint8_t> tga(18, 0);
+    tga[2] = 2;
+    tga[12] = 100;
+    tga[14] = 100;
+    tga[16] = 24;
+    tga.resize(18 + 100 * 100 * 3 - 1);
+    EXPECT_FALSE(DecodeImage(tga.data(), tga.size(), img, &error));
+    EXPECT_EQ(error, "image data too short for its size");
+    tga.push_back(0);
+    EXPECT_TRUE(DecodeImage(tga.data(), tga.size(), img, &error)) << error;
+    std::vector<uint8_t> bmp = Bmp24(3, 2, std::vector<uint32_t>(6, 0));
+    bmp.pop_back();
+    EXPECT_FALSE(DecodeImage(bmp.data(), bmp.size(), img, &error));
+}
+
+TEST(ImageDecode, JpegAndGreyscalePngDecode)
+{
+    // A JPEG of the writer read back through the decoder is covered below; here a grey PNG.
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Chunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 0, 0, 0, 0});
+    const uint8_t raw[] = {0, 0x10, 0xF0};
+    uLongf size = compressBound(sizeof raw);
+    std::vector<uint8_t> z(size);
+    compress(z.data(), &size, raw, sizeof raw);
+    z.resize(size);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", {});
+    Image img;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(png.data(), png.size(), img, &error)) << error;
+    EXPECT_FALSE(img.hasAlpha);
+    EXPECT_EQ(PixelAt(img, 0, 0), 0xFF101010u);
+    EXPECT_EQ(PixelAt(img, 1, 0), 0xFFF0F0F0u);
 }
 
 TEST(DdsReader, UncompressedLayouts)

@@ -1,0 +1,131 @@
+// bench_resources: what the client costs the machine while it idles at the login state, side by
+// side in the same run with a bare SDL + OpenGL program that clears and swaps under the same
+// frame bound (bare_clear_swap). The client is started as ./run.sh starts it ("start game", the
+// sample data beside it, the deployment file's login server), against the test peer on a
+// loopback address of its own, under the offscreen video driver and the null sound driver.
+//
+// Each run holds each program for ten seconds from the moment it reached the login state (the
+// bare one from its first frame) and reports:
+//   cpu_s_per_s   CPU seconds of all threads per second of the hold
+//   peak_rss_mb   peak resident memory
+//   threads       threads at the end of the hold
+//   rss_growth_mb resident memory at the end of the hold less that two seconds into it
+// for the client and the bare program, and the ratios client / bare. Five runs; quote medians.
+//
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/resources/bench_resources
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "bench/BenchProcess.h"
+#include "bench/BenchSmoke.h"
+#include "tests/integration/ClientProcess.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/TempDir.h"
+
+namespace
+{
+
+struct Hold
+{
+    bench::ProcessSample start, settled, end;
+    double wallSeconds = 0;
+};
+
+// Holds a started program for `seconds`, sampling when it starts, once it has settled and at the end.
+bool HoldProcess(bench::BenchProcess& p, double seconds, double settleSeconds, Hold& h)
+{
+    auto begin = std::chrono::steady_clock::now();
+    h.start = p.Sample();
+    std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+    h.settled = p.Sample();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds - settleSeconds));
+    h.end = p.Sample();
+    h.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return p.Running();
+}
+
+void Report(benchmark::State& state, const char* who, const Hold& h)
+{
+    std::string w = who;
+    state.counters[w + "_cpu_s_per_s"] = (h.end.cpuSeconds - h.start.cpuSeconds) / h.wallSeconds;
+    state.counters[w + "_peak_rss_mb"] = h.end.peakRssMb;
+    state.counters[w + "_threads"] = h.end.threads;
+    state.counters[w + "_rss_growth_mb"] = h.end.rssMb - h.settled.rssMb;
+}
+
+void BM_IdleAtLogin(benchmark::State& state)
+{
+    const char* binaryDir = std::getenv("CLIENT_BINARY_DIR");
+    std::filesystem::path build = binaryDir ? binaryDir : CLIENT_BUILD_DIR;
+    ::setenv("CLIENT_BINARY_DIR", build.c_str(), 0);
+    const double seconds = BenchSmoke() ? 1.0 : 10.0;
+    const double settle = BenchSmoke() ? 0.5 : 2.0;
+    testkit::TempDir dir;
+    std::filesystem::path folder = dir.Path() / "game";
+    std::filesystem::path locks = dir.Path() / "locks";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(locks);
+
+    for (auto _ : state)
+    {
+        testkit::PeerLauncher peer;
+        if (!peer.Start(R"({"timeout_ms": 120000, "sessions": [{"port": "login", "steps": [
+            {"do": "key_exchange", "kind": 0}, {"do": "hold", "ms": 110000}]}]})"))
+        {
+            state.SkipWithError(peer.LastError().c_str());
+            return;
+        }
+        std::string error;
+        if (!clienttest::InstallClient(folder, peer.Address(), &error))
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        std::filesystem::remove(folder / "Log.txt");
+        Hold client, bare;
+        {
+            bench::BenchProcess p;
+            if (!p.Start(folder / "client", {"start", "game"}, folder, folder / "out.txt",
+                         {"CLIENT_LOCK_DIR=" + locks.string()}) ||
+                p.WaitForText(folder / "Log.txt", "ScreenState 1", 60) < 0)
+            {
+                state.SkipWithError("the client did not reach the login state");
+                return;
+            }
+            if (!HoldProcess(p, seconds, settle, client))
+            {
+                state.SkipWithError("the client ended at the login state");
+                return;
+            }
+        }
+        {
+            bench::BenchProcess p;
+            if (!p.Start(build / "bench" / "bare" / "bare_clear_swap", {"--size", "1280x1024"}, dir.Path(),
+                         dir.Path() / "bare.txt") ||
+                p.WaitForText(dir.Path() / "bare.txt", "first frame presented", 60) < 0)
+            {
+                state.SkipWithError("the bare program presented no frame");
+                return;
+            }
+            if (!HoldProcess(p, seconds, settle, bare))
+            {
+                state.SkipWithError("the bare program ended");
+                return;
+            }
+        }
+        state.SetIterationTime(client.wallSeconds);
+        Report(state, "client", client);
+        Report(state, "bare", bare);
+        state.counters["cpu_ratio"] =
+            state.counters["client_cpu_s_per_s"] / state.counters["bare_cpu_s_per_s"];
+        state.counters["rss_ratio"] =
+            state.counters["client_peak_rss_mb"] / state.counters["bare_peak_rss_mb"];
+    }
+}
+
+BENCHMARK(BM_IdleAtLogin)->UseManualTime()->Unit(benchmark::kSecond)->Apply(MeasureFiveRuns);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+#pragma once
+
+// The engine's holder of the graphics device (created, reset and released by the renderer), of
+// two facts from its capabilities and of the camera the current scene is seen through.
+
+#include <cstdint>
+
+class GfxDevice;
+class SCamera;
+
+// From the device's capabilities: its MaxSimultaneousTextures, and whether that allows the
+// three-stage texturing of the terrain and world renderers (more than 2).
+extern int32_t SimultaneousTextures;
+extern bool ThreeStageTexturing;
+
+class SGraphic
+{
+public:
+    // Constructed on the first call with nothing set; lives to the end of the process.
+    static SGraphic& GetInstance();
+
+    // Stores the device and reads its capabilities; the renderer calls it after creating the
+    // device and after every reset, and with null when it destroys the device. Returns 0.
+    int SetDevice(GfxDevice* newDevice);
+    void ReadCaps();
+    GfxDevice* GetDevice() const { return device; }
+
+    GfxDevice* device = nullptr; // not owned
+    SCamera* camera = nullptr;   // the camera in use (the world manager sets the game camera)
+
+private:
+    SGraphic() = default;
+};

@@ -1,0 +1,170 @@
+#include "engine/SModel.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/GeometryBuilder.h"
+#include "engine/SModelFile.h"
+
+namespace
+{
+
+const char* const kFunction = "SModel::Load";
+const char* const kSource = "SModel";
+
+bool ReadBox(SByteReader& in, Box& box)
+{
+    float f[6];
+    if (!in.Floats(f, 6))
+        return false;
+    box.min = Vec3(f[0], f[1], f[2]);
+    box.max = Vec3(f[3], f[4], f[5]);
+    return true;
+}
+
+} // namespace
+
+bool SModel::Load(const char* folder, const char* fileName)
+{
+    Release();
+    std::vector<uint8_t> bytes;
+    std::string path;
+    if (!smodelfile::ReadWhole(folder, fileName, kFunction, kSource, bytes, path))
+        return false;
+    return Parse(bytes.data(), bytes.size(), fileName, path);
+}
+
+bool SModel::LoadFromMemory(const uint8_t* data, size_t size, const char* fileName)
+{
+    Release();
+    return Parse(data, size, fileName, fileName ? fileName : "");
+}
+
+bool SModel::LoadAndPrepare(const char* folder, const char* fileName)
+{
+    return Load(folder, fileName) && BuildCollisionMesh();
+}
+
+bool SModel::Parse(const uint8_t* data, size_t size, const char* fileName, const std::string& path)
+{
+    if (!fileName || std::strlen(fileName) >= sizeof(name))
+    {
+        smodelfile::ReportMalformed(kFunction, kSource, path, "name too long");
+        return false;
+    }
+    SByteReader in(data, size);
+    float s[4];
+    // A file too short for its bounds is refused without a report.
+    if (!in.Floats(s, 4) || !ReadBox(in, box))
+        return false;
+    sphere = BoxBoundingSphere(box);
+    if (sphere.radius < 2.0f)
+        sphere.radius = 2.0f;
+
+    uint32_t hasCollision = 0;
+    if (!ParseMeshes(in) || !ReadBox(in, collisionBox) || !in.U32(hasCollision) ||
+        (hasCollision && !smodelfile::ReadCollisionMesh(in, collision)))
+    {
+        smodelfile::ReportMalformed(kFunction, kSource, path, "malformed model file");
+        Release();
+        return false;
+    }
+    std::memcpy(name, fileName, std::strlen(fileName) + 1);
+    for (int32_t i = 0; i < meshCount; ++i)
+    {
+        totalVertices += meshes[i].vertexCount;
+        totalTriangles += meshes[i].triangleCount;
+    }
+    return true;
+}
+
+bool SModel::ParseMeshes(SByteReader& in)
+{
+    int32_t count = 0;
+    // A mesh record takes at least its three counts.
+    if (!in.Count(count, 12))
+        return false;
+    if (count == 0)
+        return true;
+    meshes = std::make_unique<SModelMesh[]>(static_cast<size_t>(count));
+    meshCount = count;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SModelMesh& mesh = meshes[i];
+        std::string textureName;
+        int32_t v = 0, t = 0;
+        if (!smodelfile::ReadTextureName(in, textureName))
+            return false;
+        mesh.texture = smodelfile::TakeTexture(textureName, kFunction, kSource);
+        if (!in.Count(v, kModelVertexSize) ||
+            (v > 0 && !smodelfile::ReadVertexBuffer(in, v, mesh.vertexBuffer)))
+            return false;
+        mesh.vertexCount = mesh.bufferVertexCount = v;
+        if (!in.Count(t, 6) || (t > 0 && !smodelfile::ReadIndexBuffer(in, t, v, mesh.indexBuffer)))
+            return false;
+        mesh.triangleCount = t;
+        mesh.indexCount = 3 * t;
+    }
+    return true;
+}
+
+bool SModel::BuildCollisionMesh()
+{
+    if (totalVertices >= 65536)
+        return true;
+    if (meshCount <= 0)
+        return false;
+    if (collision.vertexCount != 0)
+        return true;
+    if (!collision.Alloc(totalVertices, totalTriangles))
+        return false;
+    collision.ResetCounts();
+    for (int32_t i = 0; i < meshCount; ++i)
+    {
+        const SModelMesh& mesh = meshes[i];
+        if (mesh.vertexCount <= 0 || mesh.triangleCount <= 0)
+            continue;
+        const uint16_t base = static_cast<uint16_t>(collision.vertexCount);
+        smodelfile::AppendPositions(mesh.vertexBuffer.Get(), mesh.vertexCount, collision);
+        smodelfile::AppendIndices(mesh.indexBuffer.Get(), mesh.indexCount, base, collision);
+    }
+    collision.triangleCount = collision.indexCount / 3;
+    collision.WeldVertices();
+    return true;
+}
+
+void SModel::BuildBoxFrom(const Box& from)
+{
+    if (meshCount < 1 || collision.vertexCount != 0)
+        return;
+    Vec3 corners[8];
+    MakeBoxCorners(corners, from.min, from.max);
+    GetGeometryBuilder().BuildBoxMesh(corners, collision);
+}
+
+void SModel::BuildCollisionBox()
+{
+    BuildBoxFrom(box);
+}
+
+void SModel::BuildCollisionBox2()
+{
+    BuildBoxFrom(collisionBox);
+}
+
+void SModel::Render() const
+{
+    for (int32_t i = 0; i < meshCount; ++i)
+        meshes[i].Render();
+}
+
+void SModel::Release()
+{
+    meshes.reset();
+    meshCount = 0;
+    collision.FreeArrays();
+    collision.ResetCounts();
+    totalTriangles = 0;
+    totalVertices = 0;
+    name[0] = 0;
+}

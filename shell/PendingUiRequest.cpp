@@ -1,0 +1,3 @@
+#include "shell/PendingUiRequest.h"
+
+int PendingUiRequest = 0;

@@ -1,0 +1,4 @@
+#include "shell/ScreenState.h"
+
+uint8_t ScreenState = StateLogos;
+int32_t WorldRequest = RequestNone;

@@ -1,0 +1,94 @@
+#include "app/GameMain.h"
+#include "app/MessageMgr.h"
+#include "app/Seams.h"
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
+#include "engine/CTextInput.h"
+#include "net/handlers/CNetWork.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "platform/msgbox/MessageBox.h"
+#include "shell/ConfigIni.h"
+#include "shell/FrameTime.h"
+#include "tests/kit/TempDir.h"
+#include "tests/render/RenderTestKit.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// GameInit's first steps on a CONFIG.INI read before them, as WinMain reads it.
+class StartupWiring : public rendertest::RendererFixture
+{
+protected:
+    void SetUp() override
+    {
+        platform::msgbox::SetHeadlessOverride(1);
+        settings.Write("CONFIG.INI", "[SOUND]\r\nVOL_BGM=5\r\nVOL_EFFECT=4\r\nVOL_WORLD=2\r\nDANGER_DETECT=FALSE\r\n"
+                                     "[USER]\r\nMOUSE_SENSITIVITY=7\r\n");
+        LoadConfigIniFrom(settings.File("CONFIG.INI"));
+        CreateProcessObjects();
+        InstallSeams();
+    }
+    void TearDown() override
+    {
+        delete TheMessageMgr;
+        TheMessageMgr = nullptr;
+        delete TheNetWork;
+        TheNetWork = nullptr;
+        DestroyProcessObjects();
+        LoadConfigIniFrom(settings.File("none.ini"));
+        platform::msgbox::SetHeadlessOverride(-1);
+        rendertest::RendererFixture::TearDown();
+    }
+
+    testkit::TempDir settings;
+};
+
+TEST_F(StartupWiring, EverySeamIsInstalledAndRemoved)
+{
+    EXPECT_TRUE(AllSeamsInstalled());
+    RemoveSeams();
+    EXPECT_FALSE(AllSeamsInstalled());
+}
+
+TEST_F(StartupWiring, SettingsReadBeforeTheObjectsReachThem)
+{
+    EXPECT_EQ(TheSoundManager->GetBgmVolume(), VolumeLevelToHundredthsDb(5));
+    EXPECT_EQ(TheSoundManager->GetEffectVolume(), VolumeLevelToHundredthsDb(4));
+    EXPECT_EQ(TheSoundManager->GetWorldVolume(), VolumeLevelToHundredthsDb(2));
+    EXPECT_FALSE(TheSoundManager->GetDangerDetect());
+    ASSERT_TRUE(StartInput());
+    EXPECT_EQ(TheInput->m_mouseSensitivity, 7) << "the configured value outlasts the input's own start";
+}
+
+TEST_F(StartupWiring, ReceivedChatLinesReachTheMessagePane)
+{
+    TheMessageMgr = new MessageMgr();
+    TheNetWork = new CNetWork();
+    TheNetWork->OnChat_Text("Ann", "hello there");
+    EXPECT_STREQ(TheMessageMgr->Pane(1).front()->text, "Ann : hello there");
+    EXPECT_EQ(TheMessageMgr->Pane(1).front()->type, 9);
+}
+
+TEST_F(StartupWiring, TheCaretBlinksWithTheFrameTime)
+{
+    CreateRenderer(true);
+    TheTextInput->Setup(20, 500, true, false);
+    TheTextInput->SetTextF("%s", "abc");
+    auto& rec = static_cast<GfxRecordingDevice&>(*TheRenderer.device);
+    // Frames of 0.3 s as the main loop writes them: the caret shows in the first half of each
+    // second (text and caret), then the text alone.
+    std::vector<size_t> draws;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        FrameElapsed = 0.3f;
+        rec.ClearRecording();
+        TheRenderer.DrawEditText(10, 10, 0, 0, 0);
+        draws.push_back(rec.Draws().size());
+    }
+    FrameElapsed = 0.0f;
+    EXPECT_EQ(draws, (std::vector<size_t>{2, 1, 1, 1, 2}));
+}
+
+} // namespace

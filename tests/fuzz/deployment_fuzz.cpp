@@ -1,0 +1,36 @@
+// The deployment file: the input is "data/Deployment.cfg", read as at start-up; then the server of
+// every region and keyword is asked for.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "shell/Deployment.h"
+#include "tests/fuzz/FuzzKit.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzkit::WriteFile(fuzzkit::Scratch().Path() / "data.saf", nullptr, 0);
+    std::filesystem::current_path(fuzzkit::Scratch().Path());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+    fuzzkit::WriteFile(fuzzkit::Scratch().Path() / "data/Deployment.cfg", data, size);
+    ResetDeployment();
+    LoadDeployment();
+    for (int region = 0; region <= 18; ++region)
+        if (!IsDottedIpv4(DeploymentLoginServer(region)))
+            fuzzkit::Fail("a login server that is not a dotted address");
+    std::string address;
+    for (const char* keyword : {"KOREA", "CHINA", "ENGLISH", "JAPAN", "korea", "", "UNKNOWN"})
+    {
+        DeploymentTestServer(keyword, address);
+        DeploymentInternalTestServer(keyword, address);
+    }
+    InternalTestServerAddress();
+    return 0;
+}

@@ -1,0 +1,280 @@
+#!/usr/bin/python3
+"""Writes the seed corpora of the fuzz targets into corpus/<target>/ (kept in the repository; run
+again only when a format changes).
+
+    make_seeds.py FRAMES DATA [JPEG...]
+
+FRAMES is the server-frames table of tests/net/unpackers (gen_server_frames.py writes it), DATA a
+sample data folder written by mkdata, JPEG any small JPEG files (the project's JPEG writer makes
+them). Everything else is built here.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import wave
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def put(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def frames(path):
+    """One seed per server message: its sample and cut cases as one stream, piece-size byte first."""
+    by_message = {}
+    with open(path) as f:
+        for line in f:
+            label, payload = line.rstrip("\n").split("\t")[:2]
+            case = label.split(" ", 1)[1]
+            message, kind = case.split("/", 1)
+            if kind.startswith("full") or kind.startswith("capacity") or len(payload) > 2048:
+                continue
+            body = bytes.fromhex(payload)
+            by_message.setdefault(message, []).append(struct.pack("<H", len(body) + 2) + body)
+    for i, (message, frames) in enumerate(sorted(by_message.items())):
+        put("net_frames", message, bytes([i & 0xFF]) + b"".join(frames[:4]))
+
+
+def archive_members(root):
+    """Path -> bytes of every member of the sample archive (data.sah, data.saf)."""
+    with open(os.path.join(root, "data.sah"), "rb") as f:
+        index = f.read()
+    with open(os.path.join(root, "data.saf"), "rb") as f:
+        saf = f.read()
+    wide = index[:3] == b"SAH"
+    pos = [51 if wide else 8]
+
+    def u32():
+        v = struct.unpack_from("<I", index, pos[0])[0]
+        pos[0] += 4
+        return v
+
+    def name():
+        n = u32()
+        text = index[pos[0]:pos[0] + n].split(b"\0")[0].decode("latin-1")
+        pos[0] += n
+        return text
+
+    members = {}
+
+    def folder(path):
+        here = path + name()
+        for _ in range(u32()):
+            member = name()
+            offset = struct.unpack_from("<Q" if wide else "<I", index, pos[0])[0]
+            pos[0] += 8 if wide else 4
+            size = u32()
+            u32()
+            members[here + "/" + member] = saf[offset:offset + size]
+        for _ in range(u32()):
+            folder(here + "/")
+
+    folder("")
+    return members
+
+
+def archive(wide, tree):
+    """A small archive: tree is {folder name: [(file name, bytes)]} below the root "data"."""
+    def name(text):
+        raw = text.encode() + b"\0"
+        return struct.pack("<I", len(raw)) + raw
+    index = b"SAH" + struct.pack("<II", 0, 0) + b"\0" * 40 if wide else struct.pack("<II", 0, 0)
+    saf = b""
+
+    def files(entries):
+        nonlocal saf
+        out = struct.pack("<I", len(entries))
+        for member, content in entries:
+            out += name(member) + struct.pack("<Q" if wide else "<I", len(saf)) + struct.pack("<II", len(content), 0)
+            saf += content
+        return out
+
+    index += name("data") + files(tree.get("", []))
+    subs = [k for k in tree if k]
+    index += struct.pack("<I", len(subs))
+    for sub in subs:
+        index += name(sub) + files(tree[sub]) + struct.pack("<I", 0)
+    return struct.pack("<I", len(index)) + index + saf
+
+
+def data_folder(root):
+    tables = {"item": 0, "monster": 1, "skill": 2, "cash": 3, "npcquest": 4, "killstatus": 5, "guildhouse": 6}
+    found = []
+    for folder, _, files in os.walk(root):
+        for name in files:
+            with open(os.path.join(folder, name), "rb") as f:
+                found.append((name, f.read()))
+    found += [(path.split("/")[-1], data) for path, data in archive_members(root).items()]
+    for name, data in found:
+        if True:
+            lower = name.lower()
+            stem = lower.split(".")[0]
+            if lower.endswith(".sdata"):
+                for key, table in tables.items():
+                    if stem.startswith(key) and len(data) <= 600000:
+                        put("tables", name, bytes([table]) + data)
+            elif lower.endswith(".cfg") or lower.endswith(".ini"):
+                put("tq_command", name, data)
+                put("tq_ini", name, data)
+                if lower == "config.ini":
+                    put("config_ini", name, data)
+                if lower == "deployment.cfg":
+                    put("deployment", name, data)
+            elif lower == "sysmsg-uni.txt":
+                put("sys_msg", name, data[:16384])
+            elif lower == "filter.txt":
+                put("word_filter", name, "a chat text with words\n".encode() + data)
+            elif lower == "attack.eft":  # every sample list has the same content
+                put("effect_list", name, data)
+            elif lower.endswith(".3de"):
+                put("effect_model", name, data)
+            elif lower.endswith(".seff"):
+                put("seff_table", name, data)
+    tree = {"": [("Config.cfg", b"[a]\nb=1\n"), ("empty", b"")], "Sound": [("a.wav", b"RIFF" + bytes(40))]}
+    put("archive_index", "wide", archive(True, tree))
+    put("archive_index", "narrow", archive(False, tree))
+
+
+def scenery(root):
+    """The sample scenery models, animated models and definitions, and the model reader's own
+    fixtures (tests/engine/model_fixtures.py)."""
+    targets = {".smod": "smodel", ".sani": "smodelanimation", ".sman": "smeshanimation"}
+    found = [(path.split("/")[-1], data) for path, data in archive_members(root).items()]
+    fixtures = os.path.join(HERE, "..", "engine", "model_fixtures.py")
+    scratch = os.path.join(CORPUS, ".fixtures")
+    os.makedirs(scratch, exist_ok=True)
+    subprocess.run([sys.executable, fixtures, scratch], check=True)
+    for name in sorted(os.listdir(scratch)):
+        with open(os.path.join(scratch, name), "rb") as f:
+            found.append((name, f.read()))
+    shutil.rmtree(scratch)
+    for name, data in found:
+        target = targets.get(os.path.splitext(name)[1].lower())
+        if target:
+            put(target, name, data)
+
+
+def container(data):
+    packed = zlib.compress(data)
+    return struct.pack("<III", 0x02704F43, len(data), len(packed)) + packed
+
+
+def zips():
+    put("zip", "text", container(b"[section]\nkey=value\n" * 4))
+    put("zip", "empty", container(b""))
+    put("zip", "plain", b"not a container\n")
+
+
+def pack(vdisk, members):
+    """A folder archive: index (magic, count, 276-byte entries) and data."""
+    index = struct.pack("<II", 0x024B4456 if vdisk else 0x024B4150, len(members))
+    data = b""
+    for path, content in members:
+        stored = content if vdisk else zlib.compress(content)
+        index += struct.pack("<III", len(content), len(stored), 0) + path.encode().ljust(260, b"\0")
+        index += struct.pack("<I", len(data))
+        data += stored
+    return index, data
+
+
+def unpacks():
+    members = [("a.txt", b"first file"), ("sub/b.txt", b"b" * 300)]
+    for vdisk in (False, True):
+        index, data = pack(vdisk, members)
+        put("unpack", "vdisk" if vdisk else "zlib", struct.pack("<I", len(index) << 1 | vdisk) + index + data)
+    index, data = pack(False, members)
+    put("unpack", "zipped-index", struct.pack("<I", len(container(index)) << 1) + container(index) + data)
+
+
+def waves():
+    for channels, width, rate in ((1, 1, 8000), (2, 2, 22050)):
+        path = "/tmp/fuzz-seed.wav"
+        with wave.open(path, "wb") as w:
+            w.setnchannels(channels)
+            w.setsampwidth(width)
+            w.setframerate(rate)
+            w.writeframes(bytes(range(64)) * 2)
+        with open(path, "rb") as f:
+            put("wav", "pcm%d-%d" % (channels, width * 8), f.read())
+        os.remove(path)
+
+
+def dds(width, height, mips, pf_flags, fourcc, bits, masks, payload):
+    header = struct.pack("<4sIIIIIII", b"DDS ", 124, 0x1007 | (0x20000 if mips > 1 else 0), height, width, 0, 0, mips)
+    header += b"\0" * 44
+    header += struct.pack("<II4sIIIII", 32, pf_flags, fourcc, bits, *masks)
+    header += struct.pack("<IIIII", 0x1000, 0, 0, 0, 0)
+    return header + payload
+
+
+def ddses():
+    put("dds", "dxt1", dds(8, 4, 4, 4, b"DXT1", 0, (0, 0, 0, 0), bytes(range(40))))
+    put("dds", "dxt3", dds(4, 4, 1, 4, b"DXT3", 0, (0, 0, 0, 0), bytes(range(16))))
+    put("dds", "dxt5", dds(4, 4, 1, 4, b"DXT5", 0, (0, 0, 0, 0), bytes(range(16))))
+    put("dds", "argb32", dds(2, 2, 2, 0x41, b"\0\0\0\0", 32, (0xFF0000, 0xFF00, 0xFF, 0xFF000000), bytes(range(20))))
+    put("dds", "rgb565", dds(2, 2, 1, 0x40, b"\0\0\0\0", 16, (0xF800, 0x7E0, 0x1F, 0), bytes(range(8))))
+    put("dds", "lum8", dds(2, 2, 1, 0x20000, b"\0\0\0\0", 8, (0xFF, 0, 0, 0), bytes(range(4))))
+
+
+def png(width, height, colour_type, depth, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\0" + r for r in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def images(jpegs):
+    images = {
+        "rgba.png": png(2, 2, 6, 8, [bytes(range(8)), bytes(range(8, 16))]),
+        "grey.png": png(3, 1, 0, 8, [b"\x10\x80\xf0"]),
+        "palette-less.png": png(2, 1, 2, 16, [bytes(12)]),
+        "rgb24.tga": bytes([0, 0, 2]) + bytes(9) + struct.pack("<HHBB", 2, 2, 24, 0x20) + bytes(range(12)),
+        "rle32.tga": bytes([0, 0, 10]) + bytes(9) + struct.pack("<HHBB", 3, 1, 32, 0x28) + b"\x82\x01\x02\x03\x04",
+        "grey.tga": bytes([0, 0, 3]) + bytes(9) + struct.pack("<HHBB", 2, 1, 8, 0) + b"\x20\xe0",
+    }
+    # 24-bit BMP, 2 x 2 (rows padded to 8 bytes).
+    pixels = bytes(range(6)) + b"\0\0" + bytes(range(6, 12)) + b"\0\0"
+    info = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    images["rgb24.bmp"] = b"BM" + struct.pack("<IHHI", 14 + 40 + len(pixels), 0, 0, 54) + info + pixels
+    # 8-bit BMP with a two-colour palette.
+    pixels = b"\0\1\0\0\1\0\0\0"
+    info = struct.pack("<IiiHHIIiiII", 40, 2, -2, 1, 8, 0, len(pixels), 0, 0, 2, 0)
+    images["pal8.bmp"] = b"BM" + struct.pack("<IHHI", 14 + 40 + 8 + len(pixels), 0, 0, 62) + info + b"\0\0\xff\0\xff\0\0\0" + pixels
+    for path in jpegs:
+        with open(path, "rb") as f:
+            images[os.path.basename(path)] = f.read()
+    for i, (name, data) in enumerate(sorted(images.items())):
+        put("image", name, bytes([i]) + data)
+    with open(os.path.join(CORPUS, "dds", "dxt1"), "rb") as f:
+        put("image", "dxt1.dds", b"\0" + f.read())
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
+                   "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
+                   "smeshanimation"):
+        shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
+    frames(sys.argv[1])
+    data_folder(sys.argv[2])
+    scenery(sys.argv[2])
+    zips()
+    unpacks()
+    waves()
+    ddses()
+    images(sys.argv[3:])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,168 @@
+// What particle and emitter drawing hands the device, on the recording backend: blend factors,
+// mirrored coordinates, lighting after each pass, the texture of the current frame.
+
+#include "platform/gfx/RecordingDevice.h"
+#include "render/CParticleSystem.h"
+#include "render/CSeffEffect.h"
+#include "tests/render/EffectTestKit.h"
+
+namespace
+{
+
+using effecttest::EffectFixture;
+
+class EffectRecordingTest : public EffectFixture
+{
+protected:
+    void SetUp() override
+    {
+        EffectFixture::SetUp();
+        Serve("data/Effect/list.EFT", "list.EFT");
+        Serve("data/Effect/3DE/keyed.3DE", "keyed.3DE");
+        files["data/Effect/DDS/one.tga"] = rendertest::MakeTga(4, 4, 0xFFFFFFFF, 0xFFFFFFFF);
+        files["data/Effect/DDS/two.tga"] = rendertest::MakeTga(4, 4, 0xFF00FF00, 0xFF00FF00);
+        CreateEffectRenderer(true);
+        device = static_cast<GfxRecordingDevice*>(RenderDevice);
+        EffectTable[30].LoadFile("data/Effect", "list.EFT");
+    }
+    // A system of the list's definition with a few live particles.
+    std::unique_ptr<CParticleSystem> Live(int32_t definition)
+    {
+        auto s = EffectTable[30].CreateParticleSystem(definition);
+        s->Row = 30;
+        s->Loop = 1;
+        s->EmitRateMin = s->EmitRateMax = 30.0f;
+        s->LifeMin = s->LifeMax = 10.0f;
+        s->Update();
+        EXPECT_FALSE(s->Active.empty());
+        device->ClearRecording();
+        return s;
+    }
+    GfxRecordingDevice* device = nullptr;
+};
+
+TEST_F(EffectRecordingTest, BlendFactorsAreIndexPlusOne)
+{
+    struct Case
+    {
+        int32_t src, dest;
+    };
+    for (Case c : {Case{4, 1}, Case{0, 5}, Case{12, 3}})
+    {
+        auto s = Live(0);
+        s->SrcBlend = c.src;
+        s->DestBlend = c.dest;
+        s->Render();
+        ASSERT_EQ(device->Draws().size(), 1u);
+        const GfxRecordedDraw& d = device->Draws()[0];
+        EXPECT_EQ(d.render[GFX_RS_SRCBLEND], uint32_t(c.src + 1));
+        EXPECT_EQ(d.render[GFX_RS_DESTBLEND], uint32_t(c.dest + 1));
+        EXPECT_EQ(d.primitiveCount, 2 * s->Active.size());
+    }
+}
+
+TEST_F(EffectRecordingTest, MirroredCoordinatesAndAddressing)
+{
+    for (int32_t mirror : {0, 1})
+    {
+        auto s = Live(0);
+        s->MirrorTexture = mirror;
+        s->Render();
+        const GfxRecordedDraw& d = device->Draws()[0];
+        EXPECT_EQ(d.sampler0[GFX_SAMP_ADDRESSU],
+                  mirror ? uint32_t(GFX_TADDRESS_MIRROR) : uint32_t(GFX_TADDRESS_WRAP));
+        // Vertex 0 of the strip is the top-left corner; vertex 5 is the bottom-right one.
+        EXPECT_FLOAT_EQ(d.VertexFloat(0, 16), mirror ? -1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(d.VertexFloat(5, 16), 1.0f);
+        EXPECT_FLOAT_EQ(d.VertexFloat(5, 20), mirror ? 2.0f : 1.0f);
+        EXPECT_EQ(device->GetSamplerState(0, GFX_SAMP_ADDRESSU), uint32_t(GFX_TADDRESS_WRAP));
+    }
+}
+
+TEST_F(EffectRecordingTest, LightingAfterEachPass)
+{
+    auto quads = Live(0);
+    RenderDevice->SetRenderState(GFX_RS_LIGHTING, 1);
+    quads->Render();
+    EXPECT_EQ(device->GetRenderState(GFX_RS_LIGHTING), 0u);
+    EXPECT_EQ(device->GetRenderState(GFX_RS_ZWRITEENABLE), 1u);
+
+    auto models = Live(1); // each particle drawn as the list's model
+    ASSERT_NE(models->Model, nullptr);
+    models->Render();
+    EXPECT_EQ(device->GetRenderState(GFX_RS_LIGHTING), 1u);
+    EXPECT_EQ(device->Draws().size(), models->Active.size());
+    EXPECT_EQ(device->Draws()[0].primitiveCount, 2u);
+    EXPECT_EQ(device->Draws()[0].render[GFX_RS_CULLMODE], uint32_t(GFX_CULL_NONE));
+}
+
+TEST_F(EffectRecordingTest, TextureOfTheCurrentFrame)
+{
+    struct Case
+    {
+        std::vector<int32_t> frames;
+        bool textured;
+    };
+    for (const Case& c :
+         {Case{{0}, true}, Case{{1}, true}, Case{{9}, false}, Case{{-1}, false}, Case{{}, false}})
+    {
+        auto s = Live(0);
+        s->Frames = c.frames;
+        s->CurFrame = 0;
+        RenderDevice->SetTexture(0, nullptr);
+        s->Render();
+        const GfxRecordedDraw& d = device->Draws()[0];
+        EXPECT_EQ(d.texture0 != nullptr, c.textured) << (c.frames.empty() ? -99 : c.frames[0]);
+        if (c.textured)
+        {
+            EXPECT_EQ(d.texture0, EffectTable[30].Textures[size_t(c.frames[0])]->texture);
+        }
+    }
+}
+
+TEST_F(EffectRecordingTest, RowNeverLoadedLoadsOnFirstDraw)
+{
+    auto s = Live(0);
+    EffectTable[31].LoadFile("data/Effect", "list.EFT");
+    EffectTable[31].Free();
+    ASSERT_EQ(EffectTable[31].DefinitionCount, 0);
+    s->Row = 31;
+    s->Render();
+    EXPECT_EQ(EffectTable[31].DefinitionCount, 3);
+}
+
+TEST_F(EffectRecordingTest, EmitterDrawsInItsTextureFactorColour)
+{
+    struct Case
+    {
+        int32_t blendType;
+        uint32_t dest, arg2;
+        bool alphaTest;
+    };
+    for (Case c :
+         {Case{0, GFX_BLEND_ONE, GFX_TA_TFACTOR, false},
+          Case{1, GFX_BLEND_INVSRCALPHA, GFX_TA_TFACTOR, false},
+          Case{2, GFX_BLEND_INVSRCALPHA, GFX_TA_CURRENT, true}, Case{3, GFX_BLEND_ONE, GFX_TA_CURRENT, true}})
+    {
+        CSeffEffect effect;
+        CSeffEmitter* e = effect.AddDefaultEmitter();
+        e->EmitType = 5;
+        e->BlendType = c.blendType;
+        e->Alpha = 1.0f;
+        e->SetColor(200, 100, 50);
+        effect.Update(0.1f);
+        device->ClearRecording();
+        effect.Render(0.1f);
+        ASSERT_EQ(device->Draws().size(), 1u);
+        const GfxRecordedDraw& d = device->Draws()[0];
+        EXPECT_EQ(d.type, GFX_PT_TRIANGLEFAN);
+        EXPECT_EQ(d.render[GFX_RS_TEXTUREFACTOR], 0xFFC86432u);
+        EXPECT_EQ(d.render[GFX_RS_DESTBLEND], c.dest);
+        EXPECT_EQ(d.stage0[GFX_TSS_COLORARG2], c.arg2);
+        EXPECT_EQ(d.render[GFX_RS_ALPHATESTENABLE] != 0, c.alphaTest);
+        EXPECT_EQ(device->GetRenderState(GFX_RS_ZWRITEENABLE), 1u);
+        EXPECT_EQ(device->GetTextureStageState(0, GFX_TSS_COLORARG2), uint32_t(GFX_TA_CURRENT));
+    }
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+"""The layering check accepts a tree that keeps the layer order and rejects each kind of break."""
+
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                       "tools", "scripts", "check_layers.py"))
+
+# A small tree in layer order: every include and link points down.
+GOOD_TREE = {
+    "platform/sys/CMakeLists.txt": "client_add_library(platform_sys DEPS Threads::Threads)\n",
+    "platform/sys/Clock.h": "#pragma once\n#include <cstdint>\n",
+    "platform/sys/Clock.cpp": '#include "platform/sys/Clock.h"\n#include <unistd.h>\n#include <SDL.h>\n',
+    "platform/crypto/CMakeLists.txt": "client_add_library(platform_crypto DEPS dep::crypto)\n",
+    "platform/sound/CMakeLists.txt": "client_add_library(platform_sound DEPS dep::openal)\n",
+    "platform/sound/Sound.h": "#pragma once\n#include <AL/al.h>\n",
+    "corelibs/tqcommon/CMakeLists.txt": "client_add_library(tqcommon DEPS platform_sys Threads::Threads)\n",
+    "corelibs/tqcommon/tqLog.h": '#pragma once\n#include "platform/sys/Clock.h"\n#include <string>\n',
+    "engine/CMakeLists.txt": "# links tqcommon, never render\nclient_add_library(engine DEPS tqcommon)\n",
+    "engine/SFile.h": '#pragma once\n#include "corelibs/tqcommon/tqLog.h"\n#include <cstring>\n#include <immintrin.h>\n',
+    "engine/SFile.cpp": '#include "SFile.h"\n#include <stdio.h>\n',
+    "engine/SClock.cpp": '#include "platform/sys/Clock.h"\n',  # linked through tqcommon
+    "shell/CMakeLists.txt": "client_add_library(shell DEPS engine)\n",
+    "shell/Values.h": '#pragma once\n#include "engine/SFile.h"\n',
+    "render/CMakeLists.txt": "client_add_library(render DEPS shell engine)\n",
+    "render/CRenderer.h": '#pragma once\n#include "shell/Values.h"\n',
+    "net/CMakeLists.txt": "client_add_library(net DEPS render platform_crypto)\n",
+    "net/Cipher.h": '#pragma once\n#include "render/CRenderer.h"\n',
+    "net/handlers/CMakeLists.txt": "client_add_library(net_handlers DEPS world net)\n",
+    "net/handlers/CNetWork.h": '#pragma once\n#include "world/CWorldMgr.h"\n#include "net/Cipher.h"\n',
+    "gamedata/CMakeLists.txt": "client_add_library(gamedata DEPS net)\n",
+    "actors/CMakeLists.txt": "client_add_library(actors DEPS gamedata)\n",
+    "world/CMakeLists.txt": "client_add_library(world DEPS actors)\n",
+    "world/CWorldMgr.h": '#pragma once\n#include "gamedata/CPlayerData.h"\n',
+    "gamedata/CPlayerData.h": '#pragma once\n#include "net/Cipher.h"\n',
+    "ui/login/CMakeLists.txt": "client_add_library(ui_login DEPS ui_framework net_handlers)\n",
+    "ui/framework/CMakeLists.txt": "client_add_library(ui_framework DEPS world)\n",
+    "ui/framework/CWindow.h": '#pragma once\n',
+    "ui/login/CLogin.h": '#pragma once\n#include "ui/framework/CWindow.h"\n#include "net/handlers/CNetWork.h"\n',
+    "app/CMakeLists.txt": "set(APP_DEPS ui_login)\nadd_library(app_lib STATIC x.cpp)\n"
+                          "target_link_libraries(app_lib PUBLIC ${APP_DEPS})\n",
+    "app/GameMain.cpp": '#include "ui/login/CLogin.h"\n',
+    "tests/CMakeLists.txt": "add_library(testkit STATIC kit.cpp)\n",
+    "tests/kit/Kit.h": '#include "app/GameMain.h"\n#include <SDL.h>\n#include <gtest/gtest.h>\n',
+    "tools/mkdata/Main.cpp": '#include "app/GameMain.cpp"\n#include <unistd.h>\n',
+}
+
+# One break each: (what it is, file to write or replace, content, file the report must name).
+BROKEN = [
+    ("include of a higher layer", "engine/SFile.h", '#include "render/CRenderer.h"\n', "engine/SFile.h:1"),
+    ("include of a higher layer in angle brackets", "shell/Values.h", "#include <net/Cipher.h>\n",
+     "shell/Values.h:1"),
+    ("engine includes the shell above it", "engine/SFile.cpp", '#include "shell/Values.h"\n', "engine/SFile.cpp:1"),
+    ("net includes its own handlers", "net/Cipher.h", '#pragma once\n#include "net/handlers/CNetWork.h"\n',
+     "net/Cipher.h:2"),
+    ("world includes the receiver above it", "world/CWorldMgr.h", '#include "net/handlers/CNetWork.h"\n',
+     "world/CWorldMgr.h:1"),
+    ("a layer includes the tests", "app/GameMain.cpp", '#include "tests/kit/Kit.h"\n', "app/GameMain.cpp:1"),
+    ("relative include that climbs", "corelibs/tqcommon/tqLog.cpp", '#include "../../engine/SFile.h"\n',
+     "corelibs/tqcommon/tqLog.cpp:1"),
+    ("POSIX header above platform", "app/Main.cpp", "#include <cstdio>\n#  include <unistd.h>\n", "app/Main.cpp:2"),
+    ("sys/ header above platform", "engine/SIo.cpp", "#include <sys/stat.h>\n", "engine/SIo.cpp:1"),
+    ("SDL above platform", "ui/login/CLogin.cpp", "#include <SDL2/SDL.h>\n", "ui/login/CLogin.cpp:1"),
+    ("OpenGL above platform", "render/CRenderer.cpp", "#include <GL/gl.h>\n", "render/CRenderer.cpp:1"),
+    ("OpenAL above platform", "engine/SSound.cpp", "#include <AL/al.h>\n", "engine/SSound.cpp:1"),
+    ("epoxy above platform", "render/Gl.cpp", "#include <epoxy/gl.h>\n", "render/Gl.cpp:1"),
+    ("OpenSSL above platform", "net/Aes.cpp", "#include <openssl/evp.h>\n", "net/Aes.cpp:1"),
+    ("zlib in the core library", "corelibs/tqcommon/tqZip.cpp", "#include <zlib.h>\n",
+     "corelibs/tqcommon/tqZip.cpp:1"),
+    ("library header in quotes", "net/Big.cpp", '#include "gmp.h"\n', "net/Big.cpp:1"),
+    ("FreeType above platform", "render/Font.cpp", "#include <ft2build.h>\n", "render/Font.cpp:1"),
+    ("header of a library not linked", "engine/SSound.h", '#include "platform/sound/Sound.h"\n',
+     "engine/SSound.h:1"),
+    ("library links a higher one", "engine/CMakeLists.txt", "client_add_library(engine DEPS tqcommon render)\n",
+     "engine/CMakeLists.txt:1"),
+    ("link through a variable", "gamedata/CMakeLists.txt",
+     "set(GD_DEPS net world)\nclient_add_library(gamedata DEPS ${GD_DEPS})\n", "gamedata/CMakeLists.txt:1"),
+    ("target_link_libraries upward", "actors/CMakeLists.txt",
+     "client_add_library(actors)\ntarget_link_libraries(actors PUBLIC\n    gamedata ui_login)\n",
+     "actors/CMakeLists.txt:2"),
+    ("outside library above platform", "net/CMakeLists.txt", "client_add_library(net DEPS render dep::gmp)\n",
+     "net/CMakeLists.txt:1"),
+    ("every platform module at once", "render/CMakeLists.txt", "client_add_library(render DEPS shell platform_all)\n",
+     "render/CMakeLists.txt:1"),
+]
+
+
+def write_tree(root, files):
+    for rel, content in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(content)
+
+
+def load_check():
+    spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+check_layers = load_check()
+
+
+def run_check(root):
+    """The script as CI runs it: its exit code and what it prints."""
+    return subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+
+
+class CheckLayersTest(unittest.TestCase):
+    def test_tree_in_layer_order_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, GOOD_TREE)
+            result = run_check(root)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            self.assertEqual(result.stdout, "")
+
+    def test_each_break_is_rejected_and_located(self):
+        for what, rel, content, where in BROKEN:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                write_tree(root, GOOD_TREE)
+                write_tree(root, {rel: content})
+                problems = check_layers.check(root)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(where + ":"), problems[0])
+
+    def test_every_break_at_once_is_reported_once_each(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, GOOD_TREE)
+            write_tree(root, {rel: content for _, rel, content, _ in BROKEN})
+            result = run_check(root)
+            self.assertEqual(result.returncode, 1)
+            located = sorted(line.split(": ", 1)[0] for line in result.stdout.splitlines())
+            self.assertEqual(located, sorted(where for _, _, _, where in BROKEN))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,261 @@
+#include "tools/mkdata/ImageWriter.h"
+
+#include <algorithm>
+
+namespace mkdata
+{
+
+namespace
+{
+
+void Put32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s.push_back(char(v >> (8 * i)));
+}
+
+uint16_t To565(uint32_t argb)
+{
+    uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return uint16_t(((r * 31 + 127) / 255) << 11 | ((g * 63 + 127) / 255) << 5 | ((b * 31 + 127) / 255));
+}
+
+void From565(uint16_t c, int rgb[3])
+{
+    int r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+    rgb[0] = (r << 3) | (r >> 2);
+    rgb[1] = (g << 2) | (g >> 4);
+    rgb[2] = (b << 3) | (b >> 2);
+}
+
+int Brightness(uint32_t argb)
+{
+    return int((argb >> 16) & 0xFF) * 2 + int((argb >> 8) & 0xFF) * 4 + int(argb & 0xFF);
+}
+
+constexpr uint32_t kDdsCaps = 0x1, kDdsHeight = 0x2, kDdsWidth = 0x4, kDdsPitch = 0x8,
+                   kDdsPixelFormat = 0x1000, kDdsMipCount = 0x20000, kDdsLinearSize = 0x80000;
+constexpr uint32_t kPfAlphaPixels = 0x1, kPfFourCC = 0x4, kPfRgb = 0x40, kPfLuminance = 0x20000;
+
+void EncodeLevel(const Image& img, DdsFormat format, std::string& out)
+{
+    if (format == DdsFormat::A8R8G8B8)
+    {
+        for (uint32_t v : img.argb)
+            Put32(out, v);
+        return;
+    }
+    if (format == DdsFormat::L8)
+    {
+        for (uint32_t v : img.argb)
+            out.push_back(char((v >> 8) & 0xFF));
+        return;
+    }
+    for (uint32_t by = 0; by < img.height; by += 4)
+        for (uint32_t bx = 0; bx < img.width; bx += 4)
+        {
+            uint32_t px[16];
+            // Blocks past the edge of a small level repeat its last row and column.
+            for (uint32_t y = 0; y < 4; ++y)
+                for (uint32_t x = 0; x < 4; ++x)
+                    px[y * 4 + x] = img.At(std::min(bx + x, img.width - 1), std::min(by + y, img.height - 1));
+            uint8_t block[8];
+            EncodeDxt1Block(px, block);
+            out.append(reinterpret_cast<const char*>(block), 8);
+        }
+}
+
+} // namespace
+
+Image SolidImage(uint32_t width, uint32_t height, uint32_t argb)
+{
+    return Image{width, height, std::vector<uint32_t>(size_t(width) * height, argb)};
+}
+
+Image CheckerImage(uint32_t width, uint32_t height, uint32_t cell, uint32_t a, uint32_t b)
+{
+    Image img = SolidImage(width, height, a);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            img.argb[size_t(y) * width + x] = ((x / cell + y / cell) & 1) ? b : a;
+    return img;
+}
+
+Image HalveImage(const Image& image)
+{
+    Image out = SolidImage(std::max(1u, image.width / 2), std::max(1u, image.height / 2), 0);
+    for (uint32_t y = 0; y < out.height; ++y)
+        for (uint32_t x = 0; x < out.width; ++x)
+        {
+            uint32_t sum[4] = {};
+            for (uint32_t dy = 0; dy < 2; ++dy)
+                for (uint32_t dx = 0; dx < 2; ++dx)
+                {
+                    uint32_t v = image.At(std::min(2 * x + dx, image.width - 1),
+                                          std::min(2 * y + dy, image.height - 1));
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += (v >> (8 * c)) & 0xFF;
+                }
+            uint32_t v = 0;
+            for (int c = 0; c < 4; ++c)
+                v |= ((sum[c] + 2) / 4) << (8 * c);
+            out.argb[size_t(y) * out.width + x] = v;
+        }
+    return out;
+}
+
+void EncodeDxt1Block(const uint32_t pixels[16], uint8_t out[8])
+{
+    uint32_t hi = pixels[0], lo = pixels[0];
+    for (int i = 1; i < 16; ++i)
+    {
+        if (Brightness(pixels[i]) > Brightness(hi))
+            hi = pixels[i];
+        if (Brightness(pixels[i]) < Brightness(lo))
+            lo = pixels[i];
+    }
+    uint16_t c0 = To565(hi), c1 = To565(lo);
+    if (c0 < c1)
+        std::swap(c0, c1);
+    int pal[4][3];
+    From565(c0, pal[0]);
+    From565(c1, pal[1]);
+    for (int c = 0; c < 3; ++c)
+    {
+        pal[2][c] = (2 * pal[0][c] + pal[1][c]) / 3;
+        pal[3][c] = (pal[0][c] + 2 * pal[1][c]) / 3;
+    }
+    uint32_t bits = 0;
+    if (c0 != c1) // equal endpoints: every pixel takes colour 0
+        for (int i = 0; i < 16; ++i)
+        {
+            int rgb[3] = {int((pixels[i] >> 16) & 0xFF), int((pixels[i] >> 8) & 0xFF), int(pixels[i] & 0xFF)};
+            int best = 0, bestError = 1 << 30;
+            for (int p = 0; p < 4; ++p)
+            {
+                int e = 0;
+                for (int c = 0; c < 3; ++c)
+                    e += (rgb[c] - pal[p][c]) * (rgb[c] - pal[p][c]);
+                if (e < bestError)
+                {
+                    bestError = e;
+                    best = p;
+                }
+            }
+            bits |= uint32_t(best) << (2 * i);
+        }
+    out[0] = uint8_t(c0);
+    out[1] = uint8_t(c0 >> 8);
+    out[2] = uint8_t(c1);
+    out[3] = uint8_t(c1 >> 8);
+    for (int i = 0; i < 4; ++i)
+        out[4 + i] = uint8_t(bits >> (8 * i));
+}
+
+std::string EncodeDds(const Image& image, DdsFormat format, bool mipChain)
+{
+    std::vector<Image> levels{image};
+    while (mipChain && (levels.back().width > 1 || levels.back().height > 1))
+        levels.push_back(HalveImage(levels.back()));
+
+    const bool dxt = format == DdsFormat::DXT1;
+    uint32_t flags = kDdsCaps | kDdsHeight | kDdsWidth | kDdsPixelFormat | (dxt ? kDdsLinearSize : kDdsPitch);
+    if (mipChain)
+        flags |= kDdsMipCount;
+    uint32_t pitchOrSize =
+        dxt ? std::max(1u, (image.width + 3) / 4) * std::max(1u, (image.height + 3) / 4) * 8
+            : image.width * (format == DdsFormat::L8 ? 1 : 4);
+
+    std::string out = "DDS ";
+    Put32(out, 124);
+    Put32(out, flags);
+    Put32(out, image.height);
+    Put32(out, image.width);
+    Put32(out, pitchOrSize);
+    Put32(out, 0); // depth
+    Put32(out, mipChain ? uint32_t(levels.size()) : 0);
+    for (int i = 0; i < 11; ++i)
+        Put32(out, 0);
+    // Pixel format.
+    Put32(out, 32);
+    if (format == DdsFormat::A8R8G8B8)
+    {
+        Put32(out, kPfRgb | kPfAlphaPixels);
+        Put32(out, 0);
+        Put32(out, 32);
+        Put32(out, 0x00FF0000);
+        Put32(out, 0x0000FF00);
+        Put32(out, 0x000000FF);
+        Put32(out, 0xFF000000);
+    }
+    else if (format == DdsFormat::L8)
+    {
+        Put32(out, kPfLuminance);
+        Put32(out, 0);
+        Put32(out, 8);
+        Put32(out, 0xFF);
+        Put32(out, 0);
+        Put32(out, 0);
+        Put32(out, 0);
+    }
+    else
+    {
+        Put32(out, kPfFourCC);
+        out += "DXT1";
+        for (int i = 0; i < 5; ++i)
+            Put32(out, 0);
+    }
+    // Caps: texture, plus complex and mipmap for a chain.
+    Put32(out, 0x1000 | (mipChain ? 0x400008 : 0));
+    for (int i = 0; i < 4; ++i)
+        Put32(out, 0);
+    for (const Image& level : levels)
+        EncodeLevel(level, format, out);
+    return out;
+}
+
+std::string EncodeBmp24(const Image& image)
+{
+    uint32_t rowBytes = (image.width * 3 + 3) & ~3u;
+    uint32_t dataSize = rowBytes * image.height;
+    std::string s = "BM";
+    for (uint32_t v : {54 + dataSize, 0u, 54u, 40u, image.width, image.height})
+        Put32(s, v);
+    s.push_back(1); // planes
+    s.push_back(0);
+    s.push_back(24); // bits per pixel
+    s.push_back(0);
+    for (uint32_t v : {0u, dataSize, 2835u, 2835u, 0u, 0u})
+        Put32(s, v);
+    for (uint32_t y = image.height; y-- > 0;)
+    {
+        std::string row;
+        for (uint32_t x = 0; x < image.width; ++x)
+        {
+            uint32_t c = image.At(x, y);
+            row.push_back(char(c & 0xFF));
+            row.push_back(char((c >> 8) & 0xFF));
+            row.push_back(char((c >> 16) & 0xFF));
+        }
+        row.resize(rowBytes, '\0');
+        s += row;
+    }
+    return s;
+}
+
+std::string EncodeTga32(const Image& image)
+{
+    std::string s(18, '\0');
+    s[2] = 2; // uncompressed true colour
+    s[12] = char(image.width & 0xFF);
+    s[13] = char(image.width >> 8);
+    s[14] = char(image.height & 0xFF);
+    s[15] = char(image.height >> 8);
+    s[16] = 32;
+    s[17] = 0x28; // eight alpha bits, top row first
+    for (uint32_t c : image.argb)
+        Put32(s, c); // B, G, R, A
+    return s;
+}
+
+} // namespace mkdata

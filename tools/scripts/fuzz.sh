@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The libFuzzer targets of tests/fuzz, built with clang in build-fuzz (AddressSanitizer and
+# UndefinedBehaviorSanitizer on).
+#
+#   fuzz.sh TARGET [SECONDS]   fuzzes TARGET (e.g. "image" or "image_fuzz") for SECONDS (default
+#                              600) from its seeds, its reproducers and the corpus it grew before
+#                              (build-fuzz/corpus/TARGET); a crash, leak or time-out is minimised into
+#                              tests/fuzz/repro/TARGET/ and the run fails.
+#   fuzz.sh --replay [SECONDS] runs every target over its seeds and reproducers, then fuzzes each for
+#                              SECONDS (default 5), as ./test.sh does.
+#   fuzz.sh --build            builds the targets only.
+#
+# FUZZ_JOBS sets the build's parallel jobs (default: every core); FUZZ_SKIP_BUILD=1 uses the targets
+# as built (for several runs side by side).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export SDL_VIDEODRIVER=offscreen
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# Absolute paths: some targets change their working folder before reading their inputs.
+build=$PWD/build-fuzz
+src=$PWD/tests/fuzz
+# Per-input limits: a slow or greedy input is a finding too.
+limits=(-timeout=20 -rss_limit_mb=2560 -malloc_limit_mb=512 -print_final_stats=1)
+
+build_targets() {
+    [ "${FUZZ_SKIP_BUILD:-0}" = 1 ] && return 0
+    CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
+    cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target fuzz_targets
+}
+
+# Existing seed and reproducer folders of a target.
+inputs() {
+    local name=$1 d
+    for d in "$src/corpus/$name" "$src/repro/$name"; do
+        [ -d "$d" ] && [ -n "$(ls -A "$d")" ] && echo "$d"
+    done
+    return 0
+}
+
+# fuzz NAME SECONDS: fuzzes one target; on a finding, minimises it into the reproducers and fails.
+fuzz() {
+    local name=$1 seconds=$2
+    local bin=$build/tests/fuzz/${name}_fuzz
+    local grown=$build/corpus/$name artifacts=$build/artifacts/$name
+    mkdir -p "$grown" "$artifacts"
+    local log=$build/artifacts/$name.log
+    # shellcheck disable=SC2046
+    if "$bin" "${limits[@]}" -max_total_time="$seconds" -artifact_prefix="$artifacts/" "$grown" \
+        $(inputs "$name") >"$log" 2>&1; then
+        grep -E '^Done|stat::number_of_executed_units|stat::peak_rss_mb' "$log" | tr '\n' ' '
+        echo "$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)"
+        return 0
+    fi
+    tail -n 40 "$log"
+    mkdir -p "$src/repro/$name"
+    local a
+    for a in "$artifacts"/*; do
+        [ -f "$a" ] || continue
+        local out="$src/repro/$name/$(basename "$a")"
+        "$bin" -minimize_crash=1 -runs=20000 -exact_artifact_path="$out" "$a" >/dev/null 2>&1 || true
+        [ -f "$out" ] || cp "$a" "$out"
+        echo "reproducer: $out"
+        rm -f "$a"
+    done
+    return 1
+}
+
+replay() {
+    local seconds=$1 bin name failed=0
+    for bin in "$build"/tests/fuzz/*_fuzz; do
+        name=$(basename "$bin" _fuzz)
+        local dirs
+        dirs=$(inputs "$name")
+        if [ -n "$dirs" ]; then
+            # shellcheck disable=SC2086
+            if ! "$bin" "${limits[@]}" -runs=0 $dirs >"$build/artifacts/$name.replay.log" 2>&1; then
+                tail -n 40 "$build/artifacts/$name.replay.log"
+                echo "FAILED replay: $name"
+                failed=1
+                continue
+            fi
+        fi
+        printf '%-16s ' "$name"
+        fuzz "$name" "$seconds" || { echo "FAILED fuzzing: $name"; failed=1; }
+    done
+    return $failed
+}
+
+case "${1:-}" in
+--build)
+    build_targets
+    ;;
+--replay)
+    build_targets
+    mkdir -p "$build/artifacts"
+    replay "${2:-5}"
+    ;;
+"" | -*)
+    sed -n '2,15p' "$0"
+    exit 2
+    ;;
+*)
+    name=${1%_fuzz}
+    build_targets
+    fuzz "$name" "${2:-600}"
+    ;;
+esac
