@@ -1,13 +1,15 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 # Build cost. A clean build (CI on a fresh machine has no compiler cache) spends most of its time
-# parsing the same headers again for every source file, so by default:
+# parsing the same headers again for every source file, so:
 # - each target compiles its sources in batches of CLIENT_UNITY_BATCH files (a unity build). A
 #   file-local helper whose name another file of the same target also uses then clashes
 #   ("redefinition of '{anonymous}::Name'"): give one of them a name of its own.
 # - every test executable reuses one precompiled GoogleTest/GoogleMock header (CLIENT_TEST_PCH).
 # Both are plain build settings and can be turned off for a build tree (-DCLIENT_UNITY_BUILD=OFF).
-option(CLIENT_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+# Off until the file-local name clashes the latest merges brought are renamed (build once with
+# -DCLIENT_UNITY_BUILD=ON -- -k 0 to list them); then this default goes to ON.
+option(CLIENT_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
 set(CLIENT_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 option(CLIENT_TEST_PCH "Precompile the GoogleTest headers once for every test executable" ON)
 set(CMAKE_UNITY_BUILD ${CLIENT_UNITY_BUILD})
