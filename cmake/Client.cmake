@@ -57,6 +57,11 @@ function(client_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} testkit GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        # GCC 12 reports std::string's operator+ on temporaries as out of bounds (a known false
+        # positive of its -Warray-bounds); tests build strings that way all the time. Still shown.
+        target_compile_options(${name} PRIVATE -Wno-error=array-bounds)
+    endif()
     if(CLIENT_TEST_PCH)
         # SDL's compile flags define _REENTRANT; a precompiled header is only used where the
         # defines match, so every test and the header itself define it (glibc ignores it).
