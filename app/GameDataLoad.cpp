@@ -19,6 +19,7 @@ namespace
 
 // The full set of effect rows in load order. "CA_3way.EFT" has a row of its own (210), which no
 // other list uses, so a later load never overwrites it.
+// clang-format off
 const EffectRowFile kFullSet[] = {
     {8, "monster.EFT"}, {9, "Cwater.EFT"}, {10, "Crun.EFT"}, {20, "IN_ma_generic.EFT"}, {21, "IN_ma_fire.EFT"},
     {22, "IN_ma_earth.EFT"}, {23, "IN_ma_wind.EFT"}, {24, "IN_ma_water.EFT"}, {25, "IN_ma_light.EFT"},
@@ -83,6 +84,7 @@ const EffectRowFile kFullSet[] = {
     {241, "MentalStormConfusing.EFT"}, {242, "MentalStormDistortion.EFT"}, {243, "MentalStormLure.EFT"},
     {244, "MissileRage.EFT"}, {245, "SoulMenace.EFT"}, {246, "StunningDisruptionl.EFT"},
 };
+// clang-format on
 
 // Memory class 0 keeps these rows of the full set, in this order.
 const int32_t kReducedRows[] = {37, 51, 53, 77, 56, 57, 58, 59, 84, 85, 87, 88, 102, 103, 104, 105, 140};

@@ -97,6 +97,7 @@ void MessageMgr::SetLineColor(ChatLine& line, int32_t type)
 {
     uint8_t r = 255, g = 255, b = 255;
     auto set = [&](uint8_t R, uint8_t G, uint8_t B) { r = R, g = G, b = B; };
+    // clang-format off
     switch (type)
     {
     case 0: set(255, 155, 50); break;
@@ -134,6 +135,7 @@ void MessageMgr::SetLineColor(ChatLine& line, int32_t type)
     case 33: set(255, 255, 0); break;
     default: set(255, 255, 255); break;
     }
+    // clang-format on
     line.red = r;
     line.green = g;
     line.blue = b;
@@ -142,6 +144,7 @@ void MessageMgr::SetLineColor(ChatLine& line, int32_t type)
 int32_t MessageMgr::GetTypeColor(int32_t type) const
 {
     int32_t sw = -1;
+    // clang-format off
     switch (type)
     {
     case 0: case 1: case 5: sw = 0; break;
@@ -154,6 +157,7 @@ int32_t MessageMgr::GetTypeColor(int32_t type) const
     case 13: case 31: sw = 7; break;
     default: break;
     }
+    // clang-format on
     return sw < 0 ? 1 : m_switches[sw];
 }
 

@@ -1,5 +1,31 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# Build cost. A clean build (CI on a fresh machine has no compiler cache) spends most of its time
+# parsing the same headers again for every source file, so:
+# - each target compiles its sources in batches of CLIENT_UNITY_BATCH files (a unity build). A
+#   file-local helper whose name another file of the same target also uses then clashes
+#   ("redefinition of '{anonymous}::Name'"): give one of them a name of its own.
+# - every test executable reuses one precompiled GoogleTest/GoogleMock header (CLIENT_TEST_PCH).
+# Both are plain build settings and can be turned off for a build tree (-DCLIENT_UNITY_BUILD=OFF).
+# Off until the file-local name clashes the latest merges brought are renamed (build once with
+# -DCLIENT_UNITY_BUILD=ON -- -k 0 to list them); then this default goes to ON.
+option(CLIENT_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
+set(CLIENT_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+option(CLIENT_TEST_PCH "Precompile the GoogleTest headers once for every test executable" ON)
+set(CMAKE_UNITY_BUILD ${CLIENT_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${CLIENT_UNITY_BATCH})
+if(CLIENT_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Inside a unity batch GCC takes every included .cpp for a header and warns about types from
+    # anonymous namespaces used in classes (fixtures, pimpls); that warning means nothing here.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
+# Warnings are errors in CI (CI=true, as CI services set it) and in ./test.sh, which passes
+# -DCMAKE_COMPILE_WARNING_AS_ERROR=ON; a local build only shows them.
+if("$ENV{CI}" STREQUAL "true" OR "$ENV{CI}" STREQUAL "1")
+    set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+endif()
+
 # client_add_library(<name> [DIR <dir>] [DEPS <targets...>])
 # One static library from every .cpp in DIR (default: the current folder, not recursive).
 function(client_add_library name)
@@ -22,7 +48,8 @@ endfunction()
 
 # client_add_test(<name> LABELS <labels...> SOURCES <files...> [DEPS <targets...>] [SLOW <regexes...>])
 # A GoogleTest executable registered with CTest. Tests labelled "unit" also join the
-# unit_tests target, which the sanitizer stage builds. Tests whose name (Suite.Test) matches a
+# unit_tests target, which the address sanitizer stage builds; tests labelled "threads" join
+# thread_tests, which the thread sanitizer stage builds. Tests whose name (Suite.Test) matches a
 # SLOW regular expression wait in real time and get the label "slow" as well, so that
 # `ctest -LE slow` leaves them out.
 function(client_add_test name)
@@ -30,6 +57,17 @@ function(client_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} testkit GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        # GCC 12 reports std::string's operator+ on temporaries as out of bounds (a known false
+        # positive of its -Warray-bounds); tests build strings that way all the time. Still shown.
+        target_compile_options(${name} PRIVATE -Wno-error=array-bounds)
+    endif()
+    if(CLIENT_TEST_PCH)
+        # SDL's compile flags define _REENTRANT; a precompiled header is only used where the
+        # defines match, so every test and the header itself define it (glibc ignores it).
+        target_compile_definitions(${name} PRIVATE _REENTRANT)
+        target_precompile_headers(${name} REUSE_FROM client_test_pch)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -53,6 +91,11 @@ function(client_add_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
     if("unit" IN_LIST ARG_LABELS)
         add_dependencies(unit_tests ${name})
+    endif()
+    # Tests that run threads of the program (send lock and backlog, music stream, loading worker)
+    # carry the label "threads" as well; the ThreadSanitizer stage builds only thread_tests.
+    if("threads" IN_LIST ARG_LABELS)
+        add_dependencies(thread_tests ${name})
     endif()
     add_dependencies(all_tests ${name})
 endfunction()
@@ -89,4 +132,23 @@ function(client_add_test_glob name)
     if(srcs)
         client_add_test(${name} LABELS ${ARG_LABELS} SOURCES ${srcs} DEPS ${ARG_DEPS} SLOW ${ARG_SLOW})
     endif()
+endfunction()
+
+# The precompiled header every test executable reuses: GoogleTest, GoogleMock and the standard
+# headers most tests include. Called once from Dependencies.cmake, after GTest is found.
+function(client_add_test_pch)
+    if(NOT CLIENT_TEST_PCH)
+        return()
+    endif()
+    set(src ${PROJECT_BINARY_DIR}/client_test_pch.cpp)
+    if(NOT EXISTS ${src})
+        file(WRITE ${src} "// The precompiled header's own translation unit.\n")
+    endif()
+    add_library(client_test_pch STATIC ${src})
+    set_target_properties(client_test_pch PROPERTIES UNITY_BUILD OFF)
+    target_link_libraries(client_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_compile_definitions(client_test_pch PRIVATE _REENTRANT)
+    target_precompile_headers(client_test_pch PRIVATE
+        <gtest/gtest.h> <gmock/gmock.h>
+        <cstdint> <cstring> <string> <vector> <memory> <functional> <map> <filesystem>)
 endfunction()

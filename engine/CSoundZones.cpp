@@ -68,7 +68,7 @@ SoundVec Add(const SoundVec& a, const SoundVec& b)
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
-float Distance(const SoundVec& a, const SoundVec& b)
+float ZoneDistance(const SoundVec& a, const SoundVec& b)
 {
     float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -289,7 +289,7 @@ void CSoundZones::UpdateEmitters(const SoundVec& p)
         return;
     for (Emitter& e : m_emitters)
     {
-        float distance = Distance(e.position, p);
+        float distance = ZoneDistance(e.position, p);
         if (20.0f * e.radius > distance)
         {
             if (!e.copy)

@@ -91,12 +91,12 @@ void ClearSlots(ITEM_DATA* slots, size_t count)
     }
 }
 
-uint16_t Le16(const uint8_t* p)
+uint16_t PlayerLe16(const uint8_t* p)
 {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-uint32_t Le32(const uint8_t* p)
+uint32_t PlayerLe32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -316,8 +316,8 @@ bool CPlayerData::ApplyGuildHouseFile(const uint8_t* data, size_t size)
         return false;
     if (!GuildHouseNpcs)
         WriteDefaultGuildHouseNpcs();
-    GuildHouseValueA = Le32(data + 4);
-    GuildHouseValueB = Le32(data + 8);
+    GuildHouseValueA = PlayerLe32(data + 4);
+    GuildHouseValueB = PlayerLe32(data + 8);
     for (int i = 0; i < GuildHouseNpcCount; ++i)
     {
         const uint8_t* p = data + GuildHouseRecordsOffset + i * GuildHouseRecordSize;
@@ -328,16 +328,16 @@ bool CPlayerData::ApplyGuildHouseFile(const uint8_t* data, size_t size)
         r.ValueB = p[3];
         r.MaxRankPlace = p[4];
         r.Value16 = p[5];
-        r.TextId = Le16(p + 6);
-        r.CostA = Le16(p + 8);
-        r.CostB = Le16(p + 10);
-        r.NpcCode = Le16(p + 12);
+        r.TextId = PlayerLe16(p + 6);
+        r.CostA = PlayerLe16(p + 8);
+        r.CostB = PlayerLe16(p + 10);
+        r.NpcCode = PlayerLe16(p + 12);
     }
     // File order: NPC 2, 257, 513, 769; kept in the order 257, 513, 769, 2.
     static constexpr int fileGroupToStored[4] = {3, 0, 1, 2};
     for (int g = 0; g < 4; ++g)
         for (int k = 0; k < 6; ++k)
-            GuildHouseFacilityRanges[fileGroupToStored[g] * 6 + k] = Le32(data + GuildHouseMapsOffset + (g * 6 + k) * 4);
+            GuildHouseFacilityRanges[fileGroupToStored[g] * 6 + k] = PlayerLe32(data + GuildHouseMapsOffset + (g * 6 + k) * 4);
     return true;
 }
 

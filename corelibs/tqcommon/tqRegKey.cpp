@@ -17,8 +17,8 @@ std::string& Prefix()
 }
 
 // Reported with the file and line of the call.
-void Report(int error, const char* function,
-            const std::source_location& where = std::source_location::current())
+void ReportRegKeyError(int error, const char* function,
+                       const std::source_location& where = std::source_location::current())
 {
     ReportErrorCode(int(TQ_FACILITY_COMMON) | error, function, where.file_name(),
                     static_cast<int>(where.line()));
@@ -58,7 +58,7 @@ bool tqRegKey::Create(const std::string& name)
     std::string path = Prefix() + name;
     if (!platform::RegCreateKey(g_root, path))
     {
-        Report(TQ_ERR_CANNOT_CREATE, "tqRegKey::Create");
+        ReportRegKeyError(TQ_ERR_CANNOT_CREATE, "tqRegKey::Create");
         return false;
     }
     m_open = true;
@@ -92,7 +92,7 @@ bool tqRegKey::Close()
 bool tqRegKey::CheckOpen(const char* function)
 {
     if (!m_open)
-        Report(TQ_ERR_NOT_INITIALIZED, function);
+        ReportRegKeyError(TQ_ERR_NOT_INITIALIZED, function);
     return m_open;
 }
 
@@ -107,7 +107,7 @@ bool tqRegKey::GetBoolean(const std::string& valueName, bool& out)
         return false;
     if (type != platform::kRegDword || data.size() != 4)
     {
-        Report(TQ_ERR_NO_MATCH, "tqRegKey::GetBoolean");
+        ReportRegKeyError(TQ_ERR_NO_MATCH, "tqRegKey::GetBoolean");
         return false;
     }
     std::memcpy(&v, data.data(), 4);
@@ -125,7 +125,7 @@ bool tqRegKey::GetInteger(const std::string& valueName, int32_t& out)
         return false;
     if (type != platform::kRegDword || data.size() != 4)
     {
-        Report(TQ_ERR_NO_MATCH, "tqRegKey::GetInteger");
+        ReportRegKeyError(TQ_ERR_NO_MATCH, "tqRegKey::GetInteger");
         return false;
     }
     out = static_cast<int32_t>(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
@@ -145,7 +145,7 @@ bool tqRegKey::GetString(const std::string& valueName, std::string& out)
         return false; // larger than the read buffer
     if (type != platform::kRegSz && type != platform::kRegExpandSz)
     {
-        Report(TQ_ERR_NO_MATCH, "tqRegKey::GetString");
+        ReportRegKeyError(TQ_ERR_NO_MATCH, "tqRegKey::GetString");
         return false;
     }
     std::string text(data.begin(), data.end());
@@ -168,7 +168,7 @@ bool tqRegKey::GetData(const std::string& valueName, void* buffer, uint32_t& siz
     }
     if (type != platform::kRegBinary)
     {
-        Report(TQ_ERR_NO_MATCH, "tqRegKey::GetData");
+        ReportRegKeyError(TQ_ERR_NO_MATCH, "tqRegKey::GetData");
         return false;
     }
     if (!data.empty())
@@ -184,7 +184,7 @@ bool Write(tqRegRoot root, const std::string& path, const std::string& name, uin
 {
     if (!platform::RegSetValue(root, path, name, type, data, size))
     {
-        Report(TQ_ERR_CANNOT_WRITE, function);
+        ReportRegKeyError(TQ_ERR_CANNOT_WRITE, function);
         return false;
     }
     return true;
@@ -238,7 +238,7 @@ bool tqRegKey::DeleteKey(const std::string& valueName)
         return false;
     if (!platform::RegDeleteValue(m_root, m_path, valueName))
     {
-        Report(TQ_ERR_CANNOT_WRITE, "tqRegKey::DeleteKey");
+        ReportRegKeyError(TQ_ERR_CANNOT_WRITE, "tqRegKey::DeleteKey");
         return false;
     }
     return true;
@@ -250,7 +250,7 @@ bool tqRegKey::DeleteAllKey()
         return false;
     if (!DeleteKeyTree(g_root, Prefix() + m_name))
     {
-        Report(TQ_ERR_CANNOT_WRITE, "tqRegKey::DeleteAllKey");
+        ReportRegKeyError(TQ_ERR_CANNOT_WRITE, "tqRegKey::DeleteAllKey");
         return false;
     }
     return true;

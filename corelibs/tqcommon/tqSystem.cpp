@@ -29,8 +29,8 @@ std::string g_resourceFile;
 std::map<long, std::string> g_resourceStrings;
 
 // Reported with the file and line of the call.
-void Report(int error, const char* function,
-            const std::source_location& where = std::source_location::current())
+void ReportSystemError(int error, const char* function,
+                       const std::source_location& where = std::source_location::current())
 {
     ReportErrorCode(int(TQ_FACILITY_COMMON) | error, function, where.file_name(),
                     static_cast<int>(where.line()));
@@ -93,7 +93,7 @@ bool QueryOSInfo()
     platform::OsFacts os;
     if (!platform::QueryOs(os))
     {
-        Report(TQ_ERR_INVALID_VERSION, "tq_Interior::QueryOSInfo");
+        ReportSystemError(TQ_ERR_INVALID_VERSION, "tq_Interior::QueryOSInfo");
         return false;
     }
     // Not a Windows platform: the name is the kernel's, the platform id none of Windows' (0..2).
@@ -204,7 +204,7 @@ bool tqSystem::_Init()
     else
     {
         log.Print(TQLOG_ERROR, "QueryCPUInfo() - Failed");
-        Report(TQ_ERR_CANNOT_INITIALIZED, "tqSystem::_Init");
+        ReportSystemError(TQ_ERR_CANNOT_INITIALIZED, "tqSystem::_Init");
         result = false;
     }
 
@@ -226,7 +226,7 @@ bool tqSystem::_Init()
     else
     {
         log.Print(TQLOG_ERROR, "QueryOSInfo() - Failed");
-        Report(TQ_ERR_CANNOT_INITIALIZED, "tqSystem::_Init");
+        ReportSystemError(TQ_ERR_CANNOT_INITIALIZED, "tqSystem::_Init");
         result = false;
     }
 
@@ -243,7 +243,7 @@ bool tqSystem::_Init()
     }
     else
     {
-        Report(TQ_ERR_CANNOT_INITIALIZED, "tqSystem::_Init");
+        ReportSystemError(TQ_ERR_CANNOT_INITIALIZED, "tqSystem::_Init");
         result = false;
     }
 
@@ -263,7 +263,7 @@ bool tqSystem::_Init()
         }
         else
         {
-            Report(TQ_ERR_CANNOT_INITIALIZED, "tqSystem::_Init");
+            ReportSystemError(TQ_ERR_CANNOT_INITIALIZED, "tqSystem::_Init");
             result = false;
         }
     }
@@ -306,7 +306,7 @@ const std::string& tqSystem::GetCurrentModuleFileName()
     {
         g_moduleFileName = Slashes(platform::ModuleFileName());
         if (g_moduleFileName.empty())
-            Report(TQ_ERR_PATH_NOT_FOUND, "tqSystem::GetCurrentModuleFileName");
+            ReportSystemError(TQ_ERR_PATH_NOT_FOUND, "tqSystem::GetCurrentModuleFileName");
     }
     return g_moduleFileName;
 }
@@ -341,7 +341,7 @@ std::string Special(platform::SpecialFolder which, const char* function)
     std::string p = Slashes(platform::SpecialFolderPath(which));
     if (p.empty())
     {
-        Report(TQ_ERR_PATH_NOT_FOUND, function);
+        ReportSystemError(TQ_ERR_PATH_NOT_FOUND, function);
         return p;
     }
     while (!p.empty() && p.back() == '/')
@@ -360,7 +360,7 @@ std::string tqSystem::GetUserNameA()
 {
     std::string name = platform::UserName();
     if (name.empty())
-        Report(TQ_ERR_ITEM_NOT_FOUND, "tqSystem::GetUserNameA");
+        ReportSystemError(TQ_ERR_ITEM_NOT_FOUND, "tqSystem::GetUserNameA");
     return name.substr(0, 259);
 }
 
@@ -368,7 +368,7 @@ std::string tqSystem::GetComputerNameA()
 {
     std::string name = platform::ComputerName();
     if (name.empty())
-        Report(TQ_ERR_ITEM_NOT_FOUND, "tqSystem::GetComputerNameA");
+        ReportSystemError(TQ_ERR_ITEM_NOT_FOUND, "tqSystem::GetComputerNameA");
     return name.substr(0, 259);
 }
 
@@ -384,14 +384,14 @@ bool tqSystem::AppVersion(const std::string& path, uint32_t& version)
     version = 0;
     if (!tqFileExists(path))
     {
-        Report(TQ_ERR_FILE_NOT_FOUND, "tqSystem::AppVersion");
+        ReportSystemError(TQ_ERR_FILE_NOT_FOUND, "tqSystem::AppVersion");
         return false;
     }
     // Executables here carry no version resource: the program's own file has the build's version,
     // any other file none.
     if (Slashes(path) != GetCurrentModuleFileName() || g_ownVersion == 0)
     {
-        Report(TQ_ERR_INVALID_VERSION, "tqSystem::AppVersion");
+        ReportSystemError(TQ_ERR_INVALID_VERSION, "tqSystem::AppVersion");
         return false;
     }
     version = g_ownVersion;

@@ -6,7 +6,7 @@
 namespace
 {
 
-bool Fail(std::string* error, const std::string& why)
+bool DdsFail(std::string* error, const std::string& why)
 {
     if (error)
         *error = "DDS: " + why;
@@ -146,10 +146,10 @@ bool ReadDds(const uint8_t* d, size_t n, Image& out, std::string* error, uint32_
 {
     out = Image{};
     if (n < 4 + kHeaderSize || std::memcmp(d, "DDS ", 4) != 0)
-        return Fail(error, "no header");
+        return DdsFail(error, "no header");
     const uint8_t* h = d + 4;
     if (U32(h) != kHeaderSize)
-        return Fail(error, "bad header size");
+        return DdsFail(error, "bad header size");
     uint32_t flags = U32(h + 4), height = U32(h + 8), width = U32(h + 12);
     uint32_t mipCount = U32(h + 24);
     const uint8_t* pf = h + 72;
@@ -158,9 +158,9 @@ bool ReadDds(const uint8_t* d, size_t n, Image& out, std::string* error, uint32_
     uint32_t caps2 = U32(h + 108);
     if (width == 0 || height == 0 || width > std::min(maxDimension, kImageMaxDimension) ||
         height > std::min(maxDimension, kImageMaxDimension))
-        return Fail(error, "size out of range");
+        return DdsFail(error, "size out of range");
     if (caps2 & kCaps2CubeOrVolume)
-        return Fail(error, "cube and volume textures are not supported");
+        return DdsFail(error, "cube and volume textures are not supported");
     uint32_t levels = (flags & kFlagMipCount) && mipCount > 1 ? mipCount : 1;
     uint32_t maxLevels = 1;
     for (uint32_t w = width, hh = height; w > 1 || hh > 1; w = std::max(1u, w / 2), hh = std::max(1u, hh / 2))
@@ -178,15 +178,15 @@ bool ReadDds(const uint8_t* d, size_t n, Image& out, std::string* error, uint32_
         else if (fourcc == FourCC("DXT4") || fourcc == FourCC("DXT5"))
             out.format = ImageFormat::Dxt5;
         else
-            return Fail(error, "unsupported compression");
+            return DdsFail(error, "unsupported compression");
         out.hasAlpha = true;
     }
     else
     {
         if (!(pfFlags & (kPfRgb | kPfLuminance | kPfAlpha)))
-            return Fail(error, "unsupported pixel format");
+            return DdsFail(error, "unsupported pixel format");
         if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-            return Fail(error, "unsupported bit count");
+            return DdsFail(error, "unsupported bit count");
         bytesPerPixel = bitCount / 8;
         out.format = ImageFormat::Bgra8;
         out.hasAlpha = (pfFlags & (kPfAlphaPixels | kPfAlpha)) && aMask != 0;
@@ -201,7 +201,7 @@ bool ReadDds(const uint8_t* d, size_t n, Image& out, std::string* error, uint32_
         level.height = hh;
         size_t bytes = compressed ? DxtLevelSize(out.format, w, hh) : size_t(w) * hh * bytesPerPixel;
         if (bytes > n - pos)
-            return Fail(error, i == 0 ? "pixel data truncated" : "mip level truncated");
+            return DdsFail(error, i == 0 ? "pixel data truncated" : "mip level truncated");
         const uint8_t* src = d + pos;
         if (compressed)
             level.bytes.assign(src, src + bytes);

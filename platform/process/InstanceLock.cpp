@@ -43,8 +43,9 @@ std::string InstanceLockPath(const std::string& name)
     std::string file;
     for (char c : name)
         file += (c == '\\' || c == '/' || c == '\0') ? '_' : c;
+    // push_back rather than assigning "_": GCC 12 reports a false -Wrestrict on the assignment.
     if (file.empty())
-        file = "_";
+        file.push_back('_');
     return InstanceLockFolder() + "/" + file + ".lock";
 }
 

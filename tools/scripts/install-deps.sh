@@ -9,6 +9,7 @@ PACKAGES=(
     zlib1g-dev libgmp-dev libssl-dev
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglm-dev
     libstb-dev libjpeg62-turbo-dev libpng-dev
+    clang-format-14
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libopenal-dev
     python3-cryptography python3-pil

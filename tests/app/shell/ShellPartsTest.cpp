@@ -245,7 +245,9 @@ TEST_F(LoadingTest, TipsStopAtOneHundredAndLongLinesContinue)
     EXPECT_STREQ(loading.GetTip(99), "tip99");
     EXPECT_STREQ(loading.GetTip(100), "");
 
-    dir.Write("long.txt", std::string(300, 'a') + "\nb\n");
+    std::string longLines(300, 'a'); // appended, not added: GCC 12 warns falsely on the + form
+    longLines += "\nb\n";
+    dir.Write("long.txt", longLines);
     EXPECT_EQ(loading.LoadTips(dir.File("long.txt").c_str()), 3);
     EXPECT_EQ(std::string(loading.GetTip(0)).size(), 255u);
     EXPECT_EQ(std::string(loading.GetTip(1)).size(), 45u);
