@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 # The clang-format check only reports until the tree has been reformatted once with
 # `tools/scripts/check-format.sh --fix`; then this is set to 1 and a difference fails the run.
-FORMAT_CHECK_ENFORCED=0
+FORMAT_CHECK_ENFORCED=1
 
 bash tools/scripts/install-deps.sh
 

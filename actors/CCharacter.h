@@ -31,7 +31,7 @@ public:
     float PreviousPosition[3] = {};
     float TargetPosition[3] = {};
     float Facing[3] = {};
-    int32_t Vitals[3] = {};    // current health, mana, stamina
+    int32_t Vitals[3] = {}; // current health, mana, stamina
     int32_t MaxVitals[3] = {};
     uint8_t Mode = 0;
     void* Attachments[2] = {}; // owned attached objects (none yet)

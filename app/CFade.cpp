@@ -1,10 +1,10 @@
 #include "app/CFade.h"
 #include "app/Fades.h"
 
-#include "shell/GameTimer.h"
 #include "app/StaticObjects.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
+#include "shell/GameTimer.h"
 
 namespace win = platform::window;
 

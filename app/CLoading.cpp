@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/ConfigIni.h"
-#include "shell/GlobalDefine.h"
-#include "shell/ShellUtil.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
@@ -14,6 +11,9 @@
 #include "platform/sys/CrtRand.h"
 #include "render/CRenderer.h"
 #include "render/CTextTextureBuilder.h"
+#include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
+#include "shell/ShellUtil.h"
 
 std::atomic<uint32_t> LoadingKeepAliveTime{0};
 uint32_t TipChangeTime = 0;
@@ -218,7 +218,8 @@ void CLoading::ThreadProc()
         {
             // The period between passes; a stop ends the wait at once.
             std::unique_lock<std::mutex> lock(m_wakeLock);
-            m_wake.wait_for(lock, std::chrono::milliseconds(kWorkerPeriodMs), [this] { return m_stop.load() != 0; });
+            m_wake.wait_for(lock, std::chrono::milliseconds(kWorkerPeriodMs),
+                            [this] { return m_stop.load() != 0; });
         }
         if (m_stop.load() != 0)
             break;

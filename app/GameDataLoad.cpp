@@ -1,7 +1,6 @@
 #include "app/GameDataLoad.h"
 
 #include "app/GameLoop.h"
-#include "shell/GlobalDefine.h"
 #include "app/StaticObjects.h"
 #include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"
@@ -9,6 +8,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "render/CEffectData.h"
 #include "render/CRenderer.h"
+#include "shell/GlobalDefine.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "world/CWorldMgr.h"
 
@@ -128,15 +128,16 @@ std::vector<EffectRowFile> WorldEntryEffectRows(int32_t memoryClass)
 
 std::vector<KeyedSoundFile> WorldEntryKeyedSounds()
 {
-    static const char* const kDamage[] = {"ch_hum_dam.wav", "ch_huw_dam.wav", "ch_elm_dam.wav", "ch_elw_dam.wav",
-                                          "ch_dem_dam.wav", "ch_dew_dam.wav", "ch_vim_dam.wav", "ch_viw_dam.wav"};
+    static const char* const kDamage[] = {"ch_hum_dam.wav", "ch_huw_dam.wav", "ch_elm_dam.wav",
+                                          "ch_elw_dam.wav", "ch_dem_dam.wav", "ch_dew_dam.wav",
+                                          "ch_vim_dam.wav", "ch_viw_dam.wav"};
     static const char* const kAttack[] = {"ch_ohatm001.wav", "ch_ohatw001.wav", "ch_ohatm002.wav",
                                           "ch_ohatw002.wav", "ch_ohatm004.wav", "ch_ohatw004.wav",
                                           "ch_ohatm003.wav", "ch_ohatw003.wav"};
     static const char* const kShared[] = {
-        "ch_maready01.wav", "ef_in_firing01.wav", "ch_maready02.wav", "ch_maattack02.wav",
-        "ch_buready01.wav", "ch_buattack01.wav", "ch_skill001.wav",   "ch_skill003.wav",
-        "ch_skill004.wav",  "ch_skill005.wav",   "ch_skill008.wav",   "ch_mswim001.wav",
+        "ch_maready01.wav", "ef_in_firing01.wav",  "ch_maready02.wav",  "ch_maattack02.wav",
+        "ch_buready01.wav", "ch_buattack01.wav",   "ch_skill001.wav",   "ch_skill003.wav",
+        "ch_skill004.wav",  "ch_skill005.wav",     "ch_skill008.wav",   "ch_mswim001.wav",
         "ch_mswim002.wav",  "ef_cst_crobow01.wav", "ef_dmg_heal01.wav", "ef_dmg_hit01.wav"};
     static const char* const kMonsterHit[] = {"mob_hit001.wav", "mob_hit002.wav", "mob_hit003.wav"};
     std::vector<KeyedSoundFile> sounds;
@@ -164,8 +165,10 @@ int32_t LoadBaseData()
             return 0;
         if (!pd->GameTables.LoadItemTable("data/Item", "item.SData"))
             return 0;
-        if (!LoadEffectList(13, "data/Effect", "item_L.EFT") || !LoadEffectList(14, "data/Effect", "item_F.EFT") ||
-            !LoadEffectList(218, "data/Effect", "item_E.EFT") || !LoadEffectList(219, "data/Effect", "item_W.EFT"))
+        if (!LoadEffectList(13, "data/Effect", "item_L.EFT") ||
+            !LoadEffectList(14, "data/Effect", "item_F.EFT") ||
+            !LoadEffectList(218, "data/Effect", "item_E.EFT") ||
+            !LoadEffectList(219, "data/Effect", "item_W.EFT"))
             return 0;
     }
     uint8_t faction = TheNetWork ? TheNetWork->OwnFaction : 2;

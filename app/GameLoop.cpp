@@ -5,16 +5,11 @@
 
 #include "app/CFade.h"
 #include "app/CLoading.h"
-#include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
-#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
-#include "shell/PendingUiRequest.h"
-#include "shell/GlobalDefine.h"
 #include "app/LogoSequence.h"
 #include "app/MessageMgr.h"
 #include "app/StaticObjects.h"
-#include "shell/SysMsg.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
@@ -25,6 +20,11 @@
 #include "platform/sys/Clock.h"
 #include "platform/window/MessageBox.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/GameTimer.h"
+#include "shell/GlobalDefine.h"
+#include "shell/PendingUiRequest.h"
+#include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/CCharacterSelect.h"
@@ -54,8 +54,7 @@ namespace
 constexpr uint32_t kKeepAliveMs = 120000;
 constexpr uint32_t kServerWaitMs = 30000;
 
-template <typename T>
-void DeleteScreen(T*& screen)
+template <typename T> void DeleteScreen(T*& screen)
 {
     delete screen;
     screen = nullptr;
@@ -116,9 +115,7 @@ void DrawLoadingText()
     TheRenderer.DrawTextF(ScreenWidth - 100, ScreenHeight - 50, 0xFFFFFFFF, 0, "%s", text);
 }
 
-void UpdateGameWorld()
-{
-}
+void UpdateGameWorld() {}
 
 void RenderGameWorld()
 {
@@ -185,7 +182,8 @@ void ResetLoopServices()
     LoopServices.newCardGame = [] { return new CCardGame(); };
     LoopServices.newInterfaceMgr = [] { return new CInterfaceMgr(); };
     LoopServices.newLoading = [] { return new CLoading(); };
-    LoopServices.connect = [](const char* address, uint16_t port) { return TollanNet_Connect(address, port); };
+    LoopServices.connect = [](const char* address, uint16_t port)
+    { return TollanNet_Connect(address, port); };
 }
 
 namespace
@@ -205,7 +203,8 @@ void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flag
     if (flags & FadeWithMusic)
         TheSoundManager->FadeOutAllMusic();
 
-    auto frame = [&](bool last) {
+    auto frame = [&](bool last)
+    {
         if (!AppActive)
             return;
         if (flags & FadeDirect)
@@ -284,11 +283,25 @@ const char* AmbientSoundForMap(uint16_t mapId, bool* known)
         *known = true;
     switch (mapId)
     {
-    case 0: case 18: case 30: case 45: case 46:
+    case 0:
+    case 18:
+    case 30:
+    case 45:
+    case 46:
         return "amb_frontier.wav";
-    case 1: case 19: case 28: case 35: case 43: case 47: case 50:
+    case 1:
+    case 19:
+    case 28:
+    case 35:
+    case 43:
+    case 47:
+    case 50:
         return "amb_light.wav";
-    case 2: case 20: case 29: case 36: case 44:
+    case 2:
+    case 20:
+    case 29:
+    case 36:
+    case 44:
         return "amb_fury.wav";
     default:
         if (known)
@@ -303,10 +316,11 @@ void PlayAmbSound()
     bool known = true;
     const char* file = AmbientSoundForMap(mapId, &known);
     if (!known)
-        DefaultLogger.PrintReport(TQLOG_WARN, "PlayAmbSound", "Loop", 3744,
-                                  "%d\xB9\xF8\xB8\xCA \xB9\xD9\xB6\xF7\xBC\xD2\xB8\xAE \xC1\xF6\xC1\xA4\xC0\xBB "
-                                  "\xC7\xD8\xC1\xD6\xBC\xBC\xBF\xE4 -> (Loop-PlayAmbSound())",
-                                  int(mapId));
+        DefaultLogger.PrintReport(
+            TQLOG_WARN, "PlayAmbSound", "Loop", 3744,
+            "%d\xB9\xF8\xB8\xCA \xB9\xD9\xB6\xF7\xBC\xD2\xB8\xAE \xC1\xF6\xC1\xA4\xC0\xBB "
+            "\xC7\xD8\xC1\xD6\xBC\xBC\xBF\xE4 -> (Loop-PlayAmbSound())",
+            int(mapId));
     TheSoundManager->PlayAmbience(file);
     if (Feature(37) && TheWorldMgr.WeatherState == 1)
         TheSoundManager->PlayWeatherSound("Rain.wav");
@@ -496,7 +510,8 @@ int32_t StateLoginFrame()
         DeleteScreen(LoginScreen);
         return 0;
     case 1:
-        RunFade(1, [] { LoginScreen->Render(); }, FadeWithSound | FadeLoadingText);
+        RunFade(
+            1, [] { LoginScreen->Render(); }, FadeWithSound | FadeLoadingText);
         EnterState(StateSelect);
         DeleteScreen(LoginScreen);
         break;
@@ -515,18 +530,21 @@ int32_t StateFactionFrame()
     {
         FactionScreen = LoopServices.newFaction();
         if (FactionScreen)
-            RunFade(0, [] { FactionScreen->Render(); }, FadeWithSound);
+            RunFade(
+                0, [] { FactionScreen->Render(); }, FadeWithSound);
         return 1;
     }
     switch (FactionScreen->Update())
     {
     case 0:
-        RunFade(1, [] { FactionScreen->Render(); }, FadeWithMusic);
+        RunFade(
+            1, [] { FactionScreen->Render(); }, FadeWithMusic);
         DeleteScreen(FactionScreen);
         return 0;
     case 1:
         TheSoundManager->FadeOutAllMusic();
-        RunFade(1, [] { FactionScreen->Render(); }, FadeSoundWhenDrawn | FadeLoadingText);
+        RunFade(
+            1, [] { FactionScreen->Render(); }, FadeSoundWhenDrawn | FadeLoadingText);
         EnterState(StateSelect);
         if (!LoadBaseData())
             return 0;
@@ -535,7 +553,8 @@ int32_t StateFactionFrame()
         DrawScreen([] { FactionScreen->Render(); });
         break;
     case 3:
-        RunFade(1, [] { FactionScreen->Render(); }, FadeSoundWhenDrawn);
+        RunFade(
+            1, [] { FactionScreen->Render(); }, FadeSoundWhenDrawn);
         DeleteScreen(FactionScreen);
         EnterState(StateLogin);
         break;
@@ -578,7 +597,8 @@ int32_t StateSelectFrame()
         DeleteScreen(FactionScreen);
         TheSoundManager->FadeOutAllMusic();
         TheSoundManager->StopAllMusic();
-        TheSoundManager->PlayMusic(OwnPlayerData().FactionValue == 1 ? "BGM_select02.wav" : "BGM_select01.wav", true);
+        TheSoundManager->PlayMusic(
+            OwnPlayerData().FactionValue == 1 ? "BGM_select02.wav" : "BGM_select01.wav", true);
         SelectScreen = LoopServices.newSelect();
         if (!SelectScreen)
             return 1;
@@ -590,15 +610,19 @@ int32_t StateSelectFrame()
         auto fade = std::make_unique<CFade>();
         fade->Start(0, 1.0f);
         while (fade->Step() != 0)
-            DrawScreen([&] {
-                SelectScreen->Update();
+            DrawScreen(
+                [&]
+                {
+                    SelectScreen->Update();
+                    SelectScreen->Render();
+                    fade->Render();
+                });
+        DrawScreen(
+            [&]
+            {
                 SelectScreen->Render();
                 fade->Render();
             });
-        DrawScreen([&] {
-            SelectScreen->Render();
-            fade->Render();
-        });
         return 1;
     }
 
@@ -606,11 +630,13 @@ int32_t StateSelectFrame()
     switch (code)
     {
     case 0:
-        RunFade(1, [] { SelectScreen->Render(); }, FadeWithMusic);
+        RunFade(
+            1, [] { SelectScreen->Render(); }, FadeWithMusic);
         DeleteScreen(SelectScreen);
         return 0;
     case 1:
-        RunFade(1, [] { SelectScreen->Render(); }, FadeWithMusic);
+        RunFade(
+            1, [] { SelectScreen->Render(); }, FadeWithMusic);
         EnterState(StateWorldEntry);
         DeleteScreen(SelectScreen);
         break;
@@ -620,7 +646,8 @@ int32_t StateSelectFrame()
     case 3:
         break;
     case 4:
-        RunFade(1, [] { SelectScreen->Render(); }, FadeWithMusic);
+        RunFade(
+            1, [] { SelectScreen->Render(); }, FadeWithMusic);
         EnterState(StateFaction);
         DeleteScreen(SelectScreen);
         break;
@@ -727,7 +754,8 @@ int32_t StateWorldEntryFrame()
             SetMinimapMap();
             LoadingScreen->StopThread();
             KeepAliveTime = LoadingScreen->GetKeepAliveTime();
-            RunFade(1, [] { LoadingAt(1.0f); }, FadeWithMusic);
+            RunFade(
+                1, [] { LoadingAt(1.0f); }, FadeWithMusic);
             TheNetWork->EntryPending = 0;
             EnterState(StateWorld);
             DeleteScreen(LoadingScreen);
@@ -831,7 +859,8 @@ int32_t StateWorldFrame()
     }
 
     int32_t request = WorldRequest;
-    RunFade(1, UpdateAndRenderWorld, FadeWithMusic | (request == RequestSelect ? uint32_t(FadeLoadingText) : 0u));
+    RunFade(1, UpdateAndRenderWorld,
+            FadeWithMusic | (request == RequestSelect ? uint32_t(FadeLoadingText) : 0u));
     PendingUiRequest = 0;
     if (request == RequestServerMove)
         return ServerMove();
@@ -957,7 +986,8 @@ int32_t StateMapChangeFrame()
             LoadingScreen->StopThread();
             KeepAliveTime = LoadingScreen->GetKeepAliveTime();
             SetMinimapMap();
-            RunFade(1, [] { LoadingAt(1.0f); }, FadeWithMusic);
+            RunFade(
+                1, [] { LoadingAt(1.0f); }, FadeWithMusic);
             TheWorldMgr.OwnCharacter = nullptr;
             CCharacter* own = TheWorldMgr.CreateOwnCharacter();
             if (!own)
@@ -1011,7 +1041,8 @@ int32_t StateCardEntryFrame()
     LoadingScreen->StopThread();
     KeepAliveTime = LoadingScreen->GetKeepAliveTime();
     SetMinimapMap();
-    RunFade(1, [] { LoadingAt(1.0f); }, FadeWithMusic);
+    RunFade(
+        1, [] { LoadingAt(1.0f); }, FadeWithMusic);
     TheWorldMgr.OwnCharacter = nullptr;
     TheNetWork->EntryPending = 0;
     TheRenderer.SetInitialStates();

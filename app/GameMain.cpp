@@ -5,16 +5,11 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/ConfigIni.h"
 #include "app/GameLoop.h"
-#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
-#include "app/Seams.h"
-#include "shell/GlobalDefine.h"
 #include "app/MessageMgr.h"
+#include "app/Seams.h"
 #include "app/StaticObjects.h"
-#include "shell/SysMsg.h"
-#include "shell/WordFilter.h"
 #include "corelibs/tqcommon/tqCommand.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "corelibs/tqcommon/tqIniFile.h"
@@ -32,14 +27,19 @@
 #include "platform/process/ProgramStart.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/registry/Registry.h"
-#include "platform/sys/FileSystem.h"
-#include "platform/sys/Process.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
+#include "platform/sys/FileSystem.h"
+#include "platform/sys/Process.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/GameTimer.h"
+#include "shell/GlobalDefine.h"
+#include "shell/SysMsg.h"
+#include "shell/WordFilter.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "world/CWorldMgr.h"
@@ -66,7 +66,6 @@ int Box(const char* text, const char* caption, uint32_t flags, bool owned = true
     return win::MessageBox(owned ? GameWindow : nullptr, t.c_str(), caption ? c.c_str() : nullptr, flags);
 }
 
-
 bool StartsWith(const char* line, const char* prefix)
 {
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
@@ -81,9 +80,13 @@ void StartUpdater(const std::vector<std::string>& args)
 
 void RemoveRegion4Leftovers()
 {
-    static const char* const kFiles[] = {"Data/Item/Item.SData", "Data/Npc/NpcQuest.SData",
-                                         "Server/SequenceItemCreate.ini", "Server/ItemDataExport_UNICODE.txt",
-                                         "Server/GuildHouse.ini", "Server/Version.txt", "Server.zip"};
+    static const char* const kFiles[] = {"Data/Item/Item.SData",
+                                         "Data/Npc/NpcQuest.SData",
+                                         "Server/SequenceItemCreate.ini",
+                                         "Server/ItemDataExport_UNICODE.txt",
+                                         "Server/GuildHouse.ini",
+                                         "Server/Version.txt",
+                                         "Server.zip"};
     static const char* const kFolders[] = {"Server", "Data/Item", "Data/Npc", "Data"};
     for (const char* f : kFiles)
         std::remove(f);
@@ -198,7 +201,8 @@ bool ReadLoginServerFromCommandLine(const std::string& commandLine)
 
 int32_t SwapUpdater(const std::string& folder)
 {
-    auto sleep = [](uint32_t ms) {
+    auto sleep = [](uint32_t ms)
+    {
         if (LoopServices.sleep)
             LoopServices.sleep(ms);
         else
@@ -244,9 +248,10 @@ void RecordInstallFolder()
         folder.resize(1023);
     uint32_t size = static_cast<uint32_t>(folder.size());
     platform::RegCreateKey(platform::RegRoot::LocalMachine, key + "\\path");
-    platform::RegSetValue(platform::RegRoot::LocalMachine, key + "\\path", "", platform::kRegSz, folder.data(),
+    platform::RegSetValue(platform::RegRoot::LocalMachine, key + "\\path", "", platform::kRegSz,
+                          folder.data(), size);
+    platform::RegSetValue(platform::RegRoot::LocalMachine, key, "path", platform::kRegSz, folder.data(),
                           size);
-    platform::RegSetValue(platform::RegRoot::LocalMachine, key, "path", platform::kRegSz, folder.data(), size);
 }
 
 void CreateProcessObjects()
@@ -489,7 +494,8 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
 
     platform::OsFacts os;
     platform::QueryOs(os);
-    std::string mutexName = os.major >= 5 ? std::string("Global\\") + kProductName : std::string(kProductName);
+    std::string mutexName =
+        os.major >= 5 ? std::string("Global\\") + kProductName : std::string(kProductName);
     if (platform::AcquireInstanceLock(mutexName) == platform::InstanceLockResult::AlreadyExists)
     {
         SAFreeIndex();

@@ -1,12 +1,12 @@
 #include "app/GameWindow.h"
 
 #include "app/GameLoop.h"
-#include "shell/GameTimer.h"
 #include "app/StaticObjects.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
+#include "shell/GameTimer.h"
 #include "world/CWorldMgr.h"
 
 namespace win = platform::window;
@@ -50,8 +50,8 @@ WindowHandle RegisterGameWindowA(uint32_t style, int32_t x, int32_t y, int32_t w
 {
     win::RegisterClass(kGameWindowClass, WndProc);
     // The window starts hidden; the entry function shows it once the game is up.
-    GameWindow = win::CreateWindow(kGameWindowClass, kGameWindowTitle, style & ~win::StyleVisible, x, y, width,
-                                   height);
+    GameWindow = win::CreateWindow(kGameWindowClass, kGameWindowTitle, style & ~win::StyleVisible, x, y,
+                                   width, height);
     return GameWindow;
 }
 

@@ -3,15 +3,15 @@
 
 #include <functional>
 
-#include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
 #include "app/GameLoop.h"
 #include "app/StaticObjects.h"
-#include "shell/SysMsg.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/SysMsg.h"
 #include "ui/login/CLogin.h"
 #include "world/CWorldMgr.h"
 
@@ -40,7 +40,8 @@ void WaitMore(uint32_t ms)
 
 std::function<void()> DrawCentred(CImageQuad* image)
 {
-    return [image] {
+    return [image]
+    {
         if (image)
             image->Draw(float(ScreenWidth / 2 - 256), float(ScreenHeight / 2 - 128));
     };

@@ -3,17 +3,17 @@
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 
-#include "shell/ConfigIni.h"
-#include "shell/GlobalDefine.h"
-#include "shell/ShellUtil.h"
-#include "shell/SysMsg.h"
-#include "shell/WordFilter.h"
 #include "engine/SAFile.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 #include "platform/text/TextCodec.h"
+#include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
+#include "shell/ShellUtil.h"
+#include "shell/SysMsg.h"
+#include "shell/WordFilter.h"
 
 #include <cstring>
 #include <string>
@@ -61,7 +61,6 @@ int32_t LeadingNumber(const char* p, int n)
     return v;
 }
 
-
 } // namespace
 
 MessageMgr::MessageMgr()
@@ -88,7 +87,8 @@ void MessageMgr::LoadFile()
 
 int32_t MessageMgr::PaneOfType(int32_t type)
 {
-    if ((type >= 0 && type <= 8) || type == 17 || type == 24 || type == 27 || type == 28 || type == 29 || type == 33)
+    if ((type >= 0 && type <= 8) || type == 17 || type == 24 || type == 27 || type == 28 || type == 29 ||
+        type == 33)
         return 0;
     return 1;
 }
@@ -223,7 +223,8 @@ void MessageMgr::Print(int32_t type, const char* text)
     char work[kWorkSize];
     platform::text::CopyToField(work, text, RegionCp());
 
-    if (type == 8 || type == 24 || type == 27 || type == 28 || type == 29 || type == 30 || type == 32 || type == 33)
+    if (type == 8 || type == 24 || type == 27 || type == 28 || type == 29 || type == 30 || type == 32 ||
+        type == 33)
     {
         auto notice = std::make_unique<CENTRE_NOTICE>();
         platform::text::CopyToField(notice->text, work, RegionCp());
@@ -248,7 +249,8 @@ void MessageMgr::Print(int32_t type, const char* text)
     if (ExtractColorCode(work, code))
         std::memcpy(m_colorPrefix, code, 9);
 
-    auto emit = [&](size_t begin, size_t end) {
+    auto emit = [&](size_t begin, size_t end)
+    {
         std::string line(work + begin, end - begin);
         char own[9] = {};
         if (m_colorPrefix[0] && !ExtractColorCode(line.c_str(), own))
@@ -306,10 +308,18 @@ void MessageMgr::GarbleSpeech(const char* source, char* destination) const
         bool garble;
         switch (level)
         {
-        case 1: garble = platform::Rand() % 3 != 0; break;
-        case 2: garble = platform::Rand() % 100 > 60; break;
-        case 3: garble = false; break;
-        default: garble = true; break;
+        case 1:
+            garble = platform::Rand() % 3 != 0;
+            break;
+        case 2:
+            garble = platform::Rand() % 100 > 60;
+            break;
+        case 3:
+            garble = false;
+            break;
+        default:
+            garble = true;
+            break;
         }
         if (n == 1)
         {

@@ -26,7 +26,6 @@ struct CENTRE_NOTICE
 // Oldest first; at most 5 are kept.
 extern std::list<std::unique_ptr<CENTRE_NOTICE>> CentreNoticeList;
 
-
 class MessageMgr
 {
 public:

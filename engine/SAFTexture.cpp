@@ -17,8 +17,8 @@ struct TextureRequest
     uint32_t filter = GFX_DEFAULT, mipFilter = GFX_DEFAULT;
     GfxColour colourKey = 0;
     GfxImageInfo* info = nullptr;
-    bool extended = false;      // the Ex variants report a failed allocation
-    bool reportNoFile = false;  // the engine variant reports a file that cannot be opened
+    bool extended = false;     // the Ex variants report a failed allocation
+    bool reportNoFile = false; // the engine variant reports a file that cannot be opened
 };
 
 GfxResult LoadTexture(GfxDevice* device, const char* path, const TextureRequest& r, GfxTexture** texture,
@@ -45,9 +45,9 @@ GfxResult LoadTexture(GfxDevice* device, const char* path, const TextureRequest&
     if (got >= 0)
     {
         if (r.extended)
-            result = GfxCreateTextureFromMemoryEx(device, bytes.get(), static_cast<size_t>(got), r.width, r.height,
-                                                  r.mipLevels, r.usage, r.format, r.pool, r.filter, r.mipFilter,
-                                                  r.colourKey, r.info, texture);
+            result = GfxCreateTextureFromMemoryEx(device, bytes.get(), static_cast<size_t>(got), r.width,
+                                                  r.height, r.mipLevels, r.usage, r.format, r.pool, r.filter,
+                                                  r.mipFilter, r.colourKey, r.info, texture);
         else
             result = GfxCreateTextureFromMemory(device, bytes.get(), static_cast<size_t>(got), texture);
     }
@@ -66,10 +66,11 @@ GfxResult SAFCreateTextureFromFile(GfxDevice* device, const char* path, GfxTextu
 
 GfxResult SAFCreateTextureFromFileEx(GfxDevice* device, const char* path, uint32_t width, uint32_t height,
                                      uint32_t mipLevels, uint32_t usage, GfxFormat format, GfxPool pool,
-                                     uint32_t filter, uint32_t mipFilter, GfxColour colourKey, GfxImageInfo* info,
-                                     void*, GfxTexture** texture)
+                                     uint32_t filter, uint32_t mipFilter, GfxColour colourKey,
+                                     GfxImageInfo* info, void*, GfxTexture** texture)
 {
-    TextureRequest r{width, height, mipLevels, usage, format, pool, filter, mipFilter, colourKey, info, true, false};
+    TextureRequest r{width,  height,    mipLevels, usage, format, pool,
+                     filter, mipFilter, colourKey, info,  true,   false};
     return LoadTexture(device, path, r, texture, "SAFCreateTextureFromFileEx");
 }
 
@@ -79,6 +80,7 @@ GfxResult SAFCreateTextureFromFileExInSGraphic(GfxDevice* device, const char* pa
                                                uint32_t mipFilter, GfxColour colourKey, GfxImageInfo* info,
                                                void*, GfxTexture** texture)
 {
-    TextureRequest r{width, height, mipLevels, usage, format, pool, filter, mipFilter, colourKey, info, true, true};
+    TextureRequest r{width,  height,    mipLevels, usage, format, pool,
+                     filter, mipFilter, colourKey, info,  true,   true};
     return LoadTexture(device, path, r, texture, "SAFCreateTextureFromFileExInSGraphic");
 }

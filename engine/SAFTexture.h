@@ -14,8 +14,8 @@ GfxResult SAFCreateTextureFromFile(GfxDevice* device, const char* path, GfxTextu
 // left untouched (no palettised formats here).
 GfxResult SAFCreateTextureFromFileEx(GfxDevice* device, const char* path, uint32_t width, uint32_t height,
                                      uint32_t mipLevels, uint32_t usage, GfxFormat format, GfxPool pool,
-                                     uint32_t filter, uint32_t mipFilter, GfxColour colourKey, GfxImageInfo* info,
-                                     void* palette, GfxTexture** texture);
+                                     uint32_t filter, uint32_t mipFilter, GfxColour colourKey,
+                                     GfxImageInfo* info, void* palette, GfxTexture** texture);
 
 // As SAFCreateTextureFromFileEx, also reporting a file that cannot be opened (engine textures).
 GfxResult SAFCreateTextureFromFileExInSGraphic(GfxDevice* device, const char* path, uint32_t width,

@@ -46,7 +46,8 @@ bool safgets(char* buffer, int capacity, SAFHANDLE handle);
 bool safgetws(char16_t* buffer, int capacity, SAFHANDLE handle);
 
 // Reads a whole file (archive first) into bytes, as the texture loaders do before decoding.
-// function names the caller in the reports (null: no report). Returns 0, or -1 when the file cannot be opened or read.
+// function names the caller in the reports (null: no report). Returns 0, or -1 when the file cannot be opened
+// or read.
 int32_t SAFReadWholeFile(const char* path, std::vector<uint8_t>& bytes, const char* function = "safopen");
 
 class SAFile

@@ -304,7 +304,8 @@ bool SALoadIndex()
     uint64_t dataFileSize = 0;
     if (!ResolveLoosePath("data.saf", false, safPath) || !LooseFileSize(safPath, dataFileSize))
     {
-        SAReportText("SALoadIndex", "SAFile", __LINE__, "Index refused [data.sah]: data.saf cannot be opened");
+        SAReportText("SALoadIndex", "SAFile", __LINE__,
+                     "Index refused [data.sah]: data.saf cannot be opened");
         return false;
     }
 

@@ -22,7 +22,8 @@ template <typename Read> bool PollDevice(InputDevice* device, int32_t& current, 
 }
 
 // Creates a device of the given kind with its cooperative level and acquires it.
-bool CreateDevice(InputSystem* system, InputDevice::Kind kind, uint32_t level, std::unique_ptr<InputDevice>& device)
+bool CreateDevice(InputSystem* system, InputDevice::Kind kind, uint32_t level,
+                  std::unique_ptr<InputDevice>& device)
 {
     if (!system)
         return false;

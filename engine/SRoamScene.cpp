@@ -39,8 +39,8 @@ SRoamScene::SRoamScene()
 
 SRoamScene::~SRoamScene() = default;
 
-void SRoamScene::SetScale(float scale, float heightScale, float heightOffset, float detail, float splitThreshold,
-                          float)
+void SRoamScene::SetScale(float scale, float heightScale, float heightOffset, float detail,
+                          float splitThreshold, float)
 {
     STerrainParams& p = TerrainParams();
     p.scale = scale;

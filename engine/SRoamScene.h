@@ -18,8 +18,8 @@ public:
     virtual ~SRoamScene();
 
     // The sixth value has no effect.
-    static void SetScale(float scale, float heightScale, float heightOffset, float detail, float splitThreshold,
-                         float extra);
+    static void SetScale(float scale, float heightScale, float heightOffset, float detail,
+                         float splitThreshold, float extra);
     static void SetGrid(int32_t fieldSize, int32_t blockSize, int32_t patchSize, float unit);
     // 10,000 spare nodes, then the renderer's buffers.
     static bool InitGlobals(int32_t layerCapacity, int32_t layerTriangles, int32_t baseTriangles,

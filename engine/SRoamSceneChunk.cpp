@@ -61,9 +61,11 @@ void SRoamSceneChunk::PlaceBlocks()
             const size_t offset = size_t(row * step) * size_t(n) + size_t(col * step);
             STerrainBlock& block = Block(row, col);
             block.Attach(grid.Heights() + offset, grid.Layers() + offset, n);
-            block.SetOrigin(p.scale * static_cast<float>(col * step), p.scale * static_cast<float>(row * step));
+            block.SetOrigin(p.scale * static_cast<float>(col * step),
+                            p.scale * static_cast<float>(row * step));
         }
-    auto at = [&](int32_t row, int32_t col) -> STerrainBlock* {
+    auto at = [&](int32_t row, int32_t col) -> STerrainBlock*
+    {
         if (row < 0 || col < 0 || row >= blocksPerSide || col >= blocksPerSide)
             return nullptr;
         return &Block(row, col);
@@ -101,7 +103,8 @@ void SRoamSceneChunk::ApplyDefaultLayer()
             layers[k] = static_cast<uint8_t>(first);
 }
 
-bool SRoamSceneChunk::LoadField(const char* mapFolder, const char* mapName, const char* detailFolder, SFile* file)
+bool SRoamSceneChunk::LoadField(const char* mapFolder, const char* mapName, const char* detailFolder,
+                                SFile* file)
 {
     if (blocksPerSide <= 0 || !grid.Read(file))
         return false;
@@ -167,7 +170,8 @@ float SRoamSceneChunk::GetHeight(float x, float z) const
     return p.heightScale * grid.Height(x * p.inverseScale, z * p.inverseScale) + p.heightOffset;
 }
 
-void SRoamSceneChunk::GroundNormal(Vec3* out, float x1, float z1, float x2, float z2, float x3, float z3) const
+void SRoamSceneChunk::GroundNormal(Vec3* out, float x1, float z1, float x2, float z2, float x3,
+                                   float z3) const
 {
     const float s = TerrainParams().inverseScale;
     grid.Normal(out, x1 * s, z1 * s, x2 * s, z2 * s, x3 * s, z3 * s);
@@ -197,7 +201,8 @@ bool SRoamSceneChunk::FillPatchHeights(float x, float z)
     const float gx = x * s, gz = z * s;
     const float n = static_cast<float>(grid.Size());
     // The range is tested before any conversion: a far or non-finite point leaves the patch as it was.
-    if (!std::isfinite(gx) || !std::isfinite(gz) || gx < -4.0f || gz < -4.0f || gx > n + 4.0f || gz > n + 4.0f)
+    if (!std::isfinite(gx) || !std::isfinite(gz) || gx < -4.0f || gz < -4.0f || gx > n + 4.0f ||
+        gz > n + 4.0f)
         return false;
     const int32_t c = -4 * static_cast<int32_t>(-gx / 4.0f) - 4;
     const int32_t d = -4 * static_cast<int32_t>(-gz / 4.0f) - 4;

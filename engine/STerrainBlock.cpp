@@ -41,7 +41,8 @@ void STerrainBlock::SetOrigin(float x0, float z0)
 {
     for (int i = 0; i < kPatchesPerBlock; ++i)
         for (int j = 0; j < kPatchesPerBlock; ++j)
-            Patch(i, j).SetPosition(x0 + 32.0f * j, z0 + 32.0f * i, x0 + 32.0f * j + 32.0f, z0 + 32.0f * i + 32.0f);
+            Patch(i, j).SetPosition(x0 + 32.0f * j, z0 + 32.0f * i, x0 + 32.0f * j + 32.0f,
+                                    z0 + 32.0f * i + 32.0f);
     originX = x0;
     originZ = z0;
     bounds.min.x = x0;
@@ -213,7 +214,8 @@ bool STerrainBlock::RayPick(const Ray& ray, Vec3* hitOut, float& nearest) const
         return false;
     const STerrainParams& p = TerrainParams();
     Ray grid;
-    grid.origin = Vec3((ray.origin.x - originX) * p.inverseScale, (ray.origin.y - p.heightOffset) * p.inverseHeightScale,
+    grid.origin = Vec3((ray.origin.x - originX) * p.inverseScale,
+                       (ray.origin.y - p.heightOffset) * p.inverseHeightScale,
                        (ray.origin.z - originZ) * p.inverseScale);
     grid.direction = Vec3(ray.direction.x * p.inverseScale, ray.direction.y * p.inverseHeightScale,
                           ray.direction.z * p.inverseScale);
@@ -232,7 +234,8 @@ bool STerrainBlock::RayPick(const Ray& ray, Vec3* hitOut, float& nearest) const
     if (nearest < saved)
     {
         const Vec3 h = grid.origin + grid.direction * nearest;
-        *hitOut = Vec3(h.x * p.scale + originX, h.y * p.heightScale + p.heightOffset, h.z * p.scale + originZ);
+        *hitOut =
+            Vec3(h.x * p.scale + originX, h.y * p.heightScale + p.heightOffset, h.z * p.scale + originZ);
         return true;
     }
     nearest = saved;

@@ -39,7 +39,10 @@ public:
     void FreeTrees();
 
     STerrainPatch& Patch(int row, int col) { return patches[size_t(row * kPatchesPerBlock + col)]; }
-    const STerrainPatch& Patch(int row, int col) const { return patches[size_t(row * kPatchesPerBlock + col)]; }
+    const STerrainPatch& Patch(int row, int col) const
+    {
+        return patches[size_t(row * kPatchesPerBlock + col)];
+    }
 
     uint16_t* heights = nullptr;
     uint8_t* layers = nullptr;

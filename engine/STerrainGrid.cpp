@@ -11,7 +11,8 @@ bool STerrainGrid::Alloc(int32_t mapSize)
     FreeArrays();
     if (mapSize <= 0)
         return false;
-    const int32_t size = static_cast<int32_t>(static_cast<float>(mapSize) * TerrainParams().inverseScale + 1.0f);
+    const int32_t size =
+        static_cast<int32_t>(static_cast<float>(mapSize) * TerrainParams().inverseScale + 1.0f);
     const size_t count = size_t(size) * size_t(size);
     heights.reset(new (std::nothrow) uint16_t[count]());
     layers.reset(new (std::nothrow) uint8_t[count]);
@@ -72,9 +73,8 @@ float STerrainGrid::Height(float x, float z) const
     const int32_t o = 4 * static_cast<int32_t>(z / 4.0f);
     const float fx = x - static_cast<float>(m);
     const float fz = z - static_cast<float>(o);
-    auto corner = [&](int32_t cx, int32_t cz) {
-        return Vec3(static_cast<float>(cx), Sample(cx, cz), static_cast<float>(cz));
-    };
+    auto corner = [&](int32_t cx, int32_t cz)
+    { return Vec3(static_cast<float>(cx), Sample(cx, cz), static_cast<float>(cz)); };
     const Vec3 c = corner(m + 2, o + 2);
     if (fx < fz)
     {
@@ -90,9 +90,8 @@ float STerrainGrid::Height(float x, float z) const
 void STerrainGrid::Normal(Vec3* out, float x1, float z1, float x2, float z2, float x3, float z3) const
 {
     const STerrainParams& p = TerrainParams();
-    auto point = [&](float x, float z) {
-        return Vec3(x, p.heightScale * std::trunc(Height(x, z)) + p.heightOffset, z);
-    };
+    auto point = [&](float x, float z)
+    { return Vec3(x, p.heightScale * std::trunc(Height(x, z)) + p.heightOffset, z); };
     const Vec3 a = point(x1, z1);
     *out = Normalized(Cross(point(x2, z2) - a, point(x3, z3) - a));
 }

@@ -51,8 +51,10 @@ void STerrainPatch::ComputeHeightBounds()
 void STerrainPatch::ComputeVariance()
 {
     const int s = kPatchSamples;
-    STriNode::ComputeVariance(varianceA, heights, stride, 0, s, Raw(0, s), s, 0, Raw(s, 0), 0, 0, Raw(0, 0), 1);
-    STriNode::ComputeVariance(varianceB, heights, stride, s, 0, Raw(s, 0), 0, s, Raw(0, s), s, s, Raw(s, s), 1);
+    STriNode::ComputeVariance(varianceA, heights, stride, 0, s, Raw(0, s), s, 0, Raw(s, 0), 0, 0, Raw(0, 0),
+                              1);
+    STriNode::ComputeVariance(varianceB, heights, stride, s, 0, Raw(s, 0), 0, s, Raw(0, s), s, s, Raw(s, s),
+                              1);
     ComputeLayerFlags();
 }
 

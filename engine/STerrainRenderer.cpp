@@ -33,11 +33,11 @@ bool CreateBuffers(SBufferPair& pair, int32_t vertices, int32_t triangles, uint3
     GfxDevice* device = Device();
     if (!device || vertices <= 0 || triangles <= 0)
         return false;
-    if (GfxFailed(device->CreateVertexBuffer(uint32_t(vertices) * stride, GFX_USAGE_WRITEONLY, fvf, GFX_POOL_MANAGED,
-                                             pair.vertexBuffer.Out())))
+    if (GfxFailed(device->CreateVertexBuffer(uint32_t(vertices) * stride, GFX_USAGE_WRITEONLY, fvf,
+                                             GFX_POOL_MANAGED, pair.vertexBuffer.Out())))
         return false;
-    return !GfxFailed(device->CreateIndexBuffer(uint32_t(pair.indexCapacity) * 2, GFX_USAGE_WRITEONLY, GFX_FMT_INDEX16,
-                                                GFX_POOL_MANAGED, pair.indexBuffer.Out()));
+    return !GfxFailed(device->CreateIndexBuffer(uint32_t(pair.indexCapacity) * 2, GFX_USAGE_WRITEONLY,
+                                                GFX_FMT_INDEX16, GFX_POOL_MANAGED, pair.indexBuffer.Out()));
 }
 
 void DrawBuffers(const SBufferPair& pair, uint32_t fvf, uint32_t stride, const STerrainDraw& draw)
@@ -75,7 +75,8 @@ bool STerrainRenderer::Init(int32_t layerCapacity, int32_t layerTris, int32_t ba
     layers.reset();
     if (!AllocStaging(base, baseTris))
         return false;
-    if (!CreateBuffers(buffers20, static_cast<int32_t>(static_cast<float>(baseTris) * 0.6f), baseTris, 20, kFvf20))
+    if (!CreateBuffers(buffers20, static_cast<int32_t>(static_cast<float>(baseTris) * 0.6f), baseTris, 20,
+                       kFvf20))
         return false;
     const int32_t vertices = static_cast<int32_t>(static_cast<float>(bufferTris) * 0.6f);
     if (!(threeStage ? CreateBuffers(buffers36, vertices, bufferTris, 36, kFvf36)
@@ -93,7 +94,8 @@ bool STerrainRenderer::Init(int32_t layerCapacity, int32_t layerTris, int32_t ba
             v[4 * i + j] = {4.0f * j, 0.0f, 4.0f * i, 0xFFFFFFFFu, j / 3.0f, i / 3.0f};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            v[16 + 3 * i + j] = {4.0f * j + 2, 0.0f, 4.0f * i + 2, 0xFFFFFFFFu, j / 3.0f + 1 / 6.0f, i / 3.0f + 1 / 6.0f};
+            v[16 + 3 * i + j] = {4.0f * j + 2,       0.0f, 4.0f * i + 2, 0xFFFFFFFFu, j / 3.0f + 1 / 6.0f,
+                                 i / 3.0f + 1 / 6.0f};
     patchMesh.vertexBuffer->Unlock();
     if (GfxFailed(patchMesh.indexBuffer->Lock(0, 0, &data, GFX_LOCK_DISCARD)))
         return false;
@@ -103,8 +105,18 @@ bool STerrainRenderer::Init(int32_t layerCapacity, int32_t layerTris, int32_t ba
         {
             const auto e = static_cast<uint16_t>(16 + 3 * i + j);
             const auto g = static_cast<uint16_t>(4 * i + j);
-            const uint16_t fan[12] = {e, uint16_t(g + 1), g, e, g, uint16_t(g + 4),
-                                      e, uint16_t(g + 4), uint16_t(g + 5), e, uint16_t(g + 5), uint16_t(g + 1)};
+            const uint16_t fan[12] = {e,
+                                      uint16_t(g + 1),
+                                      g,
+                                      e,
+                                      g,
+                                      uint16_t(g + 4),
+                                      e,
+                                      uint16_t(g + 4),
+                                      uint16_t(g + 5),
+                                      e,
+                                      uint16_t(g + 5),
+                                      uint16_t(g + 1)};
             std::memcpy(index, fan, sizeof fan);
             index += 12;
         }
@@ -287,7 +299,8 @@ void STerrainRenderer::EmitPatch(STerrainPatch& patch)
     EmitNode(patch, corner(1, s, 0), corner(2, 0, s), corner(3, s, s), &patch.rootB);
 
     // Corner k of this patch coincides with corner map[k] of the neighbour.
-    auto share = [&](STerrainPatch* other, std::initializer_list<std::pair<int, int>> pairs) {
+    auto share = [&](STerrainPatch* other, std::initializer_list<std::pair<int, int>> pairs)
+    {
         if (!other)
             return;
         for (const auto& [mine, theirs] : pairs)
@@ -306,12 +319,14 @@ void STerrainRenderer::EmitPatch(STerrainPatch& patch)
     auto diagonal = [](STerrainPatch* a, STerrainPatch* b) { return a ? a : b; };
     share(diagonal(patch.up ? patch.up->left : nullptr, patch.left ? patch.left->up : nullptr), {{0, 3}});
     share(diagonal(patch.up ? patch.up->right : nullptr, patch.right ? patch.right->up : nullptr), {{1, 2}});
-    share(diagonal(patch.down ? patch.down->left : nullptr, patch.left ? patch.left->down : nullptr), {{2, 1}});
-    share(diagonal(patch.down ? patch.down->right : nullptr, patch.right ? patch.right->down : nullptr), {{3, 0}});
+    share(diagonal(patch.down ? patch.down->left : nullptr, patch.left ? patch.left->down : nullptr),
+          {{2, 1}});
+    share(diagonal(patch.down ? patch.down->right : nullptr, patch.right ? patch.right->down : nullptr),
+          {{3, 0}});
 }
 
-bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& staging, float repeat, int32_t stride,
-                                   STerrainDraw& draw, bool baseList)
+bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& staging, float repeat,
+                                   int32_t stride, STerrainDraw& draw, bool baseList)
 {
     draw.primitiveCount = 0;
     if (!buffers.vertexBuffer || buffers.verticesUsed + staging.vertexCount > buffers.vertexCapacity ||
@@ -324,7 +339,8 @@ bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& stagin
     const float texel = TerrainParams().texelStep;
     void* data = nullptr;
     if (GfxFailed(buffers.vertexBuffer->Lock(uint32_t(buffers.verticesUsed * stride),
-                                             uint32_t(staging.vertexCount * stride), &data, GFX_LOCK_NOOVERWRITE)))
+                                             uint32_t(staging.vertexCount * stride), &data,
+                                             GFX_LOCK_NOOVERWRITE)))
         return false;
     auto* out = static_cast<float*>(data);
     for (int32_t k = 0; k < staging.vertexCount; ++k)
@@ -346,8 +362,8 @@ bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& stagin
         }
     }
     buffers.vertexBuffer->Unlock();
-    if (GfxFailed(buffers.indexBuffer->Lock(uint32_t(buffers.indicesUsed * 2), uint32_t(staging.indexCount * 2), &data,
-                                            GFX_LOCK_NOOVERWRITE)))
+    if (GfxFailed(buffers.indexBuffer->Lock(uint32_t(buffers.indicesUsed * 2),
+                                            uint32_t(staging.indexCount * 2), &data, GFX_LOCK_NOOVERWRITE)))
         return false;
     std::memcpy(data, staging.indices.get(), size_t(staging.indexCount) * 2);
     buffers.indexBuffer->Unlock();
@@ -372,8 +388,8 @@ void STerrainRenderer::Flush()
         STerrainDraw& draw = current->layerDraws[j];
         draw.primitiveCount = 0;
         if (layer.staging.triangleCount > 0 && layer.IsTextured())
-            AppendLayer(threeStage ? buffers36 : buffers28, layer.staging, layer.repeat, threeStage ? 36 : 28, draw,
-                        false);
+            AppendLayer(threeStage ? buffers36 : buffers28, layer.staging, layer.repeat, threeStage ? 36 : 28,
+                        draw, false);
         layer.staging.ResetCounts();
     }
     for (int32_t j = count; j < 8; ++j)

@@ -78,7 +78,10 @@ public:
     bool IsThreeStage() const { return threeStage; }
     int32_t LayerCount() const { return layerCount; }
     int32_t CountRead() const { return countRead; }
-    const STerrainLayer* Layer(int32_t i) const { return i >= 0 && i < layerCount ? &layers[size_t(i)] : nullptr; }
+    const STerrainLayer* Layer(int32_t i) const
+    {
+        return i >= 0 && i < layerCount ? &layers[size_t(i)] : nullptr;
+    }
     // Triangles refused by a full staging list or buffer since Init (each rebuild logs once).
     int64_t DroppedTriangles() const { return dropped; }
     const SBufferPair& LayerBuffers() const { return threeStage ? buffers36 : buffers28; }
@@ -89,10 +92,9 @@ private:
     STerrainRenderer() = default;
     bool AllocStaging(ArrayPair& staging, int32_t triangles);
     void EmitNode(STerrainPatch& patch, SCorner l, SCorner r, SCorner a, STriNode* node);
-    void EmitLeaf(STerrainPatch& patch, const SCorner& l, const SCorner& r, const SCorner& a,
-                  float distance);
-    bool AppendTriangle(ArrayPair& staging, int32_t vertexCapacity, int32_t indexCapacity, STerrainPatch& patch,
-                        const SCorner* corners[3], int slot);
+    void EmitLeaf(STerrainPatch& patch, const SCorner& l, const SCorner& r, const SCorner& a, float distance);
+    bool AppendTriangle(ArrayPair& staging, int32_t vertexCapacity, int32_t indexCapacity,
+                        STerrainPatch& patch, const SCorner* corners[3], int slot);
     bool AppendLayer(SBufferPair& buffers, const ArrayPair& staging, float repeat, int32_t stride,
                      STerrainDraw& draw, bool baseList);
     void NoteDropped();

@@ -233,7 +233,8 @@ void STriNode::Tessellate(STriNode* node, int lx, int lz, int rx, int rz, int ax
         float v = 0;
         if (pos < kVarianceTreeSize)
             v = static_cast<float>(tree[pos]) * p.detail / (dist * 0.7f);
-        const int k = static_cast<int>((2.0f * dist - 2.0f * p.lodDistance) / static_cast<float>(200 / p.maxDepth));
+        const int k =
+            static_cast<int>((2.0f * dist - 2.0f * p.lodDistance) / static_cast<float>(200 / p.maxDepth));
         const int minDepth = (k < 0 || k > p.maxDepth) ? 0 : p.maxDepth - k;
         if (v <= p.splitThreshold && dist >= p.lodDistance && depth >= minDepth)
         {
@@ -261,8 +262,8 @@ void STriNode::Tessellate(STriNode* node, int lx, int lz, int rx, int rz, int ax
     }
 }
 
-uint8_t STriNode::ComputeVariance(uint8_t* tree, const uint16_t* heights, int32_t stride, int lx, int lz, int lh,
-                                  int rx, int rz, int rh, int ax, int az, int ah, int pos)
+uint8_t STriNode::ComputeVariance(uint8_t* tree, const uint16_t* heights, int32_t stride, int lx, int lz,
+                                  int lh, int rx, int rz, int rh, int ax, int az, int ah, int pos)
 {
     const int hx = (lx + rx) >> 1;
     const int hz = (lz + rz) >> 1;
@@ -273,7 +274,8 @@ uint8_t STriNode::ComputeVariance(uint8_t* tree, const uint16_t* heights, int32_
     {
         const uint8_t a = ComputeVariance(tree, heights, stride, ax, az, ah, lx, lz, lh, hx, hz, hh, 2 * pos);
         v = std::max(v, a);
-        const uint8_t b = ComputeVariance(tree, heights, stride, rx, rz, rh, ax, az, ah, hx, hz, hh, 2 * pos + 1);
+        const uint8_t b =
+            ComputeVariance(tree, heights, stride, rx, rz, rh, ax, az, ah, hx, hz, hh, 2 * pos + 1);
         v = std::max(v, b);
     }
     if (pos < kVarianceTreeSize)
@@ -281,8 +283,8 @@ uint8_t STriNode::ComputeVariance(uint8_t* tree, const uint16_t* heights, int32_
     return v;
 }
 
-void STriNode::RayPick(const STriNode* node, const Ray& ray, const uint16_t* heights, int32_t stride, int c0, int r0,
-                       int lx, int lz, int rx, int rz, int ax, int az, float& nearest)
+void STriNode::RayPick(const STriNode* node, const Ray& ray, const uint16_t* heights, int32_t stride, int c0,
+                       int r0, int lx, int lz, int rx, int rz, int ax, int az, float& nearest)
 {
     const int hx = (lx + rx) >> 1;
     const int hz = (lz + rz) >> 1;
@@ -292,8 +294,10 @@ void STriNode::RayPick(const STriNode* node, const Ray& ray, const uint16_t* hei
         RayPick(node->rightChild, ray, heights, stride, c0, r0, rx, rz, ax, az, hx, hz, nearest);
         return;
     }
-    auto point = [&](int x, int z) {
-        return Vec3(static_cast<float>(x + c0), static_cast<float>(heights[size_t(z) * size_t(stride) + size_t(x)]),
+    auto point = [&](int x, int z)
+    {
+        return Vec3(static_cast<float>(x + c0),
+                    static_cast<float>(heights[size_t(z) * size_t(stride) + size_t(x)]),
                     static_cast<float>(z + r0));
     };
     float t = kNoHitDistance;

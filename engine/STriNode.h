@@ -38,8 +38,8 @@ public:
     static void Tessellate(STriNode* node, int lx, int lz, int rx, int rz, int ax, int az, int pos, int depth,
                            const uint8_t* tree);
     // Fills a variance tree; returns the subtree's variance.
-    static uint8_t ComputeVariance(uint8_t* tree, const uint16_t* heights, int32_t stride, int lx, int lz, int lh,
-                                   int rx, int rz, int rh, int ax, int az, int ah, int pos);
+    static uint8_t ComputeVariance(uint8_t* tree, const uint16_t* heights, int32_t stride, int lx, int lz,
+                                   int lh, int rx, int rz, int rh, int ax, int az, int ah, int pos);
     // The nearest hit among the leaves below node nearer than nearest (grid space); patch-relative
     // coordinates offset by (c0, r0).
     static void RayPick(const STriNode* node, const Ray& ray, const uint16_t* heights, int32_t stride, int c0,

@@ -23,8 +23,8 @@ bool SWater::Create(float newSize, float newTileSize, uint32_t newColour, int32_
     elapsed = currentFrame = frameCount = 0;
     framePeriod = period;
     const float repeat = (newSize + 2048.0f) / newTileSize;
-    const bool built = GetGeometryBuilder().BuildGroundQuad(-2048.0f, -2048.0f, newSize + 2048.0f, newSize + 2048.0f,
-                                                            repeat, repeat, newColour, plane);
+    const bool built = GetGeometryBuilder().BuildGroundQuad(
+        -2048.0f, -2048.0f, newSize + 2048.0f, newSize + 2048.0f, repeat, repeat, newColour, plane);
     frames.reset(new (std::nothrow) STexture[kWaterFrameCapacity]);
     return built && frames != nullptr;
 }
@@ -46,12 +46,14 @@ template <typename F> void SWater::EditVertices(F&& fn)
 void SWater::SetSize(float newSize)
 {
     size = newSize;
-    EditVertices([&](int i, GroundQuadVertex& v) {
-        if (i == 2 || i == 3)
-            v.x = newSize;
-        if (i == 1 || i == 3 || i == 5)
-            v.z = newSize;
-    });
+    EditVertices(
+        [&](int i, GroundQuadVertex& v)
+        {
+            if (i == 2 || i == 3)
+                v.x = newSize;
+            if (i == 1 || i == 3 || i == 5)
+                v.z = newSize;
+        });
     SetTileSize(tileSize);
 }
 
@@ -59,12 +61,14 @@ void SWater::SetTileSize(float t)
 {
     tileSize = t;
     const float repeat = size / t;
-    EditVertices([&](int i, GroundQuadVertex& v) {
-        if (i == 2 || i == 3)
-            v.u = repeat;
-        if (i == 1 || i == 3 || i == 5)
-            v.v = repeat;
-    });
+    EditVertices(
+        [&](int i, GroundQuadVertex& v)
+        {
+            if (i == 2 || i == 3)
+                v.u = repeat;
+            if (i == 1 || i == 3 || i == 5)
+                v.v = repeat;
+        });
 }
 
 void SWater::SetColor(uint32_t newColour)
@@ -92,7 +96,8 @@ bool SWater::Load(const char* folder, const char* name)
     float newTile = 0;
     uint32_t newColour = 0;
     int32_t period = 0, count = 0;
-    if (!file.Read(&newTile, 4) || !file.Read(&newColour, 4) || !file.Read(&period, 4) || !file.Read(&count, 4))
+    if (!file.Read(&newTile, 4) || !file.Read(&newColour, 4) || !file.Read(&period, 4) ||
+        !file.Read(&count, 4))
     {
         SAReport("SWater::Load", "SWater", __LINE__, "Short header %s", path);
         return false;

@@ -244,7 +244,8 @@ bool CDataFile::ParseItemBody(const uint8_t* body, size_t size)
         if (doubleDurability && (t <= 14 || (t >= 44 && t <= 64)))
         {
             for (ITEM_INFO& r : records)
-                r.MaxDurability = r.MaxDurability > 0x7FFF ? 0xFFFF : static_cast<uint16_t>(r.MaxDurability * 2);
+                r.MaxDurability =
+                    r.MaxDurability > 0x7FFF ? 0xFFFF : static_cast<uint16_t>(r.MaxDurability * 2);
         }
     }
     return true;
@@ -333,7 +334,8 @@ bool CDataFile::ParseCashBody(const uint8_t* body, size_t size)
             r.ItemCodes[k] = Le32(f + 16 + 5 * k);
             r.ItemCounts[k] = f[16 + 5 * k + 4];
         }
-        if (!in.Text(r.Name, sizeof(r.Name)) || !in.Text(m_cashTexts, r.Key) || !in.Text(m_cashTexts, r.Text3))
+        if (!in.Text(r.Name, sizeof(r.Name)) || !in.Text(m_cashTexts, r.Key) ||
+            !in.Text(m_cashTexts, r.Text3))
             return false;
         m_cash.push_back(r);
     }

@@ -82,7 +82,7 @@ struct SKILL_INFO
     uint8_t Values24[16];
     uint16_t Value40;
     uint16_t Value42;
-    uint8_t CastTime; // units of 250 ms
+    uint8_t CastTime;  // units of 250 ms
     uint16_t Cooldown; // seconds
     uint8_t Value47;
     uint8_t Value48;

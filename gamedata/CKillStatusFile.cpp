@@ -59,9 +59,8 @@ bool CKillStatusFile::ParseRecords(const uint8_t* data, size_t size)
     // Built aside and published whole, so a refused file leaves the table as it was.
     auto counts = std::make_unique<int32_t[]>(2);
     auto rows = std::make_unique<int32_t[]>(2 * KillRankRows * KillRankColumns);
-    auto cell = [&rows](int faction, int row, int column) -> int32_t& {
-        return rows[(static_cast<size_t>(faction) * KillRankRows + row) * KillRankColumns + column];
-    };
+    auto cell = [&rows](int faction, int row, int column) -> int32_t&
+    { return rows[(static_cast<size_t>(faction) * KillRankRows + row) * KillRankColumns + column]; };
     counts[0] = counts[1] = 1;
 
     for (uint32_t i = 0; i < count; ++i)

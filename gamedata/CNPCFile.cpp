@@ -42,8 +42,8 @@ bool ReadCommon(SDataReader& in, TextPool& texts, NPC_INFO& r, bool withValue)
 bool ReadQuestResult(SDataReader& in, QUEST_RESULT& r)
 {
     return in.U16(r.Value0) && in.Bytes(r.Bytes2, 3) && in.U32(r.Value5) && in.U16(r.Value9) &&
-           in.U16(r.Value11) && in.U8(r.Value13) && in.U32(r.Value14) && in.U32(r.Value18) && in.U8(r.Value22) &&
-           in.U8(r.Value23) && in.U16(r.Value24);
+           in.U16(r.Value11) && in.U8(r.Value13) && in.U32(r.Value14) && in.U32(r.Value18) &&
+           in.U8(r.Value22) && in.U8(r.Value23) && in.U16(r.Value24);
 }
 
 bool ReadQuest(SDataReader& in, TextPool& texts, QUEST_INFO& q)

@@ -151,7 +151,7 @@ private:
     const NPC_INFO* GetNpcOfKind(int kind, uint16_t id) const;
     void Clear();
 
-    std::array<std::vector<NPC_INFO>, NpcKindCount> m_npcs; // by kind - 1
+    std::array<std::vector<NPC_INFO>, NpcKindCount> m_npcs;     // by kind - 1
     std::vector<std::unique_ptr<NPC_QUEST_LISTS>> m_questLists; // null = both lists empty
     std::vector<QUEST_INFO> m_quests;
     std::array<std::vector<NPC_CATEGORY_TEXT>, 4> m_categoryTexts;

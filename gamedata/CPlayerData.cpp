@@ -337,7 +337,8 @@ bool CPlayerData::ApplyGuildHouseFile(const uint8_t* data, size_t size)
     static constexpr int fileGroupToStored[4] = {3, 0, 1, 2};
     for (int g = 0; g < 4; ++g)
         for (int k = 0; k < 6; ++k)
-            GuildHouseFacilityRanges[fileGroupToStored[g] * 6 + k] = PlayerLe32(data + GuildHouseMapsOffset + (g * 6 + k) * 4);
+            GuildHouseFacilityRanges[fileGroupToStored[g] * 6 + k] =
+                PlayerLe32(data + GuildHouseMapsOffset + (g * 6 + k) * 4);
     return true;
 }
 

@@ -122,18 +122,30 @@ const char* CPlayerData::EquipSoundForItemType(uint8_t type)
         const char* wave;
     };
     static const Row rows[] = {
-        {{17, 32, 67, 73, 82, 88}, "ui_armor000.wav"}, {{18, 33, 68, 74, 83, 89}, "ui_armor001.wav"},
-        {{16, 31, 66, 72, 81, 87}, "ui_armor002.wav"}, {{20, 35, 70, 76, 85, 91}, "ui_armor003.wav"},
-        {{21, 36, 71, 77, 86, 92}, "ui_armor004.wav"}, {{19, 34, 69, 75, 84, 90}, "ui_armor005.wav"},
-        {{5, 49, 50}, "ui_armor006.wav"},              {{12, 60, 61}, "ui_armor007.wav"},
-        {{6, 11, 51, 52, 59}, "ui_armor008.wav"},      {{15, 65}, "ui_armor009.wav"},
-        {{7, 53, 54}, "ui_armor010.wav"},              {{8, 55, 56}, "ui_armor011.wav"},
-        {{3, 47}, "ui_armor012.wav"},                  {{4, 48}, "ui_armor013.wav"},
-        {{1, 45}, "ui_armor014.wav"},                  {{2, 46}, "ui_armor015.wav"},
-        {{9, 10, 57, 58}, "ui_armor016.wav"},          {{13, 62, 63}, "ui_armor017.wav"},
-        {{14, 64}, "ui_armor018.wav"},                 {{22, 37, 94}, "ui_armor019.wav"},
-        {{23, 96}, "ui_armor020.wav"},                 {{40, 97}, "ui_armor021.wav"},
-        {{24, 39}, "ui_armor022.wav"},                 {{26}, "ui_armor024.wav"},
+        {{17, 32, 67, 73, 82, 88}, "ui_armor000.wav"},
+        {{18, 33, 68, 74, 83, 89}, "ui_armor001.wav"},
+        {{16, 31, 66, 72, 81, 87}, "ui_armor002.wav"},
+        {{20, 35, 70, 76, 85, 91}, "ui_armor003.wav"},
+        {{21, 36, 71, 77, 86, 92}, "ui_armor004.wav"},
+        {{19, 34, 69, 75, 84, 90}, "ui_armor005.wav"},
+        {{5, 49, 50}, "ui_armor006.wav"},
+        {{12, 60, 61}, "ui_armor007.wav"},
+        {{6, 11, 51, 52, 59}, "ui_armor008.wav"},
+        {{15, 65}, "ui_armor009.wav"},
+        {{7, 53, 54}, "ui_armor010.wav"},
+        {{8, 55, 56}, "ui_armor011.wav"},
+        {{3, 47}, "ui_armor012.wav"},
+        {{4, 48}, "ui_armor013.wav"},
+        {{1, 45}, "ui_armor014.wav"},
+        {{2, 46}, "ui_armor015.wav"},
+        {{9, 10, 57, 58}, "ui_armor016.wav"},
+        {{13, 62, 63}, "ui_armor017.wav"},
+        {{14, 64}, "ui_armor018.wav"},
+        {{22, 37, 94}, "ui_armor019.wav"},
+        {{23, 96}, "ui_armor020.wav"},
+        {{40, 97}, "ui_armor021.wav"},
+        {{24, 39}, "ui_armor022.wav"},
+        {{26}, "ui_armor024.wav"},
     };
     for (const Row& row : rows)
         if (In(type, row.types))
@@ -160,13 +172,26 @@ int32_t CPlayerData::EquipRefusal(int32_t bag, int32_t slot) const
     bool raceOk = true;
     switch (info->RaceRule)
     {
-    case 0: raceOk = Race == 0; break;
-    case 1: raceOk = Race == 1; break;
-    case 2: raceOk = Race == 0 || Race == 1; break;
-    case 3: raceOk = Race == 3; break;
-    case 4: raceOk = Race == 2; break;
-    case 5: raceOk = Race == 2 || Race == 3; break;
-    default: break;
+    case 0:
+        raceOk = Race == 0;
+        break;
+    case 1:
+        raceOk = Race == 1;
+        break;
+    case 2:
+        raceOk = Race == 0 || Race == 1;
+        break;
+    case 3:
+        raceOk = Race == 3;
+        break;
+    case 4:
+        raceOk = Race == 2;
+        break;
+    case 5:
+        raceOk = Race == 2 || Race == 3;
+        break;
+    default:
+        break;
     }
     if (!raceOk)
         return 2;
@@ -174,10 +199,17 @@ int32_t CPlayerData::EquipRefusal(int32_t bag, int32_t slot) const
     bool growOk = true;
     switch (Grow)
     {
-    case 0: growOk = g == 0; break;
-    case 1: growOk = g <= 1; break;
-    case 2: growOk = g != 3; break;
-    default: break;
+    case 0:
+        growOk = g == 0;
+        break;
+    case 1:
+        growOk = g <= 1;
+        break;
+    case 2:
+        growOk = g != 3;
+        break;
+    default:
+        break;
     }
     if (!growOk)
         return 3;
@@ -221,7 +253,8 @@ void ApplyGems(CPlayerData& pd, int32_t equipmentSlot, int sign)
         if (!info)
             continue;
         for (int i = 0; i < 3; ++i)
-            pd.GemStatSums[target[i]] = static_cast<uint16_t>(pd.GemStatSums[target[i]] + sign * info->Values39[4 + i]);
+            pd.GemStatSums[target[i]] =
+                static_cast<uint16_t>(pd.GemStatSums[target[i]] + sign * info->Values39[4 + i]);
     }
 }
 } // namespace
@@ -324,7 +357,8 @@ uint8_t CPlayerData::ItemTypeToPartIndex(uint8_t type)
         return 25;
     if (type >= 45 && type <= 65)
     {
-        static const uint8_t weapons[21] = {1, 2, 3, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 10, 11, 12, 12, 13, 13, 14, 15};
+        static const uint8_t weapons[21] = {1, 2, 3,  4,  5,  5,  6,  6,  7,  7, 8,
+                                            8, 9, 10, 11, 12, 12, 13, 13, 14, 15};
         return weapons[type - 45];
     }
     if (type >= 66 && type <= 77)

@@ -42,7 +42,8 @@ std::vector<uint8_t> CPlayerData::QuickSlotRecords()
             add(static_cast<uint8_t>(page), static_cast<uint8_t>(i), QuickSlots[page][i]);
     for (int page = 0; page < 4; ++page)
         for (int j = 0; j < 6; ++j)
-            add(static_cast<uint8_t>(kRevolverBarBase + page), static_cast<uint8_t>(j), RevolverSlots[page][j]);
+            add(static_cast<uint8_t>(kRevolverBarBase + page), static_cast<uint8_t>(j),
+                RevolverSlots[page][j]);
     for (int j = 0; j < 2; ++j)
         add(kPotionBar, static_cast<uint8_t>(j), PotionSlots[j]);
     entries.push_back({static_cast<uint8_t>(QuickSlotPage + kPageBarBase), QuickSlotPlusPage, 255, 0});

@@ -48,8 +48,9 @@ void ReportTableFailure(const char* folder, const char* name, SDataResult result
         break;
     }
     ReportErrorCode(static_cast<int>(TQ_FACILITY_GAMESOURCE) | error, "LoadSData", "SDataFile", __LINE__);
-    DefaultLogger.PrintReport(1, "LoadSData", "SDataFile", __LINE__, "Table file %s/%s: %s", folder ? folder : "",
-                              name ? name : "", result == SDataResult::Ok ? "malformed body" : SDataResultText(result));
+    DefaultLogger.PrintReport(1, "LoadSData", "SDataFile", __LINE__, "Table file %s/%s: %s",
+                              folder ? folder : "", name ? name : "",
+                              result == SDataResult::Ok ? "malformed body" : SDataResultText(result));
 }
 
 const char* SDataResultText(SDataResult result)

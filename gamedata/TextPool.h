@@ -18,5 +18,5 @@ private:
 
     std::vector<std::unique_ptr<char[]>> m_blocks; // shared blocks, the last one being filled
     std::vector<std::unique_ptr<char[]>> m_large;  // texts too large to share a block
-    size_t m_used = BlockSize; // room left in the last block = BlockSize - m_used
+    size_t m_used = BlockSize;                     // room left in the last block = BlockSize - m_used
 };

@@ -21,6 +21,7 @@
 inline constexpr uint16_t NetOp_Login_Account2 = 0xA106;
 // Long form of the gem removal (same opcode as SendGem_Remove): mode 0 or 1, gem position 0-5 and
 // the auxiliary item's bag and slot.
-void SendGem_RemoveEx(uint8_t bag, uint8_t slot, uint8_t mode, uint8_t position, uint8_t auxBag, uint8_t auxSlot);
+void SendGem_RemoveEx(uint8_t bag, uint8_t slot, uint8_t mode, uint8_t position, uint8_t auxBag,
+                      uint8_t auxSlot);
 // Client version sent with the server choice.
 inline constexpr uint32_t NetClientVersion = 0x12032600;

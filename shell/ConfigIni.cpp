@@ -1,13 +1,13 @@
 #include "shell/ConfigIni.h"
 
-#include "shell/Deployment.h"
-#include "shell/GlobalDefine.h"
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
 #include "platform/profile/Profile.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Process.h"
 #include "platform/text/TextCodec.h"
+#include "shell/Deployment.h"
+#include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
 
 #include <cstdio>
@@ -15,8 +15,8 @@
 
 std::string ConfigIniPath;
 
-bool TutorialMouse = true, TutorialMove = true, TutorialSkill = true, TutorialQuest = true, TutorialLevelUp = true,
-     TutorialItem = true;
+bool TutorialMouse = true, TutorialMove = true, TutorialSkill = true, TutorialQuest = true,
+     TutorialLevelUp = true, TutorialItem = true;
 
 bool FullScreen = true;
 int32_t ScreenWidth = 1280;
@@ -92,8 +92,8 @@ void ReadBool(const char* section, const char* key, bool& value, bool defaultVal
 int32_t ParseAtoi(const std::string& s)
 {
     size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\v' ||
-                            s[i] == '\f'))
+    while (i < s.size() &&
+           (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\v' || s[i] == '\f'))
         ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
@@ -132,8 +132,8 @@ struct Resolution
 
 // The display modes the interface has layouts for.
 constexpr Resolution kResolutions[] = {
-    {800, 600, 0, false},   {1280, 1024, 2, false}, {1360, 768, 3, true}, {1920, 1200, 4, true},
-    {1680, 1050, 5, true},  {1280, 720, 6, true},   {1600, 900, 7, true}, {1024, 768, 1, false},
+    {800, 600, 0, false},  {1280, 1024, 2, false}, {1360, 768, 3, true}, {1920, 1200, 4, true},
+    {1680, 1050, 5, true}, {1280, 720, 6, true},   {1600, 900, 7, true}, {1024, 768, 1, false},
 };
 
 bool IsSupportedMode(int32_t width, int32_t height)
@@ -369,7 +369,8 @@ void ReadKeySettings()
     {
         std::snprintf(key, sizeof(key), "ADD_KEY%d", i);
         int32_t v = 0;
-        ExtraKeyBindings[i] = ReadInt("OPTION", key, v, 0) && v >= 1 && v <= 255 ? v : DefaultExtraKeyBindings[i];
+        ExtraKeyBindings[i] =
+            ReadInt("OPTION", key, v, 0) && v >= 1 && v <= 255 ? v : DefaultExtraKeyBindings[i];
     }
 }
 

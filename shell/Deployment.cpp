@@ -14,12 +14,13 @@ namespace
 
 constexpr const char* kBuiltInAddress = "127.0.0.1";
 
-const char* const kTestKeywords[] = {"KOREA",  "CHINA",  "CHINAPASSPOD", "VIETNAM",       "TAIWAN", "HONGKONG",
-                                     "JAPAN",  "ENGLISH", "GERMANY",     "FRANCE",        "SINGA_MALA",
-                                     "RUSSIA", "TURKEY", "BRAZIL",       "LATIN_AMERICA", "POLAND", "ITALY",
-                                     "PHILIPPINES"};
-const char* const kInternalKeywords[] = {"ENGLISH", "CHINA",  "JAPAN",       "GERMANY", "FRANCE", "TURKEY",
-                                         "LATIN_AMERICA", "RUSSIA", "BRAZIL", "PHILIPPINES", "VIETNAM", "TAIWAN"};
+const char* const kTestKeywords[] = {"KOREA",      "CHINA",  "CHINAPASSPOD", "VIETNAM", "TAIWAN",
+                                     "HONGKONG",   "JAPAN",  "ENGLISH",      "GERMANY", "FRANCE",
+                                     "SINGA_MALA", "RUSSIA", "TURKEY",       "BRAZIL",  "LATIN_AMERICA",
+                                     "POLAND",     "ITALY",  "PHILIPPINES"};
+const char* const kInternalKeywords[] = {"ENGLISH", "CHINA",       "JAPAN",         "GERMANY",
+                                         "FRANCE",  "TURKEY",      "LATIN_AMERICA", "RUSSIA",
+                                         "BRAZIL",  "PHILIPPINES", "VIETNAM",       "TAIWAN"};
 
 struct DeploymentValues
 {

@@ -1,8 +1,8 @@
 #include "shell/GlobalDefine.h"
 
+#include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/Deployment.h"
-#include "platform/region/ServiceRegion.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -156,9 +156,7 @@ bool CGlobalDefine::IsDefined(int32_t featureId)
     return false;
 }
 
-void CGlobalDefine::TraceSend(const char*)
-{
-}
+void CGlobalDefine::TraceSend(const char*) {}
 
 bool IsInternalServerAddress()
 {

@@ -10,8 +10,7 @@
 // unterminated string, source itself when there was no quote).
 const char* ParseQuotedArgument(char* destination, size_t destinationSize, const char* source);
 
-template <size_t N>
-const char* ParseQuotedArgument(char (&destination)[N], const char* source)
+template <size_t N> const char* ParseQuotedArgument(char (&destination)[N], const char* source)
 {
     return ParseQuotedArgument(destination, N, source);
 }

@@ -1,8 +1,8 @@
 #include "shell/SysMsg.h"
 
-#include "shell/GlobalDefine.h"
 #include "corelibs/tqcommon/tqString.h"
 #include "platform/text/TextCodec.h"
+#include "shell/GlobalDefine.h"
 
 #include <cstdio>
 #include <cstring>
@@ -85,7 +85,8 @@ void AppendValue(char* work, size_t& len, const char* value)
     size_t n = std::strlen(value);
     size_t room = kResultSize - 1 - len;
     if (n > room)
-        n = platform::text::SafePrefixLength(std::string_view(value, n), room, platform::text::RegionCodePage());
+        n = platform::text::SafePrefixLength(std::string_view(value, n), room,
+                                             platform::text::RegionCodePage());
     std::memcpy(work + len, value, n);
     len += n;
     work[len] = '\0';
@@ -147,7 +148,8 @@ const char* GetMsg(int32_t id)
         size_t runLen = static_cast<size_t>(p - run);
         if (len + runLen >= kResultSize)
         {
-            std::snprintf(error, sizeof(error), "GetMsg Error %d buf2:%d", id, static_cast<int>(len + runLen));
+            std::snprintf(error, sizeof(error), "GetMsg Error %d buf2:%d", id,
+                          static_cast<int>(len + runLen));
             break;
         }
         std::memcpy(work + len, run, runLen);
@@ -225,7 +227,8 @@ const char* GetMsg(int32_t id)
     {
         size_t runLen = static_cast<size_t>(p - run);
         if (len + runLen >= kResultSize)
-            std::snprintf(error, sizeof(error), "GetMsg Error %d buf1:%d", id, static_cast<int>(len + runLen));
+            std::snprintf(error, sizeof(error), "GetMsg Error %d buf1:%d", id,
+                          static_cast<int>(len + runLen));
         else
         {
             std::memcpy(work + len, run, runLen);

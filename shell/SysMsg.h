@@ -37,8 +37,7 @@ extern uint8_t MsgArgZz; // 1..15: result texts 419..433
 // missing source leaves it unchanged). The copy is cut to the destination, never inside a
 // double-byte character, and terminated.
 void SetMsgArg(char* destination, size_t destinationSize, const char* source);
-template <size_t N>
-void SetMsgArg(char (&destination)[N], const char* source)
+template <size_t N> void SetMsgArg(char (&destination)[N], const char* source)
 {
     SetMsgArg(destination, N, source);
 }

@@ -82,7 +82,8 @@ void LoadSysMsgTable()
         if (ServiceRegion == 3)
         {
             bytes = platform::text::FromUtf16(units, platform::text::kCodePageUtf8);
-            bytes.resize(platform::text::SafePrefixLength(bytes, kWorkSize - 1, platform::text::kCodePageUtf8));
+            bytes.resize(
+                platform::text::SafePrefixLength(bytes, kWorkSize - 1, platform::text::kCodePageUtf8));
         }
         else
         {

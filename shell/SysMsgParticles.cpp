@@ -27,9 +27,10 @@ bool FinalConsonantIndex(const char* reference, int32_t& index)
         return false;
     size_t len = std::strlen(reference);
     if (len < 2 || !platform::text::IsDbcsLeadByte(platform::text::SystemCodePage(),
-                                                    static_cast<uint8_t>(reference[len - 2])))
+                                                   static_cast<uint8_t>(reference[len - 2])))
         return false;
-    std::u16string wide = platform::text::ToUtf16(std::string_view(reference + len - 2, 2), GetRegionCodePage());
+    std::u16string wide =
+        platform::text::ToUtf16(std::string_view(reference + len - 2, 2), GetRegionCodePage());
     if (wide.empty())
         return false;
     index = (static_cast<int32_t>(wide[0]) - 0xAC00) % 28;
@@ -46,9 +47,20 @@ bool EndsInConsonant(uint8_t c)
 {
     switch (c)
     {
-    case '0': case '1': case '3': case '6': case '7': case '8':
-    case 'l': case 'm': case 'n': case 'r':
-    case 'L': case 'M': case 'N': case 'R':
+    case '0':
+    case '1':
+    case '3':
+    case '6':
+    case '7':
+    case '8':
+    case 'l':
+    case 'm':
+    case 'n':
+    case 'r':
+    case 'L':
+    case 'M':
+    case 'N':
+    case 'R':
         return true;
     default:
         return false;
@@ -95,10 +107,15 @@ const char* SelectDirectionParticle(const char* reference)
         return kRo;
     switch (reference[len - 1])
     {
-    case '0': case '3': case '6': case 'm': case 'n': case 'M': case 'N':
+    case '0':
+    case '3':
+    case '6':
+    case 'm':
+    case 'n':
+    case 'M':
+    case 'N':
         return kEuro;
     default:
         return kRo;
     }
 }
-

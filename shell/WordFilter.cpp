@@ -1,10 +1,10 @@
 #include "shell/WordFilter.h"
 
-#include "shell/ShellUtil.h"
 #include "engine/HashName.h"
 #include "engine/LoosePath.h"
 #include "engine/SAFile.h"
 #include "platform/text/TextCodec.h"
+#include "shell/ShellUtil.h"
 
 #include <cstring>
 
@@ -233,7 +233,8 @@ int32_t WordFilter::MatchAt(char* text, int32_t start, int32_t* result, bool nam
 
     std::string candidate(text + start, candLen);
     int32_t end = start + candLen;
-    auto wholeText = [&](int32_t value) {
+    auto wholeText = [&](int32_t value)
+    {
         std::memcpy(text, candidate.data(), candidate.size());
         text[candidate.size()] = '\0';
         *result = value;

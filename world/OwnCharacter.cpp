@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/region/IGlobalDefine.h"
 #include "shell/SysMsg.h"
-#include "engine/CSoundManager.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 #include "world/PlayerDataWorldHooks.h"

@@ -23,8 +23,8 @@
 #include "platform/sys/CrtRand.h"
 #include "render/CParticleSystem.h"
 #include "render/CRenderer.h"
-#include "shell/FrameTime.h"
 #include "render/EffectShared.h"
+#include "shell/FrameTime.h"
 
 namespace
 {

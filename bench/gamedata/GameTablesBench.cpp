@@ -64,8 +64,8 @@ void BM_GetItemInfo(benchmark::State& state)
     for (auto _ : state)
     {
         n = n * 1103515245u + 12345u;
-        benchmark::DoNotOptimize(
-            tables.GetItemInfo(static_cast<uint8_t>(1 + (n >> 8) % ItemTypes), static_cast<uint8_t>(1 + (n >> 20) % 200)));
+        benchmark::DoNotOptimize(tables.GetItemInfo(static_cast<uint8_t>(1 + (n >> 8) % ItemTypes),
+                                                    static_cast<uint8_t>(1 + (n >> 20) % 200)));
     }
 }
 BENCHMARK(BM_GetItemInfo);

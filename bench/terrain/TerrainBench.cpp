@@ -29,7 +29,8 @@ constexpr uint32_t kWidth = 1280, kHeight = 1024;
 
 uint16_t Hills(int32_t x, int32_t z)
 {
-    const double h = 10600 + 2500 * std::sin(x * 0.021) * std::cos(z * 0.017) + 900 * std::sin((x + 2 * z) * 0.09);
+    const double h =
+        10600 + 2500 * std::sin(x * 0.021) * std::cos(z * 0.017) + 900 * std::sin((x + 2 * z) * 0.09);
     return uint16_t(std::clamp(h, 0.0, 65535.0));
 }
 
@@ -44,7 +45,8 @@ terrainkit::Field SampleField()
                 {"sand.tga", 0xFFC0B080, 48, ""},
                 {"mud.tga", 0xFF604020, 40, ""}};
     f.layer = [](int32_t x, int32_t z) { return uint8_t(((x / 40) + (z / 56)) % 4); };
-    f.alpha = [](int layer, uint32_t x, uint32_t y) { return uint8_t(layer == 0 ? 255 : ((x + y + layer) % 3) * 100); };
+    f.alpha = [](int layer, uint32_t x, uint32_t y)
+    { return uint8_t(layer == 0 ? 255 : ((x + y + layer) % 3) * 100); };
     f.mapTexels = 256;
     return f;
 }
@@ -52,8 +54,10 @@ terrainkit::Field SampleField()
 // A working folder with the sample field written once.
 void EnterDataFolder()
 {
-    static const std::filesystem::path root = [] {
-        auto path = std::filesystem::temp_directory_path() / ("terrain-bench-" + std::to_string(std::random_device()()));
+    static const std::filesystem::path root = []
+    {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("terrain-bench-" + std::to_string(std::random_device()()));
         terrainkit::WriteFile(path / "data.saf", "");
         terrainkit::WriteField(path, SampleField());
         return path;
@@ -108,12 +112,16 @@ void BM_TerrainRebuild(benchmark::State& state)
     }
     scene.terrain.Unload();
 }
-BENCHMARK(BM_TerrainRebuild)->Unit(benchmark::kMillisecond)->MinTime(2.0)->ComputeStatistics(
-    "median", [](const std::vector<double>& v) {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    });
+BENCHMARK(BM_TerrainRebuild)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->ComputeStatistics("median",
+                        [](const std::vector<double>& v)
+                        {
+                            std::vector<double> s = v;
+                            std::sort(s.begin(), s.end());
+                            return s[s.size() / 2];
+                        });
 
 void BM_TerrainDraw(benchmark::State& state)
 {
@@ -130,7 +138,8 @@ void BM_TerrainDraw(benchmark::State& state)
     }
     scene.camera.ApplyProjection();
     SRoamScene::FrustumValid() = false;
-    auto frame = [&] {
+    auto frame = [&]
+    {
         device->BeginScene();
         device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         scene.terrain.Render();
@@ -141,7 +150,9 @@ void BM_TerrainDraw(benchmark::State& state)
     std::vector<uint32_t> px;
     uint32_t w, h;
     device->ReadBackBuffer(px, w, h);
-    state.counters["covered"] = double(std::count_if(px.begin(), px.end(), [](uint32_t c) { return (c & 0xFFFFFF) != 0; })) / double(px.size());
+    state.counters["covered"] =
+        double(std::count_if(px.begin(), px.end(), [](uint32_t c) { return (c & 0xFFFFFF) != 0; })) /
+        double(px.size());
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -237,8 +248,8 @@ void BM_TerrainDrawPlainGL(benchmark::State& state)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
     {
         GfxPrepareWindowAttributes();
-        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context)
@@ -247,7 +258,8 @@ void BM_TerrainDrawPlainGL(benchmark::State& state)
         return;
     }
     SDL_GL_SetSwapInterval(0);
-    auto compile = [](GLenum type, const char* src) {
+    auto compile = [](GLenum type, const char* src)
+    {
         GLuint s = glCreateShader(type);
         glShaderSource(s, 1, &src, nullptr);
         glCompileShader(s);
@@ -271,7 +283,8 @@ void BM_TerrainDrawPlainGL(benchmark::State& state)
     glCreateVertexArrays(1, &vao);
     glCreateBuffers(1, &vbo);
     glCreateBuffers(1, &ibo);
-    glNamedBufferData(vbo, GLsizeiptr(lists.vertexBuffer->Size()), lists.vertexBuffer->Bytes(), GL_STATIC_DRAW);
+    glNamedBufferData(vbo, GLsizeiptr(lists.vertexBuffer->Size()), lists.vertexBuffer->Bytes(),
+                      GL_STATIC_DRAW);
     glNamedBufferData(ibo, GLsizeiptr(lists.indexBuffer->Size()), lists.indexBuffer->Bytes(), GL_STATIC_DRAW);
     glVertexArrayVertexBuffer(vao, 0, vbo, 0, 36);
     glVertexArrayElementBuffer(vao, ibo);
@@ -293,7 +306,8 @@ void BM_TerrainDrawPlainGL(benchmark::State& state)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glViewport(0, 0, kWidth, kHeight);
-    auto frame = [&] {
+    auto frame = [&]
+    {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBindTextureUnit(2, light);
@@ -328,7 +342,9 @@ void BM_TerrainDrawPlainGL(benchmark::State& state)
     // The share of the picture covered, to compare with the device's frame.
     std::vector<uint32_t> px(size_t(kWidth) * kHeight);
     glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
-    state.counters["covered"] = double(std::count_if(px.begin(), px.end(), [](uint32_t c) { return (c & 0xFFFFFF) != 0; })) / double(px.size());
+    state.counters["covered"] =
+        double(std::count_if(px.begin(), px.end(), [](uint32_t c) { return (c & 0xFFFFFF) != 0; })) /
+        double(px.size());
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

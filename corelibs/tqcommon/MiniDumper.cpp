@@ -56,7 +56,10 @@ const CodeName kCodes[] = {
     {0xC00000FDu, "EXCEPTION_STACK_OVERFLOW", "스택오버플로우"},
 };
 
-std::string ModuleName() { return tqBaseName(tqSystem::GetCurrentModuleFileName()); }
+std::string ModuleName()
+{
+    return tqBaseName(tqSystem::GetCurrentModuleFileName());
+}
 
 std::string Setting(const char* key)
 {
@@ -64,8 +67,8 @@ std::string Setting(const char* key)
     return GlobalConfig.Section("tqCommon").Key(key).AsString();
 }
 
-using SendFunc = bool (*)(const char*, const char*, uint64_t, const char*, const char* const*, int, const char*,
-                          const char*, const char*, const char*, const char*, int);
+using SendFunc = bool (*)(const char*, const char*, uint64_t, const char*, const char* const*, int,
+                          const char*, const char*, const char*, const char*, const char*, int);
 
 } // namespace
 
@@ -89,7 +92,10 @@ bool MiniDumper::Install()
     return true;
 }
 
-bool MiniDumper::Uninstall() { return true; }
+bool MiniDumper::Uninstall()
+{
+    return true;
+}
 
 namespace
 {
@@ -107,23 +113,34 @@ bool SetReport(int mode, const std::string& name, const std::string& p0, const s
 }
 } // namespace
 
-bool MiniDumper::SetUploadReport(const std::string& name, const std::string& server, const std::string& account,
-                                 const std::string& password, const std::string& folder, int value)
+bool MiniDumper::SetUploadReport(const std::string& name, const std::string& server,
+                                 const std::string& account, const std::string& password,
+                                 const std::string& folder, int value)
 {
     return SetReport(REPORT_UPLOAD, name, server, account, password, folder, value);
 }
 
-bool MiniDumper::SetMailReport(const std::string& name, const std::string& mailServer, const std::string& recipient,
-                               const std::string& subject, const std::string& message, int value)
+bool MiniDumper::SetMailReport(const std::string& name, const std::string& mailServer,
+                               const std::string& recipient, const std::string& subject,
+                               const std::string& message, int value)
 {
     return SetReport(REPORT_MAIL, name, mailServer, recipient, subject, message, value);
 }
 
-void MiniDumper::SetUserId(const std::string& id) { g_reportName = id; }
+void MiniDumper::SetUserId(const std::string& id)
+{
+    g_reportName = id;
+}
 
-void MiniDumper::SetVersion(uint32_t packed) { g_version = tqIpToString(packed); }
+void MiniDumper::SetVersion(uint32_t packed)
+{
+    g_version = tqIpToString(packed);
+}
 
-void MiniDumper::SetVersion(const std::string& text) { g_version = text; }
+void MiniDumper::SetVersion(const std::string& text)
+{
+    g_version = text;
+}
 
 void MiniDumper::SetReportText(int index, const std::string& text)
 {
@@ -131,13 +148,25 @@ void MiniDumper::SetReportText(int index, const std::string& text)
         g_params[index] = text;
 }
 
-void MiniDumper::SetReportValue(int value) { g_value = value; }
+void MiniDumper::SetReportValue(int value)
+{
+    g_value = value;
+}
 
-int MiniDumper::GetReportMode() { return g_mode; }
+int MiniDumper::GetReportMode()
+{
+    return g_mode;
+}
 
-const std::string& MiniDumper::GetReportName() { return g_reportName; }
+const std::string& MiniDumper::GetReportName()
+{
+    return g_reportName;
+}
 
-const std::string& MiniDumper::GetVersion() { return g_version; }
+const std::string& MiniDumper::GetVersion()
+{
+    return g_version;
+}
 
 const std::string& MiniDumper::GetReportText(int index)
 {
@@ -145,7 +174,10 @@ const std::string& MiniDumper::GetReportText(int index)
     return (index >= 0 && index < 4) ? g_params[index] : empty;
 }
 
-void MiniDumper::SetDumpFolder(const std::string& folder) { g_dumpFolder = folder; }
+void MiniDumper::SetDumpFolder(const std::string& folder)
+{
+    g_dumpFolder = folder;
+}
 
 void MiniDumper::Reset()
 {
@@ -208,7 +240,8 @@ int MiniDumper::ExceptionFilter(const platform::CrashInfo* info)
             log.Print(TQLOG_ERROR, "MiniDumper Failed to save dump file [%s].", dumpPath.c_str());
             return 0;
         }
-        log.Print(TQLOG_NONE, "MiniDumper save dump file[%s] ExceptionAddress[0x%08llX] ExceptionCode[%s] Success.",
+        log.Print(TQLOG_NONE,
+                  "MiniDumper save dump file[%s] ExceptionAddress[0x%08llX] ExceptionCode[%s] Success.",
                   dumpPath.c_str(), static_cast<unsigned long long>(address), exceptionText.c_str());
     }
     else
@@ -235,10 +268,11 @@ int MiniDumper::ExceptionFilter(const platform::CrashInfo* info)
 
     // Our own report file, written whether or not a report is sent (no credentials in it).
     {
-        std::string report = "Module " + module + "\nVersion " + g_version + "\nTime " +
-                             tqGetTimeString("%Y.%m.%d %H:%M:%S") + "\nException " + exceptionText +
-                             tqFormatString("\nAddress 0x%08llX\n", static_cast<unsigned long long>(address)) +
-                             "ReportName " + g_reportName + "\nArchive " + archive + "\n";
+        std::string report =
+            "Module " + module + "\nVersion " + g_version + "\nTime " + tqGetTimeString("%Y.%m.%d %H:%M:%S") +
+            "\nException " + exceptionText +
+            tqFormatString("\nAddress 0x%08llX\n", static_cast<unsigned long long>(address)) + "ReportName " +
+            g_reportName + "\nArchive " + archive + "\n";
         int count = tqLogManager::GetLogCount();
         std::vector<std::string> logs;
         for (int i = 0; i < count; ++i)
@@ -290,15 +324,15 @@ int MiniDumper::ExceptionFilter(const platform::CrashInfo* info)
 
     bool sent;
     if (g_mode == REPORT_UPLOAD)
-        sent = send(module.c_str(), g_version.c_str(), address, archive.c_str(), list.data(), int(list.size()),
-                    g_reportName.c_str(), g_params[0].c_str(), g_params[1].c_str(), g_params[2].c_str(),
-                    g_params[3].c_str(), g_value);
+        sent = send(module.c_str(), g_version.c_str(), address, archive.c_str(), list.data(),
+                    int(list.size()), g_reportName.c_str(), g_params[0].c_str(), g_params[1].c_str(),
+                    g_params[2].c_str(), g_params[3].c_str(), g_value);
     else
     {
         std::string message = g_params[3] + exceptionText;
-        sent = sendMail(module.c_str(), g_version.c_str(), address, archive.c_str(), list.data(), int(list.size()),
-                        g_reportName.c_str(), g_params[0].c_str(), g_params[1].c_str(), g_params[2].c_str(),
-                        message.c_str(), g_value);
+        sent = sendMail(module.c_str(), g_version.c_str(), address, archive.c_str(), list.data(),
+                        int(list.size()), g_reportName.c_str(), g_params[0].c_str(), g_params[1].c_str(),
+                        g_params[2].c_str(), message.c_str(), g_value);
     }
     int result = sent ? 1 : 0;
     if (sent && !dumpPath.empty())

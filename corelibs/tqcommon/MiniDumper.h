@@ -41,10 +41,12 @@ public:
 
     // True when a report was set up (a non-empty server); an empty server turns reporting off and
     // gives false.
-    static bool SetUploadReport(const std::string& name, const std::string& server, const std::string& account,
-                                const std::string& password, const std::string& folder, int value);
-    static bool SetMailReport(const std::string& name, const std::string& mailServer, const std::string& recipient,
-                              const std::string& subject, const std::string& message, int value);
+    static bool SetUploadReport(const std::string& name, const std::string& server,
+                                const std::string& account, const std::string& password,
+                                const std::string& folder, int value);
+    static bool SetMailReport(const std::string& name, const std::string& mailServer,
+                              const std::string& recipient, const std::string& subject,
+                              const std::string& message, int value);
     static void SetUserId(const std::string& id);
     static void SetVersion(uint32_t packed);
     static void SetVersion(const std::string& text);

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
-#include <limits>
-#include <system_error>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <system_error>
 #include <vector>
 
 #include "corelibs/tqcommon/tqFile.h"
@@ -26,9 +26,15 @@ std::string Lower(std::string s)
     return s;
 }
 
-std::string Trim(std::string s) { return tqTrim(s); }
+std::string Trim(std::string s)
+{
+    return tqTrim(s);
+}
 
-bool IsSeparator(char c) { return c == '\t' || c == ':' || c == '='; }
+bool IsSeparator(char c)
+{
+    return c == '\t' || c == ':' || c == '=';
+}
 
 // One key line: key before the first separator, value after the run of separators.
 void ParseKeyLine(const std::string& line, std::string& key, std::string& value, bool& ok)
@@ -86,7 +92,8 @@ float tqCommand::tqSection::tqProxy::AsFloat() const
     // the process's locale.
     const std::string& v = *m_value;
     size_t i = 0;
-    while (i < v.size() && (v[i] == ' ' || v[i] == '\t' || v[i] == '\n' || v[i] == '\r' || v[i] == '\v' || v[i] == '\f'))
+    while (i < v.size() &&
+           (v[i] == ' ' || v[i] == '\t' || v[i] == '\n' || v[i] == '\r' || v[i] == '\v' || v[i] == '\f'))
         ++i;
     bool negative = false;
     if (i < v.size() && (v[i] == '+' || v[i] == '-'))
@@ -122,13 +129,25 @@ float tqCommand::tqSection::tqProxy::AsFloat() const
     return negative ? -value : value;
 }
 
-std::string tqCommand::tqSection::tqProxy::AsString() const { return *m_value; }
+std::string tqCommand::tqSection::tqProxy::AsString() const
+{
+    return *m_value;
+}
 
-void tqCommand::tqSection::tqProxy::SetString(const std::string& value) { *m_value = value; }
+void tqCommand::tqSection::tqProxy::SetString(const std::string& value)
+{
+    *m_value = value;
+}
 
-void tqCommand::tqSection::tqProxy::SetBool(bool value) { *m_value = value ? "true" : "false"; }
+void tqCommand::tqSection::tqProxy::SetBool(bool value)
+{
+    *m_value = value ? "true" : "false";
+}
 
-void tqCommand::tqSection::tqProxy::SetInt(int value) { *m_value = std::to_string(value); }
+void tqCommand::tqSection::tqProxy::SetInt(int value)
+{
+    *m_value = std::to_string(value);
+}
 
 void tqCommand::tqSection::tqProxy::SetFloat(float value)
 {
@@ -144,7 +163,10 @@ tqCommand::tqSection::tqProxy tqCommand::tqSection::Key(const std::string& name)
 
 // --- tqCommand --------------------------------------------------------------------------------
 
-tqCommand::~tqCommand() { Clear(); }
+tqCommand::~tqCommand()
+{
+    Clear();
+}
 
 tqCommand::SectionMap& tqCommand::Map()
 {
@@ -288,8 +310,7 @@ float tqCommand::GetFloat(const std::string& section, const std::string& key, fl
     return present ? proxy.AsFloat() : def;
 }
 
-std::string tqCommand::GetString(const std::string& section, const std::string& key,
-                                 const std::string& def)
+std::string tqCommand::GetString(const std::string& section, const std::string& key, const std::string& def)
 {
     bool present = HasKey(section, key);
     auto proxy = Section(section).Key(key);

@@ -21,11 +21,20 @@ bool g_initialized = false;
 std::string g_home;
 } // namespace
 
-bool tqCommonSDM::IsInitialized() { return g_initialized; }
+bool tqCommonSDM::IsInitialized()
+{
+    return g_initialized;
+}
 
-const std::string& tqCommonSDM::GetHomeDir() { return g_home; }
+const std::string& tqCommonSDM::GetHomeDir()
+{
+    return g_home;
+}
 
-void tqCommonSDM::SetHomeDir(const std::string& folder) { g_home = folder; }
+void tqCommonSDM::SetHomeDir(const std::string& folder)
+{
+    g_home = folder;
+}
 
 bool tqCommonSDM::Init(bool readSettings)
 {
@@ -43,13 +52,15 @@ bool tqCommonSDM::Init(bool readSettings)
     {
         if (GlobalConfig.HasKey("tqCommon", "ChangeDirectory"))
         {
-            std::string folder = tqFolderForm(GlobalConfig.Section("tqCommon").Key("ChangeDirectory").AsString());
+            std::string folder =
+                tqFolderForm(GlobalConfig.Section("tqCommon").Key("ChangeDirectory").AsString());
             if (!folder.empty() && tqFileDir::DirectoryExists(folder) && tqFileDir::ChangeDirectory(folder))
                 g_home = tqGetCurrentDirectory();
         }
         if (GlobalConfig.HasKey("tqCommon", "RegDefaultKeyparentName"))
-            tqRegKey::SetDefaultRoot(TQ_HKEY_LOCAL_MACHINE,
-                                     GlobalConfig.Section("tqCommon").Key("RegDefaultKeyparentName").AsString());
+            tqRegKey::SetDefaultRoot(
+                TQ_HKEY_LOCAL_MACHINE,
+                GlobalConfig.Section("tqCommon").Key("RegDefaultKeyparentName").AsString());
         // The built-in data key and table signature ("SeedKey", "DataSignature").
         tqEncUtil::ApplySettings(GlobalConfig);
     }

@@ -63,7 +63,8 @@ uint32_t UpdateTables(uint32_t reg, const uint8_t* p, size_t length)
 
 #ifdef TQ_CRC_FOLDING
 #define TQ_LOAD(q) _mm_loadu_si128(reinterpret_cast<const __m128i*>(q))
-#define TQ_FOLD(x, k) _mm_xor_si128(_mm_clmulepi64_si128((x), (k), 0x00), _mm_clmulepi64_si128((x), (k), 0x11))
+#define TQ_FOLD(x, k)                                                                                        \
+    _mm_xor_si128(_mm_clmulepi64_si128((x), (k), 0x00), _mm_clmulepi64_si128((x), (k), 0x11))
 
 // Carry-less multiplication folding of the same CRC: four 128-bit lanes folded over 64 bytes at a
 // time, then into one lane, then a Barrett reduction to 32 bits. Constants are the powers of x
@@ -75,7 +76,6 @@ __attribute__((target("pclmul,sse2"))) uint32_t UpdateFolding(uint32_t reg, cons
     const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124LL);
     const __m128i poly = _mm_set_epi64x(0x1f7011641LL, 0x1db710641LL);
     const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
-
 
     __m128i x1 = _mm_xor_si128(TQ_LOAD(p), _mm_cvtsi32_si128(static_cast<int>(reg)));
     __m128i x2 = TQ_LOAD(p + 16);

@@ -170,17 +170,17 @@ inline void StoreBE(uint8_t* p, uint32_t v)
 }
 
 // One round: (l0, l1) ^= F(r0, r1) with round keys k[0], k[1].
-#define SEED_ROUND(l0, l1, r0, r1, k)                                                              \
-    do                                                                                             \
-    {                                                                                              \
-        uint32_t t0 = (r0) ^ (k)[0];                                                               \
-        uint32_t t1 = ((r1) ^ (k)[1]) ^ t0;                                                        \
-        t1 = G(t1);                                                                                \
-        t0 = G(t0 + t1);                                                                           \
-        t1 = G(t1 + t0);                                                                           \
-        t0 += t1;                                                                                  \
-        (l0) ^= t0;                                                                                \
-        (l1) ^= t1;                                                                                \
+#define SEED_ROUND(l0, l1, r0, r1, k)                                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+        uint32_t t0 = (r0) ^ (k)[0];                                                                         \
+        uint32_t t1 = ((r1) ^ (k)[1]) ^ t0;                                                                  \
+        t1 = G(t1);                                                                                          \
+        t0 = G(t0 + t1);                                                                                     \
+        t1 = G(t1 + t0);                                                                                     \
+        t0 += t1;                                                                                            \
+        (l0) ^= t0;                                                                                          \
+        (l1) ^= t1;                                                                                          \
     } while (0)
 
 inline void EncryptWords(uint32_t& x0, uint32_t& x1, uint32_t& x2, uint32_t& x3, const uint32_t* ks)
@@ -305,9 +305,15 @@ void SeedKeySchedule(uint32_t schedule[32], const uint8_t key[16])
     }
 }
 
-void SeedEncryptBlock(uint8_t block[16], const uint32_t schedule[32]) { EncryptBlock(block, schedule); }
+void SeedEncryptBlock(uint8_t block[16], const uint32_t schedule[32])
+{
+    EncryptBlock(block, schedule);
+}
 
-void SeedDecryptBlock(uint8_t block[16], const uint32_t schedule[32]) { DecryptBlock(block, schedule); }
+void SeedDecryptBlock(uint8_t block[16], const uint32_t schedule[32])
+{
+    DecryptBlock(block, schedule);
+}
 
 // --- tqEncUtil --------------------------------------------------------------------------------
 
@@ -321,9 +327,15 @@ bool tqEncUtil::TQDecrypt(void* buffer, uint32_t* length, const uint32_t* schedu
     return Process(false, buffer, length, schedule, capacity);
 }
 
-const uint32_t* tqEncUtil::BuiltinSchedule() { return Builtin().schedule; }
+const uint32_t* tqEncUtil::BuiltinSchedule()
+{
+    return Builtin().schedule;
+}
 
-const std::string& tqEncUtil::DataSignature() { return Builtin().signature; }
+const std::string& tqEncUtil::DataSignature()
+{
+    return Builtin().signature;
+}
 
 bool tqEncUtil::ParseHexKey(const std::string& text, uint8_t key[16])
 {
@@ -365,30 +377,47 @@ bool tqEncUtil::ApplySettings(const tqCommand& settings)
     if (settings.HasKey(tqEncKey::kSettingsSection, tqEncKey::kSeedKeySetting) &&
         !SetBuiltinKey(settings.GetValue(tqEncKey::kSettingsSection, tqEncKey::kSeedKeySetting)))
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEncUtil::ApplySettings", __FILE__, __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEncUtil::ApplySettings",
+                        __FILE__, __LINE__);
         ok = false;
     }
     if (settings.HasKey(tqEncKey::kSettingsSection, tqEncKey::kDataSignatureSetting) &&
         !SetDataSignature(settings.GetValue(tqEncKey::kSettingsSection, tqEncKey::kDataSignatureSetting)))
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEncUtil::ApplySettings", __FILE__, __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEncUtil::ApplySettings",
+                        __FILE__, __LINE__);
         ok = false;
     }
     return ok;
 }
 
-void tqEncUtil::ResetBuiltinKeys() { Builtin().Reset(); }
+void tqEncUtil::ResetBuiltinKeys()
+{
+    Builtin().Reset();
+}
 
 // --- tqEnc ------------------------------------------------------------------------------------
 
 // The built-in key in effect (the "SeedKey" setting or its default), as the buffer functions use it.
-tqEnc::tqEnc() { SetUserKey(Builtin().key); }
+tqEnc::tqEnc()
+{
+    SetUserKey(Builtin().key);
+}
 
-tqEnc::tqEnc(const uint8_t key[16]) { SetUserKey(key); }
+tqEnc::tqEnc(const uint8_t key[16])
+{
+    SetUserKey(key);
+}
 
-tqEnc::tqEnc(const std::string& hexKey) { SetUserKey(hexKey); }
+tqEnc::tqEnc(const std::string& hexKey)
+{
+    SetUserKey(hexKey);
+}
 
-tqEnc::~tqEnc() { delete[] m_schedule; }
+tqEnc::~tqEnc()
+{
+    delete[] m_schedule;
+}
 
 bool tqEnc::SetUserKey(const uint8_t key[16])
 {
@@ -396,7 +425,8 @@ bool tqEnc::SetUserKey(const uint8_t key[16])
     m_schedule = new (std::nothrow) uint32_t[32];
     if (!m_schedule)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, "tqEnc::SetUserKey", __FILE__, __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, "tqEnc::SetUserKey", __FILE__,
+                        __LINE__);
         return false;
     }
     SeedKeySchedule(m_schedule, key);
@@ -408,7 +438,8 @@ bool tqEnc::SetUserKey(const std::string& hexKey)
     uint8_t key[16];
     if (!tqEncUtil::ParseHexKey(hexKey, key))
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEnc::SetUserKey", __FILE__, __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqEnc::SetUserKey", __FILE__,
+                        __LINE__);
         return false;
     }
     return SetUserKey(key);
@@ -438,14 +469,21 @@ int InPlace(bool encrypt, const uint32_t* schedule, void* buffer, int length, in
         return 0;
     }
     uint32_t n = uint32_t(length);
-    bool ok = encrypt ? tqEncUtil::TQEncrypt(buffer, &n, schedule, cap) : tqEncUtil::TQDecrypt(buffer, &n, schedule, cap);
+    bool ok = encrypt ? tqEncUtil::TQEncrypt(buffer, &n, schedule, cap)
+                      : tqEncUtil::TQDecrypt(buffer, &n, schedule, cap);
     return ok ? int(n) : 0;
 }
 } // namespace
 
-int tqEnc::Encrypt(void* buffer, int length, int capacity) { return InPlace(true, m_schedule, buffer, length, capacity); }
+int tqEnc::Encrypt(void* buffer, int length, int capacity)
+{
+    return InPlace(true, m_schedule, buffer, length, capacity);
+}
 
-int tqEnc::Decrypt(void* buffer, int length, int capacity) { return InPlace(false, m_schedule, buffer, length, capacity); }
+int tqEnc::Decrypt(void* buffer, int length, int capacity)
+{
+    return InPlace(false, m_schedule, buffer, length, capacity);
+}
 
 bool tqEnc::Process(bool encrypt, uint8_t** out, int* outLength, const void* data, int length)
 {

@@ -25,7 +25,10 @@ bool TQEncrypt(void* buffer, uint32_t* length, const uint32_t* schedule, uint32_
 bool TQDecrypt(void* buffer, uint32_t* length, const uint32_t* schedule, uint32_t capacity);
 
 // Length rounded up to the next multiple of 16.
-constexpr uint32_t RoundedLength(uint32_t length) { return (length + 15u) & ~15u; }
+constexpr uint32_t RoundedLength(uint32_t length)
+{
+    return (length + 15u) & ~15u;
+}
 
 // The built-in key schedule (from the "SeedKey" setting, default tqEncKey::kDefaultSeedKeyHex).
 const uint32_t* BuiltinSchedule();

@@ -9,8 +9,8 @@
 #include "corelibs/tqcommon/MiniDumper.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
-#include "platform/window/Window.h"
 #include "corelibs/tqcommon/tqSystem.h"
+#include "platform/window/Window.h"
 
 tqMessageBoxFunc MessageBoxHandler = nullptr;
 

@@ -15,7 +15,10 @@ const tqRTTI tqFile::s_rtti(&tqUnknown::s_rtti, "tqFile", sizeof(tqFile));
 const tqRTTI tqMemFile::s_rtti(&tqFile::s_rtti, "tqMemFile", sizeof(tqMemFile));
 const tqRTTI tqLookFile::s_rtti(&tqFile::s_rtti, "tqLookFile", sizeof(tqLookFile));
 
-const tqRTTI* tqUnknown::GetRTTI() const { return &s_rtti; }
+const tqRTTI* tqUnknown::GetRTTI() const
+{
+    return &s_rtti;
+}
 
 // --- tqFile -----------------------------------------------------------------------------------
 
@@ -23,15 +26,25 @@ tqFile::tqFile() {}
 
 tqFile::tqFile(std::FILE* stream) : m_stream(stream) {}
 
-tqFile::tqFile(const std::string& path, std::FILE* stream, bool owned) : m_path(path), m_stream(stream), m_owned(owned)
+tqFile::tqFile(const std::string& path, std::FILE* stream, bool owned)
+    : m_path(path), m_stream(stream), m_owned(owned)
 {
 }
 
-tqFile::tqFile(const std::string& path, uint32_t flags) { Open(path, flags); }
+tqFile::tqFile(const std::string& path, uint32_t flags)
+{
+    Open(path, flags);
+}
 
-tqFile::~tqFile() { tqFile::CloseIfOwned(); }
+tqFile::~tqFile()
+{
+    tqFile::CloseIfOwned();
+}
 
-const tqRTTI* tqFile::GetRTTI() const { return &s_rtti; }
+const tqRTTI* tqFile::GetRTTI() const
+{
+    return &s_rtti;
+}
 
 void tqFile::CloseIfOwned()
 {
@@ -71,7 +84,8 @@ bool tqFile::Open(const std::string& path, uint32_t flags)
     if (mode[0] != 0)
     {
         std::string native = tqSlashPath(path);
-        f = (flags & TQ_FILE_OWNER_ONLY) ? platform::OpenPrivateFile(native, mode) : std::fopen(native.c_str(), mode);
+        f = (flags & TQ_FILE_OWNER_ONLY) ? platform::OpenPrivateFile(native, mode)
+                                         : std::fopen(native.c_str(), mode);
     }
     if (!f)
     {
@@ -181,7 +195,10 @@ int tqFile::StreamReadLine(std::string& out)
     return total;
 }
 
-int tqFile::ReadLine(std::string& out) { return StreamReadLine(out); }
+int tqFile::ReadLine(std::string& out)
+{
+    return StreamReadLine(out);
+}
 
 int tqFile::StreamWriteLine(const std::string& text)
 {
@@ -197,7 +214,10 @@ int tqFile::StreamWriteLine(const std::string& text)
     return written;
 }
 
-int tqFile::WriteLine(const std::string& text) { return StreamWriteLine(text); }
+int tqFile::WriteLine(const std::string& text)
+{
+    return StreamWriteLine(text);
+}
 
 int tqFile::ReadString(std::string& out)
 {
@@ -224,7 +244,10 @@ int tqFile::WriteString(const std::string& text)
     return static_cast<int>(StreamWrite(text.c_str(), text.size() + 1));
 }
 
-int tqFile::Flush() { return m_stream ? std::fflush(m_stream) : -1; }
+int tqFile::Flush()
+{
+    return m_stream ? std::fflush(m_stream) : -1;
+}
 
 int32_t tqFile::Tell()
 {
@@ -241,7 +264,10 @@ int tqFile::Seek(int32_t offset, int origin)
     return std::fseek(m_stream, offset, origin);
 }
 
-bool tqFile::IsEOF() { return !m_stream || std::feof(m_stream) != 0; }
+bool tqFile::IsEOF()
+{
+    return !m_stream || std::feof(m_stream) != 0;
+}
 
 int32_t tqFile::StreamLength()
 {
@@ -259,7 +285,10 @@ int32_t tqFile::StreamLength()
     return static_cast<int32_t>(end);
 }
 
-int32_t tqFile::GetLength() { return StreamLength(); }
+int32_t tqFile::GetLength()
+{
+    return StreamLength();
+}
 
 void tqFile::Attach(std::FILE* stream)
 {
@@ -285,7 +314,10 @@ tqMemFile::tqMemFile(uint32_t capacity)
     m_owned = true;
 }
 
-tqMemFile::tqMemFile(const std::string& path, uint32_t capacity) : tqMemFile(capacity) { m_path = path; }
+tqMemFile::tqMemFile(const std::string& path, uint32_t capacity) : tqMemFile(capacity)
+{
+    m_path = path;
+}
 
 tqMemFile::tqMemFile(void* buffer, uint32_t size, bool owned)
     : m_buffer(static_cast<uint8_t*>(buffer)), m_length(buffer ? size : 0), m_capacity(buffer ? size : 0)
@@ -348,9 +380,15 @@ tqMemFile::tqMemFile(const std::string& path, const tqSharedPointer<tqFile>& sou
     m_path = path;
 }
 
-tqMemFile::~tqMemFile() { tqMemFile::CloseIfOwned(); }
+tqMemFile::~tqMemFile()
+{
+    tqMemFile::CloseIfOwned();
+}
 
-const tqRTTI* tqMemFile::GetRTTI() const { return &s_rtti; }
+const tqRTTI* tqMemFile::GetRTTI() const
+{
+    return &s_rtti;
+}
 
 void tqMemFile::CloseIfOwned()
 {
@@ -505,7 +543,10 @@ int tqMemFile::WriteString(const std::string& text)
     return static_cast<int>(Write(text.c_str(), static_cast<uint32_t>(text.size() + 1)));
 }
 
-int32_t tqMemFile::Tell() { return static_cast<int32_t>(m_cursor); }
+int32_t tqMemFile::Tell()
+{
+    return static_cast<int32_t>(m_cursor);
+}
 
 int tqMemFile::Seek(int32_t offset, int origin)
 {
@@ -538,7 +579,10 @@ int tqMemFile::Seek(int32_t offset, int origin)
     return offset;
 }
 
-bool tqMemFile::IsEOF() { return m_cursor >= m_length; }
+bool tqMemFile::IsEOF()
+{
+    return m_cursor >= m_length;
+}
 
 // --- tqLookFile -------------------------------------------------------------------------------
 
@@ -551,7 +595,9 @@ tqLookFile::tqLookFile(std::FILE* stream, bool owned) : tqFile(stream)
     m_owned = owned;
 }
 
-tqLookFile::tqLookFile(const std::string& path, std::FILE* stream, bool owned) : tqFile(path, stream, owned) {}
+tqLookFile::tqLookFile(const std::string& path, std::FILE* stream, bool owned) : tqFile(path, stream, owned)
+{
+}
 
 tqLookFile::tqLookFile(const std::string& path, uint32_t flags, bool owned)
 {
@@ -583,9 +629,15 @@ tqLookFile::tqLookFile(const std::string& path, int32_t start, std::FILE* stream
 {
 }
 
-tqLookFile::~tqLookFile() { tqFile::CloseIfOwned(); }
+tqLookFile::~tqLookFile()
+{
+    tqFile::CloseIfOwned();
+}
 
-const tqRTTI* tqLookFile::GetRTTI() const { return &s_rtti; }
+const tqRTTI* tqLookFile::GetRTTI() const
+{
+    return &s_rtti;
+}
 
 bool tqLookFile::Open(const std::string& path, uint32_t flags)
 {
@@ -684,7 +736,10 @@ int tqLookFile::WriteLine(const std::string& text)
     return r;
 }
 
-int32_t tqLookFile::Tell() { return m_position - m_start; }
+int32_t tqLookFile::Tell()
+{
+    return m_position - m_start;
+}
 
 int tqLookFile::Seek(int32_t offset, int origin)
 {

@@ -9,7 +9,9 @@
 // One static record per class of the file tree: name, object size and base record.
 struct tqRTTI
 {
-    tqRTTI(const tqRTTI* base, const char* name, uint32_t size) : word(0), base(base), name(name), size(size) {}
+    tqRTTI(const tqRTTI* base, const char* name, uint32_t size) : word(0), base(base), name(name), size(size)
+    {
+    }
     virtual ~tqRTTI() {}
 
     uint32_t word;

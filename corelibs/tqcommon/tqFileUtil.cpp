@@ -29,7 +29,8 @@ char* tqFileUtil::Load(const std::string& path, uint32_t* size)
     char* block = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
     if (!block)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, "tqFileUtil::Load", __FILE__, __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_OUT_OF_MEMORY, "tqFileUtil::Load", __FILE__,
+                        __LINE__);
         return nullptr;
     }
     block[length] = 0;
@@ -49,7 +50,8 @@ bool tqFileUtil::Save(const std::string& path, const void* data, uint32_t size)
 {
     if (!data || size == 0)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqFileUtil::Save", __FILE__, __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_INVALID_PARAMETER, "tqFileUtil::Save", __FILE__,
+                        __LINE__);
         return false;
     }
     tqFile file;
@@ -60,13 +62,17 @@ bool tqFileUtil::Save(const std::string& path, const void* data, uint32_t size)
     file.Close();
     if (written < size || !flushed)
     {
-        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_WRITE, "tqFileUtil::Save", __FILE__, __LINE__);
+        ReportErrorCode(int(TQ_FACILITY_COMMON) | TQ_ERR_CANNOT_WRITE, "tqFileUtil::Save", __FILE__,
+                        __LINE__);
         return false;
     }
     return true;
 }
 
-void tqFileUtil::Free(void* block) { std::free(block); }
+void tqFileUtil::Free(void* block)
+{
+    std::free(block);
+}
 
 std::string tqFileUtil::LoadText(const std::string& path)
 {
@@ -145,13 +151,25 @@ bool tqFileUtil::ZipFile(const std::string& path)
     return ok;
 }
 
-bool tqFileUtil::OpenFilesDialog(void*, std::vector<std::string>&, const std::string&) { return false; }
+bool tqFileUtil::OpenFilesDialog(void*, std::vector<std::string>&, const std::string&)
+{
+    return false;
+}
 
-bool tqFileUtil::OpenFileDialog(void*, std::string&, const std::string&) { return false; }
+bool tqFileUtil::OpenFileDialog(void*, std::string&, const std::string&)
+{
+    return false;
+}
 
-bool tqFileUtil::SaveFileDialog(void*, std::string&, const std::string&) { return false; }
+bool tqFileUtil::SaveFileDialog(void*, std::string&, const std::string&)
+{
+    return false;
+}
 
-bool tqFileUtil::BrowseFolderDialog(void*, std::string&) { return false; }
+bool tqFileUtil::BrowseFolderDialog(void*, std::string&)
+{
+    return false;
+}
 
 std::string tqFileUtil::DialogFilter(const std::string& extension)
 {

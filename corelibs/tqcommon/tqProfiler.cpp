@@ -9,10 +9,15 @@ tqProfileManager* tqGlobalProfiler = nullptr;
 namespace
 {
 // Average of a node or statistics row; 0 for a section never entered.
-double Average(float total, uint32_t calls) { return calls ? double(total) / double(calls) : 0.0; }
+double Average(float total, uint32_t calls)
+{
+    return calls ? double(total) / double(calls) : 0.0;
+}
 } // namespace
 
-tqProfileNode::tqProfileNode(const std::string& name, tqProfileNode* parent) : m_name(name), m_parent(parent) {}
+tqProfileNode::tqProfileNode(const std::string& name, tqProfileNode* parent) : m_name(name), m_parent(parent)
+{
+}
 
 tqProfileNode::~tqProfileNode()
 {
@@ -76,9 +81,15 @@ tqProfileManager::tqProfileManager()
     m_current = m_root;
 }
 
-tqProfileManager::~tqProfileManager() { End(); }
+tqProfileManager::~tqProfileManager()
+{
+    End();
+}
 
-const char* tqProfileManager::ReportName() { return "Profiler.xls"; }
+const char* tqProfileManager::ReportName()
+{
+    return "Profiler.xls";
+}
 
 void tqProfileManager::StartProfile(const std::string& name)
 {
@@ -147,8 +158,9 @@ void tqProfileManager::WriteTree(tqProfileNode* node, tqLogger* log, long level)
     // Children recursively, siblings iteratively.
     for (; node; node = node->GetSibling())
     {
-        log->Write("%ld\t%s\t%f\t%f\t%f\t%lu\t%f\r\n", level, node->GetName().c_str(), double(node->GetMinTime()),
-                   double(node->GetMaxTime()), double(node->GetTotalTime()), (unsigned long)node->GetTotalCalls(),
+        log->Write("%ld\t%s\t%f\t%f\t%f\t%lu\t%f\r\n", level, node->GetName().c_str(),
+                   double(node->GetMinTime()), double(node->GetMaxTime()), double(node->GetTotalTime()),
+                   (unsigned long)node->GetTotalCalls(),
                    Average(node->GetTotalTime(), node->GetTotalCalls()));
         WriteTree(node->GetChild(), log, level + 1);
     }

@@ -41,7 +41,8 @@ int32_t tqRandom48::GetInt()
 float tqRandom48::GetFloat()
 {
     Step();
-    double v = double(x2) * (1.0 / 65536.0) + double(x1) * (1.0 / 4294967296.0) + double(x0) * (1.0 / 281474976710656.0);
+    double v = double(x2) * (1.0 / 65536.0) + double(x1) * (1.0 / 4294967296.0) +
+               double(x0) * (1.0 / 281474976710656.0);
     return static_cast<float>(v);
 }
 
@@ -61,10 +62,22 @@ float tqRandom48::GetFloatRange(float lo, float hi)
     return static_cast<float>(double(lo) + double(f) * (double(hi) - double(lo)));
 }
 
-int32_t tqRandom() { return tqGlobalRandom.GetInt(); }
-int32_t tqRandomRange(int32_t lo, int32_t hi) { return tqGlobalRandom.GetRange(lo, hi); }
-float tqRandomFloat() { return tqGlobalRandom.GetFloat(); }
-float tqRandomFloatRange(float lo, float hi) { return tqGlobalRandom.GetFloatRange(lo, hi); }
+int32_t tqRandom()
+{
+    return tqGlobalRandom.GetInt();
+}
+int32_t tqRandomRange(int32_t lo, int32_t hi)
+{
+    return tqGlobalRandom.GetRange(lo, hi);
+}
+float tqRandomFloat()
+{
+    return tqGlobalRandom.GetFloat();
+}
+float tqRandomFloatRange(float lo, float hi)
+{
+    return tqGlobalRandom.GetFloatRange(lo, hi);
+}
 
 int32_t tqRandomPick(int32_t count, const int32_t* weights)
 {

@@ -38,7 +38,10 @@ bool DeleteKeyTree(tqRegRoot root, const std::string& path)
 
 } // namespace
 
-tqRegKey::~tqRegKey() { Close(); }
+tqRegKey::~tqRegKey()
+{
+    Close();
+}
 
 void tqRegKey::SetDefaultRoot(tqRegRoot root, const std::string& prefix)
 {
@@ -46,11 +49,20 @@ void tqRegKey::SetDefaultRoot(tqRegRoot root, const std::string& prefix)
     Prefix() = prefix;
 }
 
-tqRegRoot tqRegKey::GetDefaultRoot() { return g_root; }
+tqRegRoot tqRegKey::GetDefaultRoot()
+{
+    return g_root;
+}
 
-const std::string& tqRegKey::GetDefaultPrefix() { return Prefix(); }
+const std::string& tqRegKey::GetDefaultPrefix()
+{
+    return Prefix();
+}
 
-std::string tqRegKey::Path() const { return Prefix() + m_name; }
+std::string tqRegKey::Path() const
+{
+    return Prefix() + m_name;
+}
 
 bool tqRegKey::Create(const std::string& name)
 {
@@ -221,8 +233,8 @@ bool tqRegKey::SetString(const std::string& valueName, const std::string& value)
 {
     if (!CheckOpen("tqRegKey::SetString"))
         return false;
-    return Write(m_root, m_path, valueName, platform::kRegSz, value.data(), static_cast<uint32_t>(value.size()),
-                 "tqRegKey::SetString");
+    return Write(m_root, m_path, valueName, platform::kRegSz, value.data(),
+                 static_cast<uint32_t>(value.size()), "tqRegKey::SetString");
 }
 
 bool tqRegKey::SetData(const std::string& valueName, const void* data, uint32_t size)

@@ -2,8 +2,7 @@
 
 // Holds one heap object with a heap-allocated reference count that starts at 1. Copies share the
 // object and the count; the last one released (or destroyed) deletes the object.
-template <class T>
-class tqSharedPointer
+template <class T> class tqSharedPointer
 {
 public:
     tqSharedPointer() = default;

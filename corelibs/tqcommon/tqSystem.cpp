@@ -44,7 +44,10 @@ std::string Slashes(std::string s)
     return s;
 }
 
-uint32_t Clamp32(uint64_t v) { return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(v); }
+uint32_t Clamp32(uint64_t v)
+{
+    return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+}
 
 bool QueryCPUInfo()
 {
@@ -165,7 +168,10 @@ bool LoadResourceTable(const std::string& file)
 
 } // namespace
 
-const tqSystemInfo& tqSystem::Info() { return g_info; }
+const tqSystemInfo& tqSystem::Info()
+{
+    return g_info;
+}
 
 bool tqSystem::_Init()
 {
@@ -220,7 +226,8 @@ bool tqSystem::_Init()
         log.Print(TQLOG_INFO, "OS SPMinorVersion : %d", int(g_info.osSPMinorVersion));
         log.Print(TQLOG_INFO, "OS SuiteMask      : %d", int(g_info.osSuiteMask));
         log.Print(TQLOG_INFO, "OS Windows64Bit   : %s", g_info.osWindows64Bit ? "Yes" : "No");
-        log.Print(TQLOG_INFO, "OS LanguageID     : %d 0x%04X", int(g_info.osLanguageId), unsigned(g_info.osLanguageId));
+        log.Print(TQLOG_INFO, "OS LanguageID     : %d 0x%04X", int(g_info.osLanguageId),
+                  unsigned(g_info.osLanguageId));
         log.Print(TQLOG_INFO, "OS PrimaryLanguageID : %d", int(GetOSPrimaryLanguageID()));
     }
     else
@@ -285,9 +292,15 @@ bool tqSystem::FreeResourceDLL()
     return true;
 }
 
-bool tqSystem::IsResourceDLLLoaded() { return g_resourceLoaded; }
+bool tqSystem::IsResourceDLLLoaded()
+{
+    return g_resourceLoaded;
+}
 
-const std::string& tqSystem::GetResourceFileName() { return g_resourceFile; }
+const std::string& tqSystem::GetResourceFileName()
+{
+    return g_resourceFile;
+}
 
 std::string tqSystem::GetDefineString(long id)
 {
@@ -350,11 +363,26 @@ std::string Special(platform::SpecialFolder which, const char* function)
 }
 } // namespace
 
-std::string tqSystem::GetProgramFilesDir() { return Special(platform::SpecialFolder::ProgramFiles, "tqSystem::GetProgramFilesDir"); }
-std::string tqSystem::GetWindowsDir() { return Special(platform::SpecialFolder::Windows, "tqSystem::GetWindowsDir"); }
-std::string tqSystem::GetSystemDir() { return Special(platform::SpecialFolder::System, "tqSystem::GetSystemDir"); }
-std::string tqSystem::GetMyDocumentsDir() { return Special(platform::SpecialFolder::MyDocuments, "tqSystem::GetMyDocumentsDir"); }
-std::string tqSystem::GetTempDir() { return Special(platform::SpecialFolder::Temp, "tqSystem::GetTempDir"); }
+std::string tqSystem::GetProgramFilesDir()
+{
+    return Special(platform::SpecialFolder::ProgramFiles, "tqSystem::GetProgramFilesDir");
+}
+std::string tqSystem::GetWindowsDir()
+{
+    return Special(platform::SpecialFolder::Windows, "tqSystem::GetWindowsDir");
+}
+std::string tqSystem::GetSystemDir()
+{
+    return Special(platform::SpecialFolder::System, "tqSystem::GetSystemDir");
+}
+std::string tqSystem::GetMyDocumentsDir()
+{
+    return Special(platform::SpecialFolder::MyDocuments, "tqSystem::GetMyDocumentsDir");
+}
+std::string tqSystem::GetTempDir()
+{
+    return Special(platform::SpecialFolder::Temp, "tqSystem::GetTempDir");
+}
 
 std::string tqSystem::GetUserNameA()
 {
@@ -377,7 +405,10 @@ namespace
 uint32_t g_ownVersion = TQ_APP_VERSION;
 } // namespace
 
-void tqSystem::SetOwnVersion(uint32_t version) { g_ownVersion = version; }
+void tqSystem::SetOwnVersion(uint32_t version)
+{
+    g_ownVersion = version;
+}
 
 bool tqSystem::AppVersion(const std::string& path, uint32_t& version)
 {
@@ -456,42 +487,150 @@ bool tqSystem::ChangeDisplayMode(int width, int height, int bitsPerPixel)
     return platform::ChangeDisplayMode(width, height, bitsPerPixel);
 }
 
-std::string tqSystem::GetCPUName() { return g_info.cpuName; }
-std::string tqSystem::GetCPUVendor() { return g_info.cpuVendor; }
-uint64_t tqSystem::GetCPUSpeed() { return g_info.cpuSpeed; }
-uint16_t tqSystem::GetCPUFamily() { return g_info.cpuFamily; }
-uint16_t tqSystem::GetCPUFamilyEx() { return g_info.cpuFamilyEx; }
-uint16_t tqSystem::GetCPUModel() { return g_info.cpuModel; }
-uint16_t tqSystem::GetCPUModelEx() { return g_info.cpuModelEx; }
-uint16_t tqSystem::GetCPUStepping() { return g_info.cpuStepping; }
-bool tqSystem::HasMMX() { return (g_info.cpuFeatures & FEATURE_MMX) != 0; }
-bool tqSystem::Has3DNow() { return (g_info.cpuFeatures & FEATURE_3DNOW) != 0; }
-bool tqSystem::HasSSE() { return (g_info.cpuFeatures & FEATURE_SSE) != 0; }
-bool tqSystem::HasSSE2() { return (g_info.cpuFeatures & FEATURE_SSE2) != 0; }
+std::string tqSystem::GetCPUName()
+{
+    return g_info.cpuName;
+}
+std::string tqSystem::GetCPUVendor()
+{
+    return g_info.cpuVendor;
+}
+uint64_t tqSystem::GetCPUSpeed()
+{
+    return g_info.cpuSpeed;
+}
+uint16_t tqSystem::GetCPUFamily()
+{
+    return g_info.cpuFamily;
+}
+uint16_t tqSystem::GetCPUFamilyEx()
+{
+    return g_info.cpuFamilyEx;
+}
+uint16_t tqSystem::GetCPUModel()
+{
+    return g_info.cpuModel;
+}
+uint16_t tqSystem::GetCPUModelEx()
+{
+    return g_info.cpuModelEx;
+}
+uint16_t tqSystem::GetCPUStepping()
+{
+    return g_info.cpuStepping;
+}
+bool tqSystem::HasMMX()
+{
+    return (g_info.cpuFeatures & FEATURE_MMX) != 0;
+}
+bool tqSystem::Has3DNow()
+{
+    return (g_info.cpuFeatures & FEATURE_3DNOW) != 0;
+}
+bool tqSystem::HasSSE()
+{
+    return (g_info.cpuFeatures & FEATURE_SSE) != 0;
+}
+bool tqSystem::HasSSE2()
+{
+    return (g_info.cpuFeatures & FEATURE_SSE2) != 0;
+}
 
-std::string tqSystem::GetOSName() { return g_info.osName; }
-uint32_t tqSystem::GetOSMajorVersion() { return g_info.osMajorVersion; }
-uint32_t tqSystem::GetOSMinorVersion() { return g_info.osMinorVersion; }
-uint32_t tqSystem::GetOSBuildNumber() { return g_info.osBuildNumber; }
-uint32_t tqSystem::GetOSPlatformId() { return g_info.osPlatformId; }
-uint32_t tqSystem::GetOSSPMajorVersion() { return g_info.osSPMajorVersion; }
-uint32_t tqSystem::GetOSSPMinorVersion() { return g_info.osSPMinorVersion; }
-uint32_t tqSystem::GetOSSuiteMask() { return g_info.osSuiteMask; }
-uint32_t tqSystem::GetOSProductType() { return g_info.osProductType; }
-uint16_t tqSystem::GetOSLanguageID() { return g_info.osLanguageId; }
-uint16_t tqSystem::GetOSPrimaryLanguageID() { return g_info.osLanguageId & 0x3FF; }
-bool tqSystem::IsWindows64Bit() { return g_info.osWindows64Bit; }
+std::string tqSystem::GetOSName()
+{
+    return g_info.osName;
+}
+uint32_t tqSystem::GetOSMajorVersion()
+{
+    return g_info.osMajorVersion;
+}
+uint32_t tqSystem::GetOSMinorVersion()
+{
+    return g_info.osMinorVersion;
+}
+uint32_t tqSystem::GetOSBuildNumber()
+{
+    return g_info.osBuildNumber;
+}
+uint32_t tqSystem::GetOSPlatformId()
+{
+    return g_info.osPlatformId;
+}
+uint32_t tqSystem::GetOSSPMajorVersion()
+{
+    return g_info.osSPMajorVersion;
+}
+uint32_t tqSystem::GetOSSPMinorVersion()
+{
+    return g_info.osSPMinorVersion;
+}
+uint32_t tqSystem::GetOSSuiteMask()
+{
+    return g_info.osSuiteMask;
+}
+uint32_t tqSystem::GetOSProductType()
+{
+    return g_info.osProductType;
+}
+uint16_t tqSystem::GetOSLanguageID()
+{
+    return g_info.osLanguageId;
+}
+uint16_t tqSystem::GetOSPrimaryLanguageID()
+{
+    return g_info.osLanguageId & 0x3FF;
+}
+bool tqSystem::IsWindows64Bit()
+{
+    return g_info.osWindows64Bit;
+}
 
-uint32_t tqSystem::GetTotalMemory() { return g_info.totalMemory; }
-uint32_t tqSystem::GetAvailMemory() { return g_info.availMemory; }
-uint32_t tqSystem::GetTotalVirtualMemory() { return g_info.totalVirtualMemory; }
-uint32_t tqSystem::GetAvailVirtualMemory() { return g_info.availVirtualMemory; }
-uint32_t tqSystem::GetTotalPageFileMemory() { return g_info.totalPageFileMemory; }
-uint32_t tqSystem::GetAvailPageFileMemory() { return g_info.availPageFileMemory; }
+uint32_t tqSystem::GetTotalMemory()
+{
+    return g_info.totalMemory;
+}
+uint32_t tqSystem::GetAvailMemory()
+{
+    return g_info.availMemory;
+}
+uint32_t tqSystem::GetTotalVirtualMemory()
+{
+    return g_info.totalVirtualMemory;
+}
+uint32_t tqSystem::GetAvailVirtualMemory()
+{
+    return g_info.availVirtualMemory;
+}
+uint32_t tqSystem::GetTotalPageFileMemory()
+{
+    return g_info.totalPageFileMemory;
+}
+uint32_t tqSystem::GetAvailPageFileMemory()
+{
+    return g_info.availPageFileMemory;
+}
 
-int32_t tqSystem::GetMonitorCount() { return g_info.monitorCount; }
-int32_t tqSystem::GetDisplayWidth() { return g_info.displayWidth; }
-int32_t tqSystem::GetDisplayHeight() { return g_info.displayHeight; }
-int32_t tqSystem::GetDisplayColorBits() { return g_info.displayColorBits; }
-const tqRect* tqSystem::GetDisplayRect() { return &g_info.displayRect; }
-const tqRect* tqSystem::GetVirtualDisplayRect() { return &g_info.virtualDisplayRect; }
+int32_t tqSystem::GetMonitorCount()
+{
+    return g_info.monitorCount;
+}
+int32_t tqSystem::GetDisplayWidth()
+{
+    return g_info.displayWidth;
+}
+int32_t tqSystem::GetDisplayHeight()
+{
+    return g_info.displayHeight;
+}
+int32_t tqSystem::GetDisplayColorBits()
+{
+    return g_info.displayColorBits;
+}
+const tqRect* tqSystem::GetDisplayRect()
+{
+    return &g_info.displayRect;
+}
+const tqRect* tqSystem::GetVirtualDisplayRect()
+{
+    return &g_info.virtualDisplayRect;
+}

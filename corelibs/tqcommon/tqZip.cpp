@@ -77,7 +77,10 @@ bool PlausibleSize(uint32_t size, uint32_t packed)
     return size <= TQ_ZIP_MAX_SIZE && uint64_t(size) <= uint64_t(packed) * 1032u + 1024u;
 }
 
-bool Cancelled(tqZipProgress* progress) { return progress && progress->CanCancel() && progress->IsCancelled(); }
+bool Cancelled(tqZipProgress* progress)
+{
+    return progress && progress->CanCancel() && progress->IsCancelled();
+}
 
 bool PackImpl(bool vdisk, const std::string& archive, const std::string& folder, tqZipProgress* progress,
               tqZipCheckFunc check)
@@ -94,7 +97,8 @@ bool PackImpl(bool vdisk, const std::string& archive, const std::string& folder,
         return false;
     }
     tqFile data, index;
-    if (!data.Open(archive, TQ_FILE_WRITE | TQ_FILE_BINARY) || !index.Open(archive + "h", TQ_FILE_WRITE | TQ_FILE_BINARY))
+    if (!data.Open(archive, TQ_FILE_WRITE | TQ_FILE_BINARY) ||
+        !index.Open(archive + "h", TQ_FILE_WRITE | TQ_FILE_BINARY))
         return false;
     // Paths of the archive files as seen from the packed folder, which becomes the working folder.
     if (!tqFileDir::PushDirectory(folder))
@@ -156,7 +160,8 @@ bool PackImpl(bool vdisk, const std::string& archive, const std::string& folder,
         entry.offset = static_cast<uint32_t>(data.Tell());
         uint8_t raw[276];
         EncodeEntry(entry, raw);
-        bool ok = index.Write(raw, 276) == 276 && (storedSize == 0 || data.Write(stored, storedSize) == storedSize);
+        bool ok =
+            index.Write(raw, 276) == 276 && (storedSize == 0 || data.Write(stored, storedSize) == storedSize);
         std::free(packed);
         std::free(bytes);
         if (!ok)
@@ -236,7 +241,8 @@ bool UnPackImpl(bool vdisk, const std::string& target, const std::string& archiv
         uint32_t storedSize = vdisk ? entry.fileSize : entry.storedSize;
         if (!vdisk)
         {
-            if (uint64_t(entry.offset) + storedSize > uint64_t(dataLength) || data.Seek(int32_t(entry.offset), SEEK_SET) != 0)
+            if (uint64_t(entry.offset) + storedSize > uint64_t(dataLength) ||
+                data.Seek(int32_t(entry.offset), SEEK_SET) != 0)
             {
                 Report(TQ_ERR_UNDERFLOW, fn);
                 ok = false;
@@ -277,7 +283,8 @@ bool UnPackImpl(bool vdisk, const std::string& target, const std::string& archiv
         {
             std::vector<uint8_t> bytes(size_t(entry.fileSize) + 1);
             uint32_t got = entry.fileSize + 1;
-            ok = tqZip::DeCompressNoHeader(bytes.data(), &got, stored.data(), storedSize) && got == entry.fileSize;
+            ok = tqZip::DeCompressNoHeader(bytes.data(), &got, stored.data(), storedSize) &&
+                 got == entry.fileSize;
             if (ok)
                 ok = SaveMember(path, bytes.data(), got);
             else
@@ -553,7 +560,8 @@ bool tqZip::DeCompressFileToFile(const std::string& targetPath, const std::strin
     return ok;
 }
 
-bool tqZip::Pack(const std::string& archive, const std::string& folder, tqZipProgress* progress, tqZipCheckFunc check)
+bool tqZip::Pack(const std::string& archive, const std::string& folder, tqZipProgress* progress,
+                 tqZipCheckFunc check)
 {
     return PackImpl(false, archive, folder, progress, check);
 }

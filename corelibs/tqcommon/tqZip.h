@@ -68,8 +68,10 @@ bool DeCompressToFile(const std::string& path, const void* src, uint32_t srcLeng
 bool CompressFileToFile(const std::string& targetPath, const std::string& sourcePath);
 bool DeCompressFileToFile(const std::string& targetPath, const std::string& sourcePath);
 
-bool Pack(const std::string& archive, const std::string& folder, tqZipProgress* progress, tqZipCheckFunc check);
-bool PackVDisk(const std::string& archive, const std::string& folder, tqZipProgress* progress, tqZipCheckFunc check);
+bool Pack(const std::string& archive, const std::string& folder, tqZipProgress* progress,
+          tqZipCheckFunc check);
+bool PackVDisk(const std::string& archive, const std::string& folder, tqZipProgress* progress,
+               tqZipCheckFunc check);
 // Members are written only below the target folder: a member path that is absolute, holds "..",
 // or is not terminated within its field stops the unpacking.
 bool UnPack(const std::string& target, const std::string& archive, tqZipProgress* progress);

@@ -157,7 +157,6 @@ void CNetWork::OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint3
     LoginStep = 1;
 }
 
-
 void CNetWork::OnChat_Text(const char* name, const char* text)
 {
     char line[512];

@@ -90,7 +90,8 @@ public:
     void OnConn_Kick(uint32_t reason) override;
     void OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint32_t modulusLength,
                              const uint8_t* exponent, const uint8_t* modulus) override;
-    void OnLogin_Account(uint32_t result, uint32_t userId, uint32_t adminLevel, const uint8_t* sessionBlock) override;
+    void OnLogin_Account(uint32_t result, uint32_t userId, uint32_t adminLevel,
+                         const uint8_t* sessionBlock) override;
     void OnLogin_CardAnswer(uint32_t result) override;
     void OnLogin_CardChallenge(const char* text, uint32_t count, const uint16_t* cells) override;
     void OnLogin_OtpRequest() override;

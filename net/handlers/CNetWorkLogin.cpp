@@ -19,7 +19,8 @@ constexpr uint32_t kGameMasterAuthority = 10;
 constexpr int32_t kShuffledRegion = 2;
 } // namespace
 
-void CNetWork::OnLogin_Account(uint32_t result, uint32_t userId, uint32_t adminLevel, const uint8_t* sessionBlock)
+void CNetWork::OnLogin_Account(uint32_t result, uint32_t userId, uint32_t adminLevel,
+                               const uint8_t* sessionBlock)
 {
     // The login screen copies the password anew for every attempt: it is not kept past the reply.
     volatile uint8_t* password = PasswordBlock;

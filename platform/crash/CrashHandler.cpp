@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
-#include <unistd.h>
 #include <ucontext.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -174,7 +174,10 @@ void UninstallCrashHandler()
     g_installed = false;
 }
 
-bool IsCrashHandlerInstalled() { return g_installed; }
+bool IsCrashHandlerInstalled()
+{
+    return g_installed;
+}
 
 bool WriteCrashDump(const std::string& path, const CrashInfo& info,
                     const std::vector<std::pair<uint32_t, std::string>>& userStreams)
@@ -183,7 +186,8 @@ bool WriteCrashDump(const std::string& path, const CrashInfo& info,
     if (fd < 0)
         return false;
     bool ok = true;
-    auto put = [&](const char* text, size_t n) {
+    auto put = [&](const char* text, size_t n)
+    {
         while (ok && n > 0)
         {
             ssize_t w = ::write(fd, text, n);
@@ -201,7 +205,8 @@ bool WriteCrashDump(const std::string& path, const CrashInfo& info,
     std::snprintf(line, sizeof(line),
                   "TQDUMP 1\nsignal %d\nsignal_code %d\nexception_code 0x%08X\naddress 0x%016llX\n"
                   "fault_address 0x%016llX\npid %d\n",
-                  info.signal, info.signalCode, info.exceptionCode, static_cast<unsigned long long>(info.address),
+                  info.signal, info.signalCode, info.exceptionCode,
+                  static_cast<unsigned long long>(info.address),
                   static_cast<unsigned long long>(info.faultAddress), static_cast<int>(getpid()));
     puts(line);
     for (const auto& [type, text] : userStreams)
@@ -239,7 +244,10 @@ void* LoadReportLibrary(const std::string& absolutePath)
     return dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-void* FindReportFunction(void* library, const char* name) { return library ? dlsym(library, name) : nullptr; }
+void* FindReportFunction(void* library, const char* name)
+{
+    return library ? dlsym(library, name) : nullptr;
+}
 
 void FreeReportLibrary(void* library)
 {

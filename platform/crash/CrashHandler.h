@@ -15,9 +15,9 @@ namespace platform
 struct CrashInfo
 {
     int signal = 0;
-    int signalCode = 0;     // si_code
+    int signalCode = 0; // si_code
     uint32_t exceptionCode = 0;
-    uint64_t address = 0;   // faulting instruction when known, else the fault address
+    uint64_t address = 0; // faulting instruction when known, else the fault address
     uint64_t faultAddress = 0;
 };
 

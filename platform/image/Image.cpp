@@ -47,7 +47,8 @@ uint32_t Le32(const uint8_t* p)
 
 // The fewest bytes of pixel data a TGA or BMP file of the announced size must hold, or 0 when the
 // header is too short to tell (the decoder refuses those).
-uint64_t LeastPixelBytes(ImageFileType type, const uint8_t* d, size_t n, uint64_t w, uint64_t h, size_t& start)
+uint64_t LeastPixelBytes(ImageFileType type, const uint8_t* d, size_t n, uint64_t w, uint64_t h,
+                         size_t& start)
 {
     if (type == ImageFileType::Tga)
     {

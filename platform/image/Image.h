@@ -1,8 +1,8 @@
 #pragma once
 
 // Pictures decoded from files in memory: JPEG through libjpeg-turbo, PNG through libpng, BMP and TGA
-// through stb_image, DDS (DXT1, DXT3, DXT5 and the common uncompressed layouts) by our own reader. Pixels are 32-bit B, G, R, A bytes
-// (the 0xAARRGGBB word of a little-endian machine); DDS blocks stay compressed.
+// through stb_image, DDS (DXT1, DXT3, DXT5 and the common uncompressed layouts) by our own reader. Pixels are
+// 32-bit B, G, R, A bytes (the 0xAARRGGBB word of a little-endian machine); DDS blocks stay compressed.
 
 #include <cstddef>
 #include <cstdint>

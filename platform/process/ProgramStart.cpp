@@ -31,12 +31,15 @@ bool IsPlainProgramName(const std::string& name)
     return true;
 }
 
-int64_t StartProgramIn(const std::string& folder, const std::string& name, const std::vector<std::string>& args)
+int64_t StartProgramIn(const std::string& folder, const std::string& name,
+                       const std::vector<std::string>& args)
 {
     if (folder.empty() || folder[0] != '/' || !IsPlainProgramName(name))
         return -1;
     std::string path = folder == "/" ? "/" + name : folder + "/" + name;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
         return -1;
 

@@ -19,7 +19,8 @@ bool IsPlainProgramName(const std::string& name);
 // Starts `folder`/`name` with the arguments (argv[0] is the path) and returns its process id, or
 // -1 when the name is not plain, the file does not exist or is not executable, or the start
 // failed. The program runs on by itself; the caller does not wait for it.
-int64_t StartProgramIn(const std::string& folder, const std::string& name, const std::vector<std::string>& args);
+int64_t StartProgramIn(const std::string& folder, const std::string& name,
+                       const std::vector<std::string>& args);
 // The same from ProgramFolder().
 int64_t StartCompanionProgram(const std::string& name, const std::vector<std::string>& args);
 

@@ -26,7 +26,7 @@ struct Value
 
 struct Key
 {
-    std::string path; // as created, "<root>\level\level"
+    std::string path;                    // as created, "<root>\level\level"
     std::map<std::string, Value> values; // by lower-case name
 };
 
@@ -64,7 +64,8 @@ bool Unhex(const std::string& text, std::vector<uint8_t>* out)
         return true;
     if (text.size() % 2)
         return false;
-    auto v = [](char c) -> int {
+    auto v = [](char c) -> int
+    {
         if (c >= '0' && c <= '9')
             return c - '0';
         if (c >= 'a' && c <= 'f')
@@ -100,7 +101,10 @@ std::string DefaultFile()
     return base + "/GameClient/registry.dat";
 }
 
-std::string FilePath() { return g_file.empty() ? DefaultFile() : g_file; }
+std::string FilePath()
+{
+    return g_file.empty() ? DefaultFile() : g_file;
+}
 
 // Normalises a key path: "\" and "/" as separators, no empty levels.
 std::string CleanPath(const std::string& path)

@@ -53,11 +53,10 @@ struct LocaleLanguage
 
 // Locale names to Windows language ids (the primary ones the program's regions use).
 const LocaleLanguage kLanguages[] = {
-    {"ko", 0x0412}, {"ja", 0x0411}, {"zh_TW", 0x0404}, {"zh_HK", 0x0C04}, {"zh", 0x0804},
-    {"en_GB", 0x0809}, {"en", 0x0409}, {"de", 0x0407}, {"fr", 0x040C}, {"es", 0x0C0A},
-    {"it", 0x0410}, {"pt_BR", 0x0416}, {"pt", 0x0816}, {"ru", 0x0419}, {"pl", 0x0415},
-    {"tr", 0x041F}, {"th", 0x041E}, {"vi", 0x042A}, {"ar", 0x0401}, {"he", 0x040D},
-    {"el", 0x0408}, {"cs", 0x0405}, {"hu", 0x040E}, {"nl", 0x0413},
+    {"ko", 0x0412}, {"ja", 0x0411}, {"zh_TW", 0x0404}, {"zh_HK", 0x0C04}, {"zh", 0x0804}, {"en_GB", 0x0809},
+    {"en", 0x0409}, {"de", 0x0407}, {"fr", 0x040C},    {"es", 0x0C0A},    {"it", 0x0410}, {"pt_BR", 0x0416},
+    {"pt", 0x0816}, {"ru", 0x0419}, {"pl", 0x0415},    {"tr", 0x041F},    {"th", 0x041E}, {"vi", 0x042A},
+    {"ar", 0x0401}, {"he", 0x040D}, {"el", 0x0408},    {"cs", 0x0405},    {"hu", 0x040E}, {"nl", 0x0413},
 };
 
 uint16_t LanguageFromLocale()
@@ -144,7 +143,10 @@ uint64_t ReadPerformanceCounter()
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-uint64_t PerformanceFrequency() { return 1000000000ull; }
+uint64_t PerformanceFrequency()
+{
+    return 1000000000ull;
+}
 
 bool QueryOs(OsFacts& out)
 {
@@ -300,7 +302,8 @@ std::vector<std::string> ProcessArguments()
 
 std::string SpecialFolderPath(SpecialFolder which)
 {
-    auto env = [](const char* name) -> std::string {
+    auto env = [](const char* name) -> std::string
+    {
         const char* v = std::getenv(name);
         return v ? std::string(v) : std::string();
     };

@@ -12,11 +12,11 @@ namespace platform
 struct CpuFacts
 {
     bool cpuidSupported = false;
-    char vendor[13] = {};  // leaf 0: EBX, EDX, ECX
-    uint32_t signature = 0; // leaf 1 EAX
-    uint32_t features = 0;  // leaf 1 EDX
+    char vendor[13] = {};     // leaf 0: EBX, EDX, ECX
+    uint32_t signature = 0;   // leaf 1 EAX
+    uint32_t features = 0;    // leaf 1 EDX
     uint32_t extFeatures = 0; // leaf 0x80000001 EDX (0 when absent)
-    std::string name;       // processor name ("" when unknown)
+    std::string name;         // processor name ("" when unknown)
 };
 bool QueryCpu(CpuFacts& out);
 

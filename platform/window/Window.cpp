@@ -216,7 +216,8 @@ WindowHandle CreateWindow(const char* className, const char* title, uint32_t sty
     flags |= (style & StyleVisible) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (style & StylePopup)
         flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, std::max(width, 1), std::max(height, 1), flags);
+    SDL_Window* sdl =
+        SDL_CreateWindow(title ? title : "", x, y, std::max(width, 1), std::max(height, 1), flags);
     if (!sdl)
         return nullptr;
 

@@ -1,11 +1,11 @@
 #include "app/MessageMgr.h"
-#include "gamedata/CPlayerData.h"
-#include "shell/SysMsg.h"
-#include "shell/WordFilter.h"
 #include "engine/SAIndex.h"
+#include "gamedata/CPlayerData.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/CrtRand.h"
+#include "shell/SysMsg.h"
+#include "shell/WordFilter.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/Writers.h"
 
@@ -46,7 +46,8 @@ protected:
             ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource("sysmsg-shell.txt"), texts, nullptr));
             std::string error;
             ASSERT_TRUE(mkdata::ParseSysMsgSource(extraSource, texts, &error)) << error;
-            folder.AddMember("data/sysmsg-uni.txt", rawFile.empty() ? mkdata::EncodeSysMsgFile(texts) : rawFile);
+            folder.AddMember("data/sysmsg-uni.txt",
+                             rawFile.empty() ? mkdata::EncodeSysMsgFile(texts) : rawFile);
         }
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, nullptr));
         cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
@@ -106,7 +107,8 @@ TEST_F(MessageFixture, ColourCodesCarryAcrossWrappedLines)
     EXPECT_FALSE(MessageMgr::ExtractColorCode("<<010c0", code));
     EXPECT_FALSE(MessageMgr::ExtractColorCode("<<010c05 and <<bad", code));
     EXPECT_FALSE(MessageMgr::ExtractColorCode("ab<<5x d01", code));
-    EXPECT_TRUE(MessageMgr::ExtractColorCode("ab<<5x c01", code)) << "numbers are read from their leading digits";
+    EXPECT_TRUE(MessageMgr::ExtractColorCode("ab<<5x c01", code))
+        << "numbers are read from their leading digits";
     EXPECT_TRUE(MessageMgr::ExtractColorCode("hi <<012c34", code));
     EXPECT_STREQ(code, "<<012c34");
 }

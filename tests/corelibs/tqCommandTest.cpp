@@ -90,12 +90,12 @@ TEST(tqCommandTest, ProxyConversions)
         float asFloat;
     };
     const Case cases[] = {
-        {"TRUE", true, 0, 0.0f},   {"true", true, 0, 0.0f},    {"True", false, 0, 0.0f},
-        {"yes", false, 0, 0.0f},   {"2", true, 2, 2.0f},       {"-3", true, -3, -3.0f},
-        {"12abc", true, 12, 12.0f}, {"0", false, 0, 0.0f},     {"", false, 0, 0.0f},
+        {"TRUE", true, 0, 0.0f},    {"true", true, 0, 0.0f},     {"True", false, 0, 0.0f},
+        {"yes", false, 0, 0.0f},    {"2", true, 2, 2.0f},        {"-3", true, -3, -3.0f},
+        {"12abc", true, 12, 12.0f}, {"0", false, 0, 0.0f},       {"", false, 0, 0.0f},
         {"  +45", true, 45, 45.0f}, {"1.5e2x", true, 1, 150.0f}, {"99999999999", true, 2147483647, 1e11f},
-        {"inf", false, 0, 0.0f},   {"nan", false, 0, 0.0f},    {"0x10", false, 0, 0.0f},
-        {"-.5", false, 0, -0.5f},  {"2e", true, 2, 2.0f},      {"-0.25E+1", false, 0, -2.5f},
+        {"inf", false, 0, 0.0f},    {"nan", false, 0, 0.0f},     {"0x10", false, 0, 0.0f},
+        {"-.5", false, 0, -0.5f},   {"2e", true, 2, 2.0f},       {"-0.25E+1", false, 0, -2.5f},
     };
     tqCommand cmd;
     for (const Case& c : cases)
@@ -151,7 +151,9 @@ TEST(tqCommandFileTest, SaveLoadAndCompressedForms)
     cmd.Set("net", "Host", "Example.Org");
     ASSERT_TRUE(cmd.Save(dir.File("cfg/out.cfg")));
     const std::string path = dir.File("cfg/out.cfg");
-    EXPECT_EQ(dir.Read("cfg/out.cfg"), "# " + path + "\r\r\n\r\r\n\r\r\ntop=1\r\r\n\r\r\n[net]\r\r\nhost=Example.Org\r\r\nport=30800\r\r\n");
+    EXPECT_EQ(dir.Read("cfg/out.cfg"),
+              "# " + path +
+                  "\r\r\n\r\r\n\r\r\ntop=1\r\r\n\r\r\n[net]\r\r\nhost=Example.Org\r\r\nport=30800\r\r\n");
     // Settings files may hold credentials: readable by the owner alone.
     EXPECT_EQ(std::filesystem::status(dir.Path() / "cfg/out.cfg").permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -25,13 +25,15 @@ TEST(tqCrc32Test, MatchesZlib)
         for (size_t offset : {0u, 1u, 7u})
         {
             const Bytef* p = reinterpret_cast<const Bytef*>(data.data()) + offset;
-            ASSERT_EQ(tqCrc32::BufferCrc32(p, static_cast<uint32_t>(len)), crc32(0L, p, static_cast<uInt>(len)))
+            ASSERT_EQ(tqCrc32::BufferCrc32(p, static_cast<uint32_t>(len)),
+                      crc32(0L, p, static_cast<uInt>(len)))
                 << len << " at " << offset;
         }
     for (size_t len : {1000u, 4097u, 65536u, 69999u})
     {
         const Bytef* p = reinterpret_cast<const Bytef*>(data.data()) + 1;
-        EXPECT_EQ(tqCrc32::BufferCrc32(p, static_cast<uint32_t>(len)), crc32(0L, p, static_cast<uInt>(len))) << len;
+        EXPECT_EQ(tqCrc32::BufferCrc32(p, static_cast<uint32_t>(len)), crc32(0L, p, static_cast<uInt>(len)))
+            << len;
     }
     // A running register carried over several chunks gives the same value.
     uint32_t reg = tqCrc32::Update(0xFFFFFFFFu, data.data(), 100);

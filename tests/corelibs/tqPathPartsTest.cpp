@@ -115,8 +115,19 @@ TEST(tqPath, FreeFunctions)
 TEST(tqPath, AgreesWithPythonNtpath)
 {
     const std::vector<std::string> paths = {
-        "C:\\game\\data\\a.txt", "data/readme", "data/", "x.txt", "/x.txt", "a.b/c", "dir\\sub/file.tar.gz",
-        "..\\data\\Config.cfg", "./Log.txt", "UserData/Logs/20260101000000Log.txt", "name.", "a/b.c/d.e.f", "",
+        "C:\\game\\data\\a.txt",
+        "data/readme",
+        "data/",
+        "x.txt",
+        "/x.txt",
+        "a.b/c",
+        "dir\\sub/file.tar.gz",
+        "..\\data\\Config.cfg",
+        "./Log.txt",
+        "UserData/Logs/20260101000000Log.txt",
+        "name.",
+        "a/b.c/d.e.f",
+        "",
     };
     testkit::TempDir dir;
     {
@@ -152,7 +163,8 @@ TEST(tqPath, AgreesWithPythonNtpath)
         ASSERT_NE(end, std::string::npos) << out;
         std::string name;
         const std::string folder = tqSplitFolder(p, &name);
-        EXPECT_EQ(folder + "|" + name + "|" + tqExtPart(p) + "|" + tqBaseName(p), out.substr(start, end - start))
+        EXPECT_EQ(folder + "|" + name + "|" + tqExtPart(p) + "|" + tqBaseName(p),
+                  out.substr(start, end - start))
             << p;
         EXPECT_EQ(tqNamePart(p), name) << p;
         start = end + 1;

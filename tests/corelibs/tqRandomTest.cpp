@@ -44,7 +44,6 @@ TEST(tqRandomTest, RangesAndEdges)
     EXPECT_EQ(a.GetRange(7, 7), 7); // no division by zero
     for (int i = 0; i < 100; ++i)
         EXPECT_GE(a.GetRange(10, 3), 10);
-
 }
 
 TEST(tqRandomTest, WeightedPick)

@@ -34,7 +34,8 @@ TEST_F(tqRegKeyTest, ValuesRoundTripThroughTheStoreFile)
         EXPECT_TRUE(key.SetString("Empty", ""));
         EXPECT_TRUE(key.SetData("Blob", "\x01\x00\x02", 3));
     }
-    EXPECT_EQ(std::filesystem::status(m_dir.Path() / "registry.dat").permissions() & std::filesystem::perms::all,
+    EXPECT_EQ(std::filesystem::status(m_dir.Path() / "registry.dat").permissions() &
+                  std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     platform::SetRegistryFile(m_dir.File("registry.dat")); // read back from the file

@@ -43,7 +43,8 @@ std::string ZlibStream(const std::string& data)
 {
     uLongf len = compressBound(data.size());
     std::string out(len, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(data.data()), data.size());
+    compress(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(data.data()),
+             data.size());
     out.resize(len);
     return out;
 }
@@ -73,8 +74,11 @@ TEST(tqZipTest, InteroperatesWithPythonZlib)
     std::string pyWrite = "import zlib,struct\n"
                           "d=bytes(range(256))*40+b\"tail\"\n"
                           "z=zlib.compress(d)\n"
-                          "open(\"" + dir.File("py.cz") + "\",\"wb\").write(struct.pack(\"<III\",0x02704F43,len(d),len(z))+z)\n"
-                          "open(\"" + dir.File("py.raw") + "\",\"wb\").write(d)\n";
+                          "open(\"" +
+                          dir.File("py.cz") +
+                          "\",\"wb\").write(struct.pack(\"<III\",0x02704F43,len(d),len(z))+z)\n"
+                          "open(\"" +
+                          dir.File("py.raw") + "\",\"wb\").write(d)\n";
     ASSERT_EQ(RunPython(pyWrite), 0);
     uint32_t size = 0;
     char* data = tqFileUtil::LoadMaybeZipped(dir.File("py.cz"), &size);
@@ -88,10 +92,14 @@ TEST(tqZipTest, InteroperatesWithPythonZlib)
     ASSERT_TRUE(tqFileUtil::SaveZipped(dir.File("ours.cz"), mine.data(), static_cast<uint32_t>(mine.size())));
     dir.Write("ours.raw", mine);
     std::string pyRead = "import zlib,struct,sys\n"
-                         "b=open(\"" + dir.File("ours.cz") + "\",\"rb\").read()\n"
+                         "b=open(\"" +
+                         dir.File("ours.cz") +
+                         "\",\"rb\").read()\n"
                          "m,n,p=struct.unpack(\"<III\",b[:12])\n"
                          "d=zlib.decompress(b[12:12+p])\n"
-                         "ok=m==0x02704F43 and n==len(d) and p==len(b)-12 and d==open(\"" + dir.File("ours.raw") + "\",\"rb\").read()\n"
+                         "ok=m==0x02704F43 and n==len(d) and p==len(b)-12 and d==open(\"" +
+                         dir.File("ours.raw") +
+                         "\",\"rb\").read()\n"
                          "sys.exit(0 if ok else 1)\n";
     EXPECT_EQ(RunPython(pyRead), 0);
 }
@@ -146,8 +154,9 @@ TEST(tqZipTest, FailuresAreReportedWithTheirSourceFile)
     uint32_t outLength = 0;
     EXPECT_FALSE(tqZip::DeCompress(&out, &outLength, plain.data(), static_cast<uint32_t>(plain.size())));
     DefaultLogger.Close();
-    EXPECT_TRUE(std::regex_search(dir.Read("Log.txt"),
-                                  std::regex(R"(\] \[ERROR \] tqZip::DeCompress \S*tqZip\.cpp\([1-9]\d*\)\r\r\n\t)")))
+    EXPECT_TRUE(
+        std::regex_search(dir.Read("Log.txt"),
+                          std::regex(R"(\] \[ERROR \] tqZip::DeCompress \S*tqZip\.cpp\([1-9]\d*\)\r\r\n\t)")))
         << dir.Read("Log.txt");
 }
 
@@ -226,7 +235,8 @@ TEST(tqZipTest, PackAndUnpackAFolderTree)
         tqFileUtil::Free(index);
 
         std::string target = dir.File(vdisk ? "unv" : "unp");
-        ASSERT_TRUE(vdisk ? tqZip::UnPackVDisk(target, archive, nullptr) : tqZip::UnPack(target, archive, nullptr));
+        ASSERT_TRUE(vdisk ? tqZip::UnPackVDisk(target, archive, nullptr)
+                          : tqZip::UnPack(target, archive, nullptr));
         EXPECT_EQ(dir.Read(vdisk ? "unv/a.txt" : "unp/a.txt"), "first file");
         EXPECT_EQ(dir.Read(vdisk ? "unv/sub/b.txt" : "unp/sub/b.txt"), std::string(3000, 'b'));
     }
@@ -246,7 +256,8 @@ TEST(tqZipTest, PackRefusesTheFolderItWritesInto)
 void WriteArchive(const testkit::TempDir& dir, const std::string& name, uint32_t magic,
                   const std::vector<std::pair<std::string, std::string>>& members, int countOverride = -1)
 {
-    std::string index = Le32(magic) + Le32(countOverride >= 0 ? uint32_t(countOverride) : uint32_t(members.size()));
+    std::string index =
+        Le32(magic) + Le32(countOverride >= 0 ? uint32_t(countOverride) : uint32_t(members.size()));
     std::string data;
     for (const auto& [path, bytes] : members)
     {
@@ -265,7 +276,8 @@ void WriteArchive(const testkit::TempDir& dir, const std::string& name, uint32_t
 TEST(tqZipTest, UnpackWritesOnlyBelowItsTarget)
 {
     testkit::TempDir dir;
-    const char* evil[] = {"../escape.txt", "sub/../../escape.txt", "/tmp/escape.txt", "C:/escape.txt", "\\escape.txt"};
+    const char* evil[] = {"../escape.txt", "sub/../../escape.txt", "/tmp/escape.txt", "C:/escape.txt",
+                          "\\escape.txt"};
     for (const char* path : evil)
     {
         SCOPED_TRACE(path);

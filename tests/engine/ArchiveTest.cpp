@@ -249,17 +249,20 @@ TEST_P(ArchiveFixture, HandlesOnSeveralThreadsAreIndependent)
     std::vector<std::thread> threads;
     std::vector<int> good(4, 0);
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([t, &good] {
-            for (int i = 0; i < 50; ++i)
-                good[t] += ReadAll(i % 2 ? "data/Sound/A.wav" : "data/Text/lines.txt") ==
-                           (i % 2 ? "RIFF-sound-bytes" : "one\r\ntwo\r\nlast");
-        });
+        threads.emplace_back(
+            [t, &good]
+            {
+                for (int i = 0; i < 50; ++i)
+                    good[t] += ReadAll(i % 2 ? "data/Sound/A.wav" : "data/Text/lines.txt") ==
+                               (i % 2 ? "RIFF-sound-bytes" : "one\r\ntwo\r\nlast");
+            });
     for (auto& th : threads)
         th.join();
     EXPECT_EQ(good, std::vector<int>(4, 50));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLayouts, ArchiveFixture, ::testing::Values(IndexLayout::Wide64, IndexLayout::Narrow32));
+INSTANTIATE_TEST_SUITE_P(BothLayouts, ArchiveFixture,
+                         ::testing::Values(IndexLayout::Wide64, IndexLayout::Narrow32));
 
 TEST(ArchiveFiles, MissingDataFileOrIndex)
 {
@@ -294,8 +297,8 @@ TEST(ArchiveIndex, WideLayoutReachesMembersBeyondFourGigabytes)
 {
     const uint64_t far = 5ull << 30;
     std::string sah;
-    ASSERT_TRUE(mkdata::BuildIndex({{"data/big/far.bin", far, 10}, {"data/near.bin", 7, 3}}, IndexLayout::Wide64,
-                                   sah, nullptr));
+    ASSERT_TRUE(mkdata::BuildIndex({{"data/big/far.bin", far, 10}, {"data/near.bin", 7, 3}},
+                                   IndexLayout::Wide64, sah, nullptr));
     auto root = SAParseIndex(reinterpret_cast<const uint8_t*>(sah.data()), sah.size(), far + 10, nullptr);
     ASSERT_NE(root, nullptr);
     SASetIndex(std::move(root));
@@ -348,8 +351,8 @@ bool Refused(const std::string& sah, uint64_t dataSize = 1000)
 TEST(ArchiveIndex, MalformedIndexesAreRefusedWhole)
 {
     std::string good;
-    ASSERT_TRUE(mkdata::BuildIndex({{"data/a/b.txt", 0, 4}, {"data/c.txt", 4, 4}}, IndexLayout::Narrow32, good,
-                                   nullptr));
+    ASSERT_TRUE(mkdata::BuildIndex({{"data/a/b.txt", 0, 4}, {"data/c.txt", 4, 4}}, IndexLayout::Narrow32,
+                                   good, nullptr));
     ASSERT_FALSE(Refused(good));
     for (size_t n = 0; n < good.size(); ++n)
         EXPECT_TRUE(Refused(good.substr(0, n))) << "truncated to " << n << " bytes";
@@ -370,12 +373,15 @@ TEST(ArchiveIndex, MalformedIndexesAreRefusedWhole)
         {"huge folder count", IndexBytes(header).Name("data").U32(0).U32(0x40000000).b},
         {"name without terminator", IndexBytes(header).U32(4).Raw("data").U32(0).U32(0).b},
         {"zero name length", IndexBytes(header).U32(0).U32(0).U32(0).b},
-        {"name over 1024 bytes", IndexBytes(header).U32(1025).Raw(std::string(1024, 'a') + '\0').U32(0).U32(0).b},
+        {"name over 1024 bytes",
+         IndexBytes(header).U32(1025).Raw(std::string(1024, 'a') + '\0').U32(0).U32(0).b},
         {"name length past the end", IndexBytes(header).U32(5000).Raw("data").b},
         {"member past data.saf",
          IndexBytes(header).Name("data").U32(1).Name("f").U32(990).U32(11).U32(0).U32(0).b},
-        {"offset past data.saf", IndexBytes(header).Name("data").U32(1).Name("f").U32(2000).U32(0).U32(0).U32(0).b},
-        {"size wraps around", IndexBytes(header).Name("data").U32(1).Name("f").U32(10).U32(0xFFFFFFF8).U32(0).U32(0).b},
+        {"offset past data.saf",
+         IndexBytes(header).Name("data").U32(1).Name("f").U32(2000).U32(0).U32(0).U32(0).b},
+        {"size wraps around",
+         IndexBytes(header).Name("data").U32(1).Name("f").U32(10).U32(0xFFFFFFF8).U32(0).U32(0).b},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(Refused(c.bytes)) << c.what;
@@ -384,7 +390,8 @@ TEST(ArchiveIndex, MalformedIndexesAreRefusedWhole)
     EXPECT_FALSE(Refused(IndexBytes(header).Name(std::string(1023, 'a')).U32(0).U32(0).b));
 
     // Folders nested deeper than the limit.
-    auto nested = [&](int depth) {
+    auto nested = [&](int depth)
+    {
         IndexBytes x(header);
         x.Name("data").U32(0).U32(depth > 0 ? 1 : 0);
         for (int d = 1; d <= depth; ++d)
@@ -451,8 +458,9 @@ TEST(ArchiveTextures, TexturesComeFromArchiveMembers)
 
     GfxImageInfo info;
     texture = nullptr;
-    ASSERT_GE(SAFCreateTextureFromFileEx(&device, "data/Tex/One.tga", GFX_DEFAULT, GFX_DEFAULT, 1, 0, GFX_FMT_UNKNOWN,
-                                         GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, &info, nullptr, &texture),
+    ASSERT_GE(SAFCreateTextureFromFileEx(&device, "data/Tex/One.tga", GFX_DEFAULT, GFX_DEFAULT, 1, 0,
+                                         GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0,
+                                         &info, nullptr, &texture),
               0);
     EXPECT_EQ(info.width, 2u);
     if (texture)
@@ -462,13 +470,14 @@ TEST(ArchiveTextures, TexturesComeFromArchiveMembers)
     EXPECT_LT(SAFCreateTextureFromFile(&device, "data/Tex/bad.tga", &texture), 0);
     EXPECT_TRUE(log.Contains("Load Texture Failed! [data/Tex/bad.tga]"));
     log.Clear();
-    EXPECT_EQ(SAFCreateTextureFromFileExInSGraphic(&device, "data/Tex/none.tga", GFX_DEFAULT, GFX_DEFAULT, 1, 0,
-                                                   GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0,
-                                                   nullptr, nullptr, &texture),
+    EXPECT_EQ(SAFCreateTextureFromFileExInSGraphic(&device, "data/Tex/none.tga", GFX_DEFAULT, GFX_DEFAULT, 1,
+                                                   0, GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT,
+                                                   GFX_DEFAULT, 0, nullptr, nullptr, &texture),
               -1);
     bool named = false;
     for (const auto& r : log.Reports())
-        named |= r.function == "SAFCreateTextureFromFileExInSGraphic" && r.text == "Load Texture Failed! [data/Tex/none.tga]";
+        named |= r.function == "SAFCreateTextureFromFileExInSGraphic" &&
+                 r.text == "Load Texture Failed! [data/Tex/none.tga]";
     EXPECT_TRUE(named);
     SAFreeIndex();
 }

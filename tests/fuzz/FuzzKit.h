@@ -24,8 +24,9 @@ public:
         std::random_device random;
         // Memory-backed when the system has it: targets write files on every input.
         std::error_code error;
-        const auto base = std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
-                                                                             : std::filesystem::temp_directory_path();
+        const auto base = std::filesystem::is_directory("/dev/shm", error)
+                              ? std::filesystem::path("/dev/shm")
+                              : std::filesystem::temp_directory_path();
         for (;;)
         {
             m_path = base / ("client-fuzz-" + std::to_string(random()));

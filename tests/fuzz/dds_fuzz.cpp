@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (image.format != ImageFormat::Bgra8 &&
             level.bytes.size() != DxtLevelSize(image.format, level.width, level.height))
             fuzzkit::Fail("a DXT level's bytes do not match its size");
-        if (image.format == ImageFormat::Bgra8 && level.bytes.size() != size_t(level.width) * level.height * 4)
+        if (image.format == ImageFormat::Bgra8 &&
+            level.bytes.size() != size_t(level.width) * level.height * 4)
             fuzzkit::Fail("a pixel level's bytes do not match its size");
     }
     ImageToBgra(image);

@@ -50,14 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static GfxRecordingDevice device;
     GfxTexture* texture = nullptr;
     GfxImageInfo info;
-    GfxCreateTextureFromMemoryEx(&device, data, size, GFX_DEFAULT, GFX_DEFAULT, GFX_DEFAULT, 0, GFX_FMT_UNKNOWN,
-                                 GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, &info, &texture);
+    GfxCreateTextureFromMemoryEx(&device, data, size, GFX_DEFAULT, GFX_DEFAULT, GFX_DEFAULT, 0,
+                                 GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, &info,
+                                 &texture);
     Release(texture);
     GfxCreateTextureFromMemoryEx(&device, data, size, 64, 32, 2, 0, format, GFX_POOL_MANAGED, GFX_DEFAULT,
                                  GFX_DEFAULT, 0xFF000000u, nullptr, &texture);
     Release(texture);
-    GfxCreateTextureFromMemoryEx(&device, data, size, GFX_DEFAULT_NONPOW2, GFX_DEFAULT_NONPOW2, GFX_FROM_FILE, 0,
-                                 GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr, &texture);
+    GfxCreateTextureFromMemoryEx(&device, data, size, GFX_DEFAULT_NONPOW2, GFX_DEFAULT_NONPOW2, GFX_FROM_FILE,
+                                 0, GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr,
+                                 &texture);
     Release(texture);
     return 0;
 }

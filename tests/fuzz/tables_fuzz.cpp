@@ -21,7 +21,8 @@ void Items(const uint8_t* body, size_t size)
     tables.ParseItemBody(body, size);
     for (int type = 1; type <= tables.GetItemTypeCount(); ++type)
         for (int id = 1; id <= tables.GetItemCount(type) && id < 256; ++id)
-            if (const ITEM_INFO* item = tables.GetItemInfo(static_cast<uint8_t>(type), static_cast<uint8_t>(id));
+            if (const ITEM_INFO* item =
+                    tables.GetItemInfo(static_cast<uint8_t>(type), static_cast<uint8_t>(id));
                 item && item->Name)
                 tables.FindItemInfoByName(item->Name);
     tables.FindItemInfoByName("");

@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; length && i < bytes.size(); ++i)
         bytes[i] = char(data[2 + i % length]);
     bytes.append(reinterpret_cast<const char*>(data) + 2 + length, size - 2 - length);
-    fuzzkit::WriteFile(fuzzkit::Scratch().Path() / "field.bin", reinterpret_cast<const uint8_t*>(bytes.data()),
-                       bytes.size());
+    fuzzkit::WriteFile(fuzzkit::Scratch().Path() / "field.bin",
+                       reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     SFile file;
     if (!file.Open("field.bin", 0) || !scene.terrain.Create(1024))
         fuzzkit::Fail("set-up");

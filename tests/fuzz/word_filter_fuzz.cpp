@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t newline = input.find('\n');
     const std::string text = input.substr(0, newline);
     const std::string file = newline == std::string::npos ? std::string() : input.substr(newline + 1);
-    fuzzkit::WriteFile(fuzzkit::Scratch().Path() / "data/filter.txt", reinterpret_cast<const uint8_t*>(file.data()),
-                       file.size());
+    fuzzkit::WriteFile(fuzzkit::Scratch().Path() / "data/filter.txt",
+                       reinterpret_cast<const uint8_t*>(file.data()), file.size());
 
     WordFilter filter;
     filter.Load("data/filter.txt");

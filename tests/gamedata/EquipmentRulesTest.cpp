@@ -54,7 +54,8 @@ struct Recorded
 
 void Record(CPlayerData& pd, Recorded& r)
 {
-    pd.Hooks.PrintMessage = [&r](const char* text, int32_t type) { r.printed.push_back(std::to_string(type) + " " + text); };
+    pd.Hooks.PrintMessage = [&r](const char* text, int32_t type)
+    { r.printed.push_back(std::to_string(type) + " " + text); };
     pd.Hooks.PlayCameraSound = [&r](const char* wave, float distance)
     { r.sounds.push_back(std::string(wave) + " " + std::to_string(static_cast<int>(distance))); };
     pd.Hooks.ReleaseHeldCharacter = [&r](uint32_t id) { r.released.push_back(id); };
@@ -72,21 +73,21 @@ TEST(EquipmentRules, TypeTables)
         const char* sound;
     };
     const Row rows[] = {
-        {1, 5, false, false, 1, "ui_armor014.wav"},   {2, 5, true, false, 2, "ui_armor015.wav"},
-        {7, 5, false, false, 7, "ui_armor010.wav"},   {11, 5, true, true, 11, "ui_armor008.wav"},
-        {13, 5, true, true, 13, "ui_armor017.wav"},   {16, 0, false, false, 16, "ui_armor002.wav"},
-        {17, 1, false, false, 17, "ui_armor000.wav"}, {19, 6, false, false, 19, "ui_armor005.wav"},
-        {22, 9, false, false, 22, "ui_armor019.wav"}, {23, 8, false, false, 23, "ui_armor020.wav"},
-        {24, 7, false, false, 24, "ui_armor022.wav"}, {26, 14, false, false, 26, "ui_armor024.wav"},
+        {1, 5, false, false, 1, "ui_armor014.wav"},    {2, 5, true, false, 2, "ui_armor015.wav"},
+        {7, 5, false, false, 7, "ui_armor010.wav"},    {11, 5, true, true, 11, "ui_armor008.wav"},
+        {13, 5, true, true, 13, "ui_armor017.wav"},    {16, 0, false, false, 16, "ui_armor002.wav"},
+        {17, 1, false, false, 17, "ui_armor000.wav"},  {19, 6, false, false, 19, "ui_armor005.wav"},
+        {22, 9, false, false, 22, "ui_armor019.wav"},  {23, 8, false, false, 23, "ui_armor020.wav"},
+        {24, 7, false, false, 24, "ui_armor022.wav"},  {26, 14, false, false, 26, "ui_armor024.wav"},
         {30, 14, false, false, 30, "ui_armor023.wav"}, {38, 14, false, false, 25, "ui_armor023.wav"},
         {40, 11, false, false, 40, "ui_armor021.wav"}, {42, 13, false, false, 42, "ui_armor023.wav"},
-        {45, 5, false, false, 1, "ui_armor014.wav"},  {47, 5, false, false, 3, "ui_armor012.wav"},
-        {50, 5, true, false, 5, "ui_armor006.wav"},   {53, 5, false, false, 7, "ui_armor010.wav"},
-        {58, 5, true, false, 10, "ui_armor016.wav"},  {59, 5, true, true, 11, "ui_armor008.wav"},
-        {64, 5, true, true, 14, "ui_armor018.wav"},   {65, 5, true, false, 15, "ui_armor009.wav"},
-        {66, 0, false, false, 16, "ui_armor002.wav"}, {71, 4, false, false, 21, "ui_armor004.wav"},
-        {77, 4, false, false, 21, "ui_armor004.wav"}, {81, 0, false, false, 31, "ui_armor002.wav"},
-        {92, 4, false, false, 36, "ui_armor004.wav"}, {94, 14, false, false, 25, "ui_armor019.wav"},
+        {45, 5, false, false, 1, "ui_armor014.wav"},   {47, 5, false, false, 3, "ui_armor012.wav"},
+        {50, 5, true, false, 5, "ui_armor006.wav"},    {53, 5, false, false, 7, "ui_armor010.wav"},
+        {58, 5, true, false, 10, "ui_armor016.wav"},   {59, 5, true, true, 11, "ui_armor008.wav"},
+        {64, 5, true, true, 14, "ui_armor018.wav"},    {65, 5, true, false, 15, "ui_armor009.wav"},
+        {66, 0, false, false, 16, "ui_armor002.wav"},  {71, 4, false, false, 21, "ui_armor004.wav"},
+        {77, 4, false, false, 21, "ui_armor004.wav"},  {81, 0, false, false, 31, "ui_armor002.wav"},
+        {92, 4, false, false, 36, "ui_armor004.wav"},  {94, 14, false, false, 25, "ui_armor019.wav"},
         {95, 14, false, false, 30, "ui_armor023.wav"}, {96, 8, false, false, 96, "ui_armor020.wav"},
         {97, 11, false, false, 97, "ui_armor021.wav"}, {0, 14, false, false, 0, "ui_armor023.wav"},
     };
@@ -108,7 +109,7 @@ TEST(EquipmentRules, WeaponMotionBlocksWithSeededRand)
         uint8_t type;
         int stance, attack, span, last;
     };
-    const Row rows[] = {{2, 23, 24, 3, 29},  {13, 30, 31, 0, 33}, {1, 34, 35, 3, 40}, {49, 41, 42, 3, 47},
+    const Row rows[] = {{2, 23, 24, 3, 29},  {13, 30, 31, 0, 33}, {1, 34, 35, 3, 40},  {49, 41, 42, 3, 47},
                         {6, 48, 49, 3, 54},  {64, 55, 56, 0, 58}, {61, 59, 60, 1, 63}, {9, 64, 65, 3, 70},
                         {15, 71, 72, 3, 77}, {58, 78, 79, 3, 84}, {0, 0, 1, 0, 2},     {30, 0, 1, 0, 2},
                         {66, 0, 1, 0, 2}};
@@ -129,7 +130,8 @@ TEST(EquipmentRules, WeaponMotionBlocksWithSeededRand)
 
 TEST(EquipmentRules, CanEquipMatrixWithReasons)
 {
-    testkit::SysMsgStub messages{{311, "level"}, {245, "t245"}, {246, "race"}, {247, "grow"}, {248, "class"}, {5423, "sex"}};
+    testkit::SysMsgStub messages{{311, "level"}, {245, "t245"},  {246, "race"},
+                                 {247, "grow"},  {248, "class"}, {5423, "sex"}};
     struct Case
     {
         ItemSpec item;
@@ -170,8 +172,8 @@ TEST(EquipmentRules, CanEquipMatrixWithReasons)
     const char* texts[] = {"level", "", "race", "grow", "class", "sex"};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "rule " << int(c.item.race) << " grow " << int(c.item.grow) << " kind "
-                                        << int(c.item.kind) << " reason " << c.reason);
+        SCOPED_TRACE(testing::Message() << "rule " << int(c.item.race) << " grow " << int(c.item.grow)
+                                        << " kind " << int(c.item.kind) << " reason " << c.reason);
         CPlayerData pd;
         LoadItems(pd, {c.item});
         Recorded rec;
@@ -351,9 +353,9 @@ TEST(EquipmentRules, CraftDigits)
 
 TEST(EquipmentRules, GradeValues)
 {
-    const std::pair<uint32_t, uint32_t> rows[] = {{0, 4095},      {29, 4095},       {30, 1000},      {31, 4095},
-                                                  {35, 137900},   {40, 1040000},    {41, 1040000},   {95, 1040000},
-                                                  {96, 2500000},  {100, 9800000},   {101, 9800000},  {255, 9800000}};
+    const std::pair<uint32_t, uint32_t> rows[] = {
+        {0, 4095},     {29, 4095},    {30, 1000},    {31, 4095},     {35, 137900},   {40, 1040000},
+        {41, 1040000}, {95, 1040000}, {96, 2500000}, {100, 9800000}, {101, 9800000}, {255, 9800000}};
     for (auto [grade, value] : rows)
         EXPECT_EQ(CPlayerData::GetItemGradeValue(grade), value) << grade;
 }

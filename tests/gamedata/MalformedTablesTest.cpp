@@ -50,42 +50,48 @@ TEST(SDataDecodeTest, MalformedFilesAreRefused)
         {"body cut inside a block", [&] { return good.substr(0, good.size() - 5); }, SDataResult::BadLength},
         {"one block too many", [&] { return good + std::string(16, '\0'); }, SDataResult::BadLength},
         {"length larger than the body",
-         [&] {
+         [&]
+         {
              std::string s = good;
              PutU32(s, 44, static_cast<uint32_t>(good.size()));
              return s;
          },
          SDataResult::BadLength},
         {"huge length",
-         [&] {
+         [&]
+         {
              std::string s = good;
              PutU32(s, 44, 0xFFFFFFF0u);
              return s;
          },
          SDataResult::BadLength},
         {"signature differs",
-         [&] {
+         [&]
+         {
              std::string s = good;
              s[7] ^= 1;
              return s;
          },
          SDataResult::BadSignature},
         {"signature cut short by a zero",
-         [&] {
+         [&]
+         {
              std::string s = good;
              s[39] = 0;
              return s;
          },
          SDataResult::BadSignature},
         {"CRC differs",
-         [&] {
+         [&]
+         {
              std::string s = good;
              s[40] ^= 0x55;
              return s;
          },
          SDataResult::BadCrc},
         {"body byte changed",
-         [&] {
+         [&]
+         {
              std::string s = good;
              s[64 + 20] ^= 0x01;
              return s;
@@ -264,10 +270,10 @@ TEST(TableBodyTest, FeatureAndRegionRules)
     testkit::FakeGlobalDefine features{53};
     tables.SetFeatureTable(&features);
     ASSERT_TRUE(tables.ParseItemBody(b.data(), b.size()));
-    EXPECT_EQ(tables.GetItemInfo(1, 1)->MaxDurability, 200);   // position 0
-    EXPECT_EQ(tables.GetItemInfo(15, 1)->MaxDurability, 200);  // position 14
-    EXPECT_EQ(tables.GetItemInfo(16, 1)->MaxDurability, 100);  // position 15
-    EXPECT_EQ(tables.GetItemInfo(45, 1)->MaxDurability, 200);  // position 44
+    EXPECT_EQ(tables.GetItemInfo(1, 1)->MaxDurability, 200);  // position 0
+    EXPECT_EQ(tables.GetItemInfo(15, 1)->MaxDurability, 200); // position 14
+    EXPECT_EQ(tables.GetItemInfo(16, 1)->MaxDurability, 100); // position 15
+    EXPECT_EQ(tables.GetItemInfo(45, 1)->MaxDurability, 200); // position 44
     EXPECT_EQ(tables.GetItemInfo(46, 1)->MaxDurability, 0xFFFF) << "doubling stops at the largest value";
 
     mkdata::NpcQuestTable t = mkdata::SampleNpcQuests();
@@ -307,7 +313,8 @@ TEST(TableFileTest, MissingAndBrokenFilesLoadNothing)
     dir.Write("data/Character/KillStatus.SData", kills);
     EXPECT_FALSE(ranks.Load("data/Character", "KillStatus.SData"));
     // A plain kill-rank file cut short.
-    dir.Write("data/Character/KillStatus.SData", mkdata::KillStatusBody(mkdata::SampleKillRanks()).substr(0, 30));
+    dir.Write("data/Character/KillStatus.SData",
+              mkdata::KillStatusBody(mkdata::SampleKillRanks()).substr(0, 30));
     EXPECT_FALSE(ranks.Load("data/Character", "KillStatus.SData"));
 }
 

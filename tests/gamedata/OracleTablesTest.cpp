@@ -102,8 +102,8 @@ mkdata::NpcQuestTable OurNpcTable()
     gate.values = {5, 6, 7, 8};
     gate.name = "Gate";
     for (uint32_t i = 0; i < 3; ++i)
-        gate.destinations[i] = {static_cast<uint16_t>(10 + i), {100 + i, 200 + i, 300 + i}, "D" + std::to_string(i),
-                                400 + i};
+        gate.destinations[i] = {
+            static_cast<uint16_t>(10 + i), {100 + i, 200 + i, 300 + i}, "D" + std::to_string(i), 400 + i};
     gate.questList2 = {1};
     t.byKind[2].push_back(gate);
     mkdata::NpcRow guard;
@@ -149,9 +149,16 @@ mkdata::GuildHouseTable OurGuildHouse()
     int i = 0;
     for (int c = 0; c < 8; ++c)
         for (int k = 0; k < counts[c]; ++k, ++i)
-            t.npcs[i] = {static_cast<uint8_t>(i),      static_cast<uint8_t>(i % 4), 1, 2, 30, 24,
-                         static_cast<uint16_t>(8000 + i), static_cast<uint16_t>(100 * i),
-                         static_cast<uint16_t>(10 * i), codes[c]};
+            t.npcs[i] = {static_cast<uint8_t>(i),
+                         static_cast<uint8_t>(i % 4),
+                         1,
+                         2,
+                         30,
+                         24,
+                         static_cast<uint16_t>(8000 + i),
+                         static_cast<uint16_t>(100 * i),
+                         static_cast<uint16_t>(10 * i),
+                         codes[c]};
     for (uint32_t m = 0; m < 24; ++m)
         t.facilityMaps[m] = m + 1;
     return t;
@@ -202,8 +209,8 @@ TEST_F(OracleTablesTest, OurWritersProduceTheOraclesBytes)
     {
         const std::string oracle = Oracle(c.file);
         ASSERT_FALSE(oracle.empty()) << c.file;
-        EXPECT_TRUE(oracle == c.ours) << c.file << ": " << oracle.size() << " oracle bytes, " << c.ours.size()
-                                      << " ours";
+        EXPECT_TRUE(oracle == c.ours)
+            << c.file << ": " << oracle.size() << " oracle bytes, " << c.ours.size() << " ours";
     }
 }
 
@@ -225,7 +232,7 @@ TEST_F(OracleTablesTest, ItemTableFieldByField)
     const int b = 100;
     EXPECT_STREQ(r->Name, "Gem");
     EXPECT_EQ(r->Description, nullptr); // stored length 0
-    EXPECT_EQ(r->Type, P8(b, 15));        // bytes 0 and 14 are overwritten by byte 15
+    EXPECT_EQ(r->Type, P8(b, 15));      // bytes 0 and 14 are overwritten by byte 15
     EXPECT_EQ(r->TypeId, P8(b, 1));
     EXPECT_EQ(r->Value2, P8(b, 2));
     EXPECT_EQ(r->Value3, P8(b, 3));
@@ -456,8 +463,18 @@ TEST_F(OracleTablesTest, NpcAndQuestTableFieldByField)
     // Walk the stream order of the fixed part.
     int o = 4;
     auto b8 = [&o]() { return P8(1, o++); };
-    auto b16 = [&o]() { uint32_t v = P16(1, o); o += 2; return v; };
-    auto b32 = [&o]() { uint32_t v = P32(1, o); o += 4; return v; };
+    auto b16 = [&o]()
+    {
+        uint32_t v = P16(1, o);
+        o += 2;
+        return v;
+    };
+    auto b32 = [&o]()
+    {
+        uint32_t v = P32(1, o);
+        o += 4;
+        return v;
+    };
     for (uint8_t v : q->BytesA)
         EXPECT_EQ(v, b8());
     for (uint8_t v : q->BytesB)

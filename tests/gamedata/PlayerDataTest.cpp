@@ -16,8 +16,9 @@ TEST(PlayerDataTest, ConstructionGivesTheStartValues)
 {
     auto pd = std::make_unique<CPlayerData>();
     EXPECT_EQ(pd->AdminLevel, 100);
-    const uint32_t cooldowns[21] = {0,      15000,  20000,  25000,  30000, 60000, 120000, 180000, 240000, 300000, 600000,
-                                    2000,   0,      0,      0,      0,     0,     0,      0,      0,      0};
+    const uint32_t cooldowns[21] = {0,      15000,  20000,  25000,  30000, 60000, 120000,
+                                    180000, 240000, 300000, 600000, 2000,  0,     0,
+                                    0,      0,      0,      0,      0,     0,     0};
     for (int g = 0; g < 21; ++g)
         EXPECT_EQ(pd->ItemCooldownTimes[g], cooldowns[g]) << "group " << g;
     EXPECT_EQ(pd->ItemTimerDuration, 20000u);
@@ -164,7 +165,7 @@ TEST(GuildHouseTest, BuiltInFacilityRules)
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(196));
     build.GuildNpcLevel(257, 2);
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(196));
-    EXPECT_TRUE(pd.CanUseGuildHouseFacility(198)); // level 2 is enough for 198
+    EXPECT_TRUE(pd.CanUseGuildHouseFacility(198));  // level 2 is enough for 198
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(197)); // 197 needs level 3
     build.GuildNpcLevel(257, 3);
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(197));
@@ -180,7 +181,8 @@ TEST(GuildHouseTest, BuiltInFacilityRules)
     for (const Case& c : cases)
     {
         build.OwnGuild(500, c.place);
-        EXPECT_EQ(pd.CanUseGuildHouseFacility(c.map), c.allowed) << "map " << c.map << " place " << int(c.place);
+        EXPECT_EQ(pd.CanUseGuildHouseFacility(c.map), c.allowed)
+            << "map " << c.map << " place " << int(c.place);
     }
 }
 
@@ -190,14 +192,14 @@ TEST(GuildHouseTest, FileRulesUseTheFacilityMaps)
     CPlayerData& pd = build.GuildHouseNpcs().Data();
     // A file image with the header values set and NPC 257's first triple 300, 301, 302.
     std::vector<uint8_t> file(GuildHouseFileSize, 0);
-    file[4] = 1;  // value A
-    file[8] = 1;  // value B
+    file[4] = 1; // value A
+    file[8] = 1; // value B
     for (int i = 0; i < GuildHouseNpcCount; ++i)
     {
         uint8_t* rec = file.data() + GuildHouseRecordsOffset + i * GuildHouseRecordSize;
-        rec[1] = 1;   // level 1
-        rec[4] = 20;  // max rank place
-        rec[12] = 1;  // NPC code 257
+        rec[1] = 1;  // level 1
+        rec[4] = 20; // max rank place
+        rec[12] = 1; // NPC code 257
         rec[13] = 1;
     }
     const uint32_t triple[3] = {300, 305, 310};
@@ -214,7 +216,7 @@ TEST(GuildHouseTest, FileRulesUseTheFacilityMaps)
     build.OwnGuild(500, 25);
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(303)) << "place 25 is above the NPC's max rank place 20";
     build.OwnGuild(500, 5);
-    EXPECT_TRUE(pd.CanUseGuildHouseFacility(303)); // inside the span, equal to none
+    EXPECT_TRUE(pd.CanUseGuildHouseFacility(303));  // inside the span, equal to none
     EXPECT_FALSE(pd.CanUseGuildHouseFacility(300)); // level 0 < 1
     build.GuildNpcLevel(257, 2);
     EXPECT_TRUE(pd.CanUseGuildHouseFacility(305));

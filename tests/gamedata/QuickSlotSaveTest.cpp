@@ -33,13 +33,13 @@ TEST(QuickSlotSave, RecordsInBarOrderWithSkillIdsAndThePageLast)
     pd.QuickSlotPage = 2;
     pd.QuickSlotPlusPage = 3;
     const std::vector<uint8_t> expected = {
-        0,  2, 1,   7,    0,    // quick bar
-        0,  3, 100, 0x34, 0x12, // skill id
-        1,  0, 100, 0,    0,    // missing skill: slot 0
-        4,  9, 101, 0x2C, 0x01, //
-        13, 5, 2,   4,    0,    // revolver page 3
-        100, 1, 3,  9,    0,    // potion
-        23, 3, 255, 0,    0,    // page entry
+        0,   2, 1,   7,    0,    // quick bar
+        0,   3, 100, 0x34, 0x12, // skill id
+        1,   0, 100, 0,    0,    // missing skill: slot 0
+        4,   9, 101, 0x2C, 0x01, //
+        13,  5, 2,   4,    0,    // revolver page 3
+        100, 1, 3,   9,    0,    // potion
+        23,  3, 255, 0,    0,    // page entry
     };
     EXPECT_EQ(pd.QuickSlotRecords(), expected);
 }

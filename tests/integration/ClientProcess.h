@@ -36,7 +36,8 @@ inline std::string ReadFile(const std::filesystem::path& path)
 
 // An installed client: the sample data, the client binary beside it, a log switched on, and the
 // login server of the deployment file at a given address.
-inline bool InstallClient(const std::filesystem::path& folder, const std::string& loginServer, std::string* error)
+inline bool InstallClient(const std::filesystem::path& folder, const std::string& loginServer,
+                          std::string* error)
 {
     mkdata::DataFolder data;
     mkdata::WriteSettings(data);
@@ -49,14 +50,15 @@ inline bool InstallClient(const std::filesystem::path& folder, const std::string
     for (int region = 1; region <= 17; ++region)
         deployment += std::to_string(region) + "=" + loginServer + "\n";
     std::ofstream(folder / "data" / "Deployment.cfg", std::ios::binary) << deployment;
-    std::ofstream(folder / "tqConfig.cfg", std::ios::binary) << "[tqCommon]\nLogDefaultListener=1\nLogLevel=1023\n";
+    std::ofstream(folder / "tqConfig.cfg", std::ios::binary)
+        << "[tqCommon]\nLogDefaultListener=1\nLogLevel=1023\n";
     const char* binaryDir = std::getenv("CLIENT_BINARY_DIR");
     std::filesystem::path client = std::filesystem::path(binaryDir ? binaryDir : ".") / "app" / "client";
     std::error_code ec;
     std::filesystem::create_hard_link(client, folder / "client", ec);
     if (ec)
-        std::filesystem::copy_file(client, folder / "client", std::filesystem::copy_options::overwrite_existing,
-                                   ec);
+        std::filesystem::copy_file(client, folder / "client",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
     if (ec && error)
         *error = "cannot copy the client: " + ec.message();
     return !ec;

@@ -226,8 +226,8 @@ bool PeerLauncher::StartAt(const std::string& address, const std::string& script
     std::string python = PythonPath();
 
     // Everything the child needs is prepared before fork: the test process may have other threads.
-    std::vector<std::string> args = {python, "-u", "-B", peerPy, "--address", address, "--script", scriptPath,
-                                     "--log", m_logPath};
+    std::vector<std::string> args = {python,  "-u",       "-B",       peerPy,  "--address",
+                                     address, "--script", scriptPath, "--log", m_logPath};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -265,7 +265,8 @@ bool PeerLauncher::StartAt(const std::string& address, const std::string& script
     bool gotLine = false;
     while (!gotLine)
     {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         pollfd p{out[0], POLLIN, 0};
@@ -488,7 +489,8 @@ bool PeerLauncher::WaitUntil(const std::function<bool()>& condition, int timeout
 namespace PeerCodec
 {
 
-std::vector<std::string> Encode(const std::string& direction, const std::string& requestsJson, std::string* error)
+std::vector<std::string> Encode(const std::string& direction, const std::string& requestsJson,
+                                std::string* error)
 {
     std::string out;
     bool ok = RunProcess({PythonPath(), "-B", WireScriptPath(), "encode", direction}, requestsJson, &out);
@@ -515,7 +517,8 @@ std::vector<std::string> Encode(const std::string& direction, const std::string&
     return payloads;
 }
 
-std::vector<PeerFrame> Decode(const std::string& direction, const std::vector<std::string>& payloads, std::string* error)
+std::vector<PeerFrame> Decode(const std::string& direction, const std::vector<std::string>& payloads,
+                              std::string* error)
 {
     std::string input;
     for (const std::string& p : payloads)

@@ -17,11 +17,11 @@ class TempDir;
 // One client frame the test peer received, deciphered and decoded with its message table.
 struct PeerFrame
 {
-    int session = -1;        // index of the script session (connection) that received it
-    int port = 0;            // 30800 (login server) or 30810 (game server)
+    int session = -1; // index of the script session (connection) that received it
+    int port = 0;     // 30800 (login server) or 30810 (game server)
     uint16_t opcode = 0;
-    std::string name;        // message name from the peer's table ("" when the opcode is unknown)
-    std::string payload;     // deciphered payload, opcode included
+    std::string name;    // message name from the peer's table ("" when the opcode is unknown)
+    std::string payload; // deciphered payload, opcode included
     // Decoded fields: integers in decimal, floats as Python writes them, fixed text fields as the
     // text up to the first zero, blocks as lower-case hex. Record arrays are flattened as
     // "records.0.id". Missing keys read as "".

@@ -46,7 +46,8 @@ std::string TempDir::Read(const std::string& name) const
     return s.str();
 }
 
-ScopedWorkingDir::ScopedWorkingDir(const std::filesystem::path& dir) : m_previous(std::filesystem::current_path())
+ScopedWorkingDir::ScopedWorkingDir(const std::filesystem::path& dir)
+    : m_previous(std::filesystem::current_path())
 {
     std::filesystem::current_path(dir);
 }

@@ -47,7 +47,8 @@ inline std::string Name(const std::string& text)
 inline std::string Dds(uint32_t w, uint32_t h, const std::function<uint32_t(uint32_t, uint32_t)>& pixel)
 {
     std::string s = "DDS ";
-    s += Le32(124) + Le32(0x1 | 0x2 | 0x4 | 0x8 | 0x1000) + Le32(h) + Le32(w) + Le32(w * 4) + Le32(0) + Le32(1);
+    s += Le32(124) + Le32(0x1 | 0x2 | 0x4 | 0x8 | 0x1000) + Le32(h) + Le32(w) + Le32(w * 4) + Le32(0) +
+         Le32(1);
     s += std::string(11 * 4, '\0');
     s += Le32(32) + Le32(0x41) + Le32(0) + Le32(32) + Le32(0x00FF0000) + Le32(0x0000FF00) + Le32(0x000000FF) +
          Le32(0xFF000000);
@@ -71,8 +72,8 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 
 struct Layer
 {
-    std::string detail;    // name in the layer table ("" = no texture)
-    uint32_t colour = 0;   // the detail texture's colour (written as "<stem>.dds")
+    std::string detail;  // name in the layer table ("" = no texture)
+    uint32_t colour = 0; // the detail texture's colour (written as "<stem>.dds")
     float tileSize = 64;
     std::string footstep;
 };
@@ -85,7 +86,8 @@ struct Field
     std::function<uint8_t(int32_t, int32_t)> layer = [](int32_t, int32_t) { return uint8_t(0); };
     std::vector<Layer> layers{{"grass.tga", 0xFF608040, 64, "ch_walkg001.wav"}};
     // The alpha map of layer i at block texel (x, y): weight in alpha, grey colour.
-    std::function<uint8_t(int, uint32_t, uint32_t)> alpha = [](int, uint32_t, uint32_t) { return uint8_t(255); };
+    std::function<uint8_t(int, uint32_t, uint32_t)> alpha = [](int, uint32_t, uint32_t)
+    { return uint8_t(255); };
     uint32_t lightColour = 0xFFFFFFFF;
     uint32_t mapTexels = 64; // side of the light and alpha maps
     std::string water = "sea.wtr";
@@ -138,9 +140,9 @@ inline void WriteField(const std::filesystem::path& root, const Field& f)
             WriteFile(folder / (block + "_L.dds"), Solid(f.mapTexels, f.mapTexels, f.lightColour));
             for (size_t i = 0; i < f.layers.size() && i < 8; ++i)
                 WriteFile(folder / (block + "_A" + std::to_string(i) + ".dds"),
-                          Dds(f.mapTexels, f.mapTexels, [&](uint32_t x, uint32_t y) {
-                              return uint32_t(f.alpha(int(i), x, y)) << 24 | 0x808080u;
-                          }));
+                          Dds(f.mapTexels, f.mapTexels,
+                              [&](uint32_t x, uint32_t y)
+                              { return uint32_t(f.alpha(int(i), x, y)) << 24 | 0x808080u; }));
         }
     std::string water = F32(256) + Le32(0x50FFFFFF) + Le32(100) + Le32(uint32_t(f.waterFrames.size()));
     for (size_t i = 0; i < f.waterFrames.size(); ++i)

@@ -193,7 +193,8 @@ TEST(PeerCodec, EncodesAndDecodesWithThePeerTables)
     std::string error;
     auto payloads = testkit::PeerCodec::Encode("server", R"([
         {"msg": "Server_Select", "fields": {"status": 0, "address": "10.1.2.3"}},
-        {"msg": "Char_ListEntry", "fields": {"slot": 3, "char_id": 0}}])", &error);
+        {"msg": "Char_ListEntry", "fields": {"slot": 3, "char_id": 0}}])",
+                                               &error);
     ASSERT_EQ(payloads.size(), 2u) << error;
     EXPECT_EQ(payloads[0], std::string("\x02\xA2\x00\x0A\x01\x02\x03", 7));
     EXPECT_EQ(payloads[1], std::string("\x01\x01\x03\x00\x00\x00\x00", 7));

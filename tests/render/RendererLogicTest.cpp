@@ -9,8 +9,8 @@
 #include "platform/sys/Clock.h"
 #include "render/CTextTextureBuilder.h"
 #include "render/RenderScreenshot.h"
-#include "tests/kit/TempDir.h"
 #include "shell/GameTimer.h"
+#include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
 
 namespace

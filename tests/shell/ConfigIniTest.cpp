@@ -1,10 +1,10 @@
 #include "shell/ConfigIni.h"
-#include "shell/Deployment.h"
-#include "shell/GlobalDefine.h"
-#include "shell/ScreenState.h"
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
 #include "platform/profile/Profile.h"
+#include "shell/Deployment.h"
+#include "shell/GlobalDefine.h"
+#include "shell/ScreenState.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/Writers.h"
 
@@ -76,9 +76,8 @@ TEST_F(ConfigIniFixture, SampleFileAndEveryKeyRoundTrip)
 
     // Every key set to a value other than its default, then read back.
     std::string path = dir.File("CONFIG.INI");
-    auto set = [&](const char* s, const char* k, const char* v) {
-        ASSERT_TRUE(platform::profile::WriteString(s, k, v, path));
-    };
+    auto set = [&](const char* s, const char* k, const char* v)
+    { ASSERT_TRUE(platform::profile::WriteString(s, k, v, path)); };
     for (const char* k : {"MOUSE", "MOVE", "SKILL", "QUEST", "LEVELUP", "ITEM"})
         set("TUTORIAL", k, "FALSE");
     set("VIDEO", "FULLSCREEN", "FALSE");
@@ -101,8 +100,8 @@ TEST_F(ConfigIniFixture, SampleFileAndEveryKeyRoundTrip)
     for (const char* k : {"USE_MOUSE", "MY_NAME", "USER_NAME", "MONSTER_NAME", "USE_FILTER", "SHOW_INTERFACE",
                           "WARNING_MSG", "UI_REOPEN", "SCREEN_SWING", "TALK_BALLOON"})
         set("USER", k, "FALSE");
-    for (const char* k : {"INV_MOUSE", "INV_MOUSE_UPDOWN", "REJECT_FIGHT", "REJECT_PARTY", "REJECT_TRADE",
-                          "HIDE_DAMAGE"})
+    for (const char* k :
+         {"INV_MOUSE", "INV_MOUSE_UPDOWN", "REJECT_FIGHT", "REJECT_PARTY", "REJECT_TRADE", "HIDE_DAMAGE"})
         set("USER", k, "yes");
     set("USER", "MOUSE_SENSITIVITY", "7");
     set("OPTION", "KEY3", "200");
@@ -117,7 +116,8 @@ TEST_F(ConfigIniFixture, SampleFileAndEveryKeyRoundTrip)
     DestroyInput();
     DestroySoundManager();
 
-    EXPECT_FALSE(TutorialMouse || TutorialMove || TutorialSkill || TutorialQuest || TutorialLevelUp || TutorialItem);
+    EXPECT_FALSE(TutorialMouse || TutorialMove || TutorialSkill || TutorialQuest || TutorialLevelUp ||
+                 TutorialItem);
     EXPECT_FALSE(FullScreen);
     EXPECT_EQ(ScreenWidth, 1600);
     EXPECT_EQ(ScreenHeight, 900);
@@ -167,12 +167,17 @@ TEST_F(ConfigIniFixture, ResolutionsLayoutsAndFallback)
         int32_t width, height, layout;
         float aspect;
     } cases[] = {
-        {"800", "600", 800, 600, 0, 1.25f},          {"1024", "768", 1024, 768, 1, 1.25f},
-        {"1280", "720", 1280, 720, 6, 1280.f / 720}, {"1360", "768", 1360, 768, 3, 1360.f / 768},
-        {"1920", "1200", 1920, 1200, 4, 1.6f},       {"1680", "1050", 1680, 1050, 5, 1.6f},
+        {"800", "600", 800, 600, 0, 1.25f},
+        {"1024", "768", 1024, 768, 1, 1.25f},
+        {"1280", "720", 1280, 720, 6, 1280.f / 720},
+        {"1360", "768", 1360, 768, 3, 1360.f / 768},
+        {"1920", "1200", 1920, 1200, 4, 1.6f},
+        {"1680", "1050", 1680, 1050, 5, 1.6f},
         // Sizes without an interface layout fall back to the default mode.
-        {"1280", "800", 1280, 1024, 2, 1.25f},       {"0", "0", 1280, 1024, 2, 1.25f},
-        {"-800", "600", 1280, 1024, 2, 1.25f},       {"99999", "1024", 1280, 1024, 2, 1.25f},
+        {"1280", "800", 1280, 1024, 2, 1.25f},
+        {"0", "0", 1280, 1024, 2, 1.25f},
+        {"-800", "600", 1280, 1024, 2, 1.25f},
+        {"99999", "1024", 1280, 1024, 2, 1.25f},
     };
     for (const Case& c : cases)
     {
@@ -243,8 +248,9 @@ TEST_F(ConfigIniFixture, KeyValuesOutsideTheKeyTablesKeepTheDefault)
 
 TEST_F(ConfigIniFixture, LoginServerComesFromTheDeployment)
 {
-    dir.Write("data/Deployment.cfg", "[LoginServer]\n7=127.0.0.5\n1=127.0.0.6\n[TestServer]\nJAPAN=127.0.0.7\n"
-                                     "KOREA=not-an-address\n[InternalTestServer]\nTAIWAN=127.0.0.8\n");
+    dir.Write("data/Deployment.cfg",
+              "[LoginServer]\n7=127.0.0.5\n1=127.0.0.6\n[TestServer]\nJAPAN=127.0.0.7\n"
+              "KOREA=not-an-address\n[InternalTestServer]\nTAIWAN=127.0.0.8\n");
     Load("");
     EXPECT_STREQ(LoginServerAddress, "127.0.0.5");
     Load("[LOGIN]\nTEST_IP=JAPAN\n");

@@ -84,10 +84,8 @@ TEST(QuotedArgumentTest, ReadsTheFirstQuotedString)
         const char* text;
         size_t rest; // offset of the returned position
     } cases[] = {
-        {"12 \"hello\" 5", "hello", 10},
-        {"\"say \"\"hi\"\"\" x", "say \"hi\"", 12},
-        {"\"open ended", "open ended", 11},
-        {"\"\"", "", 2},
+        {"12 \"hello\" 5", "hello", 10},    {"\"say \"\"hi\"\"\" x", "say \"hi\"", 12},
+        {"\"open ended", "open ended", 11}, {"\"\"", "", 2},
         {"a \"b\" \"c\"", "b", 5},
     };
     for (const Case& c : cases)

@@ -1,13 +1,13 @@
-#include "shell/ConfigIni.h"
-#include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
-#include "shell/WordFilter.h"
 #include "engine/SAIndex.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/CrtRand.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
+#include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
+#include "shell/WordFilter.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/Writers.h"
 
@@ -45,7 +45,8 @@ protected:
             ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource("sysmsg-shell.txt"), texts, nullptr));
             std::string error;
             ASSERT_TRUE(mkdata::ParseSysMsgSource(extraSource, texts, &error)) << error;
-            folder.AddMember("data/sysmsg-uni.txt", rawFile.empty() ? mkdata::EncodeSysMsgFile(texts) : rawFile);
+            folder.AddMember("data/sysmsg-uni.txt",
+                             rawFile.empty() ? mkdata::EncodeSysMsgFile(texts) : rawFile);
         }
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, nullptr));
         cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
@@ -206,7 +207,7 @@ TEST_F(MessageFixture, KoreanParticlesFollowTheLastCharacter)
     EXPECT_EQ(std::string(GetMsg(31)), "Mike" + ga);
     // Hangul syllables in the Korean code page: with final rieul and final ieung.
     const std::string withRieul = platform::text::FromUtf16(u"\uC11C\uC6B8", 949); // ends in ul
-    const std::string withIeung = platform::text::FromUtf16(u"\uAC15", 949);        // ends in ng
+    const std::string withIeung = platform::text::FromUtf16(u"\uAC15", 949);       // ends in ng
     SetMsgArg(MsgArgP, withRieul.c_str());
     EXPECT_EQ(std::string(GetMsg(32)), withRieul + ro);
     SetMsgArg(MsgArgP, withIeung.c_str());

@@ -69,7 +69,8 @@ void WriteFolder(std::string& out, const Folder& folder, bool wide)
 
 bool BuildIndex(const std::vector<IndexFile>& files, IndexLayout layout, std::string& sah, std::string* error)
 {
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string& why)
+    {
         if (error)
             *error = why;
         return false;
@@ -88,7 +89,8 @@ bool BuildIndex(const std::vector<IndexFile>& files, IndexLayout layout, std::st
         for (;;)
         {
             size_t slash = f.path.find('/', begin);
-            std::string part = f.path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
+            std::string part =
+                f.path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
             if (part.empty() || part.size() > 1023)
                 return fail("bad name in: " + f.path);
             if (slash == std::string::npos)

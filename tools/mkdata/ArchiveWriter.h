@@ -27,7 +27,8 @@ struct IndexFile
 // The bytes of "data.sah" for these members: the root folder record stands for "data", folders
 // and files in the order they first appear. False (error set) when a path does not begin with
 // "data/", a name is empty or longer than 1,023 bytes, or an offset does not fit the layout.
-bool BuildIndex(const std::vector<IndexFile>& files, IndexLayout layout, std::string& sah, std::string* error);
+bool BuildIndex(const std::vector<IndexFile>& files, IndexLayout layout, std::string& sah,
+                std::string* error);
 
 struct ArchiveMember
 {

@@ -46,10 +46,10 @@ ItemRow MakeItem(int type, int typeId)
     for (int c = 0; c < 6; ++c)
         r.fixed.Set8(7 + c, 1);
     r.fixed.Set8(13, 0);
-    r.fixed.Set8(36, typeId);                         // sockets
-    r.fixed.Set16(37, 1000 + 100 * typeId);           // maximum durability
-    r.fixed.Set32(67, 100u * type + typeId);          // buy price
-    r.fixed.Set32(71, (100u * type + typeId) / 4);    // sell price
+    r.fixed.Set8(36, typeId);                      // sockets
+    r.fixed.Set16(37, 1000 + 100 * typeId);        // maximum durability
+    r.fixed.Set32(67, 100u * type + typeId);       // buy price
+    r.fixed.Set32(71, (100u * type + typeId) / 4); // sell price
     return r;
 }
 
@@ -108,8 +108,9 @@ ItemTable SampleItemTable()
 
 std::vector<MonsterRow> SampleMonsters()
 {
-    static const char* const names[] = {"Field Rat", "Forest Wolf", "Cave Bat", "Stone Golem", "Bandit",
-                                        "Orc Warrior", "Fire Imp", "Frost Wraith", "Swamp Troll", "Ancient Dragon"};
+    static const char* const names[] = {"Field Rat",   "Forest Wolf",   "Cave Bat", "Stone Golem",
+                                        "Bandit",      "Orc Warrior",   "Fire Imp", "Frost Wraith",
+                                        "Swamp Troll", "Ancient Dragon"};
     std::vector<MonsterRow> monsters;
     for (int i = 0; i < 10; ++i)
     {
@@ -304,7 +305,7 @@ GuildHouseTable SampleGuildHouse()
         }
     }
     // NPC 2, 257, 513, 769: two triples of facility maps each.
-    t.facilityMaps = {37, 38, 39, 41, 42, 43, 196, 198, 197, 207, 209, 208,
+    t.facilityMaps = {37,  38,  39,  41,  42,  43,  196, 198, 197, 207, 209, 208,
                       200, 201, 202, 210, 212, 213, 220, 221, 222, 223, 224, 225};
     return t;
 }

@@ -46,5 +46,4 @@ std::string EncodeTga32(const Image& image);
 // brightest and darkest colours in 5:6:5, always in four-colour order.
 void EncodeDxt1Block(const uint32_t pixels[16], uint8_t out[8]);
 
-
 } // namespace mkdata

@@ -115,7 +115,7 @@ struct NpcRow
     std::array<uint32_t, 4> values{};
     std::string name;
     std::string description;
-    std::vector<std::array<uint8_t, 2>> goods;      // shop NPCs only
+    std::vector<std::array<uint8_t, 2>> goods;       // shop NPCs only
     std::array<NpcDestinationRow, 3> destinations{}; // gate keepers only
     std::vector<uint16_t> questList1;
     std::vector<uint16_t> questList2;

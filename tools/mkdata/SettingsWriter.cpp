@@ -6,12 +6,13 @@ namespace mkdata
 namespace
 {
 
-const char* const kTestKeywords[] = {"KOREA",  "CHINA",  "CHINAPASSPOD", "VIETNAM",       "TAIWAN", "HONGKONG",
-                                     "JAPAN",  "ENGLISH", "GERMANY",     "FRANCE",        "SINGA_MALA",
-                                     "RUSSIA", "TURKEY", "BRAZIL",       "LATIN_AMERICA", "POLAND", "ITALY",
-                                     "PHILIPPINES"};
-const char* const kInternalKeywords[] = {"ENGLISH", "CHINA",  "JAPAN",       "GERMANY", "FRANCE", "TURKEY",
-                                         "LATIN_AMERICA", "RUSSIA", "BRAZIL", "PHILIPPINES", "VIETNAM", "TAIWAN"};
+const char* const kTestKeywords[] = {"KOREA",      "CHINA",  "CHINAPASSPOD", "VIETNAM", "TAIWAN",
+                                     "HONGKONG",   "JAPAN",  "ENGLISH",      "GERMANY", "FRANCE",
+                                     "SINGA_MALA", "RUSSIA", "TURKEY",       "BRAZIL",  "LATIN_AMERICA",
+                                     "POLAND",     "ITALY",  "PHILIPPINES"};
+const char* const kInternalKeywords[] = {"ENGLISH", "CHINA",       "JAPAN",         "GERMANY",
+                                         "FRANCE",  "TURKEY",      "LATIN_AMERICA", "RUSSIA",
+                                         "BRAZIL",  "PHILIPPINES", "VIETNAM",       "TAIWAN"};
 
 std::string Crlf(const std::string& text)
 {
@@ -29,26 +30,27 @@ std::string Crlf(const std::string& text)
 
 std::string DefaultConfigIni()
 {
-    return Crlf("[TUTORIAL]\n"
-                "MOUSE=TRUE\nMOVE=TRUE\nSKILL=TRUE\nQUEST=TRUE\nLEVELUP=TRUE\nITEM=TRUE\n"
-                "[VIDEO]\n"
-                "FULLSCREEN=FALSE\nSIZE_X=1280\nSIZE_Y=1024\nCOLOR=32\nGLOW_LEVEL=2\nGAMMA=2\n"
-                "RANGE=MIDDLE\nTEXTURE=HIGH\nSHADOW=TRUE\nWATER=FALSE\nCLOAK=TRUE\nHELMET=TRUE\n"
-                "WEAPONEFF=TRUE\nSKILLWNDLOCK=FALSE\n"
-                "[SOUND]\n"
-                "VOL_BGM=6\nVOL_EFFECT=6\nVOL_WORLD=6\nVOICE_CHAR=TRUE\nVOICE_NPC=TRUE\nDANGER_DETECT=TRUE\n"
-                "[USER]\n"
-                "USE_MOUSE=TRUE\nINV_MOUSE=FALSE\nINV_MOUSE_UPDOWN=FALSE\nMOUSE_SENSITIVITY=3\nMY_NAME=TRUE\n"
-                "USER_NAME=TRUE\nMONSTER_NAME=TRUE\nUSE_FILTER=TRUE\nSHOW_INTERFACE=TRUE\nREJECT_FIGHT=FALSE\n"
-                "REJECT_PARTY=FALSE\nWARNING_MSG=TRUE\nREJECT_TRADE=FALSE\nUI_REOPEN=TRUE\nSCREEN_SWING=TRUE\n"
-                "TALK_BALLOON=TRUE\nHIDE_DAMAGE=FALSE\n"
-                "[OPTION]\n"
-                "KEY0=30\nKEY1=17\nKEY2=16\nKEY3=15\nKEY4=46\nKEY5=32\nKEY6=31\nKEY7=18\nKEY8=17\nKEY9=57\n"
-                "KEY10=20\nKEY11=37\nKEY12=22\nKEY13=24\nKEY14=47\nKEY15=23\nKEY16=48\nKEY17=34\nKEY18=50\n"
-                "KEY19=1\n"
-                "ADD_KEY0=79\nADD_KEY1=80\nADD_KEY2=81\nADD_KEY3=75\nADD_KEY4=76\nADD_KEY5=77\nADD_KEY6=71\n"
-                "ADD_KEY7=72\nADD_KEY8=73\nADD_KEY9=82\n"
-                "[LOGIN]\n");
+    return Crlf(
+        "[TUTORIAL]\n"
+        "MOUSE=TRUE\nMOVE=TRUE\nSKILL=TRUE\nQUEST=TRUE\nLEVELUP=TRUE\nITEM=TRUE\n"
+        "[VIDEO]\n"
+        "FULLSCREEN=FALSE\nSIZE_X=1280\nSIZE_Y=1024\nCOLOR=32\nGLOW_LEVEL=2\nGAMMA=2\n"
+        "RANGE=MIDDLE\nTEXTURE=HIGH\nSHADOW=TRUE\nWATER=FALSE\nCLOAK=TRUE\nHELMET=TRUE\n"
+        "WEAPONEFF=TRUE\nSKILLWNDLOCK=FALSE\n"
+        "[SOUND]\n"
+        "VOL_BGM=6\nVOL_EFFECT=6\nVOL_WORLD=6\nVOICE_CHAR=TRUE\nVOICE_NPC=TRUE\nDANGER_DETECT=TRUE\n"
+        "[USER]\n"
+        "USE_MOUSE=TRUE\nINV_MOUSE=FALSE\nINV_MOUSE_UPDOWN=FALSE\nMOUSE_SENSITIVITY=3\nMY_NAME=TRUE\n"
+        "USER_NAME=TRUE\nMONSTER_NAME=TRUE\nUSE_FILTER=TRUE\nSHOW_INTERFACE=TRUE\nREJECT_FIGHT=FALSE\n"
+        "REJECT_PARTY=FALSE\nWARNING_MSG=TRUE\nREJECT_TRADE=FALSE\nUI_REOPEN=TRUE\nSCREEN_SWING=TRUE\n"
+        "TALK_BALLOON=TRUE\nHIDE_DAMAGE=FALSE\n"
+        "[OPTION]\n"
+        "KEY0=30\nKEY1=17\nKEY2=16\nKEY3=15\nKEY4=46\nKEY5=32\nKEY6=31\nKEY7=18\nKEY8=17\nKEY9=57\n"
+        "KEY10=20\nKEY11=37\nKEY12=22\nKEY13=24\nKEY14=47\nKEY15=23\nKEY16=48\nKEY17=34\nKEY18=50\n"
+        "KEY19=1\n"
+        "ADD_KEY0=79\nADD_KEY1=80\nADD_KEY2=81\nADD_KEY3=75\nADD_KEY4=76\nADD_KEY5=77\nADD_KEY6=71\n"
+        "ADD_KEY7=72\nADD_KEY8=73\nADD_KEY9=82\n"
+        "[LOGIN]\n");
 }
 
 std::string DeploymentText(const std::string& address, const std::string& internalTestServer)

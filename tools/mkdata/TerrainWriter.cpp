@@ -44,7 +44,8 @@ std::string DdsName(const std::string& name)
 // (700, 700) on the larger map.
 uint16_t Hills(int32_t x, int32_t z)
 {
-    const double h = 10600 + 2500 * std::sin(x * 0.021) * std::cos(z * 0.017) + 900 * std::sin((x + 2 * z) * 0.09);
+    const double h =
+        10600 + 2500 * std::sin(x * 0.021) * std::cos(z * 0.017) + 900 * std::sin((x + 2 * z) * 0.09);
     const double bank = x > 300 && x < 310 ? (x - 300) * 400.0 : (x >= 310 ? 4000.0 : 0.0);
     const double lake = std::max(0.0, 1.0 - std::hypot(x - 700.0, z - 700.0) / 120.0) * 9000;
     const double lake1 = std::max(0.0, 1.0 - std::hypot(x - 380.0, z - 120.0) / 80.0) * 9000;
@@ -67,7 +68,8 @@ void AddField(DataFolder& folder, const TerrainField& f)
             const std::string base =
                 "data/world/Field/" + f.stem + "/" + f.stem + "_" + std::to_string(row) + std::to_string(col);
             // Texel (u, v) covers the block's samples from (u, v) x 512 / texels.
-            auto sample = [&](uint32_t u, uint32_t v) {
+            auto sample = [&](uint32_t u, uint32_t v)
+            {
                 const int32_t x = std::min(samples - 1, col * 512 + int32_t(u * 512 / kMapTexels));
                 const int32_t z = std::min(samples - 1, row * 512 + int32_t(v * 512 / kMapTexels));
                 return std::pair{x, z};
@@ -79,7 +81,8 @@ void AddField(DataFolder& folder, const TerrainField& f)
                     // A baked shadow east of the bank, and a soft darkening down the slopes.
                     const auto [x, z] = sample(u, v);
                     const bool shadow = x >= 310 && x < 340;
-                    const int32_t slope = std::abs(int32_t(f.height(std::min(x + 1, samples - 1), z)) - f.height(x, z));
+                    const int32_t slope =
+                        std::abs(int32_t(f.height(std::min(x + 1, samples - 1), z)) - f.height(x, z));
                     const uint32_t l = uint32_t(std::clamp(255 - slope / 8 - (shadow ? 90 : 0), 60, 255));
                     light.argb.push_back(0xFF000000u | l << 16 | l << 8 | l);
                 }
@@ -97,7 +100,8 @@ void AddField(DataFolder& folder, const TerrainField& f)
                         const bool here = i == 0 || f.layer(x, z) == i;
                         alpha.argb.push_back((here ? 0xFF000000u : 0u) | 0x808080u);
                     }
-                folder.AddMember(base + "_A" + std::to_string(i) + ".dds", EncodeDds(alpha, DdsFormat::A8R8G8B8, true));
+                folder.AddMember(base + "_A" + std::to_string(i) + ".dds",
+                                 EncodeDds(alpha, DdsFormat::A8R8G8B8, true));
             }
         }
 }
@@ -138,7 +142,8 @@ std::string EncodeFieldWorld(const TerrainField& f)
     return s;
 }
 
-std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs, const std::vector<std::string>& frames)
+std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs,
+                            const std::vector<std::string>& frames)
 {
     std::string s;
     PutFloat(s, tileSize);
@@ -163,9 +168,14 @@ void WriteTerrain(DataFolder& folder)
         folder.AddMember("data/Terrain/detail/" + DdsName(l.detail),
                          EncodeDds(CheckerImage(64, 64, 8, l.colour, dark), DdsFormat::A8R8G8B8, true));
     }
-    TerrainField small{"1", 1024, Hills, [](int32_t x, int32_t z) { return Bands(x, z, 3); },
-                       {layers[0], layers[1], layers[2]}, "sea01.wtr"};
-    TerrainField large{"2", 2048, Hills, [](int32_t x, int32_t z) { return Bands(x, z, 4); }, layers, "sea01.wtr"};
+    TerrainField small{"1",
+                       1024,
+                       Hills,
+                       [](int32_t x, int32_t z) { return Bands(x, z, 3); },
+                       {layers[0], layers[1], layers[2]},
+                       "sea01.wtr"};
+    TerrainField large{"2",    2048,       Hills, [](int32_t x, int32_t z) { return Bands(x, z, 4); },
+                       layers, "sea01.wtr"};
     AddField(folder, small);
     AddField(folder, large);
 

@@ -26,7 +26,7 @@ struct TerrainLayer
 
 struct TerrainField
 {
-    std::string stem;     // map file name without ".wld"
+    std::string stem; // map file name without ".wld"
     int32_t mapSize = 1024;
     std::function<uint16_t(int32_t, int32_t)> height; // raw height at sample (x, z)
     std::function<uint8_t(int32_t, int32_t)> layer;   // layer byte at sample (x, z)
@@ -39,7 +39,8 @@ std::string EncodeTerrainSection(const TerrainField& field);
 // "FLD\0", the map size, the terrain section and the 256-byte water name.
 std::string EncodeFieldWorld(const TerrainField& field);
 // Tile size, colour, period, frame count and 256-byte frame names.
-std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs, const std::vector<std::string>& frames);
+std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs,
+                            const std::vector<std::string>& frames);
 
 // The two sample fields ("1": 1024, "2": 2048) with hills, a steep bank, a lake below 0, layers in
 // patches and a baked shadow, their block maps, detail textures and the animated sea.

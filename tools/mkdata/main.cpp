@@ -1,7 +1,7 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
+#include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
-#include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"

@@ -37,7 +37,8 @@ TEST(ConfigVolumeMix, StartUpEffectVolumeIsHeardInTheMix)
     CreateProcessObjects();
     ASSERT_TRUE(TheSoundManager->Init());
     TheSoundManager->SetListener({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
-    auto run = [] {
+    auto run = []
+    {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
         while (std::chrono::steady_clock::now() < end)
         {
@@ -57,7 +58,8 @@ TEST(ConfigVolumeMix, StartUpEffectVolumeIsHeardInTheMix)
     std::vector<double> env = mix.Envelope();
     auto bursts = Bursts(env, 0.01);
     ASSERT_EQ(bursts.size(), 2u) << "two plays, silence between";
-    auto level = [&](std::pair<size_t, size_t> b) {
+    auto level = [&](std::pair<size_t, size_t> b)
+    {
         return Median(std::vector<double>(env.begin() + static_cast<long>(b.first) + 1,
                                           env.begin() + static_cast<long>(b.second)));
     };

@@ -42,7 +42,8 @@ TEST_F(ScreenStateTest, LoginQuitEndsAndLoginGoesToSelectionAfterTheCharacterLis
     // The selection waits for the character list, pumping.
     ThePlayerData->FactionValue = 0;
     int passes = 0;
-    onWait = [&] {
+    onWait = [&]
+    {
         if (++passes == 50)
             TheNetWork->LoginStep = 2;
     };
@@ -113,12 +114,8 @@ TEST_F(ScreenStateTest, SelectionCodesChooseTheNextState)
         uint8_t state;
     };
     const Case cases[] = {
-        {0, 0, StateSelect},
-        {1, 1, StateWorldEntry},
-        {2, 1, StateSelect},
-        {3, 1, StateSelect},
-        {4, 1, StateFaction},
-        {7, 1, StateCreate},
+        {0, 0, StateSelect}, {1, 1, StateWorldEntry}, {2, 1, StateSelect},
+        {3, 1, StateSelect}, {4, 1, StateFaction},    {7, 1, StateCreate},
     };
     for (const Case& c : cases)
     {
@@ -252,7 +249,8 @@ TEST_F(WorldRequestTest, ServerMoveReconnectsLogsInAndWaitsForZoneAndCharacter)
     TheNetWork->GameServerAddress[3] = 9;
     TheNetWork->UserId = 77;
     int passes = 0;
-    onWait = [&] {
+    onWait = [&]
+    {
         ++passes;
         if (clock.Now() > 20000)
         {
@@ -294,7 +292,8 @@ TEST_F(WorldRequestTest, ServerMoveFailures)
         TheNetWork->QuitRequested = 0;
         TheNetWork->LoginStep = 0;
         connectResult = c.connect;
-        onWait = [&] {
+        onWait = [&]
+        {
             if (c.zone)
                 TheNetWork->ZoneReceived = 1;
             if (c.quit && TheNetWork->ZoneReceived)

@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/ConfigIni.h"
 #include "app/GameDataLoad.h"
 #include "app/GameLoop.h"
-#include "shell/GameTimer.h"
 #include "app/GameWindow.h"
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
 #include "engine/CSoundZones.h"
 #include "engine/CTextInput.h"
-#include "shell/GlobalDefine.h"
+#include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
@@ -25,8 +23,13 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
+#include "shell/ConfigIni.h"
+#include "shell/GameTimer.h"
+#include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/TempDir.h"
+#include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/GameTablesWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/CCharacterSelect.h"
@@ -34,9 +37,6 @@
 #include "ui/login/CLogin.h"
 #include "ui/services/CCardGame.h"
 #include "world/CWorldMgr.h"
-#include "engine/SAIndex.h"
-#include "tools/mkdata/DataFolder.h"
-#include "tools/mkdata/GameTablesWriter.h"
 
 // Update codes a fake screen returns, one per frame; once they are used up it asks to be drawn.
 struct CodeScript
@@ -111,11 +111,13 @@ protected:
         LoopServices.newLogin = [this] { return new FakeLogin(&login); };
         LoopServices.newFaction = [this] { return new FakeFaction(&faction); };
         LoopServices.newSelect = [this] { return new FakeSelect(&select); };
-        LoopServices.newCreate = [this](int32_t slot) {
+        LoopServices.newCreate = [this](int32_t slot)
+        {
             createdSlot = slot;
             return new FakeCreate(slot, &create);
         };
-        LoopServices.newCardGame = [this]() -> CCardGame* {
+        LoopServices.newCardGame = [this]() -> CCardGame*
+        {
             if (!cardGameAvailable)
                 return nullptr;
             auto* g = new FakeCardGame(&cardGame);
@@ -123,13 +125,15 @@ protected:
             return g;
         };
         LoopServices.sleep = [this](uint32_t ms) { clock.Advance(ms); };
-        LoopServices.waitPass = [this] {
+        LoopServices.waitPass = [this]
+        {
             clock.Advance(10);
             ++waitPasses;
             if (onWait)
                 onWait();
         };
-        LoopServices.connect = [this](const char* address, uint16_t port) {
+        LoopServices.connect = [this](const char* address, uint16_t port)
+        {
             connectedTo = std::string(address) + ":" + std::to_string(port);
             return connectResult;
         };

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "app/CFade.h"
-#include "app/Fades.h"
 #include "app/CLoading.h"
+#include "app/Fades.h"
 #include "app/GameMain.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Process.h"

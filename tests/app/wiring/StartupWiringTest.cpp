@@ -24,8 +24,9 @@ protected:
     void SetUp() override
     {
         platform::msgbox::SetHeadlessOverride(1);
-        settings.Write("CONFIG.INI", "[SOUND]\r\nVOL_BGM=5\r\nVOL_EFFECT=4\r\nVOL_WORLD=2\r\nDANGER_DETECT=FALSE\r\n"
-                                     "[USER]\r\nMOUSE_SENSITIVITY=7\r\n");
+        settings.Write("CONFIG.INI",
+                       "[SOUND]\r\nVOL_BGM=5\r\nVOL_EFFECT=4\r\nVOL_WORLD=2\r\nDANGER_DETECT=FALSE\r\n"
+                       "[USER]\r\nMOUSE_SENSITIVITY=7\r\n");
         LoadConfigIniFrom(settings.File("CONFIG.INI"));
         CreateProcessObjects();
         InstallSeams();

@@ -45,7 +45,8 @@ Field PixelField()
     Field f;
     f.stem = "9";
     f.layers = {{"blue.tga", kDetail0, 64, ""}, {"ochre.tga", kDetail1, 64, ""}};
-    f.layer = [](int32_t x, int32_t) {
+    f.layer = [](int32_t x, int32_t)
+    {
         if (x < 200)
             return uint8_t(1);
         if (x < 360)
@@ -110,15 +111,16 @@ protected:
         const Vec3 ndc = TransformCoord(TransformCoord(p, c.view), c.projection);
         const int x = int((ndc.x + 1) * 0.5f * kWidth), y = int((1 - ndc.y) * 0.5f * kHeight);
         EXPECT_TRUE(x >= 0 && y >= 0 && x < int(kWidth) && y < int(kHeight)) << x << "," << y;
-        return frame[size_t(std::clamp(y, 0, int(kHeight) - 1)) * kWidth + size_t(std::clamp(x, 0, int(kWidth) - 1))];
+        return frame[size_t(std::clamp(y, 0, int(kHeight) - 1)) * kWidth +
+                     size_t(std::clamp(x, 0, int(kWidth) - 1))];
     }
 
     static void ExpectColour(uint32_t got, const double expected[3], const char* what)
     {
         const int shifts[3] = {16, 8, 0};
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(Channel(got, shifts[k]), expected[k] * 255.0, 3.0) << what << " channel " << k << " of "
-                                                                             << std::hex << got;
+            EXPECT_NEAR(Channel(got, shifts[k]), expected[k] * 255.0, 3.0)
+                << what << " channel " << k << " of " << std::hex << got;
     }
 
     std::vector<uint32_t> DrawPixelField()
@@ -180,7 +182,9 @@ TEST_F(TerrainPixel, NoBackgroundThroughTheGroundAlongAWalk)
     f.stem = "10";
     f.mapSize = 2048;
     f.height = Hills;
-    f.layers = {{"grass.tga", 0xFF608040, 64, ""}, {"rock.tga", 0xFF808080, 32, ""}, {"sand.tga", 0xFFC0B080, 48, ""}};
+    f.layers = {{"grass.tga", 0xFF608040, 64, ""},
+                {"rock.tga", 0xFF808080, 32, ""},
+                {"sand.tga", 0xFFC0B080, 48, ""}};
     f.layer = [](int32_t x, int32_t z) { return uint8_t(((x / 40) + (z / 56)) % 3); };
     ASSERT_TRUE(w.Load(f));
     for (int step = 0; step < 10; ++step)

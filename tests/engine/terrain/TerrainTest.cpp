@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <glm/gtx/intersect.hpp>
+#include <map>
 
 #include "engine/SRoamScene.h"
 #include "engine/STerrainParams.h"
@@ -40,7 +40,8 @@ Field PatternField()
     Field f;
     f.stem = "3";
     f.height = Pattern;
-    f.layers = {{"grass.tga", 0xFF608040, 64, "ch_walkg001.wav"}, {"rock.tga", 0xFF808080, 32, "ch_walks001.wav"}};
+    f.layers = {{"grass.tga", 0xFF608040, 64, "ch_walkg001.wav"},
+                {"rock.tga", 0xFF808080, 32, "ch_walks001.wav"}};
     f.layer = [](int32_t x, int32_t z) { return uint8_t(x >= 100 && z < 50 ? 1 : 0); };
     return f;
 }
@@ -76,7 +77,8 @@ void ExpectConforming(SRoamSceneChunk& terrain)
     int bad = 0;
     for (const auto& [e, count] : edges)
     {
-        const bool border = (e[0] == e[2] && (e[0] == 0 || e[0] == n)) || (e[1] == e[3] && (e[1] == 0 || e[1] == n));
+        const bool border =
+            (e[0] == e[2] && (e[0] == 0 || e[0] == n)) || (e[1] == e[3] && (e[1] == 0 || e[1] == n));
         if (count != (border ? 1 : 2) && ++bad < 5)
             ADD_FAILURE() << "edge (" << e[0] << "," << e[1] << ")-(" << e[2] << "," << e[3] << ") shared by "
                           << count;
@@ -113,8 +115,9 @@ TEST(TerrainQuery, FlatAfterCreateAndZeroOutside)
     struct Case
     {
         float x, z, height;
-    } cases[] = {{0, 0, 2}, {511.3f, 77.7f, 2}, {1025.9f, 1025.9f, 2}, {-0.01f, 5, 0},  {5, -0.01f, 0},
-                 {1026, 5, 0}, {5, 1026, 0},     {nan, 5, 0},         {5, inf, 0},      {-inf, 0, 0}, {1e30f, 1, 0}};
+    } cases[] = {{0, 0, 2},      {511.3f, 77.7f, 2}, {1025.9f, 1025.9f, 2}, {-0.01f, 5, 0},
+                 {5, -0.01f, 0}, {1026, 5, 0},       {5, 1026, 0},          {nan, 5, 0},
+                 {5, inf, 0},    {-inf, 0, 0},       {1e30f, 1, 0}};
     for (const Case& c : cases)
         EXPECT_NEAR(t.GetHeight(c.x, c.z), c.height, 1e-4) << c.x << "," << c.z;
     int32_t layer = -1;
@@ -137,11 +140,11 @@ TEST(TerrainQuery, HeightOnTheCellFans)
         float x, z;
         double height;
     } fan[] = {
-        {331.929f, 154.620f, 53.20591},  {667.208f, 74.247f, 25.60137},  {549.279f, 374.831f, 33.62204},
-        {59.449f, 520.122f, 33.92117},   {38.433f, 444.487f, 47.05068},  {71.602f, 92.981f, 48.33341},
-        {435.132f, 847.523f, 21.11170},  {126.897f, 228.820f, 33.84076}, {643.119f, 971.402f, 26.00279},
-        {591.531f, 406.597f, 42.43748},  {1000.661f, 47.747f, 16.24910}, {879.930f, 296.850f, 38.56675},
-        {147.861f, 120.737f, 39.52780},  {316.194f, 836.530f, 50.33281}, {185.245f, 596.140f, 20.50891},
+        {331.929f, 154.620f, 53.20591}, {667.208f, 74.247f, 25.60137},  {549.279f, 374.831f, 33.62204},
+        {59.449f, 520.122f, 33.92117},  {38.433f, 444.487f, 47.05068},  {71.602f, 92.981f, 48.33341},
+        {435.132f, 847.523f, 21.11170}, {126.897f, 228.820f, 33.84076}, {643.119f, 971.402f, 26.00279},
+        {591.531f, 406.597f, 42.43748}, {1000.661f, 47.747f, 16.24910}, {879.930f, 296.850f, 38.56675},
+        {147.861f, 120.737f, 39.52780}, {316.194f, 836.530f, 50.33281}, {185.245f, 596.140f, 20.50891},
         {654.886f, 381.707f, 22.55799},
     };
     for (const auto& p : fan)
@@ -244,9 +247,8 @@ TEST(TerrainRoam, RayPickIsTheNearestLeafHit)
     SRoamScene::FrustumValid() = false;
     w.terrain.Render();
     const std::vector<Tri> leaves = AllLeaves(w.terrain, true);
-    auto toWorld = [&](int x, int z) {
-        return glm::vec3(2.0f * x, 0.02f * w.terrain.Grid().Sample(x, z) - 200.0f, 2.0f * z);
-    };
+    auto toWorld = [&](int x, int z)
+    { return glm::vec3(2.0f * x, 0.02f * w.terrain.Grid().Sample(x, z) - 200.0f, 2.0f * z); };
     std::mt19937 random(11);
     std::uniform_real_distribution<float> spread(-0.4f, 0.4f);
     int hits = 0;
@@ -254,14 +256,15 @@ TEST(TerrainRoam, RayPickIsTheNearestLeafHit)
     {
         Ray ray;
         ray.origin = Vec3(600, 150, 600);
-        ray.direction = glm::normalize(Vec3(1 + spread(random), -0.35f + 0.3f * spread(random), 1 + spread(random)));
+        ray.direction =
+            glm::normalize(Vec3(1 + spread(random), -0.35f + 0.3f * spread(random), 1 + spread(random)));
         float best = 1e30f;
         for (const Tri& t : leaves)
         {
             glm::vec2 bary;
             float d;
-            if (glm::intersectRayTriangle(ray.origin, ray.direction, toWorld(t.x[0], t.z[0]), toWorld(t.x[1], t.z[1]),
-                                          toWorld(t.x[2], t.z[2]), bary, d) &&
+            if (glm::intersectRayTriangle(ray.origin, ray.direction, toWorld(t.x[0], t.z[0]),
+                                          toWorld(t.x[1], t.z[1]), toWorld(t.x[2], t.z[2]), bary, d) &&
                 d > 0 && d < best)
                 best = d;
         }
@@ -418,7 +421,8 @@ TEST(TerrainRender, DecalPatchFollowsTheGround)
     // Indexed draws keep their vertices in the bound buffer.
     const GfxVertexBuffer* stream = Recorder().State().stream;
     ASSERT_NE(stream, nullptr);
-    auto y = [&](uint32_t v) {
+    auto y = [&](uint32_t v)
+    {
         float f;
         std::memcpy(&f, stream->Bytes() + v * 24 + 4, 4);
         return f;
@@ -453,8 +457,9 @@ TEST(TerrainField, MalformedFieldsAreRefused)
         {"short layer name", section.substr(0, grid + 4 + 100)},
         {"unterminated name", section.substr(0, grid) + terrainkit::Le32(1) + std::string(256, 'g') +
                                   terrainkit::F32(64) + terrainkit::Name("x")},
-        {"name with a folder", section.substr(0, grid) + terrainkit::Le32(1) + terrainkit::Name("../grass.tga") +
-                                   terrainkit::F32(64) + terrainkit::Name("x")},
+        {"name with a folder", section.substr(0, grid) + terrainkit::Le32(1) +
+                                   terrainkit::Name("../grass.tga") + terrainkit::F32(64) +
+                                   terrainkit::Name("x")},
         {"missing detail", section.substr(0, grid) + terrainkit::Le32(1) + terrainkit::Name("none.tga") +
                                terrainkit::F32(64) + terrainkit::Name("x")},
         {"short footstep", section.substr(0, section.size() - 10)},

@@ -68,7 +68,8 @@ inline std::vector<Tri> AllLeaves(SRoamSceneChunk& t, bool visibleOnly)
 
 inline uint16_t Hills(int32_t x, int32_t z)
 {
-    const double h = 10600 + 2500 * std::sin(x * 0.021) * std::cos(z * 0.017) + 900 * std::sin((x + 2 * z) * 0.09);
+    const double h =
+        10600 + 2500 * std::sin(x * 0.021) * std::cos(z * 0.017) + 900 * std::sin((x + 2 * z) * 0.09);
     // A steep bank along x = 300 and a lake below 0 around (700, 700).
     double bank = x > 300 && x < 310 ? (x - 300) * 400.0 : (x >= 310 ? 4000.0 : 0.0);
     const double lake = std::max(0.0, 1.0 - std::hypot(x - 700.0, z - 700.0) / 120.0) * 2500;
@@ -108,7 +109,8 @@ public:
 private:
     World()
     {
-        root = std::filesystem::temp_directory_path() / ("terrain-test-" + std::to_string(std::random_device()()));
+        root = std::filesystem::temp_directory_path() /
+               ("terrain-test-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(root);
         std::filesystem::current_path(root);
         // Textures are read through the archive layer, which falls back to loose files only

@@ -19,7 +19,8 @@ std::vector<GroundQuadVertex> PlaneVertices(SWater& water)
 {
     void* data = nullptr;
     EXPECT_EQ(water.plane.vertexBuffer->Lock(0, 0, &data, GFX_LOCK_READONLY), GFX_OK);
-    std::vector<GroundQuadVertex> v(static_cast<GroundQuadVertex*>(data), static_cast<GroundQuadVertex*>(data) + 6);
+    std::vector<GroundQuadVertex> v(static_cast<GroundQuadVertex*>(data),
+                                    static_cast<GroundQuadVertex*>(data) + 6);
     water.plane.vertexBuffer->Unlock();
     return v;
 }
@@ -47,9 +48,9 @@ TEST(Water, SizeAndTileMoveOnlyTheFarCorners)
     sea.SetTileSize(256);
     v = PlaneVertices(sea);
     const float far = 3072, repeat = 12;
-    const GroundQuadVertex expected[6] = {{-2048, 0, -2048, 0, 0, 0}, {-2048, 0, far, 0, 0, repeat},
+    const GroundQuadVertex expected[6] = {{-2048, 0, -2048, 0, 0, 0},    {-2048, 0, far, 0, 0, repeat},
                                           {far, 0, -2048, 0, repeat, 0}, {far, 0, far, 0, repeat, repeat},
-                                          {-2048, 0, -2048, 0, 0, 0}, {-2048, 0, far, 0, 0, repeat}};
+                                          {-2048, 0, -2048, 0, 0, 0},    {-2048, 0, far, 0, 0, repeat}};
     for (int i = 0; i < 6; ++i)
     {
         EXPECT_FLOAT_EQ(v[i].x, expected[i].x) << i;

@@ -43,10 +43,13 @@ struct RecordingShell : CNetWorkShell
     }
     void GemCostAnswer(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) override
     {
-        gemAnswers.push_back(std::to_string(kind) + " " + std::to_string(result) + " " + std::to_string(amount) +
-                             " " + std::to_string(value));
+        gemAnswers.push_back(std::to_string(kind) + " " + std::to_string(result) + " " +
+                             std::to_string(amount) + " " + std::to_string(value));
     }
-    void PrintChat(const char* text, int32_t type) override { chat.push_back(std::to_string(type) + " " + text); }
+    void PrintChat(const char* text, int32_t type) override
+    {
+        chat.push_back(std::to_string(type) + " " + text);
+    }
     std::vector<std::string> gemAnswers;
     std::vector<std::string> chat;
 };

@@ -74,7 +74,7 @@ TEST(LoginHandlers, SecurityTables)
         uint32_t pending;
         uint8_t securityCode;
     };
-    const Case cases[] = {{0, 0, 0, 4, 1, 0},  {0, 1, 0, 0, 0, 0}, {0, 2, 0, 4, 0, 1}, {0, 3, 0, 77, 5, 6},
+    const Case cases[] = {{0, 0, 0, 4, 1, 0},   {0, 1, 0, 0, 0, 0},  {0, 2, 0, 4, 0, 1},  {0, 3, 0, 77, 5, 6},
                           {1, 0, 42, 4, 1, 42}, {1, 1, 42, 0, 0, 0}, {1, 2, 42, 77, 5, 6}};
     for (const Case& c : cases)
     {

@@ -327,7 +327,8 @@ TEST_F(NetPeer, MisbehavingPeersLoseTheConnectionCleanly)
          R"([{"do": "key_offer", "kind": 0, "exponent_length": 200}, {"do": "close"}])", false, true},
         {"modulus longer than 128 bytes",
          R"([{"do": "key_offer", "kind": 1, "modulus_length": 129}, {"do": "close"}])", false, true},
-        {"zero modulus", R"([{"do": "key_offer", "kind": 0, "modulus": "0000"}, {"do": "close"}])", false, true},
+        {"zero modulus", R"([{"do": "key_offer", "kind": 0, "modulus": "0000"}, {"do": "close"}])", false,
+         true},
     };
     // One peer for every case: each connection takes the next login session of the script.
     std::string script = R"({"sessions": [)";

@@ -76,8 +76,19 @@ void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_
 std::vector<uint8_t> PngRgba(int w, int h, const std::vector<uint32_t>& argb)
 {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 24),
-                                 uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h), 8, 6, 0, 0, 0};
+    std::vector<uint8_t> ihdr = {uint8_t(w >> 24),
+                                 uint8_t(w >> 16),
+                                 uint8_t(w >> 8),
+                                 uint8_t(w),
+                                 uint8_t(h >> 24),
+                                 uint8_t(h >> 16),
+                                 uint8_t(h >> 8),
+                                 uint8_t(h),
+                                 8,
+                                 6,
+                                 0,
+                                 0,
+                                 0};
     Chunk(png, "IHDR", ihdr);
     std::vector<uint8_t> raw;
     for (int y = 0; y < h; ++y)
