@@ -25,16 +25,6 @@ constexpr uint64_t kMeshRecordMin = 8;
 // A node record takes at least its fixed floats, group count, collision flag and child flags.
 constexpr uint64_t kNodeRecordMin = 12 + 24 + 24 + 4 + 4 + 32;
 
-bool ReadBox(SByteReader& in, Box& box)
-{
-    float f[6];
-    if (!in.Floats(f, 6))
-        return false;
-    box.min = Vec3(f[0], f[1], f[2]);
-    box.max = Vec3(f[3], f[4], f[5]);
-    return true;
-}
-
 template <typename B> bool Fill(B* buffer, const uint8_t* bytes, size_t size)
 {
     void* data = nullptr;
@@ -134,7 +124,7 @@ bool SDungeonScene::Parse(SByteReader& in, const char* folder, const char* fileN
         smodelfile::ReportMalformed(kFunction, kSource, path, "scene name unusable");
         return false;
     }
-    if (!ReadBox(in, box))
+    if (!smodelfile::ReadBox(in, box))
         return false;
     MakeBoxCorners(boxCorners, box.min, box.max);
     const Sphere sphere = BoxBoundingSphere(box);
@@ -208,7 +198,8 @@ bool SDungeonScene::ReadNode(SByteReader& in, SDungeonNode& node, int32_t depth)
 {
     if (depth >= kDungeonMaxDepth)
         return in.Fail();
-    if (!in.Floats(node.unused, 3) || !ReadBox(in, node.subtreeBox) || !ReadBox(in, node.ownBox))
+    if (!in.Floats(node.unused, 3) || !smodelfile::ReadBox(in, node.subtreeBox) ||
+        !smodelfile::ReadBox(in, node.ownBox))
         return false;
     MakeBoxCorners(node.subtreeCorners, node.subtreeBox.min, node.subtreeBox.max);
     MakeBoxCorners(node.ownCorners, node.ownBox.min, node.ownBox.max);

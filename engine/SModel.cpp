@@ -12,16 +12,6 @@ namespace
 const char* const kFunction = "SModel::Load";
 const char* const kSource = "SModel";
 
-bool ReadBox(SByteReader& in, Box& box)
-{
-    float f[6];
-    if (!in.Floats(f, 6))
-        return false;
-    box.min = Vec3(f[0], f[1], f[2]);
-    box.max = Vec3(f[3], f[4], f[5]);
-    return true;
-}
-
 } // namespace
 
 bool SModel::Load(const char* folder, const char* fileName)
@@ -55,14 +45,14 @@ bool SModel::Parse(const uint8_t* data, size_t size, const char* fileName, const
     SByteReader in(data, size);
     float s[4];
     // A file too short for its bounds is refused without a report.
-    if (!in.Floats(s, 4) || !ReadBox(in, box))
+    if (!in.Floats(s, 4) || !smodelfile::ReadBox(in, box))
         return false;
     sphere = BoxBoundingSphere(box);
     if (sphere.radius < 2.0f)
         sphere.radius = 2.0f;
 
     uint32_t hasCollision = 0;
-    if (!ParseMeshes(in) || !ReadBox(in, collisionBox) || !in.U32(hasCollision) ||
+    if (!ParseMeshes(in) || !smodelfile::ReadBox(in, collisionBox) || !in.U32(hasCollision) ||
         (hasCollision && !smodelfile::ReadCollisionMesh(in, collision)))
     {
         smodelfile::ReportMalformed(kFunction, kSource, path, "malformed model file");

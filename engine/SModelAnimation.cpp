@@ -13,16 +13,6 @@ namespace
 const char* const kFunction = "SModelAnimation::Load";
 const char* const kSource = "SModelAnimation";
 
-bool ReadBox(SByteReader& in, Box& box)
-{
-    float f[6];
-    if (!in.Floats(f, 6))
-        return false;
-    box.min = Vec3(f[0], f[1], f[2]);
-    box.max = Vec3(f[3], f[4], f[5]);
-    return true;
-}
-
 } // namespace
 
 bool SModelAnimation::Load(const char* folder, const char* fileName)
@@ -56,13 +46,13 @@ bool SModelAnimation::Parse(const uint8_t* data, size_t size, const char* fileNa
     SByteReader in(data, size);
     float s[4];
     uint32_t hasCollision = 0;
-    bool ok = in.Floats(s, 4) && ReadBox(in, box);
+    bool ok = in.Floats(s, 4) && smodelfile::ReadBox(in, box);
     if (ok)
     {
         sphere.centre = Vec3(s[0], s[1], s[2]);
         sphere.radius = s[3];
     }
-    ok = ok && ParseMeshes(in) && ReadBox(in, box2) && in.U32(hasCollision) &&
+    ok = ok && ParseMeshes(in) && smodelfile::ReadBox(in, box2) && in.U32(hasCollision) &&
          (!hasCollision || smodelfile::ReadCollisionMesh(in, collision));
     if (!ok)
     {

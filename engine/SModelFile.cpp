@@ -41,6 +41,16 @@ void ReportMalformed(const char* function, const char* source, const std::string
     SAReportText(function, source, __LINE__, "Load False " + path + ": " + why);
 }
 
+bool ReadBox(SByteReader& in, Box& box)
+{
+    float f[6];
+    if (!in.Floats(f, 6))
+        return false;
+    box.min = Vec3(f[0], f[1], f[2]);
+    box.max = Vec3(f[3], f[4], f[5]);
+    return true;
+}
+
 bool ReadTextureName(SByteReader& in, std::string& name)
 {
     name.clear();

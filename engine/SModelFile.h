@@ -9,6 +9,7 @@
 
 #include "engine/ArrayPair.h"
 #include "engine/SByteReader.h"
+#include "engine/SGeometry.h"
 #include "platform/gfx/GfxDevice.h"
 
 class STexture;
@@ -31,6 +32,9 @@ namespace smodelfile
 // when it cannot be opened or read.
 bool ReadWhole(const char* folder, const char* name, const char* function, const char* source,
                std::vector<uint8_t>& bytes, std::string& path);
+
+// A box stored as six floats, minimum corner first. False on a short read.
+bool ReadBox(SByteReader& in, Box& box);
 
 // Reports a file the reader refused.
 void ReportMalformed(const char* function, const char* source, const std::string& path, const char* why);
