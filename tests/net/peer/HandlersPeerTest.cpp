@@ -340,7 +340,7 @@ TEST_F(HandlersPeer, RefusedGameServerLoginLeavesTheStepAtZero)
 
 TEST_F(HandlersPeer, EveryRefusedKeyOfferShowsConnectionLostAndEnds)
 {
-    testkit::SysMsgStub messages{{10053, "connection lost"}};
+    testkit::SysMsgStub messages{{10069, "connection lost"}};
     testkit::LogCapture log;
     const char* const offers[] = {
         R"("modulus_length": 0, "modulus": "")", // no modulus
@@ -364,7 +364,7 @@ TEST_F(HandlersPeer, EveryRefusedKeyOfferShowsConnectionLostAndEnds)
                   TollanNet_ConnectOk);
         EXPECT_FALSE(PumpUntil([&] { return false; }, 5000)) << "the wait stops when the client quits";
         EXPECT_EQ(net.QuitRequested, 1u);
-        EXPECT_EQ(shell.fatal, std::vector<std::string>{"connection lost"});
+        EXPECT_EQ(shell.fatal, std::vector<std::string>{"connection lost\nERROR\n10053"});
         EXPECT_EQ(WorldRequest, RequestQuit);
         EXPECT_EQ(net.LoginStep, 0);
         EXPECT_TRUE(bad.WaitUntil([&] { return bad.ClientClosed(0); }, 5000)) << bad.LogText();
