@@ -54,6 +54,19 @@ public:
     uint8_t InfoBytes[2] = {};
     uint8_t GmFlag = 0;
 
+    // Written by the world-entry, teleport and warp messages.
+    uint32_t Arrived = 0;             // 1 once the character stands where it was sent
+    uint8_t MoveSpeed = 2;            // movement speed level
+    uint32_t MotionChangePending = 0; // 1 while a requested motion is being blended in
+    uint32_t GroundFollow = 0;        // 1: the height follows the ground
+    uint32_t DeathState = 0;          // 0 alive
+    int32_t PathValue = 0;
+    uint8_t CorpseState = 0; // 3 and 4: held by a warp of the server
+    uint32_t MoveTime = 0;   // millisecond tick of the last movement step
+    uint32_t StateTime = 0;  // millisecond tick of the last state change
+    uint32_t EntryValues[2] = {};
+    uint8_t VehicleKind = 0; // 2 two-seat vehicle or passenger
+
     int32_t PartRebuilds = 0;
     int32_t WeaponBuilds = 0;
     int32_t EffectsAttached = 0;
