@@ -6,6 +6,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/CursorMode.h"
+#include "ui/framework/DrawTipBox.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
@@ -83,12 +84,12 @@ CInterfaceMgr::CInterfaceMgr()
     windowIds[WindowItemDetailedView] = itemDetailedView.get();
     windowIds[WindowSlotEffect] = slotEffect.get();
     infoBox.LoadIcons();
-    TipBoxTextures::Load();
+    LoadTipBoxTextures();
 }
 
 CInterfaceMgr::~CInterfaceMgr()
 {
-    TipBoxTextures::Release();
+    ReleaseTipBoxTextures();
     infoBox.ReleaseIcons();
     DeleteWindows();
     DeleteNpcWindows();

@@ -77,7 +77,6 @@
 #include "ui/framework/standins/CWarMiniMap.h"
 #include "ui/framework/standins/CWebPageViewer.h"
 #include "ui/framework/standins/ClearAuctionLists.h"
-#include "ui/framework/standins/TipBoxTextures.h"
 
 // Window ids: the index into the window-id table, and the id interface events name.
 enum WindowId : int32_t
