@@ -396,28 +396,3 @@ void CInterfaceMgr::DispatchUIMsgObjs()
             w->OnEvent(id, record->type, record->p1, record->p2, record->p3, record->p4, record->p5);
     }
 }
-
-int32_t CInterfaceMgr::Process()
-{
-    UpdateCursorOverUi();
-    DispatchUIMsgObjs();
-    for (int32_t i = 0; i < kWindowSlots; ++i)
-    {
-        CWindow* w = zOrder[size_t(i)];
-        if (!w || w->Process() == 0)
-            continue;
-        if (w == sheetItem.get())
-            return 1;
-        // A window that keeps taking input rises one place per frame.
-        for (int32_t j = i - 1; j >= 0; --j)
-            if (CWindow* front = zOrder[size_t(j)])
-            {
-                std::swap(zOrder[size_t(i)], zOrder[size_t(j)]);
-                w->zPos = j;
-                front->zPos = i;
-                break;
-            }
-        return 1;
-    }
-    return 0;
-}
