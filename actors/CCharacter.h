@@ -59,13 +59,17 @@ public:
     uint8_t MoveSpeed = 2;            // movement speed level
     uint32_t MotionChangePending = 0; // 1 while a requested motion is being blended in
     uint32_t GroundFollow = 0;        // 1: the height follows the ground
-    uint32_t DeathState = 0;          // 0 alive
     int32_t PathValue = 0;
     uint8_t CorpseState = 0; // 3 and 4: held by a warp of the server
     uint32_t MoveTime = 0;   // millisecond tick of the last movement step
     uint32_t StateTime = 0;  // millisecond tick of the last state change
     uint32_t EntryValues[2] = {};
     uint8_t VehicleKind = 0; // 2 two-seat vehicle or passenger
+    // 0 alive, 1 the server reported the death, 2 the death finished.
+    int32_t deathState = 0;
+    // Own character only: id of the current target of any kind (the player data keeps the kind);
+    // -1 when none.
+    uint32_t selectedTarget = 0xFFFFFFFFu;
 
     int32_t PartRebuilds = 0;
     int32_t WeaponBuilds = 0;

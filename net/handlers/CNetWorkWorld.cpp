@@ -312,7 +312,7 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
     if (!c)
         return;
     c->GroundFollow = 1;
-    c->DeathState = 0;
+    c->deathState = 0;
     c->PathValue = 0;
 
     const bool placed = kind >= 3 && kind <= 5;
