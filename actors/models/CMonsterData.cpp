@@ -116,3 +116,13 @@ int32_t LoadModelLists()
     }
     return 1;
 }
+
+void FreeModelLists()
+{
+    for (CMonsterData* list : {&MonsterModels, &NpcModels, &CardGameModels, &VehicleModels[0],
+                               &VehicleModels[1], &VehicleModels[2], &VehicleModels[3]})
+    {
+        list->models.clear();
+        list->count = 0;
+    }
+}

@@ -40,3 +40,6 @@ extern CMonsterData VehicleModels[4];
 // Reads Monster.MON, Npc.MON (kind 1) and the four vehicle lists (kind 3); 0 at the first list
 // that fails.
 int32_t LoadModelLists();
+// Deletes every model of every list (waiting for loads in progress); at exit, before the device
+// goes.
+void FreeModelLists();
