@@ -1,5 +1,6 @@
 #include "app/GameDataLoad.h"
 
+#include "actors/models/CMonsterData.h"
 #include "app/GameLoop.h"
 #include "app/StaticObjects.h"
 #include "gamedata/CPlayerData.h"
@@ -191,6 +192,8 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
         return 0;
     if (!pd->GuildHouseNpcs)
         pd->LoadGuildHouseData();
+    if (!LoadModelLists())
+        return 0;
 
     if (holder)
     {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "actors/models/CMonsterData.h"
 #include "app/GameLoop.h"
 #include "app/GameWindow.h"
 #include "app/MessageMgr.h"
@@ -414,6 +415,7 @@ void GameExit()
     DeleteUIMsgObjMng();
     DestroyWordFilter();
     TheWorldMgr.ReleaseResources();
+    FreeModelLists();        // their meshes and textures live on the device too
     DestroyResSpriteCache(); // before the device its textures live on
     if (TollanNet_IsConnected())
         SendChar_Logout();

@@ -163,6 +163,26 @@ def scenery(root):
             put(target, name, data)
 
 
+def actor_models():
+    """The actor model readers' own fixtures (tests/actors/actor_model_fixtures.py)."""
+    targets = {".3dc": "skinned_mesh", ".ani": "bone_animation", ".alt": "action_list", ".mlt": "part_list",
+               ".mon": "model_list"}
+    fixtures = os.path.join(HERE, "..", "actors", "actor_model_fixtures.py")
+    scratch = os.path.join(CORPUS, ".actor_fixtures")
+    os.makedirs(scratch, exist_ok=True)
+    subprocess.run([sys.executable, fixtures, scratch], check=True)
+    for name in sorted(os.listdir(scratch)):
+        target = targets.get(os.path.splitext(name)[1].lower())
+        if target:
+            shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
+    for name in sorted(os.listdir(scratch)):
+        target = targets.get(os.path.splitext(name)[1].lower())
+        if target:
+            with open(os.path.join(scratch, name), "rb") as f:
+                put(target, name, f.read())
+    shutil.rmtree(scratch)
+
+
 def container(data):
     packed = zlib.compress(data)
     return struct.pack("<III", 0x02704F43, len(data), len(packed)) + packed
@@ -305,6 +325,7 @@ def main():
     frames(sys.argv[1])
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
+    actor_models()
     dungeons()
     zips()
     unpacks()

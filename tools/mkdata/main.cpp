@@ -1,4 +1,5 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
+#include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
@@ -30,6 +31,7 @@ const FamilyWriter kWriters[] = {
     {"interface images", mkdata::WriteInterfaceImages},
     {"terrain and water", mkdata::WriteTerrain},
     {"indoor scenes", mkdata::WriteDungeons},
+    {"actor models", mkdata::WriteActorModels},
 };
 
 } // namespace

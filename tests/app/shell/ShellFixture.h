@@ -28,6 +28,7 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/TempDir.h"
+#include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -165,6 +166,7 @@ protected:
     {
         mkdata::DataFolder folder;
         mkdata::WriteGameTables(folder);
+        mkdata::WriteActorModels(folder);
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
