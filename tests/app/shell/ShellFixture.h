@@ -105,7 +105,8 @@ protected:
         TheGlobalDefine = new CGlobalDefine();
         DestroyPlayerData();
         CreatePlayerData();
-        TheWorldMgr.ClearWorld(true);
+        DestroyWorldMgr();
+        CreateWorldMgr();
         AppActive = 0;
         BaseDataLoaded = 1;
         LoopServices.newLogin = [this] { return new FakeLogin(&login); };
@@ -142,7 +143,7 @@ protected:
     void TearDown() override
     {
         ResetGameLoopForTest();
-        TheWorldMgr.ClearWorld(true);
+        DestroyWorldMgr();
         delete TheNetWork;
         TheNetWork = nullptr;
         delete TheGlobalDefine;
