@@ -67,8 +67,8 @@ public:
 
     // The model steps of the appearance and motion code; until that code exists they record the
     // request only.
-    virtual void BuildWeaponItems() {}
-    virtual void RebuildParts() {}
+    virtual void BuildWeaponItems() { ++WeaponBuilds; }
+    virtual void RebuildParts() { ++PartRebuilds; }
     virtual void SetMotion(uint32_t motion) { Motion = motion; }
     // A state code of the player data's state table; codes below 14 are kept in StateCode.
     void SetCharacterState(int32_t code);
@@ -87,7 +87,7 @@ public:
     float AnimTime = 0.0f;
     uint32_t Motion = 0;
     uint32_t NextMotion = 0;
-    int32_t MotionChangePending = 0;
+    uint32_t MotionChangePending = 0;
     float BlendTime = 0.0f;
     uint32_t ActionState = 0; // 0 idle, 1 moving, 2 attacking, 3 jumping, 4 dead, 5..9 see the motions
     int32_t InWater = 0;
@@ -99,7 +99,7 @@ public:
     int32_t Sp = 0, Mp = 0;
     float ServerPosition[3] = {};
     float ServerFacing[3] = {};
-    int32_t SelectedTarget = -1;
+    uint32_t SelectedTarget = 0xFFFFFFFFu; // own character only; -1 none
     int32_t RunMode = 1;
     int32_t Visible = 0;
     uint8_t Hair = 0, Face = 0, BodySize = 2, Sex = 0, CharClass = 0;
@@ -176,6 +176,17 @@ public:
     GfxMatrix PassengerSeat{1.0f};
     uint32_t DriverId = 0;
     uint32_t PassengerId = 0;
+
+    // Written by the world-entry, teleport and warp messages.
+    uint32_t Arrived = 0;      // 1 once the character stands where it was sent
+    uint32_t GroundFollow = 0; // 1: the height follows the ground
+    int32_t PathValue = 0;
+    uint32_t MoveTime = 0; // millisecond tick of the last movement step
+    uint32_t EntryValues[2] = {};
+
+    // Requests of the model steps that the appearance code does not build yet.
+    int32_t PartRebuilds = 0;
+    int32_t WeaponBuilds = 0;
 };
 
 // The own character, published for every layer; the world manager sets and clears it together

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // A monster of the world; also the model of a character's mount, vehicle or transformation.
-// Until the monsters exist it holds what the world's tables touch.
+// Until the monsters exist it holds what the world's tables and the interface touch.
 class CMonster
 {
 public:
@@ -18,4 +18,6 @@ public:
     float PredictedPosition[3] = {};
     float PredictedFacing[3] = {};
     uint32_t WorldId = 0;
+    // The MONSTER_INFO record's id; -1 for a mount, vehicle or transformation model.
+    int32_t MonsterId = 0;
 };

@@ -34,14 +34,15 @@ void Copy3(float* to, const float* from)
     to[2] = from[2];
 }
 
-// Deletes the systems that report their end after one update with `step`.
+// Deletes the systems that report their end after one update with `step`; an empty place has
+// nothing to update and stays.
 template <typename Step> void UpdateList(CList<CParticleSystem>& list, Step step)
 {
     list.First();
     while (!list.AtEnd())
     {
         CParticleSystem* system = list.Current();
-        if (!system || !step(*system))
+        if (system && !step(*system))
             list.DeleteCurrent();
         else
             list.Next();

@@ -26,6 +26,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/CScrollBar.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/CCharacterSelect.h"
 #include "ui/login/CCountrySelect.h"
@@ -34,7 +35,6 @@
 #include "world/CWorldMgr.h"
 
 uint32_t KeepAliveTime = 0;
-int32_t WheelConsumed = 0;
 uint32_t TimedNoticeAccumulator = 0;
 uint32_t TimedNoticeLastTick = 0;
 
@@ -582,7 +582,7 @@ int32_t StateSelectFrame()
                 PumpOneMessage();
                 WaitPass();
             }
-            if (OwnPlayerData().FactionValue == 2)
+            if (OwnPlayerData().Faction == 2)
             {
                 EnterState(StateFaction);
                 return 1;
@@ -597,8 +597,8 @@ int32_t StateSelectFrame()
         DeleteScreen(FactionScreen);
         TheSoundManager->FadeOutAllMusic();
         TheSoundManager->StopAllMusic();
-        TheSoundManager->PlayMusic(
-            OwnPlayerData().FactionValue == 1 ? "BGM_select02.wav" : "BGM_select01.wav", true);
+        TheSoundManager->PlayMusic(OwnPlayerData().Faction == 1 ? "BGM_select02.wav" : "BGM_select01.wav",
+                                   true);
         SelectScreen = LoopServices.newSelect();
         if (!SelectScreen)
             return 1;
@@ -756,13 +756,13 @@ int32_t StateWorldEntryFrame()
             KeepAliveTime = LoadingScreen->GetKeepAliveTime();
             RunFade(
                 1, [] { LoadingAt(1.0f); }, FadeWithMusic);
-            TheNetWork->EntryPending = 0;
+            TheNetWork->PortalRequestPending = 0;
             EnterState(StateWorld);
             DeleteScreen(LoadingScreen);
 
             if (!TheWorldMgr->CreateOwnCharacter())
                 return 0;
-            TheNetWork->WorldEntryPending = 0;
+            OwnPlayerData().OwnStateResult = 0;
             SendZone_CharEnter();
             TheWorldMgr->SetCameraBehindPlayer(true);
             RunFade(0, WorldFadeInFrame);
@@ -997,10 +997,10 @@ int32_t StateMapChangeFrame()
                 own->RunMode = 0;
             PlaceOwnCharacterAtPlayerPosition(own);
             SendZone_CharEnter();
-            TheNetWork->EntryPending = 0;
+            TheNetWork->PortalRequestPending = 0;
             TheWorldMgr->SetCameraBehindPlayer(true);
             TheRenderer.SetInitialStates();
-            TheNetWork->WorldEntryPending = 0;
+            OwnPlayerData().OwnStateResult = 0;
             EnterState(StateWorld);
             DeleteScreen(LoadingScreen);
             RunFade(0, WorldFadeInFrame);
@@ -1041,7 +1041,7 @@ int32_t StateCardEntryFrame()
     SetMinimapMap();
     RunFade(
         1, [] { LoadingAt(1.0f); }, FadeWithMusic);
-    TheNetWork->EntryPending = 0;
+    TheNetWork->PortalRequestPending = 0;
     TheRenderer.SetInitialStates();
     EnterState(StateCardGame);
     DeleteScreen(LoadingScreen);

@@ -2,6 +2,7 @@
 
 #include "app/GameLoop.h"
 #include "app/MessageMgr.h"
+#include "app/ScreenObjects.h"
 #include "engine/CSoundManager.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
@@ -12,6 +13,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "shell/ScreenState.h"
+#include "ui/framework/CInterfaceHolder.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 #include "world/PlayerDataWorldHooks.h"
@@ -70,6 +72,12 @@ public:
         (void)value;
     }
     void PrintChat(const char* text, int32_t type) override { PrintText(type, text); }
+    void RecreateMessageMgr() override
+    {
+        delete TheMessageMgr;
+        TheMessageMgr = new MessageMgr();
+    }
+    bool InterfaceExists() override { return InterfaceHolder && InterfaceHolder->InterfaceMgr; }
 };
 ShellNetWork NetWorkAnswers;
 

@@ -140,6 +140,14 @@ public:
     void ClearPlayerActionMode() { ++ActionModeClears; }
     int32_t ActionModeClears = 0;
 
+    void RemoveAllMonsters() { m_monsters.RemoveAll(); }
+    // The monster, ground item and NPC under the mouse: the id, or -1 when none. Until picking
+    // exists they answer what PickedMonster, PickedItem and PickedNpc hold.
+    int32_t PickMonster() { return PickedMonster; }
+    int32_t PickItem() { return PickedItem; }
+    int32_t PickNpc() { return PickedNpc; }
+    int32_t PickedMonster = -1, PickedItem = -1, PickedNpc = -1;
+
     uint8_t Dungeon = 0;
     SRoamSceneChunk Terrain;
     SDungeonScene DungeonScene;

@@ -24,7 +24,6 @@ namespace
 {
 // System messages of the fatal connection events.
 constexpr int32_t MsgConnectionLost = 10069;
-constexpr int32_t MsgKeyOfferRefused = 10053;
 constexpr int32_t MsgKicked = 10070;
 constexpr int32_t MsgKickedReason = 10071;
 constexpr int32_t MsgConnectionLostInGame = 10121;
@@ -145,11 +144,11 @@ void CNetWork::OnLogin_KeyExchange(uint32_t mode, uint32_t exponentLength, uint3
     uint32_t answerLength = 0;
     if (!CipherKeyExchange(mode, exponent, exponentLength, modulus, modulusLength, answer, &answerLength))
     {
-        // A refused offer ends the session like a broken frame: the connection-lost box, then
-        // the orderly exit.
+        // A refused offer ends the session like a broken frame: the connection-lost box with the
+        // aborted-connection code, then the orderly exit.
         DefaultLogger.Print(TQLOG_ERROR, "unusable key offer from the login server");
         TollanNet_Close();
-        Fatal(Msg(MsgKeyOfferRefused));
+        OnSocketError(TollanNet_ProtocolError);
         return;
     }
     SendLogin_KeyExchange(static_cast<uint8_t>(answerLength), answer);

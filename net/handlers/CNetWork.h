@@ -71,6 +71,11 @@ public:
     virtual void GemCostAnswer(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) = 0;
     // A line for the chat log with its message type.
     virtual void PrintChat(const char* text, int32_t type) = 0;
+    // Deletes the system-message manager and makes a new one: the message table is read again and
+    // the chat log starts empty (leaving the world, moving to another game server).
+    virtual void RecreateMessageMgr() {}
+    // Whether the in-game interface exists (the world has been entered).
+    virtual bool InterfaceExists() { return false; }
 };
 extern CNetWorkShell* NetWorkShell;
 
@@ -101,6 +106,38 @@ public:
     void OnServer_Select(uint32_t status, uint32_t address) override;
     void OnGameServer_Login(uint32_t result, uint32_t mode, const uint8_t* seed) override;
     void OnChar_SelectCountry(uint32_t faction, uint32_t value) override;
+    void OnChar_ListEntry(uint32_t slot, uint32_t characterId, uint32_t timeValue, uint32_t level,
+                          uint32_t race, uint32_t growType, uint32_t hair, uint32_t face, uint32_t height,
+                          uint32_t charClass, uint32_t sex, uint32_t map, uint32_t str, uint32_t dex,
+                          uint32_t rec, uint32_t intel, uint32_t wis, uint32_t luc, uint32_t hp, uint32_t mp,
+                          uint32_t sp, const uint8_t* itemTypes, const uint8_t* itemTypeIds,
+                          const uint8_t* nameBlock, const uint8_t* emblem) override;
+    void OnChar_Create(uint32_t result) override;
+    void OnChar_Delete(uint32_t result, uint32_t characterId) override;
+    void OnChar_Restore(uint32_t result, uint32_t characterId) override;
+    void OnChar_Select(uint32_t result, uint32_t characterId) override;
+    void OnChar_Rename(uint32_t result) override;
+
+    // World entry, moves inside the world and to another game server, leaving and quitting.
+    void OnChar_Details(uint32_t statPoints, uint32_t skillPoints, uint32_t maxHp, uint32_t maxMp,
+                        uint32_t maxSp, uint32_t direction, uint32_t expLevelStart, uint32_t expNextLevel,
+                        uint32_t exp, uint32_t money, float x, float y, float z, const uint8_t* counters,
+                        const char* guildName) override;
+    void OnChar_Inventory(uint32_t bagCount, const uint8_t* types, const uint8_t* typeIds,
+                          const uint8_t* counts, const uint16_t* durabilities, const uint8_t* gem1,
+                          const uint8_t* gem2, const uint8_t* gem3, const uint8_t* gem4, const uint8_t* gem5,
+                          const uint8_t* gem6, const char* const* craftTexts) override;
+    void OnChar_SetZone(uint32_t objectId, uint32_t mapId) override;
+    void OnChar_CipherMode() override;
+    void OnChar_0116(const uint16_t* values) override;
+    void OnChar_0110(uint32_t result) override;
+    void OnChar_ServerMove(uint32_t address) override;
+    void OnChar_Logout() override;
+    void OnChar_Quit() override;
+    void OnChar_Teleport(uint32_t characterId, uint32_t mapId, float x, float y, float z) override;
+    void OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, float x, float y, float z) override;
+    void OnZone_CharEnter(uint32_t characterId, uint32_t entryKind, uint32_t direction, float x, float y,
+                          float z, uint32_t value, uint32_t transformTarget) override;
     void OnChat_Text(const char* name, const char* text) override;
     void OnSlot204(uint32_t value, const char* guildName) override;
     void OnSlot205(uint32_t value, const char* guildName) override;
@@ -142,11 +179,7 @@ public:
     std::queue<std::string> GmCommandQueue;
     uint32_t GameInitDone = 0;
 
-    // Both set by the handler of 0x0110: the entry-pending flag, and the world-entry byte that
-    // every world entry of the game loop clears.
-    int32_t EntryPending = 0;
-    uint8_t WorldEntryPending = 0;
-    uint8_t OwnFaction = 2; // 0 or 1; 2 while none is chosen
+    uint8_t OwnFaction = 2; // 0 or 1; 2 while none is chosen (set with the faction message)
 
 private:
     void Fatal(const char* text);

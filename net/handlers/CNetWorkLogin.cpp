@@ -175,5 +175,87 @@ void CNetWork::OnChar_SelectCountry(uint32_t faction, uint32_t value)
         ThePlayerData->Country = static_cast<uint8_t>(faction);
         ThePlayerData->FactionValue = static_cast<uint8_t>(value);
     }
+    OwnFaction = static_cast<uint8_t>(faction);
     ++LoginStep;
+}
+
+void CNetWork::OnChar_ListEntry(uint32_t slot, uint32_t characterId, uint32_t timeValue, uint32_t level,
+                                uint32_t race, uint32_t growType, uint32_t hair, uint32_t face,
+                                uint32_t height, uint32_t charClass, uint32_t sex, uint32_t map, uint32_t str,
+                                uint32_t dex, uint32_t rec, uint32_t intel, uint32_t wis, uint32_t luc,
+                                uint32_t hp, uint32_t mp, uint32_t sp, const uint8_t* itemTypes,
+                                const uint8_t* itemTypeIds, const uint8_t* nameBlock, const uint8_t* emblem)
+{
+    if (slot >= 5)
+        return;
+    CHARACTER_SLOT& s = CharacterSlots[slot];
+    s.Occupied = 1;
+    s.CharacterId = characterId;
+    if (characterId == 0)
+        return;
+    s.TimeValue = timeValue;
+    s.Level = static_cast<uint16_t>(level);
+    s.Race = static_cast<uint8_t>(race);
+    s.GrowType = static_cast<uint8_t>(growType);
+    s.Hair = static_cast<uint8_t>(hair);
+    s.Face = static_cast<uint8_t>(face);
+    s.Height = static_cast<uint8_t>(height);
+    s.Class = static_cast<uint8_t>(charClass);
+    s.Sex = static_cast<uint8_t>(sex);
+    s.Map = static_cast<uint16_t>(map);
+    const uint32_t stats[6] = {str, dex, rec, intel, wis, luc};
+    for (int i = 0; i < 6; ++i)
+        s.Stats[i] = static_cast<uint16_t>(stats[i]);
+    const uint32_t vitals[3] = {hp, mp, sp};
+    for (int i = 0; i < 3; ++i)
+        s.Vitals[i] = static_cast<uint16_t>(vitals[i]);
+    // The list names the eight drawn pieces; the worn extras 8 to 12 are not in it.
+    std::memset(s.LookTypes, 0, sizeof s.LookTypes);
+    std::memset(s.LookTypeIds, 0, sizeof s.LookTypeIds);
+    if (itemTypes)
+        std::memcpy(s.LookTypes, itemTypes, 8);
+    if (itemTypeIds)
+        std::memcpy(s.LookTypeIds, itemTypeIds, 8);
+    // Name block: the name in bytes 0 to 17, the deleted flag in byte 19, the rename flag in 20.
+    std::memset(s.Name, 0, sizeof s.Name);
+    if (nameBlock)
+    {
+        std::memcpy(s.Name, nameBlock, 18);
+        if (nameBlock[20] == 1)
+            s.RenameFlag = 1;
+        if (nameBlock[19] == 1)
+            s.DeletedFlag = 1;
+    }
+    if (s.LookTypes[7] != 0 && emblem)
+        std::memcpy(s.Extra, emblem, sizeof s.Extra);
+}
+
+void CNetWork::OnChar_Create(uint32_t result)
+{
+    if (result <= 2)
+        LoginStep = static_cast<int32_t>(result) + 1;
+}
+
+void CNetWork::OnChar_Delete(uint32_t result, uint32_t characterId)
+{
+    if (result != 0)
+        return;
+    LoginStep = 1;
+    UserId = characterId;
+}
+
+void CNetWork::OnChar_Restore(uint32_t result, uint32_t characterId)
+{
+    OnChar_Delete(result, characterId);
+}
+
+void CNetWork::OnChar_Select(uint32_t result, uint32_t characterId)
+{
+    if (result == 0)
+        UserId = characterId;
+}
+
+void CNetWork::OnChar_Rename(uint32_t result)
+{
+    LoginStep = result == 1 ? 1 : (result == 2 ? 2 : 3);
 }

@@ -47,6 +47,15 @@ TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
     EXPECT_EQ(pd.GameTables.GetItemInfo(26, 3)->Duration, 3); // cooldown group
     EXPECT_EQ(pd.GameTables.GetItemInfo(17, 1)->Kind, 64);
     EXPECT_EQ(pd.GameTables.GetItemInfo(17, 2)->Kind, 65);
+    // Every race rule 0 to 6 and every grow type 0 to 3 has an item.
+    const uint8_t rules[][3] = {{17, 1, 0}, {18, 1, 1}, {18, 2, 2}, {19, 1, 3},
+                                {19, 2, 4}, {17, 2, 5}, {1, 1, 6}};
+    for (const auto& r : rules)
+        EXPECT_EQ(pd.GameTables.GetItemInfo(r[0], r[1])->RaceRule, r[2]);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(18, 1)->RequiredGrow, 1);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(17, 2)->RequiredGrow, 2);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(18, 2)->RequiredGrow, 3);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(30, 3)->SocketCount, 3);
     EXPECT_STREQ(pd.GameTables.GetItemInfo(11, 1)->Name, "Long Bow");
 
     EXPECT_EQ(pd.GameTables.GetMonsterCount(), 10);

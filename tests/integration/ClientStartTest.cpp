@@ -110,6 +110,23 @@ TEST_F(ClientStartTest, ServerThatNeverOffersAKeyGivesMessage10061After30Seconds
     EXPECT_NE(client.Log().find("GameExit End"), std::string::npos);
 }
 
+TEST_F(ClientStartTest, ARefusedKeyOfferShowsConnectionLostAndEndsInOrder)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(R"({"timeout_ms": 60000, "sessions": [{"port": "login", "steps": [
+        {"do": "key_offer", "kind": 0, "modulus_length": 0, "modulus": ""},
+        {"do": "hold", "ms": 30000}]}]})"))
+        << peer.LastError();
+    ClientProcess client(Install("game", peer.Address()), LockFolder(), "out.txt");
+    ASSERT_TRUE(client.Start({"start", "game"}));
+    ASSERT_TRUE(client.WaitExit(25000)) << client.Log();
+    EXPECT_EQ(client.ExitCode(), 0);
+    EXPECT_NE(client.Output().find("The connection has been lost.\nERROR\n10053"), std::string::npos)
+        << client.Output();
+    EXPECT_NE(client.Log().find("GameExit End"), std::string::npos);
+    EXPECT_TRUE(peer.Received("Login_KeyExchange").empty());
+}
+
 TEST_F(ClientStartTest, WithoutStartGameTheUpdaterIsStartedInstead)
 {
     std::filesystem::path folder = Install("game", "127.0.0.254");

@@ -241,6 +241,10 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual(entries[0]["name"], "Tester")
         c.send("Char_Select", {"char_id": 1001})
         self.assertEqual(c.receive()[1], {"result": 0, "char_id": 1001})
+        # World entry: details, inventory and zone, then the own entry answered.
+        self.assertEqual([c.receive()[0] for _ in range(3)], [0x0105, 0x0106, 0x0112])
+        c.send("Zone_CharEnter")
+        self.assertEqual(c.receive()[1]["char_id"], 1001)
         c.close()
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "shell/FrameTime.h"
 #include "tests/kit/EffectRows.h"
 #include "tests/kit/SmallWorld.h"
 #include "world/CParticleGrid.h"
@@ -238,12 +239,15 @@ TEST(WorldEffects, CharacterEffectsFollowTheCharacterAndEndWithTheirSystems)
 
     // Updated until they report their end, the systems are deleted.
     const GfxMatrix world(1.0f);
+    const float savedElapsed = FrameElapsed;
+    FrameElapsed = 0.05f;
     for (int frame = 0;
          frame < 2000 && character.EffectsWorld.GetCount() + character.EffectsBoneA.GetCount() > 0; ++frame)
     {
         character.UpdateParticles();
         character.UpdateBoneEffects(nullptr, 0, world);
     }
+    FrameElapsed = savedElapsed;
     EXPECT_EQ(character.EffectsWorld.GetCount(), 0);
     EXPECT_EQ(character.EffectsBoneA.GetCount(), 0);
     EXPECT_EQ(character.EffectsBoneB.GetCount(), 0);

@@ -98,6 +98,15 @@ ItemTable SampleItemTable()
     types[16][1].fixed.Set8(6, 5).Set8(13, 2).Set8(35, 65);
     for (int c = 0; c < 6; ++c)
         types[16][1].fixed.Set8(7 + c, c % 2);
+    // The other race rules (1 to 4) and grow types (1 and 3) on the lower-body and glove pieces.
+    types[17][0].fixed.Set8(6, 1).Set8(13, 1);
+    types[17][1].fixed.Set8(6, 2).Set8(13, 3);
+    types[18][0].fixed.Set8(6, 3);
+    types[18][1].fixed.Set8(6, 4);
+    // A gem that fills three sockets of the item it sits in.
+    ItemRow& emerald = types[29].emplace_back(MakeItem(30, 3));
+    emerald.name = "Emerald";
+    emerald.fixed.Set8(31, 90).Set8(36, 3).Set16(47, 15).Set16(49, 9).Set16(51, 6);
     // A two-handed weapon, a bow and a staff.
     types[1][0].name = "Great Sword";
     types[10][0].name = "Long Bow";

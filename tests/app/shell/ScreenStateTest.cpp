@@ -40,7 +40,7 @@ TEST_F(ScreenStateTest, LoginQuitEndsAndLoginGoesToSelectionAfterTheCharacterLis
     EXPECT_EQ(LoginScreen, nullptr);
 
     // The selection waits for the character list, pumping.
-    ThePlayerData->FactionValue = 0;
+    ThePlayerData->Faction = 0;
     int passes = 0;
     onWait = [&]
     {
@@ -67,7 +67,7 @@ TEST_F(ScreenStateTest, NoFactionYetGoesToTheFactionChoiceAndBack)
 {
     ScreenState = StateSelect;
     TheNetWork->LoginStep = 2;
-    ThePlayerData->FactionValue = 2;
+    ThePlayerData->Faction = 2;
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateFaction);
     EXPECT_EQ(SelectScreen, nullptr);
@@ -123,7 +123,7 @@ TEST_F(ScreenStateTest, SelectionCodesChooseTheNextState)
         DestroyScreens();
         ScreenState = StateSelect;
         TheNetWork->LoginStep = 2;
-        ThePlayerData->FactionValue = 0;
+        ThePlayerData->Faction = 0;
         select.codes = {c.code};
         GameLoop();
         ASSERT_NE(SelectScreen, nullptr);

@@ -1,5 +1,6 @@
 #include "app/GameMain.h"
 #include "app/MessageMgr.h"
+#include "app/ScreenObjects.h"
 #include "app/Seams.h"
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
@@ -9,8 +10,11 @@
 #include "platform/msgbox/MessageBox.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
+#include "shell/ScreenState.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
+#include "ui/framework/CInterfaceHolder.h"
+#include "ui/framework/CInterfaceMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,24 @@ TEST_F(StartupWiring, ReceivedChatLinesReachTheMessagePane)
     TheNetWork->OnChat_Text("Ann", "hello there");
     EXPECT_STREQ(TheMessageMgr->Pane(1).front()->text, "Ann : hello there");
     EXPECT_EQ(TheMessageMgr->Pane(1).front()->type, 9);
+}
+
+TEST_F(StartupWiring, LeavingTheWorldRenewsTheMessagesAndThePortalAnswerNeedsTheInterface)
+{
+    TheMessageMgr = new MessageMgr();
+    TheNetWork = new CNetWork();
+    TheNetWork->OnChat_Text("Ann", "hello there");
+    TheNetWork->OnChar_Logout();
+    ASSERT_NE(TheMessageMgr, nullptr);
+    EXPECT_EQ(TheMessageMgr->LineCount(1), 0) << "the chat log starts empty";
+    TheNetWork->OnChar_0110(0);
+    EXPECT_EQ(TheNetWork->PortalRequestPending, 0u) << "no interface before the world";
+    InterfaceHolder = new CInterfaceHolder();
+    InterfaceHolder->InterfaceMgr = std::make_unique<CInterfaceMgr>();
+    TheNetWork->OnChar_0110(0);
+    EXPECT_EQ(TheNetWork->PortalRequestPending, 1u);
+    DestroyScreens();
+    WorldRequest = RequestNone;
 }
 
 TEST_F(StartupWiring, TheCaretBlinksWithTheFrameTime)

@@ -179,7 +179,7 @@ TEST(LoginHandlers, SelectGameServerLoginAndFaction)
 
 TEST(LoginHandlers, RefusedKeyOfferShowsConnectionLostAndEnds)
 {
-    testkit::SysMsgStub messages{{10053, "lost"}};
+    testkit::SysMsgStub messages{{10069, "lost"}};
     testkit::LogCapture log;
     FatalShell shell;
     NetWorkShell = &shell;
@@ -188,7 +188,7 @@ TEST(LoginHandlers, RefusedKeyOfferShowsConnectionLostAndEnds)
     const uint8_t exponent[64] = {1, 0, 1};
     const uint8_t modulus[128] = {};
     net.OnLogin_KeyExchange(0, 3, 0, exponent, modulus); // zero modulus
-    EXPECT_EQ(shell.shown, std::vector<std::string>{"lost"});
+    EXPECT_EQ(shell.shown, std::vector<std::string>{"lost\nERROR\n10053"});
     EXPECT_EQ(net.QuitRequested, 1u);
     EXPECT_EQ(WorldRequest, RequestQuit);
     EXPECT_EQ(net.LoginStep, 0);
