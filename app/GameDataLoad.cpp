@@ -173,7 +173,7 @@ int32_t LoadBaseData()
             return 0;
     }
     uint8_t faction = TheNetWork ? TheNetWork->OwnFaction : 2;
-    if (!TheWorldMgr.LoadCharacterData(faction, 1))
+    if (!TheWorldMgr->LoadCharacterData(faction, 1))
         return 0;
     BaseDataLoaded = 1;
     return 1;

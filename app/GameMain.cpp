@@ -11,6 +11,7 @@
 #include "app/MessageMgr.h"
 #include "app/Seams.h"
 #include "app/StaticObjects.h"
+#include "app/WorldRelease.h"
 #include "corelibs/tqcommon/tqCommand.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "corelibs/tqcommon/tqIniFile.h"
@@ -43,7 +44,7 @@
 #include "shell/WordFilter.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CUIMsgObjMng.h"
-#include "world/CWorldMgr.h"
+#include "world/WorldMgrLife.h"
 
 namespace win = platform::window;
 
@@ -257,6 +258,7 @@ void RecordInstallFolder()
 
 void CreateProcessObjects()
 {
+    CreateWorldMgr();
     CreateTextInput();
     CreateInput();
     CreateSoundManager();
@@ -269,6 +271,8 @@ void CreateProcessObjects()
 void DestroyProcessObjects()
 {
     RemoveSeams();
+    // Before the sound zones: clearing the world stops their emitters.
+    DestroyWorldMgr();
     DestroySoundZones();
     DestroySoundManager();
     // After the manager: every sound it held is freed into a live device.
@@ -414,8 +418,7 @@ void GameExit()
     TheMessageMgr = nullptr;
     DeleteUIMsgObjMng();
     DestroyWordFilter();
-    TheWorldMgr.ReleaseResources();
-    FreeModelLists();        // their meshes and textures live on the device too
+    ReleaseWorldResources();
     DestroyResSpriteCache(); // before the device its textures live on
     if (TollanNet_IsConnected())
         SendChar_Logout();

@@ -350,7 +350,7 @@ int32_t CInterfaceMgr::Process()
     if (TheGlobalDefine && TheGlobalDefine->IsDefined(kTitleBarFeature) && titleBar.Process() == kUsedInput)
         return 1;
 
-    if (TheWorldMgr.OwnCharacter && TheWorldMgr.OwnCharacter->deathState == kDeathFinished)
+    if (OwnCharacter && OwnCharacter->DeathState == kDeathFinished)
     {
         PendingUiRequest = 0;
         if (chat && charChgSex)

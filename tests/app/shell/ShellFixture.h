@@ -106,7 +106,8 @@ protected:
         TheGlobalDefine = new CGlobalDefine();
         DestroyPlayerData();
         CreatePlayerData();
-        TheWorldMgr.ClearWorld(true);
+        DestroyWorldMgr();
+        CreateWorldMgr();
         AppActive = 0;
         BaseDataLoaded = 1;
         LoopServices.newLogin = [this] { return new FakeLogin(&login); };
@@ -143,7 +144,7 @@ protected:
     void TearDown() override
     {
         ResetGameLoopForTest();
-        TheWorldMgr.ClearWorld(true);
+        DestroyWorldMgr();
         delete TheNetWork;
         TheNetWork = nullptr;
         delete TheGlobalDefine;

@@ -26,6 +26,7 @@ protected:
     {
         UiFixture::SetUp();
         CreatePlayerData();
+        CreateWorldMgr();
         const bool values[6] = {ShowInterface, TutorialMouse, TutorialMove,
                                 TutorialSkill, TutorialQuest, TutorialItem};
         std::copy(std::begin(values), std::end(values), std::begin(saved));
@@ -38,7 +39,7 @@ protected:
     void TearDown() override
     {
         mgr.reset();
-        TheWorldMgr.ClearWorld(true);
+        DestroyWorldMgr();
         DestroyPlayerData();
         PendingUiRequest = 0;
         TextInputFocus = 0;
@@ -306,9 +307,9 @@ TEST_F(FrameStepTest, GameClockAndOwnDeath)
     EXPECT_EQ(t.Day, 6);
     EXPECT_EQ(t.SecondsInBlock, 14399u);
 
-    CCharacter* own = TheWorldMgr.CreateOwnCharacter();
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
     ASSERT_NE(own, nullptr);
-    own->deathState = 2;
+    own->DeathState = 2;
     PendingUiRequest = 103;
     mgr->store = std::make_unique<CStore>();
     mgr->charChgSex = std::make_unique<CCharacterChgSex>();
