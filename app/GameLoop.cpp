@@ -887,6 +887,8 @@ void ForgetServerData()
 {
     // The per-server tables of the player data are emptied by the player data's own logout reset.
     OwnPlayerData().Reset();
+    // The union party of the old server is dissolved here, without a message.
+    TheNetWork->OnUnionParty_Break(0);
 }
 
 int32_t ServerMove()

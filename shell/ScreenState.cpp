@@ -2,3 +2,4 @@
 
 uint8_t ScreenState = StateLogos;
 int32_t WorldRequest = RequestNone;
+uint32_t PortalRequestPending = 0;

@@ -33,3 +33,7 @@ enum : int32_t
 
 extern uint8_t ScreenState;
 extern int32_t WorldRequest;
+// 1 while a portal-entry request is outstanding: the world control step sets and clears it (and
+// stands still meanwhile), the portal answer of the server sets it, the game loop clears it at
+// every world entry. CNetWork shows it as its member of the same name.
+extern uint32_t PortalRequestPending;

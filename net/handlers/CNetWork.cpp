@@ -90,7 +90,10 @@ int32_t TruncateRate(double amount)
 }
 } // namespace
 
-CNetWork::CNetWork() = default;
+CNetWork::CNetWork()
+{
+    PortalRequestPending = 0;
+}
 
 CNetWork::~CNetWork()
 {

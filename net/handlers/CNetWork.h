@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/ITollanNet.h"
+#include "shell/ScreenState.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -175,7 +176,7 @@ public:
     uint8_t PasswordBlock[35] = {};
     uint8_t SessionBlock[16] = {};
     uint32_t PetitionBoxRequested = 0;
-    uint32_t PortalRequestPending = 0;
+    uint32_t& PortalRequestPending = ::PortalRequestPending; // kept in shell/ for the world to read
     std::queue<std::string> GmCommandQueue;
     uint32_t GameInitDone = 0;
 

@@ -70,7 +70,8 @@ uint8_t SocketValue(const CPlayerData& pd, const ITEM_DATA& item)
 }
 
 // The heading in degrees of a facing: the angle between its horizontal part and the z axis, turned
-// the other way round when it points toward +x. A facing with no horizontal part heads 0.
+// the other way round when it points toward +x. A facing with no horizontal part heads 0 (no NaN
+// becomes an integer).
 uint16_t HeadingOf(const float facing[3])
 {
     const double x = facing[0];
@@ -83,7 +84,9 @@ uint16_t HeadingOf(const float facing[3])
     double degrees = std::acos(cosine) * 180.0 / 3.14159265358979323846;
     if (x > 0.0)
         degrees = 360.0 - degrees;
-    return static_cast<uint16_t>(static_cast<uint32_t>(degrees) % 360u);
+    // To the nearest degree: a facing made from a whole heading (180 gives a facing a hair off the
+    // axis) reports that heading again rather than the one below it.
+    return static_cast<uint16_t>(static_cast<uint32_t>(std::lround(degrees)) % 360u);
 }
 
 void PlaceAt(CCharacter& c, float x, float y, float z)

@@ -419,6 +419,7 @@ TEST_F(HandlersPeer, WorldEntryTeleportsWarpsServerMoveLogoutAndQuit)
         {"port": "game", "steps": [)" +
                                WorldSteps() + R"(
             {"do": "expect", "msg": "Char_QuickSlots"},
+            {"do": "expect", "msg": "Char_QuickSlots"},
             {"do": "server_move"},
             {"do": "expect_close"}]},
         {"port": "game", "steps": [
@@ -532,6 +533,20 @@ TEST_F(HandlersPeer, WorldEntryTeleportsWarpsServerMoveLogoutAndQuit)
     EXPECT_EQ(slots.Int("slots.1.bar"), 1);
     EXPECT_EQ(slots.Int("slots.1.slot"), 0);
     EXPECT_EQ(slots.Int("slots.2.bag"), 255);
+    // Page 79 names the potion bar's place 1: the potion there is sent, the page entry is not.
+    player->PotionSlots[1].Bag = 3;
+    player->PotionSlots[1].Slot = 9;
+    player->PotionSlots[1].Used = 1;
+    player->QuickSlotPage = 79;
+    player->QuickSlotPlusPage = 1;
+    player->SaveQuickSlots();
+    ASSERT_TRUE(PumpUntil([&] { return peer.Received("Char_QuickSlots").size() == 2; })) << Failure();
+    const testkit::PeerFrame again = peer.Received("Char_QuickSlots")[1];
+    EXPECT_EQ(again.Int("count"), 3);
+    EXPECT_EQ(again.Int("slots.2.bar"), 100);
+    EXPECT_EQ(again.Int("slots.2.position"), 1);
+    EXPECT_EQ(again.Int("slots.2.bag"), 3);
+    EXPECT_EQ(again.Int("slots.2.slot"), 9);
 
     // The server move: a new message manager, then the game loop's reconnection with the saved id.
     ASSERT_TRUE(PumpUntil([&] { return WorldRequest == RequestServerMove; })) << Failure();

@@ -1,0 +1,169 @@
+// The game loop on a real connection to the test peer: the world entry builds the own character
+// from what the server sent and announces it, a warp and a map change follow the server, and the
+// server move reconnects and logs in with the saved user id and session block.
+#include <chrono>
+#include <thread>
+
+#include "net/NetSenders.h"
+#include "platform/net/NetSocket.h"
+#include "tests/app/shell/ShellFixture.h"
+#include "tests/kit/PeerLauncher.h"
+
+namespace
+{
+
+constexpr const char* kSession = "0102030405060708090a0b0c0d0e0f10";
+
+class ShellPeer : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        WriteSampleTables();
+        TollanNet_SetSendTap(nullptr, nullptr); // the frames go to the peer
+        TollanNet_ResetForTest();
+        CipherReset();
+        ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
+        TollanNet_SetReceiver(TheNetWork);
+        CipherDisable();
+        LoopServices.connect = [](const char* address, uint16_t port)
+        { return TollanNet_Connect(address, port); };
+        LoopServices.waitPass = [this]
+        {
+            clock.Advance(10);
+            NetPollEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        };
+    }
+    void TearDown() override
+    {
+        TollanNet_Close();
+        TollanNet_SetReceiver(nullptr);
+        TollanNet_ResetForTest();
+        ShellFixture::TearDown();
+    }
+    bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end && !condition() && !TheNetWork->QuitRequested)
+        {
+            NetPollEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+    std::string Failure() const
+    {
+        std::string text = peer.LogText();
+        for (const std::string& e : peer.Errors())
+            text += "\nERROR " + e;
+        return text;
+    }
+
+    testkit::PeerLauncher peer;
+};
+
+TEST_F(ShellPeer, WorldEntryWarpMapChangeAndServerMove)
+{
+    const char* const script = R"({"sessions": [{"port": "login", "steps": [
+        {"do": "key_exchange", "kind": 0},
+        {"do": "expect", "msg": "Login_Account"},
+        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 77,
+                                                          "session": "0102030405060708090a0b0c0d0e0f10"}},
+        {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1}]}},
+        {"do": "expect", "msg": "Server_Select"},
+        {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
+        {"do": "expect_close"}]},
+      {"port": "game", "steps": [
+        {"do": "game_login", "mode": 3},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "expect", "msg": "Char_Select", "fields": {"char_id": 900}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 900}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 800, "x": 10.5, "y": 1.0, "z": 20.5,
+                                                         "direction": 180}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 500, "map": 2}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Char_Warp", "fields": {"char_id": 500, "kind": 5, "x": 30.0, "y": 2.0, "z": 40.0}},
+        {"do": "expect", "msg": "Char_Move", "fields": {"heading": 180}, "skip": "*"},
+        {"do": "expect", "msg": "Conn_KeepAlive", "skip": "*"},
+        {"do": "send", "msg": "Char_Teleport", "fields": {"char_id": 500, "map": 9, "x": 5.0, "y": 0.0, "z": 6.0}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "server_move"},
+        {"do": "expect_close"}]},
+      {"port": "game", "steps": [
+        {"do": "game_login", "mode": 3},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 501, "map": 3}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 900, "x": 7.0, "y": 0.0, "z": 8.0}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Char_Logout"}]}]})";
+    ASSERT_TRUE(peer.Start(script)) << peer.LastError();
+
+    // The login and server-list screens' part, played here.
+    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort),
+              TollanNet_ConnectOk);
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 1; })) << Failure();
+    TheNetWork->SendLogin(0);
+    TheNetWork->LoginStep = 17;
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ServerCount == 1; })) << Failure();
+    TheNetWork->LoginStep = 240;
+    SendServer_Select(1);
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 0; })) << Failure();
+    TollanNet_Close();
+    CipherRekey();
+    const uint8_t* a = TheNetWork->GameServerAddress;
+    const std::string address = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." +
+                                std::to_string(a[2]) + "." + std::to_string(a[3]);
+    ASSERT_EQ(TollanNet_Connect(address.c_str(), testkit::PeerLauncher::GamePort), TollanNet_ConnectOk);
+    CipherDisable();
+    SendGameServer_Login(TheNetWork->UserId, TheNetWork->SessionBlock);
+    CipherEnable();
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 2; })) << Failure();
+    SendChar_Select(900);
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ZoneReceived && TheNetWork->UserId == 900; })) << Failure();
+
+    // World entry: the own character from the details and zone, announced to the server.
+    ScreenState = StateWorldEntry;
+    GameLoop();
+    ASSERT_EQ(ScreenState, StateWorld);
+    CCharacter* own = TheWorldMgr.OwnCharacter;
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Id, 500u);
+    EXPECT_EQ(own->MaxVitals[0], 800);
+    EXPECT_FLOAT_EQ(own->Position[2], 20.5f);
+
+    // A warp inside the map, reported at the character's heading; then a teleport to map 9.
+    ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestWarp; })) << Failure();
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(WorldRequest, RequestNone);
+    EXPECT_FLOAT_EQ(TheWorldMgr.OwnCharacter->Position[0], 30.0f);
+    SendConn_KeepAlive();
+    ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestMapChange; })) << Failure();
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateMapChange);
+    EXPECT_EQ(GameLoop(), 1);
+    ASSERT_EQ(ScreenState, StateWorld);
+    EXPECT_EQ(ThePlayerData->MapId, 9);
+
+    // The server move: the loop reconnects and logs in with the saved id, not the character's.
+    ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestServerMove; })) << Failure();
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateMapChange);
+    EXPECT_EQ(ThePlayerData->OwnId, 501u);
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateWorld);
+    const auto logins = peer.Received("GameServer_Login");
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins[1].Int("user_id"), 77);
+    EXPECT_EQ(logins[1].Field("session"), kSession);
+
+    // Leaving the world: back to the character selection.
+    ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestSelect; })) << Failure();
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateSelect);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Finished(); })) << Failure();
+    EXPECT_TRUE(peer.Errors().empty()) << Failure();
+    EXPECT_EQ(peer.Received("Zone_CharEnter").size(), 3u);
+}
+
+} // namespace
