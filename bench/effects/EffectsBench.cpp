@@ -8,8 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+
+#include "bench/PlainGL.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -152,32 +153,18 @@ void BM_ParticleDrawPlainGL(benchmark::State& state)
             verts.insert(verts.end(), {q[0], q[1], q[2], q[2], q[1], q[3]});
         }
 
-    SDL_Window* window = nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-    {
-        GfxPrepareWindowAttributes();
-        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    }
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context)
+    bench::PlainGLWindow window(kWidth, kHeight);
+    if (!window.Ready())
     {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    SDL_GL_SetSwapInterval(0);
-    auto compile = [](GLenum type, const char* src)
+    GLuint prog = bench::LinkProgram(kVs, kFs);
+    if (!prog)
     {
-        GLuint s = glCreateShader(type);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, compile(GL_VERTEX_SHADER, kVs));
-    glAttachShader(prog, compile(GL_FRAGMENT_SHADER, kFs));
-    glLinkProgram(prog);
-    glUseProgram(prog);
+        state.SkipWithError("reference shaders did not link");
+        return;
+    }
     // Row vectors times row-major matrices: the shader multiplies the vector from the left.
     GfxMatrix viewProj = MatrixMultiply(view, proj);
     glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_TRUE, glm::value_ptr(viewProj));
@@ -207,7 +194,7 @@ void BM_ParticleDrawPlainGL(benchmark::State& state)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDepthMask(GL_FALSE);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
-        SDL_GL_SwapWindow(window);
+        window.Swap();
         glFinish();
     };
     frame();
@@ -215,8 +202,6 @@ void BM_ParticleDrawPlainGL(benchmark::State& state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["quads"] = double(verts.size() / 6);
-    SDL_GL_DeleteContext(context);
-    GfxDestroyWindow(window);
 }
 BENCHMARK(BM_ParticleDrawPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 

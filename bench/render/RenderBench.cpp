@@ -8,8 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+
+#include "bench/PlainGL.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -179,32 +180,18 @@ void BM_Frame2DPlainGL(benchmark::State& state)
 {
     Scene scene = MakeScene();
     // The window the device asks for, with the same 24-bit depth and 8-bit stencil buffer.
-    SDL_Window* window = nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-    {
-        GfxPrepareWindowAttributes();
-        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    }
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context)
+    bench::PlainGLWindow window(kWidth, kHeight);
+    if (!window.Ready())
     {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    SDL_GL_SetSwapInterval(0);
-    auto compile = [](GLenum type, const char* src)
+    GLuint prog = bench::LinkProgram(kVs, kFs);
+    if (!prog)
     {
-        GLuint s = glCreateShader(type);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, compile(GL_VERTEX_SHADER, kVs));
-    glAttachShader(prog, compile(GL_FRAGMENT_SHADER, kFs));
-    glLinkProgram(prog);
-    glUseProgram(prog);
+        state.SkipWithError("reference shaders did not link");
+        return;
+    }
     glUniform2f(glGetUniformLocation(prog, "uSize"), float(kWidth), float(kHeight));
     GLint glyphLoc = glGetUniformLocation(prog, "uGlyphs");
     std::vector<GLuint> textures(kTextures);
@@ -314,15 +301,13 @@ void BM_Frame2DPlainGL(benchmark::State& state)
         glUniform1i(glyphLoc, 1);
         glBindTextureUnit(0, glyphTex);
         glDrawArrays(GL_TRIANGLES, firsts[kTextures], GLsizei(verts.size()) - firsts[kTextures]);
-        SDL_GL_SwapWindow(window);
+        window.Swap();
         glFinish();
     };
     frame();
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    SDL_GL_DeleteContext(context);
-    GfxDestroyWindow(window);
 }
 BENCHMARK(BM_Frame2DPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 

@@ -6,8 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <epoxy/gl.h>
+
+#include "bench/PlainGL.h"
 
 #include <cmath>
 #include <filesystem>
@@ -244,39 +245,18 @@ void BM_TerrainDrawPlainGL(benchmark::State& state)
     scene.camera.ApplyProjection();
     const GfxMatrix viewProjection = Mul(scene.camera.view, scene.camera.projection);
 
-    SDL_Window* window = nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-    {
-        GfxPrepareWindowAttributes();
-        window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                  kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    }
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context)
+    bench::PlainGLWindow window(kWidth, kHeight);
+    if (!window.Ready())
     {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    SDL_GL_SetSwapInterval(0);
-    auto compile = [](GLenum type, const char* src)
-    {
-        GLuint s = glCreateShader(type);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, compile(GL_VERTEX_SHADER, kVs));
-    glAttachShader(prog, compile(GL_FRAGMENT_SHADER, kFs));
-    glLinkProgram(prog);
-    GLint linked = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &linked);
-    if (!linked)
+    GLuint prog = bench::LinkProgram(kVs, kFs);
+    if (!prog)
     {
         state.SkipWithError("reference shaders did not link");
         return;
     }
-    glUseProgram(prog);
     state.counters["blocks"] = double(blocks.size());
     const GLint mvp = glGetUniformLocation(prog, "uMvp");
     GLuint vao, vbo, ibo;
@@ -348,8 +328,6 @@ void BM_TerrainDrawPlainGL(benchmark::State& state)
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    SDL_GL_DeleteContext(context);
-    GfxDestroyWindow(window);
     scene.terrain.Unload();
 }
 BENCHMARK(BM_TerrainDrawPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
