@@ -18,7 +18,6 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
-#include "platform/window/MessageBox.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
@@ -242,18 +241,6 @@ void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flag
     frame(true);
     if (flags & FadeWithMusic)
         TheSoundManager->StopAllMusic();
-}
-
-int32_t ErrorMessage(int32_t kind, uint8_t red, uint8_t green, uint8_t blue, const char* text)
-{
-    (void)kind;
-    (void)red;
-    (void)green;
-    (void)blue;
-    DefaultLogger.Print(TQLOG_ERROR, "%s", text ? text : "");
-    int32_t answer = platform::window::MessageBox(GameWindow, text, "ERROR!!!", platform::window::MbOk);
-    GameTimer(TimerStart);
-    return answer;
 }
 
 int32_t GetLoginStep()

@@ -347,6 +347,16 @@ public:
     uint8_t SkillCooldownOwnerKind = 255;
     std::vector<SKILL_COOLDOWN> SkillCooldowns;
 
+    // --- Interface questions ---
+    // The own character's mode byte (3 gives the message box of type 2 its OK look).
+    uint8_t ModeByte = 0;
+    // 2 on map 50, 1 on the guild-house maps 51 and 52, else 0.
+    uint8_t GetMapKind() const { return MapId == 50 ? 2 : (MapId == 51 || MapId == 52) ? 1 : 0; }
+    // True while one of the confirmations that wait for the server is open; message boxes take no
+    // answer then. Until those confirmations exist it answers what BusyState holds.
+    bool IsBusy() const { return BusyState != 0; }
+    uint8_t BusyState = 0;
+
 private:
     IGlobalDefine* m_features = nullptr;
 };

@@ -38,7 +38,11 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/ok_button.tga", FourRowStrip(kOkButtonRows));
     folder.AddMember("data/interface/cancel_button.tga", FourRowStrip(kCancelButtonRows));
     folder.AddMember("data/interface/button_states.tga", UvSheet());
+    folder.AddMember("data/interface/message_button.tga", FourRowStrip(kMessageButtonRows));
+    folder.AddMember("data/interface/message_button2.tga", FourRowStrip(kMessageButton2Rows));
+    folder.AddMember("data/interface/talk_blank_button.tga", FourRowStrip(kTalkButtonRows));
     folder.AddMember("data/interface/message2.tga", Flat(253, 215, kMessageBoxColour));
+    folder.AddMember("data/interface/message.tga", Flat(256, 256, kModalBoxColour));
     folder.AddMember("data/interface/message_check.tga", Flat(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/chat_check.tga", Flat(16, 16, kCheckMarkColour));
 }

@@ -6,6 +6,7 @@
 
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CWindow.h"
+#include "ui/framework/MessageBox.h"
 #include "ui/framework/standins/CAttackAlert.h"
 #include "ui/framework/standins/CAuction.h"
 #include "ui/framework/standins/CBank.h"
@@ -35,7 +36,6 @@
 #include "ui/framework/standins/CLetterAccountCreate.h"
 #include "ui/framework/standins/CMapBoard.h"
 #include "ui/framework/standins/CMessage.h"
-#include "ui/framework/standins/CMessageBox.h"
 #include "ui/framework/standins/CMiniMap.h"
 #include "ui/framework/standins/CNoticeState.h"
 #include "ui/framework/standins/CPartyMiniBar.h"
