@@ -54,6 +54,12 @@ public:
     uint8_t InfoBytes[2] = {};
     uint8_t GmFlag = 0;
 
+    // 0 alive, 1 the server reported the death, 2 the death finished.
+    int32_t deathState = 0;
+    // Own character only: id of the current target of any kind (the player data keeps the kind);
+    // -1 when none.
+    uint32_t selectedTarget = 0xFFFFFFFFu;
+
     int32_t PartRebuilds = 0;
     int32_t WeaponBuilds = 0;
     int32_t EffectsAttached = 0;

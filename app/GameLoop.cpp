@@ -25,6 +25,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/CScrollBar.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/CCharacterSelect.h"
 #include "ui/login/CCountrySelect.h"
@@ -33,7 +34,6 @@
 #include "world/CWorldMgr.h"
 
 uint32_t KeepAliveTime = 0;
-int32_t WheelConsumed = 0;
 uint32_t TimedNoticeAccumulator = 0;
 uint32_t TimedNoticeLastTick = 0;
 

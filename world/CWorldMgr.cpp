@@ -12,6 +12,7 @@ void CWorldMgr::ClearWorld(bool ownCharacterToo)
             own = std::move(it->second);
     }
     m_characters.clear();
+    m_monsters.clear();
     OwnCharacter = nullptr;
     if (own)
         OwnCharacter = AddCharacter(std::move(own));
@@ -48,4 +49,19 @@ CCharacter* CWorldMgr::AddCharacter(std::unique_ptr<CCharacter> character)
         OwnCharacter = nullptr;
     slot = std::move(character);
     return slot.get();
+}
+
+CMonster* CWorldMgr::GetMonster(uint32_t id)
+{
+    auto it = m_monsters.find(id);
+    return it == m_monsters.end() ? nullptr : it->second.get();
+}
+
+bool CWorldMgr::AddMonster(std::unique_ptr<CMonster> monster)
+{
+    if (!monster || m_monsters.count(monster->worldId))
+        return false;
+    const uint32_t id = monster->worldId;
+    m_monsters[id] = std::move(monster);
+    return true;
 }

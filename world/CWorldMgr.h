@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "actors/CCharacter.h"
+#include "actors/CMonster.h"
 
 class CLoading;
 
@@ -54,6 +55,17 @@ public:
     void ClearPlayerActionMode() { ++ActionModeClears; }
     int32_t ActionModeClears = 0;
 
+    // The monster table by id; null when absent. An Add under a present id is refused (false).
+    CMonster* GetMonster(uint32_t id);
+    bool AddMonster(std::unique_ptr<CMonster> monster);
+    void RemoveAllMonsters() { m_monsters.clear(); }
+    // The monster, ground item and NPC under the mouse: the id, or -1 when none. Until picking
+    // exists they answer what PickedMonster, PickedItem and PickedNpc hold.
+    int32_t PickMonster() { return PickedMonster; }
+    int32_t PickItem() { return PickedItem; }
+    int32_t PickNpc() { return PickedNpc; }
+    int32_t PickedMonster = -1, PickedItem = -1, PickedNpc = -1;
+
     CCharacter* OwnCharacter = nullptr; // the own character, owned by the world
     uint32_t MapSize = 1024;
     uint8_t Dungeon = 0;
@@ -65,6 +77,7 @@ public:
 
 private:
     std::map<uint32_t, std::unique_ptr<CCharacter>> m_characters;
+    std::map<uint32_t, std::unique_ptr<CMonster>> m_monsters;
 };
 
 extern CWorldMgr TheWorldMgr;
