@@ -54,6 +54,8 @@ public:
     uint8_t InfoBytes[2] = {};
     uint8_t GmFlag = 0;
 
+    // What the character is doing (7 keeps a personal shop, 4 takes no answers).
+    int32_t ActionCode = 0;
     // 0 alive, 1 the server reported the death, 2 the death finished.
     int32_t deathState = 0;
     // Own character only: id of the current target of any kind (the player data keeps the kind);

@@ -88,8 +88,11 @@ int32_t CMessageBox::CornerY()
 }
 
 CMessageBox::CMessageBox(int32_t boxType, uint8_t red, uint8_t green, uint8_t blue, const char* message)
-    : type(boxType), textRed(red), textGreen(green), textBlue(blue), text(message ? message : "")
+    : type(boxType), textRed(red), textGreen(green), textBlue(blue)
 {
+    text.Create(0, 0, 0, 0, kWrapWidth, kVisibleLines, red, green, blue);
+    text.SetLineHeight(kLineHeight);
+    text.SetText(message);
     background.Load("data/interface", "message.tga", float(kWidth), float(kHeight));
     const ButtonLook ok{"ok_button.tga", 95, 65, 0.0f, 1.0f};
     switch (type)
@@ -134,6 +137,7 @@ CMessageBox::~CMessageBox()
     firstButton.ReleaseSprites();
     secondButton.ReleaseSprites();
     background.Release();
+    text.Clear();
 }
 
 bool CMessageBox::HasFirstButton() const
@@ -176,35 +180,8 @@ void CMessageBox::Render()
         firstButton.Render(cx, cy);
     if (HasSecondButton())
         secondButton.Render(cx, cy);
-    RenderText();
-}
-
-void CMessageBox::RenderText() const
-{
-    // Lines break at the text's own line ends; at most the visible lines from the top line.
-    const int32_t x = ScreenWidth / 2 - 103;
-    int32_t y = ScreenHeight / 2 - 75;
-    const GfxColour colour = 0xFF000000u | (uint32_t(textRed) << 16) | (uint32_t(textGreen) << 8) | textBlue;
-    int32_t line = 0;
-    size_t start = 0;
-    while (start <= text.size() && line < textTopLine + kVisibleLines)
-    {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (line >= textTopLine)
-        {
-            const std::string piece = text.substr(start, end - start);
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (dx || dy)
-                        TheRenderer.DrawTextF(x + dx, y + dy, kOutline, 0, "%s", piece.c_str());
-            TheRenderer.DrawTextF(x, y, colour, 0, "%s", piece.c_str());
-            y += kLineHeight;
-        }
-        ++line;
-        start = end + 1;
-    }
+    text.SetTopLine(textTopLine);
+    text.Render(ScreenWidth / 2 - 103, ScreenHeight / 2 - 75, 1, kOutline);
 }
 
 void SetErrorMessageAutoAnswer(int32_t mode)

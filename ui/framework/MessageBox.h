@@ -6,6 +6,7 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
+#include "ui/framework/CStaticText.h"
 
 // The centred message box with one or two buttons that windows and screens show for questions
 // and errors. Its owner calls Process in its input step and Render in its draw step, and deletes
@@ -36,7 +37,6 @@ public:
     // True when the type shows a second button.
     bool HasSecondButton() const;
     bool HasFirstButton() const;
-    const std::string& Text() const { return text; }
 
     CImageQuad background;
     int32_t type = 0;
@@ -45,11 +45,7 @@ public:
     CButton firstButton;
     CButton secondButton;
     int32_t enterAccepts = 1;
-
-private:
-    void RenderText() const;
-
-    std::string text;
+    CStaticText text;
 };
 
 // Shows an error in a box of its own modal loop, the one place where the interface pumps the
