@@ -8,6 +8,7 @@
 
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CMessage.h"
+#include "ui/framework/CTalk.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/standins/CAttackAlert.h"
@@ -67,7 +68,6 @@
 #include "ui/framework/standins/CStatusInfoBar.h"
 #include "ui/framework/standins/CStatusMiniBar.h"
 #include "ui/framework/standins/CStore.h"
-#include "ui/framework/standins/CTalk.h"
 #include "ui/framework/standins/CTitleBar.h"
 #include "ui/framework/standins/CTrade.h"
 #include "ui/framework/standins/CTutorial.h"

@@ -20,6 +20,14 @@ namespace
 constexpr int32_t kPopupOkX = 460, kPopupCancelX = 560, kPopupSingleX = 510, kPopupY = 460;
 constexpr int32_t kBoxOkX = 460, kBoxCancelX = 555, kBoxY = 380;
 
+// The dialog answering what the test says, put in place of the real one after it was opened.
+struct FakeTalk : CTalk
+{
+    explicit FakeTalk(int32_t r) : answer(r) {}
+    int32_t Process() override { return answer; }
+    int32_t answer;
+};
+
 class RequestSwitchTest : public uitest::UiFixture
 {
 protected:
@@ -245,7 +253,7 @@ TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
         ASSERT_TRUE(mgr->talk);
         EXPECT_EQ(mgr->talk->x, 1024 / 2 - 125);
         EXPECT_EQ(mgr->talk->y, 768 / 2 - 191);
-        mgr->talk->processResult = c.result;
+        mgr->talk = std::make_unique<FakeTalk>(c.result);
         EXPECT_EQ(Frame(), 1);
         EXPECT_FALSE(mgr->talk);
         EXPECT_EQ(PendingUiRequest, c.next);
@@ -273,7 +281,7 @@ TEST_F(RequestSwitchTest, StatResetAsksTwiceBeforeSending)
         ThePlayerData->NpcType = 13;
         PendingUiRequest = 100;
         Frame();
-        mgr->talk->processResult = 2;
+        mgr->talk = std::make_unique<FakeTalk>(2);
         Frame();
         ASSERT_TRUE(mgr->resetBox);
         EXPECT_EQ(mgr->resetConfirmState, 1);
