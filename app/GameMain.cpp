@@ -40,6 +40,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
+#include "ui/framework/CCursor.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "world/CWorldMgr.h"
@@ -415,6 +416,8 @@ void GameExit()
     DestroyWordFilter();
     TheWorldMgr.ReleaseResources();
     DestroyResSpriteCache(); // before the device its textures live on
+    TheCursor.ReleaseTextures();
+    TheCursor.FreeCursors();
     if (TollanNet_IsConnected())
         SendChar_Logout();
     TollanNet_Close();
