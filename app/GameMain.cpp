@@ -42,6 +42,7 @@
 #include "shell/WordFilter.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CResSpriteCache.h"
+#include "ui/framework/CStaticText.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "world/CWorldMgr.h"
 
@@ -321,6 +322,7 @@ bool GameInit()
     TollanNet_SetOptions(TheGlobalDefine);
     if (TheGlobalDefine->IsDefined(83))
         UseFilter = true;
+    CStaticText::SetWordWrap(TheGlobalDefine->IsDefined(52) ? 1 : 0);
     TheNetWork = new CNetWork();
     TollanNet_SetReceiver(TheNetWork);
 
