@@ -24,6 +24,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "ui/framework/CCursor.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/login/CCharacterMake.h"
@@ -118,8 +119,11 @@ void UpdateGameWorld() {}
 
 void RenderGameWorld()
 {
-    // Until the world is drawn here, the frame holds the interface alone.
+    // Until the world is drawn here, the frame holds the interface alone. The hovered monster's
+    // name lies over the world and under the interface; after it the tooltips may draw it again.
     TheRenderer.Begin2D();
+    TheCursor.DrawTargetNameOnce();
+    TheCursor.nameFree = 1;
     if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
         InterfaceHolder->InterfaceMgr->Render();
 }
@@ -337,6 +341,7 @@ void UpdateTimedNotice(uint32_t now)
 int32_t InWorldInputStep(CInterfaceHolder* holder)
 {
     TheInput->UpdateMouse();
+    TheCursor.Update();
     int32_t consumed = 0;
     if (holder && holder->InterfaceMgr)
         consumed = holder->InterfaceMgr->Process();
@@ -410,6 +415,7 @@ int32_t CreateLoginScreen()
     LoginScreen = LoopServices.newLogin();
     if (!LoginScreen)
         return 1;
+    TheCursor.LoadCursors();
     if (!LoadEffectList(7, "data/Effect", "Weather.EFT"))
         return 0;
     if (!TheWorldMgr.InitEnvironment())
