@@ -22,6 +22,10 @@ constexpr uint32_t kTalkButtonRows[4] = {0xFF8060A0, 0xFFA080C0, 0xFF604080, 0xF
 // The popup box, the modal box (256 x 256), the check-box marks.
 constexpr uint32_t kMessageBoxColour = 0xFF303848;
 constexpr uint32_t kModalBoxColour = 0xFF483830;
+// The NPC dialog's background (256 x 512), close button (22 x 22) and the portrait "NpcFace/1.tga".
+constexpr uint32_t kTalkBackgroundColour = 0xFF284038;
+constexpr uint32_t kTalkCloseColour = 0xFF902828;
+constexpr uint32_t kNpcFaceColour = 0xFFB08860;
 constexpr uint32_t kCheckMarkColour = 0xFFF0F0F0;
 // "TipBox.TGA" and "scrollbar.tga": 4 x 4 cells, cell (column c, row r) in colour [r * 4 + c]; the
 // tip box is 16 x 16 (4-pixel cells), the scroll-bar sheet 64 x 64 (16-pixel cells).

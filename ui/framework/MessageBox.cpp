@@ -12,6 +12,7 @@
 #include "render/CRenderer.h"
 #include "shell/GameTimer.h"
 #include "shell/SysMsg.h"
+#include "ui/framework/CCursor.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
@@ -72,6 +73,7 @@ void DrawModalFrame(CMessageBox& box)
     if (!TheRenderer.device || !TheRenderer.BeginFrame())
         return;
     box.Render();
+    TheCursor.DrawTargetName();
     TheRenderer.EndFrame();
 }
 

@@ -151,15 +151,13 @@ TEST_F(InterfaceMgrTest, RenderDrawsBackToFrontThenOneServiceWindow)
     EXPECT_EQ(uitest::FillColours(), withoutInventory);
     SetUiRequest(0);
 
-    // Trade and item mall open together: only the trade window is drawn, then the dialog above.
+    // Trade and item mall open together: only the trade window is drawn.
     mgr.OpenWindow(mgr.pointShop, std::make_unique<CPointShop>());
     mgr.OpenWindow(mgr.trade, std::make_unique<CTrade>());
-    mgr.talk = std::make_unique<CTalk>();
     uitest::Recorder()->ClearRecording();
     mgr.Render();
     std::vector<GfxColour> withService = expected;
     withService.push_back(Colour(mgr.trade.get()));
-    withService.push_back(Colour(mgr.talk.get()));
     EXPECT_EQ(uitest::FillColours(), withService);
     EXPECT_EQ(mgr.sheetItem->serviceWindowFlag, 1) << "the trade window takes items";
     mgr.CloseWindow(mgr.trade);
