@@ -18,13 +18,13 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
-#include "platform/window/MessageBox.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "ui/framework/CCursor.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/login/CCharacterMake.h"
@@ -119,8 +119,11 @@ void UpdateGameWorld() {}
 
 void RenderGameWorld()
 {
-    // Until the world is drawn here, the frame holds the interface alone.
+    // Until the world is drawn here, the frame holds the interface alone. The hovered monster's
+    // name lies over the world and under the interface; after it the tooltips may draw it again.
     TheRenderer.Begin2D();
+    TheCursor.DrawTargetNameOnce();
+    TheCursor.nameFree = 1;
     if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
         InterfaceHolder->InterfaceMgr->Render();
 }
@@ -244,18 +247,6 @@ void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flag
         TheSoundManager->StopAllMusic();
 }
 
-int32_t ErrorMessage(int32_t kind, uint8_t red, uint8_t green, uint8_t blue, const char* text)
-{
-    (void)kind;
-    (void)red;
-    (void)green;
-    (void)blue;
-    DefaultLogger.Print(TQLOG_ERROR, "%s", text ? text : "");
-    int32_t answer = platform::window::MessageBox(GameWindow, text, "ERROR!!!", platform::window::MbOk);
-    GameTimer(TimerStart);
-    return answer;
-}
-
 int32_t GetLoginStep()
 {
     return LoginScreen ? LoginScreen->LoginStep : 0;
@@ -350,6 +341,7 @@ void UpdateTimedNotice(uint32_t now)
 int32_t InWorldInputStep(CInterfaceHolder* holder)
 {
     TheInput->UpdateMouse();
+    TheCursor.Update();
     int32_t consumed = 0;
     if (holder && holder->InterfaceMgr)
         consumed = holder->InterfaceMgr->Process();
@@ -423,6 +415,7 @@ int32_t CreateLoginScreen()
     LoginScreen = LoopServices.newLogin();
     if (!LoginScreen)
         return 1;
+    TheCursor.LoadCursors();
     if (!LoadEffectList(7, "data/Effect", "Weather.EFT"))
         return 0;
     if (!TheWorldMgr->InitEnvironment())

@@ -6,6 +6,7 @@
 
 #include "app/ScreenObjects.h"
 #include "shell/ScreenState.h"
+#include "ui/framework/MessageBox.h" // ErrorMessage, the screens' error box
 
 // One frame of the application and the screen-state machine: logos, login, faction choice,
 // character selection and creation, world entry, the world, map change and the card mini-game.
@@ -49,10 +50,6 @@ void SetMinimapMap();
 void PlayAmbSound();
 // The ambient loop of a map ("amb_light.wav" for a map without one of its own).
 const char* AmbientSoundForMap(uint16_t mapId, bool* known = nullptr);
-
-// The error message box of the interface: logs the text as an error, shows it until a button is
-// pressed, then restarts the frame timer. Returns the button.
-int32_t ErrorMessage(int32_t kind, uint8_t red, uint8_t green, uint8_t blue, const char* text);
 
 // Resets every value of the game loop to its start (tests).
 void ResetGameLoopForTest();

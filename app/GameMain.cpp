@@ -42,7 +42,9 @@
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
+#include "ui/framework/CCursor.h"
 #include "ui/framework/CResSpriteCache.h"
+#include "ui/framework/CStaticText.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "world/WorldMgrLife.h"
 
@@ -325,6 +327,7 @@ bool GameInit()
     TollanNet_SetOptions(TheGlobalDefine);
     if (TheGlobalDefine->IsDefined(83))
         UseFilter = true;
+    CStaticText::SetWordWrap(TheGlobalDefine->IsDefined(52) ? 1 : 0);
     TheNetWork = new CNetWork();
     TollanNet_SetReceiver(TheNetWork);
 
@@ -420,6 +423,8 @@ void GameExit()
     DestroyWordFilter();
     ReleaseWorldResources();
     DestroyResSpriteCache(); // before the device its textures live on
+    TheCursor.ReleaseTextures();
+    TheCursor.FreeCursors();
     if (TollanNet_IsConnected())
         SendChar_Logout();
     TollanNet_Close();

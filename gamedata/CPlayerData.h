@@ -367,6 +367,49 @@ public:
     uint8_t SkillCooldownOwnerKind = 255;
     std::vector<SKILL_COOLDOWN> SkillCooldowns;
 
+    // --- Interface questions ---
+    // The own character's mode byte (3 gives the message box of type 2 its OK look).
+    uint8_t ModeByte = 0;
+    // 2 on map 50, 1 on the guild-house maps 51 and 52, else 0.
+    uint8_t GetMapKind() const { return MapId == 50 ? 2 : (MapId == 51 || MapId == 52) ? 1 : 0; }
+    // True while one of the confirmations that wait for the server is open; message boxes take no
+    // answer then. Until those confirmations exist it answers what BusyState holds.
+    bool IsBusy() const { return BusyState != 0; }
+    uint8_t BusyState = 0;
+    // The text of the last duel or guild-duel request, shown by the duel popups with their
+    // countdown (written by the request handlers).
+    char DuelRequestText[256] = {};
+    // The quest dialog: mode (1 offer, 2 give up, 3 progress, 4 completion with a follow-up), step
+    // and the follow-up quest; the quest id is QuestDialogQuestId.
+    uint8_t QuestDialogMode = 0, QuestDialogStep = 0;
+    uint16_t QuestFollowUpId = 0;
+    // Set while an NPC service is in use; cleared by the interface when no request is pending.
+    uint8_t NpcBusy = 0;
+    // 0 until the war grades were read once.
+    uint8_t WarGradeFlag = 0;
+    // Whether the NPC has a quest for the player (0 none, 1 hand-in, 2 new, 3 in progress, 5 a
+    // hand-in not yet possible) and the progress the quest sheet shows. Until the quest rules
+    // exist the marks answer QuestMarkAnswer and the progress is counted.
+    int32_t UpdateQuestMarks(const NPC_INFO& npc, int32_t type, int32_t id, uint32_t worldId)
+    {
+        (void)npc, (void)type, (void)id, (void)worldId;
+        return QuestMarkAnswer;
+    }
+    void UpdateQuestProgress(const NPC_INFO& npc, int32_t type, int32_t id, uint32_t worldId)
+    {
+        (void)npc, (void)type, (void)id, (void)worldId;
+        ++QuestProgressUpdates;
+    }
+    int32_t QuestMarkAnswer = 0;
+    int32_t QuestProgressUpdates = 0;
+    // The role title of an NPC kind and id (empty until the role texts exist).
+    void GetNpcRoleText(char* buffer, size_t size, int32_t type, int32_t id) const
+    {
+        (void)type, (void)id;
+        if (size)
+            buffer[0] = '\0';
+    }
+
 private:
     IGlobalDefine* m_features = nullptr;
 };

@@ -147,6 +147,16 @@ public:
     int32_t PickItem() { return PickedItem; }
     int32_t PickNpc() { return PickedNpc; }
     int32_t PickedMonster = -1, PickedItem = -1, PickedNpc = -1;
+    // The first byte of the world-object zone that holds the own position; false outside every
+    // zone. Until the world objects exist it answers what OwnZone holds (-1: none).
+    bool ZoneAtOwnPosition(uint8_t& zone) const
+    {
+        if (OwnZone < 0)
+            return false;
+        zone = uint8_t(OwnZone);
+        return true;
+    }
+    int32_t OwnZone = -1;
 
     uint8_t Dungeon = 0;
     SRoamSceneChunk Terrain;

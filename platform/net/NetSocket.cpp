@@ -217,6 +217,19 @@ void NetPostEvent(NetSocketHandle socket, uint32_t event, int32_t error)
 
 void NetPollEvents()
 {
+    // Events are delivered one at a time. A poll made while an event procedure runs (a modal box
+    // pumping messages inside a packet handler) delivers nothing: a second frame would otherwise
+    // be dispatched in the middle of the first. Posted events and waiting bytes stay for the
+    // outer poll.
+    static thread_local bool delivering = false;
+    if (delivering)
+        return;
+    delivering = true;
+    struct Done
+    {
+        ~Done() { delivering = false; }
+    } done;
+
     // Posted events first, each delivered only while its socket is still the registered one.
     for (;;)
     {

@@ -83,7 +83,7 @@ void NetPostEvent(NetSocketHandle socket, uint32_t event, int32_t error);
 // One pass: delivers the queued events, then what the registered socket is ready for (a read event
 // while data waits; a close event once, when the peer has closed and every byte was read, or with
 // an error code when the connection failed; a write event while registered for it and the socket
-// can take data). Never blocks.
+// can take data). Never blocks. A call made from inside an event procedure delivers nothing.
 void NetPollEvents();
 
 // Fills the buffer from the system's random source (for key material). False when it cannot.

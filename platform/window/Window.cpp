@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/GLDevice.h"
@@ -38,6 +39,8 @@ struct WindowState
     // graphics device made on the window may still be released after the window is gone.
     std::vector<std::pair<std::string, SDL_Window*>> destroyed;
     bool videoStarted = false;
+    std::function<void()> pumpPassHook;
+    bool inPumpPassHook = false;
 };
 
 WindowState& State()
@@ -305,9 +308,21 @@ void SetCursor(const void* cursor)
         SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SetPumpPassHook(std::function<void()> hook)
+{
+    State().pumpPassHook = std::move(hook);
+}
+
 bool PeekMessage(WindowMessage& message, bool remove)
 {
     WindowState& s = State();
+    if (s.pumpPassHook && !s.inPumpPassHook)
+    {
+        s.inPumpPassHook = true;
+        std::function<void()> hook = s.pumpPassHook; // the hook may replace itself
+        hook();
+        s.inPumpPassHook = false;
+    }
     if (s.queue.empty())
         Fill();
     if (s.queue.empty())
@@ -386,6 +401,7 @@ void ResetForTest()
     s.destroyed.clear();
     s.queue.clear();
     s.classes.clear();
+    s.pumpPassHook = nullptr;
 }
 
 } // namespace platform::window

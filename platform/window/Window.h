@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // The game window and its message queue, in the manner of a Windows window with a window procedure
 // and a thread message queue, on SDL2. SDL events become window messages with the Windows numbers
@@ -112,6 +113,12 @@ intptr_t SendMessage(WindowHandle window, uint32_t message, uint64_t wParam, int
 void PostQuitMessage(int exitCode);
 // Default processing: WinMsg::Close destroys the window; every other message gives 0.
 intptr_t DefWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
+
+// Tests: a function run at the start of every queue read, i.e. on every pass of every message pump
+// (the main loop's and the modal boxes'), from which a test injects input, reads a frame or
+// answers a box. An empty function removes it. A queue read made inside the hook does not run it
+// again.
+void SetPumpPassHook(std::function<void()> hook);
 
 // Empties the queue and destroys every window (tests).
 void ResetForTest();

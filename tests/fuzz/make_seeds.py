@@ -340,12 +340,26 @@ def scenery_sections():
     put("entity_group", "cut", group(["a.SMOD"], [0, 0])[:-7])
 
 
+def static_texts():
+    # Wrap width byte (minus 8), switches byte (region rule, word wrap, leading spaces), text.
+    texts = [
+        b"{c2}Hello{/c} world",
+        b"A\\nB\nC\rD {fn2} {fn7} {x}  tail{/c}",
+        b"a long line of words that wraps across a narrow box at the last space",
+        b"\x82\xa0\x83\x5c{c51}\x81\x7b}trail\x82",
+        b"{c4unclosed and {",
+    ]
+    for i, text in enumerate(texts):
+        for settings in (bytes([58, 4]), bytes([8, 1]), bytes([9, 13])):
+            put("static_text", "text%d_%d" % (i, settings[1]), settings + text)
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
-                   "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group"):
+                   "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])
@@ -359,6 +373,7 @@ def main():
     ddses()
     terrain()
     images(sys.argv[3:])
+    static_texts()
 
 
 if __name__ == "__main__":

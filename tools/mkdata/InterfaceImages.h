@@ -15,8 +15,17 @@ constexpr uint32_t kCancelButtonRows[4] = {0xFF6040A0, 0xFF40C0C0, 0xFFC0A020, 0
 // visual state 0 to 4.
 constexpr int32_t kUvSheetCellWidth = 48;
 constexpr uint32_t kUvSheetCells[5] = {0xFFE03030, 0xFF30E030, 0xFF3030E0, 0xFFE0E030, 0xFFE030E0};
-// The popup box, the check-box marks.
+// The other strips of the message boxes and the NPC dialog (the talk strip: two 64-wide halves).
+constexpr uint32_t kMessageButtonRows[4] = {0xFF30A0A0, 0xFF50C0C0, 0xFF207070, 0xFF606060};
+constexpr uint32_t kMessageButton2Rows[4] = {0xFFA0A030, 0xFFC0C050, 0xFF707020, 0xFF606060};
+constexpr uint32_t kTalkButtonRows[4] = {0xFF8060A0, 0xFFA080C0, 0xFF604080, 0xFF505050};
+// The popup box, the modal box (256 x 256), the check-box marks.
 constexpr uint32_t kMessageBoxColour = 0xFF303848;
+constexpr uint32_t kModalBoxColour = 0xFF483830;
+// The NPC dialog's background (256 x 512), close button (22 x 22) and the portrait "NpcFace/1.tga".
+constexpr uint32_t kTalkBackgroundColour = 0xFF284038;
+constexpr uint32_t kTalkCloseColour = 0xFF902828;
+constexpr uint32_t kNpcFaceColour = 0xFFB08860;
 constexpr uint32_t kCheckMarkColour = 0xFFF0F0F0;
 // "TipBox.TGA" and "scrollbar.tga": 4 x 4 cells, cell (column c, row r) in colour [r * 4 + c]; the
 // tip box is 16 x 16 (4-pixel cells), the scroll-bar sheet 64 x 64 (16-pixel cells).

@@ -48,7 +48,14 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/ok_button.tga", FourRowStrip(kOkButtonRows));
     folder.AddMember("data/interface/cancel_button.tga", FourRowStrip(kCancelButtonRows));
     folder.AddMember("data/interface/button_states.tga", UvSheet());
+    folder.AddMember("data/interface/message_button.tga", FourRowStrip(kMessageButtonRows));
+    folder.AddMember("data/interface/message_button2.tga", FourRowStrip(kMessageButton2Rows));
+    folder.AddMember("data/interface/talk_blank_button.tga", FourRowStrip(kTalkButtonRows));
     folder.AddMember("data/interface/message2.tga", Flat(253, 215, kMessageBoxColour));
+    folder.AddMember("data/interface/message.tga", Flat(256, 256, kModalBoxColour));
+    folder.AddMember("data/interface/talk1_bg.tga", Flat(256, 512, kTalkBackgroundColour));
+    folder.AddMember("data/interface/talk1_close_button.tga", Flat(22, 22, kTalkCloseColour));
+    folder.AddMember("data/interface/NpcFace/1.tga", Flat(64, 64, kNpcFaceColour));
     folder.AddMember("data/interface/message_check.tga", Flat(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/chat_check.tga", Flat(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/TipBox.TGA", CellSheet(4, kTipBoxCells));

@@ -329,6 +329,10 @@ GfxColour CButton::CaptionColour(Look look) const
 void CButton::DrawImage(const ResSpriteHandle& handle, GfxColour colour, float x, float y, float w, float h,
                         float u0, float u1, float v0, float v1) const
 {
+    // A state whose rectangle is empty (all zero) shows nothing: the popups' check button draws
+    // only its ticked mark this way.
+    if (u0 == u1 && v0 == v1)
+        return;
     CResSpriteCache* cache = ResSpriteCache();
     CResSprite* sprite = cache ? cache->Get(handle) : nullptr;
     if (sprite)

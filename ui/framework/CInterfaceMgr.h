@@ -2,10 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "ui/framework/CInterfaceHolder.h"
+#include "ui/framework/CMessage.h"
+#include "ui/framework/CTalk.h"
 #include "ui/framework/CWindow.h"
+#include "ui/framework/MessageBox.h"
 #include "ui/framework/standins/CAttackAlert.h"
 #include "ui/framework/standins/CAuction.h"
 #include "ui/framework/standins/CBank.h"
@@ -34,8 +39,6 @@
 #include "ui/framework/standins/CLetter.h"
 #include "ui/framework/standins/CLetterAccountCreate.h"
 #include "ui/framework/standins/CMapBoard.h"
-#include "ui/framework/standins/CMessage.h"
-#include "ui/framework/standins/CMessageBox.h"
 #include "ui/framework/standins/CMiniMap.h"
 #include "ui/framework/standins/CNoticeState.h"
 #include "ui/framework/standins/CPartyMiniBar.h"
@@ -65,7 +68,6 @@
 #include "ui/framework/standins/CStatusInfoBar.h"
 #include "ui/framework/standins/CStatusMiniBar.h"
 #include "ui/framework/standins/CStore.h"
-#include "ui/framework/standins/CTalk.h"
 #include "ui/framework/standins/CTitleBar.h"
 #include "ui/framework/standins/CTrade.h"
 #include "ui/framework/standins/CTutorial.h"
@@ -136,6 +138,8 @@ class CInterfaceMgr
 {
 public:
     static constexpr int32_t kWindowSlots = 37;
+    // What a step of the request switch returns when the frame goes on.
+    static constexpr int32_t kRequestGoOn = -1;
 
     CInterfaceMgr();
     ~CInterfaceMgr();
@@ -284,7 +288,34 @@ private:
     int32_t ProcessModalBoxes();
     void ProcessTutorial(int32_t& result);
     int32_t ProcessEscape();
+    // The request switch: kRequestGoOn lets the frame go on, 0 ends it free, 1 ends it consumed.
     int32_t ProcessPendingRequest();
+    int32_t ProcessPopupRequest(int32_t code);
+    int32_t RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
+                     const std::function<void(CMessage&)>& fill, const std::function<void(int32_t)>& answer);
+    template <class T>
+    int32_t RunBeside(std::unique_ptr<T>& slot, int32_t windowId, bool giveNpc,
+                      const std::function<int32_t(int32_t)>& onResult, std::vector<int32_t> init = {});
+    template <class T>
+    int32_t RunPlain(std::unique_ptr<T>& slot, std::vector<int32_t> init,
+                     const std::function<int32_t(int32_t)>& onResult, bool giveNpc = false);
+    template <class T> int32_t RunChatLocking(std::unique_ptr<T>& slot);
+    template <class T> std::function<int32_t(int32_t)> MixResults(std::unique_ptr<T>& slot);
+    int32_t ProcessTradeRequest();
+    int32_t ProcessSelfShopRequest();
+    int32_t ProcessItemMallRequest();
+    int32_t ProcessAppearanceRequest(int32_t code);
+    int32_t ProcessMailboxRequest();
+    int32_t ProcessMailAccountRequest();
+    int32_t ProcessNpcDialog();
+    void OnNpcDialogAnswer(int32_t result);
+    int32_t ProcessServiceRequest(int32_t code);
+    int32_t ProcessShopRequest();
+    int32_t ProcessRemakeMenu();
+    int32_t ProcessQuestDialog();
+    void DefaultRequest();
+    // The reset confirmation answered with OK: the second question, or the reset itself.
+    void ConfirmReset();
     int32_t ProcessSlotDrag();
     int32_t ProcessContextMenu();
     int32_t ProcessZOrder();

@@ -86,19 +86,6 @@ void CInterfaceMgr::CloseContextMenu()
         ThePlayerData->ContextMenuState = 0;
 }
 
-// The notice, mail-account and reset-confirmation boxes come with the modal message box; until
-// then the frame goes on.
-int32_t CInterfaceMgr::ProcessModalBoxes()
-{
-    return 0;
-}
-
-// The switch over PendingUiRequest comes with the on-demand windows; until then the frame goes on.
-int32_t CInterfaceMgr::ProcessPendingRequest()
-{
-    return 0;
-}
-
 void CInterfaceMgr::ProcessTutorial(int32_t& result)
 {
     result = 0;
@@ -402,8 +389,8 @@ int32_t CInterfaceMgr::Process()
 
     if (ProcessEscape())
         return 1;
-    if (ProcessPendingRequest())
-        return 1;
+    if (const int32_t request = ProcessPendingRequest(); request != kRequestGoOn)
+        return request;
     if (ProcessSlotDrag())
         return 1;
     if (ProcessContextMenu())

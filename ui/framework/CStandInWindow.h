@@ -32,6 +32,18 @@ public:
     int32_t processCount = 0;
     // A service window's open sub-dialog, which the cancel key closes first.
     int32_t subDialogOpen = 0;
+    // What the manager handed an on-demand window when it opened it: the talk target (name, NPC
+    // type, NPC id) and the initialising values of its row (mode, NPC object id, ...).
+    void SetNpc(const char* name, int32_t type, int32_t id)
+    {
+        npcName = name ? name : "";
+        npcType = type;
+        npcId = id;
+    }
+    void Init(std::vector<int32_t> values) { initValues = std::move(values); }
+    std::string npcName;
+    int32_t npcType = -1, npcId = -1;
+    std::vector<int32_t> initValues;
     // The events delivered to this window: window id, type, p1 to p5.
     std::vector<std::array<int32_t, 7>> events;
 

@@ -8,7 +8,6 @@
 
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
-#include "render/RenderText.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
@@ -69,6 +68,24 @@ int32_t CStaticText::Width(const char* text, int32_t bytes)
     if (const WidthFunction& f = MeasureOverride())
         return f(text, bytes);
     return TheRenderer.GetTextWidth(text, bytes, 0);
+}
+
+size_t CStaticText::CharLength(const char* text, size_t left)
+{
+    uint8_t& cached = m_charBytes[uint8_t(text[0])];
+    if (cached == 0)
+        cached = uint8_t(std::clamp(platform::text::RegionCharBytes(uint8_t(text[0])), 1, 4));
+    return std::min<size_t>(cached, left); // a lead byte at the end is taken alone
+}
+
+int32_t CStaticText::CharWidth(const char* text, size_t length)
+{
+    if (length != 1)
+        return Width(text, int32_t(length));
+    int32_t& cached = m_byteWidth[uint8_t(text[0])];
+    if (cached < 0)
+        cached = Width(text, 1);
+    return cached;
 }
 
 void CStaticText::TagColour(int32_t code, uint8_t& red, uint8_t& green, uint8_t& blue)
@@ -140,16 +157,15 @@ void CStaticText::SetText(const char* text)
     lastSpaceLine = -1;
     lastSpaceIndex = 0;
     uint8_t red = defaultRed, green = defaultGreen, blue = defaultBlue;
-    // Lines are measured a character at a time; the font has no kerning, so a line's width is the
-    // sum of its characters' widths and each single-byte character is measured once per text.
-    std::array<int32_t, 256> byteWidth;
-    byteWidth.fill(-1);
+    m_byteWidth.fill(-1);
+    m_charBytes.fill(0);
     auto parse = [&](size_t from, size_t to)
     {
         if (to > from)
             ParseMarkup(text + from, int32_t(std::min<size_t>(to - from, INT32_MAX)), red, green, blue);
     };
 
+    bool noClose = false;
     size_t pos = 0;
     for (;;)
     {
@@ -169,7 +185,7 @@ void CStaticText::SetText(const char* text)
                 m_textEnd = nullptr;
                 return;
             }
-            const size_t length = size_t(RegionCharLength(text + i, n - i));
+            const size_t length = CharLength(text + i, n - i);
             if (length == 1)
             {
                 if (IsLineBreak(text, i, n))
@@ -179,24 +195,22 @@ void CStaticText::SetText(const char* text)
                     ++lineCount;
                     break;
                 }
-                if (text[i] == '{')
+                if (text[i] == '{' && !noClose)
+                {
                     if (const char* close = TagClose(text + i, end))
                     {
                         i = size_t(close - text) + 1;
                         continue;
                     }
+                    noClose = true; // no later brace closes either: the scan stays linear
+                }
                 if (text[i] == ' ')
                 {
                     lastSpaceIndex = int32_t(std::min<size_t>(i, INT32_MAX));
                     lastSpaceLine = lineCount;
                 }
-                int32_t& cached = byteWidth[uint8_t(text[i])];
-                if (cached < 0)
-                    cached = Width(text + i, 1);
-                width += cached;
             }
-            else
-                width += Width(text + i, int32_t(length));
+            width += CharWidth(text + i, length);
             const size_t charStart = i;
             i += length;
             if (width < wrapWidth)
@@ -240,58 +254,80 @@ void CStaticText::ParseMarkup(const char* text, int32_t length, uint8_t& red, ui
     const size_t n = size_t(length);
     const char* const end = text + n;
     const char* const wholeEnd = m_textEnd ? m_textEnd : end;
+    if (!m_textEnd)
+    {
+        // Called on its own: the font or the region may have changed since the last text.
+        m_byteWidth.fill(-1);
+        m_charBytes.fill(0);
+    }
     const int32_t line = lineCount;
     int32_t x = 0;
+    int64_t pendingWidth = 0;
     bool emitted = false;
+    bool noClose = false;
+    // The pending run: `pending` plus the plain bytes from `segment` to the current position.
     std::string pending;
+    size_t segment = 0;
+    size_t i = 0;
+    auto gather = [&] { pending.append(text + segment, i - segment); };
     auto flush = [&]
     {
+        gather();
+        segment = i;
         if (pending.empty())
             return;
-        AddRun(runs, x, line, pending.c_str(), red, green, blue);
-        x += Width(pending.data(), int32_t(pending.size()));
-        pending.clear();
+        // Built from whole characters and never longer than a run holds.
+        runs.push_back(Run{red, green, blue, x, line, std::move(pending)});
+        pending = std::string();
+        x = int32_t(std::clamp<int64_t>(x + pendingWidth, INT32_MIN, INT32_MAX));
+        pendingWidth = 0;
         emitted = true;
     };
 
-    size_t i = 0;
     while (i < n)
     {
-        const size_t charLength = size_t(RegionCharLength(text + i, n - i));
-        if (charLength == 1 && text[i] == '{')
-            if (const char* close = TagClose(text + i, end))
+        const size_t charLength = CharLength(text + i, n - i);
+        const char* close = charLength == 1 && text[i] == '{' && !noClose ? TagClose(text + i, end) : nullptr;
+        if (charLength == 1 && text[i] == '{' && !close)
+            noClose = true;
+        if (close)
+        {
+            const std::string_view tag(text + i + 1, size_t(close - text - i - 1));
+            gather(); // the plain text before the tag
+            i = size_t(close - text) + 1;
+            segment = i;
+            int32_t number = 0;
+            if (!tag.empty() && (tag[0] == 'c' || tag[0] == 'C') && ParseNumber(tag.substr(1), number))
             {
-                const std::string_view tag(text + i + 1, size_t(close - text - i - 1));
-                i = size_t(close - text) + 1;
-                int32_t number = 0;
-                if (!tag.empty() && (tag[0] == 'c' || tag[0] == 'C') && ParseNumber(tag.substr(1), number))
-                {
-                    flush();
-                    TagColour(number, red, green, blue);
-                }
-                else if (tag == "/c" || tag == "/C")
-                {
-                    flush();
-                    red = defaultRed;
-                    green = defaultGreen;
-                    blue = defaultBlue;
-                    if (text + i == wholeEnd)
-                        ++lineCount;
-                }
-                else if (tag.substr(0, 2) == "fn" && ParseNumber(tag.substr(2), number))
-                {
-                    flush();
-                    if (number < kIconSlots)
-                        icons.push_back(Icon{x, line, number});
-                }
-                else if (line == 0 && !emitted && pending.empty())
-                    while (i < n && text[i] == ' ')
-                        ++i;
-                continue;
+                flush();
+                TagColour(number, red, green, blue);
             }
-        if (pending.size() + charLength > kRunBytes)
+            else if (tag == "/c" || tag == "/C")
+            {
+                flush();
+                red = defaultRed;
+                green = defaultGreen;
+                blue = defaultBlue;
+                if (text + i == wholeEnd)
+                    ++lineCount;
+            }
+            else if (tag.substr(0, 2) == "fn" && ParseNumber(tag.substr(2), number))
+            {
+                flush();
+                if (number < kIconSlots)
+                    icons.push_back(Icon{x, line, number});
+            }
+            else if (line == 0 && !emitted && pending.empty())
+            {
+                while (i < n && text[i] == ' ')
+                    ++i;
+                segment = i;
+            }
+            continue;
+        }
+        if (pending.size() + (i - segment) + charLength > kRunBytes)
             flush();
-        pending.append(text + i, charLength);
+        pendingWidth += CharWidth(text + i, charLength);
         i += charLength;
     }
     flush();

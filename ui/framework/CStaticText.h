@@ -129,6 +129,15 @@ public:
 
 private:
     static int32_t Width(const char* text, int32_t bytes);
+    // Width of one character; single bytes are measured once per text.
+    int32_t CharWidth(const char* text, size_t length);
+
+    // Widths of the single-byte characters measured so far in this text (-1 unknown). The font has
+    // no kerning, so a line's or a run's width is the sum of its characters' widths.
+    std::array<int32_t, 256> m_byteWidth{};
+    // Length of the character each byte starts (0 unknown), by the region's rule.
+    std::array<uint8_t, 256> m_charBytes{};
+    size_t CharLength(const char* text, size_t left);
 
     // The end of the whole text SetText is laying out (null outside SetText): a {/c} that ends it
     // adds a line.

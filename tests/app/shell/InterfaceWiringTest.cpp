@@ -1,6 +1,12 @@
 #include "tests/app/shell/ShellFixture.h"
 #include "ui/framework/CInterfaceMgr.h"
 
+#include "app/GameLoop.h"
+#include "engine/CInput.h"
+#include "platform/window/ImageCursor.h"
+#include "ui/framework/CCursor.h"
+#include "world/CWorldMgr.h"
+
 namespace
 {
 
@@ -50,6 +56,35 @@ TEST_F(InterfaceWiringTest, ManagerBuiltAtWorldEntryAndRebuiltAtMapChange)
     EXPECT_EQ(second->miniMap->x, 123);
     EXPECT_EQ(second->miniMap->y, 45);
     EXPECT_GE(second->mapBoard->mapImageLoads, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// The in-world input step runs the cursor step after the mouse poll and before the interface: a
+// monster under the mouse gives the attack cursor, a window under it the arrow.
+TEST_F(InterfaceWiringTest, InputStepRunsTheCursorBeforeTheInterface)
+{
+    WriteSampleTables();
+    ThePlayerData->MapId = 1;
+    ScreenState = StateWorldEntry;
+    EXPECT_EQ(GameLoop(), 1);
+    ASSERT_EQ(ScreenState, StateWorld);
+    ASSERT_NE(TheInput, nullptr);
+    TheCursor.LoadCursors();
+    TheWorldMgr->PickedMonster = 5;
+    TheCursor.mode = 0;
+    InWorldInputStep(InterfaceHolder);
+    EXPECT_EQ(HoveredMonsterId, 5);
+    EXPECT_EQ(platform::window::CurrentImageCursor(), TheCursor.cursors[1]);
+    TheCursor.mode = 3; // the interface found the mouse over a window in the last frame
+    InWorldInputStep(InterfaceHolder);
+    EXPECT_EQ(platform::window::CurrentImageCursor(), TheCursor.cursors[0]);
+    TheWorldMgr->PickedMonster = -1;
+    HoveredMonsterId = -1;
+    TheCursor.FreeCursors();
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/MessageBox.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/CCharacterSelect.h"
 #include "ui/login/CCountrySelect.h"
@@ -97,6 +98,7 @@ protected:
         GameTimer(TimerStart);
         platform::msgbox::SetHeadlessOverride(1);
         platform::msgbox::ClearShownBoxes();
+        ClearErrorMessageTexts();
         CipherReset();
         CreateTextInput();
         CreateInput();
@@ -195,6 +197,8 @@ protected:
         std::vector<std::string> texts;
         for (const auto& b : platform::msgbox::ShownBoxes())
             texts.push_back(b.request.text);
+        for (const std::string& text : ErrorMessageTexts())
+            texts.push_back(text);
         return texts;
     }
 

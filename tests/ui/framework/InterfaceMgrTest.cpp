@@ -106,10 +106,10 @@ TEST_F(InterfaceMgrTest, CursorOverInterfaceExcludesEdges)
     mgr.sheetStatus->visible = 0;
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 0);
-    mgr.popup23 = std::make_unique<CMessage>(4);
+    mgr.popup23 = std::make_unique<CMessage>();
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 0) << "the portal popup does not count";
-    mgr.popup1 = std::make_unique<CMessage>(4);
+    mgr.popup1 = std::make_unique<CMessage>();
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 3);
     mgr.DeleteNpcWindows();
@@ -151,17 +151,13 @@ TEST_F(InterfaceMgrTest, RenderDrawsBackToFrontThenOneServiceWindow)
     EXPECT_EQ(uitest::FillColours(), withoutInventory);
     SetUiRequest(0);
 
-    // Trade and item mall open together: only the trade window is drawn, then the popups above.
+    // Trade and item mall open together: only the trade window is drawn.
     mgr.OpenWindow(mgr.pointShop, std::make_unique<CPointShop>());
     mgr.OpenWindow(mgr.trade, std::make_unique<CTrade>());
-    mgr.popup5 = std::make_unique<CMessage>(4, 0xFF010203);
-    mgr.talk = std::make_unique<CTalk>();
     uitest::Recorder()->ClearRecording();
     mgr.Render();
     std::vector<GfxColour> withService = expected;
     withService.push_back(Colour(mgr.trade.get()));
-    withService.push_back(Colour(mgr.talk.get()));
-    withService.push_back(0xFF010203);
     EXPECT_EQ(uitest::FillColours(), withService);
     EXPECT_EQ(mgr.sheetItem->serviceWindowFlag, 1) << "the trade window takes items";
     mgr.CloseWindow(mgr.trade);
@@ -211,8 +207,11 @@ TEST_F(InterfaceMgrTest, QueuedEventsArriveInOrderOnTheirWindow)
     mgr.sheetItem->events.clear();
     mgr.OpenWindow(mgr.itemRemodeling, std::make_unique<CItemRemodeling>(), WindowItemRemodeling);
     PostUIMsgObj(WindowItemRemodeling, 5, 1);
+    SetUiRequest(121); // the remodeling window's request keeps it open
     mgr.Process();
+    ASSERT_NE(mgr.itemRemodeling, nullptr);
     EXPECT_EQ(mgr.itemRemodeling->events.size(), 1u);
+    SetUiRequest(0);
 }
 
 TEST_F(InterfaceMgrTest, BusyWindowClimbsOnePlacePerFrameAndDragFollows)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ui/framework/CStandInWindow.h"
 
 // An on-demand window the interface manager opens on request.
@@ -7,5 +10,7 @@
 class CGateKeeper : public CStandInWindow
 {
 public:
+    // The names of the NPC's three destinations (an absent name is empty).
+    std::vector<std::string> destinations;
     CGateKeeper() : CStandInWindow(0, 0, 240, 320, 0xFFFF510C) {}
 };

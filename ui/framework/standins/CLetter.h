@@ -11,4 +11,7 @@ public:
 
     // The writing and the reading window of the mailbox, while open.
     int32_t writingOpen = 0, readingOpen = 0;
+    // The letter selected in the list (index into the player data's letters), or null.
+    template <class PlayerData> auto* SelectedLetter(PlayerData& pd) { return pd.Letters.GetAt(selected); }
+    int32_t selected = -1;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ui/framework/CStandInWindow.h"
 
 // An on-demand window the interface manager opens on request.
@@ -7,5 +10,7 @@
 class CLetterAccountCreate : public CStandInWindow
 {
 public:
+    // The account name the player entered.
+    std::string accountName;
     CLetterAccountCreate() : CStandInWindow(0, 0, 240, 320, 0xFFFF72A8) {}
 };

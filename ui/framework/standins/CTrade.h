@@ -8,4 +8,7 @@ class CTrade : public CStandInWindow
 {
 public:
     CTrade() : CStandInWindow(0, 0, 240, 320, 0xFF3FA8FF) {}
+    // Takes the item dragged from the inventory; non-zero when taken (tests set the answer).
+    int32_t DropItem(uint8_t, uint8_t, uint8_t) { return dropAnswer; }
+    int32_t dropAnswer = 0;
 };

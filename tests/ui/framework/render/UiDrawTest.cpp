@@ -3,6 +3,9 @@
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/CScrollBar.h"
+#include "ui/framework/CStaticText.h"
+#include "ui/framework/DrawTipBox.h"
 
 namespace
 {
@@ -127,6 +130,122 @@ TEST_F(UiDrawTest, OverlapShowsTheFrontWindow)
     BeginFrame();
     mgr.Render();
     ExpectNear(Pixel(670, 570), windows[1]->colour, "item sheet alone");
+}
+
+// The whole frame, read once: (x, y) -> RGB.
+struct Frame
+{
+    std::vector<uint32_t> pixels;
+    uint32_t width = 0, height = 0;
+    uint32_t At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || uint32_t(x) >= width || uint32_t(y) >= height)
+            return 0;
+        return pixels[size_t(y) * width + size_t(x)] & 0x00FFFFFF;
+    }
+    // Some pixel of the rectangle passes the test.
+    template <class Test> bool Any(int x0, int y0, int x1, int y1, Test test) const
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (test(At(x, y)))
+                    return true;
+        return false;
+    }
+};
+
+Frame ReadFrame()
+{
+    RenderDevice->EndScene();
+    Frame f;
+    RenderDevice->ReadBackBuffer(f.pixels, f.width, f.height);
+    return f;
+}
+
+bool Green(uint32_t p)
+{
+    return ((p >> 8) & 0xFF) > 200 && ((p >> 16) & 0xFF) < 60 && (p & 0xFF) < 60;
+}
+bool White(uint32_t p)
+{
+    return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200;
+}
+bool Red(uint32_t p)
+{
+    return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
+}
+
+TEST_F(UiDrawTest, MarkedUpTextInTheRealFont)
+{
+    CStaticText text;
+    text.Create(100, 100, 0, 0, 400, -1, 255, 255, 255);
+    text.SetText("{c2}Hello{/c} world");
+    ASSERT_EQ(text.runs.size(), 2u);
+    const int32_t helloWidth = TheRenderer.GetTextWidth("Hello", 5, 0);
+    const int32_t worldX = 100 + text.runs[1].x;
+    const int32_t lineHeight = TheRenderer.GetLineHeight();
+    ASSERT_EQ(text.runs[1].x, helloWidth);
+    BeginFrame();
+    text.Render(100, 100, 1, 0xFFFF0000);
+    const Frame f = ReadFrame();
+    EXPECT_TRUE(f.Any(100, 100, 100 + helloWidth, 100 + lineHeight, Green))
+        << "green glyphs in the first word";
+    EXPECT_FALSE(f.Any(100, 100, 100 + helloWidth, 100 + lineHeight, White));
+    const int32_t worldEnd = worldX + TheRenderer.GetTextWidth(" world", 6, 0);
+    EXPECT_TRUE(f.Any(worldX, 100, worldEnd, 100 + lineHeight, White)) << "white glyphs in the second";
+    EXPECT_FALSE(f.Any(worldX + 2, 100, worldEnd, 100 + lineHeight, Green));
+    EXPECT_TRUE(f.Any(99, 99, worldEnd + 1, 101 + lineHeight, Red)) << "the outline around them";
+    EXPECT_FALSE(f.Any(0, 0, 90, 90, [](uint32_t p) { return p != 0; }));
+}
+
+TEST_F(UiDrawTest, StretchedThumbAtItsValue)
+{
+    // Cells of "scrollbar.tga" by (column, row): arrows in row 0, the thumb's three pieces in row 1.
+    auto cell = [](int c, int r) {
+        return CScrollBar::UvRect{float(c) / 4, float(c + 1) / 4, float(r) / 4, float(r + 1) / 4};
+    };
+    const CScrollBar::UvStates arrow1{cell(0, 0), cell(0, 0), cell(0, 0)};
+    const CScrollBar::UvStates arrow2{cell(1, 0), cell(1, 0), cell(1, 0)};
+    const CScrollBar::UvStates thumb{cell(0, 1), cell(1, 1), cell(2, 1)};
+    CScrollBar bar;
+    Mouse(900, 700, false);
+    bar.Create(200, 100, 0, 0, 16, 232, 16, 16, 16, 16, 1, 0, 16, 16, 200, "scrollbar.tga", 64, 64, arrow1,
+               arrow2, thumb, 16, 16, 1);
+    bar.SetMax(10, 30, -1); // thumb 200 - 120 = 80 long, travel 120
+    bar.SetPos(15);
+    bar.UpdateAtStoredPos();
+    ASSERT_EQ(bar.ThumbOffset(), 16 + 60);
+    BeginFrame();
+    bar.RenderAtStoredPos();
+    const Frame f = ReadFrame();
+    const int thumbTop = 100 + 76;
+    ExpectNear(f.At(208, thumbTop + 8), mkdata::kScrollBarCells[4], "start piece");
+    ExpectNear(f.At(208, thumbTop + 40), mkdata::kScrollBarCells[5], "stretched middle");
+    ExpectNear(f.At(208, thumbTop + 72), mkdata::kScrollBarCells[6], "end piece");
+    ExpectNear(f.At(208, 108), mkdata::kScrollBarCells[0], "arrow 1");
+    ExpectNear(f.At(208, 100 + 232 - 8), mkdata::kScrollBarCells[1], "arrow 2");
+    ExpectNear(f.At(208, thumbTop - 20), 0, "the track's own look is the window's");
+}
+
+TEST_F(UiDrawTest, TipBoxPixelsFromTheirCells)
+{
+    LoadTipBoxTextures();
+    ASSERT_TRUE(TipBoxTexturesLoaded());
+    BeginFrame();
+    DrawTipBox(100, 100, 100, 30, 0xFFC08040, 0);
+    const Frame f = ReadFrame();
+    struct Probe
+    {
+        int x, y, cell; // cell -1: the fill
+    } probes[] = {
+        {101, 101, 0}, {150, 101, 1}, {206, 101, 2}, {101, 120, 5},  {206, 120, 7},
+        {101, 140, 4}, {150, 140, 3}, {206, 140, 6}, {150, 120, -1},
+    };
+    for (const Probe& p : probes)
+        ExpectNear(f.At(p.x, p.y), p.cell < 0 ? 0xC08040u : mkdata::kTipBoxCells[p.cell], "tip box");
+    EXPECT_EQ(f.At(208, 120), 0u) << "nothing right of x 207";
+    EXPECT_EQ(f.At(150, 142), 0u) << "nothing below y 141";
+    ReleaseTipBoxTextures();
 }
 
 } // namespace

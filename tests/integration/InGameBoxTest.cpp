@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/GameMain.h"
+#include "app/StaticObjects.h"
+#include "corelibs/tqcommon/tqCommonSDM.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "tests/integration/ClientProcess.h"
+#include "tests/kit/ErrorMessageAnswers.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/TempDir.h"
+#include "tools/mkdata/InterfaceImages.h"
+#include "ui/framework/MessageBox.h"
+
+namespace
+{
+
+namespace win = platform::window;
+
+uint32_t BackBufferPixel(int32_t x, int32_t y)
+{
+    std::vector<uint32_t> pixels;
+    uint32_t w = 0, h = 0;
+    if (!RenderDevice || RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK || x < 0 || y < 0 ||
+        uint32_t(x) >= w || uint32_t(y) >= h)
+        return 0xDEADBEEF;
+    return pixels[size_t(y) * w + size_t(x)] | 0xFF000000u;
+}
+
+// The whole client in this process: after start-up the login server closes the connection; the
+// in-game box appears in the middle of the screen and Enter ends the program in order.
+TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
+{
+    testkit::TempDir dir;
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(R"({"sessions": [{"port": "login", "steps": [
+        {"do": "key_exchange", "kind": 0},
+        {"do": "hold", "ms": 3000},
+        {"do": "close"}]}]})"))
+        << peer.LastError();
+    std::filesystem::path folder = dir.Path() / "game";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(dir.Path() / "locks");
+    std::string error;
+    ASSERT_TRUE(clienttest::InstallClient(folder, peer.Address(), &error)) << error;
+    ::setenv("CLIENT_LOCK_DIR", (dir.Path() / "locks").c_str(), 1);
+
+    testkit::ScopedWorkingDir cwd(folder);
+    testkit::ErrorMessageAnswers manual(false);
+    uint32_t inside = 0, outside = 0;
+    int passes = 0;
+    win::SetPumpPassHook(
+        [&]
+        {
+            if (!ErrorMessageShowing())
+                return;
+            ++passes;
+            if (passes == 5)
+            {
+                // A point of the box's background clear of its text and button, and one beside it.
+                inside = BackBufferPixel(ScreenWidth / 2 - 120, ScreenHeight / 2 + 120);
+                outside = BackBufferPixel(ScreenWidth / 2 - 140, ScreenHeight / 2);
+                testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+            }
+        });
+    // The library start-up moves to the program's folder, which is the test's here.
+    tqCommonSDM::SetHomeDir(folder.string());
+    SetStartValues();
+    EXPECT_EQ(WinMain(nullptr, nullptr, "start game", 10), 0);
+    win::SetPumpPassHook(nullptr);
+
+    EXPECT_GE(passes, 5);
+    EXPECT_EQ(inside, mkdata::kModalBoxColour);
+    EXPECT_EQ(outside, 0xFF000000u);
+    const std::string log = clienttest::ReadFile(folder / "Log.txt");
+    EXPECT_NE(log.find("The connection has been lost."), std::string::npos) << log;
+    EXPECT_NE(log.find("GameExit End"), std::string::npos) << log;
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+} // namespace

@@ -1,3 +1,0 @@
-#include "ui/framework/CursorMode.h"
-
-uint8_t CursorMode = 0;
