@@ -44,7 +44,8 @@ void DestroyImageCursor(ImageCursor* cursor)
         return;
     if (g_current == cursor)
         SetImageCursor(nullptr);
-    if (cursor->sdl)
+    // After the video system is gone (the end of the run) its cursors went with it.
+    if (cursor->sdl && SDL_WasInit(SDL_INIT_VIDEO))
         SDL_FreeCursor(cursor->sdl);
     if (cursor->surface)
         SDL_FreeSurface(cursor->surface);

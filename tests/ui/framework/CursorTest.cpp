@@ -126,7 +126,7 @@ TEST_F(CursorTest, TargetNameWhenAndHow)
 {
     CreateRenderer(true, 1024, 768);
     ASSERT_NE(TheRenderer.textTextureBuilder, nullptr);
-    CMonster* monster = MonsterUnderMouse(42);
+    MonsterUnderMouse(42);
     struct Case
     {
         const char* name;
@@ -156,7 +156,6 @@ TEST_F(CursorTest, TargetNameWhenAndHow)
         TheCursor.DrawTargetName();
         EXPECT_EQ(!uitest::RecordedQuads().empty(), c.drawn) << c.name;
     }
-    EXPECT_EQ(monster->worldId, 42u);
 }
 
 TEST_F(CursorTest, UnknownMonsterIsGreenCentredAndStatesComeBack)

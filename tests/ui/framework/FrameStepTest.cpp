@@ -69,6 +69,16 @@ protected:
     bool saved[6] = {};
 };
 
+// A window that failed to allocate: null, and in neither table.
+template <class T> void Missing(CInterfaceMgr& m, std::unique_ptr<T>& window)
+{
+    for (auto* table : {&m.zOrder, &m.windowIds})
+        for (CWindow*& slot : *table)
+            if (slot == window.get())
+                slot = nullptr;
+    window.reset();
+}
+
 TEST_F(FrameStepTest, WhoEndsTheFrame)
 {
     struct Case
@@ -90,11 +100,11 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
         {"title bar 99 without the feature", [](CInterfaceMgr& m) { m.titleBar.processResult = 99; }, 0},
         {"timed notices 99", [](CInterfaceMgr& m) { m.noticeState.timedNoticesResult = 99; }, 1},
         {"timed notices 1 is not enough", [](CInterfaceMgr& m) { m.noticeState.timedNoticesResult = 1; }, 0},
-        {"main quick-slot bar missing", [](CInterfaceMgr& m) { m.quickSlot.reset(); }, 0},
+        {"main quick-slot bar missing", [](CInterfaceMgr& m) { Missing(m, m.quickSlot); }, 0},
         {"skill sheet missing, the chat busy",
          [](CInterfaceMgr& m)
          {
-             m.sheetSkill.reset();
+             Missing(m, m.sheetSkill);
              m.chat->processResult = 1;
          },
          0},
