@@ -174,8 +174,8 @@ void CCursor::DrawTargetName()
 
     const char* name = GetMsg(kUnknownMonsterMessage);
     uint32_t colour = kUnknownMonsterColour;
-    const MONSTER_INFO* info = monster->monsterId >= 0 && monster->monsterId <= 0xFFFF
-                                   ? ThePlayerData->GameTables.GetMonsterInfo(uint16_t(monster->monsterId))
+    const MONSTER_INFO* info = monster->MonsterId >= 0 && monster->MonsterId <= 0xFFFF
+                                   ? ThePlayerData->GameTables.GetMonsterInfo(uint16_t(monster->MonsterId))
                                    : nullptr;
     if (info)
     {
@@ -183,7 +183,7 @@ void CCursor::DrawTargetName()
         colour = ThePlayerData->GetLevelDiffColor(info->Value0); // the record's level
     }
 
-    GfxVector3 anchor{monster->position[0], monster->position[1] + kNameHeight, monster->position[2]};
+    GfxVector3 anchor{monster->Position[0], monster->Position[1] + kNameHeight, monster->Position[2]};
     GfxVector3 screen{};
     TheRenderer.Project(&screen, &anchor);
 

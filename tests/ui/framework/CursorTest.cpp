@@ -52,11 +52,11 @@ protected:
     CMonster* MonsterUnderMouse(uint32_t id)
     {
         auto m = std::make_unique<CMonster>();
-        m->worldId = id;
-        m->monsterId = 9999; // no record
-        m->position[0] = 0.0f;
-        m->position[1] = 0.5f;
-        m->position[2] = 2.0f;
+        m->WorldId = id;
+        m->MonsterId = 9999; // no record
+        m->Position[0] = 0.0f;
+        m->Position[1] = 0.5f;
+        m->Position[2] = 2.0f;
         CMonster* raw = m.get();
         TheWorldMgr->AddMonster(std::move(m));
         TheWorldMgr->CreateOwnCharacter();
@@ -172,7 +172,7 @@ TEST_F(CursorTest, UnknownMonsterIsGreenCentredAndStatesComeBack)
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].colour, 0xFF00FF00);
     EXPECT_STREQ(TheCursor.lastName, "Unknown monster");
-    GfxVector3 anchor{monster->position[0], monster->position[1], monster->position[2]}, screen{};
+    GfxVector3 anchor{monster->Position[0], monster->Position[1], monster->Position[2]}, screen{};
     TheRenderer.Project(&screen, &anchor);
     const int32_t half = TheRenderer.textTextureBuilder->GetTextWidth("Unknown monster") / 2;
     EXPECT_EQ(TheCursor.nameHalfWidth, half);
