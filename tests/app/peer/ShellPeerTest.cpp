@@ -126,7 +126,7 @@ TEST_F(ShellPeer, WorldEntryWarpMapChangeAndServerMove)
     ScreenState = StateWorldEntry;
     GameLoop();
     ASSERT_EQ(ScreenState, StateWorld);
-    CCharacter* own = TheWorldMgr->OwnCharacter;
+    CCharacter* own = OwnCharacter;
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->Id, 500u);
     EXPECT_EQ(own->HpMax, 800);
@@ -136,7 +136,7 @@ TEST_F(ShellPeer, WorldEntryWarpMapChangeAndServerMove)
     ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestWarp; })) << Failure();
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(WorldRequest, RequestNone);
-    EXPECT_FLOAT_EQ(TheWorldMgr->OwnCharacter->Position[0], 30.0f);
+    EXPECT_FLOAT_EQ(OwnCharacter->Position[0], 30.0f);
     SendConn_KeepAlive();
     ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestMapChange; })) << Failure();
     EXPECT_EQ(GameLoop(), 1);
