@@ -23,6 +23,7 @@
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+#include "world/WorldMgrLife.h"
 
 namespace uitest
 {
@@ -52,6 +53,7 @@ protected:
         clock = std::make_unique<platform::ScopedManualClock>(1000);
         CreateResSpriteCache();
         CreateUIMsgObjMng();
+        CreateWorldMgr(); // the interface asks the world for the own character and picks
         Pump();
         InputResetState();
         mouseDown = false;
@@ -59,6 +61,7 @@ protected:
     }
     void TearDown() override
     {
+        DestroyWorldMgr();
         DestroyResSpriteCache();
         DeleteUIMsgObjMng();
         clock.reset();
