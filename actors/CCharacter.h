@@ -1,73 +1,194 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
-// A character of the world. Until the actors exist it holds what the shell and the packet
-// handlers write; the model steps only record that they were asked for.
+#include "actors/CCharacterChat.h"
+#include "actors/CItem.h"
+#include "actors/CMonster.h"
+#include "gamedata/CList.h"
+#include "platform/gfx/GfxTypes.h"
+#include "render/CParticleSystem.h"
+#include "render/CTextTextureBuilder.h"
+
+class CTexture;
+
+// Frees a cached label texture: its device texture, then the record.
+struct TextTextureFree
+{
+    void operator()(TextTexture* text) const;
+};
+using TextTexturePtr = std::unique_ptr<TextTexture, TextTextureFree>;
+
+// A label the world render draws above a character, with the half-width it centres it by.
+struct CharacterLabel
+{
+    TextTexturePtr Texture;
+    float HalfWidth = 0.0f;
+};
+
+// One player character of the world: the own character, every other player the server shows and
+// the dead body a player leaves behind. The world manager's tables own it.
 class CCharacter
 {
 public:
-    CCharacter() = default;
-    virtual ~CCharacter() = default;
+    static constexpr int32_t PartCount = 6;  // upper, hand, lower, foot, face, hair
+    static constexpr int32_t SlotCount = 13; // equipment slots
+    static constexpr int32_t NameSize = 21;
+    static constexpr int32_t EffectSourceNameSize = 31;
+    // An attached effect list takes no new system while it holds more than this.
+    static constexpr int32_t EffectListCap = 1000;
 
-    virtual void AttachEffect(int32_t row, int32_t a, int32_t b)
-    {
-        (void)row;
-        (void)a;
-        (void)b;
-        ++EffectsAttached;
-    }
+    CCharacter();
+    virtual ~CCharacter();
+    CCharacter(const CCharacter&) = delete;
+    CCharacter& operator=(const CCharacter&) = delete;
+
+    // Server texts go into the fixed fields bounded and terminated, never splitting a double-byte
+    // character.
+    void SetName(std::string_view text);
+    void SetNameTextureOf(std::string_view text);
+    void SetEffectSourceName(std::string_view text);
+
+    // Feet-level effect of a row's entry (effectsWorld).
+    virtual void AttachEffect(int32_t row, int32_t entry, float delay);
+    // Hand effect of a row's entry on both hands (effectsBoneA and effectsBoneB).
+    void AttachBodyEffect(int32_t row, int32_t entry);
+    // Updates the feet-level effects and deletes the finished ones.
+    void UpdateParticles();
+    // Clears the drawn marks of the hand effects and deletes the spent ones.
+    void PruneBoneEffects();
+    // Moves the hand effects with the two hand bones: pose holds one matrix per bone.
+    void UpdateBoneEffects(const GfxMatrix* pose, int32_t boneCount, const GfxMatrix& world);
+    void RenderBodyParticles();
+    void RenderParticles();
+
+    // The model steps of the appearance and motion code; until that code exists they record the
+    // request only.
     virtual void BuildWeaponItems() { ++WeaponBuilds; }
     virtual void RebuildParts() { ++PartRebuilds; }
-    virtual void SetMotion(int32_t motion) { Motion = motion; }
-    // The character state code of the state table; the state's effects come with the actors.
-    void SetCharacterState(int32_t code) { CharacterState = code; }
+    virtual void SetMotion(uint32_t motion) { Motion = motion; }
+    // A state code of the player data's state table; codes below 14 are kept in StateCode.
+    void SetCharacterState(int32_t code);
 
-    uint8_t Kind = 0; // 2 player
+    float DashTarget[3] = {};
+    float Position[3] = {}; // the ground height plus 0.9
+    float Facing[3] = {0.0f, 0.0f, -1.0f};
+    float Up[3] = {0.0f, 1.0f, 0.0f};
     uint32_t Id = 0;
-    uint32_t Active = 0;
-    float Position[3] = {};
-    float PreviousPosition[3] = {};
-    float TargetPosition[3] = {};
-    float Facing[3] = {};
-    int32_t Vitals[3] = {}; // current health, mana, stamina
-    int32_t MaxVitals[3] = {};
-    uint8_t Mode = 0;
-    void* Attachments[2] = {}; // owned attached objects (none yet)
-    int32_t State = 0;
-    int32_t Motion = 0;
-    float MotionTime = 0.0f;
-    int32_t MotionValue = 0;
-    int32_t CharacterState = 0;
-    int32_t MovementMode = 0;
-
-    uint8_t Faction = 0, Race = 0, Hair = 0, Face = 0, Height = 0, Sex = 0, Class = 0, Grow = 0;
-    uint8_t LookTypes[13] = {};
-    uint8_t LookTypeIds[13] = {};
-    uint32_t Kills = 0;
-    uint32_t CloakData = 0;
-    uint16_t CloakEmblem = 0;
-    int32_t WeaponGrade = 0;
-    char Name[21] = {};
+    int32_t PartIndex[PartCount];
+    int32_t PartShiny[PartCount];
+    int32_t DashMoving = 0;
+    std::unique_ptr<CItem> WeaponItem[2];  // right hand, left hand or second weapon
+    CTexture* PartTexture[PartCount] = {}; // counted references
+    CTexture* CloakTexture = nullptr;      // counted reference
+    float AnimTime = 0.0f;
+    uint32_t Motion = 0;
+    uint32_t NextMotion = 0;
+    uint32_t MotionChangePending = 0;
+    float BlendTime = 0.0f;
+    uint32_t ActionState = 0; // 0 idle, 1 moving, 2 attacking, 3 jumping, 4 dead, 5..9 see the motions
+    int32_t InWater = 0;
+    int32_t OnLadder = 0;
+    char Name[NameSize] = {};
+    char NameTextureOf[NameSize] = {};
+    char EffectSourceName[EffectSourceNameSize] = {};
+    int32_t Hp = 0, HpMax = 0;
+    int32_t Sp = 0, Mp = 0;
+    float ServerPosition[3] = {};
+    float ServerFacing[3] = {};
+    uint32_t SelectedTarget = 0xFFFFFFFFu; // own character only; -1 none
+    int32_t RunMode = 1;
+    int32_t Visible = 0;
+    uint8_t Hair = 0, Face = 0, BodySize = 2, Sex = 0, CharClass = 0;
+    int32_t AppearanceState = 0;
+    uint8_t ItemType[SlotCount] = {};
+    uint8_t ItemTypeId[SlotCount] = {};
+    uint8_t Enchant[SlotCount] = {};
+    uint32_t CombatTime = 0;
+    uint32_t StateTime = 0;
+    uint32_t PreviousState = 0;
+    uint8_t IdleAnimation = 0;
+    uint8_t ResultPending = 0;
+    uint8_t ResultTargetIsCharacter = 0;
+    uint32_t ResultTargetId = 0;
+    uint16_t DamageHp = 0, DamageMp = 0, DamageSp = 0;
+    uint16_t RestoreHp = 0, RestoreMp = 0, RestoreSp = 0;
+    uint8_t ResultKind = 0;
+    uint8_t LevelUpPending = 0;
+    CList<CParticleSystem> EffectsBoneA; // follow the bow hand
+    CList<CParticleSystem> EffectsBoneB; // follow the right hand
+    float VerticalSpeed = -2.98f;
+    uint8_t JumpState = 0;
+    int32_t DeathState = 0;
+    std::unique_ptr<CCharacterChat> Chat;
+    float ChatTimeLeft = 0.0f;
+    uint8_t StandsOnObject = 1;
+    CList<CParticleSystem> EffectsWorld; // at the feet
+    uint8_t AttackSpeed = 3;
+    uint8_t MoveSpeed = 2;
+    uint8_t Faction = 0;
+    uint8_t Race = 0;
+    uint8_t Grow = 0; // the look's further byte, kept for the player data
+    uint8_t CorpseState = 0;
+    uint8_t Stealth = 0;
+    uint8_t Disguise = 0;
+    uint8_t SavedLook[6] = {};
+    std::unique_ptr<CMonster> VehicleModel; // mount, vehicle or transformation model
+    uint8_t IsGameMaster = 0;
+    uint8_t JobGroup = 0;
+    int32_t DetailsState = 0;
+    uint8_t AttachBone[4] = {};
+    uint8_t KeepMoving = 0;
+    float ReturnToStance = 0.0f;
+    uint32_t EffectTime = 0;
+    uint8_t StateCode = 0;
+    int32_t Loaded = 0;
+    float DistanceToOwn = 0.0f, DistanceToCamera = 0.0f;
+    uint8_t KillerKind = 255;
+    uint32_t KillerId = 0;
     std::string GuildName;
-    uint8_t InfoBytes[2] = {};
-    uint8_t GmFlag = 0;
+    uint32_t GuildId = 0;
+    uint8_t GuildDuelMark = 0;
+    uint32_t KillCount = 0;
+    uint8_t PartyMark = 0;
+    int32_t GuildMasterMark = 0;
+    int32_t LightOn = 0;
+    CharacterLabel NameTexture, GuildTexture, ShopTexture;
+    float Fade = 1.0f;
+    int32_t ApproachTargetKind = 0;
+    uint32_t ApproachTargetId = 0xFFFFFFFFu;
+    int32_t ShopOpen = 0;
+    std::string ShopTitle;
+    float DeathTimer = 0.0f;
+    uint8_t VehicleKind = 0;
+    uint8_t VehicleIndex = 0;
+    int32_t VehicleSpeedClass = 0;
+    uint8_t VehicleAltPose = 0;
+    int32_t ActionTargetKind = 0;
+    int32_t ActionTargetId = -1;
+    uint8_t EmblemIds[3] = {};
+    uint8_t EmblemColours[3] = {};
+    uint32_t CloakData = 0; // the player data's cloak words, until the cloak code reads them
+    uint16_t CloakEmblem = 0;
+    GfxMatrix PassengerSeat{1.0f};
+    uint32_t DriverId = 0;
+    uint32_t PassengerId = 0;
 
     // Written by the world-entry, teleport and warp messages.
-    uint32_t Arrived = 0;             // 1 once the character stands where it was sent
-    uint8_t MoveSpeed = 2;            // movement speed level
-    uint32_t MotionChangePending = 0; // 1 while a requested motion is being blended in
-    uint32_t GroundFollow = 0;        // 1: the height follows the ground
-    uint32_t DeathState = 0;          // 0 alive
+    uint32_t Arrived = 0;      // 1 once the character stands where it was sent
+    uint32_t GroundFollow = 0; // 1: the height follows the ground
     int32_t PathValue = 0;
-    uint8_t CorpseState = 0; // 3 and 4: held by a warp of the server
-    uint32_t MoveTime = 0;   // millisecond tick of the last movement step
-    uint32_t StateTime = 0;  // millisecond tick of the last state change
+    uint32_t MoveTime = 0; // millisecond tick of the last movement step
     uint32_t EntryValues[2] = {};
-    uint8_t VehicleKind = 0; // 2 two-seat vehicle or passenger
 
+    // Requests of the model steps that the appearance code does not build yet.
     int32_t PartRebuilds = 0;
     int32_t WeaponBuilds = 0;
-    int32_t EffectsAttached = 0;
 };
+
+// The own character, published for every layer; the world manager sets and clears it together
+// with its own pointer. Null before world entry.
+extern CCharacter* OwnCharacter;

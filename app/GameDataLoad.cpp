@@ -1,5 +1,6 @@
 #include "app/GameDataLoad.h"
 
+#include "actors/models/CMonsterData.h"
 #include "app/GameLoop.h"
 #include "app/StaticObjects.h"
 #include "gamedata/CPlayerData.h"
@@ -172,7 +173,7 @@ int32_t LoadBaseData()
             return 0;
     }
     uint8_t faction = TheNetWork ? TheNetWork->OwnFaction : 2;
-    if (!TheWorldMgr.LoadCharacterData(faction, 1))
+    if (!TheWorldMgr->LoadCharacterData(faction, 1))
         return 0;
     BaseDataLoaded = 1;
     return 1;
@@ -191,6 +192,8 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
         return 0;
     if (!pd->GuildHouseNpcs)
         pd->LoadGuildHouseData();
+    if (!LoadModelLists())
+        return 0;
 
     if (holder)
     {

@@ -26,6 +26,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/CScrollBar.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/CCharacterSelect.h"
 #include "ui/login/CCountrySelect.h"
@@ -34,7 +35,6 @@
 #include "world/CWorldMgr.h"
 
 uint32_t KeepAliveTime = 0;
-int32_t WheelConsumed = 0;
 uint32_t TimedNoticeAccumulator = 0;
 uint32_t TimedNoticeLastTick = 0;
 
@@ -322,7 +322,7 @@ void PlayAmbSound()
             "\xC7\xD8\xC1\xD6\xBC\xBC\xBF\xE4 -> (Loop-PlayAmbSound())",
             int(mapId));
     TheSoundManager->PlayAmbience(file);
-    if (Feature(37) && TheWorldMgr.WeatherState == 1)
+    if (Feature(37) && TheWorldMgr->WeatherState == 1)
         TheSoundManager->PlayWeatherSound("Rain.wav");
 }
 
@@ -353,7 +353,7 @@ int32_t InWorldInputStep(CInterfaceHolder* holder)
     int32_t consumed = 0;
     if (holder && holder->InterfaceMgr)
         consumed = holder->InterfaceMgr->Process();
-    return TheWorldMgr.Process(consumed) == 0 ? 0 : 1;
+    return TheWorldMgr->Process(consumed) == 0 ? 0 : 1;
 }
 
 int32_t GameLoop()
@@ -368,7 +368,7 @@ int32_t GameLoop()
         SendConn_KeepAlive();
     }
     UpdateTimedNotice(now);
-    TheWorldMgr.UpdateSky();
+    TheWorldMgr->UpdateSky();
     WheelConsumed = 0;
 
     int32_t result = 1;
@@ -425,7 +425,7 @@ int32_t CreateLoginScreen()
         return 1;
     if (!LoadEffectList(7, "data/Effect", "Weather.EFT"))
         return 0;
-    if (!TheWorldMgr.InitEnvironment())
+    if (!TheWorldMgr->InitEnvironment())
         return 0;
     if (!LoginScreen->LoadScene(1))
     {
@@ -697,17 +697,17 @@ void PlaceOwnCharacterAtPlayerPosition(CCharacter* own)
 {
     float x = OwnPlayerData().Position[0];
     float z = OwnPlayerData().Position[2];
-    float size = static_cast<float>(TheWorldMgr.MapSize);
+    float size = static_cast<float>(TheWorldMgr->MapSize);
     x = x < 0.0f ? 0.0f : (x > size ? size : x);
     z = z < 0.0f ? 0.0f : (z > size ? size : z);
-    float y = TheWorldMgr.GetHeight(x, z) + 0.9f;
+    float y = TheWorldMgr->GetHeight(x, z) + 0.9f;
     if (y < -0.4f)
         y = -0.4f;
     own->Position[0] = x;
     own->Position[1] = y;
     own->Position[2] = z;
     for (int i = 0; i < 3; ++i)
-        own->PreviousPosition[i] = own->Position[i];
+        own->ServerPosition[i] = own->Position[i];
 }
 
 int32_t StateWorldEntryFrame()
@@ -744,8 +744,8 @@ int32_t StateWorldEntryFrame()
                     return 0;
                 }
             }
-            TheWorldMgr.ClearWorld(true);
-            if (!TheWorldMgr.LoadZone(OwnPlayerData().MapId, LoadingScreen))
+            TheWorldMgr->ClearWorld(true);
+            if (!TheWorldMgr->LoadZone(OwnPlayerData().MapId, LoadingScreen))
             {
                 LoadingScreen->StopThread();
                 ErrorMessage(0, 255, 255, 255, GetMsg(10034));
@@ -760,11 +760,11 @@ int32_t StateWorldEntryFrame()
             EnterState(StateWorld);
             DeleteScreen(LoadingScreen);
 
-            if (!TheWorldMgr.CreateOwnCharacter())
+            if (!TheWorldMgr->CreateOwnCharacter())
                 return 0;
             OwnPlayerData().OwnStateResult = 0;
             SendZone_CharEnter();
-            TheWorldMgr.SetCameraBehindPlayer(true);
+            TheWorldMgr->SetCameraBehindPlayer(true);
             RunFade(0, WorldFadeInFrame);
             StopScreenMusic();
         }
@@ -781,26 +781,26 @@ void Warp()
 {
     NearClip = 1.0f;
     RunFade(1, UpdateAndRenderWorld, FadeWithMusic);
-    if (CCharacter* own = TheWorldMgr.OwnCharacter)
+    if (CCharacter* own = OwnCharacter)
     {
-        int32_t health = own->Vitals[0];
-        uint8_t mode = own->Mode;
-        own->Attachments[0] = nullptr;
-        own->Attachments[1] = nullptr;
-        own->Mode = mode == 3 ? 0 : mode;
+        int32_t health = own->Hp;
+        uint8_t mode = own->VehicleKind;
+        own->WeaponItem[0].reset();
+        own->WeaponItem[1].reset();
+        own->VehicleKind = mode == 3 ? 0 : mode;
         for (int i = 0; i < 3; ++i)
         {
             own->Position[i] = OwnPlayerData().Position[i];
-            own->PreviousPosition[i] = OwnPlayerData().Position[i];
+            own->ServerPosition[i] = OwnPlayerData().Position[i];
         }
-        TheWorldMgr.SetCameraBehindPlayer(true);
-        own->State = 0;
+        TheWorldMgr->SetCameraBehindPlayer(true);
+        own->ActionState = 0;
         if (health == 0)
-            own->Vitals[0] = own->MaxVitals[0];
+            own->Hp = own->HpMax;
         own->Motion = 0;
-        own->MotionTime = 0.0f;
-        own->MotionValue = 0;
-        if (own->Mode == 0)
+        own->AnimTime = 0.0f;
+        own->MotionChangePending = 0;
+        if (own->VehicleKind == 0)
             own->BuildWeaponItems();
     }
     RunFade(0, WorldFadeInFrame);
@@ -811,15 +811,15 @@ void Warp()
 void MapChangeDeparture()
 {
     EnterState(StateMapChange);
-    if (TheWorldMgr.OwnCharacter)
-        TheWorldMgr.OwnCharacter->AttachEffect(5, 0, 0);
+    if (OwnCharacter)
+        OwnCharacter->AttachEffect(5, 0, 0);
     uint32_t start = Now();
     while (Now() - start <= 3000)
     {
         if (AppActive && TheRenderer.BeginFrame())
         {
             TheInput->UpdateMouse();
-            TheWorldMgr.UpdateCamera(true);
+            TheWorldMgr->UpdateCamera(true);
             UpdateGameWorld();
             RenderGameWorld();
             TheRenderer.EndFrame();
@@ -869,8 +869,7 @@ int32_t StateWorldFrame()
         WorldRequest = RequestQuit;
         return 1;
     }
-    TheWorldMgr.OwnCharacter = nullptr;
-    TheWorldMgr.ClearWorld(true);
+    TheWorldMgr->ClearWorld(true);
     EnterState(StateSelect);
     WorldRequest = RequestNone;
     TheSoundZones->Clear();
@@ -930,8 +929,8 @@ int32_t ServerMove()
         PumpOneMessage();
         WaitPass();
     }
-    TheWorldMgr.ClearWorld(false);
-    TheWorldMgr.OwnCharacter = nullptr;
+    TheWorldMgr->ClearWorld(false);
+    TheWorldMgr->SetOwnCharacter(nullptr);
     TheSoundZones->Clear();
     EnterState(StateMapChange);
     TextEntryActive = 0;
@@ -957,8 +956,8 @@ int32_t ServerMove()
 
 int32_t StateMapChangeFrame()
 {
-    int32_t gmToggle = TheWorldMgr.GmDisplayToggle;
-    TheWorldMgr.GmDisplayToggle = 0;
+    int32_t gmToggle = TheWorldMgr->GmDisplayToggle;
+    TheWorldMgr->GmDisplayToggle = 0;
     int32_t result = 1;
     if (!LoadingScreen)
     {
@@ -970,16 +969,16 @@ int32_t StateMapChangeFrame()
             LoadingScreen->SetKeepAliveTime(KeepAliveTime);
             LoadingScreen->StartThread();
             int32_t characterState = 0;
-            if (CCharacter* own = TheWorldMgr.OwnCharacter)
-                characterState = own->CharacterState;
+            if (CCharacter* own = OwnCharacter)
+                characterState = own->StateCode;
             // A fresh interface for the new map; without one the world goes on without windows.
             if (InterfaceHolder)
             {
                 InterfaceHolder->DeleteInterface();
                 InterfaceHolder->InterfaceMgr.reset(LoopServices.newInterfaceMgr());
             }
-            TheWorldMgr.ClearWorld(true);
-            if (!TheWorldMgr.LoadZone(OwnPlayerData().MapId, LoadingScreen))
+            TheWorldMgr->ClearWorld(true);
+            if (!TheWorldMgr->LoadZone(OwnPlayerData().MapId, LoadingScreen))
             {
                 LoadingScreen->StopThread();
                 ErrorMessage(0, 255, 255, 255, GetMsg(10034));
@@ -990,19 +989,18 @@ int32_t StateMapChangeFrame()
             SetMinimapMap();
             RunFade(
                 1, [] { LoadingAt(1.0f); }, FadeWithMusic);
-            TheWorldMgr.OwnCharacter = nullptr;
-            CCharacter* own = TheWorldMgr.CreateOwnCharacter();
+            CCharacter* own = TheWorldMgr->CreateOwnCharacter();
             if (!own)
             {
                 ErrorMessage(0, 255, 255, 255, "CharacterMake Error!!!");
                 return 0;
             }
             if (characterState != 0)
-                own->MovementMode = 0;
+                own->RunMode = 0;
             PlaceOwnCharacterAtPlayerPosition(own);
             SendZone_CharEnter();
             TheNetWork->PortalRequestPending = 0;
-            TheWorldMgr.SetCameraBehindPlayer(true);
+            TheWorldMgr->SetCameraBehindPlayer(true);
             TheRenderer.SetInitialStates();
             OwnPlayerData().OwnStateResult = 0;
             EnterState(StateWorld);
@@ -1013,7 +1011,7 @@ int32_t StateMapChangeFrame()
         }
     }
     if (gmToggle)
-        TheWorldMgr.GmDisplayToggle = gmToggle;
+        TheWorldMgr->GmDisplayToggle = gmToggle;
     return result;
 }
 
@@ -1030,11 +1028,11 @@ int32_t StateCardEntryFrame()
     RunFade(0, [] { LoadingAt(0.0f); });
     LoadingScreen->SetKeepAliveTime(KeepAliveTime);
     LoadingScreen->StartThread();
-    if (CCharacter* own = TheWorldMgr.OwnCharacter)
+    if (CCharacter* own = OwnCharacter)
         for (int i = 0; i < 3; ++i)
             OwnPlayerData().Position[i] = own->Position[i];
-    TheWorldMgr.ClearWorld(true);
-    if (!TheWorldMgr.LoadWorld("data/world", "strip.wld", LoadingScreen))
+    TheWorldMgr->ClearWorld(true);
+    if (!TheWorldMgr->LoadWorld("data/world", "strip.wld", LoadingScreen))
     {
         LoadingScreen->StopThread();
         ErrorMessage(0, 255, 255, 255, GetMsg(10034));
@@ -1045,7 +1043,6 @@ int32_t StateCardEntryFrame()
     SetMinimapMap();
     RunFade(
         1, [] { LoadingAt(1.0f); }, FadeWithMusic);
-    TheWorldMgr.OwnCharacter = nullptr;
     TheNetWork->PortalRequestPending = 0;
     TheRenderer.SetInitialStates();
     EnterState(StateCardGame);

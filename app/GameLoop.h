@@ -12,7 +12,6 @@
 // Every change of screen is a fade; the waits for the server pump window messages themselves.
 
 extern uint32_t KeepAliveTime;
-extern int32_t WheelConsumed;
 extern uint32_t TimedNoticeAccumulator;
 extern uint32_t TimedNoticeLastTick;
 

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "actors/models/CMonsterData.h"
 #include "app/GameLoop.h"
 #include "app/GameWindow.h"
 #include "app/MessageMgr.h"
 #include "app/Seams.h"
 #include "app/StaticObjects.h"
+#include "app/WorldRelease.h"
 #include "corelibs/tqcommon/tqCommand.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "corelibs/tqcommon/tqIniFile.h"
@@ -42,7 +44,7 @@
 #include "shell/WordFilter.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CUIMsgObjMng.h"
-#include "world/CWorldMgr.h"
+#include "world/WorldMgrLife.h"
 
 namespace win = platform::window;
 
@@ -256,6 +258,7 @@ void RecordInstallFolder()
 
 void CreateProcessObjects()
 {
+    CreateWorldMgr();
     CreateTextInput();
     CreateInput();
     CreateSoundManager();
@@ -268,6 +271,8 @@ void CreateProcessObjects()
 void DestroyProcessObjects()
 {
     RemoveSeams();
+    // Before the sound zones: clearing the world stops their emitters.
+    DestroyWorldMgr();
     DestroySoundZones();
     DestroySoundManager();
     // After the manager: every sound it held is freed into a live device.
@@ -413,7 +418,7 @@ void GameExit()
     TheMessageMgr = nullptr;
     DeleteUIMsgObjMng();
     DestroyWordFilter();
-    TheWorldMgr.ReleaseResources();
+    ReleaseWorldResources();
     DestroyResSpriteCache(); // before the device its textures live on
     if (TollanNet_IsConnected())
         SendChar_Logout();

@@ -87,7 +87,7 @@ class ShellRenderWorld : public IRenderWorld
 public:
     bool GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gameMaster) override
     {
-        const CCharacter* own = TheWorldMgr.OwnCharacter;
+        const CCharacter* own = OwnCharacter;
         if (!own)
             return false;
         x = own->Position[0];

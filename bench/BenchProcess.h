@@ -5,9 +5,7 @@
 // reached a point worth timing. The client and the bare reference program are started and read
 // the same way, so their figures compare.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/integration/ClientProcess.h"
 
 namespace bench
 {
@@ -48,34 +46,9 @@ public:
                const std::filesystem::path& folder, const std::filesystem::path& outputFile,
                const std::vector<std::string>& extraEnv = {})
     {
-        std::vector<std::string> argStrings = {program.string()};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStrings)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envStrings;
-        for (char** e = environ; *e; ++e)
-            envStrings.emplace_back(*e);
-        envStrings.push_back("SDL_VIDEODRIVER=offscreen");
-        envStrings.push_back("ALSOFT_DRIVERS=null");
-        envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> envp;
-        for (std::string& e : envStrings)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         m_start = std::chrono::steady_clock::now();
-        int rc = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-            m_pid = -1;
-        return rc == 0;
+        m_pid = clienttest::SpawnProgram(program, args, folder, outputFile, extraEnv);
+        return m_pid > 0;
     }
 
     // Polls the file every millisecond until it holds the text; the time since Start in
@@ -155,13 +128,7 @@ public:
         }
     }
 
-    static std::string ReadFile(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string ReadFile(const std::filesystem::path& path) { return clienttest::ReadFile(path); }
 
 private:
     pid_t m_pid = -1;

@@ -18,6 +18,8 @@ pkg_check_modules(FREETYPE_PC REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG_PC REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(JPEG_PC REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(PNG_PC REQUIRED IMPORTED_TARGET libpng)
+# Tests only: the reference linear algebra the skinning and pose tests compare against.
+pkg_check_modules(EIGEN_PC REQUIRED IMPORTED_TARGET eigen3)
 
 add_library(dep::zlib ALIAS PkgConfig::ZLIB_PC)
 add_library(dep::gmp ALIAS PkgConfig::GMP_PC)
@@ -28,6 +30,7 @@ add_library(dep::openal ALIAS PkgConfig::OPENAL_PC)
 add_library(dep::freetype ALIAS PkgConfig::FREETYPE_PC)
 add_library(dep::fontconfig ALIAS PkgConfig::FONTCONFIG_PC)
 add_library(dep::jpeg ALIAS PkgConfig::JPEG_PC)
+add_library(dep::eigen ALIAS PkgConfig::EIGEN_PC)
 add_library(dep::png ALIAS PkgConfig::PNG_PC)
 # stb_image (BMP and TGA) is header-only; Debian puts it under /usr/include/stb.
 add_library(dep_stb INTERFACE)

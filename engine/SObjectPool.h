@@ -9,6 +9,7 @@
 // stays until another is freed after it: a chain with a single node gives nothing out, so a new
 // pool constructs a new object on its first Take.
 
+#include <cstddef>
 #include <new>
 
 template <typename T> class SObjectPool
@@ -25,6 +26,7 @@ public:
         m_spareHead = m_spareTail = new Node;
         m_freeHead = m_freeTail = new Node;
         m_freeHead->object = new T;
+        m_constructed = 1;
     }
     ~SObjectPool()
     {
@@ -46,7 +48,11 @@ public:
     T* Take()
     {
         if (!m_freeHead->next)
-            return new (std::nothrow) T;
+        {
+            T* fresh = new (std::nothrow) T;
+            m_constructed += fresh != nullptr;
+            return fresh;
+        }
         Node* node = m_freeHead;
         m_freeHead = node->next;
         node->next = nullptr;
@@ -96,7 +102,11 @@ public:
         return n;
     }
 
+    // Objects this pool has constructed so far (a reused object is not counted again).
+    size_t Constructed() const { return m_constructed; }
+
 private:
+    size_t m_constructed = 0;
     Node* m_spareHead;
     Node* m_spareTail;
     Node* m_freeHead;

@@ -61,8 +61,7 @@ void SRoamSceneChunk::PlaceBlocks()
             const size_t offset = size_t(row * step) * size_t(n) + size_t(col * step);
             STerrainBlock& block = Block(row, col);
             block.Attach(grid.Heights() + offset, grid.Layers() + offset, n);
-            block.SetOrigin(p.scale * static_cast<float>(col * step),
-                            p.scale * static_cast<float>(row * step));
+            block.SetOrigin(col * step, row * step);
         }
     auto at = [&](int32_t row, int32_t col) -> STerrainBlock*
     {

@@ -37,8 +37,12 @@ void STerrainBlock::Attach(uint16_t* h, uint8_t* l, int32_t stride)
         }
 }
 
-void STerrainBlock::SetOrigin(float x0, float z0)
+void STerrainBlock::SetOrigin(int32_t column, int32_t row)
 {
+    const float scale = TerrainParams().scale;
+    const float x0 = scale * static_cast<float>(column), z0 = scale * static_cast<float>(row);
+    column0 = column;
+    row0 = row;
     for (int i = 0; i < kPatchesPerBlock; ++i)
         for (int j = 0; j < kPatchesPerBlock; ++j)
             Patch(i, j).SetPosition(x0 + 32.0f * j, z0 + 32.0f * i, x0 + 32.0f * j + 32.0f,
@@ -194,12 +198,15 @@ void STerrainBlock::Draw()
     GfxDevice* device = SGraphic::GetInstance().device;
     if (!device)
         return;
+    // The buffers hold map-grid positions (see STerrainRenderer::Flush), so every block draws
+    // under the same transform: a vertex on a block border then lands on the same pixel position
+    // from both blocks, where two block matrices rounded apart and let single pixels through.
     const STerrainParams& p = TerrainParams();
     GfxMatrix world(1.0f);
     world[0][0] = p.scale;
     world[1][1] = p.heightScale;
     world[2][2] = p.scale;
-    world[3] = glm::vec4(originX, p.heightOffset, originZ, 1.0f);
+    world[3] = glm::vec4(0.0f, p.heightOffset, 0.0f, 1.0f);
     device->SetTransform(GFX_TS_WORLD, world);
     STerrainRenderer& renderer = STerrainRenderer::Get();
     renderer.SetBlock(this);

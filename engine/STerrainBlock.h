@@ -21,7 +21,8 @@ public:
     STerrainBlock& operator=(const STerrainBlock&) = delete;
 
     void Attach(uint16_t* heights, uint8_t* layers, int32_t stride);
-    void SetOrigin(float x0, float z0);
+    // Places the block at its first sample (column0, row0) of the map grid.
+    void SetOrigin(int32_t column0, int32_t row0);
     void ComputeBounds();
     void LinkLeft(STerrainBlock* other);
     void LinkRight(STerrainBlock* other);
@@ -50,6 +51,7 @@ public:
     STexture lightMap;
     STexture alphaMaps[8];
     float originX = 0, originZ = 0;
+    int32_t column0 = 0, row0 = 0;
     bool visible = false;
     Box bounds;
     STerrainDraw layerDraws[8];

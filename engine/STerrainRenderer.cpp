@@ -337,6 +337,9 @@ bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& stagin
         return false;
     }
     const float texel = TerrainParams().texelStep;
+    // Positions go out in map-grid space (block space moved by the block's first sample, exact in
+    // float); the texture coordinates stay those of block space.
+    const auto column0 = static_cast<float>(current->column0), row0 = static_cast<float>(current->row0);
     void* data = nullptr;
     if (GfxFailed(buffers.vertexBuffer->Lock(uint32_t(buffers.verticesUsed * stride),
                                              uint32_t(staging.vertexCount * stride), &data,
@@ -346,9 +349,9 @@ bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& stagin
     for (int32_t k = 0; k < staging.vertexCount; ++k)
     {
         const Vec3& p = staging.vertices[size_t(k)];
-        *out++ = p.x;
+        *out++ = p.x + column0;
         *out++ = p.y;
-        *out++ = p.z;
+        *out++ = p.z + row0;
         *out++ = p.x * texel;
         *out++ = p.z * texel;
         if (baseList)

@@ -38,7 +38,7 @@ struct STerrainLayer
 {
     char name[256] = {};
     STexture detail;
-    ArrayPair staging; // block-space positions; texture coordinates are made at the flush
+    ArrayPair staging; // block-space positions; the flush makes the texture coordinates
     float tileSize = 0;
     float repeat = 0;
     char footstep[256] = {};
@@ -68,6 +68,8 @@ public:
 
     // Emission of one visible patch's leaves into the staging lists.
     void EmitPatch(STerrainPatch& patch);
+    // Moves the current block's staging lists into the shared buffers: positions in map-grid
+    // space, so that all blocks draw under one transform, texture coordinates from block space.
     void Flush();
     void Draw();
     void DrawPatchMesh();

@@ -247,6 +247,26 @@ public:
     int16_t Ability19Bonus = 0;
     uint32_t GameTime = 0;
     GAME_TIME_PARTS GameTimeParts = {};
+    // 0 no context menu, 1 one asked for by the world control step, 2 open.
+    uint8_t ContextMenuState = 0;
+    // Splits the seconds of `t` into the game calendar: a year of 12 weeks, a week of 7 days, a
+    // day of six four-hour blocks.
+    static void SplitGameTime(GAME_TIME_PARTS& t)
+    {
+        const uint32_t s = t.Seconds;
+        t.Year = uint8_t(s / 7257600u);
+        t.Week = uint8_t((s % 7257600u) / 604800u);
+        const uint32_t block = (s % 604800u) / 14400u;
+        t.Block = uint8_t(block);
+        t.Day = uint8_t(block / 6u);
+        t.SecondsInBlock = (s % 604800u) - block * 14400u;
+    }
+    // The colour of a level against the own level. White until the level colours are built.
+    uint32_t GetLevelDiffColor(uint16_t level) const
+    {
+        (void)level;
+        return 0xFFFFFFFF;
+    }
     uint32_t QuickSlotsDirty = 0;
     uint32_t CastState[4] = {};
     CList<USER_QUQUE> GmUserQueue;

@@ -104,7 +104,10 @@ bool CParticleSystem::UpdateBody(const GfxMatrix* matrix)
         Active[kept++] = &p;
     }
     Active.resize(kept);
-    return Emit(dt, matrix);
+    const bool alive = Emit(dt, matrix);
+    if (!alive)
+        Finished = 1;
+    return alive;
 }
 
 void CParticleSystem::UpdateParticle(CParticle& p, float dt, bool withMatrix)

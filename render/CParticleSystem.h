@@ -52,6 +52,8 @@ public:
     uint32_t CurFrame = 0;
     float FrameTimer = 0;
     CEffectModel* Model = nullptr; // held by the effect list
+    int32_t Drawn = 0;             // set by Render; owners that prune clear it
+    int32_t Finished = 0;          // set once an update has reported the end
 
 private:
     bool UpdateBody(const GfxMatrix* matrix);

@@ -81,6 +81,7 @@ void CParticleSystem::SetTextureAndBlend()
 
 void CParticleSystem::Render()
 {
+    Drawn = 1;
     if (!RenderDevice)
         return;
     SetTextureAndBlend();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gfx/GfxDevice.h"
+#include "render/NamedRefCache.h"
 
 class CTexture
 {
@@ -46,23 +47,9 @@ private:
 // 128 gives 256, 64 gives 128.
 uint32_t LoadSizeForLimit(int32_t limit);
 
-class CTextureList
+// The texture cache: textures at full size shared by file name.
+class CTextureList : public NamedRefCache<CTexture, &CTexture::AddRefFullSize>
 {
-public:
-    CTextureList() = default;
-    virtual ~CTextureList();
-    CTextureList(const CTextureList&) = delete;
-    CTextureList& operator=(const CTextureList&) = delete;
-
-    // The cached texture of this file name (the folder is not part of the key), or a new one
-    // loaded from folder/name. Null when the file does not load.
-    CTexture* Acquire(const char* folder, const char* name);
-    void Release(CTexture* texture);
-    void RemoveAll();
-    size_t Count() const { return m_map.size(); }
-
-private:
-    std::map<std::string, CTexture*> m_map;
 };
 
 extern CTextureList TheTextureList;

@@ -18,7 +18,7 @@ bool CWorldFacts::IsInLoopingTacticsZone()
 
 bool CWorldFacts::IsDuelRunning()
 {
-    return TheWorldMgr.DuelState >= 1 || TheWorldMgr.GuildDuelState >= 1;
+    return TheWorldMgr && (TheWorldMgr->DuelState >= 1 || TheWorldMgr->GuildDuelState >= 1);
 }
 
 bool CWorldFacts::GetCameraEye(SoundVec& eye)
@@ -37,5 +37,5 @@ int32_t CWorldFacts::GetEquipSlotForItemType(int32_t itemType)
 
 bool CWorldFacts::InDungeonWithoutOverride()
 {
-    return TheWorldMgr.Dungeon != 0 && TheWorldMgr.OutdoorOverride == 0;
+    return TheWorldMgr && TheWorldMgr->Dungeon != 0 && TheWorldMgr->OutdoorOverride == 0;
 }

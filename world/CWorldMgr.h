@@ -1,37 +1,132 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
+#include "actors/CArrow.h"
 #include "actors/CCharacter.h"
+#include "actors/CHitRender.h"
+#include "actors/CItem.h"
+#include "actors/CMeteorSystem.h"
+#include "actors/CMonster.h"
+#include "actors/CNpc.h"
+#include "engine/EntityQuadTree.h"
+#include "engine/SDungeonScene.h"
+#include "engine/SRoamSceneChunk.h"
+#include "engine/SSeaScene.h"
+#include "gamedata/CList.h"
+#include "gamedata/CMap.h"
+#include "render/CImageQuad.h"
+#include "render/CParticleSystem.h"
+#include "world/CDoorList.h"
+#include "world/CLadderList.h"
+#include "world/CParticleGrid.h"
+#include "world/CSky.h"
+#include "world/CWorldObjects.h"
+#include "world/EntityGroup.h"
+#include "world/WorldMgrLife.h"
 
 class CLoading;
 
-// The live world. Until the world exists it loads nothing: every zone is an empty square of the
-// map size with flat ground at height 0, and the own character stands in it.
+// The live world: the loaded map and every object the server shows, in tables keyed by the
+// server's 32-bit id (ascending unsigned order), the short-lived effects and the own character.
+// The tables own their objects. Created once at start-up (CreateWorldMgr) and destroyed at exit.
 class CWorldMgr
 {
 public:
-    CWorldMgr() = default;
-    ~CWorldMgr() = default;
+    CWorldMgr();
+    virtual ~CWorldMgr();
+    CWorldMgr(const CWorldMgr&) = delete;
+    CWorldMgr& operator=(const CWorldMgr&) = delete;
 
-    void ClearWorld(bool ownCharacterToo);
+    // The tables. A getter gives null for an id that is not present; removing an absent id does
+    // nothing. An Add returns the object it took, or null when it took nothing (a null object, or
+    // an id already present: the table keeps the object it has and the refused one is deleted
+    // with its owner).
+    CCharacter* GetCharacter(uint32_t id) const { return m_characters.Lookup(id); }
+    CCharacter* GetCharacter2(uint32_t id) const { return m_bodies.Lookup(id); }
+    CItem* GetItem(uint32_t id) const { return m_items.Lookup(id); }
+    CMonster* GetMonster(uint32_t id) const { return m_monsters.Lookup(id); }
+    CNpc* GetNpc(uint32_t id) const { return m_npcs.Lookup(id); }
+    void RemoveCharacter(uint32_t id);
+    void RemoveCharacter2(uint32_t id) { m_bodies.RemoveKey(id); }
+    void RemoveItem(uint32_t id) { m_items.RemoveKey(id); }
+    void RemoveMonster(uint32_t id) { m_monsters.RemoveKey(id); }
+    void RemoveNpc(uint32_t id) { m_npcs.RemoveKey(id); }
+    CCharacter* AddCharacter(std::unique_ptr<CCharacter> character);
+    CCharacter* AddCharacter2(std::unique_ptr<CCharacter> body);
+    CItem* AddItem(std::unique_ptr<CItem> item);
+    CMonster* AddMonster(std::unique_ptr<CMonster> monster);
+    CNpc* AddNpc(std::unique_ptr<CNpc> npc);
+    int32_t CharacterCount() const { return m_characters.GetCount(); }
+    int32_t BodyCount() const { return m_bodies.GetCount(); }
+    int32_t ItemCount() const { return m_items.GetCount(); }
+    int32_t MonsterCount() const { return m_monsters.GetCount(); }
+    int32_t NpcCount() const { return m_npcs.GetCount(); }
+    // Tables walked by the update, render and picking, in ascending id order.
+    CMap<uint32_t, CCharacter>& Characters() { return m_characters; }
+    CMap<uint32_t, CCharacter>& Bodies() { return m_bodies; }
+    CMap<uint32_t, CItem>& Items() { return m_items; }
+    CMap<uint32_t, CMonster>& Monsters() { return m_monsters; }
+    CMap<uint32_t, CNpc>& Npcs() { return m_npcs; }
+
+    // Effects and actors in lists.
+    std::unique_ptr<CArrow> CreateArrow();
+    std::unique_ptr<CMeteorSystem> CreateMeteorSystem();
+    void AddMeteorSystem(int32_t a, int32_t b, int32_t c, int32_t row);
+    // A floating number: heightOffset above -1.0 places it that far above the position, else
+    // 1.2 above it.
+    void AddHitRender(const float* position, float heightOffset, uint16_t value, uint8_t resultKind,
+                      uint8_t colourClass, const char* text);
+
+    // Effects at points (WorldEffects.cpp). Spawned systems go to LiveEffects, which takes none
+    // while it holds more than LiveEffectCap; a map effect goes to the particle grid.
+    static constexpr int32_t LiveEffectCap = 10000;
+    void SpawnEffect(int32_t row, int32_t definition, const float* position, const float* direction,
+                     const float* up);
+    void SpawnEffectSet(int32_t row, int32_t entry, const float* position, const float* direction,
+                        const float* up, uint8_t frameRateClass);
+    void SpawnMapEffect(int32_t entry, const float* position, const float* direction, const float* up);
+    // An effect set on every monster within range of (x, z) and on every living character of
+    // another side; rows 231 and 244 strike only the first monster within 1.0.
+    void ApplyAreaEffectToMonsters(uint8_t side, float x, float y, float z, float range, int32_t row,
+                                   int32_t entry);
+
+    // Empties the world between zones; clearCharacters deletes the living characters (the own
+    // character included) as well.
+    void ClearWorld(bool clearCharacters);
+    void UpdateNpcQuestMarks();
+    // The world manager's part of the release at exit.
+    void ReleaseResources();
+
+    // Publishes the own character: this pointer and the process-wide OwnCharacter together.
+    void SetOwnCharacter(CCharacter* character);
+    // Builds the own character from the player data and adds it to the world; when it exists
+    // already, returns it unchanged.
+    CCharacter* CreateOwnCharacter();
+
+    // The floor under (x, z): the dungeon scene's in a dungeon map, else the terrain's.
+    float FloorHeight(float x, float z);
+
+    // Zone loading, environment and control. Until those parts exist every zone is an empty
+    // square of the map size over the terrain's flat ground.
     bool LoadZone(uint16_t mapId, CLoading* loading);
     bool LoadWorld(const char* folder, const char* file, CLoading* loading);
-    bool InitEnvironment() { return true; }
+    bool InitEnvironment()
+    {
+        InitEntityGroups();
+        return true;
+    }
+    // Gives each entity group its tree and load mode (the props the building group's models and
+    // tree); part of the one-time environment set-up.
+    void InitEntityGroups();
     int32_t LoadCharacterData(uint8_t faction, int32_t flag)
     {
         (void)faction;
         (void)flag;
         return 1;
     }
-    float GetHeight(float x, float z)
-    {
-        (void)x;
-        (void)z;
-        return 0.0f;
-    }
+    float GetHeight(float x, float z) { return FloorHeight(x, z); }
     void SetCameraBehindPlayer(bool on) { (void)on; }
     void UpdateCamera(bool on) { (void)on; }
     // The world control step; 0 ends the program.
@@ -41,22 +136,61 @@ public:
         return 1;
     }
     void UpdateSky() {}
-    void ReleaseResources() {}
-
-    // Builds the own character from the player data and adds it to the world; when it exists
-    // already, returns it unchanged.
-    CCharacter* CreateOwnCharacter();
-    // The character table by id; adding one with an id already there replaces it.
-    CCharacter* GetCharacter(uint32_t id);
-    CCharacter* AddCharacter(std::unique_ptr<CCharacter> character);
-    int32_t CharacterCount() const { return static_cast<int32_t>(m_characters.size()); }
     // Leaves the player's action mode (sitting, a pending skill and the like).
     void ClearPlayerActionMode() { ++ActionModeClears; }
     int32_t ActionModeClears = 0;
 
-    CCharacter* OwnCharacter = nullptr; // the own character, owned by the world
-    uint32_t MapSize = 1024;
+    void RemoveAllMonsters() { m_monsters.RemoveAll(); }
+    // The monster, ground item and NPC under the mouse: the id, or -1 when none. Until picking
+    // exists they answer what PickedMonster, PickedItem and PickedNpc hold.
+    int32_t PickMonster() { return PickedMonster; }
+    int32_t PickItem() { return PickedItem; }
+    int32_t PickNpc() { return PickedNpc; }
+    int32_t PickedMonster = -1, PickedItem = -1, PickedNpc = -1;
+
     uint8_t Dungeon = 0;
+    SRoamSceneChunk Terrain;
+    SDungeonScene DungeonScene;
+    SSeaScene Sea;
+    // The trees of the building, shape, tree, grass, two animated-model and dungeon-object groups.
+    enum EntityTreeIndex
+    {
+        BuildingTree,
+        ShapeTree,
+        TreeTree,
+        GrassTree,
+        AnimatedTree1,
+        AnimatedTree2,
+        DungeonTree,
+        EntityTreeCount
+    };
+    EntityQuadTree EntityTrees[EntityTreeCount];
+    StaticGroup Buildings, Shapes, Trees, Grass;
+    AnimatedGroup AnimatedModels1, AnimatedModels2;
+    DungeonGroup DungeonObjects;
+    PropGroup AnimatedProps;
+    CDoorList Doors;
+    CLadderList Ladders;
+    CList<CParticleSystem> LiveEffects;
+    CList<CParticleSystem> DuelEffects;
+    CList<CArrow> Arrows;
+    CList<CMeteorSystem> Meteors;
+    CList<CHitRender> HitTexts;
+    CParticleGrid ParticleGrid;
+    CCharacter* OwnCharacter = nullptr; // also in the character table; write through SetOwnCharacter
+    CSky Sky;
+    int32_t ApproachFlag = 0, AutoAttackOn = 0;
+    int32_t MovingFlag = 2;
+    uint32_t MapSize = 1024;
+    const void* CurrentPortal = nullptr;
+    CParticleSystem* GroundMarker[8] = {}; // owned
+    float PickDistance = 999999.0f;
+    CImageQuad ElementIcons[5];
+    CImageQuad PartyMemberIcon, PartyLeaderIcon;
+    CImageQuad GradeIcons;
+    int32_t LensFlareAllowed = 1;
+    CWorldObjects WorldObjects;
+
     int32_t OutdoorOverride = 0; // set: a dungeon map keeps the long view distances
     int32_t WeatherState = 0;
     int32_t GmDisplayToggle = 0;
@@ -64,7 +198,9 @@ public:
     int32_t GuildDuelState = 0;
 
 private:
-    std::map<uint32_t, std::unique_ptr<CCharacter>> m_characters;
+    CMap<uint32_t, CCharacter> m_characters;
+    CMap<uint32_t, CItem> m_items;
+    CMap<uint32_t, CMonster> m_monsters;
+    CMap<uint32_t, CNpc> m_npcs;
+    CMap<uint32_t, CCharacter> m_bodies;
 };
-
-extern CWorldMgr TheWorldMgr;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
@@ -14,7 +15,7 @@
 namespace
 {
 
-constexpr uint8_t kPlayerKind = 2;
+constexpr int kWeaponSlot = 5;
 constexpr uint16_t kStateSkillKind = 90;
 constexpr uint16_t kSkillKind88 = 88;
 constexpr int32_t kSkillKind88State = 13;
@@ -22,7 +23,7 @@ constexpr uint8_t kNpcTableLevel = 100;
 constexpr int32_t kFeatureGrowReminder = 8;
 constexpr uint8_t kProtectiveAbility = 46;
 constexpr uint8_t kProtectiveItemKind = 37;
-constexpr int32_t kHeldState = 7;
+constexpr uint32_t kHeldState = 7;
 
 const SKILL_INFO* EffectSkill(const CPlayerData& pd, const SETSKILL_DATA& effect)
 {
@@ -66,59 +67,53 @@ CCharacter* CWorldMgr::CreateOwnCharacter()
 
     auto own = std::make_unique<CCharacter>();
     CCharacter& c = *own;
-    c.Kind = kPlayerKind;
     c.Id = pd.OwnId;
-    c.Active = 1;
     c.Faction = pd.Faction;
     c.Race = pd.Race;
     c.Hair = pd.Hair;
     c.Face = pd.Face;
-    c.Height = pd.Height;
+    c.BodySize = pd.Height;
     c.Sex = pd.Sex;
-    c.Class = pd.Class;
+    c.CharClass = pd.Class;
     c.Grow = pd.Grow;
-    std::memcpy(c.LookTypes, pd.LookTypes, sizeof(c.LookTypes));
-    std::memcpy(c.LookTypeIds, pd.LookTypeIds, sizeof(c.LookTypeIds));
-    c.Kills = pd.Kills;
+    std::memcpy(c.ItemType, pd.LookTypes, sizeof(c.ItemType));
+    std::memcpy(c.ItemTypeId, pd.LookTypeIds, sizeof(c.ItemTypeId));
+    c.KillCount = pd.Kills;
     c.CloakData = pd.CloakData;
     c.CloakEmblem = pd.CloakEmblem;
-    c.WeaponGrade = CPlayerData::ParseCraftDigits(18, pd.Bags[0][5].CraftText);
+    c.Enchant[kWeaponSlot] =
+        static_cast<uint8_t>(CPlayerData::ParseCraftDigits(18, pd.Bags[0][kWeaponSlot].CraftText));
     c.RebuildParts();
 
     const float radians = static_cast<float>(pd.Direction) * 0.017453292f;
     for (int i = 0; i < 3; ++i)
     {
         c.Position[i] = pd.Position[i];
-        c.TargetPosition[i] = pd.Position[i];
-        c.PreviousPosition[i] = pd.Position[i];
+        c.ServerPosition[i] = pd.Position[i];
     }
     c.Facing[0] = std::sin(radians);
     c.Facing[1] = 0.0f;
     c.Facing[2] = std::cos(radians);
 
-    std::memcpy(c.Name, pd.CharacterName, sizeof(c.Name));
-    c.Name[sizeof(c.Name) - 1] = '\0';
+    c.SetName(std::string_view(pd.CharacterName, strnlen(pd.CharacterName, sizeof(pd.CharacterName))));
     c.GuildName = pd.GuildName;
 
-    const uint32_t current[3] = {pd.Hp, pd.Mp, pd.Sp};
-    const uint32_t maxima[3] = {pd.MaxHp, pd.MaxMp, pd.MaxSp};
-    for (int i = 0; i < 3; ++i)
-    {
-        c.MaxVitals[i] = static_cast<int32_t>(std::min<uint32_t>(maxima[i], INT32_MAX));
-        c.Vitals[i] = static_cast<int32_t>(std::min(current[i], static_cast<uint32_t>(c.MaxVitals[i])));
-    }
-    c.InfoBytes[0] = pd.InfoByteA;
-    c.InfoBytes[1] = pd.InfoByteB;
+    c.HpMax = static_cast<int32_t>(std::min<uint32_t>(pd.MaxHp, INT32_MAX));
+    c.Hp = static_cast<int32_t>(std::min<uint32_t>(pd.Hp, static_cast<uint32_t>(c.HpMax)));
+    c.Mp = static_cast<int32_t>(std::min<uint32_t>({pd.Mp, pd.MaxMp, INT32_MAX}));
+    c.Sp = static_cast<int32_t>(std::min<uint32_t>({pd.Sp, pd.MaxSp, INT32_MAX}));
     if (pd.IsGM)
-        c.GmFlag = 1;
+        c.IsGameMaster = 1;
 
     if (pd.MoveMode == 0 || pd.MoveMode == 1)
     {
-        c.MovementMode = pd.MoveMode;
+        c.RunMode = pd.MoveMode;
         pd.MoveMode = 2;
     }
     CCharacter* added = AddCharacter(std::move(own));
-    OwnCharacter = added;
+    if (!added)
+        return nullptr;
+    SetOwnCharacter(added);
 
     for (pd.ActiveEffects.First(); !pd.ActiveEffects.AtEnd(); pd.ActiveEffects.Next())
     {
@@ -143,10 +138,10 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
 {
     hooks.ReleaseHeldCharacter = [](uint32_t id)
     {
-        CCharacter* character = TheWorldMgr.GetCharacter(id);
-        if (character && character->State == kHeldState)
+        CCharacter* character = TheWorldMgr ? TheWorldMgr->GetCharacter(id) : nullptr;
+        if (character && character->ActionState == kHeldState)
         {
-            character->State = 0;
+            character->ActionState = 0;
             character->SetMotion(0);
         }
     };
@@ -155,10 +150,10 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
         if (!TheSoundManager)
             return;
         SoundVec eye{};
-        if (!TheWorldFacts.GetCameraEye(eye) && TheWorldMgr.OwnCharacter)
+        if (!TheWorldFacts.GetCameraEye(eye) && OwnCharacter)
         {
             // Until the game camera exists the sound is heard where the own character stands.
-            const float* p = TheWorldMgr.OwnCharacter->Position;
+            const float* p = OwnCharacter->Position;
             eye = SoundVec{p[0], p[1], p[2]};
         }
         TheSoundManager->PlaySound3D(wave, eye, distance, false);

@@ -237,7 +237,7 @@ void BM_TerrainDrawPlainGL(benchmark::State& state)
             d.world[0][0] = 2.0f;
             d.world[1][1] = 0.02f;
             d.world[2][2] = 2.0f;
-            d.world[3] = glm::vec4(b.originX, -200.0f, b.originZ, 1.0f);
+            d.world[3] = glm::vec4(0.0f, -200.0f, 0.0f, 1.0f); // the lists hold map-grid positions
             std::copy(b.layerDraws, b.layerDraws + 8, d.layers);
             blocks.push_back(d);
         }

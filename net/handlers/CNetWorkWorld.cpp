@@ -38,7 +38,7 @@ uint32_t ReadU32(const uint8_t* bytes)
 // The own character is the world's own object; any other id is looked up in the character table.
 CCharacter* FindCharacter(uint32_t id, bool own)
 {
-    return own ? TheWorldMgr.OwnCharacter : TheWorldMgr.GetCharacter(id);
+    return own ? TheWorldMgr->OwnCharacter : TheWorldMgr->GetCharacter(id);
 }
 
 bool IsOwnId(uint32_t id)
@@ -95,7 +95,7 @@ void PlaceAt(CCharacter& c, float x, float y, float z)
     for (int i = 0; i < 3; ++i)
     {
         c.Position[i] = p[i];
-        c.TargetPosition[i] = p[i];
+        c.ServerPosition[i] = p[i];
     }
 }
 } // namespace
@@ -139,16 +139,18 @@ void CNetWork::OnChar_Details(uint32_t statPoints, uint32_t skillPoints, uint32_
     if (hasGuild)
         pd.GuildName = guildName;
 
-    CCharacter* own = TheWorldMgr.OwnCharacter;
+    CCharacter* own = TheWorldMgr->OwnCharacter;
     if (!own)
         return;
-    const uint32_t maxima[3] = {maxHp, maxMp, maxSp};
-    for (int i = 0; i < 3; ++i)
-    {
-        own->MaxVitals[i] = static_cast<int32_t>(maxima[i] > INT32_MAX ? INT32_MAX : maxima[i]);
-        if (own->Vitals[i] > own->MaxVitals[i])
-            own->Vitals[i] = own->MaxVitals[i];
-    }
+    // The character keeps the health maximum; its other two pools are held to theirs.
+    auto clamp = [](uint32_t v) { return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v); };
+    own->HpMax = clamp(maxHp);
+    if (own->Hp > own->HpMax)
+        own->Hp = own->HpMax;
+    if (own->Mp > clamp(maxMp))
+        own->Mp = clamp(maxMp);
+    if (own->Sp > clamp(maxSp))
+        own->Sp = clamp(maxSp);
     if (hasGuild)
         own->GuildName = guildName;
 }
@@ -192,8 +194,8 @@ void CNetWork::OnChar_SetZone(uint32_t objectId, uint32_t mapId)
         ThePlayerData->MapId = static_cast<uint16_t>(mapId);
         ThePlayerData->OwnId = objectId;
     }
-    if (TheWorldMgr.OwnCharacter)
-        TheWorldMgr.OwnCharacter->Id = objectId;
+    if (TheWorldMgr->OwnCharacter)
+        TheWorldMgr->OwnCharacter->Id = objectId;
     ZoneReceived = 1;
 }
 
@@ -225,9 +227,9 @@ void CNetWork::OnChar_0110(uint32_t result)
     }
     if (!NetWorkShell || !NetWorkShell->InterfaceExists())
         return;
-    if (CCharacter* own = TheWorldMgr.OwnCharacter)
+    if (CCharacter* own = TheWorldMgr->OwnCharacter)
     {
-        own->State = kPortalState;
+        own->ActionState = kPortalState;
         own->AttachEffect(kPortalEffectRow, 0, 0);
     }
     PortalRequestPending = 1;
@@ -274,18 +276,18 @@ void CNetWork::OnChar_Teleport(uint32_t characterId, uint32_t mapId, float x, fl
     }
     if (!IsOwnId(characterId))
     {
-        if (CCharacter* other = TheWorldMgr.GetCharacter(characterId))
+        if (CCharacter* other = TheWorldMgr->GetCharacter(characterId))
             PlaceAt(*other, x, y, z);
         return;
     }
     CPlayerData& pd = *ThePlayerData;
     PendingUiRequest = 0;
-    TheWorldMgr.ClearPlayerActionMode();
-    if (CCharacter* own = TheWorldMgr.OwnCharacter)
+    TheWorldMgr->ClearPlayerActionMode();
+    if (CCharacter* own = TheWorldMgr->OwnCharacter)
     {
         own->Arrived = 1;
         own->MoveSpeed = 0;
-        own->State = 0;
+        own->ActionState = 0;
         own->MotionChangePending = 0;
         own->SetMotion(kTeleportMotion);
     }
@@ -320,7 +322,7 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
 
     const bool placed = kind >= 3 && kind <= 5;
     if (placed && (kind == 3 || kind == 4))
-        y = TheWorldMgr.GetHeight(x, z) + kStandingHeight;
+        y = TheWorldMgr->GetHeight(x, z) + kStandingHeight;
     if (placed && !Finite(x, y, z))
         DefaultLogger.Print(TQLOG_ERROR, "warp of %u to a position that is not a number; not moved",
                             static_cast<unsigned>(characterId));
@@ -332,16 +334,15 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
         pd.Position[1] = y;
         pd.Position[2] = z;
         WorldRequest = RequestWarp;
-        SendChar_Move(1, 4, static_cast<uint8_t>(c->MovementMode != 0 ? 1 : 0), HeadingOf(c->Facing), x, y,
-                      z);
+        SendChar_Move(1, 4, static_cast<uint8_t>(c->RunMode != 0 ? 1 : 0), HeadingOf(c->Facing), x, y, z);
     }
     else if (placed && kind == 3)
     {
         c->CorpseState = 4;
         PlaceAt(*c, x, y, z);
         // The objects it held for the move go with it.
-        c->Attachments[0] = nullptr;
-        c->Attachments[1] = nullptr;
+        c->WeaponItem[0].reset();
+        c->WeaponItem[1].reset();
     }
     else if (placed)
     {
@@ -356,8 +357,8 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
     }
 
     c->Motion = 0;
-    c->MotionTime = 0.0f;
-    c->State = 0;
+    c->AnimTime = 0.0f;
+    c->ActionState = 0;
     c->MoveTime = 0;
     c->StateTime = platform::GetTickCount();
     if (own)
@@ -373,9 +374,9 @@ void CNetWork::OnZone_CharEnter(uint32_t characterId, uint32_t entryKind, uint32
     (void)y;
     (void)z;
     // Other characters coming into view are the other characters' handlers' work.
-    if (!IsOwnId(characterId) || !TheWorldMgr.OwnCharacter)
+    if (!IsOwnId(characterId) || !TheWorldMgr->OwnCharacter)
         return;
-    CCharacter& own = *TheWorldMgr.OwnCharacter;
+    CCharacter& own = *TheWorldMgr->OwnCharacter;
     own.EntryValues[0] = value;
     own.EntryValues[1] = transformTarget;
     if (transformTarget != 0)

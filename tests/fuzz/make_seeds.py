@@ -163,6 +163,26 @@ def scenery(root):
             put(target, name, data)
 
 
+def actor_models():
+    """The actor model readers' own fixtures (tests/actors/actor_model_fixtures.py)."""
+    targets = {".3dc": "skinned_mesh", ".ani": "bone_animation", ".alt": "action_list", ".mlt": "part_list",
+               ".mon": "model_list"}
+    fixtures = os.path.join(HERE, "..", "actors", "actor_model_fixtures.py")
+    scratch = os.path.join(CORPUS, ".actor_fixtures")
+    os.makedirs(scratch, exist_ok=True)
+    subprocess.run([sys.executable, fixtures, scratch], check=True)
+    for name in sorted(os.listdir(scratch)):
+        target = targets.get(os.path.splitext(name)[1].lower())
+        if target:
+            shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
+    for name in sorted(os.listdir(scratch)):
+        target = targets.get(os.path.splitext(name)[1].lower())
+        if target:
+            with open(os.path.join(scratch, name), "rb") as f:
+                put(target, name, f.read())
+    shutil.rmtree(scratch)
+
+
 def container(data):
     packed = zlib.compress(data)
     return struct.pack("<III", 0x02704F43, len(data), len(packed)) + packed
@@ -295,17 +315,44 @@ def dungeons():
     shutil.rmtree(scratch)
 
 
+def scenery_sections():
+    """Scenery sections of a world file: a group section followed by a props section."""
+    def name(text):
+        return text.encode().ljust(256, b"\0")
+
+    def place(x, z):
+        return struct.pack("<9f", x, 2, z, 0, 0, 1, 0, 1, 0)
+
+    def group(models, instances):
+        return (struct.pack("<i", len(models)) + b"".join(name(m) for m in models) +
+                struct.pack("<i", len(instances)) + b"".join(struct.pack("<i", i) + place(10, 10) for i in instances))
+
+    def props(definitions, instances):
+        return (struct.pack("<i", len(definitions)) + b"".join(name(d) for d in definitions) +
+                struct.pack("<i", len(instances)) +
+                b"".join(struct.pack("<ii", m, d) + place(20, 20) for m, d in instances))
+
+    put("entity_group", "placed", group(["a.SMOD"], [0, -1, 5, 0]) + props([], [(0, 0), (-1, 0)]))
+    put("entity_group", "empty", group([], [0, 0]) + props([], []))
+    put("entity_group", "missing", group(["a.SMOD", "missing.SMOD"], [0]))
+    put("entity_group", "climbing", group(["../a.SMOD"], [0]))
+    put("entity_group", "huge", struct.pack("<i", 0x7FFFFFFF) + name("a.SMOD"))
+    put("entity_group", "cut", group(["a.SMOD"], [0, 0])[:-7])
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
-                   "smeshanimation", "terrain_field", "water", "sdungeonscene"):
+                   "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
+    actor_models()
     dungeons()
+    scenery_sections()
     zips()
     unpacks()
     waves()

@@ -34,6 +34,48 @@ inline std::string ReadFile(const std::filesystem::path& path)
     return s.str();
 }
 
+// Starts program with args in folder, stdout and stderr into outputFile, with the offscreen video
+// driver, the null sound driver and the extra environment entries ("NAME=value", each replacing
+// an inherited entry of the same name). The child's id, or -1.
+inline pid_t SpawnProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& folder, const std::filesystem::path& outputFile,
+                          const std::vector<std::string>& extraEnv = {})
+{
+    std::vector<std::string> argStrings = {program.string()};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStrings = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"};
+    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+    auto overridden = [&envStrings](const char* entry)
+    {
+        for (const std::string& e : envStrings)
+            if (std::strncmp(entry, e.c_str(), e.find('=') + 1) == 0)
+                return true;
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!overridden(*e))
+            envStrings.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
 // An installed client: the sample data, the client binary beside it, a log switched on, and the
 // login server of the deployment file at a given address.
 inline bool InstallClient(const std::filesystem::path& folder, const std::string& loginServer,
@@ -84,36 +126,9 @@ public:
 
     bool Start(const std::vector<std::string>& args)
     {
-        std::string program = (m_folder / "client").string();
-        std::vector<std::string> argStrings = {program};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStrings)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        std::vector<std::string> envStrings;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "CLIENT_LOCK_DIR=", 16) != 0)
-                envStrings.emplace_back(*e);
-        envStrings.push_back("CLIENT_LOCK_DIR=" + m_lockFolder.string());
-        envStrings.push_back("SDL_VIDEODRIVER=offscreen");
-        envStrings.push_back("ALSOFT_DRIVERS=null");
-        std::vector<char*> envp;
-        for (std::string& e : envStrings)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addchdir_np(&actions, m_folder.c_str());
-        int rc = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-            m_pid = -1;
-        return rc == 0;
+        m_pid = SpawnProgram(m_folder / "client", args, m_folder, m_output,
+                             {"CLIENT_LOCK_DIR=" + m_lockFolder.string()});
+        return m_pid > 0;
     }
 
     // Waits for the end of the program; false when it did not end in time.

@@ -8,7 +8,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/WordFilter.h"
-#include "tests/kit/TempDir.h"
+#include "tests/kit/MessageFolderFixture.h"
 #include "tools/mkdata/Writers.h"
 
 #include <gtest/gtest.h>
@@ -19,44 +19,12 @@
 namespace
 {
 
-// A data folder with the sample messages (plus extra source lines), loaded into the system-message table.
-class MessageFixture : public ::testing::Test
+// The sample messages loaded into the system-message table.
+class MessageFixture : public testkit::MessageFolderFixture
 {
 protected:
-    void SetUp() override
-    {
-        platform::msgbox::SetHeadlessOverride(1);
-        platform::msgbox::ClearShownBoxes();
-        mkdata::WriteSystemMessages(folder);
-    }
-    void TearDown() override
-    {
-        ClearSysMsgTable();
-        SAFreeIndex();
-        cwd.reset();
-        platform::msgbox::SetHeadlessOverride(-1);
-    }
-    // Writes the folder (with extra UTF-8 message lines) and loads the table from it.
-    void Start(const std::string& extraSource = "", const std::string& rawFile = "")
-    {
-        if (!extraSource.empty() || !rawFile.empty())
-        {
-            std::map<int32_t, std::string> texts;
-            ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource("sysmsg-shell.txt"), texts, nullptr));
-            std::string error;
-            ASSERT_TRUE(mkdata::ParseSysMsgSource(extraSource, texts, &error)) << error;
-            folder.AddMember("data/sysmsg-uni.txt",
-                             rawFile.empty() ? mkdata::EncodeSysMsgFile(texts) : rawFile);
-        }
-        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, nullptr));
-        cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
-        ASSERT_TRUE(SALoadIndex());
-        LoadSysMsgTable();
-    }
-
-    testkit::TempDir dir;
-    mkdata::DataFolder folder;
-    std::unique_ptr<testkit::ScopedWorkingDir> cwd;
+    void Load() override { LoadSysMsgTable(); }
+    void Unload() override { ClearSysMsgTable(); }
 };
 
 std::string Utf16File(const std::u16string& text)

@@ -8,6 +8,7 @@
 
 #include "gamedata/CPlayerData.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
 #include "world/CWorldMgr.h"
 #include "world/PlayerDataWorldHooks.h"
@@ -15,10 +16,7 @@
 namespace
 {
 
-struct WorldReset
-{
-    ~WorldReset() { TheWorldMgr.ClearWorld(true); }
-};
+using WorldReset = testkit::SmallWorld;
 
 TEST(OwnCharacter, BuiltOnceFromThePlayerData)
 {
@@ -44,33 +42,30 @@ TEST(OwnCharacter, BuiltOnceFromThePlayerData)
     pd.GuildName = "Guild";
     std::memcpy(pd.Bags[0][5].CraftText, "00000000000000000042", 21);
 
-    CCharacter* own = TheWorldMgr.CreateOwnCharacter();
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(TheWorldMgr.CreateOwnCharacter(), own);
-    EXPECT_EQ(TheWorldMgr.CharacterCount(), 1);
-    EXPECT_EQ(TheWorldMgr.GetCharacter(4711), own);
-    EXPECT_EQ(own->Kind, 2);
-    EXPECT_EQ(own->Active, 1u);
+    EXPECT_EQ(TheWorldMgr->CreateOwnCharacter(), own);
+    EXPECT_EQ(TheWorldMgr->CharacterCount(), 1);
+    EXPECT_EQ(TheWorldMgr->GetCharacter(4711), own);
+    EXPECT_EQ(OwnCharacter, own);
     EXPECT_EQ(own->Faction, 1);
     EXPECT_EQ(own->Race, 2);
     EXPECT_EQ(own->Hair, 3);
-    EXPECT_EQ(own->Class, 4);
+    EXPECT_EQ(own->CharClass, 4);
     EXPECT_EQ(own->Grow, 1);
-    EXPECT_EQ(own->LookTypes[12], 9);
-    EXPECT_EQ(own->WeaponGrade, 42);
-    EXPECT_EQ(own->PartRebuilds, 1);
+    EXPECT_EQ(own->ItemType[12], 9);
+    EXPECT_EQ(own->Enchant[5], 42);
     EXPECT_FLOAT_EQ(own->Position[0], 10.5f);
-    EXPECT_FLOAT_EQ(own->TargetPosition[2], -3.0f);
+    EXPECT_FLOAT_EQ(own->ServerPosition[2], -3.0f);
     EXPECT_NEAR(own->Facing[0], 1.0f, 1e-6);
     EXPECT_NEAR(own->Facing[2], 0.0f, 1e-6);
     EXPECT_STREQ(own->Name, "Hero");
     EXPECT_EQ(own->GuildName, "Guild");
-    EXPECT_EQ(own->Vitals[0], 300) << "current values are lowered to their maxima";
-    EXPECT_EQ(own->Vitals[1], 5);
-    EXPECT_EQ(own->InfoBytes[0], 3);
-    EXPECT_EQ(own->InfoBytes[1], 2);
-    EXPECT_EQ(own->GmFlag, 1);
-    EXPECT_EQ(own->MovementMode, 1);
+    EXPECT_EQ(own->Hp, 300) << "current values are lowered to their maxima";
+    EXPECT_EQ(own->HpMax, 300);
+    EXPECT_EQ(own->Mp, 5);
+    EXPECT_EQ(own->IsGameMaster, 1);
+    EXPECT_EQ(own->RunMode, 1);
     EXPECT_EQ(pd.MoveMode, 2);
 }
 
@@ -81,14 +76,15 @@ TEST(OwnCharacter, HooksReleaseAHeldCharacter)
     InstallPlayerDataWorldHooks(hooks);
     auto other = std::make_unique<CCharacter>();
     other->Id = 9;
-    other->State = 7;
-    other->Motion = 5;
-    CCharacter* held = TheWorldMgr.AddCharacter(std::move(other));
+    other->ActionState = 7;
+    CCharacter* held = TheWorldMgr->AddCharacter(std::move(other));
+    ASSERT_NE(held, nullptr);
+    held->Motion = 5;
     CPlayerData pd;
     pd.Hooks = hooks;
     pd.WearArmor(0, 9);
-    EXPECT_EQ(held->State, 0);
-    EXPECT_EQ(held->Motion, 0);
+    EXPECT_EQ(held->ActionState, 0u);
+    EXPECT_EQ(held->Motion, 0u);
     pd.WearArmor(0, 12345); // no such character: nothing happens
 }
 
@@ -97,7 +93,7 @@ TEST(OwnCharacter, WithoutPlayerDataThereIsNoCharacter)
     WorldReset reset;
     CPlayerData* before = ThePlayerData;
     ThePlayerData = nullptr;
-    EXPECT_EQ(TheWorldMgr.CreateOwnCharacter(), nullptr);
+    EXPECT_EQ(TheWorldMgr->CreateOwnCharacter(), nullptr);
     ThePlayerData = before;
 }
 

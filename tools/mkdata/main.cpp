@@ -1,8 +1,10 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
+#include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
 
@@ -21,15 +23,12 @@ struct FamilyWriter
 
 // One line per family of files.
 const FamilyWriter kWriters[] = {
-    {"settings", mkdata::WriteSettings},
-    {"system messages", mkdata::WriteSystemMessages},
-    {"word filter", mkdata::WriteWordFilter},
-    {"game tables", mkdata::WriteGameTables},
-    {"effects", mkdata::WriteEffects},
-    {"scenery models", mkdata::WriteEntities},
-    {"interface images", mkdata::WriteInterfaceImages},
-    {"terrain and water", mkdata::WriteTerrain},
-    {"indoor scenes", mkdata::WriteDungeons},
+    {"settings", mkdata::WriteSettings},         {"system messages", mkdata::WriteSystemMessages},
+    {"word filter", mkdata::WriteWordFilter},    {"game tables", mkdata::WriteGameTables},
+    {"effects", mkdata::WriteEffects},           {"scenery models", mkdata::WriteEntities},
+    {"outdoor scenery", mkdata::WriteScenery},   {"interface images", mkdata::WriteInterfaceImages},
+    {"terrain and water", mkdata::WriteTerrain}, {"indoor scenes", mkdata::WriteDungeons},
+    {"actor models", mkdata::WriteActorModels},
 };
 
 } // namespace

@@ -13,6 +13,7 @@ PACKAGES=(
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libopenal-dev
     python3-cryptography python3-pil
+    libeigen3-dev
     clang-16 libclang-rt-16-dev
 )
 

@@ -6,6 +6,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/CursorMode.h"
+#include "ui/framework/DrawTipBox.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
@@ -83,12 +84,12 @@ CInterfaceMgr::CInterfaceMgr()
     windowIds[WindowItemDetailedView] = itemDetailedView.get();
     windowIds[WindowSlotEffect] = slotEffect.get();
     infoBox.LoadIcons();
-    TipBoxTextures::Load();
+    LoadTipBoxTextures();
 }
 
 CInterfaceMgr::~CInterfaceMgr()
 {
-    TipBoxTextures::Release();
+    ReleaseTipBoxTextures();
     infoBox.ReleaseIcons();
     DeleteWindows();
     DeleteNpcWindows();
@@ -394,29 +395,4 @@ void CInterfaceMgr::DispatchUIMsgObjs()
         if (CWindow* w = windowIds[size_t(id)])
             w->OnEvent(id, record->type, record->p1, record->p2, record->p3, record->p4, record->p5);
     }
-}
-
-int32_t CInterfaceMgr::Process()
-{
-    UpdateCursorOverUi();
-    DispatchUIMsgObjs();
-    for (int32_t i = 0; i < kWindowSlots; ++i)
-    {
-        CWindow* w = zOrder[size_t(i)];
-        if (!w || w->Process() == 0)
-            continue;
-        if (w == sheetItem.get())
-            return 1;
-        // A window that keeps taking input rises one place per frame.
-        for (int32_t j = i - 1; j >= 0; --j)
-            if (CWindow* front = zOrder[size_t(j)])
-            {
-                std::swap(zOrder[size_t(i)], zOrder[size_t(j)]);
-                w->zPos = j;
-                front->zPos = i;
-                break;
-            }
-        return 1;
-    }
-    return 0;
 }

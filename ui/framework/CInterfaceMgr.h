@@ -77,7 +77,6 @@
 #include "ui/framework/standins/CWarMiniMap.h"
 #include "ui/framework/standins/CWebPageViewer.h"
 #include "ui/framework/standins/ClearAuctionLists.h"
-#include "ui/framework/standins/TipBoxTextures.h"
 
 // Window ids: the index into the window-id table, and the id interface events name.
 enum WindowId : int32_t
@@ -116,6 +115,20 @@ enum WindowId : int32_t
     WindowSlotEffect = 36,
 };
 
+// Set when this frame's cancel key was used by the interface, so that the hot keys do not also
+// open the options window with it.
+extern uint8_t EscapeHandled;
+// The one-second game clock: tick count of its last step.
+extern uint32_t GameClockLastTick;
+
+// Context menus the frame step opens.
+enum ContextMenuKind : int32_t
+{
+    ContextMenuPicked = 0,
+    ContextMenuOwn = 1,
+    ContextMenuPartyMember = 2,
+};
+
 // Owns, orders, feeds and draws every in-game window while the player is in the world. Made at
 // world entry and at every map change (the old one deleted first), deleted when the screens are
 // torn down. Other layers read its window pointers directly; a closed window's pointer is null.
@@ -143,10 +156,14 @@ public:
     void DeleteNpcWindows();
     // Delivers every queued interface event to the window with its id.
     void DispatchUIMsgObjs();
-    // The interface's input step; 1 when a window used this frame's input. Until the full frame
-    // step is built: the cursor test, the queued events, then the windows in z order, the first
-    // that takes the input moving one place forward.
+    // The interface's input step, once per frame in the world: 1 when the interface used this
+    // frame's mouse and keys (the world then ignores them), 0 when they are free for the world.
     int32_t Process();
+    // The hot keys of the bottom bar and the windows (nothing bound yet).
+    int32_t ProcessHotkeys() { return 0; }
+    // Opens a context menu in place of an open one.
+    void OpenContextMenu(int32_t kind);
+    void CloseContextMenu();
     // Per-frame countdowns of the active effects (nothing to count down yet).
     void UpdateTimers() {}
     void InitNoticeState() { noticeState.Init(); }
@@ -263,6 +280,15 @@ public:
     std::unique_ptr<CSlotEffect> slotEffect;
 
 private:
+    // Steps of Process; 1 ends the frame with the input used.
+    int32_t ProcessModalBoxes();
+    void ProcessTutorial(int32_t& result);
+    int32_t ProcessEscape();
+    int32_t ProcessPendingRequest();
+    int32_t ProcessSlotDrag();
+    int32_t ProcessContextMenu();
+    int32_t ProcessZOrder();
+    int32_t ProcessPartyWindows();
     void ForgetWindow(const CWindow* window);
     void DeleteWindows();
 };

@@ -30,6 +30,8 @@ public:
     GfxColour colour;
     int32_t processResult = 0;
     int32_t processCount = 0;
+    // A service window's open sub-dialog, which the cancel key closes first.
+    int32_t subDialogOpen = 0;
     // The events delivered to this window: window id, type, p1 to p5.
     std::vector<std::array<int32_t, 7>> events;
 

@@ -14,6 +14,8 @@ UiMouseState UiMouse()
     m.y = input->GetMouseY();
     m.left = input->GetLeftState();
     m.prevLeft = input->GetPrevLeftState();
+    if (const SMouse* mouse = input->Mouse())
+        m.wheel = mouse->Current().z;
     return m;
 }
 

@@ -11,6 +11,8 @@ struct UiMouseState
     int32_t y = 0;
     int32_t left = 0;
     int32_t prevLeft = 0;
+    // Wheel motion of this frame's poll (120 per notch, positive away from the user).
+    int32_t wheel = 0;
 
     // Pressed this frame after being idle the frame before.
     bool FreshPress() const { return left == 1 && prevLeft == 0; }

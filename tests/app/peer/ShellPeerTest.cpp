@@ -126,17 +126,17 @@ TEST_F(ShellPeer, WorldEntryWarpMapChangeAndServerMove)
     ScreenState = StateWorldEntry;
     GameLoop();
     ASSERT_EQ(ScreenState, StateWorld);
-    CCharacter* own = TheWorldMgr.OwnCharacter;
+    CCharacter* own = TheWorldMgr->OwnCharacter;
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->Id, 500u);
-    EXPECT_EQ(own->MaxVitals[0], 800);
+    EXPECT_EQ(own->HpMax, 800);
     EXPECT_FLOAT_EQ(own->Position[2], 20.5f);
 
     // A warp inside the map, reported at the character's heading; then a teleport to map 9.
     ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestWarp; })) << Failure();
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(WorldRequest, RequestNone);
-    EXPECT_FLOAT_EQ(TheWorldMgr.OwnCharacter->Position[0], 30.0f);
+    EXPECT_FLOAT_EQ(TheWorldMgr->OwnCharacter->Position[0], 30.0f);
     SendConn_KeepAlive();
     ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestMapChange; })) << Failure();
     EXPECT_EQ(GameLoop(), 1);

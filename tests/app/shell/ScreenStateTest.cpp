@@ -167,7 +167,7 @@ TEST_F(ScreenStateTest, WorldEntryLoadsTheZoneMakesTheOwnCharacterAndTellsTheSer
     EXPECT_EQ(LoadingScreen, nullptr);
     ASSERT_NE(InterfaceHolder, nullptr);
     EXPECT_NE(InterfaceHolder->InterfaceMgr, nullptr);
-    EXPECT_NE(TheWorldMgr.OwnCharacter, nullptr);
+    EXPECT_NE(TheWorldMgr->OwnCharacter, nullptr);
     EXPECT_TRUE(Sent(0x0201));
 }
 
@@ -197,10 +197,11 @@ TEST_F(WorldRequestTest, ZeroEndsAndFiveEndsAfterOneMoreFrame)
 
 TEST_F(WorldRequestTest, WarpMovesTheOwnCharacterAndRestoresHealth)
 {
-    CCharacter* own = TheWorldMgr.OwnCharacter;
-    own->Vitals[0] = 0;
-    own->MaxVitals[0] = 500;
-    own->Mode = 3;
+    CCharacter* own = TheWorldMgr->OwnCharacter;
+    own->Hp = 0;
+    own->HpMax = 500;
+    own->VehicleKind = 3;
+    own->WeaponItem[0] = std::make_unique<CItem>();
     own->Motion = 7;
     ThePlayerData->Position[0] = 10.0f;
     ThePlayerData->Position[2] = 20.0f;
@@ -208,11 +209,12 @@ TEST_F(WorldRequestTest, WarpMovesTheOwnCharacterAndRestoresHealth)
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(WorldRequest, RequestNone);
     EXPECT_FLOAT_EQ(NearClip, 1.0f);
-    EXPECT_EQ(own->Vitals[0], 500);
-    EXPECT_EQ(own->Mode, 0);
+    EXPECT_EQ(own->Hp, 500);
+    EXPECT_EQ(own->VehicleKind, 0);
+    EXPECT_EQ(own->WeaponItem[0], nullptr);
     EXPECT_EQ(own->Motion, 0);
     EXPECT_FLOAT_EQ(own->Position[0], 10.0f);
-    EXPECT_FLOAT_EQ(own->PreviousPosition[2], 20.0f);
+    EXPECT_FLOAT_EQ(own->ServerPosition[2], 20.0f);
 }
 
 TEST_F(WorldRequestTest, MapChangeDepartsForThreeSecondsAndReturnsThroughState7)
@@ -223,11 +225,11 @@ TEST_F(WorldRequestTest, MapChangeDepartsForThreeSecondsAndReturnsThroughState7)
     EXPECT_GT(clock.Now() - start, 3000u);
     EXPECT_EQ(ScreenState, StateMapChange);
     EXPECT_EQ(WorldRequest, RequestNone);
-    TheWorldMgr.GmDisplayToggle = 1;
+    TheWorldMgr->GmDisplayToggle = 1;
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateWorld);
-    EXPECT_EQ(TheWorldMgr.GmDisplayToggle, 1);
-    EXPECT_NE(TheWorldMgr.OwnCharacter, nullptr);
+    EXPECT_EQ(TheWorldMgr->GmDisplayToggle, 1);
+    EXPECT_NE(TheWorldMgr->OwnCharacter, nullptr);
     EXPECT_TRUE(Sent(0x0201));
 }
 
@@ -237,7 +239,8 @@ TEST_F(WorldRequestTest, BackToTheSelectionClearsTheWorld)
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateSelect);
     EXPECT_EQ(WorldRequest, RequestNone);
-    EXPECT_EQ(TheWorldMgr.OwnCharacter, nullptr);
+    EXPECT_EQ(TheWorldMgr->OwnCharacter, nullptr);
+    EXPECT_EQ(OwnCharacter, nullptr);
     EXPECT_NE(InterfaceHolder, nullptr); // survives the return
 }
 
@@ -265,7 +268,8 @@ TEST_F(WorldRequestTest, ServerMoveReconnectsLogsInAndWaitsForZoneAndCharacter)
     EXPECT_TRUE(Sent(0xA301));
     EXPECT_EQ(ScreenState, StateMapChange);
     EXPECT_EQ(WorldRequest, RequestNone);
-    EXPECT_EQ(TheWorldMgr.OwnCharacter, nullptr);
+    EXPECT_EQ(TheWorldMgr->OwnCharacter, nullptr);
+    EXPECT_EQ(OwnCharacter, nullptr);
 }
 
 TEST_F(WorldRequestTest, ServerMoveFailures)

@@ -28,6 +28,7 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/TempDir.h"
+#include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -105,7 +106,8 @@ protected:
         TheGlobalDefine = new CGlobalDefine();
         DestroyPlayerData();
         CreatePlayerData();
-        TheWorldMgr.ClearWorld(true);
+        DestroyWorldMgr();
+        CreateWorldMgr();
         AppActive = 0;
         BaseDataLoaded = 1;
         LoopServices.newLogin = [this] { return new FakeLogin(&login); };
@@ -142,7 +144,7 @@ protected:
     void TearDown() override
     {
         ResetGameLoopForTest();
-        TheWorldMgr.ClearWorld(true);
+        DestroyWorldMgr();
         delete TheNetWork;
         TheNetWork = nullptr;
         delete TheGlobalDefine;
@@ -165,6 +167,7 @@ protected:
     {
         mkdata::DataFolder folder;
         mkdata::WriteGameTables(folder);
+        mkdata::WriteActorModels(folder);
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());

@@ -62,7 +62,7 @@ TEST_F(WindowProcTest, SizeActivationAndMoveCommands)
 
 TEST_F(WindowProcTest, PointBalanceAtMostOncePerCountdownWhenComingBack)
 {
-    TheWorldMgr.OwnCharacter = TheWorldMgr.AddCharacter(std::make_unique<CCharacter>());
+    TheWorldMgr->SetOwnCharacter(TheWorldMgr->AddCharacter(std::make_unique<CCharacter>()));
     PointsRefreshCountdown = 0.0f;
     WndProc(nullptr, platform::window::WinMsg::ActivateApp, 1, 0);
     EXPECT_TRUE(Sent(0x2605));

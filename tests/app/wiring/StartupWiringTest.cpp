@@ -2,6 +2,7 @@
 #include "app/MessageMgr.h"
 #include "app/ScreenObjects.h"
 #include "app/Seams.h"
+#include "app/WorldRelease.h"
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
 #include "engine/CTextInput.h"
@@ -15,6 +16,7 @@
 #include "tests/render/RenderTestKit.h"
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "world/CWorldMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,22 @@ TEST_F(StartupWiring, EverySeamIsInstalledAndRemoved)
     EXPECT_TRUE(AllSeamsInstalled());
     RemoveSeams();
     EXPECT_FALSE(AllSeamsInstalled());
+}
+
+TEST_F(StartupWiring, TheWorldLivesWithTheProcessObjectsAndIsReleasedAtExit)
+{
+    ASSERT_NE(TheWorldMgr, nullptr);
+    auto own = std::make_unique<CCharacter>();
+    own->Id = 3;
+    TheWorldMgr->SetOwnCharacter(TheWorldMgr->AddCharacter(std::move(own)));
+    auto monster = std::make_unique<CMonster>();
+    monster->WorldId = 4;
+    TheWorldMgr->AddMonster(std::move(monster));
+    InterfaceHolder = new CInterfaceHolder();
+    ReleaseWorldResources();
+    EXPECT_EQ(TheWorldMgr->CharacterCount() + TheWorldMgr->MonsterCount(), 0);
+    EXPECT_EQ(OwnCharacter, nullptr);
+    EXPECT_EQ(InterfaceHolder, nullptr);
 }
 
 TEST_F(StartupWiring, SettingsReadBeforeTheObjectsReachThem)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/SRoamScene.h"
@@ -187,21 +188,25 @@ TEST_F(TerrainPixel, NoBackgroundThroughTheGroundAlongAWalk)
                 {"sand.tga", 0xFFC0B080, 48, ""}};
     f.layer = [](int32_t x, int32_t z) { return uint8_t(((x / 40) + (z / 56)) % 3); };
     ASSERT_TRUE(w.Load(f));
-    for (int step = 0; step < 10; ++step)
+    // Along both block borders (where two blocks' triangles meet), a few units above the ground
+    // and looking steeply down, so that nothing but ground fills the frame; the view keeps leaving
+    // the stored frustum, so the walk re-tessellates as it goes.
+    constexpr int kSteps = 96;
+    for (int step = 0; step < kSteps; ++step)
     {
-        const float s = 150.0f + 190.0f * step;
-        const Vec3 eye(s, w.terrain.GetHeight(s, s * 0.7f) + 40.0f, s * 0.7f);
-        w.Look(eye, eye + Vec3(0.3f * std::cos(step * 0.7f), -1.0f, 0.3f * std::sin(step * 0.7f)));
+        const float along = 300.0f + 1400.0f * float(step) / float(kSteps);
+        const float across = 1024.0f + 1.5f * std::sin(float(step) * 1.3f);
+        const bool alongZ = step % 2 == 0;
+        const float x = alongZ ? across : along, z = alongZ ? along : across;
+        const Vec3 eye(x, w.terrain.GetHeight(x, z) + 3.0f * (1.0f + 0.5f * float(step % 5)), z);
+        const float side = 0.05f * std::sin(float(step) * 0.9f);
+        w.Look(eye, eye + (alongZ ? Vec3(side, -4, 1) : Vec3(1, -4, side)));
         BeginFrame();
         w.terrain.Render();
         const auto frame = EndFrame();
-        int holes = 0;
-        for (uint32_t px : frame)
-            holes += (px | 0xFF000000u) == kBackground;
-        // The mesh is conforming (exact test on the recording backend); each block is drawn with
-        // its own world matrix, so the two transforms of a block border vertex may round apart by
-        // a fraction of a pixel and leave a single pixel uncovered.
-        EXPECT_LE(holes, 2) << "step " << step;
+        const auto holes = std::count_if(frame.begin(), frame.end(),
+                                         [](uint32_t px) { return (px | 0xFF000000u) == kBackground; });
+        EXPECT_EQ(holes, 0) << "step " << step;
     }
 }
 

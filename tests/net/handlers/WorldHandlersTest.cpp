@@ -13,6 +13,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/EffectRows.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SysMsgStub.h"
@@ -47,11 +48,11 @@ protected:
         player.AsThePlayerData();
         NetWorkShell = &shell;
         WorldRequest = RequestNone;
-        TheWorldMgr.ClearWorld(true);
+        CreateWorldMgr();
     }
     void TearDown() override
     {
-        TheWorldMgr.ClearWorld(true);
+        DestroyWorldMgr();
         NetWorkShell = nullptr;
         WorldRequest = RequestNone;
         CipherReset();
@@ -60,13 +61,13 @@ protected:
     CCharacter& Own()
     {
         player->OwnId = 7;
-        return *TheWorldMgr.CreateOwnCharacter();
+        return *TheWorldMgr->CreateOwnCharacter();
     }
     CCharacter& Other(uint32_t id)
     {
         auto c = std::make_unique<CCharacter>();
         c->Id = id;
-        return *TheWorldMgr.AddCharacter(std::move(c));
+        return *TheWorldMgr->AddCharacter(std::move(c));
     }
 
     testkit::PlayerDataBuilder player;
@@ -189,7 +190,7 @@ TEST_F(WorldHandlers, DetailsLandInThePlayerDataAndCapTheOwnCharacter)
     player->Hp = 900;
     player->MaxHp = 1000;
     CCharacter& own = Own();
-    own.Vitals[1] = 500;
+    own.Mp = 500;
     const uint8_t counters[16] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 1, 0, 0};
     net.OnChar_Details(5, 6, 800, 400, 300, 90, 1000, 2000, 1500, 77777, 10.5f, 2.0f, -3.25f, counters,
                        "Guild");
@@ -212,9 +213,9 @@ TEST_F(WorldHandlers, DetailsLandInThePlayerDataAndCapTheOwnCharacter)
     EXPECT_EQ(pd.DuelWins, 3u);
     EXPECT_EQ(pd.DuelLosses, 260u);
     EXPECT_EQ(pd.GuildName, "Guild");
-    EXPECT_EQ(own.MaxVitals[0], 800);
-    EXPECT_EQ(own.Vitals[0], 800);
-    EXPECT_EQ(own.Vitals[1], 400);
+    EXPECT_EQ(own.HpMax, 800);
+    EXPECT_EQ(own.Hp, 800);
+    EXPECT_EQ(own.Mp, 400);
     EXPECT_EQ(own.GuildName, "Guild");
 
     // An empty guild name keeps the old one; a position that is not a number is not stored.
@@ -295,6 +296,7 @@ TEST_F(WorldHandlers, ZoneRatesAndEntryValues)
 TEST_F(WorldHandlers, PortalAnswer)
 {
     testkit::SysMsgStub messages{{10096, "busy"}, {10059, "far"}};
+    testkit::EffectRow departure(5, {{{0, 0.0f}}});
     CCharacter& own = Own();
     net.ZoneReceived = 1;
     shell.interface = false;
@@ -307,8 +309,8 @@ TEST_F(WorldHandlers, PortalAnswer)
     EXPECT_EQ(shell.chat, (std::vector<std::string>{"17 busy", "17 far"}));
     EXPECT_EQ(net.PortalRequestPending, 0u);
     net.OnChar_0110(0);
-    EXPECT_EQ(own.State, 9);
-    EXPECT_EQ(own.EffectsAttached, 1);
+    EXPECT_EQ(own.ActionState, 9u);
+    EXPECT_EQ(own.EffectsWorld.GetCount(), 1) << "the departure effect";
     EXPECT_EQ(net.PortalRequestPending, 1u);
     EXPECT_EQ(player->OwnStateResult, 1);
     EXPECT_EQ(net.ZoneReceived, 0u);
@@ -347,15 +349,15 @@ TEST_F(WorldHandlers, TeleportSameMapWarpsAnotherMapChangesIt)
     player->MapId = 3;
     PendingUiRequest = 12;
     own.MoveSpeed = 2;
-    own.State = 2;
+    own.ActionState = 2;
     own.MotionChangePending = 1;
     net.OnChar_Teleport(7, 3, 1, 2, 3);
     EXPECT_EQ(WorldRequest, RequestWarp);
     EXPECT_EQ(PendingUiRequest, 0);
-    EXPECT_EQ(TheWorldMgr.ActionModeClears, 1);
+    EXPECT_EQ(TheWorldMgr->ActionModeClears, 1);
     EXPECT_EQ(own.Arrived, 1u);
     EXPECT_EQ(own.MoveSpeed, 0);
-    EXPECT_EQ(own.State, 0);
+    EXPECT_EQ(own.ActionState, 0u);
     EXPECT_EQ(own.MotionChangePending, 0u);
     EXPECT_EQ(own.Motion, 91);
     EXPECT_EQ(player->Position[1], 2.0f);
@@ -367,7 +369,7 @@ TEST_F(WorldHandlers, TeleportSameMapWarpsAnotherMapChangesIt)
     WorldRequest = RequestNone;
     net.OnChar_Teleport(40, 1, 8, 9, 10);
     EXPECT_EQ(other.Position[2], 10.0f);
-    EXPECT_EQ(other.TargetPosition[0], 8.0f);
+    EXPECT_EQ(other.ServerPosition[0], 8.0f);
     EXPECT_EQ(WorldRequest, RequestNone);
 
     testkit::LogCapture log;
@@ -390,12 +392,12 @@ TEST_F(WorldHandlers, WarpKindsOfTheOwnCharacter)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.kind);
-        TheWorldMgr.ClearWorld(true);
+        TheWorldMgr->ClearWorld(true);
         CCharacter& own = Own();
         own.CorpseState = 9;
         own.Motion = 5;
-        own.State = 3;
-        own.MovementMode = 1;
+        own.ActionState = 3;
+        own.RunMode = 1;
         own.Facing[0] = 1.0f; // heading 270
         own.Facing[2] = 0.0f;
         player->InCombat = 1;
@@ -412,7 +414,7 @@ TEST_F(WorldHandlers, WarpKindsOfTheOwnCharacter)
         EXPECT_EQ(own.CorpseState, c.corpse);
         EXPECT_EQ(own.WeaponBuilds, c.weaponBuilds);
         EXPECT_EQ(own.Motion, 0);
-        EXPECT_EQ(own.State, 0);
+        EXPECT_EQ(own.ActionState, 0u);
         EXPECT_EQ(player->Exp, 4444u);
         EXPECT_EQ(WorldRequest, c.reported ? RequestWarp : RequestNone);
         ASSERT_EQ(sent.Payloads().size(), c.reported ? 1u : 0u);
@@ -434,12 +436,12 @@ TEST_F(WorldHandlers, WarpKindsOfTheOwnCharacter)
 TEST_F(WorldHandlers, WarpOfOthersAndBadPositions)
 {
     CCharacter& other = Other(40);
-    other.Attachments[0] = &other;
+    other.WeaponItem[0] = std::make_unique<CItem>();
     net.OnChar_Warp(40, 3, 1, 10, 20, 30);
     EXPECT_EQ(other.CorpseState, 4);
     EXPECT_EQ(other.Position[1], 0.9f);
-    EXPECT_EQ(other.TargetPosition[2], 30.0f);
-    EXPECT_EQ(other.Attachments[0], nullptr);
+    EXPECT_EQ(other.ServerPosition[2], 30.0f);
+    EXPECT_EQ(other.WeaponItem[0], nullptr);
     net.OnChar_Warp(40, 5, 1, 11, 21, 31);
     EXPECT_EQ(other.CorpseState, 0);
     EXPECT_EQ(other.WeaponBuilds, 1);

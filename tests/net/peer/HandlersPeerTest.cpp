@@ -64,7 +64,7 @@ protected:
         TheNetWork = &net;
         NetWorkShell = &shell;
         player.AsThePlayerData();
-        TheWorldMgr.ClearWorld(true);
+        CreateWorldMgr();
         WorldRequest = RequestNone;
     }
     void TearDown() override
@@ -73,7 +73,7 @@ protected:
         TollanNet_SetReceiver(nullptr);
         TollanNet_ResetForTest();
         CipherReset();
-        TheWorldMgr.ClearWorld(true);
+        DestroyWorldMgr();
         TheNetWork = nullptr;
         NetWorkShell = nullptr;
         WorldRequest = RequestNone;
@@ -466,11 +466,11 @@ TEST_F(HandlersPeer, WorldEntryTeleportsWarpsServerMoveLogoutAndQuit)
     EXPECT_EQ(pd.MapId, 2);
 
     // World entry: the own character from the player data, then the entry message.
-    CCharacter* own = TheWorldMgr.CreateOwnCharacter();
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(TheWorldMgr.CreateOwnCharacter(), own);
+    EXPECT_EQ(TheWorldMgr->CreateOwnCharacter(), own);
     EXPECT_EQ(own->Id, 500u);
-    EXPECT_EQ(own->MaxVitals[0], 800);
+    EXPECT_EQ(own->HpMax, 800);
     EXPECT_EQ(own->GuildName, "Fellowship");
     SendZone_CharEnter();
     ASSERT_TRUE(PumpUntil([&] { return own->EntryValues[0] == 3; })) << Failure();
@@ -491,7 +491,7 @@ TEST_F(HandlersPeer, WorldEntryTeleportsWarpsServerMoveLogoutAndQuit)
     own->Facing[0] = 1.0f;
     own->Facing[1] = 0.0f;
     own->Facing[2] = 0.0f;
-    own->MovementMode = 1;
+    own->RunMode = 1;
     for (uint32_t kind = 0; kind <= 6; ++kind)
     {
         SCOPED_TRACE(kind);

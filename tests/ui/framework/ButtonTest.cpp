@@ -1,6 +1,7 @@
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CButton.h"
+#include "ui/framework/DrawTipBox.h"
 
 #include <cstring>
 
@@ -258,7 +259,9 @@ TEST_F(ButtonTest, BlinkAlternatesStates)
 
 TEST_F(ButtonTest, TooltipBoxSitsLeftOfTheMouse)
 {
+    files["data/interface/TipBox.TGA"] = rendertest::MakeTga(16, 16, 0xFFFFFFFF, 0xFFFFFFFF);
     MakeStripRenderer();
+    LoadTipBoxTextures();
     CButton b;
     b.Create(0, 0, 10, 100, 128, 32, 128, 32, nullptr, "strip.tga", 0,
              {0, 1, 0, .25f, 0, 1, .25f, .5f, 0, 1, .5f, .75f, 0, 1, .75f, 1, 0, 1, 0, 1},
@@ -279,13 +282,13 @@ TEST_F(ButtonTest, TooltipBoxSitsLeftOfTheMouse)
         b.Render(0, 0);
         bool found = false;
         for (const Quad& q : uitest::RecordedQuads())
-            if (!q.textured && q.colour == 0xCD1D1F24)
+            if (q.colour == 0xCD1D1F24) // the fill inside the tip-box frame
             {
                 found = true;
-                EXPECT_FLOAT_EQ(q.x, float(c.boxX));
-                EXPECT_FLOAT_EQ(q.y, 120.0f - 18.0f);
+                EXPECT_FLOAT_EQ(q.x, float(c.boxX + 4));
+                EXPECT_FLOAT_EQ(q.y, 120.0f - 18.0f + 4.0f);
                 EXPECT_FLOAT_EQ(q.w, float(textWidth + 3));
-                EXPECT_FLOAT_EQ(q.h, 13.0f);
+                EXPECT_FLOAT_EQ(q.h, 13.0f + 4.0f);
             }
         EXPECT_TRUE(found) << c.mx;
     }
@@ -294,7 +297,9 @@ TEST_F(ButtonTest, TooltipBoxSitsLeftOfTheMouse)
     b.UpdateAtStoredPos();
     uitest::Recorder()->ClearRecording();
     b.Render(0, 0);
-    EXPECT_TRUE(uitest::FillColours().empty());
+    for (const Quad& q : uitest::RecordedQuads())
+        EXPECT_NE(q.colour, 0xCD1D1F24u);
+    ReleaseTipBoxTextures();
 }
 
 TEST_F(ButtonTest, DrawStretchedPieces)

@@ -8,4 +8,7 @@ class CLetter : public CStandInWindow
 {
 public:
     CLetter() : CStandInWindow(0, 0, 240, 320, 0xFF1EDD0B) {}
+
+    // The writing and the reading window of the mailbox, while open.
+    int32_t writingOpen = 0, readingOpen = 0;
 };

@@ -12,4 +12,6 @@ public:
     void LoadTextures() { texturesLoaded = 1; }
     void ReleaseTextures() { texturesLoaded = 0; }
     int32_t texturesLoaded = 0;
+    // Non-zero while the window waits for a key to bind (the main and the extra bindings).
+    uint8_t keyCapture = 0, extraKeyCapture = 0;
 };

@@ -12,4 +12,5 @@ public:
     void LoadTextures() { texturesLoaded = 1; }
     void ReleaseTextures() { texturesLoaded = 0; }
     int32_t texturesLoaded = 0;
+    uint8_t dragSlot = 255;
 };

@@ -8,4 +8,9 @@ class CSheetSub : public CStandInWindow
 {
 public:
     CSheetSub() : CStandInWindow(100, 110, 260, 360, 0xFF269985, "SHEET_SUB", 0) {}
+
+    void LoadTextures() { texturesLoaded = 1; }
+    void ReleaseTextures() { texturesLoaded = 0; }
+    int32_t texturesLoaded = 0;
+    uint8_t dragSlot = 255;
 };

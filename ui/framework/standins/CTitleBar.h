@@ -13,5 +13,9 @@ public:
     void Create() { created = 1; }
     void Destroy() { created = 0; }
 
+    // The bar's input step: 99 when it used the input (tests set it).
+    int32_t Process() { return processResult; }
+
     int32_t created = 0;
+    int32_t processResult = 0;
 };

@@ -8,4 +8,7 @@ class CUnionPartyGroup : public CStandInWindow
 {
 public:
     CUnionPartyGroup() : CStandInWindow(320, 220, 240, 200, 0xFFDDBE63, "UNIONPARTY_GROUP", 0) {}
+
+    // Shown flag of the raid group window (the player data keeps it with the union state).
+    uint8_t shown = 0;
 };

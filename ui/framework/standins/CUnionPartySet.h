@@ -8,4 +8,7 @@ class CUnionPartySet : public CStandInWindow
 {
 public:
     CUnionPartySet() : CStandInWindow(300, 200, 240, 200, 0xFF09B3BB, "UNIONPARTY_SET", 0) {}
+
+    // Shown flag of the raid settings window (the player data keeps it with the union state).
+    uint8_t shown = 0;
 };

@@ -8,4 +8,7 @@ class CUnionPartyWhole : public CStandInWindow
 {
 public:
     CUnionPartyWhole() : CStandInWindow(340, 240, 300, 260, 0xFF963FFF, "UNIONPARTY_WHOLE", 0) {}
+
+    // Shown flag of the raid whole window (the player data keeps it with the union state).
+    uint8_t shown = 0;
 };

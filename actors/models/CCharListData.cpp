@@ -1,0 +1,132 @@
+#include "actors/models/CCharListData.h"
+
+#include <cstring>
+#include <string>
+
+#include "actors/models/ModelNames.h"
+#include "engine/SAFile.h"
+#include "engine/SByteReader.h"
+#include "shell/GlobalDefine.h"
+
+namespace
+{
+
+bool HoldsEverything()
+{
+    return TheGlobalDefine && TheGlobalDefine->IsDefined(21);
+}
+
+bool ReadNames(SByteReader& in, std::vector<std::string>& names)
+{
+    int32_t n = 0;
+    if (!in.Count(n, 4))
+        return false;
+    names.resize(n);
+    for (std::string& name : names)
+        if (!ReadListName(in, name) || !IsUsableName(name))
+            return false;
+    return true;
+}
+
+} // namespace
+
+const char* PartName(int32_t part)
+{
+    static const char* const kParts[6] = {"upper", "hand", "lower", "foot", "face", "hair"};
+    if (part >= 0 && part <= 5)
+        return kParts[part];
+    return part == 255 ? "helmet" : nullptr;
+}
+
+CCharListData::~CCharListData()
+{
+    Clear();
+}
+
+int32_t CCharListData::Load(const char* folder, const char* name)
+{
+    if (loaded)
+        return 1;
+    Clear();
+    std::vector<uint8_t> bytes;
+    const std::string file = std::string(folder ? folder : "") + "/" + (name ? name : "");
+    if (SAFReadWholeFile(file.c_str(), bytes, nullptr) != 0)
+        return 0;
+    return Decode(bytes.data(), bytes.size(), folder);
+}
+
+int32_t CCharListData::Decode(const uint8_t* data, size_t size, const char* folder)
+{
+    if (loaded)
+        return 1;
+    Clear();
+    SByteReader in(data, size);
+    char magic[4] = {};
+    std::vector<std::string> meshNames, textureNames;
+    int32_t n = 0;
+    if (!in.Bytes(magic, 3) || std::strcmp(magic, "ML2") != 0 || !ReadNames(in, meshNames) ||
+        !ReadNames(in, textureNames) || !in.Count(n, sizeof(PART_ENTRY)))
+        return 0;
+    std::vector<PART_ENTRY> read(n);
+    for (PART_ENTRY& e : read)
+        if (!in.I32(e.meshIndex) || !in.I32(e.textureIndex) || !in.I32(e.opaque))
+            return 0;
+
+    const std::string base(folder ? folder : "");
+    const std::string meshFolder = base + "/3DC", textureFolder = base + "/DDS";
+    m_holding = HoldsEverything();
+    for (const std::string& name : meshNames)
+    {
+        auto mesh = std::make_unique<C3DCMesh>();
+        mesh->SetPath(meshFolder.c_str(), name.c_str());
+        if (m_holding)
+            mesh->AddRef();
+        meshes.push_back(std::move(mesh));
+    }
+    for (const std::string& name : textureNames)
+    {
+        auto texture = std::make_unique<CTexture>();
+        texture->SetPath(textureFolder.c_str(), name.c_str());
+        if (m_holding)
+            texture->AddRef();
+        textures.push_back(std::move(texture));
+    }
+    entries = std::move(read);
+    meshCount = static_cast<int32_t>(meshes.size());
+    textureCount = static_cast<int32_t>(textures.size());
+    entryCount = n;
+    loaded = 1;
+    return 1;
+}
+
+int32_t CCharListData::LoadPart(int32_t race, int32_t sex, int32_t jobGroup, int32_t part)
+{
+    const char* folder = CharacterFolder(race);
+    const char* partName = PartName(part);
+    if (!folder || !partName)
+        return 1;
+    const char* code = CharacterCode(race, sex, jobGroup);
+    if (!code)
+        return 0;
+    const std::string name = std::string(code) + "_" + partName + ".MLT";
+    return Load(folder, name.c_str());
+}
+
+void CCharListData::Clear()
+{
+    for (auto& mesh : meshes)
+    {
+        if (m_holding)
+            mesh->Release();
+        mesh->Free();
+    }
+    for (auto& texture : textures)
+        if (m_holding)
+            texture->Release();
+    meshes.clear();
+    textures.clear();
+    entries.clear();
+    meshCount = textureCount = entryCount = 0;
+    loaded = 0;
+    m_holding = false;
+}

@@ -1,0 +1,49 @@
+#include "actors/models/ModelNames.h"
+
+#include <cstring>
+
+#include "engine/PlainName.h"
+#include "engine/SByteReader.h"
+
+bool ReadListName(SByteReader& in, std::string& name)
+{
+    name.clear();
+    int32_t length = 0;
+    if (!in.I32(length))
+        return false;
+    if (length < 0 || length > kModelListNameBytes)
+        return in.Fail();
+    const uint8_t* bytes = in.Take(static_cast<size_t>(length));
+    if (!bytes)
+        return false;
+    const char* text = reinterpret_cast<const char*>(bytes);
+    name.assign(text, strnlen(text, static_cast<size_t>(length)));
+    return true;
+}
+
+bool IsUsableName(const std::string& name)
+{
+    return name.empty() || IsPlainName(name);
+}
+
+const char* CharacterCode(int32_t race, int32_t sex, int32_t jobGroup)
+{
+    // clang-format off
+    static const char* const kCodes[4][4] = {
+        {"humf", "humm", "huwf", "huwm"},
+        {"elmr", "elmm", "elwr", "elwm"},
+        {"vimr", "vimm", "viwr", "viwm"},
+        {"demf", "demr", "dewf", "dewr"},
+    };
+    // clang-format on
+    if (race < 0 || race > 3 || sex < 0 || sex > 1 || jobGroup < 0 || jobGroup > 1)
+        return nullptr;
+    return kCodes[race][sex * 2 + jobGroup];
+}
+
+const char* CharacterFolder(int32_t race)
+{
+    static const char* const kFolders[4] = {"data/Character/Human", "data/Character/Elf",
+                                            "data/Character/Vile", "data/Character/DeathEater"};
+    return race >= 0 && race <= 3 ? kFolders[race] : nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// The name fields of the model lists (.ALT, .MLT, .MON) and the file names the character lists
+// are known by.
+
+#include <cstdint>
+#include <string>
+
+class SByteReader;
+
+// Longest name a model list may store (the path buffers hold 260 bytes).
+constexpr int32_t kModelListNameBytes = 260;
+
+// A length-prefixed name: length 0..260 and that many bytes, cut at the first zero (the file may
+// or may not store one). False for a length outside that range or a short read.
+bool ReadListName(SByteReader& in, std::string& name);
+// An empty name, or one that is a plain file name (no folder, no drive, not "." or "..").
+bool IsUsableName(const std::string& name);
+
+// The four-letter code of a race (0..3), sex (0, 1) and job group (0, 1): "humf" ... "dewr".
+// Null outside those ranges.
+const char* CharacterCode(int32_t race, int32_t sex, int32_t jobGroup);
+// "data/Character/Human" ... "data/Character/DeathEater"; null for a race outside 0..3.
+const char* CharacterFolder(int32_t race);

@@ -1,0 +1,26 @@
+#include "app/WorldRelease.h"
+
+#include "actors/models/CMonsterData.h"
+#include "app/ScreenObjects.h"
+#include "engine/CSoundManager.h"
+#include "render/CEffectData.h"
+#include "render/CEffectModelList.h"
+#include "ui/framework/CInterfaceHolder.h"
+#include "ui/framework/CResSpriteCache.h"
+#include "world/CWorldMgr.h"
+
+void ReleaseWorldResources()
+{
+    if (TheWorldMgr)
+        TheWorldMgr->ReleaseResources();
+    delete InterfaceHolder;
+    InterfaceHolder = nullptr;
+    if (TheSoundManager)
+        TheSoundManager->FreeAllMusic();
+    for (CEffectData& row : EffectTable)
+        row.Free();
+    FreeModelLists();
+    if (CResSpriteCache* sprites = ResSpriteCache())
+        sprites->Clear();
+    TheEffectModelList.RemoveAll();
+}

@@ -1,0 +1,3 @@
+#include "shell/TextInputFocus.h"
+
+int32_t TextInputFocus = 0;

@@ -1,0 +1,67 @@
+#pragma once
+
+// Shared set-up of the actor model tests: the files of tests/actors/actor_model_fixtures.py
+// (written once per program), and the renderer on the recording backend serving a working folder
+// of loose files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/kit/TempDir.h"
+#include "tests/render/RenderTestKit.h"
+
+namespace actortest
+{
+
+class PythonFixtures
+{
+public:
+    static const PythonFixtures& Get()
+    {
+        static PythonFixtures f;
+        return f;
+    }
+    std::string File(const std::string& name) const { return m_dir.Read(name); }
+    bool ok = false;
+
+private:
+    PythonFixtures()
+    {
+        const std::string script = (testkit::SourceDir() / "tests/actors/actor_model_fixtures.py").string();
+        ok = std::system(("/usr/bin/python3 '" + script + "' '" + m_dir.Path().string() + "'").c_str()) == 0;
+    }
+    testkit::TempDir m_dir;
+};
+
+inline std::vector<uint8_t> Bytes(const std::string& s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+inline std::string Py(const std::string& name)
+{
+    return PythonFixtures::Get().File(name);
+}
+
+// Writes a little-endian int32 at offset.
+inline std::string Patch32(std::string s, size_t offset, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        s[offset + i] = char(uint32_t(value) >> (8 * i));
+    return s;
+}
+
+class ModelFixture : public rendertest::RendererFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PythonFixtures::Get().ok) << "the Python fixture writer did not run";
+    }
+    void Serve(const std::string& path, const std::string& bytes) { files[path] = Bytes(bytes); }
+};
+
+} // namespace actortest

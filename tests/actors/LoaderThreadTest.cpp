@@ -1,0 +1,140 @@
+// The loader threads of action lists and models: with ThreadedLoading on, a release right after
+// the first reference waits for the thread and frees what it loaded; a second reference during a
+// read only counts; the main thread sees the parts only after the loaded flag. Also run under
+// ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "actors/models/CAniListData.h"
+#include "actors/models/CMonsterData.h"
+#include "shell/LaunchOptions.h"
+#include "tests/actors/ActorModelKit.h"
+#include "tools/mkdata/ImageWriter.h"
+
+namespace
+{
+
+using actortest::Py;
+
+class LoaderThreadTest : public actortest::ModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModelFixture::SetUp();
+        const std::string dds =
+            mkdata::EncodeDds(mkdata::SolidImage(4, 4, 0xFF808080), mkdata::DdsFormat::A8R8G8B8, false);
+        Serve("data/Character/Elf/elwr_action.ALT", Py("list.ALT"));
+        Serve("data/Character/Elf/ANI/anim.ANI", Py("anim.ANI"));
+        Serve("Data/Monster/3DC/mesh.3DC", Py("mesh.3DC"));
+        Serve("Data/Monster/ANI/anim.ANI", Py("anim.ANI"));
+        Serve("Data/Monster/DDS/skin.dds", dds);
+        Serve("data/Monster/models.MON", Py("models.MON"));
+        CreateRenderer(true);
+        ASSERT_EQ(models.Load("data/Monster", "models.MON"), 1);
+        ThreadedLoading = 1;
+    }
+    void TearDown() override
+    {
+        ThreadedLoading = 1;
+        ModelFixture::TearDown();
+    }
+    // Polls as the frame loop does, for at most ten seconds.
+    template <typename Ready> static bool WaitFor(Ready ready)
+    {
+        for (int i = 0; i < 10000; ++i)
+        {
+            if (ready())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    CMonsterData models;
+};
+
+TEST_F(LoaderThreadTest, AModelLoadsOnItsThreadAndTheMainThreadFinishesIt)
+{
+    for (int threaded : {1, 0})
+    {
+        ThreadedLoading = threaded;
+        CMonsterModel& model = *models.Model(0);
+        model.AddRef();
+        EXPECT_EQ(model.effects[0].Path, std::string("data/Effect/mob.EFT"))
+            << "loaded on the calling thread";
+        ASSERT_TRUE(WaitFor([&] { return model.IsReady(); })) << threaded;
+        ASSERT_NE(model.textures[0], nullptr);
+        EXPECT_NE(model.textures[0]->texture, nullptr) << "made by the main thread on first sight";
+        EXPECT_EQ(model.textures[0]->refs, 1);
+        EXPECT_EQ(model.meshes[0]->vertexCount, 4);
+        EXPECT_TRUE(model.meshes[0]->indexBuffer) << "buffers made on the main thread";
+        EXPECT_NE(model.GetAnimation(0), nullptr);
+        model.Release();
+        EXPECT_FALSE(model.IsReady());
+        EXPECT_EQ(model.meshes[0], nullptr);
+    }
+}
+
+TEST_F(LoaderThreadTest, AReleaseRightAfterTheFirstReferenceWaitsAndFrees)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        CMonsterModel& model = *models.Model(0);
+        model.AddRef();
+        model.Release();
+        EXPECT_EQ(model.refs, 0);
+        EXPECT_FALSE(model.loaderThread.joinable()) << "joined, never detached";
+        EXPECT_EQ(model.loaded.load(), 0);
+        for (int i = 0; i < kMonsterMeshSlots; ++i)
+            EXPECT_EQ(model.meshes[i], nullptr);
+        EXPECT_EQ(model.GetAnimation(0), nullptr);
+    }
+}
+
+TEST_F(LoaderThreadTest, ASecondStartLoadDuringTheReadOnlyCounts)
+{
+    CAniListData list;
+    list.race = 1;
+    list.sex = 1;
+    list.jobGroup = 0;
+    list.StartLoad();
+    const std::thread::id first = list.loaderThread.get_id();
+    list.StartLoad();
+    EXPECT_EQ(list.refs, 2);
+    EXPECT_EQ(list.loaderThread.get_id(), first) << "no second thread";
+    ASSERT_TRUE(WaitFor([&] { return list.IsLoaded(); }));
+    EXPECT_EQ(list.count, 3);
+    ASSERT_NE(list.GetAnimation(0), nullptr);
+    list.Release();
+    list.Release();
+    list.Release();
+    EXPECT_EQ(list.refs, 0);
+    EXPECT_TRUE(list.IsLoaded()) << "a release to 0 does not unload";
+    // A new first reference after the thread ended waits for it and starts another.
+    list.StartLoad();
+    list.WaitAndClear();
+    EXPECT_FALSE(list.IsLoaded());
+    EXPECT_FALSE(list.loaderThread.joinable());
+}
+
+TEST_F(LoaderThreadTest, APermanentListIsNeitherCountedNorLoaded)
+{
+    CAniListData list;
+    list.permanent = 1;
+    list.StartLoad();
+    list.Release();
+    EXPECT_EQ(list.refs, 0);
+    EXPECT_FALSE(list.loaderThread.joinable());
+    ThreadedLoading = 0;
+    CAniListData inline_;
+    inline_.race = 1;
+    inline_.sex = 1;
+    inline_.StartLoad();
+    EXPECT_TRUE(inline_.IsLoaded()) << "read on the calling thread";
+    EXPECT_EQ(inline_.refs, 1);
+}
+
+} // namespace

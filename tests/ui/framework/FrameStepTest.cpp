@@ -1,0 +1,358 @@
+#include "tests/ui/framework/UiTestKit.h"
+#include "ui/framework/CInterfaceMgr.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamedata/CPlayerData.h"
+#include "platform/region/ServiceRegion.h"
+#include "shell/GlobalDefine.h"
+#include "shell/TextInputFocus.h"
+#include "world/CWorldMgr.h"
+
+namespace
+{
+
+// The interface's frame step on the stand-in windows, with the keyboard and mouse driven through
+// SDL's queue and the player data and world of the process.
+class FrameStepTest : public uitest::UiFixture
+{
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        CreatePlayerData();
+        CreateWorldMgr();
+        const bool values[6] = {ShowInterface, TutorialMouse, TutorialMove,
+                                TutorialSkill, TutorialQuest, TutorialItem};
+        std::copy(std::begin(values), std::end(values), std::begin(saved));
+        ShowInterface = true;
+        TutorialMouse = TutorialMove = TutorialSkill = TutorialQuest = TutorialItem = false;
+        mgr.reset(); // the old manager goes first, as at a map change
+        mgr = std::make_unique<CInterfaceMgr>();
+        Key(SDL_SCANCODE_ESCAPE, false);
+    }
+    void TearDown() override
+    {
+        mgr.reset();
+        DestroyWorldMgr();
+        DestroyPlayerData();
+        PendingUiRequest = 0;
+        TextInputFocus = 0;
+        TheGlobalDefine = nullptr;
+        ShowInterface = saved[0];
+        TutorialMouse = saved[1];
+        TutorialMove = saved[2];
+        TutorialSkill = saved[3];
+        TutorialQuest = saved[4];
+        TutorialItem = saved[5];
+        UiFixture::TearDown();
+    }
+    void Key(SDL_Scancode sc, bool down)
+    {
+        testkit::PushKey(sc, SDL_GetKeyFromScancode(sc), down);
+        MoveMouse(mouseX, mouseY);
+    }
+    // One frame in which the cancel key goes down (and up again before the next).
+    int32_t EscapeFrame()
+    {
+        Key(SDL_SCANCODE_ESCAPE, true);
+        const int32_t r = mgr->Process();
+        Key(SDL_SCANCODE_ESCAPE, false);
+        return r;
+    }
+    std::unique_ptr<CInterfaceMgr> mgr;
+    bool saved[6] = {};
+};
+
+TEST_F(FrameStepTest, WhoEndsTheFrame)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CInterfaceMgr&)> setup;
+        int32_t result;
+    };
+    CGlobalDefine table;
+    const std::vector<Case> cases = {
+        {"nothing takes the input", [](CInterfaceMgr&) {}, 0},
+        {"title bar 99 in a region with the title bar",
+         [&](CInterfaceMgr& m)
+         {
+             TheGlobalDefine = &table;
+             m.titleBar.processResult = 99;
+         },
+         1},
+        {"title bar 99 without the feature", [](CInterfaceMgr& m) { m.titleBar.processResult = 99; }, 0},
+        {"timed notices 99", [](CInterfaceMgr& m) { m.noticeState.timedNoticesResult = 99; }, 1},
+        {"timed notices 1 is not enough", [](CInterfaceMgr& m) { m.noticeState.timedNoticesResult = 1; }, 0},
+        {"main quick-slot bar missing", [](CInterfaceMgr& m) { m.quickSlot.reset(); }, 0},
+        {"skill sheet missing, the chat busy",
+         [](CInterfaceMgr& m)
+         {
+             m.sheetSkill.reset();
+             m.chat->processResult = 1;
+         },
+         0},
+        {"a window takes it", [](CInterfaceMgr& m) { m.chat->processResult = 1; }, 1},
+        {"tutorial shown and busy",
+         [](CInterfaceMgr& m)
+         {
+             m.tutorial = std::make_unique<CTutorial>(0);
+             m.tutorial->processResult = 1;
+         },
+         1},
+        {"a drag in progress", [](CInterfaceMgr& m) { m.sheetSkill->dragSlot = 3; }, 1},
+        {"invasion alert", [](CInterfaceMgr& m) { m.attackAlert->processResult = 1; }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedServiceRegion region(2);
+        mgr.reset(); // the old manager goes first, as at a map change
+        mgr = std::make_unique<CInterfaceMgr>();
+        c.setup(*mgr);
+        MoveMouse(500, 300);
+        EXPECT_EQ(mgr->Process(), c.result) << c.name;
+        TheGlobalDefine = nullptr;
+    }
+}
+
+TEST_F(FrameStepTest, RevivalPromptLeavesOnlyChatAndBottomBar)
+{
+    mgr->noticeState.deathPromptResult = 1;
+    const int32_t statusBefore = mgr->statusMiniBar->processCount;
+    EXPECT_EQ(mgr->Process(), 1);
+    EXPECT_EQ(mgr->chat->processCount, 1);
+    EXPECT_EQ(mgr->exp->processCount, 1);
+    EXPECT_EQ(mgr->statusMiniBar->processCount, statusBefore);
+}
+
+TEST_F(FrameStepTest, InventoryNeverClimbsOtherWindowsDo)
+{
+    CStandInWindow* inventory = mgr->sheetItem.get();
+    inventory->processResult = 1;
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(mgr->Process(), 1);
+    EXPECT_EQ(inventory->zPos, WindowSheetItem);
+    inventory->processResult = 0;
+    mgr->miniMap->processResult = 1;
+    mgr->Process();
+    EXPECT_EQ(mgr->miniMap->zPos, WindowMiniMap - 1);
+}
+
+TEST_F(FrameStepTest, TutorialKindFromTheSwitches)
+{
+    struct Case
+    {
+        bool mouse, move, skill, quest, item;
+        bool skillShown, itemShown, questShown;
+        int32_t kind; // -1 none
+    } cases[] = {
+        {true, true, true, true, true, true, true, true, 0},
+        {false, true, true, true, true, true, true, true, 1},
+        {false, false, true, false, false, true, false, false, 2},
+        {false, false, true, false, true, true, true, false, 5},
+        {false, false, true, true, true, true, true, true, 3},
+        {false, false, true, true, true, false, false, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        TutorialMouse = c.mouse;
+        TutorialMove = c.move;
+        TutorialSkill = c.skill;
+        TutorialQuest = c.quest;
+        TutorialItem = c.item;
+        mgr.reset(); // the old manager goes first, as at a map change
+        mgr = std::make_unique<CInterfaceMgr>();
+        mgr->sheetSkill->visible = c.skillShown;
+        mgr->sheetItem->visible = c.itemShown;
+        mgr->sheetQuest->visible = c.questShown;
+        EXPECT_EQ(mgr->Process(), 0) << "making the tutorial does not end the frame";
+        ASSERT_EQ(mgr->tutorial != nullptr, c.kind >= 0) << c.kind;
+        if (mgr->tutorial)
+        {
+            EXPECT_EQ(mgr->tutorial->kind, c.kind);
+        }
+    }
+    mgr->tutorial = std::make_unique<CTutorial>(1);
+    mgr->tutorial->processResult = 2;
+    EXPECT_EQ(mgr->Process(), 1);
+    EXPECT_EQ(mgr->tutorial, nullptr);
+}
+
+TEST_F(FrameStepTest, EscapeClosesSheetsFrontToBack)
+{
+    mgr->sheetItem->visible = 1;
+    mgr->sheetStatus->visible = 1; // index 0, in front of the inventory
+    mgr->sheetItem->texturesLoaded = 1;
+    EXPECT_EQ(EscapeFrame(), 1);
+    EXPECT_EQ(mgr->sheetStatus->visible, 0);
+    EXPECT_EQ(mgr->sheetItem->visible, 1);
+    EXPECT_EQ(EscapeFrame(), 1);
+    EXPECT_EQ(mgr->sheetItem->visible, 0);
+    EXPECT_EQ(mgr->sheetItem->texturesLoaded, 0);
+
+    // A drag is cancelled; the map board goes last.
+    mgr->sheetItem->dragSlot = 4;
+    mgr->mapBoard->visible = 1;
+    mgr->mapBoard->texturesLoaded = 1;
+    EXPECT_EQ(EscapeFrame(), 1);
+    EXPECT_EQ(mgr->sheetItem->dragSlot, 255);
+    EXPECT_EQ(EscapeHandled, 1);
+    EXPECT_EQ(mgr->mapBoard->visible, 0);
+    EXPECT_EQ(mgr->mapBoard->texturesLoaded, 0);
+
+    // The raid settings window goes by its shown flag; with nothing left the detailed view hides.
+    mgr->unionPartySet->shown = 1;
+    EXPECT_EQ(EscapeFrame(), 1);
+    EXPECT_EQ(mgr->unionPartySet->shown, 0);
+    mgr->itemDetailedView->visible = 1;
+    EXPECT_EQ(EscapeFrame(), 0);
+    EXPECT_EQ(mgr->itemDetailedView->visible, 0);
+
+    // Held down, the key is used once.
+    mgr->sheetQuest->visible = 1;
+    mgr->sheetGuild->visible = 1;
+    Key(SDL_SCANCODE_ESCAPE, true);
+    mgr->Process();
+    MoveMouse(mouseX, mouseY); // the next poll: the key is held, not pressed
+    mgr->Process();
+    EXPECT_EQ(mgr->sheetQuest->visible + mgr->sheetGuild->visible, 1);
+    Key(SDL_SCANCODE_ESCAPE, false);
+}
+
+TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
+{
+    struct Case
+    {
+        const char* name;
+        int request;
+        std::function<void(CInterfaceMgr&)> setup;
+        int requestAfter;
+        uint8_t handled;
+    };
+    const std::vector<Case> cases = {
+        {"trade cancelled", 12, [](CInterfaceMgr&) {}, 0, 1},
+        {"NPC window cancelled", 101, [](CInterfaceMgr&) {}, 0, 1},
+        {"mailbox closes its writing window first", 27,
+         [](CInterfaceMgr& m)
+         {
+             m.letter = std::make_unique<CLetter>();
+             m.letter->writingOpen = 1;
+         },
+         27, 1},
+        {"mailbox with nothing open", 27, [](CInterfaceMgr& m) { m.letter = std::make_unique<CLetter>(); }, 0,
+         1},
+        {"repair closes its sub-dialog first", 102,
+         [](CInterfaceMgr& m)
+         {
+             m.repair = std::make_unique<CRepair>();
+             m.repair->subDialogOpen = 1;
+         },
+         102, 1},
+        {"save spot is treated as no request", 111, [](CInterfaceMgr&) {}, 111, 0},
+        {"a text field keeps the key", 12, [](CInterfaceMgr&) { TextInputFocus = 1; }, 12, 0},
+        {"the options window is binding a key", 12, [](CInterfaceMgr& m) { m.sheetOption->keyCapture = 1; },
+         12, 0},
+        {"a context menu goes first", 12, [](CInterfaceMgr& m) { m.OpenContextMenu(ContextMenuPicked); }, 12,
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        mgr.reset(); // the old manager goes first, as at a map change
+        mgr = std::make_unique<CInterfaceMgr>();
+        PendingUiRequest = c.request;
+        TextInputFocus = 0;
+        c.setup(*mgr);
+        EscapeFrame();
+        EXPECT_EQ(PendingUiRequest, c.requestAfter) << c.name;
+        EXPECT_EQ(EscapeHandled, c.handled) << c.name;
+        EXPECT_EQ(mgr->contextMenu, nullptr) << c.name;
+    }
+}
+
+TEST_F(FrameStepTest, EscapeShowsAHiddenInterfaceAndWritesTheSetting)
+{
+    ShowInterface = false;
+    PendingUiRequest = 105;
+    EscapeFrame();
+    EXPECT_TRUE(ShowInterface);
+    EXPECT_EQ(PendingUiRequest, 0) << "the request is cancelled in the same frame";
+    EXPECT_EQ(Python("import configparser, sys\n"
+                     "c = configparser.ConfigParser()\n"
+                     "c.optionxform = str\n"
+                     "c.read(sys.argv[1])\n"
+                     "print(c['USER']['SHOW_INTERFACE'], end='')\n"),
+              "TRUE");
+}
+
+TEST_F(FrameStepTest, GameClockAndOwnDeath)
+{
+    ThePlayerData->GameTime = 604798;
+    GameClockLastTick = now;
+    AdvanceClock(1000);
+    mgr->Process();
+    EXPECT_EQ(ThePlayerData->GameTime, 604798u) << "a tick needs more than 1000 ms";
+    AdvanceClock(1);
+    mgr->Process();
+    EXPECT_EQ(ThePlayerData->GameTime, 604799u);
+    const GAME_TIME_PARTS& t = ThePlayerData->GameTimeParts;
+    EXPECT_EQ(t.Year, 0);
+    EXPECT_EQ(t.Week, 0);
+    EXPECT_EQ(t.Block, 41);
+    EXPECT_EQ(t.Day, 6);
+    EXPECT_EQ(t.SecondsInBlock, 14399u);
+
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
+    ASSERT_NE(own, nullptr);
+    own->DeathState = 2;
+    PendingUiRequest = 103;
+    mgr->store = std::make_unique<CStore>();
+    mgr->charChgSex = std::make_unique<CCharacterChgSex>();
+    mgr->chat->inputLock = 1;
+    mgr->Process();
+    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(mgr->store, nullptr);
+    EXPECT_EQ(mgr->chat->inputLock, 0);
+}
+
+TEST_F(FrameStepTest, ContextMenusAndPartyBar)
+{
+    EXPECT_EQ(mgr->partyMiniBar, nullptr);
+    mgr->Process();
+    ASSERT_NE(mgr->partyMiniBar, nullptr) << "made on the first frame that gets there";
+    ASSERT_NE(mgr->unionPartyInfo, nullptr);
+
+    ThePlayerData->ContextMenuState = 1;
+    mgr->Process();
+    ASSERT_NE(mgr->contextMenu, nullptr);
+    EXPECT_EQ(mgr->contextMenu->kind, ContextMenuPicked);
+    EXPECT_EQ(ThePlayerData->ContextMenuState, 2);
+    mgr->contextMenu->processResult = 1;
+    EXPECT_EQ(mgr->Process(), 1);
+    EXPECT_EQ(mgr->contextMenu, nullptr);
+    EXPECT_EQ(ThePlayerData->ContextMenuState, 0);
+
+    mgr->statusMiniBar->processResult = 2;
+    mgr->chat->processResult = 1;
+    EXPECT_EQ(mgr->Process(), 1) << "the loop goes on after the own menu";
+    ASSERT_NE(mgr->contextMenu, nullptr);
+    EXPECT_EQ(mgr->contextMenu->kind, ContextMenuOwn);
+    mgr->statusMiniBar->processResult = 0;
+    mgr->chat->processResult = 0;
+    mgr->CloseContextMenu();
+
+    mgr->partyMiniBar->processResult = 2;
+    EXPECT_EQ(mgr->Process(), 1);
+    ASSERT_NE(mgr->contextMenu, nullptr);
+    EXPECT_EQ(mgr->contextMenu->kind, ContextMenuPartyMember);
+    mgr->partyMiniBar->processResult = 3;
+    EXPECT_EQ(mgr->Process(), 1);
+    EXPECT_EQ(mgr->contextMenu, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,397 @@
+// The sample bodies of the actors, made from code: one humanoid skeleton shared by every race
+// and model, procedural motions over it, box-built skinned pieces for the six parts, the helmet
+// and the race shadow, and the lists that name them.
+#include <cmath>
+
+#include "tools/mkdata/ActorModelWriter.h"
+#include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/ModelWriter.h"
+
+namespace mkdata
+{
+
+namespace
+{
+
+struct BoneDef
+{
+    const char* name;
+    int32_t parent;
+    float x, y, z;
+};
+
+// clang-format off
+// Every attach bone of the character code (up to 30) exists.
+const BoneDef kSkeleton[] = {
+    {"root", -1, 0, 0, 0},          {"pelvis", 0, 0, 1.0f, 0},      {"spine", 1, 0, 1.2f, 0},
+    {"spine1", 2, 0, 1.4f, 0},      {"neck", 3, 0, 1.6f, 0},        {"head", 4, 0, 1.7f, 0},
+    {"l_clavicle", 3, 0.1f, 1.55f, 0}, {"l_upperarm", 6, 0.2f, 1.5f, 0}, {"l_forearm", 7, 0.45f, 1.5f, 0},
+    {"l_hand", 8, 0.7f, 1.5f, 0},   {"l_finger", 9, 0.78f, 1.5f, 0},
+    {"r_clavicle", 3, -0.1f, 1.55f, 0}, {"r_upperarm", 11, -0.2f, 1.5f, 0}, {"r_forearm", 12, -0.45f, 1.5f, 0},
+    {"r_hand", 13, -0.7f, 1.5f, 0}, {"r_finger", 14, -0.78f, 1.5f, 0},
+    {"l_thigh", 1, 0.1f, 0.95f, 0}, {"l_calf", 16, 0.1f, 0.5f, 0},  {"l_foot", 17, 0.1f, 0.08f, 0},
+    {"l_toe", 18, 0.1f, 0.02f, 0.1f},
+    {"r_thigh", 1, -0.1f, 0.95f, 0}, {"r_calf", 20, -0.1f, 0.5f, 0}, {"r_foot", 21, -0.1f, 0.08f, 0},
+    {"r_toe", 22, -0.1f, 0.02f, 0.1f},
+    {"r_weapon", 14, -0.75f, 1.5f, 0.05f}, {"l_weapon", 9, 0.75f, 1.5f, 0.05f}, {"r_weapon2", 14, -0.76f, 1.5f, -0.05f},
+    {"l_shield", 8, 0.5f, 1.5f, 0.08f}, {"back", 3, 0, 1.45f, -0.15f}, {"hip_weapon", 1, 0.18f, 1.0f, 0},
+    {"r_attach", 14, -0.74f, 1.45f, 0}, {"l_attach", 9, 0.74f, 1.45f, 0},
+};
+// clang-format on
+constexpr int32_t kBones = int32_t(std::size(kSkeleton));
+
+std::array<float, 16> Translation(float x, float y, float z)
+{
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
+
+RotationKeySource Turn(int32_t frame, float ax, float ay, float az, float angle)
+{
+    const float s = std::sin(angle / 2), c = std::cos(angle / 2);
+    return {frame, ax * s, ay * s, az * s, c};
+}
+
+// A swing about an axis: keys every `step` frames over `frames`, amplitude `angle`, phase in turns.
+std::vector<RotationKeySource> Swing(int32_t frames, int32_t step, float ax, float ay, float az, float angle,
+                                     float phase)
+{
+    std::vector<RotationKeySource> keys;
+    for (int32_t f = 0; f <= frames; f += step)
+        keys.push_back(
+            Turn(f, ax, ay, az, angle * std::sin(6.2831853f * (float(f) / float(frames) + phase))));
+    return keys;
+}
+
+struct MotionDef
+{
+    const char* file;
+    int32_t frames;
+};
+
+// clang-format off
+const MotionDef kMotions[] = {
+    {"stand.ANI", 40}, {"walk.ANI", 30}, {"run.ANI", 20}, {"swim.ANI", 40}, {"jump.ANI", 24},
+    {"die.ANI", 30},   {"sit.ANI", 20},  {"climb.ANI", 30}, {"attack.ANI", 24}, {"emote.ANI", 40},
+};
+// clang-format on
+
+AnimationSource Motion(int32_t which)
+{
+    AnimationSource a;
+    a.frameCount = kMotions[which].frames;
+    a.bones = HumanoidSkeleton();
+    const int32_t n = a.frameCount;
+    auto& b = a.bones;
+    switch (which)
+    {
+    case 0: // breathing
+        b[2].rotations = Swing(n, 10, 1, 0, 0, 0.05f, 0);
+        break;
+    case 1: // walk
+    case 2: // run
+    {
+        const float amp = which == 1 ? 0.5f : 0.9f;
+        b[16].rotations = Swing(n, 5, 1, 0, 0, amp, 0);
+        b[20].rotations = Swing(n, 5, 1, 0, 0, amp, 0.5f);
+        b[7].rotations = Swing(n, 5, 1, 0, 0, amp * 0.6f, 0.5f);
+        b[12].rotations = Swing(n, 5, 1, 0, 0, amp * 0.6f, 0);
+        b[17].rotations = Swing(n, 5, 1, 0, 0, amp * 0.5f, 0.25f);
+        b[21].rotations = Swing(n, 5, 1, 0, 0, amp * 0.5f, 0.75f);
+        break;
+    }
+    case 3: // swim strokes
+        b[7].rotations = Swing(n, 5, 0, 0, 1, 1.2f, 0);
+        b[12].rotations = Swing(n, 5, 0, 0, 1, 1.2f, 0.5f);
+        break;
+    case 4: // jump: the body rises and lands
+        for (int32_t f = 0; f <= n; f += 4)
+            b[1].positions.push_back({f, 0, 1.0f + 0.6f * std::sin(3.1415927f * float(f) / float(n)), 0});
+        break;
+    case 5: // fall over backwards
+        b[0].rotations = {Turn(0, 1, 0, 0, 0), Turn(n / 2, 1, 0, 0, -0.8f), Turn(n, 1, 0, 0, -1.5707964f)};
+        break;
+    case 6: // sit down
+        b[1].positions = {{0, 0, 1.0f, 0}, {n, 0, 0.55f, 0}};
+        b[16].rotations = {Turn(0, 1, 0, 0, 0), Turn(n, 1, 0, 0, -1.5f)};
+        b[20].rotations = {Turn(0, 1, 0, 0, 0), Turn(n, 1, 0, 0, -1.5f)};
+        break;
+    case 7: // climb
+        b[7].rotations = Swing(n, 5, 0, 0, 1, 1.4f, 0);
+        b[12].rotations = Swing(n, 5, 0, 0, 1, -1.4f, 0.5f);
+        b[16].rotations = Swing(n, 5, 1, 0, 0, 0.6f, 0.5f);
+        b[20].rotations = Swing(n, 5, 1, 0, 0, 0.6f, 0);
+        break;
+    case 8: // a swing of the right arm
+        b[12].rotations = {Turn(0, 1, 0, 0, 0), Turn(8, 1, 0, 0, -2.0f), Turn(12, 1, 0, 0, 0.8f),
+                           Turn(n, 1, 0, 0, 0)};
+        b[2].rotations = {Turn(0, 0, 1, 0, 0), Turn(12, 0, 1, 0, 0.4f), Turn(n, 0, 1, 0, 0)};
+        break;
+    default: // wave
+        b[12].rotations = {Turn(0, 0, 0, 1, 0), Turn(8, 0, 0, 1, -2.5f), Turn(32, 0, 0, 1, -2.5f),
+                           Turn(n, 0, 0, 1, 0)};
+        b[13].rotations = Swing(n, 4, 0, 0, 1, 0.5f, 0);
+        b[5].rotations = Swing(n, 10, 1, 0, 0, 0.2f, 0);
+        break;
+    }
+    return a;
+}
+
+// The action list: motion id -> motion (index into kMotions), end mode, next motion; -1 empty.
+std::vector<ActionEntrySource> ActionList()
+{
+    std::vector<ActionEntrySource> list(126);
+    const auto set = [&](int32_t id, int32_t motion, int32_t endMode, int32_t next)
+    {
+        ActionEntrySource& e = list[id];
+        e.name = kMotions[motion].file;
+        e.endMode = endMode;
+        e.nextMotion = next;
+        if (motion == 8) // attacks: the trail and the hit
+        {
+            e.trailStart = 4;
+            e.trailEnd = 16;
+            e.hitFrame = 10;
+        }
+    };
+    set(0, 0, 1, 0);
+    set(1, 1, 1, 0);
+    set(2, 2, 1, 0);
+    for (int32_t id : {3, 4, 5})
+        set(id, 1, 1, 0);
+    set(6, 3, 1, 0);
+    set(7, 3, 1, 0);
+    set(8, 4, 2, 0);
+    set(9, 5, 0, 0);
+    set(10, 6, 2, 12);
+    set(11, 6, 2, 0);
+    set(12, 6, 0, 0);
+    for (int32_t id : {13, 14, 15})
+        set(id, 4, 2, 0);
+    set(16, 9, 2, 0);
+    set(17, 9, 2, 0);
+    set(18, 7, 1, 0);
+    for (int32_t id : {20, 21, 22, 97})
+        set(id, 0, 1, 0);
+    for (int32_t id = 23; id <= 84; ++id)
+        set(id, 8, 2, 0);
+    set(101, 2, 2, 0);
+    set(102, 8, 0, 0);
+    set(114, 4, 2, 0);
+    for (int32_t id = 116; id <= 125; ++id)
+        set(id, 9, 2, 0);
+    return list;
+}
+
+struct PieceBox
+{
+    int32_t bone;
+    ModelBox box;
+};
+
+// A skinned mesh of boxes, each following its bone; the top face of a box whose bone has a
+// parent blends half with the parent, so joints bend smoothly.
+SkinMeshSource Pieces(const std::vector<PieceBox>& boxes)
+{
+    SkinMeshSource mesh;
+    for (const BoneDef& b : kSkeleton)
+        mesh.boneOffsets.push_back(Translation(-b.x, -b.y, -b.z));
+    for (const PieceBox& p : boxes)
+    {
+        const ModelMeshSource box = BoxMesh(p.box, "");
+        const uint16_t base = uint16_t(mesh.vertices.size());
+        const int32_t parent = kSkeleton[p.bone].parent < 0 ? p.bone : kSkeleton[p.bone].parent;
+        for (const ModelVertex& v : box.vertices)
+        {
+            SkinVertexSource s;
+            s.x = v.x, s.y = v.y, s.z = v.z;
+            s.nx = v.nx, s.ny = v.ny, s.nz = v.nz;
+            s.u = v.u, s.v = v.v;
+            s.firstBone = uint8_t(p.bone);
+            s.secondBone = uint8_t(v.y >= p.box.max[1] ? parent : p.bone);
+            s.weight = s.secondBone == s.firstBone ? 1.0f : 0.5f;
+            mesh.vertices.push_back(s);
+        }
+        for (uint16_t i : box.indices)
+            mesh.indices.push_back(uint16_t(base + i));
+    }
+    return mesh;
+}
+
+PieceBox Around(int32_t bone, float halfWidth, float down, float up)
+{
+    const BoneDef& b = kSkeleton[bone];
+    PieceBox p{bone, {}};
+    p.box.min[0] = b.x - halfWidth, p.box.min[1] = b.y - down, p.box.min[2] = b.z - halfWidth;
+    p.box.max[0] = b.x + halfWidth, p.box.max[1] = b.y + up, p.box.max[2] = b.z + halfWidth;
+    return p;
+}
+
+// Boxes of parts 0..5, the helmet (6) and the whole body for the shadow (7); `scale` widens them
+// per race.
+std::vector<PieceBox> PartBoxes(int32_t part, float scale)
+{
+    const float w = 0.06f * scale;
+    switch (part)
+    {
+    case 0:
+        return {Around(3, 2.5f * w, 0.35f, 0.15f), Around(7, w, 0.05f, 0.05f), Around(12, w, 0.05f, 0.05f)};
+    case 1:
+        return {Around(8, 0.8f * w, 0.04f, 0.04f), Around(9, 0.7f * w, 0.05f, 0.03f),
+                Around(13, 0.8f * w, 0.04f, 0.04f), Around(14, 0.7f * w, 0.05f, 0.03f)};
+    case 2:
+        return {Around(1, 2.2f * w, 0.1f, 0.1f), Around(16, w, 0.4f, 0.02f), Around(20, w, 0.4f, 0.02f)};
+    case 3:
+        return {Around(17, 0.8f * w, 0.4f, 0.02f), Around(21, 0.8f * w, 0.4f, 0.02f),
+                Around(18, w, 0.08f, 0.02f), Around(22, w, 0.08f, 0.02f)};
+    case 4:
+        return {Around(5, 1.5f * w, 0.08f, 0.12f)};
+    case 5:
+        return {Around(5, 1.6f * w, -0.12f, 0.18f)};
+    case 6:
+        return {Around(5, 1.8f * w, -0.05f, 0.2f)};
+    default:
+    {
+        std::vector<PieceBox> all;
+        for (int32_t p = 0; p <= 4; ++p)
+            for (const PieceBox& b : PartBoxes(p, scale))
+                all.push_back(b);
+        return all;
+    }
+    }
+}
+
+const char* const kRaceFolders[4] = {"data/Character/Human", "data/Character/Elf", "data/Character/Vile",
+                                     "data/Character/DeathEater"};
+// clang-format off
+const char* const kCodes[4][4] = {
+    {"humf", "humm", "huwf", "huwm"}, {"elmr", "elmm", "elwr", "elwm"},
+    {"vimr", "vimm", "viwr", "viwm"}, {"demf", "demr", "dewf", "dewr"},
+};
+// clang-format on
+const char* const kPartNames[7] = {"upper", "hand", "lower", "foot", "face", "hair", "helmet"};
+const char* const kRacePrefix[4] = {"hu", "el", "vi", "de"};
+
+std::string Dds(uint32_t argb)
+{
+    return EncodeDds(CheckerImage(8, 8, 4, argb, argb | 0x00404040), DdsFormat::A8R8G8B8, false);
+}
+
+void WriteMotions(DataFolder& folder, const std::string& aniFolder)
+{
+    for (int32_t m = 0; m < int32_t(std::size(kMotions)); ++m)
+        folder.AddMember(aniFolder + "/" + kMotions[m].file, EncodeAni(Motion(m)));
+}
+
+void WriteCharacters(DataFolder& folder)
+{
+    const std::string alt = EncodeAlt(ActionList());
+    for (int32_t race = 0; race < 4; ++race)
+    {
+        const std::string base = kRaceFolders[race];
+        WriteMotions(folder, base + "/ANI");
+        const float scale = 1.0f + 0.1f * float(race);
+        for (int32_t part = 0; part < 7; ++part)
+        {
+            const std::string stem = std::string(kRacePrefix[race]) + "_" + kPartNames[part];
+            folder.AddMember(base + "/3DC/" + stem + ".3DC", Encode3dc(Pieces(PartBoxes(part, scale))));
+            folder.AddMember(base + "/DDS/" + stem + "_a.dds", Dds(0xFF806040 + 0x101010 * uint32_t(part)));
+            folder.AddMember(base + "/DDS/" + stem + "_b.dds", Dds(0xFF405080 + 0x101010 * uint32_t(part)));
+        }
+        for (int32_t set = 0; set < 4; ++set)
+        {
+            const std::string code = kCodes[race][set];
+            folder.AddMember(base + "/" + code + "_action.ALT", alt);
+            folder.AddMember(base + "/3DC/" + code + "_shadow.3DC", Encode3dc(Pieces(PartBoxes(7, scale))));
+            for (int32_t part = 0; part < 7; ++part)
+            {
+                const std::string stem = std::string(kRacePrefix[race]) + "_" + kPartNames[part];
+                PartListSource list;
+                list.meshes = {stem + ".3DC"};
+                list.textures = {stem + "_a.dds", stem + "_b.dds"};
+                // Eight entries: face, hair and item model numbers 0..7.
+                for (int32_t e = 0; e < 8; ++e)
+                    list.entries.push_back({0, e % 2, part == 4 ? 1 : 0});
+                folder.AddMember(base + "/" + code + "_" + kPartNames[part] + ".MLT", EncodeMlt(list));
+            }
+        }
+    }
+}
+
+// Motion slots of the models: walk, run, three attacks, death, idle, hit reaction, idle variant.
+const char* const kModelMotions[9] = {"walk.ANI", "run.ANI",   "attack.ANI", "attack.ANI", "LOAD",
+                                      "die.ANI",  "stand.ANI", "jump.ANI",   "emote.ANI"};
+
+MonsterModelSource Model(int32_t index, const char* mesh, const char* texture, const char* sound)
+{
+    MonsterModelSource m;
+    for (int32_t s = 0; s < 9; ++s)
+        m.animations[s] = kModelMotions[s];
+    m.sounds[0] = sound;
+    m.effects[0] = index % 4 == 0 ? "Attack.EFT" : "";
+    m.meshes = {{mesh, texture}};
+    m.height = 1.6f + 0.2f * float(index % 5);
+    if (index % 3 == 0)
+        m.boneEffects = {{5, 0}, {14, 1}};
+    if (index % 10 == 7)
+        m.alpha = 160;
+    return m;
+}
+
+void WriteModelFamily(DataFolder& folder, const std::string& data, const std::vector<std::string>& files,
+                      int32_t count, const char* prefix, const char* sound)
+{
+    WriteMotions(folder, data + "/ANI");
+    const std::string bodies[2] = {std::string(prefix) + "_a.3DC", std::string(prefix) + "_b.3DC"};
+    folder.AddMember(data + "/3DC/" + bodies[0], Encode3dc(Pieces(PartBoxes(7, 1.3f))));
+    folder.AddMember(data + "/3DC/" + bodies[1], Encode3dc(Pieces(PartBoxes(7, 0.8f))));
+    const std::string skins[3] = {std::string(prefix) + "_1.dds", std::string(prefix) + "_2.dds",
+                                  std::string(prefix) + "_3.dds"};
+    for (int32_t i = 0; i < 3; ++i)
+        folder.AddMember(data + "/DDS/" + skins[i], Dds(0xFF604020 + 0x203010 * uint32_t(i)));
+    for (const std::string& file : files)
+    {
+        std::vector<MonsterModelSource> models;
+        for (int32_t i = 0; i < count; ++i)
+            models.push_back(Model(i, bodies[i % 2].c_str(), skins[i % 3].c_str(), sound));
+        folder.AddMember(data + "/" + file, EncodeMon(models));
+    }
+}
+
+} // namespace
+
+std::vector<BoneSource> HumanoidSkeleton()
+{
+    std::vector<BoneSource> bones;
+    for (const BoneDef& b : kSkeleton)
+    {
+        BoneSource s;
+        s.parent = b.parent;
+        s.bind = Translation(b.x, b.y, b.z);
+        bones.push_back(s);
+    }
+    return bones;
+}
+
+int32_t HumanoidBone(const std::string& name)
+{
+    for (int32_t i = 0; i < kBones; ++i)
+        if (name == kSkeleton[i].name)
+            return i;
+    return -1;
+}
+
+void WriteActorModels(DataFolder& folder)
+{
+    WriteCharacters(folder);
+    // Every model number the sample monster and NPC tables use lies inside these lists. The
+    // program spells the folders "Data/Monster" and "data/Monster"; names match without regard
+    // to case, and one spelling per folder keeps the archive index to one folder (the game tables
+    // already use "data/NPC").
+    WriteModelFamily(folder, "data/Monster", {"Monster.MON"}, 110, "mob", "mob_attack001.wav");
+    WriteModelFamily(folder, "data/NPC", {"Npc.MON"}, 56, "npc", "npc_greet001.wav");
+    WriteModelFamily(folder, "data/Vehicle",
+                     {"Vehicle_Hu_01.MON", "vehicle_El_01.MON", "Vehicle_Vi_01.MON", "Vehicle_De_01.MON"}, 4,
+                     "mount", "");
+}
+
+} // namespace mkdata

@@ -1,0 +1,424 @@
+// The interface's frame step: which window gets this frame's mouse and keys before the world.
+
+#include <utility>
+
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
+#include "gamedata/CPlayerData.h"
+#include "platform/profile/Profile.h"
+#include "platform/sys/Clock.h"
+#include "render/CRenderer.h"
+#include "shell/TextInputFocus.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/UiMouse.h"
+#include "ui/framework/UiShell.h"
+#include "world/CWorldMgr.h"
+
+uint8_t EscapeHandled = 0;
+uint32_t GameClockLastTick = 0;
+
+namespace
+{
+
+constexpr int32_t kTitleBarFeature = 12;
+constexpr int32_t kUsedInput = 99;
+constexpr int32_t kWindowSound = 32;
+constexpr int32_t kCancelKey = 19;
+constexpr int32_t kDeathFinished = 2;
+constexpr uint8_t kNoDrag = 255;
+// Request codes the cancel key treats apart.
+constexpr int PendingTrade = 12;
+constexpr int PendingSaveSpot = 111;
+constexpr int PendingMailbox = 27;
+
+template <class T, class... Args> std::unique_ptr<T> Make(Args&&... args)
+{
+    return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+}
+
+bool Contains(const CWindow& w, int32_t mx, int32_t my)
+{
+    return w.x <= mx && int64_t(mx) <= int64_t(w.x) + w.width && w.y <= my &&
+           int64_t(my) <= int64_t(w.y) + w.height;
+}
+
+// The primary button went down this frame over the window.
+bool PressedOver(const CWindow* w)
+{
+    const UiMouseState mouse = UiMouse();
+    return w && mouse.left == 1 && Contains(*w, mouse.x, mouse.y);
+}
+
+void PlayWave(const char* file)
+{
+    if (!TheSoundManager)
+        return;
+    const SoundVec eye{TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z};
+    TheSoundManager->PlaySound3D(file, eye, 1000.0f, false);
+}
+
+bool CancelKeyPressed()
+{
+    const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
+    const int32_t code = KeyBindings[kCancelKey];
+    return keyboard && code >= 0 && code < 256 && keyboard->IsKeyPressed(uint8_t(code));
+}
+
+} // namespace
+
+void CInterfaceMgr::OpenContextMenu(int32_t kind)
+{
+    contextMenu = Make<CContextMenu>(kind);
+    if (contextMenu)
+    {
+        const UiMouseState mouse = UiMouse();
+        contextMenu->x = mouse.x;
+        contextMenu->y = mouse.y;
+    }
+    if (ThePlayerData)
+        ThePlayerData->ContextMenuState = contextMenu ? 2 : 0;
+}
+
+void CInterfaceMgr::CloseContextMenu()
+{
+    contextMenu.reset();
+    if (ThePlayerData)
+        ThePlayerData->ContextMenuState = 0;
+}
+
+// The notice, mail-account and reset-confirmation boxes come with the modal message box; until
+// then the frame goes on.
+int32_t CInterfaceMgr::ProcessModalBoxes()
+{
+    return 0;
+}
+
+// The switch over PendingUiRequest comes with the on-demand windows; until then the frame goes on.
+int32_t CInterfaceMgr::ProcessPendingRequest()
+{
+    return 0;
+}
+
+void CInterfaceMgr::ProcessTutorial(int32_t& result)
+{
+    result = 0;
+    if (!tutorial)
+    {
+        int32_t kind = -1;
+        if (TutorialMouse)
+            kind = 0;
+        else if (TutorialMove)
+            kind = 1;
+        else
+        {
+            // The last that applies wins.
+            if (sheetSkill && sheetSkill->visible && TutorialSkill)
+                kind = 2;
+            if (sheetItem && sheetItem->visible && TutorialItem)
+                kind = 5;
+            if (sheetQuest && sheetQuest->visible && TutorialQuest)
+                kind = 3;
+        }
+        if (kind >= 0)
+            tutorial = Make<CTutorial>(kind);
+        return;
+    }
+    const int32_t r = tutorial->Process();
+    if (r == 2)
+        tutorial.reset();
+    result = r != 0 ? 1 : 0;
+}
+
+int32_t CInterfaceMgr::ProcessEscape()
+{
+    EscapeHandled = 0;
+    if (sheetOption && (sheetOption->keyCapture || sheetOption->extraKeyCapture))
+        return 0;
+    if (!CancelKeyPressed())
+        return 0;
+    if (!ShowInterface)
+    {
+        ShowInterface = true;
+        platform::profile::WriteString("USER", "SHOW_INTERFACE", "TRUE", ConfigIniPath);
+    }
+    if (TextInputFocus)
+        return 0;
+    if (contextMenu)
+    {
+        CloseContextMenu();
+        EscapeHandled = 1;
+        return 0;
+    }
+    if (PendingUiRequest < PendingTrade || PendingUiRequest == PendingSaveSpot)
+    {
+        if ((sheetItem && sheetItem->dragSlot != kNoDrag) ||
+            (sheetSkill && sheetSkill->dragSlot != kNoDrag) || (sheetSub && sheetSub->dragSlot != kNoDrag))
+            EscapeHandled = 1;
+        for (uint8_t* drag :
+             {sheetItem ? &sheetItem->dragSlot : nullptr, sheetSkill ? &sheetSkill->dragSlot : nullptr,
+              sheetSub ? &sheetSub->dragSlot : nullptr})
+            if (drag)
+                *drag = kNoDrag;
+        // The frontmost sheet closes, one per press.
+        for (CWindow* w : zOrder)
+        {
+            if (!w)
+                continue;
+            if (w == unionPartySet.get())
+            {
+                if (unionPartySet->shown)
+                {
+                    unionPartySet->shown = 0;
+                    return 1;
+                }
+                continue;
+            }
+            if (!w->visible)
+                continue;
+            auto close = [&](auto& sheet)
+            {
+                PlayInterfaceSound(kWindowSound);
+                sheet->visible = 0;
+                sheet->ReleaseTextures();
+                return 1;
+            };
+            if (w == sheetStatus.get())
+                return close(sheetStatus);
+            if (w == sheetItem.get())
+                return close(sheetItem);
+            if (w == sheetSkill.get())
+                return close(sheetSkill);
+            if (w == sheetSub.get())
+                return close(sheetSub);
+            if (w == sheetQuest.get())
+                return close(sheetQuest);
+            if (w == sheetGuild.get())
+                return close(sheetGuild);
+            if (w == mapBoard.get())
+            {
+                PlayWave("ui_paper001.wav");
+                mapBoard->visible = 0;
+                mapBoard->ReleaseTextures();
+                return 1;
+            }
+        }
+        if (itemDetailedView && itemDetailedView->visible)
+            itemDetailedView->visible = 0;
+        return 0;
+    }
+
+    PlayInterfaceSound(kWindowSound);
+    auto closeSubDialog = [](CStandInWindow* w)
+    {
+        if (w && w->subDialogOpen)
+            w->subDialogOpen = 0;
+        else
+            PendingUiRequest = 0;
+    };
+    switch (PendingUiRequest)
+    {
+    case PendingMailbox:
+        if (letter && letter->writingOpen)
+            letter->writingOpen = 0;
+        else if (letter && letter->readingOpen)
+            letter->readingOpen = 0;
+        else
+            PendingUiRequest = 0;
+        break;
+    case 102:
+        closeSubDialog(repair.get());
+        break;
+    case 103:
+        closeSubDialog(store.get());
+        break;
+    case 105:
+        closeSubDialog(priest.get());
+        break;
+    case 106:
+        closeSubDialog(gambler.get());
+        break;
+    case 114:
+        closeSubDialog(guildStore.get());
+        break;
+    default:
+        PendingUiRequest = 0;
+        break;
+    }
+    EscapeHandled = 1;
+    return 0;
+}
+
+// Offering a dragged slot to the other slot windows comes with drag and drop; a drag in progress
+// keeps the input meanwhile.
+int32_t CInterfaceMgr::ProcessSlotDrag()
+{
+    const bool dragging =
+        (sheetItem && sheetItem->dragSlot != kNoDrag) || (sheetSkill && sheetSkill->dragSlot != kNoDrag) ||
+        (sheetSub && sheetSub->dragSlot != kNoDrag) || (quickSlot && quickSlot->dragSlot != kNoDrag) ||
+        (quickSlotPlus && quickSlotPlus->dragSlot != kNoDrag);
+    return dragging ? 1 : 0;
+}
+
+int32_t CInterfaceMgr::ProcessContextMenu()
+{
+    if (contextMenu)
+    {
+        if (contextMenu->Process() != 0)
+        {
+            // The chosen command is carried out with the context menu's commands.
+            CloseContextMenu();
+            return 1;
+        }
+        const UiMouseState mouse = UiMouse();
+        if ((mouse.left == 1 || mouse.left == 3) && Contains(*contextMenu, mouse.x, mouse.y))
+            return 1;
+    }
+    if (ThePlayerData && ThePlayerData->ContextMenuState == 1)
+        OpenContextMenu(ContextMenuPicked);
+    return 0;
+}
+
+int32_t CInterfaceMgr::ProcessZOrder()
+{
+    for (int32_t i = 0; i < kWindowSlots; ++i)
+    {
+        CWindow* w = zOrder[size_t(i)];
+        if (!w)
+            continue;
+        const int32_t r = w->Process();
+        if (r == 0)
+            continue;
+        if (w == statusMiniBar.get() && r == 2)
+        {
+            OpenContextMenu(ContextMenuOwn);
+            continue;
+        }
+        if (w == sheetItem.get())
+            return 1;
+        // A window that keeps taking input rises one place per frame.
+        for (int32_t j = i - 1; j >= 0; --j)
+            if (CWindow* front = zOrder[size_t(j)])
+            {
+                std::swap(zOrder[size_t(i)], zOrder[size_t(j)]);
+                w->zPos = j;
+                front->zPos = i;
+                break;
+            }
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CInterfaceMgr::ProcessPartyWindows()
+{
+    if ((unionPartyGroup && unionPartyGroup->shown && PressedOver(unionPartyGroup.get())) ||
+        (unionPartySet && unionPartySet->shown && PressedOver(unionPartySet.get())) ||
+        (unionPartyWhole && unionPartyWhole->shown && PressedOver(unionPartyWhole.get())))
+        return 1;
+
+    if (!partyMiniBar)
+        partyMiniBar = Make<CPartyMiniBar>();
+    else
+    {
+        const int32_t r = partyMiniBar->Process();
+        if (r == 2)
+        {
+            OpenContextMenu(ContextMenuPartyMember);
+            return 1;
+        }
+        if (r == 3)
+        {
+            CloseContextMenu();
+            return 1;
+        }
+        if (r != 0 || PressedOver(partyMiniBar.get()))
+            return 1;
+    }
+
+    if (!unionPartyInfo)
+        unionPartyInfo = Make<CUnionPartyInfo>();
+    else if (unionPartyInfo->Process() != 0 || PressedOver(unionPartyInfo.get()))
+        return 1;
+
+    if (attackAlert && attackAlert->Process() == 1)
+        return 1;
+    return 0;
+}
+
+int32_t CInterfaceMgr::Process()
+{
+    if (TheGlobalDefine && TheGlobalDefine->IsDefined(kTitleBarFeature) && titleBar.Process() == kUsedInput)
+        return 1;
+
+    if (OwnCharacter && OwnCharacter->DeathState == kDeathFinished)
+    {
+        PendingUiRequest = 0;
+        if (chat && charChgSex)
+            chat->SetInputLock(0);
+        DeleteNpcWindows();
+    }
+
+    UpdateCursorOverUi();
+
+    const uint32_t now = platform::GetTickCount();
+    if (now - GameClockLastTick > 1000)
+    {
+        if (ThePlayerData)
+        {
+            ++ThePlayerData->GameTime;
+            ThePlayerData->GameTimeParts.Seconds = ThePlayerData->GameTime;
+            CPlayerData::SplitGameTime(ThePlayerData->GameTimeParts);
+        }
+        GameClockLastTick = now;
+    }
+
+    if (noticeState.ProcessTimedNotices() == kUsedInput)
+        return 1;
+    UpdateTimers();
+    if (noticeState.ProcessDeathPrompt() != 0)
+    {
+        // Only the chat and the bottom bar take input while the revival prompt is up.
+        if (chat)
+            chat->Process();
+        if (exp)
+            exp->Process();
+        return 1;
+    }
+    DispatchUIMsgObjs();
+    if (ProcessModalBoxes())
+        return 1;
+
+    int32_t tutorialResult = 0;
+    ProcessTutorial(tutorialResult);
+    if (tutorialResult)
+        return 1;
+
+    // Without its required windows the interface gives the world every input.
+    if (!quickSlot || !quickSlotPlus)
+        return 0;
+    quickSlotPlus->visible = quickSlot->plusBarShown;
+    if (!revolverSlot || !quickPotionSlot || !sheetItem || !sheetSkill || !sheetSub)
+        return 0;
+
+    if (ProcessEscape())
+        return 1;
+    if (ProcessPendingRequest())
+        return 1;
+    if (ProcessSlotDrag())
+        return 1;
+    if (ProcessContextMenu())
+        return 1;
+    if (guildRankMini)
+    {
+        const int32_t r = guildRankMini->Process();
+        if (r == 2)
+            guildRankMini->shown = 0;
+        if (r != 0)
+            return 1;
+    }
+    if (ProcessZOrder())
+        return 1;
+    if (ProcessPartyWindows())
+        return 1;
+    return ProcessHotkeys() != 0 ? 1 : 0;
+}
