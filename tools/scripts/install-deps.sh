@@ -14,6 +14,7 @@ PACKAGES=(
     libopenal-dev
     python3-cryptography python3-pil
     clang-16 libclang-rt-16-dev
+    mold
 )
 
 missing=()
