@@ -79,11 +79,10 @@ stage "unit tests under AddressSanitizer (leaks included) + UndefinedBehaviorSan
 stage "fuzz targets: every target over its seeds and reproducers, then a few seconds each"
 FUZZ_SKIP_BUILD=1 bash tools/scripts/fuzz.sh --replay 5
 
-# Only the test executables that run threads; -O1 with line tables keeps the build cheap and the
-# reports readable.
+# Only the test executables that run threads (thread_tests).
 stage "thread tests under ThreadSanitizer: build"
-bash tools/scripts/configure.sh build-tsan -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" \
-    -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+bash tools/scripts/configure.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-tsan -j "$jobs" --target thread_tests
 stage "thread tests under ThreadSanitizer"
 (
