@@ -7,10 +7,9 @@
 #   ("redefinition of '{anonymous}::Name'"): give one of them a name of its own.
 # - every test executable reuses one precompiled GoogleTest/GoogleMock header (CLIENT_TEST_PCH).
 # Both are plain build settings and can be turned off for a build tree (-DCLIENT_UNITY_BUILD=OFF).
-# Off until the file-local name clashes the latest merges brought are renamed (build once with
-# -DCLIENT_UNITY_BUILD=ON -- -k 0 to list them); then this default goes to ON.
-option(CLIENT_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
-set(CLIENT_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# ./test.sh builds with both on, so a new file-local name that clashes fails there first.
+option(CLIENT_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+set(CLIENT_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 option(CLIENT_TEST_PCH "Precompile the GoogleTest headers once for every test executable" ON)
 set(CMAKE_UNITY_BUILD ${CLIENT_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${CLIENT_UNITY_BATCH})
@@ -18,6 +17,25 @@ if(CLIENT_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Inside a unity batch GCC takes every included .cpp for a header and warns about types from
     # anonymous namespaces used in classes (fixtures, pimpls); that warning means nothing here.
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
+# Linking some fifty test executables against static libraries is a good part of a clean build;
+# mold (or lld) does it in a fraction of the time of the default linker. CLIENT_LINKER picks one
+# ("default" keeps the compiler's own).
+set(CLIENT_LINKER auto CACHE STRING "Linker: auto (mold, then lld), mold, lld or default")
+if(CLIENT_LINKER STREQUAL "auto")
+    find_program(CLIENT_MOLD mold)
+    find_program(CLIENT_LLD ld.lld)
+    if(CLIENT_MOLD)
+        set(client_linker mold)
+    elseif(CLIENT_LLD)
+        set(client_linker lld)
+    endif()
+elseif(NOT CLIENT_LINKER STREQUAL "default")
+    set(client_linker ${CLIENT_LINKER})
+endif()
+if(client_linker)
+    add_link_options(-fuse-ld=${client_linker})
 endif()
 
 # Warnings are errors in CI (CI=true, as CI services set it) and in ./test.sh, which passes

@@ -9,8 +9,8 @@
 namespace
 {
 
-const char* const kFunction = "SModel::Load";
-const char* const kSource = "SModel";
+const char* const kModelFunction = "SModel::Load";
+const char* const kModelSource = "SModel";
 
 } // namespace
 
@@ -19,7 +19,7 @@ bool SModel::Load(const char* folder, const char* fileName)
     Release();
     std::vector<uint8_t> bytes;
     std::string path;
-    if (!smodelfile::ReadWhole(folder, fileName, kFunction, kSource, bytes, path))
+    if (!smodelfile::ReadWhole(folder, fileName, kModelFunction, kModelSource, bytes, path))
         return false;
     return Parse(bytes.data(), bytes.size(), fileName, path);
 }
@@ -39,7 +39,7 @@ bool SModel::Parse(const uint8_t* data, size_t size, const char* fileName, const
 {
     if (!fileName || std::strlen(fileName) >= sizeof(name))
     {
-        smodelfile::ReportMalformed(kFunction, kSource, path, "name too long");
+        smodelfile::ReportMalformed(kModelFunction, kModelSource, path, "name too long");
         return false;
     }
     SByteReader in(data, size);
@@ -55,7 +55,7 @@ bool SModel::Parse(const uint8_t* data, size_t size, const char* fileName, const
     if (!ParseMeshes(in) || !smodelfile::ReadBox(in, collisionBox) || !in.U32(hasCollision) ||
         (hasCollision && !smodelfile::ReadCollisionMesh(in, collision)))
     {
-        smodelfile::ReportMalformed(kFunction, kSource, path, "malformed model file");
+        smodelfile::ReportMalformed(kModelFunction, kModelSource, path, "malformed model file");
         Release();
         return false;
     }
@@ -85,7 +85,7 @@ bool SModel::ParseMeshes(SByteReader& in)
         int32_t v = 0, t = 0;
         if (!smodelfile::ReadTextureName(in, textureName))
             return false;
-        mesh.texture = smodelfile::TakeTexture(textureName, kFunction, kSource);
+        mesh.texture = smodelfile::TakeTexture(textureName, kModelFunction, kModelSource);
         if (!in.Count(v, kModelVertexSize) ||
             (v > 0 && !smodelfile::ReadVertexBuffer(in, v, mesh.vertexBuffer)))
             return false;

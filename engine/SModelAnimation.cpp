@@ -10,8 +10,8 @@
 namespace
 {
 
-const char* const kFunction = "SModelAnimation::Load";
-const char* const kSource = "SModelAnimation";
+const char* const kAnimationFunction = "SModelAnimation::Load";
+const char* const kAnimationSource = "SModelAnimation";
 
 } // namespace
 
@@ -20,7 +20,7 @@ bool SModelAnimation::Load(const char* folder, const char* fileName)
     Release();
     std::vector<uint8_t> bytes;
     std::string path;
-    if (!smodelfile::ReadWhole(folder, fileName, kFunction, kSource, bytes, path))
+    if (!smodelfile::ReadWhole(folder, fileName, kAnimationFunction, kAnimationSource, bytes, path))
         return false;
     return Parse(bytes.data(), bytes.size(), fileName, path);
 }
@@ -40,7 +40,7 @@ bool SModelAnimation::Parse(const uint8_t* data, size_t size, const char* fileNa
 {
     if (!fileName || std::strlen(fileName) >= sizeof(name))
     {
-        smodelfile::ReportMalformed(kFunction, kSource, path, "name too long");
+        smodelfile::ReportMalformed(kAnimationFunction, kAnimationSource, path, "name too long");
         return false;
     }
     SByteReader in(data, size);
@@ -56,7 +56,8 @@ bool SModelAnimation::Parse(const uint8_t* data, size_t size, const char* fileNa
          (!hasCollision || smodelfile::ReadCollisionMesh(in, collision));
     if (!ok)
     {
-        smodelfile::ReportMalformed(kFunction, kSource, path, "malformed animated model file");
+        smodelfile::ReportMalformed(kAnimationFunction, kAnimationSource, path,
+                                    "malformed animated model file");
         Release();
         return false;
     }
@@ -88,7 +89,7 @@ bool SModelAnimation::ParseMeshes(SByteReader& in)
         int32_t t = 0, v = 0;
         if (!smodelfile::ReadTextureName(in, textureName))
             return false;
-        mesh.texture = smodelfile::TakeTexture(textureName, kFunction, kSource);
+        mesh.texture = smodelfile::TakeTexture(textureName, kAnimationFunction, kAnimationSource);
         // The index buffer comes before the vertex count: it is checked once the count is known.
         if (!in.Count(t, 6))
             return false;
@@ -123,7 +124,7 @@ bool SModelAnimation::BuildCollisionMesh()
     // Indices are rebased into 16 bits: past 65,535 vertices they would wrap onto wrong ones.
     if (totalVertices >= 65536)
     {
-        SAReportText("SModelAnimation::BuildCollisionMesh", kSource, __LINE__,
+        SAReportText("SModelAnimation::BuildCollisionMesh", kAnimationSource, __LINE__,
                      std::string("No collision mesh: too many vertices in ") + name);
         return true;
     }

@@ -1,29 +1,9 @@
 #include "platform/image/Image.h"
 
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
+#include "platform/image/JpegErrorManager.h"
 
 namespace
 {
-
-struct ErrorManager
-{
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void OnError(j_common_ptr cinfo)
-{
-    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-// Warnings (corrupt data the decoder works around) are not printed; the picture is used as decoded.
-void OnMessage(j_common_ptr) {}
 
 uint8_t Mul255(uint32_t a, uint32_t b)
 {
@@ -33,7 +13,7 @@ uint8_t Mul255(uint32_t a, uint32_t b)
 
 // Runs the decoder; everything it touches lives in cinfo or in out (the caller's), so nothing of
 // this frame is needed after the error handler jumps back.
-bool Decode(jpeg_decompress_struct& cinfo, ErrorManager& errors, const uint8_t* data, size_t size,
+bool Decode(jpeg_decompress_struct& cinfo, JpegErrorManager& errors, const uint8_t* data, size_t size,
             uint32_t maxDimension, Image& out, std::string* error)
 {
     if (setjmp(errors.jump))
@@ -96,10 +76,8 @@ bool ReadJpeg(const uint8_t* data, size_t size, Image& out, std::string* error, 
 {
     out = Image{};
     jpeg_decompress_struct cinfo{};
-    ErrorManager errors{};
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnError;
-    errors.base.output_message = OnMessage;
+    JpegErrorManager errors{};
+    cinfo.err = errors.Install();
     if (!Decode(cinfo, errors, data, size, maxDimension, out, error))
         return false;
     out.format = ImageFormat::Bgra8;

@@ -1,30 +1,9 @@
 #include "platform/image/JpegWriter.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>
-
-namespace
-{
-
-struct ErrorManager
-{
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void OnError(j_common_ptr cinfo)
-{
-    ErrorManager* e = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, e->message);
-    std::longjmp(e->jump, 1);
-}
-
-} // namespace
+#include "platform/image/JpegErrorManager.h"
 
 bool WriteJpegToMemory(const uint8_t* bgra, uint32_t width, uint32_t height, uint32_t pitch, int quality,
                        std::vector<uint8_t>& out, std::string* error)
@@ -37,9 +16,8 @@ bool WriteJpegToMemory(const uint8_t* bgra, uint32_t width, uint32_t height, uin
         return false;
     }
     jpeg_compress_struct cinfo;
-    ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.base);
-    err.base.error_exit = OnError;
+    JpegErrorManager err;
+    cinfo.err = err.Install();
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     std::vector<uint8_t> row(size_t(width) * 3);

@@ -1,5 +1,6 @@
 #include "tools/mkdata/ArchiveWriter.h"
 
+#include "tools/mkdata/ByteWriter.h"
 #include <map>
 #include <memory>
 
@@ -28,13 +29,7 @@ struct Folder
     }
 };
 
-void PutU32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void PutName(std::string& out, const std::string& name)
+void PutIndexName(std::string& out, const std::string& name)
 {
     PutU32(out, static_cast<uint32_t>(name.size() + 1));
     out += name;
@@ -49,11 +44,11 @@ std::string LastComponent(const std::string& path)
 
 void WriteFolder(std::string& out, const Folder& folder, bool wide)
 {
-    PutName(out, folder.name);
+    PutIndexName(out, folder.name);
     PutU32(out, static_cast<uint32_t>(folder.files.size()));
     for (const IndexFile* f : folder.files)
     {
-        PutName(out, LastComponent(f->path));
+        PutIndexName(out, LastComponent(f->path));
         PutU32(out, static_cast<uint32_t>(f->offset & 0xFFFFFFFFu));
         if (wide)
             PutU32(out, static_cast<uint32_t>(f->offset >> 32));

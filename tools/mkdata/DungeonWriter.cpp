@@ -17,14 +17,6 @@ template <typename T> void Put(std::string& out, T value)
     out.append(bytes, sizeof(T));
 }
 
-void PutBox(std::string& out, const ModelBox& box)
-{
-    for (float f : box.min)
-        Put(out, f);
-    for (float f : box.max)
-        Put(out, f);
-}
-
 void PutMesh(std::string& out, const DungeonMeshSource& mesh)
 {
     Put(out, mesh.lightMap);
@@ -74,18 +66,6 @@ void PutNode(std::string& out, const DungeonNodeSource& node)
         if (child)
             PutNode(out, *child);
     }
-}
-
-ModelBox MakeBox(float x0, float y0, float z0, float x1, float y1, float z1)
-{
-    ModelBox b;
-    b.min[0] = x0;
-    b.min[1] = y0;
-    b.min[2] = z0;
-    b.max[0] = x1;
-    b.max[1] = y1;
-    b.max[2] = z1;
-    return b;
 }
 
 std::shared_ptr<DungeonNodeSource> Leaf(const ModelBox& box, std::vector<DungeonGroupSource> groups)

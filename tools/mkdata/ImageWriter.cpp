@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tools/mkdata/ByteWriter.h"
 #include <algorithm>
 
 namespace mkdata
@@ -9,12 +10,6 @@ namespace mkdata
 
 namespace
 {
-
-void Put32(std::string& s, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s.push_back(char(v >> (8 * i)));
-}
 
 uint16_t To565(uint32_t argb)
 {
@@ -44,7 +39,7 @@ void EncodeLevel(const Image& img, DdsFormat format, std::string& out)
     if (format == DdsFormat::A8R8G8B8)
     {
         for (uint32_t v : img.argb)
-            Put32(out, v);
+            PutU32(out, v);
         return;
     }
     if (format == DdsFormat::L8)
@@ -169,48 +164,48 @@ std::string EncodeDds(const Image& image, DdsFormat format, bool mipChain)
             : image.width * (format == DdsFormat::L8 ? 1 : 4);
 
     std::string out = "DDS ";
-    Put32(out, 124);
-    Put32(out, flags);
-    Put32(out, image.height);
-    Put32(out, image.width);
-    Put32(out, pitchOrSize);
-    Put32(out, 0); // depth
-    Put32(out, mipChain ? uint32_t(levels.size()) : 0);
+    PutU32(out, 124);
+    PutU32(out, flags);
+    PutU32(out, image.height);
+    PutU32(out, image.width);
+    PutU32(out, pitchOrSize);
+    PutU32(out, 0); // depth
+    PutU32(out, mipChain ? uint32_t(levels.size()) : 0);
     for (int i = 0; i < 11; ++i)
-        Put32(out, 0);
+        PutU32(out, 0);
     // Pixel format.
-    Put32(out, 32);
+    PutU32(out, 32);
     if (format == DdsFormat::A8R8G8B8)
     {
-        Put32(out, kPfRgb | kPfAlphaPixels);
-        Put32(out, 0);
-        Put32(out, 32);
-        Put32(out, 0x00FF0000);
-        Put32(out, 0x0000FF00);
-        Put32(out, 0x000000FF);
-        Put32(out, 0xFF000000);
+        PutU32(out, kPfRgb | kPfAlphaPixels);
+        PutU32(out, 0);
+        PutU32(out, 32);
+        PutU32(out, 0x00FF0000);
+        PutU32(out, 0x0000FF00);
+        PutU32(out, 0x000000FF);
+        PutU32(out, 0xFF000000);
     }
     else if (format == DdsFormat::L8)
     {
-        Put32(out, kPfLuminance);
-        Put32(out, 0);
-        Put32(out, 8);
-        Put32(out, 0xFF);
-        Put32(out, 0);
-        Put32(out, 0);
-        Put32(out, 0);
+        PutU32(out, kPfLuminance);
+        PutU32(out, 0);
+        PutU32(out, 8);
+        PutU32(out, 0xFF);
+        PutU32(out, 0);
+        PutU32(out, 0);
+        PutU32(out, 0);
     }
     else
     {
-        Put32(out, kPfFourCC);
+        PutU32(out, kPfFourCC);
         out += "DXT1";
         for (int i = 0; i < 5; ++i)
-            Put32(out, 0);
+            PutU32(out, 0);
     }
     // Caps: texture, plus complex and mipmap for a chain.
-    Put32(out, 0x1000 | (mipChain ? 0x400008 : 0));
+    PutU32(out, 0x1000 | (mipChain ? 0x400008 : 0));
     for (int i = 0; i < 4; ++i)
-        Put32(out, 0);
+        PutU32(out, 0);
     for (const Image& level : levels)
         EncodeLevel(level, format, out);
     return out;
@@ -222,13 +217,13 @@ std::string EncodeBmp24(const Image& image)
     uint32_t dataSize = rowBytes * image.height;
     std::string s = "BM";
     for (uint32_t v : {54 + dataSize, 0u, 54u, 40u, image.width, image.height})
-        Put32(s, v);
+        PutU32(s, v);
     s.push_back(1); // planes
     s.push_back(0);
     s.push_back(24); // bits per pixel
     s.push_back(0);
     for (uint32_t v : {0u, dataSize, 2835u, 2835u, 0u, 0u})
-        Put32(s, v);
+        PutU32(s, v);
     for (uint32_t y = image.height; y-- > 0;)
     {
         std::string row;
@@ -256,7 +251,7 @@ std::string EncodeTga32(const Image& image)
     s[16] = 32;
     s[17] = 0x28; // eight alpha bits, top row first
     for (uint32_t c : image.argb)
-        Put32(s, c); // B, G, R, A
+        PutU32(s, c); // B, G, R, A
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/mkdata/ByteWriter.h"
 #include "tools/mkdata/ImageWriter.h"
 
 namespace mkdata
@@ -11,39 +12,14 @@ namespace mkdata
 namespace
 {
 
-void PutI32(std::string& s, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s.push_back(char(uint32_t(v) >> (8 * i)));
-}
-
-void PutU16(std::string& s, uint16_t v)
-{
-    s.push_back(char(v));
-    s.push_back(char(v >> 8));
-}
-
-void PutF(std::string& s, float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    PutI32(s, int32_t(u));
-}
-
 void PutFloats(std::string& s, const float* f, int n)
 {
     for (int i = 0; i < n; ++i)
-        PutF(s, f[i]);
-}
-
-void PutBox(std::string& s, const ModelBox& b)
-{
-    PutFloats(s, b.min, 3);
-    PutFloats(s, b.max, 3);
+        PutF32(s, f[i]);
 }
 
 // Length (with the terminating zero) and bytes; length 0 for no name.
-void PutName(std::string& s, const std::string& name)
+void PutTextureName(std::string& s, const std::string& name)
 {
     if (name.empty())
     {
@@ -60,8 +36,8 @@ void PutVertex(std::string& s, const ModelVertex& v)
     const float f[6] = {v.x, v.y, v.z, v.nx, v.ny, v.nz};
     PutFloats(s, f, 6);
     PutI32(s, int32_t(v.diffuse));
-    PutF(s, v.u);
-    PutF(s, v.v);
+    PutF32(s, v.u);
+    PutF32(s, v.v);
 }
 
 void PutIndices(std::string& s, const std::vector<uint16_t>& indices)
@@ -97,6 +73,24 @@ const uint16_t kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {5, 1, 0, 6},
 
 } // namespace
 
+ModelBox MakeBox(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    ModelBox b;
+    b.min[0] = x0;
+    b.min[1] = y0;
+    b.min[2] = z0;
+    b.max[0] = x1;
+    b.max[1] = y1;
+    b.max[2] = z1;
+    return b;
+}
+
+void PutBox(std::string& s, const ModelBox& b)
+{
+    PutFloats(s, b.min, 3);
+    PutFloats(s, b.max, 3);
+}
+
 std::string EncodeModel(const ModelSource& m)
 {
     std::string s;
@@ -105,7 +99,7 @@ std::string EncodeModel(const ModelSource& m)
     PutI32(s, int32_t(m.meshes.size()));
     for (const ModelMeshSource& mesh : m.meshes)
     {
-        PutName(s, mesh.texture);
+        PutTextureName(s, mesh.texture);
         PutI32(s, int32_t(mesh.vertices.size()));
         for (const ModelVertex& v : mesh.vertices)
             PutVertex(s, v);
@@ -127,7 +121,7 @@ std::string EncodeAnimatedModel(const AnimatedModelSource& m)
     PutI32(s, m.frameTime);
     for (const AnimatedMeshSource& mesh : m.meshes)
     {
-        PutName(s, mesh.texture);
+        PutTextureName(s, mesh.texture);
         PutI32(s, int32_t(mesh.indices.size() / 3));
         PutIndices(s, mesh.indices);
         PutI32(s, mesh.frames.empty() ? 0 : int32_t(mesh.frames[0].size()));
@@ -146,23 +140,23 @@ std::string EncodeMeshAnimation(const MeshAnimationSource& d)
     PutI32(s, d.updateInterval);
     PutI32(s, d.swingOn);
     PutFloats(s, d.swingAxis, 3);
-    PutF(s, d.swingLimit);
-    PutF(s, d.swingStep);
-    PutF(s, d.unused);
+    PutF32(s, d.swingLimit);
+    PutF32(s, d.swingStep);
+    PutF32(s, d.unused);
     PutI32(s, d.swingPause);
     PutI32(s, d.orbitOn);
     PutFloats(s, d.orbitAxis, 3);
-    PutF(s, d.orbitStep);
-    PutF(s, d.orbitRadius);
+    PutF32(s, d.orbitStep);
+    PutF32(s, d.orbitRadius);
     PutI32(s, d.spinOn);
     PutFloats(s, d.spinAxis, 3);
-    PutF(s, d.spinStep);
+    PutF32(s, d.spinStep);
     PutU16(s, d.slideOn);
     PutU16(s, d.slidePause);
     PutFloats(s, d.slideDirection, 3);
-    PutF(s, d.slideStartSpeed);
-    PutF(s, d.slideSpeedFactor);
-    PutF(s, d.slideDistance);
+    PutF32(s, d.slideStartSpeed);
+    PutF32(s, d.slideSpeedFactor);
+    PutF32(s, d.slideDistance);
     return s;
 }
 
@@ -211,18 +205,6 @@ CollisionSource BoxCollision(const ModelBox& box)
 
 namespace
 {
-
-ModelBox MakeBox(float x0, float y0, float z0, float x1, float y1, float z1)
-{
-    ModelBox b;
-    b.min[0] = x0;
-    b.min[1] = y0;
-    b.min[2] = z0;
-    b.max[0] = x1;
-    b.max[1] = y1;
-    b.max[2] = z1;
-    return b;
-}
 
 void AddTextures(DataFolder& folder)
 {

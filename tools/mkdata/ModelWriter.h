@@ -87,6 +87,11 @@ struct MeshAnimationSource
     float slideStartSpeed = 0, slideSpeedFactor = 1.01f, slideDistance = 10.0f;
 };
 
+// A box of the given corners.
+ModelBox MakeBox(float x0, float y0, float z0, float x1, float y1, float z1);
+// The six floats of a box as the model files store it, minimum corner first.
+void PutBox(std::string& out, const ModelBox& box);
+
 std::string EncodeModel(const ModelSource& model);
 std::string EncodeAnimatedModel(const AnimatedModelSource& model);
 std::string EncodeMeshAnimation(const MeshAnimationSource& definition);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/mkdata/ByteWriter.h"
 #include "tools/mkdata/ImageWriter.h"
 
 namespace mkdata
@@ -14,21 +15,7 @@ namespace
 
 constexpr uint32_t kMapTexels = 128; // side of a block's light and alpha maps
 
-void Put32(std::string& s, uint32_t v)
-{
-    char b[4];
-    std::memcpy(b, &v, 4);
-    s.append(b, 4);
-}
-
-void PutFloat(std::string& s, float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    Put32(s, bits);
-}
-
-void PutName(std::string& s, const std::string& name)
+void PutNameField(std::string& s, const std::string& name)
 {
     std::string n = name.substr(0, 255);
     n.resize(256, '\0');
@@ -123,12 +110,12 @@ std::string EncodeTerrainSection(const TerrainField& f)
     for (int32_t z = 0; z < n; ++z)
         for (int32_t x = 0; x < n; ++x)
             s.push_back(char(f.layer(x, z)));
-    Put32(s, uint32_t(f.layers.size()));
+    PutU32(s, uint32_t(f.layers.size()));
     for (const TerrainLayer& l : f.layers)
     {
-        PutName(s, l.detail);
-        PutFloat(s, l.tileSize);
-        PutName(s, l.footstep);
+        PutNameField(s, l.detail);
+        PutF32(s, l.tileSize);
+        PutNameField(s, l.footstep);
     }
     return s;
 }
@@ -136,9 +123,9 @@ std::string EncodeTerrainSection(const TerrainField& f)
 std::string EncodeFieldWorld(const TerrainField& f)
 {
     std::string s("FLD", 4);
-    Put32(s, uint32_t(f.mapSize));
+    PutU32(s, uint32_t(f.mapSize));
     s += EncodeTerrainSection(f);
-    PutName(s, f.water);
+    PutNameField(s, f.water);
     return s;
 }
 
@@ -146,12 +133,12 @@ std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs,
                             const std::vector<std::string>& frames)
 {
     std::string s;
-    PutFloat(s, tileSize);
-    Put32(s, colour);
-    Put32(s, uint32_t(periodMs));
-    Put32(s, uint32_t(frames.size()));
+    PutF32(s, tileSize);
+    PutU32(s, colour);
+    PutU32(s, uint32_t(periodMs));
+    PutU32(s, uint32_t(frames.size()));
     for (const std::string& frame : frames)
-        PutName(s, frame);
+        PutNameField(s, frame);
     return s;
 }
 

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The libFuzzer targets of tests/fuzz, built with clang in build-fuzz (AddressSanitizer and
-# UndefinedBehaviorSanitizer on).
+# UndefinedBehaviorSanitizer on). ./test.sh builds the unit tests in the same tree and runs them
+# there under the same sanitizers, so the code is compiled once for both.
 #
 #   fuzz.sh TARGET [SECONDS]   fuzzes TARGET (e.g. "image" or "image_fuzz") for SECONDS (default
 #                              600) from its seeds, its reproducers and the corpus it grew before
 #                              (build-fuzz/corpus/TARGET); a crash, leak or time-out is minimised into
 #                              tests/fuzz/repro/TARGET/ and the run fails.
 #   fuzz.sh --replay [SECONDS] runs every target over its seeds and reproducers, then fuzzes each for
-#                              SECONDS (default 5), as ./test.sh does.
-#   fuzz.sh --build            builds the targets only.
+#                              SECONDS (default 5), as ./test.sh does; FUZZ_PARALLEL targets at a
+#                              time (default: every core, at most 4).
+#   fuzz.sh --build [TARGET...] builds the targets only (default fuzz_targets; ./test.sh adds
+#                              unit_tests).
 #
 # FUZZ_JOBS sets the build's parallel jobs (default: every core); FUZZ_SKIP_BUILD=1 uses the targets
 # as built (for several runs side by side).
@@ -27,11 +30,17 @@ src=$PWD/tests/fuzz
 # Per-input limits: a slow or greedy input is a finding too.
 limits=(-timeout=20 -rss_limit_mb=2560 -malloc_limit_mb=512 -print_final_stats=1)
 
+# build_targets [TARGET...]: configures build-fuzz and builds TARGET (default fuzz_targets).
+# -O1 with line tables only: sanitizer reports still name file and line, and a clean build of the
+# tree costs far less than an optimised one with full debug information.
 build_targets() {
     [ "${FUZZ_SKIP_BUILD:-0}" = 1 ] && return 0
-    CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    local flags="-O1 -gline-tables-only"
+    CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=Sanitize \
+        -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
         -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
-    cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target fuzz_targets
+    [ $# -gt 0 ] || set -- fuzz_targets
+    cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "$@"
 }
 
 # Existing seed and reproducer folders of a target.
@@ -71,38 +80,58 @@ fuzz() {
     return 1
 }
 
-replay() {
-    local seconds=$1 bin name failed=0
-    for bin in "$build"/tests/fuzz/*_fuzz; do
-        name=$(basename "$bin" _fuzz)
-        local dirs
-        dirs=$(inputs "$name")
-        if [ -n "$dirs" ]; then
-            # shellcheck disable=SC2086
-            if ! "$bin" "${limits[@]}" -runs=0 $dirs >"$build/artifacts/$name.replay.log" 2>&1; then
-                tail -n 40 "$build/artifacts/$name.replay.log"
-                echo "FAILED replay: $name"
-                failed=1
-                continue
-            fi
+# replay_one NAME SECONDS: runs a target over its seeds and reproducers, then fuzzes it.
+replay_one() {
+    local name=$1 seconds=$2 bin=$build/tests/fuzz/${1}_fuzz dirs
+    dirs=$(inputs "$name")
+    if [ -n "$dirs" ]; then
+        # shellcheck disable=SC2086
+        if ! "$bin" "${limits[@]}" -runs=0 $dirs >"$build/artifacts/$name.replay.log" 2>&1; then
+            tail -n 40 "$build/artifacts/$name.replay.log"
+            echo "FAILED replay: $name"
+            return 1
         fi
-        printf '%-16s ' "$name"
-        fuzz "$name" "$seconds" || { echo "FAILED fuzzing: $name"; failed=1; }
+    fi
+    printf '%-16s ' "$name"
+    fuzz "$name" "$seconds" || { echo "FAILED fuzzing: $name"; return 1; }
+}
+
+# replay SECONDS: every target, FUZZ_PARALLEL at a time; each one's report is printed whole.
+replay() {
+    local seconds=$1 bin name failed=0 parallel=${FUZZ_PARALLEL:-$(nproc)}
+    [ "${FUZZ_PARALLEL:-}" ] || [ "$parallel" -le 4 ] || parallel=4
+    local names=()
+    for bin in "$build"/tests/fuzz/*_fuzz; do
+        names+=("$(basename "$bin" _fuzz)")
+    done
+    for name in "${names[@]}"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+            wait -n || true
+        done
+        (replay_one "$name" "$seconds" >"$build/artifacts/$name.report" 2>&1 &&
+            touch "$build/artifacts/$name.passed") &
+    done
+    wait
+    for name in "${names[@]}"; do
+        cat "$build/artifacts/$name.report"
+        [ -f "$build/artifacts/$name.passed" ] || failed=1
     done
     return $failed
 }
 
 case "${1:-}" in
 --build)
-    build_targets
+    shift
+    build_targets "$@"
     ;;
 --replay)
     build_targets
     mkdir -p "$build/artifacts"
+    rm -f "$build"/artifacts/*.passed
     replay "${2:-5}"
     ;;
 "" | -*)
-    sed -n '2,15p' "$0"
+    sed -n '2,17p' "$0"
     exit 2
     ;;
 *)

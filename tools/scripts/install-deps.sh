@@ -15,6 +15,7 @@ PACKAGES=(
     python3-cryptography python3-pil
     libeigen3-dev
     clang-16 libclang-rt-16-dev
+    mold
 )
 
 missing=()
