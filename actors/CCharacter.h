@@ -40,6 +40,8 @@ public:
     static constexpr int32_t EffectSourceNameSize = 31;
     // An attached effect list takes no new system while it holds more than this.
     static constexpr int32_t EffectListCap = 1000;
+    // Positions stand this far above the ground; effects are placed from the ground up.
+    static constexpr float ReferenceHeight = 0.9f;
 
     CCharacter();
     virtual ~CCharacter();

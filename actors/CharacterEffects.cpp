@@ -9,24 +9,6 @@
 namespace
 {
 
-constexpr float kReferenceHeight = 0.9f;
-
-// The pairs of entry `entry` of effect-table row `row`, loading the row on first use; an entry
-// beyond the row's last is the last. Null for a negative row or an empty row.
-const std::vector<EffectSequenceEntry>* RowEntry(int32_t row, int32_t entry)
-{
-    if (row < 0 || row >= EffectTableRows)
-        return nullptr;
-    CEffectData& data = EffectTable[row];
-    if (data.DefinitionCount == 0)
-        data.Load();
-    if (entry > data.SequenceCount - 1)
-        entry = data.SequenceCount - 1;
-    if (entry < 0 || static_cast<size_t>(entry) >= data.Sequences.size())
-        return nullptr;
-    return &data.Sequences[static_cast<size_t>(entry)];
-}
-
 void Copy3(float* to, const float* from)
 {
     to[0] = from[0];
@@ -53,7 +35,7 @@ template <typename Step> void UpdateList(CList<CParticleSystem>& list, Step step
 
 void CCharacter::AttachEffect(int32_t row, int32_t entry, float delay)
 {
-    const std::vector<EffectSequenceEntry>* pairs = RowEntry(row, entry);
+    const std::vector<EffectSequenceEntry>* pairs = EffectRowEntry(row, entry);
     if (!pairs)
         return;
     for (const EffectSequenceEntry& pair : *pairs)
@@ -66,7 +48,7 @@ void CCharacter::AttachEffect(int32_t row, int32_t entry, float delay)
         system->Row = row;
         system->StartDelay = delay + pair.delay;
         Copy3(system->Position, Position);
-        system->Position[1] -= kReferenceHeight;
+        system->Position[1] -= CCharacter::ReferenceHeight;
         Copy3(system->Direction, Facing);
         Copy3(system->Up, Up);
         EffectsWorld.Add(system.release());
@@ -78,7 +60,7 @@ void CCharacter::AttachBodyEffect(int32_t row, int32_t entry)
     if (row < 0)
         return;
     PruneBoneEffects();
-    const std::vector<EffectSequenceEntry>* pairs = RowEntry(row, entry);
+    const std::vector<EffectSequenceEntry>* pairs = EffectRowEntry(row, entry);
     if (!pairs)
         return;
     for (const EffectSequenceEntry& pair : *pairs)
@@ -148,7 +130,7 @@ void CCharacter::RenderParticles()
         if (!system)
             continue;
         Copy3(system->Position, Position);
-        system->Position[1] -= kReferenceHeight;
+        system->Position[1] -= CCharacter::ReferenceHeight;
         system->Render();
     }
 }

@@ -63,7 +63,7 @@ void Banner(const char* format)
     DefaultLogger.Print(TQLOG_TRACE, format, "GameInit");
 }
 
-int Box(const char* text, const char* caption, uint32_t flags, bool owned = true)
+int ShowBox(const char* text, const char* caption, uint32_t flags, bool owned = true)
 {
     std::string t = text ? text : "";
     std::string c = caption ? caption : "";
@@ -334,7 +334,7 @@ bool GameInit()
     if (TollanNet_Connect(LoginServerAddress, kLoginServerPort) != 0)
     {
         std::string caption = GetMsg(10060);
-        Box(GetMsg(10059), caption.c_str(), win::MbIconStop);
+        ShowBox(GetMsg(10059), caption.c_str(), win::MbIconStop);
         return false;
     }
 
@@ -350,7 +350,7 @@ bool GameInit()
             break;
         if (platform::GetTickCount() - start > kKeyExchangeLimitMs)
         {
-            Box(GetMsg(10061), "ERROR!!!", win::MbIconStop);
+            ShowBox(GetMsg(10061), "ERROR!!!", win::MbIconStop);
             return false;
         }
         if (LoopServices.waitPass)
@@ -362,18 +362,18 @@ bool GameInit()
 
     if (!TheRenderer.CheckDirectX())
     {
-        Box(GetMsg(10062), "ERROR!!!", win::MbIconStop);
+        ShowBox(GetMsg(10062), "ERROR!!!", win::MbIconStop);
         return false;
     }
     if (!StartInput())
     {
-        Box(GetMsg(10063), "ERROR!!!", win::MbIconStop);
+        ShowBox(GetMsg(10063), "ERROR!!!", win::MbIconStop);
         return false;
     }
     if (FullScreen && !TheRenderer.SetDisplayMode())
     {
         std::string caption = GetMsg(10064);
-        Box("Full Screen Error!!!", caption.c_str(), win::MbIconStop);
+        ShowBox("Full Screen Error!!!", caption.c_str(), win::MbIconStop);
         return false;
     }
 
@@ -394,7 +394,7 @@ bool GameInit()
         if (!TheRenderer.Create())
         {
             std::string caption = GetMsg(10065);
-            Box(GetMsg(10064), caption.c_str(), win::MbIconStop);
+            ShowBox(GetMsg(10064), caption.c_str(), win::MbIconStop);
             return false;
         }
     }
@@ -509,13 +509,13 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     if (platform::AcquireInstanceLock(mutexName) == platform::InstanceLockResult::AlreadyExists)
     {
         SAFreeIndex();
-        Box(GetMsg(10054), "ERROR!!!", win::MbIconExclamation, false);
+        ShowBox(GetMsg(10054), "ERROR!!!", win::MbIconExclamation, false);
         win::PostQuitMessage(0);
         return 0;
     }
     if (win::FindWindow(kGameWindowClass, kGameWindowTitle))
     {
-        Box(GetMsg(10054), "ERROR!", win::MbIconExclamation, false);
+        ShowBox(GetMsg(10054), "ERROR!", win::MbIconExclamation, false);
         win::PostQuitMessage(0);
         return 0;
     }
@@ -528,7 +528,7 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
         {
             char text[1200];
             std::snprintf(text, sizeof(text), "%s e0%d", GetMsg(10056), int(failure));
-            Box(text, nullptr, win::MbOk, false);
+            ShowBox(text, nullptr, win::MbOk, false);
         }
         return 0;
     }
@@ -554,7 +554,7 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     }
     if (!CheckMemory())
     {
-        Box(GetMsg(10038), "ERROR!!!", win::MbIconStop);
+        ShowBox(GetMsg(10038), "ERROR!!!", win::MbIconStop);
         return 0;
     }
     CheckOSVersion();

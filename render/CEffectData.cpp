@@ -217,3 +217,17 @@ void CEffectData::Free()
     SequenceLengths.clear();
     SequenceCount = 0;
 }
+
+const std::vector<EffectSequenceEntry>* EffectRowEntry(int32_t row, int32_t entry)
+{
+    if (row < 0 || row >= EffectTableRows)
+        return nullptr;
+    CEffectData& data = EffectTable[row];
+    if (data.DefinitionCount == 0)
+        data.Load();
+    if (entry > data.SequenceCount - 1)
+        entry = data.SequenceCount - 1;
+    if (entry < 0 || static_cast<size_t>(entry) >= data.Sequences.size())
+        return nullptr;
+    return &data.Sequences[static_cast<size_t>(entry)];
+}

@@ -63,3 +63,7 @@ public:
 
 constexpr int32_t EffectTableRows = 250;
 extern CEffectData EffectTable[EffectTableRows];
+
+// The pairs of entry `entry` of table row `row`, loading the row on first use; an entry beyond
+// the row's last is the last. Null for a row outside the table or a row without entries.
+const std::vector<EffectSequenceEntry>* EffectRowEntry(int32_t row, int32_t entry);

@@ -10,7 +10,6 @@ namespace
 {
 
 constexpr float kSwimHeight = -0.4f;
-constexpr float kReferenceHeight = 0.9f;
 constexpr uint32_t kDeadState = 4;
 constexpr uint32_t kSwimMotion = 6;
 constexpr uint32_t kIdleMotion = 0;
@@ -104,7 +103,7 @@ CItem* CWorldMgr::AddItem(std::unique_ptr<CItem> item)
     if (p[1] == 0.0f)
         p[1] = FloorHeight(p[0], p[2]);
     else
-        p[1] -= kReferenceHeight;
+        p[1] -= CCharacter::ReferenceHeight;
     if (!m_items.Insert(item->WorldId, item.get()))
         return nullptr;
     return item.release();

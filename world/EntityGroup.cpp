@@ -57,7 +57,8 @@ namespace
 {
 
 // Loading and releasing by model kind.
-bool LoadByMode(SModel& model, int32_t mode, const char* folder, const char* name)
+// Static and animated models load the same way; the mode says what is built after the load.
+template <typename Model> bool LoadByMode(Model& model, int32_t mode, const char* folder, const char* name)
 {
     switch (mode)
     {
@@ -77,29 +78,6 @@ bool LoadByMode(SModel& model, int32_t mode, const char* folder, const char* nam
         return true;
     default:
         return true; // nothing loads, but the model keeps its place in the list
-    }
-}
-
-bool LoadByMode(SModelAnimation& model, int32_t mode, const char* folder, const char* name)
-{
-    switch (mode)
-    {
-    case 0:
-        return model.Load(folder, name);
-    case 1:
-        return model.LoadAndPrepare(folder, name);
-    case 2:
-        if (!model.Load(folder, name))
-            return false;
-        model.BuildCollisionBox();
-        return true;
-    case 3:
-        if (!model.Load(folder, name))
-            return false;
-        model.BuildCollisionBox2();
-        return true;
-    default:
-        return true;
     }
 }
 

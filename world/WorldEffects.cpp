@@ -9,7 +9,6 @@
 namespace
 {
 
-constexpr float kReferenceHeight = 0.9f;
 constexpr int32_t kMapEffectRow = 1;
 
 // Start delays are scaled by the factor of the system's frame-rate class.
@@ -17,23 +16,6 @@ float ClassFactor(uint8_t frameRateClass)
 {
     static const float factors[10] = {2.0f, 1.66f, 1.42f, 1.25f, 1.11f, 1.0f, 0.88f, 0.78f, 0.71f, 0.66f};
     return frameRateClass < 10 ? factors[frameRateClass] : 1.0f;
-}
-
-// The pairs of an entry of a row, loading the row on first use; an entry beyond the last is the
-// last. Null when the row or the entry has none.
-const std::vector<EffectSequenceEntry>* EntryPairs(int32_t row, int32_t entry)
-{
-    if (row < 0 || row >= EffectTableRows)
-        return nullptr;
-    CEffectData& data = EffectTable[row];
-    if (data.DefinitionCount == 0)
-        data.Load();
-    if (entry > data.SequenceCount - 1)
-        entry = data.SequenceCount - 1;
-    if (entry < 0 || static_cast<size_t>(entry) >= data.Sequences.size())
-        return nullptr;
-    const std::vector<EffectSequenceEntry>& pairs = data.Sequences[static_cast<size_t>(entry)];
-    return pairs.empty() ? nullptr : &pairs;
 }
 
 void Place(CParticleSystem& system, const float* position, float lower, const float* direction,
@@ -66,14 +48,14 @@ void CWorldMgr::SpawnEffect(int32_t row, int32_t definition, const float* positi
     if (!system)
         return;
     system->Row = row;
-    Place(*system, position, kReferenceHeight, direction, up);
+    Place(*system, position, CCharacter::ReferenceHeight, direction, up);
     LiveEffects.Add(system.release());
 }
 
 void CWorldMgr::SpawnEffectSet(int32_t row, int32_t entry, const float* position, const float* direction,
                                const float* up, uint8_t frameRateClass)
 {
-    const std::vector<EffectSequenceEntry>* pairs = EntryPairs(row, entry);
+    const std::vector<EffectSequenceEntry>* pairs = EffectRowEntry(row, entry);
     if (!pairs)
         return;
     for (const EffectSequenceEntry& pair : *pairs)
@@ -85,7 +67,7 @@ void CWorldMgr::SpawnEffectSet(int32_t row, int32_t entry, const float* position
             continue;
         system->Row = row;
         system->StartDelay = pair.delay * ClassFactor(frameRateClass);
-        Place(*system, position, kReferenceHeight, direction, up);
+        Place(*system, position, CCharacter::ReferenceHeight, direction, up);
         system->SpeedType = frameRateClass;
         LiveEffects.Add(system.release());
     }
@@ -93,7 +75,7 @@ void CWorldMgr::SpawnEffectSet(int32_t row, int32_t entry, const float* position
 
 void CWorldMgr::SpawnMapEffect(int32_t entry, const float* position, const float* direction, const float* up)
 {
-    const std::vector<EffectSequenceEntry>* pairs = EntryPairs(kMapEffectRow, entry);
+    const std::vector<EffectSequenceEntry>* pairs = EffectRowEntry(kMapEffectRow, entry);
     if (!pairs)
         return;
     for (const EffectSequenceEntry& pair : *pairs)
@@ -124,7 +106,7 @@ void CWorldMgr::ApplyAreaEffectToMonsters(uint8_t side, float x, float y, float 
         const float distance = GroundDistance(monster->Position, x, z);
         if (distance > (firstOnly ? 1.0f : range))
             continue;
-        const float at[3] = {monster->Position[0], monster->Position[1] + kReferenceHeight,
+        const float at[3] = {monster->Position[0], monster->Position[1] + CCharacter::ReferenceHeight,
                              monster->Position[2]};
         SpawnEffectSet(row, entry, at, monster->Facing, monster->Up, 5);
         if (firstOnly)

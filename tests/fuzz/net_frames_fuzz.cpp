@@ -10,6 +10,7 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "tests/kit/NetReceiverStub.h"
+#include "world/WorldMgrLife.h"
 
 namespace
 {
@@ -66,10 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPlayerData player;
     CPlayerData* before = ThePlayerData;
     ThePlayerData = &player;
+    CreateWorldMgr(); // the running program has its world from start to end
     {
         CNetWork net;
         Deliver(net, pieces, data, size);
     }
+    DestroyWorldMgr();
     ThePlayerData = before;
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "tools/mkdata/ActorModelWriter.h"
 
-#include <cstring>
+#include "tools/mkdata/ByteWriter.h"
 
 namespace mkdata
 {
@@ -8,29 +8,10 @@ namespace mkdata
 namespace
 {
 
-void PutI32(std::string& s, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s.push_back(char(uint32_t(v) >> (8 * i)));
-}
-
-void PutU16(std::string& s, uint16_t v)
-{
-    s.push_back(char(v));
-    s.push_back(char(v >> 8));
-}
-
-void PutF(std::string& s, float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    PutI32(s, int32_t(u));
-}
-
 void PutMatrix(std::string& s, const std::array<float, 16>& m)
 {
     for (float f : m)
-        PutF(s, f);
+        PutF32(s, f);
 }
 
 // A name with its terminating zero in the count; length 0 for no name.
@@ -66,18 +47,18 @@ std::string Encode3dc(const SkinMeshSource& mesh)
     PutI32(s, int32_t(mesh.vertices.size()));
     for (const SkinVertexSource& v : mesh.vertices)
     {
-        PutF(s, v.x);
-        PutF(s, v.y);
-        PutF(s, v.z);
-        PutF(s, v.weight);
+        PutF32(s, v.x);
+        PutF32(s, v.y);
+        PutF32(s, v.z);
+        PutF32(s, v.weight);
         s.push_back(char(v.firstBone));
         s.push_back(char(v.secondBone));
         s.append(2, '\0');
-        PutF(s, v.nx);
-        PutF(s, v.ny);
-        PutF(s, v.nz);
-        PutF(s, v.u);
-        PutF(s, v.v);
+        PutF32(s, v.nx);
+        PutF32(s, v.ny);
+        PutF32(s, v.nz);
+        PutF32(s, v.u);
+        PutF32(s, v.v);
     }
     PutI32(s, int32_t(mesh.indices.size() / 3));
     for (uint16_t i : mesh.indices)
@@ -99,18 +80,18 @@ std::string EncodeAni(const AnimationSource& animation)
         for (const RotationKeySource& k : b.rotations)
         {
             PutI32(s, k.frame);
-            PutF(s, k.x);
-            PutF(s, k.y);
-            PutF(s, k.z);
-            PutF(s, k.w);
+            PutF32(s, k.x);
+            PutF32(s, k.y);
+            PutF32(s, k.z);
+            PutF32(s, k.w);
         }
         PutI32(s, int32_t(b.positions.size()));
         for (const PositionKeySource& k : b.positions)
         {
             PutI32(s, k.frame);
-            PutF(s, k.x);
-            PutF(s, k.y);
-            PutF(s, k.z);
+            PutF32(s, k.x);
+            PutF32(s, k.y);
+            PutF32(s, k.z);
         }
     }
     return s;
@@ -127,10 +108,10 @@ std::string EncodeAlt(const std::vector<ActionEntrySource>& entries)
             continue;
         PutI32(s, e.endMode);
         PutI32(s, e.nextMotion);
-        PutF(s, e.trailStart);
-        PutF(s, e.trailEnd);
-        PutF(s, e.hitFrame);
-        PutF(s, e.secondHitFrame);
+        PutF32(s, e.trailStart);
+        PutF32(s, e.trailEnd);
+        PutF32(s, e.hitFrame);
+        PutF32(s, e.secondHitFrame);
     }
     return s;
 }
@@ -171,7 +152,7 @@ std::string EncodeMon(const std::vector<MonsterModelSource>& models)
             PutText(s, mesh.first);
             PutText(s, mesh.second);
         }
-        PutF(s, m.height);
+        PutF32(s, m.height);
         PutI32(s, int32_t(m.boneEffects.size()));
         for (const auto& e : m.boneEffects)
         {

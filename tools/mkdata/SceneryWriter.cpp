@@ -1,7 +1,6 @@
 #include "tools/mkdata/SceneryWriter.h"
 
-#include <cstring>
-
+#include "tools/mkdata/ByteWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/ModelWriter.h"
@@ -12,24 +11,11 @@ namespace mkdata
 namespace
 {
 
-void PutI32(std::string& s, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s.push_back(char(uint32_t(v) >> (8 * i)));
-}
-
-void PutF(std::string& s, float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    PutI32(s, int32_t(u));
-}
-
 void PutPlacement(std::string& s, const Placement& p)
 {
     for (const float* v : {p.position, p.facing, p.up})
         for (int i = 0; i < 3; ++i)
-            PutF(s, v[i]);
+            PutF32(s, v[i]);
 }
 
 Placement At(float x, float y, float z)
@@ -39,18 +25,6 @@ Placement At(float x, float y, float z)
     p.position[1] = y;
     p.position[2] = z;
     return p;
-}
-
-ModelBox Box(float x0, float y0, float z0, float x1, float y1, float z1)
-{
-    ModelBox b;
-    b.min[0] = x0;
-    b.min[1] = y0;
-    b.min[2] = z0;
-    b.max[0] = x1;
-    b.max[1] = y1;
-    b.max[2] = z1;
-    return b;
 }
 
 } // namespace
@@ -136,13 +110,13 @@ OutdoorScenery SampleOutdoorScenery()
 void WriteScenery(DataFolder& folder)
 {
     ModelSource rock;
-    rock.box = Box(-1, 0, -1, 1, 1.5f, 1);
+    rock.box = MakeBox(-1, 0, -1, 1, 1.5f, 1);
     rock.meshes.push_back(BoxMesh(rock.box, "bark.dds", 0xFF909090));
     rock.collisionBox = rock.box;
     folder.AddMember("data/entity/shape/Rock.SMOD", EncodeModel(rock));
 
     ModelSource grass;
-    grass.box = Box(-0.5f, 0, -0.5f, 0.5f, 0.6f, 0.5f);
+    grass.box = MakeBox(-0.5f, 0, -0.5f, 0.5f, 0.6f, 0.5f);
     grass.meshes.push_back(BoxMesh(grass.box, "leaves.dds"));
     folder.AddMember("data/entity/grass/Grass.SMOD", EncodeModel(grass));
 

@@ -9,18 +9,18 @@
 #include "render/CRenderer.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/DrawTipBox.h"
+#include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+
+using namespace uihelpers;
 
 namespace
 {
 
-constexpr int32_t kClickSound = 30;
 constexpr uint32_t kRepeatMs = 100;
 constexpr GfxColour kTooltipFill = 0xCD1D1F24;
 // Primary button states.
-constexpr int32_t kPressed = 1;
-constexpr int32_t kReleased = 2;
 constexpr int32_t kHeld = 3;
 
 void ReleaseHandle(ResSpriteHandle& handle)

@@ -7,8 +7,11 @@
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/DrawTipBox.h"
+#include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+
+using namespace uihelpers;
 
 namespace
 {
@@ -16,12 +19,6 @@ namespace
 constexpr uint8_t kCursorNormal = 0;
 constexpr uint8_t kCursorOverInterface = 3;
 constexpr int32_t kRequestAuction = 117;
-
-// A window whose allocation fails stays null; everything that uses one tests it.
-template <class T, class... Args> std::unique_ptr<T> Make(Args&&... args)
-{
-    return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
-}
 
 bool StrictlyContains(const CWindow& w, int32_t mx, int32_t my)
 {

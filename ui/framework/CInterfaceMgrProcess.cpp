@@ -10,6 +10,7 @@
 #include "render/CRenderer.h"
 #include "shell/TextInputFocus.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 #include "world/CWorldMgr.h"
@@ -17,12 +18,13 @@
 uint8_t EscapeHandled = 0;
 uint32_t GameClockLastTick = 0;
 
+using namespace uihelpers;
+
 namespace
 {
 
 constexpr int32_t kTitleBarFeature = 12;
 constexpr int32_t kUsedInput = 99;
-constexpr int32_t kWindowSound = 32;
 constexpr int32_t kCancelKey = 19;
 constexpr int32_t kDeathFinished = 2;
 constexpr uint8_t kNoDrag = 255;
@@ -30,32 +32,6 @@ constexpr uint8_t kNoDrag = 255;
 constexpr int PendingTrade = 12;
 constexpr int PendingSaveSpot = 111;
 constexpr int PendingMailbox = 27;
-
-template <class T, class... Args> std::unique_ptr<T> Make(Args&&... args)
-{
-    return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
-}
-
-bool Contains(const CWindow& w, int32_t mx, int32_t my)
-{
-    return w.x <= mx && int64_t(mx) <= int64_t(w.x) + w.width && w.y <= my &&
-           int64_t(my) <= int64_t(w.y) + w.height;
-}
-
-// The primary button went down this frame over the window.
-bool PressedOver(const CWindow* w)
-{
-    const UiMouseState mouse = UiMouse();
-    return w && mouse.left == 1 && Contains(*w, mouse.x, mouse.y);
-}
-
-void PlayWave(const char* file)
-{
-    if (!TheSoundManager)
-        return;
-    const SoundVec eye{TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z};
-    TheSoundManager->PlaySound3D(file, eye, 1000.0f, false);
-}
 
 bool CancelKeyPressed()
 {

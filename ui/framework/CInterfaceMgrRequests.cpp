@@ -18,9 +18,12 @@
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 #include "world/CWorldMgr.h"
+
+using namespace uihelpers;
 
 namespace
 {
@@ -28,15 +31,9 @@ namespace
 constexpr int32_t GoOn = CInterfaceMgr::kRequestGoOn;
 constexpr int32_t EndFree = 0;
 constexpr int32_t EndConsumed = 1;
-constexpr int32_t kWindowSound = 32;
 constexpr int32_t kFeatureNoItemMall = 56;
 constexpr int32_t kSelfShopAction = 7;
 constexpr int32_t kNoAnswerAction = 4;
-
-template <class T, class... Args> std::unique_ptr<T> Make(Args&&... args)
-{
-    return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
-}
 
 bool Feature(int32_t id)
 {
@@ -54,29 +51,10 @@ void Print(int32_t type, int32_t message)
         ThePlayerData->Hooks.PrintMessage(GetMsg(message), type);
 }
 
-void PlayWave(const char* file)
-{
-    if (!TheSoundManager)
-        return;
-    const SoundVec eye{TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z};
-    TheSoundManager->PlaySound3D(file, eye, 1000.0f, false);
-}
-
-bool Contains(const CWindow& w, int32_t mx, int32_t my)
-{
-    return w.x <= mx && int64_t(mx) <= int64_t(w.x) + w.width && w.y <= my &&
-           int64_t(my) <= int64_t(w.y) + w.height;
-}
-
 bool MouseOver(const CWindow* w)
 {
     const UiMouseState m = UiMouse();
     return w && Contains(*w, m.x, m.y);
-}
-
-bool PressedOver(const CWindow* w)
-{
-    return MouseOver(w) && UiMouse().left == 1;
 }
 
 int32_t OwnAction()

@@ -4,20 +4,20 @@
 #include <cmath>
 
 #include "render/CRenderer.h"
+#include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
 int32_t WheelConsumed = 0;
 
+using namespace uihelpers;
+
 namespace
 {
 
-constexpr int32_t kClickSound = 30;
 constexpr float kDisabledAlpha = 0.6f;
 // Primary button states.
 constexpr int32_t kIdle = 0;
-constexpr int32_t kPressed = 1;
-constexpr int32_t kReleased = 2;
 
 // A pixel count from a float that may be anything a caller passed: never converts a NaN or an
 // infinity, and stays inside the 32-bit range.

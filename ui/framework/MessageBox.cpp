@@ -14,8 +14,11 @@
 #include "shell/SysMsg.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CursorMode.h"
+#include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+
+using namespace uihelpers;
 
 namespace
 {
@@ -23,7 +26,6 @@ namespace
 namespace win = platform::window;
 
 constexpr uint8_t kCursorOverInterface = 3;
-constexpr int32_t kWindowSound = 32;
 constexpr uint8_t kEnterKey = 28;
 constexpr GfxColour kOutline = 0xFF2A2A2A;
 

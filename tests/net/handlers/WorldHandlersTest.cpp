@@ -25,7 +25,7 @@ namespace
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct RecordingShell : CNetWorkShell
+struct WorldRecordingShell : CNetWorkShell
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
@@ -71,7 +71,7 @@ protected:
     }
 
     testkit::PlayerDataBuilder player;
-    RecordingShell shell;
+    WorldRecordingShell shell;
     CNetWork net;
 };
 
