@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/ime/Ime.h"
 #include "platform/ime/ImeEvents.h"
 #include "platform/input/InputEvents.h"
+#include "platform/input/VirtualKeys.h"
 #include "platform/net/NetSocket.h"
 
 namespace platform::window
@@ -41,6 +43,8 @@ struct WindowState
     bool videoStarted = false;
     std::function<void()> pumpPassHook;
     bool inPumpPassHook = false;
+    std::array<bool, 256> keyDown{};
+    std::array<bool, 256> keyPressedSinceQuery{};
 };
 
 WindowState& State()
@@ -77,11 +81,25 @@ void Post(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam
     State().queue.push_back(WindowMessage{window, message, wParam, lParam});
 }
 
+void TrackKey(const SDL_KeyboardEvent& key)
+{
+    uint32_t vk = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode);
+    if (vk == 0 || vk > 255)
+        return;
+    bool down = key.type == SDL_KEYDOWN;
+    WindowState& s = State();
+    if (down && !s.keyDown[vk])
+        s.keyPressedSinceQuery[vk] = true;
+    s.keyDown[vk] = down;
+}
+
 // One SDL event as window messages.
 void TranslateEvent(const SDL_Event& e)
 {
     InputHandleEvent(e);
     ImeHandleEvent(e);
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+        TrackKey(e.key);
 
     switch (e.type)
     {
@@ -386,9 +404,24 @@ intptr_t DefWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, i
     return 0;
 }
 
+int16_t GetAsyncKeyState(int virtualKey)
+{
+    if (virtualKey <= 0 || virtualKey > 255)
+        return 0;
+    WindowState& s = State();
+    auto vk = size_t(virtualKey);
+    int16_t state = s.keyDown[vk] ? int16_t(0x8000) : int16_t(0);
+    if (s.keyPressedSinceQuery[vk])
+        state = int16_t(state | 1);
+    s.keyPressedSinceQuery[vk] = false;
+    return state;
+}
+
 void ResetForTest()
 {
     WindowState& s = State();
+    s.keyDown.fill(false);
+    s.keyPressedSinceQuery.fill(false);
     while (!s.windows.empty())
     {
         AppWindow* w = s.windows.back().get();

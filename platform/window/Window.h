@@ -114,6 +114,12 @@ void PostQuitMessage(int exitCode);
 // Default processing: WinMsg::Close destroys the window; every other message gives 0.
 intptr_t DefWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 
+// The key's state as the window's key events left it: bit 15 while it is down, bit 0 when it went
+// down since the previous query of that key (the query clears it). `virtualKey` is a Windows
+// virtual-key code (platform/input/VirtualKeys.h); 0 for codes outside 1..255. Keys change as the
+// queue reads SDL's events, so the state is as fresh as the last pump pass.
+int16_t GetAsyncKeyState(int virtualKey);
+
 // Tests: a function run at the start of every queue read, i.e. on every pass of every message pump
 // (the main loop's and the modal boxes'), from which a test injects input, reads a frame or
 // answers a box. An empty function removes it. A queue read made inside the hook does not run it

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "platform/input/VirtualKeys.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
+#include "tests/kit/SdlInputEvents.h"
 
 namespace win = platform::window;
 
@@ -96,6 +98,33 @@ TEST_F(WindowTest, QueueKeepsOrderAndQuitEndsGetMessage)
     EXPECT_EQ(win::DispatchMessage(m), 0); // a thread message goes nowhere
     EXPECT_EQ(SeenMessages(), (std::vector<uint32_t>{0x0400, 0x0401}));
     EXPECT_FALSE(win::PostMessage(reinterpret_cast<win::WindowHandle>(&m), 1, 0, 0));
+}
+
+TEST_F(WindowTest, KeyStateFollowsKeyEventsAndPressedBitClearsOnQuery)
+{
+    win::WindowHandle w = win::CreateWindow("GAME", "Orvane", 0, 0, 0, 64, 64);
+    ASSERT_NE(w, nullptr);
+    Drain();
+    EXPECT_EQ(win::GetAsyncKeyState(int(VirtualKey::Tab)), 0);
+
+    testkit::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, true);
+    Drain();
+    EXPECT_EQ(uint16_t(win::GetAsyncKeyState(int(VirtualKey::Tab))), 0x8001u);
+    EXPECT_EQ(uint16_t(win::GetAsyncKeyState(int(VirtualKey::Tab))), 0x8000u); // still held
+    testkit::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, true, 0, true);               // auto-repeat
+    Drain();
+    EXPECT_EQ(uint16_t(win::GetAsyncKeyState(int(VirtualKey::Tab))), 0x8000u);
+
+    // A press and release between two queries still shows as pressed once.
+    testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+    testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+    testkit::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, false);
+    Drain();
+    EXPECT_EQ(win::GetAsyncKeyState(int(VirtualKey::Return)), 1);
+    EXPECT_EQ(win::GetAsyncKeyState(int(VirtualKey::Return)), 0);
+    EXPECT_EQ(win::GetAsyncKeyState(int(VirtualKey::Tab)), 0);
+    for (int outside : {0, -1, 256, 70000})
+        EXPECT_EQ(win::GetAsyncKeyState(outside), 0);
 }
 
 TEST(MessageBoxTest, FlagsChooseButtonsAndTheBoxIsRecorded)
