@@ -4,6 +4,7 @@
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -28,7 +29,7 @@ const FamilyWriter kWriters[] = {
     {"effects", mkdata::WriteEffects},           {"scenery models", mkdata::WriteEntities},
     {"outdoor scenery", mkdata::WriteScenery},   {"interface images", mkdata::WriteInterfaceImages},
     {"terrain and water", mkdata::WriteTerrain}, {"indoor scenes", mkdata::WriteDungeons},
-    {"actor models", mkdata::WriteActorModels},
+    {"actor models", mkdata::WriteActorModels},  {"NPC dialog", mkdata::WriteNpcDialogData},
 };
 
 } // namespace
