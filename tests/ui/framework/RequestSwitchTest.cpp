@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "gamedata/CPlayerData.h"
+#include "platform/region/ServiceRegion.h"
+#include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
@@ -71,6 +73,8 @@ protected:
     std::vector<std::string> Sent()
     {
         std::vector<std::string> out;
+        if (sent.Payloads().empty())
+            return out; // no need to start the peer's decoder
         std::string error;
         for (const testkit::PeerFrame& f : testkit::PeerCodec::Decode("client", sent.Payloads(), &error))
         {
@@ -227,6 +231,208 @@ TEST_F(RequestSwitchTest, ServiceWindowsChainAndCloseOneFrameLater)
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(PendingUiRequest, 0);
     EXPECT_EQ(ScreenState, 8);
+}
+
+TEST_F(RequestSwitchTest, EveryWindowCodeOpensAndAnswers)
+{
+    // What the first frame opens, with which arguments, and what one answer of the window does.
+    struct Case
+    {
+        const char* name;
+        int32_t code;
+        std::function<CStandInWindow*()> window;
+        int32_t result;
+        int32_t next;
+        std::vector<std::string> sent = {};
+        std::function<void(CStandInWindow&)> opened = nullptr;
+        std::function<void()> after = nullptr;
+    };
+    auto npcGiven = [](CStandInWindow& w)
+    {
+        EXPECT_EQ(w.npcName, "Mira");
+        EXPECT_EQ(w.npcType, 6);
+        EXPECT_EQ(w.npcId, 3);
+    };
+    auto atOrigin = [](CStandInWindow& w)
+    {
+        EXPECT_EQ(w.x, 0);
+        EXPECT_EQ(w.y, 0);
+    };
+    auto chatLocked = [this](CStandInWindow&) { EXPECT_EQ(mgr->chat->inputLock, 1); };
+    auto chatFree = [this] { EXPECT_EQ(mgr->chat->inputLock, 0); };
+    const Case cases[] = {
+        {"personal shop view", 14, [&] { return mgr->selfShopView.get(); }, 2, 0},
+        {"save points", 17, [&] { return mgr->savePos.get(); }, 2, 0},
+        {"point shop to the gift box", 18, [&] { return mgr->pointShop.get(); }, 3, 19},
+        {"point shop closed", 18, [&] { return mgr->pointShop.get(); }, 2, 0},
+        {"gift box back to the item mall", 19, [&] { return mgr->gift.get(); }, 2, 18},
+        {"appearance change",
+         20,
+         [&] { return mgr->charChgSex.get(); },
+         2,
+         0,
+         {},
+         [&](CStandInWindow& w)
+         {
+             EXPECT_EQ(w.initValues, (std::vector<int32_t>{0, 2, 5, 1, 1}));
+             EXPECT_EQ(mgr->chat->inputLock, 1);
+         },
+         chatFree},
+        {"sex change",
+         21,
+         [&] { return mgr->charChgSex.get(); },
+         2,
+         0,
+         {},
+         [](CStandInWindow& w) { EXPECT_EQ(w.initValues.at(0), 1); },
+         chatFree},
+        {"item box", 24, [&] { return mgr->itemBox.get(); }, 2, 0},
+        {"inspection",
+         26,
+         [&] { return mgr->charItemInfo.get(); },
+         2,
+         0,
+         {},
+         [](CStandInWindow& w)
+         {
+             EXPECT_EQ(w.x, 300 - 20);
+             EXPECT_EQ(w.y, 400 - 170);
+         }},
+        {"mailbox", 27, [&] { return mgr->letter.get(); }, 2, 0},
+        {"mail account",
+         28,
+         [&] { return mgr->letterAccountCreate.get(); },
+         2,
+         0,
+         {"Letter_1D04 bag=3 name=mybox slot=4"},
+         [&](CStandInWindow&) { mgr->letterAccountCreate->accountName = "MyBox"; }},
+        {"mail account cancelled", 28, [&] { return mgr->letterAccountCreate.get(); }, 3, 0},
+        {"repair to the lapisian", 102, [&] { return mgr->repair.get(); }, 5, 119, {}, npcGiven},
+        {"store", 103, [&] { return mgr->store.get(); }, 2, 0, {}, npcGiven},
+        {"priest", 105, [&] { return mgr->priest.get(); }, 1, 0, {}, atOrigin},
+        {"war grades", 108, [&] { return mgr->warManager.get(); }, 2, 0, {}, atOrigin},
+        {"bank", 110, [&] { return mgr->bank.get(); }, 2, 0, {}, npcGiven},
+        {"guild", 111, [&] { return mgr->guild.get(); }, 2, 0},
+        {"guild manager", 113, [&] { return mgr->guildManager.get(); }, 2, 0, {}, chatLocked, chatFree},
+        {"guild store", 114, [&] { return mgr->guildStore.get(); }, 2, 0, {}, npcGiven},
+        {"etin manager", 115, [&] { return mgr->etinManager.get(); }, 2, 0, {}, chatLocked, chatFree},
+        {"auction house", 117, [&] { return mgr->auction.get(); }, 1, 0},
+        {"lapisian back to repair", 119, [&] { return mgr->rapisian.get(); }, 2, 102, {}, npcGiven},
+        {"lapisian closed", 119, [&] { return mgr->rapisian.get(); }, 4, 0},
+        {"remodeling back to the menu", 121, [&] { return mgr->itemRemodeling.get(); }, 2, 120},
+        {"item mix closed", 122, [&] { return mgr->itemMix.get(); }, 4, 0},
+        {"composition", 123, [&] { return mgr->itemCompensation.get(); }, 2, 0},
+        {"lapis combination back to the menu",
+         124,
+         [&] { return mgr->rapisMix.get(); },
+         120,
+         120,
+         {},
+         [](CStandInWindow& w) { EXPECT_EQ(w.initValues, std::vector<int32_t>{124}); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sent.Clear();
+        MoveMouse(300, 400);
+        ThePlayerData->Hair = 2;
+        ThePlayerData->Face = 5;
+        ThePlayerData->Height = 1;
+        ThePlayerData->Sex = 1;
+        ThePlayerData->PendingItemBag = 3;
+        ThePlayerData->PendingItemSlot = 4;
+        ThePlayerData->NpcType = 6;
+        ThePlayerData->NpcId = 3;
+        std::snprintf(ThePlayerData->NpcName, sizeof ThePlayerData->NpcName, "Mira");
+        PendingUiRequest = c.code;
+        Frame();
+        CStandInWindow* w = c.window();
+        ASSERT_NE(w, nullptr);
+        if (c.opened)
+            c.opened(*w);
+        w->processResult = c.result;
+        EXPECT_EQ(Frame(), 1);
+        EXPECT_EQ(PendingUiRequest, c.next);
+        EXPECT_EQ(c.window(), nullptr);
+        EXPECT_EQ(Sent(), c.sent);
+        if (c.after)
+            c.after();
+        PendingUiRequest = 0;
+        Frame();
+    }
+}
+
+TEST_F(RequestSwitchTest, ItemMallByRegionAndFeature)
+{
+    const int32_t region = ServiceRegion;
+    CGlobalDefine features;
+    TheGlobalDefine = &features;
+    // Region 4: the web shop viewer, shown on the second frame; its close button ends the request.
+    ServiceRegion = 4;
+    PendingUiRequest = 18;
+    Frame();
+    ASSERT_TRUE(mgr->webPageViewer);
+    EXPECT_EQ(mgr->webPageViewer->shown, 0);
+    Frame();
+    EXPECT_EQ(mgr->webPageViewer->shown, 1);
+    mgr->webPageViewer->processResult = 2;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(mgr->webPageViewer->shown, 0);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"ItemBox_2705"});
+    EXPECT_FALSE(mgr->pointShop);
+    // Feature 56 (region 8): the item mall never opens.
+    ServiceRegion = 8;
+    PendingUiRequest = 18;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_FALSE(mgr->pointShop);
+    TheGlobalDefine = nullptr;
+    ServiceRegion = region;
+}
+
+TEST_F(RequestSwitchTest, TradeAndPersonalShop)
+{
+    // A trade start removes a duel popup; the inventory's dragged item goes to the trade window.
+    PendingUiRequest = 6;
+    Frame();
+    ASSERT_TRUE(mgr->popupDuel);
+    PendingUiRequest = 12;
+    Frame();
+    EXPECT_FALSE(mgr->popupDuel);
+    ASSERT_TRUE(mgr->trade);
+    mgr->sheetItem->dragBag = 2;
+    mgr->sheetItem->dragSlot = 7;
+    mgr->trade->dropAnswer = 1;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(mgr->sheetItem->dragSlot, 255);
+    mgr->trade->processResult = 2; // no meaning: the trade window ends the request itself
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_TRUE(mgr->trade);
+    EXPECT_EQ(PendingUiRequest, 12);
+    PendingUiRequest = 0;
+    Frame();
+    EXPECT_FALSE(mgr->trade);
+
+    // Personal shop: asked for once the own character sits (action 7), made when the server
+    // agreed, closed when the character stands up.
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
+    PendingUiRequest = 13;
+    Frame();
+    EXPECT_EQ(ThePlayerData->SelfShopState, 0);
+    own->ActionState = 7;
+    Frame();
+    EXPECT_EQ(ThePlayerData->SelfShopState, 1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"SelfShop_Open"});
+    Frame();
+    EXPECT_FALSE(mgr->selfShop);
+    ThePlayerData->SelfShopState = 2;
+    Frame();
+    ASSERT_TRUE(mgr->selfShop);
+    own->ActionState = 0;
+    Frame();
+    EXPECT_FALSE(mgr->selfShop);
+    EXPECT_EQ(PendingUiRequest, 0);
 }
 
 TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
