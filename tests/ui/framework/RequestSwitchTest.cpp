@@ -435,6 +435,51 @@ TEST_F(RequestSwitchTest, TradeAndPersonalShop)
     EXPECT_EQ(PendingUiRequest, 0);
 }
 
+TEST_F(RequestSwitchTest, NpcShopBuysAndSells)
+{
+    ThePlayerData->NpcId = 2;
+    ThePlayerData->NpcObjectId = 9002;
+    PendingUiRequest = 101;
+    Frame();
+    ASSERT_TRUE(mgr->shop);
+    EXPECT_EQ(mgr->shop->initValues, (std::vector<int32_t>{2, 9002}));
+    // Goods dragged onto the inventory: bought, the inventory in front.
+    mgr->BringToFront(mgr->shop.get());
+    mgr->shop->buyAnswer = 1;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(mgr->sheetItem->zPos, 0);
+    mgr->shop->buyAnswer = 0;
+    // An item dropped from the bags is sold; from the equipment page it is not offered.
+    mgr->shop->sellAnswer = 1;
+    mgr->sheetItem->pageFlag = 1;
+    mgr->sheetItem->dragSlot = 5;
+    Frame();
+    EXPECT_EQ(mgr->sheetItem->dragSlot, 5);
+    mgr->sheetItem->pageFlag = 0;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(mgr->sheetItem->dragSlot, 255);
+    EXPECT_EQ(PendingUiRequest, 101) << "the shop ends the request itself";
+}
+
+TEST_F(RequestSwitchTest, MailAccountQuestionLeadsToTheAccountWindow)
+{
+    for (bool ok : {true, false})
+    {
+        SCOPED_TRACE(ok);
+        PendingUiRequest = 29;
+        EXPECT_EQ(Frame(), 1);
+        ASSERT_TRUE(mgr->mailAccountBox);
+        EXPECT_EQ(mgr->mailAccountBox->type, 1);
+        Click(ok ? kBoxOkX : kBoxCancelX, kBoxY);
+        EXPECT_FALSE(mgr->mailAccountBox);
+        EXPECT_EQ(PendingUiRequest, ok ? 28 : 0);
+        Frame();
+        EXPECT_EQ(bool(mgr->letterAccountCreate), ok);
+        PendingUiRequest = 0;
+        Frame();
+    }
+}
+
 TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
 {
     struct Case
