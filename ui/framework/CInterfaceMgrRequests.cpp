@@ -87,9 +87,9 @@ int32_t FactionOf(const NPC_INFO& npc)
 {
     return int32_t(npc.Values[0]);
 }
-int32_t FaceOf(const NPC_INFO& npc)
+int32_t FaceOf(const NPC_INFO& npc, uint32_t npcType)
 {
-    return int32_t(npc.Kind == 1 ? npc.Values[0] : npc.Values[1]);
+    return int32_t(npcType == 1 ? npc.Values[0] : npc.Values[1]);
 }
 
 // The record of the NPC being talked to: the shop table for type 1, the gate keepers for type 2,
@@ -735,7 +735,7 @@ int32_t CInterfaceMgr::ProcessNpcDialog()
                     talk->serviceButton.Enable(0);
             }
             talk->SetText(npc->Description);
-            talk->SetNpcFace(FaceOf(*npc));
+            talk->SetNpcFace(FaceOf(*npc, pd.NpcType));
         }
         return GoOn;
     }
@@ -997,7 +997,7 @@ int32_t CInterfaceMgr::ProcessRemakeMenu()
         // Mode (a, b), the talk text's message and the NPC's portrait, by the shop kind.
         const NPC_INFO* npc = pd.NpcFile.GetShopNpc(uint16_t(pd.NpcId));
         const int32_t shopKind = npc ? ShopKindOf(*npc) : 0;
-        const int32_t face = npc ? FaceOf(*npc) : 0;
+        const int32_t face = npc ? FaceOf(*npc, 1) : 0;
         std::vector<int32_t> init = shopKind == 15   ? std::vector<int32_t>{1, 0, 5525, face}
                                     : shopKind == 16 ? std::vector<int32_t>{0, 0, 5526, face}
                                     : shopKind == 20 ? std::vector<int32_t>{1, 1, 5524, face}

@@ -756,28 +756,36 @@ TEST_F(RequestSwitchTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
     EXPECT_EQ(PendingUiRequest, 120);
 }
 
-TEST_F(RequestSwitchTest, StatResetAsksTwiceBeforeSending)
+TEST_F(RequestSwitchTest, StatAndSkillResetAskTwiceBeforeSending)
 {
     struct Case
     {
+        int32_t button;        // of the reset NPC: 2 the stat reset, 3 the skill reset
         int32_t first, second; // the button pressed at each question
         std::vector<std::string> sent;
+        bool bag3Used = false;
     };
     const Case cases[] = {
-        {kBoxOkX, kBoxOkX, {"Char_ResetStats"}},
-        {kBoxCancelX, -1, {}},
-        {kBoxOkX, kBoxCancelX, {}},
+        {2, kBoxOkX, kBoxOkX, {"Char_ResetStats"}},
+        {2, kBoxCancelX, -1, {}},
+        {2, kBoxOkX, kBoxCancelX, {}},
+        {3, kBoxOkX, kBoxOkX, {"Skill_Reset"}},
+        {3, kBoxOkX, kBoxOkX, {}, true}, // bags 3 to 5 must be empty: message 5171 instead
+        {3, kBoxCancelX, -1, {}},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.button << " " << c.first << " " << c.second);
         sent.Clear();
+        printed.clear();
+        ThePlayerData->Bags[3][0].Type = c.bag3Used ? 1 : 0;
         ThePlayerData->NpcType = 13;
         PendingUiRequest = 100;
         Frame();
-        mgr->talk = std::make_unique<FakeTalk>(2);
+        mgr->talk = std::make_unique<FakeTalk>(c.button);
         Frame();
         ASSERT_TRUE(mgr->resetBox);
-        EXPECT_EQ(mgr->resetConfirmState, 1);
+        EXPECT_EQ(mgr->resetConfirmState, c.button == 2 ? 1 : 3);
         // While the box is open no window takes the input.
         mgr->chat->processResult = 1;
         const int32_t before = mgr->chat->processCount;
@@ -788,11 +796,13 @@ TEST_F(RequestSwitchTest, StatResetAsksTwiceBeforeSending)
         if (c.second >= 0)
         {
             ASSERT_TRUE(mgr->resetBox);
-            EXPECT_EQ(mgr->resetConfirmState, 2);
+            EXPECT_EQ(mgr->resetConfirmState, c.button == 2 ? 2 : 4);
             Click(c.second, kBoxY);
         }
         EXPECT_FALSE(mgr->resetBox);
         EXPECT_EQ(Sent(), c.sent);
+        EXPECT_EQ(printed, c.bag3Used ? std::vector<std::string>{"17:" + std::string(GetMsg(5171))}
+                                      : std::vector<std::string>{});
         mgr->resetConfirmState = 0;
     }
 }
