@@ -255,18 +255,3 @@ void CWorldMgr::ReleaseResources()
         marker = nullptr;
     }
 }
-
-bool CWorldMgr::LoadZone(uint16_t mapId, CLoading* loading)
-{
-    (void)mapId;
-    (void)loading;
-    return true;
-}
-
-bool CWorldMgr::LoadWorld(const char* folder, const char* file, CLoading* loading)
-{
-    (void)folder;
-    (void)file;
-    (void)loading;
-    return true;
-}
