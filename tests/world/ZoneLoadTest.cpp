@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/SAIndex.h"
 #include "engine/SGraphic.h"
 #include "engine/STextureList.h"
 #include "gamedata/CPlayerData.h"
@@ -26,6 +27,9 @@
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/SceneryWriter.h"
+#include "tools/mkdata/TerrainWriter.h"
+#include "tools/mkdata/ZoneWriter.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -353,6 +357,85 @@ TEST_F(ZoneLoadTest, ServerMapRegion)
     EXPECT_EQ(r.ids, (std::vector<int32_t>{5, 6}));
     EXPECT_EQ(map.Load(2), 0);
     EXPECT_EQ(map.RegionCount(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// The sample data's zones, read through the archive as the program reads them.
+class SampleZoneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mkdata::DataFolder folder;
+        mkdata::WriteEntities(folder);
+        mkdata::WriteScenery(folder);
+        mkdata::WriteTerrain(folder);
+        mkdata::WriteDungeons(folder);
+        mkdata::WriteZones(folder);
+        std::string error;
+        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+        cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
+        ASSERT_TRUE(SALoadIndex());
+        SGraphic::GetInstance().SetDevice(&device);
+        DestroyPlayerData();
+        CreatePlayerData();
+        world = std::make_unique<testkit::SmallWorld>();
+        ASSERT_TRUE(world->World().InitEnvironment());
+    }
+    void TearDown() override
+    {
+        world.reset();
+        DestroyPlayerData();
+        EngineTextureList().ReleaseAll();
+        SGraphic::GetInstance().SetDevice(nullptr);
+        SAFreeIndex();
+        cwd.reset();
+    }
+
+    testkit::LogCapture log;
+    testkit::TempDir dir;
+    std::unique_ptr<testkit::ScopedWorkingDir> cwd;
+    GfxRecordingDevice device{800, 600};
+    std::unique_ptr<testkit::SmallWorld> world;
+};
+
+TEST_F(SampleZoneTest, OutdoorZoneAndDungeonLoadAndLeadIntoEachOther)
+{
+    CWorldMgr& w = world->World();
+    ThePlayerData->MapId = 1;
+    ASSERT_TRUE(w.LoadZone(1, nullptr));
+    EXPECT_EQ(w.Dungeon, 0);
+    EXPECT_EQ(w.Doors.DoorCount(), 3);
+    EXPECT_EQ(w.Ladders.LadderCount(), 1);
+    EXPECT_GT(w.Buildings.EntityCount(), 0);
+    const PortalArea* portal = w.WorldObjects.FindZone(Vec3(43, 3, 43));
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(portal->DestinationMap(), 3);
+    EXPECT_STREQ(w.WorldObjects.Areas()[0]->name, "Old house");
+    EXPECT_EQ(w.WorldObjects.MarkerCount(), 2);
+
+    w.LoadTacticsZones("data/world/TacticsZone.zon");
+    ASSERT_EQ(w.TacticsZones.size(), 4u);
+    uint8_t type = 0, flag = 0;
+    const float inHouse[3] = {100, 0, 100};
+    EXPECT_TRUE(w.FindTacticsZone(inHouse, nullptr, type, flag));
+    EXPECT_EQ(type, 1);
+    CServerMap map;
+    ASSERT_EQ(map.Load(1), 1);
+    EXPECT_EQ(map.RegionCount(), 1);
+
+    ThePlayerData->MapId = 3;
+    w.ClearWorld(false);
+    ASSERT_TRUE(w.LoadZone(3, nullptr));
+    EXPECT_EQ(w.Dungeon, 1);
+    EXPECT_EQ(w.DungeonObjects.EntityCount(), 1);
+    portal = w.WorldObjects.FindZone(Vec3(3, 1, 3));
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(portal->DestinationMap(), 1);
 }
 
 } // namespace

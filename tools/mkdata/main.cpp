@@ -7,6 +7,7 @@
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
+#include "tools/mkdata/ZoneWriter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,7 @@ const FamilyWriter kWriters[] = {
     {"effects", mkdata::WriteEffects},           {"scenery models", mkdata::WriteEntities},
     {"outdoor scenery", mkdata::WriteScenery},   {"interface images", mkdata::WriteInterfaceImages},
     {"terrain and water", mkdata::WriteTerrain}, {"indoor scenes", mkdata::WriteDungeons},
-    {"actor models", mkdata::WriteActorModels},
+    {"actor models", mkdata::WriteActorModels},  {"zones", mkdata::WriteZones},
 };
 
 } // namespace
