@@ -147,6 +147,10 @@ public:
     void ClearPlayerActionMode() { ++ActionModeClears; }
     int32_t ActionModeClears = 0;
 
+    // Reports the own character's position and heading to the server (stopped, bit 6 when it
+    // stands on a scene object); 0, and nothing sent, without an own character.
+    int32_t SendPlayerPosition();
+
     void RemoveAllMonsters() { m_monsters.RemoveAll(); }
     // The monster, ground item and NPC under the mouse: the id, or -1 when none. Until picking
     // exists they answer what PickedMonster, PickedItem and PickedNpc hold.
