@@ -284,6 +284,7 @@ public:
     uint32_t AppliedDamage[3] = {};
     uint32_t AppliedRestore[3] = {};
     int32_t HitResultsApplied = 0;
+    uint32_t FurtherValues[3] = {}; // values 3, 2 and 1 of the look message
 };
 
 // The own character, published for every layer; the world manager sets and clears it together
