@@ -1,5 +1,6 @@
 #include "app/Seams.h"
 
+#include "actors/ICharacterWorld.h"
 #include "app/GameLoop.h"
 #include "app/MessageMgr.h"
 #include "app/ScreenObjects.h"
@@ -16,6 +17,7 @@
 #include "ui/framework/CInterfaceHolder.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
+#include "world/CharacterWorldLink.h"
 #include "world/PlayerDataWorldHooks.h"
 
 #include <string>
@@ -113,6 +115,7 @@ void InstallSeams()
     NetWorkShell = &NetWorkAnswers;
     PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
     InstallPlayerDataWorldHooks(hooks);
+    InstallCharacterWorld();
     hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
 }
 
@@ -125,6 +128,7 @@ void RemoveSeams()
     ViewRangeWorld = nullptr;
     TheRenderer.settings.world = nullptr;
     NetWorkShell = nullptr;
+    RemoveCharacterWorld();
     if (ThePlayerData)
         ThePlayerData->Hooks = PlayerDataHooks{};
 }
@@ -134,5 +138,5 @@ bool AllSeamsInstalled()
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
            ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && ThePlayerData &&
            ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
-           ThePlayerData->Hooks.ReleaseHeldCharacter;
+           ThePlayerData->Hooks.ReleaseHeldCharacter && CharacterWorld;
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "actors/CCharacterModelSets.h"
 #include "engine/CSoundZones.h"
 
 CWorldMgr* TheWorldMgr = nullptr;
@@ -254,19 +255,7 @@ void CWorldMgr::ReleaseResources()
         delete marker;
         marker = nullptr;
     }
-}
-
-bool CWorldMgr::LoadZone(uint16_t mapId, CLoading* loading)
-{
-    (void)mapId;
-    (void)loading;
-    return true;
-}
-
-bool CWorldMgr::LoadWorld(const char* folder, const char* file, CLoading* loading)
-{
-    (void)folder;
-    (void)file;
-    (void)loading;
-    return true;
+    // The characters that referenced the model sets are gone with the world.
+    CharacterModels().ClearAll();
+    CharacterSetsLoaded = 0;
 }
