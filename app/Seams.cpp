@@ -16,6 +16,7 @@
 #include "ui/framework/CInterfaceHolder.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
+#include "world/IWorldInterface.h"
 #include "world/PlayerDataWorldHooks.h"
 
 #include <string>
@@ -100,6 +101,18 @@ public:
 };
 ShellRenderWorld RenderWorld;
 
+// What the world's control step asks of the interface.
+class ShellWorldInterface : public IWorldInterface
+{
+public:
+    void CloseInventory() override
+    {
+        if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
+            InterfaceHolder->InterfaceMgr->CloseInventory();
+    }
+};
+ShellWorldInterface WorldInterfaceAnswers;
+
 } // namespace
 
 void InstallSeams()
@@ -111,6 +124,7 @@ void InstallSeams()
     ViewRangeWorld = &TheWorldFacts;
     TheRenderer.settings.world = &RenderWorld;
     NetWorkShell = &NetWorkAnswers;
+    WorldInterface = &WorldInterfaceAnswers;
     PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
     InstallPlayerDataWorldHooks(hooks);
     hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
@@ -125,6 +139,7 @@ void RemoveSeams()
     ViewRangeWorld = nullptr;
     TheRenderer.settings.world = nullptr;
     NetWorkShell = nullptr;
+    WorldInterface = nullptr;
     if (ThePlayerData)
         ThePlayerData->Hooks = PlayerDataHooks{};
 }
@@ -132,7 +147,7 @@ void RemoveSeams()
 bool AllSeamsInstalled()
 {
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
-           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && ThePlayerData &&
+           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldInterface && ThePlayerData &&
            ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
            ThePlayerData->Hooks.ReleaseHeldCharacter;
 }
