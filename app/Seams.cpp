@@ -1,5 +1,6 @@
 #include "app/Seams.h"
 
+#include "actors/ICharacterWorld.h"
 #include "app/GameLoop.h"
 #include "app/MessageMgr.h"
 #include "app/ScreenObjects.h"
@@ -16,6 +17,7 @@
 #include "ui/framework/CInterfaceHolder.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
+#include "world/CharacterWorldLink.h"
 #include "world/IWorldInterface.h"
 #include "world/PlayerDataWorldHooks.h"
 
@@ -127,6 +129,7 @@ void InstallSeams()
     WorldInterface = &WorldInterfaceAnswers;
     PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
     InstallPlayerDataWorldHooks(hooks);
+    InstallCharacterWorld();
     hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
 }
 
@@ -140,6 +143,7 @@ void RemoveSeams()
     TheRenderer.settings.world = nullptr;
     NetWorkShell = nullptr;
     WorldInterface = nullptr;
+    RemoveCharacterWorld();
     if (ThePlayerData)
         ThePlayerData->Hooks = PlayerDataHooks{};
 }
@@ -149,5 +153,5 @@ bool AllSeamsInstalled()
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
            ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldInterface && ThePlayerData &&
            ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
-           ThePlayerData->Hooks.ReleaseHeldCharacter;
+           ThePlayerData->Hooks.ReleaseHeldCharacter && CharacterWorld;
 }
