@@ -166,8 +166,8 @@ bool CWorldMgr::LoadWorld(const char* folder, const char* file, ILoadProgress* p
     const bool dungeon = std::memcmp(tag, "DUN", 4) == 0;
     if (!field && !dungeon)
     {
-        DefaultLogger.Print(TQLOG_ERROR, "CWorldMgr::LoadWorld: %s is neither a field nor a dungeon map",
-                            path);
+        DefaultLogger.PrintReport(TQLOG_ERROR, "CWorldMgr::LoadWorld", __FILE__, __LINE__,
+                                  "%s is neither a field nor a dungeon map", path);
         return false;
     }
     if (field ? !LoadFieldPart(folder, stem.c_str(), in, mapId, progress) : !LoadDungeonPart(in))
@@ -209,7 +209,8 @@ bool CWorldMgr::LoadFieldPart(const char* folder, const char* stem, SFile& in, u
         return false;
     if (size <= 0 || size >= kLargestMap)
     {
-        DefaultLogger.Print(TQLOG_ERROR, "CWorldMgr::LoadWorld: map size %d refused", size);
+        DefaultLogger.PrintReport(TQLOG_ERROR, "CWorldMgr::LoadWorld", __FILE__, __LINE__,
+                                  "map size %d refused", size);
         return false;
     }
     MapSize = mapId == 70 ? 1600u : static_cast<uint32_t>(size);

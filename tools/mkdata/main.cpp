@@ -7,6 +7,7 @@
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
+#include "tools/mkdata/ZoneWriter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,12 +24,19 @@ struct FamilyWriter
 
 // One line per family of files.
 const FamilyWriter kWriters[] = {
-    {"settings", mkdata::WriteSettings},         {"system messages", mkdata::WriteSystemMessages},
-    {"word filter", mkdata::WriteWordFilter},    {"game tables", mkdata::WriteGameTables},
-    {"effects", mkdata::WriteEffects},           {"scenery models", mkdata::WriteEntities},
-    {"outdoor scenery", mkdata::WriteScenery},   {"interface images", mkdata::WriteInterfaceImages},
-    {"terrain and water", mkdata::WriteTerrain}, {"indoor scenes", mkdata::WriteDungeons},
-    {"actor models", mkdata::WriteActorModels},  {"cloak lists", mkdata::WriteCloakLists},
+    {"settings", mkdata::WriteSettings},
+    {"system messages", mkdata::WriteSystemMessages},
+    {"word filter", mkdata::WriteWordFilter},
+    {"game tables", mkdata::WriteGameTables},
+    {"effects", mkdata::WriteEffects},
+    {"scenery models", mkdata::WriteEntities},
+    {"outdoor scenery", mkdata::WriteScenery},
+    {"interface images", mkdata::WriteInterfaceImages},
+    {"terrain and water", mkdata::WriteTerrain},
+    {"indoor scenes", mkdata::WriteDungeons},
+    {"actor models", mkdata::WriteActorModels},
+    {"cloak lists", mkdata::WriteCloakLists},
+    {"zones", mkdata::WriteZones},
 };
 
 } // namespace
