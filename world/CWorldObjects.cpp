@@ -389,11 +389,11 @@ bool CWorldObjects::LoadAreaNames(const char* path)
         }
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
-        const int32_t id = static_cast<int32_t>(std::strtol(line.c_str(), nullptr, 10));
+        const long id = std::strtol(line.c_str(), nullptr, 10);
         const size_t tab = line.find('\t');
         const std::string_view name =
             tab == std::string::npos ? std::string_view() : std::string_view(line).substr(tab + 1);
-        if (id < 0 || id >= static_cast<int32_t>(m_areas.size()))
+        if (id < 0 || id >= static_cast<long>(m_areas.size()))
             continue;
         NamedArea& area = *m_areas[static_cast<size_t>(id)];
         if (area.kind == NamedArea::Clickable)

@@ -19,6 +19,7 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/CEffectData.h"
+#include "render/CSeffEmitter.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/SmallWorld.h"
@@ -26,6 +27,7 @@
 #include "tests/kit/WorldFileKit.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/DungeonWriter.h"
+#include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
@@ -371,6 +373,7 @@ protected:
     void SetUp() override
     {
         mkdata::DataFolder folder;
+        mkdata::WriteEffects(folder);
         mkdata::WriteEntities(folder);
         mkdata::WriteScenery(folder);
         mkdata::WriteTerrain(folder);
@@ -427,6 +430,19 @@ TEST_F(SampleZoneTest, OutdoorZoneAndDungeonLoadAndLeadIntoEachOther)
     CServerMap map;
     ASSERT_EQ(map.Load(1), 1);
     EXPECT_EQ(map.RegionCount(), 1);
+
+    // The environment set-up runs again without a second set of weather effects, each still stopped.
+    const CSeffEffect* snow = w.WeatherEffects[0].get();
+    ASSERT_NE(snow, nullptr);
+    ASSERT_TRUE(w.InitEnvironment());
+    EXPECT_EQ(w.WeatherEffects[0].get(), snow);
+    for (const auto& effect : w.WeatherEffects)
+    {
+        if (effect && effect->GetEmitter(0))
+        {
+            EXPECT_EQ(effect->GetEmitter(0)->Stopped, 1);
+        }
+    }
 
     ThePlayerData->MapId = 3;
     w.ClearWorld(false);
