@@ -289,7 +289,7 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual(self.errors(), [])
 
     def test_the_world_script_loads(self):
-        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "world.json")
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts", "world.json")
         with open(path) as f:
             script = server.load_script(f.read())
         steps = [step["do"] for step in script["sessions"][1]["steps"]]
