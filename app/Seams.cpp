@@ -18,6 +18,7 @@
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 #include "world/CharacterWorldLink.h"
+#include "world/IWorldInterface.h"
 #include "world/PlayerDataWorldHooks.h"
 
 #include <string>
@@ -102,6 +103,18 @@ public:
 };
 ShellRenderWorld RenderWorld;
 
+// What the world's control step asks of the interface.
+class ShellWorldInterface : public IWorldInterface
+{
+public:
+    void CloseInventory() override
+    {
+        if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
+            InterfaceHolder->InterfaceMgr->CloseInventory();
+    }
+};
+ShellWorldInterface WorldInterfaceAnswers;
+
 } // namespace
 
 void InstallSeams()
@@ -113,6 +126,7 @@ void InstallSeams()
     ViewRangeWorld = &TheWorldFacts;
     TheRenderer.settings.world = &RenderWorld;
     NetWorkShell = &NetWorkAnswers;
+    WorldInterface = &WorldInterfaceAnswers;
     PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
     InstallPlayerDataWorldHooks(hooks);
     InstallCharacterWorld();
@@ -128,6 +142,7 @@ void RemoveSeams()
     ViewRangeWorld = nullptr;
     TheRenderer.settings.world = nullptr;
     NetWorkShell = nullptr;
+    WorldInterface = nullptr;
     RemoveCharacterWorld();
     if (ThePlayerData)
         ThePlayerData->Hooks = PlayerDataHooks{};
@@ -136,7 +151,7 @@ void RemoveSeams()
 bool AllSeamsInstalled()
 {
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
-           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && ThePlayerData &&
+           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldInterface && ThePlayerData &&
            ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
            ThePlayerData->Hooks.ReleaseHeldCharacter && CharacterWorld;
 }
