@@ -14,6 +14,8 @@
 #include "shell/GameWindowState.h"
 #include "shell/ScreenState.h"
 #include "ui/framework/CInterfaceHolder.h"
+#include "ui/framework/IOptionsWindow.h"
+#include "ui/sheets/CSheetOption.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 #include "world/PlayerDataWorldHooks.h"
@@ -114,6 +116,7 @@ void InstallSeams()
     PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
     InstallPlayerDataWorldHooks(hooks);
     hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
+    MakeOptionsWindow = &MakeSheetOption;
 }
 
 void RemoveSeams()
@@ -127,6 +130,7 @@ void RemoveSeams()
     NetWorkShell = nullptr;
     if (ThePlayerData)
         ThePlayerData->Hooks = PlayerDataHooks{};
+    MakeOptionsWindow = nullptr;
 }
 
 bool AllSeamsInstalled()
@@ -134,5 +138,5 @@ bool AllSeamsInstalled()
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
            ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && ThePlayerData &&
            ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
-           ThePlayerData->Hooks.ReleaseHeldCharacter;
+           ThePlayerData->Hooks.ReleaseHeldCharacter && MakeOptionsWindow;
 }

@@ -310,6 +310,8 @@ void GLDevice::GetWindowSize(uint32_t& width, uint32_t& height) const
 
 GfxResult GLDevice::Reset(const GfxPresentParams& params)
 {
+    if (ConsumeFailedReset())
+        return GFX_DEVICE_LOST;
     FlushBatch();
     m_appliedValid = false;
     m_pendingDepth = PendingDepthClear{};
