@@ -636,7 +636,10 @@ int32_t CSheetOption::ProcessExit()
         ExitCountdown = std::max(ExitCountdown - FrameElapsed, 0.0f);
         MsgArgV = std::min(int32_t(ExitCountdown), 10);
         if (CStaticText* line = Popup->GetLine(0))
+        {
+            line->Clear();
             line->SetText(GetMsg(leaving ? 10083 : 10084));
+        }
     }
     return Popup->IsMouseOverPressed() ? 1 : 0;
 }
