@@ -40,5 +40,7 @@ void WriteWordFilter(DataFolder& folder);
 
 // The interface images of data/interface (archive); their colours are in InterfaceImages.h.
 void WriteInterfaceImages(DataFolder& folder);
+// The options window's images (data/interface, archive); their colours are in OptionImages.h.
+void WriteOptionImages(DataFolder& folder);
 
 } // namespace mkdata

@@ -124,6 +124,7 @@ private:
     void PlaceGameWindow(int32_t width, int32_t height);
     void ApplyVideoSwitches(bool waterBefore, bool capesBefore, bool helmetsBefore);
     void RestoreGraphics();
+    void ResetGraphics();
     int32_t ProcessSound();
     void RestoreSound();
     int32_t ProcessUser();

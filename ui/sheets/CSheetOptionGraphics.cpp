@@ -99,11 +99,27 @@ int32_t CSheetOption::ProcessGraphics()
     }
     if (PageButtons[2].Update(PanelX, PanelY))
     {
-        OptionWorking.ResetPage(PageGraphics);
-        LoadPageControls();
+        ResetGraphics();
         return 1;
     }
     return 0;
+}
+
+void CSheetOption::ResetGraphics()
+{
+    // The sliders move to the defaults but their working copies keep what the renderer shows, so
+    // the next press applies them; the size, depth and switches take the defaults at once.
+    COptionWorkingSet defaults = OptionWorking;
+    defaults.ResetPage(PageGraphics);
+    OptionWorking.Resolution = defaults.Resolution;
+    OptionWorking.Color = defaults.Color;
+    OptionWorking.Checks = defaults.Checks;
+    GraphicSliders[0].SetPos(float(defaults.Glow));
+    GraphicSliders[1].SetPos(float(defaults.Range));
+    GraphicSliders[2].SetPos(float(defaults.Gamma));
+    GraphicSliders[3].SetPos(float(defaults.Texture));
+    for (int32_t i = 0; i < CheckBoxCount(); ++i)
+        CheckBoxes[size_t(i)].pressState = defaults.Checks[size_t(i)] ? 1 : 0;
 }
 
 void CSheetOption::ProcessDropDowns(int32_t mx, int32_t my, bool fresh)

@@ -106,6 +106,22 @@ TEST_F(SheetOptionLogicTest, GammaPreviewsCancelRestoresAndTheHotKeyKeepsItUnwri
     }
 }
 
+TEST_F(SheetOptionLogicTest, GraphicsResetReachesTheRendererOnTheNextPress)
+{
+    TheRenderer.SetGamma(1.0f);
+    ClickMenu(1);
+    sheet->GraphicSliders[2].SetPos(4.0f);
+    PressPanel();
+    ASSERT_EQ(Gamma(), uint16_t(1.3f * 255.0f));
+    ClickPageButton(2);
+    EXPECT_FLOAT_EQ(sheet->GraphicSliders[2].GetValue(), 2.0f);
+    EXPECT_EQ(Gamma(), uint16_t(1.3f * 255.0f));
+    PressPanel();
+    EXPECT_EQ(Gamma(), 255);
+    EXPECT_EQ(OptionWorking.Resolution, 1);
+    EXPECT_EQ(OptionWorking.Checks[1], false) << "WATER off";
+}
+
 TEST_F(SheetOptionLogicTest, OkWithoutNewSizeOrDepthNeverResetsTheDevice)
 {
     ClickMenu(1);
