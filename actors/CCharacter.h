@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "actors/CCharacterChat.h"
+#include "actors/CClothListData.h"
 #include "actors/CItem.h"
 #include "actors/CMonster.h"
 #include "gamedata/CList.h"
@@ -14,6 +15,9 @@
 #include "render/CTextTextureBuilder.h"
 
 class CTexture;
+class CAniListData;
+class CAnimation;
+class C3DCMesh;
 
 // Frees a cached label texture: its device texture, then the record.
 struct TextTextureFree
@@ -67,11 +71,93 @@ public:
     void RenderBodyParticles();
     void RenderParticles();
 
-    // The model steps of the appearance and motion code; until that code exists they record the
-    // request only.
-    virtual void BuildWeaponItems() { ++WeaponBuilds; }
-    virtual void RebuildParts() { ++PartRebuilds; }
-    virtual void SetMotion(uint32_t motion) { Motion = motion; }
+    // --- Appearance (CharacterAppearance.cpp) ---
+    // Everything from the look: parts, action list, weapons, cloak. A race above 3 or a sex above 1
+    // builds nothing and leaves the character unloaded.
+    void RebuildParts();
+    // Re-picks one body part (0..5) from its list.
+    void UpdatePart(int32_t part);
+    void BuildWeaponItems();
+    void BuildCloak();
+    void ReleaseCloak(bool forgetIds);
+    // Disguise as the other side's race (code 1..3) and back.
+    void SaveAppearance(uint8_t code);
+    void RestoreAppearance();
+    uint8_t GetWeaponEnchant() const { return Enchant[WeaponSlot]; }
+    // Race block (Human, Elf, DeathEater, Vile) x 4 + sex x 2 + job group; -1 for another race.
+    int32_t GetLookCode() const;
+    // The set code of the model tables: race x 4 + sex x 2 + job group; -1 outside the tables.
+    int32_t GetSetCode() const;
+    // Job group of a race and class, and the four attach bones of a look; false for a race above 3.
+    static uint8_t JobGroupOf(uint8_t race, uint8_t charClass);
+    static bool AttachBonesOf(uint8_t race, uint8_t sex, uint8_t jobGroup, uint8_t (&bones)[4]);
+    // The opaque ARGB of an emblem colour index; false above 35 (such a cloak gets no emblem).
+    static bool EmblemColour(uint8_t index, uint32_t& argb);
+
+    // --- Motions (CharacterMotion.cpp) ---
+    // Requests a motion, blended in over 5 frames; false when refused (dead, same motion, a change
+    // already pending).
+    virtual bool SetMotion(uint32_t motion);
+    void StepAnimation(bool forward);
+    void SetDeadPose();
+    void StartMotion12();
+    void StartMotion101(const float* target);
+    void StartMotion102();
+    void EndMotion102();
+    void StartMotion114();
+    // The dash motion's step; true when it moved the character this frame.
+    bool UpdateDash();
+    // The animation of the current motion, null before the action list is loaded.
+    CAnimation* GetCurrentAnimation();
+    // Frames per second of an attack: attackSpeed against the weapon's speed byte.
+    float AttackRate() const;
+    // Frames per second of the current motion by actionState.
+    float MotionRate() const;
+    // The motion clock of a frame: blend, advance, end of motion. True when the death motion
+    // ended (the per-frame update then makes the body).
+    bool StepMotionClock();
+    // Its steps: the blend (true while a change is pending) and the end of the motion.
+    bool StepBlend();
+    bool EndOfMotion();
+
+    // --- Per-frame update (CharacterUpdate.cpp) ---
+    void Update();
+    void UpdateRemote();
+    // The dead body of this character, as the death ending and the late death make it.
+    std::unique_ptr<CCharacter> MakeDeadBody(const float* at) const;
+    // Steps of the update: sounds and hits of the frames t passes, the death ending, trails and
+    // splashes and the idle timer; of the remote movement: the follow mode (1 walk, 2 run,
+    // 3 backward, 4 and 5 sideways), its step length, the melee approach, turning, arriving and
+    // the fall.
+    void FrameEvents(float t);
+    void AttackEvents(float t, float u);
+    void FinishDeath();
+    void LeaveBody(const float* at);
+    void SmallEffects();
+    float ForwardSpeed() const;
+    float RemoteStep(int32_t mode) const;
+    int32_t RemoteMode() const;
+    bool ApproachMeleeTarget();
+    void TurnTowardServerFacing();
+    void ArriveRemote();
+    void UpdateHeight();
+    const float* ImpactPoint(float* out) const;
+    bool TargetIsDead() const;
+    void ShowImpact();
+    // Mounts and vehicles; true when it handled the frame. Nothing handles it yet.
+    virtual bool UpdateVehicle() { return false; }
+    // The mount or transformation model; not made yet.
+    virtual void Transform(uint8_t kind, uint8_t index)
+    {
+        (void)kind;
+        (void)index;
+    }
+    // Hit results and sounds. The results are applied by recording their amounts; the sounds are
+    // silent until the combat presentation exists.
+    virtual void ApplyHitResult();
+    virtual void PlayFootstep() {}
+    virtual void PlaySwingSound() {}
+    virtual void PlayHitSound(const float* at) { (void)at; }
     // A state code of the player data's state table; codes below 14 are kept in StateCode.
     void SetCharacterState(int32_t code);
 
@@ -186,9 +272,18 @@ public:
     uint32_t MoveTime = 0; // millisecond tick of the last movement step
     uint32_t EntryValues[2] = {};
 
-    // Requests of the model steps that the appearance code does not build yet.
-    int32_t PartRebuilds = 0;
-    int32_t WeaponBuilds = 0;
+    // Model sets, appearance and motions.
+    static constexpr int32_t WeaponSlot = 5;
+    static constexpr int32_t CloakSlot = 7;
+    CAniListData* Actions = nullptr;         // counted reference of the set's action list
+    C3DCMesh* PartMesh[PartCount] = {};      // counted references
+    C3DCMesh* CloakMesh = nullptr;           // counted reference
+    const CLOTH_ENTRY* CloakEntry = nullptr; // entry of the cloth list, not owned
+    int32_t BadLookLogged = 0;               // a look outside the tables was logged once
+    // What ApplyHitResult applied so far (hp, mp, sp), until the combat presentation shows it.
+    uint32_t AppliedDamage[3] = {};
+    uint32_t AppliedRestore[3] = {};
+    int32_t HitResultsApplied = 0;
 };
 
 // The own character, published for every layer; the world manager sets and clears it together

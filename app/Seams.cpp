@@ -1,5 +1,6 @@
 #include "app/Seams.h"
 
+#include "actors/ICharacterWorld.h"
 #include "app/GameLoop.h"
 #include "app/MessageMgr.h"
 #include "app/ScreenObjects.h"
@@ -18,6 +19,7 @@
 #include "ui/sheets/CSheetOption.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
+#include "world/CharacterWorldLink.h"
 #include "world/PlayerDataWorldHooks.h"
 
 #include <string>
@@ -115,6 +117,7 @@ void InstallSeams()
     NetWorkShell = &NetWorkAnswers;
     PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
     InstallPlayerDataWorldHooks(hooks);
+    InstallCharacterWorld();
     hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
     MakeOptionsWindow = &MakeSheetOption;
 }
@@ -128,6 +131,7 @@ void RemoveSeams()
     ViewRangeWorld = nullptr;
     TheRenderer.settings.world = nullptr;
     NetWorkShell = nullptr;
+    RemoveCharacterWorld();
     if (ThePlayerData)
         ThePlayerData->Hooks = PlayerDataHooks{};
     MakeOptionsWindow = nullptr;
@@ -138,5 +142,5 @@ bool AllSeamsInstalled()
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
            ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && ThePlayerData &&
            ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
-           ThePlayerData->Hooks.ReleaseHeldCharacter && MakeOptionsWindow;
+           ThePlayerData->Hooks.ReleaseHeldCharacter && CharacterWorld && MakeOptionsWindow;
 }

@@ -43,4 +43,7 @@ void WriteInterfaceImages(DataFolder& folder);
 // The options window's images (data/interface, archive); their colours are in OptionImages.h.
 void WriteOptionImages(DataFolder& folder);
 
+// The 128 cape cloth lists (data/cloak/Character/<race>/<variant>_<set>.pc), without entries.
+void WriteCloakLists(DataFolder& folder);
+
 } // namespace mkdata
