@@ -206,18 +206,34 @@ void CSheetOption::ConfirmGraphics()
 
 void CSheetOption::ApplyVideoSwitches(bool waterBefore, bool capesBefore, bool helmetsBefore)
 {
-    // The water surface of the zone is built with the zone and reads WATER when it draws, so a
-    // change needs no rebuild here. Capes and helmets are parts of each character's model: every
-    // character rebuilds its parts with the new switch.
-    (void)waterBefore;
-    if (capesBefore == ShowCapes && helmetsBefore == ShowHelmets)
-        return;
     if (!TheWorldMgr)
         return;
+    if (waterBefore != WaterReflection)
+    {
+        TheWorldMgr->Water = CWater();
+        if (WaterReflection)
+            TheWorldMgr->Water.Init();
+    }
+    if (capesBefore == ShowCapes && helmetsBefore == ShowHelmets)
+        return;
+    constexpr int32_t kHeadPart = 5;
     auto& characters = TheWorldMgr->Characters();
     for (characters.First(); !characters.AtEnd(); characters.Next())
-        if (CCharacter* c = characters.Current())
-            c->RebuildParts();
+    {
+        CCharacter* c = characters.Current();
+        if (!c)
+            continue;
+        if (capesBefore != ShowCapes)
+        {
+            if (ShowCapes)
+                c->BuildCloak();
+            else
+                c->ReleaseCloak(false);
+        }
+        // The head part is the helmet's model or the hair, by the HELMET setting.
+        if (helmetsBefore != ShowHelmets)
+            c->UpdatePart(kHeadPart);
+    }
 }
 
 void CSheetOption::PlaceGameWindow(int32_t w, int32_t h)

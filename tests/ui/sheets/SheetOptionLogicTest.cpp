@@ -124,9 +124,18 @@ TEST_F(SheetOptionLogicTest, GraphicsResetReachesTheRendererOnTheNextPress)
 
 TEST_F(SheetOptionLogicTest, OkWithoutNewSizeOrDepthNeverResetsTheDevice)
 {
+    ASSERT_NE(TheWorldMgr->CreateOwnCharacter(), nullptr);
+    const bool water = WaterReflection, capes = ShowCapes, helmets = ShowHelmets;
     ClickMenu(1);
     sheet->GraphicSliders[1].SetPos(0.0f);
+    // Water, capes and helmets switched: the characters rebuild what the switches show.
+    for (int32_t box : {1, 2, 3})
+        sheet->CheckBoxes[size_t(box)].pressState ^= 1;
     ClickPageButton(0);
+    EXPECT_NE(WaterReflection, water);
+    EXPECT_NE(ShowCapes, capes);
+    EXPECT_NE(ShowHelmets, helmets);
+    WaterReflection = water, ShowCapes = capes, ShowHelmets = helmets;
     EXPECT_EQ(sheet->Page, CSheetOption::PageMenu);
     EXPECT_EQ(Ini("VIDEO", "RANGE"), "LOW");
     EXPECT_EQ(RangeLevel, 0);
