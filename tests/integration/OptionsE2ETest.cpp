@@ -257,7 +257,33 @@ TEST_F(OptionsE2E, WorldFormBindsAKeyAndWritesAllThirtyKeys)
             x = s.window->PanelX + ok.offsetX + 30, y = s.window->PanelY + ok.offsetY + 12;
         });
     script.Add([](BareTestScreen& s) { return s.window->Page == CSheetOption::PageMenu; });
+    // The help page's chat topic, scrolled to row 400 of its 600: the view's top row is row 400 of
+    // the first image, its last row 87 of the second.
+    script.Click([](BareTestScreen& s, int32_t& x, int32_t& y)
+                 { x = s.window->x + 64 + 60, y = s.window->y + 77 + 32 * 5 + 10; });
+    script.Click(
+        [](BareTestScreen& s, int32_t& x, int32_t& y)
+        {
+            const CButton& topic = s.window->TopicButtons[3];
+            x = s.window->PanelX + topic.offsetX + 5, y = s.window->PanelY + topic.offsetY + 5;
+        });
+    uint32_t top = 0, bottom = 0;
+    script.Add(
+        [&](BareTestScreen& s)
+        {
+            s.window->HelpScrollBar.SetPos(400.0f);
+            s.afterRender = [&](BareTestScreen& drawn)
+            {
+                top = Pixel(drawn.window->PanelX + 19 + 50, drawn.window->PanelY + 156);
+                bottom = Pixel(drawn.window->PanelX + 19 + 50, drawn.window->PanelY + 156 + 199);
+            };
+            return s.window->HelpTopic == 3;
+        });
+    script.Add([](BareTestScreen&) { return true; });
+    script.Add([&](BareTestScreen& s) { return s.window->HelpScroll == 400 && top != 0; });
     ASSERT_TRUE(Run(BareTestScreen::Form::World, script));
+    EXPECT_EQ(top, mkdata::HelpRowColour(4, 400));
+    EXPECT_EQ(bottom, mkdata::HelpRowColour(5, 87));
     EXPECT_EQ(script.Done(), script.Size());
     EXPECT_EQ(Ini("OPTION", "KEY13"), "33");
     for (int32_t i = 0; i < kKeyBindingCount; ++i)
