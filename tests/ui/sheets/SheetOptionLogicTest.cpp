@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "actors/CCharacter.h"
+#include "engine/STexture.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/profile/Profile.h"
+#include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/ui/sheets/SheetOptionTestKit.h"
 #include "world/CWorldMgr.h"
@@ -120,6 +122,51 @@ TEST_F(SheetOptionLogicTest, GraphicsResetReachesTheRendererOnTheNextPress)
     EXPECT_EQ(Gamma(), 255);
     EXPECT_EQ(OptionWorking.Resolution, 1);
     EXPECT_EQ(OptionWorking.Checks[1], false) << "WATER off";
+}
+
+TEST_F(SheetOptionLogicTest, SelectionTextureSliderAppliesAtOnceAndCancelTakesItBack)
+{
+    const int32_t level = TextureLevel, limit = TextureSizeLimit;
+    TextureLevel = 2;
+    TextureSizeLimit = -1;
+    SetTextureSize(-1);
+    ScreenState = StateSelect;
+    Open();
+    Click(sheet->PanelX + 89 + 60, sheet->PanelY + 17 + 10);
+    ASSERT_EQ(sheet->Page, CSheetOption::PageGraphics);
+    sheet->GraphicSliders[3].SetPos(0.0f);
+    PressPanel();
+    EXPECT_EQ(GetTextureSize(), 64);
+    EXPECT_EQ(TextureSizeLimit, 64);
+    MoveMouse(sheet->PanelX + 100, sheet->PanelY + 280);
+    Frame();
+    EXPECT_EQ(sheet->TipMessages[0], 0) << "no texture tip in the selection";
+    ClickPageButton(1);
+    EXPECT_EQ(GetTextureSize(), -1);
+    EXPECT_EQ(TextureSizeLimit, -1);
+    TextureLevel = level;
+    TextureSizeLimit = limit;
+    SetTextureSize(limit);
+}
+
+TEST_F(SheetOptionLogicTest, AResolutionTheListLacksHighlightsNothingAndWritesNoSize)
+{
+    TheGlobalDefine = nullptr; // no feature 38: five entries
+    const int32_t layout = ScreenLayout;
+    ScreenLayout = 6;
+    ClickMenu(1);
+    EXPECT_EQ(OptionWorking.Resolution, -1);
+    Click(sheet->PanelX + 100, sheet->PanelY + 90);
+    EXPECT_EQ(sheet->ResolutionHighlight, -1);
+    Click(sheet->PanelX + 200, sheet->PanelY + 60); // closes the list on no entry
+    EXPECT_FALSE(sheet->ResolutionListOpen);
+    ClickPageButton(0);
+    EXPECT_EQ(Ini("VIDEO", "SIZE_X"), "-");
+    EXPECT_EQ(Ini("VIDEO", "GAMMA"), "2");
+    auto* recording = dynamic_cast<GfxRecordingDevice*>(TheRenderer.device.get());
+    ASSERT_NE(recording, nullptr);
+    EXPECT_EQ(recording->CountCalls("Reset"), 0u);
+    ScreenLayout = layout;
 }
 
 TEST_F(SheetOptionLogicTest, OkWithoutNewSizeOrDepthNeverResetsTheDevice)
