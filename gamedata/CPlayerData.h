@@ -368,8 +368,6 @@ public:
     std::vector<SKILL_COOLDOWN> SkillCooldowns;
 
     // --- Interface questions ---
-    // The own character's mode byte (3 gives the message box of type 2 its OK look).
-    uint8_t ModeByte = 0;
     // 2 on map 50, 1 on the guild-house maps 51 and 52, else 0.
     uint8_t GetMapKind() const { return MapId == 50 ? 2 : (MapId == 51 || MapId == 52) ? 1 : 0; }
     // True while one of the confirmations that wait for the server is open; message boxes take no

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/GameMain.h"
@@ -41,11 +42,10 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
 {
     testkit::TempDir dir;
     testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(R"({"sessions": [{"port": "login", "steps": [
-        {"do": "key_exchange", "kind": 0},
-        {"do": "hold", "ms": 3000},
-        {"do": "close"}]}]})"))
-        << peer.LastError();
+    const std::string script = clienttest::ReadFile(testkit::SourceDir() / "tests" / "peer" / "scripts" /
+                                                    "close_after_startup.json");
+    ASSERT_FALSE(script.empty());
+    ASSERT_TRUE(peer.Start(script)) << peer.LastError();
     std::filesystem::path folder = dir.Path() / "game";
     std::filesystem::create_directories(folder);
     std::filesystem::create_directories(dir.Path() / "locks");
@@ -84,6 +84,13 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
     EXPECT_NE(log.find("The connection has been lost."), std::string::npos) << log;
     EXPECT_NE(log.find("GameExit End"), std::string::npos) << log;
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+    // All the client said before the peer hung up, as the peer decoded it: its key answer, whose
+    // length field counts the answer's 32-bit words.
+    const std::vector<testkit::PeerFrame> received = peer.Received();
+    ASSERT_EQ(received.size(), 1u) << peer.LogText();
+    EXPECT_EQ(received[0].name, "Login_KeyExchange");
+    EXPECT_GT(received[0].Int("length"), 0);
+    EXPECT_LE(received[0].Int("length"), 128);
 }
 
 } // namespace

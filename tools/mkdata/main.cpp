@@ -4,6 +4,7 @@
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -23,19 +24,13 @@ struct FamilyWriter
 
 // One line per family of files.
 const FamilyWriter kWriters[] = {
-    {"settings", mkdata::WriteSettings},
-    {"system messages", mkdata::WriteSystemMessages},
-    {"word filter", mkdata::WriteWordFilter},
-    {"game tables", mkdata::WriteGameTables},
-    {"effects", mkdata::WriteEffects},
-    {"scenery models", mkdata::WriteEntities},
-    {"outdoor scenery", mkdata::WriteScenery},
-    {"interface images", mkdata::WriteInterfaceImages},
-    {"terrain and water", mkdata::WriteTerrain},
-    {"indoor scenes", mkdata::WriteDungeons},
-    {"actor models", mkdata::WriteActorModels},
-    {"cloak lists", mkdata::WriteCloakLists},
-    {"option images", mkdata::WriteOptionImages},
+    {"settings", mkdata::WriteSettings},         {"system messages", mkdata::WriteSystemMessages},
+    {"word filter", mkdata::WriteWordFilter},    {"game tables", mkdata::WriteGameTables},
+    {"effects", mkdata::WriteEffects},           {"scenery models", mkdata::WriteEntities},
+    {"outdoor scenery", mkdata::WriteScenery},   {"interface images", mkdata::WriteInterfaceImages},
+    {"terrain and water", mkdata::WriteTerrain}, {"indoor scenes", mkdata::WriteDungeons},
+    {"actor models", mkdata::WriteActorModels},  {"NPC dialog", mkdata::WriteNpcDialogData},
+    {"cloak lists", mkdata::WriteCloakLists},    {"option images", mkdata::WriteOptionImages},
 };
 
 } // namespace

@@ -297,9 +297,12 @@ private:
     int32_t ProcessPopupRequest(int32_t code);
     int32_t RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
                      const std::function<void(CMessage&)>& fill, const std::function<void(int32_t)>& answer);
+    // centrePair: without room on the inventory's left, the window and the inventory are centred
+    // side by side instead (the emblem shop).
     template <class T>
     int32_t RunBeside(std::unique_ptr<T>& slot, int32_t windowId, bool giveNpc,
-                      const std::function<int32_t(int32_t)>& onResult, std::vector<int32_t> init = {});
+                      const std::function<int32_t(int32_t)>& onResult, std::vector<int32_t> init = {},
+                      bool centrePair = false);
     template <class T>
     int32_t RunPlain(std::unique_ptr<T>& slot, std::vector<int32_t> init,
                      const std::function<int32_t(int32_t)>& onResult, bool giveNpc = false);

@@ -2,9 +2,13 @@
 // its popup or window in the next frame, is fed every frame while it stays, sends the player's
 // answer and is closed when the code changes.
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -71,8 +75,10 @@ bool NameArgument()
     return name[0] != '\0';
 }
 
-// What a record of the NPC tables says about the NPC: its shop kind (kind 1), faction (kind 2)
-// and portrait number.
+// What a record of the NPC tables says about the NPC. The shop kind is the byte after a shop
+// NPC's id; the faction of a gate keeper is its first value. The portrait number lies at the same
+// place (byte 8) of every record: a shop NPC's first value (after its shop-kind byte), the second
+// value of the other kinds.
 int32_t ShopKindOf(const NPC_INFO& npc)
 {
     return npc.Value;
@@ -81,9 +87,58 @@ int32_t FactionOf(const NPC_INFO& npc)
 {
     return int32_t(npc.Values[0]);
 }
-int32_t FaceOf(const NPC_INFO& npc)
+int32_t FaceOf(const NPC_INFO& npc, uint32_t npcType)
 {
-    return int32_t(npc.Values[1]);
+    return int32_t(npcType == 1 ? npc.Values[0] : npc.Values[1]);
+}
+
+// The record of the NPC being talked to: the shop table for type 1, the gate keepers for type 2,
+// the general table for the others; null when the table has none.
+const NPC_INFO* TalkRecord(const CPlayerData& pd)
+{
+    const uint16_t id = uint16_t(pd.NpcId);
+    if (pd.NpcType == 1)
+        return pd.NpcFile.GetShopNpc(id);
+    if (pd.NpcType == 2)
+        return pd.NpcFile.GetNpcKind2(id);
+    return pd.NpcFile.GetNpc(int(pd.NpcType), id);
+}
+
+// A gate keeper's destinations as the window takes them: name (absent = empty), price, map id and
+// the middle coordinate, which is passed on unused.
+std::array<CGateKeeper::Destination, 3> DestinationsOf(const NPC_INFO& npc)
+{
+    std::array<CGateKeeper::Destination, 3> out{};
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const NPC_DESTINATION& d = npc.Destinations[i];
+        out[i].name = d.Text ? d.Text : "";
+        out[i].price = d.Value2;
+        out[i].mapId = d.Value;
+        out[i].coordinate = std::bit_cast<float>(d.Values[1]);
+    }
+    return out;
+}
+
+// The quest dialog's text by talk state: the reply text (0) when giving up, the offer text (3) for
+// an offer, and for a result the text of its index, except index 3, which shows the quest's
+// second text. Other states, and indexes past the seven texts, show none.
+const char* QuestDialogText(const QUEST_INFO& q, int32_t mode, int32_t step)
+{
+    switch (mode)
+    {
+    case 1:
+        return q.Texts[3];
+    case 2:
+        return q.Texts[0];
+    case 3:
+    case 4:
+        if (step == 3)
+            return q.Summary;
+        return step >= 0 && step < int32_t(std::size(q.Texts)) ? q.Texts[step] : nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -93,7 +148,8 @@ int32_t FaceOf(const NPC_INFO& npc)
 // result 2 closes it unless the row's handler says otherwise.
 template <class T>
 int32_t CInterfaceMgr::RunBeside(std::unique_ptr<T>& slot, int32_t windowId, bool giveNpc,
-                                 const std::function<int32_t(int32_t)>& onResult, std::vector<int32_t> init)
+                                 const std::function<int32_t(int32_t)>& onResult, std::vector<int32_t> init,
+                                 bool centrePair)
 {
     if (!slot)
     {
@@ -109,7 +165,12 @@ int32_t CInterfaceMgr::RunBeside(std::unique_ptr<T>& slot, int32_t windowId, boo
             }
             BringToFront(sheetItem.get());
             window->x = sheetItem->x - window->width;
-            if (window->x < 0)
+            if (window->x < 0 && centrePair)
+            {
+                window->x = std::max(0, (ScreenWidth - sheetItem->width - window->width) / 2);
+                sheetItem->x = window->x + window->width;
+            }
+            else if (window->x < 0)
                 window->x = sheetItem->x + sheetItem->width;
             window->y = sheetItem->y;
         }
@@ -656,21 +717,17 @@ int32_t CInterfaceMgr::ProcessNpcDialog()
             return GoOn;
         talk->Init(ScreenWidth / 2 - 125, ScreenHeight / 2 - 191, 250, 382);
         talk->SetNpcName(pd.NpcName, int32_t(pd.NpcType), uint16_t(pd.NpcId));
-        const NPC_INFO* npc = nullptr;
+        // The buttons come without a record too (kind 14 has no table, and its service is the
+        // priest's): the quest button then stays disabled and a shop shows its plain caption.
+        const NPC_INFO* npc = TalkRecord(pd);
+        const int32_t hasQuest =
+            npc && pd.UpdateQuestMarks(*npc, int32_t(pd.NpcType), int32_t(pd.NpcId), 0) != 0 ? 1 : 0;
         if (pd.NpcType == 1)
-            npc = pd.NpcFile.GetShopNpc(uint16_t(pd.NpcId));
-        else if (pd.NpcType == 2)
-            npc = pd.NpcFile.GetNpcKind2(uint16_t(pd.NpcId));
+            talk->SetShopButtons(npc ? ShopKindOf(*npc) : 0, hasQuest);
         else
-            npc = pd.NpcFile.GetNpc(int(pd.NpcType), uint16_t(pd.NpcId));
+            talk->SetServiceButtons(int32_t(pd.NpcType), hasQuest);
         if (npc)
         {
-            const int32_t mark = pd.UpdateQuestMarks(*npc, int32_t(pd.NpcType), int32_t(pd.NpcId), 0);
-            const int32_t hasQuest = mark != 0 ? 1 : 0;
-            if (pd.NpcType == 1)
-                talk->SetShopButtons(ShopKindOf(*npc), hasQuest);
-            else
-                talk->SetServiceButtons(int32_t(pd.NpcType), hasQuest);
             if (pd.NpcType == 2)
             {
                 const int32_t faction = FactionOf(*npc);
@@ -678,7 +735,7 @@ int32_t CInterfaceMgr::ProcessNpcDialog()
                     talk->serviceButton.Enable(0);
             }
             talk->SetText(npc->Description);
-            talk->SetNpcFace(FaceOf(*npc));
+            talk->SetNpcFace(FaceOf(*npc, pd.NpcType));
         }
         return GoOn;
     }
@@ -698,9 +755,7 @@ void CInterfaceMgr::OnNpcDialogAnswer(int32_t r)
 {
     CPlayerData& pd = Player();
     const int32_t type = int32_t(pd.NpcType);
-    const NPC_INFO* npc = type == 1   ? pd.NpcFile.GetShopNpc(uint16_t(pd.NpcId))
-                          : type == 2 ? pd.NpcFile.GetNpcKind2(uint16_t(pd.NpcId))
-                                      : pd.NpcFile.GetNpc(type, uint16_t(pd.NpcId));
+    const NPC_INFO* npc = TalkRecord(pd);
     if (r == 3 && type != 13)
     {
         if (npc)
@@ -756,6 +811,8 @@ void CInterfaceMgr::OnNpcDialogAnswer(int32_t r)
 
 template <class T> std::function<int32_t(int32_t)> CInterfaceMgr::MixResults(std::unique_ptr<T>& slot)
 {
+    // 0 and 120 are request codes (none, back to the remake menu); 1 is input used; the window
+    // answers anything else (-1) while idle.
     return [this, &slot](int32_t r)
     {
         if (r == 0 || r == 120)
@@ -764,7 +821,7 @@ template <class T> std::function<int32_t(int32_t)> CInterfaceMgr::MixResults(std
             CloseWindow(slot);
             return EndConsumed;
         }
-        return EndConsumed;
+        return r == 1 ? EndConsumed : GoOn;
     };
 }
 
@@ -828,10 +885,9 @@ int32_t CInterfaceMgr::ProcessServiceRequest(int32_t code)
                 PendingUiRequest = 0;
                 return GoOn;
             }
-            const int32_t r = RunPlain(gateKeeper, {int32_t(Player().NpcObjectId)}, nullptr, true);
+            const int32_t r = RunPlain(gateKeeper, {}, nullptr, true);
             if (gateKeeper)
-                for (const NPC_DESTINATION& d : npc->Destinations)
-                    gateKeeper->destinations.push_back(d.Text ? d.Text : "");
+                gateKeeper->SetDestinations(Player().NpcObjectId, DestinationsOf(*npc));
             return r;
         }
         return RunPlain(gateKeeper, {}, nullptr, true);
@@ -848,17 +904,19 @@ int32_t CInterfaceMgr::ProcessServiceRequest(int32_t code)
         return PressedOver(warManager.get()) || r > 1 ? EndConsumed : GoOn;
     }
     case 109:
-        return RunBeside(emblemShop, -1, true,
-                         [this](int32_t r)
-                         {
-                             if (r == 2)
-                             {
-                                 PendingUiRequest = 0;
-                                 CloseWindow(emblemShop);
-                                 return EndConsumed;
-                             }
-                             return PressedOver(emblemShop.get()) || r != 0 ? EndConsumed : GoOn;
-                         });
+        return RunBeside(
+            emblemShop, -1, true,
+            [this](int32_t r)
+            {
+                if (r == 2)
+                {
+                    PendingUiRequest = 0;
+                    CloseWindow(emblemShop);
+                    return EndConsumed;
+                }
+                return PressedOver(emblemShop.get()) || r != 0 ? EndConsumed : GoOn;
+            },
+            {}, true);
     case 110:
         return RunBeside(bank, -1, true, nullptr);
     case 111:
@@ -875,9 +933,10 @@ int32_t CInterfaceMgr::ProcessServiceRequest(int32_t code)
         if (!auction)
         {
             const int32_t r = RunPlain(auction, {}, nullptr);
-            if (auction)
-                PlayInterfaceSound(kWindowSound);
-            return r;
+            if (!auction)
+                return r;
+            PlayInterfaceSound(kWindowSound);
+            return EndConsumed; // every frame with the auction house open uses the input
         }
         if (auction->Process() == 1)
         {
@@ -935,26 +994,26 @@ int32_t CInterfaceMgr::ProcessRemakeMenu()
     CPlayerData& pd = Player();
     if (!itemReMake)
     {
+        // Mode (a, b), the talk text's message and the NPC's portrait, by the shop kind.
         const NPC_INFO* npc = pd.NpcFile.GetShopNpc(uint16_t(pd.NpcId));
         const int32_t shopKind = npc ? ShopKindOf(*npc) : 0;
-        std::vector<int32_t> mode = shopKind == 15   ? std::vector<int32_t>{1, 0, 5525}
-                                    : shopKind == 16 ? std::vector<int32_t>{0, 0, 5526}
-                                    : shopKind == 20 ? std::vector<int32_t>{1, 1, 5524}
-                                                     : std::vector<int32_t>{};
-        if (npc)
-            mode.push_back(FaceOf(*npc));
-        return RunBeside(itemReMake, -1, true, nullptr, mode);
+        const int32_t face = npc ? FaceOf(*npc, 1) : 0;
+        std::vector<int32_t> init = shopKind == 15   ? std::vector<int32_t>{1, 0, 5525, face}
+                                    : shopKind == 16 ? std::vector<int32_t>{0, 0, 5526, face}
+                                    : shopKind == 20 ? std::vector<int32_t>{1, 1, 5524, face}
+                                                     : std::vector<int32_t>{0, 0, 0, face};
+        return RunBeside(itemReMake, -1, true, nullptr, std::move(init));
     }
+    // 0 and 121 to 126 are the next request code; 1 is input used; anything else (-1 while idle)
+    // leaves the frame to the others.
     const int32_t r = itemReMake->Process();
     if (r == 0 || (r >= 121 && r <= 126))
     {
-        if (r == 0)
-            return GoOn;
         PendingUiRequest = r;
         CloseWindow(itemReMake);
         return EndConsumed;
     }
-    return EndConsumed;
+    return r == 1 ? EndConsumed : GoOn;
 }
 
 int32_t CInterfaceMgr::ProcessQuestDialog()
@@ -973,7 +1032,9 @@ int32_t CInterfaceMgr::ProcessQuestDialog()
         if (!quest)
             return GoOn;
         quest->Init({pd.QuestDialogMode, pd.QuestDialogQuestId, pd.QuestDialogStep});
+        quest->SetQuest(pd.QuestDialogStep, record);
         quest->SetNpc(pd.NpcName, int32_t(pd.NpcType), int32_t(pd.NpcId));
+        quest->SetText(QuestDialogText(*record, pd.QuestDialogMode, pd.QuestDialogStep));
         quest->Process();
         return GoOn;
     }
@@ -999,7 +1060,9 @@ int32_t CInterfaceMgr::ProcessQuestDialog()
     if (r == 1 && pd.QuestDialogMode == 1)
     {
         const QUEST_INFO* record = pd.NpcFile.GetQuest(pd.QuestDialogQuestId);
-        if (record && !pd.HasFreeSlots(record->BytesQ[0], record->BytesQ[1], record->BytesQ[2]))
+        // Each result block's item flag asks for a free bag slot for its reward.
+        if (record && !pd.HasFreeSlots(record->Results[0].Value22, record->Results[1].Value22,
+                                       record->Results[2].Value22))
         {
             Print(17, 5174);
             PlayWave("ui_error001.wav");

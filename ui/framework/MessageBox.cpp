@@ -110,7 +110,8 @@ CMessageBox::CMessageBox(int32_t boxType, uint8_t red, uint8_t green, uint8_t bl
         break;
     case 2:
     {
-        const bool okLook = ThePlayerData && ThePlayerData->ModeByte == 3;
+        // A character of the highest grow type (3) gets the plain OK look.
+        const bool okLook = ThePlayerData && ThePlayerData->Grow == 3;
         MakeButton(firstButton, {okLook ? "ok_button.tga" : "message_button.tga", 95, 65, 0.0f, 1.0f},
                    nullptr);
         break;

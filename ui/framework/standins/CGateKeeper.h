@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "ui/framework/CStandInWindow.h"
 
@@ -10,7 +11,20 @@
 class CGateKeeper : public CStandInWindow
 {
 public:
-    // The names of the NPC's three destinations (an absent name is empty).
-    std::vector<std::string> destinations;
+    // One of the NPC's three destinations as its record gives it (an absent name is empty).
+    struct Destination
+    {
+        std::string name;
+        uint32_t price = 0;
+        uint16_t mapId = 0;
+        float coordinate = 0.0f; // kept, not used
+    };
     CGateKeeper() : CStandInWindow(0, 0, 240, 320, 0xFFFF510C) {}
+    void SetDestinations(uint32_t objectId, const std::array<Destination, 3>& list)
+    {
+        npcObjectId = objectId;
+        destinations = list;
+    }
+    uint32_t npcObjectId = 0;
+    std::array<Destination, 3> destinations{};
 };

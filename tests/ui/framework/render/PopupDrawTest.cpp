@@ -76,6 +76,19 @@ TEST_F(PopupDrawTest, MessageBoxWithTextAndBothButtons)
     EXPECT_GT(Other(409, 309, 120, 16, mkdata::kModalBoxColour, 0xFF000000u), 20) << "the text";
 }
 
+TEST_F(PopupDrawTest, SingleButtonOfType2ByGrowType)
+{
+    // The button at (479, 370): the plain OK for the highest grow type, else the message button.
+    for (uint8_t grow : {0, 2, 3})
+    {
+        SCOPED_TRACE(int(grow));
+        ThePlayerData->Grow = grow;
+        CMessageBox box(2, 255, 255, 255, nullptr);
+        Frame([&] { box.Render(); });
+        EXPECT_EQ(Pixel(490, 380), grow == 3 ? mkdata::kOkButtonRows[0] : mkdata::kMessageButtonRows[0]);
+    }
+}
+
 TEST_F(PopupDrawTest, PopupKind1AndTheCheckMarkOnlyWhenTicked)
 {
     CMessage popup;
