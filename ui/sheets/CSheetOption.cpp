@@ -82,6 +82,9 @@ CSheetOption::CSheetOption()
 
 CSheetOption::~CSheetOption()
 {
+    // The manager's window keeps its place through a map change, as the other windows do.
+    if (m_owner)
+        SaveConfig();
     ReleaseTextures();
 }
 
