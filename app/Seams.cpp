@@ -15,6 +15,8 @@
 #include "shell/GameWindowState.h"
 #include "shell/ScreenState.h"
 #include "ui/framework/CInterfaceHolder.h"
+#include "ui/framework/IOptionsWindow.h"
+#include "ui/sheets/CSheetOption.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 #include "world/CharacterWorldLink.h"
@@ -131,6 +133,7 @@ void InstallSeams()
     InstallPlayerDataWorldHooks(hooks);
     InstallCharacterWorld();
     hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
+    MakeOptionsWindow = &MakeSheetOption;
 }
 
 void RemoveSeams()
@@ -146,6 +149,7 @@ void RemoveSeams()
     RemoveCharacterWorld();
     if (ThePlayerData)
         ThePlayerData->Hooks = PlayerDataHooks{};
+    MakeOptionsWindow = nullptr;
 }
 
 bool AllSeamsInstalled()
@@ -153,5 +157,5 @@ bool AllSeamsInstalled()
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
            ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldInterface && ThePlayerData &&
            ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
-           ThePlayerData->Hooks.ReleaseHeldCharacter && CharacterWorld;
+           ThePlayerData->Hooks.ReleaseHeldCharacter && CharacterWorld && MakeOptionsWindow;
 }

@@ -7,6 +7,7 @@
 //   IRenderWorld     render       -> world, gamedata (the statistics overlay's player position)
 //   CNetWorkShell    net/handlers -> interface (fatal texts, chat lines, gem window answers)
 //   IWorldInterface  world        -> interface (the inventory closed on entering a portal)
+//   MakeOptionsWindow ui/framework -> ui/sheets (the interface manager's options window)
 // GameInit installs every one after creating the objects that hold them; GameExit removes them.
 void InstallSeams();
 void RemoveSeams();

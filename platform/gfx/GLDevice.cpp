@@ -126,6 +126,15 @@ private:
     // the frame is drawn there and copied to the window at Present.
     void MoveFrameOutOfWindow();
     bool m_windowDepthStencil = false; // the window has 24 depth and 8 stencil bits
+    // The window's drawing surface as it was made. Not every video driver lets the surface follow
+    // a later change of the window's size (the offscreen one keeps it), so a back buffer of
+    // another size is drawn in its texture and copied to the window at Present.
+    uint32_t m_surfaceWidth = 0, m_surfaceHeight = 0;
+    bool FrameFitsWindow() const
+    {
+        return m_windowDepthStencil && m_params.backBufferWidth == m_surfaceWidth &&
+               m_params.backBufferHeight == m_surfaceHeight;
+    }
     // The frame is drawn straight into the window, so Present only swaps. That holds from one
     // Present to the next while the automatic depth surface (the window's depth and stencil
     // stand for it) or none is used with the back buffer; another depth surface moves the
@@ -281,6 +290,7 @@ bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* e
     glGetNamedFramebufferAttachmentParameteriv(0, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
                                                &stencilBits);
     m_windowDepthStencil = depthBits >= 24 && stencilBits >= 8;
+    GetWindowSize(m_surfaceWidth, m_surfaceHeight);
     GLboolean doubleBuffered = GL_TRUE;
     glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
     m_windowDoubleBuffered = doubleBuffered == GL_TRUE;
@@ -296,7 +306,7 @@ bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* e
     GfxResult r = GfxDevice::Reset(params);
     if (GfxFailed(r))
         return fail("cannot create the back buffer");
-    m_backInWindow = m_windowDepthStencil;
+    m_backInWindow = FrameFitsWindow();
     return true;
 }
 
@@ -310,6 +320,8 @@ void GLDevice::GetWindowSize(uint32_t& width, uint32_t& height) const
 
 GfxResult GLDevice::Reset(const GfxPresentParams& params)
 {
+    if (ConsumeFailedReset())
+        return GFX_DEVICE_LOST;
     FlushBatch();
     m_appliedValid = false;
     m_pendingDepth = PendingDepthClear{};
@@ -317,7 +329,7 @@ GfxResult GLDevice::Reset(const GfxPresentParams& params)
     m_dirty = true;
     m_currentFbo = ~0u;
     m_gl = GLShadow{};
-    m_backInWindow = m_windowDepthStencil && GfxSucceeded(r);
+    m_backInWindow = GfxSucceeded(r) && FrameFitsWindow();
     m_windowNeedsShownFrame = false;
     return r;
 }
@@ -341,7 +353,7 @@ GfxResult GLDevice::Present()
     FenceFrame();
     m_ring.DeleteRetired();
     m_currentFbo = ~0u;
-    m_backInWindow = m_windowDepthStencil;
+    m_backInWindow = FrameFitsWindow();
     // A frame drawn in the texture is still there; one drawn in the window was copied there.
     m_windowNeedsShownFrame = m_backInWindow && m_windowDoubleBuffered;
     return GFX_OK;

@@ -214,6 +214,8 @@ GfxResult GfxDevice::TestCooperativeLevel()
 
 GfxResult GfxDevice::Reset(const GfxPresentParams& params)
 {
+    if (ConsumeFailedReset())
+        return GFX_DEVICE_LOST;
     if (m_inScene)
         return GFX_INVALID_CALL;
     BeforeStateChange();

@@ -74,6 +74,8 @@ public:
     uint32_t FramesInFlight() const { return m_framesInFlight; }
     // Test hook and window-size hook: the next Present reports the device lost.
     void ForceDeviceLoss() { m_lossPending = true; }
+    // Test hook: the next `count` calls of Reset fail (GFX_DEVICE_LOST) and change nothing.
+    void FailNextResets(uint32_t count) { m_failResets = count; }
 
     // --- Resources ---
     virtual GfxResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
@@ -208,6 +210,15 @@ protected:
     bool m_lost = false;
     bool m_lossPending = false;
     bool m_inScene = false;
+    uint32_t m_failResets = 0;
+    // Takes one failure of FailNextResets; true when this reset is to fail.
+    bool ConsumeFailedReset()
+    {
+        if (m_failResets == 0)
+            return false;
+        --m_failResets;
+        return true;
+    }
 
 private:
     std::array<FrameFence, MaxFramesInFlight> m_frameFences{}; // a ring, oldest at m_oldestFrame

@@ -276,6 +276,16 @@ bool DestroyWindow(WindowHandle window)
     return true;
 }
 
+bool SetWindowPos(WindowHandle window, int x, int y, int width, int height)
+{
+    AppWindow* w = Known(window);
+    if (!w)
+        return false;
+    SDL_SetWindowPosition(w->sdl, x, y);
+    SDL_SetWindowSize(w->sdl, std::max(width, 1), std::max(height, 1));
+    return true;
+}
+
 WindowHandle FindWindow(const char* className, const char* title)
 {
     for (auto& w : State().windows)

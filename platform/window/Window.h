@@ -89,6 +89,11 @@ bool IsWindow(WindowHandle window);
 // The SDL window (for the graphics device), null for an unknown handle.
 void* GetSdlWindow(WindowHandle window);
 
+// Moves the window to (x, y) and gives it the outer size width x height (its client area here:
+// the window layer adds no frame). The size change reaches the procedure as WinMsg::Size through
+// the queue. False for an unknown handle.
+bool SetWindowPos(WindowHandle window, int x, int y, int width, int height);
+
 // Show commands: 0 hide, anything else shows. Showing activates the application: the procedure
 // gets WinMsg::ActivateApp (1) through the queue, as a window brought to the front does.
 void ShowWindow(WindowHandle window, int command);

@@ -87,6 +87,7 @@ inline bool InstallClient(const std::filesystem::path& folder, const std::string
     mkdata::WriteWordFilter(data);
     mkdata::WriteGameTables(data);
     mkdata::WriteInterfaceImages(data);
+    mkdata::WriteOptionImages(data);
     if (!data.Write(folder, mkdata::IndexLayout::Wide64, error))
         return false;
     std::string deployment = "[LoginServer]\n";

@@ -111,6 +111,10 @@ def _check_step(step):
             raise ScriptError("no client message %r" % (key,))
 
 
+# The client's leave and quit requests, each answered with the server message of the same opcode.
+EXIT_REQUESTS = (0x0107, 0x010D)
+
+
 class Peer:
     def __init__(self, address, script, log, login_port=LOGIN_PORT, game_port=GAME_PORT):
         self.address = address
@@ -655,6 +659,23 @@ class Session:
         message = messages.find(messages.SERVER, name)
         body = codec.encode_body(message, fields, self.context)
         self.send_payload(struct.pack("<H", message.opcode) + body, message.name)
+    def step_answer_exit(self, step):
+        """Reads (and logs) the client's frames until it asks to leave to the character selection
+        (Char_Logout, 0x0107) or to quit (Char_Quit, 0x010D), and answers with the same message,
+        which completes the leave or the quit. Frames before it (the quick-slot layout 0x010B, the
+        sit motion 0x0506, keep-alives) pass."""
+        timeout = int(step.get("timeout_ms", self.peer.timeout_ms))
+        deadline = time.monotonic() + timeout / 1000.0
+        while True:
+            left = int((deadline - time.monotonic()) * 1000)
+            got = self.read_frame(max(left, 0)) if left > 0 else None
+            if got is None:
+                raise ScriptError("no leave or quit request within %d ms" % timeout)
+            opcode = got[0]
+            if opcode in EXIT_REQUESTS:
+                answer = messages.SERVER[opcode]
+                self.send_payload(codec.encode_payload(answer, {}), answer.name)
+                return
 
     def step_hold(self, step):
         """Does nothing until the client closes (or the time given in ms passes)."""

@@ -340,6 +340,26 @@ class HandshakeTest(PeerTestCase):
                 self.wait_finished(peer)
                 self.assertEqual(self.errors(), [])
 
+    def test_leave_and_quit_requests_are_answered_in_kind(self):
+        for request in ("Char_Logout", "Char_Quit"):
+            with self.subTest(request=request):
+                peer = self.run_peer({"sessions": [{"port": "login", "steps": [
+                    {"do": "answer_exit"}, {"do": "expect_close"}]}]})
+                c = self.client()
+                c.connect(peer.address, server.LOGIN_PORT)
+                c.send("Char_QuickSlots", {"count": 1, "slots": [{"bar": 21, "position": 0, "bag": 255, "slot": 0}]})
+                c.send("Char_Motion", {"motion": 1})
+                c.send(request)
+                opcode, values, payload = c.receive()
+                self.assertEqual(opcode, messages.find(messages.CLIENT, request).opcode)
+                self.assertEqual(len(payload), 2)
+                c.close()
+                self.wait_finished(peer)
+                self.assertEqual(self.errors(), [])
+                log = "\n".join(self.log_lines())
+                self.assertIn("Char_QuickSlots", log)
+                self.assertIn("Char_Motion", log)
+
     def test_unscripted_connection_is_closed(self):
         peer = self.run_peer({"sessions": []})
         c = self.client()

@@ -40,6 +40,8 @@ void WriteWordFilter(DataFolder& folder);
 
 // The interface images of data/interface (archive); their colours are in InterfaceImages.h.
 void WriteInterfaceImages(DataFolder& folder);
+// The options window's images (data/interface, archive); their colours are in OptionImages.h.
+void WriteOptionImages(DataFolder& folder);
 
 // The 128 cape cloth lists (data/cloak/Character/<race>/<variant>_<set>.pc), without entries.
 void WriteCloakLists(DataFolder& folder);

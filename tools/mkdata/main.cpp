@@ -39,6 +39,7 @@ const FamilyWriter kWriters[] = {
     {"cloak lists", mkdata::WriteCloakLists},
     {"zones", mkdata::WriteZones},
     {"NPC dialog", mkdata::WriteNpcDialogData},
+    {"option images", mkdata::WriteOptionImages},
 };
 
 } // namespace

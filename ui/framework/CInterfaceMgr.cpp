@@ -41,7 +41,12 @@ CInterfaceMgr::CInterfaceMgr()
     sheetSub = Make<CSheetSub>();
     sheetQuest = Make<CSheetQuest>();
     sheetGuild = Make<CSheetGuild>();
-    sheetOption = Make<CSheetOption>();
+    if (MakeOptionsWindow)
+        sheetOption = MakeOptionsWindow();
+    else
+        sheetOption = Make<CSheetOptionStandIn>();
+    if (sheetOption)
+        sheetOption->SetOwner(this);
     statusMiniBar = Make<CStatusMiniBar>();
     statusInfoBar = Make<CStatusInfoBar>();
     chat = Make<CChat>();
@@ -65,7 +70,7 @@ CInterfaceMgr::CInterfaceMgr()
     // clang-format off
     CWindow* const initial[] = {
         sheetStatus.get(), sheetItem.get(), sheetSkill.get(), skillTree.get(), sheetSub.get(),
-        sheetQuest.get(), sheetGuild.get(), sheetOption.get(), mapBoard.get(), quickSlot.get(),
+        sheetQuest.get(), sheetGuild.get(), OptionsWindow(), mapBoard.get(), quickSlot.get(),
         quickSlotPlus.get(), statusMiniBar.get(), statusInfoBar.get(), miniMap.get(), warMiniMap.get(),
         chat.get(), exp.get(), unionPartySet.get(), unionPartyGroup.get(), unionPartyWhole.get(),
         revolverSlot.get(), quickPotionSlot.get(), attackAlert.get(),

@@ -10,6 +10,7 @@
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CTalk.h"
 #include "ui/framework/CWindow.h"
+#include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/standins/CAttackAlert.h"
 #include "ui/framework/standins/CAuction.h"
@@ -57,7 +58,7 @@
 #include "ui/framework/standins/CSelfShopView.h"
 #include "ui/framework/standins/CSheetGuild.h"
 #include "ui/framework/standins/CSheetItem.h"
-#include "ui/framework/standins/CSheetOption.h"
+#include "ui/framework/standins/CSheetOptionStandIn.h"
 #include "ui/framework/standins/CSheetQuest.h"
 #include "ui/framework/standins/CSheetSkill.h"
 #include "ui/framework/standins/CSheetStatus.h"
@@ -163,8 +164,11 @@ public:
     // The interface's input step, once per frame in the world: 1 when the interface used this
     // frame's mouse and keys (the world then ignores them), 0 when they are free for the world.
     int32_t Process();
-    // The hot keys of the bottom bar and the windows (nothing bound yet).
-    int32_t ProcessHotkeys() { return 0; }
+    // The hot keys of the bottom bar and the windows (so far the options key: the cancel key when
+    // nothing else used it this frame).
+    int32_t ProcessHotkeys();
+    // The options window as a window of the z order, null while there is none.
+    CWindow* OptionsWindow() const { return sheetOption ? sheetOption->Window() : nullptr; }
     // Opens a context menu in place of an open one.
     void OpenContextMenu(int32_t kind);
     void CloseContextMenu();
@@ -208,7 +212,7 @@ public:
     std::unique_ptr<CSheetSub> sheetSub;
     std::unique_ptr<CSheetQuest> sheetQuest;
     std::unique_ptr<CSheetGuild> sheetGuild;
-    std::unique_ptr<CSheetOption> sheetOption;
+    std::unique_ptr<IOptionsWindow> sheetOption; // the options window (MakeOptionsWindow)
     std::unique_ptr<CStatusMiniBar> statusMiniBar;
     std::unique_ptr<CStatusInfoBar> statusInfoBar;
     std::unique_ptr<CChat> chat;

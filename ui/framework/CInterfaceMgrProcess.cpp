@@ -8,6 +8,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
+#include "shell/KeyCapture.h"
 #include "shell/TextInputFocus.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -95,7 +96,7 @@ void CInterfaceMgr::ProcessTutorial(int32_t& result)
 int32_t CInterfaceMgr::ProcessEscape()
 {
     EscapeHandled = 0;
-    if (sheetOption && (sheetOption->keyCapture || sheetOption->extraKeyCapture))
+    if (KeyCaptureActive)
         return 0;
     if (!CancelKeyPressed())
         return 0;

@@ -2,10 +2,12 @@
 #include "ui/framework/CInterfaceMgr.h"
 
 #include "app/GameLoop.h"
+#include "app/Seams.h"
 #include "engine/CInput.h"
 #include "platform/window/ImageCursor.h"
 #include "tests/kit/MouseRayKit.h"
 #include "ui/framework/CCursor.h"
+#include "ui/sheets/CSheetOption.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -29,6 +31,26 @@ protected:
     }
     std::string savedPath;
 };
+
+// With the program's seams the manager's window 7 is the options window of the sheets.
+TEST_F(InterfaceWiringTest, TheManagersOptionsWindowIsTheSheetsOne)
+{
+    InstallSeams();
+    WriteSampleTables();
+    ThePlayerData->MapId = 1;
+    ScreenState = StateWorldEntry;
+    EXPECT_EQ(GameLoop(), 1);
+    ASSERT_NE(InterfaceHolder, nullptr);
+    CInterfaceMgr* mgr = InterfaceHolder->InterfaceMgr.get();
+    ASSERT_NE(mgr, nullptr);
+    auto* options = dynamic_cast<CSheetOption*>(mgr->sheetOption.get());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(mgr->windowIds[WindowSheetOption], options);
+    EXPECT_EQ(options->visible, 0);
+    options->OnOptionsHotKey();
+    EXPECT_EQ(options->visible, 1);
+    RemoveSeams();
+}
 
 TEST_F(InterfaceWiringTest, ManagerBuiltAtWorldEntryAndRebuiltAtMapChange)
 {

@@ -11,6 +11,7 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
+#include "shell/KeyCapture.h"
 #include "shell/TextInputFocus.h"
 #include "world/CWorldMgr.h"
 
@@ -216,13 +217,17 @@ TEST_F(FrameStepTest, EscapeClosesSheetsFrontToBack)
     EXPECT_EQ(mgr->mapBoard->visible, 0);
     EXPECT_EQ(mgr->mapBoard->texturesLoaded, 0);
 
-    // The raid settings window goes by its shown flag; with nothing left the detailed view hides.
+    // The raid settings window goes by its shown flag; with nothing left the detailed view hides
+    // and the key, used by nothing else, opens the options window.
     mgr->unionPartySet->shown = 1;
     EXPECT_EQ(EscapeFrame(), 1);
     EXPECT_EQ(mgr->unionPartySet->shown, 0);
     mgr->itemDetailedView->visible = 1;
-    EXPECT_EQ(EscapeFrame(), 0);
+    ASSERT_NE(mgr->OptionsWindow(), nullptr);
+    EXPECT_EQ(mgr->OptionsWindow()->visible, 0);
+    EXPECT_EQ(EscapeFrame(), 1);
     EXPECT_EQ(mgr->itemDetailedView->visible, 0);
+    EXPECT_EQ(mgr->OptionsWindow()->visible, 1);
 
     // Held down, the key is used once.
     mgr->sheetQuest->visible = 1;
@@ -266,8 +271,7 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
          102, 1},
         {"save spot is treated as no request", 111, [](CInterfaceMgr&) {}, 111, 0},
         {"a text field keeps the key", 12, [](CInterfaceMgr&) { TextInputFocus = 1; }, 12, 0},
-        {"the options window is binding a key", 12, [](CInterfaceMgr& m) { m.sheetOption->keyCapture = 1; },
-         12, 0},
+        {"the options window is binding a key", 12, [](CInterfaceMgr&) { KeyCaptureActive = 1; }, 12, 0},
         {"a context menu goes first", 12, [](CInterfaceMgr& m) { m.OpenContextMenu(ContextMenuPicked); }, 12,
          1},
     };
@@ -277,12 +281,14 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
         mgr = std::make_unique<CInterfaceMgr>();
         PendingUiRequest = c.request;
         TextInputFocus = 0;
+        KeyCaptureActive = 0;
         c.setup(*mgr);
         EscapeFrame();
         EXPECT_EQ(PendingUiRequest, c.requestAfter) << c.name;
         EXPECT_EQ(EscapeHandled, c.handled) << c.name;
         EXPECT_EQ(mgr->contextMenu, nullptr) << c.name;
     }
+    KeyCaptureActive = 0;
 }
 
 TEST_F(FrameStepTest, EscapeShowsAHiddenInterfaceAndWritesTheSetting)

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GfxDevice.h"
+#include "platform/profile/Profile.h"
+#include "render/CRenderer.h"
+#include "shell/KeyCapture.h"
+#include "shell/SysMsg.h"
+#include "tests/integration/ClientProcess.h"
+#include "tests/kit/BareTestScreen.h"
+#include "tests/kit/ErrorMessageAnswers.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/TempDir.h"
+#include "tools/mkdata/InterfaceImages.h"
+#include "tools/mkdata/OptionImages.h"
+#include "ui/framework/MessageBox.h"
+#include "ui/sheets/COptionWorkingSet.h"
+
+namespace
+{
+
+using testkit::BareTestScreen;
+
+// Steps run one per frame from the pump hook: a step returns true when it is done.
+class Script
+{
+public:
+    using Step = std::function<bool(BareTestScreen&)>;
+    void Add(Step step) { m_steps.push_back(std::move(step)); }
+    // A press and a release at (x, y), one frame each, after an idle frame.
+    void Click(std::function<void(BareTestScreen&, int32_t&, int32_t&)> where)
+    {
+        auto point = std::make_shared<std::pair<int32_t, int32_t>>();
+        Add(
+            [=](BareTestScreen& s)
+            {
+                where(s, point->first, point->second);
+                testkit::PushMouseMotion(point->first, point->second, 1, 1);
+                return true;
+            });
+        Add(
+            [=](BareTestScreen&)
+            {
+                testkit::PushMouseButton(SDL_BUTTON_LEFT, true, point->first, point->second);
+                return true;
+            });
+        Add(
+            [=](BareTestScreen&)
+            {
+                testkit::PushMouseButton(SDL_BUTTON_LEFT, false, point->first, point->second);
+                return true;
+            });
+        Add([](BareTestScreen&) { return true; });
+    }
+    void Run(BareTestScreen& screen)
+    {
+        if (screen.frames == m_lastFrame && !ErrorMessageShowing())
+            return;
+        m_lastFrame = screen.frames;
+        if (m_next < m_steps.size())
+        {
+            if (m_steps[m_next](screen))
+                ++m_next;
+        }
+        else
+            screen.finished = true;
+        // Nothing waits forever.
+        if (++m_passes > 20000)
+            screen.finished = true;
+    }
+    size_t Done() const { return m_next; }
+    size_t Size() const { return m_steps.size(); }
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    int32_t m_lastFrame = -1;
+    int32_t m_passes = 0;
+};
+
+uint32_t Pixel(int32_t x, int32_t y, uint32_t* width = nullptr, uint32_t* height = nullptr)
+{
+    std::vector<uint32_t> pixels;
+    uint32_t w = 0, h = 0;
+    if (!RenderDevice || RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK)
+        return 0xDEADBEEF;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    if (x < 0 || y < 0 || uint32_t(x) >= w || uint32_t(y) >= h)
+        return 0xDEADBEEF;
+    return pixels[size_t(y) * w + size_t(x)] | 0xFF000000u;
+}
+
+class OptionsE2E : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.Start(R"({"sessions": [{"port": "login", "steps": [
+            {"do": "key_exchange", "kind": 0},
+            {"do": "hold", "ms": 120000}]}]})"))
+            << peer.LastError();
+        folder = dir.Path() / "game";
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(dir.Path() / "locks");
+        std::string error;
+        ASSERT_TRUE(clienttest::InstallClient(folder, peer.Address(), &error)) << error;
+        ::setenv("CLIENT_LOCK_DIR", (dir.Path() / "locks").c_str(), 1);
+        ini = (folder / "CONFIG.INI").string();
+        // The window covers the screen at 1024 x 768; it takes any size the options choose.
+        platform::profile::WriteString("VIDEO", "FULLSCREEN", "TRUE", ini);
+        platform::profile::WriteString("VIDEO", "SIZE_X", "1024", ini);
+        platform::profile::WriteString("VIDEO", "SIZE_Y", "768", ini);
+    }
+    bool Run(BareTestScreen::Form form, Script& script)
+    {
+        testkit::ScopedWorkingDir cwd(folder);
+        std::string error;
+        const bool ran = testkit::RunBareTestScreen(
+            folder, form, [&](BareTestScreen& s) { script.Run(s); }, &error);
+        EXPECT_TRUE(ran) << error;
+        return ran;
+    }
+    std::string Ini(const char* section, const char* key)
+    {
+        return platform::profile::GetString(section, key, "-", ini);
+    }
+
+    testkit::TempDir dir;
+    testkit::PeerLauncher peer;
+    testkit::ErrorMessageAnswers manual{false};
+    std::filesystem::path folder;
+    std::string ini;
+};
+
+// Selection form, graphics page: 1280 x 720 from the list, OK. With `failReset` the device refuses
+// the new size and the client falls back to 1024 x 768 with message 10099.
+void ChooseResolution(Script& script, bool failReset)
+{
+    script.Click([](BareTestScreen& s, int32_t& x, int32_t& y)
+                 { x = s.window->PanelX + 89 + 60, y = s.window->PanelY + 17 + 10; });
+    script.Add([](BareTestScreen& s) { return s.window->Page == CSheetOption::PageGraphics; });
+    script.Click([](BareTestScreen& s, int32_t& x, int32_t& y)
+                 { x = s.window->PanelX + 100, y = s.window->PanelY + 90; });
+    script.Click(
+        [](BareTestScreen& s, int32_t& x, int32_t& y)
+        {
+            x = s.window->PanelX + 100;
+            y = s.window->PanelY + 105 + 15 * FindResolutionEntry(6) + 7;
+        });
+    script.Add([](BareTestScreen&) { return OptionWorking.Resolution == 6; });
+    if (failReset)
+        script.Add(
+            [](BareTestScreen&)
+            {
+                RenderDevice->FailNextResets(1);
+                return true;
+            });
+    script.Click(
+        [](BareTestScreen& s, int32_t& x, int32_t& y)
+        {
+            const CButton& ok = s.window->PageButtons[0];
+            x = s.window->PanelX + ok.offsetX + 30, y = s.window->PanelY + ok.offsetY + 12;
+        });
+}
+
+TEST_F(OptionsE2E, SelectionFormResetsTheDeviceAtTheNewSize)
+{
+    Script script;
+    ChooseResolution(script, false);
+    uint32_t width = 0, height = 0, button = 0;
+    int32_t panelX = 0;
+    script.Add([](BareTestScreen& s) { return s.window->Page == CSheetOption::PageMenu; });
+    script.Add([](BareTestScreen&) { return true; });
+    script.Add(
+        [&](BareTestScreen& s)
+        {
+            s.afterRender = [&](BareTestScreen& drawn)
+            {
+                panelX = drawn.window->PanelX;
+                button = Pixel(panelX + 89 + 20, drawn.window->PanelY + 17 + 10, &width, &height);
+            };
+            return true;
+        });
+    script.Add([&](BareTestScreen&) { return width != 0; });
+    ASSERT_TRUE(Run(BareTestScreen::Form::Selection, script));
+    EXPECT_EQ(script.Done(), script.Size());
+    EXPECT_EQ(width, 1280u);
+    EXPECT_EQ(height, 720u);
+    EXPECT_EQ(panelX, 1280 - 250 - 5);
+    EXPECT_EQ(button, mkdata::kOptionMenuRows[0]);
+    EXPECT_EQ(Ini("VIDEO", "SIZE_X"), "1280");
+    EXPECT_EQ(Ini("VIDEO", "SIZE_Y"), "720");
+}
+
+TEST_F(OptionsE2E, AFailedResetFallsBackTo1024x768AndSaysSo)
+{
+    Script script;
+    ChooseResolution(script, true);
+    // The modal box: answered by a click on its button.
+    script.Add([](BareTestScreen&) { return ErrorMessageShowing(); });
+    script.Click([](BareTestScreen&, int32_t& x, int32_t& y)
+                 { x = CMessageBox::CornerX() + 95 + 30, y = CMessageBox::CornerY() + 114 + 12; });
+    uint32_t width = 0, height = 0;
+    script.Add([](BareTestScreen&) { return !ErrorMessageShowing(); });
+    script.Add(
+        [&](BareTestScreen&)
+        {
+            Pixel(0, 0, &width, &height);
+            return true;
+        });
+    ClearErrorMessageTexts();
+    ASSERT_TRUE(Run(BareTestScreen::Form::Selection, script));
+    EXPECT_EQ(script.Done(), script.Size());
+    EXPECT_EQ(width, 1024u);
+    EXPECT_EQ(height, 768u);
+    ASSERT_EQ(ErrorMessageTexts().size(), 1u);
+    EXPECT_NE(ErrorMessageTexts()[0].find("resolution"), std::string::npos) << "message 10099";
+    EXPECT_EQ(Ini("VIDEO", "SIZE_X"), "1024");
+    EXPECT_EQ(Ini("VIDEO", "SIZE_Y"), "768");
+}
+
+TEST_F(OptionsE2E, WorldFormBindsAKeyAndWritesAllThirtyKeys)
+{
+    Script script;
+    script.Click([](BareTestScreen& s, int32_t& x, int32_t& y)
+                 { x = s.window->x + 64 + 60, y = s.window->y + 77 + 32 * 4 + 10; });
+    script.Add([](BareTestScreen& s) { return s.window->Page == CSheetOption::PageKeys; });
+    // KEY13 (the second block's fourth row, left column) takes F (code 33).
+    script.Click([](BareTestScreen& s, int32_t& x, int32_t& y)
+                 { x = s.window->PanelX + 116 + 20, y = s.window->PanelY + 221 + 31 * 3 + 8; });
+    script.Add([](BareTestScreen&) { return KeyCaptureActive != 0; });
+    script.Add(
+        [](BareTestScreen&)
+        {
+            testkit::PushKey(SDL_SCANCODE_F, SDLK_f, true);
+            return true;
+        });
+    script.Add(
+        [](BareTestScreen&)
+        {
+            testkit::PushKey(SDL_SCANCODE_F, SDLK_f, false);
+            return KeyCaptureActive == 0;
+        });
+    script.Click(
+        [](BareTestScreen& s, int32_t& x, int32_t& y)
+        {
+            const CButton& ok = s.window->PageButtons[0];
+            x = s.window->PanelX + ok.offsetX + 30, y = s.window->PanelY + ok.offsetY + 12;
+        });
+    script.Add([](BareTestScreen& s) { return s.window->Page == CSheetOption::PageMenu; });
+    // The help page's chat topic, scrolled to row 400 of its 600: the view's top row is row 400 of
+    // the first image, its last row 87 of the second.
+    script.Click([](BareTestScreen& s, int32_t& x, int32_t& y)
+                 { x = s.window->x + 64 + 60, y = s.window->y + 77 + 32 * 5 + 10; });
+    script.Click(
+        [](BareTestScreen& s, int32_t& x, int32_t& y)
+        {
+            const CButton& topic = s.window->TopicButtons[3];
+            x = s.window->PanelX + topic.offsetX + 5, y = s.window->PanelY + topic.offsetY + 5;
+        });
+    uint32_t top = 0, bottom = 0;
+    script.Add(
+        [&](BareTestScreen& s)
+        {
+            s.window->HelpScrollBar.SetPos(400.0f);
+            s.afterRender = [&](BareTestScreen& drawn)
+            {
+                top = Pixel(drawn.window->PanelX + 19 + 50, drawn.window->PanelY + 156);
+                bottom = Pixel(drawn.window->PanelX + 19 + 50, drawn.window->PanelY + 156 + 199);
+            };
+            return s.window->HelpTopic == 3;
+        });
+    script.Add([](BareTestScreen&) { return true; });
+    script.Add([&](BareTestScreen& s) { return s.window->HelpScroll == 400 && top != 0; });
+    ASSERT_TRUE(Run(BareTestScreen::Form::World, script));
+    EXPECT_EQ(top, mkdata::HelpRowColour(4, 400));
+    EXPECT_EQ(bottom, mkdata::HelpRowColour(5, 87));
+    EXPECT_EQ(script.Done(), script.Size());
+    EXPECT_EQ(Ini("OPTION", "KEY13"), "33");
+    for (int32_t i = 0; i < kKeyBindingCount; ++i)
+        EXPECT_NE(Ini("OPTION", ("KEY" + std::to_string(i)).c_str()), "-") << i;
+    for (int32_t i = 0; i < kExtraKeyBindingCount; ++i)
+        EXPECT_NE(Ini("OPTION", ("ADD_KEY" + std::to_string(i)).c_str()), "-") << i;
+    EXPECT_EQ(Ini("OPTION", "KEY19"), "1");
+}
+
+} // namespace
