@@ -6,8 +6,8 @@
 
 #include "platform/sys/Clock.h"
 #include "shell/FrameTime.h"
+#include "tests/kit/CharacterKit.h"
 #include "tests/kit/SmallWorld.h"
-#include "tests/world/CharacterKit.h"
 
 namespace
 {
@@ -47,7 +47,7 @@ protected:
     }
 
     platform::ScopedManualClock clock{50000};
-    testkit::SmallWorld world;
+    // The action list outlives the world's characters that point at it.
     std::unique_ptr<CAniListData> actions = charkit::ActionList({
         {0, 40},
         {1, 30},
@@ -64,6 +64,7 @@ protected:
         {24, 24, 2, 0, 10.0f, 14.0f},
         {35, 24, 2, 0, 10.0f},
     });
+    testkit::SmallWorld world;
 };
 
 TEST_F(CharacterUpdateTest, SwingFootstepAndHitFrames)
