@@ -15,6 +15,7 @@
 #include "shell/GameWindowState.h"
 #include "shell/ScreenState.h"
 #include "ui/framework/CInterfaceHolder.h"
+#include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/IOptionsWindow.h"
 #include "ui/sheets/CSheetOption.h"
 #include "world/CWorldFacts.h"
