@@ -186,6 +186,15 @@ public:
     uint32_t MoveTime = 0; // millisecond tick of the last movement step
     uint32_t EntryValues[2] = {};
 
+    // Drawing (CharacterRender.cpp). Render draws the posed body in the world pass, RenderShadow
+    // into the projected-shadow target (false: nothing drawn), RenderPreview the first action
+    // for the interface screens.
+    void Render();
+    bool RenderShadow();
+    void RenderPreview();
+    // A dead body shows the last frame of its death motion.
+    void HoldLastDeathFrame();
+
     // Requests of the model steps that the appearance code does not build yet.
     int32_t PartRebuilds = 0;
     int32_t WeaponBuilds = 0;

@@ -33,6 +33,7 @@
 #include "ui/login/CLogin.h"
 #include "ui/services/CCardGame.h"
 #include "world/CWorldMgr.h"
+#include "world/WorldRender.h"
 
 uint32_t KeepAliveTime = 0;
 uint32_t TimedNoticeAccumulator = 0;
@@ -116,17 +117,6 @@ void DrawLoadingText()
 }
 
 void UpdateGameWorld() {}
-
-void RenderGameWorld()
-{
-    // Until the world is drawn here, the frame holds the interface alone. The hovered monster's
-    // name lies over the world and under the interface; after it the tooltips may draw it again.
-    TheRenderer.Begin2D();
-    TheCursor.DrawTargetNameOnce();
-    TheCursor.nameFree = 1;
-    if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
-        InterfaceHolder->InterfaceMgr->Render();
-}
 
 void UpdateAndRenderWorld()
 {

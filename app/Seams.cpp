@@ -13,10 +13,13 @@
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "shell/ScreenState.h"
+#include "ui/framework/CCursor.h"
 #include "ui/framework/CInterfaceHolder.h"
+#include "ui/framework/CInterfaceMgr.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 #include "world/PlayerDataWorldHooks.h"
+#include "world/WorldRender.h"
 
 #include <string>
 
@@ -100,6 +103,29 @@ public:
 };
 ShellRenderWorld RenderWorld;
 
+// The interface over the world's frame. The hovered monster's name lies over the world and under
+// the interface; after it the tooltips may draw it again.
+class ShellWorldOverlay : public IWorldOverlay
+{
+public:
+    void DrawTargetName() override
+    {
+        TheCursor.DrawTargetNameOnce();
+        TheCursor.nameFree = 1;
+    }
+    void DrawInterface() override
+    {
+        if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
+            InterfaceHolder->InterfaceMgr->Render();
+    }
+    void DrawTargetBar() override
+    {
+        if (InterfaceHolder && InterfaceHolder->InterfaceMgr && InterfaceHolder->InterfaceMgr->statusInfoBar)
+            InterfaceHolder->InterfaceMgr->statusInfoBar->Render();
+    }
+};
+ShellWorldOverlay WorldOverlayAnswers;
+
 } // namespace
 
 void InstallSeams()
@@ -110,6 +136,7 @@ void InstallSeams()
         TheSoundManager->SetWorld(&TheWorldFacts);
     ViewRangeWorld = &TheWorldFacts;
     TheRenderer.settings.world = &RenderWorld;
+    WorldOverlay = &WorldOverlayAnswers;
     NetWorkShell = &NetWorkAnswers;
     PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
     InstallPlayerDataWorldHooks(hooks);
@@ -125,6 +152,7 @@ void RemoveSeams()
     ViewRangeWorld = nullptr;
     TheRenderer.settings.world = nullptr;
     NetWorkShell = nullptr;
+    WorldOverlay = nullptr;
     if (ThePlayerData)
         ThePlayerData->Hooks = PlayerDataHooks{};
 }
@@ -132,7 +160,7 @@ void RemoveSeams()
 bool AllSeamsInstalled()
 {
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
-           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && ThePlayerData &&
+           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldOverlay && ThePlayerData &&
            ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
            ThePlayerData->Hooks.ReleaseHeldCharacter;
 }
