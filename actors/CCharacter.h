@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "actors/CCharacterChat.h"
+#include "actors/CClothListData.h"
 #include "actors/CItem.h"
 #include "actors/CMonster.h"
 #include "gamedata/CList.h"
@@ -14,6 +15,9 @@
 #include "render/CTextTextureBuilder.h"
 
 class CTexture;
+class CAniListData;
+class CAnimation;
+class C3DCMesh;
 
 // Frees a cached label texture: its device texture, then the record.
 struct TextTextureFree
@@ -67,11 +71,70 @@ public:
     void RenderBodyParticles();
     void RenderParticles();
 
-    // The model steps of the appearance and motion code; until that code exists they record the
-    // request only.
-    virtual void BuildWeaponItems() { ++WeaponBuilds; }
-    virtual void RebuildParts() { ++PartRebuilds; }
-    virtual void SetMotion(uint32_t motion) { Motion = motion; }
+    // --- Appearance (CharacterAppearance.cpp) ---
+    // Everything from the look: parts, action list, weapons, cloak. A race above 3 or a sex above 1
+    // builds nothing and leaves the character unloaded.
+    void RebuildParts();
+    // Re-picks one body part (0..5) from its list.
+    void UpdatePart(int32_t part);
+    void BuildWeaponItems();
+    void BuildCloak();
+    void ReleaseCloak(bool forgetIds);
+    // Disguise as the other side's race (code 1..3) and back.
+    void SaveAppearance(uint8_t code);
+    void RestoreAppearance();
+    uint8_t GetWeaponEnchant() const { return Enchant[WeaponSlot]; }
+    // Race block (Human, Elf, DeathEater, Vile) x 4 + sex x 2 + job group; -1 for another race.
+    int32_t GetLookCode() const;
+    // The set code of the model tables: race x 4 + sex x 2 + job group; -1 outside the tables.
+    int32_t GetSetCode() const;
+    // Job group of a race and class, and the four attach bones of a look; false for a race above 3.
+    static uint8_t JobGroupOf(uint8_t race, uint8_t charClass);
+    static bool AttachBonesOf(uint8_t race, uint8_t sex, uint8_t jobGroup, uint8_t (&bones)[4]);
+
+    // --- Motions (CharacterMotion.cpp) ---
+    // Requests a motion, blended in over 5 frames; false when refused (dead, same motion, a change
+    // already pending).
+    virtual bool SetMotion(uint32_t motion);
+    void StepAnimation(bool forward);
+    void SetDeadPose();
+    void StartMotion12();
+    void StartMotion101(const float* target);
+    void StartMotion102();
+    void EndMotion102();
+    void StartMotion114();
+    // The dash motion's step; true when it moved the character this frame.
+    bool UpdateDash();
+    // The damage reaction of the weapon block.
+    void PlayDamageReaction();
+    // The animation of the current motion, null before the action list is loaded.
+    CAnimation* GetCurrentAnimation();
+    // Frames per second of an attack: attackSpeed against the weapon's speed byte.
+    float AttackRate() const;
+    // Frames per second of the current motion by actionState.
+    float MotionRate() const;
+    // Blend, advance and end of motion for this frame.
+    void StepMotionClock();
+
+    // --- Per-frame update (CharacterUpdate.cpp) ---
+    void Update();
+    void UpdateRemote();
+    // The dead body of this character, as the death ending and the late death make it.
+    std::unique_ptr<CCharacter> MakeDeadBody(const float* at) const;
+    // Mounts and vehicles; true when it handled the frame. Nothing handles it yet.
+    virtual bool UpdateVehicle() { return false; }
+    // The mount or transformation model; not made yet.
+    virtual void Transform(uint8_t kind, uint8_t index)
+    {
+        (void)kind;
+        (void)index;
+    }
+    // Hit results and sounds. The results are applied by recording their amounts; the sounds are
+    // silent until the combat presentation exists.
+    virtual void ApplyHitResult();
+    virtual void PlayFootstep() {}
+    virtual void PlaySwingSound() {}
+    virtual void PlayHitSound(const float* at) { (void)at; }
     // A state code of the player data's state table; codes below 14 are kept in StateCode.
     void SetCharacterState(int32_t code);
 
@@ -195,9 +258,18 @@ public:
     // A dead body shows the last frame of its death motion.
     void HoldLastDeathFrame();
 
-    // Requests of the model steps that the appearance code does not build yet.
-    int32_t PartRebuilds = 0;
-    int32_t WeaponBuilds = 0;
+    // Model sets, appearance and motions.
+    static constexpr int32_t WeaponSlot = 5;
+    static constexpr int32_t CloakSlot = 7;
+    CAniListData* Actions = nullptr;         // counted reference of the set's action list
+    C3DCMesh* PartMesh[PartCount] = {};      // counted references
+    C3DCMesh* CloakMesh = nullptr;           // counted reference
+    const CLOTH_ENTRY* CloakEntry = nullptr; // entry of the cloth list, not owned
+    int32_t BadLookLogged = 0;               // a look outside the tables was logged once
+    // What ApplyHitResult applied so far (hp, mp, sp), until the combat presentation shows it.
+    uint32_t AppliedDamage[3] = {};
+    uint32_t AppliedRestore[3] = {};
+    int32_t HitResultsApplied = 0;
 };
 
 // The own character, published for every layer; the world manager sets and clears it together

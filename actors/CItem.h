@@ -8,10 +8,19 @@ class CItem
 {
 public:
     CItem() = default;
+    // An equipped weapon model: item type, model index, type id and enchant level.
+    CItem(uint8_t type, uint8_t modelIndex, uint8_t typeId, uint8_t enchant)
+        : ItemType(type), ModelIndex(modelIndex), TypeId(typeId), Enchant(enchant)
+    {
+    }
     virtual ~CItem() = default;
     CItem(const CItem&) = delete;
     CItem& operator=(const CItem&) = delete;
 
     float Position[3] = {};
     uint32_t WorldId = 0;
+    uint8_t ItemType = 0;
+    uint8_t ModelIndex = 0;
+    uint8_t TypeId = 0;
+    uint8_t Enchant = 0;
 };

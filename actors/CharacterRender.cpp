@@ -75,15 +75,12 @@ bool PaletteFits(const C3DCMesh& mesh)
 
 C3DCMesh* CharacterPartMesh(const CCharacter& character, int32_t part)
 {
-    (void)character;
-    (void)part;
-    return nullptr;
+    return part >= 0 && part < CCharacter::PartCount ? character.PartMesh[part] : nullptr;
 }
 
 CAniListData* CharacterActions(const CCharacter& character)
 {
-    (void)character;
-    return nullptr;
+    return character.Actions;
 }
 
 namespace

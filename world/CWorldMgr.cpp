@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "actors/CCharacterModelSets.h"
 #include "engine/CSoundZones.h"
 
 CWorldMgr* TheWorldMgr = nullptr;
@@ -254,6 +255,9 @@ void CWorldMgr::ReleaseResources()
         delete marker;
         marker = nullptr;
     }
+    // The characters that referenced the model sets are gone with the world.
+    CharacterModels().ClearAll();
+    CharacterSetsLoaded = 0;
 }
 
 bool CWorldMgr::LoadZone(uint16_t mapId, CLoading* loading)

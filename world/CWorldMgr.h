@@ -25,6 +25,7 @@
 #include "world/CSky.h"
 #include "world/CWorldObjects.h"
 #include "world/EntityGroup.h"
+#include "world/ICharacterListLoader.h"
 #include "world/WorldMgrLife.h"
 
 class CLoading;
@@ -121,13 +122,19 @@ public:
     // Gives each entity group its tree and load mode (the props the building group's models and
     // tree); part of the one-time environment set-up.
     void InitEntityGroups();
-    int32_t LoadCharacterData(uint8_t faction, int32_t flag)
-    {
-        (void)faction;
-        (void)flag;
-        return 1;
-    }
-    float GetHeight(float x, float z) { return FloorHeight(x, z); }
+    // Character model sets (CharacterModelSets.cpp). factionSet 0 Human and Elf, 1 Vile and
+    // DeathEater, 2 all; preload 0 releases every set, 1 makes the named races' action lists
+    // permanent and loaded and releases the other faction's. 1 on success, 0 at the first failure.
+    int32_t LoadCharacterData(uint8_t factionSet, int32_t preload);
+    // Loads every helmet, body-part and cloth list once (until the next LoadCharacterData).
+    int32_t InitLoadCharacterData();
+    int32_t CharacterSetsLoaded = 0;
+    // The list work of the two calls above; null: the process's model tables.
+    ICharacterListLoader* ListLoader = nullptr;
+    // Ground height under (x, z), and under (x, y, z) where a dungeon tells stacked floors apart
+    // (WorldHeight.cpp).
+    float GetHeight(float x, float z);
+    float GetHeightAt(float x, float y, float z);
     void SetCameraBehindPlayer(bool on) { (void)on; }
     void UpdateCamera(bool on) { (void)on; }
     // The world control step; 0 ends the program.
@@ -140,6 +147,10 @@ public:
     // Leaves the player's action mode (sitting, a pending skill and the like).
     void ClearPlayerActionMode() { ++ActionModeClears; }
     int32_t ActionModeClears = 0;
+
+    // Reports the own character's position and heading to the server (stopped, bit 6 when it
+    // stands on a scene object); 0, and nothing sent, without an own character.
+    int32_t SendPlayerPosition();
 
     void RemoveAllMonsters() { m_monsters.RemoveAll(); }
     // The monster, ground item and NPC under the mouse: the id, or -1 when none. Until picking

@@ -35,6 +35,8 @@ public:
     void Clear();
     // Waits for the loader thread, then Clear.
     void WaitAndClear();
+    // Waits for a loader thread still running; the list stays as it is.
+    void WaitForLoader() { JoinLoader(); }
     // Reads the file of this race, sex and job group; the loader thread's body.
     int32_t LoadForRace();
     static int32_t LoaderThread(CAniListData* list);

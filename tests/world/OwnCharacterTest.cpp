@@ -80,11 +80,14 @@ TEST(OwnCharacter, HooksReleaseAHeldCharacter)
     CCharacter* held = TheWorldMgr->AddCharacter(std::move(other));
     ASSERT_NE(held, nullptr);
     held->Motion = 5;
+    held->NextMotion = 5;
+    held->MotionChangePending = 0;
     CPlayerData pd;
     pd.Hooks = hooks;
     pd.WearArmor(0, 9);
     EXPECT_EQ(held->ActionState, 0u);
-    EXPECT_EQ(held->Motion, 0u);
+    EXPECT_EQ(held->NextMotion, 0u) << "the stand motion is requested";
+    EXPECT_EQ(held->MotionChangePending, 1u);
     pd.WearArmor(0, 12345); // no such character: nothing happens
 }
 

@@ -99,7 +99,10 @@ TEST(WorldTables, CharacterAddRules)
         ASSERT_NE(added, nullptr);
         EXPECT_FLOAT_EQ(added->Position[1], c.wantY) << c.y;
         EXPECT_EQ(added->InWater, c.wantWater) << c.y;
-        EXPECT_EQ(added->Motion, c.wantMotion) << c.y;
+        // The stand or swim motion is requested and blends in; a dead character keeps its pose.
+        const bool requested = c.actionState != 4;
+        EXPECT_EQ(added->MotionChangePending, requested ? 1u : 0u) << c.y;
+        EXPECT_EQ(requested ? added->NextMotion : added->Motion, c.wantMotion) << c.y;
         EXPECT_FLOAT_EQ(added->ServerPosition[1], c.wantY);
         EXPECT_FLOAT_EQ(added->ServerFacing[0], 1.0f);
     }

@@ -27,6 +27,7 @@
 #include "shell/GameTimer.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/RecordingListLoader.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
@@ -90,6 +91,8 @@ struct FakeCardGame : CCardGame
 class ShellFixture : public ::testing::Test
 {
 protected:
+    testkit::RecordingListLoader characterLists;
+
     void SetUp() override
     {
         cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
@@ -110,6 +113,7 @@ protected:
         CreatePlayerData();
         DestroyWorldMgr();
         CreateWorldMgr();
+        TheWorldMgr->ListLoader = &characterLists; // no model files here
         AppActive = 0;
         BaseDataLoaded = 1;
         LoopServices.newLogin = [this] { return new FakeLogin(&login); };

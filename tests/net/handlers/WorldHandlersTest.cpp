@@ -358,8 +358,9 @@ TEST_F(WorldHandlers, TeleportSameMapWarpsAnotherMapChangesIt)
     EXPECT_EQ(own.Arrived, 1u);
     EXPECT_EQ(own.MoveSpeed, 0);
     EXPECT_EQ(own.ActionState, 0u);
-    EXPECT_EQ(own.MotionChangePending, 0u);
-    EXPECT_EQ(own.Motion, 91);
+    // Any change under way is dropped and the teleport motion blends in.
+    EXPECT_EQ(own.MotionChangePending, 1u);
+    EXPECT_EQ(own.NextMotion, 91);
     EXPECT_EQ(player->Position[1], 2.0f);
 
     net.OnChar_Teleport(7, 9, 4, 5, 6);
@@ -398,6 +399,8 @@ TEST_F(WorldHandlers, WarpKindsOfTheOwnCharacter)
         own.Motion = 5;
         own.ActionState = 3;
         own.RunMode = 1;
+        // The weapon slot is empty: rebuilding the weapon models drops this one.
+        own.WeaponItem[0] = std::make_unique<CItem>();
         own.Facing[0] = 1.0f; // heading 270
         own.Facing[2] = 0.0f;
         player->InCombat = 1;
@@ -412,7 +415,7 @@ TEST_F(WorldHandlers, WarpKindsOfTheOwnCharacter)
         EXPECT_EQ(net.LoginStep, 0);
         EXPECT_EQ(own.GroundFollow, 1u);
         EXPECT_EQ(own.CorpseState, c.corpse);
-        EXPECT_EQ(own.WeaponBuilds, c.weaponBuilds);
+        EXPECT_EQ(own.WeaponItem[0] == nullptr, c.weaponBuilds == 1);
         EXPECT_EQ(own.Motion, 0);
         EXPECT_EQ(own.ActionState, 0u);
         EXPECT_EQ(player->Exp, 4444u);
@@ -442,9 +445,10 @@ TEST_F(WorldHandlers, WarpOfOthersAndBadPositions)
     EXPECT_EQ(other.Position[1], 0.9f);
     EXPECT_EQ(other.ServerPosition[2], 30.0f);
     EXPECT_EQ(other.WeaponItem[0], nullptr);
+    other.WeaponItem[0] = std::make_unique<CItem>();
     net.OnChar_Warp(40, 5, 1, 11, 21, 31);
     EXPECT_EQ(other.CorpseState, 0);
-    EXPECT_EQ(other.WeaponBuilds, 1);
+    EXPECT_EQ(other.WeaponItem[0], nullptr) << "the weapon models are rebuilt from the empty slot";
     EXPECT_EQ(other.Position[1], 21.0f);
     net.OnChar_Warp(41, 5, 1, 0, 0, 0); // not in the world: nothing
 
