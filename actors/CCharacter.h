@@ -10,6 +10,7 @@
 #include "actors/CItem.h"
 #include "actors/CMonster.h"
 #include "gamedata/CList.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxTypes.h"
 #include "render/CParticleSystem.h"
 #include "render/CTextTextureBuilder.h"
@@ -257,6 +258,8 @@ public:
     void RenderPreview();
     // A dead body shows the last frame of its death motion.
     void HoldLastDeathFrame();
+    // The parts skinned on the processor, one vertex buffer each, kept between frames.
+    GfxRef<GfxVertexBuffer> SkinnedParts[PartCount];
 
     // Model sets, appearance and motions.
     static constexpr int32_t WeaponSlot = 5;

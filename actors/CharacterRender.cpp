@@ -163,9 +163,86 @@ void SetPartStates(GfxDevice& d, bool shiny, bool translucent, float fade)
     }
 }
 
+struct SkinnedPartVertex
+{
+    float x, y, z, nx, ny, nz, u, v;
+};
+static_assert(sizeof(SkinnedPartVertex) == kSkinnedVertexSize);
+
+GfxMatrix BlendBones(const GfxMatrix& a, const GfxMatrix& b, float w)
+{
+    return a * w + b * (1.0f - w);
+}
+
+// The bone a vertex names: a hardware mesh numbers its bones by palette slot.
+int32_t SkeletonBone(const C3DCMesh& mesh, uint8_t index)
+{
+    if (!mesh.hardware)
+        return index;
+    return index < mesh.palette.size() ? mesh.palette[index] : -1;
+}
+
+// Skins the mesh on the processor into the part's own vertex buffer (the dynamic buffer shared
+// by every part would be streamed to the driver again at each draw). Works for both mesh
+// variants, so a hardware mesh whose palette does not fit is drawn this way too.
+bool SkinIntoPart(GfxDevice& d, const C3DCMesh& mesh, const CAnimation& pose, GfxRef<GfxVertexBuffer>& buffer)
+{
+    const size_t count = mesh.vertices.size();
+    if (count == 0 || pose.boneCount <= 0)
+        return false;
+    const uint32_t bytes = uint32_t(count * sizeof(SkinnedPartVertex));
+    if (!buffer || buffer->Size() < bytes)
+    {
+        buffer.Reset();
+        if (GfxFailed(d.CreateVertexBuffer(bytes, GFX_USAGE_WRITEONLY,
+                                           GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1, GFX_POOL_MANAGED,
+                                           buffer.Out())))
+            return false;
+    }
+    static std::vector<GfxMatrix> skin;
+    static std::vector<uint8_t> known;
+    skin.assign(size_t(pose.boneCount), GfxMatrix(1.0f));
+    known.assign(size_t(pose.boneCount), 0);
+    const auto boneMatrix = [&](uint8_t index, const GfxMatrix*& out)
+    {
+        const int32_t bone = SkeletonBone(mesh, index);
+        if (bone < 0 || bone >= pose.boneCount || bone >= mesh.boneCount)
+            return false;
+        if (!known[size_t(bone)])
+        {
+            skin[size_t(bone)] =
+                MatrixMultiply(mesh.boneOffsets[size_t(bone)], pose.bones[size_t(bone)].pose);
+            known[size_t(bone)] = 1;
+        }
+        out = &skin[size_t(bone)];
+        return true;
+    };
+    void* p = nullptr;
+    if (GfxFailed(buffer->Lock(0, bytes, &p, 0)))
+        return false;
+    SkinnedPartVertex* out = static_cast<SkinnedPartVertex*>(p);
+    bool complete = true;
+    for (const SKIN_VERTEX& v : mesh.vertices)
+    {
+        const GfxMatrix* a = nullptr;
+        const GfxMatrix* b = nullptr;
+        if (!boneMatrix(v.firstBone, a) || !boneMatrix(v.secondBone, b))
+        {
+            complete = false;
+            break;
+        }
+        const GfxMatrix m = BlendBones(*a, *b, v.weight);
+        const GfxVector3 position = Vec3TransformCoord(GfxVector3(v.x, v.y, v.z), m);
+        const GfxVector3 normal = Vec3TransformNormal(GfxVector3(v.nx, v.ny, v.nz), m);
+        *out++ = {position.x, position.y, position.z, normal.x, normal.y, normal.z, v.u, v.v};
+    }
+    buffer->Unlock();
+    return complete;
+}
+
 // One skinned part: the palette and the mesh's own buffers while the skinning shader runs and the
 // palette fits below c85; the processor otherwise.
-void DrawPart(GfxDevice& d, C3DCMesh& mesh, const CAnimation& pose)
+void DrawPart(GfxDevice& d, C3DCMesh& mesh, const CAnimation& pose, GfxRef<GfxVertexBuffer>& skinned)
 {
     if (CharacterPass.VertexShaderActive && mesh.hardware && PaletteFits(mesh))
     {
@@ -173,9 +250,13 @@ void DrawPart(GfxDevice& d, C3DCMesh& mesh, const CAnimation& pose)
         mesh.DrawHW();
         return;
     }
+    if (!mesh.CreateBuffers() || !SkinIntoPart(d, mesh, pose, skinned))
+        return;
     d.SetFVF(GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1);
-    mesh.Skin(pose);
-    mesh.Draw();
+    d.SetIndices(mesh.indexBuffer.Get());
+    d.SetStreamSource(0, skinned.Get(), 0, kSkinnedVertexSize);
+    d.DrawIndexedPrimitive(GFX_PT_TRIANGLELIST, 0, 0, uint32_t(mesh.vertexCount), 0,
+                           uint32_t(mesh.faceCount));
 }
 
 std::vector<GfxMatrix> PoseMatrices(const CAnimation& pose)
@@ -242,7 +323,7 @@ void CCharacter::Render()
         d->SetTexture(0, texture ? texture->texture : nullptr);
         SetPartStates(*d, shiny, translucent, Fade);
         if (mesh)
-            DrawPart(*d, *mesh, *pose);
+            DrawPart(*d, *mesh, *pose, SkinnedParts[part]);
     }
 
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
@@ -305,7 +386,7 @@ void CCharacter::RenderPreview()
         SetPartStates(*d, part < 4, false, 1.0f);
         d->SetRenderState(GFX_RS_CULLMODE, part == 5 ? GFX_CULL_NONE : GFX_CULL_CCW);
         if (mesh)
-            DrawPart(*d, *mesh, *first);
+            DrawPart(*d, *mesh, *first, SkinnedParts[part]);
     }
     d->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
     d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
