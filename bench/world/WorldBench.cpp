@@ -27,9 +27,11 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/TerrainKit.h"
 #include "tests/world/CharacterKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/ArchiveWriter.h"
+#include "tools/mkdata/BenchFieldWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldRender.h"
@@ -42,7 +44,7 @@ constexpr int kCrowd = 100;
 constexpr int kColumns = 10;
 constexpr float kSpacing = 1.6f;
 constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr float kFieldHeight = 10.0f;
+constexpr float kFieldHeight = mkdata::kBenchFieldHeight;
 const uint32_t kMotions[4] = {0, 1, 2, 6}; // stand, walk, run, swim
 
 // A working folder with the sample models, written once.
@@ -55,6 +57,7 @@ bool EnterDataFolder()
         std::filesystem::create_directories(path);
         mkdata::DataFolder folder;
         mkdata::WriteActorModels(folder);
+        mkdata::WriteBenchField(folder);
         std::string error;
         if (!folder.Write(path, mkdata::IndexLayout::Wide64, &error))
             return std::filesystem::path();
@@ -149,11 +152,15 @@ void BM_WorldFrame(benchmark::State& state)
         return;
     }
     CWorldMgr* world = CreateWorldMgr();
-    world->Terrain.Create(1024);
-    world->Terrain.Grid().Fill(kFieldHeight);
     SCamera camera;
     AimCamera(camera);
     SGraphic::GetInstance().camera = &camera;
+    if (!terrainkit::SetUpTerrain(&camera) ||
+        !terrainkit::LoadField(mkdata::kBenchFieldStem, world->Terrain, nullptr))
+    {
+        state.SkipWithError("bench field did not load");
+        return;
+    }
     ScreenState = StateWorld;
     FrameElapsed = kFrameTime;
     if (!FillCrowd(*world))
@@ -186,6 +193,8 @@ void BM_WorldFrame(benchmark::State& state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     SGraphic::GetInstance().camera = nullptr;
+    world->Terrain.Unload();
+    STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     DestroyWorldMgr();
     CharacterModels().ClearAll();
     TheRenderer.Destroy();

@@ -1,5 +1,6 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
 #include "tools/mkdata/ActorModelWriter.h"
+#include "tools/mkdata/BenchFieldWriter.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
@@ -28,7 +29,7 @@ const FamilyWriter kWriters[] = {
     {"effects", mkdata::WriteEffects},           {"scenery models", mkdata::WriteEntities},
     {"outdoor scenery", mkdata::WriteScenery},   {"interface images", mkdata::WriteInterfaceImages},
     {"terrain and water", mkdata::WriteTerrain}, {"indoor scenes", mkdata::WriteDungeons},
-    {"actor models", mkdata::WriteActorModels},
+    {"actor models", mkdata::WriteActorModels},  {"bench field", mkdata::WriteBenchField},
 };
 
 } // namespace
