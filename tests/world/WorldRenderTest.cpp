@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/CharacterRender.h"
+#include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/sys/Clock.h"
@@ -18,6 +19,8 @@
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
+#include "tests/world/CharacterKit.h"
+#include "tools/mkdata/ActorModelWriter.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldRender.h"
 
@@ -265,6 +268,37 @@ TEST_F(WorldRenderTest, ShadowRuleAtTenAndBeyond)
     const Steps steps = Render();
     EXPECT_EQ(Count(steps, "shadow:round") + Count(steps, "shadow:projected"), 0)
         << "a dead-hidden character casts no shadow";
+}
+
+TEST_F(WorldRenderTest, BodiesHoldTheLastFrameOfTheirDeathMotion)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteActorModels(folder);
+    std::string error;
+    ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+    ASSERT_TRUE(SALoadIndex());
+    ShadowsOn = true;
+    struct Case
+    {
+        uint32_t motion;
+        float time; // after the frame
+    };
+    // The death motion (id 9, "die.ANI", 30 frames); a motion outside the list keeps its time.
+    for (const Case k : {Case{9, 30.0f}, Case{200, 3.0f}})
+    {
+        world->ClearWorld(true);
+        CCharacter* body = world.Body(77, 5.0f, 1.0f, 5.0f);
+        ASSERT_TRUE(worldkit::Dress(*body, 0));
+        body->Motion = k.motion;
+        body->AnimTime = 3.0f;
+        const Steps steps = Render();
+        EXPECT_FLOAT_EQ(body->AnimTime, k.time) << "motion " << k.motion;
+        EXPECT_EQ(Count(steps, "shadow:round") + Count(steps, "shadow:projected"), 0)
+            << "bodies cast no shadow";
+    }
+    world->ClearWorld(true);
+    CharacterModels().ClearAll();
+    SAFreeIndex();
 }
 
 TEST_F(WorldRenderTest, OwnCharacterNotDrawnInFirstPerson)
