@@ -15,6 +15,7 @@ public:
     // One frame; false once the number has faded and may be deleted.
     virtual bool Update() { return false; }
     // Releases the digit texture every number shares.
+    static bool LoadDigits() { return true; }
     static void ReleaseDigits() {}
 
     float Position[3] = {};

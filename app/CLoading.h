@@ -8,13 +8,14 @@
 #include <thread>
 
 #include "render/CImageQuad.h"
+#include "world/ILoadProgress.h"
 
 // The loading screen shown while a zone loads: a full-screen image, a progress bar and a changing
 // tip. The loaders report progress through SetProgress, which draws one frame on the main thread.
 // A worker thread runs beside the load and sends the keep-alive every 120 seconds so that a long
 // load does not end the connection; it does not draw (only the main thread uses the graphics
 // device).
-class CLoading
+class CLoading : public ILoadProgress
 {
 public:
     static constexpr int kMaxTips = 100;
@@ -23,11 +24,11 @@ public:
     static constexpr uint32_t kKeepAliveMs = 120000;
 
     CLoading();
-    virtual ~CLoading();
+    ~CLoading() override;
     CLoading(const CLoading&) = delete;
     CLoading& operator=(const CLoading&) = delete;
 
-    void SetProgress(float progress);
+    void SetProgress(float progress) override;
     void SetKeepAliveTime(uint32_t time);
     uint32_t GetKeepAliveTime() const;
     void StartThread();

@@ -259,18 +259,3 @@ void CWorldMgr::ReleaseResources()
     CharacterModels().ClearAll();
     CharacterSetsLoaded = 0;
 }
-
-bool CWorldMgr::LoadZone(uint16_t mapId, CLoading* loading)
-{
-    (void)mapId;
-    (void)loading;
-    return true;
-}
-
-bool CWorldMgr::LoadWorld(const char* folder, const char* file, CLoading* loading)
-{
-    (void)folder;
-    (void)file;
-    (void)loading;
-    return true;
-}

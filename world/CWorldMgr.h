@@ -27,8 +27,7 @@
 #include "world/EntityGroup.h"
 #include "world/ICharacterListLoader.h"
 #include "world/WorldMgrLife.h"
-
-class CLoading;
+#include "world/ZoneParts.h"
 
 // The live world: the loaded map and every object the server shows, in tables keyed by the
 // server's 32-bit id (ascending unsigned order), the short-lived effects and the own character.
@@ -110,15 +109,44 @@ public:
     // The floor under (x, z): the dungeon scene's in a dungeon map, else the terrain's.
     float FloorHeight(float x, float z);
 
-    // Zone loading, environment and control. Until those parts exist every zone is an empty
-    // square of the map size over the terrain's flat ground.
-    bool LoadZone(uint16_t mapId, CLoading* loading);
-    bool LoadWorld(const char* folder, const char* file, CLoading* loading);
-    bool InitEnvironment()
-    {
-        InitEntityGroups();
-        return true;
-    }
+    // Zone loading (WorldLoad.cpp) and the one-time environment set-up (WorldEnvironment.cpp).
+    // A failed load leaves what was loaded before the failure; the next entry clears it.
+    bool LoadZone(uint16_t mapId, ILoadProgress* progress);
+    bool LoadWorld(const char* folder, const char* file, ILoadProgress* progress);
+    bool PrepareWorld(int32_t mapSize);
+    bool InitEnvironment();
+    // Tactics zones (TacticsZones.cpp): the file's records replace the zones; a missing file
+    // keeps them. FindTacticsZone answers for the zones of the current map.
+    void LoadTacticsZones(const char* path);
+    void AddTacticsZone(const TACTICSZONE_INFO& zone);
+    bool FindTacticsZone(const float* position, const float* secondPosition, uint8_t& type,
+                         uint8_t& flag) const;
+    std::vector<TACTICSZONE_INFO> TacticsZones;
+    std::unique_ptr<CServerMap> ServerMap; // null for a map without a server map file
+    int32_t DungeonSky = 0;                // a dungeon that shows the sky, time of day and field views
+    uint8_t FactionSet = 2;                // the character model set of the map
+    char MinimapName[260] = {};
+    int32_t GroundMarkerVisible = 0;
+    CWind Wind;
+    CWater Water;
+    CBumpWater BumpWater;
+    std::unique_ptr<CGlow> Glow;                    // none: the glow pass is skipped
+    std::unique_ptr<CSeffEffect> WeatherEffects[6]; // snow 0..2, rain 3..5, by strength
+    std::unique_ptr<CSeffEffect> WeatherOverlay;
+    std::unique_ptr<CTexture> WaveTexture, SkyCubeTexture; // feature 35
+    ScreenQuad TintQuad;                                   // the night and underwater tint
+
+private:
+    bool LoadZoneCharacterSets();
+    bool LoadFieldPart(const char* folder, const char* stem, SFile& in, uint16_t mapId,
+                       ILoadProgress* progress);
+    bool LoadDungeonPart(SFile& in);
+    bool LoadScenery(SFile& in, ILoadProgress* progress);
+    bool LoadMapEffects(SFile& in);
+    void LoadSkyPart(SFile& in, bool field, uint16_t mapId);
+    void InitWeatherEffects();
+
+public:
     // Gives each entity group its tree and load mode (the props the building group's models and
     // tree); part of the one-time environment set-up.
     void InitEntityGroups();
@@ -226,7 +254,6 @@ public:
     float FlashPosition[3] = {};
     uint32_t FlashDuration = 0, FlashStart = 0;
     bool FlashLit = false;
-    ScreenQuad TintQuad;
     int32_t FirstPersonView = 0; // the camera view of the keyboard commands: 1 first person
 
     int32_t OutdoorOverride = 0; // set: a dungeon map keeps the long view distances

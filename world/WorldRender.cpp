@@ -11,6 +11,7 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxMath.h"
 #include "platform/sys/Clock.h"
+#include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
@@ -22,7 +23,8 @@ IWorldWater* WorldWater = nullptr;
 IWorldOverlay* WorldOverlay = nullptr;
 std::vector<const char*>* WorldRenderTrace = nullptr;
 
-namespace
+// Named rather than anonymous: the folder builds in unity batches.
+namespace worldrender
 {
 
 constexpr float kFogRisePerSecond = 20.0f;
@@ -31,6 +33,7 @@ constexpr GfxColour kUnderwaterTint = 0xC805020F;
 constexpr float kFlashRange = 2.0f;
 constexpr float kFlashIntensity = 1.5f;
 constexpr uint32_t kFlashLight = 1;
+constexpr int kVkLeftShift = 0xA0;
 
 GfxDevice* Device()
 {
@@ -43,7 +46,41 @@ void Trace(const char* step)
         WorldRenderTrace->push_back(step);
 }
 
-bool Feature(int32_t id)
+// The world manager's own reflective water, as the render drives it; tests put their own in
+// WorldWater instead.
+class WorldRenderWater : public IWorldWater
+{
+public:
+    bool Ready() const override { return TheWorldMgr && TheWorldMgr->Water.IsReady(); }
+    int32_t Mode() const override { return TheWorldMgr ? TheWorldMgr->Water.Mode : 0; }
+    bool InPass() const override { return TheWorldMgr && TheWorldMgr->Water.InPass; }
+    // The reflection pass is the one that shows the side: the water keeps the side only then.
+    bool InReflectionPass() const override { return InPass(); }
+    int32_t Side() const override { return TheWorldMgr ? TheWorldMgr->Water.ReflectionSide : 0; }
+    void Render() override
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->Water.Render();
+    }
+    void SetClipPlaneForScene() override
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->Water.SetClipPlaneForScene();
+    }
+    void SetClipPlane() override
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->Water.SetClipPlane();
+    }
+};
+
+IWorldWater* ActiveWater()
+{
+    static WorldRenderWater own;
+    return WorldWater ? WorldWater : &own;
+}
+
+bool RenderFeature(int32_t id)
 {
     return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
 }
@@ -66,15 +103,14 @@ SCamera& GameCamera()
 
 bool InWaterPass()
 {
-    return WorldWater && WorldWater->InPass();
+    return ActiveWater()->InPass();
 }
 
 // The water passes run only where the water surface is drawn: a field in the world, with the
 // object ready and the setting on.
 bool WaterPassesRun(const CWorldMgr& world)
 {
-    return !world.Dungeon && ScreenState == StateWorld && WaterReflection && WorldWater &&
-           WorldWater->Ready();
+    return !world.Dungeon && ScreenState == StateWorld && WaterReflection && ActiveWater()->Ready();
 }
 
 void SetMaterialAlpha(float alpha)
@@ -136,30 +172,29 @@ void DrawCulled(EntityQuadTree* const* trees, int treeCount, float distance, boo
     }
 }
 
-// The sky's values of the frame. Until the sky keeps a time of day the day stays bright under a
-// white ambient, and no dungeon has a sky of its own.
-bool HasDungeonSky(const CWorldMgr&)
+// The sky's values of the frame, kept by its time of day.
+bool HasDungeonSky(const CWorldMgr& w)
 {
-    return false;
+    return w.DungeonSky != 0;
 }
-float SkyDaylight(const CWorldMgr&)
+float SkyDaylight(const CWorldMgr& w)
 {
-    return 1.0f;
+    return w.Sky.Daylight;
 }
-GfxColour SkyAmbient(const CWorldMgr&)
+GfxColour SkyAmbient(const CWorldMgr& w)
 {
-    return 0xFFFFFFFFu;
+    return w.Sky.Ambient;
 }
-float SkyFogStart(const CWorldMgr&)
+float SkyFogStart(const CWorldMgr& w)
 {
-    return GetViewRange(1);
+    return w.Sky.FogStart;
 }
 
 // The far plane: the level's distance also inside a dungeon, the login scene's 10000 with
 // feature 15.
 float FarPlane()
 {
-    return Feature(15) && ScreenState == StateLogin ? 10000.0f : ViewDistances[0];
+    return RenderFeature(15) && ScreenState == StateLogin ? 10000.0f : ViewDistances[0];
 }
 
 // Every entry of a table or list in its order; null entries are skipped.
@@ -169,11 +204,6 @@ template <typename Container, typename Fn> void EachOf(Container& items, Fn&& fn
         if (auto* item = items.Current())
             fn(*item);
 }
-
-} // namespace
-
-namespace worldrender
-{
 
 void RenderProjection(bool waterPass)
 {
@@ -192,7 +222,7 @@ void RenderProjection(bool waterPass)
     camera.SetPerspective(FieldOfView, AspectRatio, NearClip, FarPlane());
     camera.ApplyProjection();
     if (waterPass)
-        WorldWater->SetClipPlaneForScene();
+        ActiveWater()->SetClipPlaneForScene();
     d->SetRenderState(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_COLOR1);
 }
 
@@ -233,7 +263,7 @@ void RenderGround(CWorldMgr& w, bool waterPass)
         d->SetRenderState(GFX_RS_FOGCOLOR, fog);
     }
     if (waterPass)
-        WorldWater->SetClipPlane();
+        ActiveWater()->SetClipPlane();
 }
 
 void RenderDungeonObjects(CWorldMgr& w)
@@ -418,8 +448,8 @@ void RenderActors(CWorldMgr& w)
     SetShaderConstant(kRegisterLight, light);
     d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
     TheRenderer.billboardScale = GfxMatrix(1.0f);
-    CharacterPass.ReflectionPass = WorldWater && WorldWater->InReflectionPass();
-    CharacterPass.WaterSide = WorldWater ? WorldWater->Side() : 0;
+    CharacterPass.ReflectionPass = ActiveWater()->InPass() && ActiveWater()->InReflectionPass();
+    CharacterPass.WaterSide = ActiveWater()->Side();
 
     Trace("monsters");
     Trace("npcs");
@@ -461,10 +491,10 @@ void RenderWater(CWorldMgr& w)
     const bool field = !w.Dungeon;
     if (WaterReflection && ScreenState == StateWorld && field)
     {
-        if (WorldWater && !WorldWater->InPass())
+        if (ActiveWater()->Ready() && !ActiveWater()->InPass())
         {
             Trace("water");
-            WorldWater->Render();
+            ActiveWater()->Render();
         }
         d->SetRenderState(GFX_RS_FOGENABLE, 0);
         d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
@@ -475,7 +505,15 @@ void RenderWater(CWorldMgr& w)
     }
     else if (field)
     {
-        // The bump water needs its effect, which no device of ours has yet: the sea stands in.
+        // Holding the left Shift key shows the plain sea; without its effect the bump water is
+        // never drawn and the sea stands in.
+        const bool shiftHeld = (platform::window::GetAsyncKeyState(kVkLeftShift) & 0x8000) != 0;
+        if (!shiftHeld && RenderFeature(35) && w.BumpWater.HasEffect())
+        {
+            Trace("bump water");
+            w.BumpWater.Render(FrameElapsed);
+            return;
+        }
         Trace("sea");
         const bool underwater = TheRenderer.eye.y <= 0.0f;
         if (underwater)
@@ -549,6 +587,7 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
 
 void StepFogDistances(float elapsed, bool dungeon, bool skyFog, float skyFogStart)
 {
+    using namespace worldrender;
     FogStart = std::min(FogStart + kFogRisePerSecond * elapsed, GetViewRange(1));
     FogEnd = std::min(FogEnd + kFogRisePerSecond * elapsed, GetViewRange(2));
     if (!dungeon && skyFog)
@@ -557,13 +596,15 @@ void StepFogDistances(float elapsed, bool dungeon, bool skyFog, float skyFogStar
 
 float WorldTimeShare()
 {
+    using namespace worldrender;
     if (!TheWorldMgr || !WaterPassesRun(*TheWorldMgr))
         return 1.0f;
-    return WorldWater->Mode() == 1 ? 1.0f / 3.0f : 0.5f;
+    return ActiveWater()->Mode() == 1 ? 1.0f / 3.0f : 0.5f;
 }
 
 void RenderGameWorld()
 {
+    using namespace worldrender;
     CWorldMgr* world = TheWorldMgr;
     GfxDevice* d = Device();
     if (!world || !d)
@@ -574,7 +615,7 @@ void RenderGameWorld()
     camera.ApplyProjection();
 
     const bool dungeon = world->Dungeon != 0;
-    StepFogDistances(FrameElapsed, dungeon, Feature(37), SkyFogStart(*world));
+    StepFogDistances(FrameElapsed, dungeon, RenderFeature(37), SkyFogStart(*world));
     d->SetRenderState(GFX_RS_FOGCOLOR, TheRenderer.worldFogColour);
     d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
     d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
@@ -590,6 +631,7 @@ void RenderGameWorld()
 
     d->SetRenderState(GFX_RS_FOGENABLE, 0);
     Trace("sky");
+    world->Sky.Draw();
     d->SetRenderState(GFX_RS_FOGENABLE, 1);
     TheRenderer.SetProjection(FieldOfView, NearClip, FarPlane());
     world->Render();
@@ -631,7 +673,10 @@ void CWorldMgr::Render()
 
     // Sky extras and the glow belong to the main pass only; the screen distortion to every one.
     if (!waterPass)
+    {
         Trace("sky extras");
+        Sky.Render();
+    }
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
     d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
     d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_CURRENT);
@@ -645,6 +690,7 @@ void CWorldMgr::Render()
 void CWorldMgr::SetFlashLight(uint8_t red, uint8_t green, uint8_t blue, const float* position, uint8_t extra,
                               uint32_t ms)
 {
+    using namespace worldrender;
     FlashDuration = ms;
     FlashStart = platform::GetTickCount();
     FlashByte = extra;
@@ -673,6 +719,7 @@ void CWorldMgr::SetFlashLight(uint8_t red, uint8_t green, uint8_t blue, const fl
 
 void CWorldMgr::UpdateFlashLight()
 {
+    using namespace worldrender;
     if (!FlashLit || platform::GetTickCount() - FlashStart < FlashDuration)
         return;
     FlashLit = false;
@@ -682,6 +729,7 @@ void CWorldMgr::UpdateFlashLight()
 
 void CWorldMgr::RenderPortrait(CCharacter* character)
 {
+    using namespace worldrender;
     GfxDevice* d = Device();
     if (!character || !d)
         return;

@@ -340,6 +340,33 @@ def scenery_sections():
     put("entity_group", "cut", group(["a.SMOD"], [0, 0])[:-7])
 
 
+def world_files():
+    """World files (a dungeon zone and cut and altered copies) and the zone's side files."""
+    sys.path.insert(0, os.path.join(HERE, "..", "world"))
+    import zone_fixture as zf
+    dungeon = zf.dungeon_world()
+    put("world_file", "dungeon", dungeon)
+    put("world_file", "cut", dungeon[:700])
+    put("world_file", "field", b"FLD\0" + struct.pack("<i", 2) + b"\0" * 32)
+    put("world_file", "tag", b"XYZ\0" + dungeon[4:])
+    markers = zf.objects(portals=[], areas=[((0, 0, 0), (1, 1, 1), "a", 0)],
+                         markers=[(1, 7, (1, 0, 1), [(1, 0, 1)] * 3), (2, 8, (2, 0, 2), [])],
+                         polygons=[[], [((1, 0, 1), (2, 1, 2))]])
+    put("world_file", "objects", dungeon[:dungeon.index(zf.name("none.EFT"))] + zf.name("none.EFT") +
+        struct.pack("<i", 0) + struct.pack("<iii", 0, 0, 0) + struct.pack("<ii", 0, 0) + b"\0" * 20 + markers +
+        zf.tail(False))
+    square = [(0, 0, 0), (10, 0, 0), (10, 0, 10), (0, 0, 10)]
+    put("zone_tables", "zones3", b"\0" + struct.pack("<ii", 3, 2) + zf.zone(3, 0, 1, 9, square, (0, 0), 1) +
+        zf.zone(3, 1, 3, 0, square, (50, -50), 1))
+    put("zone_tables", "zones2", b"\0" + struct.pack("<ii", 2, 1) + zf.zone(2, 0, 5, 0, square, (0, 0), 1))
+    svmap = struct.pack("<i", 3) + b"\xAA\xBB" + struct.pack("<i", 1) + b"\0" * 20 + struct.pack("<i", 1)
+    svmap += b"\0" * 12 + struct.pack("<i", 1) + struct.pack("<6f", 10.6, 0, 20.2, 31.4, 5, 40.9)
+    svmap += struct.pack("<iiiii", 2, 5, 0, 6, 0)
+    put("zone_tables", "svmap", b"\1" + svmap)
+    table = "nonsense\r\n0\tRenamed\r\n3\t\u00e9t\u00e9\r\n" + "2\t" + "x" * 300 + "\r\n"
+    put("zone_tables", "names", b"\2" + b"\xff\xfe" + table.encode("utf-16-le"))
+
+
 def static_texts():
     # Wrap width byte (minus 8), switches byte (region rule, word wrap, leading spaces), text.
     texts = [
@@ -359,7 +386,7 @@ def main():
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
-                   "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text"):
+                   "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text", "world_file", "zone_tables"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])
@@ -374,6 +401,7 @@ def main():
     terrain()
     images(sys.argv[3:])
     static_texts()
+    world_files()
 
 
 if __name__ == "__main__":

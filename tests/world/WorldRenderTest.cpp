@@ -132,6 +132,8 @@ TEST_F(WorldRenderTest, PassOrderInAFieldAndInADungeon)
                            "characters", "bodies",    "own",       "character",  "weather",
                            "grass",      "particles", "hit texts", "sky extras", "labels"};
     EXPECT_EQ(Render(), dungeon) << "no tint without a dungeon sky, no sea in a dungeon";
+    world->DungeonSky = 1;
+    EXPECT_EQ(Count(Render(), "tint"), 1) << "a dungeon with a sky is tinted by its daylight";
 }
 
 TEST_F(WorldRenderTest, WaterPassesReenterWithoutTintHitTextsOrSkyExtras)
@@ -340,6 +342,21 @@ TEST_F(WorldRenderTest, UnderwaterTintAndCharacterLight)
             tint = &d;
     ASSERT_NE(tint, nullptr);
     EXPECT_EQ(tint->VertexUint(0, 16), 0xC805020Fu);
+
+    // Above the water the tint is the night: black with (1 - daylight) x 0.7 as alpha.
+    TheRenderer.eye = GfxVector3(0.0f, 5.0f, 0.0f);
+    for (const auto& [daylight, alpha] : {std::pair{1.0f, 0u}, std::pair{0.5f, 89u}, std::pair{0.0f, 179u}})
+    {
+        world->Sky.Daylight = daylight;
+        Recorder().ClearRecording();
+        Render();
+        const GfxRecordedDraw* night = nullptr;
+        for (const GfxRecordedDraw& d : Recorder().Draws())
+            if (d.fvf == kScreenQuadFvf)
+                night = &d;
+        ASSERT_NE(night, nullptr);
+        EXPECT_EQ(night->VertexUint(0, 16), alpha << 24) << daylight;
+    }
 
     const GfxVector4 pass = RenderDevice->State().vsConstants[kRegisterPass];
     EXPECT_EQ(pass, GfxVector4(1.0f, 0.0f, 0.0f, 765.01f));

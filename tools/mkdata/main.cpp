@@ -8,6 +8,7 @@
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
+#include "tools/mkdata/ZoneWriter.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,8 @@ const FamilyWriter kWriters[] = {
     {"effects", mkdata::WriteEffects},           {"scenery models", mkdata::WriteEntities},
     {"outdoor scenery", mkdata::WriteScenery},   {"interface images", mkdata::WriteInterfaceImages},
     {"terrain and water", mkdata::WriteTerrain}, {"indoor scenes", mkdata::WriteDungeons},
-    {"actor models", mkdata::WriteActorModels},  {"bench field", mkdata::WriteBenchField},
+    {"actor models", mkdata::WriteActorModels},  {"zones", mkdata::WriteZones},
+    {"bench field", mkdata::WriteBenchField},
 };
 
 } // namespace

@@ -16,10 +16,12 @@
 #include "engine/CSoundZones.h"
 #include "engine/CTextInput.h"
 #include "engine/SAIndex.h"
+#include "engine/SGraphic.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
@@ -29,6 +31,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/RecordingListLoader.h"
 #include "tests/kit/TempDir.h"
+#include "tests/kit/WorldFileKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
@@ -96,6 +99,9 @@ protected:
     void SetUp() override
     {
         cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
+        // The zones the suites enter, and the device their terrain textures are made on.
+        worldkit::WriteEmptyZones(dir.Path(), {"0", "1", "2", "3", "9", "50", "strip"});
+        SGraphic::GetInstance().SetDevice(&sceneDevice);
         ResetGameLoopForTest();
         GameTimerResetForTest();
         GameTimer(TimerStart);
@@ -151,6 +157,7 @@ protected:
     {
         ResetGameLoopForTest();
         DestroyWorldMgr();
+        SGraphic::GetInstance().SetDevice(nullptr);
         delete TheNetWork;
         TheNetWork = nullptr;
         delete TheGlobalDefine;
@@ -208,6 +215,7 @@ protected:
 
     testkit::TempDir dir;
     std::unique_ptr<testkit::ScopedWorkingDir> cwd;
+    GfxRecordingDevice sceneDevice{800, 600};
     platform::ScopedManualClock clock{1000};
     testkit::CapturingSender sent;
     CodeScript login, faction, select, create, cardGame;

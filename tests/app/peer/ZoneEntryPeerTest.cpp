@@ -1,0 +1,141 @@
+// World entry into the sample zones through the test peer: the outdoor zone (map 1), a teleport
+// into the dungeon (map 3) and back, with the loading screen's progress and the zone's contents.
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "app/CLoading.h"
+#include "app/ScreenObjects.h"
+#include "net/NetSenders.h"
+#include "platform/net/NetSocket.h"
+#include "tests/app/shell/ShellFixture.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tools/mkdata/DungeonWriter.h"
+#include "tools/mkdata/EffectWriter.h"
+#include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/SceneryWriter.h"
+#include "tools/mkdata/TerrainWriter.h"
+#include "tools/mkdata/ZoneWriter.h"
+
+namespace
+{
+
+class ZoneEntryPeer : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        mkdata::DataFolder folder;
+        mkdata::WriteGameTables(folder);
+        mkdata::WriteActorModels(folder);
+        mkdata::WriteEffects(folder);
+        mkdata::WriteEntities(folder);
+        mkdata::WriteScenery(folder);
+        mkdata::WriteTerrain(folder);
+        mkdata::WriteDungeons(folder);
+        mkdata::WriteZones(folder);
+        std::string error;
+        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+        ASSERT_TRUE(SALoadIndex());
+        TheWorldMgr->InitEnvironment();
+        TollanNet_SetSendTap(nullptr, nullptr);
+        TollanNet_ResetForTest();
+        CipherReset();
+        ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
+        TollanNet_SetReceiver(TheNetWork);
+        CipherDisable();
+        LoopServices.connect = [](const char* address, uint16_t port)
+        { return TollanNet_Connect(address, port); };
+        LoopServices.waitPass = [this]
+        {
+            clock.Advance(10);
+            NetPollEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        };
+    }
+    void TearDown() override
+    {
+        TollanNet_Close();
+        TollanNet_SetReceiver(nullptr);
+        TollanNet_ResetForTest();
+        ShellFixture::TearDown();
+    }
+    bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end && !condition() && !TheNetWork->QuitRequested)
+        {
+            NetPollEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+    std::string Failure() const
+    {
+        std::string text = peer.LogText();
+        for (const std::string& e : peer.Errors())
+            text += "\nERROR " + e;
+        return text;
+    }
+
+    testkit::PeerLauncher peer;
+};
+
+TEST_F(ZoneEntryPeer, OutdoorZoneThenTheDungeonAndBack)
+{
+    std::ifstream in(ZONE_ENTRY_SCRIPT);
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(peer.Start(script)) << peer.LastError();
+
+    // The login and server-list screens' part, played here.
+    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort),
+              TollanNet_ConnectOk);
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 1; })) << Failure();
+    TheNetWork->SendLogin(0);
+    TheNetWork->LoginStep = 17;
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ServerCount == 1; })) << Failure();
+    TheNetWork->LoginStep = 240;
+    SendServer_Select(1);
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 0; })) << Failure();
+    TollanNet_Close();
+    CipherRekey();
+    const uint8_t* a = TheNetWork->GameServerAddress;
+    const std::string address = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." +
+                                std::to_string(a[2]) + "." + std::to_string(a[3]);
+    ASSERT_EQ(TollanNet_Connect(address.c_str(), testkit::PeerLauncher::GamePort), TollanNet_ConnectOk);
+    CipherDisable();
+    SendGameServer_Login(TheNetWork->UserId, TheNetWork->SessionBlock);
+    CipherEnable();
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 2; })) << Failure();
+    SendChar_Select(900);
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ZoneReceived && TheNetWork->UserId == 900; })) << Failure();
+
+    // The outdoor zone.
+    ScreenState = StateWorldEntry;
+    GameLoop();
+    ASSERT_EQ(ScreenState, StateWorld);
+    EXPECT_EQ(TheWorldMgr->Dungeon, 0);
+    EXPECT_EQ(TheWorldMgr->Doors.DoorCount(), 3);
+    EXPECT_EQ(TheWorldMgr->WorldObjects.MarkerCount(), 2);
+    EXPECT_EQ(TheWorldMgr->WorldObjects.Portals()[0]->DestinationMap(), 3);
+
+    // Into the dungeon and back.
+    for (uint16_t map : {3, 1})
+    {
+        ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestMapChange; })) << Failure();
+        EXPECT_EQ(GameLoop(), 1);
+        EXPECT_EQ(ScreenState, StateMapChange);
+        EXPECT_EQ(GameLoop(), 1);
+        ASSERT_EQ(ScreenState, StateWorld) << map;
+        // The next teleport may already have arrived: the loaded zone tells which map it was.
+        EXPECT_EQ(TheWorldMgr->Dungeon, map == 3 ? 1 : 0);
+    }
+    EXPECT_EQ(TheWorldMgr->Ladders.LadderCount(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Finished(); })) << Failure();
+    EXPECT_TRUE(peer.Errors().empty()) << Failure();
+    EXPECT_EQ(peer.Received("Zone_CharEnter").size(), 3u);
+}
+
+} // namespace

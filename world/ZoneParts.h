@@ -1,0 +1,15 @@
+#pragma once
+
+// The parts of a loaded zone beside the scenery groups, for the world manager's declaration.
+#include <vector>
+
+#include "engine/ScreenQuad.h"
+#include "render/CSeffEffect.h"
+#include "render/CTexture.h"
+#include "world/CBumpWater.h"
+#include "world/CGlow.h"
+#include "world/CServerMap.h"
+#include "world/CWater.h"
+#include "world/CWind.h"
+#include "world/ILoadProgress.h"
+#include "world/TacticsZone.h"
