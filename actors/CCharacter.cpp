@@ -1,5 +1,7 @@
 #include "actors/CCharacter.h"
 
+#include "actors/models/C3DCMesh.h"
+#include "actors/models/CAniListData.h"
 #include "platform/text/TextCodec.h"
 #include "render/CTexture.h"
 
@@ -35,6 +37,18 @@ CCharacter::~CCharacter()
             texture->Release();
         texture = nullptr;
     }
+    for (C3DCMesh*& mesh : PartMesh)
+    {
+        if (mesh)
+            mesh->Release();
+        mesh = nullptr;
+    }
+    if (CloakMesh)
+        CloakMesh->Release();
+    CloakMesh = nullptr;
+    if (Actions)
+        Actions->Release();
+    Actions = nullptr;
     WeaponItem[0].reset();
     WeaponItem[1].reset();
     if (CloakTexture)

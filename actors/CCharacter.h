@@ -92,6 +92,8 @@ public:
     // Job group of a race and class, and the four attach bones of a look; false for a race above 3.
     static uint8_t JobGroupOf(uint8_t race, uint8_t charClass);
     static bool AttachBonesOf(uint8_t race, uint8_t sex, uint8_t jobGroup, uint8_t (&bones)[4]);
+    // The opaque ARGB of an emblem colour index; false above 35 (such a cloak gets no emblem).
+    static bool EmblemColour(uint8_t index, uint32_t& argb);
 
     // --- Motions (CharacterMotion.cpp) ---
     // Requests a motion, blended in over 5 frames; false when refused (dead, same motion, a change
@@ -106,22 +108,43 @@ public:
     void StartMotion114();
     // The dash motion's step; true when it moved the character this frame.
     bool UpdateDash();
-    // The damage reaction of the weapon block.
-    void PlayDamageReaction();
     // The animation of the current motion, null before the action list is loaded.
     CAnimation* GetCurrentAnimation();
     // Frames per second of an attack: attackSpeed against the weapon's speed byte.
     float AttackRate() const;
     // Frames per second of the current motion by actionState.
     float MotionRate() const;
-    // Blend, advance and end of motion for this frame.
-    void StepMotionClock();
+    // The motion clock of a frame: blend, advance, end of motion. True when the death motion
+    // ended (the per-frame update then makes the body).
+    bool StepMotionClock();
+    // Its steps: the blend (true while a change is pending) and the end of the motion.
+    bool StepBlend();
+    bool EndOfMotion();
 
     // --- Per-frame update (CharacterUpdate.cpp) ---
     void Update();
     void UpdateRemote();
     // The dead body of this character, as the death ending and the late death make it.
     std::unique_ptr<CCharacter> MakeDeadBody(const float* at) const;
+    // Steps of the update: sounds and hits of the frames t passes, the death ending, trails and
+    // splashes and the idle timer; of the remote movement: the follow mode (1 walk, 2 run,
+    // 3 backward, 4 and 5 sideways), its step length, the melee approach, turning, arriving and
+    // the fall.
+    void FrameEvents(float t);
+    void AttackEvents(float t, float u);
+    void FinishDeath();
+    void LeaveBody(const float* at);
+    void SmallEffects();
+    float ForwardSpeed() const;
+    float RemoteStep(int32_t mode) const;
+    int32_t RemoteMode() const;
+    bool ApproachMeleeTarget();
+    void TurnTowardServerFacing();
+    void ArriveRemote();
+    void UpdateHeight();
+    const float* ImpactPoint(float* out) const;
+    bool TargetIsDead() const;
+    void ShowImpact();
     // Mounts and vehicles; true when it handled the frame. Nothing handles it yet.
     virtual bool UpdateVehicle() { return false; }
     // The mount or transformation model; not made yet.
@@ -273,6 +296,7 @@ public:
     uint32_t AppliedDamage[3] = {};
     uint32_t AppliedRestore[3] = {};
     int32_t HitResultsApplied = 0;
+    uint32_t FurtherValues[3] = {}; // values 3, 2 and 1 of the look message
 };
 
 // The own character, published for every layer; the world manager sets and clears it together

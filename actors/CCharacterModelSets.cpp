@@ -1,5 +1,7 @@
 #include "actors/CCharacterModelSets.h"
 
+#include "actors/models/ModelNames.h"
+
 namespace
 {
 
@@ -27,6 +29,20 @@ int32_t CCharacterModelSets::ClothIndex(int32_t code, int32_t variant)
     if (code < 0 || code >= SetCount || variant < 0 || variant >= VariantCount)
         return -1;
     return code * VariantCount + variant;
+}
+
+const char* CCharacterModelSets::ClothFolder(int32_t race)
+{
+    static const char* const kFolders[4] = {"data/cloak/Character/Human", "data/cloak/Character/Elf",
+                                            "data/cloak/Character/Vile", "data/cloak/Character/DeathEater"};
+    return race >= 0 && race <= 3 ? kFolders[race] : nullptr;
+}
+
+std::string CCharacterModelSets::ClothFileName(int32_t code, int32_t variant)
+{
+    if (code < 0 || code >= SetCount || variant < 1 || variant > VariantCount)
+        return std::string();
+    return std::to_string(variant) + "_" + CharacterCode(code / 4, (code / 2) % 2, code % 2) + ".pc";
 }
 
 CAniListData* CCharacterModelSets::Action(int32_t race, int32_t sex, int32_t jobGroup)

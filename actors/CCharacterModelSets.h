@@ -7,6 +7,7 @@
 // Set code = race x 4 + sex x 2 + job group (race 0 Human, 1 Elf, 2 Vile, 3 DeathEater).
 
 #include <cstdint>
+#include <string>
 
 #include "actors/CClothListData.h"
 #include "actors/CClothTextureList.h"
@@ -29,6 +30,11 @@ public:
     static int32_t BodyIndex(int32_t race, int32_t sex, int32_t part, int32_t jobGroup);
     // code x 8 + variant (0..7); -1 outside the ranges.
     static int32_t ClothIndex(int32_t code, int32_t variant);
+
+    // "data/cloak/Character/Human" ... for a race 0..3; null else.
+    static const char* ClothFolder(int32_t race);
+    // "%d_humf.pc" with the set code's prefix, for variant 1..8; empty outside.
+    static std::string ClothFileName(int32_t code, int32_t variant);
 
     // Null outside the ranges.
     CAniListData* Action(int32_t race, int32_t sex, int32_t jobGroup);

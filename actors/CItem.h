@@ -23,4 +23,8 @@ public:
     uint8_t ModelIndex = 0;
     uint8_t TypeId = 0;
     uint8_t Enchant = 0;
+    // A dropped item shows (and can be picked) once its drop delay has run out; picking marks
+    // the item under the mouse for the highlight.
+    float DropDelay = 0.0f;
+    int32_t PickHighlight = 0;
 };

@@ -34,6 +34,7 @@
 #include "ui/services/CCardGame.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldRender.h"
+#include "world/WorldUpdate.h"
 
 uint32_t KeepAliveTime = 0;
 uint32_t TimedNoticeAccumulator = 0;
@@ -115,8 +116,6 @@ void DrawLoadingText()
     const char* text = ServiceRegion == 11 ? GetMsg(490) : "Loading...";
     TheRenderer.DrawTextF(ScreenWidth - 100, ScreenHeight - 50, 0xFFFFFFFF, 0, "%s", text);
 }
-
-void UpdateGameWorld() {}
 
 void UpdateAndRenderWorld()
 {

@@ -1,5 +1,6 @@
 #include "app/Seams.h"
 
+#include "actors/ICharacterWorld.h"
 #include "app/GameLoop.h"
 #include "app/MessageMgr.h"
 #include "app/ScreenObjects.h"
@@ -18,6 +19,8 @@
 #include "ui/framework/CInterfaceMgr.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
+#include "world/CharacterWorldLink.h"
+#include "world/IWorldInterface.h"
 #include "world/PlayerDataWorldHooks.h"
 #include "world/WorldRender.h"
 
@@ -126,6 +129,18 @@ public:
 };
 ShellWorldOverlay WorldOverlayAnswers;
 
+// What the world's control step asks of the interface.
+class ShellWorldInterface : public IWorldInterface
+{
+public:
+    void CloseInventory() override
+    {
+        if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
+            InterfaceHolder->InterfaceMgr->CloseInventory();
+    }
+};
+ShellWorldInterface WorldInterfaceAnswers;
+
 } // namespace
 
 void InstallSeams()
@@ -138,8 +153,10 @@ void InstallSeams()
     TheRenderer.settings.world = &RenderWorld;
     WorldOverlay = &WorldOverlayAnswers;
     NetWorkShell = &NetWorkAnswers;
+    WorldInterface = &WorldInterfaceAnswers;
     PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
     InstallPlayerDataWorldHooks(hooks);
+    InstallCharacterWorld();
     hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
 }
 
@@ -153,6 +170,8 @@ void RemoveSeams()
     TheRenderer.settings.world = nullptr;
     NetWorkShell = nullptr;
     WorldOverlay = nullptr;
+    WorldInterface = nullptr;
+    RemoveCharacterWorld();
     if (ThePlayerData)
         ThePlayerData->Hooks = PlayerDataHooks{};
 }
@@ -160,7 +179,7 @@ void RemoveSeams()
 bool AllSeamsInstalled()
 {
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
-           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldOverlay && ThePlayerData &&
-           ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
-           ThePlayerData->Hooks.ReleaseHeldCharacter;
+           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldOverlay && WorldInterface &&
+           ThePlayerData && ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
+           ThePlayerData->Hooks.ReleaseHeldCharacter && CharacterWorld;
 }

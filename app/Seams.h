@@ -7,6 +7,7 @@
 //   IRenderWorld     render       -> world, gamedata (the statistics overlay's player position)
 //   CNetWorkShell    net/handlers -> interface (fatal texts, chat lines, gem window answers)
 //   IWorldOverlay    world        -> interface (target name and windows over the world frame)
+//   IWorldInterface  world        -> interface (the inventory closed on entering a portal)
 // GameInit installs every one after creating the objects that hold them; GameExit removes them.
 void InstallSeams();
 void RemoveSeams();

@@ -20,6 +20,12 @@ struct Ray
 {
     Vec3 origin{0, 0, 0};
     Vec3 direction{0, 0, 0}; // not necessarily of unit length
+
+    void Set(const Vec3& from, const Vec3& towards)
+    {
+        origin = from;
+        direction = towards;
+    }
 };
 
 struct Segment

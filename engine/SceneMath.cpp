@@ -12,6 +12,31 @@ bool IsSphereInFrustum(const Plane planes[6], const Sphere& sphere)
     return true;
 }
 
+int32_t FirstOutsidePlane(const Plane planes[6], const Sphere& sphere)
+{
+    for (int32_t i = 0; i < 6; ++i)
+        if (planes[i].SignedDistance(sphere.centre) > sphere.radius)
+            return i;
+    return -1;
+}
+
+bool IsPointInBox(const Box& box, const Vec3& point)
+{
+    return point.x >= box.min.x && point.x <= box.max.x && point.y >= box.min.y && point.y <= box.max.y &&
+           point.z >= box.min.z && point.z <= box.max.z;
+}
+
+Box BoxFromCorners(const Vec3 corners[8])
+{
+    Box box{Vec3(99999.0f), Vec3(-99999.0f)};
+    for (int i = 0; i < 8; ++i)
+    {
+        box.min = glm::min(box.min, corners[i]);
+        box.max = glm::max(box.max, corners[i]);
+    }
+    return box;
+}
+
 void MatrixInverseAffine(GfxMatrix& m)
 {
     for (int r = 0; r < 3; ++r)

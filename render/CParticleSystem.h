@@ -54,6 +54,7 @@ public:
     CEffectModel* Model = nullptr; // held by the effect list
     int32_t Drawn = 0;             // set by Render; owners that prune clear it
     int32_t Finished = 0;          // set once an update has reported the end
+    int32_t Visible = 1;           // cleared while the world update finds it out of view
 
 private:
     bool UpdateBody(const GfxMatrix* matrix);

@@ -1,6 +1,7 @@
 #include "world/CWorldFacts.h"
 
 #include "gamedata/CPlayerData.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
 CWorldFacts TheWorldFacts;
@@ -23,9 +24,8 @@ bool CWorldFacts::IsDuelRunning()
 
 bool CWorldFacts::GetCameraEye(SoundVec& eye)
 {
-    // There is no game camera yet; the sound manager then hears from the listener position.
-    (void)eye;
-    return false;
+    eye = SoundVec{GameCamera.eye.x, GameCamera.eye.y, GameCamera.eye.z};
+    return true;
 }
 
 int32_t CWorldFacts::GetEquipSlotForItemType(int32_t itemType)

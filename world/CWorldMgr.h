@@ -163,30 +163,66 @@ public:
     // (WorldHeight.cpp).
     float GetHeight(float x, float z);
     float GetHeightAt(float x, float y, float z);
-    void SetCameraBehindPlayer(bool on) { (void)on; }
-    void UpdateCamera(bool on) { (void)on; }
-    // The world control step; 0 ends the program.
-    int32_t Process(int32_t mouseConsumed)
-    {
-        (void)mouseConsumed;
-        return 1;
-    }
     void UpdateSky() {}
-    // Leaves the player's action mode (sitting, a pending skill and the like).
-    void ClearPlayerActionMode() { ++ActionModeClears; }
+    // Leaves the player's action mode and auto-run (the server stopped the character).
+    void ClearPlayerActionMode();
     int32_t ActionModeClears = 0;
 
+    // --- Frame update, game camera, control step and picking ---
     // Reports the own character's position and heading to the server (stopped, bit 6 when it
     // stands on a scene object); 0, and nothing sent, without an own character.
     int32_t SendPlayerPosition();
+    // The world's update step (WorldUpdate.cpp): every actor and effect, their visibility and
+    // fades, the look and details requests and the battle music.
+    void UpdateWorld();
+    // Places the renderer's eye behind the own character; copyToCamera makes the game camera jump
+    // there instead of travelling.
+    void SetCameraBehindPlayer(bool copyToCamera);
+    // The player's camera keys and mouse; the orbit only with rotate.
+    void UpdateCamera(bool rotate);
+    // The world control step; always 1 (0 would end the program).
+    int32_t Process(int32_t interfaceUsedMouse);
+    void ProcessLadderKeys();
+    // The nearest visible object under the mouse ray in front of the terrain: its id, or -1.
+    int32_t PickCharacter();
+    int32_t PickItem();
+    int32_t PickMonster();
+    int32_t PickNpc();
+    int32_t PickOwnBody();
+    Ray MouseRay;                              // starts 2.0 in front of the eye; direction not normalised
+    const PortalArea* CurrentPortal = nullptr; // the portal area the own character stands in
+    uint32_t PortalTime = 0;                   // when the request into map 50 was sent
+    uint8_t Battle = 0;                        // 1 while a hostile player is near
+    // The control step's per-frame movement: what the player asked for and the displacement the
+    // physics applies once.
+    int32_t MovementKind = 0;
+    Vec3 Movement{0, 0, 0};
+    bool TurnedByKeys = false;
 
+private:
+    void UpdateEffects();
+    void UpdateActors();
+    void UpdateCharacters(const Vec3& ownPosition);
+    void CastMouseRay();
+    void ReportWhileActing();
+    void CheckNpcWindowDistance();
+    void CheckPortalAreas();
+    // Sub-steps that the movement, camera, ladder, keyboard, action and click code fill in.
+    void EnterLadder();
+    void TurnAndMeasureSpeeds();
+    void RunKeyboardCommands();
+    void RunPassengerStep();
+    bool RunQuickTargetActions();
+    void RunPostureKeys();
+    void RunMovement();
+    void RunActionMode();
+    void SelectMotion();
+    void RunMouseActions();
+    void AnnounceTarget();
+    void RunPhysics();
+
+public:
     void RemoveAllMonsters() { m_monsters.RemoveAll(); }
-    // The monster, ground item and NPC under the mouse: the id, or -1 when none. Until picking
-    // exists they answer what PickedMonster, PickedItem and PickedNpc hold.
-    int32_t PickMonster() { return PickedMonster; }
-    int32_t PickItem() { return PickedItem; }
-    int32_t PickNpc() { return PickedNpc; }
-    int32_t PickedMonster = -1, PickedItem = -1, PickedNpc = -1;
     // The first byte of the world-object zone that holds the own position; false outside every
     // zone. Until the world objects exist it answers what OwnZone holds (-1: none).
     bool ZoneAtOwnPosition(uint8_t& zone) const
@@ -232,7 +268,6 @@ public:
     int32_t ApproachFlag = 0, AutoAttackOn = 0;
     int32_t MovingFlag = 2;
     uint32_t MapSize = 1024;
-    const void* CurrentPortal = nullptr;
     CParticleSystem* GroundMarker[8] = {}; // owned
     float PickDistance = 999999.0f;
     CImageQuad ElementIcons[5];
@@ -254,7 +289,6 @@ public:
     float FlashPosition[3] = {};
     uint32_t FlashDuration = 0, FlashStart = 0;
     bool FlashLit = false;
-    int32_t FirstPersonView = 0; // the camera view of the keyboard commands: 1 first person
 
     int32_t OutdoorOverride = 0; // set: a dungeon map keeps the long view distances
     int32_t WeatherState = 0;

@@ -10,8 +10,6 @@
 namespace
 {
 
-const char* const kClothFolders[4] = {"data/cloak/Character/Human", "data/cloak/Character/Elf",
-                                      "data/cloak/Character/Vile", "data/cloak/Character/DeathEater"};
 const char* const kBodyPartNames[6] = {"upper", "hand", "lower", "foot", "face", "hair"};
 
 // Loading order of the codes: Human, Elf, DeathEater, Vile.
@@ -168,9 +166,9 @@ int32_t CWorldMgr::InitLoadCharacterData()
         for (int32_t variant = 1; variant <= CCharacterModelSets::VariantCount; ++variant)
             for (int32_t code : kLoadOrder)
             {
-                const std::string file = std::to_string(variant) + "_" + SetPrefix(code) + ".pc";
+                const std::string file = CCharacterModelSets::ClothFileName(code, variant);
                 if (!loader.LoadCloth(CCharacterModelSets::ClothIndex(code, variant - 1),
-                                      kClothFolders[code / 4], file.c_str()))
+                                      CCharacterModelSets::ClothFolder(code / 4), file.c_str()))
                     return 0;
             }
     CharacterSetsLoaded = 1;

@@ -17,6 +17,7 @@
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
 IWorldWater* WorldWater = nullptr;
@@ -93,12 +94,12 @@ uint32_t FloatBits(float f)
     return u;
 }
 
-// The camera the world is seen through: the game camera once the engine holds one.
-SCamera& GameCamera()
+// The camera the world is seen through: the game camera, unless a scene of the engine has put
+// its own in place (tests and benchmarks do).
+SCamera& RenderCamera()
 {
-    static SCamera fallback;
     SCamera* camera = SGraphic::GetInstance().camera;
-    return camera ? *camera : fallback;
+    return camera ? *camera : ::GameCamera;
 }
 
 bool InWaterPass()
@@ -155,7 +156,7 @@ uint32_t NightAlpha(float daylight)
 
 void DrawCulled(EntityQuadTree* const* trees, int treeCount, float distance, bool blendWhenFading)
 {
-    SCamera& camera = GameCamera();
+    SCamera& camera = RenderCamera();
     camera.BuildFrustum(distance);
     SetEntityFarDistance(distance);
     static EntityRenderList list;
@@ -218,7 +219,7 @@ void RenderProjection(bool waterPass)
     const float angle = dx >= 0.0f ? 1.5707964f - a : -a - 1.5707964f;
     TheRenderer.spriteRotationA = MatrixRotationY(angle);
     TheRenderer.spriteRotationB = MatrixRotationX(1.5707964f);
-    SCamera& camera = GameCamera();
+    SCamera& camera = RenderCamera();
     camera.SetPerspective(FieldOfView, AspectRatio, NearClip, FarPlane());
     camera.ApplyProjection();
     if (waterPass)
@@ -229,7 +230,7 @@ void RenderProjection(bool waterPass)
 void RenderGround(CWorldMgr& w, bool waterPass)
 {
     GfxDevice* d = Device();
-    SCamera& camera = GameCamera();
+    SCamera& camera = RenderCamera();
     d->SetRenderState(GFX_RS_AMBIENT, 0xFFFFFFFFu);
     camera.BuildFrustum(GetViewRange(0));
     if (w.Dungeon)
@@ -319,7 +320,7 @@ void RenderScenery(CWorldMgr& w, int32_t animationMs)
 
     static EntityRenderList animated;
     animated.Clear();
-    w.EntityTrees[CWorldMgr::AnimatedTree1].Cull(animated, GameCamera().frustum);
+    w.EntityTrees[CWorldMgr::AnimatedTree1].Cull(animated, RenderCamera().frustum);
     for (const EntityRenderList::Entry& e : animated)
     {
         SetMaterialAlpha(e.entity->fadeAlpha);
@@ -401,7 +402,7 @@ void DrawCharacterShadow(CWorldMgr& w, CCharacter& c)
 void RenderOwnCharacter(CWorldMgr& w, const GfxVector4& light)
 {
     CCharacter* own = w.OwnCharacter;
-    if (!own || w.FirstPersonView)
+    if (!own || CameraViewMode == 1)
         return;
     Trace("own");
     GfxDevice* d = Device();
@@ -539,7 +540,7 @@ void RenderGrass(CWorldMgr& w, int32_t animationMs)
     d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
     d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     Trace("grass");
-    SCamera& camera = GameCamera();
+    SCamera& camera = RenderCamera();
     const float distance = GetViewRange(5);
     camera.BuildFrustum(distance);
     SetEntityFarDistance(distance);
@@ -572,7 +573,7 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
         s->Render();
     EachOf(w.LiveEffects, [](CParticleSystem& s) { s.Render(); });
     EachOf(w.DuelEffects, [](CParticleSystem& s) { s.Render(); });
-    GameCamera().BuildFrustum(GetViewRange(6));
+    RenderCamera().BuildFrustum(GetViewRange(6));
     EachOf(w.Characters(),
            [](CCharacter& c)
            {
@@ -610,7 +611,9 @@ void RenderGameWorld()
     if (!world || !d)
         return;
     world->UpdateFlashLight();
-    SCamera& camera = GameCamera();
+    SCamera& camera = RenderCamera();
+    if (&camera == &::GameCamera)
+        ::GameCamera.Update();
     camera.UpdateView();
     camera.ApplyProjection();
 

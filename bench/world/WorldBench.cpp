@@ -28,13 +28,15 @@
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/TerrainKit.h"
-#include "tests/world/CharacterKit.h"
+#include "tests/world/DressedCharacterKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/ArchiveWriter.h"
 #include "tools/mkdata/BenchFieldWriter.h"
 #include "tools/mkdata/DataFolder.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldRender.h"
+#include "world/WorldUpdate.h"
 
 namespace
 {
@@ -109,7 +111,8 @@ bool FillCrowd(CWorldMgr& world)
     return true;
 }
 
-// The motion clock of every character: 30 frames a second, wrapping at the end of the motion.
+// The motion clock of every character: 30 frames a second, wrapping at the end of the motion
+// (the characters' own update does not advance it yet).
 void StepCrowd(CWorldMgr& world)
 {
     CMap<uint32_t, CCharacter>& table = world.Characters();
@@ -152,9 +155,11 @@ void BM_WorldFrame(benchmark::State& state)
         return;
     }
     CWorldMgr* world = CreateWorldMgr();
-    SCamera camera;
+    // The game camera itself, so that the world update decides visibility as in the game.
+    SCamera& camera = GameCamera;
     AimCamera(camera);
-    SGraphic::GetInstance().camera = &camera;
+    TheRenderer.eye = camera.eye;
+    TheRenderer.target = camera.target;
     if (!terrainkit::SetUpTerrain(&camera) ||
         !terrainkit::LoadField(mkdata::kBenchFieldStem, world->Terrain, nullptr))
     {
@@ -171,6 +176,7 @@ void BM_WorldFrame(benchmark::State& state)
     const uint32_t background = TheRenderer.clearColour;
     auto frame = [&]
     {
+        UpdateGameWorld();
         StepCrowd(*world);
         if (TheRenderer.BeginFrame())
         {
@@ -192,7 +198,6 @@ void BM_WorldFrame(benchmark::State& state)
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    SGraphic::GetInstance().camera = nullptr;
     world->Terrain.Unload();
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     DestroyWorldMgr();

@@ -139,6 +139,24 @@ public:
     void OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, float x, float y, float z) override;
     void OnZone_CharEnter(uint32_t characterId, uint32_t entryKind, uint32_t direction, float x, float y,
                           float z, uint32_t value, uint32_t transformTarget) override;
+    // Other players and their bodies (CNetWorkOthers.cpp).
+    void OnZone_CharLeave(uint32_t characterId) override;
+    void OnUser_Appearance(uint32_t characterId, uint32_t dead, uint32_t seated, uint32_t faction,
+                           uint32_t race, uint32_t hair, uint32_t face, uint32_t height, uint32_t charClass,
+                           uint32_t sex, uint32_t value1, uint32_t value2, uint32_t value3,
+                           const uint8_t* itemTypes, const uint8_t* itemTypeIds, const uint8_t* enchantLevels,
+                           const char* name, const char* guildName, const uint8_t* emblem) override;
+    void OnWorld_CharAppear(uint32_t characterId, float x, float y, float z, uint32_t direction,
+                            uint32_t faction, uint32_t race, uint32_t hair, uint32_t face, uint32_t height,
+                            uint32_t charClass, uint32_t sex, const uint8_t* itemTypes,
+                            const uint8_t* itemTypeIds, const char* name) override;
+    void OnWorld_CharRemove(uint32_t characterId) override;
+    void OnChar_Move(uint32_t characterId, uint32_t motion, uint32_t modeFlag, uint32_t notMoving,
+                     uint32_t direction, float x, float y, float z) override;
+    void OnChar_Motion(uint32_t characterId, uint32_t motion) override;
+    // Another player coming into view (the own id is the world entry's).
+    void OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32_t direction, float x, float y,
+                          float z, uint32_t value, uint32_t transformTarget);
     void OnChat_Text(const char* name, const char* text) override;
     void OnSlot204(uint32_t value, const char* guildName) override;
     void OnSlot205(uint32_t value, const char* guildName) override;

@@ -368,13 +368,12 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
 void CNetWork::OnZone_CharEnter(uint32_t characterId, uint32_t entryKind, uint32_t direction, float x,
                                 float y, float z, uint32_t value, uint32_t transformTarget)
 {
-    (void)entryKind;
-    (void)direction;
-    (void)x;
-    (void)y;
-    (void)z;
-    // Other characters coming into view are the other characters' handlers' work.
-    if (!IsOwnId(characterId) || !TheWorldMgr->OwnCharacter)
+    if (!IsOwnId(characterId))
+    {
+        OnOtherCharEnter(characterId, entryKind, direction, x, y, z, value, transformTarget);
+        return;
+    }
+    if (!TheWorldMgr->OwnCharacter)
         return;
     CCharacter& own = *TheWorldMgr->OwnCharacter;
     own.EntryValues[0] = value;

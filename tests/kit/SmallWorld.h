@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "world/CWorldMgr.h"
+#include "world/CharacterWorldLink.h"
 
 namespace testkit
 {
@@ -21,8 +22,13 @@ public:
         m_world = CreateWorldMgr();
         m_world->MapSize = static_cast<uint32_t>(mapSize);
         SetGround(ground);
+        InstallCharacterWorld();
     }
-    ~SmallWorld() { DestroyWorldMgr(); }
+    ~SmallWorld()
+    {
+        RemoveCharacterWorld();
+        DestroyWorldMgr();
+    }
     SmallWorld(const SmallWorld&) = delete;
     SmallWorld& operator=(const SmallWorld&) = delete;
 

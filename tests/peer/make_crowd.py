@@ -1,9 +1,7 @@
-#!/ usr / bin / env python3
-""
-    "Writes a crowd script: the default test server's login and world entry, then 100 characters of all
-    sixteen model
-    sets(race, sex and class varied) entering around the own position in the sample zone,
-    their looks, and rounds of walking back and forth; the session then holds, so a client can
+#!/usr/bin/env python3
+"""Writes a crowd script: the default test server's login and world entry, then 100 characters of all
+sixteen model sets (race, sex and class varied) entering around the own position in the sample
+zone, their looks, and rounds of walking back and forth; the session then holds, so a client can
 soak in the crowd.
 
     /usr/bin/python3 tests/peer/make_crowd.py OUT.json

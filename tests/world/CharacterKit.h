@@ -1,60 +1,102 @@
 #pragma once
 
-// Characters dressed from the sample model sets for the render tests and the world benchmark:
-// the set's action list and the first entry of each of its six part lists, loaded through the
-// model tables the way the appearance code fills a character.
+// Shared pieces of the character suites: action lists built in memory, a character that counts
+// its sounds and hit results, and the sample data folder (models, cloak lists, item table) read
+// as the running program reads it.
 
-#include <cstdint>
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "actors/CCharacter.h"
 #include "actors/CCharacterModelSets.h"
-#include "actors/models/ModelNames.h"
-#include "world/ICharacterListLoader.h"
+#include "actors/models/CAniListData.h"
+#include "engine/SAIndex.h"
+#include "gamedata/CPlayerData.h"
+#include "shell/LaunchOptions.h"
+#include "tests/kit/TempDir.h"
+#include "tools/mkdata/ActorModelWriter.h"
+#include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/Writers.h"
 
-namespace worldkit
+namespace charkit
 {
 
-inline const char* RaceFolder(int32_t race)
+struct Motion
 {
-    static const char* const kFolders[4] = {"data/Character/Human", "data/Character/Elf",
-                                            "data/Character/Vile", "data/Character/DeathEater"};
-    return kFolders[race & 3];
-}
+    int32_t id;
+    int32_t frames;
+    int32_t endMode = 1;
+    int32_t next = 0;
+    float hit = 0.0f;
+    float secondHit = 0.0f;
+};
 
-// Gives the character the meshes, textures and action list of set `code` (race x 4 + sex x 2 +
-// job group); false when a list does not load. The sample data must be in the archive.
-inline bool Dress(CCharacter& c, int32_t code)
+// An action list whose named motions are loaded animations without bones.
+inline std::unique_ptr<CAniListData> ActionList(const std::vector<Motion>& motions, int32_t count = 126)
 {
-    const int32_t race = code / 4, sex = (code / 2) % 2, job = code % 2;
-    const std::string prefix = CharacterCode(race, sex, job);
-    ICharacterListLoader& loader = CharacterListLoader();
-    if (!loader.LoadAction(code, RaceFolder(race), (prefix + "_action.ALT").c_str()))
-        return false;
-    CCharacterModelSets& sets = CharacterModels();
-    static const char* const kParts[6] = {"upper", "hand", "lower", "foot", "face", "hair"};
-    for (int32_t part = 0; part < CCharacter::PartCount; ++part)
+    auto list = std::make_unique<CAniListData>();
+    list->entries.resize(static_cast<size_t>(count));
+    for (const Motion& m : motions)
     {
-        const int32_t index = CCharacterModelSets::BodyIndex(race, sex, part, job);
-        CCharListData& list = sets.BodyTable[index];
-        if (!loader.LoadBody(index, RaceFolder(race), (prefix + "_" + kParts[part] + ".MLT").c_str()) ||
-            list.entryCount < 1)
-            return false;
-        const PART_ENTRY& entry = list.entries[0];
-        if (c.PartMesh[part] == nullptr)
-            c.PartMesh[part] = list.meshes[size_t(entry.meshIndex)]->AddRef();
-        if (c.PartTexture[part] == nullptr)
-            c.PartTexture[part] = list.textures[size_t(entry.textureIndex)]->AddRef();
-        c.PartShiny[part] = 0;
+        auto a = std::make_unique<CAnimation>();
+        a->frameCount = m.frames;
+        a->endMode = m.endMode;
+        a->nextMotion = m.next;
+        a->hitFrame = m.hit;
+        a->secondHitFrame = m.secondHit;
+        a->loaded = 1;
+        list->entries[static_cast<size_t>(m.id)] = std::move(a);
     }
-    c.Actions = &sets.ActionTable[code];
-    c.Race = uint8_t(race);
-    c.Sex = uint8_t(sex);
-    c.JobGroup = uint8_t(job);
-    c.Loaded = 1;
-    c.AppearanceState = 1;
-    c.Visible = 1;
-    return true;
+    list->count = count;
+    list->permanent = 1;
+    list->loaded.store(1);
+    return list;
 }
 
-} // namespace worldkit
+// Counts what the combat presentation would play.
+class CountingCharacter : public CCharacter
+{
+public:
+    void PlayFootstep() override { ++footsteps; }
+    void PlaySwingSound() override { ++swings; }
+    void PlayHitSound(const float*) override { ++hitSounds; }
+    int32_t footsteps = 0, swings = 0, hitSounds = 0;
+};
+
+// The sample data folder in a temporary working folder, with the item table loaded into a fresh
+// player data and loader threads off.
+class SampleData
+{
+public:
+    explicit SampleData(const mkdata::ItemTable& items = mkdata::SampleItemTable()) : m_cwd(m_dir.Path())
+    {
+        mkdata::DataFolder folder;
+        mkdata::WriteActorModels(folder);
+        mkdata::WriteCloakLists(folder);
+        folder.AddMember("data/Item/item.SData", mkdata::EncodeSData(mkdata::ItemBody(items)));
+        std::string error;
+        EXPECT_TRUE(folder.Write(m_dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+        EXPECT_TRUE(SALoadIndex());
+        ThreadedLoading = 0;
+        DestroyPlayerData();
+        EXPECT_TRUE(CreatePlayerData()->GameTables.LoadItemTable("data/Item", "item.SData"));
+    }
+    ~SampleData()
+    {
+        CharacterModels().ClearAll();
+        DestroyPlayerData();
+        ThreadedLoading = 1;
+        SAFreeIndex();
+    }
+    SampleData(const SampleData&) = delete;
+    SampleData& operator=(const SampleData&) = delete;
+
+private:
+    testkit::TempDir m_dir;
+    testkit::ScopedWorkingDir m_cwd;
+};
+
+} // namespace charkit

@@ -19,7 +19,7 @@
 #include "shell/ScreenState.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
-#include "tests/world/CharacterKit.h"
+#include "tests/world/DressedCharacterKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "world/WorldRender.h"
 

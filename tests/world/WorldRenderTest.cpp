@@ -19,8 +19,9 @@
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
-#include "tests/world/CharacterKit.h"
+#include "tests/world/DressedCharacterKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldRender.h"
 
@@ -307,8 +308,9 @@ TEST_F(WorldRenderTest, OwnCharacterNotDrawnInFirstPerson)
 {
     world.Own(1, 5.0f, 1.0f, 5.0f);
     EXPECT_EQ(Count(Render(), "own"), 1);
-    world->FirstPersonView = 1;
+    CameraViewMode = 1;
     const Steps steps = Render();
+    CameraViewMode = 0;
     EXPECT_EQ(Count(steps, "own"), 0);
     EXPECT_EQ(Count(steps, "character"), 0);
 }

@@ -46,6 +46,10 @@ ItemRow MakeItem(int type, int typeId)
     for (int c = 0; c < 6; ++c)
         r.fixed.Set8(7 + c, 1);
     r.fixed.Set8(13, 0);
+    // The part or weapon model: every sample part list holds entries 0..7, so the looks differ.
+    r.fixed.Set8(2, (type * 3 + typeId) % 8);
+    if (type == 17 || type == 32 || type == 67 || type == 73 || type == 82 || type == 88)
+        r.fixed.Set8(28, typeId);                  // upper-body pieces choose the cloak variant
     r.fixed.Set8(36, typeId);                      // sockets
     r.fixed.Set16(37, 1000 + 100 * typeId);        // maximum durability
     r.fixed.Set32(67, 100u * type + typeId);       // buy price

@@ -41,4 +41,7 @@ void WriteWordFilter(DataFolder& folder);
 // The interface images of data/interface (archive); their colours are in InterfaceImages.h.
 void WriteInterfaceImages(DataFolder& folder);
 
+// The 128 cape cloth lists (data/cloak/Character/<race>/<variant>_<set>.pc), without entries.
+void WriteCloakLists(DataFolder& folder);
+
 } // namespace mkdata

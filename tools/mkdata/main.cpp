@@ -25,12 +25,19 @@ struct FamilyWriter
 
 // One line per family of files.
 const FamilyWriter kWriters[] = {
-    {"settings", mkdata::WriteSettings},         {"system messages", mkdata::WriteSystemMessages},
-    {"word filter", mkdata::WriteWordFilter},    {"game tables", mkdata::WriteGameTables},
-    {"effects", mkdata::WriteEffects},           {"scenery models", mkdata::WriteEntities},
-    {"outdoor scenery", mkdata::WriteScenery},   {"interface images", mkdata::WriteInterfaceImages},
-    {"terrain and water", mkdata::WriteTerrain}, {"indoor scenes", mkdata::WriteDungeons},
-    {"actor models", mkdata::WriteActorModels},  {"zones", mkdata::WriteZones},
+    {"settings", mkdata::WriteSettings},
+    {"system messages", mkdata::WriteSystemMessages},
+    {"word filter", mkdata::WriteWordFilter},
+    {"game tables", mkdata::WriteGameTables},
+    {"effects", mkdata::WriteEffects},
+    {"scenery models", mkdata::WriteEntities},
+    {"outdoor scenery", mkdata::WriteScenery},
+    {"interface images", mkdata::WriteInterfaceImages},
+    {"terrain and water", mkdata::WriteTerrain},
+    {"indoor scenes", mkdata::WriteDungeons},
+    {"actor models", mkdata::WriteActorModels},
+    {"cloak lists", mkdata::WriteCloakLists},
+    {"zones", mkdata::WriteZones},
     {"bench field", mkdata::WriteBenchField},
 };
 

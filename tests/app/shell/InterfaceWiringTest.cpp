@@ -4,6 +4,7 @@
 #include "app/GameLoop.h"
 #include "engine/CInput.h"
 #include "platform/window/ImageCursor.h"
+#include "tests/kit/MouseRayKit.h"
 #include "ui/framework/CCursor.h"
 #include "world/CWorldMgr.h"
 
@@ -74,7 +75,8 @@ TEST_F(InterfaceWiringTest, InputStepRunsTheCursorBeforeTheInterface)
     ASSERT_EQ(ScreenState, StateWorld);
     ASSERT_NE(TheInput, nullptr);
     TheCursor.LoadCursors();
-    TheWorldMgr->PickedMonster = 5;
+    testkit::AimMouseAlongZ(*TheWorldMgr);
+    testkit::MonsterUnderMouse(*TheWorldMgr, 5);
     TheCursor.mode = 0;
     InWorldInputStep(InterfaceHolder);
     EXPECT_EQ(HoveredMonsterId, 5);
@@ -82,7 +84,7 @@ TEST_F(InterfaceWiringTest, InputStepRunsTheCursorBeforeTheInterface)
     TheCursor.mode = 3; // the interface found the mouse over a window in the last frame
     InWorldInputStep(InterfaceHolder);
     EXPECT_EQ(platform::window::CurrentImageCursor(), TheCursor.cursors[0]);
-    TheWorldMgr->PickedMonster = -1;
+    TheWorldMgr->RemoveMonster(5);
     HoveredMonsterId = -1;
     TheCursor.FreeCursors();
 }

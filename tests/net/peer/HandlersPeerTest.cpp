@@ -480,7 +480,7 @@ TEST_F(HandlersPeer, WorldEntryTeleportsWarpsServerMoveLogoutAndQuit)
     Next();
     ASSERT_TRUE(PumpUntil([&] { return WorldRequest == RequestWarp; })) << Failure();
     EXPECT_EQ(pd.Position[1], 2.5f);
-    EXPECT_EQ(own->Motion, 91);
+    EXPECT_EQ(own->NextMotion, 91) << "the teleport motion blends in";
     WorldRequest = RequestNone;
     Next();
     ASSERT_TRUE(PumpUntil([&] { return WorldRequest == RequestMapChange; })) << Failure();

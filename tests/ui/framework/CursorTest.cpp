@@ -11,6 +11,7 @@
 #include "platform/window/ImageCursor.h"
 #include "render/CTextTextureBuilder.h"
 #include "shell/SysMsg.h"
+#include "tests/kit/MouseRayKit.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -37,7 +38,6 @@ protected:
         TheCursor.mode = 0;
         TheCursor.nameFree = 1;
         HoveredMonsterId = -1;
-        TheWorldMgr->PickedMonster = TheWorldMgr->PickedItem = TheWorldMgr->PickedNpc = -1;
         TheWorldMgr->ClearWorld(true);
         DestroyPlayerData();
         ShowMonsterNames = savedNames;
@@ -98,18 +98,23 @@ TEST_F(CursorTest, ItemBeforeMonsterBeforeNpc)
     } cases[] = {
         {7, 8, 9, 2}, {-1, 8, 9, 1}, {-1, -1, 9, 5}, {-1, -1, -1, 0}, {7, -1, -1, 2},
     };
+    testkit::AimMouseAlongZ(*TheWorldMgr);
     for (const Case& c : cases)
     {
-        TheWorldMgr->PickedItem = c.item;
-        TheWorldMgr->PickedMonster = c.monster;
-        TheWorldMgr->PickedNpc = c.npc;
+        TheWorldMgr->ClearWorld(true);
+        if (c.item >= 0)
+            testkit::ItemUnderMouse(*TheWorldMgr, uint32_t(c.item));
+        if (c.monster >= 0)
+            testkit::MonsterUnderMouse(*TheWorldMgr, uint32_t(c.monster));
+        if (c.npc >= 0)
+            testkit::NpcUnderMouse(*TheWorldMgr, uint32_t(c.npc));
         TheCursor.mode = 0;
         TheCursor.Update();
         EXPECT_EQ(TheCursor.mode, c.mode) << c.item << " " << c.monster << " " << c.npc;
         EXPECT_EQ(HoveredMonsterId, c.monster);
     }
     // Over a window nothing is picked; under a tooltip (name already drawn) neither.
-    TheWorldMgr->PickedMonster = 8;
+    testkit::MonsterUnderMouse(*TheWorldMgr, 8);
     TheCursor.mode = 3;
     TheCursor.Update();
     EXPECT_EQ(TheCursor.mode, 3);

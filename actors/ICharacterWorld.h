@@ -1,0 +1,32 @@
+#pragma once
+
+// What a character's per-frame update asks of the world it stands in: ground, the other actors,
+// the dead-body table, effects at points and the own position report. The world installs its
+// answer (InstallCharacterWorld); while none is installed the update skips those steps.
+
+#include <cstdint>
+#include <memory>
+
+class CCharacter;
+class CMonster;
+
+class ICharacterWorld
+{
+public:
+    virtual ~ICharacterWorld() = default;
+    virtual float GetHeight(float x, float z) = 0;
+    virtual CCharacter* GetCharacter(uint32_t id) = 0;
+    virtual CMonster* GetMonster(uint32_t id) = 0;
+    // The monster's body radius and whether it lies dead.
+    virtual float MonsterRadius(const CMonster& monster) = 0;
+    virtual bool MonsterDead(const CMonster& monster) = 0;
+    // Takes a dead body into the second table; null when refused (the body is then deleted).
+    virtual CCharacter* AddCharacter2(std::unique_ptr<CCharacter> body) = 0;
+    virtual void SpawnEffect(int32_t row, int32_t definition, const float* position, const float* direction,
+                             const float* up) = 0;
+    virtual void SpawnEffectSet(int32_t row, int32_t entry, const float* position, const float* direction,
+                                const float* up, uint8_t frameRateClass) = 0;
+    virtual void SendPlayerPosition() = 0;
+};
+
+extern ICharacterWorld* CharacterWorld;

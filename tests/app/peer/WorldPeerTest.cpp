@@ -1,0 +1,193 @@
+// The world frame on a real connection to the test peer, in the sample zone: characters that enter
+// are asked for their looks once each, the own character's movement is reported at the server's
+// pace with one final report, and standing in the portal asks the server once and carries the
+// player into the dungeon.
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "net/NetSenders.h"
+#include "platform/net/NetSocket.h"
+#include "tests/app/shell/ShellFixture.h"
+#include "tests/kit/OwnMovement.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/TerrainKit.h"
+#include "tools/mkdata/DungeonWriter.h"
+#include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/Writers.h"
+#include "world/WorldUpdate.h"
+
+namespace
+{
+
+class WorldPeer : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        // The zone fixture's field (map 1, a portal to map 3) and dungeon (map 3) as loose files
+        // beside the archive of tables and models.
+        const std::string command = "/usr/bin/python3 -B " ZONE_FIXTURE_PY " " + dir.Path().string();
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        mkdata::DataFolder scenery;
+        mkdata::WriteEntities(scenery);
+        mkdata::WriteDungeons(scenery);
+        for (const auto& member : scenery.Members())
+            dir.Write(member.path, member.bytes);
+        terrainkit::WriteFile(dir.Path() / "data/world/Field/1/1_00_L.dds",
+                              terrainkit::Solid(4, 4, 0xFFFFFFFF));
+        mkdata::DataFolder folder;
+        mkdata::WriteGameTables(folder);
+        mkdata::WriteActorModels(folder);
+        mkdata::WriteCloakLists(folder);
+        std::string error;
+        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+        ASSERT_TRUE(SALoadIndex());
+        TollanNet_SetSendTap(nullptr, nullptr); // the frames go to the peer
+        TollanNet_ResetForTest();
+        CipherReset();
+        ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
+        TollanNet_SetReceiver(TheNetWork);
+        CipherDisable();
+        ResetWorldUpdateState();
+        LoopServices.waitPass = [this]
+        {
+            clock.Advance(10);
+            NetPollEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        };
+    }
+    void TearDown() override
+    {
+        TollanNet_Close();
+        TollanNet_SetReceiver(nullptr);
+        TollanNet_ResetForTest();
+        ResetWorldUpdateState();
+        ShellFixture::TearDown();
+    }
+    bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end && !condition() && !TheNetWork->QuitRequested)
+        {
+            NetPollEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+    std::string Failure() const
+    {
+        std::string text = peer.LogText();
+        for (const std::string& e : peer.Errors())
+            text += "\nERROR " + e;
+        return text;
+    }
+    // One world frame of 100 ms: the control step, then the own character moved by the kit as the
+    // movement sub-step would, then the update.
+    void Frame(float dz)
+    {
+        clock.Advance(100);
+        FrameElapsed = 0.1f;
+        NetPollEvents();
+        TheWorldMgr->Process(0);
+        testkit::MoveOwnCharacter(*TheWorldMgr, 0.0f, dz);
+        UpdateGameWorld();
+    }
+
+    testkit::PeerLauncher peer;
+};
+
+TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)
+{
+    const char* const script = R"({"sessions": [{"port": "login", "steps": [
+        {"do": "key_exchange", "kind": 0},
+        {"do": "expect", "msg": "Login_Account"},
+        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 77,
+                                                          "session": "0102030405060708090a0b0c0d0e0f10"}},
+        {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1}]}},
+        {"do": "expect", "msg": "Server_Select"},
+        {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
+        {"do": "expect_close"}]},
+      {"port": "game", "steps": [
+        {"do": "game_login", "mode": 3},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "expect", "msg": "Char_Select", "fields": {"char_id": 900}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 900}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 800, "x": 30.0, "y": 3.0, "z": 30.0}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 500, "map": 1}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 601, "entry": 1, "x": 34.0, "y": 3.0, "z": 34.0}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 602, "entry": 1, "x": 28.0, "y": 3.0, "z": 36.0}},
+        {"do": "send", "msg": "Char_Move", "fields": {"char_id": 601, "flags": 129, "x": 36.0, "y": 3.0, "z": 34.0}},
+        {"do": "expect", "msg": "Char_EnterPortal", "fields": {"portal": 0}, "skip": "*"},
+        {"do": "send", "msg": "Char_Teleport", "fields": {"char_id": 500, "map": 3, "x": 10.0, "y": 0.0, "z": 10.0}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"}]}]})";
+    ASSERT_TRUE(peer.Start(script)) << peer.LastError();
+    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort),
+              TollanNet_ConnectOk);
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 1; })) << Failure();
+    TheNetWork->SendLogin(0);
+    TheNetWork->LoginStep = 17;
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ServerCount == 1; })) << Failure();
+    TheNetWork->LoginStep = 240;
+    SendServer_Select(1);
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 0; })) << Failure();
+    TollanNet_Close();
+    CipherRekey();
+    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::GamePort),
+              TollanNet_ConnectOk);
+    CipherDisable();
+    SendGameServer_Login(TheNetWork->UserId, TheNetWork->SessionBlock);
+    CipherEnable();
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 2; })) << Failure();
+    SendChar_Select(900);
+    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ZoneReceived && TheNetWork->UserId == 900; })) << Failure();
+    ScreenState = StateWorldEntry;
+    GameLoop();
+    ASSERT_EQ(ScreenState, StateWorld);
+    AppActive = 1;
+    ASSERT_TRUE(PumpUntil([] { return TheWorldMgr->GetCharacter(602) != nullptr; })) << Failure();
+    CCharacter* walker = TheWorldMgr->GetCharacter(601);
+    ASSERT_NE(walker, nullptr);
+
+    // Two seconds of walking, then standing.
+    for (int i = 0; i < 20; ++i)
+        Frame(0.1f);
+    for (int i = 0; i < 5; ++i)
+        Frame(0.0f);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Received("Char_Move").size() >= 4; })) << Failure();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto reports = peer.Received("Char_Move");
+    ASSERT_EQ(reports.size(), 4u) << Failure(); // at 600, 1200 and 1800 ms, then the final one
+    for (size_t i = 0; i + 1 < reports.size(); ++i)
+        EXPECT_EQ(reports[i].Int("flags") & 0x3F, OwnCharacter->RunMode) << i;
+    EXPECT_EQ(reports[3].Int("flags") & 0x3F, 4);
+    EXPECT_EQ(reports[3].Int("heading"), 0); // facing +z
+    for (const uint32_t id : {601u, 602u})
+    {
+        int asked = 0;
+        for (const auto& r : peer.Received("User_Appearance"))
+            asked += r.Int("char_id") == int64_t(id) ? 1 : 0;
+        EXPECT_EQ(asked, 1) << id;
+    }
+    EXPECT_GT(walker->Position[0], 34.0f); // on its way to where the server sent it
+
+    // Into the portal: one request, then the teleport into the dungeon.
+    OwnCharacter->Position[0] = 15.0f;
+    OwnCharacter->Position[1] = 2.0f;
+    OwnCharacter->Position[2] = 15.0f;
+    for (int i = 0; i < 5; ++i)
+        Frame(0.0f);
+    ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestMapChange; })) << Failure();
+    EXPECT_EQ(peer.Received("Char_EnterPortal").size(), 1u);
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateWorld);
+    EXPECT_EQ(ThePlayerData->MapId, 3);
+    EXPECT_EQ(TheWorldMgr->Dungeon, 1);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Finished(); })) << Failure();
+    EXPECT_TRUE(peer.Errors().empty()) << Failure();
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+// Other players appearing, changing looks, moving, showing motions and leaving; dead players'
+// bodies appearing and going.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actors/CCharacterModelSets.h"
+#include "net/handlers/CNetWork.h"
+#include "shell/LaunchOptions.h"
+#include "tests/kit/CapturingSender.h"
+#include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/SysMsgStub.h"
+#include "tools/mkdata/GameTablesWriter.h"
+#include "world/CWorldMgr.h"
+
+namespace
+{
+
+struct ChatShell : CNetWorkShell
+{
+    void ShowFatal(const char*, bool) override {}
+    void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
+    void PrintChat(const char* text, int32_t type) override
+    {
+        chat.push_back(std::to_string(type) + " " + text);
+    }
+    std::vector<std::string> chat;
+};
+
+class OthersHandlers : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        player.AsThePlayerData();
+        player->OwnId = 7;
+        NetWorkShell = &shell;
+        ThreadedLoading = 0;
+        CreateWorldMgr();
+        own = TheWorldMgr->CreateOwnCharacter();
+    }
+    void TearDown() override
+    {
+        DestroyWorldMgr();
+        NetWorkShell = nullptr;
+        ThreadedLoading = 1;
+    }
+    CCharacter& Other(uint32_t id, float x = 0, float z = 0)
+    {
+        auto c = std::make_unique<CCharacter>();
+        c->Id = id;
+        c->Position[0] = x, c->Position[1] = 0.9f, c->Position[2] = z;
+        return *TheWorldMgr->AddCharacter(std::move(c));
+    }
+    // Skill 9 carries ability 74 (the server moves the own character while it is active).
+    void FollowEffect()
+    {
+        std::vector<mkdata::SkillRow> skills = mkdata::SampleSkills();
+        for (mkdata::SkillLevelRow& level : skills[8])
+            level.fixed.Set8(87, 74);
+        const std::string body = mkdata::SkillBody(skills);
+        ASSERT_TRUE(
+            player->GameTables.ParseSkillBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+        auto* effect = new SETSKILL_DATA{};
+        effect->Key = 1, effect->SkillId = 9, effect->Level = 1;
+        player->ActiveEffects.Insert(1, effect);
+    }
+
+    testkit::PlayerDataBuilder player;
+    ChatShell shell;
+    CNetWork net;
+    CCharacter* own = nullptr;
+};
+
+TEST_F(OthersHandlers, OneTableOverTheHandlers)
+{
+    testkit::SysMsgStub messages{{5228, "<p> waves."}, {5237, "<p> bows."}};
+    struct Case
+    {
+        const char* what;
+        std::function<void(OthersHandlers&)> run;
+    };
+    const Case cases[] = {
+        {"own move ignored without the follow ability",
+         [](OthersHandlers& t)
+         {
+             t.net.OnChar_Move(7, 2, 0, 0, 0, 10, 0.9f, 10);
+             EXPECT_EQ(t.own->ServerPosition[0], 0.0f);
+             t.FollowEffect();
+             t.net.OnChar_Move(7, 2, 0, 0, 0, 10, 0.9f, 10);
+             EXPECT_EQ(t.own->ServerPosition[0], 10.0f);
+         }},
+        {"a move stores the target, mode, facing and flags",
+         [](OthersHandlers& t)
+         {
+             CCharacter& c = t.Other(40);
+             c.ActionState = 8;
+             t.net.OnChar_Move(40, 0, 1, 0, 90, 3, 4, 5);
+             EXPECT_EQ(c.ActionState, 1u);
+             EXPECT_EQ(c.ServerPosition[1], 4.0f);
+             EXPECT_EQ(c.RunMode, 0);
+             EXPECT_EQ(c.KeepMoving, 1);
+             EXPECT_EQ(c.StandsOnObject, 1);
+             EXPECT_NEAR(c.ServerFacing[0], -1.0f, 1e-6);
+             EXPECT_EQ(c.Position[0], 0.0f) << "the update walks there";
+             t.net.OnChar_Move(40, 3, 0, 0, 90, 3, 5, 5);
+             EXPECT_EQ(c.OnLadder, 1);
+             EXPECT_EQ(c.Motion, 18u);
+             EXPECT_EQ(c.RunMode, 0);
+             t.net.OnChar_Move(40, 4, 0, 0, 90, 3, 5, 5);
+             EXPECT_EQ(c.OnLadder, 0);
+             EXPECT_EQ(c.KeepMoving, 0);
+         }},
+        {"a follow move within reach keeps its target; one beyond stops at reach",
+         [](OthersHandlers& t)
+         {
+             CCharacter& target = t.Other(41, 10, 10);
+             (void)target;
+             CCharacter& c = t.Other(40);
+             c.ApproachTargetKind = 1, c.ApproachTargetId = 41;
+             t.net.OnChar_Move(40, 2, 0, 1, 0, 10.5f, 0.9f, 10);
+             EXPECT_EQ(c.ServerPosition[0], 10.5f);
+             EXPECT_EQ(c.KeepMoving, 1);
+             t.net.OnChar_Move(40, 2, 0, 1, 0, 5, 0.9f, 10);
+             EXPECT_NEAR(c.ServerPosition[0], 9.0f, 1e-5) << "reach 1.0 without a weapon record";
+             EXPECT_NEAR(c.ServerFacing[0], 1.0f, 1e-6);
+             EXPECT_EQ(c.KeepMoving, 0);
+             c.ItemType[5] = 11; // a bow drops the target
+             t.net.OnChar_Move(40, 2, 0, 1, 0, 5, 0.9f, 10);
+             EXPECT_EQ(c.ApproachTargetKind, 0);
+         }},
+        {"emote 116 prints 5228 and plays 117; 125 prints 5237 and plays 124",
+         [](OthersHandlers& t)
+         {
+             CCharacter& c = t.Other(40);
+             c.SetName("Aria");
+             c.DamageHp = 12;
+             t.net.OnChar_Motion(40, 116);
+             EXPECT_EQ(c.Motion, 117u);
+             EXPECT_EQ(c.AppliedDamage[0], 12u);
+             t.net.OnChar_Motion(40, 125);
+             EXPECT_EQ(c.Motion, 124u);
+             EXPECT_EQ(t.shell.chat, (std::vector<std::string>{"9 Aria waves.", "9 Aria bows."}));
+             t.net.OnChar_Motion(40, 126);
+             EXPECT_EQ(c.Motion, 124u);
+         }},
+        {"sitting, standing, jumping and knock-backs",
+         [](OthersHandlers& t)
+         {
+             CCharacter& c = t.Other(40);
+             t.net.OnChar_Motion(40, 1);
+             EXPECT_EQ(c.NextMotion, 10u);
+             EXPECT_EQ(c.ActionState, 5u);
+             c.MotionChangePending = 0;
+             t.net.OnChar_Motion(40, 0);
+             EXPECT_EQ(c.NextMotion, 11u);
+             EXPECT_EQ(c.ActionState, 6u);
+             t.net.OnChar_Motion(40, 2);
+             EXPECT_EQ(c.Motion, 8u);
+             EXPECT_EQ(c.ActionState, 3u);
+             EXPECT_EQ(c.JumpState, 1);
+             t.net.OnChar_Motion(40, 11);
+             EXPECT_EQ(c.NextMotion, 15u);
+             EXPECT_EQ(c.ActionState, 9u);
+             t.own->ActionState = 0;
+             t.net.OnChar_Motion(7, 2);
+             EXPECT_EQ(t.own->ActionState, 0u) << "the own jump is the control's";
+             c.VehicleKind = 1;
+             c.ActionState = 0;
+             t.net.OnChar_Motion(40, 1);
+             EXPECT_EQ(c.ActionState, 0u) << "mounted: only the jump";
+         }},
+        {"a body shown twice is made once and goes",
+         [](OthersHandlers& t)
+         {
+             const uint8_t types[8] = {16, 17, 0, 0, 0, 1, 0, 0}, ids[8] = {1, 2, 0, 0, 0, 1, 0, 0};
+             t.net.OnWorld_CharAppear(50, 1, 2, 3, 0, 1, 2, 3, 4, 2, 4, 1, types, ids, "Fallen");
+             CCharacter* body = TheWorldMgr->GetCharacter2(50);
+             ASSERT_NE(body, nullptr);
+             t.net.OnWorld_CharAppear(50, 9, 9, 9, 0, 1, 2, 3, 4, 2, 4, 1, types, ids, "Fallen");
+             EXPECT_EQ(TheWorldMgr->GetCharacter2(50), body);
+             EXPECT_EQ(TheWorldMgr->BodyCount(), 1);
+             EXPECT_EQ(body->Position[0], 1.0f);
+             EXPECT_EQ(body->CorpseState, 1);
+             EXPECT_EQ(body->ActionState, 4u);
+             EXPECT_EQ(body->HpMax, 100);
+             EXPECT_STREQ(body->Name, "Fallen");
+             EXPECT_EQ(body->ItemType[1], 17);
+             t.net.OnWorld_CharRemove(50);
+             EXPECT_EQ(TheWorldMgr->BodyCount(), 0);
+         }},
+        {"entering view, asking for the look, and leaving",
+         [](OthersHandlers& t)
+         {
+             testkit::CapturingSender sent;
+             t.net.OnZone_CharEnter(60, 1, 90, 4, 33, 5, 11, 0);
+             CCharacter* c = TheWorldMgr->GetCharacter(60);
+             ASSERT_NE(c, nullptr);
+             EXPECT_EQ(c->Position[1], TheWorldMgr->GetHeight(4, 5) + 0.9f) << "on the terrain";
+             EXPECT_NEAR(c->Facing[0], -1.0f, 1e-6);
+             EXPECT_EQ(c->EntryValues[0], 11u);
+             EXPECT_TRUE(sent.Payloads().empty());
+             t.net.OnZone_CharEnter(60, 2, 0, 6, 0, 6, 12, 3);
+             EXPECT_EQ(c->Position[0], 6.0f);
+             EXPECT_EQ(c->VehicleKind, 2);
+             EXPECT_EQ(c->Arrived, 1u);
+             EXPECT_EQ(c->AppearanceState, 1);
+             EXPECT_EQ(sent.Last(), std::string("\x03\x03\x3C\x00\x00\x00", 6));
+             c->DamageHp = 9;
+             t.net.OnZone_CharLeave(60);
+             EXPECT_EQ(TheWorldMgr->GetCharacter(60), nullptr);
+             t.net.OnZone_CharLeave(7);
+             EXPECT_NE(TheWorldMgr->OwnCharacter, nullptr) << "the own id is ignored";
+         }},
+        {"the look arrives",
+         [](OthersHandlers& t)
+         {
+             CCharacter& c = t.Other(40);
+             const uint8_t types[8] = {16, 17, 18, 20, 21, 1, 19, 24}, ids[8] = {1, 1, 1, 1, 1, 2, 1, 1},
+                           enchants[8] = {0, 0, 0, 0, 0, 9, 0, 0}, extra[6] = {1, 2, 3, 4, 5, 6};
+             t.net.OnUser_Appearance(40, 1, 1, 1, 3, 4, 5, 3, 1, 1, 21, 22, 23, types, ids, enchants, "Borin",
+                                     "Stonehall", extra);
+             EXPECT_EQ(c.AppearanceState, 2);
+             EXPECT_EQ(c.Race, 3);
+             EXPECT_EQ(c.JobGroup, 0);
+             EXPECT_EQ(c.Actions, &CharacterModels().ActionTable[14]);
+             EXPECT_EQ(c.Enchant[5], 9);
+             EXPECT_EQ(c.ItemType[7], 24);
+             EXPECT_EQ(c.CloakData, 0x04030201u);
+             EXPECT_EQ(c.CloakEmblem, 0x0605);
+             EXPECT_EQ(c.FurtherValues[0], 23u);
+             EXPECT_STREQ(c.Name, "Borin");
+             EXPECT_EQ(c.GuildName, "Stonehall");
+             EXPECT_EQ(c.Hp, 0);
+             EXPECT_EQ(c.CorpseState, 2);
+             EXPECT_EQ(c.Motion, 12u);
+             EXPECT_EQ(c.ActionState, 7u);
+             t.net.OnUser_Appearance(99, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, types, ids, enchants, "", "",
+                                     extra);
+             EXPECT_EQ(TheWorldMgr->GetCharacter(99), nullptr) << "unknown ids are ignored";
+         }},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        shell.chat.clear();
+        TheWorldMgr->ClearWorld(true);
+        TheWorldMgr->Terrain.Create(1024);
+        own = TheWorldMgr->CreateOwnCharacter();
+        player->ActiveEffects.RemoveAll();
+        k.run(*this);
+    }
+}
+
+} // namespace

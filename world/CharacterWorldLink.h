@@ -1,0 +1,5 @@
+#pragma once
+
+// Installs the world as what the characters' per-frame update asks (ICharacterWorld).
+void InstallCharacterWorld();
+void RemoveCharacterWorld();

@@ -1,0 +1,13 @@
+#pragma once
+
+// What the world's control step asks of the interface above it. GameInit installs the
+// interface's answer; without one the calls do nothing.
+class IWorldInterface
+{
+public:
+    virtual ~IWorldInterface() = default;
+    // Closes the inventory window when it is open (a portal is being entered).
+    virtual void CloseInventory() = 0;
+};
+
+extern IWorldInterface* WorldInterface;

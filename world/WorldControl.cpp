@@ -1,0 +1,312 @@
+// The world control step: the frame's gates, the mouse ray, the order of the sub-steps that turn
+// keys and mouse into the own character's actions, and the checks at the end of every frame (the
+// open NPC window's distance and the portal areas).
+#include "world/WorldControl.h"
+
+#include <cmath>
+
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
+#include "engine/SceneMath.h"
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "platform/region/IGlobalDefine.h"
+#include "platform/sys/Clock.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/GameWindowState.h"
+#include "shell/PendingUiRequest.h"
+#include "shell/ScreenState.h"
+#include "shell/SysMsg.h"
+#include "shell/TextInputFocus.h"
+#include "world/CWorldMgr.h"
+#include "world/IWorldInterface.h"
+#include "world/WorldVector.h"
+
+int32_t ActionMode = ActionNone;
+uint32_t PendingSkill = 0;
+int32_t AutoRun = 0;
+int32_t CharacterActionSent = 0;
+int32_t MonsterActionSent = 0;
+int32_t NpcApproachNear = 0;
+int32_t AttackBegun = 0;
+int32_t LastAttackTarget = -1;
+int32_t LastAttackKind = 0;
+uint32_t LastAttackTime = 0;
+uint32_t LastReportTime = 0;
+int32_t NotifiedTarget = -1;
+int32_t NotifiedKind = -1;
+int32_t TargetChangeTime = -1;
+int32_t StateAtFrameStart = 0;
+Vec3 TerrainHitPoint{0, 0, 0};
+IWorldInterface* WorldInterface = nullptr;
+
+namespace
+{
+
+constexpr int kPointShopRequest = 18;
+constexpr int32_t kPointShopFeature = 71;
+constexpr int kFirstNpcRequest = 100;
+constexpr int kQuestDialogRequest = 112;
+constexpr uint32_t kDashMotion = 101;
+constexpr uint32_t kDeadMotion = 9;
+constexpr uint32_t kLyingDeadState = 4;
+constexpr uint32_t kSeatedState = 7;
+constexpr uint32_t kRidingState = 8;
+constexpr uint16_t kMap50 = 50;
+constexpr int32_t kQuestRoomMessage = 5174;
+constexpr int32_t kQuestRoomMessageType = 17;
+constexpr float kErrorSoundRange = 1000.0f;
+
+bool MayMove(const CCharacter& own)
+{
+    const uint32_t s = own.ActionState;
+    return own.DeathState == 0 && (s == 0 || s == 1 || s == 3 || s == kRidingState);
+}
+
+bool IsEnteringMap50(uint32_t destination)
+{
+    return destination == kMap50 && (!ThePlayerData || ThePlayerData->MapId != kMap50);
+}
+
+void PlayErrorSound()
+{
+    if (TheSoundManager)
+    {
+        const Vec3& eye = TheRenderer.eye;
+        TheSoundManager->PlaySound3D("ui_error001.wav", SoundVec{eye.x, eye.y, eye.z}, kErrorSoundRange,
+                                     false);
+    }
+}
+
+// Walking away from the quest dialog of a quest whose flag byte is 0 starts that quest, when the
+// bags have room for its items.
+void StartQuestOnLeaving(CPlayerData& pd)
+{
+    const QUEST_INFO* quest = pd.NpcFile.GetQuest(pd.QuestDialogQuestId);
+    if (!quest || quest->ByteO != 0)
+        return;
+    if (!pd.HasFreeSlots(quest->BytesQ[0], quest->BytesQ[1], quest->BytesQ[2]))
+    {
+        if (pd.Hooks.PrintMessage)
+            pd.Hooks.PrintMessage(GetMsg(kQuestRoomMessage), kQuestRoomMessageType);
+        PlayErrorSound();
+        return;
+    }
+    if (pd.PendingItemBag != 0)
+    {
+        SendItem_Use(pd.PendingItemBag, pd.PendingItemSlot);
+        pd.PendingItemBag = pd.PendingItemSlot = 0;
+    }
+    SendQuest_Start(pd.NpcObjectId, pd.QuestDialogQuestId);
+}
+
+} // namespace
+
+int32_t GetPlayerActionMode()
+{
+    return ActionMode;
+}
+
+void ResetActionSentFlags()
+{
+    NpcApproachNear = 0;
+    CharacterActionSent = 0;
+    MonsterActionSent = 0;
+}
+
+void ResetControlState()
+{
+    ActionMode = ActionNone;
+    PendingSkill = 0;
+    AutoRun = 0;
+    ResetActionSentFlags();
+    AttackBegun = 0;
+    LastAttackTarget = -1;
+    LastAttackKind = 0;
+    LastAttackTime = 0;
+    LastReportTime = 0;
+    NotifiedTarget = -1;
+    NotifiedKind = -1;
+    TargetChangeTime = -1;
+    StateAtFrameStart = 0;
+    TerrainHitPoint = Vec3(0.0f);
+}
+
+void CWorldMgr::ClearPlayerActionMode()
+{
+    ++ActionModeClears;
+    ActionMode = ActionNone;
+    AutoRun = 0;
+}
+
+int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
+{
+    if (WorldRequest == RequestServerMove || (ThePlayerData && ThePlayerData->OwnStateResult))
+        return 1;
+    if (!AppActive)
+    {
+        MovingFlag = 0;
+        return 1;
+    }
+    CCharacter* own = OwnCharacter;
+    IGlobalDefine* features = ThePlayerData ? ThePlayerData->FeatureTable() : nullptr;
+    if (PendingUiRequest == kPointShopRequest && !(features && features->IsDefined(kPointShopFeature)))
+    {
+        if (own)
+        {
+            own->SetMotion(0);
+            own->ActionState = 0;
+        }
+        MovingFlag = 0;
+        return 1;
+    }
+    CastMouseRay();
+    if (!own || own->Motion == kDashMotion)
+        return 1;
+    StateAtFrameStart = static_cast<int32_t>(own->ActionState);
+    if (own->OnLadder)
+    {
+        if (!TextInputFocus)
+            ProcessLadderKeys();
+        return 1;
+    }
+    TurnAndMeasureSpeeds();
+    MovingFlag = 0;
+    Movement = Vec3(0.0f);
+    MovementKind = 0;
+    TurnedByKeys = false;
+    RunKeyboardCommands();
+    if (own->DriverId != 0)
+    {
+        RunPassengerStep();
+        return 1;
+    }
+    if (RunQuickTargetActions())
+        return 1;
+    RunPostureKeys();
+    if (!MayMove(*own))
+    {
+        if (own->ActionState == kLyingDeadState)
+            own->SetMotion(kDeadMotion);
+    }
+    else
+    {
+        RunMovement();
+        ReportWhileActing();
+        ApproachFlag = 0;
+        RunActionMode();
+        SelectMotion();
+    }
+    if (StateAtFrameStart == static_cast<int32_t>(kRidingState) && own->ActionState != kRidingState)
+    {
+        MovingFlag = 2;
+        SendPlayerPosition();
+    }
+    if (!interfaceUsedMouse)
+    {
+        UpdateCamera(!TurnedByKeys);
+        RunMouseActions();
+    }
+    AnnounceTarget();
+    if (own->CorpseState > 1 &&
+        !(own->CorpseState == 4 && (ActionMode == ActionWalkToBody || ActionMode == ActionWalkToPoint)))
+        ActionMode = ActionNone;
+    RunPhysics();
+    CheckNpcWindowDistance();
+    CheckPortalAreas();
+    EnterLadder();
+    GroundMarkerVisible = ActionMode == ActionWalkToPoint ? 1 : 0;
+    if (own->ActionState == kSeatedState || own->OnLadder)
+    {
+        GroundMarkerVisible = 0;
+        ActionMode = ActionNone;
+    }
+    ReportWhileActing();
+    return 1;
+}
+
+void CWorldMgr::CastMouseRay()
+{
+    const GfxMatrix& projection = TheRenderer.projection;
+    const float mx = TheInput ? static_cast<float>(TheInput->GetMouseX()) : 0.0f;
+    const float my = TheInput ? static_cast<float>(TheInput->GetMouseY()) : 0.0f;
+    const float w = static_cast<float>(ScreenWidth > 0 ? ScreenWidth : 1);
+    const float h = static_cast<float>(ScreenHeight > 0 ? ScreenHeight : 1);
+    const Vec3 view((2.0f * mx / w - 1.0f) / projection[0][0], -(2.0f * my / h - 1.0f) / projection[1][1],
+                    1.0f);
+    const GfxMatrix inverse = InverseAffine(TheRenderer.view);
+    const Vec3 direction = TransformNormal(view, inverse);
+    const Vec3 origin(inverse[3][0], inverse[3][1], inverse[3][2]);
+    MouseRay.Set(origin + direction * MouseRayStart, direction);
+    PickDistance = kNoHitDistance;
+    Vec3 hit(0.0f);
+    if (!Dungeon && Terrain.RayPick(&MouseRay, &hit))
+    {
+        TerrainHitPoint = hit;
+        PickDistance = Distance(hit, MouseRay.origin);
+    }
+}
+
+// While an attack or skill was sent on an approach, a moving character reports where it stands
+// at most every 250 ms.
+void CWorldMgr::ReportWhileActing()
+{
+    if (MovementKind == 0 || !(CharacterActionSent || MonsterActionSent))
+        return;
+    const uint32_t now = platform::GetTickCount();
+    if (now - LastReportTime <= ActingReportPeriodMs)
+        return;
+    SendPlayerPosition();
+    LastReportTime = now;
+    CharacterActionSent = 0;
+    MonsterActionSent = 0;
+}
+
+void CWorldMgr::CheckNpcWindowDistance()
+{
+    if (PendingUiRequest < kFirstNpcRequest || !ThePlayerData || !OwnCharacter)
+        return;
+    CPlayerData& pd = *ThePlayerData;
+    const CNpc* npc = GetNpc(pd.NpcObjectId);
+    if (!npc || Distance(VecOf(npc->Position), VecOf(OwnCharacter->Position)) <= NpcWindowDistance)
+        return;
+    if (PendingUiRequest == kQuestDialogRequest)
+        StartQuestOnLeaving(pd);
+    PendingUiRequest = 0;
+}
+
+void CWorldMgr::CheckPortalAreas()
+{
+    CCharacter* own = OwnCharacter;
+    if (!own)
+        return;
+    const Vec3 position = VecOf(own->Position);
+    if (const PortalArea* portal = WorldObjects.FindZone(position))
+    {
+        const bool toMap50 = IsEnteringMap50(static_cast<uint32_t>(portal->DestinationMap()));
+        if (!PortalRequestPending)
+        {
+            SendPlayerPosition();
+            if (WorldInterface)
+                WorldInterface->CloseInventory();
+            SendChar_EnterPortal(static_cast<uint8_t>(portal->index));
+            PortalRequestPending = 1;
+            CurrentPortal = portal;
+            if (toMap50)
+                PortalTime = platform::GetTickCount();
+        }
+        else if (toMap50 && platform::GetTickCount() - PortalTime > Map50PortalRetryMs)
+            PortalRequestPending = 0; // asked again next frame
+    }
+    if (CurrentPortal && !IsPointInBox(CurrentPortal->box, position))
+    {
+        const Box around = BoxFromCorners(CurrentPortal->corners);
+        const Vec3 centre = around.min + (around.max - around.min) * 0.5f;
+        if (Distance(position, centre) > PortalRearmDistance)
+        {
+            PortalRequestPending = 0;
+            CurrentPortal = nullptr;
+        }
+    }
+}
