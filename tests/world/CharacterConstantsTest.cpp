@@ -5,9 +5,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <cstring>
 
 #include "actors/CCharacter.h"
 #include "actors/CharacterRender.h"
+#include "actors/models/C3DCMesh.h"
+#include "actors/models/CAniListData.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "render/CRenderer.h"
 #include "tests/render/RenderTestKit.h"
 
@@ -114,11 +118,73 @@ TEST(CharacterConstants, AgainstGlm)
                glm::vec4(1, -1, -0.025f, 1), "c95 below the water");
 }
 
-TEST(CharacterConstants, PaletteEndsBelowTheWorldMatrix)
+// A hardware part of 26 palette bones would reach c85..c88: it is skinned on the processor (its
+// palette slots mapped back to bones) and the world matrix stays where the shader reads it.
+TEST_F(CharacterWorld, ALongPaletteIsSkinnedOnTheProcessor)
 {
+    CreateRenderer(true);
     EXPECT_EQ(kMaxPaletteBones, 25);
-    EXPECT_LE(10 + 3 * kMaxPaletteBones, int(kRegisterWorld));
-    EXPECT_GT(10 + 3 * (kMaxPaletteBones + 1), int(kRegisterWorld));
+    constexpr int32_t kBones = 26;
+    auto animation = std::make_unique<CAnimation>();
+    animation->bones.resize(kBones);
+    animation->boneCount = kBones;
+    animation->frameCount = 10;
+    animation->loaded = 1;
+    // Bone 25 moves its vertex up by 2.
+    animation->bones[25].local = MatrixTranslation(0.0f, 2.0f, 0.0f);
+    CAniListData actions;
+    actions.entries.push_back(std::move(animation));
+    actions.count = 1;
+    actions.permanent = 1;
+    actions.loaded.store(1);
+
+    C3DCMesh mesh;
+    mesh.hardware = true;
+    mesh.boneCount = kBones;
+    mesh.boneOffsets.assign(kBones, GfxMatrix(1.0f));
+    mesh.paletteCount = kBones;
+    for (int32_t b = 0; b < kBones; ++b)
+        mesh.palette.push_back(uint8_t(kBones - 1 - b)); // slot 0 is bone 25
+    mesh.vertices = {{0, 0, 0, 1.0f, 0, 0, {}, 0, 1, 0, 0, 0},
+                     {1, 0, 0, 1.0f, 1, 1, {}, 0, 1, 0, 1, 0},
+                     {0, 1, 0, 1.0f, 25, 25, {}, 0, 1, 0, 0, 1}};
+    mesh.vertexCount = 3;
+    mesh.indices = {0, 1, 2};
+    mesh.indexCount = 3;
+    mesh.faceCount = 1;
+
+    CCharacter c;
+    c.Loaded = 1;
+    c.AppearanceState = 1;
+    c.Actions = &actions;
+    c.PartMesh[0] = &mesh;
+    CharacterPass.VertexShaderActive = true;
+    auto* recorder = static_cast<GfxRecordingDevice*>(RenderDevice);
+    recorder->ClearRecording();
+    c.Render();
+    CharacterPass.VertexShaderActive = false;
+    c.PartMesh[0] = nullptr;
+    c.Actions = nullptr;
+
+    const GfxMatrix world = CharacterWorldMatrix(c);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(RenderDevice->State().vsConstants[size_t(kRegisterWorld + r)],
+                  GfxVector4(world[r][0], world[r][1], world[r][2], world[r][3]))
+            << "c" << kRegisterWorld + r;
+    ASSERT_EQ(recorder->Draws().size(), 1u);
+    const GfxRecordedDraw& d = recorder->Draws()[0];
+    EXPECT_EQ(d.stride, kSkinnedVertexSize) << "drawn from processor-skinned vertices";
+    ASSERT_EQ(d.vertexCount, 3u);
+    ASSERT_TRUE(c.SkinnedParts[0]);
+    const auto y = [&](int v)
+    {
+        float f;
+        std::memcpy(&f, c.SkinnedParts[0]->Bytes() + v * kSkinnedVertexSize + 4, 4);
+        return f;
+    };
+    EXPECT_FLOAT_EQ(y(0), 2.0f) << "slot 0 names bone 25";
+    EXPECT_FLOAT_EQ(y(1), 0.0f) << "slot 1 names bone 24";
+    EXPECT_FLOAT_EQ(y(2), 1.0f) << "slot 25 names bone 0";
 }
 
 } // namespace
