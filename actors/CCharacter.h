@@ -79,6 +79,9 @@ public:
     // Re-picks one body part (0..5) from its list.
     void UpdatePart(int32_t part);
     void BuildWeaponItems();
+    // Gives back the part, cloak and action-list references and marks the body unbuilt (before
+    // the model sets are released under it).
+    void DropModelReferences();
     void BuildCloak();
     void ReleaseCloak(bool forgetIds);
     // Disguise as the other side's race (code 1..3) and back.

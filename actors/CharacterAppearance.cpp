@@ -176,6 +176,24 @@ void CCharacter::UpdatePart(int32_t part)
     }
 }
 
+void CCharacter::DropModelReferences()
+{
+    Loaded = 0;
+    for (int32_t part = 0; part < PartCount; ++part)
+    {
+        if (PartMesh[part])
+            PartMesh[part]->Release();
+        PartMesh[part] = nullptr;
+        if (PartTexture[part])
+            PartTexture[part]->Release();
+        PartTexture[part] = nullptr;
+    }
+    ReleaseCloak(false);
+    if (Actions)
+        Actions->Release();
+    Actions = nullptr;
+}
+
 void CCharacter::BuildWeaponItems()
 {
     const uint8_t type = ItemType[WeaponSlot];

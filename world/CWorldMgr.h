@@ -156,6 +156,8 @@ public:
     int32_t LoadCharacterData(uint8_t factionSet, int32_t preload);
     // Loads every helmet, body-part and cloth list once (until the next LoadCharacterData).
     int32_t InitLoadCharacterData();
+    // LoadCharacterData's list work, once the characters gave back their references.
+    int32_t SwitchCharacterSets(ICharacterListLoader& loader, uint8_t factionSet, int32_t preload);
     int32_t CharacterSetsLoaded = 0;
     // The list work of the two calls above; null: the process's model tables.
     ICharacterListLoader* ListLoader = nullptr;

@@ -1,5 +1,6 @@
 // Preloading and releasing the sixteen character model sets.
 #include <string>
+#include <vector>
 
 #include "actors/CCharacterModelSets.h"
 #include "actors/models/ModelNames.h"
@@ -98,6 +99,26 @@ int32_t CWorldMgr::LoadCharacterData(uint8_t factionSet, int32_t preload)
     for (CAniListData& list : sets.ActionTable)
         list.WaitForLoader();
 
+    // Characters in the world hold references into the lists about to be released: they give
+    // them back now and build again (loading on demand) once the sets are settled.
+    std::vector<CCharacter*> built;
+    for (CMap<uint32_t, CCharacter>* table : {&Characters(), &Bodies()})
+        for (table->First(); !table->AtEnd(); table->Next())
+            if (CCharacter* c = table->Current(); c && c->Loaded)
+            {
+                c->DropModelReferences();
+                built.push_back(c);
+            }
+    const int32_t result = SwitchCharacterSets(loader, factionSet, preload);
+    for (CCharacter* c : built)
+        c->RebuildParts();
+    return result;
+}
+
+int32_t CWorldMgr::SwitchCharacterSets(ICharacterListLoader& loader, uint8_t factionSet, int32_t preload)
+{
+    static const char kName[] = "CWorldMgr::LoadCharacterData";
+    CCharacterModelSets& sets = CharacterModels();
     loader.FreeShadowMeshes();
     if (preload && !loader.LoadShadowMeshes(factionSet))
         return 0;

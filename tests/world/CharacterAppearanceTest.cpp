@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "shell/ConfigIni.h"
+#include "tests/kit/CharacterKit.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/SmallWorld.h"
-#include "tests/world/CharacterKit.h"
 
 namespace
 {

@@ -136,4 +136,16 @@ TEST_F(CharacterModelSetsTest, AMissingClothFileFailsAfterEveryEarlierList)
     EXPECT_EQ(lists.Calls.size(), 96u + 16u + 32u + 16u);
 }
 
+TEST_F(CharacterModelSetsTest, CharactersGiveBackTheirReferencesAndBuildAgain)
+{
+    CCharacter* c = world.Character(5, 1, 0.9f, 1);
+    CAniListData& actions = CharacterModels().ActionTable[0];
+    c->Loaded = 1;
+    c->Actions = &actions;
+    ASSERT_EQ(world->LoadCharacterData(1, 0), 1);
+    // Rebuilt on demand: the same set's list again, with a reference taken anew.
+    EXPECT_EQ(c->Actions, &actions);
+    EXPECT_EQ(c->Loaded, 1);
+}
+
 } // namespace

@@ -7,8 +7,8 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/FrameTime.h"
+#include "tests/kit/CharacterKit.h"
 #include "tests/kit/SmallWorld.h"
-#include "tests/world/CharacterKit.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 
 #include "platform/sys/Clock.h"
 #include "shell/FrameTime.h"
+#include "tests/kit/CharacterKit.h"
 #include "tests/kit/SmallWorld.h"
-#include "tests/world/CharacterKit.h"
 
 namespace
 {

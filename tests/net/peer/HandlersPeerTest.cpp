@@ -7,11 +7,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "actors/CCharacterModelSets.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/NetSenders.h"
@@ -20,6 +23,7 @@
 #include "platform/net/NetSocket.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/CharacterKit.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
@@ -577,6 +581,87 @@ TEST_F(HandlersPeer, WorldEntryTeleportsWarpsServerMoveLogoutAndQuit)
     ASSERT_TRUE(PumpUntil([&] { return WorldRequest == RequestQuitAfterFade; })) << Failure();
     Next();
     ASSERT_TRUE(PumpUntil([&] { return peer.Finished(); })) << Failure();
+    EXPECT_TRUE(peer.Errors().empty()) << Failure();
+}
+
+// Three other players of both sides come into view with the sample data: their looks arrive and
+// each is built from its model set; they walk, run, stop, sit and wave, leave, and a body appears
+// and goes (tests/peer/others_world.json).
+TEST_F(HandlersPeer, OtherPlayersAppearWithTheirLooksMoveAndLeave)
+{
+    std::ifstream file(testkit::SourceDir() / "tests/peer/others_world.json");
+    const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    charkit::SampleData data;
+    ASSERT_TRUE(peer.Start(script)) << peer.LastError();
+    LoginAndChooseServer(2);
+    ASSERT_TRUE(PumpUntil([&] { return net.LoginStep == 2 && net.CharacterSlots[4].Occupied; })) << Failure();
+    SendChar_Select(900);
+    net.LoginStep = 0;
+    ASSERT_TRUE(PumpUntil([&] { return net.ZoneReceived && net.LoginStep == 1; })) << Failure();
+    ASSERT_NE(TheWorldMgr->CreateOwnCharacter(), nullptr);
+    SendZone_CharEnter();
+    Next();
+
+    // The world update asks for the looks of the characters that came into view.
+    ASSERT_TRUE(PumpUntil([&] { return TheWorldMgr->CharacterCount() == 4; })) << Failure();
+    for (uint32_t id : {601u, 602u, 603u})
+        SendUser_Appearance(id);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            for (uint32_t id : {601u, 602u, 603u})
+                if (TheWorldMgr->GetCharacter(id)->AppearanceState != 2)
+                    return false;
+            return true;
+        }))
+        << Failure();
+    struct Look
+    {
+        uint32_t id;
+        int32_t setCode;
+    };
+    for (const Look& look : {Look{601, 0}, Look{602, 11}, Look{603, 15}})
+    {
+        SCOPED_TRACE(look.id);
+        const CCharacter& c = *TheWorldMgr->GetCharacter(look.id);
+        EXPECT_EQ(c.GetSetCode(), look.setCode);
+        EXPECT_EQ(c.Loaded, 1);
+        ASSERT_EQ(c.Actions, &CharacterModels().ActionTable[look.setCode]);
+        EXPECT_TRUE(c.Actions->IsLoaded());
+        for (int part = 0; part < CCharacter::PartCount; ++part)
+            EXPECT_NE(c.PartMesh[part], nullptr) << part;
+    }
+    const CCharacter& aldric = *TheWorldMgr->GetCharacter(601);
+    EXPECT_STREQ(aldric.Name, "Aldric");
+    EXPECT_EQ(aldric.GuildName, "Dawnguard");
+    ASSERT_NE(aldric.WeaponItem[0], nullptr);
+    EXPECT_EQ(aldric.WeaponItem[0]->Enchant, 3);
+    EXPECT_EQ(aldric.PartMesh[5], CharacterModels().Helmet(0, 0, 0)->meshes[0].get());
+    const CCharacter& vexa = *TheWorldMgr->GetCharacter(602);
+    EXPECT_NE(vexa.WeaponItem[1], nullptr) << "a dual weapon in both hands";
+    EXPECT_EQ(vexa.CloakData, 0x04030201u);
+    Next();
+
+    // Walking and running toward the server's positions.
+    ASSERT_TRUE(PumpUntil([&] { return TheWorldMgr->GetCharacter(602)->ServerPosition[0] == 520.0f; }))
+        << Failure();
+    EXPECT_EQ(TheWorldMgr->GetCharacter(601)->RunMode, 0);
+    EXPECT_EQ(TheWorldMgr->GetCharacter(602)->RunMode, 1);
+    Next();
+    ASSERT_TRUE(PumpUntil([&] { return TheWorldMgr->GetCharacter(601)->Motion == 124; })) << Failure();
+    EXPECT_EQ(TheWorldMgr->GetCharacter(601)->KeepMoving, 0) << "stopped";
+    EXPECT_EQ(TheWorldMgr->GetCharacter(603)->ActionState, 5u) << "sitting down";
+    EXPECT_EQ(TheWorldMgr->GetCharacter(602)->Motion, 117u) << "waving";
+    Next();
+
+    ASSERT_TRUE(PumpUntil([&] { return TheWorldMgr->GetCharacter2(700) != nullptr; })) << Failure();
+    EXPECT_EQ(TheWorldMgr->CharacterCount(), 1);
+    const CCharacter& body = *TheWorldMgr->GetCharacter2(700);
+    EXPECT_EQ(body.ActionState, 4u);
+    EXPECT_EQ(body.Actions, &CharacterModels().ActionTable[4]);
+    Next();
+    ASSERT_TRUE(PumpUntil([&] { return TheWorldMgr->BodyCount() == 0; })) << Failure();
     EXPECT_TRUE(peer.Errors().empty()) << Failure();
 }
 

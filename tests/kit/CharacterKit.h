@@ -20,6 +20,7 @@
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/Writers.h"
+#include "world/CWorldMgr.h"
 
 namespace charkit
 {
@@ -66,8 +67,8 @@ public:
     int32_t footsteps = 0, swings = 0, hitSounds = 0;
 };
 
-// The sample data folder in a temporary working folder, with the item table loaded into a fresh
-// player data and loader threads off.
+// The sample data folder in a temporary working folder, with the item table loaded into the
+// player data (made when there is none) and loader threads off.
 class SampleData
 {
 public:
@@ -81,13 +82,19 @@ public:
         EXPECT_TRUE(folder.Write(m_dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         EXPECT_TRUE(SALoadIndex());
         ThreadedLoading = 0;
-        DestroyPlayerData();
-        EXPECT_TRUE(CreatePlayerData()->GameTables.LoadItemTable("data/Item", "item.SData"));
+        // A player data a test installed already takes the table; otherwise one is made for it.
+        m_madePlayerData = ThePlayerData == nullptr;
+        CPlayerData* pd = ThePlayerData ? ThePlayerData : CreatePlayerData();
+        EXPECT_TRUE(pd->GameTables.LoadItemTable("data/Item", "item.SData"));
     }
     ~SampleData()
     {
+        // The characters hold references into the lists: they go first.
+        if (TheWorldMgr)
+            TheWorldMgr->ClearWorld(true);
         CharacterModels().ClearAll();
-        DestroyPlayerData();
+        if (m_madePlayerData)
+            DestroyPlayerData();
         ThreadedLoading = 1;
         SAFreeIndex();
     }
@@ -95,6 +102,7 @@ public:
     SampleData& operator=(const SampleData&) = delete;
 
 private:
+    bool m_madePlayerData = false;
     testkit::TempDir m_dir;
     testkit::ScopedWorkingDir m_cwd;
 };
