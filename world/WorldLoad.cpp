@@ -120,7 +120,9 @@ bool CWorldMgr::LoadZoneCharacterSets()
 {
     if (!Feature(21))
         return LoadCharacterData(FactionSet, 0) != 0;
-    return LoadCharacterData(2, 0) != 0 && LoadCharacterData(2, 1) != 0;
+    if (CharacterSetsLoaded)
+        return true;
+    return LoadCharacterData(2, 0) != 0 && LoadCharacterData(2, 1) != 0 && InitLoadCharacterData() != 0;
 }
 
 bool CWorldMgr::PrepareWorld(int32_t mapSize)
