@@ -590,6 +590,72 @@ class Session:
         except PeerClosed:
             self._close()
 
+    def step_serve_world(self, step):
+        """The world's side of a game session until the client sends `until` (or, without one, for
+        `timeout_ms`): answers look and details requests, walks the `walkers` along their paths
+        with server moves every `move_every_ms`, and checks the own movement reports: flags and
+        heading in range, moving reports of one walk at least `min_report_gap_ms` apart, and at
+        least `min_walks` walks that ended in a final (stopped) report."""
+        until = step.get("until")
+        until_opcode = self._client_opcode(until) if until else None
+        timeout = int(step.get("timeout_ms", self.peer.timeout_ms))
+        min_gap = int(step.get("min_report_gap_ms", 0))
+        min_walks = int(step.get("min_walks", 0))
+        walkers = step.get("walkers", [])
+        move_every = int(step.get("move_every_ms", 1000)) / 1000.0
+        deadline = time.monotonic() + timeout / 1000.0
+        next_move = time.monotonic()
+        leg = 0
+        last_moving = None
+        walks = 0
+        while True:
+            now = time.monotonic()
+            if now >= deadline:
+                if until_opcode is not None:
+                    raise ScriptError("no %s within %d ms" % (until, timeout))
+                break
+            if walkers and now >= next_move:
+                for walker in walkers:
+                    path = walker["path"]
+                    x, y, z = path[leg % len(path)]
+                    self._send_message("Char_Move", {"char_id": walker["char_id"], "flags": 0x81,
+                                                     "x": x, "y": y, "z": z})
+                leg += 1
+                next_move = now + move_every
+            got = self.read_frame(min(50, max(1, int((deadline - now) * 1000))))
+            if got is None:
+                continue
+            opcode, payload, message = got
+            if opcode == until_opcode:
+                break
+            values = codec.decode_body(message, payload[2:]).values if message else {}
+            if opcode == 0x0303:
+                self._send_message("User_Appearance", {"char_id": values.get("char_id", 0), "race": 1,
+                                                       "name": "Walker%d" % values.get("char_id", 0)})
+            elif opcode == 0x0301:
+                self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
+            elif opcode == 0x0304:
+                self._send_message("User_MobInfo", {"mob_id": values.get("mob_id", 0), "hp": 100})
+            elif opcode == 0x0501:
+                motion = int(values.get("flags", 0)) & 0x3F
+                heading = int(values.get("heading", 0))
+                if motion > 4 or heading > 360:
+                    raise ScriptError("movement report with motion %d, heading %d" % (motion, heading))
+                if motion == 4:
+                    walks += 1 if last_moving is not None else 0
+                    last_moving = None
+                else:
+                    if last_moving is not None and (now - last_moving) * 1000 < min_gap:
+                        raise ScriptError("movement reports %d ms apart" % int((now - last_moving) * 1000))
+                    last_moving = now
+        if walks < min_walks:
+            raise ScriptError("%d walks ended in a final report, expected %d" % (walks, min_walks))
+
+    def _send_message(self, name, fields):
+        message = messages.find(messages.SERVER, name)
+        body = codec.encode_body(message, fields, self.context)
+        self.send_payload(struct.pack("<H", message.opcode) + body, message.name)
+
     def step_hold(self, step):
         """Does nothing until the client closes (or the time given in ms passes)."""
         end = None if "ms" not in step else time.monotonic() + int(step["ms"]) / 1000.0

@@ -261,6 +261,54 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual(len(self.errors()), 1)
         self.assertIn("user_id", self.errors()[0])
 
+    def test_serve_world_answers_requests_walks_and_checks_reports(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "min_report_gap_ms": 200, "min_walks": 1,
+             "walkers": [{"char_id": 601, "path": [[1, 2, 3], [4, 5, 6]]}], "move_every_ms": 100000},
+            {"do": "send", "msg": "Char_Teleport", "fields": {"char_id": 5, "map": 3}}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["char_id"], values["x"]), (0x0501, 601, 1.0))
+        c.send("User_Appearance", {"char_id": 601})
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["char_id"], values["name"]), (0x0303, 601, "Walker601"))
+        c.send("User_Info", {"char_id": 601})
+        self.assertEqual(c.receive()[0], 0x0301)
+        c.send("User_MobInfo", {"mob_id": 9})
+        self.assertEqual(c.receive()[1]["mob_id"], 9)
+        c.send("Char_Move", {"flags": 0x81, "heading": 90})
+        threading.Event().wait(0.25)
+        c.send("Char_Move", {"flags": 0x81, "heading": 90})
+        c.send("Char_Move", {"flags": 0xC4, "heading": 90})
+        c.send("Char_EnterPortal", {"portal": 0})
+        self.assertEqual(c.receive()[0], 0x020B)
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+    def test_the_world_script_loads(self):
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts", "world.json")
+        with open(path) as f:
+            script = server.load_script(f.read())
+        steps = [step["do"] for step in script["sessions"][1]["steps"]]
+        self.assertIn("serve_world", steps)
+
+    def test_serve_world_refuses_movement_reports_too_close_together(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "min_report_gap_ms": 500}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Char_Move", {"flags": 0x81})
+        c.send("Char_Move", {"flags": 0x81})
+        with self.assertRaises((EOFError, ConnectionResetError)):
+            c.receive()
+        self.wait_finished(peer)
+        self.assertEqual(len(self.errors()), 1)
+        self.assertIn("apart", self.errors()[0])
+
     def test_never_offering_a_key_holds_until_the_client_leaves(self):
         peer = self.run_peer({"sessions": [{"port": "login", "steps": [{"do": "hold"}]}]})
         c = self.client()

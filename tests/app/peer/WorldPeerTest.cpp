@@ -1,7 +1,8 @@
-// The world frame on a real connection to the test peer, in the sample zone: characters that enter
-// are asked for their looks once each, the own character's movement is reported at the server's
-// pace with one final report, and standing in the portal asks the server once and carries the
-// player into the dungeon.
+// The world frame on a real connection to the test peer (its serve_world step answers the looks and
+// details requests and walks a character), in the zone fixture's field: characters that enter are
+// asked for their looks once each, the own character's movement is reported at the server's pace
+// with one final report, and standing in the portal asks the server once and carries the player
+// into the dungeon.
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -119,8 +120,8 @@ TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 601, "entry": 1, "x": 34.0, "y": 3.0, "z": 34.0}},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 602, "entry": 1, "x": 28.0, "y": 3.0, "z": 36.0}},
-        {"do": "send", "msg": "Char_Move", "fields": {"char_id": 601, "flags": 129, "x": 36.0, "y": 3.0, "z": 34.0}},
-        {"do": "expect", "msg": "Char_EnterPortal", "fields": {"portal": 0}, "skip": "*"},
+        {"do": "serve_world", "until": "Char_EnterPortal", "min_walks": 1, "move_every_ms": 60000,
+         "walkers": [{"char_id": 601, "path": [[36.0, 3.0, 34.0]]}]},
         {"do": "send", "msg": "Char_Teleport", "fields": {"char_id": 500, "map": 3, "x": 10.0, "y": 0.0, "z": 10.0}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"}]}]})";
     ASSERT_TRUE(peer.Start(script)) << peer.LastError();
@@ -180,7 +181,9 @@ TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)
     for (int i = 0; i < 5; ++i)
         Frame(0.0f);
     ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestMapChange; })) << Failure();
-    EXPECT_EQ(peer.Received("Char_EnterPortal").size(), 1u);
+    const auto portal = peer.Received("Char_EnterPortal");
+    ASSERT_EQ(portal.size(), 1u);
+    EXPECT_EQ(portal[0].Int("portal"), 0);
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateWorld);
