@@ -569,9 +569,16 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
             w.GroundMarker[i]->Render();
     if (!waterPass && !HideDamage)
         Trace("hit texts");
+    // The world update decides what is in view.
     for (CParticleSystem* s = w.ParticleGrid.GetFirstVisible(); s; s = w.ParticleGrid.GetNextVisible())
-        s->Render();
-    EachOf(w.LiveEffects, [](CParticleSystem& s) { s.Render(); });
+        if (s->Visible)
+            s->Render();
+    EachOf(w.LiveEffects,
+           [](CParticleSystem& s)
+           {
+               if (s.Visible)
+                   s.Render();
+           });
     EachOf(w.DuelEffects, [](CParticleSystem& s) { s.Render(); });
     RenderCamera().BuildFrustum(GetViewRange(6));
     EachOf(w.Characters(),
