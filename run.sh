@@ -4,6 +4,7 @@
 #
 #   ./run.sh                 # the test server on 127.0.0.1
 #   CLIENT_SERVER_ADDRESS=127.0.0.5 ./run.sh
+#   CLIENT_CROWD=1 ./run.sh  # 100 characters of every model set walking around the player
 #
 # The sample installation (data, CONFIG.INI, the client, the server's log) is build/sample.
 set -euo pipefail
@@ -32,7 +33,12 @@ rm -rf "$sample"
 cp build/app/client "$sample/client"
 
 server_log=$sample/testserver.log
-tools/testserver/testserver --address "$address" > "$server_log" 2>&1 &
+script=tools/testserver/default.json
+if [ "${CLIENT_CROWD:-0}" != 0 ]; then
+    script=$sample/crowd.json
+    /usr/bin/python3 tests/peer/make_crowd.py "$script"
+fi
+tools/testserver/testserver --address "$address" --script "$script" > "$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do

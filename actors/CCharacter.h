@@ -10,6 +10,7 @@
 #include "actors/CItem.h"
 #include "actors/CMonster.h"
 #include "gamedata/CList.h"
+#include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxTypes.h"
 #include "render/CParticleSystem.h"
 #include "render/CTextTextureBuilder.h"
@@ -274,6 +275,17 @@ public:
     int32_t PathValue = 0;
     uint32_t MoveTime = 0; // millisecond tick of the last movement step
     uint32_t EntryValues[2] = {};
+
+    // Drawing (CharacterRender.cpp). Render draws the posed body in the world pass, RenderShadow
+    // into the projected-shadow target (false: nothing drawn), RenderPreview the first action
+    // for the interface screens.
+    void Render();
+    bool RenderShadow();
+    void RenderPreview();
+    // A dead body shows the last frame of its death motion.
+    void HoldLastDeathFrame();
+    // The parts skinned on the processor, one vertex buffer each, kept between frames.
+    GfxRef<GfxVertexBuffer> SkinnedParts[PartCount];
 
     // Model sets, appearance and motions.
     static constexpr int32_t WeaponSlot = 5;

@@ -33,6 +33,7 @@
 #include "ui/login/CLogin.h"
 #include "ui/services/CCardGame.h"
 #include "world/CWorldMgr.h"
+#include "world/WorldRender.h"
 #include "world/WorldUpdate.h"
 
 uint32_t KeepAliveTime = 0;
@@ -114,17 +115,6 @@ void DrawLoadingText()
 {
     const char* text = ServiceRegion == 11 ? GetMsg(490) : "Loading...";
     TheRenderer.DrawTextF(ScreenWidth - 100, ScreenHeight - 50, 0xFFFFFFFF, 0, "%s", text);
-}
-
-void RenderGameWorld()
-{
-    // Until the world is drawn here, the frame holds the interface alone. The hovered monster's
-    // name lies over the world and under the interface; after it the tooltips may draw it again.
-    TheRenderer.Begin2D();
-    TheCursor.DrawTargetNameOnce();
-    TheCursor.nameFree = 1;
-    if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
-        InterfaceHolder->InterfaceMgr->Render();
 }
 
 void UpdateAndRenderWorld()

@@ -14,6 +14,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "shell/ScreenState.h"
+#include "ui/framework/CCursor.h"
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/IOptionsWindow.h"
@@ -23,6 +24,7 @@
 #include "world/CharacterWorldLink.h"
 #include "world/IWorldInterface.h"
 #include "world/PlayerDataWorldHooks.h"
+#include "world/WorldRender.h"
 
 #include <string>
 
@@ -106,6 +108,29 @@ public:
 };
 ShellRenderWorld RenderWorld;
 
+// The interface over the world's frame. The hovered monster's name lies over the world and under
+// the interface; after it the tooltips may draw it again.
+class ShellWorldOverlay : public IWorldOverlay
+{
+public:
+    void DrawTargetName() override
+    {
+        TheCursor.DrawTargetNameOnce();
+        TheCursor.nameFree = 1;
+    }
+    void DrawInterface() override
+    {
+        if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
+            InterfaceHolder->InterfaceMgr->Render();
+    }
+    void DrawTargetBar() override
+    {
+        if (InterfaceHolder && InterfaceHolder->InterfaceMgr && InterfaceHolder->InterfaceMgr->statusInfoBar)
+            InterfaceHolder->InterfaceMgr->statusInfoBar->Render();
+    }
+};
+ShellWorldOverlay WorldOverlayAnswers;
+
 // What the world's control step asks of the interface.
 class ShellWorldInterface : public IWorldInterface
 {
@@ -128,6 +153,7 @@ void InstallSeams()
         TheSoundManager->SetWorld(&TheWorldFacts);
     ViewRangeWorld = &TheWorldFacts;
     TheRenderer.settings.world = &RenderWorld;
+    WorldOverlay = &WorldOverlayAnswers;
     NetWorkShell = &NetWorkAnswers;
     WorldInterface = &WorldInterfaceAnswers;
     PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
@@ -146,6 +172,7 @@ void RemoveSeams()
     ViewRangeWorld = nullptr;
     TheRenderer.settings.world = nullptr;
     NetWorkShell = nullptr;
+    WorldOverlay = nullptr;
     WorldInterface = nullptr;
     RemoveCharacterWorld();
     if (ThePlayerData)
@@ -156,7 +183,7 @@ void RemoveSeams()
 bool AllSeamsInstalled()
 {
     return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
-           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldInterface && ThePlayerData &&
-           ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
+           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldOverlay && WorldInterface &&
+           ThePlayerData && ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
            ThePlayerData->Hooks.ReleaseHeldCharacter && CharacterWorld && MakeOptionsWindow;
 }

@@ -6,6 +6,7 @@
 //   IViewRangeWorld  shell        -> world (dungeon rule of GetViewRange)
 //   IRenderWorld     render       -> world, gamedata (the statistics overlay's player position)
 //   CNetWorkShell    net/handlers -> interface (fatal texts, chat lines, gem window answers)
+//   IWorldOverlay    world        -> interface (target name and windows over the world frame)
 //   IWorldInterface  world        -> interface (the inventory closed on entering a portal)
 //   MakeOptionsWindow ui/framework -> ui/sheets (the interface manager's options window)
 // GameInit installs every one after creating the objects that hold them; GameExit removes them.

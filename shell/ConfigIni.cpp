@@ -217,11 +217,11 @@ float GetViewRange(uint32_t kind)
     switch (kind)
     {
     case 1:
-        return FogStart;
     case 2:
-        return FogEnd;
     case 7:
-        return ViewDistances[7];
+        // The fog targets and the shadow distance ignore the dungeon rule. FogStart and FogEnd
+        // are the current fog, which the world render moves toward these targets.
+        return ViewDistances[kind];
     default:
         break;
     }

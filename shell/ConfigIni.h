@@ -66,7 +66,9 @@ extern bool InterfaceSwitch;
 extern float FreeCameraSpeed;
 extern int32_t CameraSwitch1, CameraSwitch2;
 extern int32_t WorldRenderSwitch;
-extern float FogStart, FogEnd; // copies of the kind-1 and kind-2 view distances
+// The current fog distances: equal to their targets (kinds 1 and 2) once CONFIG.INI is read,
+// afterwards moved toward them by the world render.
+extern float FogStart, FogEnd;
 extern float WeatherFogOffset;
 
 // View distances by kind (0 = FarClip, 1 fog start, 2 fog end, 3 .. 8).

@@ -14,6 +14,7 @@
 #include "engine/SDungeonScene.h"
 #include "engine/SRoamSceneChunk.h"
 #include "engine/SSeaScene.h"
+#include "engine/ScreenQuad.h"
 #include "gamedata/CList.h"
 #include "gamedata/CMap.h"
 #include "render/CImageQuad.h"
@@ -276,6 +277,20 @@ public:
     CImageQuad GradeIcons;
     int32_t LensFlareAllowed = 1;
     CWorldObjects WorldObjects;
+
+    // World render (WorldRender.cpp): every pass of the 3D world, the flash light and the
+    // status bar's portrait.
+    void Render();
+    void SetFlashLight(uint8_t red, uint8_t green, uint8_t blue, const float* position, uint8_t extra,
+                       uint32_t ms);
+    // Switches the flash light off once its duration has passed.
+    void UpdateFlashLight();
+    void RenderPortrait(CCharacter* character);
+    uint8_t FlashColour[3] = {};
+    uint8_t FlashByte = 0;
+    float FlashPosition[3] = {};
+    uint32_t FlashDuration = 0, FlashStart = 0;
+    bool FlashLit = false;
 
     int32_t OutdoorOverride = 0; // set: a dungeon map keeps the long view distances
     int32_t WeatherState = 0;

@@ -1,5 +1,6 @@
 // mkdata <out-folder> [--narrow-index]: writes a complete sample data folder.
 #include "tools/mkdata/ActorModelWriter.h"
+#include "tools/mkdata/BenchFieldWriter.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
@@ -40,6 +41,7 @@ const FamilyWriter kWriters[] = {
     {"zones", mkdata::WriteZones},
     {"NPC dialog", mkdata::WriteNpcDialogData},
     {"option images", mkdata::WriteOptionImages},
+    {"bench field", mkdata::WriteBenchField},
 };
 
 } // namespace

@@ -1,0 +1,425 @@
+// The world frame with a crowd, offscreen on OpenGL at 1280 x 1024. BM_WorldFrame: the world's
+// update and render of 100 characters of all sixteen sample sets in different motions, all in
+// view on the flat bench field. BM_PlainGLCharacters: the same 100 x 6 part meshes in the same
+// poses (sampled by the same animation code) drawn by plain OpenGL as the reference: one static
+// vertex buffer per mesh, a minimal skinning shader with the palette as a uniform array, one draw
+// per part, textures of the same colours and the ground as one textured quad.
+
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include "bench/BenchSmoke.h"
+#include "bench/PlainGL.h"
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "actors/CharacterRender.h"
+#include "actors/models/C3DCMesh.h"
+#include "actors/models/CAnimation.h"
+#include "engine/SAIndex.h"
+#include "engine/SCamera.h"
+#include "engine/SGraphic.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/FrameTime.h"
+#include "shell/ScreenState.h"
+#include "tests/kit/TerrainKit.h"
+#include "tests/world/DressedCharacterKit.h"
+#include "tools/mkdata/ActorModelWriter.h"
+#include "tools/mkdata/ArchiveWriter.h"
+#include "tools/mkdata/BenchFieldWriter.h"
+#include "tools/mkdata/DataFolder.h"
+#include "world/CCamera.h"
+#include "world/CWorldMgr.h"
+#include "world/WorldRender.h"
+#include "world/WorldUpdate.h"
+
+namespace
+{
+
+constexpr uint32_t kWidth = 1280, kHeight = 1024;
+constexpr int kCrowd = 100;
+constexpr int kColumns = 10;
+constexpr float kSpacing = 1.6f;
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr float kFieldHeight = mkdata::kBenchFieldHeight;
+const uint32_t kMotions[4] = {0, 1, 2, 6}; // stand, walk, run, swim
+
+// A working folder with the sample models, written once.
+bool EnterDataFolder()
+{
+    static const std::filesystem::path root = []
+    {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("world-bench-" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(path);
+        mkdata::DataFolder folder;
+        mkdata::WriteActorModels(folder);
+        mkdata::WriteBenchField(folder);
+        std::string error;
+        if (!folder.Write(path, mkdata::IndexLayout::Wide64, &error))
+            return std::filesystem::path();
+        return path;
+    }();
+    if (root.empty())
+        return false;
+    std::filesystem::current_path(root);
+    return SALoadIndex();
+}
+
+glm::vec3 PlaceOf(int i)
+{
+    const float x = 500.0f + float(i % kColumns - kColumns / 2) * kSpacing;
+    const float z = 500.0f + float(i / kColumns) * kSpacing;
+    return {x, kFieldHeight + CCharacter::ReferenceHeight, z};
+}
+
+void AimCamera(SCamera& camera)
+{
+    camera.eye = Vec3(500.0f, kFieldHeight + 9.0f, 500.0f - 9.0f);
+    camera.target = Vec3(500.0f, kFieldHeight, 500.0f + 5.0f);
+    camera.up = Vec3(0, 1, 0);
+    camera.SetPerspective(FieldOfView, float(kWidth) / kHeight, 0.1f, 400.0f);
+}
+
+// The crowd in the world's character table, each dressed from its set with a motion of its own.
+bool FillCrowd(CWorldMgr& world)
+{
+    for (int i = 0; i < kCrowd; ++i)
+    {
+        auto c = std::make_unique<CCharacter>();
+        c->Id = uint32_t(1000 + i);
+        const glm::vec3 p = PlaceOf(i);
+        c->Position[0] = p.x;
+        c->Position[1] = p.y;
+        c->Position[2] = p.z;
+        if (!worldkit::Dress(*c, i % 16))
+            return false;
+        c->Faction = uint8_t(i % 2);
+        CCharacter* added = world.AddCharacter(std::move(c));
+        if (!added)
+            return false;
+        added->Motion = kMotions[i % 4];
+        added->MotionChangePending = 0;
+        added->AnimTime = float(i % 17);
+        added->Visible = 1;
+    }
+    return true;
+}
+
+// The motion clock of every character: 30 frames a second, wrapping at the end of the motion
+// (the characters' own update does not advance it yet).
+void StepCrowd(CWorldMgr& world)
+{
+    CMap<uint32_t, CCharacter>& table = world.Characters();
+    for (table.First(); !table.AtEnd(); table.Next())
+    {
+        CCharacter* c = table.Current();
+        CAnimation* a = c && c->Actions ? c->Actions->GetAnimation(int32_t(c->Motion)) : nullptr;
+        if (!a || a->frameCount <= 0)
+            continue;
+        c->AnimTime += FrameElapsed * 30.0f;
+        while (c->AnimTime >= float(a->frameCount))
+            c->AnimTime -= float(a->frameCount);
+    }
+}
+
+double CoveredShare(const std::vector<uint32_t>& px, uint32_t background)
+{
+    size_t n = 0;
+    for (uint32_t c : px)
+        n += (c & 0xFFFFFF) != (background & 0xFFFFFF);
+    return double(n) / double(px.size());
+}
+
+void BM_WorldFrame(benchmark::State& state)
+{
+    if (!EnterDataFolder())
+    {
+        state.SkipWithError("sample models not written");
+        return;
+    }
+    TheRenderer.settings.Reset();
+    *TheRenderer.settings.screenWidth = kWidth;
+    *TheRenderer.settings.screenHeight = kHeight;
+    float aspect = float(kWidth) / kHeight;
+    TheRenderer.settings.aspectRatio = &aspect;
+    AspectRatio = aspect;
+    if (!TheRenderer.Create())
+    {
+        state.SkipWithError("renderer did not start");
+        return;
+    }
+    CWorldMgr* world = CreateWorldMgr();
+    // The game camera itself, so that the world update decides visibility as in the game.
+    SCamera& camera = GameCamera;
+    AimCamera(camera);
+    TheRenderer.eye = camera.eye;
+    TheRenderer.target = camera.target;
+    if (!terrainkit::SetUpTerrain(&camera) ||
+        !terrainkit::LoadField(mkdata::kBenchFieldStem, world->Terrain, nullptr))
+    {
+        state.SkipWithError("bench field did not load");
+        return;
+    }
+    ScreenState = StateWorld;
+    FrameElapsed = kFrameTime;
+    if (!FillCrowd(*world))
+    {
+        state.SkipWithError("sample sets did not load");
+        return;
+    }
+    const uint32_t background = TheRenderer.clearColour;
+    auto frame = [&]
+    {
+        UpdateGameWorld();
+        StepCrowd(*world);
+        if (TheRenderer.BeginFrame())
+        {
+            RenderGameWorld();
+            TheRenderer.EndFrame();
+        }
+        RenderDevice->Finish();
+    };
+    frame();
+    if (TheRenderer.BeginFrame())
+    {
+        RenderGameWorld();
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        RenderDevice->ReadBackBuffer(px, w, h);
+        state.counters["covered"] = CoveredShare(px, background);
+        TheRenderer.EndFrame();
+    }
+    for (auto _ : state)
+        frame();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    world->Terrain.Unload();
+    STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
+    DestroyWorldMgr();
+    CharacterModels().ClearAll();
+    TheRenderer.Destroy();
+    TheRenderer.settings.Reset();
+    SAFreeIndex();
+}
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
+
+const char* kVs = R"(#version 450 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in float aWeight;
+layout(location = 2) in uvec2 aBones;
+layout(location = 3) in vec3 aNormal;
+layout(location = 4) in vec2 aUv;
+uniform mat4 uBones[48];
+uniform mat4 uWorld;
+uniform mat4 uViewProj;
+out vec2 vUv; out float vLight;
+void main() {
+    mat4 m = aWeight * uBones[aBones.x] + (1.0 - aWeight) * uBones[aBones.y];
+    vec4 p = vec4(aPos, 1.0) * m * uWorld;
+    gl_Position = p * uViewProj;
+    vec3 n = normalize((vec4(aNormal, 0.0) * m * uWorld).xyz);
+    vLight = 0.5 + 0.5 * max(dot(n, vec3(0.0, 1.0, 0.0)), 0.0);
+    vUv = aUv;
+})";
+const char* kFs = R"(#version 450 core
+in vec2 vUv; in float vLight; out vec4 oColour;
+layout(binding = 0) uniform sampler2D uTexture;
+void main() { vec4 t = texture(uTexture, vUv); oColour = vec4(t.rgb * vLight, t.a); })";
+
+GLuint CheckerTexture(uint32_t argb)
+{
+    std::vector<uint32_t> px(64);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            px[size_t(y * 8 + x)] = ((x / 4 + y / 4) % 2) ? (argb | 0x00404040u) : argb;
+    GLuint t;
+    glCreateTextures(GL_TEXTURE_2D, 1, &t);
+    glTextureStorage2D(t, 4, GL_RGBA8, 8, 8);
+    glTextureSubImage2D(t, 0, 0, 0, 8, 8, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateTextureMipmap(t);
+    glTextureParameteri(t, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTextureParameteri(t, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return t;
+}
+
+struct MeshBuffers
+{
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+MeshBuffers Upload(const C3DCMesh& mesh)
+{
+    MeshBuffers b;
+    glCreateVertexArrays(1, &b.vao);
+    glCreateBuffers(1, &b.vbo);
+    glCreateBuffers(1, &b.ibo);
+    glNamedBufferData(b.vbo, GLsizeiptr(mesh.vertices.size() * sizeof(SKIN_VERTEX)), mesh.vertices.data(),
+                      GL_STATIC_DRAW);
+    glNamedBufferData(b.ibo, GLsizeiptr(mesh.indices.size() * 2), mesh.indices.data(), GL_STATIC_DRAW);
+    glVertexArrayVertexBuffer(b.vao, 0, b.vbo, 0, sizeof(SKIN_VERTEX));
+    glVertexArrayElementBuffer(b.vao, b.ibo);
+    const auto attrib = [&](GLuint a, GLint n, GLuint offset)
+    {
+        glEnableVertexArrayAttrib(b.vao, a);
+        glVertexArrayAttribFormat(b.vao, a, n, GL_FLOAT, GL_FALSE, offset);
+        glVertexArrayAttribBinding(b.vao, a, 0);
+    };
+    attrib(0, 3, 0);
+    attrib(1, 1, 12);
+    glEnableVertexArrayAttrib(b.vao, 2);
+    glVertexArrayAttribIFormat(b.vao, 2, 2, GL_UNSIGNED_BYTE, 16);
+    glVertexArrayAttribBinding(b.vao, 2, 0);
+    attrib(3, 3, 20);
+    attrib(4, 2, 32);
+    b.indexCount = GLsizei(mesh.indexCount);
+    return b;
+}
+
+void BM_PlainGLCharacters(benchmark::State& state)
+{
+    if (!EnterDataFolder())
+    {
+        state.SkipWithError("sample models not written");
+        return;
+    }
+    // The same characters, dressed through the same tables; the device is only the recorder.
+    TheRenderer.settings.Reset();
+    TheRenderer.settings.recordingDevice = true;
+    TheRenderer.Create();
+    std::vector<std::unique_ptr<CCharacter>> crowd;
+    for (int i = 0; i < kCrowd; ++i)
+    {
+        auto c = std::make_unique<CCharacter>();
+        if (!worldkit::Dress(*c, i % 16))
+        {
+            state.SkipWithError("sample sets did not load");
+            return;
+        }
+        c->Motion = kMotions[i % 4];
+        c->AnimTime = float(i % 17);
+        const glm::vec3 p = PlaceOf(i) - glm::vec3(0.0f, CCharacter::ReferenceHeight, 0.0f);
+        std::copy(&p.x, &p.x + 3, c->Position);
+        crowd.push_back(std::move(c));
+    }
+    SCamera camera;
+    AimCamera(camera);
+    camera.UpdateView();
+    camera.ApplyProjection();
+    const GfxMatrix viewProjection = MatrixMultiply(camera.view, camera.projection);
+
+    bench::PlainGLWindow window(kWidth, kHeight);
+    if (!window.Ready())
+    {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    GLuint prog = bench::LinkProgram(kVs, kFs);
+    if (!prog)
+    {
+        state.SkipWithError("reference shaders did not link");
+        return;
+    }
+    const GLint bonesAt = glGetUniformLocation(prog, "uBones");
+    const GLint worldAt = glGetUniformLocation(prog, "uWorld");
+    const GLint viewProjAt = glGetUniformLocation(prog, "uViewProj");
+    std::map<const C3DCMesh*, MeshBuffers> buffers;
+    std::map<uint32_t, GLuint> textures;
+    for (const auto& c : crowd)
+        for (int part = 0; part < CCharacter::PartCount; ++part)
+        {
+            const C3DCMesh* mesh = c->PartMesh[part];
+            if (mesh && !buffers.count(mesh))
+                buffers[mesh] = Upload(*mesh);
+            const uint32_t colour = 0xFF806040u + 0x101010u * uint32_t(part);
+            if (!textures.count(colour))
+                textures[colour] = CheckerTexture(colour);
+        }
+    // The ground: one textured quad under the crowd.
+    const float g = kFieldHeight;
+    const SKIN_VERTEX corner = {0, g, 0, 1.0f, 0, 0, {}, 0, 1, 0, 0, 0};
+    std::vector<SKIN_VERTEX> ground(4, corner);
+    ground[1].x = 1024.0f;
+    ground[1].u = 64.0f;
+    ground[2].z = 1024.0f;
+    ground[2].v = 64.0f;
+    ground[3].x = ground[3].z = 1024.0f;
+    ground[3].u = ground[3].v = 64.0f;
+    C3DCMesh groundMesh;
+    groundMesh.vertices = ground;
+    groundMesh.indices = {0, 2, 1, 1, 2, 3};
+    groundMesh.indexCount = 6;
+    const MeshBuffers groundBuffers = Upload(groundMesh);
+    const GLuint groundTexture = CheckerTexture(0xFF608040u);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glViewport(0, 0, kWidth, kHeight);
+    glUniformMatrix4fv(viewProjAt, 1, GL_TRUE, &viewProjection[0][0]);
+    std::vector<GfxMatrix> palette(48, GfxMatrix(1.0f));
+    FrameElapsed = kFrameTime;
+    auto frame = [&]
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const GfxMatrix identity(1.0f);
+        glUniformMatrix4fv(worldAt, 1, GL_TRUE, &identity[0][0]);
+        glUniformMatrix4fv(bonesAt, 1, GL_TRUE, &identity[0][0]);
+        glBindTextureUnit(0, groundTexture);
+        glBindVertexArray(groundBuffers.vao);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        for (const auto& c : crowd)
+        {
+            CAnimation* pose = c->Actions->GetAnimation(int32_t(c->Motion));
+            if (!pose)
+                continue;
+            c->AnimTime += FrameElapsed * 30.0f;
+            while (c->AnimTime >= float(pose->frameCount))
+                c->AnimTime -= float(pose->frameCount);
+            pose->SamplePose(c->AnimTime);
+            const GfxMatrix world = CharacterWorldMatrix(*c);
+            glUniformMatrix4fv(worldAt, 1, GL_TRUE, &world[0][0]);
+            for (int part = 0; part < CCharacter::PartCount; ++part)
+            {
+                const C3DCMesh* mesh = c->PartMesh[part];
+                if (!mesh)
+                    continue;
+                const int32_t bones = std::min<int32_t>(mesh->boneCount, std::min(pose->boneCount, 48));
+                for (int32_t b = 0; b < bones; ++b)
+                    palette[size_t(b)] =
+                        MatrixMultiply(mesh->boneOffsets[size_t(b)], pose->bones[size_t(b)].pose);
+                glUniformMatrix4fv(bonesAt, bones, GL_TRUE, &palette[0][0][0]);
+                glBindTextureUnit(0, textures[0xFF806040u + 0x101010u * uint32_t(part)]);
+                const MeshBuffers& b = buffers[mesh];
+                glBindVertexArray(b.vao);
+                glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr);
+            }
+        }
+        glFinish();
+    };
+    frame();
+    std::vector<uint32_t> px(size_t(kWidth) * kHeight);
+    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
+    state.counters["covered"] = CoveredShare(px, 0xFF000000u);
+    for (auto _ : state)
+    {
+        frame();
+        window.Swap();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    crowd.clear();
+    CharacterModels().ClearAll();
+    TheRenderer.Destroy();
+    TheRenderer.settings.Reset();
+    SAFreeIndex();
+}
+BENCHMARK(BM_PlainGLCharacters)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,789 @@
+#include "world/WorldRender.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "actors/CharacterRender.h"
+#include "engine/EntityRenderList.h"
+#include "engine/SCamera.h"
+#include "engine/SGraphic.h"
+#include "gamedata/CPlayerData.h"
+#include "platform/gfx/GfxMath.h"
+#include "platform/sys/Clock.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/FrameTime.h"
+#include "shell/GlobalDefine.h"
+#include "shell/ScreenState.h"
+#include "world/CCamera.h"
+#include "world/CWorldMgr.h"
+
+IWorldWater* WorldWater = nullptr;
+IWorldOverlay* WorldOverlay = nullptr;
+std::vector<const char*>* WorldRenderTrace = nullptr;
+
+// Named rather than anonymous: the folder builds in unity batches.
+namespace worldrender
+{
+
+constexpr float kFogRisePerSecond = 20.0f;
+constexpr float kLowerToFeet = CCharacter::ReferenceHeight;
+constexpr GfxColour kUnderwaterTint = 0xC805020F;
+constexpr float kFlashRange = 2.0f;
+constexpr float kFlashIntensity = 1.5f;
+constexpr uint32_t kFlashLight = 1;
+constexpr int kVkLeftShift = 0xA0;
+
+GfxDevice* Device()
+{
+    return TheRenderer.device.get();
+}
+
+void Trace(const char* step)
+{
+    if (WorldRenderTrace)
+        WorldRenderTrace->push_back(step);
+}
+
+// The world manager's own reflective water, as the render drives it; tests put their own in
+// WorldWater instead.
+class WorldRenderWater : public IWorldWater
+{
+public:
+    bool Ready() const override { return TheWorldMgr && TheWorldMgr->Water.IsReady(); }
+    int32_t Mode() const override { return TheWorldMgr ? TheWorldMgr->Water.Mode : 0; }
+    bool InPass() const override { return TheWorldMgr && TheWorldMgr->Water.InPass; }
+    // The reflection pass is the one that shows the side: the water keeps the side only then.
+    bool InReflectionPass() const override { return InPass(); }
+    int32_t Side() const override { return TheWorldMgr ? TheWorldMgr->Water.ReflectionSide : 0; }
+    void Render() override
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->Water.Render();
+    }
+    void SetClipPlaneForScene() override
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->Water.SetClipPlaneForScene();
+    }
+    void SetClipPlane() override
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->Water.SetClipPlane();
+    }
+};
+
+IWorldWater* ActiveWater()
+{
+    static WorldRenderWater own;
+    return WorldWater ? WorldWater : &own;
+}
+
+bool RenderFeature(int32_t id)
+{
+    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
+}
+
+uint32_t FloatBits(float f)
+{
+    uint32_t u;
+    static_assert(sizeof u == sizeof f);
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// The camera the world is seen through: the game camera, unless a scene of the engine has put
+// its own in place (tests and benchmarks do).
+SCamera& RenderCamera()
+{
+    SCamera* camera = SGraphic::GetInstance().camera;
+    return camera ? *camera : ::GameCamera;
+}
+
+bool InWaterPass()
+{
+    return ActiveWater()->InPass();
+}
+
+// The water passes run only where the water surface is drawn: a field in the world, with the
+// object ready and the setting on.
+bool WaterPassesRun(const CWorldMgr& world)
+{
+    return !world.Dungeon && ScreenState == StateWorld && WaterReflection && ActiveWater()->Ready();
+}
+
+void SetMaterialAlpha(float alpha)
+{
+    TheRenderer.material.diffuse.a = alpha;
+    TheRenderer.material.ambient.a = alpha;
+    if (GfxDevice* d = Device())
+        d->SetMaterial(TheRenderer.material);
+}
+
+GfxVector4 ColourOf(uint32_t argb)
+{
+    return GfxVector4(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                      float(argb & 0xFF) / 255.0f, 1.0f);
+}
+
+// The light colour of the character shader: the current ambient, or the murky blue under water.
+GfxVector4 CharacterLight(const CWorldMgr& world)
+{
+    if (!world.Dungeon && TheRenderer.eye.y <= 0.0f)
+        return GfxVector4(0.380392f, 0.509804f, 0.537255f, 1.0f);
+    GfxDevice* d = Device();
+    return ColourOf(d ? d->GetRenderState(GFX_RS_AMBIENT) : 0xFFFFFFFFu);
+}
+
+void SetShaderConstant(uint32_t reg, const GfxVector4& v)
+{
+    if (GfxDevice* d = Device())
+        d->SetVertexShaderConstantF(reg, &v[0], 1);
+}
+
+// Bytes of the night tint: (1 - daylight) x 0.7 as alpha.
+uint32_t NightAlpha(float daylight)
+{
+    const float a = (1.0f - daylight) * 0.7f;
+    if (a <= 0.0f)
+        return 0;
+    if (a >= 1.0f)
+        return 255;
+    return uint32_t(std::lround(a * 255.0f));
+}
+
+void DrawCulled(EntityQuadTree* const* trees, int treeCount, float distance, bool blendWhenFading)
+{
+    SCamera& camera = RenderCamera();
+    camera.BuildFrustum(distance);
+    SetEntityFarDistance(distance);
+    static EntityRenderList list;
+    list.Clear();
+    for (int i = 0; i < treeCount; ++i)
+        trees[i]->Cull(list, camera.frustum);
+    GfxDevice* d = Device();
+    for (const EntityRenderList::Entry& e : list)
+    {
+        SetMaterialAlpha(e.entity->fadeAlpha);
+        if (blendWhenFading && d)
+            d->SetRenderState(GFX_RS_ALPHABLENDENABLE, e.entity->fadeAlpha < 1.0f);
+        e.entity->Render();
+    }
+}
+
+// The sky's values of the frame, kept by its time of day.
+bool HasDungeonSky(const CWorldMgr& w)
+{
+    return w.DungeonSky != 0;
+}
+float SkyDaylight(const CWorldMgr& w)
+{
+    return w.Sky.Daylight;
+}
+GfxColour SkyAmbient(const CWorldMgr& w)
+{
+    return w.Sky.Ambient;
+}
+float SkyFogStart(const CWorldMgr& w)
+{
+    return w.Sky.FogStart;
+}
+
+// The far plane: the level's distance also inside a dungeon, the login scene's 10000 with
+// feature 15.
+float FarPlane()
+{
+    return RenderFeature(15) && ScreenState == StateLogin ? 10000.0f : ViewDistances[0];
+}
+
+// Every entry of a table or list in its order; null entries are skipped.
+template <typename Container, typename Fn> void EachOf(Container& items, Fn&& fn)
+{
+    for (items.First(); !items.AtEnd(); items.Next())
+        if (auto* item = items.Current())
+            fn(*item);
+}
+
+void RenderProjection(bool waterPass)
+{
+    GfxDevice* d = Device();
+    SetMaterialAlpha(1.0f);
+    GfxMatrix view;
+    d->GetTransform(GFX_TS_VIEW, &view);
+    TheRenderer.inverseView = MatrixInverse(view);
+    const float dx = TheRenderer.target.x - TheRenderer.eye.x;
+    const float dz = TheRenderer.target.z - TheRenderer.eye.z;
+    const float a = std::atan(dz / dx);
+    const float angle = dx >= 0.0f ? 1.5707964f - a : -a - 1.5707964f;
+    TheRenderer.spriteRotationA = MatrixRotationY(angle);
+    TheRenderer.spriteRotationB = MatrixRotationX(1.5707964f);
+    SCamera& camera = RenderCamera();
+    camera.SetPerspective(FieldOfView, AspectRatio, NearClip, FarPlane());
+    camera.ApplyProjection();
+    if (waterPass)
+        ActiveWater()->SetClipPlaneForScene();
+    d->SetRenderState(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_COLOR1);
+}
+
+void RenderGround(CWorldMgr& w, bool waterPass)
+{
+    GfxDevice* d = Device();
+    SCamera& camera = RenderCamera();
+    d->SetRenderState(GFX_RS_AMBIENT, 0xFFFFFFFFu);
+    camera.BuildFrustum(GetViewRange(0));
+    if (w.Dungeon)
+    {
+        Trace("dungeon");
+        TheRenderer.SetWorldIdentity();
+        w.DungeonScene.BeginRender();
+        w.DungeonScene.Render(camera.frustum);
+        w.DungeonScene.EndRender();
+    }
+    else
+    {
+        Trace(waterPass ? "terrain:draw" : "terrain:render");
+        const GfxColour fog = TheRenderer.worldFogColour;
+        if (SimultaneousTextures < 3)
+        {
+            // Two-stage devices darken the terrain; a lighter fog hides the seam to the sky.
+            auto lift = [](uint32_t channel)
+            {
+                const float c = float(channel) / 255.0f;
+                return uint32_t(std::min(c + c / 2.5f, 1.0f) * 255.0f);
+            };
+            const GfxColour lifted =
+                GfxArgb(255, lift((fog >> 16) & 0xFF), lift((fog >> 8) & 0xFF), lift(fog & 0xFF));
+            d->SetRenderState(GFX_RS_FOGCOLOR, lifted);
+        }
+        if (waterPass)
+            w.Terrain.Draw();
+        else
+            w.Terrain.Render();
+        d->SetRenderState(GFX_RS_FOGCOLOR, fog);
+    }
+    if (waterPass)
+        ActiveWater()->SetClipPlane();
+}
+
+void RenderDungeonObjects(CWorldMgr& w)
+{
+    SetEntityFadeStep(2.0f * FrameElapsed);
+    if (w.OwnCharacter)
+        SetEntityViewPosition(
+            Vec3(w.OwnCharacter->Position[0], w.OwnCharacter->Position[1], w.OwnCharacter->Position[2]));
+    Device()->SetRenderState(GFX_RS_AMBIENT, 0xFFFFFFFFu);
+    if (w.DungeonObjects.EntityCount() == 0)
+        return;
+    Trace("dungeon objects");
+    w.DungeonScene.BeginRender();
+    EntityQuadTree* trees[] = {&w.EntityTrees[CWorldMgr::DungeonTree]};
+    DrawCulled(trees, 1, GetViewRange(3), false);
+    w.DungeonScene.EndRender();
+}
+
+void RenderScenery(CWorldMgr& w, int32_t animationMs)
+{
+    GfxDevice* d = Device();
+    d->SetRenderState(GFX_RS_AMBIENT, 0xFF808080u);
+    d->SetRenderState(GFX_RS_LIGHTING, 1);
+    d->LightEnable(0, true);
+    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_CURRENT);
+    d->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(GFX_RS_ALPHATESTENABLE, 1);
+    d->SetRenderState(GFX_RS_ALPHAREF, 0x50);
+    d->SetRenderState(GFX_RS_ALPHAFUNC, GFX_CMP_GREATEREQUAL);
+    d->SetRenderState(GFX_RS_AMBIENTMATERIALSOURCE, GFX_MCS_COLOR1);
+    d->SetRenderState(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_MATERIAL);
+    d->SetTexture(1, nullptr);
+
+    Trace("scenery");
+    w.AnimatedProps.Update(animationMs);
+    EntityQuadTree* buildings[] = {&w.EntityTrees[CWorldMgr::BuildingTree],
+                                   &w.EntityTrees[CWorldMgr::ShapeTree]};
+    DrawCulled(buildings, 2, GetViewRange(4), true);
+    SetMaterialAlpha(1.0f);
+
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+    d->SetRenderState(GFX_RS_ALPHATESTENABLE, 1);
+    d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    EntityQuadTree* trees[] = {&w.EntityTrees[CWorldMgr::TreeTree]};
+    DrawCulled(trees, 1, GetViewRange(4), true);
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+
+    static EntityRenderList animated;
+    animated.Clear();
+    w.EntityTrees[CWorldMgr::AnimatedTree1].Cull(animated, RenderCamera().frustum);
+    for (const EntityRenderList::Entry& e : animated)
+    {
+        SetMaterialAlpha(e.entity->fadeAlpha);
+        static_cast<SEntAnimation*>(e.entity)->UpdateAndRender(animationMs);
+    }
+
+    d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
+    d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    d->SetRenderState(GFX_RS_ZWRITEENABLE, 0);
+    d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+}
+
+void RenderTint(CWorldMgr& w, bool waterPass)
+{
+    if (w.Dungeon && !HasDungeonSky(w))
+        return;
+    GfxDevice* d = Device();
+    d->SetRenderState(GFX_RS_LIGHTING, 0);
+    d->LightEnable(0, false);
+    d->SetRenderState(GFX_RS_FOGENABLE, 0);
+    d->SetTexture(0, nullptr);
+    d->SetRenderState(GFX_RS_ZENABLE, 0);
+    if (!waterPass)
+    {
+        Trace("tint");
+        const bool underwater = !w.Dungeon && TheRenderer.eye.y <= 0.0f;
+        w.TintQuad.SetRect(0.0f, 0.0f, float(ScreenWidth), float(ScreenHeight), 0, 0, 0, 0);
+        w.TintQuad.SetColor(underwater ? kUnderwaterTint : NightAlpha(SkyDaylight(w)) << 24);
+        d->SetFVF(kScreenQuadFvf);
+        w.TintQuad.Draw();
+    }
+    d->SetRenderState(GFX_RS_ZENABLE, 1);
+    d->SetRenderState(GFX_RS_ZWRITEENABLE, 1);
+    d->SetRenderState(GFX_RS_FOGENABLE, 1);
+    d->SetRenderState(GFX_RS_AMBIENT, SkyAmbient(w));
+}
+
+bool StealthHidden(const CCharacter& c)
+{
+    if (!c.Stealth)
+        return false;
+    const uint8_t ownFaction = ThePlayerData ? ThePlayerData->Faction : 0;
+    return c.Faction != ownFaction || c.IsGameMaster;
+}
+
+void DrawCharacterAtFeet(CCharacter& c, const GfxVector4& light)
+{
+    Trace("character");
+    SetShaderConstant(kRegisterLight, light);
+    const float y = c.Position[1];
+    c.Position[1] = y - kLowerToFeet;
+    c.Render();
+    c.Position[1] = y;
+}
+
+// Shadows draw nothing until the shadow objects exist; the choice between a projected and a
+// round shadow is made here so that they only have to be filled in.
+bool ProjectedShadowFor(CWorldMgr& w, float distanceToOwn)
+{
+    return !w.Dungeon && distanceToOwn <= GetViewRange(7);
+}
+
+void DrawCharacterShadow(CWorldMgr& w, CCharacter& c)
+{
+    if (!ShadowsOn)
+        return;
+    if (ProjectedShadowFor(w, c.DistanceToOwn))
+    {
+        Trace("shadow:projected");
+        c.RenderShadow();
+    }
+    else
+        Trace("shadow:round");
+}
+
+void RenderOwnCharacter(CWorldMgr& w, const GfxVector4& light)
+{
+    CCharacter* own = w.OwnCharacter;
+    if (!own || CameraViewMode == 1)
+        return;
+    Trace("own");
+    GfxDevice* d = Device();
+    if (own->LightOn)
+    {
+        d->SetRenderState(GFX_RS_LIGHTING, 0);
+        DrawCharacterAtFeet(*own, GfxVector4(1.0f, 1.0f, 1.0f, 1.0f));
+        d->SetRenderState(GFX_RS_LIGHTING, 1);
+    }
+    else
+        DrawCharacterAtFeet(*own, light);
+    if (own->CorpseState >= 2 || own->Stealth)
+        return;
+    if (own->LightOn && !w.Dungeon)
+        Trace("ground light");
+    else if (ShadowsOn)
+    {
+        if (w.Dungeon)
+            Trace("shadow:round");
+        else
+        {
+            Trace("shadow:projected");
+            own->RenderShadow();
+        }
+    }
+}
+
+void RenderActors(CWorldMgr& w)
+{
+    GfxDevice* d = Device();
+    d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    d->SetRenderState(GFX_RS_AMBIENTMATERIALSOURCE, GFX_MCS_MATERIAL);
+    d->SetRenderState(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_MATERIAL);
+    SetMaterialAlpha(1.0f);
+    d->LightEnable(0, true);
+    TheRenderer.Begin3D();
+    d->SetRenderState(GFX_RS_FOGENABLE, 0);
+
+    const GfxVector4 light = CharacterLight(w);
+    SetShaderConstant(kRegisterPass, GfxVector4(1.0f, 0.0f, 0.0f, 765.01f));
+    SetShaderConstant(kRegisterPassScale, GfxVector4(1.0f, 1.0f, 1.0f, 20.0f));
+    const GfxMaterial& m = TheRenderer.material;
+    SetShaderConstant(kRegisterMaterial, GfxVector4(m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a));
+    SetShaderConstant(kRegisterLight, light);
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+    TheRenderer.billboardScale = GfxMatrix(1.0f);
+    CharacterPass.ReflectionPass = ActiveWater()->InPass() && ActiveWater()->InReflectionPass();
+    CharacterPass.WaterSide = ActiveWater()->Side();
+
+    Trace("monsters");
+    Trace("npcs");
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    if (!CharacterPass.VertexShaderActive)
+        d->SetFVF(GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1);
+
+    Trace("characters");
+    EachOf(w.Characters(),
+           [&](CCharacter& c)
+           {
+               if (!c.Visible || &c == w.OwnCharacter || StealthHidden(c))
+                   return;
+               DrawCharacterAtFeet(c, light);
+               if (c.CorpseState < 2 && !c.Stealth)
+                   DrawCharacterShadow(w, c);
+           });
+
+    Trace("bodies");
+    EachOf(w.Bodies(),
+           [&](CCharacter& body)
+           {
+               if (!body.Visible)
+                   return;
+               if (body.Loaded)
+                   body.HoldLastDeathFrame();
+               DrawCharacterAtFeet(body, light);
+           });
+
+    RenderOwnCharacter(w, light);
+    TheRenderer.billboardScale = GfxMatrix(1.0f);
+    TheRenderer.SetWorldIdentity();
+    Trace("weather");
+}
+
+void RenderWater(CWorldMgr& w)
+{
+    GfxDevice* d = Device();
+    const bool field = !w.Dungeon;
+    if (WaterReflection && ScreenState == StateWorld && field)
+    {
+        if (ActiveWater()->Ready() && !ActiveWater()->InPass())
+        {
+            Trace("water");
+            ActiveWater()->Render();
+        }
+        d->SetRenderState(GFX_RS_FOGENABLE, 0);
+        d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+        d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+        d->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
+        d->SetRenderState(GFX_RS_AMBIENTMATERIALSOURCE, GFX_MCS_MATERIAL);
+        d->SetRenderState(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_COLOR1);
+    }
+    else if (field)
+    {
+        // Holding the left Shift key shows the plain sea; without its effect the bump water is
+        // never drawn and the sea stands in.
+        const bool shiftHeld = (platform::window::GetAsyncKeyState(kVkLeftShift) & 0x8000) != 0;
+        if (!shiftHeld && RenderFeature(35) && w.BumpWater.HasEffect())
+        {
+            Trace("bump water");
+            w.BumpWater.Render(FrameElapsed);
+            return;
+        }
+        Trace("sea");
+        const bool underwater = TheRenderer.eye.y <= 0.0f;
+        if (underwater)
+            d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+        TheRenderer.SetWorldIdentity();
+        w.Sea.Render(int32_t(FrameElapsed * 2000.0f));
+        if (underwater)
+            d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
+    }
+}
+
+void RenderGrass(CWorldMgr& w, int32_t animationMs)
+{
+    GfxDevice* d = Device();
+    d->LightEnable(0, false);
+    d->SetRenderState(GFX_RS_AMBIENTMATERIALSOURCE, GFX_MCS_MATERIAL);
+    d->SetRenderState(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_MATERIAL);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    d->SetRenderState(GFX_RS_ZWRITEENABLE, 0);
+    d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    Trace("grass");
+    SCamera& camera = RenderCamera();
+    const float distance = GetViewRange(5);
+    camera.BuildFrustum(distance);
+    SetEntityFarDistance(distance);
+    static EntityRenderList list;
+    list.Clear();
+    w.EntityTrees[CWorldMgr::AnimatedTree2].Cull(list, camera.frustum);
+    w.EntityTrees[CWorldMgr::GrassTree].Cull(list, camera.frustum);
+    for (const EntityRenderList::Entry& e : list)
+    {
+        SetMaterialAlpha(e.entity->fadeAlpha);
+        e.entity->Update(animationMs);
+        e.entity->Render();
+    }
+    TheRenderer.SetWorldIdentity();
+    d->LightEnable(0, true);
+    d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
+    camera.BuildFrustum(GetViewRange(8));
+}
+
+void RenderParticles(CWorldMgr& w, bool waterPass)
+{
+    Trace("particles");
+    static constexpr int kMarkerSystems[] = {0, 1, 3, 5, 6};
+    for (int i : kMarkerSystems)
+        if (w.GroundMarker[i])
+            w.GroundMarker[i]->Render();
+    if (!waterPass && !HideDamage)
+        Trace("hit texts");
+    // The world update decides what is in view.
+    for (CParticleSystem* s = w.ParticleGrid.GetFirstVisible(); s; s = w.ParticleGrid.GetNextVisible())
+        if (s->Visible)
+            s->Render();
+    EachOf(w.LiveEffects,
+           [](CParticleSystem& s)
+           {
+               if (s.Visible)
+                   s.Render();
+           });
+    EachOf(w.DuelEffects, [](CParticleSystem& s) { s.Render(); });
+    RenderCamera().BuildFrustum(GetViewRange(6));
+    EachOf(w.Characters(),
+           [](CCharacter& c)
+           {
+               if (!c.Visible || c.Stealth)
+                   return;
+               c.RenderParticles();
+               c.RenderBodyParticles();
+           });
+}
+
+} // namespace worldrender
+
+void StepFogDistances(float elapsed, bool dungeon, bool skyFog, float skyFogStart)
+{
+    using namespace worldrender;
+    FogStart = std::min(FogStart + kFogRisePerSecond * elapsed, GetViewRange(1));
+    FogEnd = std::min(FogEnd + kFogRisePerSecond * elapsed, GetViewRange(2));
+    if (!dungeon && skyFog)
+        FogStart = skyFogStart;
+}
+
+float WorldTimeShare()
+{
+    using namespace worldrender;
+    if (!TheWorldMgr || !WaterPassesRun(*TheWorldMgr))
+        return 1.0f;
+    return ActiveWater()->Mode() == 1 ? 1.0f / 3.0f : 0.5f;
+}
+
+void RenderGameWorld()
+{
+    using namespace worldrender;
+    CWorldMgr* world = TheWorldMgr;
+    GfxDevice* d = Device();
+    if (!world || !d)
+        return;
+    world->UpdateFlashLight();
+    SCamera& camera = RenderCamera();
+    if (&camera == &::GameCamera)
+        ::GameCamera.Update();
+    camera.UpdateView();
+    camera.ApplyProjection();
+
+    const bool dungeon = world->Dungeon != 0;
+    StepFogDistances(FrameElapsed, dungeon, RenderFeature(37), SkyFogStart(*world));
+    d->SetRenderState(GFX_RS_FOGCOLOR, TheRenderer.worldFogColour);
+    d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
+    d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
+    d->SetRenderState(GFX_RS_RANGEFOGENABLE, 0);
+    d->SetRenderState(GFX_RS_FOGSTART, FloatBits(FogStart));
+    d->SetRenderState(GFX_RS_FOGEND, FloatBits(FogEnd));
+    TheRenderer.Begin3D();
+    SetMaterialAlpha(1.0f);
+    d->SetRenderState(GFX_RS_DITHERENABLE, 0);
+    d->SetSamplerState(0, GFX_SAMP_MAGFILTER, GFX_TEXF_LINEAR);
+    d->SetSamplerState(0, GFX_SAMP_MINFILTER, GFX_TEXF_LINEAR);
+    d->SetSamplerState(0, GFX_SAMP_MIPFILTER, GFX_TEXF_LINEAR);
+
+    d->SetRenderState(GFX_RS_FOGENABLE, 0);
+    Trace("sky");
+    world->Sky.Draw();
+    d->SetRenderState(GFX_RS_FOGENABLE, 1);
+    TheRenderer.SetProjection(FieldOfView, NearClip, FarPlane());
+    world->Render();
+
+    TheRenderer.Begin2D();
+    d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    if (!WorldOverlay)
+        return;
+    WorldOverlay->DrawTargetName();
+    if (ShowInterface)
+        WorldOverlay->DrawInterface();
+    else if (ThePlayerData && ThePlayerData->IsGM)
+        WorldOverlay->DrawTargetBar();
+}
+
+void CWorldMgr::Render()
+{
+    using namespace worldrender;
+    GfxDevice* d = Device();
+    if (!d)
+        return;
+    const bool waterPass = InWaterPass();
+    Trace(waterPass ? "pass:water" : "pass:main");
+    const float share = WorldTimeShare();
+    const int32_t animationMs = int32_t(FrameElapsed * 1000.0f * share);
+
+    RenderProjection(waterPass);
+    RenderGround(*this, waterPass);
+    RenderDungeonObjects(*this);
+    RenderScenery(*this, animationMs);
+    RenderTint(*this, waterPass);
+    RenderActors(*this);
+    RenderWater(*this);
+    RenderGrass(*this, animationMs);
+    RenderParticles(*this, waterPass);
+
+    // Sky extras and the glow belong to the main pass only; the screen distortion to every one.
+    if (!waterPass)
+    {
+        Trace("sky extras");
+        Sky.Render();
+    }
+    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_CURRENT);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    TheRenderer.Begin2D();
+    Trace("labels");
+}
+
+void CWorldMgr::SetFlashLight(uint8_t red, uint8_t green, uint8_t blue, const float* position, uint8_t extra,
+                              uint32_t ms)
+{
+    using namespace worldrender;
+    FlashDuration = ms;
+    FlashStart = platform::GetTickCount();
+    FlashByte = extra;
+    FlashColour[0] = red;
+    FlashColour[1] = green;
+    FlashColour[2] = blue;
+    for (int i = 0; i < 3; ++i)
+        FlashPosition[i] = position[i];
+    FlashLit = true;
+    GfxLight light;
+    light.type = GFX_LIGHT_POINT;
+    light.diffuse = {float(red) / 255.0f * kFlashIntensity, float(green) / 255.0f * kFlashIntensity,
+                     float(blue) / 255.0f * kFlashIntensity, 0.0f};
+    light.ambient = {};
+    light.specular = {};
+    light.range = kFlashRange;
+    light.falloff = 1.0f;
+    light.attenuation0 = light.attenuation1 = light.attenuation2 = 0.0f;
+    light.position = GfxVector3(position[0], position[1], position[2]);
+    if (GfxDevice* d = Device())
+    {
+        d->SetLight(kFlashLight, light);
+        d->LightEnable(kFlashLight, true);
+    }
+}
+
+void CWorldMgr::UpdateFlashLight()
+{
+    using namespace worldrender;
+    if (!FlashLit || platform::GetTickCount() - FlashStart < FlashDuration)
+        return;
+    FlashLit = false;
+    if (GfxDevice* d = Device())
+        d->LightEnable(kFlashLight, false);
+}
+
+void CWorldMgr::RenderPortrait(CCharacter* character)
+{
+    using namespace worldrender;
+    GfxDevice* d = Device();
+    if (!character || !d)
+        return;
+    d->SetRenderState(GFX_RS_LIGHTING, 0);
+    SetShaderConstant(kRegisterLight, GfxVector4(1.0f, 1.0f, 1.0f, 1.0f));
+    GfxMatrix projection, view, worldMatrix;
+    d->GetTransform(GFX_TS_PROJECTION, &projection);
+    d->GetTransform(GFX_TS_VIEW, &view);
+    d->GetTransform(GFX_TS_WORLD, &worldMatrix);
+    const GfxMatrix ownProjection = TheRenderer.projection, ownView = TheRenderer.view,
+                    ownWorld = TheRenderer.world;
+
+    CCharacter& c = *character;
+    float position[3], facing[3];
+    std::copy(c.Position, c.Position + 3, position);
+    std::copy(c.Facing, c.Facing + 3, facing);
+    const float animTime = c.AnimTime;
+    const uint8_t bodySize = c.BodySize;
+    const uint32_t motion = c.Motion, changePending = c.MotionChangePending;
+    const uint8_t corpseState = c.CorpseState, stealth = c.Stealth;
+    std::fill(c.Position, c.Position + 3, 0.0f);
+    c.Facing[0] = 0.0f;
+    c.Facing[1] = 0.0f;
+    c.Facing[2] = -1.0f;
+    c.AnimTime = 0.0f;
+    c.BodySize = 2;
+    c.Motion = 0;
+    c.MotionChangePending = 0;
+    c.CorpseState = 0;
+    c.Stealth = 0;
+    c.Render();
+    std::copy(position, position + 3, c.Position);
+    std::copy(facing, facing + 3, c.Facing);
+    c.AnimTime = animTime;
+    c.BodySize = bodySize;
+    c.Motion = motion;
+    c.MotionChangePending = changePending;
+    c.CorpseState = corpseState;
+    c.Stealth = stealth;
+
+    d->SetTransform(GFX_TS_PROJECTION, projection);
+    d->SetTransform(GFX_TS_VIEW, view);
+    d->SetTransform(GFX_TS_WORLD, worldMatrix);
+    TheRenderer.projection = ownProjection;
+    TheRenderer.view = ownView;
+    TheRenderer.world = ownWorld;
+}
