@@ -40,5 +40,7 @@ void WriteWordFilter(DataFolder& folder);
 
 // The interface images of data/interface (archive); their colours are in InterfaceImages.h.
 void WriteInterfaceImages(DataFolder& folder);
+// The login screens' images of data/interface (archive); their colours are in LoginImages.h.
+void WriteLoginImages(DataFolder& folder);
 
 } // namespace mkdata

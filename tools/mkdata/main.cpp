@@ -28,7 +28,7 @@ const FamilyWriter kWriters[] = {
     {"effects", mkdata::WriteEffects},           {"scenery models", mkdata::WriteEntities},
     {"outdoor scenery", mkdata::WriteScenery},   {"interface images", mkdata::WriteInterfaceImages},
     {"terrain and water", mkdata::WriteTerrain}, {"indoor scenes", mkdata::WriteDungeons},
-    {"actor models", mkdata::WriteActorModels},
+    {"actor models", mkdata::WriteActorModels},  {"login images", mkdata::WriteLoginImages},
 };
 
 } // namespace
