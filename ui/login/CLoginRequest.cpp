@@ -9,6 +9,7 @@
 #include <string>
 
 #include "corelibs/tqcommon/MiniDumper.h"
+#include "corelibs/tqcommon/tqLogger.h"
 #include "engine/CTextInput.h"
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
@@ -78,6 +79,7 @@ void CLogin::ShowResult(int32_t code, bool inStepAnswer)
     f.stepValue = TheNetWork->SecurityCode;
     f.inStepAnswer = inStepAnswer;
     const std::string text = loginresult::FailureText(code, f, stepTries);
+    DefaultLogger.Print(TQLOG_INFO, "login answer %d: %s", int(code), text.c_str());
     if (!text.empty())
         messageBox = std::make_unique<CMessageBox>(0, 255, 255, 255, text.c_str());
 }
