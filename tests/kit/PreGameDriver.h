@@ -132,6 +132,15 @@ public:
             // Idle again, not only released: a press right after a release is no fresh press.
             [] { return TheInput && TheInput->GetLeftState() == 0; });
     }
+    // From inside a step's action, for points known only then: the mouse moved, or its primary
+    // button pressed or released where the mouse is.
+    void MoveMouseNow(int32_t x, int32_t y)
+    {
+        PushMouseMotion(x, y, x - m_mouseX, y - m_mouseY);
+        m_mouseX = x;
+        m_mouseY = y;
+    }
+    void MouseButtonNow(bool down) { PushMouseButton(SDL_BUTTON_LEFT, down, m_mouseX, m_mouseY); }
     // Types text (at most 31 bytes) and waits until the shared text input holds it.
     PreGameDriver& Type(const std::string& text)
     {

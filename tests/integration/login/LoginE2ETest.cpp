@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "app/ScreenObjects.h"
+#include "engine/CTextInput.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
@@ -253,6 +255,108 @@ TEST_F(LoginE2E, SortListOrderShowsTheSecondServerFirst)
     d.WriteFile("SORT_LIST.INI", "[LIST_SORT]\r\nSORT=2,1\r\n");
     Points p(false);
     TypeLogin(d, "alice", "secret");
+    ChooseRow(d, p, 0);
+    d.WaitUntil("character selection", InSelection);
+    Finish(d);
+}
+
+// The on-screen keyboard's key that types c, found in its live (shuffled) key table.
+const CSoftKey* KeyOf(uint8_t c)
+{
+    if (!LoginScreen || !LoginScreen->keyboard)
+        return nullptr;
+    for (const auto& key : LoginScreen->keyboard->keys)
+        if (key->value == c)
+            return key.get();
+    return nullptr;
+}
+
+// Clicks the on-screen key that types c (found when the step runs: the order is only known once
+// the keyboard is built): the mouse over it until the key shows the hover, pressed until the key
+// took the press, released until `done`.
+void ClickSoftKey(testkit::PreGameDriver& d, uint8_t c, std::function<bool()> done)
+{
+    const std::string name = c == CSoftKey::kEnter ? std::string("Enter") : std::string(1, char(c));
+    d.Do(
+        "over key " + name,
+        [&d, c]
+        {
+            const CSoftKey* key = KeyOf(c);
+            const CSoftKeyboard& kb = *LoginScreen->keyboard;
+            d.MoveMouseNow(kb.originX + key->x + key->width / 2, kb.originY + key->y + key->height / 2);
+        },
+        [c] { return KeyOf(c)->hover != 0; });
+    d.Do(
+        "press key " + name, [&d] { d.MouseButtonNow(true); }, [c] { return KeyOf(c)->pressed != 0; });
+    d.Do(
+        "release key " + name, [&d] { d.MouseButtonNow(false); }, std::move(done));
+}
+
+// Clicks the keys of text on the on-screen keyboard, each until the text input grew by its character.
+void ClickKeys(testkit::PreGameDriver& d, const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const size_t typed = i + 1;
+        ClickSoftKey(d, uint8_t(text[i]),
+                     [typed] { return TheTextInput && std::strlen(TheTextInput->GetText()) == typed; });
+    }
+}
+
+TEST_F(LoginE2E, Region2CardStepOnTheOnScreenKeyboard)
+{
+    ScopedServiceRegion region(2);
+    StartPeer(Script({R"({"do": "key_exchange", "kind": 0})", ExpectAccount("kim", "pass"), LoginAnswer(0),
+                      R"({"do": "send", "msg": "Login_CardChallenge", "fields": {"text": "A1",
+                          "cells": [12609, 12866]}})",
+                      R"({"do": "expect", "msg": "Login_CardAnswer", "skip": ["Conn_KeepAlive"],
+                          "fields": {"count": 2, "answers": "0c22"}})",
+                      R"({"do": "send", "msg": "Login_CardAnswer", "fields": {"result": 1}})", ServerList(),
+                      ExpectChoice(1), ChoiceAnswer(0), R"({"do": "expect_close"})"},
+                     GameSession()));
+    testkit::PreGameDriver d(peer.Address());
+    Points p(true);
+    d.WaitUntil("login window with keyboard",
+                [] { return LoginScreen && ScreenState == StateLogin && LoginScreen->keyboard; });
+    ClickKeys(d, "kim");
+    d.Click(p.PasswordX(), p.PasswordY()).WaitUntil("password focus", [] { return LoginScreen->focus == 1; });
+    ClickKeys(d, "pass");
+    ClickSoftKey(d, CSoftKey::kEnter,
+                 [] { return TheNetWork->SecurityStepPending != 0 && TheNetWork->CardCellCount == 2; });
+    ClickKeys(d, "12");
+    d.WaitUntil("cell 0", [] { return std::string(LoginScreen->cardInput[0]) == "12"; })
+        .PressTab([] { return LoginScreen->cardCell == 1; });
+    ClickKeys(d, "34");
+    d.WaitUntil("cell 1", [] { return std::string(LoginScreen->cardInput[1]) == "34"; });
+    ClickSoftKey(d, CSoftKey::kEnter, OnServerList);
+    ChooseRow(d, p, 0);
+    d.WaitUntil("character selection", InSelection);
+    Finish(d);
+    EXPECT_EQ(peer.Received("Login_CardAnswer").size(), 1u);
+}
+
+TEST_F(LoginE2E, Region1OneTimePasswordAfterTheSecondLoginForm)
+{
+    ScopedServiceRegion region(1);
+    StartPeer(Script({R"({"do": "key_exchange", "kind": 0})",
+                      R"({"do": "expect", "msg": "0xA106", "skip": ["Conn_KeepAlive"],
+                          "fields": {"account": "alice", "password": "secret"}})",
+                      LoginAnswer(0), R"({"do": "send", "msg": "Login_OtpRequest"})",
+                      R"({"do": "expect", "msg": "Login_OtpAnswer", "skip": ["Conn_KeepAlive"],
+                          "fields": {"flag": 1, "otp": 4294967295}})",
+                      R"({"do": "send", "msg": "Login_OtpAnswer", "fields": {"result": 1}})", ServerList(),
+                      ExpectChoice(1), ChoiceAnswer(0), R"({"do": "expect_close"})"},
+                     GameSession()));
+    testkit::PreGameDriver d(peer.Address());
+    Points p(true);
+    d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+        .Type("alice")
+        .PressTab([] { return LoginScreen->focus == 1; })
+        .Type("secret")
+        .Click(p.SiteOnX(), p.SiteOnY(), [] { return LoginScreen->siteOnBox.pressState == 1; })
+        .PressEnter([] { return TheNetWork->SecurityStepPending != 0; })
+        .Type("4294967295")
+        .PressEnter(OnServerList);
     ChooseRow(d, p, 0);
     d.WaitUntil("character selection", InSelection);
     Finish(d);
