@@ -15,6 +15,8 @@
 #include "shell/ScreenState.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/InterfaceImages.h"
+#include "tools/mkdata/LoginImages.h"
 #include "ui/login/CLogin.h"
 
 namespace
@@ -111,6 +113,21 @@ bool InSelection()
     return SelectScreen != nullptr && TheNetWork && TheNetWork->LoginStep == 2;
 }
 
+// 0xA0A0A0 at alpha 0x7A over the list's background, each channel within 2.
+bool NearBlend(uint32_t pixel)
+{
+    const uint32_t a = 0x7A;
+    for (int shift : {0, 8, 16})
+    {
+        const int32_t dst = int32_t((mkdata::kServerListColour >> shift) & 0xFF);
+        const int32_t want = (0xA0 * int32_t(a) + dst * int32_t(255 - a) + 127) / 255;
+        const int32_t got = int32_t((pixel >> shift) & 0xFF);
+        if (got < want - 2 || got > want + 2)
+            return false;
+    }
+    return true;
+}
+
 bool ShownError(const std::string& text)
 {
     const auto& texts = ErrorMessageTexts();
@@ -158,7 +175,21 @@ TEST_F(LoginE2E, TypedLoginChoosesTheOpenServerAndReachesTheCharacterList)
     testkit::PreGameDriver d(peer.Address());
     Points p(false);
     TypeLogin(d, "alice", "secret");
-    ChooseRow(d, p, 0);
+    d.WaitUntil("server list", OnServerList)
+        .Click(p.RowX(), p.RowY(0), [] { return LoginScreen->selectServer.selectedIndex >= 0; })
+        // The frame: the list's background and OK button at their places, the selection bar
+        // blended over the first row (0x7A of 0xA0A0A0 over the background).
+        .WaitUntil("list background", [p]
+                   { return testkit::PreGameDriver::Pixel(p.sx + 5, p.sy + 5) == mkdata::kServerListColour; })
+        .WaitUntil("OK button",
+                   [p]
+                   {
+                       const uint32_t c = testkit::PreGameDriver::Pixel(p.sx + 67 + 5, p.sy + 397 + 5);
+                       return c == mkdata::kOkButtonRows[0] || c == mkdata::kOkButtonRows[1];
+                   })
+        .WaitUntil("selection bar",
+                   [p] { return NearBlend(testkit::PreGameDriver::Pixel(p.sx + 260, p.sy + 80)); })
+        .Click(p.ListOkX(), p.ListOkY());
     d.WaitUntil("character selection", InSelection);
     Finish(d);
     ASSERT_EQ(peer.Received("Login_Account").size(), 1u);
