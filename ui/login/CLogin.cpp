@@ -307,13 +307,11 @@ int32_t CLogin::Update()
         if (typed == 255)
         {
             SyncFocusedField();
-            if (TheNetWork && TheNetWork->SecurityStepPending)
-            {
-                AnswerSecurityStep();
-                return 2;
-            }
             SaveAccountId();
-            SendLogin();
+            if (TheNetWork && TheNetWork->SecurityStepPending)
+                AnswerSecurityStep();
+            else
+                SendLogin();
             return 2;
         }
         if (typed >= 1 && typed <= 127 && TheTextInput)
