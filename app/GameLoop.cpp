@@ -238,7 +238,7 @@ void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flag
 
 int32_t GetLoginStep()
 {
-    return LoginScreen ? LoginScreen->LoginStep : 0;
+    return LoginScreen ? LoginScreen->stepTries : 0;
 }
 
 void DestroyScreens()

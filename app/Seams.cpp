@@ -86,6 +86,7 @@ public:
         TheMessageMgr = new MessageMgr();
     }
     bool InterfaceExists() override { return InterfaceHolder && InterfaceHolder->InterfaceMgr; }
+    int32_t GetLoginStep() override { return ::GetLoginStep(); }
 };
 ShellNetWork NetWorkAnswers;
 

@@ -116,7 +116,9 @@ void CNetWork::Fatal(const char* text)
 void CNetWork::OnSocketError(int32_t errorCode)
 {
     char text[512];
-    if (LoginStep < 3)
+    // After three failed second steps on the login screen the message says more than "error".
+    const int32_t loginStep = NetWorkShell ? NetWorkShell->GetLoginStep() : 0;
+    if (loginStep < 3)
         std::snprintf(text, sizeof text, "%s\nERROR\n%ld", Msg(MsgConnectionLost),
                       static_cast<long>(errorCode));
     else

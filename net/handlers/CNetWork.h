@@ -77,6 +77,8 @@ public:
     virtual void RecreateMessageMgr() {}
     // Whether the in-game interface exists (the world has been entered).
     virtual bool InterfaceExists() { return false; }
+    // How many second-step failures the login screen has counted (0 without a login screen).
+    virtual int32_t GetLoginStep() { return 0; }
 };
 extern CNetWorkShell* NetWorkShell;
 

@@ -165,6 +165,11 @@ bool InputIsShiftDown()
     return (s.keys[KeyCode::LShift] & 0x80) || (s.keys[KeyCode::RShift] & 0x80);
 }
 
+bool InputIsCapsLockOn()
+{
+    return (SDL_GetModState() & KMOD_CAPS) != 0;
+}
+
 // --- devices ---
 
 InputDevice::InputDevice(Kind kind) : m_kind(kind) {}

@@ -98,6 +98,8 @@ bool InputGetClipRect(InputRect& rect);
 bool InputHasFocus();
 // Current modifier state of the keyboard, read by the text entry (Shift+Insert).
 bool InputIsShiftDown();
+// The system's Caps Lock state as the window's key events last reported it.
+bool InputIsCapsLockOn();
 
 // Forgets every key, button, motion and cursor state (tests, and a window that is re-created).
 void InputResetState();

@@ -15,8 +15,24 @@ uint32_t ProcessId()
     return static_cast<uint32_t>(getpid());
 }
 
+namespace
+{
+std::string& ExecutablePathOverride()
+{
+    static std::string path;
+    return path;
+}
+} // namespace
+
+void SetExecutablePathForTest(const std::string& path)
+{
+    ExecutablePathOverride() = path;
+}
+
 std::string ExecutablePath()
 {
+    if (!ExecutablePathOverride().empty())
+        return ExecutablePathOverride();
     char buf[PATH_MAX + 1];
     const ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
     if (n <= 0)

@@ -381,12 +381,20 @@ def static_texts():
             put("static_text", "text%d_%d" % (i, settings[1]), settings + text)
 
 
+def sort_lists():
+    for name, text in (("ordered", b"[LIST_SORT]\r\nSORT=3,1,2\r\n"), ("short", b"[LIST_SORT]\nSORT=2\n"),
+                       ("negative", b"[list_sort]\nsort=-1,0,1,,2\n"),
+                       ("long", b"[LIST_SORT]\nSORT=" + b",".join(b"%d" % i for i in range(1, 30)) + b"\n")):
+        put("sort_list", name, text)
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
-                   "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text", "world_file", "zone_tables"):
+                   "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text", "world_file", "zone_tables",
+                   "sort_list"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])
@@ -402,6 +410,7 @@ def main():
     images(sys.argv[3:])
     static_texts()
     world_files()
+    sort_lists()
 
 
 if __name__ == "__main__":

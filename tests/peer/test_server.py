@@ -226,7 +226,7 @@ class HandshakeTest(PeerTestCase):
         c.connect(peer.address, server.LOGIN_PORT)
         c.key_exchange()
         c.send("Conn_KeepAlive")
-        c.send(0xA106, {"account": "someone", "password": "x" * 33})
+        c.send(0xA106, {"account": "tester", "password": "tester"})
         self.assertEqual(c.receive()[1]["result"], 0)
         servers = c.receive()[1]["servers"]
         self.assertEqual([s["name"] for s in servers], ["Test Server", "Closed Server"])

@@ -45,5 +45,7 @@ void WriteOptionImages(DataFolder& folder);
 
 // The 128 cape cloth lists (data/cloak/Character/<race>/<variant>_<set>.pc), without entries.
 void WriteCloakLists(DataFolder& folder);
+// The login screens' images of data/interface (archive); their colours are in LoginImages.h.
+void WriteLoginImages(DataFolder& folder);
 
 } // namespace mkdata

@@ -42,6 +42,7 @@ const FamilyWriter kWriters[] = {
     {"NPC dialog", mkdata::WriteNpcDialogData},
     {"option images", mkdata::WriteOptionImages},
     {"bench field", mkdata::WriteBenchField},
+    {"login images", mkdata::WriteLoginImages},
 };
 
 } // namespace

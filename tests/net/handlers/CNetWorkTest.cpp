@@ -50,8 +50,10 @@ struct RecordingShell : CNetWorkShell
     {
         chat.push_back(std::to_string(type) + " " + text);
     }
+    int32_t GetLoginStep() override { return loginStep; }
     std::vector<std::string> gemAnswers;
     std::vector<std::string> chat;
+    int32_t loginStep = 0; // the login screen's count of failed second steps
 };
 RecordingShell g_shell;
 
@@ -103,8 +105,10 @@ TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
     {
         SCOPED_TRACE(c.text);
         InstallShell();
+        g_shell.loginStep = c.loginStep;
         CNetWork net;
-        net.LoginStep = c.loginStep;
+        // The receiver's own login state does not choose the text: the login screen's count does.
+        net.LoginStep = 3 - c.loginStep;
         net.GameInitDone = c.gameInitDone;
         switch (c.event)
         {

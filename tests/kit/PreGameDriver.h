@@ -1,0 +1,279 @@
+#pragma once
+
+// Runs the whole client (its entry, WinMain) in the test's own process under the offscreen video
+// driver, against a server the test names, and plays a script from the window layer's pump hook:
+// wait for a state, click, type, press keys, read the frame. The hook runs on every pass of every
+// message pump, so the script also goes on inside the screens' synchronous waits and modal boxes.
+//
+//     testkit::PreGameDriver driver(peer.Address());
+//     driver.Type("alice").PressTab().Type("secret").PressEnter()
+//         .WaitUntil("server list", [] { return LoginScreen && LoginScreen->showServerList; })
+//         .Click(x, y)
+//         .WaitUntil("selection", [] { return SelectScreen != nullptr; })
+//         .End();
+//     EXPECT_TRUE(driver.Run(60000)) << driver.Failure();
+//
+// Header only: a suite that includes it links app_lib, mkdata_lib and dep::sdl2. Input steps wait
+// until the client's own poll has seen the event before the next one is made, so that a press and
+// its release never fall into one frame.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/GameMain.h"
+#include "app/ScreenObjects.h"
+#include "app/StaticObjects.h"
+#include "corelibs/tqcommon/tqCommonSDM.h"
+#include "engine/CInput.h"
+#include "engine/CTextInput.h"
+#include "net/handlers/CNetWork.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/profile/Profile.h"
+#include "platform/sys/Process.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+#include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/TempDir.h"
+#include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/Writers.h"
+#include "ui/framework/MessageBox.h"
+
+namespace testkit
+{
+
+class PreGameDriver
+{
+public:
+    // Installs the client's data in a temporary folder: the sample data, CONFIG.INI at the given
+    // screen size and a deployment file whose login servers are all `loginServer`.
+    explicit PreGameDriver(const std::string& loginServer, int32_t width = 1024, int32_t height = 768)
+    {
+        m_folder = m_dir.Path() / "game";
+        std::filesystem::create_directories(m_folder);
+        std::filesystem::create_directories(m_dir.Path() / "locks");
+        mkdata::DataFolder data;
+        mkdata::WriteSettings(data);
+        mkdata::WriteSystemMessages(data);
+        mkdata::WriteWordFilter(data);
+        mkdata::WriteGameTables(data);
+        mkdata::WriteInterfaceImages(data);
+        mkdata::WriteLoginImages(data);
+        m_installed = data.Write(m_folder, mkdata::IndexLayout::Wide64, &m_failure);
+        std::string deployment = "[LoginServer]\n";
+        for (int region = 1; region <= 17; ++region)
+            deployment += std::to_string(region) + "=" + loginServer + "\n";
+        std::ofstream(m_folder / "data" / "Deployment.cfg", std::ios::binary) << deployment;
+        std::ofstream(m_folder / "tqConfig.cfg", std::ios::binary)
+            << "[tqCommon]\nLogDefaultListener=1\nLogLevel=1023\n";
+        SetConfig("VIDEO", "SIZE_X", std::to_string(width));
+        SetConfig("VIDEO", "SIZE_Y", std::to_string(height));
+    }
+    PreGameDriver(const PreGameDriver&) = delete;
+    PreGameDriver& operator=(const PreGameDriver&) = delete;
+
+    const std::filesystem::path& Folder() const { return m_folder; }
+    std::string ConfigPath() const { return (m_folder / "CONFIG.INI").string(); }
+    void SetConfig(const std::string& section, const std::string& key, const std::string& value)
+    {
+        platform::profile::WriteString(section.c_str(), key.c_str(), value.c_str(), ConfigPath());
+    }
+    void WriteFile(const std::string& name, const std::string& text)
+    {
+        std::ofstream(m_folder / name, std::ios::binary) << text;
+    }
+    std::string ReadFile(const std::string& name) const
+    {
+        std::ifstream in(m_folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // --- the script ---
+
+    PreGameDriver& WaitUntil(const std::string& what, std::function<bool()> condition)
+    {
+        m_steps.push_back({what, {}, std::move(condition)});
+        return *this;
+    }
+    PreGameDriver& Do(const std::string& what, std::function<void()> action, std::function<bool()> until = {})
+    {
+        m_steps.push_back({what, std::move(action), std::move(until)});
+        return *this;
+    }
+    // Moves the mouse to (x, y) and presses the primary button until `seen` holds (by default until
+    // an input poll saw the button down), then releases it until the polls saw the button idle again. Give
+    // `seen` when the press must reach a particular screen: the fades poll the input too.
+    PreGameDriver& Click(int32_t x, int32_t y, std::function<bool()> seen = {})
+    {
+        const std::string where = std::to_string(x) + "," + std::to_string(y);
+        if (!seen)
+            seen = []
+            { return TheInput && (TheInput->GetLeftState() == 1 || TheInput->GetLeftState() == 3); };
+        Do(
+            "press at " + where,
+            [this, x, y]
+            {
+                PushMouseMotion(x, y, x - m_mouseX, y - m_mouseY);
+                m_mouseX = x;
+                m_mouseY = y;
+                PushMouseButton(SDL_BUTTON_LEFT, true, x, y);
+            },
+            std::move(seen));
+        return Do(
+            "release at " + where, [x, y] { PushMouseButton(SDL_BUTTON_LEFT, false, x, y); },
+            // Idle again, not only released: a press right after a release is no fresh press.
+            [] { return TheInput && TheInput->GetLeftState() == 0; });
+    }
+    // From inside a step's action, for points known only then: the mouse moved, or its primary
+    // button pressed or released where the mouse is.
+    void MoveMouseNow(int32_t x, int32_t y)
+    {
+        PushMouseMotion(x, y, x - m_mouseX, y - m_mouseY);
+        m_mouseX = x;
+        m_mouseY = y;
+    }
+    void MouseButtonNow(bool down) { PushMouseButton(SDL_BUTTON_LEFT, down, m_mouseX, m_mouseY); }
+    // Types text (at most 31 bytes) and waits until the shared text input holds it.
+    PreGameDriver& Type(const std::string& text)
+    {
+        return Do(
+            "type " + text, [text] { PushText(text.c_str()); },
+            [text] { return TheTextInput && std::string(TheTextInput->GetText()) == text; });
+    }
+    // A key held down until `seen` holds (by default until the client's keyboard poll saw it), then
+    // released until the poll saw it up (`code` is the key's DirectInput code).
+    PreGameDriver& PressKey(SDL_Scancode scancode, SDL_Keycode key, uint8_t code,
+                            std::function<bool()> seen = {})
+    {
+        if (!seen)
+            seen = [code] { return KeyboardState(code); };
+        Do(
+            "key down " + std::to_string(code), [scancode, key] { PushKey(scancode, key, true); },
+            std::move(seen));
+        return Do(
+            "key up " + std::to_string(code), [scancode, key] { PushKey(scancode, key, false); },
+            [code] { return !KeyboardState(code); });
+    }
+    PreGameDriver& PressEnter(std::function<bool()> seen = {})
+    {
+        return PressKey(SDL_SCANCODE_RETURN, SDLK_RETURN, KeyCode::Return, std::move(seen));
+    }
+    PreGameDriver& PressTab(std::function<bool()> seen = {})
+    {
+        return PressKey(SDL_SCANCODE_TAB, SDLK_TAB, KeyCode::Tab, std::move(seen));
+    }
+    // Ends the client in order, as a lost connection does.
+    PreGameDriver& End()
+    {
+        return Do("end", [] { EndClient(); });
+    }
+
+    // Runs the client until its entry returns. When the script has not run through within the time,
+    // the client is asked to end and the step that was waiting is reported. True when every step ran.
+    bool Run(int timeoutMs)
+    {
+        if (!m_installed)
+            return false;
+        ::setenv("CLIENT_LOCK_DIR", (m_dir.Path() / "locks").c_str(), 1);
+        ScopedWorkingDir cwd(m_folder);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        platform::window::SetPumpPassHook([this, deadline] { Pass(deadline); });
+        tqCommonSDM::SetHomeDir(m_folder.string());
+        platform::SetExecutablePathForTest((m_folder / "client").string());
+        SetStartValues();
+        WinMain(nullptr, nullptr, "start game", 10);
+        platform::SetExecutablePathForTest("");
+        platform::window::SetPumpPassHook(nullptr);
+        if (m_next < m_steps.size() && m_failure.empty())
+            m_failure = "the client ended while waiting for: " + m_steps[m_next].what;
+        return m_next == m_steps.size() && m_failure.empty();
+    }
+    const std::string& Failure() const { return m_failure; }
+    // The steps that ran, in order (for failure messages).
+    std::string Trace() const
+    {
+        std::string t;
+        for (size_t i = 0; i < m_next && i < m_steps.size(); ++i)
+            t += m_steps[i].what + "\n";
+        return t;
+    }
+    std::string Log() const { return ReadFile("Log.txt"); }
+
+    // A pixel of the frame last drawn (0xAARRGGBB with alpha forced to 255), 0xDEADBEEF when there
+    // is none.
+    static uint32_t Pixel(int32_t x, int32_t y)
+    {
+        std::vector<uint32_t> pixels;
+        uint32_t w = 0, h = 0;
+        if (!RenderDevice || RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK || x < 0 || y < 0 ||
+            uint32_t(x) >= w || uint32_t(y) >= h)
+            return 0xDEADBEEF;
+        return pixels[size_t(y) * w + size_t(x)] | 0xFF000000u;
+    }
+    static bool KeyboardState(uint8_t code)
+    {
+        return TheInput && TheInput->Keyboard() && TheInput->Keyboard()->IsKeyDown(code);
+    }
+    static void EndClient()
+    {
+        if (TheNetWork)
+            TheNetWork->QuitRequested = 1;
+        platform::window::PostQuitMessage(0);
+    }
+
+private:
+    struct Step
+    {
+        std::string what;
+        std::function<void()> action;
+        std::function<bool()> until;
+    };
+
+    void Pass(std::chrono::steady_clock::time_point deadline)
+    {
+        if (m_ending)
+            return;
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            m_failure =
+                "timed out waiting for: " + (m_next < m_steps.size() ? m_steps[m_next].what : "the end");
+            m_ending = true;
+            EndClient();
+            return;
+        }
+        while (m_next < m_steps.size())
+        {
+            Step& step = m_steps[m_next];
+            if (!m_acted)
+            {
+                m_acted = true;
+                if (step.action)
+                    step.action();
+            }
+            if (step.until && !step.until())
+                return;
+            ++m_next;
+            m_acted = false;
+        }
+    }
+
+    TempDir m_dir;
+    std::filesystem::path m_folder;
+    bool m_installed = false;
+    std::string m_failure;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_acted = false;
+    bool m_ending = false;
+    int32_t m_mouseX = 0, m_mouseY = 0;
+};
+
+} // namespace testkit

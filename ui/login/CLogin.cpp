@@ -1,0 +1,670 @@
+#include "ui/login/CLogin.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/CInput.h"
+#include "engine/CTextInput.h"
+#include "net/TollanNet.h"
+#include "net/handlers/CNetWork.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/input/VirtualKeys.h"
+#include "platform/profile/Profile.h"
+#include "platform/region/ServiceRegion.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/GameTimer.h"
+#include "shell/GameWindowState.h"
+#include "shell/GlobalDefine.h"
+#include "shell/LaunchOptions.h"
+#include "shell/ShellUtil.h"
+#include "shell/SysMsg.h"
+#include "ui/framework/CCursor.h"
+#include "ui/framework/InterfaceHelpers.h"
+#include "ui/framework/UiMouse.h"
+#include "ui/login/LoginHelpers.h"
+#include "ui/login/LoginWait.h"
+
+namespace
+{
+
+namespace win = platform::window;
+
+constexpr int32_t kKeyboardFeature = 23;
+constexpr int32_t kCardFeature = 28;
+constexpr int32_t kSiteFeature = 50;
+constexpr int32_t kOtpFeature = 60;
+constexpr int32_t kFadingWindowFeature = 15;
+constexpr uint16_t kLoginPort = 30800;
+constexpr uint32_t kKeyExchangeLimitMs = 30000;
+constexpr int32_t kFieldWidth = 150;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+bool Feature(int32_t id)
+{
+    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
+}
+
+bool LargeScreen()
+{
+    return ScreenWidth >= 1024 && ScreenHeight >= 768;
+}
+
+// Copies text into a field, cut on a character boundary so that it ends in a terminator within
+// `limit` bytes.
+void CopyCut(char* field, size_t fieldSize, const char* text, size_t limit)
+{
+    limit = std::min(limit, fieldSize - 1);
+    size_t n = 0;
+    while (text[n] != '\0')
+    {
+        int32_t length = 1;
+        IsLeadByte(uint8_t(text[n]), length);
+        if (length < 1)
+            length = 1;
+        if (n + size_t(length) > limit)
+            break;
+        n += size_t(length);
+    }
+    std::memset(field, 0, fieldSize);
+    std::memcpy(field, text, n);
+}
+
+} // namespace
+
+int32_t CLogin::WindowX()
+{
+    return ScreenWidth / 2 - 111;
+}
+
+int32_t CLogin::WindowY()
+{
+    int32_t y = ScreenHeight - ScreenHeight / 32 - 276;
+    if (Feature(kKeyboardFeature) && ScreenLayout > 0)
+        y += 50;
+    return y;
+}
+
+int32_t CLogin::AccountInputLimit()
+{
+    if (ServiceRegion == 4)
+        return 12;
+    if (ServiceRegion == 11)
+        return 31;
+    return 19;
+}
+
+CLogin::CLogin()
+{
+    const int32_t wx = WindowX(), wy = WindowY();
+    windowImage.Load("data/interface", "login.tga", 256.0f, 256.0f);
+    if (Feature(kFadingWindowFeature))
+        logoImage.Load("data/interface", "orvanelogo01_new.TGA", 512.0f, 512.0f);
+    else
+        logoImage.Load("data/interface", "orvanelogo01.TGA", 512.0f, ServiceRegion == 2 ? 512.0f : 256.0f);
+
+    const CButton::UvTable bands = loginui::ButtonBands();
+    okButton.Create(wx, wy, 37, 159, 128, 32, 65, 25, nullptr, "ok_button.tga", 0, bands, nullptr);
+    cancelButton.Create(wx, wy, 122, 159, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, bands, nullptr);
+    saveIdBox.Create(wx, wy, 147, 102, 16, 16, 16, 16, nullptr, "chat_check.tga", 3,
+                     loginui::CheckBoxStates(), nullptr);
+    if (Feature(kCardFeature))
+    {
+        cardFrameImage.Load("data/interface", "passpod.tga", 128.0f, 32.0f);
+        stepPanelImage.Load("data/interface", "message2.tga", 256.0f, 256.0f);
+        cardNumberImage.Load("data/interface", "ch_cardnum.tga", 256.0f, 32.0f);
+        stepOkButton.Create(wx, wy, 37, 175, 128, 32, 65, 25, nullptr, "ok_button.tga", 0, bands, nullptr);
+        stepCancelButton.Create(wx, wy, 122, 175, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, bands,
+                                nullptr);
+    }
+    if (Feature(kOtpFeature))
+    {
+        stepPanelImage.Load("data/interface", "login_motp.tga", 256.0f, 128.0f);
+        stepOkButton.Create(wx, wy, 38, 86, 128, 32, 65, 25, nullptr, "ok_button.tga", 0, bands, nullptr);
+        stepCancelButton.Create(wx, wy, 123, 86, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, bands,
+                                nullptr);
+    }
+    if (Feature(kSiteFeature))
+    {
+        siteOnBox.Create(wx, wy, 147, 128, 16, 16, 16, 16, nullptr, "chat_check.tga", 3,
+                         loginui::CheckBoxStates(), nullptr);
+        siteOffBox.Create(wx, wy, 19, 128, 16, 16, 16, 16, nullptr, "chat_check.tga", 3,
+                          loginui::CheckBoxStates(), nullptr);
+        loginui::SetTicked(siteOffBox, true);
+        loginui::SetTicked(siteOnBox, false);
+    }
+
+    TheCursor.LoadCursors();
+    if (TheTextInput)
+    {
+        TheTextInput->Clear();
+        TheTextInput->SetNativeMode(GameWindow, false);
+        TheTextInput->Setup(AccountInputLimit(), kFieldWidth, true, false);
+    }
+
+    focus = 0;
+    const std::string save = platform::profile::GetString("INTERFACE", "LOGIN_ID_SAVE", "", ConfigIniPath);
+    loginui::SetTicked(saveIdBox, save == "TRUE");
+    if (loginui::IsTicked(saveIdBox))
+    {
+        const std::string id = platform::profile::GetString("LOGIN", "ID", "", ConfigIniPath);
+        if (!id.empty())
+        {
+            // A saved id longer than the input takes is cut there, never inside a character, so
+            // that it always ends within the wire's 32-byte field.
+            CopyCut(accountId, sizeof accountId, id.c_str(), size_t(AccountInputLimit()));
+            focus = 1;
+            ClearInput();
+        }
+        else
+        {
+            platform::profile::WriteString("LOGIN", "ID", "", ConfigIniPath);
+        }
+        if (Feature(kSiteFeature))
+        {
+            const std::string site = platform::profile::GetString("LOGIN", "NOLTOSITE", "", ConfigIniPath);
+            if (!site.empty())
+            {
+                loginui::SetTicked(siteOnBox, site == "TRUE");
+                loginui::SetTicked(siteOffBox, site != "TRUE");
+            }
+        }
+    }
+
+    if (Feature(kKeyboardFeature))
+    {
+        keyboard = std::make_unique<CSoftKeyboard>();
+        keyboard->originX = ScreenWidth / 2 - 240;
+        keyboard->originY = LargeScreen() ? ScreenHeight / 3 + 20 : 0;
+        keyboard->Build();
+    }
+    showServerList = 0;
+    messageBox.reset();
+    stepTries = 0;
+}
+
+CLogin::~CLogin()
+{
+    platform::profile::WriteString("INTERFACE", "LOGIN_ID_SAVE",
+                                   loginui::IsTicked(saveIdBox) ? "TRUE" : "FALSE", ConfigIniPath);
+    // The stand-in scene loads no world, so there is none to clear here.
+    WipeSecrets();
+    windowImage.Release();
+    logoImage.Release();
+    cardFrameImage.Release();
+    stepPanelImage.Release();
+    cardNumberImage.Release();
+    for (CButton* b :
+         {&okButton, &cancelButton, &saveIdBox, &siteOnBox, &siteOffBox, &stepOkButton, &stepCancelButton})
+        b->ReleaseSprites();
+    keyboard.reset();
+}
+
+int32_t CLogin::LoadScene(int32_t withWorld)
+{
+    (void)withWorld;
+    // Fixed camera in front of the origin until the login world exists.
+    TheRenderer.eye = {0.0f, 1.5f, -3.0f};
+    TheRenderer.target = {0.0f, 0.7f, 0.0f};
+    windowFade = 0.8f;
+    return 1;
+}
+
+void CLogin::WipeField(char* field, size_t size)
+{
+    volatile char* p = field;
+    for (size_t i = 0; i < size; ++i)
+        p[i] = 0;
+}
+
+void CLogin::WipeSecrets()
+{
+    WipeField(password, sizeof password);
+    WipeField(otpText, sizeof otpText);
+    WipeField(reinterpret_cast<char*>(cardAnswer), sizeof cardAnswer);
+    WipeField(&cardInput[0][0], sizeof cardInput);
+}
+
+void CLogin::ClearInput()
+{
+    if (TheTextInput)
+        TheTextInput->Clear();
+}
+
+bool CLogin::AutoLogin() const
+{
+    return ServiceRegion == 5 && LauncherArgs[0][0] != '\0';
+}
+
+bool CLogin::KeyboardShown() const
+{
+    return keyboard && !showServerList && LargeScreen();
+}
+
+void CLogin::SyncFocusedField()
+{
+    if (!TheTextInput)
+        return;
+    const char* text = TheTextInput->GetText();
+    const bool stepActive = TheNetWork && TheNetWork->SecurityStepPending;
+    if (stepActive)
+        focus = 2;
+    switch (focus)
+    {
+    case 0:
+        CopyCut(accountId, sizeof accountId, text, sizeof accountId - 1);
+        break;
+    case 1:
+        CopyCut(password, sizeof password, text, sizeof password - 1);
+        break;
+    case 2:
+        if (Feature(kOtpFeature))
+            CopyCut(otpText, sizeof otpText, text, sizeof otpText - 1);
+        else if (Feature(kCardFeature) && cardCell < kMaxCardCells)
+            CopyCut(cardInput[cardCell], sizeof cardInput[cardCell], text, 2);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLogin::SaveAccountId()
+{
+    if (!loginui::IsTicked(saveIdBox))
+        return;
+    platform::profile::WriteString("LOGIN", "ID", accountId, ConfigIniPath);
+    platform::profile::WriteString("LOGIN", "NOLTOSITE", loginui::IsTicked(siteOnBox) ? "TRUE" : "FALSE",
+                                   ConfigIniPath);
+}
+
+void CLogin::SetupStepInput()
+{
+    if (!TheTextInput)
+        return;
+    if (Feature(kOtpFeature))
+        TheTextInput->Setup(20, kFieldWidth, true, false);
+    else
+        TheTextInput->Setup(2, kFieldWidth, true, false);
+    TheTextInput->Clear();
+}
+
+int32_t CLogin::Update()
+{
+    if (!AppActive)
+        return 2;
+    SyncFocusedField();
+    if (TheInput)
+        TheInput->UpdateMouse();
+
+    // The keyboard is not offered while a result box waits: that box takes all input.
+    if (KeyboardShown() && !messageBox)
+    {
+        const uint8_t typed = keyboard->Update(FrameElapsed);
+        if (typed == 255)
+        {
+            SyncFocusedField();
+            SaveAccountId();
+            if (TheNetWork && TheNetWork->SecurityStepPending)
+                AnswerSecurityStep();
+            else
+                SendLogin();
+            return 2;
+        }
+        if (typed >= 1 && typed <= 127 && TheTextInput)
+            TheTextInput->HandleMessage(GameWindow, win::WinMsg::Char, typed, 0);
+    }
+
+    if (messageBox)
+    {
+        if (messageBox->Process())
+        {
+            messageBox.reset();
+            const bool cardLocked = Feature(kCardFeature) && TheNetWork && TheNetWork->SecurityCode == 1;
+            if (cardLocked || AutoLogin())
+                return 0;
+        }
+        return 2;
+    }
+
+    if (TheNetWork && TheNetWork->SecurityStepPending)
+        showServerList = 0;
+
+    if (showServerList)
+    {
+        switch (selectServer.Update())
+        {
+        case 3:
+            return 0;
+        case 1:
+            if (TheTextInput)
+            {
+                TheTextInput->SetNativeMode(GameWindow, true);
+                TheTextInput->SetStateFlag(0);
+            }
+            GameTimer(TimerStart);
+            return 1;
+        case 2:
+            return BackToLogin();
+        default:
+            return 2;
+        }
+    }
+
+    if (AutoLogin())
+    {
+        ClearInput();
+        WipeField(accountId, sizeof accountId);
+        WipeField(password, sizeof password);
+        CopyCut(accountId, sizeof accountId, LauncherArgs[0], sizeof accountId - 1);
+        CopyCut(password, sizeof password, LauncherArgs[1], sizeof password - 1);
+        // The launcher's password is needed for this one request only.
+        WipeField(LauncherArgs[1], kLauncherArgSize);
+        SendLogin();
+        return 2;
+    }
+
+    if (loginui::KeyDown(KeyCode::Return) || loginui::KeyDown(KeyCode::NumpadEnter))
+    {
+        if (TheNetWork && TheNetWork->SecurityStepPending)
+        {
+            AnswerSecurityStep();
+            if (TheInput && TheInput->Keyboard())
+                TheInput->Keyboard()->Poll();
+            return 2;
+        }
+        SaveAccountId();
+        if (SendLogin() == 0)
+            return 2;
+    }
+
+    OnTab();
+    if (OnRelease())
+        return 2;
+    return OnButtons();
+}
+
+void CLogin::OnTab()
+{
+    if (!(win::GetAsyncKeyState(int(VirtualKey::Tab)) & 0x8000))
+    {
+        tabHeld = 0;
+        return;
+    }
+    if (tabHeld)
+        return;
+    tabHeld = 1;
+    if (focus == 0 || focus == 1)
+    {
+        focus = focus == 0 ? 1 : 0;
+        ClearInput();
+        return;
+    }
+    if (Feature(kCardFeature))
+    {
+        const uint8_t count = TheNetWork ? std::min<uint8_t>(TheNetWork->CardCellCount, kMaxCardCells) : 0;
+        // No cells: stay on cell 0 instead of wrapping by a count of 0.
+        cardCell = count == 0 ? 0 : uint8_t((cardCell + 1) % count);
+        if (TheTextInput)
+            TheTextInput->Setup(2, kFieldWidth, true, false);
+    }
+    else if (Feature(kOtpFeature) && TheTextInput)
+    {
+        TheTextInput->Setup(20, kFieldWidth, true, false);
+    }
+    ClearInput();
+}
+
+bool CLogin::OnRelease()
+{
+    const UiMouseState mouse = UiMouse();
+    if (mouse.left != uihelpers::kReleased)
+        return false;
+    const int32_t wx = WindowX(), wy = WindowY();
+    const int32_t mx = mouse.x, my = mouse.y;
+    if (focus == 2)
+    {
+        if (Feature(kCardFeature))
+        {
+            const int32_t count =
+                TheNetWork ? std::min<int32_t>(TheNetWork->CardCellCount, kMaxCardCells) : 0;
+            for (int32_t cell = 0; cell < count; ++cell)
+            {
+                const int32_t top = wy + 64 + 22 * cell;
+                if (mx >= ScreenWidth / 2 - 9 && mx <= ScreenWidth / 2 + 114 && my >= top && my <= top + 20)
+                {
+                    cardCell = uint8_t(cell);
+                    if (TheTextInput)
+                        TheTextInput->Setup(2, kFieldWidth, true, false);
+                    ClearInput();
+                    PlayInterfaceSound(uihelpers::kClickSound);
+                    return true;
+                }
+            }
+        }
+        else if (Feature(kOtpFeature))
+        {
+            if (mx >= wx + 24 && mx <= wx + 194 && my >= wy + 60 && my <= wy + 80)
+            {
+                if (TheTextInput)
+                    TheTextInput->Setup(20, kFieldWidth, true, false);
+                ClearInput();
+                PlayInterfaceSound(uihelpers::kClickSound);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (mx >= wx + 78 && mx <= wx + 207 && my >= wy + 53 && my <= wy + 71)
+    {
+        focus = 0;
+        ClearInput();
+        PlayInterfaceSound(uihelpers::kClickSound);
+    }
+    else if (mx >= wx + 78 && mx <= wx + 221 && my >= wy + 78 && my <= wy + 96)
+    {
+        focus = 1;
+        ClearInput();
+        PlayInterfaceSound(uihelpers::kClickSound);
+    }
+    return false;
+}
+
+int32_t CLogin::OnButtons()
+{
+    const int32_t wx = WindowX(), wy = WindowY();
+    if (TheNetWork && TheNetWork->SecurityStepPending)
+    {
+        if (stepOkButton.Update(wx, wy))
+        {
+            AnswerSecurityStep();
+            return 2;
+        }
+        if (stepCancelButton.Update(wx, wy))
+            return 0;
+        return 2;
+    }
+    if (okButton.Update(wx, wy))
+    {
+        SendLogin();
+        return 2;
+    }
+    if (cancelButton.Update(wx, wy))
+        return 0;
+    if (saveIdBox.Update(wx, wy))
+        return 2;
+    if (Feature(kSiteFeature))
+    {
+        if (siteOnBox.Update(wx, wy))
+        {
+            loginui::SetTicked(siteOnBox, true);
+            loginui::SetTicked(siteOffBox, false);
+        }
+        else if (siteOffBox.Update(wx, wy))
+        {
+            loginui::SetTicked(siteOffBox, true);
+            loginui::SetTicked(siteOnBox, false);
+        }
+    }
+    return 2;
+}
+
+int32_t CLogin::BackToLogin()
+{
+    TollanNet_Close();
+    if (TollanNet_Connect(LoginServerAddress, kLoginPort) != 0)
+    {
+        win::MessageBox(GameWindow, GetMsg(10019), "ERROR!!!", win::MbIconStop);
+        return 0;
+    }
+    CNetWork& net = *TheNetWork;
+    net.LoginStep = 0;
+    net.ServerCount = 0;
+    switch (WaitFor([&net] { return net.LoginStep != 0; }, kKeyExchangeLimitMs))
+    {
+    case WaitResult::Quit:
+        return 0;
+    case WaitResult::TimedOut:
+        win::MessageBox(GameWindow, GetMsg(10020), "ERROR!!!", win::MbIconStop);
+        return 0;
+    case WaitResult::Done:
+        break;
+    }
+    showServerList = 0;
+    focus = 1;
+    cardCell = 0;
+    net.SecurityStepPending = 0;
+    WipeField(password, sizeof password);
+    WipeField(&cardInput[0][0], sizeof cardInput);
+    if (TheTextInput)
+    {
+        TheTextInput->Setup(ServiceRegion == 4 ? 12 : 19, kFieldWidth, true, false);
+        TheTextInput->Clear();
+    }
+    GameTimer(TimerStart);
+    return 2;
+}
+
+void CLogin::DrawClipped(int32_t x, int32_t y, const char* text, int32_t width)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%s", text);
+    TheRenderer.DrawTextClipped(x, y, 255, 255, 255, 0, width, buffer);
+}
+
+void CLogin::Render()
+{
+    SyncFocusedField();
+    if (AutoLogin())
+    {
+        if (messageBox)
+            messageBox->Render();
+        if (!showServerList)
+            return;
+    }
+    TheRenderer.Begin2D();
+    int32_t logoY = ScreenHeight / 16;
+    if (ServiceRegion == 2)
+        logoY = (Feature(kKeyboardFeature) && ScreenLayout > 0) ? -100 : 0;
+    logoImage.Draw(float(ScreenWidth / 2 - 256), float(logoY));
+
+    if (KeyboardShown())
+    {
+        if (Feature(kFadingWindowFeature) && windowFade < 0.1f)
+            keyboard->alpha = windowFade;
+        keyboard->Render(FrameElapsed);
+    }
+    blinkTimer += FrameElapsed;
+    if (blinkTimer >= 1.0f)
+        blinkTimer = 0.0f;
+
+    if (showServerList)
+        selectServer.Render();
+    else if (TheNetWork && TheNetWork->SecurityStepPending)
+        RenderSecurityStep();
+    else
+        RenderWindow();
+
+    if (messageBox && !AutoLogin())
+        messageBox->Render();
+}
+
+void CLogin::RenderWindow()
+{
+    const int32_t wx = WindowX(), wy = WindowY();
+    const bool fading = Feature(kFadingWindowFeature);
+    if (!fading)
+        windowImage.Draw(float(wx), float(wy));
+    else if (windowFade > 0.01f)
+        windowImage.DrawTinted((uint32_t(std::clamp(windowFade, 0.0f, 1.0f) * 255.0f) << 24) | 0xFFFFFFu,
+                               float(wx), float(wy));
+    if (fading && windowFade <= 0.75f)
+        return;
+    okButton.Render(wx, wy);
+    cancelButton.Render(wx, wy);
+    saveIdBox.Render(wx, wy);
+    if (Feature(kSiteFeature))
+    {
+        siteOnBox.Render(wx, wy);
+        siteOffBox.Render(wx, wy);
+    }
+    const std::string stars(std::strlen(password), '*');
+    if (focus == 0)
+    {
+        TheRenderer.DrawEditText(wx + 84, wy + 56, wx + 84, wy + 72, 0);
+        DrawClipped(wx + 84, wy + 81, stars.c_str(), kFieldWidth);
+    }
+    else
+    {
+        DrawClipped(wx + 84, wy + 56, accountId, kFieldWidth);
+        DrawClipped(wx + 84, wy + 81, (stars + (blinkTimer < 0.5f ? "_" : "")).c_str(), kFieldWidth);
+    }
+}
+
+void CLogin::RenderSecurityStep()
+{
+    focus = 2;
+    const int32_t wy = WindowY();
+    const int32_t cx = ScreenWidth / 2;
+    const char* caret = blinkTimer < 0.5f ? "_" : "";
+    if (Feature(kOtpFeature))
+    {
+        stepPanelImage.Draw(float(cx - 112), float(wy));
+        char line[64];
+        std::snprintf(line, sizeof line, "%s%s", otpText, caret);
+        DrawClipped(cx - 88, wy + 60, line, 170);
+    }
+    else if (Feature(kCardFeature))
+    {
+        stepPanelImage.Draw(float(cx - 128), float(wy));
+        const int32_t y = wy + 60;
+        const CNetWork* net = TheNetWork;
+        const bool hasText = net && net->CardText[0] != '\0';
+        if (hasText)
+            cardNumberImage.Draw(float(cx - 90), float(y - 24));
+        const int32_t count = net ? std::min<int32_t>(net->CardCellCount, kMaxCardCells) : 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            cardFrameImage.Draw(float(cx - 64), float(y + 22 * i));
+            const uint16_t label = net->CardCells[i];
+            TheRenderer.DrawTextF(cx - 46, y + 22 * i + 7, kWhite, 0, "%c%c", char(label & 0xFF),
+                                  char(label >> 8));
+            std::string stars(std::strlen(cardInput[i]), '*');
+            if (i == cardCell)
+                stars += caret;
+            DrawClipped(cx + 18, y + 22 * i + 7, stars.c_str(), kFieldWidth);
+        }
+        if (hasText)
+        {
+            char text[sizeof net->CardText + 1];
+            std::snprintf(text, sizeof text, "%.*s", int(sizeof net->CardText), net->CardText);
+            DrawClipped(cx - 10, y - 18, text, kFieldWidth);
+        }
+    }
+    const int32_t wx = WindowX();
+    stepOkButton.Render(wx, wy);
+    stepCancelButton.Render(wx, wy);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// The synchronous waits of the screens before the world: one window message per pass (peek, get,
+// translate, dispatch), so that the socket notifications and the packet handlers run inside the
+// wait, until the condition holds, the network object asks to quit or the limit has passed on the
+// millisecond clock. The screen is not drawn meanwhile.
+enum class WaitResult : int32_t
+{
+    Done = 0,     // the condition held
+    Quit = 1,     // the network object's quit flag was set first
+    TimedOut = 2, // more than the limit passed since `start`
+};
+
+// `start` is a reading of platform::GetTickCount; the differences wrap safely.
+WaitResult WaitFor(const std::function<bool()>& done, uint32_t limitMs, uint32_t start);
+// The same, started now.
+WaitResult WaitFor(const std::function<bool()>& done, uint32_t limitMs);
