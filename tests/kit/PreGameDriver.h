@@ -42,6 +42,7 @@
 #include "render/CRenderer.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
+#include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -67,6 +68,9 @@ public:
         mkdata::WriteGameTables(data);
         mkdata::WriteInterfaceImages(data);
         mkdata::WriteLoginImages(data);
+        // The character selection loads the faction's character model sets.
+        mkdata::WriteActorModels(data);
+        mkdata::WriteCloakLists(data);
         m_installed = data.Write(m_folder, mkdata::IndexLayout::Wide64, &m_failure);
         std::string deployment = "[LoginServer]\n";
         for (int region = 1; region <= 17; ++region)
