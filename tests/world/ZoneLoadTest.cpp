@@ -15,9 +15,11 @@
 
 #include "engine/SAIndex.h"
 #include "engine/SGraphic.h"
+#include "engine/SModelFile.h"
 #include "engine/STextureList.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/text/TextCodec.h"
 #include "render/CEffectData.h"
 #include "render/CSeffEmitter.h"
 #include "shell/GlobalDefine.h"
