@@ -6,7 +6,7 @@
 
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
 
 namespace
@@ -14,54 +14,15 @@ namespace
 
 constexpr const char* kSession = "0102030405060708090a0b0c0d0e0f10";
 
-class ShellPeer : public ShellFixture
+class ShellPeer : public PeerShellFixture
 {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
+        PeerShellFixture::SetUp();
         WriteSampleTables();
-        TollanNet_SetSendTap(nullptr, nullptr); // the frames go to the peer
-        TollanNet_ResetForTest();
-        CipherReset();
-        ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
-        TollanNet_SetReceiver(TheNetWork);
-        CipherDisable();
-        LoopServices.connect = [](const char* address, uint16_t port)
-        { return TollanNet_Connect(address, port); };
-        LoopServices.waitPass = [this]
-        {
-            clock.Advance(10);
-            NetPollEvents();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        };
+        StartNetwork(true);
     }
-    void TearDown() override
-    {
-        TollanNet_Close();
-        TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
-        ShellFixture::TearDown();
-    }
-    bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end && !condition() && !TheNetWork->QuitRequested)
-        {
-            NetPollEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
-    }
-    std::string Failure() const
-    {
-        std::string text = peer.LogText();
-        for (const std::string& e : peer.Errors())
-            text += "\nERROR " + e;
-        return text;
-    }
-
-    testkit::PeerLauncher peer;
 };
 
 TEST_F(ShellPeer, WorldEntryWarpMapChangeAndServerMove)

@@ -9,7 +9,7 @@
 
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/OwnMovement.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/TerrainKit.h"
@@ -21,12 +21,12 @@
 namespace
 {
 
-class WorldPeer : public ShellFixture
+class WorldPeer : public PeerShellFixture
 {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
+        PeerShellFixture::SetUp();
         // The zone fixture's field (map 1, a portal to map 3) and dungeon (map 3) as loose files
         // beside the archive of tables and models.
         const std::string command = "/usr/bin/python3 -B " ZONE_FIXTURE_PY " " + dir.Path().string();
@@ -45,44 +45,13 @@ protected:
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
-        TollanNet_SetSendTap(nullptr, nullptr); // the frames go to the peer
-        TollanNet_ResetForTest();
-        CipherReset();
-        ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
-        TollanNet_SetReceiver(TheNetWork);
-        CipherDisable();
+        StartNetwork(false);
         ResetWorldUpdateState();
-        LoopServices.waitPass = [this]
-        {
-            clock.Advance(10);
-            NetPollEvents();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        };
     }
     void TearDown() override
     {
-        TollanNet_Close();
-        TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
         ResetWorldUpdateState();
-        ShellFixture::TearDown();
-    }
-    bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end && !condition() && !TheNetWork->QuitRequested)
-        {
-            NetPollEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
-    }
-    std::string Failure() const
-    {
-        std::string text = peer.LogText();
-        for (const std::string& e : peer.Errors())
-            text += "\nERROR " + e;
-        return text;
+        PeerShellFixture::TearDown();
     }
     // One world frame of 100 ms: the control step, then the own character moved by the kit as the
     // movement sub-step would, then the update.
@@ -95,8 +64,6 @@ protected:
         testkit::MoveOwnCharacter(*TheWorldMgr, 0.0f, dz);
         UpdateGameWorld();
     }
-
-    testkit::PeerLauncher peer;
 };
 
 TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)

@@ -9,7 +9,7 @@
 #include "app/ScreenObjects.h"
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
@@ -21,12 +21,12 @@
 namespace
 {
 
-class ZoneEntryPeer : public ShellFixture
+class ZoneEntryPeer : public PeerShellFixture
 {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
+        PeerShellFixture::SetUp();
         mkdata::DataFolder folder;
         mkdata::WriteGameTables(folder);
         mkdata::WriteActorModels(folder);
@@ -40,47 +40,8 @@ protected:
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
         TheWorldMgr->InitEnvironment();
-        TollanNet_SetSendTap(nullptr, nullptr);
-        TollanNet_ResetForTest();
-        CipherReset();
-        ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
-        TollanNet_SetReceiver(TheNetWork);
-        CipherDisable();
-        LoopServices.connect = [](const char* address, uint16_t port)
-        { return TollanNet_Connect(address, port); };
-        LoopServices.waitPass = [this]
-        {
-            clock.Advance(10);
-            NetPollEvents();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        };
+        StartNetwork(true);
     }
-    void TearDown() override
-    {
-        TollanNet_Close();
-        TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
-        ShellFixture::TearDown();
-    }
-    bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end && !condition() && !TheNetWork->QuitRequested)
-        {
-            NetPollEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
-    }
-    std::string Failure() const
-    {
-        std::string text = peer.LogText();
-        for (const std::string& e : peer.Errors())
-            text += "\nERROR " + e;
-        return text;
-    }
-
-    testkit::PeerLauncher peer;
 };
 
 TEST_F(ZoneEntryPeer, OutdoorZoneThenTheDungeonAndBack)

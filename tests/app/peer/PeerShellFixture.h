@@ -1,0 +1,64 @@
+#pragma once
+
+// The shell fixture on a real connection to the test peer: the network layer's frames go to the
+// peer, the game loop's waits advance the fixture's clock and poll the socket.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "net/NetSenders.h"
+#include "platform/net/NetSocket.h"
+#include "tests/app/shell/ShellFixture.h"
+#include "tests/kit/PeerLauncher.h"
+
+class PeerShellFixture : public ShellFixture
+{
+protected:
+    // Call from SetUp after the data is in place. With `realConnect` the game loop's connections
+    // (the server move) go to the network layer; without it the fixture's recording connect stays.
+    void StartNetwork(bool realConnect)
+    {
+        TollanNet_SetSendTap(nullptr, nullptr); // the frames go to the peer
+        TollanNet_ResetForTest();
+        CipherReset();
+        ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
+        TollanNet_SetReceiver(TheNetWork);
+        CipherDisable();
+        if (realConnect)
+            LoopServices.connect = [](const char* address, uint16_t port)
+            { return TollanNet_Connect(address, port); };
+        LoopServices.waitPass = [this]
+        {
+            clock.Advance(10);
+            NetPollEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        };
+    }
+    void TearDown() override
+    {
+        TollanNet_Close();
+        TollanNet_SetReceiver(nullptr);
+        TollanNet_ResetForTest();
+        ShellFixture::TearDown();
+    }
+    bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end && !condition() && !TheNetWork->QuitRequested)
+        {
+            NetPollEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+    std::string Failure() const
+    {
+        std::string text = peer.LogText();
+        for (const std::string& e : peer.Errors())
+            text += "\nERROR " + e;
+        return text;
+    }
+
+    testkit::PeerLauncher peer;
+};
