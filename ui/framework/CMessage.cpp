@@ -10,6 +10,7 @@
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CResSpriteCache.h"
+#include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
@@ -19,32 +20,6 @@ namespace
 constexpr int32_t kLineX = 26, kLineY = 45, kLineWrap = 204;
 constexpr int32_t kButtonY = 175;
 constexpr int32_t kOkX = 46, kCancelX = 145, kSingleX = 95;
-
-// The four rows of a message button's image: normal, hover, pressed (twice) and disabled.
-CButton::UvTable StripRows()
-{
-    const int rows[5] = {0, 1, 2, 2, 3};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 1] = 1.0f;
-        uv[s * 4 + 2] = float(rows[s]) * 0.25f;
-        uv[s * 4 + 3] = float(rows[s] + 1) * 0.25f;
-    }
-    return uv;
-}
-
-// Only the ticked mark is drawn: states 0, 1 and 4 are empty, 2 and 3 the whole image.
-CButton::UvTable CheckMark()
-{
-    CButton::UvTable uv{};
-    for (size_t s : {size_t(2), size_t(3)})
-    {
-        uv[s * 4 + 1] = 1.0f;
-        uv[s * 4 + 3] = 1.0f;
-    }
-    return uv;
-}
 
 void CopyText(char (&field)[CMessage::kTextSize], const char* text)
 {
@@ -82,12 +57,12 @@ int32_t CMessage::Create(int32_t messageKind)
 
 void CMessage::AddMessageButton(int32_t offsetX, const char* texture)
 {
-    AddButton(offsetX, kButtonY, 128, 32, 65, 25, nullptr, texture, 1, StripRows());
+    AddButton(offsetX, kButtonY, 128, 32, 65, 25, nullptr, texture, 1, uihelpers::FourRowStrip());
 }
 
 void CMessage::AddCheckButton()
 {
-    AddButton(52, 147, 16, 16, 16, 16, nullptr, "chat_check.tga", 3, CheckMark());
+    AddButton(52, 147, 16, 16, 16, 16, nullptr, "chat_check.tga", 3, uihelpers::TickOnly());
     SetCheckPos(49, 144);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/CSoundManager.h"
 #include "render/CRenderer.h"
+#include "ui/framework/CButton.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/UiMouse.h"
 
@@ -48,6 +49,33 @@ inline void PlayWave(const char* file)
         return;
     const SoundVec eye{TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z};
     TheSoundManager->PlaySound3D(file, eye, 1000.0f, false);
+}
+
+// A button image of four rows stacked vertically: normal, hover, pressed (for both pressed
+// states) and disabled.
+inline CButton::UvTable FourRowStrip()
+{
+    const int rows[5] = {0, 1, 2, 2, 3};
+    CButton::UvTable uv{};
+    for (size_t s = 0; s < 5; ++s)
+    {
+        uv[s * 4 + 1] = 1.0f;
+        uv[s * 4 + 2] = float(rows[s]) * 0.25f;
+        uv[s * 4 + 3] = float(rows[s] + 1) * 0.25f;
+    }
+    return uv;
+}
+
+// A check box that draws only its tick: states 0, 1 and 4 are empty, 2 and 3 the whole image.
+inline CButton::UvTable TickOnly()
+{
+    CButton::UvTable uv{};
+    for (size_t s : {size_t(2), size_t(3)})
+    {
+        uv[s * 4 + 1] = 1.0f;
+        uv[s * 4 + 3] = 1.0f;
+    }
+    return uv;
 }
 
 } // namespace uihelpers

@@ -32,32 +32,6 @@ constexpr int32_t kMoving = 1;
 constexpr int32_t kLeavePopup = 7;
 constexpr int32_t kQuitPopup = 9;
 
-// Button images: four frames stacked vertically (normal, hover, pressed, pressed, disabled).
-CButton::UvTable OptionStripRows()
-{
-    const int rows[5] = {0, 1, 2, 2, 3};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 1] = 1.0f;
-        uv[s * 4 + 2] = float(rows[s]) * 0.25f;
-        uv[s * 4 + 3] = float(rows[s] + 1) * 0.25f;
-    }
-    return uv;
-}
-
-// A check box draws only its tick (states pressed and selected).
-CButton::UvTable OptionCheckMark()
-{
-    CButton::UvTable uv{};
-    for (size_t s : {size_t(2), size_t(3)})
-    {
-        uv[s * 4 + 1] = 1.0f;
-        uv[s * 4 + 3] = 1.0f;
-    }
-    return uv;
-}
-
 bool IsCountdownPage(int32_t page)
 {
     return page == CSheetOption::PageLeaveCountdown || page == CSheetOption::PageQuitCountdown;
@@ -174,12 +148,12 @@ void CSheetOption::CreateSlider(CScrollBar& slider, int32_t sx, int32_t sy, int3
 void CSheetOption::CreateCheckBox(int32_t box, int32_t bx, int32_t by)
 {
     CheckBoxes[size_t(box)].CreateUV(PanelX, PanelY, bx, by, 16, 16, nullptr, "chat_check.tga", 3,
-                                     OptionCheckMark());
+                                     uihelpers::TickOnly());
 }
 
 void CSheetOption::CreateControls()
 {
-    const CButton::UvTable strip = OptionStripRows();
+    const CButton::UvTable strip = uihelpers::FourRowStrip();
     CloseButton.Create(x, y, 228, 1, 16, 16, 16, 16, nullptr, "talk1_close_button.tga", 1, strip, nullptr);
     PageCloseButton.Create(PanelX, PanelY, 0, 0, 16, 16, 16, 16, nullptr, "talk1_close_button.tga", 1, strip,
                            nullptr);
