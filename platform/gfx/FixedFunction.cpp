@@ -47,24 +47,6 @@ const char* UniformBlock()
 )";
 }
 
-// The fragment stage's block; the members keep the names the generated code uses.
-const char* PixelUniformBlock()
-{
-    return R"(layout(std140, binding = 3) uniform FfPixelBlock {
-    vec4 pFogColour;
-    vec4 pFogParams;
-    vec4 pTextureFactor;
-    vec4 pAlphaRef;
-    vec4 pStageConstant[8];
-};
-#define uFogColour pFogColour
-#define uFogParams pFogParams
-#define uTextureFactor pTextureFactor
-#define uAlphaRef pAlphaRef
-#define uStageConstant pStageConstant
-)";
-}
-
 bool NeedsSpecular(const FfKey& k)
 {
     if (k.specular || k.userPixelShader || k.userVertexShader)
@@ -278,17 +260,6 @@ void FillFfUniforms(const GfxState& state, const std::vector<uint32_t>& lightInd
     }
     for (uint32_t i = 0; i < GFX_MAX_CLIP_PLANES; ++i)
         u.clipPlane[i] = state.clipPlane[i];
-}
-
-FfPixelUniforms PixelUniformsOf(const FfUniforms& u)
-{
-    FfPixelUniforms p;
-    p.fogColour = u.fogColour;
-    p.fogParams = u.fogParams;
-    p.textureFactor = u.textureFactor;
-    p.alphaRef = u.alphaRef;
-    std::memcpy(p.stageConstant, u.stageConstant, sizeof(p.stageConstant));
-    return p;
 }
 
 std::string GenerateFfVertexShader(const FfKey& k)
@@ -583,7 +554,7 @@ std::string AlphaCompare(uint8_t func)
 std::string GenerateFfFragmentShader(const FfKey& k)
 {
     std::ostringstream s;
-    s << "#version 450 core\n" << PixelUniformBlock() << Varyings(k, false);
+    s << "#version 450 core\n" << UniformBlock() << Varyings(k, false);
     for (uint32_t i = 0; i < GFX_MAX_STAGES; ++i)
         s << "layout(binding = " << i << ") uniform sampler2D uTex" << i << ";\n";
     s << "layout(location = 0) out vec4 oColour;\n";

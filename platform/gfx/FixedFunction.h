@@ -3,10 +3,7 @@
 // The fixed-function pipeline as GLSL: a key that captures every state the generated program
 // depends on, and the vertex and fragment sources made from it. Programs are cached by key by the
 // OpenGL backend; values that do not change the program's shape (matrices, colours, reference
-// values) travel as uniforms in one block (FfUniforms); the fragment stage reads its few values from
-// a block of its own (FfPixelUniforms), so that a draw that only moves geometry leaves the
-// fragment stage's inputs byte for byte as they were (a software rasteriser keeps a copy of them
-// per change).
+// values) travel as uniforms in one block (FfUniforms).
 
 #include <cstdint>
 #include <string>
@@ -94,17 +91,6 @@ struct FfUniforms
 
 // Fills the block from the state.
 void FillFfUniforms(const GfxState& state, const std::vector<uint32_t>& lightIndices, FfUniforms& u);
-
-// What the generated fragment stage reads, uniform block layout (std140), binding 3.
-struct FfPixelUniforms
-{
-    GfxVector4 fogColour;
-    GfxVector4 fogParams;
-    GfxVector4 textureFactor;
-    GfxVector4 alphaRef;
-    GfxVector4 stageConstant[GFX_MAX_STAGES];
-};
-FfPixelUniforms PixelUniformsOf(const FfUniforms& u);
 
 std::string GenerateFfVertexShader(const FfKey& key);
 std::string GenerateFfFragmentShader(const FfKey& key);

@@ -936,12 +936,6 @@ bool GLDevice::PrepareDraw()
         return false;
     GLintptr off = Stream(&a.uniforms, sizeof(a.uniforms), size_t(m_uboAlign));
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_ring.Buffer(), off, sizeof(a.uniforms));
-    // Apart from the texture bindings, consecutive draws that only move geometry give the
-    // fragment stage the same bytes: a software rasteriser then keeps its copy of the fragment
-    // state instead of storing it anew for each draw.
-    const FfPixelUniforms pixel = PixelUniformsOf(a.uniforms);
-    GLintptr pixelOff = Stream(&pixel, sizeof(pixel), size_t(m_uboAlign));
-    glBindBufferRange(GL_UNIFORM_BUFFER, 3, m_ring.Buffer(), pixelOff, sizeof(pixel));
     if (a.key.userVertexShader)
     {
         GLintptr cst = Stream(m_state.vsConstants.data(), sizeof(m_state.vsConstants), size_t(m_uboAlign));
