@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +21,19 @@
 
 namespace
 {
+
+// A software rasteriser (Mesa's llvmpipe) stores each change of fragment state, some 33 KB, in
+// blocks it takes from malloc while a frame is binned and frees when the frame is drawn: tens of
+// megabytes a frame with a crowd of characters. Freed at the top of the heap, they went back to
+// the system and every page was faulted in afresh the next frame, which cost more than the copies
+// themselves. The heap keeps that much free memory instead.
+void KeepFrameMemoryInHeap()
+{
+#if defined(__GLIBC__)
+    static const bool once = [] { return mallopt(M_TRIM_THRESHOLD, 64 << 20) != 0; }();
+    (void)once;
+#endif
+}
 
 // The GL state the device last set, to skip calls that change nothing.
 struct GLShadow
@@ -279,6 +296,7 @@ bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* e
             return fail(std::string("window: ") + SDL_GetError());
         m_ownWindow = true;
     }
+    KeepFrameMemoryInHeap();
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context)
         return fail(std::string("OpenGL context: ") + SDL_GetError());
