@@ -68,20 +68,7 @@ protected:
 
 TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)
 {
-    const char* const script = R"({"sessions": [{"port": "login", "steps": [
-        {"do": "key_exchange", "kind": 0},
-        {"do": "expect", "msg": "Login_Account"},
-        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 77,
-                                                          "session": "0102030405060708090a0b0c0d0e0f10"}},
-        {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1}]}},
-        {"do": "expect", "msg": "Server_Select"},
-        {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
-        {"do": "expect_close"}]},
-      {"port": "game", "steps": [
-        {"do": "game_login", "mode": 3},
-        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
-        {"do": "expect", "msg": "Char_Select", "fields": {"char_id": 900}},
-        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 900}},
+    const std::string script = std::string(kPeerScriptStart) + R"(
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 800, "x": 30.0, "y": 3.0, "z": 30.0}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 500, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
