@@ -191,8 +191,7 @@ public:
     {
         if (!m_installed)
             return false;
-        if (m_waitForLoginWindow)
-            PrependLoginWindowWait();
+        PrependLoginWindowWait();
         ::setenv("CLIENT_LOCK_DIR", (m_dir.Path() / "locks").c_str(), 1);
         ScopedWorkingDir cwd(m_folder);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -239,9 +238,6 @@ public:
             TheNetWork->QuitRequested = 1;
         platform::window::PostQuitMessage(0);
     }
-
-    // For a script that must act before the login window takes input.
-    void StartAtOnce() { m_waitForLoginWindow = false; }
 
 private:
     struct Step
@@ -298,7 +294,6 @@ private:
     size_t m_next = 0;
     bool m_acted = false;
     bool m_ending = false;
-    bool m_waitForLoginWindow = true;
     int32_t m_mouseX = 0, m_mouseY = 0;
 };
 
