@@ -1,6 +1,7 @@
 // The 3D scene behind the login window: the map, the swinging camera and the decoration of the
 // scene variant (the plain map; red sky, glow, mountains, lightning and sand smoke; sky backdrop,
 // models, drifting clouds and the fly-in that fades the window in).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
