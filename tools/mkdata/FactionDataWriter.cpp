@@ -39,6 +39,15 @@ std::string FlatJpeg(uint32_t w, uint32_t h, uint32_t colour)
     return std::string(out.begin(), out.end());
 }
 
+std::string CentreFrame()
+{
+    Image image = SolidImage(512, 512, 0);
+    for (uint32_t y = 0; y < 512; ++y)
+        for (uint32_t x = 0; x < kCentreFrameWidth; ++x)
+            image.argb[size_t(y) * 512 + x] = kCentreFrameColour;
+    return EncodeTga32(image);
+}
+
 // Two side-by-side buttons of four bands each.
 std::string ButtonPair()
 {
@@ -160,7 +169,7 @@ void WriteFactionData(DataFolder& folder)
     folder.AddMember("data/interface/select_country_bg2.jpg", FlatJpeg(256, 256, kFactionBackgroundColour));
     folder.AddMember("data/interface/select_country_bg3.jpg",
                      FlatJpeg(256, 256, kFactionBackgroundSwappedColour));
-    folder.AddMember("data/interface/select_country1.tga", FlatFactionImage(512, 512, kCentreFrameColour));
+    folder.AddMember("data/interface/select_country1.tga", CentreFrame());
     folder.AddMember("data/interface/select_country2.tga", FlatFactionImage(256, 1024, kLightPanelColour));
     folder.AddMember("data/interface/select_country3.tga", FlatFactionImage(256, 1024, kFuryPanelColour));
     folder.AddMember("data/interface/select_country_button.tga", ButtonPair());

@@ -10,9 +10,13 @@ namespace mkdata
 
 constexpr uint32_t kFactionBackgroundColour = 0xFF182838;        // "select_country_bg2.jpg"
 constexpr uint32_t kFactionBackgroundSwappedColour = 0xFF382818; // "select_country_bg3.jpg"
-constexpr uint32_t kCentreFrameColour = 0xFF303030;              // "select_country1.tga", 512 x 512
-constexpr uint32_t kLightPanelColour = 0xFF406080;               // "select_country2.tga", 256 x 1024
-constexpr uint32_t kFuryPanelColour = 0xFF804040;                // "select_country3.tga", 256 x 1024
+// "select_country1.tga", 512 x 512: opaque in its left kCentreFrameWidth columns (the frame the
+// description and the buttons sit on), transparent to the right so that it leaves the panel of
+// the right-hand side visible.
+constexpr uint32_t kCentreFrameColour = 0xFF303030;
+constexpr uint32_t kCentreFrameWidth = 290;
+constexpr uint32_t kLightPanelColour = 0xFF406080; // "select_country2.tga", 256 x 1024
+constexpr uint32_t kFuryPanelColour = 0xFF804040;  // "select_country3.tga", 256 x 1024
 // "select_country_button.tga", 256 x 128: the choose button in the left half and the back button
 // in the right half, each in four bands (normal, hover, pressed, disabled) top to bottom.
 constexpr uint32_t kChooseButtonRows[4] = {0xFF20A0A0, 0xFF40C0C0, 0xFF60E0E0, 0xFF506060};
