@@ -11,6 +11,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/ScreenState.h"
+#include "tests/integration/select/FactionSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
 #include "tools/mkdata/FactionImages.h"
@@ -20,25 +21,11 @@
 namespace
 {
 
-// Points at 1024 x 768 from the layout formulas.
-constexpr int32_t kRightAreaX = 1024 - 1024 / 5 - 118, kAreaY = 768 / 2 - 324;
-constexpr int32_t kButtonsX = 1024 / 2 - 148, kButtonsY = 768 / 2 - 267;
-constexpr int32_t kChooseX = kButtonsX + 35 + 20, kBackX = kButtonsX + 165 + 20,
-                  kButtonY = kButtonsY + 478 + 10;
-constexpr int32_t kOkX = 1024 / 2 - 78 + 20;
-constexpr int32_t kFirstOkY = 768 / 2 + 197 + 10, kSecondOkY = 768 / 2 + 79 + 10;
-// The login window's fields and the server list's first row and OK button.
+// The server list's first row and OK button at 1024 x 768.
 constexpr int32_t kListX = 1024 / 2 - 156, kListY = 768 - (768 / 20 + 450);
+constexpr int32_t kRightAreaX = 1024 - 1024 / 5 - 118, kAreaY = 768 / 2 - 324;
 
 const char* const kSession = "00112233445566778899aabbccddeeff";
-
-std::string Entries()
-{
-    std::string s;
-    for (int slot = 0; slot < 5; ++slot)
-        s += R"(, {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": )" + std::to_string(slot) + "}}";
-    return s;
-}
 
 std::string LoginSession()
 {
@@ -63,7 +50,7 @@ std::string GameSession(const std::string& more)
         {"do": "game_login", "mode": 3, "fields": {"user_id": 77, "session": ")" +
            std::string(kSession) + R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 2, "second": 0}})" +
-           Entries() + more + "]}";
+           factione2e::EmptyEntries() + more + "]}";
 }
 
 // List entries the peer has sent so far.
@@ -76,11 +63,6 @@ size_t EntriesSent(const testkit::PeerLauncher& peer)
         if (log.rfind("sent\t", at) == log.rfind('\n', at) + 1)
             ++count;
     return count;
-}
-
-bool OnFactionScreen()
-{
-    return FactionScreen != nullptr && ScreenState == StateFaction;
 }
 
 class FactionE2E : public ::testing::Test
@@ -103,7 +85,7 @@ protected:
                        { return LoginScreen && LoginScreen->showServerList && TheNetWork->ServerCount > 0; })
             .Click(kListX + 100, kListY + 78 + 9, [] { return LoginScreen->selectServer.selectedIndex >= 0; })
             .Click(kListX + 67 + 30, kListY + 397 + 12)
-            .WaitUntil("faction screen", OnFactionScreen);
+            .WaitUntil("faction screen", factione2e::OnFactionScreen);
     }
     void Finish(testkit::PreGameDriver& d)
     {
@@ -118,24 +100,14 @@ protected:
 
 TEST_F(FactionE2E, FreshAccountChoosesAFactionAndReachesTheSelection)
 {
-    StartPeer(LoginSession() + ", " +
-              GameSession(R"(, {"do": "expect", "msg": "Char_SelectCountry", "skip": ["Conn_KeepAlive"],
-                                "fields": {"faction": 1}},
-                              {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 1, "second": 1}})" +
-                          Entries()));
+    StartPeer(LoginSession() + ", " + GameSession(factione2e::AnswerChoice(1, 1)));
     testkit::PreGameDriver d(peer.Address());
     LogIn(d);
     d.WaitUntil(
-         "panels drawn", []
-         { return testkit::PreGameDriver::Pixel(kRightAreaX + 5, kAreaY + 5) == mkdata::kFuryPanelColour; })
-        .Click(kRightAreaX + 100, kAreaY + 300, [] { return FactionScreen->chosenFaction == 1; })
-        .Click(kChooseX, kButtonY)
-        .WaitUntil("first confirmation", [] { return FactionScreen->confirmState == 1; })
-        .Click(kOkX, kFirstOkY)
-        .WaitUntil("second confirmation", [] { return FactionScreen && FactionScreen->confirmState == 2; })
-        .Click(kOkX, kSecondOkY)
-        .WaitUntil("character selection",
-                   [] { return SelectScreen != nullptr && ScreenState == StateSelect; })
+        "panels drawn", []
+        { return testkit::PreGameDriver::Pixel(kRightAreaX + 5, kAreaY + 5) == mkdata::kFuryPanelColour; });
+    factione2e::ChooseFaction(d, 1);
+    d.WaitUntil("the selection screen", [] { return SelectScreen != nullptr; })
         .WaitUntil("the server's answer", [] { return ThePlayerData && ThePlayerData->FactionValue == 1; })
         .WaitUntil("the five entries again", [this] { return EntriesSent(peer) == 10; });
     Finish(d);
@@ -155,14 +127,8 @@ TEST_F(FactionE2E, BackReachesAFreshKeyExchangeWithTheLoginServer)
                   {"do": "hold"}]})");
     testkit::PreGameDriver d(peer.Address());
     LogIn(d);
-    // Over the button until the screen's own update saw the mouse there: the fade-in before it
-    // takes no clicks.
-    d.Do(
-         "over the back button", [&d] { d.MoveMouseNow(kBackX, kButtonY); },
-         [] { return FactionScreen && FactionScreen->backButton.hover != 0; })
-        .Click(kBackX, kButtonY)
-        .WaitUntil("second key exchange", [this] { return peer.Received("Login_KeyExchange").size() == 2; })
-        .WaitUntil("login window again", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+    factione2e::BackToLogin(d);
+    d.WaitUntil("second key exchange", [this] { return peer.Received("Login_KeyExchange").size() == 2; })
         .Type("fresh")
         .PressTab([] { return LoginScreen->focus == 1; })
         .Type("secret")
