@@ -5,6 +5,7 @@
 #include "shell/GameWindowState.h"
 #include "ui/framework/CCursor.h"
 #include "ui/login/CCountrySelect.h"
+#include "ui/login/LoginHelpers.h"
 #include "world/WorldMgrLife.h"
 
 namespace
@@ -132,6 +133,7 @@ void CCountrySelect::Render()
         SetSceneMaterial(device);
 
     TheRenderer.Begin2D();
+    loginui::UseVertexAlpha();
     if (device)
         SetSampling(device, GFX_TEXF_LINEAR);
     background.Draw(0.0f, 0.0f);
@@ -145,7 +147,9 @@ void CCountrySelect::Render()
     RenderFlags();
     RenderEffects();
 
+    // The particles leave their stage and shading states behind.
     TheRenderer.Begin2D();
+    loginui::UseVertexAlpha();
     chooseButton.Render(ButtonsX(), ButtonsY());
     backButton.Render(ButtonsX(), ButtonsY());
     if (confirmState == 1 || confirmState == 2)
