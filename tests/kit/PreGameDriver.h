@@ -71,6 +71,7 @@ public:
         mkdata::WriteInterfaceImages(data);
         mkdata::WriteLoginImages(data);
         mkdata::WriteLoginScene(data);
+        mkdata::WriteFactionData(data);
         // The character selection loads the faction's character model sets.
         mkdata::WriteActorModels(data);
         mkdata::WriteCloakLists(data);

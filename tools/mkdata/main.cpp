@@ -45,6 +45,7 @@ const FamilyWriter kWriters[] = {
     {"bench field", mkdata::WriteBenchField},
     {"login images", mkdata::WriteLoginImages},
     {"login scene", mkdata::WriteLoginScene},
+    {"faction screen", mkdata::WriteFactionData},
 };
 
 } // namespace
