@@ -23,6 +23,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
+#include "tests/ui/framework/RecordedQuads.h"
 #include "tests/world/DressedCharacterKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/SelectScene.h"
@@ -367,6 +368,40 @@ TEST_F(SelectSceneTest, NavigationButtons)
         }
         Click(scene, x + 24, y + 10);
         EXPECT_EQ(scene.turnCommand, c.command) << "one pixel right of the square";
+    }
+}
+
+// The background first at the navigation panel position, then the six buttons, each 32 x 32 from
+// its eighth of the sheet, normal row on top.
+TEST_F(SelectSceneTest, NavigationPanelDrawing)
+{
+    CCharacterSelectScene scene;
+    scene.naviX = 600;
+    scene.naviY = 450;
+    Mouse(0, 0, false);
+    scene.ProcessNaviButtons(); // the buttons fade in over their first steps
+    scene.ProcessNaviButtons();
+    Recorder().ClearRecording();
+    scene.RenderNavigation();
+    const std::vector<uitest::Quad> quads = uitest::RecordedQuads();
+    ASSERT_EQ(quads.size(), 7u);
+    EXPECT_FLOAT_EQ(quads[0].x, 600.0f);
+    EXPECT_FLOAT_EQ(quads[0].y, 450.0f);
+    EXPECT_FLOAT_EQ(quads[0].w, 256.0f);
+    EXPECT_FLOAT_EQ(quads[0].h, 128.0f);
+    const int32_t offsets[6][2] = {{8, 38}, {99, 38}, {41, 39}, {69, 39}, {53, 7}, {53, 76}};
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        const uitest::Quad& q = quads[size_t(i) + 1];
+        EXPECT_FLOAT_EQ(q.x, float(600 + offsets[i][0]));
+        EXPECT_FLOAT_EQ(q.y, float(450 + offsets[i][1]));
+        EXPECT_FLOAT_EQ(q.w, 32.0f);
+        EXPECT_FLOAT_EQ(q.h, 32.0f);
+        EXPECT_NEAR(q.u0, float(i) / 8.0f, 1e-6f);
+        EXPECT_NEAR(q.u1, float(i + 1) / 8.0f, 1e-6f);
+        EXPECT_NEAR(q.v0, 0.0f, 1e-6f);
+        EXPECT_NEAR(q.v1, 0.25f, 1e-6f);
     }
 }
 
