@@ -480,7 +480,13 @@ int32_t StateLoginFrame()
         LoginScreen = LoopServices.newLogin();
         if (LoginScreen)
         {
-            LoginScreen->LoadScene(1);
+            // Back from the faction choice: a map that does not load ends the program here too.
+            if (!LoginScreen->LoadScene(1))
+            {
+                ErrorMessage(0, 255, 255, 255, GetMsg(10030));
+                DeleteScreen(LoginScreen);
+                return 0;
+            }
             RunFade(0, [] { LoginScreen->Render(); });
             LoginScreen->LoadScene(0);
         }

@@ -9,6 +9,7 @@
 #include "render/CSeffTable.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -94,6 +95,9 @@ bool CWorldMgr::InitEnvironment()
 
     SRoamScene::InitGlobals(8, 18000, 18000, 50000);
     SRoamScene::SetScale(2.0f, 0.02f, -200.0f, 1024.0f, 80.0f, 8.0f);
+    // The terrain is seen through the game camera (the world render's camera when no scene has
+    // put its own in place).
+    SRoamScene::SetCamera(&GameCamera);
 
     if (WaterReflection)
         Water.Init();

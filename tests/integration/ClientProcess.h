@@ -19,6 +19,7 @@
 
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/LoginScene.h"
 #include "tools/mkdata/Writers.h"
 
 extern char** environ;
@@ -88,6 +89,7 @@ inline bool InstallClient(const std::filesystem::path& folder, const std::string
     mkdata::WriteGameTables(data);
     mkdata::WriteInterfaceImages(data);
     mkdata::WriteOptionImages(data);
+    mkdata::WriteLoginScene(data);
     if (!data.Write(folder, mkdata::IndexLayout::Wide64, error))
         return false;
     std::string deployment = "[LoginServer]\n";

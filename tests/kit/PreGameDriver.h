@@ -45,8 +45,10 @@
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/LoginScene.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/login/CLogin.h"
 
 namespace testkit
 {
@@ -68,6 +70,7 @@ public:
         mkdata::WriteGameTables(data);
         mkdata::WriteInterfaceImages(data);
         mkdata::WriteLoginImages(data);
+        mkdata::WriteLoginScene(data);
         // The character selection loads the faction's character model sets.
         mkdata::WriteActorModels(data);
         mkdata::WriteCloakLists(data);
@@ -182,10 +185,13 @@ public:
 
     // Runs the client until its entry returns. When the script has not run through within the time,
     // the client is asked to end and the step that was waiting is reported. True when every step ran.
+    // The script starts once the login window takes input: Escape skips the scene's fly-in, and the
+    // window has faded in.
     bool Run(int timeoutMs)
     {
         if (!m_installed)
             return false;
+        PrependLoginWindowWait();
         ::setenv("CLIENT_LOCK_DIR", (m_dir.Path() / "locks").c_str(), 1);
         ScopedWorkingDir cwd(m_folder);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -240,6 +246,17 @@ private:
         std::function<void()> action;
         std::function<bool()> until;
     };
+
+    void PrependLoginWindowWait()
+    {
+        std::vector<Step> script;
+        script.swap(m_steps);
+        WaitUntil("login screen", [] { return LoginScreen != nullptr; });
+        PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyCode::Escape,
+                 [] { return !LoginScreen || LoginScreen->flyIn >= 1.0f; });
+        WaitUntil("login window faded in", [] { return !LoginScreen || LoginScreen->windowFade > 0.75f; });
+        m_steps.insert(m_steps.end(), script.begin(), script.end());
+    }
 
     void Pass(std::chrono::steady_clock::time_point deadline)
     {

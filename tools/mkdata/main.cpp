@@ -4,6 +4,7 @@
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/LoginScene.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
@@ -44,6 +45,7 @@ const FamilyWriter kWriters[] = {
     {"option images", mkdata::WriteOptionImages},
     {"bench field", mkdata::WriteBenchField},
     {"login images", mkdata::WriteLoginImages},
+    {"login scene", mkdata::WriteLoginScene},
     {"selection scene", mkdata::WriteSelectScene},
 };
 

@@ -28,6 +28,7 @@
 #include "ui/framework/UiMouse.h"
 #include "ui/login/LoginHelpers.h"
 #include "ui/login/LoginWait.h"
+#include "world/CWorldMgr.h"
 
 namespace
 {
@@ -185,13 +186,16 @@ CLogin::CLogin()
     showServerList = 0;
     messageBox.reset();
     stepTries = 0;
+    ResetSceneCamera();
 }
 
 CLogin::~CLogin()
 {
     platform::profile::WriteString("INTERFACE", "LOGIN_ID_SAVE",
                                    loginui::IsTicked(saveIdBox) ? "TRUE" : "FALSE", ConfigIniPath);
-    // The stand-in scene loads no world, so there is none to clear here.
+    if (TheWorldMgr)
+        TheWorldMgr->ClearWorld(false);
+    ReleaseScene();
     WipeSecrets();
     windowImage.Release();
     logoImage.Release();
@@ -202,16 +206,6 @@ CLogin::~CLogin()
          {&okButton, &cancelButton, &saveIdBox, &siteOnBox, &siteOffBox, &stepOkButton, &stepCancelButton})
         b->ReleaseSprites();
     keyboard.reset();
-}
-
-int32_t CLogin::LoadScene(int32_t withWorld)
-{
-    (void)withWorld;
-    // Fixed camera in front of the origin until the login world exists.
-    TheRenderer.eye = {0.0f, 1.5f, -3.0f};
-    TheRenderer.target = {0.0f, 0.7f, 0.0f};
-    windowFade = 0.8f;
-    return 1;
 }
 
 void CLogin::WipeField(char* field, size_t size)
@@ -233,6 +227,11 @@ void CLogin::ClearInput()
 {
     if (TheTextInput)
         TheTextInput->Clear();
+}
+
+bool CLogin::WindowUsable() const
+{
+    return !Feature(kFadingWindowFeature) || windowFade > 0.75f;
 }
 
 bool CLogin::AutoLogin() const
@@ -296,6 +295,8 @@ int32_t CLogin::Update()
 {
     if (!AppActive)
         return 2;
+    UpdateCameraSwing();
+    UpdateScene();
     SyncFocusedField();
     if (TheInput)
         TheInput->UpdateMouse();
@@ -366,6 +367,10 @@ int32_t CLogin::Update()
         SendLogin();
         return 2;
     }
+
+    // The fading window takes no input until it is nearly opaque.
+    if (!WindowUsable() && !(TheNetWork && TheNetWork->SecurityStepPending))
+        return 2;
 
     if (loginui::KeyDown(KeyCode::Return) || loginui::KeyDown(KeyCode::NumpadEnter))
     {
@@ -565,6 +570,7 @@ void CLogin::Render()
         if (!showServerList)
             return;
     }
+    RenderScene();
     TheRenderer.Begin2D();
     int32_t logoY = ScreenHeight / 16;
     if (ServiceRegion == 2)
@@ -596,6 +602,7 @@ void CLogin::RenderWindow()
 {
     const int32_t wx = WindowX(), wy = WindowY();
     const bool fading = Feature(kFadingWindowFeature);
+    loginui::UseVertexAlpha();
     if (!fading)
         windowImage.Draw(float(wx), float(wy));
     else if (windowFade > 0.01f)

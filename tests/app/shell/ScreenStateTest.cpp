@@ -53,6 +53,33 @@ TEST_F(ScreenStateTest, LoginQuitEndsAndLoginGoesToSelectionAfterTheCharacterLis
     EXPECT_EQ(ScreenState, StateSelect);
 }
 
+TEST_F(ScreenStateTest, LoginSceneLoadsWithTheWorldThenWithoutAndAFailedMapEndsWithMessage10030)
+{
+    // From the logos, and again when the login screen is made anew (back from the faction choice).
+    for (int32_t state : {int32_t(StateLogos), int32_t(StateLogin)})
+    {
+        SCOPED_TRACE(state);
+        ScreenState = state;
+        login.sceneLoads.clear();
+        login.sceneResult = 1;
+        EXPECT_EQ(GameLoop(), 1);
+        EXPECT_EQ(login.sceneLoads, (std::vector<int32_t>{1, 0}));
+        delete LoginScreen;
+        LoginScreen = nullptr;
+
+        ScreenState = state;
+        login.sceneLoads.clear();
+        login.sceneResult = 0;
+        EXPECT_EQ(GameLoop(), 0);
+        EXPECT_EQ(login.sceneLoads, (std::vector<int32_t>{1}));
+        EXPECT_TRUE(AnyBoxMentions(Boxes(), "10030"));
+        delete LoginScreen;
+        LoginScreen = nullptr;
+        ClearErrorMessageTexts();
+        platform::msgbox::ClearShownBoxes();
+    }
+}
+
 TEST_F(ScreenStateTest, CharacterListThatNeverArrivesEndsWithMessage10031After30Seconds)
 {
     ScreenState = StateSelect;

@@ -48,6 +48,9 @@
 struct CodeScript
 {
     std::deque<int32_t> codes;
+    // What a fake login screen's LoadScene answers, and its arguments in order.
+    int32_t sceneResult = 1;
+    std::vector<int32_t> sceneLoads;
     int32_t Next()
     {
         if (codes.empty())
@@ -62,6 +65,11 @@ struct FakeLogin : CLogin
 {
     explicit FakeLogin(CodeScript* s) : script(s) {}
     int32_t Update() override { return script->Next(); }
+    int32_t LoadScene(int32_t withWorld) override
+    {
+        script->sceneLoads.push_back(withWorld);
+        return script->sceneResult;
+    }
     CodeScript* script;
 };
 struct FakeFaction : CCountrySelect
