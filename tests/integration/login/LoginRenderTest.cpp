@@ -18,6 +18,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
+#include "tests/kit/PixelCompare.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/LoginImages.h"
@@ -88,25 +89,6 @@ uint32_t BlendOver(uint32_t src, uint32_t dst, uint32_t a)
         out |= ((s * a + d * (255 - a) + 127) / 255) << shift;
     }
     return out;
-}
-
-// Every channel within tolerance.
-bool Near(uint32_t got, uint32_t want, int tolerance = 2)
-{
-    for (int shift : {0, 8, 16})
-    {
-        const int g = int((got >> shift) & 0xFF), w = int((want >> shift) & 0xFF);
-        if (std::abs(g - w) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-std::string Hex(uint32_t c)
-{
-    char s[16];
-    std::snprintf(s, sizeof s, "%06X", c & 0xFFFFFFu);
-    return s;
 }
 
 class LoginRender : public uitest::UiFixture
@@ -193,11 +175,11 @@ TEST_F(LoginRender, WindowButtonsAndFieldsSitAtTheirFormulaPositions)
         const int32_t wx = c.wx, wy = c.wy;
 
         // The window's corners, and nothing of it just outside.
-        EXPECT_EQ(Hex(f.At(wx, wy)), Hex(mkdata::kLoginWindowColour));
-        EXPECT_EQ(Hex(f.At(wx + 255, wy + 255)), Hex(mkdata::kLoginWindowColour));
-        EXPECT_NE(Hex(f.At(wx - 1, wy + 128)), Hex(mkdata::kLoginWindowColour));
-        EXPECT_NE(Hex(f.At(wx + 256, wy + 128)), Hex(mkdata::kLoginWindowColour));
-        EXPECT_NE(Hex(f.At(wx + 128, wy - 1)), Hex(mkdata::kLoginWindowColour));
+        EXPECT_EQ(testkit::RgbHex(f.At(wx, wy)), testkit::RgbHex(mkdata::kLoginWindowColour));
+        EXPECT_EQ(testkit::RgbHex(f.At(wx + 255, wy + 255)), testkit::RgbHex(mkdata::kLoginWindowColour));
+        EXPECT_NE(testkit::RgbHex(f.At(wx - 1, wy + 128)), testkit::RgbHex(mkdata::kLoginWindowColour));
+        EXPECT_NE(testkit::RgbHex(f.At(wx + 256, wy + 128)), testkit::RgbHex(mkdata::kLoginWindowColour));
+        EXPECT_NE(testkit::RgbHex(f.At(wx + 128, wy - 1)), testkit::RgbHex(mkdata::kLoginWindowColour));
 
         // Each control's sprite (128 x 32 for the buttons, 16 x 16 for the box) from its place; the
         // sample strips are flat, so a button shows its whole sprite, and Cancel, drawn after OK,
@@ -220,11 +202,13 @@ TEST_F(LoginRender, WindowButtonsAndFieldsSitAtTheirFormulaPositions)
             const int32_t x = wx + k.x, y = wy + k.y;
             for (auto [px, py] : {std::pair{x, y}, std::pair{x + k.w - 1, y}, std::pair{x, y + k.h - 1},
                                   std::pair{x + k.w - 1, y + k.h - 1}, std::pair{x + k.w / 2, y + k.h / 2}})
-                EXPECT_EQ(Hex(f.At(px, py)), Hex(k.colour)) << px - wx << "," << py - wy;
+                EXPECT_EQ(testkit::RgbHex(f.At(px, py)), testkit::RgbHex(k.colour))
+                    << px - wx << "," << py - wy;
             for (auto [px, py] : {std::pair{x + k.w / 2, y - 1}, std::pair{x + k.w / 2, y + k.h}})
-                EXPECT_EQ(Hex(f.At(px, py)), Hex(window)) << px - wx << "," << py - wy;
-            EXPECT_EQ(Hex(f.At(x - 1, y + k.h / 2)), Hex(k.leftOf));
-            EXPECT_EQ(Hex(f.At(x + k.w, y + k.h / 2)), Hex(k.rightOf));
+                EXPECT_EQ(testkit::RgbHex(f.At(px, py)), testkit::RgbHex(window))
+                    << px - wx << "," << py - wy;
+            EXPECT_EQ(testkit::RgbHex(f.At(x - 1, y + k.h / 2)), testkit::RgbHex(k.leftOf));
+            EXPECT_EQ(testkit::RgbHex(f.At(x + k.w, y + k.h / 2)), testkit::RgbHex(k.rightOf));
         }
 
         // The texts: white, starting at x 84 on their lines, the long account id cut at 150 pixels.
@@ -269,10 +253,10 @@ TEST_F(LoginRender, FadingWindowBlendsByItsFadeAndShowsItsControlsPast075)
         const uint32_t want =
             c.alpha ? BlendOver(mkdata::kLoginWindowColour, mkdata::kLoginLogoNewColour, c.alpha)
                     : mkdata::kLoginLogoNewColour & 0xFFFFFFu;
-        EXPECT_TRUE(Near(f.At(underLogoX, underLogoY), want))
-            << Hex(f.At(underLogoX, underLogoY)) << " want " << Hex(want);
+        EXPECT_TRUE(testkit::ColourNear(f.At(underLogoX, underLogoY), want))
+            << testkit::RgbHex(f.At(underLogoX, underLogoY)) << " want " << testkit::RgbHex(want);
         const uint32_t ok = f.At(wx + 37 + 32, wy + 159 + 12);
-        EXPECT_EQ(ok == (mkdata::kOkButtonRows[0] & 0xFFFFFFu), c.controls) << Hex(ok);
+        EXPECT_EQ(ok == (mkdata::kOkButtonRows[0] & 0xFFFFFFu), c.controls) << testkit::RgbHex(ok);
         const LoginFrame::Box account = f.WhiteBox(wx + 60, wy + 45, wx + 256, wy + 76);
         EXPECT_EQ(account.right >= account.left, c.controls);
     }
@@ -343,9 +327,9 @@ TEST_F(LoginRender, EachOnScreenKeyShowsItsGlyphCell)
             const int32_t x = ox + 32 * (slot % 15), y = oy + 32 * (slot / 15);
             for (auto [px, py] :
                  {std::pair{x + 1, y + 1}, std::pair{x + 16, y + 16}, std::pair{x + 30, y + 30}})
-                EXPECT_TRUE(Near(f.At(px, py), want))
+                EXPECT_TRUE(testkit::ColourNear(f.At(px, py), want))
                     << "slot " << slot << " '" << char(value) << "' at " << px - ox << "," << py - oy << ": "
-                    << Hex(f.At(px, py)) << " want " << Hex(want);
+                    << testkit::RgbHex(f.At(px, py)) << " want " << testkit::RgbHex(want);
         }
 
         struct WideKey
@@ -367,7 +351,8 @@ TEST_F(LoginRender, EachOnScreenKeyShowsItsGlyphCell)
             const int32_t cell = CellUnder(lx, ly, k.w, k.h, k.left, k.right, k.top, k.bottom);
             const uint32_t want = expect(mkdata::KeyboardCellColour(uint32_t(cell)));
             const uint32_t got = f.At(ox + k.x + lx, oy + k.y + ly);
-            EXPECT_TRUE(Near(got, want)) << "cell " << cell << ": " << Hex(got) << " want " << Hex(want);
+            EXPECT_TRUE(testkit::ColourNear(got, want))
+                << "cell " << cell << ": " << testkit::RgbHex(got) << " want " << testkit::RgbHex(want);
         }
     }
 }
@@ -405,13 +390,14 @@ TEST_F(LoginRender, SelectionBarBlendsOverTheServerList)
             // Corners and middle of the bar, clear of the row's texts at y + 82.
             for (auto [px, py] :
                  {std::pair{31, 78}, std::pair{150, 78}, std::pair{270, 78}, std::pair{150, 96}})
-                EXPECT_TRUE(Near(f.At(sx + px, top + py), inside))
-                    << "row " << r << " at " << px << "," << py << ": " << Hex(f.At(sx + px, top + py));
+                EXPECT_TRUE(testkit::ColourNear(f.At(sx + px, top + py), inside))
+                    << "row " << r << " at " << px << "," << py << ": "
+                    << testkit::RgbHex(f.At(sx + px, top + py));
             for (auto [px, py] :
                  {std::pair{30, 80}, std::pair{271, 79}, std::pair{150, 77}, std::pair{150, 97}})
-                EXPECT_TRUE(Near(f.At(sx + px, top + py), background))
+                EXPECT_TRUE(testkit::ColourNear(f.At(sx + px, top + py), background))
                     << "row " << r << " outside at " << px << "," << py << ": "
-                    << Hex(f.At(sx + px, top + py));
+                    << testkit::RgbHex(f.At(sx + px, top + py));
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/PixelCompare.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/LoginScene.h"
 #include "ui/login/CLogin.h"
@@ -56,21 +57,6 @@ struct SceneFrame
 int Channel(uint32_t c, int shift)
 {
     return int((c >> shift) & 0xFF);
-}
-
-bool Near(uint32_t got, uint32_t want, int tolerance)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(Channel(got, shift) - Channel(want, shift)) > tolerance)
-            return false;
-    return true;
-}
-
-std::string Hex(uint32_t c)
-{
-    char s[16];
-    std::snprintf(s, sizeof s, "%06X", c & 0xFFFFFFu);
-    return s;
 }
 
 // Each channel of a flat colour times a vertex colour, as the texture stage modulates them.
@@ -157,21 +143,23 @@ TEST_F(LoginSceneRender, ThirdVariantShowsTheSkyBackdropAndTheModels)
 
     const uint32_t sky = Modulate(mkdata::kLoginSkyColour, 0xFFBBBBBB);
     for (const glm::ivec2 p : {glm::ivec2(512, 8), glm::ivec2(40, 100), glm::ivec2(1000, 300)})
-        EXPECT_TRUE(Near(f.At(p.x, p.y), sky, 3)) << p.x << "," << p.y << " " << Hex(f.At(p.x, p.y));
+        EXPECT_TRUE(testkit::ColourNear(f.At(p.x, p.y), sky, 3))
+            << p.x << "," << p.y << " " << testkit::RgbHex(f.At(p.x, p.y));
 
     const glm::vec3 pivot = CLogin::ScenePivot(3);
     const glm::ivec2 smoke = Project(pivot);
     EXPECT_NEAR(smoke.x, 512, 1);
     EXPECT_NEAR(smoke.y, 384, 1);
-    EXPECT_TRUE(Near(f.At(smoke.x, smoke.y), mkdata::kLoginSmokeModelColour, 4))
-        << Hex(f.At(smoke.x, smoke.y));
+    EXPECT_TRUE(testkit::ColourNear(f.At(smoke.x, smoke.y), mkdata::kLoginSmokeModelColour, 4))
+        << testkit::RgbHex(f.At(smoke.x, smoke.y));
     const glm::ivec2 back = Project(pivot + glm::vec3(0, 15, 250));
-    EXPECT_TRUE(Near(f.At(back.x, back.y), mkdata::kLoginBackModelColour, 4)) << Hex(f.At(back.x, back.y));
+    EXPECT_TRUE(testkit::ColourNear(f.At(back.x, back.y), mkdata::kLoginBackModelColour, 4))
+        << testkit::RgbHex(f.At(back.x, back.y));
 
     // The ground of the map: not the backdrop, blue like its texture.
     const uint32_t ground = f.At(512, kHeight - 4);
-    EXPECT_FALSE(Near(ground, sky, 8)) << Hex(ground);
-    EXPECT_GT(Channel(ground, 0), Channel(ground, 16)) << Hex(ground);
+    EXPECT_FALSE(testkit::ColourNear(ground, sky, 8)) << testkit::RgbHex(ground);
+    EXPECT_GT(Channel(ground, 0), Channel(ground, 16)) << testkit::RgbHex(ground);
 }
 
 // The red sky above, a lightning bolt straight ahead adding its blue, nothing of it to the side.
@@ -190,11 +178,11 @@ TEST_F(LoginSceneRender, SecondVariantShowsTheLayerQuadsAndALightningBolt)
     const SceneFrame f = Draw(login);
 
     const uint32_t bolt = f.At(512, 600), aside = f.At(900, 600), above = f.At(512, 118);
-    EXPECT_GE(Channel(bolt, 0), 250) << Hex(bolt);
-    EXPECT_LT(Channel(aside, 0), 40) << Hex(aside);
+    EXPECT_GE(Channel(bolt, 0), 250) << testkit::RgbHex(bolt);
+    EXPECT_LT(Channel(aside, 0), 40) << testkit::RgbHex(aside);
     // The red sky's red with the glow's green over it, high up.
-    EXPECT_GE(Channel(above, 16), 25) << Hex(above);
-    EXPECT_GT(Channel(above, 16), Channel(above, 0)) << Hex(above);
+    EXPECT_GE(Channel(above, 16), 25) << testkit::RgbHex(above);
+    EXPECT_GT(Channel(above, 16), Channel(above, 0)) << testkit::RgbHex(above);
 }
 
 // The plain map: the rising ground in front of the low camera, the clear colour above it.
@@ -205,8 +193,9 @@ TEST_F(LoginSceneRender, FirstVariantShowsThePlainMap)
     ASSERT_EQ(login.LoadScene(1), 1);
     const SceneFrame f = Draw(login);
     const uint32_t ground = f.At(512, 600), sky = f.At(512, 4);
-    EXPECT_GT(Channel(ground, 8), Channel(sky, 8) + 10) << Hex(ground) << " " << Hex(sky);
-    EXPECT_GT(Channel(ground, 8), Channel(ground, 16)) << Hex(ground);
+    EXPECT_GT(Channel(ground, 8), Channel(sky, 8) + 10)
+        << testkit::RgbHex(ground) << " " << testkit::RgbHex(sky);
+    EXPECT_GT(Channel(ground, 8), Channel(ground, 16)) << testkit::RgbHex(ground);
 }
 
 } // namespace
