@@ -8,6 +8,7 @@
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
+#include "tools/mkdata/SelectScene.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "tools/mkdata/ZoneWriter.h"
@@ -46,6 +47,7 @@ const FamilyWriter kWriters[] = {
     {"login images", mkdata::WriteLoginImages},
     {"login scene", mkdata::WriteLoginScene},
     {"faction screen", mkdata::WriteFactionData},
+    {"selection scene", mkdata::WriteSelectScene},
 };
 
 } // namespace
