@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "actors/CharacterRender.h"
 #include "engine/EntityRenderList.h"
@@ -10,6 +9,7 @@
 #include "engine/SGraphic.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/gfx/GfxTypes.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
@@ -84,14 +84,6 @@ IWorldWater* ActiveWater()
 bool RenderFeature(int32_t id)
 {
     return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
-uint32_t FloatBits(float f)
-{
-    uint32_t u;
-    static_assert(sizeof u == sizeof f);
-    std::memcpy(&u, &f, sizeof u);
-    return u;
 }
 
 // The camera the world is seen through: the game camera, unless a scene of the engine has put
@@ -630,8 +622,8 @@ void RenderGameWorld()
     d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
     d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
     d->SetRenderState(GFX_RS_RANGEFOGENABLE, 0);
-    d->SetRenderState(GFX_RS_FOGSTART, FloatBits(FogStart));
-    d->SetRenderState(GFX_RS_FOGEND, FloatBits(FogEnd));
+    d->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(FogStart));
+    d->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(FogEnd));
     TheRenderer.Begin3D();
     SetMaterialAlpha(1.0f);
     d->SetRenderState(GFX_RS_DITHERENABLE, 0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace testkit
 {
@@ -27,5 +28,19 @@ inline std::string RgbHex(uint32_t c)
     std::snprintf(s, sizeof s, "%06X", c & 0xFFFFFFu);
     return s;
 }
+
+// A frame read back from the device, 0xAARRGGBB rows top-down; At gives the colour channels and
+// an impossible colour off the frame.
+struct FrameImage
+{
+    std::vector<uint32_t> px;
+    uint32_t w = 0, h = 0;
+    uint32_t At(int32_t x, int32_t y) const
+    {
+        if (x < 0 || y < 0 || uint32_t(x) >= w || uint32_t(y) >= h)
+            return 0xDEADBEEF;
+        return px[size_t(y) * w + size_t(x)] & 0x00FFFFFFu;
+    }
+};
 
 } // namespace testkit

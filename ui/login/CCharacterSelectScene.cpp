@@ -12,6 +12,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/gfx/GfxTypes.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/sys/Clock.h"
 #include "render/CFaceRender.h"
@@ -81,14 +82,6 @@ void SetConstant(uint32_t reg, const GfxVector4& v)
 {
     if (GfxDevice* d = Device())
         d->SetVertexShaderConstantF(reg, &v[0], 1);
-}
-
-uint32_t FloatBits(float f)
-{
-    uint32_t u;
-    static_assert(sizeof u == sizeof f);
-    std::memcpy(&u, &f, sizeof u);
-    return u;
 }
 
 // Quarter-height rows 1, 2, 3, 3, 4 of column `column` of eight.
@@ -407,8 +400,8 @@ void CCharacterSelectScene::RenderScene()
     d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
     d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
     d->SetRenderState(GFX_RS_RANGEFOGENABLE, 0);
-    d->SetRenderState(GFX_RS_FOGSTART, FloatBits(ViewDistances[1]));
-    d->SetRenderState(GFX_RS_FOGEND, FloatBits(ViewDistances[2]));
+    d->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(ViewDistances[1]));
+    d->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(ViewDistances[2]));
     world.Render();
     d->SetRenderState(GFX_RS_FOGENABLE, 0);
     d->SetRenderState(GFX_RS_AMBIENT, kAmbient);

@@ -10,6 +10,7 @@
 #include "engine/SceneMath.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/gfx/GfxTypes.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
@@ -105,14 +106,6 @@ constexpr int32_t kCloudRows[CLogin::kCloudEffects] = {1, 2, 3, 4};
 bool SceneFeature(int32_t id)
 {
     return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
-uint32_t FloatBits(float f)
-{
-    uint32_t u;
-    static_assert(sizeof u == sizeof f);
-    std::memcpy(&u, &f, sizeof u);
-    return u;
 }
 
 GfxMatrix Translation(const GfxVector3& v)
@@ -593,13 +586,13 @@ void CLogin::RenderThirdVariant(GfxDevice* d)
     d->SetRenderState(GFX_RS_FOGCOLOR, TheRenderer.worldFogColour);
     d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
     d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
-    d->SetRenderState(GFX_RS_FOGSTART, FloatBits(20.0f));
-    d->SetRenderState(GFX_RS_FOGEND, FloatBits(500.0f));
+    d->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(20.0f));
+    d->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(500.0f));
     d->SetRenderState(GFX_RS_LIGHTING, 1);
     if (TheWorldMgr)
         TheWorldMgr->Render();
 
-    d->SetRenderState(GFX_RS_FOGEND, FloatBits(1000.0f));
+    d->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(1000.0f));
     TheRenderer.SetWorld(
         MatrixMultiply(MatrixRotationY(rockSpin), Translation(pivot + GfxVector3(3, -13, 10))));
     models[ModelRock].Render();

@@ -42,17 +42,7 @@ public:
     }
 };
 
-struct SceneFrame
-{
-    std::vector<uint32_t> px;
-    uint32_t w = 0, h = 0;
-    uint32_t At(int32_t x, int32_t y) const
-    {
-        if (x < 0 || y < 0 || uint32_t(x) >= w || uint32_t(y) >= h)
-            return 0xDEADBEEF;
-        return px[size_t(y) * w + size_t(x)] & 0x00FFFFFFu;
-    }
-};
+using SceneFrame = testkit::FrameImage;
 
 int Channel(uint32_t c, int shift)
 {
