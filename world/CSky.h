@@ -65,6 +65,8 @@ public:
     void Draw() {}
     void Render() {}
     void UpdateTimeOfDay(const float* position) { (void)position; }
+    // Moves the cloud layers with the camera (the pre-game scenes).
+    void UpdateClouds(const float* position) { (void)position; }
     bool IsTextureLoaded(int32_t index) const;
     // The weather flag the world render reads: the rain's.
     int32_t WeatherFlag() const { return Rain.Active; }

@@ -43,6 +43,7 @@ const FamilyWriter kWriters[] = {
     {"option images", mkdata::WriteOptionImages},
     {"bench field", mkdata::WriteBenchField},
     {"login images", mkdata::WriteLoginImages},
+    {"creation images", mkdata::WriteCreationImages},
 };
 
 } // namespace
