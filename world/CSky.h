@@ -63,10 +63,10 @@ public:
     void SetColour(uint8_t r, uint8_t g, uint8_t b);
 
     void Draw() {}
+    // Moves the cloud layers for a viewpoint (the pre-game scenes pass a fixed one).
+    void UpdateClouds(const float* position) { (void)position; }
     void Render() {}
     void UpdateTimeOfDay(const float* position) { (void)position; }
-    // Moves the cloud layers with the camera (the pre-game scenes).
-    void UpdateClouds(const float* position) { (void)position; }
     bool IsTextureLoaded(int32_t index) const;
     // The weather flag the world render reads: the rain's.
     int32_t WeatherFlag() const { return Rain.Active; }
