@@ -63,6 +63,8 @@ public:
     void SetColour(uint8_t r, uint8_t g, uint8_t b);
 
     void Draw() {}
+    // Moves the cloud layers for a viewpoint (the pre-game scenes pass a fixed one).
+    void UpdateClouds(const float* position) { (void)position; }
     void Render() {}
     void UpdateTimeOfDay(const float* position) { (void)position; }
     bool IsTextureLoaded(int32_t index) const;
