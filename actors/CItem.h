@@ -27,4 +27,9 @@ public:
     // the item under the mouse for the highlight.
     float DropDelay = 0.0f;
     int32_t PickHighlight = 0;
+
+    // The effects of an equipped weapon model: the model's own, and its emitter effect `index`
+    // (0 or 1). Nothing to draw until the item models exist.
+    void RenderEffects() {}
+    void RenderEmitterEffect(int32_t index) { (void)index; }
 };

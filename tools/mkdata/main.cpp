@@ -7,6 +7,7 @@
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
+#include "tools/mkdata/SelectScene.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "tools/mkdata/ZoneWriter.h"
@@ -43,6 +44,7 @@ const FamilyWriter kWriters[] = {
     {"option images", mkdata::WriteOptionImages},
     {"bench field", mkdata::WriteBenchField},
     {"login images", mkdata::WriteLoginImages},
+    {"selection scene", mkdata::WriteSelectScene},
     {"creation images", mkdata::WriteCreationImages},
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 
 class CCharacter;
@@ -65,4 +66,26 @@ public:
     // The navigation panel position, recomputed each time the screen is drawn.
     int32_t naviX = 0;
     int32_t naviY = 0;
+
+    // Fixed points of the scene, in world units.
+    static constexpr float PreviewX = 272.1021f;
+    static constexpr float PreviewZ = 179.5853f;
+    static constexpr float CloseUpX = 272.1887f;
+    static constexpr float CloseUpZ = 179.4051f;
+    static constexpr float CloseUpBaseHeight = 2.406f;
+
+    // The close-up's target height for the current preview (2.406 without one).
+    float CloseUpHeight() const;
+    // The map the scene shows for a faction byte: "select_B.wld" for 1 (and any other value but 0
+    // and 2), else "select_A.wld".
+    static const char* SceneMapFor(uint8_t faction);
+
+private:
+    void RunNaviAction(int32_t button);
+    // The vertex-shader constants and the light of the scene (the last load step).
+    void SetSceneLighting();
+    void RenderPreviewCharacter();
+    void RenderPreviewShadow();
+
+    CImageQuad naviBackground;
 };
