@@ -68,6 +68,7 @@ public:
         mkdata::WriteGameTables(data);
         mkdata::WriteInterfaceImages(data);
         mkdata::WriteLoginImages(data);
+        mkdata::WriteFactionData(data);
         // The character selection loads the faction's character model sets.
         mkdata::WriteActorModels(data);
         mkdata::WriteCloakLists(data);

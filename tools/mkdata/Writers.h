@@ -47,5 +47,7 @@ void WriteOptionImages(DataFolder& folder);
 void WriteCloakLists(DataFolder& folder);
 // The login screens' images of data/interface (archive); their colours are in LoginImages.h.
 void WriteLoginImages(DataFolder& folder);
+// The faction screen's images, flag models and effect list; the colours are in FactionImages.h.
+void WriteFactionData(DataFolder& folder);
 
 } // namespace mkdata

@@ -47,6 +47,7 @@ const FamilyWriter kWriters[] = {
     {"login images", mkdata::WriteLoginImages},
     {"selection scene", mkdata::WriteSelectScene},
     {"selection panel", mkdata::WriteSelectImages},
+    {"faction screen", mkdata::WriteFactionData},
 };
 
 } // namespace
