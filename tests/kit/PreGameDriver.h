@@ -45,6 +45,8 @@
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/SelectImages.h"
+#include "tools/mkdata/SelectScene.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/MessageBox.h"
 
@@ -68,6 +70,10 @@ public:
         mkdata::WriteGameTables(data);
         mkdata::WriteInterfaceImages(data);
         mkdata::WriteLoginImages(data);
+        mkdata::WriteFactionData(data);
+        // The character selection's maps, navigation and panel images.
+        mkdata::WriteSelectScene(data);
+        mkdata::WriteSelectImages(data);
         // The character selection loads the faction's character model sets.
         mkdata::WriteActorModels(data);
         mkdata::WriteCloakLists(data);

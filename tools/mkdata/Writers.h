@@ -47,6 +47,8 @@ void WriteOptionImages(DataFolder& folder);
 void WriteCloakLists(DataFolder& folder);
 // The login screens' images of data/interface (archive); their colours are in LoginImages.h.
 void WriteLoginImages(DataFolder& folder);
+// The faction screen's images, flag models and effect list; the colours are in FactionImages.h.
+void WriteFactionData(DataFolder& folder);
 // The character creation's images of data/interface (archive); their colours are in
 // CreationImages.h.
 void WriteCreationImages(DataFolder& folder);

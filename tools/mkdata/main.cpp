@@ -7,6 +7,7 @@
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
+#include "tools/mkdata/SelectImages.h"
 #include "tools/mkdata/SelectScene.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -45,6 +46,8 @@ const FamilyWriter kWriters[] = {
     {"bench field", mkdata::WriteBenchField},
     {"login images", mkdata::WriteLoginImages},
     {"selection scene", mkdata::WriteSelectScene},
+    {"selection panel", mkdata::WriteSelectImages},
+    {"faction screen", mkdata::WriteFactionData},
     {"creation images", mkdata::WriteCreationImages},
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "actors/CCharacter.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -103,9 +104,8 @@ void CCharacterSelect::ProcessRestoreBox()
     if (!WaitForSlotAnswer(SendChar_Restore, slot->CharacterId))
         return;
     slot->DeletedFlag = 0;
-    // The preview is built again from the slot, which now draws it opaque.
-    DeletePreview();
-    PlacePreview(selectedSlot);
+    if (previewCharacter)
+        previewCharacter->CorpseState = 0; // drawn opaque again
     actionButtons[ActionStart].Enable(slot->RenameFlag == 0);
     ShowMessage(10094);
 }

@@ -596,6 +596,7 @@ void CLogin::RenderWindow()
 {
     const int32_t wx = WindowX(), wy = WindowY();
     const bool fading = Feature(kFadingWindowFeature);
+    loginui::UseVertexAlpha();
     if (!fading)
         windowImage.Draw(float(wx), float(wy));
     else if (windowFade > 0.01f)

@@ -292,7 +292,11 @@ void CSelectServer::Render()
             TheRenderer.DrawTextF(sx + 35, y + 82, 0xFFFFFFFF, 0, "%d.%.*s", i + 1, int(sizeof entry.Name),
                                   entry.Name);
         if (entryIndex == selectedIndex)
+        {
+            loginui::UseVertexAlpha(true);
             TheRenderer.DrawBox(float(sx + 31), float(y + 78), 240.0f, 19.0f, kSelectionColour);
+            loginui::UseVertexAlpha();
+        }
     }
     if (ServiceRegion == 2 && count == 0)
         TheRenderer.DrawTextF(ScreenWidth / 2 - 121, ScreenHeight - ScreenHeight / 20 - 368, 0xFFFFFFFF, 0,

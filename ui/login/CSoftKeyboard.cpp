@@ -10,6 +10,7 @@
 #include "platform/net/NetSocket.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
+#include "ui/login/LoginHelpers.h"
 
 namespace
 {
@@ -206,6 +207,7 @@ void CSoftKeyboard::Render(float frameTime)
     const bool fades = TheGlobalDefine && TheGlobalDefine->IsDefined(15);
     const uint32_t base =
         fades ? (uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24) | 0xFFFFFFu : 0xFFFFFFFFu;
+    loginui::UseVertexAlpha();
     for (const auto& key : keys)
         key->Draw(image, originX, originY, base);
     const bool held = TheInput && TheInput->GetLeftState() == kButtonHeld;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/CInput.h"
+#include "render/CRenderer.h"
 #include "ui/framework/CButton.h"
 
 namespace loginui
@@ -38,6 +39,26 @@ inline bool IsTicked(const CButton& box)
 inline void SetTicked(CButton& box, bool ticked)
 {
     box.pressState = ticked ? 1 : 0;
+}
+
+// Stage 0 as the login screens' tinted draws need it: colour and alpha are the texture times the
+// vertex colour (or the vertex colour alone for flat rectangles), blended by source alpha. Set
+// before each such draw, since the logos, the scene and the fonts leave other stage states behind.
+inline void UseVertexAlpha(bool vertexOnly = false)
+{
+    GfxDevice* d = RenderDevice;
+    if (!d)
+        return;
+    const uint32_t op = vertexOnly ? GFX_TOP_SELECTARG2 : GFX_TOP_MODULATE;
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    d->SetTextureStageState(0, GFX_TSS_COLOROP, op);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, op);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
 }
 
 inline bool KeyDown(uint8_t code)

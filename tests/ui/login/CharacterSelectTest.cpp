@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "actors/CCharacter.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
@@ -585,11 +586,15 @@ TEST_F(CharacterSelectTest, RestoreQuestionEverySelectionAndReturnAnswersIt)
     screen->Update();
     EXPECT_EQ(screen->actionButtons[CCharacterSelect::ActionStart].enabled, 0);
 
+    // The deleted character is shown translucent until it is restored.
+    ASSERT_NE(screen->previewCharacter, nullptr);
+    EXPECT_EQ(screen->previewCharacter->CorpseState, 2);
     AnswerOnce(0x010F, [] { TheNetWork->OnChar_Restore(0, 41); });
     EXPECT_EQ(PressReturn(), 2);
     ASSERT_TRUE(Sent(0x010F));
     EXPECT_EQ(U32At(Last(0x010F), 2), 41u);
     EXPECT_EQ(Slot(0).DeletedFlag, 0);
+    EXPECT_EQ(screen->previewCharacter->CorpseState, 0);
     EXPECT_EQ(screen->actionButtons[CCharacterSelect::ActionStart].enabled, 1);
     EXPECT_EQ(BoxText(screen->messageBox.get()), "restored");
 }
