@@ -74,6 +74,8 @@ public:
         // The character selection's maps, navigation and panel images.
         mkdata::WriteSelectScene(data);
         mkdata::WriteSelectImages(data);
+        // The character creation's panel, buttons and class pictures.
+        mkdata::WriteCreationImages(data);
         // The character selection loads the faction's character model sets.
         mkdata::WriteActorModels(data);
         mkdata::WriteCloakLists(data);

@@ -289,8 +289,8 @@ int32_t CCharacterMake::Update()
     else
         returnLatch = 0;
 
-    if (!ProcessNaviButtons())
-        UpdateScene();
+    ProcessNaviButtons();
+    UpdateScene();
 
     panelX = ScreenWidth / 12;
     panelY = ScreenHeight / 2 - 335;
@@ -317,7 +317,7 @@ int32_t CCharacterMake::Update()
     return 2;
 }
 
-bool CCharacterMake::ProcessNaviButtons()
+void CCharacterMake::ProcessNaviButtons()
 {
     for (int32_t i = 0; i < 6; ++i)
     {
@@ -349,10 +349,8 @@ bool CCharacterMake::ProcessNaviButtons()
             ResetPreview();
             break;
         }
-        break;
+        return;
     }
-    // The scene's upkeep runs every frame; a navigation click does not skip it.
-    return false;
 }
 
 void CCharacterMake::ReloadAllParts()
@@ -538,7 +536,7 @@ int32_t CCharacterMake::CheckChoices()
             TheWordFilter->Check(name, matched, &kind, true, false);
             if (kind == WordFilter::kNameWord)
             {
-                SetMsgArg(MsgArgP, matched);
+                SetMsgArg(MsgArgB, matched);
                 return 5043;
             }
             if (kind != WordFilter::kNothing)

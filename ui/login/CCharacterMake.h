@@ -87,7 +87,7 @@ public:
     // The close-up's height offset of the head for a body height and race.
     static float HeadOffset(uint8_t height, uint8_t race);
     // The checks OK runs before the request, in their order: 0 when everything passes, otherwise
-    // the message to show. Message 5043 leaves the matched list entry in the message argument.
+    // the message to show. Message 5043 leaves the matched list entry in the message argument "<b>".
     int32_t CheckChoices();
 
     int32_t panelX = 0, panelY = 0;
@@ -117,7 +117,7 @@ public:
 
 private:
     // Update's steps (CCharacterMake.cpp).
-    bool ProcessNaviButtons();
+    void ProcessNaviButtons();
     int32_t ProcessOk();
     int32_t SendCreate();
     void ChooseRace(int32_t button);

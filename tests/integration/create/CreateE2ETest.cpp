@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "actors/CCharacter.h"
 #include "app/ScreenObjects.h"
@@ -17,9 +20,6 @@
 #include "shell/ScreenState.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
-#include "tools/mkdata/DataFolder.h"
-#include "tools/mkdata/SelectScene.h"
-#include "tools/mkdata/Writers.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/CCharacterSelect.h"
@@ -56,32 +56,41 @@ const Spot kOk = MakeButton(37, 622, 67, 27);
 const Spot kCancel = MakeButton(150, 622, 67, 27);
 const Spot kCreate = {kSelectX + 29 + 44, kSelectY + 440 + 16};
 
+// Pieces of a script joined through a stream (GCC's bounds warning misreads long "+" chains).
+std::string Join(std::initializer_list<std::string_view> parts)
+{
+    std::ostringstream out;
+    for (std::string_view part : parts)
+        out << part;
+    return out.str();
+}
+
 std::string LoginSteps()
 {
-    return std::string(R"({"do": "key_exchange", "kind": 0},
+    return Join({R"({"do": "key_exchange", "kind": 0},
         {"do": "expect", "msg": "Login_Account", "skip": ["Conn_KeepAlive"], "fields": {"account": "alice"}},
-        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 77, "admin": 255, "session": ")") +
-           kSession + R"("}},
+        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 77, "admin": 255, "session": ")",
+                 kSession, R"("}},
         {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1, "state": 0, "users": 10,
             "capacity": 100, "name": "First"}]}},
         {"do": "expect", "msg": "Server_Select", "skip": ["Conn_KeepAlive"], "fields": {"server_id": 1}},
         {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
-        {"do": "expect_close"})";
+        {"do": "expect_close"})"});
 }
 
 // The game server: the faction with modes up to 3, five empty slots, then the creation steps.
-std::string Script(const std::string& creationSteps)
+std::string Script(std::string_view creationSteps, std::string_view answer = "")
 {
-    std::string game = std::string(R"({"port": "game", "steps": [
-        {"do": "game_login", "mode": 3, "fields": {"user_id": 77, "session": ")") +
-                       kSession + R"("}},
+    std::ostringstream game;
+    game << R"({"timeout_ms": 60000, "sessions": [{"port": "login", "steps": [)" << LoginSteps() << "]}, "
+         << R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": 77, "session": ")"
+         << kSession << R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 3}})";
     for (int slot = 0; slot < 5; ++slot)
-        game +=
-            R"(, {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": )" + std::to_string(slot) + "}}";
-    game += creationSteps + "]}";
-    return R"({"timeout_ms": 60000, "sessions": [{"port": "login", "steps": [)" + LoginSteps() + "]}, " +
-           game + "]}";
+        game << R"(, {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": )" << slot << "}}";
+    game << creationSteps << answer << "]}]}";
+    return game.str();
 }
 
 // The request of the choices the rows make: slot 0, Elf, mode 1, hair 2, face 0, height 2, class 3,
@@ -136,21 +145,9 @@ protected:
 
     void StartPeer(const std::string& script) { ASSERT_TRUE(peer.Start(script)) << peer.LastError(); }
 
-    // The selection scene's and the creation's own data beside the driver's sample archive, as loose
-    // files.
-    static void AddScreenData(testkit::PreGameDriver& d)
-    {
-        mkdata::DataFolder extra;
-        mkdata::WriteSelectScene(extra);
-        mkdata::WriteCreationImages(extra);
-        for (const auto& member : extra.Members())
-            mkdata::WriteFileBytes(d.Folder() / member.path,
-                                   std::string(member.bytes.begin(), member.bytes.end()));
-    }
     // Login, server, selection, the create button, the creation screen with its opening box closed.
     static void ToCreation(testkit::PreGameDriver& d)
     {
-        AddScreenData(d);
         d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
             .Type("alice")
             .PressTab([] { return LoginScreen->focus == 1; })
@@ -202,7 +199,7 @@ protected:
 
 TEST_F(CreateE2E, NewCharacterTakesTheEmptySlot)
 {
-    StartPeer(Script(ExpectRequest() + R"(,
+    StartPeer(Script(ExpectRequest(), R"(,
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 2001, "level": 1, "race": 1,
             "class": 3, "sex": 1, "hair": 2, "height": 2, "name": "Zorg"}},
         {"do": "send", "msg": "Char_Create", "fields": {"result": 0}},
@@ -221,7 +218,7 @@ TEST_F(CreateE2E, NewCharacterTakesTheEmptySlot)
 
 TEST_F(CreateE2E, TakenNameShowsItsMessage)
 {
-    StartPeer(Script(ExpectRequest() + R"(, {"do": "send", "msg": "Char_Create", "fields": {"result": 1}},
+    StartPeer(Script(ExpectRequest(), R"(, {"do": "send", "msg": "Char_Create", "fields": {"result": 1}},
         {"do": "hold"})"));
     testkit::PreGameDriver d(peer.Address());
     ToCreation(d);
@@ -234,7 +231,7 @@ TEST_F(CreateE2E, TakenNameShowsItsMessage)
 
 TEST_F(CreateE2E, FullSlotShowsItsMessage)
 {
-    StartPeer(Script(ExpectRequest() + R"(, {"do": "send", "msg": "Char_Create", "fields": {"result": 2}},
+    StartPeer(Script(ExpectRequest(), R"(, {"do": "send", "msg": "Char_Create", "fields": {"result": 2}},
         {"do": "hold"})"));
     testkit::PreGameDriver d(peer.Address());
     ToCreation(d);

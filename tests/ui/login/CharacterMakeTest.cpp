@@ -134,7 +134,7 @@ protected:
         {5030, "d-c12"},      {5031, "d-c13"},     {5032, "d-c14"},        {5033, "d-c15"},
         {5034, "d-mode0"},    {5035, "d-mode1"},   {5036, "d-mode2"},      {5037, "d-mode3"},
         {5038, "no race"},    {5039, "too short"}, {5040, "bad letters"},  {5042, "refused"},
-        {5043, "listed <p>"}, {5044, "no class"},  {5045, "no mode"},      {5046, "name taken"},
+        {5043, "listed <b>"}, {5044, "no class"},  {5045, "no mode"},      {5046, "name taken"},
         {5382, "mode 0?"},    {5500, "no room"}};
     testkit::ErrorMessageAnswers answers{true};
     std::unique_ptr<Make> screen;
