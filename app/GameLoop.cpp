@@ -16,6 +16,7 @@
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "net/handlers/ServerMoveSteps.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
@@ -870,42 +871,24 @@ int32_t StateWorldFrame()
     return 1;
 }
 
-// Forgets what the player data holds of the previous game server.
-void ForgetServerData()
-{
-    // The per-server tables of the player data are emptied by the player data's own logout reset.
-    OwnPlayerData().Reset();
-    // The union party of the old server is dissolved here, without a message.
-    TheNetWork->OnUnionParty_Break(0);
-}
-
 int32_t ServerMove()
 {
-    TollanNet_CloseReason(6);
-    Sleep(500);
-    uint32_t start = Now();
-    while (Now() - start <= 5000)
+    ServerMoveHooks hooks;
+    hooks.afterClose = [] { Sleep(500); };
+    hooks.pumpPass = []
     {
         PumpOneMessage();
         WaitPass();
-    }
-    char address[16];
-    const uint8_t* a = TheNetWork->GameServerAddress;
-    std::snprintf(address, sizeof(address), "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
-    if (LoopServices.connect(address, 30810) != 0)
+    };
+    hooks.connect = LoopServices.connect;
+    if (!RunServerMoveSteps(*TheNetWork, hooks))
     {
         ErrorMessage(0, 255, 255, 255, GetMsg(10076));
         WorldRequest = RequestQuit;
         return 0;
     }
-    CipherDisable();
-    TheNetWork->LoginStep = 0;
-    SendGameServer_Login(TheNetWork->SavedUserId, TheNetWork->SessionBlock);
-    CipherEnable();
-    WorldRequest = RequestNone;
-    ForgetServerData();
 
-    start = Now();
+    uint32_t start = Now();
     while (!TheNetWork->ZoneReceived)
     {
         if (Now() - start > kServerWaitMs)

@@ -4,6 +4,7 @@
 #include "gamedata/GuildHouseFile.h"
 #include "platform/region/IGlobalDefine.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -478,4 +479,10 @@ bool CPlayerData::CanUseGuildHouseFacility(uint32_t mapId)
     if (mapId == 203 || mapId == 214)
         return place < 3;
     return true;
+}
+
+void CPlayerData::GetMapName(char* out, size_t size, uint16_t mapId)
+{
+    if (out && size > 0)
+        std::snprintf(out, size, "%u", unsigned(mapId));
 }

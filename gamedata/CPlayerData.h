@@ -370,6 +370,8 @@ public:
     // --- Interface questions ---
     // 2 on map 50, 1 on the guild-house maps 51 and 52, else 0.
     uint8_t GetMapKind() const { return MapId == 50 ? 2 : (MapId == 51 || MapId == 52) ? 1 : 0; }
+    // The map's name for screens that show it; its number while no table of map names is loaded.
+    static void GetMapName(char* out, size_t size, uint16_t mapId);
     // True while one of the confirmations that wait for the server is open; message boxes take no
     // answer then. Until those confirmations exist it answers what BusyState holds.
     bool IsBusy() const { return BusyState != 0; }

@@ -172,6 +172,9 @@ public:
 
     // Sends the login request from AccountId and PasswordBlock with the caller's flag.
     void SendLogin(uint8_t flag);
+    // The character id of the last accepted delete, restore or select answer (kept in UserId, which
+    // holds the account's id until the first such answer).
+    uint32_t ReplyCharacterId() const { return UserId; }
 
     uint32_t QuitRequested = 0; // 1 after a fatal socket or connection event
     uint32_t NewLetterFlag = 0;

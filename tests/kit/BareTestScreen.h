@@ -45,12 +45,12 @@ public:
 
     explicit BareTestScreen(Form form) : m_form(form) {}
 
-    int32_t Init() override
+    bool Init() override
     {
         FormScope scope(m_form);
         window = std::make_unique<CSheetOption>();
         window->LoadTextures();
-        return 1;
+        return true;
     }
     int32_t Update() override
     {

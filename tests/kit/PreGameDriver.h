@@ -46,6 +46,8 @@
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/LoginScene.h"
+#include "tools/mkdata/SelectImages.h"
+#include "tools/mkdata/SelectScene.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CLogin.h"
@@ -72,6 +74,11 @@ public:
         mkdata::WriteLoginImages(data);
         mkdata::WriteLoginScene(data);
         mkdata::WriteFactionData(data);
+        // The character selection's maps, navigation and panel images.
+        mkdata::WriteSelectScene(data);
+        mkdata::WriteSelectImages(data);
+        // The character creation's panel, buttons and class pictures.
+        mkdata::WriteCreationImages(data);
         // The character selection loads the faction's character model sets.
         mkdata::WriteActorModels(data);
         mkdata::WriteCloakLists(data);

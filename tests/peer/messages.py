@@ -74,8 +74,8 @@ _CLIENT_ROWS = [
     msg(0xA202, "Server_Select", [u8("server_id"), u32("version")]),
     msg(0xA301, "GameServer_Login", [u32("user_id"), block("session", 16)]),
 
-    msg(0x0102, "Char_Create", [u8("slot"), u8("race"), u8("entry"), u8("look1"), u8("look2"),
-                                u8("preview"), u8("choice"), u8("sex"), cstr("name")]),
+    msg(0x0102, "Char_Create", [u8("slot"), u8("race"), u8("mode"), u8("hair"), u8("face"),
+                                u8("height"), u8("class"), u8("sex"), cstr("name")]),
     msg(0x0103, "Char_Delete", [u32("char_id")]),
     msg(0x0104, "Char_Select", [u32("char_id")]),
     msg(0x0107, "Char_Logout"),

@@ -249,6 +249,35 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def creation_session(self):
+        """A create request checked byte by byte, answered with the new slot's entry, then 0."""
+        return self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "expect", "msg": "Char_Create",
+             "fields": {"slot": 3, "race": 2, "mode": 1, "hair": 2, "face": 4, "height": 3, "class": 4,
+                        "sex": 0, "name": "Zorg"},
+             "payload_hex": "02010302010204030400" + b"Zorg\0".hex(), "payload_size": 15},
+            {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3, "char_id": 2001, "race": 2,
+                                                               "name": "Zorg"}},
+            {"do": "send", "msg": "Char_Create", "fields": {"result": 0}}]}]})
+
+    def test_a_create_request_is_checked_byte_by_byte(self):
+        for hair, errors in ((2, 0), (3, 1)):
+            with self.subTest(hair=hair):
+                peer = self.creation_session()
+                c = self.client()
+                c.game_login(peer.address, rekey=False)
+                c.send("Char_Create", {"slot": 3, "race": 2, "mode": 1, "hair": hair, "face": 4, "height": 3,
+                                       "class": 4, "sex": 0, "name": "Zorg"})
+                if errors == 0:
+                    opcode, values, _ = c.receive()
+                    self.assertEqual((opcode, values["slot"], values["char_id"], values["name"]),
+                                     (0x0101, 3, 2001, "Zorg"))
+                    self.assertEqual(c.receive()[:2], (0x0102, {"result": 0}))
+                c.close()
+                self.wait_finished(peer)
+                self.assertEqual(len(self.errors()), errors)
+
     def test_a_wrong_field_is_reported_and_the_connection_dropped(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login", "fields": {"user_id": 1}},

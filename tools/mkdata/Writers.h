@@ -49,5 +49,8 @@ void WriteCloakLists(DataFolder& folder);
 void WriteLoginImages(DataFolder& folder);
 // The faction screen's images, flag models and effect list; the colours are in FactionImages.h.
 void WriteFactionData(DataFolder& folder);
+// The character creation's images of data/interface (archive); their colours are in
+// CreationImages.h.
+void WriteCreationImages(DataFolder& folder);
 
 } // namespace mkdata

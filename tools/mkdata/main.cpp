@@ -8,6 +8,7 @@
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
+#include "tools/mkdata/SelectImages.h"
 #include "tools/mkdata/SelectScene.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -48,6 +49,8 @@ const FamilyWriter kWriters[] = {
     {"login scene", mkdata::WriteLoginScene},
     {"faction screen", mkdata::WriteFactionData},
     {"selection scene", mkdata::WriteSelectScene},
+    {"selection panel", mkdata::WriteSelectImages},
+    {"creation images", mkdata::WriteCreationImages},
 };
 
 } // namespace

@@ -81,7 +81,9 @@ struct FakeFaction : CCountrySelect
 struct FakeSelect : CCharacterSelect
 {
     explicit FakeSelect(CodeScript* s) : script(s) {}
+    bool Init() override { return true; }
     int32_t Update() override { return script->Next(); }
+    void Render() override {}
     CodeScript* script;
 };
 struct FakeCreate : CCharacterMake

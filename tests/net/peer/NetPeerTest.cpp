@@ -393,7 +393,7 @@ TEST_F(NetPeer, EverySenderOfTheLoginAndCharacterFamiliesDecodesOnThePeer)
         {[] { SendGameServer_Login(5, session); },
          R"("msg": "GameServer_Login", "fields": {"user_id": 5, "session": "aabb"}, "payload_size": 22)"},
         {[] { SendChar_Create(1, 2, 3, 4, 5, 2, 6, 1, "Ab"); },
-         R"("msg": "Char_Create", "fields": {"slot": 1, "race": 2, "entry": 3, "look1": 4, "look2": 5, "preview": 2, "choice": 6, "sex": 1, "name": "Ab"}, "payload_size": 13)"},
+         R"("msg": "Char_Create", "fields": {"slot": 1, "race": 2, "mode": 3, "hair": 4, "face": 5, "height": 2, "class": 6, "sex": 1, "name": "Ab"}, "payload_size": 13)"},
         {[] { SendChar_Delete(11); },
          R"("msg": "Char_Delete", "fields": {"char_id": 11}, "payload_size": 6)"},
         {[] { SendChar_Select(12); },

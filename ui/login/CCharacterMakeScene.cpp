@@ -1,0 +1,463 @@
+// The creation screen's 3D half: the creation map, the preview standing in it, the camera that
+// orbits it and zooms to its head, the scene's per-frame upkeep and the frame's drawing.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "actors/CCharacter.h"
+#include "actors/CharacterRender.h"
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
+#include "engine/CSoundZones.h"
+#include "engine/CTextInput.h"
+#include "engine/EntityQuadTree.h"
+#include "engine/SceneMath.h"
+#include "platform/gfx/GfxMath.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/input/VirtualKeys.h"
+#include "platform/region/ServiceRegion.h"
+#include "platform/sys/Clock.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/FrameTime.h"
+#include "shell/GameWindowState.h"
+#include "shell/GlobalDefine.h"
+#include "shell/ShellUtil.h"
+#include "ui/framework/CCursor.h"
+#include "ui/login/CCharacterMake.h"
+#include "ui/login/LoginHelpers.h"
+#include "world/CCamera.h"
+#include "world/CWorldMgr.h"
+
+// Named rather than anonymous: the folder builds in unity batches.
+namespace charmakescene
+{
+
+constexpr float kFarPlane = 400.0f;
+constexpr float kNearPlane = 0.1f;
+constexpr float kCameraDistance = 10.0f;
+constexpr float kFogStart = 200.0f;
+constexpr float kFogEnd = 400.0f;
+constexpr float kFullEyeHeight = 1.3f, kFullEyeDistance = 3.0f, kFullTargetHeight = 1.0f;
+constexpr float kCloseHeight = 1.5f, kCloseEyeDistance = 1.0f;
+constexpr float kShadowLift = 0.9f;
+constexpr float kShadowHalfSide = 3.0f;
+constexpr float kShadowDrop = 0.895f;
+constexpr int32_t kKoreanLanguage = 18;
+
+GfxDevice* Device()
+{
+    return TheRenderer.device.get();
+}
+
+void SetConstant(uint32_t reg, const GfxVector4& v)
+{
+    if (GfxDevice* d = Device())
+        d->SetVertexShaderConstantF(reg, &v[0], 1);
+}
+
+uint32_t FloatBits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+bool KeyHeld(uint8_t code)
+{
+    return loginui::KeyDown(code);
+}
+
+SoundVec ToSound(const Vec3& v)
+{
+    return SoundVec{v.x, v.y, v.z};
+}
+
+// The scene's light and the character shader's constants of the preview.
+void SetPreviewLighting()
+{
+    SetConstant(kRegisterPass, GfxVector4(1.0f, 0.0f, 0.0f, 765.01f));
+    TheRenderer.lightDirection = GfxVector3(0.0f, 1.0f, -1.0f);
+    GfxDevice* d = Device();
+    if (d)
+    {
+        GfxLight light;
+        light.type = GFX_LIGHT_DIRECTIONAL;
+        light.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        light.direction = GfxVector3(0.0f, 0.0f, -1.0f);
+        d->SetLight(0, light);
+        d->LightEnable(0, true);
+    }
+    const GfxMatrix inverse = MatrixInverse(TheRenderer.view);
+    const GfxVector3 direction = Vec3Normalize(Vec3TransformNormal(GfxVector3(0.0f, 0.0f, -1.0f), inverse));
+    const GfxVector3 eye = Vec3TransformNormal(TheRenderer.eye, inverse);
+    SetConstant(kRegisterLightDirection, GfxVector4(direction.x, direction.y, direction.z, 0.0f));
+    SetConstant(kRegisterEye, GfxVector4(eye.x, eye.y, eye.z, 0.0f));
+    SetConstant(kRegisterMaterial, GfxVector4(1.0f, 1.0f, 1.0f, 1.0f));
+    SetConstant(kRegisterLight, GfxVector4(0.8f, 0.8f, 0.8f, 1.0f));
+}
+
+// Whether a point lies inside the game camera's last frustum.
+bool PointInView(const Vec3& point)
+{
+    return IsSphereInFrustum(GameCamera.frustum.planes, Sphere{point, 0.0f});
+}
+
+} // namespace charmakescene
+
+float CCharacterMake::HeadOffset(uint8_t height, uint8_t race)
+{
+    static const float kByHeight[5] = {-0.05f, -0.02f, 0.0f, 0.02f, 0.05f};
+    float offset = height < 5 ? kByHeight[height] : 0.0f;
+    if (race == 3)
+        offset += 0.2f;
+    return offset;
+}
+
+int32_t CCharacterMake::LoadScene()
+{
+    // Reading the key state clears its pressed-since-last-query bit, so the Return that ended the
+    // selection does not reach the name field.
+    platform::window::GetAsyncKeyState(int(VirtualKey::Return));
+    SetNameActive(true);
+    if (!TheWorldMgr)
+        return 0;
+    TheWorldMgr->ClearWorld(false);
+
+    const int32_t savedMemoryClass = MemoryClass;
+    MemoryClass = 1;
+    const bool loaded = TheWorldMgr->LoadWorld("data/world", "Login.wld", nullptr);
+    MemoryClass = savedMemoryClass;
+    if (!loaded)
+        return 0;
+
+    ResetPreview();
+    PreRollParticles();
+    return 1;
+}
+
+void CCharacterMake::PreRollParticles()
+{
+    FrameElapsed = 1.0f;
+    CParticleGrid& grid = TheWorldMgr->ParticleGrid;
+    grid.CollectVisible(int32_t(GameCamera.eye.x), int32_t(GameCamera.eye.z));
+    for (CParticleSystem* system = grid.GetFirstVisible(); system; system = grid.GetNextVisible())
+    {
+        system->Visible = 1;
+        if (system->StartDelay > 0.0f)
+            system->StartDelay -= FrameElapsed;
+        const size_t frames = system->Frames.size();
+        if (frames > 1)
+        {
+            // The texture animation as a phase of 0..1 over its frames.
+            float phase = float(system->CurFrame) / float(frames) + FrameElapsed * float(frames);
+            phase -= std::floor(phase);
+            system->CurFrame = std::min(uint32_t(phase * float(frames)), uint32_t(frames - 1));
+        }
+    }
+}
+
+void CCharacterMake::SetView(const float* eye, const float* target)
+{
+    const GfxVector3 e(eye[0], eye[1], eye[2]), t(target[0], target[1], target[2]);
+    TheRenderer.SetViewLookAt(e, t, GfxVector3(0.0f, 1.0f, 0.0f));
+    GameCamera.eye = Vec3(eye[0], eye[1], eye[2]);
+    GameCamera.target = Vec3(target[0], target[1], target[2]);
+    GameCamera.up = Vec3(0.0f, 1.0f, 0.0f);
+    GameCamera.UpdateView();
+}
+
+void CCharacterMake::ResetPreview()
+{
+    using namespace charmakescene;
+    previewPosition[0] = kPreviewX;
+    previewPosition[1] = kPreviewY;
+    previewPosition[2] = kPreviewZ;
+    previewFacing[0] = 0.0f;
+    previewFacing[1] = 0.0f;
+    previewFacing[2] = 1.0f;
+
+    const float* p = previewPosition;
+    float eye[3], target[3];
+    if (closeUp)
+    {
+        const float head = preview ? HeadOffset(preview->BodySize, preview->Race) : 0.0f;
+        const float height = p[1] + kCloseHeight + head;
+        eye[0] = p[0], eye[1] = height, eye[2] = p[2] + kCloseEyeDistance;
+        target[0] = p[0], target[1] = height, target[2] = p[2];
+    }
+    else
+    {
+        eye[0] = p[0], eye[1] = p[1] + kFullEyeHeight, eye[2] = p[2] + kFullEyeDistance;
+        target[0] = p[0], target[1] = p[1] + kFullTargetHeight, target[2] = p[2];
+    }
+    SetView(eye, target);
+    SetEntityViewPosition(GameCamera.eye);
+
+    GameCamera.EyeDistance = kCameraDistance;
+    TheRenderer.SetDefaultProjection();
+    GameCamera.SetPerspective(FieldOfView, AspectRatio, kNearPlane, kFarPlane);
+    GameCamera.UpdateView();
+    GameCamera.ApplyProjection();
+    GameCamera.BuildFrustum(GameCamera.frustumDistance);
+
+    SetPreviewLighting();
+
+    if (preview)
+    {
+        std::copy(previewPosition, previewPosition + 3, preview->Position);
+        std::copy(previewFacing, previewFacing + 3, preview->Facing);
+        preview->Arrived = 1;
+        preview->Visible = 1;
+    }
+}
+
+void CCharacterMake::ApplyZoom()
+{
+    using namespace charmakescene;
+    const float* p = previewPosition;
+    float dx = TheRenderer.eye.x - p[0], dz = TheRenderer.eye.z - p[2];
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length > 0.0f && std::isfinite(length))
+    {
+        dx /= length;
+        dz /= length;
+    }
+    else
+    {
+        // The eye straight above the preview has no direction around it: look from the front.
+        dx = 0.0f;
+        dz = 1.0f;
+    }
+    const float head = preview ? HeadOffset(preview->BodySize, preview->Race) : 0.0f;
+    float eye[3], target[3] = {TheRenderer.target.x, TheRenderer.target.y, TheRenderer.target.z};
+    if (closeUp)
+    {
+        eye[0] = p[0] + dx * kCloseEyeDistance;
+        eye[2] = p[2] + dz * kCloseEyeDistance;
+        eye[1] = p[1] + kCloseHeight + head;
+        target[1] = eye[1];
+    }
+    else
+    {
+        eye[0] = p[0] + dx * kFullEyeDistance;
+        eye[2] = p[2] + dz * kFullEyeDistance;
+        eye[1] = p[1] + kFullEyeHeight;
+        target[1] = p[1] + kFullTargetHeight;
+    }
+    SetView(eye, target);
+}
+
+void CCharacterMake::UpdateScene()
+{
+    using namespace charmakescene;
+    float angle = 0.0f;
+    if (turnCommand == 1 || KeyHeld(KeyCode::Left))
+        angle = -kTurnRate * FrameElapsed;
+    else if (turnCommand == 2 || KeyHeld(KeyCode::Right))
+        angle = kTurnRate * FrameElapsed;
+    else if (KeyHeld(KeyCode::Up))
+    {
+        closeUp = 1;
+        ApplyZoom();
+    }
+    else if (KeyHeld(KeyCode::Down))
+    {
+        closeUp = 0;
+        ApplyZoom();
+    }
+
+    if (preview)
+    {
+        const GfxVector3 t = TheRenderer.target;
+        const float x = TheRenderer.eye.x - t.x, z = TheRenderer.eye.z - t.z;
+        const float c = std::cos(angle), s = std::sin(angle);
+        const float eye[3] = {t.x + x * c - z * s, TheRenderer.eye.y, t.z + x * s + z * c};
+        const float target[3] = {t.x, t.y, t.z};
+        SetView(eye, target);
+        preview->MoveTime = platform::GetTickCount();
+        preview->Update();
+    }
+
+    GameCamera.eye = Vec3(TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z);
+    GameCamera.target = Vec3(TheRenderer.target.x, TheRenderer.target.y, TheRenderer.target.z);
+    GameCamera.UpdateView();
+    if (TheSoundZones)
+        TheSoundZones->Update(int32_t(FrameElapsed * 1000.0f), ToSound(GameCamera.eye));
+    if (TheSoundManager)
+        TheSoundManager->SetListener(ToSound(GameCamera.eye), ToSound(GameCamera.direction),
+                                     ToSound(GameCamera.up));
+
+    UpdateSceneParticles();
+    if (TheWorldMgr)
+    {
+        const float position[3] = {GameCamera.eye.x, GameCamera.eye.y, GameCamera.eye.z};
+        TheWorldMgr->Sky.UpdateClouds(position);
+    }
+}
+
+void CCharacterMake::UpdateSceneParticles()
+{
+    using namespace charmakescene;
+    if (!TheWorldMgr)
+        return;
+    GameCamera.BuildFrustum(GameCamera.frustumDistance > 0.0f ? GameCamera.frustumDistance : kFarPlane);
+    CParticleGrid& grid = TheWorldMgr->ParticleGrid;
+    grid.CollectVisible(int32_t(GameCamera.eye.x), int32_t(GameCamera.eye.z));
+    for (CParticleSystem* system = grid.GetFirstVisible(); system; system = grid.GetNextVisible())
+    {
+        const Vec3 top(system->Position[0], system->Position[1] + 1.0f, system->Position[2]);
+        system->Visible = PointInView(top) ? 1 : 0;
+        if (system->Visible)
+            system->Update();
+    }
+    CList<CParticleSystem>& live = TheWorldMgr->LiveEffects;
+    for (live.First(); !live.AtEnd();)
+    {
+        CParticleSystem* system = live.Current();
+        const bool inView =
+            system && PointInView(Vec3(system->Position[0], system->Position[1], system->Position[2]));
+        if (system && inView && !system->Update())
+            live.DeleteCurrent();
+        else
+            live.Next();
+    }
+}
+
+void CCharacterMake::Render()
+{
+    RenderScene();
+    RenderPanel();
+    RenderName();
+    if (messageBox)
+        messageBox->Render();
+    TheCursor.DrawTargetName();
+}
+
+void CCharacterMake::RenderScene()
+{
+    using namespace charmakescene;
+    GfxDevice* d = Device();
+    if (!d || !TheWorldMgr)
+        return;
+    TheRenderer.Begin3D();
+    TheWorldMgr->Sky.Draw();
+    d->SetRenderState(GFX_RS_FOGENABLE, 1);
+    d->SetRenderState(GFX_RS_FOGCOLOR, TheRenderer.worldFogColour);
+    d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
+    d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
+    d->SetRenderState(GFX_RS_RANGEFOGENABLE, 0);
+    d->SetRenderState(GFX_RS_FOGSTART, FloatBits(kFogStart));
+    d->SetRenderState(GFX_RS_FOGEND, FloatBits(kFogEnd));
+    TheWorldMgr->Render();
+    d->SetRenderState(GFX_RS_FOGENABLE, 0);
+    RenderPreview();
+    if (TheWorldMgr->Glow)
+    {
+        TheWorldMgr->Glow->Capture();
+        TheWorldMgr->Glow->Composite();
+    }
+}
+
+void CCharacterMake::RenderPreview()
+{
+    using namespace charmakescene;
+    GfxDevice* d = Device();
+    if (!preview || !d)
+        return;
+    TheRenderer.Begin3D();
+    d->SetRenderState(GFX_RS_FOGENABLE, 0);
+    d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+    d->SetRenderState(GFX_RS_AMBIENTMATERIALSOURCE, GFX_MCS_MATERIAL);
+    d->SetRenderState(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_MATERIAL);
+    TheRenderer.SetViewLookAt(TheRenderer.eye, TheRenderer.target, TheRenderer.up);
+    GameCamera.ApplyProjection();
+    // The world's passes leave their own character light in the shader constants.
+    SetPreviewLighting();
+    preview->Render();
+
+    preview->Position[1] += kShadowLift;
+    if (preview->RenderShadow())
+    {
+        // The shadow pass leaves its target on stage 0: lay it on the ground under the figure.
+        struct ShadowVertex
+        {
+            float x, y, z;
+            uint32_t colour;
+            float u, v;
+        };
+        const float* p = preview->Position;
+        const float y = p[1] - kShadowDrop;
+        const float h = kShadowHalfSide;
+        const ShadowVertex square[4] = {{p[0] - h, y, p[2] + h, 0xFFFFFFFFu, 0.0f, 0.0f},
+                                        {p[0] + h, y, p[2] + h, 0xFFFFFFFFu, 1.0f, 0.0f},
+                                        {p[0] - h, y, p[2] - h, 0xFFFFFFFFu, 0.0f, 1.0f},
+                                        {p[0] + h, y, p[2] - h, 0xFFFFFFFFu, 1.0f, 1.0f}};
+        d->SetSamplerState(0, GFX_SAMP_MAGFILTER, GFX_TEXF_ANISOTROPIC);
+        d->SetSamplerState(0, GFX_SAMP_MINFILTER, GFX_TEXF_ANISOTROPIC);
+        d->SetSamplerState(0, GFX_SAMP_MIPFILTER, GFX_TEXF_NONE);
+        d->SetRenderState(GFX_RS_ZWRITEENABLE, 0);
+        TheRenderer.SetWorldIdentity();
+        d->SetFVF(GFX_FVF_XYZ | GFX_FVF_DIFFUSE | GFX_FVF_TEX1);
+        d->DrawPrimitiveUP(GFX_PT_TRIANGLESTRIP, 2, square, sizeof(ShadowVertex));
+        d->SetTextureStageState(0, GFX_TSS_TEXCOORDINDEX, 0);
+        d->SetTextureStageState(0, GFX_TSS_TEXTURETRANSFORMFLAGS, GFX_TTFF_DISABLE);
+        d->SetSamplerState(0, GFX_SAMP_ADDRESSU, GFX_TADDRESS_WRAP);
+        d->SetSamplerState(0, GFX_SAMP_ADDRESSV, GFX_TADDRESS_WRAP);
+        d->SetRenderState(GFX_RS_ZWRITEENABLE, 1);
+        d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+        d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    }
+    preview->Position[1] -= kShadowLift;
+}
+
+void CCharacterMake::RenderPanel()
+{
+    TheRenderer.Begin2D();
+    const float px = float(panelX), py = float(panelY);
+    const int32_t chains[4][2] = {{32, -310}, {208, -310}, {32, -155}, {208, -155}};
+    for (const auto& c : chains)
+        chainImage.Draw(px + float(c[0]), py + float(c[1]));
+    panelImage.Draw(px, py);
+    description.Render(panelX, panelY, 0, 0);
+    if (preview && preview->CharClass < kClassCount)
+        classImages[preview->CharClass].Draw(float(ScreenWidth - ScreenWidth / 14 - 256),
+                                             float(ScreenHeight - ScreenHeight / 8 - 256));
+    scrollBar.Render(panelX, panelY);
+    for (int32_t i = ButtonOk; i <= ButtonMode3; ++i)
+        buttons[size_t(i)].Render(panelX, panelY);
+    naviBackground.Draw(float(naviX), float(naviY));
+    for (int32_t i = ButtonTurnLeft; i <= ButtonFullView; ++i)
+        buttons[size_t(i)].Render(naviX, naviY);
+}
+
+void CCharacterMake::RenderName()
+{
+    using namespace charmakescene;
+    const int32_t x = panelX + 100, y = panelY + 253;
+    if (nameActive && TheTextInput)
+    {
+        if (ServiceRegion == 3)
+        {
+            TheTextInput->Setup(19, 1000, true, false);
+            TheTextInput->SetMaxWidth(90);
+        }
+        else
+            TheTextInput->Setup(13, 90, true, false);
+        TheRenderer.DrawEditText(x, y, x, y + 16, 0);
+        std::string typed = TheTextInput->GetText();
+        if (TheTextInput->GetPrimaryLanguage() == kKoreanLanguage)
+            typed += TheTextInput->GetCompositionText();
+        // At most 20 bytes go into the name, never half a double-byte character.
+        platform::text::CopyToField(name, typed, platform::text::RegionCodePage());
+        return;
+    }
+    char shown[kNameSize];
+    std::memcpy(shown, name, sizeof shown);
+    TheRenderer.DrawTextClipped(x, y, 255, 255, 255, 0, 137, shown);
+}
