@@ -14,8 +14,7 @@ namespace
 constexpr int32_t kBenchMapSize = 1024;
 constexpr uint32_t kBenchMapTexels = 64;
 constexpr uint32_t kBenchGrass = 0xFF5A7A3A;
-// The terrain's scale: height = raw x 0.02 - 200.
-constexpr uint16_t kBenchRawHeight = uint16_t((kBenchFieldHeight + 200.0f) / 0.02f + 0.5f);
+constexpr uint16_t kBenchRawHeight = TerrainRawHeight(kBenchFieldHeight);
 
 } // namespace
 

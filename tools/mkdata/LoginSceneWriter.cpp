@@ -20,12 +20,6 @@ constexpr uint32_t kLoginMapTexels = 64;
 // Terrain samples lie 2 world units apart.
 constexpr int32_t kSampleUnits = 2;
 
-// The terrain's scale: height = raw x 0.02 - 200.
-uint16_t RawHeight(float height)
-{
-    return uint16_t(std::lround((height + 200.0f) / 0.02f));
-}
-
 struct LoginMap
 {
     const char* stem;
@@ -39,7 +33,7 @@ struct LoginMap
 
 void AddLoginMap(DataFolder& folder, const LoginMap& m)
 {
-    const uint16_t ground = RawHeight(m.ground), low = RawHeight(m.low);
+    const uint16_t ground = TerrainRawHeight(m.ground), low = TerrainRawHeight(m.low);
     const int32_t flatUntil = m.flatUntilZ, lowFrom = m.lowFromZ;
     TerrainField field{m.stem,
                        kLoginMapSize,

@@ -19,15 +19,9 @@ constexpr uint32_t kNaviCell = 32;
 // A map names the effect list its placed effects come from; these place none.
 constexpr const char* kSelectEffectLibrary = "SelectScene.EFT";
 
-// The terrain's scale: height = raw x 0.02 - 200.
-constexpr uint16_t RawHeight(float height)
-{
-    return uint16_t((height + 200.0f) / 0.02f + 0.5f);
-}
-
 void AddSelectMap(DataFolder& folder, const std::string& stem, float ground)
 {
-    const uint16_t raw = RawHeight(ground);
+    const uint16_t raw = TerrainRawHeight(ground);
     const TerrainField field{stem,
                              kSelectMapSize,
                              [raw](int32_t, int32_t) { return raw; },

@@ -34,6 +34,12 @@ struct TerrainField
     std::string water; // water file name in data/entity/water
 };
 
+// The raw sample for a world height: the terrain stores height = raw x 0.02 - 200.
+constexpr uint16_t TerrainRawHeight(float height)
+{
+    return uint16_t((height + 200.0f) / 0.02f + 0.5f);
+}
+
 // Heights (2 N^2 bytes), layer bytes (N^2), layer count and the 516-byte layer records.
 std::string EncodeTerrainSection(const TerrainField& field);
 // "FLD\0", the map size, the terrain section and the 256-byte water name.
