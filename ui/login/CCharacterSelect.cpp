@@ -16,6 +16,7 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/login/LoginWait.h"
 #include "ui/sheets/CSheetOption.h"
+#include "world/CWorldMgr.h"
 
 namespace
 {
@@ -71,7 +72,10 @@ CCharacterSelect::~CCharacterSelect()
     restoreBox.reset();
     backBox.reset();
     optionsWindow.reset();
-    // The preview and the scene's world go with the base class.
+    DeletePreview();
+    // The scene's map goes; the world's character table stays for the next screen.
+    if (TheWorldMgr)
+        TheWorldMgr->ClearWorld(false);
 }
 
 void CCharacterSelect::CreateButtons()
