@@ -4,6 +4,8 @@
 // suites of this folder: the game server's side of a choice and the screen's clicks, placed from
 // the screen's own layout at any screen size.
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "app/ScreenObjects.h"
@@ -40,6 +42,16 @@ inline bool OnFactionScreen()
     return FactionScreen != nullptr && ScreenState == StateFaction;
 }
 
+// The shell's fade-in polls the input each frame before the screen's own update runs, so a click
+// made during the fade never reaches the screen: waits until the fade-in is surely over.
+inline void AfterFadeIn(testkit::PreGameDriver& d)
+{
+    auto since = std::make_shared<std::chrono::steady_clock::time_point>();
+    d.Do(
+        "faction screen faded in", [since] { *since = std::chrono::steady_clock::now(); },
+        [since] { return std::chrono::steady_clock::now() - *since > std::chrono::milliseconds(2500); });
+}
+
 // Moves the mouse over a point found when the step runs, until `over` holds (the screen's own
 // update saw it there: the fade-in before the first update takes no clicks), then presses until
 // `pressed` holds and releases until the button is idle again.
@@ -69,6 +81,7 @@ void ClickWhenSeen(testkit::PreGameDriver& d, const std::string& what, Point poi
 inline void ChooseFaction(testkit::PreGameDriver& d, int32_t faction)
 {
     d.WaitUntil("faction screen", OnFactionScreen);
+    AfterFadeIn(d);
     ClickWhenSeen(
         d, "flag " + std::to_string(faction),
         [faction]
@@ -105,6 +118,7 @@ inline void ChooseFaction(testkit::PreGameDriver& d, int32_t faction)
 inline void BackToLogin(testkit::PreGameDriver& d)
 {
     d.WaitUntil("faction screen", OnFactionScreen);
+    AfterFadeIn(d);
     ClickWhenSeen(
         d, "back",
         [] {

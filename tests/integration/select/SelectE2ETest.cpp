@@ -21,6 +21,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/select/FactionSteps.h"
+#include "tests/integration/select/WorldEntrySteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
 #include "ui/framework/MessageBox.h"
@@ -31,6 +32,9 @@
 
 namespace
 {
+
+using selecte2e::ExpectSelect;
+using selecte2e::WorldEntrySet;
 
 constexpr int32_t kSelListX = 1024 / 2 - 156, kSelListY = 768 - (768 / 20 + 450);
 const char* const kSelectSession = "00112233445566778899aabbccddeeff";
@@ -83,28 +87,6 @@ std::string SelectGameSession(const std::string& slots, const std::string& more)
            std::string(kSelectSession) + R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 3}})" +
            slots + more + "]}";
-}
-
-// The answer to a selection of `id` and the world-entry set after it.
-std::string WorldEntrySet(int id)
-{
-    return R"(, {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": )" +
-           std::to_string(id) +
-           R"(}},
-        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "x": 100.0, "y": 2.0, "z": 100.0}},
-        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
-        {"do": "send", "msg": "Char_Skills", "fields": {"skills": []}},
-        {"do": "send", "msg": "Char_ActiveBuffs", "fields": {"buffs": []}},
-        {"do": "send", "msg": "Char_QuickSlots", "fields": {"slots": []}},
-        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": )" +
-           std::to_string(id) + R"(, "map": 1}})";
-}
-
-std::string ExpectSelect(int id)
-{
-    return R"(, {"do": "expect", "msg": "Char_Select", "skip": ["Conn_KeepAlive"], "payload_size": 6,
-                 "fields": {"char_id": )" +
-           std::to_string(id) + "}}";
 }
 
 bool OnSelection()

@@ -1,0 +1,136 @@
+#pragma once
+
+// Script pieces of the character creation for the pre-game driver and the test peer, shared by the
+// suites of this folder: the creation's buttons at 1024 x 768, the way in from the selection, the
+// choices the rows make and the request they send.
+
+#include <chrono>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "actors/CCharacter.h"
+#include "app/ScreenObjects.h"
+#include "net/handlers/CNetWork.h"
+#include "shell/ScreenState.h"
+#include "tests/kit/PreGameDriver.h"
+#include "ui/framework/MessageBox.h"
+#include "ui/login/CCharacterMake.h"
+#include "ui/login/CCharacterSelect.h"
+
+namespace createe2e
+{
+
+// The selection panel at (w / 16, h / 2 - 295) and the creation panel at (w / 12, h / 2 - 335).
+constexpr int32_t kSelectX = 1024 / 16, kSelectY = 768 / 2 - 295;
+constexpr int32_t kMakeX = 1024 / 12, kMakeY = 768 / 2 - 335;
+
+// The middle of a creation button's clickable area.
+struct Spot
+{
+    int32_t x, y;
+};
+inline Spot MakeButton(int32_t ox, int32_t oy, int32_t w, int32_t h)
+{
+    return {kMakeX + ox + w / 2, kMakeY + oy + h / 2};
+}
+inline const Spot kRace2 = MakeButton(148, 290, 68, 22);
+inline const Spot kSex1 = MakeButton(148, 328, 68, 22);
+inline const Spot kClass2 = MakeButton(97, 389, 68, 22);
+inline const Spot kHairNext = MakeButton(189, 440, 23, 23);
+inline const Spot kMode1 = MakeButton(148, 554, 68, 22);
+inline const Spot kNameField = {kMakeX + 140, kMakeY + 260};
+inline const Spot kOk = MakeButton(37, 622, 67, 27);
+inline const Spot kCancel = MakeButton(150, 622, 67, 27);
+inline const Spot kCreate = {kSelectX + 29 + 44, kSelectY + 440 + 16};
+
+// Pieces of a script joined through a stream (GCC's bounds warning misreads long "+" chains).
+inline std::string Join(std::initializer_list<std::string_view> parts)
+{
+    std::ostringstream out;
+    for (std::string_view part : parts)
+        out << part;
+    return out.str();
+}
+
+// The request of the choices the rows make: slot 0, Elf, mode 1, hair 2, face 0, height 2, class 3,
+// sex 1, "Zorg".
+inline std::string ExpectRequest()
+{
+    return R"(, {"do": "expect", "msg": "Char_Create", "skip": ["Conn_KeepAlive", "Char_QuickSlots"],
+        "fields": {"slot": 0, "race": 1, "mode": 1, "hair": 2, "face": 0, "height": 2, "class": 3, "sex": 1,
+                   "name": "Zorg"},
+        "payload_hex": "020100010102000203015a6f726700", "payload_size": 15})";
+}
+
+inline bool InSelection()
+{
+    return ScreenState == StateSelect && SelectScreen != nullptr && TheNetWork && TheNetWork->LoginStep != 17;
+}
+
+// The fade-ins poll the input but drop what the screen would do with it: a click or a key waits
+// until the fade is over.
+inline std::chrono::steady_clock::time_point& ScreenSeen()
+{
+    static std::chrono::steady_clock::time_point seen;
+    return seen;
+}
+inline bool FadedIn()
+{
+    return std::chrono::steady_clock::now() - ScreenSeen() > std::chrono::milliseconds(2500);
+}
+
+inline bool InCreation()
+{
+    return ScreenState == StateCreate && CreateScreen != nullptr;
+}
+
+// The creation's box text without blanks (the wrap drops the one at each line end).
+inline std::string BoxText()
+{
+    if (!CreateScreen || !CreateScreen->messageBox)
+        return "";
+    std::string text;
+    for (const CStaticText::Run& run : CreateScreen->messageBox->text.runs)
+        for (char c : run.text)
+            if (c != ' ')
+                text += c;
+    return text;
+}
+
+// From the selection: the create button, the creation screen with its opening box closed.
+inline void OpenCreation(testkit::PreGameDriver& d)
+{
+    d.Do(
+         "selection faded in", [] { ScreenSeen() = std::chrono::steady_clock::now(); }, FadedIn)
+        .Click(kCreate.x, kCreate.y)
+        .WaitUntil("creation", InCreation)
+        .Do(
+            "creation faded in", [] { ScreenSeen() = std::chrono::steady_clock::now(); }, FadedIn)
+        .WaitUntil("mode warning", [] { return InCreation() && CreateScreen->messageBox != nullptr; })
+        .PressEnter([] { return CreateScreen->messageBox == nullptr; });
+}
+
+// Race button 2, sex 1, class button 2, hair next twice, mode 1, the name typed.
+inline void Choose(testkit::PreGameDriver& d, const std::string& name)
+{
+    d.Click(kRace2.x, kRace2.y)
+        .WaitUntil("kRace2", [] { return CreateScreen->preview != nullptr; })
+        .Click(kSex1.x, kSex1.y)
+        .WaitUntil("kSex1", [] { return CreateScreen->preview->Sex == 1; })
+        .Click(kClass2.x, kClass2.y)
+        .WaitUntil("kClass2", [] { return CreateScreen->preview->CharClass == 3; })
+        .Click(kHairNext.x, kHairNext.y)
+        .WaitUntil("kHairNext", [] { return CreateScreen->preview->PartIndex[5] == 1; })
+        .Click(kHairNext.x, kHairNext.y)
+        .WaitUntil("kHairNext", [] { return CreateScreen->preview->PartIndex[5] == 2; })
+        .Click(kMode1.x, kMode1.y)
+        .WaitUntil("kMode1", [] { return CreateScreen->chosenMode == 1; })
+        .Click(kNameField.x, kNameField.y)
+        .WaitUntil("kNameField", [] { return CreateScreen->nameActive == 1; })
+        .Type(name)
+        .WaitUntil("name", [name] { return std::string(CreateScreen->name) == name; });
+}
+
+} // namespace createe2e

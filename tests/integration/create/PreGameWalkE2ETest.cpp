@@ -1,0 +1,120 @@
+// The whole road before the world for a fresh account, in the client's own entry against the test
+// peer: the login window (Escape skips the fly-in), the account login, the server choice, the
+// faction choice, the creation of the first character, its selection and the start, up to the
+// shell's world-entry state with the new character's data in the player data.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "app/ScreenObjects.h"
+#include "gamedata/CPlayerData.h"
+#include "net/handlers/CNetWork.h"
+#include "shell/ScreenState.h"
+#include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/select/FactionSteps.h"
+#include "tests/integration/select/WorldEntrySteps.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PreGameDriver.h"
+#include "ui/login/CCharacterSelect.h"
+#include "ui/login/CLogin.h"
+
+namespace
+{
+
+using namespace createe2e;
+
+const char* const kWalkSession = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+constexpr int32_t kNewId = 2001;
+// The server list's first row and OK button at 1024 x 768.
+constexpr int32_t kWalkListX = 1024 / 2 - 156, kWalkListY = 768 - (768 / 20 + 450);
+
+std::string WalkScript()
+{
+    const std::string login = Join({R"({"port": "login", "steps": [
+        {"do": "key_exchange", "kind": 0},
+        {"do": "expect", "msg": "Login_Account", "skip": ["Conn_KeepAlive"],
+         "fields": {"account": "newcomer", "password": "secret"}},
+        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 78, "admin": 255, "session": ")",
+                                    kWalkSession, R"("}},
+        {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1, "state": 0, "users": 10,
+            "capacity": 100, "name": "First"}]}},
+        {"do": "expect", "msg": "Server_Select", "skip": ["Conn_KeepAlive"], "fields": {"server_id": 1}},
+        {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
+        {"do": "expect_close"}]})"});
+    // No faction yet and five empty slots; the choice of faction 0 with modes up to 3; the creation
+    // request and its new entry; the start of the new character and the world-entry set.
+    const std::string game =
+        Join({R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": 78, "session": ")",
+              kWalkSession, R"("}},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 2, "second": 0}})",
+              factione2e::EmptyEntries(), factione2e::AnswerChoice(0, 3), ExpectRequest(),
+              R"(,
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 2001, "level": 1, "race": 1,
+            "class": 3, "sex": 1, "hair": 2, "height": 2, "grow": 1, "map": 1, "name": "Zorg"}},
+        {"do": "send", "msg": "Char_Create", "fields": {"result": 0}})",
+              selecte2e::ExpectSelect(kNewId), selecte2e::WorldEntrySet(kNewId), R"(, {"do": "hold"}]})"});
+    return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+bool NewCharacterListed()
+{
+    return InSelection() && std::string(SelectScreen->slotButtons[0].Caption()) == "Zorg";
+}
+
+TEST(PreGameWalkE2E, FreshAccountWalksFromTheLoginWindowToTheWorldEntry)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(WalkScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+        .Type("newcomer")
+        .PressTab([] { return LoginScreen->focus == 1; })
+        .Type("secret")
+        .PressEnter([] { return !LoginScreen || LoginScreen->showServerList != 0; })
+        .WaitUntil("server list",
+                   [] { return LoginScreen && LoginScreen->showServerList && TheNetWork->ServerCount > 0; })
+        .Click(kWalkListX + 100, kWalkListY + 78 + 9,
+               [] { return LoginScreen->selectServer.selectedIndex >= 0; })
+        .Click(kWalkListX + 67 + 30, kWalkListY + 397 + 12);
+    factione2e::ChooseFaction(d, 0);
+    d.WaitUntil("selection of the fresh account", InSelection);
+    OpenCreation(d);
+    Choose(d, "Zorg");
+    d.Click(kOk.x, kOk.y).WaitUntil("the new character in the selection", NewCharacterListed);
+    d.Do(
+        "selection faded in", [] { ScreenSeen() = std::chrono::steady_clock::now(); }, FadedIn);
+    factione2e::ClickWhenSeen(
+        d, "slot 0",
+        [] {
+            return std::pair{CCharacterSelect::PanelX() + 43 + 80, CCharacterSelect::PanelY() + 244 + 12};
+        },
+        [] { return SelectScreen && SelectScreen->slotButtons[0].hover != 0; });
+    d.WaitUntil("slot 0 selected", [] { return SelectScreen && SelectScreen->selectedSlot == 0; });
+    factione2e::ClickWhenSeen(
+        d, "start",
+        [] {
+            return std::pair{CCharacterSelect::PanelX() + 62 + 60, CCharacterSelect::PanelY() + 527 + 20};
+        },
+        [] { return SelectScreen && SelectScreen->actionButtons[CCharacterSelect::ActionStart].hover != 0; });
+    d.WaitUntil("world entry with the zone",
+                [] { return ScreenState == StateWorldEntry && TheNetWork->ZoneReceived == 1; })
+        .WaitUntil("the new character in the player data",
+                   []
+                   {
+                       const CPlayerData& p = *ThePlayerData;
+                       return p.OwnId == kNewId && std::strcmp(p.CharacterName, "Zorg") == 0 && p.Race == 1 &&
+                              p.Class == 3 && p.Sex == 1 && p.Hair == 2 && p.Height == 2 && p.Country == 0;
+                   });
+    d.End();
+    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+    EXPECT_EQ(peer.Received("Char_SelectCountry").size(), 1u);
+    EXPECT_EQ(peer.Received("Char_Create").size(), 1u);
+    EXPECT_EQ(peer.Received("Char_Select").size(), 1u);
+}
+
+} // namespace
