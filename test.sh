@@ -69,7 +69,7 @@ collect() {
     while [ ! -f "$tmp/$id.done" ] && kill -0 "$pid" 2>/dev/null; do
         sleep 1
     done
-    echo "== $(cat "$tmp/$id.name") (built in the background)"
+    echo "== $(cat "$tmp/$id.name") (run in the background: its wall time overlaps the stages above)"
     cat "$tmp/$id.log"
     if [ ! -f "$tmp/$id.done" ]; then
         echo "FAILED: $(cat "$tmp/$id.name")"
