@@ -10,42 +10,140 @@ cd "$(dirname "$0")"
 # `tools/scripts/check-format.sh --fix`; then this is set to 1 and a difference fails the run.
 FORMAT_CHECK_ENFORCED=1
 
-# stage NAME: starts a stage; the one before reports its wall time and the CPU time (user + system
-# of every process it ran) it took, the figures CI cost is judged by.
-stage_times=$(mktemp)
-stage() {
-    local now cpu
-    now=$(date +%s)
-    times >"$stage_times" # in this shell: in a pipe or $(...) it would report a subshell's children
-    cpu=$(awk 'NR == 2 { split($1 " " $2, t, /[ms ]+/); print t[1] * 60 + t[2] + t[3] * 60 + t[4] }' "$stage_times")
-    if [ -n "${stage_name:-}" ]; then
-        awk -v n="$stage_name" -v w=$((now - stage_start)) -v c="$cpu" -v c0="$stage_cpu" \
-            'BEGIN { printf "   %s: %d s wall, %.1f CPU-min\n", n, w, (c - c0) / 60 }'
-    fi
-    stage_name=${1:-}
-    stage_start=$now
-    stage_cpu=$cpu
-    [ -z "$stage_name" ] || echo "== $stage_name"
+# Stages. Each prints its wall time and its CPU time (user + system of every process it ran), the
+# figures CI cost is judged by. The sanitizer builds run in the background at the lowest CPU
+# priority while the plain build and the tests run in front: the tests wait on sockets, timers
+# and child processes much of the time, and a low-priority build takes only the CPU they leave.
+tmp=$(mktemp -d)
+
+# timed ID COMMAND...: runs COMMAND in a subshell and keeps its wall and CPU time for report ID.
+timed() {
+    local id=$1 start=$SECONDS
+    shift
+    (
+        "$@"
+        times >"$tmp/$id.times"
+    )
+    echo $((SECONDS - start)) >"$tmp/$id.wall"
 }
-trap 'stage; rm -f "$stage_times"' EXIT
 
-stage "dependencies"
-bash tools/scripts/install-deps.sh
+# report ID NAME: prints the times of a finished stage.
+report() {
+    awk -v n="$2" -v w="$(cat "$tmp/$1.wall")" '{ for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); c += t[1] * 60 + t[2] } }
+        END { printf "   %s: %d s wall, %.1f CPU-min\n", n, w, c / 60 }' "$tmp/$1.times"
+}
 
-stage "layering"
-python3 tools/scripts/check_layers.py
+# stage ID NAME COMMAND...: a stage in front.
+stage() {
+    local id=$1 name=$2
+    shift 2
+    echo "== $name"
+    timed "$id" "$@"
+    report "$id" "$name"
+}
+
+# background STAGE...: runs the stages, each given as "ID|NAME|FUNCTION", one after the other in
+# the background at the lowest CPU priority; each one's output goes to its log until collect ID
+# prints it.
+background() {
+    (
+        renice -n 19 -p "$BASHPID" >/dev/null
+        local spec id name fn
+        for spec in "$@"; do
+            IFS='|' read -r id name fn <<<"$spec"
+            echo "$name" >"$tmp/$id.name"
+            timed "$id" "$fn" >"$tmp/$id.log" 2>&1
+            touch "$tmp/$id.done"
+        done
+    ) &
+    background_pids+=("$!")
+}
+background_pids=()
+
+# collect ID: waits for a background stage and prints its output and times; fails when it failed.
+# Nothing runs in front meanwhile, so the stage's processes get the usual priority back (where the
+# user may raise it: root, as in CI); the stages after it keep the low one.
+collect() {
+    local id=$1 pid=${background_pids[-1]}
+    raise_priority "$pid"
+    while [ ! -f "$tmp/$id.done" ] && kill -0 "$pid" 2>/dev/null; do
+        sleep 1
+    done
+    echo "== $(cat "$tmp/$id.name") (run in the background: its wall time overlaps the stages above)"
+    cat "$tmp/$id.log"
+    if [ ! -f "$tmp/$id.done" ]; then
+        echo "FAILED: $(cat "$tmp/$id.name")"
+        return 1
+    fi
+    report "$id" "$(cat "$tmp/$id.name")"
+}
+
+# raise_priority PID: the usual CPU priority for every process below PID.
+raise_priority() {
+    local child
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+        renice -n 0 -p "$child" >/dev/null 2>&1 || true
+        raise_priority "$child"
+    done
+}
+
+# kill_tree PID: ends a background stage and every process it started.
+kill_tree() {
+    local child
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+        kill_tree "$child"
+    done
+    kill "$1" 2>/dev/null || true
+}
+
+finish() {
+    local pid
+    for pid in "${background_pids[@]}"; do
+        kill_tree "$pid"
+    done
+    rm -rf "$tmp"
+}
+trap finish EXIT
+
+stage deps "dependencies" bash tools/scripts/install-deps.sh
 
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 
-stage "format"
-if [ "$FORMAT_CHECK_ENFORCED" = 1 ]; then
-    bash tools/scripts/check-format.sh
-elif ! bash tools/scripts/check-format.sh >/dev/null 2>&1; then
-    echo "some files differ from .clang-format (not enforced yet)"
+# The unit tests and the fuzz targets share one clang tree (build-fuzz) with AddressSanitizer and
+# UndefinedBehaviorSanitizer on, so the code they have in common is compiled once for both. The
+# plain GCC build below is the one whose warnings are errors.
+sanitizer_build() {
+    FUZZ_JOBS=$jobs bash tools/scripts/fuzz.sh --build unit_tests fuzz_targets
+}
+
+# Only the test executables that run threads (thread_tests). CI keeps line tables only (-g1): the
+# reports still name function, file and line.
+tsan=(-DCMAKE_BUILD_TYPE=Debug)
+if [ "${CLIENT_CI:-0}" = 1 ]; then
+    tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 fi
+tsan_build() {
+    bash tools/scripts/configure.sh build-tsan "${tsan[@]}" -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF \
+        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    cmake --build build-tsan -j "$jobs" --target thread_tests
+}
+
+background "asan_build|sanitizer tree: unit tests and fuzz targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer)|sanitizer_build" \
+    "tsan_build|thread tests under ThreadSanitizer: build|tsan_build"
+
+stage layering "layering" /usr/bin/python3 tools/scripts/check_layers.py
+
+format() {
+    if [ "$FORMAT_CHECK_ENFORCED" = 1 ]; then
+        bash tools/scripts/check-format.sh
+    elif ! bash tools/scripts/check-format.sh >/dev/null 2>&1; then
+        echo "some files differ from .clang-format (not enforced yet)"
+    fi
+}
+stage format "format" format
 
 # CI (.ci/run sets CLIENT_CI=1) needs no debug information in the plain build: -O2 alone costs
 # far less to compile and link. A developer's run keeps the usual RelWithDebInfo tree.
@@ -54,38 +152,36 @@ if [ "${CLIENT_CI:-0}" = 1 ]; then
 else
     plain=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
+build() {
+    bash tools/scripts/configure.sh build "${plain[@]}" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    cmake --build build -j "$jobs"
+}
+stage build "build" build
 
-stage "build"
-bash tools/scripts/configure.sh build "${plain[@]}" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build -j "$jobs"
+tests() {
+    cd build && ctest --output-on-failure -j "$jobs" --timeout 300
+}
+stage tests "tests" tests
 
-stage "tests"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+collect asan_build
 
-# The unit tests and the fuzz targets share one clang tree (build-fuzz) with AddressSanitizer and
-# UndefinedBehaviorSanitizer on, so the code they have in common is compiled once for both. The
-# plain GCC build above is the one whose warnings are errors.
-stage "sanitizer tree: unit tests and fuzz targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer)"
-FUZZ_JOBS=$jobs bash tools/scripts/fuzz.sh --build unit_tests fuzz_targets
-
-stage "unit tests under AddressSanitizer (leaks included) + UndefinedBehaviorSanitizer"
-(
+asan_tests() {
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export LSAN_OPTIONS=suppressions=$PWD/tools/scripts/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     cd build-fuzz && ctest --output-on-failure -j "$jobs" -L unit --timeout 600
-)
+}
+stage asan_tests "unit tests under AddressSanitizer (leaks included) + UndefinedBehaviorSanitizer" asan_tests
 
-stage "fuzz targets: every target over its seeds and reproducers, then a few seconds each"
-FUZZ_SKIP_BUILD=1 bash tools/scripts/fuzz.sh --replay 5
+stage fuzz "fuzz targets: every target over its seeds and reproducers, then a few seconds each" \
+    env FUZZ_SKIP_BUILD=1 bash tools/scripts/fuzz.sh --replay 5
 
-# Only the test executables that run threads (thread_tests).
-stage "thread tests under ThreadSanitizer: build"
-bash tools/scripts/configure.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build-tsan -j "$jobs" --target thread_tests
-stage "thread tests under ThreadSanitizer"
-(
+collect tsan_build
+
+tsan_tests() {
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/scripts/tsan.supp"
     cd build-tsan && ctest --output-on-failure -j "$jobs" -L threads --timeout 600
-)
+}
+stage tsan_tests "thread tests under ThreadSanitizer" tsan_tests
+wait "${background_pids[@]}"
+background_pids=()

@@ -26,3 +26,11 @@ inline void MeasureThreeSeconds(benchmark::internal::Benchmark* b)
     else
         b->MinTime(3.0);
 }
+
+inline void MeasureTwoSeconds(benchmark::internal::Benchmark* b)
+{
+    if (BenchSmoke())
+        b->Iterations(1);
+    else
+        b->MinTime(2.0);
+}

@@ -38,6 +38,16 @@ if(client_linker)
     add_link_options(-fuse-ld=${client_linker})
 endif()
 
+# Extra compile options of the test executables and their precompiled header only. The sanitizer
+# tree (tools/scripts/fuzz.sh) compiles them with -O0: the code under test keeps the tree's own
+# optimisation, and unoptimised test bodies compile in a third of the time under the sanitizers.
+set(CLIENT_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test executables")
+
+# Each GoogleTest executable is one CTest test per test it holds, run in a process of its own. The
+# sanitizer trees of ./test.sh run each executable whole instead, as one CTest test: starting an
+# instrumented process costs a good part of a second, and every test still runs under the sanitizer.
+option(CLIENT_TEST_WHOLE_EXECUTABLES "One CTest test per test executable instead of per test" OFF)
+
 # Warnings are errors in CI (CI=true, as CI services set it) and in ./test.sh, which passes
 # -DCMAKE_COMPILE_WARNING_AS_ERROR=ON; a local build only shows them. The clang fuzz build keeps
 # them as warnings: clang flags things GCC does not (unused private fields).
@@ -76,6 +86,7 @@ function(client_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} testkit GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${CLIENT_TEST_COMPILE_OPTIONS})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         # GCC 12 reports std::string's operator+ on temporaries as out of bounds (a known false
         # positive of its -Warray-bounds); tests build strings that way all the time. Still shown.
@@ -87,27 +98,13 @@ function(client_add_test name)
         target_compile_definitions(${name} PRIVATE _REENTRANT)
         target_precompile_headers(${name} REUSE_FROM client_test_pch)
     endif()
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        TEST_LIST ${name}_TESTS)
-    # gtest_discover_tests keeps only the first element of a list property, so labels and
-    # environment are set by a script CTest runs after the discovered tests are known.
     set(env "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR};CLIENT_BINARY_DIR=${PROJECT_BINARY_DIR}")
-    set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-    file(WRITE ${props_file}
-        "if(${name}_TESTS)\n"
-        "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${env}\")\n")
-    foreach(pattern IN LISTS ARG_SLOW)
-        file(APPEND ${props_file}
-            "  foreach(t IN LISTS ${name}_TESTS)\n"
-            "    if(t MATCHES \"${pattern}\")\n"
-            "      set_tests_properties(\${t} PROPERTIES LABELS \"${ARG_LABELS};slow\")\n"
-            "    endif()\n"
-            "  endforeach()\n")
-    endforeach()
-    file(APPEND ${props_file} "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
+    if(CLIENT_TEST_WHOLE_EXECUTABLES)
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
+    else()
+        client_discover_tests(${name} "${ARG_LABELS}" "${env}" "${ARG_SLOW}")
+    endif()
     if("unit" IN_LIST ARG_LABELS)
         add_dependencies(unit_tests ${name})
     endif()
@@ -117,6 +114,31 @@ function(client_add_test name)
         add_dependencies(thread_tests ${name})
     endif()
     add_dependencies(all_tests ${name})
+endfunction()
+
+# client_discover_tests(<name> <labels> <environment> <slow regexes>): one CTest test per test of
+# the executable, found when CTest runs.
+function(client_discover_tests name labels env slow)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        TEST_LIST ${name}_TESTS)
+    # gtest_discover_tests keeps only the first element of a list property, so labels and
+    # environment are set by a script CTest runs after the discovered tests are known.
+    set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    file(WRITE ${props_file}
+        "if(${name}_TESTS)\n"
+        "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${env}\")\n")
+    foreach(pattern IN LISTS slow)
+        file(APPEND ${props_file}
+            "  foreach(t IN LISTS ${name}_TESTS)\n"
+            "    if(t MATCHES \"${pattern}\")\n"
+            "      set_tests_properties(\${t} PROPERTIES LABELS \"${labels};slow\")\n"
+            "    endif()\n"
+            "  endforeach()\n")
+    endforeach()
+    file(APPEND ${props_file} "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
 # client_add_bench(<name> SOURCES <files...> [DEPS <targets...>])
@@ -167,6 +189,7 @@ function(client_add_test_pch)
     set_target_properties(client_test_pch PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(client_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_compile_definitions(client_test_pch PRIVATE _REENTRANT)
+    target_compile_options(client_test_pch PRIVATE ${CLIENT_TEST_COMPILE_OPTIONS})
     target_precompile_headers(client_test_pch PRIVATE
         <gtest/gtest.h> <gmock/gmock.h>
         <cstdint> <cstring> <string> <vector> <memory> <functional> <map> <filesystem>)

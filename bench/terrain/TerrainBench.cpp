@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include "bench/BenchSmoke.h"
 #include "bench/PlainGL.h"
 
 #include <cmath>
@@ -115,7 +116,7 @@ void BM_TerrainRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_TerrainRebuild)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
+    ->Apply(MeasureTwoSeconds)
     ->ComputeStatistics("median",
                         [](const std::vector<double>& v)
                         {
@@ -161,7 +162,7 @@ void BM_TerrainDraw(benchmark::State& state)
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     SGraphic::GetInstance().SetDevice(nullptr);
 }
-BENCHMARK(BM_TerrainDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_TerrainDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 const char* kVs = R"(#version 450 core
 layout(location = 0) in vec3 aPos;
@@ -330,7 +331,7 @@ void BM_TerrainDrawPlainGL(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     scene.terrain.Unload();
 }
-BENCHMARK(BM_TerrainDrawPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_TerrainDrawPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 } // namespace
 

@@ -32,12 +32,15 @@ limits=(-timeout=20 -rss_limit_mb=2560 -malloc_limit_mb=512 -print_final_stats=1
 
 # build_targets [TARGET...]: configures build-fuzz and builds TARGET (default fuzz_targets).
 # -O1 with line tables only: sanitizer reports still name file and line, and a clean build of the
-# tree costs far less than an optimised one with full debug information.
+# tree costs far less than an optimised one with full debug information. The unit tests' own
+# sources build with -O0 (the code they test keeps -O1): they compile three times faster so. CTest
+# runs each test executable whole, one instrumented process for all its tests.
 build_targets() {
     [ "${FUZZ_SKIP_BUILD:-0}" = 1 ] && return 0
     local flags="-O1 -gline-tables-only"
     CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=Sanitize \
-        -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
+        -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" -DCLIENT_TEST_COMPILE_OPTIONS=-O0 \
+        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON \
         -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
     [ $# -gt 0 ] || set -- fuzz_targets
     cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "$@"

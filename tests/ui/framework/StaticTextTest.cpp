@@ -173,7 +173,7 @@ TEST_F(StaticTextTest, DrawsOnlyTheVisibleWindowOfLines)
 // byte included.
 TEST_F(StaticTextTest, Region4CharactersMatchPythonsCodec)
 {
-    const char* script = R"(python3 -c "
+    const char* script = R"(/usr/bin/python3 -c "
 chars = []
 for lead in range(0x81, 0x100):
     for trail in (0x5C, 0x7B, 0x6E, 0x40, 0x80, 0x9F):

@@ -114,7 +114,7 @@ protected:
     std::string Python(const std::string& script)
     {
         dir.Write("check.py", script);
-        std::string command = "python3 '" + dir.File("check.py") + "' '" + ConfigIniPath + "'";
+        std::string command = "/usr/bin/python3 '" + dir.File("check.py") + "' '" + ConfigIniPath + "'";
         std::string out;
         if (FILE* pipe = popen(command.c_str(), "r"))
         {

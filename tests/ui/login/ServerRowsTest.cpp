@@ -16,7 +16,7 @@ std::string RunPython(const testkit::TempDir& dir, const std::string& script)
 {
     dir.Write("oracle.py", script);
     std::string out;
-    if (FILE* pipe = popen(("python3 '" + dir.File("oracle.py") + "'").c_str(), "r"))
+    if (FILE* pipe = popen(("/usr/bin/python3 '" + dir.File("oracle.py") + "'").c_str(), "r"))
     {
         char buffer[4096];
         size_t n;

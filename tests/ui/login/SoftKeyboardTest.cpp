@@ -78,7 +78,7 @@ for m in re.finditer(r'key <\w+>\s*\{\s*\[\s*(\w+)\s*,\s*(\w+)', basic):
         print(a, b)
 )");
     std::string out;
-    if (FILE* pipe = popen(("python3 '" + dir.File("us.py") + "'").c_str(), "r"))
+    if (FILE* pipe = popen(("/usr/bin/python3 '" + dir.File("us.py") + "'").c_str(), "r"))
     {
         char buffer[1024];
         size_t n;

@@ -25,7 +25,8 @@ std::string ReadBack(const testkit::TempDir& dir)
                          "for s in c.sections():\n"
                          "    for k, v in c[s].items():\n"
                          "        print(s, k + '=' + v)\n");
-    const std::string command = "python3 '" + dir.File("read.py") + "' '" + dir.File("CONFIG.INI") + "'";
+    const std::string command =
+        "/usr/bin/python3 '" + dir.File("read.py") + "' '" + dir.File("CONFIG.INI") + "'";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {
