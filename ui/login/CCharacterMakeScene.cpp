@@ -15,6 +15,7 @@
 #include "engine/EntityQuadTree.h"
 #include "engine/SceneMath.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/gfx/GfxTypes.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/region/ServiceRegion.h"
@@ -49,24 +50,6 @@ constexpr float kShadowHalfSide = 3.0f;
 constexpr float kShadowDrop = 0.895f;
 constexpr int32_t kKoreanLanguage = 18;
 
-GfxDevice* Device()
-{
-    return TheRenderer.device.get();
-}
-
-void SetConstant(uint32_t reg, const GfxVector4& v)
-{
-    if (GfxDevice* d = Device())
-        d->SetVertexShaderConstantF(reg, &v[0], 1);
-}
-
-uint32_t FloatBits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
 bool KeyHeld(uint8_t code)
 {
     return loginui::KeyDown(code);
@@ -80,9 +63,9 @@ SoundVec ToSound(const Vec3& v)
 // The scene's light and the character shader's constants of the preview.
 void SetPreviewLighting()
 {
-    SetConstant(kRegisterPass, GfxVector4(1.0f, 0.0f, 0.0f, 765.01f));
+    loginui::SetShaderConstant(kRegisterPass, GfxVector4(1.0f, 0.0f, 0.0f, 765.01f));
     TheRenderer.lightDirection = GfxVector3(0.0f, 1.0f, -1.0f);
-    GfxDevice* d = Device();
+    GfxDevice* d = loginui::SceneDevice();
     if (d)
     {
         GfxLight light;
@@ -95,10 +78,11 @@ void SetPreviewLighting()
     const GfxMatrix inverse = MatrixInverse(TheRenderer.view);
     const GfxVector3 direction = Vec3Normalize(Vec3TransformNormal(GfxVector3(0.0f, 0.0f, -1.0f), inverse));
     const GfxVector3 eye = Vec3TransformNormal(TheRenderer.eye, inverse);
-    SetConstant(kRegisterLightDirection, GfxVector4(direction.x, direction.y, direction.z, 0.0f));
-    SetConstant(kRegisterEye, GfxVector4(eye.x, eye.y, eye.z, 0.0f));
-    SetConstant(kRegisterMaterial, GfxVector4(1.0f, 1.0f, 1.0f, 1.0f));
-    SetConstant(kRegisterLight, GfxVector4(0.8f, 0.8f, 0.8f, 1.0f));
+    loginui::SetShaderConstant(kRegisterLightDirection,
+                               GfxVector4(direction.x, direction.y, direction.z, 0.0f));
+    loginui::SetShaderConstant(kRegisterEye, GfxVector4(eye.x, eye.y, eye.z, 0.0f));
+    loginui::SetShaderConstant(kRegisterMaterial, GfxVector4(1.0f, 1.0f, 1.0f, 1.0f));
+    loginui::SetShaderConstant(kRegisterLight, GfxVector4(0.8f, 0.8f, 0.8f, 1.0f));
 }
 
 // Whether a point lies inside the game camera's last frustum.
@@ -341,7 +325,7 @@ void CCharacterMake::Render()
 void CCharacterMake::RenderScene()
 {
     using namespace charmakescene;
-    GfxDevice* d = Device();
+    GfxDevice* d = loginui::SceneDevice();
     if (!d || !TheWorldMgr)
         return;
     TheRenderer.Begin3D();
@@ -351,8 +335,8 @@ void CCharacterMake::RenderScene()
     d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
     d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
     d->SetRenderState(GFX_RS_RANGEFOGENABLE, 0);
-    d->SetRenderState(GFX_RS_FOGSTART, FloatBits(kFogStart));
-    d->SetRenderState(GFX_RS_FOGEND, FloatBits(kFogEnd));
+    d->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(kFogStart));
+    d->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(kFogEnd));
     TheWorldMgr->Render();
     d->SetRenderState(GFX_RS_FOGENABLE, 0);
     RenderPreview();
@@ -366,7 +350,7 @@ void CCharacterMake::RenderScene()
 void CCharacterMake::RenderPreview()
 {
     using namespace charmakescene;
-    GfxDevice* d = Device();
+    GfxDevice* d = loginui::SceneDevice();
     if (!preview || !d)
         return;
     TheRenderer.Begin3D();

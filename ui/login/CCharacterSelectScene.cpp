@@ -20,6 +20,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
+#include "ui/login/LoginHelpers.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
@@ -72,17 +73,6 @@ constexpr int32_t kNaviOffsets[CCharacterSelectScene::NaviButtonCount][2] = {{8,
                                                                              {69, 39}, {53, 7},  {53, 76}};
 constexpr int32_t kNaviBackgroundWidth = 256;
 constexpr int32_t kNaviBackgroundHeight = 128;
-
-GfxDevice* Device()
-{
-    return TheRenderer.device.get();
-}
-
-void SetConstant(uint32_t reg, const GfxVector4& v)
-{
-    if (GfxDevice* d = Device())
-        d->SetVertexShaderConstantF(reg, &v[0], 1);
-}
 
 // Quarter-height rows 1, 2, 3, 3, 4 of column `column` of eight.
 CButton::UvTable NaviUv(int32_t column)
@@ -181,7 +171,7 @@ void CCharacterSelectScene::SetSceneLighting()
     TheRenderer.worldLight[3] = float((kAmbient >> 24) & 0xFF) / 255.0f;
     TheRenderer.worldLight[4] = 1.0f;
     TheRenderer.lightDirection = kLightDirection;
-    GfxDevice* d = Device();
+    GfxDevice* d = loginui::SceneDevice();
     if (!d)
         return;
     d->SetRenderState(GFX_RS_AMBIENT, kAmbient);
@@ -197,12 +187,12 @@ void CCharacterSelectScene::SetSceneLighting()
     const GfxMatrix inverseView = MatrixInverse(TheRenderer.view);
     const GfxVector3 light5 = Vec3Normalize(Vec3TransformNormal(kLightDirection, inverseView));
     const GfxVector3 eye6 = Vec3TransformNormal(TheRenderer.eye, inverseView);
-    SetConstant(kRegisterPass, kPassConstant);
-    SetConstant(kRegisterLightDirection, GfxVector4(light5, 0.0f));
-    SetConstant(kRegisterEye, GfxVector4(eye6, 0.0f));
-    SetConstant(kRegisterMaterial, kMaterialConstant);
-    SetConstant(kRegisterLight, kSceneLight);
-    SetConstant(kRegisterPassScale, kPassScaleConstant);
+    loginui::SetShaderConstant(kRegisterPass, kPassConstant);
+    loginui::SetShaderConstant(kRegisterLightDirection, GfxVector4(light5, 0.0f));
+    loginui::SetShaderConstant(kRegisterEye, GfxVector4(eye6, 0.0f));
+    loginui::SetShaderConstant(kRegisterMaterial, kMaterialConstant);
+    loginui::SetShaderConstant(kRegisterLight, kSceneLight);
+    loginui::SetShaderConstant(kRegisterPassScale, kPassScaleConstant);
 }
 
 float CCharacterSelectScene::CloseUpHeight() const
@@ -386,7 +376,7 @@ void CCharacterSelectScene::DeletePreview()
 void CCharacterSelectScene::RenderScene()
 {
     using namespace selectscene;
-    GfxDevice* d = Device();
+    GfxDevice* d = loginui::SceneDevice();
     if (!d || !TheWorldMgr)
         return;
     CWorldMgr& world = *TheWorldMgr;
@@ -415,10 +405,10 @@ void CCharacterSelectScene::RenderScene()
 void CCharacterSelectScene::RenderPreviewCharacter()
 {
     using namespace selectscene;
-    GfxDevice* d = Device();
+    GfxDevice* d = loginui::SceneDevice();
     CCharacter& c = *previewCharacter;
     d->SetRenderState(GFX_RS_LIGHTING, 1);
-    SetConstant(kRegisterLight, kSceneLight);
+    loginui::SetShaderConstant(kRegisterLight, kSceneLight);
     c.Render();
     RenderPreviewShadow();
     const bool emitters =
@@ -440,7 +430,7 @@ void CCharacterSelectScene::RenderPreviewCharacter()
 void CCharacterSelectScene::RenderPreviewShadow()
 {
     using namespace selectscene;
-    GfxDevice* d = Device();
+    GfxDevice* d = loginui::SceneDevice();
     CCharacter& c = *previewCharacter;
     c.Position[1] += kShadowLift;
     if (c.RenderShadow())

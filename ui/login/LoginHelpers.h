@@ -70,4 +70,17 @@ inline bool KeyPressedNow(uint8_t code)
     return TheInput && TheInput->Keyboard() && TheInput->Keyboard()->IsKeyPressed(code);
 }
 
+// The render device of the scenes, null while there is none (tests without graphics).
+inline GfxDevice* SceneDevice()
+{
+    return TheRenderer.device.get();
+}
+
+// One vertex-shader constant register, when a device exists.
+inline void SetShaderConstant(uint32_t reg, const GfxVector4& v)
+{
+    if (GfxDevice* d = SceneDevice())
+        d->SetVertexShaderConstantF(reg, &v[0], 1);
+}
+
 } // namespace loginui
