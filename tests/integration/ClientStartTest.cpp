@@ -83,7 +83,7 @@ TEST_F(ClientStartTest, ReachesTheLoginScreenAndLeavesInOrderWhenClosed)
 TEST_F(ClientStartTest, WithoutLoginServerShowsMessage10059AndEnds)
 {
     // A loopback address where nothing listens on the login port.
-    ClientProcess client(Install("game", "127.0.0.254"), LockFolder(), "out.txt");
+    ClientProcess client(Install("game", testkit::kNoServerAddress), LockFolder(), "out.txt");
     ASSERT_TRUE(client.Start({"start", "game"}));
     ASSERT_TRUE(client.WaitExit(20000));
     EXPECT_EQ(client.ExitCode(), 0);
@@ -129,7 +129,7 @@ TEST_F(ClientStartTest, ARefusedKeyOfferShowsConnectionLostAndEndsInOrder)
 
 TEST_F(ClientStartTest, WithoutStartGameTheUpdaterIsStartedInstead)
 {
-    std::filesystem::path folder = Install("game", "127.0.0.254");
+    std::filesystem::path folder = Install("game", testkit::kNoServerAddress);
     std::string marker = (folder / "updater-ran").string();
     std::ofstream(folder / "Updater.exe") << "#!/bin/sh\necho \"$@\" > '" << marker << "'\n";
     std::filesystem::permissions(folder / "Updater.exe", std::filesystem::perms::owner_all);

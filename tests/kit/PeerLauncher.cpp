@@ -168,6 +168,9 @@ bool PortsLookFree(const std::string& address)
 
 std::atomic<int> g_launches{0};
 
+// Loopback addresses 127.0.0.2 .. 127.0.0.253.
+constexpr int kPeerAddresses = 252;
+
 } // namespace
 
 std::string PeerFrame::Field(const std::string& key) const
@@ -201,11 +204,13 @@ bool PeerLauncher::Start(const std::string& scriptJson)
     m_dir->Write("script.json", scriptJson);
     std::string scriptPath = m_dir->File("script.json");
 
-    // Spread the processes of a parallel test run over 127.0.0.2 .. 127.0.0.254.
-    int first = static_cast<int>((getpid() * 7 + g_launches.fetch_add(1) * 13) % 253);
-    for (int attempt = 0; attempt < 253; ++attempt)
+    // Spread the processes of a parallel test run over 127.0.0.2 .. 127.0.0.253; kNoServerAddress
+    // (.254) stays free of peers: a peer of another test there would take the connection of a
+    // client that must find no server, and its own client would lose it.
+    int first = static_cast<int>((getpid() * 7 + g_launches.fetch_add(1) * 13) % kPeerAddresses);
+    for (int attempt = 0; attempt < kPeerAddresses; ++attempt)
     {
-        std::string address = "127.0.0." + std::to_string(2 + (first + attempt) % 253);
+        std::string address = "127.0.0." + std::to_string(2 + (first + attempt) % kPeerAddresses);
         if (!PortsLookFree(address))
             continue;
         bool inUse = false;

@@ -12,6 +12,9 @@
 namespace testkit
 {
 
+// A loopback address no test peer ever listens on, for a client that must find no server.
+inline constexpr const char* kNoServerAddress = "127.0.0.254";
+
 class TempDir;
 
 // One client frame the test peer received, deciphered and decoded with its message table.
