@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/ScreenObjects.h"
@@ -308,15 +309,24 @@ const CSoftKey* KeyOf(uint8_t c)
 void ClickSoftKey(testkit::PreGameDriver& d, uint8_t c, std::function<bool()> done)
 {
     const std::string name = c == CSoftKey::kEnter ? std::string("Enter") : std::string(1, char(c));
-    d.Do(
-        "over key " + name,
-        [&d, c]
-        {
-            const CSoftKey* key = KeyOf(c);
-            const CSoftKeyboard& kb = *LoginScreen->keyboard;
-            d.MoveMouseNow(kb.originX + key->x + key->width / 2, kb.originY + key->y + key->height / 2);
-        },
-        [c] { return KeyOf(c)->hover != 0; });
+    auto moveOver = [&d, c]
+    {
+        const CSoftKey* key = KeyOf(c);
+        const CSoftKeyboard& kb = *LoginScreen->keyboard;
+        d.MoveMouseNow(kb.originX + key->x + key->width / 2, kb.originY + key->y + key->height / 2);
+    };
+    // A motion the keyboard's update did not see (a frame that polled the input elsewhere) is made
+    // again now and then, at the key's place as it is then.
+    auto polls = std::make_shared<int>(0);
+    d.Do("over key " + name, moveOver,
+         [c, moveOver, polls]
+         {
+             if (KeyOf(c)->hover != 0)
+                 return true;
+             if (++*polls % 50 == 0)
+                 moveOver();
+             return false;
+         });
     d.Do(
         "press key " + name, [&d] { d.MouseButtonNow(true); }, [c] { return KeyOf(c)->pressed != 0; });
     d.Do(
