@@ -330,13 +330,7 @@ void CCharacterMake::RenderScene()
         return;
     TheRenderer.Begin3D();
     TheWorldMgr->Sky.Draw();
-    d->SetRenderState(GFX_RS_FOGENABLE, 1);
-    d->SetRenderState(GFX_RS_FOGCOLOR, TheRenderer.worldFogColour);
-    d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
-    d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
-    d->SetRenderState(GFX_RS_RANGEFOGENABLE, 0);
-    d->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(kFogStart));
-    d->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(kFogEnd));
+    loginui::SetLinearVertexFog(*d, TheRenderer.worldFogColour, kFogStart, kFogEnd);
     TheWorldMgr->Render();
     d->SetRenderState(GFX_RS_FOGENABLE, 0);
     RenderPreview();

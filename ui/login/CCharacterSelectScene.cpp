@@ -385,13 +385,7 @@ void CCharacterSelectScene::RenderScene()
     world.Sky.Draw();
 
     // The fog runs from the level's fog start to its fog end.
-    d->SetRenderState(GFX_RS_FOGENABLE, 1);
-    d->SetRenderState(GFX_RS_FOGCOLOR, TheRenderer.worldFogColour);
-    d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
-    d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
-    d->SetRenderState(GFX_RS_RANGEFOGENABLE, 0);
-    d->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(ViewDistances[1]));
-    d->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(ViewDistances[2]));
+    loginui::SetLinearVertexFog(*d, TheRenderer.worldFogColour, ViewDistances[1], ViewDistances[2]);
     world.Render();
     d->SetRenderState(GFX_RS_FOGENABLE, 0);
     d->SetRenderState(GFX_RS_AMBIENT, kAmbient);

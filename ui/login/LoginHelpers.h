@@ -83,4 +83,16 @@ inline void SetShaderConstant(uint32_t reg, const GfxVector4& v)
         d->SetVertexShaderConstantF(reg, &v[0], 1);
 }
 
+// Linear vertex fog without table or range fog, on from `start` to `end` in `colour`.
+inline void SetLinearVertexFog(GfxDevice& d, uint32_t colour, float start, float end)
+{
+    d.SetRenderState(GFX_RS_FOGENABLE, 1);
+    d.SetRenderState(GFX_RS_FOGCOLOR, colour);
+    d.SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
+    d.SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
+    d.SetRenderState(GFX_RS_RANGEFOGENABLE, 0);
+    d.SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(start));
+    d.SetRenderState(GFX_RS_FOGEND, GfxFloatBits(end));
+}
+
 } // namespace loginui
