@@ -579,8 +579,13 @@ void CLogin::Render()
 
     if (KeyboardShown())
     {
+        // The keyboard follows the window's fade-in while that is nearly transparent; once the
+        // window shows, a keyboard left below its own floor would never take input again (its
+        // update does nothing below 0.09), so it starts from the floor.
         if (Feature(kFadingWindowFeature) && windowFade < 0.1f)
             keyboard->alpha = windowFade;
+        else if (keyboard->alpha < 0.1f)
+            keyboard->alpha = 0.1f;
         keyboard->Render(FrameElapsed);
     }
     blinkTimer += FrameElapsed;
