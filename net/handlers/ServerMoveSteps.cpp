@@ -52,6 +52,9 @@ bool RunServerMoveSteps(CNetWork& net, const ServerMoveHooks& hooks)
         return false;
     CipherDisable();
     net.LoginStep = 0;
+    // The old server's zone says nothing of the new one; left set, the zone wait would end at
+    // once and the map change could load the reset map before the new zone message arrived.
+    net.ZoneReceived = 0;
     SendGameServer_Login(net.SavedUserId, net.SessionBlock);
     CipherEnable();
     WorldRequest = RequestNone;

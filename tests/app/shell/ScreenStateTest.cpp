@@ -278,19 +278,17 @@ TEST_F(WorldRequestTest, ServerMoveReconnectsLogsInAndWaitsForZoneAndCharacter)
     TheNetWork->GameServerAddress[2] = 0;
     TheNetWork->GameServerAddress[3] = 9;
     TheNetWork->UserId = 77;
-    int passes = 0;
+    TheNetWork->ZoneReceived = 1; // the old server's zone, which must not end the zone wait
     onWait = [&]
     {
-        ++passes;
+        if (!connectedTo.empty())
+            TheNetWork->LoginStep = 1; // the login answer comes at once, the zone much later
         if (clock.Now() > 20000)
-        {
             TheNetWork->ZoneReceived = 1;
-            if (passes > 2000)
-                TheNetWork->LoginStep = 1;
-        }
     };
     WorldRequest = RequestServerMove;
     EXPECT_EQ(GameLoop(), 1);
+    EXPECT_GT(clock.Now(), 20000u);
     EXPECT_EQ(connectedTo, "127.0.0.9:30810");
     EXPECT_TRUE(Sent(0xA301));
     EXPECT_EQ(ScreenState, StateMapChange);
