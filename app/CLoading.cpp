@@ -30,11 +30,6 @@ constexpr float kFillTextureWidth = 1024.0f;
 constexpr float kFillHeight = 32.0f;
 constexpr int32_t kLightOffsetX = 42, kLightOffsetY = 15;
 
-bool FeatureDefined(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
 } // namespace
 
 CLoading::CLoading()

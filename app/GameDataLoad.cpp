@@ -218,7 +218,7 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
         light.direction = GfxVector3{-1.0f, -1.0f, -1.0f};
         device->SetLight(0, light);
     }
-    if (TheGlobalDefine && TheGlobalDefine->IsDefined(10))
+    if (FeatureDefined(10))
         TollanNet_SendOp(0xB106, nullptr, 0);
     return 1;
 }

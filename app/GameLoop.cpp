@@ -97,11 +97,6 @@ CPlayerData& OwnPlayerData()
     return *ThePlayerData;
 }
 
-bool Feature(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
 // Draws one frame of a screen through the renderer's frame bracket.
 void DrawScreen(const std::function<void()>& draw)
 {
@@ -303,7 +298,7 @@ void PlayAmbSound()
             "\xC7\xD8\xC1\xD6\xBC\xBC\xBF\xE4 -> (Loop-PlayAmbSound())",
             int(mapId));
     TheSoundManager->PlayAmbience(file);
-    if (Feature(37) && TheWorldMgr->WeatherState == 1)
+    if (FeatureDefined(37) && TheWorldMgr->WeatherState == 1)
         TheSoundManager->PlayWeatherSound("Rain.wav");
 }
 
@@ -323,7 +318,7 @@ void UpdateTimedNotice(uint32_t now)
     {
         TimedNoticeAccumulator -= 1000;
         --count;
-        if (count == 0 && Feature(27))
+        if (count == 0 && FeatureDefined(27))
             ShowSysMsg(8, 841);
     }
 }

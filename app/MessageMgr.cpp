@@ -45,7 +45,7 @@ int32_t CharLen(const char* text, size_t pos, size_t len)
 
 int32_t MeasureWidth(const char* text, int32_t length)
 {
-    bool altFont = TheGlobalDefine && TheGlobalDefine->IsDefined(43);
+    bool altFont = FeatureDefined(43);
     // Before the graphics device exists every byte counts 6 pixels.
     if (!RenderDevice)
         return length * 6;

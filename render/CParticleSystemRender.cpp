@@ -9,6 +9,7 @@
 #include "render/CEffectData.h"
 #include "render/CEffectModel.h"
 #include "render/CParticleSystem.h"
+#include "render/CRenderer.h"
 #include "render/CTexture.h"
 #include "render/EffectShared.h"
 
@@ -28,13 +29,7 @@ GfxMatrix AxisRotation(int32_t axis, float angle)
 
 void SetParticleStates(GfxDevice* d)
 {
-    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
-    d->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
+    UseTextureTimesDiffuse(*d);
     d->SetTextureStageState(1, GFX_TSS_ALPHAOP, GFX_TOP_DISABLE);
     d->SetRenderState(GFX_RS_ZWRITEENABLE, 0);
     d->SetRenderState(GFX_RS_LIGHTING, 0);

@@ -276,7 +276,7 @@ void CRenderer::DrawStatistics()
 {
     char line[256];
     std::snprintf(line, sizeof(line), "%3.2f fps", double(framesPerSecond));
-    bool centred = TheGlobalDefine && TheGlobalDefine->IsDefined(57);
+    bool centred = FeatureDefined(57);
     int w = *settings.screenWidth, h = *settings.screenHeight;
     int x = 2, y = 10;
     if (centred)
@@ -622,6 +622,17 @@ GfxVector3* CRenderer::Project(GfxVector3* out, const GfxVector3* in)
     }
     *out = Vec3Project(*in, vp, p, v, GfxMatrix(1.0f));
     return out;
+}
+
+void UseTextureTimesDiffuse(GfxDevice& d)
+{
+    d.SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+    d.SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    d.SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+    d.SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
 }
 
 void TransformCoords(const GfxMatrix& m, float& x, float& y, float& z)

@@ -212,6 +212,9 @@ extern CRenderer TheRenderer;
 // The device every drawing routine uses; null while there is none.
 extern GfxDevice* RenderDevice;
 
+// Stage 0 draws the texture times the vertex colour, alpha included; stage 1 is off.
+void UseTextureTimesDiffuse(GfxDevice& d);
+
 // Plain matrix helpers of the renderer.
 void TransformCoords(const GfxMatrix& m, float& x, float& y, float& z);
 void TransformPoint(const GfxMatrix& m, GfxVector3& v);

@@ -212,7 +212,7 @@ void SetViewRangeLevel(int32_t level)
 float GetViewRange(uint32_t kind)
 {
     bool loginScreen = ScreenState == StateLogin;
-    if (TheGlobalDefine && TheGlobalDefine->IsDefined(15) && loginScreen)
+    if (FeatureDefined(15) && loginScreen)
         return 10000.0f;
     switch (kind)
     {

@@ -30,6 +30,12 @@ private:
 // Created by GameInit, deleted by GameExit; null outside. Test for null before asking it.
 extern CGlobalDefine* TheGlobalDefine;
 
+// Whether the feature is on; no feature is while there is no table.
+inline bool FeatureDefined(int32_t featureId)
+{
+    return TheGlobalDefine && TheGlobalDefine->IsDefined(featureId);
+}
+
 // 0 to 4, set by the memory check at start-up; feature 21 needs class 4.
 extern int32_t MemoryClass;
 

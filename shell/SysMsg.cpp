@@ -257,7 +257,7 @@ void FormatGradeText(uint8_t grade, char* destination, size_t destinationSize)
     if (!destination || destinationSize == 0)
         return;
     std::string text;
-    if (TheGlobalDefine && TheGlobalDefine->IsDefined(41))
+    if (FeatureDefined(41))
     {
         if (grade == 0)
             text = GetMsg(5270);

@@ -126,7 +126,7 @@ bool CWorldMgr::InitEnvironment()
     if (GfxDevice* device = SGraphic::GetInstance().GetDevice())
         device->LightEnable(1, false);
 
-    if (TheGlobalDefine && TheGlobalDefine->IsDefined(35))
+    if (FeatureDefined(35))
     {
         BumpWater.Create();
         if (!WaveTexture)

@@ -40,11 +40,6 @@ constexpr StepSet kWalke = {{"ch_walke001.wav", "ch_walke002.wav", "ch_walke003.
 constexpr StepSet kWalkw = {{"ch_walkw001.wav", "ch_walkw002.wav", "ch_walkw003.wav"}, 0};
 constexpr StepSet kWalkd = {{"ch_walkd001.wav", "ch_walkd002.wav", "ch_walkd003.wav"}, 0};
 
-bool Feature(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
 uint16_t CurrentMapId()
 {
     return ThePlayerData ? ThePlayerData->MapId : 0;
@@ -92,12 +87,12 @@ uint8_t ColourByte(float v)
 
 bool CWorldMgr::LoadZone(uint16_t mapId, ILoadProgress* progress)
 {
-    if (Feature(32))
+    if (FeatureDefined(32))
         LoadTacticsZones("data/world/TacticsZone.zon");
     char file[32];
     std::snprintf(file, sizeof(file), "%d.wld", mapId);
     std::snprintf(MinimapName, sizeof(MinimapName), "%d.bmp", mapId);
-    if (Feature(16))
+    if (FeatureDefined(16))
     {
         ServerMap.reset(new (std::nothrow) CServerMap());
         if (!ServerMap)
@@ -109,7 +104,7 @@ bool CWorldMgr::LoadZone(uint16_t mapId, ILoadProgress* progress)
                  : (mapId == 2 || mapId == 7 || mapId == 8) ? 1
                                                             : 2;
     DungeonSky = (mapId == 39 || mapId == 40 || mapId == 60) ? 1 : 0;
-    if (Feature(65))
+    if (FeatureDefined(65))
         LensFlareAllowed = (mapId == 35 || mapId == 36) ? 0 : 1;
     if (!LoadZoneCharacterSets())
         return false;
@@ -118,7 +113,7 @@ bool CWorldMgr::LoadZone(uint16_t mapId, ILoadProgress* progress)
 
 bool CWorldMgr::LoadZoneCharacterSets()
 {
-    if (!Feature(21))
+    if (!FeatureDefined(21))
         return LoadCharacterData(FactionSet, 0) != 0;
     if (CharacterSetsLoaded)
         return true;
@@ -326,7 +321,7 @@ void CWorldMgr::LoadSkyPart(SFile& in, bool field, uint16_t mapId)
     float colours[3][3] = {};
     in.Read(colours, sizeof(colours));
     TheRenderer.worldFogColour = 0xFF000000;
-    if (Feature(37))
+    if (FeatureDefined(37))
         Sky.SetColour(ColourByte(colours[2][0]), ColourByte(colours[2][1]), ColourByte(colours[2][2]));
     int32_t ignored[2] = {};
     in.Read(ignored, sizeof(ignored));

@@ -81,11 +81,6 @@ IWorldWater* ActiveWater()
     return WorldWater ? WorldWater : &own;
 }
 
-bool RenderFeature(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
 // The camera the world is seen through: the game camera, unless a scene of the engine has put
 // its own in place (tests and benchmarks do).
 SCamera& RenderCamera()
@@ -187,7 +182,7 @@ float SkyFogStart(const CWorldMgr& w)
 // feature 15.
 float FarPlane()
 {
-    return RenderFeature(15) && ScreenState == StateLogin ? 10000.0f : ViewDistances[0];
+    return FeatureDefined(15) && ScreenState == StateLogin ? 10000.0f : ViewDistances[0];
 }
 
 // Every entry of a table or list in its order; null entries are skipped.
@@ -501,7 +496,7 @@ void RenderWater(CWorldMgr& w)
         // Holding the left Shift key shows the plain sea; without its effect the bump water is
         // never drawn and the sea stands in.
         const bool shiftHeld = (platform::window::GetAsyncKeyState(kVkLeftShift) & 0x8000) != 0;
-        if (!shiftHeld && RenderFeature(35) && w.BumpWater.HasEffect())
+        if (!shiftHeld && FeatureDefined(35) && w.BumpWater.HasEffect())
         {
             Trace("bump water");
             w.BumpWater.Render(FrameElapsed);
@@ -617,7 +612,7 @@ void RenderGameWorld()
     camera.ApplyProjection();
 
     const bool dungeon = world->Dungeon != 0;
-    StepFogDistances(FrameElapsed, dungeon, RenderFeature(37), SkyFogStart(*world));
+    StepFogDistances(FrameElapsed, dungeon, FeatureDefined(37), SkyFogStart(*world));
     d->SetRenderState(GFX_RS_FOGCOLOR, TheRenderer.worldFogColour);
     d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
     d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);

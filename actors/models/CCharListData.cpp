@@ -13,7 +13,7 @@ namespace
 
 bool HoldsEverything()
 {
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(21);
+    return FeatureDefined(21);
 }
 
 bool ReadNames(SByteReader& in, std::vector<std::string>& names)

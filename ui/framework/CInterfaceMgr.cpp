@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/region/ServiceRegion.h"
+#include "shell/GlobalDefine.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/DrawTipBox.h"
@@ -269,7 +270,7 @@ void CInterfaceMgr::Render()
         tutorial->Render();
     if (sheetItem)
         sheetItem->RenderDragIcon();
-    if (TheGlobalDefine && TheGlobalDefine->IsDefined(12) && !FullScreen)
+    if (FeatureDefined(12) && !FullScreen)
         titleBar.Render();
 }
 

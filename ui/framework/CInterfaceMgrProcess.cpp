@@ -8,6 +8,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
+#include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
 #include "shell/TextInputFocus.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -311,7 +312,7 @@ int32_t CInterfaceMgr::ProcessPartyWindows()
 
 int32_t CInterfaceMgr::Process()
 {
-    if (TheGlobalDefine && TheGlobalDefine->IsDefined(kTitleBarFeature) && titleBar.Process() == kUsedInput)
+    if (FeatureDefined(kTitleBarFeature) && titleBar.Process() == kUsedInput)
         return 1;
 
     if (OwnCharacter && OwnCharacter->DeathState == kDeathFinished)

@@ -19,6 +19,7 @@
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
+#include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -38,11 +39,6 @@ constexpr int32_t EndConsumed = 1;
 constexpr int32_t kFeatureNoItemMall = 56;
 constexpr int32_t kSelfShopAction = 7;
 constexpr int32_t kNoAnswerAction = 4;
-
-bool Feature(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
 
 CPlayerData& Player()
 {
@@ -456,7 +452,7 @@ int32_t CInterfaceMgr::ProcessPopupRequest(int32_t code)
                          {
                              if (r != 2)
                                  return r != 0 ? EndConsumed : GoOn;
-                             if (!Feature(kFeatureNoItemMall))
+                             if (!FeatureDefined(kFeatureNoItemMall))
                                  PendingUiRequest = 18;
                              CloseWindow(gift);
                              return EndConsumed;
@@ -572,7 +568,7 @@ int32_t CInterfaceMgr::ProcessItemMallRequest()
         }
         return GoOn;
     }
-    if (Feature(kFeatureNoItemMall))
+    if (FeatureDefined(kFeatureNoItemMall))
     {
         PendingUiRequest = 0;
         return EndConsumed;

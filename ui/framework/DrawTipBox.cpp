@@ -2,6 +2,7 @@
 
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
+#include "shell/GlobalDefine.h"
 #include "ui/framework/UiShell.h"
 
 namespace
@@ -26,7 +27,7 @@ TipImages& Images()
 
 bool MenuFeature()
 {
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(kMenuFeature);
+    return FeatureDefined(kMenuFeature);
 }
 
 // Cell (column, row) of the tip texture stretched over a rectangle.

@@ -38,11 +38,6 @@ constexpr int32_t kOrphanedLoginState = 5;
 const char* const kClassImages[CCharacterMake::kClassCount] = {
     "class_af.tga", "class_df.tga", "class_pr.tga", "class_sr.tga", "class_am.tga", "class_dm.tga"};
 
-bool Feature(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
 uint8_t FactionByte()
 {
     return ThePlayerData ? ThePlayerData->Faction : 0;
@@ -268,7 +263,7 @@ int32_t CCharacterMake::Update()
         {
             const bool modeQuestion = messageBox->type == 1;
             messageBox.reset();
-            if (charmake::Feature(charmake::kModeBoxFeature) && modeQuestion && answer == 1)
+            if (FeatureDefined(charmake::kModeBoxFeature) && modeQuestion && answer == 1)
                 ChooseMode(0);
         }
         return 2;
@@ -473,7 +468,7 @@ void CCharacterMake::ProcessModeButtons()
     {
         if (!buttons[size_t(ButtonMode0 + mode)].Update(panelX, panelY))
             continue;
-        if (mode == 0 && charmake::Feature(charmake::kModeBoxFeature))
+        if (mode == 0 && FeatureDefined(charmake::kModeBoxFeature))
         {
             messageBox =
                 uihelpers::Make<CMessageBox>(1, uint8_t(255), uint8_t(255), uint8_t(255), GetMsg(5382));

@@ -405,8 +405,7 @@ void CCharacterSelectScene::RenderPreviewCharacter()
     loginui::SetShaderConstant(kRegisterLight, kSceneLight);
     c.Render();
     RenderPreviewShadow();
-    const bool emitters =
-        TheGlobalDefine && TheGlobalDefine->IsDefined(kWeaponEffectFeature) && ShowWeaponEffects;
+    const bool emitters = FeatureDefined(kWeaponEffectFeature) && ShowWeaponEffects;
     for (std::unique_ptr<CItem>& item : c.WeaponItem)
     {
         if (!item)

@@ -46,11 +46,6 @@ constexpr const char* kFirstPopup[CCountrySelect::kFactionCount] = {"choose_ligh
 constexpr const char* kSecondPopup[CCountrySelect::kFactionCount] = {"choose_submit_light.tga",
                                                                      "choose_submit_fury.tga"};
 
-bool FactionFeature(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
 // Texture halves of "select_country_button.tga" in the four-band layout of a push button.
 CButton::UvTable HalfBands(float left, float right)
 {
@@ -98,7 +93,7 @@ void SetSceneLight()
 CCountrySelect::FactionLayout CCountrySelect::LayoutOf(int32_t faction)
 {
     const int32_t w = ScreenWidth, h = ScreenHeight;
-    const bool left = (faction == 0) != FactionFeature(kSwappedSidesFeature);
+    const bool left = (faction == 0) != FeatureDefined(kSwappedSidesFeature);
     const int32_t column = left ? w / 5 : w - w / 5;
     FactionLayout l;
     l.areaX = l.panelX = column - 118;
@@ -139,7 +134,7 @@ CCountrySelect::CCountrySelect()
     }
 
     const char* backgroundFile =
-        FactionFeature(kSwappedSidesFeature) ? "select_country_bg3.jpg" : "select_country_bg2.jpg";
+        FeatureDefined(kSwappedSidesFeature) ? "select_country_bg3.jpg" : "select_country_bg2.jpg";
     background.Load("data/interface", backgroundFile, float(ScreenWidth), float(ScreenHeight));
     for (int32_t f = 0; f < kFactionCount; ++f)
         panels[size_t(f)].Load("data/interface", kPanelImage[f], 256.0f, 1024.0f);

@@ -45,11 +45,6 @@ constexpr uint32_t kKeyExchangeLimitMs = 30000;
 constexpr int32_t kFieldWidth = 150;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-bool Feature(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
 bool LargeScreen()
 {
     return ScreenWidth >= 1024 && ScreenHeight >= 768;
@@ -85,7 +80,7 @@ int32_t CLogin::WindowX()
 int32_t CLogin::WindowY()
 {
     int32_t y = ScreenHeight - ScreenHeight / 32 - 276;
-    if (Feature(kKeyboardFeature) && ScreenLayout > 0)
+    if (FeatureDefined(kKeyboardFeature) && ScreenLayout > 0)
         y += 50;
     return y;
 }
@@ -103,7 +98,7 @@ CLogin::CLogin()
 {
     const int32_t wx = WindowX(), wy = WindowY();
     windowImage.Load("data/interface", "login.tga", 256.0f, 256.0f);
-    if (Feature(kFadingWindowFeature))
+    if (FeatureDefined(kFadingWindowFeature))
         logoImage.Load("data/interface", "orvanelogo01_new.TGA", 512.0f, 512.0f);
     else
         logoImage.Load("data/interface", "orvanelogo01.TGA", 512.0f, ServiceRegion == 2 ? 512.0f : 256.0f);
@@ -113,7 +108,7 @@ CLogin::CLogin()
     cancelButton.Create(wx, wy, 122, 159, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, bands, nullptr);
     saveIdBox.Create(wx, wy, 147, 102, 16, 16, 16, 16, nullptr, "chat_check.tga", 3,
                      loginui::CheckBoxStates(), nullptr);
-    if (Feature(kCardFeature))
+    if (FeatureDefined(kCardFeature))
     {
         cardFrameImage.Load("data/interface", "passpod.tga", 128.0f, 32.0f);
         stepPanelImage.Load("data/interface", "message2.tga", 256.0f, 256.0f);
@@ -122,14 +117,14 @@ CLogin::CLogin()
         stepCancelButton.Create(wx, wy, 122, 175, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, bands,
                                 nullptr);
     }
-    if (Feature(kOtpFeature))
+    if (FeatureDefined(kOtpFeature))
     {
         stepPanelImage.Load("data/interface", "login_motp.tga", 256.0f, 128.0f);
         stepOkButton.Create(wx, wy, 38, 86, 128, 32, 65, 25, nullptr, "ok_button.tga", 0, bands, nullptr);
         stepCancelButton.Create(wx, wy, 123, 86, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, bands,
                                 nullptr);
     }
-    if (Feature(kSiteFeature))
+    if (FeatureDefined(kSiteFeature))
     {
         siteOnBox.Create(wx, wy, 147, 128, 16, 16, 16, 16, nullptr, "chat_check.tga", 3,
                          loginui::CheckBoxStates(), nullptr);
@@ -165,7 +160,7 @@ CLogin::CLogin()
         {
             platform::profile::WriteString("LOGIN", "ID", "", ConfigIniPath);
         }
-        if (Feature(kSiteFeature))
+        if (FeatureDefined(kSiteFeature))
         {
             const std::string site = platform::profile::GetString("LOGIN", "NOLTOSITE", "", ConfigIniPath);
             if (!site.empty())
@@ -176,7 +171,7 @@ CLogin::CLogin()
         }
     }
 
-    if (Feature(kKeyboardFeature))
+    if (FeatureDefined(kKeyboardFeature))
     {
         keyboard = std::make_unique<CSoftKeyboard>();
         keyboard->originX = ScreenWidth / 2 - 240;
@@ -231,7 +226,7 @@ void CLogin::ClearInput()
 
 bool CLogin::WindowUsable() const
 {
-    return !Feature(kFadingWindowFeature) || windowFade > 0.75f;
+    return !FeatureDefined(kFadingWindowFeature) || windowFade > 0.75f;
 }
 
 bool CLogin::AutoLogin() const
@@ -261,9 +256,9 @@ void CLogin::SyncFocusedField()
         CopyCut(password, sizeof password, text, sizeof password - 1);
         break;
     case 2:
-        if (Feature(kOtpFeature))
+        if (FeatureDefined(kOtpFeature))
             CopyCut(otpText, sizeof otpText, text, sizeof otpText - 1);
-        else if (Feature(kCardFeature) && cardCell < kMaxCardCells)
+        else if (FeatureDefined(kCardFeature) && cardCell < kMaxCardCells)
             CopyCut(cardInput[cardCell], sizeof cardInput[cardCell], text, 2);
         break;
     default:
@@ -284,7 +279,7 @@ void CLogin::SetupStepInput()
 {
     if (!TheTextInput)
         return;
-    if (Feature(kOtpFeature))
+    if (FeatureDefined(kOtpFeature))
         TheTextInput->Setup(20, kFieldWidth, true, false);
     else
         TheTextInput->Setup(2, kFieldWidth, true, false);
@@ -324,7 +319,8 @@ int32_t CLogin::Update()
         if (messageBox->Process())
         {
             messageBox.reset();
-            const bool cardLocked = Feature(kCardFeature) && TheNetWork && TheNetWork->SecurityCode == 1;
+            const bool cardLocked =
+                FeatureDefined(kCardFeature) && TheNetWork && TheNetWork->SecurityCode == 1;
             if (cardLocked || AutoLogin())
                 return 0;
         }
@@ -408,7 +404,7 @@ void CLogin::OnTab()
         ClearInput();
         return;
     }
-    if (Feature(kCardFeature))
+    if (FeatureDefined(kCardFeature))
     {
         const uint8_t count = TheNetWork ? std::min<uint8_t>(TheNetWork->CardCellCount, kMaxCardCells) : 0;
         // No cells: stay on cell 0 instead of wrapping by a count of 0.
@@ -416,7 +412,7 @@ void CLogin::OnTab()
         if (TheTextInput)
             TheTextInput->Setup(2, kFieldWidth, true, false);
     }
-    else if (Feature(kOtpFeature) && TheTextInput)
+    else if (FeatureDefined(kOtpFeature) && TheTextInput)
     {
         TheTextInput->Setup(20, kFieldWidth, true, false);
     }
@@ -432,7 +428,7 @@ bool CLogin::OnRelease()
     const int32_t mx = mouse.x, my = mouse.y;
     if (focus == 2)
     {
-        if (Feature(kCardFeature))
+        if (FeatureDefined(kCardFeature))
         {
             const int32_t count =
                 TheNetWork ? std::min<int32_t>(TheNetWork->CardCellCount, kMaxCardCells) : 0;
@@ -450,7 +446,7 @@ bool CLogin::OnRelease()
                 }
             }
         }
-        else if (Feature(kOtpFeature))
+        else if (FeatureDefined(kOtpFeature))
         {
             if (mx >= wx + 24 && mx <= wx + 194 && my >= wy + 60 && my <= wy + 80)
             {
@@ -501,7 +497,7 @@ int32_t CLogin::OnButtons()
         return 0;
     if (saveIdBox.Update(wx, wy))
         return 2;
-    if (Feature(kSiteFeature))
+    if (FeatureDefined(kSiteFeature))
     {
         if (siteOnBox.Update(wx, wy))
         {
@@ -574,7 +570,7 @@ void CLogin::Render()
     TheRenderer.Begin2D();
     int32_t logoY = ScreenHeight / 16;
     if (ServiceRegion == 2)
-        logoY = (Feature(kKeyboardFeature) && ScreenLayout > 0) ? -100 : 0;
+        logoY = (FeatureDefined(kKeyboardFeature) && ScreenLayout > 0) ? -100 : 0;
     logoImage.Draw(float(ScreenWidth / 2 - 256), float(logoY));
 
     if (KeyboardShown())
@@ -582,7 +578,7 @@ void CLogin::Render()
         // The keyboard follows the window's fade-in while that is nearly transparent; once the
         // window shows, a keyboard left below its own floor would never take input again (its
         // update does nothing below 0.09), so it starts from the floor.
-        if (Feature(kFadingWindowFeature) && windowFade < 0.1f)
+        if (FeatureDefined(kFadingWindowFeature) && windowFade < 0.1f)
             keyboard->alpha = windowFade;
         else if (keyboard->alpha < 0.1f)
             keyboard->alpha = 0.1f;
@@ -606,7 +602,7 @@ void CLogin::Render()
 void CLogin::RenderWindow()
 {
     const int32_t wx = WindowX(), wy = WindowY();
-    const bool fading = Feature(kFadingWindowFeature);
+    const bool fading = FeatureDefined(kFadingWindowFeature);
     loginui::UseVertexAlpha();
     if (!fading)
         windowImage.Draw(float(wx), float(wy));
@@ -618,7 +614,7 @@ void CLogin::RenderWindow()
     okButton.Render(wx, wy);
     cancelButton.Render(wx, wy);
     saveIdBox.Render(wx, wy);
-    if (Feature(kSiteFeature))
+    if (FeatureDefined(kSiteFeature))
     {
         siteOnBox.Render(wx, wy);
         siteOffBox.Render(wx, wy);
@@ -642,14 +638,14 @@ void CLogin::RenderSecurityStep()
     const int32_t wy = WindowY();
     const int32_t cx = ScreenWidth / 2;
     const char* caret = blinkTimer < 0.5f ? "_" : "";
-    if (Feature(kOtpFeature))
+    if (FeatureDefined(kOtpFeature))
     {
         stepPanelImage.Draw(float(cx - 112), float(wy));
         char line[64];
         std::snprintf(line, sizeof line, "%s%s", otpText, caret);
         DrawClipped(cx - 88, wy + 60, line, 170);
     }
-    else if (Feature(kCardFeature))
+    else if (FeatureDefined(kCardFeature))
     {
         stepPanelImage.Draw(float(cx - 128), float(wy));
         const int32_t y = wy + 60;

@@ -33,11 +33,6 @@ constexpr uint32_t kLoginLimitMs = 30000;
 constexpr uint32_t kStepLimitMs = 40000;
 constexpr int32_t kStepInputWidth = 200;
 
-bool RequestFeature(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
 // The decimal value of a one-time password: 1 to 10 digits up to 4,294,967,295, else false.
 bool ParseOtp(const char* text, uint32_t& value)
 {
@@ -73,8 +68,8 @@ void CLogin::ShowResult(int32_t code, bool inStepAnswer)
     if (messageBox || !TheNetWork)
         return;
     loginresult::StepFailure f;
-    f.card = RequestFeature(28);
-    f.otp = RequestFeature(60);
+    f.card = FeatureDefined(28);
+    f.otp = FeatureDefined(60);
     f.stepPending = TheNetWork->SecurityStepPending != 0;
     f.stepValue = TheNetWork->SecurityCode;
     f.inStepAnswer = inStepAnswer;
@@ -99,7 +94,7 @@ int32_t CLogin::SendLogin()
     std::memcpy(net.PasswordBlock, password, sizeof net.PasswordBlock);
 
     uint8_t flag = 0;
-    if (RequestFeature(50))
+    if (FeatureDefined(50))
     {
         if (loginui::IsTicked(siteOnBox))
             flag = 1;
@@ -123,7 +118,7 @@ int32_t CLogin::SendLogin()
         GameTimer(TimerStart);
         return 0;
     }
-    if (RequestFeature(28) || RequestFeature(60))
+    if (FeatureDefined(28) || FeatureDefined(60))
     {
         if (WaitFor(answered, kLoginLimitMs, start) == WaitResult::TimedOut)
         {
@@ -135,7 +130,7 @@ int32_t CLogin::SendLogin()
         {
             if (TheTextInput)
             {
-                TheTextInput->Setup(RequestFeature(28) ? 2 : 20, kStepInputWidth, true, false);
+                TheTextInput->Setup(FeatureDefined(28) ? 2 : 20, kStepInputWidth, true, false);
                 TheTextInput->Clear();
             }
         }
@@ -180,7 +175,7 @@ void CLogin::AnswerSecurityStep()
 {
     if (!TheNetWork)
         return;
-    if (RequestFeature(28))
+    if (FeatureDefined(28))
     {
         const int32_t count = std::min<int32_t>(TheNetWork->CardCellCount, kMaxCardCells);
         for (int32_t i = 0; i < count; ++i)
@@ -190,7 +185,7 @@ void CLogin::AnswerSecurityStep()
         WipeField(reinterpret_cast<char*>(cardAnswer), sizeof cardAnswer);
         return;
     }
-    if (RequestFeature(60))
+    if (FeatureDefined(60))
     {
         if (otpText[0] == '\0')
             return;

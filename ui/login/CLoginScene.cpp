@@ -103,11 +103,6 @@ enum SceneModel
 // The cloud effects: rows 1 to 4 of the login cloud table, where each is placed each frame.
 constexpr int32_t kCloudRows[CLogin::kCloudEffects] = {1, 2, 3, 4};
 
-bool SceneFeature(int32_t id)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(id);
-}
-
 GfxMatrix Translation(const GfxVector3& v)
 {
     return MatrixTranslation(v.x, v.y, v.z);
@@ -130,9 +125,9 @@ void SetLinearFiltering(GfxDevice* d, GfxTextureFilter filter)
 
 int32_t CLogin::SceneVariant()
 {
-    if (loginscene::SceneFeature(15))
+    if (FeatureDefined(15))
         return 3;
-    if (loginscene::SceneFeature(14))
+    if (FeatureDefined(14))
         return 2;
     return 1;
 }
@@ -503,13 +498,7 @@ void CLogin::RenderSecondVariant(GfxDevice* d)
     d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
     d->SetRenderState(GFX_RS_ZENABLE, 1);
     d->SetRenderState(GFX_RS_ZWRITEENABLE, 0);
-    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
-    d->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
+    UseTextureTimesDiffuse(*d);
 
     DrawLayerQuad(d, QuadRedSky, sceneTextures[TextureRedSky].get(), MatrixTranslation(0, 1500, 800));
     DrawLayerQuad(d, QuadGlow, sceneTextures[TextureGlow].get(),

@@ -36,7 +36,7 @@ constexpr uint32_t kSelectionColour = 0x7AA0A0A0;
 
 bool SortFeature()
 {
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(kSortFeature);
+    return FeatureDefined(kSortFeature);
 }
 
 void ShowServerError(int32_t messageId)

@@ -25,21 +25,17 @@ constexpr RESOLUTION_ENTRY_INFO kNarrowList[] = {
 };
 // clang-format on
 
-bool Defined(int32_t feature)
-{
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(feature);
-}
-
 } // namespace
 
 int32_t ResolutionEntryCount()
 {
-    return Defined(kWideModesFeature) ? int32_t(std::size(kWideList)) : int32_t(std::size(kNarrowList));
+    return FeatureDefined(kWideModesFeature) ? int32_t(std::size(kWideList))
+                                             : int32_t(std::size(kNarrowList));
 }
 
 const RESOLUTION_ENTRY_INFO& ResolutionEntry(int32_t position)
 {
-    const RESOLUTION_ENTRY_INFO* list = Defined(kWideModesFeature) ? kWideList : kNarrowList;
+    const RESOLUTION_ENTRY_INFO* list = FeatureDefined(kWideModesFeature) ? kWideList : kNarrowList;
     const int32_t count = ResolutionEntryCount();
     return list[position < 0 ? 0 : position >= count ? count - 1 : position];
 }
@@ -65,12 +61,12 @@ bool ResolutionSize(int32_t index, int32_t& width, int32_t& height)
 
 bool COptionWorkingSet::WeaponEffectsOffered()
 {
-    return Defined(kWeaponEffectFeature);
+    return FeatureDefined(kWeaponEffectFeature);
 }
 
 bool COptionWorkingSet::QuickSlotLockOffered()
 {
-    return Defined(kQuickSlotLockFeature);
+    return FeatureDefined(kQuickSlotLockFeature);
 }
 
 bool COptionWorkingSet::FilterForced()

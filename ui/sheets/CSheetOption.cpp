@@ -9,6 +9,7 @@
 #include "net/NetSenders.h"
 #include "render/CRenderer.h"
 #include "shell/FrameTime.h"
+#include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
@@ -181,7 +182,7 @@ void CSheetOption::CreateControls()
             arrow = cache->Acquire("option_graphic_resol.tga");
     for (int32_t i = 0; i < 16; ++i)
         CreateCheckBox(i, 0, 0);
-    const bool glowFive = TheGlobalDefine && TheGlobalDefine->IsDefined(34);
+    const bool glowFive = FeatureDefined(34);
     CreateSlider(GraphicSliders[0], 12, 170, 287, glowFive ? 4 : 2);
     CreateSlider(GraphicSliders[1], 12, 320, 287, 2);
     CreateSlider(GraphicSliders[2], 12, 220, 287, 4);
