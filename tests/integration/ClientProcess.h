@@ -17,10 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "tools/mkdata/DataFolder.h"
-#include "tools/mkdata/GameTablesWriter.h"
+#include "tests/kit/ClientInstall.h"
 #include "tools/mkdata/LoginScene.h"
-#include "tools/mkdata/Writers.h"
 
 extern char** environ;
 
@@ -83,21 +81,12 @@ inline bool InstallClient(const std::filesystem::path& folder, const std::string
                           std::string* error)
 {
     mkdata::DataFolder data;
-    mkdata::WriteSettings(data);
-    mkdata::WriteSystemMessages(data);
-    mkdata::WriteWordFilter(data);
-    mkdata::WriteGameTables(data);
-    mkdata::WriteInterfaceImages(data);
+    testkit::WriteClientBaseData(data);
     mkdata::WriteOptionImages(data);
     mkdata::WriteLoginScene(data);
     if (!data.Write(folder, mkdata::IndexLayout::Wide64, error))
         return false;
-    std::string deployment = "[LoginServer]\n";
-    for (int region = 1; region <= 17; ++region)
-        deployment += std::to_string(region) + "=" + loginServer + "\n";
-    std::ofstream(folder / "data" / "Deployment.cfg", std::ios::binary) << deployment;
-    std::ofstream(folder / "tqConfig.cfg", std::ios::binary)
-        << "[tqCommon]\nLogDefaultListener=1\nLogLevel=1023\n";
+    testkit::WriteLoginServerFiles(folder, loginServer);
     const char* binaryDir = std::getenv("CLIENT_BINARY_DIR");
     std::filesystem::path client = std::filesystem::path(binaryDir ? binaryDir : ".") / "app" / "client";
     std::error_code ec;

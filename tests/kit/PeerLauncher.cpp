@@ -470,6 +470,14 @@ std::string PeerLauncher::LogText() const
     return text;
 }
 
+std::string PeerLauncher::FailureText() const
+{
+    std::string text = LogText();
+    for (const std::string& e : Errors())
+        text += "\nERROR " + e;
+    return text;
+}
+
 bool PeerLauncher::WaitFinished(int timeoutMs, const std::function<void()>& pump) const
 {
     return WaitUntil([this] { return Finished(); }, timeoutMs, pump);

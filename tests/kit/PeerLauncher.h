@@ -89,6 +89,8 @@ public:
     bool ClientClosed(int session) const;
     // The peer's whole log, for failure messages.
     std::string LogText() const;
+    // The log followed by the script failures, one "ERROR" line each.
+    std::string FailureText() const;
     const std::string& LastError() const { return m_lastError; }
 
     // Calls pump (may be empty) repeatedly until Finished() or the time is up; returns Finished().

@@ -40,6 +40,7 @@
 #include "platform/sys/Process.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
+#include "tests/kit/ClientInstall.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -66,11 +67,7 @@ public:
         std::filesystem::create_directories(m_folder);
         std::filesystem::create_directories(m_dir.Path() / "locks");
         mkdata::DataFolder data;
-        mkdata::WriteSettings(data);
-        mkdata::WriteSystemMessages(data);
-        mkdata::WriteWordFilter(data);
-        mkdata::WriteGameTables(data);
-        mkdata::WriteInterfaceImages(data);
+        WriteClientBaseData(data);
         mkdata::WriteLoginImages(data);
         mkdata::WriteLoginScene(data);
         mkdata::WriteFactionData(data);
@@ -83,12 +80,7 @@ public:
         mkdata::WriteActorModels(data);
         mkdata::WriteCloakLists(data);
         m_installed = data.Write(m_folder, mkdata::IndexLayout::Wide64, &m_failure);
-        std::string deployment = "[LoginServer]\n";
-        for (int region = 1; region <= 17; ++region)
-            deployment += std::to_string(region) + "=" + loginServer + "\n";
-        std::ofstream(m_folder / "data" / "Deployment.cfg", std::ios::binary) << deployment;
-        std::ofstream(m_folder / "tqConfig.cfg", std::ios::binary)
-            << "[tqCommon]\nLogDefaultListener=1\nLogLevel=1023\n";
+        WriteLoginServerFiles(m_folder, loginServer);
         SetConfig("VIDEO", "SIZE_X", std::to_string(width));
         SetConfig("VIDEO", "SIZE_Y", std::to_string(height));
     }

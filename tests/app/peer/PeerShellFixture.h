@@ -71,13 +71,7 @@ protected:
         }
         return condition();
     }
-    std::string Failure() const
-    {
-        std::string text = peer.LogText();
-        for (const std::string& e : peer.Errors())
-            text += "\nERROR " + e;
-        return text;
-    }
+    std::string Failure() const { return peer.FailureText(); }
 
     testkit::PeerLauncher peer;
 };

@@ -98,13 +98,7 @@ protected:
         }
         return condition();
     }
-    std::string Failure() const
-    {
-        std::string text = peer.LogText();
-        for (const std::string& e : peer.Errors())
-            text += "\nERROR " + e;
-        return text;
-    }
+    std::string Failure() const { return peer.FailureText(); }
 
     // The login screen: account login; the server-list screen: choice of the given server, then
     // the plain game-server login on the re-keyed streams with the user id and session block.

@@ -155,13 +155,7 @@ protected:
         }
         return condition();
     }
-    std::string Failure() const
-    {
-        std::string text = peer.LogText();
-        for (const std::string& e : peer.Errors())
-            text += "\nERROR " + e;
-        return text;
-    }
+    std::string Failure() const { return peer.FailureText(); }
 
     // Login server: key exchange, account login, server choice; then the plain game-server login on
     // the re-keyed streams. Leaves the client connected to the game server after its login reply.
