@@ -91,8 +91,9 @@ protected:
         while (SDL_PollEvent(&e))
             InputHandleEvent(e);
     }
-    // One input poll with the mouse at (x, y) and the primary button down or up.
-    void Mouse(int32_t x, int32_t y, bool down)
+    // The events of the mouse moved to (x, y) with the primary button down or up, queued for the
+    // next pump (screens that poll the input themselves read them there).
+    void QueueMouse(int32_t x, int32_t y, bool down)
     {
         testkit::PushMouseMotion(x, y, x - mouseX, y - mouseY);
         if (down != mouseDown)
@@ -100,6 +101,11 @@ protected:
         mouseX = x;
         mouseY = y;
         mouseDown = down;
+    }
+    // One input poll with the mouse at (x, y) and the primary button down or up.
+    void Mouse(int32_t x, int32_t y, bool down)
+    {
+        QueueMouse(x, y, down);
         Pump();
         TheInput->UpdateMouse();
     }
