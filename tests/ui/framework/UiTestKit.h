@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/sys/Clock.h"
+#include "tests/kit/PythonOracle.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/render/RenderTestKit.h"
 #include "ui/framework/CResSpriteCache.h"
@@ -119,18 +120,7 @@ protected:
     // Runs a Python script with the CONFIG.INI path as its argument; its standard output.
     std::string Python(const std::string& script)
     {
-        dir.Write("check.py", script);
-        std::string command = "/usr/bin/python3 '" + dir.File("check.py") + "' '" + ConfigIniPath + "'";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r"))
-        {
-            char buffer[256];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                out.append(buffer, n);
-            pclose(pipe);
-        }
-        return out;
+        return testkit::RunPython(dir, "check.py", script, {ConfigIniPath});
     }
 
     struct Saved
