@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "render/CRenderer.h"
+
 namespace testkit
 {
 
@@ -42,5 +46,16 @@ struct FrameImage
         return px[size_t(y) * w + size_t(x)] & 0x00FFFFFFu;
     }
 };
+
+// One frame drawn by `draw` between the renderer's frame calls, read back from the device.
+template <class Draw> FrameImage DrawFrame(Draw&& draw)
+{
+    FrameImage f;
+    EXPECT_TRUE(TheRenderer.BeginFrame());
+    draw();
+    RenderDevice->ReadBackBuffer(f.px, f.w, f.h);
+    TheRenderer.EndFrame();
+    return f;
+}
 
 } // namespace testkit

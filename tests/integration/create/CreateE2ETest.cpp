@@ -33,28 +33,11 @@ using namespace createe2e;
 
 const char* const kSession = "00112233445566778899aabbccddeeff";
 
-// Screen points at 1024 x 768 from the layout formulas: the login window and the server list.
-constexpr int32_t kLoginX = 1024 / 2 - 111, kLoginY = 768 - 768 / 32 - 276;
-constexpr int32_t kListX = 1024 / 2 - 156, kListY = 768 - (768 / 20 + 450);
-
-std::string LoginSteps()
-{
-    return Join({R"({"do": "key_exchange", "kind": 0},
-        {"do": "expect", "msg": "Login_Account", "skip": ["Conn_KeepAlive"], "fields": {"account": "alice"}},
-        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 77, "admin": 255, "session": ")",
-                 kSession, R"("}},
-        {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1, "state": 0, "users": 10,
-            "capacity": 100, "name": "First"}]}},
-        {"do": "expect", "msg": "Server_Select", "skip": ["Conn_KeepAlive"], "fields": {"server_id": 1}},
-        {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
-        {"do": "expect_close"})"});
-}
-
 // The game server: the faction with modes up to 3, five empty slots, then the creation steps.
 std::string Script(std::string_view creationSteps, std::string_view answer = "")
 {
     std::ostringstream game;
-    game << R"({"timeout_ms": 60000, "sessions": [{"port": "login", "steps": [)" << LoginSteps() << "]}, "
+    game << R"({"timeout_ms": 60000, "sessions": [)" << LoginSession("alice", 77, kSession) << ", "
          << R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 77, "session": ")"
          << kSession << R"("}},
@@ -75,16 +58,8 @@ protected:
     // Login, server, selection, the create button, the creation screen with its opening box closed.
     static void ToCreation(testkit::PreGameDriver& d)
     {
-        d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
-            .Type("alice")
-            .PressTab([] { return LoginScreen->focus == 1; })
-            .Type("secret")
-            .PressEnter()
-            .WaitUntil("server list", []
-                       { return LoginScreen && LoginScreen->showServerList && TheNetWork->ServerCount > 0; })
-            .Click(kListX + 100, kListY + 78 + 9, [] { return LoginScreen->selectServer.selectedIndex >= 0; })
-            .Click(kListX + 67 + 30, kListY + 397 + 12)
-            .WaitUntil("selection", InSelection);
+        LogInToServer(d, "alice");
+        d.WaitUntil("selection", InSelection);
         OpenCreation(d);
     }
     void Finish(testkit::PreGameDriver& d, int timeoutMs = 90000)
@@ -116,44 +91,57 @@ TEST_F(CreateE2E, NewCharacterTakesTheEmptySlot)
     EXPECT_EQ(peer.Received("Char_Create").size(), 1u);
 }
 
-TEST_F(CreateE2E, TakenNameShowsItsMessage)
+// OK ends in a box on the creation screen: the server's refusals of a sent request, and the
+// name check that sends none.
+struct BoxRow
 {
-    StartPeer(Script(ExpectRequest(), R"(, {"do": "send", "msg": "Char_Create", "fields": {"result": 1}},
-        {"do": "hold"})"));
-    testkit::PreGameDriver d(peer.Address());
-    ToCreation(d);
-    Choose(d, "Zorg");
-    d.Click(kOk.x, kOk.y)
-        .WaitUntil("kOk", [] { return CreateScreen && CreateScreen->messageBox != nullptr; })
-        .WaitUntil("message 5046", [] { return BoxText() == "Thenameisalreadyinuse."; });
-    Finish(d);
+    const char* test;
+    const char* name;
+    bool sent;        // the request goes out (the peer checks its bytes)
+    const char* tail; // the peer's steps after the request, or in place of it
+    const char* message;
+    const char* text; // the box's text without blanks
+};
+
+const BoxRow kBoxRows[] = {
+    {"TakenName", "Zorg", true,
+     R"(, {"do": "send", "msg": "Char_Create", "fields": {"result": 1}}, {"do": "hold"})", "message 5046",
+     "Thenameisalreadyinuse."},
+    {"FullSlot", "Zorg", true,
+     R"(, {"do": "send", "msg": "Char_Create", "fields": {"result": 2}}, {"do": "hold"})", "message 5500",
+     "Nocharactercanbemadeinthisslot."},
+    {"ForbiddenCharactersNotSent", "Zo#g", false, R"(, {"do": "hold"})", "message 5040",
+     "Thenamecontainscharactersthatarenotallowed."},
+};
+
+// The row's name in the test list (GoogleTest would print the pointers).
+void PrintTo(const BoxRow& row, std::ostream* out)
+{
+    *out << row.test;
 }
 
-TEST_F(CreateE2E, FullSlotShowsItsMessage)
+class CreateBoxE2E : public CreateE2E, public ::testing::WithParamInterface<BoxRow>
 {
-    StartPeer(Script(ExpectRequest(), R"(, {"do": "send", "msg": "Char_Create", "fields": {"result": 2}},
-        {"do": "hold"})"));
+};
+
+TEST_P(CreateBoxE2E, OkShowsTheMessage)
+{
+    const BoxRow& row = GetParam();
+    StartPeer(Script(row.sent ? ExpectRequest() : "", row.tail));
     testkit::PreGameDriver d(peer.Address());
     ToCreation(d);
-    Choose(d, "Zorg");
+    Choose(d, row.name);
+    const std::string text = row.text;
     d.Click(kOk.x, kOk.y)
         .WaitUntil("kOk", [] { return CreateScreen && CreateScreen->messageBox != nullptr; })
-        .WaitUntil("message 5500", [] { return BoxText() == "Nocharactercanbemadeinthisslot."; });
+        .WaitUntil(row.message, [text] { return BoxText() == text; });
     Finish(d);
+    EXPECT_EQ(peer.Received("Char_Create").size(), row.sent ? 1u : 0u);
 }
 
-TEST_F(CreateE2E, NameWithForbiddenCharactersIsNotSent)
-{
-    StartPeer(Script(R"(, {"do": "hold"})"));
-    testkit::PreGameDriver d(peer.Address());
-    ToCreation(d);
-    Choose(d, "Zo#g");
-    d.Click(kOk.x, kOk.y)
-        .WaitUntil("kOk", [] { return CreateScreen && CreateScreen->messageBox != nullptr; })
-        .WaitUntil("message 5040", [] { return BoxText() == "Thenamecontainscharactersthatarenotallowed."; });
-    Finish(d);
-    EXPECT_TRUE(peer.Received("Char_Create").empty());
-}
+INSTANTIATE_TEST_SUITE_P(Answers, CreateBoxE2E, ::testing::ValuesIn(kBoxRows),
+                         [](const ::testing::TestParamInfo<BoxRow>& info)
+                         { return std::string(info.param.test); });
 
 TEST_F(CreateE2E, CancelGoesBackWithoutWaiting)
 {

@@ -1,8 +1,9 @@
 #pragma once
 
 // Script pieces of the character creation for the pre-game driver and the test peer, shared by the
-// suites of this folder: the creation's buttons at 1024 x 768, the way in from the selection, the
-// choices the rows make and the request they send.
+// suites of this folder: the login server's session and the way to its server list's choice, the
+// creation's buttons at 1024 x 768, the way in from the selection, the choices the rows make and
+// the request they send.
 
 #include <chrono>
 #include <initializer_list>
@@ -18,9 +19,13 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/CCharacterSelect.h"
+#include "ui/login/CLogin.h"
 
 namespace createe2e
 {
+
+// The server list's first row and OK button at 1024 x 768.
+constexpr int32_t kListX = 1024 / 2 - 156, kListY = 768 - (768 / 20 + 450);
 
 // The selection panel at (w / 16, h / 2 - 295) and the creation panel at (w / 12, h / 2 - 335).
 constexpr int32_t kSelectX = 1024 / 16, kSelectY = 768 / 2 - 295;
@@ -62,6 +67,39 @@ inline std::string ExpectRequest()
         "fields": {"slot": 0, "race": 1, "mode": 1, "hair": 2, "face": 0, "height": 2, "class": 3, "sex": 1,
                    "name": "Zorg"},
         "payload_hex": "020100010102000203015a6f726700", "payload_size": 15})";
+}
+
+// The login server's session: the account's login with the password "secret" answered with the
+// user id and session given, one server, its choice and the hand-over to the game server.
+inline std::string LoginSession(std::string_view account, int userId, std::string_view session)
+{
+    return Join({R"({"port": "login", "steps": [
+        {"do": "key_exchange", "kind": 0},
+        {"do": "expect", "msg": "Login_Account", "skip": ["Conn_KeepAlive"],
+         "fields": {"account": ")",
+                 account, R"(", "password": "secret"}},
+        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": )",
+                 std::to_string(userId), R"(, "admin": 255, "session": ")", session, R"("}},
+        {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1, "state": 0, "users": 10,
+            "capacity": 100, "name": "First"}]}},
+        {"do": "expect", "msg": "Server_Select", "skip": ["Conn_KeepAlive"], "fields": {"server_id": 1}},
+        {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
+        {"do": "expect_close"}]})"});
+}
+
+// From the login window: the account and "secret" typed, Enter held until the server list shows,
+// its first row chosen and OK.
+inline void LogInToServer(testkit::PreGameDriver& d, const std::string& account)
+{
+    d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+        .Type(account)
+        .PressTab([] { return LoginScreen->focus == 1; })
+        .Type("secret")
+        .PressEnter([] { return !LoginScreen || LoginScreen->showServerList != 0; })
+        .WaitUntil("server list",
+                   [] { return LoginScreen && LoginScreen->showServerList && TheNetWork->ServerCount > 0; })
+        .Click(kListX + 100, kListY + 78 + 9, [] { return LoginScreen->selectServer.selectedIndex >= 0; })
+        .Click(kListX + 67 + 30, kListY + 397 + 12);
 }
 
 inline bool InSelection()

@@ -28,22 +28,10 @@ using namespace createe2e;
 
 const char* const kWalkSession = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 constexpr int32_t kNewId = 2001;
-// The server list's first row and OK button at 1024 x 768.
-constexpr int32_t kWalkListX = 1024 / 2 - 156, kWalkListY = 768 - (768 / 20 + 450);
 
 std::string WalkScript()
 {
-    const std::string login = Join({R"({"port": "login", "steps": [
-        {"do": "key_exchange", "kind": 0},
-        {"do": "expect", "msg": "Login_Account", "skip": ["Conn_KeepAlive"],
-         "fields": {"account": "newcomer", "password": "secret"}},
-        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 78, "admin": 255, "session": ")",
-                                    kWalkSession, R"("}},
-        {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1, "state": 0, "users": 10,
-            "capacity": 100, "name": "First"}]}},
-        {"do": "expect", "msg": "Server_Select", "skip": ["Conn_KeepAlive"], "fields": {"server_id": 1}},
-        {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
-        {"do": "expect_close"}]})"});
+    const std::string login = LoginSession("newcomer", 78, kWalkSession);
     // No faction yet and five empty slots; the choice of faction 0 with modes up to 3; the creation
     // request and its new entry; the start of the new character and the world-entry set.
     const std::string game =
@@ -70,16 +58,7 @@ TEST(PreGameWalkE2E, FreshAccountWalksFromTheLoginWindowToTheWorldEntry)
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(WalkScript())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
-    d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
-        .Type("newcomer")
-        .PressTab([] { return LoginScreen->focus == 1; })
-        .Type("secret")
-        .PressEnter([] { return !LoginScreen || LoginScreen->showServerList != 0; })
-        .WaitUntil("server list",
-                   [] { return LoginScreen && LoginScreen->showServerList && TheNetWork->ServerCount > 0; })
-        .Click(kWalkListX + 100, kWalkListY + 78 + 9,
-               [] { return LoginScreen->selectServer.selectedIndex >= 0; })
-        .Click(kWalkListX + 67 + 30, kWalkListY + 397 + 12);
+    LogInToServer(d, "newcomer");
     factione2e::ChooseFaction(d, 0);
     d.WaitUntil("selection of the fresh account", InSelection);
     OpenCreation(d);

@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/sys/Clock.h"
+#include "tests/kit/PythonOracle.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/render/RenderTestKit.h"
 #include "ui/framework/CResSpriteCache.h"
@@ -91,8 +92,9 @@ protected:
         while (SDL_PollEvent(&e))
             InputHandleEvent(e);
     }
-    // One input poll with the mouse at (x, y) and the primary button down or up.
-    void Mouse(int32_t x, int32_t y, bool down)
+    // The events of the mouse moved to (x, y) with the primary button down or up, queued for the
+    // next pump (screens that poll the input themselves read them there).
+    void QueueMouse(int32_t x, int32_t y, bool down)
     {
         testkit::PushMouseMotion(x, y, x - mouseX, y - mouseY);
         if (down != mouseDown)
@@ -100,6 +102,11 @@ protected:
         mouseX = x;
         mouseY = y;
         mouseDown = down;
+    }
+    // One input poll with the mouse at (x, y) and the primary button down or up.
+    void Mouse(int32_t x, int32_t y, bool down)
+    {
+        QueueMouse(x, y, down);
         Pump();
         TheInput->UpdateMouse();
     }
@@ -113,18 +120,7 @@ protected:
     // Runs a Python script with the CONFIG.INI path as its argument; its standard output.
     std::string Python(const std::string& script)
     {
-        dir.Write("check.py", script);
-        std::string command = "/usr/bin/python3 '" + dir.File("check.py") + "' '" + ConfigIniPath + "'";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r"))
-        {
-            char buffer[256];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                out.append(buffer, n);
-            pclose(pipe);
-        }
-        return out;
+        return testkit::RunPython(dir, "check.py", script, {ConfigIniPath});
     }
 
     struct Saved

@@ -1,7 +1,7 @@
 // The character creation's logic on the recording backend: the choice chain driven by clicks, the
 // class table, the modes, the checks before the request, the request's bytes and the answers fed
 // from the pump hook on the hand-driven clock, and the preview camera against GLM.
-#include "tests/ui/framework/UiTestKit.h"
+#include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -35,32 +35,19 @@ namespace
 namespace win = platform::window;
 using Make = CCharacterMake;
 
-class CharacterMakeTest : public uitest::UiFixture
+class CharacterMakeTest : public logintest::PreGameScreenFixture
 {
 protected:
     void SetUp() override
     {
-        UiFixture::SetUp();
-        CreateRenderer(true, 1024, 768);
-        CreateTextInput();
-        CreatePlayerData();
-        TheNetWork = new CNetWork();
-        TheGlobalDefine = new CGlobalDefine();
+        PreGameScreenFixture::SetUp();
         CreateWordFilter();
-        ClearErrorMessageTexts();
     }
     void TearDown() override
     {
         screen.reset();
-        win::SetPumpPassHook(nullptr);
         DestroyWordFilter();
-        delete TheGlobalDefine;
-        TheGlobalDefine = nullptr;
-        delete TheNetWork;
-        TheNetWork = nullptr;
-        DestroyPlayerData();
-        DestroyTextInput();
-        UiFixture::TearDown();
+        PreGameScreenFixture::TearDown();
     }
 
     // A screen without the region's opening box.
@@ -89,20 +76,8 @@ protected:
     // The mouse events of one frame, read by the screen's own poll.
     void Events(int32_t x, int32_t y, bool down)
     {
-        testkit::PushMouseMotion(x, y, x - mouseX, y - mouseY);
-        if (down != mouseDown)
-            testkit::PushMouseButton(SDL_BUTTON_LEFT, down, x, y);
-        mouseX = x;
-        mouseY = y;
-        mouseDown = down;
+        QueueMouse(x, y, down);
         Pump();
-    }
-    static void Key(SDL_Scancode scancode, SDL_Keycode key, bool down)
-    {
-        testkit::PushKey(scancode, key, down);
-        win::WindowMessage m;
-        while (win::PeekMessage(m, true))
-            win::DispatchMessage(m);
     }
     // A complete set of choices that passes every check.
     void ChooseAll(const char* name)
@@ -112,20 +87,7 @@ protected:
         Click(Make::ButtonMode1);
         std::strcpy(screen->name, name);
     }
-    static bool Shown(int32_t id)
-    {
-        const auto& texts = ErrorMessageTexts();
-        return std::find(texts.begin(), texts.end(), std::string(GetMsg(id))) != texts.end();
-    }
-    std::string BoxText() const
-    {
-        if (!screen->messageBox)
-            return "";
-        std::string text;
-        for (const CStaticText::Run& run : screen->messageBox->text.runs)
-            text += run.text;
-        return text;
-    }
+    std::string BoxText() const { return PreGameScreenFixture::BoxText(screen->messageBox.get()); }
 
     testkit::SysMsgStub messages{
         {5018, "d-human"},    {5019, "d-elf"},     {5020, "d-deatheater"}, {5021, "d-vile"},

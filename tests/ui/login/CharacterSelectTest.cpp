@@ -3,7 +3,7 @@
 // included), and the delete, restore, rename and back-to-faction flows with each box's Return
 // rule. Answers come from the pump hook inside the screen's waits; time passes on the hand-driven
 // clock.
-#include "tests/ui/framework/UiTestKit.h"
+#include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,23 +46,17 @@ uint32_t U32At(const std::string& payload, size_t at)
     return v;
 }
 
-class CharacterSelectTest : public uitest::UiFixture
+class CharacterSelectTest : public logintest::PreGameScreenFixture
 {
 protected:
+    CharacterSelectTest() : PreGameScreenFixture({.appActive = true}) {}
     void SetUp() override
     {
-        UiFixture::SetUp();
-        CreateRenderer(true, 1024, 768);
-        CreateTextInput();
-        CreatePlayerData();
-        TheNetWork = new CNetWork();
-        TheGlobalDefine = new CGlobalDefine();
+        PreGameScreenFixture::SetUp();
         savedState = ScreenState;
         ScreenState = StateSelect;
         savedRequest = WorldRequest;
         WorldRequest = RequestNone;
-        AppActive = 1;
-        ClearErrorMessageTexts();
         TheNetWork->UserId = TheNetWork->SavedUserId = 77;
     }
     void TearDown() override
@@ -72,25 +66,11 @@ protected:
         screen.reset();
         delete TheWordFilter;
         TheWordFilter = nullptr;
-        delete TheGlobalDefine;
-        TheGlobalDefine = nullptr;
-        delete TheNetWork;
-        TheNetWork = nullptr;
-        DestroyPlayerData();
-        DestroyTextInput();
         ScreenState = savedState;
         WorldRequest = savedRequest;
-        AppActive = 0;
-        UiFixture::TearDown();
+        PreGameScreenFixture::TearDown();
     }
 
-    // The game's pump: key states and input events as the window layer reads them.
-    static void PumpWindow()
-    {
-        win::WindowMessage m;
-        while (win::PeekMessage(m, true))
-            win::DispatchMessage(m);
-    }
     CHARACTER_SLOT& Slot(int32_t k) { return TheNetWork->CharacterSlots[k]; }
     void Fill(int32_t k, uint32_t id, const char* name, uint8_t renameFlag = 0, uint8_t deletedFlag = 0)
     {
@@ -107,12 +87,7 @@ protected:
     // One frame with the mouse at (x, y), the primary button as given.
     int32_t Frame(int32_t x, int32_t y, bool down)
     {
-        testkit::PushMouseMotion(x, y, x - mouseX, y - mouseY);
-        if (down != mouseDown)
-            testkit::PushMouseButton(SDL_BUTTON_LEFT, down, x, y);
-        mouseX = x;
-        mouseY = y;
-        mouseDown = down;
+        QueueMouse(x, y, down);
         PumpWindow();
         return screen->Update();
     }
@@ -167,19 +142,6 @@ protected:
             if (OpcodeOf(p) == opcode)
                 last = p;
         return last;
-    }
-    static bool Shown(const std::string& text)
-    {
-        const auto& texts = ErrorMessageTexts();
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    }
-    // The text a box shows, its runs joined.
-    static std::string BoxText(const CMessageBox* box)
-    {
-        std::string text;
-        for (const CStaticText::Run& run : box ? box->text.runs : std::vector<CStaticText::Run>{})
-            text += run.text;
-        return text;
     }
     // Answers one request when it has been sent (once), from the pump hook.
     void AnswerOnce(uint16_t opcode, std::function<void()> answer)

@@ -2,7 +2,7 @@
 // layout and click areas on both sides, the two confirmations and the bytes they send, the keys
 // that do nothing, the effect rows and their clamping, a missing flag model, the back button's
 // failure.
-#include "tests/ui/framework/UiTestKit.h"
+#include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -34,7 +34,7 @@ constexpr int32_t kButtonsX = 1024 / 2 - 148, kButtonsY = 768 / 2 - 267;
 constexpr int32_t kOkX = 1024 / 2 - 78, kCancelX = 1024 / 2 + 35;
 constexpr int32_t kFirstConfirmY = 768 / 2 + 197, kSecondConfirmY = 768 / 2 + 79;
 
-class CountrySelectTest : public uitest::UiFixture
+class CountrySelectTest : public logintest::PreGameScreenFixture
 {
 protected:
     void SetUp() override
@@ -43,12 +43,7 @@ protected:
         mkdata::WriteFactionData(data);
         for (const auto& member : data.Members())
             files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
-        UiFixture::SetUp();
-        CreateRenderer(true, 1024, 768);
-        CreateTextInput();
-        TheNetWork = new CNetWork();
-        TheGlobalDefine = new CGlobalDefine();
-        CreatePlayerData();
+        PreGameScreenFixture::SetUp();
         ThePlayerData->Faction = 2;
         CipherDisable();
         platform::msgbox::SetHeadlessOverride(1);
@@ -59,25 +54,14 @@ protected:
         win::SetPumpPassHook(nullptr);
         platform::msgbox::ClearShownBoxes();
         platform::msgbox::SetHeadlessOverride(-1);
-        DestroyPlayerData();
-        delete TheGlobalDefine;
-        TheGlobalDefine = nullptr;
-        delete TheNetWork;
-        TheNetWork = nullptr;
-        DestroyTextInput();
-        UiFixture::TearDown();
+        PreGameScreenFixture::TearDown();
     }
 
     // One frame of the screen with the mouse at (x, y) and the primary button down or up, as the
     // screen's own poll sees it.
     int32_t Frame(CCountrySelect& screen, int32_t x, int32_t y, bool down)
     {
-        testkit::PushMouseMotion(x, y, x - mouseX, y - mouseY);
-        if (down != mouseDown)
-            testkit::PushMouseButton(SDL_BUTTON_LEFT, down, x, y);
-        mouseX = x;
-        mouseY = y;
-        mouseDown = down;
+        QueueMouse(x, y, down);
         Pump();
         return screen.Update();
     }

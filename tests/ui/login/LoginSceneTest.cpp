@@ -1,7 +1,7 @@
 // The login scene's logic on the recording backend: the camera swing, the fly-in and the window
 // fade, the variants' cameras, the cloud emitters' settings, the sand smoke and the lightning with
 // the run-time library's generator and the hand-driven clock, and the matrices against GLM.
-#include "tests/ui/framework/UiTestKit.h"
+#include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -26,8 +26,6 @@
 
 namespace
 {
-
-namespace win = platform::window;
 
 constexpr float kDegree = 3.14159265f / 180.0f;
 
@@ -66,28 +64,23 @@ void ExpectNearVec(const glm::vec3& got, const glm::vec3& want, float tolerance,
     EXPECT_NEAR(got.z, want.z, tolerance) << what;
 }
 
-class LoginSceneTest : public uitest::UiFixture
+class LoginSceneTest : public logintest::PreGameScreenFixture
 {
 protected:
+    // No feature table until a test picks one: the first scene variant.
+    LoginSceneTest() : PreGameScreenFixture({.featureTable = false, .playerData = false, .appActive = true})
+    {
+    }
     void SetUp() override
     {
-        UiFixture::SetUp();
-        CreateRenderer(true, 1024, 768);
-        CreateTextInput();
-        TheNetWork = new CNetWork();
-        AppActive = 1;
+        PreGameScreenFixture::SetUp();
         GameCamera.eye = Vec3(0);
         GameCamera.target = Vec3(0, 0, 1);
     }
     void TearDown() override
     {
-        UseTable(Table::None);
-        delete TheNetWork;
-        TheNetWork = nullptr;
-        DestroyTextInput();
-        AppActive = 0;
         LoginCloudSeffTable.Free();
-        UiFixture::TearDown();
+        PreGameScreenFixture::TearDown();
     }
     void UseTable(Table table)
     {
@@ -97,17 +90,6 @@ protected:
             TheGlobalDefine = new WithoutFeature15();
         else if (table == Table::Full)
             TheGlobalDefine = new CGlobalDefine();
-    }
-    static void PumpWindow()
-    {
-        win::WindowMessage m;
-        while (win::PeekMessage(m, true))
-            win::DispatchMessage(m);
-    }
-    static void Key(SDL_Scancode scancode, SDL_Keycode key, bool down)
-    {
-        testkit::PushKey(scancode, key, down);
-        PumpWindow();
     }
     // One frame of the scene as the screen runs it: the swing, the scene step, the view.
     static void Frame(CLogin& login)

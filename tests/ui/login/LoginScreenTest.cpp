@@ -1,6 +1,6 @@
 // The login screen's logic on the recording backend: the saved id, the requests and their answers
 // fed from the pump hook, the time-outs on the hand-driven clock, the server list's failure rows.
-#include "tests/ui/framework/UiTestKit.h"
+#include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,49 +26,13 @@ namespace
 
 namespace win = platform::window;
 
-class LoginScreenTest : public uitest::UiFixture
+class LoginScreenTest : public logintest::PreGameScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        UiFixture::SetUp();
-        CreateRenderer(true, 1024, 768);
-        CreateTextInput();
-        TheNetWork = new CNetWork();
-        TheGlobalDefine = new CGlobalDefine();
-        AppActive = 1;
-        ClearErrorMessageTexts();
-    }
-    void TearDown() override
-    {
-        win::SetPumpPassHook(nullptr);
-        delete TheGlobalDefine;
-        TheGlobalDefine = nullptr;
-        delete TheNetWork;
-        TheNetWork = nullptr;
-        DestroyTextInput();
-        AppActive = 0;
-        UiFixture::TearDown();
-    }
-    // The window layer's queue read: key states and text messages as the game's pump makes them.
-    static void PumpWindow()
-    {
-        win::WindowMessage m;
-        while (win::PeekMessage(m, true))
-            win::DispatchMessage(m);
-    }
-    static void Key(SDL_Scancode scancode, SDL_Keycode key, bool down)
-    {
-        testkit::PushKey(scancode, key, down);
-        PumpWindow();
-    }
+    LoginScreenTest() : PreGameScreenFixture({.playerData = false, .appActive = true}) {}
+
     // Runs the hook on every pass of the screen's waits.
     static void OnPass(std::function<void()> hook) { win::SetPumpPassHook(std::move(hook)); }
-    static bool Shown(int32_t id)
-    {
-        const auto& texts = ErrorMessageTexts();
-        return std::find(texts.begin(), texts.end(), std::string(GetMsg(id))) != texts.end();
-    }
     static std::string Opcodes(const testkit::CapturingSender& sent)
     {
         std::string out;

@@ -24,6 +24,7 @@
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
 #include "tests/ui/framework/RecordedQuads.h"
+#include "tests/ui/login/SelectSceneKit.h"
 #include "tests/world/DressedCharacterKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/SelectScene.h"
@@ -59,20 +60,9 @@ protected:
     {
         UiFixture::SetUp();
         CreateRenderer(true, 1024, 768);
-        mkdata::DataFolder folder;
-        mkdata::WriteSelectScene(folder);
-        mkdata::WriteActorModels(folder);
-        std::string error;
-        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
-        ASSERT_TRUE(SALoadIndex());
+        ASSERT_NO_FATAL_FAILURE(selectkit::LoadSelectData(dir.Path()));
         // What the program's start-up gives the world before any map loads.
-        SGraphic::GetInstance().SetDevice(TheRenderer.device.get());
-        TheWorldMgr->InitEntityGroups();
-        TheNetWork = new CNetWork();
-        madePlayerData = ThePlayerData == nullptr;
-        if (madePlayerData)
-            CreatePlayerData();
-        savedAspect = AspectRatio;
+        world.Open();
         AspectRatio = 1024.0f / 768.0f;
         SetViewRangeLevel(0);
         FrameElapsed = 0.25f;
@@ -80,17 +70,7 @@ protected:
     void TearDown() override
     {
         ReleaseKeys();
-        if (TheWorldMgr)
-            TheWorldMgr->ClearWorld(true);
-        CharacterModels().ClearAll();
-        EngineTextureList().ReleaseAll();
-        SGraphic::GetInstance().SetDevice(nullptr);
-        delete TheNetWork;
-        TheNetWork = nullptr;
-        if (madePlayerData)
-            DestroyPlayerData();
-        AspectRatio = savedAspect;
-        SAFreeIndex();
+        world.Close();
         UiFixture::TearDown();
     }
 
@@ -135,8 +115,7 @@ protected:
         }
     }
 
-    bool madePlayerData = false;
-    float savedAspect = 1.0f;
+    selectkit::SelectWorld world;
 };
 
 float Heading(const CCharacter& c)

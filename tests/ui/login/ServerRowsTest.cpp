@@ -1,38 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 
 #include "net/handlers/CNetWork.h"
-#include "tests/kit/TempDir.h"
+#include "tests/kit/PythonOracle.h"
 #include "ui/login/ServerRows.h"
 
 namespace
 {
-
-std::string RunPython(const testkit::TempDir& dir, const std::string& script)
-{
-    dir.Write("oracle.py", script);
-    std::string out;
-    if (FILE* pipe = popen(("/usr/bin/python3 '" + dir.File("oracle.py") + "'").c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
 
 // Every capacity 0..65535 against Python: the single-precision factors widened to double
 // precision (struct's "f"), the product truncated.
 TEST(ServerRows, ThresholdsOfEveryCapacityFollowTheWidenedFactors)
 {
     testkit::TempDir dir;
-    const std::string out = RunPython(dir, R"(import struct
+    const std::string out = testkit::RunPython(dir, "oracle.py", R"(import struct
 f = [struct.unpack('<f', struct.pack('<f', v))[0] for v in (0.85, 0.45, 0.3)]
 print('\n'.join('%d %d %d' % tuple(int(c * x) for x in f) for c in range(65536)))
 )");

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "tests/kit/TempDir.h"
+#include "tests/kit/PythonOracle.h"
 #include "ui/login/CSoftKeyboard.h"
 
 namespace
@@ -63,7 +62,7 @@ TEST(SoftKeyboard, ShiftedCharactersFollowTheUsLayout)
     if (!std::filesystem::exists(symbols) || !std::filesystem::exists(keysyms))
         GTEST_SKIP() << "xkeyboard-config or the X11 headers are not installed";
     testkit::TempDir dir;
-    dir.Write("us.py", R"(import re
+    const std::string out = testkit::RunPython(dir, "us.py", R"(import re
 codes = {}
 for line in open('/usr/include/X11/keysymdef.h', encoding='latin-1'):
     m = re.match(r'#define XK_(\w+)\s+0x([0-9a-fA-F]+)', line)
@@ -77,15 +76,6 @@ for m in re.finditer(r'key <\w+>\s*\{\s*\[\s*(\w+)\s*,\s*(\w+)', basic):
     if a is not None and b is not None and a < 128 and b < 128:
         print(a, b)
 )");
-    std::string out;
-    if (FILE* pipe = popen(("/usr/bin/python3 '" + dir.File("us.py") + "'").c_str(), "r"))
-    {
-        char buffer[1024];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
     std::map<int, int> shifted;
     std::istringstream in(out);
     for (int a, b; in >> a >> b;)

@@ -4,7 +4,6 @@
 #include "tests/ui/framework/UiTestKit.h"
 
 #include <cstring>
-#include <vector>
 
 #include "actors/CCharacter.h"
 #include "actors/CCharacterModelSets.h"
@@ -16,6 +15,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/LaunchOptions.h"
+#include "tests/kit/PixelCompare.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/WorldFileKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -30,12 +30,7 @@ namespace
 
 constexpr uint32_t kBackground = 0xFF102030;
 
-struct Frame
-{
-    std::vector<uint32_t> px;
-    uint32_t w = 0, h = 0;
-    uint32_t At(int x, int y) const { return px[size_t(y) * w + size_t(x)] & 0x00FFFFFF; }
-};
+using Frame = testkit::FrameImage;
 
 class CreationRenderTest : public uitest::UiFixture
 {
@@ -87,12 +82,7 @@ protected:
     }
     Frame Draw()
     {
-        Frame f;
-        EXPECT_TRUE(TheRenderer.BeginFrame());
-        screen->Render();
-        RenderDevice->ReadBackBuffer(f.px, f.w, f.h);
-        TheRenderer.EndFrame();
-        return f;
+        return testkit::DrawFrame([this] { screen->Render(); });
     }
     // Pixels of the middle column (where the figure stands) that differ between two frames.
     static int DifferingInMiddle(const Frame& a, const Frame& b)

@@ -1,64 +1,35 @@
 // The character selection's panel drawn under the offscreen driver from the sample images: the
 // chains, the panel, the slot buttons with their captions, the action buttons and the time popup
 // where the layout puts them, and the panel texts only while a slot is selected.
-#include <gtest/gtest.h>
+#include "tests/ui/framework/UiTestKit.h"
 
 #include <cstring>
-#include <vector>
 
-#include "actors/CCharacterModelSets.h"
-#include "engine/SAIndex.h"
-#include "engine/SGraphic.h"
-#include "engine/SModelFile.h"
-#include "engine/STextureList.h"
-#include "gamedata/CPlayerData.h"
-#include "net/handlers/CNetWork.h"
-#include "render/CRenderer.h"
-#include "shell/ConfigIni.h"
-#include "shell/FrameTime.h"
-#include "shell/ScreenState.h"
-#include "tests/render/RenderTestKit.h"
-#include "tools/mkdata/ActorModelWriter.h"
+#include "tests/kit/PixelCompare.h"
+#include "tests/ui/login/SelectSceneKit.h"
 #include "tools/mkdata/SelectImages.h"
-#include "tools/mkdata/SelectScene.h"
 #include "tools/mkdata/Writers.h"
-#include "ui/framework/CResSpriteCache.h"
 #include "ui/login/CCharacterSelect.h"
-#include "world/CWorldMgr.h"
-#include "world/WorldMgrLife.h"
 
 namespace
 {
 
 constexpr int kWidth = 1024, kHeight = 768;
 
-class SelectPanelDraw : public rendertest::RendererFixture
+class SelectPanelDraw : public uitest::UiFixture
 {
 protected:
     void SetUp() override
     {
+        UiFixture::SetUp();
         CreateRenderer(false, kWidth, kHeight);
-        mkdata::DataFolder folder;
-        mkdata::WriteSelectScene(folder);
-        mkdata::WriteSelectImages(folder);
-        mkdata::WriteInterfaceImages(folder);
-        mkdata::WriteActorModels(folder);
-        std::string error;
-        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
-        ASSERT_TRUE(SALoadIndex());
-        SGraphic::GetInstance().SetDevice(TheRenderer.device.get());
-        saved = {ScreenWidth, ScreenHeight, ScreenState, FrameElapsed, ShadowsOn, WaterReflection};
-        ScreenWidth = kWidth;
-        ScreenHeight = kHeight;
+        ASSERT_NO_FATAL_FAILURE(
+            selectkit::LoadSelectData(dir.Path(), {mkdata::WriteSelectImages, mkdata::WriteInterfaceImages}));
+        world.Open();
         ScreenState = StateSelect;
         FrameElapsed = 0.0f;
         ShadowsOn = false;
         WaterReflection = false;
-        CreateResSpriteCache();
-        CreateWorldMgr();
-        TheWorldMgr->InitEntityGroups();
-        TheNetWork = new CNetWork();
-        CreatePlayerData();
         ThePlayerData->Faction = 0;
         for (int32_t k = 0; k < 5; ++k)
             TheNetWork->CharacterSlots[k].Occupied = 1;
@@ -72,47 +43,24 @@ protected:
     void TearDown() override
     {
         screen.reset();
-        TheWorldMgr->ClearWorld(true);
-        CharacterModels().ClearAll();
-        DestroyWorldMgr();
-        DestroyPlayerData();
-        delete TheNetWork;
-        TheNetWork = nullptr;
-        DestroyResSpriteCache();
-        EngineTextureList().ReleaseAll();
-        SGraphic::GetInstance().SetDevice(nullptr);
-        ScreenWidth = saved.width;
-        ScreenHeight = saved.height;
-        ScreenState = saved.state;
-        FrameElapsed = saved.elapsed;
-        ShadowsOn = saved.shadows;
-        WaterReflection = saved.water;
-        SAFreeIndex();
-        RendererFixture::TearDown();
+        world.Close();
+        UiFixture::TearDown();
     }
 
-    std::vector<uint32_t> Draw()
+    testkit::FrameImage Draw()
     {
-        std::vector<uint32_t> px;
-        uint32_t w = 0, h = 0;
-        EXPECT_TRUE(TheRenderer.BeginFrame());
-        screen->Render();
-        RenderDevice->ReadBackBuffer(px, w, h);
-        TheRenderer.EndFrame();
-        EXPECT_EQ(w, uint32_t(kWidth));
-        EXPECT_EQ(h, uint32_t(kHeight));
-        if (w != uint32_t(kWidth) || h != uint32_t(kHeight))
-            px.assign(size_t(kWidth) * kHeight, 0);
-        return px;
+        const testkit::FrameImage f = testkit::DrawFrame([this] { screen->Render(); });
+        EXPECT_EQ(f.w, uint32_t(kWidth));
+        EXPECT_EQ(f.h, uint32_t(kHeight));
+        return f;
     }
-    static uint32_t At(const std::vector<uint32_t>& px, int32_t x, int32_t y)
+    // The pixel with full alpha, as the sample colours carry it.
+    static uint32_t At(const testkit::FrameImage& px, int32_t x, int32_t y)
     {
-        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
-            return 0xDEADBEEF;
-        return px[size_t(y) * kWidth + size_t(x)] | 0xFF000000u;
+        return px.At(x, y) | 0xFF000000u;
     }
     // Pixels of a rectangle that differ from `colour` (drawn text on a flat image).
-    static int32_t Differing(const std::vector<uint32_t>& px, int32_t x, int32_t y, int32_t w, int32_t h,
+    static int32_t Differing(const testkit::FrameImage& px, int32_t x, int32_t y, int32_t w, int32_t h,
                              uint32_t colour)
     {
         int32_t n = 0;
@@ -123,13 +71,7 @@ protected:
     }
 
     std::unique_ptr<CCharacterSelect> screen;
-    struct Saved
-    {
-        int32_t width, height;
-        uint8_t state;
-        float elapsed;
-        bool shadows, water;
-    } saved{};
+    selectkit::SelectWorld world;
 };
 
 TEST_F(SelectPanelDraw, PanelButtonsAndCaptionsWhereTheLayoutPutsThem)
@@ -137,7 +79,7 @@ TEST_F(SelectPanelDraw, PanelButtonsAndCaptionsWhereTheLayoutPutsThem)
     screen = std::make_unique<CCharacterSelect>();
     ASSERT_TRUE(screen->Init());
     screen->Update();
-    const std::vector<uint32_t> px = Draw();
+    const testkit::FrameImage px = Draw();
     const int32_t x = CCharacterSelect::PanelX(), y = CCharacterSelect::PanelY();
     ASSERT_EQ(x, 64);
     ASSERT_EQ(y, 89);
@@ -161,7 +103,7 @@ TEST_F(SelectPanelDraw, PanelButtonsAndCaptionsWhereTheLayoutPutsThem)
     EXPECT_EQ(Differing(px, x + 20, y + 35, 200, 110, mkdata::kSelectPanelColour), 0);
 
     screen->selectedSlot = 1;
-    const std::vector<uint32_t> selected = Draw();
+    const testkit::FrameImage selected = Draw();
     EXPECT_GT(Differing(selected, x + 20, y + 35, 200, 110, mkdata::kSelectPanelColour), 50)
         << "the panel texts";
 }
@@ -171,7 +113,7 @@ TEST_F(SelectPanelDraw, TimePopupAndThePanel45PixelsLowerWhileTheTimeRuns)
     ThePlayerData->TimedNoticeSeconds = 3725;
     screen = std::make_unique<CCharacterSelect>();
     ASSERT_TRUE(screen->Init());
-    const std::vector<uint32_t> px = Draw();
+    const testkit::FrameImage px = Draw();
     const int32_t x = CCharacterSelect::PanelX(), y = CCharacterSelect::PanelY();
     ASSERT_EQ(y, 89 + 45);
     // The popup covers the panel's top edge.

@@ -5,25 +5,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cstring>
-#include <vector>
 
-#include "actors/CCharacterModelSets.h"
-#include "engine/SAIndex.h"
-#include "engine/SGraphic.h"
-#include "engine/SModelFile.h"
-#include "engine/STextureList.h"
-#include "gamedata/CPlayerData.h"
-#include "net/handlers/CNetWork.h"
-#include "render/CRenderer.h"
-#include "shell/ConfigIni.h"
-#include "shell/FrameTime.h"
+#include "tests/kit/PixelCompare.h"
 #include "tests/render/RenderTestKit.h"
+#include "tests/ui/login/SelectSceneKit.h"
 #include "tests/world/DressedCharacterKit.h"
-#include "tools/mkdata/ActorModelWriter.h"
-#include "tools/mkdata/SelectScene.h"
 #include "ui/login/CCharacterSelectScene.h"
-#include "world/CWorldMgr.h"
-#include "world/WorldMgrLife.h"
 
 namespace
 {
@@ -36,19 +23,10 @@ protected:
     void SetUp() override
     {
         CreateRenderer(false, kSize, kSize);
-        mkdata::DataFolder folder;
-        mkdata::WriteSelectScene(folder);
-        mkdata::WriteActorModels(folder);
-        std::string error;
-        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
-        ASSERT_TRUE(SALoadIndex());
-        SGraphic::GetInstance().SetDevice(TheRenderer.device.get());
+        ASSERT_NO_FATAL_FAILURE(selectkit::LoadSelectData(dir.Path()));
         CreateWorldMgr();
-        TheWorldMgr->InitEntityGroups();
-        TheNetWork = new CNetWork();
-        CreatePlayerData();
+        world.Open();
         ThePlayerData->Faction = 0;
-        saved = {AspectRatio, FrameElapsed, ShadowsOn, WaterReflection};
         AspectRatio = 1.0f;
         FrameElapsed = 0.0f;
         ShadowsOn = false;
@@ -58,33 +36,21 @@ protected:
     void TearDown() override
     {
         scene.reset();
-        TheWorldMgr->ClearWorld(true);
-        CharacterModels().ClearAll();
+        world.Close();
         DestroyWorldMgr();
-        DestroyPlayerData();
-        delete TheNetWork;
-        TheNetWork = nullptr;
-        EngineTextureList().ReleaseAll();
-        SGraphic::GetInstance().SetDevice(nullptr);
-        AspectRatio = saved.aspect;
-        FrameElapsed = saved.elapsed;
-        ShadowsOn = saved.shadows;
-        WaterReflection = saved.water;
-        SAFreeIndex();
         RendererFixture::TearDown();
     }
 
-    std::vector<uint32_t> Draw()
+    testkit::FrameImage Draw()
     {
-        std::vector<uint32_t> px;
-        uint32_t w = 0, h = 0;
-        EXPECT_TRUE(TheRenderer.BeginFrame());
-        scene->UpdateCamera();
-        scene->RenderScene();
-        RenderDevice->ReadBackBuffer(px, w, h);
-        TheRenderer.EndFrame();
-        EXPECT_EQ(w, uint32_t(kSize));
-        return px;
+        const testkit::FrameImage f = testkit::DrawFrame(
+            [this]
+            {
+                scene->UpdateCamera();
+                scene->RenderScene();
+            });
+        EXPECT_EQ(f.w, uint32_t(kSize));
+        return f;
     }
 
     // Where the world's projection and the full view put a point, in pixels from the top left.
@@ -99,18 +65,14 @@ protected:
     }
 
     std::unique_ptr<CCharacterSelectScene> scene;
-    struct Saved
-    {
-        float aspect, elapsed;
-        bool shadows, water;
-    } saved{};
+    selectkit::SelectWorld world;
 };
 
 TEST_F(SelectSceneDraw, PreviewStandsWhereGlmProjectsIt)
 {
     scene = std::make_unique<CCharacterSelectScene>();
     ASSERT_TRUE(scene->LoadSelectScene());
-    const std::vector<uint32_t> empty = Draw();
+    const testkit::FrameImage empty = Draw();
 
     CHARACTER_SLOT& slot = TheNetWork->CharacterSlots[0];
     slot.Occupied = 1;
@@ -119,7 +81,7 @@ TEST_F(SelectSceneDraw, PreviewStandsWhereGlmProjectsIt)
     scene->PlacePreview(0);
     ASSERT_TRUE(scene->previewCharacter);
     ASSERT_TRUE(worldkit::Dress(*scene->previewCharacter, 0));
-    const std::vector<uint32_t> withFigure = Draw();
+    const testkit::FrameImage withFigure = Draw();
 
     const float ground = mkdata::kSelectGroundA;
     const float x = CCharacterSelectScene::PreviewX, z = CCharacterSelectScene::PreviewZ;
@@ -130,8 +92,8 @@ TEST_F(SelectSceneDraw, PreviewStandsWhereGlmProjectsIt)
     ASSERT_LT(chest.x, kSize);
     ASSERT_GT(beside.x, 0);
     ASSERT_LT(beside.x, kSize);
-    auto at = [](const std::vector<uint32_t>& px, glm::ivec2 p)
-    { return px[size_t(p.y) * kSize + size_t(p.x)]; };
+    auto at = [](const testkit::FrameImage& f, glm::ivec2 p)
+    { return f.px[size_t(p.y) * f.w + size_t(p.x)]; };
     EXPECT_NE(at(withFigure, chest), at(empty, chest)) << "the figure covers its projected chest";
     EXPECT_EQ(at(withFigure, beside), at(empty, beside)) << "nothing of it beside";
 }
