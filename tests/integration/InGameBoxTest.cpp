@@ -16,6 +16,7 @@
 #include "tests/integration/ClientProcess.h"
 #include "tests/kit/ErrorMessageAnswers.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PixelCompare.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/InterfaceImages.h"
@@ -25,16 +26,6 @@ namespace
 {
 
 namespace win = platform::window;
-
-uint32_t BackBufferPixel(int32_t x, int32_t y)
-{
-    std::vector<uint32_t> pixels;
-    uint32_t w = 0, h = 0;
-    if (!RenderDevice || RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK || x < 0 || y < 0 ||
-        uint32_t(x) >= w || uint32_t(y) >= h)
-        return 0xDEADBEEF;
-    return pixels[size_t(y) * w + size_t(x)] | 0xFF000000u;
-}
 
 // The whole client in this process: after start-up the login server closes the connection; the
 // in-game box appears in the middle of the screen and Enter ends the program in order.
@@ -66,8 +57,8 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
             if (passes == 5)
             {
                 // A point of the box's background clear of its text and button, and one beside it.
-                inside = BackBufferPixel(ScreenWidth / 2 - 120, ScreenHeight / 2 + 120);
-                outside = BackBufferPixel(ScreenWidth / 2 - 140, ScreenHeight / 2);
+                inside = testkit::BackBufferPixel(ScreenWidth / 2 - 120, ScreenHeight / 2 + 120);
+                outside = testkit::BackBufferPixel(ScreenWidth / 2 - 140, ScreenHeight / 2);
                 testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
             }
         });

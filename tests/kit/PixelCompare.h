@@ -47,6 +47,18 @@ struct FrameImage
     }
 };
 
+// A pixel of the frame last drawn (0xAARRGGBB with alpha forced to 255), 0xDEADBEEF when there
+// is none.
+inline uint32_t BackBufferPixel(int32_t x, int32_t y)
+{
+    std::vector<uint32_t> pixels;
+    uint32_t w = 0, h = 0;
+    if (!RenderDevice || RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK || x < 0 || y < 0 ||
+        uint32_t(x) >= w || uint32_t(y) >= h)
+        return 0xDEADBEEF;
+    return pixels[size_t(y) * w + size_t(x)] | 0xFF000000u;
+}
+
 // One frame drawn by `draw` between the renderer's frame calls, read back from the device.
 template <class Draw> FrameImage DrawFrame(Draw&& draw)
 {

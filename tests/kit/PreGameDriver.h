@@ -41,6 +41,7 @@
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "tests/kit/ClientInstall.h"
+#include "tests/kit/PixelCompare.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -219,15 +220,7 @@ public:
 
     // A pixel of the frame last drawn (0xAARRGGBB with alpha forced to 255), 0xDEADBEEF when there
     // is none.
-    static uint32_t Pixel(int32_t x, int32_t y)
-    {
-        std::vector<uint32_t> pixels;
-        uint32_t w = 0, h = 0;
-        if (!RenderDevice || RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK || x < 0 || y < 0 ||
-            uint32_t(x) >= w || uint32_t(y) >= h)
-            return 0xDEADBEEF;
-        return pixels[size_t(y) * w + size_t(x)] | 0xFF000000u;
-    }
+    static uint32_t Pixel(int32_t x, int32_t y) { return BackBufferPixel(x, y); }
     static bool KeyboardState(uint8_t code)
     {
         return TheInput && TheInput->Keyboard() && TheInput->Keyboard()->IsKeyDown(code);
