@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corelibs/tqcommon/tqPathParts.h"
+#include "tests/kit/PythonOracle.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -135,26 +136,19 @@ TEST(tqPath, AgreesWithPythonNtpath)
         for (const std::string& p : paths)
             list << p << '\n';
     }
-    const std::string script = dir.File("oracle.py");
-    {
-        std::ofstream py(script, std::ios::binary);
-        py << "import ntpath, sys\n"
-              "for p in open(sys.argv[1], encoding='latin-1').read().split('\\n')[:-1]:\n"
-              "    head, tail = ntpath.split(p)\n"
-              "    folder = head.replace('\\\\', '/')\n"
-              "    if folder and not folder.endswith('/'):\n"
-              "        folder += '/'\n"
-              "    base, ext = ntpath.splitext(tail)\n"
-              "    print(folder + '|' + tail + '|' + ext + '|' + base)\n";
-    }
-    const std::string command = "/usr/bin/python3 " + script + " " + dir.File("paths.txt");
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[512];
-    for (size_t n; (n = std::fread(buf, 1, sizeof(buf), pipe)) > 0;)
-        out.append(buf, n);
-    ASSERT_EQ(pclose(pipe), 0) << out;
+    int status = -1;
+    const std::string out =
+        testkit::RunPython(dir, "oracle.py",
+                           "import ntpath, sys\n"
+                           "for p in open(sys.argv[1], encoding='latin-1').read().split('\\n')[:-1]:\n"
+                           "    head, tail = ntpath.split(p)\n"
+                           "    folder = head.replace('\\\\', '/')\n"
+                           "    if folder and not folder.endswith('/'):\n"
+                           "        folder += '/'\n"
+                           "    base, ext = ntpath.splitext(tail)\n"
+                           "    print(folder + '|' + tail + '|' + ext + '|' + base)\n",
+                           {dir.File("paths.txt")}, &status);
+    ASSERT_EQ(status, 0) << out;
 
     size_t start = 0;
     for (const std::string& p : paths)

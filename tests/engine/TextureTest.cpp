@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tests/engine/EngineTestKit.h"
+#include "tests/kit/PythonOracle.h"
 #include "tools/mkdata/ImageWriter.h"
 
 namespace
@@ -212,21 +213,16 @@ TEST(DdsWriterTest, PillowReadsTheFilesBack)
     dir.Write("argb.dds", mkdata::EncodeDds(img, mkdata::DdsFormat::A8R8G8B8, true));
     dir.Write("l8.dds", mkdata::EncodeDds(img, mkdata::DdsFormat::L8, false));
     dir.Write("dxt1.dds", mkdata::EncodeDds(opaque, mkdata::DdsFormat::DXT1, true));
-    const std::string script = dir.File("read.py");
-    dir.Write("read.py",
-              "import sys\n"
-              "from PIL import Image\n"
-              "for name in ['argb', 'l8', 'dxt1']:\n"
-              "    im = Image.open(sys.argv[1] + '/' + name + '.dds')\n"
-              "    print(name, im.mode, im.size[0], im.size[1], im.getpixel((0, 0)), im.getpixel((5, 1)))\n");
-    const std::string command = "/usr/bin/python3 " + script + " " + dir.Path().string();
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[512];
-    for (size_t n; (n = std::fread(buf, 1, sizeof(buf), pipe)) > 0;)
-        out.append(buf, n);
-    ASSERT_EQ(pclose(pipe), 0) << out;
+    int status = -1;
+    const std::string out = testkit::RunPython(
+        dir, "read.py",
+        "import sys\n"
+        "from PIL import Image\n"
+        "for name in ['argb', 'l8', 'dxt1']:\n"
+        "    im = Image.open(sys.argv[1] + '/' + name + '.dds')\n"
+        "    print(name, im.mode, im.size[0], im.size[1], im.getpixel((0, 0)), im.getpixel((5, 1)))\n",
+        {dir.Path().string()}, &status);
+    ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, "argb RGBA 8 8 (32, 64, 128, 255) (240, 224, 208, 128)\n"
                    "l8 L 8 8 64 224\n"
                    "dxt1 RGBA 8 8 (255, 0, 0, 255) (0, 0, 255, 255)\n");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/region/ServiceRegion.h"
+#include "tests/kit/PythonOracle.h"
 
 namespace
 {
@@ -173,8 +174,8 @@ TEST_F(StaticTextTest, DrawsOnlyTheVisibleWindowOfLines)
 // byte included.
 TEST_F(StaticTextTest, Region4CharactersMatchPythonsCodec)
 {
-    const char* script = R"(/usr/bin/python3 -c "
-chars = []
+    testkit::TempDir dir;
+    const std::string out = testkit::RunPython(dir, "cp932.py", R"(chars = []
 for lead in range(0x81, 0x100):
     for trail in (0x5C, 0x7B, 0x6E, 0x40, 0x80, 0x9F):
         try:
@@ -188,16 +189,7 @@ chars += [bytes([b]).decode('cp932') for b in range(0xA1, 0xE0)] + ['a', 'Z']
 data = ''.join(chars).encode('cp932')
 print(data.hex())
 print(' '.join(str(len(c.encode('cp932'))) for c in chars))
-")";
-    std::string out;
-    if (FILE* pipe = popen(script, "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
+)");
     std::istringstream lines(out);
     std::string hex, lengthLine;
     std::getline(lines, hex);

@@ -8,6 +8,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
+#include "tests/kit/PythonOracle.h"
 #include "tests/kit/TempDir.h"
 #include "ui/sheets/COptionIniWriter.h"
 #include "ui/sheets/COptionWorkingSet.h"
@@ -18,25 +19,15 @@ namespace
 // What Python's configparser reads back from CONFIG.INI: "SECTION KEY=VALUE" lines, in file order.
 std::string ReadBack(const testkit::TempDir& dir)
 {
-    dir.Write("read.py", "import configparser, sys\n"
-                         "c = configparser.ConfigParser(interpolation=None)\n"
-                         "c.optionxform = str\n"
-                         "c.read(sys.argv[1])\n"
-                         "for s in c.sections():\n"
-                         "    for k, v in c[s].items():\n"
-                         "        print(s, k + '=' + v)\n");
-    const std::string command =
-        "/usr/bin/python3 '" + dir.File("read.py") + "' '" + dir.File("CONFIG.INI") + "'";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    return testkit::RunPython(dir, "read.py",
+                              "import configparser, sys\n"
+                              "c = configparser.ConfigParser(interpolation=None)\n"
+                              "c.optionxform = str\n"
+                              "c.read(sys.argv[1])\n"
+                              "for s in c.sections():\n"
+                              "    for k, v in c[s].items():\n"
+                              "        print(s, k + '=' + v)\n",
+                              {dir.File("CONFIG.INI")});
 }
 
 class OptionIniWriterTest : public ::testing::Test
