@@ -31,6 +31,7 @@
 #include "ui/framework/CCursor.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/LoginHelpers.h"
+#include "ui/login/NameField.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
@@ -48,7 +49,6 @@ constexpr float kCloseHeight = 1.5f, kCloseEyeDistance = 1.0f;
 constexpr float kShadowLift = 0.9f;
 constexpr float kShadowHalfSide = 3.0f;
 constexpr float kShadowDrop = 0.895f;
-constexpr int32_t kKoreanLanguage = 18;
 
 bool KeyHeld(uint8_t code)
 {
@@ -95,8 +95,7 @@ bool PointInView(const Vec3& point)
 
 float CCharacterMake::HeadOffset(uint8_t height, uint8_t race)
 {
-    static const float kByHeight[5] = {-0.05f, -0.02f, 0.0f, 0.02f, 0.05f};
-    float offset = height < 5 ? kByHeight[height] : 0.0f;
+    float offset = loginui::BodySizeHeadOffset(height);
     if (race == 3)
         offset += 0.2f;
     return offset;
@@ -417,25 +416,5 @@ void CCharacterMake::RenderPanel()
 void CCharacterMake::RenderName()
 {
     using namespace charmakescene;
-    const int32_t x = panelX + 100, y = panelY + 253;
-    if (nameActive && TheTextInput)
-    {
-        if (ServiceRegion == 3)
-        {
-            TheTextInput->Setup(19, 1000, true, false);
-            TheTextInput->SetMaxWidth(90);
-        }
-        else
-            TheTextInput->Setup(13, 90, true, false);
-        TheRenderer.DrawEditText(x, y, x, y + 16, 0);
-        std::string typed = TheTextInput->GetText();
-        if (TheTextInput->GetPrimaryLanguage() == kKoreanLanguage)
-            typed += TheTextInput->GetCompositionText();
-        // At most 20 bytes go into the name, never half a double-byte character.
-        platform::text::CopyToField(name, typed, platform::text::RegionCodePage());
-        return;
-    }
-    char shown[kNameSize];
-    std::memcpy(shown, name, sizeof shown);
-    TheRenderer.DrawTextClipped(x, y, 255, 255, 255, 0, 137, shown);
+    loginui::DrawNameField(name, panelX + 100, panelY + 253, nameActive != 0, {loginui::kKoreanLanguage});
 }

@@ -70,9 +70,6 @@ public:
     static std::string ClockText(uint32_t seconds);
     // Minutes and seconds, "m : s", the minutes not limited.
     static std::string MinuteText(uint32_t seconds);
-    // The entered text (committed text and composition) as the 21-byte new name: at most 20 bytes,
-    // never ending inside a double-byte character, zero-filled.
-    static void CopyNewName(char (&newName)[kNewNameSize], const std::string& text);
 
     // Images of the panel.
     CImageQuad panelImage;

@@ -15,6 +15,7 @@
 #include "shell/SysMsg.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/login/NameField.h"
 #include "ui/sheets/CSheetOption.h"
 
 namespace
@@ -22,7 +23,6 @@ namespace
 
 constexpr GfxColour kPanelWhite = 0xFFFFFFFF;
 constexpr int32_t kMinuteRegion = 2;
-constexpr int32_t kWideNameRegion = 3;
 
 // Appends a number with a leading "0" below 10.
 void AppendClockPart(std::string& out, uint32_t value, const char* suffix)
@@ -64,11 +64,6 @@ std::string CCharacterSelect::MinuteText(uint32_t seconds)
     AppendClockPart(out, seconds / 60u, " : ");
     AppendClockPart(out, seconds % 60u, "");
     return out;
-}
-
-void CCharacterSelect::CopyNewName(char (&name)[kNewNameSize], const std::string& text)
-{
-    platform::text::CopyToField(name, text, platform::text::RegionCodePage());
 }
 
 void CCharacterSelect::Render()
@@ -162,25 +157,6 @@ void CCharacterSelect::RenderNewName()
     renameBox->Render();
     if (renameConfirmStep)
         return;
-    const int32_t x = ScreenWidth / 2 - 72, y = ScreenHeight / 2 - 36;
-    if (!nameEntryActive || !TheTextInput)
-    {
-        char shown[kNewNameSize];
-        std::memcpy(shown, newName, sizeof shown);
-        TheRenderer.DrawTextClipped(x, y, 255, 255, 255, 0, 137, shown);
-        return;
-    }
-    if (ServiceRegion == kWideNameRegion)
-    {
-        TheTextInput->Setup(19, 1000, true, false);
-        TheTextInput->SetMaxWidth(90);
-    }
-    else
-        TheTextInput->Setup(13, 90, true, false);
-    TheRenderer.DrawEditText(x, y, x, y + 16, 0);
-    std::string entered = TheTextInput->GetText();
-    const int32_t language = TheTextInput->GetPrimaryLanguage();
-    if (language == 17 || language == 18)
-        entered += TheTextInput->GetCompositionText();
-    CopyNewName(newName, entered);
+    loginui::DrawNameField(newName, ScreenWidth / 2 - 72, ScreenHeight / 2 - 36, nameEntryActive != 0,
+                           {loginui::kJapaneseLanguage, loginui::kKoreanLanguage});
 }

@@ -38,7 +38,6 @@ const GfxVector3 kUp(0.0f, 1.0f, 0.0f);
 const GfxVector3 kCloseUpEyeOffset(0.901f, 0.0f, 0.433f);
 constexpr float kDeathEaterLift = 0.3f;
 constexpr uint8_t kDeathEater = 3;
-constexpr float kHeightOffsets[5] = {-0.05f, -0.02f, 0.0f, 0.02f, 0.05f};
 constexpr float kPreviewFacing[3] = {1.301f, 0.0f, 0.233f};
 constexpr uint32_t kPreviewMotion = 19;
 
@@ -203,10 +202,7 @@ float CCharacterSelectScene::CloseUpHeight() const
         return h;
     if (previewCharacter->Race == kDeathEater)
         h += kDeathEaterLift;
-    const uint8_t size = previewCharacter->BodySize;
-    if (size < 5)
-        h += kHeightOffsets[size];
-    return h;
+    return h + loginui::BodySizeHeadOffset(previewCharacter->BodySize);
 }
 
 void CCharacterSelectScene::UpdateCamera()

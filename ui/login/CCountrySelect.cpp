@@ -181,16 +181,13 @@ void CCountrySelect::StartEffect(int32_t row)
 {
     if (row < 0 || row >= kEffectListCount)
         return;
-    CEffectData& list = EffectTable[kEffectTableRow];
-    if (list.DefinitionCount == 0)
-        list.LoadFile(kEffectFolder, kEffectFile);
-    // The row is clamped to the list's last; a missing or empty list has none (-1), and then
-    // nothing starts.
-    const int32_t last = list.SequenceCount - 1;
-    const int32_t clamped = row > last ? last : row;
-    if (clamped < 0 || size_t(clamped) >= list.Sequences.size())
+    // The row is clamped to the list's last; a missing or empty list has none, and then nothing
+    // starts.
+    const std::vector<EffectSequenceEntry>* entries = EffectRowEntry(kEffectTableRow, row);
+    if (!entries)
         return;
-    for (const EffectSequenceEntry& entry : list.Sequences[size_t(clamped)])
+    CEffectData& list = EffectTable[kEffectTableRow];
+    for (const EffectSequenceEntry& entry : *entries)
     {
         std::unique_ptr<CParticleSystem> system = list.CreateParticleSystem(entry.definition);
         if (!system)

@@ -95,4 +95,11 @@ inline void SetLinearVertexFog(GfxDevice& d, uint32_t colour, float start, float
     d.SetRenderState(GFX_RS_FOGEND, GfxFloatBits(end));
 }
 
+// How far a preview's head sits from the medium figure's for body sizes 0-4 (others: none).
+inline float BodySizeHeadOffset(uint8_t bodySize)
+{
+    static constexpr float kBySize[5] = {-0.05f, -0.02f, 0.0f, 0.02f, 0.05f};
+    return bodySize < 5 ? kBySize[bodySize] : 0.0f;
+}
+
 } // namespace loginui

@@ -27,6 +27,7 @@
 #include "tests/kit/SysMsgStub.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CCharacterSelect.h"
+#include "ui/login/NameField.h"
 
 namespace
 {
@@ -695,7 +696,7 @@ TEST_F(CharacterSelectTest, NewNameCopyIsBoundedAndKeepsDoubleByteCharactersWhol
         platform::text::SetSystemCodePageOverride(c.region == 1 ? 949 : 0);
         char name[CCharacterSelect::kNewNameSize];
         std::memset(name, 'Z', sizeof name);
-        CCharacterSelect::CopyNewName(name, c.text);
+        loginui::CopyNameField(name, c.text);
         EXPECT_EQ(std::string(name), c.kept);
         for (size_t i = c.kept.size(); i < sizeof name; ++i)
             EXPECT_EQ(name[i], '\0');
