@@ -9,6 +9,8 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/login/CCharacterSelectScene.h"
+#include "ui/login/LoginWait.h"
+#include "ui/login/NameField.h"
 
 class CMessageBox;
 class CSheetOption;
@@ -24,7 +26,7 @@ class CCharacterSelect : public CCharacterSelectScene
 public:
     static constexpr int32_t kSlotCount = 5;
     static constexpr uint32_t kAnswerLimitMs = 30000;
-    static constexpr size_t kNewNameSize = 21;
+    static constexpr size_t kNewNameSize = loginui::kNameFieldSize;
 
     // The action buttons in the order of the table that places them.
     enum ActionButton : int32_t
@@ -129,6 +131,9 @@ private:
     void ProcessNameConfirmation();
     // Sends a delete or restore request and waits for its answer: true when it came.
     bool WaitForSlotAnswer(void (*send)(uint32_t), uint32_t characterId);
+    // Waits up to 30 s for a request's answer, restarts the frame timer and shows
+    // "Data Receving Error" when none came.
+    WaitResult WaitForAnswer(const std::function<bool()>& answered);
 
     // Drawing.
     void RenderPanel(int32_t px, int32_t py);

@@ -22,8 +22,6 @@
 namespace
 {
 
-constexpr const char* kSelectNoAnswerText = "Data Receving Error";
-
 std::unique_ptr<CMessageBox> MakeSelectBox(int32_t type, uint8_t r, uint8_t g, uint8_t b, const char* text,
                                            bool returnAnswers)
 {
@@ -39,18 +37,23 @@ bool SelectReturnKeyDown()
 
 } // namespace
 
+WaitResult CCharacterSelect::WaitForAnswer(const std::function<bool()>& answered)
+{
+    const WaitResult waited = WaitFor(answered, kAnswerLimitMs);
+    GameTimer(TimerStart);
+    if (waited == WaitResult::TimedOut)
+        ErrorMessage(0, 255, 255, 255, "Data Receving Error");
+    return waited;
+}
+
 bool CCharacterSelect::WaitForSlotAnswer(void (*send)(uint32_t), uint32_t characterId)
 {
     CNetWork& net = *TheNetWork;
     net.LoginStep = 0;
     send(characterId);
-    const WaitResult waited =
-        WaitFor([&net, characterId] { return net.LoginStep != 0 && net.ReplyCharacterId() == characterId; },
-                kAnswerLimitMs);
-    GameTimer(TimerStart);
-    if (waited == WaitResult::TimedOut)
-        ErrorMessage(0, 255, 255, 255, kSelectNoAnswerText);
-    return waited == WaitResult::Done;
+    return WaitForAnswer([&net, characterId]
+                         { return net.LoginStep != 0 && net.ReplyCharacterId() == characterId; }) ==
+           WaitResult::Done;
 }
 
 void CCharacterSelect::OpenDeleteConfirmation()
@@ -204,8 +207,7 @@ void CCharacterSelect::ProcessNameConfirmation()
     CNetWork& net = *TheNetWork;
     net.LoginStep = 0;
     SendChar_Rename(slot->CharacterId, newName);
-    const WaitResult waited = WaitFor([&net] { return net.LoginStep != 0; }, kAnswerLimitMs);
-    GameTimer(TimerStart);
+    const WaitResult waited = WaitForAnswer([&net] { return net.LoginStep != 0; });
     if (waited == WaitResult::Done && net.LoginStep == 1)
     {
         std::memcpy(slot->Name, newName, sizeof slot->Name);
@@ -216,9 +218,7 @@ void CCharacterSelect::ProcessNameConfirmation()
         renameConfirmStep = 0;
         return;
     }
-    if (waited == WaitResult::TimedOut)
-        ErrorMessage(0, 255, 255, 255, kSelectNoAnswerText);
-    else if (waited == WaitResult::Done)
+    if (waited == WaitResult::Done)
         ShowMessage(net.LoginStep == 2 ? 5046 : 5041);
     OpenNameEntry();
 }

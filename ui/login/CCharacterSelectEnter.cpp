@@ -94,15 +94,9 @@ int32_t CCharacterSelect::EnterWorld()
         }
         return net.LoginStep != 0 && net.ReplyCharacterId() == id;
     };
-    const WaitResult waited = WaitFor(answered, kAnswerLimitMs);
-    GameTimer(TimerStart);
-    if (moveFailed)
+    const WaitResult waited = WaitForAnswer(answered);
+    if (moveFailed || waited == WaitResult::TimedOut)
         return 2;
-    if (waited == WaitResult::TimedOut)
-    {
-        ErrorMessage(0, 255, 255, 255, "Data Receving Error");
-        return 2;
-    }
     RenderFacePortrait();
     return 1;
 }

@@ -88,12 +88,6 @@ CButton::UvTable NaviUv(int32_t column)
     return uv;
 }
 
-bool KeyDown(uint8_t code)
-{
-    SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    return keyboard && keyboard->IsKeyDown(code);
-}
-
 // The point above the system that decides whether it is in view.
 bool ParticleInView(const CParticleSystem& system, const Plane* planes)
 {
@@ -265,18 +259,18 @@ void CCharacterSelectScene::ProcessNaviButtons()
 void CCharacterSelectScene::UpdateTurning()
 {
     float angle = 0.0f;
-    if (turnCommand == 1 || selectscene::KeyDown(KeyCode::Left))
+    if (turnCommand == 1 || loginui::KeyDown(KeyCode::Left))
         angle = -FrameElapsed;
-    else if (turnCommand == 2 || selectscene::KeyDown(KeyCode::Right))
+    else if (turnCommand == 2 || loginui::KeyDown(KeyCode::Right))
         angle = FrameElapsed;
     else
     {
-        if (selectscene::KeyDown(KeyCode::Up))
+        if (loginui::KeyDown(KeyCode::Up))
         {
             closeUp = 1;
             UpdateCamera();
         }
-        if (selectscene::KeyDown(KeyCode::Down))
+        if (loginui::KeyDown(KeyCode::Down))
         {
             closeUp = 0;
             UpdateCamera();
