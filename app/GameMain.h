@@ -11,8 +11,6 @@
 // GameExit.
 
 inline constexpr const char* kProductName = "Orvane";
-inline constexpr uint16_t kLoginServerPort = 30800;
-inline constexpr uint16_t kGameServerPort = 30810;
 inline constexpr uint32_t kKeyExchangeLimitMs = 30000;
 
 extern void* GameInstance;

@@ -99,13 +99,7 @@ int32_t PumpMessagesW()
 
 bool PumpOneMessage()
 {
-    win::WindowMessage m;
-    if (!win::PeekMessage(m, false))
-        return false;
-    win::GetMessage(m);
-    win::TranslateMessage(m);
-    win::DispatchMessage(m);
-    return true;
+    return win::PumpOne();
 }
 
 intptr_t WndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)

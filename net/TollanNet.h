@@ -30,6 +30,10 @@ inline constexpr int32_t TollanNet_ProtocolError = 10053;
 // Error code reported when the send backlog is full: no buffer space.
 inline constexpr int32_t TollanNet_BacklogFull = 10055;
 
+// The servers' ports: the login server and every game server.
+inline constexpr uint16_t kLoginServerPort = 30800;
+inline constexpr uint16_t kGameServerPort = 30810;
+
 // Results of TollanNet_Connect.
 inline constexpr uint8_t TollanNet_ConnectOk = 0;
 inline constexpr uint8_t TollanNet_ConnectNoSocket = 1;

@@ -16,19 +16,28 @@ namespace
 
 void PumpPassByDefault()
 {
-    namespace win = platform::window;
-    win::WindowMessage message;
-    if (!win::PeekMessage(message, false))
-    {
+    if (!platform::window::PumpOne())
         platform::SleepMs(1);
-        return;
-    }
-    win::GetMessage(message);
-    win::TranslateMessage(message);
-    win::DispatchMessage(message);
 }
 
 } // namespace
+
+uint8_t ConnectAndLogInGameServer(CNetWork& net,
+                                  const std::function<uint8_t(const char* address, uint16_t port)>& connect)
+{
+    char address[16];
+    const uint8_t* a = net.GameServerAddress;
+    std::snprintf(address, sizeof address, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
+    const uint8_t result =
+        connect ? connect(address, kGameServerPort) : TollanNet_Connect(address, kGameServerPort);
+    if (result != 0)
+        return result;
+    CipherDisable();
+    net.LoginStep = 0;
+    SendGameServer_Login(net.SavedUserId, net.SessionBlock);
+    CipherEnable();
+    return 0;
+}
 
 bool RunServerMoveSteps(CNetWork& net, const ServerMoveHooks& hooks)
 {
@@ -43,20 +52,11 @@ bool RunServerMoveSteps(CNetWork& net, const ServerMoveHooks& hooks)
         else
             PumpPassByDefault();
     }
-    char address[16];
-    const uint8_t* a = net.GameServerAddress;
-    std::snprintf(address, sizeof address, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
-    const uint8_t result =
-        hooks.connect ? hooks.connect(address, kServerMovePort) : TollanNet_Connect(address, kServerMovePort);
-    if (result != 0)
+    if (ConnectAndLogInGameServer(net, hooks.connect) != 0)
         return false;
-    CipherDisable();
-    net.LoginStep = 0;
     // The old server's zone says nothing of the new one; left set, the zone wait would end at
     // once and the map change could load the reset map before the new zone message arrived.
     net.ZoneReceived = 0;
-    SendGameServer_Login(net.SavedUserId, net.SessionBlock);
-    CipherEnable();
     WorldRequest = RequestNone;
     // The per-server tables of the player data are emptied by its own logout reset.
     if (ThePlayerData)

@@ -378,6 +378,17 @@ void TranslateMessage(const WindowMessage& message)
     (void)message;
 }
 
+bool PumpOne()
+{
+    WindowMessage message;
+    if (!PeekMessage(message, false))
+        return false;
+    GetMessage(message);
+    TranslateMessage(message);
+    DispatchMessage(message);
+    return true;
+}
+
 intptr_t DispatchMessage(const WindowMessage& message)
 {
     AppWindow* w = Known(message.window);

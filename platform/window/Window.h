@@ -112,6 +112,9 @@ void TranslateMessage(const WindowMessage& message);
 // Calls the window's procedure; a message without a window (or for a window that is gone) is
 // dropped and gives 0.
 intptr_t DispatchMessage(const WindowMessage& message);
+// One pass of a synchronous wait: when a message is waiting, get, translate and dispatch it (false
+// when the queue was empty).
+bool PumpOne();
 bool PostMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 // Calls the procedure at once.
 intptr_t SendMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);

@@ -29,8 +29,6 @@ namespace
 namespace win = platform::window;
 
 constexpr int32_t kSwappedSidesFeature = 48;
-constexpr uint16_t kLoginServerPort = 30800;
-constexpr uint32_t kKeyExchangeWaitMs = 30000;
 constexpr int32_t kFirstMessage = 5124;
 constexpr int32_t kDescriptionMessage[CCountrySelect::kFactionCount] = {5125, 5126};
 // Particle systems of the screen run in this frame-rate class.
@@ -247,28 +245,10 @@ void CCountrySelect::OpenSecondConfirmation()
 
 int32_t CCountrySelect::BackToLogin()
 {
-    TollanNet_Close();
-    if (TollanNet_Connect(LoginServerAddress, kLoginServerPort) != TollanNet_ConnectOk)
-    {
-        win::MessageBox(GameWindow, "LoginServer Connet Error!!!", "ERROR!!!", win::MbIconStop);
-        return 0;
-    }
-    if (!TheNetWork)
-        return 0;
-    CNetWork& net = *TheNetWork;
-    net.LoginStep = 0;
-    const WaitResult waited = WaitFor([&net] { return net.LoginStep != 0; }, kKeyExchangeWaitMs);
+    const bool reconnected = ReconnectLoginServer("LoginServer Connet Error!!!", "key Data Recv!!!");
     GameTimer(TimerStart);
-    switch (waited)
-    {
-    case WaitResult::Quit:
+    if (!reconnected)
         return 0;
-    case WaitResult::TimedOut:
-        win::MessageBox(GameWindow, "key Data Recv!!!", "ERROR!!!", win::MbIconStop);
-        return 0;
-    case WaitResult::Done:
-        break;
-    }
     if (TheTextInput)
         TheTextInput->Clear();
     return 3;

@@ -40,8 +40,6 @@ constexpr int32_t kCardFeature = 28;
 constexpr int32_t kSiteFeature = 50;
 constexpr int32_t kOtpFeature = 60;
 constexpr int32_t kFadingWindowFeature = 15;
-constexpr uint16_t kLoginPort = 30800;
-constexpr uint32_t kKeyExchangeLimitMs = 30000;
 constexpr int32_t kFieldWidth = 150;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
@@ -515,25 +513,11 @@ int32_t CLogin::OnButtons()
 
 int32_t CLogin::BackToLogin()
 {
-    TollanNet_Close();
-    if (TollanNet_Connect(LoginServerAddress, kLoginPort) != 0)
-    {
-        win::MessageBox(GameWindow, GetMsg(10019), "ERROR!!!", win::MbIconStop);
-        return 0;
-    }
     CNetWork& net = *TheNetWork;
-    net.LoginStep = 0;
+    // The old list is gone with the old connection; the new one comes after the next login.
     net.ServerCount = 0;
-    switch (WaitFor([&net] { return net.LoginStep != 0; }, kKeyExchangeLimitMs))
-    {
-    case WaitResult::Quit:
+    if (!ReconnectLoginServer(GetMsg(10019), GetMsg(10020)))
         return 0;
-    case WaitResult::TimedOut:
-        win::MessageBox(GameWindow, GetMsg(10020), "ERROR!!!", win::MbIconStop);
-        return 0;
-    case WaitResult::Done:
-        break;
-    }
     showServerList = 0;
     focus = 1;
     cardCell = 0;

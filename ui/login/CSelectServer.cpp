@@ -10,6 +10,7 @@
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "net/handlers/ServerMoveSteps.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/profile/Profile.h"
 #include "platform/region/ServiceRegion.h"
@@ -29,7 +30,6 @@ namespace
 {
 
 constexpr uint32_t kAnswerLimitMs = 30000;
-constexpr uint16_t kGamePort = 30810;
 constexpr int32_t kChoiceWaiting = 240;
 constexpr int32_t kSortFeature = 58;
 constexpr uint32_t kSelectionColour = 0x7AA0A0A0;
@@ -228,18 +228,11 @@ int32_t CSelectServer::EnterServer()
 
     TollanNet_Close();
     CipherRekey();
-    char address[16];
-    const uint8_t* a = net.GameServerAddress;
-    std::snprintf(address, sizeof address, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
-    if (TollanNet_Connect(address, kGamePort) != 0)
+    if (ConnectAndLogInGameServer(net) != 0)
     {
         ShowServerError(10076);
         return 2;
     }
-    CipherDisable();
-    net.LoginStep = 0;
-    SendGameServer_Login(net.SavedUserId, net.SessionBlock);
-    CipherEnable();
 
     switch (WaitFor([&net] { return net.LoginStep != 0; }, kAnswerLimitMs))
     {

@@ -18,3 +18,8 @@ enum class WaitResult : int32_t
 WaitResult WaitFor(const std::function<bool()>& done, uint32_t limitMs, uint32_t start);
 // The same, started now.
 WaitResult WaitFor(const std::function<bool()>& done, uint32_t limitMs);
+
+// Back to the login server: closes the connection, connects to LoginServerAddress again and waits
+// up to 30 s for the new key exchange. A failed connect shows `connectFailText`, a missing key
+// exchange `noKeyText`, each in a message box captioned "ERROR!!!"; true when the exchange finished.
+bool ReconnectLoginServer(const char* connectFailText, const char* noKeyText);
