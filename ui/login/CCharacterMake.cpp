@@ -171,11 +171,10 @@ CCharacterMake::CCharacterMake(int32_t slotIndex) : slot(slotIndex)
         buttons[size_t(ButtonMode0 + mode)].Create(
             px, py, modeX[mode], modeY[mode], 128, 32, 68, 22, nullptr, "create_mode_button.tga", 1,
             StatesIn(0.25f * float(mode), 0.25f * float(mode + 1), 0.0f, 1.0f), nullptr);
-    const int32_t naviOffsets[6][2] = {{8, 38}, {99, 38}, {41, 39}, {69, 39}, {53, 7}, {53, 76}};
     for (int32_t i = 0; i < 6; ++i)
         buttons[size_t(ButtonTurnLeft + i)].Create(
-            naviX, naviY, naviOffsets[i][0], naviOffsets[i][1], 32, 32, 23, 23, nullptr, "character_navi.tga",
-            1, StatesIn(0.125f * float(i), 0.125f * float(i + 1), 0.0f, 1.0f), nullptr);
+            naviX, naviY, loginui::kNaviButtonOffsets[i][0], loginui::kNaviButtonOffsets[i][1], 32, 32, 23,
+            23, nullptr, "character_navi.tga", 1, loginui::NaviButtonBands(i), nullptr);
 
     name[0] = '\0';
     chosenMode = kNoChoice;

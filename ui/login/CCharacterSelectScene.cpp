@@ -68,25 +68,8 @@ constexpr int32_t kWeaponEffectFeature = 19;
 // each, in the order of the NaviButton values.
 constexpr int32_t kNaviSize = 32;
 constexpr int32_t kNaviHit = 23;
-constexpr int32_t kNaviOffsets[CCharacterSelectScene::NaviButtonCount][2] = {{8, 38},  {99, 38}, {41, 39},
-                                                                             {69, 39}, {53, 7},  {53, 76}};
 constexpr int32_t kNaviBackgroundWidth = 256;
 constexpr int32_t kNaviBackgroundHeight = 128;
-
-// Quarter-height rows 1, 2, 3, 3, 4 of column `column` of eight.
-CButton::UvTable NaviUv(int32_t column)
-{
-    static constexpr int kRows[5] = {0, 1, 2, 2, 3};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 0] = float(column) / 8.0f;
-        uv[s * 4 + 1] = float(column + 1) / 8.0f;
-        uv[s * 4 + 2] = float(kRows[s]) * 0.25f;
-        uv[s * 4 + 3] = float(kRows[s] + 1) * 0.25f;
-    }
-    return uv;
-}
 
 // The point above the system that decides whether it is in view.
 bool ParticleInView(const CParticleSystem& system, const Plane* planes)
@@ -101,9 +84,11 @@ bool ParticleInView(const CParticleSystem& system, const Plane* planes)
 CCharacterSelectScene::CCharacterSelectScene()
 {
     using namespace selectscene;
+    static_assert(std::size(loginui::kNaviButtonOffsets) == NaviButtonCount);
     for (int32_t i = 0; i < NaviButtonCount; ++i)
-        naviButtons[size_t(i)].Create(0, 0, kNaviOffsets[i][0], kNaviOffsets[i][1], kNaviSize, kNaviSize,
-                                      kNaviHit, kNaviHit, "", "character_navi.tga", 1, NaviUv(i), nullptr);
+        naviButtons[size_t(i)].Create(
+            0, 0, loginui::kNaviButtonOffsets[i][0], loginui::kNaviButtonOffsets[i][1], kNaviSize, kNaviSize,
+            kNaviHit, kNaviHit, "", "character_navi.tga", 1, loginui::NaviButtonBands(i), nullptr);
     naviBackground.Load("data/interface", "character_navi_bg.tga", float(kNaviBackgroundWidth),
                         float(kNaviBackgroundHeight));
 }

@@ -44,18 +44,6 @@ constexpr const char* kFirstPopup[CCountrySelect::kFactionCount] = {"choose_ligh
 constexpr const char* kSecondPopup[CCountrySelect::kFactionCount] = {"choose_submit_light.tga",
                                                                      "choose_submit_fury.tga"};
 
-// Texture halves of "select_country_button.tga" in the four-band layout of a push button.
-CButton::UvTable HalfBands(float left, float right)
-{
-    CButton::UvTable uv = loginui::ButtonBands();
-    for (size_t state = 0; state < 5; ++state)
-    {
-        uv[state * 4] = left;
-        uv[state * 4 + 1] = right;
-    }
-    return uv;
-}
-
 int32_t DescriptionX()
 {
     return ScreenWidth / 2 - 115;
@@ -139,9 +127,9 @@ CCountrySelect::CCountrySelect()
     centreFrame.Load("data/interface", "select_country1.tga", 512.0f, 512.0f);
 
     chooseButton.Create(ButtonsX(), ButtonsY(), 35, 478, 128, 32, 98, 25, nullptr,
-                        "select_country_button.tga", 0, HalfBands(0.0f, 0.5f), nullptr);
+                        "select_country_button.tga", 0, loginui::ColumnBands(0.0f, 0.5f), nullptr);
     backButton.Create(ButtonsX(), ButtonsY(), 165, 478, 128, 32, 98, 25, nullptr, "select_country_button.tga",
-                      0, HalfBands(0.5f, 1.0f), nullptr);
+                      0, loginui::ColumnBands(0.5f, 1.0f), nullptr);
     const CButton::UvTable bands = loginui::ButtonBands();
     okButton.Create(0, 0, ScreenWidth / 2 - 78, ConfirmButtonsY(1), 128, 32, 65, 25, nullptr, "ok_button.tga",
                     0, bands, nullptr);

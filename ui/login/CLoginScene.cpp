@@ -571,12 +571,7 @@ void CLogin::RenderThirdVariant(GfxDevice* d)
     d->SetRenderState(GFX_RS_ZENABLE, 1);
     d->SetRenderState(GFX_RS_ZWRITEENABLE, 1);
     d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
-    d->SetRenderState(GFX_RS_FOGENABLE, 1);
-    d->SetRenderState(GFX_RS_FOGCOLOR, TheRenderer.worldFogColour);
-    d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
-    d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
-    d->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(20.0f));
-    d->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(500.0f));
+    loginui::SetLinearVertexFog(*d, TheRenderer.worldFogColour, 20.0f, 500.0f);
     d->SetRenderState(GFX_RS_LIGHTING, 1);
     if (TheWorldMgr)
         TheWorldMgr->Render();

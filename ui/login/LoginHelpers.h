@@ -11,12 +11,36 @@
 namespace loginui
 {
 
-// A push button's five states from the four horizontal bands of its image, top to bottom, the
-// third band serving the pressed and the selected state.
+// A push button's five states from the four horizontal bands of the texture columns u0..u1, top
+// to bottom, the third band serving the pressed and the selected state.
+inline CButton::UvTable ColumnBands(float u0, float u1)
+{
+    static constexpr int kBand[5] = {0, 1, 2, 2, 3};
+    CButton::UvTable uv{};
+    for (size_t s = 0; s < 5; ++s)
+    {
+        uv[s * 4 + 0] = u0;
+        uv[s * 4 + 1] = u1;
+        uv[s * 4 + 2] = float(kBand[s]) * 0.25f;
+        uv[s * 4 + 3] = float(kBand[s] + 1) * 0.25f;
+    }
+    return uv;
+}
+
+// The same over the whole image.
 inline CButton::UvTable ButtonBands()
 {
-    return {0.0f, 1.0f,  0.0f, 0.25f, 0.0f, 1.0f,  0.25f, 0.5f, 0.0f,  1.0f,
-            0.5f, 0.75f, 0.0f, 1.0f,  0.5f, 0.75f, 0.0f,  1.0f, 0.75f, 1.0f};
+    return ColumnBands(0.0f, 1.0f);
+}
+
+// The six navigation buttons of the selection and creation previews (turn left, turn right, stop,
+// reset, close-up, full view): their places on the navigation panel; each is 32 x 32, one eighth of
+// "character_navi.tga".
+inline constexpr int32_t kNaviButtonOffsets[6][2] = {{8, 38},  {99, 38}, {41, 39},
+                                                     {69, 39}, {53, 7},  {53, 76}};
+inline CButton::UvTable NaviButtonBands(int32_t index)
+{
+    return ColumnBands(float(index) / 8.0f, float(index + 1) / 8.0f);
 }
 
 // A check box draws its image only while ticked (states 2 and 3).
