@@ -29,12 +29,7 @@ void WriteBenchField(DataFolder& folder)
     folder.AddMember("data/world/" + std::string(kBenchFieldStem) + ".wld", EncodeFieldWorld(field));
     folder.AddMember("data/Terrain/detail/benchgrass.dds",
                      EncodeDds(CheckerImage(64, 64, 8, kBenchGrass, 0xFF3D5A28), DdsFormat::A8R8G8B8, true));
-    const std::string base =
-        "data/world/Field/" + std::string(kBenchFieldStem) + "/" + kBenchFieldStem + "_00";
-    folder.AddMember(base + "_L.dds", EncodeDds(SolidImage(kBenchMapTexels, kBenchMapTexels, 0xFFFFFFFF),
-                                                DdsFormat::A8R8G8B8, true));
-    folder.AddMember(base + "_A0.dds", EncodeDds(SolidImage(kBenchMapTexels, kBenchMapTexels, 0xFF808080),
-                                                 DdsFormat::A8R8G8B8, true));
+    AddFlatBlockMaps(folder, std::string(kBenchFieldStem), kBenchMapTexels);
 }
 
 } // namespace mkdata

@@ -8,26 +8,21 @@ namespace mkdata
 namespace
 {
 
-std::string FlatCreationImage(uint32_t w, uint32_t h, uint32_t colour)
-{
-    return EncodeTga32(SolidImage(w, h, colour));
-}
-
 } // namespace
 
 void WriteCreationImages(DataFolder& folder)
 {
-    folder.AddMember("data/interface/create.tga", FlatCreationImage(256, 1024, kCreatePanelColour));
+    folder.AddMember("data/interface/create.tga", EncodeFlatTga(256, 1024, kCreatePanelColour));
     const char* const classes[6] = {"class_af.tga", "class_df.tga", "class_pr.tga",
                                     "class_sr.tga", "class_am.tga", "class_dm.tga"};
     for (int i = 0; i < 6; ++i)
         folder.AddMember(std::string("data/interface/") + classes[i],
-                         FlatCreationImage(256, 256, kClassPictureColours[i]));
-    folder.AddMember("data/interface/create_race_button.tga", FlatCreationImage(128, 128, kRaceButtonColour));
-    folder.AddMember("data/interface/create_sex_button.tga", FlatCreationImage(128, 64, kSexButtonColour));
-    folder.AddMember("data/interface/create_job_button.tga", FlatCreationImage(128, 512, kJobButtonColour));
-    folder.AddMember("data/interface/create_mode_button.tga", FlatCreationImage(512, 32, kModeButtonColour));
-    folder.AddMember("data/interface/market_button.tga", FlatCreationImage(64, 32, kMarketButtonColour));
+                         EncodeFlatTga(256, 256, kClassPictureColours[i]));
+    folder.AddMember("data/interface/create_race_button.tga", EncodeFlatTga(128, 128, kRaceButtonColour));
+    folder.AddMember("data/interface/create_sex_button.tga", EncodeFlatTga(128, 64, kSexButtonColour));
+    folder.AddMember("data/interface/create_job_button.tga", EncodeFlatTga(128, 512, kJobButtonColour));
+    folder.AddMember("data/interface/create_mode_button.tga", EncodeFlatTga(512, 32, kModeButtonColour));
+    folder.AddMember("data/interface/market_button.tga", EncodeFlatTga(64, 32, kMarketButtonColour));
 }
 
 } // namespace mkdata

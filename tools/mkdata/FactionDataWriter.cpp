@@ -17,11 +17,6 @@ namespace mkdata
 namespace
 {
 
-std::string FlatFactionImage(uint32_t w, uint32_t h, uint32_t colour)
-{
-    return EncodeTga32(SolidImage(w, h, colour));
-}
-
 // The pixels are 0xAARRGGBB words, which on a little-endian machine are the B, G, R, A bytes the
 // JPEG writer takes.
 std::string FlatJpeg(uint32_t w, uint32_t h, uint32_t colour)
@@ -170,14 +165,13 @@ void WriteFactionData(DataFolder& folder)
     folder.AddMember("data/interface/select_country_bg3.jpg",
                      FlatJpeg(256, 256, kFactionBackgroundSwappedColour));
     folder.AddMember("data/interface/select_country1.tga", CentreFrame());
-    folder.AddMember("data/interface/select_country2.tga", FlatFactionImage(256, 1024, kLightPanelColour));
-    folder.AddMember("data/interface/select_country3.tga", FlatFactionImage(256, 1024, kFuryPanelColour));
+    folder.AddMember("data/interface/select_country2.tga", EncodeFlatTga(256, 1024, kLightPanelColour));
+    folder.AddMember("data/interface/select_country3.tga", EncodeFlatTga(256, 1024, kFuryPanelColour));
     folder.AddMember("data/interface/select_country_button.tga", ButtonPair());
-    folder.AddMember("data/interface/choose_light.tga", FlatFactionImage(512, 512, kChooseLightColour));
-    folder.AddMember("data/interface/choose_fury.tga", FlatFactionImage(512, 512, kChooseFuryColour));
-    folder.AddMember("data/interface/choose_submit_light.tga",
-                     FlatFactionImage(512, 256, kSubmitLightColour));
-    folder.AddMember("data/interface/choose_submit_fury.tga", FlatFactionImage(512, 256, kSubmitFuryColour));
+    folder.AddMember("data/interface/choose_light.tga", EncodeFlatTga(512, 512, kChooseLightColour));
+    folder.AddMember("data/interface/choose_fury.tga", EncodeFlatTga(512, 512, kChooseFuryColour));
+    folder.AddMember("data/interface/choose_submit_light.tga", EncodeFlatTga(512, 256, kSubmitLightColour));
+    folder.AddMember("data/interface/choose_submit_fury.tga", EncodeFlatTga(512, 256, kSubmitFuryColour));
 
     folder.AddMember("data/entity/vani/Loing_In_Flage_high.VANI",
                      EncodeAnimatedModel(FactionFlag("select_flag_light.dds")));

@@ -240,6 +240,11 @@ std::string EncodeBmp24(const Image& image)
     return s;
 }
 
+std::string EncodeFlatTga(uint32_t width, uint32_t height, uint32_t argb)
+{
+    return EncodeTga32(SolidImage(width, height, argb));
+}
+
 std::string EncodeTga32(const Image& image)
 {
     std::string s(18, '\0');

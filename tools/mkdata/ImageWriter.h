@@ -41,6 +41,8 @@ std::string EncodeDds(const Image& image, DdsFormat format, bool mipChain);
 // eight alpha bits) files of the image.
 std::string EncodeBmp24(const Image& image);
 std::string EncodeTga32(const Image& image);
+// A TGA of one flat colour.
+std::string EncodeFlatTga(uint32_t width, uint32_t height, uint32_t argb);
 
 // One 4 x 4 block of DXT1 (8 bytes) for 16 pixels in rows; the endpoints are the block's
 // brightest and darkest colours in 5:6:5, always in four-colour order.

@@ -36,11 +36,6 @@ std::string CellSheet(uint32_t cell, const uint32_t (&colours)[16])
     return EncodeTga32(image);
 }
 
-std::string Flat(uint32_t w, uint32_t h, uint32_t colour)
-{
-    return EncodeTga32(SolidImage(w, h, colour));
-}
-
 } // namespace
 
 void WriteInterfaceImages(DataFolder& folder)
@@ -51,19 +46,19 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/message_button.tga", FourRowStrip(kMessageButtonRows));
     folder.AddMember("data/interface/message_button2.tga", FourRowStrip(kMessageButton2Rows));
     folder.AddMember("data/interface/talk_blank_button.tga", FourRowStrip(kTalkButtonRows));
-    folder.AddMember("data/interface/message2.tga", Flat(253, 215, kMessageBoxColour));
-    folder.AddMember("data/interface/message.tga", Flat(256, 256, kModalBoxColour));
-    folder.AddMember("data/interface/talk1_bg.tga", Flat(256, 512, kTalkBackgroundColour));
-    folder.AddMember("data/interface/talk1_close_button.tga", Flat(22, 22, kTalkCloseColour));
-    folder.AddMember("data/interface/NpcFace/1.tga", Flat(64, 64, kNpcFaceColour));
-    folder.AddMember("data/interface/message_check.tga", Flat(16, 16, kCheckMarkColour));
-    folder.AddMember("data/interface/chat_check.tga", Flat(16, 16, kCheckMarkColour));
+    folder.AddMember("data/interface/message2.tga", EncodeFlatTga(253, 215, kMessageBoxColour));
+    folder.AddMember("data/interface/message.tga", EncodeFlatTga(256, 256, kModalBoxColour));
+    folder.AddMember("data/interface/talk1_bg.tga", EncodeFlatTga(256, 512, kTalkBackgroundColour));
+    folder.AddMember("data/interface/talk1_close_button.tga", EncodeFlatTga(22, 22, kTalkCloseColour));
+    folder.AddMember("data/interface/NpcFace/1.tga", EncodeFlatTga(64, 64, kNpcFaceColour));
+    folder.AddMember("data/interface/message_check.tga", EncodeFlatTga(16, 16, kCheckMarkColour));
+    folder.AddMember("data/interface/chat_check.tga", EncodeFlatTga(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/TipBox.TGA", CellSheet(4, kTipBoxCells));
     folder.AddMember("data/interface/scrollbar.tga", CellSheet(16, kScrollBarCells));
-    folder.AddMember("data/interface/InterFace2.TGA", Flat(256, 256, kInterface2Colour));
-    folder.AddMember("data/interface/RightMenu_Top.tga", Flat(128, 16, kMenuTopColour));
-    folder.AddMember("data/interface/RightMenu_Back.tga", Flat(128, 16, kMenuRowColour));
-    folder.AddMember("data/interface/RightMenu_Bottom.tga", Flat(128, 16, kMenuBottomColour));
+    folder.AddMember("data/interface/InterFace2.TGA", EncodeFlatTga(256, 256, kInterface2Colour));
+    folder.AddMember("data/interface/RightMenu_Top.tga", EncodeFlatTga(128, 16, kMenuTopColour));
+    folder.AddMember("data/interface/RightMenu_Back.tga", EncodeFlatTga(128, 16, kMenuRowColour));
+    folder.AddMember("data/interface/RightMenu_Bottom.tga", EncodeFlatTga(128, 16, kMenuBottomColour));
 }
 
 } // namespace mkdata

@@ -8,11 +8,6 @@ namespace mkdata
 namespace
 {
 
-std::string FlatLoginImage(uint32_t w, uint32_t h, uint32_t colour)
-{
-    return EncodeTga32(SolidImage(w, h, colour));
-}
-
 std::string KeyboardSheet()
 {
     constexpr uint32_t kWidth = 512, kHeight = 256, kCell = 32;
@@ -27,13 +22,13 @@ std::string KeyboardSheet()
 
 void WriteLoginImages(DataFolder& folder)
 {
-    folder.AddMember("data/interface/login.tga", FlatLoginImage(256, 256, kLoginWindowColour));
-    folder.AddMember("data/interface/orvanelogo01.TGA", FlatLoginImage(512, 256, kLoginLogoColour));
-    folder.AddMember("data/interface/orvanelogo01_new.TGA", FlatLoginImage(512, 512, kLoginLogoNewColour));
-    folder.AddMember("data/interface/passpod.tga", FlatLoginImage(128, 32, kCardCellFrameColour));
-    folder.AddMember("data/interface/ch_cardnum.tga", FlatLoginImage(256, 32, kCardNumberColour));
-    folder.AddMember("data/interface/login_motp.tga", FlatLoginImage(256, 128, kOtpPanelColour));
-    folder.AddMember("data/interface/login_server.tga", FlatLoginImage(512, 512, kServerListColour));
+    folder.AddMember("data/interface/login.tga", EncodeFlatTga(256, 256, kLoginWindowColour));
+    folder.AddMember("data/interface/orvanelogo01.TGA", EncodeFlatTga(512, 256, kLoginLogoColour));
+    folder.AddMember("data/interface/orvanelogo01_new.TGA", EncodeFlatTga(512, 512, kLoginLogoNewColour));
+    folder.AddMember("data/interface/passpod.tga", EncodeFlatTga(128, 32, kCardCellFrameColour));
+    folder.AddMember("data/interface/ch_cardnum.tga", EncodeFlatTga(256, 32, kCardNumberColour));
+    folder.AddMember("data/interface/login_motp.tga", EncodeFlatTga(256, 128, kOtpPanelColour));
+    folder.AddMember("data/interface/login_server.tga", EncodeFlatTga(512, 512, kServerListColour));
     folder.AddMember("data/interface/keyboard.tga", KeyboardSheet());
 }
 

@@ -55,11 +55,7 @@ void AddLoginMap(DataFolder& folder, const LoginMap& m)
     folder.AddMember("data/world/" + std::string(m.stem) + ".wld", EncodeFieldZone(field, rest));
     folder.AddMember("data/Terrain/detail/" + std::string(m.detail),
                      EncodeDds(SolidImage(16, 16, m.colour), DdsFormat::A8R8G8B8, true));
-    const std::string base = "data/world/Field/" + std::string(m.stem) + "/" + m.stem + "_00";
-    folder.AddMember(base + "_L.dds", EncodeDds(SolidImage(kLoginMapTexels, kLoginMapTexels, 0xFFFFFFFF),
-                                                DdsFormat::A8R8G8B8, true));
-    folder.AddMember(base + "_A0.dds", EncodeDds(SolidImage(kLoginMapTexels, kLoginMapTexels, 0xFF808080),
-                                                 DdsFormat::A8R8G8B8, true));
+    AddFlatBlockMaps(folder, std::string(m.stem), kLoginMapTexels);
 }
 
 void AddTexture(DataFolder& folder, const std::string& path, uint32_t colour)

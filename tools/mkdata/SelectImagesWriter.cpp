@@ -18,19 +18,14 @@ std::string SelectCellSheet(uint32_t columns, uint32_t rows, uint32_t w, uint32_
     return EncodeTga32(image);
 }
 
-std::string FlatSelectImage(uint32_t w, uint32_t h, uint32_t colour)
-{
-    return EncodeTga32(SolidImage(w, h, colour));
-}
-
 } // namespace
 
 void WriteSelectImages(DataFolder& folder)
 {
-    folder.AddMember("data/interface/character_select.tga", FlatSelectImage(256, 1024, kSelectPanelColour));
-    folder.AddMember("data/interface/character_chain.tga", FlatSelectImage(32, 256, kSelectChainColour));
-    folder.AddMember("data/interface/time_pop.tga", FlatSelectImage(256, 128, kSelectTimePopupColour));
-    folder.AddMember("data/interface/icon/backpack.tga", FlatSelectImage(32, 32, kBackpackIconColour));
+    folder.AddMember("data/interface/character_select.tga", EncodeFlatTga(256, 1024, kSelectPanelColour));
+    folder.AddMember("data/interface/character_chain.tga", EncodeFlatTga(32, 256, kSelectChainColour));
+    folder.AddMember("data/interface/time_pop.tga", EncodeFlatTga(256, 128, kSelectTimePopupColour));
+    folder.AddMember("data/interface/icon/backpack.tga", EncodeFlatTga(32, 32, kBackpackIconColour));
     folder.AddMember(
         "data/interface/character_select_button2.tga",
         SelectCellSheet(1, 4, 256, 32, [](uint32_t, uint32_t row) { return SelectSlotRowColour(row); }));

@@ -31,11 +31,7 @@ void AddSelectMap(DataFolder& folder, const std::string& stem, float ground)
     WorldRest rest;
     rest.scenery.effectLibrary = kSelectEffectLibrary;
     folder.AddMember("data/world/" + stem + ".wld", EncodeFieldZone(field, rest));
-    const std::string base = "data/world/Field/" + stem + "/" + stem + "_00";
-    folder.AddMember(base + "_L.dds", EncodeDds(SolidImage(kSelectMapTexels, kSelectMapTexels, 0xFFFFFFFF),
-                                                DdsFormat::A8R8G8B8, true));
-    folder.AddMember(base + "_A0.dds", EncodeDds(SolidImage(kSelectMapTexels, kSelectMapTexels, 0xFF808080),
-                                                 DdsFormat::A8R8G8B8, true));
+    AddFlatBlockMaps(folder, stem, kSelectMapTexels);
 }
 
 std::string NaviSheet()

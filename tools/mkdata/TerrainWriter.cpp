@@ -180,4 +180,13 @@ void WriteTerrain(DataFolder& folder)
     folder.AddMember("data/entity/water/sea01.wtr", EncodeWaterFile(256, 0x50FFFFFF, 100, frames));
 }
 
+void AddFlatBlockMaps(DataFolder& folder, const std::string& stem, uint32_t texels)
+{
+    const std::string base = "data/world/Field/" + stem + "/" + stem + "_00";
+    folder.AddMember(base + "_L.dds",
+                     EncodeDds(SolidImage(texels, texels, 0xFFFFFFFF), DdsFormat::A8R8G8B8, true));
+    folder.AddMember(base + "_A0.dds",
+                     EncodeDds(SolidImage(texels, texels, 0xFF808080), DdsFormat::A8R8G8B8, true));
+}
+
 } // namespace mkdata

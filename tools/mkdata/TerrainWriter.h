@@ -52,4 +52,8 @@ std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs,
 // patches and a baked shadow, their block maps, detail textures and the animated sea.
 void WriteTerrain(DataFolder& folder);
 
+// The light map (white) and first blend map (grey) of section 00 of a one-section field: a map
+// without them does not load.
+void AddFlatBlockMaps(DataFolder& folder, const std::string& stem, uint32_t texels = 64);
+
 } // namespace mkdata
