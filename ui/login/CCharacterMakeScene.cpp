@@ -186,7 +186,9 @@ void CCharacterMake::ResetPreview()
     GameCamera.SetPerspective(FieldOfView, AspectRatio, kNearPlane, kFarPlane);
     GameCamera.UpdateView();
     GameCamera.ApplyProjection();
-    GameCamera.BuildFrustum(GameCamera.frustumDistance);
+    // Built at the far plane, as the selection scene does: the distance of the last frustum built
+    // belongs to whichever screen built it.
+    GameCamera.BuildFrustum(GameCamera.farPlane);
 
     SetPreviewLighting();
 
@@ -288,7 +290,7 @@ void CCharacterMake::UpdateSceneParticles()
     using namespace charmakescene;
     if (!TheWorldMgr)
         return;
-    GameCamera.BuildFrustum(GameCamera.frustumDistance > 0.0f ? GameCamera.frustumDistance : kFarPlane);
+    GameCamera.BuildFrustum(GameCamera.farPlane > 0.0f ? GameCamera.farPlane : kFarPlane);
     CParticleGrid& grid = TheWorldMgr->ParticleGrid;
     grid.CollectVisible(int32_t(GameCamera.eye.x), int32_t(GameCamera.eye.z));
     for (CParticleSystem* system = grid.GetFirstVisible(); system; system = grid.GetNextVisible())
