@@ -23,6 +23,7 @@
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/login/CCharacterMake.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -138,6 +139,25 @@ TEST_F(CreationRenderTest, PanelClassPictureAndPreview)
     EXPECT_EQ(chosen.At(cx, cy), mkdata::kClassPictureColours[0] & 0x00FFFFFF);
     EXPECT_EQ(chosen.At(px + 8, py + 8), mkdata::kCreatePanelColour & 0x00FFFFFF);
     EXPECT_GT(DifferingInMiddle(empty, chosen), 200);
+}
+
+// The map's effects in view run whatever frustum the previous screen left behind.
+TEST_F(CreationRenderTest, EffectsInViewRunAfterAnotherScreensFrustum)
+{
+    ScopedServiceRegion region(2);
+    screen = std::make_unique<CCharacterMake>(0);
+    ASSERT_EQ(screen->LoadScene(), 1);
+    // 40 units in front of the preview, which the camera looks at along -z.
+    auto* system = new CParticleSystem();
+    system->Position[0] = CCharacterMake::kPreviewX;
+    system->Position[1] = CCharacterMake::kPreviewY;
+    system->Position[2] = CCharacterMake::kPreviewZ - 40.0f;
+    system->StartDelay = 10.0f;
+    TheWorldMgr->ParticleGrid.Add(system);
+    GameCamera.BuildFrustum(1.0f); // a close frustum, as another screen may leave it
+    screen->Update();
+    EXPECT_LT(system->StartDelay, 10.0f);
+    EXPECT_EQ(system->Visible, 1);
 }
 
 } // namespace
