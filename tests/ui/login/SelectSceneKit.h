@@ -20,6 +20,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
+#include "shell/LaunchOptions.h"
 #include "shell/ScreenState.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
@@ -53,7 +54,9 @@ class SelectWorld
 public:
     void Open()
     {
-        saved = {AspectRatio, FrameElapsed, ShadowsOn, WaterReflection, ScreenState};
+        saved = {AspectRatio, FrameElapsed, ShadowsOn, WaterReflection, ScreenState, ThreadedLoading};
+        // Motions load at once, so a figure is drawable as soon as it is dressed.
+        ThreadedLoading = 0;
         SGraphic::GetInstance().SetDevice(TheRenderer.device.get());
         TheWorldMgr->InitEntityGroups();
         TheNetWork = new CNetWork();
@@ -79,6 +82,7 @@ public:
         ShadowsOn = saved.shadows;
         WaterReflection = saved.water;
         ScreenState = saved.state;
+        ThreadedLoading = saved.threaded;
         SAFreeIndex();
     }
 
@@ -88,6 +92,7 @@ private:
         float aspect, elapsed;
         bool shadows, water;
         uint8_t state;
+        int32_t threaded;
     } saved{};
     bool madePlayerData = false;
 };
