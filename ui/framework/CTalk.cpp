@@ -8,6 +8,7 @@
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
+#include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
@@ -17,21 +18,6 @@ namespace
 {
 
 constexpr int32_t kFieldX = 65, kFieldWidth = 155, kNameY = 22, kRoleY = 46;
-
-// The left or right half of the talk strip, four rows of states.
-CButton::UvTable Half(float uLeft, float uRight)
-{
-    const int rows[5] = {0, 1, 2, 2, 3};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 0] = uLeft;
-        uv[s * 4 + 1] = uRight;
-        uv[s * 4 + 2] = float(rows[s]) * 0.25f;
-        uv[s * 4 + 3] = float(rows[s] + 1) * 0.25f;
-    }
-    return uv;
-}
 
 void CopyName(char (&field)[CTalk::kTextSize], const char* text)
 {
@@ -97,9 +83,9 @@ void CTalk::CreateButtons(const char* serviceCaption, int32_t secondEnabled)
 {
     closeButton.CreateFromFiles(x, y, 228, 5, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 2);
     serviceButton.Create(x, y, 53, 336, 65, 26, 65, 26, serviceCaption, "talk_blank_button.tga", 1,
-                         Half(0.0f, 0.5f), nullptr);
+                         uihelpers::ColumnBands(0.0f, 0.5f), nullptr);
     secondButton.Create(x, y, 145, 336, 65, 26, 65, 26, GetMsg(5293), "talk_blank_button.tga", 1,
-                        Half(0.5f, 1.0f), nullptr);
+                        uihelpers::ColumnBands(0.5f, 1.0f), nullptr);
     serviceButton.SetCaptionOffset(2, 1);
     secondButton.SetCaptionOffset(2, 1);
     secondButton.Enable(secondEnabled);

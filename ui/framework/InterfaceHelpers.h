@@ -23,6 +23,22 @@ constexpr int32_t kWindowSound = 32;
 constexpr int32_t kPressed = 1;
 constexpr int32_t kReleased = 2;
 
+// A push button's five states from the four horizontal bands of the texture columns u0..u1, top
+// to bottom (normal, hover, pressed, disabled), the pressed band serving the selected state too.
+inline CButton::UvTable ColumnBands(float u0, float u1)
+{
+    static constexpr int kBand[5] = {0, 1, 2, 2, 3};
+    CButton::UvTable uv{};
+    for (size_t s = 0; s < 5; ++s)
+    {
+        uv[s * 4 + 0] = u0;
+        uv[s * 4 + 1] = u1;
+        uv[s * 4 + 2] = float(kBand[s]) * 0.25f;
+        uv[s * 4 + 3] = float(kBand[s] + 1) * 0.25f;
+    }
+    return uv;
+}
+
 // A window whose allocation fails stays null; everything that uses one tests it.
 template <class T, class... Args> std::unique_ptr<T> Make(Args&&... args)
 {

@@ -41,26 +41,11 @@ struct ButtonLook
     float uLeft, uRight;
 };
 
-// The four states of a message button are four rows of its image: normal, hover, pressed (also
-// the selected look) and disabled.
-CButton::UvTable Rows(float uLeft, float uRight)
-{
-    const int rows[5] = {0, 1, 2, 2, 3};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 0] = uLeft;
-        uv[s * 4 + 1] = uRight;
-        uv[s * 4 + 2] = float(rows[s]) * 0.25f;
-        uv[s * 4 + 3] = float(rows[s] + 1) * 0.25f;
-    }
-    return uv;
-}
-
+// The four states of a message button are four rows of its image (ColumnBands).
 void MakeButton(CButton& b, const ButtonLook& look, const char* caption)
 {
     b.Create(CMessageBox::CornerX(), CMessageBox::CornerY(), look.x, 114, 128, 32, look.hitWidth, 25, caption,
-             look.texture, 1, Rows(look.uLeft, look.uRight), nullptr);
+             look.texture, 1, ColumnBands(look.uLeft, look.uRight), nullptr);
 }
 
 bool EnterPressed()

@@ -7,27 +7,14 @@
 #include "engine/CInput.h"
 #include "render/CRenderer.h"
 #include "ui/framework/CButton.h"
+#include "ui/framework/InterfaceHelpers.h"
 
 namespace loginui
 {
 
-// A push button's five states from the four horizontal bands of the texture columns u0..u1, top
-// to bottom, the third band serving the pressed and the selected state.
-inline CButton::UvTable ColumnBands(float u0, float u1)
-{
-    static constexpr int kBand[5] = {0, 1, 2, 2, 3};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 0] = u0;
-        uv[s * 4 + 1] = u1;
-        uv[s * 4 + 2] = float(kBand[s]) * 0.25f;
-        uv[s * 4 + 3] = float(kBand[s] + 1) * 0.25f;
-    }
-    return uv;
-}
+using uihelpers::ColumnBands;
 
-// The same over the whole image.
+// A push button's five states from the four horizontal bands of the whole image.
 inline CButton::UvTable ButtonBands()
 {
     return ColumnBands(0.0f, 1.0f);
