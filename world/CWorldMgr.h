@@ -23,6 +23,7 @@
 #include "world/CLadderList.h"
 #include "world/CParticleGrid.h"
 #include "world/CSky.h"
+#include "world/CWorldControl.h"
 #include "world/CWorldObjects.h"
 #include "world/EntityGroup.h"
 #include "world/ICharacterListLoader.h"
@@ -200,6 +201,7 @@ public:
     int32_t MovementKind = 0;
     Vec3 Movement{0, 0, 0};
     bool TurnedByKeys = false;
+    CWorldControl Control; // the control step's state between frames
 
 private:
     void UpdateEffects();

@@ -1,7 +1,7 @@
 // The world control step: the frame's gates, the mouse ray, the order of the sub-steps that turn
 // keys and mouse into the own character's actions, and the checks at the end of every frame (the
 // open NPC window's distance and the portal areas).
-#include "world/WorldControl.h"
+#include "world/CWorldControl.h"
 
 #include <cmath>
 
@@ -23,22 +23,6 @@
 #include "world/IWorldInterface.h"
 #include "world/WorldVector.h"
 
-int32_t ActionMode = ActionNone;
-uint32_t PendingSkill = 0;
-int32_t AutoRun = 0;
-int32_t CharacterActionSent = 0;
-int32_t MonsterActionSent = 0;
-int32_t NpcApproachNear = 0;
-int32_t AttackBegun = 0;
-int32_t LastAttackTarget = -1;
-int32_t LastAttackKind = 0;
-uint32_t LastAttackTime = 0;
-uint32_t LastReportTime = 0;
-int32_t NotifiedTarget = -1;
-int32_t NotifiedKind = -1;
-int32_t TargetChangeTime = -1;
-int32_t StateAtFrameStart = 0;
-Vec3 TerrainHitPoint{0, 0, 0};
 IWorldInterface* WorldInterface = nullptr;
 
 namespace
@@ -103,41 +87,11 @@ void StartQuestOnLeaving(CPlayerData& pd)
 
 } // namespace
 
-int32_t GetPlayerActionMode()
-{
-    return ActionMode;
-}
-
-void ResetActionSentFlags()
-{
-    NpcApproachNear = 0;
-    CharacterActionSent = 0;
-    MonsterActionSent = 0;
-}
-
-void ResetControlState()
-{
-    ActionMode = ActionNone;
-    PendingSkill = 0;
-    AutoRun = 0;
-    ResetActionSentFlags();
-    AttackBegun = 0;
-    LastAttackTarget = -1;
-    LastAttackKind = 0;
-    LastAttackTime = 0;
-    LastReportTime = 0;
-    NotifiedTarget = -1;
-    NotifiedKind = -1;
-    TargetChangeTime = -1;
-    StateAtFrameStart = 0;
-    TerrainHitPoint = Vec3(0.0f);
-}
-
 void CWorldMgr::ClearPlayerActionMode()
 {
     ++ActionModeClears;
-    ActionMode = ActionNone;
-    AutoRun = 0;
+    Control.ActionMode = ActionNone;
+    Control.AutoRun = 0;
 }
 
 int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
@@ -164,7 +118,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
     CastMouseRay();
     if (!own || own->Motion == kDashMotion)
         return 1;
-    StateAtFrameStart = static_cast<int32_t>(own->ActionState);
+    Control.StateAtFrameStart = static_cast<int32_t>(own->ActionState);
     if (own->OnLadder)
     {
         if (!TextInputFocus)
@@ -198,7 +152,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
         RunActionMode();
         SelectMotion();
     }
-    if (StateAtFrameStart == static_cast<int32_t>(kRidingState) && own->ActionState != kRidingState)
+    if (Control.StateAtFrameStart == static_cast<int32_t>(kRidingState) && own->ActionState != kRidingState)
     {
         MovingFlag = 2;
         SendPlayerPosition();
@@ -209,18 +163,18 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
         RunMouseActions();
     }
     AnnounceTarget();
-    if (own->CorpseState > 1 &&
-        !(own->CorpseState == 4 && (ActionMode == ActionWalkToBody || ActionMode == ActionWalkToPoint)))
-        ActionMode = ActionNone;
+    if (own->CorpseState > 1 && !(own->CorpseState == 4 && (Control.ActionMode == ActionWalkToBody ||
+                                                            Control.ActionMode == ActionWalkToPoint)))
+        Control.ActionMode = ActionNone;
     RunPhysics();
     CheckNpcWindowDistance();
     CheckPortalAreas();
     EnterLadder();
-    GroundMarkerVisible = ActionMode == ActionWalkToPoint ? 1 : 0;
+    GroundMarkerVisible = Control.ActionMode == ActionWalkToPoint ? 1 : 0;
     if (own->ActionState == kSeatedState || own->OnLadder)
     {
         GroundMarkerVisible = 0;
-        ActionMode = ActionNone;
+        Control.ActionMode = ActionNone;
     }
     ReportWhileActing();
     return 1;
@@ -243,7 +197,7 @@ void CWorldMgr::CastMouseRay()
     Vec3 hit(0.0f);
     if (!Dungeon && Terrain.RayPick(&MouseRay, &hit))
     {
-        TerrainHitPoint = hit;
+        Control.TerrainHitPoint = hit;
         PickDistance = Distance(hit, MouseRay.origin);
     }
 }
@@ -252,15 +206,15 @@ void CWorldMgr::CastMouseRay()
 // at most every 250 ms.
 void CWorldMgr::ReportWhileActing()
 {
-    if (MovementKind == 0 || !(CharacterActionSent || MonsterActionSent))
+    if (MovementKind == 0 || !(Control.CharacterActionSent || Control.MonsterActionSent))
         return;
     const uint32_t now = platform::GetTickCount();
-    if (now - LastReportTime <= ActingReportPeriodMs)
+    if (now - Control.LastReportTime <= ActingReportPeriodMs)
         return;
     SendPlayerPosition();
-    LastReportTime = now;
-    CharacterActionSent = 0;
-    MonsterActionSent = 0;
+    Control.LastReportTime = now;
+    Control.CharacterActionSent = 0;
+    Control.MonsterActionSent = 0;
 }
 
 void CWorldMgr::CheckNpcWindowDistance()

@@ -17,7 +17,6 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/SmallWorld.h"
 #include "world/CCamera.h"
-#include "world/WorldControl.h"
 #include "world/WorldUpdate.h"
 
 namespace worldtest
@@ -80,7 +79,6 @@ public:
     WorldFrame() : clock(100000)
     {
         ResetWorldUpdateState();
-        ResetControlState();
         savedElapsed = FrameElapsed;
         std::memcpy(savedRanges, ViewDistances, sizeof savedRanges);
         FrameElapsed = 0.05f;
@@ -98,7 +96,6 @@ public:
         PortalRequestPending = 0;
         PendingUiRequest = 0;
         ResetWorldUpdateState();
-        ResetControlState();
         GameCamera = CCamera{};
     }
     WorldFrame(const WorldFrame&) = delete;
