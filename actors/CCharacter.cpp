@@ -5,8 +5,6 @@
 #include "platform/text/TextCodec.h"
 #include "render/CTexture.h"
 
-CCharacter* OwnCharacter = nullptr;
-
 void TextTextureFree::operator()(TextTexture* text) const
 {
     if (!text)

@@ -301,7 +301,3 @@ public:
     int32_t HitResultsApplied = 0;
     uint32_t FurtherValues[3] = {}; // values 3, 2 and 1 of the look message
 };
-
-// The own character, published for every layer; the world manager sets and clears it together
-// with its own pointer. Null before world entry.
-extern CCharacter* OwnCharacter;

@@ -261,7 +261,7 @@ bool CCharacter::UpdateDash()
                     Position[i] += step[i];
                     ServerPosition[i] = Position[i];
                 }
-                if (this == OwnCharacter)
+                if (CharacterWorld && CharacterWorld->IsOwnCharacter(*this))
                 {
                     TheRenderer.eye.x += step[0], TheRenderer.eye.y += step[1], TheRenderer.eye.z += step[2];
                     TheRenderer.target.x += step[0], TheRenderer.target.y += step[1],
@@ -287,7 +287,7 @@ bool CCharacter::UpdateDash()
         ActionState = 0;
         SetMotion(0);
         DashMoving = 0;
-        if (this == OwnCharacter && CharacterWorld)
+        if (CharacterWorld && CharacterWorld->IsOwnCharacter(*this))
             CharacterWorld->SendPlayerPosition();
     }
     return false;

@@ -27,6 +27,8 @@ public:
     virtual void SpawnEffectSet(int32_t row, int32_t entry, const float* position, const float* direction,
                                 const float* up, uint8_t frameRateClass) = 0;
     virtual void SendPlayerPosition() = 0;
+    // True for the player's own character.
+    virtual bool IsOwnCharacter(const CCharacter& character) = 0;
 };
 
 extern ICharacterWorld* CharacterWorld;

@@ -765,7 +765,7 @@ void Warp()
 {
     NearClip = 1.0f;
     RunFade(1, UpdateAndRenderWorld, FadeWithMusic);
-    if (CCharacter* own = OwnCharacter)
+    if (CCharacter* own = GetOwnCharacter())
     {
         int32_t health = own->Hp;
         uint8_t mode = own->VehicleKind;
@@ -795,8 +795,8 @@ void Warp()
 void MapChangeDeparture()
 {
     EnterState(StateMapChange);
-    if (OwnCharacter)
-        OwnCharacter->AttachEffect(5, 0, 0);
+    if (CCharacter* own = GetOwnCharacter())
+        own->AttachEffect(5, 0, 0);
     uint32_t start = Now();
     while (Now() - start <= 3000)
     {
@@ -935,7 +935,7 @@ int32_t StateMapChangeFrame()
             LoadingScreen->SetKeepAliveTime(KeepAliveTime);
             LoadingScreen->StartThread();
             int32_t characterState = 0;
-            if (CCharacter* own = OwnCharacter)
+            if (CCharacter* own = GetOwnCharacter())
                 characterState = own->StateCode;
             // A fresh interface for the new map; without one the world goes on without windows.
             if (InterfaceHolder)
@@ -994,7 +994,7 @@ int32_t StateCardEntryFrame()
     RunFade(0, [] { LoadingAt(0.0f); });
     LoadingScreen->SetKeepAliveTime(KeepAliveTime);
     LoadingScreen->StartThread();
-    if (CCharacter* own = OwnCharacter)
+    if (CCharacter* own = GetOwnCharacter())
         for (int i = 0; i < 3; ++i)
             OwnPlayerData().Position[i] = own->Position[i];
     TheWorldMgr->ClearWorld(true);

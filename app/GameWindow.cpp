@@ -128,7 +128,7 @@ intptr_t WndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t
     case win::WinMsg::ActivateApp:
         AppActive = int32_t(wParam);
         // Region 4's web cash-shop viewer is not part of this client.
-        if (OwnCharacter && AppActive && PointsRefreshCountdown == 0.0f)
+        if (GetOwnCharacter() && AppActive && PointsRefreshCountdown == 0.0f)
         {
             TollanNet_SendOp(0x2605, nullptr, 0); // the point-balance request
             PointsRefreshCountdown = 60.0f;

@@ -96,7 +96,7 @@ class ShellRenderWorld : public IRenderWorld
 public:
     bool GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gameMaster) override
     {
-        const CCharacter* own = OwnCharacter;
+        const CCharacter* own = GetOwnCharacter();
         if (!own)
             return false;
         x = own->Position[0];

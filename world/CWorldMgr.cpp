@@ -47,7 +47,6 @@ CWorldMgr::~CWorldMgr()
 void CWorldMgr::SetOwnCharacter(CCharacter* character)
 {
     OwnCharacter = character;
-    ::OwnCharacter = character;
 }
 
 float CWorldMgr::FloorHeight(float x, float z)

@@ -101,7 +101,7 @@ public:
     // The world manager's part of the release at exit.
     void ReleaseResources();
 
-    // Publishes the own character: this pointer and the process-wide OwnCharacter together.
+    // Makes a character of the table the own character (null: none).
     void SetOwnCharacter(CCharacter* character);
     // Builds the own character from the player data and adds it to the world; when it exists
     // already, returns it unchanged.
@@ -307,3 +307,9 @@ private:
     CMap<uint32_t, CNpc> m_npcs;
     CMap<uint32_t, CCharacter> m_bodies;
 };
+
+// The own character of the live world; null without a world or before world entry.
+inline CCharacter* GetOwnCharacter()
+{
+    return TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+}

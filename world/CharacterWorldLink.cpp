@@ -43,6 +43,10 @@ public:
         if (TheWorldMgr)
             TheWorldMgr->SendPlayerPosition();
     }
+    bool IsOwnCharacter(const CCharacter& character) override
+    {
+        return TheWorldMgr && TheWorldMgr->OwnCharacter == &character;
+    }
 };
 
 WorldCharacterLink Link;

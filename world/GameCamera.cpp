@@ -65,8 +65,8 @@ void CCamera::Shake(float seconds)
 
 void CCamera::Update()
 {
-    const CCharacter* own = OwnCharacter;
-    if (!own || !TheWorldMgr)
+    const CCharacter* own = GetOwnCharacter();
+    if (!own)
         return;
     const Vec3 facing = VecOf(own->Facing);
     Vec3 anchor = VecOf(own->Position);

@@ -150,10 +150,11 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
         if (!TheSoundManager)
             return;
         SoundVec eye{};
-        if (!TheWorldFacts.GetCameraEye(eye) && OwnCharacter)
+        const CCharacter* own = GetOwnCharacter();
+        if (!TheWorldFacts.GetCameraEye(eye) && own)
         {
             // Until the game camera exists the sound is heard where the own character stands.
-            const float* p = OwnCharacter->Position;
+            const float* p = own->Position;
             eye = SoundVec{p[0], p[1], p[2]};
         }
         TheSoundManager->PlaySound3D(wave, eye, distance, false);

@@ -47,7 +47,7 @@ TEST(OwnCharacter, BuiltOnceFromThePlayerData)
     EXPECT_EQ(TheWorldMgr->CreateOwnCharacter(), own);
     EXPECT_EQ(TheWorldMgr->CharacterCount(), 1);
     EXPECT_EQ(TheWorldMgr->GetCharacter(4711), own);
-    EXPECT_EQ(OwnCharacter, own);
+    EXPECT_EQ(GetOwnCharacter(), own);
     EXPECT_EQ(own->Faction, 1);
     EXPECT_EQ(own->Race, 2);
     EXPECT_EQ(own->Hair, 3);

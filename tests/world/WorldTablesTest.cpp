@@ -252,7 +252,7 @@ TEST(WorldTables, ClearAndReleaseDeleteEachObjectOnceAndForgetTheOwnCharacter)
         EXPECT_EQ(Deletions("own"), c.charactersGo ? 1u : 0u) << c.name;
         EXPECT_EQ(Deletions("other"), c.charactersGo ? 1u : 0u) << c.name;
         EXPECT_EQ(world->OwnCharacter == nullptr, c.charactersGo) << c.name;
-        EXPECT_EQ(OwnCharacter, world->OwnCharacter) << c.name;
+        EXPECT_EQ(GetOwnCharacter(), world->OwnCharacter) << c.name;
         EXPECT_EQ(world->BodyCount() + world->ItemCount() + world->MonsterCount() + world->NpcCount(), 0);
         EXPECT_EQ(world->LiveEffects.GetCount() + world->HitTexts.GetCount() + world->ParticleGrid.Count(),
                   0);
@@ -265,17 +265,17 @@ TEST(WorldTables, ClearAndReleaseDeleteEachObjectOnceAndForgetTheOwnCharacter)
         deleted.clear();
     }
     EXPECT_EQ(deleted.size(), 9u);
-    EXPECT_EQ(OwnCharacter, nullptr);
+    EXPECT_EQ(GetOwnCharacter(), nullptr);
 }
 
 TEST(WorldTables, RemovingTheOwnCharacterForgetsIt)
 {
     testkit::SmallWorld world;
     world.Own(5, 1.0f, 1.0f, 1.0f);
-    ASSERT_NE(OwnCharacter, nullptr);
+    ASSERT_NE(GetOwnCharacter(), nullptr);
     world->RemoveCharacter(5);
     EXPECT_EQ(world->OwnCharacter, nullptr);
-    EXPECT_EQ(OwnCharacter, nullptr);
+    EXPECT_EQ(GetOwnCharacter(), nullptr);
 }
 
 TEST(CharacterObject, DestructionDeletesEverythingItOwnsOnce)

@@ -315,7 +315,7 @@ int32_t CInterfaceMgr::Process()
     if (FeatureDefined(kTitleBarFeature) && titleBar.Process() == kUsedInput)
         return 1;
 
-    if (OwnCharacter && OwnCharacter->DeathState == kDeathFinished)
+    if (GetOwnCharacter() && GetOwnCharacter()->DeathState == kDeathFinished)
     {
         PendingUiRequest = 0;
         if (chat && charChgSex)

@@ -273,7 +273,7 @@ void CSheetOption::OnOptionsHotKey()
 
 bool CSheetOption::OwnCharacterSettled() const
 {
-    const CCharacter* own = OwnCharacter;
+    const CCharacter* own = GetOwnCharacter();
     return own && (own->StateCode == kSitting || own->VehicleModel || own->VehicleKind != 0 ||
                    own->DetailsState != 0);
 }
@@ -282,7 +282,7 @@ int32_t CSheetOption::CancelExit()
 {
     if (!Popup)
         return 0;
-    if (OwnCharacter && OwnCharacter->StateCode == kSitting)
+    if (const CCharacter* own = GetOwnCharacter(); own && own->StateCode == kSitting)
         SendChar_Motion(0);
     else if (TheWorldMgr)
         TheWorldMgr->SendPlayerPosition();
@@ -568,7 +568,7 @@ int32_t CSheetOption::ProcessExit()
 {
     if (Page == PageLeave || Page == PageQuit)
     {
-        if (!OwnCharacter || OwnCharacter->StateCode != kSitting)
+        if (const CCharacter* own = GetOwnCharacter(); !own || own->StateCode != kSitting)
             SendChar_Motion(1);
         Page = Page == PageLeave ? PageLeaveCountdown : PageQuitCountdown;
         return 0;
@@ -592,7 +592,7 @@ int32_t CSheetOption::ProcessExit()
             SendChar_Quit();
         return 1;
     }
-    const CCharacter* own = OwnCharacter;
+    const CCharacter* own = GetOwnCharacter();
     const bool sitting = own && own->StateCode == kSitting;
     const bool mounted = own && (own->VehicleModel || own->VehicleKind != 0);
     const bool subState = own && own->DetailsState != 0;

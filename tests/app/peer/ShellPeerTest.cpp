@@ -8,6 +8,7 @@
 #include "platform/net/NetSocket.h"
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
+#include "world/CWorldMgr.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ TEST_F(ShellPeer, WorldEntryWarpMapChangeAndServerMove)
     ScreenState = StateWorldEntry;
     GameLoop();
     ASSERT_EQ(ScreenState, StateWorld);
-    CCharacter* own = OwnCharacter;
+    CCharacter* own = GetOwnCharacter();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->Id, 500u);
     EXPECT_EQ(own->HpMax, 800);
@@ -84,7 +85,7 @@ TEST_F(ShellPeer, WorldEntryWarpMapChangeAndServerMove)
     ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestWarp; })) << Failure();
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(WorldRequest, RequestNone);
-    EXPECT_FLOAT_EQ(OwnCharacter->Position[0], 30.0f);
+    EXPECT_FLOAT_EQ(GetOwnCharacter()->Position[0], 30.0f);
     SendConn_KeepAlive();
     ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestMapChange; })) << Failure();
     EXPECT_EQ(GameLoop(), 1);

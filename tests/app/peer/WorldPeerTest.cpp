@@ -16,6 +16,7 @@
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/Writers.h"
+#include "world/CWorldMgr.h"
 #include "world/WorldUpdate.h"
 
 namespace
@@ -116,7 +117,7 @@ TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)
     const auto reports = peer.Received("Char_Move");
     ASSERT_EQ(reports.size(), 4u) << Failure(); // at 600, 1200 and 1800 ms, then the final one
     for (size_t i = 0; i + 1 < reports.size(); ++i)
-        EXPECT_EQ(reports[i].Int("flags") & 0x3F, OwnCharacter->RunMode) << i;
+        EXPECT_EQ(reports[i].Int("flags") & 0x3F, GetOwnCharacter()->RunMode) << i;
     EXPECT_EQ(reports[3].Int("flags") & 0x3F, 4);
     EXPECT_EQ(reports[3].Int("heading"), 0); // facing +z
     for (const uint32_t id : {601u, 602u})
@@ -129,9 +130,10 @@ TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)
     EXPECT_GT(walker->Position[0], 34.0f); // on its way to where the server sent it
 
     // Into the portal: one request, then the teleport into the dungeon.
-    OwnCharacter->Position[0] = 15.0f;
-    OwnCharacter->Position[1] = 2.0f;
-    OwnCharacter->Position[2] = 15.0f;
+    CCharacter* own = GetOwnCharacter();
+    own->Position[0] = 15.0f;
+    own->Position[1] = 2.0f;
+    own->Position[2] = 15.0f;
     for (int i = 0; i < 5; ++i)
         Frame(0.0f);
     ASSERT_TRUE(PumpUntil([] { return WorldRequest == RequestMapChange; })) << Failure();

@@ -1,4 +1,5 @@
 #include "tests/app/shell/ShellFixture.h"
+#include "world/CWorldMgr.h"
 
 namespace
 {
@@ -267,7 +268,7 @@ TEST_F(WorldRequestTest, BackToTheSelectionClearsTheWorld)
     EXPECT_EQ(ScreenState, StateSelect);
     EXPECT_EQ(WorldRequest, RequestNone);
     EXPECT_EQ(TheWorldMgr->OwnCharacter, nullptr);
-    EXPECT_EQ(OwnCharacter, nullptr);
+    EXPECT_EQ(GetOwnCharacter(), nullptr);
     EXPECT_NE(InterfaceHolder, nullptr); // survives the return
 }
 
@@ -294,7 +295,7 @@ TEST_F(WorldRequestTest, ServerMoveReconnectsLogsInAndWaitsForZoneAndCharacter)
     EXPECT_EQ(ScreenState, StateMapChange);
     EXPECT_EQ(WorldRequest, RequestNone);
     EXPECT_EQ(TheWorldMgr->OwnCharacter, nullptr);
-    EXPECT_EQ(OwnCharacter, nullptr);
+    EXPECT_EQ(GetOwnCharacter(), nullptr);
 }
 
 TEST_F(WorldRequestTest, ServerMoveFailures)

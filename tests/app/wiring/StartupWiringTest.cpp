@@ -71,7 +71,7 @@ TEST_F(StartupWiring, TheWorldLivesWithTheProcessObjectsAndIsReleasedAtExit)
     InterfaceHolder = new CInterfaceHolder();
     ReleaseWorldResources();
     EXPECT_EQ(TheWorldMgr->CharacterCount() + TheWorldMgr->MonsterCount(), 0);
-    EXPECT_EQ(OwnCharacter, nullptr);
+    EXPECT_EQ(GetOwnCharacter(), nullptr);
     EXPECT_EQ(InterfaceHolder, nullptr);
 }
 
