@@ -19,6 +19,7 @@
 #include "engine/SAFile.h"
 #include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
+#include "net/CConnection.h"
 #include "net/Cipher.h"
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
@@ -320,6 +321,8 @@ bool GameInit()
         GlobalConfig.Load(reinterpret_cast<const char*>(config.data()), int(config.size()), false);
     }
 
+    // The connection lives as long as the network object made below.
+    CreateConnection();
     CipherDisable();
     TollanNet_Init(GameWindow, GameInstance);
     Banner("****************%s Init Network****************");
@@ -434,6 +437,7 @@ void GameExit()
     TollanNet_SetReceiver(nullptr);
     delete TheNetWork;
     TheNetWork = nullptr;
+    DestroyConnection();
     TheRenderer.Destroy();
     DestroyProcessObjects();
     DefaultLogger.Print(TQLOG_TRACE, "****************%s End****************", "GameExit");

@@ -1,57 +1,16 @@
 #include "net/Cipher.h"
 
+#include "net/CConnection.h"
+
 #include <cstring>
 #include <mutex>
 
-#include "platform/crypto/Aes128.h"
 #include "platform/crypto/BigNumber.h"
 #include "platform/crypto/Digest.h"
 #include "platform/net/NetSocket.h"
 
 namespace
 {
-
-// AES-128 counter stream of one direction. Keystream blocks are produced ahead in batches (one
-// library call encrypts many counter blocks); `counter` always holds the next counter block of the
-// stream as if blocks were produced one at a time, and `block`/`position` the current block.
-struct AesStream
-{
-    static constexpr int32_t CacheBlocks = 256;
-
-    platform::Aes128 aes;
-    uint8_t counter[16] = {};
-    uint8_t block[16] = {};
-    int32_t position = 0;
-    uint8_t cache[CacheBlocks * 16] = {};
-    int32_t cacheNext = 0;
-    int32_t cacheCount = 0;
-};
-
-struct GeneratorStream
-{
-    uint32_t states[8] = {};
-    uint8_t block[16] = {};
-    int32_t position = 0;
-};
-
-struct CipherModule
-{
-    bool sendEnabled = false;
-    bool recvEnabled = false;
-    bool tableMode = false;
-    int32_t streamKind = 0;
-    int32_t recvMode = 0;
-    AesStream aesSend;
-    AesStream aesRecv;
-    GeneratorStream genSend;
-    GeneratorStream genRecv;
-    uint8_t savedMaterial[32] = {};
-    uint8_t xorTable[4096] = {};
-};
-
-CipherModule g_cipher;
-// Serialises the send side (CipherEncrypt on the loading screen's thread) with every change of state.
-std::mutex g_lock;
 
 void AddToCounter(uint8_t counter[16], uint64_t n)
 {
@@ -226,18 +185,22 @@ void CipherGeneratorBlock(uint32_t states[8], uint8_t block[16])
 
 void CipherEncrypt(uint8_t* bytes, int32_t length)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (!g_cipher.sendEnabled)
+    if (!TheConnection)
         return;
-    if (g_cipher.streamKind != 0)
-        GeneratorApply(g_cipher.genSend, bytes, length);
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    if (!TheConnection->Cipher().sendEnabled)
+        return;
+    if (TheConnection->Cipher().streamKind != 0)
+        GeneratorApply(TheConnection->Cipher().genSend, bytes, length);
     else
-        AesApply(g_cipher.aesSend, bytes, length);
+        AesApply(TheConnection->Cipher().aesSend, bytes, length);
 }
 
 bool CipherDecrypt(uint8_t* bytes, int32_t length)
 {
-    CipherModule& c = g_cipher;
+    if (!TheConnection)
+        return true;
+    CipherModule& c = TheConnection->Cipher();
     if (c.tableMode)
     {
         if (c.recvMode != 2)
@@ -260,56 +223,67 @@ bool CipherDecrypt(uint8_t* bytes, int32_t length)
 
 bool CipherEnable()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_cipher.sendEnabled = true;
-    g_cipher.recvEnabled = true;
+    if (!TheConnection)
+        return false;
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    TheConnection->Cipher().sendEnabled = true;
+    TheConnection->Cipher().recvEnabled = true;
     return true;
 }
 
 void CipherDisable()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_cipher.sendEnabled = false;
-    g_cipher.recvEnabled = false;
-    g_cipher.tableMode = false;
+    if (!TheConnection)
+        return;
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    TheConnection->Cipher().sendEnabled = false;
+    TheConnection->Cipher().recvEnabled = false;
+    TheConnection->Cipher().tableMode = false;
 }
 
 void CipherSetXorTable(uint32_t mode, const uint8_t* seed)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    uint8_t* table = g_cipher.xorTable;
+    if (!TheConnection)
+        return;
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    uint8_t* table = TheConnection->Cipher().xorTable;
     platform::Sha256(seed, 16, table);
     for (int k = 1; k < 128; ++k)
         platform::Sha256(table + 32 * k - 16, 16, table + 32 * k);
-    g_cipher.recvMode = static_cast<int32_t>(mode & 0xFF);
-    if (g_cipher.recvMode == 0)
-        g_cipher.recvEnabled = false;
+    TheConnection->Cipher().recvMode = static_cast<int32_t>(mode & 0xFF);
+    if (TheConnection->Cipher().recvMode == 0)
+        TheConnection->Cipher().recvEnabled = false;
 }
 
 int32_t CipherSwitchRecvMode()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    const int32_t m = g_cipher.recvMode;
+    if (!TheConnection)
+        return 0;
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    const int32_t m = TheConnection->Cipher().recvMode;
     if (m == 0 || m == 1)
-        g_cipher.recvEnabled = false;
+        TheConnection->Cipher().recvEnabled = false;
     else if (m != 3)
-        g_cipher.tableMode = true;
+        TheConnection->Cipher().tableMode = true;
     return m;
 }
 
 bool CipherRestoreRecvMode()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_cipher.tableMode = false;
-    g_cipher.recvEnabled = g_cipher.recvMode != 0;
-    return g_cipher.recvEnabled;
+    if (!TheConnection)
+        return false;
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    TheConnection->Cipher().tableMode = false;
+    TheConnection->Cipher().recvEnabled = TheConnection->Cipher().recvMode != 0;
+    return TheConnection->Cipher().recvEnabled;
 }
 
 bool CipherKeyExchangeWithSecret(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength,
                                  const uint8_t* modulus, uint32_t modulusLength, const uint8_t* secret,
                                  uint8_t* answer, uint32_t* answerLength)
 {
-    if (exponentLength > 64 || modulusLength > 128 || !modulus || (exponentLength > 0 && !exponent))
+    if (!TheConnection || exponentLength > 64 || modulusLength > 128 || !modulus ||
+        (exponentLength > 0 && !exponent))
         return false;
     bool modulusZero = true;
     for (uint32_t i = 0; i < modulusLength; ++i)
@@ -323,8 +297,8 @@ bool CipherKeyExchangeWithSecret(uint32_t streamKind, const uint8_t* exponent, u
     platform::HmacSha256(secret, 128, modulus, modulusLength, material);
 
     {
-        std::lock_guard<std::mutex> lock(g_lock);
-        CipherModule& c = g_cipher;
+        std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+        CipherModule& c = TheConnection->Cipher();
         c.streamKind = static_cast<int32_t>(streamKind);
         if (streamKind == 0)
         {
@@ -368,8 +342,10 @@ bool CipherKeyExchange(uint32_t streamKind, const uint8_t* exponent, uint32_t ex
 
 void CipherRekey()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    CipherModule& c = g_cipher;
+    if (!TheConnection)
+        return;
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    CipherModule& c = TheConnection->Cipher();
     uint8_t digest[32];
     platform::Sha256(c.savedMaterial, 16, digest);
     if (c.streamKind == 0)
@@ -390,8 +366,10 @@ void CipherRekey()
 
 void CipherInstallKey(const uint8_t* material)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    CipherModule& c = g_cipher;
+    if (!TheConnection)
+        return;
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    CipherModule& c = TheConnection->Cipher();
     AesSetKey(c.aesSend, material);
     AesSetKey(c.aesRecv, material);
     AesSetCounter(c.aesSend, material + 16);
@@ -402,8 +380,10 @@ void CipherInstallKey(const uint8_t* material)
 
 CipherState CipherGetState()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    const CipherModule& c = g_cipher;
+    if (!TheConnection)
+        return CipherState{};
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    const CipherModule& c = TheConnection->Cipher();
     CipherState s{};
     s.sendEnabled = c.sendEnabled;
     s.recvEnabled = c.recvEnabled;
@@ -422,13 +402,17 @@ CipherState CipherGetState()
 
 const uint8_t* CipherXorTable()
 {
-    return g_cipher.xorTable;
+    if (!TheConnection)
+        return nullptr;
+    return TheConnection->Cipher().xorTable;
 }
 
 void CipherReset()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    CipherModule& c = g_cipher;
+    if (!TheConnection)
+        return;
+    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
+    CipherModule& c = TheConnection->Cipher();
     c.sendEnabled = c.recvEnabled = c.tableMode = false;
     c.streamKind = 0;
     c.recvMode = 0;

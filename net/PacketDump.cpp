@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "net/CConnection.h"
 
 namespace
 {
@@ -20,13 +21,22 @@ void DefaultReport(uint32_t level, const char* function, const char* file, int32
     log->PrintReportText(static_cast<int>(level), function, file, line, text);
 }
 
-PacketDumpLog g_log{&DefaultMask, &DefaultReport};
+const PacketDumpLog DefaultLog{&DefaultMask, &DefaultReport};
+
+// The connection's log when a test set one, else the default logger.
+const PacketDumpLog& CurrentLog()
+{
+    if (TheConnection && TheConnection->DumpLog().mask)
+        return TheConnection->DumpLog();
+    return DefaultLog;
+}
 
 } // namespace
 
 void PacketDump_SetLog(const PacketDumpLog& log)
 {
-    g_log = log.mask && log.report ? log : PacketDumpLog{&DefaultMask, &DefaultReport};
+    if (TheConnection)
+        TheConnection->DumpLog() = log.mask && log.report ? log : PacketDumpLog{};
 }
 
 bool PacketDumpIsSecret(uint16_t opcode)
@@ -79,9 +89,10 @@ int32_t PacketDumpFormat(char* out, const char* prefix, uint16_t opcode, const u
 
 void PacketDump(const char* prefix, uint16_t opcode, const uint8_t* bytes, int32_t length, bool withOpcode)
 {
-    if (!g_log.mask || !g_log.report || (g_log.mask() & PacketDumpLevel) == 0)
+    const PacketDumpLog& log = CurrentLog();
+    if ((log.mask() & PacketDumpLevel) == 0)
         return;
     char text[PacketDumpTextSize];
     PacketDumpFormat(text, prefix, opcode, bytes, length, withOpcode);
-    g_log.report(PacketDumpLevel, "PacketDump", "TollanNet", __LINE__, text);
+    log.report(PacketDumpLevel, "PacketDump", "TollanNet", __LINE__, text);
 }

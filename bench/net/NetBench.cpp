@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "net/CConnection.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
 #include "tests/kit/NetReceiverStub.h"
@@ -57,6 +58,7 @@ const uint8_t Material[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13
 
 void BM_ReceiveFrames(benchmark::State& state)
 {
+    CreateConnection();
     constexpr int Frames = 4096;
     constexpr int PayloadSize = 32;
     CipherReset();
@@ -106,12 +108,13 @@ void BM_ReceiveFrames(benchmark::State& state)
     if (receiver.packets != static_cast<uint64_t>(state.iterations()) * Frames)
         state.SkipWithError("frames lost");
     state.SetItemsProcessed(state.iterations() * Frames);
-    CipherReset();
+    DestroyConnection();
 }
 BENCHMARK(BM_ReceiveFrames)->Arg(0)->Arg(1);
 
 void BM_CipherBulk(benchmark::State& state)
 {
+    CreateConnection();
     CipherReset();
     CipherInstallKey(Material);
     std::vector<uint8_t> payload(8192, 0x5A);
@@ -121,7 +124,7 @@ void BM_CipherBulk(benchmark::State& state)
         benchmark::DoNotOptimize(payload.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(payload.size()));
-    CipherReset();
+    DestroyConnection();
 }
 BENCHMARK(BM_CipherBulk);
 

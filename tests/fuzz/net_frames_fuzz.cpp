@@ -10,6 +10,7 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "tests/kit/NetReceiverStub.h"
+#include "tests/kit/ScopedConnection.h"
 #include "world/WorldMgrLife.h"
 
 namespace
@@ -17,6 +18,7 @@ namespace
 
 void Deliver(ITollanNet& receiver, uint8_t pieces, const uint8_t* data, size_t size)
 {
+    testkit::ScopedConnection connection;
     TollanNet_ResetForTest();
     CipherReset();
     TollanNet_SetReceiver(&receiver);

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "net/TollanNet.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace testkit
 {
 
 // Catches every frame the client's send path would write to the socket, for as long as it lives
-// (no socket needed). Frames are as on the wire: uint16 length, then the payload, enciphered when
-// the cipher's send direction is on (tests of payload layouts keep it off). Header-only: the test
-// links the `net` library.
+// (no socket needed; without a connection it makes one for its life). Frames are as on the wire:
+// uint16 length, then the payload, enciphered when the cipher's send direction is on (tests of
+// payload layouts keep it off). Header-only: the test links the `net` library.
 class CapturingSender
 {
 public:
@@ -56,6 +57,7 @@ private:
         self->m_frames.emplace_back(reinterpret_cast<const char*>(frame), static_cast<size_t>(length));
     }
 
+    ScopedConnection m_connection; // holds the tap
     mutable std::mutex m_mutex;
     std::vector<std::string> m_frames;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/Cipher.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ using Bytes = std::vector<uint8_t>;
 class CipherTest : public ::testing::Test
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override { CipherReset(); }
     void TearDown() override { CipherReset(); }
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "net/PacketDump.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ void Report(uint32_t level, const char* function, const char*, int32_t, const ch
 
 struct DumpLogFixture : ::testing::Test
 {
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
         g_lines.clear();
@@ -59,6 +61,7 @@ TEST_F(DumpLogFixture, SecretsAreRedacted)
 
 TEST(PacketDump, LongestPayloadFitsTheTextBuffer)
 {
+    testkit::ScopedConnection connection;
     std::vector<uint8_t> payload(8192, 0xAB);
     std::vector<char> text(PacketDumpTextSize);
     const int32_t n = PacketDumpFormat(text.data(), "RECV>>", 0x1234, payload.data(), 8192);

@@ -10,6 +10,7 @@
 #include "net/TollanNet.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/NetReceiverStub.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace
 {
@@ -90,6 +91,7 @@ struct Receiver : testkit::RecordingTollanNet
 class ReceivePath : public ::testing::Test
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
         TollanNet_ResetForTest();
@@ -305,6 +307,7 @@ TEST_F(ReceivePath, PacketEndsEvenWhenTheHandlerThrows)
 
 TEST(ActionReplyGate, WaitsForTheReplyOrOneSecond)
 {
+    testkit::ScopedConnection connection;
     TollanNet_ResetForTest();
     EXPECT_EQ(TollanNet_CheckReply(0), 1u); // free at start
     TollanNet_SetReplyPending(0, 10000);
@@ -340,6 +343,7 @@ TEST(MoveFlags, PackAndUnpack)
 
 TEST(CloseReason, ServerMoveKeepsTheCipherOtherClosesDropIt)
 {
+    testkit::ScopedConnection connection;
     TollanNet_ResetForTest();
     CipherReset();
     uint8_t material[32] = {1};

@@ -12,6 +12,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/Hex.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ using testkit::Hex;
 class Senders : public ::testing::Test
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
         TollanNet_ResetForTest();

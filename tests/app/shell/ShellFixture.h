@@ -30,6 +30,7 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/RecordingListLoader.h"
+#include "tests/kit/ScopedConnection.h"
 #include "tests/kit/TempDir.h"
 #include "tests/kit/WorldFileKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -104,6 +105,7 @@ struct FakeCardGame : CCardGame
 class ShellFixture : public ::testing::Test
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     testkit::RecordingListLoader characterLists;
 
     void SetUp() override

@@ -20,6 +20,7 @@
 #include "shell/SysMsg.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
 
@@ -68,6 +69,7 @@ void InstallShell()
 
 TEST(CNetWork, StartsWithEmptyLoginState)
 {
+    testkit::ScopedConnection connection;
     CNetWork net;
     EXPECT_EQ(net.QuitRequested, 0u);
     EXPECT_EQ(net.LoginStep, 0);
@@ -79,6 +81,7 @@ TEST(CNetWork, StartsWithEmptyLoginState)
 
 TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
 {
+    testkit::ScopedConnection connection;
     struct Case
     {
         int32_t loginStep;
@@ -135,6 +138,7 @@ TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
 
 TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
 {
+    testkit::ScopedConnection connection;
     testkit::LogCapture log;
     CNetWork net;
     TollanNet_ResetForTest();
@@ -165,6 +169,7 @@ TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
 
 TEST(CNetWork, WithAMailReportAPacketErrorIsLoggedAndNothingIsDumpedOrSent)
 {
+    testkit::ScopedConnection connection;
     testkit::TempDir folder;
     MiniDumper::Reset();
     MiniDumper::SetDumpFolder(folder.Path().string());
@@ -185,6 +190,7 @@ TEST(CNetWork, WithAMailReportAPacketErrorIsLoggedAndNothingIsDumpedOrSent)
 
 TEST(CNetWork, UnknownOpcodesAreIgnoredUnread)
 {
+    testkit::ScopedConnection connection;
     CNetWork net;
     uint8_t payload[] = {0x05, 0x1C, 1, 2, 3};
     for (uint16_t op : {0x1C05, 0x1D02, 0x7777})
@@ -208,6 +214,7 @@ void Unhandled(CNetWork& net, std::vector<uint8_t> payload)
 
 TEST(CNetWork, SkillCooldownListIsReplacedAndEntriesRemovedForItsOwnerOnly)
 {
+    testkit::ScopedConnection connection;
     testkit::PlayerDataBuilder player;
     player.AsThePlayerData();
     platform::ScopedManualClock clock(5000);
@@ -238,6 +245,7 @@ TEST(CNetWork, SkillCooldownListIsReplacedAndEntriesRemovedForItsOwnerOnly)
 
 TEST(CNetWork, ServerTimeGivesTheOffsetToTheLocalClock)
 {
+    testkit::ScopedConnection connection;
     testkit::PlayerDataBuilder player;
     player.AsThePlayerData();
     CNetWork net;
@@ -267,6 +275,7 @@ TEST(CNetWork, ServerTimeGivesTheOffsetToTheLocalClock)
 
 TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
 {
+    testkit::ScopedConnection connection;
     InstallShell();
     CNetWork net;
     auto payload = [](uint16_t opcode, double amount)
@@ -287,6 +296,7 @@ TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
 
 TEST(CNetWork, RankingValuesByGuildNameAndTheSessionListForm)
 {
+    testkit::ScopedConnection connection;
     testkit::PlayerDataBuilder player;
     player.AsThePlayerData().RankedGuild(1, "Blue").RankedGuild(2, "Blue").RankedGuild(3, "Other");
     CNetWork net;

@@ -13,6 +13,7 @@
 #include "shell/ScreenState.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
 
 namespace
@@ -42,6 +43,7 @@ std::vector<uint8_t> Servers(int first, int count)
 
 TEST(LoginHandlers, AccountReplyStoresTheSessionAndWipesThePassword)
 {
+    testkit::ScopedConnection connection;
     testkit::PlayerDataBuilder player;
     player.AsThePlayerData();
     CNetWork net;
@@ -66,6 +68,7 @@ TEST(LoginHandlers, AccountReplyStoresTheSessionAndWipesThePassword)
 
 TEST(LoginHandlers, SecurityTables)
 {
+    testkit::ScopedConnection connection;
     struct Case
     {
         int handler; // 0 card answer, 1 otp answer
@@ -108,6 +111,7 @@ TEST(LoginHandlers, SecurityTables)
 
 TEST(LoginHandlers, ServerListsAppendInOrderAndStopAt256)
 {
+    testkit::ScopedConnection connection;
     const int32_t region = ServiceRegion;
     ServiceRegion = 7;
     testkit::LogCapture log;
@@ -136,6 +140,7 @@ TEST(LoginHandlers, ServerListsAppendInOrderAndStopAt256)
 
 TEST(LoginHandlers, RegionTwoShufflesEveryRecordOnce)
 {
+    testkit::ScopedConnection connection;
     const int32_t region = ServiceRegion;
     ServiceRegion = 2;
     CNetWork net;
@@ -153,6 +158,7 @@ TEST(LoginHandlers, RegionTwoShufflesEveryRecordOnce)
 
 TEST(LoginHandlers, SelectGameServerLoginAndFaction)
 {
+    testkit::ScopedConnection connection;
     testkit::PlayerDataBuilder player;
     player.AsThePlayerData();
     CNetWork net;
@@ -179,6 +185,7 @@ TEST(LoginHandlers, SelectGameServerLoginAndFaction)
 
 TEST(LoginHandlers, RefusedKeyOfferShowsConnectionLostAndEnds)
 {
+    testkit::ScopedConnection connection;
     testkit::SysMsgStub messages{{10069, "lost"}};
     testkit::LogCapture log;
     FatalShell shell;

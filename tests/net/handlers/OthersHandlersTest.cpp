@@ -13,6 +13,7 @@
 #include "shell/LaunchOptions.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "world/CWorldMgr.h"
@@ -34,6 +35,7 @@ struct ChatShell : CNetWorkShell
 class OthersHandlers : public ::testing::Test
 {
 public:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
         player.AsThePlayerData();

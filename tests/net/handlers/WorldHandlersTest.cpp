@@ -16,6 +16,7 @@
 #include "tests/kit/EffectRows.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/SDataWriter.h"
 #include "world/CWorldMgr.h"
@@ -43,6 +44,7 @@ struct WorldRecordingShell : CNetWorkShell
 class WorldHandlers : public ::testing::Test
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
         player.AsThePlayerData();

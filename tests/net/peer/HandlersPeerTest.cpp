@@ -27,6 +27,7 @@
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
 #include "world/CWorldMgr.h"
 
@@ -56,6 +57,7 @@ constexpr const char* kSession = "00112233445566778899aabbccddeeff";
 class HandlersPeer : public ::testing::Test
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
         region = ServiceRegion;

@@ -17,6 +17,7 @@
 #include "platform/net/NetSocket.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace
 {
@@ -119,6 +120,7 @@ std::string Dotted(uint32_t address)
 class NetPeer : public ::testing::Test
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
         TollanNet_ResetForTest();

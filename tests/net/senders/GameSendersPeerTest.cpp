@@ -18,6 +18,7 @@
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/Hex.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace
 {
@@ -629,6 +630,7 @@ std::set<uint16_t> TableOpcodes()
 
 TEST(GameSendersPeer, EveryRowDecodesToItsFields)
 {
+    testkit::ScopedConnection connection;
     TollanNet_ResetForTest();
     CipherReset();
     testkit::FakeGlobalDefine options;

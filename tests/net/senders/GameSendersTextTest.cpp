@@ -18,6 +18,7 @@
 #include "platform/text/TextCodec.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/Hex.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace
 {
@@ -49,6 +50,7 @@ uint16_t FrameLength(const std::string& frame)
 class GameSendersText : public ::testing::Test
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
         TollanNet_ResetForTest();

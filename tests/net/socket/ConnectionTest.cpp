@@ -19,6 +19,7 @@
 #include "net/TollanNet.h"
 #include "platform/net/NetSocket.h"
 #include "tests/kit/NetReceiverStub.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace
 {
@@ -124,6 +125,7 @@ std::vector<std::string> DecipherFrames(std::string& stream)
 class Connection : public ::testing::Test
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
         TollanNet_ResetForTest();

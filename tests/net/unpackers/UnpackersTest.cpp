@@ -14,6 +14,7 @@
 #include "net/NetUnpackers.h"
 #include "net/TollanNet.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/ScopedConnection.h"
 #include "tests/net/unpackers/ArgRecorder.h"
 
 namespace
@@ -67,6 +68,7 @@ void Deliver(unpackers::ArgRecorder& receiver, const std::vector<uint8_t>& paylo
 
 TEST(ServerUnpackers, EveryFrameReachesItsOperationWithEveryArgument)
 {
+    testkit::ScopedConnection connection;
     ASSERT_FALSE(Cases().empty()) << "no frames table at " << UNPACKERS_FRAMES;
     for (const Case& c : Cases())
     {
@@ -87,6 +89,7 @@ TEST(ServerUnpackers, EveryFrameReachesItsOperationWithEveryArgument)
 
 TEST(ServerUnpackers, EveryTableOpcodeHasFramesFromThePeer)
 {
+    testkit::ScopedConnection connection;
     std::set<uint16_t> covered;
     for (const Case& c : Cases())
         covered.insert(static_cast<uint16_t>(c.payload[0] | (c.payload[1] << 8)));
@@ -97,6 +100,7 @@ TEST(ServerUnpackers, EveryTableOpcodeHasFramesFromThePeer)
 
 TEST(ServerUnpackers, OpcodesOutsideTheTableReachTheUnhandledOperationUnread)
 {
+    testkit::ScopedConnection connection;
     std::set<uint16_t> listed{0x0509, 0x0B1B};
 #define NET_SERVER_MSG(opcode, Name, ...) listed.insert(opcode);
 #include "net/ServerMessages.inc"
@@ -125,6 +129,7 @@ TEST(ServerUnpackers, OpcodesOutsideTheTableReachTheUnhandledOperationUnread)
 
 TEST(ServerUnpackers, ExperienceChangeCarriesItsBonusWithFeature17)
 {
+    testkit::ScopedConnection connection;
     testkit::FakeGlobalDefine features;
     IGlobalDefine* before = TollanNet_GetOptions();
     TollanNet_SetOptions(&features);
@@ -143,6 +148,7 @@ TEST(ServerUnpackers, ExperienceChangeCarriesItsBonusWithFeature17)
 
 TEST(ServerUnpackers, GemRemovalCarriesThePositionWithFeature0)
 {
+    testkit::ScopedConnection connection;
     testkit::FakeGlobalDefine features;
     IGlobalDefine* before = TollanNet_GetOptions();
     TollanNet_SetOptions(&features);

@@ -18,6 +18,7 @@
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
+#include "tests/kit/ScopedConnection.h"
 #include "ui/framework/MessageBox.h"
 
 namespace logintest
@@ -26,6 +27,7 @@ namespace logintest
 class PreGameScreenFixture : public uitest::UiFixture
 {
 protected:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     // What the suite's screens find made beside the renderer, the text input and the network.
     struct Made
     {

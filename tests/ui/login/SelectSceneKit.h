@@ -22,6 +22,7 @@
 #include "shell/FrameTime.h"
 #include "shell/LaunchOptions.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/ScopedConnection.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/SelectScene.h"
@@ -52,6 +53,7 @@ inline void LoadSelectData(const std::string& path, std::initializer_list<Sample
 class SelectWorld
 {
 public:
+    testkit::ScopedConnection connection; // first: outlives the members that use it
     void Open()
     {
         saved = {AspectRatio, FrameElapsed, ShadowsOn, WaterReflection, ScreenState, ThreadedLoading};
