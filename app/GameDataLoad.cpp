@@ -155,7 +155,7 @@ std::vector<KeyedSoundFile> WorldEntryKeyedSounds()
 
 int32_t LoadBaseData()
 {
-    CPlayerData* pd = ThePlayerData ? ThePlayerData : CreatePlayerData();
+    CPlayerData* pd = ThePlayerData;
     if (BaseDataLoaded == 0)
     {
         pd->SetFeatureTable(TheGlobalDefine);
@@ -181,7 +181,7 @@ int32_t LoadBaseData()
 
 int32_t LoadWorldEntryData(CInterfaceHolder* holder)
 {
-    CPlayerData* pd = ThePlayerData ? ThePlayerData : CreatePlayerData();
+    CPlayerData* pd = ThePlayerData;
     if (!pd->KillStatus.Load("data/Character", "KillStatus.SData"))
         return 0;
     if (!pd->GameTables.LoadMonsterTable("data/Monster", "Monster.SData"))

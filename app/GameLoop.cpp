@@ -92,8 +92,6 @@ void SoundUpdate()
 
 CPlayerData& OwnPlayerData()
 {
-    if (!ThePlayerData)
-        CreatePlayerData();
     return *ThePlayerData;
 }
 

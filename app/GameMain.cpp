@@ -261,6 +261,13 @@ void RecordInstallFolder()
 
 void CreateProcessObjects()
 {
+    // The chat log, the feature table, the player's data, the connection and the network object
+    // that uses it: made here and nowhere else, deleted by DestroyProcessObjects.
+    TheMessageMgr = new MessageMgr();
+    TheGlobalDefine = new CGlobalDefine();
+    CreatePlayerData();
+    CreateConnection();
+    TheNetWork = new CNetWork();
     CreateWorldMgr();
     CreateTextInput();
     CreateInput();
@@ -282,6 +289,14 @@ void DestroyProcessObjects()
     GetSoundDevice().Release();
     DestroyInput();
     DestroyTextInput();
+    delete TheNetWork;
+    TheNetWork = nullptr;
+    DestroyConnection();
+    DestroyPlayerData();
+    delete TheGlobalDefine;
+    TheGlobalDefine = nullptr;
+    delete TheMessageMgr;
+    TheMessageMgr = nullptr;
 }
 
 bool StartInput()
@@ -321,17 +336,13 @@ bool GameInit()
         GlobalConfig.Load(reinterpret_cast<const char*>(config.data()), int(config.size()), false);
     }
 
-    // The connection lives as long as the network object made below.
-    CreateConnection();
     CipherDisable();
     TollanNet_Init(GameWindow, GameInstance);
     Banner("****************%s Init Network****************");
-    TheGlobalDefine = new CGlobalDefine();
     TollanNet_SetOptions(TheGlobalDefine);
     if (TheGlobalDefine->IsDefined(83))
         UseFilter = true;
     CStaticText::SetWordWrap(TheGlobalDefine->IsDefined(52) ? 1 : 0);
-    TheNetWork = new CNetWork();
     TollanNet_SetReceiver(TheNetWork);
 
     if (TollanNet_Connect(LoginServerAddress, kLoginServerPort) != 0)
@@ -420,8 +431,6 @@ void GameExit()
     if (ThePlayerData && TollanNet_IsConnected())
         ThePlayerData->SaveQuickSlots();
     DestroyScreens();
-    delete TheMessageMgr;
-    TheMessageMgr = nullptr;
     DeleteUIMsgObjMng();
     DestroyWordFilter();
     ReleaseWorldResources();
@@ -431,13 +440,8 @@ void GameExit()
     if (TollanNet_IsConnected())
         SendChar_Logout();
     TollanNet_Close();
-    delete TheGlobalDefine;
-    TheGlobalDefine = nullptr;
     TollanNet_SetOptions(nullptr);
     TollanNet_SetReceiver(nullptr);
-    delete TheNetWork;
-    TheNetWork = nullptr;
-    DestroyConnection();
     TheRenderer.Destroy();
     DestroyProcessObjects();
     DefaultLogger.Print(TQLOG_TRACE, "****************%s End****************", "GameExit");
@@ -504,7 +508,8 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     SALoadIndex();
     CreateWordFilter();
     TheWordFilter->Load("data/filter.txt");
-    TheMessageMgr = new MessageMgr();
+    // The system messages before anything can fail: the messages below show them.
+    LoadSysMsgTable();
 
     platform::OsFacts os;
     platform::QueryOs(os);

@@ -22,9 +22,10 @@ extern bool DeviceLostFlag;
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
 bool GameInit();
 void GameExit();
-// The process-wide objects of the engine (text entry, input, sound manager, sound zones), made
-// first by GameInit with the settings read before, and deleted last by GameExit, the sound device
-// released after the manager.
+// The process-wide objects (chat log, feature table, player data, connection, network object,
+// world manager, text entry, input, sound manager, sound zones), made first by GameInit with the
+// settings read before, and deleted last by GameExit, the sound device released after the
+// manager. Nothing else makes or deletes them.
 void CreateProcessObjects();
 void DestroyProcessObjects();
 // The input object's start (GameInit): feature table, screen sizes and the mouse button swap from

@@ -80,6 +80,19 @@ MessageMgr::~MessageMgr()
     ClearSysMsgTable();
 }
 
+void MessageMgr::Reset()
+{
+    ClearSysMsgTable();
+    LoadFile();
+    for (int& s : m_switches)
+        s = 1;
+    for (auto& pane : m_panes)
+        for (auto& line : pane)
+            *line = ChatLine{};
+    m_lineCounts[0] = m_lineCounts[1] = 0;
+    std::memset(m_colorPrefix, 0, sizeof(m_colorPrefix));
+}
+
 void MessageMgr::LoadFile()
 {
     LoadSysMsgTable();

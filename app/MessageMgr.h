@@ -39,6 +39,9 @@ public:
 
     // Reads "data/sysmsg-uni.txt" into the system-message table.
     void LoadFile();
+    // Back to a new manager's state: the system messages read again, the panes empty, every
+    // display switch on.
+    void Reset();
 
     void Print(int32_t type, const char* text);
     void AddLine(int32_t type, const char* line);
@@ -67,7 +70,7 @@ private:
     char m_colorPrefix[12] = {};
 };
 
-// Created at start-up before the single-instance check, deleted by GameExit.
+// Made by CreateProcessObjects, deleted by DestroyProcessObjects.
 extern MessageMgr* TheMessageMgr;
 
 // GetMsg(id), then TheMessageMgr->Print(type, text).

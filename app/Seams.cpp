@@ -82,8 +82,8 @@ public:
     void PrintChat(const char* text, int32_t type) override { PrintText(type, text); }
     void RecreateMessageMgr() override
     {
-        delete TheMessageMgr;
-        TheMessageMgr = new MessageMgr();
+        if (TheMessageMgr)
+            TheMessageMgr->Reset();
     }
     bool InterfaceExists() override { return InterfaceHolder && InterfaceHolder->InterfaceMgr; }
     int32_t GetLoginStep() override { return ::GetLoginStep(); }
@@ -157,10 +157,13 @@ void InstallSeams()
     WorldOverlay = &WorldOverlayAnswers;
     NetWorkShell = &NetWorkAnswers;
     WorldInterface = &WorldInterfaceAnswers;
-    PlayerDataHooks& hooks = (ThePlayerData ? ThePlayerData : CreatePlayerData())->Hooks;
-    InstallPlayerDataWorldHooks(hooks);
+    if (ThePlayerData)
+    {
+        PlayerDataHooks& hooks = ThePlayerData->Hooks;
+        InstallPlayerDataWorldHooks(hooks);
+        hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
+    }
     InstallCharacterWorld();
-    hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
     MakeOptionsWindow = &MakeSheetOption;
 }
 

@@ -28,6 +28,7 @@
 #include "shell/GameTimer.h"
 #include "shell/GameWindowState.h"
 #include "shell/ScreenState.h"
+#include "shell/SysMsg.h"
 #include "ui/login/CCharacterSelect.h"
 #include "ui/sheets/CSheetOption.h"
 
@@ -106,7 +107,7 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
     SetStartValues();
     tqCommonSDM::Init(true);
     SALoadIndex();
-    TheMessageMgr = new MessageMgr();
+    LoadSysMsgTable();
     LoadConfigIniFrom((folder / "CONFIG.INI").string());
     ClientWidth = DisplayWidth = ScreenWidth;
     ClientHeight = DisplayHeight = ScreenHeight;

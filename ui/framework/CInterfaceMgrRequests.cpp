@@ -42,7 +42,7 @@ constexpr int32_t kNoAnswerAction = 4;
 
 CPlayerData& Player()
 {
-    return ThePlayerData ? *ThePlayerData : *CreatePlayerData();
+    return *ThePlayerData;
 }
 
 void Print(int32_t type, int32_t message)

@@ -39,10 +39,6 @@ protected:
     }
     void TearDown() override
     {
-        delete TheMessageMgr;
-        TheMessageMgr = nullptr;
-        delete TheNetWork;
-        TheNetWork = nullptr;
         DestroyProcessObjects();
         LoadConfigIniFrom(settings.File("none.ini"));
         platform::msgbox::SetHeadlessOverride(-1);
@@ -87,8 +83,6 @@ TEST_F(StartupWiring, SettingsReadBeforeTheObjectsReachThem)
 
 TEST_F(StartupWiring, ReceivedChatLinesReachTheMessagePane)
 {
-    TheMessageMgr = new MessageMgr();
-    TheNetWork = new CNetWork();
     TheNetWork->OnChat_Text("Ann", "hello there");
     EXPECT_STREQ(TheMessageMgr->Pane(1).front()->text, "Ann : hello there");
     EXPECT_EQ(TheMessageMgr->Pane(1).front()->type, 9);
@@ -96,8 +90,6 @@ TEST_F(StartupWiring, ReceivedChatLinesReachTheMessagePane)
 
 TEST_F(StartupWiring, LeavingTheWorldRenewsTheMessagesAndThePortalAnswerNeedsTheInterface)
 {
-    TheMessageMgr = new MessageMgr();
-    TheNetWork = new CNetWork();
     TheNetWork->OnChat_Text("Ann", "hello there");
     TheNetWork->OnChar_Logout();
     ASSERT_NE(TheMessageMgr, nullptr);
