@@ -34,7 +34,7 @@ int32_t CFade::Start(int32_t newDirection, float newSpeed)
 {
     speed = newSpeed;
     direction = newDirection;
-    m_hasDevice = RenderDevice != nullptr;
+    m_hasDevice = TheRenderer.Device() != nullptr;
     level = direction == 0 ? 1.0f : 0.0f;
     red = green = blue = 0.0f;
     AppTime = GameTimer(TimerAppTime);
@@ -86,7 +86,7 @@ uint32_t CFade::Colour() const
 
 void CFade::Render()
 {
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (!m_hasDevice || !device)
         return;
     float w = static_cast<float>(*TheRenderer.settings.screenWidth);

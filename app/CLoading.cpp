@@ -128,7 +128,7 @@ void CLoading::SetProgress(float progress)
 
 void CLoading::DrawFrame()
 {
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (!device)
         return;
     device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0, 1.0f, 0);

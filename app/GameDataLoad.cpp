@@ -210,7 +210,7 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
         TheSoundManager->PreloadKeyedSound(s.type, s.id, s.file, 5, true);
 
     TheRenderer.lightDirection = GfxVector3{-1.0f, -1.0f, -1.0f};
-    if (GfxDevice* device = RenderDevice)
+    if (GfxDevice* device = TheRenderer.Device())
     {
         GfxLight light{};
         light.type = GFX_LIGHT_DIRECTIONAL;

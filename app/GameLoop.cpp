@@ -195,7 +195,7 @@ void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flag
             return;
         if (flags & FadeDirect)
         {
-            GfxDevice* device = RenderDevice;
+            GfxDevice* device = TheRenderer.Device();
             if (!device)
                 return;
             device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);

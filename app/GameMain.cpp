@@ -101,7 +101,7 @@ void RemoveRegion4Leftovers()
 
 void PresentBlackFrame()
 {
-    if (GfxDevice* device = RenderDevice)
+    if (GfxDevice* device = TheRenderer.Device())
     {
         device->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         device->Present();

@@ -49,7 +49,7 @@ std::function<void()> DrawCentred(CImageQuad* image)
 
 void AlphaFromTexture()
 {
-    if (GfxDevice* device = RenderDevice)
+    if (GfxDevice* device = TheRenderer.Device())
     {
         device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
         device->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);

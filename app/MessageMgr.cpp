@@ -47,7 +47,7 @@ int32_t MeasureWidth(const char* text, int32_t length)
 {
     bool altFont = FeatureDefined(43);
     // Before the graphics device exists every byte counts 6 pixels.
-    if (!RenderDevice)
+    if (!TheRenderer.Device())
         return length * 6;
     return TheRenderer.GetTextWidth(text, length, altFont ? 1 : 0);
 }

@@ -41,7 +41,7 @@ public:
     bool IsSecurityCodeEntry() override { return TheNetWork && TheNetWork->SecurityStepPending != 0; }
     int32_t MeasureText(int32_t font, const std::string& text) override
     {
-        if (!RenderDevice)
+        if (!TheRenderer.Device())
             return int32_t(text.size()) * 6;
         int w = 0, h = 0;
         TheRenderer.MeasureText(text.c_str(), int(text.size()), &w, &h, font);
@@ -49,7 +49,7 @@ public:
     }
     int32_t MeasureTextW(int32_t font, const std::u16string& text) override
     {
-        if (!RenderDevice)
+        if (!TheRenderer.Device())
             return int32_t(text.size()) * 6;
         std::wstring wide(text.begin(), text.end());
         int w = 0, h = 0;

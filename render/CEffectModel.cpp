@@ -193,7 +193,7 @@ bool CEffectModel::LoadFromMemory(const uint8_t* data, size_t size, const char* 
         keys.push_back(std::move(k));
     }
 
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (!device || GfxFailed(device->CreateIndexBuffer(uint32_t(faceCount) * 6, GFX_USAGE_WRITEONLY,
                                                        GFX_FMT_INDEX16, GFX_POOL_MANAGED, &IndexBuffer)))
     {
@@ -298,7 +298,7 @@ void CEffectModel::Animate(const float& time, const float colour[4], float scale
 
 void CEffectModel::Draw()
 {
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     if (!d || !IndexBuffer || VertexCount <= 0 || FaceCount <= 0)
         return;
     d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);

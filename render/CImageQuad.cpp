@@ -20,7 +20,7 @@ bool CImageQuad::Load(const char* folder, const char* file, float w, float h)
     Release();
     char path[260];
     std::snprintf(path, sizeof(path), "%s/%s", folder ? folder : "", file ? file : "");
-    if (GfxFailed(SAFCreateTextureFromFileEx(RenderDevice, path, GFX_DEFAULT, GFX_DEFAULT, 1, 0,
+    if (GfxFailed(SAFCreateTextureFromFileEx(TheRenderer.Device(), path, GFX_DEFAULT, GFX_DEFAULT, 1, 0,
                                              GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0,
                                              nullptr, nullptr, &texture)))
         return false;
@@ -49,11 +49,12 @@ void CImageQuad::Release()
 
 bool CImageQuad::DrawQuad(const SCREEN_VERTEX v[4])
 {
-    if (!texture || !RenderDevice)
+    if (!texture || !TheRenderer.Device())
         return false;
-    RenderDevice->SetTexture(0, texture);
-    RenderDevice->SetFVF(SCREEN_VERTEX_FVF);
-    return GfxSucceeded(RenderDevice->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, v, sizeof(SCREEN_VERTEX)));
+    TheRenderer.Device()->SetTexture(0, texture);
+    TheRenderer.Device()->SetFVF(SCREEN_VERTEX_FVF);
+    return GfxSucceeded(
+        TheRenderer.Device()->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, v, sizeof(SCREEN_VERTEX)));
 }
 
 bool CImageQuad::Draw(float x, float y)
@@ -102,7 +103,7 @@ bool CImageQuad::DrawCornersColored(GfxColour colour, float x, float y, const fl
 
 void CImageQuad::SetDepthStates()
 {
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     d->SetRenderState(GFX_RS_ZENABLE, 1);
     d->SetRenderState(GFX_RS_ZFUNC, GFX_CMP_LESSEQUAL);
     d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
@@ -115,7 +116,7 @@ void CImageQuad::SetDepthStates()
 
 bool CImageQuad::DrawDepth(float x, float y, float depth)
 {
-    if (!texture || !RenderDevice)
+    if (!texture || !TheRenderer.Device())
         return false;
     SetDepthStates();
     SCREEN_VERTEX v[4];
@@ -126,7 +127,7 @@ bool CImageQuad::DrawDepth(float x, float y, float depth)
 bool CImageQuad::DrawDepthPart(GfxColour colour, float x, float y, float depth, float w, float h, float uLeft,
                                float uRight, float vTop, float vBottom)
 {
-    if (!texture || !RenderDevice)
+    if (!texture || !TheRenderer.Device())
         return false;
     SetDepthStates();
     SCREEN_VERTEX v[4];

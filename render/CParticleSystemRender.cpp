@@ -48,7 +48,7 @@ std::vector<EffectVertex>& Batch()
 
 void CParticleSystem::SetTextureAndBlend()
 {
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     TheRenderer.MakeBillboard(GfxVector3(Position[0], Position[1], Position[2]),
                               GfxVector3(Direction[0], Direction[1], Direction[2]),
                               GfxVector3(Up[0], Up[1], Up[2]));
@@ -77,7 +77,7 @@ void CParticleSystem::SetTextureAndBlend()
 void CParticleSystem::Render()
 {
     Drawn = 1;
-    if (!RenderDevice)
+    if (!TheRenderer.Device())
         return;
     SetTextureAndBlend();
     if (!Model || ModelIsEmitter)
@@ -88,7 +88,7 @@ void CParticleSystem::Render()
 
 void CParticleSystem::RenderWithMatrix(const GfxMatrix& matrix)
 {
-    if (!RenderDevice)
+    if (!TheRenderer.Device())
         return;
     SetTextureAndBlend();
     RenderBillboardsThrough(matrix);
@@ -171,7 +171,7 @@ GfxMatrix CParticleSystem::QuadMatrix(const CParticle& p, const GfxMatrix& world
 
 void CParticleSystem::RenderBillboardsThrough(const GfxMatrix& world)
 {
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     if (!d || Active.empty())
         return;
     SetParticleStates(d);
@@ -213,7 +213,7 @@ void CParticleSystem::RenderBillboardsThrough(const GfxMatrix& world)
 
 void CParticleSystem::RenderModels()
 {
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     if (!d || Active.empty() || !Model)
         return;
     SetParticleStates(d);

@@ -17,7 +17,6 @@
 #include "render/CTextTextureBuilder.h"
 
 CRenderer TheRenderer;
-GfxDevice* RenderDevice = nullptr;
 
 namespace
 {
@@ -97,8 +96,6 @@ void CRenderer::Destroy()
     boldFont.reset();
     largeFont.reset();
     defaultFont.reset();
-    if (RenderDevice == device.get())
-        RenderDevice = nullptr;
     if (SGraphic::GetInstance().device == device.get())
         SGraphic::GetInstance().SetDevice(nullptr);
     device.reset();
@@ -190,7 +187,6 @@ bool CRenderer::Create()
     MeasureDefaultFont();
     if (largeFont)
         MeasureLargeFont();
-    RenderDevice = device.get();
     SGraphic::GetInstance().SetDevice(device.get());
     SetInitialStates();
     if (settings.onDeviceCreated)
@@ -329,7 +325,6 @@ bool CRenderer::ResetDevice()
     presentParams = device->PresentParams();
     *settings.screenWidth = int32_t(presentParams.backBufferWidth);
     *settings.screenHeight = int32_t(presentParams.backBufferHeight);
-    RenderDevice = device.get();
     SGraphic::GetInstance().SetDevice(device.get());
     if (settings.onDeviceCreated)
         settings.onDeviceCreated(device.get());

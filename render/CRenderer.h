@@ -3,7 +3,8 @@
 // The renderer: the graphics device of the game window and everything every drawing routine
 // assumes about it (transforms, camera, initial states, the 3D and 2D presets, the frame bracket,
 // the lost-device reset, gamma, scratch vertex buffers), the fonts and text drawing, and the
-// text-texture builder. One object, TheRenderer; the device is also published as RenderDevice.
+// text-texture builder. One object, TheRenderer; its device is the one every drawing routine uses
+// (the engine gets it injected through SGraphic).
 //
 // Only the main thread calls it.
 
@@ -185,6 +186,8 @@ public:
     int32_t defaultCellWidth = 0, largeCellWidth = 0, defaultCellHeight = 0, largeCellHeight = 0;
     GfxMaterial material;
     std::unique_ptr<GfxDevice> device;
+    // The device every drawing routine uses; null while there is none.
+    GfxDevice* Device() const { return device.get(); }
     uint32_t showStatistics = 0;
     std::unique_ptr<CTextTextureBuilder> textTextureBuilder;
     GfxGammaRamp deviceGammaRamp;
@@ -209,8 +212,6 @@ private:
 };
 
 extern CRenderer TheRenderer;
-// The device every drawing routine uses; null while there is none.
-extern GfxDevice* RenderDevice;
 
 // Stage 0 draws the texture times the vertex colour, alpha included; stage 1 is off.
 void UseTextureTimesDiffuse(GfxDevice& d);

@@ -52,10 +52,10 @@ void CSeffEffect::UpdateAnchored(float dt, IGroundHeight* ground)
 
 void CSeffEffect::Render(float dt)
 {
-    if (!RenderDevice)
+    if (!TheRenderer.Device())
         return;
     m_billboard = TheRenderer.inverseView;
-    RenderDevice->SetFVF(EffectVertexFvf);
+    TheRenderer.Device()->SetFVF(EffectVertexFvf);
     for (auto& e : m_emitters)
     {
         e->Billboard = &m_billboard;

@@ -70,11 +70,11 @@ void CSeffEmitter::SetTextureW(const char16_t* name)
     char narrow[256];
     int codePage = platform::text::RegionCodePage();
     platform::text::CopyToField(narrow, platform::text::FromUtf16(wide, codePage), codePage);
-    if (!IsPlainFileName(narrow) || !RenderDevice)
+    if (!IsPlainFileName(narrow) || !TheRenderer.Device())
         return;
     char path[300];
     std::snprintf(path, sizeof(path), "data/effect/dds/%s", narrow);
-    if (GfxFailed(SAFCreateTextureFromFile(RenderDevice, path, &Texture)))
+    if (GfxFailed(SAFCreateTextureFromFile(TheRenderer.Device(), path, &Texture)))
         Texture = nullptr;
 }
 
@@ -144,8 +144,9 @@ void CSeffEmitter::PlaceOnRing(SeffParticle& p) const
 
 bool CSeffEmitter::CreateQuadBuffer()
 {
-    if (!RenderDevice || GfxFailed(RenderDevice->CreateVertexBuffer(
-                             4 * sizeof(EffectVertex), 0, EffectVertexFvf, GFX_POOL_MANAGED, &QuadBuffer)))
+    if (!TheRenderer.Device() ||
+        GfxFailed(TheRenderer.Device()->CreateVertexBuffer(4 * sizeof(EffectVertex), 0, EffectVertexFvf,
+                                                           GFX_POOL_MANAGED, &QuadBuffer)))
     {
         QuadBuffer = nullptr;
         return false;
@@ -345,7 +346,7 @@ void CSeffEmitter::DrawParticle(SeffParticle& p, float dt)
     for (int a = 0; a < 3; ++a)
         p.Position[a] += p.Direction[a] * k;
     p.Position[1] += EffectFrameTime() * 0.1f * p.Rise;
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     d->SetTransform(GFX_TS_WORLD, ParticleMatrix(p));
     d->SetRenderState(GFX_RS_TEXTUREFACTOR, ParticleColour(p));
     d->DrawPrimitive(GFX_PT_TRIANGLEFAN, 0, 2);
@@ -353,7 +354,7 @@ void CSeffEmitter::DrawParticle(SeffParticle& p, float dt)
 
 void CSeffEmitter::Render(float dt)
 {
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     if (!QuadBuffer || !d || !Particles)
         return;
     d->SetTexture(0, Texture);

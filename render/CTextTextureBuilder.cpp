@@ -61,7 +61,7 @@ int CTextTextureBuilder::GetTextWidth(const char* text)
 
 TextTexture* CTextTextureBuilder::Create(const char* text)
 {
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     if (!d || !text)
         return nullptr;
     int w = 0, h = 0;
@@ -157,7 +157,7 @@ TextTexture* CTextTextureBuilder::Create(const char* text)
 
 void CTextTextureBuilder::Draw(TextTexture* text, float x, float y, float depth, GfxColour colour)
 {
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     if (!d || !text || !text->texture)
         return;
     SCREEN_VERTEX v[4];

@@ -38,17 +38,17 @@ bool CTexture::Load(const char* file)
     ReleaseTexture();
     uint32_t size = LoadSizeForLimit(*TheRenderer.settings.textureSizeLimit);
     uint32_t w = size ? size : GFX_DEFAULT;
-    return GfxSucceeded(SAFCreateTextureFromFileEx(RenderDevice, file, w, w, GFX_DEFAULT, 0, GFX_FMT_UNKNOWN,
-                                                   GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr,
-                                                   nullptr, &texture));
+    return GfxSucceeded(SAFCreateTextureFromFileEx(TheRenderer.Device(), file, w, w, GFX_DEFAULT, 0,
+                                                   GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT,
+                                                   GFX_DEFAULT, 0, nullptr, nullptr, &texture));
 }
 
 bool CTexture::LoadFullSize(const char* file)
 {
     ReleaseTexture();
-    return GfxSucceeded(SAFCreateTextureFromFileEx(RenderDevice, file, GFX_DEFAULT, GFX_DEFAULT, GFX_DEFAULT,
-                                                   0, GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT,
-                                                   GFX_DEFAULT, 0, nullptr, nullptr, &texture));
+    return GfxSucceeded(SAFCreateTextureFromFileEx(TheRenderer.Device(), file, GFX_DEFAULT, GFX_DEFAULT,
+                                                   GFX_DEFAULT, 0, GFX_FMT_UNKNOWN, GFX_POOL_MANAGED,
+                                                   GFX_DEFAULT, GFX_DEFAULT, 0, nullptr, nullptr, &texture));
 }
 
 CTexture* CTexture::AddRef()
@@ -99,6 +99,6 @@ void CTexture::SetToStage0()
 
 void CTexture::SetToStage(uint32_t stage)
 {
-    if (RenderDevice)
-        RenderDevice->SetTexture(stage, texture);
+    if (TheRenderer.Device())
+        TheRenderer.Device()->SetTexture(stage, texture);
 }

@@ -5,6 +5,7 @@
 #include "engine/STerrainRenderer.h"
 #include "engine/STexture.h"
 #include "platform/gfx/GfxDevice.h"
+#include "render/CRenderer.h"
 #include "render/CSeffEmitter.h"
 #include "render/CSeffTable.h"
 #include "shell/ConfigIni.h"
@@ -123,7 +124,7 @@ bool CWorldMgr::InitEnvironment()
     LoadIcon(PartyLeaderIcon, "party_jang.tga", 16.0f, 16.0f);
     LoadIcon(GradeIcons, "grade2.tga", 64.0f, 512.0f);
 
-    if (GfxDevice* device = SGraphic::GetInstance().GetDevice())
+    if (GfxDevice* device = TheRenderer.Device())
         device->LightEnable(1, false);
 
     if (FeatureDefined(35))

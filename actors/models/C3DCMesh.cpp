@@ -159,7 +159,7 @@ int32_t C3DCMesh::Decode(const uint8_t* data, size_t size, bool hw)
 
 bool C3DCMesh::CreateBuffers()
 {
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (!device || indexCount == 0)
         return false;
     if (!indexBuffer)
@@ -314,7 +314,7 @@ void C3DCMesh::MeasureSkinnedExtent(const CAnimation& animation, float& maxX, fl
 
 void C3DCMesh::Draw()
 {
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (!device || !m_skinned || !CreateBuffers())
         return;
     device->SetIndices(indexBuffer.Get());
@@ -324,7 +324,7 @@ void C3DCMesh::Draw()
 
 void C3DCMesh::DrawHW()
 {
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (!device || !hardware || !CreateBuffers())
         return;
     device->SetIndices(indexBuffer.Get());

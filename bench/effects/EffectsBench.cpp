@@ -99,11 +99,11 @@ void BM_ParticleDraw(benchmark::State& state)
         TheRenderer.Begin3D();
         TheRenderer.SetViewLookAt(kEye, {0, 0, 0}, {0, 1, 0});
         TheRenderer.SetProjectionEx(float(kWidth), float(kHeight), FieldOfView, 0.1f, 400.0f);
-        RenderDevice->SetTexture(0, nullptr);
+        TheRenderer.Device()->SetTexture(0, nullptr);
         for (auto& s : systems)
             s->Render();
         TheRenderer.EndFrame();
-        RenderDevice->Finish();
+        TheRenderer.Device()->Finish();
     };
     frame();
     for (auto _ : state)

@@ -136,7 +136,7 @@ void BM_Frame2D(benchmark::State& state)
         for (const Scene::Text& t : scene.texts)
             TheRenderer.DrawTextF(t.x, t.y, 0xFFFFFFFF, 0, "%s", t.text.c_str());
         TheRenderer.EndFrame();
-        RenderDevice->Finish();
+        TheRenderer.Device()->Finish();
     };
     frame(); // warm the program and glyph caches
     for (auto _ : state)

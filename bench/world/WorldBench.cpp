@@ -183,7 +183,7 @@ void BM_WorldFrame(benchmark::State& state)
             RenderGameWorld();
             TheRenderer.EndFrame();
         }
-        RenderDevice->Finish();
+        TheRenderer.Device()->Finish();
     };
     frame();
     if (TheRenderer.BeginFrame())
@@ -191,7 +191,7 @@ void BM_WorldFrame(benchmark::State& state)
         RenderGameWorld();
         std::vector<uint32_t> px;
         uint32_t w = 0, h = 0;
-        RenderDevice->ReadBackBuffer(px, w, h);
+        TheRenderer.Device()->ReadBackBuffer(px, w, h);
         state.counters["covered"] = CoveredShare(px, background);
         TheRenderer.EndFrame();
     }

@@ -40,16 +40,16 @@ protected:
         TheRenderer.Begin3D();
         TheRenderer.SetViewLookAt({3, 0.7f, 0}, {0, 0.7f, 0}, {0, 1, 0});
         TheRenderer.SetProjectionEx(160, 160, FieldOfView, 0.1f, 100.0f);
-        RenderDevice->SetTransform(GFX_TS_WORLD, MatrixIdentity());
-        RenderDevice->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
-        RenderDevice->SetTexture(0, nullptr);
-        RenderDevice->SetFVF(GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1);
+        TheRenderer.Device()->SetTransform(GFX_TS_WORLD, MatrixIdentity());
+        TheRenderer.Device()->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+        TheRenderer.Device()->SetTexture(0, nullptr);
+        TheRenderer.Device()->SetFVF(GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1);
         walk.SamplePose(t);
         mesh.Skin(walk);
         mesh.Draw();
         std::vector<uint32_t> px;
         uint32_t w = 0, h = 0;
-        RenderDevice->ReadBackBuffer(px, w, h);
+        TheRenderer.Device()->ReadBackBuffer(px, w, h);
         TheRenderer.EndFrame();
         for (uint32_t p : px)
             lit.push_back((p & 0x00FFFFFF) != 0);

@@ -353,7 +353,7 @@ TEST_F(ModelReaderTest, DrawCallsUseTheStridesAndPaletteRegisters)
     Serve("data/m/mesh.3DC", Py("mesh.3DC"));
     Serve("data/m/anim.ANI", Py("anim.ANI"));
     CreateRenderer(true);
-    auto* device = static_cast<GfxRecordingDevice*>(RenderDevice);
+    auto* device = static_cast<GfxRecordingDevice*>(TheRenderer.Device());
     CAnimation anim;
     ASSERT_EQ(anim.LoadFrom("data/m", "anim.ANI"), 1);
     anim.SamplePose(4.0f);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/RecordingDevice.h"
@@ -12,8 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static GfxRecordingDevice device(64, 64);
-    RenderDevice = &device;
+    if (!TheRenderer.device)
+        TheRenderer.device = std::make_unique<GfxRecordingDevice>(64, 64);
+    auto& device = static_cast<GfxRecordingDevice&>(*TheRenderer.device);
     CEffectModel model;
     if (model.LoadFromMemory(data, size, "fuzz.3DE"))
     {

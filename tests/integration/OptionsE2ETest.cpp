@@ -88,7 +88,7 @@ uint32_t Pixel(int32_t x, int32_t y, uint32_t* width = nullptr, uint32_t* height
 {
     std::vector<uint32_t> pixels;
     uint32_t w = 0, h = 0;
-    if (!RenderDevice || RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK)
+    if (!TheRenderer.Device() || TheRenderer.Device()->ReadBackBuffer(pixels, w, h) != GFX_OK)
         return 0xDEADBEEF;
     if (width)
         *width = w;
@@ -161,7 +161,7 @@ void ChooseResolution(Script& script, bool failReset)
         script.Add(
             [](BareTestScreen&)
             {
-                RenderDevice->FailNextResets(1);
+                TheRenderer.Device()->FailNextResets(1);
                 return true;
             });
     script.Click(

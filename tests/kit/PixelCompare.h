@@ -53,8 +53,8 @@ inline uint32_t BackBufferPixel(int32_t x, int32_t y)
 {
     std::vector<uint32_t> pixels;
     uint32_t w = 0, h = 0;
-    if (!RenderDevice || RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK || x < 0 || y < 0 ||
-        uint32_t(x) >= w || uint32_t(y) >= h)
+    if (!TheRenderer.Device() || TheRenderer.Device()->ReadBackBuffer(pixels, w, h) != GFX_OK || x < 0 ||
+        y < 0 || uint32_t(x) >= w || uint32_t(y) >= h)
         return 0xDEADBEEF;
     return pixels[size_t(y) * w + size_t(x)] | 0xFF000000u;
 }
@@ -65,7 +65,7 @@ template <class Draw> FrameImage DrawFrame(Draw&& draw)
     FrameImage f;
     EXPECT_TRUE(TheRenderer.BeginFrame());
     draw();
-    RenderDevice->ReadBackBuffer(f.px, f.w, f.h);
+    TheRenderer.Device()->ReadBackBuffer(f.px, f.w, f.h);
     TheRenderer.EndFrame();
     return f;
 }

@@ -47,7 +47,7 @@ protected:
     {
         std::vector<uint32_t> px;
         uint32_t w, h;
-        RenderDevice->ReadBackBuffer(px, w, h);
+        TheRenderer.Device()->ReadBackBuffer(px, w, h);
         return px;
     }
     static Box Covered(const std::vector<uint32_t>& px)
@@ -98,7 +98,7 @@ TEST_F(EffectPixelTest, QuadCentredOnItsProjectedPosition)
     const float size = 1.0f;
     auto s = OneParticle(at, size, {1, 1, 1, 1});
     BeginScene();
-    RenderDevice->SetTexture(0, nullptr);
+    TheRenderer.Device()->SetTexture(0, nullptr);
     s->Render();
     Box b = Covered(Frame());
     TheRenderer.EndFrame();
@@ -137,7 +137,7 @@ TEST_F(EffectPixelTest, AdditiveAndAlphaBlendingOverTheBackground)
         s->SrcBlend = 4;
         s->DestBlend = c.dest;
         BeginScene();
-        RenderDevice->SetTexture(0, nullptr);
+        TheRenderer.Device()->SetTexture(0, nullptr);
         s->Render();
         uint32_t p = Frame()[size_t(kHeight / 2) * kWidth + kWidth / 2];
         TheRenderer.EndFrame();
@@ -155,7 +155,7 @@ TEST_F(EffectPixelTest, ModelParticle)
     s->SrcBlend = 1;
     s->DestBlend = 0;
     BeginScene();
-    RenderDevice->SetTexture(0, nullptr);
+    TheRenderer.Device()->SetTexture(0, nullptr);
     s->Render();
     std::vector<uint32_t> px = Frame();
     TheRenderer.EndFrame();

@@ -22,7 +22,7 @@ protected:
         files["data/Effect/DDS/one.tga"] = rendertest::MakeTga(4, 4, 0xFFFFFFFF, 0xFFFFFFFF);
         files["data/Effect/DDS/two.tga"] = rendertest::MakeTga(4, 4, 0xFF00FF00, 0xFF00FF00);
         CreateEffectRenderer(true);
-        device = static_cast<GfxRecordingDevice*>(RenderDevice);
+        device = static_cast<GfxRecordingDevice*>(TheRenderer.Device());
         EffectTable[30].LoadFile("data/Effect", "list.EFT");
     }
     // A system of the list's definition with a few live particles.
@@ -82,7 +82,7 @@ TEST_F(EffectRecordingTest, MirroredCoordinatesAndAddressing)
 TEST_F(EffectRecordingTest, LightingAfterEachPass)
 {
     auto quads = Live(0);
-    RenderDevice->SetRenderState(GFX_RS_LIGHTING, 1);
+    TheRenderer.Device()->SetRenderState(GFX_RS_LIGHTING, 1);
     quads->Render();
     EXPECT_EQ(device->GetRenderState(GFX_RS_LIGHTING), 0u);
     EXPECT_EQ(device->GetRenderState(GFX_RS_ZWRITEENABLE), 1u);
@@ -109,7 +109,7 @@ TEST_F(EffectRecordingTest, TextureOfTheCurrentFrame)
         auto s = Live(0);
         s->Frames = c.frames;
         s->CurFrame = 0;
-        RenderDevice->SetTexture(0, nullptr);
+        TheRenderer.Device()->SetTexture(0, nullptr);
         s->Render();
         const GfxRecordedDraw& d = device->Draws()[0];
         EXPECT_EQ(d.texture0 != nullptr, c.textured) << (c.frames.empty() ? -99 : c.frames[0]);

@@ -38,7 +38,7 @@ protected:
     {
         std::vector<uint32_t> px;
         uint32_t w, h;
-        RenderDevice->ReadBackBuffer(px, w, h);
+        TheRenderer.Device()->ReadBackBuffer(px, w, h);
         int n = 0;
         for (uint32_t p : px)
             n += (p & 0xFFFFFF) != (kBackground & 0xFFFFFF);

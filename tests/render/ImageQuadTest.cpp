@@ -95,8 +95,8 @@ TEST_F(ImageQuadTest, TextTextureDrawSwitchesBlendingForTheDraw)
     ASSERT_EQ(Recorder().Draws().size(), 1u);
     EXPECT_EQ(Recorder().Draws()[0].render[GFX_RS_ALPHABLENDENABLE], 0u);
     EXPECT_EQ(Recorder().Draws()[0].render[GFX_RS_ALPHATESTENABLE], 1u);
-    EXPECT_EQ(RenderDevice->GetRenderState(GFX_RS_ALPHABLENDENABLE), 1u);
-    EXPECT_EQ(RenderDevice->GetRenderState(GFX_RS_ALPHATESTENABLE), 0u);
+    EXPECT_EQ(TheRenderer.Device()->GetRenderState(GFX_RS_ALPHABLENDENABLE), 1u);
+    EXPECT_EQ(TheRenderer.Device()->GetRenderState(GFX_RS_ALPHATESTENABLE), 0u);
     t->texture->Release();
     delete t;
 }

@@ -117,9 +117,9 @@ int main(int argc, char** argv)
     }
     CubeVertex cube[36];
     MakeCube(cube);
-    GfxTexture* cubeTexture = Checker(RenderDevice, 0xFFE08020, 0xFF2060E0);
+    GfxTexture* cubeTexture = Checker(TheRenderer.Device(), 0xFFE08020, 0xFF2060E0);
     CImageQuad panel;
-    panel.texture = Checker(RenderDevice, 0xFF404040, 0xFF808080);
+    panel.texture = Checker(TheRenderer.Device(), 0xFF404040, 0xFF808080);
     panel.SetSize(200, 60);
     int failures = 0;
     bool resized = false;
@@ -156,14 +156,14 @@ int main(int argc, char** argv)
         TheRenderer.SetProjectionEx(float(*TheRenderer.settings.screenWidth),
                                     float(*TheRenderer.settings.screenHeight), FieldOfView, 0.1f, 100.0f);
         TheRenderer.SetWorld(MatrixRotationY(float(f) * 0.03f));
-        RenderDevice->SetTexture(0, cubeTexture);
-        RenderDevice->SetRenderState(GFX_RS_FOGENABLE, 1);
-        RenderDevice->SetRenderState(GFX_RS_FOGCOLOR, 0xFF101828);
-        RenderDevice->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_LINEAR);
-        RenderDevice->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(4.0f));
-        RenderDevice->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(12.0f));
-        RenderDevice->DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 12, cube, sizeof(CubeVertex));
-        RenderDevice->SetRenderState(GFX_RS_FOGENABLE, 0);
+        TheRenderer.Device()->SetTexture(0, cubeTexture);
+        TheRenderer.Device()->SetRenderState(GFX_RS_FOGENABLE, 1);
+        TheRenderer.Device()->SetRenderState(GFX_RS_FOGCOLOR, 0xFF101828);
+        TheRenderer.Device()->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_LINEAR);
+        TheRenderer.Device()->SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(4.0f));
+        TheRenderer.Device()->SetRenderState(GFX_RS_FOGEND, GfxFloatBits(12.0f));
+        TheRenderer.Device()->DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 12, cube, sizeof(CubeVertex));
+        TheRenderer.Device()->SetRenderState(GFX_RS_FOGENABLE, 0);
         TheRenderer.Begin2D();
         panel.Draw(20.0f, float(*TheRenderer.settings.screenHeight - 80));
         TheRenderer.DrawTextRGB(30, *TheRenderer.settings.screenHeight - 70, 255, 255, 255, 0,
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
             // The last frame is checked before it is presented: the cube covers the centre.
             std::vector<uint32_t> px;
             uint32_t w = 0, h = 0;
-            RenderDevice->ReadBackBuffer(px, w, h);
+            TheRenderer.Device()->ReadBackBuffer(px, w, h);
             uint32_t centre = px[size_t(h / 2) * w + w / 2];
             if (centre == 0xFF101828u)
             {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/SGraphic.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
@@ -26,10 +27,11 @@ GfxRecordingDevice& Recorder()
 TEST_F(RendererFixture, CreatePublishesDeviceAndBaseline)
 {
     CreateRenderer(true, 640, 480);
-    EXPECT_EQ(RenderDevice, TheRenderer.device.get());
+    ASSERT_NE(TheRenderer.Device(), nullptr);
+    EXPECT_EQ(SGraphic::GetInstance().GetDevice(), TheRenderer.Device()) << "the engine draws on it too";
     EXPECT_EQ(*TheRenderer.settings.screenWidth, 640);
     EXPECT_EQ(TheRenderer.sceneFogColour, 0xFF528BADu);
-    GfxDevice& d = *RenderDevice;
+    GfxDevice& d = *TheRenderer.Device();
     EXPECT_EQ(d.GetRenderState(GFX_RS_ALPHAREF), 8u);
     EXPECT_EQ(d.GetRenderState(GFX_RS_ALPHAFUNC), uint32_t(GFX_CMP_GREATEREQUAL));
     EXPECT_EQ(d.GetRenderState(GFX_RS_AMBIENT), 0x00C0C0C0u);
@@ -53,7 +55,7 @@ TEST_F(RendererFixture, CreatePublishesDeviceAndBaseline)
 TEST_F(RendererFixture, PresetsSetTheirTables)
 {
     CreateRenderer(true);
-    GfxDevice& d = *RenderDevice;
+    GfxDevice& d = *TheRenderer.Device();
     struct Row
     {
         GfxRenderState state;
@@ -85,7 +87,7 @@ TEST_F(RendererFixture, PresetsSetTheirTables)
 TEST_F(RendererFixture, GammaRamps)
 {
     CreateRenderer(true);
-    GfxDevice& d = *RenderDevice;
+    GfxDevice& d = *TheRenderer.Device();
     // Windowed: the desktop ramp. GAMMA 2 gives v = i / 256 x 255 + 10, limited.
     ASSERT_EQ(TheRenderer.useDesktopGamma, 1u);
     GfxGammaRamp r;
@@ -119,7 +121,7 @@ TEST_F(RendererFixture, ProjectionAndBillboard)
     TheRenderer.SetDefaultProjection();
     EXPECT_FLOAT_EQ(TheRenderer.projection[0][0] * 1.25f, TheRenderer.projection[1][1]);
     GfxMatrix onDevice;
-    RenderDevice->GetTransform(GFX_TS_PROJECTION, &onDevice);
+    TheRenderer.Device()->GetTransform(GFX_TS_PROJECTION, &onDevice);
     EXPECT_EQ(onDevice, TheRenderer.projection);
     // View and its inverse.
     TheRenderer.SetViewLookAt({1, 2, -5}, {0, 0, 0}, {0, 1, 0});
@@ -181,8 +183,8 @@ TEST_F(RendererFixture, LostDeviceIsResetAndAspectFollowsTheResolutionIndex)
     EXPECT_EQ(reset, 1);
     EXPECT_EQ(*TheRenderer.settings.screenWidth, 1280);
     EXPECT_EQ(*TheRenderer.settings.screenHeight, 720);
-    EXPECT_FLOAT_EQ(*TheRenderer.settings.aspectRatio, 1.25f);    // index below 3, whatever the size
-    EXPECT_EQ(RenderDevice->GetRenderState(GFX_RS_ALPHAREF), 8u); // initial states again
+    EXPECT_FLOAT_EQ(*TheRenderer.settings.aspectRatio, 1.25f);            // index below 3, whatever the size
+    EXPECT_EQ(TheRenderer.Device()->GetRenderState(GFX_RS_ALPHAREF), 8u); // initial states again
     ASSERT_NE(TheRenderer.dynamicBufferLit, nullptr);
     *TheRenderer.settings.screenLayout = 4;
     Recorder().ForceDeviceLoss();
@@ -196,7 +198,7 @@ TEST_F(RendererFixture, ResetFailsWhileSomeoneHoldsADefaultPoolResource)
 {
     CreateRenderer(true);
     GfxSurface* rt = nullptr;
-    ASSERT_EQ(RenderDevice->CreateRenderTarget(16, 16, GFX_FMT_A8R8G8B8, &rt), GFX_OK);
+    ASSERT_EQ(TheRenderer.Device()->CreateRenderTarget(16, 16, GFX_FMT_A8R8G8B8, &rt), GFX_OK);
     Recorder().ForceDeviceLoss();
     TheRenderer.BeginFrame();
     TheRenderer.EndFrame();
@@ -291,13 +293,13 @@ TEST_F(RendererFixture, TextTextureWithATagIsThreePartsWide)
     EXPECT_EQ(t->height, 13 + 2);
     // The builder gave the frame its render target back.
     GfxSurface* rt = nullptr;
-    RenderDevice->GetRenderTarget(0, &rt);
+    TheRenderer.Device()->GetRenderTarget(0, &rt);
     GfxSurface* bb = nullptr;
-    RenderDevice->GetBackBuffer(&bb);
+    TheRenderer.Device()->GetBackBuffer(&bb);
     EXPECT_EQ(rt->Texture(), bb->Texture());
     rt->Release();
     bb->Release();
-    EXPECT_EQ(RenderDevice->DefaultPoolResourceCount(), 0u);
+    EXPECT_EQ(TheRenderer.Device()->DefaultPoolResourceCount(), 0u);
     t->texture->Release();
     delete t;
 }

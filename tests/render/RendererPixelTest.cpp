@@ -30,7 +30,7 @@ protected:
     {
         std::vector<uint32_t> px;
         uint32_t w, h;
-        RenderDevice->ReadBackBuffer(px, w, h);
+        TheRenderer.Device()->ReadBackBuffer(px, w, h);
         return px[size_t(y) * w + size_t(x)];
     }
 };
@@ -83,9 +83,9 @@ TEST_F(RendererPixelTest, ThreeDPresetLightsAndDepthTests)
                 {2, 2, 1, -n, -n, -n, 1, 0},
                 {2, -2, 1, -n, -n, -n, 1, 1},
                 {-2, -2, 1, -n, -n, -n, 0, 1}};
-    RenderDevice->SetTexture(0, nullptr);
-    RenderDevice->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, near, sizeof(V));
-    RenderDevice->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, far, sizeof(V));
+    TheRenderer.Device()->SetTexture(0, nullptr);
+    TheRenderer.Device()->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, near, sizeof(V));
+    TheRenderer.Device()->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, far, sizeof(V));
     EXPECT_EQ(Pixel(320, 240), 0xFFFFFFFFu); // the near quad wins the depth test
     EXPECT_EQ(Pixel(320, 30), 0xFFC0C0C0u);  // only the far one reaches up there
     EXPECT_EQ(Pixel(2, 2), 0xFF000000u);
@@ -154,7 +154,7 @@ TEST_F(RendererPixelTest, TextCoversTheGlyphsPixels)
     ASSERT_GT(g.width, 0);
     std::vector<uint32_t> px;
     uint32_t w, h;
-    RenderDevice->ReadBackBuffer(px, w, h);
+    TheRenderer.Device()->ReadBackBuffer(px, w, h);
     int baseline = 40 + face.Ascent();
     int lit = 0;
     for (int y = 0; y < g.height; ++y)
@@ -210,7 +210,7 @@ TEST_F(RendererPixelTest, ResetAfterAForcedLoss)
     ASSERT_TRUE(q.Load("data/interface", "quad.tga", 0, 0));
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();
-    RenderDevice->ForceDeviceLoss();
+    TheRenderer.Device()->ForceDeviceLoss();
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();
     ASSERT_TRUE(*TheRenderer.settings.deviceLost);

@@ -159,7 +159,7 @@ TEST_F(CharacterWorld, ALongPaletteIsSkinnedOnTheProcessor)
     c.Actions = &actions;
     c.PartMesh[0] = &mesh;
     CharacterPass.VertexShaderActive = true;
-    auto* recorder = static_cast<GfxRecordingDevice*>(RenderDevice);
+    auto* recorder = static_cast<GfxRecordingDevice*>(TheRenderer.Device());
     recorder->ClearRecording();
     c.Render();
     CharacterPass.VertexShaderActive = false;
@@ -168,7 +168,7 @@ TEST_F(CharacterWorld, ALongPaletteIsSkinnedOnTheProcessor)
 
     const GfxMatrix world = CharacterWorldMatrix(c);
     for (int r = 0; r < 4; ++r)
-        EXPECT_EQ(RenderDevice->State().vsConstants[size_t(kRegisterWorld + r)],
+        EXPECT_EQ(TheRenderer.Device()->State().vsConstants[size_t(kRegisterWorld + r)],
                   GfxVector4(world[r][0], world[r][1], world[r][2], world[r][3]))
             << "c" << kRegisterWorld + r;
     ASSERT_EQ(recorder->Draws().size(), 1u);

@@ -102,10 +102,10 @@ protected:
         camera.SetPerspective(FieldOfView, 1.0f, 0.1f, 100.0f);
         camera.UpdateView();
         camera.ApplyProjection();
-        RenderDevice->SetRenderState(GFX_RS_LIGHTING, 0);
-        RenderDevice->SetRenderState(GFX_RS_FOGENABLE, 0);
+        TheRenderer.Device()->SetRenderState(GFX_RS_LIGHTING, 0);
+        TheRenderer.Device()->SetRenderState(GFX_RS_FOGENABLE, 0);
         c.Render();
-        RenderDevice->ReadBackBuffer(f.px, f.w, f.h);
+        TheRenderer.Device()->ReadBackBuffer(f.px, f.w, f.h);
         TheRenderer.EndFrame();
         return f;
     }
@@ -114,7 +114,7 @@ protected:
         Frame f;
         EXPECT_TRUE(TheRenderer.BeginFrame());
         RenderGameWorld();
-        RenderDevice->ReadBackBuffer(f.px, f.w, f.h);
+        TheRenderer.Device()->ReadBackBuffer(f.px, f.w, f.h);
         TheRenderer.EndFrame();
         return f;
     }
@@ -226,7 +226,7 @@ TEST_F(WorldFrameCheck, PreviewOfEverySetDrawsAFigure)
         camera.UpdateView();
         camera.ApplyProjection();
         c.RenderPreview();
-        RenderDevice->ReadBackBuffer(f.px, f.w, f.h);
+        TheRenderer.Device()->ReadBackBuffer(f.px, f.w, f.h);
         TheRenderer.EndFrame();
         EXPECT_GT(f.Height(), 100) << "set " << code;
     }

@@ -86,7 +86,7 @@ protected:
         ScreenState = savedScreenState;
         RendererFixture::TearDown();
     }
-    GfxRecordingDevice& Recorder() { return *static_cast<GfxRecordingDevice*>(RenderDevice); }
+    GfxRecordingDevice& Recorder() { return *static_cast<GfxRecordingDevice*>(TheRenderer.Device()); }
     Steps Render()
     {
         trace.clear();
@@ -333,7 +333,7 @@ TEST_F(WorldRenderTest, UnderwaterTintAndCharacterLight)
 {
     TheRenderer.eye = GfxVector3(0.0f, -1.0f, 0.0f);
     Render();
-    const GfxVector4 light = RenderDevice->State().vsConstants[kRegisterLight];
+    const GfxVector4 light = TheRenderer.Device()->State().vsConstants[kRegisterLight];
     EXPECT_FLOAT_EQ(light.x, 0.380392f);
     EXPECT_FLOAT_EQ(light.y, 0.509804f);
     EXPECT_FLOAT_EQ(light.z, 0.537255f);
@@ -360,9 +360,10 @@ TEST_F(WorldRenderTest, UnderwaterTintAndCharacterLight)
         EXPECT_EQ(night->VertexUint(0, 16), alpha << 24) << daylight;
     }
 
-    const GfxVector4 pass = RenderDevice->State().vsConstants[kRegisterPass];
+    const GfxVector4 pass = TheRenderer.Device()->State().vsConstants[kRegisterPass];
     EXPECT_EQ(pass, GfxVector4(1.0f, 0.0f, 0.0f, 765.01f));
-    EXPECT_EQ(RenderDevice->State().vsConstants[kRegisterPassScale], GfxVector4(1.0f, 1.0f, 1.0f, 20.0f));
+    EXPECT_EQ(TheRenderer.Device()->State().vsConstants[kRegisterPassScale],
+              GfxVector4(1.0f, 1.0f, 1.0f, 20.0f));
 }
 
 TEST_F(WorldRenderTest, FlashLightStandsAtTheNewPositionAndEnds)
@@ -374,21 +375,21 @@ TEST_F(WorldRenderTest, FlashLightStandsAtTheNewPositionAndEnds)
     clock.Advance(100);
     world->SetFlashLight(200, 200, 255, second, 5, 3000);
     GfxLight light;
-    ASSERT_GE(RenderDevice->GetLight(1, &light), 0);
+    ASSERT_GE(TheRenderer.Device()->GetLight(1, &light), 0);
     EXPECT_EQ(light.type, GFX_LIGHT_POINT);
     EXPECT_EQ(light.position, GfxVector3(40.0f, 5.0f, 60.0f));
     EXPECT_FLOAT_EQ(light.diffuse.r, 200.0f / 255.0f * 1.5f);
     EXPECT_FLOAT_EQ(light.diffuse.b, 1.5f);
     EXPECT_FLOAT_EQ(light.diffuse.a, 0.0f);
     EXPECT_FLOAT_EQ(light.range, 2.0f);
-    EXPECT_TRUE(RenderDevice->GetLightEnable(1));
+    EXPECT_TRUE(TheRenderer.Device()->GetLightEnable(1));
 
     clock.Advance(2999);
     world->UpdateFlashLight();
-    EXPECT_TRUE(RenderDevice->GetLightEnable(1));
+    EXPECT_TRUE(TheRenderer.Device()->GetLightEnable(1));
     clock.Advance(1);
     world->UpdateFlashLight();
-    EXPECT_FALSE(RenderDevice->GetLightEnable(1)) << "off once its 3000 ms have passed";
+    EXPECT_FALSE(TheRenderer.Device()->GetLightEnable(1)) << "off once its 3000 ms have passed";
 }
 
 TEST_F(WorldRenderTest, PortraitRestoresEveryFieldAndTransform)
@@ -404,9 +405,9 @@ TEST_F(WorldRenderTest, PortraitRestoresEveryFieldAndTransform)
     c->Stealth = 1;
     const GfxMatrix projection = MatrixTranslation(1, 2, 3), view = MatrixScaling(2, 2, 2),
                     worldMatrix = MatrixRotationY(0.5f);
-    RenderDevice->SetTransform(GFX_TS_PROJECTION, projection);
-    RenderDevice->SetTransform(GFX_TS_VIEW, view);
-    RenderDevice->SetTransform(GFX_TS_WORLD, worldMatrix);
+    TheRenderer.Device()->SetTransform(GFX_TS_PROJECTION, projection);
+    TheRenderer.Device()->SetTransform(GFX_TS_VIEW, view);
+    TheRenderer.Device()->SetTransform(GFX_TS_WORLD, worldMatrix);
     TheRenderer.projection = projection;
     TheRenderer.view = view;
     TheRenderer.world = worldMatrix;
@@ -425,11 +426,11 @@ TEST_F(WorldRenderTest, PortraitRestoresEveryFieldAndTransform)
     EXPECT_EQ(c->CorpseState, 2);
     EXPECT_EQ(c->Stealth, 1);
     GfxMatrix m;
-    RenderDevice->GetTransform(GFX_TS_PROJECTION, &m);
+    TheRenderer.Device()->GetTransform(GFX_TS_PROJECTION, &m);
     EXPECT_EQ(m, projection);
-    RenderDevice->GetTransform(GFX_TS_VIEW, &m);
+    TheRenderer.Device()->GetTransform(GFX_TS_VIEW, &m);
     EXPECT_EQ(m, view);
-    RenderDevice->GetTransform(GFX_TS_WORLD, &m);
+    TheRenderer.Device()->GetTransform(GFX_TS_WORLD, &m);
     EXPECT_EQ(m, worldMatrix);
     EXPECT_EQ(TheRenderer.projection, projection);
     EXPECT_EQ(TheRenderer.view, view);

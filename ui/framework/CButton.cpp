@@ -341,19 +341,19 @@ void CButton::DrawImage(const ResSpriteHandle& handle, GfxColour colour, float x
 
 void CButton::Draw()
 {
-    if (RenderDevice)
+    if (TheRenderer.Device())
     {
-        RenderDevice->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
-        RenderDevice->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
-        RenderDevice->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+        TheRenderer.Device()->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+        TheRenderer.Device()->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+        TheRenderer.Device()->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
         // Texture times the vertex colour, alpha included, so that the fade and the disabled
         // factor show.
-        RenderDevice->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
     }
     const GfxColour colour = GfxArgb(AlphaByte(), 255, 255, 255);
     const float fx = float(screenX), fy = float(screenY);
@@ -444,7 +444,7 @@ void CButton::SetCaption(const char* text)
     platform::text::CopyToField(caption.data(), caption.size(), text ? text : "",
                                 platform::text::RegionCodePage());
     captionWidth = captionHeight = 0;
-    if (RenderDevice && caption[0])
+    if (TheRenderer.Device() && caption[0])
     {
         int w = 0, h = 0;
         TheRenderer.MeasureText(caption.data(), int(std::strlen(caption.data())), &w, &h, 0);

@@ -188,7 +188,7 @@ void CCursor::DrawTargetName()
     TheRenderer.Project(&screen, &anchor);
 
     CTextTextureBuilder* builder = TheRenderer.textTextureBuilder.get();
-    if (!builder || !RenderDevice)
+    if (!builder || !TheRenderer.Device())
         return;
     // Names come from the data: kept bounded and whole characters, and compared as kept.
     char bounded[kNameSize];
@@ -203,7 +203,7 @@ void CCursor::DrawTargetName()
     if (!nameTexture)
         return;
 
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     // clang-format off
     const GfxStageState stageStates[] = {GFX_TSS_COLOROP, GFX_TSS_COLORARG1, GFX_TSS_COLORARG2,
                                          GFX_TSS_ALPHAOP, GFX_TSS_ALPHAARG1, GFX_TSS_ALPHAARG2};

@@ -417,11 +417,11 @@ void CScrollBar::Render(int32_t px, int32_t py)
     screenX = float(px) + offsetX;
     screenY = float(py) + offsetY;
     const int32_t sx = ToPixels(screenX), sy = ToPixels(screenY);
-    if (RenderDevice)
+    if (TheRenderer.Device())
     {
-        RenderDevice->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
-        RenderDevice->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
-        RenderDevice->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+        TheRenderer.Device()->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+        TheRenderer.Device()->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+        TheRenderer.Device()->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     }
     for (CButton* b : {&arrow1, &arrow2, &thumb})
         b->SetAlpha(alpha);

@@ -353,11 +353,11 @@ void CStaticText::Render(int32_t px, int32_t py, int32_t outline, GfxColour outl
     parentY = py;
     screenX = int32_t(int64_t(px) + offsetX);
     screenY = int32_t(int64_t(py) + offsetY);
-    if (RenderDevice)
+    if (TheRenderer.Device())
     {
-        RenderDevice->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
-        RenderDevice->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
-        RenderDevice->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+        TheRenderer.Device()->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+        TheRenderer.Device()->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+        TheRenderer.Device()->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     }
     const uint32_t a = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
     GfxFont* font = TheRenderer.SelectFont(0);

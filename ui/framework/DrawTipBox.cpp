@@ -84,22 +84,22 @@ void DrawTipBox(int32_t x, int32_t y, int32_t width, int32_t height, GfxColour f
     DrawCell(1, 1, fx, fy + 4, 4, h + 4, kWhite);
     DrawCell(3, 1, fx + 4 + w, fy + 4, 4, h + 4, kWhite);
     // The fill takes its colour and alpha from the vertices alone.
-    if (RenderDevice)
+    if (TheRenderer.Device())
     {
-        RenderDevice->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_DIFFUSE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_DIFFUSE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_DIFFUSE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_DIFFUSE);
     }
     DrawCell(2, 2, fx + 4, fy + 4, w, h + 4, fill);
-    if (RenderDevice)
+    if (TheRenderer.Device())
     {
-        RenderDevice->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_CURRENT);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_CURRENT);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
     }
     DrawCell(0, 1, fx, fy + h + 8, 4, 4, kWhite);
     DrawCell(3, 0, fx + 4, fy + h + 8, w, 4, kWhite);

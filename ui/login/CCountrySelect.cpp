@@ -62,7 +62,7 @@ int32_t ConfirmButtonsY(int32_t state)
 
 void SetSceneLight()
 {
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (!device)
         return;
     device->SetRenderState(GFX_RS_AMBIENT, 0xFFCCCCCC);

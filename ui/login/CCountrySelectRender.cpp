@@ -28,8 +28,8 @@ public:
     {
         TheRenderer.SetViewMatrix(m_view);
         TheRenderer.projection = m_projection;
-        if (RenderDevice)
-            RenderDevice->SetTransform(GFX_TS_PROJECTION, m_projection);
+        if (TheRenderer.Device())
+            TheRenderer.Device()->SetTransform(GFX_TS_PROJECTION, m_projection);
         TheRenderer.SetWorld(m_world);
     }
     SavedTransforms(const SavedTransforms&) = delete;
@@ -44,8 +44,8 @@ void SetOverlayProjection()
 {
     TheRenderer.projection =
         MatrixOrthoOffCenterLH(0.0f, float(ScreenWidth), 0.0f, float(ScreenHeight), 1.0f, 200.0f);
-    if (RenderDevice)
-        RenderDevice->SetTransform(GFX_TS_PROJECTION, TheRenderer.projection);
+    if (TheRenderer.Device())
+        TheRenderer.Device()->SetTransform(GFX_TS_PROJECTION, TheRenderer.projection);
 }
 
 void SetOverlayPlace(int32_t x, int32_t y, float depth)
@@ -76,7 +76,7 @@ void SetSampling(GfxDevice* device, uint32_t filter)
 
 void CCountrySelect::RenderFlags()
 {
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (!device)
         return;
     TheRenderer.Begin3D();
@@ -97,7 +97,7 @@ void CCountrySelect::RenderFlags()
 
 void CCountrySelect::RenderEffects()
 {
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (!device)
         return;
     SavedTransforms saved;
@@ -128,7 +128,7 @@ void CCountrySelect::Render()
 {
     // The renderer keeps no scene light level or scene ambient colour of its own yet (nothing
     // draws terrain or characters here); the material and blending are what the flags use.
-    GfxDevice* device = RenderDevice;
+    GfxDevice* device = TheRenderer.Device();
     if (device)
         SetSceneMaterial(device);
 

@@ -57,7 +57,7 @@ inline void SetTicked(CButton& box, bool ticked)
 // before each such draw, since the logos, the scene and the fonts leave other stage states behind.
 inline void UseVertexAlpha(bool vertexOnly = false)
 {
-    GfxDevice* d = RenderDevice;
+    GfxDevice* d = TheRenderer.Device();
     if (!d)
         return;
     const uint32_t op = vertexOnly ? GFX_TOP_SELECTARG2 : GFX_TOP_MODULATE;

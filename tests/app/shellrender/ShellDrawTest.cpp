@@ -14,7 +14,7 @@ protected:
     {
         std::vector<uint32_t> pixels;
         uint32_t w = 0, h = 0;
-        if (RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK || x >= int(w) || y >= int(h))
+        if (TheRenderer.Device()->ReadBackBuffer(pixels, w, h) != GFX_OK || x >= int(w) || y >= int(h))
             return 0xDEADBEEF;
         return pixels[size_t(y) * w + size_t(x)] & 0x00FFFFFF;
     }
@@ -31,13 +31,13 @@ TEST_F(ShellDrawTest, FadeQuadDarkensByItsLevel)
     };
     for (const Case& c : {Case{0.0f, 255}, Case{0.5f, 127}, Case{1.0f, 0}})
     {
-        RenderDevice->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
-        RenderDevice->BeginScene();
+        TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+        TheRenderer.Device()->BeginScene();
         CFade fade;
         ASSERT_EQ(fade.Start(1, 1.0f), 1);
         fade.level = c.level;
         fade.Render();
-        RenderDevice->EndScene();
+        TheRenderer.Device()->EndScene();
         EXPECT_NEAR(Red(Pixel(160, 120)), c.red, 2) << c.level;
         EXPECT_NEAR(Red(Pixel(0, 0)), c.red, 2) << c.level;
         EXPECT_NEAR(Red(Pixel(319, 239)), c.red, 2) << c.level;

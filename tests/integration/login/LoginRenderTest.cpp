@@ -119,11 +119,11 @@ protected:
         LoginFrame f;
         EXPECT_TRUE(TheRenderer.BeginFrame());
         // Stage 0 as the logo sequence leaves it: colour and alpha from the texture alone.
-        RenderDevice->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
-        RenderDevice->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
         login.Render();
-        RenderDevice->EndScene();
-        EXPECT_EQ(RenderDevice->ReadBackBuffer(f.px, f.w, f.h), GFX_OK);
+        TheRenderer.Device()->EndScene();
+        EXPECT_EQ(TheRenderer.Device()->ReadBackBuffer(f.px, f.w, f.h), GFX_OK);
         return f;
     }
 

@@ -97,8 +97,8 @@ protected:
         SceneFrame f;
         EXPECT_TRUE(TheRenderer.BeginFrame());
         login.RenderScene();
-        RenderDevice->EndScene();
-        EXPECT_EQ(RenderDevice->ReadBackBuffer(f.px, f.w, f.h), GFX_OK);
+        TheRenderer.Device()->EndScene();
+        EXPECT_EQ(TheRenderer.Device()->ReadBackBuffer(f.px, f.w, f.h), GFX_OK);
         return f;
     }
     // Where a world point lands on the screen with the scene's view and camera projection.

@@ -299,8 +299,8 @@ TEST_F(SelectE2E, OptionsSet1280x720AndStartEntersTheWorld)
                     uint32_t w = 0, h = 0;
                     const uint32_t desktop =
                         uint32_t(platform::window::GetSystemMetrics(platform::window::MetricScreenWidth));
-                    return ScreenLayout == 6 && RenderDevice &&
-                           RenderDevice->ReadBackBuffer(pixels, w, h) == GFX_OK &&
+                    return ScreenLayout == 6 && TheRenderer.Device() &&
+                           TheRenderer.Device()->ReadBackBuffer(pixels, w, h) == GFX_OK &&
                            w == std::min(1280u, desktop) && h == 720;
                 });
     ClickSlot(d, 0);

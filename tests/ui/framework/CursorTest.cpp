@@ -169,8 +169,8 @@ TEST_F(CursorTest, UnknownMonsterIsGreenCentredAndStatesComeBack)
     SetSysMsgText(5009, "Unknown monster");
     CMonster* monster = MonsterUnderMouse(42);
     ThePlayerData->TargetKind = 2;
-    RenderDevice->SetSamplerState(0, GFX_SAMP_ADDRESSU, 3);
-    RenderDevice->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    TheRenderer.Device()->SetSamplerState(0, GFX_SAMP_ADDRESSU, 3);
+    TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
     uitest::Recorder()->ClearRecording();
     TheCursor.DrawTargetName();
     const std::vector<uitest::Quad> quads = uitest::RecordedQuads();
@@ -182,9 +182,9 @@ TEST_F(CursorTest, UnknownMonsterIsGreenCentredAndStatesComeBack)
     const int32_t half = TheRenderer.textTextureBuilder->GetTextWidth("Unknown monster") / 2;
     EXPECT_EQ(TheCursor.nameHalfWidth, half);
     EXPECT_NEAR(quads[0].x, screen.x - float(half), 1.0f);
-    EXPECT_EQ(RenderDevice->GetSamplerState(0, GFX_SAMP_ADDRESSU), 3u);
-    EXPECT_EQ(RenderDevice->GetTextureStageState(0, GFX_TSS_COLOROP), uint32_t(GFX_TOP_MODULATE));
-    EXPECT_EQ(RenderDevice->GetRenderState(GFX_RS_ALPHABLENDENABLE), 1u);
+    EXPECT_EQ(TheRenderer.Device()->GetSamplerState(0, GFX_SAMP_ADDRESSU), 3u);
+    EXPECT_EQ(TheRenderer.Device()->GetTextureStageState(0, GFX_TSS_COLOROP), uint32_t(GFX_TOP_MODULATE));
+    EXPECT_EQ(TheRenderer.Device()->GetRenderState(GFX_RS_ALPHABLENDENABLE), 1u);
 
     // The texture is made again only for another name.
     const TextTexture* first = TheCursor.nameTexture;

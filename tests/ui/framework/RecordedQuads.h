@@ -21,7 +21,7 @@ struct Quad
 
 inline GfxRecordingDevice* Recorder()
 {
-    return dynamic_cast<GfxRecordingDevice*>(RenderDevice);
+    return dynamic_cast<GfxRecordingDevice*>(TheRenderer.Device());
 }
 
 // Every four-vertex screen draw since the last ClearRecording, in drawing order.

@@ -34,14 +34,14 @@ protected:
     }
     template <class Draw> std::vector<uint32_t> Frame(Draw draw)
     {
-        RenderDevice->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        RenderDevice->BeginScene();
+        TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        TheRenderer.Device()->BeginScene();
         TheRenderer.Begin2D();
         draw();
-        RenderDevice->EndScene();
+        TheRenderer.Device()->EndScene();
         uint32_t w = 0, h = 0;
         pixels.clear();
-        RenderDevice->ReadBackBuffer(pixels, w, h);
+        TheRenderer.Device()->ReadBackBuffer(pixels, w, h);
         width = w;
         return pixels;
     }

@@ -25,16 +25,16 @@ protected:
     }
     void BeginFrame()
     {
-        RenderDevice->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        RenderDevice->BeginScene();
+        TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        TheRenderer.Device()->BeginScene();
         TheRenderer.Begin2D();
     }
     uint32_t Pixel(int x, int y)
     {
-        RenderDevice->EndScene();
+        TheRenderer.Device()->EndScene();
         std::vector<uint32_t> pixels;
         uint32_t w = 0, h = 0;
-        if (RenderDevice->ReadBackBuffer(pixels, w, h) != GFX_OK || x >= int(w) || y >= int(h))
+        if (TheRenderer.Device()->ReadBackBuffer(pixels, w, h) != GFX_OK || x >= int(w) || y >= int(h))
             return 0xDEADBEEF;
         return pixels[size_t(y) * w + size_t(x)] & 0x00FFFFFF;
     }
@@ -156,9 +156,9 @@ struct Frame
 
 Frame ReadFrame()
 {
-    RenderDevice->EndScene();
+    TheRenderer.Device()->EndScene();
     Frame f;
-    RenderDevice->ReadBackBuffer(f.pixels, f.width, f.height);
+    TheRenderer.Device()->ReadBackBuffer(f.pixels, f.width, f.height);
     return f;
 }
 

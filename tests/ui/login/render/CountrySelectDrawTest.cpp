@@ -38,13 +38,13 @@ protected:
     }
     static std::vector<uint32_t> Draw(CCountrySelect& screen)
     {
-        RenderDevice->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        RenderDevice->BeginScene();
+        TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        TheRenderer.Device()->BeginScene();
         screen.Render();
-        RenderDevice->EndScene();
+        TheRenderer.Device()->EndScene();
         std::vector<uint32_t> pixels;
         uint32_t w = 0, h = 0;
-        EXPECT_EQ(RenderDevice->ReadBackBuffer(pixels, w, h), GFX_OK);
+        EXPECT_EQ(TheRenderer.Device()->ReadBackBuffer(pixels, w, h), GFX_OK);
         EXPECT_EQ(w, 1024u);
         return pixels;
     }
