@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "corelibs/tqcommon/tqLogger.h"
 #include "render/CEffectModel.h"
 #include "render/CEffectModelList.h"
 #include "render/CParticleSystem.h"
@@ -166,13 +167,29 @@ bool CEffectData::LoadFromMemory(const uint8_t* data, size_t size)
     }
     DefinitionCount = int32_t(Definitions.size());
     SequenceCount = int32_t(Sequences.size());
+    Loaded = true;
+    ReportMissingDefinitions();
     return true;
+}
+
+void CEffectData::ReportMissingDefinitions() const
+{
+    int32_t missing = 0;
+    for (const std::vector<EffectSequenceEntry>& sequence : Sequences)
+        for (const EffectSequenceEntry& e : sequence)
+            if (e.definition < 0 || e.definition >= DefinitionCount)
+                ++missing;
+    if (missing > 0)
+        DefaultLogger.PrintReport(TQLOG_WARN, "CEffectData::Load", __FILE__, __LINE__,
+                                  "effect list [%s]: %d sequence entries name a definition beyond its %d; "
+                                  "they start nothing",
+                                  Path, missing, DefinitionCount);
 }
 
 std::unique_ptr<CParticleSystem> CEffectData::CreateParticleSystem(int32_t index)
 {
     // A row whose file was missing tries again at every call.
-    if (DefinitionCount == 0)
+    if (!Loaded)
         Load();
     if (index < 0 || index >= DefinitionCount)
         return nullptr;
@@ -206,6 +223,7 @@ void CEffectData::ReleaseResources()
 
 void CEffectData::Free()
 {
+    Loaded = false;
     ReleaseResources();
     Models.clear();
     ModelCount = 0;
@@ -223,7 +241,7 @@ const std::vector<EffectSequenceEntry>* EffectRowEntry(int32_t row, int32_t entr
     if (row < 0 || row >= EffectTableRows)
         return nullptr;
     CEffectData& data = EffectTable[row];
-    if (data.DefinitionCount == 0)
+    if (!data.Loaded)
         data.Load();
     if (entry > data.SequenceCount - 1)
         entry = data.SequenceCount - 1;

@@ -41,7 +41,8 @@ public:
     bool Load();
     // The same over the file's bytes.
     bool LoadFromMemory(const uint8_t* data, size_t size);
-    // A new system from definition `index` (loading the row first when it is empty), or null.
+    // A new system from definition `index` (loading the row first when it is not loaded), or null.
+    // A loaded row is never reloaded here: callers walk its sequences while they create systems.
     std::unique_ptr<CParticleSystem> CreateParticleSystem(int32_t index);
     // Releases the models and textures and frees everything the list holds; Path stays.
     void Free();
@@ -51,7 +52,10 @@ public:
 
     int32_t ModelCount = 0;
     int32_t TextureCount = 0;
-    int32_t DefinitionCount = 0; // 0: not loaded
+    // Set by a successful read, cleared by Free. A list may load with sequences but without
+    // definitions, so DefinitionCount alone cannot tell a loaded row from an empty one.
+    bool Loaded = false;
+    int32_t DefinitionCount = 0;
     int32_t SequenceCount = 0;
     std::vector<int32_t> SequenceLengths;
     std::vector<CEffectModel*> Models; // references held in TheEffectModelList (null: did not load)
@@ -59,6 +63,10 @@ public:
     std::vector<std::unique_ptr<CParticleData>> Definitions;
     std::vector<std::vector<EffectSequenceEntry>> Sequences;
     char Path[NameCapacity] = {};
+
+private:
+    // One warning per load for the sequence entries whose definition the list lacks.
+    void ReportMissingDefinitions() const;
 };
 
 constexpr int32_t EffectTableRows = 250;

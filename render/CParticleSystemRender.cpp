@@ -57,7 +57,7 @@ void CParticleSystem::SetTextureAndBlend()
     else if (Row >= 0 && Row < EffectTableRows)
     {
         CEffectData& list = EffectTable[Row];
-        if (list.DefinitionCount == 0)
+        if (!list.Loaded)
             list.Load();
         GfxTexture* texture = nullptr;
         if (CurFrame < Frames.size())

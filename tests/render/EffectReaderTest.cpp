@@ -211,10 +211,41 @@ TEST_F(EffectReaderTest, MissingListIsRetriedAtEveryCall)
     EXPECT_NE(row.CreateParticleSystem(0), nullptr);
     EXPECT_EQ(row.DefinitionCount, 3);
 
-    // A list without definitions loads but stays "not loaded".
+    // A list without definitions loads.
     AddFile("data/Effect/nodefs.EFT", Fx("nodefs.EFT"));
     EXPECT_TRUE(EffectTable[8].LoadFile("data/Effect", "nodefs.EFT"));
     EXPECT_EQ(EffectTable[8].DefinitionCount, 0);
+}
+
+TEST_F(EffectReaderTest, ALoadedListIsNotReadAgainWhileItsSequencesAreWalked)
+{
+    // Sequences but no definitions: the list is loaded all the same, so creating systems from it
+    // neither reads the file again nor frees the sequence being walked, and its entries without a
+    // definition are reported once.
+    testkit::LogCapture log;
+    AddFile("data/Effect/seqnodefs.EFT", Fx("seqnodefs.EFT"));
+    CEffectData& row = EffectTable[9];
+    ASSERT_TRUE(row.LoadFile("data/Effect", "seqnodefs.EFT"));
+    EXPECT_TRUE(row.Loaded);
+    const std::vector<EffectSequenceEntry>* walked = EffectRowEntry(9, 0);
+    ASSERT_NE(walked, nullptr);
+    AddFile("data/Effect/seqnodefs.EFT", Fx("list.EFT"));
+    int32_t created = 0;
+    for (const EffectSequenceEntry& e : *walked)
+        created += row.CreateParticleSystem(e.definition) ? 1 : 0;
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(EffectRowEntry(9, 0), walked);
+    EXPECT_EQ(row.DefinitionCount, 0) << "not read again";
+    size_t reports = 0;
+    for (const testkit::LogCapture::Report& r : log.Reports())
+        reports += r.text.find("[data/Effect/seqnodefs.EFT]: 2 sequence entries") != std::string::npos;
+    EXPECT_EQ(reports, 1u);
+
+    // Freed, the row is read again on first use.
+    row.Free();
+    EXPECT_FALSE(row.Loaded);
+    EXPECT_NE(row.CreateParticleSystem(0), nullptr);
+    EXPECT_EQ(row.DefinitionCount, 3);
 }
 
 TEST_F(EffectReaderTest, MalformedListsAreRefused)

@@ -132,6 +132,7 @@ def main():
     seqs = [("start", [(0, 0.0), (1, 0.5)]), ("empty", []), ("broken", [(2, 0.0), (7, 1.0), (0, 2.0)])]
     put("list.EFT", effect_list(["keyed.3DE", "missing.3DE"], ["one.tga", "two.tga"], defs, seqs))
     put("nodefs.EFT", effect_list([], [], [], []))
+    put("seqnodefs.EFT", effect_list([], [], [], [("only", [(0, 0.0), (0, 0.0)])]))
     # Malformed lists.
     lst = effect_list(["keyed.3DE"], ["one.tga"], defs, seqs)
     put("truncated.EFT", lst[:-3])

@@ -375,12 +375,8 @@ protected:
     void SetUp() override
     {
         mkdata::DataFolder folder;
-        mkdata::WriteEffects(folder);
-        mkdata::WriteEntities(folder);
-        mkdata::WriteScenery(folder);
-        mkdata::WriteTerrain(folder);
-        mkdata::WriteDungeons(folder);
-        mkdata::WriteZones(folder);
+        mkdata::WriteZoneFamilies(folder);
+        ChangeData(folder);
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
@@ -400,6 +396,8 @@ protected:
         SAFreeIndex();
         cwd.reset();
     }
+    // Lets a test replace members of the sample data before it is written.
+    virtual void ChangeData(mkdata::DataFolder&) {}
 
     testkit::LogCapture log;
     testkit::TempDir dir;
@@ -454,6 +452,79 @@ TEST_F(SampleZoneTest, OutdoorZoneAndDungeonLoadAndLeadIntoEachOther)
     portal = w.WorldObjects.FindZone(Vec3(3, 1, 3));
     ASSERT_NE(portal, nullptr);
     EXPECT_EQ(portal->DestinationMap(), 1);
+}
+
+// The zone's effect library replaced by a hostile list of 43 bytes: no models, textures or
+// definitions, and one sequence of two entries that both name definition 0.
+class HostileEffectListZoneTest : public SampleZoneTest
+{
+protected:
+    void ChangeData(mkdata::DataFolder& folder) override
+    {
+        // clang-format off
+        const std::string list{
+            'E', 'F', 'T',
+            0, 0, 0, 0,          // models
+            0, 0, 0, 0,          // textures
+            0, 0, 0, 0,          // definitions
+            1, 0, 0, 0,          // sequences
+            0, 0, 0, 0,          //   name length
+            2, 0, 0, 0,          //   entries
+            0, 0, 0, 0, 0, 0, 0, 0, // definition 0, delay 0
+            0, 0, 0, 0, 0, 0, 0, 0};
+        // clang-format on
+        ASSERT_EQ(list.size(), 43u);
+        folder.AddMember("data/Effect/Outdoor.EFT", list);
+    }
+    void SetUp() override
+    {
+        savedMemoryClass = MemoryClass;
+        MemoryClass = 1; // the zone's own effect library, not the small machines' one
+        SampleZoneTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SampleZoneTest::TearDown();
+        EffectTable[1].Free();
+        MemoryClass = savedMemoryClass;
+    }
+    size_t ReportsNaming(const char* fragment) const
+    {
+        size_t n = 0;
+        for (const testkit::LogCapture::Report& r : log.Reports())
+            n += r.text.find(fragment) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    int32_t savedMemoryClass = 0;
+};
+
+TEST_F(HostileEffectListZoneTest, SequencesWithoutDefinitionsSpawnNothingAndAreReportedOnce)
+{
+    CWorldMgr& w = world->World();
+    ThePlayerData->MapId = 1;
+    ASSERT_TRUE(w.LoadZone(1, nullptr));
+    ASSERT_EQ(EffectTable[1].SequenceCount, 1);
+    EXPECT_EQ(w.ParticleGrid.Count(), 0) << "the zone's own effects found no definition";
+
+    // A skill's effect set at a point, the same spread over a monster and a character of another
+    // side, and an effect carried by a character: each walks the list's only sequence.
+    const float at[3] = {100, 2, 100};
+    const float facing[3] = {0, 0, 1};
+    const float up[3] = {0, 1, 0};
+    w.SpawnEffectSet(1, 0, at, facing, up, 5);
+    w.SpawnEffectSet(1, 7, at, facing, up, 5);
+    world->Monster(900, 101, 100);
+    CCharacter* enemy = world->Character(901, 100, 2, 101, [](CCharacter& c) { c.Faction = 1; });
+    ASSERT_NE(enemy, nullptr);
+    w.ApplyAreaEffectToMonsters(0, 100, 2, 100, 5, 1, 0);
+    enemy->AttachEffect(1, 0, 0.0f);
+    enemy->AttachBodyEffect(1, 0);
+    EXPECT_EQ(w.LiveEffects.GetCount(), 0);
+    EXPECT_EQ(enemy->EffectsWorld.GetCount(), 0);
+    EXPECT_EQ(enemy->EffectsBoneA.GetCount(), 0);
+    EXPECT_EQ(EffectTable[1].SequenceCount, 1) << "the list stays loaded";
+    EXPECT_EQ(ReportsNaming("Outdoor.EFT"), 1u);
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 #include "platform/text/TextCodec.h"
 #include "tools/mkdata/ByteWriter.h"
 #include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/DungeonWriter.h"
+#include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/SceneryWriter.h"
+#include "tools/mkdata/TerrainWriter.h"
 
 namespace mkdata
 {
@@ -350,6 +355,16 @@ void WriteZones(DataFolder& folder)
     folder.AddMember("data/sky/clouds01.tga", EncodeTga32(SolidImage(64, 64, 0x80FFFFFF)));
     folder.AddMember("data/sky/clouds02.tga", EncodeTga32(SolidImage(64, 64, 0x60FFFFFF)));
     folder.AddMember("data/sky.dds", EncodeDds(SolidImage(16, 16, 0xFF6090D0), DdsFormat::A8R8G8B8, true));
+}
+
+void WriteZoneFamilies(DataFolder& folder)
+{
+    WriteEffects(folder);
+    WriteEntities(folder);
+    WriteScenery(folder);
+    WriteTerrain(folder);
+    WriteDungeons(folder);
+    WriteZones(folder);
 }
 
 } // namespace mkdata

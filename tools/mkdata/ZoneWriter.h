@@ -156,5 +156,8 @@ std::string EncodeAreaNames(const std::vector<std::pair<int32_t, std::string>>& 
 WorldRest SampleOutdoorRest();
 WorldRest SampleDungeonRest();
 void WriteZones(DataFolder& folder);
+// Everything entering the sample zones reads: the effects, entities, scenery, terrain, dungeons
+// and the zones themselves, in the order their families complete one another.
+void WriteZoneFamilies(DataFolder& folder);
 
 } // namespace mkdata
