@@ -8,9 +8,11 @@
 #include <new>
 
 #include "actors/ICharacterWorld.h"
+#include "corelibs/tqcommon/tqLogger.h"
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
+#include "net/handlers/FinitePosition.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
@@ -47,15 +49,20 @@ float TerrainStandingHeight(float x, float y, float z)
     return TheWorldMgr->Dungeon ? y : TheWorldMgr->GetHeight(x, z) + kOthersStandingHeight;
 }
 
+void TurnOther(CCharacter& c, uint32_t direction)
+{
+    FacingFromDegrees(direction, c.Facing);
+    for (int i = 0; i < 3; ++i)
+        c.ServerFacing[i] = c.Facing[i];
+}
+
 void PlaceOther(CCharacter& c, float x, float y, float z, uint32_t direction)
 {
     y = TerrainStandingHeight(x, y, z);
     c.Position[0] = c.ServerPosition[0] = x;
     c.Position[1] = c.ServerPosition[1] = y;
     c.Position[2] = c.ServerPosition[2] = z;
-    FacingFromDegrees(direction, c.Facing);
-    for (int i = 0; i < 3; ++i)
-        c.ServerFacing[i] = c.Facing[i];
+    TurnOther(c, direction);
 }
 
 void PlayAtCharacter(const CCharacter& c, const char* file)
@@ -160,6 +167,11 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
                                 float y, float z, uint32_t value, uint32_t transformTarget)
 {
     const uint32_t now = platform::GetTickCount();
+    const bool finite = FinitePosition(x, y, z);
+    if (!finite)
+        DefaultLogger.PrintReport(TQLOG_ERROR, "CNetWork::OnZone_CharEnter", __FILE__, __LINE__,
+                                  "character %u enters at a position that is not a number; not placed",
+                                  static_cast<unsigned>(characterId));
     if (CCharacter* c = TheWorldMgr->GetCharacter(characterId))
     {
         c->EntryValues[0] = value;
@@ -168,7 +180,10 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
             c->VehicleKind = 2;
         c->StandsOnObject = 1;
         c->GroundFollow = 1;
-        PlaceOther(*c, x, y, z, direction);
+        if (finite)
+            PlaceOther(*c, x, y, z, direction);
+        else
+            TurnOther(*c, direction);
         if (c->AppearanceState != 2)
         {
             c->AppearanceState = 1;
@@ -182,6 +197,8 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
             c->Arrived = 1;
         return;
     }
+    if (!finite)
+        return;
     std::unique_ptr<CCharacter> made(new (std::nothrow) CCharacter());
     if (!made)
         return;
@@ -286,6 +303,13 @@ void CNetWork::OnWorld_CharAppear(uint32_t characterId, float x, float y, float 
 {
     if (TheWorldMgr->GetCharacter2(characterId))
         return;
+    if (!FinitePosition(x, y, z))
+    {
+        DefaultLogger.PrintReport(TQLOG_ERROR, "CNetWork::OnWorld_CharAppear", __FILE__, __LINE__,
+                                  "body of %u appears at a position that is not a number; not placed",
+                                  static_cast<unsigned>(characterId));
+        return;
+    }
     std::unique_ptr<CCharacter> body(new (std::nothrow) CCharacter());
     if (!body)
         return;
@@ -294,9 +318,7 @@ void CNetWork::OnWorld_CharAppear(uint32_t characterId, float x, float y, float 
     b.Position[0] = b.ServerPosition[0] = x;
     b.Position[1] = b.ServerPosition[1] = y;
     b.Position[2] = b.ServerPosition[2] = z;
-    FacingFromDegrees(direction, b.Facing);
-    for (int i = 0; i < 3; ++i)
-        b.ServerFacing[i] = b.Facing[i];
+    TurnOther(b, direction);
     b.Faction = static_cast<uint8_t>(faction);
     b.Race = static_cast<uint8_t>(race);
     b.Hair = static_cast<uint8_t>(hair);
@@ -326,6 +348,13 @@ void CNetWork::OnWorld_CharRemove(uint32_t characterId)
 void CNetWork::OnChar_Move(uint32_t characterId, uint32_t motion, uint32_t modeFlag, uint32_t notMoving,
                            uint32_t direction, float x, float y, float z)
 {
+    if (!FinitePosition(x, y, z))
+    {
+        DefaultLogger.PrintReport(TQLOG_ERROR, "CNetWork::OnChar_Move", __FILE__, __LINE__,
+                                  "move of %u to a position that is not a number; ignored",
+                                  static_cast<unsigned>(characterId));
+        return;
+    }
     const bool own = IsOwnCharacterId(characterId);
     if (own && !OwnMoveAllowed(*ThePlayerData))
         return;

@@ -9,6 +9,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/NetSenders.h"
+#include "net/handlers/FinitePosition.h"
 #include "platform/sys/Clock.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
@@ -23,11 +24,6 @@ constexpr int32_t kPortalState = 9;
 constexpr int32_t kPortalEffectRow = 5;
 constexpr float kStandingHeight = 0.9f;
 constexpr float kUiSoundDistance = 1000.0f;
-
-bool Finite(float x, float y, float z)
-{
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-}
 
 uint32_t ReadU32(const uint8_t* bytes)
 {
@@ -119,7 +115,7 @@ void CNetWork::OnChar_Details(uint32_t statPoints, uint32_t skillPoints, uint32_
     pd.ExpLevelEnd = expNextLevel;
     pd.Exp = exp;
     pd.Money = money;
-    if (Finite(x, y, z))
+    if (FinitePosition(x, y, z))
     {
         pd.Position[0] = x;
         pd.Position[1] = y;
@@ -268,7 +264,7 @@ void CNetWork::OnChar_Quit()
 
 void CNetWork::OnChar_Teleport(uint32_t characterId, uint32_t mapId, float x, float y, float z)
 {
-    if (!Finite(x, y, z))
+    if (!FinitePosition(x, y, z))
     {
         DefaultLogger.Print(TQLOG_ERROR, "teleport of %u to a position that is not a number; ignored",
                             static_cast<unsigned>(characterId));
@@ -323,7 +319,7 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
     const bool placed = kind >= 3 && kind <= 5;
     if (placed && (kind == 3 || kind == 4))
         y = TheWorldMgr->GetHeight(x, z) + kStandingHeight;
-    if (placed && !Finite(x, y, z))
+    if (placed && !FinitePosition(x, y, z))
         DefaultLogger.Print(TQLOG_ERROR, "warp of %u to a position that is not a number; not moved",
                             static_cast<unsigned>(characterId));
     else if (placed && own)

@@ -5,13 +5,18 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "actors/CCharacterModelSets.h"
+#include "net/Cipher.h"
+#include "net/NetMessageBuilder.h"
+#include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/LaunchOptions.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
@@ -256,6 +261,131 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
         player->ActiveEffects.RemoveAll();
         k.run(*this);
     }
+}
+
+// The server's frame of one payload, delivered through the receive path into the handlers.
+void Receive(CNetWork& net, const NetMessageBuilder& payload)
+{
+    std::vector<uint8_t> frame{static_cast<uint8_t>(payload.Size() + 2),
+                               static_cast<uint8_t>((payload.Size() + 2) >> 8)};
+    frame.insert(frame.end(), payload.Data(), payload.Data() + payload.Size());
+    TollanNet_ResetForTest();
+    CipherReset();
+    TollanNet_SetReceiver(&net);
+    EXPECT_EQ(TollanNet_Receive(frame.data(), static_cast<int32_t>(frame.size())),
+              static_cast<int32_t>(frame.size()));
+    TollanNet_SetReceiver(nullptr);
+    TollanNet_ResetForTest();
+}
+
+bool Finite(const float* v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+TEST_F(OthersHandlers, PositionsThatAreNotNumbersAreDroppedOnTheReceivePath)
+{
+    // Each message puts `value` into one coordinate of an otherwise sound position (3, 4, 5). A
+    // number is taken; NaN and either infinity place nobody and move nobody, while the rest of an
+    // entering known character's message still applies, as for the own character's details.
+    enum Message
+    {
+        EnterNew,
+        EnterKnown,
+        BodyAppears,
+        Move
+    };
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const char* names[] = {"0x0201 a new character enters", "0x0201 a known character enters",
+                           "0x0405 a body appears", "0x0501 a character moves"};
+    for (Message m : {EnterNew, EnterKnown, BodyAppears, Move})
+        for (int axis = 0; axis < 3; ++axis)
+            for (float value : {2.5f, kNaN, kInf, -kInf})
+            {
+                SCOPED_TRACE(testing::Message() << names[m] << ", coordinate " << axis << " = " << value);
+                TheWorldMgr->ClearWorld(true);
+                TheWorldMgr->Terrain.Create(1024);
+                own = TheWorldMgr->CreateOwnCharacter();
+                CCharacter& known = Other(40, 1, 1);
+                const float before[3] = {known.Position[0], known.Position[1], known.Position[2]};
+                testkit::LogCapture log;
+                testkit::CapturingSender sent;
+                float at[3] = {3, 4, 5};
+                at[axis] = value;
+                const bool number = std::isfinite(value);
+
+                switch (m)
+                {
+                case EnterNew:
+                case EnterKnown:
+                {
+                    NetMessageBuilder b(0x0201);
+                    b.U32(m == EnterNew ? 50 : 40);
+                    b.U8(2); // arriving
+                    b.U16(90);
+                    b.F32(at[0]), b.F32(at[1]), b.F32(at[2]);
+                    b.U32(77);
+                    b.U32(3);
+                    Receive(net, b);
+                    break;
+                }
+                case BodyAppears:
+                {
+                    NetMessageBuilder b(0x0405);
+                    b.U32(60);
+                    b.F32(at[0]), b.F32(at[1]), b.F32(at[2]);
+                    b.U16(90);
+                    b.Zeros(7 + 8 + 8);
+                    b.Text("Body", 21);
+                    Receive(net, b);
+                    break;
+                }
+                case Move:
+                {
+                    NetMessageBuilder b(0x0501);
+                    b.U32(40);
+                    b.U8(0x02); // run, moving
+                    b.U16(90);
+                    b.F32(at[0]), b.F32(at[1]), b.F32(at[2]);
+                    Receive(net, b);
+                    break;
+                }
+                }
+
+                CCharacter* entered = TheWorldMgr->GetCharacter(50);
+                CCharacter* body = TheWorldMgr->GetCharacter2(60);
+                for (CCharacter* c : {own, &known, entered, body})
+                    if (c)
+                    {
+                        EXPECT_TRUE(Finite(c->Position)) << c->Id;
+                        EXPECT_TRUE(Finite(c->ServerPosition)) << c->Id;
+                    }
+                EXPECT_EQ(log.Contains("not a number"), !number);
+                switch (m)
+                {
+                case EnterNew:
+                    EXPECT_EQ(entered != nullptr, number);
+                    break;
+                case EnterKnown:
+                    EXPECT_EQ(known.Position[0], number ? at[0] : before[0]);
+                    EXPECT_EQ(known.Position[2], number ? at[2] : before[2]);
+                    EXPECT_EQ(known.EntryValues[0], 77u);
+                    EXPECT_EQ(known.VehicleKind, 2);
+                    EXPECT_EQ(known.Arrived, 1u);
+                    EXPECT_NEAR(known.ServerFacing[0], -1.0f, 1e-6) << "heading 90";
+                    EXPECT_EQ(sent.Payloads().size(), 1u) << "its look is asked for";
+                    break;
+                case BodyAppears:
+                    EXPECT_EQ(body != nullptr, number);
+                    break;
+                case Move:
+                    EXPECT_EQ(known.ServerPosition[0], number ? at[0] : before[0]);
+                    EXPECT_EQ(known.KeepMoving, number ? 1 : 0);
+                    EXPECT_EQ(known.RunMode, number ? 2 : 1);
+                    break;
+                }
+            }
 }
 
 } // namespace
