@@ -388,13 +388,56 @@ def sort_lists():
         put("sort_list", name, text)
 
 
+def live_world():
+    """The running world: an effect list for the spawned rows, then server frames about other
+    characters. The reproducers are the faults mended so far: a list whose sequence names a
+    definition it lacks (freed while walked), and positions that are not numbers."""
+    def frame(opcode, body):
+        return struct.pack("<HH", len(body) + 4, opcode) + body
+
+    def enter(cid, kind, x, y, z):
+        return frame(0x0201, struct.pack("<IBHfffII", cid, kind, 90, x, y, z, 0, 0))
+
+    def body(cid, x, y, z):
+        return frame(0x0405, struct.pack("<IfffH7B8s8s21s", cid, x, y, z, 90, 0, 1, 1, 1, 1, 1, 0,
+                                         bytes(8), bytes(8), b"Body"))
+
+    def move(cid, flags, x, y, z):
+        return frame(0x0501, struct.pack("<IBHfff", cid, flags, 180, x, y, z))
+
+    def effect_list(definitions):
+        sequence = struct.pack("<II", 0, 2) + struct.pack("<if", 0, 0.0) + struct.pack("<if", 0, 0.5)
+        return (b"EFT" + struct.pack("<III", 0, 0, definitions) + bytes(212) * definitions +
+                struct.pack("<I", 1) + sequence)
+
+    def seed(pieces, effects, frames):
+        return bytes([pieces]) + struct.pack("<H", len(effects)) + effects + frames
+
+    around = (enter(50, 1, 101, 0, 91) + enter(51, 2, 99, 0, 92) + body(60, 102, 3, 92) +
+              move(50, 0x02, 105, 3, 95) + frame(0x0506, struct.pack("<IB", 51, 117)) +
+              move(51, 0x84, 98, 3, 90))
+    put("live_world", "around", seed(0, effect_list(1), around))
+    put("live_world", "no-effects", seed(7, b"", around))
+    hostile = effect_list(0)
+    assert len(hostile) == 43
+    repro = os.path.join(HERE, "repro", "live_world")
+    os.makedirs(repro, exist_ok=True)
+    nan, inf = float("nan"), float("inf")
+    for name, data in (("effect-list-sequence-without-definitions", seed(0, hostile, enter(50, 2, 101, 0, 91))),
+                       ("other-characters-not-a-number",
+                        seed(0, effect_list(1), enter(50, 1, nan, 0, 91) + enter(51, 2, 99, 0, 92) +
+                             move(51, 0x02, 99, -inf, 92) + body(60, 102, 3, inf)))):
+        with open(os.path.join(repro, name), "wb") as f:
+            f.write(data)
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
                    "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text", "world_file", "zone_tables",
-                   "sort_list"):
+                   "sort_list", "live_world"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     data_folder(sys.argv[2])
@@ -411,6 +454,7 @@ def main():
     static_texts()
     world_files()
     sort_lists()
+    live_world()
 
 
 if __name__ == "__main__":

@@ -6,42 +6,13 @@
 #include <cstdint>
 
 #include "gamedata/CPlayerData.h"
-#include "net/Cipher.h"
-#include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "tests/fuzz/FrameDelivery.h"
 #include "tests/kit/NetReceiverStub.h"
-#include "tests/kit/ScopedConnection.h"
 #include "world/WorldMgrLife.h"
 
 namespace
 {
-
-void Deliver(ITollanNet& receiver, uint8_t pieces, const uint8_t* data, size_t size)
-{
-    testkit::ScopedConnection connection;
-    TollanNet_ResetForTest();
-    CipherReset();
-    TollanNet_SetReceiver(&receiver);
-    uint32_t state = pieces * 2654435761u + 1;
-    size_t at = 0;
-    while (at < size)
-    {
-        state = state * 1103515245u + 12345u;
-        // Mostly small pieces, sometimes whole frames' worth, sometimes everything left.
-        size_t piece = (state >> 16) % 8 == 0 ? size - at : 1 + (state >> 16) % 700;
-        if (piece > size - at)
-            piece = size - at;
-        const int32_t taken = TollanNet_Receive(data + at, static_cast<int32_t>(piece));
-        if (taken < 0)
-            break; // framing error: the connection is gone
-        at += static_cast<size_t>(taken);
-        if (taken == 0)
-            break;
-    }
-    TollanNet_SetReceiver(nullptr);
-    TollanNet_ResetForTest();
-    CipherReset();
-}
 
 // The interface's side of the receiver, doing nothing.
 struct QuietShell : CNetWorkShell
@@ -63,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     --size;
     {
         testkit::RecordingTollanNet noting;
-        Deliver(noting, pieces, data, size);
+        fuzzkit::DeliverFrames(noting, pieces, data, size);
     }
     NetWorkShell = &Quiet;
     CPlayerData player;
@@ -72,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CreateWorldMgr(); // the running program has its world from start to end
     {
         CNetWork net;
-        Deliver(net, pieces, data, size);
+        fuzzkit::DeliverFrames(net, pieces, data, size);
     }
     DestroyWorldMgr();
     ThePlayerData = before;
