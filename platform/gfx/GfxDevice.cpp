@@ -262,6 +262,7 @@ void GfxDevice::FenceFrame()
     WaitForFrameSlot(); // a backend that skipped it still keeps the bound
     m_frameFences[(m_oldestFrame + m_framesInFlight) % MaxFramesInFlight] = InsertFrameFence();
     ++m_framesInFlight;
+    ++m_framesPresented;
 }
 
 void GfxDevice::DropFrameFences()

@@ -72,6 +72,8 @@ public:
     // flight waits for the oldest. Nothing else paces the main loop.
     static constexpr uint32_t MaxFramesInFlight = 3;
     uint32_t FramesInFlight() const { return m_framesInFlight; }
+    // Frames handed to the window since the device was made (a test's clock moves with them).
+    uint64_t FramesPresented() const { return m_framesPresented; }
     // Test hook and window-size hook: the next Present reports the device lost.
     void ForceDeviceLoss() { m_lossPending = true; }
     // Test hook: the next `count` calls of Reset fail (GFX_DEVICE_LOST) and change nothing.
@@ -223,6 +225,7 @@ protected:
 private:
     std::array<FrameFence, MaxFramesInFlight> m_frameFences{}; // a ring, oldest at m_oldestFrame
     uint32_t m_oldestFrame = 0;
+    uint64_t m_framesPresented = 0;
     uint32_t m_framesInFlight = 0;
     friend class GfxResource;
     void Track(GfxResource* resource);

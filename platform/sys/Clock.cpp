@@ -13,9 +13,11 @@ namespace
 std::mutex g_sourceLock;
 TickSource g_tickSource;
 PerfSource g_perfSource;
+SleepSource g_sleepSource;
 int64_t g_perfFrequency = 0;
 std::atomic<bool> g_tickOverride{false};
 std::atomic<bool> g_perfOverride{false};
+std::atomic<bool> g_sleepOverride{false};
 
 const std::chrono::steady_clock::time_point g_origin = std::chrono::steady_clock::now();
 
@@ -61,6 +63,20 @@ int64_t PerfFrequency()
 
 void SleepMs(uint32_t ms)
 {
+    if (g_sleepOverride.load(std::memory_order_acquire))
+    {
+        SleepSource sleep;
+        {
+            std::lock_guard<std::mutex> lock(g_sourceLock);
+            sleep = g_sleepSource;
+        }
+        // Called outside the lock: the source may read the clock.
+        if (sleep)
+        {
+            sleep(ms);
+            return;
+        }
+    }
     if (ms == 0)
         std::this_thread::yield();
     else
@@ -72,6 +88,13 @@ void SetTickSource(TickSource source)
     std::lock_guard<std::mutex> lock(g_sourceLock);
     g_tickSource = std::move(source);
     g_tickOverride.store(static_cast<bool>(g_tickSource), std::memory_order_release);
+}
+
+void SetSleepSource(SleepSource sleep)
+{
+    std::lock_guard<std::mutex> lock(g_sourceLock);
+    g_sleepSource = std::move(sleep);
+    g_sleepOverride.store(static_cast<bool>(g_sleepSource), std::memory_order_release);
 }
 
 void SetPerfSource(PerfSource counter, int64_t frequency)

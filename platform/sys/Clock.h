@@ -25,6 +25,9 @@ void SetTickSource(TickSource source);
 // high-resolution counter; an empty counter with any other frequency restores the real one.
 using PerfSource = std::function<int64_t()>;
 void SetPerfSource(PerfSource counter, int64_t frequency);
+// what SleepMs does instead of sleeping, such as moving a test's clock by the time asked for.
+using SleepSource = std::function<void(uint32_t ms)>;
+void SetSleepSource(SleepSource sleep);
 
 // A hand-driven clock for tests: while it lives, GetTickCount() returns its value and
 // PerfCounter() its value in nanoseconds (PerfFrequency() 1,000,000,000 like the real counter).

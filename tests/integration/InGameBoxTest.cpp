@@ -15,6 +15,7 @@
 #include "shell/ConfigIni.h"
 #include "tests/integration/ClientProcess.h"
 #include "tests/kit/ErrorMessageAnswers.h"
+#include "tests/kit/FrameClock.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PixelCompare.h"
 #include "tests/kit/SdlInputEvents.h"
@@ -48,9 +49,12 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
     testkit::ErrorMessageAnswers manual(false);
     uint32_t inside = 0, outside = 0;
     int passes = 0;
+    // The start-up's logo and fades pass with the frames drawn.
+    testkit::FrameClock clock;
     win::SetPumpPassHook(
         [&]
         {
+            clock.PumpPass(RenderDevice);
             if (!ErrorMessageShowing())
                 return;
             ++passes;

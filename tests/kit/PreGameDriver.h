@@ -16,6 +16,10 @@
 // Header only: a suite that includes it links app_lib, mkdata_lib and dep::sdl2. Input steps wait
 // until the client's own poll has seen the event before the next one is made, so that a press and
 // its release never fall into one frame.
+//
+// The client runs on a FrameClock (tests/kit/FrameClock.h): every frame it draws moves its clock,
+// so fades and fly-ins pass in a few frames. UseRealClock() runs it on the real clock instead, as
+// the program runs; Pause() and Now() read whichever clock the client has.
 
 #include <SDL.h>
 
@@ -24,6 +28,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +43,12 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/profile/Profile.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Process.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "tests/kit/ClientInstall.h"
+#include "tests/kit/FrameClock.h"
 #include "tests/kit/PixelCompare.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
@@ -178,11 +186,24 @@ public:
     {
         return PressKey(SDL_SCANCODE_TAB, SDLK_TAB, KeyCode::Tab, std::move(seen));
     }
+    // Waits until `ms` have passed on the client's clock since the step began (a screen's fade-in,
+    // which polls the input but drops what the screen would do with it).
+    PreGameDriver& Pause(const std::string& what, uint32_t ms)
+    {
+        auto since = std::make_shared<uint32_t>(0);
+        return Do(
+            what, [since] { *since = Now(); }, [since, ms] { return Now() - *since >= ms; });
+    }
     // Ends the client in order, as a lost connection does.
     PreGameDriver& End()
     {
         return Do("end", [] { EndClient(); });
     }
+
+    // The client runs on the real clock, as the program does (before Run).
+    void UseRealClock() { m_realClock = true; }
+    // The client's millisecond clock.
+    static uint32_t Now() { return platform::GetTickCount(); }
 
     // Runs the client until its entry returns. When the script has not run through within the time,
     // the client is asked to end and the step that was waiting is reported. True when every step ran.
@@ -196,6 +217,8 @@ public:
         ::setenv("CLIENT_LOCK_DIR", (m_dir.Path() / "locks").c_str(), 1);
         ScopedWorkingDir cwd(m_folder);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        if (!m_realClock)
+            m_clock.emplace();
         platform::window::SetPumpPassHook([this, deadline] { Pass(deadline); });
         tqCommonSDM::SetHomeDir(m_folder.string());
         platform::SetExecutablePathForTest((m_folder / "client").string());
@@ -203,6 +226,7 @@ public:
         WinMain(nullptr, nullptr, "start game", 10);
         platform::SetExecutablePathForTest("");
         platform::window::SetPumpPassHook(nullptr);
+        m_clock.reset();
         if (m_next < m_steps.size() && m_failure.empty())
             m_failure = "the client ended while waiting for: " + m_steps[m_next].what;
         return m_next == m_steps.size() && m_failure.empty();
@@ -253,6 +277,8 @@ private:
 
     void Pass(std::chrono::steady_clock::time_point deadline)
     {
+        if (m_clock)
+            m_clock->PumpPass(RenderDevice);
         if (m_ending)
             return;
         if (std::chrono::steady_clock::now() > deadline)
@@ -287,6 +313,8 @@ private:
     size_t m_next = 0;
     bool m_acted = false;
     bool m_ending = false;
+    bool m_realClock = false;
+    std::optional<FrameClock> m_clock;
     int32_t m_mouseX = 0, m_mouseY = 0;
 };
 

@@ -10,26 +10,8 @@
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "tests/kit/PeerGameEntry.h"
 #include "tests/kit/PeerLauncher.h"
-
-// The start every script of these suites shares: the login server takes the account and the
-// choice of server 1 (session block 01..10), the game server logs the client in, sends the faction
-// and takes the choice of character 900. A script goes on with the game session's next steps.
-constexpr const char* kPeerScriptStart = R"({"sessions": [{"port": "login", "steps": [
-        {"do": "key_exchange", "kind": 0},
-        {"do": "expect", "msg": "Login_Account"},
-        {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 77,
-                                                          "session": "0102030405060708090a0b0c0d0e0f10"}},
-        {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1}]}},
-        {"do": "expect", "msg": "Server_Select"},
-        {"do": "send", "msg": "Server_Select", "fields": {"status": 0, "address": "$addr"}},
-        {"do": "expect_close"}]},
-      {"port": "game", "steps": [
-        {"do": "game_login", "mode": 3},
-        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
-        {"do": "expect", "msg": "Char_Select", "fields": {"char_id": 900}},
-        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 900}},
-)";
 
 class PeerShellFixture : public ShellFixture
 {
@@ -72,6 +54,12 @@ protected:
         return condition();
     }
     std::string Failure() const { return peer.FailureText(); }
+    // The login and server-list screens' part, played here: the zone of character 900 is in.
+    ::testing::AssertionResult EnterGame()
+    {
+        return testkit::EnterGameThroughPeer(peer, [this](const std::function<bool()>& done)
+                                             { return PumpUntil(done); });
+    }
 
     testkit::PeerLauncher peer;
 };

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)
 {
-    const std::string script = std::string(kPeerScriptStart) + R"(
+    const std::string script = std::string(testkit::kPeerEntryScriptStart) + R"(
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 800, "x": 30.0, "y": 3.0, "z": 30.0}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 500, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
@@ -80,25 +80,7 @@ TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)
         {"do": "send", "msg": "Char_Teleport", "fields": {"char_id": 500, "map": 3, "x": 10.0, "y": 0.0, "z": 10.0}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"}]}]})";
     ASSERT_TRUE(peer.Start(script)) << peer.LastError();
-    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort),
-              TollanNet_ConnectOk);
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 1; })) << Failure();
-    TheNetWork->SendLogin(0);
-    TheNetWork->LoginStep = 17;
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ServerCount == 1; })) << Failure();
-    TheNetWork->LoginStep = 240;
-    SendServer_Select(1);
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 0; })) << Failure();
-    TollanNet_Close();
-    CipherRekey();
-    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::GamePort),
-              TollanNet_ConnectOk);
-    CipherDisable();
-    SendGameServer_Login(TheNetWork->UserId, TheNetWork->SessionBlock);
-    CipherEnable();
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 2; })) << Failure();
-    SendChar_Select(900);
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ZoneReceived && TheNetWork->UserId == 900; })) << Failure();
+    ASSERT_TRUE(EnterGame());
     ScreenState = StateWorldEntry;
     GameLoop();
     ASSERT_EQ(ScreenState, StateWorld);

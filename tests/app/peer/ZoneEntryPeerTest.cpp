@@ -50,28 +50,8 @@ TEST_F(ZoneEntryPeer, OutdoorZoneThenTheDungeonAndBack)
     const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(peer.Start(script)) << peer.LastError();
 
-    // The login and server-list screens' part, played here.
-    ASSERT_EQ(TollanNet_Connect(peer.Address().c_str(), testkit::PeerLauncher::LoginPort),
-              TollanNet_ConnectOk);
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 1; })) << Failure();
-    TheNetWork->SendLogin(0);
-    TheNetWork->LoginStep = 17;
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ServerCount == 1; })) << Failure();
-    TheNetWork->LoginStep = 240;
-    SendServer_Select(1);
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 0; })) << Failure();
-    TollanNet_Close();
-    CipherRekey();
-    const uint8_t* a = TheNetWork->GameServerAddress;
-    const std::string address = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." +
-                                std::to_string(a[2]) + "." + std::to_string(a[3]);
-    ASSERT_EQ(TollanNet_Connect(address.c_str(), testkit::PeerLauncher::GamePort), TollanNet_ConnectOk);
-    CipherDisable();
-    SendGameServer_Login(TheNetWork->UserId, TheNetWork->SessionBlock);
-    CipherEnable();
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->LoginStep == 2; })) << Failure();
-    SendChar_Select(900);
-    ASSERT_TRUE(PumpUntil([] { return TheNetWork->ZoneReceived && TheNetWork->UserId == 900; })) << Failure();
+    // The login and server-list screens' part.
+    ASSERT_TRUE(EnterGame());
 
     // The outdoor zone.
     ScreenState = StateWorldEntry;

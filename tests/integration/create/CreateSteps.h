@@ -5,7 +5,6 @@
 // creation's buttons at 1024 x 768, the way in from the selection, the choices the rows make and
 // the request they send.
 
-#include <chrono>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -109,14 +108,9 @@ inline bool InSelection()
 
 // The fade-ins poll the input but drop what the screen would do with it: a click or a key waits
 // until the fade is over.
-inline std::chrono::steady_clock::time_point& ScreenSeen()
+inline void AfterFadeIn(testkit::PreGameDriver& d, const std::string& what)
 {
-    static std::chrono::steady_clock::time_point seen;
-    return seen;
-}
-inline bool FadedIn()
-{
-    return std::chrono::steady_clock::now() - ScreenSeen() > std::chrono::milliseconds(2500);
+    d.Pause(what, 2500);
 }
 
 inline bool InCreation()
@@ -140,13 +134,10 @@ inline std::string BoxText()
 // From the selection: the create button, the creation screen with its opening box closed.
 inline void OpenCreation(testkit::PreGameDriver& d)
 {
-    d.Do(
-         "selection faded in", [] { ScreenSeen() = std::chrono::steady_clock::now(); }, FadedIn)
-        .Click(kCreate.x, kCreate.y)
-        .WaitUntil("creation", InCreation)
-        .Do(
-            "creation faded in", [] { ScreenSeen() = std::chrono::steady_clock::now(); }, FadedIn)
-        .WaitUntil("mode warning", [] { return InCreation() && CreateScreen->messageBox != nullptr; })
+    AfterFadeIn(d, "selection faded in");
+    d.Click(kCreate.x, kCreate.y).WaitUntil("creation", InCreation);
+    AfterFadeIn(d, "creation faded in");
+    d.WaitUntil("mode warning", [] { return InCreation() && CreateScreen->messageBox != nullptr; })
         .PressEnter([] { return CreateScreen->messageBox == nullptr; });
 }
 

@@ -1,10 +1,11 @@
 // The whole road before the world for a fresh account, in the client's own entry against the test
 // peer: the login window (Escape skips the fly-in), the account login, the server choice, the
 // faction choice, the creation of the first character, its selection and the start, up to the
-// shell's world-entry state with the new character's data in the player data.
+// shell's world-entry state with the new character's data in the player data. The walk runs on
+// the driver's frame clock and once more on the real clock, as the program runs (label "slow"):
+// every screen before the world has that run.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -53,19 +54,20 @@ bool NewCharacterListed()
     return InSelection() && std::string(SelectScreen->slotButtons[0].Caption()) == "Zorg";
 }
 
-TEST(PreGameWalkE2E, FreshAccountWalksFromTheLoginWindowToTheWorldEntry)
+void Walk(bool realClock)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(WalkScript())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
+    if (realClock)
+        d.UseRealClock();
     LogInToServer(d, "newcomer");
     factione2e::ChooseFaction(d, 0);
     d.WaitUntil("selection of the fresh account", InSelection);
     OpenCreation(d);
     Choose(d, "Zorg");
     d.Click(kOk.x, kOk.y).WaitUntil("the new character in the selection", NewCharacterListed);
-    d.Do(
-        "selection faded in", [] { ScreenSeen() = std::chrono::steady_clock::now(); }, FadedIn);
+    AfterFadeIn(d, "selection faded in");
     factione2e::ClickWhenSeen(
         d, "slot 0",
         [] {
@@ -94,6 +96,16 @@ TEST(PreGameWalkE2E, FreshAccountWalksFromTheLoginWindowToTheWorldEntry)
     EXPECT_EQ(peer.Received("Char_SelectCountry").size(), 1u);
     EXPECT_EQ(peer.Received("Char_Create").size(), 1u);
     EXPECT_EQ(peer.Received("Char_Select").size(), 1u);
+}
+
+TEST(PreGameWalkE2E, FreshAccountWalksFromTheLoginWindowToTheWorldEntry)
+{
+    Walk(false);
+}
+
+TEST(PreGameWalkE2E, FreshAccountWalksFromTheLoginWindowToTheWorldEntryOnTheRealClock)
+{
+    Walk(true);
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 // suites of this folder: the game server's side of a choice and the screen's clicks, placed from
 // the screen's own layout at any screen size.
 
-#include <chrono>
-#include <memory>
 #include <string>
 
 #include "app/ScreenObjects.h"
@@ -46,10 +44,7 @@ inline bool OnFactionScreen()
 // made during the fade never reaches the screen: waits until the fade-in is surely over.
 inline void AfterFadeIn(testkit::PreGameDriver& d)
 {
-    auto since = std::make_shared<std::chrono::steady_clock::time_point>();
-    d.Do(
-        "faction screen faded in", [since] { *since = std::chrono::steady_clock::now(); },
-        [since] { return std::chrono::steady_clock::now() - *since > std::chrono::milliseconds(2500); });
+    d.Pause("faction screen faded in", 2500);
 }
 
 // Moves the mouse over a point found when the step runs, until `over` holds (the screen's own

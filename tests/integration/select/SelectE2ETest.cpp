@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,13 +131,7 @@ protected:
         AfterFadeIn(d);
     }
     // The fade-in polls the input too (two polls a frame): clicks wait until it is over.
-    static void AfterFadeIn(testkit::PreGameDriver& d)
-    {
-        auto since = std::make_shared<std::chrono::steady_clock::time_point>();
-        d.Do(
-            "fade-in", [since] { *since = std::chrono::steady_clock::now(); },
-            [since] { return std::chrono::steady_clock::now() - *since > std::chrono::milliseconds(2500); });
-    }
+    static void AfterFadeIn(testkit::PreGameDriver& d) { d.Pause("fade-in", 2500); }
     static void ClickSlot(testkit::PreGameDriver& d, int32_t k)
     {
         factione2e::ClickWhenSeen(

@@ -148,6 +148,8 @@ TEST(RecordingDevice, FourthPresentWaitsForTheFirstFramesFence)
     EXPECT_EQ(d.CountCalls("WaitFrameFence"), 0u);
     EXPECT_EQ(d.CountCalls("FrameFence"), 0u);
     EXPECT_EQ(d.FrameFenceWaits(), 2u);
+    // Only the frames that went out count as presented.
+    EXPECT_EQ(d.FramesPresented(), 5u);
 }
 
 } // namespace

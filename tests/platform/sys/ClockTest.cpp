@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 
@@ -44,6 +46,21 @@ TEST(Clock, PerfSourceWithoutCounter)
     EXPECT_EQ(platform::PerfFrequency(), 0);
     platform::SetPerfSource(nullptr, 1);
     EXPECT_GT(platform::PerfFrequency(), 0);
+}
+
+// A sleep source takes every sleep with its length; without one, SleepMs sleeps again.
+TEST(Clock, SleepSourceTakesTheSleeps)
+{
+    std::vector<uint32_t> asked;
+    platform::SetSleepSource([&asked](uint32_t ms) { asked.push_back(ms); });
+    platform::SleepMs(60000);
+    platform::SleepMs(0);
+    EXPECT_EQ(asked, (std::vector<uint32_t>{60000, 0}));
+    platform::SetSleepSource(nullptr);
+    const uint32_t t0 = platform::GetTickCount();
+    platform::SleepMs(20);
+    EXPECT_GE(platform::GetTickCount() - t0, 20u);
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 // The run-time library's well-known sequence: seed 1 (the default) gives 41, 18467, 6334, ...
