@@ -47,9 +47,15 @@ bool GeometryBuilder::BuildBoxMesh(const Vec3 corners[8], ArrayPair& mesh) const
 bool GeometryBuilder::BuildScreenQuad(float x0, float y0, float x1, float y1, ScreenQuad& quad) const
 {
     SBufferPair& b = quad.buffer;
-    b.vertexCapacity = 4;
     const uint32_t white = 0x00FFFFFF;
-    ScreenQuadVertex* v = CreateLocked<ScreenQuadVertex>(b, 4, kScreenQuadFvf);
+    // A quad already made is written over in place: the tint sets its rectangle every frame.
+    void* data = nullptr;
+    ScreenQuadVertex* v = nullptr;
+    if (b.vertexBuffer && b.vertexCapacity == 4 && !GfxFailed(b.vertexBuffer->Lock(0, 0, &data, 0)))
+        v = static_cast<ScreenQuadVertex*>(data);
+    else
+        v = CreateLocked<ScreenQuadVertex>(b, 4, kScreenQuadFvf);
+    b.vertexCapacity = 4;
     if (v)
     {
         v[0] = {x0, y1, 0.0f, 1.0f, white, 0.0f, 1.0f};

@@ -337,10 +337,15 @@ void RenderTint(CWorldMgr& w, bool waterPass)
     {
         Trace("tint");
         const bool underwater = !w.Dungeon && TheRenderer.eye.y <= 0.0f;
-        w.TintQuad.SetRect(0.0f, 0.0f, float(ScreenWidth), float(ScreenHeight), 0, 0, 0, 0);
-        w.TintQuad.SetColor(underwater ? kUnderwaterTint : NightAlpha(SkyDaylight(w)) << 24);
-        d->SetFVF(kScreenQuadFvf);
-        w.TintQuad.Draw();
+        const GfxColour colour = underwater ? kUnderwaterTint : NightAlpha(SkyDaylight(w)) << 24;
+        // By day the tint's alpha is 0: the quad would change no pixel and cost a full screen.
+        if ((colour >> 24) != 0)
+        {
+            w.TintQuad.SetRect(0.0f, 0.0f, float(ScreenWidth), float(ScreenHeight), 0, 0, 0, 0);
+            w.TintQuad.SetColor(colour);
+            d->SetFVF(kScreenQuadFvf);
+            w.TintQuad.Draw();
+        }
     }
     d->SetRenderState(GFX_RS_ZENABLE, 1);
     d->SetRenderState(GFX_RS_ZWRITEENABLE, 1);

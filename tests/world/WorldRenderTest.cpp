@@ -345,19 +345,37 @@ TEST_F(WorldRenderTest, UnderwaterTintAndCharacterLight)
     ASSERT_NE(tint, nullptr);
     EXPECT_EQ(tint->VertexUint(0, 16), 0xC805020Fu);
 
-    // Above the water the tint is the night: black with (1 - daylight) x 0.7 as alpha.
+    // Above the water the tint is the night: black with (1 - daylight) x 0.7 as alpha. By full
+    // day its alpha is 0 and nothing is drawn; the quad's buffer is made once and written over.
     TheRenderer.eye = GfxVector3(0.0f, 5.0f, 0.0f);
-    for (const auto& [daylight, alpha] : {std::pair{1.0f, 0u}, std::pair{0.5f, 89u}, std::pair{0.0f, 179u}})
+    const GfxVertexBuffer* buffer = world->TintQuad.buffer.vertexBuffer.Get();
+    struct Case
     {
-        world->Sky.Daylight = daylight;
+        float daylight;
+        uint32_t alpha;
+        int draws;
+    };
+    for (const Case& k : {Case{1.0f, 0u, 0}, Case{0.9944f, 1u, 1}, Case{0.5f, 89u, 1}, Case{0.0f, 179u, 1}})
+    {
+        world->Sky.Daylight = k.daylight;
         Recorder().ClearRecording();
-        Render();
+        const Steps steps = Render();
+        EXPECT_EQ(Count(steps, "tint"), 1);
         const GfxRecordedDraw* night = nullptr;
+        int draws = 0;
         for (const GfxRecordedDraw& d : Recorder().Draws())
             if (d.fvf == kScreenQuadFvf)
+            {
                 night = &d;
-        ASSERT_NE(night, nullptr);
-        EXPECT_EQ(night->VertexUint(0, 16), alpha << 24) << daylight;
+                ++draws;
+            }
+        EXPECT_EQ(draws, k.draws) << k.daylight;
+        if (k.draws > 0)
+        {
+            ASSERT_NE(night, nullptr);
+            EXPECT_EQ(night->VertexUint(0, 16), k.alpha << 24) << k.daylight;
+        }
+        EXPECT_EQ(world->TintQuad.buffer.vertexBuffer.Get(), buffer) << k.daylight;
     }
 
     const GfxVector4 pass = TheRenderer.Device()->State().vsConstants[kRegisterPass];
