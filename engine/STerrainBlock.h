@@ -56,4 +56,8 @@ public:
     Box bounds;
     STerrainDraw layerDraws[8];
     STerrainDraw baseDraw;
+    // The one-pass list: first the triangles that have the block's first layer, then those that
+    // do not (their layers lie over whatever the frame holds); the layers its triangles use.
+    STerrainDraw onePassCovered, onePassOpen;
+    uint8_t onePassLayers = 0;
 };

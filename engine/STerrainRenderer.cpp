@@ -82,6 +82,8 @@ bool STerrainRenderer::Init(int32_t layerCapacity, int32_t layerTris, int32_t ba
     if (!(threeStage ? CreateBuffers(buffers36, vertices, bufferTris, 36, kFvf36)
                      : CreateBuffers(buffers28, vertices, bufferTris, 28, kFvf28)))
         return false;
+    if (!InitOnePass())
+        return false;
     // The decal patch: 4 x 4 cell corners, then 3 x 3 cell centres, each cell a fan of four.
     if (!CreateBuffers(patchMesh, 25, 36, 24, kFvf24))
         return false;
@@ -124,6 +126,25 @@ bool STerrainRenderer::Init(int32_t layerCapacity, int32_t layerTris, int32_t ba
     patchMesh.verticesUsed = 25;
     patchMesh.indicesUsed = 108;
     patchMesh.primitivesUsed = 36;
+    return true;
+}
+
+bool STerrainRenderer::InitOnePass()
+{
+    program.Release();
+    onePass = false;
+    GfxCaps caps;
+    Device()->GetCaps(&caps);
+    if (!threeStage || preferLayerPasses || !caps.runsPixelPrograms || !program.Create(*Device()))
+        return true;
+    // Triangles of different layer masks do not share vertices: room for some extra, within the
+    // reach of the corners' 16-bit vertex slots.
+    onePassVertices = std::min(32767, 2 * baseTriangles);
+    onePassList.ResetCounts();
+    onePassMasks.reset(new (std::nothrow) uint8_t[size_t(onePassVertices)]);
+    if (!onePassMasks || !onePassList.Alloc(onePassVertices, baseTriangles))
+        return false;
+    onePass = true;
     return true;
 }
 
@@ -196,6 +217,7 @@ void STerrainRenderer::FreeLayers()
 void STerrainRenderer::BeginFrame()
 {
     base.ResetCounts();
+    onePassList.ResetCounts();
     for (int32_t i = 0; i < layerCount; ++i)
         layers[size_t(i)].staging.ResetCounts();
 }
@@ -223,7 +245,8 @@ void STerrainRenderer::NoteDropped()
 }
 
 bool STerrainRenderer::AppendTriangle(ArrayPair& staging, int32_t vertexCapacity, int32_t indexCapacity,
-                                      STerrainPatch& patch, const SCorner* corners[3], int slot)
+                                      STerrainPatch& patch, const SCorner* corners[3], int slot,
+                                      uint8_t* masks, uint8_t mask)
 {
     int16_t* slots[3];
     int32_t needed = 0;
@@ -231,7 +254,7 @@ bool STerrainRenderer::AppendTriangle(ArrayPair& staging, int32_t vertexCapacity
     {
         slots[k] = slot < 0 ? corners[k]->base : &corners[k]->layer[slot];
         // A slot of another list (stale) is treated as empty.
-        if (*slots[k] < 0 || *slots[k] >= staging.vertexCount)
+        if (*slots[k] < 0 || *slots[k] >= staging.vertexCount || (masks && masks[*slots[k]] != mask))
         {
             *slots[k] = -1;
             ++needed;
@@ -250,6 +273,8 @@ bool STerrainRenderer::AppendTriangle(ArrayPair& staging, int32_t vertexCapacity
             staging.vertices[size_t(staging.vertexCount)] =
                 Vec3(static_cast<float>(c.x + patch.c0), static_cast<float>(patch.Raw(c.x, c.z)),
                      static_cast<float>(c.z + patch.r0));
+            if (masks)
+                masks[staging.vertexCount] = mask;
             *slots[k] = static_cast<int16_t>(staging.vertexCount++);
         }
         staging.indices[size_t(staging.indexCount++)] = static_cast<uint16_t>(*slots[k]);
@@ -262,6 +287,20 @@ void STerrainRenderer::EmitLeaf(STerrainPatch& patch, const SCorner& l, const SC
                                 float distance)
 {
     const SCorner* corners[3] = {&l, &r, &a};
+    if (onePass)
+    {
+        uint8_t mask = 0;
+        for (int32_t i = 0; i < std::min(layerCount, 8); ++i)
+        {
+            const uint8_t flag = patch.layerFlags[i];
+            if ((flag == 1 || (flag == 2 && distance < 200.0f)) && layers[size_t(i)].IsTextured())
+                mask = uint8_t(mask | 1u << i);
+        }
+        if (mask != 0)
+            AppendTriangle(onePassList, onePassVertices, 3 * baseTriangles, patch, corners, -1,
+                           onePassMasks.get(), mask);
+        return;
+    }
     const int32_t vertexCapacity = static_cast<int32_t>(static_cast<float>(baseTriangles) * 0.6f);
     if (!threeStage)
         AppendTriangle(base, vertexCapacity, 3 * baseTriangles, patch, corners, -1);
@@ -326,7 +365,7 @@ void STerrainRenderer::EmitPatch(STerrainPatch& patch)
 }
 
 bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& staging, float repeat,
-                                   int32_t stride, STerrainDraw& draw, bool baseList)
+                                   int32_t stride, STerrainDraw& draw, bool baseList, const uint8_t* masks)
 {
     draw.primitiveCount = 0;
     if (!buffers.vertexBuffer || buffers.verticesUsed + staging.vertexCount > buffers.vertexCapacity ||
@@ -354,6 +393,14 @@ bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& stagin
         *out++ = p.z + row0;
         *out++ = p.x * texel;
         *out++ = p.z * texel;
+        if (masks)
+        {
+            *out++ = p.x;
+            *out++ = p.z;
+            *out++ = float(masks[k]);
+            *out++ = 0.0f;
+            continue;
+        }
         if (baseList)
             continue;
         *out++ = p.x * repeat;
@@ -380,10 +427,51 @@ bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& stagin
     return true;
 }
 
+void STerrainRenderer::FlushOnePass()
+{
+    STerrainDraw& covered = current->onePassCovered;
+    STerrainDraw& open = current->onePassOpen;
+    covered.primitiveCount = open.primitiveCount = 0;
+    uint8_t used = 0;
+    for (int32_t k = 0; k < onePassList.vertexCount; ++k)
+        used = uint8_t(used | onePassMasks[size_t(k)]);
+    current->onePassLayers = used;
+    if (onePassList.triangleCount <= 0)
+        return;
+    // The three corners of a triangle carry its mask. Triangles with the first layer go first.
+    const auto first = uint8_t(used & -used);
+    const uint16_t* indices = onePassList.indices.get();
+    onePassOrder.clear();
+    for (bool withFirst : {true, false})
+        for (int32_t t = 0; t < onePassList.triangleCount; ++t)
+            if (((onePassMasks[indices[3 * t]] & first) != 0) == withFirst)
+                onePassOrder.insert(onePassOrder.end(), indices + 3 * t, indices + 3 * t + 3);
+    std::copy(onePassOrder.begin(), onePassOrder.end(), onePassList.indices.get());
+    STerrainDraw all;
+    if (!AppendLayer(buffers36, onePassList, 0.0f, 36, all, false, onePassMasks.get()))
+        return;
+    int32_t withFirst = 0;
+    while (withFirst < all.primitiveCount && (onePassMasks[onePassOrder[size_t(3 * withFirst)]] & first) != 0)
+        ++withFirst;
+    covered = open = all;
+    covered.primitiveCount = withFirst;
+    open.startIndex = all.startIndex + 3 * withFirst;
+    open.primitiveCount = all.primitiveCount - withFirst;
+}
+
 void STerrainRenderer::Flush()
 {
     if (!current)
         return;
+    current->onePassCovered.primitiveCount = current->onePassOpen.primitiveCount = 0;
+    if (onePass)
+    {
+        for (STerrainDraw& draw : current->layerDraws)
+            draw.primitiveCount = 0;
+        current->baseDraw.primitiveCount = 0;
+        FlushOnePass();
+        return;
+    }
     const int32_t count = std::min(layerCount, 8);
     for (int32_t j = 0; j < count; ++j)
     {
@@ -457,31 +545,10 @@ void STerrainRenderer::Draw()
         device->SetTextureStageState(2, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
         device->SetTextureStageState(2, GFX_TSS_ALPHAARG1, GFX_TA_CURRENT);
     }
-    bool first = true;
-    const int32_t count = std::min(layerCount, 8);
-    for (int32_t j = 0; j < count; ++j)
-    {
-        const STerrainDraw& draw = current->layerDraws[j];
-        if (draw.primitiveCount <= 0 || !layers[size_t(j)].IsTextured())
-            continue;
-        if (first)
-        {
-            device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
-            device->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
-        }
-        current->alphaMaps[j].SetToStage(0);
-        layers[size_t(j)].detail.SetToStage(1);
-        if (threeStage)
-            DrawBuffers(buffers36, kFvf36, 36, draw);
-        else
-            DrawBuffers(buffers28, kFvf28, 28, draw);
-        if (first)
-        {
-            device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
-            device->SetRenderState(GFX_RS_ALPHATESTENABLE, 1);
-            first = false;
-        }
-    }
+    if (onePass)
+        DrawOnePass();
+    else
+        DrawLayerPasses();
     if (threeStage)
     {
         device->SetTexture(2, nullptr);
@@ -526,6 +593,122 @@ void STerrainRenderer::Draw()
     device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     device->SetSamplerState(0, GFX_SAMP_ADDRESSU, GFX_TADDRESS_WRAP);
     device->SetSamplerState(0, GFX_SAMP_ADDRESSV, GFX_TADDRESS_WRAP);
+}
+
+void STerrainRenderer::DrawLayerPasses()
+{
+    GfxDevice* device = Device();
+    bool first = true;
+    const int32_t count = std::min(layerCount, 8);
+    for (int32_t j = 0; j < count; ++j)
+    {
+        const STerrainDraw& draw = current->layerDraws[j];
+        if (draw.primitiveCount <= 0 || !layers[size_t(j)].IsTextured())
+            continue;
+        if (first)
+        {
+            device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+            device->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+        }
+        current->alphaMaps[j].SetToStage(0);
+        layers[size_t(j)].detail.SetToStage(1);
+        if (threeStage)
+            DrawBuffers(buffers36, kFvf36, 36, draw);
+        else
+            DrawBuffers(buffers28, kFvf28, 28, draw);
+        if (first)
+        {
+            device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+            device->SetRenderState(GFX_RS_ALPHATESTENABLE, 1);
+            first = false;
+        }
+    }
+}
+
+void STerrainRenderer::DrawOnePass()
+{
+    const STerrainDraw& covered = current->onePassCovered;
+    const STerrainDraw& open = current->onePassOpen;
+    if (covered.primitiveCount <= 0 && open.primitiveCount <= 0)
+        return;
+    GfxDevice* device = Device();
+    int32_t order[8];
+    int32_t n = 0;
+    for (int32_t j = 0; j < std::min(layerCount, 8); ++j)
+        if (current->onePassLayers & (1u << j))
+            order[n++] = j;
+    // Fog goes into each layer before it is laid over the others, as in the layer passes.
+    uint32_t fogMode = GFX_FOG_NONE;
+    const uint32_t fogEnabled = device->GetRenderState(GFX_RS_FOGENABLE);
+    if (fogEnabled)
+    {
+        const uint32_t table = device->GetRenderState(GFX_RS_FOGTABLEMODE);
+        fogMode = table != GFX_FOG_NONE ? table : device->GetRenderState(GFX_RS_FOGVERTEXMODE);
+        fogMode = fogMode <= GFX_FOG_LINEAR ? fogMode : GFX_FOG_NONE;
+    }
+    // Units 1 and 2 take alpha maps, 3..5 details (addressed as the detail stage is), 6 the light map.
+    constexpr GfxSamplerState kKept[] = {GFX_SAMP_ADDRESSU, GFX_SAMP_ADDRESSV, GFX_SAMP_MAGFILTER,
+                                         GFX_SAMP_MINFILTER, GFX_SAMP_MIPFILTER};
+    uint32_t saved[STerrainProgram::kLightUnit + 1][std::size(kKept)];
+    for (uint32_t u = 1; u <= STerrainProgram::kLightUnit; ++u)
+        for (size_t k = 0; k < std::size(kKept); ++k)
+            saved[u][k] = device->GetSamplerState(u, kKept[k]);
+    for (uint32_t u = 1; u <= STerrainProgram::kLightUnit; ++u)
+    {
+        const bool detail = u >= STerrainProgram::kSlots && u < STerrainProgram::kLightUnit;
+        for (size_t k = 0; k < std::size(kKept); ++k)
+            device->SetSamplerState(u, kKept[k], detail ? saved[1][k] : device->GetSamplerState(0, kKept[k]));
+    }
+    device->SetRenderState(GFX_RS_FOGENABLE, 0);
+    device->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    device->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_ONE);
+    device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_SRCALPHA);
+    device->SetPixelShader(program.Shader());
+    current->lightMap.SetToStage(STerrainProgram::kLightUnit);
+    // Over the first layer, the next two join it in one draw; every other layer is a draw of its
+    // own, since the program cannot see what the draws before it left in the frame buffer.
+    auto drawLayers = [&](const STerrainDraw& draw, int32_t from, int32_t count, bool overFirst)
+    {
+        STerrainProgram::Slot slots[STerrainProgram::kSlots];
+        for (int32_t s = 0; s < STerrainProgram::kSlots; ++s)
+        {
+            const auto unit = uint32_t(s);
+            if (s >= count)
+            {
+                device->SetTexture(unit, nullptr);
+                device->SetTexture(unit + STerrainProgram::kSlots, nullptr);
+                continue;
+            }
+            const int32_t j = order[from + s];
+            current->alphaMaps[j].SetToStage(unit);
+            layers[size_t(j)].detail.SetToStage(unit + STerrainProgram::kSlots);
+            slots[s] = {uint8_t(1u << j), layers[size_t(j)].repeat,
+                        current->alphaMaps[j].Texture() != nullptr};
+        }
+        const auto blend =
+            overFirst ? STerrainProgram::Blend::Replace : STerrainProgram::Blend::Premultiplied;
+        device->SetRenderState(GFX_RS_ALPHABLENDENABLE, overFirst ? 0 : 1);
+        STerrainProgram::SetConstants(*device, slots, overFirst, fogMode, blend);
+        DrawBuffers(buffers36, kFvf36, 36, draw);
+    };
+    if (covered.primitiveCount > 0)
+    {
+        const int32_t together = std::min(STerrainProgram::kSlots, n);
+        drawLayers(covered, 0, together, true);
+        for (int32_t k = together; k < n; ++k)
+            drawLayers(covered, k, 1, false);
+    }
+    if (open.primitiveCount > 0)
+        for (int32_t k = 1; k < n; ++k)
+            drawLayers(open, k, 1, false);
+    device->SetPixelShader(nullptr);
+    for (uint32_t u = 1; u <= STerrainProgram::kLightUnit; ++u)
+    {
+        device->SetTexture(u, nullptr);
+        for (size_t k = 0; k < std::size(kKept); ++k)
+            device->SetSamplerState(u, kKept[k], saved[u][k]);
+    }
+    device->SetRenderState(GFX_RS_FOGENABLE, fogEnabled);
 }
 
 bool STerrainRenderer::WritePatchHeights(const float heights[25])

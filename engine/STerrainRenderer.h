@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/ArrayPair.h"
 #include "engine/SBufferPair.h"
+#include "engine/STerrainProgram.h"
 #include "engine/STexture.h"
 
 class SFile;
@@ -78,6 +80,11 @@ public:
 
     void SetExtensionReplacement(bool on, const char* extension);
     bool IsThreeStage() const { return threeStage; }
+    // One draw per block with the terrain program (a device that runs pixel programs).
+    bool IsOnePass() const { return onePass; }
+    // From the next Init on, the layer passes even where the program runs (the reference frames
+    // of the one-pass tests).
+    void PreferLayerPasses(bool on) { preferLayerPasses = on; }
     int32_t LayerCount() const { return layerCount; }
     int32_t CountRead() const { return countRead; }
     const STerrainLayer* Layer(int32_t i) const
@@ -95,13 +102,28 @@ private:
     bool AllocStaging(ArrayPair& staging, int32_t triangles);
     void EmitNode(STerrainPatch& patch, SCorner l, SCorner r, SCorner a, STriNode* node);
     void EmitLeaf(STerrainPatch& patch, const SCorner& l, const SCorner& r, const SCorner& a, float distance);
+    // With masks, a vertex is shared only by triangles of the same layer mask.
     bool AppendTriangle(ArrayPair& staging, int32_t vertexCapacity, int32_t indexCapacity,
-                        STerrainPatch& patch, const SCorner* corners[3], int slot);
+                        STerrainPatch& patch, const SCorner* corners[3], int slot, uint8_t* masks = nullptr,
+                        uint8_t mask = 0);
+    // The texture sets follow the list: the base list one, a layer list three, the one-pass list
+    // (masks given) map coordinates, block-space position and mask.
     bool AppendLayer(SBufferPair& buffers, const ArrayPair& staging, float repeat, int32_t stride,
-                     STerrainDraw& draw, bool baseList);
+                     STerrainDraw& draw, bool baseList, const uint8_t* masks = nullptr);
+    bool InitOnePass();
+    void FlushOnePass();
+    void DrawOnePass();
+    void DrawLayerPasses();
     void NoteDropped();
 
     ArrayPair base;
+    ArrayPair onePassList;
+    std::unique_ptr<uint8_t[]> onePassMasks;
+    std::vector<uint16_t> onePassOrder;
+    int32_t onePassVertices = 0;
+    STerrainProgram program;
+    bool onePass = false;
+    bool preferLayerPasses = false;
     SBufferPair buffers20, buffers28, buffers36;
     std::unique_ptr<STerrainLayer[]> layers;
     int32_t countRead = 0;

@@ -1383,6 +1383,7 @@ void GLDevice::GetCaps(GfxCaps* caps) const
     caps->maxUserClipPlanes = GFX_MAX_CLIP_PLANES;
     caps->maxVertexShaderConstants = GFX_MAX_VS_CONSTANTS;
     caps->modulateAlphaAddColour = true;
+    caps->runsPixelPrograms = true;
 }
 
 } // namespace

@@ -499,6 +499,9 @@ struct GfxCaps
     uint32_t maxUserClipPlanes = 0;
     uint32_t maxVertexShaderConstants = 0;
     bool modulateAlphaAddColour = false;
+    // The backend runs pixel programs and so draws what they compute; the recording backend only
+    // records them, and its tests see the fixed-function passes instead.
+    bool runsPixelPrograms = false;
 };
 
 // Float render-state values travel as their bits.

@@ -1,6 +1,7 @@
 // The terrain and the sea drawn by OpenGL: layer colours against the texture-stage arithmetic done
-// by hand, the forced two-stage path giving the same frame, no background showing through the
-// ground along a camera walk, the decal patch on the ground, and the sea's blend and animation.
+// by hand, the forced two-stage path giving the same frame, the one-pass program giving the layer
+// passes' frame, no background showing through the ground along a camera walk, the decal patch on
+// the ground, and the sea's blend and animation.
 
 #include <gtest/gtest.h>
 
@@ -277,4 +278,119 @@ TEST_F(TerrainPixel, DecalPatchLiesOnTheGroundAndTheSeaBlends)
         SCOPED_TRACE(step);
         ExpectColour(At(blended, sea), expected, "sea");
     }
+}
+
+namespace
+{
+
+// The fields the one-pass frame is held against: the pixel field (a half-weight layer over
+// another), the sample zone's kind of field (hills, four layers in bands, each at full weight
+// where it lies, the first everywhere), and a slope of ten layers (one untextured) whose weights
+// fall off across every texel.
+int32_t SampleBand(int32_t x, int32_t z)
+{
+    return ((x / 32) + (z / 64)) % 4;
+}
+
+std::vector<Field> OnePassFields()
+{
+    Field sample;
+    sample.stem = "12";
+    sample.mapSize = 2048;
+    sample.height = Hills;
+    sample.layers = {{"grass.tga", 0xFF608040, 64, ""},
+                     {"rock.tga", 0xFF808080, 32, ""},
+                     {"sand.tga", 0xFFC0B080, 48, ""},
+                     {"mud.tga", 0xFF604020, 40, ""}};
+    sample.layer = [](int32_t x, int32_t z) { return uint8_t(SampleBand(x, z)); };
+    sample.mapTexels = 256;
+    // Bands repeat within a block, so the block's texels map onto any block's samples.
+    sample.alpha = [](int layer, uint32_t x, uint32_t y)
+    { return uint8_t(layer == 0 || SampleBand(int32_t(x * 2), int32_t(y * 2)) == layer ? 255 : 0); };
+    sample.lightColour = 0xFFB0C0D0;
+    Field many = sample;
+    many.stem = "13";
+    many.mapSize = 1024;
+    many.height = [](int32_t x, int32_t z) { return uint16_t(10100 + 3 * x + 2 * z); };
+    many.layers.resize(10, {"extra.tga", 0xFF2040E0, 50, ""});
+    many.layers[5].detail = "";
+    many.layer = [](int32_t x, int32_t z) { return uint8_t(((x / 24) + (z / 30)) % 10); };
+    many.mapTexels = 64;
+    many.alpha = [](int layer, uint32_t x, uint32_t y)
+    { return uint8_t(layer == 1 ? 255 : (x * 7 + y * 3 + uint32_t(layer) * 40) % 256); };
+    Field pixel = PixelField();
+    pixel.stem = "14";
+    return {pixel, sample, many};
+}
+
+} // namespace
+
+TEST_F(TerrainPixel, OnePassMatchesTheLayerPasses)
+{
+    World& w = World::Get();
+    STerrainRenderer& renderer = STerrainRenderer::Get();
+    ASSERT_TRUE(renderer.IsOnePass());
+    // Near, far (layers of the margin dropped beyond 200), steep, and under linear fog.
+    struct View
+    {
+        Vec3 eye, target;
+        bool fog;
+    };
+    const View views[] = {{Vec3(560, 700, 250), Vec3(560, 2, 560), false},
+                          {Vec3(100, 180, 100), Vec3(900, 20, 800), false},
+                          {Vec3(520, 60, 480), Vec3(540, 0, 560), false},
+                          {Vec3(100, 180, 100), Vec3(900, 20, 800), true}};
+    auto frame = [&](const View& v)
+    {
+        w.Look(v.eye, v.target);
+        SRoamScene::FrustumValid() = false;
+        BeginFrame();
+        Device().SetRenderState(GFX_RS_FOGENABLE, v.fog ? 1 : 0);
+        Device().SetRenderState(GFX_RS_FOGCOLOR, 0xFF8090A0);
+        Device().SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);
+        Device().SetRenderState(GFX_RS_FOGSTART, GfxFloatBits(150.0f));
+        Device().SetRenderState(GFX_RS_FOGEND, GfxFloatBits(700.0f));
+        w.terrain.Render();
+        Device().SetRenderState(GFX_RS_FOGENABLE, 0);
+        return EndFrame();
+    };
+    for (const Field& f : OnePassFields())
+    {
+        std::vector<std::vector<uint32_t>> reference, onePass;
+        for (bool layerPasses : {true, false})
+        {
+            renderer.PreferLayerPasses(layerPasses);
+            ASSERT_TRUE(renderer.Init(8, 18000, 18000, 50000));
+            ASSERT_EQ(renderer.IsOnePass(), !layerPasses);
+            ASSERT_TRUE(w.Load(f));
+            for (const View& v : views)
+                (layerPasses ? reference : onePass).push_back(frame(v));
+        }
+        // Where a near triangle without the block's first layer covers a farther one, the layer
+        // passes' own result depends on which of the two comes first in the list: along such
+        // hill edges in the low views of the hills a few pixels may differ further.
+        const bool hills = f.stem == "12";
+        for (size_t k = 0; k < std::size(views); ++k)
+        {
+            int worst = 0, ground = 0, beyond = 0;
+            for (size_t i = 0; i < reference[k].size(); ++i)
+            {
+                ground += (reference[k][i] | 0xFF000000u) != kBackground;
+                int most = 0;
+                for (int shift : {16, 8, 0})
+                    most = std::max(
+                        most, std::abs(Channel(reference[k][i], shift) - Channel(onePass[k][i], shift)));
+                worst = std::max(worst, most);
+                beyond += most > 1;
+            }
+            SCOPED_TRACE("field " + f.stem + " view " + std::to_string(k));
+            EXPECT_GT(ground, int(reference[k].size() / 4));
+            if (hills && (k == 1 || k == 3))
+                EXPECT_LT(beyond, int(reference[k].size() / 500));
+            else
+                EXPECT_LE(worst, 1);
+        }
+    }
+    renderer.PreferLayerPasses(false);
+    ASSERT_TRUE(renderer.Init(8, 18000, 18000, 50000));
 }
