@@ -1,6 +1,7 @@
 // The sample bodies of the actors, made from code: one humanoid skeleton shared by every race
 // and model, procedural motions over it, box-built skinned pieces for the six parts, the helmet
 // and the race shadow, and the lists that name them.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/mkdata/ActorModelWriter.h"
@@ -170,6 +171,7 @@ std::vector<ActionEntrySource> ActionList()
     set(16, 9, 2, 0);
     set(17, 9, 2, 0);
     set(18, 7, 1, 0);
+    set(19, 0, 1, 0); // the character selection's pose
     for (int32_t id : {20, 21, 22, 97})
         set(id, 0, 1, 0);
     for (int32_t id = 23; id <= 84; ++id)
@@ -186,9 +188,23 @@ struct PieceBox
 {
     int32_t bone;
     ModelBox box;
+    // An arm piece lies along x from its joint toward the next one; other pieces stand upright.
+    bool alongX = false;
 };
 
-// A skinned mesh of boxes, each following its bone; the top face of a box whose bone has a
+// The face of a piece at its bone's joint: the top of an upright piece, the end of an arm piece
+// nearest the joint.
+bool AtJoint(const PieceBox& p, const ModelVertex& v)
+{
+    if (!p.alongX)
+        return v.y >= p.box.max[1];
+    const float jointX = kSkeleton[p.bone].x;
+    const float nearEnd =
+        std::abs(p.box.min[0] - jointX) < std::abs(p.box.max[0] - jointX) ? p.box.min[0] : p.box.max[0];
+    return v.x == nearEnd;
+}
+
+// A skinned mesh of boxes, each following its bone; the joint face of a box whose bone has a
 // parent blends half with the parent, so joints bend smoothly.
 SkinMeshSource Pieces(const std::vector<PieceBox>& boxes)
 {
@@ -207,7 +223,7 @@ SkinMeshSource Pieces(const std::vector<PieceBox>& boxes)
             s.nx = v.nx, s.ny = v.ny, s.nz = v.nz;
             s.u = v.u, s.v = v.v;
             s.firstBone = uint8_t(p.bone);
-            s.secondBone = uint8_t(v.y >= p.box.max[1] ? parent : p.bone);
+            s.secondBone = uint8_t(AtJoint(p, v) ? parent : p.bone);
             s.weight = s.secondBone == s.firstBone ? 1.0f : 0.5f;
             mesh.vertices.push_back(s);
         }
@@ -226,6 +242,27 @@ PieceBox Around(int32_t bone, float halfWidth, float down, float up)
     return p;
 }
 
+// An arm piece of `bone` from x = `from` to its child joint (plus `past` beyond it), `halfWidth`
+// thick around the bone's height: the pieces of one arm meet end to end, and the upper arm
+// reaches from the clavicle into the chest, so the arm hangs on the body.
+PieceBox Along(int32_t bone, float from, float past, float halfWidth)
+{
+    const BoneDef& b = kSkeleton[bone];
+    float to = from;
+    for (const BoneDef& child : kSkeleton)
+        if (child.parent == bone)
+        {
+            to = child.x;
+            break;
+        }
+    to += to < 0.0f ? -past : past;
+    PieceBox p{bone, {}, true};
+    p.box.min[0] = std::min(from, to), p.box.max[0] = std::max(from, to);
+    p.box.min[1] = b.y - halfWidth, p.box.max[1] = b.y + halfWidth;
+    p.box.min[2] = b.z - halfWidth, p.box.max[2] = b.z + halfWidth;
+    return p;
+}
+
 // Boxes of parts 0..5, the helmet (6) and the whole body for the shadow (7); `scale` widens them
 // per race.
 std::vector<PieceBox> PartBoxes(int32_t part, float scale)
@@ -234,14 +271,15 @@ std::vector<PieceBox> PartBoxes(int32_t part, float scale)
     switch (part)
     {
     case 0:
-        return {Around(3, 2.5f * w, 0.35f, 0.15f), Around(7, w, 0.05f, 0.05f), Around(12, w, 0.05f, 0.05f)};
+        return {Around(3, 2.5f * w, 0.35f, 0.15f), Along(7, kSkeleton[6].x, 0.0f, w),
+                Along(12, kSkeleton[11].x, 0.0f, w)};
     case 1:
-        return {Around(8, 0.8f * w, 0.04f, 0.04f), Around(9, 0.7f * w, 0.05f, 0.03f),
-                Around(13, 0.8f * w, 0.04f, 0.04f), Around(14, 0.7f * w, 0.05f, 0.03f)};
+        return {Along(8, kSkeleton[8].x, 0.0f, 0.8f * w), Along(9, kSkeleton[9].x, 0.02f, 0.7f * w),
+                Along(13, kSkeleton[13].x, 0.0f, 0.8f * w), Along(14, kSkeleton[14].x, 0.02f, 0.7f * w)};
     case 2:
         return {Around(1, 2.2f * w, 0.1f, 0.1f), Around(16, w, 0.4f, 0.02f), Around(20, w, 0.4f, 0.02f)};
     case 3:
-        return {Around(17, 0.8f * w, 0.4f, 0.02f), Around(21, 0.8f * w, 0.4f, 0.02f),
+        return {Around(17, 0.8f * w, 0.4f, 0.05f), Around(21, 0.8f * w, 0.4f, 0.05f),
                 Around(18, w, 0.08f, 0.02f), Around(22, w, 0.08f, 0.02f)};
     case 4:
         return {Around(5, 1.5f * w, 0.08f, 0.12f)};

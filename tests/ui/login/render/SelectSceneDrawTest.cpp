@@ -1,11 +1,16 @@
 // The selection scene drawn under the offscreen driver: the preview character stands where GLM
-// projects the preview point of the loaded map, and nothing of it shows beside that point.
+// projects the preview point of the loaded map, and nothing of it shows beside that point; placed
+// as the program places it (the start-up's model sets, motion lists on the loader thread), it
+// stays on screen frame after frame once its motion has blended in.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cstring>
+#include <string>
 
+#include "actors/models/CAniListData.h"
+#include "shell/LaunchOptions.h"
 #include "tests/kit/PixelCompare.h"
 #include "tests/render/RenderTestKit.h"
 #include "tests/ui/login/SelectSceneKit.h"
@@ -53,6 +58,17 @@ protected:
         return f;
     }
 
+    // A character in the first slot, placed as a click on the slot places it.
+    void PlaceFigure()
+    {
+        CHARACTER_SLOT& slot = TheNetWork->CharacterSlots[0];
+        slot.Occupied = 1;
+        slot.CharacterId = 3;
+        std::strcpy(slot.Name, "Figure");
+        scene->PlacePreview(0);
+        ASSERT_TRUE(scene->previewCharacter);
+    }
+
     // Where the world's projection and the full view put a point, in pixels from the top left.
     static glm::ivec2 Project(const glm::vec3& p)
     {
@@ -74,12 +90,7 @@ TEST_F(SelectSceneDraw, PreviewStandsWhereGlmProjectsIt)
     ASSERT_TRUE(scene->LoadSelectScene());
     const testkit::FrameImage empty = Draw();
 
-    CHARACTER_SLOT& slot = TheNetWork->CharacterSlots[0];
-    slot.Occupied = 1;
-    slot.CharacterId = 3;
-    std::strcpy(slot.Name, "Figure");
-    scene->PlacePreview(0);
-    ASSERT_TRUE(scene->previewCharacter);
+    ASSERT_NO_FATAL_FAILURE(PlaceFigure());
     ASSERT_TRUE(worldkit::Dress(*scene->previewCharacter, 0));
     const testkit::FrameImage withFigure = Draw();
 
@@ -96,6 +107,38 @@ TEST_F(SelectSceneDraw, PreviewStandsWhereGlmProjectsIt)
     { return f.px[size_t(p.y) * f.w + size_t(p.x)]; };
     EXPECT_NE(at(withFigure, chest), at(empty, chest)) << "the figure covers its projected chest";
     EXPECT_EQ(at(withFigure, beside), at(empty, beside)) << "nothing of it beside";
+}
+
+TEST_F(SelectSceneDraw, TheFigureStaysInEveryFrameAfterItsSlotIsChosen)
+{
+    scene = std::make_unique<CCharacterSelectScene>();
+    ASSERT_TRUE(scene->LoadSelectScene());
+    const testkit::FrameImage empty = Draw();
+    // The start-up's share (the faction's model sets), with threads as the program runs.
+    ThreadedLoading = 1;
+    ASSERT_TRUE(TheWorldMgr->LoadCharacterData(0, 1));
+
+    ASSERT_NO_FATAL_FAILURE(PlaceFigure());
+    const glm::ivec2 chest = Project(
+        {CCharacterSelectScene::PreviewX, mkdata::kSelectGroundA + 1.2f, CCharacterSelectScene::PreviewZ});
+    auto at = [](const testkit::FrameImage& f, glm::ivec2 p)
+    { return f.px[size_t(p.y) * f.w + size_t(p.x)]; };
+    // Three seconds at 30 frames a second: the blend into the preview's motion takes five.
+    FrameElapsed = 1.0f / 30.0f;
+    size_t missing = 0;
+    std::string frames;
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        if (scene->previewCharacter->Actions)
+            scene->previewCharacter->Actions->WaitForLoader();
+        scene->UpdateTurning();
+        if (at(Draw(), chest) == at(empty, chest))
+        {
+            ++missing;
+            frames += " " + std::to_string(frame);
+        }
+    }
+    EXPECT_EQ(missing, 0u) << "the figure is missing in frames" << frames;
 }
 
 } // namespace
