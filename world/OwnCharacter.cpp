@@ -68,6 +68,9 @@ CCharacter* CWorldMgr::CreateOwnCharacter()
     auto own = std::make_unique<CCharacter>();
     CCharacter& c = *own;
     c.Id = pd.OwnId;
+    // Active: the look comes from the player data here, and no look message ever arrives for the
+    // own character, so it is drawn from the start.
+    c.AppearanceState = 1;
     c.Faction = pd.Faction;
     c.Race = pd.Race;
     c.Hair = pd.Hair;

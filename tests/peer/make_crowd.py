@@ -16,6 +16,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 COUNT = 100
 CENTRE = (512.0, 512.0)
+# The sample map's meadow around the spawn point lies 4.0 high (tools/mkdata SpawnGroundHeight); a
+# character's position is 0.9 above the ground.
+GROUND_Y = 4.9
 ROUNDS = 8
 STEP_MS = 500
 
@@ -39,7 +42,7 @@ def main():
         char_id = 5000 + i
         x, z = place(i, 0.0)
         steps.append({"do": "send", "msg": "Zone_CharEnter",
-                      "fields": {"char_id": char_id, "x": x, "y": 0.0, "z": z, "direction": (i * 37) % 360}})
+                      "fields": {"char_id": char_id, "x": x, "y": GROUND_Y, "z": z, "direction": (i * 37) % 360}})
         steps.append({"do": "send", "msg": "User_Appearance",
                       "fields": {"char_id": char_id, "faction": i % 2, "race": race, "sex": sex,
                                  "class": job * 3 + i % 3, "hair": i % 8, "face": i % 8, "height": i % 5,
@@ -51,7 +54,7 @@ def main():
             x, z = place(i, shift)
             steps.append({"do": "send", "msg": "Char_Move",
                           "fields": {"char_id": 5000 + i, "flags": 0, "direction": 90 if shift else 270,
-                                     "x": x, "y": 0.0, "z": z}})
+                                     "x": x, "y": GROUND_Y, "z": z}})
         steps.append({"do": "delay", "ms": STEP_MS * 6})
     steps.append({"do": "hold"})
     game["steps"] = steps

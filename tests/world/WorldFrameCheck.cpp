@@ -1,7 +1,8 @@
 // Rendered frames of the world under the offscreen driver, pixels read back: characters of the
 // sample sets stand where GLM projects them, body size 4 stands 4% taller than size 2, a stealthed
 // character blends at 100/255 over a known background, the underwater tint and its absence in a
-// dungeon without sky, and the preview of each of the sixteen sets.
+// dungeon without sky, the preview of each of the sixteen sets, and the own character as world
+// entry builds it from the player data.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,13 +11,17 @@
 #include <vector>
 
 #include "actors/CharacterRender.h"
+#include "actors/models/CAniListData.h"
 #include "engine/SAIndex.h"
 #include "engine/SCamera.h"
 #include "engine/SGraphic.h"
+#include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
+#include "shell/LaunchOptions.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
 #include "tests/world/DressedCharacterKit.h"
@@ -210,6 +215,30 @@ TEST_F(WorldFrameCheck, UnderwaterTintAndNoneInADungeonWithoutSky)
     world->Dungeon = 1;
     const Frame plain = DrawWorld();
     EXPECT_EQ(plain.At(5, 5) & 0x00FFFFFF, kBackground & 0x00FFFFFF);
+}
+
+// World entry dresses the own character from the player data; no look message ever comes for it,
+// so it must be drawable as built (its motion list loading on its thread, as in the program).
+TEST_F(WorldFrameCheck, TheOwnCharacterBuiltAtWorldEntryIsDrawn)
+{
+    testkit::SmallWorld world(-50.0f);
+    testkit::PlayerDataBuilder player;
+    player.AsThePlayerData().Character("Hero");
+    CPlayerData& pd = *ThePlayerData;
+    pd.OwnId = 7;
+    pd.Position[1] = 0.9f;
+    pd.Direction = 0;
+    const int32_t threaded = ThreadedLoading;
+    ThreadedLoading = 1;
+    CCharacter* own = world->CreateOwnCharacter();
+    ThreadedLoading = threaded;
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->Actions, nullptr);
+    own->Actions->WaitForLoader();
+    LookFrom({0.0f, 1.0f, -6.0f}, {0.0f, 1.0f, 0.0f});
+    const Frame frame = DrawWorld();
+    const glm::ivec2 chest = Project({0.0f, 1.2f, 0.0f});
+    EXPECT_TRUE(frame.Lit(chest.x, chest.y)) << "the own character covers its projected chest";
 }
 
 TEST_F(WorldFrameCheck, PreviewOfEverySetDrawsAFigure)

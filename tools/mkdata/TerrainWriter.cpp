@@ -39,6 +39,23 @@ uint16_t Hills(int32_t x, int32_t z)
     return uint16_t(std::clamp(h + bank - lake - lake1, 0.0, 65535.0));
 }
 
+// The smaller map's meadow: flat dry ground at SpawnGroundHeight around the test server's
+// spawn point, wide enough for the crowd in front of the player and the camera behind it, eased
+// into the hills over a rim. Sample (x, z) lies at world (2x, 2z).
+uint16_t HillsWithMeadow(int32_t x, int32_t z)
+{
+    constexpr double kCentreX = SpawnX / 2.0, kCentreZ = SpawnZ / 2.0 + 6.0;
+    constexpr double kFlat = 24.0, kRim = 12.0;
+    const double distance = std::hypot(x - kCentreX, z - kCentreZ);
+    const double hills = Hills(x, z);
+    if (distance >= kFlat + kRim)
+        return uint16_t(hills);
+    const double meadow = TerrainRawHeight(SpawnGroundHeight);
+    const double t = std::clamp((distance - kFlat) / kRim, 0.0, 1.0);
+    const double ease = t * t * (3.0 - 2.0 * t);
+    return uint16_t(std::lround(meadow + (hills - meadow) * ease));
+}
+
 uint8_t Bands(int32_t x, int32_t z, int32_t count)
 {
     return uint8_t(((x / 40) + (z / 56)) % count);
@@ -157,7 +174,7 @@ void WriteTerrain(DataFolder& folder)
     }
     TerrainField small{"1",
                        1024,
-                       Hills,
+                       HillsWithMeadow,
                        [](int32_t x, int32_t z) { return Bands(x, z, 3); },
                        {layers[0], layers[1], layers[2]},
                        "sea01.wtr"};

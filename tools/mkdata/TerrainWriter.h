@@ -34,6 +34,12 @@ struct TerrainField
     std::string water; // water file name in data/entity/water
 };
 
+// Where the test server (tools/testserver) puts the player on map 1, and the height of the flat
+// dry meadow around that point; a character's position lies 0.9 above the ground.
+constexpr float SpawnX = 512.0f;
+constexpr float SpawnZ = 512.0f;
+constexpr float SpawnGroundHeight = 4.0f;
+
 // The raw sample for a world height: the terrain stores height = raw x 0.02 - 200.
 constexpr uint16_t TerrainRawHeight(float height)
 {
