@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the test server need. Idempotent and quiet:
+# Installs the Debian packages the build, the tests and the test server need (Xvfb and xdotool for
+# the run-through in a real X server, tests/integration/x11). Idempotent and quiet:
 # apt runs only when something is missing.
 set -euo pipefail
 
@@ -16,6 +17,7 @@ PACKAGES=(
     libeigen3-dev
     clang-16 libclang-rt-16-dev
     mold
+    xvfb xdotool
 )
 
 missing=()
