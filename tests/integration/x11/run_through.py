@@ -5,7 +5,7 @@ through login, server list, character selection and world entry, each screen rea
 then the window closed as a window manager closes it and the farewell messages checked in the
 server's log.
 
-    run_through.py --source DIR --client FILE --mkdata FILE [--keep DIR]
+    run_through.py --source DIR --client FILE --mkdata FILE [--keep DIR] [--script FILE]
 
 Exits 77 (skipped) where Xvfb, xdotool or Pillow's X grab is missing. Every wait is on the screen
 (a frame that differs from the one before) or on the server's log, never a fixed sleep, so that a
@@ -299,7 +299,8 @@ class RunThrough:
 
     def start(self):
         source = self.args.source
-        self.server = TestServer(source, self.work, os.path.join(source, "tools", "testserver", "default.json"))
+        script = self.args.script or os.path.join(source, "tools", "testserver", "default.json")
+        self.server = TestServer(source, self.work, script)
         sample = install(source, self.args.client, self.args.mkdata, self.work, self.server.address)
         self.xserver = XServer(self.work)
         auto_repeat_off(self.xserver.display)
@@ -465,7 +466,11 @@ def run(args, work):
 
         # Closed as a window manager closes it: the quick slots, the logout, the end.
         close_window(s.display, window)
-        r.until_log("the farewell", lambda: {"010b", "0107"} <= set(r.server.received_opcodes()))
+        farewell = lambda: {"010b", "0107"} <= set(r.server.received_opcodes())
+        try:
+            r.until_log("the farewell", farewell)
+        except Failure as e:
+            raise Failure("%s (the server received %s)" % (e, " ".join(r.server.received_opcodes())))
         try:
             r.client.wait(STEP_TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -483,6 +488,7 @@ def main():
     parser.add_argument("--client", required=True)
     parser.add_argument("--mkdata", required=True)
     parser.add_argument("--keep")
+    parser.add_argument("--script", help="another test server script (tests/peer/make_crowd.py writes one)")
     args = parser.parse_args()
     missing = missing_tools()
     if missing:
