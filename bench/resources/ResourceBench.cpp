@@ -4,12 +4,18 @@
 // sample data beside it, the deployment file's login server), against the test peer on a
 // loopback address of its own, under the offscreen video driver and the null sound driver.
 //
-// Each run holds each program for ten seconds from the moment it reached the login state (the
+// The bare program is the plain clear + swap loop with one difference, kept on purpose: like the
+// device's Present (GfxDevice::MaxFramesInFlight) it keeps at most three frames in flight, a fence
+// per frame and a wait on the oldest, so that both programs run under the same pacing and the
+// ratios compare the work of a frame, not two ways of queueing frames.
+//
+// Each run holds each program for sixty seconds from the moment it reached the login state (the
 // bare one from its first frame) and reports:
 //   cpu_s_per_s   CPU seconds of all threads per second of the hold
 //   peak_rss_mb   peak resident memory
 //   threads       threads at the end of the hold
-//   rss_growth_mb resident memory at the end of the hold less that two seconds into it
+//   rss_growth_mb resident memory at the end of the hold less that ten seconds into it (caches
+//                 and first-use allocations have settled by then; growth after it is a fault)
 // for the client and the bare program, and the ratios client / bare. Five runs; quote medians.
 //
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/resources/bench_resources
@@ -59,8 +65,8 @@ void BM_IdleAtLogin(benchmark::State& state)
     const char* binaryDir = std::getenv("CLIENT_BINARY_DIR");
     std::filesystem::path build = binaryDir ? binaryDir : CLIENT_BUILD_DIR;
     ::setenv("CLIENT_BINARY_DIR", build.c_str(), 0);
-    const double seconds = BenchSmoke() ? 1.0 : 10.0;
-    const double settle = BenchSmoke() ? 0.5 : 2.0;
+    const double seconds = BenchSmoke() ? 1.0 : 60.0;
+    const double settle = BenchSmoke() ? 0.5 : 10.0;
     testkit::TempDir dir;
     std::filesystem::path folder = dir.Path() / "game";
     std::filesystem::path locks = dir.Path() / "locks";

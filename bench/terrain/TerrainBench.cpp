@@ -1,6 +1,7 @@
 // The terrain on the 2048 sample field with the camera at walking height. BM_TerrainRebuild: the
 // update and build of a view change on the recording backend (re-tessellation and list filling, no
-// drawing). BM_TerrainDraw: a frame without view change on offscreen OpenGL at 1280 x 1024;
+// drawing). BM_TerrainDraw: a frame without view change on offscreen OpenGL at 1280 x 1024, in one
+// pass (/0) and in layer passes (/1);
 // BM_TerrainDrawPlainGL draws the same lists and draw records with the same textures through plain
 // OpenGL calls as the reference.
 
@@ -133,6 +134,7 @@ void BM_TerrainDraw(benchmark::State& state)
     std::string error;
     auto device = GfxCreateGLDevice(nullptr, params, &error);
     Scene scene;
+    STerrainRenderer::Get().PreferLayerPasses(state.range(0) != 0);
     if (!device || !scene.Load(device.get()))
     {
         state.SkipWithError(device ? "sample field did not load" : error.c_str());
@@ -159,10 +161,17 @@ void BM_TerrainDraw(benchmark::State& state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     scene.terrain.Unload();
+    STerrainRenderer::Get().PreferLayerPasses(false);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     SGraphic::GetInstance().SetDevice(nullptr);
 }
-BENCHMARK(BM_TerrainDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
+// state.range(0): 0 the terrain in one pass, 1 the layer passes (the same picture).
+BENCHMARK(BM_TerrainDraw)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(MeasureThreeSeconds);
 
 const char* kVs = R"(#version 450 core
 layout(location = 0) in vec3 aPos;

@@ -160,6 +160,7 @@ void BM_WorldFrame(benchmark::State& state)
     AimCamera(camera);
     TheRenderer.eye = camera.eye;
     TheRenderer.target = camera.target;
+    STerrainRenderer::Get().PreferLayerPasses(state.range(0) != 0);
     if (!terrainkit::SetUpTerrain(&camera) ||
         !terrainkit::LoadField(mkdata::kBenchFieldStem, world->Terrain, nullptr))
     {
@@ -199,6 +200,7 @@ void BM_WorldFrame(benchmark::State& state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     world->Terrain.Unload();
+    STerrainRenderer::Get().PreferLayerPasses(false);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     DestroyWorldMgr();
     CharacterModels().ClearAll();
@@ -206,7 +208,13 @@ void BM_WorldFrame(benchmark::State& state)
     TheRenderer.settings.Reset();
     SAFreeIndex();
 }
-BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
+// state.range(0): 0 the terrain in one pass, 1 the layer passes (the same picture, for comparison).
+BENCHMARK(BM_WorldFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(MeasureThreeSeconds);
 
 const char* kVs = R"(#version 450 core
 layout(location = 0) in vec3 aPos;
