@@ -14,13 +14,13 @@ vec3 ApplyTerrainFog(vec3 colour, float mode) {
     else f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-6);
     return mix(uFogColour.rgb, colour, clamp(f, 0.0, 1.0));
 }
-vec4 TerrainLayer(sampler2D alphaMap, sampler2D detail, vec4 slot) {
-    vec4 t0 = slot.z > 0.5 ? texture(alphaMap, vTex0.xy) : vec4(1.0);
-    vec4 t1 = texture(detail, vTex1.xy * slot.y);
-    vec4 t2 = texture(uTex6, vTex0.xy);
+// Every texture is read whatever the mask says (reads under a branch cost the rasteriser more
+// than they save); the light map once for all layers.
+vec4 TerrainLayer(vec4 t0, vec4 t1, vec4 t2, vec4 slot) {
+    t0 = slot.z > 0.5 ? t0 : vec4(1.0);
     vec4 cur = vec4(clamp(t0.rgb, 0.0, 1.0), clamp(t0.a, 0.0, 1.0));
-    cur = vec4(clamp(t1.rgb + cur.rgb - 0.5, 0.0, 1.0), clamp(cur.a, 0.0, 1.0));
-    cur = vec4(clamp(t2.rgb * cur.rgb, 0.0, 1.0), clamp(cur.a, 0.0, 1.0));
+    cur = vec4(clamp(t1.rgb + cur.rgb - 0.5, 0.0, 1.0), cur.a);
+    cur = vec4(clamp(t2.rgb * cur.rgb, 0.0, 1.0), cur.a);
     return vec4(ApplyTerrainFog(cur.rgb, c[3].y), cur.a);
 }
 vec4 TerrainQuantise(vec4 v) { return floor(clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
@@ -30,7 +30,8 @@ vec4 TerrainMul(vec4 a, float b) { return floor(a * b / 255.0 + 0.5); }
 // gathered as colour (already times alpha) and what still shows through, both in 8-bit steps, so
 // that a lone layer meets the frame buffer exactly as its pass's blend would.
 struct TerrainPixel { vec4 known; bool isKnown; vec3 colour; float through; bool drawn; };
-void TerrainOver(inout TerrainPixel p, vec4 layer, bool opaque) {
+void TerrainOver(inout TerrainPixel p, bool here, vec4 layer, bool opaque) {
+    if (!here) return;
     vec4 s = TerrainQuantise(layer);
     if (opaque) { p.known = s; p.isKnown = true; p.drawn = true; return; }
     if (s.a < 8.0) return;
@@ -46,9 +47,13 @@ void TerrainOver(inout TerrainPixel p, vec4 layer, bool opaque) {
 vec4 psMain() {
     int mask = int(vTex2.x + 0.5);
     TerrainPixel p = TerrainPixel(vec4(0.0), false, vec3(0.0), 255.0, false);
-    if ((mask & int(c[0].x)) != 0) TerrainOver(p, TerrainLayer(uTex0, uTex3, c[0]), c[3].x > 0.5);
-    if ((mask & int(c[1].x)) != 0) TerrainOver(p, TerrainLayer(uTex1, uTex4, c[1]), false);
-    if ((mask & int(c[2].x)) != 0) TerrainOver(p, TerrainLayer(uTex2, uTex5, c[2]), false);
+    vec4 light = texture(uTex6, vTex0.xy);
+    vec4 l0 = TerrainLayer(texture(uTex0, vTex0.xy), texture(uTex3, vTex1.xy * c[0].y), light, c[0]);
+    vec4 l1 = TerrainLayer(texture(uTex1, vTex0.xy), texture(uTex4, vTex1.xy * c[1].y), light, c[1]);
+    vec4 l2 = TerrainLayer(texture(uTex2, vTex0.xy), texture(uTex5, vTex1.xy * c[2].y), light, c[2]);
+    TerrainOver(p, (mask & int(c[0].x)) != 0, l0, c[3].x > 0.5);
+    TerrainOver(p, (mask & int(c[1].x)) != 0, l1, false);
+    TerrainOver(p, (mask & int(c[2].x)) != 0, l2, false);
     if (!p.drawn) discard;
     if (p.isKnown) return vec4(p.known.rgb / 255.0, c[3].z > 0.5 ? 0.0 : p.known.a / 255.0);
     return vec4(p.colour / 255.0, p.through / 255.0);

@@ -82,8 +82,9 @@ public:
     bool IsThreeStage() const { return threeStage; }
     // One draw per block with the terrain program (a device that runs pixel programs).
     bool IsOnePass() const { return onePass; }
-    // From the next Init on, the layer passes even where the program runs (the reference frames
-    // of the one-pass tests).
+    // From the next Init on, the layer passes even where the program runs. They are the default:
+    // on llvmpipe the program's single draw measured slower than the passes it replaces (see
+    // bench_terrain's BM_TerrainDraw/0 against /1).
     void PreferLayerPasses(bool on) { preferLayerPasses = on; }
     int32_t LayerCount() const { return layerCount; }
     int32_t CountRead() const { return countRead; }
@@ -123,7 +124,7 @@ private:
     int32_t onePassVertices = 0;
     STerrainProgram program;
     bool onePass = false;
-    bool preferLayerPasses = false;
+    bool preferLayerPasses = true;
     SBufferPair buffers20, buffers28, buffers36;
     std::unique_ptr<STerrainLayer[]> layers;
     int32_t countRead = 0;

@@ -200,7 +200,7 @@ void BM_WorldFrame(benchmark::State& state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     world->Terrain.Unload();
-    STerrainRenderer::Get().PreferLayerPasses(false);
+    STerrainRenderer::Get().PreferLayerPasses(true);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     DestroyWorldMgr();
     CharacterModels().ClearAll();

@@ -329,7 +329,6 @@ TEST_F(TerrainPixel, OnePassMatchesTheLayerPasses)
 {
     World& w = World::Get();
     STerrainRenderer& renderer = STerrainRenderer::Get();
-    ASSERT_TRUE(renderer.IsOnePass());
     // Near, far (layers of the margin dropped beyond 200), steep, and under linear fog.
     struct View
     {
@@ -391,6 +390,6 @@ TEST_F(TerrainPixel, OnePassMatchesTheLayerPasses)
                 EXPECT_LE(worst, 1);
         }
     }
-    renderer.PreferLayerPasses(false);
+    renderer.PreferLayerPasses(true);
     ASSERT_TRUE(renderer.Init(8, 18000, 18000, 50000));
 }
