@@ -4,6 +4,7 @@
 #include "app/StaticObjects.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
 
 namespace win = platform::window;
@@ -89,8 +90,8 @@ void CFade::Render()
     GfxDevice* device = TheRenderer.Device();
     if (!m_hasDevice || !device)
         return;
-    float w = static_cast<float>(*TheRenderer.settings.screenWidth);
-    float h = static_cast<float>(*TheRenderer.settings.screenHeight);
+    float w = static_cast<float>(ScreenWidth);
+    float h = static_cast<float>(ScreenHeight);
     uint32_t c = Colour();
     const FadeVertex quad[4] = {
         {-0.5f, -0.5f, 1.0f, 1.0f, c, 0.0f, 0.0f},

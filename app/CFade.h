@@ -4,7 +4,7 @@
 
 // A full-screen black quad whose opacity runs from 0 to 1 (towards black) or from 1 to 0 (from
 // black) at `speed` per second of frame time. Synchronous: the caller steps it, draws its screen
-// and the quad, and presents, until Step reports the end (see RunFade in GameLoop.h).
+// and the quad, and presents, until Step reports the end (see RunFade in Fades.h).
 class CFade
 {
 public:

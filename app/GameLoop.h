@@ -16,7 +16,7 @@ extern uint32_t KeepAliveTime;
 extern uint32_t TimedNoticeAccumulator;
 extern uint32_t TimedNoticeLastTick;
 
-// How the shell makes its screens and reaches the clock between waits. The defaults make the real
+// How the application makes its screens and reaches the clock between waits. The defaults make the real
 // objects and sleep for real; tests put fakes and a hand-driven clock here.
 struct GameLoopServices
 {

@@ -52,7 +52,6 @@
 namespace win = platform::window;
 
 void* GameInstance = nullptr;
-bool DeviceLostFlag = false;
 
 namespace
 {
@@ -323,11 +322,6 @@ bool GameInit()
 {
     Banner("****************%s****************");
     CreateProcessObjects();
-    InstallSeams();
-    if (AllSeamsInstalled())
-        DefaultLogger.Print(TQLOG_TRACE, "GameInit: every seam installed");
-    else
-        DefaultLogger.Print(TQLOG_ERROR, "GameInit: a seam is missing");
 
     std::vector<uint8_t> config;
     if (SAFReadWholeFile("data/Config.cfg", config) >= 0 && !config.empty())
@@ -343,7 +337,8 @@ bool GameInit()
     if (TheGlobalDefine->IsDefined(83))
         UseFilter = true;
     CStaticText::SetWordWrap(TheGlobalDefine->IsDefined(52) ? 1 : 0);
-    TollanNet_SetReceiver(TheNetWork);
+    // Every object a seam lives in exists now, and the connection is set up.
+    InstallSeams();
 
     if (TollanNet_Connect(LoginServerAddress, kLoginServerPort) != 0)
     {
@@ -391,17 +386,7 @@ bool GameInit()
         return false;
     }
 
-    RendererSettings& rs = TheRenderer.settings;
-    rs.fullScreen = &FullScreen;
-    rs.screenWidth = &ScreenWidth;
-    rs.screenHeight = &ScreenHeight;
-    rs.color32 = &Color32;
-    rs.gammaLevel = &GammaLevel;
-    rs.screenLayout = &ScreenLayout;
-    rs.aspectRatio = &AspectRatio;
-    rs.textureSizeLimit = &TextureSizeLimit;
-    rs.deviceLost = &DeviceLostFlag;
-    rs.window = win::GetSdlWindow(GameWindow);
+    TheRenderer.settings.window = win::GetSdlWindow(GameWindow);
     if (!TheRenderer.Create())
     {
         Color32 = false;
@@ -420,6 +405,15 @@ bool GameInit()
     CreateResSpriteCache();
     CreateUIMsgObjMng();
 
+    // A route upward that is not in place would fail silently much later: refuse to start.
+    if (const char* missing = MissingSeam())
+    {
+        DefaultLogger.Print(TQLOG_ERROR, "GameInit: the seam %s is not installed", missing);
+        const std::string text = std::string("The program cannot start: ") + missing + " is not installed.";
+        ShowBox(text.c_str(), "ERROR!!!", win::MbIconStop);
+        return false;
+    }
+    DefaultLogger.Print(TQLOG_TRACE, "GameInit: every seam installed");
     TheNetWork->GameInitDone = 1;
     Banner("****************%s End****************");
     return true;
@@ -473,13 +467,13 @@ void MainLoop()
         if (PointsRefreshCountdown < 0.0f)
             PointsRefreshCountdown = 0.0f;
 
-        if (AppActive && DeviceLostFlag)
+        if (AppActive && TheRenderer.deviceLost)
         {
             if (TheRenderer.TestCooperativeLevel() != GFX_DEVICE_NOT_RESET)
                 continue;
             if (!TheRenderer.ResetDevice())
                 break;
-            DeviceLostFlag = false;
+            TheRenderer.deviceLost = false;
             continue;
         }
         if (GameLoop() == 0)

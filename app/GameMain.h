@@ -14,8 +14,6 @@ inline constexpr const char* kProductName = "Orvane";
 inline constexpr uint32_t kKeyExchangeLimitMs = 30000;
 
 extern void* GameInstance;
-// Set by the renderer when the device is lost; the main loop resets the device.
-extern bool DeviceLostFlag;
 
 // The entry: runs the program for the command line (the text after the program name) and returns
 // 0 in every case.

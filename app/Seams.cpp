@@ -7,10 +7,12 @@
 #include "engine/CSoundManager.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
+#include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
+#include "render/IGroundHeight.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "shell/ScreenState.h"
@@ -18,6 +20,7 @@
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/IOptionsWindow.h"
+#include "ui/framework/WindowMakers.h"
 #include "ui/sheets/CSheetOption.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
@@ -26,6 +29,7 @@
 #include "world/PlayerDataWorldHooks.h"
 #include "world/WorldRender.h"
 
+#include <iterator>
 #include <string>
 
 namespace
@@ -34,7 +38,7 @@ namespace
 namespace win = platform::window;
 
 // What the text entry asks of the layers above the engine.
-class ShellTextInputHost : public ITextInputHost
+class AppTextInputHost : public ITextInputHost
 {
 public:
     int32_t GetScreenState() override { return ScreenState; }
@@ -57,10 +61,10 @@ public:
         return w;
     }
 };
-ShellTextInputHost TextInputHost;
+AppTextInputHost TextInputHost;
 
 // What the packet receiver asks of the interface.
-class ShellNetWork : public CNetWorkShell
+class AppNetWorkAnswers : public INetWorkInterface
 {
 public:
     void ShowFatal(const char* text, bool inGame) override
@@ -88,10 +92,10 @@ public:
     bool InterfaceExists() override { return InterfaceHolder && InterfaceHolder->InterfaceMgr; }
     int32_t GetLoginStep() override { return ::GetLoginStep(); }
 };
-ShellNetWork NetWorkAnswers;
+AppNetWorkAnswers NetWorkAnswers;
 
 // The player's position for the renderer's statistics overlay.
-class ShellRenderWorld : public IRenderWorld
+class AppRenderWorld : public IRenderWorld
 {
 public:
     bool GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gameMaster) override
@@ -107,11 +111,11 @@ public:
         return true;
     }
 };
-ShellRenderWorld RenderWorld;
+AppRenderWorld RenderWorld;
 
 // The interface over the world's frame. The hovered monster's name lies over the world and under
 // the interface; after it the tooltips may draw it again.
-class ShellWorldOverlay : public IWorldOverlay
+class AppWorldOverlay : public IWorldOverlay
 {
 public:
     void DrawTargetName() override
@@ -130,10 +134,10 @@ public:
             InterfaceHolder->InterfaceMgr->statusInfoBar->Render();
     }
 };
-ShellWorldOverlay WorldOverlayAnswers;
+AppWorldOverlay WorldOverlayAnswers;
 
 // What the world's control step asks of the interface.
-class ShellWorldInterface : public IWorldInterface
+class AppWorldInterface : public IWorldInterface
 {
 public:
     void CloseInventory() override
@@ -142,52 +146,148 @@ public:
             InterfaceHolder->InterfaceMgr->CloseInventory();
     }
 };
-ShellWorldInterface WorldInterfaceAnswers;
+AppWorldInterface WorldInterfaceAnswers;
+
+} // namespace
+
+namespace
+{
+
+// Every window built above the framework, by window id; a request code gets a row of its own once
+// its NPC window is built.
+struct BuiltWindow
+{
+    int32_t windowId;
+    WindowMaker maker;
+};
+const BuiltWindow kBuiltWindows[] = {
+    {WindowSheetOption, &MakeSheetOption},
+};
+
+void FillWindowMakers()
+{
+    for (const BuiltWindow& row : kBuiltWindows)
+        WindowMakers.SetWindow(row.windowId, row.maker);
+}
+
+bool WindowMakersFilled()
+{
+    for (const BuiltWindow& row : kBuiltWindows)
+        if (WindowMakers.Window(row.windowId) != row.maker)
+            return false;
+    return true;
+}
+
+
+// One row per upward route: what installs it, what removes it, and whether it is in place.
+struct SeamRow
+{
+    const char* name;
+    void (*install)();
+    void (*remove)();
+    bool (*installed)();
+};
+
+// clang-format off
+const SeamRow kSeams[] = {
+    {"ITextInputHost (engine -> screens, net/handlers, render)",
+     [] { if (TheTextInput) TheTextInput->SetHost(&TextInputHost); },
+     [] { if (TheTextInput) TheTextInput->SetHost(nullptr); },
+     [] { return TheTextInput && TheTextInput->GetHost() == &TextInputHost; }},
+    {"ISoundWorld (engine -> world)",
+     [] { if (TheSoundManager) TheSoundManager->SetWorld(&TheWorldFacts); },
+     [] { if (TheSoundManager) TheSoundManager->SetWorld(nullptr); },
+     [] { return TheSoundManager && TheSoundManager->GetWorld() == &TheWorldFacts; }},
+    {"IViewRangeWorld (shell -> world)",
+     [] { ViewRangeWorld = &TheWorldFacts; },
+     [] { ViewRangeWorld = nullptr; },
+     [] { return ViewRangeWorld == &TheWorldFacts; }},
+    {"IRenderWorld (render -> world)",
+     [] { TheRenderer.settings.world = &RenderWorld; },
+     [] { TheRenderer.settings.world = nullptr; },
+     [] { return TheRenderer.settings.world == &RenderWorld; }},
+    {"IGroundHeight (render -> world)",
+     [] { GroundHeight = &TheWorldFacts; },
+     [] { GroundHeight = nullptr; },
+     [] { return GroundHeight == &TheWorldFacts; }},
+    {"receiver (net -> net/handlers)",
+     [] { TollanNet_SetReceiver(TheNetWork); },
+     [] { TollanNet_SetReceiver(nullptr); },
+     [] { return TheNetWork && TollanNet_GetReceiver() == TheNetWork; }},
+    {"INetWorkInterface (net/handlers -> interface)",
+     [] { NetWorkInterface = &NetWorkAnswers; },
+     [] { NetWorkInterface = nullptr; },
+     [] { return NetWorkInterface == &NetWorkAnswers; }},
+    {"player data world hooks (gamedata -> world)",
+     [] { if (ThePlayerData) InstallPlayerDataWorldHooks(ThePlayerData->Hooks); },
+     [] { if (ThePlayerData) ThePlayerData->Hooks.ReleaseHeldCharacter = nullptr; if (ThePlayerData) ThePlayerData->Hooks.PlayCameraSound = nullptr; },
+     [] { return ThePlayerData && ThePlayerData->Hooks.ReleaseHeldCharacter && ThePlayerData->Hooks.PlayCameraSound; }},
+    {"player data chat line (gamedata -> interface)",
+     [] { if (ThePlayerData) ThePlayerData->Hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); }; },
+     [] { if (ThePlayerData) ThePlayerData->Hooks.PrintMessage = nullptr; },
+     [] { return ThePlayerData && ThePlayerData->Hooks.PrintMessage; }},
+    {"ICharacterWorld (actors -> world)",
+     [] { InstallCharacterWorld(); },
+     [] { RemoveCharacterWorld(); },
+     [] { return CharacterWorld != nullptr; }},
+    {"IWorldOverlay (world -> interface)",
+     [] { WorldOverlay = &WorldOverlayAnswers; },
+     [] { WorldOverlay = nullptr; },
+     [] { return WorldOverlay == &WorldOverlayAnswers; }},
+    {"IWorldWater (world render -> the world's water)",
+     [] { WorldWater = WorldsOwnWater(); },
+     [] { WorldWater = nullptr; },
+     [] { return WorldWater == WorldsOwnWater(); }},
+    {"IWorldInterface (world -> interface)",
+     [] { WorldInterface = &WorldInterfaceAnswers; },
+     [] { WorldInterface = nullptr; },
+     [] { return WorldInterface == &WorldInterfaceAnswers; }},
+    {"window makers (ui/framework -> window families)",
+     [] { FillWindowMakers(); },
+     [] { WindowMakers.Clear(); },
+     [] { return WindowMakersFilled(); }},
+};
+// clang-format on
 
 } // namespace
 
 void InstallSeams()
 {
-    if (TheTextInput)
-        TheTextInput->SetHost(&TextInputHost);
-    if (TheSoundManager)
-        TheSoundManager->SetWorld(&TheWorldFacts);
-    ViewRangeWorld = &TheWorldFacts;
-    TheRenderer.settings.world = &RenderWorld;
-    WorldOverlay = &WorldOverlayAnswers;
-    NetWorkShell = &NetWorkAnswers;
-    WorldInterface = &WorldInterfaceAnswers;
-    if (ThePlayerData)
-    {
-        PlayerDataHooks& hooks = ThePlayerData->Hooks;
-        InstallPlayerDataWorldHooks(hooks);
-        hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); };
-    }
-    InstallCharacterWorld();
-    MakeOptionsWindow = &MakeSheetOption;
+    for (const SeamRow& row : kSeams)
+        row.install();
 }
 
 void RemoveSeams()
 {
-    if (TheTextInput)
-        TheTextInput->SetHost(nullptr);
-    if (TheSoundManager)
-        TheSoundManager->SetWorld(nullptr);
-    ViewRangeWorld = nullptr;
-    TheRenderer.settings.world = nullptr;
-    NetWorkShell = nullptr;
-    WorldOverlay = nullptr;
-    WorldInterface = nullptr;
-    RemoveCharacterWorld();
-    if (ThePlayerData)
-        ThePlayerData->Hooks = PlayerDataHooks{};
-    MakeOptionsWindow = nullptr;
+    for (const SeamRow& row : kSeams)
+        row.remove();
 }
 
 bool AllSeamsInstalled()
 {
-    return TheTextInput && TheTextInput->GetHost() && TheSoundManager && TheSoundManager->GetWorld() &&
-           ViewRangeWorld && TheRenderer.settings.world && NetWorkShell && WorldOverlay && WorldInterface &&
-           ThePlayerData && ThePlayerData->Hooks.PrintMessage && ThePlayerData->Hooks.PlayCameraSound &&
-           ThePlayerData->Hooks.ReleaseHeldCharacter && CharacterWorld && MakeOptionsWindow;
+    return MissingSeam() == nullptr;
+}
+
+const char* MissingSeam()
+{
+    for (const SeamRow& row : kSeams)
+        if (!row.installed())
+            return row.name;
+    return nullptr;
+}
+
+size_t SeamCount()
+{
+    return std::size(kSeams);
+}
+
+const char* SeamName(size_t row)
+{
+    return row < std::size(kSeams) ? kSeams[row].name : nullptr;
+}
+
+void RemoveSeam(size_t row)
+{
+    if (row < std::size(kSeams))
+        kSeams[row].remove();
 }

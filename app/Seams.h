@@ -1,16 +1,33 @@
 #pragma once
 
-// The interfaces through which a lower folder calls upward, each declared by the lower folder:
-//   ITextInputHost   engine       -> shell, net/handlers, render (screen state, code entry, widths)
-//   ISoundWorld      engine       -> world (duels, camera, tactics zones, weapon slot)
-//   IViewRangeWorld  shell        -> world (dungeon rule of GetViewRange)
-//   IRenderWorld     render       -> world, gamedata (the statistics overlay's player position)
-//   CNetWorkShell    net/handlers -> interface (fatal texts, chat lines, gem window answers)
-//   IWorldOverlay    world        -> interface (target name and windows over the world frame)
-//   IWorldInterface  world        -> interface (the inventory closed on entering a portal)
-//   MakeOptionsWindow ui/framework -> ui/sheets (the interface manager's options window)
-// GameInit installs every one after creating the objects that hold them; GameExit removes them.
+#include <cstddef>
+
+// The seam table: every route by which a lower folder calls upward, one row each. The lower folder
+// declares the interface (or the hook); app/Seams.cpp holds the answers and the row that installs,
+// removes and checks it:
+//   ITextInputHost    engine       -> screens, net/handlers, render (screen state, code entry, widths)
+//   ISoundWorld       engine       -> world (duels, camera, tactics zones, weapon slot)
+//   IViewRangeWorld   shell        -> world (dungeon rule of GetViewRange)
+//   IRenderWorld      render       -> world, gamedata (the statistics overlay's player position)
+//   IGroundHeight     render       -> world (the ground the snapping effects' particles land on)
+//   receiver          net          -> net/handlers (every server message, TollanNet_SetReceiver)
+//   INetWorkInterface net/handlers -> interface (fatal texts, chat lines, gem window answers)
+//   player data hooks gamedata     -> world, interface (held character, camera sounds, chat lines)
+//   ICharacterWorld   actors       -> world (ground, other actors, effects, position reports)
+//   IWorldOverlay     world        -> interface (target name and windows over the world frame)
+//   IWorldWater       world render -> the world's water (the passes the reflective water re-enters)
+//   IWorldInterface   world        -> interface (the inventory closed on entering a portal)
+//   window makers     ui/framework -> window families (a row per built window, WindowMakers.h)
+// GameInit installs every row once the objects that hold them exist, and refuses to start while
+// one is missing; GameExit removes them.
 void InstallSeams();
 void RemoveSeams();
-// True when every seam above is installed.
+// True when every row is installed.
 bool AllSeamsInstalled();
+// The name of the first row not installed; null when every one is.
+const char* MissingSeam();
+
+// The rows one by one (the start-up message and the tests of the table).
+size_t SeamCount();
+const char* SeamName(size_t row);
+void RemoveSeam(size_t row);

@@ -1,4 +1,5 @@
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
 
 #include "shell/GameTimer.h"
 #include "shell/GlobalDefine.h"
@@ -38,39 +39,11 @@ constexpr uint32_t kScreenFvf = GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | GFX_FVF_TEX1;
 constexpr uint32_t kDynamicVertices = 10000;
 } // namespace
 
-RendererSettings::RendererSettings()
-    : fullScreen(&m_fullScreen), screenWidth(&m_screenWidth), screenHeight(&m_screenHeight),
-      color32(&m_color32), gammaLevel(&m_gammaLevel), screenLayout(&m_screenLayout),
-      aspectRatio(&m_aspectRatio), textureSizeLimit(&m_textureSizeLimit), deviceLost(&m_deviceLost)
-{
-}
-
 void RendererSettings::Reset()
 {
-    m_fullScreen = false;
-    m_screenWidth = 1280;
-    m_screenHeight = 1024;
-    m_color32 = true;
-    m_gammaLevel = 2;
-    m_screenLayout = 0;
-    m_aspectRatio = 1.25f;
-    m_textureSizeLimit = -1;
-    m_deviceLost = false;
-    fullScreen = &m_fullScreen;
-    screenWidth = &m_screenWidth;
-    screenHeight = &m_screenHeight;
-    color32 = &m_color32;
-    gammaLevel = &m_gammaLevel;
-    screenLayout = &m_screenLayout;
-    aspectRatio = &m_aspectRatio;
-    textureSizeLimit = &m_textureSizeLimit;
-    deviceLost = &m_deviceLost;
     window = nullptr;
     recordingDevice = false;
     world = nullptr;
-    onDeviceLost = nullptr;
-    onDeviceReset = nullptr;
-    onDeviceCreated = nullptr;
 }
 
 CRenderer::CRenderer()
@@ -129,15 +102,15 @@ bool CRenderer::FillPresentParams()
     presentParams = GfxPresentParams{};
     presentParams.backBufferCount = 1;
     presentParams.enableAutoDepthStencil = true;
-    presentParams.autoDepthStencilFormat = *settings.color32 ? GFX_FMT_D24S8 : GFX_FMT_D16;
+    presentParams.autoDepthStencilFormat = Color32 ? GFX_FMT_D24S8 : GFX_FMT_D16;
     presentParams.lockableBackBuffer = true;
     presentParams.vsync = false;
-    if (*settings.fullScreen && ServiceRegion == 1)
+    if (FullScreen && ServiceRegion == 1)
     {
         presentParams.windowed = false;
-        presentParams.backBufferWidth = uint32_t(*settings.screenWidth);
-        presentParams.backBufferHeight = uint32_t(*settings.screenHeight);
-        if (*settings.color32)
+        presentParams.backBufferWidth = uint32_t(ScreenWidth);
+        presentParams.backBufferHeight = uint32_t(ScreenHeight);
+        if (Color32)
             presentParams.backBufferFormat = GFX_FMT_X8R8G8B8;
         else
         {
@@ -160,16 +133,15 @@ bool CRenderer::Create()
     if (!FillPresentParams())
         return false;
     if (settings.recordingDevice)
-        device = std::make_unique<GfxRecordingDevice>(uint32_t(*settings.screenWidth),
-                                                      uint32_t(*settings.screenHeight));
+        device = std::make_unique<GfxRecordingDevice>(uint32_t(ScreenWidth), uint32_t(ScreenHeight));
     else
     {
         GfxPresentParams p = presentParams;
         // Without a window of the shell's the device makes one of the configured size.
         if (!settings.window && p.backBufferWidth == 0)
         {
-            p.backBufferWidth = uint32_t(*settings.screenWidth);
-            p.backBufferHeight = uint32_t(*settings.screenHeight);
+            p.backBufferWidth = uint32_t(ScreenWidth);
+            p.backBufferHeight = uint32_t(ScreenHeight);
         }
         std::string error;
         device = GfxCreateGLDevice(settings.window, p, &error);
@@ -180,8 +152,8 @@ bool CRenderer::Create()
         }
     }
     presentParams = device->PresentParams();
-    *settings.screenWidth = int32_t(presentParams.backBufferWidth);
-    *settings.screenHeight = int32_t(presentParams.backBufferHeight);
+    ScreenWidth = int32_t(presentParams.backBufferWidth);
+    ScreenHeight = int32_t(presentParams.backBufferHeight);
     if (!CreateFonts())
         return false;
     MeasureDefaultFont();
@@ -189,8 +161,6 @@ bool CRenderer::Create()
         MeasureLargeFont();
     SGraphic::GetInstance().SetDevice(device.get());
     SetInitialStates();
-    if (settings.onDeviceCreated)
-        settings.onDeviceCreated(device.get());
     textTextureBuilder = std::make_unique<CTextTextureBuilder>();
     if (!textTextureBuilder->Init())
         return false;
@@ -255,7 +225,7 @@ void CRenderer::EndFrame()
         for (GfxFont* f : {defaultFont.get(), smallFont.get(), boldFont.get(), largeFont.get()})
             if (f)
                 f->OnLostDevice();
-        *settings.deviceLost = true;
+        deviceLost = true;
     }
 }
 
@@ -273,7 +243,7 @@ void CRenderer::DrawStatistics()
     char line[256];
     std::snprintf(line, sizeof(line), "%3.2f fps", double(framesPerSecond));
     bool centred = FeatureDefined(57);
-    int w = *settings.screenWidth, h = *settings.screenHeight;
+    int w = ScreenWidth, h = ScreenHeight;
     int x = 2, y = 10;
     if (centred)
     {
@@ -313,8 +283,6 @@ bool CRenderer::ResetDevice()
     if (!device)
         return false;
     ReleaseDynamicBuffers();
-    if (settings.onDeviceLost)
-        settings.onDeviceLost();
     for (GfxFont* f : {defaultFont.get(), smallFont.get(), boldFont.get(), largeFont.get()})
         if (f)
             f->OnLostDevice();
@@ -323,17 +291,12 @@ bool CRenderer::ResetDevice()
     if (GfxFailed(device->Reset(presentParams)))
         return false;
     presentParams = device->PresentParams();
-    *settings.screenWidth = int32_t(presentParams.backBufferWidth);
-    *settings.screenHeight = int32_t(presentParams.backBufferHeight);
+    ScreenWidth = int32_t(presentParams.backBufferWidth);
+    ScreenHeight = int32_t(presentParams.backBufferHeight);
     SGraphic::GetInstance().SetDevice(device.get());
-    if (settings.onDeviceCreated)
-        settings.onDeviceCreated(device.get());
     SetInitialStates();
     CreateDynamicBuffers();
-    *settings.aspectRatio =
-        *settings.screenLayout < 3 ? 1.25f : float(*settings.screenWidth) / float(*settings.screenHeight);
-    if (settings.onDeviceReset)
-        settings.onDeviceReset();
+    AspectRatio = ScreenLayout < 3 ? 1.25f : float(ScreenWidth) / float(ScreenHeight);
     for (GfxFont* f : {defaultFont.get(), smallFont.get(), boldFont.get(), largeFont.get()})
         if (f)
             f->OnResetDevice();
@@ -389,12 +352,12 @@ void CRenderer::SetInitialStates()
     d->LightEnable(0, true);
     d->SetRenderState(GFX_RS_LIGHTING, 1);
     d->GetGammaRamp(&deviceGammaRamp);
-    if (!(*settings.fullScreen && ServiceRegion == 1))
+    if (!(FullScreen && ServiceRegion == 1))
     {
         d->GetDisplayGammaRamp(&desktopGammaRamp);
         useDesktopGamma = 1;
     }
-    SetGamma(1.0f + 0.15f * float(*settings.gammaLevel - 2));
+    SetGamma(1.0f + 0.15f * float(GammaLevel - 2));
 }
 
 void CRenderer::Begin3D()
@@ -567,7 +530,7 @@ void CRenderer::SetDefaultProjection()
 
 void CRenderer::SetProjection(float fov, float zNear, float zFar)
 {
-    projection = MatrixPerspectiveFovLH(fov, *settings.aspectRatio, zNear, zFar);
+    projection = MatrixPerspectiveFovLH(fov, AspectRatio, zNear, zFar);
     if (device)
         device->SetTransform(GFX_TS_PROJECTION, projection);
 }
@@ -607,7 +570,7 @@ void CRenderer::MakeBillboard(const GfxVector3& p, const GfxVector3& d, const Gf
 
 GfxVector3* CRenderer::Project(GfxVector3* out, const GfxVector3* in)
 {
-    GfxViewport vp{0, 0, uint32_t(*settings.screenWidth), uint32_t(*settings.screenHeight), 0, 1};
+    GfxViewport vp{0, 0, uint32_t(ScreenWidth), uint32_t(ScreenHeight), 0, 1};
     GfxMatrix v = view, p = projection;
     if (device)
     {

@@ -10,7 +10,6 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,21 +35,17 @@ public:
 #define RENDER_PRINTF(fmt, args)
 #endif
 
-// The settings the renderer reads and writes. They belong to the shell (CONFIG.INI values): the
-// shell points these at its own variables before Create; until then they point at defaults held
-// here, which is what tests use.
+// How the renderer is made. The video settings themselves (full screen, size, colour depth, gamma,
+// layout and aspect, texture limit) are the shell's CONFIG.INI values, which the renderer reads and,
+// for the back buffer's size and the aspect, writes back.
+//
+// Every device resource a reset loses (the default pool) belongs to the renderer: its streaming
+// vertex buffers, released before a reset and made again after it, and the text builder's render
+// target, which lives only inside one build. The other parts keep their buffers and textures in
+// the managed pool, which survives a reset; a part that ever needs the default pool releases and
+// remakes it in ResetDevice.
 struct RendererSettings
 {
-    bool* fullScreen;
-    int32_t* screenWidth; // the renderer writes back the size of the created back buffer
-    int32_t* screenHeight;
-    bool* color32;
-    int32_t* gammaLevel;   // GAMMA, default 2
-    int32_t* screenLayout; // resolution index: below 3 for the 4:3 and 5:4 sizes
-    float* aspectRatio;
-    int32_t* textureSizeLimit; // -1, 128 or 64 (TEXTURE)
-    bool* deviceLost;          // set by EndFrame when Present reports a lost device
-
     // The game window (an SDL window made with GfxPrepareWindowAttributes); null: the device
     // makes a hidden window of its own (tests, tools).
     void* window = nullptr;
@@ -58,28 +53,12 @@ struct RendererSettings
     bool recordingDevice = false;
     // The world above the renderer, for the statistics overlay; null: no player position.
     IRenderWorld* world = nullptr;
-    // Objects of the other renderer parts that hold device resources: called by ResetDevice
-    // before the reset (release) and after it (re-create), and after every device creation.
-    std::function<void()> onDeviceLost;
-    std::function<void()> onDeviceReset;
-    std::function<void(GfxDevice*)> onDeviceCreated;
 
-    RendererSettings();
+    RendererSettings() = default;
     RendererSettings(const RendererSettings&) = delete;
     RendererSettings& operator=(const RendererSettings&) = delete;
-    // Back to the values of construction: internal defaults, no hooks.
+    // Back to the values of construction.
     void Reset();
-
-private:
-    friend class CRenderer;
-    bool m_fullScreen = false;
-    int32_t m_screenWidth = 1280, m_screenHeight = 1024;
-    bool m_color32 = true;
-    int32_t m_gammaLevel = 2;
-    int32_t m_screenLayout = 0;
-    float m_aspectRatio = 1.25f;
-    int32_t m_textureSizeLimit = -1;
-    bool m_deviceLost = false;
 };
 
 // The field of view of every perspective projection.
@@ -195,6 +174,9 @@ public:
     uint32_t useDesktopGamma = 0;
     GfxColour clearColour = 0xFF000000;
     RendererSettings settings;
+    // Set by EndFrame when Present reports a lost device; the main loop resets the device and
+    // clears it.
+    bool deviceLost = false;
 
     // Frame-rate meter.
     float framesPerSecond = 0.0f;

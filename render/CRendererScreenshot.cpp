@@ -10,6 +10,7 @@
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
 #include "render/RenderScreenshot.h"
+#include "shell/ConfigIni.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,7 @@ void CRenderer::SaveScreenshot(char* name)
         {
             bool ownScene = GfxSucceeded(d->BeginScene());
             Begin2D();
-            title.Draw(float(*settings.screenWidth - 512), float(*settings.screenHeight - 128));
+            title.Draw(float(ScreenWidth - 512), float(ScreenHeight - 128));
             if (ownScene)
                 d->EndScene();
         }

@@ -260,8 +260,8 @@ int32_t CSeffEmitter::Emit()
         if (r != 0)
             h = float(r) / 100.0f + 1.0f;
     }
-    if (GroundSnap && Ground)
-        at.y = Ground->GetHeight(at.x, at.z);
+    if (IGroundHeight* ground = Ground ? Ground : GroundHeight; GroundSnap && ground)
+        at.y = ground->GetHeight(at.x, at.z);
 
     SeffParticle& p = Particles[index];
     p = SeffParticle{};

@@ -4,6 +4,7 @@
 
 #include "engine/SAFTexture.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
 
 uint32_t LoadSizeForLimit(int32_t limit)
 {
@@ -36,7 +37,7 @@ bool CTexture::SetPath(const char* folder, const char* name)
 bool CTexture::Load(const char* file)
 {
     ReleaseTexture();
-    uint32_t size = LoadSizeForLimit(*TheRenderer.settings.textureSizeLimit);
+    uint32_t size = LoadSizeForLimit(TextureSizeLimit);
     uint32_t w = size ? size : GFX_DEFAULT;
     return GfxSucceeded(SAFCreateTextureFromFileEx(TheRenderer.Device(), file, w, w, GFX_DEFAULT, 0,
                                                    GFX_FMT_UNKNOWN, GFX_POOL_MANAGED, GFX_DEFAULT,

@@ -6,6 +6,7 @@
 #include "render/CEffectModelList.h"
 #include "render/CSeffTable.h"
 #include "render/CTexture.h"
+#include "render/IGroundHeight.h"
 
 CTextureList TheTextureList;
 CEffectModelList TheEffectModelList;
@@ -14,3 +15,4 @@ CSeffTable WeaponSeffTable;
 CSeffTable LoginCloudSeffTable;
 CSeffTable EventSeffTable;
 CSeffTable WeatherSeffTable;
+IGroundHeight* GroundHeight = nullptr;

@@ -9,12 +9,17 @@ CWorldFacts TheWorldFacts;
 namespace
 {
 constexpr int32_t kNotEquippable = 14;
+// A tactics zone of this type loops the field music.
+constexpr uint8_t kLoopingMusicZone = 4;
 } // namespace
 
 bool CWorldFacts::IsInLoopingTacticsZone()
 {
-    // The world keeps no tactics zones yet: no zone loops its field music.
-    return false;
+    const CCharacter* own = GetOwnCharacter();
+    if (!own)
+        return false;
+    uint8_t type = 0, flag = 0;
+    return TheWorldMgr->FindTacticsZone(own->Position, nullptr, type, flag) && type == kLoopingMusicZone;
 }
 
 bool CWorldFacts::IsDuelRunning()
@@ -38,4 +43,9 @@ int32_t CWorldFacts::GetEquipSlotForItemType(int32_t itemType)
 bool CWorldFacts::InDungeonWithoutOverride()
 {
     return TheWorldMgr && TheWorldMgr->Dungeon != 0 && TheWorldMgr->OutdoorOverride == 0;
+}
+
+float CWorldFacts::GetHeight(float x, float z)
+{
+    return TheWorldMgr ? TheWorldMgr->GetHeight(x, z) : 0.0f;
 }

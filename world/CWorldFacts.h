@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/CSoundManager.h"
+#include "render/IGroundHeight.h"
 #include "shell/ConfigIni.h"
 
-// The world's answers to the layers below it: the sound manager's questions (engine) and the
-// view-range rule's dungeon question (shell). GameInit installs the one object, TheWorldFacts.
-class CWorldFacts : public ISoundWorld, public IViewRangeWorld
+// The world's answers to the layers below it: the sound manager's questions (engine), the
+// view-range rule's dungeon question (shell) and the effects' ground height (render). GameInit
+// installs the one object, TheWorldFacts.
+class CWorldFacts : public ISoundWorld, public IViewRangeWorld, public IGroundHeight
 {
 public:
     // ISoundWorld
@@ -16,6 +18,9 @@ public:
 
     // IViewRangeWorld
     bool InDungeonWithoutOverride() override;
+
+    // IGroundHeight: the terrain's, or the dungeon floor's in a dungeon map; 0 without a world.
+    float GetHeight(float x, float z) override;
 };
 
 extern CWorldFacts TheWorldFacts;

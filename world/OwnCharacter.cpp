@@ -156,7 +156,8 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
         const CCharacter* own = GetOwnCharacter();
         if (!TheWorldFacts.GetCameraEye(eye) && own)
         {
-            // Until the game camera exists the sound is heard where the own character stands.
+            // The world's facts always know the game camera's eye; were there none, the sound
+            // would be heard where the own character stands.
             const float* p = own->Position;
             eye = SoundVec{p[0], p[1], p[2]};
         }

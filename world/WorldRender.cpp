@@ -22,7 +22,6 @@
 
 IWorldWater* WorldWater = nullptr;
 IWorldOverlay* WorldOverlay = nullptr;
-std::vector<const char*>* WorldRenderTrace = nullptr;
 
 // Named rather than anonymous: the folder builds in unity batches.
 namespace worldrender
@@ -41,14 +40,14 @@ GfxDevice* Device()
     return TheRenderer.device.get();
 }
 
+// Names each step for a frame debugger (and the recording backend).
 void Trace(const char* step)
 {
-    if (WorldRenderTrace)
-        WorldRenderTrace->push_back(step);
+    if (GfxDevice* d = Device())
+        d->SetMarker(step);
 }
 
-// The world manager's own reflective water, as the render drives it; tests put their own in
-// WorldWater instead.
+// The world manager's own reflective water, as the render drives it.
 class WorldRenderWater : public IWorldWater
 {
 public:
@@ -75,10 +74,12 @@ public:
     }
 };
 
+WorldRenderWater OwnWater;
+
+// The installed water; until GameInit installs it, the world's own.
 IWorldWater* ActiveWater()
 {
-    static WorldRenderWater own;
-    return WorldWater ? WorldWater : &own;
+    return WorldWater ? WorldWater : &OwnWater;
 }
 
 // The camera the world is seen through: the game camera, unless a scene of the engine has put
@@ -584,6 +585,11 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
 }
 
 } // namespace worldrender
+
+IWorldWater* WorldsOwnWater()
+{
+    return &worldrender::OwnWater;
+}
 
 void StepFogDistances(float elapsed, bool dungeon, bool skyFog, float skyFogStart)
 {

@@ -3,7 +3,8 @@
 // The render half of every in-world frame (and of the scenes behind the login and character
 // screens): camera, fog, sky, the world manager's passes, then the 2D layer. The world draws the
 // interface above it through IWorldOverlay and re-enters its passes for the reflective water
-// through IWorldWater; both are installed from above (app/Seams.cpp) or by tests.
+// through IWorldWater; GameInit installs both (InstallSeams). Each step of a pass is named on the
+// device (SetMarker), where a frame debugger or the recording backend shows it.
 
 #include <cstdint>
 #include <vector>
@@ -44,12 +45,12 @@ public:
     virtual void DrawTargetBar() = 0;
 };
 
-// Null: no reflective water / nothing drawn above the world.
+// The water passes the render runs (null: the world's own) and what is drawn above the world
+// (null: nothing).
 extern IWorldWater* WorldWater;
 extern IWorldOverlay* WorldOverlay;
-
-// When set, each pass appends the names of the steps it runs (diagnosis and tests).
-extern std::vector<const char*>* WorldRenderTrace;
+// The world's own water, which GameInit installs in WorldWater.
+IWorldWater* WorldsOwnWater();
 
 // Camera, fog, sky, CWorldMgr::Render, then the 2D layer. Between the renderer's BeginFrame and
 // EndFrame.

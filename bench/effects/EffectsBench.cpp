@@ -25,6 +25,7 @@
 #include "render/CParticleSystem.h"
 #include "render/CRenderer.h"
 #include "render/EffectShared.h"
+#include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 
 namespace
@@ -86,8 +87,8 @@ void BM_ParticleDraw(benchmark::State& state)
     auto systems = MakeSystems();
     TheRenderer.settings.Reset();
     FrameElapsed = frameTime;
-    *TheRenderer.settings.screenWidth = kWidth;
-    *TheRenderer.settings.screenHeight = kHeight;
+    ScreenWidth = kWidth;
+    ScreenHeight = kHeight;
     if (!TheRenderer.Create())
     {
         state.SkipWithError("renderer did not start");

@@ -23,6 +23,7 @@
 #include "platform/gfx/GLDevice.h"
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
 
 namespace
 {
@@ -113,8 +114,8 @@ void BM_Frame2D(benchmark::State& state)
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
-    *TheRenderer.settings.screenWidth = kWidth;
-    *TheRenderer.settings.screenHeight = kHeight;
+    ScreenWidth = kWidth;
+    ScreenHeight = kHeight;
     if (!TheRenderer.Create())
     {
         state.SkipWithError("renderer did not start");

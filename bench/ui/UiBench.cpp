@@ -11,6 +11,7 @@
 #include "bench/BenchSmoke.h"
 #include "platform/font/FontFace.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
 #include "ui/framework/CStaticText.h"
 
 namespace
@@ -22,8 +23,8 @@ bool StartRenderer()
     if (started)
         return true;
     TheRenderer.settings.recordingDevice = true;
-    *TheRenderer.settings.screenWidth = 1024;
-    *TheRenderer.settings.screenHeight = 768;
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
     started = TheRenderer.Create() && TheRenderer.defaultFont;
     return started;
 }

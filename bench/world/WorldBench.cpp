@@ -144,11 +144,9 @@ void BM_WorldFrame(benchmark::State& state)
         return;
     }
     TheRenderer.settings.Reset();
-    *TheRenderer.settings.screenWidth = kWidth;
-    *TheRenderer.settings.screenHeight = kHeight;
-    float aspect = float(kWidth) / kHeight;
-    TheRenderer.settings.aspectRatio = &aspect;
-    AspectRatio = aspect;
+    ScreenWidth = kWidth;
+    ScreenHeight = kHeight;
+    AspectRatio = float(kWidth) / kHeight;
     if (!TheRenderer.Create())
     {
         state.SkipWithError("renderer did not start");

@@ -18,7 +18,7 @@
 #include "shell/SysMsg.h"
 
 CNetWork* TheNetWork = nullptr;
-CNetWorkShell* NetWorkShell = nullptr;
+INetWorkInterface* NetWorkInterface = nullptr;
 
 namespace
 {
@@ -104,8 +104,8 @@ CNetWork::~CNetWork()
 void CNetWork::Fatal(const char* text)
 {
     DefaultLogger.Print(TQLOG_ERROR, "%s", text);
-    if (NetWorkShell)
-        NetWorkShell->ShowFatal(text, GameInitDone != 0);
+    if (NetWorkInterface)
+        NetWorkInterface->ShowFatal(text, GameInitDone != 0);
     QuitRequested = 1;
     // The end of the game: the world loop stops and the game window is asked to close.
     WorldRequest = RequestQuit;
@@ -117,7 +117,7 @@ void CNetWork::OnSocketError(int32_t errorCode)
 {
     char text[512];
     // After three failed second steps on the login screen the message says more than "error".
-    const int32_t loginStep = NetWorkShell ? NetWorkShell->GetLoginStep() : 0;
+    const int32_t loginStep = NetWorkInterface ? NetWorkInterface->GetLoginStep() : 0;
     if (loginStep < 3)
         std::snprintf(text, sizeof text, "%s\nERROR\n%ld", Msg(MsgConnectionLost),
                       static_cast<long>(errorCode));
@@ -165,8 +165,8 @@ void CNetWork::OnChat_Text(const char* name, const char* text)
 {
     char line[512];
     std::snprintf(line, sizeof line, "%s : %s", name, text);
-    if (NetWorkShell)
-        NetWorkShell->PrintChat(line, 9);
+    if (NetWorkInterface)
+        NetWorkInterface->PrintChat(line, 9);
 }
 
 namespace
@@ -319,8 +319,8 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
         double amount;
         std::memcpy(&amount, raw, sizeof amount);
         const uint32_t value = reader.ReadU32();
-        if (NetWorkShell)
-            NetWorkShell->GemCostAnswer(opcode == 0x0809 ? 1 : 0, result, TruncateRate(amount), value);
+        if (NetWorkInterface)
+            NetWorkInterface->GemCostAnswer(opcode == 0x0809 ? 1 : 0, result, TruncateRate(amount), value);
         return;
     }
     default:

@@ -60,10 +60,10 @@ static_assert(sizeof(SERVER_INFO) == 38, "SERVER_INFO is 38 bytes on the wire");
 
 // What the receiver asks of the interface above it. GameInit installs the one implementation
 // (InstallSeams); while none is installed the calls are skipped and fatal texts are only logged.
-class CNetWorkShell
+class INetWorkInterface
 {
 public:
-    virtual ~CNetWorkShell() = default;
+    virtual ~INetWorkInterface() = default;
     // Shows a fatal text: the in-game box once start-up finished, else a system box captioned
     // "Message".
     virtual void ShowFatal(const char* text, bool inGame) = 0;
@@ -80,7 +80,7 @@ public:
     // How many second-step failures the login screen has counted (0 without a login screen).
     virtual int32_t GetLoginStep() { return 0; }
 };
-extern CNetWorkShell* NetWorkShell;
+extern INetWorkInterface* NetWorkInterface;
 
 // The receiver of every server message, and the login state that the start-up code and the
 // pre-game screens poll between message pumps.

@@ -437,10 +437,10 @@ void CNetWork::OnChar_Motion(uint32_t characterId, uint32_t motion)
     }
     if (motion < 116)
         return;
-    if (c->Name[0] && NetWorkShell)
+    if (c->Name[0] && NetWorkInterface)
     {
         SetMsgArg(MsgArgP, c->Name);
-        NetWorkShell->PrintChat(GetMsg(kFirstEmoteMessage + static_cast<int32_t>(motion) - 116), 9);
+        NetWorkInterface->PrintChat(GetMsg(kFirstEmoteMessage + static_cast<int32_t>(motion) - 116), 9);
     }
     // The emotes come in pairs; the partner of the code is the motion shown.
     c->Motion = motion % 2 == 0 ? motion + 1 : motion - 1;

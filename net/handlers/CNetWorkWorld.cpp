@@ -44,8 +44,8 @@ bool IsOwnId(uint32_t id)
 
 void ShowRefusal(int32_t id)
 {
-    if (NetWorkShell)
-        NetWorkShell->PrintChat(GetMsg(id), 17);
+    if (NetWorkInterface)
+        NetWorkInterface->PrintChat(GetMsg(id), 17);
     if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_error001.wav", kUiSoundDistance);
 }
@@ -221,7 +221,7 @@ void CNetWork::OnChar_0110(uint32_t result)
     default:
         return;
     }
-    if (!NetWorkShell || !NetWorkShell->InterfaceExists())
+    if (!NetWorkInterface || !NetWorkInterface->InterfaceExists())
         return;
     if (CCharacter* own = TheWorldMgr->OwnCharacter)
     {
@@ -236,8 +236,8 @@ void CNetWork::OnChar_0110(uint32_t result)
 
 void CNetWork::OnChar_ServerMove(uint32_t address)
 {
-    if (NetWorkShell)
-        NetWorkShell->RecreateMessageMgr();
+    if (NetWorkInterface)
+        NetWorkInterface->RecreateMessageMgr();
     LoginStep = 1;
     for (int i = 0; i < 4; ++i)
         GameServerAddress[i] = static_cast<uint8_t>(address >> (8 * i));
@@ -251,8 +251,8 @@ void CNetWork::OnChar_Logout()
         slot = CHARACTER_SLOT{};
     if (ThePlayerData)
         ThePlayerData->Reset();
-    if (NetWorkShell)
-        NetWorkShell->RecreateMessageMgr();
+    if (NetWorkInterface)
+        NetWorkInterface->RecreateMessageMgr();
     LoginStep = 1;
     WorldRequest = RequestSelect;
 }

@@ -67,6 +67,9 @@ public:
     bool InScene() const { return m_inScene; }
     // Waits until everything drawn so far is finished (measurements; never needed for output).
     virtual void Finish() {}
+    // Names the drawing that follows (a pass or a step of a frame), as a frame debugger or the
+    // recording backend shows it; no effect on what is drawn.
+    virtual void SetMarker(const char* name) { (void)name; }
     // Present keeps at most this many frames queued and not yet finished, as the Direct3D 9
     // drivers the device stands in for do by default: a Present that finds them all still in
     // flight waits for the oldest. Nothing else paces the main loop.

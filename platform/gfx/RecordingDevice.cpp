@@ -74,6 +74,12 @@ void GfxRecordingDevice::ClearRecording()
 {
     m_calls.clear();
     m_draws.clear();
+    m_markers.clear();
+}
+
+void GfxRecordingDevice::SetMarker(const char* name)
+{
+    m_markers.push_back(name ? name : "");
 }
 
 GfxResult GfxRecordingDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil)

@@ -68,6 +68,7 @@ public:
     GfxResult DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex, uint32_t numVertices,
                                      uint32_t primitiveCount, const void* indices, GfxFormat indexFormat,
                                      const void* vertices, uint32_t stride) override;
+    void SetMarker(const char* name) override;
     void GetAdapterIdentifier(GfxAdapterIdentifier* id) const override;
     void GetCaps(GfxCaps* caps) const override;
     bool DrawsPixels() const override { return false; }
@@ -79,6 +80,8 @@ public:
     const std::vector<GfxRecordedCall>& Calls() const { return m_calls; }
     const std::vector<GfxRecordedDraw>& Draws() const { return m_draws; }
     uint32_t CountCalls(const std::string& name) const;
+    // The names of SetMarker since the last ClearRecording, in order.
+    const std::vector<std::string>& Markers() const { return m_markers; }
     void ClearRecording();
     // Test hooks: the window's size (a change makes the next Present report a lost device), and
     // the capabilities reported.
@@ -102,6 +105,7 @@ private:
 
     std::vector<GfxRecordedCall> m_calls;
     std::vector<GfxRecordedDraw> m_draws;
+    std::vector<std::string> m_markers;
     uint32_t m_windowWidth, m_windowHeight;
     uint32_t m_presents = 0;
     uint32_t m_fences = 0;

@@ -15,7 +15,7 @@ namespace
 {
 
 // The interface's side of the receiver, doing nothing.
-struct QuietShell : CNetWorkShell
+struct QuietShell : INetWorkInterface
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         testkit::RecordingTollanNet noting;
         fuzzkit::DeliverFrames(noting, pieces, data, size);
     }
-    NetWorkShell = &Quiet;
+    NetWorkInterface = &Quiet;
     CPlayerData player;
     CPlayerData* before = ThePlayerData;
     ThePlayerData = &player;

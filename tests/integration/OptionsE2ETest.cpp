@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Seams.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/msgbox/MessageBox.h"
 #include "platform/profile/Profile.h"
 #include "render/CRenderer.h"
 #include "shell/KeyCapture.h"
@@ -141,9 +143,10 @@ protected:
     std::string ini;
 };
 
-// Selection form, graphics page: 1280 x 720 from the list, OK. With `failReset` the device refuses
-// the new size and the client falls back to 1024 x 768 with message 10099.
-void ChooseResolution(Script& script, bool failReset)
+// Selection form, graphics page: a resolution from the list (index 6, 1280 x 720, unless told
+// otherwise), OK. With `failReset` the device refuses the new size and the client falls back to
+// 1024 x 768 with message 10099.
+void ChooseResolution(Script& script, bool failReset, int32_t index = 6)
 {
     script.Click([](BareTestScreen& s, int32_t& x, int32_t& y)
                  { x = s.window->PanelX + 89 + 60, y = s.window->PanelY + 17 + 10; });
@@ -151,12 +154,12 @@ void ChooseResolution(Script& script, bool failReset)
     script.Click([](BareTestScreen& s, int32_t& x, int32_t& y)
                  { x = s.window->PanelX + 100, y = s.window->PanelY + 90; });
     script.Click(
-        [](BareTestScreen& s, int32_t& x, int32_t& y)
+        [index](BareTestScreen& s, int32_t& x, int32_t& y)
         {
             x = s.window->PanelX + 100;
-            y = s.window->PanelY + 105 + 15 * FindResolutionEntry(6) + 7;
+            y = s.window->PanelY + 105 + 15 * FindResolutionEntry(index) + 7;
         });
-    script.Add([](BareTestScreen&) { return OptionWorking.Resolution == 6; });
+    script.Add([=](BareTestScreen&) { return OptionWorking.Resolution == index; });
     if (failReset)
         script.Add(
             [](BareTestScreen&)
@@ -199,6 +202,75 @@ TEST_F(OptionsE2E, SelectionFormResetsTheDeviceAtTheNewSize)
     EXPECT_EQ(button, mkdata::kOptionMenuRows[0]);
     EXPECT_EQ(Ini("VIDEO", "SIZE_X"), "1280");
     EXPECT_EQ(Ini("VIDEO", "SIZE_Y"), "720");
+}
+
+// Two resets in a row: after each the device draws the frame at the new size with everything the
+// renderer remade (streaming buffers, fonts) and the window's textures, which survive.
+TEST_F(OptionsE2E, ResolutionChangedTwiceDrawsAtEachSize)
+{
+    struct Drawn
+    {
+        uint32_t width = 0, height = 0, button = 0;
+        int32_t panelX = 0;
+    };
+    Drawn drawn[2];
+    Script script;
+    for (int i = 0; i < 2; ++i)
+    {
+        ChooseResolution(script, false, i == 0 ? 6 : 0);
+        script.Add([](BareTestScreen& s) { return s.window->Page == CSheetOption::PageMenu; });
+        script.Add([](BareTestScreen&) { return true; });
+        script.Add(
+            [&drawn, i](BareTestScreen& s)
+            {
+                s.afterRender = [&drawn, i](BareTestScreen& screen)
+                {
+                    Drawn& d = drawn[i];
+                    d.panelX = screen.window->PanelX;
+                    d.button =
+                        Pixel(d.panelX + 89 + 20, screen.window->PanelY + 17 + 10, &d.width, &d.height);
+                };
+                return true;
+            });
+        script.Add([&drawn, i](BareTestScreen& s)
+                   { return drawn[i].width != 0 && (s.afterRender = nullptr, true); });
+    }
+    ASSERT_TRUE(Run(BareTestScreen::Form::Selection, script));
+    EXPECT_EQ(script.Done(), script.Size());
+    const struct
+    {
+        uint32_t width, height;
+    } sizes[2] = {{1280, 720}, {800, 600}};
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(drawn[i].width, sizes[i].width) << i;
+        EXPECT_EQ(drawn[i].height, sizes[i].height) << i;
+        EXPECT_EQ(drawn[i].panelX, int32_t(sizes[i].width) - 250 - 5) << i;
+        EXPECT_EQ(drawn[i].button, mkdata::kOptionMenuRows[0]) << i;
+    }
+    EXPECT_EQ(Ini("VIDEO", "SIZE_X"), "800");
+    EXPECT_EQ(Ini("VIDEO", "SIZE_Y"), "600");
+}
+
+// Start-up with a route upward gone missing (taken out while GameInit waits for the key exchange):
+// GameInit names it in a box and refuses to start, and the client shuts down in order.
+TEST_F(OptionsE2E, GameInitRefusesToStartWithASeamMissing)
+{
+    const size_t row = SeamCount() - 1;
+    const std::string name = SeamName(row);
+    platform::msgbox::ClearShownBoxes();
+    testkit::ScopedWorkingDir cwd(folder);
+    std::string error;
+    bool screenRan = false;
+    const bool started = testkit::RunBareTestScreen(
+        folder, BareTestScreen::Form::Selection, [&](BareTestScreen& s) { screenRan = s.finished = true; },
+        &error, [&] { RemoveSeam(row); });
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(screenRan);
+    const auto boxes = platform::msgbox::ShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].request.text.find(name), std::string::npos) << boxes[0].request.text;
+    EXPECT_STREQ(MissingSeam(), SeamName(0)) << "GameExit removed every seam";
 }
 
 TEST_F(OptionsE2E, AFailedResetFallsBackTo1024x768AndSaysSo)

@@ -98,9 +98,11 @@ private:
 
 // Starts the client in `folder` (its CONFIG.INI, data and the peer's address in the deployment
 // file), runs the bare screen in the main loop with `pumpPass` on every pump pass, and shuts the
-// client down. False, with a reason, when the client cannot start.
+// client down. False, with a reason, when the client cannot start. `startPass`, when given, runs on
+// every pump pass of the start-up itself (the waits for the server inside GameInit).
 inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScreen::Form form,
-                              const std::function<void(BareTestScreen&)>& pumpPass, std::string* error)
+                              const std::function<void(BareTestScreen&)>& pumpPass, std::string* error,
+                              const std::function<void()>& startPass = {})
 {
     namespace win = platform::window;
     tqCommonSDM::SetHomeDir(folder.string());
@@ -113,7 +115,10 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
     ClientHeight = DisplayHeight = ScreenHeight;
     const GameWindowRect rect = ComputeGameWindowRect(FullScreen, ScreenWidth, ScreenHeight);
     CreateGameWindow(rect.style, rect.x, rect.y, rect.width, rect.height);
+    if (startPass)
+        win::SetPumpPassHook(startPass);
     bool started = GameInit();
+    win::SetPumpPassHook(nullptr);
     if (started)
     {
         win::ShowWindow(GameWindow, 10);

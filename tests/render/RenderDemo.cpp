@@ -15,6 +15,7 @@
 #include "platform/gfx/GLDevice.h"
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
 
 namespace
 {
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
             GfxSetWindowSize(window, width - 64, height - 48);
             resized = true;
         }
-        if (*TheRenderer.settings.deviceLost)
+        if (TheRenderer.deviceLost)
         {
             if (TheRenderer.TestCooperativeLevel() == GFX_DEVICE_NOT_RESET)
             {
@@ -140,11 +141,9 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "reset failed\n");
                     return 1;
                 }
-                *TheRenderer.settings.aspectRatio =
-                    float(*TheRenderer.settings.screenWidth) / float(*TheRenderer.settings.screenHeight);
-                std::printf("device reset to %d x %d\n", *TheRenderer.settings.screenWidth,
-                            *TheRenderer.settings.screenHeight);
-                *TheRenderer.settings.deviceLost = false;
+                AspectRatio = float(ScreenWidth) / float(ScreenHeight);
+                std::printf("device reset to %d x %d\n", ScreenWidth, ScreenHeight);
+                TheRenderer.deviceLost = false;
             }
             continue;
         }
@@ -153,8 +152,7 @@ int main(int argc, char** argv)
             continue;
         TheRenderer.Begin3D();
         TheRenderer.SetViewLookAt({0.0f, 2.0f, -5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-        TheRenderer.SetProjectionEx(float(*TheRenderer.settings.screenWidth),
-                                    float(*TheRenderer.settings.screenHeight), FieldOfView, 0.1f, 100.0f);
+        TheRenderer.SetProjectionEx(float(ScreenWidth), float(ScreenHeight), FieldOfView, 0.1f, 100.0f);
         TheRenderer.SetWorld(MatrixRotationY(float(f) * 0.03f));
         TheRenderer.Device()->SetTexture(0, cubeTexture);
         TheRenderer.Device()->SetRenderState(GFX_RS_FOGENABLE, 1);
@@ -165,10 +163,9 @@ int main(int argc, char** argv)
         TheRenderer.Device()->DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 12, cube, sizeof(CubeVertex));
         TheRenderer.Device()->SetRenderState(GFX_RS_FOGENABLE, 0);
         TheRenderer.Begin2D();
-        panel.Draw(20.0f, float(*TheRenderer.settings.screenHeight - 80));
-        TheRenderer.DrawTextRGB(30, *TheRenderer.settings.screenHeight - 70, 255, 255, 255, 0,
-                                "Frame %d of %d", f + 1, frames);
-        TheRenderer.DrawTextSel(30, *TheRenderer.settings.screenHeight - 50, 0xFFFFE080, "Large text", 1);
+        panel.Draw(20.0f, float(ScreenHeight - 80));
+        TheRenderer.DrawTextRGB(30, ScreenHeight - 70, 255, 255, 255, 0, "Frame %d of %d", f + 1, frames);
+        TheRenderer.DrawTextSel(30, ScreenHeight - 50, 0xFFFFE080, "Large text", 1);
         if (f == frames - 1)
         {
             // The last frame is checked before it is presented: the cube covers the centre.
@@ -184,7 +181,7 @@ int main(int argc, char** argv)
         }
         TheRenderer.EndFrame();
     }
-    if (!resized || *TheRenderer.settings.screenWidth != width - 64)
+    if (!resized || ScreenWidth != width - 64)
     {
         std::fprintf(stderr, "the device was not lost and reset\n");
         ++failures;

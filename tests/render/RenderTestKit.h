@@ -11,22 +11,61 @@
 #include <vector>
 
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
 #include "tests/kit/TempDir.h"
 
 namespace rendertest
 {
 
+// The shell's video settings the renderer reads, kept for the test's life and put back afterwards.
+class VideoSettingsScope
+{
+public:
+    VideoSettingsScope()
+        : m_fullScreen(FullScreen), m_color32(Color32), m_width(ScreenWidth), m_height(ScreenHeight),
+          m_gamma(GammaLevel), m_layout(ScreenLayout), m_aspect(AspectRatio), m_textureLimit(TextureSizeLimit)
+    {
+    }
+    ~VideoSettingsScope()
+    {
+        FullScreen = m_fullScreen;
+        Color32 = m_color32;
+        ScreenWidth = m_width;
+        ScreenHeight = m_height;
+        GammaLevel = m_gamma;
+        ScreenLayout = m_layout;
+        AspectRatio = m_aspect;
+        TextureSizeLimit = m_textureLimit;
+    }
+    VideoSettingsScope(const VideoSettingsScope&) = delete;
+    VideoSettingsScope& operator=(const VideoSettingsScope&) = delete;
+
+private:
+    bool m_fullScreen, m_color32;
+    int32_t m_width, m_height, m_gamma, m_layout;
+    float m_aspect;
+    int32_t m_textureLimit;
+};
+
 class RendererFixture : public ::testing::Test
 {
 protected:
+    // A windowed 32-bit device of the given size, no texture limit, gamma level 2, the 4:3 layout.
     void CreateRenderer(bool recording, int width = 320, int height = 240)
     {
         TheRenderer.settings.Reset();
         TheRenderer.settings.recordingDevice = recording;
         TheRenderer.clearColour = 0xFF000000;
         TheRenderer.showStatistics = 0;
-        *TheRenderer.settings.screenWidth = width;
-        *TheRenderer.settings.screenHeight = height;
+        TheRenderer.deviceLost = false;
+        FullScreen = false;
+        Color32 = true;
+        GammaLevel = 2;
+        ScreenLayout = 0;
+        AspectRatio = 1.25f;
+        TextureSizeLimit = -1;
+        ScreenWidth = width;
+        ScreenHeight = height;
         // Files the test made are loose files of a working folder of its own (the archive layer
         // opens them only beside a data file, which may be empty).
         dir.Write("data.saf", "");
@@ -39,6 +78,7 @@ protected:
     {
         TheRenderer.Destroy();
         TheRenderer.settings.Reset();
+        TheRenderer.deviceLost = false;
         cwd.reset();
     }
     // Adds a loose file after the renderer exists.
@@ -47,6 +87,7 @@ protected:
         dir.Write(path, std::string(bytes.begin(), bytes.end()));
     }
 
+    VideoSettingsScope videoSettings;
     std::map<std::string, std::vector<uint8_t>> files;
     testkit::TempDir dir;
     std::unique_ptr<testkit::ScopedWorkingDir> cwd;

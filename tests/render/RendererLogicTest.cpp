@@ -10,6 +10,7 @@
 #include "platform/sys/Clock.h"
 #include "render/CTextTextureBuilder.h"
 #include "render/RenderScreenshot.h"
+#include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
@@ -29,7 +30,7 @@ TEST_F(RendererFixture, CreatePublishesDeviceAndBaseline)
     CreateRenderer(true, 640, 480);
     ASSERT_NE(TheRenderer.Device(), nullptr);
     EXPECT_EQ(SGraphic::GetInstance().GetDevice(), TheRenderer.Device()) << "the engine draws on it too";
-    EXPECT_EQ(*TheRenderer.settings.screenWidth, 640);
+    EXPECT_EQ(ScreenWidth, 640);
     EXPECT_EQ(TheRenderer.sceneFogColour, 0xFF528BADu);
     GfxDevice& d = *TheRenderer.Device();
     EXPECT_EQ(d.GetRenderState(GFX_RS_ALPHAREF), 8u);
@@ -115,7 +116,7 @@ TEST_F(RendererFixture, GammaRamps)
 TEST_F(RendererFixture, ProjectionAndBillboard)
 {
     CreateRenderer(true);
-    *TheRenderer.settings.aspectRatio = 1.25f;
+    AspectRatio = 1.25f;
     TheRenderer.SetProjectionEx(64, 64, FieldOfView, 0.1f, 400.0f);
     EXPECT_FLOAT_EQ(TheRenderer.projection[0][0], TheRenderer.projection[1][1]);
     TheRenderer.SetDefaultProjection();
@@ -169,29 +170,24 @@ TEST_F(RendererFixture, FrameRateUpdatesOnlyAfterMoreThanOneSecond)
 TEST_F(RendererFixture, LostDeviceIsResetAndAspectFollowsTheResolutionIndex)
 {
     CreateRenderer(true, 800, 600);
-    int lost = 0, reset = 0;
-    TheRenderer.settings.onDeviceLost = [&] { ++lost; };
-    TheRenderer.settings.onDeviceReset = [&] { ++reset; };
     Recorder().SetWindowSize(1280, 720);
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();
-    EXPECT_TRUE(*TheRenderer.settings.deviceLost);
+    EXPECT_TRUE(TheRenderer.deviceLost);
     EXPECT_EQ(TheRenderer.TestCooperativeLevel(), GFX_DEVICE_NOT_RESET);
-    *TheRenderer.settings.screenLayout = 1;
+    ScreenLayout = 1;
     ASSERT_TRUE(TheRenderer.ResetDevice());
-    EXPECT_EQ(lost, 1);
-    EXPECT_EQ(reset, 1);
-    EXPECT_EQ(*TheRenderer.settings.screenWidth, 1280);
-    EXPECT_EQ(*TheRenderer.settings.screenHeight, 720);
-    EXPECT_FLOAT_EQ(*TheRenderer.settings.aspectRatio, 1.25f);            // index below 3, whatever the size
+    EXPECT_EQ(ScreenWidth, 1280);
+    EXPECT_EQ(ScreenHeight, 720);
+    EXPECT_FLOAT_EQ(AspectRatio, 1.25f);                                  // index below 3, whatever the size
     EXPECT_EQ(TheRenderer.Device()->GetRenderState(GFX_RS_ALPHAREF), 8u); // initial states again
     ASSERT_NE(TheRenderer.dynamicBufferLit, nullptr);
-    *TheRenderer.settings.screenLayout = 4;
+    ScreenLayout = 4;
     Recorder().ForceDeviceLoss();
     TheRenderer.BeginFrame();
     TheRenderer.EndFrame();
     ASSERT_TRUE(TheRenderer.ResetDevice());
-    EXPECT_FLOAT_EQ(*TheRenderer.settings.aspectRatio, 1280.0f / 720.0f);
+    EXPECT_FLOAT_EQ(AspectRatio, 1280.0f / 720.0f);
 }
 
 TEST_F(RendererFixture, ResetFailsWhileSomeoneHoldsADefaultPoolResource)

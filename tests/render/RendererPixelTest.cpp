@@ -9,6 +9,7 @@
 #include "platform/font/FontFace.h"
 #include "render/CImageQuad.h"
 #include "render/CTextTextureBuilder.h"
+#include "shell/ConfigIni.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
 
@@ -47,12 +48,12 @@ TEST_F(RendererPixelTest, ClearedFrame)
     EXPECT_EQ(Pixel(0, 0), 0xFF204060u);
     EXPECT_EQ(Pixel(639, 479), 0xFF204060u);
     TheRenderer.EndFrame();
-    EXPECT_FALSE(*TheRenderer.settings.deviceLost);
+    EXPECT_FALSE(TheRenderer.deviceLost);
 }
 
 TEST_F(RendererPixelTest, SecondCreateReplacesTheDevice)
 {
-    *TheRenderer.settings.color32 = false;
+    Color32 = false;
     ASSERT_TRUE(TheRenderer.Create());
     EXPECT_EQ(TheRenderer.presentParams.autoDepthStencilFormat, GFX_FMT_D16);
     TheRenderer.clearColour = 0xFF102030;
@@ -213,10 +214,10 @@ TEST_F(RendererPixelTest, ResetAfterAForcedLoss)
     TheRenderer.Device()->ForceDeviceLoss();
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();
-    ASSERT_TRUE(*TheRenderer.settings.deviceLost);
+    ASSERT_TRUE(TheRenderer.deviceLost);
     ASSERT_EQ(TheRenderer.TestCooperativeLevel(), GFX_DEVICE_NOT_RESET);
     ASSERT_TRUE(TheRenderer.ResetDevice());
-    *TheRenderer.settings.deviceLost = false;
+    TheRenderer.deviceLost = false;
     TheRenderer.clearColour = 0xFF0000FF;
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.Begin2D();
@@ -224,7 +225,7 @@ TEST_F(RendererPixelTest, ResetAfterAForcedLoss)
     EXPECT_EQ(Pixel(6, 6), 0xFF00FF00u);
     EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
     TheRenderer.EndFrame();
-    EXPECT_FALSE(*TheRenderer.settings.deviceLost);
+    EXPECT_FALSE(TheRenderer.deviceLost);
 }
 
 struct JpegError

@@ -5,6 +5,7 @@
 
 #include "corelibs/tqcommon/tqLogger.h"
 #include "render/CTexture.h"
+#include "shell/ConfigIni.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
 
@@ -39,7 +40,7 @@ TEST_F(TextureCacheTest, LoadSizeFollowsTheTextureSetting)
     };
     for (Case c : {Case{-1, 64, 32}, Case{128, 256, 256}, Case{64, 128, 128}})
     {
-        *TheRenderer.settings.textureSizeLimit = c.limit;
+        TextureSizeLimit = c.limit;
         CTexture t;
         ASSERT_TRUE(t.Load("data/a/tex.tga"));
         EXPECT_EQ(t.texture->Width(), c.width) << c.limit;
@@ -47,7 +48,7 @@ TEST_F(TextureCacheTest, LoadSizeFollowsTheTextureSetting)
         EXPECT_EQ(t.texture->GetLevelCount(), 1u + uint32_t(std::log2(std::max(c.width, c.height))));
     }
     // The cache loads at the file's size whatever the setting.
-    *TheRenderer.settings.textureSizeLimit = 128;
+    TextureSizeLimit = 128;
     CTexture* cached = TheTextureList.Acquire("data/a", "tex.tga");
     ASSERT_NE(cached, nullptr);
     EXPECT_EQ(cached->texture->Width(), 64u);

@@ -70,7 +70,6 @@ protected:
     void SetUp() override
     {
         CreateRenderer(true);
-        WorldRenderTrace = &trace;
         savedScreenState = ScreenState;
         ScreenState = StateWorld;
         LoadConfigIniFrom(dir.File("CONFIG.INI"));
@@ -81,7 +80,6 @@ protected:
     }
     void TearDown() override
     {
-        WorldRenderTrace = nullptr;
         WorldWater = nullptr;
         ScreenState = savedScreenState;
         RendererFixture::TearDown();
@@ -89,9 +87,9 @@ protected:
     GfxRecordingDevice& Recorder() { return *static_cast<GfxRecordingDevice*>(TheRenderer.Device()); }
     Steps Render()
     {
-        trace.clear();
+        Recorder().ClearRecording();
         TheWorldMgr->Render();
-        return Steps(trace.begin(), trace.end());
+        return Recorder().Markers();
     }
     static int Count(const Steps& steps, const std::string& name)
     {
@@ -116,7 +114,6 @@ protected:
 
     testkit::SmallWorld world;
     testkit::PlayerDataBuilder builder;
-    std::vector<const char*> trace;
     uint8_t savedScreenState = 0;
 };
 

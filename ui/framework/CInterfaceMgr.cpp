@@ -11,6 +11,7 @@
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+#include "ui/framework/WindowMakers.h"
 
 using namespace uihelpers;
 
@@ -42,9 +43,8 @@ CInterfaceMgr::CInterfaceMgr()
     sheetSub = Make<CSheetSub>();
     sheetQuest = Make<CSheetQuest>();
     sheetGuild = Make<CSheetGuild>();
-    if (MakeOptionsWindow)
-        sheetOption = MakeOptionsWindow();
-    else
+    sheetOption = WindowMakers.MakeWindowAs<IOptionsWindow>(WindowSheetOption);
+    if (!sheetOption)
         sheetOption = Make<CSheetOptionStandIn>();
     if (sheetOption)
         sheetOption->SetOwner(this);

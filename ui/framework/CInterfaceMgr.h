@@ -212,7 +212,7 @@ public:
     std::unique_ptr<CSheetSub> sheetSub;
     std::unique_ptr<CSheetQuest> sheetQuest;
     std::unique_ptr<CSheetGuild> sheetGuild;
-    std::unique_ptr<IOptionsWindow> sheetOption; // the options window (MakeOptionsWindow)
+    std::unique_ptr<IOptionsWindow> sheetOption; // the options window (window-maker row 7)
     std::unique_ptr<CStatusMiniBar> statusMiniBar;
     std::unique_ptr<CStatusInfoBar> statusInfoBar;
     std::unique_ptr<CChat> chat;

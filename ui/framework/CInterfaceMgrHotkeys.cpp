@@ -5,8 +5,6 @@
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/IOptionsWindow.h"
 
-std::unique_ptr<IOptionsWindow> (*MakeOptionsWindow)() = nullptr;
-
 namespace
 {
 

@@ -35,7 +35,9 @@ public:
     static constexpr size_t kFormatBytes = 2048;
     static constexpr int32_t kIconSlots = 5;
 
-    // Draws inline icon `index` at a screen position; a window stores its drawer before drawing.
+    // Draws inline icon `index` at a screen position. No window installs a drawer yet: the icon
+    // drawing comes with the info boxes and tooltips, and until then an {fnN} icon keeps its place
+    // in the line and draws nothing.
     using IconDrawer = std::function<void(int32_t x, int32_t y)>;
     // Pixel width of `bytes` bytes of region text in the default font.
     using WidthFunction = std::function<int32_t(const char* text, int32_t bytes)>;

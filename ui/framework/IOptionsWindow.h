@@ -8,8 +8,8 @@
 class CInterfaceMgr;
 
 // The options window as the interface manager drives it (window id 7). The window itself lives
-// above the framework; the program installs MakeOptionsWindow, and without it the manager keeps a
-// stand-in rectangle.
+// above the framework; the manager makes it through the window-maker table (WindowMakers.h), and
+// without a row it keeps a stand-in rectangle.
 class IOptionsWindow
 {
 public:
@@ -26,6 +26,3 @@ public:
     // The manager that owns the in-world window (null for the character selection's own).
     virtual void SetOwner(CInterfaceMgr* owner) = 0;
 };
-
-// Installed by the program; null leaves the stand-in in place.
-extern std::unique_ptr<IOptionsWindow> (*MakeOptionsWindow)();

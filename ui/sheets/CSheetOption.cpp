@@ -40,7 +40,7 @@ bool IsCountdownPage(int32_t page)
 
 } // namespace
 
-std::unique_ptr<IOptionsWindow> MakeSheetOption()
+std::unique_ptr<CWindow> MakeSheetOption()
 {
     return uihelpers::Make<CSheetOption>();
 }

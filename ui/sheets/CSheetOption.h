@@ -151,5 +151,5 @@ private:
     bool m_texturesLoaded = false;
 };
 
-// The options window as the interface manager makes it.
-std::unique_ptr<IOptionsWindow> MakeSheetOption();
+// The options window as the interface manager makes it (the window-maker row of window id 7).
+std::unique_ptr<CWindow> MakeSheetOption();

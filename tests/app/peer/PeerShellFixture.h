@@ -9,11 +9,11 @@
 
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/loop/LoopFixture.h"
 #include "tests/kit/PeerGameEntry.h"
 #include "tests/kit/PeerLauncher.h"
 
-class PeerShellFixture : public ShellFixture
+class PeerShellFixture : public LoopFixture
 {
 protected:
     // Call from SetUp after the data is in place. With `realConnect` the game loop's connections
@@ -41,7 +41,7 @@ protected:
         TollanNet_Close();
         TollanNet_SetReceiver(nullptr);
         TollanNet_ResetForTest();
-        ShellFixture::TearDown();
+        LoopFixture::TearDown();
     }
     bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000)
     {

@@ -35,7 +35,7 @@ struct Shown
 Shown g_shown;
 
 // The interface's side of the receiver, recording what it is asked.
-struct RecordingShell : CNetWorkShell
+struct RecordingShell : INetWorkInterface
 {
     void ShowFatal(const char* text, bool inGame) override
     {
@@ -63,7 +63,7 @@ void InstallShell()
 {
     g_shown = Shown{};
     g_shell = RecordingShell{};
-    NetWorkShell = &g_shell;
+    NetWorkInterface = &g_shell;
     WorldRequest = RequestNone;
 }
 
@@ -133,7 +133,7 @@ TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
         EXPECT_EQ(WorldRequest, RequestQuit) << "the game ends";
         EXPECT_EQ(net.QuitRequested, 1u);
     }
-    NetWorkShell = nullptr;
+    NetWorkInterface = nullptr;
 }
 
 TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
@@ -290,7 +290,7 @@ TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
     Unhandled(net, payload(0x0809, 12.9));
     Unhandled(net, payload(0x080A, -3.7));
     Unhandled(net, payload(0x080A, 1e300));
-    NetWorkShell = nullptr;
+    NetWorkInterface = nullptr;
     EXPECT_EQ(g_shell.gemAnswers, (std::vector<std::string>{"1 2 12 16", "0 2 -3 16", "0 2 2147483647 16"}));
 }
 

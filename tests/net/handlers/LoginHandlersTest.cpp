@@ -19,7 +19,7 @@
 namespace
 {
 
-struct FatalShell : CNetWorkShell
+struct FatalShell : INetWorkInterface
 {
     void ShowFatal(const char* text, bool) override { shown.push_back(text); }
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
@@ -189,7 +189,7 @@ TEST(LoginHandlers, RefusedKeyOfferShowsConnectionLostAndEnds)
     testkit::SysMsgStub messages{{10069, "lost"}};
     testkit::LogCapture log;
     FatalShell shell;
-    NetWorkShell = &shell;
+    NetWorkInterface = &shell;
     WorldRequest = RequestNone;
     CNetWork net;
     const uint8_t exponent[64] = {1, 0, 1};
@@ -199,7 +199,7 @@ TEST(LoginHandlers, RefusedKeyOfferShowsConnectionLostAndEnds)
     EXPECT_EQ(net.QuitRequested, 1u);
     EXPECT_EQ(WorldRequest, RequestQuit);
     EXPECT_EQ(net.LoginStep, 0);
-    NetWorkShell = nullptr;
+    NetWorkInterface = nullptr;
     CipherReset();
 }
 

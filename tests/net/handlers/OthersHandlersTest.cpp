@@ -26,7 +26,7 @@
 namespace
 {
 
-struct ChatShell : CNetWorkShell
+struct ChatShell : INetWorkInterface
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
@@ -45,7 +45,7 @@ public:
     {
         player.AsThePlayerData();
         player->OwnId = 7;
-        NetWorkShell = &shell;
+        NetWorkInterface = &shell;
         ThreadedLoading = 0;
         CreateWorldMgr();
         own = TheWorldMgr->CreateOwnCharacter();
@@ -53,7 +53,7 @@ public:
     void TearDown() override
     {
         DestroyWorldMgr();
-        NetWorkShell = nullptr;
+        NetWorkInterface = nullptr;
         ThreadedLoading = 1;
     }
     CCharacter& Other(uint32_t id, float x = 0, float z = 0)

@@ -26,7 +26,7 @@ namespace
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct WorldRecordingShell : CNetWorkShell
+struct WorldRecordingShell : INetWorkInterface
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
@@ -48,14 +48,14 @@ protected:
     void SetUp() override
     {
         player.AsThePlayerData();
-        NetWorkShell = &shell;
+        NetWorkInterface = &shell;
         WorldRequest = RequestNone;
         CreateWorldMgr();
     }
     void TearDown() override
     {
         DestroyWorldMgr();
-        NetWorkShell = nullptr;
+        NetWorkInterface = nullptr;
         WorldRequest = RequestNone;
         CipherReset();
     }

@@ -34,7 +34,7 @@
 namespace
 {
 
-struct Shell : CNetWorkShell
+struct Shell : INetWorkInterface
 {
     void ShowFatal(const char* text, bool) override { fatal.push_back(text); }
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
@@ -68,7 +68,7 @@ protected:
         TollanNet_SetReceiver(&net);
         CipherDisable();
         TheNetWork = &net;
-        NetWorkShell = &shell;
+        NetWorkInterface = &shell;
         player.AsThePlayerData();
         CreateWorldMgr();
         WorldRequest = RequestNone;
@@ -81,7 +81,7 @@ protected:
         CipherReset();
         DestroyWorldMgr();
         TheNetWork = nullptr;
-        NetWorkShell = nullptr;
+        NetWorkInterface = nullptr;
         WorldRequest = RequestNone;
         ServiceRegion = region;
     }

@@ -212,8 +212,7 @@ TEST_F(SelectSceneTest, MapByFactionAndTheLoadsViewLightAndConstants)
     ExpectMatrixNear(TheRenderer.view, view, "view of the load");
     ExpectMatrixNear(GameCamera.projection, glm::perspectiveLH_ZO(FieldOfView, AspectRatio, 0.1f, 400.0f),
                      "camera projection");
-    ExpectMatrixNear(TheRenderer.projection,
-                     glm::perspectiveLH_ZO(FieldOfView, *TheRenderer.settings.aspectRatio, 0.1f, 400.0f),
+    ExpectMatrixNear(TheRenderer.projection, glm::perspectiveLH_ZO(FieldOfView, AspectRatio, 0.1f, 400.0f),
                      "renderer projection");
     EXPECT_FLOAT_EQ(GameCamera.frustumDistance, 10.0f);
 

@@ -1,4 +1,4 @@
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/loop/LoopFixture.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -12,7 +12,7 @@ bool AnyBoxMentions(const std::vector<std::string>& boxes, const std::string& id
     return false;
 }
 
-using ScreenStateTest = ShellFixture;
+using ScreenStateTest = LoopFixture;
 
 TEST_F(ScreenStateTest, LogosMakeTheLoginScreenAndHoldAtLeastTwoSeconds)
 {
@@ -199,12 +199,12 @@ TEST_F(ScreenStateTest, WorldEntryLoadsTheZoneMakesTheOwnCharacterAndTellsTheSer
     EXPECT_TRUE(Sent(0x0201));
 }
 
-class WorldRequestTest : public ShellFixture
+class WorldRequestTest : public LoopFixture
 {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
+        LoopFixture::SetUp();
         WriteSampleTables();
         ScreenState = StateWorldEntry;
         GameLoop();

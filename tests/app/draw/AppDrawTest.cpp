@@ -7,7 +7,7 @@
 namespace
 {
 
-class ShellDrawTest : public rendertest::RendererFixture
+class AppDrawTest : public rendertest::RendererFixture
 {
 protected:
     uint32_t Pixel(int x, int y)
@@ -21,7 +21,7 @@ protected:
     static int Red(uint32_t c) { return int((c >> 16) & 0xFF); }
 };
 
-TEST_F(ShellDrawTest, FadeQuadDarkensByItsLevel)
+TEST_F(AppDrawTest, FadeQuadDarkensByItsLevel)
 {
     CreateRenderer(false);
     struct Case
@@ -44,7 +44,7 @@ TEST_F(ShellDrawTest, FadeQuadDarkensByItsLevel)
     }
 }
 
-TEST_F(ShellDrawTest, LoadingBarFillGrowsWithProgress)
+TEST_F(AppDrawTest, LoadingBarFillGrowsWithProgress)
 {
     files["data/interface/loadbar.tga"] = rendertest::MakeTga(512, 32, 0xFFFFFFFF, 0xFFFFFFFF);
     CreateRenderer(false, 1024, 768);

@@ -1,4 +1,4 @@
-// The effect rows the shell loads at start-up, at the login screen and at world entry, filled
+// The effect rows the program loads at start-up, at the login screen and at world entry, filled
 // from the sample data folder through the archive.
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ protected:
     std::unique_ptr<testkit::ScopedWorkingDir> cwd;
 };
 
-TEST_F(EffectRowsTest, SampleListsFillTheRowsTheShellLoads)
+TEST_F(EffectRowsTest, SampleListsFillTheRowsTheProgramLoads)
 {
     std::vector<EffectRowFile> rows = {
         {13, "item_L.EFT"}, {14, "item_F.EFT"}, {218, "item_E.EFT"}, {219, "item_W.EFT"}, {7, "Weather.EFT"}};

@@ -11,14 +11,14 @@
 #include "app/GameMain.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Process.h"
-#include "tests/app/shell/ShellFixture.h"
+#include "tests/app/loop/LoopFixture.h"
 
 namespace
 {
 
 // ---- window procedure and pumps ----
 
-class WindowProcTest : public ShellFixture
+class WindowProcTest : public LoopFixture
 {
 };
 
@@ -184,7 +184,7 @@ TEST(InstallFolderRecord, WrittenOnceAndAnExistingKeyIsLeftAlone)
 
 // ---- fades ----
 
-class FadeTest : public ShellFixture
+class FadeTest : public LoopFixture
 {
 };
 
@@ -229,7 +229,7 @@ TEST_F(FadeTest, QuitMessageEndsTheFade)
 
 // ---- loading screen ----
 
-class LoadingTest : public ShellFixture
+class LoadingTest : public LoopFixture
 {
 };
 

@@ -100,9 +100,9 @@ struct FakeCardGame : CCardGame
     CodeScript* script;
 };
 
-// The shell with fake screens, a hand-driven clock (every wait pass moves it 10 ms), no window
+// The application with fake screens, a hand-driven clock (every wait pass moves it 10 ms), no window
 // and no graphics device, message boxes recorded, and every sent frame captured.
-class ShellFixture : public ::testing::Test
+class LoopFixture : public ::testing::Test
 {
 protected:
     testkit::ScopedConnection connection; // first: outlives the members that use it

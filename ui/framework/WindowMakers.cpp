@@ -1,0 +1,55 @@
+#include "ui/framework/WindowMakers.h"
+
+#include "ui/framework/CWindow.h"
+
+CWindowMakers WindowMakers;
+
+namespace
+{
+
+template <size_t N> bool InRows(const std::array<WindowMaker, N>&, int32_t row)
+{
+    return row >= 0 && size_t(row) < N;
+}
+
+} // namespace
+
+void CWindowMakers::SetWindow(int32_t windowId, WindowMaker maker)
+{
+    if (InRows(m_windows, windowId))
+        m_windows[size_t(windowId)] = maker;
+}
+
+void CWindowMakers::SetRequest(int32_t code, WindowMaker maker)
+{
+    if (InRows(m_requests, code))
+        m_requests[size_t(code)] = maker;
+}
+
+WindowMaker CWindowMakers::Window(int32_t windowId) const
+{
+    return InRows(m_windows, windowId) ? m_windows[size_t(windowId)] : nullptr;
+}
+
+WindowMaker CWindowMakers::Request(int32_t code) const
+{
+    return InRows(m_requests, code) ? m_requests[size_t(code)] : nullptr;
+}
+
+void CWindowMakers::Clear()
+{
+    m_windows.fill(nullptr);
+    m_requests.fill(nullptr);
+}
+
+std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const
+{
+    const WindowMaker maker = Window(windowId);
+    return maker ? maker() : nullptr;
+}
+
+std::unique_ptr<CWindow> CWindowMakers::MakeRequestWindow(int32_t code) const
+{
+    const WindowMaker maker = Request(code);
+    return maker ? maker() : nullptr;
+}
