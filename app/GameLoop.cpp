@@ -168,8 +168,6 @@ void ResetLoopServices()
     LoopServices.newCardGame = [] { return new CCardGame(); };
     LoopServices.newInterfaceMgr = [] { return new CInterfaceMgr(); };
     LoopServices.newLoading = [] { return new CLoading(); };
-    LoopServices.connect = [](const char* address, uint16_t port)
-    { return TollanNet_Connect(address, port); };
 }
 
 namespace
@@ -873,7 +871,6 @@ int32_t ServerMove()
         PumpOneMessage();
         WaitPass();
     };
-    hooks.connect = LoopServices.connect;
     if (!RunServerMoveSteps(*TheNetWork, hooks))
     {
         ErrorMessage(0, 255, 255, 255, GetMsg(10076));

@@ -32,8 +32,6 @@ struct GameLoopServices
     // Called on every pass of a wait loop (busy waits and message-pumping waits); without it a
     // pass sleeps for a millisecond.
     std::function<void()> waitPass;
-    // Connects to a game server (the server move): 0 on success.
-    std::function<uint8_t(const char* address, uint16_t port)> connect;
 };
 extern GameLoopServices LoopServices;
 // Back to the real objects.

@@ -178,7 +178,6 @@ bool WindowMakersFilled()
     return true;
 }
 
-
 // One row per upward route: what installs it, what removes it, and whether it is in place.
 struct SeamRow
 {

@@ -204,6 +204,8 @@ void CConnection::OnReadEvent()
 
 uint8_t CConnection::Connect(const char* address, uint16_t port)
 {
+    if (m_connectTap)
+        return m_connectTap(m_connectTapContext, address, port);
     const NetSocketHandle socket = NetSocketCreate();
     if (socket == NetInvalidSocket)
         return TollanNet_ConnectNoSocket;
@@ -389,6 +391,12 @@ uint32_t CConnection::CheckReply(uint32_t now)
         return 0;
     m_replyFree = 1;
     return 1;
+}
+
+void CConnection::SetConnectTap(TollanNet_ConnectTap tap, void* context)
+{
+    m_connectTap = tap;
+    m_connectTapContext = context;
 }
 
 void CConnection::SetSendTap(TollanNet_FrameTap tap, void* context)

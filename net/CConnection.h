@@ -50,6 +50,7 @@ public:
     uint32_t CheckReply(uint32_t now);
 
     void SetSendTap(TollanNet_FrameTap tap, void* context);
+    void SetConnectTap(TollanNet_ConnectTap tap, void* context);
     void ResetForTest();
 
     // The cipher's state and the lock that serialises its send side with every change of state.
@@ -94,6 +95,9 @@ private:
     // Test hook replacing the socket on the send path.
     TollanNet_FrameTap m_sendTap = nullptr;
     void* m_sendTapContext = nullptr;
+    // Test hook replacing the socket of a connect.
+    TollanNet_ConnectTap m_connectTap = nullptr;
+    void* m_connectTapContext = nullptr;
 
     // Action-reply gate.
     uint32_t m_replyFree = 1;

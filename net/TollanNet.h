@@ -94,6 +94,11 @@ void UnpackMoveFlags(uint8_t flags, uint8_t* motionCode, uint8_t* modeFlag, uint
 using TollanNet_FrameTap = void (*)(void* context, const uint8_t* frame, int32_t length);
 void TollanNet_SetSendTap(TollanNet_FrameTap tap, void* context);
 
+// Test hook: while a tap is set, TollanNet_Connect makes no socket and answers what the tap
+// returns (0 for a connection, as TollanNet_Connect does).
+using TollanNet_ConnectTap = uint8_t (*)(void* context, const char* address, uint16_t port);
+void TollanNet_SetConnectTap(TollanNet_ConnectTap tap, void* context);
+
 // Back to the start-up state: socket closed, buffers and backlog empty, reply gate free, receiver
 // and options kept. For tests.
 void TollanNet_ResetForTest();

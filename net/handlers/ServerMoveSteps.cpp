@@ -22,14 +22,12 @@ void PumpPassByDefault()
 
 } // namespace
 
-uint8_t ConnectAndLogInGameServer(CNetWork& net,
-                                  const std::function<uint8_t(const char* address, uint16_t port)>& connect)
+uint8_t ConnectAndLogInGameServer(CNetWork& net)
 {
     char address[16];
     const uint8_t* a = net.GameServerAddress;
     std::snprintf(address, sizeof address, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
-    const uint8_t result =
-        connect ? connect(address, kGameServerPort) : TollanNet_Connect(address, kGameServerPort);
+    const uint8_t result = TollanNet_Connect(address, kGameServerPort);
     if (result != 0)
         return result;
     CipherDisable();
@@ -52,7 +50,7 @@ bool RunServerMoveSteps(CNetWork& net, const ServerMoveHooks& hooks)
         else
             PumpPassByDefault();
     }
-    if (ConnectAndLogInGameServer(net, hooks.connect) != 0)
+    if (ConnectAndLogInGameServer(net) != 0)
         return false;
     // The old server's zone says nothing of the new one; left set, the zone wait would end at
     // once and the map change could load the reset map before the new zone message arrived.

@@ -18,18 +18,14 @@ struct ServerMoveHooks
     std::function<void()> pumpPass;
     // Runs once right after the close (the world loop's short settle); may be empty.
     std::function<void()> afterClose;
-    // Opens the new connection: 0 on success. By default the network layer's connect.
-    std::function<uint8_t(const char* address, uint16_t port)> connect;
 };
 
 inline constexpr uint32_t kServerMovePumpMs = 5000;
 
-// Connects to CNetWork::GameServerAddress on the game port (through `connect` when given) and sends
-// the plain game-server login with the saved user id and the session block, the cipher on again
-// after it. 0 on success, else the connect's result, and nothing was sent.
-uint8_t
-ConnectAndLogInGameServer(CNetWork& net,
-                          const std::function<uint8_t(const char* address, uint16_t port)>& connect = {});
+// Connects to CNetWork::GameServerAddress on the game port and sends the plain game-server login
+// with the saved user id and the session block, the cipher on again after it. 0 on success, else
+// the connect's result, and nothing was sent.
+uint8_t ConnectAndLogInGameServer(CNetWork& net);
 
 // False when the new server could not be reached (the caller shows message 10076); nothing after
 // the connect has run then.

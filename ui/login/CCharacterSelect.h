@@ -98,7 +98,6 @@ public:
 
     // Opens the connection of a server move during the world-entry wait: 0 on success. The
     // network layer's connect unless a test replaces it.
-    std::function<uint8_t(const char* address, uint16_t port)> moveConnect;
 
 private:
     void CreateButtons();

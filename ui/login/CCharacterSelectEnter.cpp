@@ -59,9 +59,7 @@ void CCharacterSelect::CopySlotToPlayerData(const CHARACTER_SLOT& slot)
 
 bool CCharacterSelect::MoveServerDuringWait()
 {
-    ServerMoveHooks hooks;
-    hooks.connect = moveConnect;
-    if (RunServerMoveSteps(*TheNetWork, hooks))
+    if (RunServerMoveSteps(*TheNetWork, ServerMoveHooks{}))
         return true;
     ErrorMessage(0, 255, 255, 255, GetMsg(10076));
     WorldRequest = RequestQuit;

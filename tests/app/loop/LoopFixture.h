@@ -29,6 +29,7 @@
 #include "shell/GameTimer.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/FakeConnect.h"
 #include "tests/kit/RecordingListLoader.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/TempDir.h"
@@ -158,11 +159,6 @@ protected:
             if (onWait)
                 onWait();
         };
-        LoopServices.connect = [this](const char* address, uint16_t port)
-        {
-            connectedTo = std::string(address) + ":" + std::to_string(port);
-            return connectResult;
-        };
     }
 
     void TearDown() override
@@ -234,8 +230,9 @@ protected:
     int32_t createdSlot = -1;
     bool cardGameAvailable = true;
     uint32_t cardGameMoney = 0;
-    uint8_t connectResult = 0;
-    std::string connectedTo;
+    testkit::FakeConnect fakeConnect;
+    uint8_t& connectResult = fakeConnect.result;
+    std::string& connectedTo = fakeConnect.last;
     int waitPasses = 0;
     std::function<void()> onWait;
 };

@@ -16,9 +16,9 @@
 class PeerShellFixture : public LoopFixture
 {
 protected:
-    // Call from SetUp after the data is in place. With `realConnect` the game loop's connections
-    // (the server move) go to the network layer; without it the fixture's recording connect stays.
-    void StartNetwork(bool realConnect)
+    // Call from SetUp after the data is in place. Every connection from here on is a real socket
+    // to the peer (the loop fixture's fake connect stops).
+    void StartNetwork()
     {
         TollanNet_SetSendTap(nullptr, nullptr); // the frames go to the peer
         TollanNet_ResetForTest();
@@ -26,9 +26,7 @@ protected:
         ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
         TollanNet_SetReceiver(TheNetWork);
         CipherDisable();
-        if (realConnect)
-            LoopServices.connect = [](const char* address, uint16_t port)
-            { return TollanNet_Connect(address, port); };
+        fakeConnect.Stop();
         LoopServices.waitPass = [this]
         {
             clock.Advance(10);

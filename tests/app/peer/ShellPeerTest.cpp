@@ -22,7 +22,7 @@ protected:
     {
         PeerShellFixture::SetUp();
         WriteSampleTables();
-        StartNetwork(true);
+        StartNetwork();
     }
 };
 

@@ -46,7 +46,7 @@ protected:
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
-        StartNetwork(false);
+        StartNetwork();
         ResetWorldUpdateState();
     }
     void TearDown() override

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
         TheWorldMgr->InitEnvironment();
-        StartNetwork(true);
+        StartNetwork();
     }
 };
 

@@ -24,6 +24,7 @@
 #include "shell/WordFilter.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/ErrorMessageAnswers.h"
+#include "tests/kit/FakeConnect.h"
 #include "tests/kit/SysMsgStub.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CCharacterSelect.h"
@@ -324,11 +325,6 @@ protected:
         std::memcpy(s.Extra, emblem, 6);
         std::memcpy(s.Name, "HeroWithTwentyBytes!", sizeof s.Name);
         Make();
-        screen->moveConnect = [this](const char* address, uint16_t port)
-        {
-            connected = std::string(address) + ":" + std::to_string(port);
-            return connectResult;
-        };
         ASSERT_EQ(ClickSlot(2), 2);
         ASSERT_EQ(screen->selectedSlot, 2);
     }
@@ -339,8 +335,9 @@ protected:
         TheNetWork->LoginStep = 1;
     }
 
-    std::string connected;
-    uint8_t connectResult = 0;
+    testkit::FakeConnect fakeConnect;
+    std::string& connected = fakeConnect.last;
+    uint8_t& connectResult = fakeConnect.result;
 };
 
 TEST_F(CharacterSelectEntryTest, AnswerEntersAndTheSlotIsCopiedIntoThePlayerData)
