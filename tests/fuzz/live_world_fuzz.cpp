@@ -40,7 +40,7 @@ constexpr char kFuzzedList[] = "Fuzzed.EFT";
 constexpr uint8_t kMonsterSide = 2;
 constexpr float kSkillRange = 50.0f;
 
-struct QuietShell : CNetWorkShell
+struct QuietShell : INetWorkInterface
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
@@ -64,7 +64,7 @@ struct LiveWorld
         ThreadedLoading = 0;
         MemoryClass = 1; // the zone's own effect library
         FrameElapsed = 0.05f;
-        NetWorkShell = &shell;
+        NetWorkInterface = &shell;
         CreatePlayerData()->MapId = 1;
         ThePlayerData->OwnId = kOwnId;
         world = std::make_unique<testkit::SmallWorld>();
