@@ -54,7 +54,7 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
     win::SetPumpPassHook(
         [&]
         {
-            clock.PumpPass(RenderDevice);
+            clock.PumpPass(TheRenderer.Device());
             if (!ErrorMessageShowing())
                 return;
             ++passes;

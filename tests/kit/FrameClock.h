@@ -12,7 +12,7 @@
 //
 //     testkit::FrameClock clock;       // the millisecond clock, the high-resolution counter and
 //     ...                              // the sleep go through it while it lives
-//     clock.PumpPass(RenderDevice);    // from every pass of the message pump (its hook)
+//     clock.PumpPass(TheRenderer.Device());    // from every pass of the message pump (its hook)
 
 #include <algorithm>
 #include <atomic>

@@ -278,7 +278,7 @@ private:
     void Pass(std::chrono::steady_clock::time_point deadline)
     {
         if (m_clock)
-            m_clock->PumpPass(RenderDevice);
+            m_clock->PumpPass(TheRenderer.Device());
         if (m_ending)
             return;
         if (std::chrono::steady_clock::now() > deadline)
