@@ -3,26 +3,36 @@
 
 The folders form one order, lowest first:
 
-    platform <- corelibs <- engine <- shell <- render <- net <- gamedata <- actors <- world
-             <- net/handlers <- ui <- app
+    platform <- corelibs <- engine <- shell <- render <- net <- gamedata <- actors/models <- actors
+             <- world <- net/handlers <- ui/framework <- ui <- app
 
-and tests/, tools/ and bench/ sit on top of all of them. The check fails on
+and tests/, tools/ and bench/ sit on top of all of them. A file belongs to the longest folder of the
+order that holds it, and so does a library: its rank is that of the folder it is built from (the
+model readers of actors/models sit below the rest of actors/, the framework of ui/framework below
+the window families). Libraries of one rank (the platform modules, the window families) are ordered
+by their links alone. The check fails on
 
-  * an #include of a file in a higher layer than the including file;
+  * an #include (in a source, a header or an .inc file) of a file in a higher layer than the
+    including file;
   * an operating-system or library header (anything in angle brackets that is not the C or C++
     standard library or a compiler intrinsic header) included above platform/;
   * a CMakeLists.txt of a layer that links, or depends on, a target of a higher layer, links an
     outside library (dep::..., PkgConfig::...) above platform/, or links platform_all (every
     platform module) instead of the modules it uses;
-  * a source that includes a header of another folder's library which its own library does not
-    link, directly or through what it links.
+  * libraries of one rank that link each other in a cycle;
+  * a source that includes a header of another library which its own library does not link,
+    directly or through what it links;
+  * with --built BUILD: a built library (lib<name>.a anywhere below BUILD) that uses a symbol which
+    only a library of a higher layer defines, or a library of its own rank that it does not link
+    (nm lists what each one defines and uses).
 
-Usage: check_layers.py [ROOT]   (default: the checkout this script lives in)
+Usage: check_layers.py [ROOT] [--built BUILD]   (ROOT defaults to the checkout this script lives in)
 Prints one line per violation and exits 1 when there is any, 0 otherwise.
 """
 
 import os
 import re
+import subprocess
 import sys
 
 # Folder prefixes in layer order, lowest first. A file belongs to the longest prefix that matches.
@@ -34,9 +44,11 @@ LAYERS = [
     "render",
     "net",
     "gamedata",
+    "actors/models",
     "actors",
     "world",
     "net/handlers",
+    "ui/framework",
     "ui",
     "app",
 ]
@@ -44,7 +56,7 @@ LAYERS = [
 TOP = ["tests", "tools", "bench"]
 TOP_RANK = len(LAYERS)
 
-SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hh", ".hpp", ".inl")
+SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hh", ".hpp", ".inl", ".inc")
 
 # The C++ standard library headers, the C standard library headers in both spellings, and the
 # compiler's own intrinsic headers: the same on every operating system, so allowed everywhere.
@@ -159,10 +171,16 @@ def check_source(root, rel, rank, problems, libraries=None):
 # --- CMake ------------------------------------------------------------------------------------
 
 COMMAND_RE = re.compile(r"([A-Za-z_][A-Za-z0-9_]*)\s*\(")
+VARIABLE_RE = re.compile(r"^\$\{([A-Za-z0-9_]+)\}$")
 DEFINE_COMMANDS = {"client_add_library", "add_library", "add_executable", "client_add_test",
                    "client_add_test_glob", "client_add_bench"}
+LIBRARY_COMMANDS = {"client_add_library", "add_library"}
 # Commands whose arguments name targets a folder builds against.
 LINK_COMMANDS = {"target_link_libraries", "client_add_library", "add_dependencies", "set", "list"}
+# Commands whose first argument is the target the others are linked to.
+TARGET_LINK_COMMANDS = {"target_link_libraries", "add_dependencies"}
+# Keywords of client_add_library that end its DEPS list.
+LIBRARY_KEYWORDS = {"DIR", "DEPS"}
 # Outside libraries every layer may link: the threads the standard library's <thread> runs on.
 ALLOWED_OUTSIDE = {"Threads::Threads"}
 
@@ -176,7 +194,7 @@ def strip_cmake_comments(text):
 
 
 def cmake_commands(text):
-    """(command, [arguments]) for every command call in a CMake file."""
+    """(command, offset, [arguments]) for every command call in a CMake file."""
     text = strip_cmake_comments(text)
     pos = 0
     while True:
@@ -207,65 +225,129 @@ def cmake_files(root):
             yield os.path.relpath(os.path.join(dirpath, "CMakeLists.txt"), root).replace(os.sep, "/")
 
 
-def target_layers(root):
-    """Every target a CMakeLists.txt defines, with the rank of the folder that defines it."""
-    targets = {}
-    for rel in cmake_files(root):
-        rank = layer_rank(os.path.dirname(rel))
-        if rank is None:
-            continue
+def source_folder(folder, argument):
+    """The folder (relative to the root) a DIR argument names, given the CMakeLists.txt's folder."""
+    for variable, base in (("${CMAKE_CURRENT_SOURCE_DIR}", folder), ("${PROJECT_SOURCE_DIR}", "")):
+        if argument.startswith(variable):
+            argument = base + argument[len(variable):]
+            break
+    else:
+        argument = folder + "/" + argument
+    return os.path.normpath(argument.strip("/")).replace(os.sep, "/")
+
+
+class CMakeFile:
+    """One CMakeLists.txt: its commands, the targets it defines and where each is built from."""
+
+    def __init__(self, root, rel):
+        self.rel = rel
+        self.folder = os.path.dirname(rel)
         with open(os.path.join(root, rel), encoding="utf-8") as f:
-            text = f.read()
-        for command, _, args in cmake_commands(text):
-            if command in DEFINE_COMMANDS and args and not args[0].startswith("$"):
-                targets.setdefault(args[0], rank)
+            self.raw = f.read()
+        stripped = strip_cmake_comments(self.raw)
+        self.commands = [(command, line_of(stripped, offset), args)
+                         for command, offset, args in cmake_commands(self.raw)]
+        self.variables = {}
+        self.defined = []  # (target, folder it is built from, is a library)
+        for command, _, args in self.commands:
+            if command == "set" and args:
+                self.variables[args[0]] = args[1:]
+            elif command == "list" and len(args) > 1 and args[0] == "APPEND":
+                self.variables.setdefault(args[1], []).extend(args[2:])
+            elif command in DEFINE_COMMANDS and args and not args[0].startswith("$"):
+                folder = self.folder
+                if command == "client_add_library" and "DIR" in args[1:-1]:
+                    folder = source_folder(self.folder, args[args.index("DIR", 1) + 1])
+                self.defined.append((args[0], folder, command in LIBRARY_COMMANDS))
+
+    def expand(self, args):
+        """The arguments with every ${VARIABLE} set in this file replaced by its values."""
+        out = []
+        for arg in args:
+            m = VARIABLE_RE.match(arg)
+            out.extend(self.expand(self.variables.get(m.group(1), [])) if m else [arg])
+        return out
+
+    def links(self):
+        """(target, linked argument, line) for every link this file declares."""
+        for command, line, args in self.commands:
+            if command == "client_add_library" and "DEPS" in args:
+                deps = []
+                for arg in args[args.index("DEPS") + 1:]:
+                    if arg in LIBRARY_KEYWORDS:
+                        break
+                    deps.append(arg)
+                for arg in self.expand(deps):
+                    yield args[0], arg, line
+            elif command in TARGET_LINK_COMMANDS and args:
+                for arg in self.expand(args[1:]):
+                    yield args[0], arg, line
+
+
+def cmake_tree(root):
+    """Every CMakeLists.txt of the layered folders and of the folders above them."""
+    return [CMakeFile(root, rel) for rel in cmake_files(root) if layer_rank(os.path.dirname(rel)) is not None]
+
+
+def target_layers(files):
+    """Every target the CMake files define, with the rank of the folder it is built from."""
+    targets = {}
+    for cmake in files:
+        for target, folder, _ in cmake.defined:
+            targets.setdefault(target, layer_rank(folder))
     return targets
 
 
-def check_cmake(root, rel, rank, targets, problems):
-    with open(os.path.join(root, rel), encoding="utf-8") as f:
-        raw = f.read()
-    for command, offset, args in cmake_commands(raw):
+def check_cmake(cmake, targets, problems):
+    rank = layer_rank(cmake.folder)
+    # A variable may feed any target of the file, so it is held to the lowest of them.
+    lowest = min([targets[t] for t, _, _ in cmake.defined if t in targets] + [rank])
+    for command, line, args in cmake.commands:
         if command not in LINK_COMMANDS:
             continue
-        where = "%s:%d" % (rel, line_of(strip_cmake_comments(raw), offset))
+        if command in ("set", "list"):
+            own = lowest
+        else:
+            own = targets.get(args[0], rank) if args else rank
+        where = "%s:%d" % (cmake.rel, line)
         for arg in args:
-            if arg in targets and targets[arg] > rank:
+            if arg in targets and targets[arg] > own:
                 problems.append("%s: %s links %s of the higher layer %s"
-                                % (where, layer_name(rank), arg, layer_name(targets[arg])))
-            elif rank > 0 and arg == "platform_all":
+                                % (where, layer_name(own), arg, layer_name(targets[arg])))
+            elif own > 0 and arg == "platform_all":
                 problems.append("%s: %s links every platform module (platform_all); link the ones it uses"
-                                % (where, layer_name(rank)))
-            elif rank > 0 and "::" in arg and arg not in ALLOWED_OUTSIDE:
+                                % (where, layer_name(own)))
+            elif own > 0 and "::" in arg and arg not in ALLOWED_OUTSIDE:
                 problems.append("%s: %s links the outside library %s; only platform/ may"
-                                % (where, layer_name(rank), arg))
+                                % (where, layer_name(own), arg))
 
 
 class Libraries:
-    """The library each folder builds and what every library links, directly or not."""
+    """The libraries of the layered folders: where each is built from, its rank and what it links."""
 
-    def __init__(self, root, targets):
+    def __init__(self, files, targets):
         self.of_folder = {}
+        self.rank = {}
         self.links = {}
-        for rel in cmake_files(root):
-            folder = os.path.dirname(rel)
-            if layer_rank(folder) is None or layer_rank(folder) == TOP_RANK:
+        self.edges = {}  # (library, linked library) -> "file:line" of the link
+        for cmake in files:
+            if layer_rank(cmake.folder) == TOP_RANK:
                 continue
-            with open(os.path.join(root, rel), encoding="utf-8") as f:
-                commands = list(cmake_commands(f.read()))
-            names = [args[0] for command, _, args in commands
-                     if command in ("client_add_library", "add_library") and args]
-            if not names:
+            for target, folder, is_library in cmake.defined:
+                if is_library:
+                    self.of_folder.setdefault(folder, target)
+                    self.rank.setdefault(target, layer_rank(folder))
+                    self.links.setdefault(target, set())
+        for cmake in files:
+            if layer_rank(cmake.folder) == TOP_RANK:
                 continue
-            library = names[0]
-            self.of_folder[folder] = library
-            linked = self.links.setdefault(library, set())
-            for command, _, args in commands:
-                if command in LINK_COMMANDS:
-                    linked.update(a for a in args if a in targets and a != library)
+            for target, linked, line in cmake.links():
+                if target in self.links and linked in targets and linked != target:
+                    self.links[target].add(linked)
+                    self.edges.setdefault((target, linked), "%s:%d" % (cmake.rel, line))
 
     def owner(self, rel):
-        """The library of the nearest folder above rel that builds one."""
+        """The library built from the nearest folder above rel that builds one."""
         folder = os.path.dirname(rel)
         while folder:
             if folder in self.of_folder:
@@ -291,24 +373,188 @@ class Libraries:
             return None
         return mine, theirs
 
+    def peer_links(self, library):
+        """The libraries of its own rank a library links directly."""
+        return sorted(l for l in self.links.get(library, ()) if self.rank.get(l) == self.rank[library])
 
-def check(root):
+    def check_cycles(self, problems):
+        """Libraries of one rank that link each other in a cycle, reported once per cycle at the
+        first of its links in file order. (A cycle across ranks has an upward link, reported as such.)"""
+        for component in self.strongly_connected():
+            if len(component) < 2:
+                continue
+            links = sorted((self.edges[(a, b)], a, b) for a in component for b in self.peer_links(a)
+                           if b in component)
+            where, first, second = links[0]
+            path = self.path(second, first, component)
+            problems.append("%s: libraries of %s link each other in a cycle: %s"
+                            % (where, layer_name(self.rank[first]), " -> ".join([first] + path)))
+
+    def path(self, start, goal, within):
+        """The shortest chain of links of one rank from start to goal inside a set of libraries."""
+        previous = {start: None}
+        todo = [start]
+        while todo and goal not in previous:
+            nxt = []
+            for library in todo:
+                for linked in self.peer_links(library):
+                    if linked in within and linked not in previous:
+                        previous[linked] = library
+                        nxt.append(linked)
+            todo = nxt
+        chain = [goal]
+        while previous[chain[-1]] is not None:
+            chain.append(previous[chain[-1]])
+        return chain[::-1]
+
+    def strongly_connected(self):
+        """Strongly connected sets of the link graph between libraries of one rank (Tarjan)."""
+        index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+        def visit(library):
+            index[library] = low[library] = len(index)
+            stack.append(library)
+            on_stack.add(library)
+            for linked in self.peer_links(library):
+                if linked not in index:
+                    visit(linked)
+                    low[library] = min(low[library], low[linked])
+                elif linked in on_stack:
+                    low[library] = min(low[library], index[linked])
+            if low[library] == index[library]:
+                component = set()
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.add(member)
+                    if member == library:
+                        break
+                found.append(component)
+
+        for library in sorted(self.links):
+            if library not in index:
+                visit(library)
+        return found
+
+
+# --- Built libraries ----------------------------------------------------------------------------
+
+# nm's symbol types of a definition that the linker takes as the one definition; weak ones (inline
+# functions, template instances) are made wherever they are used and say nothing about layers.
+STRONG_TYPES = set("TDBRGSCi")
+
+
+def built_archives(build):
+    """lib<name>.a below the build folder: name -> path relative to it."""
+    found = {}
+    for dirpath, dirnames, filenames in os.walk(build):
+        dirnames[:] = sorted(d for d in dirnames if d != "CMakeFiles" and not d.startswith("."))
+        for name in sorted(filenames):
+            if name.startswith("lib") and name.endswith(".a"):
+                rel = os.path.relpath(os.path.join(dirpath, name), build).replace(os.sep, "/")
+                found.setdefault(name[3:-2], rel)
+    return found
+
+
+def archive_symbols(path):
+    """({defined strongly}, {defined at all}, {used: first member that uses it}) of a static library."""
+    listing = subprocess.run(["nm", "-A", "-g", "-P", path], capture_output=True, text=True, check=True)
+    strong, defined, used = set(), set(), {}
+    for line in listing.stdout.splitlines():
+        # archive[member]: symbol type [value size]
+        where, _, rest = line.partition(": ")
+        fields = rest.split()
+        if len(fields) < 2:
+            continue
+        symbol, kind = fields[0], fields[1]
+        if kind == "U":
+            member = where[where.find("[") + 1:-1] if where.endswith("]") else ""
+            used.setdefault(symbol, member)
+        else:
+            defined.add(symbol)
+            if kind in STRONG_TYPES:
+                strong.add(symbol)
+    return strong, defined, used
+
+
+def demangle(symbols):
+    try:
+        out = subprocess.run(["c++filt"], input="\n".join(symbols), capture_output=True, text=True, check=True)
+        return out.stdout.splitlines()
+    except (OSError, subprocess.CalledProcessError):
+        return list(symbols)
+
+
+def check_built(build, libraries, problems):
+    """Every layered library that uses a symbol only a higher library, or an unlinked one of its own
+    rank, defines."""
+    archives = built_archives(build)
+    ranks = {}
+    for name, rel in archives.items():
+        rank = libraries.rank.get(name)
+        if rank is None and layer_rank(os.path.dirname(rel)) == TOP_RANK:
+            rank = TOP_RANK
+        if rank is not None:
+            ranks[name] = rank
+    symbols = {name: archive_symbols(os.path.join(build, archives[name])) for name in sorted(ranks)}
+    definers = {}
+    for name in sorted(ranks):
+        for symbol in symbols[name][0]:
+            definers.setdefault(symbol, []).append(name)
+    for name in sorted(ranks):
+        rank = ranks[name]
+        if rank == TOP_RANK:
+            continue
+        reachable = libraries.closure(name) | {name}
+        _, defined, used = symbols[name]
+        breaks = {}  # library used against the order -> [(symbol, member)]
+        for symbol in sorted(used):
+            owners = definers.get(symbol, [])
+            if symbol in defined or not owners or reachable.intersection(owners):
+                continue
+            for owner in owners:
+                if ranks[owner] > rank or (ranks[owner] == rank and owner != name):
+                    breaks.setdefault(owner, []).append((symbol, used[symbol]))
+        for owner in sorted(breaks):
+            uses = breaks[owner]
+            readable = demangle([s for s, _ in uses[:3]])
+            more = " and %d more" % (len(uses) - 3) if len(uses) > 3 else ""
+            how = ("of the higher layer %s" % layer_name(ranks[owner]) if ranks[owner] > rank
+                   else "which %s does not link" % name)
+            problems.append("%s(%s): %s uses %s%s, defined in %s %s"
+                            % (archives[name], uses[0][1], name, ", ".join(readable), more, owner, how))
+
+
+def check(root, build=None):
     problems = []
-    targets = target_layers(root)
-    libraries = Libraries(root, targets)
+    files = cmake_tree(root)
+    targets = target_layers(files)
+    libraries = Libraries(files, targets)
     for rel in checked_files(root):
-        rank = layer_rank(rel)
         if rel.endswith(SOURCE_SUFFIXES):
-            check_source(root, rel, rank, problems, libraries)
-        elif os.path.basename(rel) == "CMakeLists.txt":
-            check_cmake(root, rel, rank, targets, problems)
+            check_source(root, rel, layer_rank(rel), problems, libraries)
+    for cmake in files:
+        if layer_rank(cmake.folder) < TOP_RANK:
+            check_cmake(cmake, targets, problems)
+    libraries.check_cycles(problems)
+    if build is not None:
+        check_built(build, libraries, problems)
     return problems
 
 
 def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    args = argv[1:]
+    build = None
+    if "--built" in args:
+        at = args.index("--built")
+        if at + 1 >= len(args):
+            print("usage: check_layers.py [ROOT] [--built BUILD]", file=sys.stderr)
+            return 2
+        build = os.path.abspath(args[at + 1])
+        del args[at:at + 2]
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     root = os.path.abspath(root)
-    problems = check(root)
+    problems = check(root, build)
     for p in problems:
         print(p)
     if problems:

@@ -30,14 +30,19 @@ GOOD_TREE = {
     "render/CRenderer.h": '#pragma once\n#include "shell/Values.h"\n',
     "net/CMakeLists.txt": "client_add_library(net DEPS render platform_crypto)\n",
     "net/Cipher.h": '#pragma once\n#include "render/CRenderer.h"\n',
+    "net/Messages.inc": '#include "net/Cipher.h"\n',
     "net/handlers/CMakeLists.txt": "client_add_library(net_handlers DEPS world net)\n",
     "net/handlers/CNetWork.h": '#pragma once\n#include "world/CWorldMgr.h"\n#include "net/Cipher.h"\n',
     "gamedata/CMakeLists.txt": "client_add_library(gamedata DEPS net)\n",
-    "actors/CMakeLists.txt": "client_add_library(actors DEPS gamedata)\n",
+    "actors/CMakeLists.txt": "client_add_library(actors DEPS actor_models gamedata)\n"
+                             "client_add_library(actor_models DIR ${CMAKE_CURRENT_SOURCE_DIR}/models DEPS render)\n",
+    "actors/CCharacter.h": '#pragma once\n#include "actors/models/CMesh.h"\n',
+    "actors/models/CMesh.h": '#pragma once\n#include "render/CRenderer.h"\n',
     "world/CMakeLists.txt": "client_add_library(world DEPS actors)\n",
     "world/CWorldMgr.h": '#pragma once\n#include "gamedata/CPlayerData.h"\n',
     "gamedata/CPlayerData.h": '#pragma once\n#include "net/Cipher.h"\n',
-    "ui/login/CMakeLists.txt": "client_add_library(ui_login DEPS ui_framework net_handlers)\n",
+    "ui/login/CMakeLists.txt": "client_add_library(ui_login DEPS ui_framework ui_sheets net_handlers)\n",
+    "ui/sheets/CMakeLists.txt": "client_add_library(ui_sheets DEPS ui_framework)\n",
     "ui/framework/CMakeLists.txt": "client_add_library(ui_framework DEPS world)\n",
     "ui/framework/CWindow.h": '#pragma once\n',
     "ui/login/CLogin.h": '#pragma once\n#include "ui/framework/CWindow.h"\n#include "net/handlers/CNetWork.h"\n',
@@ -86,6 +91,39 @@ BROKEN = [
      "net/CMakeLists.txt:1"),
     ("every platform module at once", "render/CMakeLists.txt", "client_add_library(render DEPS shell platform_all)\n",
      "render/CMakeLists.txt:1"),
+    ("upward include in an .inc file", "net/Messages.inc", '#include "world/CWorldMgr.h"\n', "net/Messages.inc:1"),
+    ("a lower library of one folder includes a higher one", "actors/models/CMesh.cpp",
+     '#include "actors/CCharacter.h"\n', "actors/models/CMesh.cpp:1"),
+    ("a lower library of one folder links a higher one", "ui/framework/CMakeLists.txt",
+     "client_add_library(ui_framework DEPS world ui_login)\n", "ui/framework/CMakeLists.txt:1"),
+    ("libraries of one rank in a cycle", "ui/sheets/CMakeLists.txt",
+     "client_add_library(ui_sheets DEPS ui_framework ui_login)\n", "ui/login/CMakeLists.txt:1"),
+]
+
+# The built libraries of the tree, as archive -> {member: C source}: every symbol a library uses is
+# defined by a library it links.
+GOOD_BUILD = {
+    "platform/sys/libplatform_sys.a": {"Clock.c.o": "void sys_clock(void) {}\n"},
+    "platform/crypto/libplatform_crypto.a": {"Aes.c.o": "void crypto_aes(void) {}\n"},
+    "corelibs/tqcommon/libtqcommon.a": {"tqLog.c.o": "void sys_clock(void);\nvoid tq_log(void) { sys_clock(); }\n"},
+    "engine/libengine.a": {"SFile.c.o": "void tq_log(void);\nvoid engine_open(void) { tq_log(); }\n"},
+    "render/librender.a": {
+        "CRenderer.c.o": "void engine_open(void);\nvoid render_draw(void) { engine_open(); }\n",
+        # A weak definition (an inline function's copy) in a higher library says nothing of layers.
+        "Inline.c.o": "__attribute__((weak)) void shared_inline(void) {}\n",
+    },
+    "tests/kit/libtestkit.a": {"Kit.c.o": "void render_draw(void);\nvoid kit_start(void) { render_draw(); }\n"},
+}
+GOOD_BUILD["engine/libengine.a"]["SUse.c.o"] = "void shared_inline(void);\nvoid engine_use(void) { shared_inline(); }\n"
+
+# One break each in the built libraries: (what, archive, member added, its source, where reported).
+BROKEN_BUILD = [
+    ("a lower library uses a symbol of a higher one", "engine/libengine.a", "SSound.c.o",
+     "void render_draw(void);\nvoid engine_sound(void) { render_draw(); }\n", "engine/libengine.a(SSound.c.o)"),
+    ("a library uses one of its rank it does not link", "platform/sys/libplatform_sys.a", "Random.c.o",
+     "void crypto_aes(void);\nvoid sys_random(void) { crypto_aes(); }\n", "platform/sys/libplatform_sys.a(Random.c.o)"),
+    ("a library uses a symbol only the tests define", "render/librender.a", "Hook.c.o",
+     "void kit_start(void);\nvoid render_hook(void) { kit_start(); }\n", "render/librender.a(Hook.c.o)"),
 ]
 
 
@@ -95,6 +133,30 @@ def write_tree(root, files):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(content)
+
+
+def write_build(build, archives):
+    """Compiles every member with the C compiler and packs each archive."""
+    for rel, members in archives.items():
+        folder = os.path.join(build, os.path.dirname(rel))
+        os.makedirs(folder, exist_ok=True)
+        objects = []
+        for member, source in sorted(members.items()):
+            c_file = os.path.join(folder, member[:-len(".o")])
+            with open(c_file, "w", encoding="utf-8") as f:
+                f.write(source)
+            objects.append(os.path.join(folder, member))
+            subprocess.run(["cc", "-x", "c", "-c", c_file, "-o", objects[-1]], check=True)
+        archive = os.path.join(build, rel)
+        if os.path.exists(archive):
+            os.remove(archive)
+        subprocess.run(["ar", "rcs", archive] + objects, check=True)
+
+
+def with_break(archives, archive, member, source):
+    changed = {rel: dict(members) for rel, members in archives.items()}
+    changed[archive][member] = source
+    return changed
 
 
 def load_check():
@@ -107,9 +169,9 @@ def load_check():
 check_layers = load_check()
 
 
-def run_check(root):
+def run_check(root, *extra):
     """The script as CI runs it: its exit code and what it prints."""
-    return subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+    return subprocess.run([sys.executable, SCRIPT, root] + list(extra), capture_output=True, text=True)
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -137,6 +199,36 @@ class CheckLayersTest(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             located = sorted(line.split(": ", 1)[0] for line in result.stdout.splitlines())
             self.assertEqual(located, sorted(where for _, _, _, where in BROKEN))
+
+    def test_library_built_from_a_subfolder_has_that_folders_rank(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, GOOD_TREE)
+            write_tree(root, {"actors/CMakeLists.txt":
+                              "client_add_library(actors DEPS actor_models gamedata)\n"
+                              "client_add_library(actor_models DIR ${CMAKE_CURRENT_SOURCE_DIR}/models DEPS actors)\n"})
+            problems = check_layers.check(root)
+            self.assertEqual(len(problems), 1, problems)
+            self.assertTrue(problems[0].startswith("actors/CMakeLists.txt:2: actors/models links actors"),
+                            problems[0])
+
+    def test_built_libraries_in_layer_order_pass(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, GOOD_TREE)
+            build = os.path.join(root, "build")
+            write_build(build, GOOD_BUILD)
+            result = run_check(root, "--built", build)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_each_break_in_the_built_libraries_is_rejected_and_located(self):
+        for what, archive, member, source, where in BROKEN_BUILD:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                write_tree(root, GOOD_TREE)
+                build = os.path.join(root, "build")
+                write_build(build, with_break(GOOD_BUILD, archive, member, source))
+                problems = check_layers.check(root, build)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(where + ":"), problems[0])
+                self.assertEqual(check_layers.check(root), [])
 
 
 if __name__ == "__main__":
