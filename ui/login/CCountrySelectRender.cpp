@@ -2,6 +2,7 @@
 // 3D overlay over the whole screen, the buttons and the confirmation popups.
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "ui/framework/CCursor.h"
 #include "ui/login/CCountrySelect.h"
