@@ -125,9 +125,11 @@ tsan=(-DCMAKE_BUILD_TYPE=Debug)
 if [ "${CLIENT_CI:-0}" = 1 ]; then
     tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 fi
+# This tree compiles every source on its own (no unity batches), so a source that builds only
+# because a neighbour of its batch included what it needs fails here.
 tsan_build() {
     bash tools/scripts/configure.sh build-tsan "${tsan[@]}" -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF \
-        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCLIENT_UNITY_BUILD=OFF
     cmake --build build-tsan -j "$jobs" --target thread_tests
 }
 
@@ -157,6 +159,9 @@ build() {
     cmake --build build -j "$jobs"
 }
 stage build "build" build
+
+# The built libraries against the layer order: no library uses a symbol that only a higher one defines.
+stage links "layering of the built libraries" /usr/bin/python3 tools/scripts/check_layers.py --built build
 
 tests() {
     cd build && ctest --output-on-failure -j "$jobs" --timeout 300
