@@ -1,9 +1,38 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/font/FontFace.h"
+#include "tests/kit/PythonOracle.h"
+#include "tests/kit/TempDir.h"
 
 namespace
 {
+
+// The advance of a font file's missing glyph (glyph 0) at a cell height in pixels, read from its
+// tables by Python: hmtx's first advance scaled by the cell over hhea's ascender minus descender.
+// -1 when Python cannot read the file.
+int MissingGlyphAdvance(const std::string& path, int cellHeight)
+{
+    static const char* const kScript = R"(import struct, sys
+data = open(sys.argv[1], "rb").read()
+count = struct.unpack(">H", data[4:6])[0]
+tables = {}
+for i in range(count):
+    tag, _, offset, _ = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+    tables[tag] = offset
+hhea, hmtx = tables[b"hhea"], tables[b"hmtx"]
+ascender, descender = struct.unpack(">hh", data[hhea + 4:hhea + 8])
+advance = struct.unpack(">H", data[hmtx:hmtx + 2])[0]
+print(round(advance * int(sys.argv[2]) / (ascender - descender)))
+)";
+    testkit::TempDir dir;
+    int status = 0;
+    const std::string out =
+        testkit::RunPython(dir, "missing_glyph.py", kScript, {path, std::to_string(cellHeight)}, &status);
+    return status == 0 && !out.empty() ? std::atoi(out.c_str()) : -1;
+}
 
 TEST(FontFace, UnknownNamesFallBackToDejaVu)
 {
@@ -26,8 +55,11 @@ TEST(FontFace, GlyphsAndExtents)
     EXPECT_EQ(a.coverage.size(), size_t(a.width) * a.height);
     EXPECT_EQ(f->TextWidth(U"AA "), 2 * f->Advance('A') + f->Advance(' '));
     EXPECT_EQ(f->Glyph(' ').width, 0);
-    // A code point the face lacks still has an advance (its missing-glyph box), no crash.
-    EXPECT_GE(f->Glyph(0x10FFFD).advance, 0);
+    // A code point the face lacks gets the face's missing-glyph box and its advance (the hinter
+    // may round it by a pixel).
+    const int missing = MissingGlyphAdvance(f->FilePath(), 17);
+    ASSERT_GT(missing, 0) << f->FilePath();
+    EXPECT_NEAR(f->Glyph(0x10FFFD).advance, missing, 1);
 }
 
 TEST(FontFace, BoldIsWider)

@@ -79,9 +79,15 @@ TEST(CrtRand, MatchesTheRunTimeLibrarySequence)
         state = state * 214013u + 2531011u;
         const int r = platform::Rand();
         ASSERT_EQ(r, static_cast<int>((state >> 16) & 0x7FFF));
-        ASSERT_GE(r, 0);
-        ASSERT_LE(r, platform::kRandMax);
     }
+
+    // The ends of the range: seeds whose first state is 0xFFFF8000 and 0x80000000 (bit 31 is not
+    // part of the result) draw RAND_MAX, 32767, and 0.
+    platform::Srand(0x08C67641u);
+    EXPECT_EQ(platform::Rand(), 32767);
+    platform::Srand(0x2170F641u);
+    EXPECT_EQ(platform::Rand(), 0);
+    EXPECT_EQ(platform::kRandMax, 32767);
 }
 
 } // namespace
