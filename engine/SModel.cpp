@@ -16,18 +16,12 @@ const char* const kModelSource = "SModel";
 
 bool SModel::Load(const char* folder, const char* fileName)
 {
-    Release();
-    std::vector<uint8_t> bytes;
-    std::string path;
-    if (!smodelfile::ReadWhole(folder, fileName, kModelFunction, kModelSource, bytes, path))
-        return false;
-    return Parse(bytes.data(), bytes.size(), fileName, path);
+    return Read({folder, fileName});
 }
 
 bool SModel::LoadFromMemory(const uint8_t* data, size_t size, const char* fileName)
 {
-    Release();
-    return Parse(data, size, fileName, fileName ? fileName : "");
+    return Read({nullptr, fileName, true, data, size});
 }
 
 bool SModel::LoadAndPrepare(const char* folder, const char* fileName)
@@ -35,14 +29,16 @@ bool SModel::LoadAndPrepare(const char* folder, const char* fileName)
     return Load(folder, fileName) && BuildCollisionMesh();
 }
 
-bool SModel::Parse(const uint8_t* data, size_t size, const char* fileName, const std::string& path)
+bool SModel::Read(const smodelfile::ModelFileSource& from)
 {
-    if (!fileName || std::strlen(fileName) >= sizeof(name))
-    {
-        smodelfile::ReportMalformed(kModelFunction, kModelSource, path, "name too long");
-        return false;
-    }
-    SByteReader in(data, size);
+    Release();
+    return smodelfile::LoadModelFile(from, sizeof(name), kModelFunction, kModelSource,
+                                     [&](SByteReader& in, const std::string& path)
+                                     { return Parse(in, from.name, path); });
+}
+
+bool SModel::Parse(SByteReader& in, const char* fileName, const std::string& path)
+{
     float s[4];
     // A file too short for its bounds is refused without a report.
     if (!in.Floats(s, 4) || !smodelfile::ReadBox(in, box))

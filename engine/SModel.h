@@ -12,6 +12,11 @@
 #include "engine/SGeometry.h"
 #include "engine/SModelMesh.h"
 
+namespace smodelfile
+{
+struct ModelFileSource;
+}
+
 class SModel
 {
 public:
@@ -47,7 +52,10 @@ public:
     int32_t totalVertices = 0;
 
 private:
-    bool Parse(const uint8_t* data, size_t size, const char* fileName, const std::string& path);
+    // Release, then the shared loader front with this model's parser.
+    bool Read(const smodelfile::ModelFileSource& from);
+    // The bytes after the front's checks; fileName is stored as the model's name.
+    bool Parse(SByteReader& in, const char* fileName, const std::string& path);
     bool ParseMeshes(SByteReader& in);
     void BuildBoxFrom(const Box& from);
 };

@@ -17,18 +17,12 @@ const char* const kAnimationSource = "SModelAnimation";
 
 bool SModelAnimation::Load(const char* folder, const char* fileName)
 {
-    Release();
-    std::vector<uint8_t> bytes;
-    std::string path;
-    if (!smodelfile::ReadWhole(folder, fileName, kAnimationFunction, kAnimationSource, bytes, path))
-        return false;
-    return Parse(bytes.data(), bytes.size(), fileName, path);
+    return Read({folder, fileName});
 }
 
 bool SModelAnimation::LoadFromMemory(const uint8_t* data, size_t size, const char* fileName)
 {
-    Release();
-    return Parse(data, size, fileName, fileName ? fileName : "");
+    return Read({nullptr, fileName, true, data, size});
 }
 
 bool SModelAnimation::LoadAndPrepare(const char* folder, const char* fileName)
@@ -36,14 +30,16 @@ bool SModelAnimation::LoadAndPrepare(const char* folder, const char* fileName)
     return Load(folder, fileName) && BuildCollisionMesh();
 }
 
-bool SModelAnimation::Parse(const uint8_t* data, size_t size, const char* fileName, const std::string& path)
+bool SModelAnimation::Read(const smodelfile::ModelFileSource& from)
 {
-    if (!fileName || std::strlen(fileName) >= sizeof(name))
-    {
-        smodelfile::ReportMalformed(kAnimationFunction, kAnimationSource, path, "name too long");
-        return false;
-    }
-    SByteReader in(data, size);
+    Release();
+    return smodelfile::LoadModelFile(from, sizeof(name), kAnimationFunction, kAnimationSource,
+                                     [&](SByteReader& in, const std::string& path)
+                                     { return Parse(in, from.name, path); });
+}
+
+bool SModelAnimation::Parse(SByteReader& in, const char* fileName, const std::string& path)
+{
     float s[4];
     uint32_t hasCollision = 0;
     bool ok = in.Floats(s, 4) && smodelfile::ReadBox(in, box);

@@ -12,6 +12,11 @@
 #include "engine/SByteReader.h"
 #include "engine/SGeometry.h"
 
+namespace smodelfile
+{
+struct ModelFileSource;
+}
+
 class SModelAnimation
 {
 public:
@@ -53,7 +58,10 @@ public:
     ArrayPair collision;
 
 private:
-    bool Parse(const uint8_t* data, size_t size, const char* fileName, const std::string& path);
+    // Release, then the shared loader front with this model's parser.
+    bool Read(const smodelfile::ModelFileSource& from);
+    // The bytes after the front's checks; fileName is stored as the model's name.
+    bool Parse(SByteReader& in, const char* fileName, const std::string& path);
     bool ParseMeshes(SByteReader& in);
     void BuildBoxFrom(const Box& from);
 };

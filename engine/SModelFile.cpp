@@ -36,6 +36,31 @@ bool ReadWhole(const char* folder, const char* name, const char* function, const
     return true;
 }
 
+bool LoadModelFile(const ModelFileSource& from, size_t nameBytes, const char* function, const char* source,
+                   const std::function<bool(SByteReader& in, const std::string& path)>& parse)
+{
+    std::vector<uint8_t> bytes;
+    std::string path;
+    const uint8_t* data = from.data;
+    size_t size = from.size;
+    if (from.inMemory)
+        path = from.name ? from.name : "";
+    else
+    {
+        if (!ReadWhole(from.folder, from.name, function, source, bytes, path))
+            return false;
+        data = bytes.data();
+        size = bytes.size();
+    }
+    if (!from.name || std::strlen(from.name) >= nameBytes)
+    {
+        ReportMalformed(function, source, path, "name too long");
+        return false;
+    }
+    SByteReader in(data, size);
+    return parse(in, path);
+}
+
 void ReportMalformed(const char* function, const char* source, const std::string& path, const char* why)
 {
     SAReportText(function, source, __LINE__, "Load False " + path + ": " + why);

@@ -3,7 +3,9 @@
 // Pieces shared by the readers of the model and animated-model files: the whole file read through
 // SFile, texture names, device buffers filled from file bytes, and the stored collision mesh.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,25 @@ namespace smodelfile
 // when it cannot be opened or read.
 bool ReadWhole(const char* folder, const char* name, const char* function, const char* source,
                std::vector<uint8_t>& bytes, std::string& path);
+
+// Where a model's bytes come from: folder "/" name read whole, or (inMemory) size bytes at data that
+// stand for a file called name.
+struct ModelFileSource
+{
+    const char* folder = nullptr;
+    const char* name = nullptr;
+    bool inMemory = false;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+// The loader front of the model and animated-model readers: the bytes of the file, its name checked
+// to fit a model's name field of nameBytes (terminator included), then parse over the bytes with the
+// path to report (folder "/" name, or the name for bytes in memory). False when the file cannot be
+// read ("Load False <path>"), the name is missing or too long ("name too long", both reported for
+// function and source) or parse refuses the bytes.
+bool LoadModelFile(const ModelFileSource& from, size_t nameBytes, const char* function, const char* source,
+                   const std::function<bool(SByteReader& in, const std::string& path)>& parse);
 
 // A box stored as six floats, minimum corner first. False on a short read.
 bool ReadBox(SByteReader& in, Box& box);
