@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/ScreenQuad.h"
+#include "render/CGlow.h"
 #include "render/CSeffEffect.h"
 #include "render/CTexture.h"
 #include "world/CBumpWater.h"
-#include "world/CGlow.h"
 #include "world/CServerMap.h"
 #include "world/CWater.h"
 #include "world/CWind.h"
