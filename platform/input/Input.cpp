@@ -16,6 +16,17 @@ struct InputState
     int32_t motionY = 0;
     int32_t wheel = 0;
     uint8_t buttons[8] = {};
+    // A press between two reads of its device is reported down by the next read even when the key
+    // or button is up again by then, so that a quick tap counts for one frame.
+    bool keyLatched[kInputKeyboardStateSize] = {};
+    bool buttonLatched[8] = {};
+    // What the last read of each device reported, to tell which changes no frame has seen yet.
+    uint8_t keysReported[kInputKeyboardStateSize] = {};
+    uint8_t buttonsReported[8] = {};
+    // Keys that type no text (Enter, Tab, Escape, the arrows): text typed after one of them waits
+    // until a frame has read the key.
+    bool keyOrdersText[kInputKeyboardStateSize] = {};
+    uint32_t readCount = 0;
     bool focused = true;
     // Counts focus losses, so a device can tell that it lost its input since it was acquired.
     uint32_t focusSerial = 0;
@@ -77,7 +88,47 @@ void LoseFocus(InputState& s)
     ++s.focusSerial;
     std::memset(s.keys, 0, sizeof(s.keys));
     std::memset(s.buttons, 0, sizeof(s.buttons));
+    std::memset(s.keyLatched, 0, sizeof(s.keyLatched));
+    std::memset(s.buttonLatched, 0, sizeof(s.buttonLatched));
+    // Nothing of it is waiting for a frame any more: the next read reports everything up.
+    std::memset(s.keysReported, 0, sizeof(s.keysReported));
+    std::memset(s.buttonsReported, 0, sizeof(s.buttonsReported));
     s.motionX = s.motionY = s.wheel = 0;
+}
+
+// Modifiers and lock keys change the text of the keys after them; keys with a character of their
+// own type it. Neither needs its frame before the text that follows.
+bool TypesOrModifiesText(const SDL_Keysym& key)
+{
+    const SDL_Scancode sc = key.scancode;
+    if ((sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_CAPSLOCK ||
+        sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK || sc == SDL_SCANCODE_MODE)
+        return true;
+    if (sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD)
+        return sc != SDL_SCANCODE_KP_ENTER;
+    const SDL_Keycode sym = key.sym;
+    return (sym & SDLK_SCANCODE_MASK) == 0 && sym >= 0x20 && sym != SDLK_DELETE;
+}
+
+bool KeyUnseen(const InputState& s, uint8_t code)
+{
+    return s.keyLatched[code] || s.keys[code] != s.keysReported[code];
+}
+
+bool ButtonUnseen(const InputState& s, int b)
+{
+    return s.buttonLatched[b] || s.buttons[b] != s.buttonsReported[b];
+}
+
+bool TextMustWait(const InputState& s)
+{
+    for (int b = 0; b < 8; ++b)
+        if (ButtonUnseen(s, b))
+            return true;
+    for (uint32_t code = 1; code < kInputKeyboardStateSize; ++code)
+        if (s.keyOrdersText[code] && KeyUnseen(s, uint8_t(code)))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -91,8 +142,15 @@ void InputHandleEvent(const SDL_Event& event)
     case SDL_KEYUP:
     {
         uint8_t code = KeyCodeFromScancode(event.key.keysym.scancode);
-        if (code != 0)
-            s.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0x00;
+        if (code == 0)
+            break;
+        if (event.type == SDL_KEYDOWN)
+        {
+            if (!(s.keys[code] & 0x80))
+                s.keyLatched[code] = true;
+            s.keyOrdersText[code] = !TypesOrModifiesText(event.key.keysym);
+        }
+        s.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0x00;
         break;
     }
     case SDL_MOUSEMOTION:
@@ -117,7 +175,11 @@ void InputHandleEvent(const SDL_Event& event)
     {
         int b = ButtonByte(event.button.button);
         if (b >= 0)
+        {
+            if (event.type == SDL_MOUSEBUTTONDOWN && !(s.buttons[b] & 0x80))
+                s.buttonLatched[b] = true;
             s.buttons[b] = event.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0x00;
+        }
         s.cursorX = event.button.x;
         s.cursorY = event.button.y;
         ApplyClip(s);
@@ -142,6 +204,35 @@ void InputHandleEvent(const SDL_Event& event)
     }
 }
 
+bool InputMustWait(const SDL_Event& event)
+{
+    const InputState& s = State();
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    {
+        const uint8_t code = KeyCodeFromScancode(event.key.keysym.scancode);
+        return code != 0 && !event.key.repeat && KeyUnseen(s, code);
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    {
+        const int b = ButtonByte(event.button.button);
+        return b >= 0 && ButtonUnseen(s, b);
+    }
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_TEXTEDITING_EXT:
+        return TextMustWait(s);
+    default:
+        return false;
+    }
+}
+
+uint32_t InputReadCount()
+{
+    return State().readCount;
+}
+
 void InputSetWindow(SDL_Window* window)
 {
     State().window = window;
@@ -150,8 +241,10 @@ void InputSetWindow(SDL_Window* window)
 void InputResetState()
 {
     SDL_Window* window = State().window;
+    const uint32_t reads = State().readCount;
     State() = InputState{};
     State().window = window;
+    State().readCount = reads;
 }
 
 bool InputHasFocus()
@@ -224,7 +317,13 @@ InputResult InputDevice::GetDeviceState(uint32_t size, void* out)
     {
         if (size != kInputKeyboardStateSize || !out)
             return InputErrInvalidParam;
-        std::memcpy(out, s.keys, kInputKeyboardStateSize);
+        for (uint32_t code = 0; code < kInputKeyboardStateSize; ++code)
+        {
+            s.keysReported[code] = s.keyLatched[code] ? 0x80 : s.keys[code];
+            s.keyLatched[code] = false;
+        }
+        std::memcpy(out, s.keysReported, kInputKeyboardStateSize);
+        ++s.readCount;
         return InputOk;
     }
     if (size != sizeof(InputMouseState) || !out)
@@ -233,7 +332,13 @@ InputResult InputDevice::GetDeviceState(uint32_t size, void* out)
     m.x = s.motionX;
     m.y = s.motionY;
     m.z = s.wheel;
-    std::memcpy(m.buttons, s.buttons, sizeof(m.buttons));
+    for (int b = 0; b < 8; ++b)
+    {
+        s.buttonsReported[b] = s.buttonLatched[b] ? 0x80 : s.buttons[b];
+        s.buttonLatched[b] = false;
+    }
+    std::memcpy(m.buttons, s.buttonsReported, sizeof(m.buttons));
+    ++s.readCount;
     s.motionX = s.motionY = s.wheel = 0;
     std::memcpy(out, &m, sizeof(m));
     return InputOk;

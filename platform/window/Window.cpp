@@ -45,6 +45,12 @@ struct WindowState
     bool inPumpPassHook = false;
     std::array<bool, 256> keyDown{};
     std::array<bool, 256> keyPressedSinceQuery{};
+    // An SDL event left queued until a frame reads the input before it (InputMustWait).
+    bool holding = false;
+    uint32_t readsWhenHeld = 0;
+    // The queue ran dry while an event was held and no frame has read the input since: whatever
+    // pumps now reads no input (a wait, a screen without input), so the held event goes on.
+    bool dryWhileHolding = false;
 };
 
 WindowState& State()
@@ -159,14 +165,34 @@ void TranslateEvent(const SDL_Event& e)
         Post(FirstWindow(), ime.message, ime.wParam, ime.lParam);
 }
 
+// Takes SDL's waiting events in order, up to the first one that has to wait for a frame.
 void Fill()
 {
     NetPollEvents();
     if (!SDL_WasInit(SDL_INIT_EVENTS))
         return;
+    WindowState& s = State();
+    bool release = false;
+    if (s.holding)
+    {
+        release = s.dryWhileHolding && InputReadCount() == s.readsWhenHeld;
+        s.holding = false;
+        s.dryWhileHolding = false;
+    }
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+    {
+        if (!release && InputMustWait(e))
+        {
+            s.holding = true;
+            s.readsWhenHeld = InputReadCount();
+            break;
+        }
+        if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
+            break;
         TranslateEvent(e);
+    }
     ImeMessage ime{};
     while (ImeTakeMessage(ime))
         Post(FirstWindow(), ime.message, ime.wParam, ime.lParam);
@@ -354,7 +380,11 @@ bool PeekMessage(WindowMessage& message, bool remove)
     if (s.queue.empty())
         Fill();
     if (s.queue.empty())
+    {
+        if (s.holding)
+            s.dryWhileHolding = true;
         return false;
+    }
     message = s.queue.front();
     if (remove)
         s.queue.pop_front();
@@ -443,6 +473,8 @@ void ResetForTest()
     WindowState& s = State();
     s.keyDown.fill(false);
     s.keyPressedSinceQuery.fill(false);
+    s.holding = false;
+    s.dryWhileHolding = false;
     while (!s.windows.empty())
     {
         AppWindow* w = s.windows.back().get();

@@ -102,9 +102,13 @@ void SetFocus(WindowHandle window);
 // The system cursor over the window: null hides it (the game draws its own).
 void SetCursor(const void* cursor);
 
-// The queue. PeekMessage first runs the network poll and moves every waiting SDL event into the
-// queue, then looks at the oldest message; with remove it takes it. GetMessage takes the next
-// message, waiting for one; false when it is WinMsg::Quit.
+// The queue. PeekMessage first runs the network poll and moves the waiting SDL events into the
+// queue, then looks at the oldest message; with remove it takes it. SDL events are taken in order
+// up to one that must wait until a frame has read the input before it (text typed after a click
+// or after Enter, a second press of a key no frame has seen pressed yet); that one and those after
+// it come with the next read of the queue after the input was read, or after one more pass of a
+// pump that reads no input. GetMessage takes the next message, waiting for one; false when it
+// is WinMsg::Quit.
 bool PeekMessage(WindowMessage& message, bool remove);
 bool GetMessage(WindowMessage& message);
 // Nothing to do: character messages are made by the input-method layer already.

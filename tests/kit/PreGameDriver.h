@@ -194,6 +194,16 @@ public:
         return Do(
             what, [since] { *since = Now(); }, [since, ms] { return Now() - *since >= ms; });
     }
+    // Waits until the login window takes input: Escape skips the scene's fly-in, and the window has
+    // faded in (text typed before that is dropped, as Enter and clicks are).
+    PreGameDriver& LoginWindowReady()
+    {
+        WaitUntil("login screen", [] { return LoginScreen != nullptr; });
+        PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyCode::Escape,
+                 [] { return !LoginScreen || LoginScreen->flyIn >= 1.0f; });
+        return WaitUntil("login window faded in",
+                         [] { return !LoginScreen || LoginScreen->windowFade > 0.75f; });
+    }
     // Ends the client in order, as a lost connection does.
     PreGameDriver& End()
     {
@@ -268,10 +278,7 @@ private:
     {
         std::vector<Step> script;
         script.swap(m_steps);
-        WaitUntil("login screen", [] { return LoginScreen != nullptr; });
-        PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyCode::Escape,
-                 [] { return !LoginScreen || LoginScreen->flyIn >= 1.0f; });
-        WaitUntil("login window faded in", [] { return !LoginScreen || LoginScreen->windowFade > 0.75f; });
+        LoginWindowReady();
         m_steps.insert(m_steps.end(), script.begin(), script.end());
     }
 

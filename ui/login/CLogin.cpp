@@ -227,6 +227,12 @@ bool CLogin::WindowUsable() const
     return !FeatureDefined(kFadingWindowFeature) || windowFade > 0.75f;
 }
 
+bool CLogin::InputGated() const
+{
+    // The fading window takes no input until it is nearly opaque.
+    return !WindowUsable() && !(TheNetWork && TheNetWork->SecurityStepPending);
+}
+
 bool CLogin::AutoLogin() const
 {
     return ServiceRegion == 5 && LauncherArgs[0][0] != '\0';
@@ -290,6 +296,13 @@ int32_t CLogin::Update()
         return 2;
     UpdateCameraSwing();
     UpdateScene();
+    // Text typed while the window cannot take input is dropped like the Enter, Tab and clicks of
+    // that time, before it reaches the focused field.
+    if (InputGated())
+    {
+        ClearInput();
+        win::GetAsyncKeyState(int(VirtualKey::Tab)); // a Tab pressed now does not count later
+    }
     SyncFocusedField();
     if (TheInput)
         TheInput->UpdateMouse();
@@ -362,8 +375,7 @@ int32_t CLogin::Update()
         return 2;
     }
 
-    // The fading window takes no input until it is nearly opaque.
-    if (!WindowUsable() && !(TheNetWork && TheNetWork->SecurityStepPending))
+    if (InputGated())
         return 2;
 
     if (loginui::KeyDown(KeyCode::Return) || loginui::KeyDown(KeyCode::NumpadEnter))
@@ -388,14 +400,18 @@ int32_t CLogin::Update()
 
 void CLogin::OnTab()
 {
-    if (!(win::GetAsyncKeyState(int(VirtualKey::Tab)) & 0x8000))
+    // Bit 0 tells of a press since the last frame's query: a quick tap is up again by now but
+    // still moves the focus once.
+    const int16_t tab = win::GetAsyncKeyState(int(VirtualKey::Tab));
+    const bool down = (tab & 0x8000) != 0, pressed = (tab & 1) != 0;
+    if (!down && !pressed)
     {
         tabHeld = 0;
         return;
     }
-    if (tabHeld)
+    if (tabHeld && !pressed)
         return;
-    tabHeld = 1;
+    tabHeld = down ? 1 : 0;
     if (focus == 0 || focus == 1)
     {
         focus = focus == 0 ? 1 : 0;

@@ -133,6 +133,7 @@ private:
     void RenderThirdVariant(GfxDevice* device);
     void DrawLayerQuad(GfxDevice* device, int32_t index, CTexture* texture, const GfxMatrix& world);
     bool WindowUsable() const;
+    bool InputGated() const;
     bool AutoLogin() const;
     bool KeyboardShown() const;
     void SyncFocusedField();

@@ -114,7 +114,7 @@ TEST_F(InputTest, SecondPollInOneFrameEndsThePressEdge)
     EXPECT_TRUE(input.Keyboard()->IsKeyDown(KeyCode::Space));
 }
 
-TEST_F(InputTest, MouseButtonsTakeFourStatesAndClickBetweenPollsIsMissed)
+TEST_F(InputTest, MouseButtonsTakeFourStates)
 {
     CInput input;
     ASSERT_TRUE(input.Init());
@@ -134,11 +134,6 @@ TEST_F(InputTest, MouseButtonsTakeFourStatesAndClickBetweenPollsIsMissed)
     Frame(input);
     EXPECT_EQ(input.GetLeftState(), CInput::Idle);
 
-    Button(SDL_BUTTON_LEFT, true, 100, 100);
-    Button(SDL_BUTTON_LEFT, false, 100, 100);
-    Frame(input);
-    EXPECT_EQ(input.GetLeftState(), CInput::Idle);
-
     // Middle and the side button are read from the mouse records directly.
     Button(SDL_BUTTON_MIDDLE, true);
     Button(SDL_BUTTON_X1, true);
@@ -146,6 +141,39 @@ TEST_F(InputTest, MouseButtonsTakeFourStatesAndClickBetweenPollsIsMissed)
     EXPECT_TRUE(input.Mouse()->Current().buttons[2] & 0x80);
     EXPECT_FALSE(input.Mouse()->Previous().buttons[2] & 0x80);
     EXPECT_TRUE(input.Mouse()->Current().buttons[3] & 0x80);
+}
+
+// A press and its release between two polls (a quick tap, a synthetic click) count as a press in the
+// next frame and a release in the one after; the state tables stay as they are.
+TEST_F(InputTest, TapsBetweenTwoPollsCountForOneFrame)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    Motion(100, 100, 0, 0);
+    Frame(input);
+    SKeyboard* kb = input.Keyboard();
+
+    Key(SDL_SCANCODE_TAB, true);
+    Key(SDL_SCANCODE_TAB, false);
+    Button(SDL_BUTTON_LEFT, true, 100, 100);
+    Button(SDL_BUTTON_LEFT, false, 100, 100);
+    Button(SDL_BUTTON_MIDDLE, true, 100, 100);
+    Button(SDL_BUTTON_MIDDLE, false, 100, 100);
+    Frame(input);
+    EXPECT_TRUE(kb->IsKeyPressed(KeyCode::Tab));
+    EXPECT_TRUE(kb->IsKeyDown(KeyCode::Tab));
+    EXPECT_EQ(input.GetLeftState(), CInput::Pressed);
+    EXPECT_TRUE(input.Mouse()->Current().buttons[2] & 0x80);
+    EXPECT_FALSE(input.Mouse()->Previous().buttons[2] & 0x80);
+
+    Frame(input);
+    EXPECT_TRUE(kb->IsKeyReleased(KeyCode::Tab));
+    EXPECT_EQ(input.GetLeftState(), CInput::Released);
+    EXPECT_FALSE(input.Mouse()->Current().buttons[2] & 0x80);
+
+    Frame(input);
+    EXPECT_FALSE(kb->IsKeyReleased(KeyCode::Tab));
+    EXPECT_EQ(input.GetLeftState(), CInput::Idle);
 }
 
 TEST_F(InputTest, MotionAndWheelAreRelativeToThePreviousRead)

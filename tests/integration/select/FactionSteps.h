@@ -120,7 +120,8 @@ inline void BackToLogin(testkit::PreGameDriver& d)
             return std::pair{CCountrySelect::ButtonsX() + 165 + 20, CCountrySelect::ButtonsY() + 488};
         },
         [] { return FactionScreen && FactionScreen->backButton.hover != 0; });
-    d.WaitUntil("login window again", [] { return LoginScreen != nullptr && ScreenState == StateLogin; });
+    d.WaitUntil("login window again", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+        .LoginWindowReady();
 }
 
 } // namespace factione2e

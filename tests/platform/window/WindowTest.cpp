@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/input/Input.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/window/MessageBox.h"
@@ -125,6 +129,117 @@ TEST_F(WindowTest, KeyStateFollowsKeyEventsAndPressedBitClearsOnQuery)
     EXPECT_EQ(win::GetAsyncKeyState(int(VirtualKey::Tab)), 0);
     for (int outside : {0, -1, 256, 70000})
         EXPECT_EQ(win::GetAsyncKeyState(outside), 0);
+}
+
+// The events of a frame are handled in the order they came although the frame reads keys and buttons
+// only after the pump: text typed after a click or after a key that types nothing waits in the
+// queue until a read of the input has reported the click or the key, and so does a second press
+// of a key whose first press no read has reported yet.
+TEST_F(WindowTest, EventsWaitForTheReadOfTheInputBeforeThem)
+{
+    win::WindowHandle w = win::CreateWindow("GAME", "Orvane", 0, 0, 0, 64, 64);
+    ASSERT_NE(w, nullptr);
+    Drain();
+    InputResetState(); // presses of the tests before, which no read has taken
+    std::unique_ptr<InputSystem> system = InputSystem::Create();
+    std::unique_ptr<InputDevice> keyboard = system->CreateDevice(InputDevice::Kind::Keyboard);
+    std::unique_ptr<InputDevice> mouse = system->CreateDevice(InputDevice::Kind::Mouse);
+    for (InputDevice* d : {keyboard.get(), mouse.get()})
+    {
+        ASSERT_EQ(d->SetCooperativeLevel(InputLevelNonExclusive | InputLevelBackground), InputOk);
+        ASSERT_EQ(d->Acquire(), InputOk);
+    }
+    // One frame: the pump, then the frame's read of the keyboard and the mouse.
+    auto frame = [&]
+    {
+        Drain();
+        uint8_t keys[kInputKeyboardStateSize];
+        InputMouseState m;
+        keyboard->GetDeviceState(sizeof keys, keys);
+        mouse->GetDeviceState(sizeof m, &m);
+    };
+    auto typed = [&]
+    {
+        std::string t;
+        for (const win::WindowMessage& m : Seen)
+            if (m.message == win::WinMsg::Char && m.wParam >= 0x20)
+                t += char(m.wParam);
+        return t;
+    };
+    auto shiftT = [] { testkit::PushKey(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true); };
+    auto letterT = []
+    {
+        testkit::PushKey(SDL_SCANCODE_T, SDLK_t, true);
+        testkit::PushText("t");
+        testkit::PushKey(SDL_SCANCODE_T, SDLK_t, false);
+    };
+    auto click = []
+    {
+        testkit::PushMouseButton(SDL_BUTTON_LEFT, true, 5, 5);
+        testkit::PushMouseButton(SDL_BUTTON_LEFT, false, 5, 5);
+    };
+    auto enter = []
+    {
+        testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+        testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        // What was typed after each of three frames.
+        const char* typed[3];
+    };
+    const Case cases[] = {
+        {"a typed key", [] {}, {"x", "x", "x"}},
+        {"after a letter and Shift", [&] { letterT(), shiftT(); }, {"tx", "tx", "tx"}},
+        // Pressed in the first frame, released in the second.
+        {"after a click", click, {"", "", "x"}},
+        {"after Enter", enter, {"", "", "x"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.before();
+        testkit::PushText("x");
+        Seen.clear();
+        for (const char* want : c.typed)
+        {
+            frame();
+            EXPECT_EQ(typed(), want);
+        }
+        testkit::PushKey(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false);
+        frame();
+        frame();
+    }
+
+    // A second tap of a key waits for the frame that reported the first.
+    uint8_t keys[kInputKeyboardStateSize];
+    for (int i = 0; i < 2; ++i)
+    {
+        testkit::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, true);
+        testkit::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, false);
+    }
+    int presses = 0;
+    bool wasDown = false;
+    for (int i = 0; i < 6; ++i)
+    {
+        Drain();
+        keyboard->GetDeviceState(sizeof keys, keys);
+        const bool down = (keys[0x0F] & 0x80) != 0;
+        presses += down && !wasDown;
+        wasDown = down;
+    }
+    EXPECT_EQ(presses, 2);
+
+    // A pump that reads no input (a wait) lets the held event go after one more pass.
+    click();
+    testkit::PushText("y");
+    Seen.clear();
+    Drain();
+    EXPECT_EQ(typed(), "");
+    Drain();
+    EXPECT_EQ(typed(), "y");
 }
 
 TEST(MessageBoxTest, FlagsChooseButtonsAndTheBoxIsRecorded)

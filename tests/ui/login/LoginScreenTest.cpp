@@ -275,6 +275,7 @@ TEST_F(LoginScreenTest, OneTimePasswordIsSentOnlyAsA32BitNumber)
         Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
         login.Update();
         Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        TheInput->UpdateMouse(); // a frame sees the release before the next case presses again
         OnPass({});
         if (c.sent)
         {
