@@ -4,6 +4,7 @@
 #include "engine/SSound.h"
 #include "engine/SSoundDevice.h"
 #include "tests/engine/device/SoundFixtures.h"
+#include "tests/kit/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,21 @@ TEST_F(SoundTest, FilesThatCannotBeOpenedAreReportedToTheDefaultLog)
     EXPECT_NE(log.find("Open WaveFile Failed! [data/sound/none.wav]"), std::string::npos) << log;
     EXPECT_NE(log.find("SMusic::CreateStream"), std::string::npos) << log;
     EXPECT_NE(log.find("Open Music Failed! [data/sound/music/gone.wav]"), std::string::npos) << log;
+}
+
+TEST_F(SoundTest, ReportsNameTheirSourceFileFromTheSourceRoot)
+{
+    testkit::LogCapture capture;
+    SWaveFile w;
+    EXPECT_FALSE(w.Open("data/sound/elsewhere.wav", false));
+    bool seen = false;
+    for (const testkit::LogCapture::Report& r : capture.Reports())
+        if (r.function == "SWaveFile::Open")
+        {
+            seen = true;
+            EXPECT_EQ(r.file, "engine/SWaveFile.cpp");
+        }
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(SoundTest, StreamOfABadFileIsNotCreated)
