@@ -28,6 +28,9 @@ std::unique_ptr<SMusic> SMusic::CreateStream(const char* folder, const char* fil
     auto music = std::make_unique<SMusic>(kRingSize);
     if (!music->Open(path))
     {
+        // A file that failed before was reported then.
+        if (music->m_wave.FailedBefore())
+            return nullptr;
         DefaultLogger.PrintReport(TQLOG_ERROR, "SMusic::CreateStream", __FILE__, __LINE__,
                                   "Open Music Failed! [%s]", path);
         return nullptr;

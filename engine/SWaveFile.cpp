@@ -1,10 +1,14 @@
 #include "engine/SWaveFile.h"
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "platform/sys/Process.h"
 #include "platform/text/TextCodec.h"
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -18,6 +22,38 @@ uint32_t U32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Wave files that could not be used, by working folder and name. The program asks for a sound or a
+// piece of music every time it would play it (the battle music every frame while it is missing),
+// and one line in the log says all there is to say. Loader threads open sounds too.
+struct UnusableWaves
+{
+    std::mutex lock;
+    std::set<std::string> keys;
+};
+
+UnusableWaves& Unusable()
+{
+    static UnusableWaves waves;
+    return waves;
+}
+
+std::string UnusableKey(const char* path)
+{
+    return platform::GetWorkingDir() + '\n' + path;
+}
+
+bool FailedOnce(const std::string& key)
+{
+    std::lock_guard<std::mutex> g(Unusable().lock);
+    return Unusable().keys.count(key) != 0;
+}
+
+void RememberFailure(const std::string& key)
+{
+    std::lock_guard<std::mutex> g(Unusable().lock);
+    Unusable().keys.insert(key);
 }
 
 // Reads exactly n bytes.
@@ -48,15 +84,21 @@ bool SWaveFile::Open(const char* path, bool keepOpen)
     m_keepOpen = keepOpen;
     m_dataSize = -1;
     platform::text::CopyToField(m_path, path ? path : "");
+    const std::string key = UnusableKey(m_path);
+    m_failedBefore = FailedOnce(key);
+    if (m_failedBefore)
+        return false;
     m_file = __safopen(m_path, "rb");
     if (!m_file)
     {
+        RememberFailure(key);
         DefaultLogger.PrintReport(TQLOG_ERROR, "SWaveFile::Open", __FILE__, __LINE__,
                                   "Open WaveFile Failed! [%s]", m_path);
         return false;
     }
     if (!ReadHeader())
     {
+        RememberFailure(key);
         DefaultLogger.PrintReport(TQLOG_ERROR, "SWaveFile::Open", __FILE__, __LINE__, "Bad WaveFile [%s]",
                                   m_path);
         Close();

@@ -12,6 +12,9 @@
 // A file is checked before use: "RIFF", a PCM "fmt " chunk of at least 16 bytes with 1 or 2
 // channels, 8 or 16 bits and a rate above 0, a "data" chunk of a size above 0, and every chunk
 // inside the file. The pad byte after an odd-sized chunk is skipped.
+//
+// A file that cannot be opened or is refused is remembered (by working folder and name): opening
+// it again fails at once, without another look at the disk and without another log line.
 class SWaveFile
 {
 public:
@@ -32,6 +35,8 @@ public:
     int32_t GetDataSize() const { return m_dataSize; }
     int32_t GetBitsPerSample() const { return m_bitsPerSample; }
     bool IsOpen() const { return m_file != nullptr; }
+    // The last Open failed on a file that had failed before (nothing was logged for it).
+    bool FailedBefore() const { return m_failedBefore; }
 
 private:
     bool ReadHeader();
@@ -44,5 +49,6 @@ private:
     int64_t m_dataStart = 0;
     SAFHANDLE m_file = nullptr;
     bool m_keepOpen = false;
+    bool m_failedBefore = false;
     char m_path[2048] = {};
 };

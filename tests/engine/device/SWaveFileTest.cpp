@@ -244,18 +244,42 @@ TEST_F(SoundTest, LoopingStreamShorterThanTheRingKeepsPlayingAndStopsWithinATick
     EXPECT_FALSE(m.IsRunning());
 }
 
-TEST_F(SoundTest, FilesThatCannotBeOpenedAreReportedToTheDefaultLog)
+TEST_F(SoundTest, FilesThatCannotBeOpenedAreReportedToTheDefaultLogOnce)
 {
     ASSERT_TRUE(DefaultLogger.Create(m_dir.File("Log.txt")));
-    SWaveFile w;
-    EXPECT_FALSE(w.Open("data/sound/none.wav", false));
-    EXPECT_EQ(SMusic::CreateStream("data/sound/music", "gone.wav"), nullptr);
+    m_dir.Write("data/sound/bad.wav", "RIFF");
+    // The program asks again every time it would play the sound (the battle music every frame).
+    for (int i = 0; i < 3; ++i)
+    {
+        SWaveFile w;
+        EXPECT_FALSE(w.Open("data/sound/none.wav", false));
+        EXPECT_EQ(w.FailedBefore(), i > 0);
+        EXPECT_FALSE(w.Open("data/sound/bad.wav", false));
+        EXPECT_EQ(SMusic::CreateStream("data/sound/music", "gone.wav"), nullptr);
+    }
     DefaultLogger.Close();
-    std::string log = m_dir.Read("Log.txt");
-    EXPECT_NE(log.find("SWaveFile::Open"), std::string::npos) << log;
-    EXPECT_NE(log.find("Open WaveFile Failed! [data/sound/none.wav]"), std::string::npos) << log;
-    EXPECT_NE(log.find("SMusic::CreateStream"), std::string::npos) << log;
-    EXPECT_NE(log.find("Open Music Failed! [data/sound/music/gone.wav]"), std::string::npos) << log;
+    const std::string log = m_dir.Read("Log.txt");
+    auto count = [&log](const std::string& text)
+    {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Open WaveFile Failed! [data/sound/none.wav]"), 1u) << log;
+    EXPECT_EQ(count("File Not Open [data/sound/none.wav]"), 1u) << log;
+    EXPECT_EQ(count("Bad WaveFile [data/sound/bad.wav]"), 1u) << log;
+    EXPECT_EQ(count("Open WaveFile Failed! [data/sound/music/gone.wav]"), 1u) << log;
+    EXPECT_EQ(count("Open Music Failed! [data/sound/music/gone.wav]"), 1u) << log;
+    EXPECT_EQ(count("SMusic::CreateStream"), 1u) << log;
+
+    // The same name in another installation is a file of its own.
+    testkit::TempDir other;
+    other.Write("data.saf", "");
+    WriteWavs(other, {{"data/sound/none.wav", 8000, 1, 1, 0.01, "sine"}});
+    testkit::ScopedWorkingDir there(other.Path());
+    SWaveFile found;
+    EXPECT_TRUE(found.Open("data/sound/none.wav", false));
 }
 
 TEST_F(SoundTest, ReportsNameTheirSourceFileFromTheSourceRoot)
