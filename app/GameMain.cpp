@@ -568,7 +568,17 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     ClientWidth = DisplayWidth = ScreenWidth;
     ClientHeight = DisplayHeight = ScreenHeight;
     GameWindowRect rect = ComputeGameWindowRect(FullScreen, ScreenWidth, ScreenHeight);
-    CreateGameWindow(rect.style, rect.x, rect.y, rect.width, rect.height);
+    if (!CreateGameWindow(rect.style, rect.x, rect.y, rect.width, rect.height))
+    {
+        // Going on would run the whole game where nobody sees it.
+        const std::string text = "The game window cannot be shown: " + win::LastWindowError() + ".";
+        DefaultLogger.PrintReport(TQLOG_ERROR, "WinMain", __FILE__, __LINE__, "%s", text.c_str());
+        ShowBox(text.c_str(), "ERROR!!!", win::MbIconStop, false);
+        UnregisterGameWindow();
+        SAFreeIndex();
+        tqCommonSDM::Shutdown();
+        return 0;
+    }
     platform::Srand(platform::GetTickCount());
 
     if (!GameInit())

@@ -83,7 +83,12 @@ int Show(const Request& request)
     data.buttons = buttons.data();
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0)
+    {
+        // Without a display (the case a box often reports) the text must still reach the person.
+        std::fprintf(stderr, "[message box not shown: %s] %s\n%s\n", SDL_GetError(), request.caption.c_str(),
+                     request.text.c_str());
         return -1;
+    }
     if (pressed == -1)
         return request.escapeResult;
     return pressed;

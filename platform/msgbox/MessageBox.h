@@ -35,7 +35,7 @@ struct Request
 };
 
 // Shows the box and returns the pressed button's result, escapeResult when it is closed, -1 when
-// it cannot be shown at all.
+// it cannot be shown at all (its caption and text then go to the standard error).
 int Show(const Request& request);
 
 // True when boxes are answered without showing them.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -41,6 +42,7 @@ struct WindowState
     // graphics device made on the window may still be released after the window is gone.
     std::vector<std::pair<std::string, SDL_Window*>> destroyed;
     bool videoStarted = false;
+    std::string lastError;
     std::function<void()> pumpPassHook;
     bool inPumpPassHook = false;
     std::array<bool, 256> keyDown{};
@@ -75,6 +77,20 @@ AppWindow* BySdlId(uint32_t id)
         if (w->sdl && SDL_GetWindowID(w->sdl) == id)
             return w.get();
     return nullptr;
+}
+
+// The offscreen and dummy video drivers show nothing. SDL falls back on them when no display can be
+// reached (no DISPLAY, or an X server that does not take connections yet), and a program that went
+// on there would run with nobody seeing it; they serve only when asked for by name (tests).
+bool DriverShowsWindows()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver)
+        return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
+        return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::strstr(asked, driver) != nullptr;
 }
 
 AppWindow* FirstWindow()
@@ -249,14 +265,27 @@ WindowHandle CreateWindow(const char* className, const char* title, uint32_t sty
                           int height)
 {
     WindowState& s = State();
+    s.lastError.clear();
     auto cls = s.classes.find(className ? className : "");
     if (cls == s.classes.end())
+    {
+        s.lastError = "unknown window class";
         return nullptr;
+    }
     if (!SDL_WasInit(SDL_INIT_VIDEO))
     {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            s.lastError = SDL_GetError();
             return nullptr;
+        }
         s.videoStarted = true;
+    }
+    if (!DriverShowsWindows())
+    {
+        s.lastError = std::string("no display can show it (the video system fell back on its ") +
+                      SDL_GetCurrentVideoDriver() + " driver)";
+        return nullptr;
     }
     GfxPrepareWindowAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL;
@@ -266,7 +295,10 @@ WindowHandle CreateWindow(const char* className, const char* title, uint32_t sty
     SDL_Window* sdl =
         SDL_CreateWindow(title ? title : "", x, y, std::max(width, 1), std::max(height, 1), flags);
     if (!sdl)
+    {
+        s.lastError = SDL_GetError();
         return nullptr;
+    }
 
     auto w = std::make_unique<AppWindow>();
     w->sdl = sdl;
@@ -278,6 +310,11 @@ WindowHandle CreateWindow(const char* className, const char* title, uint32_t sty
     InputSetWindow(sdl);
     handle->proc(handle, WinMsg::Create, 0, 0);
     return handle;
+}
+
+std::string LastWindowError()
+{
+    return State().lastError;
 }
 
 bool DestroyWindow(WindowHandle window)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // The game window and its message queue, in the manner of a Windows window with a window procedure
 // and a thread message queue, on SDL2. SDL events become window messages with the Windows numbers
@@ -76,9 +77,14 @@ bool UnregisterClass(const char* className);
 
 // Creates the window (an SDL window ready for the OpenGL device; hidden until ShowWindow unless the
 // style has StyleVisible). The procedure receives WinMsg::Create before this returns. Null when the
-// class is unknown or SDL cannot make the window. `style` with StylePopup makes a borderless window.
+// class is unknown or SDL cannot make the window, and when no display can show it: the video
+// system found no display (no DISPLAY, an X server that takes no connections yet) and fell back on
+// a driver without one that nobody asked for by name (LastWindowError says why). `style` with
+// StylePopup makes a borderless window.
 WindowHandle CreateWindow(const char* className, const char* title, uint32_t style, int x, int y, int width,
                           int height);
+// Why the last CreateWindow gave null (empty after one that succeeded).
+std::string LastWindowError();
 // Sends WinMsg::Destroy to the procedure, then destroys the window: the handle is no longer valid
 // and the window is hidden; its SDL window (and any graphics context on it) lives on until the
 // class is unregistered. False for an unknown handle.

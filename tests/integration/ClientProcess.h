@@ -47,8 +47,7 @@ inline pid_t SpawnProgram(const std::filesystem::path& program, const std::vecto
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> envStrings = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"};
-    envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> envStrings = extraEnv;
     auto overridden = [&envStrings](const char* entry)
     {
         for (const std::string& e : envStrings)
@@ -56,6 +55,9 @@ inline pid_t SpawnProgram(const std::filesystem::path& program, const std::vecto
                 return true;
         return false;
     };
+    for (const char* e : {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"})
+        if (!overridden(e))
+            envStrings.emplace_back(e);
     for (char** e = environ; *e; ++e)
         if (!overridden(*e))
             envStrings.emplace_back(*e);
@@ -117,10 +119,11 @@ public:
         }
     }
 
-    bool Start(const std::vector<std::string>& args)
+    // `extraEnv` as SpawnProgram takes it.
+    bool Start(const std::vector<std::string>& args, std::vector<std::string> extraEnv = {})
     {
-        m_pid = SpawnProgram(m_folder / "client", args, m_folder, m_output,
-                             {"CLIENT_LOCK_DIR=" + m_lockFolder.string()});
+        extraEnv.push_back("CLIENT_LOCK_DIR=" + m_lockFolder.string());
+        m_pid = SpawnProgram(m_folder / "client", args, m_folder, m_output, extraEnv);
         return m_pid > 0;
     }
 

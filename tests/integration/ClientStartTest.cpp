@@ -80,6 +80,24 @@ TEST_F(ClientStartTest, ReachesTheLoginScreenAndLeavesInOrderWhenClosed)
     EXPECT_LT(exitEnd, shutdown);
 }
 
+// Started where no display can be reached (no X server yet, a wrong DISPLAY) the video system falls
+// back on its offscreen driver; the client must not go on unseen there but end with a message.
+TEST_F(ClientStartTest, WithoutADisplayTheWindowCannotBeShownAndTheClientEnds)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(kLoginScript)) << peer.LastError();
+    ClientProcess client(Install("game", peer.Address()), LockFolder(), "out.txt");
+    ASSERT_TRUE(
+        client.Start({"start", "game"}, {"SDL_VIDEODRIVER=", "DISPLAY=:59999", "WAYLAND_DISPLAY=none"}));
+    ASSERT_TRUE(client.WaitExit(20000)) << client.Log();
+    EXPECT_EQ(client.ExitCode(), 0);
+    EXPECT_NE(client.Output().find("The game window cannot be shown"), std::string::npos) << client.Output();
+    const std::string log = client.Log();
+    EXPECT_NE(log.find("The game window cannot be shown"), std::string::npos) << log;
+    EXPECT_EQ(log.find("GameInit"), std::string::npos) << log;
+    EXPECT_EQ(peer.Connections(testkit::PeerLauncher::LoginPort), 0);
+}
+
 TEST_F(ClientStartTest, WithoutLoginServerShowsMessage10059AndEnds)
 {
     // A loopback address where nothing listens on the login port.
