@@ -1,10 +1,8 @@
 // The faction screen's sample data: its images, the two flag models and the effect list
 // "Select.EFT" with its texture.
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
-#include "platform/image/JpegWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/FactionImages.h"
 #include "tools/mkdata/ImageWriter.h"
@@ -16,23 +14,6 @@ namespace mkdata
 
 namespace
 {
-
-// The pixels are 0xAARRGGBB words, which on a little-endian machine are the B, G, R, A bytes the
-// JPEG writer takes.
-std::string FlatJpeg(uint32_t w, uint32_t h, uint32_t colour)
-{
-    const Image image = SolidImage(w, h, colour);
-    std::vector<uint8_t> bgra;
-    bgra.reserve(image.argb.size() * 4);
-    for (uint32_t argb : image.argb)
-        for (int shift : {0, 8, 16, 24})
-            bgra.push_back(uint8_t(argb >> shift));
-    std::vector<uint8_t> out;
-    std::string error;
-    if (!WriteJpegToMemory(bgra.data(), w, h, w * 4, 95, out, &error))
-        throw std::runtime_error("JPEG: " + error);
-    return std::string(out.begin(), out.end());
-}
 
 std::string CentreFrame()
 {
@@ -161,9 +142,10 @@ EftList SelectEffects()
 
 void WriteFactionData(DataFolder& folder)
 {
-    folder.AddMember("data/interface/select_country_bg2.jpg", FlatJpeg(256, 256, kFactionBackgroundColour));
+    folder.AddMember("data/interface/select_country_bg2.jpg",
+                     EncodeFlatJpeg(256, 256, kFactionBackgroundColour));
     folder.AddMember("data/interface/select_country_bg3.jpg",
-                     FlatJpeg(256, 256, kFactionBackgroundSwappedColour));
+                     EncodeFlatJpeg(256, 256, kFactionBackgroundSwappedColour));
     folder.AddMember("data/interface/select_country1.tga", CentreFrame());
     folder.AddMember("data/interface/select_country2.tga", EncodeFlatTga(256, 1024, kLightPanelColour));
     folder.AddMember("data/interface/select_country3.tga", EncodeFlatTga(256, 1024, kFuryPanelColour));

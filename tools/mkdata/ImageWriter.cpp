@@ -1,5 +1,7 @@
 #include "tools/mkdata/ImageWriter.h"
 
+#include "platform/image/JpegWriter.h"
+
 #include <stdexcept>
 
 #include "tools/mkdata/ByteWriter.h"
@@ -258,6 +260,23 @@ std::string EncodeTga32(const Image& image)
     for (uint32_t c : image.argb)
         PutU32(s, c); // B, G, R, A
     return s;
+}
+
+// The pixels are 0xAARRGGBB words, which on a little-endian machine are the B, G, R, A bytes the
+// JPEG writer takes.
+std::string EncodeFlatJpeg(uint32_t w, uint32_t h, uint32_t colour)
+{
+    const Image image = SolidImage(w, h, colour);
+    std::vector<uint8_t> bgra;
+    bgra.reserve(image.argb.size() * 4);
+    for (uint32_t argb : image.argb)
+        for (int shift : {0, 8, 16, 24})
+            bgra.push_back(uint8_t(argb >> shift));
+    std::vector<uint8_t> out;
+    std::string error;
+    if (!WriteJpegToMemory(bgra.data(), w, h, w * 4, 95, out, &error))
+        throw std::runtime_error("JPEG: " + error);
+    return std::string(out.begin(), out.end());
 }
 
 } // namespace mkdata

@@ -78,6 +78,8 @@ void AddBoxModel(DataFolder& folder, const std::string& name, const std::string&
 
 void WriteLoginScene(DataFolder& folder)
 {
+    // The login scene loads as map 0, whose list of area names the world reads after it: no names.
+    folder.AddMember("data/world/0.txt", EncodeAreaNames({}));
     AddLoginMap(folder, {"login", "loginground.dds", kLoginGroundColour, kLoginGroundHeight, 80, 84,
                          kLoginPitHeight});
     AddLoginMap(folder, {"login2", "login2ground.dds", kLogin2GroundColour, kLogin2GroundHeight, -1, 0, 0});

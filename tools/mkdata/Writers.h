@@ -43,6 +43,10 @@ void WriteInterfaceImages(DataFolder& folder);
 // The options window's images (data/interface, archive); their colours are in OptionImages.h.
 void WriteOptionImages(DataFolder& folder);
 
+// The start-up logo, the loading screen's pictures and bar, and the world's element, party and grade
+// icons (data/interface, archive); their colours are in ScreenImages.h.
+void WriteScreenImages(DataFolder& folder);
+
 // The 128 cape cloth lists (data/cloak/Character/<race>/<variant>_<set>.pc), without entries.
 void WriteCloakLists(DataFolder& folder);
 // The login screens' images of data/interface (archive); their colours are in LoginImages.h.

@@ -10,6 +10,7 @@
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/SelectImages.h"
 #include "tools/mkdata/SelectScene.h"
+#include "tools/mkdata/SoundWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "tools/mkdata/ZoneWriter.h"
@@ -51,6 +52,8 @@ const FamilyWriter kWriters[] = {
     {"selection scene", mkdata::WriteSelectScene},
     {"selection panel", mkdata::WriteSelectImages},
     {"creation images", mkdata::WriteCreationImages},
+    {"screen images", mkdata::WriteScreenImages},
+    {"sounds", mkdata::WriteSounds},
 };
 
 } // namespace

@@ -1,0 +1,110 @@
+// The sounds and screen images mkdata writes so that a run of the sample installation finds every
+// file it opens: each reads through the program's own readers, the sounds also through Python's
+// wave module.
+#include "engine/SAIndex.h"
+#include "engine/SWaveFile.h"
+#include "platform/image/Image.h"
+#include "tests/kit/PythonOracle.h"
+#include "tests/kit/TempDir.h"
+#include "tools/mkdata/ScreenImages.h"
+#include "tools/mkdata/SoundWriter.h"
+#include "tools/mkdata/Writers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+TEST(MkdataSampleFiles, EverySoundIsAShortToneThePlayerReads)
+{
+    testkit::TempDir dir;
+    mkdata::DataFolder folder;
+    mkdata::WriteSounds(folder);
+    std::string error;
+    ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+    testkit::ScopedWorkingDir cwd(dir.Path());
+    ASSERT_TRUE(SALoadIndex());
+
+    const std::vector<std::string> paths = mkdata::SampleSoundPaths();
+    // The battle music the crowd's fights draw from, and a step on each ground.
+    for (const char* wanted : {"data/sound/music/bgm_battle01.wav", "data/sound/music/bgm_battle03.wav",
+                               "data/sound/ch_walkw003.wav", "data/sound/ui_login001.wav"})
+        EXPECT_NE(std::find(paths.begin(), paths.end(), wanted), paths.end()) << wanted;
+    std::string loose;
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        SWaveFile wave;
+        ASSERT_TRUE(wave.Open(path.c_str(), true));
+        int32_t rate = 0, bits = 0, channels = 0;
+        ASSERT_TRUE(wave.GetFormat(&rate, &bits, &channels));
+        EXPECT_EQ(rate, 22050);
+        EXPECT_EQ(bits, 16);
+        EXPECT_EQ(channels, 1);
+        EXPECT_GT(wave.GetDataSize(), 22050 / 10 * 2);
+        EXPECT_LE(wave.GetDataSize(), 22050 * 2);
+        const std::string bytes = folder.Get(path);
+        dir.Write("wav/" + std::to_string(loose.size()) + ".wav", bytes);
+        loose += dir.File("wav/" + std::to_string(loose.size()) + ".wav") + "\n";
+    }
+    SAFreeIndex();
+
+    // Python reads every one as PCM whose first and last samples are silent and whose loudest is
+    // a quarter of full scale.
+    dir.Write("list.txt", loose);
+    const std::string out = testkit::RunPython(dir, "check.py", R"(import sys, wave, struct
+bad = []
+for name in open(sys.argv[1]).read().split():
+    w = wave.open(name)
+    frames = w.readframes(w.getnframes())
+    samples = struct.unpack('<%dh' % (len(frames) // 2), frames)
+    if w.getsampwidth() != 2 or w.getnchannels() != 1 or samples[0] != 0 or abs(samples[-1]) > 200:
+        bad.append(name)
+    elif not 8000 < max(samples) <= 8192:
+        bad.append(name)
+print('bad', len(bad), *bad)
+)",
+                                               {dir.File("list.txt")});
+    EXPECT_EQ(out, "bad 0\n");
+}
+
+TEST(MkdataSampleFiles, ScreenImagesDecodeToTheirFlatColours)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteScreenImages(folder);
+    struct Case
+    {
+        const char* path;
+        uint32_t colour;
+        int tolerance; // JPEG rounds
+    };
+    const Case cases[] = {
+        {"data/interface/startup_logo.bmp", mkdata::kStartupLogoColour, 0},
+        {"data/interface/loading.jpg", mkdata::kLoadingBackgroundColour, 3},
+        {"data/interface/random_loading09.jpg", mkdata::kLoadingBackgroundColour, 3},
+        {"data/interface/loadbar.tga", mkdata::kLoadBarFillColour, 0},
+        {"data/interface/loadbar_bg.tga", mkdata::kLoadBarFrameColour, 0},
+        {"data/interface/loadbar_light.tga", mkdata::kLoadBarLightColour, 0},
+        {"data/interface/mon_wind.tga", mkdata::kElementIconColours[4], 0},
+        {"data/interface/party_jang.tga", mkdata::kPartyLeaderColour, 0},
+        {"data/interface/grade2.tga", mkdata::kGradeIconColour, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const std::string bytes = folder.Get(c.path);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, &error))
+            << error;
+        ImageToBgra(image);
+        const std::vector<uint8_t>& px = image.levels[0].bytes;
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(px[size_t(shift / 8)], (c.colour >> shift) & 0xFF, c.tolerance);
+    }
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#include <string>
+
+#include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/ScreenImages.h"
+#include "tools/mkdata/Writers.h"
+
+namespace mkdata
+{
+
+void WriteScreenImages(DataFolder& folder)
+{
+    folder.AddMember("data/interface/startup_logo.bmp",
+                     EncodeBmp24(SolidImage(512, 256, kStartupLogoColour)));
+
+    // The loading screen draws one of ten pictures at random; flat images are stretched as they are,
+    // so they stay small.
+    const std::string loading = EncodeFlatJpeg(64, 64, kLoadingBackgroundColour);
+    folder.AddMember("data/interface/loading.jpg", loading);
+    for (int n = 1; n <= 9; ++n)
+        folder.AddMember("data/interface/random_loading0" + std::to_string(n) + ".jpg", loading);
+    folder.AddMember("data/interface/loadbar_bg.tga", EncodeFlatTga(64, 16, kLoadBarFrameColour));
+    folder.AddMember("data/interface/loadbar.tga", EncodeFlatTga(64, 4, kLoadBarFillColour));
+    folder.AddMember("data/interface/loadbar_light.tga", EncodeFlatTga(16, 16, kLoadBarLightColour));
+
+    const char* const elements[5] = {"mon_not.tga", "mon_fire.tga", "mon_water.tga", "mon_ground.tga",
+                                     "mon_wind.tga"};
+    for (int i = 0; i < 5; ++i)
+        folder.AddMember(std::string("data/interface/") + elements[i],
+                         EncodeFlatTga(16, 16, kElementIconColours[i]));
+    folder.AddMember("data/interface/party_member.tga", EncodeFlatTga(16, 16, kPartyMemberColour));
+    folder.AddMember("data/interface/party_jang.tga", EncodeFlatTga(16, 16, kPartyLeaderColour));
+    folder.AddMember("data/interface/grade2.tga", EncodeFlatTga(16, 128, kGradeIconColour));
+}
+
+} // namespace mkdata

@@ -1,0 +1,95 @@
+#include "tools/mkdata/SoundWriter.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "tools/mkdata/ByteWriter.h"
+
+namespace mkdata
+{
+
+namespace
+{
+
+constexpr uint32_t kToneRate = 22050;
+
+// The effects of data/sound the sample run plays: the interface, the own character's steps on each
+// ground, swimming, readying and attacks, the damage cries of each race and sex, the skills, the
+// monsters' hits, the effects' sounds, and the sounds the sample's maps and models name.
+const char* const kEffects[] = {
+    "ui_button001.wav", "ui_login001.wav",    "ui_window.wav",     "ch_walke001.wav",     "ch_walke002.wav",
+    "ch_walke003.wav",  "ch_walkg001.wav",    "ch_walkg002.wav",   "ch_walkg003.wav",     "ch_walks001.wav",
+    "ch_walks002.wav",  "ch_walks003.wav",    "ch_walkw001.wav",   "ch_walkw002.wav",     "ch_walkw003.wav",
+    "ch_mswim001.wav",  "ch_mswim002.wav",    "ch_buattack01.wav", "ch_buready01.wav",    "ch_maattack02.wav",
+    "ch_maready01.wav", "ch_maready02.wav",   "ch_ohatm001.wav",   "ch_ohatm002.wav",     "ch_ohatm003.wav",
+    "ch_ohatm004.wav",  "ch_ohatw001.wav",    "ch_ohatw002.wav",   "ch_ohatw003.wav",     "ch_ohatw004.wav",
+    "ch_hum_dam.wav",   "ch_huw_dam.wav",     "ch_dem_dam.wav",    "ch_dew_dam.wav",      "ch_elm_dam.wav",
+    "ch_elw_dam.wav",   "ch_vim_dam.wav",     "ch_viw_dam.wav",    "ch_skill001.wav",     "ch_skill003.wav",
+    "ch_skill004.wav",  "ch_skill005.wav",    "ch_skill008.wav",   "mob_hit001.wav",      "mob_hit002.wav",
+    "mob_hit003.wav",   "mob_attack001.wav",  "npc_greet001.wav",  "ef_cst_crobow01.wav", "ef_dmg_heal01.wav",
+    "ef_dmg_hit01.wav", "ef_in_firing01.wav", "amb_bird.wav",
+};
+
+// The music and ambience of data/sound/music: the title, the loading screen, the selection, the
+// sample field's town and light ambience, and the three battle pieces one of which is drawn.
+const char* const kMusic[] = {
+    "bgm_title.wav", "BGM_load0001.wav", "BGM_select01.wav", "BGM_town05.wav",
+    "amb_light.wav", "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav",
+};
+
+} // namespace
+
+std::string EncodeToneWav(double frequency, double seconds)
+{
+    const uint32_t frames = uint32_t(seconds * kToneRate);
+    const uint32_t fade = kToneRate / 200;
+    std::string data;
+    data.reserve(size_t(frames) * 2);
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        double gain = 0.25;
+        if (i < fade)
+            gain *= double(i) / fade;
+        if (frames - i < fade)
+            gain *= double(frames - i) / fade;
+        const double v = gain * std::sin(2.0 * 3.14159265358979 * frequency * double(i) / kToneRate);
+        PutU16(data, uint16_t(int16_t(std::lround(v * 32767.0))));
+    }
+    std::string s = "RIFF";
+    PutU32(s, uint32_t(4 + 8 + 16 + 8 + data.size()));
+    s += "WAVEfmt ";
+    PutU32(s, 16);
+    PutU16(s, 1); // PCM
+    PutU16(s, 1); // mono
+    PutU32(s, kToneRate);
+    PutU32(s, kToneRate * 2);
+    PutU16(s, 2);
+    PutU16(s, 16);
+    s += "data";
+    PutU32(s, uint32_t(data.size()));
+    return s + data;
+}
+
+std::vector<std::string> SampleSoundPaths()
+{
+    std::vector<std::string> paths;
+    for (const char* name : kEffects)
+        paths.push_back(std::string("data/sound/") + name);
+    for (const char* name : kMusic)
+        paths.push_back(std::string("data/sound/music/") + name);
+    return paths;
+}
+
+void WriteSounds(DataFolder& folder)
+{
+    const std::vector<std::string> paths = SampleSoundPaths();
+    const size_t effects = sizeof(kEffects) / sizeof(kEffects[0]);
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        // Semitones upwards from 220 Hz over three octaves.
+        const double pitch = 220.0 * std::pow(2.0, double(i % 36) / 12.0);
+        folder.AddMember(paths[i], EncodeToneWav(pitch, i < effects ? 0.15 : 1.0));
+    }
+}
+
+} // namespace mkdata
