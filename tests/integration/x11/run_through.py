@@ -27,6 +27,8 @@ WIDTH, HEIGHT = 1280, 1024
 ACCOUNT = PASSWORD = "tester"
 # A wait that sees no progress at all for this long fails the run.
 STEP_TIMEOUT = 180.0
+# How long the server's log may lag behind a client that has ended.
+LOG_GRACE = 10.0
 
 
 class Failure(Exception):
@@ -351,10 +353,20 @@ class RunThrough:
         raise Failure("timed out waiting for " + what)
 
     def until_log(self, what, predicate):
+        # The server writes a message to its log after the client sent it, so the last messages of
+        # a client that has just ended can still be on their way: the log gets a few seconds more.
+        ended = None
+
         def check():
+            nonlocal ended
+            value = predicate()
+            if value:
+                return value
             if self.client.poll() is not None:
-                raise Failure("the client ended while waiting for " + what)
-            return predicate()
+                ended = ended or time.monotonic()
+                if time.monotonic() - ended > LOG_GRACE:
+                    raise Failure("the client ended while waiting for " + what)
+            return value
 
         return wait_until(what + " in the server's log", check)
 
