@@ -27,6 +27,10 @@ WIDTH, HEIGHT = 1280, 1024
 ACCOUNT = PASSWORD = "tester"
 # A wait that sees no progress at all for this long fails the run.
 STEP_TIMEOUT = 180.0
+# A picture that stays the same this long is a screen where nothing moves.
+STILL = 1.5
+# How long a screen may take to answer an input before the input is given again.
+AGAIN = 20.0
 # How long the server's log may lag behind a client that has ended.
 LOG_GRACE = 10.0
 
@@ -306,7 +310,11 @@ class RunThrough:
         sample = install(source, self.args.client, self.args.mkdata, self.work, self.server.address)
         self.xserver = XServer(self.work)
         auto_repeat_off(self.xserver.display)
-        env = dict(os.environ, DISPLAY=self.xserver.display, ALSOFT_DRIVERS="null")
+        # A lock folder of its own: a client another test starts at the same time is not this one's
+        # "already running" instance.
+        locks = os.path.join(self.work, "locks")
+        os.makedirs(locks, exist_ok=True)
+        env = dict(os.environ, DISPLAY=self.xserver.display, ALSOFT_DRIVERS="null", CLIENT_LOCK_DIR=locks)
         env.pop("SDL_VIDEODRIVER", None)
         self.client_log = open(os.path.join(self.work, "client.out"), "w")
         self.client = subprocess.Popen(["./client", "start", "game"], cwd=sample, env=env, stdout=self.client_log,
@@ -338,30 +346,45 @@ class RunThrough:
         self.screen.save(image, name)
         return image
 
-    def until_screen(self, what, predicate, name=None):
-        """New frames until one satisfies predicate(image); that frame is returned (and kept)."""
-        end = time.monotonic() + STEP_TIMEOUT
+    def until_screen(self, what, predicate, name=None, again=None):
+        """New frames until one satisfies predicate(image); that frame is returned (and kept). A
+        screen where nothing moves is looked at again every STILL seconds. On a busy machine an
+        input can reach the client before its window is ready for it: again(), where given, is
+        done once more each AGAIN seconds that the screen has not answered."""
+        start = time.monotonic()
+        end, retry = start + STEP_TIMEOUT, start + AGAIN
         while time.monotonic() < end:
-            image = self.screen.new_frame()
+            try:
+                image = self.screen.new_frame(STILL)
+            except Failure:
+                image = self.screen.grab()
             if predicate(image):
                 if name:
                     self.screen.save(image, name)
                 return image
             if self.client.poll() is not None:
                 raise Failure("the client ended while waiting for " + what)
+            if again and time.monotonic() > retry:
+                again()
+                retry = time.monotonic() + AGAIN
         self.screen.save(self.screen.grab(), "timeout")
         raise Failure("timed out waiting for " + what)
 
-    def until_log(self, what, predicate):
+    def until_log(self, what, predicate, again=None):
         # The server writes a message to its log after the client sent it, so the last messages of
         # a client that has just ended can still be on their way: the log gets a few seconds more.
+        # again() as in until_screen.
         ended = None
+        retry = time.monotonic() + AGAIN
 
         def check():
-            nonlocal ended
+            nonlocal ended, retry
             value = predicate()
             if value:
                 return value
+            if again and ended is None and time.monotonic() > retry:
+                again()
+                retry = time.monotonic() + AGAIN
             if self.client.poll() is not None:
                 ended = ended or time.monotonic()
                 if time.monotonic() - ended > LOG_GRACE:
@@ -445,7 +468,8 @@ def run(args, work):
         r.until_screen("the server list", lambda im: near(im.getpixel(LIST_OK), BUTTON_BLUE)
                        and near(im.getpixel(FIRST_SERVER), LIST_BACKGROUND), "list")
         s.click(*FIRST_SERVER)
-        r.until_screen("the first server chosen", lambda im: not near(im.getpixel(FIRST_SERVER), LIST_BACKGROUND))
+        r.until_screen("the first server chosen", lambda im: not near(im.getpixel(FIRST_SERVER), LIST_BACKGROUND),
+                       again=lambda: s.click(*FIRST_SERVER))
         s.click(*LIST_OK)
         r.until_log("the server choice", lambda: r.server.received("Server_Select"))
 
@@ -453,7 +477,8 @@ def run(args, work):
         r.until_screen("the character selection", lambda im: near(im.getpixel(PANEL), PANEL_BACKGROUND)
                        and near(im.getpixel(FIRST_SLOT), SLOT_IDLE), "selection")
         s.click(*FIRST_SLOT)
-        r.until_screen("the first slot chosen", lambda im: near(im.getpixel(FIRST_SLOT), SLOT_CHOSEN))
+        r.until_screen("the first slot chosen", lambda im: near(im.getpixel(FIRST_SLOT), SLOT_CHOSEN),
+                       again=lambda: s.click(*FIRST_SLOT))
         missing = []
         for frame in range(10):
             s.frames(1)
@@ -467,7 +492,8 @@ def run(args, work):
 
         # The world: start, the own character in front of the follow camera.
         s.click(*START)
-        r.until_log("the world entry", lambda: r.server.received("Zone_CharEnter"))
+        r.until_log("the world entry", lambda: r.server.received("Zone_CharEnter"),
+                    again=lambda: r.server.received("Char_Select") or s.click(*START))
         r.until_screen("the own character at the centre of the world view", own_character_shown, "world")
         for frame in range(5):
             s.frames(1)
