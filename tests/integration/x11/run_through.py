@@ -479,6 +479,9 @@ def run(args, work):
         s.click(*FIRST_SLOT)
         r.until_screen("the first slot chosen", lambda im: near(im.getpixel(FIRST_SLOT), SLOT_CHOSEN),
                        again=lambda: s.click(*FIRST_SLOT))
+        # On a busy machine the figure's model can take some frames to load after the click; once
+        # shown, it must stay.
+        r.until_screen("the selected figure", figure_shown)
         missing = []
         for frame in range(10):
             s.frames(1)
@@ -487,7 +490,7 @@ def run(args, work):
                 missing.append(frame)
                 s.save(image, "figure-missing")
         if missing:
-            raise Failure("the selected figure is missing in frames %s of ten after the click" % missing)
+            raise Failure("the selected figure is missing in frames %s of ten after it first showed" % missing)
         r.shot("figure")
 
         # The world: start, the own character in front of the follow camera.
