@@ -9,7 +9,8 @@ server's log.
 
 Exits 77 (skipped) where Xvfb, xdotool or Pillow's X grab is missing. Every wait is on the screen
 (a frame that differs from the one before) or on the server's log, never a fixed sleep, so that a
-loaded machine only makes it slower. --keep writes a screenshot of each step into DIR.
+loaded machine only makes it slower. A screenshot of each step goes into DIR (--keep), by
+default run-through-screens in the working folder.
 """
 import argparse
 import ctypes
@@ -155,6 +156,10 @@ class Screen:
     def type(self, text):
         for c in text:
             self.key(c)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", x, y)
+        self.frames(2)
 
     def click(self, x, y):
         self.xdotool("mousemove", x, y)
@@ -415,6 +420,9 @@ LIST_BACKGROUND = (32, 48, 72)
 PANEL_BACKGROUND = (48, 72, 90)
 SLOT_IDLE = (50, 70, 180)
 SLOT_CHOSEN = (90, 70, 150)
+# A place on the selection screen where the pointer touches no control: the empty ground below
+# the figure's feet, left of the navigation panel.
+AWAY = (WIDTH // 2, HEIGHT - 20)
 # The selection scene behind the figure: the night sky and the flat ground of the sample map.
 SELECTION_BACKDROP = ((0, 0, 0), (107, 91, 65))
 # The figure's chest in the selection's full view at this screen size.
@@ -476,9 +484,16 @@ def run(args, work):
         # The selection: the first slot chosen; the figure stays in ten frames in a row.
         r.until_screen("the character selection", lambda im: near(im.getpixel(PANEL), PANEL_BACKGROUND)
                        and near(im.getpixel(FIRST_SLOT), SLOT_IDLE), "selection")
-        s.click(*FIRST_SLOT)
+        # A slot under the pointer looks as a chosen one (both use the same row of the button's
+        # image), so the pointer leaves the slot before its colour is judged; a click the screen
+        # did not take is given again.
+        def choose_slot():
+            s.click(*FIRST_SLOT)
+            s.move(*AWAY)
+
+        choose_slot()
         r.until_screen("the first slot chosen", lambda im: near(im.getpixel(FIRST_SLOT), SLOT_CHOSEN),
-                       again=lambda: s.click(*FIRST_SLOT))
+                       again=choose_slot)
         # On a busy machine the figure's model can take some frames to load after the click; once
         # shown, it must stay.
         r.until_screen("the selected figure", figure_shown)
@@ -535,14 +550,17 @@ def main():
     if missing:
         print("skipped: missing " + ", ".join(missing))
         return SKIP
-    if args.keep:
-        os.makedirs(args.keep, exist_ok=True)
+    # The screens of the last run stay in the working folder (the test's build folder under CTest),
+    # so that a failure can be looked at afterwards.
+    args.keep = args.keep or os.path.join(os.getcwd(), "run-through-screens")
+    shutil.rmtree(args.keep, ignore_errors=True)
+    os.makedirs(args.keep, exist_ok=True)
     work = tempfile.mkdtemp(prefix="x11-run-through-")
     try:
         return run(args, work)
     except Failure as e:
         print("FAILED: %s" % e)
-        for name in ("testserver.log", "client.out"):
+        for name in ("testserver.log", "client.out", os.path.join("sample", "Log.txt")):
             path = os.path.join(work, name)
             if os.path.exists(path):
                 with open(path, errors="replace") as f:
