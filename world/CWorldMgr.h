@@ -30,6 +30,8 @@
 #include "world/WorldMgrLife.h"
 #include "world/ZoneParts.h"
 
+class CPlayerData;
+
 // The live world: the loaded map and every object the server shows, in tables keyed by the
 // server's 32-bit id (ascending unsigned order), the short-lived effects and the own character.
 // The tables own their objects. Created once at start-up (CreateWorldMgr) and destroyed at exit.
@@ -186,6 +188,8 @@ public:
     // The world control step; always 1 (0 would end the program).
     int32_t Process(int32_t interfaceUsedMouse);
     void ProcessLadderKeys();
+    // Puts the own character on a ladder whose end it reached (after the portal step).
+    void EnterLadder();
     // The nearest visible object under the mouse ray in front of the terrain: its id, or -1.
     int32_t PickCharacter();
     int32_t PickItem();
@@ -212,31 +216,37 @@ private:
     void CheckNpcWindowDistance();
     void CheckPortalAreas();
     // Sub-steps that the movement, camera, ladder, keyboard, action and click code fill in.
-    void EnterLadder();
     void TurnAndMeasureSpeeds();
     void RunKeyboardCommands();
     void RunPassengerStep();
     bool RunQuickTargetActions();
-    void RunPostureKeys();
+    bool RunPostureKeys();
     void RunMovement();
     void RunActionMode();
     void SelectMotion();
     void RunMouseActions();
     void AnnounceTarget();
     void RunPhysics();
+    // The keyboard commands' parts (KeyboardCommands.cpp) and the quick actions (QuickActions.cpp).
+    void RunScreenshotKeys();
+    void SelectPartyTarget(CCharacter& own, CPlayerData& pd);
+    void AssistPartyMember(CCharacter& own, CPlayerData& pd);
+    void CycleEnemyTarget(CCharacter& own, CPlayerData& pd);
+    void TargetNearestEnemy(CCharacter& own, CPlayerData& pd);
+    void RunQuickEmotesAndShop();
+    void RunSkillRequest();
+    // The right and the left click in the world.
+    void RunClicks();
+    // The camera input's parts (CameraControl.cpp).
+    void ZoomCamera(const Vec3& position);
+    void OrbitCamera(const Vec3& position);
+    void LookAroundFirstPerson();
 
 public:
     void RemoveAllMonsters() { m_monsters.RemoveAll(); }
-    // The first byte of the world-object zone that holds the own position; false outside every
-    // zone. Until the world objects exist it answers what OwnZone holds (-1: none).
-    bool ZoneAtOwnPosition(uint8_t& zone) const
-    {
-        if (OwnZone < 0)
-            return false;
-        zone = uint8_t(OwnZone);
-        return true;
-    }
-    int32_t OwnZone = -1;
+    // The first byte of the world-object zone that holds the own position; false without an own
+    // character or outside every zone.
+    bool ZoneAtOwnPosition(uint8_t& zone) const;
 
     uint8_t Dungeon = 0;
     SRoamSceneChunk Terrain;

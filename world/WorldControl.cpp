@@ -7,6 +7,7 @@
 
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
+#include "engine/CTextInput.h"
 #include "engine/SceneMath.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -18,7 +19,6 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
-#include "shell/TextInputFocus.h"
 #include "world/CWorldMgr.h"
 #include "world/IWorldInterface.h"
 #include "world/WorldVector.h"
@@ -121,7 +121,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
     Control.StateAtFrameStart = static_cast<int32_t>(own->ActionState);
     if (own->OnLadder)
     {
-        if (!TextInputFocus)
+        if (!TextEntryActive)
             ProcessLadderKeys();
         return 1;
     }
@@ -138,7 +138,8 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
     }
     if (RunQuickTargetActions())
         return 1;
-    RunPostureKeys();
+    if (RunPostureKeys())
+        return 1;
     if (!MayMove(*own))
     {
         if (own->ActionState == kLyingDeadState)
@@ -263,4 +264,15 @@ void CWorldMgr::CheckPortalAreas()
             CurrentPortal = nullptr;
         }
     }
+}
+
+bool CWorldMgr::ZoneAtOwnPosition(uint8_t& zone) const
+{
+    if (!OwnCharacter)
+        return false;
+    const PortalArea* portal = WorldObjects.FindZone(VecOf(OwnCharacter->Position));
+    if (!portal)
+        return false;
+    zone = static_cast<uint8_t>(portal->index);
+    return true;
 }

@@ -3,24 +3,10 @@
 // leave the character and the camera where they are.
 #include "world/CWorldMgr.h"
 
-void CWorldMgr::UpdateCamera(bool rotate)
-{
-    (void)rotate;
-}
-
-void CWorldMgr::ProcessLadderKeys() {}
-void CWorldMgr::EnterLadder() {}
 void CWorldMgr::TurnAndMeasureSpeeds() {}
-void CWorldMgr::RunKeyboardCommands() {}
-void CWorldMgr::RunPassengerStep() {}
-bool CWorldMgr::RunQuickTargetActions()
-{
-    return false;
-}
-void CWorldMgr::RunPostureKeys() {}
 void CWorldMgr::RunMovement() {}
 void CWorldMgr::RunActionMode() {}
 void CWorldMgr::SelectMotion() {}
-void CWorldMgr::RunMouseActions() {}
 void CWorldMgr::AnnounceTarget() {}
+void CWorldMgr::RunClicks() {}
 void CWorldMgr::RunPhysics() {}

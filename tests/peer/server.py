@@ -23,6 +23,9 @@ import messages
 LOGIN_PORT = 30800
 GAME_PORT = 30810
 MAX_FRAME = 8192 + 2          # the client's reader holds 8192 payload bytes
+# The motion codes the own character asks for: stand 0, sit 1, jump 2, back dodge 3, side dodges
+# 10 and 11, and the emotes 116 to 125.
+OWN_MOTION_CODES = frozenset([0, 1, 2, 3, 10, 11] + list(range(116, 126)))
 DEFAULT_TIMEOUT_MS = 10000
 DEFAULT_SEED = bytes(range(16))
 
@@ -599,22 +602,41 @@ class Session:
         `timeout_ms`): answers look and details requests, walks the `walkers` along their paths
         with server moves every `move_every_ms`, and checks the own movement reports: flags and
         heading in range, moving reports of one walk at least `min_report_gap_ms` apart, and at
-        least `min_walks` walks that ended in a final (stopped) report."""
+        least `min_walks` walks that ended in a final (stopped) report. It plays the server for the
+        own character `char_id` (default 1001): a walk/run toggle (0x0210) is answered with the
+        other mode, a motion request (0x0506) must carry a code the client may send and is echoed as
+        that character's motion, and asks to leave a vehicle (0x021C) are counted; at least
+        `min_motions`, `min_mode_changes` and `min_transforms` of them must come. With `forever` it
+        serves until the client closes."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
+        if step.get("forever"):
+            try:
+                self._serve_world(step, None, None)
+            except PeerClosed:
+                self._close()
+            return
         timeout = int(step.get("timeout_ms", self.peer.timeout_ms))
+        self._serve_world(step, until, until_opcode, timeout)
+
+    def _serve_world(self, step, until, until_opcode, timeout=None):
+        char_id = int(step.get("char_id", 1001))
+        run_mode = int(step.get("run_mode", 1))
+        counts = {"motions": 0, "mode_changes": 0, "transforms": 0}
         min_gap = int(step.get("min_report_gap_ms", 0))
         min_walks = int(step.get("min_walks", 0))
         walkers = step.get("walkers", [])
         move_every = int(step.get("move_every_ms", 1000)) / 1000.0
-        deadline = time.monotonic() + timeout / 1000.0
+        deadline = None if timeout is None else time.monotonic() + timeout / 1000.0
         next_move = time.monotonic()
         leg = 0
         last_moving = None
         walks = 0
         while True:
             now = time.monotonic()
-            if now >= deadline:
+            if self.peer.stop.is_set():
+                return
+            if deadline is not None and now >= deadline:
                 if until_opcode is not None:
                     raise ScriptError("no %s within %d ms" % (until, timeout))
                 break
@@ -626,7 +648,7 @@ class Session:
                                                      "x": x, "y": y, "z": z})
                 leg += 1
                 next_move = now + move_every
-            got = self.read_frame(min(50, max(1, int((deadline - now) * 1000))))
+            got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
             opcode, payload, message = got
@@ -640,6 +662,18 @@ class Session:
                 self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
             elif opcode == 0x0304:
                 self._send_message("User_MobInfo", {"mob_id": values.get("mob_id", 0), "hp": 100})
+            elif opcode == 0x0210:
+                run_mode = 0 if run_mode else 1
+                counts["mode_changes"] += 1
+                self._send_message("Char_MoveMode", {"mode": run_mode})
+            elif opcode == 0x0506:
+                code = int(values.get("motion", 0))
+                if code not in OWN_MOTION_CODES:
+                    raise ScriptError("motion request with code %d" % code)
+                counts["motions"] += 1
+                self._send_message("Char_Motion", {"char_id": char_id, "motion": code})
+            elif opcode == 0x021C:
+                counts["transforms"] += 1
             elif opcode == 0x0501:
                 motion = int(values.get("flags", 0)) & 0x3F
                 heading = int(values.get("heading", 0))
@@ -654,6 +688,10 @@ class Session:
                     last_moving = now
         if walks < min_walks:
             raise ScriptError("%d walks ended in a final report, expected %d" % (walks, min_walks))
+        for name, got in counts.items():
+            want = int(step.get("min_" + name, 0))
+            if got < want:
+                raise ScriptError("%d %s, expected at least %d" % (got, name.replace("_", " "), want))
 
     def _send_message(self, name, fields):
         message = messages.find(messages.SERVER, name)

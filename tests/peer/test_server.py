@@ -317,6 +317,43 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_serve_world_plays_the_own_characters_server(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "min_motions": 2,
+             "min_mode_changes": 2, "min_transforms": 1}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Char_MoveMode", {})
+        self.assertEqual(c.receive()[:2], (0x0210, {"mode": 0}))
+        c.send("Char_MoveMode", {})
+        self.assertEqual(c.receive()[:2], (0x0210, {"mode": 1}))
+        for code in (1, 118):
+            c.send("Char_Motion", {"motion": code})
+            self.assertEqual(c.receive()[:2], (0x0506, {"char_id": 77, "motion": code}))
+        c.send("Char_Transform", {})
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+    def test_serve_world_refuses_unknown_motion_codes_and_missing_requests(self):
+        for frames, error in (([("Char_Motion", {"motion": 4})], "code 4"),
+                              ([], "0 motions, expected at least 1")):
+            with self.subTest(error=error):
+                peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+                    {"do": "expect", "msg": "GameServer_Login"},
+                    {"do": "serve_world", "until": "Char_EnterPortal", "min_motions": 1}]}]})
+                c = self.client()
+                c.game_login(peer.address, rekey=False)
+                for name, fields in frames:
+                    c.send(name, fields)
+                c.send("Char_EnterPortal", {"portal": 0})
+                c.close()
+                self.wait_finished(peer)
+                self.assertEqual(len(self.errors()), 1)
+                self.assertIn(error, self.errors()[0])
+
     def test_the_world_script_loads(self):
         path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts", "world.json")
         with open(path) as f:

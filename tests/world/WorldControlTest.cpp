@@ -17,6 +17,7 @@
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/PortalKit.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
 #include "tests/world/WorldTestKit.h"
@@ -60,34 +61,6 @@ protected:
         own->Position[1] = y;
         own->Position[2] = z;
     }
-    // Loads an objects section of the world file holding these portals (and nothing else).
-    void LoadPortals(const std::vector<std::pair<Box, int32_t>>& portals)
-    {
-        std::string bytes;
-        const auto i32 = [&bytes](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); };
-        const auto f32 = [&bytes](float v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); };
-        i32(0); // obstacles
-        i32(static_cast<int32_t>(portals.size()));
-        for (const auto& [box, destination] : portals)
-        {
-            for (const float v : {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z, 0.0f})
-                f32(v);
-            bytes.append(256 + 248, '\0'); // name and text
-            for (const int32_t v : {0, 0, destination, 0, 0, 0})
-                i32(v);
-        }
-        for (int section = 0; section < 3; ++section)
-            i32(0); // polygon groups, areas, markers
-        objects.Write("objects.bin", bytes);
-        const int32_t savedClass = MemoryClass;
-        MemoryClass = 1; // no portal effects to place
-        testkit::ScopedWorkingDir cwd(objects.Path());
-        SFile file;
-        ASSERT_TRUE(file.Open("objects.bin", 0));
-        ASSERT_TRUE(world->WorldObjects.Load(file));
-        MemoryClass = savedClass;
-    }
-    testkit::TempDir objects;
     int32_t savedActive = 0;
     CountingInterface inventory;
 };
@@ -255,7 +228,8 @@ TEST_F(WorldControlTest, WalkingAwayFromAnNpcClosesItsWindow)
 TEST_F(WorldControlTest, OnePortalRequestRepeatedIntoMap50AndRearmedBeyond10)
 {
     ThePlayerData->MapId = 1;
-    LoadPortals({{Box{Vec3(10, 0, 10), Vec3(12, 3, 12)}, 2}, {Box{Vec3(30, 0, 30), Vec3(32, 3, 32)}, 50}});
+    ASSERT_TRUE(testkit::LoadPortals(world->WorldObjects, {{Box{Vec3(10, 0, 10), Vec3(12, 3, 12)}, 2},
+                                                           {Box{Vec3(30, 0, 30), Vec3(32, 3, 32)}, 50}}));
     const auto requests = [this] { return Decode(sent, kEnterPortal); };
 
     Place(11.0f, 0.9f, 11.0f);

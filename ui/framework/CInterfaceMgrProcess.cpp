@@ -4,13 +4,13 @@
 
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
+#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/profile/Profile.h"
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
-#include "shell/TextInputFocus.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
@@ -106,7 +106,7 @@ int32_t CInterfaceMgr::ProcessEscape()
         ShowInterface = true;
         platform::profile::WriteString("USER", "SHOW_INTERFACE", "TRUE", ConfigIniPath);
     }
-    if (TextInputFocus)
+    if (TextEntryActive)
         return 0;
     if (contextMenu)
     {

@@ -8,8 +8,6 @@
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
-int32_t WheelConsumed = 0;
-
 using namespace uihelpers;
 
 namespace

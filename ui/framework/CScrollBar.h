@@ -3,11 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "shell/WheelConsumed.h"
 #include "ui/framework/CButton.h"
-
-// Set by the first scroll bar the wheel moves in a frame so that no second bar (nor anything else
-// that honours it) takes the same wheel motion; the game loop clears it once per frame.
-extern int32_t WheelConsumed;
 
 // The vertical or horizontal scroll bar of lists, chat panes and long texts: two arrow buttons, a
 // track with a draggable thumb and an optional wheel area. Its value runs from 0 to a maximum; the

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
-#include "shell/TextInputFocus.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -43,7 +43,7 @@ protected:
         DestroyWorldMgr();
         DestroyPlayerData();
         PendingUiRequest = 0;
-        TextInputFocus = 0;
+        TextEntryActive = 0;
         TheGlobalDefine = nullptr;
         ShowInterface = saved[0];
         TutorialMouse = saved[1];
@@ -270,7 +270,7 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
          },
          102, 1},
         {"save spot is treated as no request", 111, [](CInterfaceMgr&) {}, 111, 0},
-        {"a text field keeps the key", 12, [](CInterfaceMgr&) { TextInputFocus = 1; }, 12, 0},
+        {"a text field keeps the key", 12, [](CInterfaceMgr&) { TextEntryActive = 1; }, 12, 0},
         {"the options window is binding a key", 12, [](CInterfaceMgr&) { KeyCaptureActive = 1; }, 12, 0},
         {"a context menu goes first", 12, [](CInterfaceMgr& m) { m.OpenContextMenu(ContextMenuPicked); }, 12,
          1},
@@ -280,7 +280,7 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
         mgr.reset(); // the old manager goes first, as at a map change
         mgr = std::make_unique<CInterfaceMgr>();
         PendingUiRequest = c.request;
-        TextInputFocus = 0;
+        TextEntryActive = 0;
         KeyCaptureActive = 0;
         c.setup(*mgr);
         EscapeFrame();

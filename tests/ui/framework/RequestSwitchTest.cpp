@@ -1,5 +1,6 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PortalKit.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -32,6 +33,19 @@ struct FakeTalk : CTalk
     int32_t answer;
 };
 
+// Six portal areas in a row along x; the own character stands in the sixth (index 5) or beyond them.
+void StandInSixthPortal(bool inside)
+{
+    std::vector<std::pair<Box, int32_t>> portals;
+    for (int i = 0; i < 6; ++i)
+        portals.push_back({Box{Vec3(10.0f * i, 0, 0), Vec3(10.0f * i + 4, 3, 4)}, 2});
+    ASSERT_TRUE(testkit::LoadPortals(TheWorldMgr->WorldObjects, portals));
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
+    own->Position[0] = inside ? 52.0f : 70.0f;
+    own->Position[1] = 0.9f;
+    own->Position[2] = 2.0f;
+}
+
 class RequestSwitchTest : public uitest::UiFixture
 {
 protected:
@@ -52,7 +66,6 @@ protected:
     {
         mgr.reset();
         TheWorldMgr->ClearWorld(true);
-        TheWorldMgr->OwnZone = -1;
         DestroyPlayerData();
         PendingUiRequest = 0;
         ScreenState = 0;
@@ -124,15 +137,14 @@ TEST_F(RequestSwitchTest, PopupAnswersReachThePeer)
              ThePlayerData->PendingItemBag = 2;
              ThePlayerData->PendingItemSlot = 9;
          }},
-        {23, kPopupOkX, {"Char_0227 value=5"}, [] { TheWorldMgr->OwnZone = 5; }},
-        {23, kPopupOkX, {}}, // outside every zone
+        {23, kPopupOkX, {"Char_0227 value=5"}, [] { StandInSixthPortal(true); }},
+        {23, kPopupOkX, {}, [] { StandInSixthPortal(false); }}, // outside every zone
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.code);
         sent.Clear();
         TheWorldMgr->ClearWorld(true);
-        TheWorldMgr->OwnZone = -1;
         if (c.before)
             c.before();
         PendingUiRequest = c.code;

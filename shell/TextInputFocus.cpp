@@ -1,3 +1,0 @@
-#include "shell/TextInputFocus.h"
-
-int32_t TextInputFocus = 0;

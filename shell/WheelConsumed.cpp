@@ -1,0 +1,3 @@
+#include "shell/WheelConsumed.h"
+
+int32_t WheelConsumed = 0;
