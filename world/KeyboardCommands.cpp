@@ -24,9 +24,9 @@ namespace
 using namespace controlkeys;
 
 constexpr uint8_t kGraveKey = 0x29;
-constexpr uint8_t kAssistKey = 0x21;   // F
-constexpr uint8_t kDetailKey = 0x23;   // H
-constexpr uint8_t kQuickPickKey = 0x2C; // Z, service region 2
+constexpr uint8_t kAssistKey = 0x21;      // F
+constexpr uint8_t kDetailKey = 0x23;      // H
+constexpr uint8_t kQuickPickKey = 0x2C;   // Z, service region 2
 constexpr uint8_t kQuickAttackKey = 0x14; // T, service region 2
 constexpr uint8_t kF9 = 0x43;
 constexpr int kScreenshotNameSize = 260;
@@ -47,12 +47,6 @@ void PrintSysMsg(int32_t id, int32_t type)
 {
     if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
         ThePlayerData->Hooks.PrintMessage(GetMsg(id), type);
-}
-
-float HorizontalDistance(const float* a, const float* b)
-{
-    const float dx = a[0] - b[0], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dz * dz);
 }
 
 bool CharacterIsDead(const CCharacter& c)

@@ -63,7 +63,8 @@ void CWorldMgr::EnterLadder()
     MovingFlag = 2;
     own->OnLadder = 1;
     const Vec3 up = LadderUnit(ladder.head - ladder.foot);
-    const Vec3 place = Ladders.AtBottom ? ladder.foot + up * kLadderBodyLift : ladder.head - up * kLadderBodyLift;
+    const Vec3 place =
+        Ladders.AtBottom ? ladder.foot + up * kLadderBodyLift : ladder.head - up * kLadderBodyLift;
     PlaceAt(*own, place);
     const Vec3 facing = -ladder.direction;
     own->Facing[0] = facing.x;

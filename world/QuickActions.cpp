@@ -30,12 +30,6 @@ constexpr int32_t kShopRequest = 13;
 constexpr int32_t kNoShopFaction0 = 459, kNoShopFaction1 = 460, kNoTargetMessage = 232, kRefusal = 17;
 constexpr float kErrorSoundReach = 1000.0f;
 
-float FlatDistance(const float* a, const float* b)
-{
-    const float dx = a[0] - b[0], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 void ShowRefusal(int32_t id)
 {
     if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
@@ -86,7 +80,7 @@ bool CWorldMgr::RunQuickTargetActions()
         for (items.First(); !items.AtEnd(); items.Next())
         {
             const CItem* item = items.Current();
-            const float d = item ? FlatDistance(own->Position, item->Position) : kNoDistance;
+            const float d = item ? HorizontalDistance(own->Position, item->Position) : kNoDistance;
             if (d < best)
             {
                 best = d;
@@ -114,7 +108,7 @@ void CWorldMgr::TargetNearestEnemy(CCharacter& own, CPlayerData& pd)
         const CMonster* m = monsters.Current();
         if (!m || m->Dead)
             continue;
-        const float d = FlatDistance(own.Position, m->Position);
+        const float d = HorizontalDistance(own.Position, m->Position);
         if (d < best)
         {
             best = d;
@@ -126,9 +120,10 @@ void CWorldMgr::TargetNearestEnemy(CCharacter& own, CPlayerData& pd)
     for (characters.First(); !characters.AtEnd(); characters.Next())
     {
         const CCharacter* c = characters.Current();
-        if (!c || c->Id == own.Id || c->ActionState == 4 || c->DeathState != 0 || c->Stealth || !IsEnemyCharacter(*c))
+        if (!c || c->Id == own.Id || c->ActionState == 4 || c->DeathState != 0 || c->Stealth ||
+            !IsEnemyCharacter(*c))
             continue;
-        const float d = FlatDistance(own.Position, c->Position);
+        const float d = HorizontalDistance(own.Position, c->Position);
         if (d < best)
         {
             best = d;
@@ -164,8 +159,8 @@ void CWorldMgr::RunQuickEmotesAndShop()
             if (TheSoundManager)
             {
                 const Vec3& eye = TheRenderer.eye;
-                TheSoundManager->PlaySound3D("ui_error001.wav", SoundVec{eye.x, eye.y, eye.z}, kErrorSoundReach,
-                                             false);
+                TheSoundManager->PlaySound3D("ui_error001.wav", SoundVec{eye.x, eye.y, eye.z},
+                                             kErrorSoundReach, false);
             }
             ShowRefusal(pd.Faction == 0 ? kNoShopFaction0 : kNoShopFaction1);
             return;

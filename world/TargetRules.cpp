@@ -1,5 +1,7 @@
 #include "world/TargetRules.h"
 
+#include <cmath>
+
 #include "actors/CCharacter.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -22,6 +24,12 @@ bool IsEnemyCharacter(const CCharacter& character)
         return true;
     return Duel.guildStage == kDuelFighting && character.GuildId == Duel.duelGuildId &&
            character.GuildDuelMark != 0;
+}
+
+float HorizontalDistance(const float* a, const float* b)
+{
+    const float dx = a[0] - b[0], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dz * dz);
 }
 
 void StopAutoAttack(CWorldMgr& world)

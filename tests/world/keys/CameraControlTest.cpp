@@ -187,8 +187,12 @@ TEST_F(CameraControlTest, FollowViewLimits)
         bool typing;
         int kind; // 0 unchanged, 1 on the ground at the pre-pitch place, 2 held at 2.1
     } cases[] = {
-        {"the frame that would look straight down is dropped", {0, 5.4f, -2}, {KeyCode::Up, KeyCode::Right}, 0.2f,
-         false, 0},
+        {"the frame that would look straight down is dropped",
+         {0, 5.4f, -2},
+         {KeyCode::Up, KeyCode::Right},
+         0.2f,
+         false,
+         0},
         {"into the ground: 0.5 above it", {0, 1.0f, -5}, {KeyCode::Down, KeyCode::Right}, 0.2f, false, 1},
         {"too near after the orbit", {0, 1.4f, -2.05f}, {KeyCode::Down}, 0.05f, false, 2},
         {"arrows while typing", {1, 3, -5}, {KeyCode::Right, KeyCode::Up}, 0.05f, true, 0},
@@ -206,7 +210,8 @@ TEST_F(CameraControlTest, FollowViewLimits)
             EXPECT_EQ(eye, c.start);
         else if (c.kind == 1)
         {
-            const float yaw = std::find(c.keys.begin(), c.keys.end(), KeyCode::Right) != c.keys.end() ? 150.0f : 0.0f;
+            const float yaw =
+                std::find(c.keys.begin(), c.keys.end(), KeyCode::Right) != c.keys.end() ? 150.0f : 0.0f;
             const Orbit o = ExpectedOrbit(c.start, target, yaw, -80, c.elapsed);
             ASSERT_LT(o.eye.y, 0.5f) << "the case must reach the ground";
             EXPECT_NEAR(glm::distance(eye, glm::vec3(o.afterYaw.x, 0.5f, o.afterYaw.z)), 0.0f, 1e-5);
@@ -261,7 +266,12 @@ TEST_F(CameraControlTest, FirstPersonViewTurnsTheTarget)
         {"Right turns it", {0, 0, 1}, {KeyCode::Right}, false, 25, 0, false},
         {"the arrows turn it while typing", {0, 0, 1}, {KeyCode::Right}, true, 25, 0, false},
         {"Up", {0, 0.98f, 0.2f}, {KeyCode::Up}, false, 0, 25, false},
-        {"beyond 0.99 the frame is dropped", {0, 0.98f, 0.2f}, {KeyCode::Down, KeyCode::Right}, false, 25, -25,
+        {"beyond 0.99 the frame is dropped",
+         {0, 0.98f, 0.2f},
+         {KeyCode::Down, KeyCode::Right},
+         false,
+         25,
+         -25,
          true},
     };
     for (const Case& c : cases)

@@ -111,18 +111,26 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
         int32_t region = 7;
     };
     const Case cases[] = {
-        {"F9: the follow view", [](Fix&) { CameraViewMode = 1; }, {0x43},
+        {"F9: the follow view",
+         [](Fix&) { CameraViewMode = 1; },
+         {0x43},
          [](Fix&) { EXPECT_EQ(CameraViewMode, 0); }},
-        {"F10: first person", [](Fix&) { CameraViewMode = 0; }, {KeyCode::F10},
+        {"F10: first person",
+         [](Fix&) { CameraViewMode = 0; },
+         {KeyCode::F10},
          [](Fix&) { EXPECT_EQ(CameraViewMode, 1); }},
-        {"F10 again: follow, behind the character", [](Fix&) { CameraViewMode = 1; }, {KeyCode::F10},
+        {"F10 again: follow, behind the character",
+         [](Fix&) { CameraViewMode = 1; },
+         {KeyCode::F10},
          [](Fix& f)
          {
              EXPECT_EQ(CameraViewMode, 0);
              EXPECT_NEAR(Distance(TheRenderer.target, Vec3(0, 0.9f, 0)), 0.5f, 1e-5);
              (void)f;
          }},
-        {"F11: the interface", [](Fix&) { ShowInterface = true; }, {KeyCode::F11},
+        {"F11: the interface",
+         [](Fix&) { ShowInterface = true; },
+         {KeyCode::F11},
          [](Fix&) { EXPECT_FALSE(ShowInterface); }},
         {"Backspace: the previous target",
          [](Fix& f)
@@ -145,8 +153,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.Target(2, 7);
              TextEntryActive = 1;
          },
-         {KeyCode::Back}, [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 7u); }},
-        {"F1 without a party: the own character", [](Fix&) {}, {KeyCode::F1},
+         {KeyCode::Back},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 7u); }},
+        {"F1 without a party: the own character",
+         [](Fix&) {},
+         {KeyCode::F1},
          [](Fix& f)
          {
              EXPECT_EQ(f.own->SelectedTarget, f.own->Id);
@@ -160,21 +171,24 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.AddPartyMember(11);
              f.AddPartyMember(12);
          },
-         {KeyCode::F1}, [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 11u); }},
+         {KeyCode::F1},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 11u); }},
         {"F2 with a party",
          [](Fix& f)
          {
              f.AddPartyMember(11);
              f.AddPartyMember(12);
          },
-         {0x3C}, [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 12u); }},
+         {0x3C},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 12u); }},
         {"F3 beyond the members selects nothing",
          [](Fix& f)
          {
              f.AddPartyMember(11);
              f.AddPartyMember(12);
          },
-         {0x3D}, [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, kNone); }},
+         {0x3D},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, kNone); }},
         {"F2 in a union party: slot 1 of the selected group",
          [](Fix& f)
          {
@@ -182,7 +196,8 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              ThePlayerData->UnionSelectedGroup = 1;
              f.AddUnionMember(7, 21);
          },
-         {0x3C}, [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 21u); }},
+         {0x3C},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 21u); }},
         {"F3 on an empty union slot selects nothing",
          [](Fix& f)
          {
@@ -190,7 +205,8 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              ThePlayerData->UnionSelectedGroup = 1;
              f.AddUnionMember(7, 21);
          },
-         {0x3D}, [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, kNone); }},
+         {0x3D},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, kNone); }},
         {"F: the party member's target",
          [](Fix& f)
          {
@@ -215,24 +231,39 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.world.Character(12, 4, 0.9f, 0, [](CCharacter& c) { c.ActionTargetId = 100; });
              f.Target(2, 12);
          },
-         {kAssist}, [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 12u); }},
-        {"H: the detail display", [](Fix& f) { f.world->GmDisplayToggle = 0; }, {kDetail},
+         {kAssist},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 12u); }},
+        {"H: the detail display",
+         [](Fix& f) { f.world->GmDisplayToggle = 0; },
+         {kDetail},
          [](Fix& f) { EXPECT_EQ(f.world->GmDisplayToggle, 1); }},
-        {"the sit key sits down", [](Fix&) {}, {kSit},
+        {"the sit key sits down",
+         [](Fix&) {},
+         {kSit},
          [](Fix& f) { EXPECT_EQ(f.Motions(), std::vector<std::string>{"1"}); }},
-        {"the sit key stands up", [](Fix& f) { f.own->ActionState = 7; }, {kSit},
+        {"the sit key stands up",
+         [](Fix& f) { f.own->ActionState = 7; },
+         {kSit},
          [](Fix& f) { EXPECT_EQ(f.Motions(), std::vector<std::string>{"0"}); }},
-        {"seated, W stands up", [](Fix& f) { f.own->ActionState = 7; }, {KeyCode::W},
+        {"seated, W stands up",
+         [](Fix& f) { f.own->ActionState = 7; },
+         {KeyCode::W},
          [](Fix& f) { EXPECT_EQ(f.Motions(), std::vector<std::string>{"0"}); }},
-        {"in water nobody sits", [](Fix& f) { f.own->InWater = 1; }, {kSit},
+        {"in water nobody sits",
+         [](Fix& f) { f.own->InWater = 1; },
+         {kSit},
          [](Fix& f) { EXPECT_TRUE(f.Motions().empty()); }},
-        {"code 1 sits down", [](Fix&) { ThePlayerData->PendingAction = 1; }, {},
+        {"code 1 sits down",
+         [](Fix&) { ThePlayerData->PendingAction = 1; },
+         {},
          [](Fix& f)
          {
              EXPECT_EQ(f.Motions(), std::vector<std::string>{"1"});
              EXPECT_EQ(ThePlayerData->PendingAction, 0);
          }},
-        {"code 3: auto-run", [](Fix&) { ThePlayerData->PendingAction = 3; }, {},
+        {"code 3: auto-run",
+         [](Fix&) { ThePlayerData->PendingAction = 3; },
+         {},
          [](Fix& f) { EXPECT_EQ(f.world->Control.AutoRun, 1); }},
         {"code 4: the nearest item within 30",
          [](Fix& f)
@@ -254,7 +285,8 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.world.Item(51, 0, 0.9f, 31);
              ThePlayerData->PendingAction = 4;
          },
-         {}, [](Fix& f) { EXPECT_EQ(f.world->Control.ActionMode, ActionNone); }},
+         {},
+         [](Fix& f) { EXPECT_EQ(f.world->Control.ActionMode, ActionNone); }},
         // A faded-out monster still lives: only dead ones are passed over.
         {"code 5 from the attack handler: the nearest monster",
          [](Fix& f)
@@ -284,9 +316,13 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              EXPECT_EQ(ThePlayerData->TargetKind, 2u);
              EXPECT_EQ(f.world->Control.ActionMode, ActionApproachCharacter);
          }},
-        {"code 6: emote 116", [](Fix&) { ThePlayerData->PendingAction = 6; }, {},
+        {"code 6: emote 116",
+         [](Fix&) { ThePlayerData->PendingAction = 6; },
+         {},
          [](Fix& f) { EXPECT_EQ(f.Motions(), std::vector<std::string>{"116"}); }},
-        {"code 15: emote 125", [](Fix&) { ThePlayerData->PendingAction = 15; }, {},
+        {"code 15: emote 125",
+         [](Fix&) { ThePlayerData->PendingAction = 15; },
+         {},
          [](Fix& f) { EXPECT_EQ(f.Motions(), std::vector<std::string>{"125"}); }},
         {"code 6 while mounted is dropped",
          [](Fix& f)
@@ -318,8 +354,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              ThePlayerData->MapId = 35;
              ThePlayerData->PendingAction = 16;
          },
-         {}, [](Fix&) { EXPECT_EQ(PendingUiRequest, 13); }},
-        {"code 16 elsewhere: 459", [](Fix&) { ThePlayerData->PendingAction = 16; }, {},
+         {},
+         [](Fix&) { EXPECT_EQ(PendingUiRequest, 13); }},
+        {"code 16 elsewhere: 459",
+         [](Fix&) { ThePlayerData->PendingAction = 16; },
+         {},
          [](Fix& f)
          {
              EXPECT_EQ(f.printed, std::vector<std::string>{"17:No shop here (0)."});
@@ -332,8 +371,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              ThePlayerData->MapId = 35;
              ThePlayerData->PendingAction = 16;
          },
-         {}, [](Fix& f) { EXPECT_EQ(f.printed, std::vector<std::string>{"17:No shop here (1)."}); }},
-        {"a skill without a target: 232", [](Fix&) { ThePlayerData->ArmedSkill = 3; }, {},
+         {},
+         [](Fix& f) { EXPECT_EQ(f.printed, std::vector<std::string>{"17:No shop here (1)."}); }},
+        {"a skill without a target: 232",
+         [](Fix&) { ThePlayerData->ArmedSkill = 3; },
+         {},
          [](Fix& f)
          {
              EXPECT_EQ(f.printed, std::vector<std::string>{"17:There is no target."});
@@ -357,12 +399,21 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.Target(2, 300);
              ThePlayerData->ArmedSkill = 2;
          },
-         {}, [](Fix& f) { EXPECT_EQ(f.world->Control.ActionMode, ActionApproachCharacter); }},
-        {"region 2: Z asks to pick up", [](Fix& f) { f.world.Item(50, 2, 0.9f, 2); }, {kZ},
-         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 50u); }, 2},
-        {"region 2: T asks to attack", [](Fix& f) { f.Crowd(); }, {kT},
-         [](Fix& f) { EXPECT_EQ(f.world->Control.ActionMode, ActionApproachMonster); }, 2},
-        {"region 2: F12 shows the casting bar", [](Fix&) {}, {KeyCode::F12},
+         {},
+         [](Fix& f) { EXPECT_EQ(f.world->Control.ActionMode, ActionApproachCharacter); }},
+        {"region 2: Z asks to pick up",
+         [](Fix& f) { f.world.Item(50, 2, 0.9f, 2); },
+         {kZ},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 50u); },
+         2},
+        {"region 2: T asks to attack",
+         [](Fix& f) { f.Crowd(); },
+         {kT},
+         [](Fix& f) { EXPECT_EQ(f.world->Control.ActionMode, ActionApproachMonster); },
+         2},
+        {"region 2: F12 shows the casting bar",
+         [](Fix&) {},
+         {KeyCode::F12},
          [](Fix& f)
          {
              EXPECT_EQ(ThePlayerData->CastBarShown, 1);
@@ -375,17 +426,26 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.Crowd();
              TextEntryActive = 1;
          },
-         {KeyCode::Tab}, [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 100u); }, 2},
+         {KeyCode::Tab},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 100u); },
+         2},
         {"region 4: F9 waits for the chat line",
          [](Fix&)
          {
              CameraViewMode = 1;
              TextEntryActive = 1;
          },
-         {0x43}, [](Fix&) { EXPECT_EQ(CameraViewMode, 1); }, 4},
-        {"region 4: Tab cycles", [](Fix& f) { f.Crowd(); }, {KeyCode::Tab},
-         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 100u); }, 4},
-        {"region 7: Tab does not cycle", [](Fix& f) { f.Crowd(); }, {KeyCode::Tab},
+         {0x43},
+         [](Fix&) { EXPECT_EQ(CameraViewMode, 1); },
+         4},
+        {"region 4: Tab cycles",
+         [](Fix& f) { f.Crowd(); },
+         {KeyCode::Tab},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 100u); },
+         4},
+        {"region 7: Tab does not cycle",
+         [](Fix& f) { f.Crowd(); },
+         {KeyCode::Tab},
          [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, kNone); }},
     };
     for (const Case& c : cases)
