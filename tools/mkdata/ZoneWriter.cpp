@@ -303,7 +303,8 @@ WorldRest SampleOutdoorRest()
     DoorRecord left = Door(180, 120, 5), right = Door(182, 120, 6);
     r.doors.pairs = {{left, right}};
     r.ladders.models = {"Ladder.SMOD"};
-    r.ladders.instances = {{0, Place(135, 2, 108)}};
+    // Six steps ahead of the spawn, its foot on the meadow straight in the player's way.
+    r.ladders.instances = {{0, Place(SpawnX - 0.5f, SpawnGroundHeight, SpawnZ - 6.0f)}};
     r.sounds.soundNames = {"amb_bird.wav"};
     r.sounds.ambience = {{Box3(60, -10, 60, 200, 50, 200), {0}}};
     r.objects.obstacles = {Box3(90, 0, 90, 92, 4, 92, 0.3f)};
