@@ -298,6 +298,9 @@ void RenderScenery(CWorldMgr& w, int32_t animationMs)
                                    &w.EntityTrees[CWorldMgr::ShapeTree]};
     DrawCulled(buildings, 2, GetViewRange(4), true);
     SetMaterialAlpha(1.0f);
+    // Doors and ladders in the same frustum as the buildings.
+    w.Doors.UpdateAndRender(RenderCamera().frustum, animationMs);
+    w.Ladders.Render(RenderCamera().frustum);
 
     d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
     d->SetRenderState(GFX_RS_ALPHATESTENABLE, 1);
