@@ -68,6 +68,7 @@ bool CWorldMgr::RunQuickTargetActions()
     if (controlkeys::QuickCode() == kPickUpNearest)
     {
         controlkeys::ClearQuickCode();
+        // An item kind without an id is what a finished pick-up leaves: look for the next one.
         if (pd.TargetKind == kItemKind && own->SelectedTarget != kNone)
         {
             Control.ResetActionSentFlags();

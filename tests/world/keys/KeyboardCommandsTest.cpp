@@ -279,6 +279,29 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              EXPECT_EQ(ThePlayerData->TargetKind, 1u);
              EXPECT_EQ(f.world->Control.ActionMode, ActionPickUpItem);
          }},
+        // After a pick-up the kind stays "item" without an id: the next request looks again.
+        {"code 4 after a pick-up",
+         [](Fix& f)
+         {
+             f.world.Item(52, 3, 0.9f, 3);
+             f.Target(1, kNone);
+             ThePlayerData->PendingAction = 4;
+         },
+         {},
+         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 52u); }},
+        {"code 4 with an item targeted keeps it",
+         [](Fix& f)
+         {
+             f.world.Item(52, 3, 0.9f, 3);
+             f.Target(1, 60);
+             ThePlayerData->PendingAction = 4;
+         },
+         {},
+         [](Fix& f)
+         {
+             EXPECT_EQ(f.own->SelectedTarget, 60u);
+             EXPECT_EQ(f.world->Control.ActionMode, ActionPickUpItem);
+         }},
         {"code 4: nothing within 30",
          [](Fix& f)
          {
