@@ -89,7 +89,8 @@ bool DragRate(int32_t pixels, float& rate)
 {
     if (!(FrameElapsed > 0.0f))
         return false;
-    const double r = double(2 * MouseSensitivity - 1) * pixels * kDragScale / FrameElapsed;
+    // In double: the sensitivity comes from CONFIG.INI and may be any integer.
+    const double r = (2.0 * MouseSensitivity - 1.0) * pixels * kDragScale / FrameElapsed;
     if (!std::isfinite(r) || std::fabs(r) >= double(std::numeric_limits<int32_t>::max()))
         return false;
     rate = float(int32_t(r));
@@ -206,7 +207,7 @@ void CWorldMgr::LookAroundFirstPerson()
         if (mouse)
         {
             yaw = float(mouse->Current().x) * float(MouseSensitivity);
-            pitch = float(mouse->Current().y) * float(MouseSensitivity + 2);
+            pitch = float(mouse->Current().y) * (float(MouseSensitivity) + 2.0f);
         }
     }
     else

@@ -231,15 +231,18 @@ TEST_F(CameraControlTest, AnUnmeasurableDragTurnsNothing)
         const char* what;
         float elapsed;
         int32_t dx;
+        int32_t sensitivity;
     } cases[] = {
-        {"frame time 0", 0.0f, 10},
-        {"rate beyond 32 bits", 1e-6f, 2000000000},
+        {"frame time 0", 0.0f, 10, 3},
+        {"rate beyond 32 bits", 1e-6f, 2000000000, 3},
+        {"a sensitivity from CONFIG.INI beyond reason", 0.04f, 2, 2147483647},
     };
     const Vec3 start(1, 3, -5), target(0, 1.4f, 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         FrameElapsed = c.elapsed;
+        MouseSensitivity = c.sensitivity;
         Aim(start, target);
         Button(SDL_BUTTON_RIGHT, true);
         MouseDragDelta = {c.dx, c.dx};
