@@ -1,7 +1,7 @@
 #include "app/CFade.h"
 #include "app/Fades.h"
+#include "engine/CInput.h"
 
-#include "app/StaticObjects.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"

@@ -15,10 +15,6 @@
 #include "shell/GlobalDefine.h"
 #include "shell/ShellUtil.h"
 
-std::atomic<uint32_t> LoadingKeepAliveTime{0};
-uint32_t TipChangeTime = 0;
-int32_t CurrentTip = 0;
-
 namespace
 {
 
@@ -88,8 +84,8 @@ void CLoading::LoadImages()
 
 int32_t CLoading::LoadTips(const char* path)
 {
-    TipChangeTime = platform::GetTickCount();
-    CurrentTip = 0;
+    m_tipChangeTime = platform::GetTickCount();
+    m_currentTip = 0;
     m_tipCount = 0;
     std::FILE* file = std::fopen(path, "rb");
     if (!file)
@@ -108,7 +104,7 @@ int32_t CLoading::LoadTips(const char* path)
     }
     std::fclose(file);
     if (m_tipCount > 0)
-        CurrentTip = platform::Rand() % m_tipCount;
+        m_currentTip = platform::Rand() % m_tipCount;
     return m_tipCount;
 }
 
@@ -151,13 +147,13 @@ void CLoading::DrawFrame()
 void CLoading::DrawTip()
 {
     uint32_t now = platform::GetTickCount();
-    if (now - TipChangeTime > 2000)
+    if (now - m_tipChangeTime > 2000)
     {
-        TipChangeTime = now;
+        m_tipChangeTime = now;
         if (m_tipCount > 0)
-            CurrentTip = platform::Rand() % m_tipCount;
+            m_currentTip = platform::Rand() % m_tipCount;
     }
-    const char* tip = GetTip(CurrentTip);
+    const char* tip = GetTip(m_currentTip);
     int32_t width = TheRenderer.textTextureBuilder ? TheRenderer.textTextureBuilder->GetTextWidth(tip) : 0;
     int32_t x = static_cast<int32_t>(float(ScreenWidth - width) * 0.5f);
     int32_t y = static_cast<int32_t>(float(ScreenHeight - 13) * 0.95f);
@@ -170,12 +166,12 @@ void CLoading::DrawTip()
 
 void CLoading::SetKeepAliveTime(uint32_t time)
 {
-    LoadingKeepAliveTime.store(time);
+    m_keepAliveTime.store(time);
 }
 
 uint32_t CLoading::GetKeepAliveTime() const
 {
-    return LoadingKeepAliveTime.load();
+    return m_keepAliveTime.load();
 }
 
 void CLoading::StartThread()
@@ -199,9 +195,9 @@ void CLoading::StopThread()
 void CLoading::WorkerPass()
 {
     uint32_t now = platform::GetTickCount();
-    if (now - LoadingKeepAliveTime.load() > kKeepAliveMs)
+    if (now - m_keepAliveTime.load() > kKeepAliveMs)
     {
-        LoadingKeepAliveTime.store(now);
+        m_keepAliveTime.store(now);
         SendConn_KeepAlive();
     }
 }

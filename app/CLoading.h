@@ -57,6 +57,12 @@ private:
     void ThreadProc();
 
     std::atomic<int32_t> m_stop{0};
+    // Millisecond clock of the last keep-alive sent (handed over from and back to the screen
+    // machine's keep-alive clock around a load); the worker thread reads and writes it.
+    std::atomic<uint32_t> m_keepAliveTime{0};
+    // The tip shown, and the clock of its last change.
+    uint32_t m_tipChangeTime = 0;
+    int32_t m_currentTip = 0;
     CImageQuad m_background, m_barLight, m_barFrame, m_barFill;
     float m_progress = 0.0f;
     int32_t m_unused = 0;
@@ -68,9 +74,3 @@ private:
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
 };
-
-// Millisecond clock of the last keep-alive the worker sent (handed over from and back to the game
-// loop's KeepAliveTime around a load).
-extern std::atomic<uint32_t> LoadingKeepAliveTime;
-extern uint32_t TipChangeTime;
-extern int32_t CurrentTip;

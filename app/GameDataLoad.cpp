@@ -1,8 +1,9 @@
 #include "app/GameDataLoad.h"
 
 #include "actors/models/CMonsterData.h"
+#include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
-#include "app/StaticObjects.h"
+#include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
@@ -12,8 +13,6 @@
 #include "shell/GlobalDefine.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "world/CWorldMgr.h"
-
-int32_t BaseDataLoaded = 0;
 
 namespace
 {
@@ -156,7 +155,7 @@ std::vector<KeyedSoundFile> WorldEntryKeyedSounds()
 int32_t LoadBaseData()
 {
     CPlayerData* pd = ThePlayerData;
-    if (BaseDataLoaded == 0)
+    if (TheScreenMachine->baseDataLoaded == 0)
     {
         pd->SetFeatureTable(TheGlobalDefine);
         pd->GameTables.SetFeatureTable(TheGlobalDefine);
@@ -175,7 +174,7 @@ int32_t LoadBaseData()
     uint8_t faction = TheNetWork ? TheNetWork->OwnFaction : 2;
     if (!TheWorldMgr->LoadCharacterData(faction, 1))
         return 0;
-    BaseDataLoaded = 1;
+    TheScreenMachine->baseDataLoaded = 1;
     return 1;
 }
 
@@ -198,7 +197,7 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
     if (holder)
     {
         holder->InterfaceMgr.reset();
-        holder->InterfaceMgr.reset(LoopServices.newInterfaceMgr());
+        holder->InterfaceMgr = TheScreenMachine->makers.interfaceMgr();
         if (!holder->InterfaceMgr)
             return 0;
     }

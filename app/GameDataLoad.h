@@ -7,10 +7,8 @@ class CInterfaceHolder;
 
 // The two loaders of the game loop: the base data on the way to the character selection (once per
 // run, the faction's character action sets every time) and the world-entry data at every world
-// entry. Both stop at the first step that fails and return 0.
-
-// 1 after the first complete LoadBaseData.
-extern int32_t BaseDataLoaded;
+// entry. Both stop at the first step that fails and return 0. The screen machine keeps whether the
+// base data is loaded.
 
 int32_t LoadBaseData();
 int32_t LoadWorldEntryData(CInterfaceHolder* holder);

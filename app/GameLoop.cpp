@@ -1,15 +1,20 @@
 #include "app/GameLoop.h"
 #include "app/Fades.h"
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
+#include "engine/CSoundZones.h"
+#include "engine/CTextInput.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "app/CFade.h"
 #include "app/CLoading.h"
+#include "app/CScreenMachine.h"
 #include "app/GameDataLoad.h"
 #include "app/GameWindow.h"
 #include "app/LogoSequence.h"
 #include "app/MessageMgr.h"
-#include "app/StaticObjects.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
@@ -37,30 +42,15 @@
 #include "world/WorldRender.h"
 #include "world/WorldUpdate.h"
 
-uint32_t KeepAliveTime = 0;
-uint32_t TimedNoticeAccumulator = 0;
-uint32_t TimedNoticeLastTick = 0;
-
-CLogin* LoginScreen = nullptr;
-CCountrySelect* FactionScreen = nullptr;
-CCharacterSelect* SelectScreen = nullptr;
-CCharacterMake* CreateScreen = nullptr;
-CLoading* LoadingScreen = nullptr;
-CInterfaceHolder* InterfaceHolder = nullptr;
-CCardGame* CardGameScreen = nullptr;
-
-GameLoopServices LoopServices;
-
 namespace
 {
 
 constexpr uint32_t kKeepAliveMs = 120000;
 constexpr uint32_t kServerWaitMs = 30000;
 
-template <typename T> void DeleteScreen(T*& screen)
+CScreenMachine& Screens()
 {
-    delete screen;
-    screen = nullptr;
+    return *TheScreenMachine;
 }
 
 uint32_t Now()
@@ -68,21 +58,10 @@ uint32_t Now()
     return platform::GetTickCount();
 }
 
-// One pass of a wait loop; without a hook it yields the processor for a millisecond.
+// One pass of a wait loop: the processor yielded for a millisecond.
 void WaitPass()
 {
-    if (LoopServices.waitPass)
-        LoopServices.waitPass();
-    else
-        platform::SleepMs(1);
-}
-
-void Sleep(uint32_t ms)
-{
-    if (LoopServices.sleep)
-        LoopServices.sleep(ms);
-    else
-        platform::SleepMs(ms);
+    platform::SleepMs(1);
 }
 
 void SoundUpdate()
@@ -119,16 +98,16 @@ void UpdateAndRenderWorld()
 
 void WorldFadeInFrame()
 {
-    if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
-        InterfaceHolder->InterfaceMgr->UpdateTimers();
+    if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
+        mgr->UpdateTimers();
     UpdateGameWorld();
     RenderGameWorld();
 }
 
 void LoadingAt(float progress)
 {
-    if (LoadingScreen)
-        LoadingScreen->SetProgress(progress);
+    if (CLoading* loading = CurrentLoading())
+        loading->SetProgress(progress);
 }
 
 void StopScreenMusic()
@@ -156,26 +135,6 @@ int32_t StateCardEntryFrame();
 int32_t StateCardGameFrame();
 int32_t ServerMove();
 
-} // namespace
-
-void ResetLoopServices()
-{
-    LoopServices = GameLoopServices{};
-    LoopServices.newLogin = [] { return new CLogin(); };
-    LoopServices.newFaction = [] { return new CCountrySelect(); };
-    LoopServices.newSelect = [] { return new CCharacterSelect(); };
-    LoopServices.newCreate = [](int32_t slot) { return new CCharacterMake(slot); };
-    LoopServices.newCardGame = [] { return new CCardGame(); };
-    LoopServices.newInterfaceMgr = [] { return new CInterfaceMgr(); };
-    LoopServices.newLoading = [] { return new CLoading(); };
-}
-
-namespace
-{
-struct HooksAtStart
-{
-    HooksAtStart() { ResetLoopServices(); }
-} HooksAtStartInstance;
 } // namespace
 
 void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flags)
@@ -230,23 +189,15 @@ void RunFade(int32_t direction, const std::function<void()>& draw, uint32_t flag
 
 int32_t GetLoginStep()
 {
-    return LoginScreen ? LoginScreen->stepTries : 0;
-}
-
-void DestroyScreens()
-{
-    DeleteScreen(LoginScreen);
-    DeleteScreen(FactionScreen);
-    DeleteScreen(SelectScreen);
-    DeleteScreen(CreateScreen);
-    DeleteScreen(LoadingScreen);
-    DeleteScreen(InterfaceHolder);
+    CLogin* login = CurrentLogin();
+    return login ? login->stepTries : 0;
 }
 
 void SetMinimapMap()
 {
-    if (InterfaceHolder && InterfaceHolder->InterfaceMgr && InterfaceHolder->InterfaceMgr->mapBoard)
-        InterfaceHolder->InterfaceMgr->mapBoard->LoadMapImage(OwnPlayerData().MapId);
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    if (mgr && mgr->mapBoard)
+        mgr->mapBoard->LoadMapImage(OwnPlayerData().MapId);
 }
 
 const char* AmbientSoundForMap(uint16_t mapId, bool* known)
@@ -301,18 +252,20 @@ void PlayAmbSound()
 void UpdateTimedNotice(uint32_t now)
 {
     uint32_t& count = OwnPlayerData().TimedNoticeSeconds;
+    uint32_t& lastTick = Screens().timedNoticeLastTick;
+    uint32_t& accumulator = Screens().timedNoticeAccumulator;
     if (count == 0)
     {
-        TimedNoticeLastTick = now;
+        lastTick = now;
         return;
     }
-    if (now - TimedNoticeLastTick <= 1000)
+    if (now - lastTick <= 1000)
         return;
-    TimedNoticeAccumulator += now - TimedNoticeLastTick;
-    TimedNoticeLastTick = Now();
-    while (TimedNoticeAccumulator > 1000 && count != 0)
+    accumulator += now - lastTick;
+    lastTick = Now();
+    while (accumulator > 1000 && count != 0)
     {
-        TimedNoticeAccumulator -= 1000;
+        accumulator -= 1000;
         --count;
         if (count == 0 && FeatureDefined(27))
             ShowSysMsg(8, 841);
@@ -332,12 +285,12 @@ int32_t InWorldInputStep(CInterfaceHolder* holder)
 int32_t GameLoop()
 {
     TheSoundManager->Update(static_cast<int32_t>(FrameElapsed * 1000.0f));
-    if (!TheNetWork || TheNetWork->QuitRequested)
+    if (!TheNetWork || TheNetWork->QuitRequested || !TheScreenMachine)
         return 0;
     uint32_t now = Now();
-    if (now - KeepAliveTime > kKeepAliveMs)
+    if (now - Screens().keepAliveTime > kKeepAliveMs)
     {
-        KeepAliveTime = now;
+        Screens().keepAliveTime = now;
         SendConn_KeepAlive();
     }
     UpdateTimedNotice(now);
@@ -391,17 +344,18 @@ int32_t GameLoop()
 // 0 when any of it failed (message 10030 for the scene).
 int32_t CreateLoginScreen()
 {
-    if (LoginScreen)
+    CScreenMachine& screens = Screens();
+    if (screens.login)
         return 1;
-    LoginScreen = LoopServices.newLogin();
-    if (!LoginScreen)
+    screens.login = screens.makers.login();
+    if (!screens.login)
         return 1;
     TheCursor.LoadCursors();
     if (!LoadEffectList(7, "data/Effect", "Weather.EFT"))
         return 0;
     if (!TheWorldMgr->InitEnvironment())
         return 0;
-    if (!LoginScreen->LoadScene(1))
+    if (!screens.login->LoadScene(1))
     {
         ErrorMessage(0, 255, 255, 255, GetMsg(10030));
         return 0;
@@ -412,18 +366,169 @@ int32_t CreateLoginScreen()
 namespace
 {
 
+// The answer of a loading screen whose load is done.
+constexpr int32_t kLoaded = -1000;
+// A transition that stays in its state.
+constexpr int32_t kNoState = -1;
+
+// One change of screen. When the screen of `from` answers a code from `firstCode` to `lastCode`,
+// it fades out (drawn as it is, with the fade's flags), it is deleted when `deleteScreen`, the state
+// `to` is entered, and the frame returns `result` (0 ends the program). The first matching row
+// counts.
+struct ScreenTransition
+{
+    uint8_t from;
+    int32_t firstCode, lastCode;
+    bool fade;
+    uint32_t fadeFlags;
+    bool deleteScreen;
+    int32_t to;
+    int32_t result;
+};
+
+// clang-format off
+const ScreenTransition kTransitions[] = {
+    // from           codes                  fade   fade flags                             delete to               result
+    {StateLogin,      0, 0,                  false, 0,                                     true,  kNoState,        0},
+    {StateLogin,      1, 1,                  true,  FadeWithSound | FadeLoadingText,       true,  StateSelect,     1},
+    {StateFaction,    0, 0,                  true,  FadeWithMusic,                         true,  kNoState,        0},
+    // The selection deletes the faction screen once the base data is loaded.
+    {StateFaction,    1, 1,                  true,  FadeSoundWhenDrawn | FadeLoadingText,  false, StateSelect,     1},
+    {StateFaction,    3, 3,                  true,  FadeSoundWhenDrawn,                    true,  StateLogin,      1},
+    {StateSelect,     0, 0,                  true,  FadeWithMusic,                         true,  kNoState,        0},
+    {StateSelect,     1, 1,                  true,  FadeWithMusic,                         true,  StateWorldEntry, 1},
+    {StateSelect,     3, 3,                  false, 0,                                     false, kNoState,        1},
+    {StateSelect,     4, 4,                  true,  FadeWithMusic,                         true,  StateFaction,    1},
+    // Every other code is 5 + the slot of the character to create.
+    {StateSelect,     INT32_MIN, INT32_MAX,  true,  0,                                     true,  StateCreate,     1},
+    // The selection, made anew, deletes the creation screen.
+    {StateCreate,     0, 1,                  true,  0,                                     false, StateSelect,     1},
+    {StateWorldEntry, kLoaded, kLoaded,      true,  FadeWithMusic,                         true,  StateWorld,      1},
+    {StateMapChange,  kLoaded, kLoaded,      true,  FadeWithMusic,                         true,  StateWorld,      1},
+    {StateCardEntry,  kLoaded, kLoaded,      true,  FadeWithMusic,                         true,  StateCardGame,   1},
+    {StateCardGame,   2, 2,                  false, 0,                                     true,  StateMapChange,  1},
+    {StateCardGame,   3, 3,                  false, 0,                                     true,  kNoState,        0},
+};
+// clang-format on
+
+const ScreenTransition* FindTransition(uint8_t from, int32_t code)
+{
+    for (const ScreenTransition& t : kTransitions)
+        if (t.from == from && code >= t.firstCode && code <= t.lastCode)
+            return &t;
+    return nullptr;
+}
+
+// Draws the screen of a state as it is: a loading screen with its bar full.
+void DrawScreenOf(uint8_t state)
+{
+    CScreenMachine& screens = Screens();
+    switch (state)
+    {
+    case StateLogin:
+        screens.login->Render();
+        break;
+    case StateFaction:
+        screens.faction->Render();
+        break;
+    case StateSelect:
+        screens.select->Render();
+        break;
+    case StateCreate:
+        screens.create->Render();
+        break;
+    case StateWorldEntry:
+    case StateMapChange:
+    case StateCardEntry:
+        LoadingAt(1.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+void DeleteScreenOf(uint8_t state)
+{
+    CScreenMachine& screens = Screens();
+    switch (state)
+    {
+    case StateLogin:
+        screens.login.reset();
+        break;
+    case StateFaction:
+        screens.faction.reset();
+        break;
+    case StateSelect:
+        screens.select.reset();
+        break;
+    case StateCreate:
+        screens.create.reset();
+        break;
+    case StateWorldEntry:
+    case StateMapChange:
+    case StateCardEntry:
+        screens.loading.reset();
+        break;
+    case StateCardGame:
+        screens.cardGame.reset();
+        break;
+    default:
+        break;
+    }
+}
+
+// The first half of a transition: the screen fades out.
+void FadeOut(const ScreenTransition& t)
+{
+    if (t.fade)
+        RunFade(
+            1, [from = t.from] { DrawScreenOf(from); }, t.fadeFlags);
+}
+
+// The second half: the screen deleted, the next state entered. Returns the frame's result.
+int32_t Arrive(const ScreenTransition& t)
+{
+    if (t.deleteScreen)
+        DeleteScreenOf(t.from);
+    if (t.to != kNoState)
+        EnterState(uint8_t(t.to));
+    return t.result;
+}
+
+const ScreenTransition& LoadedTransition(uint8_t from)
+{
+    return *FindTransition(from, kLoaded);
+}
+
+// The frame of a screen that answers an update code: 2 draws it; a code of the table changes the
+// screen; any other code leaves it as it is. Returns the frame's result.
+int32_t AnswerFrame(uint8_t state, int32_t code)
+{
+    if (code == 2)
+    {
+        DrawScreen([state] { DrawScreenOf(state); });
+        return 1;
+    }
+    const ScreenTransition* t = FindTransition(state, code);
+    if (!t)
+        return 1;
+    FadeOut(*t);
+    return Arrive(*t);
+}
+
 void DrawLogo()
 {
-    StartupLogo.Draw(float(ScreenWidth / 2 - 256), float(ScreenHeight / 2 - 128));
+    Screens().startupLogo.Draw(float(ScreenWidth / 2 - 256), float(ScreenHeight / 2 - 128));
 }
 
 int32_t StateLogosFrame()
 {
+    CImageQuad& logo = Screens().startupLogo;
     if (ServiceRegion == 1)
         ShowGradeScreen();
-    StartupLogo.Load("data/interface", "startup_logo.bmp", 512.0f, 256.0f);
+    logo.Load("data/interface", "startup_logo.bmp", 512.0f, 256.0f);
     if (ServiceRegion != 1)
-        Sleep(1000);
+        platform::SleepMs(1000);
     TheRenderer.Begin2D();
     RunFade(0, DrawLogo, FadeDirect);
 
@@ -433,7 +538,7 @@ int32_t StateLogosFrame()
     {
         if (!PlayLogoSequence())
         {
-            StartupLogo.Release();
+            logo.Release();
             return 0;
         }
     }
@@ -442,7 +547,7 @@ int32_t StateLogosFrame()
         uint32_t start = Now();
         if (!CreateLoginScreen())
         {
-            StartupLogo.Release();
+            logo.Release();
             return 0;
         }
         while (Now() - start <= 2000)
@@ -450,15 +555,15 @@ int32_t StateLogosFrame()
         RunFade(1, DrawLogo, FadeDirect);
     }
 
-    StartupLogo.Release();
+    logo.Release();
     if (TheGlobalDefine)
     {
         EnterState(StateLogin);
-        if (LoginScreen)
+        if (Screens().login)
         {
             TheSoundManager->PlayMusic("bgm_title.wav", true);
-            RunFade(0, [] { LoginScreen->Render(); });
-            LoginScreen->LoadScene(0);
+            RunFade(0, [] { Screens().login->Render(); });
+            Screens().login->LoadScene(0);
         }
     }
     return 1;
@@ -466,211 +571,136 @@ int32_t StateLogosFrame()
 
 int32_t StateLoginFrame()
 {
-    if (!LoginScreen)
+    CScreenMachine& screens = Screens();
+    if (!screens.login)
     {
         TheSoundManager->PlayMusic("bgm_title.wav", true);
-        LoginScreen = LoopServices.newLogin();
-        if (LoginScreen)
+        screens.login = screens.makers.login();
+        if (screens.login)
         {
             // Back from the faction choice: a map that does not load ends the program here too.
-            if (!LoginScreen->LoadScene(1))
+            if (!screens.login->LoadScene(1))
             {
                 ErrorMessage(0, 255, 255, 255, GetMsg(10030));
-                DeleteScreen(LoginScreen);
+                screens.login.reset();
                 return 0;
             }
-            RunFade(0, [] { LoginScreen->Render(); });
-            LoginScreen->LoadScene(0);
+            RunFade(0, [] { Screens().login->Render(); });
+            screens.login->LoadScene(0);
         }
         return 1;
     }
-    switch (LoginScreen->Update())
-    {
-    case 0:
-        DeleteScreen(LoginScreen);
-        return 0;
-    case 1:
-        RunFade(
-            1, [] { LoginScreen->Render(); }, FadeWithSound | FadeLoadingText);
-        EnterState(StateSelect);
-        DeleteScreen(LoginScreen);
-        break;
-    case 2:
-        DrawScreen([] { LoginScreen->Render(); });
-        break;
-    default:
-        break;
-    }
-    return 1;
+    return AnswerFrame(StateLogin, screens.login->Update());
 }
 
 int32_t StateFactionFrame()
 {
-    if (!FactionScreen)
+    CScreenMachine& screens = Screens();
+    if (!screens.faction)
     {
-        FactionScreen = LoopServices.newFaction();
-        if (FactionScreen)
+        screens.faction = screens.makers.faction();
+        if (screens.faction)
             RunFade(
-                0, [] { FactionScreen->Render(); }, FadeWithSound);
+                0, [] { Screens().faction->Render(); }, FadeWithSound);
         return 1;
     }
-    switch (FactionScreen->Update())
-    {
-    case 0:
-        RunFade(
-            1, [] { FactionScreen->Render(); }, FadeWithMusic);
-        DeleteScreen(FactionScreen);
-        return 0;
-    case 1:
+    int32_t code = screens.faction->Update();
+    if (code == 1)
         TheSoundManager->FadeOutAllMusic();
-        RunFade(
-            1, [] { FactionScreen->Render(); }, FadeSoundWhenDrawn | FadeLoadingText);
-        EnterState(StateSelect);
+    int32_t result = AnswerFrame(StateFaction, code);
+    if (code == 1 && !LoadBaseData())
+        return 0;
+    return result;
+}
+
+// The way into the selection: the wait for the character list (unless coming back from the faction
+// choice or the creation), the base data, the music and the selection screen faded in.
+int32_t EnterSelection()
+{
+    CScreenMachine& screens = Screens();
+    if (!screens.create && !screens.faction)
+    {
+        uint32_t start = Now();
+        while (!TheNetWork->QuitRequested && TheNetWork->LoginStep != 2)
+        {
+            if (Now() - start > kServerWaitMs)
+            {
+                ErrorMessage(0, 255, 255, 255, GetMsg(10031));
+                return 0;
+            }
+            PumpOneMessage();
+            WaitPass();
+        }
+        if (OwnPlayerData().Faction == 2)
+        {
+            EnterState(StateFaction);
+            return 1;
+        }
         if (!LoadBaseData())
+        {
+            ErrorMessage(0, 255, 255, 255, GetMsg(10032));
             return 0;
-        break;
-    case 2:
-        DrawScreen([] { FactionScreen->Render(); });
-        break;
-    case 3:
-        RunFade(
-            1, [] { FactionScreen->Render(); }, FadeSoundWhenDrawn);
-        DeleteScreen(FactionScreen);
-        EnterState(StateLogin);
-        break;
-    default:
-        break;
+        }
     }
+    screens.create.reset();
+    screens.faction.reset();
+    TheSoundManager->FadeOutAllMusic();
+    TheSoundManager->StopAllMusic();
+    TheSoundManager->PlayMusic(OwnPlayerData().Faction == 1 ? "BGM_select02.wav" : "BGM_select01.wav", true);
+    screens.select = screens.makers.select();
+    if (!screens.select)
+        return 1;
+    if (!screens.select->Init())
+    {
+        screens.select.reset();
+        return 0;
+    }
+    CCharacterSelect* select = screens.select.get();
+    auto fade = std::make_unique<CFade>();
+    fade->Start(0, 1.0f);
+    while (fade->Step() != 0)
+        DrawScreen(
+            [&]
+            {
+                select->Update();
+                select->Render();
+                fade->Render();
+            });
+    DrawScreen(
+        [&]
+        {
+            select->Render();
+            fade->Render();
+        });
     return 1;
 }
 
 int32_t StateSelectFrame()
 {
     NearClip = 0.1f;
-    if (!SelectScreen)
+    CScreenMachine& screens = Screens();
+    if (!screens.select)
+        return EnterSelection();
+    int32_t code = screens.select->Update();
+    int32_t result = AnswerFrame(StateSelect, code);
+    if (ScreenState == StateCreate && !screens.create)
     {
-        if (!CreateScreen && !FactionScreen)
+        screens.create = screens.makers.create(code - 5);
+        if (screens.create)
         {
-            uint32_t start = Now();
-            while (!TheNetWork->QuitRequested && TheNetWork->LoginStep != 2)
-            {
-                if (Now() - start > kServerWaitMs)
-                {
-                    ErrorMessage(0, 255, 255, 255, GetMsg(10031));
-                    return 0;
-                }
-                PumpOneMessage();
-                WaitPass();
-            }
-            if (OwnPlayerData().Faction == 2)
-            {
-                EnterState(StateFaction);
-                return 1;
-            }
-            if (!LoadBaseData())
-            {
-                ErrorMessage(0, 255, 255, 255, GetMsg(10032));
-                return 0;
-            }
+            screens.create->LoadScene();
+            RunFade(0, [] { Screens().create->Render(); });
         }
-        DeleteScreen(CreateScreen);
-        DeleteScreen(FactionScreen);
-        TheSoundManager->FadeOutAllMusic();
-        TheSoundManager->StopAllMusic();
-        TheSoundManager->PlayMusic(OwnPlayerData().Faction == 1 ? "BGM_select02.wav" : "BGM_select01.wav",
-                                   true);
-        SelectScreen = LoopServices.newSelect();
-        if (!SelectScreen)
-            return 1;
-        if (!SelectScreen->Init())
-        {
-            DeleteScreen(SelectScreen);
-            return 0;
-        }
-        auto fade = std::make_unique<CFade>();
-        fade->Start(0, 1.0f);
-        while (fade->Step() != 0)
-            DrawScreen(
-                [&]
-                {
-                    SelectScreen->Update();
-                    SelectScreen->Render();
-                    fade->Render();
-                });
-        DrawScreen(
-            [&]
-            {
-                SelectScreen->Render();
-                fade->Render();
-            });
-        return 1;
     }
-
-    int32_t code = SelectScreen->Update();
-    switch (code)
-    {
-    case 0:
-        RunFade(
-            1, [] { SelectScreen->Render(); }, FadeWithMusic);
-        DeleteScreen(SelectScreen);
-        return 0;
-    case 1:
-        RunFade(
-            1, [] { SelectScreen->Render(); }, FadeWithMusic);
-        EnterState(StateWorldEntry);
-        DeleteScreen(SelectScreen);
-        break;
-    case 2:
-        DrawScreen([] { SelectScreen->Render(); });
-        break;
-    case 3:
-        break;
-    case 4:
-        RunFade(
-            1, [] { SelectScreen->Render(); }, FadeWithMusic);
-        EnterState(StateFaction);
-        DeleteScreen(SelectScreen);
-        break;
-    default:
-    {
-        int32_t slot = code - 5;
-        RunFade(1, [] { SelectScreen->Render(); });
-        EnterState(StateCreate);
-        DeleteScreen(SelectScreen);
-        if (!CreateScreen)
-        {
-            CreateScreen = LoopServices.newCreate(slot);
-            if (CreateScreen)
-            {
-                CreateScreen->LoadScene();
-                RunFade(0, [] { CreateScreen->Render(); });
-            }
-        }
-        break;
-    }
-    }
-    return 1;
+    return result;
 }
 
 int32_t StateCreateFrame()
 {
     NearClip = 0.1f;
-    if (!CreateScreen)
+    if (!Screens().create)
         return 1;
-    switch (CreateScreen->Update())
-    {
-    case 0:
-    case 1:
-        RunFade(1, [] { CreateScreen->Render(); });
-        EnterState(StateSelect);
-        break;
-    case 2:
-        DrawScreen([] { CreateScreen->Render(); });
-        break;
-    default:
-        break;
-    }
-    return 1;
+    return AnswerFrame(StateCreate, Screens().create->Update());
 }
 
 void PlaceOwnCharacterAtPlayerPosition(CCharacter* own)
@@ -690,25 +720,49 @@ void PlaceOwnCharacterAtPlayerPosition(CCharacter* own)
         own->ServerPosition[i] = own->Position[i];
 }
 
+// The loading screen faded in, its worker started with the keep-alive clock.
+void ShowLoadingScreen()
+{
+    CScreenMachine& screens = Screens();
+    RunFade(0, [] { LoadingAt(0.0f); });
+    screens.loading->SetKeepAliveTime(screens.keepAliveTime);
+    screens.loading->StartThread();
+}
+
+// The loading screen made and shown. False when none could be made.
+bool StartLoadingScreen()
+{
+    CScreenMachine& screens = Screens();
+    screens.loading = screens.makers.loading();
+    if (!screens.loading)
+        return false;
+    ShowLoadingScreen();
+    return true;
+}
+
+// The loading screen's worker stopped; the keep-alive clock taken back from it.
+void StopLoadingScreen()
+{
+    CScreenMachine& screens = Screens();
+    screens.loading->StopThread();
+    screens.keepAliveTime = screens.loading->GetKeepAliveTime();
+}
+
 int32_t StateWorldEntryFrame()
 {
-    if (!LoadingScreen)
+    CScreenMachine& screens = Screens();
+    if (!screens.loading)
     {
         TheSoundManager->PlayMusic("BGM_load0001.wav", true);
-        LoadingScreen = LoopServices.newLoading();
-        if (LoadingScreen)
+        if (StartLoadingScreen())
         {
-            RunFade(0, [] { LoadingAt(0.0f); });
-            LoadingScreen->SetKeepAliveTime(KeepAliveTime);
-            LoadingScreen->StartThread();
-
-            if (!InterfaceHolder)
+            if (!screens.interfaceHolder)
             {
-                InterfaceHolder = new CInterfaceHolder();
-                if (!LoadWorldEntryData(InterfaceHolder))
+                screens.interfaceHolder = std::make_unique<CInterfaceHolder>();
+                if (!LoadWorldEntryData(screens.interfaceHolder.get()))
                 {
-                    DeleteScreen(InterfaceHolder);
-                    LoadingScreen->StopThread();
+                    screens.interfaceHolder.reset();
+                    screens.loading->StopThread();
                     ErrorMessage(0, 255, 255, 255, GetMsg(10033));
                     return 0;
                 }
@@ -716,29 +770,27 @@ int32_t StateWorldEntryFrame()
             else
             {
                 // The old windows store their places before the new ones read them.
-                InterfaceHolder->DeleteInterface();
-                InterfaceHolder->InterfaceMgr.reset(LoopServices.newInterfaceMgr());
-                if (!InterfaceHolder->InterfaceMgr)
+                screens.interfaceHolder->DeleteInterface();
+                screens.interfaceHolder->InterfaceMgr = screens.makers.interfaceMgr();
+                if (!screens.interfaceHolder->InterfaceMgr)
                 {
-                    LoadingScreen->StopThread();
+                    screens.loading->StopThread();
                     return 0;
                 }
             }
             TheWorldMgr->ClearWorld(true);
-            if (!TheWorldMgr->LoadZone(OwnPlayerData().MapId, LoadingScreen))
+            if (!TheWorldMgr->LoadZone(OwnPlayerData().MapId, screens.loading.get()))
             {
-                LoadingScreen->StopThread();
+                screens.loading->StopThread();
                 ErrorMessage(0, 255, 255, 255, GetMsg(10034));
                 return 0;
             }
             SetMinimapMap();
-            LoadingScreen->StopThread();
-            KeepAliveTime = LoadingScreen->GetKeepAliveTime();
-            RunFade(
-                1, [] { LoadingAt(1.0f); }, FadeWithMusic);
+            StopLoadingScreen();
+            const ScreenTransition& loaded = LoadedTransition(StateWorldEntry);
+            FadeOut(loaded);
             TheNetWork->PortalRequestPending = 0;
-            EnterState(StateWorld);
-            DeleteScreen(LoadingScreen);
+            Arrive(loaded);
 
             if (!TheWorldMgr->CreateOwnCharacter())
                 return 0;
@@ -815,7 +867,7 @@ int32_t StateWorldFrame()
 {
     if (WorldRequest == RequestQuit)
         return 0;
-    if (InWorldInputStep(InterfaceHolder) == 0 || WorldRequest == RequestQuit)
+    if (InWorldInputStep(Screens().interfaceHolder.get()) == 0 || WorldRequest == RequestQuit)
     {
         RunFade(1, RenderGameWorld, FadeWithMusic);
         return 0;
@@ -865,7 +917,7 @@ int32_t StateWorldFrame()
 int32_t ServerMove()
 {
     ServerMoveHooks hooks;
-    hooks.afterClose = [] { Sleep(500); };
+    hooks.afterClose = [] { platform::SleepMs(500); };
     hooks.pumpPass = []
     {
         PumpOneMessage();
@@ -920,36 +972,32 @@ int32_t StateMapChangeFrame()
     int32_t gmToggle = TheWorldMgr->GmDisplayToggle;
     TheWorldMgr->GmDisplayToggle = 0;
     int32_t result = 1;
-    if (!LoadingScreen)
+    CScreenMachine& screens = Screens();
+    if (!screens.loading)
     {
         TheSoundManager->PlayMusic("BGM_load0001.wav", true);
-        LoadingScreen = LoopServices.newLoading();
-        if (LoadingScreen)
+        if (StartLoadingScreen())
         {
-            RunFade(0, [] { LoadingAt(0.0f); });
-            LoadingScreen->SetKeepAliveTime(KeepAliveTime);
-            LoadingScreen->StartThread();
             int32_t characterState = 0;
             if (CCharacter* own = GetOwnCharacter())
                 characterState = own->StateCode;
             // A fresh interface for the new map; without one the world goes on without windows.
-            if (InterfaceHolder)
+            if (screens.interfaceHolder)
             {
-                InterfaceHolder->DeleteInterface();
-                InterfaceHolder->InterfaceMgr.reset(LoopServices.newInterfaceMgr());
+                screens.interfaceHolder->DeleteInterface();
+                screens.interfaceHolder->InterfaceMgr = screens.makers.interfaceMgr();
             }
             TheWorldMgr->ClearWorld(true);
-            if (!TheWorldMgr->LoadZone(OwnPlayerData().MapId, LoadingScreen))
+            if (!TheWorldMgr->LoadZone(OwnPlayerData().MapId, screens.loading.get()))
             {
-                LoadingScreen->StopThread();
+                screens.loading->StopThread();
                 ErrorMessage(0, 255, 255, 255, GetMsg(10034));
                 return 0;
             }
-            LoadingScreen->StopThread();
-            KeepAliveTime = LoadingScreen->GetKeepAliveTime();
+            StopLoadingScreen();
             SetMinimapMap();
-            RunFade(
-                1, [] { LoadingAt(1.0f); }, FadeWithMusic);
+            const ScreenTransition& loaded = LoadedTransition(StateMapChange);
+            FadeOut(loaded);
             CCharacter* own = TheWorldMgr->CreateOwnCharacter();
             if (!own)
             {
@@ -964,8 +1012,7 @@ int32_t StateMapChangeFrame()
             TheWorldMgr->SetCameraBehindPlayer(true);
             TheRenderer.SetInitialStates();
             OwnPlayerData().OwnStateResult = 0;
-            EnterState(StateWorld);
-            DeleteScreen(LoadingScreen);
+            Arrive(loaded);
             RunFade(0, WorldFadeInFrame);
             StopScreenMusic();
             PlayAmbSound();
@@ -978,86 +1025,71 @@ int32_t StateMapChangeFrame()
 
 int32_t StateCardEntryFrame()
 {
-    if (LoadingScreen)
+    CScreenMachine& screens = Screens();
+    if (screens.loading)
         return 1;
-    LoadingScreen = LoopServices.newLoading();
-    if (!LoadingScreen)
+    screens.loading = screens.makers.loading();
+    if (!screens.loading)
         return 1;
     RunFade(1, UpdateAndRenderWorld, FadeWithMusic);
     TheSoundZones->Clear();
     TheSoundManager->PlayMusic("BGM_load0001.wav", true);
-    RunFade(0, [] { LoadingAt(0.0f); });
-    LoadingScreen->SetKeepAliveTime(KeepAliveTime);
-    LoadingScreen->StartThread();
+    ShowLoadingScreen();
     if (CCharacter* own = GetOwnCharacter())
         for (int i = 0; i < 3; ++i)
             OwnPlayerData().Position[i] = own->Position[i];
     TheWorldMgr->ClearWorld(true);
-    if (!TheWorldMgr->LoadWorld("data/world", "strip.wld", LoadingScreen))
+    if (!TheWorldMgr->LoadWorld("data/world", "strip.wld", screens.loading.get()))
     {
-        LoadingScreen->StopThread();
+        screens.loading->StopThread();
         ErrorMessage(0, 255, 255, 255, GetMsg(10034));
         return 0;
     }
-    LoadingScreen->StopThread();
-    KeepAliveTime = LoadingScreen->GetKeepAliveTime();
+    StopLoadingScreen();
     SetMinimapMap();
-    RunFade(
-        1, [] { LoadingAt(1.0f); }, FadeWithMusic);
+    const ScreenTransition& loaded = LoadedTransition(StateCardEntry);
+    FadeOut(loaded);
     TheNetWork->PortalRequestPending = 0;
     TheRenderer.SetInitialStates();
-    EnterState(StateCardGame);
-    DeleteScreen(LoadingScreen);
+    Arrive(loaded);
     StopScreenMusic();
     return 1;
 }
 
 int32_t StateCardGameFrame()
 {
-    if (!CardGameScreen)
+    CScreenMachine& screens = Screens();
+    if (!screens.cardGame)
     {
-        CardGameScreen = LoopServices.newCardGame();
+        screens.cardGame = screens.makers.cardGame();
         // A mini-game that could not be made is not loaded; the next frame tries again.
-        if (CardGameScreen)
+        if (screens.cardGame)
         {
-            CardGameScreen->Load();
+            screens.cardGame->Load();
             TheSoundManager->PlayMusic("BGM_dung02.wav", true);
         }
         return 1;
     }
-    switch (CardGameScreen->Process())
+    int32_t code = screens.cardGame->Process();
+    if (code == 1)
     {
-    case 1:
-        CardGameScreen->Render();
-        break;
-    case 2:
-        TheSoundZones->Clear();
-        OwnPlayerData().Money = CardGameScreen->Money;
-        DeleteScreen(CardGameScreen);
-        EnterState(StateMapChange);
-        break;
-    case 3:
-        TheSoundZones->Clear();
-        DeleteScreen(CardGameScreen);
-        return 0;
-    default:
-        break;
+        screens.cardGame->Render();
+        return 1;
     }
-    return 1;
+    if (code == 2 || code == 3)
+        TheSoundZones->Clear();
+    if (code == 2)
+        OwnPlayerData().Money = screens.cardGame->Money;
+    const ScreenTransition* t = FindTransition(StateCardGame, code);
+    return t ? Arrive(*t) : 1;
 }
 
 } // namespace
 
 void ResetGameLoopForTest()
 {
-    DestroyScreens();
-    delete CardGameScreen;
-    CardGameScreen = nullptr;
+    DestroyScreenMachine();
     ScreenState = 0;
     WorldRequest = RequestNone;
-    KeepAliveTime = 0;
     WheelConsumed = 0;
-    TimedNoticeAccumulator = 0;
-    TimedNoticeLastTick = 0;
-    ResetLoopServices();
 }

@@ -6,16 +6,18 @@
 #include <memory>
 
 #include "actors/models/CMonsterData.h"
+#include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
 #include "app/GameWindow.h"
 #include "app/MessageMgr.h"
 #include "app/Seams.h"
-#include "app/StaticObjects.h"
 #include "app/WorldRelease.h"
 #include "corelibs/tqcommon/tqCommand.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "corelibs/tqcommon/tqIniFile.h"
 #include "corelibs/tqcommon/tqLogger.h"
+#include "engine/CInput.h"
+#include "engine/CSoundManager.h"
 #include "engine/SAFile.h"
 #include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
@@ -50,8 +52,6 @@
 #include "world/WorldMgrLife.h"
 
 namespace win = platform::window;
-
-void* GameInstance = nullptr;
 
 namespace
 {
@@ -205,13 +205,6 @@ bool ReadLoginServerFromCommandLine(const std::string& commandLine)
 
 int32_t SwapUpdater(const std::string& folder)
 {
-    auto sleep = [](uint32_t ms)
-    {
-        if (LoopServices.sleep)
-            LoopServices.sleep(ms);
-        else
-            platform::SleepMs(ms);
-    };
     std::string fresh = folder + "/new_updater.exe";
     std::string old = folder + "/Updater.exe";
     int tries = 0;
@@ -219,7 +212,7 @@ int32_t SwapUpdater(const std::string& folder)
     {
         if (tries++ >= 10)
             return 1;
-        sleep(1000);
+        platform::SleepMs(1000);
     }
     // The old updater ends by itself once it has started the game; it is never ended from here.
     tries = 0;
@@ -227,16 +220,16 @@ int32_t SwapUpdater(const std::string& folder)
     {
         if (tries++ >= 10)
             return 3;
-        sleep(1000);
+        platform::SleepMs(1000);
     }
     tries = 0;
     while (std::rename(fresh.c_str(), old.c_str()) != 0)
     {
         if (tries++ >= 10)
             return 4;
-        sleep(1000);
+        platform::SleepMs(1000);
     }
-    sleep(500);
+    platform::SleepMs(500);
     if (platform::StartProgramIn(folder, "Updater.exe", {}) < 0)
         DefaultLogger.Print(TQLOG_WARN, "Updater.exe could not be started");
     return 0;
@@ -260,8 +253,9 @@ void RecordInstallFolder()
 
 void CreateProcessObjects()
 {
-    // The chat log, the feature table, the player's data, the connection and the network object
-    // that uses it: made here and nowhere else, deleted by DestroyProcessObjects.
+    // The screen machine, the chat log, the feature table, the player's data, the connection and
+    // the network object that uses it: made here and nowhere else, deleted by DestroyProcessObjects.
+    CreateScreenMachine();
     TheMessageMgr = new MessageMgr();
     TheGlobalDefine = new CGlobalDefine();
     CreatePlayerData();
@@ -280,6 +274,7 @@ void CreateProcessObjects()
 void DestroyProcessObjects()
 {
     RemoveSeams();
+    DestroyScreenMachine();
     // Before the sound zones: clearing the world stops their emitters.
     DestroyWorldMgr();
     DestroySoundZones();
@@ -331,7 +326,8 @@ bool GameInit()
     }
 
     CipherDisable();
-    TollanNet_Init(GameWindow, GameInstance);
+    // No program instance handle on this platform.
+    TollanNet_Init(GameWindow, nullptr);
     Banner("****************%s Init Network****************");
     TollanNet_SetOptions(TheGlobalDefine);
     if (TheGlobalDefine->IsDefined(83))
@@ -362,10 +358,7 @@ bool GameInit()
             ShowBox(GetMsg(10061), "ERROR!!!", win::MbIconStop);
             return false;
         }
-        if (LoopServices.waitPass)
-            LoopServices.waitPass();
-        else
-            platform::SleepMs(1);
+        platform::SleepMs(1);
     }
     Banner("****************%s Connect OK****************");
 
@@ -455,10 +448,10 @@ void MainLoop()
             {
             }
         AppTime = GameTimer(TimerAppTime);
-        if (WindowMovedFlag)
+        if (TheScreenMachine->windowMoved)
         {
             GameTimer(TimerStart);
-            WindowMovedFlag = 0;
+            TheScreenMachine->windowMoved = 0;
         }
         FrameElapsed = GameTimer(TimerElapsed);
         if ((ServiceRegion == 2 || ServiceRegion == 5 || ServiceRegion == 9) && FrameElapsed > 1.0f)
@@ -564,7 +557,7 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     if (ServiceRegion == 2)
         RecordInstallFolder();
 
-    GameInstance = instance;
+    (void)instance;
     ClientWidth = DisplayWidth = ScreenWidth;
     ClientHeight = DisplayHeight = ScreenHeight;
     GameWindowRect rect = ComputeGameWindowRect(FullScreen, ScreenWidth, ScreenHeight);

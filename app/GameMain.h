@@ -13,14 +13,12 @@
 inline constexpr const char* kProductName = "Orvane";
 inline constexpr uint32_t kKeyExchangeLimitMs = 30000;
 
-extern void* GameInstance;
-
 // The entry: runs the program for the command line (the text after the program name) and returns
 // 0 in every case.
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
 bool GameInit();
 void GameExit();
-// The process-wide objects (chat log, feature table, player data, connection, network object,
+// The process-wide objects (screen machine, chat log, feature table, player data, connection, network object,
 // world manager, text entry, input, sound manager, sound zones), made first by GameInit with the
 // settings read before, and deleted last by GameExit, the sound device released after the
 // manager. Nothing else makes or deletes them.

@@ -1,8 +1,9 @@
 #include "app/GameWindow.h"
 
+#include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
-#include "app/StaticObjects.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
+#include "engine/CTextInput.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
@@ -11,7 +12,19 @@
 
 namespace win = platform::window;
 
-int32_t WindowMovedFlag = 0;
+namespace
+{
+
+// The main loop restarts the frame timer after a move: the frames the move held up are not game
+// time. Before the machine exists the main loop has not started, and its first frame restarts the
+// timer anyway.
+void NoteWindowMoved()
+{
+    if (TheScreenMachine)
+        TheScreenMachine->windowMoved = 1;
+}
+
+} // namespace
 
 GameWindowRect ComputeGameWindowRect(bool fullScreen, int32_t screenWidth, int32_t screenHeight)
 {
@@ -142,10 +155,10 @@ intptr_t WndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t
         if (wParam == 0xF093)
             return 0;
         if (wParam == 0xF012 || wParam == 0xF020 || wParam == 0xF030 || wParam == 0xF050 || wParam == 0xF120)
-            WindowMovedFlag = 1;
+            NoteWindowMoved();
         return win::DefWindowProc(window, message, wParam, lParam);
     case win::WinMsg::CaptureChanged:
-        WindowMovedFlag = 1;
+        NoteWindowMoved();
         return win::DefWindowProc(window, message, wParam, lParam);
     default:
         return win::DefWindowProc(window, message, wParam, lParam);

@@ -5,9 +5,6 @@
 #include "shell/GameWindowState.h"
 
 // The game window: class "GAME", title "Orvane", its window procedure and the two message pumps.
-// Set on a move, size, minimise, maximise, restore or capture change; cleared by the main loop.
-extern int32_t WindowMovedFlag;
-
 inline constexpr const char* kGameWindowClass = "GAME";
 inline constexpr const char* kGameWindowTitle = "Orvane";
 

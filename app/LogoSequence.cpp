@@ -2,10 +2,11 @@
 #include "app/Fades.h"
 
 #include <functional>
+#include <memory>
 
+#include "app/CScreenMachine.h"
 #include "app/GameDataLoad.h"
 #include "app/GameLoop.h"
-#include "app/StaticObjects.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "render/CImageQuad.h"
@@ -15,9 +16,6 @@
 #include "ui/login/CLogin.h"
 #include "world/CWorldMgr.h"
 
-CImageQuad* LogoImage = nullptr;
-CImageQuad* SecondImage = nullptr;
-
 namespace
 {
 
@@ -25,12 +23,7 @@ namespace
 void WaitSince(uint32_t start, uint32_t ms)
 {
     while (platform::GetTickCount() - start <= ms)
-    {
-        if (LoopServices.waitPass)
-            LoopServices.waitPass();
-        else
-            platform::SleepMs(1);
-    }
+        platform::SleepMs(1);
 }
 
 void WaitMore(uint32_t ms)
@@ -57,34 +50,32 @@ void AlphaFromTexture()
     }
 }
 
-void FreeImage(CImageQuad*& image)
+// An image of the sequence, loaded from data/interface.
+std::unique_ptr<CImageQuad> LoadImage(const char* file, float width, float height)
 {
-    if (image)
-    {
-        image->Release();
-        delete image;
-        image = nullptr;
-    }
+    auto image = std::make_unique<CImageQuad>();
+    image->Load("data/interface", file, width, height);
+    return image;
+}
+
+CImageQuad* StartupLogo()
+{
+    return &TheScreenMachine->startupLogo;
 }
 
 int32_t OneLogo(const char* file, bool alpha)
 {
-    LogoImage = new CImageQuad();
-    LogoImage->Load("data/interface", file, 512.0f, 256.0f);
+    std::unique_ptr<CImageQuad> logo = LoadImage(file, 512.0f, 256.0f);
     WaitMore(1000);
     if (alpha)
         AlphaFromTexture();
-    RunFade(1, DrawCentred(&StartupLogo), FadeDirect);
-    RunFade(0, DrawCentred(LogoImage), FadeDirect | FadeStepFirst);
+    RunFade(1, DrawCentred(StartupLogo()), FadeDirect);
+    RunFade(0, DrawCentred(logo.get()), FadeDirect | FadeStepFirst);
     uint32_t start = platform::GetTickCount();
     if (!CreateLoginScreen())
-    {
-        FreeImage(LogoImage);
         return 0;
-    }
     WaitSince(start, 1000);
-    RunFade(1, DrawCentred(LogoImage), FadeDirect);
-    FreeImage(LogoImage);
+    RunFade(1, DrawCentred(logo.get()), FadeDirect);
     return 1;
 }
 
@@ -92,49 +83,36 @@ int32_t OneLogo(const char* file, bool alpha)
 
 int32_t ShowGradeScreen()
 {
-    LogoImage = new CImageQuad();
-    LogoImage->Load("data/interface", "game_grade3.tga", float(ScreenWidth), float(ScreenHeight));
-    if (LoopServices.sleep)
-        LoopServices.sleep(1000);
-    else
-        platform::SleepMs(1000);
+    std::unique_ptr<CImageQuad> grade = LoadImage("game_grade3.tga", float(ScreenWidth), float(ScreenHeight));
+    platform::SleepMs(1000);
     AlphaFromTexture();
-    CImageQuad* image = LogoImage;
+    CImageQuad* image = grade.get();
     auto draw = [image] { image->Draw(0.0f, 0.0f); };
     RunFade(0, draw, FadeDirect);
     WaitMore(2000);
     RunFade(1, draw, FadeDirect);
-    FreeImage(LogoImage);
     return 1;
 }
 
 int32_t PlayLogoSequenceRegion2()
 {
-    LogoImage = new CImageQuad();
-    LogoImage->Load("data/interface", "logo_region2_a.bmp", 512.0f, 256.0f);
-    SecondImage = new CImageQuad();
-    SecondImage->Load("data/interface", "advice.bmp", 512.0f, 256.0f);
+    std::unique_ptr<CImageQuad> logo = LoadImage("logo_region2_a.bmp", 512.0f, 256.0f);
+    std::unique_ptr<CImageQuad> advice = LoadImage("advice.bmp", 512.0f, 256.0f);
     WaitMore(1000);
-    RunFade(1, DrawCentred(&StartupLogo), FadeDirect);
-    RunFade(0, DrawCentred(LogoImage), FadeDirect);
+    RunFade(1, DrawCentred(StartupLogo()), FadeDirect);
+    RunFade(0, DrawCentred(logo.get()), FadeDirect);
     WaitMore(1000);
-    RunFade(1, DrawCentred(LogoImage), FadeDirect);
-    LogoImage->Load("data/interface", "logo_region2_b.bmp", 512.0f, 256.0f);
-    RunFade(0, DrawCentred(LogoImage), FadeDirect);
+    RunFade(1, DrawCentred(logo.get()), FadeDirect);
+    logo->Load("data/interface", "logo_region2_b.bmp", 512.0f, 256.0f);
+    RunFade(0, DrawCentred(logo.get()), FadeDirect);
     WaitMore(1000);
-    RunFade(1, DrawCentred(LogoImage), FadeDirect);
-    RunFade(0, DrawCentred(SecondImage), FadeDirect);
+    RunFade(1, DrawCentred(logo.get()), FadeDirect);
+    RunFade(0, DrawCentred(advice.get()), FadeDirect);
     uint32_t start = platform::GetTickCount();
     if (!CreateLoginScreen())
-    {
-        FreeImage(LogoImage);
-        FreeImage(SecondImage);
         return 0;
-    }
     WaitSince(start, 1000);
-    RunFade(1, DrawCentred(SecondImage), FadeDirect);
-    FreeImage(LogoImage);
-    FreeImage(SecondImage);
+    RunFade(1, DrawCentred(advice.get()), FadeDirect);
     return 1;
 }
 

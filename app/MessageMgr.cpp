@@ -18,7 +18,6 @@
 #include <cstring>
 #include <string>
 
-std::list<std::unique_ptr<CENTRE_NOTICE>> CentreNoticeList;
 MessageMgr* TheMessageMgr = nullptr;
 
 namespace
@@ -243,9 +242,9 @@ void MessageMgr::Print(int32_t type, const char* text)
         platform::text::CopyToField(notice->text, work, RegionCp());
         notice->time = platform::GetTickCount();
         notice->style = type == 30 ? 1 : (type == 32 ? 32 : 0);
-        CentreNoticeList.push_back(std::move(notice));
-        while (CentreNoticeList.size() > kMaxNotices)
-            CentreNoticeList.pop_front();
+        m_notices.push_back(std::move(notice));
+        while (m_notices.size() > kMaxNotices)
+            m_notices.pop_front();
     }
 
     bool gm = ThePlayerData && ThePlayerData->IsGM != 0;

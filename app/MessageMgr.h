@@ -23,8 +23,6 @@ struct CENTRE_NOTICE
     uint32_t time = 0; // millisecond clock when added
     uint8_t style = 0;
 };
-// Oldest first; at most 5 are kept.
-extern std::list<std::unique_ptr<CENTRE_NOTICE>> CentreNoticeList;
 
 class MessageMgr
 {
@@ -62,12 +60,15 @@ public:
     const std::list<std::unique_ptr<ChatLine>>& Pane(int index) const { return m_panes[index]; }
     int32_t LineCount(int index) const { return m_lineCounts[index]; }
     int32_t Switch(int index) const { return m_switches[index]; }
+    // The centre-screen notices, oldest first; at most 5 are kept. Reset keeps them.
+    const std::list<std::unique_ptr<CENTRE_NOTICE>>& CentreNotices() const { return m_notices; }
 
 private:
     std::list<std::unique_ptr<ChatLine>> m_panes[2];
     int32_t m_lineCounts[2] = {0, 0};
     int32_t m_switches[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     char m_colorPrefix[12] = {};
+    std::list<std::unique_ptr<CENTRE_NOTICE>> m_notices;
 };
 
 // Made by CreateProcessObjects, deleted by DestroyProcessObjects.

@@ -1,9 +1,9 @@
 #include "app/Seams.h"
 
 #include "actors/ICharacterWorld.h"
+#include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
 #include "app/MessageMgr.h"
-#include "app/ScreenObjects.h"
 #include "engine/CSoundManager.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
@@ -89,7 +89,7 @@ public:
         if (TheMessageMgr)
             TheMessageMgr->Reset();
     }
-    bool InterfaceExists() override { return InterfaceHolder && InterfaceHolder->InterfaceMgr; }
+    bool InterfaceExists() override { return CurrentInterfaceMgr() != nullptr; }
     int32_t GetLoginStep() override { return ::GetLoginStep(); }
 };
 AppNetWorkAnswers NetWorkAnswers;
@@ -125,13 +125,14 @@ public:
     }
     void DrawInterface() override
     {
-        if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
-            InterfaceHolder->InterfaceMgr->Render();
+        if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
+            mgr->Render();
     }
     void DrawTargetBar() override
     {
-        if (InterfaceHolder && InterfaceHolder->InterfaceMgr && InterfaceHolder->InterfaceMgr->statusInfoBar)
-            InterfaceHolder->InterfaceMgr->statusInfoBar->Render();
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        if (mgr && mgr->statusInfoBar)
+            mgr->statusInfoBar->Render();
     }
 };
 AppWorldOverlay WorldOverlayAnswers;
@@ -142,8 +143,8 @@ class AppWorldInterface : public IWorldInterface
 public:
     void CloseInventory() override
     {
-        if (InterfaceHolder && InterfaceHolder->InterfaceMgr)
-            InterfaceHolder->InterfaceMgr->CloseInventory();
+        if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
+            mgr->CloseInventory();
     }
 };
 AppWorldInterface WorldInterfaceAnswers;
@@ -245,6 +246,10 @@ const SeamRow kSeams[] = {
      [] { FillWindowMakers(); },
      [] { WindowMakers.Clear(); },
      [] { return WindowMakersFilled(); }},
+    {"screen makers (the screen machine -> the screens)",
+     [] { if (TheScreenMachine) TheScreenMachine->makers = RealScreenMakers(); },
+     [] { if (TheScreenMachine) TheScreenMachine->makers = ScreenMakers{}; },
+     [] { return TheScreenMachine && TheScreenMachine->makers.Complete(); }},
 };
 // clang-format on
 

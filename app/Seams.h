@@ -18,6 +18,7 @@
 //   IWorldWater       world render -> the world's water (the passes the reflective water re-enters)
 //   IWorldInterface   world        -> interface (the inventory closed on entering a portal)
 //   window makers     ui/framework -> window families (a row per built window, WindowMakers.h)
+//   screen makers     the screen machine -> the screens (the loop's tests make fakes instead)
 // GameInit installs every row once the objects that hold them exist, and refuses to start while
 // one is missing; GameExit removes them.
 void InstallSeams();

@@ -1,7 +1,7 @@
 #include "app/WorldRelease.h"
 
 #include "actors/models/CMonsterData.h"
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "engine/CSoundManager.h"
 #include "render/CEffectData.h"
 #include "render/CEffectModelList.h"
@@ -13,8 +13,8 @@ void ReleaseWorldResources()
 {
     if (TheWorldMgr)
         TheWorldMgr->ReleaseResources();
-    delete InterfaceHolder;
-    InterfaceHolder = nullptr;
+    if (TheScreenMachine)
+        TheScreenMachine->interfaceHolder.reset();
     if (TheSoundManager)
         TheSoundManager->FreeAllMusic();
     for (CEffectData& row : EffectTable)

@@ -1,13 +1,11 @@
 #include <string>
 
 #include "app/GameMain.h"
-#include "app/StaticObjects.h"
 
 // The program's command line as the entry function takes it: the words after the program name,
 // joined by blanks.
 int main(int argc, char** argv)
 {
-    SetStartValues();
     std::string line;
     for (int i = 1; i < argc; ++i)
     {

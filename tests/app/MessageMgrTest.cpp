@@ -27,7 +27,6 @@ protected:
         delete TheMessageMgr;
         TheMessageMgr = nullptr;
         DestroyPlayerData();
-        CentreNoticeList.clear();
     }
 };
 
@@ -89,11 +88,11 @@ TEST_F(MessageFixture, NoticesSwitchesAndTheWordFilter)
     Start();
     for (int n = 0; n < 6; ++n)
         PrintText(n == 5 ? 32 : 8, ("notice " + std::to_string(n)).c_str());
-    ASSERT_EQ(CentreNoticeList.size(), 5u);
-    EXPECT_STREQ(CentreNoticeList.front()->text, "notice 1");
-    EXPECT_EQ(CentreNoticeList.back()->style, 32);
+    ASSERT_EQ(TheMessageMgr->CentreNotices().size(), 5u);
+    EXPECT_STREQ(TheMessageMgr->CentreNotices().front()->text, "notice 1");
+    EXPECT_EQ(TheMessageMgr->CentreNotices().back()->style, 32);
     PrintText(17, "not a notice");
-    EXPECT_EQ(CentreNoticeList.size(), 5u);
+    EXPECT_EQ(TheMessageMgr->CentreNotices().size(), 5u);
 
     TheMessageMgr->SetColors(true, 0, 2, 3, 4);
     EXPECT_EQ(TheMessageMgr->GetTypeColor(9), 0);
@@ -148,7 +147,7 @@ TEST_F(MessageFixture, NoticesNeverSplitADoubleByteCharacter)
     for (int n = 0; n < 400; ++n)
         text += "\xA4\x40";
     PrintText(8, text.c_str());
-    EXPECT_EQ(std::strlen(CentreNoticeList.back()->text), 258u);
+    EXPECT_EQ(std::strlen(TheMessageMgr->CentreNotices().back()->text), 258u);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CScreenMachine.h"
 #include "app/GameMain.h"
-#include "app/StaticObjects.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/window/Window.h"
@@ -68,7 +68,6 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
         });
     // The library start-up moves to the program's folder, which is the test's here.
     tqCommonSDM::SetHomeDir(folder.string());
-    SetStartValues();
     EXPECT_EQ(WinMain(nullptr, nullptr, "start game", 10), 0);
     win::SetPumpPassHook(nullptr);
 

@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
 #include "app/GameMain.h"
 #include "app/GameWindow.h"
 #include "app/MessageMgr.h"
-#include "app/StaticObjects.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "engine/CInput.h"
 #include "engine/SAIndex.h"
@@ -106,7 +106,6 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
 {
     namespace win = platform::window;
     tqCommonSDM::SetHomeDir(folder.string());
-    SetStartValues();
     tqCommonSDM::Init(true);
     SALoadIndex();
     LoadSysMsgTable();
@@ -126,12 +125,12 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
         GameTimer(TimerStart);
         auto* screen = new BareTestScreen(form);
         ScreenState = StateSelect;
-        SelectScreen = screen;
+        TheScreenMachine->select.reset(screen);
         screen->Init();
         win::SetPumpPassHook(
             [&]
             {
-                if (SelectScreen == screen)
+                if (CurrentSelect() == screen)
                     pumpPass(*screen);
             });
         MainLoop();

@@ -7,9 +7,9 @@
 //
 //     testkit::PreGameDriver driver(peer.Address());
 //     driver.Type("alice").PressTab().Type("secret").PressEnter()
-//         .WaitUntil("server list", [] { return LoginScreen && LoginScreen->showServerList; })
+//         .WaitUntil("server list", [] { return CurrentLogin() && CurrentLogin()->showServerList; })
 //         .Click(x, y)
-//         .WaitUntil("selection", [] { return SelectScreen != nullptr; })
+//         .WaitUntil("selection", [] { return CurrentSelect() != nullptr; })
 //         .End();
 //     EXPECT_TRUE(driver.Run(60000)) << driver.Failure();
 //
@@ -33,9 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CScreenMachine.h"
 #include "app/GameMain.h"
-#include "app/ScreenObjects.h"
-#include "app/StaticObjects.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "engine/CInput.h"
 #include "engine/CTextInput.h"
@@ -198,11 +197,11 @@ public:
     // faded in (text typed before that is dropped, as Enter and clicks are).
     PreGameDriver& LoginWindowReady()
     {
-        WaitUntil("login screen", [] { return LoginScreen != nullptr; });
+        WaitUntil("login screen", [] { return CurrentLogin() != nullptr; });
         PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyCode::Escape,
-                 [] { return !LoginScreen || LoginScreen->flyIn >= 1.0f; });
+                 [] { return !CurrentLogin() || CurrentLogin()->flyIn >= 1.0f; });
         return WaitUntil("login window faded in",
-                         [] { return !LoginScreen || LoginScreen->windowFade > 0.75f; });
+                         [] { return !CurrentLogin() || CurrentLogin()->windowFade > 0.75f; });
     }
     // Ends the client in order, as a lost connection does.
     PreGameDriver& End()
@@ -232,7 +231,6 @@ public:
         platform::window::SetPumpPassHook([this, deadline] { Pass(deadline); });
         tqCommonSDM::SetHomeDir(m_folder.string());
         platform::SetExecutablePathForTest((m_folder / "client").string());
-        SetStartValues();
         WinMain(nullptr, nullptr, "start game", 10);
         platform::SetExecutablePathForTest("");
         platform::window::SetPumpPassHook(nullptr);

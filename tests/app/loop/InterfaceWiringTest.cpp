@@ -47,8 +47,8 @@ TEST_F(InterfaceWiringTest, TheManagersOptionsWindowIsTheSheetsOne)
     ThePlayerData->MapId = 1;
     ScreenState = StateWorldEntry;
     EXPECT_EQ(GameLoop(), 1);
-    ASSERT_NE(InterfaceHolder, nullptr);
-    CInterfaceMgr* mgr = InterfaceHolder->InterfaceMgr.get();
+    ASSERT_NE(CurrentInterfaceHolder(), nullptr);
+    CInterfaceMgr* mgr = CurrentInterfaceHolder()->InterfaceMgr.get();
     ASSERT_NE(mgr, nullptr);
     auto* options = dynamic_cast<CSheetOption*>(mgr->sheetOption.get());
     ASSERT_NE(options, nullptr);
@@ -131,8 +131,8 @@ TEST_F(InterfaceWiringTest, ManagerBuiltAtWorldEntryAndRebuiltAtMapChange)
     ScreenState = StateWorldEntry;
     EXPECT_EQ(GameLoop(), 1);
     ASSERT_EQ(ScreenState, StateWorld);
-    ASSERT_NE(InterfaceHolder, nullptr);
-    CInterfaceMgr* first = InterfaceHolder->InterfaceMgr.get();
+    ASSERT_NE(CurrentInterfaceHolder(), nullptr);
+    CInterfaceMgr* first = CurrentInterfaceHolder()->InterfaceMgr.get();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->mapBoard, nullptr);
     EXPECT_EQ(first->mapBoard->mapId, 1);
@@ -145,7 +145,7 @@ TEST_F(InterfaceWiringTest, ManagerBuiltAtWorldEntryAndRebuiltAtMapChange)
     ASSERT_EQ(ScreenState, StateMapChange);
     EXPECT_EQ(GameLoop(), 1);
     ASSERT_EQ(ScreenState, StateWorld);
-    CInterfaceMgr* second = InterfaceHolder->InterfaceMgr.get();
+    CInterfaceMgr* second = CurrentInterfaceHolder()->InterfaceMgr.get();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->resetConfirmState, 0); // a fresh manager
     EXPECT_EQ(second->miniMap->x, 123);
@@ -172,11 +172,11 @@ TEST_F(InterfaceWiringTest, InputStepRunsTheCursorBeforeTheInterface)
     testkit::AimMouseAlongZ(*TheWorldMgr);
     testkit::MonsterUnderMouse(*TheWorldMgr, 5);
     TheCursor.mode = 0;
-    InWorldInputStep(InterfaceHolder);
+    InWorldInputStep(CurrentInterfaceHolder());
     EXPECT_EQ(HoveredMonsterId, 5);
     EXPECT_EQ(platform::window::CurrentImageCursor(), TheCursor.cursors[1]);
     TheCursor.mode = 3; // the interface found the mouse over a window in the last frame
-    InWorldInputStep(InterfaceHolder);
+    InWorldInputStep(CurrentInterfaceHolder());
     EXPECT_EQ(platform::window::CurrentImageCursor(), TheCursor.cursors[0]);
     TheWorldMgr->RemoveMonster(5);
     HoveredMonsterId = -1;

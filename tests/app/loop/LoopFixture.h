@@ -32,6 +32,7 @@
 #include "tests/kit/FakeConnect.h"
 #include "tests/kit/RecordingListLoader.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/ScopedSleeps.h"
 #include "tests/kit/TempDir.h"
 #include "tests/kit/WorldFileKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -101,8 +102,9 @@ struct FakeCardGame : CCardGame
     CodeScript* script;
 };
 
-// The application with fake screens, a hand-driven clock (every wait pass moves it 10 ms), no window
-// and no graphics device, message boxes recorded, and every sent frame captured.
+// The application with fake screens, a hand-driven clock (every sleep moves it by the time asked for,
+// and at least 10 ms: a pass of a wait loop sleeps 1 ms), no window and no graphics device, message
+// boxes recorded, and every sent frame captured.
 class LoopFixture : public ::testing::Test
 {
 protected:
@@ -116,6 +118,7 @@ protected:
         worldkit::WriteEmptyZones(dir.Path(), {"0", "1", "2", "3", "9", "50", "strip"});
         SGraphic::GetInstance().SetDevice(&sceneDevice);
         ResetGameLoopForTest();
+        CreateScreenMachine();
         GameTimerResetForTest();
         GameTimer(TimerStart);
         platform::msgbox::SetHeadlessOverride(1);
@@ -134,30 +137,24 @@ protected:
         CreateWorldMgr();
         TheWorldMgr->ListLoader = &characterLists; // no model files here
         AppActive = 0;
-        BaseDataLoaded = 1;
-        LoopServices.newLogin = [this] { return new FakeLogin(&login); };
-        LoopServices.newFaction = [this] { return new FakeFaction(&faction); };
-        LoopServices.newSelect = [this] { return new FakeSelect(&select); };
-        LoopServices.newCreate = [this](int32_t slot)
+        TheScreenMachine->baseDataLoaded = 1;
+        ScreenMakers& makers = TheScreenMachine->makers;
+        makers = RealScreenMakers();
+        makers.login = [this] { return std::make_unique<FakeLogin>(&login); };
+        makers.faction = [this] { return std::make_unique<FakeFaction>(&faction); };
+        makers.select = [this] { return std::make_unique<FakeSelect>(&select); };
+        makers.create = [this](int32_t slot)
         {
             createdSlot = slot;
-            return new FakeCreate(slot, &create);
+            return std::make_unique<FakeCreate>(slot, &create);
         };
-        LoopServices.newCardGame = [this]() -> CCardGame*
+        makers.cardGame = [this]() -> std::unique_ptr<CCardGame>
         {
             if (!cardGameAvailable)
                 return nullptr;
-            auto* g = new FakeCardGame(&cardGame);
+            auto g = std::make_unique<FakeCardGame>(&cardGame);
             g->Money = cardGameMoney;
             return g;
-        };
-        LoopServices.sleep = [this](uint32_t ms) { clock.Advance(ms); };
-        LoopServices.waitPass = [this]
-        {
-            clock.Advance(10);
-            ++waitPasses;
-            if (onWait)
-                onWait();
         };
     }
 
@@ -178,7 +175,6 @@ protected:
         platform::window::ResetForTest();
         platform::msgbox::ClearShownBoxes();
         platform::msgbox::SetHeadlessOverride(-1);
-        BaseDataLoaded = 0;
         SAFreeIndex();
         cwd.reset();
     }
@@ -225,6 +221,14 @@ protected:
     std::unique_ptr<testkit::ScopedWorkingDir> cwd;
     GfxRecordingDevice sceneDevice{800, 600};
     platform::ScopedManualClock clock{1000};
+    // Every sleep is a pass: it moves the clock and runs onWait.
+    testkit::ScopedSleeps sleeps{[this](uint32_t ms)
+                                 {
+                                     clock.Advance(ms < 10 ? 10 : ms);
+                                     ++waitPasses;
+                                     if (onWait)
+                                         onWait();
+                                 }};
     testkit::CapturingSender sent;
     CodeScript login, faction, select, create, cardGame;
     int32_t createdSlot = -1;

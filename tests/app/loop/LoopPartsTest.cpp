@@ -54,9 +54,9 @@ TEST_F(WindowProcTest, SizeActivationAndMoveCommands)
     };
     for (const Case& c : cases)
     {
-        WindowMovedFlag = 0;
+        TheScreenMachine->windowMoved = 0;
         WndProc(nullptr, c.message, c.wParam, 0);
-        EXPECT_EQ(WindowMovedFlag, c.moved) << std::hex << c.wParam;
+        EXPECT_EQ(TheScreenMachine->windowMoved, c.moved) << std::hex << c.wParam;
     }
 }
 
@@ -131,14 +131,9 @@ TEST(MemoryCheck, Classes)
 class UpdaterSwapTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ResetLoopServices();
-        LoopServices.sleep = [this](uint32_t ms) { slept += ms; };
-    }
-    void TearDown() override { ResetLoopServices(); }
     testkit::TempDir dir;
     uint32_t slept = 0;
+    testkit::ScopedSleeps sleeps{[this](uint32_t ms) { slept += ms; }};
 };
 
 TEST_F(UpdaterSwapTest, MissingNewUpdaterGivesUpAfterTenSeconds)

@@ -19,7 +19,7 @@ TEST_F(ScreenStateTest, LogosMakeTheLoginScreenAndHoldAtLeastTwoSeconds)
     uint32_t start = clock.Now();
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateLogin);
-    ASSERT_NE(LoginScreen, nullptr);
+    ASSERT_NE(CurrentLogin(), nullptr);
     EXPECT_GT(clock.Now() - start, 3000u); // the 1 s sleep and more than 2 s on the logo
     EXPECT_EQ(GameLoop(), 1);              // the login screen asks to be drawn
     EXPECT_EQ(ScreenState, StateLogin);
@@ -31,14 +31,14 @@ TEST_F(ScreenStateTest, LoginQuitEndsAndLoginGoesToSelectionAfterTheCharacterLis
     login.codes = {0};
     EXPECT_EQ(GameLoop(), 1); // creates the screen
     EXPECT_EQ(GameLoop(), 0);
-    EXPECT_EQ(LoginScreen, nullptr);
+    EXPECT_EQ(CurrentLogin(), nullptr);
 
     ScreenState = StateLogin;
     login.codes = {1};
     GameLoop();
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateSelect);
-    EXPECT_EQ(LoginScreen, nullptr);
+    EXPECT_EQ(CurrentLogin(), nullptr);
 
     // The selection waits for the character list, pumping.
     ThePlayerData->Faction = 0;
@@ -50,7 +50,7 @@ TEST_F(ScreenStateTest, LoginQuitEndsAndLoginGoesToSelectionAfterTheCharacterLis
     };
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(passes, 50);
-    EXPECT_NE(SelectScreen, nullptr);
+    EXPECT_NE(CurrentSelect(), nullptr);
     EXPECT_EQ(ScreenState, StateSelect);
 }
 
@@ -65,8 +65,7 @@ TEST_F(ScreenStateTest, LoginSceneLoadsWithTheWorldThenWithoutAndAFailedMapEndsW
         login.sceneResult = 1;
         EXPECT_EQ(GameLoop(), 1);
         EXPECT_EQ(login.sceneLoads, (std::vector<int32_t>{1, 0}));
-        delete LoginScreen;
-        LoginScreen = nullptr;
+        TheScreenMachine->login.reset();
 
         ScreenState = state;
         login.sceneLoads.clear();
@@ -74,8 +73,7 @@ TEST_F(ScreenStateTest, LoginSceneLoadsWithTheWorldThenWithoutAndAFailedMapEndsW
         EXPECT_EQ(GameLoop(), 0);
         EXPECT_EQ(login.sceneLoads, (std::vector<int32_t>{1}));
         EXPECT_TRUE(AnyBoxMentions(Boxes(), "10030"));
-        delete LoginScreen;
-        LoginScreen = nullptr;
+        TheScreenMachine->login.reset();
         ClearErrorMessageTexts();
         platform::msgbox::ClearShownBoxes();
     }
@@ -98,19 +96,19 @@ TEST_F(ScreenStateTest, NoFactionYetGoesToTheFactionChoiceAndBack)
     ThePlayerData->Faction = 2;
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateFaction);
-    EXPECT_EQ(SelectScreen, nullptr);
+    EXPECT_EQ(CurrentSelect(), nullptr);
 
     faction.codes = {3};
     GameLoop(); // creates the faction screen
-    ASSERT_NE(FactionScreen, nullptr);
+    ASSERT_NE(CurrentFaction(), nullptr);
     EXPECT_EQ(GameLoop(), 1); // back: to the login screen
     EXPECT_EQ(ScreenState, StateLogin);
-    EXPECT_EQ(FactionScreen, nullptr);
+    EXPECT_EQ(CurrentFaction(), nullptr);
 
     // Back at the login screen a new one is made.
     login.codes = {1};
     GameLoop();
-    EXPECT_NE(LoginScreen, nullptr);
+    EXPECT_NE(CurrentLogin(), nullptr);
 }
 
 TEST_F(ScreenStateTest, FactionChosenLoadsBaseDataAndTheSelectionDeletesTheFactionScreen)
@@ -120,10 +118,10 @@ TEST_F(ScreenStateTest, FactionChosenLoadsBaseDataAndTheSelectionDeletesTheFacti
     GameLoop();
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateSelect);
-    EXPECT_NE(FactionScreen, nullptr); // deleted by the selection
+    EXPECT_NE(CurrentFaction(), nullptr); // deleted by the selection
     EXPECT_EQ(GameLoop(), 1);
-    EXPECT_EQ(FactionScreen, nullptr);
-    EXPECT_NE(SelectScreen, nullptr);
+    EXPECT_EQ(CurrentFaction(), nullptr);
+    EXPECT_NE(CurrentSelect(), nullptr);
     EXPECT_EQ(waitPasses, 0); // no wait for the server on this way
 
     ScreenState = StateFaction;
@@ -154,13 +152,13 @@ TEST_F(ScreenStateTest, SelectionCodesChooseTheNextState)
         ThePlayerData->Faction = 0;
         select.codes = {c.code};
         GameLoop();
-        ASSERT_NE(SelectScreen, nullptr);
+        ASSERT_NE(CurrentSelect(), nullptr);
         EXPECT_EQ(GameLoop(), c.result);
         EXPECT_EQ(ScreenState, c.state);
-        EXPECT_EQ(SelectScreen != nullptr, c.code == 2 || c.code == 3);
+        EXPECT_EQ(CurrentSelect() != nullptr, c.code == 2 || c.code == 3);
     }
     EXPECT_EQ(createdSlot, 2);
-    EXPECT_NE(CreateScreen, nullptr);
+    EXPECT_NE(CurrentCreate(), nullptr);
 }
 
 TEST_F(ScreenStateTest, CreationReturnsToTheSelectionForBothEndCodesWithoutWaitingForTheServer)
@@ -170,7 +168,7 @@ TEST_F(ScreenStateTest, CreationReturnsToTheSelectionForBothEndCodesWithoutWaiti
         SCOPED_TRACE(code);
         DestroyScreens();
         ScreenState = StateCreate;
-        CreateScreen = new FakeCreate(0, &create);
+        TheScreenMachine->create = std::make_unique<FakeCreate>(0, &create);
         create.codes = {code};
         NearClip = 1.0f;
         EXPECT_EQ(GameLoop(), 1);
@@ -180,8 +178,8 @@ TEST_F(ScreenStateTest, CreationReturnsToTheSelectionForBothEndCodesWithoutWaiti
         int before = waitPasses;
         EXPECT_EQ(GameLoop(), 1);
         EXPECT_EQ(waitPasses, before);
-        EXPECT_EQ(CreateScreen, nullptr);
-        EXPECT_NE(SelectScreen, nullptr);
+        EXPECT_EQ(CurrentCreate(), nullptr);
+        EXPECT_NE(CurrentSelect(), nullptr);
     }
 }
 
@@ -192,9 +190,9 @@ TEST_F(ScreenStateTest, WorldEntryLoadsTheZoneMakesTheOwnCharacterAndTellsTheSer
     ThePlayerData->MapId = 1;
     EXPECT_EQ(GameLoop(), 1);
     EXPECT_EQ(ScreenState, StateWorld);
-    EXPECT_EQ(LoadingScreen, nullptr);
-    ASSERT_NE(InterfaceHolder, nullptr);
-    EXPECT_NE(InterfaceHolder->InterfaceMgr, nullptr);
+    EXPECT_EQ(CurrentLoading(), nullptr);
+    ASSERT_NE(CurrentInterfaceHolder(), nullptr);
+    EXPECT_NE(CurrentInterfaceHolder()->InterfaceMgr, nullptr);
     EXPECT_NE(TheWorldMgr->OwnCharacter, nullptr);
     EXPECT_TRUE(Sent(0x0201));
 }
@@ -269,7 +267,7 @@ TEST_F(WorldRequestTest, BackToTheSelectionClearsTheWorld)
     EXPECT_EQ(WorldRequest, RequestNone);
     EXPECT_EQ(TheWorldMgr->OwnCharacter, nullptr);
     EXPECT_EQ(GetOwnCharacter(), nullptr);
-    EXPECT_NE(InterfaceHolder, nullptr); // survives the return
+    EXPECT_NE(CurrentInterfaceHolder(), nullptr); // survives the return
 }
 
 TEST_F(WorldRequestTest, ServerMoveReconnectsLogsInAndWaitsForZoneAndCharacter)
@@ -349,11 +347,11 @@ TEST_F(WorldRequestTest, CardGameEntryRunsTheGameAndItsResultReturnsToTheMap)
     EXPECT_EQ(ScreenState, StateCardGame);
     cardGame.codes = {1, 2};
     GameLoop(); // creates and loads the game
-    ASSERT_NE(CardGameScreen, nullptr);
+    ASSERT_NE(CurrentCardGame(), nullptr);
     EXPECT_EQ(GameLoop(), 1); // draw
     EXPECT_EQ(GameLoop(), 1); // back to the world with the money
     EXPECT_EQ(ThePlayerData->Money, 1234u);
-    EXPECT_EQ(CardGameScreen, nullptr);
+    EXPECT_EQ(CurrentCardGame(), nullptr);
     EXPECT_EQ(ScreenState, StateMapChange);
 
     ScreenState = StateCardGame;
@@ -368,7 +366,7 @@ TEST_F(ScreenStateTest, CardGameThatCannotBeMadeIsNeverUsed)
     cardGameAvailable = false;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(GameLoop(), 1);
-    EXPECT_EQ(CardGameScreen, nullptr);
+    EXPECT_EQ(CurrentCardGame(), nullptr);
     EXPECT_EQ(ScreenState, StateCardGame);
 }
 
@@ -386,14 +384,14 @@ TEST_F(ScreenStateTest, FrameEndsWhenTheNetworkObjectIsGoneOrQuits)
 TEST_F(ScreenStateTest, KeepAliveEvery120SecondsFromProgramStart)
 {
     ScreenState = 200;
-    KeepAliveTime = clock.Now();
+    TheScreenMachine->keepAliveTime = clock.Now();
     clock.Advance(120000);
     GameLoop();
     EXPECT_FALSE(Sent(0x0003));
     clock.Advance(1);
     GameLoop();
     EXPECT_TRUE(Sent(0x0003));
-    EXPECT_EQ(KeepAliveTime, clock.Now());
+    EXPECT_EQ(TheScreenMachine->keepAliveTime, clock.Now());
     sent.Clear();
     GameLoop();
     EXPECT_FALSE(Sent(0x0003));
@@ -401,7 +399,7 @@ TEST_F(ScreenStateTest, KeepAliveEvery120SecondsFromProgramStart)
 
 TEST_F(ScreenStateTest, TimedNoticeCountsWholeSecondsOnlyAfterMoreThanASecond)
 {
-    TimedNoticeLastTick = clock.Now();
+    TheScreenMachine->timedNoticeLastTick = clock.Now();
     ThePlayerData->TimedNoticeSeconds = 3;
     clock.Advance(1000);
     UpdateTimedNotice(clock.Now());
@@ -415,7 +413,7 @@ TEST_F(ScreenStateTest, TimedNoticeCountsWholeSecondsOnlyAfterMoreThanASecond)
     // At 0 only the last-counted clock moves.
     clock.Advance(3000);
     UpdateTimedNotice(clock.Now());
-    EXPECT_EQ(TimedNoticeLastTick, clock.Now());
+    EXPECT_EQ(TheScreenMachine->timedNoticeLastTick, clock.Now());
 }
 
 TEST(AmbientSound, MapTable)

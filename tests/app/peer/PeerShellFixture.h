@@ -27,12 +27,13 @@ protected:
         TollanNet_SetReceiver(TheNetWork);
         CipherDisable();
         fakeConnect.Stop();
-        LoopServices.waitPass = [this]
-        {
-            clock.Advance(10);
-            NetPollEvents();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        };
+        sleeps.Set(
+            [this](uint32_t ms)
+            {
+                clock.Advance(ms < 10 ? 10 : ms);
+                NetPollEvents();
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            });
     }
     void TearDown() override
     {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/CLoading.h"
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
 #include "tests/app/peer/PeerShellFixture.h"

@@ -1,6 +1,6 @@
+#include "app/CScreenMachine.h"
 #include "app/GameMain.h"
 #include "app/MessageMgr.h"
-#include "app/ScreenObjects.h"
 #include "app/Seams.h"
 #include "app/WorldRelease.h"
 #include "engine/CInput.h"
@@ -64,11 +64,11 @@ TEST_F(StartupWiring, TheWorldLivesWithTheProcessObjectsAndIsReleasedAtExit)
     auto monster = std::make_unique<CMonster>();
     monster->WorldId = 4;
     TheWorldMgr->AddMonster(std::move(monster));
-    InterfaceHolder = new CInterfaceHolder();
+    TheScreenMachine->interfaceHolder = std::make_unique<CInterfaceHolder>();
     ReleaseWorldResources();
     EXPECT_EQ(TheWorldMgr->CharacterCount() + TheWorldMgr->MonsterCount(), 0);
     EXPECT_EQ(GetOwnCharacter(), nullptr);
-    EXPECT_EQ(InterfaceHolder, nullptr);
+    EXPECT_EQ(CurrentInterfaceHolder(), nullptr);
 }
 
 TEST_F(StartupWiring, SettingsReadBeforeTheObjectsReachThem)
@@ -96,8 +96,8 @@ TEST_F(StartupWiring, LeavingTheWorldRenewsTheMessagesAndThePortalAnswerNeedsThe
     EXPECT_EQ(TheMessageMgr->LineCount(1), 0) << "the chat log starts empty";
     TheNetWork->OnChar_0110(0);
     EXPECT_EQ(TheNetWork->PortalRequestPending, 0u) << "no interface before the world";
-    InterfaceHolder = new CInterfaceHolder();
-    InterfaceHolder->InterfaceMgr = std::make_unique<CInterfaceMgr>();
+    TheScreenMachine->interfaceHolder = std::make_unique<CInterfaceHolder>();
+    CurrentInterfaceHolder()->InterfaceMgr = std::make_unique<CInterfaceMgr>();
     TheNetWork->OnChar_0110(0);
     EXPECT_EQ(TheNetWork->PortalRequestPending, 1u);
     DestroyScreens();

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "actors/CCharacter.h"
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
@@ -85,7 +85,7 @@ TEST_F(CreateE2E, NewCharacterTakesTheEmptySlot)
         .WaitUntil("kOk", [] { return ScreenState == StateSelect; })
         .WaitUntil(
             "caption",
-            [] { return InSelection() && std::string(SelectScreen->slotButtons[0].Caption()) == "Zorg"; });
+            [] { return InSelection() && std::string(CurrentSelect()->slotButtons[0].Caption()) == "Zorg"; });
     Finish(d);
     EXPECT_EQ(peer.Received("Char_Create").size(), 1u);
 }
@@ -132,7 +132,7 @@ TEST_P(CreateBoxE2E, OkShowsTheMessage)
     Choose(d, row.name);
     const std::string text = row.text;
     d.Click(kOk.x, kOk.y)
-        .WaitUntil("kOk", [] { return CreateScreen && CreateScreen->messageBox != nullptr; })
+        .WaitUntil("kOk", [] { return CurrentCreate() && CurrentCreate()->messageBox != nullptr; })
         .WaitUntil(row.message, [text] { return BoxText() == text; });
     Finish(d);
     EXPECT_EQ(peer.Received("Char_Create").size(), row.sent ? 1u : 0u);
@@ -149,7 +149,7 @@ TEST_F(CreateE2E, CancelGoesBackWithoutWaiting)
     ToCreation(d);
     d.Click(kCancel.x, kCancel.y)
         .WaitUntil("kCancel", [] { return ScreenState == StateSelect; })
-        .WaitUntil("selection", [] { return SelectScreen != nullptr && CreateScreen == nullptr; });
+        .WaitUntil("selection", [] { return CurrentSelect() != nullptr && CurrentCreate() == nullptr; });
     Finish(d);
     EXPECT_TRUE(peer.Received("Char_Create").empty());
 }

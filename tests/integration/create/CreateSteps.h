@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "actors/CCharacter.h"
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/PreGameDriver.h"
@@ -90,20 +90,22 @@ inline std::string LoginSession(std::string_view account, int userId, std::strin
 // its first row chosen and OK.
 inline void LogInToServer(testkit::PreGameDriver& d, const std::string& account)
 {
-    d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+    d.WaitUntil("login window", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
         .Type(account)
-        .PressTab([] { return LoginScreen->focus == 1; })
+        .PressTab([] { return CurrentLogin()->focus == 1; })
         .Type("secret")
-        .PressEnter([] { return !LoginScreen || LoginScreen->showServerList != 0; })
-        .WaitUntil("server list",
-                   [] { return LoginScreen && LoginScreen->showServerList && TheNetWork->ServerCount > 0; })
-        .Click(kListX + 100, kListY + 78 + 9, [] { return LoginScreen->selectServer.selectedIndex >= 0; })
+        .PressEnter([] { return !CurrentLogin() || CurrentLogin()->showServerList != 0; })
+        .WaitUntil(
+            "server list",
+            [] { return CurrentLogin() && CurrentLogin()->showServerList && TheNetWork->ServerCount > 0; })
+        .Click(kListX + 100, kListY + 78 + 9, [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
         .Click(kListX + 67 + 30, kListY + 397 + 12);
 }
 
 inline bool InSelection()
 {
-    return ScreenState == StateSelect && SelectScreen != nullptr && TheNetWork && TheNetWork->LoginStep != 17;
+    return ScreenState == StateSelect && CurrentSelect() != nullptr && TheNetWork &&
+           TheNetWork->LoginStep != 17;
 }
 
 // The fade-ins poll the input but drop what the screen would do with it: a click or a key waits
@@ -115,16 +117,16 @@ inline void AfterFadeIn(testkit::PreGameDriver& d, const std::string& what)
 
 inline bool InCreation()
 {
-    return ScreenState == StateCreate && CreateScreen != nullptr;
+    return ScreenState == StateCreate && CurrentCreate() != nullptr;
 }
 
 // The creation's box text without blanks (the wrap drops the one at each line end).
 inline std::string BoxText()
 {
-    if (!CreateScreen || !CreateScreen->messageBox)
+    if (!CurrentCreate() || !CurrentCreate()->messageBox)
         return "";
     std::string text;
-    for (const CStaticText::Run& run : CreateScreen->messageBox->text.runs)
+    for (const CStaticText::Run& run : CurrentCreate()->messageBox->text.runs)
         for (char c : run.text)
             if (c != ' ')
                 text += c;
@@ -137,29 +139,29 @@ inline void OpenCreation(testkit::PreGameDriver& d)
     AfterFadeIn(d, "selection faded in");
     d.Click(kCreate.x, kCreate.y).WaitUntil("creation", InCreation);
     AfterFadeIn(d, "creation faded in");
-    d.WaitUntil("mode warning", [] { return InCreation() && CreateScreen->messageBox != nullptr; })
-        .PressEnter([] { return CreateScreen->messageBox == nullptr; });
+    d.WaitUntil("mode warning", [] { return InCreation() && CurrentCreate()->messageBox != nullptr; })
+        .PressEnter([] { return CurrentCreate()->messageBox == nullptr; });
 }
 
 // Race button 2, sex 1, class button 2, hair next twice, mode 1, the name typed.
 inline void Choose(testkit::PreGameDriver& d, const std::string& name)
 {
     d.Click(kRace2.x, kRace2.y)
-        .WaitUntil("kRace2", [] { return CreateScreen->preview != nullptr; })
+        .WaitUntil("kRace2", [] { return CurrentCreate()->preview != nullptr; })
         .Click(kSex1.x, kSex1.y)
-        .WaitUntil("kSex1", [] { return CreateScreen->preview->Sex == 1; })
+        .WaitUntil("kSex1", [] { return CurrentCreate()->preview->Sex == 1; })
         .Click(kClass2.x, kClass2.y)
-        .WaitUntil("kClass2", [] { return CreateScreen->preview->CharClass == 3; })
+        .WaitUntil("kClass2", [] { return CurrentCreate()->preview->CharClass == 3; })
         .Click(kHairNext.x, kHairNext.y)
-        .WaitUntil("kHairNext", [] { return CreateScreen->preview->PartIndex[5] == 1; })
+        .WaitUntil("kHairNext", [] { return CurrentCreate()->preview->PartIndex[5] == 1; })
         .Click(kHairNext.x, kHairNext.y)
-        .WaitUntil("kHairNext", [] { return CreateScreen->preview->PartIndex[5] == 2; })
+        .WaitUntil("kHairNext", [] { return CurrentCreate()->preview->PartIndex[5] == 2; })
         .Click(kMode1.x, kMode1.y)
-        .WaitUntil("kMode1", [] { return CreateScreen->chosenMode == 1; })
+        .WaitUntil("kMode1", [] { return CurrentCreate()->chosenMode == 1; })
         .Click(kNameField.x, kNameField.y)
-        .WaitUntil("kNameField", [] { return CreateScreen->nameActive == 1; })
+        .WaitUntil("kNameField", [] { return CurrentCreate()->nameActive == 1; })
         .Type(name)
-        .WaitUntil("name", [name] { return std::string(CreateScreen->name) == name; });
+        .WaitUntil("name", [name] { return std::string(CurrentCreate()->name) == name; });
 }
 
 } // namespace createe2e

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/ScreenState.h"
@@ -51,7 +51,7 @@ std::string WalkScript()
 
 bool NewCharacterListed()
 {
-    return InSelection() && std::string(SelectScreen->slotButtons[0].Caption()) == "Zorg";
+    return InSelection() && std::string(CurrentSelect()->slotButtons[0].Caption()) == "Zorg";
 }
 
 void Walk(bool realClock)
@@ -73,14 +73,17 @@ void Walk(bool realClock)
         [] {
             return std::pair{CCharacterSelect::PanelX() + 43 + 80, CCharacterSelect::PanelY() + 244 + 12};
         },
-        [] { return SelectScreen && SelectScreen->slotButtons[0].hover != 0; });
-    d.WaitUntil("slot 0 selected", [] { return SelectScreen && SelectScreen->selectedSlot == 0; });
+        [] { return CurrentSelect() && CurrentSelect()->slotButtons[0].hover != 0; });
+    d.WaitUntil("slot 0 selected", [] { return CurrentSelect() && CurrentSelect()->selectedSlot == 0; });
     factione2e::ClickWhenSeen(
         d, "start",
         [] {
             return std::pair{CCharacterSelect::PanelX() + 62 + 60, CCharacterSelect::PanelY() + 527 + 20};
         },
-        [] { return SelectScreen && SelectScreen->actionButtons[CCharacterSelect::ActionStart].hover != 0; });
+        [] {
+            return CurrentSelect() &&
+                   CurrentSelect()->actionButtons[CCharacterSelect::ActionStart].hover != 0;
+        });
     d.WaitUntil("world entry with the zone",
                 [] { return ScreenState == StateWorldEntry && TheNetWork->ZoneReceived == 1; })
         .WaitUntil("the new character in the player data",

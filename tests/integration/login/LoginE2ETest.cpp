@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "engine/CTextInput.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
@@ -100,18 +100,18 @@ std::string Script(const std::vector<std::string>& loginSteps, const std::string
 // The Enter of the login window reached the screen: a request is out or its answer is shown.
 bool Sent()
 {
-    return !LoginScreen || (TheNetWork && TheNetWork->LoginStep == 17) || LoginScreen->showServerList ||
-           LoginScreen->messageBox != nullptr;
+    return !CurrentLogin() || (TheNetWork && TheNetWork->LoginStep == 17) || CurrentLogin()->showServerList ||
+           CurrentLogin()->messageBox != nullptr;
 }
 
 bool OnServerList()
 {
-    return LoginScreen && LoginScreen->showServerList && TheNetWork && TheNetWork->ServerCount > 0;
+    return CurrentLogin() && CurrentLogin()->showServerList && TheNetWork && TheNetWork->ServerCount > 0;
 }
 
 bool InSelection()
 {
-    return SelectScreen != nullptr && TheNetWork && TheNetWork->LoginStep == 2;
+    return CurrentSelect() != nullptr && TheNetWork && TheNetWork->LoginStep == 2;
 }
 
 // 0xA0A0A0 at alpha 0x7A over the list's background, each channel within 2.
@@ -145,16 +145,16 @@ protected:
     // Account and password typed on the real keyboard, Tab between them, Enter to send.
     static void TypeLogin(testkit::PreGameDriver& d, const std::string& account, const std::string& password)
     {
-        d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+        d.WaitUntil("login window", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
             .Type(account)
-            .PressTab([] { return LoginScreen->focus == 1; })
+            .PressTab([] { return CurrentLogin()->focus == 1; })
             .Type(password)
             .PressEnter(Sent);
     }
     static void ChooseRow(testkit::PreGameDriver& d, const Points& p, int32_t row)
     {
         d.WaitUntil("server list", OnServerList)
-            .Click(p.RowX(), p.RowY(row), [] { return LoginScreen->selectServer.selectedIndex >= 0; })
+            .Click(p.RowX(), p.RowY(row), [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
             .Click(p.ListOkX(), p.ListOkY());
     }
     void Finish(testkit::PreGameDriver& d, int timeoutMs = 60000)
@@ -177,7 +177,7 @@ TEST_F(LoginE2E, TypedLoginChoosesTheOpenServerAndReachesTheCharacterList)
     Points p(false);
     TypeLogin(d, "alice", "secret");
     d.WaitUntil("server list", OnServerList)
-        .Click(p.RowX(), p.RowY(0), [] { return LoginScreen->selectServer.selectedIndex >= 0; })
+        .Click(p.RowX(), p.RowY(0), [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
         // The frame: the list's background and OK button at their places, the selection bar
         // blended over the first row (0x7A of 0xA0A0A0 over the background).
         .WaitUntil("list background", [p]
@@ -204,8 +204,8 @@ TEST_F(LoginE2E, WrongPasswordShowsItsMessageAndStays)
                       R"({"do": "hold"})"}));
     testkit::PreGameDriver d(peer.Address());
     TypeLogin(d, "alice", "wrong");
-    d.WaitUntil("result box", [] { return LoginScreen->messageBox != nullptr; })
-        .PressEnter([] { return LoginScreen->messageBox == nullptr; });
+    d.WaitUntil("result box", [] { return CurrentLogin()->messageBox != nullptr; })
+        .PressEnter([] { return CurrentLogin()->messageBox == nullptr; });
     Finish(d);
     const std::string log = d.Log();
     EXPECT_NE(log.find("login answer 2: " + std::string("The account is already logged in.")),
@@ -253,8 +253,9 @@ TEST_F(LoginE2E, DeadGameAddressGoesBackToTheLoginWindowWithAFreshKeyExchange)
     TypeLogin(d, "alice", "secret");
     ChooseRow(d, p, 0);
     d.WaitUntil("message 10076", [] { return ShownError("The game server cannot be reached."); })
-        .WaitUntil("login window again",
-                   [] { return LoginScreen && !LoginScreen->showServerList && LoginScreen->focus == 1; })
+        .WaitUntil(
+            "login window again",
+            [] { return CurrentLogin() && !CurrentLogin()->showServerList && CurrentLogin()->focus == 1; })
         .WaitUntil("second key exchange", [this] { return peer.Received("Login_KeyExchange").size() == 2; });
     Finish(d);
     EXPECT_EQ(peer.Connections(testkit::PeerLauncher::LoginPort), 2);
@@ -268,10 +269,10 @@ TEST_F(LoginE2E, SavedIdNeedsOnlyThePassword)
     d.SetConfig("INTERFACE", "LOGIN_ID_SAVE", "TRUE");
     d.SetConfig("LOGIN", "ID", "saved.id");
     d.WaitUntil("password focus",
-                [] { return LoginScreen && ScreenState == StateLogin && LoginScreen->focus == 1; })
+                [] { return CurrentLogin() && ScreenState == StateLogin && CurrentLogin()->focus == 1; })
         .Type("secret")
         .PressEnter(Sent)
-        .WaitUntil("server list shown", [] { return LoginScreen->showServerList != 0; });
+        .WaitUntil("server list shown", [] { return CurrentLogin()->showServerList != 0; });
     Finish(d);
 }
 
@@ -295,9 +296,9 @@ TEST_F(LoginE2E, SortListOrderShowsTheSecondServerFirst)
 // The on-screen keyboard's key that types c, found in its live (shuffled) key table.
 const CSoftKey* KeyOf(uint8_t c)
 {
-    if (!LoginScreen || !LoginScreen->keyboard)
+    if (!CurrentLogin() || !CurrentLogin()->keyboard)
         return nullptr;
-    for (const auto& key : LoginScreen->keyboard->keys)
+    for (const auto& key : CurrentLogin()->keyboard->keys)
         if (key->value == c)
             return key.get();
     return nullptr;
@@ -312,7 +313,7 @@ void ClickSoftKey(testkit::PreGameDriver& d, uint8_t c, std::function<bool()> do
     auto moveOver = [&d, c]
     {
         const CSoftKey* key = KeyOf(c);
-        const CSoftKeyboard& kb = *LoginScreen->keyboard;
+        const CSoftKeyboard& kb = *CurrentLogin()->keyboard;
         d.MoveMouseNow(kb.originX + key->x + key->width / 2, kb.originY + key->y + key->height / 2);
     };
     // A motion the keyboard's update did not see (a frame that polled the input elsewhere) is made
@@ -358,17 +359,18 @@ TEST_F(LoginE2E, Region2CardStepOnTheOnScreenKeyboard)
     testkit::PreGameDriver d(peer.Address());
     Points p(true);
     d.WaitUntil("login window with keyboard",
-                [] { return LoginScreen && ScreenState == StateLogin && LoginScreen->keyboard; });
+                [] { return CurrentLogin() && ScreenState == StateLogin && CurrentLogin()->keyboard; });
     ClickKeys(d, "kim");
-    d.Click(p.PasswordX(), p.PasswordY()).WaitUntil("password focus", [] { return LoginScreen->focus == 1; });
+    d.Click(p.PasswordX(), p.PasswordY())
+        .WaitUntil("password focus", [] { return CurrentLogin()->focus == 1; });
     ClickKeys(d, "pass");
     ClickSoftKey(d, CSoftKey::kEnter,
                  [] { return TheNetWork->SecurityStepPending != 0 && TheNetWork->CardCellCount == 2; });
     ClickKeys(d, "12");
-    d.WaitUntil("cell 0", [] { return std::string(LoginScreen->cardInput[0]) == "12"; })
-        .PressTab([] { return LoginScreen->cardCell == 1; });
+    d.WaitUntil("cell 0", [] { return std::string(CurrentLogin()->cardInput[0]) == "12"; })
+        .PressTab([] { return CurrentLogin()->cardCell == 1; });
     ClickKeys(d, "34");
-    d.WaitUntil("cell 1", [] { return std::string(LoginScreen->cardInput[1]) == "34"; });
+    d.WaitUntil("cell 1", [] { return std::string(CurrentLogin()->cardInput[1]) == "34"; });
     ClickSoftKey(d, CSoftKey::kEnter, OnServerList);
     ChooseRow(d, p, 0);
     d.WaitUntil("character selection", InSelection);
@@ -390,11 +392,11 @@ TEST_F(LoginE2E, Region1OneTimePasswordAfterTheSecondLoginForm)
                      GameSession()));
     testkit::PreGameDriver d(peer.Address());
     Points p(true);
-    d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+    d.WaitUntil("login window", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
         .Type("alice")
-        .PressTab([] { return LoginScreen->focus == 1; })
+        .PressTab([] { return CurrentLogin()->focus == 1; })
         .Type("secret")
-        .Click(p.SiteOnX(), p.SiteOnY(), [] { return LoginScreen->siteOnBox.pressState == 1; })
+        .Click(p.SiteOnX(), p.SiteOnY(), [] { return CurrentLogin()->siteOnBox.pressState == 1; })
         .PressEnter([] { return TheNetWork->SecurityStepPending != 0; })
         .Type("4294967295")
         .PressEnter(OnServerList);

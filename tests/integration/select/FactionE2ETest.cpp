@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/ScreenState.h"
@@ -76,14 +76,16 @@ protected:
     // Account and password, Enter, the first server: the faction screen of a fresh account.
     static void LogIn(testkit::PreGameDriver& d)
     {
-        d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+        d.WaitUntil("login window", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
             .Type("fresh")
-            .PressTab([] { return LoginScreen->focus == 1; })
+            .PressTab([] { return CurrentLogin()->focus == 1; })
             .Type("secret")
-            .PressEnter([] { return !LoginScreen || LoginScreen->showServerList != 0; })
-            .WaitUntil("server list", []
-                       { return LoginScreen && LoginScreen->showServerList && TheNetWork->ServerCount > 0; })
-            .Click(kListX + 100, kListY + 78 + 9, [] { return LoginScreen->selectServer.selectedIndex >= 0; })
+            .PressEnter([] { return !CurrentLogin() || CurrentLogin()->showServerList != 0; })
+            .WaitUntil(
+                "server list", []
+                { return CurrentLogin() && CurrentLogin()->showServerList && TheNetWork->ServerCount > 0; })
+            .Click(kListX + 100, kListY + 78 + 9,
+                   [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
             .Click(kListX + 67 + 30, kListY + 397 + 12)
             .WaitUntil("faction screen", factione2e::OnFactionScreen);
     }
@@ -107,7 +109,7 @@ TEST_F(FactionE2E, FreshAccountChoosesAFactionAndReachesTheSelection)
         "panels drawn", []
         { return testkit::PreGameDriver::Pixel(kRightAreaX + 5, kAreaY + 5) == mkdata::kFuryPanelColour; });
     factione2e::ChooseFaction(d, 1);
-    d.WaitUntil("the selection screen", [] { return SelectScreen != nullptr; })
+    d.WaitUntil("the selection screen", [] { return CurrentSelect() != nullptr; })
         .WaitUntil("the server's answer", [] { return ThePlayerData && ThePlayerData->FactionValue == 1; })
         .WaitUntil("the five entries again", [this] { return EntriesSent(peer) == 10; });
     Finish(d);
@@ -130,9 +132,9 @@ TEST_F(FactionE2E, BackReachesAFreshKeyExchangeWithTheLoginServer)
     factione2e::BackToLogin(d);
     d.WaitUntil("second key exchange", [this] { return peer.Received("Login_KeyExchange").size() == 2; })
         .Type("fresh")
-        .PressTab([] { return LoginScreen->focus == 1; })
+        .PressTab([] { return CurrentLogin()->focus == 1; })
         .Type("secret")
-        .PressEnter([] { return LoginScreen->showServerList != 0; })
+        .PressEnter([] { return CurrentLogin()->showServerList != 0; })
         .WaitUntil("the new server list",
                    [] { return TheNetWork->UserId == 78 && TheNetWork->ServerCount > 0; })
         .Do("list count", [this] { listCount = TheNetWork->ServerCount; });

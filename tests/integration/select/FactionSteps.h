@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "shell/ConfigIni.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/PreGameDriver.h"
@@ -37,7 +37,7 @@ inline std::string AnswerChoice(int faction, int second)
 
 inline bool OnFactionScreen()
 {
-    return FactionScreen != nullptr && ScreenState == StateFaction;
+    return CurrentFaction() != nullptr && ScreenState == StateFaction;
 }
 
 // The shell's fade-in polls the input each frame before the screen's own update runs, so a click
@@ -84,28 +84,29 @@ inline void ChooseFaction(testkit::PreGameDriver& d, int32_t faction)
             const CCountrySelect::FactionLayout l = CCountrySelect::LayoutOf(faction);
             return std::pair{l.areaX + 128, l.areaY + 300};
         },
-        [] { return FactionScreen && FactionScreen->confirmState == 0; },
-        [faction] { return FactionScreen->chosenFaction == faction; });
+        [] { return CurrentFaction() && CurrentFaction()->confirmState == 0; },
+        [faction] { return CurrentFaction()->chosenFaction == faction; });
     ClickWhenSeen(
         d, "choose",
         [] {
             return std::pair{CCountrySelect::ButtonsX() + 35 + 20, CCountrySelect::ButtonsY() + 488};
         },
-        [] { return FactionScreen->chooseButton.hover != 0; });
-    d.WaitUntil("first confirmation", [] { return FactionScreen->confirmState == 1; });
+        [] { return CurrentFaction()->chooseButton.hover != 0; });
+    d.WaitUntil("first confirmation", [] { return CurrentFaction()->confirmState == 1; });
     ClickWhenSeen(
         d, "first OK",
         [] {
             return std::pair{ScreenWidth / 2 - 58, ScreenHeight / 2 + 207};
         },
-        [] { return FactionScreen->okButton.hover != 0; });
-    d.WaitUntil("second confirmation", [] { return FactionScreen && FactionScreen->confirmState == 2; });
+        [] { return CurrentFaction()->okButton.hover != 0; });
+    d.WaitUntil("second confirmation",
+                [] { return CurrentFaction() && CurrentFaction()->confirmState == 2; });
     ClickWhenSeen(
         d, "second OK",
         [] {
             return std::pair{ScreenWidth / 2 - 58, ScreenHeight / 2 + 89};
         },
-        [] { return FactionScreen->okButton.hover != 0; });
+        [] { return CurrentFaction()->okButton.hover != 0; });
     d.WaitUntil("character selection", [] { return ScreenState == StateSelect; });
 }
 
@@ -119,8 +120,8 @@ inline void BackToLogin(testkit::PreGameDriver& d)
         [] {
             return std::pair{CCountrySelect::ButtonsX() + 165 + 20, CCountrySelect::ButtonsY() + 488};
         },
-        [] { return FactionScreen && FactionScreen->backButton.hover != 0; });
-    d.WaitUntil("login window again", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+        [] { return CurrentFaction() && CurrentFaction()->backButton.hover != 0; });
+    d.WaitUntil("login window again", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
         .LoginWindowReady();
 }
 

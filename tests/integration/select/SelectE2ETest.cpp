@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/gfx/GfxDevice.h"
@@ -89,7 +89,7 @@ std::string SelectGameSession(const std::string& slots, const std::string& more)
 
 bool OnSelection()
 {
-    return SelectScreen != nullptr && ScreenState == StateSelect && TheNetWork &&
+    return CurrentSelect() != nullptr && ScreenState == StateSelect && TheNetWork &&
            TheNetWork->CharacterSlots[0].Occupied;
 }
 
@@ -117,15 +117,16 @@ protected:
     }
     static void LogIn(testkit::PreGameDriver& d)
     {
-        d.WaitUntil("login window", [] { return LoginScreen != nullptr && ScreenState == StateLogin; })
+        d.WaitUntil("login window", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
             .Type("owner")
-            .PressTab([] { return LoginScreen->focus == 1; })
+            .PressTab([] { return CurrentLogin()->focus == 1; })
             .Type("secret")
-            .PressEnter([] { return !LoginScreen || LoginScreen->showServerList != 0; })
-            .WaitUntil("server list", []
-                       { return LoginScreen && LoginScreen->showServerList && TheNetWork->ServerCount > 0; })
+            .PressEnter([] { return !CurrentLogin() || CurrentLogin()->showServerList != 0; })
+            .WaitUntil(
+                "server list", []
+                { return CurrentLogin() && CurrentLogin()->showServerList && TheNetWork->ServerCount > 0; })
             .Click(kSelListX + 100, kSelListY + 78 + 9,
-                   [] { return LoginScreen->selectServer.selectedIndex >= 0; })
+                   [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
             .Click(kSelListX + 67 + 30, kSelListY + 397 + 12)
             .WaitUntil("character selection", OnSelection);
         AfterFadeIn(d);
@@ -136,14 +137,14 @@ protected:
     {
         factione2e::ClickWhenSeen(
             d, "slot " + std::to_string(k), [k] { return SlotPoint(k); },
-            [k] { return SelectScreen && SelectScreen->slotButtons[size_t(k)].hover != 0; });
+            [k] { return CurrentSelect() && CurrentSelect()->slotButtons[size_t(k)].hover != 0; });
     }
     static void ClickAction(testkit::PreGameDriver& d, const std::string& what,
                             CCharacterSelect::ActionButton b, int32_t dx, int32_t dy)
     {
         factione2e::ClickWhenSeen(
             d, what, [dx, dy] { return ActionPoint(dx, dy); },
-            [b] { return SelectScreen && SelectScreen->actionButtons[size_t(b)].hover != 0; });
+            [b] { return CurrentSelect() && CurrentSelect()->actionButtons[size_t(b)].hover != 0; });
     }
     // The OK of the box that `box` names.
     static void ClickBoxOk(testkit::PreGameDriver& d, const std::string& what,
@@ -153,7 +154,7 @@ protected:
             d, what, [] { return BoxFirstButton(); },
             [box]
             {
-                CMessageBox* b = SelectScreen ? box() : nullptr;
+                CMessageBox* b = CurrentSelect() ? box() : nullptr;
                 return b && b->firstButton.hover != 0;
             });
     }
@@ -187,20 +188,20 @@ TEST_F(SelectE2E, DeletesAndRestoresWithReturn)
                            s[4].Occupied == 1 && s[4].CharacterId == 0;
                 });
     ClickSlot(d, 0);
-    d.WaitUntil("slot 0 selected", [] { return SelectScreen->selectedSlot == 0; });
+    d.WaitUntil("slot 0 selected", [] { return CurrentSelect()->selectedSlot == 0; });
     ClickAction(d, "delete", CCharacterSelect::ActionDelete, 29 + 40, 478 + 15);
     d.WaitUntil("delete confirmation",
-                [] { return SelectScreen->messageBox && SelectScreen->messageBox->type == 1; });
-    ClickBoxOk(d, "delete OK", [] { return SelectScreen->messageBox.get(); });
+                [] { return CurrentSelect()->messageBox && CurrentSelect()->messageBox->type == 1; });
+    ClickBoxOk(d, "delete OK", [] { return CurrentSelect()->messageBox.get(); });
     d.WaitUntil("deleted",
-                [] { return TheNetWork->CharacterSlots[0].DeletedFlag == 1 && SelectScreen->messageBox; })
-        .PressEnter([] { return SelectScreen->messageBox == nullptr; });
+                [] { return TheNetWork->CharacterSlots[0].DeletedFlag == 1 && CurrentSelect()->messageBox; })
+        .PressEnter([] { return CurrentSelect()->messageBox == nullptr; });
     ClickSlot(d, 0);
-    d.WaitUntil("restore question", [] { return SelectScreen->restoreBox != nullptr; })
-        .PressEnter([] { return SelectScreen->restoreBox == nullptr; })
-        .WaitUntil("restored",
-                   [] { return TheNetWork->CharacterSlots[0].DeletedFlag == 0 && SelectScreen->messageBox; })
-        .PressEnter([] { return SelectScreen->messageBox == nullptr; });
+    d.WaitUntil("restore question", [] { return CurrentSelect()->restoreBox != nullptr; })
+        .PressEnter([] { return CurrentSelect()->restoreBox == nullptr; })
+        .WaitUntil("restored", []
+                   { return TheNetWork->CharacterSlots[0].DeletedFlag == 0 && CurrentSelect()->messageBox; })
+        .PressEnter([] { return CurrentSelect()->messageBox == nullptr; });
     Finish(d);
 }
 
@@ -216,28 +217,29 @@ TEST_F(SelectE2E, RenameRefusedThenAccepted)
         {"do": "hold"})"));
     testkit::PreGameDriver d(peer.Address());
     LogIn(d);
-    auto renameBox = [] { return SelectScreen->renameBox.get(); };
+    auto renameBox = [] { return CurrentSelect()->renameBox.get(); };
     for (const char* name : {"Taken", "Fresh"})
     {
         if (std::string(name) == "Taken")
             ClickSlot(d, 2);
-        d.WaitUntil("name entry", [] { return SelectScreen->renameBox && SelectScreen->nameEntryActive; })
+        d.WaitUntil("name entry",
+                    [] { return CurrentSelect()->renameBox && CurrentSelect()->nameEntryActive; })
             .Type(name)
-            .WaitUntil("name copied", [name] { return std::string(SelectScreen->newName) == name; });
+            .WaitUntil("name copied", [name] { return std::string(CurrentSelect()->newName) == name; });
         ClickBoxOk(d, std::string("entry OK ") + name, renameBox);
-        d.WaitUntil("confirmation", [] { return SelectScreen->renameConfirmStep == 1; });
+        d.WaitUntil("confirmation", [] { return CurrentSelect()->renameConfirmStep == 1; });
         ClickBoxOk(d, std::string("confirm OK ") + name, renameBox);
         if (std::string(name) == "Taken")
-            d.WaitUntil("refusal shown", [] { return SelectScreen->messageBox != nullptr; })
-                .PressEnter([] { return SelectScreen->messageBox == nullptr; });
+            d.WaitUntil("refusal shown", [] { return CurrentSelect()->messageBox != nullptr; })
+                .PressEnter([] { return CurrentSelect()->messageBox == nullptr; });
     }
     d.WaitUntil("renamed",
                 []
                 {
                     const CHARACTER_SLOT& s = TheNetWork->CharacterSlots[2];
                     return s.RenameFlag == 0 && std::string(s.Name) == "Fresh" &&
-                           std::string(SelectScreen->slotButtons[2].Caption()) == "Fresh" &&
-                           SelectScreen->renameBox == nullptr;
+                           std::string(CurrentSelect()->slotButtons[2].Caption()) == "Fresh" &&
+                           CurrentSelect()->renameBox == nullptr;
                 });
     Finish(d);
 }
@@ -250,8 +252,8 @@ TEST_F(SelectE2E, OptionsSet1280x720AndStartEntersTheWorld)
     testkit::PreGameDriver d(peer.Address());
     LogIn(d);
     ClickAction(d, "options", CCharacterSelect::ActionOptions, 136 + 40, 440 + 15);
-    d.WaitUntil("options shown", [] { return SelectScreen->optionsShown == 1; });
-    auto window = [] { return SelectScreen->optionsWindow.get(); };
+    d.WaitUntil("options shown", [] { return CurrentSelect()->optionsShown == 1; });
+    auto window = [] { return CurrentSelect()->optionsWindow.get(); };
     factione2e::ClickWhenSeen(
         d, "graphics",
         [window] {
@@ -296,7 +298,7 @@ TEST_F(SelectE2E, OptionsSet1280x720AndStartEntersTheWorld)
                            w == std::min(1280u, desktop) && h == 720;
                 });
     ClickSlot(d, 0);
-    d.WaitUntil("slot 0 selected", [] { return SelectScreen->selectedSlot == 0; });
+    d.WaitUntil("slot 0 selected", [] { return CurrentSelect()->selectedSlot == 0; });
     ClickAction(d, "start", CCharacterSelect::ActionStart, 62 + 60, 527 + 20);
     d.WaitUntil("world entry with the zone",
                 [] {
@@ -319,7 +321,7 @@ TEST_F(SelectE2E, MoveAccountStartsAfterTheMove)
     testkit::PreGameDriver d(peer.Address());
     LogIn(d);
     ClickSlot(d, 0);
-    d.WaitUntil("slot 0 selected", [] { return SelectScreen->selectedSlot == 0; });
+    d.WaitUntil("slot 0 selected", [] { return CurrentSelect()->selectedSlot == 0; });
     ClickAction(d, "start", CCharacterSelect::ActionStart, 62 + 60, 527 + 20);
     d.WaitUntil("world entry after the move",
                 [] { return ScreenState == StateWorldEntry && TheNetWork->ZoneReceived == 1; });
@@ -340,13 +342,13 @@ TEST_F(SelectE2E, LastCharacterDeletedGoesBackToTheFactionChoiceAndTheLoginServe
     testkit::PreGameDriver d(peer.Address());
     LogIn(d);
     ClickSlot(d, 0);
-    d.WaitUntil("slot 0 selected", [] { return SelectScreen->selectedSlot == 0; });
+    d.WaitUntil("slot 0 selected", [] { return CurrentSelect()->selectedSlot == 0; });
     ClickAction(d, "delete", CCharacterSelect::ActionDelete, 29 + 40, 478 + 15);
-    d.WaitUntil("delete confirmation", [] { return SelectScreen->messageBox != nullptr; });
-    ClickBoxOk(d, "delete OK", [] { return SelectScreen->messageBox.get(); });
+    d.WaitUntil("delete confirmation", [] { return CurrentSelect()->messageBox != nullptr; });
+    ClickBoxOk(d, "delete OK", [] { return CurrentSelect()->messageBox.get(); });
     d.WaitUntil("deleted box",
-                [] { return TheNetWork->CharacterSlots[0].DeletedFlag == 1 && SelectScreen->messageBox; })
-        .PressEnter([] { return SelectScreen && SelectScreen->backBox != nullptr; })
+                [] { return TheNetWork->CharacterSlots[0].DeletedFlag == 1 && CurrentSelect()->messageBox; })
+        .PressEnter([] { return CurrentSelect() && CurrentSelect()->backBox != nullptr; })
         .PressEnter([] { return ScreenState == StateFaction; });
     factione2e::BackToLogin(d);
     d.WaitUntil("second key exchange", [this] { return peer.Received("Login_KeyExchange").size() == 2; });
