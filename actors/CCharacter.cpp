@@ -72,8 +72,60 @@ void CCharacter::SetEffectSourceName(std::string_view text)
     platform::text::CopyToField(EffectSourceName, text);
 }
 
-void CCharacter::SetCharacterState(int32_t code)
+namespace
 {
-    if (code >= 0 && code < 14)
-        StateCode = static_cast<uint8_t>(code);
+
+// The stand-ins keep only the most recent calls.
+constexpr size_t kVehicleCallsKept = 16;
+
+void NoteVehicleCall(std::vector<std::string>& calls, std::string call)
+{
+    if (calls.size() >= kVehicleCallsKept)
+        calls.erase(calls.begin());
+    calls.push_back(std::move(call));
+}
+
+} // namespace
+
+bool CCharacter::BeginTransformation(uint8_t kind, uint32_t id)
+{
+    TransformKind = kind;
+    TransformModelId = id;
+    NoteVehicleCall(VehicleCalls, "BeginTransformation " + std::to_string(kind) + " " + std::to_string(id));
+    return true;
+}
+
+void CCharacter::EndTransformation()
+{
+    if (VehicleKind != 0)
+        return;
+    NoteVehicleCall(VehicleCalls, "EndTransformation");
+    TransformKind = 0;
+    TransformModelId = 0;
+    VehicleModel.reset();
+    ActionState = 0;
+    SetMotion(0);
+}
+
+void CCharacter::MountVehicle(uint8_t kind, uint8_t index, bool withSound, uint8_t altPose,
+                              int32_t speedClass)
+{
+    VehicleKind = kind;
+    VehicleIndex = index;
+    VehicleSpeedClass = speedClass;
+    VehicleAltPose = altPose;
+    NoteVehicleCall(VehicleCalls, "MountVehicle " + std::to_string(kind) + " " + std::to_string(index) + " " +
+                                      std::to_string(withSound ? 1 : 0) + " " + std::to_string(altPose) +
+                                      " " + std::to_string(speedClass));
+}
+
+void CCharacter::LeaveVehicle()
+{
+    if (VehicleKind == 0)
+        return;
+    NoteVehicleCall(VehicleCalls, "LeaveVehicle");
+    VehicleKind = 0;
+    VehicleModel.reset();
+    DriverId = 0;
+    PassengerId = 0;
 }

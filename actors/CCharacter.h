@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "actors/CCharacterChat.h"
 #include "actors/CClothListData.h"
@@ -162,8 +163,16 @@ public:
     virtual void PlayFootstep() {}
     virtual void PlaySwingSound() {}
     virtual void PlayHitSound(const float* at) { (void)at; }
-    // A state code of the player data's state table; codes below 14 are kept in StateCode.
-    void SetCharacterState(int32_t code);
+    // Mounts, vehicles and transformations. Until their models are made these keep what was asked
+    // for (the vehicle fields, the transformation kind and number) and note each call in
+    // VehicleCalls, newest last; no model is created yet.
+    bool BeginTransformation(uint8_t kind, uint32_t id);
+    void EndTransformation();
+    void MountVehicle(uint8_t kind, uint8_t index, bool withSound, uint8_t altPose, int32_t speedClass);
+    void LeaveVehicle();
+    uint8_t TransformKind = 0;     // 0 a monster, else an NPC model
+    uint32_t TransformModelId = 0; // 0: not transformed
+    std::vector<std::string> VehicleCalls;
 
     float DashTarget[3] = {};
     float Position[3] = {}; // the ground height plus 0.9
@@ -300,4 +309,14 @@ public:
     uint32_t AppliedRestore[3] = {};
     int32_t HitResultsApplied = 0;
     uint32_t FurtherValues[3] = {}; // values 3, 2 and 1 of the look message
+
+    // Written by the character-value messages: the two info bytes and whether they arrived, two
+    // further values for the windows, a level-up without its effect, and the place the character
+    // goes back to when its bond to a vehicle ends.
+    uint8_t InfoBytes[2] = {};
+    uint8_t InfoReceived = 0;
+    uint32_t ExtraValues[2] = {};
+    uint8_t QuietLevelUp = 0;
+    float RememberedPosition[3] = {};
+    float RememberedFacing[3] = {0.0f, 0.0f, -1.0f};
 };

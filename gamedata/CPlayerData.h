@@ -113,6 +113,66 @@ public:
     static uint32_t GetItemGradeValue(uint32_t grade);
     int32_t ComputeRate(int32_t value, int32_t level, int32_t index) const;
 
+    // --- Skills, active effects and derived stats ---
+    // The record of a skill level; level 100 is the NPC-skill table at level 1.
+    const SKILL_INFO* SkillRecord(uint16_t skillId, uint8_t level) const;
+    // Adds (or takes back) a skill level's abilities to the stat sums; learnedList is true for the
+    // learned-skill list, false for an active effect.
+    void AddSkillEffectStats(bool learnedList, uint16_t skillId, uint8_t level);
+    void RemoveSkillEffectStats(uint16_t skillId, uint8_t level, bool learnedList);
+    // SavePointCount from the active effects (with feature 30 only).
+    void EvaluateActiveEffects();
+    // Ends every effect that is not counted in hours and not protected (death, warp, duel end).
+    void RemoveAllEffectStats();
+    // 0 none or a protective effect (which marks the duel state), 1 or 2 a protective item.
+    int32_t FindSpecialEffectItem();
+    void AddSkill(SKILL_DATA* skill);
+    // Index of a skill id in Skills, -1 when absent.
+    int FindSkillIndex(uint16_t skillId);
+    // Where a skill of that level-1 sort key goes: before the first entry with a greater key.
+    int SkillInsertIndex(uint16_t sortKey);
+    // Adds a placeholder for every skill the character could learn and has not.
+    void RebuildSkillList();
+    // Announces the skills whose next level becomes learnable at the current level.
+    void NotifyLearnableSkills();
+
+    // --- Community lists, party and mailbox ---
+    // Each add copies the record and inserts it at its place in the list's sort mode
+    // (ListSortModes[0..4], GuildListSortMode); a mode without a rule appends.
+    void AddGuildUser(GUILDUSER_DATA entry);
+    void AddGuildJoinUser(GUILDJOINUSER_DATA entry);
+    // Overwrites an entry of the same character id or name in place instead of adding.
+    void AddFriend(FRIEND_DATA entry);
+    void AddBlock(BLOCK_DATA entry);
+    void AddFindParty(FINDPARTY_DATA entry);
+    void AddGuildListEntry(const GUILD_DATA2* entry);
+    // Store the mode and rebuild the list by adding its entries back in their old order.
+    void ResortGuildUserList(uint32_t mode);
+    void ResortGuildJoinUserList(uint32_t mode);
+    void ResortFriendList(uint32_t mode);
+    void ResortBlockList(uint32_t mode);
+    void ResortFindPartyList(uint32_t mode);
+    // Rebuilds GuildRankingSorted from GuildRanking in ascending guild-id order.
+    void ResortGuildList(uint32_t mode);
+    GUILDUSER_DATA* FindGuildUser(uint32_t id);
+    GUILDJOINUSER_DATA* FindGuildJoinUser(uint32_t id);
+    FRIEND_DATA* FindFriend(uint32_t id);
+    BLOCK_DATA* FindBlock(uint32_t id);
+    void RemoveGuildUser(uint32_t id);
+    void RemoveGuildJoinUser(uint32_t id);
+    void RemoveFriend(uint32_t id);
+    void RemoveBlock(uint32_t id);
+    bool IsPartyMember(uint32_t id);
+    PARTY_DATA* FindUnionPartyMember(uint32_t id);
+    // Remembers a new current target; the current one becomes the previous one. In a union party
+    // the member's union slot becomes UnionTargetSlot. (Swapping the two asks the world whether a
+    // character is hidden or dead: SwapTargets in world/PlayerCharacterState.h.)
+    void SetTarget(int32_t kind, int32_t id);
+    void MarkLetterRead(uint32_t id1, uint32_t id2);
+    void ResetLetterFlags(uint32_t id1, uint32_t id2);
+    void RemoveLetter(uint32_t id1, uint32_t id2);
+    void ClearLetters();
+
     // --- Lifecycle ---
     // Sends the three slot bars back to the server (0x010B) and clears QuickSlotsDirty.
     void SaveQuickSlots();
@@ -424,6 +484,10 @@ public:
     }
 
 private:
+    int32_t* AbilityMember(uint8_t code);
+    void AddAbilityAmount(uint8_t code, int32_t amount);
+    void ApplyKindAbilities(const SKILL_INFO& r, int32_t sign);
+
     IGlobalDefine* m_features = nullptr;
 };
 

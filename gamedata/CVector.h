@@ -21,6 +21,16 @@ public:
     // Appends at the end; the vector takes ownership.
     void Add(T* element) { m_items.push_back(element); }
 
+    // Inserts before slot index (appends for an index at or past the end); the vector takes
+    // ownership.
+    void InsertAt(int index, T* element)
+    {
+        if (index < 0 || static_cast<size_t>(index) >= m_items.size())
+            m_items.push_back(element);
+        else
+            m_items.insert(m_items.begin() + index, element);
+    }
+
     // The pointer in slot index (may be null) with the cursor set to that slot; null and the
     // cursor left alone for an index outside 0 .. count - 1.
     T* GetAt(int index)

@@ -13,4 +13,22 @@ struct PlayerDataHooks
     std::function<void(const char* wave, float distance)> PlayCameraSound;
     // Prints a text in the chat window as the given message type.
     std::function<void(const char* text, int32_t type)> PrintMessage;
+    // The own character leaves its transformation (dismounted, own look back) when a
+    // transformation skill's stats are taken back; it becomes visible again when a stealth
+    // skill's are.
+    std::function<void()> EndOwnTransformation;
+    std::function<void()> ShowOwnCharacter;
+    // The protective flag of the duel state: read when effects end together, set when a
+    // protective effect is found.
+    std::function<bool()> IsDuelProtected;
+    std::function<void()> SetDuelProtected;
+    // Plays a wave at the camera; false when the file could not be played.
+    std::function<bool(const char* wave, float distance)> PlayCameraSoundChecked;
+    // The options sheet's two music controls, when the interface and the sheet exist (false
+    // otherwise).
+    std::function<bool(int32_t volume, uint8_t on)> ShowMusicSettings;
+    // Forwards into the union-party group window, the revolver bar and the war radar.
+    std::function<void(int32_t group)> SelectUnionPartyGroup;
+    std::function<void()> AdvanceRevolverPage;
+    std::function<void(float x, float y, int32_t kind)> AddMapAlarm;
 };

@@ -10,6 +10,7 @@
 #include "shell/SysMsg.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
+#include "world/PlayerCharacterState.h"
 #include "world/PlayerDataWorldHooks.h"
 
 namespace
@@ -127,9 +128,9 @@ CCharacter* CWorldMgr::CreateOwnCharacter()
         if (!skill)
             continue;
         if (skill->SkillKind == kStateSkillKind)
-            added->SetCharacterState(skill->Value112);
+            SetCharacterState(added->Id, skill->Value112);
         else if (skill->SkillKind == kSkillKind88)
-            added->SetCharacterState(kSkillKind88State);
+            SetCharacterState(added->Id, kSkillKind88State);
     }
 
     if (NeedsProtectionReminder(pd) && pd.Hooks.PrintMessage)

@@ -60,7 +60,7 @@ TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
 
     EXPECT_EQ(pd.GameTables.GetMonsterCount(), 10);
     EXPECT_STREQ(pd.GameTables.GetMonsterInfo(9)->Name, "Ancient Dragon");
-    EXPECT_EQ(pd.GameTables.GetSkillCount(), 20);
+    EXPECT_EQ(pd.GameTables.GetSkillCount(), 374);
     EXPECT_EQ(pd.GameTables.GetSkillInfo(14, 1)->SkillKind, 1); // stored 1001
     EXPECT_EQ(pd.GameTables.GetSkillInfo(7, 3)->Ability1, 46);
     EXPECT_EQ(pd.NpcSkillTable.GetSkillInfo(2, 1)->VisualSkillId, 2);

@@ -69,6 +69,108 @@ SkillLevelRow MakeSkillLevel(int id, int level, int kind)
     return r;
 }
 
+// A skill every character may learn: any race, every class, any grow type, learned from
+// `required` on, announced when it becomes learnable; skill type 0 (its stats count while learned).
+SkillRow LearnableSkill(int id, const std::string& name, int kind, int required)
+{
+    SkillRow levels;
+    for (int level = 1; level <= 9; ++level)
+    {
+        SkillLevelRow& r = levels[level - 1];
+        r = MakeSkillLevel(id, level, kind);
+        r.name = name;
+        r.fixed.Set16(8, required + 2 * (level - 1)).Set8(10, 6).Set8(17, 0).Set8(19, 1).Set8(21, 0);
+        for (int c = 0; c < 6; ++c)
+            r.fixed.Set8(11 + c, 1);
+    }
+    return levels;
+}
+
+struct Ability
+{
+    int code, amount;
+};
+
+void SetAbilities(SkillRow& levels, Ability a, Ability b = {}, Ability c = {})
+{
+    for (int level = 1; level <= 9; ++level)
+    {
+        SkillLevelRow& r = levels[level - 1];
+        r.fixed.Set8(87, a.code).Set16(88, a.amount * level);
+        r.fixed.Set8(90, b.code).Set16(91, b.amount * level);
+        r.fixed.Set8(93, c.code).Set16(94, c.amount * level);
+    }
+}
+
+// Skills 21 and above: every kind and ability code of the derived stats, learnable skills with
+// race, class, grow and level rules, the transformation skills and the special ids the rules
+// name. The ids between them are kept empty (required level 0: never listed).
+void AddStatSkills(std::vector<SkillRow>& skills)
+{
+    for (int id = 21; id <= 374; ++id)
+    {
+        SkillRow empty;
+        for (int level = 1; level <= 9; ++level)
+            empty[level - 1] = MakeSkillLevel(id, level, 1);
+        for (SkillLevelRow& r : empty)
+            r.fixed.Set16(8, 0);
+        skills.push_back(empty);
+    }
+    auto at = [&skills](int id) -> SkillRow& { return skills[id - 1]; };
+    at(21) = LearnableSkill(21, "Battle Cry", 4, 1); // STR, attack and code 15
+    SetAbilities(at(21), {4, 3}, {23, 5}, {15, 2});
+    at(22) = LearnableSkill(22, "Blessing", 82, 3); // all six stats and code 19
+    SetAbilities(at(22), {49, 2}, {19, 4}, {27, 1});
+    at(23) = LearnableSkill(23, "Weakness", 62, 5); // a debuff over all six stats
+    SetAbilities(at(23), {49, 5}, {24, 2});
+    at(24) = LearnableSkill(24, "Berserk", 91, 5); // the first lowers, the others raise
+    SetAbilities(at(24), {4, 10}, {23, 20}, {28, 3});
+    at(25) = LearnableSkill(25, "Bare Hands", 1, 7); // no weapon wear
+    SetAbilities(at(25), {36, 1}, {15, 1});
+    at(26) = LearnableSkill(26, "Far Storage", 1, 7); // remote storage
+    SetAbilities(at(26), {39, 1});
+    at(27) = LearnableSkill(27, "Homeward", 1, 9); // save points
+    SetAbilities(at(27), {42, 1}, {25, 4}, {26, 2});
+    at(28) = LearnableSkill(28, "Waypoint", 1, 9);
+    SetAbilities(at(28), {43, 1});
+    at(29) = LearnableSkill(29, "Recall", 1, 9);
+    SetAbilities(at(29), {40, 1});
+    at(30) = LearnableSkill(30, "Far Recall", 1, 9);
+    SetAbilities(at(30), {41, 1});
+    at(31) = LearnableSkill(31, "Stance", 6, 2); // kind 6: a 30 s effect, no learned stats
+    SetAbilities(at(31), {4, 50});
+    at(32) = LearnableSkill(32, "Long Vigil", 4, 4); // counted in hours
+    SetAbilities(at(32), {5, 1});
+    for (SkillLevelRow& r : at(32))
+        r.fixed.Set8(111, 1).Set16(59, 2);
+    // Race, class and grow rules: race 1 only, class 2 only, grow types from 2 on.
+    at(33) = LearnableSkill(33, "Elven Step", 1, 2);
+    for (SkillLevelRow& r : at(33))
+        r.fixed.Set8(10, 1);
+    at(34) = LearnableSkill(34, "Marksman", 1, 2);
+    for (SkillLevelRow& r : at(34))
+        for (int c = 0; c < 6; ++c)
+            r.fixed.Set8(11 + c, c == 2 ? 1 : 0);
+    at(35) = LearnableSkill(35, "Hard Lesson", 1, 2);
+    for (SkillLevelRow& r : at(35))
+        r.fixed.Set8(17, 2);
+    at(36) = LearnableSkill(36, "Veteran", 1, 1); // equal required level to 21: kept after it
+    // Transformations: kind 90, the model number at bytes 114-115 per level.
+    for (int id : {97, 127, 274, 275})
+    {
+        at(id) = LearnableSkill(id, "Shape " + std::to_string(id), 90, 0);
+        for (int level = 1; level <= 9; ++level)
+            at(id)[level - 1].fixed.Set16(8, 0).Set16(114, id * 10 + level);
+    }
+    // 173 garbles speech while it is an effect; 374 at level 8 carries a notice.
+    at(173) = LearnableSkill(173, "Babble", 1, 0);
+    for (SkillLevelRow& r : at(173))
+        r.fixed.Set16(8, 0);
+    at(374) = LearnableSkill(374, "Guardian", 1, 0);
+    for (SkillLevelRow& r : at(374))
+        r.fixed.Set16(8, 0);
+}
+
 } // namespace
 
 ItemTable SampleItemTable()
@@ -97,6 +199,13 @@ ItemTable SampleItemTable()
     }
     // A timer charm lasting 60 seconds.
     types[41][0].fixed.Set8(31, 60);
+    // Protective charms (kind 37): the second one also carries the value at bytes 28-29.
+    for (int typeId = 1; typeId <= 2; ++typeId)
+    {
+        ItemRow& r = types[43][typeId - 1];
+        r.name = typeId == 1 ? "Ward Charm" : "Greater Ward Charm";
+        r.fixed.Set8(35, 37).Set16(28, typeId - 1);
+    }
     // Race, class, grow and sex rules on the two armors of type 17.
     types[16][0].fixed.Set8(6, 0).Set8(35, 64);
     types[16][1].fixed.Set8(6, 5).Set8(13, 2).Set8(35, 65);
@@ -157,6 +266,7 @@ std::vector<SkillRow> SampleSkills()
     // Skill 15: a passive stat bonus.
     for (int level = 1; level <= 9; ++level)
         skills[14][level - 1].fixed.Set8(21, 0).Set8(87, 4).Set16(88, level);
+    AddStatSkills(skills);
     return skills;
 }
 

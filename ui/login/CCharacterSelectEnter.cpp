@@ -52,9 +52,9 @@ void CCharacterSelect::CopySlotToPlayerData(const CHARACTER_SLOT& slot)
     std::memcpy(&cloakEmblem, slot.Extra + sizeof cloakData, sizeof cloakEmblem);
     pd.CloakData = cloakData;
     pd.CloakEmblem = cloakEmblem;
-    // The learnable skill list is rebuilt here once the player data can build it from the skill
-    // tables (CPlayerData::RebuildSkillList does not exist yet); the server's skill message fills
-    // the learned skills on entry.
+    // The skills this character could learn, as placeholders; the server's skill message fills
+    // in the learned ones on entry.
+    pd.RebuildSkillList();
 }
 
 bool CCharacterSelect::MoveServerDuringWait()
