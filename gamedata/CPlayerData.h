@@ -436,15 +436,6 @@ public:
     // answer then. Until those confirmations exist it answers what BusyState holds.
     bool IsBusy() const { return BusyState != 0; }
     uint8_t BusyState = 0;
-    // The current and the previous target in Targets (kind, id). Until the union slots and the
-    // world's dead-or-hidden test are wired in, they keep the two targets alone
-    // (PlayerDataTargets.cpp).
-    void SetTarget(int32_t kind, int32_t id);
-    // The previous target becomes current and is returned; the current one becomes previous.
-    void SwapTargets(int32_t& kind, int32_t& id);
-    bool IsPartyMember(uint32_t id);
-    // The union-party member with that character id, or null.
-    PARTY_DATA* FindUnionPartyMember(uint32_t id);
     // index + 1 of a learned skill the skill bar wants cast on the target once in range; 0 none.
     uint8_t ArmedSkill = 0;
     // Service region 2: F12 shows or hides the casting bar.

@@ -15,6 +15,7 @@
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 #include "world/ControlKeys.h"
+#include "world/PlayerCharacterState.h"
 #include "world/TargetRules.h"
 #include "world/WorldVector.h"
 
@@ -118,7 +119,7 @@ void CWorldMgr::RunKeyboardCommands()
     if (Pressed(KeyCode::Back) && !Typing() && !KeyCaptureActive)
     {
         int32_t kind = int32_t(pd.TargetKind), id = int32_t(own->SelectedTarget);
-        pd.SwapTargets(kind, id);
+        SwapTargets(&kind, &id);
         pd.TargetKind = uint32_t(kind);
         own->SelectedTarget = uint32_t(id);
     }
