@@ -56,7 +56,8 @@ bool GoesBefore(Placement placement, int64_t existing, int64_t added)
     return false;
 }
 
-template <typename T> void InsertSorted(CVector<T>& list, T* copy, const ListRule& rule, const CPlayerData& pd)
+template <typename T>
+void InsertSorted(CVector<T>& list, T* copy, const ListRule& rule, const CPlayerData& pd)
 {
     if (list.GetCount() == 0 || rule.placement == Placement::None || !rule.key)
     {
@@ -87,14 +88,17 @@ ListRule GuildUserRule(uint32_t mode)
     switch (mode)
     {
     case 1:
-        return {Placement::DescendingAfter, [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Level; }};
+        return {Placement::DescendingAfter,
+                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Level; }};
     case 2:
         return {Placement::AscendingBefore,
                 [](const void* e, const CPlayerData&) { return FirstNameByte(As<E>(e).Name); }};
     case 3:
-        return {Placement::AscendingBefore, [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Class; }};
+        return {Placement::AscendingBefore,
+                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Class; }};
     case 4:
-        return {Placement::AscendingBefore, [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Rank; }};
+        return {Placement::AscendingBefore,
+                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Rank; }};
     case 5:
         return {Placement::AscendingBefore,
                 [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Online; }};
@@ -109,12 +113,14 @@ ListRule GuildJoinUserRule(uint32_t mode)
     switch (mode)
     {
     case 1:
-        return {Placement::DescendingAfter, [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Level; }};
+        return {Placement::DescendingAfter,
+                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Level; }};
     case 2:
         return {Placement::AscendingBefore,
                 [](const void* e, const CPlayerData&) { return FirstNameByte(As<E>(e).Name); }};
     case 3:
-        return {Placement::AscendingBefore, [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Value; }};
+        return {Placement::AscendingBefore,
+                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Value; }};
     default:
         return {};
     }
@@ -129,7 +135,8 @@ ListRule FriendRule(uint32_t mode)
         return {Placement::AscendingBefore,
                 [](const void* e, const CPlayerData&) { return FirstNameByte(As<E>(e).Name); }};
     case 2:
-        return {Placement::AscendingBefore, [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Value; }};
+        return {Placement::AscendingBefore,
+                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Value; }};
     case 3:
         return {Placement::DescendingAfter,
                 [](const void* e, const CPlayerData&) { return MemoLength(As<E>(e).Memo, sizeof(E::Memo)); }};
@@ -163,14 +170,18 @@ ListRule FindPartyRule(uint32_t mode)
     switch (mode)
     {
     case 1:
-        return {Placement::DescendingAfter, [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Level; }};
+        return {Placement::DescendingAfter,
+                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Level; }};
     case 2:
-        return {Placement::AscendingBefore, [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Value; }};
+        return {Placement::AscendingBefore,
+                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Value; }};
     case 3:
-        return {Placement::AscendingBefore, [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Class; }};
+        return {Placement::AscendingBefore,
+                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Class; }};
     case 4:
-        return {Placement::AscendingBefore, [](const void* e, const CPlayerData& pd) -> int64_t
-                { return std::llabs(static_cast<int64_t>(As<E>(e).Level) - static_cast<int64_t>(pd.Level)); }};
+        return {Placement::AscendingBefore, [](const void* e, const CPlayerData& pd) -> int64_t {
+                    return std::llabs(static_cast<int64_t>(As<E>(e).Level) - static_cast<int64_t>(pd.Level));
+                }};
     default:
         return {};
     }

@@ -310,7 +310,8 @@ void CPlayerData::RebuildSkillList()
             continue;
         if (FindSkillIndex(uint16_t(id)) >= 0)
             continue;
-        Skills.InsertAt(SkillInsertIndex(r->SortKey), new SKILL_DATA{kPlaceholderSlot, uint16_t(id), 1, 0, 0, 0});
+        Skills.InsertAt(SkillInsertIndex(r->SortKey),
+                        new SKILL_DATA{kPlaceholderSlot, uint16_t(id), 1, 0, 0, 0});
     }
 }
 

@@ -115,8 +115,8 @@ int32_t SetCharacterState(uint32_t charId, int32_t code)
     case 13:
     {
         const CPlayerData* pd = ThePlayerData;
-        const bool otherSeenByGm = pd && pd->AdminLevel < kGmAdminLevelBelow && TheWorldMgr &&
-                                   c != TheWorldMgr->OwnCharacter;
+        const bool otherSeenByGm =
+            pd && pd->AdminLevel < kGmAdminLevelBelow && TheWorldMgr && c != TheWorldMgr->OwnCharacter;
         if (!otherSeenByGm)
             Hide(*c);
         return 1;

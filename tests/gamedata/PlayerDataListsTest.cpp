@@ -98,14 +98,17 @@ std::vector<ListUnderTest> Lists()
          [](CPlayerData& pd, int id, const std::vector<int>& f)
          {
              GUILDUSER_DATA e{};
-             e.CharId = uint32_t(id), e.Level = uint16_t(f[0]), e.Class = uint8_t(f[2]), e.Rank = uint8_t(f[3]);
+             e.CharId = uint32_t(id), e.Level = uint16_t(f[0]), e.Class = uint8_t(f[2]),
+             e.Rank = uint8_t(f[3]);
              e.Online = uint8_t(f[4]);
              NameOf(e.Name, sizeof e.Name, f[1], id);
              pd.AddGuildUser(e);
          },
          [](CPlayerData& pd, int mode) { pd.ResortGuildUserList(uint32_t(mode)); },
-         [](CPlayerData& pd)
-         { return IdsOf<GUILDUSER_DATA>(pd.GuildMembers, [](const GUILDUSER_DATA& e) { return int(e.CharId); }); }},
+         [](CPlayerData& pd) {
+             return IdsOf<GUILDUSER_DATA>(pd.GuildMembers,
+                                          [](const GUILDUSER_DATA& e) { return int(e.CharId); });
+         }},
         {"applicants", 3, 3,
          [](CPlayerData& pd, int id, const std::vector<int>& f)
          {
@@ -153,8 +156,10 @@ std::vector<ListUnderTest> Lists()
              pd.AddFindParty(e);
          },
          [](CPlayerData& pd, int mode) { pd.ResortFindPartyList(uint32_t(mode)); },
-         [](CPlayerData& pd)
-         { return IdsOf<FINDPARTY_DATA>(pd.PartyFinder, [](const FINDPARTY_DATA& e) { return int(e.Entry[0]); }); }},
+         [](CPlayerData& pd) {
+             return IdsOf<FINDPARTY_DATA>(pd.PartyFinder,
+                                          [](const FINDPARTY_DATA& e) { return int(e.Entry[0]); });
+         }},
         {"guildlist", 4, 4,
          [](CPlayerData& pd, int id, const std::vector<int>& f)
          {
@@ -166,8 +171,10 @@ std::vector<ListUnderTest> Lists()
              pd.AddGuildListEntry(e);
          },
          [](CPlayerData& pd, int mode) { pd.ResortGuildList(uint32_t(mode)); },
-         [](CPlayerData& pd)
-         { return IdsOf<GUILD_DATA2>(pd.GuildRankingSorted, [](const GUILD_DATA2& e) { return int(e.GuildId); }); }},
+         [](CPlayerData& pd) {
+             return IdsOf<GUILD_DATA2>(pd.GuildRankingSorted,
+                                       [](const GUILD_DATA2& e) { return int(e.GuildId); });
+         }},
     };
 }
 
@@ -226,7 +233,8 @@ TEST(PlayerDataListsTest, RandomAddsAndResortsFollowBisect)
     testkit::TempDir dir;
     dir.Write("ops.txt", script.str());
     int status = 0;
-    std::istringstream expected(testkit::RunPython(dir, "oracle.py", kBisectOracle, {dir.File("ops.txt")}, &status));
+    std::istringstream expected(
+        testkit::RunPython(dir, "oracle.py", kBisectOracle, {dir.File("ops.txt")}, &status));
     ASSERT_EQ(status, 0);
     std::string line;
     for (size_t i = 0; i < got.size(); ++i)

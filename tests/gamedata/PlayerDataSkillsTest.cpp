@@ -27,24 +27,15 @@ void LoadSkillRows(CPlayerData& pd, const std::vector<mkdata::SkillRow>& skills)
 // Every sum and flag the abilities touch, by name.
 std::map<std::string, int64_t> StatSums(const CPlayerData& pd)
 {
-    return {{"STR", pd.BonusSTR},
-            {"REC", pd.BonusREC},
-            {"INT", pd.BonusINT},
-            {"WIS", pd.BonusWIS},
-            {"DEX", pd.BonusDEX},
-            {"LUC", pd.BonusLUC},
-            {"attack", pd.AttackBonus},
-            {"ranged", pd.RangedAttackBonus},
-            {"magic", pd.MagicAttackBonus},
-            {"defense", pd.DefenseBonus},
-            {"27", pd.Ability27Bonus},
-            {"resist", pd.MagicResistBonus},
-            {"15", pd.Ability15Bonus},
-            {"19", pd.Ability19Bonus},
-            {"noWear", pd.NoWeaponWear},
-            {"remote", pd.RemoteStorageMode},
-            {"42", pd.Ability42Count},
-            {"garble", pd.SpeechGarble}};
+    return {{"STR", pd.BonusSTR},           {"REC", pd.BonusREC},
+            {"INT", pd.BonusINT},           {"WIS", pd.BonusWIS},
+            {"DEX", pd.BonusDEX},           {"LUC", pd.BonusLUC},
+            {"attack", pd.AttackBonus},     {"ranged", pd.RangedAttackBonus},
+            {"magic", pd.MagicAttackBonus}, {"defense", pd.DefenseBonus},
+            {"27", pd.Ability27Bonus},      {"resist", pd.MagicResistBonus},
+            {"15", pd.Ability15Bonus},      {"19", pd.Ability19Bonus},
+            {"noWear", pd.NoWeaponWear},    {"remote", pd.RemoteStorageMode},
+            {"42", pd.Ability42Count},      {"garble", pd.SpeechGarble}};
 }
 
 // What one ability adds, written out from the code table on its own.
@@ -318,7 +309,8 @@ TEST(PlayerDataSkillsTest, RebuildSkillListOrdersLikeBisect)
             const bool isLearned = key != 0 && random() % 5 == 0;
             if (isLearned)
                 learned.emplace_back(uint16_t(id), key);
-            table << id << " " << key << " " << rule << " " << bits << " " << need << " " << isLearned << "\n";
+            table << id << " " << key << " " << rule << " " << bits << " " << need << " " << isLearned
+                  << "\n";
         }
         LoadSkillRows(pd, skills);
         std::stable_sort(learned.begin(), learned.end(),
@@ -345,10 +337,9 @@ TEST(PlayerDataSkillsTest, RebuildSkillListOrdersLikeBisect)
         std::string got;
         for (int i = 0; i < pd.Skills.GetCount(); ++i)
             got += (i ? " " : "") + std::to_string(pd.Skills.GetAt(i)->SkillId);
-        const std::string expected =
-            testkit::RunPython(dir, "oracle.py", kSkillListOracle,
-                               {dir.File("skills.txt"), std::to_string(pd.Race), std::to_string(pd.Class),
-                                std::to_string(pd.Grow)});
+        const std::string expected = testkit::RunPython(dir, "oracle.py", kSkillListOracle,
+                                                        {dir.File("skills.txt"), std::to_string(pd.Race),
+                                                         std::to_string(pd.Class), std::to_string(pd.Grow)});
         EXPECT_EQ(got + "\n", expected) << "round " << round;
         for (int i = 0; i < pd.Skills.GetCount(); ++i)
         {
@@ -367,7 +358,8 @@ TEST(PlayerDataSkillsTest, LearnableSkillsAnnounced)
     CPlayerData pd;
     LoadSkillRows(pd, mkdata::SampleSkills());
     std::vector<std::string> printed;
-    pd.Hooks.PrintMessage = [&](const char* text, int32_t type) { printed.push_back(std::to_string(type) + text); };
+    pd.Hooks.PrintMessage = [&](const char* text, int32_t type)
+    { printed.push_back(std::to_string(type) + text); };
     pd.Race = 0, pd.Class = 1, pd.Grow = 1;
     pd.RebuildSkillList();
     pd.Level = 3; // Blessing (22) level 1 needs 3, as does Battle Cry (21) level 2

@@ -21,7 +21,8 @@ public:
     {
         player.AsThePlayerData();
         const std::string body = mkdata::SkillBody(mkdata::SampleSkills());
-        ASSERT_TRUE(player->GameTables.ParseSkillBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+        ASSERT_TRUE(
+            player->GameTables.ParseSkillBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
         player->OwnId = 1;
         own = world.Own(1, 0, 0, 0);
         other = world.Character(2, 5, 0, 5);
@@ -44,15 +45,24 @@ TEST_F(PlayerCharacterState, StateCodesByTable)
     };
     // The transformation codes take the model number of the skill level (mkdata: id x 10 + level).
     const Case cases[] = {
-        {4, {"BeginTransformation 1 2"}, 4},     {5, {"BeginTransformation 1 1"}, 5},
-        {6, {"BeginTransformation 1 4"}, 6},     {7, {"BeginTransformation 0 971"}, 7},
-        {101, {"BeginTransformation 0 971"}, 0}, {8, {"BeginTransformation 0 972"}, 8},
-        {9, {"BeginTransformation 0 973"}, 9},   {10, {"BeginTransformation 0 1271"}, 10},
-        {11, {"BeginTransformation 0 1272"}, 11}, {12, {"BeginTransformation 0 1273"}, 12},
-        {18, {"BeginTransformation 0 2741"}, 0}, {19, {"BeginTransformation 0 2742"}, 0},
-        {20, {"BeginTransformation 0 2743"}, 0}, {21, {"BeginTransformation 0 2751"}, 0},
-        {22, {"BeginTransformation 0 2752"}, 0}, {23, {"BeginTransformation 0 2753"}, 0},
-        {28, {}, 0},                             {31, {}, 0},
+        {4, {"BeginTransformation 1 2"}, 4},
+        {5, {"BeginTransformation 1 1"}, 5},
+        {6, {"BeginTransformation 1 4"}, 6},
+        {7, {"BeginTransformation 0 971"}, 7},
+        {101, {"BeginTransformation 0 971"}, 0},
+        {8, {"BeginTransformation 0 972"}, 8},
+        {9, {"BeginTransformation 0 973"}, 9},
+        {10, {"BeginTransformation 0 1271"}, 10},
+        {11, {"BeginTransformation 0 1272"}, 11},
+        {12, {"BeginTransformation 0 1273"}, 12},
+        {18, {"BeginTransformation 0 2741"}, 0},
+        {19, {"BeginTransformation 0 2742"}, 0},
+        {20, {"BeginTransformation 0 2743"}, 0},
+        {21, {"BeginTransformation 0 2751"}, 0},
+        {22, {"BeginTransformation 0 2752"}, 0},
+        {23, {"BeginTransformation 0 2753"}, 0},
+        {28, {}, 0},
+        {31, {}, 0},
         {38, {}, 0},
     };
     for (const Case& c : cases)
@@ -81,10 +91,10 @@ TEST_F(PlayerCharacterState, VehicleCodesAgreeWithTheVehicleTable)
 {
     // The vehicle table of the mounts, transcribed on its own: code, kind, model, alt pose, speed.
     const int vehicles[][5] = {
-        {14, 1, 0, 0, 0},  {15, 2, 1, 0, 1},  {16, 1, 2, 0, 0},  {17, 2, 3, 0, 1},  {24, 2, 4, 0, 1},
-        {25, 2, 5, 0, 1},  {26, 1, 6, 1, 1},  {27, 1, 7, 0, 1},  {29, 2, 8, 0, 1},  {30, 1, 9, 1, 1},
-        {32, 1, 11, 1, 0}, {33, 1, 11, 1, 1}, {34, 1, 10, 0, 0}, {35, 1, 10, 0, 1}, {36, 1, 12, 0, 1},
-        {37, 1, 13, 0, 1},
+        {14, 1, 0, 0, 0},  {15, 2, 1, 0, 1},  {16, 1, 2, 0, 0},  {17, 2, 3, 0, 1},
+        {24, 2, 4, 0, 1},  {25, 2, 5, 0, 1},  {26, 1, 6, 1, 1},  {27, 1, 7, 0, 1},
+        {29, 2, 8, 0, 1},  {30, 1, 9, 1, 1},  {32, 1, 11, 1, 0}, {33, 1, 11, 1, 1},
+        {34, 1, 10, 0, 0}, {35, 1, 10, 0, 1}, {36, 1, 12, 0, 1}, {37, 1, 13, 0, 1},
     };
     int32_t count = 0;
     VehicleActionRows(count);
@@ -93,8 +103,8 @@ TEST_F(PlayerCharacterState, VehicleCodesAgreeWithTheVehicleTable)
     {
         other->VehicleCalls.clear();
         SetCharacterState(2, v[0]);
-        const std::string expected = "MountVehicle " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " 1 " +
-                                     std::to_string(v[3]) + " " + std::to_string(v[4]);
+        const std::string expected = "MountVehicle " + std::to_string(v[1]) + " " + std::to_string(v[2]) +
+                                     " 1 " + std::to_string(v[3]) + " " + std::to_string(v[4]);
         EXPECT_EQ(Calls(*other), std::vector<std::string>{expected}) << v[0];
         EXPECT_EQ(other->VehicleKind, v[1]);
     }
