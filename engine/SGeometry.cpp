@@ -125,6 +125,16 @@ void CollisionPlane::FromTriangle(CollisionPlane& out, const Vec3& p1, const Vec
     out.normal = n;
 }
 
+void CollisionPlane::Set(const Vec3& planeOrigin, const Vec3& unitNormal)
+{
+    a = unitNormal.x;
+    b = unitNormal.y;
+    c = unitNormal.z;
+    d = -Dot(planeOrigin, unitNormal);
+    origin = planeOrigin;
+    normal = unitNormal;
+}
+
 bool CollisionPlane::IsFrontFacingTo(const Vec3& direction) const
 {
     return Dot(normal, direction) <= 0.0f;

@@ -55,6 +55,8 @@ struct CollisionPlane
     Vec3 normal{0, 0, 0}; // copy of the unit normal
 
     static void FromTriangle(CollisionPlane& out, const Vec3& p1, const Vec3& p2, const Vec3& p3);
+    // The plane through origin with this unit normal.
+    void Set(const Vec3& planeOrigin, const Vec3& unitNormal);
     bool IsFrontFacingTo(const Vec3& direction) const;
     float SignedDistance(const Vec3& p) const { return a * p.x + b * p.y + c * p.z + d; }
 };
@@ -97,11 +99,15 @@ struct Quaternion
 struct CollisionPacket
 {
     Vec3 eRadius{1, 1, 1};            // the ellipsoid's radii
-    Vec3 position{0, 0, 0};           // world space
-    Vec3 movement{0, 0, 0};           // world space
+    Vec3 position{0, 0, 0};           // world space: basePoint x eRadius
+    Vec3 movement{0, 0, 0};           // world space: velocity x eRadius
     Vec3 velocity{0, 0, 0};           // the movement in ellipsoid space
     Vec3 normalizedVelocity{0, 0, 0}; //
     Vec3 basePoint{0, 0, 0};          // the start in ellipsoid space
+    Vec3 passVelocity{0, 0, 0};       // world space: what the current pass was asked to move
+    Vec3 passPosition{0, 0, 0};       // world space: where the current pass started
+    Vec3 sweepVelocity{0, 0, 0};      // copies of velocity and basePoint for the triangle sweep
+    Vec3 sweepBasePoint{0, 0, 0};     //
     uint8_t foundCollision = 0;
     double nearestDistance = 0;      // ellipsoid space
     Vec3 intersectionPoint{0, 0, 0}; // ellipsoid space

@@ -21,6 +21,7 @@
 #include "render/CParticleSystem.h"
 #include "world/CDoorList.h"
 #include "world/CLadderList.h"
+#include "world/COwnMovement.h"
 #include "world/CParticleGrid.h"
 #include "world/CSky.h"
 #include "world/CWorldControl.h"
@@ -206,6 +207,24 @@ public:
     Vec3 Movement{0, 0, 0};
     bool TurnedByKeys = false;
     CWorldControl Control; // the control step's state between frames
+
+    // --- The own character's body and movement (PlayerCollision.cpp, OwnMovement.cpp) ---
+    // Moves the body's ellipsoid from position by velocity (one frame, world units): first the
+    // horizontal part, sliding along what it meets when slide is set, then the vertical part.
+    // Collision.foundCollision then tells whether the vertical part met something.
+    Vec3 CollidePlayer(const Vec3& position, const Vec3& velocity, bool slide);
+    // One collide-and-slide step in the body's ellipsoid space; further slides recurse.
+    Vec3 CollideWithWorld(const Vec3& basePoint, const Vec3& velocity, bool slide);
+    // True when nothing blocks the line between two reference-height positions; otherwise the
+    // player is told why (terrain or an object) with the error sound.
+    bool CheckLineOfSight(const Vec3& from, const Vec3& to);
+    // Auto-run while a text field has the keyboard; part of the posture keys.
+    void AutoRunWhileTyping();
+    // Ends the server's automatic attack, when it runs.
+    void StopAutoAttack();
+    CollisionPacket Collision;
+    int32_t CollisionNesting = 0; // slides of the current pass
+    COwnMovement Moves;
 
 private:
     void UpdateEffects();

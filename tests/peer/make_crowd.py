@@ -35,7 +35,7 @@ def main():
     with open(os.path.join(ROOT, "tools", "testserver", "default.json"), encoding="utf-8") as f:
         script = json.load(f)
     game = next(s for s in script["sessions"] if s["port"] == "game")
-    steps = [s for s in game["steps"] if s["do"] != "hold"]
+    steps = [s for s in game["steps"] if s["do"] not in ("hold", "serve_world")]
     for i in range(COUNT):
         code = i % 16
         race, sex, job = code // 4, (code // 2) % 2, code % 2

@@ -8,6 +8,7 @@ and sent is written to the log as it happens (format in README.md).
 """
 
 import json
+import math
 import os
 import random
 import select
@@ -607,7 +608,10 @@ class Session:
         other mode, a motion request (0x0506) must carry a code the client may send and is echoed as
         that character's motion, and asks to leave a vehicle (0x021C) are counted; at least
         `min_motions`, `min_mode_changes` and `min_transforms` of them must come. With `forever` it
-        serves until the client closes."""
+        serves until the client closes. With `map_size` every reported position (float32) is finite
+        and inside the map (1 .. map_size - 1 across, at most 1000 up or down); with `max_speed` no
+        report lies farther from the one before than that speed allows in the time between them
+        (plus `speed_slack`, 2.0 units)."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -627,6 +631,10 @@ class Session:
         min_walks = int(step.get("min_walks", 0))
         walkers = step.get("walkers", [])
         move_every = int(step.get("move_every_ms", 1000)) / 1000.0
+        map_size = step.get("map_size")
+        max_speed = step.get("max_speed")
+        slack = float(step.get("speed_slack", 2.0))
+        last_report = None
         deadline = None if timeout is None else time.monotonic() + timeout / 1000.0
         next_move = time.monotonic()
         leg = 0
@@ -679,6 +687,8 @@ class Session:
                 heading = int(values.get("heading", 0))
                 if motion > 4 or heading > 360:
                     raise ScriptError("movement report with motion %d, heading %d" % (motion, heading))
+                last_report = self._check_report_position(values, now, last_report, map_size, max_speed,
+                                                          slack)
                 if motion == 4:
                     walks += 1 if last_moving is not None else 0
                     last_moving = None
@@ -692,6 +702,24 @@ class Session:
             want = int(step.get("min_" + name, 0))
             if got < want:
                 raise ScriptError("%d %s, expected at least %d" % (got, name.replace("_", " "), want))
+
+    @staticmethod
+    def _check_report_position(values, now, last, map_size, max_speed, slack):
+        """Checks one movement report's position against the map and the report before; returns
+        (time, x, z) for the next check."""
+        x, y, z = (float(values.get(k, 0.0)) for k in ("x", "y", "z"))
+        if map_size is not None:
+            inside = all(math.isfinite(v) for v in (x, y, z)) and abs(y) <= 1000.0
+            inside = inside and 1.0 <= x <= map_size - 1 and 1.0 <= z <= map_size - 1
+            if not inside:
+                raise ScriptError("movement report at (%r, %r, %r) outside the map" % (x, y, z))
+        if max_speed is not None and last is not None:
+            then, lx, lz = last
+            reach = float(max_speed) * (now - then) + slack
+            if math.hypot(x - lx, z - lz) > reach:
+                raise ScriptError("movement report %.2f away from the one before, %.2f allowed"
+                                  % (math.hypot(x - lx, z - lz), reach))
+        return (now, x, z)
 
     def _send_message(self, name, fields):
         message = messages.find(messages.SERVER, name)

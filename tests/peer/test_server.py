@@ -375,6 +375,30 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual(len(self.errors()), 1)
         self.assertIn("apart", self.errors()[0])
 
+    def test_serve_world_checks_each_reported_position(self):
+        cases = (("inside and in reach", [(512.0, 4.9, 512.0), (512.5, 4.9, 512.0)], None),
+                 ("outside the map", [(0.5, 4.9, 512.0)], "outside the map"),
+                 ("not a number", [(float("nan"), 4.9, 512.0)], "outside the map"),
+                 ("too far in the time", [(512.0, 4.9, 512.0), (540.0, 4.9, 512.0)], "allowed"))
+        for what, positions, error in cases:
+            with self.subTest(what):
+                peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+                    {"do": "expect", "msg": "GameServer_Login"},
+                    {"do": "serve_world", "until": "Char_EnterPortal", "map_size": 1024, "max_speed": 8}]}]})
+                c = self.client()
+                c.game_login(peer.address, rekey=False)
+                for x, y, z in positions:
+                    c.send("Char_Move", {"flags": 0x81, "heading": 90, "x": x, "y": y, "z": z})
+                c.send("Char_EnterPortal", {"portal": 0})
+                c.close()
+                self.wait_finished(peer)
+                errors = self.errors()
+                if error is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertEqual(len(errors), 1)
+                    self.assertIn(error, errors[0])
+
     def test_never_offering_a_key_holds_until_the_client_leaves(self):
         peer = self.run_peer({"sessions": [{"port": "login", "steps": [{"do": "hold"}]}]})
         c = self.client()

@@ -225,12 +225,12 @@ TEST_F(EntityGroupTest, TheSampleSceneryLoadsIntoTheWorldAndASecondLoadReusesThe
                world.AnimatedProps.PooledObjects();
     };
     ASSERT_TRUE(loadAll());
-    EXPECT_EQ(world.Buildings.EntityCount(), 2);
+    EXPECT_EQ(world.Buildings.EntityCount(), 3);
     EXPECT_EQ(world.Shapes.EntityCount(), 2);
-    EXPECT_EQ(world.Trees.EntityCount(), 3);
-    EXPECT_EQ(world.Grass.EntityCount(), 4);
+    EXPECT_EQ(world.Trees.EntityCount(), 4);
+    EXPECT_EQ(world.Grass.EntityCount(), 6);
     EXPECT_EQ(world.AnimatedModels1.EntityCount(), 1);
-    EXPECT_EQ(world.AnimatedModels2.EntityCount(), 1);
+    EXPECT_EQ(world.AnimatedModels2.EntityCount(), 2);
     EXPECT_EQ(world.AnimatedProps.EntityCount(), 1);
     Segment down{Vec3(101, 50, 101), Vec3(101, -50, 101)};
     float distance = 999999.0f;
@@ -245,7 +245,7 @@ TEST_F(EntityGroupTest, TheSampleSceneryLoadsIntoTheWorldAndASecondLoadReusesThe
     for (EntityQuadTree& tree : world.EntityTrees)
         tree.SetBounds(0, 0, 1024, 4);
     ASSERT_TRUE(loadAll());
-    EXPECT_EQ(world.Grass.EntityCount(), 4);
+    EXPECT_EQ(world.Grass.EntityCount(), 6);
     EXPECT_EQ(pooled(), constructed) << "the second map reuses the pooled objects";
 }
 

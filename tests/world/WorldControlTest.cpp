@@ -85,9 +85,9 @@ TEST_F(WorldControlTest, TheGates)
         {"waiting for the server", RequestNone, 1, 1, 0, nullptr, 0, 1, false, 1},
         {"window inactive", RequestNone, 0, 0, 0, nullptr, 0, 0, false, 1},
         {"point shop without its feature", RequestNone, 0, 1, 18, &withoutShop, 0, 0, false, 0},
-        {"point shop with its feature", RequestNone, 0, 1, 18, &withShop, 0, 0, true, 1},
+        {"point shop with its feature", RequestNone, 0, 1, 18, &withShop, 0, 0, true, 0},
         {"dashing", RequestNone, 0, 1, 0, nullptr, 101, 1, true, 1},
-        {"an ordinary frame", RequestNone, 0, 1, 0, nullptr, 0, 0, true, 1},
+        {"an ordinary frame", RequestNone, 0, 1, 0, nullptr, 0, 0, true, 0}, // standing still: idle
     };
     for (const Case& c : cases)
     {
@@ -166,7 +166,9 @@ TEST_F(WorldControlTest, WalkingAwayFromAnNpcClosesItsWindow)
     for (int bag = 1; bag < BagCount; ++bag)
         for (int slot = 2; slot < BagSlotCount; ++slot)
             pd.Bags[bag][slot].Type = 1; // two free slots per bag
-    world.Npc(40, 0.0f, 0.0f);
+    // Inside the map and at the own character's height: the frame's physics keeps the own
+    // position on the ground and within the map's edges.
+    world.Npc(40, 50.0f, 50.0f)->Position[1] = 0.9f;
     pd.NpcObjectId = 40;
 
     struct Case
@@ -201,7 +203,7 @@ TEST_F(WorldControlTest, WalkingAwayFromAnNpcClosesItsWindow)
         pd.QuestDialogQuestId = c.quest;
         pd.PendingItemBag = c.pendingBag;
         pd.PendingItemSlot = 3;
-        Place(0.0f, 0.0f, c.distance);
+        Place(50.0f, 0.9f, 50.0f + c.distance);
         world->Process(0);
         EXPECT_EQ(PendingUiRequest, c.requestAfter);
         std::vector<uint16_t> opcodes;

@@ -94,6 +94,13 @@ OutdoorScenery SampleOutdoorScenery()
     s.animated1.instances = {{0, At(104, 9, 104)}};
     s.animated2.models = {"Flag.SANI"};
     s.animated2.instances = {{0, At(134, 9, 104)}};
+    // Beside the spawn point on the meadow (4.0 high): a walled house whose west wall is the plane
+    // x = 536, a tree, grass and a second-layer flag to walk through.
+    s.building.instances.push_back({0, At(536, 4, 506)});
+    s.tree.instances.push_back({0, At(532, 4, 500)});
+    s.grass.instances.push_back({0, At(531, 4, 510)});
+    s.grass.instances.push_back({0, At(533, 4, 515)});
+    s.animated2.instances.push_back({0, At(547, 4, 504)});
     s.props.definitions = {"Windmill.SMAN"};
     s.props.instances = {{0, 0, At(160, 2, 120)}};
     s.effectLibrary = "Outdoor.EFT";

@@ -39,9 +39,25 @@ uint16_t Hills(int32_t x, int32_t z)
     return uint16_t(std::clamp(h + bank - lake - lake1, 0.0, 65535.0));
 }
 
-// The smaller map's meadow: flat dry ground at SpawnGroundHeight around the test server's
-// spawn point, wide enough for the crowd in front of the player and the camera behind it, eased
-// into the hills over a rim. Sample (x, z) lies at world (2x, 2z).
+// The meadow's own ground at world (x, z): flat at SpawnGroundHeight but for the hill, the steep
+// bank with its ledge and the lake.
+float MeadowHeight(float x, float z)
+{
+    float h = SpawnGroundHeight;
+    const float hill = std::hypot(x - HillCentreX, z - HillCentreZ);
+    if (hill < HillRadius)
+        h += HillHeight * (1.0f - hill / HillRadius);
+    if (z >= BankZ0 && z <= BankZ1 && x < BankFoot)
+        h += 2.0f * std::min(BankFoot - x, 6.0f);
+    const float lake = std::hypot(x - LakeCentreX, z - LakeCentreZ);
+    if (lake < LakeRadius)
+        h += (LakeBottom - SpawnGroundHeight) * std::min(1.0f, 2.0f * (1.0f - lake / LakeRadius));
+    return h;
+}
+
+// The smaller map's meadow: dry ground at SpawnGroundHeight around the test server's spawn
+// point, wide enough for the crowd in front of the player and the camera behind it, with the
+// hill, bank and lake of MeadowHeight, eased into the hills over a rim. Sample (x, z) lies at world (2x, 2z).
 uint16_t HillsWithMeadow(int32_t x, int32_t z)
 {
     constexpr double kCentreX = SpawnX / 2.0, kCentreZ = SpawnZ / 2.0 + 6.0;
@@ -50,6 +66,8 @@ uint16_t HillsWithMeadow(int32_t x, int32_t z)
     const double hills = Hills(x, z);
     if (distance >= kFlat + kRim)
         return uint16_t(hills);
+    if (distance < kFlat)
+        return TerrainRawHeight(MeadowHeight(2.0f * float(x), 2.0f * float(z)));
     const double meadow = TerrainRawHeight(SpawnGroundHeight);
     const double t = std::clamp((distance - kFlat) / kRim, 0.0, 1.0);
     const double ease = t * t * (3.0 - 2.0 * t);

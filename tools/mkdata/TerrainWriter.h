@@ -40,6 +40,15 @@ constexpr float SpawnX = 512.0f;
 constexpr float SpawnZ = 512.0f;
 constexpr float SpawnGroundHeight = 4.0f;
 
+// What the meadow holds beside the crowd's ground, to walk against (world units): a hill of
+// HillHeight above the meadow, round, centred between the two sight points, so that the line
+// between them passes through it; a bank along x = BankFoot .. BankFoot - 6 that rises 2 units per
+// unit of x (steeper than 60 degrees) to a ledge; a round lake whose bottom lies LakeBottom deep.
+constexpr float HillCentreX = 490.0f, HillCentreZ = 506.0f, HillRadius = 8.0f, HillHeight = 4.0f;
+constexpr float HillSightFromX = 478.0f, HillSightToX = 502.0f; // at z = HillCentreZ
+constexpr float BankFoot = 474.0f, BankZ0 = 516.0f, BankZ1 = 536.0f;
+constexpr float LakeCentreX = 520.0f, LakeCentreZ = 556.0f, LakeRadius = 10.0f, LakeBottom = -3.0f;
+
 // The raw sample for a world height: the terrain stores height = raw x 0.02 - 200.
 constexpr uint16_t TerrainRawHeight(float height)
 {

@@ -307,7 +307,7 @@ WorldRest SampleOutdoorRest()
     r.ladders.instances = {{0, Place(SpawnX - 0.5f, SpawnGroundHeight, SpawnZ - 6.0f)}};
     r.sounds.soundNames = {"amb_bird.wav"};
     r.sounds.ambience = {{Box3(60, -10, 60, 200, 50, 200), {0}}};
-    r.objects.obstacles = {Box3(90, 0, 90, 92, 4, 92, 0.3f)};
+    r.objects.obstacles = {Box3(90, 0, 90, 92, 4, 92, 0.3f), Box3(530, 4, 520, 532, 6, 522)};
     r.objects.portals = {{Box3(40, 0, 40, 46, 6, 46), "to_dungeon", 3}};
     r.objects.polygonGroups = {{{Box3(10, 0, 10, 12, 2, 12), 1, 2}}};
     r.objects.areas = {{Box3(98, 0, 98, 112, 10, 112), "House", "", 0},

@@ -89,14 +89,22 @@ TEST_F(WorldPeer, LooksReportsAndThePortalIntoTheDungeon)
     CCharacter* walker = TheWorldMgr->GetCharacter(601);
     ASSERT_NE(walker, nullptr);
 
+    // The character enters 2.1 above the fixture's ground and lands first: one landing report.
+    for (int i = 0; i < 5; ++i)
+        Frame(0.0f);
+    ASSERT_TRUE(PumpUntil([&] { return peer.Received("Char_Move").size() >= 1; })) << Failure();
+    const size_t landed = peer.Received("Char_Move").size();
+    EXPECT_EQ(landed, 1u);
+
     // Two seconds of walking, then standing.
     for (int i = 0; i < 20; ++i)
         Frame(0.1f);
     for (int i = 0; i < 5; ++i)
         Frame(0.0f);
-    ASSERT_TRUE(PumpUntil([&] { return peer.Received("Char_Move").size() >= 4; })) << Failure();
+    ASSERT_TRUE(PumpUntil([&] { return peer.Received("Char_Move").size() >= landed + 4; })) << Failure();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto reports = peer.Received("Char_Move");
+    auto reports = peer.Received("Char_Move");
+    reports.erase(reports.begin(), reports.begin() + std::ptrdiff_t(landed));
     ASSERT_EQ(reports.size(), 4u) << Failure(); // at 600, 1200 and 1800 ms, then the final one
     for (size_t i = 0; i + 1 < reports.size(); ++i)
         EXPECT_EQ(reports[i].Int("flags") & 0x3F, GetOwnCharacter()->RunMode) << i;

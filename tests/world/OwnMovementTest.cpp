@@ -1,0 +1,394 @@
+// The own character's movement through the whole control step, with keys typed into SDL's queue
+// and read by the game's input object, a hand-driven clock and FrameElapsed: speeds, double taps,
+// dodges, jumps, water, key capture, sitting, the control-loss effects, and the physics (jump arc
+// and slope slide against Python's float32 stepping, bounds, small moves, landing reports).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/CInput.h"
+#include "engine/CTextInput.h"
+#include "gamedata/CPlayerData.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvents.h"
+#include "platform/sys/CrtRand.h"
+#include "shell/GameWindowState.h"
+#include "shell/KeyCapture.h"
+#include "tests/kit/PythonOracle.h"
+#include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/TempDir.h"
+#include "tests/world/WorldTestKit.h"
+#include "world/CWorldMgr.h"
+#include "world/WorldVector.h"
+
+namespace
+{
+
+using worldtest::Decode;
+
+constexpr uint16_t kOwnReport = 0x0501, kOwnMotion = 0x0506, kOwnMoveMode = 0x0210;
+constexpr SDL_Scancode W = SDL_SCANCODE_W, S = SDL_SCANCODE_S, Q = SDL_SCANCODE_Q, E = SDL_SCANCODE_E,
+                       A = SDL_SCANCODE_A, Space = SDL_SCANCODE_SPACE, Tab = SDL_SCANCODE_TAB;
+constexpr float kOwnStart = 500.0f;
+
+class OwnMovementTest : public ::testing::Test, public worldtest::WorldFrame
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        CreateInput();
+        ASSERT_TRUE(TheInput->Init());
+    }
+    static void TearDownTestSuite()
+    {
+        DestroyInput();
+        SDL_Quit();
+    }
+    OwnMovementTest()
+    {
+        savedActive = AppActive;
+        AppActive = 1;
+        CreatePlayerData();
+        Pump();
+        InputResetState();
+        platform::Srand(1);
+        own->Loaded = 1;
+        Place(kOwnStart, 0.9f, kOwnStart);
+        own->ServerFacing[2] = own->Facing[2] = 1.0f;
+        own->Facing[0] = own->ServerFacing[0] = 0.0f;
+        BehindTheCharacter();
+    }
+    ~OwnMovementTest() override
+    {
+        Release();
+        Pump();
+        InputResetState();
+        AppActive = savedActive;
+        KeyCaptureActive = 0;
+        TextEntryActive = 0;
+        DestroyPlayerData();
+        platform::Srand(1);
+    }
+    void Place(float x, float y, float z)
+    {
+        own->Position[0] = x;
+        own->Position[1] = y;
+        own->Position[2] = z;
+    }
+    // The renderer's eye behind the character, looking along +z.
+    void BehindTheCharacter()
+    {
+        TheRenderer.eye = Vec3(own->Position[0], own->Position[1] + 1.5f, own->Position[2] - 5.0f);
+        TheRenderer.target = Vec3(own->Position[0], own->Position[1] + 0.5f, own->Position[2]);
+    }
+    static void Pump()
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            InputHandleEvent(e);
+    }
+    // One frame of `ms` with these keys down (the others up).
+    void Frame(std::set<SDL_Scancode> keys, uint32_t ms = 50)
+    {
+        for (SDL_Scancode k : held)
+            if (!keys.count(k))
+                testkit::PushKey(k, SDL_GetKeyFromScancode(k), false);
+        for (SDL_Scancode k : keys)
+            if (!held.count(k))
+                testkit::PushKey(k, SDL_GetKeyFromScancode(k), true);
+        held = keys;
+        Pump();
+        TheInput->UpdateMouse();
+        FrameElapsed = float(ms) / 1000.0f;
+        world->Process(0);
+        own->Update(); // the world update's step of the character: motion blends and clock
+        clock.Advance(ms);
+    }
+    void Frames(int n, std::set<SDL_Scancode> keys, uint32_t ms = 50)
+    {
+        for (int i = 0; i < n; ++i)
+            Frame(keys, ms);
+    }
+    void Release()
+    {
+        if (!held.empty())
+            Frame({});
+    }
+    Vec3 Moved() const { return Vec3(own->Position[0] - kOwnStart, own->Position[1], own->Position[2] - kOwnStart); }
+    std::vector<uint8_t> MotionCodes() const
+    {
+        std::vector<uint8_t> codes;
+        for (const auto& m : Decode(sent, kOwnMotion))
+            codes.push_back(m.U8(0));
+        return codes;
+    }
+
+    std::set<SDL_Scancode> held;
+    int32_t savedActive = 0;
+};
+
+TEST_F(OwnMovementTest, KeySequencesMoveTheCharacter)
+{
+    struct Step
+    {
+        std::set<SDL_Scancode> keys;
+        int frames;
+        uint32_t ms;
+    };
+    struct Case
+    {
+        const char* what;
+        uint8_t moveSpeed;
+        uint8_t vehicleKind;
+        int32_t speedClass;
+        std::vector<Step> steps;
+        Vec3 moved; // x, height, z
+        float within;
+        uint32_t motion, actionState;
+        std::vector<uint8_t> motionCodes;
+    };
+    const uint32_t run = uint32_t(CPlayerData::GetWeaponMotionLast(0));
+    const Case cases[] = {
+        {"W for 1 s, class 0", 0, 0, 0, {{{W}, 20, 50}}, Vec3(0, 0.9f, 3.0f), 2e-3f, run, 1, {}},
+        {"W for 1 s, class 2", 2, 0, 0, {{{W}, 20, 50}}, Vec3(0, 0.9f, 5.0f), 2e-3f, run, 1, {}},
+        {"W for 1 s, class 4", 4, 0, 0, {{{W}, 20, 50}}, Vec3(0, 0.9f, 7.0f), 2e-3f, run, 1, {}},
+        {"W for 1 s, class 255", 255, 0, 0, {{{W}, 20, 50}}, Vec3(0, 0.9f, 0.0f), 2e-3f, 0, 0, {}},
+        {"W for 1 s, riding", 2, 1, 0, {{{W}, 20, 50}}, Vec3(0, 0.9f, 7.0f), 2e-3f, run, 1, {}},
+        {"W for 1 s, riding fast", 2, 1, 1, {{{W}, 20, 50}}, Vec3(0, 0.9f, 8.0f), 2e-3f, run, 1, {}},
+        {"S with W goes back at the class speed", 2, 0, 0, {{{S, W}, 20, 50}}, Vec3(0, 0.9f, -1.5f), 2e-3f, 3, 1, {}},
+        {"Q strafes left", 2, 0, 0, {{{Q}, 20, 50}}, Vec3(-1.5f, 0.9f, 0), 2e-3f, 4, 1, {}},
+        {"Q released twice 300 ms apart dodges", 2, 0, 0,
+         {{{Q}, 1, 50}, {{}, 5, 50}, {{Q}, 1, 50}, {{}, 8, 50}}, Vec3(-0.975f, 0.9f, 0), 1e-3f, 14, 3, {10}},
+        {"Q released twice 301 ms apart does not", 2, 0, 0,
+         {{{Q}, 1, 50}, {{}, 5, 51}, {{Q}, 1, 46}, {{}, 8, 50}}, Vec3(-0.144f, 0.9f, 0), 2e-3f, 0, 0, {}},
+        {"S released twice dodges back", 2, 0, 0, {{{S}, 1, 50}, {{}, 2, 50}, {{S}, 1, 50}, {{}, 8, 50}},
+         Vec3(0, 0.9f, -0.95f), 1e-3f, 13, 3, {3}},
+        {"W and Q step forward left", 2, 0, 0, {{{W, Q}, 20, 50}}, Vec3(-3.5355339f, 0.9f, 3.5355339f), 2e-3f, run, 1, {}},
+        {"W tapped twice runs on", 2, 0, 0, {{{W}, 1, 50}, {{}, 1, 50}, {{W}, 1, 50}, {{}, 10, 50}},
+         Vec3(0, 0.9f, 3.0f), 2e-3f, run, 1, {}},
+        {"A turns without moving", 2, 0, 0, {{{A}, 10, 50}}, Vec3(0, 0.9f, 0), 0.0f, 0, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Place(kOwnStart, 0.9f, kOwnStart);
+        StoreVec(own->Facing, Vec3(0, 0, 1));
+        StoreVec(own->ServerFacing, Vec3(0, 0, 1));
+        BehindTheCharacter();
+        own->MoveSpeed = c.moveSpeed;
+        own->VehicleKind = c.vehicleKind;
+        own->VehicleSpeedClass = c.speedClass;
+        own->ActionState = 0;
+        own->Motion = 0;
+        own->MotionChangePending = 0;
+        world->Control.AutoRun = 0;
+        world->Moves = COwnMovement();
+        clock.Advance(1000);
+        sent.Clear();
+        for (const Step& step : c.steps)
+            Frames(step.frames, step.keys, step.ms);
+        const Vec3 moved = Moved();
+        EXPECT_NEAR(moved.x, c.moved.x, c.within);
+        EXPECT_NEAR(moved.y, c.moved.y, 1e-4);
+        EXPECT_NEAR(moved.z, c.moved.z, c.within);
+        EXPECT_EQ(own->Motion, c.motion);
+        EXPECT_EQ(own->ActionState, c.actionState);
+        EXPECT_EQ(MotionCodes(), c.motionCodes);
+        Release();
+    }
+}
+
+TEST_F(OwnMovementTest, WaterCaptureAndSittingHoldTheCharacter)
+{
+    struct Case
+    {
+        const char* what;
+        std::set<SDL_Scancode> keys;
+        void (*set)(CCharacter&);
+        Vec3 moved;
+    } cases[] = {
+        {"in water no strafe", {Q}, [](CCharacter& c) { c.InWater = 1; }, Vec3(0, 0, 0)},
+        {"in water no jump", {Space}, [](CCharacter& c) { c.InWater = 1; }, Vec3(0, 0, 0)},
+        {"in water forward floats", {W}, [](CCharacter& c) { c.InWater = 1; }, Vec3(0, 0, 0.25f)},
+        {"key capture", {W}, [](CCharacter&) { KeyCaptureActive = 1; }, Vec3(0, 0, 0)},
+        {"seated", {W}, [](CCharacter& c) { c.ActionState = 7; }, Vec3(0, 0, 0)},
+        {"typing", {W}, [](CCharacter&) { TextEntryActive = 1; }, Vec3(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.SetGround(-3.0f);
+        Place(kOwnStart, -0.4f, kOwnStart);
+        if (std::string(c.what).find("water") == std::string::npos)
+        {
+            world.SetGround(0.0f);
+            Place(kOwnStart, 0.9f, kOwnStart);
+        }
+        BehindTheCharacter();
+        own->ActionState = 0;
+        own->Motion = 0;
+        own->InWater = 0;
+        c.set(*own);
+        const float y = own->Position[1];
+        Frame(c.keys);
+        EXPECT_NEAR(own->Position[0] - kOwnStart, c.moved.x, 1e-4);
+        EXPECT_NEAR(own->Position[1], y, 1e-4);
+        EXPECT_NEAR(own->Position[2] - kOwnStart, c.moved.z, 1e-4);
+        EXPECT_NE(own->Motion, 8u);
+        Release();
+        KeyCaptureActive = 0;
+        TextEntryActive = 0;
+    }
+}
+
+TEST_F(OwnMovementTest, TheWalkRunKeyAsksTheServer)
+{
+    Frame({Tab});
+    Frame({});
+    ThePlayerData->PendingAction = 2;
+    Frame({});
+    EXPECT_EQ(Decode(sent, kOwnMoveMode).size(), 2u);
+    EXPECT_EQ(ThePlayerData->PendingAction, 0);
+}
+
+TEST_F(OwnMovementTest, ControlLossMovesTheCharacterForTheServer)
+{
+    CCharacter* leader = world.Character(7, kOwnStart, 0.9f, kOwnStart + 10.0f);
+    ASSERT_NE(leader, nullptr);
+    world->AutoAttackOn = 1;
+    uint32_t* block = ThePlayerData->ControlStateBlock;
+    block[0] = 1;
+    block[1] = 7;
+    Frames(20, {});
+    EXPECT_NEAR(own->Position[2] - kOwnStart, 5.0f, 1e-3) << "follows at the run speed";
+    EXPECT_EQ(Decode(sent, 0x0212).size(), 1u);
+    Frames(40, {});
+    EXPECT_NEAR(own->Position[2] - kOwnStart, 9.5f, 0.26f) << "stops 0.5 short";
+    block[0] = 0;
+
+    // The random walk: a new direction every 1..5 s from the run-time library's rand (seed 1:
+    // 41, 18467, 6334, 26500): 41 degrees and 3467 ms, then 6334 degrees mod 360 and 2500 ms.
+    Place(kOwnStart, 0.9f, kOwnStart);
+    platform::Srand(1);
+    block[6] = 1;
+    block[10] = uint32_t(-1);
+    Frame({}, 100);
+    EXPECT_EQ(int32_t(block[10]), 3467);
+    const float a = 41.0f * 0.017453292f;
+    EXPECT_NEAR(own->Position[0] - kOwnStart, -std::sin(a) * 0.5f, 1e-4);
+    EXPECT_NEAR(own->Position[2] - kOwnStart, std::cos(a) * 0.5f, 1e-4);
+    Frames(35, {}, 100); // 3500 ms: the countdown runs out
+    const float b = float(6334 % 360) * 0.017453292f;
+    EXPECT_NEAR(own->ServerFacing[0], -std::sin(b), 1e-5);
+    EXPECT_NEAR(own->ServerFacing[2], std::cos(b), 1e-5);
+    EXPECT_EQ(int32_t(block[10]), 26500 % 4000 + 1000 - 100 * 0);
+    block[6] = 0;
+
+    // The push: the direction the effect carries, and the keys still move the character too.
+    Place(kOwnStart, 0.9f, kOwnStart);
+    BehindTheCharacter();
+    block[2] = 1;
+    const float east = 1.0f, zero = 0.0f;
+    std::memcpy(&block[3], &east, 4);
+    std::memcpy(&block[4], &zero, 4);
+    std::memcpy(&block[5], &zero, 4);
+    Frames(10, {W});
+    EXPECT_NEAR(own->Position[0] - kOwnStart, 2.5f, 1e-3);
+    EXPECT_NEAR(own->Position[2] - kOwnStart, 2.5f, 1e-3);
+    block[2] = 0;
+}
+
+TEST_F(OwnMovementTest, JumpArcAndSlopeSlideFollowFloat32Stepping)
+{
+    testkit::TempDir dir;
+    const std::string out = testkit::RunPython(dir, "arc.py", R"(
+import struct
+def f(x): return struct.unpack('<f', struct.pack('<f', x))[0]
+dt = f(0.05)
+vs, y, heights = f(-2.98), f(0.9), []
+jumping = True
+for frame in range(40):
+    vs = max(f(vs + f(f(vs * f(2.8)) * dt)), f(-20.0))
+    dy = f(vs * dt)
+    if jumping: dy = f(dy + f(f(9.0) * dt))
+    y = f(y + dy)
+    if y <= f(0.9):
+        y, vs, jumping = f(0.9), f(-2.98), False
+    heights.append(y)
+    if not jumping: break
+print(' '.join(repr(h) for h in heights))
+)");
+    std::istringstream in(out);
+    std::vector<float> arc;
+    for (double h; in >> h;)
+        arc.push_back(float(h));
+    ASSERT_GT(arc.size(), 10u);
+
+    Frame({Space});
+    EXPECT_EQ(own->Motion, 8u);
+    EXPECT_EQ(own->ActionState, 3u);
+    const size_t reportsBefore = Decode(sent, kOwnReport).size();
+    std::vector<float> heights;
+    for (size_t i = 0; i < arc.size(); ++i)
+    {
+        Frame({});
+        heights.push_back(own->Position[1]);
+    }
+    for (size_t i = 0; i < arc.size(); ++i)
+        EXPECT_NEAR(heights[i], arc[i], 2e-4) << i;
+    EXPECT_EQ(world->Moves.Jumping, 0);
+    EXPECT_EQ(MotionCodes(), std::vector<uint8_t>{2});
+    // The take-off and the landing each report the position.
+    EXPECT_EQ(Decode(sent, kOwnReport).size() - reportsBefore, 2u);
+}
+
+TEST_F(OwnMovementTest, BoundsAndSmallMoves)
+{
+    Place(1.2f, 0.9f, 1000.0f);
+    BehindTheCharacter();
+    TheRenderer.eye.x += 5.0f; // look toward -x
+    TheRenderer.eye.z = TheRenderer.target.z;
+    Frames(5, {W});
+    EXPECT_EQ(own->Position[0], 1.0f);
+    Release();
+
+    // Below 0.005 a frame's movement gathers until it is worth a step.
+    Place(kOwnStart, 0.9f, kOwnStart);
+    BehindTheCharacter();
+    own->MoveSpeed = 0;
+    own->RunMode = 0; // 1.5 per second walking
+    Frame({W}, 3);    // 0.0045
+    EXPECT_EQ(own->Position[2], kOwnStart);
+    Frame({W}, 3);
+    EXPECT_NEAR(own->Position[2] - kOwnStart, 0.009f, 1e-5);
+}
+
+TEST_F(OwnMovementTest, LandingReportsAtMostEvery500Ms)
+{
+    // Falls onto ground of another height each report; the same height again does not.
+    for (const float ground : {0.0f, 2.0f, 2.0f, 0.0f})
+    {
+        world.SetGround(ground);
+        own->Position[1] = 6.0f;
+        Frames(20, {});
+        EXPECT_NEAR(own->Position[1], ground + 0.9f, 1e-4);
+    }
+    EXPECT_EQ(Decode(sent, kOwnReport).size(), 3u);
+    sent.Clear();
+    world->Control.LastReportTime = clock.Now();
+    world.SetGround(2.0f);
+    own->Position[1] = 3.3f;
+    Frames(3, {}, 50);
+    EXPECT_EQ(world->Moves.LastLandedHeight, own->Position[1]);
+    EXPECT_TRUE(Decode(sent, kOwnReport).empty()) << "within 500 ms of the last report";
+}
+
+} // namespace
