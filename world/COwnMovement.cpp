@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -16,6 +15,8 @@
 #include "shell/FrameTime.h"
 #include "shell/KeyCapture.h"
 #include "world/CWorldMgr.h"
+#include "world/ControlKeys.h"
+#include "world/TargetRules.h"
 #include "world/WorldVector.h"
 
 namespace
@@ -62,25 +63,16 @@ bool IsRiding(const CCharacter& own)
     return own.VehicleKind != 0;
 }
 
-// The state of one binding this poll. The guard: no key capture running and the player not busy.
+// The state of one movement binding this poll, under the key guard.
 class MoveKeys
 {
 public:
-    MoveKeys() : m_keyboard(TheInput ? TheInput->Keyboard() : nullptr)
-    {
-        m_guard = !KeyCaptureActive && !(ThePlayerData && ThePlayerData->IsBusy());
-    }
-    bool Held(int binding) const { return m_guard && m_keyboard && m_keyboard->IsKeyDown(Code(binding)); }
-    bool Pressed(int binding) const { return m_guard && m_keyboard && m_keyboard->IsKeyPressed(Code(binding)); }
-    bool Released(int binding) const
-    {
-        return m_guard && m_keyboard && m_keyboard->IsKeyReleased(Code(binding));
-    }
-    bool RawPressed(uint8_t code) const { return !KeyCaptureActive && m_keyboard && m_keyboard->IsKeyPressed(code); }
+    MoveKeys() : m_guard(controlkeys::KeyGuard()) {}
+    bool Held(int binding) const { return m_guard && controlkeys::Held(KeyBindings[binding]); }
+    bool Pressed(int binding) const { return m_guard && controlkeys::Pressed(KeyBindings[binding]); }
+    bool Released(int binding) const { return m_guard && controlkeys::Released(KeyBindings[binding]); }
 
 private:
-    static uint8_t Code(int binding) { return static_cast<uint8_t>(KeyBindings[binding]); }
-    const SKeyboard* m_keyboard;
     bool m_guard = false;
 };
 
@@ -107,25 +99,6 @@ Vec3 TurnedAboutVertical(const Vec3& v, float a)
 {
     const float c = std::cos(a), s = std::sin(a);
     return Vec3(v.x * c - v.z * s, v.y, v.x * s + v.z * c);
-}
-
-// The quick action the bars or the handlers asked for, when it is `code`; taken.
-bool TakeQuickCode(uint16_t code)
-{
-    if (!ThePlayerData)
-        return false;
-    CPlayerData& pd = *ThePlayerData;
-    if (pd.PendingAction != 0)
-    {
-        if (pd.PendingAction != code)
-            return false;
-        pd.PendingAction = 0;
-        return true;
-    }
-    if (pd.OwnActionRequest != code)
-        return false;
-    pd.OwnActionRequest = 0;
-    return true;
 }
 
 float WordAsFloat(uint32_t word)
@@ -221,7 +194,7 @@ void COwnMovement::RunControlLoss(CWorldMgr& world, CCharacter& own)
     uint32_t* block = ThePlayerData->ControlStateBlock;
     const auto loseControl = [&world]
     {
-        world.StopAutoAttack();
+        StopAutoAttack(world);
         world.Control.AutoRun = 0;
         world.Control.ActionMode = ActionNone;
     };
@@ -299,10 +272,12 @@ void COwnMovement::RunKeys(CWorldMgr& world, CCharacter& own)
 void COwnMovement::RunToggles(CCharacter& own)
 {
     const MoveKeys keys;
-    const bool asked = TakeQuickCode(kWalkRunCode);
+    const bool asked = controlkeys::QuickCode() == kWalkRunCode;
+    if (asked)
+        controlkeys::ClearQuickCode();
     if (keys.Pressed(WalkRunKey) || asked)
         SendChar_MoveMode();
-    if (keys.RawPressed(kLightKey))
+    if (!KeyCaptureActive && controlkeys::Pressed(kLightKey))
         own.LightOn = own.LightOn ? 0 : 1;
 }
 
@@ -521,7 +496,8 @@ void COwnMovement::SelectMotion(CWorldMgr& world, CCharacter& own)
         if (own.InWater)
             motion = 6;
         else if (platform::GetTickCount() - own.CombatTime < kStanceMs)
-            motion = static_cast<uint32_t>(CPlayerData::GetWeaponStanceMotion(own.ItemType[CCharacter::WeaponSlot]));
+            motion = static_cast<uint32_t>(
+                CPlayerData::GetWeaponStanceMotion(own.ItemType[CCharacter::WeaponSlot]));
         own.SetMotion(motion);
         own.ActionState = 0;
         return;

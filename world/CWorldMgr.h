@@ -220,8 +220,6 @@ public:
     bool CheckLineOfSight(const Vec3& from, const Vec3& to);
     // Auto-run while a text field has the keyboard; part of the posture keys.
     void AutoRunWhileTyping();
-    // Ends the server's automatic attack, when it runs.
-    void StopAutoAttack();
     CollisionPacket Collision;
     int32_t CollisionNesting = 0; // slides of the current pass
     COwnMovement Moves;

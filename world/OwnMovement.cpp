@@ -1,7 +1,6 @@
 // The control step's sub-steps that move the own character: speeds and facing, the control-loss
 // effects and movement keys, the motion of the frame and its physics.
 #include "engine/CTextInput.h"
-#include "net/NetSenders.h"
 #include "world/CWorldMgr.h"
 
 void CWorldMgr::TurnAndMeasureSpeeds()
@@ -35,12 +34,4 @@ void CWorldMgr::RunPhysics()
 {
     if (OwnCharacter)
         Moves.RunPhysics(*this, *OwnCharacter);
-}
-
-void CWorldMgr::StopAutoAttack()
-{
-    if (!AutoAttackOn)
-        return;
-    AutoAttackOn = 0;
-    SendChar_0212();
 }

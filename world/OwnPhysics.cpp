@@ -190,7 +190,8 @@ void COwnMovement::ReportLanding(CWorldMgr& world, const CCharacter& own)
 {
     const float y = own.Position[1];
     const bool jumpEnded = WasJumping && !Jumping;
-    const bool fellOnGround = WasAboveTerrain && !AboveTerrain && !Jumping && std::fabs(y - LastLandedHeight) > kLandingChange;
+    const bool fellOnGround =
+        WasAboveTerrain && !AboveTerrain && !Jumping && std::fabs(y - LastLandedHeight) > kLandingChange;
     if (jumpEnded || fellOnGround)
     {
         LastLandedHeight = y;

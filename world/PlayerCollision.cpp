@@ -51,7 +51,8 @@ Vec3 CWorldMgr::CollidePlayer(const Vec3& position, const Vec3& velocity, bool s
     record.passPosition = position;
     record.passVelocity = Vec3(velocity.x, 0.0f, velocity.z);
     const Vec3 start = Divided(position, kBodyRadii);
-    Vec3 moved = CollideWithWorld(start, Vec3(velocity.x / kBodyRadii.x, 0.0f, velocity.z / kBodyRadii.z), slide);
+    Vec3 moved =
+        CollideWithWorld(start, Vec3(velocity.x / kBodyRadii.x, 0.0f, velocity.z / kBodyRadii.z), slide);
     // A slide never lowers the character: the ceiling that would push it down cancels the pass.
     if (moved.y < start.y)
         moved = start;

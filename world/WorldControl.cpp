@@ -140,6 +140,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
         return 1;
     if (RunPostureKeys())
         return 1;
+    AutoRunWhileTyping();
     if (!MayMove(*own))
     {
         if (own->ActionState == kLyingDeadState)

@@ -44,8 +44,8 @@ struct Scene
 {
     Scene()
     {
-        models.push_back(BoxModel(Box{Vec3(0, 0, 0), Vec3(8, 7, 8)}));       // house
-        models.push_back(BoxModel(Box{Vec3(-1, 0, -1), Vec3(1, 1.5f, 1)}));   // rock
+        models.push_back(BoxModel(Box{Vec3(0, 0, 0), Vec3(8, 7, 8)}));               // house
+        models.push_back(BoxModel(Box{Vec3(-1, 0, -1), Vec3(1, 1.5f, 1)}));          // rock
         models.push_back(BoxModel(Box{Vec3(-0.3f, 0, -0.3f), Vec3(0.3f, 6, 0.3f)})); // trunk
         const CWorldMgr::EntityTreeIndex trees[3] = {CWorldMgr::BuildingTree, CWorldMgr::ShapeTree,
                                                      CWorldMgr::TreeTree};
@@ -116,7 +116,8 @@ void Measure(benchmark::State& state, int which)
     const std::vector<Vec3> treeEnds = scene.Walk(*scene.worlds[0]);
     const std::vector<Vec3> flatEnds = scene.Walk(*scene.worlds[1]);
     for (size_t i = 0; i < treeEnds.size(); ++i)
-        if (std::fabs(treeEnds[i].x - flatEnds[i].x) > 1e-4f || std::fabs(treeEnds[i].z - flatEnds[i].z) > 1e-4f)
+        if (std::fabs(treeEnds[i].x - flatEnds[i].x) > 1e-4f ||
+            std::fabs(treeEnds[i].z - flatEnds[i].z) > 1e-4f)
         {
             state.SkipWithError("the two ways of asking end at different points");
             return;
@@ -128,7 +129,8 @@ void Measure(benchmark::State& state, int which)
         frames += kPaths * kFramesPerPath;
     }
     // Time per frame (both passes of one frame of one character).
-    state.counters["per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_CollidePlayer(benchmark::State& state)

@@ -4,8 +4,8 @@
 // the wall-parallel part of the movement.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>

@@ -125,8 +125,9 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
          [](Fix& f)
          {
              EXPECT_EQ(CameraViewMode, 0);
-             EXPECT_NEAR(Distance(TheRenderer.target, Vec3(0, 0.9f, 0)), 0.5f, 1e-5);
-             (void)f;
+             // The frame's physics keeps the character inside the map's edge: (1, 0.9, 1).
+             const Vec3 at(f.own->Position[0], f.own->Position[1], f.own->Position[2]);
+             EXPECT_NEAR(Distance(TheRenderer.target, at), 0.5f, 1e-5);
          }},
         {"F11: the interface",
          [](Fix&) { ShowInterface = true; },
