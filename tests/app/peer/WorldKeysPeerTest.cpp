@@ -150,9 +150,10 @@ TEST_F(WorldKeysPeer, SitStandAndClimbTheLadder)
     Frame();
     ASSERT_EQ(own->OnLadder, 1);
     // Up with W until the character steps off beyond the top.
+    // The step-off frame leaves it at the top; from the next frame on it falls, since the sample
+    // ladder leads to no floor.
     for (int i = 0; i < 60 && own->OnLadder; ++i)
         Frame({KeyCode::W});
-    Frame();
     ASSERT_EQ(own->OnLadder, 0);
     EXPECT_NEAR(own->Position[1], ladder.head.y + 0.9f, 1e-4);
     EXPECT_NEAR(own->Position[2], ladder.head.z - ladder.direction.z * 0.6f, 1e-4);
