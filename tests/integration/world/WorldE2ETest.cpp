@@ -1,0 +1,166 @@
+// The world in the whole client against the test peer: a player logs in, starts the character into
+// the sample zone and uses the world's keys there: the camera zooms, the character sits down and
+// stands up (C; the server echoes each motion request). The peer checks every frame the client
+// sends on the way.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <utility>
+
+#include "app/ScreenObjects.h"
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "net/handlers/CNetWork.h"
+#include "render/CRenderer.h"
+#include "shell/ScreenState.h"
+#include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/select/FactionSteps.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/DungeonWriter.h"
+#include "tools/mkdata/EffectWriter.h"
+#include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/SceneryWriter.h"
+#include "tools/mkdata/TerrainWriter.h"
+#include "tools/mkdata/ZoneWriter.h"
+#include "ui/login/CCharacterSelect.h"
+#include "world/CWorldMgr.h"
+
+namespace
+{
+
+using createe2e::Join;
+
+const char* const kWorldSession = "a0b1c2d3e4f5061728394a5b6c7d8e9f";
+constexpr int32_t kOwnId = 3001;
+constexpr uint8_t kSitCode = 0x2E; // C, the default sit binding
+
+std::string At()
+{
+    return R"("x": )" + std::to_string(mkdata::SpawnX) + R"(, "y": )" +
+           std::to_string(mkdata::SpawnGroundHeight + 0.9f) + R"(, "z": )" + std::to_string(mkdata::SpawnZ);
+}
+
+std::string WorldScript()
+{
+    const std::string login = createe2e::LoginSession("walker", 79, kWorldSession);
+    const std::string game = Join({R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": 79, "session": ")",
+                                   kWorldSession, R"("}},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3001, "level": 10, "race": 0,
+            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Walker"}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
+        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3001}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3001}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
+                                   At(), R"(}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3001, "map": 1}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
+                                   At(), R"(}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, "min_motions": 2,
+         "min_report_gap_ms": 0},
+        {"do": "hold"}]})"});
+    return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+// The sample zone (map 1 and what it places) as loose files beside the driver's archive.
+void InstallSampleZone(testkit::PreGameDriver& d)
+{
+    mkdata::DataFolder zone;
+    mkdata::WriteEffects(zone);
+    mkdata::WriteEntities(zone);
+    mkdata::WriteScenery(zone);
+    mkdata::WriteTerrain(zone);
+    mkdata::WriteDungeons(zone);
+    mkdata::WriteZones(zone);
+    for (const auto& member : zone.Members())
+    {
+        const std::filesystem::path path = d.Folder() / member.path;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << member.bytes;
+    }
+}
+
+CCharacter* Own()
+{
+    return TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+}
+
+bool InTheWorld()
+{
+    const CCharacter* own = Own();
+    return ScreenState == StateWorld && own && own->Loaded && own->ActionState == 0;
+}
+
+float EyeDistance()
+{
+    const CCharacter* own = Own();
+    return own ? Distance(TheRenderer.eye, Vec3(own->Position[0], own->Position[1], own->Position[2])) : 0.0f;
+}
+
+TEST(WorldE2E, ZoomSitAndStand)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(WorldScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    InstallSampleZone(d);
+    createe2e::LogInToServer(d, "walker");
+    d.WaitUntil("selection", createe2e::InSelection);
+    createe2e::AfterFadeIn(d, "selection faded in");
+    factione2e::ClickWhenSeen(
+        d, "slot 0",
+        [] {
+            return std::pair{CCharacterSelect::PanelX() + 43 + 80, CCharacterSelect::PanelY() + 244 + 12};
+        },
+        [] { return SelectScreen && SelectScreen->slotButtons[0].hover != 0; });
+    d.WaitUntil("slot 0 selected", [] { return SelectScreen && SelectScreen->selectedSlot == 0; });
+    factione2e::ClickWhenSeen(
+        d, "start",
+        [] {
+            return std::pair{CCharacterSelect::PanelX() + 62 + 60, CCharacterSelect::PanelY() + 527 + 20};
+        },
+        [] { return SelectScreen && SelectScreen->actionButtons[CCharacterSelect::ActionStart].hover != 0; });
+    d.WaitUntil("in the world, standing", InTheWorld);
+    createe2e::AfterFadeIn(d, "world faded in");
+
+    // The pointer over the meadow, away from every window: two notches of the wheel bring the eye
+    // nearer.
+    auto before = std::make_shared<float>(0.0f);
+    d.Do(
+        "the pointer on the meadow", [&d] { d.MoveMouseNow(512, 764); },
+        [] { return TheInput && TheInput->GetMouseX() == 512; });
+    d.Do(
+        "the wheel",
+        [before]
+        {
+            *before = EyeDistance();
+            testkit::PushMouseWheel(2);
+        },
+        [before] { return EyeDistance() < *before - 1.0f; });
+
+    // C sits down; the server's echo seats the character; C again stands it up.
+    d.PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
+        .WaitUntil("seated", [] { return Own() && Own()->ActionState == 7; })
+        .PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
+        .WaitUntil("standing again", InTheWorld)
+        .Do(
+            "done", [] { SendChar_EnterPortal(0); },
+            [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
+        .End();
+    EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+    const auto motions = peer.Received("Char_Motion");
+    ASSERT_EQ(motions.size(), 2u) << peer.LogText();
+    EXPECT_EQ(motions[0].Int("motion"), 1);
+    EXPECT_EQ(motions[1].Int("motion"), 0);
+}
+
+} // namespace
