@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "app/ScreenObjects.h"
+#include "app/CScreenMachine.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
@@ -120,14 +120,17 @@ TEST(WorldE2E, ZoomSitAndStand)
         [] {
             return std::pair{CCharacterSelect::PanelX() + 43 + 80, CCharacterSelect::PanelY() + 244 + 12};
         },
-        [] { return SelectScreen && SelectScreen->slotButtons[0].hover != 0; });
-    d.WaitUntil("slot 0 selected", [] { return SelectScreen && SelectScreen->selectedSlot == 0; });
+        [] { return CurrentSelect() && CurrentSelect()->slotButtons[0].hover != 0; });
+    d.WaitUntil("slot 0 selected", [] { return CurrentSelect() && CurrentSelect()->selectedSlot == 0; });
     factione2e::ClickWhenSeen(
         d, "start",
         [] {
             return std::pair{CCharacterSelect::PanelX() + 62 + 60, CCharacterSelect::PanelY() + 527 + 20};
         },
-        [] { return SelectScreen && SelectScreen->actionButtons[CCharacterSelect::ActionStart].hover != 0; });
+        [] {
+            return CurrentSelect() &&
+                   CurrentSelect()->actionButtons[CCharacterSelect::ActionStart].hover != 0;
+        });
     d.WaitUntil("in the world, standing", InTheWorld);
     createe2e::AfterFadeIn(d, "world faded in");
 
