@@ -1,7 +1,7 @@
 // The world in the whole client against the test peer: a player logs in, starts the character into
 // the sample zone and uses the world's keys there: the camera zooms, the character sits down and
-// stands up (C; the server echoes each motion request). The peer checks every frame the client
-// sends on the way.
+// stands up (C; the server echoes each motion request), Tab asks for the other movement mode, and
+// W climbs the ladder to its top. The peer checks every frame the client sends on the way.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -66,6 +66,7 @@ std::string WorldScript()
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
                                    At(), R"(}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, "min_motions": 2,
+         "min_mode_changes": 1,
          "min_report_gap_ms": 0},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
@@ -106,7 +107,7 @@ float EyeDistance()
     return own ? Distance(TheRenderer.eye, Vec3(own->Position[0], own->Position[1], own->Position[2])) : 0.0f;
 }
 
-TEST(WorldE2E, ZoomSitAndStand)
+TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(WorldScript())) << peer.LastError();
@@ -153,13 +154,46 @@ TEST(WorldE2E, ZoomSitAndStand)
     d.PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
         .WaitUntil("seated", [] { return Own() && Own()->ActionState == 7; })
         .PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
-        .WaitUntil("standing again", InTheWorld)
+        .WaitUntil("standing again", InTheWorld);
+
+    // Tab asks the server for the other movement mode.
+    d.PressKey(SDL_SCANCODE_TAB, SDLK_TAB, KeyCode::Tab);
+
+    // Up the ladder six steps ahead. The frame clock's frames are too long for a run to stop within
+    // the ladder's 0.6 reach every time, so the character is put at its foot as a walk would leave
+    // it; W then climbs to the top, where it steps off.
+    auto steppedOff = std::make_shared<float>(0.0f); // the feet above the top end when stepping off
+    d.Do(
+         "at the ladder's foot",
+         []
+         {
+             const SEntSadari& ladder = *TheWorldMgr->Ladders.Ladders().at(0);
+             CCharacter* own = Own();
+             own->Position[0] = ladder.foot.x;
+             own->Position[1] = ladder.foot.y + 0.9f;
+             own->Position[2] = ladder.foot.z + 0.5f;
+         },
+         [] { return Own()->OnLadder == 1; })
+        .Do(
+            "W held until off the ladder", [] { testkit::PushKey(SDL_SCANCODE_W, SDLK_w, true); },
+            [steppedOff]
+            {
+                if (Own()->OnLadder)
+                    return false;
+                *steppedOff = Own()->Position[1] - 0.9f - TheWorldMgr->Ladders.Ladders().at(0)->head.y;
+                return true;
+            })
+        .Do(
+            "W released", [] { testkit::PushKey(SDL_SCANCODE_W, SDLK_w, false); },
+            [] { return !testkit::PreGameDriver::KeyboardState(KeyCode::W); })
         .Do(
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
         .End();
     EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+    EXPECT_NEAR(*steppedOff, 0.0f, 1e-3f) << "stepping off, the feet are at the top end's height";
+    EXPECT_EQ(peer.Received("Char_MoveMode").size(), 1u);
     const auto motions = peer.Received("Char_Motion");
     ASSERT_EQ(motions.size(), 2u) << peer.LogText();
     EXPECT_EQ(motions[0].Int("motion"), 1);
