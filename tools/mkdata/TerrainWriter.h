@@ -47,7 +47,7 @@ constexpr float SpawnGroundHeight = 4.0f;
 constexpr float HillCentreX = 490.0f, HillCentreZ = 506.0f, HillRadius = 8.0f, HillHeight = 4.0f;
 constexpr float HillSightFromX = 478.0f, HillSightToX = 502.0f; // at z = HillCentreZ
 constexpr float BankFoot = 474.0f, BankZ0 = 516.0f, BankZ1 = 536.0f;
-constexpr float LakeCentreX = 520.0f, LakeCentreZ = 556.0f, LakeRadius = 10.0f, LakeBottom = -3.0f;
+constexpr float LakeCentreX = 512.0f, LakeCentreZ = 556.0f, LakeRadius = 10.0f, LakeBottom = -3.0f;
 
 // The raw sample for a world height: the terrain stores height = raw x 0.02 - 200.
 constexpr uint16_t TerrainRawHeight(float height)
