@@ -416,7 +416,7 @@ TEST_F(SampleZoneTest, OutdoorZoneAndDungeonLoadAndLeadIntoEachOther)
     EXPECT_EQ(w.Ladders.LadderCount(), 1);
     // The ladder's foot stands on the meadow in front of the spawn, its top 4.0 above.
     const SEntSadari& ladder = *w.Ladders.Ladders()[0];
-    EXPECT_NEAR(Distance(ladder.foot, Vec3(mkdata::SpawnX, mkdata::SpawnGroundHeight, mkdata::SpawnZ - 6.0f)),
+    EXPECT_NEAR(Distance(ladder.foot, Vec3(mkdata::SpawnX, mkdata::SpawnGroundHeight, mkdata::SpawnZ + 6.0f)),
                 0.0f, 1e-3);
     EXPECT_NEAR(ladder.head.y - ladder.foot.y, 4.0f, 1e-4);
     EXPECT_GT(w.Buildings.EntityCount(), 0);

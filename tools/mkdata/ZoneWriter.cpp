@@ -303,8 +303,9 @@ WorldRest SampleOutdoorRest()
     DoorRecord left = Door(180, 120, 5), right = Door(182, 120, 6);
     r.doors.pairs = {{left, right}};
     r.ladders.models = {"Ladder.SMOD"};
-    // Six steps ahead of the spawn, its foot on the meadow straight in the player's way.
-    r.ladders.instances = {{0, Place(SpawnX - 0.5f, SpawnGroundHeight, SpawnZ - 6.0f)}};
+    // Six steps ahead of the spawn (the player starts facing +z), its foot on the meadow straight in
+    // the player's way; the climber faces on, away from the spawn.
+    r.ladders.instances = {{0, Place(SpawnX + 0.5f, SpawnGroundHeight, SpawnZ + 6.0f, 0, -1)}};
     r.sounds.soundNames = {"amb_bird.wav"};
     r.sounds.ambience = {{Box3(60, -10, 60, 200, 50, 200), {0}}};
     r.objects.obstacles = {Box3(90, 0, 90, 92, 4, 92, 0.3f), Box3(530, 4, 520, 532, 6, 522)};
