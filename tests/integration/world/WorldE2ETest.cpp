@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -65,7 +67,7 @@ std::string WorldScript()
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
                                    At(), R"(}},
-        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, "min_motions": 2,
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, "min_motions": 3, "map_size": 1024,
          "min_mode_changes": 1,
          "min_report_gap_ms": 0},
         {"do": "hold"}]})"});
@@ -99,6 +101,12 @@ bool InTheWorld()
 {
     const CCharacter* own = Own();
     return ScreenState == StateWorld && own && own->Loaded && own->ActionState == 0;
+}
+
+Vec3 OwnAt()
+{
+    const CCharacter* own = Own();
+    return own ? Vec3(own->Position[0], own->Position[1], own->Position[2]) : Vec3(0.0f);
 }
 
 float EyeDistance()
@@ -156,6 +164,66 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
         .PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
         .WaitUntil("standing again", InTheWorld);
 
+    // W held for two seconds of the client's clock runs ahead (+z from the spawn) at 5 per second.
+    auto walkStart = std::make_shared<Vec3>(0.0f);
+    auto since = std::make_shared<uint32_t>(0);
+    d.Do(
+         "W held 2 s",
+         [walkStart, since]
+         {
+             *walkStart = OwnAt();
+             *since = testkit::PreGameDriver::Now();
+             testkit::PushKey(SDL_SCANCODE_W, SDLK_w, true);
+         },
+         [since] { return testkit::PreGameDriver::Now() - *since >= 2000; })
+        .Do(
+            "W released", [] { testkit::PushKey(SDL_SCANCODE_W, SDLK_w, false); },
+            [] { return !testkit::PreGameDriver::KeyboardState(KeyCode::W) && Own()->ActionState == 0; });
+    auto walked = std::make_shared<Vec3>(0.0f);
+    d.Do("after the walk", [walkStart, walked] { *walked = OwnAt() - *walkStart; });
+
+    // Space jumps: up, then down on the meadow again.
+    auto highest = std::make_shared<float>(0.0f);
+    d.PressKey(SDL_SCANCODE_SPACE, SDLK_SPACE, KeyCode::Space,
+               [] { return TheWorldMgr->Moves.JumpRequested || TheWorldMgr->Moves.Jumping; })
+        .WaitUntil("in the air",
+                   [highest]
+                   {
+                       *highest = std::max(*highest, Own()->Position[1]);
+                       return TheWorldMgr->Moves.Jumping != 0;
+                   })
+        .WaitUntil("landed",
+                   [highest]
+                   {
+                       *highest = std::max(*highest, Own()->Position[1]);
+                       return TheWorldMgr->Moves.Jumping == 0 && Own()->ActionState == 0;
+                   });
+
+    // Into the house's west wall (the plane x = 536): facing +x a few steps before it, W runs the
+    // body against the wall, where it stops 0.015 short of touching.
+    d.Do(
+         "facing the house",
+         []
+         {
+             CCharacter* own = Own();
+             own->Position[0] = 530.0f;
+             own->Position[2] = 510.0f;
+             for (float* v : {own->Facing, own->ServerFacing})
+             {
+                 v[0] = 1.0f;
+                 v[1] = v[2] = 0.0f;
+             }
+             TheWorldMgr->SetCameraBehindPlayer(true);
+             testkit::PushKey(SDL_SCANCODE_W, SDLK_w, true);
+         },
+         [] { return Own()->Position[0] > 535.6f; })
+        .Pause("against the wall", 500)
+        .Do(
+            "W released at the wall", [] { testkit::PushKey(SDL_SCANCODE_W, SDLK_w, false); },
+            [] { return !testkit::PreGameDriver::KeyboardState(KeyCode::W); });
+    auto atWall = std::make_shared<Vec3>(0.0f);
+    d.Do("after the wall", [atWall] { *atWall = OwnAt(); });
+
     // Tab asks the server for the other movement mode.
     d.PressKey(SDL_SCANCODE_TAB, SDLK_TAB, KeyCode::Tab);
 
@@ -195,9 +263,18 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     EXPECT_NEAR(*steppedOff, 0.0f, 1e-3f) << "stepping off, the feet are at the top end's height";
     EXPECT_EQ(peer.Received("Char_MoveMode").size(), 1u);
     const auto motions = peer.Received("Char_Motion");
-    ASSERT_EQ(motions.size(), 2u) << peer.LogText();
+    ASSERT_EQ(motions.size(), 3u) << peer.LogText();
     EXPECT_EQ(motions[0].Int("motion"), 1);
     EXPECT_EQ(motions[1].Int("motion"), 0);
+    EXPECT_EQ(motions[2].Int("motion"), 2) << "the jump's take-off";
+    // Two seconds of running at 5 per second, give or take the frame that saw the key.
+    EXPECT_NEAR(walked->z, 10.0f, 1.0f);
+    EXPECT_NEAR(walked->x, 0.0f, 1e-3f);
+    EXPECT_NEAR(walked->y, 0.0f, 1e-3f) << "the meadow is flat";
+    // The arc tops out about 1.35 above the ground (seen at the frames the driver looks).
+    EXPECT_GT(*highest, mkdata::SpawnGroundHeight + 0.9f + 0.8f);
+    EXPECT_NEAR(atWall->x, 536.0f - 0.3f - 0.015f, 1e-3f);
+    EXPECT_NEAR(atWall->z, 510.0f, 1e-3f);
 }
 
 } // namespace
