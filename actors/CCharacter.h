@@ -310,9 +310,10 @@ public:
     int32_t HitResultsApplied = 0;
     uint32_t FurtherValues[3] = {}; // values 3, 2 and 1 of the look message
 
-    // Written by the character-value messages: the two info bytes and whether they arrived, two
-    // further values for the windows, a level-up without its effect, and the place the character
+    // Written by the character-value messages: the MP and SP maxima, the two info bytes and whether they
+    // arrived, two further values for the windows, a level-up without its effect, and the place the character
     // goes back to when its bond to a vehicle ends.
+    int32_t MpMax = 0, SpMax = 0;
     uint8_t InfoBytes[2] = {};
     uint8_t InfoReceived = 0;
     uint32_t ExtraValues[2] = {};

@@ -91,6 +91,28 @@ public:
     }
     bool InterfaceExists() override { return CurrentInterfaceMgr() != nullptr; }
     int32_t GetLoginStep() override { return ::GetLoginStep(); }
+    void ShowLevelUpWindows() override
+    {
+        CInterfaceHolder* holder = CurrentInterfaceHolder();
+        CInterfaceMgr* mgr = holder ? holder->InterfaceMgr.get() : nullptr;
+        if (!mgr || !TutorialLevelUp || mgr->tutorial)
+            return;
+        mgr->tutorial = std::make_unique<CTutorial>(kLevelUpTutorial);
+        if (mgr->sheetStatus && !mgr->sheetStatus->visible)
+        {
+            mgr->sheetStatus->visible = 1;
+            mgr->sheetStatus->LoadTextures();
+        }
+    }
+    void ResetTargetBar() override
+    {
+        CInterfaceHolder* holder = CurrentInterfaceHolder();
+        CInterfaceMgr* mgr = holder ? holder->InterfaceMgr.get() : nullptr;
+        if (mgr && mgr->statusInfoBar)
+            mgr->statusInfoBar->Reset();
+    }
+    // The timed notice image is shown by the notice window, not built yet: nothing is shown.
+    static constexpr int32_t kLevelUpTutorial = 4;
 };
 AppNetWorkAnswers NetWorkAnswers;
 
@@ -179,6 +201,29 @@ bool WindowMakersFilled()
     return true;
 }
 
+// The player data's questions to the options sheet, its forwards into the union-party group window, the
+// revolver bar and the war radar. The last three are stand-in windows without those operations yet: their
+// forwards do nothing until the windows are built.
+void InstallPlayerDataWindowHooks(PlayerDataHooks& hooks)
+{
+    hooks.HasOptionsSheet = []
+    {
+        CInterfaceHolder* holder = CurrentInterfaceHolder();
+        return holder && holder->InterfaceMgr && holder->InterfaceMgr->OptionsWindow() != nullptr;
+    };
+    hooks.SelectUnionPartyGroup = [](int32_t) {};
+    hooks.AdvanceRevolverPage = [] {};
+    hooks.AddMapAlarm = [](float, float, int32_t) {};
+}
+
+void RemovePlayerDataWindowHooks(PlayerDataHooks& hooks)
+{
+    hooks.HasOptionsSheet = nullptr;
+    hooks.SelectUnionPartyGroup = nullptr;
+    hooks.AdvanceRevolverPage = nullptr;
+    hooks.AddMapAlarm = nullptr;
+}
+
 // One row per upward route: what installs it, what removes it, and whether it is in place.
 struct SeamRow
 {
@@ -220,8 +265,12 @@ const SeamRow kSeams[] = {
      [] { return NetWorkInterface == &NetWorkAnswers; }},
     {"player data world hooks (gamedata -> world)",
      [] { if (ThePlayerData) InstallPlayerDataWorldHooks(ThePlayerData->Hooks); },
-     [] { if (ThePlayerData) ThePlayerData->Hooks.ReleaseHeldCharacter = nullptr; if (ThePlayerData) ThePlayerData->Hooks.PlayCameraSound = nullptr; },
-     [] { return ThePlayerData && ThePlayerData->Hooks.ReleaseHeldCharacter && ThePlayerData->Hooks.PlayCameraSound; }},
+     [] { if (ThePlayerData) RemovePlayerDataWorldHooks(ThePlayerData->Hooks); },
+     [] { return ThePlayerData && PlayerDataWorldHooksInstalled(ThePlayerData->Hooks); }},
+    {"player data window forwards (gamedata -> interface)",
+     [] { if (ThePlayerData) InstallPlayerDataWindowHooks(ThePlayerData->Hooks); },
+     [] { if (ThePlayerData) RemovePlayerDataWindowHooks(ThePlayerData->Hooks); },
+     [] { return ThePlayerData && ThePlayerData->Hooks.HasOptionsSheet && ThePlayerData->Hooks.AddMapAlarm; }},
     {"player data chat line (gamedata -> interface)",
      [] { if (ThePlayerData) ThePlayerData->Hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); }; },
      [] { if (ThePlayerData) ThePlayerData->Hooks.PrintMessage = nullptr; },

@@ -480,9 +480,3 @@ bool CPlayerData::CanUseGuildHouseFacility(uint32_t mapId)
         return place < 3;
     return true;
 }
-
-void CPlayerData::GetMapName(char* out, size_t size, uint16_t mapId)
-{
-    if (out && size > 0)
-        std::snprintf(out, size, "%u", unsigned(mapId));
-}

@@ -136,6 +136,36 @@ public:
     // Announces the skills whose next level becomes learnable at the current level.
     void NotifyLearnableSkills();
 
+    // --- Display, text and map helpers ---
+    // The text writers take their buffer's size: the copy is cut there, terminated, and never
+    // splits a double-byte character.
+    // "," every three digits from the right.
+    static void InsertThousandsSeparators(char* text, size_t size);
+    static void FormatNumber(uint32_t value, char* out, size_t size);
+    static void FormatNumberEx(uint32_t value, char* out, size_t size, int32_t extra);
+    // With appendZero 1 a value other than 0 is shown ten times larger.
+    static void FormatMoney(uint32_t value, char* out, size_t size, int32_t appendZero);
+    // The colour of a formatted amount by its length.
+    static uint32_t GetColorByTextLength(const char* text);
+    static bool GetRGBByTextLength(const char* text, uint8_t& r, uint8_t& g, uint8_t& b);
+    // The colour of a target's level against the own level.
+    uint32_t GetLevelDiffColor(uint16_t level) const;
+    static void SubtractClampZero(uint32_t& counter, uint16_t amount);
+    // An NPC's role title by its kind (and for shops, the shop subtype of npcId).
+    void GetNpcRoleText(char* out, size_t size, int32_t kind, int32_t npcId) const;
+    // The map's name; an unknown id writes its number and logs an error line.
+    static void GetMapName(char* out, size_t size, uint16_t mapId);
+    bool IsEnteringMap50(uint16_t newMapId) const;
+    bool IsMapId100to120() const;
+    bool IsMusicMutedMap() const;
+    // Region 1 mutes the music on some maps and gives it back elsewhere.
+    void UpdateMapBgmVolume();
+    // One of five voice files of the NPC, tried in random order until one plays.
+    void PlayNpcVoice(int32_t npcType, int32_t npcId);
+    void SelectUnionPartyGroup(int32_t group);
+    void AdvanceRevolverPage();
+    void AddMapAlarm(float x, float y, int32_t kind);
+
     // --- Community lists, party and mailbox ---
     // Each add copies the record and inserts it at its place in the list's sort mode
     // (ListSortModes[0..4], GuildListSortMode); a mode without a rule appends.
@@ -321,12 +351,6 @@ public:
         t.Day = uint8_t(block / 6u);
         t.SecondsInBlock = (s % 604800u) - block * 14400u;
     }
-    // The colour of a level against the own level. White until the level colours are built.
-    uint32_t GetLevelDiffColor(uint16_t level) const
-    {
-        (void)level;
-        return 0xFFFFFFFF;
-    }
     uint32_t QuickSlotsDirty = 0;
     uint32_t CastState[4] = {};
     CList<USER_QUQUE> GmUserQueue;
@@ -430,8 +454,6 @@ public:
     // --- Interface questions ---
     // 2 on map 50, 1 on the guild-house maps 51 and 52, else 0.
     uint8_t GetMapKind() const { return MapId == 50 ? 2 : (MapId == 51 || MapId == 52) ? 1 : 0; }
-    // The map's name for screens that show it; its number while no table of map names is loaded.
-    static void GetMapName(char* out, size_t size, uint16_t mapId);
     // True while one of the confirmations that wait for the server is open; message boxes take no
     // answer then. Until those confirmations exist it answers what BusyState holds.
     bool IsBusy() const { return BusyState != 0; }
@@ -466,13 +488,6 @@ public:
     }
     int32_t QuestMarkAnswer = 0;
     int32_t QuestProgressUpdates = 0;
-    // The role title of an NPC kind and id (empty until the role texts exist).
-    void GetNpcRoleText(char* buffer, size_t size, int32_t type, int32_t id) const
-    {
-        (void)type, (void)id;
-        if (size)
-            buffer[0] = '\0';
-    }
 
 private:
     int32_t* AbilityMember(uint8_t code);

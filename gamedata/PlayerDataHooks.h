@@ -24,9 +24,9 @@ struct PlayerDataHooks
     std::function<void()> SetDuelProtected;
     // Plays a wave at the camera; false when the file could not be played.
     std::function<bool(const char* wave, float distance)> PlayCameraSoundChecked;
-    // The options sheet's two music controls, when the interface and the sheet exist (false
-    // otherwise).
-    std::function<bool(int32_t volume, uint8_t on)> ShowMusicSettings;
+    // Whether the interface and its options sheet exist. (The sheet's sound page takes the music
+    // settings from the shell's values whenever it opens.)
+    std::function<bool()> HasOptionsSheet;
     // Forwards into the union-party group window, the revolver bar and the war radar.
     std::function<void(int32_t group)> SelectUnionPartyGroup;
     std::function<void()> AdvanceRevolverPage;

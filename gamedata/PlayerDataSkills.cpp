@@ -326,7 +326,7 @@ void CPlayerData::NotifyLearnableSkills()
         const SKILL_INFO* r = next <= 255 ? GameTables.GetSkillInfo(s->SkillId, uint8_t(next)) : nullptr;
         if (!r || Grow < r->Values10[7] || r->SortKey != Level || !r->Value19)
             continue;
-        SetMsgArg(MsgArgS, r->Name);
+        SetMsgArg(MsgArgP, r->Name);
         if (Hooks.PrintMessage)
             Hooks.PrintMessage(GetMsg(493), 3);
     }

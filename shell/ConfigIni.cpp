@@ -37,6 +37,7 @@ int32_t ScreenLayout = 2;
 float AspectRatio = 1.25f;
 
 int32_t VolumeBgm = 6, VolumeEffect = 6, VolumeWorld = 6;
+uint8_t MusicSwitch = 1;
 bool VoiceChar = true, VoiceNpc = true, DangerDetect = true;
 
 bool UseMouse = true, InvertMouse = false, InvertMouseUpDown = false;

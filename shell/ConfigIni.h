@@ -38,6 +38,8 @@ extern float AspectRatio;
 // [SOUND]
 extern int32_t VolumeBgm, VolumeEffect, VolumeWorld; // levels 0..6 as read
 extern bool VoiceChar, VoiceNpc, DangerDetect;
+// The music switch beside the music volume (on unless a map mutes the music).
+extern uint8_t MusicSwitch;
 
 // [USER]
 extern bool UseMouse, InvertMouse, InvertMouseUpDown;

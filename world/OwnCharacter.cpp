@@ -8,6 +8,7 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/region/IGlobalDefine.h"
 #include "shell/SysMsg.h"
+#include "world/CDuelState.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 #include "world/PlayerCharacterState.h"
@@ -164,4 +165,45 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
         }
         TheSoundManager->PlaySound3D(wave, eye, distance, false);
     };
+    hooks.PlayCameraSoundChecked = [](const char* wave, float distance)
+    {
+        SoundVec eye{};
+        if (!TheSoundManager || !TheWorldFacts.GetCameraEye(eye))
+            return false;
+        return TheSoundManager->PlaySound3D(wave, eye, distance, false);
+    };
+    hooks.EndOwnTransformation = []
+    {
+        if (CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr)
+        {
+            own->LeaveVehicle();
+            own->RestoreAppearance();
+            own->EndTransformation();
+        }
+    };
+    hooks.ShowOwnCharacter = []
+    {
+        if (CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr)
+            own->Stealth = 0;
+    };
+    hooks.IsDuelProtected = [] { return Duel.protectiveFlag != 0; };
+    hooks.SetDuelProtected = [] { Duel.protectiveFlag = 1; };
+}
+
+void RemovePlayerDataWorldHooks(PlayerDataHooks& hooks)
+{
+    hooks.ReleaseHeldCharacter = nullptr;
+    hooks.PlayCameraSound = nullptr;
+    hooks.PlayCameraSoundChecked = nullptr;
+    hooks.EndOwnTransformation = nullptr;
+    hooks.ShowOwnCharacter = nullptr;
+    hooks.IsDuelProtected = nullptr;
+    hooks.SetDuelProtected = nullptr;
+}
+
+bool PlayerDataWorldHooksInstalled(const PlayerDataHooks& hooks)
+{
+    return hooks.ReleaseHeldCharacter && hooks.PlayCameraSound && hooks.PlayCameraSoundChecked &&
+           hooks.EndOwnTransformation && hooks.ShowOwnCharacter && hooks.IsDuelProtected &&
+           hooks.SetDuelProtected;
 }

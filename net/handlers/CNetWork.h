@@ -79,8 +79,29 @@ public:
     virtual bool InterfaceExists() { return false; }
     // How many second-step failures the login screen has counted (0 without a login screen).
     virtual int32_t GetLoginStep() { return 0; }
+    // A level-up of the own character: the level-up tutorial (when tutorials are on and none is
+    // shown) and the status sheet opened.
+    virtual void ShowLevelUpWindows() {}
+    // A centre-screen image shown for a while.
+    virtual void ShowTimedNotice(const char* image, float seconds)
+    {
+        (void)image;
+        (void)seconds;
+    }
+    // The target information bar starts showing the player data's target values.
+    virtual void ResetTargetBar() {}
 };
 extern INetWorkInterface* NetWorkInterface;
+
+// The combat grade window's answer record: pending (1 = an answer to apply), kind, result, value.
+struct WAR_MANAGER_ANSWER
+{
+    uint32_t Pending = 0;
+    uint32_t Kind = 0;
+    uint32_t Result = 0;
+    uint32_t Value = 0;
+};
+extern WAR_MANAGER_ANSWER WarManagerAnswer;
 
 // The receiver of every server message, and the login state that the start-up code and the
 // pre-game screens poll between message pumps.
@@ -159,6 +180,56 @@ public:
     // Another player coming into view (the own id is the world entry's).
     void OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32_t direction, float x, float y,
                           float z, uint32_t value, uint32_t transformTarget);
+    // Own character values and character values by id (CNetWorkOwnValues.cpp).
+    void OnChar_ExpChangeEx(int32_t change, uint32_t bonus) override;
+    void OnChar_ExpChange(int32_t change) override;
+    void OnChar_SetStats(uint32_t str, uint32_t dex, uint32_t rec, uint32_t intel, uint32_t wis,
+                         uint32_t luc) override;
+    void OnChar_MoveMode(uint32_t mode) override;
+    void OnChar_BlessTime(uint32_t faction, uint32_t gauge, uint32_t time) override;
+    void OnChar_0212() override;
+    void OnChar_SetMoney(uint32_t money) override;
+    void OnStore_Money(uint32_t result, uint32_t amount) override;
+    void OnChar_020E(uint32_t index, uint32_t value) override;
+    void OnChar_EtainBless(uint32_t faction, uint32_t value) override;
+    void OnChar_0218(uint32_t kind, uint32_t result) override;
+    void OnUser_Info(uint32_t characterId, uint32_t maxHp, uint32_t hp, uint32_t value1,
+                     uint32_t value2) override;
+    void OnUser_Target(uint32_t characterId, uint32_t maxHp, uint32_t hp) override;
+    void OnChar_VitalsChange(uint32_t characterId, int32_t hpChange, int32_t mpChange,
+                             int32_t spChange) override;
+    void OnChar_VitalMaxAll(uint32_t characterId, uint32_t maxHp, uint32_t maxMp, uint32_t maxSp) override;
+    void OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t level, uint32_t statPoints,
+                      uint32_t skillPoints, uint32_t expLevelStart, uint32_t expNextLevel) override;
+    void OnChar_VitalMax(uint32_t characterId, uint32_t vital, uint32_t maximum) override;
+    void OnChar_VitalsUse(uint32_t spUsed, uint32_t mpUsed) override;
+    void OnChar_0520(uint32_t characterId, uint32_t value) override;
+    void OnChar_051C(uint32_t characterId, uint32_t value1, uint32_t value2) override;
+    void OnChar_State(uint32_t characterId, uint32_t state) override;
+    void OnChar_MotionState(uint32_t characterId, uint32_t state, uint32_t value) override;
+    void OnChar_Vitals(uint32_t hp, uint32_t mp, uint32_t sp) override;
+    void OnChar_0522(uint32_t characterId, uint32_t value) override;
+    void OnChar_ResetStats(uint32_t result, uint32_t points, uint32_t str, uint32_t rec, uint32_t intel,
+                           uint32_t wis, uint32_t dex, uint32_t luc) override;
+    void OnSkill_Reset(uint32_t result, uint32_t points, uint32_t freeReset) override;
+    void OnChar_0216(uint32_t result, uint32_t flag) override;
+    void OnChar_Transform(uint32_t characterId, uint32_t target) override;
+    void OnChar_021D(uint32_t characterId) override;
+    void OnChar_021E(uint32_t answer) override;
+    void OnChar_021B(uint32_t statResets, uint32_t skillResets) override;
+    // Own skills, quick slots and active effects (CNetWorkSkills.cpp).
+    void OnChar_Skills(uint32_t count, const uint16_t* skillIds, const uint8_t* levels, const uint8_t* extras,
+                       const uint32_t* cooldowns) override;
+    void OnSkill_Learn(uint32_t result, uint32_t value, uint32_t skillId, uint32_t level) override;
+    void OnChar_QuickSlots(uint32_t count, const uint8_t* records) override;
+    void OnChar_ActiveBuffs(uint32_t count, const uint8_t* records) override;
+    // The first argument is the effect key.
+    void OnChar_BuffAdd(uint32_t characterId, uint32_t skillId, uint32_t level) override;
+    void OnChar_BuffRemove(uint32_t effectKey) override;
+    void OnChar_ReplyPending() override;
+    void OnChar_0217(uint32_t characterId) override;
+    void OnChar_0221(uint32_t characterId) override;
+    void OnChar_0558(uint32_t targetId, uint32_t value1, uint32_t value2) override;
     void OnChat_Text(const char* name, const char* text) override;
     void OnSlot204(uint32_t value, const char* guildName) override;
     void OnSlot205(uint32_t value, const char* guildName) override;

@@ -308,6 +308,10 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
         pd.InCombat = 0;
         pd.CastState[0] = 0;
         LoginStep = 0;
+        // A warp ends the effects and the pending follow (state A and its attacker).
+        pd.RemoveAllEffectStats();
+        pd.ControlStateBlock[0] = 0;
+        pd.ControlStateBlock[1] = 0;
     }
     CCharacter* c = FindCharacter(characterId, own);
     if (!c)

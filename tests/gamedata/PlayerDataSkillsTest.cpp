@@ -354,7 +354,7 @@ TEST(PlayerDataSkillsTest, RebuildSkillListOrdersLikeBisect)
 
 TEST(PlayerDataSkillsTest, LearnableSkillsAnnounced)
 {
-    testkit::SysMsgStub messages{{493, "<s> can be learned."}};
+    testkit::SysMsgStub messages{{493, "<p> can be learned."}};
     CPlayerData pd;
     LoadSkillRows(pd, mkdata::SampleSkills());
     std::vector<std::string> printed;

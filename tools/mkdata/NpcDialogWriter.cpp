@@ -21,10 +21,20 @@ struct ShopKindRow
 };
 
 constexpr ShopKindRow kShopKinds[] = {
-    {kEmblemShopNpc, 8, "Emblem Seller"}, {kBankNpc, 9, "Banker"},
-    {kRemodelNpc, 15, "Remodeller"},      {kMixNpc, 16, "Mixer"},
-    {kCombineNpc, 20, "Combiner"},        {kEtinNpc, 100, "Etin Steward"},
+    {kEmblemShopNpc, 8, "Emblem Seller"},
+    {kBankNpc, 9, "Banker"},
+    {kRemodelNpc, 15, "Remodeller"},
+    {kMixNpc, 16, "Mixer"},
+    {kCombineNpc, 20, "Combiner"},
+    {kEtinNpc, 100, "Etin Steward"},
     {kAuctionNpc, 117, "Auctioneer"},
+    // The remaining shop kinds with a role title of their own, and one (11) without.
+    {11, 4, "Jeweler"},
+    {12, 5, "Alchemist"},
+    {13, 6, "Grocer"},
+    {14, 7, "Fletcher"},
+    {15, 10, "Gem Dealer"},
+    {16, 11, "Peddler"},
 };
 
 // The four values of a record: shop NPCs keep the portrait first (after their shop-kind byte),

@@ -22,6 +22,7 @@ constexpr uint16_t kMixNpc = 7;        // 16
 constexpr uint16_t kCombineNpc = 8;    // 20
 constexpr uint16_t kEtinNpc = 9;       // 100
 constexpr uint16_t kAuctionNpc = 10;   // 117
+// Ids 11 to 16 are plain shops of kinds 4, 5, 6, 7, 10 and 11 (every role title of a shop).
 // Gate keepers (kind 2) by faction value: 0 none, 1 and 2 the two factions.
 constexpr uint16_t kGateKeeperNoFaction = 1;
 constexpr uint16_t kGateKeeperFaction1 = 2;
