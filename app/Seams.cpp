@@ -19,9 +19,16 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/ICursorWorld.h"
 #include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/WindowMakers.h"
-#include "ui/sheets/CSheetOption.h"
+#include "ui/hud/HudWindows.h"
+#include "ui/services/ServiceRequests.h"
+#include "ui/sheets/SheetRequests.h"
+#include "ui/sheets/SheetWindows.h"
+#include "ui/social/SocialRequests.h"
+#include "ui/social/SocialWindows.h"
+#include "ui/trade/TradeRequests.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 #include "world/CharacterWorldLink.h"
@@ -30,6 +37,7 @@
 #include "world/WorldRender.h"
 
 #include <iterator>
+#include <span>
 #include <string>
 
 namespace
@@ -171,33 +179,79 @@ public:
 };
 AppWorldInterface WorldInterfaceAnswers;
 
+// What lies under the cursor: the world's own picking, and the hovered monster's place.
+class AppCursorWorld : public ICursorWorld
+{
+public:
+    int32_t PickMonster() override { return TheWorldMgr ? TheWorldMgr->PickMonster() : -1; }
+    int32_t PickItem() override { return TheWorldMgr ? TheWorldMgr->PickItem() : -1; }
+    int32_t PickNpc() override { return TheWorldMgr ? TheWorldMgr->PickNpc() : -1; }
+    bool OwnSelectedTarget(uint32_t& target) override
+    {
+        const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+        if (!own)
+            return false;
+        target = own->SelectedTarget;
+        return true;
+    }
+    bool MonsterPlace(uint32_t id, float (&position)[3], int32_t& monsterId) override
+    {
+        const CMonster* monster = TheWorldMgr ? TheWorldMgr->GetMonster(id) : nullptr;
+        if (!monster)
+            return false;
+        for (size_t i = 0; i < 3; ++i)
+            position[i] = monster->Position[i];
+        monsterId = monster->MonsterId;
+        return true;
+    }
+};
+AppCursorWorld CursorWorldAnswers;
+
 } // namespace
 
 namespace
 {
 
-// Every window built above the framework, by window id; a request code gets a row of its own once
-// its NPC window is built.
-struct BuiltWindow
+// Every family's windows by window row.
+std::span<const WindowCodeRow> (*const kWindowFamilies[])() = {
+    &HudWindowRows,
+    &SheetWindowRows,
+    &SocialWindowRows,
+};
+
+// Every family's request codes.
+std::span<const RequestCodeRow> (*const kRequestFamilies[])() = {
+    &SheetRequestRows,
+    &SocialRequestRows,
+    &TradeRequestRows,
+    &ServiceRequestRows,
+};
+
+bool SameRow(const RequestRow& a, const RequestRow& b)
 {
-    int32_t windowId;
-    WindowMaker maker;
-};
-const BuiltWindow kBuiltWindows[] = {
-    {WindowSheetOption, &MakeSheetOption},
-};
+    return a.step == b.step && a.cancel == b.cancel && a.windowsDeleted == b.windowsDeleted;
+}
 
 void FillWindowMakers()
 {
-    for (const BuiltWindow& row : kBuiltWindows)
-        WindowMakers.SetWindow(row.windowId, row.maker);
+    for (auto family : kWindowFamilies)
+        for (const WindowCodeRow& row : family())
+            WindowMakers.SetWindow(row.windowId, row.maker);
+    for (auto family : kRequestFamilies)
+        for (const RequestCodeRow& row : family())
+            WindowMakers.SetRequest(row.code, row.row);
 }
 
 bool WindowMakersFilled()
 {
-    for (const BuiltWindow& row : kBuiltWindows)
-        if (WindowMakers.Window(row.windowId) != row.maker)
-            return false;
+    for (auto family : kWindowFamilies)
+        for (const WindowCodeRow& row : family())
+            if (WindowMakers.Window(row.windowId) != row.maker)
+                return false;
+    for (auto family : kRequestFamilies)
+        for (const RequestCodeRow& row : family())
+            if (!SameRow(WindowMakers.Request(row.code), row.row))
+                return false;
     return true;
 }
 
@@ -291,6 +345,10 @@ const SeamRow kSeams[] = {
      [] { WorldInterface = &WorldInterfaceAnswers; },
      [] { WorldInterface = nullptr; },
      [] { return WorldInterface == &WorldInterfaceAnswers; }},
+    {"ICursorWorld (ui/framework -> world picking)",
+     [] { CursorWorld = &CursorWorldAnswers; },
+     [] { CursorWorld = nullptr; },
+     [] { return CursorWorld == &CursorWorldAnswers; }},
     {"window makers (ui/framework -> window families)",
      [] { FillWindowMakers(); },
      [] { WindowMakers.Clear(); },
@@ -343,4 +401,38 @@ void RemoveSeam(size_t row)
 {
     if (row < std::size(kSeams))
         kSeams[row].remove();
+}
+
+namespace
+{
+
+const SeamRow* SeamRowNamed(const char* firstWord)
+{
+    const std::string word = firstWord ? firstWord : "";
+    for (const SeamRow& row : kSeams)
+    {
+        const std::string name = row.name;
+        if (name.compare(0, word.size(), word) == 0 &&
+            (name.size() == word.size() || name[word.size()] == ' '))
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool InstallSeamNamed(const char* firstWord)
+{
+    const SeamRow* row = SeamRowNamed(firstWord);
+    if (row)
+        row->install();
+    return row != nullptr;
+}
+
+bool RemoveSeamNamed(const char* firstWord)
+{
+    const SeamRow* row = SeamRowNamed(firstWord);
+    if (row)
+        row->remove();
+    return row != nullptr;
 }

@@ -17,6 +17,7 @@
 //   IWorldOverlay     world        -> interface (target name and windows over the world frame)
 //   IWorldWater       world render -> the world's water (the passes the reflective water re-enters)
 //   IWorldInterface   world        -> interface (the inventory closed on entering a portal)
+//   ICursorWorld      ui/framework -> world (what lies under the mouse, the hovered monster)
 //   window makers     ui/framework -> window families (a row per built window, WindowMakers.h)
 //   screen makers     the screen machine -> the screens (the loop's tests make fakes instead)
 // GameInit installs every row once the objects that hold them exist, and refuses to start while
@@ -32,3 +33,7 @@ const char* MissingSeam();
 size_t SeamCount();
 const char* SeamName(size_t row);
 void RemoveSeam(size_t row);
+// One row by the first word of its name ("ICursorWorld"), for the tests of a lower folder that
+// need the program's answer on one route; false when no row has that name.
+bool InstallSeamNamed(const char* firstWord);
+bool RemoveSeamNamed(const char* firstWord);

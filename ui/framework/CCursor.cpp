@@ -9,13 +9,14 @@
 #include "render/CTextTextureBuilder.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CursorMode.h"
+#include "ui/framework/ICursorWorld.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
-#include "world/CWorldMgr.h"
 
 CCursor TheCursor;
 uint8_t& CursorMode = TheCursor.mode;
 int32_t HoveredMonsterId = -1;
+ICursorWorld* CursorWorld = nullptr;
 
 namespace
 {
@@ -122,14 +123,14 @@ void CCursor::Update()
     mouseY = mouse.y;
     if (nameFree == 0)
         return; // a tooltip was drawn last frame: no picking under it
-    if (mode == 0)
+    if (mode == 0 && CursorWorld)
     {
-        HoveredMonsterId = TheWorldMgr->PickMonster();
-        if (TheWorldMgr->PickItem() != -1)
+        HoveredMonsterId = CursorWorld->PickMonster();
+        if (CursorWorld->PickItem() != -1)
             mode = 2;
         else if (HoveredMonsterId != -1)
             mode = 1;
-        else if (TheWorldMgr->PickNpc() != -1)
+        else if (CursorWorld->PickNpc() != -1)
             mode = 5;
     }
     const int32_t resource = CursorForMode(mode);
@@ -163,19 +164,21 @@ void CCursor::DrawTargetNameOnce()
 
 void CCursor::DrawTargetName()
 {
-    const CCharacter* own = TheWorldMgr->OwnCharacter;
-    if (HoveredMonsterId == -1 || !own || !ShowMonsterNames || !ThePlayerData)
+    uint32_t selected = 0;
+    if (HoveredMonsterId == -1 || !CursorWorld || !CursorWorld->OwnSelectedTarget(selected) ||
+        !ShowMonsterNames || !ThePlayerData)
         return;
-    if (ThePlayerData->TargetKind == kTargetKindMonster && uint32_t(HoveredMonsterId) == own->SelectedTarget)
+    if (ThePlayerData->TargetKind == kTargetKindMonster && uint32_t(HoveredMonsterId) == selected)
         return;
-    const CMonster* monster = TheWorldMgr->GetMonster(uint32_t(HoveredMonsterId));
-    if (!monster)
+    float position[3] = {};
+    int32_t monsterId = -1;
+    if (!CursorWorld->MonsterPlace(uint32_t(HoveredMonsterId), position, monsterId))
         return;
 
     const char* name = GetMsg(kUnknownMonsterMessage);
     uint32_t colour = kUnknownMonsterColour;
-    const MONSTER_INFO* info = monster->MonsterId >= 0 && monster->MonsterId <= 0xFFFF
-                                   ? ThePlayerData->GameTables.GetMonsterInfo(uint16_t(monster->MonsterId))
+    const MONSTER_INFO* info = monsterId >= 0 && monsterId <= 0xFFFF
+                                   ? ThePlayerData->GameTables.GetMonsterInfo(uint16_t(monsterId))
                                    : nullptr;
     if (info)
     {
@@ -183,7 +186,7 @@ void CCursor::DrawTargetName()
         colour = ThePlayerData->GetLevelDiffColor(info->Value0); // the record's level
     }
 
-    GfxVector3 anchor{monster->Position[0], monster->Position[1] + kNameHeight, monster->Position[2]};
+    GfxVector3 anchor{position[0], position[1] + kNameHeight, position[2]};
     GfxVector3 screen{};
     TheRenderer.Project(&screen, &anchor);
 

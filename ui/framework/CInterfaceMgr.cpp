@@ -35,43 +35,41 @@ CInterfaceMgr::CInterfaceMgr()
     InitNoticeState();
     titleBar.Create();
     resetConfirmState = 0;
-    guildRankMini = Make<CGuildRankMini>();
-    sheetStatus = Make<CSheetStatus>();
-    sheetItem = Make<CSheetItem>();
-    sheetSkill = Make<CSheetSkill>();
-    skillTree = Make<CSkillTree>();
-    sheetSub = Make<CSheetSub>();
-    sheetQuest = Make<CSheetQuest>();
-    sheetGuild = Make<CSheetGuild>();
+    guildRankMini = WindowMakers.MakeWindow(RowGuildRankMini);
+    sheetStatus = WindowMakers.MakeWindow(WindowSheetStatus);
+    sheetItem = WindowMakers.MakeWindow(WindowSheetItem);
+    sheetSkill = WindowMakers.MakeWindow(WindowSheetSkill);
+    skillTree = WindowMakers.MakeWindow(WindowSkillTree);
+    sheetSub = WindowMakers.MakeWindow(WindowSheetSub);
+    sheetQuest = WindowMakers.MakeWindow(WindowSheetQuest);
+    sheetGuild = WindowMakers.MakeWindow(WindowSheetGuild);
     sheetOption = WindowMakers.MakeWindowAs<IOptionsWindow>(WindowSheetOption);
-    if (!sheetOption)
-        sheetOption = Make<CSheetOptionStandIn>();
     if (sheetOption)
         sheetOption->SetOwner(this);
-    statusMiniBar = Make<CStatusMiniBar>();
-    statusInfoBar = Make<CStatusInfoBar>();
-    chat = Make<CChat>();
-    quickSlot = Make<CQuickSlot>(0);
-    quickSlotPlus = Make<CQuickSlot>(1);
-    revolverSlot = Make<CRevolverSlot>();
-    quickPotionSlot = Make<CQuickPotionSlot>();
-    miniMap = Make<CMiniMap>();
-    warMiniMap = Make<CWarMiniMap>();
-    mapBoard = Make<CMapBoard>();
-    exp = Make<CExp>();
-    unionPartySet = Make<CUnionPartySet>();
-    unionPartyGroup = Make<CUnionPartyGroup>();
-    unionPartyWhole = Make<CUnionPartyWhole>();
-    attackAlert = Make<CAttackAlert>();
+    statusMiniBar = WindowMakers.MakeWindow(WindowStatusMiniBar);
+    statusInfoBar = WindowMakers.MakeWindow(WindowStatusInfoBar);
+    chat = WindowMakers.MakeWindow(WindowChat);
+    quickSlot = WindowMakers.MakeWindow(WindowQuickSlot);
+    quickSlotPlus = WindowMakers.MakeWindow(WindowQuickSlotPlus);
+    revolverSlot = WindowMakers.MakeWindow(WindowRevolverSlot);
+    quickPotionSlot = WindowMakers.MakeWindow(WindowQuickPotionSlot);
+    miniMap = WindowMakers.MakeWindow(WindowMiniMap);
+    warMiniMap = WindowMakers.MakeWindow(WindowWarMiniMap);
+    mapBoard = WindowMakers.MakeWindowAs<IMapBoard>(WindowMapBoard);
+    exp = WindowMakers.MakeWindow(WindowExp);
+    unionPartySet = WindowMakers.MakeWindow(WindowUnionPartySet);
+    unionPartyGroup = WindowMakers.MakeWindow(WindowUnionPartyGroup);
+    unionPartyWhole = WindowMakers.MakeWindow(WindowUnionPartyWhole);
+    attackAlert = WindowMakers.MakeWindow(WindowAttackAlert);
     itemDetailedView = Make<CItemDetailedView>();
-    slotEffect = Make<CSlotEffect>();
+    slotEffect = WindowMakers.MakeWindow(WindowSlotEffect);
     if (quickSlot && quickSlotPlus)
-        quickSlotPlus->visible = quickSlot->plusBarShown;
+        quickSlotPlus->visible = PlusBarShown();
 
     // clang-format off
     CWindow* const initial[] = {
         sheetStatus.get(), sheetItem.get(), sheetSkill.get(), skillTree.get(), sheetSub.get(),
-        sheetQuest.get(), sheetGuild.get(), OptionsWindow(), mapBoard.get(), quickSlot.get(),
+        sheetQuest.get(), sheetGuild.get(), OptionsWindow(), MapBoardWindow(), quickSlot.get(),
         quickSlotPlus.get(), statusMiniBar.get(), statusInfoBar.get(), miniMap.get(), warMiniMap.get(),
         chat.get(), exp.get(), unionPartySet.get(), unionPartyGroup.get(), unionPartyWhole.get(),
         revolverSlot.get(), quickPotionSlot.get(), attackAlert.get(),
@@ -131,7 +129,7 @@ void CInterfaceMgr::DeleteWindows()
     unionPartyWhole.reset();
     unionPartyInfo.reset();
     tutorial.reset();
-    webPageViewer.reset();
+    NpcHeld(NpcWebPageViewer).reset();
     guildRankMini.reset();
     attackAlert.reset();
     itemDetailedView.reset();
@@ -178,26 +176,27 @@ void CInterfaceMgr::ReloadPositions()
 CWindow* CInterfaceMgr::ItemMall() const
 {
     if (ServiceRegion == 4)
-        return webPageViewer.get();
-    return pointShop.get();
+        return Npc(NpcWebPageViewer);
+    return Npc(NpcPointShop);
 }
 
 void CInterfaceMgr::Render()
 {
     // clang-format off
     const CWindow* const itemServices[] = {
-        shop.get(), gem.get(), rapisian.get(), itemRemodeling.get(), itemCompensation.get(), itemMix.get(),
-        charItemInfo.get(), quest.get(), repair.get(), itemReMake.get(), store.get(), trade.get(),
-        selfShop.get(), selfShopView.get(), emblemShop.get(), bank.get(), gift.get(), guildStore.get(),
-        letterAccountCreate.get(), letter.get(), itemBox.get(), rapisMix.get(), runeMix.get(),
+        Npc(NpcShop), Npc(NpcGem), Npc(NpcRapisian), Npc(NpcItemRemodeling), Npc(NpcItemCompensation), Npc(NpcItemMix),
+        Npc(NpcCharItemInfo), Npc(NpcQuest), Npc(NpcRepair), Npc(NpcItemReMake), Npc(NpcStore), Npc(NpcTrade),
+        Npc(NpcSelfShop), Npc(NpcSelfShopView), Npc(NpcEmblemShop), Npc(NpcBank), Npc(NpcGift), Npc(NpcGuildStore),
+        Npc(NpcLetterAccountCreate), Npc(NpcLetter), Npc(NpcItemBox), Npc(NpcRapisMix), Npc(NpcRuneMix),
     };
     // clang-format on
-    if (sheetItem)
+    IInventoryWindow* inventory = Inventory();
+    if (inventory)
     {
-        sheetItem->serviceWindowFlag = 1;
+        inventory->SetServiceWindowFlag(1);
         for (const CWindow* w : itemServices)
             if (w)
-                sheetItem->serviceWindowFlag = 0;
+                inventory->SetServiceWindowFlag(0);
     }
 
     const bool auctionOpen = PendingUiRequest == kRequestAuction;
@@ -217,23 +216,23 @@ void CInterfaceMgr::Render()
     };
     // clang-format off
     const Service services[] = {
-        {shop.get(), true}, {gem.get(), true}, {rapisian.get(), true}, {letter.get(), true},
-        {itemRemodeling.get(), true}, {itemCompensation.get(), true}, {itemMix.get(), true},
-        {charItemInfo.get(), true}, {rapisMix.get(), true}, {runeMix.get(), true}, {quest.get(), true},
-        {repair.get(), true}, {itemReMake.get(), true}, {store.get(), true}, {guildStore.get(), true},
-        {guildManager.get(), false}, {etinManager.get(), false}, {trade.get(), true}, {priest.get(), false},
-        {gambler.get(), false}, {guild.get(), false}, {gateKeeper.get(), false}, {selfShop.get(), true},
-        {selfShopView.get(), true}, {warManager.get(), false}, {emblemShop.get(), true}, {bank.get(), true},
-        {auction.get(), false}, {itemBox.get(), true}, {gift.get(), true}, {savePos.get(), false},
-        {pointShop.get(), false}, {webPageViewer.get(), false}, {letterAccountCreate.get(), true},
+        {Npc(NpcShop), true}, {Npc(NpcGem), true}, {Npc(NpcRapisian), true}, {Npc(NpcLetter), true},
+        {Npc(NpcItemRemodeling), true}, {Npc(NpcItemCompensation), true}, {Npc(NpcItemMix), true},
+        {Npc(NpcCharItemInfo), true}, {Npc(NpcRapisMix), true}, {Npc(NpcRuneMix), true}, {Npc(NpcQuest), true},
+        {Npc(NpcRepair), true}, {Npc(NpcItemReMake), true}, {Npc(NpcStore), true}, {Npc(NpcGuildStore), true},
+        {Npc(NpcGuildManager), false}, {Npc(NpcEtinManager), false}, {Npc(NpcTrade), true}, {Npc(NpcPriest), false},
+        {Npc(NpcGambler), false}, {Npc(NpcGuild), false}, {Npc(NpcGateKeeper), false}, {Npc(NpcSelfShop), true},
+        {Npc(NpcSelfShopView), true}, {Npc(NpcWarManager), false}, {Npc(NpcEmblemShop), true}, {Npc(NpcBank), true},
+        {Npc(NpcAuction), false}, {Npc(NpcItemBox), true}, {Npc(NpcGift), true}, {Npc(NpcSavePos), false},
+        {Npc(NpcPointShop), false}, {Npc(NpcWebPageViewer), false}, {Npc(NpcLetterAccountCreate), true},
     };
     // clang-format on
     for (const Service& s : services)
         if (s.window)
         {
             s.window->Render();
-            if (s.takesItems && sheetItem)
-                sheetItem->serviceWindowFlag = 1;
+            if (s.takesItems && inventory)
+                inventory->SetServiceWindowFlag(1);
             break;
         }
 
@@ -257,8 +256,8 @@ void CInterfaceMgr::Render()
     for (CMessageBox* box : {resetBox.get(), noticeBox.get(), mailAccountBox.get()})
         if (box)
             box->Render();
-    if (charChgSex)
-        charChgSex->Render();
+    if (CWindow* appearance = Npc(NpcCharChgSex))
+        appearance->Render();
     if (popup22)
         popup22->Render();
     if (attackAlert)
@@ -268,8 +267,8 @@ void CInterfaceMgr::Render()
     noticeState.RenderDeathPrompt();
     if (tutorial)
         tutorial->Render();
-    if (sheetItem)
-        sheetItem->RenderDragIcon();
+    if (inventory)
+        inventory->RenderDragIcon();
     if (FeatureDefined(12) && !FullScreen)
         titleBar.Render();
 }
@@ -292,8 +291,8 @@ void CInterfaceMgr::UpdateCursorOverUi()
 
     // clang-format off
     const CWindow* const besideInventory[] = {
-        shop.get(), gem.get(), rapisian.get(), itemCompensation.get(), itemRemodeling.get(), itemMix.get(),
-        charItemInfo.get(), auction.get(), letter.get(), letterAccountCreate.get(),
+        Npc(NpcShop), Npc(NpcGem), Npc(NpcRapisian), Npc(NpcItemCompensation), Npc(NpcItemRemodeling), Npc(NpcItemMix),
+        Npc(NpcCharItemInfo), Npc(NpcAuction), Npc(NpcLetter), Npc(NpcLetterAccountCreate),
     };
     // clang-format on
     for (const CWindow* w : besideInventory)
@@ -310,9 +309,9 @@ void CInterfaceMgr::UpdateCursorOverUi()
     // These take the whole screen as interface while open.
     // clang-format off
     const CWindow* const wholeScreen[] = {
-        quest.get(), repair.get(), itemReMake.get(), store.get(), trade.get(), priest.get(), gambler.get(),
-        guild.get(), guildStore.get(), gateKeeper.get(), warManager.get(), emblemShop.get(), bank.get(),
-        itemBox.get(), gift.get(), savePos.get(), ItemMall(), charChgSex.get(),
+        Npc(NpcQuest), Npc(NpcRepair), Npc(NpcItemReMake), Npc(NpcStore), Npc(NpcTrade), Npc(NpcPriest), Npc(NpcGambler),
+        Npc(NpcGuild), Npc(NpcGuildStore), Npc(NpcGateKeeper), Npc(NpcWarManager), Npc(NpcEmblemShop), Npc(NpcBank),
+        Npc(NpcItemBox), Npc(NpcGift), Npc(NpcSavePos), ItemMall(), Npc(NpcCharChgSex),
     };
     // clang-format on
     for (const CWindow* w : wholeScreen)
@@ -333,7 +332,8 @@ void CInterfaceMgr::CloseInventory()
     if (sheetItem && sheetItem->visible)
     {
         sheetItem->visible = 0;
-        sheetItem->ReleaseTextures();
+        if (IInventoryWindow* inventory = Inventory())
+            inventory->ReleaseTextures();
     }
 }
 
@@ -342,46 +342,49 @@ void CInterfaceMgr::DeleteNpcWindows()
     CloseBox(resetBox);
     CloseBox(noticeBox);
     CloseBox(mailAccountBox);
-    CloseWindow(shop);
-    CloseWindow(quest);
-    CloseWindow(gem);
-    CloseWindow(rapisian);
-    CloseWindow(itemRemodeling);
-    CloseWindow(itemCompensation);
-    CloseWindow(charItemInfo);
-    CloseWindow(itemMix);
-    CloseWindow(rapisMix);
-    CloseWindow(runeMix);
-    CloseWindow(repair);
-    CloseWindow(itemReMake);
-    CloseWindow(store);
+    CloseWindow(NpcHeld(NpcShop));
+    CloseWindow(NpcHeld(NpcQuest));
+    CloseWindow(NpcHeld(NpcGem));
+    CloseWindow(NpcHeld(NpcRapisian));
+    CloseWindow(NpcHeld(NpcItemRemodeling));
+    CloseWindow(NpcHeld(NpcItemCompensation));
+    CloseWindow(NpcHeld(NpcCharItemInfo));
+    CloseWindow(NpcHeld(NpcItemMix));
+    CloseWindow(NpcHeld(NpcRapisMix));
+    CloseWindow(NpcHeld(NpcRuneMix));
+    CloseWindow(NpcHeld(NpcRepair));
+    CloseWindow(NpcHeld(NpcItemReMake));
+    CloseWindow(NpcHeld(NpcStore));
     CloseWindow(talk);
     for (std::unique_ptr<CMessage>* popup :
          {&popup1, &popup2, &popup3, &popup4, &popup5, &popupDuel, &popup10, &popup11, &popup16})
         CloseBox(*popup);
-    CloseWindow(trade);
-    CloseWindow(priest);
-    CloseWindow(guild);
-    CloseWindow(gambler);
-    CloseWindow(gateKeeper);
-    CloseWindow(selfShop);
-    CloseWindow(selfShopView);
-    CloseWindow(warManager);
-    CloseWindow(emblemShop);
-    CloseWindow(bank);
-    CloseWindow(gift);
-    CloseWindow(savePos);
-    CloseWindow(pointShop);
-    CloseWindow(itemBox);
-    CloseWindow(charChgSex);
+    CloseWindow(NpcHeld(NpcTrade));
+    CloseWindow(NpcHeld(NpcPriest));
+    CloseWindow(NpcHeld(NpcGuild));
+    CloseWindow(NpcHeld(NpcGambler));
+    CloseWindow(NpcHeld(NpcGateKeeper));
+    CloseWindow(NpcHeld(NpcSelfShop));
+    CloseWindow(NpcHeld(NpcSelfShopView));
+    CloseWindow(NpcHeld(NpcWarManager));
+    CloseWindow(NpcHeld(NpcEmblemShop));
+    CloseWindow(NpcHeld(NpcBank));
+    CloseWindow(NpcHeld(NpcGift));
+    CloseWindow(NpcHeld(NpcSavePos));
+    CloseWindow(NpcHeld(NpcPointShop));
+    CloseWindow(NpcHeld(NpcItemBox));
+    CloseWindow(NpcHeld(NpcCharChgSex));
     CloseBox(popup22);
-    CloseWindow(guildStore);
-    CloseWindow(guildManager);
-    CloseWindow(etinManager);
-    CloseWindow(auction);
-    ClearAuctionLists();
-    CloseWindow(letter);
-    CloseWindow(letterAccountCreate);
+    CloseWindow(NpcHeld(NpcGuildStore));
+    CloseWindow(NpcHeld(NpcGuildManager));
+    CloseWindow(NpcHeld(NpcEtinManager));
+    CloseWindow(NpcHeld(NpcAuction));
+    // What the families keep beside their windows goes with them (the auction lists).
+    for (int32_t code = 0; code < CWindowMakers::kRequestCodes; ++code)
+        if (const RequestRow row = WindowMakers.Request(code); row.windowsDeleted)
+            row.windowsDeleted();
+    CloseWindow(NpcHeld(NpcLetter));
+    CloseWindow(NpcHeld(NpcLetterAccountCreate));
     CloseBox(popup23);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+#include "ui/framework/WindowMakers.h"
 #include "world/CWorldMgr.h"
 
 uint8_t EscapeHandled = 0;
@@ -33,7 +34,6 @@ constexpr uint8_t kNoDrag = 255;
 // Request codes the cancel key treats apart.
 constexpr int PendingTrade = 12;
 constexpr int PendingSaveSpot = 111;
-constexpr int PendingMailbox = 27;
 
 bool CancelKeyPressed()
 {
@@ -116,14 +116,9 @@ int32_t CInterfaceMgr::ProcessEscape()
     }
     if (PendingUiRequest < PendingTrade || PendingUiRequest == PendingSaveSpot)
     {
-        if ((sheetItem && sheetItem->dragSlot != kNoDrag) ||
-            (sheetSkill && sheetSkill->dragSlot != kNoDrag) || (sheetSub && sheetSub->dragSlot != kNoDrag))
+        if (AnySlotDragged(false))
             EscapeHandled = 1;
-        for (uint8_t* drag :
-             {sheetItem ? &sheetItem->dragSlot : nullptr, sheetSkill ? &sheetSkill->dragSlot : nullptr,
-              sheetSub ? &sheetSub->dragSlot : nullptr})
-            if (drag)
-                *drag = kNoDrag;
+        EndSlotDrags();
         // The frontmost sheet closes, one per press.
         for (CWindow* w : zOrder)
         {
@@ -131,20 +126,22 @@ int32_t CInterfaceMgr::ProcessEscape()
                 continue;
             if (w == unionPartySet.get())
             {
-                if (unionPartySet->shown)
+                uint8_t* shown = FrameOf(unionPartySet) ? FrameOf(unionPartySet)->Shown() : nullptr;
+                if (shown && *shown)
                 {
-                    unionPartySet->shown = 0;
+                    *shown = 0;
                     return 1;
                 }
                 continue;
             }
             if (!w->visible)
                 continue;
-            auto close = [&](auto& sheet)
+            auto close = [&](const std::unique_ptr<CWindow>& sheet)
             {
                 PlayInterfaceSound(kWindowSound);
                 sheet->visible = 0;
-                sheet->ReleaseTextures();
+                if (IFrameWindow* frame = FrameOf(sheet))
+                    frame->ReleaseTextures();
                 return 1;
             };
             if (w == sheetStatus.get())
@@ -159,10 +156,10 @@ int32_t CInterfaceMgr::ProcessEscape()
                 return close(sheetQuest);
             if (w == sheetGuild.get())
                 return close(sheetGuild);
-            if (w == mapBoard.get())
+            if (w == MapBoardWindow())
             {
                 PlayWave("ui_paper001.wav");
-                mapBoard->visible = 0;
+                w->visible = 0;
                 mapBoard->ReleaseTextures();
                 return 1;
             }
@@ -172,43 +169,12 @@ int32_t CInterfaceMgr::ProcessEscape()
         return 0;
     }
 
+    // An open request: its family's cancel (a sub-dialog closes first), else the request ends.
     PlayInterfaceSound(kWindowSound);
-    auto closeSubDialog = [](CStandInWindow* w)
-    {
-        if (w && w->subDialogOpen)
-            w->subDialogOpen = 0;
-        else
-            PendingUiRequest = 0;
-    };
-    switch (PendingUiRequest)
-    {
-    case PendingMailbox:
-        if (letter && letter->writingOpen)
-            letter->writingOpen = 0;
-        else if (letter && letter->readingOpen)
-            letter->readingOpen = 0;
-        else
-            PendingUiRequest = 0;
-        break;
-    case 102:
-        closeSubDialog(repair.get());
-        break;
-    case 103:
-        closeSubDialog(store.get());
-        break;
-    case 105:
-        closeSubDialog(priest.get());
-        break;
-    case 106:
-        closeSubDialog(gambler.get());
-        break;
-    case 114:
-        closeSubDialog(guildStore.get());
-        break;
-    default:
+    if (const RequestRow row = WindowMakers.Request(PendingUiRequest); row.cancel)
+        row.cancel(*this, PendingUiRequest);
+    else
         PendingUiRequest = 0;
-        break;
-    }
     EscapeHandled = 1;
     return 0;
 }
@@ -217,11 +183,34 @@ int32_t CInterfaceMgr::ProcessEscape()
 // keeps the input meanwhile.
 int32_t CInterfaceMgr::ProcessSlotDrag()
 {
-    const bool dragging =
-        (sheetItem && sheetItem->dragSlot != kNoDrag) || (sheetSkill && sheetSkill->dragSlot != kNoDrag) ||
-        (sheetSub && sheetSub->dragSlot != kNoDrag) || (quickSlot && quickSlot->dragSlot != kNoDrag) ||
-        (quickSlotPlus && quickSlotPlus->dragSlot != kNoDrag);
-    return dragging ? 1 : 0;
+    return AnySlotDragged(true) ? 1 : 0;
+}
+
+uint8_t CInterfaceMgr::PlusBarShown() const
+{
+    const IFrameWindow* bar = FrameOf(quickSlot);
+    return bar ? bar->PlusBarShown() : 0;
+}
+
+bool CInterfaceMgr::AnySlotDragged(bool withQuickSlots) const
+{
+    for (const std::unique_ptr<CWindow>* w : {&sheetItem, &sheetSkill, &sheetSub, &quickSlot, &quickSlotPlus})
+    {
+        if (!withQuickSlots && (w == &quickSlot || w == &quickSlotPlus))
+            continue;
+        IFrameWindow* frame = FrameOf(*w);
+        if (const uint8_t* drag = frame ? frame->DragSlot() : nullptr; drag && *drag != kNoDrag)
+            return true;
+    }
+    return false;
+}
+
+void CInterfaceMgr::EndSlotDrags()
+{
+    for (const std::unique_ptr<CWindow>* w : {&sheetItem, &sheetSkill, &sheetSub})
+        if (IFrameWindow* frame = FrameOf(*w))
+            if (uint8_t* drag = frame->DragSlot())
+                *drag = kNoDrag;
 }
 
 int32_t CInterfaceMgr::ProcessContextMenu()
@@ -276,13 +265,16 @@ int32_t CInterfaceMgr::ProcessZOrder()
 
 int32_t CInterfaceMgr::ProcessPartyWindows()
 {
-    if ((unionPartyGroup && unionPartyGroup->shown && PressedOver(unionPartyGroup.get())) ||
-        (unionPartySet && unionPartySet->shown && PressedOver(unionPartySet.get())) ||
-        (unionPartyWhole && unionPartyWhole->shown && PressedOver(unionPartyWhole.get())))
-        return 1;
+    for (const std::unique_ptr<CWindow>* raid : {&unionPartyGroup, &unionPartySet, &unionPartyWhole})
+    {
+        IFrameWindow* frame = FrameOf(*raid);
+        const uint8_t* shown = frame ? frame->Shown() : nullptr;
+        if (shown && *shown && PressedOver(raid->get()))
+            return 1;
+    }
 
     if (!partyMiniBar)
-        partyMiniBar = Make<CPartyMiniBar>();
+        partyMiniBar = WindowMakers.MakeWindow(RowPartyMiniBar);
     else
     {
         const int32_t r = partyMiniBar->Process();
@@ -301,7 +293,7 @@ int32_t CInterfaceMgr::ProcessPartyWindows()
     }
 
     if (!unionPartyInfo)
-        unionPartyInfo = Make<CUnionPartyInfo>();
+        unionPartyInfo = WindowMakers.MakeWindow(RowUnionPartyInfo);
     else if (unionPartyInfo->Process() != 0 || PressedOver(unionPartyInfo.get()))
         return 1;
 
@@ -318,7 +310,7 @@ int32_t CInterfaceMgr::Process()
     if (GetOwnCharacter() && GetOwnCharacter()->DeathState == kDeathFinished)
     {
         PendingUiRequest = 0;
-        if (chat && charChgSex)
+        if (chat && Npc(NpcCharChgSex))
             chat->SetInputLock(0);
         DeleteNpcWindows();
     }
@@ -361,7 +353,7 @@ int32_t CInterfaceMgr::Process()
     // Without its required windows the interface gives the world every input.
     if (!quickSlot || !quickSlotPlus)
         return 0;
-    quickSlotPlus->visible = quickSlot->plusBarShown;
+    quickSlotPlus->visible = PlusBarShown();
     if (!revolverSlot || !quickPotionSlot || !sheetItem || !sheetSkill || !sheetSub)
         return 0;
 
@@ -376,8 +368,8 @@ int32_t CInterfaceMgr::Process()
     if (guildRankMini)
     {
         const int32_t r = guildRankMini->Process();
-        if (r == 2)
-            guildRankMini->shown = 0;
+        if (IFrameWindow* frame = FrameOf(guildRankMini); r == 2 && frame && frame->Shown())
+            *frame->Shown() = 0;
         if (r != 0)
             return 1;
     }

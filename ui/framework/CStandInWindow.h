@@ -12,7 +12,8 @@
 // its own colour that can be dragged, reads its position from its resolution section of
 // CONFIG.INI when made and writes it back when deleted (when it has position keys), and returns
 // from Process whatever `processResult` holds (tests set it). Each stand-in is a small class under
-// the real window's name in ui/framework/standins; the real class replaces it.
+// the real window's name in its family's standins folder (ui/hud, ui/sheets, ui/social, ui/trade,
+// ui/services; the framework's own windows in ui/framework/standins); the real class replaces it.
 class CStandInWindow : public CWindow
 {
 public:

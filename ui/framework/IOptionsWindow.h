@@ -8,8 +8,8 @@
 class CInterfaceMgr;
 
 // The options window as the interface manager drives it (window id 7). The window itself lives
-// above the framework; the manager makes it through the window-maker table (WindowMakers.h), and
-// without a row it keeps a stand-in rectangle.
+// above the framework; the manager and the character selection make it through the window-maker
+// table (WindowMakers.h); without a row there is none.
 class IOptionsWindow
 {
 public:

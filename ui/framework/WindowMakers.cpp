@@ -7,7 +7,7 @@ CWindowMakers WindowMakers;
 namespace
 {
 
-template <size_t N> bool InRows(const std::array<WindowMaker, N>&, int32_t row)
+template <class Row, size_t N> bool InRows(const std::array<Row, N>&, int32_t row)
 {
     return row >= 0 && size_t(row) < N;
 }
@@ -20,10 +20,10 @@ void CWindowMakers::SetWindow(int32_t windowId, WindowMaker maker)
         m_windows[size_t(windowId)] = maker;
 }
 
-void CWindowMakers::SetRequest(int32_t code, WindowMaker maker)
+void CWindowMakers::SetRequest(int32_t code, RequestRow row)
 {
     if (InRows(m_requests, code))
-        m_requests[size_t(code)] = maker;
+        m_requests[size_t(code)] = row;
 }
 
 WindowMaker CWindowMakers::Window(int32_t windowId) const
@@ -31,25 +31,19 @@ WindowMaker CWindowMakers::Window(int32_t windowId) const
     return InRows(m_windows, windowId) ? m_windows[size_t(windowId)] : nullptr;
 }
 
-WindowMaker CWindowMakers::Request(int32_t code) const
+RequestRow CWindowMakers::Request(int32_t code) const
 {
-    return InRows(m_requests, code) ? m_requests[size_t(code)] : nullptr;
+    return InRows(m_requests, code) ? m_requests[size_t(code)] : RequestRow{};
 }
 
 void CWindowMakers::Clear()
 {
     m_windows.fill(nullptr);
-    m_requests.fill(nullptr);
+    m_requests.fill(RequestRow{});
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const
 {
     const WindowMaker maker = Window(windowId);
-    return maker ? maker() : nullptr;
-}
-
-std::unique_ptr<CWindow> CWindowMakers::MakeRequestWindow(int32_t code) const
-{
-    const WindowMaker maker = Request(code);
     return maker ? maker() : nullptr;
 }

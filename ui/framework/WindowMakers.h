@@ -1,39 +1,72 @@
 #pragma once
 
-// The window-maker table: how the interface manager makes the game windows that live above the
+// The window-maker table: how the interface manager reaches the game windows that live above the
 // framework (ui/hud, ui/sheets, ui/social, ui/trade, ui/services), whose headers the framework
-// never includes. A row per window id (the windows the manager holds) and per request code (the
-// on-demand NPC windows), each a plain function returning the window. The manager drives a made
-// window as a CWindow, and through the interface of its kind where it needs more (IOptionsWindow
-// for window id 7). The program fills the whole table at start-up (InstallSeams); a row still
-// empty keeps the framework's stand-in.
+// never includes. A row per window id (the windows the manager holds), a plain function returning
+// the window; the manager drives it as a CWindow, and through the interface of its kind where it
+// needs more (IOptionsWindow for window id 7). A row per request code (the on-demand windows of
+// PendingUiRequest): the family's handling of that code, which opens, feeds and closes its
+// windows in the manager's on-demand slots. The program fills the whole table at start-up
+// (InstallSeams) with each family's rows, whose windows are still mostly stand-ins of the family;
+// an empty window row leaves the manager without that window, and a request code without a row
+// counts as no request.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 class CWindow;
 
+class CInterfaceMgr;
+
 using WindowMaker = std::unique_ptr<CWindow> (*)();
+
+// A request code's handling by its window family.
+struct RequestRow
+{
+    // The frame's step while the code is pending: CInterfaceMgr::kRequestGoOn lets the frame go
+    // on, 0 ends it with the input free, 1 ends it with the input used.
+    int32_t (*step)(CInterfaceMgr& mgr, int32_t code) = nullptr;
+    // The cancel key while the code is pending; null ends the request.
+    void (*cancel)(CInterfaceMgr& mgr, int32_t code) = nullptr;
+    // What the family clears when the manager deletes every on-demand window; may be null.
+    void (*windowsDeleted)() = nullptr;
+};
+
+// A family's row for one window (WindowIds.h), as the family lists them.
+struct WindowCodeRow
+{
+    int32_t windowId;
+    WindowMaker maker;
+};
+
+// A family's row for one request code, as the family lists them.
+struct RequestCodeRow
+{
+    int32_t code;
+    RequestRow row;
+};
 
 class CWindowMakers
 {
 public:
-    // The manager's window ids (0 .. 36) and the request codes of PendingUiRequest (0 .. 255).
+    // The manager's window ids (0 .. 36), then the rows of the windows without an id (WindowRow);
+    // the request codes of PendingUiRequest (0 .. 255).
     static constexpr int32_t kWindowIds = 37;
+    static constexpr int32_t kWindowRows = 40;
     static constexpr int32_t kRequestCodes = 256;
 
     // A row out of range is ignored (set) or empty (read).
     void SetWindow(int32_t windowId, WindowMaker maker);
-    void SetRequest(int32_t code, WindowMaker maker);
+    void SetRequest(int32_t code, RequestRow row);
     WindowMaker Window(int32_t windowId) const;
-    WindowMaker Request(int32_t code) const;
+    RequestRow Request(int32_t code) const;
     // Every row empty again.
     void Clear();
 
     // The window of a row; null when the row is empty or its window could not be made.
     std::unique_ptr<CWindow> MakeWindow(int32_t windowId) const;
-    std::unique_ptr<CWindow> MakeRequestWindow(int32_t code) const;
     // The window of a window-id row through the interface of its kind; null (and nothing kept)
     // when the row is empty or its window lacks the interface.
     template <typename Interface> std::unique_ptr<Interface> MakeWindowAs(int32_t windowId) const
@@ -47,9 +80,15 @@ public:
     }
 
 private:
-    std::array<WindowMaker, kWindowIds> m_windows{};
-    std::array<WindowMaker, kRequestCodes> m_requests{};
+    std::array<WindowMaker, kWindowRows> m_windows{};
+    std::array<RequestRow, kRequestCodes> m_requests{};
 };
+
+// A row's maker for a window of its default constructor; a failed allocation makes none.
+template <class T> std::unique_ptr<CWindow> MakeWindowOf()
+{
+    return std::unique_ptr<CWindow>(new (std::nothrow) T());
+}
 
 // The one table, filled by the program at start-up.
 extern CWindowMakers WindowMakers;

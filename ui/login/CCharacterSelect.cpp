@@ -13,9 +13,11 @@
 #include "shell/GameTimer.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/DrawTipBox.h"
+#include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/framework/WindowIds.h"
+#include "ui/framework/WindowMakers.h"
 #include "ui/login/LoginWait.h"
-#include "ui/sheets/CSheetOption.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -48,9 +50,11 @@ CCharacterSelect::CCharacterSelect()
     CreateButtons();
     if (TheTextInput)
         TheTextInput->Clear();
-    // The selection's own options window; loading its textures shows it and runs its input once.
-    optionsWindow = std::make_unique<CSheetOption>();
-    optionsWindow->LoadTextures();
+    // The selection's own options window, made through the window-maker table (the window lives
+    // with the sheets); loading its textures shows it and runs its input once.
+    optionsWindow = WindowMakers.MakeWindowAs<IOptionsWindow>(WindowSheetOption);
+    if (optionsWindow)
+        optionsWindow->LoadTextures();
     backpackIcon.Load("data/interface/icon", "backpack.tga", 32.0f, 32.0f);
     if (!TipBoxTexturesLoaded())
         LoadTipBoxTextures();
@@ -194,7 +198,7 @@ int32_t CCharacterSelect::Update()
     UpdateTurning();
     UpdateSceneParticles();
     if (optionsShown && optionsWindow)
-        optionsWindow->Process();
+        optionsWindow->Window()->Process();
     int32_t result = 2;
     if (ProcessBoxes(result))
         return result;

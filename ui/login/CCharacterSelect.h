@@ -13,7 +13,7 @@
 #include "ui/login/NameField.h"
 
 class CMessageBox;
-class CSheetOption;
+class IOptionsWindow;
 struct CHARACTER_SLOT;
 
 // The character selection, screen state 3: the account's five character slots on a panel, the
@@ -84,7 +84,7 @@ public:
     int32_t selectedSlot = -1;
     std::array<CButton, kSlotCount> slotButtons;
     std::array<CButton, ActionButtonCount> actionButtons;
-    std::unique_ptr<CSheetOption> optionsWindow;
+    std::unique_ptr<IOptionsWindow> optionsWindow; // window-maker row 7
     int32_t optionsShown = 0;
 
     std::unique_ptr<CMessageBox> renameBox;

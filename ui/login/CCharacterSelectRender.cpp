@@ -14,9 +14,9 @@
 #include "shell/ConfigIni.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CCursor.h"
+#include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/NameField.h"
-#include "ui/sheets/CSheetOption.h"
 
 namespace
 {
@@ -78,7 +78,7 @@ void CCharacterSelect::Render()
     for (CButton& b : actionButtons)
         b.Render(px, py);
     if (optionsShown && optionsWindow)
-        optionsWindow->Render();
+        optionsWindow->Window()->Render();
     RenderNewName();
     if (backBox)
         backBox->Render();

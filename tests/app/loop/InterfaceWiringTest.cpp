@@ -10,7 +10,10 @@
 #include "tests/kit/MouseRayKit.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/WindowMakers.h"
+#include "ui/hud/standins/CMapBoard.h"
+#include "ui/services/standins/CRepair.h"
 #include "ui/sheets/CSheetOption.h"
+#include "ui/trade/standins/CShop.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 
@@ -36,19 +39,23 @@ protected:
         LoopFixture::TearDown();
         ConfigIniPath = savedPath;
     }
+    // The program's seams installed and the world entered: the manager made at world entry.
+    CInterfaceMgr* EnterWorldWithSeams()
+    {
+        InstallSeams();
+        WriteSampleTables();
+        ThePlayerData->MapId = 1;
+        ScreenState = StateWorldEntry;
+        EXPECT_EQ(GameLoop(), 1);
+        return CurrentInterfaceHolder() ? CurrentInterfaceHolder()->InterfaceMgr.get() : nullptr;
+    }
     std::string savedPath;
 };
 
 // With the program's seams the manager's window 7 is the options window of the sheets.
 TEST_F(InterfaceWiringTest, TheManagersOptionsWindowIsTheSheetsOne)
 {
-    InstallSeams();
-    WriteSampleTables();
-    ThePlayerData->MapId = 1;
-    ScreenState = StateWorldEntry;
-    EXPECT_EQ(GameLoop(), 1);
-    ASSERT_NE(CurrentInterfaceHolder(), nullptr);
-    CInterfaceMgr* mgr = CurrentInterfaceHolder()->InterfaceMgr.get();
+    CInterfaceMgr* mgr = EnterWorldWithSeams();
     ASSERT_NE(mgr, nullptr);
     auto* options = dynamic_cast<CSheetOption*>(mgr->sheetOption.get());
     ASSERT_NE(options, nullptr);
@@ -100,6 +107,11 @@ std::unique_ptr<CWindow> MakePlainWindow()
     return std::make_unique<PlainWindow>();
 }
 
+int32_t PlainStep(CInterfaceMgr&, int32_t)
+{
+    return CInterfaceMgr::kRequestGoOn;
+}
+
 // The window-maker table: a filled row makes its window, through the interface of its kind when
 // asked; empty rows, rows out of range and a window without the interface make nothing.
 TEST_F(InterfaceWiringTest, WindowMakerRowsMakeTheBuiltWindows)
@@ -110,22 +122,55 @@ TEST_F(InterfaceWiringTest, WindowMakerRowsMakeTheBuiltWindows)
     std::unique_ptr<IOptionsWindow> options = WindowMakers.MakeWindowAs<IOptionsWindow>(WindowSheetOption);
     ASSERT_NE(options, nullptr);
     EXPECT_NE(dynamic_cast<CSheetOption*>(options->Window()), nullptr);
-    for (int32_t id : {int32_t(WindowChat), -1, CWindowMakers::kWindowIds})
+    for (int32_t id : {int32_t(WindowItemDetailedView), 23, -1, CWindowMakers::kWindowRows})
         EXPECT_EQ(WindowMakers.MakeWindow(id), nullptr) << id;
-    for (int32_t code : {0, 24, -1, CWindowMakers::kRequestCodes})
-        EXPECT_EQ(WindowMakers.MakeRequestWindow(code), nullptr) << code;
-    WindowMakers.SetWindow(WindowChat, &MakePlainWindow);
-    EXPECT_NE(WindowMakers.MakeWindow(WindowChat), nullptr);
-    EXPECT_EQ(WindowMakers.MakeWindowAs<IOptionsWindow>(WindowChat), nullptr);
-    WindowMakers.SetRequest(24, &MakePlainWindow);
-    EXPECT_NE(WindowMakers.MakeRequestWindow(24), nullptr);
+    // Request rows: the families' codes are filled; the manager's own codes (popups, the NPC
+    // dialog), codes without a window and codes out of range are not.
+    for (int32_t code : {0, 1, 29, 100, 116, -1, CWindowMakers::kRequestCodes})
+        EXPECT_EQ(WindowMakers.Request(code).step, nullptr) << code;
+    for (int32_t code : {12, 17, 20, 27, 101, 102, 112, 117, 126})
+        EXPECT_NE(WindowMakers.Request(code).step, nullptr) << code;
+    EXPECT_NE(WindowMakers.MakeWindow(RowGuildRankMini), nullptr);
+    WindowMakers.SetWindow(WindowItemDetailedView, &MakePlainWindow);
+    EXPECT_NE(WindowMakers.MakeWindow(WindowItemDetailedView), nullptr);
+    EXPECT_EQ(WindowMakers.MakeWindowAs<IOptionsWindow>(WindowItemDetailedView), nullptr);
+    WindowMakers.SetRequest(200, RequestRow{&PlainStep});
+    EXPECT_NE(WindowMakers.Request(200).step, nullptr);
+    // A family's row taken out leaves the table incomplete.
+    WindowMakers.SetRequest(102, RequestRow{});
+    EXPECT_FALSE(AllSeamsInstalled());
     RemoveSeams();
+    EXPECT_EQ(WindowMakers.Window(WindowItemDetailedView), nullptr);
     EXPECT_EQ(WindowMakers.Window(WindowChat), nullptr);
-    EXPECT_EQ(WindowMakers.Request(24), nullptr);
+    EXPECT_EQ(WindowMakers.Request(200).step, nullptr);
+    EXPECT_EQ(WindowMakers.Request(101).step, nullptr);
+}
+
+// In the running program a request code reaches its family's window through the table: the
+// repair NPC's code opens the services' window, no request closes it, the shop's code opens the
+// trade family's window.
+TEST_F(InterfaceWiringTest, RequestCodesOpenTheFamiliesWindows)
+{
+    CInterfaceMgr* mgr = EnterWorldWithSeams();
+    ASSERT_NE(mgr, nullptr);
+    PendingUiRequest = 102;
+    mgr->Process();
+    EXPECT_NE(dynamic_cast<CRepair*>(mgr->Npc(NpcRepair)), nullptr);
+    PendingUiRequest = 0;
+    mgr->Process();
+    EXPECT_EQ(mgr->Npc(NpcRepair), nullptr);
+    PendingUiRequest = 101;
+    mgr->Process();
+    EXPECT_NE(dynamic_cast<CShop*>(mgr->Npc(NpcShop)), nullptr);
+    PendingUiRequest = 0;
+    mgr->Process();
+    EXPECT_EQ(mgr->Npc(NpcShop), nullptr);
+    RemoveSeams();
 }
 
 TEST_F(InterfaceWiringTest, ManagerBuiltAtWorldEntryAndRebuiltAtMapChange)
 {
+    InstallSeams(); // the manager's windows come from the families' rows
     WriteSampleTables();
     ThePlayerData->MapId = 1;
     ScreenState = StateWorldEntry;
@@ -135,7 +180,7 @@ TEST_F(InterfaceWiringTest, ManagerBuiltAtWorldEntryAndRebuiltAtMapChange)
     CInterfaceMgr* first = CurrentInterfaceHolder()->InterfaceMgr.get();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->mapBoard, nullptr);
-    EXPECT_EQ(first->mapBoard->mapId, 1);
+    EXPECT_EQ(dynamic_cast<CMapBoard&>(*first->mapBoard).mapId, 1);
     first->miniMap->x = 123;
     first->miniMap->y = 45;
     first->resetConfirmState = 3;
@@ -150,7 +195,8 @@ TEST_F(InterfaceWiringTest, ManagerBuiltAtWorldEntryAndRebuiltAtMapChange)
     EXPECT_EQ(second->resetConfirmState, 0); // a fresh manager
     EXPECT_EQ(second->miniMap->x, 123);
     EXPECT_EQ(second->miniMap->y, 45);
-    EXPECT_GE(second->mapBoard->mapImageLoads, 1);
+    EXPECT_GE(dynamic_cast<CMapBoard&>(*second->mapBoard).mapImageLoads, 1);
+    RemoveSeams();
 }
 
 } // namespace
@@ -162,6 +208,7 @@ namespace
 // monster under the mouse gives the attack cursor, a window under it the arrow.
 TEST_F(InterfaceWiringTest, InputStepRunsTheCursorBeforeTheInterface)
 {
+    InstallSeams(); // the cursor picks through the world's answers
     WriteSampleTables();
     ThePlayerData->MapId = 1;
     ScreenState = StateWorldEntry;
@@ -181,6 +228,7 @@ TEST_F(InterfaceWiringTest, InputStepRunsTheCursorBeforeTheInterface)
     TheWorldMgr->RemoveMonster(5);
     HoveredMonsterId = -1;
     TheCursor.FreeCursors();
+    RemoveSeams();
 }
 
 } // namespace

@@ -253,7 +253,12 @@ TEST_F(SelectE2E, OptionsSet1280x720AndStartEntersTheWorld)
     LogIn(d);
     ClickAction(d, "options", CCharacterSelect::ActionOptions, 136 + 40, 440 + 15);
     d.WaitUntil("options shown", [] { return CurrentSelect()->optionsShown == 1; });
-    auto window = [] { return CurrentSelect()->optionsWindow.get(); };
+    // The selection's options window is the sheets' one, made through the window-maker table.
+    auto window = []
+    {
+        IOptionsWindow* options = CurrentSelect()->optionsWindow.get();
+        return options ? dynamic_cast<CSheetOption*>(options->Window()) : nullptr;
+    };
     factione2e::ClickWhenSeen(
         d, "graphics",
         [window] {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Seams.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/window/ImageCursor.h"
 #include "render/CTextTextureBuilder.h"
@@ -24,6 +25,7 @@ protected:
     {
         UiFixture::SetUp();
         CreatePlayerData();
+        ASSERT_TRUE(InstallSeamNamed("ICursorWorld")); // the world's own picking
         TheCursor.LoadCursors();
         TheCursor.mode = 0;
         TheCursor.nameFree = 1;
@@ -39,6 +41,7 @@ protected:
         TheCursor.nameFree = 1;
         HoveredMonsterId = -1;
         TheWorldMgr->ClearWorld(true);
+        RemoveSeamNamed("ICursorWorld");
         DestroyPlayerData();
         ShowMonsterNames = savedNames;
         ClearSysMsgTable();

@@ -1,3 +1,4 @@
+#include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CInterfaceMgr.h"
 
@@ -66,6 +67,7 @@ protected:
         Key(SDL_SCANCODE_ESCAPE, false);
         return r;
     }
+    uitest::ScopedWindowRows rows; // the cancel key reaches the families' windows through them
     std::unique_ptr<CInterfaceMgr> mgr;
     bool saved[6] = {};
 };
@@ -106,10 +108,10 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
          [](CInterfaceMgr& m)
          {
              Missing(m, m.sheetSkill);
-             m.chat->processResult = 1;
+             uitest::Held<CChat>(m.chat)->processResult = 1;
          },
          0},
-        {"a window takes it", [](CInterfaceMgr& m) { m.chat->processResult = 1; }, 1},
+        {"a window takes it", [](CInterfaceMgr& m) { uitest::Held<CChat>(m.chat)->processResult = 1; }, 1},
         {"tutorial shown and busy",
          [](CInterfaceMgr& m)
          {
@@ -117,8 +119,10 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
              m.tutorial->processResult = 1;
          },
          1},
-        {"a drag in progress", [](CInterfaceMgr& m) { m.sheetSkill->dragSlot = 3; }, 1},
-        {"invasion alert", [](CInterfaceMgr& m) { m.attackAlert->processResult = 1; }, 1},
+        {"a drag in progress",
+         [](CInterfaceMgr& m) { uitest::Held<CSheetSkill>(m.sheetSkill)->dragSlot = 3; }, 1},
+        {"invasion alert",
+         [](CInterfaceMgr& m) { uitest::Held<CAttackAlert>(m.attackAlert)->processResult = 1; }, 1},
     };
     for (const Case& c : cases)
     {
@@ -135,22 +139,22 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
 TEST_F(FrameStepTest, RevivalPromptLeavesOnlyChatAndBottomBar)
 {
     mgr->noticeState.deathPromptResult = 1;
-    const int32_t statusBefore = mgr->statusMiniBar->processCount;
+    const int32_t statusBefore = uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processCount;
     EXPECT_EQ(mgr->Process(), 1);
-    EXPECT_EQ(mgr->chat->processCount, 1);
-    EXPECT_EQ(mgr->exp->processCount, 1);
-    EXPECT_EQ(mgr->statusMiniBar->processCount, statusBefore);
+    EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->processCount, 1);
+    EXPECT_EQ(uitest::Held<CExp>(mgr->exp)->processCount, 1);
+    EXPECT_EQ(uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processCount, statusBefore);
 }
 
 TEST_F(FrameStepTest, InventoryNeverClimbsOtherWindowsDo)
 {
-    CStandInWindow* inventory = mgr->sheetItem.get();
+    CStandInWindow* inventory = uitest::Held<CStandInWindow>(mgr->sheetItem);
     inventory->processResult = 1;
     for (int frame = 0; frame < 2; ++frame)
         EXPECT_EQ(mgr->Process(), 1);
     EXPECT_EQ(inventory->zPos, WindowSheetItem);
     inventory->processResult = 0;
-    mgr->miniMap->processResult = 1;
+    uitest::Held<CMiniMap>(mgr->miniMap)->processResult = 1;
     mgr->Process();
     EXPECT_EQ(mgr->miniMap->zPos, WindowMiniMap - 1);
 }
@@ -199,29 +203,29 @@ TEST_F(FrameStepTest, EscapeClosesSheetsFrontToBack)
 {
     mgr->sheetItem->visible = 1;
     mgr->sheetStatus->visible = 1; // index 0, in front of the inventory
-    mgr->sheetItem->texturesLoaded = 1;
+    uitest::Held<CSheetItem>(mgr->sheetItem)->texturesLoaded = 1;
     EXPECT_EQ(EscapeFrame(), 1);
     EXPECT_EQ(mgr->sheetStatus->visible, 0);
     EXPECT_EQ(mgr->sheetItem->visible, 1);
     EXPECT_EQ(EscapeFrame(), 1);
     EXPECT_EQ(mgr->sheetItem->visible, 0);
-    EXPECT_EQ(mgr->sheetItem->texturesLoaded, 0);
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->texturesLoaded, 0);
 
     // A drag is cancelled; the map board goes last.
-    mgr->sheetItem->dragSlot = 4;
-    mgr->mapBoard->visible = 1;
-    mgr->mapBoard->texturesLoaded = 1;
+    uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot = 4;
+    mgr->MapBoardWindow()->visible = 1;
+    uitest::Held<CMapBoard>(mgr->mapBoard)->texturesLoaded = 1;
     EXPECT_EQ(EscapeFrame(), 1);
-    EXPECT_EQ(mgr->sheetItem->dragSlot, 255);
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot, 255);
     EXPECT_EQ(EscapeHandled, 1);
-    EXPECT_EQ(mgr->mapBoard->visible, 0);
-    EXPECT_EQ(mgr->mapBoard->texturesLoaded, 0);
+    EXPECT_EQ(mgr->MapBoardWindow()->visible, 0);
+    EXPECT_EQ(uitest::Held<CMapBoard>(mgr->mapBoard)->texturesLoaded, 0);
 
     // The raid settings window goes by its shown flag; with nothing left the detailed view hides
     // and the key, used by nothing else, opens the options window.
-    mgr->unionPartySet->shown = 1;
+    uitest::Held<CUnionPartySet>(mgr->unionPartySet)->shown = 1;
     EXPECT_EQ(EscapeFrame(), 1);
-    EXPECT_EQ(mgr->unionPartySet->shown, 0);
+    EXPECT_EQ(uitest::Held<CUnionPartySet>(mgr->unionPartySet)->shown, 0);
     mgr->itemDetailedView->visible = 1;
     ASSERT_NE(mgr->OptionsWindow(), nullptr);
     EXPECT_EQ(mgr->OptionsWindow()->visible, 0);
@@ -256,17 +260,17 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
         {"mailbox closes its writing window first", 27,
          [](CInterfaceMgr& m)
          {
-             m.letter = std::make_unique<CLetter>();
-             m.letter->writingOpen = 1;
+             m.NpcHeld(NpcLetter) = std::make_unique<CLetter>();
+             uitest::NpcWindow<CLetter>(m, NpcLetter)->writingOpen = 1;
          },
          27, 1},
-        {"mailbox with nothing open", 27, [](CInterfaceMgr& m) { m.letter = std::make_unique<CLetter>(); }, 0,
-         1},
+        {"mailbox with nothing open", 27,
+         [](CInterfaceMgr& m) { m.NpcHeld(NpcLetter) = std::make_unique<CLetter>(); }, 0, 1},
         {"repair closes its sub-dialog first", 102,
          [](CInterfaceMgr& m)
          {
-             m.repair = std::make_unique<CRepair>();
-             m.repair->subDialogOpen = 1;
+             m.NpcHeld(NpcRepair) = std::make_unique<CRepair>();
+             uitest::NpcWindow<CRepair>(m, NpcRepair)->subDialogOpen = 1;
          },
          102, 1},
         {"save spot is treated as no request", 111, [](CInterfaceMgr&) {}, 111, 0},
@@ -327,13 +331,13 @@ TEST_F(FrameStepTest, GameClockAndOwnDeath)
     ASSERT_NE(own, nullptr);
     own->DeathState = 2;
     PendingUiRequest = 103;
-    mgr->store = std::make_unique<CStore>();
-    mgr->charChgSex = std::make_unique<CCharacterChgSex>();
-    mgr->chat->inputLock = 1;
+    mgr->NpcHeld(NpcStore) = std::make_unique<CStore>();
+    mgr->NpcHeld(NpcCharChgSex) = std::make_unique<CCharacterChgSex>();
+    uitest::Held<CChat>(mgr->chat)->inputLock = 1;
     mgr->Process();
     EXPECT_EQ(PendingUiRequest, 0);
-    EXPECT_EQ(mgr->store, nullptr);
-    EXPECT_EQ(mgr->chat->inputLock, 0);
+    EXPECT_EQ(mgr->Npc(NpcStore), nullptr);
+    EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->inputLock, 0);
 }
 
 TEST_F(FrameStepTest, ContextMenusAndPartyBar)
@@ -353,20 +357,20 @@ TEST_F(FrameStepTest, ContextMenusAndPartyBar)
     EXPECT_EQ(mgr->contextMenu, nullptr);
     EXPECT_EQ(ThePlayerData->ContextMenuState, 0);
 
-    mgr->statusMiniBar->processResult = 2;
-    mgr->chat->processResult = 1;
+    uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processResult = 2;
+    uitest::Held<CChat>(mgr->chat)->processResult = 1;
     EXPECT_EQ(mgr->Process(), 1) << "the loop goes on after the own menu";
     ASSERT_NE(mgr->contextMenu, nullptr);
     EXPECT_EQ(mgr->contextMenu->kind, ContextMenuOwn);
-    mgr->statusMiniBar->processResult = 0;
-    mgr->chat->processResult = 0;
+    uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processResult = 0;
+    uitest::Held<CChat>(mgr->chat)->processResult = 0;
     mgr->CloseContextMenu();
 
-    mgr->partyMiniBar->processResult = 2;
+    uitest::Held<CPartyMiniBar>(mgr->partyMiniBar)->processResult = 2;
     EXPECT_EQ(mgr->Process(), 1);
     ASSERT_NE(mgr->contextMenu, nullptr);
     EXPECT_EQ(mgr->contextMenu->kind, ContextMenuPartyMember);
-    mgr->partyMiniBar->processResult = 3;
+    uitest::Held<CPartyMiniBar>(mgr->partyMiniBar)->processResult = 3;
     EXPECT_EQ(mgr->Process(), 1);
     EXPECT_EQ(mgr->contextMenu, nullptr);
 }

@@ -1,3 +1,4 @@
+#include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -17,6 +18,7 @@ protected:
         UiFixture::TearDown();
     }
     void SetUiRequest(int32_t code) { PendingUiRequest = code; }
+    uitest::ScopedWindowRows rows; // the families' handling of their codes
 
     static std::vector<CWindow*> Order(const CInterfaceMgr& mgr)
     {
@@ -41,13 +43,13 @@ TEST_F(InterfaceMgrTest, ZOrderAndIdTableAfterConstruction)
             EXPECT_EQ(w, nullptr) << i;
     }
     EXPECT_EQ(mgr.zOrder[WindowSheetItem], mgr.sheetItem.get());
-    EXPECT_EQ(mgr.zOrder[WindowMapBoard], mgr.mapBoard.get());
+    EXPECT_EQ(mgr.zOrder[WindowMapBoard], mgr.MapBoardWindow());
     EXPECT_EQ(mgr.zOrder[WindowQuickSlotPlus], mgr.quickSlotPlus.get());
     EXPECT_EQ(mgr.windowIds[WindowItemDetailedView], mgr.itemDetailedView.get());
     EXPECT_EQ(mgr.windowIds[WindowSlotEffect], mgr.slotEffect.get());
     for (int32_t id = WindowRapisNRapisianMix; id <= WindowGem; ++id)
         EXPECT_EQ(mgr.windowIds[size_t(id)], nullptr);
-    EXPECT_EQ(mgr.quickSlotPlus->visible, mgr.quickSlot->plusBarShown);
+    EXPECT_EQ(mgr.quickSlotPlus->visible, uitest::Held<CQuickSlot>(mgr.quickSlot)->plusBarShown);
     EXPECT_EQ(mgr.infoBox.iconsLoaded, 1);
     EXPECT_EQ(mgr.noticeState.initialised, 1);
 }
@@ -113,11 +115,11 @@ TEST_F(InterfaceMgrTest, CursorOverInterfaceExcludesEdges)
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 3);
     mgr.DeleteNpcWindows();
-    mgr.OpenWindow(mgr.trade, std::make_unique<CTrade>());
+    mgr.OpenWindow(mgr.NpcHeld(NpcTrade), std::make_unique<CTrade>());
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 3) << "the trade window takes the whole screen";
     mgr.DeleteNpcWindows();
-    mgr.OpenWindow(mgr.shop, std::make_unique<CShop>()); // at (0, 0), 240 x 320
+    mgr.OpenWindow(mgr.NpcHeld(NpcShop), std::make_unique<CShop>()); // at (0, 0), 240 x 320
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 3);
     MoveMouse(600, 500);
@@ -152,39 +154,41 @@ TEST_F(InterfaceMgrTest, RenderDrawsBackToFrontThenOneServiceWindow)
     SetUiRequest(0);
 
     // Trade and item mall open together: only the trade window is drawn.
-    mgr.OpenWindow(mgr.pointShop, std::make_unique<CPointShop>());
-    mgr.OpenWindow(mgr.trade, std::make_unique<CTrade>());
+    mgr.OpenWindow(mgr.NpcHeld(NpcPointShop), std::make_unique<CPointShop>());
+    mgr.OpenWindow(mgr.NpcHeld(NpcTrade), std::make_unique<CTrade>());
     uitest::Recorder()->ClearRecording();
     mgr.Render();
     std::vector<GfxColour> withService = expected;
-    withService.push_back(Colour(mgr.trade.get()));
+    withService.push_back(Colour(uitest::NpcWindow<CTrade>(mgr, NpcTrade)));
     EXPECT_EQ(uitest::FillColours(), withService);
-    EXPECT_EQ(mgr.sheetItem->serviceWindowFlag, 1) << "the trade window takes items";
-    mgr.CloseWindow(mgr.trade);
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->serviceWindowFlag, 1)
+        << "the trade window takes items";
+    mgr.CloseWindow(mgr.NpcHeld(NpcTrade));
     mgr.Render();
-    EXPECT_EQ(mgr.sheetItem->serviceWindowFlag, 1) << "the item mall is no item service";
-    mgr.OpenWindow(mgr.priest, std::make_unique<CPriest>());
-    mgr.OpenWindow(mgr.store, std::make_unique<CStore>());
-    mgr.CloseWindow(mgr.store);
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->serviceWindowFlag, 1)
+        << "the item mall is no item service";
+    mgr.OpenWindow(mgr.NpcHeld(NpcPriest), std::make_unique<CPriest>());
+    mgr.OpenWindow(mgr.NpcHeld(NpcStore), std::make_unique<CStore>());
+    mgr.CloseWindow(mgr.NpcHeld(NpcStore));
     mgr.Render();
-    EXPECT_EQ(mgr.sheetItem->serviceWindowFlag, 1);
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->serviceWindowFlag, 1);
 }
 
 TEST_F(InterfaceMgrTest, OnDemandWindowsLeaveNoAlias)
 {
     CInterfaceMgr mgr;
-    CGem* gem = mgr.OpenWindow(mgr.gem, std::make_unique<CGem>(), WindowGem);
-    mgr.OpenWindow(mgr.itemMix, std::make_unique<CItemMix>(), WindowItemMix);
+    CGem* gem = mgr.OpenWindow(mgr.NpcHeld(NpcGem), std::make_unique<CGem>(), WindowGem);
+    mgr.OpenWindow(mgr.NpcHeld(NpcItemMix), std::make_unique<CItemMix>(), WindowItemMix);
     ASSERT_EQ(mgr.windowIds[WindowGem], gem);
     mgr.DeleteNpcWindows();
-    EXPECT_EQ(mgr.gem, nullptr);
+    EXPECT_EQ(mgr.Npc(NpcGem), nullptr);
     EXPECT_EQ(mgr.windowIds[WindowGem], nullptr);
     EXPECT_EQ(mgr.windowIds[WindowItemMix], nullptr);
     EXPECT_NE(mgr.windowIds[WindowSheetItem], nullptr);
 
     // The same through a single close, as the request switch does it.
-    mgr.OpenWindow(mgr.rapisian, std::make_unique<CRapisian>(), WindowRapisian);
-    mgr.CloseWindow(mgr.rapisian);
+    mgr.OpenWindow(mgr.NpcHeld(NpcRapisian), std::make_unique<CRapisian>(), WindowRapisian);
+    mgr.CloseWindow(mgr.NpcHeld(NpcRapisian));
     EXPECT_EQ(mgr.windowIds[WindowRapisian], nullptr);
 }
 
@@ -195,29 +199,29 @@ TEST_F(InterfaceMgrTest, QueuedEventsArriveInOrderOnTheirWindow)
     PostUIMsgObj(WindowItemRemodeling, UIMsgLockSlot, 1, 1); // closed: dropped
     PostUIMsgObj(99, 0);                                     // no such id: dropped
     PostUIMsgObj(WindowSheetItem, UIMsgUnlockSlot, 2, 7);
-    EXPECT_TRUE(mgr.sheetItem->events.empty());
+    EXPECT_TRUE(uitest::Held<CSheetItem>(mgr.sheetItem)->events.empty());
     mgr.DispatchUIMsgObjs();
-    EXPECT_EQ(mgr.sheetItem->events,
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->events,
               (std::vector<std::array<int32_t, 7>>{{1, 0, 2, 7, 0, 0, 0}, {1, 1, 2, 7, 0, 0, 0}}));
     EXPECT_EQ(UIMsgObjMng()->Size(), 0u);
     mgr.DispatchUIMsgObjs(); // empty: nothing
-    EXPECT_EQ(mgr.sheetItem->events.size(), 2u);
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->events.size(), 2u);
 
     // Posted during one frame's window step: delivered in the next frame's step.
-    mgr.sheetItem->events.clear();
-    mgr.OpenWindow(mgr.itemRemodeling, std::make_unique<CItemRemodeling>(), WindowItemRemodeling);
+    uitest::Held<CSheetItem>(mgr.sheetItem)->events.clear();
+    mgr.OpenWindow(mgr.NpcHeld(NpcItemRemodeling), std::make_unique<CItemRemodeling>(), WindowItemRemodeling);
     PostUIMsgObj(WindowItemRemodeling, 5, 1);
     SetUiRequest(121); // the remodeling window's request keeps it open
     mgr.Process();
-    ASSERT_NE(mgr.itemRemodeling, nullptr);
-    EXPECT_EQ(mgr.itemRemodeling->events.size(), 1u);
+    ASSERT_NE(mgr.Npc(NpcItemRemodeling), nullptr);
+    EXPECT_EQ(uitest::NpcWindow<CItemRemodeling>(mgr, NpcItemRemodeling)->events.size(), 1u);
     SetUiRequest(0);
 }
 
 TEST_F(InterfaceMgrTest, BusyWindowClimbsOnePlacePerFrameAndDragFollows)
 {
     CInterfaceMgr mgr;
-    CStandInWindow* chat = mgr.chat.get();
+    CStandInWindow* chat = uitest::Held<CStandInWindow>(mgr.chat);
     ASSERT_EQ(chat->zPos, WindowChat);
     chat->processResult = 1;
     MoveMouse(600, 300);
@@ -230,7 +234,7 @@ TEST_F(InterfaceMgrTest, BusyWindowClimbsOnePlacePerFrameAndDragFollows)
     chat->processResult = 0;
 
     // Drag the bottom bar by the mouse; it stays on the screen.
-    CStandInWindow* bar = mgr.exp.get();
+    CStandInWindow* bar = uitest::Held<CStandInWindow>(mgr.exp);
     const int32_t x0 = bar->x, y0 = bar->y;
     Mouse(x0 + 500, y0 + 10, false);
     mgr.Process();
@@ -282,10 +286,10 @@ TEST_F(InterfaceMgrTest, CloseInventoryHidesAndReleases)
 {
     CInterfaceMgr mgr;
     mgr.sheetItem->visible = 1;
-    mgr.sheetItem->LoadTextures();
+    uitest::Held<CSheetItem>(mgr.sheetItem)->LoadTextures();
     mgr.CloseInventory();
     EXPECT_EQ(mgr.sheetItem->visible, 0);
-    EXPECT_EQ(mgr.sheetItem->texturesLoaded, 0);
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->texturesLoaded, 0);
 }
 
 TEST_F(InterfaceMgrTest, HolderDeletesTheManager)

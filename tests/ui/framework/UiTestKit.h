@@ -20,6 +20,7 @@
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/render/RenderTestKit.h"
+#include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/UiMouse.h"
@@ -28,6 +29,13 @@
 
 namespace uitest
 {
+
+// An on-demand window of the manager as the type its family made; null while closed or of
+// another type.
+template <class T> T* NpcWindow(const CInterfaceMgr& mgr, NpcSlot slot)
+{
+    return dynamic_cast<T*>(mgr.Npc(slot));
+}
 
 class UiFixture : public rendertest::RendererFixture
 {

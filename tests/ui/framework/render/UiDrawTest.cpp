@@ -1,3 +1,4 @@
+#include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/Writers.h"
@@ -23,6 +24,7 @@ protected:
             files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
         CreateRenderer(false, 1024, 768);
     }
+    uitest::ScopedWindowRows rows; // the families' windows in the manager
     void BeginFrame()
     {
         TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -109,7 +111,9 @@ TEST_F(UiDrawTest, UvSheetCellsByPixelRectangles)
 TEST_F(UiDrawTest, OverlapShowsTheFrontWindow)
 {
     CInterfaceMgr mgr;
-    CStandInWindow* windows[] = {mgr.sheetStatus.get(), mgr.sheetItem.get(), mgr.sheetSkill.get()};
+    CStandInWindow* windows[] = {uitest::Held<CStandInWindow>(mgr.sheetStatus),
+                                 uitest::Held<CStandInWindow>(mgr.sheetItem),
+                                 uitest::Held<CStandInWindow>(mgr.sheetSkill)};
     const int32_t origins[][2] = {{450, 350}, {480, 380}, {420, 330}};
     for (int i = 0; i < 3; ++i)
     {

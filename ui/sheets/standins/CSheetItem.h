@@ -1,21 +1,26 @@
 #pragma once
 
 #include "ui/framework/CStandInWindow.h"
+#include "ui/framework/IInventoryWindow.h"
 
 // The inventory with the equipment page.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CSheetItem : public CStandInWindow
+class CSheetItem : public CStandInWindow, public IInventoryWindow
 {
 public:
     CSheetItem() : CStandInWindow(700, 80, 280, 420, 0xFF2E57BB, "SHEET_ITEM", 0) {}
 
-    void LoadTextures() { texturesLoaded = 1; }
-    void ReleaseTextures() { texturesLoaded = 0; }
+    void LoadTextures() override { texturesLoaded = 1; }
+    void ReleaseTextures() override { texturesLoaded = 0; }
     // The dragged item's icon, drawn above every window.
-    void RenderDragIcon() {}
+    void RenderDragIcon() override {}
     int32_t texturesLoaded = 0;
     // 1 while no service window that takes items is open (set by the manager's render).
     int32_t serviceWindowFlag = 1;
+    uint8_t* DragSlot() override { return &dragSlot; }
+    uint8_t DragBag() const override { return dragBag; }
+    uint8_t PageFlag() const override { return pageFlag; }
+    void SetServiceWindowFlag(int32_t flag) override { serviceWindowFlag = flag; }
     uint8_t dragSlot = 255;
     uint8_t dragBag = 0;
     uint8_t pageFlag = 0;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "ui/framework/CStandInWindow.h"
+#include "ui/framework/IFrameWindow.h"
 
 // A quick-slot bar: bar 0 the main bar, bar 1 the plus bar.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CQuickSlot : public CStandInWindow
+class CQuickSlot : public CStandInWindow, public IFrameWindow
 {
 public:
     explicit CQuickSlot(int32_t bar)
@@ -18,5 +19,7 @@ public:
     // Bar 0: whether the plus bar is shown.
     uint8_t plusBarShown = 0;
     uint8_t page = 0;
+    uint8_t* DragSlot() override { return &dragSlot; }
+    uint8_t PlusBarShown() const override { return plusBarShown; }
     uint8_t dragSlot = 255;
 };

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "ui/framework/CStandInWindow.h"
+#include "ui/framework/IFrameWindow.h"
 
 // The sub-skill sheet.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CSheetSub : public CStandInWindow
+class CSheetSub : public CStandInWindow, public IFrameWindow
 {
 public:
     CSheetSub() : CStandInWindow(100, 110, 260, 360, 0xFF269985, "SHEET_SUB", 0) {}
 
-    void LoadTextures() { texturesLoaded = 1; }
-    void ReleaseTextures() { texturesLoaded = 0; }
+    void LoadTextures() override { texturesLoaded = 1; }
+    void ReleaseTextures() override { texturesLoaded = 0; }
     int32_t texturesLoaded = 0;
+    uint8_t* DragSlot() override { return &dragSlot; }
     uint8_t dragSlot = 255;
 };

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "ui/framework/CStandInWindow.h"
+#include "ui/framework/IFrameWindow.h"
 
 // The skill sheet.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CSheetSkill : public CStandInWindow
+class CSheetSkill : public CStandInWindow, public IFrameWindow
 {
 public:
     CSheetSkill() : CStandInWindow(60, 90, 280, 400, 0xFF85DD0B, "SHEET_SKILL", 0) {}
 
-    void LoadTextures() { texturesLoaded = 1; }
-    void ReleaseTextures() { texturesLoaded = 0; }
+    void LoadTextures() override { texturesLoaded = 1; }
+    void ReleaseTextures() override { texturesLoaded = 0; }
     int32_t texturesLoaded = 0;
+    uint8_t* DragSlot() override { return &dragSlot; }
     uint8_t dragSlot = 255;
 };

@@ -1,0 +1,98 @@
+#pragma once
+
+// Every window family's stand-ins, for the tests that open or read them in the manager, and the
+// program's window-maker rows (the families' windows and request handling) installed for the
+// length of a test.
+
+#include "app/Seams.h"
+#include "ui/framework/WindowIds.h"
+#include "ui/framework/WindowMakers.h"
+#include "ui/hud/standins/CAttackAlert.h"
+#include "ui/hud/standins/CExp.h"
+#include "ui/hud/standins/CMapBoard.h"
+#include "ui/hud/standins/CMiniMap.h"
+#include "ui/hud/standins/CPartyMiniBar.h"
+#include "ui/hud/standins/CQuickPotionSlot.h"
+#include "ui/hud/standins/CQuickSlot.h"
+#include "ui/hud/standins/CRevolverSlot.h"
+#include "ui/hud/standins/CSlotEffect.h"
+#include "ui/hud/standins/CStatusInfoBar.h"
+#include "ui/hud/standins/CStatusMiniBar.h"
+#include "ui/hud/standins/CUnionPartyGroup.h"
+#include "ui/hud/standins/CUnionPartyInfo.h"
+#include "ui/hud/standins/CUnionPartySet.h"
+#include "ui/hud/standins/CUnionPartyWhole.h"
+#include "ui/hud/standins/CWarMiniMap.h"
+#include "ui/services/standins/CGambler.h"
+#include "ui/services/standins/CGateKeeper.h"
+#include "ui/services/standins/CGem.h"
+#include "ui/services/standins/CItemCompensation.h"
+#include "ui/services/standins/CItemMix.h"
+#include "ui/services/standins/CItemReMake.h"
+#include "ui/services/standins/CItemRemodeling.h"
+#include "ui/services/standins/CPriest.h"
+#include "ui/services/standins/CRapisNRapisianMix.h"
+#include "ui/services/standins/CRapisian.h"
+#include "ui/services/standins/CRepair.h"
+#include "ui/services/standins/CRuneMix.h"
+#include "ui/services/standins/CSavePos.h"
+#include "ui/services/standins/CWarManager.h"
+#include "ui/sheets/SheetWindows.h"
+#include "ui/sheets/standins/CCharItemInfo.h"
+#include "ui/sheets/standins/CCharacterChgSex.h"
+#include "ui/sheets/standins/CQuest.h"
+#include "ui/sheets/standins/CSheetItem.h"
+#include "ui/sheets/standins/CSheetOptionStandIn.h"
+#include "ui/sheets/standins/CSheetQuest.h"
+#include "ui/sheets/standins/CSheetSkill.h"
+#include "ui/sheets/standins/CSheetStatus.h"
+#include "ui/sheets/standins/CSheetSub.h"
+#include "ui/sheets/standins/CSkillTree.h"
+#include "ui/social/standins/CChat.h"
+#include "ui/social/standins/CEmblemShop.h"
+#include "ui/social/standins/CEtinManager.h"
+#include "ui/social/standins/CGuild.h"
+#include "ui/social/standins/CGuildManager.h"
+#include "ui/social/standins/CGuildRankMini.h"
+#include "ui/social/standins/CGuildStore.h"
+#include "ui/social/standins/CLetter.h"
+#include "ui/social/standins/CLetterAccountCreate.h"
+#include "ui/social/standins/CSheetGuild.h"
+#include "ui/trade/standins/CAuction.h"
+#include "ui/trade/standins/CBank.h"
+#include "ui/trade/standins/CGift.h"
+#include "ui/trade/standins/CITemBoxTest.h"
+#include "ui/trade/standins/CPointShop.h"
+#include "ui/trade/standins/CSelfShop.h"
+#include "ui/trade/standins/CSelfShopView.h"
+#include "ui/trade/standins/CShop.h"
+#include "ui/trade/standins/CStore.h"
+#include "ui/trade/standins/CTrade.h"
+#include "ui/trade/standins/CWebPageViewer.h"
+#include "ui/trade/standins/ClearAuctionLists.h"
+
+namespace uitest
+{
+
+// The window-maker table as the program fills it, for the length of a scope, but with the options
+// window's stand-in in its row (the real one writes CONFIG.INI and needs its textures).
+struct ScopedWindowRows
+{
+    ScopedWindowRows()
+    {
+        InstallSeamNamed("window");
+        WindowMakers.SetWindow(WindowSheetOption, &MakeSheetOptionStandIn);
+    }
+    ~ScopedWindowRows() { RemoveSeamNamed("window"); }
+    ScopedWindowRows(const ScopedWindowRows&) = delete;
+    ScopedWindowRows& operator=(const ScopedWindowRows&) = delete;
+};
+
+// A permanent window of the manager as the type its family made; null while there is none or of
+// another type.
+template <class T, class Kind> T* Held(const std::unique_ptr<Kind>& window)
+{
+    return dynamic_cast<T*>(window.get());
+}
+
+} // namespace uitest

@@ -1,0 +1,190 @@
+#include "tests/ui/framework/RequestSwitchKit.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The NPC services family's request codes through the program's window-maker rows.
+class ServiceRequestTest : public uitest::RequestSwitchFixture
+{
+};
+
+TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
+{
+    // Repair beside the inventory; result 3 goes to the gem window, whose result 2 comes back.
+    mgr->sheetItem->x = 700;
+    mgr->sheetItem->y = 80;
+    PendingUiRequest = 102;
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcRepair));
+    EXPECT_EQ(mgr->sheetItem->visible, 1);
+    EXPECT_EQ(mgr->sheetItem->zPos, 0);
+    EXPECT_EQ(uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->x,
+              700 - uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->width);
+    EXPECT_EQ(uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->y, 80);
+    uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->processResult = 3;
+    Frame();
+    EXPECT_EQ(PendingUiRequest, 104);
+    EXPECT_FALSE(mgr->Npc(NpcRepair));
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcGem));
+    EXPECT_EQ(mgr->windowIds[WindowGem], uitest::NpcWindow<CGem>(*mgr, NpcGem));
+    uitest::NpcWindow<CGem>(*mgr, NpcGem)->processResult = 2;
+    Frame();
+    EXPECT_EQ(PendingUiRequest, 102);
+    EXPECT_FALSE(mgr->Npc(NpcGem));
+    EXPECT_EQ(mgr->windowIds[WindowGem], nullptr);
+
+    // No room on the inventory's left: the window goes to its right.
+    mgr->sheetItem->x = 10;
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcRepair));
+    EXPECT_EQ(uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->x, 10 + mgr->sheetItem->width);
+
+    // Codes 30 to 99, 116 and 118 count as none: whatever is open goes.
+    for (int32_t code : {30, 99, 116, 118, 127, -1})
+    {
+        SCOPED_TRACE(code);
+        PendingUiRequest = 119;
+        Frame();
+        ASSERT_TRUE(mgr->Npc(NpcRapisian));
+        PendingUiRequest = code;
+        Frame();
+        EXPECT_FALSE(mgr->Npc(NpcRapisian));
+        EXPECT_EQ(mgr->windowIds[WindowRapisian], nullptr);
+    }
+
+    // The gambler's result 4 starts the card game.
+    PendingUiRequest = 106;
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcGambler));
+    uitest::NpcWindow<CGambler>(*mgr, NpcGambler)->processResult = 4;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(ScreenState, 8);
+}
+
+TEST_F(ServiceRequestTest, GateKeeperGetsTheRecordsDestinations)
+{
+    ThePlayerData->NpcType = 2;
+    ThePlayerData->NpcId = mkdata::kGateKeeperFaction1;
+    ThePlayerData->NpcObjectId = 7001;
+    std::snprintf(ThePlayerData->NpcName, sizeof ThePlayerData->NpcName, "Gate Keeper 2");
+    PendingUiRequest = 107;
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcGateKeeper));
+    EXPECT_EQ(uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper)->npcName, "Gate Keeper 2");
+    EXPECT_EQ(uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper)->npcObjectId, 7001u);
+    // The sample's destinations of gate keeper 2: map 20 + d, price 1000 x (d + 1), the middle
+    // coordinate 0.5 x (d + 1); the third has no name.
+    for (size_t d = 0; d < 3; ++d)
+    {
+        SCOPED_TRACE(d);
+        const CGateKeeper::Destination& dest =
+            uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper)->destinations[d];
+        EXPECT_EQ(dest.name, d == 2 ? "" : "Town " + std::to_string(d + 1));
+        EXPECT_EQ(dest.price, 1000u * (d + 1));
+        EXPECT_EQ(dest.mapId, 20 + d);
+        EXPECT_EQ(dest.coordinate, 0.5f * float(d + 1));
+    }
+    // A gate keeper without a record opens nothing.
+    PendingUiRequest = 0;
+    Frame();
+    ThePlayerData->NpcId = 40;
+    PendingUiRequest = 107;
+    Frame();
+    EXPECT_FALSE(mgr->Npc(NpcGateKeeper));
+    EXPECT_EQ(PendingUiRequest, 0);
+}
+
+TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
+{
+    // The emblem shop without room on the inventory's left: both centred side by side.
+    mgr->sheetItem->x = 100;
+    mgr->sheetItem->y = 60;
+    PendingUiRequest = 109;
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcEmblemShop));
+    const int32_t shopX =
+        (1024 - mgr->sheetItem->width - uitest::NpcWindow<CEmblemShop>(*mgr, NpcEmblemShop)->width) / 2;
+    EXPECT_EQ(uitest::NpcWindow<CEmblemShop>(*mgr, NpcEmblemShop)->x, shopX);
+    EXPECT_EQ(uitest::NpcWindow<CEmblemShop>(*mgr, NpcEmblemShop)->y, 60);
+    EXPECT_EQ(mgr->sheetItem->x, shopX + uitest::NpcWindow<CEmblemShop>(*mgr, NpcEmblemShop)->width);
+    PendingUiRequest = 0;
+    Frame();
+
+    // The remake menu by the NPC's shop kind: mode, text message and portrait.
+    struct Case
+    {
+        uint32_t npc;
+        std::vector<int32_t> init;
+    };
+    const Case cases[] = {
+        {mkdata::kRemodelNpc, {1, 0, 5525, mkdata::kShopNpcFace}},
+        {mkdata::kMixNpc, {0, 0, 5526, mkdata::kShopNpcFace}},
+        {mkdata::kCombineNpc, {1, 1, 5524, mkdata::kShopNpcFace}},
+    };
+    mgr->sheetItem->x = 700;
+    ThePlayerData->NpcType = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.npc);
+        ThePlayerData->NpcId = c.npc;
+        PendingUiRequest = 120;
+        Frame();
+        ASSERT_TRUE(mgr->Npc(NpcItemReMake));
+        EXPECT_EQ(uitest::NpcWindow<CItemReMake>(*mgr, NpcItemReMake)->initValues, c.init);
+        EXPECT_EQ(Frame(), 0) << "idle, it stays and leaves the input";
+        ASSERT_TRUE(mgr->Npc(NpcItemReMake));
+        uitest::NpcWindow<CItemReMake>(*mgr, NpcItemReMake)->processResult = 0; // the menu ends the request
+        EXPECT_EQ(Frame(), 1);
+        EXPECT_FALSE(mgr->Npc(NpcItemReMake));
+        EXPECT_EQ(PendingUiRequest, 0);
+    }
+
+    // Menu -> rune mix -> back to the menu; the mix stays while idle.
+    PendingUiRequest = 120;
+    Frame();
+    uitest::NpcWindow<CItemReMake>(*mgr, NpcItemReMake)->processResult = 126;
+    Frame();
+    EXPECT_EQ(PendingUiRequest, 126);
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcRuneMix));
+    EXPECT_EQ(uitest::NpcWindow<CRuneMix>(*mgr, NpcRuneMix)->initValues, std::vector<int32_t>{126});
+    EXPECT_EQ(mgr->windowIds[WindowRuneMix], uitest::NpcWindow<CRuneMix>(*mgr, NpcRuneMix));
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcRuneMix));
+    uitest::NpcWindow<CRuneMix>(*mgr, NpcRuneMix)->processResult = 120;
+    Frame();
+    EXPECT_FALSE(mgr->Npc(NpcRuneMix));
+    EXPECT_EQ(mgr->windowIds[WindowRuneMix], nullptr);
+    EXPECT_EQ(PendingUiRequest, 120);
+}
+
+TEST_F(ServiceRequestTest, EveryWindowCodeOpensAndAnswers)
+{
+    const WindowCodeCase cases[] = {
+        {"save points", 17, NpcSavePos, 2, 0},
+        {"repair to the lapisian", 102, NpcRepair, 5, 119, {}, NpcGiven},
+        {"priest", 105, NpcPriest, 1, 0, {}, AtOrigin},
+        {"war grades", 108, NpcWarManager, 2, 0, {}, AtOrigin},
+        {"lapisian back to repair", 119, NpcRapisian, 2, 102, {}, NpcGiven},
+        {"lapisian closed", 119, NpcRapisian, 4, 0},
+        {"remodeling back to the menu", 121, NpcItemRemodeling, 2, 120},
+        {"item mix closed", 122, NpcItemMix, 4, 0},
+        {"composition", 123, NpcItemCompensation, 2, 0},
+        {"lapis combination back to the menu",
+         124,
+         NpcRapisMix,
+         120,
+         120,
+         {},
+         [](CStandInWindow& w) { EXPECT_EQ(w.initValues, std::vector<int32_t>{124}); }},
+    };
+    RunWindowCodeCases(cases);
+}
+
+} // namespace

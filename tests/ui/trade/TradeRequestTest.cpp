@@ -1,0 +1,133 @@
+#include "tests/ui/framework/RequestSwitchKit.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/region/ServiceRegion.h"
+#include "shell/GlobalDefine.h"
+
+namespace
+{
+
+// The trade family's request codes through the program's window-maker rows.
+class TradeRequestTest : public uitest::RequestSwitchFixture
+{
+};
+
+TEST_F(TradeRequestTest, ItemMallByRegionAndFeature)
+{
+    const int32_t region = ServiceRegion;
+    CGlobalDefine features;
+    TheGlobalDefine = &features;
+    // Region 4: the web shop viewer, shown on the second frame; its close button ends the request.
+    ServiceRegion = 4;
+    PendingUiRequest = 18;
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcWebPageViewer));
+    EXPECT_EQ(uitest::NpcWindow<CWebPageViewer>(*mgr, NpcWebPageViewer)->shown, 0);
+    Frame();
+    EXPECT_EQ(uitest::NpcWindow<CWebPageViewer>(*mgr, NpcWebPageViewer)->shown, 1);
+    uitest::NpcWindow<CWebPageViewer>(*mgr, NpcWebPageViewer)->processResult = 2;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(uitest::NpcWindow<CWebPageViewer>(*mgr, NpcWebPageViewer)->shown, 0);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"ItemBox_2705"});
+    EXPECT_FALSE(mgr->Npc(NpcPointShop));
+    // Feature 56 (region 8): the item mall never opens.
+    ServiceRegion = 8;
+    PendingUiRequest = 18;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_FALSE(mgr->Npc(NpcPointShop));
+    TheGlobalDefine = nullptr;
+    ServiceRegion = region;
+}
+
+TEST_F(TradeRequestTest, TradeAndPersonalShop)
+{
+    // A trade start removes a duel popup; the inventory's dragged item goes to the trade window.
+    PendingUiRequest = 6;
+    Frame();
+    ASSERT_TRUE(mgr->popupDuel);
+    PendingUiRequest = 12;
+    Frame();
+    EXPECT_FALSE(mgr->popupDuel);
+    ASSERT_TRUE(mgr->Npc(NpcTrade));
+    uitest::Held<CSheetItem>(mgr->sheetItem)->dragBag = 2;
+    uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot = 7;
+    uitest::NpcWindow<CTrade>(*mgr, NpcTrade)->dropAnswer = 1;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot, 255);
+    uitest::NpcWindow<CTrade>(*mgr, NpcTrade)->processResult =
+        2; // no meaning: the trade window ends the request itself
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_TRUE(mgr->Npc(NpcTrade));
+    EXPECT_EQ(PendingUiRequest, 12);
+    PendingUiRequest = 0;
+    Frame();
+    EXPECT_FALSE(mgr->Npc(NpcTrade));
+
+    // Personal shop: asked for once the own character sits (action 7), made when the server
+    // agreed, closed when the character stands up.
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
+    PendingUiRequest = 13;
+    Frame();
+    EXPECT_EQ(ThePlayerData->SelfShopState, 0);
+    own->ActionState = 7;
+    Frame();
+    EXPECT_EQ(ThePlayerData->SelfShopState, 1);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"SelfShop_Open"});
+    Frame();
+    EXPECT_FALSE(mgr->Npc(NpcSelfShop));
+    ThePlayerData->SelfShopState = 2;
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcSelfShop));
+    own->ActionState = 0;
+    Frame();
+    EXPECT_FALSE(mgr->Npc(NpcSelfShop));
+    EXPECT_EQ(PendingUiRequest, 0);
+}
+
+TEST_F(TradeRequestTest, NpcShopBuysAndSells)
+{
+    ThePlayerData->NpcId = 2;
+    ThePlayerData->NpcObjectId = 9002;
+    PendingUiRequest = 101;
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcShop));
+    EXPECT_EQ(uitest::NpcWindow<CShop>(*mgr, NpcShop)->initValues, (std::vector<int32_t>{2, 9002}));
+    // Goods dragged onto the inventory: bought, the inventory in front.
+    mgr->BringToFront(uitest::NpcWindow<CShop>(*mgr, NpcShop));
+    uitest::NpcWindow<CShop>(*mgr, NpcShop)->buyAnswer = 1;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(mgr->sheetItem->zPos, 0);
+    uitest::NpcWindow<CShop>(*mgr, NpcShop)->buyAnswer = 0;
+    // An item dropped from the bags is sold; from the equipment page it is not offered.
+    uitest::NpcWindow<CShop>(*mgr, NpcShop)->sellAnswer = 1;
+    uitest::Held<CSheetItem>(mgr->sheetItem)->pageFlag = 1;
+    uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot = 5;
+    Frame();
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot, 5);
+    uitest::Held<CSheetItem>(mgr->sheetItem)->pageFlag = 0;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot, 255);
+    EXPECT_EQ(PendingUiRequest, 101) << "the shop ends the request itself";
+}
+
+TEST_F(TradeRequestTest, EveryWindowCodeOpensAndAnswers)
+{
+    const WindowCodeCase cases[] = {
+        {"personal shop view", 14, NpcSelfShopView, 2, 0},
+        {"point shop to the gift box", 18, NpcPointShop, 3, 19},
+        {"point shop closed", 18, NpcPointShop, 2, 0},
+        {"gift box back to the item mall", 19, NpcGift, 2, 18},
+        {"item box", 24, NpcItemBox, 2, 0},
+        {"store", 103, NpcStore, 2, 0, {}, NpcGiven},
+        {"bank", 110, NpcBank, 2, 0, {}, NpcGiven},
+        {"auction house", 117, NpcAuction, 1, 0},
+    };
+    RunWindowCodeCases(cases);
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// What the cursor asks of the world: what lies under the mouse (the world's own picking) and where
+// the hovered monster stands. The world lies below the interface; the program installs the answers
+// (the seam table, app/Seams.cpp). Without them nothing is under the mouse.
+class ICursorWorld
+{
+public:
+    virtual ~ICursorWorld() = default;
+    // The id of the monster, ground item or NPC under the mouse, -1 when none.
+    virtual int32_t PickMonster() = 0;
+    virtual int32_t PickItem() = 0;
+    virtual int32_t PickNpc() = 0;
+    // The own character's selected target; false while there is no own character.
+    virtual bool OwnSelectedTarget(uint32_t& target) = 0;
+    // A monster's position and its table id; false when the world has no monster of that id.
+    virtual bool MonsterPlace(uint32_t id, float (&position)[3], int32_t& monsterId) = 0;
+};
+
+extern ICursorWorld* CursorWorld;

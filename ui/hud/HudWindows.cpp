@@ -1,0 +1,62 @@
+#include "ui/hud/HudWindows.h"
+
+#include "ui/framework/WindowIds.h"
+#include "ui/hud/standins/CAttackAlert.h"
+#include "ui/hud/standins/CExp.h"
+#include "ui/hud/standins/CMapBoard.h"
+#include "ui/hud/standins/CMiniMap.h"
+#include "ui/hud/standins/CPartyMiniBar.h"
+#include "ui/hud/standins/CQuickPotionSlot.h"
+#include "ui/hud/standins/CQuickSlot.h"
+#include "ui/hud/standins/CRevolverSlot.h"
+#include "ui/hud/standins/CSlotEffect.h"
+#include "ui/hud/standins/CStatusInfoBar.h"
+#include "ui/hud/standins/CStatusMiniBar.h"
+#include "ui/hud/standins/CUnionPartyGroup.h"
+#include "ui/hud/standins/CUnionPartyInfo.h"
+#include "ui/hud/standins/CUnionPartySet.h"
+#include "ui/hud/standins/CUnionPartyWhole.h"
+#include "ui/hud/standins/CWarMiniMap.h"
+
+namespace
+{
+
+// The two quick-slot bars are one class: bar 0 and its plus bar 1.
+std::unique_ptr<CWindow> MakeQuickSlotBar()
+{
+    return std::unique_ptr<CWindow>(new (std::nothrow) CQuickSlot(0));
+}
+
+std::unique_ptr<CWindow> MakeQuickSlotPlusBar()
+{
+    return std::unique_ptr<CWindow>(new (std::nothrow) CQuickSlot(1));
+}
+
+// clang-format off
+const WindowCodeRow kHudRows[] = {
+    {WindowMapBoard,         &MakeWindowOf<CMapBoard>},
+    {WindowQuickSlot,        &MakeQuickSlotBar},
+    {WindowQuickSlotPlus,    &MakeQuickSlotPlusBar},
+    {WindowStatusMiniBar,    &MakeWindowOf<CStatusMiniBar>},
+    {WindowStatusInfoBar,    &MakeWindowOf<CStatusInfoBar>},
+    {WindowMiniMap,          &MakeWindowOf<CMiniMap>},
+    {WindowWarMiniMap,       &MakeWindowOf<CWarMiniMap>},
+    {WindowExp,              &MakeWindowOf<CExp>},
+    {WindowUnionPartySet,    &MakeWindowOf<CUnionPartySet>},
+    {WindowUnionPartyGroup,  &MakeWindowOf<CUnionPartyGroup>},
+    {WindowUnionPartyWhole,  &MakeWindowOf<CUnionPartyWhole>},
+    {WindowRevolverSlot,     &MakeWindowOf<CRevolverSlot>},
+    {WindowQuickPotionSlot,  &MakeWindowOf<CQuickPotionSlot>},
+    {WindowAttackAlert,      &MakeWindowOf<CAttackAlert>},
+    {WindowSlotEffect,       &MakeWindowOf<CSlotEffect>},
+    {RowPartyMiniBar,        &MakeWindowOf<CPartyMiniBar>},
+    {RowUnionPartyInfo,      &MakeWindowOf<CUnionPartyInfo>},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const WindowCodeRow> HudWindowRows()
+{
+    return kHudRows;
+}

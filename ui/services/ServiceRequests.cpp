@@ -1,0 +1,232 @@
+// The NPC services and crafting family's requests (RequestSteps.h). Several windows chain: an
+// answer of one closes it and moves the request to the next window's code.
+
+#include "ui/services/ServiceRequests.h"
+
+#include <array>
+#include <bit>
+#include <vector>
+
+#include "shell/ScreenState.h"
+#include "ui/framework/NpcRecords.h"
+#include "ui/framework/RequestSteps.h"
+#include "ui/services/standins/CGambler.h"
+#include "ui/services/standins/CGateKeeper.h"
+#include "ui/services/standins/CGem.h"
+#include "ui/services/standins/CItemCompensation.h"
+#include "ui/services/standins/CItemMix.h"
+#include "ui/services/standins/CItemReMake.h"
+#include "ui/services/standins/CItemRemodeling.h"
+#include "ui/services/standins/CPriest.h"
+#include "ui/services/standins/CRapisNRapisianMix.h"
+#include "ui/services/standins/CRapisian.h"
+#include "ui/services/standins/CRepair.h"
+#include "ui/services/standins/CRuneMix.h"
+#include "ui/services/standins/CSavePos.h"
+#include "ui/services/standins/CWarManager.h"
+
+using namespace requeststeps;
+
+namespace
+{
+
+constexpr int32_t kRequestRepair = 102;
+constexpr int32_t kRequestGem = 104;
+constexpr int32_t kRequestLapisian = 119;
+constexpr int32_t kRequestRemakeMenu = 120;
+constexpr int32_t kCardGameState = 8;
+
+// The save point uses every frame's input once open.
+int32_t SavePointStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (!mgr.Npc(NpcSavePos))
+        return RunPlain<CSavePos>(mgr, NpcSavePos, {}, nullptr);
+    RunPlain<CSavePos>(mgr, NpcSavePos, {}, nullptr);
+    return EndConsumed;
+}
+
+// Repair: 3 goes to lapis socketing, 5 to lapisian insertion, 2 and 4 close.
+int32_t RepairStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CRepair>(
+        mgr, NpcRepair, -1, true,
+        Chain(mgr, NpcRepair, {{2, 0}, {4, 0}, {3, kRequestGem}, {5, kRequestLapisian}}));
+}
+
+// Lapis socketing and lapisian insertion: 2 goes back to repair, 4 closes.
+int32_t GemStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CGem>(mgr, NpcGem, WindowGem, true, Chain(mgr, NpcGem, {{2, kRequestRepair}, {4, 0}}));
+}
+
+int32_t LapisianStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CRapisian>(mgr, NpcRapisian, WindowRapisian, true,
+                                Chain(mgr, NpcRapisian, {{2, kRequestRepair}, {4, 0}}));
+}
+
+// The priest at the origin: any answer closes it.
+int32_t PriestStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (!mgr.Npc(NpcPriest))
+        return RunPlain<CPriest>(mgr, NpcPriest, {0, 0}, nullptr);
+    if (mgr.Npc(NpcPriest)->Process() != 0)
+    {
+        PendingUiRequest = 0;
+        mgr.CloseWindow(mgr.NpcHeld(NpcPriest));
+        return EndConsumed;
+    }
+    return uihelpers::PressedOver(mgr.Npc(NpcPriest)) ? EndConsumed : GoOn;
+}
+
+// The gambler: 2 to 4 close it, 4 starting the card game.
+int32_t GamblerStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (!mgr.Npc(NpcGambler))
+        return RunPlain<CGambler>(mgr, NpcGambler, {0, 0}, nullptr, true);
+    const int32_t r = mgr.Npc(NpcGambler)->Process();
+    const bool pressed = uihelpers::PressedOver(mgr.Npc(NpcGambler));
+    if (r == 2 || r == 3 || r == 4)
+    {
+        PendingUiRequest = 0;
+        mgr.CloseWindow(mgr.NpcHeld(NpcGambler));
+        if (r == 4)
+            ScreenState = kCardGameState;
+    }
+    return pressed || r > 1 || r == 100 ? EndConsumed : GoOn;
+}
+
+// A gate keeper's destinations as the window takes them: name (absent = empty), price, map id and
+// the middle coordinate, which is passed on unused.
+std::array<CGateKeeper::Destination, 3> DestinationsOf(const NPC_INFO& npc)
+{
+    std::array<CGateKeeper::Destination, 3> out{};
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const NPC_DESTINATION& d = npc.Destinations[i];
+        out[i].name = d.Text ? d.Text : "";
+        out[i].price = d.Value2;
+        out[i].mapId = d.Value;
+        out[i].coordinate = std::bit_cast<float>(d.Values[1]);
+    }
+    return out;
+}
+
+// The gate keeper gets its record's destinations; without a record nothing opens.
+int32_t GateKeeperStep(CInterfaceMgr& mgr, int32_t)
+{
+    const CPlayerData& pd = *ThePlayerData;
+    if (!mgr.Npc(NpcGateKeeper))
+    {
+        const NPC_INFO* npc = pd.NpcFile.GetNpcKind2(uint16_t(pd.NpcId));
+        if (!npc)
+        {
+            PendingUiRequest = 0;
+            return GoOn;
+        }
+        const int32_t r = RunPlain<CGateKeeper>(mgr, NpcGateKeeper, {}, nullptr, true);
+        if (CGateKeeper* keeper = As<CGateKeeper>(mgr, NpcGateKeeper))
+            keeper->SetDestinations(pd.NpcObjectId, DestinationsOf(*npc));
+        return r;
+    }
+    return RunPlain<CGateKeeper>(mgr, NpcGateKeeper, {}, nullptr, true);
+}
+
+// War grades at the origin: 2 closes.
+int32_t WarGradesStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (!mgr.Npc(NpcWarManager))
+        return RunPlain<CWarManager>(mgr, NpcWarManager, {0, 0}, nullptr, true);
+    const int32_t r = mgr.Npc(NpcWarManager)->Process();
+    const bool pressed = uihelpers::PressedOver(mgr.Npc(NpcWarManager));
+    if (r == 2)
+    {
+        PendingUiRequest = 0;
+        mgr.CloseWindow(mgr.NpcHeld(NpcWarManager));
+    }
+    return pressed || r > 1 ? EndConsumed : GoOn;
+}
+
+// The remake menu: mode (a, b), the talk text's message and the NPC's portrait by the shop kind.
+// Its answers 0 and 121 to 126 are the next request code; 1 is input used; anything else (-1
+// while idle) leaves the frame to the others.
+int32_t RemakeMenuStep(CInterfaceMgr& mgr, int32_t)
+{
+    const CPlayerData& pd = *ThePlayerData;
+    if (!mgr.Npc(NpcItemReMake))
+    {
+        const NPC_INFO* npc = pd.NpcFile.GetShopNpc(uint16_t(pd.NpcId));
+        const int32_t shopKind = npc ? npcrecords::ShopKindOf(*npc) : 0;
+        const int32_t face = npc ? npcrecords::FaceOf(*npc, 1) : 0;
+        std::vector<int32_t> init = shopKind == 15   ? std::vector<int32_t>{1, 0, 5525, face}
+                                    : shopKind == 16 ? std::vector<int32_t>{0, 0, 5526, face}
+                                    : shopKind == 20 ? std::vector<int32_t>{1, 1, 5524, face}
+                                                     : std::vector<int32_t>{0, 0, 0, face};
+        return RunBeside<CItemReMake>(mgr, NpcItemReMake, -1, true, nullptr, std::move(init));
+    }
+    const int32_t r = mgr.Npc(NpcItemReMake)->Process();
+    if (r == 0 || (r >= 121 && r <= 126))
+    {
+        PendingUiRequest = r;
+        mgr.CloseWindow(mgr.NpcHeld(NpcItemReMake));
+        return EndConsumed;
+    }
+    return r == 1 ? EndConsumed : GoOn;
+}
+
+int32_t RemodelingStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CItemRemodeling>(mgr, NpcItemRemodeling, WindowItemRemodeling, true,
+                                      Chain(mgr, NpcItemRemodeling, {{2, kRequestRemakeMenu}, {4, 0}}));
+}
+
+int32_t ItemMixStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CItemMix>(mgr, NpcItemMix, WindowItemMix, true,
+                               Chain(mgr, NpcItemMix, {{2, kRequestRemakeMenu}, {4, 0}}));
+}
+
+int32_t CompositionStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CItemCompensation>(mgr, NpcItemCompensation, -1, true,
+                                        Chain(mgr, NpcItemCompensation, {{2, 0}, {4, 0}}));
+}
+
+// Lapis combination (124) and lapisian combination (125) share a window told its code.
+int32_t LapisCombinationStep(CInterfaceMgr& mgr, int32_t code)
+{
+    return RunBeside<CRapisNRapisianMix>(mgr, NpcRapisMix, WindowRapisNRapisianMix, true,
+                                         MixResults(mgr, NpcRapisMix), {code});
+}
+
+int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t code)
+{
+    return RunBeside<CRuneMix>(mgr, NpcRuneMix, WindowRuneMix, true, MixResults(mgr, NpcRuneMix), {code});
+}
+
+// clang-format off
+const RequestCodeRow kServiceRows[] = {
+    {17,                 {&SavePointStep}},
+    {kRequestRepair,     {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd<CRepair>(mgr, NpcRepair); }}},
+    {kRequestGem,        {&GemStep}},
+    {105,                {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd<CPriest>(mgr, NpcPriest); }}},
+    {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd<CGambler>(mgr, NpcGambler); }}},
+    {107,                {&GateKeeperStep}},
+    {108,                {&WarGradesStep}},
+    {kRequestLapisian,   {&LapisianStep}},
+    {kRequestRemakeMenu, {&RemakeMenuStep}},
+    {121,                {&RemodelingStep}},
+    {122,                {&ItemMixStep}},
+    {123,                {&CompositionStep}},
+    {124,                {&LapisCombinationStep}},
+    {125,                {&LapisCombinationStep}},
+    {126,                {&RuneMixStep}},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const RequestCodeRow> ServiceRequestRows()
+{
+    return kServiceRows;
+}

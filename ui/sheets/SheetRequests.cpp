@@ -1,0 +1,166 @@
+// The character sheets family's requests (RequestSteps.h).
+
+#include "ui/sheets/SheetRequests.h"
+
+#include <iterator>
+
+#include "net/NetSenders.h"
+#include "shell/SysMsg.h"
+#include "ui/framework/RequestSteps.h"
+#include "ui/framework/UiMouse.h"
+#include "ui/sheets/standins/CCharItemInfo.h"
+#include "ui/sheets/standins/CCharacterChgSex.h"
+#include "ui/sheets/standins/CQuest.h"
+
+using namespace requeststeps;
+
+namespace
+{
+
+constexpr int32_t kRequestQuestDialog = 112;
+
+void PrintLine(int32_t type, int32_t message)
+{
+    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
+        ThePlayerData->Hooks.PrintMessage(GetMsg(message), type);
+}
+
+// Appearance change (20) and sex change (21): the chat's keys stay blocked while it is open.
+int32_t AppearanceStep(CInterfaceMgr& mgr, int32_t code)
+{
+    if (!mgr.Npc(NpcCharChgSex))
+    {
+        std::unique_ptr<CCharacterChgSex> window = uihelpers::Make<CCharacterChgSex>();
+        if (!window)
+            return GoOn;
+        const CPlayerData& pd = *ThePlayerData;
+        window->Init({code == 20 ? 0 : 1, pd.Hair, pd.Face, pd.Height, pd.Sex});
+        mgr.NpcHeld(NpcCharChgSex) = std::move(window);
+        LockChat(mgr, 1);
+        return GoOn;
+    }
+    const int32_t r = mgr.Npc(NpcCharChgSex)->Process();
+    if (r == 2)
+    {
+        LockChat(mgr, 0);
+        PendingUiRequest = 0;
+        mgr.CloseWindow(mgr.NpcHeld(NpcCharChgSex));
+    }
+    return r != 0 ? EndConsumed : GoOn;
+}
+
+// The inspection of another player opens above and left of the mouse.
+int32_t InspectionStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (!mgr.Npc(NpcCharItemInfo))
+    {
+        const UiMouseState m = UiMouse();
+        return RunPlain<CCharItemInfo>(mgr, NpcCharItemInfo, {m.x - 20, m.y - 170}, nullptr);
+    }
+    return RunPlain<CCharItemInfo>(mgr, NpcCharItemInfo, {}, nullptr);
+}
+
+// The quest dialog's text by talk state: the reply text (0) when giving up, the offer text (3) for
+// an offer, and for a result the text of its index, except index 3, which shows the quest's
+// second text. Other states, and indexes past the seven texts, show none.
+const char* QuestDialogText(const QUEST_INFO& q, int32_t mode, int32_t step)
+{
+    switch (mode)
+    {
+    case 1:
+        return q.Texts[3];
+    case 2:
+        return q.Texts[0];
+    case 3:
+    case 4:
+        if (step == 3)
+            return q.Summary;
+        return step >= 0 && step < int32_t(std::size(q.Texts)) ? q.Texts[step] : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// The NPC quest dialog: opened in place of every other NPC window with the text of its talk
+// state; its answer starts, gives up or follows up the quest.
+int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
+{
+    CPlayerData& pd = *ThePlayerData;
+    if (!mgr.Npc(NpcQuest))
+    {
+        mgr.DeleteNpcWindows();
+        const QUEST_INFO* record = pd.NpcFile.GetQuest(pd.QuestDialogQuestId);
+        if (!record)
+        {
+            PendingUiRequest = 0;
+            return GoOn;
+        }
+        std::unique_ptr<CQuest> quest = uihelpers::Make<CQuest>();
+        if (!quest)
+            return GoOn;
+        quest->Init({pd.QuestDialogMode, pd.QuestDialogQuestId, pd.QuestDialogStep});
+        quest->SetQuest(pd.QuestDialogStep, record);
+        quest->SetNpc(pd.NpcName, int32_t(pd.NpcType), int32_t(pd.NpcId));
+        quest->SetText(QuestDialogText(*record, pd.QuestDialogMode, pd.QuestDialogStep));
+        quest->Process();
+        mgr.NpcHeld(NpcQuest) = std::move(quest);
+        return GoOn;
+    }
+    const int32_t r = mgr.Npc(NpcQuest)->Process();
+    if (r == 100)
+        return EndConsumed;
+    if (r == 0)
+        return uihelpers::PressedOver(mgr.Npc(NpcQuest)) ? EndConsumed : GoOn;
+    PendingUiRequest = 0;
+    mgr.CloseWindow(mgr.NpcHeld(NpcQuest));
+    if (pd.QuestDialogMode == 4)
+    {
+        pd.QuestDialogMode = 1;
+        pd.QuestDialogQuestId = pd.QuestFollowUpId;
+        PendingUiRequest = kRequestQuestDialog;
+        return EndConsumed;
+    }
+    if (pd.QuestDialogMode == 2)
+    {
+        SendQuest_Giveup(pd.QuestDialogQuestId, uint8_t(r - 1));
+        return EndConsumed;
+    }
+    if (r == 1 && pd.QuestDialogMode == 1)
+    {
+        const QUEST_INFO* record = pd.NpcFile.GetQuest(pd.QuestDialogQuestId);
+        // Each result block's item flag asks for a free bag slot for its reward.
+        if (record && !pd.HasFreeSlots(record->Results[0].Value22, record->Results[1].Value22,
+                                       record->Results[2].Value22))
+        {
+            PrintLine(17, 5174);
+            uihelpers::PlayWave("ui_error001.wav");
+            return EndConsumed;
+        }
+        if (pd.PendingItemBag != 0)
+        {
+            SendItem_Use(pd.PendingItemBag, pd.PendingItemSlot);
+            pd.PendingItemBag = pd.PendingItemSlot = 0;
+        }
+        SendQuest_Start(pd.NpcObjectId, pd.QuestDialogQuestId);
+        return EndConsumed;
+    }
+    if (r == 2)
+        pd.PendingItemBag = pd.PendingItemSlot = 0;
+    return EndConsumed;
+}
+
+// clang-format off
+const RequestCodeRow kSheetRows[] = {
+    {20,                  {&AppearanceStep}},
+    {21,                  {&AppearanceStep}},
+    {26,                  {&InspectionStep}},
+    {kRequestQuestDialog, {&QuestDialogStep}},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const RequestCodeRow> SheetRequestRows()
+{
+    return kSheetRows;
+}

@@ -1,0 +1,38 @@
+#include "ui/sheets/SheetWindows.h"
+
+#include "ui/framework/WindowIds.h"
+#include "ui/sheets/CSheetOption.h"
+#include "ui/sheets/standins/CSheetItem.h"
+#include "ui/sheets/standins/CSheetOptionStandIn.h"
+#include "ui/sheets/standins/CSheetQuest.h"
+#include "ui/sheets/standins/CSheetSkill.h"
+#include "ui/sheets/standins/CSheetStatus.h"
+#include "ui/sheets/standins/CSheetSub.h"
+#include "ui/sheets/standins/CSkillTree.h"
+
+namespace
+{
+
+// clang-format off
+const WindowCodeRow kSheetWindowRows[] = {
+    {WindowSheetStatus, &MakeWindowOf<CSheetStatus>},
+    {WindowSheetItem,   &MakeWindowOf<CSheetItem>},
+    {WindowSheetSkill,  &MakeWindowOf<CSheetSkill>},
+    {WindowSkillTree,   &MakeWindowOf<CSkillTree>},
+    {WindowSheetSub,    &MakeWindowOf<CSheetSub>},
+    {WindowSheetQuest,  &MakeWindowOf<CSheetQuest>},
+    {WindowSheetOption, &MakeSheetOption},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const WindowCodeRow> SheetWindowRows()
+{
+    return kSheetWindowRows;
+}
+
+std::unique_ptr<CWindow> MakeSheetOptionStandIn()
+{
+    return MakeWindowOf<CSheetOptionStandIn>();
+}

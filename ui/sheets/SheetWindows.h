@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "ui/framework/WindowMakers.h"
+
+// The character sheets the interface manager holds: status, inventory, skill sheet and tree, the
+// stat point panel, the quest sheet and the options window. The program puts these rows into the
+// window-maker table at start-up.
+std::span<const WindowCodeRow> SheetWindowRows();
+
+// The options window's stand-in, for the tests that keep the manager off CONFIG.INI's writer.
+std::unique_ptr<CWindow> MakeSheetOptionStandIn();

@@ -1,0 +1,239 @@
+// The trade and market family's requests: each code's window is made beside the inventory or in
+// its own place, fed every frame while the code stays, and closed when it answers or the code
+// changes (RequestSteps.h).
+
+#include "ui/trade/TradeRequests.h"
+
+#include <iterator>
+
+#include "net/NetSenders.h"
+#include "platform/region/ServiceRegion.h"
+#include "shell/GlobalDefine.h"
+#include "ui/framework/RequestSteps.h"
+#include "ui/trade/standins/CAuction.h"
+#include "ui/trade/standins/CBank.h"
+#include "ui/trade/standins/CGift.h"
+#include "ui/trade/standins/CITemBoxTest.h"
+#include "ui/trade/standins/CPointShop.h"
+#include "ui/trade/standins/CSelfShop.h"
+#include "ui/trade/standins/CSelfShopView.h"
+#include "ui/trade/standins/CShop.h"
+#include "ui/trade/standins/CStore.h"
+#include "ui/trade/standins/CTrade.h"
+#include "ui/trade/standins/CWebPageViewer.h"
+#include "ui/trade/standins/ClearAuctionLists.h"
+#include "world/CWorldMgr.h"
+
+using namespace requeststeps;
+
+namespace
+{
+
+constexpr int32_t kFeatureNoItemMall = 56;
+constexpr int32_t kSelfShopAction = 7;
+constexpr uint8_t kNoDrag = 255;
+constexpr int32_t kRequestGiftBox = 19;
+constexpr int32_t kRequestItemMall = 18;
+
+int32_t OwnActionState()
+{
+    const CCharacter* own = TheWorldMgr->OwnCharacter;
+    return own ? int32_t(own->ActionState) : -1;
+}
+
+// Player trade (12 asked, 15 agreed): the trade window ends the request itself; every answer of
+// it only uses the input.
+int32_t TradeStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (!mgr.Npc(NpcTrade))
+    {
+        mgr.CloseBox(mgr.popupDuel);
+        return RunBeside<CTrade>(mgr, NpcTrade, -1, false, nullptr);
+    }
+    CTrade* trade = As<CTrade>(mgr, NpcTrade);
+    IInventoryWindow* inventory = mgr.Inventory();
+    uint8_t* drag = inventory ? inventory->DragSlot() : nullptr;
+    if (drag && *drag != kNoDrag && trade->DropItem(inventory->DragBag(), *drag, inventory->PageFlag()))
+    {
+        *drag = kNoDrag;
+        return EndConsumed;
+    }
+    return trade->Process() != 0 ? EndConsumed : GoOn;
+}
+
+// The own personal shop: asked for once the own character sits, made when the server agreed,
+// closed when the character stands up.
+int32_t SelfShopStep(CInterfaceMgr& mgr, int32_t)
+{
+    CPlayerData& pd = *ThePlayerData;
+    if (pd.SelfShopState == 2 && OwnActionState() != kSelfShopAction)
+    {
+        mgr.CloseWindow(mgr.NpcHeld(NpcSelfShop));
+        PendingUiRequest = 0;
+        return GoOn;
+    }
+    if (mgr.Npc(NpcSelfShop))
+        return RunBeside<CSelfShop>(mgr, NpcSelfShop, -1, false, nullptr);
+    if (pd.SelfShopState == 0)
+    {
+        if (OwnActionState() == kSelfShopAction)
+        {
+            SendSelfShop_Open();
+            pd.SelfShopState = 1;
+        }
+        return GoOn;
+    }
+    if (pd.SelfShopState == 2)
+        return RunBeside<CSelfShop>(mgr, NpcSelfShop, -1, false, nullptr);
+    return GoOn;
+}
+
+int32_t SelfShopViewStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CSelfShopView>(mgr, NpcSelfShopView, -1, false, nullptr);
+}
+
+// The item mall of the region: the web shop viewer in region 4 (shown on its second frame),
+// nothing where feature 56 is defined, else the point shop (answer 3 goes to the gift box).
+int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (ServiceRegion == 4)
+    {
+        if (!mgr.Npc(NpcWebPageViewer))
+        {
+            mgr.NpcHeld(NpcWebPageViewer) = uihelpers::Make<CWebPageViewer>();
+            return GoOn;
+        }
+        CWebPageViewer* viewer = As<CWebPageViewer>(mgr, NpcWebPageViewer);
+        if (!viewer->shown)
+        {
+            viewer->shown = 1;
+            return GoOn;
+        }
+        if (viewer->Process() == 2) // its close button
+        {
+            PendingUiRequest = 0;
+            viewer->shown = 0;
+            SendItemBox_2705();
+            return EndConsumed;
+        }
+        return GoOn;
+    }
+    if (FeatureDefined(kFeatureNoItemMall))
+    {
+        PendingUiRequest = 0;
+        return EndConsumed;
+    }
+    if (!mgr.Npc(NpcPointShop))
+        return RunPlain<CPointShop>(mgr, NpcPointShop, {}, nullptr);
+    const int32_t r = mgr.Npc(NpcPointShop)->Process();
+    if (r == 2 || r == 3)
+    {
+        PendingUiRequest = r == 3 ? kRequestGiftBox : 0;
+        mgr.CloseWindow(mgr.NpcHeld(NpcPointShop));
+    }
+    return EndConsumed;
+}
+
+// The gift box takes the point shop's place; closing it returns to the item mall.
+int32_t GiftBoxStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (!mgr.Npc(NpcGift))
+        mgr.CloseWindow(mgr.NpcHeld(NpcPointShop));
+    return RunBeside<CGift>(mgr, NpcGift, -1, false,
+                            [&mgr](int32_t r)
+                            {
+                                if (r != 2)
+                                    return r != 0 ? EndConsumed : GoOn;
+                                if (!FeatureDefined(kFeatureNoItemMall))
+                                    PendingUiRequest = kRequestItemMall;
+                                mgr.CloseWindow(mgr.NpcHeld(NpcGift));
+                                return EndConsumed;
+                            });
+}
+
+int32_t ItemBoxStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CITemBoxTest>(mgr, NpcItemBox, -1, false, nullptr);
+}
+
+// The NPC shop: goods dragged onto the inventory are bought, an item dropped from the bags sold;
+// the shop ends the request itself.
+int32_t ShopStep(CInterfaceMgr& mgr, int32_t)
+{
+    const CPlayerData& pd = *ThePlayerData;
+    if (!mgr.Npc(NpcShop))
+    {
+        const int32_t r = RunBeside<CShop>(mgr, NpcShop, -1, false, nullptr);
+        if (CShop* shop = As<CShop>(mgr, NpcShop))
+            shop->Init({int32_t(pd.NpcId), int32_t(pd.NpcObjectId)});
+        return r;
+    }
+    CShop* shop = As<CShop>(mgr, NpcShop);
+    IInventoryWindow* inventory = mgr.Inventory();
+    if (inventory && shop->BuyDraggedGoods(*inventory))
+    {
+        mgr.BringToFront(mgr.sheetItem.get());
+        return EndConsumed;
+    }
+    uint8_t* drag = inventory ? inventory->DragSlot() : nullptr;
+    if (drag && inventory->PageFlag() == 0 && *drag != kNoDrag &&
+        shop->SellDroppedItem(inventory->DragBag(), *drag))
+    {
+        *drag = kNoDrag;
+        return EndConsumed;
+    }
+    return shop->Process() != 0 ? EndConsumed : GoOn;
+}
+
+int32_t StoreStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CStore>(mgr, NpcStore, -1, true, nullptr);
+}
+
+int32_t BankStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CBank>(mgr, NpcBank, -1, true, nullptr);
+}
+
+// Every frame with the auction house open uses the input; its answer 1 closes it.
+int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (!mgr.Npc(NpcAuction))
+    {
+        const int32_t r = RunPlain<CAuction>(mgr, NpcAuction, {}, nullptr);
+        if (!mgr.Npc(NpcAuction))
+            return r;
+        PlayInterfaceSound(uihelpers::kWindowSound);
+        return EndConsumed;
+    }
+    if (mgr.Npc(NpcAuction)->Process() == 1)
+    {
+        PendingUiRequest = 0;
+        mgr.CloseWindow(mgr.NpcHeld(NpcAuction));
+    }
+    return EndConsumed;
+}
+
+// clang-format off
+const RequestCodeRow kTradeRows[] = {
+    {12,  {&TradeStep}},
+    {13,  {&SelfShopStep}},
+    {14,  {&SelfShopViewStep}},
+    {15,  {&TradeStep}},
+    {18,  {&ItemMallStep}},
+    {19,  {&GiftBoxStep}},
+    {24,  {&ItemBoxStep}},
+    {101, {&ShopStep}},
+    {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd<CStore>(mgr, NpcStore); }}},
+    {110, {&BankStep}},
+    {117, {&AuctionStep, nullptr, &ClearAuctionLists}},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const RequestCodeRow> TradeRequestRows()
+{
+    return kTradeRows;
+}
