@@ -35,34 +35,25 @@ CInterfaceMgr::CInterfaceMgr()
     InitNoticeState();
     titleBar.Create();
     resetConfirmState = 0;
-    guildRankMini = WindowMakers.MakeWindow(RowGuildRankMini);
-    sheetStatus = WindowMakers.MakeWindow(WindowSheetStatus);
-    sheetItem = WindowMakers.MakeWindow(WindowSheetItem);
-    sheetSkill = WindowMakers.MakeWindow(WindowSheetSkill);
-    skillTree = WindowMakers.MakeWindow(WindowSkillTree);
-    sheetSub = WindowMakers.MakeWindow(WindowSheetSub);
-    sheetQuest = WindowMakers.MakeWindow(WindowSheetQuest);
-    sheetGuild = WindowMakers.MakeWindow(WindowSheetGuild);
+    // clang-format off
+    const std::pair<std::unique_ptr<CWindow>*, int32_t> rows[] = {
+        {&guildRankMini, RowGuildRankMini}, {&sheetStatus, WindowSheetStatus}, {&sheetItem, WindowSheetItem},
+        {&sheetSkill, WindowSheetSkill}, {&skillTree, WindowSkillTree}, {&sheetSub, WindowSheetSub},
+        {&sheetQuest, WindowSheetQuest}, {&sheetGuild, WindowSheetGuild}, {&statusMiniBar, WindowStatusMiniBar},
+        {&statusInfoBar, WindowStatusInfoBar}, {&chat, WindowChat}, {&quickSlot, WindowQuickSlot},
+        {&quickSlotPlus, WindowQuickSlotPlus}, {&revolverSlot, WindowRevolverSlot},
+        {&quickPotionSlot, WindowQuickPotionSlot}, {&miniMap, WindowMiniMap}, {&warMiniMap, WindowWarMiniMap},
+        {&exp, WindowExp}, {&unionPartySet, WindowUnionPartySet}, {&unionPartyGroup, WindowUnionPartyGroup},
+        {&unionPartyWhole, WindowUnionPartyWhole}, {&attackAlert, WindowAttackAlert}, {&slotEffect, WindowSlotEffect},
+    };
+    // clang-format on
+    for (const auto& [window, row] : rows)
+        *window = WindowMakers.MakeWindow(row);
     sheetOption = WindowMakers.MakeWindowAs<IOptionsWindow>(WindowSheetOption);
     if (sheetOption)
         sheetOption->SetOwner(this);
-    statusMiniBar = WindowMakers.MakeWindow(WindowStatusMiniBar);
-    statusInfoBar = WindowMakers.MakeWindow(WindowStatusInfoBar);
-    chat = WindowMakers.MakeWindow(WindowChat);
-    quickSlot = WindowMakers.MakeWindow(WindowQuickSlot);
-    quickSlotPlus = WindowMakers.MakeWindow(WindowQuickSlotPlus);
-    revolverSlot = WindowMakers.MakeWindow(WindowRevolverSlot);
-    quickPotionSlot = WindowMakers.MakeWindow(WindowQuickPotionSlot);
-    miniMap = WindowMakers.MakeWindow(WindowMiniMap);
-    warMiniMap = WindowMakers.MakeWindow(WindowWarMiniMap);
     mapBoard = WindowMakers.MakeWindowAs<IMapBoard>(WindowMapBoard);
-    exp = WindowMakers.MakeWindow(WindowExp);
-    unionPartySet = WindowMakers.MakeWindow(WindowUnionPartySet);
-    unionPartyGroup = WindowMakers.MakeWindow(WindowUnionPartyGroup);
-    unionPartyWhole = WindowMakers.MakeWindow(WindowUnionPartyWhole);
-    attackAlert = WindowMakers.MakeWindow(WindowAttackAlert);
     itemDetailedView = Make<CItemDetailedView>();
-    slotEffect = WindowMakers.MakeWindow(WindowSlotEffect);
     if (quickSlot && quickSlotPlus)
         quickSlotPlus->visible = PlusBarShown();
 
