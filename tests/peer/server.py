@@ -611,7 +611,10 @@ class Session:
         serves until the client closes. With `map_size` every reported position (float32) is finite
         and inside the map (1 .. map_size - 1 across, at most 1000 up or down); with `max_speed` no
         report lies farther from the one before than that speed allows in the time between them
-        (plus `speed_slack`, 2.0 units)."""
+        (plus `speed_slack`, 2.0 units). `kills` lists monsters ({"mob_id", "exp", and optionally
+        "level", "exp_level", "exp_next", "stat_points", "skill_points"}) that die at the client's
+        first attack on them (0x0503): the death (0x0606), the experience gained (0x0207) and, with
+        a level, the level-up with its effect (0x051E) follow."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -626,7 +629,8 @@ class Session:
     def _serve_world(self, step, until, until_opcode, timeout=None):
         char_id = int(step.get("char_id", 1001))
         run_mode = int(step.get("run_mode", 1))
-        counts = {"motions": 0, "mode_changes": 0, "transforms": 0}
+        counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0}
+        kills = {int(k["mob_id"]): k for k in step.get("kills", [])}
         min_gap = int(step.get("min_report_gap_ms", 0))
         min_walks = int(step.get("min_walks", 0))
         walkers = step.get("walkers", [])
@@ -682,6 +686,9 @@ class Session:
                 self._send_message("Char_Motion", {"char_id": char_id, "motion": code})
             elif opcode == 0x021C:
                 counts["transforms"] += 1
+            elif opcode == 0x0503 and int(values.get("mob_id", 0)) in kills:
+                counts["kills"] += 1
+                self._kill(kills.pop(int(values.get("mob_id", 0))), char_id)
             elif opcode == 0x0501:
                 motion = int(values.get("flags", 0)) & 0x3F
                 heading = int(values.get("heading", 0))
@@ -720,6 +727,17 @@ class Session:
                 raise ScriptError("movement report %.2f away from the one before, %.2f allowed"
                                   % (math.hypot(x - lx, z - lz), reach))
         return (now, x, z)
+
+    def _kill(self, kill, char_id):
+        """A monster of `kills` dies by the own character: its death, the experience and a level-up."""
+        self._send_message("Mob_Death", {"mob_id": int(kill["mob_id"]), "killer_kind": 1, "killer_id": char_id})
+        self._send_message("Char_ExpChange", {"change": int(kill.get("exp", 0))})
+        if "level" in kill:
+            level_up = messages.SERVER[0x051E]
+            fields = {"char_id": char_id, "level": int(kill["level"])}
+            for key in ("stat_points", "skill_points", "exp_level", "exp_next"):
+                fields[key] = int(kill.get(key, 0))
+            self.send_payload(codec.encode_payload(level_up, fields, self.context), level_up.name)
 
     def _send_message(self, name, fields):
         message = messages.find(messages.SERVER, name)

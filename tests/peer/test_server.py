@@ -245,6 +245,8 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual([c.receive()[0] for _ in range(3)], [0x0105, 0x0106, 0x0112])
         c.send("Zone_CharEnter")
         self.assertEqual(c.receive()[1]["char_id"], 1001)
+        # The own skills, a buff and the quick slots, then a monster to kill.
+        self.assertEqual([c.receive()[0] for _ in range(4)], [0x0108, 0x010A, 0x010B, 0x0601])
         c.close()
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
@@ -332,6 +334,25 @@ class HandshakeTest(PeerTestCase):
             c.send("Char_Motion", {"motion": code})
             self.assertEqual(c.receive()[:2], (0x0506, {"char_id": 77, "motion": code}))
         c.send("Char_Transform", {})
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+    def test_serve_world_kills_a_listed_monster_at_the_first_attack(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "min_kills": 1,
+             "kills": [{"mob_id": 5, "exp": 1500, "level": 11, "exp_level": 1000, "exp_next": 3000}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Attack_Mob", {"mob_id": 6})
+        c.send("Attack_Mob", {"mob_id": 5})
+        self.assertEqual(c.receive()[:2], (0x0606, {"mob_id": 5, "killer_kind": 1, "killer_id": 77}))
+        self.assertEqual(c.receive()[:2], (0x0207, {"change": 1500}))
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["char_id"], values["level"], values["exp_next"]), (0x051E, 77, 11, 3000))
+        c.send("Attack_Mob", {"mob_id": 5})
         c.send("Char_EnterPortal", {"portal": 0})
         c.close()
         self.wait_finished(peer)
