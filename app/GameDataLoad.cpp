@@ -157,8 +157,6 @@ int32_t LoadBaseData()
     CPlayerData* pd = ThePlayerData;
     if (TheScreenMachine->baseDataLoaded == 0)
     {
-        pd->SetFeatureTable(TheGlobalDefine);
-        pd->GameTables.SetFeatureTable(TheGlobalDefine);
         if (!pd->GameTables.LoadSkillTable("data/Character", "Skill.SData"))
             return 0;
         if (!pd->NpcSkillTable.LoadSkillTable("data/Monster", "NpcSkill.SData"))

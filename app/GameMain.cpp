@@ -329,7 +329,6 @@ bool GameInit()
     // No program instance handle on this platform.
     TollanNet_Init(GameWindow, nullptr);
     Banner("****************%s Init Network****************");
-    TollanNet_SetOptions(TheGlobalDefine);
     if (TheGlobalDefine->IsDefined(83))
         UseFilter = true;
     CStaticText::SetWordWrap(TheGlobalDefine->IsDefined(52) ? 1 : 0);
@@ -427,7 +426,6 @@ void GameExit()
     if (TollanNet_IsConnected())
         SendChar_Logout();
     TollanNet_Close();
-    TollanNet_SetOptions(nullptr);
     TollanNet_SetReceiver(nullptr);
     TheRenderer.Destroy();
     DestroyProcessObjects();

@@ -1,7 +1,7 @@
 #include "gamedata/CDataFile.h"
 
 #include "gamedata/SDataFile.h"
-#include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 
 #include <cstring>
 
@@ -157,7 +157,7 @@ CDataFile::~CDataFile() = default;
 
 bool CDataFile::IsFeatureOn(int32_t feature) const
 {
-    return m_features && m_features->IsDefined(feature);
+    return FeatureDefined(feature);
 }
 
 bool CDataFile::LoadItemTable(const char* folder, const char* name)

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-class IGlobalDefine;
-
 // One item record. Fields named by their stored byte offset carry values the windows and rules
 // read by position.
 struct ITEM_INFO
@@ -143,9 +141,6 @@ public:
     CDataFile(const CDataFile&) = delete;
     CDataFile& operator=(const CDataFile&) = delete;
 
-    // The feature table the loaders consult (feature 53 doubles item durability); null = none.
-    void SetFeatureTable(IGlobalDefine* features) { m_features = features; }
-
     // Each loader replaces its table and returns true when the whole file was read. On failure
     // the table keeps the records read before the failing one.
     bool LoadItemTable(const char* folder, const char* name);
@@ -177,8 +172,6 @@ public:
 
 private:
     bool IsFeatureOn(int32_t feature) const;
-
-    IGlobalDefine* m_features = nullptr;
 
     std::vector<std::vector<ITEM_INFO>> m_items; // by type - 1
     TextPool m_itemTexts;

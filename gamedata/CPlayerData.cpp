@@ -2,7 +2,7 @@
 
 #include "engine/SFile.h"
 #include "gamedata/GuildHouseFile.h"
-#include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 
 #include <cstdio>
 #include <cstring>
@@ -118,13 +118,6 @@ CPlayerData::CPlayerData()
 }
 
 CPlayerData::~CPlayerData() = default;
-
-void CPlayerData::SetFeatureTable(IGlobalDefine* features)
-{
-    m_features = features;
-    GameTables.SetFeatureTable(features);
-    NpcSkillTable.SetFeatureTable(features);
-}
 
 void CPlayerData::Reset()
 {
@@ -278,7 +271,7 @@ void CPlayerData::WriteDefaultGuildHouseNpcs()
 {
     if (!GuildHouseNpcs)
         GuildHouseNpcs = std::make_unique<GUILDHOUSE_NPC[]>(GuildHouseNpcCount);
-    const bool withFeature = m_features && m_features->IsDefined(FeatureHalfGuildHouseCosts);
+    const bool withFeature = FeatureDefined(FeatureHalfGuildHouseCosts);
     for (int i = 0; i < GuildHouseNpcCount; ++i)
     {
         const DefaultGuildHouseNpc& d = DefaultGuildHouseNpcs[i];

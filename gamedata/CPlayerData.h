@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-class IGlobalDefine;
-
 constexpr int BagCount = 6;
 constexpr int BagSlotCount = 24;
 constexpr int ShopGoodsCapacity = 256;
@@ -81,10 +79,6 @@ public:
 
     // Clears the per-login state (called at construction and when the server logs out).
     void Reset();
-
-    // The feature table consulted by the tables and the guild-house rules; null = no features.
-    void SetFeatureTable(IGlobalDefine* features);
-    IGlobalDefine* FeatureTable() const { return m_features; }
 
     // --- Equipment and inventory rules ---
     static uint8_t GetEquipSlotForItemType(uint8_t type);
@@ -493,8 +487,6 @@ private:
     int32_t* AbilityMember(uint8_t code);
     void AddAbilityAmount(uint8_t code, int32_t amount);
     void ApplyKindAbilities(const SKILL_INFO& r, int32_t sign);
-
-    IGlobalDefine* m_features = nullptr;
 };
 
 // The program's one player-data object: created at start-up, destroyed at exit. Tests make their

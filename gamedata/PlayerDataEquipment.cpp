@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "corelibs/tqcommon/tqLogger.h"
-#include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 
 namespace
@@ -273,7 +273,7 @@ void CPlayerData::WearWeapon(int32_t hitKind, uint32_t attackerId)
 {
     if (NoWeaponWear || ServiceKind == 2 || attackerId != OwnId)
         return;
-    const bool everyHit = m_features && m_features->IsDefined(kFeatureWearOnEveryHit);
+    const bool everyHit = FeatureDefined(kFeatureWearOnEveryHit);
     if (!(hitKind == 1 || (everyHit && hitKind == 0)))
         return;
     uint16_t& durability = Bags[0][kWeaponSlot].Durability;

@@ -1,7 +1,7 @@
 // The learned-skill list, the active effects and the stat sums their abilities add.
 #include "gamedata/CPlayerData.h"
 
-#include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 
@@ -206,7 +206,7 @@ void CPlayerData::RemoveSkillEffectStats(uint16_t skillId, uint8_t level, bool l
 
 void CPlayerData::EvaluateActiveEffects()
 {
-    if (!m_features || !m_features->IsDefined(kFeatureSavePointEffects))
+    if (!FeatureDefined(kFeatureSavePointEffects))
         return;
     uint8_t count = 1;
     for (ActiveEffects.First(); !ActiveEffects.AtEnd(); ActiveEffects.Next())

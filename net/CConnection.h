@@ -9,8 +9,6 @@
 #include "net/TollanNet.h"
 #include "platform/net/NetSocket.h"
 
-class IGlobalDefine;
-
 // The connection to the servers and everything it keeps between calls: the socket, the
 // reassembly buffer, the send backlog and its lock, the cipher's streams, the action-reply gate
 // and where the packet dump goes. The TollanNet_* and Cipher* functions work on the one that
@@ -24,9 +22,7 @@ public:
     CConnection& operator=(const CConnection&) = delete;
 
     bool Init(void* mainWindow, void* instance);
-    void SetOptions(IGlobalDefine* options) { m_options = options; }
     void SetReceiver(ITollanNet* receiver) { m_receiver = receiver; }
-    IGlobalDefine* Options() const { return m_options; }
     ITollanNet* Receiver() const { return m_receiver; }
 
     uint8_t Connect(const char* address, uint16_t port);
@@ -72,7 +68,6 @@ private:
     void* m_mainWindow = nullptr;
     void* m_instance = nullptr;
     ITollanNet* m_receiver = nullptr;
-    IGlobalDefine* m_options = nullptr;
 
     // The socket changes only on the main thread, always under m_sendLock.
     NetSocketHandle m_socket = NetInvalidSocket;

@@ -5,7 +5,7 @@
 #include "net/NetSendText.h"
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
-#include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 
 namespace
 {
@@ -19,8 +19,8 @@ constexpr uint16_t MaxChat1201Length = NetMessageBuilder::Capacity - 2 - 2;
 void SendTraced(const NetMessageBuilder& b, const char* senderName)
 {
     NetSendBuilt(b);
-    if (IGlobalDefine* options = TollanNet_GetOptions())
-        options->TraceSend(senderName);
+    if (TheGlobalDefine)
+        TheGlobalDefine->TraceSend(senderName);
 }
 
 uint16_t ChatOpcode(uint8_t gmFlag, uint16_t opcode)

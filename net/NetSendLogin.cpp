@@ -5,7 +5,7 @@
 #include "net/NetMessageBuilder.h"
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
-#include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 
 namespace
 {
@@ -15,8 +15,7 @@ constexpr int32_t FeatureLongPassword = 9;
 
 void SendLogin_Account(const uint8_t* accountId, const uint8_t* passwordBlock, bool secondForm)
 {
-    IGlobalDefine* options = TollanNet_GetOptions();
-    const bool longForm = options && options->IsDefined(FeatureLongPassword);
+    const bool longForm = FeatureDefined(FeatureLongPassword);
     NetMessageBuilder b(secondForm ? NetOp_Login_Account2 : NetOp_Login_Account);
     b.Bytes(accountId, 32);
     b.Bytes(passwordBlock, longForm ? 33 : 16);

@@ -3,7 +3,7 @@
 #include "net/NetUnpackRecords.h"
 #include "net/NetUnpackers.h"
 #include "net/TollanNet.h"
-#include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 
 namespace
 {
@@ -83,8 +83,7 @@ void NetUnpack_Shop_0711(PacketReader& reader, ITollanNet& receiver)
 
 void NetUnpack_Gem_Remove(PacketReader& reader, ITollanNet& receiver)
 {
-    IGlobalDefine* options = TollanNet_GetOptions();
-    const bool withPosition = options && options->IsDefined(FeatureGemPosition);
+    const bool withPosition = FeatureDefined(FeatureGemPosition);
     const uint32_t result = reader.ReadU8();
     const uint32_t bag = reader.ReadU8();
     const uint32_t slot = reader.ReadU8();

@@ -2,7 +2,7 @@
 // containers, pick-up failures, optional tails) or on a feature of the options.
 #include "net/NetUnpackers.h"
 #include "net/TollanNet.h"
-#include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 
 namespace
 {
@@ -120,9 +120,8 @@ void NetUnpack_Item_Pickup(PacketReader& reader, ITollanNet& receiver)
 
 void NetUnpack_Char_ExpChange(PacketReader& reader, ITollanNet& receiver)
 {
-    IGlobalDefine* options = TollanNet_GetOptions();
     const int32_t change = static_cast<int32_t>(reader.ReadU32());
-    if (options && options->IsDefined(FeatureExpBonus))
+    if (FeatureDefined(FeatureExpBonus))
     {
         const uint32_t bonus = reader.ReadU32();
         receiver.OnChar_ExpChangeEx(change, bonus);

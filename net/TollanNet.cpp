@@ -11,21 +11,10 @@ bool TollanNet_Init(void* mainWindow, void* instance)
     return TheConnection ? TheConnection->Init(mainWindow, instance) : !NetStartup();
 }
 
-void TollanNet_SetOptions(IGlobalDefine* options)
-{
-    if (TheConnection)
-        TheConnection->SetOptions(options);
-}
-
 void TollanNet_SetReceiver(ITollanNet* receiver)
 {
     if (TheConnection)
         TheConnection->SetReceiver(receiver);
-}
-
-IGlobalDefine* TollanNet_GetOptions()
-{
-    return TheConnection ? TheConnection->Options() : nullptr;
 }
 
 ITollanNet* TollanNet_GetReceiver()

@@ -5,8 +5,6 @@
 #include "net/ITollanNet.h"
 #include "net/PacketReader.h"
 
-class IGlobalDefine;
-
 // The connection to the login and game servers: one TCP connection at a time, frames of
 // uint16 length (counting itself) + payload, the send path with its backlog and the receive path
 // that reassembles frames, deciphers them and dispatches each payload to the receiver.
@@ -43,9 +41,7 @@ inline constexpr uint8_t TollanNet_ConnectNoEvents = 3;
 // Start-up. Returns false on success and true when the socket layer could not be started (the
 // caller shows its message and stops). The window handles are kept for the caller's sake only.
 bool TollanNet_Init(void* mainWindow, void* instance);
-void TollanNet_SetOptions(IGlobalDefine* options);
 void TollanNet_SetReceiver(ITollanNet* receiver);
-IGlobalDefine* TollanNet_GetOptions();
 ITollanNet* TollanNet_GetReceiver();
 
 // Connects to a dotted IPv4 address (blocks until connected or refused). 0 on success, 1 when no
@@ -100,5 +96,5 @@ using TollanNet_ConnectTap = uint8_t (*)(void* context, const char* address, uin
 void TollanNet_SetConnectTap(TollanNet_ConnectTap tap, void* context);
 
 // Back to the start-up state: socket closed, buffers and backlog empty, reply gate free, receiver
-// and options kept. For tests.
+// kept. For tests.
 void TollanNet_ResetForTest();

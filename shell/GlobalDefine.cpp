@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-CGlobalDefine* TheGlobalDefine = nullptr;
+IGlobalDefine* TheGlobalDefine = nullptr;
 int32_t MemoryClass = 0;
 
 namespace

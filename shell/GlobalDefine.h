@@ -27,8 +27,10 @@ private:
     int32_t m_table[kRowCount][kRowWidth];
 };
 
-// Created by GameInit, deleted by GameExit; null outside. Test for null before asking it.
-extern CGlobalDefine* TheGlobalDefine;
+// The one feature table of the program: created by GameInit, deleted by GameExit; null outside.
+// Every layer from here up reads it (the engine is handed its own pointer). Test for null before
+// asking it; tests put a table of their own here.
+extern IGlobalDefine* TheGlobalDefine;
 
 // Whether the feature is on; no feature is while there is no table.
 inline bool FeatureDefined(int32_t featureId)

@@ -6,7 +6,7 @@
 
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
-#include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "world/CDuelState.h"
 #include "world/CWorldFacts.h"
@@ -37,8 +37,7 @@ const SKILL_INFO* EffectSkill(const CPlayerData& pd, const SETSKILL_DATA& effect
 // Step 11: a character of the last grow type without protection is reminded once on entry.
 bool NeedsProtectionReminder(CPlayerData& pd)
 {
-    IGlobalDefine* features = pd.FeatureTable();
-    if (!features || !features->IsDefined(kFeatureGrowReminder) || pd.Grow != 3)
+    if (!FeatureDefined(kFeatureGrowReminder) || pd.Grow != 3)
         return false;
     for (pd.ActiveEffects.First(); !pd.ActiveEffects.AtEnd(); pd.ActiveEffects.Next())
     {

@@ -11,11 +11,11 @@
 #include "engine/SceneMath.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
-#include "platform/region/IGlobalDefine.h"
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
+#include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
@@ -104,8 +104,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
         return 1;
     }
     CCharacter* own = OwnCharacter;
-    IGlobalDefine* features = ThePlayerData ? ThePlayerData->FeatureTable() : nullptr;
-    if (PendingUiRequest == kPointShopRequest && !(features && features->IsDefined(kPointShopFeature)))
+    if (PendingUiRequest == kPointShopRequest && !FeatureDefined(kPointShopFeature))
     {
         if (own)
         {

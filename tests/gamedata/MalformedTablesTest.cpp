@@ -268,7 +268,7 @@ TEST(TableBodyTest, FeatureAndRegionRules)
     ASSERT_TRUE(tables.ParseItemBody(b.data(), b.size()));
     EXPECT_EQ(tables.GetItemInfo(1, 1)->MaxDurability, 100);
     testkit::FakeGlobalDefine features{53};
-    tables.SetFeatureTable(&features);
+    testkit::ScopedFeatureTable installed(&features);
     ASSERT_TRUE(tables.ParseItemBody(b.data(), b.size()));
     EXPECT_EQ(tables.GetItemInfo(1, 1)->MaxDurability, 200);  // position 0
     EXPECT_EQ(tables.GetItemInfo(15, 1)->MaxDurability, 200); // position 14

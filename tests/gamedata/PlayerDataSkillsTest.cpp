@@ -190,7 +190,7 @@ TEST(PlayerDataSkillsTest, SavePointsFromEffectsOnlyWithTheFeature)
 {
     testkit::FakeGlobalDefine features;
     CPlayerData pd;
-    pd.SetFeatureTable(&features);
+    testkit::ScopedFeatureTable installed(&features);
     LoadSkillRows(pd, mkdata::SampleSkills());
     struct Case
     {

@@ -132,7 +132,7 @@ TEST(GuildHouseTest, DefaultRecordsAndLevelClamp)
     EXPECT_EQ(pd.FindGuildHouseNpc(9999, 1), nullptr);
 
     testkit::FakeGlobalDefine features{55};
-    pd.SetFeatureTable(&features);
+    testkit::ScopedFeatureTable installed(&features);
     pd.WriteDefaultGuildHouseNpcs();
     npc = pd.FindGuildHouseNpc(3, 5);
     EXPECT_EQ(npc->CostA, 30000);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/region/IGlobalDefine.h"
+#include "shell/GlobalDefine.h"
 
 namespace testkit
 {
@@ -34,6 +35,20 @@ public:
     int32_t region = 7;
     std::set<int32_t> features;
     std::vector<std::string> traces;
+};
+
+// While this lives, `table` is the program's feature table (TheGlobalDefine); the table before it
+// is back afterwards.
+class ScopedFeatureTable
+{
+public:
+    explicit ScopedFeatureTable(IGlobalDefine* table) : m_before(TheGlobalDefine) { TheGlobalDefine = table; }
+    ~ScopedFeatureTable() { TheGlobalDefine = m_before; }
+    ScopedFeatureTable(const ScopedFeatureTable&) = delete;
+    ScopedFeatureTable& operator=(const ScopedFeatureTable&) = delete;
+
+private:
+    IGlobalDefine* m_before;
 };
 
 } // namespace testkit

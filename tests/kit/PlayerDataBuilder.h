@@ -46,12 +46,7 @@ public:
         m_data->Money = money;
         return *this;
     }
-    PlayerDataBuilder& Features(IGlobalDefine* features)
-    {
-        m_data->SetFeatureTable(features);
-        return *this;
-    }
-    // The built-in guild-house NPC records (by the feature table set so far).
+    // The built-in guild-house NPC records (by the program's feature table).
     PlayerDataBuilder& GuildHouseNpcs()
     {
         m_data->WriteDefaultGuildHouseNpcs();

@@ -27,11 +27,10 @@ protected:
     {
         TollanNet_ResetForTest();
         CipherReset();
-        TollanNet_SetOptions(&features);
     }
-    void TearDown() override { TollanNet_SetOptions(nullptr); }
 
     testkit::FakeGlobalDefine features;
+    testkit::ScopedFeatureTable installed{&features};
     testkit::CapturingSender sent;
 };
 

@@ -94,7 +94,7 @@ TEST_F(WorldControlTest, TheGates)
         SCOPED_TRACE(c.what);
         WorldRequest = c.request;
         ThePlayerData->OwnStateResult = c.serverWait;
-        ThePlayerData->SetFeatureTable(c.features);
+        testkit::ScopedFeatureTable installed(c.features);
         AppActive = c.active;
         PendingUiRequest = c.shopRequest;
         own->Motion = c.motion;
@@ -106,7 +106,6 @@ TEST_F(WorldControlTest, TheGates)
         EXPECT_EQ(world->PickDistance != 5.0f, c.rayCast);
         EXPECT_EQ(own->ActionState, c.stateAfter);
     }
-    ThePlayerData->SetFeatureTable(nullptr);
 }
 
 TEST_F(WorldControlTest, TheMouseRayUnprojectsThePixel)

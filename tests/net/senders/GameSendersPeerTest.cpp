@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -634,7 +635,7 @@ TEST(GameSendersPeer, EveryRowDecodesToItsFields)
     TollanNet_ResetForTest();
     CipherReset();
     testkit::FakeGlobalDefine options;
-    TollanNet_SetOptions(&options);
+    auto installed = std::make_unique<testkit::ScopedFeatureTable>(&options);
     testkit::CapturingSender sent;
 
     const std::vector<Row> rows = Rows();
@@ -656,7 +657,7 @@ TEST(GameSendersPeer, EveryRowDecodesToItsFields)
         payloads.push_back(frame.substr(2));
         traces.push_back(options.traces);
     }
-    TollanNet_SetOptions(nullptr);
+    installed.reset();
 
     std::string error;
     const auto decoded = testkit::PeerCodec::Decode("client", payloads, &error);

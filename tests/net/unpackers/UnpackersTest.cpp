@@ -131,8 +131,7 @@ TEST(ServerUnpackers, ExperienceChangeCarriesItsBonusWithFeature17)
 {
     testkit::ScopedConnection connection;
     testkit::FakeGlobalDefine features;
-    IGlobalDefine* before = TollanNet_GetOptions();
-    TollanNet_SetOptions(&features);
+    testkit::ScopedFeatureTable installed(&features);
     const std::vector<uint8_t> payload{0x07, 0x02, 0xFE, 0xFF, 0xFF, 0xFF, 0x10, 0x27, 0x00, 0x00};
     for (int32_t on : {17, 16})
     {
@@ -143,15 +142,13 @@ TEST(ServerUnpackers, ExperienceChangeCarriesItsBonusWithFeature17)
         EXPECT_EQ(receiver.calls[0], on == 17 ? "OnChar_ExpChangeEx -2 10000" : "OnChar_ExpChange -2");
         EXPECT_EQ(receiver.packetErrors, 0);
     }
-    TollanNet_SetOptions(before);
 }
 
 TEST(ServerUnpackers, GemRemovalCarriesThePositionWithFeature0)
 {
     testkit::ScopedConnection connection;
     testkit::FakeGlobalDefine features;
-    IGlobalDefine* before = TollanNet_GetOptions();
-    TollanNet_SetOptions(&features);
+    testkit::ScopedFeatureTable installed(&features);
     std::vector<uint8_t> payload{0x02, 0x08, 1, 2, 3};
     std::vector<uint8_t> tail;
     for (int i = 0; i < 24; ++i)
@@ -172,7 +169,6 @@ TEST(ServerUnpackers, GemRemovalCarriesThePositionWithFeature0)
                   on == 0 ? "OnGem_RemoveEx 1 2 3" + blocks + " 255" : "OnGem_Remove 1 2 3" + blocks);
         EXPECT_EQ(receiver.packetErrors, 0);
     }
-    TollanNet_SetOptions(before);
 }
 
 } // namespace
