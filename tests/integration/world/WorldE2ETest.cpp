@@ -109,6 +109,18 @@ Vec3 OwnAt()
     return own ? Vec3(own->Position[0], own->Position[1], own->Position[2]) : Vec3(0.0f);
 }
 
+// The character and the camera behind it turned toward +x.
+void FaceAlongX()
+{
+    CCharacter* own = Own();
+    for (float* v : {own->Facing, own->ServerFacing})
+    {
+        v[0] = 1.0f;
+        v[1] = v[2] = 0.0f;
+    }
+    TheWorldMgr->SetCameraBehindPlayer(true);
+}
+
 float EyeDistance()
 {
     const CCharacter* own = Own();
@@ -164,13 +176,15 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
         .PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
         .WaitUntil("standing again", InTheWorld);
 
-    // W held for two seconds of the client's clock runs ahead (+z from the spawn) at 5 per second.
+    // W held for two seconds of the client's clock runs at 5 per second; turned toward +x first,
+    // clear of the ladder ahead of the spawn and short of the house.
     auto walkStart = std::make_shared<Vec3>(0.0f);
     auto since = std::make_shared<uint32_t>(0);
     d.Do(
          "W held 2 s",
          [walkStart, since]
          {
+             FaceAlongX();
              *walkStart = OwnAt();
              *since = testkit::PreGameDriver::Now();
              testkit::PushKey(SDL_SCANCODE_W, SDLK_w, true);
@@ -205,15 +219,9 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
          "facing the house",
          []
          {
-             CCharacter* own = Own();
-             own->Position[0] = 530.0f;
-             own->Position[2] = 510.0f;
-             for (float* v : {own->Facing, own->ServerFacing})
-             {
-                 v[0] = 1.0f;
-                 v[1] = v[2] = 0.0f;
-             }
-             TheWorldMgr->SetCameraBehindPlayer(true);
+             Own()->Position[0] = 530.0f;
+             Own()->Position[2] = 510.0f;
+             FaceAlongX();
              testkit::PushKey(SDL_SCANCODE_W, SDLK_w, true);
          },
          [] { return Own()->Position[0] > 535.6f; })
@@ -268,8 +276,8 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     EXPECT_EQ(motions[1].Int("motion"), 0);
     EXPECT_EQ(motions[2].Int("motion"), 2) << "the jump's take-off";
     // Two seconds of running at 5 per second, give or take the frame that saw the key.
-    EXPECT_NEAR(walked->z, 10.0f, 1.0f);
-    EXPECT_NEAR(walked->x, 0.0f, 1e-3f);
+    EXPECT_NEAR(walked->x, 10.0f, 1.0f);
+    EXPECT_NEAR(walked->z, 0.0f, 1e-3f);
     EXPECT_NEAR(walked->y, 0.0f, 1e-3f) << "the meadow is flat";
     // The arc tops out about 1.35 above the ground (seen at the frames the driver looks).
     EXPECT_GT(*highest, mkdata::SpawnGroundHeight + 0.9f + 0.8f);
