@@ -180,6 +180,7 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     // clear of the ladder ahead of the spawn and short of the house.
     auto walkStart = std::make_shared<Vec3>(0.0f);
     auto since = std::make_shared<uint32_t>(0);
+    auto pace = std::make_shared<std::pair<Vec3, Vec3>>(); // (ms held, x) at two looks
     d.Do(
          "W held 2 s",
          [walkStart, since]
@@ -189,7 +190,17 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
              *since = testkit::PreGameDriver::Now();
              testkit::PushKey(SDL_SCANCODE_W, SDLK_w, true);
          },
-         [since] { return testkit::PreGameDriver::Now() - *since >= 2000; })
+         [since, pace]
+         {
+             // The speed between two looks while the key is held, on the client's own clock.
+             const uint32_t held = testkit::PreGameDriver::Now() - *since;
+             if (held >= 500 && pace->first.x == 0.0f)
+                 pace->first = Vec3(float(held), OwnAt().x, 0.0f);
+             if (held < 2000)
+                 return false;
+             pace->second = Vec3(float(held), OwnAt().x, 0.0f);
+             return true;
+         })
         .Do(
             "W released", [] { testkit::PushKey(SDL_SCANCODE_W, SDLK_w, false); },
             [] { return !testkit::PreGameDriver::KeyboardState(KeyCode::W) && Own()->ActionState == 0; });
@@ -275,8 +286,14 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     EXPECT_EQ(motions[0].Int("motion"), 1);
     EXPECT_EQ(motions[1].Int("motion"), 0);
     EXPECT_EQ(motions[2].Int("motion"), 2) << "the jump's take-off";
-    // Two seconds of running at 5 per second, give or take the frame that saw the key.
-    EXPECT_NEAR(walked->x, 10.0f, 1.0f);
+    // Running at 5 per second; the whole run is two seconds and the frames until the key was seen
+    // up, which a loaded machine makes longer.
+    const float seconds = (pace->second.x - pace->first.x) / 1000.0f;
+    ASSERT_GT(seconds, 0.5f);
+    // A look may fall a frame before or after the frame it reads: within a tenth (walking is 2.5,
+    // the next speed class 6).
+    EXPECT_NEAR((pace->second.y - pace->first.y) / seconds, 5.0f, 0.5f);
+    EXPECT_GE(walked->x, 9.5f);
     EXPECT_NEAR(walked->z, 0.0f, 1e-3f);
     EXPECT_NEAR(walked->y, 0.0f, 1e-3f) << "the meadow is flat";
     // The arc tops out about 1.35 above the ground (seen at the frames the driver looks).
