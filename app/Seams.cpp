@@ -109,7 +109,8 @@ public:
         if (mgr->sheetStatus && !mgr->sheetStatus->visible)
         {
             mgr->sheetStatus->visible = 1;
-            mgr->sheetStatus->LoadTextures();
+            if (IFrameWindow* sheet = CInterfaceMgr::FrameOf(mgr->sheetStatus))
+                sheet->LoadTextures();
         }
     }
     void ResetTargetBar() override
