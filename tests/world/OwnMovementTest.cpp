@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -442,6 +443,51 @@ TEST_F(OwnMovementTest, LandingReportsAtMostEvery500Ms)
     Frames(3, {}, 50);
     EXPECT_EQ(world->Moves.LastLandedHeight, own->Position[1]);
     EXPECT_TRUE(Decode(sent, kOwnReport).empty()) << "within 500 ms of the last report";
+}
+
+TEST_F(OwnMovementTest, SteepGroundSlidesTheCharacterDownGentleGroundHoldsIt)
+{
+    struct Case
+    {
+        const char* what;
+        float risePerUnit; // of the ground along +x between x = 480 and 520
+        bool slides;
+    } cases[] = {
+        {"steeper than 60 degrees", 2.0f, true},
+        {"gentle", 0.5f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.SetGround(0.0f);
+        STerrainGrid& grid = world->Terrain.Grid();
+        const int32_t n = grid.Size();
+        for (int32_t z = 0; z < n; ++z)
+            for (int32_t x = 0; x < n; ++x)
+            {
+                const float wx = std::clamp(2.0f * float(x), 480.0f, 520.0f);
+                const float h = 20.0f + (wx - 480.0f) * c.risePerUnit;
+                grid.Heights()[z * n + x] = uint16_t((h + 200.0f) / 0.02f + 0.5f);
+            }
+        Place(kOwnStart, world->GetHeight(kOwnStart, kOwnStart) + 0.9f, kOwnStart);
+        own->StandsOnObject = 0;
+        BehindTheCharacter();
+        std::vector<float> xs;
+        for (int i = 0; i < 120; ++i)
+        {
+            Frame({});
+            xs.push_back(own->Position[0]);
+        }
+        if (c.slides)
+        {
+            EXPECT_LT(xs.back(), 481.0f) << "down at the foot";
+            EXPECT_GT(xs[0] - xs[1], 0.0f);
+            EXPECT_GT(xs[2] - xs[3], xs[0] - xs[1]) << "with growing speed";
+        }
+        else
+            EXPECT_EQ(xs.back(), kOwnStart);
+        EXPECT_NEAR(own->Position[1], world->GetHeight(own->Position[0], own->Position[2]) + 0.9f, 0.5f);
+    }
 }
 
 } // namespace
