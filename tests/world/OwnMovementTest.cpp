@@ -490,4 +490,23 @@ TEST_F(OwnMovementTest, SteepGroundSlidesTheCharacterDownGentleGroundHoldsIt)
     }
 }
 
+TEST_F(OwnMovementTest, ACameraStraightDownKeepsTheWantedFacing)
+{
+    // The look direction has no horizontal part: W and S keep the facing the character had.
+    StoreVec(own->ServerFacing, Vec3(1, 0, 0));
+    StoreVec(own->Facing, Vec3(1, 0, 0));
+    for (const SDL_Scancode key : {W, S})
+    {
+        SCOPED_TRACE(int(key));
+        TheRenderer.target = Vec3(own->Position[0], own->Position[1], own->Position[2]);
+        TheRenderer.eye = TheRenderer.target + Vec3(0, 10, 0);
+        const float x = own->Position[0];
+        Frame({key});
+        EXPECT_EQ(VecOf(own->ServerFacing), Vec3(1, 0, 0));
+        EXPECT_EQ(own->Position[0] > x, key == W);
+        EXPECT_TRUE(std::isfinite(own->Position[2]));
+        Release();
+    }
+}
+
 } // namespace
