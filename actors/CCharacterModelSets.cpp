@@ -81,7 +81,7 @@ void CCharacterModelSets::ClearAll()
         list.Clear();
     for (CClothListData& list : ClothTable)
         list.Release();
-    Shadow.FreeMeshes();
+    TheProjectionShadow.FreeMeshes();
 }
 
 CCharacterModelSets& CharacterModels()

@@ -1,8 +1,9 @@
 #pragma once
 
 // The sixteen character model sets, one per race, sex and job group: action lists, helmet and
-// body-part lists, cape cloth lists, cloak textures and shadow meshes. The world manager decides
-// what is preloaded and released; characters index the tables and load what they miss.
+// body-part lists, cape cloth lists and cloak textures (TheProjectionShadow holds the shadow
+// meshes). The world manager decides what is preloaded and released; characters index the tables
+// and load what they miss.
 //
 // Set code = race x 4 + sex x 2 + job group (race 0 Human, 1 Elf, 2 Vile, 3 DeathEater).
 
@@ -50,7 +51,6 @@ public:
     CCharListData BodyTable[BodyListCount];
     CClothListData ClothTable[ClothListCount];
     CClothTextureList ClothTextures;
-    CProjectionShadow Shadow;
 };
 
 // The one set of tables of the process.

@@ -3,41 +3,252 @@
 #include <string>
 
 #include "actors/models/ModelNames.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
+
+CProjectionShadow TheProjectionShadow;
+
+namespace
+{
+
+constexpr uint32_t kShadowLitFormat = GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1;
+constexpr GfxColour kShadowOpaqueBlack = 0xFF000000u;
+
+GfxDevice* ShadowDevice()
+{
+    return TheRenderer.Device();
+}
+
+} // namespace
+
+CProjectionShadow::~CProjectionShadow()
+{
+    ReleaseTarget();
+    FreeMeshes();
+}
+
+int32_t CProjectionShadow::Slot(int32_t race, int32_t sex, int32_t variant)
+{
+    if (race < 0 || race > 3 || sex < 0 || sex > 1 || variant < 0 || variant > 1)
+        return -1;
+    return race * 4 + sex * 2 + variant;
+}
 
 bool CProjectionShadow::LoadMeshes(int32_t factionSet)
 {
+    FreeMeshes();
     for (int32_t race = 0; race < 4; ++race)
     {
         const bool firstFaction = race < 2;
         if ((factionSet == 0 && !firstFaction) || (factionSet == 1 && firstFaction))
             continue;
         for (int32_t sex = 0; sex < 2; ++sex)
-            for (int32_t jobGroup = 0; jobGroup < 2; ++jobGroup)
-                if (!LoadRaceMesh(race, sex, jobGroup))
+            for (int32_t variant = 0; variant < 2; ++variant)
+                if (!LoadRaceMesh(race, sex, variant))
                     return false;
     }
     return true;
 }
 
-bool CProjectionShadow::LoadRaceMesh(int32_t race, int32_t sex, int32_t jobGroup)
+bool CProjectionShadow::LoadRaceMesh(int32_t race, int32_t sex, int32_t variant)
 {
-    const char* folder = CharacterFolder(race);
-    const char* code = CharacterCode(race, sex, jobGroup);
-    if (!folder || !code)
+    if (race < 0 || race > 3)
         return true;
-    const std::string file = std::string(folder) + "/3DC/" + code + "_shadow.3DC";
-    return Meshes[race * 4 + sex * 2 + jobGroup].Load(file.c_str()) != 0;
+    const int32_t slot = Slot(race, sex, variant);
+    if (slot < 0)
+        return false;
+    // Unpublished while the slot changes: the main thread draws only published slots.
+    m_loaded[slot].store(false, std::memory_order_release);
+    const std::string file =
+        std::string(CharacterFolder(race)) + "/3DC/" + CharacterCode(race, sex, variant) + "_shadow.3DC";
+    if (m_meshes[slot].Load(file.c_str()) == 0)
+        return false;
+    m_loaded[slot].store(true, std::memory_order_release);
+    return true;
+}
+
+void CProjectionShadow::FreeMesh(int32_t race, int32_t sex, int32_t variant)
+{
+    const int32_t slot = Slot(race, sex, variant);
+    if (slot < 0)
+        return;
+    m_loaded[slot].store(false, std::memory_order_release);
+    m_meshes[slot].Free();
 }
 
 void CProjectionShadow::FreeMeshes()
 {
-    for (C3DCMesh& mesh : Meshes)
-        mesh.Free();
+    for (int32_t slot = 0; slot < MeshCount; ++slot)
+    {
+        m_loaded[slot].store(false, std::memory_order_release);
+        m_meshes[slot].Free();
+    }
 }
 
 C3DCMesh* CProjectionShadow::GetMesh(int32_t code)
 {
-    if (code < 0 || code >= MeshCount || Meshes[code].IsEmpty())
+    if (code < 0 || code >= MeshCount || !m_loaded[code].load(std::memory_order_acquire))
         return nullptr;
-    return &Meshes[code];
+    return m_meshes[code].IsEmpty() ? nullptr : &m_meshes[code];
+}
+
+bool CProjectionShadow::CreateTarget()
+{
+    ReleaseTarget();
+    GfxDevice* d = ShadowDevice();
+    if (!d)
+        return false;
+    if (GfxFailed(d->CreateTexture(TargetSize, TargetSize, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8,
+                                   GFX_POOL_DEFAULT, m_texture.Out())) ||
+        GfxFailed(m_texture->GetSurfaceLevel(0, m_surface.Out())) ||
+        GfxFailed(m_pass.Create(d, TargetSize, TargetSize, false)))
+    {
+        ReleaseTarget();
+        return false;
+    }
+    return true;
+}
+
+void CProjectionShadow::ReleaseTarget()
+{
+    m_pass.Release();
+    m_surface.Reset();
+    m_texture.Reset();
+}
+
+void CProjectionShadow::GetLightMatrix(GfxMatrix& out)
+{
+    const GfxVector3 f = TheRenderer.shadowFocus;
+    shadowWorld = MatrixTranslation(f.x, f.y, f.z);
+    lightView = MatrixLookAtLH(f + GfxVector3(0.0f, 50.0f, 20.0f), f, GfxVector3(0.0f, 1.0f, 0.0f));
+    out = MatrixMultiply(shadowWorld, lightView);
+}
+
+GfxMatrix CProjectionShadow::LightProjection(float w, float h)
+{
+    GfxMatrix m = MatrixPerspectiveFovLH(FieldOfView, 1.0f, NearClip, GetViewRange(0));
+    m[0][0] = 0.98f / w;
+    m[1][1] = 0.98f / h;
+    return m;
+}
+
+bool CProjectionShadow::BeginPass(float w, float h)
+{
+    GfxDevice* d = ShadowDevice();
+    if (!d)
+        return false;
+    d->GetTransform(GFX_TS_VIEW, &m_cameraView);
+    d->GetTransform(GFX_TS_PROJECTION, &m_cameraProjection);
+    d->EndScene();
+    lightProjection = LightProjection(w, h);
+    if (!HasTarget() || GfxFailed(m_pass.BeginScene(m_surface.Get())))
+    {
+        // The frame goes on without this shadow.
+        d->BeginScene();
+        return false;
+    }
+    d->SetRenderState(GFX_RS_LIGHTING, 0);
+    d->Clear(GFX_CLEAR_TARGET, 0x00000000u, 1.0f, 0);
+    d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    d->SetRenderState(GFX_RS_ZENABLE, 0);
+    d->SetTexture(0, nullptr);
+    return true;
+}
+
+bool CProjectionShadow::BeginCharacterTarget(float w, float h)
+{
+    if (!BeginPass(w, h))
+        return false;
+    GfxDevice* d = ShadowDevice();
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+    d->SetRenderState(GFX_RS_TEXTUREFACTOR, kShadowOpaqueBlack);
+    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TFACTOR);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TFACTOR);
+    d->SetTransform(GFX_TS_WORLD, shadowWorld);
+    d->SetTransform(GFX_TS_VIEW, lightView);
+    d->SetTransform(GFX_TS_PROJECTION, lightProjection);
+    d->SetFVF(kShadowLitFormat);
+    return true;
+}
+
+bool CProjectionShadow::BeginTarget(float w, float h)
+{
+    if (!BeginCharacterTarget(w, h))
+        return false;
+    GfxDevice* d = ShadowDevice();
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_TFACTOR);
+    d->SetTexture(0, nullptr);
+    return true;
+}
+
+bool CProjectionShadow::BeginPlayerTarget(float w, float h)
+{
+    const GfxVector3 f = TheRenderer.shadowFocus;
+    shadowWorld = MatrixTranslation(f.x, f.y, f.z);
+    lightView = MatrixLookAtLH(f + GfxVector3(0.0f, 50.0f, 0.01f), f, GfxVector3(0.0f, 1.0f, 0.0f));
+    if (!BeginPass(w, h))
+        return false;
+    GfxDevice* d = ShadowDevice();
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    d->SetTransform(GFX_TS_WORLD, shadowWorld);
+    d->SetTransform(GFX_TS_VIEW, lightView);
+    d->SetTransform(GFX_TS_PROJECTION, lightProjection);
+    d->SetFVF(kShadowLitFormat);
+    return true;
+}
+
+void CProjectionShadow::EndTarget()
+{
+    GfxDevice* d = ShadowDevice();
+    if (!d || !m_pass.InPass())
+        return;
+    m_pass.EndScene();
+    d->BeginScene();
+}
+
+void CProjectionShadow::ProjectFromCamera(GfxDevice& d, const GfxMatrix& cameraView,
+                                          const GfxMatrix& cameraProjection, const GfxMatrix& lightView,
+                                          const GfxMatrix& lightProjection)
+{
+    d.SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
+    TheRenderer.SetViewMatrix(cameraView);
+    TheRenderer.projection = cameraProjection;
+    d.SetTransform(GFX_TS_PROJECTION, cameraProjection);
+    TheRenderer.Begin3D();
+    const GfxMatrix bias =
+        MatrixMultiply(MatrixScaling(0.5f, -0.5f, 1.0f), MatrixTranslation(0.5f, 0.5f, 0.0f));
+    const GfxMatrix texture = MatrixMultiply(
+        MatrixMultiply(MatrixMultiply(MatrixInverse(cameraView), lightView), lightProjection), bias);
+    d.SetTransform(GFX_TS_TEXTURE0, texture);
+    d.SetTextureStageState(0, GFX_TSS_TEXCOORDINDEX, GFX_TCI_CAMERASPACEPOSITION);
+    d.SetTextureStageState(0, GFX_TSS_TEXTURETRANSFORMFLAGS, GFX_TTFF_COUNT4 | GFX_TTFF_PROJECTED);
+    d.SetSamplerState(0, GFX_SAMP_ADDRESSU, GFX_TADDRESS_CLAMP);
+    d.SetSamplerState(0, GFX_SAMP_ADDRESSV, GFX_TADDRESS_CLAMP);
+    d.SetSamplerState(0, GFX_SAMP_ADDRESSW, GFX_TADDRESS_CLAMP);
+}
+
+void CProjectionShadow::Project()
+{
+    GfxDevice* d = ShadowDevice();
+    if (!d)
+        return;
+    ProjectFromCamera(*d, m_cameraView, m_cameraProjection, lightView, lightProjection);
+    d->SetTexture(0, m_texture.Get());
+    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_TFACTOR);
+    d->SetRenderState(GFX_RS_TEXTUREFACTOR, ShadowFactor);
+    if (IsInternalServerAddress())
+    {
+        d->SetRenderState(GFX_RS_ZWRITEENABLE, 0);
+        d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    }
 }

@@ -1,27 +1,89 @@
 #pragma once
 
-// The projected character shadow's meshes: one whole-body .3DC per set code (race x 4 + sex x 2
-// + job group), released and reloaded with the model sets. The shadow drawing itself belongs to
-// the renderer's shadow pass.
+// The projected shadow: a black silhouette of an actor seen from a light above and behind it,
+// drawn into a 128 x 128 texture, then cast onto the geometry the caller draws next. The object
+// also owns the low-polygon shadow meshes of the player races, one per race, sex and variant
+// (race x 4 + sex x 2 + variant), for example "data/Character/Human/3DC/humf_shadow.3DC".
+//
+// Sequence of an actor's shadow: set the renderer's shadowFocus, GetLightMatrix, measure the
+// extents, Begin...Target, draw the occluders, EndTarget, Project, draw the receiver, restore
+// stage 0. The light transforms are shared with the projected light (CProjectionLight).
 
+#include <atomic>
 #include <cstdint>
 
 #include "actors/models/C3DCMesh.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxRenderToSurface.h"
 
 class CProjectionShadow
 {
 public:
     static constexpr int32_t MeshCount = 16;
+    static constexpr uint32_t TargetSize = 128;
+    // Alpha of the cast shadow (of 255).
+    static constexpr uint32_t ShadowFactor = 0x5A000000u;
 
-    // Loads the meshes of a faction set's races (0 Human and Elf, 1 Vile and DeathEater, 2 all);
-    // false when one fails.
+    CProjectionShadow() = default;
+    virtual ~CProjectionShadow();
+    CProjectionShadow(const CProjectionShadow&) = delete;
+    CProjectionShadow& operator=(const CProjectionShadow&) = delete;
+
+    // Frees every mesh, then loads the races of a faction set (0 Human and Elf, 1 Vile and
+    // DeathEater, 2 all); false at the first mesh that fails.
     bool LoadMeshes(int32_t factionSet);
-    // One race's mesh, for example "data/Character/Human/3DC/humf_shadow.3DC"; true for a race
-    // outside 0..3.
-    bool LoadRaceMesh(int32_t race, int32_t sex, int32_t jobGroup);
+    // Reloads one mesh; may run on a loader thread: the slot is unpublished while it loads and
+    // published when it is complete. True for a race outside 0..3, false for a sex or variant
+    // outside 0..1 or a mesh that cannot be read.
+    bool LoadRaceMesh(int32_t race, int32_t sex, int32_t variant);
+    void FreeMesh(int32_t race, int32_t sex, int32_t variant);
     void FreeMeshes();
-    // The mesh of a set code, null outside 0..15 or when not loaded.
+    // The mesh of a set code; null outside 0..15, while loading or when not loaded.
     C3DCMesh* GetMesh(int32_t code);
 
-    C3DCMesh Meshes[MeshCount];
+    // The shadow texture, its surface and the pass (device resources of the default pool).
+    bool CreateTarget();
+    void ReleaseTarget();
+    bool HasTarget() const { return m_texture && m_surface; }
+    GfxTexture* Texture() const { return m_texture.Get(); }
+
+    // Light transforms for the renderer's shadowFocus F: shadow world = translation by F, light
+    // view from F + (0, 50, 20) to F; out = shadow world x light view.
+    void GetLightMatrix(GfxMatrix& out);
+    // The light projection for silhouette extents w, h (light space, x / z and y / z): the
+    // perspective of the view range with its x and y scales replaced by 0.98 / w and 0.98 / h.
+    static GfxMatrix LightProjection(float w, float h);
+
+    // Interrupt the main scene and draw into the shadow texture. False when the pass cannot
+    // begin: the main scene then goes on and nothing is to be drawn or projected.
+    bool BeginCharacterTarget(float w, float h); // opaque black silhouette
+    bool BeginTarget(float w, float h);          // the caller's texture alpha cuts holes into it
+    bool BeginPlayerTarget(float w, float h);    // effects around the player keep their colours
+    void EndTarget();
+    // Casts the shadow texture onto the next geometry drawn (camera view and projection set).
+    void Project();
+
+    // Camera view and projection back on the device and in the renderer, then stage 0 takes
+    // the camera-space position through inverse(view) x light view x light projection x the
+    // texture bias as projected coordinates, clamped.
+    static void ProjectFromCamera(GfxDevice& d, const GfxMatrix& cameraView,
+                                  const GfxMatrix& cameraProjection, const GfxMatrix& lightView,
+                                  const GfxMatrix& lightProjection);
+
+    GfxMatrix shadowWorld{1.0f};
+    GfxMatrix lightView{1.0f};
+    GfxMatrix lightProjection{1.0f};
+
+private:
+    bool BeginPass(float w, float h);
+    static int32_t Slot(int32_t race, int32_t sex, int32_t variant);
+
+    C3DCMesh m_meshes[MeshCount];
+    std::atomic<bool> m_loaded[MeshCount] = {};
+    GfxRef<GfxTexture> m_texture;
+    GfxRef<GfxSurface> m_surface;
+    GfxRenderToSurface m_pass;
+    GfxMatrix m_cameraView{1.0f}, m_cameraProjection{1.0f};
 };
+
+extern CProjectionShadow TheProjectionShadow;

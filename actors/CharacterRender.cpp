@@ -1,11 +1,14 @@
 #include "actors/CharacterRender.h"
 
 #include "actors/CCharacter.h"
+#include "actors/CProjectionShadow.h"
+#include "actors/CRoundShadow.h"
 #include "actors/models/C3DCMesh.h"
 #include "actors/models/CAniListData.h"
 #include "actors/models/CAnimation.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
+#include "render/CVertexShader.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 
@@ -60,6 +63,11 @@ CharacterConstants ComputeCharacterConstants(const GfxMatrix& world, const GfxMa
 
 void SetCharacterConstants(GfxDevice& device, const CharacterConstants& c)
 {
+    // c0 and c9 never change; set here too, a character drawn outside the world's pass still
+    // finds them.
+    const GfxVector4 pass(1.0f, 0.0f, 0.0f, 765.01f), passScale(1.0f, 1.0f, 1.0f, 20.0f);
+    device.SetVertexShaderConstantF(kRegisterPass, &pass[0], 1);
+    device.SetVertexShaderConstantF(kRegisterPassScale, &passScale[0], 1);
     device.SetVertexShaderConstantF(kRegisterWorldViewProj, &c.WorldViewProj[0][0], 4);
     device.SetVertexShaderConstantF(kRegisterLightDirection, &c.LightDirection[0], 1);
     device.SetVertexShaderConstantF(kRegisterEye, &c.Eye[0], 1);
@@ -150,6 +158,10 @@ void SetPartStates(GfxDevice& d, bool shiny, bool translucent, float fade)
         d.SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
         d.SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
         d.SetRenderState(GFX_RS_ALPHATESTENABLE, 1);
+        // The alpha test sees the texture's alpha: the skinning program's diffuse alpha is the
+        // specular term, which only weighs the reflection of shiny parts.
+        d.SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
+        d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
         if (blended)
         {
             d.SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
@@ -242,21 +254,39 @@ bool SkinIntoPart(GfxDevice& d, const C3DCMesh& mesh, const CAnimation& pose, Gf
 
 // One skinned part: the palette and the mesh's own buffers while the skinning shader runs and the
 // palette fits below c85; the processor otherwise.
-void DrawPart(GfxDevice& d, C3DCMesh& mesh, const CAnimation& pose, GfxRef<GfxVertexBuffer>& skinned)
+void DrawPart(GfxDevice& d, C3DCMesh& mesh, const CAnimation& pose, GfxRef<GfxVertexBuffer>& skinned,
+              int32_t pixelMode)
 {
+    CVertexShader* shader = TheRenderer.vertexShader.get();
     if (CharacterPass.VertexShaderActive && mesh.hardware && PaletteFits(mesh))
     {
+        if (shader)
+        {
+            shader->SetVertexMode(1);
+            shader->SetPixelMode(pixelMode, CharacterPass.ReflectionPass);
+        }
         mesh.SetPaletteConstants(pose, &d);
         mesh.DrawHW();
         return;
     }
     if (!mesh.CreateBuffers() || !SkinIntoPart(d, mesh, pose, skinned))
         return;
+    if (shader)
+        shader->SetVertexMode(0);
     d.SetFVF(GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1);
     d.SetIndices(mesh.indexBuffer.Get());
     d.SetStreamSource(0, skinned.Get(), 0, kSkinnedVertexSize);
     d.DrawIndexedPrimitive(GFX_PT_TRIANGLELIST, 0, 0, uint32_t(mesh.vertexCount), 0,
                            uint32_t(mesh.faceCount));
+}
+
+// Back to the fixed-function vertex format with no programs bound.
+void SwitchProgramsOff(GfxDevice& d)
+{
+    if (CVertexShader* shader = TheRenderer.vertexShader.get(); shader && shader->available)
+        shader->SetVertexMode(0);
+    else
+        d.SetVertexShader(nullptr);
 }
 
 std::vector<GfxMatrix> PoseMatrices(const CAnimation& pose)
@@ -289,6 +319,7 @@ void CCharacter::Render()
     CAnimation* pose = PoseOf(*this);
     if (!pose)
         return;
+    CharacterPass.VertexShaderActive = TheRenderer.VertexShaderAvailable();
 
     const bool translucent = CorpseState >= 2 || Stealth != 0;
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
@@ -321,9 +352,10 @@ void CCharacter::Render()
         const bool shiny = PartShiny[part] != 0;
         CTexture* texture = PartTexture[part];
         d->SetTexture(0, texture ? texture->texture : nullptr);
+        d->SetTexture(1, shiny ? TheRoundShadow.sphereMap.texture : nullptr);
         SetPartStates(*d, shiny, translucent, Fade);
         if (mesh)
-            DrawPart(*d, *mesh, *pose, SkinnedParts[part]);
+            DrawPart(*d, *mesh, *pose, SkinnedParts[part], shiny ? 2 : 1);
     }
 
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
@@ -336,7 +368,7 @@ void CCharacter::Render()
         d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
     else
         d->SetRenderState(GFX_RS_ALPHATESTENABLE, 1);
-    d->SetVertexShader(nullptr);
+    SwitchProgramsOff(*d);
     d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
 
     if (ActionState != kMotionChannelling && ActionState != kMotionSpecial)
@@ -347,8 +379,34 @@ void CCharacter::Render()
 
 bool CCharacter::RenderShadow()
 {
-    // The shadow target and its projection come with the shadow objects.
-    return false;
+    GfxDevice* d = CharacterDevice();
+    // A passenger's shadow is its driver's.
+    if (!d || !Loaded || AppearanceState == 0 || DriverId != 0)
+        return false;
+    C3DCMesh* mesh = TheProjectionShadow.GetMesh(GetSetCode());
+    CAnimation* pose = mesh ? PoseOf(*this) : nullptr;
+    if (!pose)
+        return false;
+    TheRenderer.shadowFocus = GfxVector3(Position[0], Position[1] - ReferenceHeight, Position[2]);
+    GfxMatrix light;
+    TheProjectionShadow.GetLightMatrix(light);
+    // The body about the focus, turned by the reversed heading; its extent measured in the
+    // light's view with unit scales.
+    const float s = BodySizeScale(BodySize);
+    TheRenderer.billboardScale = MatrixScaling(s, s, s);
+    TheRenderer.MakeBillboard(GfxVector3(0.0f), GfxVector3(-Facing[0], Facing[1], -Facing[2]),
+                              GfxVector3(Up[0], Up[1], Up[2]));
+    TheRenderer.billboardScale = GfxMatrix(1.0f);
+    const GfxMatrix orientation = TheRenderer.world;
+    float maxX = 0.0f, maxY = 0.0f;
+    mesh->SkinToWorld(*pose, maxX, maxY,
+                      MatrixMultiply(light, CProjectionShadow::LightProjection(0.98f, 0.98f)), orientation);
+    if (!(maxX > 0.0f) || !(maxY > 0.0f) || !TheProjectionShadow.BeginCharacterTarget(maxX, maxY))
+        return false;
+    mesh->Draw();
+    TheProjectionShadow.EndTarget();
+    TheProjectionShadow.Project();
+    return true;
 }
 
 void CCharacter::RenderPreview()
@@ -365,6 +423,7 @@ void CCharacter::RenderPreview()
     if (previewClock > float(first->frameCount))
         previewClock = 0.0f;
     first->SamplePose(previewClock);
+    CharacterPass.VertexShaderActive = TheRenderer.VertexShaderAvailable();
 
     const uint32_t ambient = d->GetRenderState(GFX_RS_AMBIENT);
     d->SetRenderState(GFX_RS_AMBIENT, 0xFFFFFFFFu);
@@ -383,12 +442,15 @@ void CCharacter::RenderPreview()
         CTexture* texture = PartTexture[part];
         d->SetTexture(0, texture ? texture->texture : nullptr);
         // Face and hair are plain; the body parts take the reflection on stage 1.
+        d->SetTexture(1, part < 4 ? TheRoundShadow.sphereMap.texture : nullptr);
         SetPartStates(*d, part < 4, false, 1.0f);
         d->SetRenderState(GFX_RS_CULLMODE, part == 5 ? GFX_CULL_NONE : GFX_CULL_CCW);
         if (mesh)
-            DrawPart(*d, *mesh, *first, SkinnedParts[part]);
+            DrawPart(*d, *mesh, *first, SkinnedParts[part], part < 4 ? 2 : 1);
     }
     d->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
+    d->SetTexture(1, nullptr);
+    SwitchProgramsOff(*d);
     d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
     d->SetRenderState(GFX_RS_AMBIENT, ambient);
 }

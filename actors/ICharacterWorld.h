@@ -29,6 +29,8 @@ public:
     virtual void SendPlayerPosition() = 0;
     // True for the player's own character.
     virtual bool IsOwnCharacter(const CCharacter& character) = 0;
+    // True inside a dungeon map (round shadows lie flat there).
+    virtual bool InDungeon() { return false; }
 };
 
 extern ICharacterWorld* CharacterWorld;

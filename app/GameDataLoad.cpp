@@ -1,5 +1,8 @@
 #include "app/GameDataLoad.h"
 
+#include "actors/CProjectionLight.h"
+#include "actors/CProjectionShadow.h"
+#include "actors/CRoundShadow.h"
 #include "actors/models/CMonsterData.h"
 #include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
@@ -9,6 +12,7 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
 #include "render/CEffectData.h"
+#include "render/CFaceRender.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -157,6 +161,9 @@ int32_t LoadBaseData()
     CPlayerData* pd = ThePlayerData;
     if (TheScreenMachine->baseDataLoaded == 0)
     {
+        if (!TheProjectionShadow.CreateTarget() || !TheProjectionLight.Load() || !TheRoundShadow.Load() ||
+            !TheFaceRender.Create())
+            return 0;
         if (!pd->GameTables.LoadSkillTable("data/Character", "Skill.SData"))
             return 0;
         if (!pd->NpcSkillTable.LoadSkillTable("data/Monster", "NpcSkill.SData"))

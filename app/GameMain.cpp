@@ -39,6 +39,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
+#include "render/CGlow.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
@@ -390,6 +391,8 @@ bool GameInit()
         }
     }
 
+    TheGlow = std::make_unique<CGlow>();
+
     TheSoundManager->SetMemoryClass(MemoryClass);
     TheSoundManager->Init(GameWindow);
     TheSoundManager->PreloadKeyedSound(0, 30, "ui_button001.wav", 5, true);
@@ -427,6 +430,7 @@ void GameExit()
         SendChar_Logout();
     TollanNet_Close();
     TollanNet_SetReceiver(nullptr);
+    TheGlow.reset();
     TheRenderer.Destroy();
     DestroyProcessObjects();
     DefaultLogger.Print(TQLOG_TRACE, "****************%s End****************", "GameExit");

@@ -1,5 +1,6 @@
 #include "app/Seams.h"
 
+#include "actors/CProjectionShadow.h"
 #include "actors/ICharacterWorld.h"
 #include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
@@ -143,6 +144,15 @@ public:
     }
 };
 AppRenderWorld RenderWorld;
+
+// The projected-shadow target of the actors, released and made again around a device reset.
+class AppDeviceResources : public IDeviceResources
+{
+public:
+    void OnDeviceLost() override { TheProjectionShadow.ReleaseTarget(); }
+    void OnDeviceReset() override { TheProjectionShadow.CreateTarget(); }
+};
+AppDeviceResources DeviceResources;
 
 // The interface over the world's frame. The hovered monster's name lies over the world and under
 // the interface; after it the tooltips may draw it again.
@@ -306,6 +316,10 @@ const SeamRow kSeams[] = {
      [] { TheRenderer.settings.world = &RenderWorld; },
      [] { TheRenderer.settings.world = nullptr; },
      [] { return TheRenderer.settings.world == &RenderWorld; }},
+    {"IDeviceResources (render -> actors)",
+     [] { TheRenderer.settings.deviceResources = &DeviceResources; },
+     [] { TheRenderer.settings.deviceResources = nullptr; },
+     [] { return TheRenderer.settings.deviceResources == &DeviceResources; }},
     {"IGroundHeight (render -> world)",
      [] { GroundHeight = &TheWorldFacts; },
      [] { GroundHeight = nullptr; },

@@ -1,10 +1,14 @@
 #include "app/WorldRelease.h"
 
+#include "actors/CProjectionLight.h"
+#include "actors/CProjectionShadow.h"
+#include "actors/CRoundShadow.h"
 #include "actors/models/CMonsterData.h"
 #include "app/CScreenMachine.h"
 #include "engine/CSoundManager.h"
 #include "render/CEffectData.h"
 #include "render/CEffectModelList.h"
+#include "render/CFaceRender.h"
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "world/CWorldMgr.h"
@@ -23,4 +27,9 @@ void ReleaseWorldResources()
     if (CResSpriteCache* sprites = ResSpriteCache())
         sprites->Clear();
     TheEffectModelList.RemoveAll();
+    TheProjectionLight.Release();
+    TheRoundShadow.Release();
+    TheProjectionShadow.ReleaseTarget();
+    TheProjectionShadow.FreeMeshes();
+    TheFaceRender.Release();
 }

@@ -15,7 +15,10 @@
 #include "platform/region/IGlobalDefine.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
+#include "render/CFaceRender.h"
+#include "render/CGlow.h"
 #include "render/CTextTextureBuilder.h"
+#include "render/CVertexShader.h"
 
 CRenderer TheRenderer;
 
@@ -43,7 +46,14 @@ void RendererSettings::Reset()
 {
     window = nullptr;
     recordingDevice = false;
+    noVertexShader = false;
     world = nullptr;
+    deviceResources = nullptr;
+}
+
+bool CRenderer::VertexShaderAvailable() const
+{
+    return vertexShader && vertexShader->available;
 }
 
 CRenderer::CRenderer()
@@ -60,6 +70,13 @@ CRenderer::~CRenderer()
 void CRenderer::Destroy()
 {
     RestoreGamma();
+    // What the layers above made on this device goes with it.
+    if (TheGlow)
+        TheGlow->Release();
+    if (settings.deviceResources)
+        settings.deviceResources->OnDeviceLost();
+    TheFaceRender.Release();
+    vertexShader.reset();
     ReleaseDynamicBuffers();
     if (textTextureBuilder)
         textTextureBuilder->Release();
@@ -170,6 +187,9 @@ bool CRenderer::Create()
     SetWorldIdentity();
     if (!CreateDynamicBuffers())
         return false;
+    vertexShader = std::make_unique<CVertexShader>();
+    if (!settings.noVertexShader)
+        vertexShader->Create(device.get());
     GfxAdapterIdentifier id;
     device->GetAdapterIdentifier(&id);
     DefaultLogger.Print(TQLOG_INFO, "Graphic Adapter Driver        : %s", id.driver);
@@ -283,6 +303,11 @@ bool CRenderer::ResetDevice()
     if (!device)
         return false;
     ReleaseDynamicBuffers();
+    if (TheGlow)
+        TheGlow->Release();
+    if (settings.deviceResources)
+        settings.deviceResources->OnDeviceLost();
+    TheFaceRender.Release();
     for (GfxFont* f : {defaultFont.get(), smallFont.get(), boldFont.get(), largeFont.get()})
         if (f)
             f->OnLostDevice();
@@ -295,8 +320,13 @@ bool CRenderer::ResetDevice()
     ScreenHeight = int32_t(presentParams.backBufferHeight);
     SGraphic::GetInstance().SetDevice(device.get());
     SetInitialStates();
+    if (settings.deviceResources)
+        settings.deviceResources->OnDeviceReset();
+    TheFaceRender.Create();
     CreateDynamicBuffers();
     AspectRatio = ScreenLayout < 3 ? 1.25f : float(ScreenWidth) / float(ScreenHeight);
+    if (TheGlow)
+        TheGlow->Init();
     for (GfxFont* f : {defaultFont.get(), smallFont.get(), boldFont.get(), largeFont.get()})
         if (f)
             f->OnResetDevice();

@@ -18,6 +18,7 @@
 #include "platform/gfx/GfxMath.h"
 
 class CTextTextureBuilder;
+class CVertexShader;
 
 // What the renderer asks of the world above it: the player's character for the statistics
 // overlay. GameInit installs the answer.
@@ -27,6 +28,16 @@ public:
     virtual ~IRenderWorld() = default;
     // False when there is no player character.
     virtual bool GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gameMaster) = 0;
+};
+
+// The default-pool resources of the layers above the renderer: ResetDevice releases them with its
+// own before the reset and makes them again after it. GameInit installs the answer.
+class IDeviceResources
+{
+public:
+    virtual ~IDeviceResources() = default;
+    virtual void OnDeviceLost() = 0;
+    virtual void OnDeviceReset() = 0;
 };
 
 #if defined(__GNUC__)
@@ -51,8 +62,13 @@ struct RendererSettings
     void* window = nullptr;
     // The recording backend instead of OpenGL (logic tests).
     bool recordingDevice = false;
+    // No character programs even where the device could run them (the software path's benchmark).
+    bool noVertexShader = false;
     // The world above the renderer, for the statistics overlay; null: no player position.
     IRenderWorld* world = nullptr;
+    // Device resources of the layers above (the projected-shadow target), released before a
+    // reset and made again after it; null: none.
+    IDeviceResources* deviceResources = nullptr;
 
     RendererSettings() = default;
     RendererSettings(const RendererSettings&) = delete;
@@ -169,6 +185,10 @@ public:
     GfxDevice* Device() const { return device.get(); }
     uint32_t showStatistics = 0;
     std::unique_ptr<CTextTextureBuilder> textTextureBuilder;
+    // The character programs; made by Create, unavailable when the device cannot run them.
+    std::unique_ptr<CVertexShader> vertexShader;
+    // True when the character programs can be used.
+    bool VertexShaderAvailable() const;
     GfxGammaRamp deviceGammaRamp;
     GfxGammaRamp desktopGammaRamp;
     uint32_t useDesktopGamma = 0;

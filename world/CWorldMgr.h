@@ -134,7 +134,6 @@ public:
     CWind Wind;
     CWater Water;
     CBumpWater BumpWater;
-    std::unique_ptr<CGlow> Glow;                    // none: the glow pass is skipped
     std::unique_ptr<CSeffEffect> WeatherEffects[6]; // snow 0..2, rain 3..5, by strength
     std::unique_ptr<CSeffEffect> WeatherOverlay;
     std::unique_ptr<CTexture> WaveTexture, SkyCubeTexture; // feature 35

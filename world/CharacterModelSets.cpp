@@ -29,11 +29,8 @@ std::string ActionFile(int32_t code)
 class ModelSetLoader : public ICharacterListLoader
 {
 public:
-    void FreeShadowMeshes() override { CharacterModels().Shadow.FreeMeshes(); }
-    bool LoadShadowMeshes(int32_t factionSet) override
-    {
-        return CharacterModels().Shadow.LoadMeshes(factionSet);
-    }
+    void FreeShadowMeshes() override { TheProjectionShadow.FreeMeshes(); }
+    bool LoadShadowMeshes(int32_t factionSet) override { return TheProjectionShadow.LoadMeshes(factionSet); }
     bool LoadAction(int32_t code, const char* folder, const char* file) override
     {
         return CharacterModels().ActionTable[code].Load(folder, file) != 0;

@@ -47,6 +47,7 @@ public:
     {
         return TheWorldMgr && TheWorldMgr->OwnCharacter == &character;
     }
+    bool InDungeon() override { return TheWorldMgr && TheWorldMgr->Dungeon != 0; }
 };
 
 WorldCharacterLink Link;

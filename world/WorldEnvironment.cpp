@@ -5,6 +5,7 @@
 #include "engine/STerrainRenderer.h"
 #include "engine/STexture.h"
 #include "platform/gfx/GfxDevice.h"
+#include "render/CGlow.h"
 #include "render/CRenderer.h"
 #include "render/CSeffEmitter.h"
 #include "render/CSeffTable.h"
@@ -102,8 +103,8 @@ bool CWorldMgr::InitEnvironment()
 
     if (WaterReflection)
         Water.Init();
-    if (Glow)
-        Glow->Init();
+    if (TheGlow)
+        TheGlow->Init();
     Sea.Create(1024.0f, 256.0f, 0x50FFFFFF, 100);
 
     InitEntityGroups();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/CProjectionLight.h"
+#include "actors/CProjectionShadow.h"
+#include "actors/CRoundShadow.h"
 #include "actors/CharacterRender.h"
 #include "engine/EntityRenderList.h"
 #include "engine/SCamera.h"
@@ -12,7 +15,9 @@
 #include "platform/gfx/GfxTypes.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
+#include "render/CGlow.h"
 #include "render/CRenderer.h"
+#include "render/CScreenDistortion.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
@@ -375,11 +380,36 @@ void DrawCharacterAtFeet(CCharacter& c, const GfxVector4& light)
     c.Position[1] = y;
 }
 
-// Shadows draw nothing until the shadow objects exist; the choice between a projected and a
-// round shadow is made here so that they only have to be filled in.
 bool ProjectedShadowFor(CWorldMgr& w, float distanceToOwn)
 {
     return !w.Dungeon && distanceToOwn <= GetViewRange(7);
+}
+
+// The floor under an actor: the dungeon's or the terrain's.
+float FloorHeight(CWorldMgr& w, float x, float y, float z)
+{
+    if (w.Dungeon)
+        return w.DungeonScene.GetHeightAt(Vec3(x, y, z));
+    return w.Terrain.GetHeight(x, z);
+}
+
+// After a projected shadow or light has set up stage 0: the terrain patch under the actor, then
+// the plain stage-0 states again.
+void DrawProjectedPatch(CWorldMgr& w, float x, float z)
+{
+    GfxDevice* d = Device();
+    d->SetSamplerState(0, GFX_SAMP_MAGFILTER, GFX_TEXF_LINEAR);
+    d->SetSamplerState(0, GFX_SAMP_MINFILTER, GFX_TEXF_LINEAR);
+    d->SetSamplerState(0, GFX_SAMP_MIPFILTER, GFX_TEXF_NONE);
+    w.Terrain.DrawPatch(x, z, 0.01f);
+    d->SetTextureStageState(0, GFX_TSS_TEXCOORDINDEX, 0);
+    d->SetTextureStageState(0, GFX_TSS_TEXTURETRANSFORMFLAGS, GFX_TTFF_DISABLE);
+    d->SetSamplerState(0, GFX_SAMP_ADDRESSU, GFX_TADDRESS_WRAP);
+    d->SetSamplerState(0, GFX_SAMP_ADDRESSV, GFX_TADDRESS_WRAP);
+    d->SetSamplerState(0, GFX_SAMP_ADDRESSW, GFX_TADDRESS_WRAP);
+    d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    TheRenderer.Begin3D();
 }
 
 void DrawCharacterShadow(CWorldMgr& w, CCharacter& c)
@@ -389,10 +419,32 @@ void DrawCharacterShadow(CWorldMgr& w, CCharacter& c)
     if (ProjectedShadowFor(w, c.DistanceToOwn))
     {
         Trace("shadow:projected");
-        c.RenderShadow();
+        if (c.RenderShadow())
+            DrawProjectedPatch(w, c.Position[0], c.Position[2]);
     }
     else
+    {
         Trace("shadow:round");
+        const float x = c.Position[0], z = c.Position[2];
+        TheRoundShadow.Draw(0.3f, x, FloorHeight(w, x, c.Position[1], z), z);
+    }
+}
+
+// The lamp's light spot at the own character's feet.
+void DrawGroundLight(CWorldMgr& w, CCharacter& own)
+{
+    Trace("ground light");
+    GfxDevice* d = Device();
+    TheRenderer.shadowFocus = GfxVector3(own.Position[0], own.Position[1] - kLowerToFeet, own.Position[2]);
+    TheProjectionLight.Project();
+    d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_ONE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    DrawProjectedPatch(w, own.Position[0], own.Position[2]);
 }
 
 void RenderOwnCharacter(CWorldMgr& w, const GfxVector4& light)
@@ -413,15 +465,20 @@ void RenderOwnCharacter(CWorldMgr& w, const GfxVector4& light)
     if (own->CorpseState >= 2 || own->Stealth)
         return;
     if (own->LightOn && !w.Dungeon)
-        Trace("ground light");
+        DrawGroundLight(w, *own);
     else if (ShadowsOn)
     {
+        const float x = own->Position[0], z = own->Position[2];
         if (w.Dungeon)
+        {
             Trace("shadow:round");
+            TheRoundShadow.Draw(0.3f, x, FloorHeight(w, x, own->Position[1], z), z);
+        }
         else
         {
             Trace("shadow:projected");
-            own->RenderShadow();
+            if (own->RenderShadow())
+                DrawProjectedPatch(w, x, z);
         }
     }
 }
@@ -688,6 +745,14 @@ void CWorldMgr::Render()
         Trace("sky extras");
         Sky.Render();
     }
+    if (TheGlow && !waterPass)
+    {
+        Trace("glow");
+        if (ScreenState != 3 && ScreenState != 4)
+            TheGlow->Capture();
+        TheGlow->Composite();
+    }
+    TheScreenDistortion.Render(FrameElapsed, d);
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
     d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
     d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_CURRENT);

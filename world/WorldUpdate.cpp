@@ -12,6 +12,7 @@
 #include "platform/sys/Clock.h"
 #include "render/CEffectModel.h"
 #include "render/CRenderer.h"
+#include "render/CScreenDistortion.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
@@ -217,6 +218,7 @@ void CWorldMgr::UpdateWorld()
             delete marker;
             marker = nullptr;
         }
+    TheScreenDistortion.Update(FrameElapsed);
 }
 
 void CWorldMgr::UpdateEffects()

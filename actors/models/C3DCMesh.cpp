@@ -193,8 +193,8 @@ bool C3DCMesh::CreateBuffers()
 
 C3DCMesh* C3DCMesh::AddRef()
 {
-    // Until the renderer has vertex shaders every mesh takes the software path.
-    return AddRefEx(1);
+    // The hardware variant whenever the renderer's character programs can draw it.
+    return AddRefEx(TheRenderer.VertexShaderAvailable() ? 0 : 1);
 }
 
 C3DCMesh* C3DCMesh::AddRefEx(int32_t software)

@@ -107,6 +107,7 @@ public:
         glFinish();
     }
     GfxResult Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil) override;
+    GfxResult StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter) override;
     GfxResult GetRenderTargetData(GfxSurface* renderTarget, GfxSurface* destination) override;
     GfxResult ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
     GfxResult SetGammaRamp(const GfxGammaRamp& ramp) override;
@@ -1239,6 +1240,46 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
     glDrawElementsBaseVertex(PrimitiveToGL(type), GLsizei(count),
                              isize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(off), -GLint(minIndex));
+    return GFX_OK;
+}
+
+GfxResult GLDevice::StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter)
+{
+    const GfxResult valid = GfxDevice::StretchRect(source, destination, filter);
+    if (GfxFailed(valid))
+        return valid;
+    FlushBatch();
+    ExecutePendingDepthClear();
+    GfxTexture* from = source->Texture();
+    GLuint readFbo = 0;
+    if (from == m_backBuffer && m_backInWindow && !m_windowNeedsShownFrame)
+        glNamedFramebufferReadBuffer(0, m_windowDoubleBuffered ? GL_BACK : GL_FRONT);
+    else if (from == m_backBuffer)
+    {
+        if (!EnsureTexture(from))
+            return GFX_FAIL;
+        readFbo = from->glAux;
+    }
+    else
+        readFbo = FramebufferFor(source);
+    // Only a texture target receives: the back buffer may live in the window.
+    if (destination->Texture() == m_backBuffer)
+        return GFX_INVALID_CALL;
+    const GLuint drawFbo = FramebufferFor(destination);
+    if (!drawFbo)
+        return GFX_FAIL;
+    GLint sw = GLint(from->Width() >> source->Level()), sh = GLint(from->Height() >> source->Level());
+    GLint dw = GLint(destination->Texture()->Width() >> destination->Level()),
+          dh = GLint(destination->Texture()->Height() >> destination->Level());
+    // The back buffer keeps its bottom row first, every other target its top row first.
+    GLint dy0 = 0, dy1 = dh;
+    if (from == m_backBuffer)
+        std::swap(dy0, dy1);
+    glDisable(GL_SCISSOR_TEST);
+    m_gl.scissor = 0;
+    glBlitNamedFramebuffer(readFbo, drawFbo, 0, 0, sw, sh, 0, dy0, dw, dy1, GL_COLOR_BUFFER_BIT,
+                           filter == GFX_TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    m_currentFbo = ~0u;
     return GFX_OK;
 }
 

@@ -397,6 +397,14 @@ GfxResult GfxDevice::GetBackBuffer(GfxSurface** surface)
     return m_backBuffer->GetSurfaceLevel(0, surface);
 }
 
+GfxResult GfxDevice::StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter)
+{
+    if (!source || !destination || !source->Texture()->IsRenderTarget() ||
+        !destination->Texture()->IsRenderTarget() || (filter != GFX_TEXF_POINT && filter != GFX_TEXF_LINEAR))
+        return GFX_INVALID_CALL;
+    return GFX_OK;
+}
+
 GfxResult GfxDevice::GetRenderTarget(uint32_t index, GfxSurface** surface)
 {
     if (index != 0 || !surface || !m_renderTarget)

@@ -106,6 +106,10 @@ public:
     virtual GfxResult SetRenderTarget(uint32_t index, GfxSurface* surface);
     GfxResult GetDepthStencilSurface(GfxSurface** surface);
     virtual GfxResult SetDepthStencilSurface(GfxSurface* surface);
+    // Copies the whole of one render target (the back buffer included) into another, scaled, with
+    // point or linear filtering. Fails for a surface that is not a render target or a filter other
+    // than point or linear.
+    virtual GfxResult StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter);
     // Copies a render target into a system-memory surface of the same size and format.
     virtual GfxResult GetRenderTargetData(GfxSurface* renderTarget, GfxSurface* destination) = 0;
     // Reads the current back buffer as 0xAARRGGBB pixels, top row first.

@@ -321,3 +321,11 @@ void GfxRecordingDevice::GetCaps(GfxCaps* caps) const
 {
     *caps = m_caps;
 }
+
+GfxResult GfxRecordingDevice::StretchRect(GfxSurface* source, GfxSurface* destination,
+                                          GfxTextureFilter filter)
+{
+    const GfxResult r = GfxDevice::StretchRect(source, destination, filter);
+    Record("StretchRect", {uint32_t(filter), uint32_t(r)});
+    return r;
+}

@@ -70,6 +70,7 @@ public:
                                      const void* vertices, uint32_t stride) override;
     void SetMarker(const char* name) override;
     void GetAdapterIdentifier(GfxAdapterIdentifier* id) const override;
+    GfxResult StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter) override;
     void GetCaps(GfxCaps* caps) const override;
     bool DrawsPixels() const override { return false; }
     void OnTextureUnlocked(GfxTexture*, uint32_t) override {}

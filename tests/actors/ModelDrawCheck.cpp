@@ -68,7 +68,7 @@ TEST_F(ModelDrawCheck, TheWalkMovesTheLegsSilhouette)
 {
     C3DCMesh legs;
     legs.SetPath("data/Character/Human/3DC", "hu_lower.3DC");
-    legs.AddRef();
+    legs.AddRefEx(1); // the processor skins it
     ASSERT_GT(legs.vertexCount, 0);
     CAnimation walk;
     ASSERT_EQ(walk.LoadFrom("data/Character/Human/ANI", "walk.ANI"), 1);
@@ -107,8 +107,8 @@ TEST_F(ModelDrawCheck, TheArmsHangOnTheBodyFromShouldersToHands)
         C3DCMesh upper, hands;
         upper.SetPath(race.folder, (std::string(race.prefix) + "_upper.3DC").c_str());
         hands.SetPath(race.folder, (std::string(race.prefix) + "_hand.3DC").c_str());
-        upper.AddRef();
-        hands.AddRef();
+        upper.AddRefEx(1);
+        hands.AddRefEx(1);
         ASSERT_GT(upper.vertexCount, 0) << race.prefix;
         ASSERT_GT(hands.vertexCount, 0) << race.prefix;
         for (const char* file : {"stand.ANI", "walk.ANI"})

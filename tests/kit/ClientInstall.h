@@ -12,8 +12,9 @@
 namespace testkit
 {
 
-// Settings, texts, word filter, game tables and interface images, written in the sample-data
-// builder's order (a later writer may replace a file of an earlier one).
+// Settings, texts, word filter, game tables, interface images and the shadow images the base data
+// loads, written in the sample-data builder's order (a later writer may replace a file of an
+// earlier one).
 inline void WriteClientBaseData(mkdata::DataFolder& data)
 {
     mkdata::WriteSettings(data);
@@ -21,6 +22,7 @@ inline void WriteClientBaseData(mkdata::DataFolder& data)
     mkdata::WriteWordFilter(data);
     mkdata::WriteGameTables(data);
     mkdata::WriteInterfaceImages(data);
+    mkdata::WriteShadowImages(data);
 }
 
 // Points every region's login server at `loginServer` and switches the client's log on.

@@ -109,6 +109,10 @@ protected:
         camera.ApplyProjection();
         TheRenderer.Device()->SetRenderState(GFX_RS_LIGHTING, 0);
         TheRenderer.Device()->SetRenderState(GFX_RS_FOGENABLE, 0);
+        // The pass's light for the character programs: white, as lighting off gives.
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        TheRenderer.Device()->SetVertexShaderConstantF(kRegisterMaterial, white, 1);
+        TheRenderer.Device()->SetVertexShaderConstantF(kRegisterLight, white, 1);
         c.Render();
         TheRenderer.Device()->ReadBackBuffer(f.px, f.w, f.h);
         TheRenderer.EndFrame();

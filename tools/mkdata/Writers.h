@@ -57,4 +57,8 @@ void WriteFactionData(DataFolder& folder);
 // CreationImages.h.
 void WriteCreationImages(DataFolder& folder);
 
+// The round shadow, the sphere map of shiny character parts and the lamp's light spot
+// (data/shadow.tga, data/spheremap.bmp, data/cl.tga, archive).
+void WriteShadowImages(DataFolder& folder);
+
 } // namespace mkdata

@@ -54,6 +54,7 @@ const FamilyWriter kWriters[] = {
     {"creation images", mkdata::WriteCreationImages},
     {"screen images", mkdata::WriteScreenImages},
     {"sounds", mkdata::WriteSounds},
+    {"shadow images", mkdata::WriteShadowImages},
 };
 
 } // namespace

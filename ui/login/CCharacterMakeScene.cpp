@@ -22,6 +22,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
+#include "render/CGlow.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
@@ -335,11 +336,8 @@ void CCharacterMake::RenderScene()
     TheWorldMgr->Render();
     d->SetRenderState(GFX_RS_FOGENABLE, 0);
     RenderPreview();
-    if (TheWorldMgr->Glow)
-    {
-        TheWorldMgr->Glow->Capture();
-        TheWorldMgr->Glow->Composite();
-    }
+    if (TheGlow)
+        TheGlow->Render();
 }
 
 void CCharacterMake::RenderPreview()
