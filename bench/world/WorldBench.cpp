@@ -23,6 +23,7 @@
 #include "engine/SAIndex.h"
 #include "engine/SCamera.h"
 #include "engine/SGraphic.h"
+#include "render/CGlow.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
@@ -136,7 +137,15 @@ double CoveredShare(const std::vector<uint32_t>& px, uint32_t background)
     return double(n) / double(px.size());
 }
 
-void BM_WorldFrame(benchmark::State& state)
+// What a world-frame run varies.
+struct FrameOptions
+{
+    bool layerPasses = false;
+    bool software = false;  // no character programs: the processor skins every part
+    int32_t glowLevel = -1; // -1: no glow object
+};
+
+void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
 {
     if (!EnterDataFolder())
     {
@@ -144,6 +153,7 @@ void BM_WorldFrame(benchmark::State& state)
         return;
     }
     TheRenderer.settings.Reset();
+    TheRenderer.settings.noVertexShader = options.software;
     ScreenWidth = kWidth;
     ScreenHeight = kHeight;
     AspectRatio = float(kWidth) / kHeight;
@@ -158,7 +168,7 @@ void BM_WorldFrame(benchmark::State& state)
     AimCamera(camera);
     TheRenderer.eye = camera.eye;
     TheRenderer.target = camera.target;
-    STerrainRenderer::Get().PreferLayerPasses(state.range(0) != 0);
+    STerrainRenderer::Get().PreferLayerPasses(options.layerPasses);
     if (!terrainkit::SetUpTerrain(&camera) ||
         !terrainkit::LoadField(mkdata::kBenchFieldStem, world->Terrain, nullptr))
     {
@@ -167,6 +177,13 @@ void BM_WorldFrame(benchmark::State& state)
     }
     ScreenState = StateWorld;
     FrameElapsed = kFrameTime;
+    const int32_t savedGlow = GlowLevel;
+    if (options.glowLevel >= 0)
+    {
+        GlowLevel = options.glowLevel;
+        TheGlow = std::make_unique<CGlow>();
+        TheGlow->Init();
+    }
     if (!FillCrowd(*world))
     {
         state.SkipWithError("sample sets did not load");
@@ -197,6 +214,8 @@ void BM_WorldFrame(benchmark::State& state)
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    TheGlow.reset();
+    GlowLevel = savedGlow;
     world->Terrain.Unload();
     STerrainRenderer::Get().PreferLayerPasses(true);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
@@ -206,6 +225,43 @@ void BM_WorldFrame(benchmark::State& state)
     TheRenderer.settings.Reset();
     SAFreeIndex();
 }
+void BM_WorldFrame(benchmark::State& state)
+{
+    FrameOptions options;
+    options.layerPasses = state.range(0) != 0;
+    RunWorldFrame(state, options);
+}
+
+// The crowd through the character programs (hardware meshes, palettes in the constants).
+void BM_WorldFrameShaders(benchmark::State& state)
+{
+    RunWorldFrame(state, FrameOptions{});
+}
+BENCHMARK(BM_WorldFrameShaders)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
+
+// The same crowd without a CVertexShader: every part skinned on the processor.
+void BM_WorldFrameSoftware(benchmark::State& state)
+{
+    FrameOptions options;
+    options.software = true;
+    RunWorldFrame(state, options);
+}
+BENCHMARK(BM_WorldFrameSoftware)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
+
+// The frame with the glow at a level (0 captures without compositing, 2 the default).
+void BM_WorldFrameGlow(benchmark::State& state)
+{
+    FrameOptions options;
+    options.glowLevel = int32_t(state.range(0));
+    RunWorldFrame(state, options);
+}
+BENCHMARK(BM_WorldFrameGlow)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(MeasureThreeSeconds);
+
 // state.range(0): 0 the terrain in one pass, 1 the layer passes (the same picture, for comparison).
 BENCHMARK(BM_WorldFrame)
     ->Arg(0)
