@@ -16,7 +16,8 @@ constexpr uint32_t kGlowScreenFormat = GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | GFX_FV
 constexpr int32_t kGlowEffectFeature = 34;
 constexpr int32_t kGlowEffectMap = 30;
 // Blur sample offsets at half size, each doubled; the centre last.
-constexpr float kGlowSampleOffsets[5][2] = {{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}, {0.0f, 0.0f}};
+constexpr float kGlowSampleOffsets[5][2] = {
+    {-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}, {0.0f, 0.0f}};
 constexpr float kGlowOffsetScale = 2.0f;
 
 // "RenderScene": eight taps of g_MeshTexture around the coordinate, their sum over 6, alpha
@@ -154,7 +155,8 @@ void CGlow::Capture()
         enabled = 0;
         return;
     }
-    bool copied = linearStretch && GfxSucceeded(d->StretchRect(back.Get(), captureSurface.Get(), GFX_TEXF_LINEAR));
+    bool copied =
+        linearStretch && GfxSucceeded(d->StretchRect(back.Get(), captureSurface.Get(), GFX_TEXF_LINEAR));
     if (!copied && GfxFailed(d->StretchRect(back.Get(), captureSurface.Get(), GFX_TEXF_POINT)))
     {
         enabled = 0;

@@ -6,26 +6,25 @@ namespace
 {
 
 // Lighting and sphere map, shared by both vertex programs: P and N in model space.
-#define VS_COMMON                                                                                          \
-    "vec3 VsRow3(int r, vec4 v) { return vec3(dot(v, c[r]), dot(v, c[r + 1]), dot(v, c[r + 2])); }\n"     \
-    "void VsLightAndSphere(vec3 P, vec3 N) {\n"                                                            \
-    "  vec4 P4 = vec4(P, c[0].x);\n"                                                                       \
-    "  gl_Position = vec4(dot(P4, c[1]), dot(P4, c[2]), dot(P4, c[3]), dot(P4, c[4]));\n"                  \
-    "  N = normalize(N);\n"                                                                                \
-    "  float nl = dot(N, -c[5].xyz);\n"                                                                    \
-    "  vec3 H = normalize(normalize(c[6].xyz - P) - c[5].xyz);\n"                                          \
-    "  float nh = dot(H, N);\n"                                                                            \
-    /* the lit instruction: no highlight facing away from the light */                                     \
-    "  float spec = (nl > 0.0 && nh > 0.0) ? pow(nh, clamp(c[9].w, -128.0, 128.0)) : 0.0;\n"              \
-    "  vDiffuse = clamp(vec4(max(nl, 0.0) * c[7].rgb + c[8].rgb, spec * c[9].x), 0.0, 1.0);\n"             \
-    "  vTex0 = vec4(aTex, 0.0, 1.0);\n"                                                                    \
-    "  vec3 Pw = P.x * c[85].xyz + P.y * c[86].xyz + P.z * c[87].xyz + c[88].xyz;\n"                       \
-    "  vec3 Nw = normalize(N.x * c[85].xyz + N.y * c[86].xyz + N.z * c[87].xyz);\n"                        \
-    "  vec3 E = normalize(c[89].xyz - Pw);\n"                                                              \
-    "  vec3 R = 2.0 * dot(Nw, E) * Nw - E;\n"                                                              \
-    /* R pointing straight back (z = 1) has no place on the sphere map */                                  \
-    "  float m = inversesqrt(max(0.5 - 0.5 * R.z, 1e-12));\n"                                               \
-    "  vTex1 = vec4(R.x * m * 0.25 + 0.5, -(R.y * m * 0.25 + 0.5), 1.0, 1.0);\n"                           \
+#define VS_COMMON                                                                                            \
+    "vec3 VsRow3(int r, vec4 v) { return vec3(dot(v, c[r]), dot(v, c[r + 1]), dot(v, c[r + 2])); }\n"        \
+    "void VsLightAndSphere(vec3 P, vec3 N) {\n"                                                              \
+    "  vec4 P4 = vec4(P, c[0].x);\n"                                                                         \
+    "  gl_Position = vec4(dot(P4, c[1]), dot(P4, c[2]), dot(P4, c[3]), dot(P4, c[4]));\n"                    \
+    "  N = normalize(N);\n"                                                                                  \
+    "  float nl = dot(N, -c[5].xyz);\n"                                                                      \
+    "  vec3 H = normalize(normalize(c[6].xyz - P) - c[5].xyz);\n"                                            \
+    "  float nh = dot(H, N);\n" /* the lit instruction: no highlight facing away from the light */           \
+    "  float spec = (nl > 0.0 && nh > 0.0) ? pow(nh, clamp(c[9].w, -128.0, 128.0)) : 0.0;\n"                 \
+    "  vDiffuse = clamp(vec4(max(nl, 0.0) * c[7].rgb + c[8].rgb, spec * c[9].x), 0.0, 1.0);\n"               \
+    "  vTex0 = vec4(aTex, 0.0, 1.0);\n"                                                                      \
+    "  vec3 Pw = P.x * c[85].xyz + P.y * c[86].xyz + P.z * c[87].xyz + c[88].xyz;\n"                         \
+    "  vec3 Nw = normalize(N.x * c[85].xyz + N.y * c[86].xyz + N.z * c[87].xyz);\n"                          \
+    "  vec3 E = normalize(c[89].xyz - Pw);\n"                                                                \
+    "  vec3 R = 2.0 * dot(Nw, E) * Nw - E;\n" /* R pointing straight back (z = 1) has no place on the sphere \
+                                                 map */                                                      \
+    "  float m = inversesqrt(max(0.5 - 0.5 * R.z, 1e-12));\n"                                                \
+    "  vTex1 = vec4(R.x * m * 0.25 + 0.5, -(R.y * m * 0.25 + 0.5), 1.0, 1.0);\n"                             \
     "}\n"
 
 const char kSkinned[] =
@@ -33,8 +32,7 @@ const char kSkinned[] =
     "layout(location = 1) in vec3 aNormal;\n"
     "layout(location = 2) in vec4 aBlendIndices;\n"
     "layout(location = 3) in float aBlendWeight;\n"
-    "layout(location = 4) in vec2 aTex;\n" VS_COMMON
-    "void vsMain() {\n"
+    "layout(location = 4) in vec2 aTex;\n" VS_COMMON "void vsMain() {\n"
     // The colour-typed field arrives as (byte 2, byte 1, byte 0, byte 3): z is the first bone.
     "  int r1 = 10 + int(aBlendIndices.z * c[0].w);\n"
     "  int r2 = 10 + int(aBlendIndices.y * c[0].w);\n"
@@ -65,12 +63,13 @@ const char kPlainPixel[] = "vec4 psMain() {\n"
                            "  return vec4(t0.rgb * vDiffuse.rgb, t0.a);\n"
                            "}\n";
 
-const char kEnvPixel[] = "vec4 psMain() {\n"
-                         "  if (any(lessThan(vTex3.xyz, vec3(0.0)))) discard;\n"
-                         "  vec4 t0 = texture(uTex0, vTex0.xy);\n"
-                         "  vec4 t1 = texture(uTex1, vTex1.xy);\n"
-                         "  return vec4(clamp(t0.rgb * vDiffuse.rgb + t1.rgb * (t0.a * vDiffuse.a), 0.0, 1.0), 1.0);\n"
-                         "}\n";
+const char kEnvPixel[] =
+    "vec4 psMain() {\n"
+    "  if (any(lessThan(vTex3.xyz, vec3(0.0)))) discard;\n"
+    "  vec4 t0 = texture(uTex0, vTex0.xy);\n"
+    "  vec4 t1 = texture(uTex1, vTex1.xy);\n"
+    "  return vec4(clamp(t0.rgb * vDiffuse.rgb + t1.rgb * (t0.a * vDiffuse.a), 0.0, 1.0), 1.0);\n"
+    "}\n";
 
 constexpr uint32_t kShaderFixedFormat = GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1;
 
@@ -106,8 +105,8 @@ bool CVertexShader::Create(GfxDevice* device)
         return false;
     GfxCaps caps;
     device->GetCaps(&caps);
-    if (caps.vertexShaderVersion < 0x101 || caps.maxTextureBlendStages < 2 || caps.maxSimultaneousTextures < 2 ||
-        !caps.modulateAlphaAddColour)
+    if (caps.vertexShaderVersion < 0x101 || caps.maxTextureBlendStages < 2 ||
+        caps.maxSimultaneousTextures < 2 || !caps.modulateAlphaAddColour)
     {
         available = 0;
         return false;

@@ -11,8 +11,8 @@ GfxResult GfxRenderToSurface::Create(GfxDevice* device, uint32_t width, uint32_t
     if (!depth)
         return GFX_OK;
     for (GfxFormat format : {GFX_FMT_D24S8, GFX_FMT_D16})
-        if (GfxSucceeded(device->CreateTexture(width, height, 1, GFX_USAGE_DEPTHSTENCIL, format, GFX_POOL_DEFAULT,
-                                               m_depthTexture.Out())) &&
+        if (GfxSucceeded(device->CreateTexture(width, height, 1, GFX_USAGE_DEPTHSTENCIL, format,
+                                               GFX_POOL_DEFAULT, m_depthTexture.Out())) &&
             GfxSucceeded(m_depthTexture->GetSurfaceLevel(0, m_depth.Out())))
             return GFX_OK;
     Release();

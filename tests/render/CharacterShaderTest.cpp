@@ -47,8 +47,10 @@ void LightAndSphere(const Registers& c, const glm::vec3& P, glm::vec3 N, const g
     o.diffuse = glm::clamp(glm::vec4(std::max(nl, 0.0f) * glm::vec3(c[7]) + glm::vec3(c[8]), spec * c[9].x),
                            0.0f, 1.0f);
     o.tex0 = {uv, 0.0f, 1.0f};
-    const glm::vec3 Pw = P.x * glm::vec3(c[85]) + P.y * glm::vec3(c[86]) + P.z * glm::vec3(c[87]) + glm::vec3(c[88]);
-    const glm::vec3 Nw = glm::normalize(N.x * glm::vec3(c[85]) + N.y * glm::vec3(c[86]) + N.z * glm::vec3(c[87]));
+    const glm::vec3 Pw =
+        P.x * glm::vec3(c[85]) + P.y * glm::vec3(c[86]) + P.z * glm::vec3(c[87]) + glm::vec3(c[88]);
+    const glm::vec3 Nw =
+        glm::normalize(N.x * glm::vec3(c[85]) + N.y * glm::vec3(c[86]) + N.z * glm::vec3(c[87]));
     const glm::vec3 E = glm::normalize(glm::vec3(c[89]) - Pw);
     const glm::vec3 R = 2.0f * glm::dot(Nw, E) * Nw - E;
     const float m = 1.0f / std::sqrt(0.5f - 0.5f * R.z);
@@ -161,7 +163,10 @@ protected:
 
     std::mt19937 rng{20261213};
     float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
-    glm::vec4 RandomVec4(float a, float b) { return {Uniform(a, b), Uniform(a, b), Uniform(a, b), Uniform(a, b)}; }
+    glm::vec4 RandomVec4(float a, float b)
+    {
+        return {Uniform(a, b), Uniform(a, b), Uniform(a, b), Uniform(a, b)};
+    }
 
     Registers RandomRegisters()
     {
@@ -240,8 +245,9 @@ TEST_F(CharacterShaders, SkinnedProgramMatchesTheRegisterContract)
         std::vector<Outputs> want;
         for (const SKIN_VERTEX& v : vertices)
             want.push_back(SkinnedOracle(c, v));
-        Compare(c, Run(s.skinnedShader.Get(), s.skinnedDeclaration.Get(), vertices.data(), vertices.size(),
-                       sizeof(SKIN_VERTEX), c),
+        Compare(c,
+                Run(s.skinnedShader.Get(), s.skinnedDeclaration.Get(), vertices.data(), vertices.size(),
+                    sizeof(SKIN_VERTEX), c),
                 want);
     }
 }
@@ -292,8 +298,9 @@ TEST_F(CharacterShaders, RigidProgramMatchesTheRegisterContract)
             vertices.push_back({v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v});
             want.push_back(RigidOracle(c, v));
         }
-        Compare(c, Run(s.rigidShader.Get(), s.rigidDeclaration.Get(), vertices.data(), vertices.size(),
-                       sizeof(RigidVertex), c),
+        Compare(c,
+                Run(s.rigidShader.Get(), s.rigidDeclaration.Get(), vertices.data(), vertices.size(),
+                    sizeof(RigidVertex), c),
                 want);
     }
 }
