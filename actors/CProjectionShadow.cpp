@@ -140,12 +140,16 @@ bool CProjectionShadow::BeginPass(float w, float h)
         return false;
     d->GetTransform(GFX_TS_VIEW, &m_cameraView);
     d->GetTransform(GFX_TS_PROJECTION, &m_cameraProjection);
-    d->EndScene();
+    m_resumeScene = d->InScene();
+    if (m_resumeScene)
+        d->EndScene();
     lightProjection = LightProjection(w, h);
     if (!HasTarget() || GfxFailed(m_pass.BeginScene(m_surface.Get())))
     {
         // The frame goes on without this shadow.
-        d->BeginScene();
+        if (m_resumeScene)
+            d->BeginScene();
+        m_resumeScene = false;
         return false;
     }
     d->SetRenderState(GFX_RS_LIGHTING, 0);
@@ -209,7 +213,9 @@ void CProjectionShadow::EndTarget()
     if (!d || !m_pass.InPass())
         return;
     m_pass.EndScene();
-    d->BeginScene();
+    if (m_resumeScene)
+        d->BeginScene();
+    m_resumeScene = false;
 }
 
 void CProjectionShadow::ProjectFromCamera(GfxDevice& d, const GfxMatrix& cameraView,

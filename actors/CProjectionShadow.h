@@ -84,6 +84,7 @@ private:
     GfxRef<GfxSurface> m_surface;
     GfxRenderToSurface m_pass;
     GfxMatrix m_cameraView{1.0f}, m_cameraProjection{1.0f};
+    bool m_resumeScene = false; // the pass interrupted the frame's scene
 };
 
 extern CProjectionShadow TheProjectionShadow;

@@ -98,6 +98,7 @@ void CFaceRender::Render(uint8_t race, uint8_t job, uint8_t sex)
     d->SetTransform(GFX_TS_VIEW, MatrixLookAtLH(eye, target, GfxVector3(0.0f, 1.0f, 0.0f)));
     d->SetTransform(GFX_TS_WORLD, GfxMatrix(1.0f));
     const bool inScene = d->InScene();
+    m_resumeScene = inScene;
     if (inScene)
         d->EndScene();
     if (surface && GfxSucceeded(pass.BeginScene(surface.Get())))
@@ -120,7 +121,10 @@ void CFaceRender::Render(uint8_t race, uint8_t job, uint8_t sex)
         d->SetVertexShaderConstantF(7, white, 1);
     }
     else if (inScene)
+    {
         d->BeginScene(); // the model then draws into the frame's scene unseen by the portrait
+        m_resumeScene = false;
+    }
     d->SetSamplerState(0, GFX_SAMP_MAGFILTER, GFX_TEXF_LINEAR);
     d->SetSamplerState(0, GFX_SAMP_MINFILTER, GFX_TEXF_LINEAR);
     d->SetSamplerState(0, GFX_SAMP_MIPFILTER, GFX_TEXF_NONE);
@@ -138,8 +142,11 @@ void CFaceRender::End()
     if (pass.InPass())
     {
         pass.EndScene();
-        d->BeginScene();
+        // The frame's scene goes on where the portrait interrupted one.
+        if (m_resumeScene)
+            d->BeginScene();
     }
+    m_resumeScene = false;
     d->SetTransform(GFX_TS_WORLD, m_savedWorld);
     d->SetTransform(GFX_TS_VIEW, m_savedView);
     d->SetTransform(GFX_TS_PROJECTION, m_savedProjection);

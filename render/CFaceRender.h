@@ -43,6 +43,7 @@ public:
 
 private:
     GfxMatrix m_savedWorld{1.0f}, m_savedView{1.0f}, m_savedProjection{1.0f};
+    bool m_resumeScene = false;
 };
 
 extern CFaceRender TheFaceRender;
