@@ -35,10 +35,10 @@ TEST_F(RendererFixture, GlowTargetsAreHalfTheScreenAndLevelsTakeTheirAlphas)
         float effect;
         bool active;
     };
-    const Case cases[] = {{0, 0x300, 0, 0, 0, 0.0f, false},     {1, 0x300, 22, 17, 25, 0.0f, true},
-                          {2, 0x300, 44, 35, 50, 0.0f, true},    {3, 0x300, 26, 21, 30, 0.15f, true},
-                          {4, 0x300, 33, 26, 37, 0.2f, true},    {3, 0x101, 44, 35, 50, 0.15f, true},
-                          {4, 0x101, 44, 35, 50, 0.2f, true},    {7, 0x300, 0, 0, 0, 0.0f, false}};
+    const Case cases[] = {{0, 0x300, 0, 0, 0, 0.0f, false},   {1, 0x300, 22, 17, 25, 0.0f, true},
+                          {2, 0x300, 44, 35, 50, 0.0f, true}, {3, 0x300, 26, 21, 30, 0.15f, true},
+                          {4, 0x300, 33, 26, 37, 0.2f, true}, {3, 0x101, 44, 35, 50, 0.15f, true},
+                          {4, 0x101, 44, 35, 50, 0.2f, true}, {7, 0x300, 0, 0, 0, 0.0f, false}};
     for (const Case& c : cases)
     {
         PassRecorder().MutableCaps().pixelShaderVersion = c.pixelShader;
@@ -101,13 +101,11 @@ TEST(FacePortrait, PresetsByRaceJobAndSex)
         GfxVector3 eye;
         float tx, ty;
     };
-    const Case cases[] = {{0, 5, 0, {-0.3f, 1.5f, -0.3f}, 0.01f, 1.55f},
-                          {0, 2, 1, {-0.2f, 1.45f, -0.35f}, 0.11f, 1.5f},
-                          {1, 5, 0, {0.1f, 1.55f, -0.35f}, 0.01f, 1.6f},
-                          {1, 0, 1, {0.1f, 1.45f, -0.3f}, 0.01f, 1.5f},
-                          {3, 3, 0, {0.1f, 1.75f, -0.4f}, -0.09f, 1.8f},
-                          {3, 5, 0, {-0.04f, 1.8f, -0.48f}, -0.04f, 1.9f},
-                          {9, 3, 0, {0.1f, 1.45f, -0.3f}, 0.01f, 1.5f}};
+    const Case cases[] = {
+        {0, 5, 0, {-0.3f, 1.5f, -0.3f}, 0.01f, 1.55f}, {0, 2, 1, {-0.2f, 1.45f, -0.35f}, 0.11f, 1.5f},
+        {1, 5, 0, {0.1f, 1.55f, -0.35f}, 0.01f, 1.6f}, {1, 0, 1, {0.1f, 1.45f, -0.3f}, 0.01f, 1.5f},
+        {3, 3, 0, {0.1f, 1.75f, -0.4f}, -0.09f, 1.8f}, {3, 5, 0, {-0.04f, 1.8f, -0.48f}, -0.04f, 1.9f},
+        {9, 3, 0, {0.1f, 1.45f, -0.3f}, 0.01f, 1.5f}};
     for (const Case& c : cases)
     {
         GfxVector3 eye, target;

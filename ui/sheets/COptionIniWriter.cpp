@@ -5,6 +5,7 @@
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
 #include "platform/profile/Profile.h"
+#include "render/CGlow.h"
 #include "shell/GameWindowState.h"
 
 namespace
@@ -92,6 +93,9 @@ void COptionIniWriter::WriteVideo(const COptionWorkingSet& w)
     const bool quickSlotLock = COptionWorkingSet::QuickSlotLockOffered();
     Color32 = w.Color == 1;
     GlowLevel = w.Glow;
+    // The glow follows the new level from the next frame.
+    if (TheGlow)
+        TheGlow->SetLevel(GlowLevel);
     GammaLevel = w.Gamma;
     RangeLevel = w.Range;
     TextureLevel = w.Texture;
