@@ -3,11 +3,11 @@
 #include "gamedata/CPlayerData.h"
 
 #include "corelibs/tqcommon/tqLogger.h"
-#include "platform/region/IGlobalDefine.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/CrtRand.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 
 #include <cstdio>
@@ -268,7 +268,7 @@ void CPlayerData::UpdateMapBgmVolume()
 
 void CPlayerData::PlayNpcVoice(int32_t npcType, int32_t npcId)
 {
-    if (!VoiceNpc || !m_features || !m_features->IsDefined(kFeatureNpcVoices) ||
+    if (!VoiceNpc || !FeatureDefined(kFeatureNpcVoices) ||
         !Hooks.PlayCameraSoundChecked)
         return;
     bool tried[kVoiceVariants] = {};

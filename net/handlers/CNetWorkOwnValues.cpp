@@ -9,9 +9,9 @@
 
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
-#include "platform/region/IGlobalDefine.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/TextCodec.h"
+#include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
@@ -289,8 +289,7 @@ void CNetWork::OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t 
         if (TheWorldMgr)
             TheWorldMgr->UpdateNpcQuestMarks();
         Print(217, 3);
-        IGlobalDefine* features = pd->FeatureTable();
-        if (features && features->IsDefined(kFeatureLearnableNotice))
+        if (FeatureDefined(kFeatureLearnableNotice))
             pd->NotifyLearnableSkills();
         return;
     }

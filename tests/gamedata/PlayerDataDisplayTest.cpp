@@ -207,8 +207,8 @@ TEST(PlayerDataDisplayTest, MapsAndMusic)
 TEST(PlayerDataDisplayTest, NpcVoicesInRandomOrderUntilOnePlays)
 {
     testkit::FakeGlobalDefine features;
+    testkit::ScopedFeatureTable installed(&features);
     CPlayerData pd;
-    pd.SetFeatureTable(&features);
     std::vector<std::string> tried;
     bool plays = false;
     pd.Hooks.PlayCameraSoundChecked = [&](const char* wave, float distance)

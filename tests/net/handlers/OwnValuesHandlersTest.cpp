@@ -54,7 +54,7 @@ public:
     testkit::ScopedConnection connection;
     void SetUp() override
     {
-        player.AsThePlayerData().Character("Hero").Features(&features);
+        player.AsThePlayerData().Character("Hero");
         Parse(player->GameTables, &CDataFile::ParseSkillBody, mkdata::SkillBody(mkdata::SampleSkills()));
         Parse(player->GameTables, &CDataFile::ParseItemBody, mkdata::ItemBody(mkdata::SampleItemTable()));
         Parse(player->NpcSkillTable, &CDataFile::ParseSkillBody,
@@ -68,13 +68,11 @@ public:
         other = world.Character(40, 5, 0.9f, 5);
         other->SetName("Friend");
         NetWorkInterface = &shell;
-        TollanNet_SetOptions(&features);
         player->Hooks.PrintMessage = [this](const char* text, int32_t type) { shell.PrintChat(text, type); };
     }
     void TearDown() override
     {
         NetWorkInterface = nullptr;
-        TollanNet_SetOptions(nullptr);
         PendingUiRequest = 0;
     }
     // Every message of the JSON list, encoded by the peer, through the receive path.
@@ -105,6 +103,7 @@ public:
 
     platform::ScopedManualClock clock{1000};
     testkit::FakeGlobalDefine features;
+    testkit::ScopedFeatureTable installedFeatures{&features};
     testkit::PlayerDataBuilder player;
     testkit::SmallWorld world;
     testkit::SysMsgStub messages{{50, "+<b>"},           {51, "-<v>"},    {66, "bonus <b>"},  {217, "up <v>"},
