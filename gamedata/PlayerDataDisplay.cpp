@@ -268,8 +268,7 @@ void CPlayerData::UpdateMapBgmVolume()
 
 void CPlayerData::PlayNpcVoice(int32_t npcType, int32_t npcId)
 {
-    if (!VoiceNpc || !FeatureDefined(kFeatureNpcVoices) ||
-        !Hooks.PlayCameraSoundChecked)
+    if (!VoiceNpc || !FeatureDefined(kFeatureNpcVoices) || !Hooks.PlayCameraSoundChecked)
         return;
     bool tried[kVoiceVariants] = {};
     int triedCount = 0;
