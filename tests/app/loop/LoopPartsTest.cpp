@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 #include "app/CFade.h"
 #include "app/CLoading.h"
@@ -150,9 +152,11 @@ TEST_F(UpdaterSwapTest, NewUpdaterReplacesTheOldAndIsStarted)
     dir.Write("Updater.exe", "old");
     EXPECT_EQ(SwapUpdater(dir.Path().string()), 0);
     EXPECT_FALSE(std::ifstream(dir.File("new_updater.exe")).good());
-    // The shell creates the file before echo writes to it: wait for the line itself.
-    for (int i = 0; i < 500 && dir.Read("started").empty(); ++i)
-        platform::SleepMs(10);
+    // The shell creates the file before echo writes to it: wait for the line itself. The program's
+    // sleeps are this fixture's counter, so the wait sleeps on the real clock (up to a minute on a
+    // busy machine).
+    for (int i = 0; i < 6000 && dir.Read("started").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(dir.Read("started"), "0\n");
 }
 
