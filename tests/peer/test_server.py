@@ -310,7 +310,9 @@ class HandshakeTest(PeerTestCase):
         c.send("User_MobInfo", {"mob_id": 9})
         self.assertEqual(c.receive()[1]["mob_id"], 9)
         c.send("Char_Move", {"flags": 0x81, "heading": 90})
-        threading.Event().wait(0.25)
+        # The peer measures the gap when it reads a report: a busy peer reads the first one late,
+        # so the wait is well beyond the 200 ms asked.
+        threading.Event().wait(2.0)
         c.send("Char_Move", {"flags": 0x81, "heading": 90})
         c.send("Char_Move", {"flags": 0xC4, "heading": 90})
         c.send("Char_EnterPortal", {"portal": 0})
