@@ -40,6 +40,7 @@ protected:
     void TearDown() override
     {
         DestroyProcessObjects();
+        PortalRequestPending = 0;
         LoadConfigIniFrom(settings.File("none.ini"));
         platform::msgbox::SetHeadlessOverride(-1);
         rendertest::RendererFixture::TearDown();

@@ -57,6 +57,7 @@ protected:
         DestroyWorldMgr();
         NetWorkInterface = nullptr;
         WorldRequest = RequestNone;
+        PortalRequestPending = 0;
         CipherReset();
     }
     // The own character in the world, with id 7.
