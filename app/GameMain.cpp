@@ -20,6 +20,8 @@
 #include "engine/CSoundManager.h"
 #include "engine/SAFile.h"
 #include "engine/SAIndex.h"
+#include "engine/SModelFile.h"
+#include "engine/STextureList.h"
 #include "gamedata/CPlayerData.h"
 #include "net/CConnection.h"
 #include "net/Cipher.h"
@@ -423,7 +425,8 @@ void GameExit()
     DeleteUIMsgObjMng();
     DestroyWordFilter();
     ReleaseWorldResources();
-    DestroyResSpriteCache(); // before the device its textures live on
+    DestroyResSpriteCache();          // before the device its textures live on
+    EngineTextureList().ReleaseAll(); // the models' textures, likewise
     TheCursor.ReleaseTextures();
     TheCursor.FreeCursors();
     if (TollanNet_IsConnected())

@@ -527,4 +527,11 @@ void ResetForTest()
     s.pumpPassHook = nullptr;
 }
 
+bool AtRestForTest()
+{
+    const WindowState& s = State();
+    return s.windows.empty() && s.queue.empty() && !s.holding && !s.pumpPassHook &&
+           std::find(s.keyDown.begin(), s.keyDown.end(), true) == s.keyDown.end();
+}
+
 } // namespace platform::window

@@ -146,5 +146,8 @@ void SetPumpPassHook(std::function<void()> hook);
 
 // Empties the queue and destroys every window (tests).
 void ResetForTest();
+// True when no window is open, no message waits, no key is held and no pump hook is set: as a
+// fresh process finds the window layer (the tests' state check).
+bool AtRestForTest();
 
 } // namespace platform::window

@@ -9,6 +9,7 @@
 #include "shell/Deployment.h"
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -25,6 +26,8 @@ namespace
 class MkdataRoundTrip : public ::testing::TestWithParam<mkdata::IndexLayout>
 {
 protected:
+    // Whatever of shell/ the test changes is put back.
+    testkit::ScopedShellValues shellValues;
     void SetUp() override
     {
         platform::msgbox::SetHeadlessOverride(1);

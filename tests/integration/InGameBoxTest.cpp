@@ -18,6 +18,7 @@
 #include "tests/kit/FrameClock.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PixelCompare.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/InterfaceImages.h"
@@ -32,6 +33,7 @@ namespace win = platform::window;
 // in-game box appears in the middle of the screen and Enter ends the program in order.
 TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
 {
+    testkit::ScopedShellValues shellValues;
     testkit::TempDir dir;
     testkit::PeerLauncher peer;
     const std::string script = clienttest::ReadFile(testkit::SourceDir() / "tests" / "peer" / "scripts" /
@@ -69,7 +71,8 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
     // The library start-up moves to the program's folder, which is the test's here.
     tqCommonSDM::SetHomeDir(folder.string());
     EXPECT_EQ(WinMain(nullptr, nullptr, "start game", 10), 0);
-    win::SetPumpPassHook(nullptr);
+    // The client ended on the Return that closed the box, before its release was sent: let it go.
+    win::ResetForTest();
 
     EXPECT_GE(passes, 5);
     EXPECT_EQ(inside, mkdata::kModalBoxColour);

@@ -17,6 +17,7 @@
 #include "tests/kit/BareTestScreen.h"
 #include "tests/kit/ErrorMessageAnswers.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/InterfaceImages.h"
@@ -104,6 +105,8 @@ uint32_t Pixel(int32_t x, int32_t y, uint32_t* width = nullptr, uint32_t* height
 class OptionsE2E : public ::testing::Test
 {
 protected:
+    // Whatever of shell/ the test changes is put back.
+    testkit::ScopedShellValues shellValues;
     void SetUp() override
     {
         ASSERT_TRUE(peer.Start(R"({"sessions": [{"port": "login", "steps": [

@@ -142,6 +142,8 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
     if (win::IsWindow(GameWindow))
         win::DestroyWindow(GameWindow);
     UnregisterGameWindow();
+    // The quit that ended the main loop may still be queued, and would end the next one at once.
+    win::ResetForTest();
     SAFreeIndex();
     tqCommonSDM::Shutdown();
     ScreenState = StateLogos;

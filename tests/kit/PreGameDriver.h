@@ -49,6 +49,7 @@
 #include "tests/kit/ClientInstall.h"
 #include "tests/kit/FrameClock.h"
 #include "tests/kit/PixelCompare.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -231,9 +232,13 @@ public:
         platform::window::SetPumpPassHook([this, deadline] { Pass(deadline); });
         tqCommonSDM::SetHomeDir(m_folder.string());
         platform::SetExecutablePathForTest((m_folder / "client").string());
-        WinMain(nullptr, nullptr, "start game", 10);
+        {
+            ScopedShellValues shellValues;
+            WinMain(nullptr, nullptr, "start game", 10);
+        }
         platform::SetExecutablePathForTest("");
-        platform::window::SetPumpPassHook(nullptr);
+        // The quit that ended the client may still be queued, and would end the next one at once.
+        platform::window::ResetForTest();
         m_clock.reset();
         if (m_next < m_steps.size() && m_failure.empty())
             m_failure = "the client ended while waiting for: " + m_steps[m_next].what;

@@ -10,42 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/SModelFile.h"
+#include "engine/STextureList.h"
+#include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/TempDir.h"
 
 namespace rendertest
 {
-
-// The shell's video settings the renderer reads, kept for the test's life and put back afterwards.
-class VideoSettingsScope
-{
-public:
-    VideoSettingsScope()
-        : m_fullScreen(FullScreen), m_color32(Color32), m_width(ScreenWidth), m_height(ScreenHeight),
-          m_gamma(GammaLevel), m_layout(ScreenLayout), m_aspect(AspectRatio), m_textureLimit(TextureSizeLimit)
-    {
-    }
-    ~VideoSettingsScope()
-    {
-        FullScreen = m_fullScreen;
-        Color32 = m_color32;
-        ScreenWidth = m_width;
-        ScreenHeight = m_height;
-        GammaLevel = m_gamma;
-        ScreenLayout = m_layout;
-        AspectRatio = m_aspect;
-        TextureSizeLimit = m_textureLimit;
-    }
-    VideoSettingsScope(const VideoSettingsScope&) = delete;
-    VideoSettingsScope& operator=(const VideoSettingsScope&) = delete;
-
-private:
-    bool m_fullScreen, m_color32;
-    int32_t m_width, m_height, m_gamma, m_layout;
-    float m_aspect;
-    int32_t m_textureLimit;
-};
 
 class RendererFixture : public ::testing::Test
 {
@@ -76,7 +50,11 @@ protected:
     }
     void TearDown() override
     {
+        EngineTextureList().ReleaseAll(); // the models' textures, before the device they live on
         TheRenderer.Destroy();
+        // What the device's window posted on its way out (a close, a quit) would reach the next
+        // test's pump.
+        platform::window::ResetForTest();
         TheRenderer.settings.Reset();
         TheRenderer.deviceLost = false;
         cwd.reset();
@@ -87,7 +65,8 @@ protected:
         dir.Write(path, std::string(bytes.begin(), bytes.end()));
     }
 
-    VideoSettingsScope videoSettings;
+    // The video settings the renderer reads, and whatever else of shell/ the test changes.
+    testkit::ScopedShellValues shellValues;
     std::map<std::string, std::vector<uint8_t>> files;
     testkit::TempDir dir;
     std::unique_ptr<testkit::ScopedWorkingDir> cwd;

@@ -5,6 +5,7 @@
 #include "shell/Deployment.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/Writers.h"
 
@@ -19,6 +20,8 @@ namespace
 class ConfigIniFixture : public ::testing::Test
 {
 protected:
+    // Whatever of shell/ the test changes is put back.
+    testkit::ScopedShellValues shellValues;
     void SetUp() override { cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path()); }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
 #include "tests/world/DressedCharacterKit.h"
@@ -184,6 +185,7 @@ TEST_F(WorldRenderTest, TimeShareOnlyWhereTheWaterPassesRun)
 
 TEST(WorldFog, NearAfterFarDropsAtOnceThenGrowsTwentyASecond)
 {
+    testkit::ScopedShellValues shellValues;
     SetViewRangeLevel(2);
     FogStart = 200.0f;
     FogEnd = 400.0f;

@@ -17,6 +17,8 @@
 #include "engine/CTextInput.h"
 #include "engine/SAIndex.h"
 #include "engine/SGraphic.h"
+#include "engine/SModelFile.h"
+#include "engine/STextureList.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
@@ -30,6 +32,7 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeConnect.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/RecordingListLoader.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/ScopedSleeps.h"
@@ -108,6 +111,8 @@ struct FakeCardGame : CCardGame
 class LoopFixture : public ::testing::Test
 {
 protected:
+    // Whatever of shell/ the test changes is put back.
+    testkit::ScopedShellValues shellValues;
     testkit::ScopedConnection connection; // first: outlives the members that use it
     testkit::RecordingListLoader characterLists;
 
@@ -162,6 +167,7 @@ protected:
     {
         ResetGameLoopForTest();
         DestroyWorldMgr();
+        EngineTextureList().ReleaseAll(); // the models' textures, before their device goes
         SGraphic::GetInstance().SetDevice(nullptr);
         delete TheNetWork;
         TheNetWork = nullptr;

@@ -1,8 +1,10 @@
 #include "app/GameMain.h"
 #include "engine/CSoundManager.h"
+#include "platform/window/Window.h"
 #include "shell/ConfigIni.h"
 #include "tests/engine/device/SoundFixtures.h"
 #include "tests/engine/device/mix/WaveMix.h"
+#include "tests/kit/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ namespace
 // an effect played at start-up comes out at that volume, and quieter than at full volume.
 TEST(ConfigVolumeMix, StartUpEffectVolumeIsHeardInTheMix)
 {
+    testkit::ScopedShellValues shellValues;
     testkit::TempDir out;
     // The back end and its file are read once, when the sound library starts.
     out.Write("alsoft.conf", "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
@@ -51,7 +54,8 @@ TEST(ConfigVolumeMix, StartUpEffectVolumeIsHeardInTheMix)
     TheSoundManager->SetEffectVolume(0);
     ASSERT_TRUE(TheSoundManager->PlaySound3D("tone.wav", {0, 0, 0}, 1000.0f, false));
     run();
-    DestroyProcessObjects(); // closes the device, which finishes the file
+    DestroyProcessObjects();          // closes the device, which finishes the file
+    platform::window::ResetForTest(); // the close its window posted on the way out
     LoadConfigIniFrom(game.File("none.ini"));
 
     Mix mix = ReadMix(out.Read("mix.wav"));

@@ -20,6 +20,7 @@
 #include "shell/SysMsg.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
@@ -81,6 +82,7 @@ TEST(CNetWork, StartsWithEmptyLoginState)
 
 TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
 {
+    testkit::ScopedShellValues shellValues;
     testkit::ScopedConnection connection;
     struct Case
     {

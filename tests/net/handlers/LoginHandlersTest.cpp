@@ -13,6 +13,7 @@
 #include "shell/ScreenState.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
 
@@ -185,6 +186,7 @@ TEST(LoginHandlers, SelectGameServerLoginAndFaction)
 
 TEST(LoginHandlers, RefusedKeyOfferShowsConnectionLostAndEnds)
 {
+    testkit::ScopedShellValues shellValues;
     testkit::ScopedConnection connection;
     testkit::SysMsgStub messages{{10069, "lost"}};
     testkit::LogCapture log;

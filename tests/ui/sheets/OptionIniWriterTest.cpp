@@ -8,6 +8,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/TempDir.h"
 #include "ui/sheets/COptionIniWriter.h"
@@ -33,6 +34,8 @@ std::string ReadBack(const testkit::TempDir& dir)
 class OptionIniWriterTest : public ::testing::Test
 {
 protected:
+    // Whatever of shell/ the test changes is put back.
+    testkit::ScopedShellValues shellValues;
     void SetUp() override
     {
         savedPath = ConfigIniPath;

@@ -1,0 +1,108 @@
+#include "tests/kit/ProcessState.h"
+
+#include <cstring>
+
+#include "engine/SModelFile.h"
+#include "engine/STextureList.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/FrameTime.h"
+#include "shell/GameTimer.h"
+#include "shell/GameWindowState.h"
+#include "shell/GlobalDefine.h"
+#include "shell/KeyCapture.h"
+#include "shell/LaunchOptions.h"
+#include "shell/PendingUiRequest.h"
+#include "shell/ScreenState.h"
+#include "shell/TextInputFocus.h"
+#include "ui/framework/WindowMakers.h"
+
+// Weak references to the watched values: their address is null in a test executable that does not
+// link their library. The pointers are only compared, so they are read as void* whatever they
+// point to, under a name of this file's own bound to the global's symbol (globals outside a
+// namespace keep their plain names). The file is kept out of the unity batches.
+#define STATE_SINGLETON(Name) extern void* WatchedPointer_##Name __asm__(#Name) __attribute__((weak));
+#define STATE_SEAM(Name) STATE_SINGLETON(Name)
+#define STATE_VALUE(Name) extern decltype(Name) Name __attribute__((weak));
+#include "tests/kit/ProcessState.inc"
+#undef STATE_SINGLETON
+#undef STATE_SEAM
+#undef STATE_VALUE
+extern CRenderer TheRenderer __attribute__((weak));
+extern CWindowMakers WindowMakers __attribute__((weak));
+STextureList& EngineTextureList() __attribute__((weak));
+namespace platform::window
+{
+bool AtRestForTest() __attribute__((weak));
+}
+
+namespace testkit
+{
+namespace
+{
+
+struct StateEntry
+{
+    const char* name;
+    void* address; // null: not linked
+    size_t size;
+    bool shellValue;
+    bool (*probe)() = nullptr; // read instead of the address when set
+};
+
+std::vector<StateEntry> StateEntries()
+{
+    std::vector<StateEntry> entries;
+#define STATE_SINGLETON(Name) entries.push_back({#Name, &WatchedPointer_##Name, sizeof(void*), false});
+#define STATE_SEAM(Name) STATE_SINGLETON(Name)
+#define STATE_VALUE(Name) entries.push_back({#Name, &Name, sizeof(Name), true});
+#include "tests/kit/ProcessState.inc"
+#undef STATE_SINGLETON
+#undef STATE_SEAM
+#undef STATE_VALUE
+    entries.push_back({"IRenderWorld (TheRenderer.settings.world)",
+                       &TheRenderer ? &TheRenderer.settings.world : nullptr, sizeof(void*), false});
+    entries.push_back({"WindowMakers", &WindowMakers, sizeof(CWindowMakers), false});
+    // The engine's texture list: a texture left in it keeps what a device that is gone made.
+    entries.push_back({"EngineTextureList", EngineTextureList ? &EngineTextureList().list.count : nullptr,
+                       sizeof(int32_t), false});
+    // The window layer: windows, queued messages, held keys, the pump hook.
+    entries.push_back({"the window layer at rest", nullptr, 0, false, platform::window::AtRestForTest});
+    return entries;
+}
+
+} // namespace
+
+ProcessState ReadProcessState()
+{
+    ProcessState state;
+    for (const StateEntry& e : StateEntries())
+        if (e.probe)
+            state.emplace_back(e.probe() ? "yes" : "no");
+        else
+            state.emplace_back(e.address ? std::string(static_cast<const char*>(e.address), e.size)
+                                         : std::string());
+    return state;
+}
+
+std::string ProcessStateChanges(const ProcessState& before, const ProcessState& after)
+{
+    std::string changed;
+    const std::vector<StateEntry> entries = StateEntries();
+    for (size_t i = 0; i < entries.size() && i < before.size() && i < after.size(); ++i)
+        if (before[i] != after[i])
+            changed += std::string(changed.empty() ? "" : ", ") + entries[i].name;
+    return changed;
+}
+
+ScopedShellValues::ScopedShellValues() : m_saved(ReadProcessState()) {}
+
+ScopedShellValues::~ScopedShellValues()
+{
+    const std::vector<StateEntry> entries = StateEntries();
+    for (size_t i = 0; i < entries.size() && i < m_saved.size(); ++i)
+        if (entries[i].shellValue && entries[i].address && m_saved[i].size() == entries[i].size)
+            std::memcpy(entries[i].address, m_saved[i].data(), entries[i].size);
+}
+
+} // namespace testkit
