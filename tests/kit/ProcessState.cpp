@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/CTextInput.h"
 #include "engine/SModelFile.h"
 #include "engine/STextureList.h"
 #include "render/CRenderer.h"
@@ -14,7 +15,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
-#include "shell/TextInputFocus.h"
+#include "shell/WheelConsumed.h"
 #include "ui/framework/WindowMakers.h"
 
 // Weak references to the watched values: their address is null in a test executable that does not

@@ -12,6 +12,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/PendingUiRequest.h"
+#include "tests/kit/ProcessState.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
@@ -560,7 +561,7 @@ TEST_F(KeyboardCommandsTest, ScreenshotsSavedOrRefused)
     EXPECT_EQ(printed, std::vector<std::string>{"17:The screenshot could not be saved."});
     printed.clear();
     // The renderer on the recording backend, in a folder of its own.
-    rendertest::VideoSettingsScope video;
+    testkit::ScopedShellValues video;
     testkit::TempDir dir;
     dir.Write("data.saf", "");
     testkit::ScopedWorkingDir cwd(dir.Path());
