@@ -15,6 +15,10 @@
 #include "engine/SEntStatic.h"
 #include "engine/SEntity.h"
 #include "engine/SModel.h"
+#include "engine/SRoamScene.h"
+#include "engine/STerrainBlock.h"
+#include "engine/STerrainGrid.h"
+#include "engine/STerrainParams.h"
 #include "gamedata/CPlayerData.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/SysMsgStub.h"
@@ -269,6 +273,91 @@ TEST_F(PlayerCollisionTest, SightIsRefusedByAnObjectWithMessageAndSound)
         if (!c.clear)
         {
             EXPECT_EQ(messages, std::vector<std::string>{"An object is in the way./17"});
+            EXPECT_EQ(sounds, std::vector<std::string>{"ui_error001.wav/1000"});
+        }
+        else
+        {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(sounds.empty());
+        }
+    }
+}
+
+// The terrain ray meets only the patches the world render has made visible, so the hill is put in
+// view the way a frame does it: the world's terrain set-up, the game camera with the ground pass's
+// frustum, then each block's visibility step.
+class SightTest : public PlayerCollisionTest
+{
+protected:
+    SightTest() : savedCamera(SRoamScene::GetCamera())
+    {
+        SRoamScene::InitGlobals(8, 18000, 18000, 50000);
+        SRoamScene::SetCamera(&GameCamera);
+    }
+    ~SightTest() override { SRoamScene::SetCamera(savedCamera); }
+
+    // A cone of ground `top` high and `radius` wide around (x, z), loaded as a zone's heights are.
+    void RaiseHill(float x, float z, float radius, float top)
+    {
+        STerrainGrid& grid = world->Terrain.Grid();
+        const float scale = TerrainParams().scale;
+        for (int32_t row = 0; row < grid.Size(); ++row)
+            for (int32_t col = 0; col < grid.Size(); ++col)
+            {
+                const float d = std::hypot(scale * float(col) - x, scale * float(row) - z);
+                if (d < radius)
+                    grid.Heights()[size_t(row) * size_t(grid.Size()) + size_t(col)] =
+                        uint16_t(TerrainParams().RawOf(top * (1.0f - d / radius)));
+            }
+        ForEachBlock([](STerrainBlock& b) { b.ComputeBounds(); });
+    }
+    void ShowTerrainFrom(const Vec3& eye)
+    {
+        worldtest::LookAlongZ(eye);
+        GameCamera.BuildFrustum(GetViewRange(0)); // the ground pass's range
+        SRoamScene::FrustumValid() = false;
+        SRoamScene::UpdateView();
+        ForEachBlock([](STerrainBlock& b) { b.Update(); });
+    }
+    template <typename F> void ForEachBlock(F f)
+    {
+        for (int32_t row = 0; row < world->Terrain.BlocksPerSide(); ++row)
+            for (int32_t col = 0; col < world->Terrain.BlocksPerSide(); ++col)
+                f(world->Terrain.Block(row, col));
+    }
+
+    SCamera* savedCamera;
+};
+
+TEST_F(SightTest, HillAndHouseRefuseSightWithTheirMessageAndSound)
+{
+    sysmsg.Set(457, "The terrain is in the way.");
+    sysmsg.Set(458, "Something is in the way.");
+    RaiseHill(200, 200, 16, 12);
+    const BoxModel house(Box{Vec3(0, 0, 0), Vec3(8, 7, 8)});
+    Place(CWorldMgr::BuildingTree, house, Vec3(260, 0, 196));
+    ShowTerrainFrom(Vec3(230, 30, 100));
+    struct Case
+    {
+        const char* what;
+        Vec3 from, to;
+        const char* message; // null: sight is clear
+    } cases[] = {
+        {"over the hill", Vec3(200, 0.9f, 170), Vec3(200, 0.9f, 230), "The terrain is in the way./17"},
+        // The same ray meets the hill, but past the target.
+        {"short of the hill", Vec3(200, 0.9f, 170), Vec3(200, 0.9f, 178), nullptr},
+        {"through the house", Vec3(264, 0.9f, 170), Vec3(264, 0.9f, 230), "Something is in the way./17"},
+        {"over open ground", Vec3(240, 0.9f, 170), Vec3(240, 0.9f, 230), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        sounds.clear();
+        EXPECT_EQ(world->CheckLineOfSight(c.from, c.to), c.message == nullptr);
+        if (c.message)
+        {
+            EXPECT_EQ(messages, std::vector<std::string>{c.message});
             EXPECT_EQ(sounds, std::vector<std::string>{"ui_error001.wav/1000"});
         }
         else
