@@ -16,6 +16,7 @@
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
 #include "render/CRenderer.h"
+#include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
@@ -180,7 +181,7 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     // clear of the ladder ahead of the spawn and short of the house.
     auto walkStart = std::make_shared<Vec3>(0.0f);
     auto since = std::make_shared<uint32_t>(0);
-    auto pace = std::make_shared<std::pair<Vec3, Vec3>>(); // (ms held, x) at two looks
+    auto pace = std::make_shared<std::pair<Vec3, Vec3>>(); // (client ms, x) at two looks
     d.Do(
          "W held 2 s",
          [walkStart, since]
@@ -192,13 +193,15 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
          },
          [since, pace]
          {
-             // The speed between two looks while the key is held, on the client's own clock.
+             // The speed between two looks while the key is held: the distance against the frame
+             // times the client moved by (its AppTime), not against the time of the look, which
+             // on a loaded machine can lie most of a frame after the frame that moved.
              const uint32_t held = testkit::PreGameDriver::Now() - *since;
              if (held >= 500 && pace->first.x == 0.0f)
-                 pace->first = Vec3(float(held), OwnAt().x, 0.0f);
+                 pace->first = Vec3(AppTime * 1000.0f, OwnAt().x, 0.0f);
              if (held < 2000)
                  return false;
-             pace->second = Vec3(float(held), OwnAt().x, 0.0f);
+             pace->second = Vec3(AppTime * 1000.0f, OwnAt().x, 0.0f);
              return true;
          })
         .Do(
@@ -286,12 +289,10 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     EXPECT_EQ(motions[0].Int("motion"), 1);
     EXPECT_EQ(motions[1].Int("motion"), 0);
     EXPECT_EQ(motions[2].Int("motion"), 2) << "the jump's take-off";
-    // Running at 5 per second; the whole run is two seconds and the frames until the key was seen
-    // up, which a loaded machine makes longer.
+    // Running at 5 per second over the client's frame times between the two looks (walking is 2.5,
+    // the next speed class 6).
     const float seconds = (pace->second.x - pace->first.x) / 1000.0f;
     ASSERT_GT(seconds, 0.5f);
-    // A look may fall a frame before or after the frame it reads: within a tenth (walking is 2.5,
-    // the next speed class 6).
     EXPECT_NEAR((pace->second.y - pace->first.y) / seconds, 5.0f, 0.5f);
     EXPECT_GE(walked->x, 9.5f);
     EXPECT_NEAR(walked->z, 0.0f, 1e-3f);
