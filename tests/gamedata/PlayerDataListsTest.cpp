@@ -18,6 +18,12 @@
 namespace
 {
 
+// A field of a packed record read as a value: EXPECT_EQ would bind a reference to it.
+template <typename T> T Value(T field)
+{
+    return field;
+}
+
 constexpr const char* kBisectOracle = R"PY(
 import bisect, sys
 
@@ -306,14 +312,14 @@ TEST(PlayerDataListsTest, EdgeCases)
     letter->PaymentState = 1, letter->LetterKind = 3;
     pd.Letters.Add(letter);
     pd.ResetLetterFlags(1, 3);
-    EXPECT_EQ(letter->Money, 100u);
+    EXPECT_EQ(Value(letter->Money), 100u);
     pd.MarkLetterRead(1, 2);
     pd.ResetLetterFlags(1, 2);
-    EXPECT_EQ(letter->ReadFlag, 1u);
-    EXPECT_EQ(letter->ItemType, 0);
-    EXPECT_EQ(letter->Money, 0u);
-    EXPECT_EQ(letter->PaymentState, 0);
-    EXPECT_EQ(letter->LetterKind, 3) << "the letter kind stays";
+    EXPECT_EQ(Value(letter->ReadFlag), 1u);
+    EXPECT_EQ(Value(letter->ItemType), 0);
+    EXPECT_EQ(Value(letter->Money), 0u);
+    EXPECT_EQ(Value(letter->PaymentState), 0);
+    EXPECT_EQ(Value(letter->LetterKind), 3) << "the letter kind stays";
     pd.RemoveLetter(2, 1);
     EXPECT_EQ(pd.Letters.GetCount(), 1);
     pd.RemoveLetter(1, 2);
