@@ -18,6 +18,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
+#include "engine/CSoundZones.h"
 #include "engine/SAFile.h"
 #include "engine/SAIndex.h"
 #include "engine/SModelFile.h"
