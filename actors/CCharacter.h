@@ -72,6 +72,11 @@ public:
     void UpdateBoneEffects(const GfxMatrix* pose, int32_t boneCount, const GfxMatrix& world);
     void RenderBodyParticles();
     void RenderParticles();
+    // The weapons' part of the draw that their trails need: each weapon item shown in this
+    // motion starts its trail on its hand bone. (The weapon meshes come with the item models.)
+    void StartWeaponTrails(CAnimation& pose, const GfxMatrix& world);
+    // Whether the weapons are shown in the current motion.
+    bool WeaponsShown() const;
 
     // --- Appearance (CharacterAppearance.cpp) ---
     // Everything from the look: parts, action list, weapons, cloak. A race above 3 or a sex above 1

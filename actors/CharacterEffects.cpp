@@ -134,3 +134,45 @@ void CCharacter::RenderParticles()
         system->Render();
     }
 }
+
+namespace
+{
+
+constexpr uint32_t kFirstMotionWithoutWeapons = 116;
+constexpr uint32_t kJavelinThrowMotion = 56;
+
+bool IsBowHandType(uint8_t type)
+{
+    return type == 13 || type == 14 || type == 62 || type == 63 || type == 64;
+}
+
+bool IsDualKind(uint8_t type)
+{
+    return type == 5 || type == 15 || type == 49 || type == 50 || type == 65;
+}
+
+} // namespace
+
+bool CCharacter::WeaponsShown() const
+{
+    if (Motion >= kFirstMotionWithoutWeapons)
+        return false;
+    const uint8_t type = ItemType[WeaponSlot];
+    // A thrown javelin has left the hand.
+    if ((type == 11 || type == 59) && Motion == kJavelinThrowMotion && AnimTime > 13.0f)
+        return false;
+    const bool attacking = ActionState == 2;
+    return attacking || (!OnLadder && !VehicleModel);
+}
+
+void CCharacter::StartWeaponTrails(CAnimation& pose, const GfxMatrix& world)
+{
+    if (!WeaponsShown())
+        return;
+    const uint8_t type = ItemType[WeaponSlot];
+    const uint8_t bones[2] = {IsBowHandType(type) ? AttachBone[1] : AttachBone[0],
+                              IsDualKind(type) ? AttachBone[3] : AttachBone[2]};
+    for (int i = 0; i < 2; ++i)
+        if (WeaponItem[i])
+            WeaponItem[i]->StartTrail(&pose, world, AnimTime, bones[i]);
+}

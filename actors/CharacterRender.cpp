@@ -375,6 +375,7 @@ void CCharacter::Render()
         PruneBoneEffects();
     const std::vector<GfxMatrix> bones = PoseMatrices(*pose);
     UpdateBoneEffects(bones.data(), int32_t(bones.size()), world);
+    StartWeaponTrails(*pose, world);
 }
 
 bool CCharacter::RenderShadow()

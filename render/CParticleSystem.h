@@ -41,6 +41,9 @@ public:
     void RenderWithMatrix(const GfxMatrix& matrix);
     void RenderBillboards();
     void RenderModels();
+    // The texture of the current frame from the system's effect row (loaded on demand) on stage
+    // 0 and the system's own blend factors, for a caller that places the system itself.
+    void SetFrameTextureAndBlend();
 
     // The four corners of a particle's quad in the quad's own plane, before orientation.
     void BuildQuad(const CParticle& p, EffectVertex out[4]) const;

@@ -48,10 +48,17 @@ std::vector<EffectVertex>& Batch()
 
 void CParticleSystem::SetTextureAndBlend()
 {
-    GfxDevice* d = TheRenderer.Device();
     TheRenderer.MakeBillboard(GfxVector3(Position[0], Position[1], Position[2]),
                               GfxVector3(Direction[0], Direction[1], Direction[2]),
                               GfxVector3(Up[0], Up[1], Up[2]));
+    SetFrameTextureAndBlend();
+}
+
+void CParticleSystem::SetFrameTextureAndBlend()
+{
+    GfxDevice* d = TheRenderer.Device();
+    if (!d)
+        return;
     if (Frames.empty())
         d->SetTexture(0, nullptr);
     else if (Row >= 0 && Row < EffectTableRows)

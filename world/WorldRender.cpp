@@ -15,6 +15,7 @@
 #include "platform/gfx/GfxTypes.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
+#include "render/CFaceRender.h"
 #include "render/CGlow.h"
 #include "render/CRenderer.h"
 #include "render/CScreenDistortion.h"
@@ -613,6 +614,52 @@ void RenderGrass(CWorldMgr& w, int32_t animationMs)
     camera.BuildFrustum(GetViewRange(8));
 }
 
+// The ground-click marker's rings seen from above into the shadow target, then cast onto the
+// terrain where the walk ends.
+void RenderGroundMarker(CWorldMgr& w)
+{
+    CCharacter* own = w.OwnCharacter;
+    if (!w.GroundMarkerVisible || w.Dungeon || !own)
+        return;
+    Trace("ground marker");
+    GfxDevice* d = Device();
+    const GfxVector3 point(own->ServerPosition[0], own->ServerPosition[1], own->ServerPosition[2]);
+    TheRenderer.shadowFocus = point;
+    TheRenderer.SetWorldTranslation(point);
+    if (!TheProjectionShadow.BeginPlayerTarget(0.02f, 0.02f))
+        return;
+    static constexpr int kProjectedSystems[] = {2, 4, 7};
+    for (int i : kProjectedSystems)
+        if (CParticleSystem* s = w.GroundMarker[i])
+        {
+            s->SetFrameTextureAndBlend();
+            if (s->Model && !s->ModelIsEmitter)
+                s->RenderModels();
+            else
+                s->RenderBillboards();
+            TheRenderer.SetWorldTranslation(point);
+        }
+    TheProjectionShadow.EndTarget();
+    TheProjectionShadow.Project();
+    d->SetSamplerState(0, GFX_SAMP_MIPFILTER, GFX_TEXF_NONE);
+    d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_ONE);
+    d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+    d->SetRenderState(GFX_RS_ZWRITEENABLE, 0);
+    w.Terrain.DrawPatch(point.x, point.z, 0.1f);
+    d->SetTextureStageState(0, GFX_TSS_TEXCOORDINDEX, 0);
+    d->SetTextureStageState(0, GFX_TSS_TEXTURETRANSFORMFLAGS, GFX_TTFF_DISABLE);
+    d->SetSamplerState(0, GFX_SAMP_ADDRESSU, GFX_TADDRESS_WRAP);
+    d->SetSamplerState(0, GFX_SAMP_ADDRESSV, GFX_TADDRESS_WRAP);
+    d->SetSamplerState(0, GFX_SAMP_ADDRESSW, GFX_TADDRESS_WRAP);
+    d->SetRenderState(GFX_RS_ZWRITEENABLE, 1);
+    d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
+    d->SetSamplerState(0, GFX_SAMP_MIPFILTER, GFX_TEXF_LINEAR);
+}
+
 void RenderParticles(CWorldMgr& w, bool waterPass)
 {
     Trace("particles");
@@ -639,6 +686,10 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
            {
                if (!c.Visible || c.Stealth)
                    return;
+               if (c.Motion < 116 && !c.OnLadder && !c.VehicleModel)
+                   for (std::unique_ptr<CItem>& item : c.WeaponItem)
+                       if (item)
+                           item->RenderEffects();
                c.RenderParticles();
                c.RenderBodyParticles();
            });
@@ -737,6 +788,7 @@ void CWorldMgr::Render()
     RenderActors(*this);
     RenderWater(*this);
     RenderGrass(*this, animationMs);
+    RenderGroundMarker(*this);
     RenderParticles(*this, waterPass);
 
     // Sky extras and the glow belong to the main pass only; the screen distortion to every one.
@@ -819,6 +871,7 @@ void CWorldMgr::RenderPortrait(CCharacter* character)
                     ownWorld = TheRenderer.world;
 
     CCharacter& c = *character;
+    TheFaceRender.Render(c.Race, c.CharClass, c.Sex);
     float position[3], facing[3];
     std::copy(c.Position, c.Position + 3, position);
     std::copy(c.Facing, c.Facing + 3, facing);
@@ -852,4 +905,5 @@ void CWorldMgr::RenderPortrait(CCharacter* character)
     TheRenderer.projection = ownProjection;
     TheRenderer.view = ownView;
     TheRenderer.world = ownWorld;
+    TheFaceRender.End();
 }

@@ -12,6 +12,8 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/sys/Clock.h"
+#include "render/CFaceRender.h"
+#include "render/CParticleSystem.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
@@ -272,6 +274,29 @@ TEST_F(WorldRenderTest, ShadowRuleAtTenAndBeyond)
         << "a dead-hidden character casts no shadow";
 }
 
+TEST_F(WorldRenderTest, GroundMarkerIsCastWhereTheWalkEndsInAFieldOnly)
+{
+    CCharacter* own = world.Own(1, 100.0f, 1.0f, 100.0f);
+    own->ServerPosition[0] = 104.0f;
+    own->ServerPosition[1] = 0.1f;
+    own->ServerPosition[2] = 96.0f;
+    world->GroundMarker[2] = new CParticleSystem;
+    world->GroundMarkerVisible = 1;
+    const Steps steps = Render();
+    const auto at = [&](const char* name)
+    { return std::find(steps.begin(), steps.end(), name) - steps.begin(); };
+    ASSERT_EQ(Count(steps, "ground marker"), 1);
+    EXPECT_LT(at("grass"), at("ground marker"));
+    EXPECT_LT(at("ground marker"), at("particles"));
+    EXPECT_EQ(TheRenderer.shadowFocus, GfxVector3(104.0f, 0.1f, 96.0f)) << "projected at the server position";
+
+    world->GroundMarkerVisible = 0;
+    EXPECT_EQ(Count(Render(), "ground marker"), 0);
+    world->GroundMarkerVisible = 1;
+    world->Dungeon = 1;
+    EXPECT_EQ(Count(Render(), "ground marker"), 0) << "fields only";
+}
+
 TEST_F(WorldRenderTest, BodiesHoldTheLastFrameOfTheirDeathMotion)
 {
     mkdata::DataFolder folder;
@@ -429,7 +454,10 @@ TEST_F(WorldRenderTest, PortraitRestoresEveryFieldAndTransform)
     TheRenderer.view = view;
     TheRenderer.world = worldMatrix;
 
+    TheFaceRender.ready = 0;
     world->RenderPortrait(c);
+    EXPECT_EQ(TheFaceRender.ready, 1u) << "the portrait pass is opened and closed by the call";
+    EXPECT_FALSE(TheFaceRender.Active);
 
     EXPECT_EQ(c->Position[0], 12.0f);
     EXPECT_EQ(c->Position[1], 3.0f);

@@ -13,7 +13,7 @@ PACKAGES=(
     clang-format-14
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libopenal-dev
-    python3-cryptography python3-pil
+    python3-cryptography python3-pil python3-scipy
     libeigen3-dev
     clang-16 libclang-rt-16-dev
     mold

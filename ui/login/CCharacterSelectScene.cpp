@@ -15,7 +15,6 @@
 #include "platform/gfx/GfxTypes.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/sys/Clock.h"
-#include "render/CFaceRender.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
@@ -432,11 +431,9 @@ void CCharacterSelectScene::RenderFacePortrait()
 {
     if (!previewCharacter)
         return;
-    CCharacter& c = *previewCharacter;
-    TheFaceRender.Render(c.Race, c.CharClass, c.Sex);
-    // The world's portrait pass: lighting off, white light, the character at the origin facing
-    // (0, 0, -1) at height 2 in its first pose, everything put back afterwards.
+    // The world's portrait pass opens and closes the portrait target itself: lighting off, white
+    // light, the character at the origin facing (0, 0, -1) in its first pose, everything put
+    // back afterwards.
     if (TheWorldMgr)
-        TheWorldMgr->RenderPortrait(&c);
-    TheFaceRender.End();
+        TheWorldMgr->RenderPortrait(previewCharacter.get());
 }
