@@ -121,10 +121,18 @@ int32_t CSwordEffect::Render()
     {
         const float u = float(point) / float(t);
         const uint8_t alphaB = uint8_t((MaxAlpha / t) * point);
-        vertices[2 * point] = {splines[0][segment].At(f), splines[1][segment].At(f), splines[2][segment].At(f),
-                               TrailColour(10, Red, Green, Blue), u, 0.0f};
-        vertices[2 * point + 1] = {splines[3][segment].At(f), splines[4][segment].At(f),
-                                   splines[5][segment].At(f), TrailColour(alphaB, Red, Green, Blue), u, 1.0f};
+        vertices[2 * point] = {splines[0][segment].At(f),
+                               splines[1][segment].At(f),
+                               splines[2][segment].At(f),
+                               TrailColour(10, Red, Green, Blue),
+                               u,
+                               0.0f};
+        vertices[2 * point + 1] = {splines[3][segment].At(f),
+                                   splines[4][segment].At(f),
+                                   splines[5][segment].At(f),
+                                   TrailColour(alphaB, Red, Green, Blue),
+                                   u,
+                                   1.0f};
     };
     output(t - 1, 0, 0.0f);
     for (int32_t w = 0; w < n; ++w)
@@ -136,11 +144,6 @@ int32_t CSwordEffect::Render()
         d->DrawPrimitiveUP(GFX_PT_TRIANGLESTRIP, uint32_t(2 * t - 2), vertices, sizeof(TrailVertex));
     d->SetRenderState(GFX_RS_ZWRITEENABLE, 1);
     // The stage goes back to texture x diffuse: the particles drawn next expect it.
-    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+    UseTextureTimesDiffuse(*d);
     return GfxSucceeded(result) ? 1 : 0;
 }

@@ -65,7 +65,8 @@ protected:
     int GroundAt(float x, float z)
     {
         const GfxVector3 p = Vec3TransformCoord(GfxVector3(x, 0.0f, z), MatrixMultiply(view, projection));
-        const int px = int((p.x + 1.0f) * 0.5f * float(kWidth)), py = int((1.0f - p.y) * 0.5f * float(kHeight));
+        const int px = int((p.x + 1.0f) * 0.5f * float(kWidth)),
+                  py = int((1.0f - p.y) * 0.5f * float(kHeight));
         std::vector<uint32_t> pixels;
         uint32_t w = 0, h = 0;
         TheRenderer.Device()->ReadBackBuffer(pixels, w, h);
@@ -127,12 +128,7 @@ TEST_F(ShadowPixelTest, RoundShadowCoversASquareOfTwiceItsSize)
     GfxDevice* d = TheRenderer.Device();
     d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
     d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
-    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+    UseTextureTimesDiffuse(*d);
     TheRoundShadow.Draw(0.5f, 1.0f, 0.0f, -1.0f);
     EXPECT_FLOAT_EQ(TheRenderer.world[3][1], 0.05f) << "the square floats 0.05 above the ground";
     for (auto [x, z] : {std::pair{1.0f, -1.0f}, {0.6f, -0.6f}, {1.4f, -1.4f}, {0.6f, -1.4f}})

@@ -188,10 +188,14 @@ TEST_F(SwordTrailTest, OutsideTheWindowOrWithBadSamplesOrBoneNothingIsDrawn)
         bool active;
     };
     const Case cases[] = {
-        {"inside the window", 16.0f, 5, 1, true},     {"at the window's start", 4.0f, 5, 1, false},
-        {"past the window", 16.5f, 5, 1, false},      {"below frame 4", 3.5f, 5, 1, false},
-        {"one sample", 10.0f, 1, 1, false},           {"more samples than the arrays", 10.0f, 1001, 1, false},
-        {"a bone past the skeleton", 10.0f, 5, 2, false}, {"a negative bone", 10.0f, 5, -1, false},
+        {"inside the window", 16.0f, 5, 1, true},
+        {"at the window's start", 4.0f, 5, 1, false},
+        {"past the window", 16.5f, 5, 1, false},
+        {"below frame 4", 3.5f, 5, 1, false},
+        {"one sample", 10.0f, 1, 1, false},
+        {"more samples than the arrays", 10.0f, 1001, 1, false},
+        {"a bone past the skeleton", 10.0f, 5, 2, false},
+        {"a negative bone", 10.0f, 5, -1, false},
         {"two samples", 10.0f, 2, 1, true},
     };
     for (const Case& c : cases)

@@ -99,15 +99,16 @@ protected:
     {
         GfxDevice* d = TheRenderer.Device();
         GfxRef<GfxSurface> copy;
-        EXPECT_TRUE(GfxSucceeded(
-            d->CreateOffscreenPlainSurface(kWidth / 2, kHeight / 2, GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, copy.Out())));
+        EXPECT_TRUE(GfxSucceeded(d->CreateOffscreenPlainSurface(kWidth / 2, kHeight / 2, GFX_FMT_A8R8G8B8,
+                                                                GFX_POOL_SYSTEMMEM, copy.Out())));
         EXPECT_TRUE(GfxSucceeded(d->GetRenderTargetData(target, copy.Get())));
         GfxLockedRect locked;
         std::string bytes;
         if (GfxSucceeded(copy->LockRect(&locked, nullptr, 0)))
         {
             for (int y = 0; y < kHeight / 2; ++y)
-                bytes.append(static_cast<const char*>(locked.bits) + size_t(y) * size_t(locked.pitch), kWidth / 2 * 4);
+                bytes.append(static_cast<const char*>(locked.bits) + size_t(y) * size_t(locked.pitch),
+                             kWidth / 2 * 4);
             copy->UnlockRect();
         }
         dir.Write(name, bytes);
