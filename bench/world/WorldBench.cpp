@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "actors/CProjectionShadow.h"
 #include "actors/CharacterRender.h"
 #include "actors/models/C3DCMesh.h"
 #include "actors/models/CAnimation.h"
@@ -143,7 +144,21 @@ struct FrameOptions
     bool layerPasses = false;
     bool software = false;  // no character programs: the processor skins every part
     int32_t glowLevel = -1; // -1: no glow object
+    bool shadows = false;   // SHADOW on, the nearest characters within the projected-shadow range
 };
+
+// Characters whose shadows are projected in the shadow runs (the rest get round ones).
+constexpr int kShadowCasters = 20;
+
+// The first characters count as within 10 units of the player, the others as farther away.
+void PlaceCastersNearThePlayer(CWorldMgr& world)
+{
+    CMap<uint32_t, CCharacter>& table = world.Characters();
+    int i = 0;
+    for (table.First(); !table.AtEnd(); table.Next(), ++i)
+        if (CCharacter* c = table.Current())
+            c->DistanceToOwn = i < kShadowCasters ? 5.0f : 50.0f;
+}
 
 void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
 {
@@ -189,11 +204,20 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
         state.SkipWithError("sample sets did not load");
         return;
     }
+    const bool savedShadows = ShadowsOn;
+    ShadowsOn = options.shadows;
+    if (options.shadows && (!TheProjectionShadow.CreateTarget() || !TheProjectionShadow.LoadMeshes(2)))
+    {
+        state.SkipWithError("shadow target or meshes missing");
+        return;
+    }
     const uint32_t background = TheRenderer.clearColour;
     auto frame = [&]
     {
         UpdateGameWorld();
         StepCrowd(*world);
+        if (options.shadows)
+            PlaceCastersNearThePlayer(*world);
         if (TheRenderer.BeginFrame())
         {
             RenderGameWorld();
@@ -216,6 +240,9 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     TheGlow.reset();
     GlowLevel = savedGlow;
+    ShadowsOn = savedShadows;
+    TheProjectionShadow.FreeMeshes();
+    TheProjectionShadow.ReleaseTarget();
     world->Terrain.Unload();
     STerrainRenderer::Get().PreferLayerPasses(true);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
@@ -261,6 +288,15 @@ BENCHMARK(BM_WorldFrameGlow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Apply(MeasureThreeSeconds);
+
+// SHADOW on: 20 characters cast projected shadows, the other 80 round ones.
+void BM_WorldFrameShadows(benchmark::State& state)
+{
+    FrameOptions options;
+    options.shadows = true;
+    RunWorldFrame(state, options);
+}
+BENCHMARK(BM_WorldFrameShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 // state.range(0): 0 the terrain in one pass, 1 the layer passes (the same picture, for comparison).
 BENCHMARK(BM_WorldFrame)
@@ -343,7 +379,41 @@ MeshBuffers Upload(const C3DCMesh& mesh)
     return b;
 }
 
-void BM_PlainGLCharacters(benchmark::State& state)
+// The shadow reference: the silhouette in black, then the ground patch darkened where the
+// silhouette's texture, projected from the light, is set.
+const char* kSilhouetteFs = R"(#version 450 core
+in vec2 vUv; in float vLight; out vec4 oColour;
+void main() { oColour = vec4(0.0, 0.0, 0.0, 1.0); })";
+const char* kPatchVs = R"(#version 450 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uLight;
+out vec4 vShadow;
+void main() { gl_Position = vec4(aPos, 1.0) * uViewProj; vShadow = vec4(aPos, 1.0) * uLight; })";
+const char* kPatchFs = R"(#version 450 core
+in vec4 vShadow; out vec4 oColour;
+layout(binding = 0) uniform sampler2D uShadow;
+void main() { oColour = vec4(0.0, 0.0, 0.0, textureProj(uShadow, vShadow).a * (90.0 / 255.0)); })";
+
+// A 128 x 128 colour target for one silhouette at a time.
+struct ShadowTarget
+{
+    GLuint texture = 0, framebuffer = 0;
+    bool Create()
+    {
+        glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+        glTextureStorage2D(texture, 1, GL_RGBA8, 128, 128);
+        glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTextureParameteri(texture, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTextureParameteri(texture, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glCreateFramebuffers(1, &framebuffer);
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture, 0);
+        return glCheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+};
+
+void RunPlainGL(benchmark::State& state, bool shadows)
 {
     if (!EnterDataFolder())
     {
@@ -419,9 +489,87 @@ void BM_PlainGLCharacters(benchmark::State& state)
     const MeshBuffers groundBuffers = Upload(groundMesh);
     const GLuint groundTexture = CheckerTexture(0xFF608040u);
 
+    // Shadows: the casters' shadow meshes, the target, the patch and the two programs.
+    GLuint patchVao = 0, patchBuffer = 0;
+    glCreateVertexArrays(1, &patchVao);
+    glCreateBuffers(1, &patchBuffer);
+    glNamedBufferData(patchBuffer, 4 * 3 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    glVertexArrayVertexBuffer(patchVao, 0, patchBuffer, 0, 3 * sizeof(float));
+    glEnableVertexArrayAttrib(patchVao, 0);
+    glVertexArrayAttribFormat(patchVao, 0, 3, GL_FLOAT, GL_FALSE, 0);
+    glVertexArrayAttribBinding(patchVao, 0, 0);
+    ShadowTarget target;
+    GLuint silhouetteProg = 0, patchProg = 0;
+    std::vector<const C3DCMesh*> casterMeshes;
+    if (shadows)
+    {
+        if (!TheProjectionShadow.LoadMeshes(2) || !target.Create() ||
+            !(silhouetteProg = bench::LinkProgram(kVs, kSilhouetteFs)) ||
+            !(patchProg = bench::LinkProgram(kPatchVs, kPatchFs)))
+        {
+            state.SkipWithError("shadow reference not ready");
+            return;
+        }
+        for (int i = 0; i < kShadowCasters; ++i)
+        {
+            const C3DCMesh* mesh = TheProjectionShadow.GetMesh(crowd[size_t(i)]->GetSetCode());
+            casterMeshes.push_back(mesh);
+            if (mesh && !buffers.count(mesh))
+                buffers[mesh] = Upload(*mesh);
+        }
+    }
+    const GfxMatrix bias =
+        MatrixMultiply(MatrixScaling(0.5f, 0.5f, 1.0f), MatrixTranslation(0.5f, 0.5f, 0.0f));
+    const auto castShadow = [&](const CCharacter& c, const CAnimation& pose, const C3DCMesh& mesh)
+    {
+        TheRenderer.shadowFocus = GfxVector3(c.Position[0], c.Position[1], c.Position[2]);
+        GfxMatrix light;
+        TheProjectionShadow.GetLightMatrix(light);
+        const GfxMatrix lightViewProj =
+            MatrixMultiply(TheProjectionShadow.lightView, CProjectionShadow::LightProjection(0.05f, 0.06f));
+        glUseProgram(silhouetteProg);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glViewport(0, 0, 128, 128);
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const GfxMatrix world = CharacterWorldMatrix(c);
+        glUniformMatrix4fv(glGetUniformLocation(silhouetteProg, "uWorld"), 1, GL_TRUE, &world[0][0]);
+        glUniformMatrix4fv(glGetUniformLocation(silhouetteProg, "uViewProj"), 1, GL_TRUE,
+                           &lightViewProj[0][0]);
+        std::vector<GfxMatrix> bones(48, GfxMatrix(1.0f));
+        const int32_t n = std::min<int32_t>(mesh.boneCount, std::min(pose.boneCount, 48));
+        for (int32_t b = 0; b < n; ++b)
+            bones[size_t(b)] = MatrixMultiply(mesh.boneOffsets[size_t(b)], pose.bones[size_t(b)].pose);
+        glUniformMatrix4fv(glGetUniformLocation(silhouetteProg, "uBones"), n, GL_TRUE, &bones[0][0][0]);
+        const MeshBuffers& b = buffers[&mesh];
+        glBindVertexArray(b.vao);
+        glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        // The patch around the feet, 4 x 4 units, with the silhouette projected on it.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(patchProg);
+        const GfxMatrix textureMatrix = MatrixMultiply(lightViewProj, bias);
+        glUniformMatrix4fv(glGetUniformLocation(patchProg, "uViewProj"), 1, GL_TRUE, &viewProjection[0][0]);
+        glUniformMatrix4fv(glGetUniformLocation(patchProg, "uLight"), 1, GL_TRUE, &textureMatrix[0][0]);
+        glBindTextureUnit(0, target.texture);
+        const float x = c.Position[0], y = kFieldHeight + 0.01f, z = c.Position[2];
+        const float patch[4][3] = {
+            {x - 2, y, z - 2}, {x + 2, y, z - 2}, {x - 2, y, z + 2}, {x + 2, y, z + 2}};
+        glNamedBufferSubData(patchBuffer, 0, sizeof patch, patch);
+        glBindVertexArray(patchVao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_BLEND);
+        glUseProgram(prog);
+    };
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glViewport(0, 0, kWidth, kHeight);
+    glUseProgram(prog);
     glUniformMatrix4fv(viewProjAt, 1, GL_TRUE, &viewProjection[0][0]);
     std::vector<GfxMatrix> palette(48, GfxMatrix(1.0f));
     FrameElapsed = kFrameTime;
@@ -461,6 +609,9 @@ void BM_PlainGLCharacters(benchmark::State& state)
                 glBindVertexArray(b.vao);
                 glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr);
             }
+            const size_t index = size_t(&c - crowd.data());
+            if (index < casterMeshes.size() && casterMeshes[index])
+                castShadow(*c, *pose, *casterMeshes[index]);
         }
         glFinish();
     };
@@ -475,12 +626,26 @@ void BM_PlainGLCharacters(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     crowd.clear();
+    TheProjectionShadow.FreeMeshes();
     CharacterModels().ClearAll();
     TheRenderer.Destroy();
     TheRenderer.settings.Reset();
     SAFreeIndex();
 }
+
+void BM_PlainGLCharacters(benchmark::State& state)
+{
+    RunPlainGL(state, false);
+}
 BENCHMARK(BM_PlainGLCharacters)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
+
+// The same crowd with the 20 casters' silhouettes drawn into a 128 x 128 target each and
+// projected onto a ground patch under them.
+void BM_PlainGLShadows(benchmark::State& state)
+{
+    RunPlainGL(state, true);
+}
+BENCHMARK(BM_PlainGLShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 } // namespace
 
