@@ -2,6 +2,7 @@
 
 #include "actors/CProjectionShadow.h"
 #include "actors/ICharacterWorld.h"
+#include "actors/models/CAniListData.h"
 #include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
 #include "app/MessageMgr.h"
@@ -344,6 +345,10 @@ const SeamRow kSeams[] = {
      [] { if (ThePlayerData) ThePlayerData->Hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); }; },
      [] { if (ThePlayerData) ThePlayerData->Hooks.PrintMessage = nullptr; },
      [] { return ThePlayerData && ThePlayerData->Hooks.PrintMessage; }},
+    {"race shadow meshes (action-list loader -> shadows)",
+     [] { RaceShadowMeshLoader = [](int32_t race, int32_t sex, int32_t jobGroup) { return TheProjectionShadow.LoadRaceMesh(race, sex, jobGroup); }; },
+     [] { RaceShadowMeshLoader = nullptr; },
+     [] { return RaceShadowMeshLoader != nullptr; }},
     {"ICharacterWorld (actors -> world)",
      [] { InstallCharacterWorld(); },
      [] { RemoveCharacterWorld(); },

@@ -13,6 +13,8 @@ CAniListData::~CAniListData()
     WaitAndClear();
 }
 
+RaceShadowMeshLoad RaceShadowMeshLoader = nullptr;
+
 int32_t CAniListData::Load(const char* folder, const char* name)
 {
     if (loaded.load(std::memory_order_acquire))
@@ -126,7 +128,10 @@ int32_t CAniListData::LoadForRace()
     if (!folder || !code)
         return 0;
     const std::string name = std::string(code) + "_action.ALT";
-    return Load(folder, name.c_str());
+    const int32_t result = Load(folder, name.c_str());
+    if (RaceShadowMeshLoader)
+        RaceShadowMeshLoader(race, sex, jobGroup);
+    return result;
 }
 
 int32_t CAniListData::LoaderThread(CAniListData* list)

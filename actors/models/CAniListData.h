@@ -13,6 +13,12 @@
 
 #include "actors/models/CAnimation.h"
 
+// Loads the shadow mesh of a race, sex and job group; the loader calls it after reading that
+// list (on its thread when it has one). The shadows live above the model files: the program
+// installs it at start-up; without it no shadow mesh is loaded with the lists.
+using RaceShadowMeshLoad = bool (*)(int32_t race, int32_t sex, int32_t jobGroup);
+extern RaceShadowMeshLoad RaceShadowMeshLoader;
+
 class CAniListData
 {
 public:
@@ -37,7 +43,8 @@ public:
     void WaitAndClear();
     // Waits for a loader thread still running; the list stays as it is.
     void WaitForLoader() { JoinLoader(); }
-    // Reads the file of this race, sex and job group; the loader thread's body.
+    // Reads the file of this race, sex and job group, then the race's shadow mesh; the loader
+    // thread's body.
     int32_t LoadForRace();
     static int32_t LoaderThread(CAniListData* list);
 

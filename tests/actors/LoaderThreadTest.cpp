@@ -137,4 +137,33 @@ TEST_F(LoaderThreadTest, APermanentListIsNeitherCountedNorLoaded)
     EXPECT_EQ(inline_.refs, 1);
 }
 
+TEST_F(LoaderThreadTest, TheLoaderThreadLoadsTheRaceShadowMeshAfterTheList)
+{
+    struct Call
+    {
+        int32_t race = -1, sex = -1, jobGroup = -1;
+        std::thread::id thread;
+    };
+    static Call call;
+    call = Call{};
+    RaceShadowMeshLoader = [](int32_t race, int32_t sex, int32_t jobGroup)
+    {
+        call = {race, sex, jobGroup, std::this_thread::get_id()};
+        return true;
+    };
+    CAniListData list;
+    list.race = 1;
+    list.sex = 1;
+    list.jobGroup = 0;
+    list.StartLoad();
+    const std::thread::id loader = list.loaderThread.get_id();
+    list.WaitForLoader();
+    RaceShadowMeshLoader = nullptr;
+    EXPECT_EQ(call.race, 1);
+    EXPECT_EQ(call.sex, 1);
+    EXPECT_EQ(call.jobGroup, 0);
+    EXPECT_EQ(call.thread, loader) << "on the list's own thread";
+    EXPECT_TRUE(list.IsLoaded());
+}
+
 } // namespace
