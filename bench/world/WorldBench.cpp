@@ -12,6 +12,7 @@
 #include "bench/BenchSmoke.h"
 #include "bench/PlainGL.h"
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -545,7 +546,8 @@ void RunPlainGL(benchmark::State& state, bool shadows)
         const MeshBuffers& b = buffers[&mesh];
         glBindVertexArray(b.vao);
         glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr);
-        // The patch around the feet, 4 x 4 units, with the silhouette projected on it.
+        // The terrain patch the world draws under a shadow: 24 x 24 units from the 8-unit grid
+        // line before the one below the feet, with the silhouette projected on it.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, kWidth, kHeight);
         glEnable(GL_DEPTH_TEST);
@@ -556,9 +558,9 @@ void RunPlainGL(benchmark::State& state, bool shadows)
         glUniformMatrix4fv(glGetUniformLocation(patchProg, "uViewProj"), 1, GL_TRUE, &viewProjection[0][0]);
         glUniformMatrix4fv(glGetUniformLocation(patchProg, "uLight"), 1, GL_TRUE, &textureMatrix[0][0]);
         glBindTextureUnit(0, target.texture);
-        const float x = c.Position[0], y = kFieldHeight + 0.01f, z = c.Position[2];
-        const float patch[4][3] = {
-            {x - 2, y, z - 2}, {x + 2, y, z - 2}, {x - 2, y, z + 2}, {x + 2, y, z + 2}};
+        const float x = 8.0f * std::floor(c.Position[0] / 8.0f) - 8.0f, y = kFieldHeight + 0.01f,
+                    z = 8.0f * std::floor(c.Position[2] / 8.0f) - 8.0f;
+        const float patch[4][3] = {{x, y, z}, {x + 24, y, z}, {x, y, z + 24}, {x + 24, y, z + 24}};
         glNamedBufferSubData(patchBuffer, 0, sizeof patch, patch);
         glBindVertexArray(patchVao);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
