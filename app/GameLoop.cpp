@@ -683,6 +683,9 @@ int32_t StateSelectFrame()
         return EnterSelection();
     int32_t code = screens.select->Update();
     int32_t result = AnswerFrame(StateSelect, code);
+    // Into the world: the music of the map entered (muted on some maps in one region).
+    if (code == 1)
+        OwnPlayerData().UpdateMapBgmVolume();
     if (ScreenState == StateCreate && !screens.create)
     {
         screens.create = screens.makers.create(code - 5);
@@ -859,6 +862,7 @@ void MapChangeDeparture()
         WaitPass();
     }
     RunFade(1, UpdateAndRenderWorld, FadeWithMusic);
+    OwnPlayerData().UpdateMapBgmVolume();
     WorldRequest = RequestNone;
     TheSoundZones->Clear();
 }
@@ -946,6 +950,7 @@ int32_t ServerMove()
     TheWorldMgr->SetOwnCharacter(nullptr);
     TheSoundZones->Clear();
     EnterState(StateMapChange);
+    OwnPlayerData().UpdateMapBgmVolume();
     TextEntryActive = 0;
 
     start = Now();

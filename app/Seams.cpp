@@ -268,18 +268,29 @@ bool WindowMakersFilled()
 }
 
 // The player data's questions to the options sheet, its forwards into the union-party group window, the
-// revolver bar and the war radar. The last three are stand-in windows without those operations yet: their
-// forwards do nothing until the windows are built.
+// revolver bar and the war radar of the interface manager (nothing while there is none).
 void InstallPlayerDataWindowHooks(PlayerDataHooks& hooks)
 {
     hooks.HasOptionsSheet = []
     {
-        CInterfaceHolder* holder = CurrentInterfaceHolder();
-        return holder && holder->InterfaceMgr && holder->InterfaceMgr->OptionsWindow() != nullptr;
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        return mgr && mgr->OptionsWindow() != nullptr;
     };
-    hooks.SelectUnionPartyGroup = [](int32_t) {};
-    hooks.AdvanceRevolverPage = [] {};
-    hooks.AddMapAlarm = [](float, float, int32_t) {};
+    hooks.SelectUnionPartyGroup = [](int32_t group)
+    {
+        if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
+            SelectUnionPartyGroup(*mgr, group);
+    };
+    hooks.AdvanceRevolverPage = []
+    {
+        if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
+            AdvanceRevolverPage(*mgr);
+    };
+    hooks.AddMapAlarm = [](float x, float y, int32_t kind)
+    {
+        if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
+            AddMapAlarm(*mgr, x, y, kind);
+    };
 }
 
 void RemovePlayerDataWindowHooks(PlayerDataHooks& hooks)

@@ -1,5 +1,6 @@
 #include "ui/hud/HudWindows.h"
 
+#include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/hud/standins/CAttackAlert.h"
 #include "ui/hud/standins/CExp.h"
@@ -59,4 +60,22 @@ const WindowCodeRow kHudRows[] = {
 std::span<const WindowCodeRow> HudWindowRows()
 {
     return kHudRows;
+}
+
+void SelectUnionPartyGroup(CInterfaceMgr& mgr, int32_t group)
+{
+    if (auto* window = dynamic_cast<CUnionPartyGroup*>(mgr.unionPartyGroup.get()))
+        window->SelectGroup(group);
+}
+
+void AdvanceRevolverPage(CInterfaceMgr& mgr)
+{
+    if (auto* window = dynamic_cast<CRevolverSlot*>(mgr.revolverSlot.get()))
+        window->Rotate();
+}
+
+void AddMapAlarm(CInterfaceMgr& mgr, float x, float y, int32_t kind)
+{
+    if (auto* window = dynamic_cast<CWarMiniMap*>(mgr.warMiniMap.get()))
+        window->AddFocus(x, y, kind);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "ui/framework/WindowMakers.h"
@@ -9,3 +10,11 @@
 // invasion alert, party bar and raid windows. The program puts these rows into the window-maker
 // table at start-up.
 std::span<const WindowCodeRow> HudWindowRows();
+
+class CInterfaceMgr;
+
+// The player data's forwards into the raid group window, the revolver bar and the war radar of the
+// manager; each does nothing when the manager has no such window.
+void SelectUnionPartyGroup(CInterfaceMgr& mgr, int32_t group);
+void AdvanceRevolverPage(CInterfaceMgr& mgr);
+void AddMapAlarm(CInterfaceMgr& mgr, float x, float y, int32_t kind);

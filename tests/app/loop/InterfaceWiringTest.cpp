@@ -11,6 +11,9 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/standins/CMapBoard.h"
+#include "ui/hud/standins/CRevolverSlot.h"
+#include "ui/hud/standins/CUnionPartyGroup.h"
+#include "ui/hud/standins/CWarMiniMap.h"
 #include "ui/services/standins/CRepair.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/trade/standins/CShop.h"
@@ -144,6 +147,43 @@ TEST_F(InterfaceWiringTest, WindowMakerRowsMakeTheBuiltWindows)
     EXPECT_EQ(WindowMakers.Window(WindowChat), nullptr);
     EXPECT_EQ(WindowMakers.Request(200).step, nullptr);
     EXPECT_EQ(WindowMakers.Request(101).step, nullptr);
+}
+
+// The player data's forwards reach the manager's raid group window, revolver bar and war radar.
+TEST_F(InterfaceWiringTest, PlayerDataForwardsReachTheHudWindows)
+{
+    CInterfaceMgr* mgr = EnterWorldWithSeams();
+    ASSERT_NE(mgr, nullptr);
+    auto* group = dynamic_cast<CUnionPartyGroup*>(mgr->unionPartyGroup.get());
+    auto* revolver = dynamic_cast<CRevolverSlot*>(mgr->revolverSlot.get());
+    auto* radar = dynamic_cast<CWarMiniMap*>(mgr->warMiniMap.get());
+    ASSERT_TRUE(group && revolver && radar);
+
+    for (const auto& [asked, shown] : {std::pair{3, 3}, {4, 4}, {5, 4}, {-1, 4}, {0, 0}})
+    {
+        ThePlayerData->SelectUnionPartyGroup(asked);
+        EXPECT_EQ(group->shownGroup, shown) << asked;
+    }
+
+    ThePlayerData->RevolverPageCounts[0] = 3;
+    std::vector<uint32_t> entries;
+    for (int i = 0; i < 4; ++i)
+    {
+        ThePlayerData->AdvanceRevolverPage();
+        entries.push_back(revolver->current);
+    }
+    EXPECT_EQ(entries, (std::vector<uint32_t>{1, 2, 0, 1}));
+
+    const uint32_t now = clock.Now();
+    ThePlayerData->AddMapAlarm(40.0f, 60.0f, 2);
+    ASSERT_EQ(radar->focuses.size(), 1u);
+    EXPECT_EQ(radar->focuses[0].x, 40.0f);
+    EXPECT_EQ(radar->focuses[0].y, 60.0f);
+    EXPECT_EQ(radar->focuses[0].kind, 2);
+    EXPECT_EQ(radar->focuses[0].expiry, now + 5000);
+    RemoveSeams();
+    ThePlayerData->AddMapAlarm(1.0f, 1.0f, 1);
+    EXPECT_EQ(radar->focuses.size(), 1u) << "the hooks go with the seams";
 }
 
 // In the running program a request code reaches its family's window through the table: the

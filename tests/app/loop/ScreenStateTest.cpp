@@ -1,3 +1,5 @@
+#include "platform/region/ServiceRegion.h"
+#include "shell/ConfigIni.h"
 #include "tests/app/loop/LoopFixture.h"
 #include "world/CWorldMgr.h"
 
@@ -257,6 +259,57 @@ TEST_F(WorldRequestTest, MapChangeDepartsForThreeSecondsAndReturnsThroughState7)
     EXPECT_EQ(TheWorldMgr->GmDisplayToggle, 1);
     EXPECT_NE(TheWorldMgr->OwnCharacter, nullptr);
     EXPECT_TRUE(Sent(0x0201));
+}
+
+// In region 1 the music is muted on some maps: the way into the world, the map change and the
+// server move each set the two music settings for the map they lead to.
+TEST_F(ScreenStateTest, MapMusicFollowsTheMapAtEveryWayIntoAMap)
+{
+    WriteSampleTables();
+    ScopedServiceRegion region(1);
+    VolumeBgm = 5;
+    MusicSwitch = 1;
+    ThePlayerData->Hooks.HasOptionsSheet = [] { return true; };
+    auto music = [] { return std::pair{VolumeBgm, int32_t(MusicSwitch)}; };
+
+    // The selection's start button into map 0, a muted map.
+    ScreenState = StateSelect;
+    TheNetWork->LoginStep = 2;
+    ThePlayerData->Faction = 0;
+    ThePlayerData->MapId = 0;
+    select.codes = {1};
+    GameLoop();
+    EXPECT_EQ(GameLoop(), 1);
+    ASSERT_EQ(ScreenState, StateWorldEntry);
+    EXPECT_EQ(music(), std::pair(0, 0));
+    GameLoop();
+    ASSERT_EQ(ScreenState, StateWorld);
+
+    // A map change to map 1 gives the music back.
+    ThePlayerData->MapId = 1;
+    WorldRequest = RequestMapChange;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(music(), std::pair(5, 1));
+    GameLoop();
+    ASSERT_EQ(ScreenState, StateWorld);
+
+    // A move to another server whose map is 0 mutes it again.
+    TheNetWork->GameServerAddress[0] = 127;
+    TheNetWork->GameServerAddress[3] = 9;
+    onWait = [&]
+    {
+        if (!connectedTo.empty())
+        {
+            TheNetWork->ZoneReceived = 1;
+            TheNetWork->LoginStep = 1;
+        }
+    };
+    ThePlayerData->MapId = 0;
+    TheNetWork->ZoneReceived = 0;
+    WorldRequest = RequestServerMove;
+    EXPECT_EQ(GameLoop(), 1);
+    EXPECT_EQ(ScreenState, StateMapChange);
+    EXPECT_EQ(music(), std::pair(0, 0));
 }
 
 TEST_F(WorldRequestTest, BackToTheSelectionClearsTheWorld)

@@ -12,6 +12,7 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/sys/Clock.h"
 #include "shell/PendingUiRequest.h"
+#include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
@@ -332,6 +333,50 @@ TEST_F(OwnValuesHandlers, ActiveEffects)
     EXPECT_EQ(player->SavePointCount, 1);
     EXPECT_EQ(player->BonusSTR, 0);
     EXPECT_EQ(player->ActiveEffects.GetCount(), 3);
+}
+
+// The server's answers to the world control step's requests: the walk/run toggle (0x0210), the
+// automatic attack (0x0212) and the transformation and its end (0x021C).
+TEST_F(OwnValuesHandlers, AnswersToTheWorldControlRequests)
+{
+    struct Case
+    {
+        bool withOwn;
+        uint8_t mode;
+    };
+    for (const Case& c : {Case{true, 1}, Case{true, 0}, Case{false, 1}, Case{false, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << "own " << c.withOwn << " mode " << int(c.mode));
+        own->RunMode = 7;
+        player->MoveMode = 7;
+        world.World().SetOwnCharacter(c.withOwn ? own : nullptr);
+        Send(R"({"msg": "Char_MoveMode", "fields": {"mode": )" + std::to_string(c.mode) + "}}");
+        EXPECT_EQ(own->RunMode, c.withOwn ? c.mode : 7);
+        EXPECT_EQ(player->MoveMode, c.withOwn ? 7 : c.mode);
+    }
+    world.World().SetOwnCharacter(own);
+
+    world.World().AutoAttackOn = 0;
+    Send(R"({"msg": "Char_0212"})");
+    EXPECT_EQ(world.World().AutoAttackOn, 1) << "the next control step stops the attack";
+
+    Send(R"({"msg": "Char_Transform", "fields": {"char_id": 7, "target": 40}})");
+    EXPECT_EQ(own->EntryValues[1], 40u);
+    EXPECT_EQ(own->VehicleKind, 2);
+    own->RememberedPosition[0] = 12.0f;
+    own->RememberedPosition[2] = 34.0f;
+    own->Motion = 3;
+    testkit::CapturingSender sent;
+    Send(R"({"msg": "Char_Transform", "fields": {"char_id": 7, "target": 0}})");
+    EXPECT_EQ(own->EntryValues[1], 0u);
+    EXPECT_EQ(own->VehicleKind, 0);
+    EXPECT_EQ(own->Motion, 0);
+    EXPECT_FLOAT_EQ(own->Position[0], 12.0f);
+    const auto frames = testkit::PeerCodec::Decode("client", sent.Payloads());
+    ASSERT_EQ(frames.size(), 1u) << "the own position is reported once";
+    EXPECT_EQ(frames[0].opcode, 0x0501);
+    EXPECT_EQ(frames[0].Field("x"), "12.0");
+    EXPECT_EQ(frames[0].Field("z"), "34.0");
 }
 
 TEST_F(OwnValuesHandlers, AttributeEffectAndTargetBar)

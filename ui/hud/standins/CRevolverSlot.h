@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "gamedata/CPlayerData.h"
 #include "ui/framework/CStandInWindow.h"
 
 // The revolver slots.
@@ -8,4 +11,13 @@ class CRevolverSlot : public CStandInWindow
 {
 public:
     CRevolverSlot() : CStandInWindow(904, 400, 120, 120, 0xFFCC0CFF, "REVOLVER_SLOT", 1) {}
+
+    // The next entry of the current page, back to the first after the page's last used one.
+    void Rotate()
+    {
+        const uint32_t length = ThePlayerData && page < 4 ? ThePlayerData->RevolverPageCounts[page] : 0;
+        current = current + 1 >= length ? 0 : current + 1;
+    }
+    uint32_t page = 0;
+    uint32_t current = 0;
 };
