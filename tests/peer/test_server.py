@@ -384,6 +384,51 @@ class HandshakeTest(PeerTestCase):
         steps = [step["do"] for step in script["sessions"][1]["steps"]]
         self.assertIn("serve_world", steps)
 
+    def test_the_own_values_script_sends_every_value_message_and_checks_the_saved_layout(self):
+        """scripts/own_values.json: after world entry the skills, buffs and quick slots, then every
+        message of the own-value and skill families; at logout the saved layout must name skills
+        by their ids, not by their places in the client's skill list."""
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts", "own_values.json")
+        with open(path) as f:
+            script = json.load(f)
+        script["timeout_ms"] = 5000
+        script["sessions"] = [session for session in script["sessions"] if session["port"] == "game"]
+        by_id = [{"bar": 0, "position": 0, "bag": 100, "slot": 21}, {"bar": 0, "position": 1, "bag": 100, "slot": 22},
+                 {"bar": 10, "position": 0, "bag": 100, "slot": 25}, {"bar": 21, "position": 1, "bag": 255, "slot": 0}]
+        by_place = [dict(slot, slot=i) if slot["bag"] == 100 else slot for i, slot in enumerate(by_id)]
+        for slots, error in ((by_id, None), (by_place, "slots.0.slot")):
+            with self.subTest(error=error):
+                peer = self.run_peer(script)
+                c = self.client()
+                c.game_login(peer.address, rekey=False)
+                self.assertEqual([c.receive()[0] for _ in range(2)], [0xA301, 0x0109])
+                c.send("Char_Select", {"char_id": 900})
+                self.assertEqual([c.receive()[0] for _ in range(3)], [0x0104, 0x0105, 0x0112])
+                c.send("Zone_CharEnter")
+                sent = []
+                while not sent or sent[-1] != (0x020E, {"index": 3, "value": 4242}):
+                    opcode, values, _ = c.receive()
+                    sent.append((opcode, values))
+                opcodes = [opcode for opcode, _ in sent]
+                self.assertEqual(opcodes[:3], [0x0108, 0x010A, 0x010B])
+                families = {0x0207, 0x0213, 0x020D, 0x0208, 0x0214, 0x0215, 0x021B, 0x0508, 0x051E, 0x051F,
+                            0x050B, 0x0505, 0x0521, 0x050C, 0x0301, 0x0302, 0x051C, 0x0520, 0x0522, 0x051D,
+                            0x0524, 0x0210, 0x0212, 0x020E, 0x0211, 0x020F, 0x021C, 0x0216, 0x021D, 0x021E,
+                            0x0218, 0x0108, 0x0209, 0x010B, 0x010A, 0x050D, 0x050E, 0x0527, 0x0217, 0x0221,
+                            0x0558}
+                self.assertEqual(families - set(opcodes), set())
+                c.send("Char_Move", {"flags": 0x84})
+                c.send("Char_QuickSlots", {"slots": slots})
+                if error is None:
+                    c.send("Char_Logout")
+                    self.assertEqual(c.receive()[0], 0x0107)
+                c.close()
+                self.wait_finished(peer)
+                errors = self.errors()
+                self.assertEqual(len(errors), 0 if error is None else 1, errors)
+                if error:
+                    self.assertIn(error, errors[0])
+
     def test_serve_world_refuses_movement_reports_too_close_together(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},
