@@ -168,6 +168,10 @@ public:
     virtual void PlayFootstep() {}
     virtual void PlaySwingSound() {}
     virtual void PlayHitSound(const float* at) { (void)at; }
+    // The death check after a hit and the damage reaction; they do nothing until the combat
+    // presentation exists.
+    virtual int32_t Die() { return 0; }
+    virtual void PlayDamageReaction() {}
     // Mounts, vehicles and transformations. Until their models are made these keep what was asked
     // for (the vehicle fields, the transformation kind and number) and note each call in
     // VehicleCalls, newest last; no model is created yet.

@@ -31,6 +31,15 @@ public:
     virtual bool IsOwnCharacter(const CCharacter& character) = 0;
     // True inside a dungeon map (round shadows lie flat there).
     virtual bool InDungeon() { return false; }
+    // The monsters' and NPCs' needs: the floor (the dungeon scene's in a dungeon map), a floating
+    // number, the game camera's shake and the game master's show-hidden toggle.
+    virtual float FloorHeight(float x, float z) { return GetHeight(x, z); }
+    virtual void AddHitRender(const float* /*position*/, float /*heightOffset*/, uint16_t /*value*/,
+                              uint8_t /*resultKind*/, uint8_t /*colourClass*/)
+    {
+    }
+    virtual void ShakeCamera(float /*seconds*/) {}
+    virtual bool ShowHiddenActors() { return false; }
 };
 
 extern ICharacterWorld* CharacterWorld;

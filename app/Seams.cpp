@@ -188,6 +188,11 @@ public:
         if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
             mgr->CloseInventory();
     }
+    bool TradeOrShopViewOpen() override
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        return mgr && (mgr->NpcHeld(NpcSlot::NpcTrade) || mgr->NpcHeld(NpcSlot::NpcSelfShopView));
+    }
 };
 AppWorldInterface WorldInterfaceAnswers;
 
@@ -206,7 +211,7 @@ public:
         target = own->SelectedTarget;
         return true;
     }
-    bool MonsterPlace(uint32_t id, float (&position)[3], int32_t& monsterId) override
+    bool MonsterPlace(uint32_t id, float (&position)[3], int32_t& monsterId, float& height) override
     {
         const CMonster* monster = TheWorldMgr ? TheWorldMgr->GetMonster(id) : nullptr;
         if (!monster)
@@ -214,6 +219,7 @@ public:
         for (size_t i = 0; i < 3; ++i)
             position[i] = monster->Position[i];
         monsterId = monster->MonsterId;
+        height = monster->Height;
         return true;
     }
 };

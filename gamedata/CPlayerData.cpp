@@ -212,6 +212,7 @@ void CPlayerData::Reset()
     UnionUiState = UnionUiVisible = UnionUiReady = 0;
     PriestServiceState = 0;
     PendingAction = 0;
+    SkillRequestPending = 0;
     ActionLock = 0;
     InCombat = 0;
     InfoByteA = 3;

@@ -333,6 +333,10 @@ public:
     GAME_TIME_PARTS GameTimeParts = {};
     // 0 no context menu, 1 one asked for by the world control step, 2 open.
     uint8_t ContextMenuState = 0;
+    // A right click on the selected character asks for its menu: request 1 (the interface sets 2
+    // while the menu is open, 0 when it closes) for the subject's id.
+    uint8_t CharacterMenuRequest = 0;
+    uint32_t CharacterMenuSubject = 0;
     // Splits the seconds of `t` into the game calendar: a year of 12 weeks, a week of 7 days, a
     // day of six four-hour blocks.
     static void SplitGameTime(GAME_TIME_PARTS& t)
@@ -454,6 +458,11 @@ public:
     uint8_t BusyState = 0;
     // index + 1 of a learned skill the skill bar wants cast on the target once in range; 0 none.
     uint8_t ArmedSkill = 0;
+    // Set when a skill request went out on a target; the character waits for the server's answer
+    // until it walks away.
+    uint8_t SkillRequestPending = 0;
+    // The NPC's greeting when its dialog opens; silent until the NPC voices exist.
+    void PlayNpcVoice(int32_t type, int32_t typeId) const { (void)type, (void)typeId; }
     // Service region 2: F12 shows or hides the casting bar.
     uint8_t CastBarShown = 0;
     // The text of the last duel or guild-duel request, shown by the duel popups with their

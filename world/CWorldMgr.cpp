@@ -258,3 +258,16 @@ void CWorldMgr::ReleaseResources()
     CharacterModels().ClearAll();
     CharacterSetsLoaded = 0;
 }
+
+void CWorldMgr::DumpMonsterInfo(uint32_t id)
+{
+    if (const CMonster* monster = GetMonster(id))
+    {
+        monster->DumpDebugInfo();
+        return;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "monster %u not found", id);
+    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
+        ThePlayerData->Hooks.PrintMessage(line, 14);
+}

@@ -238,10 +238,8 @@ private:
     bool RunQuickTargetActions();
     bool RunPostureKeys();
     void RunMovement();
-    void RunActionMode();
     void SelectMotion();
     void RunMouseActions();
-    void AnnounceTarget();
     void RunPhysics();
     // The keyboard commands' parts (KeyboardCommands.cpp) and the quick actions (QuickActions.cpp).
     void RunScreenshotKeys();
@@ -251,8 +249,22 @@ private:
     void TargetNearestEnemy(CCharacter& own, CPlayerData& pd);
     void RunQuickEmotesAndShop();
     void RunSkillRequest();
-    // The right and the left click in the world.
+
+public:
+    // The target actions of the control step (WorldControlSteps.cpp) and the clicks in the world
+    // (WorldClicks.cpp); the step calls them, their tests too.
+    void RunActionMode();
+    void AnnounceTarget();
     void RunClicks();
+    void RunRightClick();
+    void RunLeftClick();
+    void RunGroundClick(CCharacter& own);
+    // Makes the eight marker systems of a ground click anew at that ground point.
+    void RebuildGroundMarker(const Vec3& ground);
+    // The debug command's dump of one monster (or a line saying there is none).
+    void DumpMonsterInfo(uint32_t id);
+
+private:
     // The camera input's parts (CameraControl.cpp).
     void ZoomCamera(const Vec3& position);
     void OrbitCamera(const Vec3& position);

@@ -2,14 +2,11 @@
 #include "world/CharacterWorldLink.h"
 
 #include "actors/ICharacterWorld.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
 namespace
 {
-
-// Monsters have no body radius or death state of their own yet: the character code's default
-// radius, and alive.
-constexpr float kDefaultMonsterRadius = 0.3f;
 
 class WorldCharacterLink : public ICharacterWorld
 {
@@ -20,8 +17,8 @@ public:
         return TheWorldMgr ? TheWorldMgr->GetCharacter(id) : nullptr;
     }
     CMonster* GetMonster(uint32_t id) override { return TheWorldMgr ? TheWorldMgr->GetMonster(id) : nullptr; }
-    float MonsterRadius(const CMonster&) override { return kDefaultMonsterRadius; }
-    bool MonsterDead(const CMonster&) override { return false; }
+    float MonsterRadius(const CMonster& monster) override { return monster.BodyWidth; }
+    bool MonsterDead(const CMonster& monster) override { return monster.Dead != 0; }
     CCharacter* AddCharacter2(std::unique_ptr<CCharacter> body) override
     {
         return TheWorldMgr ? TheWorldMgr->AddCharacter2(std::move(body)) : nullptr;
@@ -48,6 +45,22 @@ public:
         return TheWorldMgr && TheWorldMgr->OwnCharacter == &character;
     }
     bool InDungeon() override { return TheWorldMgr && TheWorldMgr->Dungeon != 0; }
+    float FloorHeight(float x, float z) override
+    {
+        return TheWorldMgr ? TheWorldMgr->FloorHeight(x, z) : 0.0f;
+    }
+    void AddHitRender(const float* position, float heightOffset, uint16_t value, uint8_t resultKind,
+                      uint8_t colourClass) override
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->AddHitRender(position, heightOffset, value, resultKind, colourClass, nullptr);
+    }
+    void ShakeCamera(float seconds) override { GameCamera.Shake(seconds); }
+    bool ShowHiddenActors() override
+    {
+        return TheWorldMgr && TheWorldMgr->GmDisplayToggle && TheWorldMgr->OwnCharacter &&
+               TheWorldMgr->OwnCharacter->IsGameMaster;
+    }
 };
 
 WorldCharacterLink Link;

@@ -8,6 +8,8 @@ public:
     virtual ~IWorldInterface() = default;
     // Closes the inventory window when it is open (a portal is being entered).
     virtual void CloseInventory() = 0;
+    // True while the trade window or the personal-shop view is open (no character menu then).
+    virtual bool TradeOrShopViewOpen() { return false; }
 };
 
 extern IWorldInterface* WorldInterface;

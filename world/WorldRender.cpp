@@ -431,6 +431,24 @@ void DrawCharacterShadow(CWorldMgr& w, CCharacter& c)
     }
 }
 
+// A monster's or NPC's shadow: projected near the own character in a field, else round.
+template <typename Actor> void DrawActorShadow(CWorldMgr& w, Actor& a, float roundSize)
+{
+    if (!ShadowsOn)
+        return;
+    if (ProjectedShadowFor(w, a.DistanceToOwn))
+    {
+        Trace("shadow:projected");
+        if (a.RenderShadow())
+            DrawProjectedPatch(w, a.Position[0], a.Position[2]);
+    }
+    else
+    {
+        Trace("shadow:round");
+        TheRoundShadow.Draw(roundSize, a.Position[0], a.Position[1], a.Position[2]);
+    }
+}
+
 // The lamp's light spot at the own character's feet.
 void DrawGroundLight(CWorldMgr& w, CCharacter& own)
 {
@@ -507,7 +525,26 @@ void RenderActors(CWorldMgr& w)
     CharacterPass.WaterSide = ActiveWater()->Side();
 
     Trace("monsters");
+    EachOf(w.Monsters(),
+           [&](CMonster& m)
+           {
+               if (!m.Visible)
+                   return;
+               m.Render();
+               if (m.Action != CMonster::ActionDead)
+                   DrawActorShadow(w, m, 0.5f);
+           });
     Trace("npcs");
+    TheRenderer.billboardScale = GfxMatrix(1.0f);
+    EachOf(w.Npcs(),
+           [&](CNpc& n)
+           {
+               if (!n.Visible)
+                   return;
+               n.Render();
+               if (n.Action != 4 && n.HasModel)
+                   DrawActorShadow(w, n, 0.3f);
+           });
     d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
     if (!CharacterPass.VertexShaderActive)
         d->SetFVF(GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1);
@@ -681,6 +718,18 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
            });
     EachOf(w.DuelEffects, [](CParticleSystem& s) { s.Render(); });
     RenderCamera().BuildFrustum(GetViewRange(6));
+    EachOf(w.Npcs(),
+           [](CNpc& n)
+           {
+               if (n.Visible)
+                   n.RenderParticles();
+           });
+    EachOf(w.Monsters(),
+           [](CMonster& m)
+           {
+               if (m.Visible)
+                   m.RenderParticles();
+           });
     EachOf(w.Characters(),
            [](CCharacter& c)
            {

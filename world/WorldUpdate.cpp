@@ -82,6 +82,9 @@ void ReportMovement(CWorldMgr& world)
         State.Started = true;
         State.ReportTime = platform::GetTickCount();
     }
+    // A character that walked away no longer waits for a skill answer.
+    if (State.WasMoving && ThePlayerData)
+        ThePlayerData->SkillRequestPending = 0;
     const CCharacter* own = world.OwnCharacter;
     if (!own)
         return;

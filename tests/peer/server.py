@@ -20,6 +20,7 @@ import time
 import cipher
 import codec
 import messages
+import target_checks
 
 LOGIN_PORT = 30800
 GAME_PORT = 30810
@@ -614,7 +615,8 @@ class Session:
         (plus `speed_slack`, 2.0 units). `kills` lists monsters ({"mob_id", "exp", and optionally
         "level", "exp_level", "exp_next", "stat_points", "skill_points"}) that die at the client's
         first attack on them (0x0503): the death (0x0606), the experience gained (0x0207) and, with
-        a level, the level-up with its effect (0x051E) follow."""
+        a level, the level-up with its effect (0x051E) follow. `others` gives the looks answered for
+        the characters the script placed; the target messages are checked by target_checks."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -644,6 +646,9 @@ class Session:
         leg = 0
         last_moving = None
         walks = 0
+        targets = target_checks.TargetChecks(step, ScriptError)
+        # The looks of the other characters the script placed (`others`: User_Appearance fields).
+        looks = {int(o["char_id"]): o for o in step.get("others", [])}
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -666,10 +671,12 @@ class Session:
             opcode, payload, message = got
             if opcode == until_opcode:
                 break
+            targets.on_frame(opcode, payload)
             values = codec.decode_body(message, payload[2:]).values if message else {}
             if opcode == 0x0303:
-                self._send_message("User_Appearance", {"char_id": values.get("char_id", 0), "race": 1,
-                                                       "name": "Walker%d" % values.get("char_id", 0)})
+                who = int(values.get("char_id", 0))
+                self._send_message("User_Appearance", looks.get(who, {"char_id": who, "race": 1,
+                                                                      "name": "Walker%d" % who}))
             elif opcode == 0x0301:
                 self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
             elif opcode == 0x0304:
@@ -705,6 +712,7 @@ class Session:
                     last_moving = now
         if walks < min_walks:
             raise ScriptError("%d walks ended in a final report, expected %d" % (walks, min_walks))
+        targets.finish()
         for name, got in counts.items():
             want = int(step.get("min_" + name, 0))
             if got < want:

@@ -24,8 +24,6 @@ namespace
 constexpr int32_t kUnknownMonsterMessage = 5009;
 constexpr uint32_t kUnknownMonsterColour = 0xFF00FF00;
 constexpr uint32_t kTargetKindMonster = 0;
-// Height of a monster's name above its position; comes with the monster models.
-constexpr float kNameHeight = 0.0f;
 
 // The seven cursors: one arrow, its fill telling what a click does (normal, attack, pick up,
 // repair, sell, talk, spare).
@@ -172,7 +170,8 @@ void CCursor::DrawTargetName()
         return;
     float position[3] = {};
     int32_t monsterId = -1;
-    if (!CursorWorld->MonsterPlace(uint32_t(HoveredMonsterId), position, monsterId))
+    float height = 0.0f; // the name sits on the monster's head
+    if (!CursorWorld->MonsterPlace(uint32_t(HoveredMonsterId), position, monsterId, height))
         return;
 
     const char* name = GetMsg(kUnknownMonsterMessage);
@@ -186,7 +185,7 @@ void CCursor::DrawTargetName()
         colour = ThePlayerData->GetLevelDiffColor(info->Value0); // the record's level
     }
 
-    GfxVector3 anchor{position[0], position[1] + kNameHeight, position[2]};
+    GfxVector3 anchor{position[0], position[1] + height, position[2]};
     GfxVector3 screen{};
     TheRenderer.Project(&screen, &anchor);
 

@@ -15,8 +15,8 @@ public:
     virtual int32_t PickNpc() = 0;
     // The own character's selected target; false while there is no own character.
     virtual bool OwnSelectedTarget(uint32_t& target) = 0;
-    // A monster's position and its table id; false when the world has no monster of that id.
-    virtual bool MonsterPlace(uint32_t id, float (&position)[3], int32_t& monsterId) = 0;
+    // A monster's position, table id and height; false when the world has no monster of that id.
+    virtual bool MonsterPlace(uint32_t id, float (&position)[3], int32_t& monsterId, float& height) = 0;
 };
 
 extern ICursorWorld* CursorWorld;
