@@ -53,7 +53,8 @@ int32_t DistanceModifier(uint8_t moveSpeedClass)
 
 float GetMonsterSizeScale(uint8_t sizeClass)
 {
-    static constexpr float kScales[] = {0.6f, 1.0f, 1.3f, 1.6f, 2.0f, 5.0f, 0.4f, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f};
+    static constexpr float kScales[] = {0.6f, 1.0f, 1.3f, 1.6f, 2.0f, 5.0f,
+                                        0.4f, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f};
     return sizeClass < 12 ? kScales[sizeClass] : 1.0f;
 }
 
@@ -130,7 +131,8 @@ int32_t CMonster::SetTransformModel(uint8_t race, int32_t index)
 
 int32_t CMonster::SetMotion(uint32_t motion)
 {
-    if (!m_model || !m_model->IsReady() || motion > MotionIdleVariant || motion == Motion || MotionChangePending)
+    if (!m_model || !m_model->IsReady() || motion > MotionIdleVariant || motion == Motion ||
+        MotionChangePending)
         return 0;
     NextMotion = motion;
     BlendTime = 0.0f;
@@ -376,7 +378,8 @@ void CMonster::DumpDebugInfo() const
     std::snprintf(line, sizeof line, "몬스터 위치 : %f %f %f", double(Position[0]), double(Position[1]),
                   double(Position[2]));
     put(line);
-    std::snprintf(line, sizeof line, "몬스터 방향 : %f %f %f", double(Facing[0]), double(Facing[1]), double(Facing[2]));
+    std::snprintf(line, sizeof line, "몬스터 방향 : %f %f %f", double(Facing[0]), double(Facing[1]),
+                  double(Facing[2]));
     put(line);
     std::snprintf(line, sizeof line, "몬스터 예측 위치 : %f %f %f", double(PredictedPosition[0]),
                   double(PredictedPosition[1]), double(PredictedPosition[2]));

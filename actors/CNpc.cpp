@@ -266,11 +266,12 @@ void CNpc::HitCharacter()
     if (ResultKind <= 1)
     {
         if (TheSoundManager)
-            TheSoundManager->PlayKeyedSound(ResultKind == 1 ? 15 : 13 + platform::Rand() % 2, 16,
-                                            SoundVec{target->Position[0], target->Position[1], target->Position[2]},
-                                            kNpcSoundRange);
+            TheSoundManager->PlayKeyedSound(
+                ResultKind == 1 ? 15 : 13 + platform::Rand() % 2, 16,
+                SoundVec{target->Position[0], target->Position[1], target->Position[2]}, kNpcSoundRange);
         target->PlayDamageReaction();
-        CharacterWorld->SpawnEffectSet(kNpcHitRow, ResultKind, target->Position, Facing, Up, kNpcHitFrameRate);
+        CharacterWorld->SpawnEffectSet(kNpcHitRow, ResultKind, target->Position, Facing, Up,
+                                       kNpcHitFrameRate);
     }
     ResultPending = 0;
     ResultKind = 2;
@@ -311,10 +312,11 @@ void CNpc::HitMonster()
     if (ResultKind <= 1)
     {
         if (TheSoundManager)
-            TheSoundManager->PlayKeyedSound(ResultKind == 1 ? 15 : 13 + platform::Rand() % 2, 16,
-                                            SoundVec{target->Position[0], target->Position[1], target->Position[2]},
-                                            kNpcSoundRange);
-        const float at[3] = {Position[0] + Facing[0], Position[1] + Facing[1] + 0.9f, Position[2] + Facing[2]};
+            TheSoundManager->PlayKeyedSound(
+                ResultKind == 1 ? 15 : 13 + platform::Rand() % 2, 16,
+                SoundVec{target->Position[0], target->Position[1], target->Position[2]}, kNpcSoundRange);
+        const float at[3] = {Position[0] + Facing[0], Position[1] + Facing[1] + 0.9f,
+                             Position[2] + Facing[2]};
         CharacterWorld->SpawnEffectSet(kNpcHitRow, ResultKind, at, Facing, Up, kNpcHitFrameRate);
     }
     ResultPending = 0;

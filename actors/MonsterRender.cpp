@@ -219,7 +219,8 @@ int32_t CMonster::CreateModelEffects()
     const float scale = record ? GetMonsterSizeScale(record->Value9) : 1.0f;
     for (const BONE_EFFECT& bone : m_model->boneEffects)
     {
-        std::unique_ptr<CParticleSystem> s = EffectTable[kBoneEffectRow].CreateParticleSystem(bone.definition);
+        std::unique_ptr<CParticleSystem> s =
+            EffectTable[kBoneEffectRow].CreateParticleSystem(bone.definition);
         if (s)
         {
             s->Row = kBoneEffectRow;

@@ -88,7 +88,8 @@ void CNpc::RenderName()
         GfxVector3 anchor{Position[0], Position[1], Position[2]};
         GfxVector3 screen{};
         TheRenderer.Project(&screen, &anchor);
-        builder->Draw(RoleLabel, screen.x - float(RoleLabelHalfWidth), screen.y - 15.0f, screen.z, kRoleLabelColour);
+        builder->Draw(RoleLabel, screen.x - float(RoleLabelHalfWidth), screen.y - 15.0f, screen.z,
+                      kRoleLabelColour);
         return;
     }
     if (!ThePlayerData || !builder || !TheRenderer.Device())

@@ -11,8 +11,8 @@ constexpr float kMonsterMargin = 0.3f;
 constexpr float kFriendRange = 1.5f;
 } // namespace
 
-float TargetActionRange(const CCharacter& own, CPlayerData& pd, const SKILL_DATA* pendingSkill, bool character,
-                        bool enemy, float monsterWidth)
+float TargetActionRange(const CCharacter& own, CPlayerData& pd, const SKILL_DATA* pendingSkill,
+                        bool character, bool enemy, float monsterWidth)
 {
     const uint8_t type = own.ItemType[CCharacter::WeaponSlot];
     const ITEM_INFO* weapon =

@@ -10,5 +10,5 @@ struct SKILL_DATA;
 // monster of the given pick width starts: the weapon's attack range (+ 0.5 for a character, + the
 // width - 0.3 for a monster; 1.0 without a weapon record), the pending skill's range when larger,
 // the ranged-attack bonus for a ranged weapon, and 1.5 for a friend when no skill is pending.
-float TargetActionRange(const CCharacter& own, CPlayerData& pd, const SKILL_DATA* pendingSkill, bool character,
-                        bool enemy, float monsterWidth);
+float TargetActionRange(const CCharacter& own, CPlayerData& pd, const SKILL_DATA* pendingSkill,
+                        bool character, bool enemy, float monsterWidth);

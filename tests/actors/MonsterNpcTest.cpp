@@ -49,7 +49,8 @@ std::string MonsterTable()
 std::string NpcTable()
 {
     mkdata::NpcQuestTable t;
-    auto add = [&](uint8_t kind, uint16_t id, uint32_t model, const std::string& name, uint32_t interval = 1000)
+    auto add =
+        [&](uint8_t kind, uint16_t id, uint32_t model, const std::string& name, uint32_t interval = 1000)
     {
         mkdata::NpcRow r;
         r.kind = kind;
@@ -84,9 +85,10 @@ protected:
         ASSERT_EQ(NpcModels.Load("data/NPC", "Npc.MON"), 1);
         CreatePlayerData();
         const std::string monsters = MonsterTable(), npcs = NpcTable();
-        ASSERT_TRUE(ThePlayerData->GameTables.ParseMonsterBody(reinterpret_cast<const uint8_t*>(monsters.data()),
-                                                               monsters.size()));
-        ASSERT_TRUE(ThePlayerData->NpcFile.ParseBody(reinterpret_cast<const uint8_t*>(npcs.data()), npcs.size()));
+        ASSERT_TRUE(ThePlayerData->GameTables.ParseMonsterBody(
+            reinterpret_cast<const uint8_t*>(monsters.data()), monsters.size()));
+        ASSERT_TRUE(
+            ThePlayerData->NpcFile.ParseBody(reinterpret_cast<const uint8_t*>(npcs.data()), npcs.size()));
         savedElapsed = FrameElapsed;
         FrameElapsed = 0.05f;
         platform::Srand(7);
@@ -204,7 +206,8 @@ TEST_F(MonsterNpcTest, MonsterMotionsResultOnceAtTheMiddleDeathAndSinking)
     m->ResultKind = 0;
     const float frames = float(m->Model()->GetAnimation(CMonster::MotionAttack)->frameCount);
     int hits = 0, hitFrame = -1;
-    for (int frame = 0; frame < 200 && m->Motion == CMonster::MotionAttack && !m->MotionChangePending; ++frame)
+    for (int frame = 0; frame < 200 && m->Motion == CMonster::MotionAttack && !m->MotionChangePending;
+         ++frame)
     {
         const float before = m->AnimTime;
         const int32_t hp = target->Hp;
@@ -281,8 +284,8 @@ TEST_F(MonsterNpcTest, IdleVariantAfterFiveSecondsAndVanishing)
 
 TEST_F(MonsterNpcTest, SizeScaleTable)
 {
-    const std::pair<uint8_t, float> rows[] = {{0, 0.6f}, {1, 1.0f},  {2, 1.3f},  {3, 1.6f},  {4, 2.0f},
-                                              {5, 5.0f}, {6, 0.4f},  {7, 2.5f},  {8, 3.0f},  {9, 3.5f},
+    const std::pair<uint8_t, float> rows[] = {{0, 0.6f},  {1, 1.0f},  {2, 1.3f},  {3, 1.6f},  {4, 2.0f},
+                                              {5, 5.0f},  {6, 0.4f},  {7, 2.5f},  {8, 3.0f},  {9, 3.5f},
                                               {10, 4.0f}, {11, 4.5f}, {12, 1.0f}, {255, 1.0f}};
     for (const auto& [size, scale] : rows)
         EXPECT_EQ(GetMonsterSizeScale(size), scale) << int(size);
@@ -350,7 +353,8 @@ TEST_F(MonsterNpcTest, NpcKinds)
 TEST_F(MonsterNpcTest, QuestMarksByFactionAndMap)
 {
     // Row 11's entries differ in length, so the count of attached systems tells the entry.
-    testkit::EffectRow marks(11, {{{0, 0}}, {{0, 0}, {0, 0}}, {{0, 0}, {0, 0}, {0, 0}}, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}});
+    testkit::EffectRow marks(
+        11, {{{0, 0}}, {{0, 0}, {0, 0}}, {{0, 0}, {0, 0}, {0, 0}}, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}});
     ASSERT_TRUE(marks.Loaded());
     const uint8_t savedState = ScreenState;
     ScreenState = StateWorld;

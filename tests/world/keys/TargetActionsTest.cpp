@@ -109,7 +109,8 @@ TEST_F(TargetActionsTest, RangesFollowTheRules)
     {
         Wield(r.type, r.typeId);
         pd.RangedAttackBonus = r.rangedBonus;
-        EXPECT_NEAR(TargetActionRange(*own, pd, r.skill, r.character, r.enemy, r.width), r.expected, 1e-5f) << r.name;
+        EXPECT_NEAR(TargetActionRange(*own, pd, r.skill, r.character, r.enemy, r.width), r.expected, 1e-5f)
+            << r.name;
     }
 }
 
@@ -232,7 +233,8 @@ TEST_F(TargetActionsTest, GroundPointAndPickUp)
     world->Control.ActionMode = ActionWalkToPoint;
     for (int i = 0; i < 3; ++i)
         Step(0.3f);
-    EXPECT_EQ(world->Control.ActionMode, ActionWalkToPoint) << "0.3 a frame does not reach 1.0 by moving nothing";
+    EXPECT_EQ(world->Control.ActionMode, ActionWalkToPoint)
+        << "0.3 a frame does not reach 1.0 by moving nothing";
     own->Position[2] = 0.8f;
     Step(0.3f);
     EXPECT_EQ(world->Control.ActionMode, ActionNone);
