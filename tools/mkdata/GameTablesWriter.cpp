@@ -239,8 +239,11 @@ std::vector<MonsterRow> SampleMonsters()
         MonsterRow r;
         r.name = names[i];
         r.fixed.Set16(0, 1 + 8 * i).Set16(2, 100 + i).Set8(4, i % 5).Set32(5, 50u + 400u * i * i);
-        r.fixed.Set8(9, 1 + i % 3).Set8(10, 2 + i % 4).Set32(12, 3000).Set8(16, 5).Set32(17, 1500);
-        r.fixed.Set8(23, i % 4).Set8(25, 1).Set8(27, 2).Set16(29, i);
+        // Size class (9) 0..9, body width (10), walk interval (12) and distance (16), run interval
+        // (17) and distance (21), the attack variant mode (23). The frost wraith's walk interval
+        // is 0: it is placed where the server says instead of walking.
+        r.fixed.Set8(9, i).Set8(10, 2 + i % 4).Set32(12, i == 7 ? 0 : 3000).Set8(16, 5).Set32(17, 1500);
+        r.fixed.Set8(21, 6 + i % 3).Set8(23, i % 4).Set8(25, 1).Set8(27, 2).Set16(29, i);
         monsters.push_back(r);
     }
     return monsters;
