@@ -20,14 +20,9 @@
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
+#include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
-#include "tools/mkdata/DungeonWriter.h"
-#include "tools/mkdata/EffectWriter.h"
-#include "tools/mkdata/ModelWriter.h"
-#include "tools/mkdata/SceneryWriter.h"
-#include "tools/mkdata/TerrainWriter.h"
-#include "tools/mkdata/ZoneWriter.h"
 #include "ui/login/CCharacterSelect.h"
 #include "world/CWorldMgr.h"
 
@@ -75,24 +70,6 @@ std::string WorldScript()
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
-// The sample zone (map 1 and what it places) as loose files beside the driver's archive.
-void InstallSampleZone(testkit::PreGameDriver& d)
-{
-    mkdata::DataFolder zone;
-    mkdata::WriteEffects(zone);
-    mkdata::WriteEntities(zone);
-    mkdata::WriteScenery(zone);
-    mkdata::WriteTerrain(zone);
-    mkdata::WriteDungeons(zone);
-    mkdata::WriteZones(zone);
-    for (const auto& member : zone.Members())
-    {
-        const std::filesystem::path path = d.Folder() / member.path;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << member.bytes;
-    }
-}
-
 CCharacter* Own()
 {
     return TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
@@ -133,26 +110,8 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(WorldScript())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
-    InstallSampleZone(d);
-    createe2e::LogInToServer(d, "walker");
-    d.WaitUntil("selection", createe2e::InSelection);
-    createe2e::AfterFadeIn(d, "selection faded in");
-    factione2e::ClickWhenSeen(
-        d, "slot 0",
-        [] {
-            return std::pair{CCharacterSelect::PanelX() + 43 + 80, CCharacterSelect::PanelY() + 244 + 12};
-        },
-        [] { return CurrentSelect() && CurrentSelect()->slotButtons[0].hover != 0; });
-    d.WaitUntil("slot 0 selected", [] { return CurrentSelect() && CurrentSelect()->selectedSlot == 0; });
-    factione2e::ClickWhenSeen(
-        d, "start",
-        [] {
-            return std::pair{CCharacterSelect::PanelX() + 62 + 60, CCharacterSelect::PanelY() + 527 + 20};
-        },
-        [] {
-            return CurrentSelect() &&
-                   CurrentSelect()->actionButtons[CCharacterSelect::ActionStart].hover != 0;
-        });
+    worlde2e::InstallSampleZone(d);
+    worlde2e::StartFirstCharacter(d, "walker");
     d.WaitUntil("in the world, standing", InTheWorld);
     createe2e::AfterFadeIn(d, "world faded in");
 

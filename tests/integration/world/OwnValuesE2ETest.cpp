@@ -1,0 +1,168 @@
+// The own character's values in the whole client against the test peer: after the world entry the
+// server sends the learned skills, an active effect and the quick-slot layout; they land in the
+// player data with the stats they add. An attack on the listed monster kills it: the experience
+// and a level-up follow, and the level-up raises the class's main stat. Ending the program saves the
+// layout before it logs out, and the peer checks that the skills come back as skill ids.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "net/handlers/CNetWork.h"
+#include "shell/ScreenState.h"
+#include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/world/WorldSteps.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PreGameDriver.h"
+#include "world/CWorldMgr.h"
+
+namespace
+{
+
+using createe2e::Join;
+
+const char* const kValuesSession = "b0c1d2e3f405162738495a6b7c8d9eaf";
+constexpr uint32_t kMonsterId = 5001;
+
+std::string ValuesScript()
+{
+    const std::string login = createe2e::LoginSession("valued", 81, kValuesSession);
+    const std::string game = Join({R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": 81, "session": ")",
+                                   kValuesSession, R"("}},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3101, "level": 10, "race": 0,
+            "class": 0, "sex": 0, "map": 1, "str": 20, "dex": 15, "hp": 300, "name": "Valued"}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
+        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3101}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3101}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "exp_level": 0, "exp_next": 1000,
+            "x": 512.0, "y": 4.9, "z": 512.0}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3101, "map": 1}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3101, "x": 512.0, "y": 4.9, "z": 512.0}},
+        {"do": "send", "msg": "Char_Skills", "fields": {"skills": [
+            {"skill_id": 21, "level": 2, "extra": 1}, {"skill_id": 22, "level": 1, "extra": 1},
+            {"skill_id": 25, "level": 1, "extra": 1}]}},
+        {"do": "send", "msg": "Char_ActiveBuffs", "fields": {"buffs": [
+            {"key": 1, "skill_id": 22, "level": 1, "remaining": 600}]}},
+        {"do": "send", "msg": "Char_QuickSlots", "fields": {"slots": [
+            {"bar": 0, "position": 0, "bag": 100, "slot": 21},
+            {"bar": 0, "position": 1, "bag": 100, "slot": 22},
+            {"bar": 10, "position": 0, "bag": 100, "slot": 25},
+            {"bar": 21, "position": 0, "bag": 255, "slot": 0}]}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101, "min_kills": 1,
+         "kills": [{"mob_id": 5001, "exp": 1500, "level": 11, "stat_points": 5, "skill_points": 3,
+                    "exp_level": 1000, "exp_next": 3000}]},
+        {"do": "expect", "msg": "Char_QuickSlots", "skip": "*", "fields": {"count": 4,
+            "slots.0.bag": 100, "slots.0.slot": 21, "slots.1.bag": 100, "slots.1.slot": 22,
+            "slots.2.bar": 10, "slots.2.bag": 100, "slots.2.slot": 25, "slots.3.bar": 21, "slots.3.bag": 255}},
+        {"do": "expect", "msg": "Char_Logout", "skip": "*"},
+        {"do": "hold"}]})"});
+    return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+bool EnteredTheWorld()
+{
+    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+    return ScreenState == StateWorld && own && own->Loaded;
+}
+
+bool SlotsArrived()
+{
+    return ThePlayerData && ThePlayerData->ActiveEffects.GetCount() == 1 &&
+           ThePlayerData->RevolverSlots[0][0].Used;
+}
+
+// The place in the skill list that a slot entry names, read back as the skill's id.
+uint16_t SkillAt(CPlayerData& pd, uint16_t place)
+{
+    const SKILL_DATA* skill = place < pd.Skills.GetCount() ? pd.Skills.GetAt(place) : nullptr;
+    return skill ? skill->SkillId : 0;
+}
+
+// What the player data holds of the arrival, read inside the running client.
+struct Seen
+{
+    std::vector<uint16_t> skillIds; // the learned ones (the selection listed the learnable ones before)
+    uint16_t barSkills[2] = {}, revolverSkill = 0;
+    int32_t bonusStr = 0, bonusDex = 0, attackBonus = 0, ability15 = 0;
+    int32_t strBefore = 0, strAfter = 0;
+    uint32_t levelAfter = 0, expAfter = 0;
+};
+
+TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySkillIds)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(ValuesScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    worlde2e::StartFirstCharacter(d, "valued");
+    d.WaitUntil("in the world", EnteredTheWorld);
+
+    auto seen = std::make_shared<Seen>();
+    d.WaitUntil("skills, effect and slots arrived", SlotsArrived)
+        .Do("the arrival read",
+            [seen]
+            {
+                CPlayerData& pd = *ThePlayerData;
+                for (int i = 0; i < pd.Skills.GetCount(); ++i)
+                    if (pd.Skills.GetAt(i)->Slot == 1)
+                        seen->skillIds.push_back(pd.Skills.GetAt(i)->SkillId);
+                seen->barSkills[0] = SkillAt(pd, pd.QuickSlots[0][0].Slot);
+                seen->barSkills[1] = SkillAt(pd, pd.QuickSlots[0][1].Slot);
+                seen->revolverSkill = SkillAt(pd, pd.RevolverSlots[0][0].Slot);
+                seen->bonusStr = pd.BonusSTR;
+                seen->bonusDex = pd.BonusDEX;
+                seen->attackBonus = pd.AttackBonus;
+                seen->ability15 = pd.Ability15Bonus;
+                seen->strBefore = pd.STR;
+            })
+        .Do(
+            "the monster attacked", [] { SendAttack_Mob(kMonsterId); },
+            [] { return ThePlayerData->Level == 11; })
+        .Do("after the level-up",
+            [seen]
+            {
+                seen->strAfter = ThePlayerData->STR;
+                seen->levelAfter = ThePlayerData->Level;
+                seen->expAfter = ThePlayerData->Exp;
+            })
+        .Do(
+            "done", [] { SendChar_EnterPortal(0); },
+            [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
+        .End();
+    EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+
+    // Learned skills in the order of their sort keys, the slots naming their places in that list.
+    EXPECT_EQ(seen->skillIds, (std::vector<uint16_t>{21, 22, 25}));
+    EXPECT_EQ(seen->barSkills[0], 21);
+    EXPECT_EQ(seen->barSkills[1], 22);
+    EXPECT_EQ(seen->revolverSkill, 25);
+    // Battle Cry 2: STR +6, attack +10, code 15 +4; Blessing 1 learned and as the effect: every
+    // stat +2 each time; Bare Hands 1: code 15 +1.
+    EXPECT_EQ(seen->bonusStr, 6 + 2 + 2);
+    EXPECT_EQ(seen->bonusDex, 2 + 2);
+    EXPECT_EQ(seen->attackBonus, 10);
+    EXPECT_EQ(seen->ability15, 4 + 1);
+    // Level 10 to 11 of class 0: STR one higher; the experience gained stays within the new bounds.
+    EXPECT_EQ(seen->levelAfter, 11u);
+    EXPECT_EQ(seen->strAfter, seen->strBefore + 1);
+    EXPECT_EQ(seen->expAfter, 1500u);
+
+    ASSERT_TRUE(peer.WaitFinished(10000)) << peer.LogText();
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+    const auto saved = peer.Received("Char_QuickSlots");
+    ASSERT_EQ(saved.size(), 1u) << peer.LogText();
+    EXPECT_EQ(saved[0].Int("slots.2.slot"), 25);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+// Steps of the suites that enter the world: the sample zone (map 1 and what it places) as loose
+// files beside the pre-game driver's archive, and the way from the login window into the world
+// with the first character of the list.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/select/FactionSteps.h"
+#include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/DungeonWriter.h"
+#include "tools/mkdata/EffectWriter.h"
+#include "tools/mkdata/ModelWriter.h"
+#include "tools/mkdata/SceneryWriter.h"
+#include "tools/mkdata/TerrainWriter.h"
+#include "tools/mkdata/ZoneWriter.h"
+#include "ui/login/CCharacterSelect.h"
+
+namespace worlde2e
+{
+
+inline void InstallSampleZone(testkit::PreGameDriver& d)
+{
+    mkdata::DataFolder zone;
+    mkdata::WriteEffects(zone);
+    mkdata::WriteEntities(zone);
+    mkdata::WriteScenery(zone);
+    mkdata::WriteTerrain(zone);
+    mkdata::WriteDungeons(zone);
+    mkdata::WriteZones(zone);
+    for (const auto& member : zone.Members())
+    {
+        const std::filesystem::path path = d.Folder() / member.path;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << member.bytes;
+    }
+}
+
+// Logs in with `account`, chooses slot 0 in the selection and presses the start button (the
+// script goes on while the world loads).
+inline void StartFirstCharacter(testkit::PreGameDriver& d, const std::string& account)
+{
+    createe2e::LogInToServer(d, account);
+    d.WaitUntil("selection", createe2e::InSelection);
+    createe2e::AfterFadeIn(d, "selection faded in");
+    factione2e::ClickWhenSeen(
+        d, "slot 0",
+        [] {
+            return std::pair{CCharacterSelect::PanelX() + 43 + 80, CCharacterSelect::PanelY() + 244 + 12};
+        },
+        [] { return CurrentSelect() && CurrentSelect()->slotButtons[0].hover != 0; });
+    d.WaitUntil("slot 0 selected", [] { return CurrentSelect() && CurrentSelect()->selectedSlot == 0; });
+    factione2e::ClickWhenSeen(
+        d, "start",
+        [] {
+            return std::pair{CCharacterSelect::PanelX() + 62 + 60, CCharacterSelect::PanelY() + 527 + 20};
+        },
+        [] {
+            return CurrentSelect() &&
+                   CurrentSelect()->actionButtons[CCharacterSelect::ActionStart].hover != 0;
+        });
+}
+
+} // namespace worlde2e
