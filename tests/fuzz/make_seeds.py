@@ -44,6 +44,49 @@ def frames(path):
         put("net_frames", message, bytes([i & 0xFF]) + b"".join(frames[:4]))
 
 
+def own_world():
+    """Streams for net_frames' populated world: the own character's values, skills, slots and effects,
+    and values of the characters the target places (ids 1 to 7), encoded by the test peer's layouts."""
+    sys.path.insert(0, os.path.join(HERE, "..", "peer"))
+    import codec
+    import messages
+
+    def stream(*frames):
+        out = b""
+        for name, fields in frames:
+            payload = codec.encode_payload(messages.find(messages.SERVER, name), fields)
+            out += struct.pack("<H", len(payload) + 2) + payload
+        return out
+
+    level = dict(level=11, stat_points=5, skill_points=3, exp_level=100, exp_next=200)
+    put("net_frames", "own_values_skills", bytes([3]) + stream(
+        ("Char_Skills", {"skills": [{"skill_id": 21, "level": 2}, {"skill_id": 22, "level": 1},
+                                    {"skill_id": 25, "level": 1}]}),
+        ("Char_ActiveBuffs", {"buffs": [{"key": 1, "skill_id": 22, "level": 1, "remaining": 60},
+                                        {"key": 2, "skill_id": 32, "level": 1, "remaining": 60}]}),
+        ("Char_QuickSlots", {"slots": [{"bar": 0, "position": 0, "bag": 100, "slot": 21},
+                                       {"bar": 10, "position": 5, "bag": 100, "slot": 22},
+                                       {"bar": 100, "position": 1, "bag": 1, "slot": 0},
+                                       {"bar": 21, "position": 1, "bag": 255, "slot": 0}]}),
+        ("Skill_Learn", {"result": 0, "skill_id": 21, "level": 3}),
+        ("Char_BuffAdd", {"char_id": 3, "skill_id": 21, "level": 1}),
+        ("Char_BuffRemove", {"key": 1}),
+        ("Skill_Reset", {"result": 1, "points": 4, "free": 1})))
+    put("net_frames", "own_values_characters", bytes([7]) + stream(
+        ("Char_Level", dict(level, char_id=1)),
+        ("Char_Level", dict(level, char_id=3)),
+        ("Char_VitalMaxAll", {"char_id": 2, "max_hp": 500, "max_mp": 50, "max_sp": 50}),
+        ("Char_VitalsChange", {"char_id": 1, "hp": -20, "mp": 3, "sp": 1}),
+        ("User_Info", {"char_id": 2, "max_hp": 500, "hp": 200, "value1": 1, "value2": 2}),
+        ("Char_State", {"char_id": 2, "state": 9}),
+        ("Char_State", {"char_id": 1, "state": 13}),
+        ("Char_Transform", {"char_id": 3, "target": 2}),
+        ("Char_Transform", {"char_id": 3, "target": 0}),
+        ("Char_0217", {"char_id": 1}),
+        ("Char_021D", {"char_id": 2}),
+        ("Char_EtainBless", {"faction": 1, "value": 5000})))
+
+
 def archive_members(root):
     """Path -> bytes of every member of the sample archive (data.sah, data.saf)."""
     with open(os.path.join(root, "data.sah"), "rb") as f:
@@ -440,6 +483,7 @@ def main():
                    "sort_list", "live_world"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
+    own_world()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
     actor_models()

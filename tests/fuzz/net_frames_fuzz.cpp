@@ -2,17 +2,28 @@
 // it, handed to TollanNet_Receive in pieces (sizes drawn from the first byte), once into a
 // receiver that only notes calls and once into CNetWork with its player data. The cipher is off;
 // a handler that keys it (the key exchange) is undone after each input.
+//
+// The network object meets a populated world, as in the running program: player data with the
+// sample game tables (skills, items, NPC skills, kill ranks) and a small world holding the own
+// character (id 1), two other characters (2 and 3, the second in the party), a body (4), a
+// monster (5), an NPC (6) and a ground item (7), so that the handlers that look up skills, items
+// and characters by id get past their look-ups. Both are made anew for every input.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "tests/fuzz/FrameDelivery.h"
 #include "tests/kit/NetReceiverStub.h"
-#include "world/WorldMgrLife.h"
+#include "tests/kit/SmallWorld.h"
+#include "tools/mkdata/GameTablesWriter.h"
 
 namespace
 {
+
+constexpr uint32_t kOwnId = 1;
+constexpr int32_t kMapSize = 64; // small: the flat terrain is made for every input
 
 // The interface's side of the receiver, doing nothing.
 struct QuietShell : INetWorkInterface
@@ -23,10 +34,52 @@ struct QuietShell : INetWorkInterface
 };
 QuietShell Quiet;
 
+// The sample tables' bodies, encoded once per process.
+struct SampleTables
+{
+    std::string skills = mkdata::SkillBody(mkdata::SampleSkills());
+    std::string npcSkills = mkdata::SkillBody(mkdata::SampleNpcSkills());
+    std::string items = mkdata::ItemBody(mkdata::SampleItemTable());
+    std::string monsters = mkdata::MonsterBody(mkdata::SampleMonsters());
+    std::string kills = mkdata::KillStatusBody(mkdata::SampleKillRanks());
+};
+
+const uint8_t* Bytes(const std::string& s)
+{
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+void FillPlayerData(CPlayerData& player, const SampleTables& tables)
+{
+    player.GameTables.ParseSkillBody(Bytes(tables.skills), tables.skills.size());
+    player.GameTables.ParseItemBody(Bytes(tables.items), tables.items.size());
+    player.GameTables.ParseMonsterBody(Bytes(tables.monsters), tables.monsters.size());
+    player.NpcSkillTable.ParseSkillBody(Bytes(tables.npcSkills), tables.npcSkills.size());
+    player.KillStatus.ParseRecords(Bytes(tables.kills), tables.kills.size());
+    player.OwnId = kOwnId;
+    player.Level = 10;
+    player.RebuildSkillList();
+    auto* member = new PARTY_DATA{};
+    member->CharId = 3;
+    player.PartyMembers.Add(member);
+}
+
+void Populate(testkit::SmallWorld& world)
+{
+    world.Own(kOwnId, 10.0f, 0.9f, 10.0f)->SetName("Own");
+    world.Character(2, 12.0f, 0.9f, 10.0f)->SetName("Other");
+    world.Character(3, 10.0f, 0.9f, 12.0f)->SetName("Member");
+    world.Body(4, 14.0f, 0.9f, 14.0f);
+    world.Monster(5, 20.0f, 20.0f);
+    world.Npc(6, 22.0f, 22.0f);
+    world.Item(7, 11.0f, 0.9f, 11.0f);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const SampleTables& tables = *new SampleTables;
     if (size < 1)
         return 0;
     const uint8_t pieces = data[0];
@@ -40,12 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPlayerData player;
     CPlayerData* before = ThePlayerData;
     ThePlayerData = &player;
-    CreateWorldMgr(); // the running program has its world from start to end
+    FillPlayerData(player, tables);
     {
+        // The running program has its world from start to end.
+        testkit::SmallWorld world(0.0f, kMapSize);
+        Populate(world);
         CNetWork net;
         fuzzkit::DeliverFrames(net, pieces, data, size);
     }
-    DestroyWorldMgr();
     ThePlayerData = before;
     return 0;
 }
