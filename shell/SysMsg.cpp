@@ -76,7 +76,7 @@ const char* ModeText()
 
 const char* SkillResultText()
 {
-    return MsgArgZz >= 1 && MsgArgZz <= 15 ? NestedMsg(418 + MsgArgZz) : nullptr;
+    return GetSkillResultText(MsgArgZz);
 }
 
 // Appends as much of value as fits below 1024 bytes, never splitting a character.
@@ -114,6 +114,11 @@ void SetMsgArg(char* destination, size_t destinationSize, const char* source)
     if (!destination || !source || !*source || destinationSize == 0)
         return;
     platform::text::CopyToField(destination, destinationSize, source, platform::text::RegionCodePage());
+}
+
+const char* GetSkillResultText(int32_t kind)
+{
+    return kind >= 1 && kind <= 15 ? NestedMsg(418 + kind) : nullptr;
 }
 
 const char* GetMsg(int32_t id)

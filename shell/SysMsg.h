@@ -47,6 +47,9 @@ template <size_t N> void SetMsgArg(char (&destination)[N], const char* source)
 // "GetMsg Error <id>".
 const char* GetMsg(int32_t id);
 
+// The text of a skill's result kind 1..15 (messages 419..433); null for other kinds.
+const char* GetSkillResultText(int32_t kind);
+
 // Writes the text of an item grade (messages 5204..5207 and 5270; with feature 41 a Roman
 // numeral follows) into destination, cut to its size.
 void FormatGradeText(uint8_t grade, char* destination, size_t destinationSize);

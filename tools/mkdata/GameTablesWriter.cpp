@@ -49,9 +49,15 @@ ItemRow MakeItem(int type, int typeId)
     // The part or weapon model: every sample part list holds entries 0..7, so the looks differ.
     r.fixed.Set8(2, (type * 3 + typeId) % 8);
     if (type == 17 || type == 32 || type == 67 || type == 73 || type == 82 || type == 88)
-        r.fixed.Set8(28, typeId);                  // upper-body pieces choose the cloak variant
-    r.fixed.Set8(36, typeId);                      // sockets
-    r.fixed.Set16(37, 1000 + 100 * typeId);        // maximum durability
+        r.fixed.Set8(28, typeId);           // upper-body pieces choose the cloak variant
+    r.fixed.Set8(36, typeId);               // sockets
+    r.fixed.Set16(37, 1000 + 100 * typeId); // maximum durability
+    // The icon (cell = number - 1) and grade the interface shows; combat values for the tooltip.
+    r.fixed.Set8(3, (type * 5 + typeId) % 48 + 1).Set8(30, (type + typeId) % 16);
+    if ((type >= 1 && type <= 15) || (type >= 45 && type <= 65))
+        r.fixed.Set16(39, 10 * typeId + type).Set16(41, 5 + typeId); // minimum attack and spread
+    else if (type >= 16 && type <= 23)
+        r.fixed.Set16(43, 8 * typeId + type);      // defence
     r.fixed.Set32(67, 100u * type + typeId);       // buy price
     r.fixed.Set32(71, (100u * type + typeId) / 4); // sell price
     return r;
@@ -173,6 +179,49 @@ void AddStatSkills(std::vector<SkillRow>& skills)
 
 } // namespace
 
+// Items the icons and tooltips show: every atlas rule, every grade, gems of each element, a
+// weapon and an armour with bonuses, each usability rule.
+void AddInterfaceItems(ItemTable& types)
+{
+    // Gems 4..8: elements 1..4 and one without, each with a stat bonus; icons in the gem atlas.
+    const char* gemNames[5] = {"Fire Gem", "Water Gem", "Earth Gem", "Wind Gem", "Clear Gem"};
+    for (int i = 0; i < 5; ++i)
+    {
+        ItemRow& gem = types[29].emplace_back(MakeItem(30, 4 + i));
+        gem.name = gemNames[i];
+        gem.fixed.Set8(3, 10 + i).Set8(79, i < 4 ? i + 1 : 0).Set8(36, 1);
+        gem.fixed.Set16(39, 3 + i).Set16(53 + 2 * i, 2 + i).Set8(34, 1);
+        gem.fixed.Set16(4, 0).Set8(6, 2).Set16(16, 5 * (i + 1)); // gem flags shown on gems
+    }
+    // A weapon with every bonus and sockets; an armour with HP and a second defence.
+    ItemRow& blade = types[0].emplace_back(MakeItem(1, 3));
+    blade.name = "Runed Blade";
+    blade.description = "A blade with {c2}runes{/c} along its edge.";
+    blade.fixed.Set16(4, 5).Set8(30, 4).Set8(34, 3).Set8(36, 4).Set16(39, 40).Set16(41, 12);
+    blade.fixed.Set16(53, 3).Set16(55, 2).Set8(65, 1).Set8(66, 7).Set8(79, 0);
+    ItemRow& mail = types[16].emplace_back(MakeItem(17, 3));
+    mail.name = "Scale Mail";
+    mail.fixed.Set8(6, 6).Set8(35, 0).Set8(36, 3).Set16(43, 30).Set16(45, 12).Set16(47, 50).Set8(30, 7);
+    // Armours the own character cannot use: a race rule and a high level.
+    ItemRow& elven = types[16].emplace_back(MakeItem(17, 4));
+    elven.name = "Elven Robe";
+    elven.fixed.Set8(6, 1).Set16(4, 90).Set8(35, 0);
+    // The grades 0..15 on sixteen rings of type 22.
+    for (int g = 0; g < 16; ++g)
+    {
+        ItemRow& ring = types[21].emplace_back(MakeItem(22, 3 + g));
+        ring.name = "Ring of Grade " + std::to_string(g);
+        ring.fixed.Set8(30, g).Set8(3, 20 + g);
+    }
+    // An icon of the high atlas on a 4-per-row type and one on an 8-per-row type.
+    types[2][1].fixed.Set8(3, 101);
+    types[26][1].fixed.Set8(3, 105);
+    // A stack of potions (type 26 counts no icon count; type 25 has no records) and a stack of
+    // type 38 arrows (16 per row, counted).
+    types[37][0].name = "Arrow Bundle";
+    types[37][0].fixed.Set8(3, 17);
+}
+
 ItemTable SampleItemTable()
 {
     ItemTable types(100);
@@ -225,6 +274,7 @@ ItemTable SampleItemTable()
     types[10][0].name = "Long Bow";
     types[10][0].fixed.Set8(32, 12).Set8(34, 4);
     types[0][0].name = "Short Sword";
+    AddInterfaceItems(types);
     return types;
 }
 

@@ -44,4 +44,26 @@ constexpr uint32_t kMenuTopColour = 0xFF703010;
 constexpr uint32_t kMenuRowColour = 0xFF107030;
 constexpr uint32_t kMenuBottomColour = 0xFF301070;
 
+// The icon atlases of "data/interface/icon": every cell one flat colour that names its atlas (red)
+// and its cell (green); blue tells the families apart. Each cell is kIconCellTexels texels square,
+// so the texture is small while the interface draws it at its logical size.
+constexpr uint32_t kIconCellTexels = 4;
+constexpr uint32_t kItemIconFamily = 0x40;  // atlases 1..41 (red n) and the high ones (red 100 + n)
+constexpr uint32_t kSkillIconFamily = 0x80; // skill atlases 1..10, red 200 + n
+constexpr uint32_t kOtherIconFamily = 0xC0; // the atlases below
+constexpr uint32_t kSubIconAtlas = 220;
+constexpr uint32_t kSomoIconAtlas = 230;  // "icon_somo.dds" .. "icon_somo3.dds": 230 .. 233
+constexpr uint32_t kRapisIconAtlas = 240; // "icon_rapis.dds", "icon_quest.dds", "icon_quest2.dds": 240 .. 242
+constexpr uint32_t kGradeFrameAtlas = 250; // "Icon_stroke.dds", cell = grade
+constexpr uint32_t IconCellColour(uint32_t atlas, uint32_t cell, uint32_t family)
+{
+    return 0xFF000000u | (atlas & 0xFF) << 16 | (cell & 0xFF) << 8 | family;
+}
+// The detailed item view's background (256 x 512) and the count dialog's background (256 x 128),
+// its OK/cancel strip (64 x 32, halves) and its arrow strip (32 x 32, halves).
+constexpr uint32_t kDetailViewColour = 0xFF2C3440;
+constexpr uint32_t kCountDialogColour = 0xFF3C3428;
+constexpr uint32_t kCountButtonHalves[2] = {0xFF3070B0, 0xFFB05030};
+constexpr uint32_t kCountArrowHalves[2] = {0xFF50A050, 0xFFA0A050};
+
 } // namespace mkdata

@@ -2,6 +2,9 @@
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/Writers.h"
 
+#include <cstdio>
+#include <string>
+
 namespace mkdata
 {
 
@@ -36,10 +39,73 @@ std::string CellSheet(uint32_t cell, const uint32_t (&colours)[16])
     return EncodeTga32(image);
 }
 
+// An atlas of columns x rows cells, each its own coded colour.
+Image IconAtlas(uint32_t columns, uint32_t rows, uint32_t atlas, uint32_t family,
+                uint32_t t = kIconCellTexels)
+{
+    Image image = SolidImage(columns * t, rows * t, 0);
+    for (uint32_t y = 0; y < rows * t; ++y)
+        for (uint32_t x = 0; x < columns * t; ++x)
+            image.argb[size_t(y) * columns * t + x] =
+                IconCellColour(atlas, (y / t) * columns + x / t, family);
+    return image;
+}
+
+std::string IconDds(uint32_t columns, uint32_t rows, uint32_t atlas, uint32_t family,
+                    uint32_t t = kIconCellTexels)
+{
+    return EncodeDds(IconAtlas(columns, rows, atlas, family, t), DdsFormat::A8R8G8B8, false);
+}
+
+// Two halves side by side, left and right colour.
+std::string HalvesTga(uint32_t width, uint32_t height, const uint32_t (&halves)[2])
+{
+    Image image = SolidImage(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            image.argb[size_t(y) * width + x] = halves[x < width / 2 ? 0 : 1];
+    return EncodeTga32(image);
+}
+
+void WriteIconAtlases(DataFolder& folder)
+{
+    const std::string dir = "data/interface/icon/";
+    for (uint32_t n = 1; n <= 41; ++n)
+    {
+        char low[16], high[16];
+        std::snprintf(low, sizeof(low), n < 10 ? "0%u.dds" : "%u.dds", n);
+        std::snprintf(high, sizeof(high), n < 10 ? "10%u.dds" : "1%u.dds", n);
+        // 128 x 512, sixteen rows: four cells a row, or the narrower cells of the atlases whose
+        // types lay eight (27 to 30, 95, 99) or sixteen (25, 38, 41, 43, 44, 94) cells in a row.
+        const uint32_t columns = n == 25 ? 16 : (n == 27 || n == 28 || n == 30) ? 8 : 4;
+        folder.AddMember(dir + low, IconDds(columns, 16, n, kItemIconFamily));
+        folder.AddMember(dir + high, IconDds(columns, 16, 100 + n, kItemIconFamily));
+    }
+    folder.AddMember(dir + "icon_skill.tga", EncodeTga32(IconAtlas(16, 16, 201, kSkillIconFamily)));
+    for (uint32_t n = 2; n <= 10; ++n)
+        folder.AddMember(dir + "icon_skill" + std::to_string(n) + ".dds",
+                         IconDds(16, 16, 200 + n, kSkillIconFamily));
+    folder.AddMember(dir + "icon_sub.tga", EncodeTga32(IconAtlas(4, 4, kSubIconAtlas, kOtherIconFamily)));
+    const char* somo[4] = {"icon_somo.dds", "icon_somo1.dds", "icon_somo2.dds", "icon_somo3.dds"};
+    for (uint32_t i = 0; i < 4; ++i)
+        folder.AddMember(dir + somo[i], IconDds(16, 16, kSomoIconAtlas + i, kOtherIconFamily));
+    const char* rapis[3] = {"icon_rapis.dds", "icon_quest.dds", "icon_quest2.dds"};
+    for (uint32_t i = 0; i < 3; ++i)
+        folder.AddMember(dir + rapis[i], IconDds(8, 16, kRapisIconAtlas + i, kOtherIconFamily));
+    // The frames are drawn 34 pixels wide, so their one-pixel rim samples a cell of its own only
+    // when a cell is wider than 34 texels.
+    folder.AddMember(dir + "Icon_stroke.dds", IconDds(8, 2, kGradeFrameAtlas, kOtherIconFamily, 64));
+}
+
 } // namespace
 
 void WriteInterfaceImages(DataFolder& folder)
 {
+    WriteIconAtlases(folder);
+    folder.AddMember("data/interface/item_detailview.tga", EncodeFlatTga(256, 512, kDetailViewColour));
+    folder.AddMember("data/interface/change_item.tga", EncodeFlatTga(256, 128, kCountDialogColour));
+    folder.AddMember("data/interface/stats_on_button.tga", HalvesTga(64, 32, kCountButtonHalves));
+    folder.AddMember("data/interface/stats_on_select_button.tga", HalvesTga(32, 32, kCountArrowHalves));
     folder.AddMember("data/interface/ok_button.tga", FourRowStrip(kOkButtonRows));
     folder.AddMember("data/interface/cancel_button.tga", FourRowStrip(kCancelButtonRows));
     folder.AddMember("data/interface/button_states.tga", UvSheet());

@@ -253,6 +253,8 @@ void CInterfaceMgr::Render()
         popup22->Render();
     if (attackAlert)
         attackAlert->Render(); // a second time, above everything drawn so far
+    if (itemDetailedView)
+        itemDetailedView->Render();
     noticeState.RenderCentreNotices();
     noticeState.RenderTimedPrompts();
     noticeState.RenderDeathPrompt();

@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "ui/framework/CInfoBox.h"
 #include "ui/framework/CInterfaceHolder.h"
+#include "ui/framework/CItemDetailedView.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CTalk.h"
 #include "ui/framework/CWindow.h"
@@ -17,8 +19,6 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/framework/standins/CContextMenu.h"
-#include "ui/framework/standins/CInfoBox.h"
-#include "ui/framework/standins/CItemDetailedView.h"
 #include "ui/framework/standins/CNoticeState.h"
 #include "ui/framework/standins/CTitleBar.h"
 #include "ui/framework/standins/CTutorial.h"

@@ -365,6 +365,9 @@ int32_t CInterfaceMgr::Process()
         return 1;
     if (ProcessContextMenu())
         return 1;
+    // The detailed item view lies above the windows of the z order.
+    if (itemDetailedView && itemDetailedView->Process() != 0)
+        return 1;
     if (guildRankMini)
     {
         const int32_t r = guildRankMini->Process();

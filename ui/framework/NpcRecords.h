@@ -25,6 +25,12 @@ inline int32_t FaceOf(const NPC_INFO& npc, uint32_t npcType)
     return int32_t(npcType == 1 ? npc.Values[0] : npc.Values[1]);
 }
 
+// The guild-house kind 1..4 of a shop NPC (its third value); 0 for the other shops.
+inline int32_t GuildNpcKindOf(const NPC_INFO& npc)
+{
+    return int32_t(npc.Values[2]);
+}
+
 // The record of the NPC being talked to: the shop table for type 1, the gate keepers for type 2,
 // the general table for the others; null when the table has none.
 inline const NPC_INFO* TalkRecord(const CPlayerData& pd)

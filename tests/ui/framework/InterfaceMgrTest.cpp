@@ -50,7 +50,7 @@ TEST_F(InterfaceMgrTest, ZOrderAndIdTableAfterConstruction)
     for (int32_t id = WindowRapisNRapisianMix; id <= WindowGem; ++id)
         EXPECT_EQ(mgr.windowIds[size_t(id)], nullptr);
     EXPECT_EQ(mgr.quickSlotPlus->visible, uitest::Held<CQuickSlot>(mgr.quickSlot)->plusBarShown);
-    EXPECT_EQ(mgr.infoBox.iconsLoaded, 1);
+    EXPECT_TRUE(CInfoBox::IconsLoaded());
     EXPECT_EQ(mgr.noticeState.initialised, 1);
 }
 

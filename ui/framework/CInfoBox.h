@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/gfx/GfxTypes.h"
+#include "ui/framework/CStaticText.h"
+
+class CImageQuad;
+struct ITEM_INFO;
+struct SKILL_INFO;
+
+// Where the item tooltip's lines go: (x, y, r, g, b, ignored, line index, the formatted text).
+// Lines with one line index form one text line; -1 always starts a new one. The text is already
+// formatted, so a sink never treats it as a format.
+using InfoLineSink = std::function<void(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t ignored,
+                                        int32_t lineIndex, const char* text)>;
+
+// The information box a window shows while the mouse rests on one of its items or skills, and the
+// icon drawing of every window. The icon atlases and the two shared text boxes belong to the whole
+// process: the interface manager loads them when it is built and releases them when it goes.
+class CInfoBox
+{
+public:
+    // The box that a window draws with DrawLine formats each line into this many bytes.
+    static constexpr size_t kLineBytes = 256;
+    static constexpr int32_t kSkillAtlases = 10;
+    static constexpr int32_t kItemAtlases = 41;
+    static constexpr int32_t kGrades = 16;
+
+    CInfoBox() = default;
+    CInfoBox(const CInfoBox&) = delete;
+    CInfoBox& operator=(const CInfoBox&) = delete;
+
+    // Every atlas (the grade frames only with feature 47), the shared text boxes' line height and
+    // the box widths. Returns 1.
+    static int32_t LoadIcons();
+    static void ReleaseIcons();
+    // True while the atlases are loaded.
+    static bool IconsLoaded();
+    // The bag image: the icon of cell 255 and the quad DrawColorBox fills.
+    static CImageQuad* BagImage();
+
+    // `typeId` of type 200 is a cash-product icon number (0..1999); of other types an item id.
+    static void DrawItemIcon(GfxColour colour, int32_t x, int32_t y, uint8_t type, uint16_t typeId, uint8_t count,
+                             int32_t small, int32_t enabled);
+    static void DrawSkillIcon(GfxColour colour, int32_t x, int32_t y, uint16_t skillId, uint8_t level,
+                              int32_t enabled);
+    static void DrawSkillIconSized(GfxColour colour, int32_t x, int32_t y, uint16_t skillId, uint8_t level,
+                                   int32_t width, int32_t height);
+    static void DrawSubIcon(GfxColour colour, int32_t x, int32_t y, int32_t n);
+
+    void ShowSkillInfo();
+    void ShowBuffInfo(int32_t days, int32_t hours, int32_t minutes, int32_t seconds);
+    // A null text draws the frame alone.
+    void ShowText(const char* text);
+    void ShowRepairInfo();
+    // The item tooltip of the item named by itemType/itemTypeId: drawn (null sink) or handed line
+    // by line to the sink; then, with feature 39, the box of the item equipped in its slot.
+    void ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind, int32_t unused1,
+                      int32_t unused2, const InfoLineSink& sink);
+    void ShowEquippedCompare();
+    void BuildItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
+                       const InfoLineSink& sink, int32_t comparison);
+
+    // Formats one line into kLineBytes bytes and draws it in the default font. The format is
+    // always this program's own; names and texts are its arguments.
+    static void DrawLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t ignored, int32_t lineIndex,
+                         const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 8, 9)))
+#endif
+        ;
+    // vsnprintf into `size` bytes: a longer text is cut, never overrun.
+    static void Format(char* out, size_t size, const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 3, 4)))
+#endif
+        ;
+    // A cast time of quarter seconds as "label: time unit": whole seconds, else two or one places.
+    static void FormatCastTime(char* out, size_t size, const char* label, const char* unit, uint8_t quarters);
+    // The drawing sink of the box: the text drawn as it is.
+    static void DrawLineText(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t ignored,
+                             int32_t lineIndex, const char* text);
+
+    // The atlas and cell an item icon uses; false when it draws nothing. `atlas` is a name for the
+    // tests and the log ("icon/03.dds"); `perRow` the cells per row.
+    struct IconCell
+    {
+        const char* file = nullptr;
+        int32_t cell = 0;
+        int32_t perRow = 4;
+        bool bag = false;
+    };
+    static bool FindItemIconCell(uint8_t type, uint16_t typeId, IconCell& out);
+    // The skill atlas (1..10) and cell of a skill icon; false when it draws nothing.
+    static bool FindSkillIconCell(uint16_t skillId, uint8_t level, int32_t& atlas, int32_t& cell);
+    // Where a box of size w x h goes at the mouse.
+    static void PlaceAtMouse(int32_t w, int32_t h, int32_t& x, int32_t& y);
+    // The name colour of an item grade.
+    static void GradeColour(int32_t grade, uint8_t& r, uint8_t& g, uint8_t& b);
+
+    int32_t shown = 0;
+    uint8_t itemType = 0;
+    uint8_t itemTypeId = 0;
+    uint16_t skillId = 0;
+    uint8_t skillLevel = 0;
+    uint8_t repairFixed = 0;
+    uint32_t repairCost = 0;
+    int32_t repairWindowX = 0, repairWindowY = 0;
+    int32_t mainWidth = 0;
+    std::string lastDescription;
+    CStaticText descriptionText;
+
+private:
+    void LayOutDescription(const char* text);
+    // Counts the value lines of a skill box and draws it; extra is the height beyond the lines.
+    void DrawSkillBox(const SKILL_INFO& record, int32_t extra, int32_t& boxX, int32_t& boxY, int32_t& height);
+};
+
+// Width of the skill, buff, text and item boxes (200 after LoadIcons; the item box sets 150 or 170
+// in service regions 0 and 1) and the wrap width of their texts.
+extern int32_t InfoBoxWidth;
+extern int32_t InfoBoxTextWidth;
+// The description of the skill boxes, and a second box prepared alike.
+extern CStaticText SkillDescriptionText;
+extern CStaticText SpareDescriptionText;
+
+// A solid alpha-blended rectangle in one ARGB colour.
+void DrawColorBox(GfxColour colour, int32_t x, int32_t y, int32_t width, int32_t height);
+// The time bars under a 32-pixel icon and beside the casting display.
+void DrawIconTimeBar(GfxColour colour, int32_t x, int32_t y, uint32_t total, uint32_t remaining);
+void DrawVerticalTimeBar(GfxColour colour, int32_t x, int32_t y, uint32_t total, uint32_t remaining);
+// The cooldown clock over a 32- or 16-pixel icon cell, always in translucent red.
+void DrawCooldownSweep32(GfxColour colour, int32_t x, int32_t y, uint32_t total, uint32_t remaining);
+void DrawCooldownSweep16(GfxColour colour, int32_t x, int32_t y, uint32_t total, uint32_t remaining);
+// Advances a millisecond countdown by the system tick count; 1 in the call in which it reaches 0.
+int32_t TickCountdown(int32_t& remaining, int32_t& lastTick);

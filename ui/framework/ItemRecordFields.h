@@ -1,0 +1,106 @@
+#pragma once
+
+// The fields of the item and skill records that the icons, the information boxes and the item
+// tooltip read, by their meaning. The table keeps them under their byte places; this is the one
+// place that says which place means what for the interface.
+
+#include <cstdint>
+
+#include "gamedata/CDataFile.h"
+
+namespace itemfields
+{
+
+// Item records.
+inline uint8_t IconNumber(const ITEM_INFO& r)
+{
+    return r.Value3;
+}
+inline uint8_t Grade(const ITEM_INFO& r)
+{
+    return r.Value30;
+}
+inline uint8_t AttackSpeed(const ITEM_INFO& r)
+{
+    return r.AttackSpeed;
+}
+inline uint8_t Element(const ITEM_INFO& r)
+{
+    return r.Value79;
+}
+inline uint8_t Category(const ITEM_INFO& r)
+{
+    return r.Kind;
+}
+// The 16-bit value a gem shows with message 5381.
+inline uint16_t GemValue(const ITEM_INFO& r)
+{
+    return r.Value16;
+}
+inline uint16_t MinAttack(const ITEM_INFO& r)
+{
+    return r.Values39[0];
+}
+inline uint16_t AttackSpread(const ITEM_INFO& r)
+{
+    return r.Values39[1];
+}
+inline uint16_t Defence(const ITEM_INFO& r)
+{
+    return r.Values39[2];
+}
+inline uint16_t SecondDefence(const ITEM_INFO& r)
+{
+    return r.Values39[3];
+}
+// 0 HP, 1 SP, 2 MP.
+inline uint16_t PoolBonus(const ITEM_INFO& r, int32_t i)
+{
+    return r.Values39[4 + i];
+}
+// The six stat bonuses in the order of messages 474 to 479.
+inline uint16_t StatBonus(const ITEM_INFO& r, int32_t i)
+{
+    return r.Values39[7 + i];
+}
+// The flag shown with message 5209 and the value shown with messages 5082 and 485.
+inline uint8_t Flag5209(const ITEM_INFO& r)
+{
+    return r.Value65;
+}
+inline uint8_t Value5082(const ITEM_INFO& r)
+{
+    return r.Value66;
+}
+inline uint32_t Price(const ITEM_INFO& r)
+{
+    return r.Value67;
+}
+inline uint32_t SellPrice(const ITEM_INFO& r)
+{
+    return r.Value71;
+}
+
+// Skill records.
+inline uint16_t SkillIconCode(const SKILL_INFO& r)
+{
+    return r.Value1;
+}
+inline bool SkillIsActive(const SKILL_INFO& r)
+{
+    return r.TargetKind != 0;
+}
+inline uint16_t SkillLabelledValue(const SKILL_INFO& r, int32_t i)
+{
+    return i == 0 ? r.Value40 : r.Value42;
+}
+inline uint8_t SkillRange(const SKILL_INFO& r)
+{
+    return r.Value47;
+}
+inline uint8_t SkillResultKind(const SKILL_INFO& r)
+{
+    return r.Attribute;
+}
+
+} // namespace itemfields
