@@ -1,5 +1,6 @@
 // The learned-skill list, the active effects and the stat sums their abilities add.
 #include "gamedata/CPlayerData.h"
+#include "gamedata/UseRules.h"
 
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
@@ -30,6 +31,8 @@ void Abilities(const SKILL_INFO& r, AbilityOf (&out)[3])
     out[1] = {r.Ability2, r.Amount2};
     out[2] = {r.Ability3, r.Amount3};
 }
+
+} // namespace
 
 // Race rule of items and skills: 0 race 0, 1 race 1, 2 races 0 and 1, 3 race 3, 4 race 2, 5 races
 // 2 and 3, 6 and above any.
@@ -69,8 +72,6 @@ bool GrowAllows(uint8_t grow, uint8_t required)
         return true;
     }
 }
-
-} // namespace
 
 const SKILL_INFO* CPlayerData::SkillRecord(uint16_t skillId, uint8_t level) const
 {

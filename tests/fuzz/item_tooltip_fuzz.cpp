@@ -40,12 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     box.itemTypeId = data[11];
     const int32_t index = int16_t(uint16_t(data[3] | data[4] << 8));
     box.ShowItemInfo(data[9] & 1, data[1], data[2], index, int8_t(data[0]), 0, 0,
-                     [](int32_t, int32_t, uint8_t, uint8_t, uint8_t, int32_t, int32_t, const char* text) {
+                     [](int32_t, int32_t, uint8_t, uint8_t, uint8_t, int32_t, int32_t, const char* text)
+                     {
                          if (std::strlen(text) >= CInfoBox::kLineBytes)
                              fuzzkit::Fail("a line longer than its buffer");
                      });
 
-    const std::string typed(reinterpret_cast<const char*>(data + kHead + kInstance), size - kHead - kInstance);
+    const std::string typed(reinterpret_cast<const char*>(data + kHead + kInstance),
+                            size - kHead - kInstance);
     const int32_t maxCount = 1 + (data[12] << 16 | data[11] << 8 | data[10]);
     const int32_t count = CGetCount::ParseCount(typed.c_str(), maxCount);
     if (count < 1 || count > maxCount)

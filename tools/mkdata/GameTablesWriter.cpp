@@ -199,12 +199,12 @@ void AddInterfaceItems(ItemTable& types)
     blade.description = "A blade with {c2}runes{/c} along its edge.";
     blade.fixed.Set16(4, 5).Set8(30, 4).Set8(34, 3).Set8(36, 4).Set16(39, 40).Set16(41, 12);
     blade.fixed.Set16(53, 3).Set16(55, 2).Set8(65, 1).Set8(66, 7).Set8(79, 0);
-    ItemRow& mail = types[16].emplace_back(MakeItem(17, 3));
-    mail.name = "Scale Mail";
+    ItemRow& mail = types[15].emplace_back(MakeItem(16, 3));
+    mail.name = "Scale Helm";
     mail.fixed.Set8(6, 6).Set8(35, 0).Set8(36, 3).Set16(43, 30).Set16(45, 12).Set16(47, 50).Set8(30, 7);
     // Armours the own character cannot use: a race rule and a high level.
-    ItemRow& elven = types[16].emplace_back(MakeItem(17, 4));
-    elven.name = "Elven Robe";
+    ItemRow& elven = types[15].emplace_back(MakeItem(16, 4));
+    elven.name = "Elven Circlet";
     elven.fixed.Set8(6, 1).Set16(4, 90).Set8(35, 0);
     // The grades 0..15 on sixteen rings of type 22.
     for (int g = 0; g < 16; ++g)

@@ -1,7 +1,7 @@
 #include "ui/framework/CGetCount.h"
 
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/CInput.h"
@@ -43,7 +43,8 @@ bool RightButtonIdle()
 bool EnterPressed()
 {
     const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    return keyboard && (keyboard->IsKeyPressed(KeyCode::Return) || keyboard->IsKeyPressed(KeyCode::NumpadEnter));
+    return keyboard &&
+           (keyboard->IsKeyPressed(KeyCode::Return) || keyboard->IsKeyPressed(KeyCode::NumpadEnter));
 }
 
 } // namespace
@@ -64,8 +65,10 @@ CGetCount::CGetCount(int32_t maximum) : maxCount(maximum < 1 ? 1 : maximum)
         y = ScreenHeight - 100;
     background.Load("data/interface", "change_item.tga", 256.0f, 128.0f);
     okButton.Create(x, y, 29, 69, 46, 20, 46, 20, nullptr, "stats_on_button.tga", 1, HalfUv(false), nullptr);
-    cancelButton.Create(x, y, 88, 69, 46, 20, 46, 20, nullptr, "stats_on_button.tga", 1, HalfUv(true), nullptr);
-    upButton.Create(x, y, 108, 31, 22, 22, 22, 22, nullptr, "stats_on_select_button.tga", 1, HalfUv(false), nullptr);
+    cancelButton.Create(x, y, 88, 69, 46, 20, 46, 20, nullptr, "stats_on_button.tga", 1, HalfUv(true),
+                        nullptr);
+    upButton.Create(x, y, 108, 31, 22, 22, 22, 22, nullptr, "stats_on_select_button.tga", 1, HalfUv(false),
+                    nullptr);
     downButton.Create(x, y, 129, 31, 22, 22, 22, 22, nullptr, "stats_on_select_button.tga", 1, HalfUv(true),
                       nullptr);
     closeButton.CreateFromFiles(x, y, 138, 1, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 1);

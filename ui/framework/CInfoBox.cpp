@@ -11,8 +11,8 @@
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/CCursor.h"
-#include "ui/framework/UiShell.h"
 #include "ui/framework/ItemRecordFields.h"
+#include "ui/framework/UiShell.h"
 
 int32_t InfoBoxWidth = 200;
 int32_t InfoBoxTextWidth = 185;
@@ -81,8 +81,8 @@ struct AtlasNames
         for (int32_t n = 1; n <= CInfoBox::kItemAtlases; ++n)
         {
             std::snprintf(items[size_t(n - 1)].data(), items[0].size(), n < 10 ? "0%d.dds" : "%d.dds", n);
-            std::snprintf(highItems[size_t(n - 1)].data(), highItems[0].size(), n < 10 ? "10%d.dds" : "1%d.dds",
-                          n);
+            std::snprintf(highItems[size_t(n - 1)].data(), highItems[0].size(),
+                          n < 10 ? "10%d.dds" : "1%d.dds", n);
         }
         std::snprintf(skills[0].data(), skills[0].size(), "icon_skill.tga");
         for (int32_t n = 2; n <= CInfoBox::kSkillAtlases; ++n)
@@ -286,8 +286,8 @@ bool CInfoBox::FindItemIconCell(uint8_t type, uint16_t typeId, IconCell& out)
     return true;
 }
 
-void CInfoBox::DrawItemIcon(GfxColour colour, int32_t x, int32_t y, uint8_t type, uint16_t typeId, uint8_t count,
-                            int32_t small, int32_t enabled)
+void CInfoBox::DrawItemIcon(GfxColour colour, int32_t x, int32_t y, uint8_t type, uint16_t typeId,
+                            uint8_t count, int32_t small, int32_t enabled)
 {
     if (!enabled)
         colour = kGreyed;
@@ -313,7 +313,8 @@ void CInfoBox::DrawItemIcon(GfxColour colour, int32_t x, int32_t y, uint8_t type
         if (grade < kGrades)
         {
             const float u = float(grade % 8) / 8.0f, v = float(grade / 8) / 2.0f;
-            a.gradeFrames.DrawPart(0xB2FFFFFF, float(x - 1), float(y - 1), 34.0f, 34.0f, u, u + 0.125f, v, v + 0.5f);
+            a.gradeFrames.DrawPart(0xB2FFFFFF, float(x - 1), float(y - 1), 34.0f, 34.0f, u, u + 0.125f, v,
+                                   v + 0.5f);
         }
     }
     DrawCell(*atlas, colour, float(x), float(y), float(size), float(size), where.cell, where.perRow);
@@ -361,8 +362,8 @@ void CInfoBox::DrawSkillIconSized(GfxColour colour, int32_t x, int32_t y, uint16
 {
     int32_t atlas = 0, cell = 0;
     if (FindSkillIconCell(skillId, level, atlas, cell))
-        DrawCell(Atlases().skills[size_t(atlas - 1)], colour, float(x), float(y), float(width), float(height), cell,
-                 16);
+        DrawCell(Atlases().skills[size_t(atlas - 1)], colour, float(x), float(y), float(width), float(height),
+                 cell, 16);
 }
 
 void CInfoBox::DrawSubIcon(GfxColour colour, int32_t x, int32_t y, int32_t n)
@@ -373,8 +374,8 @@ void CInfoBox::DrawSubIcon(GfxColour colour, int32_t x, int32_t y, int32_t n)
     Atlases().sub.DrawPart(colour, float(x), float(y), 32.0f, 32.0f, u, u + 0.25f, v, v + 0.25f);
 }
 
-void CInfoBox::DrawLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t ignored, int32_t lineIndex,
-                        const char* format, ...)
+void CInfoBox::DrawLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t ignored,
+                        int32_t lineIndex, const char* format, ...)
 {
     char text[kLineBytes];
     va_list args;
@@ -413,7 +414,7 @@ void CInfoBox::PlaceAtMouse(int32_t w, int32_t h, int32_t& x, int32_t& y)
 
 void CInfoBox::GradeColour(int32_t grade, uint8_t& r, uint8_t& g, uint8_t& b)
 {
-    static const uint8_t colours[10][3] = {{255, 255, 255}, {128, 255, 255}, {0, 128, 255}, {0, 255, 64},
+    static const uint8_t colours[10][3] = {{255, 255, 255}, {128, 255, 255}, {0, 128, 255},   {0, 255, 64},
                                            {255, 255, 0},   {255, 128, 0},   {200, 200, 255}, {255, 0, 255},
                                            {128, 0, 255},   {255, 128, 255}};
     // Grades 10 and above (past the table's 30 entries too) are black.

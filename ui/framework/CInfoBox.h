@@ -14,8 +14,8 @@ struct SKILL_INFO;
 // Where the item tooltip's lines go: (x, y, r, g, b, ignored, line index, the formatted text).
 // Lines with one line index form one text line; -1 always starts a new one. The text is already
 // formatted, so a sink never treats it as a format.
-using InfoLineSink = std::function<void(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t ignored,
-                                        int32_t lineIndex, const char* text)>;
+using InfoLineSink = std::function<void(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b,
+                                        int32_t ignored, int32_t lineIndex, const char* text)>;
 
 // The information box a window shows while the mouse rests on one of its items or skills, and the
 // icon drawing of every window. The icon atlases and the two shared text boxes belong to the whole
@@ -43,8 +43,8 @@ public:
     static CImageQuad* BagImage();
 
     // `typeId` of type 200 is a cash-product icon number (0..1999); of other types an item id.
-    static void DrawItemIcon(GfxColour colour, int32_t x, int32_t y, uint8_t type, uint16_t typeId, uint8_t count,
-                             int32_t small, int32_t enabled);
+    static void DrawItemIcon(GfxColour colour, int32_t x, int32_t y, uint8_t type, uint16_t typeId,
+                             uint8_t count, int32_t small, int32_t enabled);
     static void DrawSkillIcon(GfxColour colour, int32_t x, int32_t y, uint16_t skillId, uint8_t level,
                               int32_t enabled);
     static void DrawSkillIconSized(GfxColour colour, int32_t x, int32_t y, uint16_t skillId, uint8_t level,
@@ -58,16 +58,16 @@ public:
     void ShowRepairInfo();
     // The item tooltip of the item named by itemType/itemTypeId: drawn (null sink) or handed line
     // by line to the sink; then, with feature 39, the box of the item equipped in its slot.
-    void ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind, int32_t unused1,
-                      int32_t unused2, const InfoLineSink& sink);
+    void ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
+                      int32_t unused1, int32_t unused2, const InfoLineSink& sink);
     void ShowEquippedCompare();
     void BuildItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
                        const InfoLineSink& sink, int32_t comparison);
 
     // Formats one line into kLineBytes bytes and draws it in the default font. The format is
     // always this program's own; names and texts are its arguments.
-    static void DrawLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t ignored, int32_t lineIndex,
-                         const char* format, ...)
+    static void DrawLine(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t ignored,
+                         int32_t lineIndex, const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 8, 9)))
 #endif

@@ -27,20 +27,34 @@ constexpr int32_t kRepairWidth = 90;
 // damage, defence, evasion and immunity. Other regions read the same bytes in their own page.
 const char* const kBonusNames[] = {
     "NULL",
-    "\xc3\xd6\xb4\xeb" "HP",
-    "\xc3\xd6\xb4\xeb" "MP",
-    "\xc3\xd6\xb4\xeb" "SP",
-    "\xb1\xd9\xb7\xc2" "STR",
-    "\xb9\xdd\xc0\xc0" "REC",
-    "\xc1\xf6\xb4\xc9" "INT",
-    "\xc1\xf6\xc7\xfd" "WIS",
-    "\xb9\xce\xc3\xb8" "DEX",
-    "\xc7\xe0\xbf\xee" "LUC",
-    "\xc8\xb8\xba\xb9\xbc\xd3\xb5\xb5" "HP",
-    "\xc8\xb8\xba\xb9\xbc\xd3\xb5\xb5" "SP",
-    "\xc8\xb8\xba\xb9\xbc\xd3\xb5\xb5" "MP",
-    "\xbc\xd2\xb8\xf0\xb7\xae\xb0\xa8\xbc\xd2" "SP",
-    "\xbc\xd2\xb8\xf0\xb7\xae\xb0\xa8\xbc\xd2" "MP",
+    "\xc3\xd6\xb4\xeb"
+    "HP",
+    "\xc3\xd6\xb4\xeb"
+    "MP",
+    "\xc3\xd6\xb4\xeb"
+    "SP",
+    "\xb1\xd9\xb7\xc2"
+    "STR",
+    "\xb9\xdd\xc0\xc0"
+    "REC",
+    "\xc1\xf6\xb4\xc9"
+    "INT",
+    "\xc1\xf6\xc7\xfd"
+    "WIS",
+    "\xb9\xce\xc3\xb8"
+    "DEX",
+    "\xc7\xe0\xbf\xee"
+    "LUC",
+    "\xc8\xb8\xba\xb9\xbc\xd3\xb5\xb5"
+    "HP",
+    "\xc8\xb8\xba\xb9\xbc\xd3\xb5\xb5"
+    "SP",
+    "\xc8\xb8\xba\xb9\xbc\xd3\xb5\xb5"
+    "MP",
+    "\xbc\xd2\xb8\xf0\xb7\xae\xb0\xa8\xbc\xd2"
+    "SP",
+    "\xbc\xd2\xb8\xf0\xb7\xae\xb0\xa8\xbc\xd2"
+    "MP",
     "\xbb\xe7\xb0\xc5\xb8\xae",
     "\xb0\xf8\xb0\xdd\xbc\xd3\xb5\xb5",
     "\xc0\xcc\xb5\xbf\xbc\xd3\xb5\xb5",
@@ -137,11 +151,12 @@ int32_t DrawValueLines(const SKILL_INFO& r, int32_t x, int32_t y)
         {
             char label[CInfoBox::kLineBytes];
             CInfoBox::Format(label, sizeof(label), "%s", GetMsg(5223));
-            CInfoBox::DrawLine(x, (y += kLineStep) - kLineStep, 255, 255, 255, 0, 0, "%s: %d%s", label, r.Cooldown,
-                               GetMsg(5330));
+            CInfoBox::DrawLine(x, (y += kLineStep) - kLineStep, 255, 255, 255, 0, 0, "%s: %d%s", label,
+                               r.Cooldown, GetMsg(5330));
         }
         if (uint8_t range = itemfields::SkillRange(r))
-            CInfoBox::DrawLine(x, (y += kLineStep) - kLineStep, 255, 255, 255, 0, 0, "%s: %dm", GetMsg(5224), range);
+            CInfoBox::DrawLine(x, (y += kLineStep) - kLineStep, 255, 255, 255, 0, 0, "%s: %dm", GetMsg(5224),
+                               range);
         if (uint8_t kind = itemfields::SkillResultKind(r))
         {
             char label[CInfoBox::kLineBytes];
@@ -162,8 +177,9 @@ int32_t DrawValueLines(const SKILL_INFO& r, int32_t x, int32_t y)
 
 const SKILL_INFO* SkillOf(const CInfoBox& box)
 {
-    return ThePlayerData ? ThePlayerData->SkillRecord(box.skillId, box.skillLevel == 100 ? 100 : box.skillLevel)
-                         : nullptr;
+    return ThePlayerData
+               ? ThePlayerData->SkillRecord(box.skillId, box.skillLevel == 100 ? 100 : box.skillLevel)
+               : nullptr;
 }
 
 void AppendTimePart(char* text, size_t size, const char* format, int32_t value)

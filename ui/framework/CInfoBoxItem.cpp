@@ -7,8 +7,9 @@
 #include <initializer_list>
 
 #include "gamedata/CPlayerData.h"
-#include "render/CRenderer.h"
+#include "gamedata/UseRules.h"
 #include "platform/region/ServiceRegion.h"
+#include "render/CRenderer.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInfoBox.h"
@@ -155,7 +156,8 @@ bool Socketable(int32_t kind, uint8_t type)
     return kind != 9 && !In(type, {24, 25, 30, 38, 39, 41, 44, 78, 79, 80, 95, 100, 101, 102, 103});
 }
 
-Values AddUpValues(const CPlayerData& pd, const ITEM_INFO& info, const Instance& in, int32_t kind, int32_t shopFlag)
+Values AddUpValues(const CPlayerData& pd, const ITEM_INFO& info, const Instance& in, int32_t kind,
+                   int32_t shopFlag)
 {
     Values v;
     v.maxDurability = info.MaxDurability;
@@ -196,42 +198,6 @@ Values AddUpValues(const CPlayerData& pd, const ITEM_INFO& info, const Instance&
     return v;
 }
 
-bool RaceAllows(uint8_t rule, uint8_t race)
-{
-    switch (rule)
-    {
-    case 0:
-        return race == 0;
-    case 1:
-        return race == 1;
-    case 2:
-        return race <= 1;
-    case 3:
-        return race == 3;
-    case 4:
-        return race == 2;
-    case 5:
-        return race == 2 || race == 3;
-    default:
-        return true;
-    }
-}
-
-bool ModeAllows(uint8_t rule, uint8_t mode)
-{
-    switch (mode)
-    {
-    case 0:
-        return rule == 0;
-    case 1:
-        return rule <= 1;
-    case 2:
-        return rule != 3;
-    default:
-        return true;
-    }
-}
-
 // The reason an item is unusable: 0 none, 1 race or class, 2 mode, 3 level, 11 category.
 int32_t UnusableReason(const CPlayerData& pd, const ITEM_INFO& info, int32_t kind, bool& usable)
 {
@@ -244,7 +210,7 @@ int32_t UnusableReason(const CPlayerData& pd, const ITEM_INFO& info, int32_t kin
         usable = false;
         reason = 1;
     }
-    if (!ModeAllows(info.RequiredGrow, pd.Grow))
+    if (!GrowAllows(pd.Grow, info.RequiredGrow))
     {
         usable = false;
         reason = reason ? reason : 2;
@@ -260,7 +226,8 @@ int32_t UnusableReason(const CPlayerData& pd, const ITEM_INFO& info, int32_t kin
         usable = false;
         reason = reason ? reason : 11;
     }
-    if (kind == 9 || In(info.Type, {25, 27, 28, 29, 30, 38, 41, 43, 44, 78, 79, 80, 94, 95, 99, 100, 101, 102, 103}))
+    if (kind == 9 ||
+        In(info.Type, {25, 27, 28, 29, 30, 38, 41, 43, 44, 78, 79, 80, 94, 95, 99, 100, 101, 102, 103}))
     {
         usable = true;
         reason = 0;
@@ -281,13 +248,20 @@ public:
 
 private:
     // Formats into the line buffer and hands the line to the sink; returns the text's width.
-    int32_t Emit(int32_t dx, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t lineIndex, const char* format, ...)
+    int32_t Emit(int32_t dx, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t lineIndex,
+                 const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 8, 9)))
 #endif
         ;
-    int32_t LineY() const { return y + 40 + kTooltipStep * line; }
-    int32_t PriceY() const { return y + 45 + kTooltipStep * line; }
+    int32_t LineY() const
+    {
+        return y + 40 + kTooltipStep * line;
+    }
+    int32_t PriceY() const
+    {
+        return y + 45 + kTooltipStep * line;
+    }
     int32_t LineCount(int32_t shopFlag, int32_t kind, uint8_t equipSlot) const;
     void GemLines();
     void DefenceLines();
@@ -371,15 +345,17 @@ int32_t ItemTooltip::LineCount(int32_t shopFlag, int32_t kind, uint8_t equipSlot
     n += info.Type != 30 && info.Type != 95 && info.RequiredLevel != 0;
     n += FeatureDefined(11) && !usable && reason != 0;
     static const int32_t pairs[9] = {12, 16, 14, 0, 2, 4, 6, 8, 10};
-    const int32_t bases[9] = {values.pools[0], values.pools[1], values.pools[2], values.stats[0], values.stats[1],
-                              values.stats[2],  values.stats[3], values.stats[4], values.stats[5]};
+    const int32_t bases[9] = {values.pools[0], values.pools[1], values.pools[2],
+                              values.stats[0], values.stats[1], values.stats[2],
+                              values.stats[3], values.stats[4], values.stats[5]};
     for (int32_t i = 0; i < 9; ++i)
         n += craft[pairs[i] / 2] != 0 && bases[i] == 0;
     n += upgrade >= 51;
     return n;
 }
 
-void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind, int32_t comparison)
+void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
+                        int32_t comparison)
 {
     TheCursor.DrawTargetNameOnce();
     if (ServiceRegion == 0 || ServiceRegion == 1)
@@ -407,7 +383,8 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
         box.descriptionText.SetText(description);
     }
     const int32_t n = LineCount(shopFlag, kind, equipSlot);
-    socketRow = !In(info.Type, {27, 28, 29, 30, 95, 99}) && Socketable(kind, info.Type) && info.SocketCount != 0;
+    socketRow =
+        !In(info.Type, {27, 28, 29, 30, 95, 99}) && Socketable(kind, info.Type) && info.SocketCount != 0;
     h = kTooltipStep * n + 60 + (socketRow ? 20 : 0);
 
     const int32_t mouseX = TheCursor.mouseX, mouseY = TheCursor.mouseY;
@@ -431,7 +408,8 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
     direct = !sink;
     if (!direct)
     {
-        ItemTooltipSource* target = GetItemTooltipSource(kind == 11 ? TooltipDetailedView : TooltipAuctionDetail);
+        ItemTooltipSource* target =
+            GetItemTooltipSource(kind == 11 ? TooltipDetailedView : TooltipAuctionDetail);
         if (target)
             target->SetTooltipOrigin(x, y);
     }
@@ -467,7 +445,8 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
     PriceLines(shopFlag, kind);
     if (!In(info.Type, {27, 28, 29, 30, 95, 99}) && values.maxDurability != 0)
     {
-        Emit(0, PriceY(), cr, cg, cb, line, "%s : %d/%d", GetMsg(5221), instance.durability, values.maxDurability);
+        Emit(0, PriceY(), cr, cg, cb, line, "%s : %d/%d", GetMsg(5221), instance.durability,
+             values.maxDurability);
         ++line;
     }
     if (direct)
@@ -482,7 +461,7 @@ void ItemTooltip::GemLines()
 {
     Emit(0, LineY(), cr, cg, cb, line, "%s", GetMsg(5181));
     ++line;
-    const int32_t flags[8] = {info.RequiredLevel, info.RaceRule,       info.ClassFlags[0], info.ClassFlags[1],
+    const int32_t flags[8] = {info.RequiredLevel, info.RaceRule,      info.ClassFlags[0], info.ClassFlags[1],
                               info.ClassFlags[2], info.ClassFlags[3], info.ClassFlags[4], info.ClassFlags[5]};
     for (int32_t i = 0; i < 8; ++i)
         if (flags[i] != 0)
@@ -524,7 +503,8 @@ void ItemTooltip::DefenceLines()
 void ItemTooltip::AttackLines()
 {
     const int32_t base = itemfields::MinAttack(info);
-    const int32_t rate = upgrade >= 1 && upgrade <= 50 ? pd.ComputeRate(base, info.RequiredLevel, upgrade) : 0;
+    const int32_t rate =
+        upgrade >= 1 && upgrade <= 50 ? pd.ComputeRate(base, info.RequiredLevel, upgrade) : 0;
     const int32_t low = base + rate + values.gemAttack;
     const int32_t high = base + rate + itemfields::AttackSpread(info) + values.gemRange + values.gemAttack;
     const uint8_t tint = values.gemAttack != 0 ? 0 : 255;
@@ -559,8 +539,10 @@ void ItemTooltip::BonusLines()
     static const char* const poolNames[3] = {"HP", "SP", "MP"};
     // One stat line: the value in yellow, its craft part in orange after it; or the craft part
     // alone in orange.
-    auto statLine = [&](int32_t value, int32_t crafted, int32_t pool, int32_t stat) {
-        auto text = [&](int32_t shown, uint8_t r, uint8_t g, uint8_t b) {
+    auto statLine = [&](int32_t value, int32_t crafted, int32_t pool, int32_t stat)
+    {
+        auto text = [&](int32_t shown, uint8_t r, uint8_t g, uint8_t b)
+        {
             char label[CInfoBox::kLineBytes];
             CInfoBox::Format(label, sizeof(label), "%s", GetMsg(pool >= 0 ? 5208 : 474 + stat));
             if (pool < 0)
@@ -581,7 +563,8 @@ void ItemTooltip::BonusLines()
     for (int32_t s = 0; s < 6; ++s)
         if (values.stats[s] != 0)
             statLine(values.stats[s], craft[s], -1, s);
-    auto craftOnly = [&](int32_t crafted, int32_t pool, int32_t stat) {
+    auto craftOnly = [&](int32_t crafted, int32_t pool, int32_t stat)
+    {
         char label[CInfoBox::kLineBytes];
         CInfoBox::Format(label, sizeof(label), "%s", GetMsg(pool >= 0 ? 5208 : 474 + stat));
         if (pool < 0)
@@ -622,7 +605,8 @@ void ItemTooltip::NameLines(int32_t, int32_t, uint8_t equipSlot)
         if (direct)
         {
             if (upgrade != 0)
-                CInfoBox::DrawLine(x + 10, y + 10, r, g, b, 0, -1, "%s [%d]", name, upgrade > 50 ? upgrade - 50 : upgrade);
+                CInfoBox::DrawLine(x + 10, y + 10, r, g, b, 0, -1, "%s [%d]", name,
+                                   upgrade > 50 ? upgrade - 50 : upgrade);
             else
                 CInfoBox::DrawLine(x + 10, y + 10, r, g, b, 0, -1, "%s", name);
         }
@@ -657,8 +641,8 @@ void ItemTooltip::TextLengthColour(const char* amount, uint8_t& r, uint8_t& g, u
     }
 }
 
-void ItemTooltip::AmountLine(int32_t message, uint32_t amount, uint8_t r, uint8_t g, uint8_t b, bool redWhenShort,
-                             uint32_t needed)
+void ItemTooltip::AmountLine(int32_t message, uint32_t amount, uint8_t r, uint8_t g, uint8_t b,
+                             bool redWhenShort, uint32_t needed)
 {
     char text[64];
     CPlayerData::FormatNumberEx(amount, text, sizeof(text), 0);

@@ -71,7 +71,8 @@ void CItemDetailedView::SetItem(int32_t source, int32_t a, int32_t b)
     if (source != kOwnBagSource || !ThePlayerData || a < 0 || a >= BagCount || b < 0 || b >= BagSlotCount)
         return; // sources 30 to 34 name windows that are never registered
     const ITEM_DATA& slot = ThePlayerData->Bags[a][b];
-    const ITEM_INFO* info = slot.Type ? ThePlayerData->GameTables.GetItemInfo(slot.Type, slot.TypeId) : nullptr;
+    const ITEM_INFO* info =
+        slot.Type ? ThePlayerData->GameTables.GetItemInfo(slot.Type, slot.TypeId) : nullptr;
     if (!slot.Type)
         return;
     item = std::make_unique<ITEM_DATA>(slot);
@@ -93,7 +94,8 @@ void CItemDetailedView::AddNameLine(const char* line, uint8_t r, uint8_t g, uint
     ++text.lineCount;
 }
 
-void CItemDetailedView::AddLine(int32_t lineX, uint8_t r, uint8_t g, uint8_t b, int32_t lineIndex, const char* line)
+void CItemDetailedView::AddLine(int32_t lineX, uint8_t r, uint8_t g, uint8_t b, int32_t lineIndex,
+                                const char* line)
 {
     if (lineIndex != lastLineIndex || lineIndex == -1 || text.lineCount == 0)
         currentLine = text.lineCount++;
@@ -128,10 +130,11 @@ void CItemDetailedView::BuildText()
     infoBox.shown = 1;
     infoBox.itemType = item->Type;
     infoBox.itemTypeId = item->TypeId;
-    infoBox.BuildItemInfo(0, 0, 0, -1, TooltipDetailedView,
-                          [this](int32_t lx, int32_t, uint8_t lr, uint8_t lg, uint8_t lb, int32_t, int32_t index,
-                                 const char* l) { AddLine(lx, lr, lg, lb, index, l); },
-                          0);
+    infoBox.BuildItemInfo(
+        0, 0, 0, -1, TooltipDetailedView,
+        [this](int32_t lx, int32_t, uint8_t lr, uint8_t lg, uint8_t lb, int32_t, int32_t index, const char* l)
+        { AddLine(lx, lr, lg, lb, index, l); },
+        0);
     infoBox.shown = 0;
     text.lineCount += 2;
     if (record)

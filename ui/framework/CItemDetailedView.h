@@ -29,7 +29,8 @@ public:
     int32_t Process() override;
     void Render() override;
     // Type 3 shows the item named by (source p1, p2, p3); other types are ignored.
-    void OnEvent(int32_t windowId, int32_t type, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) override;
+    void OnEvent(int32_t windowId, int32_t type, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
+                 int32_t p5) override;
 
     // Source 1: own bag a, slot b when it holds an item. Other sources do nothing.
     void SetItem(int32_t source, int32_t a, int32_t b);

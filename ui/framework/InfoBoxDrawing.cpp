@@ -43,26 +43,29 @@ void DrawSweep(int32_t x, int32_t y, int32_t half, uint32_t total, uint32_t rema
     const float left = float(x), top = float(y), size = float(2 * half), h = float(half);
     const float cx = left + h, cy = top + h;
     // Start point and direction of each segment.
-    const float starts[8][2] = {{cx, top},         {left, top},         {left, cy},   {left, top + size},
-                                {cx, top + size},  {left + size, top + size}, {left + size, cy}, {left + size, top}};
+    const float starts[8][2] = {{cx, top},          {left, top},       {left, cy},
+                                {left, top + size}, {cx, top + size},  {left + size, top + size},
+                                {left + size, cy},  {left + size, top}};
     const float dirs[8][2] = {{-1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}};
-    WithVertexColour([&](GfxDevice& device) {
-        device.SetFVF(SCREEN_VERTEX_FVF);
-        for (int32_t s = 0; s < 8; ++s)
+    WithVertexColour(
+        [&](GfxDevice& device)
         {
-            const float end = h * float(s + 1);
-            const float covered = f > end ? h : f - h * float(s) + 1.0f;
-            const float sx = starts[s][0], sy = starts[s][1];
-            const float ex = sx + dirs[s][0] * covered, ey = sy + dirs[s][1] * covered;
-            // Clockwise on the screen, as the interface's culling keeps it.
-            const SCREEN_VERTEX v[3] = {{cx - 0.5f, cy - 0.5f, 0.0f, 1.0f, kSweepColour, 0, 0},
-                                        {ex - 0.5f, ey - 0.5f, 0.0f, 1.0f, kSweepColour, 0, 0},
-                                        {sx - 0.5f, sy - 0.5f, 0.0f, 1.0f, kSweepColour, 0, 0}};
-            device.DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 1, v, sizeof(SCREEN_VERTEX));
-            if (f <= end)
-                break;
-        }
-    });
+            device.SetFVF(SCREEN_VERTEX_FVF);
+            for (int32_t s = 0; s < 8; ++s)
+            {
+                const float end = h * float(s + 1);
+                const float covered = f > end ? h : f - h * float(s) + 1.0f;
+                const float sx = starts[s][0], sy = starts[s][1];
+                const float ex = sx + dirs[s][0] * covered, ey = sy + dirs[s][1] * covered;
+                // Clockwise on the screen, as the interface's culling keeps it.
+                const SCREEN_VERTEX v[3] = {{cx - 0.5f, cy - 0.5f, 0.0f, 1.0f, kSweepColour, 0, 0},
+                                            {ex - 0.5f, ey - 0.5f, 0.0f, 1.0f, kSweepColour, 0, 0},
+                                            {sx - 0.5f, sy - 0.5f, 0.0f, 1.0f, kSweepColour, 0, 0}};
+                device.DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 1, v, sizeof(SCREEN_VERTEX));
+                if (f <= end)
+                    break;
+            }
+        });
 }
 
 } // namespace
@@ -72,9 +75,9 @@ void DrawColorBox(GfxColour colour, int32_t x, int32_t y, int32_t width, int32_t
     CImageQuad* bag = CInfoBox::BagImage();
     if (!bag || !bag->texture)
         return;
-    WithVertexColour([&](GfxDevice&) {
-        bag->DrawPart(colour, float(x), float(y), float(width), float(height), 0.0f, 1.0f, 0.0f, 1.0f);
-    });
+    WithVertexColour(
+        [&](GfxDevice&)
+        { bag->DrawPart(colour, float(x), float(y), float(width), float(height), 0.0f, 1.0f, 0.0f, 1.0f); });
 }
 
 void DrawIconTimeBar(GfxColour colour, int32_t x, int32_t y, uint32_t total, uint32_t remaining)

@@ -150,9 +150,9 @@ TEST_F(DetailedViewTest, SocketHoverShowsTheGemsBox)
     {
         int32_t mouseX, mouseY;
         bool box;
-    } cases[] = {{view.x + 28, view.y + 343, true},   // the gem in socket 0
-                 {view.x + 36, view.y + 351, true},   // its corner, edges included
-                 {view.x + 48, view.y + 343, false},  // the empty socket 1
+    } cases[] = {{view.x + 28, view.y + 343, true},  // the gem in socket 0
+                 {view.x + 36, view.y + 351, true},  // its corner, edges included
+                 {view.x + 48, view.y + 343, false}, // the empty socket 1
                  {view.x + 100, view.y + 200, false}};
     for (const Case& c : cases)
     {
@@ -163,7 +163,8 @@ TEST_F(DetailedViewTest, SocketHoverShowsTheGemsBox)
         view.Render();
         // The gem's box is a tip box filled with the box colour.
         const std::vector<Quad> quads = RecordedQuads();
-        const bool box = std::any_of(quads.begin(), quads.end(), [](const Quad& q) { return q.colour == 0xCD1D1F24u; });
+        const bool box =
+            std::any_of(quads.begin(), quads.end(), [](const Quad& q) { return q.colour == 0xCD1D1F24u; });
         EXPECT_EQ(box, c.box) << c.mouseX << "," << c.mouseY;
     }
 }
@@ -184,8 +185,13 @@ TEST_F(DetailedViewTest, CountDialogOpensWrapsAndClampsTypedCounts)
         const char* text;
         int32_t maxCount, count;
     } typed[] = {
-        {"0", 25, 1},          {"12", 25, 12},          {"30", 25, 25},       {"", 25, 1},
-        {"99999999999999", 25, 25}, {"7x", 25, 7}, {"2147483647999", 2147483647, 2147483647},
+        {"0", 25, 1},
+        {"12", 25, 12},
+        {"30", 25, 25},
+        {"", 25, 1},
+        {"99999999999999", 25, 25},
+        {"7x", 25, 7},
+        {"2147483647999", 2147483647, 2147483647},
     };
     for (const Typed& t : typed)
         EXPECT_EQ(CGetCount::ParseCount(t.text, t.maxCount), t.count) << t.text;
@@ -204,7 +210,8 @@ TEST_F(DetailedViewTest, CountDialogArrowsWrapAtBothEnds)
         dialog.Process();
     }
     // A click on a button: pressed in one frame, released in the next.
-    auto click = [&](int32_t ox, int32_t oy) {
+    auto click = [&](int32_t ox, int32_t oy)
+    {
         int32_t result = 0;
         for (bool down : {false, true, false})
         {

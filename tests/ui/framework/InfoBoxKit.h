@@ -24,9 +24,9 @@ namespace uitest
 namespace itembytes
 {
 constexpr size_t Type = 0, TypeId = 1, Icon = 3, Level = 4, Race = 6, Classes = 7, Grow = 13, TypeAgain = 15,
-                 GemValue = 16, Grade = 30, Speed = 34, Category = 35, Sockets = 36, Durability = 37, MinAttack = 39,
-                 Spread = 41, Defence = 43, Defence2 = 45, Hp = 47, Sp = 49, Mp = 51, Stats = 53, Flag = 65,
-                 Value = 66, Price = 67, SellPrice = 71, Element = 79;
+                 GemValue = 16, Grade = 30, Speed = 34, Category = 35, Sockets = 36, Durability = 37,
+                 MinAttack = 39, Spread = 41, Defence = 43, Defence2 = 45, Hp = 47, Sp = 49, Mp = 51,
+                 Stats = 53, Flag = 65, Value = 66, Price = 67, SellPrice = 71, Element = 79;
 }
 
 inline mkdata::ItemRow Row(int type, int typeId, const std::string& name)
@@ -34,7 +34,10 @@ inline mkdata::ItemRow Row(int type, int typeId, const std::string& name)
     mkdata::ItemRow r;
     r.name = name;
     r.description = "About " + name + ".";
-    r.fixed.Set8(itembytes::Type, type).Set8(itembytes::TypeAgain, type).Set8(14, type).Set8(itembytes::TypeId, typeId);
+    r.fixed.Set8(itembytes::Type, type)
+        .Set8(itembytes::TypeAgain, type)
+        .Set8(14, type)
+        .Set8(itembytes::TypeId, typeId);
     r.fixed.Set8(itembytes::Race, 6).Set8(itembytes::Icon, 1);
     for (int c = 0; c < 6; ++c)
         r.fixed.Set8(itembytes::Classes + c, 1);
@@ -67,9 +70,9 @@ protected:
         tqEncUtil::ResetBuiltinKeys();
         featureTable = std::make_unique<testkit::ScopedFeatureTable>(&features);
         player.AsThePlayerData();
-        for (int id : {474, 475, 476, 477, 478, 479, 416, 417, 418, 485, 5082, 5181, 5191, 5192, 5193, 5194, 5195,
-                       5196, 5197, 5198, 5199, 5200, 5201, 5202, 5203, 5208, 5209, 5211, 5218, 5219, 5220, 5221,
-                       5383, 5384, 5385, 5422, 6541, 6542, 8025, 8046})
+        for (int id : {474,  475,  476,  477,  478,  479,  416,  417,  418,  485,  5082, 5181, 5191, 5192,
+                       5193, 5194, 5195, 5196, 5197, 5198, 5199, 5200, 5201, 5202, 5203, 5208, 5209, 5211,
+                       5218, 5219, 5220, 5221, 5383, 5384, 5385, 5422, 6541, 6542, 8025, 8046})
             messages.Set(id, ("M" + std::to_string(id)).c_str());
     }
     void TearDown() override
@@ -99,7 +102,9 @@ protected:
     InfoLineSink Sink()
     {
         return [this](int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, int32_t, int32_t index,
-                      const char* text) { lines.push_back({x, y, r, g, b, index, text}); };
+                      const char* text) {
+            lines.push_back({x, y, r, g, b, index, text});
+        };
     }
     const SunkLine* Find(const std::string& text) const
     {

@@ -235,9 +235,8 @@ TEST_F(ItemTooltipTest, SourceIndexOutsideItsListHasNoInstance)
         uint8_t bag;
         int durability;
     } cases[] = {
-        {0, 239, 1, 11}, {0, 479, 1, 12}, {0, 480, 1, 0}, {0, -1, 1, 77}, {0, -1, 6, 0},
-        {1, 7, 1, 13},   {1, 8, 1, 0},    {1, -1, 1, 0},  {6, 35, 1, 14}, {6, 36, 1, 0},
-        {7, 0, 1, 0},    {5, 0, 1, 1000},
+        {0, 239, 1, 11}, {0, 479, 1, 12}, {0, 480, 1, 0}, {0, -1, 1, 77}, {0, -1, 6, 0}, {1, 7, 1, 13},
+        {1, 8, 1, 0},    {1, -1, 1, 0},   {6, 35, 1, 14}, {6, 36, 1, 0},  {7, 0, 1, 0},  {5, 0, 1, 1000},
     };
     for (const Case& c : cases)
     {
@@ -277,11 +276,11 @@ TEST_F(ItemTooltipTest, BoxesStayOnTheScreen)
         int32_t mouseX, mouseY, w, h;
         int32_t x, y;
     } cases[] = {
-        {600, 200, 200, 100, 400, 200}, // left of the mouse
-        {100, 200, 200, 100, 116, 200}, // no room on the left
+        {600, 200, 200, 100, 400, 200},  // left of the mouse
+        {100, 200, 200, 100, 116, 200},  // no room on the left
         {1020, 700, 200, 100, 820, 668}, // bottom edge
-        {500, -5, 200, 100, 300, 0},    // top edge
-        {10, 10, 1100, 100, -76, 10},   // wider than the screen: the right edge wins
+        {500, -5, 200, 100, 300, 0},     // top edge
+        {10, 10, 1100, 100, -76, 10},    // wider than the screen: the right edge wins
     };
     for (const Case& c : cases)
     {

@@ -26,8 +26,8 @@ protected:
         struct Item
         {
             int type, typeId, icon, grade;
-        } items[] = {{3, 1, 1, 2},  {3, 2, 101, 15}, {27, 1, 105, 0}, {30, 1, 10, 3}, {38, 1, 17, 9},
-                     {42, 1, 3, 0}, {78, 1, 4, 0},   {3, 3, 7, 16}};
+        } items[] = {{3, 1, 1, 2},   {3, 2, 101, 15}, {27, 1, 105, 0}, {30, 1, 10, 3},
+                     {38, 1, 17, 9}, {42, 1, 3, 0},   {78, 1, 4, 0},   {3, 3, 7, 16}};
         for (const Item& i : items)
         {
             mkdata::ItemRow r = Row(i.type, i.typeId, "Icon item");
@@ -94,26 +94,27 @@ TEST_F(IconDrawTest, IconCellFrameAndCount)
         uint16_t typeId;
         uint8_t count;
         int32_t small, enabled;
-        uint32_t centre;   // 0: nothing drawn
-        int32_t frame;     // grade frame cell, -1 none
+        uint32_t centre; // 0: nothing drawn
+        int32_t frame;   // grade frame cell, -1 none
         bool countDigits;
     } cases[] = {
         {"icon 1: cell 0", 3, 1, 0, 0, 1, mkdata::IconCellColour(part3, 0, item), 2, false},
-        {"icon 101 on a 4-per-row type: high atlas", 3, 2, 0, 0, 1, mkdata::IconCellColour(100 + part3, 0, item), 15,
-         false},
-        {"8 per row, types 27..29 share one atlas", 27, 1, 0, 0, 1, mkdata::IconCellColour(100 + part27, 5, item), 0,
-         false},
+        {"icon 101 on a 4-per-row type: high atlas", 3, 2, 0, 0, 1,
+         mkdata::IconCellColour(100 + part3, 0, item), 15, false},
+        {"8 per row, types 27..29 share one atlas", 27, 1, 0, 0, 1,
+         mkdata::IconCellColour(100 + part27, 5, item), 0, false},
         {"gems: 8 per row, no high atlas", 30, 1, 4, 0, 1, mkdata::IconCellColour(part30, 9, item), 3, true},
         {"16 per row with a count", 38, 1, 25, 0, 1, mkdata::IconCellColour(part38, 16, item), 9, true},
         {"type 42", 42, 1, 0, 0, 1, mkdata::IconCellColour(mkdata::kSomoIconAtlas, 2, other), 0, false},
         {"type 78", 78, 1, 0, 0, 1, mkdata::IconCellColour(mkdata::kSomoIconAtlas + 1, 3, other), 0, false},
-        {"cash icon 1005", 200, 1005, 0, 0, 1, mkdata::IconCellColour(mkdata::kSomoIconAtlas + 3, 5, other), -1,
-         false},
+        {"cash icon 1005", 200, 1005, 0, 0, 1, mkdata::IconCellColour(mkdata::kSomoIconAtlas + 3, 5, other),
+         -1, false},
         {"cash icon 255: the bag", 200, 255, 0, 0, 1, mkdata::kBackpackIconColour, -1, false},
         {"cash icon 1255: the bag", 200, 1255, 0, 0, 1, mkdata::kBackpackIconColour, -1, false},
         {"grade above 15: no frame", 3, 3, 0, 0, 1, mkdata::IconCellColour(part3, 6, item), -1, false},
         {"small: no frame, no count", 38, 1, 25, 1, 1, mkdata::IconCellColour(part38, 16, item), -1, false},
-        {"disabled: grey", 3, 1, 0, 0, 0, Scaled(mkdata::IconCellColour(part3, 0, item), 0x50 / 255.0), 2, false},
+        {"disabled: grey", 3, 1, 0, 0, 0, Scaled(mkdata::IconCellColour(part3, 0, item), 0x50 / 255.0), 2,
+         false},
         {"no record", 3, 9, 0, 0, 1, 0, -1, false},
     };
     const int x = 200, y = 200;
@@ -128,10 +129,12 @@ TEST_F(IconDrawTest, IconCellFrameAndCount)
         EXPECT_TRUE(Near(centre, c.centre & 0xFFFFFF)) << std::hex << centre << " want " << c.centre;
         const uint32_t border = At(pixels, x - 1, y + 4);
         if (c.frame >= 0)
-            EXPECT_TRUE(Near(border, Scaled(mkdata::IconCellColour(mkdata::kGradeFrameAtlas, uint32_t(c.frame), other),
-                                            0xB2 / 255.0)))
+            EXPECT_TRUE(Near(
+                border, Scaled(mkdata::IconCellColour(mkdata::kGradeFrameAtlas, uint32_t(c.frame), other),
+                               0xB2 / 255.0)))
                 << std::hex << border << " want "
-                << Scaled(mkdata::IconCellColour(mkdata::kGradeFrameAtlas, uint32_t(c.frame), other), 0xB2 / 255.0);
+                << Scaled(mkdata::IconCellColour(mkdata::kGradeFrameAtlas, uint32_t(c.frame), other),
+                          0xB2 / 255.0);
         else
             EXPECT_EQ(border, 0u) << std::hex << border;
         int white = 0;
@@ -149,7 +152,8 @@ TEST_F(IconDrawTest, SkillAtlasPastTheTenDrawsNothing)
     CInfoBox::DrawSkillIconSized(0xFFFFFFFF, 100, 100, 18, 1, 32, 32);
     CInfoBox::DrawSkillIconSized(0xFFFFFFFF, 200, 100, 18, 100, 32, 32);
     const std::vector<uint32_t> pixels = EndFrame();
-    EXPECT_TRUE(Near(At(pixels, 110, 110), mkdata::IconCellColour(201, 17, mkdata::kSkillIconFamily) & 0xFFFFFF));
+    EXPECT_TRUE(
+        Near(At(pixels, 110, 110), mkdata::IconCellColour(201, 17, mkdata::kSkillIconFamily) & 0xFFFFFF));
     EXPECT_EQ(At(pixels, 210, 110), 0u);
     int32_t atlas = 0, cell = 0;
     EXPECT_TRUE(CInfoBox::FindSkillIconCell(0, 1, atlas, cell));
