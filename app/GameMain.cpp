@@ -485,9 +485,8 @@ void MainLoop()
     }
 }
 
-int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand)
+int WinMain(const char* commandLine, int showCommand)
 {
-    (void)previousInstance;
     (void)showCommand;
     const char* line = commandLine ? commandLine : "";
 
@@ -563,7 +562,6 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
     if (ServiceRegion == 2)
         RecordInstallFolder();
 
-    (void)instance;
     ClientWidth = DisplayWidth = ScreenWidth;
     ClientHeight = DisplayHeight = ScreenHeight;
     GameWindowRect rect = ComputeGameWindowRect(FullScreen, ScreenWidth, ScreenHeight);

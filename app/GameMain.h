@@ -14,8 +14,8 @@ inline constexpr const char* kProductName = "Orvane";
 inline constexpr uint32_t kKeyExchangeLimitMs = 30000;
 
 // The entry: runs the program for the command line (the text after the program name) and returns
-// 0 in every case.
-int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
+// 0 in every case. This platform has no program instance handles, so the entry takes none.
+int WinMain(const char* commandLine, int showCommand);
 bool GameInit();
 void GameExit();
 // The process-wide objects (screen machine, chat log, feature table, player data, connection, network object,

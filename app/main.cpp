@@ -13,5 +13,5 @@ int main(int argc, char** argv)
             line += ' ';
         line += argv[i];
     }
-    return WinMain(nullptr, nullptr, line.c_str(), 10);
+    return WinMain(line.c_str(), 10);
 }

@@ -12,7 +12,6 @@
 #include "engine/SGraphic.h"
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/RecordingDevice.h"
-#include "platform/region/IGlobalDefine.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "render/CFaceRender.h"

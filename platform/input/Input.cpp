@@ -247,6 +247,15 @@ void InputResetState()
     State().readCount = reads;
 }
 
+bool InputAtRestForTest()
+{
+    const InputState& s = State();
+    const auto none = [](const auto& values)
+    { return std::all_of(std::begin(values), std::end(values), [](auto v) { return !v; }); };
+    return none(s.keys) && none(s.keyLatched) && none(s.buttons) && none(s.buttonLatched) && s.motionX == 0 &&
+           s.motionY == 0 && s.wheel == 0 && !s.clipped && s.showCount == 0;
+}
+
 bool InputHasFocus()
 {
     return State().focused;

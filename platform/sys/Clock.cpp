@@ -107,6 +107,11 @@ void SetPerfSource(PerfSource counter, int64_t frequency)
     g_perfOverride.store(!restore, std::memory_order_release);
 }
 
+ClockSourcesInstalled ClockSourcesForTest()
+{
+    return {g_tickOverride.load(), g_perfOverride.load(), g_sleepOverride.load()};
+}
+
 ScopedManualClock::ScopedManualClock(uint32_t startMs) : m_us(static_cast<uint64_t>(startMs) * 1000)
 {
     g_manual = this;

@@ -29,6 +29,16 @@ void SetPerfSource(PerfSource counter, int64_t frequency);
 using SleepSource = std::function<void(uint32_t ms)>;
 void SetSleepSource(SleepSource sleep);
 
+// Which of the three test hooks is installed (the tests' state check: a test puts back the real
+// sources before it ends).
+struct ClockSourcesInstalled
+{
+    bool tick = false;
+    bool perf = false;
+    bool sleep = false;
+};
+ClockSourcesInstalled ClockSourcesForTest();
+
 // A hand-driven clock for tests: while it lives, GetTickCount() returns its value and
 // PerfCounter() its value in nanoseconds (PerfFrequency() 1,000,000,000 like the real counter).
 class ScopedManualClock

@@ -15,6 +15,7 @@
 #include "platform/gfx/GLDevice.h"
 #include "platform/ime/Ime.h"
 #include "platform/ime/ImeEvents.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/net/NetSocket.h"
@@ -328,7 +329,10 @@ bool DestroyWindow(WindowHandle window)
     auto it = std::find_if(s.windows.begin(), s.windows.end(), [&](auto& p) { return p.get() == window; });
     if (it == s.windows.end())
         return true;
+    // A key or button held in a window that is gone is never released to us: the next window
+    // starts with none held (a test process makes one client window after another).
     InputSetWindow(nullptr);
+    InputResetState();
     SDL_HideWindow(w->sdl);
     s.destroyed.emplace_back(w->className, w->sdl);
     s.windows.erase(it);
@@ -519,6 +523,7 @@ void ResetForTest()
         SDL_DestroyWindow(w->sdl);
         s.windows.pop_back();
     }
+    InputResetState();
     for (auto& d : s.destroyed)
         SDL_DestroyWindow(d.second);
     s.destroyed.clear();

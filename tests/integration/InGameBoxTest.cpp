@@ -70,7 +70,7 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
         });
     // The library start-up moves to the program's folder, which is the test's here.
     tqCommonSDM::SetHomeDir(folder.string());
-    EXPECT_EQ(WinMain(nullptr, nullptr, "start game", 10), 0);
+    EXPECT_EQ(WinMain("start game", 10), 0);
     // The client ended on the Return that closed the box, before its release was sent: let it go.
     win::ResetForTest();
 

@@ -234,7 +234,7 @@ public:
         platform::SetExecutablePathForTest((m_folder / "client").string());
         {
             ScopedShellValues shellValues;
-            WinMain(nullptr, nullptr, "start game", 10);
+            WinMain("start game", 10);
         }
         platform::SetExecutablePathForTest("");
         // The quit that ended the client may still be queued, and would end the next one at once.

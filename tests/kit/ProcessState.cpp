@@ -5,6 +5,7 @@
 #include "engine/CTextInput.h"
 #include "engine/SModelFile.h"
 #include "engine/STextureList.h"
+#include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
@@ -36,6 +37,11 @@ namespace platform::window
 {
 bool AtRestForTest() __attribute__((weak));
 }
+namespace platform
+{
+ClockSourcesInstalled ClockSourcesForTest() __attribute__((weak));
+}
+bool InputAtRestForTest() __attribute__((weak));
 
 namespace testkit
 {
@@ -69,6 +75,16 @@ std::vector<StateEntry> StateEntries()
                        sizeof(int32_t), false});
     // The window layer: windows, queued messages, held keys, the pump hook.
     entries.push_back({"the window layer at rest", nullptr, 0, false, platform::window::AtRestForTest});
+    // The input layer: keys and buttons held or unread, motion, the cursor's clip and show count.
+    entries.push_back({"the input layer at rest", nullptr, 0, false, InputAtRestForTest});
+    // The clock's test sources (a hand-driven or frame-driven clock left installed).
+    const bool clockLinked = platform::ClockSourcesForTest != nullptr;
+    entries.push_back({"the clock's tick source", nullptr, 0, false,
+                       clockLinked ? +[] { return platform::ClockSourcesForTest().tick; } : nullptr});
+    entries.push_back({"the clock's counter source", nullptr, 0, false,
+                       clockLinked ? +[] { return platform::ClockSourcesForTest().perf; } : nullptr});
+    entries.push_back({"the clock's sleep source", nullptr, 0, false,
+                       clockLinked ? +[] { return platform::ClockSourcesForTest().sleep; } : nullptr});
     return entries;
 }
 

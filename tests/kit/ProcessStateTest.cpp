@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "platform/input/Input.h"
+#include "platform/input/InputEvents.h"
+#include "platform/sys/Clock.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
@@ -28,6 +33,23 @@ TEST(ProcessState, NamesWhatChangedAndPutsBackOnlyTheShellValues)
     EXPECT_EQ(KeyBindings[3], binding);
     EXPECT_EQ(testkit::ProcessStateChanges(before, testkit::ReadProcessState()), "TheGlobalDefine");
     TheGlobalDefine = nullptr;
+    EXPECT_EQ(testkit::ProcessStateChanges(before, testkit::ReadProcessState()), "");
+}
+
+// A key held in the input layer and a clock source left installed are named too: a key the last
+// client saw pressed, and never released, is read by the next one as held.
+TEST(ProcessState, NamesAHeldKeyAndAClockSourceLeftInstalled)
+{
+    const testkit::ProcessState before = testkit::ReadProcessState();
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    InputHandleEvent(press);
+    platform::SetSleepSource([](uint32_t) {});
+    EXPECT_EQ(testkit::ProcessStateChanges(before, testkit::ReadProcessState()),
+              "the input layer at rest, the clock's sleep source");
+    platform::SetSleepSource(nullptr);
+    InputResetState();
     EXPECT_EQ(testkit::ProcessStateChanges(before, testkit::ReadProcessState()), "");
 }
 

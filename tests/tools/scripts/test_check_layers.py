@@ -1,7 +1,9 @@
 """The layering check accepts a tree that keeps the layer order and rejects each kind of break."""
 
+import contextlib
 import importlib.util
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -135,22 +137,54 @@ def write_tree(root, files):
             f.write(content)
 
 
+# Each member's source is compiled once for the whole run: the builds differ by one member.
+COMPILED = tempfile.TemporaryDirectory()
+compiled_objects = {}
+
+
+def compiled(source):
+    """The object file of a C source, compiled by the C compiler on first use."""
+    if source not in compiled_objects:
+        base = os.path.join(COMPILED.name, str(len(compiled_objects)))
+        with open(base + ".c", "w", encoding="utf-8") as f:
+            f.write(source)
+        subprocess.run(["cc", "-c", base + ".c", "-o", base + ".o"], check=True)
+        compiled_objects[source] = base + ".o"
+    return compiled_objects[source]
+
+
 def write_build(build, archives):
-    """Compiles every member with the C compiler and packs each archive."""
+    """Packs each archive from its members' objects."""
     for rel, members in archives.items():
         folder = os.path.join(build, os.path.dirname(rel))
         os.makedirs(folder, exist_ok=True)
         objects = []
         for member, source in sorted(members.items()):
-            c_file = os.path.join(folder, member[:-len(".o")])
-            with open(c_file, "w", encoding="utf-8") as f:
-                f.write(source)
             objects.append(os.path.join(folder, member))
-            subprocess.run(["cc", "-x", "c", "-c", c_file, "-o", objects[-1]], check=True)
+            shutil.copyfile(compiled(source), objects[-1])
         archive = os.path.join(build, rel)
         if os.path.exists(archive):
             os.remove(archive)
         subprocess.run(["ar", "rcs", archive] + objects, check=True)
+
+
+@contextlib.contextmanager
+def written(root, files):
+    """Writes the files over the tree for the block and puts the tree back after it (a new tree
+    per case costs more than the check itself)."""
+    saved = {}
+    for rel in files:
+        path = os.path.join(root, rel)
+        saved[rel] = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+    write_tree(root, files)
+    try:
+        yield
+    finally:
+        for rel, content in saved.items():
+            if content is None:
+                os.remove(os.path.join(root, rel))
+            else:
+                write_tree(root, {rel: content})
 
 
 def with_break(archives, archive, member, source):
@@ -183,13 +217,13 @@ class CheckLayersTest(unittest.TestCase):
             self.assertEqual(result.stdout, "")
 
     def test_each_break_is_rejected_and_located(self):
-        for what, rel, content, where in BROKEN:
-            with self.subTest(what), tempfile.TemporaryDirectory() as root:
-                write_tree(root, GOOD_TREE)
-                write_tree(root, {rel: content})
-                problems = check_layers.check(root)
-                self.assertEqual(len(problems), 1, problems)
-                self.assertTrue(problems[0].startswith(where + ":"), problems[0])
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, GOOD_TREE)
+            for what, rel, content, where in BROKEN:
+                with self.subTest(what), written(root, {rel: content}):
+                    problems = check_layers.check(root)
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertTrue(problems[0].startswith(where + ":"), problems[0])
 
     def test_every_break_at_once_is_reported_once_each(self):
         with tempfile.TemporaryDirectory() as root:
@@ -220,15 +254,17 @@ class CheckLayersTest(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_each_break_in_the_built_libraries_is_rejected_and_located(self):
-        for what, archive, member, source, where in BROKEN_BUILD:
-            with self.subTest(what), tempfile.TemporaryDirectory() as root:
-                write_tree(root, GOOD_TREE)
-                build = os.path.join(root, "build")
-                write_build(build, with_break(GOOD_BUILD, archive, member, source))
-                problems = check_layers.check(root, build)
-                self.assertEqual(len(problems), 1, problems)
-                self.assertTrue(problems[0].startswith(where + ":"), problems[0])
-                self.assertEqual(check_layers.check(root), [])
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, GOOD_TREE)
+            build = os.path.join(root, "build")
+            for what, archive, member, source, where in BROKEN_BUILD:
+                with self.subTest(what):
+                    shutil.rmtree(build, ignore_errors=True)
+                    write_build(build, with_break(GOOD_BUILD, archive, member, source))
+                    problems = check_layers.check(root, build)
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertTrue(problems[0].startswith(where + ":"), problems[0])
+                    self.assertEqual(check_layers.check(root), [])
 
 
 if __name__ == "__main__":
