@@ -29,6 +29,8 @@ protected:
         InputResetState();
         MouseDragDelta = {0, 0};
     }
+    // What a test pressed and never released is not left for the next one.
+    void TearDown() override { InputResetState(); }
 
     void Pump()
     {

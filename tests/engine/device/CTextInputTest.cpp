@@ -48,6 +48,8 @@ protected:
         InputResetState();
         m_text.SetHost(&m_host);
     }
+    // What a test pressed and never released is not left for the next one.
+    void TearDown() override { InputResetState(); }
 
     // The window's part: the window is created, then fields take the focus.
     void CreateWindowAndFocus(int32_t maxLength, bool countBytes = true)
