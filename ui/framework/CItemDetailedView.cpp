@@ -169,6 +169,7 @@ void CItemDetailedView::RenderSockets()
         return;
     const UiMouseState mouse = UiMouse();
     int32_t hovered = -1;
+    infoBox.shown = 0;
     for (int32_t i = 0; i < record->SocketCount && i < 6; ++i)
     {
         const int32_t sx = x + 20 + 20 * i, sy = y + 335;

@@ -42,6 +42,8 @@ public:
     const CStaticText& Lines() const { return text; }
     const ITEM_DATA* Item() const { return item.get(); }
     const ITEM_INFO* Record() const { return record.get(); }
+    // The box of the socket under the mouse in the last frame drawn.
+    const CInfoBox& SocketBox() const { return infoBox; }
 
 private:
     void BuildText();

@@ -1,0 +1,161 @@
+// The item windows' shared pieces in the whole client against the test peer: the icon atlases are
+// loaded once the player is in the world; an event for an inventory item shows the peer's item in
+// the detailed item view with its lines, sockets and the gem's box; and a count dialog takes a
+// typed count through the text entry and Enter.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "app/CScreenMachine.h"
+#include "engine/CInput.h"
+#include "engine/CTextInput.h"
+#include "gamedata/CPlayerData.h"
+#include "shell/ScreenState.h"
+#include "shell/SysMsg.h"
+#include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/select/FactionSteps.h"
+#include "tests/integration/world/WorldSteps.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PreGameDriver.h"
+#include "ui/framework/CGetCount.h"
+#include "ui/framework/CInfoBox.h"
+#include "ui/framework/CItemDetailedView.h"
+#include "ui/framework/CUIMsgObjMng.h"
+#include "ui/framework/WindowIds.h"
+#include "ui/login/CCharacterSelect.h"
+#include "world/CWorldMgr.h"
+
+namespace
+{
+
+using createe2e::Join;
+
+const char* const kItemSession = "b0b1c2d3e4f5061728394a5b6c7d8e9f";
+
+std::string ItemScript()
+{
+    const std::string login = createe2e::LoginSession("looker", 80, kItemSession);
+    const std::string game = Join({R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": 80, "session": ")",
+                                   kItemSession, R"("}},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3002, "level": 10, "race": 0,
+            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Looker"}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
+        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3002}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3002}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "x": 30.0, "y": 0.9, "z": 30.0}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": [
+            {"bag": 1, "slot": 0, "type": 1, "type_id": 3, "durability": 800, "count": 1, "gem1": 4, "gem2": 6,
+             "craft": "03020000000000000055"},
+            {"bag": 1, "slot": 1, "type": 38, "type_id": 1, "durability": 0, "count": 25}]}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3002, "map": 1}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3002, "x": 30.0, "y": 0.9, "z": 30.0}},
+        {"do": "hold"}]})"});
+    return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+bool StandsInTheWorld()
+{
+    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+    return ScreenState == StateWorld && own && own->Loaded;
+}
+
+TEST(ItemViewE2E, DetailedViewAndCountDialogInTheWorld)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(ItemScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    worlde2e::StartFirstCharacter(d, "looker");
+    d.WaitUntil("in the world", StandsInTheWorld);
+    auto atlases = std::make_shared<bool>(false);
+    d.Do("icons loaded", [atlases] { *atlases = CInfoBox::IconsLoaded(); });
+
+    // The inventory's first item through the interface's event queue.
+    d.Do(
+        "the view asked for bag 1, slot 0", [] { PostUIMsgObj(WindowItemDetailedView, 3, 1, 1, 0); },
+        [] { return TheItemDetailedView && TheItemDetailedView->visible && TheItemDetailedView->Item(); });
+    auto lines = std::make_shared<std::string>();
+    auto durability = std::make_shared<std::string>();
+    d.Do("the view's lines", [lines, durability] {
+        // The peer's durability against the record's maximum with the two gems' added.
+        char text[64];
+        std::snprintf(text, sizeof(text), "[%s : %d/%d]", GetMsg(5221), 800, 4300);
+        *durability = text;
+        for (const CStaticText::Run& run : TheItemDetailedView->Lines().runs)
+            *lines += "[" + run.text + "]";
+    });
+    // The mouse on the first socket: the gem's box.
+    d.Do(
+        "over socket 0",
+        [&d] { d.MoveMouseNow(TheItemDetailedView->x + 28, TheItemDetailedView->y + 343); },
+        [] {
+            const CInfoBox& box = TheItemDetailedView->SocketBox();
+            return box.shown == 1 && box.itemType == 30 && box.itemTypeId == 4;
+        });
+
+    // A count dialog of 25 at the middle of the screen: a click in its number field, "12" typed
+    // and Enter.
+    auto dialog = std::make_shared<std::unique_ptr<CGetCount>>();
+    d.Do(
+        "the dialog opened", [&d, dialog] {
+            d.MoveMouseNow(500, 400);
+        },
+        [dialog] {
+            if (!*dialog && TheInput && TheInput->GetMouseX() == 500)
+                *dialog = std::make_unique<CGetCount>(25);
+            return *dialog != nullptr;
+        });
+    auto step = [dialog] {
+        (*dialog)->Process();
+        if (TheTextInput && (*dialog)->editing)
+            (*dialog)->TakeTypedText(TheTextInput->GetText(), nullptr);
+    };
+    d.Do(
+         "over the number field", [&d, dialog] { d.MoveMouseNow((*dialog)->x + 60, (*dialog)->y + 40); },
+         [dialog, step] {
+             step();
+             return TheInput && TheInput->GetMouseX() == (*dialog)->x + 60;
+         })
+        .Do(
+            "press in the field", [&d] { d.MouseButtonNow(true); },
+            [dialog, step] {
+                step();
+                return (*dialog)->editing == 1;
+            })
+        .Do(
+            "release", [&d] { d.MouseButtonNow(false); },
+            [dialog, step] {
+                step();
+                return TheInput && TheInput->GetLeftState() == 0;
+            })
+        .Type("12")
+        .WaitUntil("12 typed",
+                   [dialog, step] {
+                       step();
+                       return std::string((*dialog)->typedText) == "12";
+                   })
+        .PressEnter([dialog, step] {
+            step();
+            return (*dialog)->editing == 0;
+        })
+        .End();
+    EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(*atlases);
+    ASSERT_NE(*dialog, nullptr);
+    EXPECT_EQ((*dialog)->count, 12);
+    EXPECT_EQ((*dialog)->maxCount, 25);
+    EXPECT_NE(lines->find(*durability), std::string::npos) << *lines;
+    EXPECT_NE(lines->find("[Runed Blade [5]]"), std::string::npos) << *lines;
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+} // namespace
