@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/SGeometry.h"
 #include "engine/STerrainParams.h"
@@ -56,8 +57,8 @@ public:
     Box bounds;
     STerrainDraw layerDraws[8];
     STerrainDraw baseDraw;
-    // The one-pass list: first the triangles that have the block's first layer, then those that
-    // do not (their layers lie over whatever the frame holds); the layers its triangles use.
-    STerrainDraw onePassCovered, onePassOpen;
+    // The one-pass list sorted by layer mask, a draw per mask (triangles of one mask read only
+    // their own layers); the layers its triangles use.
+    std::vector<STerrainMaskDraw> onePassDraws;
     uint8_t onePassLayers = 0;
 };

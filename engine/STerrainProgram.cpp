@@ -1,62 +1,58 @@
 #include "engine/STerrainProgram.h"
 
+#include <algorithm>
+#include <string>
+
 namespace
 {
 
 // c[0..2]: per slot (mask bit, repeat, has an alpha map, -); c[3]: (first slot opaque, fog mode,
 // blend, -). Whole numbers 0..255 stand for the frame buffer's 8-bit values.
 const char* const kTerrainProgram = R"(
-vec3 ApplyTerrainFog(vec3 colour, float mode) {
-    if (mode < 0.5) return colour;
+const float kTerrainInv255 = 1.0 / 255.0;
+// The linear, exponential or squared fog factor of the pixel, 1 with the fog off.
+float TerrainFog() {
+    float mode = c[3].y;
+    if (mode < 0.5) return 1.0;
     float d = vFogDist; float f;
     if (mode < 1.5) f = exp(-uFogParams.z * d);
     else if (mode < 2.5) f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
     else f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-6);
-    return mix(uFogColour.rgb, colour, clamp(f, 0.0, 1.0));
+    return clamp(f, 0.0, 1.0);
 }
-// Every texture is read whatever the mask says (reads under a branch cost the rasteriser more
-// than they save); the light map once for all layers.
-vec4 TerrainLayer(vec4 t0, vec4 t1, vec4 t2, vec4 slot) {
-    t0 = slot.z > 0.5 ? t0 : vec4(1.0);
-    vec4 cur = vec4(clamp(t0.rgb, 0.0, 1.0), clamp(t0.a, 0.0, 1.0));
-    cur = vec4(clamp(t1.rgb + cur.rgb - 0.5, 0.0, 1.0), cur.a);
-    cur = vec4(clamp(t2.rgb * cur.rgb, 0.0, 1.0), cur.a);
-    return vec4(ApplyTerrainFog(cur.rgb, c[3].y), cur.a);
+// One layer as its pass's stages compute it (alpha map; detail + alpha-map colour - 0.5; times
+// the light map; fog), in the frame buffer's 8-bit steps.
+vec4 TerrainLayer(vec4 alphaMap, vec4 detail, vec3 light, vec4 slot, float fog) {
+    vec4 a = slot.z > 0.5 ? alphaMap : vec4(1.0);
+    vec3 rgb = clamp(detail.rgb + a.rgb - 0.5, 0.0, 1.0) * light;
+    if (c[3].y > 0.5) rgb = mix(uFogColour.rgb, rgb, fog);
+    return floor(vec4(rgb, a.a) * 255.0 + 0.5);
 }
-vec4 TerrainQuantise(vec4 v) { return floor(clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
 // round(a x b / 255), the 8-bit blender's product.
-vec4 TerrainMul(vec4 a, float b) { return floor(a * b / 255.0 + 0.5); }
-// The frame buffer below the draw is unknown until a layer covers it: until then the layers are
-// gathered as colour (already times alpha) and what still shows through, both in 8-bit steps, so
-// that a lone layer meets the frame buffer exactly as its pass's blend would.
-struct TerrainPixel { vec4 known; bool isKnown; vec3 colour; float through; bool drawn; };
-void TerrainOver(inout TerrainPixel p, bool here, vec4 layer, bool opaque) {
-    if (!here) return;
-    vec4 s = TerrainQuantise(layer);
-    if (opaque) { p.known = s; p.isKnown = true; p.drawn = true; return; }
-    if (s.a < 8.0) return;
-    p.drawn = true;
-    if (p.isKnown || s.a == 255.0) {
-        p.known = TerrainMul(s, s.a) + TerrainMul(p.known, 255.0 - s.a);
-        p.isKnown = true;
-        return;
-    }
-    p.colour = TerrainMul(s, s.a).rgb + TerrainMul(vec4(p.colour, 0.0), 255.0 - s.a).rgb;
-    p.through = TerrainMul(vec4(p.through), 255.0 - s.a).x;
+vec4 TerrainMul(vec4 a, float b) { return floor(a * (b * kTerrainInv255) + 0.5); }
+// A layer over the pixel as the blend (source alpha, inverse source alpha) and the alpha test
+// (alpha of 8 or more) of its pass lay it.
+vec4 TerrainOver(vec4 below, vec4 s) {
+    return s.a < 8.0 ? below : TerrainMul(s, s.a) + TerrainMul(below, 255.0 - s.a);
 }
 vec4 psMain() {
-    int mask = int(vTex2.x + 0.5);
-    TerrainPixel p = TerrainPixel(vec4(0.0), false, vec3(0.0), 255.0, false);
-    vec4 light = texture(uTex6, vTex0.xy);
-    vec4 l0 = TerrainLayer(texture(uTex0, vTex0.xy), texture(uTex3, vTex1.xy * c[0].y), light, c[0]);
-    vec4 l1 = TerrainLayer(texture(uTex1, vTex0.xy), texture(uTex4, vTex1.xy * c[1].y), light, c[1]);
-    vec4 l2 = TerrainLayer(texture(uTex2, vTex0.xy), texture(uTex5, vTex1.xy * c[2].y), light, c[2]);
-    TerrainOver(p, (mask & int(c[0].x)) != 0, l0, c[3].x > 0.5);
-    TerrainOver(p, (mask & int(c[1].x)) != 0, l1, false);
-    TerrainOver(p, (mask & int(c[2].x)) != 0, l2, false);
-    if (!p.drawn) discard;
-    if (p.isKnown) return vec4(p.known.rgb / 255.0, c[3].z > 0.5 ? 0.0 : p.known.a / 255.0);
-    return vec4(p.colour / 255.0, p.through / 255.0);
+    vec3 light = texture(uTex6, vTex0.xy).rgb;
+    float fog = TerrainFog();
+    vec4 s = TerrainLayer(texture(uTex0, vTex0.xy), texture(uTex3, vTex1.xy * c[0].y), light, c[0], fog);
+#if TERRAIN_OPAQUE_FIRST
+#if TERRAIN_SLOTS > 1
+    s = TerrainOver(s, TerrainLayer(texture(uTex1, vTex0.xy), texture(uTex4, vTex1.xy * c[1].y), light, c[1], fog));
+#endif
+#if TERRAIN_SLOTS > 2
+    s = TerrainOver(s, TerrainLayer(texture(uTex2, vTex0.xy), texture(uTex5, vTex1.xy * c[2].y), light, c[2], fog));
+#endif
+    return s * kTerrainInv255;
+#else
+    // A lone layer over what the frame holds: its colour times its alpha, and what shows through
+    // for the blend (source one, destination source alpha) to add.
+    if (s.a < 8.0) discard;
+    return vec4(TerrainMul(s, s.a).rgb, 255.0 - s.a) * kTerrainInv255;
+#endif
 }
 )";
 
@@ -64,7 +60,32 @@ vec4 psMain() {
 
 bool STerrainProgram::Create(GfxDevice& device)
 {
-    return !GfxFailed(device.CreatePixelShader(kTerrainProgram, m_shader.Out()));
+    for (int slots = 0; slots <= kSlots; ++slots)
+    {
+        // Variant 0 lays one layer over the frame; 1..kSlots have that many, the first opaque.
+        const std::string source = "#define TERRAIN_SLOTS " + std::to_string(std::max(slots, 1)) +
+                                   "\n#define TERRAIN_OPAQUE_FIRST " + (slots > 0 ? "1" : "0") + "\n" +
+                                   kTerrainProgram;
+        if (GfxFailed(device.CreatePixelShader(source.c_str(), m_shaders[slots].Out())))
+        {
+            Release();
+            return false;
+        }
+    }
+    return true;
+}
+
+void STerrainProgram::Release()
+{
+    for (GfxRef<GfxShader>& shader : m_shaders)
+        shader.Reset();
+}
+
+GfxShader* STerrainProgram::Shader(int32_t slots, bool opaqueFirst) const
+{
+    if (slots < 1 || slots > (opaqueFirst ? kSlots : 1))
+        return nullptr;
+    return m_shaders[opaqueFirst ? slots : 0].Get();
 }
 
 void STerrainProgram::SetConstants(GfxDevice& device, const Slot (&slots)[kSlots], bool firstIsOpaque,

@@ -1,6 +1,6 @@
 #pragma once
 
-// The terrain's one-pass pixel program: up to three layers of a block in one draw, each layer
+// The terrain's one-pass pixel program: up to three layers of a triangle in one draw, each layer
 // computed as the layer passes' texture stages do (alpha map, detail + alpha-map colour - 0.5,
 // times the light map, then fog) and laid over the previous ones as their blend and alpha-test
 // states would, rounded to the frame buffer's 8 bits after every layer as the blender rounds.
@@ -33,14 +33,16 @@ public:
         bool hasAlphaMap = false;
     };
 
+    // A variant per layer count (1 to kSlots) with the first layer opaque, and one that lays a
+    // single layer over what the frame holds.
     bool Create(GfxDevice& device);
-    void Release() { m_shader.Reset(); }
-    GfxShader* Shader() const { return m_shader.Get(); }
+    void Release();
+    GfxShader* Shader(int32_t slots, bool opaqueFirst) const;
     // Writes the pixel constants of one draw. The first slot is the block's first layer (drawn
     // opaque) when firstIsOpaque; fog as the device's linear, exponential or squared fog (0: off).
     static void SetConstants(GfxDevice& device, const Slot (&slots)[kSlots], bool firstIsOpaque,
                              uint32_t fogMode, Blend blend);
 
 private:
-    GfxRef<GfxShader> m_shader;
+    GfxRef<GfxShader> m_shaders[kSlots + 1];
 };

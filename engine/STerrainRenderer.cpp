@@ -429,41 +429,53 @@ bool STerrainRenderer::AppendLayer(SBufferPair& buffers, const ArrayPair& stagin
 
 void STerrainRenderer::FlushOnePass()
 {
-    STerrainDraw& covered = current->onePassCovered;
-    STerrainDraw& open = current->onePassOpen;
-    covered.primitiveCount = open.primitiveCount = 0;
+    std::vector<STerrainMaskDraw>& draws = current->onePassDraws;
+    draws.clear();
     uint8_t used = 0;
     for (int32_t k = 0; k < onePassList.vertexCount; ++k)
         used = uint8_t(used | onePassMasks[size_t(k)]);
     current->onePassLayers = used;
     if (onePassList.triangleCount <= 0)
         return;
-    // The three corners of a triangle carry its mask. Triangles with the first layer go first.
+    // The three corners of a triangle carry its mask: the triangles sorted by it, in place, those
+    // with the block's first layer before those without (which lie over what the frame holds).
     const auto first = uint8_t(used & -used);
-    const uint16_t* indices = onePassList.indices.get();
-    onePassOrder.clear();
-    for (bool withFirst : {true, false})
-        for (int32_t t = 0; t < onePassList.triangleCount; ++t)
-            if (((onePassMasks[indices[3 * t]] & first) != 0) == withFirst)
-                onePassOrder.insert(onePassOrder.end(), indices + 3 * t, indices + 3 * t + 3);
-    std::copy(onePassOrder.begin(), onePassOrder.end(), onePassList.indices.get());
+    auto bucket = [first](uint8_t mask) { return size_t(mask) + ((mask & first) != 0 ? 0 : 256); };
+    const int32_t triangles = onePassList.triangleCount;
+    uint16_t* indices = onePassList.indices.get();
+    onePassMaskStart.assign(513, 0);
+    for (int32_t t = 0; t < triangles; ++t)
+        ++onePassMaskStart[bucket(onePassMasks[indices[3 * t]]) + 1];
+    for (size_t m = 1; m < onePassMaskStart.size(); ++m)
+        onePassMaskStart[m] += onePassMaskStart[m - 1];
+    onePassOrder.resize(size_t(3 * triangles));
+    onePassNext.assign(onePassMaskStart.begin(), onePassMaskStart.end() - 1);
+    for (int32_t t = 0; t < triangles; ++t)
+    {
+        const int32_t at = onePassNext[bucket(onePassMasks[indices[3 * t]])]++;
+        std::copy(indices + 3 * t, indices + 3 * t + 3, onePassOrder.begin() + 3 * at);
+    }
+    std::copy(onePassOrder.begin(), onePassOrder.end(), indices);
     STerrainDraw all;
     if (!AppendLayer(buffers36, onePassList, 0.0f, 36, all, false, onePassMasks.get()))
         return;
-    int32_t withFirst = 0;
-    while (withFirst < all.primitiveCount && (onePassMasks[onePassOrder[size_t(3 * withFirst)]] & first) != 0)
-        ++withFirst;
-    covered = open = all;
-    covered.primitiveCount = withFirst;
-    open.startIndex = all.startIndex + 3 * withFirst;
-    open.primitiveCount = all.primitiveCount - withFirst;
+    for (size_t k = 0; k < 512; ++k)
+    {
+        const int32_t count = onePassMaskStart[k + 1] - onePassMaskStart[k];
+        if (count <= 0)
+            continue;
+        STerrainMaskDraw d{uint8_t(k % 256), all};
+        d.draw.startIndex = all.startIndex + 3 * onePassMaskStart[k];
+        d.draw.primitiveCount = count;
+        draws.push_back(d);
+    }
 }
 
 void STerrainRenderer::Flush()
 {
     if (!current)
         return;
-    current->onePassCovered.primitiveCount = current->onePassOpen.primitiveCount = 0;
+    current->onePassDraws.clear();
     if (onePass)
     {
         for (STerrainDraw& draw : current->layerDraws)
@@ -627,16 +639,10 @@ void STerrainRenderer::DrawLayerPasses()
 
 void STerrainRenderer::DrawOnePass()
 {
-    const STerrainDraw& covered = current->onePassCovered;
-    const STerrainDraw& open = current->onePassOpen;
-    if (covered.primitiveCount <= 0 && open.primitiveCount <= 0)
+    if (current->onePassDraws.empty())
         return;
     GfxDevice* device = Device();
-    int32_t order[8];
-    int32_t n = 0;
-    for (int32_t j = 0; j < std::min(layerCount, 8); ++j)
-        if (current->onePassLayers & (1u << j))
-            order[n++] = j;
+    const auto first = uint8_t(current->onePassLayers & -current->onePassLayers);
     // Fog goes into each layer before it is laid over the others, as in the layer passes.
     uint32_t fogMode = GFX_FOG_NONE;
     const uint32_t fogEnabled = device->GetRenderState(GFX_RS_FOGENABLE);
@@ -663,23 +669,17 @@ void STerrainRenderer::DrawOnePass()
     device->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
     device->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_ONE);
     device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_SRCALPHA);
-    device->SetPixelShader(program.Shader());
     current->lightMap.SetToStage(STerrainProgram::kLightUnit);
-    // Over the first layer, the next two join it in one draw; every other layer is a draw of its
-    // own, since the program cannot see what the draws before it left in the frame buffer.
-    auto drawLayers = [&](const STerrainDraw& draw, int32_t from, int32_t count, bool overFirst)
+    // The triangles of one mask in one draw of up to three layers; past three (or over what the
+    // frame holds where the block's first layer is missing) the draws lay their layers over what
+    // the draws before them left, a layer each, as the layer passes do.
+    auto drawLayers = [&](const STerrainDraw& draw, const int32_t* layerOrder, int32_t count, bool overFirst)
     {
         STerrainProgram::Slot slots[STerrainProgram::kSlots];
-        for (int32_t s = 0; s < STerrainProgram::kSlots; ++s)
+        for (int32_t s = 0; s < count; ++s)
         {
             const auto unit = uint32_t(s);
-            if (s >= count)
-            {
-                device->SetTexture(unit, nullptr);
-                device->SetTexture(unit + STerrainProgram::kSlots, nullptr);
-                continue;
-            }
-            const int32_t j = order[from + s];
+            const int32_t j = layerOrder[s];
             current->alphaMaps[j].SetToStage(unit);
             layers[size_t(j)].detail.SetToStage(unit + STerrainProgram::kSlots);
             slots[s] = {uint8_t(1u << j), layers[size_t(j)].repeat,
@@ -687,20 +687,38 @@ void STerrainRenderer::DrawOnePass()
         }
         const auto blend =
             overFirst ? STerrainProgram::Blend::Replace : STerrainProgram::Blend::Premultiplied;
+        device->SetPixelShader(program.Shader(count, overFirst));
         device->SetRenderState(GFX_RS_ALPHABLENDENABLE, overFirst ? 0 : 1);
         STerrainProgram::SetConstants(*device, slots, overFirst, fogMode, blend);
         DrawBuffers(buffers36, kFvf36, 36, draw);
     };
-    if (covered.primitiveCount > 0)
+    // First the triangles with the block's first layer, up to three of their layers in one draw;
+    // then every layer left, layer by layer as the passes go, so that where triangles overlap the
+    // layers are laid in the passes' order.
+    uint8_t drawn[512 / 2] = {};
+    for (size_t k = 0; k < current->onePassDraws.size() && k < std::size(drawn); ++k)
     {
-        const int32_t together = std::min(STerrainProgram::kSlots, n);
-        drawLayers(covered, 0, together, true);
-        for (int32_t k = together; k < n; ++k)
-            drawLayers(covered, k, 1, false);
+        const STerrainMaskDraw& d = current->onePassDraws[k];
+        if ((d.mask & first) == 0)
+            continue;
+        int32_t order[STerrainProgram::kSlots];
+        int32_t n = 0;
+        for (int32_t j = 0; j < std::min(layerCount, 8) && n < STerrainProgram::kSlots; ++j)
+            if (d.mask & (1u << j))
+            {
+                order[n++] = j;
+                drawn[k] = uint8_t(drawn[k] | 1u << j);
+            }
+        drawLayers(d.draw, order, n, true);
     }
-    if (open.primitiveCount > 0)
-        for (int32_t k = 1; k < n; ++k)
-            drawLayers(open, k, 1, false);
+    for (int32_t j = 0; j < std::min(layerCount, 8); ++j)
+        for (size_t k = 0; k < current->onePassDraws.size(); ++k)
+        {
+            const STerrainMaskDraw& d = current->onePassDraws[k];
+            const bool done = k < std::size(drawn) && (drawn[k] & (1u << j)) != 0;
+            if ((d.mask & (1u << j)) != 0 && !done)
+                drawLayers(d.draw, &j, 1, false);
+        }
     device->SetPixelShader(nullptr);
     for (uint32_t u = 1; u <= STerrainProgram::kLightUnit; ++u)
     {

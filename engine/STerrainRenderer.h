@@ -36,6 +36,13 @@ struct STerrainDraw
     int32_t primitiveCount = 0;
 };
 
+// The one-pass triangles of a block that have the same layers.
+struct STerrainMaskDraw
+{
+    uint8_t mask = 0;
+    STerrainDraw draw;
+};
+
 struct STerrainLayer
 {
     char name[256] = {};
@@ -82,9 +89,11 @@ public:
     bool IsThreeStage() const { return threeStage; }
     // One draw per block with the terrain program (a device that runs pixel programs).
     bool IsOnePass() const { return onePass; }
-    // From the next Init on, the layer passes even where the program runs. They are the default:
-    // on llvmpipe the program's single draw measured slower than the passes it replaces (see
-    // bench_terrain's BM_TerrainDraw/0 against /1).
+    // From the next Init on, the layer passes even where the program runs. They stay the default:
+    // on llvmpipe the one-pass draws, though they read fewer textures, cost some 10-15% more of
+    // the rasteriser's time than the passes (bench_terrain's BM_TerrainDraw/0 against /1 and
+    // bench_world's BM_WorldFrame/0 against /1 with LP_NUM_THREADS=0): most triangles carry one
+    // layer, and the exact 8-bit blend the program repeats costs more than the blender's own.
     void PreferLayerPasses(bool on) { preferLayerPasses = on; }
     int32_t LayerCount() const { return layerCount; }
     int32_t CountRead() const { return countRead; }
@@ -121,6 +130,7 @@ private:
     ArrayPair onePassList;
     std::unique_ptr<uint8_t[]> onePassMasks;
     std::vector<uint16_t> onePassOrder;
+    std::vector<int32_t> onePassMaskStart, onePassNext;
     int32_t onePassVertices = 0;
     STerrainProgram program;
     bool onePass = false;
