@@ -91,6 +91,7 @@ CAniListData* CAniListData::StartLoad()
     }
     refs = 1;
     JoinLoader();
+    readTaken.store(0, std::memory_order_relaxed);
     loaderThread = std::thread(&CAniListData::LoaderThread, this);
     return this;
 }
@@ -136,8 +137,18 @@ int32_t CAniListData::LoadForRace()
 
 int32_t CAniListData::LoaderThread(CAniListData* list)
 {
-    list->LoadForRace();
+    if (list->readTaken.exchange(1, std::memory_order_acq_rel) == 0)
+        list->LoadForRace();
     return 1;
+}
+
+void CAniListData::FinishLoad()
+{
+    // A thread not yet scheduled would make the caller wait for the scheduler as well as for the
+    // read: the caller reads the list itself, and the thread then ends at once.
+    if (loaderThread.joinable() && readTaken.exchange(1, std::memory_order_acq_rel) == 0)
+        LoadForRace();
+    JoinLoader();
 }
 
 CAnimation* CAniListData::GetAnimation(int32_t motion)

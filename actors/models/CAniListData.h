@@ -43,6 +43,9 @@ public:
     void WaitAndClear();
     // Waits for a loader thread still running; the list stays as it is.
     void WaitForLoader() { JoinLoader(); }
+    // For a caller that needs the list now: a loader thread that has not begun yet finds the list
+    // read here, on the calling thread, instead of being waited for; one at work is waited for.
+    void FinishLoad();
     // Reads the file of this race, sex and job group, then the race's shadow mesh; the loader
     // thread's body.
     int32_t LoadForRace();
@@ -63,6 +66,8 @@ public:
     // Written last by whichever thread reads the list (release), read by the main thread before
     // it touches entries (acquire).
     std::atomic<int32_t> loaded{0};
+    // Set by whichever thread takes the read on: the loader thread or one waiting for it.
+    std::atomic<int32_t> readTaken{0};
     std::vector<std::unique_ptr<CAnimation>> entries;
     uint16_t refs = 0;
 

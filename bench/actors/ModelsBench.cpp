@@ -179,14 +179,11 @@ void BM_LoadCharacterSets(benchmark::State& state)
         }
         for (CAniListData& list : lists)
         {
-            for (int spins = 0; !list.IsLoaded(); ++spins)
+            list.FinishLoad();
+            if (!list.IsLoaded())
             {
-                if (spins > 10000000)
-                {
-                    state.SkipWithError("an action list of the sample data did not load");
-                    return;
-                }
-                std::this_thread::yield();
+                state.SkipWithError("an action list of the sample data did not load");
+                return;
             }
             benchmark::DoNotOptimize(list.GetAnimation(1));
         }

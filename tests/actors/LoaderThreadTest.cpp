@@ -4,6 +4,7 @@
 // ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -164,6 +165,35 @@ TEST_F(LoaderThreadTest, TheLoaderThreadLoadsTheRaceShadowMeshAfterTheList)
     EXPECT_EQ(call.jobGroup, 0);
     EXPECT_EQ(call.thread, loader) << "on the list's own thread";
     EXPECT_TRUE(list.IsLoaded());
+}
+
+// A caller that needs the lists now: each is read exactly once, by its thread or (where the thread
+// has not begun) by the caller, and every thread is ended.
+TEST_F(LoaderThreadTest, FinishLoadReadsEachListOnceOnWhicheverThreadComesFirst)
+{
+    static std::atomic<int> reads{0};
+    reads = 0;
+    RaceShadowMeshLoader = [](int32_t, int32_t, int32_t)
+    {
+        ++reads;
+        return true;
+    };
+    CAniListData lists[8];
+    for (CAniListData& list : lists)
+    {
+        list.race = 1;
+        list.sex = 1;
+        list.StartLoad();
+    }
+    for (CAniListData& list : lists)
+    {
+        list.FinishLoad();
+        EXPECT_TRUE(list.IsLoaded());
+        EXPECT_EQ(list.count, 3);
+        EXPECT_FALSE(list.loaderThread.joinable());
+    }
+    RaceShadowMeshLoader = nullptr;
+    EXPECT_EQ(reads.load(), 8);
 }
 
 } // namespace
