@@ -346,9 +346,14 @@ void CSeffEmitter::DrawParticle(SeffParticle& p, float dt)
     for (int a = 0; a < 3; ++a)
         p.Position[a] += p.Direction[a] * k;
     p.Position[1] += EffectFrameTime() * 0.1f * p.Rise;
+    // Where the factor's alpha weighs the colour (blend types 0 and 1), an alpha that rounds to 0
+    // changes no pixel: the quad costs a draw and nothing more.
+    const uint32_t colour = ParticleColour(p);
+    if ((BlendType == 0 || BlendType == 1) && (colour >> 24) == 0)
+        return;
     GfxDevice* d = TheRenderer.Device();
     d->SetTransform(GFX_TS_WORLD, ParticleMatrix(p));
-    d->SetRenderState(GFX_RS_TEXTUREFACTOR, ParticleColour(p));
+    d->SetRenderState(GFX_RS_TEXTUREFACTOR, colour);
     d->DrawPrimitive(GFX_PT_TRIANGLEFAN, 0, 2);
 }
 

@@ -1,5 +1,6 @@
 // What particle and emitter drawing hands the device, on the recording backend: blend factors,
-// mirrored coordinates, lighting after each pass, the texture of the current frame.
+// mirrored coordinates, lighting after each pass, the texture of the current frame, no draw of a
+// particle that changes no pixel.
 
 #include "platform/gfx/RecordingDevice.h"
 #include "render/CParticleSystem.h"
@@ -166,3 +167,30 @@ TEST_F(EffectRecordingTest, EmitterDrawsInItsTextureFactorColour)
 }
 
 } // namespace
+
+// A particle whose factor alpha rounds to 0 changes no pixel where that alpha weighs its colour
+// (blend types 0 and 1): no draw. Under the alpha test of types 2 and 3 the factor does not
+// reach the alpha, so the quad is drawn.
+TEST_F(EffectRecordingTest, EmitterSkipsAParticleOfNoAlpha)
+{
+    struct Case
+    {
+        int32_t blendType;
+        float alpha;
+        size_t draws;
+    };
+    for (Case c : {Case{0, 0.002f, 0}, Case{1, 0.002f, 0}, Case{0, 0.004f, 1}, Case{1, 1.0f, 1},
+                   Case{2, 0.002f, 1}, Case{3, 0.002f, 1}})
+    {
+        CSeffEffect effect;
+        CSeffEmitter* e = effect.AddDefaultEmitter();
+        e->EmitType = 5;
+        e->BlendType = c.blendType;
+        e->Alpha = c.alpha;
+        e->SetColor(200, 100, 50);
+        effect.Update(0.1f);
+        device->ClearRecording();
+        effect.Render(0.1f);
+        EXPECT_EQ(device->Draws().size(), c.draws) << c.blendType << " " << c.alpha;
+    }
+}
