@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "actors/CCharacterChat.h"
+#include "actors/CCloakEmblem.h"
+#include "actors/CCloth.h"
 #include "actors/CClothListData.h"
 #include "actors/CItem.h"
 #include "actors/CMonster.h"
@@ -89,6 +91,9 @@ public:
     // the model sets are released under it).
     void DropModelReferences();
     void BuildCloak();
+    // Steps of BuildCloak: the cape from the entry's cloth data, the emblem from the cloak bytes.
+    void BuildCloth(const CClothListData& list);
+    void BuildEmblem();
     void ReleaseCloak(bool forgetIds);
     // Disguise as the other side's race (code 1..3) and back.
     void SaveAppearance(uint8_t code);
@@ -281,7 +286,9 @@ public:
     int32_t ActionTargetId = -1;
     uint8_t EmblemIds[3] = {};
     uint8_t EmblemColours[3] = {};
-    uint32_t CloakData = 0; // the player data's cloak words, until the cloak code reads them
+    // The six emblem bytes as the messages carry them: the three layer numbers, then their three
+    // colour indices (BuildCloak unpacks them into EmblemIds and EmblemColours).
+    uint32_t CloakData = 0;
     uint16_t CloakEmblem = 0;
     GfxMatrix PassengerSeat{1.0f};
     uint32_t DriverId = 0;
@@ -300,6 +307,14 @@ public:
     void Render();
     bool RenderShadow();
     void RenderPreview();
+    // The cloak (CharacterCloak.cpp): the static mesh, the cape simulated or rigid, its pins and
+    // the cloth environment of its step. Drawn while CLOAK is on and the body is not translucent.
+    bool CloakShown() const;
+    void RenderCloakMesh(const CAnimation& pose);
+    void RenderCape(const CAnimation& pose, const GfxMatrix& world);
+    void RenderCapeRigid(const CAnimation& pose, const GfxMatrix& world);
+    void PinCape(const CAnimation& pose, const GfxMatrix* world);
+    void SetCapeEnvironment(const CAnimation& pose, const GfxMatrix& world);
     // A dead body shows the last frame of its death motion.
     void HoldLastDeathFrame();
     // The parts skinned on the processor, one vertex buffer each, kept between frames.
@@ -312,6 +327,8 @@ public:
     C3DCMesh* PartMesh[PartCount] = {};      // counted references
     C3DCMesh* CloakMesh = nullptr;           // counted reference
     const CLOTH_ENTRY* CloakEntry = nullptr; // entry of the cloth list, not owned
+    std::unique_ptr<CCloth> Cloth;           // the cape, when the entry's cloth data built
+    std::unique_ptr<CCloakEmblem> Emblem;    // the guild emblem on the cape
     int32_t BadLookLogged = 0;               // a look outside the tables was logged once
     // What ApplyHitResult applied so far (hp, mp, sp), until the combat presentation shows it.
     uint32_t AppliedDamage[3] = {};

@@ -1,5 +1,94 @@
 #include "actors/CClothTextureList.h"
 
+#include <cstring>
+#include <string>
+
+#include "actors/models/ModelNames.h"
+#include "engine/SAFile.h"
+#include "engine/SByteReader.h"
+#include "shell/GlobalDefine.h"
+
+CClothTextureList::~CClothTextureList()
+{
+    Free();
+}
+
+const char* CClothTextureList::ListFile(int32_t race)
+{
+    static const char* const kFiles[RaceCount] = {
+        "data/cloak/clothTexture/CLOTH_TEXTHRE_DE.CTL", "data/cloak/clothTexture/CLOTH_TEXTHRE_EL.CTL",
+        "data/cloak/clothTexture/CLOTH_TEXTHRE_HU.CTL", "data/cloak/clothTexture/CLOTH_TEXTHRE_VI.CTL"};
+    return race >= 0 && race < RaceCount ? kFiles[race] : nullptr;
+}
+
+const char* CClothTextureList::TextureFolder(int32_t race)
+{
+    static const char* const kFolders[RaceCount] = {
+        "data/cloak/clothtexture/de", "data/cloak/clothtexture/el", "data/cloak/clothtexture/hu",
+        "data/cloak/clothtexture/vi"};
+    return race >= 0 && race < RaceCount ? kFolders[race] : nullptr;
+}
+
+int32_t CClothTextureList::LoadAll()
+{
+    return LoadDeathEater() && LoadElf() && LoadHuman() && LoadVile() ? 1 : 0;
+}
+
+int32_t CClothTextureList::Load(int32_t race)
+{
+    std::vector<uint8_t> bytes;
+    if (SAFReadWholeFile(ListFile(race), bytes, nullptr) != 0)
+        return 0;
+    return Decode(race, bytes.data(), bytes.size());
+}
+
+int32_t CClothTextureList::Decode(int32_t race, const uint8_t* data, size_t size)
+{
+    if (race < 0 || race >= RaceCount)
+        return 0;
+    FreeRace(race);
+    SByteReader in(data, size);
+    int32_t n = 0;
+    if (!in.Count(n, NameSize) || n < 1)
+        return 0;
+    std::vector<std::string> names(static_cast<size_t>(n));
+    for (std::string& name : names)
+    {
+        const uint8_t* bytes = in.Take(NameSize);
+        if (!bytes)
+            return 0;
+        const char* text = reinterpret_cast<const char*>(bytes);
+        name.assign(text, strnlen(text, NameSize - 1));
+        if (!IsUsableName(name))
+            return 0;
+    }
+    m_holding[race] = FeatureDefined(21);
+    for (const std::string& name : names)
+    {
+        auto texture = std::make_unique<CTexture>();
+        texture->SetPath(TextureFolder(race), name.c_str());
+        if (m_holding[race])
+            texture->AddRef();
+        Textures[race].push_back(std::move(texture));
+    }
+    return 1;
+}
+
+void CClothTextureList::FreeRace(int32_t race)
+{
+    if (m_holding[race])
+        for (auto& texture : Textures[race])
+            texture->Release();
+    Textures[race].clear();
+    m_holding[race] = false;
+}
+
+void CClothTextureList::Free()
+{
+    for (int32_t race = 0; race < RaceCount; ++race)
+        FreeRace(race);
+}
+
 CTexture* CClothTextureList::Get(int32_t array, int32_t index) const
 {
     const auto& list = Textures[array];

@@ -244,23 +244,80 @@ void CCharacter::BuildCloak()
     CloakEntry = list->GetEntry(modelIndex);
     if (!CloakEntry)
         return;
+    BuildCloth(*list);
 
     if (CloakMesh)
         CloakMesh->Release();
     CloakMesh = nullptr;
-    if (CloakEntry->meshIndex != -1)
-        if (C3DCMesh* mesh = list->GetMesh(CloakEntry->meshIndex))
-            CloakMesh = mesh->AddRefEx(0);
+    if (CloakEntry->staticMesh != -1)
+        if (C3DCMesh* mesh = list->GetMesh(CloakEntry->staticMesh))
+            CloakMesh = mesh->AddRefEx(1); // skinned on the processor when drawn
     if (CloakTexture)
         CloakTexture->Release();
     CloakTexture = nullptr;
     if (CTexture* texture = CharacterModels().ClothTextures.GetForRace(Race, CloakEntry->textureIndex))
         CloakTexture = texture->AddRef();
+    BuildEmblem();
+}
+
+void CCharacter::BuildCloth(const CClothListData& list)
+{
+    if (Cloth)
+        ClothDestroy(*Cloth);
+    Cloth.reset();
+    auto cloth = std::make_unique<CCloth>();
+    ClothInit(*cloth);
+    const CLOTH_ENTRY& e = *CloakEntry;
+    cloth->clothType = e.clothType;
+    cloth->lookCode = GetLookCode();
+    cloth->rows = e.rows;
+    cloth->cols = e.cols;
+    cloth->emblemCol = e.emblemCol;
+    cloth->emblemRow = e.emblemRow;
+    cloth->emblemHalfCols = e.emblemHalfCols;
+    cloth->emblemHalfRows = e.emblemHalfRows;
+    cloth->textureIndex = e.textureIndex;
+    // A cloth that does not read or build leaves the cloak drawn without a cape.
+    if (ClothLoadData(*cloth, list.GetClothFileName(e.clothFile)) && ClothBuild(*cloth))
+        Cloth = std::move(cloth);
+}
+
+void CCharacter::BuildEmblem()
+{
+    if (Emblem)
+        Emblem->Release();
+    Emblem.reset();
+    const uint8_t bytes[6] = {uint8_t(CloakData),       uint8_t(CloakData >> 8), uint8_t(CloakData >> 16),
+                              uint8_t(CloakData >> 24), uint8_t(CloakEmblem),    uint8_t(CloakEmblem >> 8)};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EmblemIds[i] = bytes[i];
+        EmblemColours[i] = bytes[3 + i];
+    }
+    if (EmblemIds[0] == 0 && EmblemIds[1] == 0 && EmblemIds[2] == 0)
+        return;
+    auto emblem = std::make_unique<CCloakEmblem>();
+    // The layers take the ids in reverse order: symbol, background, front.
+    emblem->emblemIndex = EmblemIds[2];
+    emblem->backIndex = EmblemIds[1];
+    emblem->frontIndex = EmblemIds[0];
+    uint32_t argb = 0xFFFFFFFFu;
+    emblem->emblemColour = EmblemColour(EmblemColours[2], argb) ? argb : 0xFFFFFFFFu;
+    emblem->backColour = EmblemColour(EmblemColours[1], argb) ? argb : 0xFFFFFFFFu;
+    emblem->frontColour = EmblemColour(EmblemColours[0], argb) ? argb : 0xFFFFFFFFu;
+    emblem->Apply();
+    Emblem = std::move(emblem);
 }
 
 void CCharacter::ReleaseCloak(bool forgetIds)
 {
+    if (Emblem)
+        Emblem->Release();
+    Emblem.reset();
     CloakEntry = nullptr;
+    if (Cloth)
+        ClothDestroy(*Cloth);
+    Cloth.reset();
     if (CloakMesh)
         CloakMesh->Release();
     CloakMesh = nullptr;

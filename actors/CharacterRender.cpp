@@ -369,6 +369,7 @@ void CCharacter::Render()
     else
         d->SetRenderState(GFX_RS_ALPHATESTENABLE, 1);
     SwitchProgramsOff(*d);
+    RenderCloakMesh(*pose);
     d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
 
     if (ActionState != kMotionChannelling && ActionState != kMotionSpecial)
@@ -376,6 +377,7 @@ void CCharacter::Render()
     const std::vector<GfxMatrix> bones = PoseMatrices(*pose);
     UpdateBoneEffects(bones.data(), int32_t(bones.size()), world);
     StartWeaponTrails(*pose, world);
+    RenderCape(*pose, world);
 }
 
 bool CCharacter::RenderShadow()
@@ -452,6 +454,9 @@ void CCharacter::RenderPreview()
     d->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
     d->SetTexture(1, nullptr);
     SwitchProgramsOff(*d);
+    RenderCloakMesh(*first);
+    if (CloakShown())
+        RenderCapeRigid(*first, world);
     d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
     d->SetRenderState(GFX_RS_AMBIENT, ambient);
 }

@@ -29,6 +29,17 @@ public:
     virtual void SendPlayerPosition() = 0;
     // True for the player's own character.
     virtual bool IsOwnCharacter(const CCharacter& character) = 0;
+    // The world's wind: the character render sets it before a cape's step and the cape reads it.
+    virtual void SetWind(const float* direction, float strength)
+    {
+        (void)direction;
+        (void)strength;
+    }
+    virtual void GetWind(float* direction, float& strength)
+    {
+        direction[0] = direction[1] = direction[2] = 0.0f;
+        strength = 0.0f;
+    }
     // True inside a dungeon map (round shadows lie flat there).
     virtual bool InDungeon() { return false; }
     // The monsters' and NPCs' needs: the floor (the dungeon scene's in a dungeon map), a floating

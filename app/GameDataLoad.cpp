@@ -1,5 +1,7 @@
 #include "app/GameDataLoad.h"
 
+#include "actors/CCharacterModelSets.h"
+#include "actors/CEmblemList.h"
 #include "actors/CProjectionLight.h"
 #include "actors/CProjectionShadow.h"
 #include "actors/CRoundShadow.h"
@@ -174,6 +176,9 @@ int32_t LoadBaseData()
             !LoadEffectList(14, "data/Effect", "item_F.EFT") ||
             !LoadEffectList(218, "data/Effect", "item_E.EFT") ||
             !LoadEffectList(219, "data/Effect", "item_W.EFT"))
+            return 0;
+        // Read once: characters keep references on these textures.
+        if (!CharacterModels().ClothTextures.LoadAll() || !TheEmblemList.Load())
             return 0;
     }
     uint8_t faction = TheNetWork ? TheNetWork->OwnFaction : 2;

@@ -1,5 +1,6 @@
 #include "app/WorldRelease.h"
 
+#include "actors/CCloakEmblem.h"
 #include "actors/CProjectionLight.h"
 #include "actors/CProjectionShadow.h"
 #include "actors/CRoundShadow.h"
@@ -32,4 +33,5 @@ void ReleaseWorldResources()
     TheProjectionShadow.ReleaseTarget();
     TheProjectionShadow.FreeMeshes();
     TheFaceRender.Release();
+    CCloakEmblem::ReleaseSharedIndexBuffer();
 }

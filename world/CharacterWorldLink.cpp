@@ -44,6 +44,21 @@ public:
     {
         return TheWorldMgr && TheWorldMgr->OwnCharacter == &character;
     }
+    void SetWind(const float* direction, float strength) override
+    {
+        if (!TheWorldMgr)
+            return;
+        TheWorldMgr->Wind.SetDirection(direction[0], direction[1], direction[2]);
+        TheWorldMgr->Wind.SetStrength(strength);
+    }
+    void GetWind(float* direction, float& strength) override
+    {
+        if (!TheWorldMgr)
+            return ICharacterWorld::GetWind(direction, strength);
+        for (int32_t i = 0; i < 3; ++i)
+            direction[i] = TheWorldMgr->Wind.Direction[i];
+        strength = TheWorldMgr->Wind.Strength;
+    }
     bool InDungeon() override { return TheWorldMgr && TheWorldMgr->Dungeon != 0; }
     float FloorHeight(float x, float z) override
     {

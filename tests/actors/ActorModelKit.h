@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,18 +21,22 @@ namespace actortest
 class PythonFixtures
 {
 public:
-    static const PythonFixtures& Get()
+    // The files of one fixture script of tests/actors, written once per program.
+    static const PythonFixtures& Get(const char* script = "actor_model_fixtures.py")
     {
-        static PythonFixtures f;
-        return f;
+        static std::map<std::string, std::unique_ptr<PythonFixtures>> written;
+        std::unique_ptr<PythonFixtures>& f = written[script];
+        if (!f)
+            f.reset(new PythonFixtures(script));
+        return *f;
     }
     std::string File(const std::string& name) const { return m_dir.Read(name); }
     bool ok = false;
 
 private:
-    PythonFixtures()
+    explicit PythonFixtures(const char* name)
     {
-        const std::string script = (testkit::SourceDir() / "tests/actors/actor_model_fixtures.py").string();
+        const std::string script = (testkit::SourceDir() / "tests/actors" / name).string();
         ok = std::system(("/usr/bin/python3 '" + script + "' '" + m_dir.Path().string() + "'").c_str()) == 0;
     }
     testkit::TempDir m_dir;

@@ -2,6 +2,7 @@
 // defined by, and whole looks built from the sample data.
 #include <gtest/gtest.h>
 
+#include "actors/CEmblemList.h"
 #include "shell/ConfigIni.h"
 #include "tests/kit/CharacterKit.h"
 #include "tests/kit/LogCapture.h"
@@ -192,8 +193,57 @@ TEST_F(SampleLooks, CloakVariantFromTheUpperBodyItem)
         c.RebuildParts();
         for (int32_t v = 0; v < 8; ++v)
             EXPECT_EQ(CharacterModels().ClothTable[6 * 8 + v].loaded, v == k.variant ? 1 : 0) << v;
-        EXPECT_EQ(c.CloakEntry, nullptr) << "the sample cloth lists hold no entry";
+        ASSERT_NE(c.CloakEntry, nullptr);
+        EXPECT_EQ(c.CloakEntry, CharacterModels().ClothTable[6 * 8 + k.variant].GetEntry(1))
+            << "model 24 x 3 + 1";
     }
+}
+
+TEST_F(SampleLooks, CloaksBuildCapesAndEmblemsAndReleaseThem)
+{
+    ASSERT_EQ(CharacterModels().ClothTextures.LoadAll(), 1);
+    ASSERT_EQ(TheEmblemList.Load(), 1);
+    CCharacter& c = Make(1, 1, 2);           // Elf woman, job group 0: look code 6
+    c.ItemType[7] = 39, c.ItemTypeId[7] = 2; // model (39 x 3 + 2) mod 8 = 7: the 10 x 5 grid, type 1
+    // Layer numbers front 1, background 2, symbol 3; colours 35, 0 and 18.
+    c.CloakData = 0x23030201u;
+    c.CloakEmblem = 0x1200;
+    c.RebuildParts();
+    ASSERT_NE(c.Cloth, nullptr);
+    EXPECT_EQ(c.Cloth->lookCode, 6);
+    EXPECT_EQ(c.Cloth->rows, 10);
+    EXPECT_EQ(c.Cloth->cols, 5);
+    EXPECT_EQ(c.Cloth->clothType, 1);
+    EXPECT_EQ(c.Cloth->grid.size(), 66u);
+    EXPECT_NE(c.CloakMesh, nullptr) << "entry 7 carries the mantle";
+    EXPECT_EQ(c.CloakTexture, CharacterModels().ClothTextures.GetElfTexture(c.CloakEntry->textureIndex));
+    ASSERT_NE(c.Emblem, nullptr);
+    EXPECT_EQ(c.Emblem->applied, 1);
+    EXPECT_EQ(c.Emblem->frontIndex, 1);
+    EXPECT_EQ(c.Emblem->backIndex, 2);
+    EXPECT_EQ(c.Emblem->emblemIndex, 3);
+    EXPECT_EQ(c.Emblem->frontColour, 0xFFFFFFFFu);
+    EXPECT_EQ(c.Emblem->backColour, 0xFFC80000u);
+    EXPECT_EQ(c.Emblem->emblemColour, 0xFF0100CFu);
+    CTexture* symbol = c.Emblem->emblemLayer;
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->refs, 1);
+
+    c.ReleaseCloak(true);
+    EXPECT_EQ(c.Cloth, nullptr);
+    EXPECT_EQ(c.Emblem, nullptr);
+    EXPECT_EQ(symbol->refs, 0);
+    EXPECT_EQ(c.EmblemIds[2], 0);
+
+    // No emblem bytes: a cape without an emblem.
+    c.CloakData = 0;
+    c.CloakEmblem = 0;
+    c.RebuildParts();
+    EXPECT_NE(c.Cloth, nullptr);
+    EXPECT_EQ(c.Emblem, nullptr);
+    c.ReleaseCloak(true);
+    TheEmblemList.Free();
+    CharacterModels().ClothTextures.Free();
 }
 
 TEST_F(SampleLooks, DisguiseAndBack)

@@ -237,7 +237,7 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual(c.receive()[1]["result"], 0)
         self.assertEqual(c.receive()[0], 0x0109)
         entries = [c.receive()[1] for _ in range(5)]
-        self.assertEqual([e["char_id"] for e in entries], [1001, 0, 0, 0, 0])
+        self.assertEqual([e["char_id"] for e in entries], [1001, 1002, 1003, 1004, 0])
         self.assertEqual(entries[0]["name"], "Tester")
         c.send("Char_Select", {"char_id": 1001})
         self.assertEqual(c.receive()[1], {"result": 0, "char_id": 1001})

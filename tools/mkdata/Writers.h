@@ -47,7 +47,9 @@ void WriteOptionImages(DataFolder& folder);
 // icons (data/interface, archive); their colours are in ScreenImages.h.
 void WriteScreenImages(DataFolder& folder);
 
-// The 128 cape cloth lists (data/cloak/Character/<race>/<variant>_<set>.pc), without entries.
+// The capes: the 128 cape cloth lists (data/cloak/Character/<race>/<variant>_<set>.pc) with eight
+// entries each, their cloth data files and static mantles, the cape textures and their .CTL lists,
+// and the three emblem lists with their textures (data/cloak/emblem).
 void WriteCloakLists(DataFolder& folder);
 // The login screens' images of data/interface (archive); their colours are in LoginImages.h.
 void WriteLoginImages(DataFolder& folder);
