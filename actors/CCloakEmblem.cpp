@@ -55,7 +55,7 @@ bool MakeSharedIndices()
 } // namespace
 
 const uint16_t CCloakEmblem::PatchIndices[24] = {0, 4, 3, 0, 1, 4, 1, 5, 4, 1, 2, 5,
-                                                  3, 7, 6, 3, 4, 7, 4, 8, 7, 4, 5, 8};
+                                                 3, 7, 6, 3, 4, 7, 4, 8, 7, 4, 5, 8};
 
 CCloakEmblem& CCloakEmblem::Init()
 {

@@ -197,6 +197,22 @@ int32_t BreakCheck(const CCloth& c)
     return Length3(a.x - b.x, a.y - b.y, a.z - b.z) > kBreakDistance ? -1 : 1;
 }
 
+// Every unpinned particle below the first row, in row-major order, with the vector to the
+// particle above it (as it is now), its length and the link's longest stretch.
+template <typename Visit> void ForEachHanging(CCloth& c, Visit&& visit)
+{
+    for (int32_t r = 1; r <= c.rows; ++r)
+        for (int32_t col = 0; col <= c.cols; ++col)
+        {
+            CLOTH_PARTICLE& p = c.grid[size_t(c.Index(r, col))];
+            if (p.pinned)
+                continue;
+            const CLOTH_PARTICLE& above = c.grid[size_t(c.Index(r - 1, col))];
+            const float dx = above.x - p.x, dy = above.y - p.y, dz = above.z - p.z;
+            visit(p, dx, dy, dz, Length3(dx, dy, dz), c.upLinks[size_t(c.Index(r, col))].maxLength);
+        }
+}
+
 int32_t SubStepCore(CCloth& c, float h)
 {
     if (h > 0.0f)
@@ -235,7 +251,8 @@ bool MakeIndexBuffer(GfxDevice& d, CCloth& c)
     const uint32_t bytes = uint32_t(c.meshIndices.size() * sizeof(uint16_t));
     GfxRef<GfxIndexBuffer> ib;
     void* p = nullptr;
-    if (GfxFailed(d.CreateIndexBuffer(bytes, GFX_USAGE_WRITEONLY, GFX_FMT_INDEX16, GFX_POOL_MANAGED, ib.Out())) ||
+    if (GfxFailed(
+            d.CreateIndexBuffer(bytes, GFX_USAGE_WRITEONLY, GFX_FMT_INDEX16, GFX_POOL_MANAGED, ib.Out())) ||
         GfxFailed(ib->Lock(0, bytes, &p, 0)))
         return false;
     std::memcpy(p, c.meshIndices.data(), bytes);
@@ -314,12 +331,13 @@ int32_t ClothDecodeData(CCloth& cloth, const uint8_t* data, size_t size)
 {
     SByteReader in(data, size);
     int32_t nameLength = 0, vertexCount = 0, faceCount = 0;
-    if (!in.I32(nameLength) || nameLength < 0 || nameLength > kMaxNameLength || !in.Take(size_t(nameLength)) ||
-        !in.Count(vertexCount, sizeof(CLOTH_MESH_VERTEX)))
+    if (!in.I32(nameLength) || nameLength < 0 || nameLength > kMaxNameLength ||
+        !in.Take(size_t(nameLength)) || !in.Count(vertexCount, sizeof(CLOTH_MESH_VERTEX)))
         return 0;
     std::vector<CLOTH_MESH_VERTEX> vertices(static_cast<size_t>(vertexCount));
     for (CLOTH_MESH_VERTEX& v : vertices)
-        if (!in.Floats(&v.x, 3) || !in.Bytes(v.unused, 8) || !in.Floats(&v.nx, 3) || !in.F32(v.u) || !in.F32(v.v))
+        if (!in.Floats(&v.x, 3) || !in.Bytes(v.unused, 8) || !in.Floats(&v.nx, 3) || !in.F32(v.u) ||
+            !in.F32(v.v))
             return 0;
     if (!in.Count(faceCount, 6))
         return 0;
@@ -549,54 +567,40 @@ int32_t ClothCollide(CCloth& c)
 int32_t ClothSubStepType0(CCloth& c, float h)
 {
     SubStepCore(c, h);
-    for (int32_t r = 1; r <= c.rows; ++r)
-        for (int32_t col = 0; col <= c.cols; ++col)
-        {
-            CLOTH_PARTICLE& p = c.grid[size_t(c.Index(r, col))];
-            if (p.pinned)
-                continue;
-            const CLOTH_PARTICLE& above = c.grid[size_t(c.Index(r - 1, col))];
-            const float dx = above.x - p.x, dy = above.y - p.y, dz = above.z - p.z;
-            const float L = Length3(dx, dy, dz);
-            const double maxLength = c.upLinks[size_t(c.Index(r, col))].maxLength;
-            if (L > maxLength)
-            {
-                const float k = float((L - maxLength) / L);
-                p.x += dx * k;
-                p.y += dy * k;
-                p.z += dz * k;
-            }
-        }
+    ForEachHanging(c,
+                   [](CLOTH_PARTICLE& p, float dx, float dy, float dz, float L, double maxLength)
+                   {
+                       if (L <= maxLength)
+                           return;
+                       const float k = float((L - maxLength) / L);
+                       p.x += dx * k;
+                       p.y += dy * k;
+                       p.z += dz * k;
+                   });
     return BreakCheck(c);
 }
 
 int32_t ClothSubStepType1(CCloth& c, float h)
 {
     ClothComputeForces(c);
-    for (int32_t r = 1; r <= c.rows; ++r)
-        for (int32_t col = 0; col <= c.cols; ++col)
-        {
-            CLOTH_PARTICLE& p = c.grid[size_t(c.Index(r, col))];
-            if (p.pinned)
-                continue;
-            const CLOTH_PARTICLE& above = c.grid[size_t(c.Index(r - 1, col))];
-            const float dx = above.x - p.x, dy = above.y - p.y, dz = above.z - p.z;
-            const float L = Length3(dx, dy, dz);
-            if (L > 5.0 * c.upLinks[size_t(c.Index(r, col))].maxLength)
-            {
-                p.fx = p.fy = p.fz = 0.0f;
-                p.x += dx * 0.5f;
-                p.y += dy * 0.5f;
-                p.z += dz * 0.5f;
-                p.vx = p.vy = p.vz = 0.0f;
-            }
-            else
-            {
-                p.fx += dx * 0.2f;
-                p.fy += dy * 0.2f;
-                p.fz += dz * 0.2f;
-            }
-        }
+    ForEachHanging(c,
+                   [](CLOTH_PARTICLE& p, float dx, float dy, float dz, float L, double maxLength)
+                   {
+                       if (L > 5.0 * maxLength)
+                       {
+                           p.fx = p.fy = p.fz = 0.0f;
+                           p.x += dx * 0.5f;
+                           p.y += dy * 0.5f;
+                           p.z += dz * 0.5f;
+                           p.vx = p.vy = p.vz = 0.0f;
+                       }
+                       else
+                       {
+                           p.fx += dx * 0.2f;
+                           p.fy += dy * 0.2f;
+                           p.fz += dz * 0.2f;
+                       }
+                   });
     ClothIntegrate(c, h);
     const int32_t hit = ClothCollide(c);
     if (hit == -1)
@@ -628,13 +632,15 @@ void ClothStep(CCloth& c, float dt, int32_t mode)
     // is dropped. A time that is not a positive number runs one slice.
     int32_t slices = 1;
     if (std::isfinite(dt) && dt > 0.0f)
-        slices = int32_t(std::clamp(std::ceil(double(dt) / CCloth::SliceSeconds), 1.0, double(CCloth::MaxSlices)));
+        slices =
+            int32_t(std::clamp(std::ceil(double(dt) / CCloth::SliceSeconds), 1.0, double(CCloth::MaxSlices)));
     for (int32_t i = 0; i < slices; ++i)
     {
         const int32_t subSteps = c.clothType == 0 ? 1 : 3;
         for (int32_t s = 0; s < subSteps; ++s)
         {
-            const int32_t ok = c.clothType == 0 ? ClothSubStepType0(c, 0.0005f) : ClothSubStepType1(c, 0.0005f);
+            const int32_t ok =
+                c.clothType == 0 ? ClothSubStepType0(c, 0.0005f) : ClothSubStepType1(c, 0.0005f);
             if (ok != 1)
                 ClothResetToRest(c, c.offset[0], c.offset[1], c.offset[2]);
         }
@@ -688,8 +694,12 @@ void ClothDrawRigid(CCloth& c, CCloakEmblem* emblem)
         for (int32_t col = 0; col <= c.cols; ++col)
         {
             const CLOTH_MESH_VERTEX& v = c.meshVertices[size_t(c.Index(r, col))];
-            *out++ = {v.x + columnOffset[col][0], v.y + columnOffset[col][1], v.z + columnOffset[col][2],
-                      0xFFFFFFFFu, v.u, v.v};
+            *out++ = {v.x + columnOffset[col][0],
+                      v.y + columnOffset[col][1],
+                      v.z + columnOffset[col][2],
+                      0xFFFFFFFFu,
+                      v.u,
+                      v.v};
         }
     if (emblem)
     {

@@ -1,11 +1,9 @@
 #include "actors/CClothTextureList.h"
 
-#include <cstring>
 #include <string>
 
 #include "actors/models/ModelNames.h"
 #include "engine/SAFile.h"
-#include "engine/SByteReader.h"
 #include "shell/GlobalDefine.h"
 
 CClothTextureList::~CClothTextureList()
@@ -47,21 +45,9 @@ int32_t CClothTextureList::Decode(int32_t race, const uint8_t* data, size_t size
     if (race < 0 || race >= RaceCount)
         return 0;
     FreeRace(race);
-    SByteReader in(data, size);
-    int32_t n = 0;
-    if (!in.Count(n, NameSize) || n < 1)
+    std::vector<std::string> names;
+    if (!ReadFixedNameList(data, size, NameSize, names))
         return 0;
-    std::vector<std::string> names(static_cast<size_t>(n));
-    for (std::string& name : names)
-    {
-        const uint8_t* bytes = in.Take(NameSize);
-        if (!bytes)
-            return 0;
-        const char* text = reinterpret_cast<const char*>(bytes);
-        name.assign(text, strnlen(text, NameSize - 1));
-        if (!IsUsableName(name))
-            return 0;
-    }
     m_holding[race] = FeatureDefined(21);
     for (const std::string& name : names)
     {

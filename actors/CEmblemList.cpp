@@ -1,11 +1,9 @@
 #include "actors/CEmblemList.h"
 
-#include <cstring>
 #include <string>
 
 #include "actors/models/ModelNames.h"
 #include "engine/SAFile.h"
-#include "engine/SByteReader.h"
 
 CEmblemList TheEmblemList;
 
@@ -25,8 +23,8 @@ const char* CEmblemList::ListFile(int32_t kind)
 const char* CEmblemList::TextureFolder(int32_t kind)
 {
     // The front shapes lie in the background folder.
-    static const char* const kFolders[KindCount] = {"data/cloak/emblem/emblemtex", "data/cloak/emblem/backgroundtex",
-                                                    "data/cloak/emblem/backgroundtex"};
+    static const char* const kFolders[KindCount] = {
+        "data/cloak/emblem/emblemtex", "data/cloak/emblem/backgroundtex", "data/cloak/emblem/backgroundtex"};
     return kind >= 0 && kind < KindCount ? kFolders[kind] : nullptr;
 }
 
@@ -35,7 +33,8 @@ int32_t CEmblemList::Load()
     for (int32_t kind = 0; kind < KindCount; ++kind)
     {
         std::vector<uint8_t> bytes;
-        if (SAFReadWholeFile(ListFile(kind), bytes, nullptr) != 0 || !Decode(kind, bytes.data(), bytes.size()))
+        if (SAFReadWholeFile(ListFile(kind), bytes, nullptr) != 0 ||
+            !Decode(kind, bytes.data(), bytes.size()))
             return 0;
     }
     return 1;
@@ -46,21 +45,9 @@ int32_t CEmblemList::Decode(int32_t kind, const uint8_t* data, size_t size)
     if (kind < 0 || kind >= KindCount)
         return 0;
     Textures[kind].clear();
-    SByteReader in(data, size);
-    int32_t n = 0;
-    if (!in.Count(n, NameSize) || n < 1)
+    std::vector<std::string> names;
+    if (!ReadFixedNameList(data, size, NameSize, names))
         return 0;
-    std::vector<std::string> names(static_cast<size_t>(n));
-    for (std::string& name : names)
-    {
-        const uint8_t* bytes = in.Take(NameSize);
-        if (!bytes)
-            return 0;
-        const char* text = reinterpret_cast<const char*>(bytes);
-        name.assign(text, strnlen(text, NameSize - 1));
-        if (!IsUsableName(name))
-            return 0;
-    }
     for (const std::string& name : names)
     {
         auto texture = std::make_unique<CTexture>();

@@ -21,6 +21,29 @@ bool ReadListName(SByteReader& in, std::string& name)
     return true;
 }
 
+bool ReadFixedNameList(const uint8_t* data, size_t size, size_t nameSize, std::vector<std::string>& names)
+{
+    names.clear();
+    SByteReader in(data, size);
+    int32_t n = 0;
+    if (!in.Count(n, nameSize) || n < 1)
+        return false;
+    names.resize(static_cast<size_t>(n));
+    for (std::string& name : names)
+    {
+        const uint8_t* bytes = in.Take(nameSize);
+        const char* text = reinterpret_cast<const char*>(bytes);
+        if (bytes)
+            name.assign(text, strnlen(text, nameSize - 1));
+        if (!bytes || !IsUsableName(name))
+        {
+            names.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsUsableName(const std::string& name)
 {
     return name.empty() || IsPlainName(name);

@@ -3,8 +3,10 @@
 // The name fields of the model lists (.ALT, .MLT, .MON) and the file names the character lists
 // are known by.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class SByteReader;
 
@@ -14,6 +16,10 @@ constexpr int32_t kModelListNameBytes = 260;
 // A length-prefixed name: length 0..260 and that many bytes, cut at the first zero (the file may
 // or may not store one). False for a length outside that range or a short read.
 bool ReadListName(SByteReader& in, std::string& name);
+// A counted list of names of nameSize bytes each (the texture lists of capes and emblems): a
+// count of at least 1 the bytes can hold, each name cut at its first zero or at nameSize - 1
+// bytes and usable. False (names emptied) otherwise.
+bool ReadFixedNameList(const uint8_t* data, size_t size, size_t nameSize, std::vector<std::string>& names);
 // An empty name, or one that is a plain file name (no folder, no drive, not "." or "..").
 bool IsUsableName(const std::string& name);
 

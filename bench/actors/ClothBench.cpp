@@ -14,6 +14,7 @@
 
 #include "actors/CCloth.h"
 #include "actors/models/CAnimation.h"
+#include "platform/gfx/GfxMath.h"
 #include <cmath>
 
 namespace
@@ -123,7 +124,8 @@ PlainCape MakePlain(const CCloth& c)
     return p;
 }
 
-void PlainSubStep(PlainCape& p, const glm::vec3 (&spheres)[4], const float (&radii)[4], glm::vec3 wind, float h)
+void PlainSubStep(PlainCape& p, const glm::vec3 (&spheres)[4], const float (&radii)[4], glm::vec3 wind,
+                  float h)
 {
     const size_t n = p.position.size();
     for (size_t i = 0; i < n; ++i)
@@ -204,22 +206,39 @@ BENCHMARK(BM_ClothStepPlain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-void* operator new(size_t size)
+// Every allocation of the process is counted; the heap calls stay out of line so the compiler
+// does not pair them with the replaced operators.
+namespace
+{
+
+[[gnu::noinline]] void* CountedAlloc(size_t size)
 {
     Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
+    return std::malloc(size ? size : 1);
+}
+
+[[gnu::noinline]] void CountedFree(void* p)
+{
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(size_t size)
+{
+    if (void* p = CountedAlloc(size))
         return p;
     throw std::bad_alloc();
 }
 
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    CountedFree(p);
 }
 
 void operator delete(void* p, size_t) noexcept
 {
-    std::free(p);
+    CountedFree(p);
 }
 
 BENCHMARK_MAIN();

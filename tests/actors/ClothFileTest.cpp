@@ -117,7 +117,8 @@ TEST_F(ClothFileTest, MalformedClothListsAreRefused)
         if (c.expected == 0)
             EXPECT_EQ(list.entryCount + list.clothFileCount + list.loaded, 0) << c.what;
         else
-            EXPECT_EQ(std::string(list.GetClothFileName(0)), "data/cloak/Character/Elf/3DC/" + std::string(127, 'a'));
+            EXPECT_EQ(std::string(list.GetClothFileName(0)),
+                      "data/cloak/Character/Elf/3DC/" + std::string(127, 'a'));
     }
 }
 
@@ -199,7 +200,8 @@ TEST_F(ClothFileTest, EmblemListsKeepTheirOwnCounts)
     ASSERT_EQ(list.Decode(CEmblemList::Front, Data(three), three.size()), 1);
     EXPECT_EQ(list.Count(CEmblemList::Back), 2);
     EXPECT_EQ(list.Count(CEmblemList::Front), 3);
-    EXPECT_EQ(list.Get(CEmblemList::Back, 3), nullptr) << "the shorter background list is not read past its end";
+    EXPECT_EQ(list.Get(CEmblemList::Back, 3), nullptr)
+        << "the shorter background list is not read past its end";
     ASSERT_NE(list.Get(CEmblemList::Front, 3), nullptr);
     EXPECT_STREQ(list.Get(CEmblemList::Front, 3)->path, "data/cloak/emblem/backgroundtex/e3.dds");
     EXPECT_EQ(list.Get(CEmblemList::Back, 0), nullptr);

@@ -3,6 +3,7 @@
 // collisions, stretch limits and the reset of a broken cloth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -71,8 +72,8 @@ TEST_F(ClothTest, SpringsFollowTheRuleAsEnumeratedInPython)
     {
         const CLOTH_SPRING& s = cloth.springs[i];
         EXPECT_EQ(std::make_tuple(s.row1, s.col1, s.row2, s.col2), expected[i]) << "spring " << i;
-        pairs.insert(std::minmax(std::make_tuple(s.row1, s.col1, 0, 0), std::make_tuple(s.row2, s.col2, 0, 0))
-                         .first);
+        pairs.insert(
+            std::minmax(std::make_tuple(s.row1, s.col1, 0, 0), std::make_tuple(s.row2, s.col2, 0, 0)).first);
     }
     // The unordered pairs as the rule makes them.
     auto count = [&](int r1, int c1, int r2, int c2)
@@ -105,7 +106,8 @@ TEST_F(ClothTest, BuildPlacesParticlesWithMassesByWeight)
     const struct
     {
         int r, c, weight;
-    } masses[] = {{0, 0, 1}, {10, 5, 1}, {10, 0, 2}, {0, 5, 2}, {0, 2, 3}, {10, 3, 3}, {4, 0, 6}, {4, 5, 6}, {5, 2, 6}};
+    } masses[] = {{0, 0, 1},  {10, 5, 1}, {10, 0, 2}, {0, 5, 2}, {0, 2, 3},
+                  {10, 3, 3}, {4, 0, 6},  {4, 5, 6},  {5, 2, 6}};
     for (const auto& m : masses)
     {
         const CLOTH_PARTICLE& p = cloth.baseGrid[size_t(m.r * 6 + m.c)];
@@ -114,7 +116,8 @@ TEST_F(ClothTest, BuildPlacesParticlesWithMassesByWeight)
     }
     MakeGrid(cloth, 4, 3, 0);
     ASSERT_EQ(ClothBuild(cloth), 1);
-    EXPECT_FLOAT_EQ(cloth.baseGrid[5].mass, 0.5f / 40.0f * 6.0f / 3.0f) << "type 0 masses do not depend on the grid";
+    EXPECT_FLOAT_EQ(cloth.baseGrid[5].mass, 0.5f / 40.0f * 6.0f / 3.0f)
+        << "type 0 masses do not depend on the grid";
     EXPECT_NEAR(cloth.upLinks[5].maxLength, 0.15, 1e-6) << "stretch factor 1.5";
 }
 
@@ -188,8 +191,8 @@ TEST_F(ClothTest, EachFrameRunsItsSlicesUpToTwenty)
     {
         float dt;
         int slices;
-    } cases[] = {{0.0f, 1},        {0.012f, 3},     {0.005f, 1},    {0.016f, 4},
-                 {10.0f, 20},      {-1.0f, 1},      {NAN, 1},       {INFINITY, 1}};
+    } cases[] = {{0.0f, 1},   {0.012f, 3}, {0.005f, 1}, {0.016f, 4},
+                 {10.0f, 20}, {-1.0f, 1},  {NAN, 1},    {INFINITY, 1}};
     for (const auto& c : cases)
         EXPECT_NEAR(FallSpeedAfter(cloth, c.dt), 0.05f * float(c.slices), 0.001f * float(c.slices))
             << "dt " << c.dt;
@@ -330,6 +333,54 @@ TEST_F(ClothTest, PinsOutsideTheGridAreSkipped)
     ClothPinParticle(cloth, 5);
     EXPECT_EQ(cloth.grid[5].pinned, 1);
     EXPECT_FLOAT_EQ(cloth.grid[5].z, 6.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+// The 4 x 3 cape of the Python reference: x = 0.1 c, y = -0.12 r, z = 0.02 r c.
+void MakeReferenceCape(CCloth& c, int32_t type)
+{
+    MakeGrid(c, 4, 3, type);
+    for (int32_t r = 0; r <= 4; ++r)
+        for (int32_t col = 0; col <= 3; ++col)
+        {
+            CLOTH_MESH_VERTEX& v = c.meshVertices[size_t(r * 4 + col)];
+            v.x = 0.1f * float(col);
+            v.y = -0.12f * float(r);
+            v.z = 0.02f * float(r * col);
+        }
+}
+
+TEST_F(ClothTest, TwentySlicesFollowADoublePrecisionReference)
+{
+    const auto& py = actortest::PythonFixtures::Get("cloth_fixtures.py");
+    ASSERT_TRUE(py.ok);
+    for (int32_t type : {0, 1})
+    {
+        SCOPED_TRACE(type);
+        MakeReferenceCape(cloth, type);
+        ASSERT_EQ(ClothBuild(cloth), 1);
+        for (int32_t col = 0; col <= 3; ++col)
+        {
+            ClothAttachMatrix = MatrixTranslation(0.1f * float(col), 0.0f, 0.0f);
+            ClothPinParticle(cloth, col);
+        }
+        ClothWindDirection[0] = 0.3f, ClothWindDirection[2] = 0.2f;
+        ClothWindStrength = 0.5f;
+        ClothStep(cloth, 0.0999f, 1); // 19.98 slices: 20
+        std::istringstream reference(py.File("reference" + std::to_string(type) + ".txt"));
+        for (const CLOTH_PARTICLE& p : cloth.grid)
+        {
+            double x = 0, y = 0, z = 0;
+            ASSERT_TRUE(reference >> x >> y >> z);
+            EXPECT_NEAR(p.x, x, 1e-4 * std::max(1.0, std::fabs(x)));
+            EXPECT_NEAR(p.y, y, 1e-4 * std::max(1.0, std::fabs(y)));
+            EXPECT_NEAR(p.z, z, 1e-4 * std::max(1.0, std::fabs(z)));
+        }
+    }
 }
 
 } // namespace

@@ -123,7 +123,8 @@ TEST_F(EmblemTest, DrawsBackgroundFrontAndSymbolInTheirTintsOnTheSharedPatch)
     EXPECT_EQ(back.fvf, 0x142u);
     EXPECT_EQ(back.stride, 24u);
     EXPECT_EQ(back.primitiveCount, 8u);
-    const std::vector<uint32_t> indices = {0, 4, 3, 0, 1, 4, 1, 5, 4, 1, 2, 5, 3, 7, 6, 3, 4, 7, 4, 8, 7, 4, 5, 8};
+    const std::vector<uint32_t> indices = {0, 4, 3, 0, 1, 4, 1, 5, 4, 1, 2, 5,
+                                           3, 7, 6, 3, 4, 7, 4, 8, 7, 4, 5, 8};
     EXPECT_EQ(back.indices, indices);
     // Vertex 1 is the top-middle point (6) at u 0.5, v 0; vertex 8 the bottom-right (3).
     const uint8_t* written = TheRenderer.dynamicBufferColoured->Bytes();

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (list.Textures[CClothTextureList::Elf].empty())
         fuzzkit::Fail("an empty list accepted");
     for (const auto& texture : list.Textures[CClothTextureList::Elf])
-        if (std::strncmp(texture->path, "data/cloak/clothtexture/el/", 27) != 0 || std::strchr(texture->path + 27, '/'))
+        if (std::strncmp(texture->path, "data/cloak/clothtexture/el/", 27) != 0 ||
+            std::strchr(texture->path + 27, '/'))
             fuzzkit::Fail("a texture outside its folder");
     return 0;
 }

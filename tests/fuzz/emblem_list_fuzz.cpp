@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (count < 1 || list.Get(CEmblemList::Emblem, count + 1) || !list.Get(CEmblemList::Emblem, count))
         fuzzkit::Fail("the count and the textures differ");
     for (const auto& texture : list.Textures[CEmblemList::Emblem])
-        if (std::strncmp(texture->path, "data/cloak/emblem/emblemtex/", 28) != 0 || std::strchr(texture->path + 28, '/'))
+        if (std::strncmp(texture->path, "data/cloak/emblem/emblemtex/", 28) != 0 ||
+            std::strchr(texture->path + 28, '/'))
             fuzzkit::Fail("a texture outside its folder");
     return 0;
 }

@@ -41,7 +41,8 @@ struct ClothEntrySource
 };
 
 std::string EncodeClothData(const ClothGridSource& grid);
-std::string EncodeClothList(const std::vector<std::string>& clothFiles, const std::vector<ClothEntrySource>& entries,
+std::string EncodeClothList(const std::vector<std::string>& clothFiles,
+                            const std::vector<ClothEntrySource>& entries,
                             const std::vector<std::string>& staticMeshes);
 std::string EncodeNameList(const std::vector<std::string>& names, size_t nameSize);
 
