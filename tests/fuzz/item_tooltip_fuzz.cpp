@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(static_cast<void*>(&instance), data + kHead, kInstance);
     const uint8_t bag = data[1] % BagCount, slot = data[2] % BagSlotCount;
     pd->Bags[bag][slot] = instance;
-    pd->StorageSlots[data[2]] = instance;
+    pd->StorageSlots[data[2] % std::size(pd->StorageSlots)] = instance;
     pd->TradeSlots.Own[data[2] & 7] = instance;
 
     CInfoBox box;
