@@ -85,19 +85,21 @@ TEST(ItemViewE2E, DetailedViewAndCountDialogInTheWorld)
         [] { return TheItemDetailedView && TheItemDetailedView->visible && TheItemDetailedView->Item(); });
     auto lines = std::make_shared<std::string>();
     auto durability = std::make_shared<std::string>();
-    d.Do("the view's lines", [lines, durability] {
-        // The peer's durability against the record's maximum with the two gems' added.
-        char text[64];
-        std::snprintf(text, sizeof(text), "[%s : %d/%d]", GetMsg(5221), 800, 4300);
-        *durability = text;
-        for (const CStaticText::Run& run : TheItemDetailedView->Lines().runs)
-            *lines += "[" + run.text + "]";
-    });
+    d.Do("the view's lines",
+         [lines, durability]
+         {
+             // The peer's durability against the record's maximum with the two gems' added.
+             char text[64];
+             std::snprintf(text, sizeof(text), "[%s : %d/%d]", GetMsg(5221), 800, 4300);
+             *durability = text;
+             for (const CStaticText::Run& run : TheItemDetailedView->Lines().runs)
+                 *lines += "[" + run.text + "]";
+         });
     // The mouse on the first socket: the gem's box.
     d.Do(
-        "over socket 0",
-        [&d] { d.MoveMouseNow(TheItemDetailedView->x + 28, TheItemDetailedView->y + 343); },
-        [] {
+        "over socket 0", [&d] { d.MoveMouseNow(TheItemDetailedView->x + 28, TheItemDetailedView->y + 343); },
+        []
+        {
             const CInfoBox& box = TheItemDetailedView->SocketBox();
             return box.shown == 1 && box.itemType == 30 && box.itemTypeId == 4;
         });
@@ -106,47 +108,53 @@ TEST(ItemViewE2E, DetailedViewAndCountDialogInTheWorld)
     // and Enter.
     auto dialog = std::make_shared<std::unique_ptr<CGetCount>>();
     d.Do(
-        "the dialog opened", [&d, dialog] {
-            d.MoveMouseNow(500, 400);
-        },
-        [dialog] {
+        "the dialog opened", [&d, dialog] { d.MoveMouseNow(500, 400); },
+        [dialog]
+        {
             if (!*dialog && TheInput && TheInput->GetMouseX() == 500)
                 *dialog = std::make_unique<CGetCount>(25);
             return *dialog != nullptr;
         });
-    auto step = [dialog] {
+    auto step = [dialog]
+    {
         (*dialog)->Process();
         if (TheTextInput && (*dialog)->editing)
             (*dialog)->TakeTypedText(TheTextInput->GetText(), nullptr);
     };
     d.Do(
          "over the number field", [&d, dialog] { d.MoveMouseNow((*dialog)->x + 60, (*dialog)->y + 40); },
-         [dialog, step] {
+         [dialog, step]
+         {
              step();
              return TheInput && TheInput->GetMouseX() == (*dialog)->x + 60;
          })
         .Do(
             "press in the field", [&d] { d.MouseButtonNow(true); },
-            [dialog, step] {
+            [dialog, step]
+            {
                 step();
                 return (*dialog)->editing == 1;
             })
         .Do(
             "release", [&d] { d.MouseButtonNow(false); },
-            [dialog, step] {
+            [dialog, step]
+            {
                 step();
                 return TheInput && TheInput->GetLeftState() == 0;
             })
         .Type("12")
         .WaitUntil("12 typed",
-                   [dialog, step] {
+                   [dialog, step]
+                   {
                        step();
                        return std::string((*dialog)->typedText) == "12";
                    })
-        .PressEnter([dialog, step] {
-            step();
-            return (*dialog)->editing == 0;
-        })
+        .PressEnter(
+            [dialog, step]
+            {
+                step();
+                return (*dialog)->editing == 0;
+            })
         .End();
     EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(*atlases);
