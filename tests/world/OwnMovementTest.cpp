@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -360,6 +361,100 @@ TEST_F(OwnMovementTest, ControlLossMovesTheCharacterForTheServer)
     block[2] = 0;
 }
 
+// The slide down a bank, frame by frame in float32 as the client computes it: gravity, the
+// ground's normal through three points 0.1 around the character (taken at the terrain grid's
+// spacing from the truncated raw height, so it changes from frame to frame as the character
+// moves), the slide with its growing count, small moves, the two collision passes through the
+// body's ellipsoid space and the landing on the ground. The raw heights are the test's input.
+constexpr const char* kSlopeOracle = R"(
+import math, struct, sys
+def f(x): return struct.unpack('<f', struct.pack('<f', x))[0]
+def sub(a, b): return tuple(f(p - q) for p, q in zip(a, b))
+def cross(a, b):
+    return (f(f(a[1] * b[2]) - f(a[2] * b[1])), f(f(a[2] * b[0]) - f(a[0] * b[2])),
+            f(f(a[0] * b[1]) - f(a[1] * b[0])))
+def dot(a, b): return f(f(f(a[0] * b[0]) + f(a[1] * b[1])) + f(a[2] * b[2]))
+def length(v): return f(math.sqrt(dot(v, v)))
+def normalized(v):
+    n = length(v)
+    return tuple(f(c / n) for c in v)
+
+n, x, z, frames = int(sys.argv[1]), f(float(sys.argv[2])), f(float(sys.argv[3])), int(sys.argv[4])
+first, raws = int(sys.argv[5]), [int(r) for r in sys.argv[6].split(',')]
+def sample(cx, cz):  # the raw height of a grid sample; the bank is the same along z
+    cx = min(max(cx, 0), n - 1)
+    return float(raws[min(max(cx - first, 0), len(raws) - 1)])
+def corner(cx, cz): return (float(cx), sample(cx, cz), float(cz))
+def plane_height(p1, p2, p3, x, z):
+    nv = normalized(cross(sub(p2, p1), sub(p3, p1)))
+    return f(f(f(dot(nv, p1) - f(nv[0] * x)) - f(nv[2] * z)) / nv[1])
+def grid_height(x, z):  # grid space: the fan of four triangles around the 4 x 4 cell's centre
+    if not (0.0 <= x < n and 0.0 <= z < n): return 10000.0
+    m, o = 4 * int(f(x / 4.0)), 4 * int(f(z / 4.0))
+    fx, fz = f(x - m), f(z - o)
+    c = corner(m + 2, o + 2)
+    if fx < fz:
+        if f(fx + fz) > 4.0: return plane_height(c, corner(m, o + 4), corner(m + 4, o + 4), x, z)
+        return plane_height(corner(m, o), corner(m, o + 4), c, x, z)
+    if f(fx + fz) > 4.0: return plane_height(c, corner(m + 4, o + 4), corner(m + 4, o), x, z)
+    return plane_height(corner(m, o), c, corner(m + 4, o), x, z)
+HS, HO, S = f(0.02), -200.0, 0.5
+def ground(x, z): return f(f(HS * grid_height(f(x * S), f(z * S))) + HO)
+def ground_normal(x, z):
+    def point(px, pz):
+        gx, gz = f(px * S), f(pz * S)
+        return (gx, f(f(HS * math.trunc(grid_height(gx, gz))) + HO), gz)
+    p = f(0.1)
+    a = point(f(x - p), f(z + p))
+    return normalized(cross(sub(point(f(x + p), f(z + p)), a), sub(point(x, f(z - p)), a)))
+
+dt, R = f(0.05), (f(0.3), f(0.9), f(0.3))
+def collide(pos, vel):  # nothing to meet: across, then up or down, in the body's ellipsoid space
+    s = tuple(f(q / r) for q, r in zip(pos, R))
+    h = (f(vel[0] / R[0]), 0.0, f(vel[2] / R[2]))
+    if length(h) >= f(1e-6): s = (f(s[0] + h[0]), s[1], f(s[2] + h[2]))
+    vy = f(vel[1] / R[1])
+    if abs(vy) >= f(1e-6): s = (s[0], f(s[1] + vy), s[2])
+    return tuple(f(q * r) for q, r in zip(s, R))
+
+y = f(ground(x, z) + f(0.9))
+vs, count, slid, small = f(-2.98), 1, False, (0.0, 0.0, 0.0)
+for frame in range(frames):
+    vs = max(f(vs + f(f(vs * f(2.8)) * dt)), f(-20.0))
+    dy = f(vs * dt)
+    nx, ny, nz = ground_normal(x, z)
+    move = (0.0, 0.0, 0.0)
+    if ny >= 0.5 or y <= 0.0:
+        count = 1
+    elif f(y + dy) <= f(ground(x, z) + f(0.9)):
+        if slid: count += 1
+        slid = True
+        k = f(1.0 - ny)
+        k = f(k * 5.0) if ny < f(0.1) else f(k * 3.0) if ny < f(0.3) else k
+        k = f(f(float(count) * dt) * k)
+        move = (f(f(nx * ny) * k), f(-f(f(nx * nx) + f(nz * nz)) * k), f(f(nz * ny) * k))
+    if length(move) < f(0.005):
+        small = tuple(f(a + b) for a, b in zip(small, move))
+        move = (0.0, 0.0, 0.0)
+        if length(small) >= f(0.005): move, small = small, (0.0, 0.0, 0.0)
+    x, y, z = collide((x, y, z), (move[0], dy, move[2]))
+    g = f(ground(x, z) + f(0.9))
+    if y <= g:
+        if move[1] > g: y = g
+        else: x, y, z = collide((x, y, z), (0.0, f(g - y), 0.0))
+        vs = f(-2.98)
+    print(repr(x), repr(y), repr(z), repr(ny))
+)";
+
+// The bank's raw height at grid column gx: flat below x 480, steeper and steeper up to x 528,
+// then a cliff up to x 540; the same along z.
+uint16_t BankRaw(int32_t gx)
+{
+    const int32_t d = std::clamp(gx, 240, 270) - 240;
+    const int32_t r = 11000 + 20 * d + 4 * d * (d - 1);
+    return uint16_t(d <= 24 ? r : r + 500 * (d - 24));
+}
+
 TEST_F(OwnMovementTest, JumpArcAndSlopeSlideFollowFloat32Stepping)
 {
     testkit::TempDir dir;
@@ -402,6 +497,51 @@ print(' '.join(repr(h) for h in heights))
     EXPECT_EQ(MotionCodes(), std::vector<uint8_t>{2});
     // The take-off and the landing each report the position.
     EXPECT_EQ(Decode(sent, kOwnReport).size() - reportsBefore, 2u);
+
+    // Down the bank from the cliff's edge until gentle ground holds the character.
+    STerrainGrid& grid = world->Terrain.Grid();
+    const int32_t n = grid.Size();
+    std::string raws;
+    for (int32_t gx = 236; gx <= 274; ++gx)
+        raws += (raws.empty() ? "" : ",") + std::to_string(BankRaw(gx));
+    for (int32_t z = 0; z < n; ++z)
+        for (int32_t x = 0; x < n; ++x)
+            grid.Heights()[z * n + x] = BankRaw(x);
+    const float startX = 534.0f;
+    constexpr int kSlideFrames = 130;
+    const std::string slide =
+        testkit::RunPython(dir, "slide.py", kSlopeOracle,
+                           {std::to_string(n), std::to_string(startX), std::to_string(kOwnStart),
+                            std::to_string(kSlideFrames), "236", raws});
+    std::istringstream rows(slide);
+    std::vector<std::array<double, 4>> expected; // x, y, z and the normal's y of each frame
+    for (std::array<double, 4> row{}; rows >> row[0] >> row[1] >> row[2] >> row[3];)
+        expected.push_back(row);
+    ASSERT_EQ(expected.size(), size_t(kSlideFrames)) << slide;
+
+    world->Moves = COwnMovement();
+    own->ActionState = 0;
+    own->StandsOnObject = 0;
+    Place(startX, world->GetHeight(startX, kOwnStart) + 0.9f, kOwnStart);
+    BehindTheCharacter();
+    for (int i = 0; i < kSlideFrames; ++i)
+    {
+        Frame({});
+        const std::array<float, 3> want = {float(expected[i][0]), float(expected[i][1]),
+                                           float(expected[i][2])};
+        ASSERT_EQ((std::array<float, 3>{own->Position[0], own->Position[1], own->Position[2]}), want)
+            << "frame " << i;
+    }
+    // The run meets every slide factor (below 0.1, below 0.3, above) and ends on gentle ground,
+    // with the normal taken anew as the character moves.
+    std::set<double> normals;
+    for (const auto& row : expected)
+        normals.insert(row[3]);
+    EXPECT_LT(*normals.begin(), 0.1);
+    EXPECT_TRUE(std::any_of(normals.begin(), normals.end(), [](double y) { return y >= 0.1 && y < 0.3; }));
+    EXPECT_GE(expected.back()[3], 0.5);
+    EXPECT_GT(normals.size(), 10u);
+    EXPECT_LT(own->Position[0], 500.0f);
 }
 
 TEST_F(OwnMovementTest, BoundsAndSmallMoves)
