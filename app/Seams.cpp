@@ -193,6 +193,11 @@ public:
         CInterfaceMgr* mgr = CurrentInterfaceMgr();
         return mgr && (mgr->NpcHeld(NpcSlot::NpcTrade) || mgr->NpcHeld(NpcSlot::NpcSelfShopView));
     }
+    void SelectPartySlot(int32_t slot) override
+    {
+        if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
+            mgr->SelectPartySlot(slot);
+    }
 };
 AppWorldInterface WorldInterfaceAnswers;
 

@@ -16,7 +16,8 @@
 //   ICharacterWorld   actors       -> world (ground, other actors, effects, position reports)
 //   IWorldOverlay     world        -> interface (target name and windows over the world frame)
 //   IWorldWater       world render -> the world's water (the passes the reflective water re-enters)
-//   IWorldInterface   world        -> interface (the inventory closed on entering a portal)
+//   IWorldInterface   world        -> interface (the inventory closed on entering a portal, the
+//                                     party bars' selected slot)
 //   ICursorWorld      ui/framework -> world (what lies under the mouse, the hovered monster)
 //   window makers     ui/framework -> window families (a row per built window, WindowMakers.h)
 //   screen makers     the screen machine -> the screens (the loop's tests make fakes instead)

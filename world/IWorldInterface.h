@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // What the world's control step asks of the interface above it. GameInit installs the
 // interface's answer; without one the calls do nothing.
 class IWorldInterface
@@ -10,6 +12,8 @@ public:
     virtual void CloseInventory() = 0;
     // True while the trade window or the personal-shop view is open (no character menu then).
     virtual bool TradeOrShopViewOpen() { return false; }
+    // Marks the party member's slot (-1 none) as the party bars' selection.
+    virtual void SelectPartySlot(int32_t) {}
 };
 
 extern IWorldInterface* WorldInterface;

@@ -15,6 +15,7 @@
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 #include "world/ControlKeys.h"
+#include "world/IWorldInterface.h"
 #include "world/PlayerCharacterState.h"
 #include "world/TargetRules.h"
 #include "world/WorldVector.h"
@@ -132,8 +133,9 @@ void CWorldMgr::RunKeyboardCommands()
         CycleEnemyTarget(*own, pd);
 }
 
-// F1..F8: a party member (F1 alone the own character without a party), or in a union party the
-// member of the selected group's slot. A key beyond the members selects nothing.
+// F1..F8: a party member, also marked in the party bars (F1 alone the own character without a
+// party), or in a union party the member of the selected group's slot. A key beyond the members
+// selects nothing.
 void CWorldMgr::SelectPartyTarget(CCharacter& own, CPlayerData& pd)
 {
     int n = -1;
@@ -164,6 +166,8 @@ void CWorldMgr::SelectPartyTarget(CCharacter& own, CPlayerData& pd)
         if (!member)
             return;
         id = member->CharId;
+        if (WorldInterface)
+            WorldInterface->SelectPartySlot(n);
     }
     own.SelectedTarget = id;
     pd.TargetKind = kTargetCharacter;

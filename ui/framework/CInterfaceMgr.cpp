@@ -330,6 +330,13 @@ void CInterfaceMgr::CloseInventory()
     }
 }
 
+void CInterfaceMgr::SelectPartySlot(int32_t slot)
+{
+    IFrameWindow* bars = FrameOf(partyMiniBar);
+    if (int32_t* selected = bars ? bars->SelectedSlot() : nullptr)
+        *selected = slot;
+}
+
 void CInterfaceMgr::DeleteNpcWindows()
 {
     CloseBox(resetBox);

@@ -103,6 +103,8 @@ public:
     void UpdateCursorOverUi();
     // Hides the inventory and releases its textures when it is visible.
     void CloseInventory();
+    // Marks a party member's slot (-1 none) as the party bars' selection, once the bars exist.
+    void SelectPartySlot(int32_t slot);
     // Deletes every on-demand window, popup and modal box.
     void DeleteNpcWindows();
     // Delivers every queued interface event to the window with its id.

@@ -11,6 +11,7 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/standins/CMapBoard.h"
+#include "ui/hud/standins/CPartyMiniBar.h"
 #include "ui/hud/standins/CRevolverSlot.h"
 #include "ui/hud/standins/CUnionPartyGroup.h"
 #include "ui/hud/standins/CWarMiniMap.h"
@@ -19,6 +20,7 @@
 #include "ui/trade/standins/CShop.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
+#include "world/IWorldInterface.h"
 
 #include <set>
 #include <string>
@@ -205,6 +207,24 @@ TEST_F(InterfaceWiringTest, RequestCodesOpenTheFamiliesWindows)
     PendingUiRequest = 0;
     mgr->Process();
     EXPECT_EQ(mgr->Npc(NpcShop), nullptr);
+    RemoveSeams();
+}
+
+// F1..F8 reach the party bars through the program's seam: the slot is marked once the interface's
+// first step has made the bars, and before that the call finds nothing to mark.
+TEST_F(InterfaceWiringTest, ThePartyKeysMarkThePartyBarsSlot)
+{
+    CInterfaceMgr* mgr = EnterWorldWithSeams();
+    ASSERT_NE(mgr, nullptr);
+    ASSERT_NE(WorldInterface, nullptr);
+    mgr->partyMiniBar.reset();
+    WorldInterface->SelectPartySlot(3);
+    mgr->Process();
+    auto* bars = dynamic_cast<CPartyMiniBar*>(mgr->partyMiniBar.get());
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->selected, -1);
+    WorldInterface->SelectPartySlot(2);
+    EXPECT_EQ(bars->selected, 2);
     RemoveSeams();
 }
 

@@ -20,6 +20,7 @@
 #include "world/CCamera.h"
 #include "world/CDuelState.h"
 #include "world/CWorldMgr.h"
+#include "world/IWorldInterface.h"
 
 namespace
 {
@@ -29,6 +30,15 @@ using worldtest::Decode;
 constexpr uint16_t kMotion = 0x0506, kTransform = 0x021C;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint8_t kGrave = 0x29, kAssist = 0x21, kDetail = 0x23, kSit = 0x2E, kZ = 0x2C, kT = 0x14;
+
+// The interface above the world as the keys reach it: the slots marked in the party bars.
+class PartyBars : public IWorldInterface
+{
+public:
+    void CloseInventory() override {}
+    void SelectPartySlot(int32_t slot) override { slots.push_back(slot); }
+    std::vector<int32_t> slots;
+};
 
 class KeyboardCommandsTest : public keystest::KeysFrame
 {
@@ -40,9 +50,11 @@ public:
         { printed.push_back(std::to_string(type) + ":" + text); };
         ThePlayerData->MapId = 1;
         Duel = CDuelState{};
+        WorldInterface = &partyBars;
     }
     ~KeyboardCommandsTest() override
     {
+        WorldInterface = nullptr;
         CameraViewMode = saved.view;
         ShowInterface = saved.showInterface;
         PendingUiRequest = 0;
@@ -93,6 +105,7 @@ public:
                               {459, "No shop here (0)."},
                               {460, "No shop here (1)."}};
     std::vector<std::string> printed;
+    PartyBars partyBars;
     struct
     {
         int32_t view;
@@ -165,6 +178,7 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              EXPECT_EQ(f.own->SelectedTarget, f.own->Id);
              EXPECT_EQ(ThePlayerData->TargetKind, 2u);
              EXPECT_EQ(ThePlayerData->Targets[1], int32_t(f.own->Id));
+             EXPECT_TRUE(f.partyBars.slots.empty());
          }},
         {"F2 without a party", [](Fix&) {}, {0x3C}, [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, kNone); }},
         {"F1 with a party: the first member",
@@ -174,7 +188,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.AddPartyMember(12);
          },
          {KeyCode::F1},
-         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 11u); }},
+         [](Fix& f)
+         {
+             EXPECT_EQ(f.own->SelectedTarget, 11u);
+             EXPECT_EQ(f.partyBars.slots, std::vector<int32_t>{0});
+         }},
         {"F2 with a party",
          [](Fix& f)
          {
@@ -182,7 +200,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.AddPartyMember(12);
          },
          {0x3C},
-         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 12u); }},
+         [](Fix& f)
+         {
+             EXPECT_EQ(f.own->SelectedTarget, 12u);
+             EXPECT_EQ(f.partyBars.slots, std::vector<int32_t>{1});
+         }},
         {"F3 beyond the members selects nothing",
          [](Fix& f)
          {
@@ -190,7 +212,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.AddPartyMember(12);
          },
          {0x3D},
-         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, kNone); }},
+         [](Fix& f)
+         {
+             EXPECT_EQ(f.own->SelectedTarget, kNone);
+             EXPECT_TRUE(f.partyBars.slots.empty());
+         }},
         {"F2 in a union party: slot 1 of the selected group",
          [](Fix& f)
          {
@@ -199,7 +225,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.AddUnionMember(7, 21);
          },
          {0x3C},
-         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 21u); }},
+         [](Fix& f)
+         {
+             EXPECT_EQ(f.own->SelectedTarget, 21u);
+             EXPECT_TRUE(f.partyBars.slots.empty()) << "the union has windows of its own";
+         }},
         {"F3 on an empty union slot selects nothing",
          [](Fix& f)
          {
@@ -208,7 +238,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              f.AddUnionMember(7, 21);
          },
          {0x3D},
-         [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, kNone); }},
+         [](Fix& f)
+         {
+             EXPECT_EQ(f.own->SelectedTarget, kNone);
+             EXPECT_TRUE(f.partyBars.slots.empty());
+         }},
         {"F: the party member's target",
          [](Fix& f)
          {
@@ -488,6 +522,7 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
         world->Control = CWorldControl{};
         PendingUiRequest = 0;
         printed.clear();
+        partyBars.slots.clear();
         sent.Clear();
         c.before(*this);
         Keys(c.keys);
