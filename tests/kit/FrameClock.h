@@ -9,6 +9,10 @@
 //   time in real time and its bound stays generous on a loaded machine.
 // - A sleep with no look at the messages since the last one is a wait for time alone (a logo
 //   shown for two seconds): nothing can arrive meanwhile, so it passes at once.
+// - FixFrames(ms) stops the real time from counting: from then on only the frames (each `ms`) and
+//   the sleeps move the clock, so the frame times the client measures no longer depend on how long
+//   a frame took to draw (a walk whose steps must stay short on a loaded machine). FreeFrames()
+//   lets real time run on from where it stood.
 //
 //     testkit::FrameClock clock;       // the millisecond clock, the high-resolution counter and
 //     ...                              // the sleep go through it while it lives
@@ -56,24 +60,43 @@ public:
     {
         const uint64_t presented = device ? device->FramesPresented() : 0;
         if (device == m_device && presented >= m_presented)
-            m_leapUs += (presented - m_presented) * kFrameMs * 1000;
+            m_leapUs += (presented - m_presented) * m_frameMs.load() * 1000;
         m_device = device;
         m_presented = presented;
         m_looked = true;
     }
 
+    // Frames of `frameMs` and the sleeps alone move the clock from now on.
+    void FixFrames(uint32_t frameMs)
+    {
+        m_frozenUs = RealUs();
+        m_frameMs = frameMs;
+        m_fixed = true;
+    }
+    // Real time counts again from where it stood, and frames count kFrameMs.
+    void FreeFrames()
+    {
+        if (!m_fixed)
+            return;
+        m_pausedUs = ElapsedUs() - m_frozenUs.load();
+        m_frameMs = kFrameMs;
+        m_fixed = false;
+    }
+
     // What the frames and sleeps added, in microseconds.
     uint64_t LeapUs() const { return m_leapUs.load(); }
     // Microseconds on the program's clock.
-    uint64_t NowUs() const
-    {
-        const auto real = std::chrono::steady_clock::now() - m_start;
-        return m_originUs +
-               static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(real).count()) +
-               m_leapUs.load();
-    }
+    uint64_t NowUs() const { return m_originUs + (m_fixed ? m_frozenUs.load() : RealUs()) + m_leapUs.load(); }
 
 private:
+    uint64_t ElapsedUs() const
+    {
+        const auto real = std::chrono::steady_clock::now() - m_start;
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(real).count());
+    }
+    // The real time that counts: what passed since the start, less the time the frames were fixed.
+    uint64_t RealUs() const { return ElapsedUs() - m_pausedUs.load(); }
+
     void Sleep(uint32_t ms)
     {
         if (m_looked.exchange(false) && ms > 0)
@@ -87,6 +110,9 @@ private:
     const uint64_t m_originUs;
     std::atomic<uint64_t> m_leapUs{0};
     std::atomic<bool> m_looked{false};
+    std::atomic<uint32_t> m_frameMs{kFrameMs};
+    std::atomic<bool> m_fixed{false};
+    std::atomic<uint64_t> m_frozenUs{0}, m_pausedUs{0};
     const GfxDevice* m_device = nullptr;
     uint64_t m_presented = 0;
 };

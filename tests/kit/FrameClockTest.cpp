@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/sys/Clock.h"
 #include "tests/kit/FrameClock.h"
@@ -57,6 +60,34 @@ TEST(FrameClock, SleepsCountWhatTheyAskFor)
     }
     // The real clock never saw the ten minutes.
     EXPECT_LT(platform::GetTickCount(), programTime);
+}
+
+// Fixed frames leave real time out: the clock stands still between frames, each frame counts what
+// was fixed and each sleep what it asked; freed, real time runs on from where it stood and frames
+// count as before.
+TEST(FrameClock, FixedFramesLeaveRealTimeOut)
+{
+    testkit::FrameClock clock;
+    GfxRecordingDevice device(64, 48);
+    clock.PumpPass(&device);
+    clock.FixFrames(40);
+    const uint64_t t0 = clock.NowUs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(clock.NowUs(), t0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(device.Present(), GFX_OK);
+    clock.PumpPass(&device);
+    EXPECT_EQ(clock.NowUs() - t0, 120000u);
+    platform::SleepMs(2);
+    EXPECT_EQ(clock.NowUs() - t0, 122000u);
+    EXPECT_EQ(uint64_t(platform::PerfCounter()) / 1000, clock.NowUs());
+
+    clock.FreeFrames();
+    EXPECT_GE(clock.NowUs(), t0 + 122000);
+    const uint64_t leap = clock.LeapUs();
+    ASSERT_EQ(device.Present(), GFX_OK);
+    clock.PumpPass(&device);
+    EXPECT_EQ(clock.LeapUs() - leap, kFrameUs);
 }
 
 } // namespace

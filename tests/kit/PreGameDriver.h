@@ -210,6 +210,19 @@ public:
         return Do("end", [] { EndClient(); });
     }
 
+    // From this step on each frame the client draws lasts `frameMs` on its clock and real time no
+    // longer counts (FrameClock::FixFrames); 0 lets real time count again with the usual frames.
+    PreGameDriver& FixFrames(uint32_t frameMs)
+    {
+        return Do("frames of " + std::to_string(frameMs) + " ms",
+                  [this, frameMs]
+                  {
+                      if (m_clock && frameMs)
+                          m_clock->FixFrames(frameMs);
+                      else if (m_clock)
+                          m_clock->FreeFrames();
+                  });
+    }
     // The client runs on the real clock, as the program does (before Run).
     void UseRealClock() { m_realClock = true; }
     // The client's millisecond clock.

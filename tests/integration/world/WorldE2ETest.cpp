@@ -1,7 +1,8 @@
 // The world in the whole client against the test peer: a player logs in, starts the character into
 // the sample zone and uses the world's keys there: the camera zooms, the character sits down and
-// stands up (C; the server echoes each motion request), Tab asks for the other movement mode, and
-// W climbs the ladder to its top. The peer checks every frame the client sends on the way.
+// stands up (C; the server echoes each motion request), Tab asks for the other movement mode and the
+// server's answer makes the character walk, and W walks it to the ladder and climbs to the top.
+// The peer checks every frame the client sends on the way.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -67,7 +68,7 @@ std::string WorldScript()
          "min_mode_changes": 1,
          "min_report_gap_ms": 0},
         {"do": "hold"}]})"});
-    return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
+    return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
 }
 
 CCharacter* Own()
@@ -87,16 +88,28 @@ Vec3 OwnAt()
     return own ? Vec3(own->Position[0], own->Position[1], own->Position[2]) : Vec3(0.0f);
 }
 
-// The character and the camera behind it turned toward +x.
-void FaceAlongX()
+// The character and the camera behind it turned along the horizontal part of `direction`.
+void Face(const Vec3& direction)
 {
+    const Vec3 along = Normalized(Vec3(direction.x, 0.0f, direction.z));
     CCharacter* own = Own();
     for (float* v : {own->Facing, own->ServerFacing})
     {
-        v[0] = 1.0f;
-        v[1] = v[2] = 0.0f;
+        v[0] = along.x;
+        v[1] = 0.0f;
+        v[2] = along.z;
     }
     TheWorldMgr->SetCameraBehindPlayer(true);
+}
+
+void FaceAlongX()
+{
+    Face(Vec3(1.0f, 0.0f, 0.0f));
+}
+
+const SEntSadari& TheLadder()
+{
+    return *TheWorldMgr->Ladders.Ladders().at(0);
 }
 
 float EyeDistance()
@@ -114,6 +127,10 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     worlde2e::StartFirstCharacter(d, "walker");
     d.WaitUntil("in the world, standing", InTheWorld);
     createe2e::AfterFadeIn(d, "world faded in");
+    // From here each frame lasts 100 ms of the client's clock however long it takes to draw: a
+    // jump's arc spans frames that can be seen, and a walk's step (0.25) stays well within the
+    // ladder's 0.6 reach.
+    d.FixFrames(100);
 
     // The pointer over the meadow, away from every window: two notches of the wheel bring the eye
     // nearer.
@@ -205,33 +222,35 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     auto atWall = std::make_shared<Vec3>(0.0f);
     d.Do("after the wall", [atWall] { *atWall = OwnAt(); });
 
-    // Tab asks the server for the other movement mode.
-    d.PressKey(SDL_SCANCODE_TAB, SDLK_TAB, KeyCode::Tab);
+    // Tab asks the server for the other movement mode; its answer makes the character walk.
+    d.PressKey(SDL_SCANCODE_TAB, SDLK_TAB, KeyCode::Tab)
+        .WaitUntil("walking", [] { return Own()->RunMode == 0; });
 
-    // Up the ladder six steps ahead. The frame clock's frames are too long for a run to stop within
-    // the ladder's 0.6 reach every time, so the character is put at its foot as a walk would leave
-    // it; W then climbs to the top, where it steps off.
-    auto steppedOff = std::make_shared<float>(0.0f); // the feet above the top end when stepping off
+    // Back at the spawn, W walks the character to the ladder's foot six steps ahead, and on up the
+    // ladder to its top, where it steps off.
+    auto ends = std::make_shared<std::pair<Vec3, Vec3>>(); // the ladder's foot and head
+    auto steppedOff = std::make_shared<float>(0.0f);       // the feet above the top end when stepping off
     d.Do(
-         "at the ladder's foot",
-         []
+         "W held toward the ladder",
+         [ends]
          {
-             const SEntSadari& ladder = *TheWorldMgr->Ladders.Ladders().at(0);
+             *ends = {TheLadder().foot, TheLadder().head};
              CCharacter* own = Own();
-             own->Position[0] = ladder.foot.x;
-             own->Position[1] = ladder.foot.y + 0.9f;
-             own->Position[2] = ladder.foot.z + 0.5f;
+             own->Position[0] = mkdata::SpawnX;
+             own->Position[1] = mkdata::SpawnGroundHeight + 0.9f;
+             own->Position[2] = mkdata::SpawnZ;
+             Face(TheLadder().foot - OwnAt());
+             testkit::PushKey(SDL_SCANCODE_W, SDLK_w, true);
          },
          [] { return Own()->OnLadder == 1; })
-        .Do(
-            "W held until off the ladder", [] { testkit::PushKey(SDL_SCANCODE_W, SDLK_w, true); },
-            [steppedOff]
-            {
-                if (Own()->OnLadder)
-                    return false;
-                *steppedOff = Own()->Position[1] - 0.9f - TheWorldMgr->Ladders.Ladders().at(0)->head.y;
-                return true;
-            })
+        .WaitUntil("up and off the ladder",
+                   [steppedOff]
+                   {
+                       if (Own()->OnLadder)
+                           return false;
+                       *steppedOff = Own()->Position[1] - 0.9f - TheLadder().head.y;
+                       return true;
+                   })
         .Do(
             "W released", [] { testkit::PushKey(SDL_SCANCODE_W, SDLK_w, false); },
             [] { return !testkit::PreGameDriver::KeyboardState(KeyCode::W); })
@@ -239,9 +258,26 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
         .End();
-    EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     EXPECT_NEAR(*steppedOff, 0.0f, 1e-3f) << "stepping off, the feet are at the top end's height";
+    // The peer heard the walk reach the ladder: the entry's report (sent before the character is
+    // put on the ladder) has the feet within the 0.6 reach of the foot, six steps from the spawn;
+    // the climb's reports rise above it.
+    const auto reports = peer.Received("Char_Move");
+    auto at = [](const testkit::PeerFrame& r)
+    { return Vec3(std::stof(r.Field("x")), std::stof(r.Field("y")), std::stof(r.Field("z"))); };
+    const auto entry = std::find_if(reports.begin(), reports.end(),
+                                    [&](const testkit::PeerFrame& r) {
+                                        return (r.Int("flags") & 0x3F) == 4 &&
+                                               Distance(at(r) - Vec3(0.0f, 0.9f, 0.0f), ends->first) <= 0.6f;
+                                    });
+    ASSERT_NE(entry, reports.end()) << peer.LogText();
+    const Vec3 spawn(mkdata::SpawnX, mkdata::SpawnGroundHeight + 0.9f, mkdata::SpawnZ);
+    EXPECT_GT(Distance(at(*entry), spawn), 5.0f) << "walked there from the spawn";
+    EXPECT_TRUE(std::any_of(entry + 1, reports.end(),
+                            [&](const testkit::PeerFrame& r) { return at(r).y > at(*entry).y + 1.0f; }))
+        << "reports from up the ladder";
     EXPECT_EQ(peer.Received("Char_MoveMode").size(), 1u);
     const auto motions = peer.Received("Char_Motion");
     ASSERT_EQ(motions.size(), 3u) << peer.LogText();
