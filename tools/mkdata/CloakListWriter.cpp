@@ -44,7 +44,8 @@ struct BonePoint
 BonePoint BoneAt(const char* name)
 {
     const int32_t bone = HumanoidBone(name);
-    const std::array<float, 16>& bind = HumanoidSkeleton()[size_t(bone)].bind;
+    // The skeleton comes back by value: keep a copy of the bind matrix, not a reference into it.
+    const std::array<float, 16> bind = HumanoidSkeleton()[size_t(bone)].bind;
     return {bone, bind[12], bind[13], bind[14]};
 }
 
