@@ -4,6 +4,7 @@
 
 #include "actors/CCharacterModelSets.h"
 #include "engine/CSoundZones.h"
+#include "gamedata/CPlayerData.h"
 
 CWorldMgr* TheWorldMgr = nullptr;
 
