@@ -13,7 +13,7 @@ CAniListData::~CAniListData()
     WaitAndClear();
 }
 
-RaceShadowMeshLoad RaceShadowMeshLoader = nullptr;
+std::atomic<RaceShadowMeshLoad> RaceShadowMeshLoader{nullptr};
 
 int32_t CAniListData::Load(const char* folder, const char* name)
 {
@@ -130,8 +130,8 @@ int32_t CAniListData::LoadForRace()
         return 0;
     const std::string name = std::string(code) + "_action.ALT";
     const int32_t result = Load(folder, name.c_str());
-    if (RaceShadowMeshLoader)
-        RaceShadowMeshLoader(race, sex, jobGroup);
+    if (const RaceShadowMeshLoad load = RaceShadowMeshLoader.load())
+        load(race, sex, jobGroup);
     return result;
 }
 

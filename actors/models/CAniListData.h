@@ -15,9 +15,10 @@
 
 // Loads the shadow mesh of a race, sex and job group; the loader calls it after reading that
 // list (on its thread when it has one). The shadows live above the model files: the program
-// installs it at start-up; without it no shadow mesh is loaded with the lists.
+// installs it at start-up; without it no shadow mesh is loaded with the lists. Atomic: loader threads
+// read it while the program may remove it.
 using RaceShadowMeshLoad = bool (*)(int32_t race, int32_t sex, int32_t jobGroup);
-extern RaceShadowMeshLoad RaceShadowMeshLoader;
+extern std::atomic<RaceShadowMeshLoad> RaceShadowMeshLoader;
 
 class CAniListData
 {
