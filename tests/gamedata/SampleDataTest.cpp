@@ -58,8 +58,13 @@ TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
     EXPECT_EQ(pd.GameTables.GetItemInfo(30, 3)->SocketCount, 3);
     EXPECT_STREQ(pd.GameTables.GetItemInfo(11, 1)->Name, "Long Bow");
 
-    EXPECT_EQ(pd.GameTables.GetMonsterCount(), 10);
+    // Twelve monsters of size classes 0..11, then the two kinds without a hit reaction at 2382
+    // and 2383.
+    EXPECT_EQ(pd.GameTables.GetMonsterCount(), 2384);
     EXPECT_STREQ(pd.GameTables.GetMonsterInfo(9)->Name, "Ancient Dragon");
+    EXPECT_EQ(pd.GameTables.GetMonsterInfo(11)->Value9, 11);
+    EXPECT_STREQ(pd.GameTables.GetMonsterInfo(2382)->Name, "Stone Sentinel");
+    EXPECT_STREQ(pd.GameTables.GetMonsterInfo(2383)->Name, "Crystal Sentinel");
     EXPECT_EQ(pd.GameTables.GetSkillCount(), 374);
     EXPECT_EQ(pd.GameTables.GetSkillInfo(14, 1)->SkillKind, 1); // stored 1001
     EXPECT_EQ(pd.GameTables.GetSkillInfo(7, 3)->Ability1, 46);

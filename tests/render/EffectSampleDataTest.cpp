@@ -91,6 +91,20 @@ TEST_F(EffectSampleDataTest, RowsSpawnRunAndFinish)
     EXPECT_GT(most, 200);
 }
 
+// The ground marker makes one system from each of the eight definitions of "Point.EFT"; the quest
+// marks take sequences 0 to 3 of "Quest.EFT" (two per faction).
+TEST_F(EffectSampleDataTest, MarkerAndQuestMarkListsHoldWhatTheWorldTakes)
+{
+    ASSERT_TRUE(EffectTable[6].LoadFile("data/Effect", "Point.EFT"));
+    EXPECT_EQ(EffectTable[6].DefinitionCount, 8);
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_NE(EffectTable[6].CreateParticleSystem(i), nullptr) << i;
+    ASSERT_TRUE(EffectTable[11].LoadFile("data/Effect", "Quest.EFT"));
+    ASSERT_EQ(EffectTable[11].SequenceCount, 4);
+    for (int32_t seq = 0; seq < 4; ++seq)
+        EXPECT_FALSE(EffectTable[11].Sequences[size_t(seq)].empty()) << seq;
+}
+
 TEST_F(EffectSampleDataTest, EmitterTablesMakeWeaponCloudsEventAndWeather)
 {
     ASSERT_TRUE(WeaponSeffTable.LoadWeapon());

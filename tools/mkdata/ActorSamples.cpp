@@ -365,7 +365,9 @@ MonsterModelSource Model(int32_t index, const char* mesh, const char* texture, c
     for (int32_t s = 0; s < 9; ++s)
         m.animations[s] = kModelMotions[s];
     m.sounds[0] = sound;
-    m.effects[0] = index % 4 == 0 ? "Attack.EFT" : "";
+    // Every fourth model has all four effect lists (the last plays at its death).
+    if (index % 4 == 0)
+        m.effects = {"Attack.EFT", "LevelUp.EFT", "Start.EFT", "Portal.EFT"};
     m.meshes = {{mesh, texture}};
     m.height = 1.6f + 0.2f * float(index % 5);
     if (index % 3 == 0)

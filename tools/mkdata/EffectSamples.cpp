@@ -3,7 +3,9 @@
 // name of every list the program loads at start-up and at world entry with the reduced set,
 // its model and textures, and the four emitter tables with their textures.
 
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/EffectWriter.h"
@@ -19,7 +21,7 @@ namespace
 // clang-format off
 const char* const kListNames[] = {
     "item_L.EFT", "item_F.EFT", "item_E.EFT", "item_W.EFT", "Weather.EFT", "Attack.EFT", "Attack01.EFT",
-    "LevelUp.EFT", "Start.EFT", "Portal.EFT", "Point.EFT", "Quest.EFT", "up.EFT", "bless.EFT",
+    "LevelUp.EFT", "Start.EFT", "Portal.EFT", "up.EFT", "bless.EFT",
     "IN_mc_yellow.EFT", "IN_sb_deathly.EFT", "IN_sd_wind.EFT", "DA_self_fire.EFT", "CA_magic.EFT",
     "CA_fire.EFT", "CA_ice.EFT", "CA_piercing.EFT", "DA_area_fire.EFT", "DA_area_rock.EFT",
     "DA_area_hailstorm.EFT", "DA_area_meteor.EFT", "DA_area_shower.EFT", "DA_target_Adamage.EFT",
@@ -106,6 +108,59 @@ EftList SampleList()
 
     list.definitions = {burst, smoke, ring, emitterModel, modelParticles};
     list.sequences = {{"all", {{0, 0.0f}, {1, 0.2f}, {2, 0.5f}}}, {"model", {{3, 0.0f}, {4, 0.3f}}}};
+    return list;
+}
+
+// The ground marker of a walk by click: eight looping definitions the world creates one by one,
+// a ring of sparks turning at eight heights and speeds.
+EftList PointList()
+{
+    EftList list;
+    list.textures = {"spark.dds", "ring.bmp"};
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        EftDefinition d;
+        d.name = "marker " + std::to_string(i);
+        d.loop = 1;
+        d.motionType = 1;
+        d.orbitSpeed = 2.0f + 0.5f * float(i);
+        d.emitRateMin = d.emitRateMax = 8;
+        d.lifeMin = d.lifeMax = 1;
+        d.velocityMin = {0.5f, 0.1f * float(i), 0};
+        d.velocityMax = {0.5f, 0.1f * float(i) + 0.05f, 0};
+        d.colourKeys = {{0.4f, 1, 0.4f, 1, 0}, {0.2f, 0.8f, 0.2f, 0, 1}};
+        d.sizeKeys = {{0.15f, 0.2f, 0}};
+        d.frames = {i % 2};
+        list.definitions.push_back(d);
+    }
+    list.sequences = {
+        {"marker", {{0, 0.0f}, {1, 0.0f}, {2, 0.0f}, {3, 0.0f}, {4, 0.0f}, {5, 0.0f}, {6, 0.0f}, {7, 0.0f}}}};
+    return list;
+}
+
+// The quest marks over an NPC: sequences 0 and 1 (a quest to take, one to hand in) for faction 0,
+// 2 and 3 for faction 1; gold and blue, faint while taking and bright when handing in.
+EftList QuestList()
+{
+    EftList list;
+    list.textures = {"spark.dds"};
+    const std::array<float, 3> colours[4] = {{1, 0.8f, 0.2f}, {1, 1, 0.5f}, {0.3f, 0.5f, 1}, {0.6f, 0.8f, 1}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EftDefinition d;
+        d.name = "mark " + std::to_string(i);
+        d.loop = 1;
+        d.emitRateMin = d.emitRateMax = 20;
+        d.lifeMin = d.lifeMax = 0.8f;
+        d.velocityMin = {-0.05f, 0.3f, -0.05f};
+        d.velocityMax = {0.05f, 0.5f, 0.05f};
+        d.colourKeys = {{colours[i][0], colours[i][1], colours[i][2], 1, 0},
+                        {colours[i][0], colours[i][1], colours[i][2], 0, 0.8f}};
+        d.sizeKeys = {{0.25f, 0.3f, 0}};
+        d.frames = {0};
+        list.definitions.push_back(d);
+        list.sequences.push_back({"mark " + std::to_string(i), {{i, 0.0f}}});
+    }
     return list;
 }
 
@@ -283,6 +338,8 @@ void WriteEffects(DataFolder& folder)
     std::string list = EncodeEffectList(SampleList());
     for (const char* name : kListNames)
         folder.AddMember(std::string("data/Effect/") + name, list);
+    folder.AddMember("data/Effect/Point.EFT", EncodeEffectList(PointList()));
+    folder.AddMember("data/Effect/Quest.EFT", EncodeEffectList(QuestList()));
     folder.AddMember("data/Effect/3DE/star.3DE", EncodeEffectModel(SampleModel()));
     folder.AddMember("data/Effect/DDS/spark.dds", EncodeDds(Spark(), DdsFormat::A8R8G8B8, false));
     folder.AddMember("data/Effect/DDS/smoke.tga", EncodeTga32(Puff()));

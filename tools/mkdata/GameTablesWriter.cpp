@@ -3,6 +3,7 @@
 #include "tools/mkdata/DataFolder.h"
 
 #include <string>
+#include <utility>
 
 namespace mkdata
 {
@@ -55,7 +56,10 @@ ItemRow MakeItem(int type, int typeId)
     // The icon (cell = number - 1) and grade the interface shows; combat values for the tooltip.
     r.fixed.Set8(3, (type * 5 + typeId) % 48 + 1).Set8(30, (type + typeId) % 16);
     if ((type >= 1 && type <= 15) || (type >= 45 && type <= 65))
+    {
         r.fixed.Set16(39, 10 * typeId + type).Set16(41, 5 + typeId); // minimum attack and spread
+        r.fixed.Set16(32, 1 + type % 2);                             // attack range
+    }
     else if (type >= 16 && type <= 23)
         r.fixed.Set16(43, 8 * typeId + type);      // defence
     r.fixed.Set32(67, 100u * type + typeId);       // buy price
@@ -71,7 +75,7 @@ SkillLevelRow MakeSkillLevel(int id, int level, int kind)
     r.fixed.Set8(0, level).Set8(3, 100 + id % 11).Set16(8, id * 10 + level);
     r.fixed.Set8(18, 1).Set8(20, id % 4).Set8(21, id % 2);
     r.fixed.Set16(22, kind).Set8(44, 4).Set16(45, 5 + level).Set8(49, 1 + id % 4);
-    r.fixed.Set16(59, 30 * level);
+    r.fixed.Set16(59, 30 * level).Set8(47, 3 + id % 6); // the range byte
     return r;
 }
 
@@ -280,21 +284,30 @@ ItemTable SampleItemTable()
 
 std::vector<MonsterRow> SampleMonsters()
 {
-    static const char* const names[] = {"Field Rat",   "Forest Wolf",   "Cave Bat", "Stone Golem",
-                                        "Bandit",      "Orc Warrior",   "Fire Imp", "Frost Wraith",
-                                        "Swamp Troll", "Ancient Dragon"};
+    static const char* const names[] = {"Field Rat",   "Forest Wolf",    "Cave Bat",  "Stone Golem",
+                                        "Bandit",      "Orc Warrior",    "Fire Imp",  "Frost Wraith",
+                                        "Swamp Troll", "Ancient Dragon", "Sand Wyrm", "Sky Titan"};
     std::vector<MonsterRow> monsters;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 12; ++i)
     {
         MonsterRow r;
         r.name = names[i];
-        r.fixed.Set16(0, 1 + 8 * i).Set16(2, 100 + i).Set8(4, i % 5).Set32(5, 50u + 400u * i * i);
-        // Size class (9) 0..9, body width (10), walk interval (12) and distance (16), run interval
+        r.fixed.Set16(0, 1 + 8 * i).Set16(2, 100 + i % 10).Set8(4, i % 5).Set32(5, 50u + 400u * i * i);
+        // Size class (9) 0..11, body width (10), walk interval (12) and distance (16), run interval
         // (17) and distance (21), the attack variant mode (23). The frost wraith's walk interval
         // is 0: it is placed where the server says instead of walking.
         r.fixed.Set8(9, i).Set8(10, 2 + i % 4).Set32(12, i == 7 ? 0 : 3000).Set8(16, 5).Set32(17, 1500);
         r.fixed.Set8(21, 6 + i % 3).Set8(23, i % 4).Set8(25, 1).Set8(27, 2).Set16(29, i);
         monsters.push_back(r);
+    }
+    // Ids 2382 and 2383 are the two kinds without a hit reaction; the ids between are unused.
+    monsters.resize(2382);
+    for (const char* name : {"Stone Sentinel", "Crystal Sentinel"})
+    {
+        MonsterRow& r = monsters.emplace_back();
+        r.name = name;
+        r.fixed.Set16(0, 40).Set16(2, 60 + monsters.size() % 2).Set32(5, 5000).Set8(9, 4).Set8(10, 3);
+        r.fixed.Set32(12, 4000).Set8(16, 4).Set32(17, 2000).Set8(21, 5).Set8(23, 1).Set8(25, 1).Set8(27, 2);
     }
     return monsters;
 }
@@ -316,6 +329,10 @@ std::vector<SkillRow> SampleSkills()
         r.fixed.Set8(87, 46).Set16(88, 1);
     for (SkillLevelRow& r : skills[7])
         r.fixed.Set8(111, 1);
+    // Skills 3, 5 and 9 may be used inside a forbidding tactics zone (target types 2, 4 and 6).
+    for (auto [id, target] : {std::pair{3, 2}, std::pair{5, 4}, std::pair{9, 6}})
+        for (SkillLevelRow& r : skills[size_t(id - 1)])
+            r.fixed.Set8(21, target);
     // Skill 15: a passive stat bonus.
     for (int level = 1; level <= 9; ++level)
         skills[14][level - 1].fixed.Set8(21, 0).Set8(87, 4).Set16(88, level);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <string>
+#include <vector>
 
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/ImageWriter.h"
@@ -53,6 +54,43 @@ uint32_t FloatBits(float v)
     return std::bit_cast<uint32_t>(v);
 }
 
+// The NPCs the world singles out: kind 2 ids 52..57 carry the event emitter, kind 7 ids
+// 541..543 are drawn at a fifth of their size, and one of kind 6 has no model (index 55). They
+// walk 3 units per 1.5 s; the ids below them are plain records.
+void AddSpecialWorldNpcs(NpcQuestTable& t)
+{
+    auto fill = [&t](int kind, uint16_t last, const NpcRow& plain)
+    {
+        std::vector<NpcRow>& rows = t.byKind[kind];
+        while (rows.size() < last)
+        {
+            NpcRow& r = rows.emplace_back(plain);
+            r.id = static_cast<uint16_t>(rows.size());
+        }
+    };
+    NpcRow plain = t.byKind[2].back();
+    plain.name = "Gate Keeper";
+    fill(2, 51, plain);
+    plain = t.byKind[7].front();
+    fill(7, 540, plain);
+    auto add = [&t](int kind, uint16_t id, uint32_t model, const std::string& name)
+    {
+        NpcRow r;
+        r.kind = static_cast<uint8_t>(kind);
+        r.id = id;
+        r.values = {0u, uint32_t(kServiceNpcFace), 1500u, model};
+        r.name = name;
+        r.description = "Watches the travellers.";
+        t.byKind[kind].push_back(r);
+    };
+    for (uint16_t id = 52; id <= 57; ++id)
+        add(2, id, 20u + id % 4, "Beacon Warden " + std::to_string(id));
+    for (uint16_t id = 541; id <= 543; ++id)
+        add(7, id, 7u, "Tiny Sprite " + std::to_string(id));
+    constexpr uint32_t kNoModel = 55;
+    add(6, 2, kNoModel, "Whispering Voice");
+}
+
 } // namespace
 
 NpcQuestTable NpcDialogTable()
@@ -102,6 +140,7 @@ NpcQuestTable NpcDialogTable()
         if (q.id == kFollowUpQuest)
             q.results[0].Set8(22, 1); // the reward item needs a free bag slot
     }
+    AddSpecialWorldNpcs(t);
     return t;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/GameDataLoad.h"
 #include "engine/SAIndex.h"
 #include "render/CEffectData.h"
@@ -56,7 +58,16 @@ TEST_F(EffectRowsTest, SampleListsFillTheRowsTheProgramLoads)
     for (const EffectRowFile& r : rows)
     {
         ASSERT_EQ(LoadEffectList(r.row, "data/Effect", r.file), 1) << r.file;
+        // The ground marker's and the quest marks' lists are their own, without models; every
+        // other row holds the shared sample list.
+        const std::string file = r.file;
+        if (file == "Point.EFT" || file == "Quest.EFT")
+        {
+            EXPECT_EQ(EffectTable[r.row].DefinitionCount, file == "Point.EFT" ? 8 : 4) << r.file;
+            continue;
+        }
         EXPECT_EQ(EffectTable[r.row].DefinitionCount, 5) << r.file;
+        ASSERT_FALSE(EffectTable[r.row].Models.empty()) << r.file;
         EXPECT_NE(EffectTable[r.row].Models[0], nullptr) << r.file;
     }
     // The full set: rows without a sample file stay empty, and loading them still succeeds.

@@ -93,7 +93,7 @@ TEST_F(ServiceRequestTest, GateKeeperGetsTheRecordsDestinations)
     // A gate keeper without a record opens nothing.
     PendingUiRequest = 0;
     Frame();
-    ThePlayerData->NpcId = 40;
+    ThePlayerData->NpcId = 60; // the sample gate keepers end at 57
     PendingUiRequest = 107;
     Frame();
     EXPECT_FALSE(mgr->Npc(NpcGateKeeper));
