@@ -220,6 +220,7 @@ GfxRecordedDraw& GfxRecordingDevice::NewDraw(GfxPrimitive type, uint32_t primiti
     d.world = m_state.transform[GFX_TS_WORLD];
     d.view = m_state.transform[GFX_TS_VIEW];
     d.projection = m_state.transform[GFX_TS_PROJECTION];
+    d.markers = m_markers.size();
     m_draws.push_back(std::move(d));
     return m_draws.back();
 }

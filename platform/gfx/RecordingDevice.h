@@ -31,6 +31,7 @@ struct GfxRecordedDraw
     GfxTexture* texture0 = nullptr; // not owned; compare only
     GfxSurface* target = nullptr;   // not owned; compare only
     GfxMatrix world, view, projection;
+    size_t markers = 0; // SetMarker calls before the draw: the draw belongs to Markers()[markers - 1]
 
     // Reads a float of vertex v at a byte offset.
     float VertexFloat(uint32_t v, uint32_t offset) const;

@@ -3,15 +3,18 @@
 // the attack result at the middle of the attack, death and sinking, the NPC kinds and quest marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "actors/CMonster.h"
 #include "actors/CNpc.h"
 #include "actors/models/CMonsterData.h"
 #include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/FrameTime.h"
@@ -19,18 +22,21 @@
 #include "shell/ScreenState.h"
 #include "tests/kit/EffectRows.h"
 #include "tests/kit/SmallWorld.h"
+#include "tests/kit/SysMsgStub.h"
 #include "tests/render/RenderTestKit.h"
+#include "tests/ui/framework/RecordedQuads.h"
 #include "tools/mkdata/ActorModelWriter.h"
+#include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/SDataWriter.h"
 
 namespace
 {
 
 // Monster records: 0 the plain walker, 1 a zero walk interval, 2 size class 5, 3 a walk so short
-// that the slowest class moves backwards.
+// that the slowest class moves backwards, 4 on model 7 (alpha byte 160, no bone effects).
 std::string MonsterTable()
 {
-    std::vector<mkdata::MonsterRow> rows(4);
+    std::vector<mkdata::MonsterRow> rows(5);
     for (size_t i = 0; i < rows.size(); ++i)
     {
         mkdata::MonsterRow& r = rows[i];
@@ -41,6 +47,7 @@ std::string MonsterTable()
     rows[1].fixed.Set32(12, 0);
     rows[2].fixed.Set8(9, 5);
     rows[3].fixed.Set8(16, 1);
+    rows[4].fixed.Set16(2, 7);
     return mkdata::MonsterBody(rows);
 }
 
@@ -76,6 +83,7 @@ protected:
         CreateRenderer(true);
         mkdata::DataFolder folder;
         mkdata::WriteActorModels(folder);
+        mkdata::WriteEffects(folder); // the models' own effect lists
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
@@ -380,6 +388,249 @@ TEST_F(MonsterNpcTest, QuestMarksByFactionAndMap)
     ScreenState = StateLogin;
     n->UpdateQuestMark();
     EXPECT_EQ(n->Effects.GetCount(), 0) << "outside the world no mark";
+    ScreenState = savedState;
+}
+
+// --- Drawing on the recording backend ---
+
+class MonsterNpcDrawTest : public MonsterNpcTest
+{
+protected:
+    GfxRecordingDevice& Recorder() { return *static_cast<GfxRecordingDevice*>(TheRenderer.Device()); }
+    // The draws of one Render of the monster.
+    std::vector<GfxRecordedDraw> Drawn(CMonster& m)
+    {
+        Recorder().ClearRecording();
+        m.Render();
+        return Recorder().Draws();
+    }
+    static uint32_t FactorAlpha(const GfxRecordedDraw& d) { return d.render[GFX_RS_TEXTUREFACTOR] >> 24; }
+    static float Length3(const glm::vec4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+};
+
+TEST_F(MonsterNpcDrawTest, MonsterAlphaPathsAndTheStatesLeftBehind)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t record; // 4: the model's alpha byte is 160
+        float fade, vanish;
+        int32_t vanishing;
+        uint32_t blend, factorAlpha, alphaArg1, alphaRef;
+    };
+    // The factor's alpha is the truncated product, as the fixed-function colour takes it.
+    const Row rows[] = {
+        {"opaque", 0, 1.0f, 1.0f, 0, 0, 255, GFX_TA_TEXTURE, 0},
+        {"fading in", 0, 0.4f, 1.0f, 0, 1, uint32_t(0.4f * 255.0f), GFX_TA_TEXTURE, 0},
+        {"model alpha below the fade", 4, 1.0f, 0.5f, 0, 1, uint32_t(160.0f / 255.0f * 0.5f * 255.0f),
+         GFX_TA_TEXTURE, 0},
+        {"fade below the model alpha", 4, 0.5f, 1.0f, 0, 1, uint32_t(0.5f * 255.0f), GFX_TA_TEXTURE, 0},
+        {"vanishing", 0, 1.0f, 0.5f, 1, 1, uint32_t(0.5f * 255.0f), GFX_TA_TFACTOR, 3},
+    };
+    uint32_t id = 1;
+    for (const Row& r : rows)
+    {
+        CMonster* m = Monster(id++, r.record);
+        Settle(*m);
+        m->Fade = r.fade;
+        m->Vanish = r.vanish;
+        m->Vanishing = r.vanishing;
+        TheRenderer.Device()->SetRenderState(GFX_RS_ALPHAREF, 0);
+        const std::vector<GfxRecordedDraw> draws = Drawn(*m);
+        ASSERT_FALSE(draws.empty()) << r.name;
+        for (const GfxRecordedDraw& d : draws)
+        {
+            EXPECT_EQ(d.render[GFX_RS_ALPHABLENDENABLE], r.blend) << r.name;
+            EXPECT_EQ(d.render[GFX_RS_ALPHATESTENABLE], 1u) << r.name;
+            EXPECT_EQ(d.render[GFX_RS_ALPHAREF], r.alphaRef) << r.name;
+            if (r.blend)
+            {
+                EXPECT_EQ(FactorAlpha(d), r.factorAlpha) << r.name;
+                EXPECT_EQ(d.stage0[GFX_TSS_ALPHAARG1], r.alphaArg1) << r.name;
+            }
+        }
+        // Afterwards the stage takes texture by diffuse alpha again under an opaque white factor.
+        GfxDevice* dev = TheRenderer.Device();
+        EXPECT_EQ(dev->GetRenderState(GFX_RS_TEXTUREFACTOR), 0xFFFFFFFFu) << r.name;
+        EXPECT_EQ(dev->GetTextureStageState(0, GFX_TSS_ALPHAARG1), uint32_t(GFX_TA_TEXTURE)) << r.name;
+        EXPECT_EQ(dev->GetTextureStageState(0, GFX_TSS_ALPHAARG2), uint32_t(GFX_TA_DIFFUSE)) << r.name;
+    }
+}
+
+TEST_F(MonsterNpcDrawTest, ShakeNeverRepeatsPitchTurnsAndTheSizeClassScales)
+{
+    CMonster* m = Monster(1, 0, 3.0f);
+    Settle(*m);
+    const std::vector<GfxRecordedDraw> still = Drawn(*m);
+    ASSERT_FALSE(still.empty());
+    const glm::vec4 at = still[0].world[3];
+    EXPECT_EQ(at.x, 3.0f);
+
+    // 0.3 s of shaking at 0.05 s a frame: six frames (a seventh when the float sum leaves a
+    // little over), each moved 0.03 along one of the four directions, never the one of the frame
+    // before; then the monster stands still again.
+    m->ShakeTime = 0.3f;
+    int previous = -1, frame = 0;
+    for (; frame < 10 && m->ShakeTime > 0.0f; ++frame)
+    {
+        const std::vector<GfxRecordedDraw> draws = Drawn(*m);
+        ASSERT_FALSE(draws.empty());
+        const glm::vec4 moved = draws[0].world[3] - at;
+        const float offsets[4][2] = {{0.03f, 0}, {-0.03f, 0}, {0, 0.03f}, {0, -0.03f}};
+        int direction = -1;
+        for (int k = 0; k < 4; ++k)
+            if (std::fabs(moved.x - offsets[k][0]) < 1e-5f && std::fabs(moved.z - offsets[k][1]) < 1e-5f)
+                direction = k;
+        EXPECT_NE(direction, -1) << "frame " << frame << ": " << moved.x << " " << moved.z;
+        EXPECT_NE(direction, previous) << "frame " << frame;
+        previous = direction;
+    }
+    EXPECT_GE(frame, 6);
+    EXPECT_LE(frame, 7);
+    const std::vector<GfxRecordedDraw> after = Drawn(*m);
+    EXPECT_EQ(after[0].world[3], at);
+    EXPECT_EQ(m->ShakeTime, 0.0f);
+
+    // Pitch turns the model's up axis by the angle about its own x axis.
+    m->PitchEnabled = 1;
+    m->PitchAngle = 0.5f;
+    const std::vector<GfxRecordedDraw> pitched = Drawn(*m);
+    const glm::vec4 upFlat = still[0].world[1], upPitched = pitched[0].world[1];
+    EXPECT_NEAR(Length3(upPitched), 1.0f, 1e-5f);
+    EXPECT_NEAR(upFlat.x * upPitched.x + upFlat.y * upPitched.y + upFlat.z * upPitched.z, std::cos(0.5f),
+                1e-5f);
+
+    // Size class 5: every axis five times as long, and the height grows with it.
+    CMonster* giant = Monster(2, 2);
+    Settle(*giant);
+    const std::vector<GfxRecordedDraw> big = Drawn(*giant);
+    ASSERT_FALSE(big.empty());
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(Length3(big[0].world[axis]), 5.0f, 1e-5f) << axis;
+    EXPECT_FLOAT_EQ(giant->Height, giant->Model()->height * 5.0f + 0.2f);
+    EXPECT_FLOAT_EQ(m->Height, m->Model()->height + 0.2f);
+}
+
+TEST_F(MonsterNpcDrawTest, BoneEffectsGrowWithTheSizeAndOwnListsTakeTheModelsTextures)
+{
+    // Row 8 holds the bone effects' definitions: the sample list, whose first definition's
+    // particles are 0.2 to 0.3 across.
+    struct RowBack
+    {
+        ~RowBack()
+        {
+            EffectTable[8].Free();
+            EffectTable[8].Path[0] = 0;
+        }
+    } rowBack;
+    ASSERT_TRUE(EffectTable[8].LoadFile("data/Effect", "Attack.EFT"));
+    CMonster* plain = Monster(1, 0);
+    CMonster* giant = Monster(2, 2);
+    ASSERT_EQ(plain->ModelEffects.size(), 2u);
+    ASSERT_EQ(giant->ModelEffects.size(), 2u);
+    ASSERT_TRUE(plain->ModelEffects[0] && giant->ModelEffects[0]);
+    const ParticleSizeKey small = plain->ModelEffects[0]->SizeKeys.at(0);
+    const ParticleSizeKey grown = giant->ModelEffects[0]->SizeKeys.at(0);
+    EXPECT_FLOAT_EQ(small.minimum, 0.2f);
+    EXPECT_FLOAT_EQ(small.maximum, 0.3f);
+    EXPECT_FLOAT_EQ(grown.minimum, 1.0f);
+    EXPECT_FLOAT_EQ(grown.maximum, 1.5f);
+
+    // The death effect (own list 3) draws with the textures of the model's own list, each system
+    // the texture of its current frame.
+    Settle(*plain);
+    plain->AttachModelEffect(3);
+    ASSERT_GT(plain->Effects.GetCount(), 0);
+    for (plain->Effects.First(); !plain->Effects.AtEnd(); plain->Effects.Next())
+        EXPECT_EQ(plain->Effects.Current()->Row, 254);
+    for (int i = 0; i < 10; ++i)
+        plain->UpdateParticles();
+    Recorder().ClearRecording();
+    plain->RenderParticles();
+    const CEffectData& own = plain->Model()->effects[3];
+    std::vector<GfxTexture*> ownTextures;
+    for (const auto& t : own.Textures)
+        if (t)
+            ownTextures.push_back(t->texture);
+    ASSERT_FALSE(ownTextures.empty());
+    int textured = 0;
+    for (const GfxRecordedDraw& d : Recorder().Draws())
+        if (d.texture0)
+        {
+            ++textured;
+            EXPECT_NE(std::find(ownTextures.begin(), ownTextures.end(), d.texture0), ownTextures.end());
+        }
+    EXPECT_GT(textured, 0);
+}
+
+TEST_F(MonsterNpcDrawTest, NpcRoleLabelIsCyanFromTheNextFrame)
+{
+    testkit::SysMsgStub texts({{5161, "Keeper"}});
+    ASSERT_NE(TheRenderer.textTextureBuilder, nullptr);
+    CNpc* n = Npc(1, 3, 1);
+    Recorder().ClearRecording();
+    n->RenderName();
+    // The first frame only writes the label's texture (into a target of its own).
+    const std::vector<GfxRecordedDraw> making = Recorder().Draws();
+    ASSERT_NE(n->RoleLabel, nullptr);
+    EXPECT_EQ(n->RoleLabelHalfWidth,
+              int32_t(float(TheRenderer.textTextureBuilder->GetTextWidth("Keeper")) * 0.5f));
+    Recorder().ClearRecording();
+    n->RenderName();
+    ASSERT_EQ(Recorder().Draws().size(), 1u) << "the next frame draws it";
+    for (const GfxRecordedDraw& d : making)
+        EXPECT_NE(d.target, Recorder().Draws()[0].target) << "nothing on the screen in the first frame";
+    const std::vector<uitest::Quad> quads = uitest::RecordedQuads();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].colour, 0xFF00FFFFu);
+    GfxVector3 anchor{n->Position[0], n->Position[1], n->Position[2]}, screen{};
+    TheRenderer.Project(&screen, &anchor);
+    EXPECT_NEAR(quads[0].x, screen.x - float(n->RoleLabelHalfWidth), 1.0f);
+    EXPECT_NEAR(quads[0].y, screen.y - 15.0f, 1.0f);
+}
+
+TEST_F(MonsterNpcDrawTest, TheWorldRenderDrawsThemInTheirPasses)
+{
+    const uint8_t savedState = ScreenState;
+    ScreenState = StateWorld;
+    world.Own(1, 0.0f, 0.9f, -6.0f);
+    CMonster* m = Monster(10, 0, 2.0f);
+    CNpc* n = world.Npc(11, -2.0f, 0.0f);
+    n->NpcType = 3;
+    n->NpcId = 1;
+    n->SetType();
+    Settle(*m);
+    for (int i = 0; i < 10 && (n->MotionChangePending || !n->Model()->IsReady()); ++i)
+        n->UpdateAnimation();
+    m->Visible = n->Visible = 1;
+    m->AttachModelEffect(3);
+    for (int i = 0; i < 10; ++i)
+        m->UpdateParticles();
+    Recorder().ClearRecording();
+    TheWorldMgr->Render();
+    const std::vector<std::string>& markers = Recorder().Markers();
+    int monsterDraws = 0, npcDraws = 0, particleDraws = 0;
+    for (const GfxRecordedDraw& d : Recorder().Draws())
+    {
+        ASSERT_GT(d.markers, 0u);
+        const std::string& pass = markers[d.markers - 1];
+        const bool skinned = d.fvf == (GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1);
+        if (skinned && d.world[3].x == 2.0f)
+        {
+            ++monsterDraws;
+            EXPECT_EQ(pass, "monsters");
+        }
+        if (skinned && d.world[3].x == -2.0f)
+        {
+            ++npcDraws;
+            EXPECT_EQ(pass, "npcs");
+        }
+        // The actors' systems come last in the particle pass, after its hit-text step.
+        particleDraws += pass == "particles" || pass == "hit texts";
+    }
+    EXPECT_GT(monsterDraws, 0);
+    EXPECT_GT(npcDraws, 0);
+    EXPECT_GT(particleDraws, 0) << "the monster's death effect";
     ScreenState = savedState;
 }
 
