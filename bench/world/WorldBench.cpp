@@ -1,9 +1,10 @@
 // The world frame with a crowd, offscreen on OpenGL at 1280 x 1024. BM_WorldFrame: the world's
-// update and render of 100 characters of all sixteen sample sets in different motions, all in
-// view on the flat bench field. BM_PlainGLCharacters: the same 100 x 6 part meshes in the same
-// poses (sampled by the same animation code) drawn by plain OpenGL as the reference: one static
-// vertex buffer per mesh, a minimal skinning shader with the palette as a uniform array, one draw
-// per part, textures of the same colours and the ground as one textured quad.
+// update and render of 100 characters of all sixteen sample sets in different motions and 200
+// sample monsters walking, attacking and dying behind them, all in view on the flat bench field.
+// BM_PlainGLCharacters: the same 100 x 6 part meshes and the monsters' meshes in the same poses
+// (sampled by the same animation code) drawn by plain OpenGL as the reference: one static vertex
+// buffer per mesh, a minimal skinning shader with the palette as a uniform array, one draw per
+// part, textures of the same colours and the ground as one textured quad.
 
 #include <benchmark/benchmark.h>
 
@@ -12,23 +13,30 @@
 #include "bench/BenchSmoke.h"
 #include "bench/PlainGL.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "actors/CMonster.h"
 #include "actors/CProjectionShadow.h"
 #include "actors/CharacterRender.h"
 #include "actors/models/C3DCMesh.h"
 #include "actors/models/CAnimation.h"
+#include "actors/models/CMonsterData.h"
 #include "engine/SAIndex.h"
 #include "engine/SCamera.h"
 #include "engine/SGraphic.h"
+#include "gamedata/CPlayerData.h"
 #include "render/CGlow.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
+#include "shell/LaunchOptions.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/TerrainKit.h"
 #include "tests/world/DressedCharacterKit.h"
@@ -36,8 +44,11 @@
 #include "tools/mkdata/ArchiveWriter.h"
 #include "tools/mkdata/BenchFieldWriter.h"
 #include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/SDataWriter.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
+#include "world/CharacterWorldLink.h"
 #include "world/WorldRender.h"
 #include "world/WorldUpdate.h"
 
@@ -131,6 +142,122 @@ void StepCrowd(CWorldMgr& world)
     }
 }
 
+// The monsters: 20 x 10 a unit apart behind the crowd, of the sample records whose size classes keep them
+// under two units (0, 1, 2, 3 and 6), a third each walking to and fro, attacking and dying.
+constexpr int kMonsters = 200;
+constexpr int kMonsterColumns = 20;
+constexpr float kMonsterSpacing = 1.0f;
+constexpr int32_t kMonsterRecords[5] = {0, 1, 2, 3, 6};
+enum class MonsterRole
+{
+    Walking,
+    Attacking,
+    Dying
+};
+
+MonsterRole RoleOf(int i)
+{
+    return MonsterRole(i % 3);
+}
+
+glm::vec3 MonsterPlaceOf(int i)
+{
+    const float x = 500.0f + float(i % kMonsterColumns - kMonsterColumns / 2) * kMonsterSpacing;
+    const float z =
+        501.0f + float(kCrowd / kColumns) * kSpacing + float(i / kMonsterColumns) * kMonsterSpacing;
+    return {x, kFieldHeight, z};
+}
+
+// The sample monster table and model list the monsters read.
+bool LoadMonsterData()
+{
+    if (!ThePlayerData)
+        CreatePlayerData();
+    const std::string monsters = mkdata::MonsterBody(mkdata::SampleMonsters());
+    if (!ThePlayerData->GameTables.ParseMonsterBody(reinterpret_cast<const uint8_t*>(monsters.data()),
+                                                    monsters.size()))
+        return false;
+    ThreadedLoading = 0; // the models load at once
+    return MonsterModels.Load("data/Monster", "Monster.MON") == 1;
+}
+
+void FreeMonsterData()
+{
+    MonsterModels.models.clear();
+    MonsterModels.count = 0;
+    DestroyPlayerData();
+    ThreadedLoading = 1;
+}
+
+std::unique_ptr<CMonster> MakeMonster(int i)
+{
+    auto m = std::make_unique<CMonster>();
+    m->WorldId = uint32_t(5000 + i);
+    const glm::vec3 p = MonsterPlaceOf(i);
+    std::copy(&p.x, &p.x + 3, m->Position);
+    std::copy(&p.x, &p.x + 3, m->PredictedPosition);
+    m->SetMonster(kMonsterRecords[i % 5]); // 1 only when it made bone effects
+    if (!m->Model() || !m->Model()->IsReady())
+        return nullptr;
+    m->DetailsRequested = 1; // no details requests from the bench
+    m->Running = 0;
+    m->AnimTime = float(i % 13);
+    switch (RoleOf(i))
+    {
+    case MonsterRole::Walking:
+        m->PredictedPosition[0] += i % 2 ? 3.0f : -3.0f;
+        break;
+    case MonsterRole::Attacking:
+        m->Motion = CMonster::MotionAttack + uint32_t(i % 3);
+        m->Action = CMonster::ActionAttacking;
+        break;
+    case MonsterRole::Dying:
+        m->Dead = 1;
+        m->Motion = CMonster::MotionDeath;
+        m->Action = CMonster::ActionDead;
+        break;
+    }
+    return m;
+}
+
+// Keeps the scene steady: walkers turn back at the end of their way, attackers strike again, and
+// the dying hold their last frame without sinking out of view.
+void KeepMonstersBusy(CMonster& m, int i)
+{
+    switch (RoleOf(i))
+    {
+    case MonsterRole::Walking:
+        if (m.Action == CMonster::ActionIdle)
+            m.PredictedPosition[0] = 2.0f * MonsterPlaceOf(i).x - m.PredictedPosition[0];
+        break;
+    case MonsterRole::Attacking:
+        if (m.Action == CMonster::ActionIdle && m.SetMotion(CMonster::MotionAttack + uint32_t(i % 3)))
+            m.Action = CMonster::ActionAttacking;
+        break;
+    case MonsterRole::Dying:
+        m.DeathTime = 0.0f;
+        break;
+    }
+}
+
+bool FillMonsters(CWorldMgr& world)
+{
+    for (int i = 0; i < kMonsters; ++i)
+    {
+        std::unique_ptr<CMonster> m = MakeMonster(i);
+        if (!m || !world.AddMonster(std::move(m)))
+            return false;
+    }
+    return true;
+}
+
+void StepMonsters(CWorldMgr& world)
+{
+    for (int i = 0; i < kMonsters; ++i)
+        if (CMonster* m = world.GetMonster(uint32_t(5000 + i)))
+            KeepMonstersBusy(*m, i);
+}
+
 double CoveredShare(const std::vector<uint32_t>& px, uint32_t background)
 {
     size_t n = 0;
@@ -146,6 +273,7 @@ struct FrameOptions
     bool software = false;  // no character programs: the processor skins every part
     int32_t glowLevel = -1; // -1: no glow object
     bool shadows = false;   // SHADOW on, the nearest characters within the projected-shadow range
+    bool monsters = false;  // the 200 monsters behind the crowd
 };
 
 // Characters whose shadows are projected in the shadow runs (the rest get round ones).
@@ -205,6 +333,12 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
         state.SkipWithError("sample sets did not load");
         return;
     }
+    if (options.monsters && (!LoadMonsterData() || !FillMonsters(*world)))
+    {
+        state.SkipWithError("sample monsters did not load");
+        return;
+    }
+    InstallCharacterWorld(); // the monsters' ground height, as in the game
     const bool savedShadows = ShadowsOn;
     ShadowsOn = options.shadows;
     if (options.shadows && (!TheProjectionShadow.CreateTarget() || !TheProjectionShadow.LoadMeshes(2)))
@@ -217,6 +351,8 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     {
         UpdateGameWorld();
         StepCrowd(*world);
+        if (options.monsters)
+            StepMonsters(*world);
         if (options.shadows)
             PlaceCastersNearThePlayer(*world);
         if (TheRenderer.BeginFrame())
@@ -236,6 +372,14 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
         state.counters["covered"] = CoveredShare(px, background);
         TheRenderer.EndFrame();
     }
+    if (options.monsters)
+    {
+        int seen = 0;
+        for (int i = 0; i < kMonsters; ++i)
+            if (const CMonster* m = world->GetMonster(uint32_t(5000 + i)))
+                seen += m->Visible;
+        state.counters["monsters seen"] = seen;
+    }
     for (auto _ : state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -247,7 +391,10 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     world->Terrain.Unload();
     STerrainRenderer::Get().PreferLayerPasses(true);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
+    RemoveCharacterWorld();
     DestroyWorldMgr();
+    if (options.monsters)
+        FreeMonsterData();
     CharacterModels().ClearAll();
     TheRenderer.Destroy();
     TheRenderer.settings.Reset();
@@ -257,6 +404,7 @@ void BM_WorldFrame(benchmark::State& state)
 {
     FrameOptions options;
     options.layerPasses = state.range(0) != 0;
+    options.monsters = true;
     RunWorldFrame(state, options);
 }
 
@@ -414,6 +562,13 @@ struct ShadowTarget
     }
 };
 
+// A monster of the reference: its model's meshes posed as the world poses them.
+struct PlainMonster
+{
+    std::unique_ptr<CMonster> monster;
+    float scale = 1.0f;
+};
+
 void RunPlainGL(benchmark::State& state, bool shadows)
 {
     if (!EnterDataFolder())
@@ -439,6 +594,27 @@ void RunPlainGL(benchmark::State& state, bool shadows)
         const glm::vec3 p = PlaceOf(i) - glm::vec3(0.0f, CCharacter::ReferenceHeight, 0.0f);
         std::copy(&p.x, &p.x + 3, c->Position);
         crowd.push_back(std::move(c));
+    }
+    // The monsters join the crowd in the run BM_WorldFrame is compared with, not in the shadow run.
+    std::vector<PlainMonster> monsters;
+    if (!shadows)
+    {
+        if (!LoadMonsterData())
+        {
+            state.SkipWithError("sample monsters did not load");
+            return;
+        }
+        for (int i = 0; i < kMonsters; ++i)
+        {
+            PlainMonster m{MakeMonster(i)};
+            if (!m.monster)
+            {
+                state.SkipWithError("sample monsters did not load");
+                return;
+            }
+            m.scale = m.monster->SizeScale();
+            monsters.push_back(std::move(m));
+        }
     }
     SCamera camera;
     AimCamera(camera);
@@ -473,6 +649,14 @@ void RunPlainGL(benchmark::State& state, bool shadows)
             if (!textures.count(colour))
                 textures[colour] = CheckerTexture(colour);
         }
+    for (const PlainMonster& m : monsters)
+    {
+        const CMonsterModel& model = *m.monster->Model();
+        for (int32_t i = 0; i < model.meshCount && i < kMonsterMeshSlots; ++i)
+            if (const C3DCMesh* mesh = model.meshes[i].get(); mesh && !buffers.count(mesh))
+                buffers[mesh] = Upload(*mesh);
+    }
+    const GLuint monsterTexture = CheckerTexture(0xFF604020u);
     // The ground: one textured quad under the crowd.
     const float g = kFieldHeight;
     const SKIN_VERTEX corner = {0, g, 0, 1.0f, 0, 0, {}, 0, 1, 0, 0, 0};
@@ -574,6 +758,17 @@ void RunPlainGL(benchmark::State& state, bool shadows)
     glUseProgram(prog);
     glUniformMatrix4fv(viewProjAt, 1, GL_TRUE, &viewProjection[0][0]);
     std::vector<GfxMatrix> palette(48, GfxMatrix(1.0f));
+    // One draw of a mesh skinned by the pose's palette.
+    const auto drawSkinned = [&](const C3DCMesh& mesh, const CAnimation& pose)
+    {
+        const int32_t bones = std::min<int32_t>(mesh.boneCount, std::min(pose.boneCount, 48));
+        for (int32_t b = 0; b < bones; ++b)
+            palette[size_t(b)] = MatrixMultiply(mesh.boneOffsets[size_t(b)], pose.bones[size_t(b)].pose);
+        glUniformMatrix4fv(bonesAt, bones, GL_TRUE, &palette[0][0][0]);
+        const MeshBuffers& b = buffers[&mesh];
+        glBindVertexArray(b.vao);
+        glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    };
     FrameElapsed = kFrameTime;
     auto frame = [&]
     {
@@ -601,19 +796,35 @@ void RunPlainGL(benchmark::State& state, bool shadows)
                 const C3DCMesh* mesh = c->PartMesh[part];
                 if (!mesh)
                     continue;
-                const int32_t bones = std::min<int32_t>(mesh->boneCount, std::min(pose->boneCount, 48));
-                for (int32_t b = 0; b < bones; ++b)
-                    palette[size_t(b)] =
-                        MatrixMultiply(mesh->boneOffsets[size_t(b)], pose->bones[size_t(b)].pose);
-                glUniformMatrix4fv(bonesAt, bones, GL_TRUE, &palette[0][0][0]);
                 glBindTextureUnit(0, textures[0xFF806040u + 0x101010u * uint32_t(part)]);
-                const MeshBuffers& b = buffers[mesh];
-                glBindVertexArray(b.vao);
-                glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr);
+                drawSkinned(*mesh, *pose);
             }
             const size_t index = size_t(&c - crowd.data());
             if (index < casterMeshes.size() && casterMeshes[index])
                 castShadow(*c, *pose, *casterMeshes[index]);
+        }
+        glBindTextureUnit(0, monsterTexture);
+        for (PlainMonster& m : monsters)
+        {
+            CMonster& mob = *m.monster;
+            CMonsterModel& model = *mob.Model();
+            CAnimation* pose = model.GetAnimation(int32_t(mob.Motion));
+            if (!pose || pose->frameCount <= 0)
+                continue;
+            // Death holds its last frame; the other motions loop at 30 frames a second.
+            mob.AnimTime += FrameElapsed * 30.0f;
+            if (mob.Motion == CMonster::MotionDeath)
+                mob.AnimTime = std::min(mob.AnimTime, float(pose->frameCount));
+            while (mob.AnimTime >= float(pose->frameCount) && mob.Motion != CMonster::MotionDeath)
+                mob.AnimTime -= float(pose->frameCount);
+            pose->SamplePose(mob.AnimTime);
+            const GfxMatrix world =
+                MatrixMultiply(MatrixScaling(m.scale, m.scale, m.scale),
+                               MatrixTranslation(mob.Position[0], mob.Position[1], mob.Position[2]));
+            glUniformMatrix4fv(worldAt, 1, GL_TRUE, &world[0][0]);
+            for (int32_t i = 0; i < model.meshCount && i < kMonsterMeshSlots; ++i)
+                if (const C3DCMesh* mesh = model.meshes[i].get())
+                    drawSkinned(*mesh, *pose);
         }
         glFinish();
     };
@@ -628,6 +839,11 @@ void RunPlainGL(benchmark::State& state, bool shadows)
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     crowd.clear();
+    if (!shadows)
+    {
+        monsters.clear();
+        FreeMonsterData();
+    }
     TheProjectionShadow.FreeMeshes();
     CharacterModels().ClearAll();
     TheRenderer.Destroy();
