@@ -117,6 +117,7 @@ public:
     int32_t Dead = 0;
     uint8_t AnimSpeedClass = 3;
     uint8_t MoveSpeedClass = 2;
+    uint8_t InfoReceived = 0; // 1 once the server answered the details request
     CList<CParticleSystem> Effects;
     std::vector<std::unique_ptr<CParticleSystem>> ModelEffects;
     bool ModelEffectsMade = false;

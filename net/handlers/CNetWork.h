@@ -180,6 +180,21 @@ public:
     // Another player coming into view (the own id is the world entry's).
     void OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32_t direction, float x, float y,
                           float z, uint32_t value, uint32_t transformTarget);
+    // Monsters and NPCs coming into view, moving, their health and speed values, and leaving
+    // (CNetWorkMonsters.cpp).
+    void OnMob_Appear(uint32_t mobId, uint32_t appear, uint32_t mobType, float x, float z) override;
+    void OnMob_Remove(uint32_t mobId) override;
+    void OnMob_Delete(uint32_t mobId) override;
+    void OnMob_Move(uint32_t mobId, uint32_t mode, float x, float z) override;
+    void OnMob_Health(uint32_t mobId, uint32_t maxHp, uint32_t hp) override;
+    void OnMob_HealthChange(uint32_t mobId, int32_t hpChange) override;
+    void OnUser_MobInfo(uint32_t mobId, uint32_t hp, uint32_t value1, uint32_t value2) override;
+    void OnUser_MobTarget(uint32_t mobId, uint32_t hp) override;
+    void OnMob_0609(uint32_t mobId, uint32_t value1, uint32_t value2) override;
+    void OnNpc_Appear(uint32_t npcId, uint32_t kind, uint32_t typeId, float x, float y, float z,
+                      uint32_t direction) override;
+    void OnNpc_Remove(uint32_t npcId) override;
+    void OnNpc_Move(uint32_t npcId, uint32_t moving, float x, float y, float z) override;
     // Own character values and character values by id (CNetWorkOwnValues.cpp).
     void OnChar_ExpChangeEx(int32_t change, uint32_t bonus) override;
     void OnChar_ExpChange(int32_t change) override;

@@ -13,6 +13,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "net/handlers/FinitePosition.h"
+#include "net/handlers/ServerHeading.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
@@ -30,18 +31,6 @@ constexpr int32_t kLookSlotsSent = 8;
 bool IsOwnCharacterId(uint32_t id)
 {
     return ThePlayerData && id == ThePlayerData->OwnId;
-}
-
-// The facing of a heading in whole degrees: (-sin, 0, cos).
-void FacingFromDegrees(uint32_t degrees, float* facing)
-{
-    const float r = static_cast<float>(degrees) * 0.017453292f;
-    facing[0] = -std::sin(r);
-    facing[1] = 0.0f;
-    facing[2] = std::cos(r);
-    const float length = std::sqrt(facing[0] * facing[0] + facing[2] * facing[2]);
-    facing[0] /= length;
-    facing[2] /= length;
 }
 
 float TerrainStandingHeight(float x, float y, float z)

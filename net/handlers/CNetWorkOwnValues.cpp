@@ -9,6 +9,7 @@
 
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
+#include "net/handlers/ClampedValues.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/TextCodec.h"
 #include "shell/GlobalDefine.h"
@@ -69,11 +70,6 @@ void PlayAt(const CCharacter& c, const char* wave, float raise)
     if (TheSoundManager)
         TheSoundManager->PlaySound3D(wave, SoundVec{c.Position[0], c.Position[1] + raise, c.Position[2]},
                                      kCharacterDistance, false);
-}
-
-int32_t ClampToInt(uint32_t v)
-{
-    return int32_t(std::min<uint32_t>(v, uint32_t(std::numeric_limits<int32_t>::max())));
 }
 
 // Experience moves by a signed amount and stays inside 0 .. 2^32 - 1.
@@ -327,14 +323,9 @@ void CNetWork::OnChar_VitalsChange(uint32_t characterId, int32_t hpChange, int32
     CCharacter* c = Character(characterId);
     if (!c)
         return;
-    auto add = [](int32_t& v, int32_t d)
-    {
-        v = int32_t(std::clamp<int64_t>(int64_t(v) + d, std::numeric_limits<int32_t>::min(),
-                                        std::numeric_limits<int32_t>::max()));
-    };
-    add(c->Hp, hpChange);
-    add(c->Mp, mpChange);
-    add(c->Sp, spChange);
+    AddClamped(c->Hp, hpChange);
+    AddClamped(c->Mp, mpChange);
+    AddClamped(c->Sp, spChange);
 }
 
 void CNetWork::OnChar_Vitals(uint32_t hp, uint32_t mp, uint32_t sp)

@@ -21,6 +21,7 @@ import cipher
 import codec
 import messages
 import target_checks
+import world_actors
 
 LOGIN_PORT = 30800
 GAME_PORT = 30810
@@ -242,6 +243,7 @@ class Session:
         self.closed = False
         self.context = {"address": peer.address}
         self.cs = peer.cipher
+        self.world_actors = None  # the monsters and NPCs of the running serve_world step
 
     # --- running ---------------------------------------------------------------------------
 
@@ -616,7 +618,9 @@ class Session:
         "level", "exp_level", "exp_next", "stat_points", "skill_points"}) that die at the client's
         first attack on them (0x0503): the death (0x0606), the experience gained (0x0207) and, with
         a level, the level-up with its effect (0x051E) follow. `others` gives the looks answered for
-        the characters the script placed; the target messages are checked by target_checks."""
+        the characters the script placed; the target messages are checked by target_checks.
+        `monsters` and `npcs` (world_actors) appear at the start, walk on the move ticks and
+        answer the monster details and target requests (0x0304, 0x0305)."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -649,6 +653,9 @@ class Session:
         targets = target_checks.TargetChecks(step, ScriptError)
         # The looks of the other characters the script placed (`others`: User_Appearance fields).
         looks = {int(o["char_id"]): o for o in step.get("others", [])}
+        actors = world_actors.WorldActors(step, self._send_message)
+        self.world_actors = actors
+        actors.start()
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -657,13 +664,15 @@ class Session:
                 if until_opcode is not None:
                     raise ScriptError("no %s within %d ms" % (until, timeout))
                 break
-            if walkers and now >= next_move:
+            if (walkers or actors) and now >= next_move:
                 for walker in walkers:
                     path = walker["path"]
                     x, y, z = path[leg % len(path)]
                     self._send_message("Char_Move", {"char_id": walker["char_id"], "flags": 0x81,
                                                      "x": x, "y": y, "z": z})
                 leg += 1
+                if leg > 1:  # the first pass is the start, where the actors appeared
+                    actors.tick()
                 next_move = now + move_every
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
@@ -679,8 +688,8 @@ class Session:
                                                                       "name": "Walker%d" % who}))
             elif opcode == 0x0301:
                 self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
-            elif opcode == 0x0304:
-                self._send_message("User_MobInfo", {"mob_id": values.get("mob_id", 0), "hp": 100})
+            elif actors.on_frame(opcode, values):
+                pass
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1
                 counts["mode_changes"] += 1

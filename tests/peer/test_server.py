@@ -245,8 +245,8 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual([c.receive()[0] for _ in range(3)], [0x0105, 0x0106, 0x0112])
         c.send("Zone_CharEnter")
         self.assertEqual(c.receive()[1]["char_id"], 1001)
-        # The own skills, a buff and the quick slots, then a monster to kill.
-        self.assertEqual([c.receive()[0] for _ in range(4)], [0x0108, 0x010A, 0x010B, 0x0601])
+        # The own skills, a buff and the quick slots.
+        self.assertEqual([c.receive()[0] for _ in range(3)], [0x0108, 0x010A, 0x010B])
         c.close()
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
@@ -355,6 +355,51 @@ class HandshakeTest(PeerTestCase):
         opcode, values, _ = c.receive()
         self.assertEqual((opcode, values["char_id"], values["level"], values["exp_next"]), (0x051E, 77, 11, 3000))
         c.send("Attack_Mob", {"mob_id": 5})
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+    def test_serve_world_places_walks_answers_and_takes_away_monsters_and_npcs(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "move_every_ms": 50,
+             "monsters": [{"mob_id": 5, "mob_type": 9, "x": 10.0, "z": 20.0, "max_hp": 450, "hp": 400,
+                           "speed": [4, 3], "regen": 30, "path": [[11.0, 20.0, 1], [10.0, 20.0]],
+                           "leave_after": 3, "leave": "delete", "return_after": 1},
+                          {"mob_id": 6, "appear": 0, "x": 1.5, "z": 2.5}],
+             "npcs": [{"npc_id": 7, "kind": 1, "type_id": 2, "x": 1.0, "y": 4.0, "z": 3.0,
+                       "direction": 90, "path": [[1.0, 4.0, 5.0]], "moving": 1, "leave_after": 2}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        start = [c.receive()[:2] for _ in range(5)]
+        self.assertEqual(start, [
+            (0x0601, {"mob_id": 5, "appear": 1, "mob_type": 9, "x": 10.0, "z": 20.0}),
+            (0x0608, {"mob_id": 5, "max_hp": 450, "hp": 400}),
+            (0x0609, {"mob_id": 5, "value1": 4, "value2": 3}),
+            (0x0601, {"mob_id": 6, "appear": 0, "mob_type": 1, "x": 1.5, "z": 2.5}),
+            (0x0E01, {"npc_id": 7, "kind": 1, "type_id": 2, "x": 1.0, "y": 4.0, "z": 3.0, "direction": 90})])
+        ticks = [c.receive()[:2] for _ in range(9)]
+        self.assertEqual(ticks, [
+            (0x0603, {"mob_id": 5, "mode": 1, "x": 11.0, "z": 20.0}),
+            (0x0610, {"mob_id": 5, "hp": 30}),
+            (0x0E03, {"npc_id": 7, "moving": 1, "x": 1.0, "y": 4.0, "z": 5.0}),
+            (0x0603, {"mob_id": 5, "mode": 0, "x": 10.0, "z": 20.0}),
+            (0x0610, {"mob_id": 5, "hp": 20}),
+            (0x0E02, {"npc_id": 7}),
+            (0x0604, {"mob_id": 5}),
+            (0x0601, {"mob_id": 5, "appear": 1, "mob_type": 9, "x": 10.0, "z": 20.0}),
+            (0x0608, {"mob_id": 5, "max_hp": 450, "hp": 450})])
+        c.send("User_MobInfo", {"mob_id": 5})
+        c.send("User_MobTarget", {"mob_id": 6})
+        answers = []
+        for _ in range(50):  # moves keep coming between the answers
+            frame = c.receive()[:2]
+            answers += [frame] if frame[0] in (0x0304, 0x0305) else []
+            if len(answers) == 2:
+                break
+        self.assertEqual(answers, [(0x0304, {"mob_id": 5, "hp": 450, "value1": 4, "value2": 3}),
+                                   (0x0305, {"mob_id": 6, "hp": 100})])
         c.send("Char_EnterPortal", {"portal": 0})
         c.close()
         self.wait_finished(peer)

@@ -14,6 +14,7 @@
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/PeerFrames.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSounds.h"
@@ -77,23 +78,7 @@ public:
         PendingUiRequest = 0;
     }
     // Every message of the JSON list, encoded by the peer, through the receive path.
-    void Send(const std::string& json)
-    {
-        std::string error;
-        const std::vector<std::string> payloads = testkit::PeerCodec::Encode("server", json, &error);
-        ASSERT_FALSE(payloads.empty()) << error;
-        TollanNet_ResetForTest();
-        CipherReset();
-        TollanNet_SetReceiver(&net);
-        for (const std::string& p : payloads)
-        {
-            std::string frame{char((p.size() + 2) & 0xFF), char((p.size() + 2) >> 8)};
-            frame += p;
-            EXPECT_EQ(TollanNet_Receive(frame.data(), int32_t(frame.size())), int32_t(frame.size()));
-        }
-        TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
-    }
+    void Send(const std::string& json) { testkit::DeliverPeerMessages(net, json); }
     std::vector<uint16_t> SkillIds()
     {
         std::vector<uint16_t> ids;

@@ -1,0 +1,154 @@
+"""Monsters and NPCs of a world session (the `monsters` and `npcs` of `serve_world`): placed when the
+session starts, walked along their paths on the session's move ticks, their health and speed values
+kept and answered to the client's details (0x0304) and target (0x0305) requests, and, when a script
+asks, taken out of view and brought back.
+
+Monster keys: `mob_id`, `mob_type` (1), `appear` (1: the appear effect), `x`, `z`, `max_hp` (with it
+the health message 0x0608 follows the appearance), `hp` (`max_hp` or 100), `speed` ([animation class,
+movement class], [3, 2]; given, the speed message 0x0609 follows), `path` (list of [x, z] or [x, z,
+mode]; mode 0 walks, 1 runs, default `mode`), `every` (ticks per leg of the path, 1), `regen` (HP
+regained per tick below the maximum, each a 0x0610), `leave_after` (ticks), `leave` ("remove" 0x0602
+or "delete" 0x0604), `return_after` (ticks out of view before appearing again).
+
+NPC keys: `npc_id`, `kind` (1), `type_id` (1), `x`, `y`, `z`, `direction` (degrees), `path` (list of
+[x, y, z]), `moving` (the move's flag byte, 0), `every`, `leave_after`, `return_after`."""
+
+
+class Actor:
+    def __init__(self, spec):
+        self.spec = spec
+        self.every = max(1, int(spec.get("every", 1)))
+        self.leave_after = spec.get("leave_after")
+        self.return_after = spec.get("return_after")
+        self.ticks = 0  # ticks in the current state (in view or out of it)
+        self.leg = 0
+        self.present = True
+
+    def step(self):
+        """One tick: "leave", "return", "move" or None."""
+        self.ticks += 1
+        if self.present:
+            if self.leave_after is not None and self.ticks >= int(self.leave_after):
+                self.present, self.ticks = False, 0
+                return "leave"
+            if self.spec.get("path") and self.ticks % self.every == 0:
+                return "move"
+            return None
+        if self.return_after is not None and self.ticks >= int(self.return_after):
+            self.present, self.ticks, self.leg = True, 0, 0
+            return "return"
+        return None
+
+    def next_point(self):
+        path = self.spec["path"]
+        point = path[self.leg % len(path)]
+        self.leg += 1
+        return point
+
+
+class Monster(Actor):
+    def __init__(self, spec):
+        super().__init__(spec)
+        self.mob_id = int(spec["mob_id"])
+        self.max_hp = spec.get("max_hp")
+        self.hp = int(spec.get("hp", self.max_hp if self.max_hp is not None else 100))
+        self.speed = spec.get("speed", [3, 2])
+
+
+class Npc(Actor):
+    def __init__(self, spec):
+        super().__init__(spec)
+        self.npc_id = int(spec["npc_id"])
+
+
+class WorldActors:
+    """`send(name, fields)` sends one server message."""
+
+    def __init__(self, step, send):
+        self.send = send
+        self.monsters = {int(m["mob_id"]): Monster(m) for m in step.get("monsters", [])}
+        self.npcs = {int(n["npc_id"]): Npc(n) for n in step.get("npcs", [])}
+
+    def __bool__(self):
+        return bool(self.monsters or self.npcs)
+
+    def start(self):
+        for monster in self.monsters.values():
+            self._appear_monster(monster)
+        for npc in self.npcs.values():
+            self._appear_npc(npc)
+
+    def tick(self):
+        for monster in self.monsters.values():
+            self._step_monster(monster)
+        for npc in self.npcs.values():
+            self._step_npc(npc)
+
+    def on_frame(self, opcode, values):
+        """Answers the client's monster requests; True when the frame was one of them."""
+        if opcode not in (0x0304, 0x0305):
+            return False
+        mob_id = int(values.get("mob_id", 0))
+        monster = self.monsters.get(mob_id)
+        hp = monster.hp if monster else 100
+        if opcode == 0x0304:
+            value1, value2 = monster.speed if monster else (0, 0)
+            self.send("User_MobInfo", {"mob_id": mob_id, "hp": hp, "value1": value1, "value2": value2})
+        else:
+            self.send("User_MobTarget", {"mob_id": mob_id, "hp": hp})
+        return True
+
+    def change_health(self, mob_id, change):
+        """Moves a monster's HP by `change` (kept at 0 or above) and tells the client (0x0610)."""
+        monster = self.monsters.get(mob_id)
+        if monster is None:
+            return None
+        change = max(change, -monster.hp)
+        monster.hp += change
+        self.send("Mob_HealthChange", {"mob_id": mob_id, "hp": change})
+        return monster.hp
+
+    def _appear_monster(self, monster):
+        spec = monster.spec
+        self.send("Mob_Appear", {"mob_id": monster.mob_id, "appear": int(spec.get("appear", 1)),
+                                 "mob_type": int(spec.get("mob_type", 1)), "x": float(spec.get("x", 0.0)),
+                                 "z": float(spec.get("z", 0.0))})
+        if monster.max_hp is not None:
+            self.send("Mob_Health", {"mob_id": monster.mob_id, "max_hp": int(monster.max_hp), "hp": monster.hp})
+        if "speed" in spec:
+            self.send("Mob_0609", {"mob_id": monster.mob_id, "value1": int(monster.speed[0]),
+                                   "value2": int(monster.speed[1])})
+
+    def _step_monster(self, monster):
+        what = monster.step()
+        if what == "leave":
+            name = "Mob_Delete" if monster.spec.get("leave") == "delete" else "Mob_Remove"
+            self.send(name, {"mob_id": monster.mob_id})
+        elif what == "return":
+            self._appear_monster(monster)
+        elif what == "move":
+            point = monster.next_point()
+            mode = int(point[2]) if len(point) > 2 else int(monster.spec.get("mode", 0))
+            self.send("Mob_Move", {"mob_id": monster.mob_id, "mode": mode, "x": float(point[0]),
+                                   "z": float(point[1])})
+        regen = int(monster.spec.get("regen", 0))
+        if monster.present and regen and monster.max_hp is not None and 0 < monster.hp < int(monster.max_hp):
+            self.change_health(monster.mob_id, min(regen, int(monster.max_hp) - monster.hp))
+
+    def _appear_npc(self, npc):
+        spec = npc.spec
+        self.send("Npc_Appear", {"npc_id": npc.npc_id, "kind": int(spec.get("kind", 1)),
+                                 "type_id": int(spec.get("type_id", 1)), "x": float(spec.get("x", 0.0)),
+                                 "y": float(spec.get("y", 0.0)), "z": float(spec.get("z", 0.0)),
+                                 "direction": int(spec.get("direction", 0))})
+
+    def _step_npc(self, npc):
+        what = npc.step()
+        if what == "leave":
+            self.send("Npc_Remove", {"npc_id": npc.npc_id})
+        elif what == "return":
+            self._appear_npc(npc)
+        elif what == "move":
+            x, y, z = (float(v) for v in npc.next_point())
+            self.send("Npc_Move", {"npc_id": npc.npc_id, "moving": int(npc.spec.get("moving", 0)),
+                                   "x": x, "y": y, "z": z})
