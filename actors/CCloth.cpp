@@ -649,12 +649,17 @@ void ClothStep(CCloth& c, float dt, int32_t mode)
 
 void ClothResetToRest(CCloth& c, float x, float y, float z)
 {
+    // The rest shape is turned as the character is (the attach matrix is its world matrix while
+    // stepping): laid in the model's axes, the cape of a character facing any other way lay across
+    // its pins, and without the ground to catch it broke again every frame.
+    const GfxMatrix& m = ClothAttachMatrix;
     for (size_t i = 0; i < c.grid.size(); ++i)
     {
         CLOTH_PARTICLE& p = c.grid[i];
-        p.x = x + c.baseGrid[i].x0;
-        p.y = y + c.baseGrid[i].y0;
-        p.z = z + c.baseGrid[i].z0;
+        const float rx = c.baseGrid[i].x0, ry = c.baseGrid[i].y0, rz = c.baseGrid[i].z0;
+        p.x = x + rx * m[0][0] + ry * m[1][0] + rz * m[2][0];
+        p.y = y + rx * m[0][1] + ry * m[1][1] + rz * m[2][1];
+        p.z = z + rx * m[0][2] + ry * m[1][2] + rz * m[2][2];
         p.vx = p.vy = p.vz = 0.0f;
         p.fx = p.fy = p.fz = 0.0f;
         c.baseGrid[i].x = p.x;

@@ -136,6 +136,7 @@ void ClothSetSkeleton(CCloth& cloth, const CAnimation* animation);
 void ClothSetOffset(CCloth& cloth, float x, float y, float z);
 // Mode 0 simulates, 1 simulates without collisions, 2 snaps to the rest shape at the offset.
 void ClothStep(CCloth& cloth, float dt, int32_t mode);
+// The rest shape at (x, y, z), turned by the rotation of ClothAttachMatrix.
 void ClothResetToRest(CCloth& cloth, float x, float y, float z);
 // Draws the simulated cape through the renderer's coloured dynamic buffer.
 void ClothDraw(CCloth& cloth);

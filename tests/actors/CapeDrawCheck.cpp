@@ -101,9 +101,9 @@ protected:
 
 TEST_F(CapeDrawCheck, TheCapeHangsBehindTheBodyWithItsEmblem)
 {
-    // The sample body's toes point along its own +z, which the world matrix of a character facing
-    // +z turns to -z: its back and cape face +z.
-    const GfxVector3 behind(0.0f, 1.1f, 1.8f);
+    // The sample body faces its own -z, which the world matrix of a character facing +z turns to
+    // +z: its back and cape face -z.
+    const GfxVector3 behind(0.0f, 1.1f, -1.8f);
     std::vector<uint32_t> px;
     for (int frame = 0; frame < 120; ++frame)
         px = Frame(behind, 1.8f);
@@ -116,7 +116,7 @@ TEST_F(CapeDrawCheck, TheCapeHangsBehindTheBodyWithItsEmblem)
     {
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
         // Clear of the body: behind the back, out of the pelvis sphere (0.25 about (0, 1, 0)).
-        EXPECT_GT(p.z, 0.1f);
+        EXPECT_LT(p.z, -0.1f);
         EXPECT_GT(std::hypot(p.x, p.y - 1.0f, p.z), 0.24f);
     }
     EXPECT_GT(Count(px, kCape), 1500) << "the cape's colour fills a patch of the frame";

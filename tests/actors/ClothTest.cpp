@@ -311,6 +311,30 @@ TEST_F(ClothTest, ABrokenClothReturnsToItsRestShape)
     EXPECT_FLOAT_EQ(cloth.baseGrid[5].y, 2.0f - 0.2f);
 }
 
+TEST_F(ClothTest, TheRestShapeTurnsWithTheCharacter)
+{
+    // A character turned half round about the vertical (its world matrix while stepping): a broken
+    // cape comes back behind its pins as they are turned, not in the model's axes.
+    MakeGrid(cloth, 2, 1, 0);
+    ASSERT_EQ(ClothBuild(cloth), 1);
+    ClothSetOffset(cloth, 1.0f, 2.0f, 3.0f);
+    GfxMatrix turned(1.0f);
+    turned[0][0] = -1.0f;
+    turned[2][2] = -1.0f;
+    turned[3][1] = 25.0f;
+    ClothAttachMatrix = turned;
+    ClothPinParticle(cloth, 0); // (0, 0) 25 above (1, 0)
+    ClothAttachMatrix = turned;
+    ClothAttachMatrix[3][0] = 1.0f;
+    ClothAttachMatrix[3][1] = 2.0f;
+    ClothAttachMatrix[3][2] = 3.0f;
+    ClothStep(cloth, 0.001f, 1);
+    EXPECT_FLOAT_EQ(cloth.grid[5].x, 1.0f - 0.1f);
+    EXPECT_FLOAT_EQ(cloth.grid[5].y, 2.0f - 0.2f);
+    EXPECT_FLOAT_EQ(cloth.baseGrid[3].x, 1.0f - 0.1f);
+    EXPECT_FLOAT_EQ(cloth.baseGrid[3].z, 3.0f);
+}
+
 TEST_F(ClothTest, CoincidentParticlesAddNoForceAndNoNaN)
 {
     MakeGrid(cloth, 2, 1, 1);

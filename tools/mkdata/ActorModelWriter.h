@@ -93,6 +93,8 @@ std::string EncodeMon(const std::vector<MonsterModelSource>& models);
 std::vector<BoneSource> HumanoidSkeleton();
 // Index of a named bone of HumanoidSkeleton (-1 when there is none).
 int32_t HumanoidBone(const std::string& name);
+// The inverse of a bone's bind matrix: a skinned mesh's offset of that bone.
+std::array<float, 16> HumanoidBoneOffset(int32_t bone);
 
 // data/Character (action lists, animations, part lists, meshes, shadow meshes, textures),
 // data/Monster, data/Npc and data/Vehicle (model lists with their meshes, animations, textures).

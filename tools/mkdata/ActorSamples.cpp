@@ -22,7 +22,9 @@ struct BoneDef
 };
 
 // clang-format off
-// Every attach bone of the character code (up to 30) exists.
+// Every attach bone of the character code (up to 30) exists. The body faces -z, the way the world
+// turns a character along its heading: the toes, the weapons and the shield lie toward -z, the
+// back's attach bone toward +z.
 const BoneDef kSkeleton[] = {
     {"root", -1, 0, 0, 0},          {"pelvis", 0, 0, 1.0f, 0},      {"spine", 1, 0, 1.2f, 0},
     {"spine1", 2, 0, 1.4f, 0},      {"neck", 3, 0, 1.6f, 0},        {"head", 4, 0, 1.7f, 0},
@@ -31,11 +33,11 @@ const BoneDef kSkeleton[] = {
     {"r_clavicle", 3, -0.1f, 1.55f, 0}, {"r_upperarm", 11, -0.2f, 1.5f, 0}, {"r_forearm", 12, -0.45f, 1.5f, 0},
     {"r_hand", 13, -0.7f, 1.5f, 0}, {"r_finger", 14, -0.78f, 1.5f, 0},
     {"l_thigh", 1, 0.1f, 0.95f, 0}, {"l_calf", 16, 0.1f, 0.5f, 0},  {"l_foot", 17, 0.1f, 0.08f, 0},
-    {"l_toe", 18, 0.1f, 0.02f, 0.1f},
+    {"l_toe", 18, 0.1f, 0.02f, -0.1f},
     {"r_thigh", 1, -0.1f, 0.95f, 0}, {"r_calf", 20, -0.1f, 0.5f, 0}, {"r_foot", 21, -0.1f, 0.08f, 0},
-    {"r_toe", 22, -0.1f, 0.02f, 0.1f},
-    {"r_weapon", 14, -0.75f, 1.5f, 0.05f}, {"l_weapon", 9, 0.75f, 1.5f, 0.05f}, {"r_weapon2", 14, -0.76f, 1.5f, -0.05f},
-    {"l_shield", 8, 0.5f, 1.5f, 0.08f}, {"back", 3, 0, 1.45f, -0.15f}, {"hip_weapon", 1, 0.18f, 1.0f, 0},
+    {"r_toe", 22, -0.1f, 0.02f, -0.1f},
+    {"r_weapon", 14, -0.75f, 1.5f, -0.05f}, {"l_weapon", 9, 0.75f, 1.5f, -0.05f}, {"r_weapon2", 14, -0.76f, 1.5f, 0.05f},
+    {"l_shield", 8, 0.5f, 1.5f, -0.08f}, {"back", 3, 0, 1.45f, 0.15f}, {"hip_weapon", 1, 0.18f, 1.0f, 0},
     {"r_attach", 14, -0.74f, 1.45f, 0}, {"l_attach", 9, 0.74f, 1.45f, 0},
 };
 // clang-format on
@@ -44,6 +46,21 @@ constexpr int32_t kBones = int32_t(std::size(kSkeleton));
 std::array<float, 16> Translation(float x, float y, float z)
 {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
+
+// The neck and the head are turned half round about the vertical, so that their forward axis
+// points along the body's front: the cape is pushed out of the body against the neck's forward
+// axis.
+bool TurnedBone(int32_t bone)
+{
+    return bone == 4 || bone == 5;
+}
+
+std::array<float, 16> Bind(const BoneDef& b, bool turned)
+{
+    if (!turned)
+        return Translation(b.x, b.y, b.z);
+    return {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, b.x, b.y, b.z, 1};
 }
 
 RotationKeySource Turn(int32_t frame, float ax, float ay, float az, float angle)
@@ -108,13 +125,13 @@ AnimationSource Motion(int32_t which)
         for (int32_t f = 0; f <= n; f += 4)
             b[1].positions.push_back({f, 0, 1.0f + 0.6f * std::sin(3.1415927f * float(f) / float(n)), 0});
         break;
-    case 5: // fall over backwards
-        b[0].rotations = {Turn(0, 1, 0, 0, 0), Turn(n / 2, 1, 0, 0, -0.8f), Turn(n, 1, 0, 0, -1.5707964f)};
+    case 5: // fall over backwards (toward +z)
+        b[0].rotations = {Turn(0, 1, 0, 0, 0), Turn(n / 2, 1, 0, 0, 0.8f), Turn(n, 1, 0, 0, 1.5707964f)};
         break;
     case 6: // sit down
         b[1].positions = {{0, 0, 1.0f, 0}, {n, 0, 0.55f, 0}};
-        b[16].rotations = {Turn(0, 1, 0, 0, 0), Turn(n, 1, 0, 0, -1.5f)};
-        b[20].rotations = {Turn(0, 1, 0, 0, 0), Turn(n, 1, 0, 0, -1.5f)};
+        b[16].rotations = {Turn(0, 1, 0, 0, 0), Turn(n, 1, 0, 0, 1.5f)};
+        b[20].rotations = {Turn(0, 1, 0, 0, 0), Turn(n, 1, 0, 0, 1.5f)};
         break;
     case 7: // climb
         b[7].rotations = Swing(n, 5, 0, 0, 1, 1.4f, 0);
@@ -209,8 +226,8 @@ bool AtJoint(const PieceBox& p, const ModelVertex& v)
 SkinMeshSource Pieces(const std::vector<PieceBox>& boxes)
 {
     SkinMeshSource mesh;
-    for (const BoneDef& b : kSkeleton)
-        mesh.boneOffsets.push_back(Translation(-b.x, -b.y, -b.z));
+    for (int32_t bone = 0; bone < kBones; ++bone)
+        mesh.boneOffsets.push_back(HumanoidBoneOffset(bone));
     for (const PieceBox& p : boxes)
     {
         const ModelMeshSource box = BoxMesh(p.box, "");
@@ -402,14 +419,23 @@ void WriteModelFamily(DataFolder& folder, const std::string& data, const std::ve
 std::vector<BoneSource> HumanoidSkeleton()
 {
     std::vector<BoneSource> bones;
-    for (const BoneDef& b : kSkeleton)
+    for (int32_t bone = 0; bone < kBones; ++bone)
     {
         BoneSource s;
-        s.parent = b.parent;
-        s.bind = Translation(b.x, b.y, b.z);
+        s.parent = kSkeleton[bone].parent;
+        s.bind = Bind(kSkeleton[bone], TurnedBone(bone));
         bones.push_back(s);
     }
     return bones;
+}
+
+std::array<float, 16> HumanoidBoneOffset(int32_t bone)
+{
+    const BoneDef& b = kSkeleton[bone];
+    if (!TurnedBone(bone))
+        return Translation(-b.x, -b.y, -b.z);
+    // The inverse of the turn and then the move: p -> (p - t) R with R its own inverse.
+    return {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, b.x, -b.y, b.z, 1};
 }
 
 int32_t HumanoidBone(const std::string& name)

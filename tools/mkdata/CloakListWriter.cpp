@@ -50,11 +50,12 @@ BonePoint BoneAt(const char* name)
 }
 
 // The cape of a race's body (the sample bodies widen by 10% per race) and a variant: the top row
-// lies across the shoulders behind the back, the rest hangs down and a little back.
+// lies across the shoulders behind the back (+z: the body faces -z), the rest hangs down and a
+// little back.
 ClothGridSource CapeGrid(int32_t race, int32_t variant, GridSize size)
 {
     const float scale = 1.0f + 0.1f * float(race);
-    const float back = -(0.15f * scale + 0.05f);
+    const float back = 0.15f * scale + 0.05f;
     const float halfWidth = 0.16f * scale + 0.01f * float(variant % 4);
     const float top = 1.5f, length = 1.0f + 0.03f * float(variant);
     ClothGridSource g;
@@ -65,10 +66,11 @@ ClothGridSource CapeGrid(int32_t race, int32_t variant, GridSize size)
         {
             const float s = float(r) / float(size.rows), t = float(c) / float(size.cols);
             ClothVertexSource v;
-            // Wider at the hem, a little away from the legs.
-            v.x = (2.0f * t - 1.0f) * halfWidth * (1.0f + 0.3f * s);
+            // Wider at the hem, a little away from the legs; the first column on the body's left
+            // (+x), so the emblem reads unmirrored from behind.
+            v.x = (1.0f - 2.0f * t) * halfWidth * (1.0f + 0.3f * s);
             v.y = top - length * s;
-            v.z = back - 0.12f * s;
+            v.z = back + 0.12f * s;
             v.u = t;
             v.v = s;
             g.vertices.push_back(v);
@@ -117,9 +119,8 @@ std::string MantleMesh(int32_t race)
     const float scale = 1.0f + 0.1f * float(race);
     SkinMeshSource m;
     m.name = "mantle";
-    for (const BoneSource& b : HumanoidSkeleton())
-        m.boneOffsets.push_back(
-            {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -b.bind[12], -b.bind[13], -b.bind[14], 1});
+    for (int32_t bone = 0; bone < int32_t(HumanoidSkeleton().size()); ++bone)
+        m.boneOffsets.push_back(HumanoidBoneOffset(bone));
     const uint8_t bone = uint8_t(HumanoidBone("spine1"));
     const float r = 0.19f * scale, y0 = 1.45f, y1 = 1.6f;
     for (int32_t i = 0; i <= 8; ++i)
@@ -241,7 +242,7 @@ std::string EncodeClothData(const ClothGridSource& grid)
         for (float f : {v.x, v.y, v.z})
             PutF32(out, f);
         out.append(8, '\0');
-        for (float f : {0.0f, 0.0f, -1.0f, v.u, v.v})
+        for (float f : {0.0f, 0.0f, 1.0f, v.u, v.v})
             PutF32(out, f);
     }
     PutI32(out, int32_t(grid.indices.size() / 3));
@@ -327,11 +328,13 @@ void WriteCloakLists(DataFolder& folder)
                 folder.AddMember(base + "/3DC/" + files.back(), EncodeClothData(grids.back()));
             }
             // Model numbers 0..7: the three grids, four textures, both cloth types, the mantle on
-            // every fourth.
+            // every fourth. Type 1 only on the two coarser grids: its particle mass shrinks with
+            // rows x cols, and on the finest grid the step's fixed time slice no longer holds the
+            // springs (the cape swings up and breaks).
             std::vector<ClothEntrySource> entries;
             for (int32_t e = 0; e < 8; ++e)
-                entries.push_back(CapeEntry(grids[size_t(e % 3)], e % 3, (e + variant) % 4, (e / 2) % 2,
-                                            e % 4 == 3 ? 0 : -1));
+                entries.push_back(CapeEntry(grids[size_t(e % 3)], e % 3, (e + variant) % 4,
+                                            e % 3 == 2 ? 0 : (e / 2) % 2, e % 4 == 3 ? 0 : -1));
             folder.AddMember(base + "/" + std::to_string(variant) + "_" + kCloakCodes[code] + ".pc",
                              EncodeClothList(files, entries, {"mantle.3DC"}));
         }
