@@ -44,22 +44,24 @@ def frames(path):
         put("net_frames", message, bytes([i & 0xFF]) + b"".join(frames[:4]))
 
 
-def own_world():
-    """Streams for net_frames' populated world: the own character's values, skills, slots and effects,
-    and values of the characters the target places (ids 1 to 7), encoded by the test peer's layouts."""
+def peer_stream(*frames):
+    """Server frames (name, fields) encoded by the test peer's layouts, each with its length field."""
     sys.path.insert(0, os.path.join(HERE, "..", "peer"))
     import codec
     import messages
 
-    def stream(*frames):
-        out = b""
-        for name, fields in frames:
-            payload = codec.encode_payload(messages.find(messages.SERVER, name), fields)
-            out += struct.pack("<H", len(payload) + 2) + payload
-        return out
+    out = b""
+    for name, fields in frames:
+        payload = codec.encode_payload(messages.find(messages.SERVER, name), fields)
+        out += struct.pack("<H", len(payload) + 2) + payload
+    return out
 
+
+def own_world():
+    """Streams for net_frames' populated world: the own character's values, skills, slots and effects,
+    and values of the characters the target places (ids 1 to 7), encoded by the test peer's layouts."""
     level = dict(level=11, stat_points=5, skill_points=3, exp_level=100, exp_next=200)
-    put("net_frames", "own_values_skills", bytes([3]) + stream(
+    put("net_frames", "own_values_skills", bytes([3]) + peer_stream(
         ("Char_Skills", {"skills": [{"skill_id": 21, "level": 2}, {"skill_id": 22, "level": 1},
                                     {"skill_id": 25, "level": 1}]}),
         ("Char_ActiveBuffs", {"buffs": [{"key": 1, "skill_id": 22, "level": 1, "remaining": 60},
@@ -72,7 +74,7 @@ def own_world():
         ("Char_BuffAdd", {"char_id": 3, "skill_id": 21, "level": 1}),
         ("Char_BuffRemove", {"key": 1}),
         ("Skill_Reset", {"result": 1, "points": 4, "free": 1})))
-    put("net_frames", "own_values_characters", bytes([7]) + stream(
+    put("net_frames", "own_values_characters", bytes([7]) + peer_stream(
         ("Char_Level", dict(level, char_id=1)),
         ("Char_Level", dict(level, char_id=3)),
         ("Char_VitalMaxAll", {"char_id": 2, "max_hp": 500, "max_mp": 50, "max_sp": 50}),
@@ -85,6 +87,39 @@ def own_world():
         ("Char_0217", {"char_id": 1}),
         ("Char_021D", {"char_id": 2}),
         ("Char_EtainBless", {"faction": 1, "value": 5000})))
+
+
+def monsters_and_npcs():
+    """Streams for net_frames' populated world: monsters and NPCs appearing (new and present ids, the
+    target's monster 5 and NPC 6), moving, taking health and speed values, positions that are not
+    numbers, and leaving, encoded by the test peer's layouts."""
+    nan, inf = float("nan"), float("inf")
+    put("net_frames", "monsters", bytes([5]) + peer_stream(
+        ("Mob_Appear", {"mob_id": 8, "appear": 1, "mob_type": 1, "x": 21.0, "z": 20.0}),
+        ("Mob_Appear", {"mob_id": 5, "appear": 0, "mob_type": 2, "x": 1.0, "z": 1.0}),
+        ("Mob_Appear", {"mob_id": 9, "appear": 1, "mob_type": 65535, "x": nan, "z": 3.0}),
+        ("Mob_Move", {"mob_id": 5, "mode": 1, "x": 24.0, "z": 26.0}),
+        ("Mob_Move", {"mob_id": 8, "mode": 0, "x": 21.0, "z": 20.0}),
+        ("Mob_Move", {"mob_id": 8, "mode": 1, "x": 3.0e38, "z": -inf}),
+        ("Mob_Health", {"mob_id": 5, "max_hp": 4294967295, "hp": 400}),
+        ("Mob_HealthChange", {"mob_id": 5, "hp": -2147483648}),
+        ("Mob_HealthChange", {"mob_id": 5, "hp": -2147483648}),
+        ("User_MobInfo", {"mob_id": 8, "hp": 12, "value1": 255, "value2": 9}),
+        ("User_MobTarget", {"mob_id": 5, "hp": 7}),
+        ("Mob_0609", {"mob_id": 5, "value1": 6, "value2": 4}),
+        ("Mob_Remove", {"mob_id": 8}),
+        ("Mob_Delete", {"mob_id": 99}),
+        ("Mob_Delete", {"mob_id": 5})))
+    put("net_frames", "npcs", bytes([9]) + peer_stream(
+        ("Npc_Appear", {"npc_id": 9, "kind": 1, "type_id": 1, "x": 22.0, "y": 0.0, "z": 24.0, "direction": 270}),
+        ("Npc_Appear", {"npc_id": 6, "kind": 13, "type_id": 65535, "x": 1.0, "y": 1.0, "z": 1.0}),
+        ("Npc_Appear", {"npc_id": 10, "kind": 255, "type_id": 7, "x": 1.0, "y": inf, "z": 1.0}),
+        ("Npc_Move", {"npc_id": 6, "moving": 1, "x": 25.0, "y": 0.0, "z": 22.0}),
+        ("Npc_Move", {"npc_id": 9, "moving": 0, "x": 22.0, "y": 5.0, "z": 24.0}),
+        ("Npc_Move", {"npc_id": 9, "moving": 1, "x": nan, "y": 0.0, "z": 0.0}),
+        ("Npc_Remove", {"npc_id": 9}),
+        ("Npc_Remove", {"npc_id": 99}),
+        ("Npc_Remove", {"npc_id": 6})))
 
 
 def archive_members(root):
@@ -484,6 +519,7 @@ def main():
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     own_world()
+    monsters_and_npcs()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
     actor_models()
