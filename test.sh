@@ -148,9 +148,13 @@ format() {
 stage format "format" format
 
 # CI (.ci/run sets CLIENT_CI=1) needs no debug information in the plain build: -O2 alone costs
-# far less to compile and link. A developer's run keeps the usual RelWithDebInfo tree.
+# far less to compile and link. The test executables' own sources build with -O0 there: they are
+# two thirds of the build's compile time at -O2 and compile more than twice as fast unoptimised,
+# while the code they test keeps -O2 (and its warnings). A developer's run keeps the usual
+# RelWithDebInfo tree.
 if [ "${CLIENT_CI:-0}" = 1 ]; then
-    plain=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG")
+    plain=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+        -DCLIENT_TEST_COMPILE_OPTIONS=-O0)
 else
     plain=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi

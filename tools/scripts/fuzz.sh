@@ -38,6 +38,12 @@ limits=(-timeout=20 -rss_limit_mb=2560 -malloc_limit_mb=512 -print_final_stats=1
 build_targets() {
     [ "${FUZZ_SKIP_BUILD:-0}" = 1 ] && return 0
     local flags="-O1 -gline-tables-only"
+    # CI (CLIENT_CI=1) builds the whole tree with -O0: under both sanitizers a clean -O1 build costs
+    # more than twice as much, and CI fuzzes each target for seconds only, where the faster -O1
+    # code would gain little. A developer's fuzzing keeps -O1.
+    if [ "${CLIENT_CI:-0}" = 1 ]; then
+        flags="-O0 -gline-tables-only"
+    fi
     CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=Sanitize \
         -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" -DCLIENT_TEST_COMPILE_OPTIONS=-O0 \
         -DCLIENT_TEST_WHOLE_EXECUTABLES=ON \
