@@ -38,10 +38,12 @@ if(client_linker)
     add_link_options(-fuse-ld=${client_linker})
 endif()
 
-# Extra compile options of the test executables and their precompiled header only. The sanitizer
-# tree (tools/scripts/fuzz.sh) compiles them with -O0: the code under test keeps the tree's own
-# optimisation, and unoptimised test bodies compile in a third of the time under the sanitizers.
-set(CLIENT_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test executables")
+# Extra compile options of the test executables, their precompiled header and the benchmarks'
+# own sources only. The sanitizer tree (tools/scripts/fuzz.sh) and CI's plain tree compile them with
+# -O0: the code under test keeps the tree's own optimisation, and unoptimised test bodies compile
+# in a third of the time. (CI runs the benchmarks only as smoke tests; their figures come from a
+# developer's tree, where this is empty.)
+set(CLIENT_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test executables and benchmarks")
 
 # Each GoogleTest executable is one CTest test per test it holds, run in a process of its own. The
 # sanitizer trees of ./test.sh run each executable whole instead, as one CTest test: starting an
@@ -148,6 +150,7 @@ function(client_add_bench name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${CLIENT_TEST_COMPILE_OPTIONS})
 endfunction()
 
 # client_add_subdirs([RECURSE]): add every sub-folder below the current one that has a CMakeLists.txt.
