@@ -207,53 +207,11 @@ void BM_Frame2DPlainGL(benchmark::State& state)
     }
     // Glyph atlas of the same face and size as the renderer's default font.
     std::unique_ptr<FontFace> face = FontFace::Open("arial", 13, 400);
-    const int atlas = 512;
-    std::vector<uint8_t> atlasPx(atlas * atlas, 0);
-    struct Slot
-    {
-        int x, y;
-    };
-    std::vector<Slot> slots(128, Slot{0, 0});
-    int penX = 1, penY = 1, rowH = 0;
-    for (int c = 32; c < 127; ++c)
-    {
-        const FontGlyph& g = face->Glyph(uint32_t(c));
-        if (penX + g.width + 1 > atlas)
-        {
-            penX = 1;
-            penY += rowH + 1;
-            rowH = 0;
-        }
-        slots[size_t(c)] = {penX, penY};
-        for (int y = 0; y < g.height; ++y)
-            std::memcpy(&atlasPx[size_t(penY + y) * atlas + size_t(penX)], &g.coverage[size_t(y) * g.width],
-                        size_t(g.width));
-        penX += g.width + 1;
-        rowH = std::max(rowH, g.height);
-    }
-    GLuint glyphTex;
-    glCreateTextures(GL_TEXTURE_2D, 1, &glyphTex);
-    glTextureStorage2D(glyphTex, 1, GL_R8, atlas, atlas);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTextureSubImage2D(glyphTex, 0, 0, 0, atlas, atlas, GL_RED, GL_UNSIGNED_BYTE, atlasPx.data());
-    glTextureParameteri(glyphTex, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTextureParameteri(glyphTex, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const bench::GlyphAtlas glyphs(*face);
+    const float atlas = float(bench::GlyphAtlas::kSide);
 
-    GLuint vao, vbo;
-    glCreateVertexArrays(1, &vao);
-    glCreateBuffers(1, &vbo);
-    glVertexArrayVertexBuffer(vao, 0, vbo, 0, sizeof(PlainVertex));
-    glEnableVertexArrayAttrib(vao, 0);
-    glVertexArrayAttribFormat(vao, 0, 2, GL_FLOAT, GL_FALSE, 0);
-    glEnableVertexArrayAttrib(vao, 1);
-    glVertexArrayAttribFormat(vao, 1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 8);
-    glEnableVertexArrayAttrib(vao, 2);
-    glVertexArrayAttribFormat(vao, 2, 2, GL_FLOAT, GL_FALSE, 12);
-    for (GLuint a = 0; a < 3; ++a)
-        glVertexArrayAttribBinding(vao, a, 0);
-    glBindVertexArray(vao);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLuint vbo = 0;
+    bench::ColouredVertexArray(2, sizeof(PlainVertex), vbo);
     glViewport(0, 0, kWidth, kHeight);
 
     std::vector<PlainVertex> verts;
@@ -282,7 +240,7 @@ void BM_Frame2DPlainGL(benchmark::State& state)
             for (char ch : t.text)
             {
                 const FontGlyph& g = face->Glyph(uint32_t(uint8_t(ch)));
-                Slot s = slots[size_t(uint8_t(ch)) & 127];
+                const bench::GlyphAtlas::Slot s = glyphs.At(ch);
                 if (g.width > 0)
                     quad(float(x + g.left), float(base - g.top), float(g.width), float(g.height), 0xFFFFFFFF,
                          float(s.x) / atlas, float(s.y) / atlas, float(s.x + g.width) / atlas,
@@ -300,7 +258,7 @@ void BM_Frame2DPlainGL(benchmark::State& state)
             glDrawArrays(GL_TRIANGLES, firsts[size_t(t)], firsts[size_t(t) + 1] - firsts[size_t(t)]);
         }
         glUniform1i(glyphLoc, 1);
-        glBindTextureUnit(0, glyphTex);
+        glBindTextureUnit(0, glyphs.Texture());
         glDrawArrays(GL_TRIANGLES, firsts[kTextures], GLsizei(verts.size()) - firsts[kTextures]);
         window.Swap();
         glFinish();
