@@ -177,6 +177,10 @@ public:
     // presentation exists.
     virtual int32_t Die() { return 0; }
     virtual void PlayDamageReaction() {}
+    // The kill message of this character's death and the voice of a blow it strikes; silent until
+    // the combat presentation exists.
+    virtual void ShowKillMessage() {}
+    virtual void PlayHitVoice() {}
     // Mounts, vehicles and transformations. Until their models are made these keep what was asked
     // for (the vehicle fields, the transformation kind and number) and note each call in
     // VehicleCalls, newest last; no model is created yet.

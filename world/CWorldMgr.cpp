@@ -141,6 +141,13 @@ std::unique_ptr<CArrow> CWorldMgr::CreateArrow()
     return std::unique_ptr<CArrow>(new (std::nothrow) CArrow());
 }
 
+void CWorldMgr::AddArrow(const ArrowCall& call)
+{
+    if (ArrowCalls.size() >= ArrowCallCap)
+        ArrowCalls.erase(ArrowCalls.begin());
+    ArrowCalls.push_back(call);
+}
+
 std::unique_ptr<CMeteorSystem> CWorldMgr::CreateMeteorSystem()
 {
     return std::unique_ptr<CMeteorSystem>(new (std::nothrow) CMeteorSystem());
@@ -184,6 +191,7 @@ void CWorldMgr::ClearWorld(bool clearCharacters)
     LiveEffects.RemoveAll();
     DuelEffects.RemoveAll();
     Arrows.RemoveAll();
+    ArrowCalls.clear();
     Meteors.RemoveAll();
     HitTexts.RemoveAll();
     if (clearCharacters)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "actors/CArrow.h"
 #include "actors/CCharacter.h"
@@ -78,6 +79,23 @@ public:
     // Effects and actors in lists.
     std::unique_ptr<CArrow> CreateArrow();
     std::unique_ptr<CMeteorSystem> CreateMeteorSystem();
+    // A projectile from position toward the target. The arrows do not fly yet: each call is kept
+    // in ArrowCalls (the newest ArrowCallCap), and the combat presentation replaces this with
+    // the real projectile.
+    struct ArrowCall
+    {
+        int32_t Index, ImpactRow, ImpactIndex;
+        float Position[3];
+        int32_t Kind, ImpactRange;
+        uint32_t ShooterId;
+        int32_t TargetKind;
+        uint32_t TargetId;
+        uint16_t DamageHp, DamageMp, DamageSp;
+        uint8_t ResultKind;
+    };
+    static constexpr size_t ArrowCallCap = 64;
+    void AddArrow(const ArrowCall& call);
+    std::vector<ArrowCall> ArrowCalls;
     void AddMeteorSystem(int32_t a, int32_t b, int32_t c, int32_t row);
     // A floating number: heightOffset above -1.0 places it that far above the position, else
     // 1.2 above it.

@@ -151,7 +151,7 @@ int32_t CMonsterModel::LoadParts()
     for (int32_t m = 0; m < kMonsterMotions; ++m)
     {
         const std::string& name = animationNames[m];
-        if (name.empty() || name == "LOAD" || animations[m])
+        if (!NamesAnimation(m) || animations[m])
             continue;
         auto animation = std::make_unique<CAnimation>();
         if (animationFolder && !animation->LoadFrom(animationFolder, name.c_str()))
@@ -209,4 +209,12 @@ void CMonsterModel::ReleaseSounds()
     }
     else if (kind == 1 && !soundNames[0].empty())
         TheSoundManager->UnloadKeyedSound(index + 240, 0);
+}
+
+bool CMonsterModel::NamesAnimation(int32_t motion) const
+{
+    if (motion < 0 || motion >= kMonsterMotions)
+        return false;
+    const std::string& name = animationNames[motion];
+    return !name.empty() && name != "LOAD";
 }

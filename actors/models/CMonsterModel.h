@@ -48,6 +48,8 @@ public:
     CAnimation* GetAnimation(int32_t motion);
     // Main thread: true once the parts are loaded; the first true call makes textures and buffers.
     bool IsReady();
+    // Whether the list names an animation for motion 0..8 ("LOAD" and an empty name name none).
+    bool NamesAnimation(int32_t motion) const;
 
     int32_t LoadParts();
     static int32_t LoaderThread(CMonsterModel* model);

@@ -195,6 +195,21 @@ public:
                       uint32_t direction) override;
     void OnNpc_Remove(uint32_t npcId) override;
     void OnNpc_Move(uint32_t npcId, uint32_t moving, float x, float y, float z) override;
+    // Basic attacks, hits and deaths (CNetWorkCombat.cpp).
+    void OnAttack_User(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t hpDamage,
+                       uint32_t spDamage, uint32_t mpDamage) override;
+    void OnAttack_Mob(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t hpDamage,
+                      uint32_t spDamage, uint32_t mpDamage) override;
+    void OnMob_Attack(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t hpDamage,
+                      uint32_t spDamage, uint32_t mpDamage) override;
+    void OnNpc_AttackUser(uint32_t result, uint32_t npcId, uint32_t targetId, uint32_t hpDamage) override;
+    void OnNpc_AttackMob(uint32_t result, uint32_t npcId, uint32_t targetId, uint32_t hpDamage) override;
+    void OnChar_Death(uint32_t characterId, uint32_t killerKind, uint32_t killerId) override;
+    void OnMob_Death(uint32_t mobId, uint32_t killerKind, uint32_t killerId) override;
+    // A refused attack of the player (result 5 and up) tells why; true for a refusal. Code 5 asks
+    // the control step to attack the nearest enemy unless the class is 4 or 5, and is silent with
+    // a melee weapon.
+    bool CheckAttackResult(uint8_t charClass, uint32_t result, bool ranged);
     // Own character values and character values by id (CNetWorkOwnValues.cpp).
     void OnChar_ExpChangeEx(int32_t change, uint32_t bonus) override;
     void OnChar_ExpChange(int32_t change) override;
@@ -293,6 +308,11 @@ public:
 
 private:
     void Fatal(const char* text);
+    // The shared steps of the two character attacks and of the two NPC attacks.
+    void OnCharacterAttack(bool targetIsCharacter, uint32_t result, uint32_t attackerId, uint32_t targetId,
+                           uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage);
+    void OnNpcAttack(bool targetIsCharacter, uint32_t result, uint32_t npcId, uint32_t targetId,
+                     uint32_t hpDamage);
 
     const PacketReader* m_reportedReader = nullptr;
 };

@@ -115,7 +115,7 @@ TEST_F(SampleModelsTest, EveryModelListAndModelLoads)
             }
             ASSERT_NE(model.GetAnimation(0), nullptr);
             EXPECT_LE(model.meshes[0]->boneCount, model.GetAnimation(0)->boneCount);
-            EXPECT_EQ(model.GetAnimation(4), nullptr) << "LOAD";
+            EXPECT_EQ(model.GetAnimation(4) != nullptr, i % 2 == 1) << "odd models have a third attack";
             model.Release();
         }
 }

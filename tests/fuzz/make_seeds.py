@@ -49,7 +49,6 @@ def peer_stream(*frames):
     sys.path.insert(0, os.path.join(HERE, "..", "peer"))
     import codec
     import messages
-
     out = b""
     for name, fields in frames:
         payload = codec.encode_payload(messages.find(messages.SERVER, name), fields)
@@ -120,6 +119,28 @@ def monsters_and_npcs():
         ("Npc_Remove", {"npc_id": 9}),
         ("Npc_Remove", {"npc_id": 99}),
         ("Npc_Remove", {"npc_id": 6})))
+
+
+def combat_world():
+    """Streams of basic attacks and deaths over net_frames' world: the own character (1), characters
+    2 and 3, monster 5 and NPC 6, with attackers out of view (99), refusals and deaths."""
+    def hit(name, result, attacker, target):
+        return (name, {"result": result, "attacker": attacker, "target": target, "hp": 40, "sp": 3, "mp": 7})
+
+    put("net_frames", "combat_attacks", bytes([5]) + peer_stream(
+        *[hit("Attack_Mob", result, 1, 5) for result in range(13)],
+        hit("Attack_User", 0, 2, 1), hit("Attack_User", 1, 2, 3), hit("Attack_Mob", 0, 3, 5),
+        hit("Attack_User", 0, 99, 2), hit("Attack_Mob", 2, 99, 5),
+        hit("Mob_Attack", 1, 5, 1), hit("Mob_Attack", 0, 5, 1), hit("Mob_Attack", 0, 98, 2),
+        ("Npc_AttackUser", {"result": 0, "npc_id": 6, "target": 1, "hp": 30}),
+        ("Npc_AttackMob", {"result": 1, "npc_id": 6, "target": 5, "hp": 65535}),
+        ("Npc_AttackMob", {"result": 0, "npc_id": 97, "target": 5, "hp": 9})))
+    put("net_frames", "combat_deaths", bytes([9]) + peer_stream(
+        hit("Attack_Mob", 0, 2, 5),
+        ("Char_Death", {"char_id": 3, "killer_kind": 1, "killer_id": 2}),
+        ("Char_Death", {"char_id": 1, "killer_kind": 0, "killer_id": 5}),
+        ("Mob_Death", {"mob_id": 5, "killer_kind": 1, "killer_id": 2}),
+        ("Mob_Death", {"mob_id": 96, "killer_kind": 2, "killer_id": 6})))
 
 
 def archive_members(root):
@@ -520,6 +541,7 @@ def main():
     frames(sys.argv[1])
     own_world()
     monsters_and_npcs()
+    combat_world()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
     actor_models()

@@ -617,10 +617,14 @@ class Session:
         (plus `speed_slack`, 2.0 units). `kills` lists monsters ({"mob_id", "exp", and optionally
         "level", "exp_level", "exp_next", "stat_points", "skill_points"}) that die at the client's
         first attack on them (0x0503): the death (0x0606), the experience gained (0x0207) and, with
-        a level, the level-up with its effect (0x051E) follow. `others` gives the looks answered for
-        the characters the script placed; the target messages are checked by target_checks.
-        `monsters` and `npcs` (world_actors) appear at the start, walk on the move ticks and
-        answer the monster details and target requests (0x0304, 0x0305)."""
+        a level, the level-up with its effect (0x051E) follow. A kill with `hp` is fought instead:
+        from the first attack on, every `hit_every_ms` (1500) the own character hits it for
+        `damage` (25; 0x0503 and its health 0x0608) and, while it lives, it bites back for `bite`
+        (10; 0x0605); at zero HP it dies as above and is removed (0x0602) `remove_after_ms` (6000)
+        later. `others` gives the looks answered for the characters the script placed; the target
+        messages are checked by target_checks. `monsters` and `npcs` (world_actors) appear at the
+        start, walk on the move ticks and answer the monster details and target requests (0x0304,
+        0x0305)."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -656,6 +660,8 @@ class Session:
         actors = world_actors.WorldActors(step, self._send_message)
         self.world_actors = actors
         actors.start()
+        fights = {}
+        removals = []
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -674,6 +680,7 @@ class Session:
                 if leg > 1:  # the first pass is the start, where the actors appeared
                     actors.tick()
                 next_move = now + move_every
+            self._fight(fights, removals, char_id, now, counts)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -703,8 +710,12 @@ class Session:
             elif opcode == 0x021C:
                 counts["transforms"] += 1
             elif opcode == 0x0503 and int(values.get("mob_id", 0)) in kills:
-                counts["kills"] += 1
-                self._kill(kills.pop(int(values.get("mob_id", 0))), char_id)
+                kill = kills.pop(int(values.get("mob_id", 0)))
+                if int(kill.get("hp", 0)) > 0:
+                    fights[int(kill["mob_id"])] = {"kill": kill, "hp": int(kill["hp"]), "next": now}
+                else:
+                    counts["kills"] += 1
+                    self._kill(kill, char_id)
             elif opcode == 0x0501:
                 motion = int(values.get("flags", 0)) & 0x3F
                 heading = int(values.get("heading", 0))
@@ -744,6 +755,36 @@ class Session:
                 raise ScriptError("movement report %.2f away from the one before, %.2f allowed"
                                   % (math.hypot(x - lx, z - lz), reach))
         return (now, x, z)
+
+    def _fight(self, fights, removals, char_id, now, counts):
+        """One step of the fights the own character began: the blows that are due, the deaths at
+        zero HP and the removals of the bodies."""
+        for mob_id, fight in list(fights.items()):
+            if now < fight["next"]:
+                continue
+            kill = fight["kill"]
+            damage = int(kill.get("damage", 25))
+            self._send_message("Attack_Mob", {"result": 0, "attacker": char_id, "target": mob_id, "hp": damage})
+            fight["hp"] = max(0, fight["hp"] - damage)
+            walking = self.world_actors.monsters.get(mob_id) if self.world_actors else None
+            if walking:  # its details answers tell the same health; a dead one walks no more
+                walking.hp = fight["hp"]
+                if fight["hp"] == 0:
+                    del self.world_actors.monsters[mob_id]
+            self._send_message("Mob_Health", {"mob_id": mob_id, "max_hp": int(kill["hp"]), "hp": fight["hp"]})
+            if fight["hp"] == 0:
+                del fights[mob_id]
+                counts["kills"] += 1
+                self._kill(kill, char_id)
+                removals.append((now + int(kill.get("remove_after_ms", 6000)) / 1000.0, mob_id))
+                continue
+            self._send_message("Mob_Attack", {"result": 0, "attacker": mob_id, "target": char_id,
+                                              "hp": int(kill.get("bite", 10))})
+            fight["next"] = now + int(kill.get("hit_every_ms", 1500)) / 1000.0
+        for due, mob_id in list(removals):
+            if now >= due:
+                removals.remove((due, mob_id))
+                self._send_message("Mob_Remove", {"mob_id": mob_id})
 
     def _kill(self, kill, char_id):
         """A monster of `kills` dies by the own character: its death, the experience and a level-up."""

@@ -405,6 +405,28 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_serve_world_fights_a_monster_with_hp_until_it_dies_and_removes_it(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "min_kills": 1,
+             "kills": [{"mob_id": 5, "exp": 40, "hp": 50, "damage": 30, "bite": 12, "hit_every_ms": 10,
+                        "remove_after_ms": 10}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Attack_Mob", {"mob_id": 5})
+        got = [c.receive()[:2] for _ in range(8)]
+        hit = {"result": 0, "attacker": 77, "target": 5, "hp": 30, "sp": 0, "mp": 0}
+        self.assertEqual(got, [
+            (0x0503, hit), (0x0608, {"mob_id": 5, "max_hp": 50, "hp": 20}),
+            (0x0605, {"result": 0, "attacker": 5, "target": 77, "hp": 12, "sp": 0, "mp": 0}),
+            (0x0503, hit), (0x0608, {"mob_id": 5, "max_hp": 50, "hp": 0}),
+            (0x0606, {"mob_id": 5, "killer_kind": 1, "killer_id": 77}), (0x0207, {"change": 40}),
+            (0x0602, {"mob_id": 5})])
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_serve_world_refuses_unknown_motion_codes_and_missing_requests(self):
         for frames, error in (([("Char_Motion", {"motion": 4})], "code 4"),
                               ([], "0 motions, expected at least 1")):

@@ -381,7 +381,14 @@ MonsterModelSource Model(int32_t index, const char* mesh, const char* texture, c
     MonsterModelSource m;
     for (int32_t s = 0; s < 9; ++s)
         m.animations[s] = kModelMotions[s];
+    // Odd models have a third attack with its own sound; even ones name none ("LOAD").
+    const bool thirdAttack = index % 2 == 1;
+    if (thirdAttack)
+        m.animations[4] = "attack.ANI";
     m.sounds[0] = sound;
+    m.sounds[1] = sound;
+    if (thirdAttack)
+        m.sounds[2] = sound;
     // Every fourth model has all four effect lists (the last plays at its death).
     if (index % 4 == 0)
         m.effects = {"Attack.EFT", "LevelUp.EFT", "Start.EFT", "Portal.EFT"};

@@ -277,6 +277,7 @@ ItemTable SampleItemTable()
     types[1][0].name = "Great Sword";
     types[10][0].name = "Long Bow";
     types[10][0].fixed.Set8(32, 12).Set8(34, 4);
+    types[58][0].name = "Hunting Bow";
     types[0][0].name = "Short Sword";
     AddInterfaceItems(types);
     return types;
