@@ -208,8 +208,8 @@ bool CNetWork::CheckAttackResult(uint8_t charClass, uint32_t result, bool ranged
     return true;
 }
 
-void CNetWork::OnCharacterAttack(bool targetIsCharacter, uint32_t result, uint32_t attackerId, uint32_t targetId,
-                                 uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage)
+void CNetWork::OnCharacterAttack(bool targetIsCharacter, uint32_t result, uint32_t attackerId,
+                                 uint32_t targetId, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage)
 {
     CPlayerData* pd = ThePlayerData;
     if (!pd || !TheWorldMgr)
@@ -221,16 +221,18 @@ void CNetWork::OnCharacterAttack(bool targetIsCharacter, uint32_t result, uint32
     if (!targetIsCharacter && own && TheSoundManager && TheWorldMgr->OwnCharacter)
     {
         uint8_t type = 0, flag = 0;
-        const bool quiet = TheWorldMgr->FindTacticsZone(TheWorldMgr->OwnCharacter->Position, nullptr, type, flag) &&
-                           type == kNoBattleMusicZone;
+        const bool quiet =
+            TheWorldMgr->FindTacticsZone(TheWorldMgr->OwnCharacter->Position, nullptr, type, flag) &&
+            type == kNoBattleMusicZone;
         if (!quiet)
             TheSoundManager->PlayBattleMusic();
     }
     CCharacter* attacker = TheWorldMgr->GetCharacter(attackerId);
     CCharacter* targetCharacter = targetIsCharacter ? TheWorldMgr->GetCharacter(targetId) : nullptr;
     CMonster* targetMonster = targetIsCharacter ? nullptr : TheWorldMgr->GetMonster(targetId);
-    const float* targetPosition =
-        targetCharacter ? targetCharacter->Position : targetMonster ? targetMonster->Position : nullptr;
+    const float* targetPosition = targetCharacter ? targetCharacter->Position
+                                  : targetMonster ? targetMonster->Position
+                                                  : nullptr;
     bool ranged = false;
     if (attacker)
     {
@@ -359,8 +361,9 @@ void CNetWork::OnNpcAttack(bool targetIsCharacter, uint32_t result, uint32_t npc
         TheSoundManager->PlayKeyedSound(n->ModelIndex + kNpcSoundBase, 0,
                                         SoundVec{n->Position[0], n->Position[1], n->Position[2]},
                                         kCombatSoundRange);
-    const float* targetPosition =
-        targetCharacter ? targetCharacter->Position : targetMonster ? targetMonster->Position : nullptr;
+    const float* targetPosition = targetCharacter ? targetCharacter->Position
+                                  : targetMonster ? targetMonster->Position
+                                                  : nullptr;
     if (targetPosition)
         TurnStandingActor(*n, targetPosition);
 }

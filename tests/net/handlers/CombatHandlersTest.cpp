@@ -34,7 +34,10 @@ struct CombatShell : INetWorkInterface
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override { lines.push_back(std::to_string(type) + " " + text); }
+    void PrintChat(const char* text, int32_t type) override
+    {
+        lines.push_back(std::to_string(type) + " " + text);
+    }
     std::vector<std::string> lines;
 };
 
@@ -46,13 +49,13 @@ struct VoicedCharacter : CCharacter
     int voices = 0, killMessages = 0;
 };
 
-std::string Attack(const char* msg, uint32_t result, uint32_t attacker, uint32_t target, int hp = 30, int sp = 7,
-                   int mp = 2)
+std::string Attack(const char* msg, uint32_t result, uint32_t attacker, uint32_t target, int hp = 30,
+                   int sp = 7, int mp = 2)
 {
     return std::string("{\"msg\": \"") + msg + "\", \"fields\": {\"result\": " + std::to_string(result) +
            ", \"attacker\": " + std::to_string(attacker) + ", \"target\": " + std::to_string(target) +
-           ", \"hp\": " + std::to_string(hp) + ", \"sp\": " + std::to_string(sp) + ", \"mp\": " + std::to_string(mp) +
-           "}}";
+           ", \"hp\": " + std::to_string(hp) + ", \"sp\": " + std::to_string(sp) +
+           ", \"mp\": " + std::to_string(mp) + "}}";
 }
 
 std::string NpcAttack(const char* msg, uint32_t result, uint32_t npc, uint32_t target, int hp)
@@ -65,7 +68,8 @@ std::string NpcAttack(const char* msg, uint32_t result, uint32_t npc, uint32_t t
 std::string Death(const char* msg, const char* idField, uint32_t id, uint32_t killerKind, uint32_t killer)
 {
     return std::string("{\"msg\": \"") + msg + "\", \"fields\": {\"" + idField + "\": " + std::to_string(id) +
-           ", \"killer_kind\": " + std::to_string(killerKind) + ", \"killer_id\": " + std::to_string(killer) + "}}";
+           ", \"killer_kind\": " + std::to_string(killerKind) + ", \"killer_id\": " + std::to_string(killer) +
+           "}}";
 }
 
 class CombatHandlers : public ::testing::Test
@@ -142,7 +146,7 @@ TEST_F(CombatHandlers, RefusalsTellWhyAndStartNoSwing)
         uint16_t request;
     };
     const Case cases[] = {
-        {5, 0, 1, "", false, 5},  {5, 4, 1, "", false, 0},      {5, 5, 11, "17 m312", true, 0},
+        {5, 0, 1, "", false, 5},        {5, 4, 1, "", false, 0},       {5, 5, 11, "17 m312", true, 0},
         {5, 1, 11, "17 m312", true, 5}, {6, 0, 1, "17 m313", true, 0}, {7, 0, 1, "17 m314", true, 0},
         {8, 0, 1, "17 m315", true, 0},  {9, 0, 1, "17 m215", true, 0}, {10, 0, 1, "17 m316", true, 0},
         {11, 0, 1, "17 m317", true, 0}, {12, 0, 1, "", true, 0},       {255, 0, 11, "", true, 0},
@@ -247,7 +251,8 @@ TEST_F(CombatHandlers, OtherAttackersFollowMeleeTargetsShootArrowsAndSometimesSh
         int32_t kind;
         float y;
     };
-    const Shot shots[] = {{11, 1, 1, 11, 0.9f}, {59, 2, 0, 59, 0.9f}, {13, 1, 0, 1, 0.9f}, {13, 1, 1, 1, 0.6f}};
+    const Shot shots[] = {
+        {11, 1, 1, 11, 0.9f}, {59, 2, 0, 59, 0.9f}, {13, 1, 0, 1, 0.9f}, {13, 1, 1, 1, 0.6f}};
     for (const Shot& s : shots)
     {
         SCOPED_TRACE(int(s.type) * 10 + s.race);
@@ -362,7 +367,8 @@ TEST_F(CombatHandlers, MonsterAttacksPickTheirVariantAndTurnTowardTheTarget)
     CMonster* m = Monster(++id, 2, 0.0f, -3.0f);
     m->Moving = 1;
     m->PredictedFacing[0] = 1.0f, m->PredictedFacing[2] = 0.0f;
-    Send("[" + Attack("Mob_Attack", 0, id, 7, 10, 0, 0) + "," + Attack("Mob_Attack", 0, id, 7, 15, 0, 0) + "]");
+    Send("[" + Attack("Mob_Attack", 0, id, 7, 10, 0, 0) + "," + Attack("Mob_Attack", 0, id, 7, 15, 0, 0) +
+         "]");
     EXPECT_EQ(own->Hp, 90);
     EXPECT_EQ(m->DamageHp, 15);
     EXPECT_FLOAT_EQ(m->PredictedFacing[0], 1.0f);
@@ -433,7 +439,8 @@ TEST_F(CombatHandlers, CharacterDeathsReleaseTheirAttackers)
     // The player's own death ends the automatic action.
     TheWorldMgr->Control.ActionMode = ActionApproachMonster;
     own->Hp = 0;
-    Send("[" + Death("Char_Death", "char_id", 7, 0, 300) + "," + Death("Char_Death", "char_id", 999, 0, 1) + "]");
+    Send("[" + Death("Char_Death", "char_id", 7, 0, 300) + "," + Death("Char_Death", "char_id", 999, 0, 1) +
+         "]");
     EXPECT_EQ(TheWorldMgr->Control.ActionMode, ActionNone);
     EXPECT_EQ(own->ActionState, 4u);
 }
