@@ -104,10 +104,22 @@ TEST_F(MonsterHandlers, MovesSetTargetModeAndDirection)
     };
     // A move onto the monster's own x and z changes target and mode only.
     const Case monsterMoves[] = {
-        {R"({"msg": "Mob_Move", "fields": {"mob_id": 5, "mode": 1, "x": 13.0, "z": 24.0}})", {13, 0, 24}, 1, {0.6f, 0, 0.8f}},
-        {R"({"msg": "Mob_Move", "fields": {"mob_id": 5, "mode": 0, "x": 10.0, "z": 20.0}})", {10, 0, 20}, 0, {0.6f, 0, 0.8f}},
-        {R"({"msg": "Mob_Move", "fields": {"mob_id": 5, "mode": 1, "x": 6.0, "z": 20.0}})", {6, 0, 20}, 1, {-1, 0, 0}},
-        {R"({"msg": "Mob_Move", "fields": {"mob_id": 99, "mode": 0, "x": 1.0, "z": 1.0}})", {6, 0, 20}, 1, {-1, 0, 0}},
+        {R"({"msg": "Mob_Move", "fields": {"mob_id": 5, "mode": 1, "x": 13.0, "z": 24.0}})",
+         {13, 0, 24},
+         1,
+         {0.6f, 0, 0.8f}},
+        {R"({"msg": "Mob_Move", "fields": {"mob_id": 5, "mode": 0, "x": 10.0, "z": 20.0}})",
+         {10, 0, 20},
+         0,
+         {0.6f, 0, 0.8f}},
+        {R"({"msg": "Mob_Move", "fields": {"mob_id": 5, "mode": 1, "x": 6.0, "z": 20.0}})",
+         {6, 0, 20},
+         1,
+         {-1, 0, 0}},
+        {R"({"msg": "Mob_Move", "fields": {"mob_id": 99, "mode": 0, "x": 1.0, "z": 1.0}})",
+         {6, 0, 20},
+         1,
+         {-1, 0, 0}},
     };
     for (const Case& c : monsterMoves)
     {
@@ -119,10 +131,22 @@ TEST_F(MonsterHandlers, MovesSetTargetModeAndDirection)
         ExpectVector(m->Position, 10.0f, kGround, 20.0f, "the update walks there");
     }
     const Case npcMoves[] = {
-        {R"({"msg": "Npc_Move", "fields": {"npc_id": 8, "moving": 2, "x": 1.0, "y": 5.0, "z": 7.0}})", {1, 5, 7}, 1, {0, 0, 1}},
-        {R"({"msg": "Npc_Move", "fields": {"npc_id": 8, "moving": 0, "x": 1.0, "y": 6.0, "z": 3.0}})", {1, 6, 3}, 0, {0, 0, 1}},
-        {R"({"msg": "Npc_Move", "fields": {"npc_id": 8, "moving": 1, "x": 4.0, "y": 4.0, "z": 3.0}})", {4, 4, 3}, 1, {1, 0, 0}},
-        {R"({"msg": "Npc_Move", "fields": {"npc_id": 99, "moving": 0, "x": 9.0, "y": 9.0, "z": 9.0}})", {4, 4, 3}, 1, {1, 0, 0}},
+        {R"({"msg": "Npc_Move", "fields": {"npc_id": 8, "moving": 2, "x": 1.0, "y": 5.0, "z": 7.0}})",
+         {1, 5, 7},
+         1,
+         {0, 0, 1}},
+        {R"({"msg": "Npc_Move", "fields": {"npc_id": 8, "moving": 0, "x": 1.0, "y": 6.0, "z": 3.0}})",
+         {1, 6, 3},
+         0,
+         {0, 0, 1}},
+        {R"({"msg": "Npc_Move", "fields": {"npc_id": 8, "moving": 1, "x": 4.0, "y": 4.0, "z": 3.0}})",
+         {4, 4, 3},
+         1,
+         {1, 0, 0}},
+        {R"({"msg": "Npc_Move", "fields": {"npc_id": 99, "moving": 0, "x": 9.0, "y": 9.0, "z": 9.0}})",
+         {4, 4, 3},
+         1,
+         {1, 0, 0}},
     };
     for (const Case& c : npcMoves)
     {
@@ -151,13 +175,15 @@ TEST_F(MonsterHandlers, HealthAndSpeedValues)
         int64_t change;
         int32_t after;
     };
-    const Change changes[] = {{400, -150, 250},         {100, -250, -150},         {kIntMax - 1, 5, kIntMax},
-                              {kIntMin + 3, -10, kIntMin}, {0, kIntMin, kIntMin},  {kIntMin, kIntMax, -1},
+    const Change changes[] = {{400, -150, 250},           {100, -250, -150},
+                              {kIntMax - 1, 5, kIntMax},  {kIntMin + 3, -10, kIntMin},
+                              {0, kIntMin, kIntMin},      {kIntMin, kIntMax, -1},
                               {kIntMax, kIntMax, kIntMax}};
     for (const Change& c : changes)
     {
         m->Energy = c.before;
-        Send(R"({"msg": "Mob_HealthChange", "fields": {"mob_id": 5, "hp": )" + std::to_string(c.change) + "}}");
+        Send(R"({"msg": "Mob_HealthChange", "fields": {"mob_id": 5, "hp": )" + std::to_string(c.change) +
+             "}}");
         EXPECT_EQ(m->Energy, c.after) << c.before << " + " << c.change;
     }
 
@@ -182,7 +208,8 @@ TEST_F(MonsterHandlers, HealthAndSpeedValues)
 TEST_F(MonsterHandlers, AnNpcAppearsOnceWithItsRecordAndQuestMark)
 {
     player->QuestMarkAnswer = 2;
-    Send(R"([{"msg": "Npc_Appear", "fields": {"npc_id": 8, "kind": 1, "type_id": 1, "x": 1.0, "y": 4.5, "z": 3.0, "direction": 90}},
+    Send(
+        R"([{"msg": "Npc_Appear", "fields": {"npc_id": 8, "kind": 1, "type_id": 1, "x": 1.0, "y": 4.5, "z": 3.0, "direction": 90}},
              {"msg": "Npc_Appear", "fields": {"npc_id": 8, "kind": 2, "type_id": 1, "x": 9.0, "y": 9.0, "z": 9.0, "direction": 0}}])");
     EXPECT_EQ(world->NpcCount(), 1);
     CNpc* n = Npc(8);
