@@ -40,9 +40,9 @@ struct Cloaked
     const char* emblem;
 };
 constexpr Cloaked kCloakedOthers[] = {
-    {3101, 0, 0, 0, 3.0f, 4.0f, 24, 1, "010201230006"},   {3102, 1, 3, 1, -3.0f, 4.0f, 39, 1, "020103060012"},
-    {3103, 2, 1, 0, 6.0f, 7.5f, 39, 2, "030302001e18"},   {3104, 3, 4, 1, -6.0f, 7.5f, 24, 2, "010101120c00"},
-    {3105, 1, 0, 0, 0.0f, 24.0f, 24, 2, "020301231200"},  {3106, 0, 2, 1, 8.0f, 50.0f, 39, 2, "010302000623"},
+    {3101, 0, 0, 0, 3.0f, 4.0f, 24, 1, "010201230006"},  {3102, 1, 3, 1, -3.0f, 4.0f, 39, 1, "020103060012"},
+    {3103, 2, 1, 0, 6.0f, 7.5f, 39, 2, "030302001e18"},  {3104, 3, 4, 1, -6.0f, 7.5f, 24, 2, "010101120c00"},
+    {3105, 1, 0, 0, 0.0f, 24.0f, 24, 2, "020301231200"}, {3106, 0, 2, 1, 8.0f, 50.0f, 39, 2, "010302000623"},
 };
 
 std::string CapeNumber(float v)
@@ -56,7 +56,8 @@ std::string Looks(const Cloaked& c)
     std::string looks = R"([{"type": 0, "type_id": 0, "enchant": 0}, {"type": 17, "type_id": )" +
                         std::to_string(c.sex + 1) + R"(, "enchant": 0})";
     for (int slot = 2; slot < 7; ++slot)
-        looks += slot == 5 ? R"(, {"type": 1, "type_id": 1, "enchant": 0})" : R"(, {"type": 0, "type_id": 0, "enchant": 0})";
+        looks += slot == 5 ? R"(, {"type": 1, "type_id": 1, "enchant": 0})"
+                           : R"(, {"type": 0, "type_id": 0, "enchant": 0})";
     return looks + R"(, {"type": )" + std::to_string(c.cloakType) + R"(, "type_id": )" +
            std::to_string(c.cloakId) + R"(, "enchant": 0}])";
 }
@@ -64,24 +65,25 @@ std::string Looks(const Cloaked& c)
 std::string CapeScript()
 {
     const float y = mkdata::SpawnGroundHeight + 0.9f;
-    const std::string at = R"("x": )" + CapeNumber(mkdata::SpawnX) + R"(, "y": )" + CapeNumber(y) + R"(, "z": )" +
-                           CapeNumber(mkdata::SpawnZ);
+    const std::string at = R"("x": )" + CapeNumber(mkdata::SpawnX) + R"(, "y": )" + CapeNumber(y) +
+                           R"(, "z": )" + CapeNumber(mkdata::SpawnZ);
     std::string enters, others;
     for (const Cloaked& c : kCloakedOthers)
     {
         enters += R"({"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": )" + std::to_string(c.id) +
-                  R"(, "entry": 1, "direction": 0, "x": )" + CapeNumber(mkdata::SpawnX + c.dx) + R"(, "y": )" +
-                  CapeNumber(y) + R"(, "z": )" + CapeNumber(mkdata::SpawnZ + c.dz) + "}},\n";
+                  R"(, "entry": 1, "direction": 0, "x": )" + CapeNumber(mkdata::SpawnX + c.dx) +
+                  R"(, "y": )" + CapeNumber(y) + R"(, "z": )" + CapeNumber(mkdata::SpawnZ + c.dz) + "}},\n";
         others += std::string(others.empty() ? "" : ", ") + R"({"char_id": )" + std::to_string(c.id) +
                   R"(, "faction": 0, "race": )" + std::to_string(c.race) + R"(, "class": )" +
                   std::to_string(c.charClass) + R"(, "sex": )" + std::to_string(c.sex) +
-                  R"(, "height": 2, "name": "Cape)" + std::to_string(c.id) + R"(", "guild": "Capes", "looks": )" +
-                  Looks(c) + R"(, "emblem": ")" + c.emblem + R"("})";
+                  R"(, "height": 2, "name": "Cape)" + std::to_string(c.id) +
+                  R"(", "guild": "Capes", "looks": )" + Looks(c) + R"(, "emblem": ")" + c.emblem + R"("})";
     }
     const std::string login = createe2e::LoginSession("caped", 81, kCapeSession);
-    const std::string game = Join({R"({"port": "game", "steps": [
+    const std::string game =
+        Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 81, "session": ")",
-                                   kCapeSession, R"("}},
+              kCapeSession, R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3003, "level": 10, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Caped", "item_types": "0011000000010018",
@@ -93,16 +95,15 @@ std::string CapeScript()
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3003}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3003}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
-                                   at, R"(}},
+              at, R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3003, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3003, )",
-                                   at, R"(}},
+              at, R"(}},
 )",
-                                   enters,
-                                   R"(        {"do": "serve_world", "forever": true, "char_id": 3003, "others": [)",
-                                   others, R"(]}]})"});
+              enters, R"(        {"do": "serve_world", "forever": true, "char_id": 3003, "others": [)",
+              others, R"(]}]})"});
     return Join({R"({"timeout_ms": 180000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -123,7 +124,8 @@ bool EveryCapeReady()
 {
     if (ScreenState != StateWorld || !CapeReady(kCapeOwnId))
         return false;
-    return std::all_of(std::begin(kCloakedOthers), std::end(kCloakedOthers), [](const Cloaked& c) { return CapeReady(c.id); });
+    return std::all_of(std::begin(kCloakedOthers), std::end(kCloakedOthers),
+                       [](const Cloaked& c) { return CapeReady(c.id); });
 }
 
 // Along the character's heading (horizontal), from its position: negative is behind it.
@@ -243,7 +245,8 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
         .Do("the emblem lists loaded at start-up",
             [lists]
             {
-                *lists = TheEmblemList.Count(CEmblemList::Emblem) > 0 && TheEmblemList.Count(CEmblemList::Back) > 0 &&
+                *lists = TheEmblemList.Count(CEmblemList::Emblem) > 0 &&
+                         TheEmblemList.Count(CEmblemList::Back) > 0 &&
                          TheEmblemList.Count(CEmblemList::Front) > 0;
             })
         .FixFrames(33)
