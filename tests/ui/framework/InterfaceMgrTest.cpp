@@ -1,6 +1,8 @@
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
+#include "ui/framework/CInfoBox.h"
+#include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CursorMode.h"
 
@@ -26,6 +28,21 @@ protected:
     }
     static GfxColour Colour(const CWindow* w) { return static_cast<const CStandInWindow*>(w)->colour; }
 };
+
+// A map change deletes the manager before it makes the next one: the icon atlases go with the
+// first and come back with the second.
+TEST_F(InterfaceMgrTest, IconAtlasesGoWithTheManagerAtAMapChange)
+{
+    CInterfaceHolder holder;
+    holder.InterfaceMgr = std::make_unique<CInterfaceMgr>();
+    EXPECT_TRUE(CInfoBox::IconsLoaded());
+    holder.DeleteInterface();
+    EXPECT_FALSE(CInfoBox::IconsLoaded());
+    holder.InterfaceMgr = std::make_unique<CInterfaceMgr>();
+    EXPECT_TRUE(CInfoBox::IconsLoaded());
+    holder.DeleteInterface();
+    EXPECT_FALSE(CInfoBox::IconsLoaded());
+}
 
 TEST_F(InterfaceMgrTest, ZOrderAndIdTableAfterConstruction)
 {

@@ -7,7 +7,9 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "tests/ui/framework/InfoBoxKit.h"
+#include "tests/ui/framework/RecordedQuads.h"
 #include "ui/framework/CCursor.h"
+#include "ui/framework/DrawTipBox.h"
 #include "ui/framework/ItemTooltipSource.h"
 
 namespace
@@ -47,6 +49,9 @@ protected:
             gem.fixed.Set8(ib::Element, elements[i]).Set16(ib::MinAttack, 3).Set8(ib::Speed, 1);
             table[29].push_back(gem);
         }
+        // The tip box's images, for the boxes drawn directly.
+        for (const char* name : {"data/interface/TipBox.TGA", "data/interface/InterFace2.TGA"})
+            files[name] = rendertest::MakeTga(16, 16, 0xFFFFFFFF, 0xFFFFFFFF);
         LoadTables();
         ThePlayerData->Level = 10;
         ThePlayerData->Race = 0;
@@ -62,7 +67,7 @@ protected:
 
     // The tooltip of the item in bag 1, slot 0 through the sink.
     void Describe(uint8_t type, uint8_t typeId, const char* craft, std::initializer_list<uint8_t> gems = {},
-                  int32_t kind = 0, int32_t index = -1)
+                  int32_t kind = 0, int32_t index = -1, int32_t shopFlag = 0)
     {
         ITEM_DATA& item = ThePlayerData->Bags[1][0];
         item.Clear();
@@ -77,7 +82,7 @@ protected:
         box.shown = 1;
         box.itemType = type;
         box.itemTypeId = typeId;
-        box.ShowItemInfo(0, 1, 0, index, kind, 0, 0, Sink());
+        box.ShowItemInfo(shopFlag, 1, 0, index, kind, 0, 0, Sink());
     }
 
     CInfoBox box;
@@ -202,6 +207,111 @@ TEST_F(ItemTooltipTest, PricesByWhatIsOpen)
     Describe(26, 1, "");
     EXPECT_NE(Find("M5219 : 25"), nullptr) << AllText();
     EXPECT_EQ(Find("M5220 : 100"), nullptr);
+}
+
+// In a guild house (maps 51 and 52) a shop's price goes down by the percentage of the shop's guild
+// NPC at its level; a facility the guild may not use says so in red first.
+TEST_F(ItemTooltipTest, GuildHouseShopsDiscountByTheirNpcsLevel)
+{
+    // Shops 1..197 (the table is read by place), each the shop of guild NPC kind 1.
+    mkdata::NpcQuestTable npcs;
+    for (uint16_t id = 1; id <= 197; ++id)
+    {
+        mkdata::NpcRow shop;
+        shop.kind = 1;
+        shop.id = id;
+        shop.name = "Smith";
+        shop.values = {0, 0, 1, 0}; // guild NPC kind 1: NPC code 257
+        npcs.byKind[1].push_back(shop);
+    }
+    const std::string body = mkdata::NpcQuestBody(npcs);
+    ASSERT_TRUE(ThePlayerData->NpcFile.ParseBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    player.GuildHouseNpcs();
+    struct Case
+    {
+        const char* name;
+        uint16_t mapId, npcId;
+        uint8_t level;
+        std::vector<std::string> wanted, unwanted;
+    } cases[] = {
+        {"level 2: 15 %", 51, 7, 2, {"M8025 : 1,020", "M5220 : 1,200"}, {"M8046"}},
+        {"level 3: 20 %", 52, 7, 3, {"M8025 : 960", "M5220 : 1,200"}, {"M8046"}},
+        {"a facility the guild may not use", 51, 197, 2, {"M8046", "M8025 : 1,020"}, {}},
+        {"outside a guild house: the plain price", 1, 7, 2, {"M5220 : 1,200"}, {"M8025 : 1,020", "M8046"}},
+    };
+    for (const Case& c : cases)
+    {
+        player.GuildNpcLevel(257, c.level);
+        ThePlayerData->MapId = c.mapId;
+        ThePlayerData->NpcId = c.npcId;
+        ThePlayerData->Money = 100000;
+        Describe(1, 1, "", {}, 0, -1, 1); // the blade, priced 1,200, in a shop
+        for (const std::string& w : c.wanted)
+            EXPECT_NE(Find(w), nullptr) << c.name << ": " << w << AllText();
+        for (const std::string& u : c.unwanted)
+            EXPECT_EQ(Find(u), nullptr) << c.name << ": " << u << AllText();
+        if (const SunkLine* refused = Find("M8046"))
+        {
+            EXPECT_EQ(int(refused->r) * 65536 + refused->g * 256 + refused->b, 0xFF0000) << c.name;
+        }
+    }
+    ThePlayerData->MapId = 0;
+    ThePlayerData->NpcId = 0;
+}
+
+// With feature 39 the item worn in the same slot gets its own box: left of the main box, or to the
+// right of it when there is no room on the left.
+TEST_F(ItemTooltipTest, ComparisonBoxGoesLeftOrRightOfTheMainBox)
+{
+    LoadTipBoxTextures();
+    ASSERT_TRUE(TipBoxTexturesLoaded());
+    ITEM_DATA& worn = ThePlayerData->Bags[0][CPlayerData::GetEquipSlotForItemType(17)];
+    worn.Clear();
+    worn.Type = 17;
+    worn.TypeId = 1;
+    struct Case
+    {
+        int32_t mouseX;
+        float x; // the comparison box's left edge
+    } cases[] = {{600, 600 - 200 - 200 - 8}, {300, 300 + 8}, {100, 100 + 200 + 16}};
+    for (const Case& c : cases)
+    {
+        TheCursor.mouseX = c.mouseX;
+        Describe(17, 2, ""); // the main box through the sink, 200 wide
+        features.Set(39, true);
+        uitest::Recorder()->ClearRecording();
+        box.ShowEquippedCompare();
+        features.Set(39, false);
+        float left = 1e9f;
+        for (const uitest::Quad& q : uitest::RecordedQuads())
+            left = std::min(left, q.x);
+        EXPECT_EQ(left, c.x) << c.mouseX;
+        EXPECT_EQ(box.mainWidth, 200);
+    }
+    ReleaseTipBoxTextures();
+}
+
+// A text box shown every frame lays its text out once; a new text is laid out again.
+TEST_F(ItemTooltipTest, TextBoxLaysItsTextOutOnce)
+{
+    box.shown = 1;
+    const std::string text = "A long help text that wraps over several lines of the box, shown while the "
+                             "mouse rests on a button.";
+    box.ShowText(text.c_str());
+    ASSERT_GT(box.descriptionText.lineCount, 1);
+    // A mark a second layout would clear.
+    const int32_t lines = box.descriptionText.lineCount;
+    box.descriptionText.lineCount = 99;
+    for (int frame = 1; frame < 100; ++frame)
+    {
+        const std::string copy = text; // the same text from another buffer
+        box.ShowText(copy.c_str());
+    }
+    EXPECT_EQ(box.descriptionText.lineCount, 99);
+    box.ShowText("Short.");
+    EXPECT_EQ(box.descriptionText.lineCount, 1);
+    box.ShowText(text.c_str());
+    EXPECT_EQ(box.descriptionText.lineCount, lines);
 }
 
 TEST_F(ItemTooltipTest, RegionsNameTheBonusAndSizeTheBox)
