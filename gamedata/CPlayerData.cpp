@@ -209,6 +209,7 @@ void CPlayerData::Reset()
     // 9
     InParty = 0;
     InUnionParty = 0;
+    GuildRankHintShown = 0;
     UnionUiState = UnionUiVisible = UnionUiReady = 0;
     PriestServiceState = 0;
     PendingAction = 0;

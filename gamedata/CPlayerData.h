@@ -331,12 +331,12 @@ public:
     int16_t Ability19Bonus = 0;
     uint32_t GameTime = 0;
     GAME_TIME_PARTS GameTimeParts = {};
-    // 0 no context menu, 1 one asked for by the world control step, 2 open.
+    // 0 no context menu, 1 one asked for by the world's right click on a character (with its id
+    // in ContextMenuTarget), 2 open.
     uint8_t ContextMenuState = 0;
-    // A right click on the selected character asks for its menu: request 1 (the interface sets 2
-    // while the menu is open, 0 when it closes) for the subject's id.
-    uint8_t CharacterMenuRequest = 0;
-    uint32_t CharacterMenuSubject = 0;
+    // Set once the guild rank window's hint was shown (its key shows it once per reset).
+    uint8_t GuildRankHintShown = 0;
+    uint32_t ContextMenuTarget = 0;
     // Splits the seconds of `t` into the game calendar: a year of 12 weeks, a week of 7 days, a
     // day of six four-hour blocks.
     static void SplitGameTime(GAME_TIME_PARTS& t)

@@ -2,6 +2,7 @@
 // the selection starts its action) or walks to the clicked ground with a marker; the right click
 // on the selected character asks the interface for its menu.
 #include <cmath>
+#include <cstring>
 
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
@@ -33,11 +34,18 @@ void ShowClickRefusal(int32_t id)
         ThePlayerData->Hooks.PrintMessage(GetMsg(id), kClickRefusalType);
 }
 
-// Whether a character belongs to another guild; the context menu's rule, answered once the
-// menus exist.
-bool IsOtherGuildMember(const CCharacter&)
+// Whether a character and the own character lead two different guilds: both have a guild id, the
+// ids differ, both guild records are known and each names its character. A guild duel's menu
+// reaches such a character from farther away.
+bool IsOtherGuildMember(const CCharacter& c)
 {
-    return false;
+    const CCharacter* own = GetOwnCharacter();
+    if (!own || !ThePlayerData || c.GuildId == 0 || own->GuildId == 0 || c.GuildId == own->GuildId)
+        return false;
+    const GUILD_DATA2* theirs = ThePlayerData->GuildRanking.Lookup(c.GuildId);
+    const GUILD_DATA2* ours = ThePlayerData->GuildRanking.Lookup(own->GuildId);
+    return theirs && ours && std::strncmp(c.Name, theirs->SecondName, sizeof theirs->SecondName) == 0 &&
+           std::strncmp(own->Name, ours->SecondName, sizeof ours->SecondName) == 0;
 }
 
 } // namespace worldclicks
@@ -79,9 +87,9 @@ void CWorldMgr::RunRightClick()
         ShowClickRefusal(kTradeOpenMessage);
         return;
     }
-    pd.CharacterMenuSubject = c->Id;
+    pd.ContextMenuTarget = c->Id;
     pd.TargetKind = kClickCharacter;
-    pd.CharacterMenuRequest = 1;
+    pd.ContextMenuState = 1;
 }
 
 void CWorldMgr::RunLeftClick()

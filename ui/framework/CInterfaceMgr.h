@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/framework/CContextMenu.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CItemDetailedView.h"
@@ -18,7 +19,6 @@
 #include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/WindowIds.h"
-#include "ui/framework/standins/CContextMenu.h"
 #include "ui/framework/standins/CNoticeState.h"
 #include "ui/framework/standins/CTitleBar.h"
 #include "ui/framework/standins/CTutorial.h"
@@ -70,14 +70,6 @@ enum NpcSlot : int32_t
     kNpcSlots
 };
 
-// Context menus the frame step opens.
-enum ContextMenuKind : int32_t
-{
-    ContextMenuPicked = 0,
-    ContextMenuOwn = 1,
-    ContextMenuPartyMember = 2,
-};
-
 // Owns, orders, feeds and draws every in-game window while the player is in the world. Made at
 // world entry and at every map change (the old one deleted first), deleted when the screens are
 // torn down. Other layers read its window pointers directly; a closed window's pointer is null.
@@ -112,14 +104,24 @@ public:
     // The interface's input step, once per frame in the world: 1 when the interface used this
     // frame's mouse and keys (the world then ignores them), 0 when they are free for the world.
     int32_t Process();
-    // The hot keys of the bottom bar and the windows (so far the options key: the cancel key when
-    // nothing else used it this frame).
+    // The hot keys and the bottom bar's menu buttons: the sheets, maps and bars open and close,
+    // the cancel and options keys toggle the options window. 1 when a key or button was used.
     int32_t ProcessHotkeys();
     // The options window as a window of the z order, null while there is none.
     CWindow* OptionsWindow() const { return sheetOption ? sheetOption->Window() : nullptr; }
-    // Opens a context menu in place of an open one.
-    void OpenContextMenu(int32_t kind);
+    // Context menus, each in place of an open one: for the character the world's right click
+    // picked, for the own raid (the own status bar), for the party bars' selected member and for
+    // the raid windows' selected member. A menu that offers nothing is not kept.
+    void OpenPickedMenu();
+    void OpenOwnMenu();
+    void OpenPartySlotMenu();
+    void OpenRaidMemberMenu();
     void CloseContextMenu();
+    // Carries out a menu command for the character with id `target`, looked up again now.
+    void RunMenuCommand(int32_t id, uint32_t target);
+    // The raid whole and settings windows' results after their z-order step: 2 the member menu,
+    // 3 move the picked member onto the selected slot.
+    void RunRaidResult(const CWindow* window, int32_t result);
     // Per-frame countdowns of the active effects (nothing to count down yet).
     void UpdateTimers() {}
     void InitNoticeState() { noticeState.Init(); }
@@ -205,6 +207,8 @@ public:
     std::unique_ptr<CWindow> unionPartyWhole;
     std::unique_ptr<CWindow> unionPartyInfo;
     std::unique_ptr<CContextMenu> contextMenu;
+    // The character the inspection window is about (the last inspection command's target).
+    uint32_t inspectTarget = 0;
     std::unique_ptr<CTutorial> tutorial;
     // Modal boxes: the reset confirmation, the plain notice and the mail-account question.
     std::unique_ptr<CMessageBox> resetBox, noticeBox, mailAccountBox;
@@ -232,6 +236,12 @@ private:
     // The reset confirmation answered with OK: the second question, or the reset itself.
     void ConfirmReset();
     int32_t ProcessSlotDrag();
+    // The hot keys' window table; 1 when a key or `button` of the bottom bar was used.
+    int32_t ProcessWindowKeys(int32_t button);
+    // Opens a hidden window (its textures loaded, brought to the front) or closes a shown one.
+    void ToggleSheet(CWindow* window, IFrameWindow* frame, IFrameWindow* alongside = nullptr);
+    void ShowCommunityPage(int32_t page);
+    void ToggleOptions();
     int32_t ProcessContextMenu();
     int32_t ProcessZOrder();
     int32_t ProcessPartyWindows();

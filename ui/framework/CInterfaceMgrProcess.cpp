@@ -44,26 +44,6 @@ bool CancelKeyPressed()
 
 } // namespace
 
-void CInterfaceMgr::OpenContextMenu(int32_t kind)
-{
-    contextMenu = Make<CContextMenu>(kind);
-    if (contextMenu)
-    {
-        const UiMouseState mouse = UiMouse();
-        contextMenu->x = mouse.x;
-        contextMenu->y = mouse.y;
-    }
-    if (ThePlayerData)
-        ThePlayerData->ContextMenuState = contextMenu ? 2 : 0;
-}
-
-void CInterfaceMgr::CloseContextMenu()
-{
-    contextMenu.reset();
-    if (ThePlayerData)
-        ThePlayerData->ContextMenuState = 0;
-}
-
 void CInterfaceMgr::ProcessTutorial(int32_t& result)
 {
     result = 0;
@@ -213,25 +193,6 @@ void CInterfaceMgr::EndSlotDrags()
                 *drag = kNoDrag;
 }
 
-int32_t CInterfaceMgr::ProcessContextMenu()
-{
-    if (contextMenu)
-    {
-        if (contextMenu->Process() != 0)
-        {
-            // The chosen command is carried out with the context menu's commands.
-            CloseContextMenu();
-            return 1;
-        }
-        const UiMouseState mouse = UiMouse();
-        if ((mouse.left == 1 || mouse.left == 3) && Contains(*contextMenu, mouse.x, mouse.y))
-            return 1;
-    }
-    if (ThePlayerData && ThePlayerData->ContextMenuState == 1)
-        OpenContextMenu(ContextMenuPicked);
-    return 0;
-}
-
 int32_t CInterfaceMgr::ProcessZOrder()
 {
     for (int32_t i = 0; i < kWindowSlots; ++i)
@@ -244,7 +205,7 @@ int32_t CInterfaceMgr::ProcessZOrder()
             continue;
         if (w == statusMiniBar.get() && r == 2)
         {
-            OpenContextMenu(ContextMenuOwn);
+            OpenOwnMenu();
             continue;
         }
         if (w == sheetItem.get())
@@ -258,6 +219,7 @@ int32_t CInterfaceMgr::ProcessZOrder()
                 front->zPos = i;
                 break;
             }
+        RunRaidResult(w, r);
         return 1;
     }
     return 0;
@@ -280,7 +242,7 @@ int32_t CInterfaceMgr::ProcessPartyWindows()
         const int32_t r = partyMiniBar->Process();
         if (r == 2)
         {
-            OpenContextMenu(ContextMenuPartyMember);
+            OpenPartySlotMenu();
             return 1;
         }
         if (r == 3)

@@ -4,7 +4,8 @@
 
 // What the interface manager's frame step asks of a family window beyond CWindow: its textures (a
 // sheet opened or closed), its dragged slot, its shown flag (the raid windows, the guild point
-// alarm), the quick-slot bar's plus bar and the party bars' selected slot. The windows live above the
+// alarm), the quick-slot bar's plus bar, the party bars' selected slot, the bottom bar's menu
+// buttons and the community sheet's page. The windows live above the
 // framework; each answers what it has and keeps these defaults for the rest.
 class IFrameWindow
 {
@@ -20,4 +21,9 @@ public:
     virtual uint8_t PlusBarShown() const { return 0; }
     // The party bars: the selected member's slot (-1 none); null for a window without one.
     virtual int32_t* SelectedSlot() { return nullptr; }
+    // The bottom bar: the menu button clicked this frame (0 item mall, 1 status, 2 inventory, 3
+    // skills, 4 actions, 5 quest, 6 community, 7 options), -1 none.
+    virtual int32_t ClickedMenuButton() { return -1; }
+    // The community sheet: the page shown; null for a window without pages.
+    virtual int32_t* Page() { return nullptr; }
 };

@@ -3,6 +3,7 @@
 #include "ui/framework/CInterfaceMgr.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -276,8 +277,7 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
         {"save spot is treated as no request", 111, [](CInterfaceMgr&) {}, 111, 0},
         {"a text field keeps the key", 12, [](CInterfaceMgr&) { TextEntryActive = 1; }, 12, 0},
         {"the options window is binding a key", 12, [](CInterfaceMgr&) { KeyCaptureActive = 1; }, 12, 0},
-        {"a context menu goes first", 12, [](CInterfaceMgr& m) { m.OpenContextMenu(ContextMenuPicked); }, 12,
-         1},
+        {"a context menu goes first", 12, [](CInterfaceMgr& m) { m.OpenOwnMenu(); }, 12, 1},
     };
     for (const Case& c : cases)
     {
@@ -347,32 +347,32 @@ TEST_F(FrameStepTest, ContextMenusAndPartyBar)
     ASSERT_NE(mgr->partyMiniBar, nullptr) << "made on the first frame that gets there";
     ASSERT_NE(mgr->unionPartyInfo, nullptr);
 
-    ThePlayerData->ContextMenuState = 1;
-    mgr->Process();
-    ASSERT_NE(mgr->contextMenu, nullptr);
-    EXPECT_EQ(mgr->contextMenu->kind, ContextMenuPicked);
-    EXPECT_EQ(ThePlayerData->ContextMenuState, 2);
-    mgr->contextMenu->processResult = 1;
-    EXPECT_EQ(mgr->Process(), 1);
-    EXPECT_EQ(mgr->contextMenu, nullptr);
-    EXPECT_EQ(ThePlayerData->ContextMenuState, 0);
-
+    // The own status bar asks for the own raid menu, and the loop goes on.
+    MoveMouse(20, 20);
     uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processResult = 2;
     uitest::Held<CChat>(mgr->chat)->processResult = 1;
-    EXPECT_EQ(mgr->Process(), 1) << "the loop goes on after the own menu";
+    EXPECT_EQ(mgr->Process(), 1);
     ASSERT_NE(mgr->contextMenu, nullptr);
-    EXPECT_EQ(mgr->contextMenu->kind, ContextMenuOwn);
+    EXPECT_EQ(mgr->contextMenu->list, std::deque<int32_t>{6500}) << "outside a raid: form one";
+    EXPECT_EQ(ThePlayerData->ContextMenuState, 2);
     uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processResult = 0;
     uitest::Held<CChat>(mgr->chat)->processResult = 0;
     mgr->CloseContextMenu();
 
+    // The party bars' selected member gets its menu; their result 3 closes it.
+    auto* member = new PARTY_DATA;
+    member->CharId = 5;
+    ThePlayerData->PartyMembers.Add(member);
+    uitest::Held<CPartyMiniBar>(mgr->partyMiniBar)->selected = 0;
     uitest::Held<CPartyMiniBar>(mgr->partyMiniBar)->processResult = 2;
     EXPECT_EQ(mgr->Process(), 1);
     ASSERT_NE(mgr->contextMenu, nullptr);
-    EXPECT_EQ(mgr->contextMenu->kind, ContextMenuPartyMember);
+    EXPECT_EQ(mgr->contextMenu->targetId, 5u);
+    MoveMouse(30, 30);
     uitest::Held<CPartyMiniBar>(mgr->partyMiniBar)->processResult = 3;
     EXPECT_EQ(mgr->Process(), 1);
     EXPECT_EQ(mgr->contextMenu, nullptr);
+    EXPECT_EQ(ThePlayerData->ContextMenuState, 0);
 }
 
 } // namespace

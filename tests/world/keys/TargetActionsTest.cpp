@@ -338,4 +338,59 @@ TEST_F(TargetActionsTest, ClicksSelectThenAct)
     EXPECT_EQ(world->Control.ActionMode, ActionNone);
 }
 
+// A right click on the selected character asks the interface for its menu; leaders of two guilds
+// reach each other from farther away.
+TEST_F(TargetActionsTest, RightClickAsksForTheMenu)
+{
+    auto* guild = new GUILD_DATA2{};
+    guild->GuildId = 5;
+    std::strcpy(guild->SecondName, "Me");
+    ThePlayerData->GuildRanking.Insert(5, guild);
+    guild = new GUILD_DATA2{};
+    guild->GuildId = 6;
+    std::strcpy(guild->SecondName, "Them");
+    ThePlayerData->GuildRanking.Insert(6, guild);
+    std::strcpy(own->Name, "Me");
+    struct Row
+    {
+        const char* name;
+        float z;
+        uint32_t theirGuild;
+        const char* theirName;
+        uint8_t state;
+    };
+    const Row rows[] = {
+        {"near", 9.0f, 0, "Them", 1},
+        {"beyond the common reach", 12.0f, 0, "Them", 0},
+        {"the other guild's leader", 30.0f, 6, "Them", 1},
+        {"a member of the other guild", 30.0f, 6, "Someone", 0},
+        {"the same guild", 30.0f, 5, "Them", 0},
+    };
+    own->GuildId = 5;
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        ThePlayerData->ContextMenuState = 0;
+        CCharacter* them = world.Character(60, 0.0f, 0.0f, r.z,
+                                           [&](CCharacter& c)
+                                           {
+                                               c.Visible = 1;
+                                               c.GuildId = r.theirGuild;
+                                               std::strcpy(c.Name, r.theirName);
+                                           });
+        ASSERT_NE(them, nullptr);
+        them->Position[1] = 0.9f;
+        own->SelectedTarget = 60;
+        Button(SDL_BUTTON_RIGHT, true);
+        world->RunClicks();
+        Button(SDL_BUTTON_RIGHT, false);
+        EXPECT_EQ(ThePlayerData->ContextMenuState, r.state);
+        if (r.state)
+        {
+            EXPECT_EQ(ThePlayerData->ContextMenuTarget, 60u);
+        }
+        world->RemoveCharacter(60);
+    }
+}
+
 } // namespace

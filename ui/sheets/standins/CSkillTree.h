@@ -1,11 +1,16 @@
 #pragma once
 
 #include "ui/framework/CStandInWindow.h"
+#include "ui/framework/IFrameWindow.h"
 
 // The skill tree.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CSkillTree : public CStandInWindow
+class CSkillTree : public CStandInWindow, public IFrameWindow
 {
 public:
     CSkillTree() : CStandInWindow(80, 100, 320, 400, 0xFFFF72ED, "SKILL_TREE", 0) {}
+
+    void LoadTextures() override { texturesLoaded = 1; }
+    void ReleaseTextures() override { texturesLoaded = 0; }
+    int32_t texturesLoaded = 0;
 };

@@ -13,4 +13,6 @@ public:
     void LoadTextures() override { texturesLoaded = 1; }
     void ReleaseTextures() override { texturesLoaded = 0; }
     int32_t texturesLoaded = 0;
+    int32_t* Page() override { return &page; }
+    int32_t page = 0;
 };

@@ -1,0 +1,317 @@
+// The context menus' life in the interface manager (open, process, close) and the commands their
+// options and the raid windows' results carry out.
+
+#include <cstring>
+
+#include "actors/CCharacter.h"
+#include "engine/SGeometry.h"
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "platform/text/TextCodec.h"
+#include "shell/SysMsg.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/IChatWindow.h"
+#include "ui/framework/InterfaceHelpers.h"
+#include "ui/framework/UiMouse.h"
+#include "world/CWorldMgr.h"
+#include "world/WorldMgrLife.h"
+#include "world/WorldVector.h"
+
+using namespace uihelpers;
+
+namespace
+{
+
+constexpr int32_t kChatCategory = 7;
+constexpr int32_t kRefusalCategory = 17;
+constexpr float kInspectReach = 3.0f;
+constexpr int32_t kMenuOffset = 10;
+constexpr int32_t kRaidRankLowest = 2;
+
+void MenuPrint(int32_t message, int32_t category)
+{
+    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
+        ThePlayerData->Hooks.PrintMessage(GetMsg(message), category);
+}
+
+// The character the command is about as the world knows it now; null once it left view.
+const CCharacter* KnownCharacter(uint32_t id)
+{
+    return TheWorldMgr ? TheWorldMgr->GetCharacter(id) : nullptr;
+}
+
+bool SameFaction(const CCharacter* c)
+{
+    const CCharacter* own = GetOwnCharacter();
+    return c && own && c->Faction == own->Faction;
+}
+
+// A notice naming a character of the own faction; the name goes in as an argument, never as text
+// to format.
+void NoticeNaming(const CCharacter* c, int32_t message)
+{
+    if (!SameFaction(c))
+        return;
+    SetMsgArg(MsgArgP, c->Name);
+    MenuPrint(message, kChatCategory);
+}
+
+const PARTY_DATA* PartyMemberWithId(uint32_t id)
+{
+    if (!ThePlayerData)
+        return nullptr;
+    CVector<PARTY_DATA>& members = ThePlayerData->PartyMembers;
+    for (int32_t i = 0; i < members.GetCount(); ++i)
+        if (const PARTY_DATA* m = members.GetAt(i); m && m->CharId == id)
+            return m;
+    return nullptr;
+}
+
+// The raid member in the selected slot; null for an empty slot.
+const PARTY_DATA* SelectedRaidMember()
+{
+    return ThePlayerData ? ThePlayerData->UnionPartyMembers.Lookup(uint32_t(ThePlayerData->UnionTargetSlot))
+                         : nullptr;
+}
+
+} // namespace
+
+void CInterfaceMgr::CloseContextMenu()
+{
+    contextMenu.reset();
+    if (ThePlayerData)
+        ThePlayerData->ContextMenuState = 0;
+}
+
+namespace
+{
+
+// Keeps a menu that offers something as the open one; the state follows.
+void KeepMenu(std::unique_ptr<CContextMenu>& slot, std::unique_ptr<CContextMenu> menu, int32_t opened)
+{
+    slot = opened ? std::move(menu) : nullptr;
+    if (ThePlayerData)
+        ThePlayerData->ContextMenuState = slot ? 2 : 0;
+}
+
+uint8_t GroupShown(const std::unique_ptr<CWindow>& group)
+{
+    IFrameWindow* frame = CInterfaceMgr::FrameOf(group);
+    const uint8_t* shown = frame ? frame->Shown() : nullptr;
+    return shown ? *shown : 0;
+}
+
+} // namespace
+
+void CInterfaceMgr::OpenPickedMenu()
+{
+    contextMenu.reset();
+    auto menu = Make<CContextMenu>();
+    if (!menu || !ThePlayerData)
+        return KeepMenu(contextMenu, nullptr, 0);
+    const UiMouseState mouse = UiMouse();
+    const uint32_t target = ThePlayerData->ContextMenuTarget;
+    const int32_t mx = mouse.x - kMenuOffset, my = mouse.y - kMenuOffset;
+    const int32_t opened = ThePlayerData->InUnionParty
+                               ? menu->OpenList(3, mx, my, GroupShown(unionPartyGroup), target)
+                               : menu->OpenForCharacter(target, mx, my, 0);
+    KeepMenu(contextMenu, std::move(menu), opened);
+}
+
+void CInterfaceMgr::OpenOwnMenu()
+{
+    auto menu = Make<CContextMenu>();
+    const UiMouseState mouse = UiMouse();
+    const int32_t opened = menu ? menu->OpenList(1, mouse.x, mouse.y, GroupShown(unionPartyGroup), 0) : 0;
+    KeepMenu(contextMenu, std::move(menu), opened);
+}
+
+void CInterfaceMgr::OpenPartySlotMenu()
+{
+    IFrameWindow* bar = FrameOf(partyMiniBar);
+    const int32_t* slot = bar ? bar->SelectedSlot() : nullptr;
+    auto menu = Make<CContextMenu>();
+    const UiMouseState mouse = UiMouse();
+    const int32_t opened = menu && slot ? menu->OpenForPartySlot(*slot, mouse.x, mouse.y) : 0;
+    KeepMenu(contextMenu, std::move(menu), opened);
+}
+
+void CInterfaceMgr::OpenRaidMemberMenu()
+{
+    const PARTY_DATA* member = SelectedRaidMember();
+    if (!member && ThePlayerData && ThePlayerData->UnionRole == kRaidRankLowest)
+        return;
+    auto menu = Make<CContextMenu>();
+    const UiMouseState mouse = UiMouse();
+    const int32_t opened = menu ? menu->OpenList(2, mouse.x, mouse.y, 0, member ? member->CharId : 0) : 0;
+    KeepMenu(contextMenu, std::move(menu), opened);
+}
+
+int32_t CInterfaceMgr::ProcessContextMenu()
+{
+    if (contextMenu)
+    {
+        const int32_t chosen = contextMenu->Process();
+        if (chosen == CContextMenu::kNothing)
+        {
+            if (contextMenu->IsPressedInside())
+                return 1;
+        }
+        else if (chosen == CContextMenu::kReleasedOffOption)
+            return 1;
+        else
+        {
+            const uint32_t target = contextMenu->targetId;
+            if (chosen != CContextMenu::kOutside)
+                RunMenuCommand(chosen, target);
+            CloseContextMenu();
+            return 1;
+        }
+    }
+    if (ThePlayerData && ThePlayerData->ContextMenuState == 1)
+        OpenPickedMenu();
+    return 0;
+}
+
+void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
+{
+    const CCharacter* c = KnownCharacter(target);
+    CCharacter* own = GetOwnCharacter();
+    switch (id)
+    {
+    case 0:
+        SendParty_Request(target);
+        NoticeNaming(c, 203);
+        break;
+    case 1:
+        SendParty_Expel(target);
+        NoticeNaming(c, 301);
+        break;
+    case 2:
+        SendParty_ChangeLeader(target);
+        NoticeNaming(c, 302);
+        break;
+    case 3:
+        SendParty_Leave();
+        MenuPrint(358, kChatCategory);
+        break;
+    case 4:
+    case 5090:
+        if (PendingUiRequest == 0)
+            SendSelfShop_View(target);
+        break;
+    case 5:
+    case 5091:
+        SendTrade_Request(target);
+        NoticeNaming(c, 209);
+        break;
+    case 6:
+    case 5008:
+        if (c)
+            SendDuel_Request(target);
+        break;
+    case 7:
+        if (SameFaction(c))
+            SendGuildDuel_Request(target);
+        break;
+    case 8:
+    case 5366:
+        if (SameFaction(c) && own && TheWorldMgr)
+            if (const CCharacter* aim = KnownCharacter(own->SelectedTarget);
+                aim && TheWorldMgr->CheckLineOfSight(VecOf(own->Position), VecOf(aim->Position)))
+                SendChar_021D(target);
+        break;
+    case 9:
+    case 5421:
+        CloseWindow(NpcHeld(NpcCharItemInfo));
+        if (own)
+            if (const CCharacter* aim = KnownCharacter(own->SelectedTarget))
+            {
+                inspectTarget = aim->Id;
+                if (Distance(VecOf(own->Position), VecOf(aim->Position)) <= kInspectReach)
+                    SendUser_Inspect(aim->Id);
+                else
+                    MenuPrint(233, kRefusalCategory);
+            }
+        break;
+    case CContextMenu::kWhisperOption:
+        if (IChatWindow* window = dynamic_cast<IChatWindow*>(chat.get()))
+        {
+            const char* name = nullptr;
+            if (const PARTY_DATA* member = PartyMemberWithId(target))
+                name = member->Name;
+            else if (SameFaction(c))
+                name = c->Name;
+            if (name)
+            {
+                platform::text::CopyToField(window->WhisperTarget(), IChatWindow::kWhisperTargetSize, name,
+                                            platform::text::RegionCodePage());
+                window->SetWhisperMode();
+                window->OpenInput();
+            }
+        }
+        break;
+    case 6501:
+        SendUnionParty_Leave();
+        break;
+    case 6502:
+        SendUnionParty_Break();
+        break;
+    case 6504:
+    case 6505:
+        if (IFrameWindow* group = FrameOf(unionPartyGroup); group && group->Shown())
+            *group->Shown() = id == 6504 ? 1 : 0;
+        break;
+    case 6506:
+        if (ThePlayerData)
+            ThePlayerData->UnionValue = ThePlayerData->UnionTargetSlot;
+        break;
+    case 6507:
+    case 6508:
+    case 6509:
+        if (const PARTY_DATA* member = SelectedRaidMember())
+        {
+            if (id == 6507)
+                SendUnionParty_ChangeLeader(member->CharId);
+            else if (id == 6508)
+                SendUnionParty_ChangeSubLeader(member->CharId);
+            else
+                SendUnionParty_Expel(member->CharId);
+        }
+        break;
+    case 6510:
+        if (const PARTY_DATA* member = SelectedRaidMember())
+            if (IChatWindow* window = dynamic_cast<IChatWindow*>(chat.get()))
+            {
+                char name[IChatWindow::kWhisperTargetSize] = {};
+                platform::text::CopyToField(name, member->Name, platform::text::RegionCodePage());
+                window->StartWhisper(name);
+            }
+        break;
+    case 6513:
+        SendUnionParty_Request(target);
+        NoticeNaming(c, 203);
+        break;
+    default:
+        break;
+    }
+}
+
+void CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
+{
+    if (!ThePlayerData || (window != unionPartyWhole.get() && window != unionPartySet.get()))
+        return;
+    CPlayerData& pd = *ThePlayerData;
+    if (result == 2)
+        OpenRaidMemberMenu();
+    else if (result == 3)
+    {
+        const int32_t picked = pd.UnionValue, selected = pd.UnionTargetSlot;
+        const bool neither = !pd.UnionPartyMembers.Lookup(uint32_t(picked)) &&
+                             !pd.UnionPartyMembers.Lookup(uint32_t(selected));
+        if (picked == selected || (window == unionPartyWhole.get() && neither))
+            pd.UnionValue = -1;
+        else
+            SendUnionParty_ChangeGroup(uint32_t(picked), uint32_t(selected));
+    }
+}
