@@ -77,15 +77,21 @@ bool IsPartyLeader(const CPlayerData& pd)
 
 } // namespace
 
-int32_t CContextMenu::OpenForCharacter(uint32_t target, int32_t mx, int32_t my, int32_t fromPartySlot)
+void CContextMenu::Begin(int32_t mx, int32_t my, uint32_t target, uint8_t asList)
 {
-    listMode = 0;
+    listMode = asList;
     list.clear();
     x = mx;
     y = my;
     width = kWidth;
     hovered = -1;
     targetId = target;
+    hasWhisper = 0;
+}
+
+int32_t CContextMenu::OpenForCharacter(uint32_t target, int32_t mx, int32_t my, int32_t fromPartySlot)
+{
+    Begin(mx, my, target, 0);
     hasWhisper = 1;
     for (int32_t& o : options)
         o = 0;
@@ -113,7 +119,8 @@ int32_t CContextMenu::OpenForCharacter(uint32_t target, int32_t mx, int32_t my, 
         options[OptPassenger] = o.passenger;
         options[OptInspect] = o.inspect;
         options[OptGuildDuel] = own && other && other != own && other->ShopOpen == 0 && !DuelRunning() &&
-                                leader && pd.GuildRank >= 1 && pd.GuildRank <= 4 && other->GuildId != own->GuildId;
+                                leader && pd.GuildRank >= 1 && pd.GuildRank <= 4 &&
+                                other->GuildId != own->GuildId;
         // A guild duel reaches farther than the rest: beyond the common reach only it (and, from a
         // party slot, the party's own options) stays.
         if (options[OptGuildDuel] && Distance(VecOf(own->Position), VecOf(other->Position)) > kGuildDuelReach)
@@ -148,14 +155,7 @@ int32_t CContextMenu::OpenForPartySlot(int32_t slot, int32_t mx, int32_t my)
 
 int32_t CContextMenu::OpenList(int32_t kind, int32_t mx, int32_t my, int32_t toggle, uint32_t member)
 {
-    listMode = 1;
-    list.clear();
-    x = mx;
-    y = my;
-    width = kWidth;
-    hovered = -1;
-    targetId = member;
-    hasWhisper = 0;
+    Begin(mx, my, member, 1);
     if (ThePlayerData)
     {
         CPlayerData& pd = *ThePlayerData;
@@ -283,7 +283,10 @@ void CContextMenu::Render() const
 {
     DrawTipBox(x, y, width, height, kMenuFill, 1);
     auto row = [&](int32_t offset, int32_t message, bool lit)
-    { TheRenderer.DrawTextF(x + 10, y + 10 + offset, lit ? kHoveredText : kPlainText, 0, "%s", GetMsg(message)); };
+    {
+        TheRenderer.DrawTextF(x + 10, y + 10 + offset, lit ? kHoveredText : kPlainText, 0, "%s",
+                              GetMsg(message));
+    };
     if (listMode)
     {
         for (size_t r = 0; r < list.size(); ++r)

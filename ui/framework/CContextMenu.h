@@ -46,5 +46,7 @@ public:
     std::deque<int32_t> list;
 
 private:
+    // An empty menu at (mx, my) about `target`.
+    void Begin(int32_t mx, int32_t my, uint32_t target, uint8_t asList);
     int32_t HoveredAt(int32_t mx, int32_t my) const;
 };

@@ -71,12 +71,6 @@ bool BindingPressed(int32_t binding)
     return ScanPressed(KeyBindings[binding]);
 }
 
-void HotkeyPrint(int32_t message, int32_t type)
-{
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(message), type);
-}
-
 } // namespace
 
 void CInterfaceMgr::ToggleSheet(CWindow* window, IFrameWindow* frame, IFrameWindow* alongside)
@@ -128,7 +122,7 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
     if (button == ButtonItemMall)
     {
         if (PendingUiRequest != 0)
-            HotkeyPrint(kBusyMessage, kRefusalType);
+            PrintSystemMessage(kBusyMessage, kRefusalType);
         else
         {
             PlayInterfaceSound(kWindowSound);
@@ -169,7 +163,7 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
     {
         PlayInterfaceSound(kWindowSound);
         if (!sheetGuild->visible && ThePlayerData && ThePlayerData->IsMapId100to120())
-            HotkeyPrint(kNoCommunityMessage, kRefusalType);
+            PrintSystemMessage(kNoCommunityMessage, kRefusalType);
         else if (!sheetGuild->visible || !pagedCommunity)
         {
             if (IFrameWindow* frame = FrameOf(sheetGuild); frame && frame->Page() && !sheetGuild->visible)
@@ -221,7 +215,7 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
             if (!ThePlayerData->GuildRankHintShown)
             {
                 ThePlayerData->GuildRankHintShown = 1;
-                HotkeyPrint(kRankHintMessage, kNoticeType);
+                PrintSystemMessage(kRankHintMessage, kNoticeType);
             }
             if (uint8_t* shown = FrameOf(guildRankMini) ? FrameOf(guildRankMini)->Shown() : nullptr)
                 *shown = *shown ? 0 : 1;

@@ -28,12 +28,6 @@ constexpr float kInspectReach = 3.0f;
 constexpr int32_t kMenuOffset = 10;
 constexpr int32_t kRaidRankLowest = 2;
 
-void MenuPrint(int32_t message, int32_t category)
-{
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(message), category);
-}
-
 // The character the command is about as the world knows it now; null once it left view.
 const CCharacter* KnownCharacter(uint32_t id)
 {
@@ -53,7 +47,7 @@ void NoticeNaming(const CCharacter* c, int32_t message)
     if (!SameFaction(c))
         return;
     SetMsgArg(MsgArgP, c->Name);
-    MenuPrint(message, kChatCategory);
+    PrintSystemMessage(message, kChatCategory);
 }
 
 const PARTY_DATA* PartyMemberWithId(uint32_t id)
@@ -193,7 +187,7 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         break;
     case 3:
         SendParty_Leave();
-        MenuPrint(358, kChatCategory);
+        PrintSystemMessage(358, kChatCategory);
         break;
     case 4:
     case 5090:
@@ -231,7 +225,7 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
                 if (Distance(VecOf(own->Position), VecOf(aim->Position)) <= kInspectReach)
                     SendUser_Inspect(aim->Id);
                 else
-                    MenuPrint(233, kRefusalCategory);
+                    PrintSystemMessage(233, kRefusalCategory);
             }
         break;
     case CContextMenu::kWhisperOption:

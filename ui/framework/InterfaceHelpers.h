@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "engine/CSoundManager.h"
+#include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
+#include "shell/SysMsg.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/UiMouse.h"
@@ -56,6 +58,13 @@ inline bool PressedOver(const CWindow* w)
 {
     const UiMouseState mouse = UiMouse();
     return w && mouse.left == kPressed && Contains(*w, mouse.x, mouse.y);
+}
+
+// A system message printed in the chat's system pane as `type` (7 notices, 17 refusals).
+inline void PrintSystemMessage(int32_t message, int32_t type)
+{
+    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
+        ThePlayerData->Hooks.PrintMessage(GetMsg(message), type);
 }
 
 // A sound of the interface, played at the eye.

@@ -95,14 +95,46 @@ TEST_F(ContextMenuTest, CharacterMenuOffersWhatTheStateAllows)
         std::string offered;
         int32_t height;
     };
+    // The player leads a party alone with guild rank `rank` in guild 5; the other is in guild
+    // `theirs` `at` units away.
+    auto guildLeader = [&](uint8_t rank, uint32_t theirs, float at)
+    {
+        return [this, rank, theirs, at]
+        {
+            Party({kOwn}, kOwn);
+            player->GuildRank = rank;
+            own->GuildId = 5;
+            other->GuildId = theirs;
+            other->Position[0] = at;
+        };
+    };
     const std::vector<Case> cases = {
         {"no party, same faction", [] {}, kOther, 0, "0,5,6,9+w", 95},
-        {"leader of 6 invites", [&] { Party({kOwn, 10, 11, 12, 13, 14}, kOwn); }, kOther, 0, "0,5,6,9+w", 95},
-        {"a party of 7 invites nobody", [&] { Party({kOwn, 10, 11, 12, 13, 14, 15}, kOwn); }, kOther, 0,
-         "5,6,9+w", 80},
-        {"a member who does not lead", [&] { Party({kOwn, 10}, 10); }, kOther, 0, "5,6,9+w", 80},
-        {"leader on a member", [&] { Party({kOwn, kOther}, kOwn); }, kOther, 0, "1,2,5,6,9+w", 110},
-        {"the own character in a party", [&] { Party({kOwn, kOther}, kOther); }, kOwn, 0, "3", 35},
+        {"leader of 6 invites",
+         [&] {
+             Party({kOwn, 10, 11, 12, 13, 14}, kOwn);
+         },
+         kOther, 0, "0,5,6,9+w", 95},
+        {"a party of 7 invites nobody",
+         [&] {
+             Party({kOwn, 10, 11, 12, 13, 14, 15}, kOwn);
+         },
+         kOther, 0, "5,6,9+w", 80},
+        {"a member who does not lead",
+         [&] {
+             Party({kOwn, 10}, 10);
+         },
+         kOther, 0, "5,6,9+w", 80},
+        {"leader on a member",
+         [&] {
+             Party({kOwn, kOther}, kOwn);
+         },
+         kOther, 0, "1,2,5,6,9+w", 110},
+        {"the own character in a party",
+         [&] {
+             Party({kOwn, kOther}, kOther);
+         },
+         kOwn, 0, "3", 35},
         {"another faction", [&] { other->Faction = 1; }, kOther, 0, "5,6,9+w", 80},
         {"the target's shop", [&] { other->ShopOpen = 1; }, kOther, 0, "0,4+w", 65},
         {"the own shop", [&] { own->ShopOpen = 1; }, kOther, 0, "0,6,9+w", 80},
@@ -123,52 +155,11 @@ TEST_F(ContextMenuTest, CharacterMenuOffersWhatTheStateAllows)
              other->VehicleKind = 1;
          },
          kOther, 0, "0,5,6,9+w", 95},
-        {"guild duel at 10.0",
-         [&]
-         {
-             Party({kOwn}, kOwn);
-             player->GuildRank = 2;
-             own->GuildId = 5;
-             other->GuildId = 6;
-             other->Position[0] = 10.0f;
-         },
-         kOther, 0, "0,5,6,7,9+w", 110},
-        {"guild duel at 10.01 in the world",
-         [&]
-         {
-             Party({kOwn}, kOwn);
-             player->GuildRank = 2;
-             own->GuildId = 5;
-             other->GuildId = 6;
-             other->Position[0] = 10.01f;
-         },
-         kOther, 0, "7+w", 50},
-        {"guild duel at 10.01 from a party slot",
-         [&]
-         {
-             Party({kOwn}, kOwn);
-             player->GuildRank = 2;
-             own->GuildId = 5;
-             other->GuildId = 6;
-             other->Position[0] = 10.01f;
-         },
-         kOther, 1, "0,7+w", 65},
-        {"guild rank 5 never duels as a guild",
-         [&]
-         {
-             Party({kOwn}, kOwn);
-             player->GuildRank = 5;
-             own->GuildId = 5;
-             other->GuildId = 6;
-         },
-         kOther, 0, "0,5,6,9+w", 95},
-        {"same guild", [&]
-         {
-             Party({kOwn}, kOwn);
-             player->GuildRank = 1;
-             own->GuildId = other->GuildId = 5;
-         },
-         kOther, 0, "0,5,6,9+w", 95},
+        {"guild duel at 10.0", guildLeader(2, 6, 10.0f), kOther, 0, "0,5,6,7,9+w", 110},
+        {"guild duel at 10.01 in the world", guildLeader(2, 6, 10.01f), kOther, 0, "7+w", 50},
+        {"guild duel at 10.01 from a party slot", guildLeader(2, 6, 10.01f), kOther, 1, "0,7+w", 65},
+        {"guild rank 5 never duels as a guild", guildLeader(5, 6, 5.0f), kOther, 0, "0,5,6,9+w", 95},
+        {"same guild", guildLeader(1, 5, 5.0f), kOther, 0, "0,5,6,9+w", 95},
         {"a character that left view", [] {}, 77, 0, "+w", 35},
     };
     for (const Case& c : cases)
@@ -336,12 +327,10 @@ protected:
         return Decoded(sender.Payloads());
     }
     uitest::ScopedWindowRows rows;
-    testkit::SysMsgStub texts{{203, "You invited <p> to your party."},
-                              {209, "You asked <p> to trade."},
-                              {233, "The target is too far away."},
-                              {301, "You expelled <p> from the party."},
-                              {302, "<p> is now the party leader."},
-                              {358, "You left the party."}};
+    testkit::SysMsgStub texts{
+        {203, "You invited <p> to your party."}, {209, "You asked <p> to trade."},
+        {233, "The target is too far away."},    {301, "You expelled <p> from the party."},
+        {302, "<p> is now the party leader."},   {358, "You left the party."}};
     std::unique_ptr<CInterfaceMgr> mgr;
     std::vector<std::string> printed;
 };
@@ -362,42 +351,81 @@ TEST_F(MenuCommandTest, CommandsLookTheCharacterUpAgain)
         {"invite another faction", [&] { other->Faction = 1; }, 0, kOther, {"Party_Request char_id=2"}, {}},
         {"invite one who left view", [] {}, 0, 77, {"Party_Request char_id=77"}, {}},
         {"expel", [] {}, 1, kOther, {"Party_Expel char_id=2"}, {"7:You expelled Neighbour from the party."}},
-        {"leader", [] {}, 2, kOther, {"Party_ChangeLeader char_id=2"}, {"7:Neighbour is now the party leader."}},
+        {"leader",
+         [] {},
+         2,
+         kOther,
+         {"Party_ChangeLeader char_id=2"},
+         {"7:Neighbour is now the party leader."}},
         {"leave", [] {}, 3, kOwn, {"Party_Leave"}, {"7:You left the party."}},
         {"shop view", [] {}, 4, kOther, {"SelfShop_View seller_id=2"}, {}},
         {"shop view from the raid list", [] {}, 5090, kOther, {"SelfShop_View seller_id=2"}, {}},
         {"shop view with a request pending", [] { PendingUiRequest = 12; }, 4, kOther, {}, {}},
         {"trade", [] {}, 5, kOther, {"Trade_Request char_id=2"}, {"7:You asked Neighbour to trade."}},
-        {"trade from the raid list", [] {}, 5091, kOther, {"Trade_Request char_id=2"}, {"7:You asked Neighbour to trade."}},
+        {"trade from the raid list",
+         [] {},
+         5091,
+         kOther,
+         {"Trade_Request char_id=2"},
+         {"7:You asked Neighbour to trade."}},
         {"duel", [] {}, 6, kOther, {"Duel_Request char_id=2"}, {}},
         {"duel on one who just left view", [] {}, 6, 77, {}, {}},
         {"duel from the raid list", [] {}, 5008, kOther, {"Duel_Request char_id=2"}, {}},
         {"guild duel", [] {}, 7, kOther, {"GuildDuel_Request char_id=2"}, {}},
         {"guild duel, another faction", [&] { other->Faction = 1; }, 7, kOther, {}, {}},
-        {"seat with the target in sight", [&] { own->SelectedTarget = kOther; }, 8, kOther,
-         {"Char_021D char_id=2"}, {}},
+        {"seat with the target in sight",
+         [&] { own->SelectedTarget = kOther; },
+         8,
+         kOther,
+         {"Char_021D char_id=2"},
+         {}},
         {"seat with no target", [] {}, 8, kOther, {}, {}},
-        {"inspect at 3.0", [&]
+        {"inspect at 3.0",
+         [&]
          {
              own->SelectedTarget = kOther;
              other->Position[0] = 3.0f;
          },
-         9, kOther, {"User_Inspect char_id=2"}, {}},
-        {"inspect at 3.01", [&]
+         9,
+         kOther,
+         {"User_Inspect char_id=2"},
+         {}},
+        {"inspect at 3.01",
+         [&]
          {
              own->SelectedTarget = kOther;
              other->Position[0] = 3.01f;
          },
-         5421, kOther, {}, {"17:The target is too far away."}},
+         5421,
+         kOther,
+         {},
+         {"17:The target is too far away."}},
         {"raid leave", [] {}, 6501, kOwn, {"UnionParty_Leave"}, {}},
         {"raid break", [] {}, 6502, kOwn, {"UnionParty_Break"}, {}},
-        {"raid leader to the selected slot", [&] { player->UnionTargetSlot = 1; }, 6507, kOther,
-         {"UnionParty_ChangeLeader char_id=2"}, {}},
-        {"raid sub-leader", [&] { player->UnionTargetSlot = 1; }, 6508, kOther,
-         {"UnionParty_ChangeSubLeader char_id=2"}, {}},
-        {"raid expel", [&] { player->UnionTargetSlot = 1; }, 6509, kOther, {"UnionParty_Expel char_id=2"}, {}},
+        {"raid leader to the selected slot",
+         [&] { player->UnionTargetSlot = 1; },
+         6507,
+         kOther,
+         {"UnionParty_ChangeLeader char_id=2"},
+         {}},
+        {"raid sub-leader",
+         [&] { player->UnionTargetSlot = 1; },
+         6508,
+         kOther,
+         {"UnionParty_ChangeSubLeader char_id=2"},
+         {}},
+        {"raid expel",
+         [&] { player->UnionTargetSlot = 1; },
+         6509,
+         kOther,
+         {"UnionParty_Expel char_id=2"},
+         {}},
         {"raid expel on an empty slot", [&] { player->UnionTargetSlot = 4; }, 6509, kOther, {}, {}},
-        {"raid invite", [] {}, 6513, kOther, {"UnionParty_Request char_id=2"},
+        {"raid invite",
+         [] {},
+         6513,
+         kOther,
+         {"UnionParty_Request char_id=2"},
          {"7:You invited Neighbour to your party."}},
         {"1000 does nothing", [] {}, 1000, kOther, {}, {}},
     };

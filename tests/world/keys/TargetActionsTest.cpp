@@ -384,6 +384,7 @@ TEST_F(TargetActionsTest, RightClickAsksForTheMenu)
         Button(SDL_BUTTON_RIGHT, true);
         world->RunClicks();
         Button(SDL_BUTTON_RIGHT, false);
+        Poll(); // idle again before the next press
         EXPECT_EQ(ThePlayerData->ContextMenuState, r.state);
         if (r.state)
         {

@@ -1,8 +1,10 @@
+#include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CButton.h"
+#include "ui/framework/CContextMenu.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
@@ -249,6 +251,40 @@ TEST_F(UiDrawTest, TipBoxPixelsFromTheirCells)
         ExpectNear(f.At(p.x, p.y), p.cell < 0 ? 0xC08040u : mkdata::kTipBoxCells[p.cell], "tip box");
     EXPECT_EQ(f.At(208, 120), 0u) << "nothing right of x 207";
     EXPECT_EQ(f.At(150, 142), 0u) << "nothing below y 141";
+    ReleaseTipBoxTextures();
+}
+
+bool Blue(uint32_t p)
+{
+    return (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 60 && ((p >> 8) & 0xFF) < 60;
+}
+
+TEST_F(UiDrawTest, ContextMenuHoveredOptionInBlue)
+{
+    testkit::SysMsgStub texts{{5091, "Trade"}, {5008, "Duel"}, {5007, "Whisper"}};
+    LoadTipBoxTextures();
+    CContextMenu menu;
+    menu.x = 100;
+    menu.y = 100;
+    menu.options[5] = menu.options[6] = 1;
+    menu.rowOf[6] = 1;
+    menu.hasWhisper = 1;
+    menu.whisperOffset = 30;
+    menu.height = 2 * 15 + 35;
+    menu.hovered = 6;
+    BeginFrame();
+    menu.Render();
+    const Frame f = ReadFrame();
+    const int32_t textWidth = TheRenderer.GetTextWidth("Whisper", 7, 0);
+    auto row = [&](int32_t r, auto test)
+    { return f.Any(110, 110 + 15 * r, 110 + textWidth, 125 + 15 * r, test); };
+    EXPECT_TRUE(row(0, White)) << "Trade in white";
+    EXPECT_FALSE(row(0, Blue));
+    EXPECT_TRUE(row(1, Blue)) << "the hovered Duel in blue";
+    EXPECT_FALSE(row(1, White));
+    EXPECT_TRUE(row(2, White)) << "Whisper below the options";
+    EXPECT_FALSE(f.Any(0, 0, 90, 90, [](uint32_t p) { return p != 0; }));
+    EXPECT_NE(f.At(105, 150), 0u) << "the tip box behind the rows";
     ReleaseTipBoxTextures();
 }
 
