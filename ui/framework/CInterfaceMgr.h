@@ -235,6 +235,7 @@ private:
     void DefaultRequest();
     // The reset confirmation answered with OK: the second question, or the reset itself.
     void ConfirmReset();
+    // Drag and drop between the slot windows: kRequestGoOn without a drag, else the frame's end.
     int32_t ProcessSlotDrag();
     // The hot keys' window table; 1 when a key or `button` of the bottom bar was used.
     int32_t ProcessWindowKeys(int32_t button);
@@ -248,8 +249,8 @@ private:
     void ForgetWindow(const CWindow* window);
     // The quick-slot bar's plus bar: 1 while shown.
     uint8_t PlusBarShown() const;
-    // Whether a sheet, skill or quick-slot drag is in progress; and every one of them ended.
-    bool AnySlotDragged(bool withQuickSlots) const;
+    // Whether an item, skill or action drag is in progress; and every one of them ended.
+    bool AnySheetDragged() const;
     void EndSlotDrags();
     void DeleteWindows();
 };

@@ -96,7 +96,7 @@ int32_t CInterfaceMgr::ProcessEscape()
     }
     if (PendingUiRequest < PendingTrade || PendingUiRequest == PendingSaveSpot)
     {
-        if (AnySlotDragged(false))
+        if (AnySheetDragged())
             EscapeHandled = 1;
         EndSlotDrags();
         // The frontmost sheet closes, one per press.
@@ -159,25 +159,16 @@ int32_t CInterfaceMgr::ProcessEscape()
     return 0;
 }
 
-// Offering a dragged slot to the other slot windows comes with drag and drop; a drag in progress
-// keeps the input meanwhile.
-int32_t CInterfaceMgr::ProcessSlotDrag()
-{
-    return AnySlotDragged(true) ? 1 : 0;
-}
-
 uint8_t CInterfaceMgr::PlusBarShown() const
 {
     const IFrameWindow* bar = FrameOf(quickSlot);
     return bar ? bar->PlusBarShown() : 0;
 }
 
-bool CInterfaceMgr::AnySlotDragged(bool withQuickSlots) const
+bool CInterfaceMgr::AnySheetDragged() const
 {
-    for (const std::unique_ptr<CWindow>* w : {&sheetItem, &sheetSkill, &sheetSub, &quickSlot, &quickSlotPlus})
+    for (const std::unique_ptr<CWindow>* w : {&sheetItem, &sheetSkill, &sheetSub})
     {
-        if (!withQuickSlots && (w == &quickSlot || w == &quickSlotPlus))
-            continue;
         IFrameWindow* frame = FrameOf(*w);
         if (const uint8_t* drag = frame ? frame->DragSlot() : nullptr; drag && *drag != kNoDrag)
             return true;
@@ -323,8 +314,8 @@ int32_t CInterfaceMgr::Process()
         return 1;
     if (const int32_t request = ProcessPendingRequest(); request != kRequestGoOn)
         return request;
-    if (ProcessSlotDrag())
-        return 1;
+    if (const int32_t drag = ProcessSlotDrag(); drag != kRequestGoOn)
+        return drag;
     if (ProcessContextMenu())
         return 1;
     // The detailed item view lies above the windows of the z order.

@@ -26,4 +26,13 @@ public:
     virtual int32_t ClickedMenuButton() { return -1; }
     // The community sheet: the page shown; null for a window without pages.
     virtual int32_t* Page() { return nullptr; }
+    // A slot window's drag: the page of its dragged slot (a quick-slot bar's current page, the
+    // revolver's dragged page) and, for the revolver, whether its drag is active.
+    virtual uint8_t DragPage() { return 0; }
+    virtual int32_t DragActive() { return 1; }
+    // A dragged quick-slot entry (source kind 0 a bar, 1 the revolver, 2 the potion slots) or an
+    // item of bag `bag` (100 a skill, 101 an action) offered to the window: non-zero when the
+    // primary button was released over one of its slots and it took the entry.
+    virtual int32_t DropQuickSlotEntry(uint8_t, uint8_t, int32_t) { return 0; }
+    virtual int32_t DropItem(uint8_t, uint8_t) { return 0; }
 };

@@ -121,7 +121,12 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
          },
          1},
         {"a drag in progress",
-         [](CInterfaceMgr& m) { uitest::Held<CSheetSkill>(m.sheetSkill)->dragSlot = 3; }, 1},
+         [](CInterfaceMgr& m)
+         {
+             m.sheetSkill->visible = 1;
+             uitest::Held<CSheetSkill>(m.sheetSkill)->dragSlot = 3;
+         },
+         1},
         {"invasion alert",
          [](CInterfaceMgr& m) { uitest::Held<CAttackAlert>(m.attackAlert)->processResult = 1; }, 1},
     };
