@@ -444,10 +444,11 @@ def figure_shown(image):
 
 
 def own_character_shown(image):
-    # The sample figure is dressed in warm colours; the meadow, the sky and the water are grey,
-    # black or blue.
+    # The sample figure is dressed in warm colours and, seen from behind, wears a green cape that
+    # swings over its back; the meadow, the sky and the water are grey, black or blue.
     warm = lambda p: p[0] > p[2] + 40 and p[0] > 80
-    return share(image, OWN_CHEST, warm) > 0.5
+    cape = lambda p: p[1] > p[0] + 40 and p[1] > p[2] + 40
+    return share(image, OWN_CHEST, lambda p: warm(p) or cape(p)) > 0.5
 
 
 def run(args, work):
