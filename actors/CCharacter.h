@@ -134,6 +134,8 @@ public:
     // Its steps: the blend (true while a change is pending) and the end of the motion.
     bool StepBlend();
     bool EndOfMotion();
+    // After a blend: a sit-down or stand-up state whose motion was refused gets that motion.
+    void FollowPostureState();
 
     // --- Per-frame update (CharacterUpdate.cpp) ---
     void Update();

@@ -13,6 +13,10 @@ namespace
 {
 
 constexpr uint32_t kDeathMotion = 9;
+constexpr uint32_t kSitDownState = 5;
+constexpr uint32_t kStandUpState = 6;
+constexpr uint32_t kSitDownMotion = 10;
+constexpr uint32_t kStandUpMotion = 11;
 constexpr uint32_t kDashMotion = 101;
 constexpr uint32_t kSkillPoseMotion = 102;
 constexpr float kBlendFrames = 5.0f;
@@ -97,8 +101,20 @@ bool CCharacter::StepBlend()
         Motion = NextMotion;
         MotionChangePending = 0;
         AnimTime = 0.0f;
+        FollowPostureState();
     }
     return true;
+}
+
+void CCharacter::FollowPostureState()
+{
+    // The server's sit or stand answer sets the state at once but its motion is refused while
+    // another change blends in (the seated pose after sitting down, the stance after a walk). Only
+    // the end of the posture motion leaves those states, so that motion follows this blend.
+    if (ActionState == kSitDownState && Motion != kSitDownMotion)
+        SetMotion(kSitDownMotion);
+    else if (ActionState == kStandUpState && Motion != kStandUpMotion)
+        SetMotion(kStandUpMotion);
 }
 
 bool CCharacter::EndOfMotion()

@@ -36,6 +36,7 @@ protected:
         {2, 20},
         {9, 30, 0},
         {10, 20, 2, 12},
+        {11, 20, 2, 0},
         {12, 20, 0},
         {16, 40, 2, 0},
         {17, 40, 2, 0},
@@ -202,6 +203,43 @@ TEST_F(CharacterMotionTest, SittingDownChainsIntoTheSeatedState)
     d.AnimTime = 19.5f;
     d.Update();
     EXPECT_EQ(d.ActionState, 8u);
+}
+
+// The server's sit or stand answer may arrive while another change blends in; SetMotion refuses
+// its motion then, but the state it set must still end in the right posture.
+TEST_F(CharacterMotionTest, APostureAnswerDuringABlendPlaysItsMotionAfterIt)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t blendingInto, stateBefore, answerState, answerMotion, endState, endMotion;
+    };
+    const Case cases[] = {
+        {"stand-up answer while the seated pose blends in", 12, 7, 6, 11, 0, 0},
+        {"sit-down answer while the stance blends in after a walk", 0, 0, 5, 10, 7, 12},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        c.Motion = 1;
+        c.MotionChangePending = 0;
+        ASSERT_TRUE(c.SetMotion(k.blendingInto));
+        c.ActionState = k.stateBefore;
+        c.Update();
+        EXPECT_FALSE(c.SetMotion(k.answerMotion)) << "one change at a time";
+        c.ActionState = k.answerState;
+        int frames = 0;
+        while (!(c.Motion == k.endMotion && c.ActionState == k.endState && !c.MotionChangePending) &&
+               frames < 200)
+        {
+            c.Update();
+            ++frames;
+            if (c.Motion == k.blendingInto && !c.MotionChangePending)
+                FAIL() << "the blend ended without the answer's motion";
+        }
+        EXPECT_EQ(c.ActionState, k.endState) << frames;
+        EXPECT_EQ(c.Motion, k.endMotion);
+    }
 }
 
 TEST_F(CharacterMotionTest, HoldModeEndsTheActionAndLoopModeWraps)

@@ -90,6 +90,7 @@ struct MotionDef
 const MotionDef kMotions[] = {
     {"stand.ANI", 40}, {"walk.ANI", 30}, {"run.ANI", 20}, {"swim.ANI", 40}, {"jump.ANI", 24},
     {"die.ANI", 30},   {"sit.ANI", 20},  {"climb.ANI", 30}, {"attack.ANI", 24}, {"emote.ANI", 40},
+    {"seated.ANI", 40}, {"standup.ANI", 20},
 };
 // clang-format on
 
@@ -132,6 +133,17 @@ AnimationSource Motion(int32_t which)
         b[1].positions = {{0, 0, 1.0f, 0}, {n, 0, 0.55f, 0}};
         b[16].rotations = {Turn(0, 1, 0, 0, 0), Turn(n, 1, 0, 0, 1.5f)};
         b[20].rotations = {Turn(0, 1, 0, 0, 0), Turn(n, 1, 0, 0, 1.5f)};
+        break;
+    case 10: // seated: the end of sitting down held, breathing; it loops until the character stands
+        b[1].positions = {{0, 0, 0.55f, 0}, {n, 0, 0.55f, 0}};
+        b[16].rotations = {Turn(0, 1, 0, 0, -1.5f), Turn(n, 1, 0, 0, -1.5f)};
+        b[20].rotations = {Turn(0, 1, 0, 0, -1.5f), Turn(n, 1, 0, 0, -1.5f)};
+        b[2].rotations = Swing(n, 10, 1, 0, 0, 0.05f, 0);
+        break;
+    case 11: // stand up: sitting down backwards
+        b[1].positions = {{0, 0, 0.55f, 0}, {n, 0, 1.0f, 0}};
+        b[16].rotations = {Turn(0, 1, 0, 0, -1.5f), Turn(n, 1, 0, 0, 0)};
+        b[20].rotations = {Turn(0, 1, 0, 0, -1.5f), Turn(n, 1, 0, 0, 0)};
         break;
     case 7: // climb
         b[7].rotations = Swing(n, 5, 0, 0, 1, 1.4f, 0);
@@ -181,8 +193,8 @@ std::vector<ActionEntrySource> ActionList()
     set(8, 4, 2, 0);
     set(9, 5, 0, 0);
     set(10, 6, 2, 12);
-    set(11, 6, 2, 0);
-    set(12, 6, 0, 0);
+    set(11, 11, 2, 0);
+    set(12, 10, 1, 0);
     for (int32_t id : {13, 14, 15})
         set(id, 4, 2, 0);
     set(16, 9, 2, 0);

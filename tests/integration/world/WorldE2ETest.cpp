@@ -64,7 +64,7 @@ std::string WorldScript()
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
                                    At(), R"(}},
-        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, "min_motions": 3, "map_size": 1024,
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, "min_motions": 5, "map_size": 1024,
          "min_mode_changes": 1,
          "min_report_gap_ms": 0},
         {"do": "hold"}]})"});
@@ -147,11 +147,23 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
         },
         [before] { return EyeDistance() < *before - 1.0f; });
 
-    // C sits down; the server's echo seats the character; C again stands it up.
+    // C sits down; the server's echo seats the character, who stays seated (the seated pose loops)
+    // until C again stands it up.
+    const auto seated = [] { return Own() && Own()->ActionState == 7; };
+    auto stillSeated = std::make_shared<bool>(false);
     d.PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
-        .WaitUntil("seated", [] { return Own() && Own()->ActionState == 7; })
+        .WaitUntil("seated", seated)
+        .Pause("seated for two seconds", 2000)
+        .Do("still seated",
+            [stillSeated] { *stillSeated = Own() && Own()->ActionState == 7 && Own()->Motion == 12; })
         .PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
         .WaitUntil("standing again", InTheWorld);
+    // Down and up at once: the stand-up answer arrives while the seated pose still blends in, and
+    // must stand the character up all the same.
+    d.PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
+        .WaitUntil("seated again", seated)
+        .PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
+        .WaitUntil("standing at once", InTheWorld);
 
     // W held for two seconds of the client's clock runs at 5 per second; turned toward +x first,
     // clear of the ladder ahead of the spawn and short of the house.
@@ -280,10 +292,14 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
         << "reports from up the ladder";
     EXPECT_EQ(peer.Received("Char_MoveMode").size(), 1u);
     const auto motions = peer.Received("Char_Motion");
-    ASSERT_EQ(motions.size(), 3u) << peer.LogText();
-    EXPECT_EQ(motions[0].Int("motion"), 1);
-    EXPECT_EQ(motions[1].Int("motion"), 0);
-    EXPECT_EQ(motions[2].Int("motion"), 2) << "the jump's take-off";
+    ASSERT_EQ(motions.size(), 5u) << peer.LogText();
+    for (size_t i : {0, 2})
+    {
+        EXPECT_EQ(motions[i].Int("motion"), 1) << i;
+        EXPECT_EQ(motions[i + 1].Int("motion"), 0) << i;
+    }
+    EXPECT_EQ(motions[4].Int("motion"), 2) << "the jump's take-off";
+    EXPECT_TRUE(*stillSeated) << "the seated pose lasts until the character stands";
     // Running at 5 per second over the client's frame times between the two looks (walking is 2.5,
     // the next speed class 6).
     const float seconds = (pace->second.x - pace->first.x) / 1000.0f;
