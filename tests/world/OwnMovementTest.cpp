@@ -27,6 +27,7 @@
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
 #include "tests/world/WorldTestKit.h"
+#include "tests/world/keys/KeysTestKit.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldVector.h"
 
@@ -40,27 +41,11 @@ constexpr SDL_Scancode W = SDL_SCANCODE_W, S = SDL_SCANCODE_S, Q = SDL_SCANCODE_
                        A = SDL_SCANCODE_A, Space = SDL_SCANCODE_SPACE, Tab = SDL_SCANCODE_TAB;
 constexpr float kOwnStart = 500.0f;
 
-class OwnMovementTest : public ::testing::Test, public worldtest::WorldFrame
+class OwnMovementTest : public keystest::KeysFrame
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-        CreateInput();
-        ASSERT_TRUE(TheInput->Init());
-    }
-    static void TearDownTestSuite()
-    {
-        DestroyInput();
-        SDL_Quit();
-    }
     OwnMovementTest()
     {
-        savedActive = AppActive;
-        AppActive = 1;
-        CreatePlayerData();
-        Pump();
-        InputResetState();
         platform::Srand(1);
         own->Loaded = 1;
         Place(kOwnStart, 0.9f, kOwnStart);
@@ -71,12 +56,6 @@ protected:
     ~OwnMovementTest() override
     {
         Release();
-        Pump();
-        InputResetState();
-        AppActive = savedActive;
-        KeyCaptureActive = 0;
-        TextEntryActive = 0;
-        DestroyPlayerData();
         platform::Srand(1);
     }
     void Place(float x, float y, float z)
@@ -91,24 +70,17 @@ protected:
         TheRenderer.eye = Vec3(own->Position[0], own->Position[1] + 1.5f, own->Position[2] - 5.0f);
         TheRenderer.target = Vec3(own->Position[0], own->Position[1] + 0.5f, own->Position[2]);
     }
-    static void Pump()
-    {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            InputHandleEvent(e);
-    }
     // One frame of `ms` with these keys down (the others up).
     void Frame(std::set<SDL_Scancode> keys, uint32_t ms = 50)
     {
-        for (SDL_Scancode k : held)
+        for (SDL_Scancode k : heldKeys)
             if (!keys.count(k))
                 testkit::PushKey(k, SDL_GetKeyFromScancode(k), false);
         for (SDL_Scancode k : keys)
-            if (!held.count(k))
+            if (!heldKeys.count(k))
                 testkit::PushKey(k, SDL_GetKeyFromScancode(k), true);
-        held = keys;
-        Pump();
-        TheInput->UpdateMouse();
+        heldKeys = keys;
+        Poll();
         FrameElapsed = float(ms) / 1000.0f;
         world->Process(0);
         own->Update(); // the world update's step of the character: motion blends and clock
@@ -121,7 +93,7 @@ protected:
     }
     void Release()
     {
-        if (!held.empty())
+        if (!heldKeys.empty())
             Frame({});
     }
     Vec3 Moved() const
@@ -136,8 +108,8 @@ protected:
         return codes;
     }
 
-    std::set<SDL_Scancode> held;
-    int32_t savedActive = 0;
+    // Keys down by SDL scancode (the kit's `held` keeps DirectInput codes for its own Keys).
+    std::set<SDL_Scancode> heldKeys;
 };
 
 TEST_F(OwnMovementTest, KeySequencesMoveTheCharacter)

@@ -15,14 +15,8 @@
 #include "platform/net/NetSocket.h"
 #include "shell/FrameTime.h"
 #include "shell/GameWindowState.h"
-#include "tests/app/peer/PeerShellFixture.h"
+#include "tests/app/peer/SampleZonePeerFixture.h"
 #include "tests/kit/SdlInputEvents.h"
-#include "tools/mkdata/DungeonWriter.h"
-#include "tools/mkdata/EffectWriter.h"
-#include "tools/mkdata/ModelWriter.h"
-#include "tools/mkdata/SceneryWriter.h"
-#include "tools/mkdata/TerrainWriter.h"
-#include "tools/mkdata/ZoneWriter.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldUpdate.h"
 
@@ -39,28 +33,14 @@ SDL_Scancode ScancodeFor(uint8_t code)
     return SDL_SCANCODE_UNKNOWN;
 }
 
-class WorldKeysPeer : public PeerShellFixture
+class WorldKeysPeer : public SampleZonePeerFixture
 {
 protected:
     void SetUp() override
     {
-        PeerShellFixture::SetUp();
+        SampleZonePeerFixture::SetUp();
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         ASSERT_TRUE(TheInput->Init());
-        mkdata::DataFolder folder;
-        mkdata::WriteGameTables(folder);
-        mkdata::WriteActorModels(folder);
-        mkdata::WriteEffects(folder);
-        mkdata::WriteEntities(folder);
-        mkdata::WriteScenery(folder);
-        mkdata::WriteTerrain(folder);
-        mkdata::WriteDungeons(folder);
-        mkdata::WriteZones(folder);
-        std::string error;
-        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
-        ASSERT_TRUE(SALoadIndex());
-        TheWorldMgr->InitEnvironment();
-        StartNetwork();
         ResetWorldUpdateState();
     }
     void TearDown() override

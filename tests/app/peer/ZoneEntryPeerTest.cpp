@@ -9,39 +9,14 @@
 #include "app/CScreenMachine.h"
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
-#include "tests/app/peer/PeerShellFixture.h"
+#include "tests/app/peer/SampleZonePeerFixture.h"
 #include "tests/kit/PeerLauncher.h"
-#include "tools/mkdata/DungeonWriter.h"
-#include "tools/mkdata/EffectWriter.h"
-#include "tools/mkdata/ModelWriter.h"
-#include "tools/mkdata/SceneryWriter.h"
-#include "tools/mkdata/TerrainWriter.h"
-#include "tools/mkdata/ZoneWriter.h"
 
 namespace
 {
 
-class ZoneEntryPeer : public PeerShellFixture
+class ZoneEntryPeer : public SampleZonePeerFixture
 {
-protected:
-    void SetUp() override
-    {
-        PeerShellFixture::SetUp();
-        mkdata::DataFolder folder;
-        mkdata::WriteGameTables(folder);
-        mkdata::WriteActorModels(folder);
-        mkdata::WriteEffects(folder);
-        mkdata::WriteEntities(folder);
-        mkdata::WriteScenery(folder);
-        mkdata::WriteTerrain(folder);
-        mkdata::WriteDungeons(folder);
-        mkdata::WriteZones(folder);
-        std::string error;
-        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
-        ASSERT_TRUE(SALoadIndex());
-        TheWorldMgr->InitEnvironment();
-        StartNetwork();
-    }
 };
 
 TEST_F(ZoneEntryPeer, OutdoorZoneThenTheDungeonAndBack)

@@ -17,6 +17,7 @@
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
 #include "tests/integration/select/WorldEntrySteps.h"
+#include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
 #include "ui/login/CCharacterSelect.h"
@@ -67,23 +68,7 @@ void Walk(bool realClock)
     OpenCreation(d);
     Choose(d, "Zorg");
     d.Click(kOk.x, kOk.y).WaitUntil("the new character in the selection", NewCharacterListed);
-    AfterFadeIn(d, "selection faded in");
-    factione2e::ClickWhenSeen(
-        d, "slot 0",
-        [] {
-            return std::pair{CCharacterSelect::PanelX() + 43 + 80, CCharacterSelect::PanelY() + 244 + 12};
-        },
-        [] { return CurrentSelect() && CurrentSelect()->slotButtons[0].hover != 0; });
-    d.WaitUntil("slot 0 selected", [] { return CurrentSelect() && CurrentSelect()->selectedSlot == 0; });
-    factione2e::ClickWhenSeen(
-        d, "start",
-        [] {
-            return std::pair{CCharacterSelect::PanelX() + 62 + 60, CCharacterSelect::PanelY() + 527 + 20};
-        },
-        [] {
-            return CurrentSelect() &&
-                   CurrentSelect()->actionButtons[CCharacterSelect::ActionStart].hover != 0;
-        });
+    worlde2e::StartSlotZero(d);
     d.WaitUntil("world entry with the zone",
                 [] { return ScreenState == StateWorldEntry && TheNetWork->ZoneReceived == 1; })
         .WaitUntil("the new character in the player data",

@@ -40,12 +40,10 @@ inline void InstallSampleZone(testkit::PreGameDriver& d)
     }
 }
 
-// Logs in with `account`, chooses slot 0 in the selection and presses the start button (the
-// script goes on while the world loads).
-inline void StartFirstCharacter(testkit::PreGameDriver& d, const std::string& account)
+// In the selection once it has faded in: chooses slot 0 and presses the start button (the script
+// goes on while the world loads).
+inline void StartSlotZero(testkit::PreGameDriver& d)
 {
-    createe2e::LogInToServer(d, account);
-    d.WaitUntil("selection", createe2e::InSelection);
     createe2e::AfterFadeIn(d, "selection faded in");
     factione2e::ClickWhenSeen(
         d, "slot 0",
@@ -63,6 +61,14 @@ inline void StartFirstCharacter(testkit::PreGameDriver& d, const std::string& ac
             return CurrentSelect() &&
                    CurrentSelect()->actionButtons[CCharacterSelect::ActionStart].hover != 0;
         });
+}
+
+// Logs in with `account`, chooses slot 0 in the selection and presses the start button.
+inline void StartFirstCharacter(testkit::PreGameDriver& d, const std::string& account)
+{
+    createe2e::LogInToServer(d, account);
+    d.WaitUntil("selection", createe2e::InSelection);
+    StartSlotZero(d);
 }
 
 } // namespace worlde2e
