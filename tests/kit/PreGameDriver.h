@@ -46,6 +46,7 @@
 #include "platform/sys/Process.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
+#include "shell/GameTimer.h"
 #include "tests/kit/ClientInstall.h"
 #include "tests/kit/FrameClock.h"
 #include "tests/kit/PixelCompare.h"
@@ -247,7 +248,12 @@ public:
         platform::SetExecutablePathForTest((m_folder / "client").string());
         {
             ScopedShellValues shellValues;
+            // The frame timer keeps its base counts apart from the shell values: they were taken on
+            // this run's clock (a frame clock runs ahead of real time), so every run starts and ends
+            // with a fresh timer.
+            GameTimerResetForTest();
             WinMain("start game", 10);
+            GameTimerResetForTest();
         }
         platform::SetExecutablePathForTest("");
         // The quit that ended the client may still be queued, and would end the next one at once.
