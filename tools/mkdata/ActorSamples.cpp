@@ -136,14 +136,14 @@ AnimationSource Motion(int32_t which)
         break;
     case 10: // seated: the end of sitting down held, breathing; it loops until the character stands
         b[1].positions = {{0, 0, 0.55f, 0}, {n, 0, 0.55f, 0}};
-        b[16].rotations = {Turn(0, 1, 0, 0, -1.5f), Turn(n, 1, 0, 0, -1.5f)};
-        b[20].rotations = {Turn(0, 1, 0, 0, -1.5f), Turn(n, 1, 0, 0, -1.5f)};
+        b[16].rotations = {Turn(0, 1, 0, 0, 1.5f), Turn(n, 1, 0, 0, 1.5f)};
+        b[20].rotations = {Turn(0, 1, 0, 0, 1.5f), Turn(n, 1, 0, 0, 1.5f)};
         b[2].rotations = Swing(n, 10, 1, 0, 0, 0.05f, 0);
         break;
     case 11: // stand up: sitting down backwards
         b[1].positions = {{0, 0, 0.55f, 0}, {n, 0, 1.0f, 0}};
-        b[16].rotations = {Turn(0, 1, 0, 0, -1.5f), Turn(n, 1, 0, 0, 0)};
-        b[20].rotations = {Turn(0, 1, 0, 0, -1.5f), Turn(n, 1, 0, 0, 0)};
+        b[16].rotations = {Turn(0, 1, 0, 0, 1.5f), Turn(n, 1, 0, 0, 0)};
+        b[20].rotations = {Turn(0, 1, 0, 0, 1.5f), Turn(n, 1, 0, 0, 0)};
         break;
     case 7: // climb
         b[7].rotations = Swing(n, 5, 0, 0, 1, 1.4f, 0);
