@@ -1,0 +1,258 @@
+// Targets in the whole client against the test peer: a player in the sample zone clicks a character
+// of the other faction (the selection, 0x0302, and half a second of the client's clock later its
+// announcement, 0x0308), clicks it again (the automatic attack stops, 0x0212, the character runs
+// into reach, reports its position and attacks, 0x0502), then clicks open ground and runs there
+// under the marker. The peer checks the
+// order and form of every target message (tests/peer/target_checks.py) and the walk's reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/CScreenMachine.h"
+#include "engine/CInput.h"
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "render/CParticleSystem.h"
+#include "render/CRenderer.h"
+#include "shell/ScreenState.h"
+#include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/select/FactionSteps.h"
+#include "tests/integration/world/WorldSteps.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PreGameDriver.h"
+#include "world/CWorldMgr.h"
+
+// A named namespace: the unity build puts this file beside the other world suites.
+namespace targete2e
+{
+
+using createe2e::Join;
+
+const char* const kTargetSession = "b1c2d3e4f5061728394a5b6c7d8e9fa0";
+constexpr uint32_t kFriendId = 3201; // faction 0, as the player
+constexpr uint32_t kRivalId = 3202;  // faction 1
+// The others stand six units ahead along +x (the meadow is open up to the house at x 536); the
+// ground point lies further on, to the side of the way.
+constexpr float kAhead = 6.0f;
+const Vec3 kGroundPoint(mkdata::SpawnX + 10.0f, mkdata::SpawnGroundHeight, mkdata::SpawnZ - 4.0f);
+
+std::string At(float dx, float dz)
+{
+    return R"("x": )" + std::to_string(mkdata::SpawnX + dx) + R"(, "y": )" +
+           std::to_string(mkdata::SpawnGroundHeight + 0.9f) + R"(, "z": )" +
+           std::to_string(mkdata::SpawnZ + dz);
+}
+
+std::string TargetScript()
+{
+    const std::string login = createe2e::LoginSession("chooser", 81, kTargetSession);
+    const std::string game = Join({R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": 81, "session": ")",
+                                   kTargetSession, R"("}},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3101, "level": 10, "race": 0,
+            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Chooser"}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
+        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3101}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3101}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
+                                   At(0.0f, 0.0f), R"(}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3101, "map": 1}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3101, )",
+                                   At(0.0f, 0.0f), R"(}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3201, "entry": 1, "direction": 270, )",
+                                   At(kAhead, 2.0f), R"(}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3202, "entry": 1, "direction": 270, )",
+                                   At(kAhead, -1.0f), R"(}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101, "map_size": 1024, "max_speed": 10,
+         "others": [
+            {"char_id": 3201, "faction": 0, "race": 1, "class": 1, "sex": 1, "hair": 2, "face": 1, "height": 2,
+             "name": "Friend"},
+            {"char_id": 3202, "faction": 1, "race": 2, "class": 4, "sex": 0, "hair": 1, "face": 2, "height": 2,
+             "name": "Rival"}],
+         "announce_only_selected": true, "min_selections": 2, "min_announcements": 1, "min_attacks": 1, "min_stops": 1,
+         "min_walks": 1},
+        {"do": "hold"}]})"});
+    return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+CCharacter* Own()
+{
+    return TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+}
+
+bool InTheWorld()
+{
+    const CCharacter* own = Own();
+    return ScreenState == StateWorld && own && own->Loaded && own->ActionState == 0;
+}
+
+CCharacter* Rival()
+{
+    return TheWorldMgr ? TheWorldMgr->GetCharacter(kRivalId) : nullptr;
+}
+
+// The screen point of a place in the world, as the last frame projected it.
+std::pair<int32_t, int32_t> OnScreen(const Vec3& at)
+{
+    GfxVector3 anchor{at.x, at.y, at.z}, screen{};
+    TheRenderer.Project(&screen, &anchor);
+    return {int32_t(screen.x), int32_t(screen.y)};
+}
+
+std::pair<int32_t, int32_t> RivalOnScreen()
+{
+    const CCharacter* c = Rival();
+    return OnScreen(Vec3(c->Position[0], c->Position[1], c->Position[2]));
+}
+
+bool MouseAt(std::pair<int32_t, int32_t> p)
+{
+    return TheInput && TheInput->GetMouseX() == p.first && TheInput->GetMouseY() == p.second;
+}
+
+float FlatDistance(const CCharacter& a, const CCharacter& b)
+{
+    const float dx = a.Position[0] - b.Position[0], dz = a.Position[2] - b.Position[2];
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(TargetScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    // A player who has seen the first tutorials: they would take the first clicks in the world.
+    d.SetConfig("TUTORIAL", "MOUSE", "FALSE");
+    d.SetConfig("TUTORIAL", "MOVE", "FALSE");
+    worlde2e::StartFirstCharacter(d, "chooser");
+    d.WaitUntil("in the world, standing", InTheWorld);
+    createe2e::AfterFadeIn(d, "world faded in");
+    // Each frame lasts 100 ms of the client's clock: the announcement's half second is five frames.
+    d.FixFrames(100);
+    // Turned toward the others: the client asks for their looks once they are in view.
+    d.Do("facing the others",
+         []
+         {
+             CCharacter* own = Own();
+             for (float* v : {own->Facing, own->ServerFacing})
+             {
+                 v[0] = 1.0f;
+                 v[1] = 0.0f;
+                 v[2] = 0.0f;
+             }
+             TheWorldMgr->SetCameraBehindPlayer(true);
+         });
+    d.WaitUntil("the others dressed",
+                []
+                {
+                    const CCharacter* rival = Rival();
+                    const CCharacter* friendly = TheWorldMgr->GetCharacter(kFriendId);
+                    return rival && rival->Loaded && rival->Faction == 1 && friendly && friendly->Loaded;
+                });
+    d.Pause("the camera settles", 300);
+
+    // The first click selects the rival and tells the server (0x0302); the announcement follows
+    // once the selection has held for half a second of the client's clock.
+    auto selectedAt = std::make_shared<uint32_t>(0);
+    factione2e::ClickWhenSeen(
+        d, "the rival", RivalOnScreen, [] { return MouseAt(RivalOnScreen()); },
+        [selectedAt]
+        {
+            if (Own()->SelectedTarget != kRivalId)
+                return false;
+            *selectedAt = testkit::PreGameDriver::Now();
+            return true;
+        });
+    auto announcedAt = std::make_shared<uint32_t>(0);
+    d.WaitUntil("the rival announced",
+                [&peer, announcedAt]
+                {
+                    if (peer.Received("User_0308").empty())
+                        return false;
+                    *announcedAt = testkit::PreGameDriver::Now();
+                    return true;
+                });
+    auto modeAfterFirst = std::make_shared<int32_t>(-1);
+    d.Do("after the first click", [modeAfterFirst] { *modeAfterFirst = TheWorldMgr->Control.ActionMode; });
+
+    // The second click on the same character: run into reach, report, attack.
+    factione2e::ClickWhenSeen(
+        d, "the rival again", RivalOnScreen, [] { return MouseAt(RivalOnScreen()); },
+        [] { return TheWorldMgr->Control.ActionMode == ActionApproachCharacter; });
+    d.WaitUntil("the attack sent", [&peer] { return !peer.Received("Attack_User").empty(); });
+    auto reach = std::make_shared<float>(0.0f);
+    d.Do("in reach", [reach] { *reach = FlatDistance(*Own(), *Rival()); });
+
+    // Open ground beside the way: the character runs there and the marker stands on the spot.
+    factione2e::ClickWhenSeen(
+        d, "the ground", [] { return OnScreen(kGroundPoint); },
+        [] { return MouseAt(OnScreen(kGroundPoint)); },
+        [] { return TheWorldMgr->Control.ActionMode == ActionWalkToPoint; });
+    auto marker = std::make_shared<bool>(false);
+    d.WaitUntil("marker up",
+                [marker]
+                {
+                    *marker = TheWorldMgr->GroundMarkerVisible != 0;
+                    return *marker;
+                });
+    d.WaitUntil("arrived", [] { return TheWorldMgr->Control.ActionMode == ActionNone; });
+    auto arrived = std::make_shared<Vec3>(0.0f);
+    auto markerAt = std::make_shared<Vec3>(0.0f);
+    d.Do("after the walk",
+         [arrived, markerAt]
+         {
+             const CCharacter* own = Own();
+             *arrived = Vec3(own->Position[0], own->Position[1], own->Position[2]);
+             if (const CParticleSystem* s = TheWorldMgr->GroundMarker[0])
+                 *markerAt = Vec3(s->Position[0], s->Position[1], s->Position[2]);
+         })
+        .Do(
+            "done", [] { SendChar_EnterPortal(0); },
+            [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
+        .End();
+    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+
+    // Each click selects (the second one while nothing runs yet); the announcement comes once,
+    // since the selected target stays the same.
+    const auto selections = peer.Received("User_Target");
+    ASSERT_EQ(selections.size(), 2u) << peer.LogText();
+    for (const testkit::PeerFrame& f : selections)
+        EXPECT_EQ(f.Int("char_id"), int64_t(kRivalId));
+    const auto announcements = peer.Received("User_0308");
+    ASSERT_EQ(announcements.size(), 1u) << peer.LogText();
+    EXPECT_EQ(announcements[0].Int("char_id"), int64_t(kRivalId));
+    EXPECT_TRUE(peer.Received("User_030A").empty()) << "the ground click keeps the target";
+    EXPECT_GE(*announcedAt - *selectedAt, 500u) << "announced only after half a second";
+    EXPECT_EQ(*modeAfterFirst, int32_t(ActionNone)) << "the first click only selects";
+    // A new attack target first stops the automatic attack (0x0212).
+    const auto all = peer.Received();
+    const auto stop =
+        std::find_if(all.begin(), all.end(), [](const testkit::PeerFrame& f) { return f.opcode == 0x0212; });
+    const auto attack =
+        std::find_if(all.begin(), all.end(), [](const testkit::PeerFrame& f) { return f.opcode == 0x0502; });
+    EXPECT_LT(stop, attack) << "0x0212 before the attack";
+    const auto attacks = peer.Received("Attack_User");
+    ASSERT_EQ(attacks.size(), 1u) << "one attack while standing in reach";
+    EXPECT_EQ(attacks[0].Int("char_id"), int64_t(kRivalId));
+    // Without a weapon the reach is 1.0 (straight-line distance within reach + 0.3).
+    EXPECT_LE(*reach, 1.3f);
+    EXPECT_TRUE(*marker);
+    EXPECT_NEAR(arrived->x, kGroundPoint.x, 0.1f);
+    EXPECT_NEAR(arrived->z, kGroundPoint.z, 0.1f);
+    EXPECT_NEAR(markerAt->x, kGroundPoint.x, 0.1f) << "the marker stands where the walk ends";
+    EXPECT_NEAR(markerAt->z, kGroundPoint.z, 0.1f);
+}
+
+} // namespace targete2e
