@@ -37,7 +37,8 @@ int32_t CInterfaceMgr::ProcessSlotDrag()
         CWindow* source = sources[kind]->get();
         IFrameWindow* frame = FrameOf(*sources[kind]);
         uint8_t* slot = frame ? frame->DragSlot() : nullptr;
-        if (!source || !source->visible || !slot || *slot == kNotDragged || (kind == Revolver && !frame->DragActive()))
+        if (!source || !source->visible || !slot || *slot == kNotDragged ||
+            (kind == Revolver && !frame->DragActive()))
             continue;
 
         const UiMouseState mouse = UiMouse();
@@ -59,20 +60,24 @@ int32_t CInterfaceMgr::ProcessSlotDrag()
         const uint8_t s = *slot;
         auto entry = [&](IFrameWindow* target, uint8_t page, int32_t from)
         { return target && target->DropQuickSlotEntry(page, s, from) != 0; };
-        auto item = [&](IFrameWindow* target, uint8_t bag) { return target && target->DropItem(bag, s) != 0; };
+        auto item = [&](IFrameWindow* target, uint8_t bag)
+        { return target && target->DropItem(bag, s) != 0; };
         bool taken = false;
         switch (kind)
         {
         case Bar0:
-            taken = entry(bar1, frame->DragPage(), kFromBar) || entry(revolver, frame->DragPage(), kFromBar) ||
+            taken = entry(bar1, frame->DragPage(), kFromBar) ||
+                    entry(revolver, frame->DragPage(), kFromBar) ||
                     entry(potions, frame->DragPage(), kFromBar);
             break;
         case Bar1:
-            taken = entry(bar0, frame->DragPage(), kFromBar) || entry(revolver, frame->DragPage(), kFromBar) ||
+            taken = entry(bar0, frame->DragPage(), kFromBar) ||
+                    entry(revolver, frame->DragPage(), kFromBar) ||
                     entry(potions, frame->DragPage(), kFromBar);
             break;
         case Revolver:
-            taken = entry(bar0, frame->DragPage(), kFromRevolver) || entry(bar1, frame->DragPage(), kFromRevolver);
+            taken = entry(bar0, frame->DragPage(), kFromRevolver) ||
+                    entry(bar1, frame->DragPage(), kFromRevolver);
             break;
         case Potions:
             taken = entry(bar0, 0, kFromPotions) || entry(bar1, 0, kFromPotions);

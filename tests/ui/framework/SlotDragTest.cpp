@@ -107,29 +107,43 @@ TEST_F(SlotDragTest, OfferedToTheTargetsInOrder)
     const auto actions = sheet([](CInterfaceMgr& m) -> std::unique_ptr<CWindow>& { return m.sheetSub; });
     const std::vector<Case> cases = {
         {"bar 0 onto bar 1", barDrag(false, 2), Bar1, {{{}, {{0, 2, 4, 0}}, {}, {}}}},
-        {"bar 0 onto the potions", barDrag(false, 2), Potions,
+        {"bar 0 onto the potions",
+         barDrag(false, 2),
+         Potions,
          {{{}, {{0, 2, 4, 0}}, {{0, 2, 4, 0}}, {{0, 2, 4, 0}}}}},
-        {"bar 0 nowhere", barDrag(false, 1), NoTarget, {{{}, {{0, 1, 4, 0}}, {{0, 1, 4, 0}}, {{0, 1, 4, 0}}}}},
+        {"bar 0 nowhere",
+         barDrag(false, 1),
+         NoTarget,
+         {{{}, {{0, 1, 4, 0}}, {{0, 1, 4, 0}}, {{0, 1, 4, 0}}}}},
         {"bar 1 onto bar 0", barDrag(true, 3), Bar0, {{{{0, 3, 4, 0}}, {}, {}, {}}}},
         {"revolver onto bar 1", revolver, Bar1, {{{{0, 3, 2, 1}}, {{0, 3, 2, 1}}, {}, {}}}},
         {"potions onto bar 0", potions, Bar0, {{{{0, 0, 1, 2}}, {}, {}, {}}}},
         {"potions nowhere", potions, NoTarget, {{{{0, 0, 1, 2}}, {{0, 0, 1, 2}}, {}, {}}}},
-        {"inventory bag 2 onto the revolver", inventory(2, 0), Revolver,
+        {"inventory bag 2 onto the revolver",
+         inventory(2, 0),
+         Revolver,
          {{{{1, 2, 9, 0}}, {{1, 2, 9, 0}}, {{1, 2, 9, 0}}, {}}}},
-        {"inventory equipment page onto the potions", inventory(3, 1), Potions,
+        {"inventory equipment page onto the potions",
+         inventory(3, 1),
+         Potions,
          {{{{1, 0, 9, 0}}, {{1, 0, 9, 0}}, {{1, 0, 9, 0}}, {{1, 0, 9, 0}}}}},
         {"skill onto bar 0", skills, Bar0, {{{{1, 100, 7, 0}}, {}, {}, {}}}},
-        {"skill over the potions: nothing takes it", skills, Potions,
+        {"skill over the potions: nothing takes it",
+         skills,
+         Potions,
          {{{{1, 100, 7, 0}}, {{1, 100, 7, 0}}, {{1, 100, 7, 0}}, {}}}},
-        {"action onto the revolver", actions, Revolver, {{{{1, 101, 7, 0}}, {{1, 101, 7, 0}}, {{1, 101, 7, 0}}, {}}}},
+        {"action onto the revolver",
+         actions,
+         Revolver,
+         {{{{1, 101, 7, 0}}, {{1, 101, 7, 0}}, {{1, 101, 7, 0}}, {}}}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        CStandInSlots* targets[4] = {Slots(mgr->quickSlot), Slots(mgr->quickSlotPlus), Slots(mgr->revolverSlot),
-                                     Slots(mgr->quickPotionSlot)};
+        CStandInSlots* targets[4] = {Slots(mgr->quickSlot), Slots(mgr->quickSlotPlus),
+                                     Slots(mgr->revolverSlot), Slots(mgr->quickPotionSlot)};
         if (c.accepts != NoTarget)
             targets[c.accepts]->acceptDrop = 1;
         uint8_t* slot = c.start(*mgr);
