@@ -64,6 +64,10 @@ public:
 
     // Feet-level effect of a row's entry (effectsWorld).
     virtual void AttachEffect(int32_t row, int32_t entry, float delay);
+    // Shows the own character's pending level-up. Until the level-up presentation exists it only
+    // counts the calls.
+    void PlayLevelUp() { ++LevelUpShows; }
+    uint32_t LevelUpShows = 0;
     // Hand effect of a row's entry on both hands (effectsBoneA and effectsBoneB).
     void AttachBodyEffect(int32_t row, int32_t entry);
     // Updates the feet-level effects and deletes the finished ones.

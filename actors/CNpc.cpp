@@ -333,7 +333,7 @@ void CNpc::UpdateQuestMark()
     QuestMark = 0;
     const NPC_INFO* record = Record();
     if (record && ThePlayerData)
-        QuestMark = ThePlayerData->UpdateQuestMarks(*record, NpcType, NpcId, WorldId);
+        QuestMark = ThePlayerData->UpdateQuestMarks(*record, NpcType, NpcId);
     Effects.RemoveAll();
     if (!ThePlayerData || ThePlayerData->MapId == kNoMarkMap || ScreenState != StateWorld)
         return;

@@ -107,6 +107,40 @@ public:
     static uint32_t GetItemGradeValue(uint32_t grade);
     int32_t ComputeRate(int32_t value, int32_t level, int32_t index) const;
 
+    // --- Quests at NPCs and items (PlayerDataQuests.cpp) ---
+    // Recomputes the quest's Ready flag from its record, its counters and the bags.
+    bool CheckQuestRequirements(QUEST_DATA* quest);
+    void CheckAllQuestRequirements();
+    // The mark over an NPC: 1 a quest can be completed here, 5 a delivery quest whose items are
+    // missing, 3 a quest of this NPC is in progress, 2 a quest can be started here, 0 nothing.
+    int32_t UpdateQuestMarks(const NPC_INFO& npc, int32_t kind, int32_t id);
+    // The quest part of talking to an NPC: completes, informs or offers through the quest dialog.
+    void TalkToQuestNpc(const NPC_INFO& npc, int32_t kind, int32_t id, uint32_t npcObjectId);
+    // The quests attached to an item: verbose when the item is used, quiet after a pickup or a
+    // move. True when the quest dialog was opened for the item.
+    bool CheckItemQuests(bool verbose, uint8_t itemType, uint8_t itemTypeId);
+    void CloseFinishedQuestDialog();
+    // The active (not failed) quest of that id, or null.
+    QUEST_DATA* FindActiveQuest(uint16_t questId);
+    // Whether the finished list holds the quest (with a non-zero result when needSuccess).
+    bool IsQuestFinished(uint16_t questId, bool needSuccess) const;
+
+    // --- Item use (PlayerDataItemUse.cpp) ---
+    // 0 when a use request was sent or the slot holds no known item, 1 when the use was refused or
+    // opened a window instead.
+    int32_t UseItem(int32_t bag, int32_t slot);
+    bool CheckMapLevelLimit(const PARTY_DATA* member);
+    bool CanSummonPartyMembers();
+    bool CanMoveToPartyMember(uint32_t id);
+    // True while a skill answer is pending; the world control, chat, message boxes and slot bars
+    // ignore input then.
+    bool IsBusy() const;
+    // Repeats the slot use that waited for a transformation to end; fallback when none waited.
+    int32_t ResumePendingSlotUse(int32_t fallback);
+    // The remaining time of an item cooldown group (1 to 20); null for any other group, which
+    // counts as none.
+    uint32_t* ItemCooldownLeftOf(uint32_t group);
+
     // --- Skills, active effects and derived stats ---
     // The record of a skill level; level 100 is the NPC-skill table at level 1.
     const SKILL_INFO* SkillRecord(uint16_t skillId, uint8_t level) const;
@@ -452,10 +486,6 @@ public:
     // --- Interface questions ---
     // 2 on map 50, 1 on the guild-house maps 51 and 52, else 0.
     uint8_t GetMapKind() const { return MapId == 50 ? 2 : (MapId == 51 || MapId == 52) ? 1 : 0; }
-    // True while one of the confirmations that wait for the server is open; message boxes take no
-    // answer then. Until those confirmations exist it answers what BusyState holds.
-    bool IsBusy() const { return BusyState != 0; }
-    uint8_t BusyState = 0;
     // index + 1 of a learned skill the skill bar wants cast on the target once in range; 0 none.
     uint8_t ArmedSkill = 0;
     // Set when a skill request went out on a target; the character waits for the server's answer
@@ -468,29 +498,10 @@ public:
     // The text of the last duel or guild-duel request, shown by the duel popups with their
     // countdown (written by the request handlers).
     char DuelRequestText[256] = {};
-    // The quest dialog: mode (1 offer, 2 give up, 3 progress, 4 completion with a follow-up), step
-    // and the follow-up quest; the quest id is QuestDialogQuestId.
-    uint8_t QuestDialogMode = 0, QuestDialogStep = 0;
-    uint16_t QuestFollowUpId = 0;
     // Set while an NPC service is in use; cleared by the interface when no request is pending.
     uint8_t NpcBusy = 0;
     // 0 until the war grades were read once.
     uint8_t WarGradeFlag = 0;
-    // Whether the NPC has a quest for the player (0 none, 1 hand-in, 2 new, 3 in progress, 5 a
-    // hand-in not yet possible) and the progress the quest sheet shows. Until the quest rules
-    // exist the marks answer QuestMarkAnswer and the progress is counted.
-    int32_t UpdateQuestMarks(const NPC_INFO& npc, int32_t type, int32_t id, uint32_t worldId)
-    {
-        (void)npc, (void)type, (void)id, (void)worldId;
-        return QuestMarkAnswer;
-    }
-    void UpdateQuestProgress(const NPC_INFO& npc, int32_t type, int32_t id, uint32_t worldId)
-    {
-        (void)npc, (void)type, (void)id, (void)worldId;
-        ++QuestProgressUpdates;
-    }
-    int32_t QuestMarkAnswer = 0;
-    int32_t QuestProgressUpdates = 0;
 
 private:
     int32_t* AbilityMember(uint8_t code);

@@ -420,7 +420,7 @@ void CWorldObjects::BuildQuestMarks()
                                           : npcs.GetNpc(type, id);
         if (!npc)
             continue;
-        const int32_t state = ThePlayerData->UpdateQuestMarks(*npc, type, id, 0);
+        const int32_t state = ThePlayerData->UpdateQuestMarks(*npc, type, id);
         if (state == 1 || state == 2)
             m_questMarks.push_back(QuestMark{marker.position.x, marker.position.z, uint8_t(state == 2)});
     }

@@ -187,6 +187,16 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
     };
     hooks.IsDuelProtected = [] { return Duel.protectiveFlag != 0; };
     hooks.SetDuelProtected = [] { Duel.protectiveFlag = 1; };
+    hooks.OwnCharacterState = []
+    {
+        const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+        return own ? int32_t(own->ActionState) : -1;
+    };
+    hooks.OwnTargetId = []
+    {
+        const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+        return own ? int32_t(own->SelectedTarget) : -1;
+    };
 }
 
 void RemovePlayerDataWorldHooks(PlayerDataHooks& hooks)
@@ -198,11 +208,13 @@ void RemovePlayerDataWorldHooks(PlayerDataHooks& hooks)
     hooks.ShowOwnCharacter = nullptr;
     hooks.IsDuelProtected = nullptr;
     hooks.SetDuelProtected = nullptr;
+    hooks.OwnCharacterState = nullptr;
+    hooks.OwnTargetId = nullptr;
 }
 
 bool PlayerDataWorldHooksInstalled(const PlayerDataHooks& hooks)
 {
     return hooks.ReleaseHeldCharacter && hooks.PlayCameraSound && hooks.PlayCameraSoundChecked &&
            hooks.EndOwnTransformation && hooks.ShowOwnCharacter && hooks.IsDuelProtected &&
-           hooks.SetDuelProtected;
+           hooks.SetDuelProtected && hooks.OwnCharacterState && hooks.OwnTargetId;
 }

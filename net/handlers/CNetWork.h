@@ -90,6 +90,9 @@ public:
     }
     // The target information bar starts showing the player data's target values.
     virtual void ResetTargetBar() {}
+    // A quest started: the quest sheet, when it exists, forgets its selected row. Nothing until
+    // the quest windows exist.
+    virtual void ResetQuestSheetSelection() {}
 };
 extern INetWorkInterface* NetWorkInterface;
 
@@ -260,6 +263,15 @@ public:
     void OnChar_0217(uint32_t characterId) override;
     void OnChar_0221(uint32_t characterId) override;
     void OnChar_0558(uint32_t targetId, uint32_t value1, uint32_t value2) override;
+    // The quest lists, progress and rewards (CNetWorkQuests.cpp).
+    void OnQuest_List(uint32_t count, const uint8_t* records) override;
+    void OnQuest_0906(uint32_t count, const uint8_t* records) override;
+    void OnQuest_Start(uint32_t unused, uint32_t questId) override;
+    void OnQuest_Finish(uint32_t npcId, uint32_t questId, uint32_t success, uint32_t rewardChoice,
+                        uint32_t unused, uint32_t money, uint32_t bag, uint32_t slot, uint32_t type,
+                        uint32_t typeId) override;
+    void OnQuest_Progress(uint32_t questId, uint32_t index, uint32_t value) override;
+    void OnQuest_Giveup(uint32_t questId) override;
     void OnChat_Text(const char* name, const char* text) override;
     void OnSlot204(uint32_t value, const char* guildName) override;
     void OnSlot205(uint32_t value, const char* guildName) override;

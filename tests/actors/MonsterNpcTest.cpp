@@ -21,6 +21,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/EffectRows.h"
+#include "tests/kit/QuestTableKit.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/render/RenderTestKit.h"
@@ -72,7 +73,9 @@ std::string NpcTable()
     add(12, 1, 3, "Wide");
     add(4, 1, uint32_t(CNpc::NoModelIndex), "Spirit", 0);
     add(5, 1, 1, std::string(70, 'n'));
-    return mkdata::NpcQuestBody(t);
+    testkit::QuestTableKit quests(t);
+    testkit::AddQuestMarkQuests(quests, 3, 1); // the walker's quests give every mark
+    return mkdata::NpcQuestBody(quests.table);
 }
 
 class MonsterNpcTest : public rendertest::RendererFixture
@@ -379,7 +382,7 @@ TEST_F(MonsterNpcTest, QuestMarksByFactionAndMap)
     for (const Row& r : rows)
     {
         ThePlayerData->Faction = r.faction;
-        ThePlayerData->QuestMarkAnswer = r.answer;
+        testkit::SetQuestMark(*ThePlayerData, r.answer);
         ThePlayerData->MapId = r.map;
         n->UpdateQuestMark();
         EXPECT_EQ(n->QuestMark, r.answer);

@@ -4,20 +4,22 @@
 // a handler that keys it (the key exchange) is undone after each input.
 //
 // The network object meets a populated world, as in the running program: player data with the
-// sample game tables (skills, items, NPC skills, kill ranks) and a small world holding the own
-// character (id 1), two other characters (2 and 3, the second in the party), a body (4), a
-// monster (5), an NPC (6) and a ground item (7), so that the handlers that look up skills, items
-// and characters by id get past their look-ups. Both are made anew for every input.
+// sample game tables (skills, items, NPC skills, kill ranks, NPCs and quests) and a small world holding the
+// own character (id 1), two other characters (2 and 3, the second in the party), a body (4), a monster (5),
+// an NPC (6) and a ground item (7), so that the handlers that look up skills, items and characters by id get
+// past their look-ups. Both are made anew for every input.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "actors/CNpc.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "tests/fuzz/FrameDelivery.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/SmallWorld.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/NpcDialogWriter.h"
 
 namespace
 {
@@ -42,6 +44,7 @@ struct SampleTables
     std::string items = mkdata::ItemBody(mkdata::SampleItemTable());
     std::string monsters = mkdata::MonsterBody(mkdata::SampleMonsters());
     std::string kills = mkdata::KillStatusBody(mkdata::SampleKillRanks());
+    std::string npcs = mkdata::NpcQuestBody(mkdata::NpcDialogTable());
 };
 
 const uint8_t* Bytes(const std::string& s)
@@ -56,6 +59,7 @@ void FillPlayerData(CPlayerData& player, const SampleTables& tables)
     player.GameTables.ParseMonsterBody(Bytes(tables.monsters), tables.monsters.size());
     player.NpcSkillTable.ParseSkillBody(Bytes(tables.npcSkills), tables.npcSkills.size());
     player.KillStatus.ParseRecords(Bytes(tables.kills), tables.kills.size());
+    player.NpcFile.ParseBody(Bytes(tables.npcs), tables.npcs.size());
     player.OwnId = kOwnId;
     player.Level = 10;
     player.RebuildSkillList();
@@ -71,7 +75,9 @@ void Populate(testkit::SmallWorld& world)
     world.Character(3, 10.0f, 0.9f, 12.0f)->SetName("Member");
     world.Body(4, 14.0f, 0.9f, 14.0f);
     world.Monster(5, 20.0f, 20.0f);
-    world.Npc(6, 22.0f, 22.0f);
+    CNpc* npc = world.Npc(6, 22.0f, 22.0f); // the sample quest NPC: quest messages refresh its mark
+    npc->NpcType = 3;
+    npc->NpcId = 1;
     world.Item(7, 11.0f, 0.9f, 11.0f);
 }
 

@@ -624,7 +624,14 @@ class Session:
         later. `others` gives the looks answered for the characters the script placed; the target
         messages are checked by target_checks. `monsters` and `npcs` (world_actors) appear at the
         start, walk on the move ticks and answer the monster details and target requests (0x0304,
-        0x0305)."""
+        0x0305).
+        `quests` plays the quest server: per quest id (a string key) an optional "progress" list of
+        [counter index, value] pairs sent after the client's start request (0x0902) is answered
+        with the start, and a "finish" answer to the client's completion request (0x0903): the
+        Quest_Finish fields (success, choice, money, bag, slot, type, type_id) and optionally
+        "then_start", a follow-up quest id started right after. Item uses (0x050A, 0x0557) are
+        answered with Char_ReplyPending (0x0527), which reopens the client's action gate, and
+        counted; at least `min_item_uses` and `min_quests_finished` must come."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -639,7 +646,9 @@ class Session:
     def _serve_world(self, step, until, until_opcode, timeout=None):
         char_id = int(step.get("char_id", 1001))
         run_mode = int(step.get("run_mode", 1))
-        counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0}
+        counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0, "item_uses": 0,
+                  "quests_finished": 0}
+        quests = {int(k): v for k, v in step.get("quests", {}).items()}
         kills = {int(k["mob_id"]): k for k in step.get("kills", [])}
         min_gap = int(step.get("min_report_gap_ms", 0))
         min_walks = int(step.get("min_walks", 0))
@@ -709,6 +718,14 @@ class Session:
                 self._send_message("Char_Motion", {"char_id": char_id, "motion": code})
             elif opcode == 0x021C:
                 counts["transforms"] += 1
+            elif opcode in (0x050A, 0x0557):
+                counts["item_uses"] += 1
+                self._send_message("Char_ReplyPending", {})
+            elif opcode == 0x0902 and int(values.get("quest_id", 0)) in quests:
+                self._start_quest(int(values["quest_id"]), quests)
+            elif opcode == 0x0903 and int(values.get("quest_id", 0)) in quests:
+                counts["quests_finished"] += 1
+                self._finish_quest(int(values.get("npc_id", 0)), int(values["quest_id"]), quests)
             elif opcode == 0x0503 and int(values.get("mob_id", 0)) in kills:
                 kill = kills.pop(int(values.get("mob_id", 0)))
                 if int(kill.get("hp", 0)) > 0:
@@ -785,6 +802,22 @@ class Session:
             if now >= due:
                 removals.remove((due, mob_id))
                 self._send_message("Mob_Remove", {"mob_id": mob_id})
+
+    def _start_quest(self, quest_id, quests):
+        """The start of a scripted quest and its progress."""
+        self._send_message("Quest_Start", {"unused": 0, "quest_id": quest_id})
+        for index, value in quests[quest_id].get("progress", []):
+            self._send_message("Quest_Progress", {"quest_id": quest_id, "index": int(index), "value": int(value)})
+
+    def _finish_quest(self, npc_id, quest_id, quests):
+        """The server's answer to a completion request, then a scripted follow-up start."""
+        answer = quests[quest_id].get("finish", {})
+        fields = {"npc_id": npc_id, "quest_id": quest_id, "success": 1, "choice": 0, "unused": 0, "money": 0,
+                  "bag": 0, "slot": 0, "type": 0, "type_id": 0}
+        fields.update({k: int(v) for k, v in answer.items() if k in fields})
+        self._send_message("Quest_Finish", fields)
+        if "then_start" in answer:
+            self._send_message("Quest_Start", {"unused": 0, "quest_id": int(answer["then_start"])})
 
     def _kill(self, kill, char_id):
         """A monster of `kills` dies by the own character: its death, the experience and a level-up."""

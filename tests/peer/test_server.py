@@ -400,6 +400,33 @@ class HandshakeTest(PeerTestCase):
                 break
         self.assertEqual(answers, [(0x0304, {"mob_id": 5, "hp": 450, "value1": 4, "value2": 3}),
                                    (0x0305, {"mob_id": 6, "hp": 100})])
+
+    def test_serve_world_plays_the_quest_server_and_answers_item_uses(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "min_item_uses": 2, "min_quests_finished": 2,
+             "quests": {"3": {"progress": [[0, 2], [0, 5]],
+                              "finish": {"money": 700, "bag": 1, "slot": 4, "type": 26, "type_id": 2}},
+                        "1": {"finish": {"success": 0, "then_start": 2}}}}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Quest_Start", {"npc_id": 300, "quest_id": 9})  # not scripted: no answer
+        c.send("Quest_Start", {"npc_id": 300, "quest_id": 3})
+        self.assertEqual(c.receive()[:2], (0x0902, {"unused": 0, "quest_id": 3}))
+        self.assertEqual(c.receive()[:2], (0x0905, {"quest_id": 3, "index": 0, "value": 2}))
+        self.assertEqual(c.receive()[:2], (0x0905, {"quest_id": 3, "index": 0, "value": 5}))
+        c.send("Quest_Finish", {"npc_id": 300, "quest_id": 3})
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["npc_id"], values["success"], values["money"], values["slot"],
+                          values["type_id"]), (0x0903, 300, 1, 700, 4, 2))
+        c.send("Quest_Finish", {"npc_id": 301, "quest_id": 1})
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["quest_id"], values["success"]), (0x0903, 1, 0))
+        self.assertEqual(c.receive()[:2], (0x0902, {"unused": 0, "quest_id": 2}))
+        c.send("Item_Use", {"bag": 1, "slot": 0})
+        self.assertEqual(c.receive()[0], 0x0527)
+        c.send("Char_0557", {"bag": 1, "slot": 1, "value": 40})
+        self.assertEqual(c.receive()[0], 0x0527)
         c.send("Char_EnterPortal", {"portal": 0})
         c.close()
         self.wait_finished(peer)

@@ -91,6 +91,121 @@ void AddSpecialWorldNpcs(NpcQuestTable& t)
     add(6, 2, kNoModel, "Whispering Voice");
 }
 
+// Stored positions of a quest's fixed part (see the quest reader).
+constexpr size_t kQuestRace = 4, kQuestSexFlags = 6, kQuestClassFlags = 8, kQuestPrerequisite1 = 14,
+                 kQuestPrerequisite3 = 21, kQuestKills = 23, kQuestRepeat = 34, kQuestStartType = 50,
+                 kQuestStartKind = 51, kQuestStartId = 52, kQuestStartItem = 54, kQuestCompletionType = 65,
+                 kQuestCompletionKind = 66, kQuestCompletionId = 67, kQuestItems = 69, kQuestTotal = 78,
+                 kQuestMonster1 = 79, kQuestTarget1 = 81, kQuestMonster2 = 82, kQuestTarget2 = 84,
+                 kQuestCondition = 85;
+constexpr uint8_t kAnyone = 6;
+
+// Any race, sex and class may take the quest.
+void MakeQuestOpenToAll(QuestRow& q)
+{
+    q.fixed.Set8(kQuestRace, kAnyone).Set8(kQuestSexFlags, 1).Set8(kQuestSexFlags + 1, 1);
+    for (size_t c = 0; c < 6; ++c)
+        q.fixed.Set8(kQuestClassFlags + c, 1);
+}
+
+QuestRow& StartAndEndAt(QuestRow& q, uint8_t startType, uint8_t kind, uint16_t id, uint8_t completionType)
+{
+    q.fixed.Set8(kQuestStartType, startType).Set8(kQuestStartKind, kind).Set16(kQuestStartId, id);
+    q.fixed.Set8(kQuestCompletionType, completionType)
+        .Set8(kQuestCompletionKind, kind)
+        .Set16(kQuestCompletionId, id);
+    return q;
+}
+
+QuestRow* FindQuestRow(NpcQuestTable& t, uint16_t id)
+{
+    for (QuestRow& q : t.quests)
+        if (q.id == id)
+            return &q;
+    return nullptr;
+}
+
+QuestRow& NewQuest(NpcQuestTable& t, uint16_t id, const char* name, uint16_t minLevel, uint16_t maxLevel)
+{
+    QuestRow q;
+    q.id = id;
+    q.name = name;
+    q.summary = std::string(name) + ".";
+    q.fixed.Set16(0, minLevel).Set16(2, maxLevel);
+    MakeQuestOpenToAll(q);
+    for (int k = 0; k < 7; ++k)
+        q.texts[size_t(k)] = std::string(name) + " text " + std::to_string(k + 1);
+    t.quests.push_back(q);
+    return t.quests.back();
+}
+
+// The quests of the quest rules: one of every start and completion type, a delivery, a counted
+// total and monster counts with condition bytes, prerequisites, a chain with branches, a kill
+// requirement, character limits, rewards with items and follow-ups and a repeatable quest; the
+// shop NPC 1 and service NPC 3.1 offer and take them, and two items carry item quests.
+void AddQuestRules(NpcQuestTable& t)
+{
+    // The counted quests need no item.
+    for (uint16_t id : {kQuestWithFollowUp, kTotalQuest, kUseItemQuest})
+        FindQuestRow(t, id)->fixed.Set8(kQuestItems, 0).Set8(kQuestItems + 1, 0).Set8(kQuestItems + 2, 0);
+    // Quest 1: the rats of shop NPC 1, counted by monster 1 (three, the count capped at it).
+    StartAndEndAt(*FindQuestRow(t, kQuestWithFollowUp), 1, 1, 1, 2)
+        .fixed.Set16(kQuestMonster1, 1)
+        .Set8(kQuestTarget1, 3)
+        .Set8(kQuestCondition, 1)
+        .Set16(0, 1);
+    // Quest 2 follows quest 1 at the same NPC: deliver two of item (26, 2).
+    QuestRow& pelts = StartAndEndAt(*FindQuestRow(t, kFollowUpQuest), 1, 1, 1, 1);
+    pelts.fixed.Set16(kQuestPrerequisite1, kQuestWithFollowUp).Set8(kQuestItems, 26).Set8(kQuestItems + 1, 2);
+    pelts.fixed.Set8(kQuestItems + 2, 2).Set8(kQuestCondition, 1).Set16(0, 1);
+    // Quest 3 at service NPC 3.1: a counted total of five (kind 3).
+    StartAndEndAt(*FindQuestRow(t, kTotalQuest), 0, 3, 1, 3)
+        .fixed.Set8(kQuestTotal, 5)
+        .Set8(kQuestCondition + 1, 1)
+        .Set16(0, 1);
+    // Quest 4 starts when item (26, 4) is picked up and is handed in by carrying it and two more.
+    QuestRow& ring = *FindQuestRow(t, kPickupQuest);
+    ring.fixed.Set8(kQuestStartType, 3).Set8(kQuestStartItem, 26).Set8(kQuestStartItem + 1, 4).Set16(0, 1);
+    ring.fixed.Set8(kQuestCompletionType, 1).Set8(kQuestCompletionKind, 0);
+    ring.fixed.Set8(kQuestItems, 26).Set8(kQuestItems + 1, 4).Set8(kQuestItems + 2, 3);
+    // Quest 5 starts by using item (26, 5); repeatable; 10 kills needed where kills count.
+    QuestRow& hunt = *FindQuestRow(t, kUseItemQuest);
+    hunt.fixed.Set8(kQuestStartType, 4).Set8(kQuestStartItem, 26).Set8(kQuestStartItem + 1, 5);
+    hunt.fixed.Set32(kQuestRepeat, 1).Set32(kQuestKills, 10).Set8(kQuestCompletionType, 2);
+    hunt.fixed.Set8(kQuestCompletionKind, 3).Set16(kQuestCompletionId, 1).Set16(kQuestMonster1, 2);
+    hunt.fixed.Set8(kQuestTarget1, 2).Set16(kQuestMonster2, 3).Set8(kQuestTarget2, 1);
+    // Quest 6 at NPC 3.1 for a grown elf woman of a class 0 (grow type 2, race rule 1).
+    StartAndEndAt(NewQuest(t, kLimitedQuest, "Elder's Errand", 5, 40), 2, 3, 1, 0)
+        .fixed.Set8(kQuestRace, 1)
+        .Set8(5, 2)
+        .Set8(kQuestSexFlags, 0)
+        .Set8(kQuestClassFlags + 1, 0)
+        .Set8(kQuestStartItem, 26)
+        .Set8(kQuestStartItem + 1, 1);
+    // Quests 7 and 8 branch from quest 6; 8 also needs quest 3.
+    for (uint16_t id : {kBranchQuestA, kBranchQuestB})
+        StartAndEndAt(NewQuest(t, id, id == kBranchQuestA ? "Left Path" : "Right Path", 1, 99), 1, 3, 1, 0)
+            .fixed.Set16(kQuestPrerequisite3, kLimitedQuest);
+    FindQuestRow(t, kBranchQuestB)->fixed.Set16(kQuestPrerequisite1, kTotalQuest);
+    QuestRow& errand = *FindQuestRow(t, kLimitedQuest);
+    errand.results[0].Set16(24, kBranchQuestA).Set8(22, 1);
+    errand.results[1].Set16(24, kBranchQuestB);
+
+    for (NpcRow& r : t.byKind[1])
+        if (r.id == 1)
+            r.questList1 = {kQuestWithFollowUp, kFollowUpQuest},
+            r.questList2 = {kQuestWithFollowUp, kFollowUpQuest};
+    for (NpcRow& r : t.byKind[3])
+        if (r.id == 1)
+        {
+            r.questList1 = {kTotalQuest, kLimitedQuest, kBranchQuestA, kBranchQuestB};
+            r.questList2 = {kTotalQuest, kUseItemQuest, kLimitedQuest, kBranchQuestA, kBranchQuestB};
+        }
+    t.questLists.push_back(
+        {26 * 256 + 4, {std::vector<uint16_t>{kPickupQuest}, std::vector<uint16_t>{kPickupQuest}}});
+    t.questLists.push_back({26 * 256 + 5, {std::vector<uint16_t>{kUseItemQuest}, std::vector<uint16_t>{}}});
+}
+
 } // namespace
 
 NpcQuestTable NpcDialogTable()
@@ -134,6 +249,7 @@ NpcQuestTable NpcDialogTable()
 
     for (QuestRow& q : t.quests)
     {
+        MakeQuestOpenToAll(q);
         if (q.id == kQuestWithFollowUp)
             for (FixedBlock<26>& result : q.results)
                 result.Set16(24, kFollowUpQuest);
@@ -141,6 +257,7 @@ NpcQuestTable NpcDialogTable()
             q.results[0].Set8(22, 1); // the reward item needs a free bag slot
     }
     AddSpecialWorldNpcs(t);
+    AddQuestRules(t);
     return t;
 }
 

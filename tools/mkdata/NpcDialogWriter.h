@@ -27,9 +27,12 @@ constexpr uint16_t kAuctionNpc = 10;   // 117
 constexpr uint16_t kGateKeeperNoFaction = 1;
 constexpr uint16_t kGateKeeperFaction1 = 2;
 constexpr uint16_t kGateKeeperFaction2 = 3;
-// Quest 1's results are followed by quest 2; quest 2's first result gives an item.
+// Quest 1's results are followed by quest 2; quest 2's first result gives an item. Every quest is
+// described where the table is made.
 constexpr uint16_t kQuestWithFollowUp = 1;
 constexpr uint16_t kFollowUpQuest = 2;
+constexpr uint16_t kTotalQuest = 3, kPickupQuest = 4, kUseItemQuest = 5, kLimitedQuest = 6;
+constexpr uint16_t kBranchQuestA = 7, kBranchQuestB = 8;
 
 // Portrait numbers of the records and the colour of each "NpcFace/<n>.tga" (64 x 64). Face 1 is
 // the interface writer's; 55 is the portrait of the windows opened without an NPC.

@@ -334,7 +334,7 @@ int32_t CInterfaceMgr::ProcessNpcDialog()
         // priest's): the quest button then stays disabled and a shop shows its plain caption.
         const NPC_INFO* npc = TalkRecord(pd);
         const int32_t hasQuest =
-            npc && pd.UpdateQuestMarks(*npc, int32_t(pd.NpcType), int32_t(pd.NpcId), 0) != 0 ? 1 : 0;
+            npc && pd.UpdateQuestMarks(*npc, int32_t(pd.NpcType), int32_t(pd.NpcId)) != 0 ? 1 : 0;
         if (pd.NpcType == 1)
             talk->SetShopButtons(npc ? ShopKindOf(*npc) : 0, hasQuest);
         else
@@ -372,7 +372,7 @@ void CInterfaceMgr::OnNpcDialogAnswer(int32_t r)
     if (r == 3 && type != 13)
     {
         if (npc)
-            pd.UpdateQuestProgress(*npc, type, int32_t(pd.NpcId), 0);
+            pd.TalkToQuestNpc(*npc, type, int32_t(pd.NpcId), pd.NpcObjectId);
         return;
     }
     switch (type)

@@ -98,10 +98,10 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
         std::unique_ptr<CQuest> quest = uihelpers::Make<CQuest>();
         if (!quest)
             return GoOn;
-        quest->Init({pd.QuestDialogMode, pd.QuestDialogQuestId, pd.QuestDialogStep});
-        quest->SetQuest(pd.QuestDialogStep, record);
+        quest->Init({pd.QuestDialogState, pd.QuestDialogQuestId, int32_t(pd.QuestDialogIndex)});
+        quest->SetQuest(uint8_t(pd.QuestDialogIndex), record);
         quest->SetNpc(pd.NpcName, int32_t(pd.NpcType), int32_t(pd.NpcId));
-        quest->SetText(QuestDialogText(*record, pd.QuestDialogMode, pd.QuestDialogStep));
+        quest->SetText(QuestDialogText(*record, pd.QuestDialogState, int32_t(pd.QuestDialogIndex)));
         quest->Process();
         mgr.NpcHeld(NpcQuest) = std::move(quest);
         return GoOn;
@@ -113,19 +113,19 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
         return uihelpers::PressedOver(mgr.Npc(NpcQuest)) ? EndConsumed : GoOn;
     PendingUiRequest = 0;
     mgr.CloseWindow(mgr.NpcHeld(NpcQuest));
-    if (pd.QuestDialogMode == 4)
+    if (pd.QuestDialogState == 4)
     {
-        pd.QuestDialogMode = 1;
-        pd.QuestDialogQuestId = pd.QuestFollowUpId;
+        pd.QuestDialogState = 1;
+        pd.QuestDialogQuestId = pd.QuestDialogValue;
         PendingUiRequest = kRequestQuestDialog;
         return EndConsumed;
     }
-    if (pd.QuestDialogMode == 2)
+    if (pd.QuestDialogState == 2)
     {
         SendQuest_Giveup(pd.QuestDialogQuestId, uint8_t(r - 1));
         return EndConsumed;
     }
-    if (r == 1 && pd.QuestDialogMode == 1)
+    if (r == 1 && pd.QuestDialogState == 1)
     {
         const QUEST_INFO* record = pd.NpcFile.GetQuest(pd.QuestDialogQuestId);
         // Each result block's item flag asks for a free bag slot for its reward.

@@ -30,7 +30,7 @@ protected:
     {
         UiFixture::SetUp();
         CreatePlayerData();
-        ThePlayerData->BusyState = 0;
+        ThePlayerData->ControlStateBlock[0] = 0;
         ClearErrorMessageTexts();
     }
     void TearDown() override
@@ -89,10 +89,10 @@ TEST_F(MessageBoxTest, ResultsByTypeForEachButtonAndEnter)
 TEST_F(MessageBoxTest, NoAnswerWhileThePlayerDataIsBusy)
 {
     CMessageBox box(1, 255, 255, 255, "text");
-    ThePlayerData->BusyState = 1;
+    ThePlayerData->ControlStateBlock[0] = 1;
     EXPECT_EQ(Click(box, 460), 0);
     EXPECT_EQ(Enter(box), 0);
-    ThePlayerData->BusyState = 0;
+    ThePlayerData->ControlStateBlock[0] = 0;
     EXPECT_EQ(Click(box, 460), 1);
 }
 

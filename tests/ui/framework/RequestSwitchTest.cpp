@@ -1,6 +1,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PortalKit.h"
+#include "tests/kit/QuestTableKit.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/NpcDialogWriter.h"
@@ -168,7 +169,7 @@ TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
         int32_t next;
         std::vector<std::string> sent;
         std::function<void()> before = nullptr;
-        int32_t progress = 0; // quest progress updates
+        uint16_t offered = 0; // the quest the dialog offers after talking
     };
     const Case cases[] = {
         {1, 1, 2, 101, {}},
@@ -179,11 +180,11 @@ TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
         {1, mkdata::kCombineNpc, 2, 120, {}},
         {1, mkdata::kEtinNpc, 2, 115, {}},
         {1, mkdata::kAuctionNpc, 2, 117, {}},
-        {1, 1, 3, 0, {}, nullptr, 1},
+        {1, 1, 3, 112, {}, nullptr, mkdata::kQuestWithFollowUp},
         {1, 99, 2, 101, {}}, // no record: the plain shop
         {2, 1, 2, 107, {}},
         {3, 1, 2, 102, {"Char_0555"}},
-        {3, 1, 3, 0, {}, nullptr, 1},
+        {3, 1, 3, 112, {}, nullptr, mkdata::kTotalQuest},
         {4, 1, 2, 108, {"Char_0218"}}, // level below 16
         {4, 1, 2, 0, {"Char_0218"}, [] { ThePlayerData->Level = 16, ThePlayerData->WarGradeFlag = 1; }},
         {4, 1, 2, 108, {"Char_0218"}, [] { ThePlayerData->Level = 30; }}, // grades never read
@@ -194,8 +195,8 @@ TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
         {11, 1, 2, 113, {}, [] { ThePlayerData->MapId = 52; }},
         {14, 1, 2, 0, {"Priest_0F01"}},
         {7, 1, 2, 0, {}},
-        {12, 1, 3, 0, {}, nullptr, 1},
-        {3, 1, 1, 0, {}}, // the close button
+        {12, 1, 3, 0, {}}, // no quests: talking offers nothing
+        {3, 1, 1, 0, {}},  // the close button
     };
     for (const Case& c : cases)
     {
@@ -204,7 +205,7 @@ TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
         ThePlayerData->Level = 1;
         ThePlayerData->WarGradeFlag = 0;
         ThePlayerData->MapId = 0;
-        ThePlayerData->QuestProgressUpdates = 0;
+        ThePlayerData->QuestDialogQuestId = 0;
         if (c.before)
             c.before();
         ThePlayerData->NpcType = c.type;
@@ -219,7 +220,7 @@ TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
         EXPECT_FALSE(mgr->talk);
         EXPECT_EQ(PendingUiRequest, c.next);
         EXPECT_EQ(Sent(), c.sent);
-        EXPECT_EQ(ThePlayerData->QuestProgressUpdates, c.progress);
+        EXPECT_EQ(ThePlayerData->QuestDialogQuestId, c.offered);
         PendingUiRequest = 0;
         Frame();
     }
@@ -256,7 +257,11 @@ TEST_F(RequestSwitchTest, NpcDialogIsFilledFromTheRecord)
     {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.id);
         CurrentNpcFace = -1;
-        ThePlayerData->QuestMarkAnswer = c.questMark;
+        // Level 1 may take the shop's first quest; service NPC 3.1 takes back its counted quest.
+        ThePlayerData->Level = 1;
+        ThePlayerData->Quests.RemoveAll();
+        if (c.type == 3)
+            testkit::AddActiveQuest(*ThePlayerData, mkdata::kTotalQuest, 5);
         ThePlayerData->NpcType = c.type;
         ThePlayerData->NpcId = c.id;
         PendingUiRequest = 100;

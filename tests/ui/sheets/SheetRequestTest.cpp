@@ -42,10 +42,10 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
             for (ITEM_DATA& item : ThePlayerData->Bags[bag])
                 item.Type = c.bagsFull ? 1 : 0;
         ThePlayerData->NpcObjectId = 7001;
-        ThePlayerData->QuestDialogMode = c.mode;
-        ThePlayerData->QuestDialogStep = c.step;
+        ThePlayerData->QuestDialogState = c.mode;
+        ThePlayerData->QuestDialogIndex = c.step;
         ThePlayerData->QuestDialogQuestId = mkdata::kFollowUpQuest;
-        ThePlayerData->QuestFollowUpId = 3;
+        ThePlayerData->QuestDialogValue = 3;
         PendingUiRequest = 112;
         Frame();
         ASSERT_TRUE(mgr->Npc(NpcQuest));
@@ -61,7 +61,7 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
                                       : std::vector<std::string>{});
         if (c.next == 112)
         {
-            EXPECT_EQ(ThePlayerData->QuestDialogMode, 1);
+            EXPECT_EQ(ThePlayerData->QuestDialogState, 1);
             EXPECT_EQ(ThePlayerData->QuestDialogQuestId, 3);
             Frame();
             ASSERT_TRUE(mgr->Npc(NpcQuest));

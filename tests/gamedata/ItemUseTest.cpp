@@ -1,0 +1,424 @@
+// Item use: the state, cooldown and level checks, what every kind means, the party map limits,
+// the busy test and the slot use resumed after a transformation. Frames sent are decoded by the
+// peer's layouts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gamedata/CPlayerData.h"
+#include "shell/PendingUiRequest.h"
+#include "tests/kit/CapturingSender.h"
+#include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/QuestTableKit.h"
+#include "tests/kit/RecordingSounds.h"
+#include "tests/kit/SysMsgStub.h"
+#include "tools/mkdata/SDataWriter.h"
+
+namespace
+{
+
+struct UsedItemSpec
+{
+    uint8_t type = 26, typeId = 1, kind = 0, group = 0, range = 0;
+    uint16_t level = 0, gem = 0, value20 = 0;
+};
+
+class ItemUseTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        player->Level = 20;
+        player->OwnId = 7;
+        player->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        { lines.push_back(std::to_string(type) + " " + text); };
+        player->Hooks.OwnCharacterState = [this] { return ownState; };
+        player->Hooks.OwnTargetId = [this] { return targetId; };
+    }
+    void TearDown() override { PendingUiRequest = 0; }
+    // The item in bag 1, slot 0 with its own table record.
+    void Item(const UsedItemSpec& s)
+    {
+        mkdata::ItemTable table(size_t(s.type));
+        mkdata::ItemRow row;
+        row.name = "Thing";
+        row.fixed.Set8(1, s.typeId).Set8(15, s.type).Set16(4, s.level).Set8(31, s.group).Set8(32, s.range);
+        row.fixed.Set8(35, s.kind).Set16(47, s.gem).Set16(20, s.value20);
+        // The table finds a record by its place: type id 1 is the first.
+        table[size_t(s.type) - 1].resize(s.typeId);
+        table[size_t(s.type) - 1][s.typeId - 1u] = row;
+        const std::string body = mkdata::ItemBody(table);
+        ASSERT_TRUE(
+            player->GameTables.ParseItemBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+        testkit::PutItem(player.Data(), 1, 0, s.type, s.typeId);
+    }
+    // The frames sent, as "name field=value ...", decoded by the peer.
+    std::vector<std::string> Sent()
+    {
+        std::string error;
+        std::vector<std::string> out;
+        for (const testkit::PeerFrame& f : testkit::PeerCodec::Decode("client", sender.Payloads(), &error))
+        {
+            std::string line = f.name;
+            for (const char* key : {"bag", "slot", "value"})
+                if (!f.Field(key).empty())
+                    line += std::string(" ") + key + "=" + f.Field(key);
+            out.push_back(line);
+        }
+        EXPECT_EQ(error, "");
+        return out;
+    }
+    PARTY_DATA* Member(uint32_t id, uint16_t level, uint16_t map, const char* name)
+    {
+        auto* m = new PARTY_DATA{};
+        m->CharId = id;
+        m->Level = level;
+        m->MapId = map;
+        std::snprintf(m->Name, sizeof m->Name, "%s", name);
+        return m;
+    }
+
+    testkit::FakeGlobalDefine features;
+    testkit::ScopedFeatureTable installedFeatures{&features};
+    testkit::PlayerDataBuilder player;
+    testkit::RecordingSounds sounds{player.Data()};
+    testkit::CapturingSender sender;
+    testkit::SysMsgStub messages{
+        {227, "cannot"}, {806, "busy"},     {5171, "empty bags"}, {5299, "Storage"},
+        {802, "moving"}, {803, "too high"}, {804, "summoning"},   {805, "<p> may not come"}};
+    std::vector<std::string> lines;
+    int32_t ownState = 0;
+    int32_t targetId = -1;
+};
+
+TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
+{
+    struct Case
+    {
+        const char* name;
+        UsedItemSpec item;
+        std::function<void(ItemUseTest&)> before;
+        int32_t result;
+        std::vector<std::string> lines;
+        int request; // PendingUiRequest afterwards
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"a plain use", {}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"state 9 refuses", {}, [](ItemUseTest& t) { t.ownState = 9; }, 1, {"17 cannot"}, 0, {}},
+        {"state 8 refuses", {}, [](ItemUseTest& t) { t.ownState = 8; }, 1, {"17 cannot"}, 0, {}},
+        {"state 2 without feature 62",
+         {},
+         [](ItemUseTest& t) { t.ownState = 2; },
+         0,
+         {},
+         0,
+         {"Item_Use bag=1 slot=0"}},
+        {"state 2 with feature 62",
+         {},
+         [](ItemUseTest& t) { t.ownState = 2, t.features.Set(62, true); },
+         1,
+         {"17 cannot"},
+         0,
+         {}},
+        {"kind 20 in state 9",
+         {.kind = 20},
+         [](ItemUseTest& t) { t.ownState = 9; },
+         0,
+         {},
+         0,
+         {"Item_Use bag=1 slot=0"}},
+        {"range 199 in state 9",
+         {.range = 199},
+         [](ItemUseTest& t) { t.ownState = 9; },
+         0,
+         {},
+         0,
+         {"Item_Use bag=1 slot=0"}},
+        {"a gem value in state 9",
+         {.gem = 3},
+         [](ItemUseTest& t) { t.ownState = 9; },
+         0,
+         {},
+         0,
+         {"Item_Use bag=1 slot=0"}},
+        {"cooldown group 3 running",
+         {.group = 3},
+         [](ItemUseTest& t) { t.player->ItemCooldownLeft[2] = 1; },
+         1,
+         {"17 cannot"},
+         0,
+         {}},
+        {"cooldown group 3 over", {.group = 3}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"a group past 20 counts as none",
+         {.group = 21},
+         [](ItemUseTest& t) { t.player->ItemCooldownLeft[19] = 1; },
+         0,
+         {},
+         0,
+         {"Item_Use bag=1 slot=0"}},
+        {"group 20",
+         {.group = 20},
+         [](ItemUseTest& t) { t.player->ItemCooldownLeft[19] = 1; },
+         1,
+         {"17 cannot"},
+         0,
+         {}},
+        {"level above", {.level = 21}, nullptr, 1, {"17 cannot"}, 0, {}},
+        {"level equal", {.level = 20}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"kind 31 without a party", {.kind = 31}, nullptr, 1, {}, 0, {}},
+        {"kind 33 with a filled extra bag",
+         {.kind = 33},
+         [](ItemUseTest& t) { testkit::PutItem(t.player.Data(), 3, 0, 26, 2); },
+         1,
+         {"17 empty bags"},
+         0,
+         {}},
+        {"kind 33 with empty extra bags", {.kind = 33}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"kind 35 without remote storage", {.kind = 35}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"kind 35 opens the remote storage",
+         {.kind = 35},
+         [](ItemUseTest& t) { t.player->RemoteStorageMode = 1; },
+         1,
+         {},
+         103,
+         {}},
+        {"kind 35 on map 150",
+         {.kind = 35},
+         [](ItemUseTest& t) { t.player->RemoteStorageMode = 1, t.player->MapId = 150; },
+         1,
+         {"17 cannot"},
+         0,
+         {}},
+        {"kind 35 with a window open",
+         {.kind = 35},
+         [](ItemUseTest&) { PendingUiRequest = 5; },
+         1,
+         {"17 busy"},
+         5,
+         {}},
+        {"kind 39 save points", {.kind = 39, .value20 = 0x0204}, nullptr, 1, {}, 17, {}},
+        {"kind 39 with a window open",
+         {.kind = 39},
+         [](ItemUseTest&) { PendingUiRequest = 17; },
+         1,
+         {"17 busy"},
+         17,
+         {}},
+        {"kind 44", {.kind = 44}, nullptr, 1, {}, 20, {}},
+        {"kind 45", {.kind = 45}, nullptr, 1, {}, 21, {}},
+        {"kind 45 with a window open",
+         {.kind = 45},
+         [](ItemUseTest&) { PendingUiRequest = 9; },
+         1,
+         {"17 busy"},
+         9,
+         {}},
+        {"kind 50 over an open window",
+         {.kind = 50},
+         [](ItemUseTest&) { PendingUiRequest = 9; },
+         1,
+         {},
+         22,
+         {}},
+        {"kind 41 aimed at a character",
+         {.type = 101, .kind = 41},
+         [](ItemUseTest& t) { t.player->TargetKind = 2, t.targetId = 40; },
+         0,
+         {},
+         0,
+         {"Char_0557 bag=1 slot=0 value=40"}},
+        {"kind 41 without a target",
+         {.type = 101, .kind = 41},
+         [](ItemUseTest& t) { t.player->TargetKind = 2; },
+         0,
+         {},
+         0,
+         {}},
+        {"kind 41 at a monster",
+         {.type = 101, .kind = 41},
+         [](ItemUseTest& t) { t.player->TargetKind = 1, t.targetId = 40; },
+         0,
+         {},
+         0,
+         {}},
+        {"kind 41 of type 26 is a plain use", {.kind = 41}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"kind 32 to the chosen member",
+         {.type = 100, .kind = 32},
+         [](ItemUseTest& t)
+         {
+             t.player->InParty = 1;
+             t.player->ChosenMemberId = 41;
+             t.player->PartyMembers.Add(t.Member(41, 10, 1, "Ann"));
+         },
+         0,
+         {"17 moving"},
+         0,
+         {"Char_0557 bag=1 slot=0 value=41"}},
+        {"kind 32 without a member or union", {.type = 100, .kind = 32}, nullptr, 0, {}, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        player->Reset();
+        player->Level = 20;
+        player->OwnId = 7;
+        ownState = 0;
+        targetId = -1;
+        features.Set(62, false);
+        PendingUiRequest = 0;
+        lines.clear();
+        sender.Clear();
+        Item(c.item);
+        if (c.before)
+            c.before(*this);
+        EXPECT_EQ(player->UseItem(1, 0), c.result);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(PendingUiRequest, c.request);
+        EXPECT_EQ(Sent(), c.sent);
+        if (c.lines.empty() && (c.request == 17 || c.request == 20 || c.request == 21 || c.request == 22))
+        {
+            EXPECT_EQ(player->PendingItemBag, 1);
+            EXPECT_EQ(player->PendingItemSlot, 0);
+        }
+    }
+    EXPECT_EQ(player->UseItem(1, 5), 0) << "an empty slot";
+    EXPECT_EQ(player->UseItem(9, 0), 0) << "no such bag";
+}
+
+TEST_F(ItemUseTest, ItemsOfType100SetThePendingUse)
+{
+    for (uint8_t id : {176, 177, 180, 181})
+    {
+        Item({.type = 100, .typeId = id});
+        player->UseItem(1, 0);
+        EXPECT_EQ(player->PendingItemUse, id >= 177 && id <= 180 ? 1u : 0u) << int(id);
+    }
+}
+
+TEST_F(ItemUseTest, SavePointCountFromTheItem)
+{
+    features.Set(31, true);
+    Item({.kind = 39, .value20 = 0x0204});
+    player->UseItem(1, 0);
+    EXPECT_EQ(player->SavePointCount, 4);
+    PendingUiRequest = 0;
+    Item({.kind = 39, .value20 = 0x0200});
+    player->UseItem(1, 0);
+    EXPECT_EQ(player->SavePointCount, 1);
+}
+
+TEST_F(ItemUseTest, MapLevelLimitsAtEachBoundary)
+{
+    struct Case
+    {
+        uint16_t map;
+        uint16_t level;
+        bool allowed;
+    };
+    const Case cases[] = {{6, 35, true},   {6, 36, false},  {8, 36, false}, {18, 15, true},  {18, 16, false},
+                          {30, 19, false}, {30, 20, true},  {32, 30, true}, {31, 31, false}, {70, 59, false},
+                          {70, 60, true},  {70, 200, true}, {7, 200, true}, {29, 1, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.map << " " << c.level);
+        lines.clear();
+        player->MapId = c.map;
+        PARTY_DATA* m = Member(41, c.level, 1, "Ann");
+        EXPECT_EQ(player->CheckMapLevelLimit(m), c.allowed);
+        EXPECT_EQ(lines,
+                  c.allowed ? std::vector<std::string>{} : std::vector<std::string>{"17 Ann may not come"});
+        delete m;
+    }
+}
+
+TEST_F(ItemUseTest, SummoningWithAPartyOrAUnionGroup)
+{
+    player->MapId = 18;
+    EXPECT_FALSE(player->CanSummonPartyMembers()) << "no party";
+    player->InParty = 1;
+    player->PartyMembers.Add(Member(7, 50, 1, "Me"));
+    player->PartyMembers.Add(Member(41, 20, 1, "Ann"));
+    EXPECT_FALSE(player->CanSummonPartyMembers());
+    EXPECT_EQ(lines, (std::vector<std::string>{"17 Ann may not come"}));
+    player->PartyMembers.Add(Member(42, 10, 1, "Bo"));
+    lines.clear();
+    EXPECT_TRUE(player->CanSummonPartyMembers());
+    EXPECT_EQ(lines, (std::vector<std::string>{"17 Ann may not come", "17 summoning"}));
+
+    player->InParty = 0;
+    player->InUnionParty = 1;
+    player->UnionGroup = 1;
+    player->UnionPartyMembers.Insert(2, Member(43, 10, 1, "Cy")); // group 0
+    player->UnionPartyMembers.Insert(6, Member(7, 10, 1, "Me"));  // the own character
+    player->UnionPartyMembers.Insert(7, Member(44, 10, 1, "Di")); // group 1
+    lines.clear();
+    EXPECT_FALSE(player->CanSummonPartyMembers()) << "without feature 22";
+    features.Set(22, true);
+    EXPECT_TRUE(player->CanSummonPartyMembers());
+    EXPECT_EQ(lines, (std::vector<std::string>{"17 summoning"}));
+}
+
+TEST_F(ItemUseTest, MovingToAPartyMember)
+{
+    EXPECT_FALSE(player->CanMoveToPartyMember(41)) << "no party";
+    player->InParty = 1;
+    player->Level = 20;
+    player->PartyMembers.Add(Member(41, 10, 18, "Ann"));
+    player->PartyMembers.Add(Member(42, 10, 30, "Bo"));
+    player->PartyMembers.Add(Member(43, 10, 2, "Cy"));
+    EXPECT_FALSE(player->CanMoveToPartyMember(41));
+    EXPECT_TRUE(player->CanMoveToPartyMember(42));
+    EXPECT_TRUE(player->CanMoveToPartyMember(43));
+    EXPECT_EQ(lines, (std::vector<std::string>{"17 too high", "17 moving", "17 moving"}));
+}
+
+TEST_F(ItemUseTest, BusyOnWordsZeroTwoAndSix)
+{
+    for (int word = 0; word < 11; ++word)
+    {
+        player->ControlStateBlock[word] = 1;
+        EXPECT_EQ(player->IsBusy(), word == 0 || word == 2 || word == 6) << word;
+        player->ControlStateBlock[word] = 0;
+    }
+    EXPECT_FALSE(player->IsBusy());
+}
+
+TEST_F(ItemUseTest, ResumedSlotUses)
+{
+    std::vector<std::string> uses;
+    player->Hooks.UseQuickSlot = [&](uint32_t s)
+    {
+        uses.push_back("quick " + std::to_string(s));
+        return 11;
+    };
+    player->Hooks.UseRevolverSlot = [&](uint32_t p, uint32_t s)
+    {
+        uses.push_back("revolver " + std::to_string(p) + " " + std::to_string(s));
+        return 12;
+    };
+    player->Hooks.UseSkillSlot = [&](uint32_t s)
+    {
+        uses.push_back("skill " + std::to_string(s));
+        return 13;
+    };
+    EXPECT_EQ(player->ResumePendingSlotUse(5), 5) << "nothing waits";
+    const int32_t answers[] = {11, 12, 13, 1};
+    for (uint8_t kind = 0; kind < 4; ++kind)
+    {
+        player->PendingSlotUse = 1;
+        player->PendingSlotKind = kind;
+        player->PendingSlotIndex = 4;
+        player->PendingSlotIndex2 = 2;
+        EXPECT_EQ(player->ResumePendingSlotUse(5), answers[kind]);
+        EXPECT_EQ(player->PendingSlotUse, 0u);
+    }
+    EXPECT_EQ(uses, (std::vector<std::string>{"quick 4", "revolver 4 2", "skill 4"}));
+}
+
+} // namespace
