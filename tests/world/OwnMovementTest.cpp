@@ -319,7 +319,8 @@ TEST_F(OwnMovementTest, ControlLossMovesTheCharacterForTheServer)
     EXPECT_EQ(int32_t(block[10]), 26500 % 4000 + 1000 - 100 * 0);
     block[6] = 0;
 
-    // The push: the direction the effect carries, and the keys still move the character too.
+    // The push: the direction the effect carries; the keys move nothing meanwhile (the player
+    // data is busy while word 2 is set).
     Place(kOwnStart, 0.9f, kOwnStart);
     BehindTheCharacter();
     block[2] = 1;
@@ -329,7 +330,7 @@ TEST_F(OwnMovementTest, ControlLossMovesTheCharacterForTheServer)
     std::memcpy(&block[5], &zero, 4);
     Frames(10, {W});
     EXPECT_NEAR(own->Position[0] - kOwnStart, 2.5f, 1e-3);
-    EXPECT_NEAR(own->Position[2] - kOwnStart, 2.5f, 1e-3);
+    EXPECT_NEAR(own->Position[2] - kOwnStart, 0.0f, 1e-3);
     block[2] = 0;
 }
 

@@ -13,6 +13,7 @@
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/QuestTableKit.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SmallWorld.h"
 #include "tools/mkdata/GameTablesWriter.h"
@@ -207,7 +208,11 @@ TEST_F(MonsterHandlers, HealthAndSpeedValues)
 
 TEST_F(MonsterHandlers, AnNpcAppearsOnceWithItsRecordAndQuestMark)
 {
-    player->QuestMarkAnswer = 2;
+    // Merchant 1 offers a quest.
+    testkit::QuestTableKit quests(mkdata::SampleNpcQuests());
+    testkit::AddQuestMarkQuests(quests, 1, 1);
+    ASSERT_TRUE(quests.Load(player.Data()));
+    testkit::SetQuestMark(player.Data(), 2);
     Send(
         R"([{"msg": "Npc_Appear", "fields": {"npc_id": 8, "kind": 1, "type_id": 1, "x": 1.0, "y": 4.5, "z": 3.0, "direction": 90}},
              {"msg": "Npc_Appear", "fields": {"npc_id": 8, "kind": 2, "type_id": 1, "x": 9.0, "y": 9.0, "z": 9.0, "direction": 0}}])");
