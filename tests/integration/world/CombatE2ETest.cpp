@@ -108,16 +108,8 @@ std::string CombatScript()
     return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
 }
 
-CCharacter* Own()
-{
-    return TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-}
-
-bool InTheWorld()
-{
-    const CCharacter* own = Own();
-    return ScreenState == StateWorld && own && own->Loaded && own->ActionState == 0;
-}
+using worlde2e::InTheWorld;
+using worlde2e::Own;
 
 CMonster* Monster(uint32_t id)
 {

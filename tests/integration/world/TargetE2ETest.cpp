@@ -85,16 +85,8 @@ std::string TargetScript()
     return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
 }
 
-CCharacter* Own()
-{
-    return TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-}
-
-bool InTheWorld()
-{
-    const CCharacter* own = Own();
-    return ScreenState == StateWorld && own && own->Loaded && own->ActionState == 0;
-}
+using worlde2e::InTheWorld;
+using worlde2e::Own;
 
 CCharacter* Rival()
 {

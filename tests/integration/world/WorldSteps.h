@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
 #include "tests/kit/PreGameDriver.h"
@@ -19,6 +20,7 @@
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/ZoneWriter.h"
 #include "ui/login/CCharacterSelect.h"
+#include "world/CWorldMgr.h"
 
 namespace worlde2e
 {
@@ -69,6 +71,19 @@ inline void StartFirstCharacter(testkit::PreGameDriver& d, const std::string& ac
     createe2e::LogInToServer(d, account);
     d.WaitUntil("selection", createe2e::InSelection);
     StartSlotZero(d);
+}
+
+// The own character of the running client, if the world has one.
+inline CCharacter* Own()
+{
+    return TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+}
+
+// In the world, the own character loaded and standing idle.
+inline bool InTheWorld()
+{
+    const CCharacter* own = Own();
+    return ScreenState == StateWorld && own && own->Loaded && own->ActionState == 0;
 }
 
 } // namespace worlde2e
