@@ -282,6 +282,29 @@ def actor_models():
     shutil.rmtree(scratch)
 
 
+def item_models(root):
+    """A few of the sample item lists and static meshes (plain, key-framed, the arrow), and the item
+    readers' own fixtures (tests/actors/item_model_fixtures.py)."""
+    for target in ("static_mesh", "item_model_list"):
+        shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
+    wanted = {"01.ITM", "11.ITM", "13.ITM", "item01_a.3DO", "item13_a.3DO", "arrow.3DO", "drop_item001.3DO"}
+    found = [(path.split("/")[-1], data) for path, data in archive_members(root).items()
+             if path.split("/")[-1] in wanted]
+    fixtures = os.path.join(HERE, "..", "actors", "item_model_fixtures.py")
+    scratch = os.path.join(CORPUS, ".item_fixtures")
+    os.makedirs(scratch, exist_ok=True)
+    subprocess.run([sys.executable, fixtures, scratch], check=True)
+    for name in sorted(os.listdir(scratch)):
+        with open(os.path.join(scratch, name), "rb") as f:
+            found.append(("py_" + name, f.read()))
+    shutil.rmtree(scratch)
+    targets = {".3do": "static_mesh", ".itm": "item_model_list"}
+    for name, data in found:
+        target = targets.get(os.path.splitext(name)[1].lower())
+        if target:
+            put(target, name, data)
+
+
 def container(data):
     packed = zlib.compress(data)
     return struct.pack("<III", 0x02704F43, len(data), len(packed)) + packed
@@ -545,6 +568,7 @@ def main():
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
     actor_models()
+    item_models(sys.argv[2])
     dungeons()
     scenery_sections()
     zips()

@@ -4,6 +4,7 @@
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/ItemModelWriter.h"
 #include "tools/mkdata/LoginScene.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/NpcDialogWriter.h"
@@ -41,6 +42,7 @@ const FamilyWriter kWriters[] = {
     {"terrain and water", mkdata::WriteTerrain},
     {"indoor scenes", mkdata::WriteDungeons},
     {"actor models", mkdata::WriteActorModels},
+    {"item models", mkdata::WriteItemModels},
     {"cloak lists", mkdata::WriteCloakLists},
     {"zones", mkdata::WriteZones},
     {"NPC dialog", mkdata::WriteNpcDialogData},
