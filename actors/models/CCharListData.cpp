@@ -16,18 +16,6 @@ bool HoldsEverything()
     return FeatureDefined(21);
 }
 
-bool ReadNames(SByteReader& in, std::vector<std::string>& names)
-{
-    int32_t n = 0;
-    if (!in.Count(n, 4))
-        return false;
-    names.resize(n);
-    for (std::string& name : names)
-        if (!ReadListName(in, name) || !IsUsableName(name))
-            return false;
-    return true;
-}
-
 } // namespace
 
 const char* PartName(int32_t part)
@@ -64,8 +52,8 @@ int32_t CCharListData::Decode(const uint8_t* data, size_t size, const char* fold
     char magic[4] = {};
     std::vector<std::string> meshNames, textureNames;
     int32_t n = 0;
-    if (!in.Bytes(magic, 3) || std::strcmp(magic, "ML2") != 0 || !ReadNames(in, meshNames) ||
-        !ReadNames(in, textureNames) || !in.Count(n, sizeof(PART_ENTRY)))
+    if (!in.Bytes(magic, 3) || std::strcmp(magic, "ML2") != 0 || !ReadListNames(in, meshNames) ||
+        !ReadListNames(in, textureNames) || !in.Count(n, sizeof(PART_ENTRY)))
         return 0;
     std::vector<PART_ENTRY> read(n);
     for (PART_ENTRY& e : read)
@@ -75,22 +63,8 @@ int32_t CCharListData::Decode(const uint8_t* data, size_t size, const char* fold
     const std::string base(folder ? folder : "");
     const std::string meshFolder = base + "/3DC", textureFolder = base + "/DDS";
     m_holding = HoldsEverything();
-    for (const std::string& name : meshNames)
-    {
-        auto mesh = std::make_unique<C3DCMesh>();
-        mesh->SetPath(meshFolder.c_str(), name.c_str());
-        if (m_holding)
-            mesh->AddRef();
-        meshes.push_back(std::move(mesh));
-    }
-    for (const std::string& name : textureNames)
-    {
-        auto texture = std::make_unique<CTexture>();
-        texture->SetPath(textureFolder.c_str(), name.c_str());
-        if (m_holding)
-            texture->AddRef();
-        textures.push_back(std::move(texture));
-    }
+    meshes = MakeListObjects<C3DCMesh>(meshNames, meshFolder, m_holding);
+    textures = MakeListObjects<CTexture>(textureNames, textureFolder, m_holding);
     entries = std::move(read);
     meshCount = static_cast<int32_t>(meshes.size());
     textureCount = static_cast<int32_t>(textures.size());

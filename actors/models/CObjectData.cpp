@@ -18,35 +18,6 @@ namespace
 // reserved byte, base, tip) add 16: an entry with a trail is 40 bytes.
 constexpr uint64_t kPlainEntryBytes = 24;
 
-// A stored name counts its terminating zero: the last byte ends the name whatever it holds.
-bool ReadItemListName(SByteReader& in, std::string& name)
-{
-    name.clear();
-    int32_t length = 0;
-    if (!in.I32(length))
-        return false;
-    if (length < 0 || length > kModelListNameBytes)
-        return in.Fail();
-    const uint8_t* bytes = in.Take(size_t(length));
-    if (!bytes)
-        return false;
-    const char* text = reinterpret_cast<const char*>(bytes);
-    name.assign(text, strnlen(text, length > 0 ? size_t(length) - 1 : 0));
-    return IsUsableName(name) || in.Fail();
-}
-
-bool ReadItemListNames(SByteReader& in, std::vector<std::string>& names)
-{
-    int32_t n = 0;
-    if (!in.Count(n, 4))
-        return false;
-    names.resize(size_t(n));
-    for (std::string& name : names)
-        if (!ReadItemListName(in, name))
-            return false;
-    return true;
-}
-
 bool ReadItemEntry(SByteReader& in, ITM_ENTRY& e)
 {
     e = ITM_ENTRY{};
@@ -83,8 +54,8 @@ int32_t CObjectData::Decode(const uint8_t* data, size_t size, const char* folder
     char magic[4] = {};
     std::vector<std::string> meshNames, textureNames;
     int32_t n = 0;
-    if (!in.Bytes(magic, 3) || std::strcmp(magic, "ITM") != 0 || !ReadItemListNames(in, meshNames) ||
-        !ReadItemListNames(in, textureNames) || !in.Count(n, kPlainEntryBytes))
+    if (!in.Bytes(magic, 3) || std::strcmp(magic, "ITM") != 0 || !ReadListNames(in, meshNames, true) ||
+        !ReadListNames(in, textureNames, true) || !in.Count(n, kPlainEntryBytes))
         return 0;
     std::vector<ITM_ENTRY> read(static_cast<size_t>(n));
     for (ITM_ENTRY& e : read)
@@ -94,22 +65,8 @@ int32_t CObjectData::Decode(const uint8_t* data, size_t size, const char* folder
     const std::string base(folder ? folder : "");
     const std::string meshFolder = base + "/3DO", textureFolder = base + "/DDS";
     m_holding = FeatureDefined(21);
-    for (const std::string& name : meshNames)
-    {
-        auto mesh = std::make_unique<C3DOMesh>();
-        mesh->SetPath(meshFolder.c_str(), name.c_str());
-        if (m_holding)
-            mesh->AddRef();
-        meshes.push_back(std::move(mesh));
-    }
-    for (const std::string& name : textureNames)
-    {
-        auto texture = std::make_unique<CTexture>();
-        texture->SetPath(textureFolder.c_str(), name.c_str());
-        if (m_holding)
-            texture->AddRef();
-        textures.push_back(std::move(texture));
-    }
+    meshes = MakeListObjects<C3DOMesh>(meshNames, meshFolder, m_holding);
+    textures = MakeListObjects<CTexture>(textureNames, textureFolder, m_holding);
     entries = std::move(read);
     meshCount = int32_t(meshes.size());
     textureCount = int32_t(textures.size());

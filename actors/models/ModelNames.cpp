@@ -5,7 +5,7 @@
 #include "engine/PlainName.h"
 #include "engine/SByteReader.h"
 
-bool ReadListName(SByteReader& in, std::string& name)
+bool ReadListName(SByteReader& in, std::string& name, bool zeroCounted)
 {
     name.clear();
     int32_t length = 0;
@@ -17,7 +17,21 @@ bool ReadListName(SByteReader& in, std::string& name)
     if (!bytes)
         return false;
     const char* text = reinterpret_cast<const char*>(bytes);
-    name.assign(text, strnlen(text, static_cast<size_t>(length)));
+    const size_t room =
+        zeroCounted && length > 0 ? static_cast<size_t>(length) - 1 : static_cast<size_t>(length);
+    name.assign(text, strnlen(text, room));
+    return true;
+}
+
+bool ReadListNames(SByteReader& in, std::vector<std::string>& names, bool zeroCounted)
+{
+    int32_t n = 0;
+    if (!in.Count(n, 4))
+        return false;
+    names.resize(static_cast<size_t>(n));
+    for (std::string& name : names)
+        if (!ReadListName(in, name, zeroCounted) || !IsUsableName(name))
+            return in.Fail();
     return true;
 }
 
