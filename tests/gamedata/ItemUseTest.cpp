@@ -17,16 +17,14 @@
 #include "tests/kit/QuestTableKit.h"
 #include "tests/kit/RecordingSounds.h"
 #include "tests/kit/SysMsgStub.h"
+#include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/SDataWriter.h"
 
 namespace
 {
 
-struct UsedItemSpec
-{
-    uint8_t type = 26, typeId = 1, kind = 0, group = 0, range = 0;
-    uint16_t level = 0, gem = 0, value20 = 0;
-};
+using mkdata::SampleItem;
+namespace use = mkdata::UseSamples;
 
 class ItemUseTest : public ::testing::Test
 {
@@ -39,24 +37,13 @@ public:
         { lines.push_back(std::to_string(type) + " " + text); };
         player->Hooks.OwnCharacterState = [this] { return ownState; };
         player->Hooks.OwnTargetId = [this] { return targetId; };
-    }
-    void TearDown() override { PendingUiRequest = 0; }
-    // The item in bag 1, slot 0 with its own table record.
-    void Item(const UsedItemSpec& s)
-    {
-        mkdata::ItemTable table(size_t(s.type));
-        mkdata::ItemRow row;
-        row.name = "Thing";
-        row.fixed.Set8(1, s.typeId).Set8(15, s.type).Set16(4, s.level).Set8(31, s.group).Set8(32, s.range);
-        row.fixed.Set8(35, s.kind).Set16(47, s.gem).Set16(20, s.value20);
-        // The table finds a record by its place: type id 1 is the first.
-        table[size_t(s.type) - 1].resize(s.typeId);
-        table[size_t(s.type) - 1][s.typeId - 1u] = row;
-        const std::string body = mkdata::ItemBody(table);
+        const std::string body = mkdata::ItemBody(mkdata::SampleItemTable());
         ASSERT_TRUE(
             player->GameTables.ParseItemBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
-        testkit::PutItem(player.Data(), 1, 0, s.type, s.typeId);
     }
+    void TearDown() override { PendingUiRequest = 0; }
+    // The sample item in bag 1, slot 0.
+    void Item(SampleItem s) { testkit::PutItem(player.Data(), 1, 0, s.type, s.typeId); }
     // The frames sent, as "name field=value ...", decoded by the peer.
     std::vector<std::string> Sent()
     {
@@ -101,7 +88,7 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
     struct Case
     {
         const char* name;
-        UsedItemSpec item;
+        SampleItem item;
         std::function<void(ItemUseTest&)> before;
         int32_t result;
         std::vector<std::string> lines;
@@ -109,147 +96,153 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
         std::vector<std::string> sent;
     };
     const Case cases[] = {
-        {"a plain use", {}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
-        {"state 9 refuses", {}, [](ItemUseTest& t) { t.ownState = 9; }, 1, {"17 cannot"}, 0, {}},
-        {"state 8 refuses", {}, [](ItemUseTest& t) { t.ownState = 8; }, 1, {"17 cannot"}, 0, {}},
+        {"a plain use", use::Potion, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"state 9 refuses", use::Potion, [](ItemUseTest& t) { t.ownState = 9; }, 1, {"17 cannot"}, 0, {}},
+        {"state 8 refuses", use::Potion, [](ItemUseTest& t) { t.ownState = 8; }, 1, {"17 cannot"}, 0, {}},
         {"state 2 without feature 62",
-         {},
+         use::Potion,
          [](ItemUseTest& t) { t.ownState = 2; },
          0,
          {},
          0,
          {"Item_Use bag=1 slot=0"}},
         {"state 2 with feature 62",
-         {},
+         use::Potion,
          [](ItemUseTest& t) { t.ownState = 2, t.features.Set(62, true); },
          1,
          {"17 cannot"},
          0,
          {}},
         {"kind 20 in state 9",
-         {.kind = 20},
+         use::FreeKind,
          [](ItemUseTest& t) { t.ownState = 9; },
          0,
          {},
          0,
          {"Item_Use bag=1 slot=0"}},
         {"range 199 in state 9",
-         {.range = 199},
+         use::StateExempt,
          [](ItemUseTest& t) { t.ownState = 9; },
          0,
          {},
          0,
          {"Item_Use bag=1 slot=0"}},
         {"a gem value in state 9",
-         {.gem = 3},
+         use::GemValued,
          [](ItemUseTest& t) { t.ownState = 9; },
          0,
          {},
          0,
          {"Item_Use bag=1 slot=0"}},
-        {"cooldown group 3 running",
-         {.group = 3},
-         [](ItemUseTest& t) { t.player->ItemCooldownLeft[2] = 1; },
+        {"cooldown group 2 running",
+         use::GroupTwo,
+         [](ItemUseTest& t) { t.player->ItemCooldownLeft[1] = 1; },
          1,
          {"17 cannot"},
          0,
          {}},
-        {"cooldown group 3 over", {.group = 3}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"cooldown group 2 over", use::GroupTwo, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
         {"a group past 20 counts as none",
-         {.group = 21},
+         use::GroupPastLast,
          [](ItemUseTest& t) { t.player->ItemCooldownLeft[19] = 1; },
          0,
          {},
          0,
          {"Item_Use bag=1 slot=0"}},
         {"group 20",
-         {.group = 20},
+         use::GroupTwenty,
          [](ItemUseTest& t) { t.player->ItemCooldownLeft[19] = 1; },
          1,
          {"17 cannot"},
          0,
          {}},
-        {"level above", {.level = 21}, nullptr, 1, {"17 cannot"}, 0, {}},
-        {"level equal", {.level = 20}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
-        {"kind 31 without a party", {.kind = 31}, nullptr, 1, {}, 0, {}},
+        {"level above", use::LevelTwentyOne, nullptr, 1, {"17 cannot"}, 0, {}},
+        {"level equal",
+         use::LevelTwentyOne,
+         [](ItemUseTest& t) { t.player->Level = 21; },
+         0,
+         {},
+         0,
+         {"Item_Use bag=1 slot=0"}},
+        {"kind 31 without a party", use::Summoning, nullptr, 1, {}, 0, {}},
         {"kind 33 with a filled extra bag",
-         {.kind = 33},
+         use::BagsEmptied,
          [](ItemUseTest& t) { testkit::PutItem(t.player.Data(), 3, 0, 26, 2); },
          1,
          {"17 empty bags"},
          0,
          {}},
-        {"kind 33 with empty extra bags", {.kind = 33}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
-        {"kind 35 without remote storage", {.kind = 35}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"kind 33 with empty extra bags", use::BagsEmptied, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"kind 35 without remote storage", use::RemoteStorage, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
         {"kind 35 opens the remote storage",
-         {.kind = 35},
+         use::RemoteStorage,
          [](ItemUseTest& t) { t.player->RemoteStorageMode = 1; },
          1,
          {},
          103,
          {}},
         {"kind 35 on map 150",
-         {.kind = 35},
+         use::RemoteStorage,
          [](ItemUseTest& t) { t.player->RemoteStorageMode = 1, t.player->MapId = 150; },
          1,
          {"17 cannot"},
          0,
          {}},
         {"kind 35 with a window open",
-         {.kind = 35},
+         use::RemoteStorage,
          [](ItemUseTest&) { PendingUiRequest = 5; },
          1,
          {"17 busy"},
          5,
          {}},
-        {"kind 39 save points", {.kind = 39, .value20 = 0x0204}, nullptr, 1, {}, 17, {}},
+        {"kind 39 save points", use::SavePoints, nullptr, 1, {}, 17, {}},
         {"kind 39 with a window open",
-         {.kind = 39},
+         use::SavePoints,
          [](ItemUseTest&) { PendingUiRequest = 17; },
          1,
          {"17 busy"},
          17,
          {}},
-        {"kind 44", {.kind = 44}, nullptr, 1, {}, 20, {}},
-        {"kind 45", {.kind = 45}, nullptr, 1, {}, 21, {}},
+        {"kind 44", use::WindowTwenty, nullptr, 1, {}, 20, {}},
+        {"kind 45", use::WindowTwentyOne, nullptr, 1, {}, 21, {}},
         {"kind 45 with a window open",
-         {.kind = 45},
+         use::WindowTwentyOne,
          [](ItemUseTest&) { PendingUiRequest = 9; },
          1,
          {"17 busy"},
          9,
          {}},
         {"kind 50 over an open window",
-         {.kind = 50},
+         use::WindowTwentyTwo,
          [](ItemUseTest&) { PendingUiRequest = 9; },
          1,
          {},
          22,
          {}},
         {"kind 41 aimed at a character",
-         {.type = 101, .kind = 41},
+         use::AimedAtCharacter,
          [](ItemUseTest& t) { t.player->TargetKind = 2, t.targetId = 40; },
          0,
          {},
          0,
          {"Char_0557 bag=1 slot=0 value=40"}},
         {"kind 41 without a target",
-         {.type = 101, .kind = 41},
+         use::AimedAtCharacter,
          [](ItemUseTest& t) { t.player->TargetKind = 2; },
          0,
          {},
          0,
          {}},
         {"kind 41 at a monster",
-         {.type = 101, .kind = 41},
+         use::AimedAtCharacter,
          [](ItemUseTest& t) { t.player->TargetKind = 1, t.targetId = 40; },
          0,
          {},
          0,
          {}},
-        {"kind 41 of type 26 is a plain use", {.kind = 41}, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"kind 41 of type 26 is a plain use", use::AimedPlain, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
         {"kind 32 to the chosen member",
-         {.type = 100, .kind = 32},
+         use::MoveToMember,
          [](ItemUseTest& t)
          {
              t.player->InParty = 1;
@@ -260,7 +253,26 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
          {"17 moving"},
          0,
          {"Char_0557 bag=1 slot=0 value=41"}},
-        {"kind 32 without a member or union", {.type = 100, .kind = 32}, nullptr, 0, {}, 0, {}},
+        {"kind 32 without a member or union", use::MoveToMember, nullptr, 0, {}, 0, {}},
+        {"kind 41 of type 102",
+         use::AimedOfType102,
+         [](ItemUseTest& t) { t.player->TargetKind = 2, t.targetId = 40; },
+         0,
+         {},
+         0,
+         {"Char_0557 bag=1 slot=0 value=40"}},
+        {"kind 32 of type 103",
+         use::MoveOfType103,
+         [](ItemUseTest& t)
+         {
+             t.player->InParty = 1;
+             t.player->ChosenMemberId = 41;
+             t.player->PartyMembers.Add(t.Member(41, 10, 1, "Ann"));
+         },
+         0,
+         {"17 moving"},
+         0,
+         {"Char_0557 bag=1 slot=0 value=41"}},
     };
     for (const Case& c : cases)
     {
@@ -293,22 +305,22 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
 
 TEST_F(ItemUseTest, ItemsOfType100SetThePendingUse)
 {
-    for (uint8_t id : {176, 177, 180, 181})
+    for (int id = use::PendingUseFirst - 1; id <= use::PendingUseLast + 1; ++id)
     {
-        Item({.type = 100, .typeId = id});
+        Item({100, uint8_t(id)});
         player->UseItem(1, 0);
-        EXPECT_EQ(player->PendingItemUse, id >= 177 && id <= 180 ? 1u : 0u) << int(id);
+        EXPECT_EQ(player->PendingItemUse, id >= 177 && id <= 180 ? 1u : 0u) << id;
     }
 }
 
 TEST_F(ItemUseTest, SavePointCountFromTheItem)
 {
     features.Set(31, true);
-    Item({.kind = 39, .value20 = 0x0204});
+    Item(use::SavePoints);
     player->UseItem(1, 0);
     EXPECT_EQ(player->SavePointCount, 4);
     PendingUiRequest = 0;
-    Item({.kind = 39, .value20 = 0x0200});
+    Item(use::SavePointsUnset);
     player->UseItem(1, 0);
     EXPECT_EQ(player->SavePointCount, 1);
 }

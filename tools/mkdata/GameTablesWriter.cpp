@@ -226,6 +226,49 @@ void AddInterfaceItems(ItemTable& types)
     types[37][0].fixed.Set8(3, 17);
 }
 
+namespace
+{
+
+// The item-use samples of UseSamples: level 0 (no level rule) unless the sample is about it.
+void AddItemUseItems(ItemTable& types)
+{
+    types.resize(103);
+    auto add = [&types](SampleItem at, const char* name) -> FixedBlock<81>&
+    {
+        std::vector<ItemRow>& records = types[at.type - 1u];
+        while (records.size() < at.typeId)
+            records.push_back(MakeItem(at.type, int(records.size()) + 1));
+        ItemRow& r = records[at.typeId - 1u];
+        r.name = name;
+        r.fixed.Set16(4, 0).Set8(36, 0);
+        return r.fixed;
+    };
+    using namespace UseSamples;
+    add(FreeKind, "Field Ration").Set8(35, 20);
+    add(StateExempt, "Calming Salts").Set8(32, 199);
+    add(GemValued, "Gem Dust").Set16(47, 3);
+    add(GroupTwenty, "Slow Tonic").Set8(31, 20);
+    add(GroupPastLast, "Odd Tonic").Set8(31, 21);
+    add(LevelTwentyOne, "Strong Tonic").Set16(4, 21);
+    add(Summoning, "Summoning Horn").Set8(35, 31);
+    add(BagsEmptied, "Bag Charm").Set8(35, 33);
+    add(RemoteStorage, "Storage Key").Set8(35, 35);
+    add(SavePoints, "Waystone").Set8(35, 39).Set16(20, 0x0204);
+    add(SavePointsUnset, "Worn Waystone").Set8(35, 39).Set16(20, 0x0200);
+    add(WindowTwenty, "Scroll of Kind 44").Set8(35, 44);
+    add(WindowTwentyOne, "Scroll of Kind 45").Set8(35, 45);
+    add(WindowTwentyTwo, "Scroll of Kind 50").Set8(35, 50);
+    add(AimedPlain, "Blunt Dart").Set8(35, 41);
+    add(MoveToMember, "Party Feather").Set8(35, 32);
+    add(AimedAtCharacter, "Marking Dart").Set8(35, 41);
+    add(AimedOfType102, "Tracing Dart").Set8(35, 41);
+    add(MoveOfType103, "Union Feather").Set8(35, 32);
+    for (int id = PendingUseFirst - 1; id <= PendingUseLast + 1; ++id)
+        add({100, uint8_t(id)}, "Transformation Scroll");
+}
+
+} // namespace
+
 ItemTable SampleItemTable()
 {
     ItemTable types(100);
@@ -280,6 +323,7 @@ ItemTable SampleItemTable()
     types[58][0].name = "Hunting Bow";
     types[0][0].name = "Short Sword";
     AddInterfaceItems(types);
+    AddItemUseItems(types);
     return types;
 }
 

@@ -6,10 +6,48 @@
 
 #include "tools/mkdata/SDataWriter.h"
 
+#include <cstdint>
+
 namespace mkdata
 {
 
 class DataFolder;
+
+// An item of the sample table by its type and type id.
+struct SampleItem
+{
+    uint8_t type, typeId;
+};
+
+// Sample items for the item-use rules, each showing one rule: kinds free in the restricted
+// states, the state exemption, gem values, cooldown groups at and past the last, a required
+// level, the kinds with rules of their own, and the targeted kinds of types 100 to 103.
+namespace UseSamples
+{
+constexpr SampleItem Potion{26, 1};            // cooldown group 1, level 1: a plain use
+constexpr SampleItem GroupTwo{26, 2};          // cooldown group 2, level 20
+constexpr SampleItem FreeKind{26, 4};          // kind 20: usable in the restricted states
+constexpr SampleItem StateExempt{26, 5};       // byte 32 is 199
+constexpr SampleItem GemValued{26, 6};         // a gem bonus value of 3
+constexpr SampleItem GroupTwenty{26, 7};       // the last cooldown group
+constexpr SampleItem GroupPastLast{26, 8};     // group 21: counts as none
+constexpr SampleItem LevelTwentyOne{26, 9};    // required level 21
+constexpr SampleItem Summoning{26, 10};        // kind 31
+constexpr SampleItem BagsEmptied{26, 11};      // kind 33
+constexpr SampleItem RemoteStorage{26, 12};    // kind 35
+constexpr SampleItem SavePoints{26, 13};       // kind 39, four save points
+constexpr SampleItem SavePointsUnset{26, 14};  // kind 39, the count byte 0
+constexpr SampleItem WindowTwenty{26, 15};     // kind 44
+constexpr SampleItem WindowTwentyOne{26, 16};  // kind 45
+constexpr SampleItem WindowTwentyTwo{26, 17};  // kind 50
+constexpr SampleItem AimedPlain{26, 18};       // kind 41 of a type that is not aimed
+constexpr SampleItem MoveToMember{100, 3};     // kind 32
+constexpr SampleItem AimedAtCharacter{101, 1}; // kind 41
+constexpr SampleItem AimedOfType102{102, 1};   // kind 41
+constexpr SampleItem MoveOfType103{103, 1};    // kind 32
+// Type 100 ids 177 to 180 mark the pending use; 176 and 181 beside them do not.
+constexpr uint8_t PendingUseFirst = 177, PendingUseLast = 180;
+} // namespace UseSamples
 
 ItemTable SampleItemTable();
 std::vector<MonsterRow> SampleMonsters();
