@@ -606,12 +606,10 @@ int32_t ClothSubStepType1(CCloth& c, float h)
     if (hit == -1)
         PushOut(c, 1.5f);
     else if (hit == 1)
+        // A bounce changes velocities only, so a fresh collision pass after it would find the same
+        // touches again: the ten bounces all run on the touches found once.
         for (int32_t pass = 0; pass < 10; ++pass)
-        {
             Bounce(c);
-            if (ClothCollide(c) != 1)
-                break;
-        }
     CopyPositionsToBase(c);
     return BreakCheck(c);
 }
