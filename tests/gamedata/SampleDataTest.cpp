@@ -36,7 +36,10 @@ TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
     SAFreeIndex();
 
     // Items of the families the rules tell apart.
-    EXPECT_EQ(pd.GameTables.GetItemTypeCount(), 100);
+    EXPECT_EQ(pd.GameTables.GetItemTypeCount(), 103); // the aimed item types 101 to 103 too
+    EXPECT_EQ(pd.GameTables.GetItemInfo(101, 1)->Kind, 41);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(26, 5)->AttackRange, 199);
+    EXPECT_EQ(pd.GameTables.GetItemInfo(100, 180)->TypeId, 180);
     EXPECT_EQ(pd.GameTables.GetItemInfo(25, 1), nullptr); // a type without records
     const ITEM_INFO* gem = pd.GameTables.GetItemInfo(30, 1);
     ASSERT_NE(gem, nullptr);
