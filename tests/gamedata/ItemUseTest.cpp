@@ -60,6 +60,13 @@ public:
         EXPECT_EQ(error, "");
         return out;
     }
+    // A party with Ann (41) chosen as the member to move to.
+    void ChooseAnn()
+    {
+        player->InParty = 1;
+        player->ChosenMemberId = 41;
+        player->PartyMembers.Add(Member(41, 10, 1, "Ann"));
+    }
     PARTY_DATA* Member(uint32_t id, uint16_t level, uint16_t map, const char* name)
     {
         auto* m = new PARTY_DATA{};
@@ -243,12 +250,7 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
         {"kind 41 of type 26 is a plain use", use::AimedPlain, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
         {"kind 32 to the chosen member",
          use::MoveToMember,
-         [](ItemUseTest& t)
-         {
-             t.player->InParty = 1;
-             t.player->ChosenMemberId = 41;
-             t.player->PartyMembers.Add(t.Member(41, 10, 1, "Ann"));
-         },
+         &ItemUseTest::ChooseAnn,
          0,
          {"17 moving"},
          0,
@@ -263,12 +265,7 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
          {"Char_0557 bag=1 slot=0 value=40"}},
         {"kind 32 of type 103",
          use::MoveOfType103,
-         [](ItemUseTest& t)
-         {
-             t.player->InParty = 1;
-             t.player->ChosenMemberId = 41;
-             t.player->PartyMembers.Add(t.Member(41, 10, 1, "Ann"));
-         },
+         &ItemUseTest::ChooseAnn,
          0,
          {"17 moving"},
          0,
