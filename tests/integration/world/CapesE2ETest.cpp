@@ -1,7 +1,7 @@
 // Capes in the whole client against the test peer: the own character and six others of every race
 // wear cloaks with guild emblems. Near ones hang simulated capes behind the body, clear of the body
 // and the ground; one beyond 20 units is simulated without collisions, one beyond 40 hangs its cape
-// rigidly; every emblem lies on the cape's back. The own
+// rigidly; every emblem lies on the cape's back; one walks off and its cape swings. The own
 // cape shows in its texture's colour on the screen, behind the character from the follow camera.
 #include <gtest/gtest.h>
 
@@ -45,6 +45,11 @@ constexpr Cloaked kCloakedOthers[] = {
     {3105, 1, 0, 0, 0.0f, 24.0f, 24, 2, "020301231200"}, {3106, 0, 2, 1, 8.0f, 50.0f, 39, 2, "010302000623"},
 };
 
+// The first of them walks straight on, away from the view, once the capes have settled (the test
+// presses Tab, whose walk/run request tells the server to start the walk).
+constexpr const Cloaked& kWalker = kCloakedOthers[0];
+constexpr float kWalkLength = 8.0f;
+
 std::string CapeNumber(float v)
 {
     return std::to_string(v);
@@ -80,10 +85,11 @@ std::string CapeScript()
                   R"(", "guild": "Capes", "looks": )" + Looks(c) + R"(, "emblem": ")" + c.emblem + R"("})";
     }
     const std::string login = createe2e::LoginSession("caped", 81, kCapeSession);
-    const std::string game =
-        Join({R"({"port": "game", "steps": [
+    const std::string game = Join(
+        {R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 81, "session": ")",
-              kCapeSession, R"("}},
+         kCapeSession,
+         R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3003, "level": 10, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Caped", "item_types": "0011000000010018",
@@ -95,15 +101,32 @@ std::string CapeScript()
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3003}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3003}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
-              at, R"(}},
+         at,
+         R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3003, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3003, )",
-              at, R"(}},
+         at,
+         R"(}},
 )",
-              enters, R"(        {"do": "serve_world", "forever": true, "char_id": 3003, "others": [)",
-              others, R"(]}]})"});
+         enters,
+         R"(        {"do": "serve_world", "until": "Char_MoveMode", "timeout_ms": 170000, "char_id": 3003,
+         "others": [)",
+         others,
+         R"(]},
+        {"do": "send", "msg": "Char_Move", "fields": {"char_id": )",
+         std::to_string(kWalker.id),
+         R"(, "flags": 128, "direction": 0, "x": )",
+         CapeNumber(mkdata::SpawnX + kWalker.dx),
+         R"(, "y": )",
+         CapeNumber(y),
+         R"(, "z": )",
+         CapeNumber(mkdata::SpawnZ + kWalker.dz + kWalkLength),
+         R"(}},
+        {"do": "serve_world", "forever": true, "char_id": 3003, "others": [)",
+         others,
+         R"(]}]})"});
     return Join({R"({"timeout_ms": 180000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -160,15 +183,16 @@ void Fault(CapeFacts& f, uint32_t id, const std::string& what)
     f.faults += std::to_string(id) + ": " + what + "\n";
 }
 
-// A simulated cape: its hem behind the body and below the pins, every loose particle clear of the
-// collision spheres and (with collisions) above the ground; the emblem's centre behind the body.
-void CheckSimulated(CapeFacts& f, const CCharacter& c)
+// A simulated cape: its hem behind the body and (at rest) below the pins, every loose particle clear
+// of the collision spheres and (with collisions) above the ground; the emblem's centre behind the
+// body. A walker's cape streams out behind it, as high as the pins.
+void CheckSimulated(CapeFacts& f, const CCharacter& c, bool atRest = true)
 {
     const CCloth& cloth = *c.Cloth;
     const GfxVector3 hem = Hem(cloth);
     if (Ahead(c, hem.x, hem.z) > -0.1f)
         Fault(f, c.Id, "hem not behind the body (" + CapeNumber(Ahead(c, hem.x, hem.z)) + ")");
-    if (!(hem.y < cloth.baseGrid[0].y - 0.3f))
+    if (atRest && !(hem.y < cloth.baseGrid[0].y - 0.3f))
         Fault(f, c.Id, "hem not below the pins");
     const bool collisions = c.DistanceToCamera <= 20.0f;
     for (size_t i = size_t(cloth.cols + 1); i < cloth.baseGrid.size() && collisions; ++i)
@@ -232,6 +256,23 @@ bool OwnCapeGreen(uint32_t pixel)
     return g - std::max(r, b) > 60;
 }
 
+// Where the walker's hem hangs from its body (along the heading, up), how far the walker has come
+// and how far its hem has swung from where it hung at rest.
+struct WalkFacts
+{
+    float restAhead = 0.0f, restUp = 0.0f;
+    float startZ = 0.0f, walked = 0.0f;
+    float swing = 0.0f;
+    CapeFacts cape; // the checks of a hanging cape, while walking
+};
+
+void HemFromBody(const CCharacter& c, float& ahead, float& up)
+{
+    const GfxVector3 hem = Hem(*c.Cloth);
+    ahead = Ahead(c, hem.x, hem.z);
+    up = hem.y - c.Position[1];
+}
+
 TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
 {
     testkit::PeerLauncher peer;
@@ -241,6 +282,7 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
     worlde2e::StartFirstCharacter(d, "caped");
     auto facts = std::make_shared<CapeFacts>();
     auto lists = std::make_shared<bool>(false);
+    auto walk = std::make_shared<WalkFacts>();
     d.WaitUntil("every cape built with its emblem", EveryCapeReady)
         .Do("the emblem lists loaded at start-up",
             [lists]
@@ -261,6 +303,26 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
                 const CLOTH_PARTICLE& p = cloth.baseGrid[size_t(cloth.Index(cloth.rows - 2, cloth.cols / 2))];
                 facts->ownPixel = PixelAt(GfxVector3(p.x, p.y, p.z));
             })
+        .Do("the walker at rest",
+            [walk]
+            {
+                const CCharacter& c = *CapeWearer(kWalker.id);
+                HemFromBody(c, walk->restAhead, walk->restUp);
+                walk->startZ = c.Position[2];
+            })
+        .PressTab()
+        .WaitUntil("the walker walked three units",
+                   [walk]
+                   {
+                       const CCharacter& c = *CapeWearer(kWalker.id);
+                       float ahead = 0.0f, up = 0.0f;
+                       HemFromBody(c, ahead, up);
+                       walk->swing =
+                           std::max(walk->swing, std::hypot(ahead - walk->restAhead, up - walk->restUp));
+                       walk->walked = c.Position[2] - walk->startZ;
+                       return walk->walked >= 3.0f;
+                   })
+        .Do("the walker's cape", [walk] { CheckSimulated(walk->cape, *CapeWearer(kWalker.id), false); })
         .End();
     EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(*lists);
@@ -268,6 +330,9 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
     EXPECT_EQ(facts->rigid, 1);
     EXPECT_EQ(facts->plain, 1);
     EXPECT_EQ(facts->full, 5);
+    EXPECT_EQ(walk->cape.faults, "");
+    EXPECT_GE(walk->walked, 3.0f);
+    EXPECT_GT(walk->swing, 0.3f) << "the walker's hem hardly left its place at rest";
     EXPECT_TRUE(OwnCapeGreen(facts->ownPixel)) << std::hex << facts->ownPixel;
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
