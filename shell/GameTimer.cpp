@@ -147,3 +147,9 @@ void GameTimerResetForTest()
     AppTime = 0.0f;
     PointsRefreshCountdown = 60.0f;
 }
+
+bool GameTimerAtRestForTest()
+{
+    return Stopped && BaseCount == 0 && LastElapsedCount == 0 && StopCount == 0 && BaseSeconds == 0.0 &&
+           LastElapsedSeconds == 0.0 && StopSeconds == 0.0;
+}

@@ -42,6 +42,8 @@ namespace platform
 ClockSourcesInstalled ClockSourcesForTest() __attribute__((weak));
 }
 bool InputAtRestForTest() __attribute__((weak));
+bool GameTimerAtRestForTest() __attribute__((weak));
+void GameTimerResetForTest() __attribute__((weak));
 
 namespace testkit
 {
@@ -77,6 +79,8 @@ std::vector<StateEntry> StateEntries()
     entries.push_back({"the window layer at rest", nullptr, 0, false, platform::window::AtRestForTest});
     // The input layer: keys and buttons held or unread, motion, the cursor's clip and show count.
     entries.push_back({"the input layer at rest", nullptr, 0, false, InputAtRestForTest});
+    // The frame timer: a client run that starts it leaves the next one's application time behind.
+    entries.push_back({"the frame timer at rest", nullptr, 0, false, GameTimerAtRestForTest});
     // The clock's test sources (a hand-driven or frame-driven clock left installed).
     const bool clockLinked = platform::ClockSourcesForTest != nullptr;
     entries.push_back({"the clock's tick source", nullptr, 0, false,
@@ -112,10 +116,15 @@ std::string ProcessStateChanges(const ProcessState& before, const ProcessState& 
     return changed;
 }
 
-ScopedShellValues::ScopedShellValues() : m_saved(ReadProcessState()) {}
+ScopedShellValues::ScopedShellValues()
+    : m_saved(ReadProcessState()), m_timerAtRest(GameTimerAtRestForTest && GameTimerAtRestForTest())
+{
+}
 
 ScopedShellValues::~ScopedShellValues()
 {
+    if (m_timerAtRest && GameTimerResetForTest)
+        GameTimerResetForTest();
     const std::vector<StateEntry> entries = StateEntries();
     for (size_t i = 0; i < entries.size() && i < m_saved.size(); ++i)
         if (entries[i].shellValue && entries[i].address && m_saved[i].size() == entries[i].size)

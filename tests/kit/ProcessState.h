@@ -20,9 +20,10 @@ ProcessState ReadProcessState();
 // The names of the values that differ between two readings, joined by ", " (empty: none).
 std::string ProcessStateChanges(const ProcessState& before, const ProcessState& after);
 
-// Puts the shared values of shell/ back as they were when it was made. For a test that runs the
-// whole client: the program leaves its main loop's last values there as it ends (a process would
-// end with it). Singletons and seams are not touched: what the program made it must also free.
+// Puts the shared values of shell/ back as they were when it was made, the frame timer too. For
+// a test that runs the whole client: the program leaves its main loop's last values there as it
+// ends (a process would end with it). Singletons and seams are not touched: what the program made
+// it must also free.
 class ScopedShellValues
 {
 public:
@@ -33,6 +34,7 @@ public:
 
 private:
     ProcessState m_saved;
+    bool m_timerAtRest;
 };
 
 } // namespace testkit
