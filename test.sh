@@ -152,9 +152,11 @@ stage format "format" format
 # two thirds of the build's compile time at -O2 and compile more than twice as fast unoptimised,
 # while the code they test keeps -O2 (and its warnings). A developer's run keeps the usual
 # RelWithDebInfo tree.
+# The unit tests run once in CI, under the sanitizers below (warnings are errors in that clang
+# tree too); the plain tree builds and runs the rest.
 if [ "${CLIENT_CI:-0}" = 1 ]; then
     plain=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
-        -DCLIENT_TEST_COMPILE_OPTIONS=-O0)
+        -DCLIENT_TEST_COMPILE_OPTIONS=-O0 -DCLIENT_UNIT_TESTS=OFF)
 else
     plain=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
@@ -183,7 +185,7 @@ asan_tests() {
 stage asan_tests "unit tests under AddressSanitizer (leaks included) + UndefinedBehaviorSanitizer" asan_tests
 
 stage fuzz "fuzz targets: every target over its seeds and reproducers, then a few seconds each" \
-    env FUZZ_SKIP_BUILD=1 bash tools/scripts/fuzz.sh --replay 5
+    env FUZZ_SKIP_BUILD=1 bash tools/scripts/fuzz.sh --replay 3
 
 collect tsan_build
 

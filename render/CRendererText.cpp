@@ -1,5 +1,6 @@
 // Fonts of the service region, text drawing and measuring.
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -64,6 +65,17 @@ RegionFonts FontsFor(int32_t region)
 
 wchar_t g_wideStatic[4096];
 wchar_t g_measureBuffer[1024];
+
+// The text of a printf format, cut to the buffer; no format gives an empty text.
+void FormatTextArgs(char (&buffer)[256], const char* format, va_list args)
+{
+    if (!format)
+    {
+        buffer[0] = '\0';
+        return;
+    }
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+}
 
 } // namespace
 
@@ -242,7 +254,7 @@ void CRenderer::DrawTextRGB(int x, int y, uint8_t r, uint8_t g, uint8_t b, int, 
     char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format ? format : "", args);
+    FormatTextArgs(buffer, format, args);
     va_end(args);
     DrawD3DXText(defaultFont.get(), x, y, GfxArgb(255, r, g, b), buffer);
 }
@@ -253,7 +265,7 @@ void CRenderer::DrawTextRGBIfEnabled(int x, int y, uint8_t r, uint8_t g, uint8_t
     char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format ? format : "", args);
+    FormatTextArgs(buffer, format, args);
     va_end(args);
     DrawD3DXText(defaultFont.get(), x, y, GfxArgb(255, r, g, b), buffer);
 }
@@ -263,7 +275,7 @@ void CRenderer::DrawTextF(int x, int y, GfxColour colour, int, const char* forma
     char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format ? format : "", args);
+    FormatTextArgs(buffer, format, args);
     va_end(args);
     DrawD3DXText(defaultFont.get(), x, y, colour, buffer);
 }
@@ -274,7 +286,7 @@ void CRenderer::DrawTextCentered(int x, int y, int boxWidth, int boxHeight, GfxC
     char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format ? format : "", args);
+    FormatTextArgs(buffer, format, args);
     va_end(args);
     int w = 0, h = 0;
     MeasureText(buffer, int(std::strlen(buffer)), &w, &h, 0);

@@ -246,7 +246,6 @@ private:
     GLuint m_currentVao = 0;
     GLuint m_currentFbo = ~0u;
     uint32_t m_currentFvfOrDecl = ~0u;
-    bool m_usesShaderConstants = false;
     std::string m_lastError;
 };
 

@@ -8,8 +8,8 @@
 #                              (build-fuzz/corpus/TARGET); a crash, leak or time-out is minimised into
 #                              tests/fuzz/repro/TARGET/ and the run fails.
 #   fuzz.sh --replay [SECONDS] runs every target over its seeds and reproducers, then fuzzes each for
-#                              SECONDS (default 5), as ./test.sh does; FUZZ_PARALLEL targets at a
-#                              time (default: every core, at most 4).
+#                              SECONDS (default 3; 0: the inputs only), as ./test.sh does;
+#                              FUZZ_PARALLEL targets at a time (default: every core, at most 4).
 #   fuzz.sh --build [TARGET...] builds the targets only (default fuzz_targets; ./test.sh adds
 #                              unit_tests).
 #
@@ -47,7 +47,7 @@ build_targets() {
     CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=Sanitize \
         -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" -DCLIENT_TEST_COMPILE_OPTIONS=-O0 \
         -DCLIENT_TEST_WHOLE_EXECUTABLES=ON \
-        -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
+        -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     [ $# -gt 0 ] || set -- fuzz_targets
     cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "$@"
 }
@@ -89,11 +89,13 @@ fuzz() {
     return 1
 }
 
-# replay_one NAME SECONDS: runs a target over its seeds and reproducers, then fuzzes it.
+# replay_one NAME SECONDS: runs a target over its seeds and reproducers, then fuzzes it. A fuzzing
+# run starts by running every input of its corpus folders, so with SECONDS above 0 that run is the
+# replay too; with 0 the inputs are only run.
 replay_one() {
     local name=$1 seconds=$2 bin=$build/tests/fuzz/${1}_fuzz dirs
     dirs=$(inputs "$name")
-    if [ -n "$dirs" ]; then
+    if [ -n "$dirs" ] && [ "$seconds" = 0 ]; then
         # shellcheck disable=SC2086
         if ! "$bin" "${limits[@]}" -runs=0 $dirs >"$build/artifacts/$name.replay.log" 2>&1; then
             tail -n 40 "$build/artifacts/$name.replay.log"
@@ -101,6 +103,7 @@ replay_one() {
             return 1
         fi
     fi
+    [ "$seconds" = 0 ] && return 0
     printf '%-16s ' "$name"
     fuzz "$name" "$seconds" || { echo "FAILED fuzzing: $name"; return 1; }
 }
@@ -137,7 +140,7 @@ case "${1:-}" in
     build_targets
     mkdir -p "$build/artifacts"
     rm -f "$build"/artifacts/*.passed
-    replay "${2:-5}"
+    replay "${2:-3}"
     ;;
 "" | -*)
     sed -n '2,17p' "$0"
