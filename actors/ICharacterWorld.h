@@ -50,6 +50,12 @@ public:
     {
     }
     virtual void ShakeCamera(float /*seconds*/) {}
+    // An effect spread over the monsters and the other sides' characters within range of a point
+    // (the impact of an area projectile).
+    virtual void ApplyAreaEffectToMonsters(uint8_t /*side*/, const float* /*at*/, float /*range*/,
+                                           int32_t /*row*/, int32_t /*entry*/)
+    {
+    }
     virtual bool ShowHiddenActors() { return false; }
 };
 

@@ -15,6 +15,9 @@ constexpr float kSwimHeight = -0.4f;
 constexpr uint32_t kDeadState = 4;
 constexpr uint32_t kSwimMotion = 6;
 constexpr uint32_t kIdleMotion = 0;
+// Item types of the bows, whose records name the arrow they shoot.
+constexpr int32_t kBowItemType = 11;
+constexpr int32_t kLongBowItemType = 59;
 
 void Copy3(float* to, const float* from)
 {
@@ -143,9 +146,40 @@ std::unique_ptr<CArrow> CWorldMgr::CreateArrow()
 
 void CWorldMgr::AddArrow(const ArrowCall& call)
 {
-    if (ArrowCalls.size() >= ArrowCallCap)
-        ArrowCalls.erase(ArrowCalls.begin());
-    ArrowCalls.push_back(call);
+    std::unique_ptr<CArrow> arrow = CreateArrow();
+    if (!arrow)
+        return;
+    Copy3(arrow->Position, call.Position);
+    arrow->Position[1] += 0.7f;
+    arrow->Kind = call.Kind;
+    if (call.Kind == CArrow::KindModel)
+        arrow->SetType(call.Index);
+    else if (call.Kind >= 2 && call.Kind <= 4)
+        arrow->AttachEffect(call.Index, call.ImpactIndex);
+    else if (call.Kind == kBowItemType || call.Kind == kLongBowItemType)
+    {
+        const ITEM_INFO* bow =
+            ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(uint8_t(call.Kind), uint8_t(call.Index))
+                          : nullptr;
+        if (!bow)
+            return;
+        // A bow's model index is also the arrow type it shoots.
+        arrow->SetType(bow->Value2);
+        arrow->Kind = CArrow::KindModel;
+    }
+    else
+        arrow->Kind = CArrow::KindPlain;
+    arrow->ImpactRow = call.ImpactRow;
+    arrow->ImpactRange = uint8_t(call.ImpactRange);
+    arrow->ShooterId = call.ShooterId;
+    arrow->TargetKind = uint8_t(call.TargetKind);
+    arrow->TargetId = call.TargetId;
+    arrow->DamageHp = int16_t(call.DamageHp);
+    arrow->DamageMp = int16_t(call.DamageMp);
+    arrow->DamageSp = int16_t(call.DamageSp);
+    arrow->ImpactIndex = uint8_t(call.ImpactIndex);
+    arrow->ResultKind = call.ResultKind;
+    Arrows.Add(arrow.release());
 }
 
 std::unique_ptr<CMeteorSystem> CWorldMgr::CreateMeteorSystem()
@@ -153,14 +187,14 @@ std::unique_ptr<CMeteorSystem> CWorldMgr::CreateMeteorSystem()
     return std::unique_ptr<CMeteorSystem>(new (std::nothrow) CMeteorSystem());
 }
 
-void CWorldMgr::AddMeteorSystem(int32_t a, int32_t b, int32_t c, int32_t row)
+void CWorldMgr::AddMeteorSystem(const float* centre, const float* heading, int32_t spread, int32_t row)
 {
-    if (row < 0)
+    if (row < 0 || !centre || !heading)
         return;
     std::unique_ptr<CMeteorSystem> meteor = CreateMeteorSystem();
     if (!meteor)
         return;
-    meteor->Init(a, b, c, row, 5);
+    meteor->Init(centre, heading, spread, row, 5);
     Meteors.Add(meteor.release());
 }
 
@@ -191,7 +225,6 @@ void CWorldMgr::ClearWorld(bool clearCharacters)
     LiveEffects.RemoveAll();
     DuelEffects.RemoveAll();
     Arrows.RemoveAll();
-    ArrowCalls.clear();
     Meteors.RemoveAll();
     HitTexts.RemoveAll();
     if (clearCharacters)

@@ -79,9 +79,9 @@ public:
     // Effects and actors in lists.
     std::unique_ptr<CArrow> CreateArrow();
     std::unique_ptr<CMeteorSystem> CreateMeteorSystem();
-    // A projectile from position toward the target. The arrows do not fly yet: each call is kept
-    // in ArrowCalls (the newest ArrowCallCap), and the combat presentation replaces this with
-    // the real projectile.
+    // A projectile from Position (raised by 0.7) toward the target. Kind 1 flies arrow type Index,
+    // kinds 2..4 the effect row Index with sequence ImpactIndex, item types 11 and 59 the arrow of
+    // that bow's record (none without the record), anything else a plain arrow.
     struct ArrowCall
     {
         int32_t Index, ImpactRow, ImpactIndex;
@@ -93,10 +93,9 @@ public:
         uint16_t DamageHp, DamageMp, DamageSp;
         uint8_t ResultKind;
     };
-    static constexpr size_t ArrowCallCap = 64;
     void AddArrow(const ArrowCall& call);
-    std::vector<ArrowCall> ArrowCalls;
-    void AddMeteorSystem(int32_t a, int32_t b, int32_t c, int32_t row);
+    // A shower of `row` around centre (nothing for a negative row), five meteors a second.
+    void AddMeteorSystem(const float* centre, const float* heading, int32_t spread, int32_t row);
     // A floating number: heightOffset above -1.0 places it that far above the position, else
     // 1.2 above it.
     void AddHitRender(const float* position, float heightOffset, uint16_t value, uint8_t resultKind,

@@ -71,6 +71,12 @@ public:
             TheWorldMgr->AddHitRender(position, heightOffset, value, resultKind, colourClass, nullptr);
     }
     void ShakeCamera(float seconds) override { GameCamera.Shake(seconds); }
+    void ApplyAreaEffectToMonsters(uint8_t side, const float* at, float range, int32_t row,
+                                   int32_t entry) override
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->ApplyAreaEffectToMonsters(side, at[0], at[1], at[2], range, row, entry);
+    }
     bool ShowHiddenActors() override
     {
         return TheWorldMgr && TheWorldMgr->GmDisplayToggle && TheWorldMgr->OwnCharacter &&

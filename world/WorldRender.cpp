@@ -524,6 +524,8 @@ void RenderActors(CWorldMgr& w)
     CharacterPass.ReflectionPass = ActiveWater()->InPass() && ActiveWater()->InReflectionPass();
     CharacterPass.WaterSide = ActiveWater()->Side();
 
+    Trace("arrows");
+    EachOf(w.Arrows, [](CArrow& arrow) { arrow.Render(1); });
     Trace("monsters");
     EachOf(w.Monsters(),
            [&](CMonster& m)
@@ -704,6 +706,8 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
     for (int i : kMarkerSystems)
         if (w.GroundMarker[i])
             w.GroundMarker[i]->Render();
+    EachOf(w.Arrows, [](CArrow& arrow) { arrow.Render(0); });
+    EachOf(w.Meteors, [](CMeteorSystem& shower) { shower.Render(); });
     if (!waterPass && !HideDamage)
         Trace("hit texts");
     // The world update decides what is in view.

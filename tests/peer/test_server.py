@@ -401,6 +401,27 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual(answers, [(0x0304, {"mob_id": 5, "hp": 450, "value1": 4, "value2": 3}),
                                    (0x0305, {"mob_id": 6, "hp": 100})])
 
+    def test_serve_world_lets_an_archer_shoot_a_monster_without_killing_it(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "move_every_ms": 50,
+             "monsters": [{"mob_id": 5, "x": 10.0, "z": 20.0, "max_hp": 30, "hp": 22}],
+             "archers": [{"char_id": 40, "target": 5, "every": 2, "damage": 10},
+                         {"char_id": 41, "target": 9}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        self.assertEqual([c.receive()[0] for _ in range(2)], [0x0601, 0x0608])
+        shots = [c.receive()[:2] for _ in range(2)]
+        shot = {"result": 0, "attacker": 40, "target": 5, "hp": 10, "sp": 0, "mp": 0}
+        self.assertEqual(shots, [(0x0503, shot)] * 2)
+        # 22 - 2 x 10 leaves 2: no third shot, and the monster of the other archer is not there.
+        c.send("User_MobTarget", {"mob_id": 5})
+        self.assertEqual(c.receive()[:2], (0x0305, {"mob_id": 5, "hp": 2}))
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_serve_world_plays_the_quest_server_and_answers_item_uses(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},

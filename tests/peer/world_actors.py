@@ -11,7 +11,12 @@ regained per tick below the maximum, each a 0x0610), `leave_after` (ticks), `lea
 or "delete" 0x0604), `return_after` (ticks out of view before appearing again).
 
 NPC keys: `npc_id`, `kind` (1), `type_id` (1), `x`, `y`, `z`, `direction` (degrees), `path` (list of
-[x, y, z]), `moving` (the move's flag byte, 0), `every`, `leave_after`, `return_after`."""
+[x, y, z]), `moving` (the move's flag byte, 0), `every`, `leave_after`, `return_after`.
+
+Archer keys (`archers`: characters the script placed, with a ranged weapon in their looks, that shoot
+a monster): `char_id`, `target` (a monster's `mob_id`), `every` (ticks between shots, 1), `damage`
+(5), `result` (0). A shot is an Attack_Mob (0x0503) from the archer while the target is in view and
+has more HP than the damage (the archer never kills); the target's HP drops by the damage."""
 
 
 class Actor:
@@ -61,6 +66,16 @@ class Npc(Actor):
         self.npc_id = int(spec["npc_id"])
 
 
+class Archer:
+    def __init__(self, spec):
+        self.char_id = int(spec["char_id"])
+        self.target = int(spec["target"])
+        self.every = max(1, int(spec.get("every", 1)))
+        self.damage = int(spec.get("damage", 5))
+        self.result = int(spec.get("result", 0))
+        self.ticks = 0
+
+
 class WorldActors:
     """`send(name, fields)` sends one server message."""
 
@@ -68,9 +83,10 @@ class WorldActors:
         self.send = send
         self.monsters = {int(m["mob_id"]): Monster(m) for m in step.get("monsters", [])}
         self.npcs = {int(n["npc_id"]): Npc(n) for n in step.get("npcs", [])}
+        self.archers = [Archer(a) for a in step.get("archers", [])]
 
     def __bool__(self):
-        return bool(self.monsters or self.npcs)
+        return bool(self.monsters or self.npcs or self.archers)
 
     def start(self):
         for monster in self.monsters.values():
@@ -83,6 +99,8 @@ class WorldActors:
             self._step_monster(monster)
         for npc in self.npcs.values():
             self._step_npc(npc)
+        for archer in self.archers:
+            self._step_archer(archer)
 
     def on_frame(self, opcode, values):
         """Answers the client's monster requests; True when the frame was one of them."""
@@ -152,3 +170,12 @@ class WorldActors:
             x, y, z = (float(v) for v in npc.next_point())
             self.send("Npc_Move", {"npc_id": npc.npc_id, "moving": int(npc.spec.get("moving", 0)),
                                    "x": x, "y": y, "z": z})
+
+    def _step_archer(self, archer):
+        archer.ticks += 1
+        target = self.monsters.get(archer.target)
+        if archer.ticks % archer.every or target is None or not target.present or target.hp <= archer.damage:
+            return
+        target.hp -= archer.damage
+        self.send("Attack_Mob", {"result": archer.result, "attacker": archer.char_id, "target": target.mob_id,
+                                 "hp": archer.damage})

@@ -24,7 +24,7 @@ const char* const kListNames[] = {
     "LevelUp.EFT", "Start.EFT", "Portal.EFT", "up.EFT", "bless.EFT",
     "IN_mc_yellow.EFT", "IN_sb_deathly.EFT", "IN_sd_wind.EFT", "DA_self_fire.EFT", "CA_magic.EFT",
     "CA_fire.EFT", "CA_ice.EFT", "CA_piercing.EFT", "DA_area_fire.EFT", "DA_area_rock.EFT",
-    "DA_area_hailstorm.EFT", "DA_area_meteor.EFT", "DA_area_shower.EFT", "DA_target_Adamage.EFT",
+    "DA_area_shower.EFT", "DA_target_Adamage.EFT",
     "DA_target_generic.EFT", "DA_target_bash.EFT", "DA_target_healing.EFT",
 };
 // clang-format on
@@ -161,6 +161,75 @@ EftList QuestList()
         list.definitions.push_back(d);
         list.sequences.push_back({"mark " + std::to_string(i), {{i, 0.0f}}});
     }
+    return list;
+}
+
+// A meteor shower's row: sequence 0 is the falling meteor (a glowing head and the trail it
+// leaves in the air), sequence 1 the impact on the ground. `head` and `tail` colour it: fire for
+// the meteor row, ice for the fast hail row 87.
+EftList ShowerList(const std::array<float, 3>& head, const std::array<float, 3>& tail)
+{
+    EftList list;
+    list.textures = {"spark.dds", "smoke.tga"};
+
+    EftDefinition core;
+    core.name = "head";
+    core.loop = 1;
+    core.emitRateMin = core.emitRateMax = 40;
+    core.lifeMin = core.lifeMax = 0.1f;
+    core.velocityMin = {0, 0, 0};
+    core.velocityMax = {0, 0, 0};
+    core.colourKeys = {{head[0], head[1], head[2], 1, 0}};
+    core.sizeKeys = {{0.9f, 1.1f, 0}};
+    core.srcBlend = 4;
+    core.destBlend = 1;
+    core.frames = {0};
+
+    EftDefinition trail;
+    trail.name = "trail";
+    trail.loop = 1;
+    trail.emitRateMin = trail.emitRateMax = 60;
+    trail.lifeMin = 0.3f;
+    trail.lifeMax = 0.5f;
+    trail.velocityMin = {-0.3f, -0.3f, -0.3f};
+    trail.velocityMax = {0.3f, 0.3f, 0.3f};
+    trail.spawnBox = {0.2f, 0.2f, 0.2f};
+    trail.colourKeys = {{tail[0], tail[1], tail[2], 0.9f, 0},
+                        {tail[0] * 0.5f, tail[1] * 0.5f, tail[2] * 0.5f, 0, 0.5f}};
+    trail.sizeKeys = {{0.5f, 0.7f, 0}, {0.1f, 0.2f, 0.5f}};
+    trail.frames = {0};
+
+    EftDefinition impact;
+    impact.name = "impact";
+    impact.emitRateMin = impact.emitRateMax = 300;
+    impact.emitTime = 0.15f;
+    impact.lifeMin = 0.4f;
+    impact.lifeMax = 0.8f;
+    impact.velocityMin = {-3, 1, -3};
+    impact.velocityMax = {3, 5, 3};
+    impact.gravityOn = 1;
+    impact.gravity = {0, -9, 0};
+    impact.colourKeys = {{head[0], head[1], head[2], 1, 0}, {tail[0], tail[1], tail[2], 0, 0.8f}};
+    impact.sizeKeys = {{0.3f, 0.5f, 0}};
+    impact.frames = {0};
+
+    EftDefinition dust;
+    dust.name = "dust";
+    dust.emitRateMin = dust.emitRateMax = 30;
+    dust.emitTime = 0.3f;
+    dust.lifeMin = 1.0f;
+    dust.lifeMax = 1.5f;
+    dust.velocityMin = {-1, 0.2f, -1};
+    dust.velocityMax = {1, 0.8f, 1};
+    dust.spawnBox = {0.5f, 0, 0.5f};
+    dust.srcBlend = 4;
+    dust.destBlend = 5;
+    dust.colourKeys = {{0.5f, 0.45f, 0.4f, 0.7f, 0}, {0.4f, 0.4f, 0.4f, 0, 1.5f}};
+    dust.sizeKeys = {{0.8f, 1.2f, 0}, {2.0f, 2.5f, 1.5f}};
+    dust.frames = {1};
+
+    list.definitions = {core, trail, impact, dust};
+    list.sequences = {{"fall", {{0, 0.0f}, {1, 0.0f}}}, {"impact", {{2, 0.0f}, {3, 0.05f}}}};
     return list;
 }
 
@@ -340,6 +409,10 @@ void WriteEffects(DataFolder& folder)
         folder.AddMember(std::string("data/Effect/") + name, list);
     folder.AddMember("data/Effect/Point.EFT", EncodeEffectList(PointList()));
     folder.AddMember("data/Effect/Quest.EFT", EncodeEffectList(QuestList()));
+    folder.AddMember("data/Effect/DA_area_meteor.EFT",
+                     EncodeEffectList(ShowerList({1, 0.9f, 0.5f}, {1, 0.35f, 0.05f})));
+    folder.AddMember("data/Effect/DA_area_hailstorm.EFT",
+                     EncodeEffectList(ShowerList({0.9f, 0.95f, 1}, {0.4f, 0.7f, 1})));
     folder.AddMember("data/Effect/3DE/star.3DE", EncodeEffectModel(SampleModel()));
     folder.AddMember("data/Effect/DDS/spark.dds", EncodeDds(Spark(), DdsFormat::A8R8G8B8, false));
     folder.AddMember("data/Effect/DDS/smoke.tga", EncodeTga32(Puff()));

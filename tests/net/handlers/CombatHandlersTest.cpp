@@ -172,7 +172,7 @@ TEST_F(CombatHandlers, RefusalsTellWhyAndStartNoSwing)
         EXPECT_EQ(own->ResultPending, 0);
         EXPECT_FLOAT_EQ(m->Position[1], 0.9f) << "the struck monster stands on the ground first";
     }
-    EXPECT_TRUE(world->ArrowCalls.empty());
+    EXPECT_TRUE(world->Arrows.GetCount() == 0);
     EXPECT_FALSE(SentOpcode(0x0501)) << "the sight line was clear";
 }
 
@@ -233,7 +233,7 @@ TEST_F(CombatHandlers, OtherAttackersFollowMeleeTargetsShootArrowsAndSometimesSh
     EXPECT_EQ(a->ApproachTargetId, 300u);
     EXPECT_EQ(a->ActionTargetKind, 0);
     EXPECT_EQ(a->AppliedDamage[0], 30u) << "the user attack was applied before the monster one was queued";
-    EXPECT_TRUE(world->ArrowCalls.empty());
+    EXPECT_TRUE(world->Arrows.GetCount() == 0);
     Send("[" + Attack("Attack_User", 0, 40, 41) + "]");
     EXPECT_EQ(a->ApproachTargetKind, 1);
     EXPECT_EQ(a->ApproachTargetId, 41u);
@@ -243,38 +243,42 @@ TEST_F(CombatHandlers, OtherAttackersFollowMeleeTargetsShootArrowsAndSometimesSh
     EXPECT_EQ(a->ApproachTargetKind, 0) << "an absent target clears it";
     EXPECT_EQ(a->ApproachTargetId, 0xFFFFFFFFu);
 
-    // Arrows: a bow's kind comes from its record; another ranged weapon shoots a plain arrow,
-    // lower for race 1.
+    // Arrows, 0.7 above the shooter: a bow's type comes from its record; another ranged weapon
+    // shoots the arrow type of its id, lower for race 1.
     struct Shot
     {
         uint8_t type, typeId, race;
-        int32_t kind;
         float y;
     };
-    const Shot shots[] = {
-        {11, 1, 1, 11, 0.9f}, {59, 2, 0, 59, 0.9f}, {13, 1, 0, 1, 0.9f}, {13, 1, 1, 1, 0.6f}};
+    const Shot shots[] = {{11, 1, 1, 1.6f}, {59, 2, 0, 1.6f}, {13, 1, 0, 1.6f}, {13, 1, 1, 1.3f}};
     for (const Shot& s : shots)
     {
         SCOPED_TRACE(int(s.type) * 10 + s.race);
-        world->ArrowCalls.clear();
+        world->Arrows.RemoveAll();
         a->ItemType[CCharacter::WeaponSlot] = s.type;
         a->ItemTypeId[CCharacter::WeaponSlot] = s.typeId;
         a->Race = s.race;
         Send("[" + Attack("Attack_Mob", 1, 40, 300, 9, 8, 7) + "]");
         EXPECT_EQ(a->ApproachTargetKind, 0) << "no follow with a ranged weapon";
-        ASSERT_EQ(world->ArrowCalls.size(), 1u);
-        const CWorldMgr::ArrowCall& call = world->ArrowCalls[0];
-        EXPECT_EQ(call.Kind, s.kind);
-        EXPECT_EQ(call.Index, s.typeId);
-        EXPECT_FLOAT_EQ(call.Position[1], s.y);
-        EXPECT_EQ(call.ShooterId, 40u);
-        EXPECT_EQ(call.TargetId, 300u);
-        EXPECT_EQ(call.TargetKind, 0);
-        EXPECT_EQ(call.DamageHp, 9);
-        EXPECT_EQ(call.DamageSp, 8);
-        EXPECT_EQ(call.DamageMp, 7);
-        EXPECT_EQ(call.ResultKind, 1);
+        ASSERT_EQ(world->Arrows.GetCount(), 1);
+        world->Arrows.First();
+        const CArrow& arrow = *world->Arrows.Current();
+        EXPECT_EQ(arrow.Kind, CArrow::KindModel);
+        EXPECT_FLOAT_EQ(arrow.Position[1], s.y);
+        EXPECT_EQ(arrow.ShooterId, 40u);
+        EXPECT_EQ(arrow.TargetId, 300u);
+        EXPECT_EQ(arrow.TargetKind, 0);
+        EXPECT_EQ(arrow.DamageHp, 9);
+        EXPECT_EQ(arrow.DamageSp, 8);
+        EXPECT_EQ(arrow.DamageMp, 7);
+        EXPECT_EQ(arrow.ResultKind, 1);
     }
+    // A bow without its record shoots nothing.
+    world->Arrows.RemoveAll();
+    a->ItemType[CCharacter::WeaponSlot] = 11;
+    a->ItemTypeId[CCharacter::WeaponSlot] = 77;
+    Send("[" + Attack("Attack_Mob", 1, 40, 300, 9, 8, 7) + "]");
+    EXPECT_EQ(world->Arrows.GetCount(), 0);
 
     // Voices: always for result 1, else 3 in 10 by the run-time generator.
     a->ItemType[CCharacter::WeaponSlot] = 1;
