@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "actors/ActorSteps.h"
 #include "actors/CCharacter.h"
 #include "actors/CMonster.h"
 #include "actors/ICharacterWorld.h"
@@ -45,26 +46,9 @@ CArrow::~CArrow()
 
 void CArrow::AttachEffect(int32_t row, int32_t index)
 {
-    if (row < 0 || index < 0)
-        return;
-    const std::vector<EffectSequenceEntry>* pairs = EffectRowEntry(row, index);
-    if (!pairs)
-        return;
-    for (const EffectSequenceEntry& pair : *pairs)
-    {
-        std::unique_ptr<CParticleSystem> s = EffectTable[row].CreateParticleSystem(pair.definition);
-        if (!s)
-            break;
-        s->Row = row;
-        s->StartDelay = pair.delay;
-        for (int i = 0; i < 3; ++i)
-        {
-            s->Position[i] = 0.0f;
-            s->Direction[i] = Direction[i];
-            s->Up[i] = Up[i];
-        }
-        Effects.Add(s.release());
-    }
+    // The systems ride the arrow's translation: they start at their own origin.
+    const float origin[3] = {};
+    actorsteps::AttachRowEffects(Effects, row, index, origin, Direction, Up, 0.0f);
 }
 
 float CArrow::LaunchRate() const
@@ -247,13 +231,7 @@ bool CArrow::DeliverMonsterShot()
     shooter->ApplyAttackResult();
     CCharacter* target = CharacterWorld->GetCharacter(TargetId);
     if (ImpactRow > 0 && target)
-    {
-        if (ImpactRange)
-            CharacterWorld->ApplyAreaEffectToMonsters(2, target->Position, float(ImpactRange), ImpactRow,
-                                                      ImpactIndex);
-        else
-            target->AttachEffect(ImpactRow, ImpactIndex, 0.0f);
-    }
+        AttachImpact(2, target, nullptr);
     return true;
 }
 
@@ -271,25 +249,21 @@ bool CArrow::DeliverCharacterShot(CCharacter& shooter)
     if (ImpactRow <= 0)
         return true;
     if (TargetKind != 0)
-    {
-        CCharacter* target = CharacterWorld->GetCharacter(TargetId);
-        if (!target)
-            return false;
-        if (ImpactRange)
-            CharacterWorld->ApplyAreaEffectToMonsters(side, target->Position, float(ImpactRange), ImpactRow,
-                                                      ImpactIndex);
-        else
-            target->AttachEffect(ImpactRow, ImpactIndex, 0.0f);
-        return true;
-    }
-    CMonster* target = CharacterWorld->GetMonster(TargetId);
-    if (!target)
+        return AttachImpact(side, CharacterWorld->GetCharacter(TargetId), nullptr);
+    return AttachImpact(side, nullptr, CharacterWorld->GetMonster(TargetId));
+}
+
+bool CArrow::AttachImpact(uint8_t side, CCharacter* character, CMonster* monster)
+{
+    const float* at = character ? character->Position : monster ? monster->Position : nullptr;
+    if (!at)
         return false;
     if (ImpactRange)
-        CharacterWorld->ApplyAreaEffectToMonsters(side, target->Position, float(ImpactRange), ImpactRow,
-                                                  ImpactIndex);
+        CharacterWorld->ApplyAreaEffectToMonsters(side, at, float(ImpactRange), ImpactRow, ImpactIndex);
+    else if (character)
+        character->AttachEffect(ImpactRow, ImpactIndex, 0.0f);
     else
-        target->AttachEffect(ImpactRow, ImpactIndex);
+        monster->AttachEffect(ImpactRow, ImpactIndex);
     return true;
 }
 

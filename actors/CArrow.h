@@ -84,6 +84,8 @@ private:
     bool Arrive(const float* aim);
     bool DeliverMonsterShot();
     bool DeliverCharacterShot(CCharacter& shooter);
+    // The impact effect on the target (one of the two), or spread around it; false without it.
+    bool AttachImpact(uint8_t side, CCharacter* character, CMonster* monster);
     void HitEffectAndSound(CCharacter* character, CMonster* monster);
     void ReleaseModelReferences();
     void RenderModel();

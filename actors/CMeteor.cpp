@@ -1,35 +1,15 @@
 #include "actors/CMeteor.h"
 
-#include <memory>
-#include <vector>
-
+#include "actors/ActorSteps.h"
 #include "platform/gfx/GfxMath.h"
-#include "render/CEffectData.h"
 #include "shell/FrameTime.h"
 
 CMeteor::CMeteor(int32_t row)
 {
-    if (row < 0)
-        return;
-    const std::vector<EffectSequenceEntry>* pairs = EffectRowEntry(row, 0);
-    if (!pairs)
-        return;
-    for (const EffectSequenceEntry& pair : *pairs)
-    {
-        std::unique_ptr<CParticleSystem> s = EffectTable[row].CreateParticleSystem(pair.definition);
-        if (!s)
-            break;
-        s->Row = row;
-        s->StartDelay = pair.delay;
-        // Every system rides the meteor's translation, so it faces the default way.
-        const float direction[3] = {0.0f, 0.0f, -1.0f}, up[3] = {0.0f, 1.0f, 0.0f};
-        for (int i = 0; i < 3; ++i)
-        {
-            s->Direction[i] = direction[i];
-            s->Up[i] = up[i];
-        }
-        Effects.Add(s.release());
-    }
+    // Every system rides the meteor's translation, so it starts at its origin facing the
+    // default way.
+    const float origin[3] = {}, direction[3] = {0.0f, 0.0f, -1.0f}, up[3] = {0.0f, 1.0f, 0.0f};
+    actorsteps::AttachRowEffects(Effects, row, 0, origin, direction, up, 0.0f);
 }
 
 bool CMeteor::Update()

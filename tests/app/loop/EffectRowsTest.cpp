@@ -58,12 +58,19 @@ TEST_F(EffectRowsTest, SampleListsFillTheRowsTheProgramLoads)
     for (const EffectRowFile& r : rows)
     {
         ASSERT_EQ(LoadEffectList(r.row, "data/Effect", r.file), 1) << r.file;
-        // The ground marker's and the quest marks' lists are their own, without models; every
-        // other row holds the shared sample list.
+        // The ground marker's, the quest marks' and the two meteor showers' lists are their own,
+        // without models (a shower's: the fall, then the impact); every other row holds the shared
+        // sample list.
         const std::string file = r.file;
         if (file == "Point.EFT" || file == "Quest.EFT")
         {
             EXPECT_EQ(EffectTable[r.row].DefinitionCount, file == "Point.EFT" ? 8 : 4) << r.file;
+            continue;
+        }
+        if (file == "DA_area_meteor.EFT" || file == "DA_area_hailstorm.EFT")
+        {
+            EXPECT_EQ(EffectTable[r.row].DefinitionCount, 4) << r.file;
+            EXPECT_EQ(EffectTable[r.row].SequenceCount, 2) << r.file;
             continue;
         }
         EXPECT_EQ(EffectTable[r.row].DefinitionCount, 5) << r.file;
