@@ -1,5 +1,6 @@
 #include "app/GameDataLoad.h"
 
+#include "actors/CArrow.h"
 #include "actors/CCharacterModelSets.h"
 #include "actors/CEmblemList.h"
 #include "actors/CProjectionLight.h"
@@ -191,6 +192,8 @@ int32_t LoadBaseData()
 int32_t LoadWorldEntryData(CInterfaceHolder* holder)
 {
     CPlayerData* pd = ThePlayerData;
+    if (!CArrow::LoadModel())
+        return 0;
     if (!pd->KillStatus.Load("data/Character", "KillStatus.SData"))
         return 0;
     if (!pd->GameTables.LoadMonsterTable("data/Monster", "Monster.SData"))

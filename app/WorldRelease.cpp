@@ -1,5 +1,6 @@
 #include "app/WorldRelease.h"
 
+#include "actors/CArrow.h"
 #include "actors/CCloakEmblem.h"
 #include "actors/CProjectionLight.h"
 #include "actors/CProjectionShadow.h"
@@ -25,6 +26,8 @@ void ReleaseWorldResources()
     for (CEffectData& row : EffectTable)
         row.Free();
     FreeModelLists();
+    // The shared arrow goes while the device it was made on is still there.
+    CArrow::ReleaseModel();
     if (CResSpriteCache* sprites = ResSpriteCache())
         sprites->Clear();
     TheEffectModelList.RemoveAll();

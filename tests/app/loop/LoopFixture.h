@@ -41,6 +41,7 @@
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/ItemModelWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CCharacterMake.h"
@@ -185,12 +186,14 @@ protected:
         cwd.reset();
     }
 
-    // The game tables of the sample data in the working folder, read through its archive.
+    // The game tables of the sample data in the working folder, read through its archive, with
+    // the actor and item models that the world entry loads.
     void WriteSampleTables()
     {
         mkdata::DataFolder folder;
         mkdata::WriteGameTables(folder);
         mkdata::WriteActorModels(folder);
+        mkdata::WriteItemModels(folder);
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
