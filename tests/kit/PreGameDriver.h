@@ -56,6 +56,7 @@
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/ItemModelWriter.h"
 #include "tools/mkdata/LoginScene.h"
 #include "tools/mkdata/SelectImages.h"
 #include "tools/mkdata/SelectScene.h"
@@ -89,6 +90,8 @@ public:
         // The character selection loads the faction's character model sets.
         mkdata::WriteActorModels(data);
         mkdata::WriteCloakLists(data);
+        // The world entry loads the shared arrow and the drop models.
+        mkdata::WriteItemModels(data);
         m_installed = data.Write(m_folder, mkdata::IndexLayout::Wide64, &m_failure);
         WriteLoginServerFiles(m_folder, loginServer);
         SetConfig("VIDEO", "SIZE_X", std::to_string(width));

@@ -12,6 +12,7 @@
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tools/mkdata/EffectWriter.h"
+#include "tools/mkdata/ItemModelWriter.h"
 #include "tools/mkdata/ZoneWriter.h"
 
 namespace
@@ -26,6 +27,7 @@ protected:
         mkdata::DataFolder folder;
         mkdata::WriteGameTables(folder);
         mkdata::WriteActorModels(folder);
+        mkdata::WriteItemModels(folder);
         mkdata::WriteEffects(folder);
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;

@@ -7,6 +7,7 @@
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
+#include "tools/mkdata/ItemModelWriter.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
@@ -22,6 +23,7 @@ protected:
         mkdata::DataFolder folder;
         mkdata::WriteGameTables(folder);
         mkdata::WriteActorModels(folder);
+        mkdata::WriteItemModels(folder);
         mkdata::WriteEffects(folder);
         mkdata::WriteEntities(folder);
         mkdata::WriteScenery(folder);

@@ -14,6 +14,7 @@
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/TerrainKit.h"
 #include "tools/mkdata/DungeonWriter.h"
+#include "tools/mkdata/ItemModelWriter.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "world/CWorldMgr.h"
@@ -43,6 +44,7 @@ protected:
         mkdata::WriteGameTables(folder);
         mkdata::WriteActorModels(folder);
         mkdata::WriteCloakLists(folder);
+        mkdata::WriteItemModels(folder);
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
