@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "platform/sys/CrtRand.h"
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 
@@ -380,7 +381,8 @@ int32_t CPlayerData::GetWeaponAttackMotion(uint8_t type)
     const MotionBlock block = WeaponMotions(type);
     if (block.randomSpan == 0)
         return block.attack;
-    return block.attack + std::abs(std::rand() % (block.randomSpan + 1));
+    // The one run-time generator: an attack's motion and its hit voice draw from the same sequence.
+    return block.attack + std::abs(platform::Rand() % (block.randomSpan + 1));
 }
 
 int32_t CPlayerData::GetWeaponMotionLast(uint8_t type)

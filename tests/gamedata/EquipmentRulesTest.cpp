@@ -2,11 +2,11 @@
 // what, gems, durability wear, bag room, craft digits, grades and rates.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gamedata/CPlayerData.h"
+#include "platform/sys/CrtRand.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/SDataWriter.h"
 
@@ -118,11 +118,11 @@ TEST(EquipmentRules, WeaponMotionBlocksWithSeededRand)
         SCOPED_TRACE(static_cast<int>(r.type));
         EXPECT_EQ(CPlayerData::GetWeaponStanceMotion(r.type), r.stance);
         EXPECT_EQ(CPlayerData::GetWeaponMotionLast(r.type), r.last);
-        std::srand(7);
+        platform::Srand(7);
         std::vector<int> expected;
         for (int i = 0; i < 8; ++i)
-            expected.push_back(r.attack + (r.span ? std::rand() % (r.span + 1) : 0));
-        std::srand(7);
+            expected.push_back(r.attack + (r.span ? platform::Rand() % (r.span + 1) : 0));
+        platform::Srand(7);
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(CPlayerData::GetWeaponAttackMotion(r.type), expected[i]);
     }

@@ -19,6 +19,7 @@ import time
 
 import cipher
 import codec
+import combat_script
 import messages
 import target_checks
 import world_actors
@@ -112,6 +113,8 @@ def _check_step(step):
                 codec.encode_body(message, step.get("fields", {}), {"address": "127.0.0.1"})
             except (ValueError, TypeError) as e:
                 raise ScriptError("%s: %s" % (key, e))
+    elif step["do"] == "serve_world" and "combat" in step and step["combat"] not in combat_script.SCRIPTS:
+        raise ScriptError("no combat script %r" % (step["combat"],))
     elif step["do"] == "expect" and key is not None:
         if messages.find(messages.CLIENT, key) is None and not _is_opcode(key):
             raise ScriptError("no client message %r" % (key,))
@@ -631,7 +634,10 @@ class Session:
         Quest_Finish fields (success, choice, money, bag, slot, type, type_id) and optionally
         "then_start", a follow-up quest id started right after. Item uses (0x050A, 0x0557) are
         answered with Char_ReplyPending (0x0527), which reopens the client's action gate, and
-        counted; at least `min_item_uses` and `min_quests_finished` must come."""
+        counted; at least `min_item_uses` and `min_quests_finished` must come.
+        `combat` names a combat script (combat_script.SCRIPTS) played a stage per cue frame
+        (`combat_cue`, Char_EnterPortal) around `combat_at` ([x, y, z]); a cue frame ends the step
+        (as `until`) only once every stage was played, and the step fails when one was not."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -669,6 +675,10 @@ class Session:
         actors = world_actors.WorldActors(step, self._send_message)
         self.world_actors = actors
         actors.start()
+        combat = combat_script.CombatScript(step, char_id, self._send_message) if "combat" in step else None
+        combat_cue = self._client_opcode(combat.cue) if combat else None
+        if combat:
+            looks.update(combat.looks())
         fights = {}
         removals = []
         while True:
@@ -694,6 +704,9 @@ class Session:
             if got is None:
                 continue
             opcode, payload, message = got
+            if opcode == combat_cue and not combat.done():
+                combat.play_next()
+                continue
             if opcode == until_opcode:
                 break
             targets.on_frame(opcode, payload)
@@ -747,6 +760,8 @@ class Session:
                     if last_moving is not None and (now - last_moving) * 1000 < min_gap:
                         raise ScriptError("movement reports %d ms apart" % int((now - last_moving) * 1000))
                     last_moving = now
+        if combat and not combat.done():
+            raise ScriptError("the combat script played %d of its %d stages" % (combat.played, len(combat.stages)))
         if walks < min_walks:
             raise ScriptError("%d walks ended in a final report, expected %d" % (walks, min_walks))
         targets.finish()

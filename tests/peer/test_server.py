@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cipher  # noqa: E402
 import codec  # noqa: E402
+import combat_script  # noqa: E402
 import messages  # noqa: E402
 import server  # noqa: E402
 
@@ -475,6 +476,57 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_serve_world_plays_the_basic_combat_script_a_stage_per_cue(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "combat": "basic",
+             "combat_at": [100.0, 2.0, 200.0]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        stages = []
+        for _ in combat_script.BASIC:
+            c.send("Char_EnterPortal", {"portal": 0})
+            frames, wanted = [], None
+            while wanted is None or len(frames) < wanted:
+                frames.append(c.receive()[:2])
+                wanted = wanted or len(combat_script.BASIC[len(stages)][1])
+            stages.append(frames)
+        appear, hits, refusals, bites, archer, npc, unseen, deaths = stages
+        self.assertEqual(appear[1], (0x0601, {"mob_id": 5201, "appear": 0, "mob_type": 2, "x": 101.5, "z": 201.5}))
+        self.assertEqual(appear[5][1]["z"], 198.5)
+        self.assertEqual((appear[6][0], appear[6][1]["char_id"], appear[6][1]["x"]), (0x0201, 3301, 103.0))
+        c.send("User_Appearance", {"char_id": 3301})
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["name"], values["looks"][5]["type"]), (0x0303, "Archer", 11))
+        self.assertEqual([(op, v["result"], v["attacker"], v["target"], v["hp"], v["sp"], v["mp"]) for op, v in hits],
+                         [(0x0503, r, 77, 5201, 10 * (r + 1), r + 1, 100 * (r + 1)) for r in range(5)])
+        self.assertEqual([v["result"] for _, v in refusals], list(range(5, 12)))
+        self.assertEqual([(op, v["result"], v["attacker"], v["target"]) for op, v in bites],
+                         [(0x0605, r, 5202, 77) for r in range(5)])
+        self.assertEqual([(op, v["attacker"], v["target"]) for op, v in archer], [(0x0503, 3301, 5201)])
+        self.assertEqual([(op, v["npc_id"], v["target"]) for op, v in npc], [(0x0E05, 6201, 77), (0x0E06, 6201, 5202)])
+        self.assertEqual([op for op, _ in unseen], [0x0502, 0x0605, 0x0E05, 0x0E06])
+        killed = [(op, v.get("char_id", v.get("mob_id")), v["killer_kind"]) for op, v in deaths if op in (0x0504, 0x0606)]
+        self.assertEqual(killed, [(0x0606, 5201, 1), (0x0504, 3301, 2), (0x0606, 5202, 100), (0x0504, 3999, 255),
+                                  (0x0504, 77, 3)])
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+    def test_serve_world_fails_when_the_combat_script_was_not_played_to_its_end(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "combat": "basic", "combat_cue": "Char_Motion"}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Char_Motion", {"motion": 0})
+        self.assertEqual([c.receive()[0] for _ in combat_script.BASIC[0][1]][:2], [0x0521, 0x0601])
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertIn("played 1 of its 8 stages", "\n".join(self.errors()))
+
     def test_serve_world_refuses_unknown_motion_codes_and_missing_requests(self):
         for frames, error in (([("Char_Motion", {"motion": 4})], "code 4"),
                               ([], "0 motions, expected at least 1")):
@@ -649,6 +701,7 @@ class ScriptLoadTest(unittest.TestCase):
             {"do": "send", "msg": "Conn_Kick", "fields": {"reasn": 1}},
             {"do": "send"},
             {"do": "expect", "msg": "No_Such"},
+            {"do": "serve_world", "combat": "no_such"},
         ]
         for step in bad:
             with self.subTest(step=step), self.assertRaises(server.ScriptError):

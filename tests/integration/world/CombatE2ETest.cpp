@@ -2,20 +2,28 @@
 // walks; the player clicks it twice, walks into reach and attacks (0x0503). The server's hits play
 // the player's swing, the monster's bites lower the player's HP at the middle of its swing, and at
 // zero HP the monster dies, lies, sinks and is removed while the experience rises. A refused attack
-// prints its reason. An NPC appears beside the spawn and walks its path.
+// prints its reason. An NPC appears beside the spawn and walks its path; a second click on it opens
+// its dialog. Then the peer's basic combat script (tests/peer/combat_script.py) plays a stage per
+// cue: the player's results 0-4 and refusals 5-11, a monster's bites, an archer's arrow, an NPC's
+// blows, attackers out of view and deaths by every killer kind, each checked where it lands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "actors/CArrow.h"
 #include "app/MessageMgr.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
+#include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "tests/integration/create/CreateSteps.h"
@@ -34,6 +42,8 @@ using createe2e::Join;
 
 const char* const kCombatSession = "c0d1e2f30415263748596a7b8c9dae0f";
 constexpr uint32_t kOwnId = 3201, kMonsterId = 5101, kOtherMonsterId = 5102, kNpcId = 6101;
+// The actors of the peer's basic combat script (tests/peer/combat_script.py).
+constexpr uint32_t kArcherId = 3301, kTargetId = 5201, kBiterId = 5202, kGuardId = 6201;
 
 std::string Num(float v)
 {
@@ -58,7 +68,7 @@ std::string CombatScript()
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3201}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3201}},
-        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "exp_level": 0, "exp_next": 1000, )",
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "max_mp": 200, "max_sp": 200, "exp_level": 0, "exp_next": 1000, )",
                                    at,
                                    R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": [
@@ -87,13 +97,13 @@ std::string CombatScript()
                                    R"(}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "min_kills": 1,
          "npcs": [{"npc_id": 6101, "kind": 2, "type_id": 52, "x": )",
-                                   Num(x - 5.0f),
+                                   Num(x - 1.0f),
                                    R"(, "y": )",
                                    Num(ground),
                                    R"(, "z": )",
                                    Num(z + 10.0f),
                                    R"(, "path": [[)",
-                                   Num(x - 5.0f),
+                                   Num(x - 1.0f),
                                    ", ",
                                    Num(ground),
                                    ", ",
@@ -102,8 +112,13 @@ std::string CombatScript()
          "kills": [{"mob_id": 5101, "hp": 75, "damage": 25, "bite": 40, "hit_every_ms": 1500,
                     "remove_after_ms": 600000, "exp": 600}]},
         {"do": "send", "msg": "Mob_Remove", "fields": {"mob_id": 5101}},
-        {"do": "expect", "msg": "Char_EnterPortal", "skip": "*"},
-        {"do": "send", "msg": "Attack_Mob", "fields": {"result": 9, "attacker": 3201, "target": 5102}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "combat": "basic", "combat_at": [)",
+                                   Num(x),
+                                   ", ",
+                                   Num(y),
+                                   ", ",
+                                   Num(z),
+                                   R"(]},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
 }
@@ -116,17 +131,31 @@ CMonster* Monster(uint32_t id)
     return TheWorldMgr ? TheWorldMgr->GetMonster(id) : nullptr;
 }
 
-// Where the middle of a monster's body shows on the screen, from the world camera's matrices.
-std::pair<int32_t, int32_t> OnScreen(uint32_t id)
+CNpc* Npc(uint32_t id)
 {
-    const CMonster* m = Monster(id);
-    if (!m)
-        return {0, 0};
-    const GfxVector3 body(m->Position[0], m->Position[1] + m->Height * 0.5f, m->Position[2]);
+    return TheWorldMgr ? TheWorldMgr->GetNpc(id) : nullptr;
+}
+
+// Where the middle of a body shows on the screen, from the world camera's matrices.
+std::pair<int32_t, int32_t> Projected(const float* position, float height)
+{
+    const GfxVector3 body(position[0], position[1] + height * 0.5f, position[2]);
     const GfxViewport viewport{0, 0, uint32_t(ScreenWidth), uint32_t(ScreenHeight), 0.0f, 1.0f};
     const GfxVector3 s =
         Vec3Project(body, viewport, TheRenderer.projection, TheRenderer.view, GfxMatrix(1.0f));
     return {int32_t(s.x), int32_t(s.y)};
+}
+
+std::pair<int32_t, int32_t> OnScreen(uint32_t id)
+{
+    const CMonster* m = Monster(id);
+    return m ? Projected(m->Position, m->Height) : std::pair{0, 0};
+}
+
+std::pair<int32_t, int32_t> NpcOnScreen(uint32_t id)
+{
+    const CNpc* n = Npc(id);
+    return n ? Projected(n->Position, n->Height) : std::pair{0, 0};
 }
 
 bool ChatHas(const std::string& text)
@@ -149,14 +178,9 @@ struct Seen
     float lyingY = 0.0f, sunkY = 0.0f;
     uint32_t expBefore = 0, expAfter = 0;
     float distanceBefore = 0.0f, distanceAtSwing = 0.0f;
-    std::pair<int32_t, int32_t> clickedAt;
+    std::pair<int32_t, int32_t> clickedAt, npcClickedAt;
     bool interfaceTook = false;
 };
-
-CNpc* Npc(uint32_t id)
-{
-    return TheWorldMgr ? TheWorldMgr->GetNpc(id) : nullptr;
-}
 
 float DistanceToMonster(uint32_t id)
 {
@@ -165,6 +189,242 @@ float DistanceToMonster(uint32_t id)
     if (!m || !own)
         return 0.0f;
     return std::hypot(m->Position[0] - own->Position[0], m->Position[2] - own->Position[2]);
+}
+
+constexpr int kNpcDialogRequest = 100;
+
+// The first click selects the NPC, the second one walks the player up to it and opens its dialog.
+void TalkToNpcByClicks(testkit::PreGameDriver& d, std::pair<int32_t, int32_t>& clickedAt)
+{
+    for (int click = 0; click < 2; ++click)
+        factione2e::ClickWhenSeen(
+            d, "the NPC, click " + std::to_string(click + 1), [] { return NpcOnScreen(kNpcId); },
+            [&clickedAt]
+            {
+                clickedAt = NpcOnScreen(kNpcId);
+                return TheWorldMgr->PickNpc() == int32_t(kNpcId);
+            });
+    d.WaitUntil("the NPC's dialog opens",
+                [] { return PendingUiRequest == kNpcDialogRequest && ThePlayerData->NpcObjectId == kNpcId; })
+        .Do("the dialog closes", [] { PendingUiRequest = 0; });
+}
+
+// A character's pools in the wire's order: HP, SP, MP.
+using Pools = std::array<int32_t, 3>;
+
+Pools PoolsOf(const CCharacter* c)
+{
+    return c ? Pools{c->Hp, c->Sp, c->Mp} : Pools{};
+}
+
+Pools Lost(const Pools& before, const Pools& after)
+{
+    return {before[0] - after[0], before[1] - after[1], before[2] - after[2]};
+}
+
+bool LostAtLeast(const Pools& before, const Pools& want)
+{
+    const Pools lost = Lost(before, PoolsOf(Own()));
+    return lost[0] >= want[0] && lost[1] >= want[1] && lost[2] >= want[2];
+}
+
+// The own character's blows so far (HP, SP, MP) and how many results, the one still queued included.
+struct Blows
+{
+    Pools damage{};
+    int32_t results = 0;
+};
+
+Blows OwnBlows()
+{
+    const CCharacter* own = Own();
+    if (!own)
+        return {};
+    const auto* d = own->AppliedDamage; // kept as HP, MP, SP
+    Blows b{{int32_t(d[0]), int32_t(d[2]), int32_t(d[1])}, own->HitResultsApplied};
+    if (own->ResultPending)
+    {
+        b.damage = {b.damage[0] + own->DamageHp, b.damage[1] + own->DamageSp, b.damage[2] + own->DamageMp};
+        ++b.results;
+    }
+    return b;
+}
+
+int32_t Energy(uint32_t id)
+{
+    const CMonster* m = Monster(id);
+    return m ? m->Energy : 0;
+}
+
+bool Lies(uint32_t id)
+{
+    const CMonster* m = Monster(id);
+    return m && m->Dead == 1 && m->Action == CMonster::ActionDead;
+}
+
+bool DiedAsCharacter(uint32_t id)
+{
+    const CCharacter* c = TheWorldMgr->GetCharacter(id);
+    return c && c->DeathState == 1 && c->ActionState == 4 && c->Motion == 9 && c->Hp == 0;
+}
+
+// The refusal messages of results 6 to 11.
+constexpr int32_t kRefusalMessages[] = {313, 314, 315, 215, 316, 317};
+
+// What the client showed for each stage of the combat script.
+struct ScriptSeen
+{
+    Pools before{}, bitten{}, struck{}, unseen{};
+    Blows blowsBefore, blows, blowsAfterRefusals;
+    bool pendingAfterRefusals = true, rangedRefusalPrinted = true;
+    CArrow arrow; // the archer's arrow as it flew
+    int32_t energyBefore = 0, energyStruck = 0, energyUnseen = 0;
+    bool killMessage = false, targetKiller = false, archerKiller = false;
+};
+
+// Plays a stage that takes at least `want` from the own character's pools and `energy` from the
+// biting monster, and notes what each lost once `settled` holds.
+void Losses(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSeen>& seen, const std::string& what,
+            Pools want, int32_t energy, Pools ScriptSeen::*lost, int32_t ScriptSeen::*energyLost,
+            std::function<bool()> settled)
+{
+    d.Do(
+        "combat script: " + what,
+        [seen]
+        {
+            seen->before = PoolsOf(Own());
+            seen->energyBefore = Energy(kBiterId);
+            SendChar_EnterPortal(0);
+        },
+        [=]
+        {
+            if (!LostAtLeast(seen->before, want) || Energy(kBiterId) > seen->energyBefore - energy ||
+                !settled())
+                return false;
+            (*seen).*lost = Lost(seen->before, PoolsOf(Own()));
+            (*seen).*energyLost = seen->energyBefore - Energy(kBiterId);
+            return true;
+        });
+}
+
+// Plays the peer's combat script a stage per cue (Char_EnterPortal) and notes what each did;
+// `afterHits` adds steps once the own swing of the hits stage has landed.
+void PlayCombatScript(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSeen>& seen,
+                      const std::function<void()>& afterHits)
+{
+    auto cue = [seen](auto before)
+    {
+        return [seen, before]
+        {
+            before(*seen);
+            SendChar_EnterPortal(0);
+        };
+    };
+    auto nothing = [](ScriptSeen&) {};
+    // The own character's worn items do not reach its model yet, and bare hands swing with a
+    // looping motion that never lands: it takes up the inventory's sword (type 1) here.
+    d.Do("combat script: the actors appear",
+         cue([](ScriptSeen&) { Own()->ItemType[CCharacter::WeaponSlot] = 1; }),
+         []
+         {
+             const CCharacter* archer = TheWorldMgr->GetCharacter(kArcherId);
+             return Monster(kTargetId) && Monster(kBiterId) && Npc(kGuardId) && archer &&
+                    archer->ItemType[CCharacter::WeaponSlot] == 11 && PoolsOf(Own()) == Pools{300, 200, 200};
+         })
+        .Do("combat script: results 0-4",
+            cue(
+                [](ScriptSeen& s)
+                {
+                    s.blowsBefore = OwnBlows();
+                    s.before = PoolsOf(Own());
+                }),
+            [seen]
+            {
+                seen->blows = OwnBlows();
+                return seen->blows.results >= seen->blowsBefore.results + 5 && !Own()->ResultPending;
+            });
+    afterHits();
+    d.Do("combat script: refusals 5-11", cue(nothing),
+         []
+         {
+             return std::all_of(std::begin(kRefusalMessages), std::end(kRefusalMessages),
+                                [](int32_t m) { return ChatHas(GetMsg(m)); });
+         })
+        .Do("after the refusals",
+            [seen]
+            {
+                seen->blowsAfterRefusals = OwnBlows();
+                seen->pendingAfterRefusals = Own()->ResultPending != 0;
+                seen->rangedRefusalPrinted = ChatHas(GetMsg(312));
+            })
+        .Do("combat script: bites 0-4", cue([](ScriptSeen& s) { s.before = PoolsOf(Own()); }),
+            [seen]
+            {
+                if (!LostAtLeast(seen->before, {15, 40, 65}) || Monster(kBiterId)->ResultPending)
+                    return false;
+                seen->bitten = Lost(seen->before, PoolsOf(Own()));
+                return true;
+            })
+        .Do("combat script: the archer shoots", cue(nothing),
+            [seen]
+            {
+                CList<CArrow>& arrows = TheWorldMgr->Arrows;
+                for (arrows.First(); !arrows.AtEnd(); arrows.Next())
+                {
+                    const CArrow* arrow = arrows.Current();
+                    if (!arrow || arrow->ShooterId != kArcherId)
+                        continue;
+                    seen->arrow.Kind = arrow->Kind;
+                    seen->arrow.TargetKind = arrow->TargetKind;
+                    seen->arrow.TargetId = arrow->TargetId;
+                    seen->arrow.DamageHp = arrow->DamageHp;
+                    return true;
+                }
+                return false;
+            });
+    // The NPC's blows land at the middle of its swing; attackers out of view hurt at once.
+    Losses(d, seen, "the NPC strikes", {9, 0, 0}, 15, &ScriptSeen::struck, &ScriptSeen::energyStruck,
+           [] { return !Npc(kGuardId)->ResultPending; });
+    Losses(d, seen, "attackers out of view", {11, 14, 25}, 20, &ScriptSeen::unseen, &ScriptSeen::energyUnseen,
+           [] { return true; });
+    d.Do("combat script: deaths", cue(nothing),
+         [seen]
+         {
+             if (!Lies(kTargetId) || !Lies(kBiterId) || !DiedAsCharacter(kArcherId) ||
+                 !DiedAsCharacter(kOwnId))
+                 return false;
+             seen->killMessage = ChatHas(GetMsg(3));
+             seen->targetKiller = Monster(kTargetId)->KillerId == kOwnId;
+             seen->archerKiller = TheWorldMgr->GetCharacter(kArcherId)->KillerId == kBiterId;
+             return true;
+         })
+        .Do("the combat script ends", [] { SendChar_EnterPortal(0); });
+}
+
+void ExpectCombatScript(const ScriptSeen& seen)
+{
+    // Results 0-4: the blows of 10..50 HP, 1..5 SP and 100..500 MP, each in its own pool.
+    EXPECT_EQ(seen.blows.results, seen.blowsBefore.results + 5);
+    EXPECT_EQ(Lost(seen.blows.damage, seen.blowsBefore.damage), (Pools{150, 15, 1500}));
+    // Refusals start no blow; 5 with a melee weapon prints nothing (its request for the nearest
+    // target is taken by the control step in the same frame).
+    EXPECT_EQ(seen.blowsAfterRefusals.results, seen.blows.results);
+    EXPECT_FALSE(seen.pendingAfterRefusals);
+    EXPECT_FALSE(seen.rangedRefusalPrinted);
+    // Bites 0-4 of 1..5 HP, 6..10 SP, 11..15 MP.
+    EXPECT_EQ(seen.bitten, (Pools{15, 40, 65}));
+    EXPECT_EQ(seen.arrow.Kind, CArrow::KindModel);
+    EXPECT_EQ(seen.arrow.TargetKind, 0);
+    EXPECT_EQ(seen.arrow.TargetId, kTargetId);
+    EXPECT_EQ(seen.arrow.DamageHp, 12);
+    EXPECT_EQ(seen.struck, (Pools{9, 0, 0}));
+    EXPECT_EQ(seen.energyStruck, 15);
+    // Out of view: a character (3, 4, 5), a monster (6, 10, 20) and an NPC (2 HP; 20 on the monster).
+    EXPECT_EQ(seen.unseen, (Pools{11, 14, 25}));
+    EXPECT_EQ(seen.energyUnseen, 20);
+    EXPECT_TRUE(seen.killMessage);
+    EXPECT_TRUE(seen.targetKiller);
+    EXPECT_TRUE(seen.archerKiller);
 }
 
 TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
@@ -256,12 +516,15 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
                    })
         .Do("the experience after", [seen] { seen->expAfter = ThePlayerData->Exp; })
         .Do(
-            "the fight ends", [] { SendChar_EnterPortal(0); }, [] { return Monster(kMonsterId) == nullptr; })
-        .Do(
-            "a refused attack", [] { SendChar_EnterPortal(0); }, [] { return ChatHas(GetMsg(215)); })
-        .End();
+            "the fight ends", [] { SendChar_EnterPortal(0); }, [] { return Monster(kMonsterId) == nullptr; });
+    auto script = std::make_shared<ScriptSeen>();
+    // The bare-handed swings of the fight leave the attacking state behind; the sword's swing of
+    // the hits stage ends it, so the NPC is visited after them.
+    PlayCombatScript(d, script, [&d, seen] { TalkToNpcByClicks(d, seen->npcClickedAt); });
+    d.End();
     EXPECT_TRUE(d.Run(180000)) << d.Failure() << " (monster clicked at " << seen->clickedAt.first << ", "
-                               << seen->clickedAt.second << ")\n"
+                               << seen->clickedAt.second << ", the NPC at " << seen->npcClickedAt.first
+                               << ", " << seen->npcClickedAt.second << ")\n"
                                << d.Trace() << peer.LogText();
 
     EXPECT_TRUE(seen->swung);
@@ -272,6 +535,7 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     EXPECT_TRUE(seen->lay);
     EXPECT_LT(seen->sunkY, seen->lyingY);
     EXPECT_EQ(seen->expAfter, seen->expBefore + 600);
+    ExpectCombatScript(*script);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 

@@ -280,12 +280,16 @@ TEST_F(CombatHandlers, OtherAttackersFollowMeleeTargetsShootArrowsAndSometimesSh
     Send("[" + Attack("Attack_Mob", 1, 40, 300, 9, 8, 7) + "]");
     EXPECT_EQ(world->Arrows.GetCount(), 0);
 
-    // Voices: always for result 1, else 3 in 10 by the run-time generator.
+    // Voices: always for result 1, else 3 in 10 by the run-time generator, which the swing of a
+    // weapon with several attack motions (type 1) has drawn from just before.
     a->ItemType[CCharacter::WeaponSlot] = 1;
     platform::Srand(77);
     int expected = 0;
     for (int i = 0; i < 40; ++i)
+    {
+        platform::Rand();
         expected += platform::Rand() % 10 < 3 ? 1 : 0;
+    }
     platform::Srand(77);
     a->voices = 0;
     std::string many = "[";

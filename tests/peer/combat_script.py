@@ -1,0 +1,110 @@
+"""Combat scripts of a world session (`combat` of `serve_world`): named tables of stages, each a list
+of server messages that the session sends when the client sends the cue (`combat_cue`,
+Char_EnterPortal by default), one stage per cue. A test drives the fight a stage at a time and looks
+at the client between them.
+
+Field values may name the script's actors: "$own" is the own character (`char_id` of the step), the
+others are in ACTORS; "$x", "$y" and "$z" are the point the actors stand around (`combat_at`, [x, y,
+z]), with an offset as in "$x+1.5". Extend a script by adding stages or messages to its table; the
+looks of its characters go into LOOKS.
+
+"basic": the own character's results 0-4 and refusals 5-11 on a monster, a monster's bites 0-4 on
+the own character, an archer (bow, type 11) shooting a monster, an NPC striking the own character
+and a monster, attackers out of view (character, monster and NPC), and deaths by every killer kind
+(1 a character, 2 a monster, 3 and 100 other, 255 none)."""
+
+import re
+
+# The actors of the scripts: characters, monsters, NPCs and ids that are never placed.
+ACTORS = {"archer": 3301, "target": 5201, "biter": 5202, "guard": 6201,
+          "absent_char": 3999, "absent_mob": 5999, "absent_npc": 6999}
+
+LOOKS = {"archer": {"race": 1, "class": 2, "name": "Archer", "looks": [
+    {"type": 0}, {"type": 0}, {"type": 0}, {"type": 0}, {"type": 0}, {"type": 11, "type_id": 1},
+    {"type": 0}, {"type": 0}]}}
+
+
+def _attacks(msg, attacker, target, damages):
+    """One attack message per result code, with its (hp, sp, mp) damages."""
+    return [(msg, {"result": result, "attacker": attacker, "target": target, "hp": hp, "sp": sp, "mp": mp})
+            for result, (hp, sp, mp) in damages]
+
+
+BASIC = [
+    ("appear", [
+        ("Char_Vitals", {"hp": 300, "mp": 200, "sp": 200}),
+        ("Mob_Appear", {"mob_id": "$target", "appear": 0, "mob_type": 2, "x": "$x+1.5", "z": "$z+1.5"}),
+        ("Mob_Health", {"mob_id": "$target", "max_hp": 500, "hp": 500}),
+        ("Mob_Appear", {"mob_id": "$biter", "appear": 1, "mob_type": 3, "x": "$x-1.5", "z": "$z+1.5"}),
+        ("Mob_Health", {"mob_id": "$biter", "max_hp": 500, "hp": 500}),
+        ("Npc_Appear", {"npc_id": "$guard", "kind": 2, "type_id": 52, "x": "$x-1.5", "y": "$y",
+                        "z": "$z-1.5", "direction": 0}),
+        ("Zone_CharEnter", {"char_id": "$archer", "entry": 0, "direction": 0, "x": "$x+3", "y": "$y",
+                            "z": "$z-1"})]),
+    # Results 0-4 of the own character's blows; the damages of each pool differ in size.
+    ("hits", _attacks("Attack_Mob", "$own", "$target",
+                      [(r, (10 * (r + 1), r + 1, 100 * (r + 1))) for r in range(5)])),
+    # Refusals: 5 asks for the nearest target (silent with a melee weapon), 6-11 print their reason.
+    ("refusals", _attacks("Attack_Mob", "$own", "$target", [(r, (7, 7, 7)) for r in range(5, 12)])),
+    ("bites", _attacks("Mob_Attack", "$biter", "$own", [(r, (r + 1, r + 6, r + 11)) for r in range(5)])),
+    ("archer", _attacks("Attack_Mob", "$archer", "$target", [(0, (12, 0, 0))])),
+    # The NPC's first blow lands when its second one starts.
+    ("npc", [("Npc_AttackUser", {"result": 0, "npc_id": "$guard", "target": "$own", "hp": 9}),
+             ("Npc_AttackMob", {"result": 1, "npc_id": "$guard", "target": "$biter", "hp": 15})]),
+    # Attackers out of view hurt at once.
+    ("unseen", _attacks("Attack_User", "$absent_char", "$own", [(0, (3, 4, 5))]) +
+               _attacks("Mob_Attack", "$absent_mob", "$own", [(1, (6, 10, 20))]) +
+               [("Npc_AttackUser", {"result": 0, "npc_id": "$absent_npc", "target": "$own", "hp": 2}),
+                ("Npc_AttackMob", {"result": 0, "npc_id": "$absent_npc", "target": "$biter", "hp": 20})]),
+    ("deaths", [
+        ("Mob_Health", {"mob_id": "$target", "max_hp": 500, "hp": 0}),
+        ("Mob_Death", {"mob_id": "$target", "killer_kind": 1, "killer_id": "$own"}),
+        ("Attack_User", {"result": 0, "attacker": "$absent_char", "target": "$archer", "hp": 65535}),
+        ("Char_Death", {"char_id": "$archer", "killer_kind": 2, "killer_id": "$biter"}),
+        ("Mob_Health", {"mob_id": "$biter", "max_hp": 500, "hp": 0}),
+        ("Mob_Death", {"mob_id": "$biter", "killer_kind": 100, "killer_id": 0}),
+        ("Char_Death", {"char_id": "$absent_char", "killer_kind": 255, "killer_id": 0}),
+        ("Attack_User", {"result": 0, "attacker": "$absent_char", "target": "$own", "hp": 65535}),
+        ("Char_Death", {"char_id": "$own", "killer_kind": 3, "killer_id": "$guard"})]),
+]
+
+SCRIPTS = {"basic": BASIC}
+
+_NAME = re.compile(r"^\$(\w+)([+-][0-9.]+)?$")
+
+
+class CombatScript:
+    """`send(name, fields)` sends one server message."""
+
+    def __init__(self, step, char_id, send):
+        name = step.get("combat")
+        if name not in SCRIPTS:
+            raise ValueError("no combat script %r" % (name,))
+        self.stages = SCRIPTS[name]
+        self.cue = step.get("combat_cue", "Char_EnterPortal")
+        x, y, z = (float(v) for v in step.get("combat_at", [0.0, 0.0, 0.0]))
+        self.names = dict(ACTORS, own=char_id, x=x, y=y, z=z)
+        self.send = send
+        self.played = 0
+
+    def looks(self):
+        """The User_Appearance fields of the script's characters, by id."""
+        return {ACTORS[who]: dict(fields, char_id=ACTORS[who]) for who, fields in LOOKS.items()}
+
+    def done(self):
+        return self.played >= len(self.stages)
+
+    def play_next(self):
+        """Sends the next stage; returns its name."""
+        name, sends = self.stages[self.played]
+        self.played += 1
+        for message, fields in sends:
+            self.send(message, {key: self._value(v) for key, v in fields.items()})
+        return name
+
+    def _value(self, value):
+        match = _NAME.match(value) if isinstance(value, str) else None
+        if not match:
+            return value
+        base = self.names[match.group(1)]
+        return float(base) + float(match.group(2)) if match.group(2) else base
