@@ -319,6 +319,8 @@ public:
     CKillStatusFile KillStatus;
 
     // --- Containers, party and interface state ---
+    // Set when the title bar's close asked the server to end the game.
+    uint8_t QuitPending = 0;
     uint8_t PendingAction = 0;
     uint8_t ActionLock = 0;
     CVector<SKILL_DATA> Skills;

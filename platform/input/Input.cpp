@@ -365,6 +365,11 @@ std::unique_ptr<InputDevice> InputSystem::CreateDevice(InputDevice::Kind kind)
 
 // --- cursor ---
 
+bool InputIsButtonDown(int button)
+{
+    return button >= 0 && button < 8 && (State().buttons[button] & 0x80) != 0;
+}
+
 void InputGetCursorPos(int32_t& x, int32_t& y)
 {
     x = State().cursorX;

@@ -94,6 +94,9 @@ struct InputRect
 void InputClipCursor(const InputRect* rect);
 bool InputGetClipRect(InputRect& rect);
 
+// True while mouse button `button` (0 left, 1 right, 2 middle, 3 and 4 the side buttons) is
+// held, as the window's events last reported it.
+bool InputIsButtonDown(int button);
 // True while the game window has the keyboard focus.
 bool InputHasFocus();
 // Current modifier state of the keyboard, read by the text entry (Shift+Insert).

@@ -9,6 +9,7 @@ uint32_t VirtualKeyFromSdl(int32_t keycode, int32_t scancode);
 
 namespace VirtualKey
 {
+constexpr uint32_t LeftButton = 0x01;
 constexpr uint32_t Back = 0x08;
 constexpr uint32_t Tab = 0x09;
 constexpr uint32_t Return = 0x0D;

@@ -29,6 +29,8 @@ struct AppWindow
     std::string className;
     std::string title;
     WindowProc proc = nullptr;
+    bool iconic = false;
+    bool zoomed = false;
 };
 
 namespace
@@ -92,6 +94,14 @@ bool DriverShowsWindows()
         return true;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return asked && std::strstr(asked, driver) != nullptr;
+}
+
+// A driver with a real display has the pointer's own position on the screen; the offscreen and
+// dummy drivers know only the events they were given.
+bool DriverHasPointer()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 AppWindow* FirstWindow()
@@ -159,13 +169,13 @@ void TranslateEvent(const SDL_Event& e)
             Post(w, WinMsg::WindowPosChanged, 0, 0);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            Post(w, WinMsg::SysCommand, SysCmd::Minimize, 0);
+            Post(w, WinMsg::SysCommand, SysCmd::Minimize, SysCmd::AlreadyDone);
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            Post(w, WinMsg::SysCommand, SysCmd::Maximize, 0);
+            Post(w, WinMsg::SysCommand, SysCmd::Maximize, SysCmd::AlreadyDone);
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            Post(w, WinMsg::SysCommand, SysCmd::Restore, 0);
+            Post(w, WinMsg::SysCommand, SysCmd::Restore, SysCmd::AlreadyDone);
             break;
         default:
             break;
@@ -213,6 +223,40 @@ void Fill()
     ImeMessage ime{};
     while (ImeTakeMessage(ime))
         Post(FirstWindow(), ime.message, ime.wParam, ime.lParam);
+}
+
+// Minimise, maximise or restore; a change the system made already is only recorded (carrying it
+// out again could undo a later one still queued).
+void CarryOutSysCommand(AppWindow* w, uint64_t command, bool alreadyDone)
+{
+    if (!w)
+        return;
+    switch (command)
+    {
+    case SysCmd::Minimize:
+        if (!alreadyDone)
+            SDL_MinimizeWindow(w->sdl);
+        w->iconic = true;
+        break;
+    case SysCmd::Maximize:
+        if (!alreadyDone)
+            SDL_MaximizeWindow(w->sdl);
+        w->iconic = false;
+        w->zoomed = true;
+        break;
+    case SysCmd::Restore:
+        if (!alreadyDone)
+            SDL_RestoreWindow(w->sdl);
+        // Restoring a minimised window brings back the size it had; a maximised one becomes
+        // normal.
+        if (w->iconic)
+            w->iconic = false;
+        else
+            w->zoomed = false;
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -489,17 +533,58 @@ void PostQuitMessage(int exitCode)
 
 intptr_t DefWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam)
 {
-    (void)wParam;
-    (void)lParam;
     if (message == WinMsg::Close)
         DestroyWindow(window);
+    else if (message == WinMsg::SysCommand)
+        CarryOutSysCommand(Known(window), wParam, lParam == SysCmd::AlreadyDone);
     return 0;
+}
+
+bool GetWindowRect(WindowHandle window, WindowRect& rect)
+{
+    rect = WindowRect{};
+    AppWindow* w = Known(window);
+    if (!w)
+        return false;
+    int width = 0, height = 0;
+    SDL_GetWindowPosition(w->sdl, &rect.left, &rect.top);
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+    return true;
+}
+
+bool IsIconic(WindowHandle window)
+{
+    AppWindow* w = Known(window);
+    return w && w->iconic;
+}
+
+bool IsZoomed(WindowHandle window)
+{
+    AppWindow* w = Known(window);
+    return w && w->zoomed;
+}
+
+void GetCursorPos(int& x, int& y)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) && DriverHasPointer())
+    {
+        SDL_GetGlobalMouseState(&x, &y);
+        return;
+    }
+    int32_t cx = 0, cy = 0;
+    InputGetCursorPos(cx, cy);
+    x = cx;
+    y = cy;
 }
 
 int16_t GetAsyncKeyState(int virtualKey)
 {
     if (virtualKey <= 0 || virtualKey > 255)
         return 0;
+    if (uint32_t(virtualKey) == VirtualKey::LeftButton)
+        return InputIsButtonDown(0) ? int16_t(0x8000) : int16_t(0);
     WindowState& s = State();
     auto vk = size_t(virtualKey);
     int16_t state = s.keyDown[vk] ? int16_t(0x8000) : int16_t(0);

@@ -50,6 +50,9 @@ namespace SysCmd
 constexpr uint64_t Minimize = 0xF020;
 constexpr uint64_t Maximize = 0xF030;
 constexpr uint64_t Restore = 0xF120;
+// lParam of a system command the window layer posts for a change the system has already made
+// (the player minimised the window through the desktop): default processing only records it.
+constexpr int64_t AlreadyDone = -1;
 } // namespace SysCmd
 
 // Window styles the game uses.
@@ -100,6 +103,21 @@ void* GetSdlWindow(WindowHandle window);
 // the queue. False for an unknown handle.
 bool SetWindowPos(WindowHandle window, int x, int y, int width, int height);
 
+// The window's rectangle on the screen (right and bottom exclusive); its client area, as the
+// layer adds no frame. False (and an empty rectangle) for an unknown handle.
+struct WindowRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+bool GetWindowRect(WindowHandle window, WindowRect& rect);
+// Minimised and maximised, as the last system command carried out or reported left the window
+// (kept by this layer, so a display without a window manager answers the same).
+bool IsIconic(WindowHandle window);
+bool IsZoomed(WindowHandle window);
+// The cursor's position on the screen: the display's own pointer where there is a display, else
+// the input layer's cursor in the window moved by the window's position.
+void GetCursorPos(int& x, int& y);
+
 // Show commands: 0 hide, anything else shows. Showing activates the application: the procedure
 // gets WinMsg::ActivateApp (1) through the queue, as a window brought to the front does.
 void ShowWindow(WindowHandle window, int command);
@@ -129,13 +147,15 @@ bool PostMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t
 // Calls the procedure at once.
 intptr_t SendMessage(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 void PostQuitMessage(int exitCode);
-// Default processing: WinMsg::Close destroys the window; every other message gives 0.
+// Default processing: WinMsg::Close destroys the window; WinMsg::SysCommand minimises, maximises
+// or restores it (SysCmd codes); every other message gives 0.
 intptr_t DefWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 
 // The key's state as the window's key events left it: bit 15 while it is down, bit 0 when it went
 // down since the previous query of that key (the query clears it). `virtualKey` is a Windows
 // virtual-key code (platform/input/VirtualKeys.h); 0 for codes outside 1..255. Keys change as the
-// queue reads SDL's events, so the state is as fresh as the last pump pass.
+// queue reads SDL's events, so the state is as fresh as the last pump pass. The left mouse button
+// (code 1) answers bit 15 only, from the input layer's button.
 int16_t GetAsyncKeyState(int virtualKey);
 
 // Tests: a function run at the start of every queue read, i.e. on every pass of every message pump

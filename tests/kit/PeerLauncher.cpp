@@ -566,6 +566,22 @@ std::vector<PeerFrame> Decode(const std::string& direction, const std::vector<st
     return frames;
 }
 
+std::vector<std::string> DecodeLines(const std::string& direction, const std::vector<std::string>& payloads,
+                                     std::string* error)
+{
+    std::vector<std::string> out;
+    if (payloads.empty())
+        return out; // no need to start the decoder
+    for (const PeerFrame& f : Decode(direction, payloads, error))
+    {
+        std::string line = f.name;
+        for (const auto& [key, value] : f.fields)
+            line += " " + key + "=" + value;
+        out.push_back(line);
+    }
+    return out;
+}
+
 } // namespace PeerCodec
 
 } // namespace testkit

@@ -123,6 +123,9 @@ std::vector<std::string> Encode(const std::string& direction, const std::string&
 // Decodes payloads (opcode included) as the peer does; session and port stay unset.
 std::vector<PeerFrame> Decode(const std::string& direction, const std::vector<std::string>& payloads,
                               std::string* error = nullptr);
+// The same as "Name field=value ..." lines, one per frame; no run of the decoder for none.
+std::vector<std::string> DecodeLines(const std::string& direction, const std::vector<std::string>& payloads,
+                                     std::string* error = nullptr);
 } // namespace PeerCodec
 
 } // namespace testkit

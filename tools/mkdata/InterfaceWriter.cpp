@@ -67,6 +67,21 @@ std::string HalvesTga(uint32_t width, uint32_t height, const uint32_t (&halves)[
     return EncodeTga32(image);
 }
 
+std::string WindowButtons()
+{
+    Image image = SolidImage(256, 256, 0);
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 256; ++x)
+        {
+            uint32_t& p = image.argb[size_t(y) * 256 + x];
+            if (y < 96 && x < 128)
+                p = kTitleLogoRows[y / 32];
+            else if (y >= 128 && x >= 96 && x < 224)
+                p = kWindowButtonColumns[(x - 96) / 32];
+        }
+    return EncodeTga32(image);
+}
+
 void WriteIconAtlases(DataFolder& folder)
 {
     const std::string dir = "data/interface/icon/";
@@ -122,6 +137,8 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/TipBox.TGA", CellSheet(4, kTipBoxCells));
     folder.AddMember("data/interface/scrollbar.tga", CellSheet(16, kScrollBarCells));
     folder.AddMember("data/interface/InterFace2.TGA", EncodeFlatTga(256, 256, kInterface2Colour));
+    folder.AddMember("data/interface/window.tga", EncodeFlatTga(1024, 32, kTitleBarColour));
+    folder.AddMember("data/interface/window_button.tga", WindowButtons());
     folder.AddMember("data/interface/RightMenu_Top.tga", EncodeFlatTga(128, 16, kMenuTopColour));
     folder.AddMember("data/interface/RightMenu_Back.tga", EncodeFlatTga(128, 16, kMenuRowColour));
     folder.AddMember("data/interface/RightMenu_Bottom.tga", EncodeFlatTga(128, 16, kMenuBottomColour));

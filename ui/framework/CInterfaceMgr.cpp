@@ -33,7 +33,6 @@ bool StrictlyContains(const CWindow& w, int32_t mx, int32_t my)
 CInterfaceMgr::CInterfaceMgr()
 {
     InitNoticeState();
-    titleBar.Create();
     resetConfirmState = 0;
     // clang-format off
     const std::pair<std::unique_ptr<CWindow>*, int32_t> rows[] = {
@@ -86,7 +85,6 @@ CInterfaceMgr::~CInterfaceMgr()
     DeleteWindows();
     DeleteNpcWindows();
     contextMenu.reset();
-    titleBar.Destroy();
     FreeNoticeState();
 }
 

@@ -12,15 +12,16 @@
 #include "ui/framework/CItemDetailedView.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CTalk.h"
+#include "ui/framework/CTitleBar.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/IFrameWindow.h"
 #include "ui/framework/IInventoryWindow.h"
 #include "ui/framework/IMapBoard.h"
 #include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/framework/UiShell.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/framework/standins/CNoticeState.h"
-#include "ui/framework/standins/CTitleBar.h"
 #include "ui/framework/standins/CTutorial.h"
 
 // Set when this frame's cancel key was used by the interface, so that the hot keys do not also
@@ -120,8 +121,13 @@ public:
     // Carries out a menu command for the character with id `target`, looked up again now.
     void RunMenuCommand(int32_t id, uint32_t target);
     // The raid whole and settings windows' results after their z-order step: 2 the member menu,
-    // 3 move the picked member onto the selected slot.
-    void RunRaidResult(const CWindow* window, int32_t result);
+    // 3 move the picked member onto the selected slot; the settings window's 4 apply, 5 cancel and
+    // 6 preview the transparency. 0 when the frame goes on free (apply without a division type),
+    // else 1.
+    int32_t RunRaidResult(const CWindow* window, int32_t result);
+    // The raid settings window filled and shown: for a new raid (its members from the party, the
+    // boxes cleared) or for the current one (the boxes from its settings).
+    void OpenRaidSettings(bool newRaid);
     // Per-frame countdowns of the active effects (nothing to count down yet).
     void UpdateTimers() {}
     void InitNoticeState() { noticeState.Init(); }

@@ -245,6 +245,10 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
             }
         }
         break;
+    case 6500:
+    case 6503:
+        OpenRaidSettings(id == 6500);
+        break;
     case 6501:
         SendUnionParty_Leave();
         break;
@@ -288,24 +292,5 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         break;
     default:
         break;
-    }
-}
-
-void CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
-{
-    if (!ThePlayerData || (window != unionPartyWhole.get() && window != unionPartySet.get()))
-        return;
-    CPlayerData& pd = *ThePlayerData;
-    if (result == 2)
-        OpenRaidMemberMenu();
-    else if (result == 3)
-    {
-        const int32_t picked = pd.UnionValue, selected = pd.UnionTargetSlot;
-        const bool neither = !pd.UnionPartyMembers.Lookup(uint32_t(picked)) &&
-                             !pd.UnionPartyMembers.Lookup(uint32_t(selected));
-        if (picked == selected || (window == unionPartyWhole.get() && neither))
-            pd.UnionValue = -1;
-        else
-            SendUnionParty_ChangeGroup(uint32_t(picked), uint32_t(selected));
     }
 }

@@ -210,8 +210,7 @@ int32_t CInterfaceMgr::ProcessZOrder()
                 front->zPos = i;
                 break;
             }
-        RunRaidResult(w, r);
-        return 1;
+        return RunRaidResult(w, r);
     }
     return 0;
 }

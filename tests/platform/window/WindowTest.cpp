@@ -131,6 +131,59 @@ TEST_F(WindowTest, KeyStateFollowsKeyEventsAndPressedBitClearsOnQuery)
         EXPECT_EQ(win::GetAsyncKeyState(outside), 0);
 }
 
+// What the title bar needs of the window: its rectangle after a move, the system commands carried
+// out by the default processing (and only recorded when the system reports a change it made), and
+// the cursor on the screen with the left button.
+TEST_F(WindowTest, RectangleSystemCommandsCursorAndLeftButton)
+{
+    win::WindowHandle w = win::CreateWindow("GAME", "Orvane", 0, 40, 30, 320, 240);
+    ASSERT_NE(w, nullptr);
+    Drain();
+    InputResetState();
+    ASSERT_TRUE(win::SetWindowPos(w, 70, -20, 320, 240));
+    win::WindowRect r;
+    ASSERT_TRUE(win::GetWindowRect(w, r));
+    EXPECT_EQ(r.left, 70);
+    EXPECT_EQ(r.top, -20);
+    EXPECT_EQ(r.right, 390);
+    EXPECT_EQ(r.bottom, 220);
+    EXPECT_FALSE(win::GetWindowRect(nullptr, r));
+
+    struct Case
+    {
+        uint64_t command;
+        int64_t lParam;
+        bool iconic, zoomed;
+    };
+    const Case cases[] = {
+        {win::SysCmd::Maximize, 0, false, true},
+        {win::SysCmd::Minimize, 0, true, true},
+        {win::SysCmd::Restore, 0, false, true}, // back to maximised
+        {win::SysCmd::Restore, 0, false, false},
+        {win::SysCmd::Minimize, win::SysCmd::AlreadyDone, true, false},
+        {win::SysCmd::Restore, win::SysCmd::AlreadyDone, false, false},
+        {0xF093, 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        win::SendMessage(w, win::WinMsg::SysCommand, c.command, c.lParam);
+        EXPECT_EQ(win::IsIconic(w), c.iconic) << std::hex << c.command;
+        EXPECT_EQ(win::IsZoomed(w), c.zoomed) << std::hex << c.command;
+    }
+
+    testkit::PushMouseMotion(15, 25, 15, 25);
+    testkit::PushMouseButton(SDL_BUTTON_LEFT, true, 15, 25);
+    Drain();
+    int x = 0, y = 0;
+    win::GetCursorPos(x, y);
+    EXPECT_EQ(x, 70 + 15);
+    EXPECT_EQ(y, -20 + 25);
+    EXPECT_EQ(uint16_t(win::GetAsyncKeyState(int(VirtualKey::LeftButton))), 0x8000u);
+    testkit::PushMouseButton(SDL_BUTTON_LEFT, false, 15, 25);
+    Drain();
+    EXPECT_EQ(win::GetAsyncKeyState(int(VirtualKey::LeftButton)), 0);
+}
+
 // The events of a frame are handled in the order they came although the frame reads keys and buttons
 // only after the pump: text typed after a click or after a key that types nothing waits in the
 // queue until a read of the input has reported the click or the key, and so does a second press

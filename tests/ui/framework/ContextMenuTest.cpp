@@ -1,5 +1,6 @@
 #include "ui/framework/CContextMenu.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -308,17 +309,8 @@ protected:
     // "Name field=value ..." per frame, as the peer decodes the payloads (one run for them all).
     static std::vector<std::string> Decoded(const std::vector<std::string>& payloads)
     {
-        std::vector<std::string> out;
-        if (payloads.empty())
-            return out;
         std::string error;
-        for (const testkit::PeerFrame& f : testkit::PeerCodec::Decode("client", payloads, &error))
-        {
-            std::string s = f.name;
-            for (const auto& [key, value] : f.fields)
-                s += " " + key + "=" + value;
-            out.push_back(s);
-        }
+        std::vector<std::string> out = testkit::PeerCodec::DecodeLines("client", payloads, &error);
         EXPECT_EQ(error, "");
         return out;
     }
@@ -589,6 +581,143 @@ TEST_F(MenuCommandTest, RaidMovesAndMemberMenus)
     mgr->RunRaidResult(mgr->unionPartySet.get(), 2);
     ASSERT_NE(mgr->contextMenu, nullptr);
     EXPECT_EQ(mgr->contextMenu->list, std::deque<int32_t>{6506});
+}
+
+// Commands 6500 (a new raid) and 6503 (the current one) fill the raid settings window, show it in
+// front and keep the whole window's transparency; the settings window's apply (4), cancel (5) and
+// preview (6) act on them.
+TEST_F(MenuCommandTest, RaidSettingsFilledAppliedCancelledAndPreviewed)
+{
+    CUnionPartySet* settings = uitest::Held<CUnionPartySet>(mgr->unionPartySet);
+    CUnionPartyWhole* whole = uitest::Held<CUnionPartyWhole>(mgr->unionPartyWhole);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(whole, nullptr);
+    Party({kOwn, 10, 11}, kOwn);
+    player->PartyMembers.GetAt(1)->Buffs.Add(new PARTY_BUFF{77, 3, 9000});
+    RaidMember(9, 99); // a table left from before
+    whole->alpha.alpha = 0.7f;
+    mgr->RunMenuCommand(6500, 0);
+    EXPECT_EQ(player->UnionPartyMembers.GetCount(), 3);
+    PARTY_DATA* copied = player->UnionPartyMembers.Lookup(1);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->CharId, 10u);
+    EXPECT_STREQ(copied->Name, "Member10");
+    ASSERT_EQ(copied->Buffs.GetCount(), 1);
+    EXPECT_NE(copied->Buffs.GetAt(0), player->PartyMembers.GetAt(1)->Buffs.GetAt(0)) << "a copy";
+    EXPECT_EQ(copied->Buffs.GetAt(0)->SkillId, 77);
+    EXPECT_EQ(settings->controls.divisionBoxes, (std::array<uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(settings->controls.autoJoinBox, 0);
+    EXPECT_EQ(settings->controls.wholeWindowBox, 1);
+    EXPECT_FLOAT_EQ(settings->controls.slider, 70.0f);
+    EXPECT_EQ(settings->shown, 1);
+    EXPECT_EQ(mgr->zOrder[0], settings);
+
+    struct Filled
+    {
+        uint32_t divType;
+        uint8_t autoJoin, wholeShown;
+        std::array<uint8_t, 3> boxes;
+    };
+    for (const Filled& f :
+         {Filled{1, 0, 1, {1, 0, 0}}, Filled{2, 1, 0, {0, 1, 0}}, Filled{4, 0, 0, {0, 0, 1}}})
+    {
+        player->UnionDivType = f.divType;
+        player->UnionAutoJoin = f.autoJoin;
+        whole->shown = f.wholeShown;
+        whole->alpha.alpha = 0.5f;
+        settings->shown = 0;
+        mgr->RunMenuCommand(6503, 0);
+        EXPECT_EQ(settings->controls.divisionBoxes, f.boxes) << f.divType;
+        EXPECT_EQ(settings->controls.autoJoinBox, f.autoJoin);
+        EXPECT_EQ(settings->controls.wholeWindowBox, f.wholeShown);
+        EXPECT_FLOAT_EQ(settings->controls.slider, 50.0f);
+        EXPECT_FLOAT_EQ(whole->alpha.savedAlpha, 0.5f);
+        EXPECT_EQ(settings->shown, 1);
+    }
+
+    settings->controls.slider = 30.0f;
+    EXPECT_EQ(mgr->RunRaidResult(settings, 6), 1);
+    EXPECT_FLOAT_EQ(whole->alpha.alpha, 0.3f) << "the preview";
+    player->InUnionParty = 1;
+    EXPECT_EQ(mgr->RunRaidResult(settings, 5), 1);
+    EXPECT_FLOAT_EQ(whole->alpha.alpha, 0.5f) << "cancel in a raid brings the saved one back";
+    EXPECT_EQ(settings->shown, 0);
+    EXPECT_EQ(player->UnionPartyMembers.GetCount(), 3);
+    player->InUnionParty = 0;
+    settings->shown = 1;
+    mgr->RunRaidResult(settings, 5);
+    EXPECT_EQ(player->UnionPartyMembers.GetCount(), 0) << "cancel before the raid exists";
+    EXPECT_EQ(settings->shown, 0);
+}
+
+TEST_F(MenuCommandTest, RaidSettingsApplySendsWhatChanged)
+{
+    testkit::SysMsgStub notice{{6511, "Choose at least one option."}};
+    CUnionPartySet* settings = uitest::Held<CUnionPartySet>(mgr->unionPartySet);
+    CUnionPartyWhole* whole = uitest::Held<CUnionPartyWhole>(mgr->unionPartyWhole);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(whole, nullptr);
+    struct Case
+    {
+        const char* name;
+        uint8_t inRaid;
+        int32_t rank;
+        std::array<uint8_t, 3> boxes;
+        uint8_t autoJoinBox;
+        std::vector<std::string> sent;
+        bool notice; // message 6511, the window stays open and the frame goes on free
+    };
+    // The current raid has division type 2 and no auto-join; the whole-window box is ticked.
+    const std::vector<Case> cases = {
+        {"new raid", 0, -1, {0, 1, 0}, 1, {"UnionParty_Create one=1 value1=1 value2=2"}, false},
+        {"new raid, first of two ticked",
+         0,
+         -1,
+         {1, 0, 1},
+         0,
+         {"UnionParty_Create one=1 value1=0 value2=1"},
+         false},
+        {"new raid, no type", 0, -1, {0, 0, 0}, 1, {}, true},
+        {"leader, nothing changed", 1, 0, {0, 1, 0}, 0, {}, false},
+        {"leader, auto-join changed", 1, 0, {0, 1, 0}, 1, {"UnionParty_SetAutoJoin auto_join=1"}, false},
+        {"leader, both changed",
+         1,
+         0,
+         {0, 0, 1},
+         1,
+         {"UnionParty_SetDivType div_type=4", "UnionParty_SetAutoJoin auto_join=1"},
+         false},
+        {"leader, no type", 1, 0, {0, 0, 0}, 0, {}, true},
+        {"member: only the windows", 1, 1, {0, 0, 0}, 1, {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        player->InUnionParty = c.inRaid;
+        player->UnionRole = c.rank;
+        player->UnionDivType = 2;
+        player->UnionAutoJoin = 0;
+        settings->controls.divisionBoxes = c.boxes;
+        settings->controls.autoJoinBox = c.autoJoinBox;
+        settings->controls.wholeWindowBox = 1;
+        settings->shown = 1;
+        whole->shown = 0;
+        mgr->noticeBox = std::make_unique<CMessageBox>(0, 255, 255, 255, "an earlier notice");
+        testkit::CapturingSender sender;
+        EXPECT_EQ(mgr->RunRaidResult(settings, 4), c.notice ? 0 : 1);
+        EXPECT_EQ(Sent(sender), c.sent);
+        EXPECT_EQ(settings->shown, c.notice ? 1 : 0);
+        EXPECT_EQ(whole->shown, c.notice ? 0 : 1);
+        ASSERT_NE(mgr->noticeBox, nullptr);
+        std::string text;
+        for (const auto& run : mgr->noticeBox->text.runs)
+            text += run.text;
+        EXPECT_EQ(text, c.notice ? "Choose at least one option." : "an earlier notice");
+        if (c.notice)
+        {
+            EXPECT_EQ(mgr->noticeBox->textBlue, 0) << "yellow";
+        }
+    }
 }
 
 } // namespace

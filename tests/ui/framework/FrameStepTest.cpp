@@ -91,17 +91,10 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
         std::function<void(CInterfaceMgr&)> setup;
         int32_t result;
     };
-    CGlobalDefine table;
+    // The title bar's part is TitleBarTest.TheManagersFrameEndsWhenTheBarUsesTheMouse (it needs a
+    // window under the cursor).
     const std::vector<Case> cases = {
         {"nothing takes the input", [](CInterfaceMgr&) {}, 0},
-        {"title bar 99 in a region with the title bar",
-         [&](CInterfaceMgr& m)
-         {
-             TheGlobalDefine = &table;
-             m.titleBar.processResult = 99;
-         },
-         1},
-        {"title bar 99 without the feature", [](CInterfaceMgr& m) { m.titleBar.processResult = 99; }, 0},
         {"timed notices 99", [](CInterfaceMgr& m) { m.noticeState.timedNoticesResult = 99; }, 1},
         {"timed notices 1 is not enough", [](CInterfaceMgr& m) { m.noticeState.timedNoticesResult = 1; }, 0},
         {"main quick-slot bar missing", [](CInterfaceMgr& m) { Missing(m, m.quickSlot); }, 0},

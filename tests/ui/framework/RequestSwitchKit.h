@@ -63,17 +63,8 @@ protected:
     // Names and fields of the frames sent so far, decoded by the test peer.
     std::vector<std::string> Sent()
     {
-        std::vector<std::string> out;
-        if (sent.Payloads().empty())
-            return out; // no need to start the peer's decoder
         std::string error;
-        for (const testkit::PeerFrame& f : testkit::PeerCodec::Decode("client", sent.Payloads(), &error))
-        {
-            std::string line = f.name;
-            for (const auto& [key, value] : f.fields)
-                line += " " + key + "=" + value;
-            out.push_back(line);
-        }
+        std::vector<std::string> out = testkit::PeerCodec::DecodeLines("client", sent.Payloads(), &error);
         EXPECT_EQ(error, "");
         return out;
     }

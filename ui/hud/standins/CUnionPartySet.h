@@ -13,4 +13,6 @@ public:
     // Shown flag of the raid settings window (the player data keeps it with the union state).
     uint8_t* Shown() override { return &shown; }
     uint8_t shown = 0;
+    RaidSettingControls* RaidSettings() override { return &controls; }
+    RaidSettingControls controls;
 };

@@ -13,4 +13,6 @@ public:
     // Shown flag of the raid whole window (the player data keeps it with the union state).
     uint8_t* Shown() override { return &shown; }
     uint8_t shown = 0;
+    WindowAlpha* Alpha() override { return &alpha; }
+    WindowAlpha alpha;
 };

@@ -1,7 +1,9 @@
+#include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/InterfaceImages.h"
+#include "tools/mkdata/OptionImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CContextMenu.h"
@@ -286,6 +288,61 @@ TEST_F(UiDrawTest, ContextMenuHoveredOptionInBlue)
     EXPECT_FALSE(f.Any(0, 0, 90, 90, [](uint32_t p) { return p != 0; }));
     EXPECT_NE(f.At(105, 150), 0u) << "the tip box behind the rows";
     ReleaseTipBoxTextures();
+}
+
+} // namespace
+
+namespace
+{
+
+// The windowed title bar drawn by the manager: the bar, its logo, the three buttons (restore in
+// the maximise button's place) and the tab; nothing of it in full screen.
+TEST_F(UiDrawTest, TitleBarAndItsButtonsWhenWindowed)
+{
+    mkdata::DataFolder options;
+    mkdata::WriteOptionImages(options);
+    for (const auto& member : options.Members())
+        AddFile(member.path, std::vector<uint8_t>(member.bytes.begin(), member.bytes.end()));
+    testkit::FakeGlobalDefine features{12};
+    testkit::ScopedFeatureTable featureTable{&features};
+    CInterfaceMgr mgr;
+    CTitleBar& bar = mgr.titleBar;
+    bar.state = CTitleBar::Shown;
+    bar.barY = 0;
+    auto draw = [&]
+    {
+        BeginFrame();
+        mgr.Render();
+        return ReadFrame();
+    };
+    const uint32_t rgb = 0x00FFFFFF;
+    const int32_t right = 1024;
+
+    FullScreen = true;
+    Frame f = draw();
+    EXPECT_NE(f.At(500, 16), mkdata::kTitleBarColour & rgb) << "nothing in full screen";
+    EXPECT_NE(f.At(right - 21, 11), mkdata::kWindowButtonColumns[3] & rgb);
+
+    FullScreen = false;
+    f = draw();
+    EXPECT_EQ(f.At(500, 16), mkdata::kTitleBarColour & rgb);
+    EXPECT_EQ(f.At(11, 11), mkdata::kTitleLogoRows[2] & rgb) << "the logo of region 7";
+    EXPECT_EQ(f.At(right - 96 + 11, 11), mkdata::kWindowButtonColumns[0] & rgb) << "minimise";
+    EXPECT_EQ(f.At(right - 64 + 11, 11), mkdata::kWindowButtonColumns[1] & rgb) << "maximise";
+    EXPECT_EQ(f.At(right - 32 + 11, 11), mkdata::kWindowButtonColumns[3] & rgb) << "close";
+    EXPECT_EQ(f.At(10, 32 + 10), mkdata::kOptionMarkerColour & rgb) << "the tab below the bar";
+    EXPECT_EQ(f.At(500, 31), mkdata::kTitleBarColour & rgb);
+    EXPECT_NE(f.At(500, 32), mkdata::kTitleBarColour & rgb) << "32 rows high";
+
+    bar.maximised = 1;
+    f = draw();
+    EXPECT_EQ(f.At(right - 64 + 11, 11), mkdata::kWindowButtonColumns[2] & rgb) << "restore";
+
+    bar.state = CTitleBar::Hidden;
+    bar.barY = -CTitleBar::kHeight;
+    f = draw();
+    EXPECT_EQ(f.At(10, 10), mkdata::kOptionMarkerColour & rgb) << "the tab at the top";
+    EXPECT_NE(f.At(500, 16), mkdata::kTitleBarColour & rgb) << "no bar while hidden";
 }
 
 } // namespace

@@ -1,0 +1,152 @@
+// The raid windows' results and the raid settings window's filling, carried out by the manager.
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "shell/SysMsg.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/InterfaceHelpers.h"
+
+namespace
+{
+
+constexpr int32_t kRaidLeaderRank = 0;
+constexpr uint32_t kDivisionTypes[3] = {1, 2, 4};
+constexpr int32_t kNoDivisionTypeText = 6511;
+
+// A party member's record for the raid table, its buff list copied too.
+std::unique_ptr<PARTY_DATA> RaidCopyOf(PARTY_DATA& m)
+{
+    auto copy = std::make_unique<PARTY_DATA>();
+    copy->CharId = m.CharId;
+    std::copy(std::begin(m.Name), std::end(m.Name), std::begin(copy->Name));
+    copy->Level = m.Level;
+    copy->Value = m.Value;
+    std::copy(std::begin(m.Vitals), std::end(m.Vitals), std::begin(copy->Vitals));
+    copy->MapId = m.MapId;
+    std::copy(std::begin(m.Position), std::end(m.Position), std::begin(copy->Position));
+    for (int32_t i = 0; i < m.Buffs.GetCount(); ++i)
+        if (const PARTY_BUFF* b = m.Buffs.GetAt(i))
+            copy->Buffs.Add(new PARTY_BUFF(*b));
+    return copy;
+}
+
+// The raid member table made again from the party, member n in slot n of the first group.
+void RaidFromParty(CPlayerData& pd)
+{
+    pd.UnionPartyMembers.RemoveAll();
+    for (int32_t i = 0; i < pd.PartyMembers.GetCount(); ++i)
+        if (PARTY_DATA* m = pd.PartyMembers.GetAt(i))
+            pd.UnionPartyMembers.Insert(uint32_t(i), RaidCopyOf(*m).release());
+}
+
+} // namespace
+
+void CInterfaceMgr::OpenRaidSettings(bool newRaid)
+{
+    IFrameWindow* settings = FrameOf(unionPartySet);
+    RaidSettingControls* controls = settings ? settings->RaidSettings() : nullptr;
+    IFrameWindow* whole = FrameOf(unionPartyWhole);
+    WindowAlpha* alpha = whole ? whole->Alpha() : nullptr;
+    if (!ThePlayerData || !controls || !alpha)
+        return;
+    CPlayerData& pd = *ThePlayerData;
+    if (newRaid)
+    {
+        RaidFromParty(pd);
+        controls->divisionBoxes = {};
+        controls->autoJoinBox = 0;
+        controls->wholeWindowBox = 1;
+    }
+    else
+    {
+        for (size_t i = 0; i < 3; ++i)
+            controls->divisionBoxes[i] = pd.UnionDivType == kDivisionTypes[i] ? 1 : 0;
+        controls->autoJoinBox = pd.UnionAutoJoin ? 1 : 0;
+        const uint8_t* wholeShown = whole->Shown();
+        controls->wholeWindowBox = wholeShown && *wholeShown ? 1 : 0;
+        alpha->savedAlpha = alpha->alpha;
+    }
+    controls->slider = alpha->alpha * 100.0f;
+    if (uint8_t* shown = settings->Shown())
+        *shown = 1;
+    BringToFront(unionPartySet.get());
+}
+
+int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
+{
+    if (!ThePlayerData || (window != unionPartyWhole.get() && window != unionPartySet.get()))
+        return 1;
+    CPlayerData& pd = *ThePlayerData;
+    if (result == 2)
+        OpenRaidMemberMenu();
+    else if (result == 3)
+    {
+        const int32_t picked = pd.UnionValue, selected = pd.UnionTargetSlot;
+        const bool neither = !pd.UnionPartyMembers.Lookup(uint32_t(picked)) &&
+                             !pd.UnionPartyMembers.Lookup(uint32_t(selected));
+        if (picked == selected || (window == unionPartyWhole.get() && neither))
+            pd.UnionValue = -1;
+        else
+            SendUnionParty_ChangeGroup(uint32_t(picked), uint32_t(selected));
+    }
+    if (window != unionPartySet.get() || result < 4 || result > 6)
+        return 1;
+
+    IFrameWindow* settings = FrameOf(unionPartySet);
+    RaidSettingControls* controls = settings ? settings->RaidSettings() : nullptr;
+    IFrameWindow* whole = FrameOf(unionPartyWhole);
+    WindowAlpha* alpha = whole ? whole->Alpha() : nullptr;
+    if (!controls || !alpha)
+        return 1;
+    if (result == 6)
+    {
+        alpha->alpha = controls->slider / 100.0f;
+        return 1;
+    }
+    uint8_t* settingsShown = settings->Shown();
+    if (result == 5)
+    {
+        if (settingsShown)
+            *settingsShown = 0;
+        if (!pd.InUnionParty)
+            pd.UnionPartyMembers.RemoveAll();
+        else
+            alpha->alpha = alpha->savedAlpha;
+        return 1;
+    }
+
+    if (!pd.InUnionParty || pd.UnionRole == kRaidLeaderRank)
+    {
+        uint32_t type = 0;
+        for (size_t i = 0; i < 3 && type == 0; ++i)
+            if (controls->divisionBoxes[i])
+                type = kDivisionTypes[i];
+        if (type == 0)
+        {
+            // The notice before it is deleted first: one plain notice box at a time.
+            CloseBox(noticeBox);
+            noticeBox = uihelpers::Make<CMessageBox>(0, 255, 255, 0, GetMsg(kNoDivisionTypeText));
+            return 0;
+        }
+        const uint8_t autoJoin = controls->autoJoinBox ? 1 : 0;
+        if (!pd.InUnionParty)
+            SendUnionParty_Create(autoJoin, type);
+        else
+        {
+            if (type != pd.UnionDivType)
+                SendUnionParty_SetDivType(type);
+            if (autoJoin != pd.UnionAutoJoin)
+                SendUnionParty_SetAutoJoin(autoJoin);
+        }
+    }
+    if (uint8_t* wholeShown = whole->Shown())
+        *wholeShown = controls->wholeWindowBox;
+    unionPartyWhole->SaveConfig();
+    if (settingsShown)
+        *settingsShown = 0;
+    return 1;
+}
