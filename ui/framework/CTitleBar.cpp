@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "actors/CCharacter.h"
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
-#include "engine/CInput.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
@@ -30,8 +30,8 @@ constexpr const char* kButtonTexture = "window_button.tga";
 constexpr float kSlideSpeed = 32.0f;
 constexpr int32_t kButtonSize = 22;
 constexpr int32_t kTabSize = 20;
-constexpr uint8_t kSeated = 7;
-constexpr uint8_t kMoving = 1;
+constexpr uint32_t kSeated = 7;
+constexpr uint32_t kMoving = 1;
 constexpr int32_t kQuitBoxKind = 9;
 constexpr float kQuitCountdown = 11.0f;
 
@@ -247,7 +247,7 @@ int32_t CTitleBar::ProcessQuit()
     CCharacter* own = GetOwnCharacter();
     if (!quitBox)
     {
-        if (!own || !(own->StateCode == kSeated || Mounted(*own)))
+        if (!own || !(own->ActionState == kSeated || Mounted(*own)))
             return 1;
         quitBox = uihelpers::Make<CMessage>();
         if (quitBox)
@@ -264,8 +264,7 @@ int32_t CTitleBar::ProcessQuit()
         return 1;
     }
     // Standing up or riding off cancels the quit; a character gone from the world as well.
-    const bool stoodUp =
-        !own || (Mounted(*own) ? own->StateCode == kMoving : own->StateCode != kSeated);
+    const bool stoodUp = !own || (Mounted(*own) ? own->ActionState == kMoving : own->ActionState != kSeated);
     if (stoodUp)
     {
         quitBox.reset();
@@ -274,7 +273,7 @@ int32_t CTitleBar::ProcessQuit()
     }
     if (quitBox->Update() != 0)
     {
-        if (own->StateCode == kSeated)
+        if (own->ActionState == kSeated)
             SendChar_Motion(0);
         else if (TheWorldMgr)
             TheWorldMgr->SendPlayerPosition();

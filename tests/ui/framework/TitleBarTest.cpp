@@ -260,26 +260,31 @@ TEST_F(TitleBarTest, CloseSeatsThenCountsDownUntilAButtonOrAMove)
         Click(b.screenX + 5, b.screenY + 5);
     };
     const Case cases[] = {
-        {"the box's button stands the seated character up", [](CCharacter& c) { c.StateCode = 7; }, cancel,
+        {"the box's button stands the seated character up",
+         [](CCharacter& c) { c.ActionState = 7; },
+         cancel,
          {"Char_Motion motion=0"}},
         {"the box's button on a mount reports the position",
          [](CCharacter& c)
          {
              c.VehicleKind = 2;
-             c.StateCode = 0;
+             c.ActionState = 0;
          },
-         cancel, {"Char_Move"}},
-        {"standing up closes it without a send", [](CCharacter& c) { c.StateCode = 7; },
+         cancel,
+         {"Char_Move"}},
+        {"standing up closes it without a send",
+         [](CCharacter& c) { c.ActionState = 7; },
          [this]
          {
-             own->StateCode = 0;
+             own->ActionState = 0;
              Frame(600, 400);
          },
          {}},
-        {"riding off closes it", [](CCharacter& c) { c.VehicleKind = 2; },
+        {"riding off closes it",
+         [](CCharacter& c) { c.VehicleKind = 2; },
          [this]
          {
-             own->StateCode = 1;
+             own->ActionState = 1;
              Frame(600, 400);
          },
          {}},
@@ -287,7 +292,7 @@ TEST_F(TitleBarTest, CloseSeatsThenCountsDownUntilAButtonOrAMove)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        own->StateCode = 0;
+        own->ActionState = 0;
         own->VehicleKind = 0;
         builder->Data().QuitPending = 0;
         Show();
