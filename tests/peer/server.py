@@ -21,6 +21,7 @@ import cipher
 import codec
 import combat_script
 import messages
+import menu_checks
 import target_checks
 import world_actors
 
@@ -625,7 +626,8 @@ class Session:
         `damage` (25; 0x0503 and its health 0x0608) and, while it lives, it bites back for `bite`
         (10; 0x0605); at zero HP it dies as above and is removed (0x0602) `remove_after_ms` (6000)
         later. `others` gives the looks answered for the characters the script placed; the target
-        messages are checked by target_checks. `monsters` and `npcs` (world_actors) appear at the
+        messages are checked by target_checks, the context menu's requests (`menu_requests`) by
+        menu_checks. `monsters` and `npcs` (world_actors) appear at the
         start, walk on the move ticks and answer the monster details and target requests (0x0304,
         0x0305).
         `quests` plays the quest server: per quest id (a string key) an optional "progress" list of
@@ -670,6 +672,7 @@ class Session:
         last_moving = None
         walks = 0
         targets = target_checks.TargetChecks(step, ScriptError)
+        menu = menu_checks.MenuChecks(step, ScriptError)
         # The looks of the other characters the script placed (`others`: User_Appearance fields).
         looks = {int(o["char_id"]): o for o in step.get("others", [])}
         actors = world_actors.WorldActors(step, self._send_message)
@@ -710,6 +713,7 @@ class Session:
             if opcode == until_opcode:
                 break
             targets.on_frame(opcode, payload)
+            menu.on_frame(opcode, payload)
             values = codec.decode_body(message, payload[2:]).values if message else {}
             if opcode == 0x0303:
                 who = int(values.get("char_id", 0))
@@ -765,6 +769,7 @@ class Session:
         if walks < min_walks:
             raise ScriptError("%d walks ended in a final report, expected %d" % (walks, min_walks))
         targets.finish()
+        menu.finish()
         for name, got in counts.items():
             want = int(step.get("min_" + name, 0))
             if got < want:

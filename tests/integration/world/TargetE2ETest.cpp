@@ -2,8 +2,13 @@
 // of the other faction (the selection, 0x0302, and half a second of the client's clock later its
 // announcement, 0x0308), clicks it again (the automatic attack stops, 0x0212, the character runs
 // into reach, reports its position and attacks, 0x0502), then clicks open ground and runs there
-// under the marker. The peer checks the
-// order and form of every target message (tests/peer/target_checks.py) and the walk's reports.
+// under the marker. Before that it selects a character of its own faction and chooses trade, duel
+// and party invitation from its context menu; afterwards it opens and closes the options window by
+// its keys, and with
+// feature 12 drags the game window by the title bar and quits there: the peer seats the character,
+// the countdown box opens, the quick slots and the quit reach the peer, whose answer ends the
+// client. The peer checks the order and form of every target message
+// (tests/peer/target_checks.py), the menu's requests (menu_checks.py) and the walk's reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,16 +16,17 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/CScreenMachine.h"
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
-#include "net/NetSenders.h"
 #include "render/CParticleSystem.h"
 #include "render/CRenderer.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
+#include "tests/integration/world/MenuSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
@@ -35,6 +41,9 @@ using createe2e::Join;
 const char* const kTargetSession = "b1c2d3e4f5061728394a5b6c7d8e9fa0";
 constexpr uint32_t kFriendId = 3201; // faction 0, as the player
 constexpr uint32_t kRivalId = 3202;  // faction 1
+// The friend's menu options (no party yet): invite, trade, duel.
+constexpr int32_t kInviteOption = 0, kTradeOption = 5, kDuelOption = 6;
+constexpr uint8_t kOptionsKey = 24; // O
 // The others stand six units ahead along +x (the meadow is open up to the house at x 536); the
 // ground point lies further on, to the side of the way.
 constexpr float kAhead = 6.0f;
@@ -73,14 +82,16 @@ std::string TargetScript()
                                    At(kAhead, 2.0f), R"(}},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3202, "entry": 1, "direction": 270, )",
                                    At(kAhead, -1.0f), R"(}},
-        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101, "map_size": 1024, "max_speed": 10,
+        {"do": "serve_world", "until": "Char_Quit", "char_id": 3101, "map_size": 1024, "max_speed": 10,
          "others": [
             {"char_id": 3201, "faction": 0, "race": 1, "class": 1, "sex": 1, "hair": 2, "face": 1, "height": 2,
              "name": "Friend"},
             {"char_id": 3202, "faction": 1, "race": 2, "class": 4, "sex": 0, "hair": 1, "face": 2, "height": 2,
              "name": "Rival"}],
          "announce_only_selected": true, "min_selections": 2, "min_announcements": 1, "min_attacks": 1, "min_stops": 1,
-         "min_walks": 1},
+         "min_walks": 1, "min_motions": 1,
+         "menu_requests": {"0x0A01": 3201, "0x2401": 3201, "0x0B02": 3201}},
+        {"do": "send", "msg": "Char_Quit"},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
 }
@@ -99,6 +110,21 @@ std::pair<int32_t, int32_t> OnScreen(const Vec3& at)
     GfxVector3 anchor{at.x, at.y, at.z}, screen{};
     TheRenderer.Project(&screen, &anchor);
     return {int32_t(screen.x), int32_t(screen.y)};
+}
+
+std::pair<int32_t, int32_t> FriendOnScreen()
+{
+    const CCharacter* c = TheWorldMgr->GetCharacter(kFriendId);
+    return OnScreen(Vec3(c->Position[0], c->Position[1], c->Position[2]));
+}
+
+std::vector<testkit::PeerFrame> RivalAnnouncements(const testkit::PeerLauncher& peer)
+{
+    std::vector<testkit::PeerFrame> out;
+    for (const testkit::PeerFrame& f : peer.Received("User_0308"))
+        if (f.Int("char_id") == int64_t(kRivalId))
+            out.push_back(f);
+    return out;
 }
 
 std::pair<int32_t, int32_t> RivalOnScreen()
@@ -154,6 +180,14 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
                 });
     d.Pause("the camera settles", 300);
 
+    // The friend ahead: a click selects it and right clicks open its menu, from which trade, duel
+    // and party invitation reach the peer with its id.
+    factione2e::ClickWhenSeen(
+        d, "the friend", FriendOnScreen, [] { return MouseAt(FriendOnScreen()); },
+        [] { return Own()->SelectedTarget == kFriendId; });
+    for (int32_t option : {kTradeOption, kDuelOption, kInviteOption})
+        menue2e::ChooseFromMenu(d, "the friend", FriendOnScreen, option);
+
     // The first click selects the rival and tells the server (0x0302); the announcement follows
     // once the selection has held for half a second of the client's clock.
     auto selectedAt = std::make_shared<uint32_t>(0);
@@ -170,7 +204,7 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
     d.WaitUntil("the rival announced",
                 [&peer, announcedAt]
                 {
-                    if (peer.Received("User_0308").empty())
+                    if (RivalAnnouncements(peer).empty())
                         return false;
                     *announcedAt = testkit::PreGameDriver::Now();
                     return true;
@@ -208,23 +242,52 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
              *arrived = Vec3(own->Position[0], own->Position[1], own->Position[2]);
              if (const CParticleSystem* s = TheWorldMgr->GroundMarker[0])
                  *markerAt = Vec3(s->Position[0], s->Position[1], s->Position[2]);
-         })
-        .Do(
-            "done", [] { SendChar_EnterPortal(0); },
-            [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
-        .End();
+         });
+
+    // The options key opens the options window, Escape closes it.
+    d.PressKey(SDL_SCANCODE_O, SDLK_o, kOptionsKey);
+    d.WaitUntil("options shown", menue2e::OptionsShown);
+    d.PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyCode::Escape);
+    d.WaitUntil("options closed", [] { return !menue2e::OptionsShown(); });
+
+    // Windowed with feature 12: the bar drags the window and quits through the peer's seat; the
+    // peer answers the quit and the client ends.
+    auto windowLeft = std::make_shared<std::pair<int32_t, int32_t>>(0, 0);
+    menue2e::DragAndCloseByTheTitleBar(d, windowLeft);
     EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 
-    // Each click selects (the second one while nothing runs yet); the announcement comes once,
-    // since the selected target stays the same.
+    // Each click selects (the friend first, then the rival twice, the second time while nothing
+    // runs yet); the rival is announced once, since the selected target stays the same.
     const auto selections = peer.Received("User_Target");
-    ASSERT_EQ(selections.size(), 2u) << peer.LogText();
-    for (const testkit::PeerFrame& f : selections)
-        EXPECT_EQ(f.Int("char_id"), int64_t(kRivalId));
-    const auto announcements = peer.Received("User_0308");
-    ASSERT_EQ(announcements.size(), 1u) << peer.LogText();
-    EXPECT_EQ(announcements[0].Int("char_id"), int64_t(kRivalId));
+    ASSERT_EQ(selections.size(), 3u) << peer.LogText();
+    EXPECT_EQ(selections[0].Int("char_id"), int64_t(kFriendId));
+    EXPECT_EQ(selections[1].Int("char_id"), int64_t(kRivalId));
+    EXPECT_EQ(selections[2].Int("char_id"), int64_t(kRivalId));
+    EXPECT_EQ(RivalAnnouncements(peer).size(), 1u) << peer.LogText();
+    // The menu's requests (the peer checked each one's id), the drag and the quit.
+    for (const char* request : {"Trade_Request", "Duel_Request", "Party_Request"})
+        EXPECT_EQ(peer.Received(request).size(), 1u) << request;
+    EXPECT_EQ(windowLeft->second - windowLeft->first, 40) << "the window follows the bar's drag";
+    const auto motions = peer.Received("Char_Motion");
+    ASSERT_FALSE(motions.empty());
+    EXPECT_EQ(motions.back().Int("motion"), 1) << "close seats the character first";
+    // Seated, the quick slots are saved and then the quit is asked for, once.
+    EXPECT_EQ(peer.Received("Char_Quit").size(), 1u);
+    const auto frames = peer.Received();
+    auto first = [&frames](const char* name, size_t from)
+    {
+        for (size_t i = from; i < frames.size(); ++i)
+            if (frames[i].name == name)
+                return i;
+        return frames.size();
+    };
+    size_t sit = frames.size();
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].name == "Char_Motion")
+            sit = i;
+    EXPECT_LT(first("Char_QuickSlots", sit), first("Char_Quit", sit))
+        << "the slots saved between the sit and the quit";
     EXPECT_TRUE(peer.Received("User_030A").empty()) << "the ground click keeps the target";
     EXPECT_GE(*announcedAt - *selectedAt, 500u) << "announced only after half a second";
     EXPECT_EQ(*modeAfterFirst, int32_t(ActionNone)) << "the first click only selects";
