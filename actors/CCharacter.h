@@ -64,9 +64,8 @@ public:
 
     // Feet-level effect of a row's entry (effectsWorld).
     virtual void AttachEffect(int32_t row, int32_t entry, float delay);
-    // Shows the own character's pending level-up. Until the level-up presentation exists it only
-    // counts the calls.
-    void PlayLevelUp() { ++LevelUpShows; }
+    // Shows a pending level-up: its effect and sound. LevelUpShows counts the calls.
+    void PlayLevelUp();
     uint32_t LevelUpShows = 0;
     // Hand effect of a row's entry on both hands (effectsBoneA and effectsBoneB).
     void AttachBodyEffect(int32_t row, int32_t entry);
@@ -173,20 +172,25 @@ public:
         (void)kind;
         (void)index;
     }
-    // Hit results and sounds. The results are applied by recording their amounts; the sounds are
-    // silent until the combat presentation exists.
+    // Hit results, death and sounds (CharacterCombat.cpp). ApplyHitResult shows and applies the
+    // pending result of this attacker on its target; harmless when nothing is pending.
     virtual void ApplyHitResult();
-    virtual void PlayFootstep() {}
-    virtual void PlaySwingSound() {}
-    virtual void PlayHitSound(const float* at) { (void)at; }
-    // The death check after a hit and the damage reaction; they do nothing until the combat
-    // presentation exists.
-    virtual int32_t Die() { return 0; }
-    virtual void PlayDamageReaction() {}
-    // The kill message of this character's death and the voice of a blow it strikes; silent until
-    // the combat presentation exists.
-    virtual void ShowKillMessage() {}
-    virtual void PlayHitVoice() {}
+    virtual void PlayFootstep();
+    void PlayMountFootstep();
+    virtual void PlaySwingSound();
+    virtual void PlayHitSound(const float* at);
+    // The death entry once the server reported the death; false otherwise.
+    virtual bool Die();
+    // The flinch of a blow (kind 1 critical) and the damage cry.
+    virtual void PlayDamageReaction(uint8_t kind);
+    // The kill message by killer kind, then the duel outcome check.
+    virtual void ShowKillMessage();
+    // The attack shout.
+    virtual void PlayHitVoice();
+    // The damage reaction motion of a weapon's block; 0 without a weapon.
+    static uint32_t DamageReactionMotion(uint8_t weaponType);
+    // The outcome of a duel this death ends. Nothing until duels are shown.
+    void ProcessDuelResult() {}
     // Mounts, vehicles and transformations. Until their models are made these keep what was asked
     // for (the vehicle fields, the transformation kind and number) and note each call in
     // VehicleCalls, newest last; no model is created yet.
@@ -340,11 +344,7 @@ public:
     std::unique_ptr<CCloth> Cloth;           // the cape, when the entry's cloth data built
     std::unique_ptr<CCloakEmblem> Emblem;    // the guild emblem on the cape
     int32_t BadLookLogged = 0;               // a look outside the tables was logged once
-    // What ApplyHitResult applied so far (hp, mp, sp), until the combat presentation shows it.
-    uint32_t AppliedDamage[3] = {};
-    uint32_t AppliedRestore[3] = {};
-    int32_t HitResultsApplied = 0;
-    uint32_t FurtherValues[3] = {}; // values 3, 2 and 1 of the look message
+    uint32_t FurtherValues[3] = {};          // values 3, 2 and 1 of the look message
 
     // Written by the character-value messages: the MP and SP maxima, the two info bytes and whether they
     // arrived, two further values for the windows, a level-up without its effect, and the place the character
@@ -356,4 +356,14 @@ public:
     uint8_t QuietLevelUp = 0;
     float RememberedPosition[3] = {};
     float RememberedFacing[3] = {0.0f, 0.0f, -1.0f};
+
+private:
+    // Steps of ApplyHitResult and the death entry.
+    void ApplyRestoration();
+    void ShowCombatLines(const CCharacter& target);
+    void HitCharacter(CCharacter& target);
+    void HitMonster(CMonster& target);
+    void EnterDeath();
+    // A voice of this race and sex (key id 0 the shout, 20 the damage cry), when voices are on.
+    void PlayVoice(int32_t id);
 };

@@ -307,7 +307,7 @@ void CMonster::SpawnHitEffects(CCharacter& target)
         const int32_t group = ResultKind == 1 ? 15 : 13 + platform::Rand() % 2;
         TheSoundManager->PlayKeyedSound(group, 16, SoundVec{at[0], at[1], at[2]}, kSoundRange);
     }
-    target.PlayDamageReaction();
+    target.PlayDamageReaction(ResultKind);
     CharacterWorld->SpawnEffectSet(kHitEffectRow, ResultKind, at, PredictedFacing, Up, kHitFrameRateClass);
 }
 

@@ -269,7 +269,7 @@ void CNpc::HitCharacter()
             TheSoundManager->PlayKeyedSound(
                 ResultKind == 1 ? 15 : 13 + platform::Rand() % 2, 16,
                 SoundVec{target->Position[0], target->Position[1], target->Position[2]}, kNpcSoundRange);
-        target->PlayDamageReaction();
+        target->PlayDamageReaction(ResultKind);
         CharacterWorld->SpawnEffectSet(kNpcHitRow, ResultKind, target->Position, Facing, Up,
                                        kNpcHitFrameRate);
     }

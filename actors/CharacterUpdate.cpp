@@ -654,17 +654,3 @@ void CCharacter::UpdateRemote()
     }
     UpdateHeight();
 }
-
-void CCharacter::ApplyHitResult()
-{
-    AppliedDamage[0] += DamageHp;
-    AppliedDamage[1] += DamageMp;
-    AppliedDamage[2] += DamageSp;
-    AppliedRestore[0] += RestoreHp;
-    AppliedRestore[1] += RestoreMp;
-    AppliedRestore[2] += RestoreSp;
-    ++HitResultsApplied;
-    DamageHp = DamageMp = DamageSp = 0;
-    RestoreHp = RestoreMp = RestoreSp = 0;
-    ResultPending = 0;
-}

@@ -56,6 +56,9 @@ public:
                                            int32_t /*row*/, int32_t /*entry*/)
     {
     }
+    // The terrain layer under a point (-1 without terrain) and the first mount footstep of a layer.
+    virtual int32_t GroundLayer(float /*x*/, float /*z*/) { return -1; }
+    virtual int32_t MountStepBase(int32_t /*layer*/) { return 0; }
     virtual bool ShowHiddenActors() { return false; }
 };
 

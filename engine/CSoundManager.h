@@ -5,6 +5,7 @@
 #include "engine/SSoundDevice.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -32,6 +33,16 @@ struct SoundCache
     std::list<std::unique_ptr<SSound>> sounds;
     std::string folder;
     SSound* Find(const char* file) const;
+};
+
+// One effect the manager was asked to play: a keyed sound (type, id) or a file by name.
+struct SoundRequest
+{
+    int32_t type = -1; // -1 for a file by name
+    int32_t id = -1;
+    const char* file = nullptr; // null for a keyed sound
+    SoundVec position = {0, 0, 0};
+    float range = 0.0f;
 };
 
 // The game's one sound service: the device and listener, five music slots with 3-second
@@ -99,6 +110,12 @@ public:
     void PreloadWeaponSounds(int32_t itemType);
     void PreloadMountSounds(int32_t mountKind);
     SSoundBuffer* AcquireAmbientSound(const char* file, bool loop);
+    // Sees every effect asked for that is in hearing range, before its file is looked up, so that
+    // a test hears what the game would play without the sample data's waves or a sound device.
+    void SetRequestObserver(std::function<void(const SoundRequest&)> observer)
+    {
+        m_requestObserver = std::move(observer);
+    }
 
     void Update(int32_t elapsedMs);
     void FreeAllMusic();
@@ -151,6 +168,7 @@ private:
     uint32_t m_battleMusicTime = 0;
 
     ISoundWorld* m_world = nullptr;
+    std::function<void(const SoundRequest&)> m_requestObserver;
     bool m_dangerDetect = true;
     int32_t m_memoryClass = 1;
     SoundVec m_listenerPosition = {0, 0, 0};

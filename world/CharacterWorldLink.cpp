@@ -77,6 +77,19 @@ public:
         if (TheWorldMgr)
             TheWorldMgr->ApplyAreaEffectToMonsters(side, at[0], at[1], at[2], range, row, entry);
     }
+    int32_t GroundLayer(float x, float z) override
+    {
+        if (!TheWorldMgr)
+            return -1;
+        int32_t layer = -1;
+        TheWorldMgr->Terrain.GetTile(x, z, &layer);
+        return layer;
+    }
+    int32_t MountStepBase(int32_t layer) override
+    {
+        constexpr int32_t kLayers = int32_t(sizeof(SRoamSceneChunk::groundKinds) / sizeof(int32_t));
+        return TheWorldMgr && layer >= 0 && layer < kLayers ? TheWorldMgr->Terrain.groundKinds[layer] : 0;
+    }
     bool ShowHiddenActors() override
     {
         return TheWorldMgr && TheWorldMgr->GmDisplayToggle && TheWorldMgr->OwnCharacter &&

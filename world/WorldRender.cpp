@@ -709,7 +709,10 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
     EachOf(w.Arrows, [](CArrow& arrow) { arrow.Render(0); });
     EachOf(w.Meteors, [](CMeteorSystem& shower) { shower.Render(); });
     if (!waterPass && !HideDamage)
+    {
         Trace("hit texts");
+        EachOf(w.HitTexts, [](CHitRender& h) { h.Render(); });
+    }
     // The world update decides what is in view.
     for (CParticleSystem* s = w.ParticleGrid.GetFirstVisible(); s; s = w.ParticleGrid.GetNextVisible())
         if (s->Visible)

@@ -14,9 +14,19 @@
 
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
+#include "tools/mkdata/Writers.h"
 
 namespace actortest
 {
+
+// The sample data's floating-number sheet among a renderer fixture's loose files.
+inline void AddDigitSheet(std::map<std::string, std::vector<uint8_t>>& files)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteInterfaceImages(folder);
+    const std::string sheet = folder.Get("data/interface/count.TGA");
+    files["data/interface/count.TGA"] = std::vector<uint8_t>(sheet.begin(), sheet.end());
+}
 
 class PythonFixtures
 {

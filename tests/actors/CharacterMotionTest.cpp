@@ -279,6 +279,7 @@ TEST_F(CharacterMotionTest, SkillPoseEndsAfterTwoSeconds)
 TEST_F(CharacterMotionTest, DashCoversFiftyUnitsInHalfASecondAfterFrameTen)
 {
     c.ResultKind = 4;
+    c.ResultPending = 1;
     c.DamageHp = 30;
     c.Position[0] = 10, c.Position[1] = 0.9f, c.Position[2] = 10;
     const float target[3] = {60, 0.9f, 10};
@@ -312,11 +313,12 @@ TEST_F(CharacterMotionTest, DashCoversFiftyUnitsInHalfASecondAfterFrameTen)
     EXPECT_GE(c.Position[0], 60.0f - 100.0f / 30.0f - 1e-3f);
     EXPECT_EQ(c.ServerPosition[0], c.Position[0]);
     // Then the motion runs on to its hit frame and applies the hit.
+    EXPECT_EQ(c.ResultPending, 1);
     for (int i = 0; i < 20 && c.DashMoving; ++i)
         c.Update();
     EXPECT_EQ(c.DashMoving, 0);
     EXPECT_EQ(c.ActionState, 0u);
-    EXPECT_EQ(c.AppliedDamage[0], 30u);
+    EXPECT_EQ(c.ResultPending, 0) << "the result was taken at the hit frame";
     EXPECT_EQ(c.hitSounds, 0) << "result kind 4 shows nothing";
 }
 

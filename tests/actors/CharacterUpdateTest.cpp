@@ -115,25 +115,32 @@ TEST_F(CharacterUpdateTest, SwingFootstepAndHitFrames)
 TEST_F(CharacterUpdateTest, TwoHitFramesSplitTheDamage)
 {
     charkit::CountingCharacter& c = Add(1, 0, 0);
+    CCharacter& target = Add(2, 0, 1);
+    target.Hp = 500;
+    target.Mp = 100;
+    c.Hp = 10;
     c.Motion = 24;
     c.ActionState = 2;
+    c.ResultTargetIsCharacter = 1;
+    c.ResultTargetId = 2;
     c.DamageHp = 101;
     c.DamageMp = 7;
     c.RestoreHp = 5;
-    c.ResultPending = 1;
+    c.ResultPending = 2;
     c.ResultKind = 0;
     c.AnimTime = 9.5f;
     c.Update();
-    EXPECT_EQ(c.AppliedDamage[0], 51u);
-    EXPECT_EQ(c.AppliedDamage[1], 4u);
+    EXPECT_EQ(target.Hp, 500 - 51);
+    EXPECT_EQ(target.Mp, 100 - 4);
+    EXPECT_EQ(c.Hp, 10) << "the restoration waits for the second blow";
     EXPECT_EQ(c.DamageHp, 50u);
-    EXPECT_EQ(c.ResultPending, 1);
+    EXPECT_EQ(c.ResultPending, 2);
     EXPECT_EQ(c.hitSounds, 1);
     c.AnimTime = 13.5f;
     c.Update();
-    EXPECT_EQ(c.AppliedDamage[0], 101u);
-    EXPECT_EQ(c.AppliedDamage[1], 7u);
-    EXPECT_EQ(c.AppliedRestore[0], 5u);
+    EXPECT_EQ(target.Hp, 500 - 101);
+    EXPECT_EQ(target.Mp, 100 - 7);
+    EXPECT_EQ(c.Hp, 15);
     EXPECT_EQ(c.ResultPending, 0);
     EXPECT_EQ(c.ResultKind, 2);
     EXPECT_EQ(c.hitSounds, 2);
@@ -141,10 +148,11 @@ TEST_F(CharacterUpdateTest, TwoHitFramesSplitTheDamage)
     // One hit frame: everything at once.
     c.Motion = 35;
     c.DamageHp = 101;
+    c.ResultPending = 1;
     c.ResultKind = 0;
     c.AnimTime = 9.5f;
     c.Update();
-    EXPECT_EQ(c.AppliedDamage[0], 202u);
+    EXPECT_EQ(target.Hp, 500 - 202);
 }
 
 TEST_F(CharacterUpdateTest, DeathEndingLeavesABodyUnlessOneIsThere)

@@ -50,6 +50,19 @@ constexpr uint32_t kMenuTopColour = 0xFF703010;
 constexpr uint32_t kMenuRowColour = 0xFF107030;
 constexpr uint32_t kMenuBottomColour = 0xFF301070;
 
+// "count.TGA", the floating hit numbers' sheet (256 x 16): the digits 0..9 in 13-texel cells from
+// the left edge, the critical label from texel 130 to 208, the miss label from 208 to the edge,
+// each cell one opaque colour of its own; the texels from 10 x 13 to 130 are black.
+constexpr uint32_t kCountSheetWidth = 256;
+constexpr uint32_t kCountSheetHeight = 16;
+constexpr uint32_t kCountDigitTexels = 13;
+constexpr uint32_t kCountDigitColours[10] = {
+    0xFF0AC83C, 0xFF23B94D, 0xFF3CAA5E, 0xFF559B6F, 0xFF6E8C80,
+    0xFF877D91, 0xFFA06EA2, 0xFFB95FB3, 0xFFD250C4, 0xFFEB41D5,
+};
+constexpr uint32_t kCountCriticalColour = 0xFFFFC000;
+constexpr uint32_t kCountMissColour = 0xFF4080FF;
+
 // The icon atlases of "data/interface/icon": every cell one flat colour that names its atlas (red)
 // and its cell (green); blue tells the families apart. Each cell is kIconCellTexels texels square,
 // so the texture is small while the interface draws it at its logical size.

@@ -57,6 +57,23 @@ std::string IconDds(uint32_t columns, uint32_t rows, uint32_t atlas, uint32_t fa
     return EncodeDds(IconAtlas(columns, rows, atlas, family, t), DdsFormat::A8R8G8B8, false);
 }
 
+std::string CountSheet()
+{
+    Image image = SolidImage(kCountSheetWidth, kCountSheetHeight, 0xFF000000);
+    for (uint32_t y = 0; y < kCountSheetHeight; ++y)
+        for (uint32_t x = 0; x < kCountSheetWidth; ++x)
+        {
+            uint32_t& texel = image.argb[size_t(y) * kCountSheetWidth + x];
+            if (x < 10 * kCountDigitTexels)
+                texel = kCountDigitColours[x / kCountDigitTexels];
+            else if (x >= 208)
+                texel = kCountMissColour;
+            else if (x >= 130)
+                texel = kCountCriticalColour;
+        }
+    return EncodeTga32(image);
+}
+
 // Two halves side by side, left and right colour.
 std::string HalvesTga(uint32_t width, uint32_t height, const uint32_t (&halves)[2])
 {
@@ -142,6 +159,7 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/RightMenu_Top.tga", EncodeFlatTga(128, 16, kMenuTopColour));
     folder.AddMember("data/interface/RightMenu_Back.tga", EncodeFlatTga(128, 16, kMenuRowColour));
     folder.AddMember("data/interface/RightMenu_Bottom.tga", EncodeFlatTga(128, 16, kMenuBottomColour));
+    folder.AddMember("data/interface/count.TGA", CountSheet());
 }
 
 } // namespace mkdata

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "tools/mkdata/ByteWriter.h"
 
@@ -29,6 +30,33 @@ const char* const kEffects[] = {
     "mob_hit003.wav",   "mob_attack001.wav",  "npc_greet001.wav",  "ef_cst_crobow01.wav", "ef_dmg_heal01.wav",
     "ef_dmg_hit01.wav", "ef_in_firing01.wav", "amb_bird.wav",
 };
+
+// The combat sounds of data/sound, kept shorter: the swings and hits of the fifteen weapon
+// families (the crossbow has swings only), the death cries by race and sex, the level-up, the
+// steps in dungeons and the landing of drops.
+const char* const kWeaponFamilyStems[15] = {"swordone", "swordtwo",  "axeone",    "axetwo",   "twin",
+                                            "spear",    "weaponone", "weapontwo", "daggerbk", "dagger",
+                                            "javelin",  "staff",     "bow",       "crobow",   "knuckle"};
+const char* const kCombatEffects[] = {
+    "ch_hum_die.wav",  "ch_huw_die.wav",  "ch_elm_die.wav",   "ch_elw_die.wav",   "ch_vim_die.wav",
+    "ch_viw_die.wav",  "ch_dem_die.wav",  "ch_dew_die.wav",   "ch_levup001.wav",  "ch_walkd001.wav",
+    "ch_walkd002.wav", "ch_walkd003.wav", "ui_itemdrop1.wav", "ui_itemdrop2.wav", "ui_moneydrop1.wav",
+};
+constexpr double kCombatSoundSeconds = 0.11;
+
+std::vector<std::string> CombatSoundNames()
+{
+    std::vector<std::string> names(std::begin(kCombatEffects), std::end(kCombatEffects));
+    for (const char* stem : kWeaponFamilyStems)
+        for (int i = 1; i <= 3; ++i)
+        {
+            const std::string number = "00" + std::to_string(i) + ".wav";
+            names.push_back(std::string("ch_att_") + stem + number);
+            if (std::string(stem) != "crobow")
+                names.push_back(std::string("ch_hit_") + stem + number);
+        }
+    return names;
+}
 
 // The music and ambience of data/sound/music: the title, the loading screen, the selection, the
 // sample field's town and light ambience, and the three battle pieces one of which is drawn.
@@ -77,6 +105,8 @@ std::vector<std::string> SampleSoundPaths()
         paths.push_back(std::string("data/sound/") + name);
     for (const char* name : kMusic)
         paths.push_back(std::string("data/sound/music/") + name);
+    for (const std::string& name : CombatSoundNames())
+        paths.push_back("data/sound/" + name);
     return paths;
 }
 
@@ -84,11 +114,13 @@ void WriteSounds(DataFolder& folder)
 {
     const std::vector<std::string> paths = SampleSoundPaths();
     const size_t effects = sizeof(kEffects) / sizeof(kEffects[0]);
+    const size_t music = sizeof(kMusic) / sizeof(kMusic[0]);
     for (size_t i = 0; i < paths.size(); ++i)
     {
         // Semitones upwards from 220 Hz over three octaves.
         const double pitch = 220.0 * std::pow(2.0, double(i % 36) / 12.0);
-        folder.AddMember(paths[i], EncodeToneWav(pitch, i < effects ? 0.15 : 1.0));
+        const double seconds = i < effects ? 0.15 : i < effects + music ? 1.0 : kCombatSoundSeconds;
+        folder.AddMember(paths[i], EncodeToneWav(pitch, seconds));
     }
 }
 

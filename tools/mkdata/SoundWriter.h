@@ -15,12 +15,12 @@ namespace mkdata
 // (seconds), faded in and out over its first and last 5 ms so that it starts and ends silent.
 std::string EncodeToneWav(double frequency, double seconds);
 
-// The members written by WriteSounds: the effects of data/sound and the music of
-// data/sound/music, as archive paths.
+// The members written by WriteSounds: the effects of data/sound, the music of data/sound/music,
+// then the combat sounds of data/sound, as archive paths.
 std::vector<std::string> SampleSoundPaths();
 
 // Every sound and piece of music of SampleSoundPaths (archive): effects of 0.15 s, music of 1 s,
-// each on a pitch of its own.
+// combat sounds of 0.11 s, each on a pitch of its own.
 void WriteSounds(DataFolder& folder);
 
 } // namespace mkdata

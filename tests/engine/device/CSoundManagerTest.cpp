@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace soundtest;
 
@@ -237,7 +238,10 @@ TEST_F(SoundManagerTest, KeyedSoundsArePreloadedOnceAndHeardOnlyNearTheCamera)
     EXPECT_FALSE(m_sm.PreloadKeyedSound(0, 31, "missing.wav", 1, false));
     EXPECT_EQ(m_sm.FindKeyedSound(0, 31), nullptr);
 
+    std::vector<int32_t> heard; // the request observer sees what is in range, loaded or not
+    m_sm.SetRequestObserver([&](const SoundRequest& r) { heard.push_back(r.id); });
     m_world.eye = {0, 0, 0};
+    m_sm.PlayKeyedSound(0, 31, {0, 0, 1}, 10.0f);
     m_sm.PlayKeyedSound(0, 30, {0, 0, 31}, 10.0f);
     EXPECT_EQ(s->GetIdleCount(), 3u) << "too far from the eye";
     m_sm.PlayKeyedSound(0, 30, {0, 0, 500}, 1000.0f);
@@ -247,6 +251,8 @@ TEST_F(SoundManagerTest, KeyedSoundsArePreloadedOnceAndHeardOnlyNearTheCamera)
     EXPECT_EQ(s->GetIdleCount(), 0u);
     m_sm.PlayKeyedSound(0, 30, {0, 0, 1}, 10.0f); // every copy busy: silent
     EXPECT_EQ(s->GetPlayingCount(), 3u);
+    EXPECT_EQ(heard, (std::vector<int32_t>{31, 30, 30, 30, 30}));
+    m_sm.SetRequestObserver(nullptr);
     m_sm.Update(16); // commits the positions
     EXPECT_TRUE(m_sm.UnloadKeyedSound(0, 30));
     EXPECT_EQ(m_sm.FindKeyedSound(0, 30), nullptr);

@@ -199,9 +199,7 @@ TEST_F(CombatHandlers, ThePlayersBlowQueuesItsResultAndFacesTheTarget)
 
     // The next blow applies the one before it first.
     Send(Attack("Attack_Mob", 1, 7, 300, 11, 0, 0));
-    EXPECT_EQ(own->AppliedDamage[0], 30u);
-    EXPECT_EQ(own->AppliedDamage[1], 2u);
-    EXPECT_EQ(own->AppliedDamage[2], 7u);
+    EXPECT_EQ(m->Energy, 70) << "a monster loses the health damage";
     EXPECT_EQ(own->DamageHp, 11);
     EXPECT_EQ(own->ResultKind, 1);
     EXPECT_FALSE(SentOpcode(0x0501));
@@ -225,14 +223,15 @@ TEST_F(CombatHandlers, ThePlayersBlowQueuesItsResultAndFacesTheTarget)
 TEST_F(CombatHandlers, OtherAttackersFollowMeleeTargetsShootArrowsAndSometimesShout)
 {
     VoicedCharacter* a = Other(40, 0.0f, 0.0f);
-    Other(41, 0.0f, 4.0f);
+    Other(41, 0.0f, 4.0f)->Hp = 100;
     Monster(300, 2, 3.0f, 0.0f);
     a->ItemType[CCharacter::WeaponSlot] = 1;
     Send("[" + Attack("Attack_User", 0, 40, 41) + "," + Attack("Attack_Mob", 0, 40, 300) + "]");
     EXPECT_EQ(a->ApproachTargetKind, 2);
     EXPECT_EQ(a->ApproachTargetId, 300u);
     EXPECT_EQ(a->ActionTargetKind, 0);
-    EXPECT_EQ(a->AppliedDamage[0], 30u) << "the user attack was applied before the monster one was queued";
+    EXPECT_EQ(world->GetCharacter(41)->Hp, 70)
+        << "the user attack was applied before the monster one was queued";
     EXPECT_TRUE(world->Arrows.GetCount() == 0);
     Send("[" + Attack("Attack_User", 0, 40, 41) + "]");
     EXPECT_EQ(a->ApproachTargetKind, 1);
@@ -441,7 +440,7 @@ TEST_F(CombatHandlers, CharacterDeathsReleaseTheirAttackers)
     Send("[" + Death("Char_Death", "char_id", 41, 0, 300) + "]");
     EXPECT_EQ(dying->ActionState, 4u);
     EXPECT_TRUE(dying->Motion == 9 || dying->NextMotion == 9);
-    EXPECT_EQ(dying->HitResultsApplied, 1);
+    EXPECT_EQ(dying->ResultPending, 0) << "its own pending result was shown";
     EXPECT_EQ(dying->killMessages, 1);
 
     // The player's own death ends the automatic action.

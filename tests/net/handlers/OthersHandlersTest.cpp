@@ -22,6 +22,7 @@
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "world/CWorldMgr.h"
+#include "world/CharacterWorldLink.h"
 
 namespace
 {
@@ -143,12 +144,18 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
         {"emote 116 prints 5228 and plays 117; 125 prints 5237 and plays 124",
          [](OthersHandlers& t)
          {
+             InstallCharacterWorld(); // the pending blow lands on a character of the world
+             CCharacter& target = t.Other(41, 10, 10);
+             target.Hp = 100;
              CCharacter& c = t.Other(40);
              c.SetName("Aria");
              c.DamageHp = 12;
+             c.ResultPending = 1, c.ResultKind = 2;
+             c.ResultTargetIsCharacter = 1, c.ResultTargetId = 41;
              t.net.OnChar_Motion(40, 116);
              EXPECT_EQ(c.Motion, 117u);
-             EXPECT_EQ(c.AppliedDamage[0], 12u);
+             EXPECT_EQ(target.Hp, 100 - 12) << "an emote shows the pending result first";
+             RemoveCharacterWorld();
              t.net.OnChar_Motion(40, 125);
              EXPECT_EQ(c.Motion, 124u);
              EXPECT_EQ(t.shell.chat, (std::vector<std::string>{"9 Aria waves.", "9 Aria bows."}));
