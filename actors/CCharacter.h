@@ -191,6 +191,11 @@ public:
     static uint32_t DamageReactionMotion(uint8_t weaponType);
     // The outcome of a duel this death ends. Nothing until duels are shown.
     void ProcessDuelResult() {}
+    // Totals of the results this character has shown as attacker (damage as hp, mp, sp, and the
+    // count), read by the world end-to-end suites, which see the blows only through them; no rule
+    // of the game reads them.
+    uint32_t AppliedDamage[3] = {};
+    int32_t HitResultsApplied = 0;
     // Mounts, vehicles and transformations. Until their models are made these keep what was asked
     // for (the vehicle fields, the transformation kind and number) and note each call in
     // VehicleCalls, newest last; no model is created yet.

@@ -112,6 +112,10 @@ void CCharacter::ApplyHitResult()
     // which may strike this character back.
     const uint8_t pending = ResultPending;
     ResultPending = 0;
+    AppliedDamage[0] += DamageHp;
+    AppliedDamage[1] += DamageMp;
+    AppliedDamage[2] += DamageSp;
+    ++HitResultsApplied;
     if (ResultKind != 4)
     {
         if (pending == 2)
