@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layer order of includes and links and the formatting,
 # builds everything with warnings as errors and runs every test; then runs the unit tests once more
-# under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer, every fuzz target over
-# its inputs and for a few seconds, and the tests that run threads under ThreadSanitizer.
+# under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer (in CI only there),
+# every fuzz target over its inputs and for a few seconds, and the tests that run threads under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
