@@ -130,7 +130,7 @@ fi
 # because a neighbour of its batch included what it needs fails here.
 tsan_build() {
     bash tools/scripts/configure.sh build-tsan "${tsan[@]}" -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF \
-        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCLIENT_UNITY_BUILD=OFF
+        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCLIENT_TEST_SHARDS=2 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCLIENT_UNITY_BUILD=OFF
     cmake --build build-tsan -j "$jobs" --target thread_tests
 }
 

@@ -49,6 +49,9 @@ set(CLIENT_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the te
 # sanitizer trees of ./test.sh run each executable whole instead, as one CTest test: starting an
 # instrumented process costs a good part of a second, and every test still runs under the sanitizer.
 option(CLIENT_TEST_WHOLE_EXECUTABLES "One CTest test per test executable instead of per test" OFF)
+# With whole executables, each one can run as several CTest tests that split its tests between them
+# (GoogleTest's shards), so one long executable does not leave the other cores idle at the end.
+set(CLIENT_TEST_SHARDS 1 CACHE STRING "Shards per whole test executable")
 
 # Warnings are errors in CI (CI=true, as CI services set it) and in ./test.sh, which passes
 # -DCMAKE_COMPILE_WARNING_AS_ERROR=ON (the clang sanitizer tree too); a local build only shows them.
@@ -120,7 +123,14 @@ function(client_add_test name)
         return()
     endif()
     set(env "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;CLIENT_SOURCE_DIR=${PROJECT_SOURCE_DIR};CLIENT_BINARY_DIR=${PROJECT_BINARY_DIR}")
-    if(CLIENT_TEST_WHOLE_EXECUTABLES)
+    if(CLIENT_TEST_WHOLE_EXECUTABLES AND CLIENT_TEST_SHARDS GREATER 1)
+        math(EXPR last "${CLIENT_TEST_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+            add_test(NAME ${name}_${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+            set_tests_properties(${name}_${shard} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT
+                "${env};GTEST_TOTAL_SHARDS=${CLIENT_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+    elseif(CLIENT_TEST_WHOLE_EXECUTABLES)
         add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
     else()

@@ -46,7 +46,7 @@ build_targets() {
     fi
     CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=Sanitize \
         -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" -DCLIENT_TEST_COMPILE_OPTIONS=-O0 \
-        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON \
+        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCLIENT_TEST_SHARDS=2 \
         -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     [ $# -gt 0 ] || set -- fuzz_targets
     cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "$@"
