@@ -123,11 +123,14 @@ inline std::string DdsName(const std::string& name)
     return name.size() >= 4 ? name.substr(0, name.size() - 3) + "dds" : name;
 }
 
-// Writes data/world/<stem>.wld and every file it names below root.
-inline void WriteField(const std::filesystem::path& root, const Field& f)
+// Writes data/world/<stem>.wld and every file it names below root; `section` is the field's
+// TerrainSection when the caller has it already.
+inline void WriteField(const std::filesystem::path& root, const Field& f,
+                       const std::string* section = nullptr)
 {
-    WriteFile(root / "data/world" / (f.stem + ".wld"),
-              std::string("FLD", 4) + Le32(uint32_t(f.mapSize)) + TerrainSection(f) + Name(f.water));
+    WriteFile(root / "data/world" / (f.stem + ".wld"), std::string("FLD", 4) + Le32(uint32_t(f.mapSize)) +
+                                                           (section ? *section : TerrainSection(f)) +
+                                                           Name(f.water));
     for (const Layer& l : f.layers)
         if (!l.detail.empty())
             WriteFile(root / "data/Terrain/detail" / DdsName(l.detail), Solid(16, 16, l.colour));

@@ -43,9 +43,9 @@ struct Rest
 
 // data/world/<stem>.wld: the terrain kit's field followed by rest, with the field's side files.
 inline void WriteFieldZone(const std::filesystem::path& root, const terrainkit::Field& field,
-                           const Rest& rest = Rest())
+                           const Rest& rest = Rest(), const std::string* section = nullptr)
 {
-    terrainkit::WriteField(root, field);
+    terrainkit::WriteField(root, field, section);
     std::ofstream(root / "data/world" / (field.stem + ".wld"), std::ios::binary | std::ios::app)
         << rest.Bytes(true);
 }
@@ -57,15 +57,20 @@ inline void WriteEmptyZones(const std::filesystem::path& root, std::initializer_
 {
     if (!std::filesystem::exists(root / "data.saf"))
         terrainkit::WriteFile(root / "data.saf", "");
-    for (const char* stem : stems)
+    // The fields differ only in their names: their terrain is made once per process (suites
+    // write several zones before every test).
+    auto emptyField = [](const char* stem)
     {
         terrainkit::Field field;
         field.stem = stem;
         field.mapTexels = 4;
         field.layers = {};
         field.waterFrames = {};
-        WriteFieldZone(root, field);
-    }
+        return field;
+    };
+    static const std::string section = terrainkit::TerrainSection(emptyField(""));
+    for (const char* stem : stems)
+        WriteFieldZone(root, emptyField(stem), Rest(), &section);
 }
 
 } // namespace worldkit

@@ -190,10 +190,15 @@ protected:
     // the actor and item models that the world entry loads.
     void WriteSampleTables()
     {
-        mkdata::DataFolder folder;
-        mkdata::WriteGameTables(folder);
-        mkdata::WriteActorModels(folder);
-        mkdata::WriteItemModels(folder);
+        // Made once per process: the suites write the same tables before many tests.
+        static const mkdata::DataFolder folder = []
+        {
+            mkdata::DataFolder f;
+            mkdata::WriteGameTables(f);
+            mkdata::WriteActorModels(f);
+            mkdata::WriteItemModels(f);
+            return f;
+        }();
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
