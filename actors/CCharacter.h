@@ -77,9 +77,9 @@ public:
     void UpdateBoneEffects(const GfxMatrix* pose, int32_t boneCount, const GfxMatrix& world);
     void RenderBodyParticles();
     void RenderParticles();
-    // The weapons' part of the draw that their trails need: each weapon item shown in this
-    // motion starts its trail on its hand bone. (The weapon meshes come with the item models.)
-    void StartWeaponTrails(CAnimation& pose, const GfxMatrix& world);
+    // The weapon items shown in this motion, each on its hand bone with its trail, glow and
+    // emitters advanced.
+    void RenderWeapons(CAnimation& pose, const GfxMatrix& world, bool opaque);
     // Whether the weapons are shown in the current motion.
     bool WeaponsShown() const;
 

@@ -165,7 +165,7 @@ bool CCharacter::WeaponsShown() const
     return attacking || (!OnLadder && !VehicleModel);
 }
 
-void CCharacter::StartWeaponTrails(CAnimation& pose, const GfxMatrix& world)
+void CCharacter::RenderWeapons(CAnimation& pose, const GfxMatrix& world, bool opaque)
 {
     if (!WeaponsShown())
         return;
@@ -174,5 +174,6 @@ void CCharacter::StartWeaponTrails(CAnimation& pose, const GfxMatrix& world)
                               IsDualKind(type) ? AttachBone[3] : AttachBone[2]};
     for (int i = 0; i < 2; ++i)
         if (WeaponItem[i])
-            WeaponItem[i]->StartTrail(&pose, world, AnimTime, bones[i]);
+            WeaponItem[i]->RenderEquipped(int32_t(ActionState), &pose, world, AnimTime, bones[i],
+                                          opaque ? 1 : 0);
 }

@@ -376,7 +376,7 @@ void CCharacter::Render()
         PruneBoneEffects();
     const std::vector<GfxMatrix> bones = PoseMatrices(*pose);
     UpdateBoneEffects(bones.data(), int32_t(bones.size()), world);
-    StartWeaponTrails(*pose, world);
+    RenderWeapons(*pose, world, !translucent);
     RenderCape(*pose, world);
 }
 

@@ -3,10 +3,12 @@
 #include "actors/CArrow.h"
 #include "actors/CCharacterModelSets.h"
 #include "actors/CEmblemList.h"
+#include "actors/CItem.h"
 #include "actors/CProjectionLight.h"
 #include "actors/CProjectionShadow.h"
 #include "actors/CRoundShadow.h"
 #include "actors/models/CMonsterData.h"
+#include "actors/models/CObjectData.h"
 #include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
 #include "engine/CSoundManager.h"
@@ -173,6 +175,8 @@ int32_t LoadBaseData()
             return 0;
         if (!pd->GameTables.LoadItemTable("data/Item", "item.SData"))
             return 0;
+        if (!LoadItemModelLists())
+            return 0;
         if (!LoadEffectList(13, "data/Effect", "item_L.EFT") ||
             !LoadEffectList(14, "data/Effect", "item_F.EFT") ||
             !LoadEffectList(218, "data/Effect", "item_E.EFT") ||
@@ -205,6 +209,8 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
     if (!pd->GuildHouseNpcs)
         pd->LoadGuildHouseData();
     if (!LoadModelLists())
+        return 0;
+    if (!CItem::LoadDropModels())
         return 0;
 
     if (holder)

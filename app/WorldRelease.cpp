@@ -2,10 +2,12 @@
 
 #include "actors/CArrow.h"
 #include "actors/CCloakEmblem.h"
+#include "actors/CItem.h"
 #include "actors/CProjectionLight.h"
 #include "actors/CProjectionShadow.h"
 #include "actors/CRoundShadow.h"
 #include "actors/models/CMonsterData.h"
+#include "actors/models/CObjectData.h"
 #include "app/CScreenMachine.h"
 #include "engine/CSoundManager.h"
 #include "render/CEffectData.h"
@@ -28,6 +30,8 @@ void ReleaseWorldResources()
     FreeModelLists();
     // The shared arrow goes while the device it was made on is still there.
     CArrow::ReleaseModel();
+    FreeItemModelLists();
+    CItem::ReleaseDropModels();
     if (CResSpriteCache* sprites = ResSpriteCache())
         sprites->Clear();
     TheEffectModelList.RemoveAll();

@@ -10,6 +10,7 @@
 #include "engine/EntityRenderList.h"
 #include "engine/SCamera.h"
 #include "engine/SGraphic.h"
+#include "engine/SceneMath.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxMath.h"
 #include "platform/gfx/GfxTypes.h"
@@ -502,6 +503,35 @@ void RenderOwnCharacter(CWorldMgr& w, const GfxVector4& light)
     }
 }
 
+// Dropped items in view, the one under the mouse red; each advances by the pass's share of the
+// frame.
+void RenderGroundItems(CWorldMgr& w)
+{
+    Trace("items");
+    GfxDevice* d = Device();
+    SCamera& camera = RenderCamera();
+    camera.BuildFrustum(GetViewRange(6));
+    const float share = WorldTimeShare();
+    EachOf(w.Items(),
+           [&](CItem& item)
+           {
+               const Sphere at{Vec3(item.Position[0], item.Position[1] + 1.0f, item.Position[2]), 1.0f};
+               if (!IsSphereInFrustum(camera.frustum.planes, at))
+                   return;
+               if (!item.PickHighlight)
+               {
+                   item.RenderDrop(share);
+                   return;
+               }
+               const GfxMaterial kept = d->GetMaterial();
+               GfxMaterial red = kept;
+               red.diffuse = red.ambient = GfxColourValue{1.0f, 0.0f, 0.0f, 1.0f};
+               d->SetMaterial(red);
+               item.RenderDrop(share);
+               d->SetMaterial(kept);
+           });
+}
+
 void RenderActors(CWorldMgr& w)
 {
     GfxDevice* d = Device();
@@ -511,6 +541,7 @@ void RenderActors(CWorldMgr& w)
     SetMaterialAlpha(1.0f);
     d->LightEnable(0, true);
     TheRenderer.Begin3D();
+    RenderGroundItems(w);
     d->SetRenderState(GFX_RS_FOGENABLE, 0);
 
     const GfxVector4 light = CharacterLight(w);
@@ -737,15 +768,23 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
                if (m.Visible)
                    m.RenderParticles();
            });
+    const bool emitters = FeatureDefined(19) && ShowWeaponEffects;
     EachOf(w.Characters(),
-           [](CCharacter& c)
+           [emitters](CCharacter& c)
            {
                if (!c.Visible || c.Stealth)
                    return;
                if (c.Motion < 116 && !c.OnLadder && !c.VehicleModel)
                    for (std::unique_ptr<CItem>& item : c.WeaponItem)
                        if (item)
+                       {
                            item->RenderEffects();
+                           if (emitters)
+                           {
+                               item->RenderEmitterEffect(0);
+                               item->RenderEmitterEffect(1);
+                           }
+                       }
                c.RenderParticles();
                c.RenderBodyParticles();
            });

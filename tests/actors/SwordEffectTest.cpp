@@ -13,11 +13,14 @@
 #include "actors/CSwordEffect.h"
 #include "actors/models/BoneMath.h"
 #include "actors/models/CAnimation.h"
+#include "actors/models/CObjectData.h"
 #include "platform/gfx/GfxMath.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/CRenderer.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/render/RenderTestKit.h"
+#include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/ItemModelWriter.h"
 
 namespace
 {
@@ -228,6 +231,16 @@ TEST_F(SwordTrailTest, OutsideTheWindowOrWithBadSamplesOrBoneNothingIsDrawn)
 
 TEST_F(SwordTrailTest, DualBladesCarryATrailOtherWeaponsNone)
 {
+    // The items' model lists and reflection texture.
+    mkdata::DataFolder folder;
+    mkdata::WriteItemModels(folder);
+    for (const auto& m : folder.Members())
+        AddFile(m.path, std::vector<uint8_t>(m.bytes.begin(), m.bytes.end()));
+    ASSERT_EQ(LoadItemModelLists(), 1);
+    struct ListsBack
+    {
+        ~ListsBack() { FreeItemModelLists(); }
+    } listsBack;
     const CItem sword(1, 0, 1, 0), blades(15, 0, 1, 0), claws(65, 0, 1, 0);
     EXPECT_EQ(sword.Trail, nullptr);
     for (const CItem* item : {&blades, &claws})

@@ -90,5 +90,8 @@ std::string EncodeSeff(const SeffFile& table);
 // The effect lists of every row the program loads by name, their models and textures, the four
 // emitter tables and their textures.
 void WriteEffects(DataFolder& folder);
+// The combat and item lists over the sample ones: hit sparks (Attack.EFT, Attack01.EFT), the
+// level-up column (LevelUp.EFT) and the four item glow lists (item_L/F/E/W.EFT).
+void WriteCombatEffects(DataFolder& folder);
 
 } // namespace mkdata

@@ -36,6 +36,7 @@ const FamilyWriter kWriters[] = {
     {"word filter", mkdata::WriteWordFilter},
     {"game tables", mkdata::WriteGameTables},
     {"effects", mkdata::WriteEffects},
+    {"combat effects", mkdata::WriteCombatEffects},
     {"scenery models", mkdata::WriteEntities},
     {"outdoor scenery", mkdata::WriteScenery},
     {"interface images", mkdata::WriteInterfaceImages},

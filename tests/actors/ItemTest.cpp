@@ -1,0 +1,263 @@
+// Items on the ground and equipped item models on the recording backend, over mkdata's item
+// lists and drop models: the drop delay by pass share, the glow pulse, attachment matrices
+// against GLM, the enchant limit and the feature switches of the reflection and emitters.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "actors/CItem.h"
+#include "actors/models/C3DOMesh.h"
+#include "actors/models/CAnimation.h"
+#include "actors/models/CObjectData.h"
+#include "platform/gfx/GfxMath.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/CEffectData.h"
+#include "render/CParticleSystem.h"
+#include "render/CRenderer.h"
+#include "render/CSeffEffect.h"
+#include "render/CSeffTable.h"
+#include "render/CTexture.h"
+#include "shell/ConfigIni.h"
+#include "shell/FrameTime.h"
+#include "tests/kit/FakeGlobalDefine.h"
+#include "tests/render/RenderTestKit.h"
+#include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/EffectWriter.h"
+#include "tools/mkdata/ItemModelWriter.h"
+
+namespace
+{
+
+class ItemTest : public rendertest::RendererFixture
+{
+protected:
+    void SetUp() override
+    {
+        mkdata::DataFolder folder;
+        mkdata::WriteEffects(folder);
+        mkdata::WriteCombatEffects(folder);
+        mkdata::WriteItemModels(folder);
+        for (const auto& m : folder.Members())
+            files[m.path] = std::vector<uint8_t>(m.bytes.begin(), m.bytes.end());
+        CreateRenderer(true);
+        ASSERT_EQ(LoadItemModelLists(), 1);
+        ASSERT_TRUE(CItem::LoadDropModels());
+        ASSERT_TRUE(WeaponSeffTable.LoadWeapon());
+        for (auto [row, file] : {std::pair{13, "item_L.EFT"}, {14, "item_F.EFT"}})
+            ASSERT_TRUE(EffectTable[row].LoadFile("data/Effect", file));
+    }
+    void TearDown() override
+    {
+        FreeItemModelLists();
+        CItem::ReleaseDropModels();
+        WeaponSeffTable.Free();
+        for (int row : {13, 14})
+        {
+            EffectTable[row].Free();
+            EffectTable[row].Path[0] = 0;
+        }
+        RendererFixture::TearDown();
+    }
+    GfxRecordingDevice& Recorder() { return *static_cast<GfxRecordingDevice*>(TheRenderer.Device()); }
+    // Draws recorded by one call of f.
+    template <typename F> size_t DrawsOf(F&& f)
+    {
+        Recorder().ClearRecording();
+        f();
+        return Recorder().Draws().size();
+    }
+    // A posed skeleton of `bones` bones, bone n translated by (n, 2n, -n) and turned about y.
+    static CAnimation Skeleton(int32_t bones)
+    {
+        CAnimation a;
+        a.boneCount = bones;
+        a.bones.resize(size_t(bones));
+        for (int32_t n = 0; n < bones; ++n)
+            a.bones[size_t(n)].pose = MatrixMultiply(MatrixRotationY(0.1f * float(n)),
+                                                     MatrixTranslation(float(n), 2.0f * float(n), -float(n)));
+        return a;
+    }
+
+    testkit::FakeGlobalDefine features;
+    testkit::ScopedFeatureTable table{&features};
+};
+
+TEST_F(ItemTest, DropStaysHiddenForItsDelayWhateverThePassShare)
+{
+    FrameElapsed = 0.375f; // exact in binary, and so is a third of it
+    for (int passes : {1, 3})
+    {
+        CItem drop;
+        drop.ItemType = 1;
+        drop.DropDelay = 2.0f;
+        int firstShown = 0;
+        for (int frame = 1; frame <= 8 && !firstShown; ++frame)
+            for (int pass = 0; pass < passes; ++pass)
+                if (DrawsOf([&] { drop.RenderDrop(1.0f / float(passes)); }) != 0 && !firstShown)
+                    firstShown = frame;
+        EXPECT_EQ(firstShown, 6) << passes << " passes: frame 6 is the first past 2 s";
+        EXPECT_EQ(drop.DropDelay, 0.0f);
+    }
+}
+
+TEST_F(ItemTest, GlowFallsToAThirdAndRisesBackIn035Seconds)
+{
+    CItem drop;
+    drop.ItemType = 22;
+    const struct
+    {
+        float elapsed;
+        float glow;
+        int rising;
+    } steps[] = {{0.1f, 0.8f, 0},  {0.25f, 0.3f, 1}, {0.35f, 1.0f, 0},
+                 {0.35f, 0.3f, 1}, {0.35f, 1.0f, 0}, {0.05f, 0.9f, 0}};
+    for (const auto& s : steps)
+    {
+        FrameElapsed = s.elapsed;
+        drop.RenderDrop(1.0f);
+        EXPECT_NEAR(drop.Glow, s.glow, 1e-6f) << s.elapsed;
+        EXPECT_EQ(drop.GlowRising, s.rising) << s.elapsed;
+    }
+    // The factor is the glow as an opaque grey; the picked drop keeps only its red.
+    const uint32_t grey = Recorder().GetRenderState(GFX_RS_TEXTUREFACTOR);
+    EXPECT_EQ(grey, 0xFFE6E6E6u) << "0.9 x 255 + 0.5";
+    drop.PickHighlight = 1;
+    drop.RenderDrop(1.0f);
+    EXPECT_EQ(Recorder().GetRenderState(GFX_RS_TEXTUREFACTOR), 0xFFCCCCCCu & 0xFFFF0000u);
+
+    CItem special;
+    special.ItemType = 44;
+    special.TypeId = 246;
+    for (int i = 0; i < 5; ++i)
+        special.RenderDrop(1.0f);
+    EXPECT_EQ(special.Glow, 1.0f) << "the special drop never pulses";
+}
+
+TEST_F(ItemTest, AttachmentMatricesMatchGlm)
+{
+    const CAnimation pose = Skeleton(22);
+    const GfxMatrix local = MatrixMultiply(MatrixRotationY(0.7f), MatrixTranslation(5.0f, 1.0f, -2.0f));
+    // Direct3D's row-vector product A x B is GLM's B * A on the same sixteen floats.
+    glm::mat4 turned = glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
+    turned[3][0] += 0.04f;
+    const struct
+    {
+        uint8_t type;
+        int32_t bone;
+        int32_t expectBone; // -1: nothing attached
+        bool turned;
+    } cases[] = {
+        {1, 7, 7, false},    {9, 7, 7, true},     {57, 3, 3, true},    {1, 100, 14, true},
+        {1, 101, 14, true},  {1, 108, 14, true},  {1, 109, 14, true},  {1, 102, 17, true},
+        {1, 103, 17, true},  {1, 110, 18, true},  {1, 111, 18, true},  {1, 104, 14, false},
+        {1, 112, 14, false}, {1, 113, 14, false}, {1, 105, 17, false}, {1, 106, 18, false},
+        {1, 107, 18, false}, {1, 114, 20, false}, {1, 115, 21, false}, {1, 116, 0, false},
+        {9, 105, 17, false}, {1, 22, -1, false},  {1, 99, -1, false},
+    };
+    for (const auto& c : cases)
+    {
+        CItem item(c.type, 0, 1, 0);
+        GfxMatrix got(0.0f);
+        const bool attached = item.GetBoneMatrix(got, &pose, local, c.bone);
+        ASSERT_EQ(attached, c.expectBone >= 0) << int(c.type) << " bone " << c.bone;
+        if (!attached)
+            continue;
+        const glm::mat4 b = pose.bones[size_t(c.expectBone)].pose;
+        const glm::mat4 expected = glm::mat4(local) * (c.turned ? b * turned : b);
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(got[r][k], expected[r][k], 1e-5f) << int(c.type) << " bone " << c.bone;
+    }
+    // A bone the pose does not have draws nothing.
+    CItem sword(1, 0, 1, 0);
+    CAnimation posed = Skeleton(22);
+    EXPECT_EQ(DrawsOf([&] { sword.RenderEquipped(0, &posed, local, 0.0f, 30, 1); }), 0u);
+    EXPECT_EQ(DrawsOf([&] { sword.RenderEquipped(0, &posed, local, 0.0f, 7, 1); }), 1u);
+    GfxMatrix attached(0.0f);
+    ASSERT_TRUE(sword.GetBoneMatrix(attached, &posed, local, 7));
+    EXPECT_EQ(Recorder().Draws()[0].world, attached);
+    EXPECT_EQ(Recorder().Draws()[0].primitiveCount, 24u) << "grip and blade";
+}
+
+TEST_F(ItemTest, ModelTypesEnchantAndTrailsFromTheList)
+{
+    const struct
+    {
+        uint8_t type;
+        int32_t modelIndex;
+        uint8_t enchant;
+        bool model;        // mesh and texture referenced
+        uint8_t modelType; // the item type mapped
+        uint8_t enchantKept;
+        bool trail;
+    } cases[] = {
+        {1, 0, 49, true, 1, 49, false},  {1, 1, 50, true, 1, 0, true},      {45, 3, 7, true, 1, 7, true},
+        {65, 0, 0, true, 15, 0, true},   {1, 8, 0, false, 1, 0, false},     {1, -1, 0, false, 1, 0, false},
+        {66, 0, 0, false, 16, 0, false}, {200, 0, 0, false, 200, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        CItem item(c.type, c.modelIndex, 1, c.enchant);
+        EXPECT_EQ(item.ItemType, c.modelType) << int(c.type);
+        EXPECT_EQ(item.Enchant, c.enchantKept) << int(c.type);
+        EXPECT_EQ(item.Mesh != nullptr && item.Texture != nullptr, c.model)
+            << int(c.type) << "/" << c.modelIndex;
+        EXPECT_EQ(item.Trail != nullptr, c.trail) << int(c.type) << "/" << c.modelIndex;
+        EXPECT_EQ(item.Ready, 1);
+    }
+    // Entry 1 of list 1 carries a trail of its own colour and offsets; entries 1 and 2 glow with
+    // lists 0 and 1 (rows 13 and 14), entry 4 (list 3, row 219, not loaded here) and 6 (kind 4) not.
+    CItem blade(1, 1, 1, 0);
+    ASSERT_TRUE(blade.Trail);
+    EXPECT_EQ(blade.Trail->Red, 40);
+    EXPECT_EQ(blade.Trail->Blue, 225);
+    EXPECT_FLOAT_EQ(blade.Trail->EdgeBHeight, 0.9f);
+    ASSERT_TRUE(blade.Effect);
+    EXPECT_EQ(blade.Effect->Row, 13);
+    EXPECT_EQ(CItem(1, 2, 1, 0).Effect->Row, 14);
+    EXPECT_EQ(CItem(1, 6, 1, 0).Effect, nullptr) << "glow kind 4";
+    EXPECT_EQ(CItem(1, 0, 1, 0).Effect, nullptr) << "glow kind -1";
+    // Every item shares one reflection texture.
+    CItem a(1, 0, 1, 0), b(2, 0, 1, 0);
+    EXPECT_EQ(a.Reflection, b.Reflection);
+    EXPECT_NE(a.Reflection->texture, nullptr);
+}
+
+TEST_F(ItemTest, FeaturesChooseTheReflectionAndTheEmitters)
+{
+    const CAnimation skeleton = Skeleton(10);
+    const GfxMatrix local = MatrixTranslation(1.0f, 0.0f, 0.0f);
+    const struct
+    {
+        std::initializer_list<int32_t> features;
+        bool weaponEffects;
+        uint8_t type;
+        bool reflection;
+        bool emitter;
+    } cases[] = {
+        {{}, true, 1, false, false},    {{1}, false, 1, true, false},   {{4}, true, 1, true, false},
+        {{4}, false, 1, false, false},  {{1}, true, 6, false, false},   {{19}, true, 1, false, true},
+        {{19}, false, 1, false, false}, {{1, 19}, true, 2, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        features.features = c.features;
+        ShowWeaponEffects = c.weaponEffects;
+        CItem item(c.type, 0, 1, 7);
+        CAnimation pose = skeleton;
+        Recorder().ClearRecording();
+        item.RenderEquipped(0, &pose, local, 0.0f, 3, 1);
+        bool modulated2x = false;
+        for (const GfxRecordedCall& call : Recorder().Calls())
+            if (call.name == "SetTextureStageState" && call.args.size() == 3 && call.args[0] == 1 &&
+                call.args[1] == GFX_TSS_COLOROP && call.args[2] == GFX_TOP_MODULATE2X)
+                modulated2x = true;
+        EXPECT_EQ(modulated2x, c.reflection) << int(c.type) << " " << c.weaponEffects;
+        const bool emitting = item.EnchantEmitter && FeatureDefined(19) && ShowWeaponEffects;
+        EXPECT_EQ(emitting, c.emitter) << int(c.type) << " " << c.weaponEffects;
+        EXPECT_EQ(Recorder().Draws().size(), 1u);
+    }
+}
+
+} // namespace
