@@ -7,6 +7,7 @@
 #include "actors/models/CAnimation.h"
 #include "actors/models/CObjectData.h"
 #include "engine/CSoundManager.h"
+#include "engine/SAFile.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxMath.h"
 #include "render/CEffectData.h"
@@ -50,6 +51,15 @@ struct DropModels
     std::unique_ptr<C3DOMesh> meshes[kDropModelCount];
     std::unique_ptr<CTexture> textures[kDropModelCount];
 };
+
+bool FileReadable(const char* path)
+{
+    SAFHANDLE file = safopen(path, "rb");
+    if (!file)
+        return false;
+    safclose(file);
+    return true;
+}
 
 DropModels& Drops()
 {
@@ -230,8 +240,12 @@ bool CItem::LoadDropModels()
         auto texture = std::make_unique<CTexture>();
         auto mesh = std::make_unique<C3DOMesh>();
         const std::string name = kNames[i];
-        if (!texture->Load(("data/item/dds/" + name + ".DDS").c_str()) ||
-            !mesh->Load(("data/item/3do/" + name + ".3DO").c_str()))
+        // Without a device (the loader run headless) no texture can be made; the files still must
+        // be there.
+        const std::string texturePath = "data/item/dds/" + name + ".DDS";
+        const bool textureRead =
+            TheRenderer.Device() ? texture->Load(texturePath.c_str()) : FileReadable(texturePath.c_str());
+        if (!textureRead || !mesh->Load(("data/item/3do/" + name + ".3DO").c_str()))
             return false;
         drops.textures[i] = std::move(texture);
         drops.meshes[i] = std::move(mesh);

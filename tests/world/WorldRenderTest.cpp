@@ -123,15 +123,16 @@ protected:
 TEST_F(WorldRenderTest, PassOrderInAFieldAndInADungeon)
 {
     world.Own(1, 100.0f, 1.0f, 100.0f);
-    const Steps field = {"pass:main", "terrain:render", "scenery",   "tint",      "arrows",     "monsters",
-                         "npcs",      "characters",     "bodies",    "own",       "character",  "weather",
-                         "sea",       "grass",          "particles", "hit texts", "sky extras", "labels"};
+    const Steps field = {"pass:main", "terrain:render", "scenery",    "tint",       "items",
+                         "arrows",    "monsters",       "npcs",       "characters", "bodies",
+                         "own",       "character",      "weather",    "sea",        "grass",
+                         "particles", "hit texts",      "sky extras", "labels"};
     EXPECT_EQ(Render(), field);
 
     world->Dungeon = 1;
-    const Steps dungeon = {"pass:main",  "dungeon",   "scenery",    "arrows",    "monsters", "npcs",
-                           "characters", "bodies",    "own",        "character", "weather",  "grass",
-                           "particles",  "hit texts", "sky extras", "labels"};
+    const Steps dungeon = {"pass:main", "dungeon",    "scenery",   "items",      "arrows",    "monsters",
+                           "npcs",      "characters", "bodies",    "own",        "character", "weather",
+                           "grass",     "particles",  "hit texts", "sky extras", "labels"};
     EXPECT_EQ(Render(), dungeon) << "no tint without a dungeon sky, no sea in a dungeon";
     world->DungeonSky = 1;
     EXPECT_EQ(Count(Render(), "tint"), 1) << "a dungeon with a sky is tinted by its daylight";

@@ -97,7 +97,8 @@ int32_t HumanoidBone(const std::string& name);
 std::array<float, 16> HumanoidBoneOffset(int32_t bone);
 
 // data/Character (action lists, animations, part lists, meshes, shadow meshes, textures),
-// data/Monster, data/Npc and data/Vehicle (model lists with their meshes, animations, textures).
+// data/Monster, data/Npc and data/Vehicle (model lists with their meshes, animations, textures),
+// and data/Item (the item model lists and drop models, WriteItemModels).
 void WriteActorModels(DataFolder& folder);
 
 } // namespace mkdata

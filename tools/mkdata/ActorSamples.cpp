@@ -6,6 +6,7 @@
 
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/ItemModelWriter.h"
 #include "tools/mkdata/ModelWriter.h"
 
 namespace mkdata
@@ -468,6 +469,7 @@ int32_t HumanoidBone(const std::string& name)
 void WriteActorModels(DataFolder& folder)
 {
     WriteCharacters(folder);
+    WriteItemModels(folder);
     // Every model number the sample monster and NPC tables use lies inside these lists. The
     // program spells the folders "Data/Monster" and "data/Monster"; names match without regard
     // to case, and one spelling per folder keeps the archive index to one folder (the game tables

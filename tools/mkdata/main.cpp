@@ -4,7 +4,6 @@
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
-#include "tools/mkdata/ItemModelWriter.h"
 #include "tools/mkdata/LoginScene.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/NpcDialogWriter.h"
@@ -43,7 +42,6 @@ const FamilyWriter kWriters[] = {
     {"terrain and water", mkdata::WriteTerrain},
     {"indoor scenes", mkdata::WriteDungeons},
     {"actor models", mkdata::WriteActorModels},
-    {"item models", mkdata::WriteItemModels},
     {"cloak lists", mkdata::WriteCloakLists},
     {"zones", mkdata::WriteZones},
     {"NPC dialog", mkdata::WriteNpcDialogData},
