@@ -625,7 +625,9 @@ class Session:
         from the first attack on, every `hit_every_ms` (1500) the own character hits it for
         `damage` (25; 0x0503 and its health 0x0608) and, while it lives, it bites back for `bite`
         (10; 0x0605); at zero HP it dies as above and is removed (0x0602) `remove_after_ms` (6000)
-        later. `others` gives the looks answered for the characters the script placed; the target
+        later. The blows take the result codes of `results` in turn, the bites those of
+        `bite_results` (both [0] by default); a critical deals twice the damage, results 2 to 4 none
+        (world_actors.dealt). `others` gives the looks answered for the characters the script placed; the target
         messages are checked by target_checks, the context menu's requests (`menu_requests`) by
         menu_checks. `monsters` and `npcs` (world_actors) appear at the
         start, walk on the move ticks and answer the monster details and target requests (0x0304,
@@ -746,7 +748,9 @@ class Session:
             elif opcode == 0x0503 and int(values.get("mob_id", 0)) in kills:
                 kill = kills.pop(int(values.get("mob_id", 0)))
                 if int(kill.get("hp", 0)) > 0:
-                    fights[int(kill["mob_id"])] = {"kill": kill, "hp": int(kill["hp"]), "next": now}
+                    fights[int(kill["mob_id"])] = {"kill": kill, "hp": int(kill["hp"]), "next": now,
+                                                   "results": world_actors.Results(kill.get("results", [0])),
+                                                   "bites": world_actors.Results(kill.get("bite_results", [0]))}
                 else:
                     counts["kills"] += 1
                     self._kill(kill, char_id)
@@ -800,8 +804,9 @@ class Session:
             if now < fight["next"]:
                 continue
             kill = fight["kill"]
-            damage = int(kill.get("damage", 25))
-            self._send_message("Attack_Mob", {"result": 0, "attacker": char_id, "target": mob_id, "hp": damage})
+            result = fight["results"].next()
+            damage = world_actors.dealt(result, int(kill.get("damage", 25)))
+            self._send_message("Attack_Mob", {"result": result, "attacker": char_id, "target": mob_id, "hp": damage})
             fight["hp"] = max(0, fight["hp"] - damage)
             walking = self.world_actors.monsters.get(mob_id) if self.world_actors else None
             if walking:  # its details answers tell the same health; a dead one walks no more
@@ -815,8 +820,9 @@ class Session:
                 self._kill(kill, char_id)
                 removals.append((now + int(kill.get("remove_after_ms", 6000)) / 1000.0, mob_id))
                 continue
-            self._send_message("Mob_Attack", {"result": 0, "attacker": mob_id, "target": char_id,
-                                              "hp": int(kill.get("bite", 10))})
+            bite = fight["bites"].next()
+            self._send_message("Mob_Attack", {"result": bite, "attacker": mob_id, "target": char_id,
+                                              "hp": world_actors.dealt(bite, int(kill.get("bite", 10)))})
             fight["next"] = now + int(kill.get("hit_every_ms", 1500)) / 1000.0
         for due, mob_id in list(removals):
             if now >= due:

@@ -476,6 +476,41 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_serve_world_fights_with_the_listed_results_in_turn(self):
+        """Criticals deal twice the damage, results 2-4 none; the archer's shots take theirs too."""
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "min_kills": 1,
+             "kills": [{"mob_id": 5, "exp": 40, "hp": 50, "damage": 20, "bite": 12, "hit_every_ms": 10,
+                        "remove_after_ms": 600000, "results": [1, 2], "bite_results": [3, 1]}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Attack_Mob", {"mob_id": 5})
+        got = [c.receive()[:2] for _ in range(9)]
+        hits = [(values["result"], values["hp"]) for opcode, values in got if opcode in (0x0503, 0x0605)]
+        # 50 - 40 - 0 - 40: the third blow, a critical again, kills.
+        self.assertEqual(hits, [(1, 40), (3, 0), (2, 0), (1, 24), (1, 40)])
+        self.assertEqual(got[-1], (0x0606, {"mob_id": 5, "killer_kind": 1, "killer_id": 77}))
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "move_every_ms": 50,
+             "monsters": [{"mob_id": 5, "x": 10.0, "z": 20.0, "max_hp": 100}],
+             "archers": [{"char_id": 40, "target": 5, "damage": 10, "results": [1, 0, 2]}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        self.assertEqual([c.receive()[0] for _ in range(2)], [0x0601, 0x0608])
+        shots = [c.receive()[1] for _ in range(4)]
+        self.assertEqual([(v["result"], v["hp"]) for v in shots], [(1, 20), (0, 10), (2, 0), (1, 20)])
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_serve_world_plays_the_basic_combat_script_a_stage_per_cue(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},

@@ -15,8 +15,31 @@ NPC keys: `npc_id`, `kind` (1), `type_id` (1), `x`, `y`, `z`, `direction` (degre
 
 Archer keys (`archers`: characters the script placed, with a ranged weapon in their looks, that shoot
 a monster): `char_id`, `target` (a monster's `mob_id`), `every` (ticks between shots, 1), `damage`
-(5), `result` (0). A shot is an Attack_Mob (0x0503) from the archer while the target is in view and
-has more HP than the damage (the archer never kills); the target's HP drops by the damage."""
+(5), `result` (0) or `results` (a list of results the shots take in turn). A shot is an Attack_Mob
+(0x0503) from the archer while the target is in view and has more HP than the damage (the archer
+never kills); the target's HP drops by what the shot's result deals (`dealt`)."""
+
+
+def dealt(result, damage):
+    """The HP a blow of `damage` takes with its result code: a critical (1) twice the damage, a normal
+    hit (0) the damage, the results shown without a hit (2, 3) and the silent one (4) nothing."""
+    return 2 * damage if result == 1 else damage if result == 0 else 0
+
+
+class Results:
+    """The result codes a series of blows takes in turn (0 when the list is empty)."""
+
+    def __init__(self, codes):
+        self.codes = [int(r) for r in codes] or [0]
+        self.count = 0
+
+    def peek(self):
+        return self.codes[self.count % len(self.codes)]
+
+    def next(self):
+        code = self.peek()
+        self.count += 1
+        return code
 
 
 class Actor:
@@ -72,7 +95,7 @@ class Archer:
         self.target = int(spec["target"])
         self.every = max(1, int(spec.get("every", 1)))
         self.damage = int(spec.get("damage", 5))
-        self.result = int(spec.get("result", 0))
+        self.results = Results(spec.get("results", [spec.get("result", 0)]))
         self.ticks = 0
 
 
@@ -174,8 +197,12 @@ class WorldActors:
     def _step_archer(self, archer):
         archer.ticks += 1
         target = self.monsters.get(archer.target)
-        if archer.ticks % archer.every or target is None or not target.present or target.hp <= archer.damage:
+        if archer.ticks % archer.every or target is None or not target.present:
             return
-        target.hp -= archer.damage
-        self.send("Attack_Mob", {"result": archer.result, "attacker": archer.char_id, "target": target.mob_id,
-                                 "hp": archer.damage})
+        result = archer.results.peek()
+        hp = dealt(result, archer.damage)
+        if target.hp <= hp:
+            return
+        archer.results.next()
+        target.hp -= hp
+        self.send("Attack_Mob", {"result": result, "attacker": archer.char_id, "target": target.mob_id, "hp": hp})
