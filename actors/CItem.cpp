@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "actors/CArrow.h"
+#include "actors/CRoundShadow.h"
 #include "actors/models/C3DOMesh.h"
 #include "actors/models/CAnimation.h"
 #include "actors/models/CObjectData.h"
@@ -485,6 +487,8 @@ void CItem::RenderEquipped(int32_t actionState, CAnimation* animation, const Gfx
         d->SetTextureStageState(1, GFX_TSS_COLORARG2, GFX_TA_TEXTURE);
         d->SetTextureStageState(1, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
         d->SetTextureStageState(1, GFX_TSS_ALPHAARG1, GFX_TA_TFACTOR);
+        // The sphere map the characters' shiny parts use, on the program's reflection coordinates.
+        d->SetTexture(1, TheRoundShadow.sphereMap.texture);
         SetShaderConstants(world);
         TheRenderer.vertexShader->SetVertexMode(2);
     }
@@ -508,6 +512,9 @@ void CItem::RenderEquipped(int32_t actionState, CAnimation* animation, const Gfx
     {
         Mesh->Animate(time);
         Mesh->Draw();
+        // The arrow on the string: the bow's world transform, drawn back with the string until it
+        // is loosed.
+        CArrow::DrawModel(time);
     }
     else if (reflectionOn && !useShader)
         DrawReflective();
@@ -517,6 +524,7 @@ void CItem::RenderEquipped(int32_t actionState, CAnimation* animation, const Gfx
     {
         TheRenderer.vertexShader->SetVertexMode(0);
         d->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
+        d->SetTexture(1, nullptr);
     }
     d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
     d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);

@@ -216,6 +216,8 @@ GfxRecordedDraw& GfxRecordingDevice::NewDraw(GfxPrimitive type, uint32_t primiti
     d.stage0 = m_state.stage[0];
     d.sampler0 = m_state.sampler[0];
     d.texture0 = m_state.texture[0];
+    d.texture1 = m_state.texture[1];
+    d.vertexShader = m_state.vertexShader;
     d.target = m_renderTarget;
     d.world = m_state.transform[GFX_TS_WORLD];
     d.view = m_state.transform[GFX_TS_VIEW];
@@ -256,6 +258,12 @@ GfxResult GfxRecordingDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t ba
         return GFX_OK;
     GfxRecordedDraw& d = NewDraw(type, primitiveCount, m_state.streamStride);
     d.vertexCount = numVertices;
+    // The vertices from minIndex on, as the buffer holds them now.
+    const uint64_t first = uint64_t(m_state.streamOffset) +
+                           (int64_t(baseVertex) + int64_t(minIndex)) * int64_t(m_state.streamStride);
+    const uint64_t bytes = uint64_t(numVertices) * m_state.streamStride;
+    if (baseVertex >= 0 && first + bytes <= m_state.stream->Size())
+        d.vertices.assign(m_state.stream->Bytes() + first, m_state.stream->Bytes() + first + bytes);
     GfxIndexBuffer* ib = m_state.indices;
     uint32_t isize = ib->Format() == GFX_FMT_INDEX32 ? 4 : 2;
     uint32_t count = GfxPrimitiveVertexCount(type, primitiveCount);

@@ -28,8 +28,10 @@ struct GfxRecordedDraw
     std::array<uint32_t, GFX_RS_COUNT> render{};
     std::array<uint32_t, GFX_TSS_COUNT> stage0{};
     std::array<uint32_t, GFX_SAMP_COUNT> sampler0{};
-    GfxTexture* texture0 = nullptr; // not owned; compare only
-    GfxSurface* target = nullptr;   // not owned; compare only
+    GfxTexture* texture0 = nullptr;    // not owned; compare only
+    GfxTexture* texture1 = nullptr;    // not owned; compare only
+    GfxShader* vertexShader = nullptr; // not owned; compare only
+    GfxSurface* target = nullptr;      // not owned; compare only
     GfxMatrix world, view, projection;
     size_t markers = 0; // SetMarker calls before the draw: the draw belongs to Markers()[markers - 1]
 

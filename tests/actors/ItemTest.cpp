@@ -1,12 +1,19 @@
 // Items on the ground and equipped item models on the recording backend, over mkdata's item
 // lists and drop models: the drop delay by pass share, the glow pulse, attachment matrices
-// against GLM, the enchant limit and the feature switches of the reflection and emitters.
+// against GLM, the enchant limit, the feature switches of the reflection and emitters, the
+// landing sounds, the program path's constants against GLM and the arrow a bow holds while it
+// shoots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "actors/CArrow.h"
 #include "actors/CItem.h"
+#include "actors/CRoundShadow.h"
 #include "actors/models/C3DOMesh.h"
 #include "actors/models/CAnimation.h"
 #include "actors/models/CObjectData.h"
@@ -18,9 +25,11 @@
 #include "render/CSeffEffect.h"
 #include "render/CSeffTable.h"
 #include "render/CTexture.h"
+#include "render/CVertexShader.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/RecordingSoundManager.h"
 #include "tests/render/RenderTestKit.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/EffectWriter.h"
@@ -258,6 +267,167 @@ TEST_F(ItemTest, FeaturesChooseTheReflectionAndTheEmitters)
         EXPECT_EQ(emitting, c.emitter) << int(c.type) << " " << c.weaponEffects;
         EXPECT_EQ(Recorder().Draws().size(), 1u);
     }
+}
+
+TEST_F(ItemTest, BowHoldsItsNockedArrowWhileShootingUntilItIsLoosed)
+{
+    ASSERT_TRUE(CArrow::LoadModel());
+    CAnimation pose = Skeleton(10);
+    const GfxMatrix local = MatrixTranslation(1.0f, 0.0f, 0.0f);
+    CItem bow(13, 0, 1, 0);
+    GfxMatrix held(0.0f);
+    ASSERT_TRUE(bow.GetBoneMatrix(held, &pose, local, 3));
+    // mkdata's arrow lies from z -0.4 to 0.4 and is drawn back 0.2 over its 30 key frames.
+    const struct
+    {
+        int32_t actionState;
+        float time;
+        bool arrow;
+        float back; // the arrow's back end
+    } cases[] = {{2, 0.0f, true, -0.4f},  {2, 15.0f, true, -0.5f}, {2, 30.0f, true, -0.6f},
+                 {2, 30.5f, false, 0.0f}, {0, 15.0f, false, 0.0f}, {1, 0.0f, false, 0.0f}};
+    for (const auto& c : cases)
+    {
+        Recorder().ClearRecording();
+        bow.RenderEquipped(c.actionState, &pose, local, c.time, 3, 1);
+        const auto& draws = Recorder().Draws();
+        ASSERT_EQ(draws.size(), c.arrow ? 2u : 1u) << c.actionState << " at " << c.time;
+        if (!c.arrow)
+            continue;
+        const GfxRecordedDraw& arrow = draws[1];
+        EXPECT_EQ(arrow.world, held) << "on the bow's transform";
+        EXPECT_EQ(arrow.primitiveCount, 12u);
+        EXPECT_NE(arrow.texture0, draws[0].texture0);
+        float back = 1.0f;
+        for (uint32_t v = 0; v < arrow.vertexCount; ++v)
+            back = std::min(back, arrow.VertexFloat(v, 8));
+        EXPECT_NEAR(back, c.back, 1e-5f) << c.time;
+    }
+    CArrow::ReleaseModel();
+}
+
+TEST_F(ItemTest, LandingSoundPlaysOnceOnTheFrameTheDelayRunsOut)
+{
+    testkit::RecordingSoundManager sounds;
+    FrameElapsed = 0.375f;
+    const char* const kGold = "ui_moneydrop1.wav";
+    const char* const kHeavy = "ui_itemdrop2.wav";
+    const char* const kPlain = "ui_itemdrop1.wav";
+    const struct
+    {
+        uint8_t type;
+        float delay;
+        const char* sound; // null: never
+    } cases[] = {
+        {26, 1.0f, kGold},  {22, 1.0f, kHeavy},  {25, 1.0f, kHeavy},  {27, 1.0f, kHeavy},
+        {30, 1.0f, kHeavy}, {37, 1.0f, kHeavy},  {41, 1.0f, kHeavy},  {44, 1.0f, kHeavy},
+        {78, 1.0f, kHeavy}, {80, 1.0f, kHeavy},  {96, 1.0f, kHeavy},  {97, 1.0f, kHeavy},
+        {99, 1.0f, kHeavy}, {103, 1.0f, kHeavy}, {1, 1.0f, kPlain},   {21, 1.0f, kPlain},
+        {31, 1.0f, kPlain}, {36, 1.0f, kPlain},  {42, 1.0f, kPlain},  {43, 1.0f, kPlain},
+        {45, 1.0f, kPlain}, {77, 1.0f, kPlain},  {81, 1.0f, kPlain},  {95, 1.0f, kPlain},
+        {98, 1.0f, kPlain}, {104, 1.0f, kPlain}, {26, 0.0f, nullptr}, {22, 0.0f, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        CItem drop;
+        drop.ItemType = c.type;
+        drop.DropDelay = c.delay;
+        drop.Position[0] = 3.0f, drop.Position[1] = 4.0f, drop.Position[2] = 5.0f;
+        sounds.played.clear();
+        int playedOn = 0;
+        for (int frame = 1; frame <= 6; ++frame)
+        {
+            drop.RenderDrop(1.0f);
+            if (!sounds.played.empty() && !playedOn)
+                playedOn = frame;
+        }
+        if (!c.sound)
+        {
+            EXPECT_TRUE(sounds.played.empty()) << int(c.type) << " dropped without delay";
+            continue;
+        }
+        ASSERT_EQ(sounds.played.size(), 1u) << int(c.type);
+        EXPECT_EQ(playedOn, 3) << int(c.type) << ": 1.0 s runs out on the third frame of 0.375 s";
+        EXPECT_EQ(sounds.played[0].key, c.sound) << int(c.type);
+        EXPECT_EQ(sounds.played[0].position.x, 3.0f);
+        EXPECT_EQ(sounds.played[0].position.z, 5.0f);
+        EXPECT_EQ(sounds.played[0].range, 10.0f);
+    }
+}
+
+// The program path of a solid item: the rigid program, the stage that adds the sphere map, and
+// the constants the program reads, against GLM.
+TEST_F(ItemTest, ProgramPathSetsTheRigidProgramAndItsConstants)
+{
+    ASSERT_TRUE(TheRenderer.VertexShaderAvailable());
+    ASSERT_TRUE(TheRoundShadow.sphereMap.Load("Data/Item/DDS/reflection.dds"));
+    struct ShaderSwitch
+    {
+        ShaderSwitch() { CItem::DrawWithShaders = true; }
+        ~ShaderSwitch() { CItem::DrawWithShaders = false; }
+    } programs;
+    GfxDevice& d = *TheRenderer.Device();
+    const glm::mat4 view =
+        glm::lookAtLH(glm::vec3(4.0f, 3.0f, -6.0f), glm::vec3(1.0f, 1.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 projection = glm::perspectiveLH_ZO(0.8f, 1.25f, 0.5f, 200.0f);
+    d.SetTransform(GFX_TS_VIEW, view);
+    d.SetTransform(GFX_TS_PROJECTION, projection);
+    TheRenderer.eye = GfxVector3(4.0f, 3.0f, -6.0f);
+    TheRenderer.lightDirection = GfxVector3(0.3f, -1.0f, 0.2f);
+    CAnimation pose = Skeleton(10);
+    const GfxMatrix local = MatrixMultiply(MatrixRotationY(0.7f), MatrixTranslation(5.0f, 1.0f, -2.0f));
+
+    for (int32_t entry : {0, 7}) // solid, and alpha-tested (fixed function)
+    {
+        CItem sword(1, entry, 1, 0);
+        Recorder().ClearRecording();
+        sword.RenderEquipped(0, &pose, local, 0.0f, 4, 1);
+        ASSERT_EQ(Recorder().Draws().size(), 1u);
+        const GfxRecordedDraw& draw = Recorder().Draws()[0];
+        if (entry == 7)
+        {
+            EXPECT_EQ(draw.vertexShader, nullptr);
+            EXPECT_EQ(draw.render[GFX_RS_ALPHATESTENABLE], 1u);
+            continue;
+        }
+        EXPECT_EQ(draw.vertexShader, TheRenderer.vertexShader->rigidShader.Get());
+        EXPECT_EQ(draw.texture1, TheRoundShadow.sphereMap.texture);
+        EXPECT_EQ(draw.render[GFX_RS_ALPHABLENDENABLE], 0u);
+        EXPECT_EQ(draw.render[GFX_RS_ALPHATESTENABLE], 0u);
+        EXPECT_EQ(draw.stage0[GFX_TSS_COLOROP], uint32_t(GFX_TOP_MODULATE));
+        EXPECT_EQ(draw.stage0[GFX_TSS_COLORARG2], uint32_t(GFX_TA_DIFFUSE));
+        // Afterwards the program is off and stage 1 empty again.
+        EXPECT_EQ(d.State().vertexShader, nullptr);
+        EXPECT_EQ(d.GetTexture(1), nullptr);
+
+        // Direct3D's row-vector product A x B is GLM's B * A on the same sixteen floats.
+        const glm::mat4 world = draw.world;
+        GfxMatrix attached(0.0f);
+        ASSERT_TRUE(sword.GetBoneMatrix(attached, &pose, local, 4));
+        EXPECT_EQ(world, attached);
+        const glm::mat4 inverse = glm::inverse(world);
+        const glm::mat4 wvp = projection * view * world;
+        const glm::vec3 at(world[3]);
+        const glm::vec3 light = glm::normalize(glm::mat3(inverse) * TheRenderer.lightDirection);
+        const glm::vec3 eye = glm::mat3(inverse) * (TheRenderer.eye - at);
+        std::vector<std::pair<int, glm::vec4>> want;
+        for (int i = 0; i < 4; ++i)
+            want.push_back({1 + i, glm::row(wvp, i)});
+        want.push_back({5, glm::vec4(light, 0.0f)});
+        want.push_back({6, glm::vec4(eye, 0.0f)});
+        for (int i = 0; i < 4; ++i)
+            want.push_back({85 + i, inverse[i]});
+        for (int i = 0; i < 3; ++i)
+            want.push_back({20 + i, glm::row(world, i)});
+        want.push_back({89, glm::inverse(view)[0]});
+        const auto& constants = d.State().vsConstants;
+        for (const auto& [reg, value] : want)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(constants[size_t(reg)][k], value[k], 1e-4f) << "c" << reg << "[" << k << "]";
+        EXPECT_NEAR(sword.Position[0], at.x, 1e-5f) << "the attachment's world position";
+        EXPECT_NEAR(sword.Position[2], at.z, 1e-5f);
+    }
+    TheRoundShadow.sphereMap.SetPath("", "");
 }
 
 } // namespace
