@@ -88,7 +88,8 @@ void LoseVitals(CCharacter& target, uint32_t hp, uint32_t sp, uint32_t mp, uint3
         uint32_t damage;
         uint8_t colourClass;
     };
-    const Pool pools[] = {{target.Hp, hp, 0}, {target.Sp, sp, 1}, {target.Mp, mp, 2}};
+    // The number types of the hit results: 1 the first further pool (MP), 2 the second (SP).
+    const Pool pools[] = {{target.Hp, hp, 0}, {target.Sp, sp, 2}, {target.Mp, mp, 1}};
     for (const Pool& p : pools)
     {
         if (p.damage == 0)

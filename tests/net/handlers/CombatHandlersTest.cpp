@@ -314,7 +314,7 @@ TEST_F(CombatHandlers, AnAttackerOutOfViewHurtsAtOnce)
     std::vector<std::pair<int, int>> numbers;
     for (world->HitTexts.First(); !world->HitTexts.AtEnd(); world->HitTexts.Next())
         numbers.push_back({world->HitTexts.Current()->Value, world->HitTexts.Current()->ColourClass});
-    EXPECT_EQ(numbers, (std::vector<std::pair<int, int>>{{30, 0}, {7, 1}}));
+    EXPECT_EQ(numbers, (std::vector<std::pair<int, int>>{{30, 0}, {7, 2}})) << "SP damage is number type 2";
 
     // A monster out of view hurts the player; an absent attacker on a monster does nothing.
     Send("[" + Attack("Mob_Attack", 0, 301, 7, 12, 3, 4) + "," + Attack("Attack_Mob", 0, 999, 300) + "]");
