@@ -294,7 +294,7 @@ int32_t GameLoop()
         SendConn_KeepAlive();
     }
     UpdateTimedNotice(now);
-    TheWorldMgr->UpdateSky();
+    TheWorldMgr->Sky.UpdateTransition();
     WheelConsumed = 0;
 
     int32_t result = 1;

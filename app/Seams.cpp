@@ -25,6 +25,7 @@
 #include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/HudWindows.h"
+#include "ui/hud/standins/CAttackAlert.h"
 #include "ui/services/ServiceRequests.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
@@ -121,6 +122,12 @@ public:
         CInterfaceMgr* mgr = holder ? holder->InterfaceMgr.get() : nullptr;
         if (mgr && mgr->statusInfoBar)
             mgr->statusInfoBar->Reset();
+    }
+    void SetAttackAlertVisible(bool visible) override
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        if (auto* alert = mgr ? dynamic_cast<CAttackAlert*>(mgr->attackAlert.get()) : nullptr)
+            alert->SetVisible(visible);
     }
     // The timed notice image is shown by the notice window, not built yet: nothing is shown.
     static constexpr int32_t kLevelUpTutorial = 4;

@@ -3,85 +3,101 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/gfx/GfxDevice.h"
 #include "render/CTexture.h"
+#include "world/CLensflare.h"
+#include "world/CWeatherSystem.h"
 
-// Snow and rain of the sky: an owned weather object (none is ever made, so it stays null) and the
-// active flag the weather message sets.
-class CWeatherObject
+class C3DOMesh;
+
+// The dome mesh every sky draws.
+extern C3DOMesh SkyDome;
+
+// One corner of a cloud quad.
+struct CLOUD_VERTEX
 {
-public:
-    virtual ~CWeatherObject() = default;
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(CLOUD_VERTEX) == 24);
+
+// The light of a time of day: L the brightness, G and B the green-ish and blue levels of the
+// light colour.
+struct SkyLevels
+{
+    float L, G, B;
 };
 
-class CSnow
-{
-public:
-    virtual ~CSnow() = default;
-    std::unique_ptr<CWeatherObject> Object;
-    int32_t Active = 0;
-};
-
-class CRain
-{
-public:
-    virtual ~CRain() = default;
-    std::unique_ptr<CWeatherObject> Object;
-    int32_t Active = 0;
-};
-
-// The sun's lens flare: only its fade switch for now.
-class CLensflare
-{
-public:
-    void UpdateFade(int32_t on) { FadeOn = on; }
-    int32_t FadeOn = 0;
-};
-
-// Sky dome, clouds, snow, rain and lens flare. This holds what the zone loader and the weather
-// message set: the six textures (loaded and released), the weather flags and the two colours.
-// The day stays bright with the sun down, and nothing is drawn yet.
+// Sky dome and two scrolling cloud layers behind the world, the light and fog colours of the time
+// of day, snow and rain around the camera with the overcast dome and grey fog they bring, and the
+// sun's lens flare. One lives in the world manager; the character screens draw its dome and
+// clouds too.
 class CSky
 {
 public:
-    static constexpr int32_t TextureCount = 6;
     static constexpr const char* Folder = "data/sky";
+    static constexpr int32_t CloudLayers = 2;
+    static constexpr uint32_t CloudAlpha = 80;
 
     CSky();
-    ~CSky();
+    virtual ~CSky();
     CSky(const CSky&) = delete;
     CSky& operator=(const CSky&) = delete;
 
-    // Loads the sky's own texture (textures 0).
-    bool Create(const char* file);
-    // The sky and the two cloud layers from the sky folder (textures 1..3); a name that is empty
-    // or not a plain file name loads nothing.
+    // Cloud quads, the dome mesh, the flare's textures and both weather systems; false on any
+    // failure.
+    bool Create();
+    // The dome and cloud textures from the sky folder; a name that is empty or not a plain file
+    // name loads nothing. False at the first failure.
     bool LoadTexture(const char* sky, const char* cloud1, const char* cloud2);
-    // Releases the textures (sixth, fifth, third, fourth, second, first), then the snow and the
-    // rain objects.
     void ReleaseResources();
-    // Both colour quadruples become (r, g, b, 255).
-    void SetColour(uint8_t r, uint8_t g, uint8_t b);
+    // The loader's fog colour: where the fog returns once the weather clears.
+    void SetFogTarget(uint8_t r, uint8_t g, uint8_t b);
 
-    void Draw() {}
-    // Moves the cloud layers for a viewpoint (the pre-game scenes pass a fixed one).
-    void UpdateClouds(const float* position) { (void)position; }
-    void Render() {}
-    void UpdateTimeOfDay(const float* position) { (void)position; }
-    bool IsTextureLoaded(int32_t index) const;
+    // Light, fog and clouds of the frame for a camera at `position` (world update).
+    void UpdateTimeOfDay(const float* position);
+    // Moves the cloud layers (the character screens pass a fixed point).
+    void UpdateClouds(const float* position);
+    // The slow transition counter (game loop).
+    void UpdateTransition();
+    // Dome and clouds, first thing of a frame.
+    void Draw();
+    // Rain, snow and the flare, after the world.
+    void Render();
+
+    // Light levels for `seconds` into a four-hour block; the night's with the day-night switch off.
+    static SkyLevels TimeOfDayLevels(uint16_t seconds, bool dayNight);
+    // Whether a time of day lies in the day (2000..12600).
+    static bool IsDayTime(uint16_t seconds) { return seconds >= 2000 && seconds <= 12600; }
     // The weather flag the world render reads: the rain's.
     int32_t WeatherFlag() const { return Rain.Active; }
+    bool WeatherActive() const { return Snow.Active || Rain.Active; }
 
-    int32_t First = 1;
-    std::unique_ptr<CTexture> Textures[TextureCount];
+    int32_t IsDay = 1;
+    GfxRef<GfxVertexBuffer> CloudBuffer1, CloudBuffer2;
+    CLOUD_VERTEX CloudVertices[CloudLayers][4] = {};
+    std::unique_ptr<CTexture> SkyTexture;
+    std::unique_ptr<CTexture> WeatherSkyTexture;
+    std::unique_ptr<CTexture> CloudTexture1, CloudTexture2;
     CSnow Snow;
     CRain Rain;
     CLensflare Lensflare;
-    uint8_t Colour1[4] = {0, 0, 0, 0};
-    uint8_t Colour2[4] = {0, 0, 0, 0};
-    int32_t SunUp = 0;     // the sun stays down
-    float Daylight = 1.0f; // and the day bright
-    uint32_t Ambient = 0xFFFFFFFF;
-    float FogStart = 0.0f;
-    int32_t Mode = 3;
-    float ViewRange = 0.0f;
+    float CameraPosition[3] = {0.0f, 0.0f, 0.0f};
+    float Brightness = 1.0f;
+    uint32_t LightColour = 0xFFFFFFFF;
+    uint32_t TransitionCounter = 0;
+    int32_t TransitionState = 3;
+    float WeatherBlend = 0.0f;
+    float FogDistance = 0.0f;
+    float FogTarget[3] = {0.0f, 0.0f, 0.0f};
+    float FogCurrent[3] = {0.0f, 0.0f, 0.0f};
+
+private:
+    void BuildCloudLayer(int32_t layer);
+    void UploadCloudLayer(int32_t layer);
+    void ApplyLight(const SkyLevels& levels, bool underWater, uint16_t seconds);
+    void UpdateWeather(float dt);
+    void DrawDome();
+    void DrawClouds(GfxDevice& d);
 };

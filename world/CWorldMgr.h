@@ -185,7 +185,6 @@ public:
     // (WorldHeight.cpp).
     float GetHeight(float x, float z);
     float GetHeightAt(float x, float y, float z);
-    void UpdateSky() {}
     // Leaves the player's action mode and auto-run (the server stopped the character).
     void ClearPlayerActionMode();
     int32_t ActionModeClears = 0;

@@ -139,8 +139,8 @@ void CCamera::UpdateSunVisibility()
 {
     CWorldMgr& world = *TheWorldMgr;
     const float upward = Dot(TheRenderer.up, Normalized(TheRenderer.eye - TheRenderer.target));
-    if (upward >= kUpwardView || !world.Sky.SunUp)
-        world.Sky.SunUp = 0;
+    if (upward >= kUpwardView || !world.Sky.IsDay)
+        world.Sky.IsDay = 0;
     else
     {
         const Segment toSun{eye, kSunPoint};
@@ -149,9 +149,9 @@ void CCamera::UpdateSunVisibility()
         const Ray ray{eye, kSunPoint - eye};
         if (world.EntityTrees[CWorldMgr::BuildingTree].RayPick(toSun, distance, hit, 0.0f) ||
             world.Terrain.RayPick(&ray, &hit))
-            world.Sky.SunUp = 0;
+            world.Sky.IsDay = 0;
     }
-    world.Sky.Lensflare.UpdateFade(world.Sky.SunUp != 0 && world.LensFlareAllowed == 1 ? 1 : 0);
+    world.Sky.Lensflare.UpdateFade(world.Sky.IsDay != 0 && world.LensFlareAllowed == 1 ? 1 : 0);
 }
 
 void CWorldMgr::SetCameraBehindPlayer(bool copyToCamera)

@@ -18,7 +18,7 @@ constexpr float kLeastStep = 1e-6f;
 constexpr float kSightLift = 0.5f;
 constexpr int32_t kTerrainBlocksMessage = 457;
 constexpr int32_t kObjectBlocksMessage = 458;
-constexpr int32_t kRefusalType = 17;
+constexpr int32_t kCollisionRefusalType = 17;
 constexpr float kRefusalSoundRange = 1000.0f;
 
 Vec3 Scaled(const Vec3& v, const Vec3& by)
@@ -36,7 +36,7 @@ void RefuseSight(int32_t message)
     if (!ThePlayerData)
         return;
     if (ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(message), kRefusalType);
+        ThePlayerData->Hooks.PrintMessage(GetMsg(message), kCollisionRefusalType);
     if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_error001.wav", kRefusalSoundRange);
 }

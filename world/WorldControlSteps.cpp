@@ -25,7 +25,7 @@ constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 constexpr uint32_t kAttackingState = 2, kJumpingState = 3, kDeadState = 4;
 constexpr uint32_t kAttackPeriodMs = 250;
 constexpr int32_t kAttackTargetKind = 2, kMonsterTargetKind = 3;
-constexpr int32_t kZoneAttackMessage = 316, kZoneSkillMessage = 216, kRefusalType = 17;
+constexpr int32_t kZoneAttackMessage = 316, kZoneSkillMessage = 216, kControlRefusalType = 17;
 constexpr int32_t kFeatureFriendAttack = 26, kFeatureAnnounce = 64;
 constexpr float kPickUpReach = 1.0f;
 constexpr float kNpcNear = 3.0f, kNpcTalkReach = 2.0f, kNpcWalkSpeed = 2.0f;
@@ -40,7 +40,7 @@ constexpr int32_t kMovementForward = 1, kMovementNpcApproach = 5;
 void ShowZoneRefusal(int32_t id)
 {
     if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(id), kRefusalType);
+        ThePlayerData->Hooks.PrintMessage(GetMsg(id), kControlRefusalType);
 }
 
 // The per-frame walk of one target action.

@@ -86,7 +86,7 @@ void CWorldMgr::InitWeatherEffects()
 
 bool CWorldMgr::InitEnvironment()
 {
-    Sky.Create("data/sky.dds");
+    Sky.Create();
     Wind.SetDirection(0.0f, 0.0f, 0.0f);
     Wind.SetStrength(1.0f);
 

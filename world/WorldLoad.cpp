@@ -322,7 +322,7 @@ void CWorldMgr::LoadSkyPart(SFile& in, bool field, uint16_t mapId)
     in.Read(colours, sizeof(colours));
     TheRenderer.worldFogColour = 0xFF000000;
     if (FeatureDefined(37))
-        Sky.SetColour(ColourByte(colours[2][0]), ColourByte(colours[2][1]), ColourByte(colours[2][2]));
+        Sky.SetFogTarget(ColourByte(colours[2][0]), ColourByte(colours[2][1]), ColourByte(colours[2][2]));
     int32_t ignored[2] = {};
     in.Read(ignored, sizeof(ignored));
 }

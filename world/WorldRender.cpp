@@ -26,6 +26,7 @@
 #include "shell/ScreenState.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
+#include "world/WorldWeather.h"
 
 IWorldWater* WorldWater = nullptr;
 IWorldOverlay* WorldOverlay = nullptr;
@@ -175,15 +176,15 @@ bool HasDungeonSky(const CWorldMgr& w)
 }
 float SkyDaylight(const CWorldMgr& w)
 {
-    return w.Sky.Daylight;
+    return w.Sky.Brightness;
 }
 GfxColour SkyAmbient(const CWorldMgr& w)
 {
-    return w.Sky.Ambient;
+    return w.Sky.LightColour;
 }
 float SkyFogStart(const CWorldMgr& w)
 {
-    return w.Sky.FogStart;
+    return w.Sky.FogDistance;
 }
 
 // The far plane: the level's distance also inside a dungeon, the login scene's 10000 with
@@ -608,6 +609,7 @@ void RenderActors(CWorldMgr& w)
     TheRenderer.billboardScale = GfxMatrix(1.0f);
     TheRenderer.SetWorldIdentity();
     Trace("weather");
+    RenderWeather(w);
 }
 
 void RenderWater(CWorldMgr& w)

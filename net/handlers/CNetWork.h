@@ -93,6 +93,8 @@ public:
     // A quest started: the quest sheet, when it exists, forgets its selected row. Nothing until
     // the quest windows exist.
     virtual void ResetQuestSheetSelection() {}
+    // Shows or hides the invasion alert window.
+    virtual void SetAttackAlertVisible(bool visible) { (void)visible; }
 };
 extern INetWorkInterface* NetWorkInterface;
 
@@ -275,6 +277,13 @@ public:
     void OnChat_Text(const char* name, const char* text) override;
     void OnSlot204(uint32_t value, const char* guildName) override;
     void OnSlot205(uint32_t value, const char* guildName) override;
+    // Invasion alerts, the game clock and the weather (CNetWorkWeather.cpp).
+    void OnAttackAlert_List(uint32_t count, const uint8_t* records) override;
+    void OnAttackAlert_Set(uint32_t key, uint32_t state) override;
+    void OnAttackAlert_2103(uint32_t mobType, uint32_t kind, uint32_t faction) override;
+    void OnAttackAlert_2104(uint32_t id, uint32_t unused, uint32_t state) override;
+    void OnWorld_GameTime(uint32_t seconds) override;
+    void OnWorld_Weather(uint32_t unused, uint32_t kind, uint32_t count) override;
     void PacketError(PacketReader* reader) override;
     void OnUnhandledPacket(uint16_t opcode, PacketReader& reader) override;
 

@@ -7,14 +7,17 @@
 // sample game tables (skills, items, NPC skills, kill ranks, NPCs and quests) and a small world holding the
 // own character (id 1), two other characters (2 and 3, the second in the party), a body (4), a monster (5),
 // an NPC (6) and a ground item (7), so that the handlers that look up skills, items and characters by id get
-// past their look-ups. Both are made anew for every input.
+// past their look-ups. The world's six weather effects and the seventh exist, each with one emitter, so that
+// the weather message reaches them. Both are made anew for every input.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "actors/CNpc.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
+#include "render/CSeffEffect.h"
 #include "tests/fuzz/FrameDelivery.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/SmallWorld.h"
@@ -79,6 +82,13 @@ void Populate(testkit::SmallWorld& world)
     npc->NpcType = 3;
     npc->NpcId = 1;
     world.Item(7, 11.0f, 0.9f, 11.0f);
+    for (auto& effect : world->WeatherEffects)
+    {
+        effect = std::make_unique<CSeffEffect>();
+        effect->AddDefaultEmitter();
+    }
+    world->WeatherOverlay = std::make_unique<CSeffEffect>();
+    world->WeatherOverlay->AddDefaultEmitter();
 }
 
 } // namespace

@@ -22,6 +22,7 @@ import codec
 import combat_script
 import messages
 import menu_checks
+import sky_script
 import target_checks
 import world_actors
 
@@ -116,6 +117,8 @@ def _check_step(step):
                 raise ScriptError("%s: %s" % (key, e))
     elif step["do"] == "serve_world" and "combat" in step and step["combat"] not in combat_script.SCRIPTS:
         raise ScriptError("no combat script %r" % (step["combat"],))
+    elif step["do"] == "serve_world" and "timeline" in step and step["timeline"] not in sky_script.TIMELINES:
+        raise ScriptError("no timeline %r" % (step["timeline"],))
     elif step["do"] == "expect" and key is not None:
         if messages.find(messages.CLIENT, key) is None and not _is_opcode(key):
             raise ScriptError("no client message %r" % (key,))
@@ -686,10 +689,12 @@ class Session:
             looks.update(combat.looks())
         fights = {}
         removals = []
+        timeline = sky_script.Timeline(step, self._send_message, time.monotonic())
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
                 return
+            timeline.tick(now)
             if deadline is not None and now >= deadline:
                 if until_opcode is not None:
                     raise ScriptError("no %s within %d ms" % (until, timeout))

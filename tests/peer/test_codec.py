@@ -9,6 +9,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import codec  # noqa: E402
 import messages  # noqa: E402
+import sky_script  # noqa: E402
 
 
 def size_of(fields):
@@ -153,6 +154,28 @@ class EncodingTest(unittest.TestCase):
         names = [m.name for m in messages.CLIENT.values()]
         dupes = {n for n in names if names.count(n) > 1}
         self.assertLessEqual(dupes, shared)
+
+
+class TimelineTest(unittest.TestCase):
+    def test_every_timeline_message_encodes(self):
+        for name, entries in sky_script.TIMELINES.items():
+            for at, msg, fields in entries:
+                message = messages.find(messages.SERVER, msg)
+                self.assertIsNotNone(message, msg)
+                codec.encode_body(message, fields, {"address": "127.0.0.1"})
+
+    def test_a_timeline_sends_when_its_times_come_and_repeats(self):
+        sent = []
+        line = sky_script.Timeline({"timeline": "short_day", "timeline_repeat": True},
+                                   lambda m, f: sent.append((m, f)), 100.0)
+        line.tick(100.0)
+        self.assertEqual(sent, [("World_GameTime", {"seconds": 600})])
+        line.tick(100.0 + 12.0)
+        self.assertEqual(len(sent), 6)
+        self.assertEqual(sent[-1], ("World_Weather", {"unused": 0, "kind": 1, "count": 1}))
+        line.tick(100.0 + 42.0)
+        line.tick(100.0 + 45.0)  # the next round begins
+        self.assertEqual(len(sent), len(sky_script.SHORT_DAY) + 1)
 
 
 if __name__ == "__main__":

@@ -185,12 +185,13 @@ TEST_F(GameCameraTest, TheSunShowsOnlyWhenLookingUpAtIt)
             buildings.Build(&wall);
         TheRenderer.eye = GameCamera.eye;
         TheRenderer.target = c.lookAt;
-        world->Sky.SunUp = c.sunUp;
+        world->Sky.IsDay = c.sunUp;
         world->LensFlareAllowed = c.allowed;
-        world->Sky.Lensflare.FadeOn = -1;
+        world->Sky.Lensflare.Fade = 0.5f;
         GameCamera.SetEyeTarget(GameCamera.eye, GameCamera.target);
         GameCamera.Update();
-        EXPECT_EQ(world->Sky.Lensflare.FadeOn, c.flare);
+        // The flare fades in while the sun is seen and out otherwise.
+        EXPECT_EQ(world->Sky.Lensflare.Fade > 0.5f, c.flare == 1);
         buildings.Free();
     }
 }

@@ -382,7 +382,7 @@ TEST_F(WorldRenderTest, UnderwaterTintAndCharacterLight)
     };
     for (const Case& k : {Case{1.0f, 0u, 0}, Case{0.9944f, 1u, 1}, Case{0.5f, 89u, 1}, Case{0.0f, 179u, 1}})
     {
-        world->Sky.Daylight = k.daylight;
+        world->Sky.Brightness = k.daylight;
         Recorder().ClearRecording();
         const Steps steps = Render();
         EXPECT_EQ(Count(steps, "tint"), 1);

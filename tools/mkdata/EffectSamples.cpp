@@ -20,7 +20,7 @@ namespace
 // login screen, the fixed world-entry rows and the reduced set of the smallest memory class.
 // clang-format off
 const char* const kListNames[] = {
-    "item_L.EFT", "item_F.EFT", "item_E.EFT", "item_W.EFT", "Weather.EFT", "Attack.EFT", "Attack01.EFT",
+    "item_L.EFT", "item_F.EFT", "item_E.EFT", "item_W.EFT", "Attack.EFT", "Attack01.EFT",
     "LevelUp.EFT", "Start.EFT", "Portal.EFT", "up.EFT", "bless.EFT",
     "IN_mc_yellow.EFT", "IN_sb_deathly.EFT", "IN_sd_wind.EFT", "DA_self_fire.EFT", "CA_magic.EFT",
     "CA_fire.EFT", "CA_ice.EFT", "CA_piercing.EFT", "DA_area_fire.EFT", "DA_area_rock.EFT",
@@ -108,6 +108,38 @@ EftList SampleList()
 
     list.definitions = {burst, smoke, ring, emitterModel, modelParticles};
     list.sequences = {{"all", {{0, 0.0f}, {1, 0.2f}, {2, 0.5f}}}, {"model", {{3, 0.0f}, {4, 0.3f}}}};
+    return list;
+}
+
+// The weather list (row 7): snow (definition 0) drifting down and rain (definition 2) streaking
+// down around the camera; the sky makes both and lets them emit while its weather is on.
+EftList WeatherList()
+{
+    EftList list;
+    list.textures = {"snow2008_1.bmp", "rain.tga"};
+    EftDefinition snow;
+    snow.name = "snow";
+    snow.emitRateMin = snow.emitRateMax = 120;
+    snow.lifeMin = snow.lifeMax = 3;
+    snow.spawnBox = {12, 0, 12};
+    snow.velocityMin = {-0.5f, -3.5f, -0.5f};
+    snow.velocityMax = {0.5f, -2.5f, 0.5f};
+    snow.sizeKeys = {{0.15f, 0.25f, 0}};
+    snow.frames = {0};
+    EftDefinition unused;
+    unused.name = "unused";
+    unused.frames = {0};
+    EftDefinition rain;
+    rain.name = "rain";
+    rain.emitRateMin = rain.emitRateMax = 400;
+    rain.lifeMin = rain.lifeMax = 0.6f;
+    rain.velocityMin = {0, -16, 0};
+    rain.velocityMax = {0, -14, 0};
+    rain.colourKeys = {{0.7f, 0.75f, 0.85f, 0.6f, 0}};
+    rain.sizeKeys = {{0.05f, 0.08f, 0}};
+    rain.frames = {1};
+    list.definitions = {snow, unused, rain};
+    list.sequences = {{"snow", {{0, 0.0f}}}, {"rain", {{2, 0.0f}}}};
     return list;
 }
 
@@ -407,6 +439,7 @@ void WriteEffects(DataFolder& folder)
     std::string list = EncodeEffectList(SampleList());
     for (const char* name : kListNames)
         folder.AddMember(std::string("data/Effect/") + name, list);
+    folder.AddMember("data/Effect/Weather.EFT", EncodeEffectList(WeatherList()));
     folder.AddMember("data/Effect/Point.EFT", EncodeEffectList(PointList()));
     folder.AddMember("data/Effect/Quest.EFT", EncodeEffectList(QuestList()));
     folder.AddMember("data/Effect/DA_area_meteor.EFT",

@@ -264,9 +264,9 @@ std::string EncodeTga32(const Image& image)
 
 // The pixels are 0xAARRGGBB words, which on a little-endian machine are the B, G, R, A bytes the
 // JPEG writer takes.
-std::string EncodeFlatJpeg(uint32_t w, uint32_t h, uint32_t colour)
+std::string EncodeJpeg(const Image& image)
 {
-    const Image image = SolidImage(w, h, colour);
+    const uint32_t w = image.width, h = image.height;
     std::vector<uint8_t> bgra;
     bgra.reserve(image.argb.size() * 4);
     for (uint32_t argb : image.argb)
@@ -277,6 +277,11 @@ std::string EncodeFlatJpeg(uint32_t w, uint32_t h, uint32_t colour)
     if (!WriteJpegToMemory(bgra.data(), w, h, w * 4, 95, out, &error))
         throw std::runtime_error("JPEG: " + error);
     return std::string(out.begin(), out.end());
+}
+
+std::string EncodeFlatJpeg(uint32_t w, uint32_t h, uint32_t colour)
+{
+    return EncodeJpeg(SolidImage(w, h, colour));
 }
 
 } // namespace mkdata

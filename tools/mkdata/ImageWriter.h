@@ -43,7 +43,9 @@ std::string EncodeBmp24(const Image& image);
 std::string EncodeTga32(const Image& image);
 // A TGA of one flat colour.
 std::string EncodeFlatTga(uint32_t width, uint32_t height, uint32_t argb);
-// A JPEG (quality 95) of one flat colour; throws std::runtime_error when the encoder fails.
+// A JPEG (quality 95) of the image (alpha dropped), or of one flat colour; throws
+// std::runtime_error when the encoder fails.
+std::string EncodeJpeg(const Image& image);
 std::string EncodeFlatJpeg(uint32_t width, uint32_t height, uint32_t argb);
 
 // One 4 x 4 block of DXT1 (8 bytes) for 16 pixels in rows; the endpoints are the block's

@@ -59,10 +59,11 @@ std::vector<std::string> CombatSoundNames()
 }
 
 // The music and ambience of data/sound/music: the title, the loading screen, the selection, the
-// sample field's town and light ambience, and the three battle pieces one of which is drawn.
+// sample field's town and light ambience, the three battle pieces one of which is drawn, and the
+// rain's loop.
 const char* const kMusic[] = {
-    "bgm_title.wav", "BGM_load0001.wav", "BGM_select01.wav", "BGM_town05.wav",
-    "amb_light.wav", "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav",
+    "bgm_title.wav",    "BGM_load0001.wav", "BGM_select01.wav", "BGM_town05.wav", "amb_light.wav",
+    "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav", "Rain.wav",
 };
 
 } // namespace

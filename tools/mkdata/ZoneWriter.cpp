@@ -353,10 +353,7 @@ void WriteZones(DataFolder& folder)
     ServerRegion meadow{Box3(60, 0, 140, 90, 10, 170), {1, 2}};
     folder.AddMember("data/world/1.svmap", EncodeServerMap(16, {meadow}));
 
-    folder.AddMember("data/sky/sky.bmp", EncodeBmp24(CheckerImage(64, 64, 32, 0xFF6090D0, 0xFF70A0E0)));
-    folder.AddMember("data/sky/clouds01.tga", EncodeTga32(SolidImage(64, 64, 0x80FFFFFF)));
-    folder.AddMember("data/sky/clouds02.tga", EncodeTga32(SolidImage(64, 64, 0x60FFFFFF)));
-    folder.AddMember("data/sky.dds", EncodeDds(SolidImage(16, 16, 0xFF6090D0), DdsFormat::A8R8G8B8, true));
+    WriteSky(folder);
 }
 
 void WriteZoneFamilies(DataFolder& folder)

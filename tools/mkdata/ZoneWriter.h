@@ -159,5 +159,8 @@ void WriteZones(DataFolder& folder);
 // Everything entering the sample zones reads: the effects, entities, scenery, terrain, dungeons
 // and the zones themselves, in the order their families complete one another.
 void WriteZoneFamilies(DataFolder& folder);
+// The sky of the fields (data/sky): the dome mesh, its clear and overcast textures, two cloud
+// layers, and the sun's seven flare images (data/Lensflare).
+void WriteSky(DataFolder& folder);
 
 } // namespace mkdata

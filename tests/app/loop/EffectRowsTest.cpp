@@ -58,10 +58,15 @@ TEST_F(EffectRowsTest, SampleListsFillTheRowsTheProgramLoads)
     for (const EffectRowFile& r : rows)
     {
         ASSERT_EQ(LoadEffectList(r.row, "data/Effect", r.file), 1) << r.file;
-        // The ground marker's, the quest marks' and the two meteor showers' lists are their own,
-        // without models (a shower's: the fall, then the impact); every other row holds the shared
-        // sample list.
+        // The ground marker's, the quest marks', the weather's (snow 0 and rain 2) and the two
+        // meteor showers' lists are their own, without models (a shower's: the fall, then the
+        // impact); every other row holds the shared sample list.
         const std::string file = r.file;
+        if (file == "Weather.EFT")
+        {
+            EXPECT_EQ(EffectTable[r.row].DefinitionCount, 3) << r.file;
+            continue;
+        }
         if (file == "Point.EFT" || file == "Quest.EFT")
         {
             EXPECT_EQ(EffectTable[r.row].DefinitionCount, file == "Point.EFT" ? 8 : 4) << r.file;
