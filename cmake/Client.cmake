@@ -44,6 +44,13 @@ endif()
 # in a third of the time. (CI runs the benchmarks only as smoke tests; their figures come from a
 # developer's tree, where this is empty.)
 set(CLIENT_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test executables and benchmarks")
+# In the fuzzing tree every library carries libFuzzer's coverage instrumentation, which the fuzz
+# targets need; the test executables' own sources do not feed a fuzzer, so they leave it out (it
+# costs a third of their compile time there). AddressSanitizer and UndefinedBehaviorSanitizer stay on.
+set(client_test_flags ${CLIENT_TEST_COMPILE_OPTIONS})
+if(CLIENT_FUZZ)
+    list(APPEND client_test_flags -fno-sanitize=fuzzer-no-link)
+endif()
 
 # Each GoogleTest executable is one CTest test per test it holds, run in a process of its own. The
 # sanitizer trees of ./test.sh run each executable whole instead, as one CTest test: starting an
@@ -99,7 +106,7 @@ function(client_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} testkit testkit_statecheck GTest::gtest GTest::gmock
                                           GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_compile_options(${name} PRIVATE ${CLIENT_TEST_COMPILE_OPTIONS})
+    target_compile_options(${name} PRIVATE ${client_test_flags})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         # GCC 12 reports std::string's operator+ on temporaries as out of bounds (a known false
         # positive of its -Warray-bounds); tests build strings that way all the time. Still shown.
@@ -213,7 +220,7 @@ function(client_add_test_pch)
     set_target_properties(client_test_pch PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(client_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_compile_definitions(client_test_pch PRIVATE _REENTRANT)
-    target_compile_options(client_test_pch PRIVATE ${CLIENT_TEST_COMPILE_OPTIONS})
+    target_compile_options(client_test_pch PRIVATE ${client_test_flags})
     target_precompile_headers(client_test_pch PRIVATE
         <gtest/gtest.h> <gmock/gmock.h>
         <cstdint> <cstring> <string> <vector> <memory> <functional> <map> <filesystem>)
