@@ -110,6 +110,10 @@ stage deps "dependencies" bash tools/scripts/install-deps.sh
 
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# The compiler cache's depend mode: a miss costs the compile alone, not a preprocessor run on top
+# (a fresh clone misses on every source: direct mode's extra run costs a tenth of the build's CPU).
+# Hits are still found through the direct mode's manifests.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 
