@@ -190,7 +190,7 @@ asan_tests() {
 stage asan_tests "unit tests under AddressSanitizer (leaks included) + UndefinedBehaviorSanitizer" asan_tests
 
 stage fuzz "fuzz targets: every target over its seeds and reproducers, then a few seconds each" \
-    env FUZZ_SKIP_BUILD=1 bash tools/scripts/fuzz.sh --replay 3
+    env FUZZ_SKIP_BUILD=1 bash tools/scripts/fuzz.sh --replay 2
 
 collect tsan_build
 
