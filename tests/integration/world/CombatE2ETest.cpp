@@ -44,6 +44,9 @@ const char* const kCombatSession = "c0d1e2f30415263748596a7b8c9dae0f";
 constexpr uint32_t kOwnId = 3201, kMonsterId = 5101, kOtherMonsterId = 5102, kNpcId = 6101;
 // The actors of the peer's basic combat script (tests/peer/combat_script.py).
 constexpr uint32_t kArcherId = 3301, kTargetId = 5201, kBiterId = 5202, kGuardId = 6201;
+// The monster appears 4 units ahead of the spawn and walks this far back toward it. It walks about
+// a thirtieth of a unit a second: a short walk keeps the wait to a few seconds of the client's clock.
+constexpr float kMonsterAhead = 4.0f, kMonsterWalk = 0.2f;
 
 std::string Num(float v)
 {
@@ -81,7 +84,7 @@ std::string CombatScript()
         {"do": "send", "msg": "Mob_Appear", "fields": {"mob_id": 5101, "appear": 1, "mob_type": 2, "x": )",
                                    Num(x + 3.5f),
                                    R"(, "z": )",
-                                   Num(z + 4.0f),
+                                   Num(z + kMonsterAhead),
                                    R"(}},
         {"do": "send", "msg": "Mob_Health", "fields": {"mob_id": 5101, "max_hp": 75, "hp": 75}},
         {"do": "send", "msg": "Mob_Appear", "fields": {"mob_id": 5102, "appear": 0, "mob_type": 3, "x": )",
@@ -93,7 +96,7 @@ std::string CombatScript()
         {"do": "send", "msg": "Mob_Move", "fields": {"mob_id": 5101, "mode": 0, "x": )",
                                    Num(x + 3.5f),
                                    R"(, "z": )",
-                                   Num(z + 3.0f),
+                                   Num(z + kMonsterAhead - kMonsterWalk),
                                    R"(}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "min_kills": 1,
          "npcs": [{"npc_id": 6101, "kind": 2, "type_id": 52, "x": )",
@@ -446,7 +449,8 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
                    {
                        const CMonster* m = Monster(kMonsterId);
                        return m && m->Visible && m->Height > 0.0f &&
-                              std::abs(m->PredictedPosition[2] - (mkdata::SpawnZ + 3.0f)) < 0.01f &&
+                              std::abs(m->PredictedPosition[2] -
+                                       (mkdata::SpawnZ + kMonsterAhead - kMonsterWalk)) < 0.01f &&
                               std::abs(m->Position[2] - m->PredictedPosition[2]) < 0.05f;
                    })
         .WaitUntil("the NPC walked",
