@@ -15,6 +15,8 @@ and a monster, attackers out of view (character, monster and NPC), and deaths by
 
 import re
 
+import sky_script
+
 # The actors of the scripts: characters, monsters, NPCs and ids that are never placed.
 ACTORS = {"archer": 3301, "target": 5201, "biter": 5202, "guard": 6201,
           "absent_char": 3999, "absent_mob": 5999, "absent_npc": 6999}
@@ -68,7 +70,7 @@ BASIC = [
         ("Char_Death", {"char_id": "$own", "killer_kind": 3, "killer_id": "$guard"})]),
 ]
 
-SCRIPTS = {"basic": BASIC}
+SCRIPTS = {"basic": BASIC, "weather": sky_script.WEATHER_STAGES}
 
 _NAME = re.compile(r"^\$(\w+)([+-][0-9.]+)?$")
 

@@ -8,7 +8,8 @@ shower of every strength at noon.
 "sky_all": the clock at night, dawn, day and dusk; the weather kinds 0-2 with counts 0-3 and an
 unknown kind; the invasion alerts 0x2101-0x2104 (a list of e, f and g obelisks, a letter changed,
 announcements of every kind and faction, and the two ids 1060 and 1061 with their letters). The
-alert level depends on the client's map (68-70 or elsewhere), the announcements on its faction."""
+alert level depends on the client's map (68-70 or elsewhere), the announcements on its faction.
+WEATHER_STAGES are played a stage per cue as the combat scripts are: rain at midday, dusk, clear."""
 
 E, F, G = ord("e"), ord("f"), ord("g")
 
@@ -63,6 +64,14 @@ SKY_ALL = [
 ]
 
 TIMELINES = {"short_day": SHORT_DAY, "sky_all": SKY_ALL}
+
+# The weather played a stage per cue (`combat`: "weather", see combat_script.py): midday rain of
+# strength 1, then dusk, then a clear sky.
+WEATHER_STAGES = [
+    ("rain", [_time(7200), _weather(1, 1)]),
+    ("dusk", [_time(12300)]),
+    ("clear", [_weather(0, 0)]),
+]
 
 
 class Timeline:

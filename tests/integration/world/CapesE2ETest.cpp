@@ -3,22 +3,32 @@
 // and the ground; one beyond 20 units is simulated without collisions, one beyond 40 hangs its cape
 // rigidly; every emblem lies on the cape's back; one walks off and its cape swings. The own
 // cape shows in its texture's colour on the screen, behind the character from the follow camera.
+// Then the peer's weather a stage per cue: rain of strength 1 lets only the fourth weather effect
+// (and the seventh) emit, fades the overcast sky in and plays "Rain.wav"; dusk darkens the light;
+// a clear sky stops them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "actors/CCharacter.h"
 #include "actors/CEmblemList.h"
+#include "engine/CSoundManager.h"
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
 #include "render/CRenderer.h"
+#include "render/CSeffEffect.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/SoundWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "world/CWorldMgr.h"
 
@@ -124,7 +134,7 @@ std::string CapeScript()
          R"(, "z": )",
          CapeNumber(mkdata::SpawnZ + kWalker.dz + kWalkLength),
          R"(}},
-        {"do": "serve_world", "forever": true, "char_id": 3003, "others": [)",
+        {"do": "serve_world", "forever": true, "char_id": 3003, "combat": "weather", "others": [)",
          others,
          R"(]}]})"});
     return Join({R"({"timeout_ms": 180000, "sessions": [)", login, ", ", game, "]}"});
@@ -273,16 +283,43 @@ void HemFromBody(const CCharacter& c, float& ahead, float& up)
     up = hem.y - c.Position[1];
 }
 
+// "1" for each of the six weather effects and the seventh that emits.
+std::string WeatherEmitting()
+{
+    std::string s;
+    for (const auto& e : TheWorldMgr->WeatherEffects)
+        s += e && e->GetEmitter(0) && e->GetEmitter(0)->Stopped == 0 ? '1' : '0';
+    const auto& overlay = TheWorldMgr->WeatherOverlay;
+    s += overlay && overlay->GetEmitter(0) && overlay->GetEmitter(0)->Stopped == 0 ? '1' : '0';
+    return s;
+}
+
+bool WeatherSoundPlaying()
+{
+    return TheSoundManager && TheSoundManager->GetCurrent(CSoundManager::WeatherSlot) != nullptr;
+}
+
+struct WeatherFacts
+{
+    bool rainSound = false;
+    float dayBrightness = 0.0f, duskBrightness = 1.0f;
+};
+
 TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(CapeScript())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
+    // The rain's loop, a short tone.
+    std::filesystem::create_directories(d.Folder() / "data/sound/music");
+    std::ofstream(d.Folder() / "data/sound/music/Rain.wav", std::ios::binary)
+        << mkdata::EncodeToneWav(440.0, 0.3);
     worlde2e::StartFirstCharacter(d, "caped");
     auto facts = std::make_shared<CapeFacts>();
     auto lists = std::make_shared<bool>(false);
     auto walk = std::make_shared<WalkFacts>();
+    auto weather = std::make_shared<WeatherFacts>();
     d.WaitUntil("every cape built with its emblem", EveryCapeReady)
         .Do("the emblem lists loaded at start-up",
             [lists]
@@ -323,6 +360,28 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
                        return walk->walked >= 3.0f;
                    })
         .Do("the walker's cape", [walk] { CheckSimulated(walk->cape, *CapeWearer(kWalker.id), false); })
+        // The peer's weather a stage per cue: rain of strength 1 at midday, dusk, a clear sky.
+        .Do("rain at midday", [] { SendChar_EnterPortal(0); })
+        .WaitUntil("rain of strength 1: of the weather effects only the fourth and the seventh emit",
+                   [] { return TheWorldMgr->Sky.Rain.Active == 1 && WeatherEmitting() == "0001001"; })
+        .WaitUntil("the overcast sky fading in with the rain's sound",
+                   [weather]
+                   {
+                       weather->rainSound = weather->rainSound || WeatherSoundPlaying();
+                       weather->dayBrightness = TheWorldMgr->Sky.Brightness;
+                       return TheWorldMgr->Sky.WeatherBlend >= 0.2f;
+                   })
+        .Do("dusk", [] { SendChar_EnterPortal(0); })
+        .WaitUntil("dusk darkens the world's light",
+                   [weather]
+                   {
+                       weather->duskBrightness = TheWorldMgr->Sky.Brightness;
+                       return ThePlayerData->GameTimeParts.SecondsInBlock >= 12300 &&
+                              TheWorldMgr->Sky.Brightness < 0.9f;
+                   })
+        .Do("a clear sky", [] { SendChar_EnterPortal(0); })
+        .WaitUntil("the clear sky stops the rain and every weather effect",
+                   [] { return TheWorldMgr->Sky.Rain.Active == 0 && WeatherEmitting() == "0000000"; })
         .End();
     EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(*lists);
@@ -334,6 +393,9 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
     EXPECT_GE(walk->walked, 3.0f);
     EXPECT_GT(walk->swing, 0.3f) << "the walker's hem hardly left its place at rest";
     EXPECT_TRUE(OwnCapeGreen(facts->ownPixel)) << std::hex << facts->ownPixel;
+    EXPECT_TRUE(weather->rainSound) << "\"Rain.wav\" did not play";
+    EXPECT_FLOAT_EQ(weather->dayBrightness, 1.0f);
+    EXPECT_LT(weather->duskBrightness, 0.9f);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
