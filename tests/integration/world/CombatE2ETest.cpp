@@ -1,11 +1,14 @@
 // Basic combat in the whole client against the test peer: a monster appears beside the spawn and
 // walks; the player clicks it twice, walks into reach and attacks (0x0503). The server's hits play
-// the player's swing, the monster's bites lower the player's HP at the middle of its swing, and at
-// zero HP the monster dies, lies, sinks and is removed while the experience rises. A refused attack
+// the player's swing and are told in the chat pane; the monster's bites lower the player's HP at
+// the middle of its swing, and at zero HP the monster dies, lies, sinks and is removed while the
+// experience rises and the kill is told. A refused attack
 // prints its reason. An NPC appears beside the spawn and walks its path; a second click on it opens
 // its dialog. Then the peer's basic combat script (tests/peer/combat_script.py) plays a stage per
-// cue: the player's results 0-4 and refusals 5-11, a monster's bites, an archer's arrow, an NPC's
-// blows, attackers out of view and deaths by every killer kind, each checked where it lands.
+// cue: the player's results 0-4 and refusals 5-11, a monster's bites (the critical one shakes the
+// camera), an archer's arrow (a fifth of a second in flight, striking with sparks and a floating
+// number), an NPC's blows, attackers out of view and deaths by every killer kind, each checked
+// where it lands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <utility>
 
 #include "actors/CArrow.h"
+#include "actors/CHitRender.h"
 #include "app/MessageMgr.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -32,6 +36,7 @@
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
 #include "tools/mkdata/TerrainWriter.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
 // A namespace of its own: the unity build joins this file with the other suites of the folder.
@@ -47,6 +52,8 @@ constexpr uint32_t kArcherId = 3301, kTargetId = 5201, kBiterId = 5202, kGuardId
 // The monster appears 4 units ahead of the spawn and walks this far back toward it. It walks about
 // a thirtieth of a unit a second: a short walk keeps the wait to a few seconds of the client's clock.
 constexpr float kMonsterAhead = 4.0f, kMonsterWalk = 0.2f;
+// Each frame lasts this long on the client's clock.
+constexpr uint32_t kFrameMs = 50;
 
 std::string Num(float v)
 {
@@ -183,6 +190,7 @@ struct Seen
     float distanceBefore = 0.0f, distanceAtSwing = 0.0f;
     std::pair<int32_t, int32_t> clickedAt, npcClickedAt;
     bool interfaceTook = false;
+    bool combatLine = false, killLine = false;
 };
 
 float DistanceToMonster(uint32_t id)
@@ -283,7 +291,43 @@ struct ScriptSeen
     CArrow arrow; // the archer's arrow as it flew
     int32_t energyBefore = 0, energyStruck = 0, energyUnseen = 0;
     bool killMessage = false, targetKiller = false, archerKiller = false;
+    bool shaken = false;
+    // The client's clock after the arrow's first flight frame and after the frame it struck in.
+    uint32_t firstFlightFrame = 0, struckAt = 0;
+    int32_t arrowDamage = 0, arrowNumber = -1;
+    bool arrowSparks = false;
 };
+
+// The newest floating number rising from a monster's place; -1 when there is none.
+int32_t NumberAt(const CMonster* m)
+{
+    int32_t value = -1;
+    CList<CHitRender>& texts = TheWorldMgr->HitTexts;
+    for (texts.First(); m && !texts.AtEnd(); texts.Next())
+        if (const CHitRender* h = texts.Current();
+            h && std::hypot(h->Position[0] - m->Position[0], h->Position[2] - m->Position[2]) < 0.01f)
+            value = h->Value;
+    return value;
+}
+
+bool HasEffectRow(CMonster* m, int32_t row)
+{
+    if (!m)
+        return false;
+    for (m->Effects.First(); !m->Effects.AtEnd(); m->Effects.Next())
+        if (m->Effects.Current() && m->Effects.Current()->Row == row)
+            return true;
+    return false;
+}
+
+const CArrow* ArcherArrow()
+{
+    CList<CArrow>& arrows = TheWorldMgr->Arrows;
+    for (arrows.First(); !arrows.AtEnd(); arrows.Next())
+        if (const CArrow* arrow = arrows.Current(); arrow && arrow->ShooterId == kArcherId)
+            return arrow;
+    return nullptr;
+}
 
 // Plays a stage that takes at least `want` from the own character's pools and `energy` from the
 // biting monster, and notes what each lost once `settled` holds.
@@ -360,30 +404,39 @@ void PlayCombatScript(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSee
                 seen->pendingAfterRefusals = Own()->ResultPending != 0;
                 seen->rangedRefusalPrinted = ChatHas(GetMsg(312));
             })
+        .WaitUntil("the camera is still", [] { return GameCamera.ShakeTime == 0.0f; })
         .Do("combat script: bites 0-4", cue([](ScriptSeen& s) { s.before = PoolsOf(Own()); }),
             [seen]
             {
+                // The critical bite shakes the camera.
+                seen->shaken = seen->shaken || GameCamera.ShakeTime > 0.0f;
                 if (!LostAtLeast(seen->before, {15, 40, 65}) || Monster(kBiterId)->ResultPending)
                     return false;
                 seen->bitten = Lost(seen->before, PoolsOf(Own()));
                 return true;
             })
-        .Do("combat script: the archer shoots", cue(nothing),
+        .Do("combat script: the archer shoots",
+            cue([](ScriptSeen& s) { s.energyBefore = Energy(kTargetId); }),
             [seen]
             {
-                CList<CArrow>& arrows = TheWorldMgr->Arrows;
-                for (arrows.First(); !arrows.AtEnd(); arrows.Next())
+                // The arrow waits its launch frames, flies and is gone once it struck.
+                if (const CArrow* arrow = ArcherArrow())
                 {
-                    const CArrow* arrow = arrows.Current();
-                    if (!arrow || arrow->ShooterId != kArcherId)
-                        continue;
                     seen->arrow.Kind = arrow->Kind;
                     seen->arrow.TargetKind = arrow->TargetKind;
                     seen->arrow.TargetId = arrow->TargetId;
                     seen->arrow.DamageHp = arrow->DamageHp;
-                    return true;
+                    if (arrow->InitialDistance > 0.0f && !seen->firstFlightFrame)
+                        seen->firstFlightFrame = testkit::PreGameDriver::Now();
+                    return false;
                 }
-                return false;
+                if (!seen->firstFlightFrame)
+                    return false;
+                seen->struckAt = testkit::PreGameDriver::Now();
+                seen->arrowDamage = seen->energyBefore - Energy(kTargetId);
+                seen->arrowNumber = NumberAt(Monster(kTargetId));
+                seen->arrowSparks = HasEffectRow(Monster(kTargetId), 2);
+                return true;
             });
     // The NPC's blows land at the middle of its swing; attackers out of view hurt at once.
     Losses(d, seen, "the NPC strikes", {9, 0, 0}, 15, &ScriptSeen::struck, &ScriptSeen::energyStruck,
@@ -416,10 +469,16 @@ void ExpectCombatScript(const ScriptSeen& seen)
     EXPECT_FALSE(seen.rangedRefusalPrinted);
     // Bites 0-4 of 1..5 HP, 6..10 SP, 11..15 MP.
     EXPECT_EQ(seen.bitten, (Pools{15, 40, 65}));
+    EXPECT_TRUE(seen.shaken) << "a critical bite on the player shakes the camera";
     EXPECT_EQ(seen.arrow.Kind, CArrow::KindModel);
     EXPECT_EQ(seen.arrow.TargetKind, 0);
     EXPECT_EQ(seen.arrow.TargetId, kTargetId);
     EXPECT_EQ(seen.arrow.DamageHp, 12);
+    // It flies a fifth of a second: its first flight frame and three more of 50 ms.
+    EXPECT_EQ(seen.struckAt - seen.firstFlightFrame + kFrameMs, 200u);
+    EXPECT_EQ(seen.arrowDamage, 12) << "the blow lands as the arrow strikes";
+    EXPECT_EQ(seen.arrowNumber, 12);
+    EXPECT_TRUE(seen.arrowSparks);
     EXPECT_EQ(seen.struck, (Pools{9, 0, 0}));
     EXPECT_EQ(seen.energyStruck, 15);
     // Out of view: a character (3, 4, 5), a monster (6, 10, 20) and an NPC (2 HP; 20 on the monster).
@@ -439,7 +498,7 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     worlde2e::StartFirstCharacter(d, "fighter");
     d.WaitUntil("in the world, standing", InTheWorld);
     createe2e::AfterFadeIn(d, "world faded in");
-    d.FixFrames(50);
+    d.FixFrames(kFrameMs);
 
     auto seen = std::make_shared<Seen>();
     d.WaitUntil("the monsters and the NPC appeared",
@@ -518,7 +577,13 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
                            seen->sunkY = m->Position[1];
                        return m && m->Position[1] < seen->lyingY - 0.2f;
                    })
-        .Do("the experience after", [seen] { seen->expAfter = ThePlayerData->Exp; })
+        .Do("the experience after",
+            [seen]
+            {
+                seen->expAfter = ThePlayerData->Exp;
+                seen->combatLine = ChatHas("You hit ") && ChatHas(" for 25 damage.");
+                seen->killLine = ChatHas("You have slain ");
+            })
         .Do(
             "the fight ends", [] { SendChar_EnterPortal(0); }, [] { return Monster(kMonsterId) == nullptr; });
     auto script = std::make_shared<ScriptSeen>();
@@ -539,6 +604,9 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     EXPECT_TRUE(seen->lay);
     EXPECT_LT(seen->sunkY, seen->lyingY);
     EXPECT_EQ(seen->expAfter, seen->expBefore + 600);
+    // The blows are told in the chat pane, and the kill.
+    EXPECT_TRUE(seen->combatLine);
+    EXPECT_TRUE(seen->killLine);
     ExpectCombatScript(*script);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }

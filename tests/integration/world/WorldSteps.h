@@ -29,6 +29,7 @@ inline void InstallSampleZone(testkit::PreGameDriver& d)
 {
     mkdata::DataFolder zone;
     mkdata::WriteEffects(zone);
+    mkdata::WriteCombatEffects(zone);
     mkdata::WriteEntities(zone);
     mkdata::WriteScenery(zone);
     mkdata::WriteTerrain(zone);
