@@ -164,14 +164,6 @@ public:
     const float* ImpactPoint(float* out) const;
     bool TargetIsDead() const;
     void ShowImpact();
-    // Mounts and vehicles; true when it handled the frame. Nothing handles it yet.
-    virtual bool UpdateVehicle() { return false; }
-    // The mount or transformation model; not made yet.
-    virtual void Transform(uint8_t kind, uint8_t index)
-    {
-        (void)kind;
-        (void)index;
-    }
     // Hit results, death and sounds (CharacterCombat.cpp). ApplyHitResult shows and applies the
     // pending result of this attacker on its target; harmless when nothing is pending.
     virtual void ApplyHitResult();
@@ -196,16 +188,32 @@ public:
     // of the game reads them.
     uint32_t AppliedDamage[3] = {};
     int32_t HitResultsApplied = 0;
-    // Mounts, vehicles and transformations. Until their models are made these keep what was asked
-    // for (the vehicle fields, the transformation kind and number) and note each call in
-    // VehicleCalls, newest last; no model is created yet.
+    // --- Mounts, vehicles and transformations (CharacterVehicle.cpp, CharacterSeat.cpp) ---
+    // A transformation into the NPC model id (kind not 0) or the monster id (kind 0); false when
+    // the model cannot be made.
     bool BeginTransformation(uint8_t kind, uint32_t id);
+    // Ends a transformation; does nothing while a mount or vehicle is set.
     void EndTransformation();
+    // Mounts the race's vehicle model `index` (kind 1 one seat, 2 two seats); before the look has
+    // arrived only the vehicle values are kept.
     void MountVehicle(uint8_t kind, uint8_t index, bool withSound, uint8_t altPose, int32_t speedClass);
     void LeaveVehicle();
-    uint8_t TransformKind = 0;     // 0 a monster, else an NPC model
-    uint32_t TransformModelId = 0; // 0: not transformed
-    std::vector<std::string> VehicleCalls;
+    // Hands a character motion, translated, to the vehicle model; false without one.
+    bool SetVehicleMotion(uint32_t motion);
+    // The vehicle's frame step, first in Update; true when it handled the frame.
+    bool UpdateVehicle();
+    // Draws the vehicle model and puts the rider on its seat (the renderer's world matrix); true
+    // when the character's own body is not drawn (transformed, or a vehicle kind without model).
+    bool UpdateVehicleSeat();
+    // The passenger takes its driver's place, pose and passenger seat; false unless it rides
+    // with a driver.
+    bool FollowDriver(const CCharacter* driver);
+    // The vehicle model's motion for a character motion; `thirdAttack` says whether the model
+    // has its second attack (motion 3), `roll` picks between the two.
+    static uint32_t VehicleMotionOf(uint32_t motion, bool thirdAttack, int32_t roll);
+    // Whether a hoof of the race's mount lands while the model's walk (0) or run (1) goes from
+    // frame t to t + s; never for another motion or a race outside the four.
+    static bool MountStepDue(uint8_t race, uint32_t modelMotion, float t, float s);
 
     float DashTarget[3] = {};
     float Position[3] = {}; // the ground height plus 0.9
@@ -371,4 +379,15 @@ private:
     void EnterDeath();
     // A voice of this race and sex (key id 0 the shout, 20 the damage cry), when voices are on.
     void PlayVoice(int32_t id);
+    // Steps of UpdateVehicle: the attack's middle (false when the model has no attack), the idle
+    // timer, the trails of the alternative pose, the mount's footsteps and the rider's motion.
+    bool VehicleAttackStep(CMonster& model);
+    void VehicleIdleTimer();
+    void VehicleTrails();
+    void VehicleFootsteps(uint32_t motion, float time);
+    bool RiderMotion(const CMonster& model);
+    // The getting-on and getting-off sound and shimmer.
+    void PlayVehicleChange();
+    // The driver draws its passenger on the passenger seat.
+    void RenderPassenger();
 };

@@ -74,6 +74,8 @@ public:
     int32_t CreateModelEffects();
     // The world matrix of a bone as last posed; null without a pose or outside its bones.
     const GfxMatrix* GetBoneMatrix(int32_t bone) const;
+    // The world matrix of the last draw (a rider's seat hangs on it); identity before one.
+    const GfxMatrix& WorldMatrix() const { return m_world; }
     void DumpDebugInfo() const;
 
     bool IsFadedOut() const { return Vanish < 0.01f; }

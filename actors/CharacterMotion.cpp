@@ -34,12 +34,9 @@ bool CCharacter::SetMotion(uint32_t motion)
 {
     if (DeathState != 0 && motion != kDeathMotion)
         return false;
-    if (VehicleModel)
-    {
-        // The mount or transformation model plays the request; its translation belongs to the
-        // vehicle code, which does not exist yet.
+    // The mount or transformation model plays the request instead.
+    if (SetVehicleMotion(motion))
         return true;
-    }
     if (motion == Motion || MotionChangePending)
         return false;
     NextMotion = motion;

@@ -313,8 +313,15 @@ GfxMatrix CharacterWorldMatrix(const CCharacter& c)
 void CCharacter::Render()
 {
     GfxDevice* d = CharacterDevice();
-    // A passenger is drawn by its driver.
-    if (!d || !Loaded || DriverId != 0 || AppearanceState == 0)
+    // A passenger is drawn by its driver, who hands it over with vehicle kind 3 and the
+    // passenger seat as the world matrix.
+    if (!d || !Loaded || DriverId != 0)
+        return;
+    const bool passenger = VehicleKind == 3;
+    if (!passenger && UpdateVehicleSeat())
+        return;
+    const bool seated = passenger || VehicleModel != nullptr;
+    if (AppearanceState == 0)
         return;
     CAnimation* pose = PoseOf(*this);
     if (!pose)
@@ -339,7 +346,7 @@ void CCharacter::Render()
     }
     d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
 
-    const GfxMatrix world = CharacterWorldMatrix(*this);
+    const GfxMatrix world = seated ? TheRenderer.world : CharacterWorldMatrix(*this);
     GfxMatrix view, projection;
     d->GetTransform(GFX_TS_VIEW, &view);
     d->GetTransform(GFX_TS_PROJECTION, &projection);
@@ -378,6 +385,7 @@ void CCharacter::Render()
     UpdateBoneEffects(bones.data(), int32_t(bones.size()), world);
     RenderWeapons(*pose, world, !translucent);
     RenderCape(*pose, world);
+    RenderPassenger();
 }
 
 bool CCharacter::RenderShadow()
@@ -386,6 +394,9 @@ bool CCharacter::RenderShadow()
     // A passenger's shadow is its driver's.
     if (!d || !Loaded || AppearanceState == 0 || DriverId != 0)
         return false;
+    // A mounted or transformed character casts the model's shadow.
+    if (VehicleModel)
+        return VehicleModel->RenderShadow() != 0;
     C3DCMesh* mesh = TheProjectionShadow.GetMesh(GetSetCode());
     CAnimation* pose = mesh ? PoseOf(*this) : nullptr;
     if (!pose)

@@ -411,8 +411,6 @@ void CCharacter::Update()
 {
     if (!Loaded)
         return;
-    // The alternative rider pose resynchronises with its mount model; mount models have no clock
-    // of their own yet, so nothing is reset here.
     if (UpdateVehicle())
         return;
     EndMotion102();

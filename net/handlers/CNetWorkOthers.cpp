@@ -166,7 +166,10 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
         c->EntryValues[0] = value;
         c->EntryValues[1] = transformTarget;
         if (transformTarget != 0)
+        {
             c->VehicleKind = 2;
+            c->DriverId = transformTarget;
+        }
         c->StandsOnObject = 1;
         c->GroundFollow = 1;
         if (finite)
@@ -195,7 +198,10 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
     made->EntryValues[0] = value;
     made->EntryValues[1] = transformTarget;
     if (transformTarget != 0)
+    {
         made->VehicleKind = 2;
+        made->DriverId = transformTarget;
+    }
     made->SetName("");
     PlaceOther(*made, x, y, z, direction);
     CCharacter* c = TheWorldMgr->AddCharacter(std::move(made));
@@ -264,8 +270,9 @@ void CNetWork::OnUser_Appearance(uint32_t characterId, uint32_t dead, uint32_t s
                              c->Hair, c->Face, CCharacter::JobGroupOf(c->Race, c->CharClass)};
     std::memcpy(c->SavedLook, look, sizeof look);
 
-    if (c->VehicleKind != 0 && !c->VehicleModel)
-        c->Transform(c->VehicleKind, c->VehicleIndex);
+    // A vehicle that came before the look is mounted now, quietly; a passenger has none.
+    if (c->VehicleKind != 0 && !c->VehicleModel && c->DriverId == 0)
+        c->MountVehicle(c->VehicleKind, c->VehicleIndex, false, c->VehicleAltPose, c->VehicleSpeedClass);
     if (c->Disguise != 0)
         c->SaveAppearance(c->Disguise);
     else

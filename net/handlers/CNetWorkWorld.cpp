@@ -378,6 +378,10 @@ void CNetWork::OnZone_CharEnter(uint32_t characterId, uint32_t entryKind, uint32
     CCharacter& own = *TheWorldMgr->OwnCharacter;
     own.EntryValues[0] = value;
     own.EntryValues[1] = transformTarget;
+    // A target names the driver whose second seat the character takes.
     if (transformTarget != 0)
+    {
         own.VehicleKind = 2;
+        own.DriverId = transformTarget;
+    }
 }

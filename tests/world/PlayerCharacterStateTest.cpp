@@ -27,7 +27,15 @@ public:
         own = world.Own(1, 0, 0, 0);
         other = world.Character(2, 5, 0, 5);
     }
-    static std::vector<std::string> Calls(const CCharacter& c) { return c.VehicleCalls; }
+    // The transformation a character carries: "npc N", "monster N" or "" without one.
+    static std::string Became(const CCharacter& c)
+    {
+        if (!c.VehicleModel)
+            return "";
+        if (c.VehicleModel->ModelList != 0)
+            return "npc " + std::to_string(c.VehicleModel->ModelIndex);
+        return "monster " + std::to_string(c.VehicleModel->MonsterId);
+    }
 
     testkit::SmallWorld world;
     testkit::PlayerDataBuilder player;
@@ -40,49 +48,50 @@ TEST_F(PlayerCharacterState, StateCodesByTable)
     struct Case
     {
         int32_t code;
-        std::vector<std::string> calls;
+        std::string became;
         uint8_t stateByte;
     };
     // The transformation codes take the model number of the skill level (mkdata: id x 10 + level).
     const Case cases[] = {
-        {4, {"BeginTransformation 1 2"}, 4},
-        {5, {"BeginTransformation 1 1"}, 5},
-        {6, {"BeginTransformation 1 4"}, 6},
-        {7, {"BeginTransformation 0 971"}, 7},
-        {101, {"BeginTransformation 0 971"}, 0},
-        {8, {"BeginTransformation 0 972"}, 8},
-        {9, {"BeginTransformation 0 973"}, 9},
-        {10, {"BeginTransformation 0 1271"}, 10},
-        {11, {"BeginTransformation 0 1272"}, 11},
-        {12, {"BeginTransformation 0 1273"}, 12},
-        {18, {"BeginTransformation 0 2741"}, 0},
-        {19, {"BeginTransformation 0 2742"}, 0},
-        {20, {"BeginTransformation 0 2743"}, 0},
-        {21, {"BeginTransformation 0 2751"}, 0},
-        {22, {"BeginTransformation 0 2752"}, 0},
-        {23, {"BeginTransformation 0 2753"}, 0},
-        {28, {}, 0},
-        {31, {}, 0},
-        {38, {}, 0},
+        {4, "npc 2", 4},
+        {5, "npc 1", 5},
+        {6, "npc 4", 6},
+        {7, "monster 971", 7},
+        {101, "monster 971", 0},
+        {8, "monster 972", 8},
+        {9, "monster 973", 9},
+        {10, "monster 1271", 10},
+        {11, "monster 1272", 11},
+        {12, "monster 1273", 12},
+        {18, "monster 2741", 0},
+        {19, "monster 2742", 0},
+        {20, "monster 2743", 0},
+        {21, "monster 2751", 0},
+        {22, "monster 2752", 0},
+        {23, "monster 2753", 0},
+        {28, "", 0},
+        {31, "", 0},
+        {38, "", 0},
     };
     for (const Case& c : cases)
     {
-        other->VehicleCalls.clear();
+        other->VehicleModel.reset();
         other->StateCode = 0;
         EXPECT_EQ(SetCharacterState(2, c.code), 1) << c.code;
-        EXPECT_EQ(Calls(*other), c.calls) << c.code;
+        EXPECT_EQ(Became(*other), c.became) << c.code;
         EXPECT_EQ(other->StateCode, c.stateByte) << c.code;
     }
     EXPECT_EQ(SetCharacterAction(2, 28), 1) << "no vehicle for 28";
     EXPECT_EQ(SetCharacterState(99, 4), 0) << "absent character";
 
-    // Saving the look, then code 0 ends it all in order and shows the character again.
-    other->VehicleCalls.clear();
+    // Code 0 ends it all in order: off the vehicle first, so that the end of the transformation
+    // (which waits while a vehicle is set) runs and stands the character idle; visible again.
     other->MountVehicle(1, 0, false, 0, 0);
     other->Stealth = 1;
+    other->ActionState = 1;
     EXPECT_EQ(SetCharacterState(2, 0), 1);
-    const std::vector<std::string> ended = {"MountVehicle 1 0 0 0 0", "LeaveVehicle", "EndTransformation"};
-    EXPECT_EQ(Calls(*other), ended);
+    EXPECT_EQ(other->ActionState, 0u) << "the transformation's end ran after leaving the vehicle";
+    EXPECT_EQ(Became(*other), "");
     EXPECT_EQ(other->Stealth, 0);
     EXPECT_EQ(other->VehicleKind, 0);
 }
@@ -99,14 +108,19 @@ TEST_F(PlayerCharacterState, VehicleCodesAgreeWithTheVehicleTable)
     int32_t count = 0;
     VehicleActionRows(count);
     EXPECT_EQ(count, int32_t(std::size(vehicles)));
+    other->AppearanceState = 2; // the look is here: the model is made at once
     for (const auto& v : vehicles)
     {
-        other->VehicleCalls.clear();
+        other->VehicleModel.reset();
         SetCharacterState(2, v[0]);
-        const std::string expected = "MountVehicle " + std::to_string(v[1]) + " " + std::to_string(v[2]) +
-                                     " 1 " + std::to_string(v[3]) + " " + std::to_string(v[4]);
-        EXPECT_EQ(Calls(*other), std::vector<std::string>{expected}) << v[0];
-        EXPECT_EQ(other->VehicleKind, v[1]);
+        EXPECT_EQ(other->VehicleKind, v[1]) << v[0];
+        EXPECT_EQ(other->VehicleIndex, v[2]) << v[0];
+        EXPECT_EQ(other->VehicleAltPose, v[3]) << v[0];
+        EXPECT_EQ(other->VehicleSpeedClass, v[4]) << v[0];
+        ASSERT_TRUE(other->VehicleModel) << v[0];
+        EXPECT_EQ(other->VehicleModel->ModelIndex, v[2]) << v[0];
+        EXPECT_EQ(other->VehicleModel->PitchEnabled, v[3]) << v[0];
+        EXPECT_EQ(other->Motion, v[3] ? 97u : 21u) << v[0];
     }
 }
 
@@ -133,12 +147,14 @@ TEST_F(PlayerCharacterState, MotionStates)
 {
     SetCharacterMotionState(2, 5, 0);
     EXPECT_EQ(other->StateCode, 5);
-    EXPECT_TRUE(Calls(*other).empty());
+    EXPECT_EQ(Became(*other), "");
     SetCharacterMotionState(2, 102, 33);
-    EXPECT_EQ(Calls(*other), std::vector<std::string>{"BeginTransformation 0 33"});
+    EXPECT_EQ(Became(*other), "monster 33");
+    other->ActionState = 1;
     SetCharacterMotionState(2, 0, 0);
     EXPECT_EQ(other->StateCode, 0);
-    EXPECT_EQ(Calls(*other).back(), "EndTransformation");
+    EXPECT_EQ(Became(*other), "");
+    EXPECT_EQ(other->ActionState, 0u) << "the transformation ended";
     SetCharacterMotionState(99, 102, 1); // absent: nothing
 }
 

@@ -100,5 +100,8 @@ std::array<float, 16> HumanoidBoneOffset(int32_t bone);
 // data/Monster, data/Npc and data/Vehicle (model lists with their meshes, animations, textures),
 // and data/Item (the item model lists and drop models, WriteItemModels).
 void WriteActorModels(DataFolder& folder);
+// data/Vehicle: the four races' mount and vehicle lists (models 0..13) with their skeleton,
+// motions, meshes and textures.
+void WriteVehicles(DataFolder& folder);
 
 } // namespace mkdata

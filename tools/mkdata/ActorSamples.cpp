@@ -201,9 +201,9 @@ std::vector<ActionEntrySource> ActionList()
     set(16, 9, 2, 0);
     set(17, 9, 2, 0);
     set(18, 7, 1, 0);
-    set(19, 0, 1, 0); // the character selection's pose
-    for (int32_t id : {20, 21, 22, 97})
-        set(id, 0, 1, 0);
+    set(19, 0, 1, 0);                   // the character selection's pose
+    for (int32_t id : {20, 21, 22, 97}) // on a mount: seated
+        set(id, 10, 1, 0);
     for (int32_t id = 23; id <= 84; ++id)
         set(id, 8, 2, 0);
     set(101, 2, 2, 0);
@@ -476,9 +476,7 @@ void WriteActorModels(DataFolder& folder)
     // already use "data/NPC").
     WriteModelFamily(folder, "data/Monster", {"Monster.MON"}, 110, "mob", "mob_attack001.wav");
     WriteModelFamily(folder, "data/NPC", {"Npc.MON"}, 56, "npc", "npc_greet001.wav");
-    WriteModelFamily(folder, "data/Vehicle",
-                     {"Vehicle_Hu_01.MON", "vehicle_El_01.MON", "Vehicle_Vi_01.MON", "Vehicle_De_01.MON"}, 4,
-                     "mount", "");
+    WriteVehicles(folder);
 }
 
 } // namespace mkdata

@@ -1,6 +1,7 @@
 // The effect lists of combat and of equipped items: the hit sparks (row 2, one sequence per hit
 // result: a hit, a critical), the level-up column (row 3, one sequence per faction) and the four
-// item glow lists, whose definition n is the glow of item model type n + 1.
+// item glow lists, whose definition n is the glow of item model type n + 1; the mounts' dust and
+// trails (row 10) and the shimmer of getting on and off (row 124).
 
 #include <array>
 #include <string>
@@ -90,6 +91,42 @@ EftList GlowList(std::array<float, 3> colour, float rise)
     return list;
 }
 
+// The running mounts (Crun.EFT): sequences 0 and 1 the dust kicked up by each side's mount,
+// 2 and 3 the longer trail a mount leaves each second.
+EftList MountRunList()
+{
+    EftList list;
+    list.textures = {"spark.dds"};
+    const std::array<float, 3> colours[2] = {{0.8f, 0.7f, 0.5f}, {0.6f, 0.6f, 0.9f}};
+    for (int32_t kind = 0; kind < 4; ++kind)
+    {
+        const std::array<float, 3>& c = colours[kind % 2];
+        EftDefinition d = SparkBurst(kind < 2 ? "dust" : "trail", kind < 2 ? 60 : 20, 0.4f, c, 0.15f);
+        d.name += " " + std::to_string(kind);
+        d.emitTime = kind < 2 ? 0.1f : 0.5f;
+        d.lifeMin = d.lifeMax = kind < 2 ? 0.4f : 1.0f;
+        list.definitions.push_back(d);
+        list.sequences.push_back({d.name, {{kind, 0.0f}}});
+    }
+    return list;
+}
+
+// The shimmer of getting on or off a mount and of changing shape: a column of rising sparks.
+EftList ShimmerList()
+{
+    EftList list;
+    list.textures = {"spark.dds"};
+    EftDefinition d = SparkBurst("shimmer", 200, 0.3f, {0.7f, 0.9f, 1}, 0.2f);
+    d.emitTime = 0.4f;
+    d.lifeMin = d.lifeMax = 0.8f;
+    d.spawnBox = {0.4f, 0, 0.4f};
+    d.velocityMin = {0, 1.5f, 0};
+    d.velocityMax = {0, 2.5f, 0};
+    list.definitions.push_back(d);
+    list.sequences.push_back({d.name, {{0, 0.0f}}});
+    return list;
+}
+
 } // namespace
 
 void WriteCombatEffects(DataFolder& folder)
@@ -98,6 +135,8 @@ void WriteCombatEffects(DataFolder& folder)
     folder.AddMember("data/Effect/Attack.EFT", hits);
     folder.AddMember("data/Effect/Attack01.EFT", hits);
     folder.AddMember("data/Effect/LevelUp.EFT", EncodeEffectList(LevelUpList()));
+    folder.AddMember("data/Effect/Crun.EFT", EncodeEffectList(MountRunList()));
+    folder.AddMember("data/Effect/DA_target_transformation.EFT", EncodeEffectList(ShimmerList()));
     folder.AddMember("data/Effect/item_L.EFT", EncodeEffectList(GlowList({0.6f, 0.8f, 1}, 0.3f)));
     folder.AddMember("data/Effect/item_F.EFT", EncodeEffectList(GlowList({1, 0.5f, 0.1f}, 0.6f)));
     folder.AddMember("data/Effect/item_E.EFT", EncodeEffectList(GlowList({0.4f, 0.9f, 0.3f}, 0.1f)));

@@ -44,6 +44,13 @@ const char* const kCombatEffects[] = {
 };
 constexpr double kCombatSoundSeconds = 0.11;
 
+// The mounts: hoof steps of the three mount kinds on the four grounds, their roars, and the
+// shimmer of getting on and off or changing shape.
+const char* const kMountStems[3] = {"horse", "puma", "baslk"};
+const char* const kMountGrounds[4] = {"ea", "gr", "st", "wa"};
+const char* const kMountEffects[] = {"run_horse-roar01.wav", "run_pumav-roar01.wav", "run_baslk-roar01.wav",
+                                     "ef_dmg_transf01.wav"};
+
 std::vector<std::string> CombatSoundNames()
 {
     std::vector<std::string> names(std::begin(kCombatEffects), std::end(kCombatEffects));
@@ -55,6 +62,11 @@ std::vector<std::string> CombatSoundNames()
             if (std::string(stem) != "crobow")
                 names.push_back(std::string("ch_hit_") + stem + number);
         }
+    for (const char* stem : kMountStems)
+        for (const char* ground : kMountGrounds)
+            for (int i = 1; i <= 3; ++i)
+                names.push_back(std::string("run_") + stem + "_" + ground + "0" + std::to_string(i) + ".wav");
+    names.insert(names.end(), std::begin(kMountEffects), std::end(kMountEffects));
     return names;
 }
 

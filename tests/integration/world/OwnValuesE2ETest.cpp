@@ -3,6 +3,9 @@
 // player data with the stats they add. An attack on the listed monster kills it: the experience
 // and a level-up follow, and the level-up raises the class's main stat. Ending the program saves the
 // layout before it logs out, and the peer checks that the skills come back as skill ids.
+// Around them other players change by their state codes: one mounts and rides past, one drives a
+// two-seat vehicle with a passenger (whose entry names the driver); then the rider gets off, one
+// turns into an NPC model and one into a monster, and they come back.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "actors/models/CMonsterModel.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
@@ -27,6 +31,10 @@ using createe2e::Join;
 
 const char* const kValuesSession = "b0c1d2e3f405162738495a6b7c8d9eaf";
 constexpr uint32_t kMonsterId = 5001;
+// The other players: a rider, a driver of a two-seat vehicle and its passenger, and two that
+// change shape (the second into the sample monster record 9).
+constexpr uint32_t kRider = 3201, kDriver = 3202, kPassenger = 3203, kNpcShape = 3204, kMonsterShape = 3205;
+constexpr int32_t kShapeMonster = 9;
 
 std::string ValuesScript()
 {
@@ -59,15 +67,72 @@ std::string ValuesScript()
             {"bar": 0, "position": 1, "bag": 100, "slot": 22},
             {"bar": 10, "position": 0, "bag": 100, "slot": 25},
             {"bar": 21, "position": 0, "bag": 255, "slot": 0}]}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3201, "entry": 1, "x": 506.0, "y": 4.9, "z": 520.0}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3202, "entry": 1, "x": 516.0, "y": 4.9, "z": 520.0}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3203, "entry": 1, "x": 516.0, "y": 4.9, "z": 520.0,
+            "transform": 3202}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3204, "entry": 1, "x": 509.0, "y": 4.9, "z": 516.0}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3205, "entry": 1, "x": 515.0, "y": 4.9, "z": 516.0}},
+        {"do": "send", "msg": "Char_State", "fields": {"char_id": 3201, "state": 14}},
+        {"do": "send", "msg": "Char_State", "fields": {"char_id": 3202, "state": 15}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101, "min_kills": 1,
          "kills": [{"mob_id": 5001, "exp": 1500, "level": 11, "stat_points": 5, "skill_points": 3,
-                    "exp_level": 1000, "exp_next": 3000}]},
+                    "exp_level": 1000, "exp_next": 3000}],
+         "walkers": [{"char_id": 3201, "path": [[506.0, 4.9, 520.0], [506.0, 4.9, 534.0]]}]},
+        {"do": "send", "msg": "Char_State", "fields": {"char_id": 3201, "state": 0}},
+        {"do": "send", "msg": "Char_State", "fields": {"char_id": 3204, "state": 4}},
+        {"do": "send", "msg": "Char_MotionState", "fields": {"char_id": 3205, "state": 102, "value": 9}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101},
+        {"do": "send", "msg": "Char_State", "fields": {"char_id": 3204, "state": 0}},
+        {"do": "send", "msg": "Char_MotionState", "fields": {"char_id": 3205, "state": 0, "value": 0}},
         {"do": "expect", "msg": "Char_QuickSlots", "skip": "*", "fields": {"count": 4,
             "slots.0.bag": 100, "slots.0.slot": 21, "slots.1.bag": 100, "slots.1.slot": 22,
             "slots.2.bar": 10, "slots.2.bag": 100, "slots.2.slot": 25, "slots.3.bar": 21, "slots.3.bag": 255}},
         {"do": "expect", "msg": "Char_Logout", "skip": "*"},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+CCharacter* Other(uint32_t id)
+{
+    return TheWorldMgr ? TheWorldMgr->GetCharacter(id) : nullptr;
+}
+
+// A vehicle model of the kind asked for, its body loaded.
+bool OnVehicle(uint32_t id, uint8_t kind)
+{
+    const CCharacter* c = Other(id);
+    return c && c->VehicleKind == kind && c->VehicleModel && c->VehicleModel->Model() &&
+           c->VehicleModel->Model()->IsReady();
+}
+
+// The rider has moved off its place on its running mount; the passenger has joined its driver.
+bool RidingWithPassenger()
+{
+    const CCharacter* rider = Other(kRider);
+    const CCharacter* driver = Other(kDriver);
+    const CCharacter* passenger = Other(kPassenger);
+    if (!OnVehicle(kRider, 1) || !OnVehicle(kDriver, 2) || !passenger || rider->Position[2] < 522.0f)
+        return false;
+    return passenger->DriverId == kDriver && driver->PassengerId == kPassenger &&
+           rider->VehicleModel->Motion == CMonster::MotionRun;
+}
+
+bool ShapesChanged()
+{
+    const CCharacter* rider = Other(kRider);
+    const CCharacter* npc = Other(kNpcShape);
+    const CCharacter* monster = Other(kMonsterShape);
+    return rider && rider->VehicleKind == 0 && !rider->VehicleModel && npc && npc->VehicleModel &&
+           npc->VehicleModel->ModelList == 1 && npc->VehicleModel->ModelIndex == 2 && monster &&
+           monster->VehicleModel && monster->VehicleModel->MonsterId == kShapeMonster;
+}
+
+bool ShapesBack()
+{
+    const CCharacter* npc = Other(kNpcShape);
+    const CCharacter* monster = Other(kMonsterShape);
+    return npc && !npc->VehicleModel && monster && !monster->VehicleModel;
 }
 
 bool EnteredTheWorld()
@@ -137,8 +202,12 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
                 seen->expAfter = ThePlayerData->Exp;
             })
         .Do(
+            "riding with a passenger", [] {}, RidingWithPassenger)
+        .Do(
+            "off the mount, changed shape", [] { SendChar_EnterPortal(0); }, ShapesChanged)
+        .Do(
             "done", [] { SendChar_EnterPortal(0); },
-            [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
+            [&peer] { return peer.Received("Char_EnterPortal").size() == 2 && ShapesBack(); })
         .End();
     EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 

@@ -423,7 +423,7 @@ TEST_F(CombatHandlers, CharacterDeathsReleaseTheirAttackers)
     player->InCombat = 1;
     player->CastState[0] = 1;
     Send("[" + Death("Char_Death", "char_id", 41, 1, 7) + "]");
-    EXPECT_EQ(dying->VehicleCalls, std::vector<std::string>{"LeaveVehicle"});
+    EXPECT_EQ(dying->VehicleKind, 0) << "off the vehicle";
     EXPECT_EQ(dying->DeathState, 1);
     EXPECT_EQ(dying->KillerKind, 1);
     EXPECT_EQ(dying->KillerId, 7u);

@@ -200,7 +200,9 @@ TEST_F(OwnValuesHandlers, CharacterValuesStatesAndRequests)
     EXPECT_EQ(other->InfoReceived, 1);
     EXPECT_EQ(other->InfoBytes[1], 5);
     EXPECT_EQ(other->ExtraValues[1], 77u);
-    EXPECT_EQ(other->VehicleCalls, std::vector<std::string>{"BeginTransformation 1 1"});
+    ASSERT_TRUE(other->VehicleModel) << "state 5: NPC model 1";
+    EXPECT_EQ(other->VehicleModel->ModelList, 1);
+    EXPECT_EQ(other->VehicleModel->ModelIndex, 1);
     EXPECT_EQ(own->Sp, 0) << "never below 0";
     EXPECT_EQ(own->Mp, 25);
 
