@@ -211,6 +211,8 @@ public:
     // The vehicle model's motion for a character motion; `thirdAttack` says whether the model
     // has its second attack (motion 3), `roll` picks between the two.
     static uint32_t VehicleMotionOf(uint32_t motion, bool thirdAttack, int32_t roll);
+    // The running motions: bare-handed and with each weapon family.
+    static bool IsRunMotion(uint32_t motion);
     // Whether a hoof of the race's mount lands while the model's walk (0) or run (1) goes from
     // frame t to t + s; never for another motion or a race outside the four.
     static bool MountStepDue(uint8_t race, uint32_t modelMotion, float t, float s);

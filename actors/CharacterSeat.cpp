@@ -149,7 +149,8 @@ bool CCharacter::FollowDriver(const CCharacter* driver)
     NextMotion = driver->NextMotion;
     MotionChangePending = driver->MotionChangePending;
     if (CharacterWorld && CharacterWorld->IsOwnCharacter(*this))
-        TheRenderer.eye += GfxVector3(Position[0] - before[0], Position[1] - before[1], Position[2] - before[2]);
+        TheRenderer.eye +=
+            GfxVector3(Position[0] - before[0], Position[1] - before[1], Position[2] - before[2]);
     TheRenderer.SetWorld(driver->PassengerSeat);
     return true;
 }

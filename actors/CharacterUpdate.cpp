@@ -105,23 +105,15 @@ float SwingFrame(uint32_t motion)
 // The two footstep frames of a moving motion; false for a motion without footsteps.
 bool FootstepFrames(uint32_t motion, float& first, float& second)
 {
+    if (CCharacter::IsRunMotion(motion))
+    {
+        first = 9, second = 20;
+        return true;
+    }
     switch (motion)
     {
     case 1:
         first = 8, second = 24;
-        return true;
-    case 2:
-    case 29:
-    case 33:
-    case 40:
-    case 47:
-    case 54:
-    case 58:
-    case 63:
-    case 70:
-    case 77:
-    case 84:
-        first = 9, second = 20;
         return true;
     case 3:
         first = 11, second = 28;

@@ -45,9 +45,9 @@ constexpr int32_t kRunSteps[kRaces][4] = {{15, 18, 7, 11}, {15, 11, 2, 18}, {9, 
 void PlayRaised(const char* file, const float* position)
 {
     if (TheSoundManager)
-        TheSoundManager->PlaySound3D(
-            file, SoundVec{position[0], position[1] + kVehicleSoundRaise, position[2]}, kVehicleSoundRange,
-            false);
+        TheSoundManager->PlaySound3D(file,
+                                     SoundVec{position[0], position[1] + kVehicleSoundRaise, position[2]},
+                                     kVehicleSoundRange, false);
 }
 
 bool IsVehicleAttackMotion(uint32_t m)
@@ -76,16 +76,10 @@ int32_t VehicleActionOf(uint32_t actionState, bool vehicle)
 
 } // namespace
 
-uint32_t CCharacter::VehicleMotionOf(uint32_t motion, bool thirdAttack, int32_t roll)
+bool CCharacter::IsRunMotion(uint32_t motion)
 {
     switch (motion)
     {
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-    case 7:
-        return CMonster::MotionWalk;
     case 2:
     case 29:
     case 33:
@@ -97,12 +91,29 @@ uint32_t CCharacter::VehicleMotionOf(uint32_t motion, bool thirdAttack, int32_t 
     case 70:
     case 77:
     case 84:
-        return CMonster::MotionRun;
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t CCharacter::VehicleMotionOf(uint32_t motion, bool thirdAttack, int32_t roll)
+{
+    switch (motion)
+    {
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+        return CMonster::MotionWalk;
     case 9:
         return CMonster::MotionDeath;
     default:
         break;
     }
+    if (IsRunMotion(motion))
+        return CMonster::MotionRun;
     if (motion == 8 || (motion >= 10 && motion <= 17))
         return CMonster::MotionIdleVariant;
     if (IsVehicleAttackMotion(motion))
@@ -161,7 +172,8 @@ void CCharacter::PlayVehicleChange()
     AttachEffect(kChangeEffectRow, 0, 0.0f);
 }
 
-void CCharacter::MountVehicle(uint8_t kind, uint8_t index, bool withSound, uint8_t altPose, int32_t speedClass)
+void CCharacter::MountVehicle(uint8_t kind, uint8_t index, bool withSound, uint8_t altPose,
+                              int32_t speedClass)
 {
     VehicleKind = kind;
     VehicleIndex = index;
@@ -229,7 +241,8 @@ bool CCharacter::VehicleAttackStep(CMonster& model)
         {
             const float at[3] = {Position[0] + Facing[0], Position[1] + Facing[1], Position[2] + Facing[2]};
             if (CharacterWorld)
-                CharacterWorld->SpawnEffectSet(kHitEffectRow, ResultKind, at, Facing, Up, kVehicleFrameRateClass);
+                CharacterWorld->SpawnEffectSet(kHitEffectRow, ResultKind, at, Facing, Up,
+                                               kVehicleFrameRateClass);
             PlayHitSound(at);
         }
         ApplyHitResult();

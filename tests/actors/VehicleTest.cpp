@@ -81,16 +81,7 @@ protected:
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
         ThreadedLoading = 0;
-        static const char* const kFiles[4] = {"Vehicle_Hu_01.MON", "vehicle_El_01.MON", "Vehicle_Vi_01.MON",
-                                              "Vehicle_De_01.MON"};
-        for (int32_t race = 0; race < 4; ++race)
-        {
-            VehicleModels[race].kind = 3;
-            ASSERT_EQ(VehicleModels[race].Load("data/Vehicle", kFiles[race]), 1);
-        }
-        NpcModels.kind = 1;
-        ASSERT_EQ(NpcModels.Load("data/NPC", "Npc.MON"), 1);
-        ASSERT_EQ(MonsterModels.Load("data/Monster", "Monster.MON"), 1);
+        ASSERT_EQ(LoadModelLists(), 1);
         FrameElapsed = kVehicleFrame;
         platform::Srand(11);
     }
@@ -98,10 +89,7 @@ protected:
     {
         FrameElapsed = 0.0f;
         world->ClearWorld(true); // the models go back before their lists
-        for (CMonsterData& list : VehicleModels)
-            list.models.clear();
-        NpcModels.models.clear();
-        MonsterModels.models.clear();
+        FreeModelLists();
         ThreadedLoading = 1;
         SAFreeIndex();
         RendererFixture::TearDown();
@@ -151,20 +139,20 @@ TEST_F(VehicleTest, CharacterMotionsTranslateToModelMotions)
                 return true;
         return false;
     };
+    const std::set<uint32_t> kRunMotions = {2, 29, 33, 40, 47, 54, 58, 63, 70, 77, 84};
     for (uint32_t m = 0; m <= 125; ++m)
     {
         uint32_t expected = 6;
         if (inRange(m, {{1, 1}, {3, 5}, {7, 7}}))
             expected = 0;
-        else if (inRange(m, {{2, 2}, {29, 29}, {33, 33}, {40, 40}, {47, 47}, {54, 54}, {58, 58}, {63, 63},
-                             {70, 70}, {77, 77}, {84, 84}}))
+        else if (kRunMotions.count(m))
             expected = 1;
         else if (inRange(m, {{8, 8}, {10, 17}}))
             expected = 8;
         else if (m == 9)
             expected = 5;
-        const bool attack = inRange(m, {{24, 27}, {35, 38}, {42, 45}, {49, 52}, {60, 61}, {65, 68}, {72, 75},
-                                        {79, 82}});
+        const bool attack =
+            inRange(m, {{24, 27}, {35, 38}, {42, 45}, {49, 52}, {60, 61}, {65, 68}, {72, 75}, {79, 82}});
         SCOPED_TRACE(m);
         EXPECT_EQ(CCharacter::VehicleMotionOf(m, true, 0), attack ? 2u : expected);
         EXPECT_EQ(CCharacter::VehicleMotionOf(m, true, 1), attack ? 3u : expected);
@@ -435,24 +423,25 @@ TEST_F(VehicleTest, SeatsAgainstGlm)
         glm::mat4 pre; // what comes after the bone in GLM's order (before it in ours)
     };
     const glm::mat4 r = SeatRotZ(270), flipped = SeatRotZ(270) * SeatRotY(180);
+    const glm::mat4 up10 = flipped * SeatMove(0, 0.4f, 0), back12 = r * SeatMove(0, 0, 0.2f);
+    const glm::mat4 turned = SeatRotY(180) * SeatRotZ(90);
+    // clang-format off
     const Case cases[] = {
-        {2, 4, 0, 30, 32, r},   {2, 4, 1, 28, 42, r},   {2, 4, 2, 21, 23, r},   {2, 4, 3, 21, 29, r},
-        {2, 5, 0, 23, 25, r},   {2, 8, 1, 34, 32, r},   {2, 5, 2, 38, 40, r},   {2, 8, 3, 20, 22, r},
-        {2, 1, 0, 25, 27, r},   {2, 3, 1, 32, 46, r},   {2, 1, 2, 26, 28, r},   {2, 1, 3, 18, 31, r},
-        {1, 6, 0, 1, -1, r},    {1, 9, 1, 1, -1, flipped}, {1, 11, 2, 1, -1, r}, {1, 6, 3, 1, -1, flipped},
-        {1, 10, 0, 30, -1, flipped * SeatMove(0, 0.4f, 0)}, {1, 10, 1, 30, -1, flipped * SeatMove(0, 0.4f, 0)},
-        {1, 10, 2, 26, -1, flipped},  {1, 10, 3, 26, -1, flipped},
-        {1, 12, 0, 29, -1, r},  {1, 13, 1, 29, -1, r},  {1, 12, 2, 29, -1, r * SeatMove(0, 0, 0.2f)},
-        {1, 13, 3, 29, -1, r * SeatMove(0, 0, 0.2f)},
-        {1, 7, 0, 29, -1, r},   {1, 7, 1, 29, -1, r},   {1, 7, 2, 26, -1, flipped}, {1, 7, 3, 26, -1, flipped},
-        {1, 0, 0, 25, -1, r},   {1, 2, 1, 20, -1, r},   {1, 0, 2, 20, -1, SeatRotY(180) * SeatRotZ(90)},
-        {1, 2, 3, 34, -1, SeatRotY(180) * SeatRotZ(90)},
+        {2, 4, 0, 30, 32, r},        {2, 4, 1, 28, 42, r},        {2, 4, 2, 21, 23, r},       {2, 4, 3, 21, 29, r},
+        {2, 5, 0, 23, 25, r},        {2, 8, 1, 34, 32, r},        {2, 5, 2, 38, 40, r},       {2, 8, 3, 20, 22, r},
+        {2, 1, 0, 25, 27, r},        {2, 3, 1, 32, 46, r},        {2, 1, 2, 26, 28, r},       {2, 1, 3, 18, 31, r},
+        {1, 6, 0, 1, -1, r},         {1, 9, 1, 1, -1, flipped},   {1, 11, 2, 1, -1, r},       {1, 6, 3, 1, -1, flipped},
+        {1, 10, 0, 30, -1, up10},    {1, 10, 1, 30, -1, up10},    {1, 10, 2, 26, -1, flipped}, {1, 10, 3, 26, -1, flipped},
+        {1, 12, 0, 29, -1, r},       {1, 13, 1, 29, -1, r},       {1, 12, 2, 29, -1, back12}, {1, 13, 3, 29, -1, back12},
+        {1, 7, 0, 29, -1, r},        {1, 7, 1, 29, -1, r},        {1, 7, 2, 26, -1, flipped}, {1, 7, 3, 26, -1, flipped},
+        {1, 0, 0, 25, -1, r},        {1, 2, 1, 20, -1, r},        {1, 0, 2, 20, -1, turned},  {1, 2, 3, 34, -1, turned},
     };
+    // clang-format on
     uint32_t id = 1;
     for (const Case& k : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "kind " << int(k.kind) << " model " << int(k.index) << " race "
-                                          << int(k.race));
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << int(k.kind) << " model " << int(k.index) << " race " << int(k.race));
         VehicleRider& c = Mounted(id++, k.race, k.kind, k.index);
         c.Facing[0] = 0.6f, c.Facing[2] = -0.8f;
         c.Position[2] = 5.0f;
@@ -460,9 +449,11 @@ TEST_F(VehicleTest, SeatsAgainstGlm)
         const CMonster& model = *c.VehicleModel;
         const glm::mat4 modelWorld = SeatGlm(model.WorldMatrix());
         ASSERT_TRUE(model.GetBoneMatrix(k.bone));
-        ExpectSameSeat(TheRenderer.world, modelWorld * SeatGlm(*model.GetBoneMatrix(k.bone)) * k.pre, "rider");
+        ExpectSameSeat(TheRenderer.world, modelWorld * SeatGlm(*model.GetBoneMatrix(k.bone)) * k.pre,
+                       "rider");
         if (k.passengerBone >= 0)
-            ExpectSameSeat(c.PassengerSeat, modelWorld * SeatGlm(*model.GetBoneMatrix(k.passengerBone)) * r, "passenger");
+            ExpectSameSeat(c.PassengerSeat, modelWorld * SeatGlm(*model.GetBoneMatrix(k.passengerBone)) * r,
+                           "passenger");
     }
 
     // A seat the model lacks (a monster model's skeleton ends at bone 31) and a race outside the
@@ -470,7 +461,8 @@ TEST_F(VehicleTest, SeatsAgainstGlm)
     VehicleRider& lacking = Mounted(100, 1, 2, 3);
     lacking.VehicleModel->SetMountModel(0, 1);
     Seat(lacking);
-    ExpectSameSeat(lacking.PassengerSeat, SeatGlm(lacking.VehicleModel->WorldMatrix()), "missing passenger bone");
+    ExpectSameSeat(lacking.PassengerSeat, SeatGlm(lacking.VehicleModel->WorldMatrix()),
+                   "missing passenger bone");
     VehicleRider& stranger = Mounted(101, 0, 1, 0);
     stranger.Race = 9;
     Seat(stranger);

@@ -217,9 +217,9 @@ void WriteVehicles(DataFolder& folder)
     {
         const char* file;
         VehicleMotion motion;
-    } motions[] = {{"walk.ANI", VehicleMotion::Walk},   {"run.ANI", VehicleMotion::Run},
+    } motions[] = {{"walk.ANI", VehicleMotion::Walk},     {"run.ANI", VehicleMotion::Run},
                    {"attack.ANI", VehicleMotion::Attack}, {"jump.ANI", VehicleMotion::Jump},
-                   {"die.ANI", VehicleMotion::Die},     {"stand.ANI", VehicleMotion::Idle}};
+                   {"die.ANI", VehicleMotion::Die},       {"stand.ANI", VehicleMotion::Idle}};
     for (const auto& m : motions)
         folder.AddMember(data + "/ANI/" + m.file, EncodeAni(VehicleAnimation(m.motion)));
     folder.AddMember(data + "/3DC/mount_a.3DC", Encode3dc(VehicleBody(1.0f)));
@@ -239,10 +239,11 @@ void WriteVehicles(DataFolder& folder)
             // walk, run, the attacks (the first also the jump; odd models have a third, as the
             // other model lists), death, idle, the jump again as the hit reaction, and the idle
             // for the other actions.
-            m.animations = {"walk.ANI", "run.ANI",   "attack.ANI", "attack.ANI", i % 2 == 1 ? "attack.ANI" : "LOAD",
-                            "die.ANI",  "stand.ANI", "jump.ANI",   "stand.ANI"};
-            m.meshes = {{i % 2 == 0 ? "mount_a.3DC" : "mount_b.3DC",
-                         "mount_" + std::to_string(i % 3 + 1) + ".dds"}};
+            m.animations = {
+                "walk.ANI", "run.ANI",   "attack.ANI", "attack.ANI", i % 2 == 1 ? "attack.ANI" : "LOAD",
+                "die.ANI",  "stand.ANI", "jump.ANI",   "stand.ANI"};
+            m.meshes = {
+                {i % 2 == 0 ? "mount_a.3DC" : "mount_b.3DC", "mount_" + std::to_string(i % 3 + 1) + ".dds"}};
             m.height = 1.8f;
             models.push_back(m);
         }
