@@ -153,12 +153,30 @@ public:
 };
 AppRenderWorld RenderWorld;
 
-// The projected-shadow target of the actors, released and made again around a device reset.
+// The default-pool resources above the renderer, released and made again around a device reset:
+// the reflective water (initialised again only with "WATER" on), the bump water's effect and the
+// projected-shadow target of the actors.
 class AppDeviceResources : public IDeviceResources
 {
 public:
-    void OnDeviceLost() override { TheProjectionShadow.ReleaseTarget(); }
-    void OnDeviceReset() override { TheProjectionShadow.CreateTarget(); }
+    void OnDeviceLost() override
+    {
+        if (TheWorldMgr)
+        {
+            TheWorldMgr->Water.ReleaseResources();
+            TheWorldMgr->BumpWater.OnLostDevice();
+        }
+        TheProjectionShadow.ReleaseTarget();
+    }
+    void OnDeviceReset() override
+    {
+        TheProjectionShadow.CreateTarget();
+        if (!TheWorldMgr)
+            return;
+        if (WaterReflection)
+            TheWorldMgr->Water.Init();
+        TheWorldMgr->BumpWater.OnResetDevice();
+    }
 };
 AppDeviceResources DeviceResources;
 

@@ -14,6 +14,7 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxMath.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/input/VirtualKeys.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
 #include "render/CFaceRender.h"
@@ -41,7 +42,8 @@ constexpr GfxColour kUnderwaterTint = 0xC805020F;
 constexpr float kFlashRange = 2.0f;
 constexpr float kFlashIntensity = 1.5f;
 constexpr uint32_t kFlashLight = 1;
-constexpr int kVkLeftShift = 0xA0;
+constexpr int kVkLeftShift = int(VirtualKey::LeftShift);
+constexpr float kBumpTileRadius = 212.13f; // half the diagonal of a 300-unit tile
 
 GfxDevice* Device()
 {
@@ -61,15 +63,11 @@ class WorldRenderWater : public IWorldWater
 public:
     bool Ready() const override { return TheWorldMgr && TheWorldMgr->Water.IsReady(); }
     int32_t Mode() const override { return TheWorldMgr ? TheWorldMgr->Water.Mode : 0; }
-    bool InPass() const override { return TheWorldMgr && TheWorldMgr->Water.InPass; }
+    bool InPass() const override { return TheWorldMgr && TheWorldMgr->Water.ReflectionPassActive; }
     // The reflection pass is the one that shows the side: the water keeps the side only then.
     bool InReflectionPass() const override { return InPass(); }
     int32_t Side() const override { return TheWorldMgr ? TheWorldMgr->Water.ReflectionSide : 0; }
-    void Render() override
-    {
-        if (TheWorldMgr)
-            TheWorldMgr->Water.Render();
-    }
+    void Render() override;
     void SetClipPlaneForScene() override
     {
         if (TheWorldMgr)
@@ -185,6 +183,12 @@ GfxColour SkyAmbient(const CWorldMgr& w)
 float SkyFogStart(const CWorldMgr& w)
 {
     return w.Sky.FogDistance;
+}
+
+void WorldRenderWater::Render()
+{
+    if (TheWorldMgr)
+        TheWorldMgr->Water.Render(*TheWorldMgr, RenderCamera(), SkyDaylight(*TheWorldMgr));
 }
 
 // The far plane: the level's distance also inside a dungeon, the login scene's 10000 with
@@ -612,6 +616,40 @@ void RenderActors(CWorldMgr& w)
     RenderWeather(w);
 }
 
+// The bump water as the 3 x 3 tiles around the player that are not wholly outside a side of the
+// view (a tile beyond the near or far plane is still drawn).
+void RenderBumpWaterTiles(CWorldMgr& w)
+{
+    Trace("bump water");
+    SCamera& camera = RenderCamera();
+    CBumpWater& water = w.BumpWater;
+    water.SetMatrix("ViewIXf", MatrixInverse(camera.view));
+    water.SetVector("fvLightPosition", GfxVector4(0.0f, 100.0f, 2000.0f, 0.0f));
+    water.SetTexture("normalMap", w.WaveTexture ? w.WaveTexture->texture : nullptr);
+    water.SetTexture("cubeMap", w.SkyCubeTexture ? w.SkyCubeTexture->texture : nullptr);
+    const float* at = w.OwnCharacter  ? w.OwnCharacter->Position
+                      : ThePlayerData ? ThePlayerData->Position
+                                      : nullptr;
+    if (!at)
+        return;
+    const auto ix = int32_t(at[0] / CBumpWater::TileSize), iz = int32_t(at[2] / CBumpWater::TileSize);
+    const GfxMatrix viewProjection = MatrixMultiply(camera.view, camera.projection);
+    for (int32_t tz = iz - 1; tz <= iz + 1; ++tz)
+        for (int32_t tx = ix - 1; tx <= ix + 1; ++tx)
+        {
+            const float x = CBumpWater::TileSize * float(tx), z = CBumpWater::TileSize * float(tz);
+            const Sphere tile{Vec3(x + CBumpWater::TileSize / 2, 0.0f, z + CBumpWater::TileSize / 2),
+                              kBumpTileRadius};
+            if (FirstOutsidePlane(camera.frustum.planes, tile) > 1)
+                continue;
+            const GfxMatrix world = MatrixTranslation(x, 0.0f, z);
+            water.SetMatrix("WorldXf", world);
+            water.SetMatrix("WVPXf", MatrixMultiply(world, viewProjection));
+            water.SetMatrix("WorldViewXf", MatrixMultiply(world, camera.view));
+            water.Render(FrameElapsed);
+        }
+}
+
 void RenderWater(CWorldMgr& w)
 {
     GfxDevice* d = Device();
@@ -637,8 +675,7 @@ void RenderWater(CWorldMgr& w)
         const bool shiftHeld = (platform::window::GetAsyncKeyState(kVkLeftShift) & 0x8000) != 0;
         if (!shiftHeld && FeatureDefined(35) && w.BumpWater.HasEffect())
         {
-            Trace("bump water");
-            w.BumpWater.Render(FrameElapsed);
+            RenderBumpWaterTiles(w);
             return;
         }
         Trace("sea");

@@ -43,6 +43,7 @@ const char* UniformBlock()
     vec4 uLightSpot[8];
     vec4 uClipPlane[6];
     vec4 uStageConstant[8];
+    vec4 uBumpEnvMat[8];
 };
 )";
 }
@@ -228,6 +229,10 @@ void FillFfUniforms(const GfxState& state, const std::vector<uint32_t>& lightInd
     {
         u.texture[i] = state.transform[GFX_TS_TEXTURE0 + i];
         u.stageConstant[i] = ColourVec(state.stage[i][GFX_TSS_CONSTANT]);
+        const auto& st = state.stage[i];
+        u.bumpEnvMatrix[i] =
+            GfxVector4(GfxBitsFloat(st[GFX_TSS_BUMPENVMAT00]), GfxBitsFloat(st[GFX_TSS_BUMPENVMAT01]),
+                       GfxBitsFloat(st[GFX_TSS_BUMPENVMAT10]), GfxBitsFloat(st[GFX_TSS_BUMPENVMAT11]));
     }
     const GfxViewport& vp = state.viewport;
     u.viewport = GfxVector4(float(vp.x), float(vp.y), float(vp.width), float(vp.height));
@@ -573,16 +578,30 @@ std::string GenerateFfFragmentShader(const FfKey& k)
             const FfStageKey& st = k.stages[n];
             std::string t = "t" + std::to_string(n);
             std::string tc = "vTex" + std::to_string(n);
+            // A bump-environment-map stage before this one moves its coordinates (after the
+            // projective divide) by that stage's texel through that stage's matrix.
+            const bool bumped = n > 0 && k.stages[n - 1].colorOp == GFX_TOP_BUMPENVMAP;
+            const std::string offset = bumped ? " + bump" + std::to_string(n - 1) : "";
             if (!st.hasTexture)
                 s << "  vec4 " << t << " = vec4(1.0);\n";
             else if (st.projected && st.transformCount >= 2)
             {
                 const char* comp = st.transformCount == 2 ? "y" : st.transformCount == 3 ? "z" : "w";
                 s << "  vec4 " << t << " = texture(uTex" << n << ", " << tc << ".xy / " << tc << "." << comp
-                  << ");\n";
+                  << offset << ");\n";
             }
             else
-                s << "  vec4 " << t << " = texture(uTex" << n << ", " << tc << ".xy);\n";
+                s << "  vec4 " << t << " = texture(uTex" << n << ", " << tc << ".xy" << offset << ");\n";
+            if (st.colorOp == GFX_TOP_BUMPENVMAP)
+            {
+                // u' = u + M00 du + M10 dv, v' = v + M01 du + M11 dv; the colour goes on unchanged.
+                const std::string m = "uBumpEnvMat[" + std::to_string(n) + "]";
+                s << "  vec2 bump" << n << " = vec2(" << m << ".x * " << t << ".r + " << m << ".z * " << t
+                  << ".g, " << m << ".y * " << t << ".r + " << m << ".w * " << t << ".g);\n";
+                s << "  cur = vec4(" << (n == 0 ? "vDiffuse" : "cur") << ".rgb, "
+                  << (n == 0 ? "vDiffuse" : "cur") << ".a);\n";
+                continue;
+            }
             std::string c1 = ArgExpr(st.colorArg1, n, false), c2 = ArgExpr(st.colorArg2, n, false),
                         c0 = ArgExpr(st.colorArg0, n, false);
             std::string c1f = c1.substr(0, c1.size() - 4), c2f = c2.substr(0, c2.size() - 4);

@@ -87,6 +87,7 @@ struct FfUniforms
     GfxVector4 lightSpot[GFX_MAX_LIGHTS];        // cos(theta / 2), cos(phi / 2)
     GfxVector4 clipPlane[GFX_MAX_CLIP_PLANES];
     GfxVector4 stageConstant[GFX_MAX_STAGES];
+    GfxVector4 bumpEnvMatrix[GFX_MAX_STAGES]; // M00, M01, M10, M11 of each stage
 };
 
 // Fills the block from the state.

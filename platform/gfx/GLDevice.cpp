@@ -40,6 +40,7 @@ struct GLShadow
 {
     int depthTest = -1, depthWrite = -1, depthFunc = -1;
     int blend = -1, srcBlend = -1, dstBlend = -1, blendOp = -1;
+    int64_t blendFactor = -1;
     int cull = -1, cullFace = -1;
     int stencil = -1;
     uint32_t stencilFunc = ~0u, stencilRef = ~0u, stencilMask = ~0u, stencilWriteMask = ~0u;
@@ -797,6 +798,13 @@ void GLDevice::ApplyFixedState()
         glBlendEquation(GLenum(bo));
         m_gl.blendOp = bo;
     }
+    if (int64_t(rs[GFX_RS_BLENDFACTOR]) != m_gl.blendFactor)
+    {
+        const GfxColour f = rs[GFX_RS_BLENDFACTOR];
+        glBlendColor(float((f >> 16) & 0xFF) / 255.0f, float((f >> 8) & 0xFF) / 255.0f,
+                     float(f & 0xFF) / 255.0f, float(f >> 24) / 255.0f);
+        m_gl.blendFactor = int64_t(f);
+    }
     // Winding is judged on the target's rows as stored (top first), where the renderer's
     // clockwise is OpenGL's counter-clockwise. The back buffer's upper-left clip origin turns
     // the winding back with the picture, so the same faces are kept.
@@ -1423,6 +1431,7 @@ void GLDevice::GetCaps(GfxCaps* caps) const
     caps->maxUserClipPlanes = GFX_MAX_CLIP_PLANES;
     caps->maxVertexShaderConstants = GFX_MAX_VS_CONSTANTS;
     caps->modulateAlphaAddColour = true;
+    caps->bumpEnvMap = true;
     caps->runsPixelPrograms = true;
 }
 

@@ -28,6 +28,9 @@ GLFormat GLFormatFor(GfxFormat f)
     case GFX_FMT_A8:
         g = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}, false};
         break;
+    case GFX_FMT_V8U8:
+        g = {GL_RG8_SNORM, GL_RG, GL_BYTE, {GL_RED, GL_GREEN, GL_ZERO, GL_ONE}, false};
+        break;
     case GFX_FMT_DXT1:
         g = {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, true};
         break;
@@ -83,6 +86,10 @@ GLenum BlendToGL(uint32_t b)
         return GL_ONE_MINUS_DST_COLOR;
     case GFX_BLEND_SRCALPHASAT:
         return GL_SRC_ALPHA_SATURATE;
+    case GFX_BLEND_BLENDFACTOR:
+        return GL_CONSTANT_COLOR;
+    case GFX_BLEND_INVBLENDFACTOR:
+        return GL_ONE_MINUS_CONSTANT_COLOR;
     }
     return GL_ONE;
 }

@@ -14,6 +14,7 @@ void GfxState::SetDefaults(uint32_t viewportWidth, uint32_t viewportHeight)
     render[GFX_RS_SRCBLEND] = GFX_BLEND_ONE;
     render[GFX_RS_DESTBLEND] = GFX_BLEND_ZERO;
     render[GFX_RS_BLENDOP] = GFX_BLENDOP_ADD;
+    render[GFX_RS_BLENDFACTOR] = 0xFFFFFFFFu;
     render[GFX_RS_CULLMODE] = GFX_CULL_CCW;
     render[GFX_RS_LIGHTING] = 1;
     render[GFX_RS_LOCALVIEWER] = 1;

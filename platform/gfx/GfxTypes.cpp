@@ -15,6 +15,7 @@ uint32_t GfxFormatBytesPerPixel(GfxFormat format)
     case GFX_FMT_A4R4G4B4:
     case GFX_FMT_D16:
     case GFX_FMT_INDEX16:
+    case GFX_FMT_V8U8:
         return 2;
     case GFX_FMT_L8:
     case GFX_FMT_A8:

@@ -58,6 +58,8 @@ enum GfxFormat : uint32_t
     GFX_FMT_D16,
     GFX_FMT_INDEX16,
     GFX_FMT_INDEX32,
+    // Two signed bytes a texel, u then v (bump offsets; they read as -1..1).
+    GFX_FMT_V8U8,
 };
 
 // Bytes per pixel of an uncompressed format; 0 for compressed and unknown formats.
@@ -199,6 +201,7 @@ enum GfxRenderState : uint32_t
     GFX_RS_DEPTHBIAS,           // float bits
     GFX_RS_SLOPESCALEDEPTHBIAS, // float bits
     GFX_RS_POINTSIZE,           // float bits
+    GFX_RS_BLENDFACTOR,         // 0xAARRGGBB of the blend-factor blends
     GFX_RS_COUNT
 };
 
@@ -227,6 +230,8 @@ enum GfxBlend : uint32_t
     GFX_BLEND_DESTCOLOR,
     GFX_BLEND_INVDESTCOLOR,
     GFX_BLEND_SRCALPHASAT,
+    GFX_BLEND_BLENDFACTOR = 14,
+    GFX_BLEND_INVBLENDFACTOR,
 };
 
 enum GfxBlendOp : uint32_t
@@ -293,6 +298,12 @@ enum GfxStageState : uint32_t
     GFX_TSS_ALPHAARG0,
     GFX_TSS_RESULTARG,
     GFX_TSS_CONSTANT,
+    // The 2 x 2 matrix of a bump-environment-map stage (float bits): the next stage's coordinates
+    // move by (du, dv) x M, du and dv being this stage's texel.
+    GFX_TSS_BUMPENVMAT00,
+    GFX_TSS_BUMPENVMAT01,
+    GFX_TSS_BUMPENVMAT10,
+    GFX_TSS_BUMPENVMAT11,
     GFX_TSS_COUNT
 };
 
@@ -318,6 +329,9 @@ enum GfxTextureOp : uint32_t
     GFX_TOP_DOTPRODUCT3,
     GFX_TOP_MULTIPLYADD,
     GFX_TOP_LERP,
+    // The stage's texture (V8U8) offsets the next stage's coordinates through the stage's bump
+    // matrix; the colour passes the current one on.
+    GFX_TOP_BUMPENVMAP,
 };
 
 // Stage arguments: a source in the low bits and modifier flags.
@@ -499,6 +513,8 @@ struct GfxCaps
     uint32_t maxUserClipPlanes = 0;
     uint32_t maxVertexShaderConstants = 0;
     bool modulateAlphaAddColour = false;
+    // The bump-environment-map stage operation.
+    bool bumpEnvMap = false;
     // The backend runs pixel programs and so draws what they compute; the recording backend only
     // records them, and its tests see the fixed-function passes instead.
     bool runsPixelPrograms = false;

@@ -30,6 +30,7 @@ GfxRecordingDevice::GfxRecordingDevice(uint32_t width, uint32_t height)
     m_caps.maxUserClipPlanes = GFX_MAX_CLIP_PLANES;
     m_caps.maxVertexShaderConstants = GFX_MAX_VS_CONSTANTS;
     m_caps.modulateAlphaAddColour = true;
+    m_caps.bumpEnvMap = true;
     GfxPresentParams p;
     m_lost = true;
     GfxDevice::Reset(p);
@@ -218,6 +219,9 @@ GfxRecordedDraw& GfxRecordingDevice::NewDraw(GfxPrimitive type, uint32_t primiti
     d.texture0 = m_state.texture[0];
     d.texture1 = m_state.texture[1];
     d.vertexShader = m_state.vertexShader;
+    d.stage1 = m_state.stage[1];
+    d.sampler1 = m_state.sampler[1];
+    d.textureMatrix1 = m_state.transform[GFX_TS_TEXTURE0 + 1];
     d.target = m_renderTarget;
     d.world = m_state.transform[GFX_TS_WORLD];
     d.view = m_state.transform[GFX_TS_VIEW];

@@ -32,6 +32,10 @@ struct GfxRecordedDraw
     GfxTexture* texture1 = nullptr;    // not owned; compare only
     GfxShader* vertexShader = nullptr; // not owned; compare only
     GfxSurface* target = nullptr;      // not owned; compare only
+    // The second stage (a bump-environment-map stage 0 offsets its coordinates).
+    std::array<uint32_t, GFX_TSS_COUNT> stage1{};
+    std::array<uint32_t, GFX_SAMP_COUNT> sampler1{};
+    GfxMatrix textureMatrix1;
     GfxMatrix world, view, projection;
     size_t markers = 0; // SetMarker calls before the draw: the draw belongs to Markers()[markers - 1]
 

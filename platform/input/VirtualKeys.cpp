@@ -57,3 +57,8 @@ uint32_t VirtualKeyFromSdl(int32_t keycode, int32_t scancode)
         return '0';
     return 0;
 }
+
+uint32_t SideVirtualKeyFromSdl(int32_t scancode)
+{
+    return scancode == SDL_SCANCODE_LSHIFT ? VirtualKey::LeftShift : 0;
+}

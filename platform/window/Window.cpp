@@ -114,16 +114,21 @@ void Post(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam
     State().queue.push_back(WindowMessage{window, message, wParam, lParam});
 }
 
-void TrackKey(const SDL_KeyboardEvent& key)
+void TrackKeyCode(uint32_t vk, bool down)
 {
-    uint32_t vk = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode);
     if (vk == 0 || vk > 255)
         return;
-    bool down = key.type == SDL_KEYDOWN;
     WindowState& s = State();
     if (down && !s.keyDown[vk])
         s.keyPressedSinceQuery[vk] = true;
     s.keyDown[vk] = down;
+}
+
+void TrackKey(const SDL_KeyboardEvent& key)
+{
+    const bool down = key.type == SDL_KEYDOWN;
+    TrackKeyCode(VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode), down);
+    TrackKeyCode(SideVirtualKeyFromSdl(key.keysym.scancode), down);
 }
 
 // One SDL event as window messages.

@@ -177,6 +177,57 @@ std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs,
     return s;
 }
 
+namespace
+{
+
+// The sky picture the bump water reflects (zenith blue at the top, pale at the horizon in the
+// middle row, a dark sea colour below), the wave normals it ripples with, and the effect file
+// whose presence switches the bump water on (the client never reads its text).
+Image SkyCubeImage()
+{
+    constexpr uint32_t kSide = 64;
+    Image image = SolidImage(kSide, kSide, 0);
+    for (uint32_t y = 0; y < kSide; ++y)
+    {
+        const float t = float(y) / float(kSide - 1); // 0 top .. 1 bottom
+        const float sky = std::min(t * 2.0f, 1.0f);
+        const auto channel = [&](float zenith, float horizon, float below)
+        { return uint32_t(t <= 0.5f ? zenith + (horizon - zenith) * sky : below); };
+        const uint32_t argb =
+            0xFF000000u | channel(40, 200, 20) << 16 | channel(90, 220, 50) << 8 | channel(200, 240, 70);
+        for (uint32_t x = 0; x < kSide; ++x)
+            image.argb[size_t(y) * kSide + x] = argb;
+    }
+    return image;
+}
+
+Image WaveNormalImage()
+{
+    constexpr uint32_t kSide = 64;
+    constexpr float kTwoPi = 6.2831853f;
+    Image image = SolidImage(kSide, kSide, 0);
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x)
+        {
+            const float dx = 0.35f * std::cos(kTwoPi * 2.0f * float(x) / kSide);
+            const float dy = 0.35f * std::cos(kTwoPi * 3.0f * float(y) / kSide);
+            const float length = std::sqrt(dx * dx + dy * dy + 1.0f);
+            const auto byte = [length](float n) { return uint32_t((n / length * 0.5f + 0.5f) * 255.0f); };
+            image.argb[size_t(y) * kSide + x] = 0xFF000000u | byte(-dx) << 16 | byte(-dy) << 8 | byte(1.0f);
+        }
+    return image;
+}
+
+void WriteWaterFiles(DataFolder& folder)
+{
+    folder.AddMember("data/sky/skycube.bmp", EncodeBmp24(SkyCubeImage()));
+    folder.AddMember("data/Effect/wave.dds", EncodeDds(WaveNormalImage(), DdsFormat::A8R8G8B8, true));
+    folder.AddLoose("BumpWater_R.fx",
+                    "// technique BumpReflect: built into the client; this file only switches it on\n");
+}
+
+} // namespace
+
 void WriteTerrain(DataFolder& folder)
 {
     const std::vector<TerrainLayer> layers = {{"grass01.tga", 0xFF5A7A3A, 64, "ch_walkg001.wav"},
@@ -213,6 +264,7 @@ void WriteTerrain(DataFolder& folder)
                                    DdsFormat::A8R8G8B8, true));
     }
     folder.AddMember("data/entity/water/sea01.wtr", EncodeWaterFile(256, 0x50FFFFFF, 100, frames));
+    WriteWaterFiles(folder);
 }
 
 void AddFlatBlockMaps(DataFolder& folder, const std::string& stem, uint32_t texels)

@@ -210,7 +210,7 @@ void CSheetOption::ApplyVideoSwitches(bool waterBefore, bool capesBefore, bool h
         return;
     if (waterBefore != WaterReflection)
     {
-        TheWorldMgr->Water = CWater();
+        TheWorldMgr->Water.ReleaseResources();
         if (WaterReflection)
             TheWorldMgr->Water.Init();
     }

@@ -453,6 +453,76 @@ TEST_F(GLDeviceTest, TextureFormatsSampleAsTheirChannelsSay)
     a8->Release();
 }
 
+// A V8U8 texel on a bump-environment-map stage moves the next stage's coordinates by
+// (du, dv) x the stage's matrix: a coordinate in the red left half of a 2 x 1 texture lands in
+// the blue right half. The blend factor darkens what is drawn over by its complement.
+TEST_F(GLDeviceTest, BumpEnvironmentMapAndBlendFactor)
+{
+    GfxCaps caps;
+    device->GetCaps(&caps);
+    EXPECT_TRUE(caps.bumpEnvMap);
+    GfxTexture* halves = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &halves), GFX_OK);
+    GfxLockedRect lr;
+    ASSERT_EQ(halves->LockRect(0, &lr, nullptr, 0), GFX_OK);
+    const uint32_t texels[2] = {0xFFFF0000, 0xFF0000FF};
+    std::memcpy(lr.bits, texels, 8);
+    halves->UnlockRect(0);
+    struct Case
+    {
+        int8_t du, dv;
+        float m00, m01, m10, m11;
+        uint32_t expect;
+    };
+    const Case cases[] = {
+        {64, 0, 0.5f, 0, 0, 0.5f, 0xFF0000FF}, {64, 0, 0, 0, 0, 0, 0xFFFF0000},
+        {0, 64, 0, 0, 0.5f, 0, 0xFF0000FF},    {0, 64, 0, 0.5f, 0, 0, 0xFFFF0000},
+        {-64, 0, -0.5f, 0, 0, 0, 0xFF0000FF},
+    };
+    Setup2D();
+    for (const Case& c : cases)
+    {
+        GfxTexture* bump = nullptr;
+        ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, GFX_FMT_V8U8, GFX_POOL_MANAGED, &bump), GFX_OK);
+        ASSERT_EQ(bump->LockRect(0, &lr, nullptr, 0), GFX_OK);
+        const int8_t texel[2] = {c.du, c.dv};
+        std::memcpy(lr.bits, texel, 2);
+        bump->UnlockRect(0);
+        device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetTexture(0, bump);
+        device->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_BUMPENVMAP);
+        device->SetTextureStageState(0, GFX_TSS_BUMPENVMAT00, GfxFloatBits(c.m00));
+        device->SetTextureStageState(0, GFX_TSS_BUMPENVMAT01, GfxFloatBits(c.m01));
+        device->SetTextureStageState(0, GFX_TSS_BUMPENVMAT10, GfxFloatBits(c.m10));
+        device->SetTextureStageState(0, GFX_TSS_BUMPENVMAT11, GfxFloatBits(c.m11));
+        device->SetTexture(1, halves);
+        device->SetTextureStageState(1, GFX_TSS_TEXCOORDINDEX, 0);
+        device->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+        device->SetTextureStageState(1, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+        device->SetSamplerState(1, GFX_SAMP_MAGFILTER, GFX_TEXF_POINT);
+        device->SetSamplerState(1, GFX_SAMP_MINFILTER, GFX_TEXF_POINT);
+        device->SetSamplerState(1, GFX_SAMP_ADDRESSU, GFX_TADDRESS_CLAMP);
+        Quad(0, 0, 2, 2, 0xFFFFFFFF, 0.25f, 0.5f, 0.25f, 0.5f);
+        EXPECT_EQ(Pixel(1, 1), c.expect) << int(c.du) << "," << int(c.dv) << " m " << c.m00 << " " << c.m01
+                                         << " " << c.m10 << " " << c.m11;
+        device->SetTexture(0, nullptr);
+        bump->Release();
+    }
+    device->SetTexture(1, nullptr);
+    device->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
+    device->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    device->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_DIFFUSE);
+
+    device->Clear(GFX_CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_BLENDFACTOR);
+    device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVBLENDFACTOR);
+    device->SetRenderState(GFX_RS_BLENDFACTOR, 0xB2B2B2B2);
+    Quad(0, 0, 2, 2, 0xFF000000);
+    EXPECT_NEAR(Channel(Pixel(1, 1), 8), 255 - 0xB2, 1);
+    halves->Release();
+}
+
 TEST_F(GLDeviceTest, IndexedDrawsFromBuffers)
 {
     for (GfxPool pool : {GFX_POOL_MANAGED, GFX_POOL_SYSTEMMEM})
