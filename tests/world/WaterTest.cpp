@@ -178,7 +178,8 @@ TEST_F(WaterTest, ReflectionSeesTheWorldFromTheMirroredCamera)
     const glm::vec3 d = target - eye;
     const glm::vec3 mirroredTarget = mirroredEye + glm::normalize(glm::vec3(d.x, -d.y, d.z));
     const std::vector<GfxRecordedDraw>& draws = RenderWater(1.0f);
-    EXPECT_TRUE(SameMatrix(Water().ReflectionView, glm::lookAtLH(mirroredEye, mirroredTarget, glm::vec3(0, 1, 0))));
+    EXPECT_TRUE(
+        SameMatrix(Water().ReflectionView, glm::lookAtLH(mirroredEye, mirroredTarget, glm::vec3(0, 1, 0))));
     EXPECT_EQ(Count(Recorder().Markers(), "pass:water"), 1) << "the world is drawn again";
     EXPECT_FLOAT_EQ(camera.eye.y, 6.0f) << "the camera record is given back";
     EXPECT_EQ(Water().ReflectionPassActive, 0);
@@ -192,7 +193,8 @@ TEST_F(WaterTest, ReflectionSeesTheWorldFromTheMirroredCamera)
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 0.0f)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, -0.5f, 1.0f));
     const glm::mat4 reflectionView = glm::lookAtLH(mirroredEye, mirroredTarget, glm::vec3(0, 1, 0));
-    EXPECT_TRUE(SameMatrix(surface->textureMatrix1, toTexture * projection * reflectionView * glm::inverse(view)));
+    EXPECT_TRUE(
+        SameMatrix(surface->textureMatrix1, toTexture * projection * reflectionView * glm::inverse(view)));
     EXPECT_EQ(surface->stage1[GFX_TSS_TEXCOORDINDEX], uint32_t(GFX_TCI_CAMERASPACEPOSITION));
     EXPECT_EQ(surface->stage1[GFX_TSS_TEXTURETRANSFORMFLAGS], uint32_t(GFX_TTFF_COUNT4 | GFX_TTFF_PROJECTED));
     EXPECT_EQ(surface->stage0[GFX_TSS_COLOROP], uint32_t(GFX_TOP_BUMPENVMAP));
@@ -372,7 +374,8 @@ TEST_F(BumpWaterTest, NineTilesAroundThePlayerAdvanceTheOffsetsOncePerPass)
     EXPECT_FLOAT_EQ(CBumpWater::OffsetU, 9 * 0.003f * 0.5f);
     EXPECT_FLOAT_EQ(world->BumpWater.EffectObject()->Float("g_fvOffset"), 9 * 0.003f * 0.5f);
     const GfxMatrix& wvp = world->BumpWater.EffectObject()->Matrix("WVPXf");
-    const GfxMatrix last = MatrixMultiply(MatrixMultiply(MatrixTranslation(600, 0, 600), camera.view), camera.projection);
+    const GfxMatrix last =
+        MatrixMultiply(MatrixMultiply(MatrixTranslation(600, 0, 600), camera.view), camera.projection);
     EXPECT_TRUE(SameMatrix(wvp, last)) << "the last tile is (2, 2): x and z from 600";
 
     // Looking away along +x from the west edge of the block: the tiles behind are not drawn.

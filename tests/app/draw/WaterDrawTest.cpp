@@ -28,7 +28,8 @@ constexpr int kSize = 256;
 class ColourBox : public SEntity
 {
 public:
-    ColourBox(const Vec3& low, const Vec3& high, GfxColour colour) : m_low(low), m_high(high), m_colour(colour)
+    ColourBox(const Vec3& low, const Vec3& high, GfxColour colour)
+        : m_low(low), m_high(high), m_colour(colour)
     {
         position = (low + high) * 0.5f;
         boundingCentre = position;
