@@ -33,7 +33,8 @@ bool CBumpWater::Create()
         return false;
     GfxCaps caps;
     device->GetCaps(&caps);
-    if (caps.vertexShaderVersion < bumpwater::kShaderModel2 || caps.pixelShaderVersion < bumpwater::kShaderModel2)
+    if (caps.vertexShaderVersion < bumpwater::kShaderModel2 ||
+        caps.pixelShaderVersion < bumpwater::kShaderModel2)
         return false;
     for (int32_t i = 0; i < VertexCount; ++i)
     {
@@ -57,8 +58,8 @@ bool CBumpWater::Create()
 
 bool CBumpWater::FillIndices(GfxDevice& device)
 {
-    if (GfxFailed(device.CreateIndexBuffer(IndexCount * sizeof(uint16_t), GFX_USAGE_WRITEONLY, GFX_FMT_INDEX16,
-                                           GFX_POOL_MANAGED, IndexBuffer.Out())))
+    if (GfxFailed(device.CreateIndexBuffer(IndexCount * sizeof(uint16_t), GFX_USAGE_WRITEONLY,
+                                           GFX_FMT_INDEX16, GFX_POOL_MANAGED, IndexBuffer.Out())))
         return false;
     void* data = nullptr;
     if (GfxFailed(IndexBuffer->Lock(0, 0, &data, 0)))
@@ -68,8 +69,12 @@ bool CBumpWater::FillIndices(GfxDevice& device)
         for (int32_t c = 0; c < Cells; ++c)
         {
             const auto k = uint16_t(GridSide * r + c);
-            const uint16_t cell[6] = {k, uint16_t(k + 1), uint16_t(k + GridSide), uint16_t(k + GridSide + 1),
-                                      uint16_t(k + GridSide), uint16_t(k + 1)};
+            const uint16_t cell[6] = {k,
+                                      uint16_t(k + 1),
+                                      uint16_t(k + GridSide),
+                                      uint16_t(k + GridSide + 1),
+                                      uint16_t(k + GridSide),
+                                      uint16_t(k + 1)};
             std::memcpy(indices, cell, sizeof(cell));
             indices += 6;
         }
@@ -83,14 +88,18 @@ CBumpWater::Vertex CBumpWater::GridVertex(int32_t row, int32_t column) const
     const bool border = bumpwater::OnBorder(row, column);
     const float du = border ? 0.0f : std::cos(PhaseU[i]) / 62.0f;
     const float dv = border ? 0.0f : std::cos(PhaseV[i]) / 62.0f;
-    return Vertex{CellSize * float(column),         0.0f, CellSize * float(row), 0xFFFFFFFFu,
-                  float(column) / float(Cells) + du, float(row) / float(Cells) + dv};
+    return Vertex{CellSize * float(column),
+                  0.0f,
+                  CellSize * float(row),
+                  0xFFFFFFFFu,
+                  float(column) / float(Cells) + du,
+                  float(row) / float(Cells) + dv};
 }
 
 bool CBumpWater::FillVertices(GfxDevice& device)
 {
-    if (GfxFailed(device.CreateVertexBuffer(VertexCount * sizeof(Vertex), GFX_USAGE_WRITEONLY, bumpwater::kGridFvf,
-                                            GFX_POOL_MANAGED, VertexBuffer.Out())))
+    if (GfxFailed(device.CreateVertexBuffer(VertexCount * sizeof(Vertex), GFX_USAGE_WRITEONLY,
+                                            bumpwater::kGridFvf, GFX_POOL_MANAGED, VertexBuffer.Out())))
         return false;
     void* data = nullptr;
     if (GfxFailed(VertexBuffer->Lock(0, 0, &data, 0)))

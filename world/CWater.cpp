@@ -72,7 +72,8 @@ bool CWater::Init()
         return false;
     }
     WaterPlane = PlaneFromPoints(GfxVector3(0, 0, 0), GfxVector3(1, 0, 0), GfxVector3(0, 0, -1));
-    ScenePlane = PlaneFromPoints(GfxVector3(0, -0.25f, 0), GfxVector3(1, -0.25f, 0), GfxVector3(0, -0.25f, -1));
+    ScenePlane =
+        PlaneFromPoints(GfxVector3(0, -0.25f, 0), GfxVector3(1, -0.25f, 0), GfxVector3(0, -0.25f, -1));
     ReflectMatrix = PlaneReflection(WaterPlane);
     Ready = 1;
     return true;
@@ -87,9 +88,9 @@ bool CWater::CreateResources(GfxDevice& device)
     if (TargetWidth <= 0 || TargetHeight <= 0)
         return false;
     const auto w = uint32_t(TargetWidth), h = uint32_t(TargetHeight);
-    const GfxFormat backBuffer =
-        device.PresentParams().backBufferFormat != GFX_FMT_UNKNOWN ? device.PresentParams().backBufferFormat
-                                                                   : GFX_FMT_X8R8G8B8;
+    const GfxFormat backBuffer = device.PresentParams().backBufferFormat != GFX_FMT_UNKNOWN
+                                     ? device.PresentParams().backBufferFormat
+                                     : GFX_FMT_X8R8G8B8;
     if (GfxFailed(device.CreateTexture(w, h, 1, GFX_USAGE_RENDERTARGET, backBuffer, GFX_POOL_DEFAULT,
                                        ReflectionTexture.Out())) ||
         GfxFailed(device.CreateTexture(w, h, 1, GFX_USAGE_DEPTHSTENCIL, GFX_FMT_D24S8, GFX_POOL_DEFAULT,
@@ -105,8 +106,8 @@ bool CWater::CreateResources(GfxDevice& device)
 
 void CWater::BumpTexel(uint32_t row, uint32_t column, int8_t& u, int8_t& v)
 {
-    const double f = 4.0 * 3.141592653589793 *
-                     ((double(row) / BumpSize - 0.5) + (double(column) / BumpSize - 0.5));
+    const double f =
+        4.0 * 3.141592653589793 * ((double(row) / BumpSize - 0.5) + (double(column) / BumpSize - 0.5));
     u = int8_t(64.0 * std::cos(f));
     v = int8_t(64.0 * std::sin(f));
 }
@@ -307,7 +308,8 @@ bool CWater::RenderReflection(CWorldMgr& world, SCamera& camera, float skyBright
     const GfxVector3 eye = camera.eye, target = camera.target;
     const GfxVector3 toTarget = target - eye;
     const GfxVector3 mirroredEye(eye.x, -eye.y, eye.z);
-    const GfxVector3 mirroredTarget = mirroredEye + Vec3Normalize(GfxVector3(toTarget.x, -toTarget.y, toTarget.z));
+    const GfxVector3 mirroredTarget =
+        mirroredEye + Vec3Normalize(GfxVector3(toTarget.x, -toTarget.y, toTarget.z));
     ReflectionView = MatrixLookAtLH(mirroredEye, mirroredTarget, camera.up);
     d->SetTransform(GFX_TS_VIEW, ReflectionView);
 
