@@ -45,7 +45,7 @@ public:
     static constexpr int32_t PartCount = 6;  // upper, hand, lower, foot, face, hair
     static constexpr int32_t SlotCount = 13; // equipment slots
     static constexpr int32_t NameSize = 21;
-    static constexpr int32_t EffectSourceNameSize = 31;
+    static constexpr int32_t EffectSourceNameSize = 40; // the hit name of a six-value hit
     // An attached effect list takes no new system while it holds more than this.
     static constexpr int32_t EffectListCap = 1000;
     // Positions stand this far above the ground; effects are placed from the ground up.

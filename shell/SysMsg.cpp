@@ -69,16 +69,6 @@ const char* NestedMsg(int32_t id)
     return text;
 }
 
-const char* ModeText()
-{
-    return MsgArgHp <= 2 ? NestedMsg(416 + MsgArgHp) : nullptr;
-}
-
-const char* SkillResultText()
-{
-    return GetSkillResultText(MsgArgZz);
-}
-
 // Appends as much of value as fits below 1024 bytes, never splitting a character.
 void AppendValue(char* work, size_t& len, const char* value)
 {
@@ -114,6 +104,12 @@ void SetMsgArg(char* destination, size_t destinationSize, const char* source)
     if (!destination || !source || !*source || destinationSize == 0)
         return;
     platform::text::CopyToField(destination, destinationSize, source, platform::text::RegionCodePage());
+}
+
+const char* GetModeText()
+{
+    const char* text = MsgArgHp <= 2 ? NestedMsg(416 + MsgArgHp) : nullptr;
+    return text ? text : "";
 }
 
 const char* GetSkillResultText(int32_t kind)
@@ -201,9 +197,9 @@ const char* GetMsg(int32_t id)
                 value = number;
             }
             else if (TagIs(name, nameLen, "hp") || TagIs(name, nameLen, "up"))
-                value = ModeText();
+                value = GetModeText();
             else if (TagIs(name, nameLen, "zz"))
-                value = SkillResultText();
+                value = GetSkillResultText(MsgArgZz);
             else if (TagIs(name, nameLen, kTagTopic))
                 AppendValue(work, len, SelectTopicParticle(reference));
             else if (TagIs(name, nameLen, kTagSubject))

@@ -47,6 +47,9 @@ template <size_t N> void SetMsgArg(char (&destination)[N], const char* source)
 // "GetMsg Error <id>".
 const char* GetMsg(int32_t id);
 
+// The name of the pool MsgArgHp names (messages 416..418); empty for any other index.
+const char* GetModeText();
+
 // The text of a skill's result kind 1..15 (messages 419..433); null for other kinds.
 const char* GetSkillResultText(int32_t kind);
 

@@ -252,6 +252,48 @@ public:
     void OnChar_021D(uint32_t characterId) override;
     void OnChar_021E(uint32_t answer) override;
     void OnChar_021B(uint32_t statResets, uint32_t skillResets) override;
+    // Skill casts, uses and hits of characters and monsters (CNetWorkSkillUse.cpp,
+    // CNetWorkSkillHits.cpp, CNetWorkMobSkills.cpp).
+    void OnSkill_0510(uint32_t sourceId, uint32_t targetId, uint32_t skillId, uint32_t level) override;
+    void OnSkill_0516(uint32_t casterId, uint32_t mobId, uint32_t skillId, uint32_t level) override;
+    void OnSkill_Use(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t skillId,
+                     uint32_t level, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage) override;
+    void OnSkill_UseOnMob(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t skillId,
+                          uint32_t level, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage) override;
+    void OnSkill_050F(uint32_t targetId, uint32_t skillId, uint32_t level, uint32_t hpDamage,
+                      uint32_t spDamage, uint32_t mpDamage) override;
+    void OnSkill_0512(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t skillId,
+                      uint32_t level, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage,
+                      uint32_t extra1, uint32_t extra2, uint32_t extra3) override;
+    void OnSkill_0518(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t skillId,
+                      uint32_t level, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage,
+                      uint32_t extra1, uint32_t extra2, uint32_t extra3) override;
+    void OnSkill_0513(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t skillId,
+                      uint32_t level, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage) override;
+    void OnSkill_0519(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t skillId,
+                      uint32_t level, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage) override;
+    void OnSkill_0514(uint32_t attackerId, uint32_t targetId, uint32_t skillId, uint32_t level,
+                      uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage) override;
+    void OnSkill_051A(uint32_t attackerId, uint32_t targetId, uint32_t skillId, uint32_t level,
+                      uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage) override;
+    void OnSkill_0515(uint32_t attackerId, uint32_t targetId, uint32_t hpDamage, uint32_t spDamage,
+                      uint32_t mpDamage) override;
+    void OnSkill_051B(uint32_t attackerId, uint32_t targetId, uint32_t hpDamage, uint32_t spDamage,
+                      uint32_t mpDamage) override;
+    void OnMob_Skill060B(uint32_t result, uint32_t mobId, uint32_t targetId, uint32_t variant,
+                         uint32_t skillId, uint32_t level, uint32_t hpDamage, uint32_t spDamage,
+                         uint32_t mpDamage) override;
+    void OnMob_Skill060C(uint32_t result, uint32_t mobId, uint32_t targetId, uint32_t variant,
+                         uint32_t skillId, uint32_t level, uint32_t hpDamage, uint32_t spDamage,
+                         uint32_t mpDamage, uint32_t extra1, uint32_t extra2, uint32_t extra3) override;
+    void OnMob_Skill060D(uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t skillId,
+                         uint32_t level, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage) override;
+    void OnMob_Skill060E(uint32_t attackerId, uint32_t targetId, uint32_t skillId, uint32_t level,
+                         uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage) override;
+    void OnMob_Skill060F(uint32_t attackerId, uint32_t targetId, uint32_t hpDamage, uint32_t spDamage,
+                         uint32_t mpDamage) override;
+    void OnMob_State(uint32_t mobId, uint32_t skillId, uint32_t level, uint32_t hpAmount, uint32_t spAmount,
+                     uint32_t mpAmount) override;
     // Own skills, quick slots and active effects (CNetWorkSkills.cpp).
     void OnChar_Skills(uint32_t count, const uint16_t* skillIds, const uint8_t* levels, const uint8_t* extras,
                        const uint32_t* cooldowns) override;
@@ -334,6 +376,16 @@ private:
                            uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage);
     void OnNpcAttack(bool targetIsCharacter, uint32_t result, uint32_t npcId, uint32_t targetId,
                      uint32_t hpDamage);
+    // The shared flows of the character and monster versions of the skill messages.
+    void StartCast(bool atMonster, uint32_t casterId, uint32_t targetId, uint32_t skillId, uint32_t level);
+    void UseSkill(bool onMonster, uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t skillId,
+                  uint32_t level, const uint32_t (&values)[3]);
+    void WeaponSkillAttack(bool onMonster, uint32_t result, uint32_t attackerId, uint32_t targetId,
+                           uint32_t skillId, uint32_t level, const uint32_t (&values)[6]);
+    void SkillHit(bool onMonster, uint32_t result, uint32_t attackerId, uint32_t targetId, uint32_t skillId,
+                  uint32_t level, const uint32_t (&values)[3]);
+    void MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uint32_t targetId, uint32_t variant,
+                      uint32_t skillId, uint32_t level, const uint32_t (&values)[6]);
 
     const PacketReader* m_reportedReader = nullptr;
 };

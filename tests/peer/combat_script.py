@@ -16,10 +16,11 @@ and a monster, attackers out of view (character, monster and NPC), and deaths by
 import re
 
 import sky_script
+import skill_script
 
 # The actors of the scripts: characters, monsters, NPCs and ids that are never placed.
 ACTORS = {"archer": 3301, "target": 5201, "biter": 5202, "guard": 6201,
-          "absent_char": 3999, "absent_mob": 5999, "absent_npc": 6999}
+          "absent_char": 3999, "absent_mob": 5999, "absent_npc": 6999, **skill_script.ACTORS}
 
 LOOKS = {"archer": {"race": 1, "class": 2, "name": "Archer", "looks": [
     {"type": 0}, {"type": 0}, {"type": 0}, {"type": 0}, {"type": 0}, {"type": 11, "type_id": 1},
@@ -70,7 +71,7 @@ BASIC = [
         ("Char_Death", {"char_id": "$own", "killer_kind": 3, "killer_id": "$guard"})]),
 ]
 
-SCRIPTS = {"basic": BASIC, "weather": sky_script.WEATHER_STAGES}
+SCRIPTS = {"basic": BASIC, "weather": sky_script.WEATHER_STAGES, "skills": skill_script.SKILLS}
 
 _NAME = re.compile(r"^\$(\w+)([+-][0-9.]+)?$")
 

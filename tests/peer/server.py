@@ -20,6 +20,7 @@ import time
 import cipher
 import codec
 import combat_script
+import skill_answers
 import messages
 import menu_checks
 import sky_script
@@ -642,6 +643,7 @@ class Session:
         "then_start", a follow-up quest id started right after. Item uses (0x050A, 0x0557) are
         answered with Char_ReplyPending (0x0527), which reopens the client's action gate, and
         counted; at least `min_item_uses` and `min_quests_finished` must come.
+        `skills` and `casters` play the skill server (skill_answers.SkillAnswers).
         `combat` names a combat script (combat_script.SCRIPTS) played a stage per cue frame
         (`combat_cue`, Char_EnterPortal) around `combat_at` ([x, y, z]); a cue frame ends the step
         (as `until`) only once every stage was played, and the step fails when one was not."""
@@ -690,6 +692,7 @@ class Session:
         fights = {}
         removals = []
         timeline = sky_script.Timeline(step, self._send_message, time.monotonic())
+        skills = skill_answers.SkillAnswers(step, char_id, self._send_message, time.monotonic())
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -710,6 +713,7 @@ class Session:
                     actors.tick()
                 next_move = now + move_every
             self._fight(fights, removals, char_id, now, counts)
+            skills.tick(now)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -728,7 +732,7 @@ class Session:
                                                                       "name": "Walker%d" % who}))
             elif opcode == 0x0301:
                 self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
-            elif actors.on_frame(opcode, values):
+            elif actors.on_frame(opcode, values) or skills.on_frame(opcode, values, now):
                 pass
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cipher  # noqa: E402
 import codec  # noqa: E402
 import combat_script  # noqa: E402
+import skill_script  # noqa: E402
 import messages  # noqa: E402
 import server  # noqa: E402
 
@@ -561,6 +562,45 @@ class HandshakeTest(PeerTestCase):
         c.close()
         self.wait_finished(peer)
         self.assertIn("played 1 of its 8 stages", "\n".join(self.errors()))
+
+    def test_serve_world_plays_the_skills_script_of_every_skill_message(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "combat": "skills"}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        opcodes = set()
+        for _, sends in skill_script.SKILLS:
+            c.send("Char_EnterPortal", {"portal": 0})
+            opcodes.update(c.receive()[0] for _ in sends)
+        self.assertTrue({0x050F, 0x0607, 0x060F} | set(range(0x0510, 0x051C)) | set(range(0x060B, 0x060F)) <= opcodes)
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+    def test_serve_world_answers_skill_requests_and_lets_a_monster_cast(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77,
+             "skills": {"10": {"skill_id": 45, "level": 2, "hp": 40, "cast_ms": 50}},
+             "casters": [{"mob_id": 9, "skill_id": 7, "every": 1.0, "hp": 12}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Skill_UseOnMob", {"skill": 10, "mob_id": 5})
+        c.send("Skill_Use", {"skill": 3, "target": 8})
+        got = [c.receive()[:2] for _ in range(4)]
+        self.assertIn((0x0516, {"caster": 77, "mob_id": 5, "skill_id": 45, "level": 2}), got)
+        self.assertIn((0x0511, {"result": 6, "attacker": 77, "target": 8, "skill_id": 0, "level": 1, "hp": 0, "sp": 0,
+                                "mp": 0}), got)
+        self.assertIn((0x0517, {"result": 0, "attacker": 77, "target": 5, "skill_id": 45, "level": 2, "hp": 40,
+                                "sp": 0, "mp": 0}), got)
+        self.assertIn((0x060B, {"result": 0, "mob_id": 9, "target": 77, "variant": 0, "skill_id": 7, "level": 1,
+                                "hp": 12, "sp": 0, "mp": 0}), got)
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
 
     def test_serve_world_refuses_unknown_motion_codes_and_missing_requests(self):
         for frames, error in (([("Char_Motion", {"motion": 4})], "code 4"),

@@ -181,6 +181,58 @@ void AddStatSkills(std::vector<SkillRow>& skills)
         r.fixed.Set16(8, 0);
 }
 
+// A combat skill of the skill handlers: its animation code, delivery, target kind, kind, effect
+// style and parameter, cast time (250 ms units), cooldown (s), attribute and pool costs.
+struct CombatSkill
+{
+    int id;
+    const char* name;
+    int animation, delivery, target, kind, style, param, cast, cooldown, attribute;
+};
+
+void SetCombatSkill(SkillRow& levels, const CombatSkill& c)
+{
+    for (int level = 1; level <= 9; ++level)
+    {
+        SkillLevelRow& r = levels[level - 1];
+        r.name = c.name;
+        r.fixed.Set8(3, c.animation).Set8(20, c.delivery).Set8(21, c.target).Set16(22, c.kind);
+        r.fixed.Set8(44, c.cast).Set16(45, c.cooldown).Set8(49, c.attribute);
+        r.fixed.Set8(56, c.style).Set8(57, c.param);
+        r.fixed.Set16(70, 5 * level).Set16(72, 3 * level); // pool 1 and pool 2 costs
+    }
+}
+
+// The skills the skill handlers and the combat scenarios use, at the ids whose effects, sounds
+// and projectiles the client's tables name: every delivery, target kind and effect style, the
+// special kinds (22, 23, 74 to 76, 101, 126) and ids (38, 56, 162, 184).
+void AddCombatSkills(std::vector<SkillRow>& skills)
+{
+    static constexpr CombatSkill kSkills[] = {
+        {45, "Fire Bolt", 2, 3, 1, 1, 0, 0, 4, 10, 1},        // spell with a projectile
+        {42, "Thunder Clap", 2, 4, 1, 1, 0, 0, 2, 6, 2},      // spell that lands at once
+        {53, "Meteor Rain", 1, 3, 5, 1, 7, 6, 8, 30, 3},      // area spell with meteors
+        {68, "Fire Storm", 2, 3, 1, 1, 1, 4, 6, 20, 1},       // spell of effect style 1
+        {40, "Power Slash", 100, 1, 1, 1, 0, 0, 0, 8, 4},     // weapon skill
+        {38, "Whirlwind", 102, 1, 1, 1, 0, 0, 0, 12, 4},      // spin
+        {56, "Charge", 101, 1, 1, 1, 0, 0, 0, 15, 4},         // dash
+        {150, "Piercing Shot", 0, 2, 1, 22, 0, 0, 0, 9, 3},   // ranged weapon skill of kind 22
+        {162, "Crushing Blow", 104, 2, 3, 1, 7, 5, 0, 25, 3}, // weapon meteor
+        {47, "Mend", 0, 0, 2, 1, 2, 0, 4, 5, 2},              // heal on self
+        {90, "Healing Light", 0, 0, 2, 1, 0, 0, 4, 5, 2},     // heal on another
+        {48, "Frost Ring", 0, 0, 4, 1, 7, 5, 4, 10, 2},       // area around the target
+        {59, "Last Stand", 2, 3, 1, 23, 0, 0, 0, 60, 1},      // self-sacrifice
+        {73, "Bind", 2, 3, 1, 74, 0, 0, 0, 20, 3},            // control state A
+        {75, "Knock Back", 2, 3, 1, 75, 0, 0, 0, 20, 3},      // control state B
+        {77, "Pull", 2, 3, 1, 76, 0, 0, 0, 20, 3},            // control state C
+        {126, "Taunt", 2, 3, 1, 126, 0, 0, 0, 20, 3},         // selects the attacker
+        {184, "Quake", 2, 3, 1, 1, 0, 0, 4, 20, 3},           // its own impact sound
+        {152, "Cleave", 100, 1, 1, 101, 1, 0, 0, 8, 4},       // kind 101: no style-1 effects
+    };
+    for (const CombatSkill& c : kSkills)
+        SetCombatSkill(skills[size_t(c.id - 1)], c);
+}
+
 } // namespace
 
 // Items the icons and tooltips show: every atlas rule, every grade, gems of each element, a
@@ -382,6 +434,7 @@ std::vector<SkillRow> SampleSkills()
     for (int level = 1; level <= 9; ++level)
         skills[14][level - 1].fixed.Set8(21, 0).Set8(87, 4).Set16(88, level);
     AddStatSkills(skills);
+    AddCombatSkills(skills);
     return skills;
 }
 
@@ -398,6 +451,26 @@ std::vector<SkillRow> SampleNpcSkills()
             levels[level - 1].fixed.Set16(4, id); // the player skill whose effects it borrows
         }
         skills.push_back(levels);
+    }
+    // Monster skills borrowing the combat skills' effects: a bolt with a projectile, a blow the
+    // attack motion delivers, a heal of the monster itself, a self-sacrifice, a pull, and 415,
+    // whose projectile starts at its target.
+    static constexpr CombatSkill kMonsterSkills[] = {
+        {6, "Venom Bolt", 2, 3, 1, 1, 0, 0, 0, 0, 1}, {7, "Crushing Bite", 0, 1, 1, 1, 0, 0, 0, 0, 4},
+        {8, "Regenerate", 0, 0, 4, 1, 0, 0, 0, 0, 2}, {9, "Burst", 0, 3, 1, 23, 0, 0, 0, 0, 1},
+        {10, "Drag", 0, 3, 1, 76, 0, 0, 0, 0, 3},     {415, "Soul Lance", 2, 3, 1, 1, 0, 0, 0, 0, 1}};
+    static constexpr int kVisuals[] = {45, 40, 90, 59, 77, 45};
+    for (size_t i = 0; i < std::size(kMonsterSkills); ++i)
+    {
+        const CombatSkill& c = kMonsterSkills[i];
+        if (skills.size() < size_t(c.id))
+            skills.resize(size_t(c.id));
+        SkillRow& levels = skills[size_t(c.id - 1)];
+        for (int level = 1; level <= 9; ++level)
+            levels[level - 1] = MakeSkillLevel(c.id, level, c.kind);
+        SetCombatSkill(levels, c);
+        for (SkillLevelRow& r : levels)
+            r.fixed.Set16(4, kVisuals[i]);
     }
     return skills;
 }
