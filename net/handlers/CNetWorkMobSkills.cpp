@@ -68,8 +68,8 @@ void StorePendingAttack(CMonster& m, uint32_t targetId, const uint32_t (&values)
     m.ResultKind = uint8_t(result);
 }
 
-void LaunchFromMonster(const CMonster& m, uint32_t mobId, uint16_t visual, uint32_t targetId, const sk::Values& v,
-                       uint32_t result)
+void LaunchFromMonster(const CMonster& m, uint32_t mobId, uint16_t visual, uint32_t targetId,
+                       const sk::Values& v, uint32_t result)
 {
     sk::Shot shot;
     shot.Index = GetSkillProjectileRow(visual);
@@ -157,7 +157,8 @@ void CNetWork::OnMob_Skill060B(uint32_t result, uint32_t mobId, uint32_t targetI
                                uint32_t skillId, uint32_t level, uint32_t hpDamage, uint32_t spDamage,
                                uint32_t mpDamage)
 {
-    MonsterSkill(false, result, mobId, targetId, variant, skillId, level, {hpDamage, spDamage, mpDamage, 0, 0, 0});
+    MonsterSkill(false, result, mobId, targetId, variant, skillId, level,
+                 {hpDamage, spDamage, mpDamage, 0, 0, 0});
 }
 
 void CNetWork::OnMob_Skill060C(uint32_t result, uint32_t mobId, uint32_t targetId, uint32_t variant,
@@ -168,8 +169,8 @@ void CNetWork::OnMob_Skill060C(uint32_t result, uint32_t mobId, uint32_t targetI
                  {hpDamage, spDamage, mpDamage, extra1, extra2, extra3});
 }
 
-void CNetWork::MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uint32_t targetId, uint32_t variant,
-                            uint32_t skillId, uint32_t level, const uint32_t (&values)[6])
+void CNetWork::MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uint32_t targetId,
+                            uint32_t variant, uint32_t skillId, uint32_t level, const uint32_t (&values)[6])
 {
     CPlayerData* pd = ThePlayerData;
     if (!pd || !TheWorldMgr)
@@ -241,7 +242,8 @@ void CNetWork::MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uin
         return;
     }
     AttachImpact(*m, *t, *rec, visual);
-    const bool weapon = (rec->TargetKind == 1 || rec->TargetKind == 3) && (rec->Delivery == 1 || rec->Delivery == 2);
+    const bool weapon =
+        (rec->TargetKind == 1 || rec->TargetKind == 3) && (rec->Delivery == 1 || rec->Delivery == 2);
     if (weapon)
     {
         m->ApplyAttackResult();

@@ -100,7 +100,8 @@ void CNetWork::OnSkill_050F(uint32_t targetId, uint32_t skillId, uint32_t level,
         MsgArgV = int32_t(v.d[i]);
         MsgArgHp = uint8_t(i);
         sk::Show(own ? (heal ? 1103 : 1308) : party ? (heal ? 1206 : 1211) : 0);
-        TheWorldMgr->AddHitRender(c->Position, -1.0f, uint16_t(v.d[i]), 0, uint8_t(heal ? 3 + i : i), nullptr);
+        TheWorldMgr->AddHitRender(c->Position, -1.0f, uint16_t(v.d[i]), 0, uint8_t(heal ? 3 + i : i),
+                                  nullptr);
     }
     if (heal)
         return;

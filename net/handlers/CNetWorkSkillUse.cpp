@@ -322,7 +322,8 @@ void WeaponSkill(const SkillUse& u)
     if (IsSpinSkill(u.S, u.Monster != nullptr))
     {
         if (TheSoundManager)
-            TheSoundManager->PlaySound3D("ef_in_spin01.wav", SoundVec{a.Position[0], a.Position[1], a.Position[2]},
+            TheSoundManager->PlaySound3D("ef_in_spin01.wav",
+                                         SoundVec{a.Position[0], a.Position[1], a.Position[2]},
                                          sk::kNearbyHears, false);
         a.StartMotion102();
         return;
@@ -530,7 +531,8 @@ void CNetWork::UseSkill(bool onMonster, uint32_t result, uint32_t attackerId, ui
         SupportSkill(u);
 }
 
-void CNetWork::StartCast(bool atMonster, uint32_t casterId, uint32_t targetId, uint32_t skillId, uint32_t level)
+void CNetWork::StartCast(bool atMonster, uint32_t casterId, uint32_t targetId, uint32_t skillId,
+                         uint32_t level)
 {
     if (!TheWorldMgr)
         return;

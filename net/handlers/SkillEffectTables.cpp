@@ -109,7 +109,7 @@ int32_t GetSkillProjectileRow(uint16_t skillId)
 
 int32_t GetSkillSelfEffectRow(uint16_t skillId)
 {
-    static constexpr RowRange kSelfRows[] = {{77, 47, 47}, {84, 48, 48}, {78, 49, 49}, {85, 50, 50},
+    static constexpr RowRange kSelfRows[] = {{77, 47, 47}, {84, 48, 48}, {78, 49, 49},  {85, 50, 50},
                                              {86, 52, 52}, {81, 96, 96}, {83, 119, 119}};
     const int32_t row = FindRow(kSelfRows, skillId, kNoRow);
     return row >= 0 && Reduced() ? 77 : row;
@@ -181,10 +181,10 @@ const char* SkillImpactSoundFile(int32_t selector, int32_t row)
         const char* File;
     };
     static constexpr Sound kTargetSounds[] = {
-        {79, "ef_dmg_earth01.wav"},  {166, "ef_dmg_earth01.wav"},     {180, "ef_dmg_earth01.wav"},
-        {81, "ef_dmg_confusion01.wav"}, {93, "ef_dmg_boom01.wav"},   {130, "ef_dmg_boom01.wav"},
-        {96, "ef_dmg_water01.wav"},  {108, "ef_dmg_hold01.wav"},      {109, "ef_dmg_light01.wav"},
-        {124, "ef_dmg_transf01.wav"}, {136, "ef_dmg_transf01.wav"},   {164, "ef_dmg_transf01.wav"}};
+        {79, "ef_dmg_earth01.wav"},     {166, "ef_dmg_earth01.wav"},  {180, "ef_dmg_earth01.wav"},
+        {81, "ef_dmg_confusion01.wav"}, {93, "ef_dmg_boom01.wav"},    {130, "ef_dmg_boom01.wav"},
+        {96, "ef_dmg_water01.wav"},     {108, "ef_dmg_hold01.wav"},   {109, "ef_dmg_light01.wav"},
+        {124, "ef_dmg_transf01.wav"},   {136, "ef_dmg_transf01.wav"}, {164, "ef_dmg_transf01.wav"}};
     static constexpr Sound kAreaSounds[] = {
         {85, "ef_dmg_earth01.wav"},     {89, "ef_dmg_earth01.wav"},     {94, "ef_dmg_earth01.wav"},
         {86, "ef_dmg_wind01.wav"},      {95, "ef_dmg_wind01.wav"},      {87, "ef_dmg_hail01.wav"},

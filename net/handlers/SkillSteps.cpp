@@ -150,8 +150,8 @@ void HealReport(const CCharacter* attacker, const CCharacter& target, uint32_t r
     HitText(target.Position, -1.0f, value, result, uint8_t(3 + vital));
 }
 
-void MonsterDamageReport(uint32_t attackerId, const CMonster& m, uint32_t result, int32_t vital, uint32_t value,
-                         float height)
+void MonsterDamageReport(uint32_t attackerId, const CMonster& m, uint32_t result, int32_t vital,
+                         uint32_t value, float height)
 {
     SetArgs(vital, value);
     const bool crit = result == 1;
@@ -408,7 +408,8 @@ void Spawn(int32_t row, int32_t variant, const float* at, const float* direction
 void AreaOnMonsters(const CCharacter& a, const float* centre, float range, int32_t row, int32_t variant)
 {
     if (row >= 0 && TheWorldMgr)
-        TheWorldMgr->ApplyAreaEffectToMonsters(a.Faction, centre[0], centre[1], centre[2], range, row, variant);
+        TheWorldMgr->ApplyAreaEffectToMonsters(a.Faction, centre[0], centre[1], centre[2], range, row,
+                                               variant);
 }
 
 void Meteor(const float* centre, const float* direction, int32_t spread, int32_t row)

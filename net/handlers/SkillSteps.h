@@ -60,9 +60,10 @@ void DamageReport(const CCharacter* attacker, const CCharacter& target, uint32_t
 void HealReport(const CCharacter* attacker, const CCharacter& target, uint32_t result, int32_t vital,
                 uint32_t value);
 // Reports of a character's value on a monster; the hit text stands at height.
-void MonsterDamageReport(uint32_t attackerId, const CMonster& m, uint32_t result, int32_t vital, uint32_t value,
-                         float height);
-void MonsterHealReport(uint32_t attackerId, const CMonster& m, uint32_t result, int32_t vital, uint32_t value);
+void MonsterDamageReport(uint32_t attackerId, const CMonster& m, uint32_t result, int32_t vital,
+                         uint32_t value, float height);
+void MonsterHealReport(uint32_t attackerId, const CMonster& m, uint32_t result, int32_t vital,
+                       uint32_t value);
 // A monster's value on a character: 1302/1301 for the own character, 1201/1200 for a party member.
 void MonsterHitReport(const CCharacter& target, uint32_t result, int32_t vital, uint32_t value);
 // The damage of an attacker out of view: every non-zero value off its vital with a hit text

@@ -5,10 +5,10 @@
 //
 // The network object meets a populated world, as in the running program: player data with the
 // sample game tables (skills, items, NPC skills, kill ranks, NPCs and quests) and a small world holding the
-// own character (id 1), two other characters (2 and 3, the second in the party), a body (4), a monster (5),
-// an NPC (6) and a ground item (7), so that the handlers that look up skills, items and characters by id get
-// past their look-ups. The world's six weather effects and the seventh exist, each with one emitter, so that
-// the weather message reaches them. Both are made anew for every input.
+// own character (id 1), two other characters (2 and 3, the second in the party), a body (4), a monster (5,
+// of sample record 2), an NPC (6) and a ground item (7), so that the handlers that look up skills, items and
+// characters by id get past their look-ups. The world's six weather effects and the seventh exist, each with
+// one emitter, so that the weather message reaches them. Both are made anew for every input.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,8 +77,8 @@ void Populate(testkit::SmallWorld& world)
     world.Character(2, 12.0f, 0.9f, 10.0f)->SetName("Other");
     world.Character(3, 10.0f, 0.9f, 12.0f)->SetName("Member");
     world.Body(4, 14.0f, 0.9f, 14.0f);
-    world.Monster(5, 20.0f, 20.0f);
-    CNpc* npc = world.Npc(6, 22.0f, 22.0f); // the sample quest NPC: quest messages refresh its mark
+    world.Monster(5, 20.0f, 20.0f)->MonsterId = 2; // a sample record: the skill handlers need one
+    CNpc* npc = world.Npc(6, 22.0f, 22.0f);        // the sample quest NPC: quest messages refresh its mark
     npc->NpcType = 3;
     npc->NpcId = 1;
     world.Item(7, 11.0f, 0.9f, 11.0f);

@@ -306,9 +306,11 @@ std::string ClientRows(int32_t memoryClass)
         const uint16_t id = uint16_t(i);
         if (i)
             out += ' ';
-        out += std::to_string(GetSkillCastEffectRow(id)) + ',' + std::to_string(GetWeaponSkillCastEffectRow(id)) +
-               ',' + std::to_string(GetSkillProjectileRow(id)) + ',' + std::to_string(GetSkillSelfEffectRow(id)) +
-               ',' + std::to_string(GetSkillAreaEffectRow(id)) + ',' + std::to_string(GetSkillTargetEffectRow(id));
+        out += std::to_string(GetSkillCastEffectRow(id)) + ',' +
+               std::to_string(GetWeaponSkillCastEffectRow(id)) + ',' +
+               std::to_string(GetSkillProjectileRow(id)) + ',' + std::to_string(GetSkillSelfEffectRow(id)) +
+               ',' + std::to_string(GetSkillAreaEffectRow(id)) + ',' +
+               std::to_string(GetSkillTargetEffectRow(id));
     }
     return out;
 }
@@ -341,7 +343,8 @@ TEST(SkillEffectTables, EveryIdAndRowMatchesTheTranscription)
         ASSERT_TRUE(std::getline(oracle, line));
         EXPECT_EQ(line, ClientSounds(selector)) << "selector " << selector;
     }
-    EXPECT_EQ(SkillImpactSoundFile(7, 85), SkillImpactSoundFile(0, 85)) << "any selector but 1 is the area table";
+    EXPECT_EQ(SkillImpactSoundFile(7, 85), SkillImpactSoundFile(0, 85))
+        << "any selector but 1 is the area table";
     GameCamera.ShakeTime = 0.0f;
 }
 

@@ -32,7 +32,10 @@ struct SkillShell : INetWorkInterface
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override { lines.push_back(std::to_string(type) + " " + text); }
+    void PrintChat(const char* text, int32_t type) override
+    {
+        lines.push_back(std::to_string(type) + " " + text);
+    }
     std::vector<std::string> lines;
 };
 
@@ -53,8 +56,14 @@ std::string Msg(const char* name, Fields fields)
 // A skill message of the common layout: result, attacker, target, skill, level, three values.
 std::string SkillMsg(const char* name, int r, int a, int t, int s, int l, int hp, int sp = 0, int mp = 0)
 {
-    return Msg(name, {{"result", r}, {"attacker", a}, {"target", t}, {"skill_id", s}, {"level", l},
-                      {"hp", hp}, {"sp", sp}, {"mp", mp}});
+    return Msg(name, {{"result", r},
+                      {"attacker", a},
+                      {"target", t},
+                      {"skill_id", s},
+                      {"level", l},
+                      {"hp", hp},
+                      {"sp", sp},
+                      {"mp", mp}});
 }
 
 constexpr uint32_t kOwn = 7, kOther = 8, kBystander = 9, kMob = 300;
@@ -84,9 +93,9 @@ public:
         mob->MonsterId = 2;
         mob->Energy = mob->EnergyMax = 100;
         mob->Height = 1.5f;
-        for (int id : {214, 312, 313, 314, 315, 316, 317, 1100, 1101, 1102, 1103, 1104, 1105, 1106, 1108, 1200,
-                       1201, 1202, 1203, 1205, 1206, 1207, 1208, 1211, 1213, 1300, 1301, 1302, 1303, 1304, 1305,
-                       1306, 1307, 1308, 1309, 1310})
+        for (int id : {214,  312,  313,  314,  315,  316,  317,  1100, 1101, 1102, 1103, 1104,
+                       1105, 1106, 1108, 1200, 1201, 1202, 1203, 1205, 1206, 1207, 1208, 1211,
+                       1213, 1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309, 1310})
             messages.Set(id, ("m" + std::to_string(id)).c_str());
         NetWorkInterface = &shell;
         savedMemoryClass = MemoryClass;
@@ -177,8 +186,11 @@ TEST_F(SkillHandlers, CastsTurnTheCasterStartItsMotionAndTheOwnCastBar)
         SCOPED_TRACE(c.skill);
         player->CastState[0] = 0;
         const bool mobTarget = std::string(c.msg) == "Skill_0516";
-        Send(mobTarget ? Msg(c.msg, {{"caster", c.caster}, {"mob_id", c.target}, {"skill_id", c.skill}, {"level", 2}})
-                       : Msg(c.msg, {{"source", c.caster}, {"target", c.target}, {"skill_id", c.skill}, {"level", 2}}));
+        Send(mobTarget
+                 ? Msg(c.msg,
+                       {{"caster", c.caster}, {"mob_id", c.target}, {"skill_id", c.skill}, {"level", 2}})
+                 : Msg(c.msg,
+                       {{"source", c.caster}, {"target", c.target}, {"skill_id", c.skill}, {"level", 2}}));
         CCharacter* a = world->GetCharacter(c.caster);
         EXPECT_EQ(a->NextMotion, c.motion);
         EXPECT_EQ(a->ActionState, 8u);
@@ -218,10 +230,35 @@ TEST_F(SkillHandlers, SkillUsesOnCharacters)
         {"out-of-view attacker", 0, 99, kOther, 45, 2, 10, 4, {}, {"10/0/0", "4/0/0"}, 90, 46, 0, false},
         {"refused", 6, kOwn, kOther, 45, 2, 10, 0, {"17 m214"}, {}, 100, 50, 0, false},
         {"spell with projectile", 0, kOwn, kOther, 45, 2, 10, 0, {"5 m1100"}, {}, 100, 50, 1, true},
-        {"spell at once", 1, kOther, kOwn, 42, 3, 12, 5, {"5 m1300", "5 m1302", "5 m1302"},
-         {"12/1/0", "5/1/1"}, 88, 45, 0, false},
+        {"spell at once",
+         1,
+         kOther,
+         kOwn,
+         42,
+         3,
+         12,
+         5,
+         {"5 m1300", "5 m1302", "5 m1302"},
+         {"12/1/0", "5/1/1"},
+         88,
+         45,
+         0,
+         false},
         {"weapon skill", 0, kOwn, kOther, 40, 1, 9, 0, {"5 m1100"}, {}, 100, 50, 1, false},
-        {"heal on another", 0, kOwn, kOther, 90, 1, 7, 0, {"5 m1100", "5 m1104"}, {"7/0/3"}, 107, 50, 0, false},
+        {"heal on another",
+         0,
+         kOwn,
+         kOther,
+         90,
+         1,
+         7,
+         0,
+         {"5 m1100", "5 m1104"},
+         {"7/0/3"},
+         107,
+         50,
+         0,
+         false},
         {"miss", 2, kOwn, kOther, 42, 1, 0, 0, {"5 m1100", "5 m1108"}, {}, 100, 50, 0, false},
         {"npc skill", 0, kOther, kOwn, 6, 100, 5, 0, {"5 m1300", "5 m1305"}, {}, 100, 50, 0, false},
     };
@@ -303,8 +340,17 @@ TEST_F(SkillHandlers, HitsOnCharacters)
     SKILL_DATA* slash = Learn(40, 1);
     player->Ability19Bonus = 3;
     // 0x0512: the full cooldown, a six-value pending hit named after the skill.
-    Send(Msg("Skill_0512", {{"result", 0}, {"attacker", kOwn}, {"target", kOther}, {"skill_id", 40}, {"level", 1},
-                            {"hp", 20}, {"sp", 0}, {"mp", 0}, {"extra1", 5}, {"extra2", 0}, {"extra3", 0}}));
+    Send(Msg("Skill_0512", {{"result", 0},
+                            {"attacker", kOwn},
+                            {"target", kOther},
+                            {"skill_id", 40},
+                            {"level", 1},
+                            {"hp", 20},
+                            {"sp", 0},
+                            {"mp", 0},
+                            {"extra1", 5},
+                            {"extra2", 0},
+                            {"extra3", 0}}));
     EXPECT_EQ(slash->Cooldown, 8000u);
     EXPECT_EQ(own->ResultPending, 2);
     EXPECT_STREQ(own->EffectSourceName, "Power Slash");
@@ -334,17 +380,24 @@ TEST_F(SkillHandlers, HitsOnCharacters)
     ASSERT_NE(LastArrow(), nullptr);
     EXPECT_EQ(LastArrow()->Kind, 4);
     // 0x0514, 0x0515 and 0x050F.
-    Send(Msg("Skill_0514", {{"attacker", kOther}, {"target", kOwn}, {"skill_id", 42}, {"level", 1}, {"hp", 4},
-                            {"sp", 0}, {"mp", 0}}));
+    Send(Msg("Skill_0514", {{"attacker", kOther},
+                            {"target", kOwn},
+                            {"skill_id", 42},
+                            {"level", 1},
+                            {"hp", 4},
+                            {"sp", 0},
+                            {"mp", 0}}));
     EXPECT_EQ(own->Hp, 90);
     EXPECT_EQ(TakeLines(), Texts{"5 m1304"});
     Send(Msg("Skill_0515", {{"attacker", kOther}, {"target", kOwn}, {"hp", 5}, {"sp", 0}, {"mp", 1}}));
     EXPECT_EQ(own->Hp, 85);
     EXPECT_EQ(own->Mp, 39);
     EXPECT_TRUE(TakeLines().empty()) << "a bare hit shows no message";
-    Send(Msg("Skill_050F", {{"target", kOwn}, {"skill_id", 48}, {"level", 1}, {"hp", 5}, {"sp", 0}, {"mp", 0}}));
+    Send(Msg("Skill_050F",
+             {{"target", kOwn}, {"skill_id", 48}, {"level", 1}, {"hp", 5}, {"sp", 0}, {"mp", 0}}));
     EXPECT_EQ(own->Hp, 90) << "target kind 4 heals";
-    Send(Msg("Skill_050F", {{"target", kOwn}, {"skill_id", 42}, {"level", 1}, {"hp", 5}, {"sp", 0}, {"mp", 0}}));
+    Send(Msg("Skill_050F",
+             {{"target", kOwn}, {"skill_id", 42}, {"level", 1}, {"hp", 5}, {"sp", 0}, {"mp", 0}}));
     EXPECT_EQ(own->Hp, 85);
     EXPECT_EQ(TakeLines(), (Texts{"5 m1103", "5 m1308"}));
 }
@@ -379,11 +432,17 @@ TEST_F(SkillHandlers, SkillsOnMonsters)
     EXPECT_EQ(mob->Energy, -10) << "a monster's health has no floor";
     Send(SkillMsg("Skill_0519", 0, kOwn, kMob, 42, 100, 60));
     EXPECT_EQ(mob->Energy, -10) << "level 100 does nothing";
-    Send(Msg("Skill_051A", {{"attacker", kOwn}, {"target", kMob}, {"skill_id", 42}, {"level", 1}, {"hp", 5},
-                            {"sp", 0}, {"mp", 0}}));
+    Send(Msg("Skill_051A", {{"attacker", kOwn},
+                            {"target", kMob},
+                            {"skill_id", 42},
+                            {"level", 1},
+                            {"hp", 5},
+                            {"sp", 0},
+                            {"mp", 0}}));
     Send(Msg("Skill_051B", {{"attacker", kOwn}, {"target", kMob}, {"hp", 5}, {"sp", 0}, {"mp", 0}}));
     EXPECT_EQ(mob->Energy, -20);
-    Send(Msg("Mob_State", {{"mob_id", kMob}, {"skill_id", 48}, {"level", 1}, {"hp", 25}, {"sp", 0}, {"mp", 0}}));
+    Send(Msg("Mob_State",
+             {{"mob_id", kMob}, {"skill_id", 48}, {"level", 1}, {"hp", 25}, {"sp", 0}, {"mp", 0}}));
     EXPECT_EQ(mob->Energy, 5) << "target kind 4 heals the monster";
     mob->Energy = INT32_MIN + 3;
     Send(SkillMsg("Skill_0519", 0, kOwn, kMob, 42, 1, 60));
@@ -394,8 +453,15 @@ TEST_F(SkillHandlers, MonsterSkills)
 {
     auto mobSkill = [](const char* name, int r, int k, int s, int hp)
     {
-        return Msg(name, {{"result", r}, {"mob_id", kMob}, {"target", kOwn}, {"variant", k}, {"skill_id", s},
-                          {"level", 1}, {"hp", hp}, {"sp", 0}, {"mp", 0}});
+        return Msg(name, {{"result", r},
+                          {"mob_id", kMob},
+                          {"target", kOwn},
+                          {"variant", k},
+                          {"skill_id", s},
+                          {"level", 1},
+                          {"hp", hp},
+                          {"sp", 0},
+                          {"mp", 0}});
     };
     // A blow the attack motion delivers: no vital changes at once; an unloaded model attacks with
     // motion 2.
@@ -419,8 +485,17 @@ TEST_F(SkillHandlers, MonsterSkills)
     Send(mobSkill("Mob_Skill060B", 0, 0, 8, 20));
     EXPECT_EQ(mob->Energy, 70);
     // 0x060C never changes a vital itself.
-    Send(Msg("Mob_Skill060C", {{"result", 0}, {"mob_id", kMob}, {"target", kOwn}, {"variant", 0}, {"skill_id", 7},
-                               {"level", 1}, {"hp", 9}, {"sp", 0}, {"mp", 0}, {"extra1", 0}, {"extra2", 0},
+    Send(Msg("Mob_Skill060C", {{"result", 0},
+                               {"mob_id", kMob},
+                               {"target", kOwn},
+                               {"variant", 0},
+                               {"skill_id", 7},
+                               {"level", 1},
+                               {"hp", 9},
+                               {"sp", 0},
+                               {"mp", 0},
+                               {"extra1", 0},
+                               {"extra2", 0},
                                {"extra3", 0}}));
     EXPECT_EQ(own->Hp, 85);
     mob->ResultPending = 0;
@@ -430,8 +505,13 @@ TEST_F(SkillHandlers, MonsterSkills)
     EXPECT_EQ(own->Hp, 80);
     EXPECT_EQ(own->Sp, 48);
     EXPECT_EQ(TakeLines(), (Texts{"5 m1301", "5 m1301"}));
-    Send(Msg("Mob_Skill060E", {{"attacker", kMob}, {"target", kOwn}, {"skill_id", 6}, {"level", 1}, {"hp", 5},
-                               {"sp", 0}, {"mp", 0}}));
+    Send(Msg("Mob_Skill060E", {{"attacker", kMob},
+                               {"target", kOwn},
+                               {"skill_id", 6},
+                               {"level", 1},
+                               {"hp", 5},
+                               {"sp", 0},
+                               {"mp", 0}}));
     EXPECT_EQ(own->Hp, 75);
     EXPECT_EQ(TakeLines(), Texts{"5 m1304"});
     Send(Msg("Mob_Skill060F", {{"attacker", kMob}, {"target", kOwn}, {"hp", 5}, {"sp", 0}, {"mp", 0}}));
@@ -441,8 +521,15 @@ TEST_F(SkillHandlers, MonsterSkills)
     Send(SkillMsg("Mob_Skill060D", 0, kMob, kOwn, 415, 1, 5));
     EXPECT_EQ(own->Hp, 65) << "the values are still applied by the message";
     // A monster out of view hurts at once.
-    Send(Msg("Mob_Skill060B", {{"result", 0}, {"mob_id", 999}, {"target", kOwn}, {"variant", 0}, {"skill_id", 7},
-                               {"level", 1}, {"hp", 5}, {"sp", 0}, {"mp", 0}}));
+    Send(Msg("Mob_Skill060B", {{"result", 0},
+                               {"mob_id", 999},
+                               {"target", kOwn},
+                               {"variant", 0},
+                               {"skill_id", 7},
+                               {"level", 1},
+                               {"hp", 5},
+                               {"sp", 0},
+                               {"mp", 0}}));
     EXPECT_EQ(own->Hp, 60);
 }
 
@@ -456,10 +543,10 @@ TEST_F(SkillHandlers, FailureTextsByResult)
         bool sound;
     };
     const Case cases[] = {
-        {0, 0, 0, nullptr, false}, {4, 0, 0, nullptr, false}, {5, 0, 0, "17 m312", true},
-        {6, 0, 0, "17 m214", true}, {6, 0, 100, "17 m214", true}, {6, 100, 100, nullptr, true},
-        {7, 0, 0, "17 m314", true}, {8, 0, 0, "17 m315", true},  {9, 0, 0, "17 m215", true},
-        {10, 0, 0, "17 m316", true}, {11, 0, 0, "17 m317", true}, {12, 0, 0, nullptr, true},
+        {0, 0, 0, nullptr, false},   {4, 0, 0, nullptr, false},    {5, 0, 0, "17 m312", true},
+        {6, 0, 0, "17 m214", true},  {6, 0, 100, "17 m214", true}, {6, 100, 100, nullptr, true},
+        {7, 0, 0, "17 m314", true},  {8, 0, 0, "17 m315", true},   {9, 0, 0, "17 m215", true},
+        {10, 0, 0, "17 m316", true}, {11, 0, 0, "17 m317", true},  {12, 0, 0, nullptr, true},
     };
     messages.Set(215, "m215");
     for (const Case& c : cases)
