@@ -9,6 +9,7 @@
 #include "actors/models/CMonsterModel.h"
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
+#include "net/handlers/SkillSteps.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/SysMsg.h"
@@ -49,23 +50,10 @@ bool IsOwnCombatant(uint32_t id)
     return ThePlayerData && id == ThePlayerData->OwnId;
 }
 
-// The horizontal unit vector from one point toward another; false when they share x and z.
-bool FlatDirection(const float* from, const float* to, float* out)
-{
-    const float dx = to[0] - from[0], dz = to[2] - from[2];
-    if (dx == 0.0f && dz == 0.0f)
-        return false;
-    const float length = std::sqrt(dx * dx + dz * dz);
-    out[0] = dx / length;
-    out[1] = 0.0f;
-    out[2] = dz / length;
-    return true;
-}
-
 void FaceCharacter(CCharacter& c, const float* target)
 {
     float d[3];
-    if (!FlatDirection(c.Position, target, d))
+    if (!skillsteps::FlatHeading(c.Position, target, d))
         return;
     for (int i = 0; i < 3; ++i)
         c.Facing[i] = c.ServerFacing[i] = d[i];
@@ -75,7 +63,7 @@ void FaceCharacter(CCharacter& c, const float* target)
 template <typename Actor> void TurnStandingActor(Actor& a, const float* target)
 {
     if (!a.Moving)
-        FlatDirection(a.Position, target, a.PredictedFacing);
+        skillsteps::FlatHeading(a.Position, target, a.PredictedFacing);
 }
 
 // An out-of-view attacker's blow lands at once: each non-zero damage comes off its pool (not

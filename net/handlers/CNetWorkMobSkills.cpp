@@ -18,14 +18,6 @@ namespace
 constexpr int32_t kMonsterVariant = 2;
 constexpr uint16_t kTargetStartsProjectile = 415;
 
-sk::Values FirstThree(const uint32_t (&values)[6])
-{
-    sk::Values v;
-    for (int i = 0; i < 3; ++i)
-        v.d[i] = values[i];
-    return v;
-}
-
 bool IsMeteorSkill(uint16_t v)
 {
     return v == 53 || v == 68 || v == 71;
@@ -175,7 +167,7 @@ void CNetWork::MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uin
     CPlayerData* pd = ThePlayerData;
     if (!pd || !TheWorldMgr)
         return;
-    const sk::Values v = FirstThree(values);
+    const sk::Values v = sk::ValuesOf(values);
     CMonster* m = TheWorldMgr->GetMonster(mobId);
     CCharacter* t = TheWorldMgr->GetCharacter(targetId);
     if (!m)
@@ -270,7 +262,7 @@ void CNetWork::OnMob_Skill060D(uint32_t result, uint32_t attackerId, uint32_t ta
     CPlayerData* pd = ThePlayerData;
     if (!pd || !TheWorldMgr)
         return;
-    const sk::Values v = FirstThree({hpDamage, spDamage, mpDamage, 0, 0, 0});
+    const sk::Values v = sk::Values{{hpDamage, spDamage, mpDamage}};
     CMonster* m = TheWorldMgr->GetMonster(attackerId);
     CCharacter* t = TheWorldMgr->GetCharacter(targetId);
     if (!m)
@@ -363,7 +355,7 @@ void CNetWork::OnMob_Skill060E(uint32_t attackerId, uint32_t targetId, uint32_t 
 {
     if (!TheWorldMgr)
         return;
-    const sk::Values v = FirstThree({hpDamage, spDamage, mpDamage, 0, 0, 0});
+    const sk::Values v = sk::Values{{hpDamage, spDamage, mpDamage}};
     CMonster* m = TheWorldMgr->GetMonster(attackerId);
     CCharacter* t = TheWorldMgr->GetCharacter(targetId);
     if (!m)
@@ -401,7 +393,7 @@ void CNetWork::OnMob_Skill060F(uint32_t attackerId, uint32_t targetId, uint32_t 
     CCharacter* t = TheWorldMgr ? TheWorldMgr->GetCharacter(targetId) : nullptr;
     if (!t)
         return;
-    sk::LoseEachVital(*t, FirstThree({hpDamage, spDamage, mpDamage, 0, 0, 0}));
+    sk::LoseEachVital(*t, sk::Values{{hpDamage, spDamage, mpDamage}});
     t->Die();
 }
 
@@ -414,7 +406,7 @@ void CNetWork::OnMob_State(uint32_t mobId, uint32_t skillId, uint32_t level, uin
     const SKILL_INFO* rec = sk::Record(uint16_t(skillId), uint8_t(level));
     if (!rec || !m->Record())
         return;
-    const sk::Values v = FirstThree({hpAmount, spAmount, mpAmount, 0, 0, 0});
+    const sk::Values v = sk::Values{{hpAmount, spAmount, mpAmount}};
     if (rec->TargetKind == 4)
     {
         sk::AddEnergy(*m, v.d[0]);

@@ -18,14 +18,6 @@ namespace
 
 constexpr uint8_t kScriptedDeath = 100;
 
-sk::Values ValuesOf(const uint32_t (&values)[3])
-{
-    sk::Values v;
-    for (int i = 0; i < 3; ++i)
-        v.d[i] = values[i];
-    return v;
-}
-
 const char* MonsterNameOf(const CMonster& m)
 {
     const MONSTER_INFO* record = m.Record();
@@ -82,7 +74,7 @@ void CNetWork::OnSkill_050F(uint32_t targetId, uint32_t skillId, uint32_t level,
     const SKILL_INFO* record = sk::Record(uint16_t(skillId), uint8_t(level));
     if (!record)
         return;
-    const sk::Values v = ValuesOf({hpDamage, spDamage, mpDamage});
+    const sk::Values v = sk::Values{{hpDamage, spDamage, mpDamage}};
     const bool heal = record->TargetKind == 4;
     sk::SetNames(record->Name, c->Name, nullptr);
     for (int32_t i = 0; i < 3; ++i)
@@ -133,7 +125,7 @@ void CNetWork::WeaponSkillAttack(bool onMonster, uint32_t result, uint32_t attac
         return;
     const uint16_t s = uint16_t(skillId);
     const uint8_t l = uint8_t(level);
-    const sk::Values v = ValuesOf({values[0], values[1], values[2]});
+    const sk::Values v = sk::ValuesOf(values);
     if (onMonster)
     {
         sk::RevolverStep(attackerId, s, result);
@@ -247,7 +239,7 @@ void CNetWork::SkillHit(bool onMonster, uint32_t result, uint32_t attackerId, ui
         return;
     const uint16_t s = uint16_t(skillId);
     const uint8_t l = uint8_t(level);
-    const sk::Values v = ValuesOf(values);
+    const sk::Values v = sk::ValuesOf(values);
     CCharacter* a = TheWorldMgr->GetCharacter(attackerId);
     CCharacter* t = onMonster ? nullptr : TheWorldMgr->GetCharacter(targetId);
     CMonster* m = onMonster ? TheWorldMgr->GetMonster(targetId) : nullptr;
@@ -370,7 +362,7 @@ void CNetWork::OnSkill_0514(uint32_t attackerId, uint32_t targetId, uint32_t ski
     if (!ThePlayerData || !TheWorldMgr)
         return;
     ThePlayerData->WearArmor(0, targetId);
-    const sk::Values v = ValuesOf({hpDamage, spDamage, mpDamage});
+    const sk::Values v = sk::Values{{hpDamage, spDamage, mpDamage}};
     CCharacter* a = TheWorldMgr->GetCharacter(attackerId);
     CCharacter* t = TheWorldMgr->GetCharacter(targetId);
     if (!t)
@@ -417,7 +409,7 @@ void CNetWork::OnSkill_051A(uint32_t attackerId, uint32_t targetId, uint32_t ski
     if (!a || !m || !m->Record() || !rec)
         return;
     sk::SetNames(rec->Name, a->Name, MonsterNameOf(*m));
-    MonsterLoses(*m, ValuesOf({hpDamage, spDamage, mpDamage}), attackerId, true);
+    MonsterLoses(*m, sk::Values{{hpDamage, spDamage, mpDamage}}, attackerId, true);
     m->Die();
     a->PlayLevelUp();
 }
@@ -431,7 +423,7 @@ void CNetWork::OnSkill_0515(uint32_t attackerId, uint32_t targetId, uint32_t hpD
     CCharacter* t = TheWorldMgr->GetCharacter(targetId);
     if (!t)
         return;
-    sk::LoseEachVital(*t, ValuesOf({hpDamage, spDamage, mpDamage}));
+    sk::LoseEachVital(*t, sk::Values{{hpDamage, spDamage, mpDamage}});
     t->Die();
     if (CCharacter* a = TheWorldMgr->GetCharacter(attackerId))
         a->PlayLevelUp();
@@ -446,7 +438,7 @@ void CNetWork::OnSkill_051B(uint32_t attackerId, uint32_t targetId, uint32_t hpD
     CMonster* m = TheWorldMgr->GetMonster(targetId);
     if (!a || !m || !m->Record())
         return;
-    MonsterLoses(*m, ValuesOf({hpDamage, spDamage, mpDamage}), attackerId, false);
+    MonsterLoses(*m, sk::Values{{hpDamage, spDamage, mpDamage}}, attackerId, false);
     m->Die();
     a->PlayLevelUp();
 }

@@ -230,6 +230,20 @@ void SpellHitsAtOnce(const SkillUse& u)
     PlaySkillImpactSound(1, targetRow, t.Position);
 }
 
+// A projectile of the skill use from a point: its values, attacker, route and target.
+sk::Shot ShotOf(const SkillUse& u, const float* from)
+{
+    sk::Shot shot;
+    shot.ImpactVariant = u.Var();
+    shot.From = from;
+    shot.ShooterId = u.A;
+    shot.Route = u.Monster ? 0 : 1;
+    shot.TargetId = u.T;
+    shot.V = u.V;
+    shot.Result = u.R;
+    return shot;
+}
+
 void Spell(const SkillUse& u)
 {
     CCharacter& a = *u.Attacker;
@@ -261,17 +275,10 @@ void Spell(const SkillUse& u)
     {
         a.ApplyHitResult();
         sk::StorePendingHit(a, u.T, !u.Monster, u.V, u.R);
-        sk::Shot shot;
+        sk::Shot shot = ShotOf(u, a.Position);
         shot.Index = projectileRow;
         shot.ImpactRow = GetSkillTargetEffectRow(u.S);
-        shot.ImpactVariant = u.Var();
-        shot.From = a.Position;
         shot.Kind = 2;
-        shot.ShooterId = u.A;
-        shot.Route = u.Monster ? 0 : 1;
-        shot.TargetId = u.T;
-        shot.V = u.V;
-        shot.Result = u.R;
         sk::Launch(shot);
         return;
     }
@@ -294,18 +301,11 @@ bool LaunchWeaponShot(const SkillUse& u, const float* start, uint32_t& motion)
     if (u.Rec->SkillKind == 22)
         return true;
     const bool area = u.Rec->EffectStyle == 7;
-    sk::Shot shot;
+    sk::Shot shot = ShotOf(u, start);
     shot.Index = bow ? a.ItemTypeId[CCharacter::WeaponSlot] : GetSkillProjectileRow(u.S);
     shot.ImpactRow = area ? GetSkillAreaEffectRow(u.S) : GetSkillTargetEffectRow(u.S);
-    shot.ImpactVariant = u.Var();
-    shot.From = start;
     shot.Kind = bow ? type : 4;
     shot.Param = area ? u.Rec->EffectParam : 0;
-    shot.ShooterId = u.A;
-    shot.Route = u.Monster ? 0 : 1;
-    shot.TargetId = u.T;
-    shot.V = u.V;
-    shot.Result = u.R;
     sk::Launch(shot);
     return true;
 }

@@ -48,6 +48,14 @@ uint32_t FloatBits(float f)
 
 } // namespace
 
+Values ValuesOf(const uint32_t* first)
+{
+    Values v;
+    for (int i = 0; i < 3; ++i)
+        v.d[i] = first[i];
+    return v;
+}
+
 bool IsOwnId(uint32_t id)
 {
     return ThePlayerData && id == ThePlayerData->OwnId;

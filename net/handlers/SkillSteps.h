@@ -17,6 +17,9 @@ struct Values
     uint32_t d[3] = {};
 };
 
+// The three values starting at `first`.
+Values ValuesOf(const uint32_t* first);
+
 constexpr uint8_t kNpcLevel = 100;
 constexpr int32_t kReportType = 5;
 constexpr float kEveryoneHears = 1000.0f;

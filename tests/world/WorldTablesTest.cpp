@@ -317,7 +317,7 @@ TEST(CharacterObject, ServerTextsAreBoundedAndNeverSplitACharacter)
         EXPECT_EQ(c.Name[CCharacter::NameSize - 1], '\0');
     }
     c.SetEffectSourceName(std::string(100, 'x'));
-    EXPECT_EQ(std::string(c.EffectSourceName).size(), 30u);
+    EXPECT_EQ(std::string(c.EffectSourceName).size(), size_t(CCharacter::EffectSourceNameSize - 1));
 }
 
 } // namespace
