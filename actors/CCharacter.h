@@ -267,6 +267,11 @@ public:
     float VerticalSpeed = -2.98f;
     uint8_t JumpState = 0;
     int32_t DeathState = 0;
+    // The speech balloon (CharacterChat.cpp): SetChat replaces it for five seconds (an empty text
+    // keeps the one shown, null returned); RenderChat draws it, its time running only while drawn.
+    CCharacterChat* SetChat(const char* text);
+    void RenderChat();
+    static constexpr float ChatSeconds = 5.0f;
     std::unique_ptr<CCharacterChat> Chat;
     float ChatTimeLeft = 0.0f;
     uint8_t StandsOnObject = 1;

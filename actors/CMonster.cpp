@@ -68,6 +68,9 @@ CMonster::~CMonster()
     Effects.RemoveAll();
     ModelEffects.clear();
     TakeModel(nullptr);
+    if (NameLabel && NameLabel->texture)
+        NameLabel->texture->Release();
+    delete NameLabel;
 }
 
 void CMonster::TakeModel(CMonsterModel* model)

@@ -6,6 +6,7 @@
 
 #include "gamedata/CList.h"
 #include "render/CParticleSystem.h"
+#include "render/CTextTextureBuilder.h"
 
 class CAnimation;
 class CMonsterModel;
@@ -110,6 +111,9 @@ public:
     float BodyWidth = 1.0f; // of the pick and collision box
     float Height = 0.0f;
     int32_t Visible = 0;
+    // The name drawn over the selected monster, made from its record once, with half its width.
+    TextTexture* NameLabel = nullptr;
+    int32_t NameLabelHalfWidth = 0;
     int32_t Moving = 0;
     uint8_t ResultPending = 0;
     uint32_t ResultTargetId = 0;

@@ -1,13 +1,13 @@
 #include "app/MessageMgr.h"
 
 #include "gamedata/CPlayerData.h"
+#include "gamedata/GarbleSpeech.h"
 #include "render/CRenderer.h"
 
 #include "engine/SAFile.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
-#include "platform/sys/CrtRand.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
@@ -305,63 +305,7 @@ void MessageMgr::Print(int32_t type, const char* text)
 
 void MessageMgr::GarbleSpeech(const char* source, char* destination) const
 {
-    if (!destination)
-        return;
-    std::memset(destination, 0, 260);
-    if (!source)
-        return;
-    uint8_t level = ThePlayerData ? ThePlayerData->LanguageSkill : 0;
-    size_t len = std::strlen(source);
-    size_t out = 0;
-    int turn = 0;
-    for (size_t pos = 0; pos < len;)
-    {
-        int32_t n = CharLen(source, pos, len);
-        bool garble;
-        switch (level)
-        {
-        case 1:
-            garble = platform::Rand() % 3 != 0;
-            break;
-        case 2:
-            garble = platform::Rand() % 100 > 60;
-            break;
-        case 3:
-            garble = false;
-            break;
-        default:
-            garble = true;
-            break;
-        }
-        if (n == 1)
-        {
-            if (out >= 258)
-                return;
-            destination[out++] = garble ? '~' : source[pos];
-        }
-        else if (!garble)
-        {
-            if (out + static_cast<size_t>(n) >= 259)
-                return;
-            std::memcpy(destination + out, source + pos, static_cast<size_t>(n));
-            out += static_cast<size_t>(n);
-        }
-        else
-        {
-            const char* syllable = GetMsg(5092 + turn);
-            turn = (turn + 1) % 4;
-            size_t sl = std::strlen(syllable);
-            if (out + sl >= 259)
-            {
-                while (out < 259)
-                    destination[out++] = '~';
-                return;
-            }
-            std::memcpy(destination + out, syllable, sl);
-            out += sl;
-        }
-        pos += static_cast<size_t>(n);
-    }
+    ::GarbleSpeech(source, destination);
 }
 
 void ShowSysMsg(int32_t type, int32_t id)

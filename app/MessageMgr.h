@@ -47,7 +47,8 @@ public:
     void SetColors(bool group, int32_t a, int32_t b, int32_t c, int32_t d);
     // The display switch of a message type (1 for types drawn always).
     int32_t GetTypeColor(int32_t type) const;
-    // Garbles the speech of a player of the other faction into destination (260 bytes).
+    // Garbles the speech of a player of the other faction into destination (260 bytes); the rule
+    // is gamedata's GarbleSpeech, shared with the balloons and name plates.
     void GarbleSpeech(const char* source, char* destination) const;
 
     // The 8-byte chat colour code of a text ("<<nnncnn"), into destination (at least 9 bytes,

@@ -21,6 +21,7 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/DrawTipBox.h"
 #include "ui/framework/ICursorWorld.h"
 #include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/WindowMakers.h"
@@ -39,6 +40,7 @@
 #include "world/PlayerDataWorldHooks.h"
 #include "world/WorldRender.h"
 
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <string>
@@ -201,6 +203,16 @@ public:
         if (mgr && mgr->statusInfoBar)
             mgr->statusInfoBar->Render();
     }
+    void DrawAreaTip(const char* name) override
+    {
+        const int32_t width = TheRenderer.GetTextWidth(name, int(std::strlen(name)), 0);
+        TheRenderer.Begin2D();
+        DrawTipBox(TheCursor.mouseX, TheCursor.mouseY - 18, width + 3, 13, kAreaTipFill, 0);
+        TheRenderer.DrawTextRGB(TheCursor.mouseX + 5, TheCursor.mouseY - 11, 255, 255, 255, 0, "%s", name);
+    }
+
+private:
+    static constexpr GfxColour kAreaTipFill = 0xCD1D1F24;
 };
 AppWorldOverlay WorldOverlayAnswers;
 

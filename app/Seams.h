@@ -14,7 +14,8 @@
 //   INetWorkInterface net/handlers -> interface (fatal texts, chat lines, gem window answers)
 //   player data hooks gamedata     -> world, interface (held character, camera sounds, chat lines)
 //   ICharacterWorld   actors       -> world (ground, other actors, effects, position reports)
-//   IWorldOverlay     world        -> interface (target name and windows over the world frame)
+//   IWorldOverlay     world        -> interface (target name, area tip and windows over the world
+//                                     frame)
 //   IWorldWater       world render -> the world's water (the passes the reflective water re-enters)
 //   IWorldInterface   world        -> interface (the inventory closed on entering a portal, the
 //                                     party bars' selected slot)

@@ -64,6 +64,7 @@ TextTexture* CTextTextureBuilder::Create(const char* text)
     GfxDevice* d = TheRenderer.Device();
     if (!d || !text)
         return nullptr;
+    ++m_made;
     int w = 0, h = 0;
     TheRenderer.MeasureText(text, int(std::strlen(text)), &w, &h, 0);
     w += 2;

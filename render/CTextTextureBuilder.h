@@ -34,9 +34,12 @@ public:
     void Release();
 
     GfxFormat Format() const { return m_format; }
+    // Texts turned into textures so far: labels are cached, so a steady frame adds none.
+    uint32_t Made() const { return m_made; }
 
 private:
     GfxSurface* m_target = nullptr;
     GfxSurface* m_copy = nullptr;
     GfxFormat m_format = GFX_FMT_X8R8G8B8;
+    uint32_t m_made = 0;
 };

@@ -342,6 +342,16 @@ public:
     // Switches the flash light off once its duration has passed.
     void UpdateFlashLight();
     void RenderPortrait(CCharacter* character);
+    // The 2D layer ending each pass (WorldLabels.cpp): names, marks, brackets, guild lines, shop
+    // plates and balloons, the selected monster's name, the area tip and the tactics-zone walls.
+    void RenderLabels(bool waterPass);
+    // The kill-rank cell of a kill count, 32 x 32 at a screen point.
+    void DrawKillRankIcon(int32_t x, int32_t y, float z, uint32_t kills);
+    // One translucent wall between the bottom and top points of two corners.
+    static void DrawZoneWallQuad(GfxDevice& device, const GfxVector3& a, const GfxVector3& b,
+                                 const GfxVector3& c, const GfxVector3& d);
+    // The game master's "/tacticszone" switch: the walls of the current map's zones are drawn.
+    bool ShowTacticsZones = false;
     uint8_t FlashColour[3] = {};
     uint8_t FlashByte = 0;
     float FlashPosition[3] = {};

@@ -947,6 +947,7 @@ void CWorldMgr::Render()
     d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     TheRenderer.Begin2D();
     Trace("labels");
+    RenderLabels(waterPass);
 }
 
 void CWorldMgr::SetFlashLight(uint8_t red, uint8_t green, uint8_t blue, const float* position, uint8_t extra,

@@ -43,6 +43,9 @@ public:
     virtual void DrawInterface() = 0;
     // The selected-target bar alone (a game master with the interface hidden).
     virtual void DrawTargetBar() = 0;
+    // The tip over the cursor naming the clickable area under it: the tip box and the name in
+    // white, with the texture stages and blending the world set.
+    virtual void DrawAreaTip(const char* name) = 0;
 };
 
 // The water passes the render runs (null: the world's own) and what is drawn above the world

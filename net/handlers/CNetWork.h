@@ -317,6 +317,10 @@ public:
     void OnQuest_Progress(uint32_t questId, uint32_t index, uint32_t value) override;
     void OnQuest_Giveup(uint32_t questId) override;
     void OnChat_Text(const char* name, const char* text) override;
+    // Speech balloons of normal (kind 0) and area chat (CNetWorkChat.cpp).
+    void OnChat_Normal(uint32_t gm, uint32_t party, uint32_t speakerId, uint32_t length,
+                       const char* text) override;
+    void OnChat_Area(uint32_t speakerId, uint32_t length, const char* text) override;
     void OnSlot204(uint32_t value, const char* guildName) override;
     void OnSlot205(uint32_t value, const char* guildName) override;
     // Invasion alerts, the game clock and the weather (CNetWorkWeather.cpp).

@@ -248,6 +248,9 @@ void CNetWork::OnUser_Appearance(uint32_t characterId, uint32_t dead, uint32_t s
     c->FurtherValues[0] = value3;
     c->FurtherValues[1] = value2;
     c->FurtherValues[2] = value1;
+    // The labels' marks: the player kills and the party mark the look carries.
+    c->KillCount = value3;
+    c->PartyMark = static_cast<uint8_t>(value1);
     c->StandsOnObject = 1;
     c->GroundFollow = 1;
     c->AppearanceState = 2;

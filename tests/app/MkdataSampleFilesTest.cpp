@@ -92,7 +92,7 @@ TEST(MkdataSampleFiles, ScreenImagesDecodeToTheirFlatColours)
         {"data/interface/loadbar_light.tga", mkdata::kLoadBarLightColour, 0},
         {"data/interface/mon_wind.tga", mkdata::kElementIconColours[4], 0},
         {"data/interface/party_jang.tga", mkdata::kPartyLeaderColour, 0},
-        {"data/interface/grade2.tga", mkdata::kGradeIconColour, 0},
+        {"data/interface/grade2.tga", mkdata::GradeCellColour(0), 0}, // the first cell at the top left
     };
     for (const Case& c : cases)
     {

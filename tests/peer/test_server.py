@@ -424,6 +424,25 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_serve_world_lets_speakers_talk_in_turn(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "move_every_ms": 50,
+             "speakers": [{"char_id": 40, "lines": ["Hi", "Bye"], "every": 2},
+                          {"char_id": 41, "lines": ["Over here"], "kind": "area", "every": 3}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        said = [c.receive()[:2] for _ in range(4)]
+        text = lambda t: t.encode().hex()  # noqa: E731
+        self.assertEqual(said, [(0x1101, {"speaker": 40, "length": 2, "text": text("Hi")}),
+                                (0x1107, {"speaker": 41, "length": 9, "text": text("Over here")}),
+                                (0x1101, {"speaker": 40, "length": 3, "text": text("Bye")}),  # tick 3
+                                (0x1107, {"speaker": 41, "length": 9, "text": text("Over here")})])  # tick 4
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_serve_world_plays_the_quest_server_and_answers_item_uses(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},

@@ -17,7 +17,11 @@ Archer keys (`archers`: characters the script placed, with a ranged weapon in th
 a monster): `char_id`, `target` (a monster's `mob_id`), `every` (ticks between shots, 1), `damage`
 (5), `result` (0) or `results` (a list of results the shots take in turn). A shot is an Attack_Mob
 (0x0503) from the archer while the target is in view and has more HP than the damage (the archer
-never kills); the target's HP drops by what the shot's result deals (`dealt`)."""
+never kills); the target's HP drops by what the shot's result deals (`dealt`).
+
+Speaker keys (`speakers`: characters the script placed that talk): `char_id`, `lines` (texts said in
+turn), `every` (ticks between lines, 1), `kind` ("normal": Chat_Normal 0x1101, the default; "area":
+Chat_Area 0x1107). The first line comes on the first tick."""
 
 
 def dealt(result, damage):
@@ -99,6 +103,16 @@ class Archer:
         self.ticks = 0
 
 
+class Speaker:
+    def __init__(self, spec):
+        self.char_id = int(spec["char_id"])
+        self.lines = list(spec.get("lines", ["Hello"]))
+        self.every = max(1, int(spec.get("every", 1)))
+        self.message = "Chat_Area" if spec.get("kind") == "area" else "Chat_Normal"
+        self.ticks = 0
+        self.said = 0
+
+
 class WorldActors:
     """`send(name, fields)` sends one server message."""
 
@@ -107,9 +121,10 @@ class WorldActors:
         self.monsters = {int(m["mob_id"]): Monster(m) for m in step.get("monsters", [])}
         self.npcs = {int(n["npc_id"]): Npc(n) for n in step.get("npcs", [])}
         self.archers = [Archer(a) for a in step.get("archers", [])]
+        self.speakers = [Speaker(s) for s in step.get("speakers", [])]
 
     def __bool__(self):
-        return bool(self.monsters or self.npcs or self.archers)
+        return bool(self.monsters or self.npcs or self.archers or self.speakers)
 
     def start(self):
         for monster in self.monsters.values():
@@ -124,6 +139,8 @@ class WorldActors:
             self._step_npc(npc)
         for archer in self.archers:
             self._step_archer(archer)
+        for speaker in self.speakers:
+            self._step_speaker(speaker)
 
     def on_frame(self, opcode, values):
         """Answers the client's monster requests; True when the frame was one of them."""
@@ -206,3 +223,11 @@ class WorldActors:
         archer.results.next()
         target.hp -= hp
         self.send("Attack_Mob", {"result": result, "attacker": archer.char_id, "target": target.mob_id, "hp": hp})
+
+    def _step_speaker(self, speaker):
+        speaker.ticks += 1
+        if (speaker.ticks - 1) % speaker.every or not speaker.lines:
+            return
+        text = speaker.lines[speaker.said % len(speaker.lines)]
+        speaker.said += 1
+        self.send(speaker.message, {"speaker": speaker.char_id, "text": text.encode("latin-1").hex()})

@@ -46,6 +46,7 @@ struct CountedSystem : CParticleSystem
 };
 struct CountedChat : CCharacterChat
 {
+    CountedChat() : CCharacterChat(nullptr) {}
     ~CountedChat() override { deleted.push_back("chat"); }
 };
 struct CountedHit : CHitRender

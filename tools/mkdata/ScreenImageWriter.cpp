@@ -29,7 +29,12 @@ void WriteScreenImages(DataFolder& folder)
                          EncodeFlatTga(16, 16, kElementIconColours[i]));
     folder.AddMember("data/interface/party_member.tga", EncodeFlatTga(16, 16, kPartyMemberColour));
     folder.AddMember("data/interface/party_jang.tga", EncodeFlatTga(16, 16, kPartyLeaderColour));
-    folder.AddMember("data/interface/grade2.tga", EncodeFlatTga(16, 128, kGradeIconColour));
+    Image grades = SolidImage(kGradeSheetWidth, kGradeSheetHeight, 0);
+    for (uint32_t y = 0; y < kGradeSheetHeight; ++y)
+        for (uint32_t x = 0; x < kGradeSheetWidth; ++x)
+            grades.argb[size_t(y) * kGradeSheetWidth + x] =
+                GradeCellColour((x / kGradeCell) * 16 + y / kGradeCell);
+    folder.AddMember("data/interface/grade2.tga", EncodeTga32(grades));
 }
 
 } // namespace mkdata

@@ -17,6 +17,12 @@ constexpr uint32_t kLoadBarLightColour = 0xFFFFF0C0;
 constexpr uint32_t kElementIconColours[5] = {0xFF909090, 0xFFE04020, 0xFF2060E0, 0xFF907040, 0xFF60D0A0};
 constexpr uint32_t kPartyMemberColour = 0xFF40A0E0;
 constexpr uint32_t kPartyLeaderColour = 0xFFE0C040;
-constexpr uint32_t kGradeIconColour = 0xFFB0B0D0;
+// The kill-rank sheet: 2 columns x 16 rows of cells, rank r in column r / 16, row r % 16, each
+// cell one flat colour of its own.
+constexpr uint32_t kGradeSheetWidth = 16, kGradeSheetHeight = 128, kGradeCell = 8;
+constexpr uint32_t GradeCellColour(uint32_t rank)
+{
+    return 0xFF000000u | ((0x10u + rank * 7u) << 16) | ((0xF0u - rank * 5u) << 8) | ((rank * 53u) & 0xFFu);
+}
 
 } // namespace mkdata

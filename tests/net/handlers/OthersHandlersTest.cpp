@@ -14,6 +14,7 @@
 #include "net/NetMessageBuilder.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "platform/sys/CrtRand.h"
 #include "shell/LaunchOptions.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/LogCapture.h"
@@ -247,6 +248,8 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              EXPECT_EQ(c.CloakData, 0x04030201u);
              EXPECT_EQ(c.CloakEmblem, 0x0605);
              EXPECT_EQ(c.FurtherValues[0], 23u);
+             EXPECT_EQ(c.KillCount, 23u) << "value 3 is the kill count";
+             EXPECT_EQ(c.PartyMark, 21) << "value 1 the party mark";
              EXPECT_STREQ(c.Name, "Borin");
              EXPECT_EQ(c.GuildName, "Stonehall");
              EXPECT_EQ(c.Hp, 0);
@@ -256,6 +259,46 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              t.net.OnUser_Appearance(99, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, types, ids, enchants, "", "",
                                      extra);
              EXPECT_EQ(TheWorldMgr->GetCharacter(99), nullptr) << "unknown ids are ignored";
+         }},
+        {"speech goes on a present speaker's balloon, garbled for the other faction",
+         [](OthersHandlers& t)
+         {
+             CCharacter& same = t.Other(40);
+             CCharacter& other = t.Other(41);
+             other.Faction = 1;
+             t.player->LanguageSkill = 1; // each character drawn at random
+             // The garbling draws once per character: the draws tell whether the text went through it.
+             auto draws = [](const std::function<void()>& speak)
+             {
+                 platform::Srand(5);
+                 speak();
+                 const int next = platform::Rand();
+                 for (int n = 0;; ++n)
+                 {
+                     platform::Srand(5);
+                     for (int i = 0; i < n; ++i)
+                         platform::Rand();
+                     if (platform::Rand() == next || n > 10)
+                         return n;
+                 }
+             };
+             EXPECT_EQ(draws([&] { t.net.OnChat_Normal(0, 0, 40, 5, "hello"); }), 0);
+             EXPECT_TRUE(same.Chat);
+             EXPECT_FLOAT_EQ(same.ChatTimeLeft, 5.0f);
+             EXPECT_EQ(draws([&] { t.net.OnChat_Area(41, 5, "hello"); }), 5);
+             EXPECT_TRUE(other.Chat);
+             other.Chat.reset();
+             EXPECT_EQ(draws([&] { t.net.OnChat_Normal(1, 0, 41, 5, "hello"); }), 0) << "a game master speaks plainly";
+             EXPECT_TRUE(other.Chat);
+             other.Chat.reset();
+             t.player->IsGM = 1;
+             EXPECT_EQ(draws([&] { t.net.OnChat_Area(41, 5, "hello"); }), 0) << "a game master hears plainly";
+             other.Chat.reset();
+             t.net.OnChat_Normal(0, 1, 41, 5, "hello");
+             EXPECT_FALSE(other.Chat) << "party chat shows no balloon";
+             t.net.OnChat_Area(99, 5, "hello"); // nobody there
+             t.net.OnChat_Area(41, 0, "");
+             EXPECT_FALSE(other.Chat) << "an empty text makes none";
          }},
     };
     for (const Case& k : cases)
