@@ -28,4 +28,5 @@ void DrawPlate(float x, float y, float z, GfxColour boxColour, GfxColour textCol
 TextTexture* CreateNamePlate(const char* text, uint8_t faction);
 
 // A plate centred on (x, y, z); nothing with the interface hidden or without a texture.
-void DrawNamePlate(float x, float y, float z, GfxColour boxColour, GfxColour textColour, TextTexture* texture);
+void DrawNamePlate(float x, float y, float z, GfxColour boxColour, GfxColour textColour,
+                   TextTexture* texture);

@@ -126,7 +126,8 @@ int32_t PartyMarkOf(const CCharacter& c, bool isOwn)
 {
     if (isOwn && ThePlayerData && (ThePlayerData->InParty || ThePlayerData->InUnionParty))
     {
-        const bool leads = ThePlayerData->PartyLeaderId == ThePlayerData->OwnId || ThePlayerData->UnionRole == 0;
+        const bool leads =
+            ThePlayerData->PartyLeaderId == ThePlayerData->OwnId || ThePlayerData->UnionRole == 0;
         return leads ? 2 : 1;
     }
     return c.PartyMark == 0 ? 0 : c.PartyMark == 1 ? 1 : 2;
@@ -320,7 +321,8 @@ void DrawMarks(CWorldMgr& w, const CCharacter& c, bool isOwn, const ScreenPoint&
     int32_t k = c.KillCount ? -6 : 0;
     const int32_t mark = PartyMarkOf(c, isOwn);
     if (mark)
-        (mark == 1 ? w.PartyMemberIcon : w.PartyLeaderIcon).DrawDepth(float(p.x - half + k - 11), float(p.y - 3), p.z);
+        (mark == 1 ? w.PartyMemberIcon : w.PartyLeaderIcon)
+            .DrawDepth(float(p.x - half + k - 11), float(p.y - 3), p.z);
     k += 6;
     if (c.KillCount)
         w.DrawKillRankIcon(p.x + half + k + 1, p.y - 3, p.z, c.KillCount);
@@ -403,7 +405,8 @@ void RenderSelectedMonster(CWorldMgr& w, bool waterPass)
     if (SelectedOf(own, kTargetMonster) == kNoTarget)
         return;
     CMonster* m = w.Monsters().Lookup(own->SelectedTarget);
-    if (!m || m->Action == CMonster::ActionDead || DistanceBetween(m->Position, own->Position) > kMonsterLabelRange)
+    if (!m || m->Action == CMonster::ActionDead ||
+        DistanceBetween(m->Position, own->Position) > kMonsterLabelRange)
     {
         own->SelectedTarget = kNoTarget;
         return;
@@ -494,12 +497,12 @@ void CWorldMgr::DrawKillRankIcon(int32_t x, int32_t y, float z, uint32_t kills)
     const worldlabels::SheetCell cell = worldlabels::KillRankCell(worldlabels::KillRankIndex(kills));
     d->SetSamplerState(0, GFX_SAMP_MAGFILTER, GFX_TEXF_LINEAR);
     d->SetSamplerState(0, GFX_SAMP_MINFILTER, GFX_TEXF_LINEAR);
-    GradeIcons.DrawDepthPart(worldlabels::kWhite, float(x), float(y), z, 32.0f, 32.0f, cell.uLeft, cell.uRight,
-                             cell.vTop, cell.vBottom);
+    GradeIcons.DrawDepthPart(worldlabels::kWhite, float(x), float(y), z, 32.0f, 32.0f, cell.uLeft,
+                             cell.uRight, cell.vTop, cell.vBottom);
 }
 
-void CWorldMgr::DrawZoneWallQuad(GfxDevice& device, const GfxVector3& a, const GfxVector3& b, const GfxVector3& c,
-                                 const GfxVector3& d)
+void CWorldMgr::DrawZoneWallQuad(GfxDevice& device, const GfxVector3& a, const GfxVector3& b,
+                                 const GfxVector3& c, const GfxVector3& d)
 {
     struct WallVertex
     {

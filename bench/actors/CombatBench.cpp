@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/PlainGL.h"
+#include "bench/SampleDataFolder.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -54,39 +55,9 @@ std::vector<std::unique_ptr<CHitRender>> MakeNumbers()
     return numbers;
 }
 
-// The sample data's digit sheet as the working folder's "data/interface/count.TGA".
-class SheetFolder
-{
-public:
-    SheetFolder()
-    {
-        m_old = std::filesystem::current_path();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("bench-combat-" + std::to_string(std::random_device()()));
-        mkdata::DataFolder folder;
-        mkdata::WriteInterfaceImages(folder);
-        std::string error;
-        folder.Write(m_dir, mkdata::IndexLayout::Wide64, &error);
-        std::filesystem::current_path(m_dir);
-        SALoadIndex();
-    }
-    ~SheetFolder()
-    {
-        SAFreeIndex();
-        std::filesystem::current_path(m_old);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    SheetFolder(const SheetFolder&) = delete;
-    SheetFolder& operator=(const SheetFolder&) = delete;
-
-private:
-    std::filesystem::path m_old, m_dir;
-};
-
 void BM_HitNumbers(benchmark::State& state)
 {
-    SheetFolder sheet;
+    bench::SampleDataFolder sheet("combat", mkdata::WriteInterfaceImages);
     auto numbers = MakeNumbers();
     TheRenderer.settings.Reset();
     ScreenWidth = kWidth;

@@ -13,6 +13,7 @@
 
 #include "bench/BenchSmoke.h"
 #include "bench/PlainGL.h"
+#include "bench/SampleDataFolder.h"
 
 #include <filesystem>
 #include <random>
@@ -38,35 +39,6 @@ const GfxVector3 kEye(0, 0, -40);
 // (names, guild lines, balloon texts in turn); typical sizes when it did not run.
 std::vector<std::pair<int, int>> LabelSizes;
 
-// The sample data's interface images in a working folder of their own.
-class IconFolder
-{
-public:
-    IconFolder()
-    {
-        m_old = std::filesystem::current_path();
-        m_dir = std::filesystem::temp_directory_path() / ("bench-labels-" + std::to_string(std::random_device()()));
-        mkdata::DataFolder folder;
-        mkdata::WriteScreenImages(folder);
-        std::string error;
-        folder.Write(m_dir, mkdata::IndexLayout::Wide64, &error);
-        std::filesystem::current_path(m_dir);
-        SALoadIndex();
-    }
-    ~IconFolder()
-    {
-        SAFreeIndex();
-        std::filesystem::current_path(m_old);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    IconFolder(const IconFolder&) = delete;
-    IconFolder& operator=(const IconFolder&) = delete;
-
-private:
-    std::filesystem::path m_old, m_dir;
-};
-
 void PlaceCrowd(CWorldMgr& world)
 {
     for (int i = 0; i < kCrowd; ++i)
@@ -88,7 +60,7 @@ void PlaceCrowd(CWorldMgr& world)
 
 void BM_OverheadLabels(benchmark::State& state)
 {
-    IconFolder icons;
+    bench::SampleDataFolder icons("labels", mkdata::WriteScreenImages);
     TheRenderer.settings.Reset();
     ScreenWidth = kWidth;
     ScreenHeight = kHeight;
@@ -205,22 +177,25 @@ void BM_PlainGLLabels(benchmark::State& state)
     std::vector<LabelQuad> quads;
     for (size_t i = 0; i + 2 < textures.size(); i += 3)
     {
-        const float x = float((i / 3) % kColumns) * 64.0f + 32.0f, y = float((i / 3) / kColumns) * 50.0f + 30.0f;
+        const float x = float((i / 3) % kColumns) * 64.0f + 32.0f,
+                    y = float((i / 3) / kColumns) * 50.0f + 30.0f;
         const auto [nameW, nameH] = sizes[i];
         const auto [guildW, guildH] = sizes[i + 1];
         const auto [chatW, chatH] = sizes[i + 2];
         quads.push_back({0, x - float(chatW) / 2 - 10.5f, y - 60.5f, float(chatW + 20), 30.0f, 0x80484848u});
-        quads.push_back({textures[i + 2], x - float(chatW) / 2, y - 50.0f, float(chatW), float(chatH), 0xFFFFFFFFu});
+        quads.push_back(
+            {textures[i + 2], x - float(chatW) / 2, y - 50.0f, float(chatW), float(chatH), 0xFFFFFFFFu});
         quads.push_back({icon, x - float(nameW) / 2 - 17.0f, y - 3.0f, 16.0f, 16.0f, 0xFFFFFFFFu});
         quads.push_back({textures[i], x - float(nameW) / 2, y, float(nameW), float(nameH), 0xFFFFFFFFu});
         quads.push_back({sheet, x + float(nameW) / 2 + 1.0f, y - 3.0f, 32.0f, 32.0f, 0xFFFFFFFFu});
-        quads.push_back({textures[i + 1], x - float(guildW) / 2, y - 15.0f, float(guildW), float(guildH), 0xFFE4E4E4u});
+        quads.push_back(
+            {textures[i + 1], x - float(guildW) / 2, y - 15.0f, float(guildW), float(guildH), 0xFFE4E4E4u});
     }
     std::vector<LabelVertex> verts;
     for (const LabelQuad& q : quads)
-        for (const LabelVertex& v : {LabelVertex{q.x, q.y, q.colour, 0, 0}, LabelVertex{q.x + q.w, q.y, q.colour, 1, 0},
-                                     LabelVertex{q.x, q.y + q.h, q.colour, 0, 1},
-                                     LabelVertex{q.x + q.w, q.y + q.h, q.colour, 1, 1}})
+        for (const LabelVertex& v :
+             {LabelVertex{q.x, q.y, q.colour, 0, 0}, LabelVertex{q.x + q.w, q.y, q.colour, 1, 0},
+              LabelVertex{q.x, q.y + q.h, q.colour, 0, 1}, LabelVertex{q.x + q.w, q.y + q.h, q.colour, 1, 1}})
             verts.push_back(v);
     GLuint vbo = 0;
     GLuint vao = bench::ColouredVertexArray(2, sizeof(LabelVertex), vbo);

@@ -34,7 +34,8 @@ void ShowSpeech(uint32_t speakerId, const char* text, bool fromGameMaster)
 
 } // namespace
 
-void CNetWork::OnChat_Normal(uint32_t gm, uint32_t party, uint32_t speakerId, uint32_t length, const char* text)
+void CNetWork::OnChat_Normal(uint32_t gm, uint32_t party, uint32_t speakerId, uint32_t length,
+                             const char* text)
 {
     (void)length;
     if (party == kNormalChatKind)

@@ -140,7 +140,8 @@ TEST_F(CharacterChatTest, BoxCornersAndColours)
     }
     EXPECT_EQ(text.texture0, speaker.Chat->Text.texture);
     EXPECT_EQ(text.VertexUint(0, 16), 0xFFFFFFFFu);
-    EXPECT_EQ(text.stage0[GFX_TSS_COLORARG1], uint32_t(GFX_TA_TEXTURE)) << "stage 0 back to texture x diffuse";
+    EXPECT_EQ(text.stage0[GFX_TSS_COLORARG1], uint32_t(GFX_TA_TEXTURE))
+        << "stage 0 back to texture x diffuse";
 }
 
 TEST_F(CharacterChatTest, PlatesOfTheOtherFactionGarbledExceptOnMap42)

@@ -155,7 +155,8 @@ TEST_F(LabelFrameCheck, NamesCarryTheirColours)
         const int x0 = at.x - 30, x1 = at.x + 30, y0 = at.y - 4, y1 = at.y + 20;
         EXPECT_GT(CountOf(px, x0, x1, y0, y1, p.colour), 5) << "the name in its colour";
         for (const Labelled& other : people)
-            EXPECT_TRUE(other.colour == p.colour || CountOf(px, x0, x1, y0, y1, other.colour) == 0) << other.id;
+            EXPECT_TRUE(other.colour == p.colour || CountOf(px, x0, x1, y0, y1, other.colour) == 0)
+                << other.id;
     }
 }
 
@@ -170,10 +171,12 @@ TEST_F(LabelFrameCheck, BalloonBoxBlendsOverTheBackground)
     // Inside the box, left of the text: ARGB (128, 72, 72, 72) over the background.
     const uint32_t inside = px[size_t(at.y - 6) * kLabelSize + size_t(at.x - half - 6)];
     for (int shift : {0, 8, 16})
-        EXPECT_NEAR(ChannelOf(inside, shift), Blended(72, 128, ChannelOf(kLabelBackground, shift)), 1) << shift;
+        EXPECT_NEAR(ChannelOf(inside, shift), Blended(72, 128, ChannelOf(kLabelBackground, shift)), 1)
+            << shift;
     // Outside the box the background is untouched.
     EXPECT_EQ(px[size_t(at.y - 14) * kLabelSize + size_t(at.x)] & 0xFFFFFF, kLabelBackground & 0xFFFFFF);
-    EXPECT_EQ(px[size_t(at.y) * kLabelSize + size_t(at.x - half - 14)] & 0xFFFFFF, kLabelBackground & 0xFFFFFF);
+    EXPECT_EQ(px[size_t(at.y) * kLabelSize + size_t(at.x - half - 14)] & 0xFFFFFF,
+              kLabelBackground & 0xFFFFFF);
 }
 
 TEST_F(LabelFrameCheck, KillRankCellOfTheSheet)

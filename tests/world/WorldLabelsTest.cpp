@@ -306,7 +306,8 @@ TEST_F(WorldLabelsTest, PartyMarksAndBrackets)
         bool mark, kills;
         int32_t left, right;
     };
-    for (const Case& k : {Case{false, false, -18, 7}, {false, true, -24, 30}, {true, false, -26, 7}, {true, true, -32, 30}})
+    for (const Case& k :
+         {Case{false, false, -18, 7}, {false, true, -24, 30}, {true, false, -26, 7}, {true, true, -32, 30}})
     {
         const Brackets b = TargetBrackets(k.mark, k.kills);
         EXPECT_EQ(b.left, k.left) << k.mark << k.kills;

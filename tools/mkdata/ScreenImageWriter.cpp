@@ -22,6 +22,11 @@ void WriteScreenImages(DataFolder& folder)
     folder.AddMember("data/interface/loadbar.tga", EncodeFlatTga(64, 4, kLoadBarFillColour));
     folder.AddMember("data/interface/loadbar_light.tga", EncodeFlatTga(16, 16, kLoadBarLightColour));
 
+    WriteLabelIcons(folder);
+}
+
+void WriteLabelIcons(DataFolder& folder)
+{
     const char* const elements[5] = {"mon_not.tga", "mon_fire.tga", "mon_water.tga", "mon_ground.tga",
                                      "mon_wind.tga"};
     for (int i = 0; i < 5; ++i)

@@ -46,6 +46,8 @@ void WriteOptionImages(DataFolder& folder);
 // The start-up logo, the loading screen's pictures and bar, and the world's element, party and grade
 // icons (data/interface, archive); their colours are in ScreenImages.h.
 void WriteScreenImages(DataFolder& folder);
+// The marks the world's labels draw (element, party and kill-rank icons); part of the screen images.
+void WriteLabelIcons(DataFolder& folder);
 
 // The capes: the 128 cape cloth lists (data/cloak/Character/<race>/<variant>_<set>.pc) with eight
 // entries each, their cloth data files and static mantles, the cape textures and their .CTL lists,

@@ -35,6 +35,7 @@ inline void InstallSampleZone(testkit::PreGameDriver& d)
     mkdata::WriteTerrain(zone);
     mkdata::WriteDungeons(zone);
     mkdata::WriteZones(zone);
+    mkdata::WriteLabelIcons(zone);
     for (const auto& member : zone.Members())
     {
         const std::filesystem::path path = d.Folder() / member.path;

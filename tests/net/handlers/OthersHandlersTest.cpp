@@ -288,7 +288,8 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              EXPECT_EQ(draws([&] { t.net.OnChat_Area(41, 5, "hello"); }), 5);
              EXPECT_TRUE(other.Chat);
              other.Chat.reset();
-             EXPECT_EQ(draws([&] { t.net.OnChat_Normal(1, 0, 41, 5, "hello"); }), 0) << "a game master speaks plainly";
+             EXPECT_EQ(draws([&] { t.net.OnChat_Normal(1, 0, 41, 5, "hello"); }), 0)
+                 << "a game master speaks plainly";
              EXPECT_TRUE(other.Chat);
              other.Chat.reset();
              t.player->IsGM = 1;
