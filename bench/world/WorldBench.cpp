@@ -46,6 +46,7 @@
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/SDataWriter.h"
+#include "tools/mkdata/TerrainWriter.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 #include "world/CharacterWorldLink.h"
@@ -63,6 +64,26 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr float kFieldHeight = mkdata::kBenchFieldHeight;
 const uint32_t kMotions[4] = {0, 1, 2, 6}; // stand, walk, run, swim
 
+// The sea field of the water runs: the bench field's ground up to a shore behind the crowd, then
+// sea floor under the water plane (y = 0) out to the horizon the camera sees.
+constexpr const char* kSeaFieldStem = "91";
+constexpr float kShoreZ = 518.0f;
+constexpr float kSeaFloor = -3.0f;
+
+void WriteSeaField(mkdata::DataFolder& folder)
+{
+    const mkdata::TerrainField field{
+        kSeaFieldStem,
+        1024,
+        [](int32_t, int32_t z)
+        { return mkdata::TerrainRawHeight(float(z) < kShoreZ ? kFieldHeight : kSeaFloor); },
+        [](int32_t, int32_t) { return uint8_t(0); },
+        {{"benchgrass.tga", 0xFF5A7A3A, 32, "ch_walkg001.wav"}},
+        "sea01.wtr"};
+    folder.AddMember("data/world/" + std::string(kSeaFieldStem) + ".wld", mkdata::EncodeFieldWorld(field));
+    mkdata::AddFlatBlockMaps(folder, kSeaFieldStem);
+}
+
 // A working folder with the sample models, written once.
 bool EnterDataFolder()
 {
@@ -74,6 +95,7 @@ bool EnterDataFolder()
         mkdata::DataFolder folder;
         mkdata::WriteActorModels(folder);
         mkdata::WriteBenchField(folder);
+        WriteSeaField(folder);
         std::string error;
         if (!folder.Write(path, mkdata::IndexLayout::Wide64, &error))
             return std::filesystem::path();
@@ -274,6 +296,7 @@ struct FrameOptions
     int32_t glowLevel = -1; // -1: no glow object
     bool shadows = false;   // SHADOW on, the nearest characters within the projected-shadow range
     bool monsters = false;  // the 200 monsters behind the crowd
+    int32_t water = -1;     // -1: the bench field; 0 and 1: the sea field, WATER off or on
 };
 
 // Characters whose shadows are projected in the shadow runs (the rest get round ones).
@@ -314,7 +337,8 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     TheRenderer.target = camera.target;
     STerrainRenderer::Get().PreferLayerPasses(options.layerPasses);
     if (!terrainkit::SetUpTerrain(&camera) ||
-        !terrainkit::LoadField(mkdata::kBenchFieldStem, world->Terrain, nullptr))
+        !terrainkit::LoadField(options.water < 0 ? mkdata::kBenchFieldStem : kSeaFieldStem, world->Terrain,
+                               nullptr))
     {
         state.SkipWithError("bench field did not load");
         return;
@@ -341,6 +365,16 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     InstallCharacterWorld(); // the monsters' ground height, as in the game
     const bool savedShadows = ShadowsOn;
     ShadowsOn = options.shadows;
+    // WATER as the options set it, the reflection the size of the screen ("TEXTURE" HIGH).
+    const bool savedWater = WaterReflection;
+    const int32_t savedTextureLevel = TextureLevel;
+    WaterReflection = options.water > 0;
+    TextureLevel = 2;
+    if (WaterReflection && !world->Water.Init())
+    {
+        state.SkipWithError("water did not start");
+        return;
+    }
     if (options.shadows && (!TheProjectionShadow.CreateTarget() || !TheProjectionShadow.LoadMeshes(2)))
     {
         state.SkipWithError("shadow target or meshes missing");
@@ -386,6 +420,9 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     TheGlow.reset();
     GlowLevel = savedGlow;
     ShadowsOn = savedShadows;
+    world->Water.ReleaseResources();
+    WaterReflection = savedWater;
+    TextureLevel = savedTextureLevel;
     TheProjectionShadow.FreeMeshes();
     TheProjectionShadow.ReleaseTarget();
     world->Terrain.Unload();
@@ -447,6 +484,21 @@ void BM_WorldFrameShadows(benchmark::State& state)
 }
 BENCHMARK(BM_WorldFrameShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
+// The crowd by the sea: state.range(0) 1 with WATER on (the world drawn again, mirrored, into a
+// screen-sized reflection, then the sea quad), 0 with it off.
+void BM_WorldFrameWater(benchmark::State& state)
+{
+    FrameOptions options;
+    options.water = int32_t(state.range(0));
+    RunWorldFrame(state, options);
+}
+BENCHMARK(BM_WorldFrameWater)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(MeasureThreeSeconds);
+
 // state.range(0): 0 the terrain in one pass, 1 the layer passes (the same picture, for comparison).
 BENCHMARK(BM_WorldFrame)
     ->Arg(0)
@@ -464,11 +516,13 @@ layout(location = 4) in vec2 aUv;
 uniform mat4 uBones[48];
 uniform mat4 uWorld;
 uniform mat4 uViewProj;
+uniform vec4 uClip;
 out vec2 vUv; out float vLight;
 void main() {
     mat4 m = aWeight * uBones[aBones.x] + (1.0 - aWeight) * uBones[aBones.y];
     vec4 p = vec4(aPos, 1.0) * m * uWorld;
     gl_Position = p * uViewProj;
+    gl_ClipDistance[0] = dot(p, uClip);
     vec3 n = normalize((vec4(aNormal, 0.0) * m * uWorld).xyz);
     vLight = 0.5 + 0.5 * max(dot(n, vec3(0.0, 1.0, 0.0)), 0.0);
     vUv = aUv;
@@ -562,6 +616,51 @@ struct ShadowTarget
     }
 };
 
+// The water reference: the sea quad at y = 0 with the reflection projected onto it, blended over
+// the scene as the world's surface is.
+const char* kSeaVs = R"(#version 450 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uReflect;
+out vec4 vReflected;
+void main() { gl_Position = vec4(aPos, 1.0) * uViewProj; vReflected = vec4(aPos, 1.0) * uReflect; })";
+const char* kSeaFs = R"(#version 450 core
+in vec4 vReflected; out vec4 oColour;
+layout(binding = 0) uniform sampler2D uReflection;
+void main() {
+    vec3 tint = vec3(0x3F, 0x9E, 0x66) / 255.0;
+    oColour = vec4(mix(tint, textureProj(uReflection, vReflected).rgb, 240.0 / 255.0), 114.0 / 255.0);
+})";
+
+// A screen-sized colour and depth target for the mirrored scene.
+struct ReflectionTarget
+{
+    GLuint texture = 0, depth = 0, framebuffer = 0;
+    bool Create()
+    {
+        glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+        glTextureStorage2D(texture, 1, GL_RGBA8, kWidth, kHeight);
+        glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTextureParameteri(texture, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTextureParameteri(texture, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glCreateRenderbuffers(1, &depth);
+        glNamedRenderbufferStorage(depth, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+        glCreateFramebuffers(1, &framebuffer);
+        glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture, 0);
+        glNamedFramebufferRenderbuffer(framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return glCheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+};
+
+// What a reference run draws.
+enum class PlainScene
+{
+    Characters, // the crowd and the monsters
+    Shadows,    // the crowd with the casters' projected shadows
+    Water       // the crowd by the sea: mirrored into a target, then the scene and the sea quad
+};
+
 // A monster of the reference: its model's meshes posed as the world poses them.
 struct PlainMonster
 {
@@ -569,8 +668,10 @@ struct PlainMonster
     float scale = 1.0f;
 };
 
-void RunPlainGL(benchmark::State& state, bool shadows)
+void RunPlainGL(benchmark::State& state, PlainScene scene)
 {
+    const bool shadows = scene == PlainScene::Shadows;
+    const bool water = scene == PlainScene::Water;
     if (!EnterDataFolder())
     {
         state.SkipWithError("sample models not written");
@@ -597,7 +698,7 @@ void RunPlainGL(benchmark::State& state, bool shadows)
     }
     // The monsters join the crowd in the run BM_WorldFrame is compared with, not in the shadow run.
     std::vector<PlainMonster> monsters;
-    if (!shadows)
+    if (scene == PlainScene::Characters)
     {
         if (!LoadMonsterData())
         {
@@ -621,6 +722,14 @@ void RunPlainGL(benchmark::State& state, bool shadows)
     camera.UpdateView();
     camera.ApplyProjection();
     const GfxMatrix viewProjection = MatrixMultiply(camera.view, camera.projection);
+    // The camera mirrored at the water plane, as the world's reflection pass sets it.
+    const GfxVector3 toTarget = camera.target - camera.eye;
+    const GfxVector3 mirroredEye(camera.eye.x, -camera.eye.y, camera.eye.z);
+    const GfxMatrix mirroredViewProjection = MatrixMultiply(
+        MatrixLookAtLH(mirroredEye,
+                       mirroredEye + Vec3Normalize(GfxVector3(toTarget.x, -toTarget.y, toTarget.z)),
+                       camera.up),
+        camera.projection);
 
     bench::PlainGLWindow window(kWidth, kHeight);
     if (!window.Ready())
@@ -637,6 +746,7 @@ void RunPlainGL(benchmark::State& state, bool shadows)
     const GLint bonesAt = glGetUniformLocation(prog, "uBones");
     const GLint worldAt = glGetUniformLocation(prog, "uWorld");
     const GLint viewProjAt = glGetUniformLocation(prog, "uViewProj");
+    const GLint clipAt = glGetUniformLocation(prog, "uClip");
     std::map<const C3DCMesh*, MeshBuffers> buffers;
     std::map<uint32_t, GLuint> textures;
     for (const auto& c : crowd)
@@ -663,9 +773,11 @@ void RunPlainGL(benchmark::State& state, bool shadows)
     std::vector<SKIN_VERTEX> ground(4, corner);
     ground[1].x = 1024.0f;
     ground[1].u = 64.0f;
-    ground[2].z = 1024.0f;
+    const float groundEnd = water ? kShoreZ : 1024.0f;
+    ground[2].z = groundEnd;
     ground[2].v = 64.0f;
-    ground[3].x = ground[3].z = 1024.0f;
+    ground[3].x = 1024.0f;
+    ground[3].z = groundEnd;
     ground[3].u = ground[3].v = 64.0f;
     C3DCMesh groundMesh;
     groundMesh.vertices = ground;
@@ -752,11 +864,6 @@ void RunPlainGL(benchmark::State& state, bool shadows)
         glUseProgram(prog);
     };
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glViewport(0, 0, kWidth, kHeight);
-    glUseProgram(prog);
-    glUniformMatrix4fv(viewProjAt, 1, GL_TRUE, &viewProjection[0][0]);
     std::vector<GfxMatrix> palette(48, GfxMatrix(1.0f));
     // One draw of a mesh skinned by the pose's palette.
     const auto drawSkinned = [&](const C3DCMesh& mesh, const CAnimation& pose)
@@ -769,9 +876,38 @@ void RunPlainGL(benchmark::State& state, bool shadows)
         glBindVertexArray(b.vao);
         glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_SHORT, nullptr);
     };
-    FrameElapsed = kFrameTime;
-    auto frame = [&]
+    // The sea: its quad at y = 0 beyond the shore, its program and the reflection target.
+    ReflectionTarget reflection;
+    GLuint seaProg = 0, seaVao = 0, seaBuffer = 0;
+    if (water)
     {
+        if (!reflection.Create() || !(seaProg = bench::LinkProgram(kSeaVs, kSeaFs)))
+        {
+            state.SkipWithError("water reference not ready");
+            return;
+        }
+        const float sea[4][3] = {{0, 0, kShoreZ}, {1024, 0, kShoreZ}, {0, 0, 1024}, {1024, 0, 1024}};
+        glCreateVertexArrays(1, &seaVao);
+        glCreateBuffers(1, &seaBuffer);
+        glNamedBufferData(seaBuffer, sizeof sea, sea, GL_STATIC_DRAW);
+        glVertexArrayVertexBuffer(seaVao, 0, seaBuffer, 0, 3 * sizeof(float));
+        glEnableVertexArrayAttrib(seaVao, 0);
+        glVertexArrayAttribFormat(seaVao, 0, 3, GL_FLOAT, GL_FALSE, 0);
+        glVertexArrayAttribBinding(seaVao, 0, 0);
+        const GfxMatrix reflect = MatrixMultiply(mirroredViewProjection, bias);
+        glUniformMatrix4fv(glGetUniformLocation(seaProg, "uViewProj"), 1, GL_TRUE, &viewProjection[0][0]);
+        glUniformMatrix4fv(glGetUniformLocation(seaProg, "uReflect"), 1, GL_TRUE, &reflect[0][0]);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glViewport(0, 0, kWidth, kHeight);
+    glUseProgram(prog);
+    FrameElapsed = kFrameTime;
+    // The scene from one view; the main pass (`advance`) moves the clocks and casts the shadows.
+    const auto drawScene = [&](const GfxMatrix& view, bool advance)
+    {
+        glUniformMatrix4fv(viewProjAt, 1, GL_TRUE, &view[0][0]);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const GfxMatrix identity(1.0f);
@@ -785,7 +921,7 @@ void RunPlainGL(benchmark::State& state, bool shadows)
             CAnimation* pose = c->Actions->GetAnimation(int32_t(c->Motion));
             if (!pose)
                 continue;
-            c->AnimTime += FrameElapsed * 30.0f;
+            c->AnimTime += advance ? FrameElapsed * 30.0f : 0.0f;
             while (c->AnimTime >= float(pose->frameCount))
                 c->AnimTime -= float(pose->frameCount);
             pose->SamplePose(c->AnimTime);
@@ -800,7 +936,7 @@ void RunPlainGL(benchmark::State& state, bool shadows)
                 drawSkinned(*mesh, *pose);
             }
             const size_t index = size_t(&c - crowd.data());
-            if (index < casterMeshes.size() && casterMeshes[index])
+            if (advance && index < casterMeshes.size() && casterMeshes[index])
                 castShadow(*c, *pose, *casterMeshes[index]);
         }
         glBindTextureUnit(0, monsterTexture);
@@ -812,7 +948,7 @@ void RunPlainGL(benchmark::State& state, bool shadows)
             if (!pose || pose->frameCount <= 0)
                 continue;
             // Death holds its last frame; the other motions loop at 30 frames a second.
-            mob.AnimTime += FrameElapsed * 30.0f;
+            mob.AnimTime += advance ? FrameElapsed * 30.0f : 0.0f;
             if (mob.Motion == CMonster::MotionDeath)
                 mob.AnimTime = std::min(mob.AnimTime, float(pose->frameCount));
             while (mob.AnimTime >= float(pose->frameCount) && mob.Motion != CMonster::MotionDeath)
@@ -825,6 +961,31 @@ void RunPlainGL(benchmark::State& state, bool shadows)
             for (int32_t i = 0; i < model.meshCount && i < kMonsterMeshSlots; ++i)
                 if (const C3DCMesh* mesh = model.meshes[i].get())
                     drawSkinned(*mesh, *pose);
+        }
+    };
+    auto frame = [&]
+    {
+        if (water)
+        {
+            // The mirrored scene above the water plane into the target.
+            glBindFramebuffer(GL_FRAMEBUFFER, reflection.framebuffer);
+            glEnable(GL_CLIP_DISTANCE0);
+            glUniform4f(clipAt, 0.0f, 1.0f, 0.0f, 0.0f);
+            drawScene(mirroredViewProjection, false);
+            glDisable(GL_CLIP_DISTANCE0);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        drawScene(viewProjection, true);
+        if (water)
+        {
+            glUseProgram(seaProg);
+            glBindTextureUnit(0, reflection.texture);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBindVertexArray(seaVao);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glDisable(GL_BLEND);
+            glUseProgram(prog);
         }
         glFinish();
     };
@@ -839,7 +1000,7 @@ void RunPlainGL(benchmark::State& state, bool shadows)
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     crowd.clear();
-    if (!shadows)
+    if (scene == PlainScene::Characters)
     {
         monsters.clear();
         FreeMonsterData();
@@ -853,7 +1014,7 @@ void RunPlainGL(benchmark::State& state, bool shadows)
 
 void BM_PlainGLCharacters(benchmark::State& state)
 {
-    RunPlainGL(state, false);
+    RunPlainGL(state, PlainScene::Characters);
 }
 BENCHMARK(BM_PlainGLCharacters)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
@@ -861,9 +1022,18 @@ BENCHMARK(BM_PlainGLCharacters)->Unit(benchmark::kMillisecond)->UseRealTime()->A
 // projected onto a ground patch under them.
 void BM_PlainGLShadows(benchmark::State& state)
 {
-    RunPlainGL(state, true);
+    RunPlainGL(state, PlainScene::Shadows);
 }
 BENCHMARK(BM_PlainGLShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
+
+// The reference of BM_WorldFrameWater/1: the crowd and the ground to the shore drawn mirrored at
+// the water plane, clipped to y >= 0, into a screen-sized target, then from the camera, then the
+// sea quad with that target projected onto it.
+void BM_PlainGLWater(benchmark::State& state)
+{
+    RunPlainGL(state, PlainScene::Water);
+}
+BENCHMARK(BM_PlainGLWater)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 } // namespace
 
