@@ -75,8 +75,8 @@ void WriteSeaField(mkdata::DataFolder& folder)
     const mkdata::TerrainField field{
         kSeaFieldStem,
         1024,
-        [](int32_t, int32_t z)
-        { return mkdata::TerrainRawHeight(float(z) < kShoreZ ? kFieldHeight : kSeaFloor); },
+        [](int32_t, int32_t z) // sample z lies at world z 2 x z
+        { return mkdata::TerrainRawHeight(float(2 * z) < kShoreZ ? kFieldHeight : kSeaFloor); },
         [](int32_t, int32_t) { return uint8_t(0); },
         {{"benchgrass.tga", 0xFF5A7A3A, 32, "ch_walkg001.wav"}},
         "sea01.wtr"};
