@@ -426,8 +426,11 @@ void CWater::Render(CWorldMgr& world, SCamera& camera, float skyBrightness)
     TheRenderer.Begin3D();
     const GfxMatrix inverseView = TheRenderer.inverseView;
     const GfxMatrix spriteA = TheRenderer.spriteRotationA, spriteB = TheRenderer.spriteRotationB;
+    // The terrain keeps a pointer to its camera: it gets back the one it had, not the caller's,
+    // which may not outlive the call.
+    SCamera* const sceneCamera = SRoamScene::GetCamera();
     const bool reflected = RenderReflection(world, camera, skyBrightness);
-    SRoamScene::SetCamera(&camera);
+    SRoamScene::SetCamera(sceneCamera);
     TheRenderer.inverseView = inverseView;
     TheRenderer.spriteRotationA = spriteA;
     TheRenderer.spriteRotationB = spriteB;
