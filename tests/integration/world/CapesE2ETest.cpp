@@ -3,6 +3,8 @@
 // and the ground; one beyond 20 units is simulated without collisions, one beyond 40 hangs its cape
 // rigidly; every emblem lies on the cape's back; one walks off and its cape swings. The own
 // cape shows in its texture's colour on the screen, behind the character from the follow camera.
+// Their names and guild lines float over them, one with the party mark and the kill-rank cell of
+// its look on the screen; another says a line whose balloon lasts five seconds of drawing.
 // Then the peer's weather a stage per cue: rain of strength 1 lets only the fourth weather effect
 // (and the seventh) emit, fades the overcast sky in and plays "Rain.wav"; dusk darkens the light;
 // a clear sky stops them.
@@ -28,9 +30,11 @@
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/ScreenImages.h"
 #include "tools/mkdata/SoundWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "world/CWorldMgr.h"
+#include "world/WorldLabels.h"
 
 namespace
 {
@@ -59,6 +63,15 @@ constexpr Cloaked kCloakedOthers[] = {
 // presses Tab, whose walk/run request tells the server to start the walk).
 constexpr const Cloaked& kWalker = kCloakedOthers[0];
 constexpr float kWalkLength = 8.0f;
+
+// The second carries kills of rank 3 (1000 and up) in its look, the third a party mark (member):
+// each mark on the side of the name the screen's panels leave free. The fifth, straight ahead,
+// speaks once when the test presses Tab again.
+constexpr const Cloaked& kRanked = kCloakedOthers[1];
+constexpr const Cloaked& kPartied = kCloakedOthers[2];
+constexpr uint32_t kMarkedKills = 1200;
+constexpr uint32_t kMarkedRank = 3;
+constexpr const Cloaked& kSpeaker = kCloakedOthers[4];
 
 std::string CapeNumber(float v)
 {
@@ -92,7 +105,9 @@ std::string CapeScript()
                   R"(, "faction": 0, "race": )" + std::to_string(c.race) + R"(, "class": )" +
                   std::to_string(c.charClass) + R"(, "sex": )" + std::to_string(c.sex) +
                   R"(, "height": 2, "name": "Cape)" + std::to_string(c.id) +
-                  R"(", "guild": "Capes", "looks": )" + Looks(c) + R"(, "emblem": ")" + c.emblem + R"("})";
+                  R"(", "guild": "Capes", "value1": )" + std::to_string(&c == &kPartied ? 1 : 0) +
+                  R"(, "value3": )" + std::to_string(&c == &kRanked ? kMarkedKills : 0) + R"(, "looks": )" +
+                  Looks(c) + R"(, "emblem": ")" + c.emblem + R"("})";
     }
     const std::string login = createe2e::LoginSession("caped", 81, kCapeSession);
     const std::string game = Join(
@@ -134,9 +149,14 @@ std::string CapeScript()
          R"(, "z": )",
          CapeNumber(mkdata::SpawnZ + kWalker.dz + kWalkLength),
          R"(}},
+        {"do": "serve_world", "until": "Char_MoveMode", "timeout_ms": 170000, "char_id": 3003, "others": [)",
+         others,
+         R"(]},
         {"do": "serve_world", "forever": true, "char_id": 3003, "combat": "weather", "others": [)",
          others,
-         R"(]}]})"});
+         R"(], "speakers": [{"char_id": )",
+         std::to_string(kSpeaker.id),
+         R"(, "lines": ["Well met"], "every": 100000}]}]})"});
     return Join({R"({"timeout_ms": 180000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -299,6 +319,50 @@ bool WeatherSoundPlaying()
     return TheSoundManager && TheSoundManager->GetCurrent(CSoundManager::WeatherSlot) != nullptr;
 }
 
+// The labels of the others within 40 units: name and guild textures of their looks' texts; a party
+// icon (16 x 16 left of the name) and a kill-rank cell (32 x 32 right of it) on the screen, as the
+// world draws them beside the name's head point.
+struct LabelFacts
+{
+    std::string faults;
+    uint32_t partyPixel = 0, rankPixel = 0;
+};
+
+// The screen pixel (dx, dy) from the name's left end (dx < 0) or right end, from its head point.
+uint32_t PixelBesideName(const CCharacter& c, int32_t dx, int32_t dy)
+{
+    GfxVector3 head(c.Position[0], worldlabels::LabelHeadHeight(c, nullptr), c.Position[2]), at;
+    TheRenderer.Project(&at, &head);
+    const int32_t half = int32_t(c.NameTexture.HalfWidth);
+    return testkit::PreGameDriver::Pixel(int32_t(at.x) + (dx < 0 ? -half : half) + dx, int32_t(at.y) + dy);
+}
+
+void CheckLabels(LabelFacts& f)
+{
+    for (const Cloaked& o : kCloakedOthers)
+    {
+        const CCharacter* c = CapeWearer(o.id);
+        if (!c || c->DistanceToCamera > 40.0f)
+            continue;
+        const std::string name = "Cape" + std::to_string(o.id);
+        if (!c->NameTexture.Texture || c->NameTextureOf != name)
+            f.faults += name + ": no name texture of its name\n";
+        if (c->GuildName != "Capes" || !c->GuildTexture.Texture)
+            f.faults += name + ": no guild line\n";
+        if (c->PartyMark != (&o == &kPartied ? 1 : 0) || c->KillCount != (&o == &kRanked ? kMarkedKills : 0))
+            f.faults += name + ": marks not those of its look\n";
+    }
+    f.partyPixel = PixelBesideName(*CapeWearer(kPartied.id), -17 + 8, -3 + 8);
+    f.rankPixel = PixelBesideName(*CapeWearer(kRanked.id), 1 + 16, -3 + 16);
+}
+
+// The client's clock when the speaker's balloon showed and when it went.
+struct BalloonFacts
+{
+    uint32_t shownAt = 0, goneAt = 0;
+    int textWidth = 0;
+};
+
 struct WeatherFacts
 {
     bool rainSound = false;
@@ -320,6 +384,8 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
     auto lists = std::make_shared<bool>(false);
     auto walk = std::make_shared<WalkFacts>();
     auto weather = std::make_shared<WeatherFacts>();
+    auto labels = std::make_shared<LabelFacts>();
+    auto balloon = std::make_shared<BalloonFacts>();
     d.WaitUntil("every cape built with its emblem", EveryCapeReady)
         .Do("the emblem lists loaded at start-up",
             [lists]
@@ -340,6 +406,7 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
                 const CLOTH_PARTICLE& p = cloth.baseGrid[size_t(cloth.Index(cloth.rows - 2, cloth.cols / 2))];
                 facts->ownPixel = PixelAt(GfxVector3(p.x, p.y, p.z));
             })
+        .Do("the labels", [labels] { CheckLabels(*labels); })
         .Do("the walker at rest",
             [walk]
             {
@@ -360,6 +427,26 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
                        return walk->walked >= 3.0f;
                    })
         .Do("the walker's cape", [walk] { CheckSimulated(walk->cape, *CapeWearer(kWalker.id), false); })
+        // Tab again: the peer's speaker says its line once.
+        .PressTab()
+        .WaitUntil("the speaker's balloon",
+                   [balloon]
+                   {
+                       const CCharacter* c = CapeWearer(kSpeaker.id);
+                       if (!c || !c->Chat)
+                           return false;
+                       balloon->shownAt = testkit::PreGameDriver::Now();
+                       balloon->textWidth = c->Chat->Text.width;
+                       return true;
+                   })
+        .WaitUntil("the balloon gone",
+                   [balloon]
+                   {
+                       if (CapeWearer(kSpeaker.id)->Chat)
+                           return false;
+                       balloon->goneAt = testkit::PreGameDriver::Now();
+                       return true;
+                   })
         // The peer's weather a stage per cue: rain of strength 1 at midday, dusk, a clear sky.
         .Do("rain at midday", [] { SendChar_EnterPortal(0); })
         .WaitUntil("rain of strength 1: of the weather effects only the fourth and the seventh emit",
@@ -393,6 +480,14 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
     EXPECT_GE(walk->walked, 3.0f);
     EXPECT_GT(walk->swing, 0.3f) << "the walker's hem hardly left its place at rest";
     EXPECT_TRUE(OwnCapeGreen(facts->ownPixel)) << std::hex << facts->ownPixel;
+    EXPECT_EQ(labels->faults, "");
+    EXPECT_EQ(labels->partyPixel & 0xFFFFFF, mkdata::kPartyMemberColour & 0xFFFFFF)
+        << std::hex << labels->partyPixel;
+    EXPECT_EQ(labels->rankPixel & 0xFFFFFF, mkdata::GradeCellColour(kMarkedRank) & 0xFFFFFF)
+        << std::hex << labels->rankPixel;
+    EXPECT_GT(balloon->textWidth, 0);
+    // Five seconds of drawn frames of 33 ms: the balloon goes in the frame its time runs out.
+    EXPECT_NEAR(double(balloon->goneAt - balloon->shownAt), 5000.0, 70.0);
     EXPECT_TRUE(weather->rainSound) << "\"Rain.wav\" did not play";
     EXPECT_FLOAT_EQ(weather->dayBrightness, 1.0f);
     EXPECT_LT(weather->duskBrightness, 0.9f);
