@@ -154,7 +154,7 @@ std::string CapeScript()
          R"(]},
         {"do": "serve_world", "forever": true, "char_id": 3003, "combat": "weather", "others": [)",
          others,
-         R"(], "speakers": [{"char_id": )",
+         R"(], "move_every_ms": 100, "speakers": [{"char_id": )",
          std::to_string(kSpeaker.id),
          R"(, "lines": ["Well met"], "every": 100000}]}]})"});
     return Join({R"({"timeout_ms": 180000, "sessions": [)", login, ", ", game, "]}"});
@@ -427,7 +427,10 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
                        return walk->walked >= 3.0f;
                    })
         .Do("the walker's cape", [walk] { CheckSimulated(walk->cape, *CapeWearer(kWalker.id), false); })
-        // Tab again: the peer's speaker says its line once.
+        // Tab again: the peer's speaker says its line once. Frames of 70 ms (the balloon's five
+        // seconds in half the frames of 33 ms), so that the balloon goes 4970 or 5040 ms after it
+        // showed, by whether the frame it came in drew it.
+        .FixFrames(70)
         .PressTab()
         .WaitUntil("the speaker's balloon",
                    [balloon]
@@ -447,6 +450,7 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
                        balloon->goneAt = testkit::PreGameDriver::Now();
                        return true;
                    })
+        .FixFrames(33)
         // The peer's weather a stage per cue: rain of strength 1 at midday, dusk, a clear sky.
         .Do("rain at midday", [] { SendChar_EnterPortal(0); })
         .WaitUntil("rain of strength 1: of the weather effects only the fourth and the seventh emit",
@@ -486,7 +490,7 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
     EXPECT_EQ(labels->rankPixel & 0xFFFFFF, mkdata::GradeCellColour(kMarkedRank) & 0xFFFFFF)
         << std::hex << labels->rankPixel;
     EXPECT_GT(balloon->textWidth, 0);
-    // Five seconds of drawn frames of 33 ms: the balloon goes in the frame its time runs out.
+    // Five seconds of drawn frames: the balloon goes in the frame its time runs out.
     EXPECT_NEAR(double(balloon->goneAt - balloon->shownAt), 5000.0, 70.0);
     EXPECT_TRUE(weather->rainSound) << "\"Rain.wav\" did not play";
     EXPECT_FLOAT_EQ(weather->dayBrightness, 1.0f);
