@@ -5,8 +5,8 @@ as a string key) to its answer: {"skill_id", "level", "hp", "sp", "mp", "result"
 request is answered with the cast (0x0510 on a character, 0x0516 on a monster) at once and the
 skill's result (0x0511 or 0x0517) `cast_ms` later (default 1000). `casters` lists monsters that
 cast on the own character: {"mob_id", "skill_id", "every" (seconds), "hp", "message" (a monster
-skill message, Mob_Skill060B by default), "variant"}; the first cast comes `every` seconds after the
-start."""
+skill message, Mob_Skill060B by default), "variant", "count" (casts in all; no end by default)}; the
+first cast comes `every` seconds after the start."""
 
 
 class SkillAnswers:
@@ -51,9 +51,11 @@ class SkillAnswers:
                 self.send(name, fields)
                 self.answered += 1
         for caster in self.casters:
-            if now < caster["next"]:
+            if now < caster["next"] or caster.get("count", -1) == 0:
                 continue
             caster["next"] = now + float(caster.get("every", 5))
+            if "count" in caster:
+                caster["count"] -= 1
             self.send(caster.get("message", "Mob_Skill060B"),
                       {"result": 0, "mob_id": int(caster["mob_id"]), "target": self.char_id,
                        "variant": int(caster.get("variant", 0)), "skill_id": int(caster["skill_id"]),

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cipher  # noqa: E402
 import codec  # noqa: E402
 import combat_script  # noqa: E402
+import skill_answers  # noqa: E402
 import skill_script  # noqa: E402
 import messages  # noqa: E402
 import server  # noqa: E402
@@ -620,6 +621,19 @@ class HandshakeTest(PeerTestCase):
         c.close()
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
+
+    def test_a_caster_with_a_count_casts_that_often_and_no_more(self):
+        for count, casts in ((None, 4), (1, 1), (0, 0)):
+            with self.subTest(count=count):
+                caster = {"mob_id": 9, "skill_id": 6, "every": 1.0}
+                if count is not None:
+                    caster["count"] = count
+                sent = []
+                answers = skill_answers.SkillAnswers({"casters": [caster]}, 77,
+                                                     lambda name, fields: sent.append(name), 0.0)
+                for now in (0.5, 1.0, 2.0, 3.0, 4.0):
+                    answers.tick(now)
+                self.assertEqual(sent, ["Mob_Skill060B"] * casts)
 
     def test_serve_world_refuses_unknown_motion_codes_and_missing_requests(self):
         for frames, error in (([("Char_Motion", {"motion": 4})], "code 4"),
