@@ -8,6 +8,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/SkillEffectTables.h"
 #include "net/handlers/SkillSteps.h"
+#include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
 
 namespace sk = skillsteps;

@@ -9,6 +9,7 @@
 #include "net/handlers/SkillSteps.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
+#include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
 
 namespace sk = skillsteps;
