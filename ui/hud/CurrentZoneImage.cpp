@@ -1,0 +1,3 @@
+#include "ui/hud/CurrentZoneImage.h"
+
+GfxTexture* CurrentZoneImage = nullptr;
