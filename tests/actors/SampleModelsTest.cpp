@@ -55,14 +55,15 @@ TEST_F(SampleModelsTest, EveryCharacterListReads)
                 actions.race = uint8_t(race), actions.sex = uint8_t(sex), actions.jobGroup = uint8_t(group);
                 ASSERT_EQ(actions.LoadForRace(), 1) << set;
                 ASSERT_EQ(actions.count, 126) << set;
-                // 19: the pose of the character selection.
-                for (int32_t motion : {0, 1, 2, 7, 8, 9, 18, 19, 23, 84, 125})
+                // 19: the pose of the character selection; 85 to 110 the skills' casts, poses and
+                // swings.
+                for (int32_t motion : {0, 1, 2, 7, 8, 9, 18, 19, 23, 84, 85, 87, 93, 100, 110, 125})
                 {
                     CAnimation* a = actions.GetAnimation(motion);
                     ASSERT_NE(a, nullptr) << set << " motion " << motion;
                     EXPECT_GE(a->boneCount, 32);
                 }
-                EXPECT_EQ(actions.GetAnimation(85), nullptr) << "an empty entry";
+                EXPECT_EQ(actions.GetAnimation(86), nullptr) << "an empty entry";
 
                 C3DCMesh shadow;
                 EXPECT_EQ(

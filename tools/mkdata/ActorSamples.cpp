@@ -206,6 +206,14 @@ std::vector<ActionEntrySource> ActionList()
         set(id, 10, 1, 0);
     for (int32_t id = 23; id <= 84; ++id)
         set(id, 8, 2, 0);
+    // Skills: the casts loop until the result comes, the spell and support poses end standing,
+    // and the swings of the animation codes strike at their hit frame.
+    for (int32_t id : {85, 88, 91})
+        set(id, 9, 1, 0);
+    for (int32_t id : {87, 90, 93})
+        set(id, 9, 2, 0);
+    for (int32_t id : {100, 103, 104, 105, 106, 107, 108, 109, 110})
+        set(id, 8, 2, 0);
     set(101, 2, 2, 0);
     set(102, 8, 0, 0);
     set(114, 4, 2, 0);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +16,11 @@
 #include "net/handlers/CNetWork.h"
 #include "net/handlers/SkillEffectTables.h"
 #include "platform/sys/Clock.h"
+#include "shell/FrameTime.h"
+#include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CharacterKit.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSounds.h"
@@ -24,6 +28,7 @@
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "world/CWorldMgr.h"
+#include "world/WorldUpdate.h"
 
 namespace
 {
@@ -565,4 +570,94 @@ TEST_F(SkillHandlers, FailureTextsByResult)
     }
     ShowSkillFailText(6, 9999, 1);
     EXPECT_EQ(TakeLines(), Texts{"17 m313"}) << "no record";
+}
+
+// The values of a skill reach their target once, when its projectile arrives or its swing reaches
+// the hit frame, through the frames the running program makes: the control step, then the world's
+// update.
+TEST_F(SkillHandlers, ValuesLandOnceWhenTheProjectileOrTheSwingArrives)
+{
+    // The swing of animation code 100 strikes at frame 10; the spell poses chain back to standing.
+    const std::unique_ptr<CAniListData> actions =
+        charkit::ActionList({{0, 40}, {85, 24}, {87, 24, 2}, {100, 24, 2, 0, 10.0f}});
+    for (CCharacter* c : {own, other})
+        c->Actions = actions.get(), c->Loaded = 1;
+    const int32_t savedActive = AppActive;
+    const float savedElapsed = FrameElapsed;
+    AppActive = 1;
+    FrameElapsed = 0.033f;
+    auto mobSkill = [](int s, int hp)
+    {
+        return Msg("Mob_Skill060B", {{"result", 0},
+                                     {"mob_id", kMob},
+                                     {"target", kOwn},
+                                     {"variant", 0},
+                                     {"skill_id", s},
+                                     {"level", 1},
+                                     {"hp", hp},
+                                     {"sp", 0},
+                                     {"mp", 0}});
+    };
+    struct Case
+    {
+        const char* what;
+        std::string msg;
+        uint32_t shooter; // 0: the swing of the attacker delivers
+        CCharacter* swinger;
+        bool onMonster;
+        int32_t loss;
+    };
+    const Case cases[] = {
+        {"the player's bolt on a monster", SkillMsg("Skill_UseOnMob", 0, kOwn, kMob, 45, 2, 40), kOwn,
+         nullptr, true, 40},
+        {"another's bolt on the player", SkillMsg("Skill_Use", 0, kOther, kOwn, 45, 2, 40), kOther, nullptr,
+         false, 40},
+        {"a monster's bolt on the player", mobSkill(6, 12), kMob, nullptr, false, 12},
+        {"the player's slash on a monster", SkillMsg("Skill_UseOnMob", 0, kOwn, kMob, 40, 1, 9), 0, own, true,
+         9},
+        {"another's slash on the player", SkillMsg("Skill_Use", 0, kOther, kOwn, 40, 1, 9), 0, other, false,
+         9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (CCharacter* a : {own, other})
+            a->Hp = 100, a->ActionState = 0, a->Motion = 0, a->MotionChangePending = 0, a->ResultPending = 0;
+        mob->Energy = 100;
+        world->Arrows.RemoveAll();
+        Send(c.msg);
+        const int32_t& watched = c.onMonster ? mob->Energy : own->Hp;
+        const int32_t before = watched;
+        int changes = 0, landedAt = -1;
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            clock.Advance(33);
+            world->Process(0);
+            UpdateGameWorld();
+            if (watched == before)
+                continue;
+            if (changes++ == 0)
+            {
+                landedAt = frame;
+                EXPECT_EQ(watched, before - c.loss);
+                if (c.shooter)
+                {
+                    const CArrow* arrow = LastArrow();
+                    ASSERT_NE(arrow, nullptr);
+                    EXPECT_EQ(arrow->ShooterId, c.shooter);
+                    EXPECT_EQ(arrow->Arrived, 1) << "the values land with the projectile";
+                }
+                else
+                {
+                    EXPECT_EQ(c.swinger->Motion, 100u);
+                    EXPECT_GE(c.swinger->AnimTime, 10.0f) << "the values land at the hit frame";
+                }
+            }
+        }
+        EXPECT_GT(landedAt, 0) << "nothing lands with the message";
+        EXPECT_EQ(watched, before - c.loss) << "once";
+    }
+    world->Arrows.RemoveAll();
+    AppActive = savedActive;
+    FrameElapsed = savedElapsed;
 }
