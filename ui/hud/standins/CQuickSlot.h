@@ -1,9 +1,12 @@
 #pragma once
 
+#include "gamedata/CPlayerData.h"
+#include "ui/hud/QuickSlotUse.h"
 #include "ui/hud/standins/CStandInSlots.h"
 
 // A quick-slot bar: bar 0 the main bar, bar 1 the plus bar.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
+// The main bar already uses a skill cell of its current page by the cell's key (1..9, 0).
 class CQuickSlot : public CStandInSlots
 {
 public:
@@ -19,5 +22,16 @@ public:
     uint8_t plusBarShown = 0;
     uint8_t page = 0;
     uint8_t PlusBarShown() const override { return plusBarShown; }
+    int32_t Process() override
+    {
+        if (visible && barIndex == 0 && ThePlayerData)
+        {
+            page = ThePlayerData->QuickSlotPage;
+            const int32_t cell = quickslotuse::PressedCell();
+            if (cell >= 0 && quickslotuse::UseCell(page, cell))
+                return 1;
+        }
+        return CStandInSlots::Process();
+    }
     uint8_t DragPage() override { return page; }
 };
