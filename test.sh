@@ -131,10 +131,13 @@ if [ "${CLIENT_CI:-0}" = 1 ]; then
     tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 fi
 # This tree compiles every source on its own (no unity batches), so a source that builds only
-# because a neighbour of its batch included what it needs fails here.
+# because a neighbour of its batch included what it needs fails here. Its libraries share one
+# precompiled header of outside headers (standard library, GLM), which halves their compile time;
+# our own headers stay out of it, so the check above keeps its meaning for them.
 tsan_build() {
     bash tools/scripts/configure.sh build-tsan "${tsan[@]}" -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF \
-        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCLIENT_TEST_SHARDS=2 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCLIENT_UNITY_BUILD=OFF
+        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCLIENT_TEST_SHARDS=2 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCLIENT_UNITY_BUILD=OFF \
+        -DCLIENT_LIBRARY_PCH=ON
     cmake --build build-tsan -j "$jobs" --target thread_tests
 }
 

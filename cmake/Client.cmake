@@ -11,6 +11,7 @@
 option(CLIENT_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
 set(CLIENT_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 option(CLIENT_TEST_PCH "Precompile the GoogleTest headers once for every test executable" ON)
+option(CLIENT_LIBRARY_PCH "Precompile the standard headers once for every library" OFF)
 set(CMAKE_UNITY_BUILD ${CLIENT_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${CLIENT_UNITY_BATCH})
 if(CLIENT_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -79,6 +80,7 @@ function(client_add_library name)
         add_library(${name} STATIC ${srcs} ${hdrs})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+        client_use_library_pch(${name})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -224,4 +226,38 @@ function(client_add_test_pch)
     target_precompile_headers(client_test_pch PRIVATE
         <gtest/gtest.h> <gmock/gmock.h>
         <cstdint> <cstring> <string> <vector> <memory> <functional> <map> <filesystem>)
+endfunction()
+
+# The precompiled header the libraries reuse (CLIENT_LIBRARY_PCH): outside headers only. In the
+# tree without unity batches (./test.sh's ThreadSanitizer tree) every source parses the standard
+# headers anew, and at -O0 that is most of its compile time (half of it goes with this header). Our own headers stay out of it on
+# purpose: that tree is where a source that does not include the project headers it uses fails, and
+# a header given to every source would hide exactly that. GCC uses a precompiled header only where
+# the compile flags and the macros it depends on match (else it warns, -Winvalid-pch, an error with
+# warnings as errors), so every library and the header itself define _REENTRANT, as SDL's flags do.
+function(client_add_library_pch)
+    if(NOT CLIENT_LIBRARY_PCH)
+        return()
+    endif()
+    set(src ${PROJECT_BINARY_DIR}/client_library_pch.cpp)
+    if(NOT EXISTS ${src})
+        file(WRITE ${src} "// The precompiled header's own translation unit.\n")
+    endif()
+    add_library(client_library_pch STATIC ${src})
+    set_target_properties(client_library_pch PROPERTIES UNITY_BUILD OFF)
+    target_compile_definitions(client_library_pch PRIVATE _REENTRANT)
+    # The standard headers most sources reach, and GLM (through platform/gfx/GfxTypes.h, half of them).
+    target_precompile_headers(client_library_pch PRIVATE
+        <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cmath> <cassert> <cfloat> <climits> <cstdarg> <ctime>
+        <algorithm> <array> <atomic> <functional> <list> <limits> <map> <memory> <mutex> <ostream> <stdexcept>
+        <string> <string_view> <system_error> <thread> <tuple> <unordered_map> <utility> <vector> <glm/glm.hpp>)
+endfunction()
+
+# client_use_library_pch(<target>): the library reuses the standard headers' precompiled header.
+function(client_use_library_pch name)
+    if(NOT CLIENT_LIBRARY_PCH)
+        return()
+    endif()
+    target_compile_definitions(${name} PRIVATE _REENTRANT)
+    target_precompile_headers(${name} REUSE_FROM client_library_pch)
 endfunction()
