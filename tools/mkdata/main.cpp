@@ -5,6 +5,7 @@
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/LoginScene.h"
+#include "tools/mkdata/MapSamples.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
@@ -56,6 +57,7 @@ const FamilyWriter kWriters[] = {
     {"screen images", mkdata::WriteScreenImages},
     {"sounds", mkdata::WriteSounds},
     {"shadow images", mkdata::WriteShadowImages},
+    {"map board and world map", mkdata::WriteMapSamples},
 };
 
 } // namespace

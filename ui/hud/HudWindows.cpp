@@ -2,9 +2,9 @@
 
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/WindowIds.h"
+#include "ui/hud/CMapBoard.h"
 #include "ui/hud/standins/CAttackAlert.h"
 #include "ui/hud/standins/CExp.h"
-#include "ui/hud/standins/CMapBoard.h"
 #include "ui/hud/standins/CMiniMap.h"
 #include "ui/hud/standins/CPartyMiniBar.h"
 #include "ui/hud/standins/CQuickPotionSlot.h"

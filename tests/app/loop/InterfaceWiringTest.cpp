@@ -10,7 +10,7 @@
 #include "tests/kit/MouseRayKit.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/WindowMakers.h"
-#include "ui/hud/standins/CMapBoard.h"
+#include "ui/hud/CMapBoard.h"
 #include "ui/hud/standins/CPartyMiniBar.h"
 #include "ui/hud/standins/CRevolverSlot.h"
 #include "ui/hud/standins/CUnionPartyGroup.h"
@@ -240,7 +240,7 @@ TEST_F(InterfaceWiringTest, ManagerBuiltAtWorldEntryAndRebuiltAtMapChange)
     CInterfaceMgr* first = CurrentInterfaceHolder()->InterfaceMgr.get();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->mapBoard, nullptr);
-    EXPECT_EQ(dynamic_cast<CMapBoard&>(*first->mapBoard).mapId, 1);
+    EXPECT_EQ(dynamic_cast<CMapBoard&>(*first->mapBoard).boardMapId, 1);
     first->miniMap->x = 123;
     first->miniMap->y = 45;
     first->resetConfirmState = 3;
@@ -255,7 +255,7 @@ TEST_F(InterfaceWiringTest, ManagerBuiltAtWorldEntryAndRebuiltAtMapChange)
     EXPECT_EQ(second->resetConfirmState, 0); // a fresh manager
     EXPECT_EQ(second->miniMap->x, 123);
     EXPECT_EQ(second->miniMap->y, 45);
-    EXPECT_GE(dynamic_cast<CMapBoard&>(*second->mapBoard).mapImageLoads, 1);
+    EXPECT_EQ(dynamic_cast<CMapBoard&>(*second->mapBoard).boardMapId, 1); // the new board loaded it
     RemoveSeams();
 }
 

@@ -213,12 +213,12 @@ TEST_F(FrameStepTest, EscapeClosesSheetsFrontToBack)
     // A drag is cancelled; the map board goes last.
     uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot = 4;
     mgr->MapBoardWindow()->visible = 1;
-    uitest::Held<CMapBoard>(mgr->mapBoard)->texturesLoaded = 1;
+    uitest::Held<CMapBoard>(mgr->mapBoard)->dragging = 1; // hiding it stops a drag
     EXPECT_EQ(EscapeFrame(), 1);
     EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot, 255);
     EXPECT_EQ(EscapeHandled, 1);
     EXPECT_EQ(mgr->MapBoardWindow()->visible, 0);
-    EXPECT_EQ(uitest::Held<CMapBoard>(mgr->mapBoard)->texturesLoaded, 0);
+    EXPECT_EQ(uitest::Held<CMapBoard>(mgr->mapBoard)->dragging, 0);
 
     // The raid settings window goes by its shown flag; with nothing left the detailed view hides
     // and the key, used by nothing else, opens the options window.
