@@ -152,6 +152,8 @@ _SERVER_ROWS = [
         "installs the material as the AES key of both directions"),
     msg(0x0112, "Char_SetZone", [u32("object_id"), u16("map")]),
     msg(0x0113, "Char_CipherMode", note="applies the stored receive cipher mode to the frames after it"),
+    msg(0x0114, "Char_ServerTime", [u32("packed")],
+        "the server's local time: (year - 2000) << 26 | month << 22 | day << 17 | hour << 12 | minute << 6 | second"),
     msg(0x0116, "Char_0116", [array("values", 21, "u16")]),
     msg(0x0117, "Char_GuildUserInfo", [u32("char_id"), block("info", 21)]),
 

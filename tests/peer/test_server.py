@@ -248,6 +248,8 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual([c.receive()[0] for _ in range(3)], [0x0105, 0x0106, 0x0112])
         c.send("Zone_CharEnter")
         self.assertEqual(c.receive()[1]["char_id"], 1001)
+        # The server's clock.
+        self.assertEqual(c.receive()[:2], (0x0114, {"packed": 1797035904}))
         # The own skills, a buff and the quick slots.
         self.assertEqual([c.receive()[0] for _ in range(3)], [0x0108, 0x010A, 0x010B])
         c.close()

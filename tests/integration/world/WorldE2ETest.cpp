@@ -24,6 +24,11 @@
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/MapSamples.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/hud/CMapBoard.h"
+#include "ui/hud/CurrentZoneImage.h"
+#include "ui/hud/MapMarkers.h"
 #include "ui/login/CCharacterSelect.h"
 #include "world/CWorldMgr.h"
 
@@ -34,7 +39,8 @@ using createe2e::Join;
 
 const char* const kWorldSession = "a0b1c2d3e4f5061728394a5b6c7d8e9f";
 constexpr int32_t kOwnId = 3001;
-constexpr uint8_t kSitCode = 0x2E; // C, the default sit binding
+constexpr uint8_t kSitCode = 0x2E;      // C, the default sit binding
+constexpr uint8_t kMapBoardCode = 0x32; // M, the default map-board binding
 
 std::string At()
 {
@@ -99,6 +105,37 @@ void FaceAlongX()
     Face(Vec3(1.0f, 0.0f, 0.0f));
 }
 
+const CMapBoard* Board()
+{
+    const CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<const CMapBoard*>(mgr->mapBoard.get()) : nullptr;
+}
+
+// What the board showed when last looked at, for a failure's message.
+std::string& BoardSeen()
+{
+    static std::string seen;
+    return seen;
+}
+
+// The board is open on the sample zone's image with the zone's name, and the own arrow's colour
+// lies at the own place on it.
+bool BoardShowsTheOwnPlace()
+{
+    const CMapBoard* board = Board();
+    const CCharacter* own = Own();
+    int32_t px = 0, py = 0;
+    if (!board || !board->visible || !own ||
+        !mapmarkers::ZoneImagePixel(own->Position[0], own->Position[2], TheWorldMgr->MapSize, px, py))
+        return false;
+    const uint32_t at = testkit::PreGameDriver::Pixel(board->x + 16 + px, board->y + 43 + py);
+    BoardSeen() = "board at " + std::to_string(board->x) + "," + std::to_string(board->y) + " title '" +
+                  board->title + "' image " + (CurrentZoneImage ? "yes" : "no") + " pixel " +
+                  std::to_string(px) + "," + std::to_string(py) + " " + testkit::RgbHex(at);
+    return CurrentZoneImage && std::string(board->title) == "Ancient Plains" &&
+           testkit::ColourNear(at, mkdata::kMapArrowColour, 8);
+}
+
 const SEntSadari& TheLadder()
 {
     return *TheWorldMgr->Ladders.Ladders().at(0);
@@ -123,6 +160,13 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     // jump's arc spans frames that can be seen, and a walk's step (0.25) stays well within the
     // ladder's 0.6 reach.
     d.FixFrames(100);
+
+    // M opens the map board on the zone's image, titled with the zone's name, the own arrow at the
+    // own place; Escape closes it.
+    d.PressKey(SDL_SCANCODE_M, SDLK_m, kMapBoardCode, [] { return Board() && Board()->visible; })
+        .WaitUntil("the board shows the own place", BoardShowsTheOwnPlace)
+        .PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyCode::Escape,
+                  [] { return Board() && !Board()->visible; });
 
     // The pointer over the meadow, away from every window: two notches of the wheel bring the eye
     // nearer.
@@ -262,7 +306,7 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
         .End();
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << BoardSeen() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     EXPECT_NEAR(*steppedOff, 0.0f, 1e-3f) << "stepping off, the feet are at the top end's height";
     // The peer heard the walk reach the ladder: the entry's report (sent before the character is

@@ -15,6 +15,7 @@
 #include "tests/kit/PreGameDriver.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
+#include "tools/mkdata/MapSamples.h"
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
@@ -36,6 +37,7 @@ inline void InstallSampleZone(testkit::PreGameDriver& d)
     mkdata::WriteDungeons(zone);
     mkdata::WriteZones(zone);
     mkdata::WriteLabelIcons(zone);
+    mkdata::WriteMapSamples(zone);
     for (const auto& member : zone.Members())
     {
         const std::filesystem::path path = d.Folder() / member.path;
