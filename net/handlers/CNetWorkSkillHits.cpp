@@ -168,7 +168,7 @@ void CNetWork::WeaponSkillAttack(bool onMonster, uint32_t result, uint32_t attac
         return;
     if (sk::IsOwnId(attackerId))
     {
-        sk::EndOwnCast(false);
+        sk::EndOwnSkillUse();
         sk::RestartCooldown(s, l, false);
     }
     const float* to = m ? m->Position : t->Position;

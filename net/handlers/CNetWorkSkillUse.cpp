@@ -488,7 +488,7 @@ void CNetWork::UseSkill(bool onMonster, uint32_t result, uint32_t attackerId, ui
     if (u.R > 4)
     {
         if (sk::IsOwnId(u.A))
-            sk::EndOwnCast(false);
+            sk::EndOwnSkillUse();
         ShowSkillFailText(uint8_t(u.R), u.S, u.L);
         return;
     }
@@ -500,7 +500,7 @@ void CNetWork::UseSkill(bool onMonster, uint32_t result, uint32_t attackerId, ui
         pd->WearArmor(int32_t(u.R), u.T);
     if (sk::IsOwnId(u.A))
     {
-        sk::EndOwnCast(false);
+        sk::EndOwnSkillUse();
         sk::RestartCooldown(u.S, u.L, true);
     }
     if (onMonster)

@@ -307,6 +307,13 @@ void EndOwnCast(bool whole)
         ThePlayerData->CastState[0] = 0;
 }
 
+void EndOwnSkillUse()
+{
+    EndOwnCast(false);
+    if (ThePlayerData)
+        ThePlayerData->SkillRequestPending = 0;
+}
+
 void RestartCooldown(uint16_t skillId, uint8_t level, bool withReduction)
 {
     CPlayerData* pd = ThePlayerData;

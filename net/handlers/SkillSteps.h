@@ -95,6 +95,9 @@ uint32_t SkillAttackMotion(const CCharacter& a, uint8_t animationCode);
 
 // Own character: the combat flag and the cast bar's active flag end (whole clears the cast bar).
 void EndOwnCast(bool whole);
+// The answer to the own character's skill use (0x0511, 0x0512, 0x0517, 0x0518): its cast ends and
+// the skill request no longer waits, so the slot bars take skills again.
+void EndOwnSkillUse();
 // Restarts the first learned entry of (skill, level); withReduction takes the cooldown reduction
 // off (and skips a cooldown that does not exceed it).
 void RestartCooldown(uint16_t skillId, uint8_t level, bool withReduction);

@@ -340,6 +340,49 @@ TEST_F(SkillHandlers, SpecialKindsOfSkillUse)
     EXPECT_EQ(slash->Cooldown, 123u);
 }
 
+// The server's answer to the own character's skill use ends its wait for one, so the slot bars
+// take skills again; another character's skill use leaves it waiting.
+TEST_F(SkillHandlers, TheAnswerToTheOwnSkillRequestEndsItsWait)
+{
+    auto extra = [](int a, int t, int r)
+    {
+        return Msg("Skill_0518", {{"result", r},
+                                  {"attacker", a},
+                                  {"target", t},
+                                  {"skill_id", 40},
+                                  {"level", 1},
+                                  {"hp", 1},
+                                  {"sp", 0},
+                                  {"mp", 0},
+                                  {"extra1", 0},
+                                  {"extra2", 0},
+                                  {"extra3", 0}});
+    };
+    struct Case
+    {
+        const char* what;
+        std::string msg;
+        uint8_t waiting;
+    };
+    const Case cases[] = {
+        {"a bolt on a monster", SkillMsg("Skill_UseOnMob", 0, kOwn, kMob, 45, 1, 30), 0},
+        {"a refusal", SkillMsg("Skill_Use", 7, kOwn, kOther, 45, 1, 0), 0},
+        {"a weapon skill's hit on a monster", extra(kOwn, kMob, 0), 0},
+        {"another's bolt on the player", SkillMsg("Skill_Use", 0, kOther, kOwn, 45, 1, 1), 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        player->SkillRequestPending = 1;
+        player->CastState[0] = 1;
+        Send(c.msg);
+        EXPECT_EQ(player->SkillRequestPending, c.waiting);
+        EXPECT_EQ(player->CastState[0], c.waiting) << "the own cast ends with its answer";
+        own->ResultPending = other->ResultPending = 0;
+        world->Arrows.RemoveAll();
+    }
+}
+
 TEST_F(SkillHandlers, HitsOnCharacters)
 {
     SKILL_DATA* slash = Learn(40, 1);
