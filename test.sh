@@ -114,6 +114,9 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # (a fresh clone misses on every source: direct mode's extra run costs a tenth of the build's CPU).
 # Hits are still found through the direct mode's manifests.
 export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
+# Sources that use a precompiled header (the test executables, and the libraries of every tree but a
+# developer's plain one) are cached only so; no source uses __DATE__ or __TIME__.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 
@@ -161,10 +164,11 @@ stage format "format" format
 # while the code they test keeps -O2 (and its warnings). A developer's run keeps the usual
 # RelWithDebInfo tree.
 # The unit tests run once in CI, under the sanitizers below (warnings are errors in that clang
-# tree too); the plain tree builds and runs the rest.
+# tree too); the plain tree builds and runs the rest. Its libraries share the precompiled header of
+# outside headers (see the ThreadSanitizer tree below): a sixth less compile time even in batches.
 if [ "${CLIENT_CI:-0}" = 1 ]; then
     plain=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
-        -DCLIENT_TEST_COMPILE_OPTIONS=-O0 -DCLIENT_UNIT_TESTS=OFF)
+        -DCLIENT_TEST_COMPILE_OPTIONS=-O0 -DCLIENT_UNIT_TESTS=OFF -DCLIENT_LIBRARY_PCH=ON)
 else
     plain=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi

@@ -20,6 +20,7 @@ cd "$(dirname "$0")/../.."
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_DEPEND=${CCACHE_DEPEND:-1} # as in ./test.sh: a miss costs the compile alone
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros} # as in ./test.sh: cache PCH users
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
@@ -35,7 +36,8 @@ limits=(-timeout=20 -rss_limit_mb=2560 -malloc_limit_mb=512 -print_final_stats=1
 # -O1 with line tables only: sanitizer reports still name file and line, and a clean build of the
 # tree costs far less than an optimised one with full debug information. The unit tests' own
 # sources build with -O0 (the code they test keeps -O1): they compile three times faster so. CTest
-# runs each test executable whole, one instrumented process for all its tests.
+# runs each test executable whole, one instrumented process for all its tests. The libraries share
+# one precompiled header of outside headers (CLIENT_LIBRARY_PCH): a quarter less compile time at -O0.
 build_targets() {
     [ "${FUZZ_SKIP_BUILD:-0}" = 1 ] && return 0
     local flags="-O1 -gline-tables-only"
@@ -48,7 +50,7 @@ build_targets() {
     CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=Sanitize \
         -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" -DCLIENT_TEST_COMPILE_OPTIONS=-O0 \
         -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCLIENT_TEST_SHARDS=2 \
-        -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+        -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCLIENT_LIBRARY_PCH=ON
     [ $# -gt 0 ] || set -- fuzz_targets
     cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "$@"
 }
