@@ -242,6 +242,20 @@ std::string EncodeBmp24(const Image& image)
     return s;
 }
 
+Image UpwardTriangle(uint32_t width, uint32_t height, uint32_t argb)
+{
+    Image image = SolidImage(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const float half = (float(y) + 0.5f) / float(height) * float(width) / 2.0f;
+        for (uint32_t x = 0; x < width; ++x)
+            if (float(x) + 0.5f >= float(width) / 2.0f - half &&
+                float(x) + 0.5f <= float(width) / 2.0f + half)
+                image.argb[size_t(y) * width + x] = argb;
+    }
+    return image;
+}
+
 std::string EncodeFlatTga(uint32_t width, uint32_t height, uint32_t argb)
 {
     return EncodeTga32(SolidImage(width, height, argb));

@@ -37,6 +37,10 @@ Image HalveImage(const Image& image);
 // A DDS file of the image; with mipChain every level down to 1 x 1 follows the first.
 std::string EncodeDds(const Image& image, DdsFormat format, bool mipChain);
 
+// A triangle of one colour pointing up (apex at the top centre, base along the bottom row) on a
+// transparent rectangle: an arrow whose turn shows in a picture.
+Image UpwardTriangle(uint32_t width, uint32_t height, uint32_t argb);
+
 // Uncompressed 24-bit BMP (bottom-up rows; the alpha is dropped) and 32-bit TGA (top row first,
 // eight alpha bits) files of the image.
 std::string EncodeBmp24(const Image& image);

@@ -26,7 +26,9 @@ constexpr uint32_t ZoneGridColour(uint32_t x, uint32_t y)
 // The board's frame: "map_up.tga", "map_bottom.tga", "map_left.tga", "map_right.tga" (the top and
 // bottom pieces opaque over the board's 541 columns and down to the zone image, transparent beyond).
 constexpr uint32_t kMapFrameColours[4] = {0xFF5A4630, 0xFF4A3A28, 0xFF54402C, 0xFF504030};
-// "arrow.tga", "Radar_party.tga", "Radar_queststart.tga", "Radar_questend.tga".
+// "arrow.tga" (a triangle pointing up on a transparent square, so that its turn shows),
+// "Radar_party.tga", "Radar_queststart.tga", "Radar_questend.tga" (flat); the minimap and the war
+// radar draw them too.
 constexpr uint32_t kMapArrowColour = 0xFFFFE040;
 constexpr uint32_t kMapPartyColour = 0xFF40C0FF;
 constexpr uint32_t kMapQuestStartColour = 0xFFFFA000;

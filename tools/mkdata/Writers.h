@@ -40,6 +40,9 @@ void WriteWordFilter(DataFolder& folder);
 
 // The interface images of data/interface (archive); their colours are in InterfaceImages.h.
 void WriteInterfaceImages(DataFolder& folder);
+// The minimap's and the war radar's images and markers (data/interface, archive); their colours
+// are in MinimapImages.h.
+void WriteMinimapImages(DataFolder& folder);
 // The options window's images (data/interface, archive); their colours are in OptionImages.h.
 void WriteOptionImages(DataFolder& folder);
 

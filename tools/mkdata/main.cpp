@@ -47,6 +47,7 @@ const FamilyWriter kWriters[] = {
     {"zones", mkdata::WriteZones},
     {"NPC dialog", mkdata::WriteNpcDialogData},
     {"option images", mkdata::WriteOptionImages},
+    {"minimap images", mkdata::WriteMinimapImages},
     {"bench field", mkdata::WriteBenchField},
     {"login images", mkdata::WriteLoginImages},
     {"login scene", mkdata::WriteLoginScene},

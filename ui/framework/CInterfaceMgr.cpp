@@ -48,6 +48,9 @@ CInterfaceMgr::CInterfaceMgr()
     // clang-format on
     for (const auto& [window, row] : rows)
         *window = WindowMakers.MakeWindow(row);
+    for (const auto& [window, row] : rows)
+        if (IFrameWindow* frame = FrameOf(*window))
+            frame->SetOwner(this);
     sheetOption = WindowMakers.MakeWindowAs<IOptionsWindow>(WindowSheetOption);
     if (sheetOption)
         sheetOption->SetOwner(this);

@@ -306,6 +306,10 @@ int32_t CInterfaceMgr::Process()
     if (!quickSlot || !quickSlotPlus)
         return 0;
     quickSlotPlus->visible = PlusBarShown();
+    // The war radar shows while the player is in a party or a union party; it has no hot key.
+    if (warMiniMap)
+        warMiniMap->visible =
+            ThePlayerData && (ThePlayerData->InParty || ThePlayerData->InUnionParty) ? 1 : 0;
     if (!revolverSlot || !quickPotionSlot || !sheetItem || !sheetSkill || !sheetSub)
         return 0;
 

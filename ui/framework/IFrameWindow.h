@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+class CInterfaceMgr;
+
 // The raid settings window's controls the manager fills and reads: the three division-type boxes
 // (types 1, 2 and 4), the auto-join box and the whole-window box (1 ticked), and the transparency
 // slider (0 to 100).
@@ -32,6 +34,9 @@ public:
     virtual ~IFrameWindow() = default;
     virtual void LoadTextures() {}
     virtual void ReleaseTextures() {}
+    // The manager that made the window, for a window whose buttons act on other windows of it
+    // (the minimap opens the map board); told once, right after the manager made its windows.
+    virtual void SetOwner(CInterfaceMgr* owner) { (void)owner; }
     // The dragged slot (255 none); null for a window without slots.
     virtual uint8_t* DragSlot() { return nullptr; }
     // The shown flag; null for a window without one.

@@ -3,9 +3,10 @@
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/hud/CMapBoard.h"
+#include "ui/hud/CMiniMap.h"
+#include "ui/hud/CWarMiniMap.h"
 #include "ui/hud/standins/CAttackAlert.h"
 #include "ui/hud/standins/CExp.h"
-#include "ui/hud/standins/CMiniMap.h"
 #include "ui/hud/standins/CPartyMiniBar.h"
 #include "ui/hud/standins/CQuickPotionSlot.h"
 #include "ui/hud/standins/CQuickSlot.h"
@@ -17,7 +18,6 @@
 #include "ui/hud/standins/CUnionPartyInfo.h"
 #include "ui/hud/standins/CUnionPartySet.h"
 #include "ui/hud/standins/CUnionPartyWhole.h"
-#include "ui/hud/standins/CWarMiniMap.h"
 
 namespace
 {

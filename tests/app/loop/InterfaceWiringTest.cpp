@@ -11,10 +11,10 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/CMapBoard.h"
+#include "ui/hud/CWarMiniMap.h"
 #include "ui/hud/standins/CPartyMiniBar.h"
 #include "ui/hud/standins/CRevolverSlot.h"
 #include "ui/hud/standins/CUnionPartyGroup.h"
-#include "ui/hud/standins/CWarMiniMap.h"
 #include "ui/services/standins/CRepair.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/trade/standins/CShop.h"
@@ -177,12 +177,12 @@ TEST_F(InterfaceWiringTest, PlayerDataForwardsReachTheHudWindows)
     EXPECT_EQ(entries, (std::vector<uint32_t>{1, 2, 0, 1}));
 
     const uint32_t now = clock.Now();
-    ThePlayerData->AddMapAlarm(40.0f, 60.0f, 2);
+    ThePlayerData->AddMapAlarm(40.0f, 60.0f, 1);
     ASSERT_EQ(radar->focuses.size(), 1u);
-    EXPECT_EQ(radar->focuses[0].x, 40.0f);
-    EXPECT_EQ(radar->focuses[0].y, 60.0f);
-    EXPECT_EQ(radar->focuses[0].kind, 2);
-    EXPECT_EQ(radar->focuses[0].expiry, now + 5000);
+    EXPECT_EQ(radar->focuses[0].x, 40);
+    EXPECT_EQ(radar->focuses[0].y, 60);
+    EXPECT_EQ(radar->focuses[0].kind, 1);
+    EXPECT_EQ(radar->focuses[0].expiryTick, now + 5000);
     RemoveSeams();
     ThePlayerData->AddMapAlarm(1.0f, 1.0f, 1);
     EXPECT_EQ(radar->focuses.size(), 1u) << "the hooks go with the seams";

@@ -153,9 +153,9 @@ TEST_F(FrameStepTest, InventoryNeverClimbsOtherWindowsDo)
         EXPECT_EQ(mgr->Process(), 1);
     EXPECT_EQ(inventory->zPos, WindowSheetItem);
     inventory->processResult = 0;
-    uitest::Held<CMiniMap>(mgr->miniMap)->processResult = 1;
+    uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processResult = 1;
     mgr->Process();
-    EXPECT_EQ(mgr->miniMap->zPos, WindowMiniMap - 1);
+    EXPECT_EQ(mgr->statusMiniBar->zPos, WindowStatusMiniBar - 1);
 }
 
 TEST_F(FrameStepTest, TutorialKindFromTheSwitches)

@@ -153,7 +153,8 @@ TEST_F(InterfaceMgrTest, RenderDrawsBackToFrontThenOneServiceWindow)
     mgr.BringToFront(mgr.chat.get());
     std::vector<GfxColour> expected;
     for (int32_t i = CInterfaceMgr::kWindowSlots - 1; i >= 0; --i)
-        if (CWindow* w = mgr.zOrder[size_t(i)]; w && w->visible)
+        // The real windows among the stand-ins draw nothing without a world (the minimap).
+        if (CWindow* w = mgr.zOrder[size_t(i)]; w && w->visible && dynamic_cast<CStandInWindow*>(w))
             expected.push_back(Colour(w));
 
     uitest::Recorder()->ClearRecording();
