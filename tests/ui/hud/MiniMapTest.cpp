@@ -277,6 +277,34 @@ TEST_F(MiniMapTest, OwnArrowTurnsWithTheFacing)
     }
 }
 
+// The alarm frame fades in over the first second of the timer and out over the second; the timer
+// runs down twice as fast as the frames.
+TEST_F(MiniMapTest, AlarmFrameFadesWithItsTimer)
+{
+    struct Case
+    {
+        float timer;
+        int32_t alpha; // -1: not drawn
+    } cases[] = {{0.0f, -1}, {0.5f, 127}, {1.0f, 255}, {1.5f, 127}, {2.0f, 0}, {1.75f, 63}};
+    for (const Case& c : cases)
+    {
+        map->alarmTimer = c.timer;
+        Frame();
+        const auto draws = DrawsOf(map->alarmFrame.texture);
+        ASSERT_EQ(draws.size(), c.alpha < 0 ? 0u : 1u) << c.timer;
+        if (c.alpha >= 0)
+        {
+            EXPECT_EQ(draws[0].VertexUint(0, 16), uint32_t(c.alpha) << 24 | 0xFFFFFF) << c.timer;
+        }
+    }
+    FrameElapsed = 0.25f;
+    map->alarmTimer = 0.75f;
+    map->Process();
+    EXPECT_EQ(map->alarmTimer, 0.25f);
+    map->Process();
+    EXPECT_EQ(map->alarmTimer, 0.0f);
+}
+
 // Holding a zoom button changes the zoom by the frame time up to its limit; feature 51 turns the
 // two buttons round.
 TEST_F(MiniMapTest, ZoomButtonsStopAtTheirLimits)

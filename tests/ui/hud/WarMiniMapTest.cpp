@@ -5,6 +5,7 @@
 #include "net/NetSenders.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/hud/MapWindowKit.h"
 #include "ui/hud/CWarMiniMap.h"
 
@@ -229,6 +230,35 @@ TEST_F(WarMiniMapTest, MembersAndTheOwnArrowAtTheirRadarPixels)
     ThePlayerData->InParty = 0;
     Frame();
     EXPECT_TRUE(Recorder()->Draws().empty());
+}
+
+} // namespace
+
+namespace
+{
+
+// In the running interface the manager's frame shows the radar exactly while the player is in a
+// party or a union party.
+TEST_F(WarMiniMapTest, ManagerShowsTheRadarInAParty)
+{
+    radar.reset();
+    uitest::ScopedWindowRows rows;
+    CInterfaceMgr mgr;
+    ASSERT_NE(uitest::Held<CWarMiniMap>(mgr.warMiniMap), nullptr);
+    EXPECT_EQ(mgr.warMiniMap->visible, 0);
+    struct Case
+    {
+        uint32_t party;
+        uint8_t union_;
+        int32_t shown;
+    } cases[] = {{1, 0, 1}, {0, 0, 0}, {0, 1, 1}, {1, 1, 1}, {0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        ThePlayerData->InParty = c.party;
+        ThePlayerData->InUnionParty = c.union_;
+        mgr.Process();
+        EXPECT_EQ(mgr.warMiniMap->visible, c.shown) << c.party << " " << int(c.union_);
+    }
 }
 
 } // namespace
