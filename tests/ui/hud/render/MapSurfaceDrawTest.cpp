@@ -31,9 +31,9 @@ protected:
             for (uint32_t x = 0; x < 512; ++x)
                 zone.argb[size_t(y) * 512 + x] = ZoneCellColour(x / kCell, y / kCell);
         const std::string tga = mkdata::EncodeTga32(zone);
-        files["data/interface/MiniMap/1.tga"] = std::vector<uint8_t>(tga.begin(), tga.end());
+        files["data/interface/MiniMap/77.tga"] = std::vector<uint8_t>(tga.begin(), tga.end());
         MapWindowFixture::SetUp();
-        ASSERT_EQ(SAFCreateTextureFromFileEx(TheRenderer.Device(), "data/interface/MiniMap/1.tga",
+        ASSERT_EQ(SAFCreateTextureFromFileEx(TheRenderer.Device(), "data/interface/MiniMap/77.tga",
                                              GFX_DEFAULT, GFX_DEFAULT, 1, 0, GFX_FMT_UNKNOWN,
                                              GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr, nullptr,
                                              &zoneImage),
