@@ -24,7 +24,7 @@ ACTORS = {"archer": 3301, "target": 5201, "biter": 5202, "guard": 6201,
 
 LOOKS = {"archer": {"race": 1, "class": 2, "name": "Archer", "looks": [
     {"type": 0}, {"type": 0}, {"type": 0}, {"type": 0}, {"type": 0}, {"type": 11, "type_id": 1},
-    {"type": 0}, {"type": 0}]}}
+    {"type": 0}, {"type": 0}]}, **skill_script.LOOKS}
 
 
 def _attacks(msg, attacker, target, damages):
@@ -71,7 +71,8 @@ BASIC = [
         ("Char_Death", {"char_id": "$own", "killer_kind": 3, "killer_id": "$guard"})]),
 ]
 
-SCRIPTS = {"basic": BASIC, "weather": sky_script.WEATHER_STAGES, "skills": skill_script.SKILLS}
+SCRIPTS = {"basic": BASIC, "weather": sky_script.WEATHER_STAGES, "skills": skill_script.SKILLS,
+           "bolts": skill_script.BOLTS}
 
 _NAME = re.compile(r"^\$(\w+)([+-][0-9.]+)?$")
 

@@ -1,9 +1,9 @@
-"""The "skills" combat script (combat_script.SCRIPTS): casts and skill results of every skill
-message, of the own character, of another character and of a monster, with chosen results, ids and
-values. The skills are the sample table's combat skills: 45 a bolt with a projectile, 42 a spell that
-lands at once, 40 a weapon skill, 53 a meteor spell, 47 and 90 heals, 48 an area heal, 150 a ranged
-weapon skill of kind 22; the monster skills 6 (bolt), 7 (a bite its attack motion delivers), 8 (a
-heal of the monster), 415 (its projectile starts at the target)."""
+"""The "skills" and "bolts" combat scripts (combat_script.SCRIPTS). "skills": casts and skill
+results of every skill message, of the own character, of another character and of a monster, with
+chosen results, ids and values. The skills are the sample table's combat skills: 45 a bolt with a
+projectile, 42 a spell that lands at once, 40 a weapon skill, 53 a meteor spell, 47 and 90 heals, 48
+an area heal, 150 a ranged weapon skill of kind 22; the monster skills 6 (bolt), 7 (a bite its
+attack motion delivers), 8 (a heal of the monster), 415 (its projectile starts at the target)."""
 
 ACTORS = {"caster": 3302, "dummy": 5203, "shaman": 5204}
 
@@ -34,7 +34,7 @@ SKILLS = [
         ("Char_Vitals", {"hp": 300, "mp": 200, "sp": 200}),
         ("Mob_Appear", {"mob_id": "$dummy", "appear": 0, "mob_type": 2, "x": "$x+2", "z": "$z+2"}),
         ("Mob_Health", {"mob_id": "$dummy", "max_hp": 900, "hp": 900}),
-        ("Mob_Appear", {"mob_id": "$shaman", "appear": 0, "mob_type": 3, "x": "$x-2", "z": "$z+2"}),
+        ("Mob_Appear", {"mob_id": "$shaman", "appear": 0, "mob_type": 3, "x": "$x+2.5", "z": "$z+3.5"}),
         ("Mob_Health", {"mob_id": "$shaman", "max_hp": 500, "hp": 300}),
         ("Zone_CharEnter", {"char_id": "$caster", "entry": 0, "direction": 0, "x": "$x+2", "y": "$y",
                             "z": "$z-2"})]),
@@ -82,4 +82,22 @@ SKILLS = [
                            "sp": 0, "mp": 0}),
         ("Mob_Skill060F", {"attacker": "$shaman", "target": "$own", "hp": 4, "sp": 0, "mp": 0}),
         ("Mob_State", {"mob_id": "$dummy", "skill_id": 48, "level": 1, "hp": 30, "sp": 0, "mp": 0})]),
+]
+
+# The "bolts" combat script: skills that land when their projectile arrives, a stage per cue around
+# the own character's own bolt on the shaman (answered by the step's `skills`). A spell that lands
+# at once comes first: the player takes it with the message and stands, which ends the attacking
+# state a bare-handed fight leaves.
+BOLTS = [
+    ("appear", [
+        ("Mob_Appear", {"mob_id": "$shaman", "appear": 0, "mob_type": 3, "x": "$x+2.5", "z": "$z+3.5"}),
+        # The health the peer's details answer gives too.
+        ("Mob_Health", {"mob_id": "$shaman", "max_hp": 100, "hp": 100}),
+        ("Zone_CharEnter", {"char_id": "$caster", "entry": 0, "direction": 0, "x": "$x+2", "y": "$y",
+                            "z": "$z-2"})]),
+    ("clap", [_skill("Skill_Use", 0, "$caster", "$own", 42, 1, 5)]),
+    ("venom", [_mob("Mob_Skill060B", 0, 6, 12)]),
+    ("bolt", [("Skill_0510", {"source": "$caster", "target": "$own", "skill_id": 45, "level": 2}),
+              _skill("Skill_Use", 0, "$caster", "$own", 45, 2, 30)]),
+    ("leave", [("Mob_Remove", {"mob_id": "$shaman"})]),
 ]

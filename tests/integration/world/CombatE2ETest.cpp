@@ -4,7 +4,11 @@
 // the middle of its swing, and at zero HP the monster dies, lies, sinks and is removed while the
 // experience rises and the kill is told. A refused attack
 // prints its reason. An NPC appears beside the spawn and walks its path; a second click on it opens
-// its dialog. Then the peer's basic combat script (tests/peer/combat_script.py) plays a stage per
+// its dialog. A skill stage follows the fight (the peer's "bolts" script): key 4 of the quick bar
+// casts Fire Bolt on a shaman, the cast bar runs and the result lands with the bolt's projectile as
+// a floating number and a chat line, the cooldown restarting; the shaman's Venom Bolt and another
+// character's Fire Bolt strike the player likewise, not before their projectiles arrive. Then the
+// peer's basic combat script (tests/peer/combat_script.py) plays a stage per
 // cue: the player's results 0-4 and refusals 5-11, a monster's bites (the critical one shakes the
 // camera), an archer's arrow (a fifth of a second in flight, striking with sparks and a floating
 // number), an NPC's blows, attackers out of view and deaths by every killer kind, each checked
@@ -122,6 +126,16 @@ std::string CombatScript()
          "kills": [{"mob_id": 5101, "hp": 75, "damage": 25, "bite": 40, "hit_every_ms": 1500,
                     "remove_after_ms": 600000, "exp": 600}]},
         {"do": "send", "msg": "Mob_Remove", "fields": {"mob_id": 5101}},
+        {"do": "send", "msg": "Char_Skills", "fields": {"skills": [
+            {"skill_id": 45, "level": 2, "extra": 10, "cooldown": 0}]}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "combat": "bolts", "combat_at": [)",
+                                   Num(x),
+                                   ", ",
+                                   Num(y),
+                                   ", ",
+                                   Num(z),
+                                   R"(],
+         "skills": {"10": {"skill_id": 45, "level": 2, "hp": 40, "cast_ms": 300}}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "combat": "basic", "combat_at": [)",
                                    Num(x),
                                    ", ",
@@ -168,15 +182,22 @@ std::pair<int32_t, int32_t> NpcOnScreen(uint32_t id)
     return n ? Projected(n->Position, n->Height) : std::pair{0, 0};
 }
 
-bool ChatHas(const std::string& text)
+// A line of the chat panes that holds both texts.
+bool ChatLineHas(const std::string& first, const std::string& second)
 {
     if (!TheMessageMgr)
         return false;
     for (int pane = 0; pane < 2; ++pane)
         for (const auto& line : TheMessageMgr->Pane(pane))
-            if (line && std::string(line->text).find(text) != std::string::npos)
+            if (line && std::string(line->text).find(first) != std::string::npos &&
+                std::string(line->text).find(second) != std::string::npos)
                 return true;
     return false;
+}
+
+bool ChatHas(const std::string& text)
+{
+    return ChatLineHas(text, "");
 }
 
 // What the client showed on the way, noted inside it.
@@ -298,16 +319,21 @@ struct ScriptSeen
     bool arrowSparks = false;
 };
 
-// The newest floating number rising from a monster's place; -1 when there is none.
-int32_t NumberAt(const CMonster* m)
+// The newest floating number rising from a place; -1 when there is none.
+int32_t NumberAtPlace(const float* at)
 {
     int32_t value = -1;
     CList<CHitRender>& texts = TheWorldMgr->HitTexts;
-    for (texts.First(); m && !texts.AtEnd(); texts.Next())
+    for (texts.First(); at && !texts.AtEnd(); texts.Next())
         if (const CHitRender* h = texts.Current();
-            h && std::hypot(h->Position[0] - m->Position[0], h->Position[2] - m->Position[2]) < 0.01f)
+            h && std::hypot(h->Position[0] - at[0], h->Position[2] - at[2]) < 0.01f)
             value = h->Value;
     return value;
+}
+
+int32_t NumberAt(const CMonster* m)
+{
+    return NumberAtPlace(m ? m->Position : nullptr);
 }
 
 bool HasEffectRow(CMonster* m, int32_t row)
@@ -320,13 +346,18 @@ bool HasEffectRow(CMonster* m, int32_t row)
     return false;
 }
 
-const CArrow* ArcherArrow()
+const CArrow* ArrowFrom(uint32_t shooterId)
 {
     CList<CArrow>& arrows = TheWorldMgr->Arrows;
     for (arrows.First(); !arrows.AtEnd(); arrows.Next())
-        if (const CArrow* arrow = arrows.Current(); arrow && arrow->ShooterId == kArcherId)
+        if (const CArrow* arrow = arrows.Current(); arrow && arrow->ShooterId == shooterId)
             return arrow;
     return nullptr;
+}
+
+const CArrow* ArcherArrow()
+{
+    return ArrowFrom(kArcherId);
 }
 
 // Plays a stage that takes at least `want` from the own character's pools and `energy` from the
@@ -455,6 +486,188 @@ void PlayCombatScript(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSee
              return true;
          })
         .Do("the combat script ends", [] { SendChar_EnterPortal(0); });
+}
+
+// A bolt of the skill stage, watched on the value it changes and its combat line.
+struct Bolt
+{
+    int32_t before = 0, after = 0;
+    bool flew = false;
+    int32_t inFlight = 0;      // the value in the last frame the bolt was still on its way
+    bool lineInFlight = false; // its combat line shown while it flew
+    bool line = false;
+    int32_t number = -1; // the floating number where it struck
+};
+
+// What the client showed of the skill stage (the peer's "bolts" script): another character's spell
+// that lands at once, the player's Fire Bolt (45, level 2) from the quick bar's key 4 on the shaman,
+// and the Venom Bolt of the shaman (12 HP) and the Fire Bolt of the other character (30 HP) on the
+// player.
+struct SkillSeen
+{
+    int32_t hpBeforeClap = 0, hpAfterClap = 0;
+    uint32_t stateAfterClap = 0;
+    uint32_t castBar[4] = {};
+    Bolt own, venom, caster;
+    uint32_t cooldown = 0;
+};
+
+constexpr uint32_t kCasterId = 3302, kShamanId = 5204;
+constexpr uint8_t kKey4 = 0x05;
+
+int32_t LearnedIndex(uint16_t skillId)
+{
+    for (int32_t i = 0; i < ThePlayerData->Skills.GetCount(); ++i)
+        if (const SKILL_DATA* s = ThePlayerData->Skills.GetAt(i); s && s->SkillId == skillId)
+            return i;
+    return -1;
+}
+
+// Notes a bolt of `shooter` while it flies and once it has struck: the value `watched` reads, the
+// combat line and the number `number` finds.
+void WatchBolt(testkit::PreGameDriver& d, const std::string& what, uint32_t shooter, Bolt& b,
+               std::function<int32_t()> watched, std::function<bool()> line, std::function<int32_t()> number)
+{
+    d.WaitUntil(what + " flies",
+                [shooter, &b, watched, line]
+                {
+                    const CArrow* arrow = ArrowFrom(shooter);
+                    if (!arrow || arrow->Arrived)
+                        return false;
+                    b.flew = true;
+                    b.inFlight = watched();
+                    b.lineInFlight = line();
+                    return true;
+                })
+        .WaitUntil(what + " strikes",
+                   [shooter, &b, watched, line, number]
+                   {
+                       if (const CArrow* arrow = ArrowFrom(shooter); arrow && !arrow->Arrived)
+                       {
+                           b.inFlight = watched();
+                           b.lineInFlight = b.lineInFlight || line();
+                           return false;
+                       }
+                       b.after = watched();
+                       b.line = line();
+                       b.number = number();
+                       return true;
+                   });
+}
+
+int32_t NumberAtOwn()
+{
+    return NumberAtPlace(Own() ? Own()->Position : nullptr);
+}
+
+// The skill stage, a stage of the peer's "bolts" script per cue. The fight's bare-handed blows
+// leave the player attacking (bare hands attack with the walk, which loops); the other character's
+// spell that lands at once makes it stand, as such a hit does. The player's bolt is asked for by key
+// 4 of the quick bar (0x0517); the peer answers with the cast (0x0516) and 0.3 s later with the
+// result. Each bolt's values land only as its projectile arrives.
+void PlaySkillStage(testkit::PreGameDriver& d, const std::shared_ptr<SkillSeen>& seen)
+{
+    d.Do(
+         "skills: the shaman and the caster appear", [] { SendChar_EnterPortal(0); },
+         []
+         {
+             // The health the shaman appears with is the one the peer's details answer gives.
+             return Energy(kShamanId) == 100 && TheWorldMgr->GetCharacter(kCasterId) && LearnedIndex(45) >= 0;
+         })
+        .Do(
+            "skills: a spell that lands at once",
+            [seen]
+            {
+                seen->hpBeforeClap = Own()->Hp;
+                SendChar_EnterPortal(0);
+            },
+            [seen]
+            {
+                seen->hpAfterClap = Own()->Hp;
+                seen->stateAfterClap = Own()->ActionState;
+                return seen->hpAfterClap != seen->hpBeforeClap;
+            })
+        .Do("skills: Fire Bolt on quick bar cell 4, the shaman selected",
+            [seen]
+            {
+                CPlayerData& pd = *ThePlayerData;
+                pd.QuickSlots[pd.QuickSlotPage][3] = QUICKSLOT_DATA{100, uint16_t(LearnedIndex(45)), 1, 0, 0};
+                // Selected as a click would: the fight's approach ends.
+                TheWorldMgr->ClearPlayerActionMode();
+                Own()->SelectedTarget = kShamanId;
+                pd.TargetKind = 0; // a monster
+                seen->own.before = Energy(kShamanId);
+            })
+        .PressKey(SDL_SCANCODE_4, SDLK_4, kKey4)
+        .WaitUntil("skills: the cast bar runs",
+                   [seen]
+                   {
+                       const uint32_t* bar = ThePlayerData->CastState;
+                       if (bar[0] != 1)
+                           return false;
+                       std::copy(bar, bar + 4, seen->castBar);
+                       return true;
+                   });
+    WatchBolt(
+        d, "skills: the player's bolt", kOwnId, seen->own, [] { return Energy(kShamanId); },
+        [] { return ChatLineHas("You hit ", " for 40 damage."); },
+        [] { return NumberAt(Monster(kShamanId)); });
+    d.Do("skills: the cooldown",
+         [seen]
+         {
+             const SKILL_DATA* s = ThePlayerData->Skills.GetAt(LearnedIndex(45));
+             seen->cooldown = s ? s->Cooldown : 0;
+         })
+        .WaitUntil("skills: the player stands after the cast", [] { return Own()->ActionState == 0; })
+        .Do("skills: the shaman's Venom Bolt",
+            [seen]
+            {
+                seen->venom.before = Own()->Hp;
+                SendChar_EnterPortal(0);
+            });
+    WatchBolt(
+        d, "skills: the venom", kShamanId, seen->venom, [] { return Own()->Hp; },
+        [] { return ChatHas(" hits you for 12 damage."); }, NumberAtOwn);
+    d.Do("skills: the caster's Fire Bolt",
+         [seen]
+         {
+             seen->caster.before = Own()->Hp;
+             SendChar_EnterPortal(0);
+         });
+    WatchBolt(
+        d, "skills: the caster's bolt", kCasterId, seen->caster, [] { return Own()->Hp; },
+        [] { return ChatHas(" hits you for 30 damage."); }, NumberAtOwn);
+    d.Do(
+         "skills: the shaman leaves", [] { SendChar_EnterPortal(0); },
+         [] { return Monster(kShamanId) == nullptr; })
+        .Do("skills: the stage ends", [] { SendChar_EnterPortal(0); });
+}
+
+void ExpectBolt(const Bolt& b, int32_t loss, int32_t number, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(b.flew);
+    EXPECT_EQ(b.inFlight, b.before) << "nothing lands before the projectile";
+    EXPECT_FALSE(b.lineInFlight);
+    EXPECT_EQ(b.after, b.before - loss);
+    EXPECT_TRUE(b.line);
+    EXPECT_EQ(b.number, number);
+}
+
+void ExpectSkillStage(const SkillSeen& seen)
+{
+    // The spell that lands at once takes its 5 HP with the message and makes the player stand.
+    EXPECT_EQ(seen.hpAfterClap, seen.hpBeforeClap - 5);
+    EXPECT_EQ(seen.stateAfterClap, 0u);
+    // The cast bar runs for the bolt's 4 cast units of a quarter second.
+    EXPECT_EQ(seen.castBar[0], 1u);
+    EXPECT_EQ(seen.castBar[1], 1000u);
+    EXPECT_EQ(seen.castBar[3], 1000u);
+    ExpectBolt(seen.own, 40, 40, "the player's bolt on the shaman");
+    // Fire Bolt's cooldown of 10 s restarts (no reduction here).
+    EXPECT_EQ(seen.cooldown, 10000u);
+    ExpectBolt(seen.venom, 12, 12, "the shaman's venom on the player");
+    ExpectBolt(seen.caster, 30, 30, "the caster's bolt on the player");
 }
 
 void ExpectCombatScript(const ScriptSeen& seen)
@@ -586,6 +799,8 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
             })
         .Do(
             "the fight ends", [] { SendChar_EnterPortal(0); }, [] { return Monster(kMonsterId) == nullptr; });
+    auto skills = std::make_shared<SkillSeen>();
+    PlaySkillStage(d, skills);
     auto script = std::make_shared<ScriptSeen>();
     // The bare-handed swings of the fight leave the attacking state behind; the sword's swing of
     // the hits stage ends it, so the NPC is visited after them.
@@ -607,6 +822,7 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     // The blows are told in the chat pane, and the kill.
     EXPECT_TRUE(seen->combatLine);
     EXPECT_TRUE(seen->killLine);
+    ExpectSkillStage(*skills);
     ExpectCombatScript(*script);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
