@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "tools/mkdata/MapSamples.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/hud/CMapBoard.h"
+#include "ui/hud/CMiniMap.h"
 #include "ui/hud/CurrentZoneImage.h"
 #include "ui/hud/MapMarkers.h"
 #include "ui/login/CCharacterSelect.h"
@@ -147,6 +149,29 @@ float EyeDistance()
     return own ? Distance(TheRenderer.eye, Vec3(own->Position[0], own->Position[1], own->Position[2])) : 0.0f;
 }
 
+// What the minimap shows around the own position P: the pixels 10 above and 10 right of P (the
+// arrow's tip facing +z or +x), one 30 below (the zone image), and whether the zone has an image.
+struct MinimapLook
+{
+    uint32_t up = 0, right = 0, below = 0;
+    bool zoneImage = false;
+};
+
+MinimapLook LookAtMinimap()
+{
+    MinimapLook look;
+    const CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    const CWindow* map = mgr ? mgr->miniMap.get() : nullptr;
+    if (!map)
+        return look;
+    const int32_t px = map->x + CMiniMap::kOwnX, py = map->y + CMiniMap::kOwnY;
+    look.up = testkit::PreGameDriver::Pixel(px, py - 10) & 0xFFFFFF;
+    look.right = testkit::PreGameDriver::Pixel(px + 10, py) & 0xFFFFFF;
+    look.below = testkit::PreGameDriver::Pixel(px, py + 30) & 0xFFFFFF;
+    look.zoneImage = CurrentZoneImage != nullptr;
+    return look;
+}
+
 TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
 {
     testkit::PeerLauncher peer;
@@ -233,6 +258,32 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
             [] { return !testkit::PreGameDriver::KeyboardState(KeyCode::W) && Own()->ActionState == 0; });
     auto walked = std::make_shared<Vec3>(0.0f);
     d.Do("after the walk", [walkStart, walked] { *walked = OwnAt() - *walkStart; });
+
+    // The minimap: its arrow turns with the facing, and the zone image under the own position
+    // moves when the character does (100 units along z and back).
+    auto looks = std::make_shared<std::array<MinimapLook, 2>>();
+    auto stood = std::make_shared<Vec3>(0.0f);
+    d.Do("facing +z",
+         [stood]
+         {
+             *stood = OwnAt();
+             Face(Vec3(0.0f, 0.0f, 1.0f));
+         })
+        .Pause("drawn facing +z", 300)
+        .Do("the minimap facing +z", [looks] { (*looks)[0] = LookAtMinimap(); })
+        .Do("facing +x, 100 along z",
+            []
+            {
+                FaceAlongX();
+                Own()->Position[2] += 100.0f;
+            })
+        .Pause("drawn facing +x", 300)
+        .Do("the minimap facing +x",
+            [looks, stood]
+            {
+                (*looks)[1] = LookAtMinimap();
+                Own()->Position[2] = stood->z;
+            });
 
     // Space jumps: up, then down on the meadow again.
     auto highest = std::make_shared<float>(0.0f);
@@ -348,6 +399,14 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     EXPECT_GT(*highest, mkdata::SpawnGroundHeight + 0.9f + 0.8f);
     EXPECT_NEAR(atWall->x, 536.0f - 0.3f - 0.015f, 1e-3f);
     EXPECT_NEAR(atWall->z, 510.0f, 1e-3f);
+    const uint32_t arrow = mkdata::kMapArrowColour & 0xFFFFFF;
+    EXPECT_EQ((*looks)[0].up, arrow) << std::hex << (*looks)[0].up;
+    EXPECT_NE((*looks)[0].right, arrow);
+    EXPECT_EQ((*looks)[1].right, arrow) << std::hex << (*looks)[1].right;
+    EXPECT_NE((*looks)[1].up, arrow);
+    ASSERT_TRUE((*looks)[0].zoneImage && (*looks)[1].zoneImage) << "the sample zone has its image";
+    EXPECT_NE((*looks)[0].below, 0u) << "the zone image, not the black of a zone without one";
+    EXPECT_NE((*looks)[0].below, (*looks)[1].below) << "the image moved with the character";
 }
 
 } // namespace
