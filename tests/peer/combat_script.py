@@ -10,7 +10,8 @@ looks of its characters go into LOOKS.
 
 "basic": the own character's results 0-4 and refusals 5-11 on a monster, a monster's bites 0-4 on
 the own character, an archer (bow, type 11) shooting a monster, an NPC striking the own character
-and a monster, attackers out of view (character, monster and NPC), and deaths by every killer kind
+and a monster, attackers out of view (character, monster and NPC), the own character's blows
+killing a monster a blow per stage, and deaths by every killer kind
 (1 a character, 2 a monster, 3 and 100 other, 255 none)."""
 
 import re
@@ -19,7 +20,7 @@ import sky_script
 import skill_script
 
 # The actors of the scripts: characters, monsters, NPCs and ids that are never placed.
-ACTORS = {"archer": 3301, "target": 5201, "biter": 5202, "guard": 6201,
+ACTORS = {"archer": 3301, "target": 5201, "biter": 5202, "prey": 5203, "guard": 6201,
           "absent_char": 3999, "absent_mob": 5999, "absent_npc": 6999, **skill_script.ACTORS}
 
 LOOKS = {"archer": {"race": 1, "class": 2, "name": "Archer", "looks": [
@@ -40,6 +41,8 @@ BASIC = [
         ("Mob_Health", {"mob_id": "$target", "max_hp": 500, "hp": 500}),
         ("Mob_Appear", {"mob_id": "$biter", "appear": 1, "mob_type": 3, "x": "$x-1.5", "z": "$z+1.5"}),
         ("Mob_Health", {"mob_id": "$biter", "max_hp": 500, "hp": 500}),
+        ("Mob_Appear", {"mob_id": "$prey", "appear": 0, "mob_type": 2, "x": "$x+1.5", "z": "$z-1.5"}),
+        ("Mob_Health", {"mob_id": "$prey", "max_hp": 75, "hp": 75}),
         ("Npc_Appear", {"npc_id": "$guard", "kind": 2, "type_id": 52, "x": "$x-1.5", "y": "$y",
                         "z": "$z-1.5", "direction": 0}),
         ("Zone_CharEnter", {"char_id": "$archer", "entry": 0, "direction": 0, "x": "$x+3", "y": "$y",
@@ -59,6 +62,14 @@ BASIC = [
                _attacks("Mob_Attack", "$absent_mob", "$own", [(1, (6, 10, 20))]) +
                [("Npc_AttackUser", {"result": 0, "npc_id": "$absent_npc", "target": "$own", "hp": 2}),
                 ("Npc_AttackMob", {"result": 0, "npc_id": "$absent_npc", "target": "$biter", "hp": 20})]),
+    # The own character fights a monster to its death, a blow per cue: no health follows the blows,
+    # so each one lowers the monster's HP where the swing lands, and the death told with the last
+    # blow falls when that blow lands.
+    ("prey blow", _attacks("Attack_Mob", "$own", "$prey", [(0, (20, 0, 0))])),
+    ("prey critical", _attacks("Attack_Mob", "$own", "$prey", [(1, (30, 0, 0))])),
+    ("prey kill", _attacks("Attack_Mob", "$own", "$prey", [(0, (25, 0, 0))]) +
+                  [("Mob_Death", {"mob_id": "$prey", "killer_kind": 1, "killer_id": "$own"}),
+                   ("Char_ExpChange", {"change": 100})]),
     ("deaths", [
         ("Mob_Health", {"mob_id": "$target", "max_hp": 500, "hp": 0}),
         ("Mob_Death", {"mob_id": "$target", "killer_kind": 1, "killer_id": "$own"}),

@@ -549,10 +549,11 @@ class HandshakeTest(PeerTestCase):
                 frames.append(c.receive()[:2])
                 wanted = wanted or len(combat_script.BASIC[len(stages)][1])
             stages.append(frames)
-        appear, hits, refusals, bites, archer, npc, unseen, deaths = stages
+        appear, hits, refusals, bites, archer, npc, unseen, blow, critical, kill, deaths = stages
         self.assertEqual(appear[1], (0x0601, {"mob_id": 5201, "appear": 0, "mob_type": 2, "x": 101.5, "z": 201.5}))
-        self.assertEqual(appear[5][1]["z"], 198.5)
-        self.assertEqual((appear[6][0], appear[6][1]["char_id"], appear[6][1]["x"]), (0x0201, 3301, 103.0))
+        self.assertEqual(appear[5], (0x0601, {"mob_id": 5203, "appear": 0, "mob_type": 2, "x": 101.5, "z": 198.5}))
+        self.assertEqual(appear[7][1]["z"], 198.5)
+        self.assertEqual((appear[8][0], appear[8][1]["char_id"], appear[8][1]["x"]), (0x0201, 3301, 103.0))
         c.send("User_Appearance", {"char_id": 3301})
         opcode, values, _ = c.receive()
         self.assertEqual((opcode, values["name"], values["looks"][5]["type"]), (0x0303, "Archer", 11))
@@ -564,6 +565,10 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual([(op, v["attacker"], v["target"]) for op, v in archer], [(0x0503, 3301, 5201)])
         self.assertEqual([(op, v["npc_id"], v["target"]) for op, v in npc], [(0x0E05, 6201, 77), (0x0E06, 6201, 5202)])
         self.assertEqual([op for op, _ in unseen], [0x0502, 0x0605, 0x0E05, 0x0E06])
+        # The blows on the prey come one per stage, without its health; its death comes with the last.
+        self.assertEqual([(op, v["result"], v["target"], v["hp"]) for op, v in blow + critical + kill[:1]],
+                         [(0x0503, 0, 5203, 20), (0x0503, 1, 5203, 30), (0x0503, 0, 5203, 25)])
+        self.assertEqual([(op, v.get("mob_id"), v.get("killer_id")) for op, v in kill[1:2]], [(0x0606, 5203, 77)])
         killed = [(op, v.get("char_id", v.get("mob_id")), v["killer_kind"]) for op, v in deaths if op in (0x0504, 0x0606)]
         self.assertEqual(killed, [(0x0606, 5201, 1), (0x0504, 3301, 2), (0x0606, 5202, 100), (0x0504, 3999, 255),
                                   (0x0504, 77, 3)])
@@ -583,7 +588,7 @@ class HandshakeTest(PeerTestCase):
         c.send("Char_EnterPortal", {"portal": 0})
         c.close()
         self.wait_finished(peer)
-        self.assertIn("played 1 of its 8 stages", "\n".join(self.errors()))
+        self.assertIn("played 1 of its 11 stages", "\n".join(self.errors()))
 
     def test_serve_world_plays_the_skills_script_of_every_skill_message(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [

@@ -419,6 +419,10 @@ TEST_F(SampleZoneTest, OutdoorZoneAndDungeonLoadAndLeadIntoEachOther)
     EXPECT_NEAR(Distance(ladder.foot, Vec3(mkdata::SpawnX, mkdata::SpawnGroundHeight, mkdata::SpawnZ + 6.0f)),
                 0.0f, 1e-3);
     EXPECT_NEAR(ladder.head.y - ladder.foot.y, 4.0f, 1e-4);
+    // The meadow is dry at the spawn; behind it the cove's shore runs down below the sea's level.
+    EXPECT_NEAR(w.GetHeight(mkdata::SpawnX, mkdata::SpawnZ), mkdata::SpawnGroundHeight, 1e-3);
+    EXPECT_LT(w.GetHeight(mkdata::SpawnX, mkdata::CoveShoreZ - 16.0f), 0.0f);
+    EXPECT_NEAR(w.GetHeight(mkdata::SpawnX, mkdata::CoveShoreZ - 26.0f), mkdata::CoveBottom, 0.05f);
     EXPECT_GT(w.Buildings.EntityCount(), 0);
     const PortalArea* portal = w.WorldObjects.FindZone(Vec3(43, 3, 43));
     ASSERT_NE(portal, nullptr);

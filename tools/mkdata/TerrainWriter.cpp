@@ -39,11 +39,21 @@ uint16_t Hills(int32_t x, int32_t z)
     return uint16_t(std::clamp(h + bank - lake - lake1, 0.0, 65535.0));
 }
 
+// How far the cove behind the spawn lowers the meadow at world (x, z).
+float CoveDepth(float x, float z)
+{
+    if (z >= CoveShoreZ || x <= CoveX0 || x >= CoveX1)
+        return 0.0f;
+    const float side = std::min({1.0f, (x - CoveX0) / CoveSide, (CoveX1 - x) / CoveSide});
+    const float ease = side * side * (3.0f - 2.0f * side);
+    return std::min(CoveSlope * (CoveShoreZ - z), SpawnGroundHeight - CoveBottom) * ease;
+}
+
 // The meadow's own ground at world (x, z): flat at SpawnGroundHeight but for the hill, the steep
-// bank with its ledge and the lake.
+// bank with its ledge, the lake and the cove.
 float MeadowHeight(float x, float z)
 {
-    float h = SpawnGroundHeight;
+    float h = SpawnGroundHeight - CoveDepth(x, z);
     const float hill = std::hypot(x - HillCentreX, z - HillCentreZ);
     if (hill < HillRadius)
         h += HillHeight * (1.0f - hill / HillRadius);
@@ -57,18 +67,29 @@ float MeadowHeight(float x, float z)
 
 // The smaller map's meadow: dry ground at SpawnGroundHeight around the test server's spawn
 // point, wide enough for the crowd in front of the player and the camera behind it, with the
-// hill, bank and lake of MeadowHeight, eased into the hills over a rim. Sample (x, z) lies at world (2x, 2z).
+// hill, bank, lake and cove of MeadowHeight, eased into the hills over a rim. Sample (x, z) lies at world
+// (2x, 2z).
 uint16_t HillsWithMeadow(int32_t x, int32_t z)
 {
     constexpr double kCentreX = SpawnX / 2.0, kCentreZ = SpawnZ / 2.0 + 6.0;
     constexpr double kFlat = 24.0, kRim = 12.0;
     const double distance = std::hypot(x - kCentreX, z - kCentreZ);
-    const double hills = Hills(x, z);
+    // South of the meadow the hills sink into an open sea, which the cove behind the spawn runs
+    // into: flat at the cove's depth over the sea's inner half, rising again towards its rim.
+    constexpr double kSeaX = 256.0, kSeaZ = 205.0, kSeaRadius = 60.0;
+    double hills = Hills(x, z);
+    const double sea = std::hypot(x - kSeaX, z - kSeaZ) / kSeaRadius;
+    if (sea < 1.0)
+    {
+        const double seaFloor = TerrainRawHeight(CoveBottom);
+        hills = std::min(hills, hills + (seaFloor - hills) * std::min(1.0, 2.0 * (1.0 - sea)));
+    }
     if (distance >= kFlat + kRim)
         return uint16_t(hills);
     if (distance < kFlat)
         return TerrainRawHeight(MeadowHeight(2.0f * float(x), 2.0f * float(z)));
-    const double meadow = TerrainRawHeight(SpawnGroundHeight);
+    // The cove runs on into the rim, whose far side rises from the water into the hills.
+    const double meadow = TerrainRawHeight(SpawnGroundHeight - CoveDepth(2.0f * float(x), 2.0f * float(z)));
     const double t = std::clamp((distance - kFlat) / kRim, 0.0, 1.0);
     const double ease = t * t * (3.0 - 2.0 * t);
     return uint16_t(std::lround(meadow + (hills - meadow) * ease));

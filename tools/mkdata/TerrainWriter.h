@@ -48,6 +48,13 @@ constexpr float HillCentreX = 490.0f, HillCentreZ = 506.0f, HillRadius = 8.0f, H
 constexpr float HillSightFromX = 478.0f, HillSightToX = 502.0f; // at z = HillCentreZ
 constexpr float BankFoot = 474.0f, BankZ0 = 516.0f, BankZ1 = 536.0f;
 constexpr float LakeCentreX = 512.0f, LakeCentreZ = 556.0f, LakeRadius = 10.0f, LakeBottom = -3.0f;
+// Behind the spawn (towards -z) the meadow slopes down into a cove of the open sea south of the
+// meadow, gently enough that a player at the spawn who turns round sees over the shore onto the
+// water and the sky and far hills mirrored in it: from z = CoveShoreZ the ground falls CoveSlope per unit of
+// z down to CoveBottom, between x = CoveX0 and CoveX1, eased in over CoveSide on each side; the house and its
+// tree stay on dry meadow beside it, and the ground in front of the spawn and east of it stays flat.
+constexpr float CoveShoreZ = 504.0f, CoveSlope = 0.3f, CoveBottom = -3.0f;
+constexpr float CoveX0 = 494.0f, CoveX1 = 518.0f, CoveSide = 5.0f;
 
 // The raw sample for a world height: the terrain stores height = raw x 0.02 - 200.
 constexpr uint16_t TerrainRawHeight(float height)

@@ -240,7 +240,8 @@ int32_t CInterfaceMgr::ProcessPartyWindows()
             CloseContextMenu();
             return 1;
         }
-        if (r != 0 || PressedOver(partyMiniBar.get()))
+        // The bars take a press only over a member's row: outside a party they are hidden.
+        if (r != 0 || (partyMiniBar->visible && PressedOver(partyMiniBar.get())))
             return 1;
     }
 

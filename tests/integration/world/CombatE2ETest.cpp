@@ -11,8 +11,10 @@
 // peer's basic combat script (tests/peer/combat_script.py) plays a stage per
 // cue: the player's results 0-4 and refusals 5-11, a monster's bites (the critical one shakes the
 // camera), an archer's arrow (a fifth of a second in flight, striking with sparks and a floating
-// number), an NPC's blows, attackers out of view and deaths by every killer kind, each checked
-// where it lands.
+// number), an NPC's blows, attackers out of view, the player's own blows killing a monster (each
+// lands where the sword's swing passes its hit frame, with its number, sparks and line, and the
+// death told with the last falls with it) and deaths by every killer kind, each checked where it
+// lands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,10 +27,12 @@
 
 #include "actors/CArrow.h"
 #include "actors/CHitRender.h"
+#include "actors/models/CAnimation.h"
 #include "app/MessageMgr.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/gfx/GfxMath.h"
+#include "render/CParticleSystem.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/PendingUiRequest.h"
@@ -52,7 +56,7 @@ using createe2e::Join;
 const char* const kCombatSession = "c0d1e2f30415263748596a7b8c9dae0f";
 constexpr uint32_t kOwnId = 3201, kMonsterId = 5101, kOtherMonsterId = 5102, kNpcId = 6101;
 // The actors of the peer's basic combat script (tests/peer/combat_script.py).
-constexpr uint32_t kArcherId = 3301, kTargetId = 5201, kBiterId = 5202, kGuardId = 6201;
+constexpr uint32_t kArcherId = 3301, kTargetId = 5201, kBiterId = 5202, kPreyId = 5203, kGuardId = 6201;
 // The monster appears 4 units ahead of the spawn and walks this far back toward it. It walks about
 // a thirtieth of a unit a second: a short walk keeps the wait to a few seconds of the client's clock.
 constexpr float kMonsterAhead = 4.0f, kMonsterWalk = 0.2f;
@@ -144,7 +148,7 @@ std::string CombatScript()
                                    Num(z),
                                    R"(]},
         {"do": "hold"}]})"});
-    return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
+    return Join({R"({"timeout_ms": 180000, "sessions": [)", login, ", ", game, "]}"});
 }
 
 using worlde2e::InTheWorld;
@@ -360,6 +364,119 @@ const CArrow* ArcherArrow()
     return ArrowFrom(kArcherId);
 }
 
+// The own character's three blows on the prey, each a stage of its own, and its death told with
+// the last of them.
+struct PreyBlow
+{
+    int32_t damage = 0, number = -1;
+    // The swing's time in the last frame the blow still waited and in the frame it landed.
+    float waitedAt = -1.0f, landedAt = -1.0f, hitFrame = 0.0f;
+    bool sparks = false, line = false, fell = false;
+};
+
+struct PreySeen
+{
+    std::array<PreyBlow, 3> blows;
+    int32_t energyBefore = 0, sparksBefore = 0, linesBefore = 0, killLinesBefore = 0;
+    uint32_t expBefore = 0, expAfter = 0;
+    bool fell = false, announced = false;
+};
+
+int32_t ChatCount(const std::string& text)
+{
+    int32_t count = 0;
+    for (int pane = 0; TheMessageMgr && pane < 2; ++pane)
+        for (const auto& line : TheMessageMgr->Pane(pane))
+            count += line && std::string(line->text).find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// The hit sparks (effect row 2) burning in the world: a blow's own are those that were not there
+// in the frame before it landed.
+int32_t Sparks()
+{
+    int32_t count = 0;
+    CList<CParticleSystem>& effects = TheWorldMgr->LiveEffects;
+    for (effects.First(); !effects.AtEnd(); effects.Next())
+        count += effects.Current() && effects.Current()->Row == 2 ? 1 : 0;
+    return count;
+}
+
+// One blow on the prey: it waits while the swing is short of its hit frame and lands in the frame
+// that passes it, with its number, sparks and line.
+bool PreyBlowLanded(PreySeen& seen, PreyBlow& blow)
+{
+    CCharacter* own = Own();
+    const CMonster* prey = Monster(kPreyId);
+    if (!own || !prey)
+        return false;
+    if (prey->Energy == seen.energyBefore)
+    {
+        if (own->ResultPending && own->ResultTargetId == kPreyId)
+            blow.waitedAt = own->AnimTime;
+        seen.sparksBefore = Sparks();
+        return false;
+    }
+    blow.damage = seen.energyBefore - prey->Energy;
+    blow.landedAt = own->AnimTime;
+    const CAnimation* swing = own->GetCurrentAnimation();
+    blow.hitFrame = swing ? swing->hitFrame : 0.0f;
+    blow.number = NumberAt(prey);
+    blow.sparks = Sparks() > seen.sparksBefore;
+    blow.line = ChatCount("You hit ") > seen.linesBefore;
+    blow.fell = prey->Action == CMonster::ActionDead;
+    return true;
+}
+
+void FightThePrey(testkit::PreGameDriver& d, const std::shared_ptr<PreySeen>& seen)
+{
+    const char* const names[] = {"a blow", "a critical blow", "the killing blow"};
+    for (size_t i = 0; i < seen->blows.size(); ++i)
+        d.Do(
+            std::string("combat script: the prey, ") + names[i],
+            [seen]
+            {
+                seen->energyBefore = Energy(kPreyId);
+                seen->linesBefore = ChatCount("You hit ");
+                seen->killLinesBefore = ChatCount("You have slain ");
+                seen->expBefore = ThePlayerData->Exp;
+                SendChar_EnterPortal(0);
+            },
+            [seen, i] { return PreyBlowLanded(*seen, seen->blows[i]); });
+    d.WaitUntil("the prey lies dead",
+                [seen]
+                {
+                    if (!Lies(kPreyId))
+                        return false;
+                    seen->fell = true;
+                    seen->announced = ChatCount("You have slain ") > seen->killLinesBefore;
+                    seen->expAfter = ThePlayerData->Exp;
+                    return true;
+                });
+}
+
+void ExpectPreyFought(const PreySeen& seen)
+{
+    const int32_t damages[] = {20, 30, 25};
+    for (size_t i = 0; i < seen.blows.size(); ++i)
+    {
+        const PreyBlow& b = seen.blows[i];
+        SCOPED_TRACE("blow " + std::to_string(i + 1));
+        EXPECT_EQ(b.damage, damages[i]);
+        EXPECT_GT(b.hitFrame, 0.0f);
+        EXPECT_GE(b.waitedAt, 0.0f) << "the blow waits for the swing";
+        EXPECT_LT(b.waitedAt, b.hitFrame);
+        EXPECT_GT(b.landedAt, b.hitFrame) << "and lands in the frame that passes its hit frame";
+        EXPECT_EQ(b.number, damages[i]);
+        EXPECT_TRUE(b.sparks);
+        EXPECT_TRUE(b.line);
+        EXPECT_EQ(b.fell, i + 1 == seen.blows.size()) << "the death falls with the last blow";
+    }
+    EXPECT_TRUE(seen.fell);
+    EXPECT_TRUE(seen.announced);
+    EXPECT_EQ(seen.expAfter, seen.expBefore + 100);
+}
+
 // Plays a stage that takes at least `want` from the own character's pools and `energy` from the
 // biting monster, and notes what each lost once `settled` holds.
 void Losses(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSeen>& seen, const std::string& what,
@@ -388,7 +505,7 @@ void Losses(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSeen>& seen, 
 // Plays the peer's combat script a stage per cue (Char_EnterPortal) and notes what each did;
 // `afterHits` adds steps once the own swing of the hits stage has landed.
 void PlayCombatScript(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSeen>& seen,
-                      const std::function<void()>& afterHits)
+                      const std::shared_ptr<PreySeen>& prey, const std::function<void()>& afterHits)
 {
     auto cue = [seen](auto before)
     {
@@ -406,7 +523,7 @@ void PlayCombatScript(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSee
          []
          {
              const CCharacter* archer = TheWorldMgr->GetCharacter(kArcherId);
-             return Monster(kTargetId) && Monster(kBiterId) && Npc(kGuardId) && archer &&
+             return Monster(kTargetId) && Monster(kBiterId) && Monster(kPreyId) && Npc(kGuardId) && archer &&
                     archer->ItemType[CCharacter::WeaponSlot] == 11 && PoolsOf(Own()) == Pools{300, 200, 200};
          })
         .Do("combat script: results 0-4",
@@ -474,6 +591,7 @@ void PlayCombatScript(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSee
            [] { return !Npc(kGuardId)->ResultPending; });
     Losses(d, seen, "attackers out of view", {11, 14, 25}, 20, &ScriptSeen::unseen, &ScriptSeen::energyUnseen,
            [] { return true; });
+    FightThePrey(d, prey);
     d.Do("combat script: deaths", cue(nothing),
          [seen]
          {
@@ -802,9 +920,10 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     auto skills = std::make_shared<SkillSeen>();
     PlaySkillStage(d, skills);
     auto script = std::make_shared<ScriptSeen>();
+    auto prey = std::make_shared<PreySeen>();
     // The bare-handed swings of the fight leave the attacking state behind; the sword's swing of
     // the hits stage ends it, so the NPC is visited after them.
-    PlayCombatScript(d, script, [&d, seen] { TalkToNpcByClicks(d, seen->npcClickedAt); });
+    PlayCombatScript(d, script, prey, [&d, seen] { TalkToNpcByClicks(d, seen->npcClickedAt); });
     d.End();
     EXPECT_TRUE(d.Run(180000)) << d.Failure() << " (monster clicked at " << seen->clickedAt.first << ", "
                                << seen->clickedAt.second << ", the NPC at " << seen->npcClickedAt.first
@@ -824,6 +943,7 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     EXPECT_TRUE(seen->killLine);
     ExpectSkillStage(*skills);
     ExpectCombatScript(*script);
+    ExpectPreyFought(*prey);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 

@@ -28,6 +28,10 @@ namespace worlde2e
 
 inline void InstallSampleZone(testkit::PreGameDriver& d)
 {
+    // A player past the first tutorials: their help window would stand over the left of the view
+    // at world entry and take the clicks there.
+    d.SetConfig("TUTORIAL", "MOUSE", "FALSE");
+    d.SetConfig("TUTORIAL", "MOVE", "FALSE");
     mkdata::DataFolder zone;
     mkdata::WriteEffects(zone);
     mkdata::WriteCombatEffects(zone);

@@ -3,6 +3,7 @@
 #include "ui/framework/CInterfaceMgr.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -190,6 +191,9 @@ TEST_F(FrameStepTest, TutorialKindFromTheSwitches)
         if (mgr->tutorial)
         {
             EXPECT_EQ(mgr->tutorial->kind, c.kind);
+            // The real window's size and place, (w / 12, h / 8), left of the view ahead.
+            const CTutorial& t = *mgr->tutorial;
+            EXPECT_EQ((std::array{t.x, t.y, t.width, t.height}), (std::array{1024 / 12, 768 / 8, 256, 425}));
         }
     }
     mgr->tutorial = std::make_unique<CTutorial>(1);
@@ -371,6 +375,58 @@ TEST_F(FrameStepTest, ContextMenusAndPartyBar)
     EXPECT_EQ(mgr->Process(), 1);
     EXPECT_EQ(mgr->contextMenu, nullptr);
     EXPECT_EQ(ThePlayerData->ContextMenuState, 0);
+}
+
+// Outside a party the bars show nothing and a press where they would be reaches the world; each
+// member is a row of 52 pixels that takes a press.
+TEST_F(FrameStepTest, ThePartyBarsAreARowPerMember)
+{
+    mgr->Process();
+    ASSERT_NE(mgr->partyMiniBar, nullptr);
+    auto press = [this](int32_t x, int32_t y)
+    {
+        Mouse(x, y, true);
+        const int32_t r = mgr->Process();
+        Mouse(x, y, false);
+        mgr->Process();
+        return r;
+    };
+    const CWindow& bars = *mgr->partyMiniBar;
+    EXPECT_EQ(press(20, 80), 0);
+    EXPECT_EQ(press(20, 100), 0);
+    EXPECT_FALSE(bars.visible);
+    for (uint32_t id : {5u, 6u})
+    {
+        auto* member = new PARTY_DATA;
+        member->CharId = id;
+        ThePlayerData->PartyMembers.Add(member);
+    }
+    mgr->Process();
+    EXPECT_TRUE(bars.visible);
+    EXPECT_EQ(bars.height, 104);
+    EXPECT_EQ(press(20, 100), 1);
+    EXPECT_EQ(press(20, 80 + 104 + 10), 0) << "below the last row";
+}
+
+// What shows at world entry (the mouse tutorial among it) leaves the view ahead of the player clear:
+// the monsters in front of the player are seen and clicked there.
+TEST_F(FrameStepTest, TheWindowsShownAtWorldEntryLeaveTheViewAheadClear)
+{
+    TutorialMouse = true;
+    mgr->Process();
+    mgr->Process();
+    ASSERT_NE(mgr->tutorial, nullptr);
+    std::vector<const CWindow*> shown(mgr->zOrder.begin(), mgr->zOrder.end());
+    shown.push_back(mgr->partyMiniBar.get());
+    shown.push_back(mgr->tutorial.get());
+    // The middle third across, from a quarter down to the middle, where the ground ahead shows.
+    const int32_t left = 1024 / 3 + 1, right = 2 * 1024 / 3, top = 768 / 4, bottom = 768 / 2;
+    for (const CWindow* w : shown)
+    {
+        const bool clear = !w || !w->visible || w->x + w->width < left || w->x > right ||
+                           w->y + w->height < top || w->y > bottom;
+        EXPECT_TRUE(clear) << w->x << ", " << w->y << ", " << w->width << " x " << w->height;
+    }
 }
 
 } // namespace

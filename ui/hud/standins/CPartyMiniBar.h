@@ -1,15 +1,27 @@
 #pragma once
 
+#include "gamedata/CPlayerData.h"
 #include "ui/framework/CStandInWindow.h"
 #include "ui/framework/IFrameWindow.h"
 
 // The party bars.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow)
-// that keeps the selected member's slot the world's F1..F8 set.
+// that keeps the selected member's slot the world's F1..F8 set. Like the real bars it is one
+// 52-pixel row per party member: outside a party it shows nothing and takes no click.
 class CPartyMiniBar : public CStandInWindow, public IFrameWindow
 {
 public:
-    CPartyMiniBar() : CStandInWindow(0, 80, 160, 200, 0xFFBB5461, nullptr, 1) {}
+    static constexpr int32_t RowHeight = 52;
+
+    CPartyMiniBar() : CStandInWindow(0, 80, 160, 0, 0xFFBB5461, nullptr, 0) {}
+
+    int32_t Process() override
+    {
+        const int32_t members = ThePlayerData ? ThePlayerData->PartyMembers.GetCount() : 0;
+        visible = members > 0 ? 1 : 0;
+        height = RowHeight * members;
+        return visible ? CStandInWindow::Process() : 0;
+    }
 
     int32_t* SelectedSlot() override { return &selected; }
     int32_t selected = -1;

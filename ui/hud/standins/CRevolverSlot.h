@@ -6,11 +6,12 @@
 #include "ui/hud/standins/CStandInSlots.h"
 
 // The revolver slots.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow),
+// at the real bar's first place near the top of the screen, clear of the view ahead.
 class CRevolverSlot : public CStandInSlots
 {
 public:
-    CRevolverSlot() : CStandInSlots(904, 400, 120, 120, 0xFFCC0CFF, "REVOLVER_SLOT", 1) {}
+    CRevolverSlot() : CStandInSlots(646, 77, 120, 40, 0xFFCC0CFF, "REVOLVER_SLOT", 1) {}
 
     // The next entry of the current page, back to the first after the page's last used one.
     void Rotate()
