@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -138,6 +139,90 @@ bool BoardShowsTheOwnPlace()
            testkit::ColourNear(at, mkdata::kMapArrowColour, 8);
 }
 
+// A press and release of the primary button at a point known only when the step runs (the
+// windows' places come from the client), until `done` holds (buttons fire on the release, the
+// world map's regions on the press).
+void ClickWhere(testkit::PreGameDriver& d, const std::string& what,
+                std::function<std::pair<int32_t, int32_t>()> at, std::function<bool()> done)
+{
+    d.Do(
+         "press on " + what,
+         [&d, at]
+         {
+             const auto [x, y] = at();
+             d.MoveMouseNow(x, y);
+             d.MouseButtonNow(true);
+         },
+         [] { return TheInput && (TheInput->GetLeftState() == 1 || TheInput->GetLeftState() == 3); })
+        .Do(
+            "release on " + what, [&d] { d.MouseButtonNow(false); },
+            [done] { return TheInput && TheInput->GetLeftState() == 0 && done(); });
+}
+
+// A screen point of the board's zone image (or world picture) from its place in the image.
+std::pair<int32_t, int32_t> OnBoardImage(int32_t ix, int32_t iy)
+{
+    return {Board()->x + CMapBoard::kImageLeft + ix, Board()->y + CMapBoard::kImageTop + iy};
+}
+
+// The pointer moved to the board image's point (ix, iy) until the world map hovers `region`.
+void HoverRegion(testkit::PreGameDriver& d, const std::string& what, int32_t ix, int32_t iy, int32_t region)
+{
+    d.Do(
+        "hover " + what,
+        [&d, ix, iy]
+        {
+            const auto [x, y] = OnBoardImage(ix, iy);
+            d.MoveMouseNow(x, y);
+        },
+        [region] { return Board()->hoveredRegion == region; });
+}
+
+// The minimap's map-board button opens the board (title and own arrow); on the world map
+// (feature 40, data/WorldMap.cfg of the sample data) a hovered region is highlighted, the other
+// faction's region (map 18) warns instead of opening, and one's own faction's (map 2) opens its
+// zone image under its name; the world button returns to the zone's board, Escape closes it.
+// The points lie clear of the stand-in windows drawn over the board (the purple box at
+// (312, 200) 400 x 200, the party bar at (0, 80)).
+void BoardByMouse(testkit::PreGameDriver& d, std::shared_ptr<uint32_t> selectedPixel)
+{
+    ClickWhere(
+        d, "the minimap's board button",
+        []
+        {
+            const CWindow* map = CurrentInterfaceMgr()->miniMap.get();
+            return std::make_pair(map->x + 141 + 14, map->y + 95 + 14);
+        },
+        [] { return Board() && Board()->visible; });
+    d.WaitUntil("the button's board shows the own place", BoardShowsTheOwnPlace);
+    ClickWhere(
+        d, "the world-map button", [] { return std::make_pair(Board()->x + 490 + 11, Board()->y + 1 + 11); },
+        [] { return Board()->worldMapMode == 1; });
+    // Map 18 (sample region 2) belongs to the other faction: hovered, then clicked, it warns.
+    HoverRegion(d, "map 18", 320, 400, 2);
+    ClickWhere(
+        d, "map 18", [] { return OnBoardImage(320, 400); },
+        [] { return Board()->warning == 1 && Board()->selectedRegion < 0; });
+    // Map 2 (sample region 1) is of the player's faction (0): hovering clears the warning, a click
+    // opens its image.
+    HoverRegion(d, "map 2", 300, 100, 1);
+    d.WaitUntil("no warning on another region", [] { return Board()->warning == 0; });
+    ClickWhere(
+        d, "map 2", [] { return OnBoardImage(300, 100); }, [] { return Board()->selectedRegion == 1; });
+    d.Pause("map 2 drawn", 200)
+        .Do("map 2's image",
+            [selectedPixel]
+            {
+                const auto [x, y] = OnBoardImage(300, 100);
+                *selectedPixel = testkit::PreGameDriver::Pixel(x, y) & 0xFFFFFF;
+            });
+    ClickWhere(
+        d, "the world button", [] { return std::make_pair(Board()->x + 466 + 11, Board()->y + 1 + 11); },
+        [] { return Board()->worldMapMode == 0 && Board()->selectedRegion < 0; });
+    d.WaitUntil("back on the zone's board", BoardShowsTheOwnPlace)
+        .PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyCode::Escape, [] { return !Board()->visible; });
+}
+
 const SEntSadari& TheLadder()
 {
     return *TheWorldMgr->Ladders.Ladders().at(0);
@@ -192,6 +277,8 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
         .WaitUntil("the board shows the own place", BoardShowsTheOwnPlace)
         .PressKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KeyCode::Escape,
                   [] { return Board() && !Board()->visible; });
+    auto selectedPixel = std::make_shared<uint32_t>(0);
+    BoardByMouse(d, selectedPixel);
 
     // The pointer over the meadow, away from every window: two notches of the wheel bring the eye
     // nearer.
@@ -359,6 +446,8 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
         .End();
     EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << BoardSeen() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+    EXPECT_TRUE(testkit::ColourNear(*selectedPixel, mkdata::kZoneImage2Colour, 8))
+        << "map 2's image on the board: " << testkit::RgbHex(*selectedPixel);
     EXPECT_NEAR(*steppedOff, 0.0f, 1e-3f) << "stepping off, the feet are at the top end's height";
     // The peer heard the walk reach the ladder: the entry's report (sent before the character is
     // put on the ladder) has the feet within the 0.6 reach of the foot, six steps from the spawn;
