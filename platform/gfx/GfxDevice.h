@@ -70,6 +70,12 @@ public:
     // Names the drawing that follows (a pass or a step of a frame), as a frame debugger or the
     // recording backend shows it; no effect on what is drawn.
     virtual void SetMarker(const char* name) { (void)name; }
+    // The text a font is about to draw at (x, y) in a colour, as the recording backend keeps it;
+    // no effect on what is drawn.
+    virtual void NoteText(const wchar_t* text, size_t count, int x, int y, GfxColour colour)
+    {
+        (void)text, (void)count, (void)x, (void)y, (void)colour;
+    }
     // Present keeps at most this many frames queued and not yet finished, as the Direct3D 9
     // drivers the device stands in for do by default: a Present that finds them all still in
     // flight waits for the oldest. Nothing else paces the main loop.

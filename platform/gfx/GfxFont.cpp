@@ -181,6 +181,7 @@ int GfxFont::DrawText(const wchar_t* text, int count, GfxRect* rect, uint32_t fo
         top = rect->top + (rect->bottom - rect->top - total) / 2;
     else if (format & GFX_DT_BOTTOM)
         top = rect->bottom - total;
+    m_device->NoteText(text, lines.back().end, rect->left, top, colour); // up to a zero within count
     if (!EnsureAtlas())
         return 0;
     m_vertices.clear();

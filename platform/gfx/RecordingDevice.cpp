@@ -76,11 +76,17 @@ void GfxRecordingDevice::ClearRecording()
     m_calls.clear();
     m_draws.clear();
     m_markers.clear();
+    m_texts.clear();
 }
 
 void GfxRecordingDevice::SetMarker(const char* name)
 {
     m_markers.push_back(name ? name : "");
+}
+
+void GfxRecordingDevice::NoteText(const wchar_t* text, size_t count, int x, int y, GfxColour colour)
+{
+    m_texts.push_back(GfxRecordedText{std::wstring(text, count), x, y, colour});
 }
 
 GfxResult GfxRecordingDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil)

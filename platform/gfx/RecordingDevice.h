@@ -44,6 +44,14 @@ struct GfxRecordedDraw
     uint32_t VertexUint(uint32_t v, uint32_t offset) const;
 };
 
+// One text a font drew: its characters, the top left of its rectangle and its colour.
+struct GfxRecordedText
+{
+    std::wstring text;
+    int x = 0, y = 0;
+    GfxColour colour = 0;
+};
+
 class GfxRecordingDevice : public GfxDevice
 {
 public:
@@ -76,6 +84,7 @@ public:
                                      uint32_t primitiveCount, const void* indices, GfxFormat indexFormat,
                                      const void* vertices, uint32_t stride) override;
     void SetMarker(const char* name) override;
+    void NoteText(const wchar_t* text, size_t count, int x, int y, GfxColour colour) override;
     void GetAdapterIdentifier(GfxAdapterIdentifier* id) const override;
     GfxResult StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter) override;
     void GetCaps(GfxCaps* caps) const override;
@@ -90,6 +99,8 @@ public:
     uint32_t CountCalls(const std::string& name) const;
     // The names of SetMarker since the last ClearRecording, in order.
     const std::vector<std::string>& Markers() const { return m_markers; }
+    // The texts fonts drew since the last ClearRecording, in order.
+    const std::vector<GfxRecordedText>& Texts() const { return m_texts; }
     void ClearRecording();
     // Test hooks: the window's size (a change makes the next Present report a lost device), and
     // the capabilities reported.
@@ -114,6 +125,7 @@ private:
     std::vector<GfxRecordedCall> m_calls;
     std::vector<GfxRecordedDraw> m_draws;
     std::vector<std::string> m_markers;
+    std::vector<GfxRecordedText> m_texts;
     uint32_t m_windowWidth, m_windowHeight;
     uint32_t m_presents = 0;
     uint32_t m_fences = 0;

@@ -18,6 +18,8 @@
 #include "ui/framework/ItemTooltipSource.h"
 #include "ui/framework/NpcRecords.h"
 #include "ui/framework/UiShell.h"
+#include "world/CWorldMgr.h"
+#include "world/WorldMgrLife.h"
 
 namespace
 {
@@ -447,6 +449,12 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
     {
         Emit(0, PriceY(), cr, cg, cb, line, "%s : %d/%d", GetMsg(5221), instance.durability,
              values.maxDurability);
+        ++line;
+    }
+    // A game master with the world's detail display on sees the item's table place.
+    if (pd.IsGM && TheWorldMgr && TheWorldMgr->GmDisplayToggle)
+    {
+        Emit(0, LineY(), cr, cg, cb, line, "Category: %d, Number: %d", info.Type, info.TypeId);
         ++line;
     }
     if (direct)

@@ -1,7 +1,8 @@
 // The item windows' shared pieces in the whole client against the test peer: the icon atlases are
 // loaded once the player is in the world; an event for an inventory item shows the peer's item in
-// the detailed item view with its lines, sockets and the gem's box; and a count dialog takes a
-// typed count through the text entry and Enter.
+// the detailed item view with its lines, sockets and the gem's box; a count dialog takes a typed
+// count through the text entry and Enter; and a teleport to another map releases the atlases with
+// the interface and loads them anew with the next one.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,6 +14,8 @@
 #include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "render/CImageQuad.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "tests/integration/create/CreateSteps.h"
@@ -58,6 +61,9 @@ std::string ItemScript()
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3002, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3002, "x": 30.0, "y": 0.9, "z": 30.0}},
+        {"do": "expect", "msg": "Char_Motion", "skip": "*"},
+        {"do": "send", "msg": "Char_Teleport", "fields": {"char_id": 3002, "map": 3, "x": 10.0, "y": 0.0, "z": 10.0}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
@@ -154,10 +160,39 @@ TEST(ItemViewE2E, DetailedViewAndCountDialogInTheWorld)
             {
                 step();
                 return (*dialog)->editing == 0;
+            });
+    // The bag image's texture is kept alive across the map change, so a texture loaded anew can
+    // never reuse its place: a different one after the change was released and loaded again.
+    auto before = std::make_shared<GfxTexture*>(nullptr);
+    auto after = std::make_shared<GfxTexture*>(nullptr);
+    auto othersHeld = std::make_shared<uint32_t>(99);
+    d.Do(
+         "asked to sit; the server sends the player to map 3",
+         [before]
+         {
+             *before = CInfoBox::BagImage()->texture;
+             if (*before)
+                 (*before)->AddRef();
+             SendChar_Motion(1);
+         },
+         [] { return ThePlayerData->MapId == 3 && StandsInTheWorld(); })
+        .Do("the atlases after the change",
+            [before, after, othersHeld]
+            {
+                *after = CInfoBox::IconsLoaded() ? CInfoBox::BagImage()->texture : nullptr;
+                if (*before)
+                {
+                    *othersHeld = (*before)->RefCount() - 1; // references besides the test's own
+                    (*before)->Release();
+                }
             })
         .End();
     EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(*atlases);
+    ASSERT_NE(*before, nullptr);
+    EXPECT_EQ(*othersHeld, 0u); // the old interface's atlases let go of it
+    EXPECT_NE(*after, nullptr);
+    EXPECT_NE(*after, *before);
     ASSERT_NE(*dialog, nullptr);
     EXPECT_EQ((*dialog)->count, 12);
     EXPECT_EQ((*dialog)->maxCount, 25);

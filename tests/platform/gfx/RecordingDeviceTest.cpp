@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/gfx/FixedFunction.h"
+#include "platform/gfx/GfxFont.h"
 #include "platform/gfx/RecordingDevice.h"
 
 namespace
@@ -22,6 +25,32 @@ TEST(RecordingDevice, KeepsStateAndRecordsDraws)
     EXPECT_EQ(draw.render[GFX_RS_LIGHTING], 0u);
     EXPECT_FLOAT_EQ(draw.VertexFloat(1, 0), 10.0f);
     EXPECT_EQ(d.CountCalls("SetRenderState"), 1u);
+}
+
+// A font's drawn texts are kept with their place and colour; measuring keeps nothing, and a zero
+// within the count ends the text.
+TEST(RecordingDevice, KeepsTheTextsFontsDraw)
+{
+    GfxRecordingDevice d(320, 200);
+    std::unique_ptr<GfxFont> font = GfxFont::Create(&d, 12, 400, "Arial");
+    ASSERT_NE(font, nullptr);
+    GfxRect r{5, 7, 5, 7};
+    font->DrawText(L"AB\nC", -1, &r, GFX_DT_NOCLIP, 0xFF102030);
+    GfxRect measure{0, 0, 0, 0};
+    font->DrawText(L"measured", -1, &measure, GFX_DT_CALCRECT, 0xFFFFFFFF);
+    const wchar_t withZero[] = {L'x', L'y', 0, L'z', 0};
+    GfxRect r2{40, 50, 40, 50};
+    font->DrawText(withZero, 4, &r2, GFX_DT_NOCLIP, 0xFFFFFFFF);
+    font->DrawText(L"abc", 2, &r2, GFX_DT_NOCLIP, 0xFFFFFFFF);
+    ASSERT_EQ(d.Texts().size(), 3u);
+    EXPECT_EQ(d.Texts()[0].text, L"AB\nC");
+    EXPECT_EQ(d.Texts()[0].x, 5);
+    EXPECT_EQ(d.Texts()[0].y, 7);
+    EXPECT_EQ(d.Texts()[0].colour, 0xFF102030u);
+    EXPECT_EQ(d.Texts()[1].text, L"xy");
+    EXPECT_EQ(d.Texts()[2].text, L"ab");
+    d.ClearRecording();
+    EXPECT_TRUE(d.Texts().empty());
 }
 
 TEST(RecordingDevice, LostDeviceCycleAndReferenceCounts)

@@ -6,6 +6,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "tests/kit/SmallWorld.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "ui/framework/CCursor.h"
@@ -207,6 +208,45 @@ TEST_F(ItemTooltipTest, PricesByWhatIsOpen)
     Describe(26, 1, "");
     EXPECT_NE(Find("M5219 : 25"), nullptr) << AllText();
     EXPECT_EQ(Find("M5220 : 100"), nullptr);
+}
+
+// A game master with the world's detail display on sees the item's table place after the durability.
+TEST_F(ItemTooltipTest, GameMasterDetailLine)
+{
+    struct Case
+    {
+        const char* name;
+        bool gm, world, detail;
+        bool shown;
+    } cases[] = {
+        {"a game master with the detail display", true, true, true, true},
+        {"not a game master", false, true, true, false},
+        {"the detail display off", true, true, false, false},
+        {"no world", true, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<testkit::SmallWorld> world;
+        if (c.world)
+        {
+            world = std::make_unique<testkit::SmallWorld>();
+            world->World().GmDisplayToggle = c.detail ? 1 : 0;
+        }
+        ThePlayerData->IsGM = c.gm ? 1 : 0;
+        Describe(17, 1, ""); // the mail
+        const SunkLine* durability = Find("M5221 : 77/1000");
+        const SunkLine* detail = Find("Category: 17, Number: 1");
+        ASSERT_NE(durability, nullptr) << AllText();
+        ASSERT_EQ(detail != nullptr, c.shown) << AllText();
+        if (detail)
+        {
+            EXPECT_EQ(detail->index, durability->index + 1);
+            EXPECT_EQ(detail->y, durability->y + 10); // a plain line, 5 above the price lines' step
+            EXPECT_EQ(detail->r + detail->g + detail->b, 3 * 255);
+        }
+    }
+    ThePlayerData->IsGM = 0;
 }
 
 // In a guild house (maps 51 and 52) a shop's price goes down by the percentage of the shop's guild

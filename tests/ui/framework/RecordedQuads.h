@@ -1,10 +1,13 @@
 #pragma once
 
-// The screen quads a test drew on the recording backend, read back as rectangles.
+// The screen quads a test drew on the recording backend, read back as rectangles, and the texts
+// its fonts drew.
 
+#include <string>
 #include <vector>
 
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/text/TextCodec.h"
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
 
@@ -58,6 +61,38 @@ inline std::vector<uint32_t> FillColours()
         if (!q.textured)
             colours.push_back(q.colour);
     return colours;
+}
+
+// One text a font drew, in UTF-8.
+struct DrawnText
+{
+    std::string text;
+    int x, y;
+    uint32_t colour;
+};
+
+// Every text drawn since the last ClearRecording, in drawing order.
+inline std::vector<DrawnText> RecordedTexts()
+{
+    std::vector<DrawnText> texts;
+    GfxRecordingDevice* rec = Recorder();
+    if (!rec)
+        return texts;
+    for (const GfxRecordedText& t : rec->Texts())
+    {
+        std::u16string wide;
+        for (wchar_t c : t.text)
+        {
+            const uint32_t cp = uint32_t(c);
+            if (cp < 0x10000)
+                wide += char16_t(cp);
+            else
+                wide +=
+                    {char16_t(0xD800 + ((cp - 0x10000) >> 10)), char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF))};
+        }
+        texts.push_back({platform::text::FromUtf16(wide, platform::text::kCodePageUtf8), t.x, t.y, t.colour});
+    }
+    return texts;
 }
 
 } // namespace uitest
