@@ -108,7 +108,7 @@ public:
     }
     void TearDown() override
     {
-        TheWorldMgr->ClearWorld(true);
+        TheWorldMgr->ClearWorld(true); // before `actions`: the characters release their list
         NetWorkInterface = nullptr;
         MemoryClass = savedMemoryClass;
     }
@@ -155,6 +155,8 @@ public:
     platform::ScopedManualClock clock{5000};
     testkit::CapturingSender sender;
     testkit::PlayerDataBuilder player;
+    // Outlives the world: the characters a test hands it release it when the world goes.
+    std::unique_ptr<CAniListData> actions;
     testkit::SmallWorld world;
     testkit::SysMsgStub messages;
     SkillShell shell;
@@ -621,8 +623,7 @@ TEST_F(SkillHandlers, FailureTextsByResult)
 TEST_F(SkillHandlers, ValuesLandOnceWhenTheProjectileOrTheSwingArrives)
 {
     // The swing of animation code 100 strikes at frame 10; the spell poses chain back to standing.
-    const std::unique_ptr<CAniListData> actions =
-        charkit::ActionList({{0, 40}, {85, 24}, {87, 24, 2}, {100, 24, 2, 0, 10.0f}});
+    actions = charkit::ActionList({{0, 40}, {85, 24}, {87, 24, 2}, {100, 24, 2, 0, 10.0f}});
     for (CCharacter* c : {own, other})
         c->Actions = actions.get(), c->Loaded = 1;
     const int32_t savedActive = AppActive;
