@@ -1,6 +1,6 @@
 #include "app/CScreenMachine.h"
 
-#include "app/CLoading.h"
+#include "app/loading/CLoading.h"
 #include "platform/sys/Clock.h"
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CInterfaceMgr.h"

@@ -9,12 +9,12 @@
 #include <cstdio>
 
 #include "app/CFade.h"
-#include "app/CLoading.h"
 #include "app/CScreenMachine.h"
 #include "app/GameDataLoad.h"
 #include "app/GameWindow.h"
 #include "app/LogoSequence.h"
 #include "app/MessageMgr.h"
+#include "app/loading/CLoading.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"

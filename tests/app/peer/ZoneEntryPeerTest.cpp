@@ -7,9 +7,9 @@
 #include <iterator>
 #include <thread>
 
-#include "app/CLoading.h"
 #include "app/CScreenMachine.h"
 #include "app/Seams.h"
+#include "app/loading/CLoading.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"

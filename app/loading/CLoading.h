@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "render/CImageQuad.h"
-#include "world/ILoadProgress.h"
+#include "shell/ILoadProgress.h"
 
 // The loading screen shown while a zone loads: a full-screen image, a progress bar and a changing
 // tip. The loaders report progress through SetProgress, which draws one frame on the main thread.

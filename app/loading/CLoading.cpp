@@ -1,4 +1,4 @@
-#include "app/CLoading.h"
+#include "app/loading/CLoading.h"
 
 #include <chrono>
 #include <cstdio>
