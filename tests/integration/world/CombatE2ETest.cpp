@@ -432,6 +432,16 @@ void FightThePrey(testkit::PreGameDriver& d, const std::shared_ptr<PreySeen>& se
 {
     const char* const names[] = {"a blow", "a critical blow", "the killing blow"};
     for (size_t i = 0; i < seen->blows.size(); ++i)
+    {
+        // A server strikes again once the swing before has played out: a blow that arrives while
+        // the same swing still plays starts no swing of its own, and its result waits for the next.
+        if (i > 0)
+            d.WaitUntil(std::string("the swing before ") + names[i] + " has ended",
+                        []
+                        {
+                            const CCharacter* own = Own();
+                            return own && own->ActionState != 2 && !own->MotionChangePending;
+                        });
         d.Do(
             std::string("combat script: the prey, ") + names[i],
             [seen]
@@ -443,6 +453,7 @@ void FightThePrey(testkit::PreGameDriver& d, const std::shared_ptr<PreySeen>& se
                 SendChar_EnterPortal(0);
             },
             [seen, i] { return PreyBlowLanded(*seen, seen->blows[i]); });
+    }
     d.WaitUntil("the prey lies dead",
                 [seen]
                 {
