@@ -181,8 +181,8 @@ public:
     virtual void PlayHitVoice();
     // The damage reaction motion of a weapon's block; 0 without a weapon.
     static uint32_t DamageReactionMotion(uint8_t weaponType);
-    // The outcome of a duel this death ends. Nothing until duels are shown.
-    void ProcessDuelResult() {}
+    // The outcome of a duel this death ends, announced by the world's duel step.
+    void ProcessDuelResult();
     // Totals of the results this character has shown as attacker (damage as hp, mp, sp, and the
     // count), read by the world end-to-end suites, which see the blows only through them; no rule
     // of the game reads them.

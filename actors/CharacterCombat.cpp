@@ -373,6 +373,12 @@ void CCharacter::ShowKillMessage()
     KillerKind = 255;
 }
 
+void CCharacter::ProcessDuelResult()
+{
+    if (CharacterWorld)
+        CharacterWorld->ProcessDuelResult();
+}
+
 void CCharacter::PlayLevelUp()
 {
     ++LevelUpShows;

@@ -60,6 +60,8 @@ public:
     virtual int32_t GroundLayer(float /*x*/, float /*z*/) { return -1; }
     virtual int32_t MountStepBase(int32_t /*layer*/) { return 0; }
     virtual bool ShowHiddenActors() { return false; }
+    // A character's death was shown: the world announces a stored duel outcome.
+    virtual void ProcessDuelResult() {}
 };
 
 extern ICharacterWorld* CharacterWorld;

@@ -24,7 +24,7 @@ bool CWorldFacts::IsInLoopingTacticsZone()
 
 bool CWorldFacts::IsDuelRunning()
 {
-    return TheWorldMgr && (TheWorldMgr->DuelState >= 1 || TheWorldMgr->GuildDuelState >= 1);
+    return TheWorldMgr && (TheWorldMgr->Duel.Stage >= 1 || TheWorldMgr->Duel.GuildStage >= 1);
 }
 
 bool CWorldFacts::GetCameraEye(SoundVec& eye)

@@ -27,6 +27,7 @@
 #include "world/CSky.h"
 #include "world/CWorldControl.h"
 #include "world/CWorldObjects.h"
+#include "world/DuelRecord.h"
 #include "world/EntityGroup.h"
 #include "world/ICharacterListLoader.h"
 #include "world/WorldMgrLife.h"
@@ -361,10 +362,41 @@ public:
     int32_t OutdoorOverride = 0; // set: a dungeon map keeps the long view distances
     int32_t WeatherState = 0;
     int32_t GmDisplayToggle = 0;
-    int32_t DuelState = 0;
-    int32_t GuildDuelState = 0;
+
+    // --- Duels and guild duels (WorldDuel.cpp, WorldGuildDuel.cpp) ---
+    // The duel centre at (x, z) on the ground, raised onto dungeon geometry or a building, shape or
+    // dungeon object right under it.
+    void PlaceDuelArea(float x, float z);
+    void StartDuel(float x, float z);
+    void StartGuildDuel(float x, float z, uint32_t guildId);
+    // Reloads effect row 19 from "Duel.EFT" or "Guild.EFT" and starts its first sequence at the
+    // centre; a list that does not load leaves the duel without its area effect.
+    void LoadDuelAreaEffect(int32_t row, bool guild);
+    // The per-frame steps: countdown, target lock, area warning, fight start and music.
+    void UpdateDuel();
+    void UpdateGuildDuel();
+    void UpdateDuelAreaEffects();
+    void DrawDuelAreaEffects();
+    void ResetGuildDuel();
+    // Ends the personal duel: the duel-only effects go, the state is cleared.
+    void EndDuel();
+    // Announces a stored personal outcome and a pending guild end (a character's death).
+    void ProcessDuelResult();
+    void ShowGuildDuelEnd();
+    // The guild outcomes queued by the server, one a second.
+    void ShowGuildDuelNotice();
+    DuelRecord Duel;
 
 private:
+    // The steps the personal and the guild duel share: the countdown with its messages (stage is
+    // the duel's own) and the warning on leaving the area.
+    void RunDuelCountdown(int32_t& stage);
+    void WarnOutsideDuelArea();
+    // A guild end of kind 3, announced once a character's death was shown.
+    void ShowGuildDuelDeathEnd();
+    // The guild end texts' message type: 2 for a duel of the own guild, else 7.
+    int32_t GuildDuelMessageType() const;
+
     CMap<uint32_t, CCharacter> m_characters;
     CMap<uint32_t, CItem> m_items;
     CMap<uint32_t, CMonster> m_monsters;

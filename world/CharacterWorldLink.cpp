@@ -40,6 +40,11 @@ public:
         if (TheWorldMgr)
             TheWorldMgr->SendPlayerPosition();
     }
+    void ProcessDuelResult() override
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->ProcessDuelResult();
+    }
     bool IsOwnCharacter(const CCharacter& character) override
     {
         return TheWorldMgr && TheWorldMgr->OwnCharacter == &character;

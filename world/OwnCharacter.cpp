@@ -8,7 +8,6 @@
 #include "gamedata/CPlayerData.h"
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
-#include "world/CDuelState.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
 #include "world/PlayerCharacterState.h"
@@ -185,8 +184,12 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
         if (CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr)
             own->Stealth = 0;
     };
-    hooks.IsDuelProtected = [] { return Duel.protectiveFlag != 0; };
-    hooks.SetDuelProtected = [] { Duel.protectiveFlag = 1; };
+    hooks.IsDuelProtected = [] { return TheWorldMgr && TheWorldMgr->Duel.ProtectiveFlag != 0; };
+    hooks.SetDuelProtected = []
+    {
+        if (TheWorldMgr)
+            TheWorldMgr->Duel.ProtectiveFlag = 1;
+    };
     hooks.OwnCharacterState = []
     {
         const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;

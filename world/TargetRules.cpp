@@ -5,10 +5,7 @@
 #include "actors/CCharacter.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
-#include "world/CDuelState.h"
 #include "world/CWorldMgr.h"
-
-CDuelState Duel;
 
 namespace
 {
@@ -20,9 +17,12 @@ bool IsEnemyCharacter(const CCharacter& character)
     const uint8_t ownFaction = ThePlayerData ? ThePlayerData->Faction : 0;
     if (character.Faction != ownFaction)
         return true;
-    if (Duel.stage == kDuelFighting && character.Id == Duel.opponentId)
+    if (!TheWorldMgr)
+        return false;
+    const DuelRecord& duel = TheWorldMgr->Duel;
+    if (duel.Stage == kDuelFighting && character.Id == duel.OpponentId)
         return true;
-    return Duel.guildStage == kDuelFighting && character.GuildId == Duel.duelGuildId &&
+    return duel.GuildStage == kDuelFighting && character.GuildId == duel.DuelGuildId &&
            character.GuildDuelMark != 0;
 }
 

@@ -12,7 +12,6 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
-#include "world/CDuelState.h"
 #include "world/CWorldMgr.h"
 #include "world/TacticsZone.h"
 #include "world/WorldRender.h"
@@ -48,8 +47,11 @@ SheetCell KillRankCell(int32_t rank)
 
 bool IsDuelEnemy(const CCharacter& c)
 {
-    const bool opponent = Duel.stage >= 1 && c.Id == Duel.opponentId;
-    const bool guildEnemy = Duel.guildStage >= 1 && c.GuildId == Duel.duelGuildId && c.GuildDuelMark;
+    if (!TheWorldMgr)
+        return false;
+    const DuelRecord& duel = TheWorldMgr->Duel;
+    const bool opponent = duel.Stage >= 1 && c.Id == duel.OpponentId;
+    const bool guildEnemy = duel.GuildStage >= 1 && c.GuildId == duel.DuelGuildId && c.GuildDuelMark;
     return opponent || guildEnemy;
 }
 

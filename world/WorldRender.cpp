@@ -793,7 +793,7 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
                if (s.Visible)
                    s.Render();
            });
-    EachOf(w.DuelEffects, [](CParticleSystem& s) { s.Render(); });
+    w.DrawDuelAreaEffects();
     RenderCamera().BuildFrustum(GetViewRange(6));
     EachOf(w.Npcs(),
            [](CNpc& n)

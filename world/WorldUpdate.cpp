@@ -221,6 +221,8 @@ void CWorldMgr::UpdateWorld()
             delete marker;
             marker = nullptr;
         }
+    UpdateDuel();
+    UpdateGuildDuel();
     TheScreenDistortion.Update(FrameElapsed);
 }
 

@@ -330,6 +330,20 @@ public:
     void OnAttackAlert_2104(uint32_t id, uint32_t unused, uint32_t state) override;
     void OnWorld_GameTime(uint32_t seconds) override;
     void OnWorld_Weather(uint32_t unused, uint32_t kind, uint32_t count) override;
+    // Personal and guild duels: requests, answers, start, fight signal, outcomes and end
+    // (CNetWorkDuels.cpp).
+    void OnDuel_Request(uint32_t requesterId, uint32_t requestedId) override;
+    void OnDuel_Answer(uint32_t answer, uint32_t characterId) override;
+    void OnDuel_Start(float x, float z) override;
+    void OnDuel_2404() override;
+    void OnDuel_2405(uint32_t code) override;
+    void OnDuel_End(uint32_t outcome, uint32_t characterId) override;
+    void OnGuildDuel_Request(uint32_t requesterId, uint32_t requestedId) override;
+    void OnGuildDuel_Answer(uint32_t answer, uint32_t characterId) override;
+    void OnGuildDuel_Start(float x, float z, uint32_t value) override;
+    void OnGuildDuel_2504() override;
+    void OnGuildDuel_2505(uint32_t code) override;
+    void OnGuildDuel_End(uint32_t outcome, uint32_t characterId) override;
     void PacketError(PacketReader* reader) override;
     void OnUnhandledPacket(uint16_t opcode, PacketReader& reader) override;
 

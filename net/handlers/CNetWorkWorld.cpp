@@ -312,6 +312,9 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
         pd.RemoveAllEffectStats();
         pd.ControlStateBlock[0] = 0;
         pd.ControlStateBlock[1] = 0;
+        // The mark of a lost duel lasts until the loser is moved.
+        if (TheWorldMgr)
+            TheWorldMgr->Duel.LostFlag = 0;
     }
     CCharacter* c = FindCharacter(characterId, own);
     if (!c)

@@ -18,13 +18,9 @@
 namespace testkit
 {
 
-// Every message of the JSON list (the peer's script notation), encoded by the peer, delivered to
-// `receiver`; a message the peer refuses fails the test.
-inline void DeliverPeerMessages(ITollanNet& receiver, const std::string& json)
+// Payloads (opcode included) handed to `receiver` one frame each.
+inline void DeliverPayloads(ITollanNet& receiver, const std::vector<std::string>& payloads)
 {
-    std::string error;
-    const std::vector<std::string> payloads = PeerCodec::Encode("server", json, &error);
-    ASSERT_FALSE(payloads.empty()) << error;
     TollanNet_ResetForTest();
     CipherReset();
     TollanNet_SetReceiver(&receiver);
@@ -36,6 +32,16 @@ inline void DeliverPeerMessages(ITollanNet& receiver, const std::string& json)
     }
     TollanNet_SetReceiver(nullptr);
     TollanNet_ResetForTest();
+}
+
+// Every message of the JSON list (the peer's script notation), encoded by the peer, delivered to
+// `receiver`; a message the peer refuses fails the test.
+inline void DeliverPeerMessages(ITollanNet& receiver, const std::string& json)
+{
+    std::string error;
+    const std::vector<std::string> payloads = PeerCodec::Encode("server", json, &error);
+    ASSERT_FALSE(payloads.empty()) << error;
+    DeliverPayloads(receiver, payloads);
 }
 
 } // namespace testkit

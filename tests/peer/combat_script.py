@@ -12,7 +12,16 @@ looks of its characters go into LOOKS.
 the own character, an archer (bow, type 11) shooting a monster, an NPC striking the own character
 and a monster, attackers out of view (character, monster and NPC), the own character's blows
 killing a monster a blow per stage, and deaths by every killer kind
-(1 a character, 2 a monster, 3 and 100 other, 255 none)."""
+(1 a character, 2 a monster, 3 and 100 other, 255 none).
+
+"duel": a personal and a guild duel from request to result. A stage may begin with checks,
+("expect", message, fields): the client must have sent that message with those fields since the
+cue before (the answers 0x2401, 0x2402 and 0x2502 of the player). The duelist and the guild foe
+appear; the player's own challenge (0x2401) is refused; the duelist's challenge is accepted
+(0x2402 answer 1) and the duel starts around the point, the fight signal follows, and the duelist
+falls with the player's victory stored (0x2405 1); the guild foe's challenge is accepted (0x2502
+answer 1), the guild duel starts, fights, gets two outcomes back to back (0x2505 1 and 3) and ends
+with the foe leaving the area (0x2506 kind 0)."""
 
 import re
 
@@ -21,11 +30,14 @@ import skill_script
 
 # The actors of the scripts: characters, monsters, NPCs and ids that are never placed.
 ACTORS = {"archer": 3301, "target": 5201, "biter": 5202, "prey": 5203, "guard": 6201,
-          "absent_char": 3999, "absent_mob": 5999, "absent_npc": 6999, **skill_script.ACTORS}
+          "absent_char": 3999, "absent_mob": 5999, "absent_npc": 6999, "duelist": 3401, "guild_foe": 3402,
+          **skill_script.ACTORS}
 
 LOOKS = {"archer": {"race": 1, "class": 2, "name": "Archer", "looks": [
     {"type": 0}, {"type": 0}, {"type": 0}, {"type": 0}, {"type": 0}, {"type": 11, "type_id": 1},
-    {"type": 0}, {"type": 0}]}, **skill_script.LOOKS}
+    {"type": 0}, {"type": 0}]},
+    "duelist": {"race": 0, "class": 0, "sex": 1, "name": "Duelist"},
+    "guild_foe": {"race": 1, "class": 1, "name": "GuildFoe"}, **skill_script.LOOKS}
 
 
 def _attacks(msg, attacker, target, damages):
@@ -82,7 +94,38 @@ BASIC = [
         ("Char_Death", {"char_id": "$own", "killer_kind": 3, "killer_id": "$guard"})]),
 ]
 
-SCRIPTS = {"basic": BASIC, "weather": sky_script.WEATHER_STAGES, "skills": skill_script.SKILLS,
+# The duel's centre lies beside the point; the countdown and the fight run on the client's clock
+# between the cues.
+DUEL = [
+    ("duelists", [
+        ("Zone_CharEnter", {"char_id": "$duelist", "entry": 0, "direction": 0, "x": "$x+2", "y": "$y", "z": "$z+2"}),
+        ("Zone_CharEnter", {"char_id": "$guild_foe", "entry": 0, "direction": 0, "x": "$x-2", "y": "$y",
+                            "z": "$z+2"})]),
+    ("own challenge refused", [
+        ("expect", "Duel_Request", {"char_id": "$duelist"}),
+        ("Duel_Request", {"requester": "$own", "requested": "$duelist"}),
+        ("Duel_Answer", {"answer": 0, "char_id": "$duelist"})]),
+    ("challenged", [("Duel_Request", {"requester": "$duelist", "requested": "$own"})]),
+    ("duel start", [
+        ("expect", "Duel_Answer", {"answer": 1}),
+        ("Duel_Answer", {"answer": 1, "char_id": "$duelist"}),
+        ("Duel_Start", {"x": "$x+1", "z": "$z+1"})]),
+    ("fight", [("Duel_2404", {})]),
+    ("won", [
+        ("Duel_2405", {"code": 1}),
+        ("Attack_User", {"result": 0, "attacker": "$absent_char", "target": "$duelist", "hp": 65535}),
+        ("Char_Death", {"char_id": "$duelist", "killer_kind": 1, "killer_id": "$own"})]),
+    ("guild challenged", [("GuildDuel_Request", {"requester": "$guild_foe", "requested": "$own"})]),
+    ("guild duel start", [
+        ("expect", "GuildDuel_Answer", {"answer": 1}),
+        ("GuildDuel_Answer", {"answer": 1, "char_id": "$guild_foe"}),
+        ("GuildDuel_Start", {"x": "$x+1", "z": "$z+1", "value": 77})]),
+    ("guild fight", [("GuildDuel_2504", {})]),
+    ("guild outcomes", [("GuildDuel_2505", {"code": 1}), ("GuildDuel_2505", {"code": 3})]),
+    ("guild end", [("GuildDuel_End", {"outcome": 0, "char_id": "$guild_foe"})]),
+]
+
+SCRIPTS = {"basic": BASIC, "duel": DUEL, "weather": sky_script.WEATHER_STAGES, "skills": skill_script.SKILLS,
            "bolts": skill_script.BOLTS}
 
 _NAME = re.compile(r"^\$(\w+)([+-][0-9.]+)?$")
@@ -91,7 +134,7 @@ _NAME = re.compile(r"^\$(\w+)([+-][0-9.]+)?$")
 class CombatScript:
     """`send(name, fields)` sends one server message."""
 
-    def __init__(self, step, char_id, send):
+    def __init__(self, step, char_id, send, error=ValueError):
         name = step.get("combat")
         if name not in SCRIPTS:
             raise ValueError("no combat script %r" % (name,))
@@ -100,7 +143,9 @@ class CombatScript:
         x, y, z = (float(v) for v in step.get("combat_at", [0.0, 0.0, 0.0]))
         self.names = dict(ACTORS, own=char_id, x=x, y=y, z=z)
         self.send = send
+        self.error = error
         self.played = 0
+        self.heard = []
 
     def looks(self):
         """The User_Appearance fields of the script's characters, by id."""
@@ -109,13 +154,27 @@ class CombatScript:
     def done(self):
         return self.played >= len(self.stages)
 
+    def on_frame(self, name, values):
+        """Notes a client frame for the next stage's checks."""
+        self.heard.append((name, values))
+
     def play_next(self):
-        """Sends the next stage; returns its name."""
+        """Checks what the next stage expects of the client, then sends it; returns its name."""
         name, sends = self.stages[self.played]
         self.played += 1
-        for message, fields in sends:
+        for entry in sends:
+            if entry[0] == "expect":
+                self._check(name, entry[1], {key: self._value(v) for key, v in entry[2].items()})
+        self.heard = []
+        for message, fields in (e for e in sends if e[0] != "expect"):
             self.send(message, {key: self._value(v) for key, v in fields.items()})
         return name
+
+    def _check(self, stage, message, fields):
+        for heard, values in self.heard:
+            if heard == message and all(int(values.get(k, -1)) == int(v) for k, v in fields.items()):
+                return
+        raise self.error("stage %r: no %s with %r from the client" % (stage, message, fields))
 
     def _value(self, value):
         match = _NAME.match(value) if isinstance(value, str) else None

@@ -685,7 +685,8 @@ class Session:
         actors = world_actors.WorldActors(step, self._send_message)
         self.world_actors = actors
         actors.start()
-        combat = combat_script.CombatScript(step, char_id, self._send_message) if "combat" in step else None
+        combat = (combat_script.CombatScript(step, char_id, self._send_message, ScriptError)
+                  if "combat" in step else None)
         combat_cue = self._client_opcode(combat.cue) if combat else None
         if combat:
             looks.update(combat.looks())
@@ -726,6 +727,8 @@ class Session:
             targets.on_frame(opcode, payload)
             menu.on_frame(opcode, payload)
             values = codec.decode_body(message, payload[2:]).values if message else {}
+            if combat:
+                combat.on_frame(message.name if message else None, values)
             if opcode == 0x0303:
                 who = int(values.get("char_id", 0))
                 self._send_message("User_Appearance", looks.get(who, {"char_id": who, "race": 1,

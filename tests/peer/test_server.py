@@ -590,6 +590,27 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertIn("played 1 of its 11 stages", "\n".join(self.errors()))
 
+    def test_the_duel_script_checks_the_players_answers_before_a_stage(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "combat": "duel"}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Char_EnterPortal", {"portal": 0})
+        self.assertEqual([c.receive()[1]["char_id"] for _ in range(2)], [3401, 3402])
+        c.send("Duel_Request", {"char_id": 3401})
+        c.send("Char_EnterPortal", {"portal": 0})
+        request, answer = c.receive()[:2], c.receive()[:2]
+        self.assertEqual(request, (0x2401, {"requester": 77, "requested": 3401}))
+        self.assertEqual(answer, (0x2402, {"answer": 0, "char_id": 3401}))
+        c.send("Char_EnterPortal", {"portal": 0})
+        self.assertEqual(c.receive()[:2], (0x2401, {"requester": 3401, "requested": 77}))
+        # The player declines: the start's check of the answer fails.
+        c.send("Duel_Answer", {"answer": 0})
+        c.send("Char_EnterPortal", {"portal": 0})
+        self.wait_finished(peer)
+        self.assertIn("no Duel_Answer with {'answer': 1}", "\n".join(self.errors()))
+
     def test_serve_world_plays_the_skills_script_of_every_skill_message(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},

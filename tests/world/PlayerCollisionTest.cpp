@@ -31,19 +31,7 @@ namespace
 
 using Triangle = std::array<Vec3, 3>;
 
-// A box model with its collision mesh, as the scenery's models have one.
-struct BoxModel
-{
-    explicit BoxModel(const Box& b)
-    {
-        model.box = model.collisionBox = b;
-        model.sphere = BoxBoundingSphere(b);
-        Vec3 corners[8];
-        MakeBoxCorners(corners, b.min, b.max);
-        GeometryBuilder().BuildBoxMesh(corners, model.collision);
-    }
-    SModel model;
-};
+using worldtest::BoxModel;
 
 // A collider that records the contact it is given, to reach the slide's degenerate cases.
 struct FixedContact : SEntity

@@ -21,7 +21,6 @@
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/render/RenderTestKit.h"
-#include "world/CDuelState.h"
 #include "world/CWorldMgr.h"
 #include "world/TacticsZone.h"
 #include "world/WorldLabels.h"
@@ -38,18 +37,13 @@ protected:
     {
         CreateRenderer(true);
         builder.AsThePlayerData();
-        Duel = CDuelState{};
         ShowMyName = ShowUserNames = ShowMonsterNames = ShowInterface = TalkBalloon = true;
         GfxDevice& d = *TheRenderer.Device();
         d.SetTransform(GFX_TS_VIEW, GfxMatrix(1.0f));
         d.SetTransform(GFX_TS_PROJECTION, GfxMatrix(1.0f));
         d.SetTransform(GFX_TS_WORLD, GfxMatrix(1.0f));
     }
-    void TearDown() override
-    {
-        Duel = CDuelState{};
-        RendererFixture::TearDown();
-    }
+    void TearDown() override { RendererFixture::TearDown(); }
     GfxRecordingDevice& Recorder() { return *static_cast<GfxRecordingDevice*>(TheRenderer.Device()); }
     CCharacter* Labelled(uint32_t id, const char* name, float x = 0.0f)
     {
@@ -134,8 +128,8 @@ TEST_F(WorldLabelsTest, NameColourRulesInOrder)
         c.StateCode = k.stateCode;
         c.ItemType[0] = k.helmetType;
         c.ItemTypeId[0] = k.helmetId;
-        Duel.stage = k.duelOpponent ? 1 : 0;
-        Duel.opponentId = c.Id;
+        world->Duel.Stage = k.duelOpponent ? 1 : 0;
+        world->Duel.OpponentId = c.Id;
         const NameStyle style = CharacterNameStyle(c, true);
         EXPECT_EQ(style.colour, k.colour);
         EXPECT_STREQ(style.text, k.text);
@@ -145,7 +139,7 @@ TEST_F(WorldLabelsTest, NameColourRulesInOrder)
         CCharacter c;
         c.Id = 7;
         c.Faction = 1;
-        Duel.stage = 0;
+        world->Duel.Stage = 0;
         EXPECT_EQ(CharacterNameStyle(c, true).colour, kRed);
         c.Faction = 0;
         EXPECT_EQ(CharacterNameStyle(c, false).colour, kWhite) << "bodies go without the party rule";
@@ -187,11 +181,11 @@ TEST_F(WorldLabelsTest, WhoIsLabelled)
         c.Stealth = k.stealth;
         c.Faction = k.faction;
         c.IsGameMaster = k.gm;
-        Duel = CDuelState{};
-        Duel.stage = k.duelStage;
-        Duel.opponentId = 5;
-        Duel.guildStage = k.guildStage;
-        Duel.duelGuildId = 40;
+        world->Duel = DuelRecord{};
+        world->Duel.Stage = k.duelStage;
+        world->Duel.OpponentId = 5;
+        world->Duel.GuildStage = k.guildStage;
+        world->Duel.DuelGuildId = 40;
         EXPECT_EQ(CharacterLabelShown(c, 1), k.shown);
     }
 }

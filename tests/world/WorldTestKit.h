@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/GeometryBuilder.h"
+#include "engine/SModel.h"
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
@@ -58,6 +60,20 @@ inline std::vector<Sent> Decode(const testkit::CapturingSender& sender, uint16_t
     }
     return out;
 }
+
+// A box model with its collision mesh, as the scenery's models have one.
+struct BoxModel
+{
+    explicit BoxModel(const Box& b)
+    {
+        model.box = model.collisionBox = b;
+        model.sphere = BoxBoundingSphere(b);
+        Vec3 corners[8];
+        MakeBoxCorners(corners, b.min, b.max);
+        GeometryBuilder().BuildBoxMesh(corners, model.collision);
+    }
+    SModel model;
+};
 
 // The camera at the origin looking along +z (60 degrees, square), as the update's frustum sees it.
 inline void LookAlongZ(const Vec3& eye = Vec3(0.0f, 1.0f, 0.0f))

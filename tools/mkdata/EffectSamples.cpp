@@ -265,6 +265,41 @@ EftList ShowerList(const std::array<float, 3>& head, const std::array<float, 3>&
     return list;
 }
 
+// The duel area (row 19, reloaded at each duel's start): sixteen looping pillars of sparks on the
+// 35-unit circle whose crossing warns the player, and a glow at the centre; red for a personal
+// duel, blue for a guild duel.
+EftList DuelAreaList(const std::array<float, 3>& colour)
+{
+    EftList list;
+    list.textures = {"spark.dds"};
+    constexpr int32_t kPillars = 16;
+    constexpr float kRadius = 35.0f;
+    std::vector<std::pair<int32_t, float>> all;
+    for (int32_t i = 0; i <= kPillars; ++i)
+    {
+        EftDefinition d;
+        const bool centre = i == kPillars;
+        d.name = centre ? "centre" : "pillar " + std::to_string(i);
+        d.loop = 1;
+        const float angle = 6.2831853f * float(i) / float(kPillars);
+        d.origin = centre ? std::array<float, 3>{0, 0.2f, 0}
+                          : std::array<float, 3>{kRadius * std::cos(angle), 0.2f, kRadius * std::sin(angle)};
+        d.emitRateMin = d.emitRateMax = centre ? 30.0f : 20.0f;
+        d.lifeMin = 1.0f;
+        d.lifeMax = 1.5f;
+        d.spawnBox = centre ? std::array<float, 3>{1.5f, 0, 1.5f} : std::array<float, 3>{0.3f, 0, 0.3f};
+        d.velocityMin = {-0.1f, 1.5f, -0.1f};
+        d.velocityMax = {0.1f, 2.5f, 0.1f};
+        d.colourKeys = {{colour[0], colour[1], colour[2], 1, 0}, {colour[0], colour[1], colour[2], 0, 1.5f}};
+        d.sizeKeys = {{0.5f, 0.7f, 0}};
+        d.frames = {0};
+        list.definitions.push_back(d);
+        all.push_back({i, 0.0f});
+    }
+    list.sequences = {{"area", all}};
+    return list;
+}
+
 // A square fan of four triangles around a centre that grows and turns over 30 frames.
 EffectModelFile SampleModel()
 {
@@ -442,6 +477,8 @@ void WriteEffects(DataFolder& folder)
     folder.AddMember("data/Effect/Weather.EFT", EncodeEffectList(WeatherList()));
     folder.AddMember("data/Effect/Point.EFT", EncodeEffectList(PointList()));
     folder.AddMember("data/Effect/Quest.EFT", EncodeEffectList(QuestList()));
+    folder.AddMember("data/Effect/Duel.EFT", EncodeEffectList(DuelAreaList({1, 0.3f, 0.2f})));
+    folder.AddMember("data/Effect/Guild.EFT", EncodeEffectList(DuelAreaList({0.3f, 0.5f, 1})));
     folder.AddMember("data/Effect/DA_area_meteor.EFT",
                      EncodeEffectList(ShowerList({1, 0.9f, 0.5f}, {1, 0.35f, 0.05f})));
     folder.AddMember("data/Effect/DA_area_hailstorm.EFT",

@@ -51,6 +51,10 @@ const char* const kMountGrounds[4] = {"ea", "gr", "st", "wa"};
 const char* const kMountEffects[] = {"run_horse-roar01.wav", "run_pumav-roar01.wav", "run_baslk-roar01.wav",
                                      "ef_dmg_transf01.wav"};
 
+// The duel's request, refusal, start of the fight and end.
+const char* const kDuelEffects[] = {"ui_party001.wav", "ui_error001.wav", "ui_challenge01.wav",
+                                    "ui_challenge02.wav"};
+
 std::vector<std::string> CombatSoundNames()
 {
     std::vector<std::string> names(std::begin(kCombatEffects), std::end(kCombatEffects));
@@ -67,15 +71,16 @@ std::vector<std::string> CombatSoundNames()
             for (int i = 1; i <= 3; ++i)
                 names.push_back(std::string("run_") + stem + "_" + ground + "0" + std::to_string(i) + ".wav");
     names.insert(names.end(), std::begin(kMountEffects), std::end(kMountEffects));
+    names.insert(names.end(), std::begin(kDuelEffects), std::end(kDuelEffects));
     return names;
 }
 
 // The music and ambience of data/sound/music: the title, the loading screen, the selection, the
-// sample field's town and light ambience, the three battle pieces one of which is drawn, and the
-// rain's loop.
+// sample field's town and light ambience, the three battle pieces one of which is drawn, the
+// rain's loop and the duel's music.
 const char* const kMusic[] = {
     "bgm_title.wav",    "BGM_load0001.wav", "BGM_select01.wav", "BGM_town05.wav", "amb_light.wav",
-    "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav", "Rain.wav",
+    "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav", "Rain.wav",       "bgm_vs.wav",
 };
 
 } // namespace

@@ -44,7 +44,7 @@ enum MenuOption : int32_t
 
 bool DuelRunning()
 {
-    return TheWorldMgr && (TheWorldMgr->DuelState != 0 || TheWorldMgr->GuildDuelState != 0);
+    return TheWorldMgr && (TheWorldMgr->Duel.Stage != 0 || TheWorldMgr->Duel.GuildStage != 0);
 }
 
 // The conditions of the options that only another character gets (shop view, trade, duel,

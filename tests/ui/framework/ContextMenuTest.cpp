@@ -139,8 +139,8 @@ TEST_F(ContextMenuTest, CharacterMenuOffersWhatTheStateAllows)
         {"another faction", [&] { other->Faction = 1; }, kOther, 0, "5,6,9+w", 80},
         {"the target's shop", [&] { other->ShopOpen = 1; }, kOther, 0, "0,4+w", 65},
         {"the own shop", [&] { own->ShopOpen = 1; }, kOther, 0, "0,6,9+w", 80},
-        {"a duel runs", [] { TheWorldMgr->DuelState = 1; }, kOther, 0, "0,5,9+w", 80},
-        {"a guild duel runs", [] { TheWorldMgr->GuildDuelState = 2; }, kOther, 0, "0,5,9+w", 80},
+        {"a duel runs", [] { TheWorldMgr->Duel.Stage = 1; }, kOther, 0, "0,5,9+w", 80},
+        {"a guild duel runs", [] { TheWorldMgr->Duel.GuildStage = 2; }, kOther, 0, "0,5,9+w", 80},
         {"an empty two-seat vehicle", [&] { own->VehicleKind = 2; }, kOther, 0, "0,5,6,8,9+w", 110},
         {"a vehicle with a passenger",
          [&]

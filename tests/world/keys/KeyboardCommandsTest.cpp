@@ -18,7 +18,6 @@
 #include "tests/render/RenderTestKit.h"
 #include "tests/world/keys/KeysTestKit.h"
 #include "world/CCamera.h"
-#include "world/CDuelState.h"
 #include "world/CWorldMgr.h"
 #include "world/IWorldInterface.h"
 
@@ -49,7 +48,6 @@ public:
         ThePlayerData->Hooks.PrintMessage = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + ":" + text); };
         ThePlayerData->MapId = 1;
-        Duel = CDuelState{};
         WorldInterface = &partyBars;
     }
     ~KeyboardCommandsTest() override
@@ -58,7 +56,6 @@ public:
         CameraViewMode = saved.view;
         ShowInterface = saved.showInterface;
         PendingUiRequest = 0;
-        Duel = CDuelState{};
     }
     void AddPartyMember(uint32_t id)
     {
@@ -558,8 +555,8 @@ TEST_F(KeyboardCommandsTest, TheGraveKeyCyclesThroughEnemies)
     EXPECT_EQ(ThePlayerData->Targets[3], 102);
     Keys({});
     // A friend in a running duel is an enemy: the opponent at 1.5 is the nearest.
-    Duel.stage = 2;
-    Duel.opponentId = 300;
+    world->Duel.Stage = 2;
+    world->Duel.OpponentId = 300;
     Target(0, kNone);
     Keys({kGrave});
     world->Process(0);

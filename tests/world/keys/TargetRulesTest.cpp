@@ -3,7 +3,6 @@
 
 #include "gamedata/CPlayerData.h"
 #include "tests/world/WorldTestKit.h"
-#include "world/CDuelState.h"
 #include "world/CWorldMgr.h"
 #include "world/TargetRules.h"
 
@@ -14,11 +13,7 @@ class TargetRulesTest : public ::testing::Test, public worldtest::WorldFrame
 {
 protected:
     TargetRulesTest() { CreatePlayerData(); }
-    ~TargetRulesTest() override
-    {
-        Duel = CDuelState{};
-        DestroyPlayerData();
-    }
+    ~TargetRulesTest() override { DestroyPlayerData(); }
 };
 
 TEST_F(TargetRulesTest, EnemiesByFactionAndDuels)
@@ -29,7 +24,13 @@ TEST_F(TargetRulesTest, EnemiesByFactionAndDuels)
         uint8_t faction;
         uint32_t guild;
         uint8_t mark;
-        CDuelState duel;
+        struct
+        {
+            int32_t stage;
+            uint32_t opponent;
+            int32_t guildStage;
+            uint32_t guild;
+        } duel;
         bool enemy;
     } cases[] = {
         {"the same faction", 0, 0, 0, {}, false},
@@ -45,7 +46,10 @@ TEST_F(TargetRulesTest, EnemiesByFactionAndDuels)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Duel = c.duel;
+        world->Duel.Stage = c.duel.stage;
+        world->Duel.OpponentId = c.duel.opponent;
+        world->Duel.GuildStage = c.duel.guildStage;
+        world->Duel.DuelGuildId = c.duel.guild;
         CCharacter other;
         other.Id = 7;
         other.Faction = c.faction;

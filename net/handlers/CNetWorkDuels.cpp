@@ -1,0 +1,297 @@
+// Personal and guild duels: the requests and answers that open and close the duel boxes, the start
+// at a place, the fight signal, the outcomes and the end texts with the duel counters.
+#include "net/handlers/CNetWork.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "engine/CSoundManager.h"
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "platform/text/TextCodec.h"
+#include "shell/ConfigIni.h"
+#include "shell/PendingUiRequest.h"
+#include "shell/SysMsg.h"
+#include "world/CWorldMgr.h"
+
+namespace
+{
+
+constexpr int32_t kDuelIncoming = 6, kDuelOwnRequest = 7, kGuildDuelIncoming = 8, kGuildDuelOwnRequest = 9;
+constexpr int32_t kDuelLineType = 7;
+constexpr float kDuelUiDistance = 1000.0f;
+constexpr uint8_t kDuelOnlySkill = 3;
+
+CCharacter* DuelCharacter(uint32_t id)
+{
+    return TheWorldMgr ? TheWorldMgr->GetCharacter(id) : nullptr;
+}
+
+bool IsOwnDuelist(uint32_t id)
+{
+    return ThePlayerData && id == ThePlayerData->OwnId;
+}
+
+bool OwnCharacterDead()
+{
+    const CCharacter* own = GetOwnCharacter();
+    return own && own->DeathState != 0;
+}
+
+void DuelLine(int32_t id)
+{
+    if (NetWorkInterface)
+        NetWorkInterface->PrintChat(GetMsg(id), kDuelLineType);
+}
+
+void DuelUiSound(const char* wave)
+{
+    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+        ThePlayerData->Hooks.PlayCameraSound(wave, kDuelUiDistance);
+}
+
+std::string_view NameOf(const CCharacter& c)
+{
+    return std::string_view(c.Name, strnlen(c.Name, sizeof c.Name));
+}
+
+// The opponent's id and, when it is in view, its name (cut to the record's field).
+void SetOpponent(DuelRecord& duel, uint32_t id)
+{
+    duel.OpponentId = id;
+    if (const CCharacter* c = DuelCharacter(id))
+        platform::text::CopyToField(duel.OpponentName, NameOf(*c));
+}
+
+// The text of the confirmation box, when both characters are in view.
+void FormatRequestText(uint32_t requesterId, uint32_t requestedId, int32_t message)
+{
+    const CCharacter* requester = DuelCharacter(requesterId);
+    const CCharacter* requested = DuelCharacter(requestedId);
+    if (!requester || !requested)
+        return;
+    SetMsgArg(MsgArgP, requester->Name);
+    SetMsgArg(MsgArgT, requested->Name);
+    platform::text::CopyToField(ThePlayerData->DuelRequestText, GetMsg(message));
+}
+
+bool HasDuelOnlyEffect(CPlayerData& pd)
+{
+    for (pd.ActiveEffects.First(); !pd.ActiveEffects.AtEnd(); pd.ActiveEffects.Next())
+    {
+        const SETSKILL_DATA* effect = pd.ActiveEffects.Current();
+        const SKILL_INFO* r = effect ? pd.SkillRecord(effect->SkillId, effect->Level) : nullptr;
+        if (r && r->TargetKind == kDuelOnlySkill)
+            return true;
+    }
+    return false;
+}
+
+// The refusal texts of an answer to the own personal request: 0 none.
+int32_t DuelAnswerMessage(uint32_t code, bool own, CPlayerData& pd, const CCharacter& c)
+{
+    switch (code)
+    {
+    case 0:
+    case 2:
+        SetMsgArg(MsgArgP, c.Name);
+        return code == 0 ? 5326 : 5327;
+    case 3:
+        return own ? 0 : 5328;
+    case 4:
+        if (HasDuelOnlyEffect(pd) && GetOwnCharacter())
+            SetMsgArg(MsgArgP, GetOwnCharacter()->Name);
+        else
+            SetMsgArg(MsgArgP, c.Name);
+        return 5334;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void CNetWork::OnDuel_Request(uint32_t requesterId, uint32_t requestedId)
+{
+    if (PendingUiRequest != 0 || !ThePlayerData || !TheWorldMgr)
+        return;
+    DuelRecord& duel = TheWorldMgr->Duel;
+    duel.OpponentName[0] = '\0';
+    if (IsOwnDuelist(requesterId))
+    {
+        if (OwnCharacterDead())
+            return;
+        PendingUiRequest = kDuelOwnRequest;
+        duel.IsRequester = 1;
+        SetOpponent(duel, requestedId);
+    }
+    else if (IsOwnDuelist(requestedId))
+    {
+        if (OwnCharacterDead())
+            return;
+        if (RejectFight)
+        {
+            SendDuel_Answer(0);
+            return;
+        }
+        PendingUiRequest = kDuelIncoming;
+        duel.IsRequester = 0;
+        SetOpponent(duel, requesterId);
+        if (TheSoundManager)
+            TheSoundManager->FadeOutEventMusic();
+    }
+    FormatRequestText(requesterId, requestedId, 5325);
+    DuelUiSound("ui_party001.wav");
+}
+
+void CNetWork::OnDuel_Answer(uint32_t answer, uint32_t characterId)
+{
+    if (PendingUiRequest != 0 && PendingUiRequest != kDuelIncoming && PendingUiRequest != kDuelOwnRequest)
+        return;
+    const CCharacter* c = DuelCharacter(characterId);
+    if (!c || !ThePlayerData)
+        return;
+    if (const int32_t message = DuelAnswerMessage(answer, IsOwnDuelist(characterId), *ThePlayerData, *c))
+    {
+        DuelLine(message);
+        DuelUiSound("ui_error001.wav");
+    }
+    PendingUiRequest = 0;
+}
+
+void CNetWork::OnDuel_Start(float x, float z)
+{
+    if (TheWorldMgr)
+        TheWorldMgr->StartDuel(x, z);
+}
+
+void CNetWork::OnDuel_2404()
+{
+    if (TheWorldMgr)
+        TheWorldMgr->Duel.FightSignal = 1;
+}
+
+void CNetWork::OnDuel_2405(uint32_t code)
+{
+    if (!TheWorldMgr)
+        return;
+    TheWorldMgr->Duel.Outcome = static_cast<int32_t>(code);
+    if (code == 2)
+        TheWorldMgr->Duel.LostFlag = 1;
+}
+
+void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
+{
+    if (!TheWorldMgr || !ThePlayerData)
+        return;
+    CPlayerData& pd = *ThePlayerData;
+    DuelRecord& duel = TheWorldMgr->Duel;
+    duel.EndCode = static_cast<int32_t>(outcome) + 1;
+    duel.EndId = characterId;
+    const bool own = IsOwnDuelist(characterId);
+    const CCharacter* opponent = DuelCharacter(duel.OpponentId);
+    if (outcome == 0 || (outcome == 1 && !own))
+    {
+        SetMsgArg(MsgArgP, duel.OpponentName);
+        DuelLine(outcome == 0 ? 5313 : 5336);
+    }
+    else if (outcome == 1)
+        DuelLine(5314);
+    else if (outcome == 2 && own)
+    {
+        ++pd.DuelLosses;
+        pd.OwnActionRequest = 13;
+        if (opponent)
+        {
+            SetMsgArg(MsgArgP, opponent->Name);
+            DuelLine(5310);
+        }
+    }
+    else if (outcome == 2)
+    {
+        ++pd.DuelWins;
+        pd.OwnActionRequest = 6;
+        if (opponent)
+        {
+            SetMsgArg(MsgArgP, opponent->Name);
+            DuelLine(5315);
+        }
+        if (const CCharacter* self = GetOwnCharacter())
+            SetMsgArg(MsgArgP, self->Name);
+        DuelLine(5310);
+    }
+    else if (outcome == 3)
+        DuelLine(5329);
+    TheWorldMgr->EndDuel();
+    duel.EndCode = 0;
+}
+
+void CNetWork::OnGuildDuel_Request(uint32_t requesterId, uint32_t requestedId)
+{
+    if (PendingUiRequest != 0 || !ThePlayerData || !TheWorldMgr)
+        return;
+    TheWorldMgr->Duel.OpponentName[0] = '\0';
+    if (IsOwnDuelist(requesterId) && !OwnCharacterDead())
+        PendingUiRequest = kGuildDuelOwnRequest;
+    else if (IsOwnDuelist(requestedId) && !OwnCharacterDead())
+        PendingUiRequest = kGuildDuelIncoming;
+    FormatRequestText(requesterId, requestedId, 5340);
+    DuelUiSound("ui_party001.wav");
+}
+
+void CNetWork::OnGuildDuel_Answer(uint32_t answer, uint32_t characterId)
+{
+    if (PendingUiRequest != 0 && PendingUiRequest != kGuildDuelIncoming &&
+        PendingUiRequest != kGuildDuelOwnRequest)
+        return;
+    const CCharacter* c = DuelCharacter(characterId);
+    int32_t message = 0;
+    if (answer == 0 || answer == 2)
+    {
+        if (c)
+            SetMsgArg(MsgArgP, c->Name);
+        message = answer == 0 ? (c ? 5341 : 5342) : (c ? 5343 : 5344);
+    }
+    else if (answer == 3 && !IsOwnDuelist(characterId))
+        message = 5345;
+    if (message)
+    {
+        DuelLine(message);
+        DuelUiSound("ui_error001.wav");
+    }
+    PendingUiRequest = 0;
+}
+
+void CNetWork::OnGuildDuel_Start(float x, float z, uint32_t value)
+{
+    if (TheWorldMgr)
+        TheWorldMgr->StartGuildDuel(x, z, value);
+}
+
+void CNetWork::OnGuildDuel_2504()
+{
+    if (TheWorldMgr)
+        TheWorldMgr->Duel.GuildFightSignal = 1;
+}
+
+void CNetWork::OnGuildDuel_2505(uint32_t code)
+{
+    if (!TheWorldMgr)
+        return;
+    DuelRecord& duel = TheWorldMgr->Duel;
+    duel.GuildOutcome = static_cast<uint8_t>(code);
+    if (duel.GuildOutcome != 0)
+    {
+        duel.GuildNotices.push_back(duel.GuildOutcome);
+        duel.GuildOutcome = 0;
+    }
+}
+
+void CNetWork::OnGuildDuel_End(uint32_t outcome, uint32_t characterId)
+{
+    if (!TheWorldMgr)
+        return;
+    TheWorldMgr->Duel.GuildEndKind = static_cast<int32_t>(outcome) + 1;
+    TheWorldMgr->Duel.GuildEndId = characterId;
+    TheWorldMgr->ShowGuildDuelEnd();
+}
