@@ -423,6 +423,10 @@ TEST_F(SampleZoneTest, OutdoorZoneAndDungeonLoadAndLeadIntoEachOther)
     EXPECT_NEAR(w.GetHeight(mkdata::SpawnX, mkdata::SpawnZ), mkdata::SpawnGroundHeight, 1e-3);
     EXPECT_LT(w.GetHeight(mkdata::SpawnX, mkdata::CoveShoreZ - 16.0f), 0.0f);
     EXPECT_NEAR(w.GetHeight(mkdata::SpawnX, mkdata::CoveShoreZ - 26.0f), mkdata::CoveBottom, 0.05f);
+    // The cove opens into a sea whose floor falls away, open to the map's southern edge (no wall
+    // of hills close by for the water to mirror instead of the sky).
+    EXPECT_NEAR(w.GetHeight(mkdata::SpawnX, mkdata::SeaNorthZ - 200.0f), mkdata::SeaFloor, 0.05f);
+    EXPECT_NEAR(w.GetHeight(mkdata::SpawnX + mkdata::SeaHalfWidth, 4.0f), mkdata::SeaFloor, 0.05f);
     EXPECT_GT(w.Buildings.EntityCount(), 0);
     const PortalArea* portal = w.WorldObjects.FindZone(Vec3(43, 3, 43));
     ASSERT_NE(portal, nullptr);

@@ -65,6 +65,24 @@ float MeadowHeight(float x, float z)
     return h;
 }
 
+// South of the smaller map's meadow the hills sink into an open sea, which the cove behind the spawn
+// runs into: from the cove's depth at the meadow's rim its floor falls away to SeaFloor, and it
+// stays open to the map's southern edge, so that from the shore the water mirrors the sky out to
+// the fog rather than a wall of hills close by. Sideways it rises back into the hills, which keeps
+// the old house's corner dry. Returns the raw hills height at sample (x, z) lowered by the sea.
+double SinkIntoOpenSea(double hills, int32_t x, int32_t z)
+{
+    constexpr double kNorth = SeaNorthZ / 2.0, kCentreX = SpawnX / 2.0, kHalfWidth = SeaHalfWidth / 2.0;
+    constexpr double kRamp = 15.0; // samples over which the hills come back
+    const double north = std::clamp((kNorth + kRamp - z) / kRamp, 0.0, 1.0);
+    const double side = std::clamp((kHalfWidth + kRamp - std::abs(x - kCentreX)) / kRamp, 0.0, 1.0);
+    const double t = std::min(north, side);
+    const double weight = t * t * (3.0 - 2.0 * t);
+    const double floor =
+        std::max(double(SeaFloor), CoveBottom - SeaFloorSlope * 2.0 * std::max(0.0, kNorth - z));
+    return std::min(hills, hills + (TerrainRawHeight(float(floor)) - hills) * weight);
+}
+
 // The smaller map's meadow: dry ground at SpawnGroundHeight around the test server's spawn
 // point, wide enough for the crowd in front of the player and the camera behind it, with the
 // hill, bank, lake and cove of MeadowHeight, eased into the hills over a rim. Sample (x, z) lies at world
@@ -74,16 +92,7 @@ uint16_t HillsWithMeadow(int32_t x, int32_t z)
     constexpr double kCentreX = SpawnX / 2.0, kCentreZ = SpawnZ / 2.0 + 6.0;
     constexpr double kFlat = 24.0, kRim = 12.0;
     const double distance = std::hypot(x - kCentreX, z - kCentreZ);
-    // South of the meadow the hills sink into an open sea, which the cove behind the spawn runs
-    // into: flat at the cove's depth over the sea's inner half, rising again towards its rim.
-    constexpr double kSeaX = 256.0, kSeaZ = 205.0, kSeaRadius = 60.0;
-    double hills = Hills(x, z);
-    const double sea = std::hypot(x - kSeaX, z - kSeaZ) / kSeaRadius;
-    if (sea < 1.0)
-    {
-        const double seaFloor = TerrainRawHeight(CoveBottom);
-        hills = std::min(hills, hills + (seaFloor - hills) * std::min(1.0, 2.0 * (1.0 - sea)));
-    }
+    const double hills = SinkIntoOpenSea(Hills(x, z), x, z);
     if (distance >= kFlat + kRim)
         return uint16_t(hills);
     if (distance < kFlat)
@@ -98,6 +107,18 @@ uint16_t HillsWithMeadow(int32_t x, int32_t z)
 uint8_t Bands(int32_t x, int32_t z, int32_t count)
 {
     return uint8_t(((x / 40) + (z / 56)) % count);
+}
+
+// The light map texel of brightness l over ground of raw height `raw`: ground under the water
+// (height below 0) fades towards a dark sea blue with depth, fully at kDarkDepth, so that
+// the sea's floor does not show as bright meadow through the water.
+uint32_t UnderwaterLight(uint32_t l, uint16_t raw)
+{
+    constexpr float kDarkDepth = 8.0f;
+    const float depth = std::max(0.0f, -(float(raw) * 0.02f - 200.0f));
+    const float t = std::min(1.0f, depth / kDarkDepth);
+    const auto channel = [&](float keep) { return uint32_t(float(l) * (1.0f - (1.0f - keep) * t)); };
+    return 0xFF000000u | channel(0.25f) << 16 | channel(0.4f) << 8 | channel(0.6f);
 }
 
 void AddField(DataFolder& folder, const TerrainField& f)
@@ -127,7 +148,7 @@ void AddField(DataFolder& folder, const TerrainField& f)
                     const int32_t slope =
                         std::abs(int32_t(f.height(std::min(x + 1, samples - 1), z)) - f.height(x, z));
                     const uint32_t l = uint32_t(std::clamp(255 - slope / 8 - (shadow ? 90 : 0), 60, 255));
-                    light.argb.push_back(0xFF000000u | l << 16 | l << 8 | l);
+                    light.argb.push_back(UnderwaterLight(l, f.height(x, z)));
                 }
             folder.AddMember(base + "_L.dds", EncodeDds(light, DdsFormat::A8R8G8B8, true));
             for (size_t i = 0; i < f.layers.size() && i < 8; ++i)

@@ -55,6 +55,10 @@ constexpr float LakeCentreX = 512.0f, LakeCentreZ = 556.0f, LakeRadius = 10.0f, 
 // tree stay on dry meadow beside it, and the ground in front of the spawn and east of it stays flat.
 constexpr float CoveShoreZ = 504.0f, CoveSlope = 0.3f, CoveBottom = -3.0f;
 constexpr float CoveX0 = 494.0f, CoveX1 = 518.0f, CoveSide = 5.0f;
+// The open sea the cove runs into: below the meadow's rim south of z = SeaNorthZ, within
+// SeaHalfWidth of the spawn's x, its floor falling SeaFloorSlope per unit of z from CoveBottom
+// down to SeaFloor, and open to the map's southern edge.
+constexpr float SeaNorthZ = 480.0f, SeaHalfWidth = 240.0f, SeaFloorSlope = 0.1f, SeaFloor = -15.0f;
 
 // The raw sample for a world height: the terrain stores height = raw x 0.02 - 200.
 constexpr uint16_t TerrainRawHeight(float height)
