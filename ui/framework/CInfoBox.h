@@ -137,3 +137,4 @@ void DrawCooldownSweep32(GfxColour colour, int32_t x, int32_t y, uint32_t total,
 void DrawCooldownSweep16(GfxColour colour, int32_t x, int32_t y, uint32_t total, uint32_t remaining);
 // Advances a millisecond countdown by the system tick count; 1 in the call in which it reaches 0.
 int32_t TickCountdown(int32_t& remaining, int32_t& lastTick);
+int32_t TickCountdown(uint32_t& remaining, uint32_t& lastTick);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/region/ServiceRegion.h"
+#include "platform/sys/Clock.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/CursorMode.h"
@@ -33,6 +34,8 @@ bool StrictlyContains(const CWindow& w, int32_t mx, int32_t my)
 CInterfaceMgr::CInterfaceMgr()
 {
     InitNoticeState();
+    minuteClock = platform::GetTickCount();
+    MinuteCarry = 0;
     resetConfirmState = 0;
     // clang-format off
     const std::pair<std::unique_ptr<CWindow>*, int32_t> rows[] = {
@@ -228,6 +231,7 @@ void CInterfaceMgr::Render()
             break;
         }
 
+    RenderActiveEffects();
     if (talk)
         talk->Render();
     for (CMessage* popup : {popup1.get(), popup23.get()})

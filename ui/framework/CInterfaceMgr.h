@@ -128,8 +128,16 @@ public:
     // The raid settings window filled and shown: for a new raid (its members from the party, the
     // boxes cleared) or for the current one (the boxes from its settings).
     void OpenRaidSettings(bool newRaid);
-    // Per-frame countdowns of the active effects (nothing to count down yet).
-    void UpdateTimers() {}
+    // One step of every countdown the player sees: the own cast, the learned skills' and the item
+    // groups' cooldowns, the re-use countdown, the active effects, the quests' minutes and the
+    // highlight colour. Run by the frame step and in every frame of a fade.
+    void UpdateTimers();
+    // The casting bar beside the own character and the row of active effects with their time
+    // bars, tooltip, expiry warnings and right-click cancel; drawn after the windows.
+    void RenderActiveEffects();
+    // The control-loss flags (follow > random walk > push) and the screen distortion from the
+    // active effects that have more than 1000 of their unit left.
+    void SetScreenEffectFlags();
     void InitNoticeState() { noticeState.Init(); }
     void FreeNoticeState() { noticeState.Free(); }
 
@@ -160,6 +168,9 @@ public:
 
     CInfoBox infoBox;
     CNoticeState noticeState;
+    // The minute step of the time-limited quests: its last tick and the milliseconds carried.
+    uint32_t minuteClock = 0;
+    uint32_t MinuteCarry = 0;
 
     // Permanent windows, made through the window-maker table's window rows (the windows live with
     // their families); null where a row is empty. The frame step reaches what it needs of them

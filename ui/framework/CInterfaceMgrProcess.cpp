@@ -282,6 +282,7 @@ int32_t CInterfaceMgr::Process()
         GameClockLastTick = now;
     }
 
+    SetScreenEffectFlags();
     if (noticeState.ProcessTimedNotices() == kUsedInput)
         return 1;
     UpdateTimers();

@@ -106,19 +106,28 @@ void DrawCooldownSweep16(GfxColour, int32_t x, int32_t y, uint32_t total, uint32
     DrawSweep(x, y, 8, total, remaining);
 }
 
-int32_t TickCountdown(int32_t& remaining, int32_t& lastTick)
+int32_t TickCountdown(uint32_t& remaining, uint32_t& lastTick)
 {
     if (remaining == 0)
         return 0;
     const uint32_t now = platform::GetTickCount();
     // Unsigned difference: the tick count wraps past 2^32 without a jump.
-    const uint32_t elapsed = now - uint32_t(lastTick);
-    lastTick = int32_t(now);
-    if (elapsed > uint32_t(remaining))
+    const uint32_t elapsed = now - lastTick;
+    lastTick = now;
+    if (elapsed >= remaining)
     {
         remaining = 0;
         return 1;
     }
-    remaining -= int32_t(elapsed);
-    return remaining == 0 ? 1 : 0;
+    remaining -= elapsed;
+    return 0;
+}
+
+int32_t TickCountdown(int32_t& remaining, int32_t& lastTick)
+{
+    uint32_t left = uint32_t(remaining), last = uint32_t(lastTick);
+    const int32_t reached = TickCountdown(left, last);
+    remaining = int32_t(left);
+    lastTick = int32_t(last);
+    return reached;
 }

@@ -14,14 +14,17 @@
 #include <vector>
 
 #include "actors/models/CMonsterModel.h"
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
+#include "shell/ConfigIni.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tests/kit/SdlInputEvents.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -61,7 +64,8 @@ std::string ValuesScript()
             {"skill_id": 21, "level": 2, "extra": 1}, {"skill_id": 22, "level": 1, "extra": 1},
             {"skill_id": 25, "level": 1, "extra": 1}]}},
         {"do": "send", "msg": "Char_ActiveBuffs", "fields": {"buffs": [
-            {"key": 1, "skill_id": 22, "level": 1, "remaining": 600}]}},
+            {"key": 1, "skill_id": 22, "level": 1, "remaining": 600},
+            {"key": 2, "skill_id": 12, "level": 1, "remaining": 20}]}},
         {"do": "send", "msg": "Char_QuickSlots", "fields": {"slots": [
             {"bar": 0, "position": 0, "bag": 100, "slot": 21},
             {"bar": 0, "position": 1, "bag": 100, "slot": 22},
@@ -143,8 +147,14 @@ bool EnteredTheWorld()
 
 bool SlotsArrived()
 {
-    return ThePlayerData && ThePlayerData->ActiveEffects.GetCount() == 1 &&
+    return ThePlayerData && ThePlayerData->ActiveEffects.GetCount() == 2 &&
            ThePlayerData->RevolverSlots[0][0].Used;
+}
+
+// The second effect's icon in the row of active effects (skill 12, of a type the player may end).
+std::pair<int32_t, int32_t> SecondEffectIcon()
+{
+    return {ScreenWidth / 2 - 130 + 40 + 16, 60 + 16};
 }
 
 // The place in the skill list that a slot entry names, read back as the skill's id.
@@ -161,6 +171,7 @@ struct Seen
     uint16_t barSkills[2] = {}, revolverSkill = 0;
     int32_t bonusStr = 0, bonusDex = 0, attackBonus = 0, ability15 = 0;
     int32_t strBefore = 0, strAfter = 0;
+    uint32_t effectLeft = 0, effectLeftLater = 0;
     uint32_t levelAfter = 0, expAfter = 0;
 };
 
@@ -190,6 +201,33 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
                 seen->attackBonus = pd.AttackBonus;
                 seen->ability15 = pd.Ability15Bonus;
                 seen->strBefore = pd.STR;
+                seen->effectLeft = pd.ActiveEffects.Lookup(2)->Remaining;
+            })
+        .Do(
+            "over the second effect",
+            [&d] { d.MoveMouseNow(SecondEffectIcon().first, SecondEffectIcon().second); },
+            []
+            {
+                return TheInput && TheInput->GetMouseX() == SecondEffectIcon().first &&
+                       TheInput->GetMouseY() == SecondEffectIcon().second;
+            })
+        .Do(
+            "right press on the effect",
+            [] {
+                testkit::PushMouseButton(SDL_BUTTON_RIGHT, true, SecondEffectIcon().first,
+                                         SecondEffectIcon().second);
+            },
+            [&peer] { return !peer.Received("Skill_Use").empty(); })
+        .Do(
+            "right release",
+            [] {
+                testkit::PushMouseButton(SDL_BUTTON_RIGHT, false, SecondEffectIcon().first,
+                                         SecondEffectIcon().second);
+            },
+            [seen]
+            {
+                seen->effectLeftLater = ThePlayerData->ActiveEffects.Lookup(2)->Remaining;
+                return TheInput && TheInput->GetRightState() == CInput::Idle;
             })
         .Do(
             "the monster attacked", [] { SendAttack_Mob(kMonsterId); },
@@ -210,6 +248,15 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
             [&peer] { return peer.Received("Char_EnterPortal").size() == 2 && ShapesBack(); })
         .End();
     EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+
+    // The effect of skill 12 counted down on the client's clock; the right click on its icon asked
+    // the server to end it: skill use 255 with the effect's id.
+    EXPECT_LT(seen->effectLeftLater, seen->effectLeft);
+    EXPECT_LE(seen->effectLeft, 20000u);
+    const auto cancel = peer.Received("Skill_Use");
+    ASSERT_FALSE(cancel.empty()) << peer.LogText();
+    EXPECT_EQ(cancel[0].Int("skill"), 255);
+    EXPECT_EQ(cancel[0].Int("target"), 2);
 
     // Learned skills in the order of their sort keys, the slots naming their places in that list.
     EXPECT_EQ(seen->skillIds, (std::vector<uint16_t>{21, 22, 25}));
