@@ -6,6 +6,8 @@
 #include "render/CRenderer.h"
 #include "ui/framework/CInfoBox.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -85,7 +87,8 @@ void DrawIconTimeBar(GfxColour colour, int32_t x, int32_t y, uint32_t total, uin
     if (total == 0 || remaining == 0)
         return;
     DrawColorBox(0xFF000000, x, y + 32, 32, 5);
-    DrawColorBox(colour, x + 1, y + 33, int32_t(double(remaining) / double(total) * 30.0), 3);
+    // The server's time left may exceed the table's duration: the bar stays under its icon.
+    DrawColorBox(colour, x + 1, y + 33, int32_t(double(std::min(remaining, total)) / double(total) * 30.0), 3);
 }
 
 void DrawVerticalTimeBar(GfxColour colour, int32_t x, int32_t y, uint32_t total, uint32_t remaining)
@@ -93,7 +96,7 @@ void DrawVerticalTimeBar(GfxColour colour, int32_t x, int32_t y, uint32_t total,
     if (total == 0 || remaining == 0)
         return;
     DrawColorBox(0xFF000000, x, y, 5, 64);
-    DrawColorBox(colour, x + 1, y + 1, 3, int32_t(double(remaining) / double(total) * 62.0));
+    DrawColorBox(colour, x + 1, y + 1, 3, int32_t(double(std::min(remaining, total)) / double(total) * 62.0));
 }
 
 void DrawCooldownSweep32(GfxColour, int32_t x, int32_t y, uint32_t total, uint32_t remaining)

@@ -13,9 +13,6 @@
 #include "tests/kit/TempDir.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tests/ui/framework/RecordedQuads.h"
-#include "tools/mkdata/ImageWriter.h"
-#include "tools/mkdata/InterfaceImages.h"
-#include "tools/mkdata/SelectImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/EffectTimers.h"
 #include "world/CWorldMgr.h"
@@ -56,9 +53,7 @@ protected:
     void SetUp() override
     {
         InfoBoxFixture::SetUp();
-        AddInterfaceImages();
-        const std::string bag = mkdata::EncodeFlatTga(32, 32, mkdata::kBackpackIconColour);
-        files["data/interface/icon/backpack.tga"] = std::vector<uint8_t>(bag.begin(), bag.end());
+        AddIconImages();
         LoadTables();
         CInfoBox::LoadIcons();
         LoadSkills();
@@ -370,6 +365,16 @@ TEST_F(EffectTimersTest, EffectRowSlots)
     for (const Quad& q : RecordedQuads())
         highlights += q.colour == 0x40FFFFFF && q.w == 32 && q.h == 32;
     EXPECT_EQ(highlights, 2);
+
+    // More time left than the table's duration: the bar stays within its icon.
+    ThePlayerData->ActiveEffects.RemoveAll();
+    Effect(1, kPlain, 1, 1000).Duration = 500;
+    Draw();
+    std::vector<float> yellow;
+    for (const Quad& q : RecordedQuads())
+        if (q.colour == 0xFFFFFF00)
+            yellow.push_back(q.w);
+    EXPECT_EQ(yellow, std::vector<float>{30.0f});
 }
 
 // A right-click on an icon asks the server to end the effect (skill use 255 with the effect's

@@ -13,7 +13,10 @@
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/SDataWriter.h"
+#include "tools/mkdata/SelectImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInfoBox.h"
 
@@ -97,6 +100,14 @@ protected:
         mkdata::WriteInterfaceImages(folder);
         for (const auto& member : folder.Members())
             files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
+    }
+
+    // The interface images and the bag icon (the quad the colour boxes and time bars fill).
+    void AddIconImages()
+    {
+        AddInterfaceImages();
+        const std::string bag = mkdata::EncodeFlatTga(32, 32, mkdata::kBackpackIconColour);
+        files["data/interface/icon/backpack.tga"] = std::vector<uint8_t>(bag.begin(), bag.end());
     }
 
     InfoLineSink Sink()

@@ -8,9 +8,6 @@
 #include "actors/CCharacter.h"
 #include "gamedata/CPlayerData.h"
 #include "tests/ui/framework/InfoBoxKit.h"
-#include "tools/mkdata/ImageWriter.h"
-#include "tools/mkdata/InterfaceImages.h"
-#include "tools/mkdata/SelectImages.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -29,9 +26,7 @@ protected:
     void SetUp() override
     {
         InfoBoxFixture::SetUp();
-        AddInterfaceImages();
-        const std::string bag = mkdata::EncodeFlatTga(32, 32, mkdata::kBackpackIconColour);
-        files["data/interface/icon/backpack.tga"] = std::vector<uint8_t>(bag.begin(), bag.end());
+        AddIconImages();
         LoadTables(true);
         CInfoBox::LoadIcons();
         std::vector<mkdata::SkillRow> skills(1);
