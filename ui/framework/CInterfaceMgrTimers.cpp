@@ -211,7 +211,8 @@ void CInterfaceMgr::RenderActiveEffects()
 
     infoBox.shown = 0;
     const UiMouseState mouse = UiMouse();
-    const bool rightPressed = TheInput && TheInput->GetRightState() == 1 && TheInput->GetPrevRightState() == 0;
+    const bool rightPressed =
+        TheInput && TheInput->GetRightState() == 1 && TheInput->GetPrevRightState() == 0;
     const bool internalServer = IsInternalServerAddress();
     const int32_t left = ScreenWidth / 2 - 130;
     int32_t slot = 0;
@@ -239,7 +240,8 @@ void CInterfaceMgr::RenderActiveEffects()
                 SendSkill_Use(kFxCancelTarget, e->Key);
         }
         if (FeatureDefined(kFxExpiryFeature) && e->NoticeOn == 1)
-            e->NoticeValue = uint32_t(ExpiryWarning(int32_t(e->NoticeValue), int32_t(e->NoticeText), seconds));
+            e->NoticeValue =
+                uint32_t(ExpiryWarning(int32_t(e->NoticeValue), int32_t(e->NoticeText), seconds));
         if (InEffectIcon(mouse.x, mouse.y, x, y))
         {
             infoBox.shown = 1;

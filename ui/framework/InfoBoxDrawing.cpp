@@ -88,7 +88,8 @@ void DrawIconTimeBar(GfxColour colour, int32_t x, int32_t y, uint32_t total, uin
         return;
     DrawColorBox(0xFF000000, x, y + 32, 32, 5);
     // The server's time left may exceed the table's duration: the bar stays under its icon.
-    DrawColorBox(colour, x + 1, y + 33, int32_t(double(std::min(remaining, total)) / double(total) * 30.0), 3);
+    DrawColorBox(colour, x + 1, y + 33, int32_t(double(std::min(remaining, total)) / double(total) * 30.0),
+                 3);
 }
 
 void DrawVerticalTimeBar(GfxColour colour, int32_t x, int32_t y, uint32_t total, uint32_t remaining)

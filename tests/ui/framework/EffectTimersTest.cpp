@@ -170,12 +170,12 @@ TEST_F(EffectTimersTest, CountdownsFrameByFrame)
         uint32_t ms;
         uint32_t cast, skill, group1, group20, reuse, effectMs, effectSeconds;
     } steps[] = {
-        {700, 1300, 1800, 800, 200, 2300, 3300, 10},  // 700 ms: under a second, nothing carried
-        {700, 600, 1100, 100, 0, 1600, 2600, 9},      // 1400 ms carried: one second, 400 left
-        {600, 0, 500, 0, 0, 1000, 2000, 9},           // cast over; 600 ms since: not yet a step
-        {1599, 0, 0, 0, 0, 0, 401, 7},                // 400 + 2199 = 2599: two seconds, 599 left
-        {1000, 0, 0, 0, 0, 0, 0, 6},                  // 1599: one, 599 left
-        {10000, 0, 0, 0, 0, 0, 0, 0},                 // never below 0
+        {700, 1300, 1800, 800, 200, 2300, 3300, 10}, // 700 ms: under a second, nothing carried
+        {700, 600, 1100, 100, 0, 1600, 2600, 9},     // 1400 ms carried: one second, 400 left
+        {600, 0, 500, 0, 0, 1000, 2000, 9},          // cast over; 600 ms since: not yet a step
+        {1599, 0, 0, 0, 0, 0, 401, 7},               // 400 + 2199 = 2599: two seconds, 599 left
+        {1000, 0, 0, 0, 0, 0, 0, 6},                 // 1599: one, 599 left
+        {10000, 0, 0, 0, 0, 0, 0, 0},                // never below 0
     };
     for (const Step& s : steps)
     {
@@ -202,8 +202,8 @@ TEST_F(EffectTimersTest, WholeSecondsTakenFromTheCarry)
     {
         uint32_t carry, elapsed, taken, left;
     } cases[] = {
-        {1999, 0, 1, 999}, {1000, 0, 0, 1000}, {1001, 0, 1, 1}, {2001, 0, 2, 1},
-        {0, 999, 0, 0},    // under a second: the clock waits
+        {1999, 0, 1, 999},   {1000, 0, 0, 1000}, {1001, 0, 1, 1},
+        {2001, 0, 2, 1},     {0, 999, 0, 0}, // under a second: the clock waits
         {500, 1000, 1, 500},
     };
     for (const Case& c : cases)
@@ -313,7 +313,7 @@ TEST_F(EffectTimersTest, ControlLossFlagsByPriority)
         {{{kPush, 1}, {kRandomWalk, 1}, {kFollow, 1}}, 1, 0, 0, 0},
         {{{kPush, 1}, {kRandomWalk, 2}}, 0, 0, 1, 0},
         {{{kPush, 3}, {kDistort, 1}}, 0, 1, 0, 1},
-        {{{1, 100}}, 0, 1, 0, 0},  // the NPC table's push
+        {{{1, 100}}, 0, 1, 0, 0}, // the NPC table's push
         {{{2, 100}, {kPlain, 1}}, 0, 0, 0, 0},
         {{}, 0, 0, 0, 0},
     };
@@ -396,9 +396,9 @@ TEST_F(EffectTimersTest, RightClickCancel)
         const char* server;
         bool sent;
     } cases[] = {
-        {kType88, 1, "127.0.0.1", true},  {kType89, 1, "127.0.0.1", false}, {kType90, 1, "127.0.0.1", true},
-        {kType94, 2, "127.0.0.1", true},  {kType95, 1, "127.0.0.1", true},  {kPlain, 1, "127.0.0.1", false},
-        {kType89, 1, "127.0.0.9", true},  {kPlain, 1, "127.0.0.9", true},   {kHarmful, 1, "127.0.0.9", false},
+        {kType88, 1, "127.0.0.1", true}, {kType89, 1, "127.0.0.1", false}, {kType90, 1, "127.0.0.1", true},
+        {kType94, 2, "127.0.0.1", true}, {kType95, 1, "127.0.0.1", true},  {kPlain, 1, "127.0.0.1", false},
+        {kType89, 1, "127.0.0.9", true}, {kPlain, 1, "127.0.0.9", true},   {kHarmful, 1, "127.0.0.9", false},
         {1, 100, "127.0.0.9", false},
     };
     const int x = 1024 / 2 - 130;
@@ -436,9 +436,10 @@ TEST_F(EffectTimersTest, TooltipTimeLeft)
     Effect(1, kSeconds, 1, 2 * 86400 + 3 * 3600 + 4 * 60 + 5);
     Effect(2, kPlain, 1, 61999);
     const int x = 1024 / 2 - 130;
-    const std::string expected = Python("for s in (2*86400+3*3600+4*60+5, 61):\n"
-                                        "    d, r = divmod(s, 86400); h, r = divmod(r, 3600); m, r = divmod(r, 60)\n"
-                                        "    print(('%d - ' % d if d else '') + '%02d:%02d:%02d' % (h, m, r))\n");
+    const std::string expected =
+        Python("for s in (2*86400+3*3600+4*60+5, 61):\n"
+               "    d, r = divmod(s, 86400); h, r = divmod(r, 3600); m, r = divmod(r, 60)\n"
+               "    print(('%d - ' % d if d else '') + '%02d:%02d:%02d' % (h, m, r))\n");
     std::string ours;
     for (int slot : {0, 1})
     {

@@ -10,6 +10,7 @@
 
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
+#include "platform/sys/Clock.h"
 #include "shell/GameWindowState.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/SmallWorld.h"
@@ -127,7 +128,12 @@ TEST_F(QuickSlotSkillTest, TheKeyOfASkillCellArmsItAndTheWorldAsksTheServer)
         {"key 7: an empty cell", SDL_SCANCODE_7, none, {}, {}},
         {"the cooldown runs",
          SDL_SCANCODE_4,
-         [](CPlayerData& pd, CCharacter&) { pd.Skills.GetAt(0)->CooldownLeft = 1; },
+         [](CPlayerData& pd, CCharacter&)
+         {
+             // A minute left from now: the frames' countdown does not end it.
+             pd.Skills.GetAt(0)->CooldownLeft = 60000;
+             pd.Skills.GetAt(0)->CooldownStart = platform::GetTickCount();
+         },
          {},
          {17}},
         {"a skill answer is awaited",
@@ -137,7 +143,14 @@ TEST_F(QuickSlotSkillTest, TheKeyOfASkillCellArmsItAndTheWorldAsksTheServer)
          {}},
         {"a control state holds the player",
          SDL_SCANCODE_4,
-         [](CPlayerData& pd, CCharacter&) { pd.ControlStateBlock[0] = 1; },
+         [](CPlayerData& pd, CCharacter&)
+         {
+             // The interface keeps the follow state while an effect of the follow kind (sample
+             // skill 9, kind 74) has time left.
+             pd.ActiveEffects.Insert(
+                 1, new SETSKILL_DATA{1, 9, 1, 60000, platform::GetTickCount(), 60000, 0, 0, 0});
+             pd.ControlStateBlock[0] = 1;
+         },
          {},
          {17}},
         {"casting", SDL_SCANCODE_4, [](CPlayerData&, CCharacter& c) { c.ActionState = 8; }, {}, {}},
@@ -166,6 +179,7 @@ TEST_F(QuickSlotSkillTest, TheKeyOfASkillCellArmsItAndTheWorldAsksTheServer)
         pd.Skills.GetAt(0)->Slot = kBoltNumber;
         pd.SkillRequestPending = 0;
         pd.ControlStateBlock[0] = 0;
+        pd.ActiveEffects.RemoveAll();
         pd.ArmedSkill = 0;
         own->ActionState = 0;
         own->SelectedTarget = kMobId;

@@ -57,7 +57,8 @@ protected:
     }
     glm::ivec2 Projected(const glm::vec3& p) const
     {
-        const glm::mat4 clip = glm::perspectiveFovLH_ZO(kFov, float(kWidth), float(kHeight), 0.5f, 1000.0f) * view;
+        const glm::mat4 clip =
+            glm::perspectiveFovLH_ZO(kFov, float(kWidth), float(kHeight), 0.5f, 1000.0f) * view;
         const glm::vec4 c = clip * glm::vec4(p, 1.0f);
         return {int((c.x / c.w * 0.5f + 0.5f) * kWidth), int((0.5f - c.y / c.w * 0.5f) * kHeight)};
     }
@@ -110,7 +111,9 @@ TEST_F(EffectRowDrawTest, IconsTimeBarsAndTheCastBar)
         glm::vec3 bar; // where the bar's top left corner is placed
     } cases[] = {
         // The eye 6 behind on x and 8 on z: the side is (-0.8, 0, 0.6) x 0.5.
-        {"behind and above", kOwn + glm::vec3(6.0f, 4.0f, 8.0f), {0.0f, 1.0f, 0.0f},
+        {"behind and above",
+         kOwn + glm::vec3(6.0f, 4.0f, 8.0f),
+         {0.0f, 1.0f, 0.0f},
          kOwn + glm::vec3(-0.4f, 0.0f, 0.3f)},
         {"straight above", kOwn + glm::vec3(0.0f, 12.0f, 0.0f), {0.0f, 0.0f, 1.0f}, kOwn},
     };
