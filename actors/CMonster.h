@@ -120,6 +120,11 @@ public:
     int16_t DamageHp = 0, DamageMp = 0, DamageSp = 0;
     uint16_t RestoreEnergy = 0;
     uint8_t ResultKind = 2;
+    // A monster skill of kind 88 starts the special motion: its flag and the seconds it has run.
+    int32_t SpecialMotion = 0;
+    float SpecialMotionTime = 0.0f;
+    // A monster that keeps its facing when it uses a skill on a character.
+    uint8_t FixedFacing = 0;
     int32_t Dead = 0;
     uint8_t AnimSpeedClass = 3;
     uint8_t MoveSpeedClass = 2;

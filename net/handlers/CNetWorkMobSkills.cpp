@@ -205,7 +205,8 @@ void CNetWork::MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uin
     const bool own = sk::IsOwnId(t->Id), party = sk::InParty(t->Id);
     if (result <= 4)
         sk::Show(own ? 1300 : party ? 1213 : 0);
-    TurnToward(*m, *t);
+    if (!m->FixedFacing)
+        TurnToward(*m, *t);
     if (result == 2 || result == 3)
     {
         const bool support = WorksOnMonster(*rec) || rec->TargetKind == 3;
@@ -223,6 +224,11 @@ void CNetWork::MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uin
             sk::MonsterHitReport(*t, result, 0, v.d[0]);
         t->Die();
         return;
+    }
+    if (!sixValues && rec->SkillKind == 88)
+    {
+        m->SpecialMotion = 1;
+        m->SpecialMotionTime = 0.0f;
     }
     if (rec->SkillKind == 76 && own)
         sk::ControlStateC(m->Position, t->Position);

@@ -453,13 +453,14 @@ std::vector<SkillRow> SampleNpcSkills()
         skills.push_back(levels);
     }
     // Monster skills borrowing the combat skills' effects: a bolt with a projectile, a blow the
-    // attack motion delivers, a heal of the monster itself, a self-sacrifice, a pull, and 415,
-    // whose projectile starts at its target.
+    // attack motion delivers, a heal of the monster itself, a self-sacrifice, a pull, a blow of kind
+    // 88 (the special motion), and 415, whose projectile starts at its target.
     static constexpr CombatSkill kMonsterSkills[] = {
-        {6, "Venom Bolt", 2, 3, 1, 1, 0, 0, 0, 0, 1}, {7, "Crushing Bite", 0, 1, 1, 1, 0, 0, 0, 0, 4},
-        {8, "Regenerate", 0, 0, 4, 1, 0, 0, 0, 0, 2}, {9, "Burst", 0, 3, 1, 23, 0, 0, 0, 0, 1},
-        {10, "Drag", 0, 3, 1, 76, 0, 0, 0, 0, 3},     {415, "Soul Lance", 2, 3, 1, 1, 0, 0, 0, 0, 1}};
-    static constexpr int kVisuals[] = {45, 40, 90, 59, 77, 45};
+        {6, "Venom Bolt", 2, 3, 1, 1, 0, 0, 0, 0, 1},  {7, "Crushing Bite", 0, 1, 1, 1, 0, 0, 0, 0, 4},
+        {8, "Regenerate", 0, 0, 4, 1, 0, 0, 0, 0, 2},  {9, "Burst", 0, 3, 1, 23, 0, 0, 0, 0, 1},
+        {10, "Drag", 0, 3, 1, 76, 0, 0, 0, 0, 3},      {11, "Frenzy", 0, 1, 1, 88, 0, 0, 0, 0, 4},
+        {415, "Soul Lance", 2, 3, 1, 1, 0, 0, 0, 0, 1}};
+    static constexpr int kVisuals[] = {45, 40, 90, 59, 77, 40, 45};
     for (size_t i = 0; i < std::size(kMonsterSkills); ++i)
     {
         const CombatSkill& c = kMonsterSkills[i];

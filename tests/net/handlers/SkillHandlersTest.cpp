@@ -530,6 +530,19 @@ TEST_F(SkillHandlers, MonsterSkills)
     ASSERT_NE(LastArrow(), nullptr);
     EXPECT_EQ(LastArrow()->TargetKind, 2);
     EXPECT_EQ(LastArrow()->DamageHp, 11);
+    // Kind 88 starts the special motion; a monster of fixed facing keeps its facing.
+    mob->FixedFacing = 1;
+    mob->Facing[0] = 1.0f, mob->Facing[2] = 0.0f;
+    mob->SpecialMotionTime = 3.0f;
+    Send(mobSkill("Mob_Skill060B", 0, 0, 11, 6));
+    EXPECT_EQ(mob->SpecialMotion, 1);
+    EXPECT_EQ(mob->SpecialMotionTime, 0.0f);
+    EXPECT_EQ(mob->Facing[0], 1.0f) << "fixed facing";
+    mob->FixedFacing = 0;
+    mob->ResultPending = 0;
+    Send(mobSkill("Mob_Skill060B", 0, 0, 11, 6));
+    EXPECT_EQ(mob->Facing[2], -1.0f) << "turned toward the player";
+    mob->ResultPending = 0;
     // A heal of the monster itself.
     mob->Energy = 50;
     Send(mobSkill("Mob_Skill060B", 0, 0, 8, 20));
