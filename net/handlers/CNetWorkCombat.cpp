@@ -110,7 +110,22 @@ void StartCharacterSwing(CCharacter& c)
     if (c.VehicleModel)
         c.VehicleModel->SetMotion(CMonster::MotionAttack + uint32_t(platform::Rand() % 2));
     else
-        c.SetMotion(uint32_t(CPlayerData::GetWeaponAttackMotion(c.ItemType[CCharacter::WeaponSlot])));
+    {
+        const uint32_t swing =
+            uint32_t(CPlayerData::GetWeaponAttackMotion(c.ItemType[CCharacter::WeaponSlot]));
+        // Every blow swings anew: its result lands at the swing's hit frame and the attacking state
+        // lasts until the swing ends. Refused because another change still blends in (the stance
+        // after a walk or a flinch) or because the same swing is already past its hit frame, the blow
+        // would never land, and in the first case the character would stay attacking in its stance
+        // with no later blow or skill of its own starting. So the swing takes the place of that
+        // change, or starts over, as a skill's swing does.
+        if (!c.SetMotion(swing) && c.DeathState == 0)
+        {
+            c.NextMotion = swing;
+            c.BlendTime = 0.0f;
+            c.MotionChangePending = 1;
+        }
+    }
 }
 
 // The arrow of a ranged blow: a bow shoots the arrow its record names, other ranged weapons a

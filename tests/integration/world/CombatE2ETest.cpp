@@ -932,8 +932,8 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     PlaySkillStage(d, skills);
     auto script = std::make_shared<ScriptSeen>();
     auto prey = std::make_shared<PreySeen>();
-    // The bare-handed swings of the fight leave the attacking state behind; the sword's swing of
-    // the hits stage ends it, so the NPC is visited after them.
+    // The player walks to the NPC only while it is not attacking, so the NPC is visited once the
+    // hits stage's swings have ended.
     PlayCombatScript(d, script, prey, [&d, seen] { TalkToNpcByClicks(d, seen->npcClickedAt); });
     d.End();
     EXPECT_TRUE(d.Run(180000)) << d.Failure() << " (monster clicked at " << seen->clickedAt.first << ", "

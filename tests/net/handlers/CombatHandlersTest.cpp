@@ -220,6 +220,52 @@ TEST_F(CombatHandlers, ThePlayersBlowQueuesItsResultAndFacesTheTarget)
     world->EntityTrees[CWorldMgr::BuildingTree].Free();
 }
 
+// Every blow swings anew, also while another motion still blends in (the stance after a walk, the
+// stance its last swing chains back to) and while the same swing still plays past its hit frame:
+// refused, the blow would never land, and the player would stay in the attacking state without a
+// swing, no later blow or skill starting.
+TEST_F(CombatHandlers, EveryBlowSwingsAnew)
+{
+    Monster(300, 2, 1.0f, 0.0f);
+    // A weapon of a single attack motion, so that every blow asks for the same one.
+    constexpr uint8_t kWeapon = 13;
+    own->ItemType[CCharacter::WeaponSlot] = kWeapon;
+    const uint32_t swing = uint32_t(CPlayerData::GetWeaponAttackMotion(kWeapon));
+    const uint32_t stance = uint32_t(CPlayerData::GetWeaponStanceMotion(kWeapon));
+    struct Case
+    {
+        const char* what;
+        uint32_t motion, next;
+        uint8_t pending;
+    };
+    const Case cases[] = {
+        {"the stance after a walk blends in", 1, stance, 1},
+        {"the last swing chains back to the stance", swing, stance, 1},
+        {"the same swing still plays", swing, swing, 0},
+        {"standing", stance, stance, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        own->ActionState = 0;
+        own->Motion = c.motion, own->NextMotion = c.next, own->MotionChangePending = c.pending;
+        own->BlendTime = 2.0f, own->AnimTime = 12.0f;
+        Send(Attack("Attack_Mob", 0, 7, 300, 1, 0, 0));
+        EXPECT_EQ(own->ActionState, 2u);
+        EXPECT_EQ(own->Motion, c.motion) << "blended into";
+        EXPECT_EQ(own->NextMotion, swing);
+        EXPECT_EQ(own->MotionChangePending, 1);
+        EXPECT_EQ(own->BlendTime, 0.0f);
+    }
+    // A dead player swings no more.
+    own->DeathState = 1;
+    own->Motion = 9, own->NextMotion = 9, own->MotionChangePending = 0;
+    Send(Attack("Attack_Mob", 0, 7, 300, 1, 0, 0));
+    EXPECT_EQ(own->NextMotion, 9u);
+    EXPECT_EQ(own->MotionChangePending, 0);
+    own->DeathState = 0;
+}
+
 TEST_F(CombatHandlers, OtherAttackersFollowMeleeTargetsShootArrowsAndSometimesShout)
 {
     VoicedCharacter* a = Other(40, 0.0f, 0.0f);
