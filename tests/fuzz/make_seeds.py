@@ -88,6 +88,36 @@ def own_world():
         ("Char_EtainBless", {"faction": 1, "value": 5000})))
 
 
+def duels():
+    """Streams for net_frames' populated world: a personal duel of the own character (1) with
+    character 2 from request to end, and a guild duel with two outcomes back to back, encoded by the
+    test peer's layouts."""
+    nan = float("nan")
+    put("net_frames", "duel_personal", bytes([6]) + peer_stream(
+        ("Duel_Request", {"requester": 2, "requested": 1}),
+        ("Duel_Answer", {"answer": 1, "char_id": 2}),
+        ("Duel_Start", {"x": 20.0, "z": 20.0}),
+        ("Duel_Start", {"x": nan, "z": 1.0e38}),
+        ("Duel_2404", {}),
+        ("Duel_2405", {"code": 2}),
+        ("Char_Death", {"char_id": 1, "killer_kind": 1, "killer_id": 2}),
+        ("Duel_End", {"outcome": 2, "char_id": 1}),
+        ("Duel_Request", {"requester": 1, "requested": 99}),
+        ("Duel_Answer", {"answer": 4, "char_id": 1}),
+        ("Duel_End", {"outcome": 255, "char_id": 99})))
+    put("net_frames", "duel_guild", bytes([4]) + peer_stream(
+        ("GuildDuel_Request", {"requester": 1, "requested": 3}),
+        ("GuildDuel_Answer", {"answer": 0, "char_id": 99}),
+        ("GuildDuel_Start", {"x": 20.0, "z": 21.0, "value": 0}),
+        ("GuildDuel_2504", {}),
+        ("GuildDuel_2505", {"code": 1}),
+        ("GuildDuel_2505", {"code": 3}),
+        ("GuildDuel_End", {"outcome": 3, "char_id": 2}),
+        ("Char_Death", {"char_id": 2, "killer_kind": 1, "killer_id": 1}),
+        ("GuildDuel_End", {"outcome": 1, "char_id": 1}),
+        ("GuildDuel_End", {"outcome": 255, "char_id": 4})))
+
+
 def monsters_and_npcs():
     """Streams for net_frames' populated world: monsters and NPCs appearing (new and present ids, the
     target's monster 5 and NPC 6), moving, taking health and speed values, positions that are not
@@ -564,6 +594,7 @@ def main():
     frames(sys.argv[1])
     own_world()
     monsters_and_npcs()
+    duels()
     combat_world()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])

@@ -99,7 +99,7 @@ BASIC = [
 DUEL = [
     ("duelists", [
         ("Zone_CharEnter", {"char_id": "$duelist", "entry": 0, "direction": 0, "x": "$x+2", "y": "$y", "z": "$z+2"}),
-        ("Zone_CharEnter", {"char_id": "$guild_foe", "entry": 0, "direction": 0, "x": "$x-2", "y": "$y",
+        ("Zone_CharEnter", {"char_id": "$guild_foe", "entry": 0, "direction": 0, "x": "$x+3", "y": "$y",
                             "z": "$z+2"})]),
     ("own challenge refused", [
         ("expect", "Duel_Request", {"char_id": "$duelist"}),

@@ -611,6 +611,25 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertIn("no Duel_Answer with {'answer': 1}", "\n".join(self.errors()))
 
+    def test_a_challenger_asks_for_a_duel_and_it_runs_to_the_players_win_once_accepted(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "duel_request": {
+                "from": 2001, "at": [510.0, 515.0], "after": 0, "fight_after": 0.1, "end_after": 0.1, "again": 0}}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        self.assertEqual(c.receive()[:2], (0x2401, {"requester": 2001, "requested": 77}))
+        c.send("Duel_Answer", {"answer": 0})  # refused: asked again
+        self.assertEqual(c.receive()[:2], (0x2401, {"requester": 2001, "requested": 77}))
+        c.send("Duel_Answer", {"answer": 1})
+        got = [c.receive()[:2] for _ in range(4)]
+        self.assertEqual(got, [(0x2402, {"answer": 1, "char_id": 2001}), (0x2403, {"x": 510.0, "z": 515.0}),
+                               (0x2404, {}), (0x2406, {"outcome": 2, "char_id": 2001})])
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_serve_world_plays_the_skills_script_of_every_skill_message(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},

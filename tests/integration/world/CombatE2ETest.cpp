@@ -7,7 +7,10 @@
 // its dialog. A skill stage follows the fight (the peer's "bolts" script): key 4 of the quick bar
 // casts Fire Bolt on a shaman, the cast bar runs and the result lands with the bolt's projectile as
 // a floating number and a chat line, the cooldown restarting; the shaman's Venom Bolt and another
-// character's Fire Bolt strike the player likewise, not before their projectiles arrive. Then the
+// character's Fire Bolt strike the player likewise, not before their projectiles arrive. A duel
+// stage follows (the peer's "duel" script): the player's challenge is refused, the duelist's is
+// accepted in its box, the duel counts down 5..0 in its area with the duel music and ends in the
+// player's win; a guild duel is accepted, fights, tells two outcomes a second apart and ends. Then the
 // peer's basic combat script (tests/peer/combat_script.py) plays a stage per
 // cue: the player's results 0-4 and refusals 5-11, a monster's bites (the critical one shakes the
 // camera), an archer's arrow (a fifth of a second in flight, striking with sparks and a floating
@@ -20,15 +23,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "actors/CArrow.h"
 #include "actors/CHitRender.h"
 #include "actors/models/CAnimation.h"
+#include "app/CScreenMachine.h"
 #include "app/MessageMgr.h"
+#include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/gfx/GfxMath.h"
@@ -43,7 +51,10 @@
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/SoundWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/CMessage.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
@@ -72,6 +83,7 @@ std::string CombatScript()
 {
     const float x = mkdata::SpawnX, z = mkdata::SpawnZ, ground = mkdata::SpawnGroundHeight, y = ground + 0.9f;
     const std::string at = R"("x": )" + Num(x) + R"(, "y": )" + Num(y) + R"(, "z": )" + Num(z);
+    const std::string point = Num(x) + ", " + Num(y) + ", " + Num(z);
     const std::string login = createe2e::LoginSession("fighter", 83, kCombatSession);
     const std::string game = Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 83, "session": ")",
@@ -133,19 +145,14 @@ std::string CombatScript()
         {"do": "send", "msg": "Char_Skills", "fields": {"skills": [
             {"skill_id": 45, "level": 2, "extra": 10, "cooldown": 0}]}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "combat": "bolts", "combat_at": [)",
-                                   Num(x),
-                                   ", ",
-                                   Num(y),
-                                   ", ",
-                                   Num(z),
+                                   point,
                                    R"(],
          "skills": {"10": {"skill_id": 45, "level": 2, "hp": 40, "cast_ms": 300}}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "combat": "duel", "combat_at": [)",
+                                   point,
+                                   R"(]},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "combat": "basic", "combat_at": [)",
-                                   Num(x),
-                                   ", ",
-                                   Num(y),
-                                   ", ",
-                                   Num(z),
+                                   point,
                                    R"(]},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 180000, "sessions": [)", login, ", ", game, "]}"});
@@ -831,12 +838,190 @@ void ExpectCombatScript(const ScriptSeen& seen)
     EXPECT_TRUE(seen.archerKiller);
 }
 
+// The duel stage: the peer's "duel" script a stage per cue. The player's own challenge is
+// refused; the duelist's challenge is accepted in its box, the duel starts beside the player with
+// its area, counts down 5..0 with the duel music, locks the target,
+// fights and ends with the duelist's fall and the player's win. Then a guild duel is accepted,
+// counts down, fights, gets two outcomes a second apart and ends with the foe's leaving.
+constexpr uint32_t kDuelistId = 3401, kGuildFoeId = 3402;
+
+struct DuelSeen
+{
+    std::string requestText;
+    int32_t areaSystems = 0;
+    Vec3 centre{0.0f};
+    bool music = false, targetCleared = false, areaGone = false;
+    std::vector<int32_t> countdownLines; // how often each of 5..0 was told
+    int32_t fightLines = 0;
+    uint32_t winsBefore = 0, wins = 0;
+    bool winLine = false;
+    int32_t guildStageAtFight = 0;
+    uint32_t outcomesSent = 0, firstNotice = 0, secondNotice = 0;
+    bool guildEndLine = false;
+};
+
+// Lines of the chat panes that read exactly `text`.
+int32_t ChatExact(const std::string& text)
+{
+    int32_t count = 0;
+    for (int pane = 0; TheMessageMgr && pane < 2; ++pane)
+        for (const auto& line : TheMessageMgr->Pane(pane))
+            count += line && text == line->text ? 1 : 0;
+    return count;
+}
+
+std::pair<int32_t, int32_t> DuelBoxOk()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    const CButton* ok = mgr && mgr->popupDuel && !mgr->popupDuel->buttons.empty()
+                            ? mgr->popupDuel->buttons[0].get()
+                            : nullptr;
+    return ok ? std::pair{ok->screenX + ok->hitWidth / 2, ok->screenY + ok->hitHeight / 2} : std::pair{0, 0};
+}
+
+void AcceptInTheDuelBox(testkit::PreGameDriver& d, const std::string& what)
+{
+    factione2e::ClickWhenSeen(d, what, DuelBoxOk,
+                              []
+                              {
+                                  CInterfaceMgr* mgr = CurrentInterfaceMgr();
+                                  return mgr && mgr->popupDuel && mgr->popupDuel->buttons[0]->hover != 0;
+                              });
+    // The button answers when it is let go.
+    d.WaitUntil(what + " answered", [] { return PendingUiRequest == 0; });
+}
+
+// The running client's duel record (the world is made once the client runs).
+const DuelRecord& Duel()
+{
+    return TheWorldMgr->Duel;
+}
+
+void PlayDuelStage(testkit::PreGameDriver& d, const std::shared_ptr<DuelSeen>& seen)
+{
+    auto cue = [] { SendChar_EnterPortal(0); };
+    d.Do("duel: the duelists appear", cue,
+         []
+         {
+             const CCharacter* duelist = TheWorldMgr->GetCharacter(kDuelistId);
+             const CCharacter* foe = TheWorldMgr->GetCharacter(kGuildFoeId);
+             return duelist && foe && duelist->Name[0] && foe->Name[0];
+         })
+        .Do(
+            "duel: the player's challenge is refused",
+            []
+            {
+                SendDuel_Request(kDuelistId);
+                SendChar_EnterPortal(0);
+            },
+            [] { return ChatLineHas("Duelist", "declined the duel") && PendingUiRequest == 0; })
+        .Do("duel: the duelist challenges", cue,
+            [seen]
+            {
+                CInterfaceMgr* mgr = CurrentInterfaceMgr();
+                seen->requestText = ThePlayerData->DuelRequestText;
+                return PendingUiRequest == 6 && mgr && mgr->popupDuel && mgr->popupDuel->kind == 20;
+            });
+    AcceptInTheDuelBox(d, "the duel's OK");
+    d.Do("duel: it starts", cue, [] { return Duel().Phase >= 2; })
+        .Do("duel: the area",
+            [seen]
+            {
+                seen->areaSystems = TheWorldMgr->DuelEffects.GetCount();
+                seen->centre = Duel().Centre;
+                seen->winsBefore = ThePlayerData->DuelWins;
+            })
+        .Do(
+            "duel: the duelist targeted in the countdown", [] { Own()->SelectedTarget = kDuelistId; },
+            [seen]
+            {
+                seen->targetCleared = Own()->SelectedTarget == 0xFFFFFFFFu;
+                return seen->targetCleared;
+            })
+        .WaitUntil("duel: the countdown reaches 0", [] { return Duel().LastSecondShown == 0; })
+        .Do("duel: after the countdown",
+            [seen]
+            {
+                for (const char* second : {"5", "4", "3", "2", "1", "0"})
+                    seen->countdownLines.push_back(ChatExact(second));
+                seen->music = TheSoundManager && TheSoundManager->GetCurrent(CSoundManager::EventSlot);
+            })
+        .Do("duel: fight", cue, [] { return Duel().Stage == 2; })
+        .Do("duel: the fight told", [seen] { seen->fightLines = ChatExact("Fight!"); })
+        .Do("duel: the duelist falls", cue,
+            [seen]
+            {
+                seen->wins = ThePlayerData->DuelWins;
+                seen->winLine = ChatExact("Fighter has won the duel.") == 1;
+                seen->areaGone = TheWorldMgr->DuelEffects.GetCount() == 0;
+                return Duel().Phase == 0 && seen->wins != seen->winsBefore;
+            })
+        .Do("guild duel: the foe challenges", cue,
+            []
+            {
+                CInterfaceMgr* mgr = CurrentInterfaceMgr();
+                return PendingUiRequest == 8 && mgr && mgr->popupDuel && mgr->popupDuel->kind == 20;
+            });
+    AcceptInTheDuelBox(d, "the guild duel's OK");
+    d.Do("guild duel: it starts", cue, [] { return Duel().GuildStage == 1; })
+        .Do("guild duel: fight", cue, [] { return Duel().GuildStage == 2; })
+        .Do(
+            "guild duel: two outcomes",
+            [seen]
+            {
+                seen->guildStageAtFight = TheWorldMgr->Duel.GuildStage;
+                seen->outcomesSent = testkit::PreGameDriver::Now();
+                SendChar_EnterPortal(0);
+            },
+            [seen]
+            {
+                seen->firstNotice = testkit::PreGameDriver::Now();
+                return Duel().GuildPhase == 0 && Duel().GuildNotices.size() == 1;
+            })
+        .WaitUntil("guild duel: the second outcome",
+                   [seen]
+                   {
+                       seen->secondNotice = testkit::PreGameDriver::Now();
+                       return ChatExact("The guild duel is a draw.") == 1;
+                   })
+        .Do("guild duel: the foe's end", cue,
+            [seen]
+            {
+                seen->guildEndLine = ChatLineHas("GuildFoe", "guild duel");
+                return seen->guildEndLine;
+            })
+        .Do("duel: the stage ends", cue);
+}
+
+void ExpectDuelStage(const DuelSeen& seen)
+{
+    EXPECT_EQ(seen.requestText, "Duelist challenges Fighter to a duel.");
+    EXPECT_EQ(seen.areaSystems, 17) << "the sample area list's pillars and centre";
+    EXPECT_NEAR(seen.centre.x, mkdata::SpawnX + 1.0f, 1e-3);
+    EXPECT_NEAR(seen.centre.z, mkdata::SpawnZ + 1.0f, 1e-3);
+    EXPECT_TRUE(seen.targetCleared) << "the opponent cannot be targeted in the countdown";
+    EXPECT_EQ(seen.countdownLines, (std::vector<int32_t>{1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(seen.music) << "bgm_vs.wav in the event slot";
+    EXPECT_EQ(seen.fightLines, 1);
+    EXPECT_EQ(seen.wins, seen.winsBefore + 1);
+    EXPECT_TRUE(seen.winLine);
+    EXPECT_TRUE(seen.areaGone);
+    EXPECT_EQ(seen.guildStageAtFight, 2);
+    EXPECT_GE(seen.firstNotice - seen.outcomesSent, 1000u) << "the first outcome a second after it came";
+    EXPECT_GE(seen.secondNotice - seen.firstNotice, 1000u) << "the second a second after the first";
+    EXPECT_TRUE(seen.guildEndLine);
+}
+
 TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(CombatScript())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
+    // The duel's music, the one piece of music the stage listens for.
+    const std::filesystem::path music = d.Folder() / "data/sound/music/bgm_vs.wav";
+    std::filesystem::create_directories(music.parent_path());
+    std::ofstream(music, std::ios::binary) << mkdata::EncodeToneWav(440.0, 1.0);
     worlde2e::StartFirstCharacter(d, "fighter");
     d.WaitUntil("in the world, standing", InTheWorld);
     createe2e::AfterFadeIn(d, "world faded in");
@@ -930,6 +1115,8 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
             "the fight ends", [] { SendChar_EnterPortal(0); }, [] { return Monster(kMonsterId) == nullptr; });
     auto skills = std::make_shared<SkillSeen>();
     PlaySkillStage(d, skills);
+    auto duel = std::make_shared<DuelSeen>();
+    PlayDuelStage(d, duel);
     auto script = std::make_shared<ScriptSeen>();
     auto prey = std::make_shared<PreySeen>();
     // The player walks to the NPC only while it is not attacking, so the NPC is visited once the
@@ -953,6 +1140,7 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     EXPECT_TRUE(seen->combatLine);
     EXPECT_TRUE(seen->killLine);
     ExpectSkillStage(*skills);
+    ExpectDuelStage(*duel);
     ExpectCombatScript(*script);
     ExpectPreyFought(*prey);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();

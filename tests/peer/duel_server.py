@@ -1,0 +1,60 @@
+"""The duel server of a world session for a person's run (`duel_request` of `serve_world`).
+
+`duel_request`: {"from" (the challenger's char_id), "at" ([x, z], the duel's centre), "after"
+(seconds after the step began until the challenge, default 20), "fight_after" (seconds from the
+start to the fight signal, default 8), "end_after" (seconds from the fight to the end, default 10),
+"again" (seconds until the next challenge after an end or a refusal; none by default)}. The
+challenger asks the own character for a duel (0x2401); the player's answer (0x2402) 1 starts it
+(0x2402 answer 1 back, then 0x2403 at the centre), the fight signal follows (0x2404), and the duel
+ends in the player's win (0x2406 code 2 with the challenger's id); any other answer is a refusal."""
+
+
+class DuelServer:
+    """`send(name, fields)` sends one server message."""
+
+    def __init__(self, step, char_id, send, now):
+        self.cfg = step.get("duel_request")
+        self.char_id = char_id
+        self.send = send
+        self.state = "waiting"
+        self.due = now + float(self.cfg.get("after", 20)) if self.cfg else None
+        self.answers = []
+
+    def on_frame(self, opcode, values, now):
+        """Takes the player's duel answer; False for any other frame."""
+        if not self.cfg or opcode != 0x2402 or self.state != "asked":
+            return False
+        answer = int(values.get("answer", 0))
+        self.answers.append(answer)
+        challenger = int(self.cfg["from"])
+        if answer != 1:
+            self._again(now)
+            return True
+        x, z = (float(v) for v in self.cfg.get("at", [0.0, 0.0]))
+        self.send("Duel_Answer", {"answer": 1, "char_id": challenger})
+        self.send("Duel_Start", {"x": x, "z": z})
+        self.state = "counting"
+        self.due = now + float(self.cfg.get("fight_after", 8))
+        return True
+
+    def tick(self, now):
+        """Sends the challenge, the fight signal and the end when they are due."""
+        if not self.cfg or self.due is None or now < self.due:
+            return
+        challenger = int(self.cfg["from"])
+        if self.state == "waiting":
+            self.send("Duel_Request", {"requester": challenger, "requested": self.char_id})
+            self.state = "asked"
+            self.due = None
+        elif self.state == "counting":
+            self.send("Duel_2404", {})
+            self.state = "fighting"
+            self.due = now + float(self.cfg.get("end_after", 10))
+        elif self.state == "fighting":
+            self.send("Duel_End", {"outcome": 2, "char_id": challenger})
+            self._again(now)
+
+    def _again(self, now):
+        again = self.cfg.get("again")
+        self.state = "waiting"
+        self.due = now + float(again) if again is not None else None
