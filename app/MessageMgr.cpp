@@ -76,6 +76,8 @@ MessageMgr::MessageMgr()
 
 MessageMgr::~MessageMgr()
 {
+    // The notices go with the manager that added them.
+    CentreNoticeList.clear();
     ClearSysMsgTable();
 }
 
@@ -242,9 +244,9 @@ void MessageMgr::Print(int32_t type, const char* text)
         platform::text::CopyToField(notice->text, work, RegionCp());
         notice->time = platform::GetTickCount();
         notice->style = type == 30 ? 1 : (type == 32 ? 32 : 0);
-        m_notices.push_back(std::move(notice));
-        while (m_notices.size() > kMaxNotices)
-            m_notices.pop_front();
+        CentreNoticeList.push_back(std::move(notice));
+        while (CentreNoticeList.size() > kMaxNotices)
+            CentreNoticeList.pop_front();
     }
 
     bool gm = ThePlayerData && ThePlayerData->IsGM != 0;

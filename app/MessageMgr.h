@@ -5,6 +5,8 @@
 #include <list>
 #include <memory>
 
+#include "shell/CentreNoticeList.h"
+
 // The message display: cuts texts into lines that fit the chat window, colours them by message
 // type and keeps them in two chat-log panes of 100 lines (pane 0 system and combat, pane 1 chat
 // and GM). Some types also go to the centre-screen notice list.
@@ -14,14 +16,6 @@ struct ChatLine
     char text[260] = {}; // at most 259 bytes, terminated
     int32_t type = 0;
     uint8_t red = 0, green = 0, blue = 0;
-};
-
-// A centre-screen notice: drawn by the interface manager until it expires.
-struct CENTRE_NOTICE
-{
-    char text[260] = {};
-    uint32_t time = 0; // millisecond clock when added
-    uint8_t style = 0;
 };
 
 class MessageMgr
@@ -61,15 +55,15 @@ public:
     const std::list<std::unique_ptr<ChatLine>>& Pane(int index) const { return m_panes[index]; }
     int32_t LineCount(int index) const { return m_lineCounts[index]; }
     int32_t Switch(int index) const { return m_switches[index]; }
-    // The centre-screen notices, oldest first; at most 5 are kept. Reset keeps them.
-    const std::list<std::unique_ptr<CENTRE_NOTICE>>& CentreNotices() const { return m_notices; }
+    // The centre-screen notices (shell's CentreNoticeList), oldest first; at most 5 are kept.
+    // Reset keeps them.
+    const std::list<std::unique_ptr<CENTRE_NOTICE>>& CentreNotices() const { return CentreNoticeList; }
 
 private:
     std::list<std::unique_ptr<ChatLine>> m_panes[2];
     int32_t m_lineCounts[2] = {0, 0};
     int32_t m_switches[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     char m_colorPrefix[12] = {};
-    std::list<std::unique_ptr<CENTRE_NOTICE>> m_notices;
 };
 
 // Made by CreateProcessObjects, deleted by DestroyProcessObjects.

@@ -11,6 +11,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "platform/text/TextCodec.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
@@ -131,7 +132,14 @@ public:
         if (auto* alert = mgr ? dynamic_cast<CAttackAlert*>(mgr->attackAlert.get()) : nullptr)
             alert->SetVisible(visible);
     }
-    // The timed notice image is shown by the notice window, not built yet: nothing is shown.
+    // The image shows as the area banner (the interface draws it) unless one is running.
+    void ShowTimedNotice(const char* image, float seconds) override
+    {
+        if (!TheWorldMgr || !image || TheWorldMgr->WorldObjects.BannerTime != 0.0f)
+            return;
+        TheWorldMgr->WorldObjects.BannerTime = seconds;
+        platform::text::CopyToField(TheWorldMgr->WorldObjects.BannerImage, image);
+    }
     static constexpr int32_t kLevelUpTutorial = 4;
 };
 AppNetWorkAnswers NetWorkAnswers;

@@ -12,11 +12,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 std::string ConfigIniPath;
 
-bool TutorialMouse = true, TutorialMove = true, TutorialSkill = true, TutorialQuest = true,
-     TutorialLevelUp = true, TutorialItem = true;
+int32_t TutorialMouse = 1, TutorialMove = 1, TutorialSkill = 1, TutorialQuest = 1, TutorialLevelUp = 1,
+        TutorialItem = 1;
 
 bool FullScreen = true;
 int32_t ScreenWidth = 1280;
@@ -236,12 +237,16 @@ float GetViewRange(uint32_t kind)
 
 void ReadVideoSettings()
 {
-    ReadBool("TUTORIAL", "MOUSE", TutorialMouse, true);
-    ReadBool("TUTORIAL", "MOVE", TutorialMove, true);
-    ReadBool("TUTORIAL", "SKILL", TutorialSkill, true);
-    ReadBool("TUTORIAL", "QUEST", TutorialQuest, true);
-    ReadBool("TUTORIAL", "LEVELUP", TutorialLevelUp, true);
-    ReadBool("TUTORIAL", "ITEM", TutorialItem, true);
+    const std::pair<const char*, int32_t*> tutorials[] = {
+        {"MOUSE", &TutorialMouse}, {"MOVE", &TutorialMove},       {"SKILL", &TutorialSkill},
+        {"QUEST", &TutorialQuest}, {"LEVELUP", &TutorialLevelUp}, {"ITEM", &TutorialItem},
+    };
+    for (const auto& [key, flag] : tutorials)
+    {
+        bool show = true;
+        ReadBool("TUTORIAL", key, show, true);
+        *flag = show ? 1 : 0;
+    }
 
     ReadBool("VIDEO", "FULLSCREEN", FullScreen, true);
     int32_t width = 0, height = 0;

@@ -12,8 +12,9 @@
 // Path of CONFIG.INI: the executable's folder followed by "CONFIG.INI".
 extern std::string ConfigIniPath;
 
-// [TUTORIAL]
-extern bool TutorialMouse, TutorialMove, TutorialSkill, TutorialQuest, TutorialLevelUp, TutorialItem;
+// [TUTORIAL]: non-zero while the tutorial is still to be shown ("FALSE" reads 0, anything else 1);
+// a tutorial window keeps its current page number in its flag.
+extern int32_t TutorialMouse, TutorialMove, TutorialSkill, TutorialQuest, TutorialLevelUp, TutorialItem;
 
 // [VIDEO]
 extern bool FullScreen;

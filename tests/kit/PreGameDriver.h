@@ -96,6 +96,8 @@ public:
         WriteLoginServerFiles(m_folder, loginServer);
         SetConfig("VIDEO", "SIZE_X", std::to_string(width));
         SetConfig("VIDEO", "SIZE_Y", std::to_string(height));
+        // The start-up notice takes every frame's input until closed; a test that wants it says so.
+        SetConfig("INTERFACE", "SHOW_MESSAGE_NOTICE", "FALSE");
     }
     PreGameDriver(const PreGameDriver&) = delete;
     PreGameDriver& operator=(const PreGameDriver&) = delete;

@@ -33,9 +33,7 @@ bool StrictlyContains(const CWindow& w, int32_t mx, int32_t my)
 
 CInterfaceMgr::CInterfaceMgr()
 {
-    InitNoticeState();
-    minuteClock = platform::GetTickCount();
-    MinuteCarry = 0;
+    InitNoticeState(); // the timers' minute step starts here too
     resetConfirmState = 0;
     // clang-format off
     const std::pair<std::unique_ptr<CWindow>*, int32_t> rows[] = {
@@ -260,9 +258,8 @@ void CInterfaceMgr::Render()
         attackAlert->Render(); // a second time, above everything drawn so far
     if (itemDetailedView)
         itemDetailedView->Render();
-    noticeState.RenderCentreNotices();
-    noticeState.RenderTimedPrompts();
-    noticeState.RenderDeathPrompt();
+    RenderRevivalPrompt();
+    RenderOverlays();
     if (tutorial)
         tutorial->Render();
     if (inventory)

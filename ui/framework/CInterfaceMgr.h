@@ -11,8 +11,10 @@
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CItemDetailedView.h"
 #include "ui/framework/CMessage.h"
+#include "ui/framework/CNoticeState.h"
 #include "ui/framework/CTalk.h"
 #include "ui/framework/CTitleBar.h"
+#include "ui/framework/CTutorial.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/IFrameWindow.h"
 #include "ui/framework/IInventoryWindow.h"
@@ -21,8 +23,8 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowIds.h"
-#include "ui/framework/standins/CNoticeState.h"
-#include "ui/framework/standins/CTutorial.h"
+
+class CCharacter;
 
 // Set when this frame's cancel key was used by the interface, so that the hot keys do not also
 // open the options window with it.
@@ -138,8 +140,25 @@ public:
     // The control-loss flags (follow > random walk > push) and the screen distortion from the
     // active effects that have more than 1000 of their unit left.
     void SetScreenEffectFlags();
-    void InitNoticeState() { noticeState.Init(); }
-    void FreeNoticeState() { noticeState.Free(); }
+    // The notice state built with the manager (the start-up notice opened unless CONFIG.INI's
+    // [INTERFACE] SHOW_MESSAGE_NOTICE says otherwise) and released with it.
+    void InitNoticeState();
+    void InitNotice();
+    void FreeNoticeState();
+    // Expires the centre notices, sets the screen-effect flags and hosts the GM petition dialog:
+    // 20 while the dialog is open, else -1. Neither ends the frame.
+    int32_t ProcessNotices();
+    // The start-up notice and the revival prompt of the own character's death: 1 while either
+    // takes the input, else 0.
+    int32_t ProcessRevivalPrompt();
+    // The revival prompt with its countdown, then the start-up notice.
+    void RenderRevivalPrompt();
+    // The GM petition dialog, region 1's play-time banner, the area banner, the centre notices
+    // and the remaining-time box.
+    void RenderOverlays();
+    // The area banner's alpha with t seconds left of its five: fading in over the first second
+    // and out over the last.
+    static float AreaBannerAlpha(float t);
 
     // Opens an on-demand window into its slot; a window id in 23..28 aliases it in the id table.
     template <class T, class U>
@@ -238,6 +257,13 @@ public:
     std::unique_ptr<CWindow> slotEffect;
 
 private:
+    void OpenRevivalPrompt(int32_t type, int32_t message);
+    // Sends the revival answer and closes the prompt.
+    void AnswerRevival(CCharacter& own, int32_t answer);
+    void RenderPlayTimeBanner();
+    void RenderAreaBanner();
+    void RenderCentreNotices();
+    void RenderTimeBox();
     // Steps of Process; 1 ends the frame with the input used.
     int32_t ProcessModalBoxes();
     void ProcessTutorial(int32_t& result);

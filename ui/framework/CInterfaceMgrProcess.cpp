@@ -28,19 +28,11 @@ namespace
 
 constexpr int32_t kTitleBarFeature = 12;
 constexpr int32_t kUsedInput = 99;
-constexpr int32_t kCancelKey = 19;
 constexpr int32_t kDeathFinished = 2;
 constexpr uint8_t kNoDrag = 255;
 // Request codes the cancel key treats apart.
 constexpr int PendingTrade = 12;
 constexpr int PendingSaveSpot = 111;
-
-bool CancelKeyPressed()
-{
-    const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    const int32_t code = KeyBindings[kCancelKey];
-    return keyboard && code >= 0 && code < 256 && keyboard->IsKeyPressed(uint8_t(code));
-}
 
 } // namespace
 
@@ -282,11 +274,11 @@ int32_t CInterfaceMgr::Process()
         GameClockLastTick = now;
     }
 
-    SetScreenEffectFlags();
-    if (noticeState.ProcessTimedNotices() == kUsedInput)
+    // The petition dialog's 20 does not end the frame: the other windows keep taking input.
+    if (ProcessNotices() == kUsedInput)
         return 1;
     UpdateTimers();
-    if (noticeState.ProcessDeathPrompt() != 0)
+    if (ProcessRevivalPrompt() != 0)
     {
         // Only the chat and the bottom bar take input while the revival prompt is up.
         if (chat)

@@ -8,9 +8,11 @@
 #include <new>
 #include <utility>
 
+#include "engine/CInput.h"
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CWindow.h"
@@ -101,6 +103,15 @@ inline CButton::UvTable TickOnly()
         uv[s * 4 + 3] = 1.0f;
     }
     return uv;
+}
+
+// The cancel key (KEY19 of [OPTION], Escape by default) went down this frame.
+inline bool CancelKeyPressed()
+{
+    constexpr int32_t kCancelKey = 19;
+    const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
+    const int32_t code = KeyBindings[kCancelKey];
+    return keyboard && code >= 0 && code < 256 && keyboard->IsKeyPressed(uint8_t(code));
 }
 
 } // namespace uihelpers

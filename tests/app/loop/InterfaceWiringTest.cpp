@@ -5,6 +5,7 @@
 #include "app/Seams.h"
 #include "engine/CInput.h"
 #include "net/TollanNet.h"
+#include "platform/profile/Profile.h"
 #include "platform/window/ImageCursor.h"
 #include "render/IGroundHeight.h"
 #include "tests/kit/MouseRayKit.h"
@@ -38,6 +39,8 @@ protected:
         LoopFixture::SetUp();
         savedPath = ConfigIniPath;
         ConfigIniPath = dir.File("CONFIG.INI");
+        // The start-up notice would take the frames' input until closed.
+        platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_NOTICE", "FALSE", ConfigIniPath);
     }
     void TearDown() override
     {

@@ -31,11 +31,11 @@ protected:
         UiFixture::SetUp();
         CreatePlayerData();
         CreateWorldMgr();
-        const bool values[6] = {ShowInterface, TutorialMouse, TutorialMove,
-                                TutorialSkill, TutorialQuest, TutorialItem};
+        const int32_t values[6] = {ShowInterface, TutorialMouse, TutorialMove,
+                                   TutorialSkill, TutorialQuest, TutorialItem};
         std::copy(std::begin(values), std::end(values), std::begin(saved));
         ShowInterface = true;
-        TutorialMouse = TutorialMove = TutorialSkill = TutorialQuest = TutorialItem = false;
+        TutorialMouse = TutorialMove = TutorialSkill = TutorialQuest = TutorialItem = 0;
         mgr.reset(); // the old manager goes first, as at a map change
         mgr = std::make_unique<CInterfaceMgr>();
         Key(SDL_SCANCODE_ESCAPE, false);
@@ -48,7 +48,7 @@ protected:
         PendingUiRequest = 0;
         TextEntryActive = 0;
         TheGlobalDefine = nullptr;
-        ShowInterface = saved[0];
+        ShowInterface = saved[0] != 0;
         TutorialMouse = saved[1];
         TutorialMove = saved[2];
         TutorialSkill = saved[3];
@@ -71,7 +71,7 @@ protected:
     }
     uitest::ScopedWindowRows rows; // the cancel key reaches the families' windows through them
     std::unique_ptr<CInterfaceMgr> mgr;
-    bool saved[6] = {};
+    int32_t saved[6] = {};
 };
 
 // A window that failed to allocate: null, and in neither table.
@@ -96,8 +96,10 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
     // window under the cursor).
     const std::vector<Case> cases = {
         {"nothing takes the input", [](CInterfaceMgr&) {}, 0},
-        {"timed notices 99", [](CInterfaceMgr& m) { m.noticeState.timedNoticesResult = 99; }, 1},
-        {"timed notices 1 is not enough", [](CInterfaceMgr& m) { m.noticeState.timedNoticesResult = 1; }, 0},
+        {"the petition dialog's 20 does not end it",
+         [](CInterfaceMgr& m) { m.noticeState.gmDialog = std::make_unique<CGMInterFace>(); }, 0},
+        {"the start-up notice takes it",
+         [](CInterfaceMgr& m) { m.noticeState.noticeWindow = std::make_unique<CNoticeWindow>(); }, 1},
         {"main quick-slot bar missing", [](CInterfaceMgr& m) { Missing(m, m.quickSlot); }, 0},
         {"skill sheet missing, the chat busy",
          [](CInterfaceMgr& m)
@@ -111,7 +113,7 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
          [](CInterfaceMgr& m)
          {
              m.tutorial = std::make_unique<CTutorial>(0);
-             m.tutorial->processResult = 1;
+             m.tutorial->question = std::make_unique<CMessageBox>(1, 255, 255, 255, "stop?");
          },
          1},
         {"a drag in progress",
@@ -133,12 +135,13 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
         MoveMouse(500, 300);
         EXPECT_EQ(mgr->Process(), c.result) << c.name;
         TheGlobalDefine = nullptr;
+        TextEntryActive = 0;
     }
 }
 
 TEST_F(FrameStepTest, RevivalPromptLeavesOnlyChatAndBottomBar)
 {
-    mgr->noticeState.deathPromptResult = 1;
+    mgr->noticeState.noticeWindow = std::make_unique<CNoticeWindow>();
     const int32_t statusBefore = uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processCount;
     EXPECT_EQ(mgr->Process(), 1);
     EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->processCount, 1);
@@ -196,9 +199,12 @@ TEST_F(FrameStepTest, TutorialKindFromTheSwitches)
             EXPECT_EQ((std::array{t.x, t.y, t.width, t.height}), (std::array{1024 / 12, 768 / 8, 256, 425}));
         }
     }
+    // Answering the question to stop it closes the tutorial in the same frame.
     mgr->tutorial = std::make_unique<CTutorial>(1);
-    mgr->tutorial->processResult = 2;
+    mgr->tutorial->question = std::make_unique<CMessageBox>(0, 255, 255, 255, "stop?");
+    Key(SDL_SCANCODE_RETURN, true);
     EXPECT_EQ(mgr->Process(), 1);
+    Key(SDL_SCANCODE_RETURN, false);
     EXPECT_EQ(mgr->tutorial, nullptr);
 }
 

@@ -68,7 +68,7 @@ TEST_F(InterfaceMgrTest, ZOrderAndIdTableAfterConstruction)
         EXPECT_EQ(mgr.windowIds[size_t(id)], nullptr);
     EXPECT_EQ(mgr.quickSlotPlus->visible, uitest::Held<CQuickSlot>(mgr.quickSlot)->plusBarShown);
     EXPECT_TRUE(CInfoBox::IconsLoaded());
-    EXPECT_EQ(mgr.noticeState.initialised, 1);
+    EXPECT_NE(mgr.minuteClock, 0u) << "the notice state is built with the manager";
 }
 
 TEST_F(InterfaceMgrTest, BringToFront)

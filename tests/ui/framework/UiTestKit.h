@@ -16,6 +16,7 @@
 #include "engine/CInput.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
+#include "platform/profile/Profile.h"
 #include "platform/sys/Clock.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/SdlInputEvents.h"
@@ -57,6 +58,8 @@ protected:
     {
         saved = {ConfigIniPath, ScreenWidth, ScreenHeight, ScreenLayout, FrameElapsed, FullScreen};
         ConfigIniPath = dir.File("CONFIG.INI");
+        // The start-up notice would take every frame's input until closed; its own tests open it.
+        platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_NOTICE", "FALSE", ConfigIniPath);
         SetScreen(1024, 768, 1);
         FrameElapsed = 0.016f;
         clock = std::make_unique<platform::ScopedManualClock>(1000);

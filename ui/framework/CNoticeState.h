@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "render/CImageQuad.h"
+#include "ui/framework/CNoticeWindow.h"
+#include "ui/framework/MessageBox.h"
+#include "ui/framework/standins/CGMInterFace.h"
+
+// The screen messages that belong to no window, embedded in the interface manager and built and
+// released with it: the start-up notice, the revival prompt with its countdown, the area banner's
+// image, the remaining-time box, the hourly play-time banner of region 1 and the GM petition
+// dialog's slot. The manager's notice steps (CInterfaceMgrNotices.cpp) work on it.
+struct CNoticeState
+{
+    // The start-up notice window, null once closed.
+    std::unique_ptr<CNoticeWindow> noticeWindow;
+    // The open revival prompt, null when none.
+    std::unique_ptr<CMessageBox> revivalPrompt;
+    // The revival means found when the prompt opened (0 none, 1 or 2).
+    int32_t revivalMeans = 0;
+    // The countdown shown under the prompt: whole seconds, and the milliseconds counted so far.
+    int32_t revivalSeconds = 0;
+    uint32_t revivalElapsed = 0;
+    uint32_t revivalLastTick = 0;
+
+    CImageQuad areaBanner;
+    CImageQuad timeBox;
+    CImageQuad gradeImage, gradeImage2; // region 1's play-time banner
+    // Region 1: the start of the current play hour.
+    uint32_t playStart = 0;
+
+    // The GM petition dialog while open.
+    std::unique_ptr<CGMInterFace> gmDialog;
+};
