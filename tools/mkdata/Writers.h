@@ -40,6 +40,9 @@ void WriteWordFilter(DataFolder& folder);
 
 // The interface images of data/interface (archive); their colours are in InterfaceImages.h.
 void WriteInterfaceImages(DataFolder& folder);
+// The start-up notice's window and text ("notice.txt" beside the program), the time box, the area
+// banners and the tutorial's images.
+void WriteNoticeImages(DataFolder& folder);
 // The minimap's and the war radar's images and markers (data/interface, archive); their colours
 // are in MinimapImages.h.
 void WriteMinimapImages(DataFolder& folder);

@@ -40,6 +40,7 @@ const FamilyWriter kWriters[] = {
     {"scenery models", mkdata::WriteEntities},
     {"outdoor scenery", mkdata::WriteScenery},
     {"interface images", mkdata::WriteInterfaceImages},
+    {"notice and tutorial images", mkdata::WriteNoticeImages},
     {"terrain and water", mkdata::WriteTerrain},
     {"indoor scenes", mkdata::WriteDungeons},
     {"actor models", mkdata::WriteActorModels},

@@ -21,7 +21,6 @@
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiShell.h"
-#include "world/CDuelState.h"
 #include "world/CWorldMgr.h"
 
 using namespace uihelpers;
@@ -196,7 +195,7 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
         return 0;
     CPlayerData& pd = *ThePlayerData;
     n.revivalMeans = pd.FindSpecialEffectItem();
-    const bool dueling = Duel.protectiveFlag != 0;
+    const bool dueling = TheWorldMgr && TheWorldMgr->Duel.ProtectiveFlag != 0;
     const bool arenaMap = pd.MapId == 105 || pd.MapId == 108;
     const bool topGrow = pd.Grow == kTopGrow;
     int32_t type = 2;
@@ -235,8 +234,9 @@ void CInterfaceMgr::RenderRevivalPrompt()
         }
         // The prompt stays when this reaches 0: the server decides what happens then.
         const int64_t left = int64_t(n.revivalSeconds) - int64_t(n.revivalElapsed / 1000);
-        TheRenderer.DrawTextF(ScreenWidth / 2 - 53, ScreenHeight / 2 - 75 + 15 * n.revivalPrompt->text.lineCount,
-                              0xFFFFFFFF, 0, "%3d %s", int(left > 0 ? left : 0), GetMsg(10003));
+        TheRenderer.DrawTextF(ScreenWidth / 2 - 53,
+                              ScreenHeight / 2 - 75 + 15 * n.revivalPrompt->text.lineCount, 0xFFFFFFFF, 0,
+                              "%3d %s", int(left > 0 ? left : 0), GetMsg(10003));
     }
     if (n.noticeWindow)
         n.noticeWindow->Render();
@@ -314,7 +314,8 @@ void CInterfaceMgr::RenderCentreNotices()
         const bool highlighted = notice->style != 0;
         const int32_t font = ServiceRegion == 2 && !highlighted ? 2 : 0;
         const int32_t y = ScreenHeight / 2 - 150 + 17 * i++;
-        const int32_t w = TheRenderer.GetTextWidth(notice->text, int(strnlen(notice->text, sizeof notice->text)), font);
+        const int32_t w =
+            TheRenderer.GetTextWidth(notice->text, int(strnlen(notice->text, sizeof notice->text)), font);
         const int32_t x = ScreenWidth / 2 - w / 2;
         DrawTipBox(x - 6, y - 6, 2 * (w / 2) + 8, 12, 0xCD1D1F24, 0);
         DrawOutlinedText(x, y, highlighted ? 0xFFFF80FF : 0xFFFFFFFF, notice->text, font);

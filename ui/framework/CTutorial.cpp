@@ -204,8 +204,8 @@ int32_t CTutorial::Process()
     const int32_t right = TheInput ? TheInput->GetRightState() : 0;
     if (mouse.left == kPressed && right == 0)
     {
-        const bool onScrollColumn = x + 228 <= mouse.x && mouse.x <= x + 239 && y + 49 <= mouse.y &&
-                                    mouse.y <= y + 364;
+        const bool onScrollColumn =
+            x + 228 <= mouse.x && mouse.x <= x + 239 && y + 49 <= mouse.y && mouse.y <= y + 364;
         if (onScrollColumn || prevButton.IsMouseOver(0) || nextButton.IsMouseOver(0) ||
             closeButton.IsMouseOver(0))
             return 1;

@@ -14,7 +14,6 @@
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CInterfaceMgr.h"
-#include "world/CDuelState.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -37,7 +36,6 @@ protected:
     {
         mgr.reset();
         CentreNoticeList.clear();
-        Duel = CDuelState{};
         DestroyPlayerData();
         UiFixture::TearDown();
     }
@@ -48,7 +46,8 @@ protected:
     }
     void SetNotice(const char* value)
     {
-        dir.Write("CONFIG.INI", value ? std::string("[INTERFACE]\r\nSHOW_MESSAGE_NOTICE=") + value + "\r\n" : "");
+        dir.Write("CONFIG.INI",
+                  value ? std::string("[INTERFACE]\r\nSHOW_MESSAGE_NOTICE=") + value + "\r\n" : "");
     }
     // A click (press, then release) at (x, y), each a frame of the revival step.
     void Click(int32_t x, int32_t y)
@@ -69,9 +68,9 @@ protected:
                       std::string(section) + "']['" + key + "'])\n");
     }
 
-    testkit::SysMsgStub messages{{800, "Revive here?"},   {809, "Where?"},      {10003, "seconds"},
-                                 {10066, "Go back."},      {10067, "Go back"},   {10068, "Waiting"},
-                                 {810, "Here"},            {811, "Save point"}, {842, "Left: <t>"}};
+    testkit::SysMsgStub messages{{800, "Revive here?"}, {809, "Where?"},     {10003, "seconds"},
+                                 {10066, "Go back."},   {10067, "Go back"},  {10068, "Waiting"},
+                                 {810, "Here"},         {811, "Save point"}, {842, "Left: <t>"}};
     std::unique_ptr<CInterfaceMgr> mgr;
     CCharacter* own = nullptr;
 };
@@ -119,7 +118,8 @@ TEST_F(NoticeTest, NoticeText)
         {"a line beyond 2047 bytes goes on in the next piece", std::string(3000, 'x') + "\r\n", 7,
          std::string(3000, 'x') + "\n"},
         {"cut at 60 KB", longText, 7, longText.substr(0, CNoticeWindow::kTextBytes)},
-        {"never inside a double-byte character", longText, 4, longText.substr(0, CNoticeWindow::kTextBytes - 1)},
+        {"never inside a double-byte character", longText, 4,
+         longText.substr(0, CNoticeWindow::kTextBytes - 1)},
     };
     for (const Case& c : cases)
     {
@@ -145,7 +145,8 @@ TEST_F(NoticeTest, ClosingSavesTheCheckBox)
     {
         bool tick, byEscape;
         const char* saved;
-    } cases[] = {{true, true, "FALSE"}, {false, true, "TRUE"}, {true, false, "FALSE"}, {false, false, "TRUE"}};
+    } cases[] = {
+        {true, true, "FALSE"}, {false, true, "TRUE"}, {true, false, "FALSE"}, {false, false, "TRUE"}};
     for (const Case& c : cases)
     {
         SetNotice("TRUE");
@@ -181,8 +182,9 @@ TEST_F(NoticeTest, RevivalPromptOpensByTheSituation)
         int32_t type;
         const char* text;
     } cases[] = {
-        {0, false, false, 1, 2, "Go back"},  {0, true, false, 1, 3, "Go back"},  {3, false, false, 1, 2, "Go back."},
-        {3, false, true, 1, 2, "Go back"},   {3, false, false, 105, 2, "Go back"}, {3, true, false, 108, 2, "Go back"},
+        {0, false, false, 1, 2, "Go back"},   {0, true, false, 1, 3, "Go back"},
+        {3, false, false, 1, 2, "Go back."},  {3, false, true, 1, 2, "Go back"},
+        {3, false, false, 105, 2, "Go back"}, {3, true, false, 108, 2, "Go back"},
     };
     for (const Case& c : cases)
     {
@@ -191,7 +193,7 @@ TEST_F(NoticeTest, RevivalPromptOpensByTheSituation)
         ThePlayerData->InParty = c.follower ? 1 : 0;
         ThePlayerData->PartyLeaderId = 9;
         ThePlayerData->MapId = c.map;
-        Duel.protectiveFlag = c.protectedDuel ? 1 : 0;
+        TheWorldMgr->Duel.ProtectiveFlag = c.protectedDuel ? 1 : 0;
         own->DeathState = 0;
         NewManager();
         EXPECT_EQ(mgr->ProcessRevivalPrompt(), 0) << "alive: nothing to ask";
@@ -271,7 +273,10 @@ TEST_F(NoticeTest, RevivalCountdownLine)
     {
         uint32_t advance;
         const char* shown;
-    } steps[] = {{0, "180 seconds"}, {999, "180 seconds"}, {1, "179 seconds"}, {178500, "  1 seconds"},
+    } steps[] = {{0, "180 seconds"},
+                 {999, "180 seconds"},
+                 {1, "179 seconds"},
+                 {178500, "  1 seconds"},
                  {5000, "  0 seconds"}};
     for (const Step& s : steps)
     {
@@ -306,8 +311,11 @@ TEST_F(NoticeTest, AreaBannerAlpha)
     {
         const char* name;
         bool shown;
-    } names[] = {{"../notice.tga", false}, {"a/b.tga", false}, {"..", false}, {"missing.tga", false},
-                     {"walkin.tga", true}};
+    } names[] = {{"../notice.tga", false},
+                 {"a/b.tga", false},
+                 {"..", false},
+                 {"missing.tga", false},
+                 {"walkin.tga", true}};
     NewManager();
     CWorldObjects& world = TheWorldMgr->WorldObjects;
     for (const NameCase& n : names)
@@ -366,8 +374,11 @@ TEST_F(NoticeTest, TimeBoxShowsTheLastFifteenMinutes)
         uint32_t seconds;
         bool debug;
         const char* shown; // null: hidden
-    } cases[] = {{901, false, nullptr}, {900, false, "00 : 15 : 00"}, {59, false, "00 : 00 : 59"},
-                 {0, true, nullptr},     {90061, true, "01 : 01 : 01"}};
+    } cases[] = {{901, false, nullptr},
+                 {900, false, "00 : 15 : 00"},
+                 {59, false, "00 : 00 : 59"},
+                 {0, true, nullptr},
+                 {90061, true, "01 : 01 : 01"}};
     NewManager();
     for (const Case& c : cases)
     {

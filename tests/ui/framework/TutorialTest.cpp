@@ -83,7 +83,10 @@ TEST_F(TutorialTest, CaptionsPageByPageAndNextOnTheLastPageFinishes)
         int32_t page;
         const char* prev;
         const char* next;
-    } steps[] = {{0, "End", "Next"}, {1, "Prev", "Next"}, {2, "Prev", "Next"}, {3, "Prev", "Next"},
+    } steps[] = {{0, "End", "Next"},
+                 {1, "Prev", "Next"},
+                 {2, "Prev", "Next"},
+                 {3, "Prev", "Next"},
                  {4, "Prev", "End"}};
     for (const Step& s : steps)
     {
