@@ -61,12 +61,12 @@ void WriteNoticeImages(DataFolder& folder)
     folder.AddMember("data/interface/keyboardRed.tga", KeySheet(kRedKeyColour));
     // The start-up notice is read from the program's own folder, not the data archive.
     folder.AddLoose("notice.txt", "Welcome to the sample server!\r\n"
-                                   "\r\n"
-                                   "  This notice shows at every world entry until the box below is\r\n"
-                                   "  ticked. Close it with the button at the top right or with the\r\n"
-                                   "  cancel key.\r\n"
-                                   "\r\n"
-                                   "Have a good time.\r\n");
+                                  "\r\n"
+                                  "  This notice shows at every world entry until the box below is\r\n"
+                                  "  ticked. Close it with the button at the top right or with the\r\n"
+                                  "  cancel key.\r\n"
+                                  "\r\n"
+                                  "Have a good time.\r\n");
 }
 
 } // namespace mkdata
