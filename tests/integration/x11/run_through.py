@@ -427,6 +427,15 @@ AWAY = (WIDTH // 2, HEIGHT - 20)
 SELECTION_BACKDROP = ((0, 0, 0), (107, 91, 65))
 # The figure's chest in the selection's full view at this screen size.
 FIGURE_CHEST = (905, 420, 945, 520)
+# The start-up notice at (w / 2 - 165, h / 2 - 256): a plain place of its background right of the
+# text and its close button; the tutorial at (w / 12, h / 8) below its text.
+NOTICE_X, NOTICE_Y = WIDTH // 2 - 165, HEIGHT // 2 - 256
+NOTICE_PLAIN = (NOTICE_X + 450, NOTICE_Y + 300)
+NOTICE_CLOSE = (NOTICE_X + 304 + 11, NOTICE_Y + 1 + 11)
+NOTICE_BACKGROUND = (0x23, 0x38, 0x4A)
+CLOSE_BUTTON = (0x90, 0x28, 0x28)
+TUTORIAL_PLAIN = (WIDTH // 12 + 10, HEIGHT // 8 + 400)
+TUTORIAL_BACKGROUND = (0x30, 0x30, 0x4A)
 # The follow camera looks at the own character's position 0.5 above its reference point (the
 # chest): the centre of the screen.
 OWN_CHEST = (WIDTH // 2 - 12, HEIGHT // 2 - 12, WIDTH // 2 + 12, HEIGHT // 2 + 12)
@@ -513,6 +522,15 @@ def run(args, work):
         s.click(*START)
         r.until_log("the world entry", lambda: r.server.received("Zone_CharEnter"),
                     again=lambda: r.server.received("Char_Select") or s.click(*START))
+        # The start-up notice over the view (CONFIG.INI does not turn it off); closed with its
+        # button, it makes way for the mouse tutorial on the left (it held the frames' input).
+        r.until_screen("the start-up notice", lambda im: near(im.getpixel(NOTICE_PLAIN), NOTICE_BACKGROUND)
+                       and near(im.getpixel(NOTICE_CLOSE), CLOSE_BUTTON), "notice")
+        s.click(*NOTICE_CLOSE)
+        r.until_screen("the notice closed and the mouse tutorial",
+                       lambda im: not near(im.getpixel(NOTICE_PLAIN), NOTICE_BACKGROUND)
+                       and near(im.getpixel(TUTORIAL_PLAIN), TUTORIAL_BACKGROUND), "tutorial",
+                       again=lambda: s.click(*NOTICE_CLOSE))
         r.until_screen("the own character at the centre of the world view", own_character_shown, "world")
         for frame in range(5):
             s.frames(1)
