@@ -29,6 +29,7 @@
 #include "ui/hud/HudWindows.h"
 #include "ui/hud/standins/CAttackAlert.h"
 #include "ui/services/ServiceRequests.h"
+#include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
 #include "ui/social/SocialRequests.h"
@@ -125,6 +126,12 @@ public:
         CInterfaceMgr* mgr = holder ? holder->InterfaceMgr.get() : nullptr;
         if (mgr && mgr->statusInfoBar)
             mgr->statusInfoBar->Reset();
+    }
+    void ResetQuestSheetSelection() override
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        if (auto* sheet = mgr ? dynamic_cast<CSheetQuest*>(mgr->sheetQuest.get()) : nullptr)
+            sheet->ResetSelection();
     }
     void SetAttackAlertVisible(bool visible) override
     {

@@ -80,6 +80,10 @@ struct QUEST_DATA
     uint8_t Count3;
     uint8_t Failed;
     uint8_t Ready;
+    // The quest tracker's unfolded flag and the quest sheet's record state (0 no record, 1 a
+    // record with its flag set, 2 a record with flag 0), both kept by those windows.
+    uint8_t Unfolded = 0;
+    uint8_t RecordState = 0;
 };
 
 struct QUEST_FINISH_DATA

@@ -129,5 +129,28 @@ inline uint16_t FollowUp(const QUEST_INFO& q, int block)
 {
     return q.Results[block].Value24;
 }
+// The reward row a result block shows: the money (block 5-8), the second value (block 14-17) and
+// the reward item's type and type id (block 9-10 and 11-12).
+inline uint32_t RewardMoney(const QUEST_RESULT& r)
+{
+    return r.Value5;
+}
+inline uint32_t RewardSecondValue(const QUEST_RESULT& r)
+{
+    return r.Value14;
+}
+inline uint16_t RewardItemType(const QUEST_RESULT& r)
+{
+    return r.Value9;
+}
+inline uint16_t RewardItemTypeId(const QUEST_RESULT& r)
+{
+    return r.Value11;
+}
+// The second condition byte also counts the replies of a reply quest.
+inline uint8_t ReplyCount(const QUEST_INFO& q)
+{
+    return q.BytesQ[2];
+}
 
 } // namespace questfields

@@ -533,6 +533,20 @@ def static_texts():
             put("static_text", "text%d_%d" % (i, settings[1]), settings + text)
 
 
+def quest_replies():
+    # Region byte, then the reply text.
+    texts = [
+        b"Which road?<North><South>",
+        b"Go<where the road ends",
+        b"Nothing<",
+        b"<a><b><c><d>",
+        b"ab<" + b"\x82\xa0" * 150 + b">",
+    ]
+    for i, text in enumerate(texts):
+        for region in (0, 1):
+            put("quest_reply", "reply%d_%d" % (i, region), bytes([region]) + text)
+
+
 def sort_lists():
     for name, text in (("ordered", b"[LIST_SORT]\r\nSORT=3,1,2\r\n"), ("short", b"[LIST_SORT]\nSORT=2\n"),
                        ("negative", b"[list_sort]\nsort=-1,0,1,,2\n"),
@@ -589,7 +603,7 @@ def main():
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
                    "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text", "world_file", "zone_tables",
-                   "sort_list", "live_world"):
+                   "sort_list", "live_world", "quest_reply"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     own_world()
@@ -609,6 +623,7 @@ def main():
     terrain()
     images(sys.argv[3:])
     static_texts()
+    quest_replies()
     world_files()
     sort_lists()
     live_world()

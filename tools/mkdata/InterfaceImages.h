@@ -33,6 +33,19 @@ constexpr uint32_t kTalkBackgroundColour = 0xFF284038;
 constexpr uint32_t kTalkCloseColour = 0xFF902828;
 constexpr uint32_t kNpcFaceColour = 0xFFB08860;
 constexpr uint32_t kCheckMarkColour = 0xFFF0F0F0;
+// The quest dialog's backgrounds (256 x 512): the offer, and the replies and results; its accept
+// button strip (four rows like the OK strip).
+constexpr uint32_t kQuestTakeColour = 0xFF30402C;
+constexpr uint32_t kQuestCompleteColour = 0xFF3C3428;
+constexpr uint32_t kQuestTakeButtonRows[4] = {0xFF3C8C3C, 0xFF50B050, 0xFF2C6C2C, 0xFF606060};
+// The quest sheet "Quest.tga" (512 x 512), its give-up button strip, the row icon "quest_alarm.tga"
+// (16 x 32: the upper half a quest in progress, the lower half a quest ready), the row separator
+// "quest_line.tga" (256 x 2) and the tracker "quest_mini.TGA" (256 x 256).
+constexpr uint32_t kQuestSheetColour = 0xFF2E3440;
+constexpr uint32_t kQuestButtonRows[4] = {0xFF8C5A3C, 0xFFB07850, 0xFF6C462C, 0xFF606060};
+constexpr uint32_t kQuestAlarmHalves[2] = {0xFFE0C040, 0xFF40E060};
+constexpr uint32_t kQuestLineColour = 0xFF707070;
+constexpr uint32_t kQuestMiniColour = 0xC0202830;
 // "TipBox.TGA" and "scrollbar.tga": 4 x 4 cells, cell (column c, row r) in colour [r * 4 + c]; the
 // tip box is 16 x 16 (4-pixel cells), the scroll-bar sheet 64 x 64 (16-pixel cells).
 constexpr uint32_t kTipBoxCells[16] = {

@@ -84,6 +84,16 @@ std::string HalvesTga(uint32_t width, uint32_t height, const uint32_t (&halves)[
     return EncodeTga32(image);
 }
 
+// Two halves one above the other, upper and lower colour.
+std::string TopBottomTga(uint32_t width, uint32_t height, const uint32_t (&halves)[2])
+{
+    Image image = SolidImage(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            image.argb[size_t(y) * width + x] = halves[y < height / 2 ? 0 : 1];
+    return EncodeTga32(image);
+}
+
 std::string WindowButtons()
 {
     Image image = SolidImage(256, 256, 0);
@@ -149,6 +159,14 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/talk1_bg.tga", EncodeFlatTga(256, 512, kTalkBackgroundColour));
     folder.AddMember("data/interface/talk1_close_button.tga", EncodeFlatTga(22, 22, kTalkCloseColour));
     folder.AddMember("data/interface/NpcFace/1.tga", EncodeFlatTga(64, 64, kNpcFaceColour));
+    folder.AddMember("data/interface/quest_take.tga", EncodeFlatTga(256, 512, kQuestTakeColour));
+    folder.AddMember("data/interface/quest_complete.tga", EncodeFlatTga(256, 512, kQuestCompleteColour));
+    folder.AddMember("data/interface/quest_take_button.tga", FourRowStrip(kQuestTakeButtonRows));
+    folder.AddMember("data/interface/Quest.tga", EncodeFlatTga(512, 512, kQuestSheetColour));
+    folder.AddMember("data/interface/quest_button.tga", FourRowStrip(kQuestButtonRows));
+    folder.AddMember("data/interface/quest_alarm.tga", TopBottomTga(16, 32, kQuestAlarmHalves));
+    folder.AddMember("data/interface/quest_line.tga", EncodeFlatTga(256, 2, kQuestLineColour));
+    folder.AddMember("data/interface/quest_mini.TGA", EncodeFlatTga(256, 256, kQuestMiniColour));
     folder.AddMember("data/interface/message_check.tga", EncodeFlatTga(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/chat_check.tga", EncodeFlatTga(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/TipBox.TGA", CellSheet(4, kTipBoxCells));

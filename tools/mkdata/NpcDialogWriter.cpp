@@ -191,6 +191,22 @@ void AddQuestRules(NpcQuestTable& t)
     errand.results[0].Set16(24, kBranchQuestA).Set8(22, 1);
     errand.results[1].Set16(24, kBranchQuestB);
 
+    // Quest 1 tells its story and pays 1500 gold and item (26, 2) for its first result.
+    QuestRow& rats = *FindQuestRow(t, kQuestWithFollowUp);
+    rats.texts[0] = "Well done! The cellar is quiet again. Take this for your trouble.";
+    rats.texts[3] = "Rats have taken over my cellar and eat through the grain. Kill three of them and I "
+                    "will pay you well.";
+    rats.texts[5] = "The rats are still there. Come back when three of them are dead.";
+    rats.results[0].Set32(5, 1500).Set16(9, 26).Set16(11, 2);
+    // Quest 9: a prompt and two replies (the second condition byte counts them).
+    NewQuest(t, kReplyQuest, "Crossroads", 1, 99)
+        .fixed.Set8(kQuestCondition + 1, 2)
+        .Set8(kQuestItems, 0)
+        .Set8(kQuestItems + 1, 0)
+        .Set8(kQuestItems + 2, 0);
+    FindQuestRow(t, kReplyQuest)->texts[0] =
+        "Which road will you take?<The northern road><The southern road>";
+
     for (NpcRow& r : t.byKind[1])
         if (r.id == 1)
             r.questList1 = {kQuestWithFollowUp, kFollowUpQuest},

@@ -33,6 +33,8 @@ constexpr uint16_t kQuestWithFollowUp = 1;
 constexpr uint16_t kFollowUpQuest = 2;
 constexpr uint16_t kTotalQuest = 3, kPickupQuest = 4, kUseItemQuest = 5, kLimitedQuest = 6;
 constexpr uint16_t kBranchQuestA = 7, kBranchQuestB = 8;
+// Quest 9 asks for a reply: a prompt and two replies in angle brackets (reply count 2).
+constexpr uint16_t kReplyQuest = 9;
 
 // Portrait numbers of the records and the colour of each "NpcFace/<n>.tga" (64 x 64). Face 1 is
 // the interface writer's; 55 is the portrait of the windows opened without an NPC.

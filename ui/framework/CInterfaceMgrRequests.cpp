@@ -349,6 +349,8 @@ int32_t CInterfaceMgr::ProcessNpcDialog()
             }
             talk->SetText(npc->Description);
             talk->SetNpcFace(FaceOf(*npc, pd.NpcType));
+            // The quest dialog opened from this talk shows the same portrait.
+            pd.NpcFace = uint32_t(CurrentNpcFace);
         }
         return GoOn;
     }

@@ -111,6 +111,8 @@ public:
     static int32_t WordWrap;
     // The measure of the wrap and of the runs; null restores the renderer's default font.
     static void SetWidthFunction(WidthFunction function);
+    // The width of `bytes` bytes of text by that measure (0 for none).
+    static int32_t Width(const char* text, int32_t bytes);
 
     uint8_t hover = 0;
     int32_t offsetX = 0, offsetY = 0;
@@ -130,7 +132,6 @@ public:
     int32_t lastSpaceIndex = 0, lastSpaceLine = 0;
 
 private:
-    static int32_t Width(const char* text, int32_t bytes);
     // Width of one character; single bytes are measured once per text.
     int32_t CharWidth(const char* text, size_t length);
 

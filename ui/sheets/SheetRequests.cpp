@@ -8,9 +8,9 @@
 #include "shell/SysMsg.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/framework/UiMouse.h"
+#include "ui/sheets/CQuest.h"
 #include "ui/sheets/standins/CCharItemInfo.h"
 #include "ui/sheets/standins/CCharacterChgSex.h"
-#include "ui/sheets/standins/CQuest.h"
 
 using namespace requeststeps;
 
@@ -98,7 +98,11 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
         std::unique_ptr<CQuest> quest = uihelpers::Make<CQuest>();
         if (!quest)
             return GoOn;
-        quest->Init({pd.QuestDialogState, pd.QuestDialogQuestId, int32_t(pd.QuestDialogIndex)});
+        if (!quest->Open(pd.QuestDialogState, pd.QuestDialogQuestId))
+        {
+            PendingUiRequest = 0;
+            return GoOn;
+        }
         quest->SetQuest(uint8_t(pd.QuestDialogIndex), record);
         quest->SetNpc(pd.NpcName, int32_t(pd.NpcType), int32_t(pd.NpcId));
         quest->SetText(QuestDialogText(*record, pd.QuestDialogState, int32_t(pd.QuestDialogIndex)));

@@ -2,9 +2,9 @@
 
 #include "ui/framework/WindowIds.h"
 #include "ui/sheets/CSheetOption.h"
+#include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/standins/CSheetItem.h"
 #include "ui/sheets/standins/CSheetOptionStandIn.h"
-#include "ui/sheets/standins/CSheetQuest.h"
 #include "ui/sheets/standins/CSheetSkill.h"
 #include "ui/sheets/standins/CSheetStatus.h"
 #include "ui/sheets/standins/CSheetSub.h"

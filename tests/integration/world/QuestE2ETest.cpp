@@ -1,9 +1,9 @@
 // A quest in the whole client against the test peer: the service NPC 3.1 of the sample data stands
-// near the own character and offers its counted quest (mark 2); talking to it opens the offer, and
-// the start request makes the peer start the quest (mark 3) and report the count reached (mark 1,
-// message 350); talking again sends the completion request, whose answer pays money and an item,
-// prints 243 and 53 and moves the quest to the finished list. An item used goes out as 0x050A and
-// the peer's answer reopens the action gate.
+// near the own character and offers its counted quest (mark 2); talking to it opens the quest dialog
+// with the offer, whose Accept button (clicked with the mouse) sends the start request, and the peer
+// starts the quest (mark 3) and reports the count reached (mark 1, message 350); talking again sends
+// the completion request, whose answer pays money and an item, prints 243 and 53 and moves the quest
+// to the finished list. An item used goes out as 0x050A and the peer's answer reopens the action gate.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,6 +21,9 @@
 #include "tests/kit/PreGameDriver.h"
 #include "tests/kit/QuestTableKit.h"
 #include "tools/mkdata/NpcDialogWriter.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/UiShell.h"
+#include "ui/sheets/CQuest.h"
 #include "world/CWorldMgr.h"
 
 // Named: the sibling tests of this folder share its batch and have their own helpers of these names.
@@ -73,6 +76,13 @@ bool EnteredTheWorld()
 CNpc* Keeper()
 {
     return TheWorldMgr ? TheWorldMgr->GetNpc(kNpcObject) : nullptr;
+}
+
+// The quest dialog the interface shows, when it shows one.
+CQuest* QuestDialog()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CQuest*>(mgr->Npc(NpcQuest)) : nullptr;
 }
 
 // The quest button of the NPC dialog: the quest part of talking to the NPC last picked.
@@ -144,10 +154,17 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
                 seen->request = PendingUiRequest;
                 seen->state = ThePlayerData->QuestDialogState;
                 seen->offered = ThePlayerData->QuestDialogQuestId;
-                PendingUiRequest = 0;
             })
+        .WaitUntil("the offer shown", [] { return QuestDialog() != nullptr; })
+        .Do("over its accept button",
+            [&d]
+            {
+                const CQuest* q = QuestDialog();
+                d.MoveMouseNow(q->x + 53 + 30, q->y + 466 + 12);
+            })
+        .Do("press accept", [&d] { d.MouseButtonNow(true); })
         .Do(
-            "the offer taken", [] { SendQuest_Start(kNpcObject, mkdata::kTotalQuest); },
+            "release accept: the offer taken", [&d] { d.MouseButtonNow(false); },
             [] { return ThePlayerData->FindActiveQuest(mkdata::kTotalQuest) != nullptr; })
         .WaitUntil("the count reached", [] { return Keeper()->QuestMark == 1; })
         .Do("the mark read", [seen] { seen->marks.push_back(Keeper()->QuestMark); })

@@ -12,30 +12,46 @@ class SheetRequestTest : public uitest::RequestSwitchFixture
 {
 };
 
+// Where a click answers the dialog: its buttons per talk state, a reply line, the close button.
+enum class Answer
+{
+    Accept,
+    Cancel,
+    Ok,
+    SecondReply,
+    Close,
+};
+
 TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
 {
     struct Case
     {
         uint8_t mode, step;
+        uint16_t quest;
         const char* text;
-        int32_t result;
+        Answer answer;
         std::vector<std::string> sent;
         int32_t next = 0;
         bool bagsFull = false;
+        bool stays = false;
     };
+    const uint16_t q2 = mkdata::kFollowUpQuest, q9 = mkdata::kReplyQuest;
     const Case cases[] = {
-        {1, 0, "Quest 2 text 4", 1, {"Quest_Start npc_id=7001 quest_id=2"}},
-        {1, 0, "Quest 2 text 4", 1, {}, 0, true}, // its reward needs a free slot
-        {1, 0, "Quest 2 text 4", 2, {}},
-        {2, 0, "Quest 2 text 1", 3, {"Quest_Giveup quest_id=2 value=2"}},
-        {3, 1, "Quest 2 text 2", 1, {}},
-        {3, 3, "Sample quest 2.", 1, {}},
-        {3, 5, "Quest 2 text 6", 1, {}},
-        {4, 2, "Quest 2 text 3", 1, {}, 112}, // the follow-up's offer opens next
+        {1, 0, q2, "Quest 2 text 4", Answer::Accept, {"Quest_Start npc_id=7001 quest_id=2"}},
+        {1, 0, q2, "Quest 2 text 4", Answer::Accept, {}, 0, true}, // its reward needs a free slot
+        {1, 0, q2, "Quest 2 text 4", Answer::Cancel, {}},
+        {1, 0, q2, "Quest 2 text 4", Answer::Close, {}},
+        // The prompt in the box; a reply sends its index counted from 0; closing waits for one.
+        {2, 0, q9, "Which road will you take?", Answer::SecondReply, {"Quest_Giveup quest_id=9 value=1"}},
+        {2, 0, q9, "Which road will you take?", Answer::Close, {}, 112, false, true},
+        {3, 1, q2, "Quest 2 text 2", Answer::Ok, {}},
+        {3, 3, q2, "Sample quest 2.", Answer::Ok, {}},
+        {3, 5, q2, "Quest 2 text 6", Answer::Ok, {}},
+        {4, 2, q2, "Quest 2 text 3", Answer::Ok, {}, 112}, // the follow-up's offer opens next
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << int(c.mode) << " " << int(c.step) << " " << c.result);
+        SCOPED_TRACE(testing::Message() << int(c.mode) << " " << int(c.step) << " " << int(c.answer));
         sent.Clear();
         printed.clear();
         for (int bag = 1; bag <= 2; ++bag)
@@ -44,22 +60,45 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
         ThePlayerData->NpcObjectId = 7001;
         ThePlayerData->QuestDialogState = c.mode;
         ThePlayerData->QuestDialogIndex = c.step;
-        ThePlayerData->QuestDialogQuestId = mkdata::kFollowUpQuest;
+        ThePlayerData->QuestDialogQuestId = c.quest;
         ThePlayerData->QuestDialogValue = 3;
         PendingUiRequest = 112;
         Frame();
-        ASSERT_TRUE(mgr->Npc(NpcQuest));
-        EXPECT_EQ(uitest::NpcWindow<CQuest>(*mgr, NpcQuest)->text, c.text);
-        EXPECT_EQ(uitest::NpcWindow<CQuest>(*mgr, NpcQuest)->quest,
-                  ThePlayerData->NpcFile.GetQuest(mkdata::kFollowUpQuest));
-        uitest::NpcWindow<CQuest>(*mgr, NpcQuest)->processResult = c.result;
-        EXPECT_EQ(Frame(), 1);
-        EXPECT_FALSE(mgr->Npc(NpcQuest));
+        const CQuest* w = uitest::NpcWindow<CQuest>(*mgr, NpcQuest);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->text, c.text);
+        EXPECT_EQ(w->quest, ThePlayerData->NpcFile.GetQuest(c.quest));
+        int32_t cx = w->x, cy = w->y + 466 + 12;
+        switch (c.answer)
+        {
+        case Answer::Accept:
+            cx += 53 + 30;
+            break;
+        case Answer::Cancel:
+            cx += 145 + 30;
+            break;
+        case Answer::Ok:
+            cx += 90 + 30;
+            break;
+        case Answer::SecondReply: // the first reply takes one line
+            cx += 40;
+            cy = w->y + CQuest::kLinesTop + CQuest::kLineStep + 5;
+            break;
+        case Answer::Close:
+            cx += 228 + 10;
+            cy = w->y + 5 + 10;
+            break;
+        }
+        Mouse(cx, cy, true);
+        EXPECT_EQ(Frame(), 1); // a press over the dialog is its input
+        Mouse(cx, cy, false);
+        Frame();
+        EXPECT_EQ(mgr->Npc(NpcQuest) != nullptr, c.stays);
         EXPECT_EQ(PendingUiRequest, c.next);
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(printed, c.bagsFull ? std::vector<std::string>{"17:" + std::string(GetMsg(5174))}
                                       : std::vector<std::string>{});
-        if (c.next == 112)
+        if (c.next == 112 && !c.stays)
         {
             EXPECT_EQ(ThePlayerData->QuestDialogState, 1);
             EXPECT_EQ(ThePlayerData->QuestDialogQuestId, 3);
@@ -68,6 +107,7 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
             EXPECT_EQ(uitest::NpcWindow<CQuest>(*mgr, NpcQuest)->text, "Quest 3 text 4");
         }
         PendingUiRequest = 0;
+        Mouse(0, 0, false);
         Frame();
     }
 }
