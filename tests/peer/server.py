@@ -641,9 +641,12 @@ class Session:
         [counter index, value] pairs sent after the client's start request (0x0902) is answered
         with the start, and a "finish" answer to the client's completion request (0x0903): the
         Quest_Finish fields (success, choice, money, bag, slot, type, type_id) and optionally
-        "then_start", a follow-up quest id started right after. Item uses (0x050A, 0x0557) are
-        answered with Char_ReplyPending (0x0527), which reopens the client's action gate, and
-        counted; at least `min_item_uses` and `min_quests_finished` must come.
+        "then_start", a follow-up quest id started right after; "ask": true sends the quest's reply
+        page (server 0x0907) after the start, and the client's answer (0x0907, a reply index 0..2)
+        is counted as a reply. The client's give-up (0x0908) of a scripted quest is counted. Item
+        uses (0x050A, 0x0557) are answered with Char_ReplyPending (0x0527), which reopens the
+        client's action gate, and counted; at least `min_item_uses`, `min_quests_finished`,
+        `min_quest_replies` and `min_quests_abandoned` must come.
         `skills` and `casters` play the skill server (skill_answers.SkillAnswers).
         `duel_request` plays a challenger for a person's run (duel_server.DuelServer).
         `combat` names a combat script (combat_script.SCRIPTS) played a stage per cue frame
@@ -664,7 +667,7 @@ class Session:
         char_id = int(step.get("char_id", 1001))
         run_mode = int(step.get("run_mode", 1))
         counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0, "item_uses": 0,
-                  "quests_finished": 0}
+                  "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0}
         quests = {int(k): v for k, v in step.get("quests", {}).items()}
         kills = {int(k["mob_id"]): k for k in step.get("kills", [])}
         min_gap = int(step.get("min_report_gap_ms", 0))
@@ -762,6 +765,12 @@ class Session:
             elif opcode == 0x0903 and int(values.get("quest_id", 0)) in quests:
                 counts["quests_finished"] += 1
                 self._finish_quest(int(values.get("npc_id", 0)), int(values["quest_id"]), quests)
+            elif opcode == 0x0907 and int(values.get("quest_id", 0)) in quests:
+                if int(values.get("value", 0)) > 2:
+                    raise ScriptError("quest reply %d" % int(values.get("value", 0)))
+                counts["quest_replies"] += 1
+            elif opcode == 0x0908 and int(values.get("quest_id", 0)) in quests:
+                counts["quests_abandoned"] += 1
             elif opcode == 0x0503 and int(values.get("mob_id", 0)) in kills:
                 kill = kills.pop(int(values.get("mob_id", 0)))
                 if int(kill.get("hp", 0)) > 0:
@@ -851,6 +860,8 @@ class Session:
         self._send_message("Quest_Start", {"unused": 0, "quest_id": quest_id})
         for index, value in quests[quest_id].get("progress", []):
             self._send_message("Quest_Progress", {"quest_id": quest_id, "index": int(index), "value": int(value)})
+        if quests[quest_id].get("ask"):
+            self._send_message("Quest_Giveup", {"quest_id": quest_id})
 
     def _finish_quest(self, npc_id, quest_id, quests):
         """The server's answer to a completion request, then a scripted follow-up start."""

@@ -450,12 +450,19 @@ class HandshakeTest(PeerTestCase):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},
             {"do": "serve_world", "until": "Char_EnterPortal", "min_item_uses": 2, "min_quests_finished": 2,
+             "min_quest_replies": 1, "min_quests_abandoned": 1,
              "quests": {"3": {"progress": [[0, 2], [0, 5]],
                               "finish": {"money": 700, "bag": 1, "slot": 4, "type": 26, "type_id": 2}},
-                        "1": {"finish": {"success": 0, "then_start": 2}}}}]}]})
+                        "1": {"finish": {"success": 0, "then_start": 2}},
+                        "9": {"ask": True}}}]}]})
         c = self.client()
         c.game_login(peer.address, rekey=False)
-        c.send("Quest_Start", {"npc_id": 300, "quest_id": 9})  # not scripted: no answer
+        c.send("Quest_Start", {"npc_id": 300, "quest_id": 8})  # not scripted: no answer
+        c.send("Quest_Start", {"npc_id": 300, "quest_id": 9})  # a reply quest: the reply page
+        self.assertEqual(c.receive()[:2], (0x0902, {"unused": 0, "quest_id": 9}))
+        self.assertEqual(c.receive()[:2], (0x0907, {"quest_id": 9}))
+        c.send("Quest_Giveup", {"quest_id": 9, "value": 1})
+        c.send("Quest_0908", {"quest_id": 9})
         c.send("Quest_Start", {"npc_id": 300, "quest_id": 3})
         self.assertEqual(c.receive()[:2], (0x0902, {"unused": 0, "quest_id": 3}))
         self.assertEqual(c.receive()[:2], (0x0905, {"quest_id": 3, "index": 0, "value": 2}))
