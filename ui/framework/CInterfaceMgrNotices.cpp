@@ -44,6 +44,21 @@ GfxColour WhiteWithAlpha(float alpha)
     return (GfxColour(a * 255.0f) << 24) | 0x00FFFFFFu;
 }
 
+// Stage 0 multiplies the image's colour and alpha by the vertex colour, whatever the draws before
+// left there: the banners fade in and out by the alpha of their tint.
+void ModulateByTint()
+{
+    GfxDevice* d = TheRenderer.Device();
+    if (!d)
+        return;
+    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+}
+
 // In a party or a raid without leading it: the prompt then offers to wait for the others.
 bool FollowerOfGroup(const CPlayerData& pd)
 {
@@ -262,6 +277,7 @@ void CInterfaceMgr::RenderPlayTimeBanner()
         return;
     }
     const GfxColour colour = WhiteWithAlpha(alpha);
+    ModulateByTint();
     n.gradeImage.DrawTinted(colour, float(ScreenWidth) - n.gradeImage.width - 32.0f, 62.0f);
     n.gradeImage2.DrawTinted(colour, float(ScreenWidth - 532), 32.0f);
 }
@@ -293,6 +309,7 @@ void CInterfaceMgr::RenderAreaBanner()
         noticeState.areaBanner.Release();
         return;
     }
+    ModulateByTint();
     noticeState.areaBanner.DrawTinted(WhiteWithAlpha(AreaBannerAlpha(t)), float(ScreenWidth / 2 - 128),
                                       float(ScreenHeight / 3 - 64));
 }
