@@ -177,6 +177,30 @@ template <typename T, typename Step> void UpdateList(CList<T>& list, Step step)
     }
 }
 
+// The own character's death ends as another player's does: once its death motion has left the
+// body (or three seconds after the report when the motion never started) the body is handed over
+// (death state 2), which is what the revival prompt waits for. Other players get there through
+// their remote step, which the own character does not run.
+void HandOverOwnBody(CCharacter& own)
+{
+    constexpr float kLateDeathSeconds = 3.0f;
+    constexpr uint32_t kDyingState = 4;
+    constexpr uint8_t kBodyLeft = 2;
+    if (own.DeathState != 1)
+        return;
+    own.DeathTimer += FrameElapsed;
+    if (own.CorpseState != kBodyLeft &&
+        (own.DeathTimer <= kLateDeathSeconds || own.ActionState == kDyingState))
+        return;
+    if (own.CorpseState != kBodyLeft)
+    {
+        own.CorpseState = kBodyLeft;
+        own.ActionState = 0;
+        own.LeaveBody(own.Position);
+    }
+    own.DeathState = 2;
+}
+
 } // namespace
 
 void ResetWorldUpdateState()
@@ -317,6 +341,7 @@ void CWorldMgr::UpdateCharacters(const Vec3& ownPosition)
         if (OwnCharacter && c->Id == OwnCharacter->Id)
         {
             c->Visible = 1;
+            HandOverOwnBody(*c);
             continue;
         }
         if (OwnCharacter && IsHostileNear(*c, *OwnCharacter))

@@ -390,6 +390,7 @@ void CNetWork::OnChar_Death(uint32_t characterId, uint32_t killerKind, uint32_t 
     {
         c->LeaveVehicle();
         c->DeathState = 1;
+        c->DeathTimer = 0.0f;
         c->KillerKind = uint8_t(killerKind);
         c->KillerId = killerId;
         if (c->Hp == 0)

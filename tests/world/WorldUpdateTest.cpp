@@ -254,3 +254,53 @@ TEST_F(WorldUpdateTest, AFinishedSpawnedEffectLeavesItsListAGridEffectStays)
 }
 
 } // namespace
+
+// The own character's death hands its body over (death state 2, which opens the revival prompt)
+// as soon as its death motion has left the body, or three seconds after the report when the motion
+// never started; never while the motion still plays.
+TEST_F(WorldUpdateTest, TheOwnDeathHandsItsBodyOver)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t action;
+        uint8_t corpse;
+        int frames;     // 50 ms each
+        int32_t death;  // the death state after them
+        int32_t bodies; // bodies in the second table
+    } cases[] = {
+        {"the death motion left the body", 0, 2, 1, 2, 0},
+        {"the death motion still plays", 4, 0, 100, 1, 0},
+        {"no death motion: 3 s", 0, 0, 60, 1, 0},
+        {"no death motion: past 3 s", 0, 0, 61, 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.World().Bodies().RemoveAll();
+        own->DeathState = 1;
+        own->DeathTimer = 0.0f;
+        own->ActionState = c.action;
+        own->CorpseState = c.corpse;
+        for (int i = 0; i < c.frames; ++i)
+            Frame(50);
+        EXPECT_EQ(own->DeathState, c.death);
+        EXPECT_EQ(world.World().BodyCount(), c.bodies);
+        if (c.bodies)
+        {
+            const CCharacter* body = world.World().GetCharacter2(own->Id);
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(body->Position[0], own->Position[0]);
+            EXPECT_EQ(body->DeathState, 2);
+            EXPECT_EQ(own->CorpseState, 2);
+        }
+    }
+    // Alive, or already answered (3): nothing changes.
+    for (int32_t state : {0, 3})
+    {
+        own->DeathState = state;
+        own->CorpseState = 2;
+        Frame(50);
+        EXPECT_EQ(own->DeathState, state);
+    }
+}

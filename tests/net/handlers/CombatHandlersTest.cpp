@@ -480,10 +480,13 @@ TEST_F(CombatHandlers, CharacterDeathsReleaseTheirAttackers)
     EXPECT_EQ(player->InCombat, 0u);
     EXPECT_EQ(player->CastState[0], 0u);
 
+    // Died before and brought back: the death's clock starts again.
     dying->Hp = 0;
     dying->DeathState = 0;
+    dying->DeathTimer = 5.0f;
     dying->ResultPending = 1, dying->DamageHp = 4;
     Send("[" + Death("Char_Death", "char_id", 41, 0, 300) + "]");
+    EXPECT_EQ(dying->DeathTimer, 0.0f);
     EXPECT_EQ(dying->ActionState, 4u);
     EXPECT_TRUE(dying->Motion == 9 || dying->NextMotion == 9);
     EXPECT_EQ(dying->ResultPending, 0) << "its own pending result was shown";
