@@ -118,6 +118,24 @@ def duels():
         ("GuildDuel_End", {"outcome": 255, "char_id": 4})))
 
 
+def revival():
+    """A stream for net_frames' populated world: the own character (1) killed, revived where it lies,
+    killed again and moved to a point that is not a number, then a level-up with its effect of the
+    own character and of a character that is not there, encoded by the test peer's layouts."""
+    nan = float("nan")
+    level = dict(level=12, stat_points=5, skill_points=1, exp_level=400, exp_next=2000)
+    put("net_frames", "own_revival", bytes([5]) + peer_stream(
+        ("Attack_User", {"result": 0, "attacker": 2, "target": 1, "hp": 65535}),
+        ("Char_Death", {"char_id": 1, "killer_kind": 1, "killer_id": 2}),
+        ("Char_Warp", {"char_id": 1, "kind": 1, "exp": 500, "x": 20.0, "y": 0.0, "z": 20.0}),
+        ("Char_Vitals", {"hp": 300, "mp": 200, "sp": 200}),
+        ("Char_Death", {"char_id": 1, "killer_kind": 255, "killer_id": 0}),
+        ("Char_Warp", {"char_id": 1, "kind": 3, "exp": 0, "x": nan, "y": 0.0, "z": 20.0}),
+        ("Char_Warp", {"char_id": 1, "kind": 4, "exp": 0, "x": 21.0, "y": 0.0, "z": 20.0}),
+        ("0x051E", dict(level, char_id=1)),
+        ("0x051E", dict(level, char_id=99))))
+
+
 def monsters_and_npcs():
     """Streams for net_frames' populated world: monsters and NPCs appearing (new and present ids, the
     target's monster 5 and NPC 6), moving, taking health and speed values, positions that are not
@@ -609,6 +627,7 @@ def main():
     own_world()
     monsters_and_npcs()
     duels()
+    revival()
     combat_world()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])

@@ -21,7 +21,13 @@ appear; the player's own challenge (0x2401) is refused; the duelist's challenge 
 (0x2402 answer 1) and the duel starts around the point, the fight signal follows, and the duelist
 falls with the player's victory stored (0x2405 1); the guild foe's challenge is accepted (0x2502
 answer 1), the guild duel starts, fights, gets two outcomes back to back (0x2505 1 and 3) and ends
-with the foe leaving the area (0x2506 kind 0)."""
+with the foe leaving the area (0x2506 kind 0).
+
+"revival": the own character's revivals and a level-up, played after a script whose last stage
+killed the own character ("basic"). Each revival first checks the player's answer to the revival
+prompt (0x0553 answer 2, back to life here), then revives the character where it lies (0x0551 kind
+1) with its pools full; between the two the character is killed again (0x0504 for the own
+character); the last stage raises it a level with the level-up effect (0x051E)."""
 
 import re
 
@@ -125,7 +131,22 @@ DUEL = [
     ("guild end", [("GuildDuel_End", {"outcome": 0, "char_id": "$guild_foe"})]),
 ]
 
-SCRIPTS = {"basic": BASIC, "duel": DUEL, "weather": sky_script.WEATHER_STAGES, "skills": skill_script.SKILLS,
+_REVIVED = [
+    ("expect", "Char_0553", {"answer": 2}),
+    ("Char_Warp", {"char_id": "$own", "kind": 1, "exp": 500, "x": "$x", "y": "$y", "z": "$z"}),
+    ("Char_Vitals", {"hp": 300, "mp": 200, "sp": 200})]
+
+REVIVAL = [
+    ("revived", _REVIVED),
+    ("own death", [
+        ("Attack_User", {"result": 0, "attacker": "$absent_char", "target": "$own", "hp": 65535}),
+        ("Char_Death", {"char_id": "$own", "killer_kind": 1, "killer_id": "$absent_char"})]),
+    ("revived again", _REVIVED),
+    ("level up", [("0x051E", {"char_id": "$own", "level": 11, "stat_points": 5, "skill_points": 1,
+                              "exp_level": 400, "exp_next": 2000})]),
+]
+
+SCRIPTS = {"basic": BASIC, "duel": DUEL, "revival": REVIVAL, "weather": sky_script.WEATHER_STAGES, "skills": skill_script.SKILLS,
            "bolts": skill_script.BOLTS}
 
 _NAME = re.compile(r"^\$(\w+)([+-][0-9.]+)?$")

@@ -618,6 +618,47 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertIn("no Duel_Answer with {'answer': 1}", "\n".join(self.errors()))
 
+    def test_the_revival_script_checks_each_revival_answer_kills_again_and_raises_a_level(self):
+        script = {"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "combat": "revival",
+             "combat_at": [100.0, 2.0, 200.0]}]}]}
+        peer = self.run_peer(script)
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        revived = [(0x0551, {"char_id": 77, "kind": 1, "exp": 500, "x": 100.0, "y": 2.0, "z": 200.0}),
+                   (0x0521, {"hp": 300, "mp": 200, "sp": 200})]
+        c.send("Char_0553", {"answer": 2})
+        c.send("Char_EnterPortal", {"portal": 0})
+        self.assertEqual([c.receive()[:2] for _ in range(2)], revived)
+        c.send("Char_EnterPortal", {"portal": 0})
+        death = [c.receive()[:2] for _ in range(2)]
+        self.assertEqual((death[0][0], death[0][1]["target"], death[0][1]["hp"]), (0x0502, 77, 65535))
+        self.assertEqual(death[1], (0x0504, {"char_id": 77, "killer_kind": 1, "killer_id": 3999}))
+        c.send("Char_0553", {"answer": 2})
+        c.send("Char_EnterPortal", {"portal": 0})
+        self.assertEqual([c.receive()[:2] for _ in range(2)], revived)
+        c.send("Char_EnterPortal", {"portal": 0})
+        self.assertEqual(c.receive()[:2], (0x051E, {"char_id": 77, "level": 11, "stat_points": 5, "skill_points": 1,
+                                                    "exp_level": 400, "exp_next": 2000}))
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+        # An answer other than "back to life", or none since the death, fails the revival stage.
+        for answers in ([3], []):
+            with self.subTest(answers=answers):
+                peer = self.run_peer(script)
+                c = self.client()
+                c.game_login(peer.address, rekey=False)
+                for answer in answers:
+                    c.send("Char_0553", {"answer": answer})
+                c.send("Char_EnterPortal", {"portal": 0})
+                self.wait_finished(peer)
+                self.assertIn("stage 'revived': no Char_0553 with {'answer': 2}", "\n".join(self.errors()))
+                c.close()
+
     def test_a_challenger_asks_for_a_duel_and_it_runs_to_the_players_win_once_accepted(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},

@@ -17,7 +17,10 @@
 // number), an NPC's blows, attackers out of view, the player's own blows killing a monster (each
 // lands where the sword's swing passes its hit frame, with its number, sparks and line, and the
 // death told with the last falls with it) and deaths by every killer kind, each checked where it
-// lands.
+// lands. Last the peer's revival script: the player's death of the basic script brings up the
+// revival prompt, whose button answers the peer (0x0553, checked there) before it revives the
+// character; killed again, it is revived again, then raised a level, which opens the level-up
+// tutorial.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +58,7 @@
 #include "tools/mkdata/TerrainWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CMessage.h"
+#include "ui/framework/MessageBox.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
@@ -152,6 +156,9 @@ std::string CombatScript()
                                    point,
                                    R"(]},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "combat": "basic", "combat_at": [)",
+                                   point,
+                                   R"(]},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "combat": "revival", "combat_at": [)",
                                    point,
                                    R"(]},
         {"do": "hold"}]})"});
@@ -1012,6 +1019,103 @@ void ExpectDuelStage(const DuelSeen& seen)
     EXPECT_TRUE(seen.guildEndLine);
 }
 
+// The revival stage: the peer's "revival" script a stage per cue, after the basic script killed the
+// own character. Each death brings up the revival prompt once the body lies; its button answers
+// 0x0553 with 2, which the peer checks before it revives the character where it lies. The character
+// is killed once more, revived again and raised a level, which opens the level-up tutorial.
+struct RevivalSeen
+{
+    std::array<int32_t, 2> promptType{-1, -1};
+    std::array<bool, 2> answered{}, revived{};
+    uint32_t levelBefore = 0, level = 0;
+    int32_t tutorialKind = -1;
+    bool levelLine = false;
+};
+
+const CMessageBox* RevivalPrompt()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? mgr->noticeState.revivalPrompt.get() : nullptr;
+}
+
+std::pair<int32_t, int32_t> RevivalButton()
+{
+    const CMessageBox* box = RevivalPrompt();
+    const CButton* b = box ? &box->firstButton : nullptr;
+    return b ? std::pair{b->screenX + b->hitWidth / 2, b->screenY + b->hitHeight / 2} : std::pair{0, 0};
+}
+
+// One death's prompt: it opens, its first button is pressed and let go, and the answer leaves.
+void AnswerTheRevivalPrompt(testkit::PreGameDriver& d, const std::shared_ptr<RevivalSeen>& seen, size_t death)
+{
+    const std::string what = "revival " + std::to_string(death + 1);
+    d.WaitUntil(what + ": the prompt opens",
+                [seen, death]
+                {
+                    const CMessageBox* box = RevivalPrompt();
+                    if (!box || box->firstButton.screenX == 0)
+                        return false;
+                    seen->promptType[death] = box->type;
+                    return true;
+                });
+    factione2e::ClickWhenSeen(d, what + ": its button", RevivalButton,
+                              [] { return RevivalPrompt() && RevivalPrompt()->firstButton.hover != 0; });
+    d.WaitUntil(what + ": answered",
+                [seen, death]
+                {
+                    seen->answered[death] = RevivalPrompt() == nullptr && Own()->DeathState == 3;
+                    return seen->answered[death];
+                })
+        .Do(
+            what + ": the peer checks the answer and revives", [] { SendChar_EnterPortal(0); },
+            [seen, death]
+            {
+                const CCharacter* own = Own();
+                seen->revived[death] = own->DeathState == 0 && own->Hp == 300 && RevivalPrompt() == nullptr;
+                return seen->revived[death];
+            });
+}
+
+void PlayRevivalStage(testkit::PreGameDriver& d, const std::shared_ptr<RevivalSeen>& seen)
+{
+    AnswerTheRevivalPrompt(d, seen, 0);
+    d.Do(
+        "revival: killed again", [] { SendChar_EnterPortal(0); }, [] { return DiedAsCharacter(kOwnId); });
+    AnswerTheRevivalPrompt(d, seen, 1);
+    d.Do(
+         "revival: a level up",
+         [seen]
+         {
+             seen->levelBefore = ThePlayerData->Level;
+             SendChar_EnterPortal(0);
+         },
+         [seen]
+         {
+             CInterfaceMgr* mgr = CurrentInterfaceMgr();
+             if (ThePlayerData->Level == seen->levelBefore || !mgr || !mgr->tutorial)
+                 return false;
+             seen->level = ThePlayerData->Level;
+             seen->tutorialKind = mgr->tutorial->kind;
+             seen->levelLine = ChatHas(GetMsg(217));
+             return true;
+         })
+        .Do("revival: the stage ends", [] { SendChar_EnterPortal(0); });
+}
+
+void ExpectRevivalStage(const RevivalSeen& seen)
+{
+    for (size_t death = 0; death < 2; ++death)
+    {
+        SCOPED_TRACE("death " + std::to_string(death + 1));
+        EXPECT_EQ(seen.promptType[death], 2) << "no revival item: back to life or nothing";
+        EXPECT_TRUE(seen.answered[death]);
+        EXPECT_TRUE(seen.revived[death]);
+    }
+    EXPECT_EQ(seen.level, 11u);
+    EXPECT_EQ(seen.tutorialKind, 4) << "the level-up tutorial";
+    EXPECT_TRUE(seen.levelLine);
+}
+
 TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
 {
     testkit::PeerLauncher peer;
@@ -1122,6 +1226,8 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     // The player walks to the NPC only while it is not attacking, so the NPC is visited once the
     // hits stage's swings have ended.
     PlayCombatScript(d, script, prey, [&d, seen] { TalkToNpcByClicks(d, seen->npcClickedAt); });
+    auto revival = std::make_shared<RevivalSeen>();
+    PlayRevivalStage(d, revival);
     d.End();
     EXPECT_TRUE(d.Run(180000)) << d.Failure() << " (monster clicked at " << seen->clickedAt.first << ", "
                                << seen->clickedAt.second << ", the NPC at " << seen->npcClickedAt.first
@@ -1143,6 +1249,7 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     ExpectDuelStage(*duel);
     ExpectCombatScript(*script);
     ExpectPreyFought(*prey);
+    ExpectRevivalStage(*revival);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
