@@ -812,8 +812,17 @@ int32_t StateWorldEntryFrame()
     return 1;
 }
 
+// An invasion alert belongs to the map it came from: the obelisk table and the alert state go with
+// every map change and warp (the alert window hides itself when the state is 0).
+void ClearInvasionAlert()
+{
+    OwnPlayerData().Obelisks.RemoveAll();
+    OwnPlayerData().AttackAlertState = 0;
+}
+
 void Warp()
 {
+    ClearInvasionAlert();
     NearClip = 1.0f;
     RunFade(1, UpdateAndRenderWorld, FadeWithMusic);
     if (CCharacter* own = GetOwnCharacter())
@@ -845,6 +854,7 @@ void Warp()
 
 void MapChangeDeparture()
 {
+    ClearInvasionAlert();
     EnterState(StateMapChange);
     if (CCharacter* own = GetOwnCharacter())
         own->AttachEffect(5, 0, 0);

@@ -23,11 +23,11 @@
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/DrawTipBox.h"
+#include "ui/framework/IAttackAlert.h"
 #include "ui/framework/ICursorWorld.h"
 #include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/HudWindows.h"
-#include "ui/hud/standins/CAttackAlert.h"
 #include "ui/services/ServiceRequests.h"
 #include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/SheetRequests.h"
@@ -136,7 +136,7 @@ public:
     void SetAttackAlertVisible(bool visible) override
     {
         CInterfaceMgr* mgr = CurrentInterfaceMgr();
-        if (auto* alert = mgr ? dynamic_cast<CAttackAlert*>(mgr->attackAlert.get()) : nullptr)
+        if (auto* alert = mgr ? dynamic_cast<IAttackAlert*>(mgr->attackAlert.get()) : nullptr)
             alert->SetVisible(visible);
     }
     // The image shows as the area banner (the interface draws it) unless one is running.

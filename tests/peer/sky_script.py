@@ -63,7 +63,17 @@ SKY_ALL = [
     for i, (ident, state) in enumerate([(1060, E), (1061, F), (1061, G), (1059, E)])
 ]
 
-TIMELINES = {"short_day": SHORT_DAY, "sky_all": SKY_ALL}
+# "hud_day": the short day with what the bars of the game screen show: an experience gain 4 s after
+# entry, a running blessing of the own faction at 6 s, a scout report (element 2, level 14, grade 1) at 8 s and
+# the blessing points of both factions at 20 s.
+HUD_DAY = SHORT_DAY + [
+    (4000, "Char_ExpChange", {"change": 250}),
+    (6000, "Char_BlessTime", {"faction": 0, "gauge": 40, "time": 600000}),
+    (8000, "Char_0558", {"target": 2, "value1": 14, "value2": 1}),
+    (20000, "Char_EtainBless", {"faction": 1, "value": 25}),
+]
+
+TIMELINES = {"short_day": SHORT_DAY, "sky_all": SKY_ALL, "hud_day": HUD_DAY}
 
 # The weather played a stage per cue (`combat`: "weather", see combat_script.py): midday rain of
 # strength 1, then dusk, then a clear sky.

@@ -46,6 +46,9 @@ void WriteNoticeImages(DataFolder& folder);
 // The minimap's and the war radar's images and markers (data/interface, archive); their colours
 // are in MinimapImages.h.
 void WriteMinimapImages(DataFolder& folder);
+// The status, target, party and bottom bars', the invasion alert's and the slot highlights' images
+// (data/interface, archive); their colours are in HudImages.h.
+void WriteHudImages(DataFolder& folder);
 // The options window's images (data/interface, archive); their colours are in OptionImages.h.
 void WriteOptionImages(DataFolder& folder);
 

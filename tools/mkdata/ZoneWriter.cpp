@@ -339,7 +339,11 @@ void WriteZones(DataFolder& folder)
     // The terrain family wrote the field part of map 1; the zone family completes it.
     const std::string fieldPart = folder.Get("data/world/1.wld");
     if (!fieldPart.empty())
+    {
         folder.AddMember("data/world/1.wld", fieldPart + EncodeWorldRest(SampleOutdoorRest(), true));
+        // The same field under a contested map's id, for the invasion alerts of maps 68 to 70.
+        folder.AddMember("data/world/68.wld", folder.Get("data/world/1.wld"));
+    }
     folder.AddMember("data/world/3.wld", EncodeDungeonZone("Dungeon01.dgn", SampleDungeonRest()));
     folder.AddMember("data/world/1.txt", EncodeAreaNames({{0, "Old house"}}));
 

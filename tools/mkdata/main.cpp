@@ -49,6 +49,7 @@ const FamilyWriter kWriters[] = {
     {"NPC dialog", mkdata::WriteNpcDialogData},
     {"option images", mkdata::WriteOptionImages},
     {"minimap images", mkdata::WriteMinimapImages},
+    {"HUD bar images", mkdata::WriteHudImages},
     {"bench field", mkdata::WriteBenchField},
     {"login images", mkdata::WriteLoginImages},
     {"login scene", mkdata::WriteLoginScene},

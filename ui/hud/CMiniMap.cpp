@@ -11,13 +11,13 @@
 #include "render/CRenderer.h"
 #include "shell/ScreenState.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/IAttackAlert.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 #include "ui/hud/CurrentZoneImage.h"
 #include "ui/hud/MapMarkerMath.h"
 #include "ui/hud/MapMarkers.h"
-#include "ui/hud/standins/CAttackAlert.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -225,8 +225,8 @@ int32_t CMiniMap::ProcessClicks(int32_t mx, int32_t my)
     if (InButton(mapButtons[AlertButton], mx, my))
     {
         if (m_owner)
-            if (auto* alert = dynamic_cast<CAttackAlert*>(m_owner->attackAlert.get()))
-                alert->SetVisible(!alert->visible);
+            if (auto* alert = dynamic_cast<IAttackAlert*>(m_owner->attackAlert.get()))
+                alert->SetVisible(!m_owner->attackAlert->visible);
         return 1;
     }
     return 0;

@@ -10,15 +10,15 @@
 #include "ui/hud/CMapBoard.h"
 #include "ui/hud/CMiniMap.h"
 #include "ui/hud/CWarMiniMap.h"
-#include "ui/hud/standins/CAttackAlert.h"
-#include "ui/hud/standins/CExp.h"
-#include "ui/hud/standins/CPartyMiniBar.h"
+#include "ui/hud/standins/CAttackAlertStandIn.h"
+#include "ui/hud/standins/CExpStandIn.h"
+#include "ui/hud/standins/CPartyMiniBarStandIn.h"
 #include "ui/hud/standins/CQuickPotionSlot.h"
 #include "ui/hud/standins/CQuickSlot.h"
 #include "ui/hud/standins/CRevolverSlot.h"
-#include "ui/hud/standins/CSlotEffect.h"
-#include "ui/hud/standins/CStatusInfoBar.h"
-#include "ui/hud/standins/CStatusMiniBar.h"
+#include "ui/hud/standins/CSlotEffectStandIn.h"
+#include "ui/hud/standins/CStatusInfoBarStandIn.h"
+#include "ui/hud/standins/CStatusMiniBarStandIn.h"
 #include "ui/hud/standins/CUnionPartyGroup.h"
 #include "ui/hud/standins/CUnionPartyInfo.h"
 #include "ui/hud/standins/CUnionPartySet.h"
@@ -75,13 +75,21 @@ namespace uitest
 {
 
 // The window-maker table as the program fills it, for the length of a scope, but with the options
-// window's stand-in in its row (the real one writes CONFIG.INI and needs its textures).
+// window's stand-in in its row (the real one writes CONFIG.INI and needs its textures) and the
+// bars' stand-ins in theirs.
 struct ScopedWindowRows
 {
     ScopedWindowRows()
     {
         InstallSeamNamed("window");
         WindowMakers.SetWindow(WindowSheetOption, &MakeSheetOptionStandIn);
+        // The bars' stand-ins, whose results the tests set.
+        WindowMakers.SetWindow(WindowStatusMiniBar, &MakeWindowOf<CStatusMiniBarStandIn>);
+        WindowMakers.SetWindow(WindowStatusInfoBar, &MakeWindowOf<CStatusInfoBarStandIn>);
+        WindowMakers.SetWindow(WindowExp, &MakeWindowOf<CExpStandIn>);
+        WindowMakers.SetWindow(WindowAttackAlert, &MakeWindowOf<CAttackAlertStandIn>);
+        WindowMakers.SetWindow(WindowSlotEffect, &MakeWindowOf<CSlotEffectStandIn>);
+        WindowMakers.SetWindow(RowPartyMiniBar, &MakeWindowOf<CPartyMiniBarStandIn>);
     }
     ~ScopedWindowRows() { RemoveSeamNamed("window"); }
     ScopedWindowRows(const ScopedWindowRows&) = delete;

@@ -124,7 +124,7 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
          },
          1},
         {"invasion alert",
-         [](CInterfaceMgr& m) { uitest::Held<CAttackAlert>(m.attackAlert)->processResult = 1; }, 1},
+         [](CInterfaceMgr& m) { uitest::Held<CAttackAlertStandIn>(m.attackAlert)->processResult = 1; }, 1},
     };
     for (const Case& c : cases)
     {
@@ -142,11 +142,11 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
 TEST_F(FrameStepTest, RevivalPromptLeavesOnlyChatAndBottomBar)
 {
     mgr->noticeState.noticeWindow = std::make_unique<CNoticeWindow>();
-    const int32_t statusBefore = uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processCount;
+    const int32_t statusBefore = uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processCount;
     EXPECT_EQ(mgr->Process(), 1);
     EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->processCount, 1);
-    EXPECT_EQ(uitest::Held<CExp>(mgr->exp)->processCount, 1);
-    EXPECT_EQ(uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processCount, statusBefore);
+    EXPECT_EQ(uitest::Held<CExpStandIn>(mgr->exp)->processCount, 1);
+    EXPECT_EQ(uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processCount, statusBefore);
 }
 
 TEST_F(FrameStepTest, InventoryNeverClimbsOtherWindowsDo)
@@ -157,7 +157,7 @@ TEST_F(FrameStepTest, InventoryNeverClimbsOtherWindowsDo)
         EXPECT_EQ(mgr->Process(), 1);
     EXPECT_EQ(inventory->zPos, WindowSheetItem);
     inventory->processResult = 0;
-    uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processResult = 1;
+    uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processResult = 1;
     mgr->Process();
     EXPECT_EQ(mgr->statusMiniBar->zPos, WindowStatusMiniBar - 1);
 }
@@ -357,13 +357,13 @@ TEST_F(FrameStepTest, ContextMenusAndPartyBar)
 
     // The own status bar asks for the own raid menu, and the loop goes on.
     MoveMouse(20, 20);
-    uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processResult = 2;
+    uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processResult = 2;
     uitest::Held<CChat>(mgr->chat)->processResult = 1;
     EXPECT_EQ(mgr->Process(), 1);
     ASSERT_NE(mgr->contextMenu, nullptr);
     EXPECT_EQ(mgr->contextMenu->list, std::deque<int32_t>{6500}) << "outside a raid: form one";
     EXPECT_EQ(ThePlayerData->ContextMenuState, 2);
-    uitest::Held<CStatusMiniBar>(mgr->statusMiniBar)->processResult = 0;
+    uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processResult = 0;
     uitest::Held<CChat>(mgr->chat)->processResult = 0;
     mgr->CloseContextMenu();
 
@@ -371,13 +371,13 @@ TEST_F(FrameStepTest, ContextMenusAndPartyBar)
     auto* member = new PARTY_DATA;
     member->CharId = 5;
     ThePlayerData->PartyMembers.Add(member);
-    uitest::Held<CPartyMiniBar>(mgr->partyMiniBar)->selected = 0;
-    uitest::Held<CPartyMiniBar>(mgr->partyMiniBar)->processResult = 2;
+    uitest::Held<CPartyMiniBarStandIn>(mgr->partyMiniBar)->selected = 0;
+    uitest::Held<CPartyMiniBarStandIn>(mgr->partyMiniBar)->processResult = 2;
     EXPECT_EQ(mgr->Process(), 1);
     ASSERT_NE(mgr->contextMenu, nullptr);
     EXPECT_EQ(mgr->contextMenu->targetId, 5u);
     MoveMouse(30, 30);
-    uitest::Held<CPartyMiniBar>(mgr->partyMiniBar)->processResult = 3;
+    uitest::Held<CPartyMiniBarStandIn>(mgr->partyMiniBar)->processResult = 3;
     EXPECT_EQ(mgr->Process(), 1);
     EXPECT_EQ(mgr->contextMenu, nullptr);
     EXPECT_EQ(ThePlayerData->ContextMenuState, 0);

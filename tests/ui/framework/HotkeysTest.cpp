@@ -50,7 +50,7 @@ protected:
     // bottom bar reporting `button`.
     int32_t Frame(SDL_Scancode sc, int32_t button = -1)
     {
-        uitest::Held<CExp>(mgr->exp)->clickedButton = button;
+        uitest::Held<CExpStandIn>(mgr->exp)->clickedButton = button;
         if (sc != SDL_SCANCODE_UNKNOWN)
             Key(sc, true);
         else
@@ -58,7 +58,7 @@ protected:
         const int32_t r = mgr->ProcessHotkeys();
         if (sc != SDL_SCANCODE_UNKNOWN)
             Key(sc, false);
-        uitest::Held<CExp>(mgr->exp)->clickedButton = -1;
+        uitest::Held<CExpStandIn>(mgr->exp)->clickedButton = -1;
         return r;
     }
     CWindow* Options() { return mgr->OptionsWindow(); }

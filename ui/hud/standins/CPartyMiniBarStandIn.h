@@ -5,15 +5,16 @@
 #include "ui/framework/IFrameWindow.h"
 
 // The party bars.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow)
+// The stand-in the framework tests put in its row, to drive the manager with results of their
+// own: a dragged rectangle of its own colour (CStandInWindow)
 // that keeps the selected member's slot the world's F1..F8 set. Like the real bars it is one
 // 52-pixel row per party member: outside a party it shows nothing and takes no click.
-class CPartyMiniBar : public CStandInWindow, public IFrameWindow
+class CPartyMiniBarStandIn : public CStandInWindow, public IFrameWindow
 {
 public:
     static constexpr int32_t RowHeight = 52;
 
-    CPartyMiniBar() : CStandInWindow(0, 80, 160, 0, 0xFFBB5461, nullptr, 0) {}
+    CPartyMiniBarStandIn() : CStandInWindow(0, 80, 160, 0, 0xFFBB5461, nullptr, 0) {}
 
     int32_t Process() override
     {
