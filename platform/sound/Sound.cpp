@@ -437,6 +437,14 @@ SoundResult SoundBuffer::Play(uint32_t flags)
             return SoundErrOutOfResources;
     }
     s.looping = loop;
+    // A sound that starts takes its waiting 3D settings along: the caller placed it for this play,
+    // and the next commit may come a whole frame later, long after a short sound has ended (it
+    // would be heard from where the copy played last, or from the origin).
+    if (s.pending3DSet)
+    {
+        s.applied3D = s.pending3D;
+        s.pending3DSet = false;
+    }
     BufferOps::ApplySourceParams(*m_core, *this, s);
     if (m_flags & SoundCapsStreaming)
     {

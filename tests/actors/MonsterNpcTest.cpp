@@ -29,6 +29,7 @@
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/SDataWriter.h"
+#include "tools/mkdata/SoundWriter.h"
 
 namespace
 {
@@ -245,7 +246,11 @@ TEST_F(MonsterNpcTest, MonsterMotionsResultOnceAtTheMiddleDeathAndSinking)
     m->ApplyAttackResult();
     EXPECT_EQ(target->Hp, 85) << "applied once";
 
-    // Death: Die needs the server's word, then holds the last frame and sinks after 3 s.
+    // Death: Die needs the server's word, then holds the last frame and sinks after 3 s. The death
+    // plays the model's fourth sound, which the sample model names and the sample data holds.
+    const std::vector<std::string> sounds = mkdata::SampleSoundPaths();
+    const std::string deathSound = "data/sound/" + m->Model()->soundNames[3];
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), deathSound), sounds.end()) << deathSound;
     EXPECT_EQ(m->Die(), 0);
     m->Dead = 1;
     EXPECT_EQ(m->Die(), 2);

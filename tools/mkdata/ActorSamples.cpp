@@ -397,7 +397,8 @@ void WriteCharacters(DataFolder& folder)
 const char* const kModelMotions[9] = {"walk.ANI", "run.ANI",   "attack.ANI", "attack.ANI", "LOAD",
                                       "die.ANI",  "stand.ANI", "jump.ANI",   "emote.ANI"};
 
-MonsterModelSource Model(int32_t index, const char* mesh, const char* texture, const char* sound)
+MonsterModelSource Model(int32_t index, const char* mesh, const char* texture, const char* sound,
+                         const char* deathSound)
 {
     MonsterModelSource m;
     for (int32_t s = 0; s < 9; ++s)
@@ -410,6 +411,9 @@ MonsterModelSource Model(int32_t index, const char* mesh, const char* texture, c
     m.sounds[1] = sound;
     if (thirdAttack)
         m.sounds[2] = sound;
+    // The fourth sound is the one a monster makes as it dies.
+    if (deathSound)
+        m.sounds[3] = deathSound;
     // Every fourth model has all four effect lists (the last plays at its death).
     if (index % 4 == 0)
         m.effects = {"Attack.EFT", "LevelUp.EFT", "Start.EFT", "Portal.EFT"};
@@ -423,7 +427,7 @@ MonsterModelSource Model(int32_t index, const char* mesh, const char* texture, c
 }
 
 void WriteModelFamily(DataFolder& folder, const std::string& data, const std::vector<std::string>& files,
-                      int32_t count, const char* prefix, const char* sound)
+                      int32_t count, const char* prefix, const char* sound, const char* deathSound)
 {
     WriteMotions(folder, data + "/ANI");
     const std::string bodies[2] = {std::string(prefix) + "_a.3DC", std::string(prefix) + "_b.3DC"};
@@ -437,7 +441,7 @@ void WriteModelFamily(DataFolder& folder, const std::string& data, const std::ve
     {
         std::vector<MonsterModelSource> models;
         for (int32_t i = 0; i < count; ++i)
-            models.push_back(Model(i, bodies[i % 2].c_str(), skins[i % 3].c_str(), sound));
+            models.push_back(Model(i, bodies[i % 2].c_str(), skins[i % 3].c_str(), sound, deathSound));
         folder.AddMember(data + "/" + file, EncodeMon(models));
     }
 }
@@ -482,8 +486,9 @@ void WriteActorModels(DataFolder& folder)
     // program spells the folders "Data/Monster" and "data/Monster"; names match without regard
     // to case, and one spelling per folder keeps the archive index to one folder (the game tables
     // already use "data/NPC").
-    WriteModelFamily(folder, "data/Monster", {"Monster.MON"}, 110, "mob", "mob_attack001.wav");
-    WriteModelFamily(folder, "data/NPC", {"Npc.MON"}, 56, "npc", "npc_greet001.wav");
+    WriteModelFamily(folder, "data/Monster", {"Monster.MON"}, 110, "mob", "mob_attack001.wav",
+                     "mob_die001.wav");
+    WriteModelFamily(folder, "data/NPC", {"Npc.MON"}, 56, "npc", "npc_greet001.wav", nullptr);
     WriteVehicles(folder);
 }
 

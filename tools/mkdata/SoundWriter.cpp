@@ -32,15 +32,16 @@ const char* const kEffects[] = {
 };
 
 // The combat sounds of data/sound, kept shorter: the swings and hits of the fifteen weapon
-// families (the crossbow has swings only), the death cries by race and sex, the level-up, the
-// steps in dungeons and the landing of drops.
+// families (the crossbow has swings only), the death cries by race and sex and the monsters' one,
+// the level-up, the steps in dungeons and the landing of drops.
 const char* const kWeaponFamilyStems[15] = {"swordone", "swordtwo",  "axeone",    "axetwo",   "twin",
                                             "spear",    "weaponone", "weapontwo", "daggerbk", "dagger",
                                             "javelin",  "staff",     "bow",       "crobow",   "knuckle"};
 const char* const kCombatEffects[] = {
-    "ch_hum_die.wav",  "ch_huw_die.wav",  "ch_elm_die.wav",   "ch_elw_die.wav",   "ch_vim_die.wav",
-    "ch_viw_die.wav",  "ch_dem_die.wav",  "ch_dew_die.wav",   "ch_levup001.wav",  "ch_walkd001.wav",
-    "ch_walkd002.wav", "ch_walkd003.wav", "ui_itemdrop1.wav", "ui_itemdrop2.wav", "ui_moneydrop1.wav",
+    "ch_hum_die.wav",   "ch_huw_die.wav",   "ch_elm_die.wav",    "ch_elw_die.wav",
+    "ch_vim_die.wav",   "ch_viw_die.wav",   "ch_dem_die.wav",    "ch_dew_die.wav",
+    "ch_levup001.wav",  "ch_walkd001.wav",  "ch_walkd002.wav",   "ch_walkd003.wav",
+    "ui_itemdrop1.wav", "ui_itemdrop2.wav", "ui_moneydrop1.wav", "mob_die001.wav",
 };
 constexpr double kCombatSoundSeconds = 0.11;
 

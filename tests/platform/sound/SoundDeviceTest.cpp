@@ -186,6 +186,21 @@ TEST_F(SoundDeviceTest, DeferredThreeDSettingsWaitForTheCommitAndMuteBeyondTheMa
     EXPECT_FLOAT_EQ(b->GetEffectiveGain(), 1.0f);
     auto flat = Make(SoundCapsVolume, 1000, Format(1, 8, 8000));
     EXPECT_EQ(flat->Get3D(), nullptr);
+
+    // A buffer that starts takes its own waiting settings along: a short sound started between two
+    // commits would otherwise play out where its copy was placed before.
+    b3->SetPosition({0, 0, 90}, SoundApply::Deferred);
+    ASSERT_EQ(b->Play(SoundPlayLooping), SoundOk);
+    EXPECT_FLOAT_EQ(b3->GetPosition().z, 90.0f);
+    EXPECT_FLOAT_EQ(b->GetEffectiveGain(), 0.0f) << "60 from the listener, beyond the maximum";
+    // While it plays, a move waits for the commit again.
+    b3->SetPosition({0, 0, 35}, SoundApply::Deferred);
+    ASSERT_EQ(b->Play(SoundPlayLooping), SoundOk);
+    EXPECT_FLOAT_EQ(b3->GetPosition().z, 90.0f);
+    listener->CommitDeferredSettings();
+    EXPECT_FLOAT_EQ(b3->GetPosition().z, 35.0f);
+    EXPECT_FLOAT_EQ(b->GetEffectiveGain(), 1.0f);
+    b->Stop();
 }
 
 TEST_F(SoundDeviceTest, StreamingRingWrapsAndIsRefilledWhilePlaying)

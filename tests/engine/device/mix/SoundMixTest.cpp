@@ -131,6 +131,26 @@ TEST_F(SoundMixTest, KeyedSoundIsHeardOnTheSideItStandsRelativeToTheListener)
     EXPECT_GT(l2, 2 * r2);
 }
 
+TEST_F(SoundMixTest, KeyedSoundStartedBetweenFramesIsHeardFromWhereItWasPlaced)
+{
+    // The own character's swing: the listener stands on the character far from the world's origin,
+    // the sound is placed beside it, and the frame that commits the 3D settings comes only after
+    // the short sound has ended (a slow frame). Every copy is fresh, so none remembers a place.
+    m_sm.SetListener({500, 5, 500}, {0, 0, 1}, {0, 1, 0});
+    m_sm.Update(0);
+    ASSERT_TRUE(m_sm.PreloadKeyedSound(10, 1, "tone.wav", 5, false));
+    m_sm.PlayKeyedSound(10, 1, {500, 5, 501}, 10.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Run(100);
+    Mix mix = Finish();
+    std::vector<double> env = mix.Envelope();
+    auto bursts = Bursts(env, 0.01);
+    ASSERT_EQ(bursts.size(), 1u) << "heard at once, not from the origin 700 away";
+    EXPECT_GT(*std::max_element(env.begin(), env.end()), 0.15)
+        << "one unit away, inside the full-level distance";
+    EXPECT_NEAR(static_cast<double>(bursts[0].second - bursts[0].first + 1), 10.0, 2.0) << "the whole 0.2 s";
+}
+
 TEST_F(SoundMixTest, StreamedMusicPlaysFadesOutAndStops)
 {
     ASSERT_TRUE(m_sm.PlayMusic("song.wav", true));
