@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actors/models/CMonsterModel.h"
+#include "app/CScreenMachine.h"
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -25,6 +26,11 @@
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
 #include "tests/kit/SdlInputEvents.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/hud/CExp.h"
+#include "ui/hud/CStatusInfoBar.h"
+#include "ui/hud/CStatusMiniBar.h"
+#include "ui/hud/HudBars.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -173,6 +179,9 @@ struct Seen
     int32_t strBefore = 0, strAfter = 0;
     uint32_t effectLeft = 0, effectLeftLater = 0;
     uint32_t levelAfter = 0, expAfter = 0;
+    // The game screen's bars the program installed, and the bottom bar's percentage then.
+    bool realBars = false;
+    std::string expPercent;
 };
 
 TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySkillIds)
@@ -238,6 +247,14 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
                 seen->strAfter = ThePlayerData->STR;
                 seen->levelAfter = ThePlayerData->Level;
                 seen->expAfter = ThePlayerData->Exp;
+                const CInterfaceMgr* mgr = CurrentInterfaceMgr();
+                seen->realBars = mgr && dynamic_cast<CExp*>(mgr->exp.get()) &&
+                                 dynamic_cast<CStatusMiniBar*>(mgr->statusMiniBar.get()) &&
+                                 dynamic_cast<CStatusInfoBar*>(mgr->statusInfoBar.get());
+                char text[32];
+                hudbars::FormatExpPercent(text, sizeof(text), ThePlayerData->Exp,
+                                          ThePlayerData->ExpLevelStart, ThePlayerData->ExpLevelEnd);
+                seen->expPercent = text;
             })
         .Do(
             "riding with a passenger", [] {}, RidingWithPassenger)
@@ -273,6 +290,9 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     EXPECT_EQ(seen->levelAfter, 11u);
     EXPECT_EQ(seen->strAfter, seen->strBefore + 1);
     EXPECT_EQ(seen->expAfter, 1500u);
+    // The bars are the real ones, and the strip reads the new level's span: 500 of 2000.
+    EXPECT_TRUE(seen->realBars);
+    EXPECT_EQ(seen->expPercent, "25.0%");
 
     ASSERT_TRUE(peer.WaitFinished(10000)) << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
