@@ -15,6 +15,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/FrameTime.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 
 namespace
@@ -39,8 +40,7 @@ const char* MonsterName(const MONSTER_INFO* record)
 
 void Print(const char* text, int32_t type)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(text, type);
+    PrintText(type, text);
 }
 
 int32_t DistanceModifier(uint8_t moveSpeedClass)

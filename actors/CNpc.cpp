@@ -21,6 +21,7 @@
 #include "render/CTextTextureBuilder.h"
 #include "shell/FrameTime.h"
 #include "shell/LaunchOptions.h"
+#include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 
@@ -41,8 +42,7 @@ constexpr float kCriticalShakeSeconds = 0.2f;
 
 void PrintNpcMessage(int32_t id, int32_t type)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(id), type);
+    PrintText(type, GetMsg(id));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/sys/CrtRand.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 
 namespace
@@ -41,8 +42,7 @@ constexpr int32_t kCombatLines[3][4] = {
 
 void PrintCombatLine(int32_t id, int32_t type)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(id), type);
+    PrintText(type, GetMsg(id));
 }
 
 bool IsOwn(const CCharacter& c)

@@ -9,7 +9,6 @@
 #include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
 #include "app/GameWindow.h"
-#include "app/MessageMgr.h"
 #include "app/Seams.h"
 #include "app/WorldRelease.h"
 #include "corelibs/tqcommon/tqCommand.h"
@@ -53,6 +52,7 @@
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/framework/CUIMsgObjMng.h"
+#include "ui/social/MessageMgr.h"
 #include "world/WorldMgrLife.h"
 
 namespace win = platform::window;

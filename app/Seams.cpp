@@ -5,7 +5,6 @@
 #include "actors/models/CAniListData.h"
 #include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
-#include "app/MessageMgr.h"
 #include "engine/CSoundManager.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
@@ -32,6 +31,7 @@
 #include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
+#include "ui/social/MessageMgr.h"
 #include "ui/social/SocialRequests.h"
 #include "ui/social/SocialWindows.h"
 #include "ui/trade/TradeRequests.h"
@@ -98,7 +98,6 @@ public:
         (void)amount;
         (void)value;
     }
-    void PrintChat(const char* text, int32_t type) override { PrintText(type, text); }
     void RecreateMessageMgr() override
     {
         if (TheMessageMgr)
@@ -415,10 +414,10 @@ const SeamRow kSeams[] = {
      [] { if (ThePlayerData) InstallPlayerDataWindowHooks(ThePlayerData->Hooks); },
      [] { if (ThePlayerData) RemovePlayerDataWindowHooks(ThePlayerData->Hooks); },
      [] { return ThePlayerData && ThePlayerData->Hooks.HasOptionsSheet && ThePlayerData->Hooks.AddMapAlarm; }},
-    {"player data chat line (gamedata -> interface)",
-     [] { if (ThePlayerData) ThePlayerData->Hooks.PrintMessage = [](const char* text, int32_t type) { PrintText(type, text); }; },
-     [] { if (ThePlayerData) ThePlayerData->Hooks.PrintMessage = nullptr; },
-     [] { return ThePlayerData && ThePlayerData->Hooks.PrintMessage; }},
+    {"IMessageLog (every layer -> the chat window's message log)",
+     [] { SetMessageLog(&MessageMgrLog()); },
+     [] { SetMessageLog(nullptr); },
+     [] { return MessageLog() == &MessageMgrLog(); }},
     {"race shadow meshes (action-list loader -> shadows)",
      [] { RaceShadowMeshLoader = [](int32_t race, int32_t sex, int32_t jobGroup) { return TheProjectionShadow.LoadRaceMesh(race, sex, jobGroup); }; },
      [] { RaceShadowMeshLoader = nullptr; },

@@ -11,8 +11,9 @@
 //   IRenderWorld      render       -> world, gamedata (the statistics overlay's player position)
 //   IGroundHeight     render       -> world (the ground the snapping effects' particles land on)
 //   receiver          net          -> net/handlers (every server message, TollanNet_SetReceiver)
-//   INetWorkInterface net/handlers -> interface (fatal texts, chat lines, gem window answers)
-//   player data hooks gamedata     -> world, interface (held character, camera sounds, chat lines)
+//   INetWorkInterface net/handlers -> interface (fatal texts, gem window answers, windows)
+//   IMessageLog       shell        -> ui/social (every chat-window line: PrintText, ShowSysMsg)
+//   player data hooks gamedata     -> world, interface (held character, camera sounds)
 //   ICharacterWorld   actors       -> world (ground, other actors, effects, position reports)
 //   IWorldOverlay     world        -> interface (target name, area tip and windows over the world
 //                                     frame)

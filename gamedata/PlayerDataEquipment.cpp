@@ -10,6 +10,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 
 namespace
@@ -232,8 +233,8 @@ bool CPlayerData::CanEquip(int32_t bag, int32_t slot)
 void CPlayerData::ShowEquipError(int32_t reason)
 {
     static const int32_t texts[] = {311, 245, 246, 247, 248, 5423};
-    if (reason >= 0 && reason < 6 && Hooks.PrintMessage)
-        Hooks.PrintMessage(GetMsg(texts[reason]), 17);
+    if (reason >= 0 && reason < 6)
+        PrintText(17, GetMsg(texts[reason]));
     if (Hooks.PlayCameraSound)
         Hooks.PlayCameraSound("ui_error001.wav", kUiSoundDistance);
 }

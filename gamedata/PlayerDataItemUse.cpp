@@ -5,6 +5,7 @@
 
 #include "net/NetSenders.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 
@@ -22,10 +23,9 @@ constexpr int kSavePointRequest = 17, kItemRemoteStorageRequest = 103;
 constexpr float kItemUiSoundDistance = 1000.0f;
 constexpr uint32_t kCooldownGroups = 20;
 
-void ItemMessage(const CPlayerData& pd, int32_t id)
+void ItemMessage(int32_t id)
 {
-    if (pd.Hooks.PrintMessage)
-        pd.Hooks.PrintMessage(GetMsg(id), kItemMessageType);
+    PrintText(kItemMessageType, GetMsg(id));
 }
 
 // States 8 and 9 (and 2 where the feature asks for it) let only a few kinds of item through.
@@ -71,7 +71,7 @@ int32_t UseRemoteStorage(CPlayerData& pd)
 {
     if (pd.MapId >= 100 && pd.MapId <= 200)
     {
-        ItemMessage(pd, kCannotUseMessage);
+        ItemMessage(kCannotUseMessage);
         return 1;
     }
     pd.RemoteStorageMode = 2;
@@ -96,19 +96,19 @@ int32_t UseByKind(CPlayerData& pd, const ITEM_INFO& info, int32_t bag, int32_t s
     case 33:
         if (pd.AreExtraBagsEmpty())
             return -1;
-        ItemMessage(pd, 5171);
+        ItemMessage(5171);
         return 1;
     case 35:
         if (PendingUiRequest != 0)
         {
-            ItemMessage(pd, kBusyWindowMessage);
+            ItemMessage(kBusyWindowMessage);
             return 1;
         }
         return pd.RemoteStorageMode == 0 ? -1 : UseRemoteStorage(pd);
     case 39:
         if (PendingUiRequest != 0)
         {
-            ItemMessage(pd, kBusyWindowMessage);
+            ItemMessage(kBusyWindowMessage);
             return 1;
         }
         if (FeatureDefined(kSavePointFeature))
@@ -118,7 +118,7 @@ int32_t UseByKind(CPlayerData& pd, const ITEM_INFO& info, int32_t bag, int32_t s
     case 45:
         if (PendingUiRequest != 0)
         {
-            ItemMessage(pd, kBusyWindowMessage);
+            ItemMessage(kBusyWindowMessage);
             return 1;
         }
         return OpenItemWindow(pd, bag, slot, info.Kind == 44 ? 20 : 21);
@@ -142,7 +142,7 @@ void MoveToUnionMember(CPlayerData& pd, uint8_t bag, uint8_t slot)
     {
         if (pd.Hooks.PlayCameraSound)
             pd.Hooks.PlayCameraSound("ui_error001.wav", kItemUiSoundDistance);
-        ItemMessage(pd, kCannotUseMessage);
+        ItemMessage(kCannotUseMessage);
         return;
     }
     SendChar_0557(bag, slot, member->CharId);
@@ -167,7 +167,7 @@ int32_t CPlayerData::UseItem(int32_t bag, int32_t slot)
     if (StateForbids(*this, *info) || (cooldown && *cooldown != 0) ||
         (info->RequiredLevel != 0 && info->RequiredLevel > Level))
     {
-        ItemMessage(*this, kCannotUseMessage);
+        ItemMessage(kCannotUseMessage);
         return 1;
     }
     const int32_t decided = UseByKind(*this, *info, bag, slot);
@@ -202,7 +202,7 @@ bool CPlayerData::CheckMapLevelLimit(const PARTY_DATA* member)
     if (member->Level >= lowest && member->Level <= highest)
         return true;
     SetMsgArg(MsgArgP, member->Name);
-    ItemMessage(*this, 805);
+    ItemMessage(805);
     return false;
 }
 
@@ -230,7 +230,7 @@ bool CPlayerData::CanSummonPartyMembers()
     else
         return false;
     if (anyPassed)
-        ItemMessage(*this, 804);
+        ItemMessage(804);
     return anyPassed;
 }
 
@@ -246,10 +246,10 @@ bool CPlayerData::CanMoveToPartyMember(uint32_t id)
         uint32_t lowest = 0, highest = 0;
         if (MapLevelRange(member->MapId, lowest, highest) && Level > highest)
         {
-            ItemMessage(*this, 803);
+            ItemMessage(803);
             return false;
         }
-        ItemMessage(*this, 802);
+        ItemMessage(802);
     }
     return true;
 }

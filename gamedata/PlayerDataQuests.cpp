@@ -7,6 +7,7 @@
 #include "gamedata/QuestFields.h"
 #include "net/NetSenders.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 
@@ -198,10 +199,9 @@ QuestCompletionCheck CheckQuestCompletion(const CPlayerData& pd, const QUEST_INF
     }
 }
 
-void QuestMessage(const CPlayerData& pd, int32_t id)
+void QuestMessage(int32_t id)
 {
-    if (pd.Hooks.PrintMessage)
-        pd.Hooks.PrintMessage(GetMsg(id), kQuestMessageType);
+    PrintText(kQuestMessageType, GetMsg(id));
 }
 
 void QuestErrorSound(const CPlayerData& pd)
@@ -219,7 +219,7 @@ void CompleteQuest(CPlayerData& pd, const QUEST_INFO& q, uint32_t objectId)
         SendQuest_Finish(objectId, q.QuestId);
         return;
     }
-    QuestMessage(pd, kNoRewardSlotMessage);
+    QuestMessage(kNoRewardSlotMessage);
     QuestErrorSound(pd);
     pd.CloseFinishedQuestDialog();
 }
@@ -450,7 +450,7 @@ bool CPlayerData::CheckItemQuests(bool verbose, uint8_t itemType, uint8_t itemTy
                                                : q && !QuestPrerequisitesMet(*this, *q, true) ? 464
                                                                                               : 0;
                        if (message != 0 && verbose)
-                           QuestMessage(*this, message);
+                           QuestMessage(message);
                        if (message == 465)
                            stop = true;
                        if (message != 0 || !q)
@@ -459,7 +459,7 @@ bool CPlayerData::CheckItemQuests(bool verbose, uint8_t itemType, uint8_t itemTy
                        {
                            if (const int32_t refusal = ItemQuestRefusal(*this, *q))
                            {
-                               QuestMessage(*this, refusal);
+                               QuestMessage(refusal);
                                QuestErrorSound(*this);
                                stop = true;
                                return false;

@@ -1,6 +1,7 @@
 // The learned-skill list, the active effects and the stat sums their abilities add.
 #include "gamedata/CPlayerData.h"
 #include "gamedata/UseRules.h"
+#include "shell/MessageLog.h"
 
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
@@ -328,7 +329,6 @@ void CPlayerData::NotifyLearnableSkills()
         if (!r || Grow < r->Values10[7] || r->SortKey != Level || !r->Value19)
             continue;
         SetMsgArg(MsgArgP, r->Name);
-        if (Hooks.PrintMessage)
-            Hooks.PrintMessage(GetMsg(493), 3);
+        PrintText(3, GetMsg(493));
     }
 }

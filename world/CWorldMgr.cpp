@@ -5,6 +5,7 @@
 #include "actors/CCharacterModelSets.h"
 #include "engine/CSoundZones.h"
 #include "gamedata/CPlayerData.h"
+#include "shell/MessageLog.h"
 
 CWorldMgr* TheWorldMgr = nullptr;
 
@@ -310,6 +311,5 @@ void CWorldMgr::DumpMonsterInfo(uint32_t id)
     }
     char line[64];
     std::snprintf(line, sizeof line, "monster %u not found", id);
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(line, 14);
+    PrintText(14, line);
 }

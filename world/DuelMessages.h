@@ -4,6 +4,7 @@
 
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 
 // What the personal and the guild duel tell the player: system messages in the chat window and
@@ -11,8 +12,7 @@
 
 inline void PrintDuelMessage(int32_t id, int32_t type)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(id), type);
+    PrintText(type, GetMsg(id));
 }
 
 // The event slot keeps a piece that is already on.

@@ -11,6 +11,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
@@ -47,8 +48,7 @@ constexpr int kTurnLeftKey = 0, kForwardKey = 1, kStrafeLeftKey = 2, kSitKey = 4
 
 void PrintSysMsg(int32_t id, int32_t type)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(id), type);
+    PrintText(type, GetMsg(id));
 }
 
 bool CharacterIsDead(const CCharacter& c)

@@ -7,6 +7,7 @@
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
@@ -132,8 +133,8 @@ CCharacter* CWorldMgr::CreateOwnCharacter()
             SetCharacterState(added->Id, kSkillKind88State);
     }
 
-    if (NeedsProtectionReminder(pd) && pd.Hooks.PrintMessage)
-        pd.Hooks.PrintMessage(GetMsg(838), 8);
+    if (NeedsProtectionReminder(pd))
+        PrintText(8, GetMsg(838));
     return added;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gamedata/CPlayerData.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
 
@@ -35,8 +36,7 @@ void RefuseSight(int32_t message)
 {
     if (!ThePlayerData)
         return;
-    if (ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(message), kCollisionRefusalType);
+    PrintText(kCollisionRefusalType, GetMsg(message));
     if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_error001.wav", kRefusalSoundRange);
 }

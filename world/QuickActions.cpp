@@ -8,6 +8,7 @@
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
@@ -32,8 +33,7 @@ constexpr float kErrorSoundReach = 1000.0f;
 
 void ShowRefusal(int32_t id)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(id), kRefusal);
+    PrintText(kRefusal, GetMsg(id));
 }
 
 bool ShopAllowedHere(const CPlayerData& pd)

@@ -10,6 +10,7 @@
 #include "render/CEffectData.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
 #include "world/IWorldInterface.h"
@@ -30,8 +31,7 @@ constexpr int32_t kMarkerSystems = 8;
 
 void ShowClickRefusal(int32_t id)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(id), kClickRefusalType);
+    PrintText(kClickRefusalType, GetMsg(id));
 }
 
 // Whether a character and the own character lead two different guilds: both have a guild id, the

@@ -16,6 +16,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
@@ -72,8 +73,7 @@ void StartQuestOnLeaving(CPlayerData& pd)
         return;
     if (!pd.HasFreeSlots(quest->BytesQ[0], quest->BytesQ[1], quest->BytesQ[2]))
     {
-        if (pd.Hooks.PrintMessage)
-            pd.Hooks.PrintMessage(GetMsg(kQuestRoomMessage), kQuestRoomMessageType);
+        PrintText(kQuestRoomMessageType, GetMsg(kQuestRoomMessage));
         PlayErrorSound();
         return;
     }

@@ -10,6 +10,7 @@
 #include "platform/sys/Clock.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
@@ -39,8 +40,7 @@ constexpr int32_t kMovementForward = 1, kMovementNpcApproach = 5;
 
 void ShowZoneRefusal(int32_t id)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(id), kControlRefusalType);
+    PrintText(kControlRefusalType, GetMsg(id));
 }
 
 // The per-frame walk of one target action.

@@ -14,6 +14,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
 #include "shell/GameWindowState.h"
+#include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 
@@ -165,8 +166,7 @@ void CNetWork::OnChat_Text(const char* name, const char* text)
 {
     char line[512];
     std::snprintf(line, sizeof line, "%s : %s", name, text);
-    if (NetWorkInterface)
-        NetWorkInterface->PrintChat(line, 9);
+    PrintText(9, line);
 }
 
 namespace

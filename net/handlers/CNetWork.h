@@ -70,8 +70,6 @@ public:
     // The gem window's cost answer (kind 1 for 0x0809, 0 for 0x080A), taken only while the window
     // exists and is open.
     virtual void GemCostAnswer(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) = 0;
-    // A line for the chat log with its message type.
-    virtual void PrintChat(const char* text, int32_t type) = 0;
     // Deletes the system-message manager and makes a new one: the message table is read again and
     // the chat log starts empty (leaving the world, moving to another game server).
     virtual void RecreateMessageMgr() {}

@@ -12,6 +12,7 @@
 #include "net/handlers/SkillSteps.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
 
@@ -205,8 +206,8 @@ bool CNetWork::CheckAttackResult(uint8_t charClass, uint32_t result, bool ranged
         message = ranged ? 312 : 0;
         sound = ranged;
     }
-    if (message && NetWorkInterface)
-        NetWorkInterface->PrintChat(GetMsg(message), kRefusalMessageType);
+    if (message)
+        PrintText(kRefusalMessageType, GetMsg(message));
     if (sound && ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_error001.wav", kCombatUiSoundDistance);
     return true;

@@ -10,6 +10,7 @@
 #include "net/NetSenders.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ConfigIni.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
@@ -40,8 +41,7 @@ bool OwnCharacterDead()
 
 void DuelLine(int32_t id)
 {
-    if (NetWorkInterface)
-        NetWorkInterface->PrintChat(GetMsg(id), kDuelLineType);
+    PrintText(kDuelLineType, GetMsg(id));
 }
 
 void DuelUiSound(const char* wave)

@@ -15,6 +15,7 @@
 #include "net/handlers/FinitePosition.h"
 #include "net/handlers/ServerHeading.h"
 #include "platform/sys/Clock.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
 
@@ -436,10 +437,10 @@ void CNetWork::OnChar_Motion(uint32_t characterId, uint32_t motion)
     }
     if (motion < 116)
         return;
-    if (c->Name[0] && NetWorkInterface)
+    if (c->Name[0])
     {
         SetMsgArg(MsgArgP, c->Name);
-        NetWorkInterface->PrintChat(GetMsg(kFirstEmoteMessage + static_cast<int32_t>(motion) - 116), 9);
+        PrintText(9, GetMsg(kFirstEmoteMessage + static_cast<int32_t>(motion) - 116));
     }
     // The emotes come in pairs; the partner of the code is the motion shown.
     c->Motion = motion % 2 == 0 ? motion + 1 : motion - 1;

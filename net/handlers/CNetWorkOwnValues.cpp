@@ -13,6 +13,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/text/TextCodec.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
@@ -55,8 +56,7 @@ CCharacter* Character(uint32_t id)
 
 void Print(int32_t id, int32_t type)
 {
-    if (NetWorkInterface)
-        NetWorkInterface->PrintChat(GetMsg(id), type);
+    PrintText(type, GetMsg(id));
 }
 
 void PlayUiSound(const char* wave)

@@ -8,6 +8,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
 #include "gamedata/QuestFields.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
@@ -36,8 +37,7 @@ void QuestSound(const char* wave)
 
 void QuestLine(int32_t type, int32_t id)
 {
-    if (NetWorkInterface)
-        NetWorkInterface->PrintChat(GetMsg(id), type);
+    PrintText(type, GetMsg(id));
 }
 
 void RefreshQuestMarks()

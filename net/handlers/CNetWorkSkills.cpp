@@ -10,6 +10,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"
 #include "platform/sys/Clock.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
 
@@ -45,8 +46,7 @@ uint32_t HoursToSeconds(uint64_t hours)
 
 void SkillText(int32_t type, int32_t id)
 {
-    if (NetWorkInterface)
-        NetWorkInterface->PrintChat(GetMsg(id), type);
+    PrintText(type, GetMsg(id));
 }
 
 void PlaySkillUiSound(const char* wave)

@@ -7,6 +7,7 @@
 #include "render/CSeffEffect.h"
 #include "render/CSeffEmitter.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
 
@@ -44,8 +45,7 @@ void ShowAlertWindow(bool visible)
 
 void AlertLine(int32_t type, int32_t id)
 {
-    if (NetWorkInterface)
-        NetWorkInterface->PrintChat(GetMsg(id), type);
+    PrintText(type, GetMsg(id));
 }
 
 // The message an invasion announcement prints for the own faction, or 0 for none.

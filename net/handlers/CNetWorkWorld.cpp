@@ -11,6 +11,7 @@
 #include "net/NetSenders.h"
 #include "net/handlers/FinitePosition.h"
 #include "platform/sys/Clock.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
@@ -44,8 +45,7 @@ bool IsOwnId(uint32_t id)
 
 void ShowRefusal(int32_t id)
 {
-    if (NetWorkInterface)
-        NetWorkInterface->PrintChat(GetMsg(id), 17);
+    PrintText(17, GetMsg(id));
     if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_error001.wav", kUiSoundDistance);
 }

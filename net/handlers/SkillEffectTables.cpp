@@ -5,6 +5,7 @@
 #include "gamedata/CDataFile.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CCamera.h"
 
@@ -261,8 +262,8 @@ void ShowSkillFailText(uint8_t result, uint16_t skillId, uint8_t level)
     default:
         break;
     }
-    if (message && NetWorkInterface)
-        NetWorkInterface->PrintChat(GetMsg(message), kFailMessageType);
+    if (message)
+        PrintText(kFailMessageType, GetMsg(message));
     if (pd && pd->Hooks.PlayCameraSound)
         pd->Hooks.PlayCameraSound("ui_error001.wav", kErrorSoundRange);
 }

@@ -10,6 +10,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/sys/Clock.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
 
@@ -83,8 +84,8 @@ bool IsHostile(const SKILL_INFO& record)
 
 void Show(int32_t message)
 {
-    if (message && NetWorkInterface)
-        NetWorkInterface->PrintChat(GetMsg(message), kReportType);
+    if (message)
+        PrintText(kReportType, GetMsg(message));
 }
 
 void SetNames(const char* skill, const char* attacker, const char* target)

@@ -14,6 +14,7 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/ConfigIni.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/RecordingSoundManager.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         CreatePlayerData();
-        ThePlayerData->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { lines.push_back(std::to_string(type) + " " + text); };
         for (uint32_t id : {kMate, kMate2})
         {
@@ -136,6 +137,7 @@ protected:
     testkit::SmallWorld world;
     testkit::RecordingSoundManager sounds;
     Lines lines;
+    testkit::MessageLogHook printHook;
 };
 
 TEST_F(CharacterCombatTest, LinesByResultKindAndWhoIsInvolved)

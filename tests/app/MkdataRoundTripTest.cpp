@@ -1,4 +1,3 @@
-#include "app/MessageMgr.h"
 #include "corelibs/tqcommon/tqCommand.h"
 #include "engine/SAFile.h"
 #include "engine/SAIndex.h"
@@ -13,6 +12,7 @@
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/Writers.h"
+#include "ui/social/MessageMgr.h"
 
 #include <gtest/gtest.h>
 

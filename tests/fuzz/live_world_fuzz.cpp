@@ -22,6 +22,7 @@
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
 #include "shell/LaunchOptions.h"
+#include "shell/MessageLog.h"
 #include "tests/fuzz/FrameDelivery.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/kit/SmallWorld.h"
@@ -40,11 +41,11 @@ constexpr char kFuzzedList[] = "Fuzzed.EFT";
 constexpr uint8_t kMonsterSide = 2;
 constexpr float kSkillRange = 50.0f;
 
-struct QuietShell : INetWorkInterface
+struct QuietShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char*, int32_t) override {}
+    void Print(int32_t, const char*) override {}
 };
 
 // The sample zone entered once, kept for the life of the process.
@@ -65,6 +66,7 @@ struct LiveWorld
         MemoryClass = 1; // the zone's own effect library
         FrameElapsed = 0.05f;
         NetWorkInterface = &shell;
+        SetMessageLog(&shell);
         CreatePlayerData()->MapId = 1;
         ThePlayerData->OwnId = kOwnId;
         world = std::make_unique<testkit::SmallWorld>();

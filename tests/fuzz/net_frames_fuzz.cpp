@@ -18,6 +18,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "render/CSeffEffect.h"
+#include "shell/MessageLog.h"
 #include "tests/fuzz/FrameDelivery.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/SmallWorld.h"
@@ -31,11 +32,11 @@ constexpr uint32_t kOwnId = 1;
 constexpr int32_t kMapSize = 64; // small: the flat terrain is made for every input
 
 // The interface's side of the receiver, doing nothing.
-struct QuietShell : INetWorkInterface
+struct QuietShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char*, int32_t) override {}
+    void Print(int32_t, const char*) override {}
 };
 QuietShell Quiet;
 
@@ -106,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzkit::DeliverFrames(noting, pieces, data, size);
     }
     NetWorkInterface = &Quiet;
+    SetMessageLog(&Quiet);
     CPlayerData player;
     CPlayerData* before = ThePlayerData;
     ThePlayerData = &player;

@@ -7,6 +7,7 @@
 
 #include "gamedata/CPlayerData.h"
 #include "platform/sys/CrtRand.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/SDataWriter.h"
 
@@ -50,11 +51,12 @@ struct Recorded
     std::vector<std::string> printed;
     std::vector<std::string> sounds;
     std::vector<uint32_t> released;
+    testkit::MessageLogHook printHook;
 };
 
 void Record(CPlayerData& pd, Recorded& r)
 {
-    pd.Hooks.PrintMessage = [&r](const char* text, int32_t type)
+    r.printHook = [&r](const char* text, int32_t type)
     { r.printed.push_back(std::to_string(type) + " " + text); };
     pd.Hooks.PlayCameraSound = [&r](const char* wave, float distance)
     { r.sounds.push_back(std::string(wave) + " " + std::to_string(static_cast<int>(distance))); };

@@ -12,6 +12,7 @@
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/QuestTableKit.h"
@@ -33,7 +34,7 @@ public:
     {
         player->Level = 20;
         player->OwnId = 7;
-        player->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { lines.push_back(std::to_string(type) + " " + text); };
         player->Hooks.OwnCharacterState = [this] { return ownState; };
         player->Hooks.OwnTargetId = [this] { return targetId; };
@@ -86,6 +87,7 @@ public:
         {227, "cannot"}, {806, "busy"},     {5171, "empty bags"}, {5299, "Storage"},
         {802, "moving"}, {803, "too high"}, {804, "summoning"},   {805, "<p> may not come"}};
     std::vector<std::string> lines;
+    testkit::MessageLogHook printHook;
     int32_t ownState = 0;
     int32_t targetId = -1;
 };

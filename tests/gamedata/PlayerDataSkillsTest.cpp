@@ -2,6 +2,7 @@
 #include "gamedata/CPlayerData.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
@@ -358,8 +359,8 @@ TEST(PlayerDataSkillsTest, LearnableSkillsAnnounced)
     CPlayerData pd;
     LoadSkillRows(pd, mkdata::SampleSkills());
     std::vector<std::string> printed;
-    pd.Hooks.PrintMessage = [&](const char* text, int32_t type)
-    { printed.push_back(std::to_string(type) + text); };
+    testkit::MessageLogHook printHook;
+    printHook = [&](const char* text, int32_t type) { printed.push_back(std::to_string(type) + text); };
     pd.Race = 0, pd.Class = 1, pd.Grow = 1;
     pd.RebuildSkillList();
     pd.Level = 3; // Blessing (22) level 1 needs 3, as does Battle Cry (21) level 2

@@ -10,6 +10,7 @@
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/QuestTableKit.h"
@@ -28,7 +29,7 @@ public:
     void SetUp() override
     {
         player->Level = 10;
-        player->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { lines.push_back(std::to_string(type) + " " + text); };
     }
     void TearDown() override { PendingUiRequest = 0; }
@@ -62,6 +63,7 @@ public:
     testkit::SysMsgStub messages{{434, "no room"}, {246, "race"},    {247, "grow"},    {248, "class"},
                                  {311, "level"},   {464, "not yet"}, {465, "already"}, {466, "done"}};
     std::vector<std::string> lines;
+    testkit::MessageLogHook printHook;
     const NPC_INFO* npc = nullptr;
 };
 

@@ -19,7 +19,6 @@
 #include "app/GameLoop.h"
 #include "app/GameMain.h"
 #include "app/GameWindow.h"
-#include "app/MessageMgr.h"
 #include "corelibs/tqcommon/tqCommonSDM.h"
 #include "engine/CInput.h"
 #include "engine/SAIndex.h"
@@ -31,6 +30,7 @@
 #include "shell/SysMsg.h"
 #include "ui/login/CCharacterSelect.h"
 #include "ui/sheets/CSheetOption.h"
+#include "ui/social/MessageMgr.h"
 
 namespace testkit
 {

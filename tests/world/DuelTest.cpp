@@ -14,6 +14,7 @@
 #include "platform/sys/Clock.h"
 #include "render/CEffectData.h"
 #include "tests/engine/device/SoundFixtures.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
@@ -37,7 +38,7 @@ protected:
     {
         player.AsThePlayerData();
         player->OwnId = own->Id;
-        player->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { lines.push_back(std::to_string(type) + ":" + text); };
         player->Hooks.PlayCameraSound = [this](const char* wave, float distance)
         { sounds.push_back(std::string(wave) + "@" + std::to_string(int(distance))); };
@@ -66,6 +67,7 @@ protected:
                               {5319, "k2 <p>"},        {5331, "k0 <p>"},        {5332, "own k1"},
                               {5333, "k1 <p>"},        {5337, "own k3"},        {5338, "k3 <p>"}};
     std::vector<std::string> lines, sounds;
+    testkit::MessageLogHook printHook;
 };
 
 // The countdown announces 5 to 0 once each and waits at 0; the fight signal ends it in the next

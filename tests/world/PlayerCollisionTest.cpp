@@ -20,6 +20,7 @@
 #include "engine/STerrainGrid.h"
 #include "engine/STerrainParams.h"
 #include "gamedata/CPlayerData.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
@@ -64,7 +65,7 @@ protected:
     PlayerCollisionTest()
     {
         CreatePlayerData();
-        ThePlayerData->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { messages.push_back(std::string(text) + "/" + std::to_string(type)); };
         ThePlayerData->Hooks.PlayCameraSound = [this](const char* wave, float distance)
         { sounds.push_back(std::string(wave) + "/" + std::to_string(int(distance))); };
@@ -122,6 +123,7 @@ protected:
     testkit::SysMsgStub sysmsg;
     std::vector<std::unique_ptr<SEntStatic>> entities;
     std::vector<std::string> messages, sounds;
+    testkit::MessageLogHook printHook;
 };
 
 TEST_F(PlayerCollisionTest, WallsStopAndSlideAsTheSpheresContactSays)

@@ -17,6 +17,7 @@
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PortalKit.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
@@ -161,7 +162,8 @@ TEST_F(WorldControlTest, WalkingAwayFromAnNpcClosesItsWindow)
     }
     testkit::SysMsgStub texts{{5174, "No room"}};
     std::vector<std::pair<std::string, int32_t>> printed;
-    pd.Hooks.PrintMessage = [&printed](const char* text, int32_t type) { printed.emplace_back(text, type); };
+    testkit::MessageLogHook printHook;
+    printHook = [&printed](const char* text, int32_t type) { printed.emplace_back(text, type); };
     for (int bag = 1; bag < BagCount; ++bag)
         for (int slot = 2; slot < BagSlotCount; ++slot)
             pd.Bags[bag][slot].Type = 1; // two free slots per bag
@@ -223,7 +225,6 @@ TEST_F(WorldControlTest, WalkingAwayFromAnNpcClosesItsWindow)
             EXPECT_EQ(printed[0], std::make_pair(std::string("No room"), 17));
         }
     }
-    pd.Hooks.PrintMessage = nullptr;
 }
 
 TEST_F(WorldControlTest, OnePortalRequestRepeatedIntoMap50AndRearmedBeyond10)

@@ -21,6 +21,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -48,8 +49,7 @@ CPlayerData& Player()
 
 void Print(int32_t type, int32_t message)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(message), type);
+    PrintText(type, GetMsg(message));
 }
 
 bool MouseOver(const CWindow* w)

@@ -13,6 +13,7 @@
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CWindow.h"
@@ -65,8 +66,7 @@ inline bool PressedOver(const CWindow* w)
 // A system message printed in the chat's system pane as `type` (7 notices, 17 refusals).
 inline void PrintSystemMessage(int32_t message, int32_t type)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(message), type);
+    PrintText(type, GetMsg(message));
 }
 
 // A sound of the interface, played at the eye.

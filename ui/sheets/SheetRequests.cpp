@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "net/NetSenders.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/framework/UiMouse.h"
@@ -21,8 +22,7 @@ constexpr int32_t kRequestQuestDialog = 112;
 
 void PrintLine(int32_t type, int32_t message)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PrintMessage)
-        ThePlayerData->Hooks.PrintMessage(GetMsg(message), type);
+    PrintText(type, GetMsg(message));
 }
 
 // Appearance change (20) and sex change (21): the chat's keys stay blocked while it is open.

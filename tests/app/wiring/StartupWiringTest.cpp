@@ -1,6 +1,5 @@
 #include "app/CScreenMachine.h"
 #include "app/GameMain.h"
-#include "app/MessageMgr.h"
 #include "app/Seams.h"
 #include "app/WorldRelease.h"
 #include "engine/CInput.h"
@@ -16,6 +15,7 @@
 #include "tests/render/RenderTestKit.h"
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/social/MessageMgr.h"
 #include "world/CWorldMgr.h"
 
 #include <gtest/gtest.h>

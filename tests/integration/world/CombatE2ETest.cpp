@@ -38,7 +38,6 @@
 #include "actors/CHitRender.h"
 #include "actors/models/CAnimation.h"
 #include "app/CScreenMachine.h"
-#include "app/MessageMgr.h"
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -59,6 +58,7 @@
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/social/MessageMgr.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 

@@ -16,6 +16,7 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/sys/Clock.h"
+#include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "tests/kit/LogCapture.h"
@@ -36,7 +37,7 @@ struct Shown
 Shown g_shown;
 
 // The interface's side of the receiver, recording what it is asked.
-struct RecordingShell : INetWorkInterface
+struct RecordingShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char* text, bool inGame) override
     {
@@ -48,10 +49,7 @@ struct RecordingShell : INetWorkInterface
         gemAnswers.push_back(std::to_string(kind) + " " + std::to_string(result) + " " +
                              std::to_string(amount) + " " + std::to_string(value));
     }
-    void PrintChat(const char* text, int32_t type) override
-    {
-        chat.push_back(std::to_string(type) + " " + text);
-    }
+    void Print(int32_t type, const char* text) override { chat.push_back(std::to_string(type) + " " + text); }
     int32_t GetLoginStep() override { return loginStep; }
     std::vector<std::string> gemAnswers;
     std::vector<std::string> chat;
@@ -65,6 +63,7 @@ void InstallShell()
     g_shown = Shown{};
     g_shell = RecordingShell{};
     NetWorkInterface = &g_shell;
+    SetMessageLog(&g_shell);
     WorldRequest = RequestNone;
 }
 
@@ -136,6 +135,7 @@ TEST(CNetWork, FatalConnectionEventsShowTheirTextAndEndTheGame)
         EXPECT_EQ(net.QuitRequested, 1u);
     }
     NetWorkInterface = nullptr;
+    SetMessageLog(nullptr);
 }
 
 TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
@@ -293,6 +293,7 @@ TEST(CNetWork, GemCostAnswersReachTheGemWindowWithTheRateTruncated)
     Unhandled(net, payload(0x080A, -3.7));
     Unhandled(net, payload(0x080A, 1e300));
     NetWorkInterface = nullptr;
+    SetMessageLog(nullptr);
     EXPECT_EQ(g_shell.gemAnswers, (std::vector<std::string>{"1 2 12 16", "0 2 -3 16", "0 2 2147483647 16"}));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/LaunchOptions.h"
+#include "shell/MessageLog.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PeerLauncher.h"
@@ -30,11 +31,11 @@
 namespace
 {
 
-struct CombatShell : INetWorkInterface
+struct CombatShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override
+    void Print(int32_t type, const char* text) override
     {
         lines.push_back(std::to_string(type) + " " + text);
     }
@@ -88,6 +89,7 @@ public:
         own = world.Own(7, 0, 0.9f, 0);
         own->Hp = 100, own->Sp = 50, own->Mp = 40;
         NetWorkInterface = &shell;
+        SetMessageLog(&shell);
         platform::Srand(1);
     }
     void TearDown() override
@@ -97,6 +99,7 @@ public:
         MonsterModels.count = 0;
         ThreadedLoading = 1;
         NetWorkInterface = nullptr;
+        SetMessageLog(nullptr);
     }
     // Every message of the JSON list, encoded by the peer, through the receive path.
     void Send(const std::string& json) { testkit::DeliverPeerMessages(net, json); }

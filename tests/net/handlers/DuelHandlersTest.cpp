@@ -11,6 +11,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/ConfigIni.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
@@ -26,11 +27,11 @@ namespace
 
 constexpr uint32_t kDuelOwn = 1, kRival = 7;
 
-struct DuelShell : INetWorkInterface
+struct DuelShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override
+    void Print(int32_t type, const char* text) override
     {
         lines.push_back(std::to_string(type) + " " + text);
     }
@@ -65,10 +66,12 @@ public:
         own->SetName("Me");
         world.Character(kRival, 5, 0.9f, 5)->SetName("Rival");
         NetWorkInterface = &shell;
+        SetMessageLog(&shell);
     }
     void TearDown() override
     {
         NetWorkInterface = nullptr;
+        SetMessageLog(nullptr);
         PendingUiRequest = 0;
         RejectFight = false;
     }

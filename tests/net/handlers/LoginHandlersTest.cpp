@@ -10,6 +10,7 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
+#include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
@@ -20,11 +21,11 @@
 namespace
 {
 
-struct FatalShell : INetWorkInterface
+struct FatalShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char* text, bool) override { shown.push_back(text); }
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char*, int32_t) override {}
+    void Print(int32_t, const char*) override {}
     std::vector<std::string> shown;
 };
 
@@ -192,6 +193,7 @@ TEST(LoginHandlers, RefusedKeyOfferShowsConnectionLostAndEnds)
     testkit::LogCapture log;
     FatalShell shell;
     NetWorkInterface = &shell;
+    SetMessageLog(&shell);
     WorldRequest = RequestNone;
     CNetWork net;
     const uint8_t exponent[64] = {1, 0, 1};
@@ -202,6 +204,7 @@ TEST(LoginHandlers, RefusedKeyOfferShowsConnectionLostAndEnds)
     EXPECT_EQ(WorldRequest, RequestQuit);
     EXPECT_EQ(net.LoginStep, 0);
     NetWorkInterface = nullptr;
+    SetMessageLog(nullptr);
     CipherReset();
 }
 

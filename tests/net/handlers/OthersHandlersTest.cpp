@@ -16,6 +16,7 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/LaunchOptions.h"
+#include "shell/MessageLog.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
@@ -28,14 +29,11 @@
 namespace
 {
 
-struct ChatShell : INetWorkInterface
+struct ChatShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override
-    {
-        chat.push_back(std::to_string(type) + " " + text);
-    }
+    void Print(int32_t type, const char* text) override { chat.push_back(std::to_string(type) + " " + text); }
     std::vector<std::string> chat;
 };
 
@@ -48,6 +46,7 @@ public:
         player.AsThePlayerData();
         player->OwnId = 7;
         NetWorkInterface = &shell;
+        SetMessageLog(&shell);
         ThreadedLoading = 0;
         CreateWorldMgr();
         own = TheWorldMgr->CreateOwnCharacter();
@@ -56,6 +55,7 @@ public:
     {
         DestroyWorldMgr();
         NetWorkInterface = nullptr;
+        SetMessageLog(nullptr);
         ThreadedLoading = 1;
     }
     CCharacter& Other(uint32_t id, float x = 0, float z = 0)

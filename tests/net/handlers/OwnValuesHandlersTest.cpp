@@ -11,6 +11,7 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/sys/Clock.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
@@ -27,11 +28,11 @@
 namespace
 {
 
-struct ValuesShell : INetWorkInterface
+struct ValuesShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override
+    void Print(int32_t type, const char* text) override
     {
         lines.push_back(std::to_string(type) + " " + text);
     }
@@ -70,11 +71,12 @@ public:
         other = world.Character(40, 5, 0.9f, 5);
         other->SetName("Friend");
         NetWorkInterface = &shell;
-        player->Hooks.PrintMessage = [this](const char* text, int32_t type) { shell.PrintChat(text, type); };
+        SetMessageLog(&shell);
     }
     void TearDown() override
     {
         NetWorkInterface = nullptr;
+        SetMessageLog(nullptr);
         PendingUiRequest = 0;
     }
     // Every message of the JSON list, encoded by the peer, through the receive path.

@@ -9,6 +9,7 @@
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/PeerFrames.h"
@@ -26,11 +27,11 @@
 namespace
 {
 
-struct QuestShell : INetWorkInterface
+struct QuestShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override
+    void Print(int32_t type, const char* text) override
     {
         lines.push_back(std::to_string(type) + " " + text);
     }
@@ -64,10 +65,12 @@ public:
         keeper->NpcType = 3;
         keeper->NpcId = 1;
         NetWorkInterface = &shell;
+        SetMessageLog(&shell);
     }
     void TearDown() override
     {
         NetWorkInterface = nullptr;
+        SetMessageLog(nullptr);
         PendingUiRequest = 0;
     }
     void Send(const std::string& json) { testkit::DeliverPeerMessages(net, json); }

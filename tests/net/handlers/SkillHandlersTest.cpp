@@ -19,6 +19,7 @@
 #include "shell/FrameTime.h"
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/CharacterKit.h"
 #include "tests/kit/PeerFrames.h"
@@ -33,11 +34,11 @@
 namespace
 {
 
-struct SkillShell : INetWorkInterface
+struct SkillShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override
+    void Print(int32_t type, const char* text) override
     {
         lines.push_back(std::to_string(type) + " " + text);
     }
@@ -103,6 +104,7 @@ public:
                        1213, 1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309, 1310})
             messages.Set(id, ("m" + std::to_string(id)).c_str());
         NetWorkInterface = &shell;
+        SetMessageLog(&shell);
         savedMemoryClass = MemoryClass;
         MemoryClass = 3;
     }
@@ -110,6 +112,7 @@ public:
     {
         TheWorldMgr->ClearWorld(true); // before `actions`: the characters release their list
         NetWorkInterface = nullptr;
+        SetMessageLog(nullptr);
         MemoryClass = savedMemoryClass;
     }
     static void SetName(CCharacter& c, const char* name) { c.SetName(name); }

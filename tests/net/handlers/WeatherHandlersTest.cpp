@@ -9,6 +9,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "render/CSeffEffect.h"
+#include "shell/MessageLog.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
@@ -21,14 +22,11 @@
 namespace
 {
 
-struct AlertShell : INetWorkInterface
+struct AlertShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override
-    {
-        chat.push_back(std::to_string(type) + " " + text);
-    }
+    void Print(int32_t type, const char* text) override { chat.push_back(std::to_string(type) + " " + text); }
     void SetAttackAlertVisible(bool visible) override { shown.push_back(visible ? 1 : 0); }
     std::vector<std::string> chat;
     std::vector<int> shown;
@@ -65,6 +63,7 @@ protected:
         ASSERT_TRUE(player->GameTables.ParseMonsterBody(reinterpret_cast<const uint8_t*>(monsters.data()),
                                                         monsters.size()));
         NetWorkInterface = &shell;
+        SetMessageLog(&shell);
         // Six weather effects and the seventh, each with one emitter, all stopped.
         for (auto* slot : Effects())
         {
@@ -72,7 +71,11 @@ protected:
             (*slot)->AddDefaultEmitter()->StopEmission();
         }
     }
-    void TearDown() override { NetWorkInterface = nullptr; }
+    void TearDown() override
+    {
+        NetWorkInterface = nullptr;
+        SetMessageLog(nullptr);
+    }
     void Send(const std::string& json) { testkit::DeliverPeerMessages(net, json); }
     std::vector<std::unique_ptr<CSeffEffect>*> Effects()
     {

@@ -10,6 +10,7 @@
 
 #include "net/Cipher.h"
 #include "net/handlers/CNetWork.h"
+#include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/CapturingSender.h"
@@ -26,14 +27,11 @@ namespace
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct WorldRecordingShell : INetWorkInterface
+struct WorldRecordingShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char* text, int32_t type) override
-    {
-        chat.push_back(std::to_string(type) + " " + text);
-    }
+    void Print(int32_t type, const char* text) override { chat.push_back(std::to_string(type) + " " + text); }
     void RecreateMessageMgr() override { ++recreated; }
     bool InterfaceExists() override { return interface; }
     std::vector<std::string> chat;
@@ -49,6 +47,7 @@ protected:
     {
         player.AsThePlayerData();
         NetWorkInterface = &shell;
+        SetMessageLog(&shell);
         WorldRequest = RequestNone;
         CreateWorldMgr();
     }
@@ -56,6 +55,7 @@ protected:
     {
         DestroyWorldMgr();
         NetWorkInterface = nullptr;
+        SetMessageLog(nullptr);
         WorldRequest = RequestNone;
         PortalRequestPending = 0;
         CipherReset();

@@ -22,6 +22,7 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/net/NetSocket.h"
 #include "platform/region/ServiceRegion.h"
+#include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/CharacterKit.h"
 #include "tests/kit/LogCapture.h"
@@ -34,11 +35,11 @@
 namespace
 {
 
-struct Shell : INetWorkInterface
+struct Shell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char* text, bool) override { fatal.push_back(text); }
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void PrintChat(const char*, int32_t) override {}
+    void Print(int32_t, const char*) override {}
     void RecreateMessageMgr() override { ++recreated; }
     bool InterfaceExists() override { return true; }
     std::vector<std::string> fatal;
@@ -69,6 +70,7 @@ protected:
         CipherDisable();
         TheNetWork = &net;
         NetWorkInterface = &shell;
+        SetMessageLog(&shell);
         player.AsThePlayerData();
         CreateWorldMgr();
         WorldRequest = RequestNone;
@@ -82,6 +84,7 @@ protected:
         DestroyWorldMgr();
         TheNetWork = nullptr;
         NetWorkInterface = nullptr;
+        SetMessageLog(nullptr);
         WorldRequest = RequestNone;
         ServiceRegion = region;
     }

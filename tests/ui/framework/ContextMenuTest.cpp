@@ -11,6 +11,7 @@
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SmallWorld.h"
@@ -297,7 +298,7 @@ protected:
     {
         ContextMenuTest::SetUp();
         mgr = std::make_unique<CInterfaceMgr>();
-        player->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + ":" + text); };
     }
     void TearDown() override
@@ -325,6 +326,7 @@ protected:
         {302, "<p> is now the party leader."},   {358, "You left the party."}};
     std::unique_ptr<CInterfaceMgr> mgr;
     std::vector<std::string> printed;
+    testkit::MessageLogHook printHook;
 };
 
 TEST_F(MenuCommandTest, CommandsLookTheCharacterUpAgain)

@@ -10,6 +10,7 @@
 #include "render/CScreenDistortion.h"
 #include "shell/Deployment.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/TempDir.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tests/ui/framework/RecordedQuads.h"
@@ -57,7 +58,7 @@ protected:
         LoadTables();
         CInfoBox::LoadIcons();
         LoadSkills();
-        ThePlayerData->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + " " + text); };
         messages.Set(861, "ends in <p>");
         SecondClock = {};
@@ -140,6 +141,7 @@ protected:
 
     std::unique_ptr<CInterfaceMgr> mgr;
     std::vector<std::string> printed;
+    testkit::MessageLogHook printHook;
 };
 
 // Every countdown of the frame step, frame by frame: the own cast (which ends with the character

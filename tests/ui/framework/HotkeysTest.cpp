@@ -10,6 +10,7 @@
 #include "shell/KeyCapture.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
@@ -26,7 +27,7 @@ protected:
     {
         UiFixture::SetUp();
         CreatePlayerData();
-        ThePlayerData->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + ":" + text); };
         ShowInterface = true;
         mgr = std::make_unique<CInterfaceMgr>();
@@ -67,6 +68,7 @@ protected:
     testkit::SysMsgStub texts{{806, "Busy"}, {5501, "No community here"}, {8008, "Rank hint"}};
     std::unique_ptr<CInterfaceMgr> mgr;
     std::vector<std::string> printed;
+    testkit::MessageLogHook printHook;
 };
 
 TEST_F(HotkeysTest, EachBindingAndButtonTogglesItsWindow)

@@ -14,6 +14,7 @@
 #include "gamedata/CPlayerData.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
@@ -36,7 +37,7 @@ protected:
         const std::string body = mkdata::NpcQuestBody(mkdata::NpcDialogTable());
         ASSERT_TRUE(
             ThePlayerData->NpcFile.ParseBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
-        ThePlayerData->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + ":" + text); };
         mgr = std::make_unique<CInterfaceMgr>();
     }
@@ -141,6 +142,7 @@ protected:
     std::unique_ptr<CInterfaceMgr> mgr;
     testkit::CapturingSender sent;
     std::vector<std::string> printed;
+    testkit::MessageLogHook printHook;
 };
 
 } // namespace uitest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/SysMsg.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/ui/hud/HudBarsKit.h"
 #include "ui/hud/CAttackAlert.h"
 #include "ui/hud/CSlotEffect.h"
@@ -20,11 +21,10 @@ protected:
     void SetUp() override
     {
         HudBarsFixture::SetUp();
-        ThePlayerData->Hooks.PrintMessage = [this](const char* text, int32_t type) {
-            printed.push_back({text ? text : "", type});
-        };
+        printHook = [this](const char* text, int32_t type) { printed.push_back({text ? text : "", type}); };
     }
     std::vector<std::pair<std::string, int32_t>> printed;
+    testkit::MessageLogHook printHook;
 };
 
 // Without an invasion a request to show is refused: message 491 in the war maps, 489 elsewhere;

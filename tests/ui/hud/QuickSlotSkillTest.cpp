@@ -13,6 +13,7 @@
 #include "platform/sys/Clock.h"
 #include "shell/GameWindowState.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/FamilyWindows.h"
@@ -39,7 +40,7 @@ protected:
         const std::string skills = mkdata::SkillBody(mkdata::SampleSkills());
         ASSERT_TRUE(
             pd.GameTables.ParseSkillBody(reinterpret_cast<const uint8_t*>(skills.data()), skills.size()));
-        pd.Hooks.PrintMessage = [this](const char*, int32_t type) { printed.push_back(type); };
+        printHook = [this](const char*, int32_t type) { printed.push_back(type); };
         pd.OwnId = kOwnId;
         pd.Skills.Add(new SKILL_DATA{kBoltNumber, 45, 2, 0, 0, 0});
         pd.Skills.Add(new SKILL_DATA{11, 15, 1, 0, 0, 0}); // a passive bonus: target type 0
@@ -107,6 +108,7 @@ protected:
     std::unique_ptr<CInterfaceMgr> mgr;
     CCharacter* own = nullptr;
     std::vector<int32_t> printed;
+    testkit::MessageLogHook printHook;
     int32_t savedActive = 0;
 };
 

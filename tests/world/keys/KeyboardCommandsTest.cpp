@@ -12,6 +12,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/PendingUiRequest.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
@@ -45,7 +46,7 @@ public:
     KeyboardCommandsTest()
     {
         saved = {CameraViewMode, ShowInterface};
-        ThePlayerData->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + ":" + text); };
         ThePlayerData->MapId = 1;
         WorldInterface = &partyBars;
@@ -102,6 +103,7 @@ public:
                               {459, "No shop here (0)."},
                               {460, "No shop here (1)."}};
     std::vector<std::string> printed;
+    testkit::MessageLogHook printHook;
     PartyBars partyBars;
     struct
     {
@@ -511,7 +513,7 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
         // A fresh player and world state for every row.
         DestroyPlayerData();
         CreatePlayerData();
-        ThePlayerData->Hooks.PrintMessage = [this](const char* text, int32_t type)
+        printHook = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + ":" + text); };
         ThePlayerData->MapId = 1;
         world->ClearWorld(true);

@@ -10,6 +10,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/kit/MouseRayKit.h"
 #include "tests/world/keys/KeysTestKit.h"
 #include "tools/mkdata/GameTablesWriter.h"
@@ -170,7 +171,8 @@ TEST_F(TargetActionsTest, CharacterAttackFriendAndZones)
 
     // A zone whose first flag is 1 refuses the attack with message 316 and ends the mode.
     std::vector<std::pair<std::string, int32_t>> printed;
-    ThePlayerData->Hooks.PrintMessage = [&](const char* t, int32_t type) { printed.push_back({t, type}); };
+    testkit::MessageLogHook printHook;
+    printHook = [&](const char* t, int32_t type) { printed.push_back({t, type}); };
     TACTICSZONE_INFO zone;
     zone.type = 1;
     zone.mapId = ThePlayerData->MapId;

@@ -1,4 +1,4 @@
-#include "app/MessageMgr.h"
+#include "ui/social/MessageMgr.h"
 #include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/msgbox/MessageBox.h"
@@ -21,9 +21,14 @@ namespace
 class MessageFixture : public testkit::MessageFolderFixture
 {
 protected:
-    void Load() override { TheMessageMgr = new MessageMgr(); }
+    void Load() override
+    {
+        TheMessageMgr = new MessageMgr();
+        SetMessageLog(&MessageMgrLog());
+    }
     void Unload() override
     {
+        SetMessageLog(nullptr);
         delete TheMessageMgr;
         TheMessageMgr = nullptr;
         DestroyPlayerData();

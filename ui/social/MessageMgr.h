@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shell/CentreNoticeList.h"
+#include "shell/MessageLog.h"
 
 // The message display: cuts texts into lines that fit the chat window, colours them by message
 // type and keeps them in two chat-log panes of 100 lines (pane 0 system and combat, pane 1 chat
@@ -69,7 +70,6 @@ private:
 // Made by CreateProcessObjects, deleted by DestroyProcessObjects.
 extern MessageMgr* TheMessageMgr;
 
-// GetMsg(id), then TheMessageMgr->Print(type, text).
-void ShowSysMsg(int32_t type, int32_t id);
-// TheMessageMgr->Print(type, text).
-void PrintText(int32_t type, const char* text);
+// The message log the program installs (shell's PrintText and ShowSysMsg reach TheMessageMgr
+// through it, whichever manager exists at the time).
+IMessageLog& MessageMgrLog();

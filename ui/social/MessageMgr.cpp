@@ -1,4 +1,4 @@
-#include "app/MessageMgr.h"
+#include "ui/social/MessageMgr.h"
 
 #include "gamedata/CPlayerData.h"
 #include "gamedata/GarbleSpeech.h"
@@ -310,15 +310,23 @@ void MessageMgr::GarbleSpeech(const char* source, char* destination) const
     ::GarbleSpeech(source, destination);
 }
 
-void ShowSysMsg(int32_t type, int32_t id)
+namespace
 {
-    const char* text = GetMsg(id);
-    if (TheMessageMgr)
-        TheMessageMgr->Print(type, text);
-}
 
-void PrintText(int32_t type, const char* text)
+class MessageMgrForward : public IMessageLog
 {
-    if (TheMessageMgr)
-        TheMessageMgr->Print(type, text);
+public:
+    void Print(int32_t type, const char* text) override
+    {
+        if (TheMessageMgr)
+            TheMessageMgr->Print(type, text);
+    }
+};
+
+} // namespace
+
+IMessageLog& MessageMgrLog()
+{
+    static MessageMgrForward forward;
+    return forward;
 }
