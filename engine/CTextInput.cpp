@@ -10,6 +10,8 @@
 #include <cstdio>
 
 int32_t TextEntryActive = 0;
+int32_t ChatInputOpen = 0;
+int32_t ChatEscapeFlags[3] = {};
 
 namespace
 {

@@ -60,5 +60,21 @@ uint32_t VirtualKeyFromSdl(int32_t keycode, int32_t scancode)
 
 uint32_t SideVirtualKeyFromSdl(int32_t scancode)
 {
-    return scancode == SDL_SCANCODE_LSHIFT ? VirtualKey::LeftShift : 0;
+    switch (scancode)
+    {
+    case SDL_SCANCODE_LSHIFT:
+        return VirtualKey::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+        return VirtualKey::RightShift;
+    case SDL_SCANCODE_LCTRL:
+        return VirtualKey::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+        return VirtualKey::RightControl;
+    case SDL_SCANCODE_LALT:
+        return VirtualKey::LeftMenu;
+    case SDL_SCANCODE_RALT:
+        return VirtualKey::RightMenu;
+    default:
+        return 0;
+    }
 }

@@ -6,8 +6,9 @@
 // device itself works with key codes, see KeyCodes.h). Letters and digits follow the keyboard
 // layout (the key that types "A" is 0x41); the other keys go by position. 0 for keys without one.
 uint32_t VirtualKeyFromSdl(int32_t keycode, int32_t scancode);
-// The key's own side code where the key messages carry the shared one (left Shift: 0xA0, its
-// messages say Shift); 0 for other keys. Only the key-state query knows it.
+// The key's own side code where the key messages carry the shared one (left Shift 0xA0, right
+// Shift 0xA1, left and right Ctrl 0xA2, 0xA3, left and right Alt 0xA4, 0xA5; their messages say
+// Shift, Ctrl, Alt); 0 for other keys. Only the key-state query knows it.
 uint32_t SideVirtualKeyFromSdl(int32_t scancode);
 
 namespace VirtualKey
@@ -26,4 +27,9 @@ constexpr uint32_t Delete = 0x2E;
 constexpr uint32_t F1 = 0x70;
 constexpr uint32_t F10 = 0x79;
 constexpr uint32_t LeftShift = 0xA0;
+constexpr uint32_t RightShift = 0xA1;
+constexpr uint32_t LeftControl = 0xA2;
+constexpr uint32_t RightControl = 0xA3;
+constexpr uint32_t LeftMenu = 0xA4;
+constexpr uint32_t RightMenu = 0xA5;
 } // namespace VirtualKey

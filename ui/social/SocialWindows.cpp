@@ -1,7 +1,7 @@
 #include "ui/social/SocialWindows.h"
 
 #include "ui/framework/WindowIds.h"
-#include "ui/social/standins/CChat.h"
+#include "ui/social/CChat.h"
 #include "ui/social/standins/CGuildRankMini.h"
 #include "ui/social/standins/CSheetGuild.h"
 

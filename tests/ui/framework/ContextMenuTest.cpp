@@ -454,7 +454,7 @@ TEST_F(MenuCommandTest, InspectionClosesTheOpenOneAndRemembersTheTarget)
 
 TEST_F(MenuCommandTest, WhisperNamesComeBoundedFromThePartyOrTheWorld)
 {
-    CChat* chat = uitest::Held<CChat>(mgr->chat);
+    CChatStandIn* chat = uitest::Held<CChatStandIn>(mgr->chat);
     ASSERT_NE(chat, nullptr);
     Party({kOwn, 9}, kOwn);
     std::snprintf(player->PartyMembers.GetAt(1)->Name, 21, "%s", "Partner");

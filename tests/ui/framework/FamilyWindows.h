@@ -48,7 +48,7 @@
 #include "ui/sheets/standins/CSheetStatus.h"
 #include "ui/sheets/standins/CSheetSub.h"
 #include "ui/sheets/standins/CSkillTree.h"
-#include "ui/social/standins/CChat.h"
+#include "ui/social/standins/CChatStandIn.h"
 #include "ui/social/standins/CEmblemShop.h"
 #include "ui/social/standins/CEtinManager.h"
 #include "ui/social/standins/CGuild.h"
@@ -83,6 +83,7 @@ struct ScopedWindowRows
     {
         InstallSeamNamed("window");
         WindowMakers.SetWindow(WindowSheetOption, &MakeSheetOptionStandIn);
+        WindowMakers.SetWindow(WindowChat, &MakeWindowOf<CChatStandIn>);
         // The bars' stand-ins, whose results the tests set.
         WindowMakers.SetWindow(WindowStatusMiniBar, &MakeWindowOf<CStatusMiniBarStandIn>);
         WindowMakers.SetWindow(WindowStatusInfoBar, &MakeWindowOf<CStatusInfoBarStandIn>);

@@ -105,10 +105,11 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
          [](CInterfaceMgr& m)
          {
              Missing(m, m.sheetSkill);
-             uitest::Held<CChat>(m.chat)->processResult = 1;
+             uitest::Held<CChatStandIn>(m.chat)->processResult = 1;
          },
          0},
-        {"a window takes it", [](CInterfaceMgr& m) { uitest::Held<CChat>(m.chat)->processResult = 1; }, 1},
+        {"a window takes it", [](CInterfaceMgr& m) { uitest::Held<CChatStandIn>(m.chat)->processResult = 1; },
+         1},
         {"tutorial shown and busy",
          [](CInterfaceMgr& m)
          {
@@ -144,7 +145,7 @@ TEST_F(FrameStepTest, RevivalPromptLeavesOnlyChatAndBottomBar)
     mgr->noticeState.noticeWindow = std::make_unique<CNoticeWindow>();
     const int32_t statusBefore = uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processCount;
     EXPECT_EQ(mgr->Process(), 1);
-    EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->processCount, 1);
+    EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->processCount, 1);
     EXPECT_EQ(uitest::Held<CExpStandIn>(mgr->exp)->processCount, 1);
     EXPECT_EQ(uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processCount, statusBefore);
 }
@@ -341,11 +342,11 @@ TEST_F(FrameStepTest, GameClockAndOwnDeath)
     PendingUiRequest = 103;
     mgr->NpcHeld(NpcStore) = std::make_unique<CStore>();
     mgr->NpcHeld(NpcCharChgSex) = std::make_unique<CCharacterChgSex>();
-    uitest::Held<CChat>(mgr->chat)->inputLock = 1;
+    uitest::Held<CChatStandIn>(mgr->chat)->inputLock = 1;
     mgr->Process();
     EXPECT_EQ(PendingUiRequest, 0);
     EXPECT_EQ(mgr->Npc(NpcStore), nullptr);
-    EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->inputLock, 0);
+    EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 0);
 }
 
 TEST_F(FrameStepTest, ContextMenusAndPartyBar)
@@ -358,13 +359,13 @@ TEST_F(FrameStepTest, ContextMenusAndPartyBar)
     // The own status bar asks for the own raid menu, and the loop goes on.
     MoveMouse(20, 20);
     uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processResult = 2;
-    uitest::Held<CChat>(mgr->chat)->processResult = 1;
+    uitest::Held<CChatStandIn>(mgr->chat)->processResult = 1;
     EXPECT_EQ(mgr->Process(), 1);
     ASSERT_NE(mgr->contextMenu, nullptr);
     EXPECT_EQ(mgr->contextMenu->list, std::deque<int32_t>{6500}) << "outside a raid: form one";
     EXPECT_EQ(ThePlayerData->ContextMenuState, 2);
     uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processResult = 0;
-    uitest::Held<CChat>(mgr->chat)->processResult = 0;
+    uitest::Held<CChatStandIn>(mgr->chat)->processResult = 0;
     mgr->CloseContextMenu();
 
     // The party bars' selected member gets its menu; their result 3 closes it.

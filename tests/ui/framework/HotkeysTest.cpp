@@ -231,7 +231,7 @@ TEST_F(HotkeysTest, RequestsReboundKeysFocusAndCapture)
     TextEntryActive = 0;
 
     // The chat typing: the cancel key is its own, the options key still toggles.
-    auto* chat = uitest::Held<CChat>(mgr->chat);
+    auto* chat = uitest::Held<CChatStandIn>(mgr->chat);
     chat->inputStates[0] = 1;
     EXPECT_EQ(Frame(SDL_SCANCODE_ESCAPE), 0);
     EXPECT_EQ(Frame(SDL_SCANCODE_O), 1);

@@ -98,11 +98,11 @@ protected:
     }
     std::function<void(CStandInWindow&)> ChatLocked()
     {
-        return [this](CStandInWindow&) { EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->inputLock, 1); };
+        return [this](CStandInWindow&) { EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 1); };
     }
     std::function<void()> ChatFree()
     {
-        return [this] { EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->inputLock, 0); };
+        return [this] { EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 0); };
     }
     CStandInWindow* StandIn(NpcSlot slot) const { return NpcWindow<CStandInWindow>(*mgr, slot); }
     void RunWindowCodeCases(std::span<const WindowCodeCase> cases)

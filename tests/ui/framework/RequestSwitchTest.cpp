@@ -316,11 +316,11 @@ TEST_F(RequestSwitchTest, StatAndSkillResetAskTwiceBeforeSending)
         ASSERT_TRUE(mgr->resetBox);
         EXPECT_EQ(mgr->resetConfirmState, c.button == 2 ? 1 : 3);
         // While the box is open no window takes the input.
-        uitest::Held<CChat>(mgr->chat)->processResult = 1;
-        const int32_t before = uitest::Held<CChat>(mgr->chat)->processCount;
+        uitest::Held<CChatStandIn>(mgr->chat)->processResult = 1;
+        const int32_t before = uitest::Held<CChatStandIn>(mgr->chat)->processCount;
         EXPECT_EQ(Frame(), 1);
-        EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->processCount, before);
-        uitest::Held<CChat>(mgr->chat)->processResult = 0;
+        EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->processCount, before);
+        uitest::Held<CChatStandIn>(mgr->chat)->processResult = 0;
         Click(c.first, kBoxY);
         if (c.second >= 0)
         {

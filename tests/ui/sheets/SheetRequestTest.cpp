@@ -124,7 +124,7 @@ TEST_F(SheetRequestTest, EveryWindowCodeOpensAndAnswers)
          [&](CStandInWindow& w)
          {
              EXPECT_EQ(w.initValues, (std::vector<int32_t>{0, 2, 5, 1, 1}));
-             EXPECT_EQ(uitest::Held<CChat>(mgr->chat)->inputLock, 1);
+             EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 1);
          },
          ChatFree()},
         {"sex change",

@@ -4,13 +4,13 @@
 #include "ui/framework/CStandInWindow.h"
 #include "ui/framework/IChatWindow.h"
 
-// The chat window.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow)
-// that keeps the whisper target and mode, whether its input line is open and its input states.
-class CChat : public CStandInWindow, public IChatWindow
+// A stand-in of the chat window for the interface manager's own tests: a dragged rectangle of its
+// own colour (CStandInWindow) that keeps the whisper target and mode, whether its input line is
+// open and its input states, without the real window's textures and CONFIG.INI.
+class CChatStandIn : public CStandInWindow, public IChatWindow
 {
 public:
-    CChat() : CStandInWindow(0, 508, 360, 200, 0xFFCFDD37, "CHAT", 1) {}
+    CChatStandIn() : CStandInWindow(0, 508, 360, 200, 0xFFCFDD37, "CHAT", 1) {}
 
     void SetInputLock(int32_t lock) override { inputLock = lock; }
     char* WhisperTarget() override { return whisperTarget; }
