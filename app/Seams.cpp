@@ -31,6 +31,7 @@
 #include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
+#include "ui/social/CChat.h"
 #include "ui/social/MessageMgr.h"
 #include "ui/social/SocialRequests.h"
 #include "ui/social/SocialWindows.h"
@@ -102,6 +103,12 @@ public:
     {
         if (TheMessageMgr)
             TheMessageMgr->Reset();
+    }
+    void AddWhisperName(const char* name) override
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        if (auto* chat = mgr ? dynamic_cast<CChat*>(mgr->chat.get()) : nullptr)
+            chat->AddWhisperName(name);
     }
     bool InterfaceExists() override { return CurrentInterfaceMgr() != nullptr; }
     int32_t GetLoginStep() override { return ::GetLoginStep(); }

@@ -73,6 +73,8 @@ public:
     // Deletes the system-message manager and makes a new one: the message table is read again and
     // the chat log starts empty (leaving the world, moving to another game server).
     virtual void RecreateMessageMgr() {}
+    // A whisper's sender for the chat window's list of recent partners.
+    virtual void AddWhisperName(const char* name) { (void)name; }
     // Whether the in-game interface exists (the world has been entered).
     virtual bool InterfaceExists() { return false; }
     // How many second-step failures the login screen has counted (0 without a login screen).
@@ -315,10 +317,18 @@ public:
     void OnQuest_Progress(uint32_t questId, uint32_t index, uint32_t value) override;
     void OnQuest_Giveup(uint32_t questId) override;
     void OnChat_Text(const char* name, const char* text) override;
-    // Speech balloons of normal (kind 0) and area chat (CNetWorkChat.cpp).
+    // Speech of every kind: lines, balloons, garbling, whispers (CNetWorkChat.cpp).
     void OnChat_Normal(uint32_t gm, uint32_t party, uint32_t speakerId, uint32_t length,
                        const char* text) override;
     void OnChat_Area(uint32_t speakerId, uint32_t length, const char* text) override;
+    void OnChat_Whisper(uint32_t echo, uint32_t gm, uint32_t variant, const char* name, uint32_t length,
+                        const char* text) override;
+    void OnChat_1106(uint32_t value) override;
+    void OnGmChat_F106(uint32_t length, const char* text) override;
+    void OnChat_1111(const char* name, uint32_t length, const char* text) override;
+    void OnChat_MobSay(uint32_t mobId, uint32_t textId) override;
+    void OnChat_MobSound(uint32_t mobId, const char* fileName) override;
+    void OnChat_1112(const char* text) override;
     void OnSlot204(uint32_t value, const char* guildName) override;
     void OnSlot205(uint32_t value, const char* guildName) override;
     // Invasion alerts, the game clock and the weather (CNetWorkWeather.cpp).
