@@ -20,6 +20,7 @@ import time
 import cipher
 import codec
 import combat_script
+import chat_server
 import duel_server
 import skill_answers
 import messages
@@ -649,6 +650,7 @@ class Session:
         `min_quest_replies` and `min_quests_abandoned` must come.
         `skills` and `casters` play the skill server (skill_answers.SkillAnswers).
         `duel_request` plays a challenger for a person's run (duel_server.DuelServer).
+        `chat` plays the speakers around the player and answers its lines (chat_server.ChatServer).
         `combat` names a combat script (combat_script.SCRIPTS) played a stage per cue frame
         (`combat_cue`, Char_EnterPortal) around `combat_at` ([x, y, z]); a cue frame ends the step
         (as `until`) only once every stage was played, and the step fails when one was not."""
@@ -700,6 +702,7 @@ class Session:
         timeline = sky_script.Timeline(step, self._send_message, time.monotonic())
         skills = skill_answers.SkillAnswers(step, char_id, self._send_message, time.monotonic())
         duels = duel_server.DuelServer(step, char_id, self._send_message, time.monotonic())
+        chats = chat_server.ChatServer(step, char_id, self._send_message, time.monotonic())
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -722,6 +725,7 @@ class Session:
             self._fight(fights, removals, char_id, now, counts)
             skills.tick(now)
             duels.tick(now)
+            chats.tick(now)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -743,7 +747,7 @@ class Session:
             elif opcode == 0x0301:
                 self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
             elif (actors.on_frame(opcode, values) or skills.on_frame(opcode, values, now) or
-                  duels.on_frame(opcode, values, now)):
+                  duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values)):
                 pass
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1
