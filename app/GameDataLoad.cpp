@@ -26,8 +26,9 @@
 namespace
 {
 
-// The full set of effect rows in load order. "CA_3way.EFT" has a row of its own (210), which no
-// other list uses, so a later load never overwrites it.
+// The full set of effect rows in load order. "CA_3way.EFT" has a row of its own (247), which no
+// other list uses, so a later load never overwrites it; rows 210 to 213 are the fireworks', loaded
+// when one is first set off.
 // clang-format off
 const EffectRowFile kFullSet[] = {
     {8, "monster.EFT"}, {9, "Cwater.EFT"}, {10, "Crun.EFT"}, {20, "IN_ma_generic.EFT"}, {21, "IN_ma_fire.EFT"},
@@ -44,7 +45,7 @@ const EffectRowFile kFullSet[] = {
     {54, "IN_sd_Mwind.EFT"}, {55, "IN_se_protection.EFT"}, {186, "IN_sa_sclash.EFT"}, {187, "IN_sa_gattack.EFT"},
     {188, "IN_sa_trap.EFT"}, {189, "IN_sa_vclash.EFT"}, {190, "IN_sa_phantom.EFT"}, {191, "IN_sa_saiarick.EFT"},
     {192, "IN_sa_stinger.EFT"}, {193, "IN_sa_ddamage.EFT"}, {194, "IN_sa_stopblo.EFT"}, {195, "IN_sa_hdrein.EFT"},
-    {196, "IN_sa_wdance.EFT"}, {197, "IN_sa_slasher.EFT"}, {210, "CA_3way.EFT"}, {56, "CA_magic.EFT"},
+    {196, "IN_sa_wdance.EFT"}, {197, "IN_sa_slasher.EFT"}, {247, "CA_3way.EFT"}, {56, "CA_magic.EFT"},
     {57, "CA_fire.EFT"}, {58, "CA_ice.EFT"}, {59, "CA_piercing.EFT"}, {60, "CA_triple.EFT"},
     {61, "CA_elemental.EFT"}, {62, "CA_bomb.EFT"}, {63, "CA_sharp.EFT"}, {64, "CA_death.EFT"},
     {65, "CA_sacrifice.EFT"}, {66, "CA_killer.EFT"}, {67, "CA_jairshot.EFT"}, {68, "CA_shower.EFT"},

@@ -352,6 +352,51 @@ public:
     void OnGuildDuel_2504() override;
     void OnGuildDuel_2505(uint32_t code) override;
     void OnGuildDuel_End(uint32_t outcome, uint32_t characterId) override;
+    // Item containers and moves, ground items, pickups, item use and repair
+    // (CNetWorkItems.cpp, CNetWorkItemUse.cpp). Bags, slots and positions come from the server: a
+    // message naming one outside its container is dropped and logged.
+#define NET_ITEM_RECORD(p)                                                                                   \
+    uint32_t p##Slot, uint32_t p##Type, uint32_t p##TypeId, uint32_t p##Count, uint32_t p##Durability,       \
+        uint32_t p##Gem1, uint32_t p##Gem2, uint32_t p##Gem3, uint32_t p##Gem4, uint32_t p##Gem5,            \
+        uint32_t p##Gem6, const char *p##CraftText
+    void OnItem_Move(uint32_t aBag, NET_ITEM_RECORD(a), uint32_t bBag, NET_ITEM_RECORD(b)) override;
+    void OnItem_MoveIn100(NET_ITEM_RECORD(a), NET_ITEM_RECORD(b)) override;
+    void OnItem_MoveIn255(NET_ITEM_RECORD(a), NET_ITEM_RECORD(b)) override;
+    void OnItem_MoveTo100(uint32_t bagA, uint32_t slotA, NET_ITEM_RECORD(b)) override;
+    void OnItem_MoveTo200(uint32_t bagA, uint32_t slotA, NET_ITEM_RECORD(b)) override;
+    void OnItem_MoveTo255(uint32_t bagA, uint32_t slotA, NET_ITEM_RECORD(b)) override;
+    void OnItem_MoveFrom100(uint32_t slotA, uint32_t bBag, NET_ITEM_RECORD(b), uint32_t extra) override;
+    void OnItem_MoveFrom200(uint32_t slotA, uint32_t bBag, NET_ITEM_RECORD(b), uint32_t extra) override;
+    void OnItem_MoveFrom255(uint32_t slotA, uint32_t bBag, NET_ITEM_RECORD(b), uint32_t extra) override;
+    void OnItem_SlotChange(uint32_t bag, uint32_t slot, uint32_t type, uint32_t typeId,
+                           uint32_t count) override;
+    void OnShop_0711(uint32_t storageMoney, NET_ITEM_RECORD(r)) override;
+    void OnGuild_StoreItem(NET_ITEM_RECORD(r)) override;
+    void OnGuild_StoreItem2(NET_ITEM_RECORD(r), uint32_t value) override;
+    void OnGuild_0D32(NET_ITEM_RECORD(r), uint32_t value) override;
+    void OnItemBox_Item(NET_ITEM_RECORD(r)) override;
+    void OnItemBox_2703(uint32_t slot) override;
+    void OnWorld_ItemDrop(uint32_t itemId, uint32_t dropCode, uint32_t type, uint32_t typeId, uint32_t unused,
+                          float x, float y, float z) override;
+    void OnWorld_ItemRemove(uint32_t itemId) override;
+    void OnItem_Pickup(uint32_t bag, NET_ITEM_RECORD(r)) override;
+    void OnItem_Use(uint32_t characterId, uint32_t bag, uint32_t slot, uint32_t type, uint32_t typeId,
+                    uint32_t count) override;
+    void OnItem_Repair(uint32_t bag, uint32_t slot, uint32_t money) override;
+    void OnChar_0555(uint32_t value) override;
+#undef NET_ITEM_RECORD
+    // Shown equipment, appearance and inspection (CNetWorkLooks.cpp).
+    void OnChar_Equipment(uint32_t characterId, uint32_t slot, uint32_t type, uint32_t typeId,
+                          uint32_t enchantLevel, const uint8_t* emblem) override;
+    void OnChar_ChangeLook(uint32_t characterId, uint32_t hair, uint32_t face, uint32_t height,
+                           uint32_t sex) override;
+    void OnChar_0228() override;
+    void OnUser_Inspect(const uint8_t* block) override;
+    void OnChar_0526(uint32_t value0, uint32_t value1, uint32_t value2, uint32_t value3, uint32_t value4,
+                     uint32_t value5, uint32_t value6, uint32_t value7, uint32_t value8, uint32_t value9,
+                     uint32_t value10, uint32_t value11) override;
+    // How many special drops (type 44, id 246) appeared while feature 46 was on; never reset.
+    static uint32_t SpecialDropCount;
     void PacketError(PacketReader* reader) override;
     void OnUnhandledPacket(uint16_t opcode, PacketReader& reader) override;
 
@@ -364,7 +409,10 @@ public:
     void SendLogin(uint8_t flag);
     // The character id of the last accepted delete, restore or select answer (kept in UserId, which
     // holds the account's id until the first such answer).
-    uint32_t ReplyCharacterId() const { return UserId; }
+    uint32_t ReplyCharacterId() const
+    {
+        return UserId;
+    }
 
     uint32_t QuitRequested = 0; // 1 after a fatal socket or connection event
     uint32_t NewLetterFlag = 0;

@@ -136,6 +136,54 @@ def revival():
         ("0x051E", dict(level, char_id=99))))
 
 
+def items_world():
+    """Streams for net_frames' populated world: item moves between every pair of containers, places
+    outside them, slot changes of the equipment, ground items (NaN and the special drop), pickups,
+    uses, repairs, shown equipment of the own character (1) and another (2), a look change and an
+    inspection list longer than the window, encoded by the test peer's layouts."""
+    nan = float("nan")
+
+    def rec(prefix, bag, slot, type_, type_id, count):
+        return {prefix + "bag": bag, prefix + "slot": slot, prefix + "type": type_, prefix + "type_id": type_id,
+                prefix + "count": count, prefix + "durability": 900, prefix + "gem1": 3, prefix + "gem2": 3,
+                prefix + "craft": "x" * 21}
+
+    moves = [("Item_Move", dict(rec("a_", a, sa, 26, 1, c), **rec("b_", b, sb, 1, 2, 1), extra=500))
+             for (a, sa, b, sb, c) in ((1, 0, 0, 5, 0), (0, 5, 2, 3, 1), (100, 7, 100, 239, 1), (100, 7, 1, 4, 1),
+                                       (1, 4, 100, 7, 1), (255, 1, 255, 2, 0), (255, 1, 1, 1, 1), (1, 1, 255, 1, 1),
+                                       (200, 35, 1, 2, 1), (1, 2, 200, 36, 1), (6, 0, 1, 0, 1), (1, 24, 1, 0, 1),
+                                       (100, 240, 1, 0, 1))]
+    put("net_frames", "items_world", bytes([5]) + peer_stream(
+        *moves,
+        ("Item_SlotChange", {"bag": 0, "slot": 5, "type": 1, "type_id": 1, "count": 0}),
+        ("Item_SlotChange", {"bag": 0, "slot": 13, "type": 42, "type_id": 1, "count": 1}),
+        ("Item_SlotChange", {"bag": 7, "slot": 200, "type": 1, "type_id": 1, "count": 1}),
+        ("World_ItemDrop", {"item_id": 8, "drop": 2, "type": 44, "type_id": 246, "x": 3.0, "y": 0.0, "z": 3.0}),
+        ("World_ItemDrop", {"item_id": 9, "drop": 1, "type": 26, "type_id": 1, "x": nan, "y": 0.0, "z": 1.0}),
+        ("World_ItemRemove", {"item_id": 8}),
+        ("Item_Pickup", {"bag": 1, "slot": 5, "type": 26, "type_id": 1, "count": 1, "durability": 4464,
+                         "gem1": 1}),
+        ("Item_Pickup", {"bag": 2, "slot": 30, "type": 1, "type_id": 1, "count": 1}),
+        ("Item_Pickup", {"bag": 0, "reason": 5}),
+        ("Item_Use", {"char_id": 1, "bag": 1, "slot": 0, "type": 26, "type_id": 1, "count": 0}),
+        ("Item_Use", {"char_id": 2, "bag": 1, "slot": 0, "type": 26, "type_id": 12, "count": 1}),
+        ("Item_Use", {"char_id": 1, "bag": 9, "slot": 99, "type": 26, "type_id": 1, "count": 1}),
+        ("Item_Repair", {"bag": 0, "slot": 255, "money": 10}),
+        ("Item_Repair", {"bag": 3, "slot": 40, "money": 10}),
+        ("Char_Equipment", {"char_id": 1, "slot": 5, "type": 5, "type_id": 1, "enchant": 3}),
+        ("Char_Equipment", {"char_id": 2, "slot": 7, "type": 24, "type_id": 1, "enchant": 0,
+                            "emblem": "010201230006"}),
+        ("Char_Equipment", {"char_id": 2, "slot": 0, "type": 16, "type_id": 2, "enchant": 0}),
+        ("Char_Equipment", {"char_id": 2, "slot": 7, "type": 0, "type_id": 1, "enchant": 0}),
+        ("Char_Equipment", {"char_id": 1, "slot": 40, "type": 1, "type_id": 1, "enchant": 0}),
+        ("Char_ChangeLook", {"char_id": 2, "hair": 9, "face": 9, "height": 9, "sex": 9}),
+        ("User_Inspect", {"count": 14, "items": [{"slot": i, "type": 1, "type_id": 1, "craft": "y" * 21}
+                                                 for i in range(14)]}),
+        ("Shop_0711", {"money": 1, "count": 2, "items": [{"slot": 0, "type": 1, "type_id": 3, "count": 1},
+                                                          {"slot": 250, "type": 1, "type_id": 3, "count": 1}]}),
+        ("ItemBox_2703", {"value": 99})))
+
+
 def monsters_and_npcs():
     """Streams for net_frames' populated world: monsters and NPCs appearing (new and present ids, the
     target's monster 5 and NPC 6), moving, taking health and speed values, positions that are not
@@ -628,6 +676,7 @@ def main():
     monsters_and_npcs()
     duels()
     revival()
+    items_world()
     combat_world()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])

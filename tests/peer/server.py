@@ -22,6 +22,7 @@ import codec
 import combat_script
 import chat_server
 import duel_server
+import item_server
 import skill_answers
 import messages
 import menu_checks
@@ -649,6 +650,8 @@ class Session:
         client's action gate, and counted; at least `min_item_uses`, `min_quests_finished`,
         `min_quest_replies` and `min_quests_abandoned` must come.
         `skills` and `casters` play the skill server (skill_answers.SkillAnswers).
+        `items` keeps the own bags and answers item moves, uses and throw-aways
+        (item_server.ItemServer).
         `duel_request` plays a challenger for a person's run (duel_server.DuelServer).
         `chat` plays the speakers around the player and answers its lines (chat_server.ChatServer).
         `combat` names a combat script (combat_script.SCRIPTS) played a stage per cue frame
@@ -703,6 +706,7 @@ class Session:
         skills = skill_answers.SkillAnswers(step, char_id, self._send_message, time.monotonic())
         duels = duel_server.DuelServer(step, char_id, self._send_message, time.monotonic())
         chats = chat_server.ChatServer(step, char_id, self._send_message, time.monotonic())
+        items = item_server.ItemServer(step, char_id, self._send_message)
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -747,7 +751,8 @@ class Session:
             elif opcode == 0x0301:
                 self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
             elif (actors.on_frame(opcode, values) or skills.on_frame(opcode, values, now) or
-                  duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values)):
+                  duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
+                  items.on_frame(opcode, values)):
                 pass
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1
@@ -763,6 +768,8 @@ class Session:
                 counts["transforms"] += 1
             elif opcode in (0x050A, 0x0557):
                 counts["item_uses"] += 1
+                if opcode == 0x050A:
+                    items.use(values)
                 self._send_message("Char_ReplyPending", {})
             elif opcode == 0x0902 and int(values.get("quest_id", 0)) in quests:
                 self._start_quest(int(values["quest_id"]), quests)

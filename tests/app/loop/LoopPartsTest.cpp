@@ -235,8 +235,11 @@ TEST(WorldEntryTables, EveryEffectListHasARowOfItsOwn)
         EXPECT_TRUE(seen.insert(e.row).second) << "row " << e.row << " loaded twice";
     bool threeWay = false;
     for (const EffectRowFile& e : rows)
+    {
         if (std::string(e.file) == "CA_3way.EFT")
             threeWay = true;
+        EXPECT_FALSE(e.row >= 210 && e.row <= 213) << e.file << " takes a firework's row";
+    }
     EXPECT_TRUE(threeWay);
     EXPECT_EQ(rows.size(), 8u + 210u);
 

@@ -1,0 +1,97 @@
+"""The item server of a world session (`items` of `serve_world`): it keeps the own character's bags
+and answers item moves, uses and throw-aways the way the game server does.
+
+`items`: {"inventory": [{"bag", "slot", "type", "type_id", "count", "durability", "gem1".."gem6",
+"craft"}, ...]} (the same entries the step's Char_Inventory sent). A move (0x0204) swaps the two
+places and is answered with Item_Move carrying both new contents; a move into or out of the
+equipment (bag 0, positions 0 to 12) also shows the new look (Char_Equipment for `char_id`). A use
+(0x050A) takes one from the stack and is answered with Item_Use (bag 0, the failure, for an empty
+place). A throw-away (client 0x0206 with a count) is answered with Item_SlotChange and the count
+left. Every answer is counted in `answered` by kind ("moves", "uses", "throws")."""
+
+EQUIPMENT_POSITIONS = 13
+_FIELDS = ("type", "type_id", "count", "durability", "gem1", "gem2", "gem3", "gem4", "gem5", "gem6", "craft")
+
+
+class ItemServer:
+    """`send(name, fields)` sends one server message."""
+
+    def __init__(self, step, char_id, send):
+        cfg = step.get("items")
+        self.enabled = cfg is not None
+        self.char_id = char_id
+        self.send = send
+        self.bags = {}
+        self.answered = {"moves": 0, "uses": 0, "throws": 0}
+        for entry in (cfg or {}).get("inventory", []):
+            if int(entry.get("count", 0)) > 0:
+                self.bags[(int(entry["bag"]), int(entry["slot"]))] = {k: entry.get(k, "" if k == "craft" else 0)
+                                                                    for k in _FIELDS}
+
+    def item(self, bag, slot):
+        """The item at a place (a copy), or None."""
+        got = self.bags.get((bag, slot))
+        return dict(got) if got else None
+
+    @staticmethod
+    def _record(prefix, bag, slot, item):
+        fields = {prefix + "bag": bag, prefix + "slot": slot}
+        for k in _FIELDS:
+            fields[prefix + k] = (item or {}).get(k, "" if k == "craft" else 0)
+        return fields
+
+    def _look(self, bag, slot, item):
+        if bag == 0 and slot < EQUIPMENT_POSITIONS:
+            self.send("Char_Equipment", {"char_id": self.char_id, "slot": slot,
+                                         "type": item["type"] if item else 0,
+                                         "type_id": item["type_id"] if item else 0, "enchant": 0})
+
+    def on_frame(self, opcode, values):
+        """Answers a move or a throw-away; False for any other frame (uses go through `use`)."""
+        if not self.enabled:
+            return False
+        if opcode == 0x0204:
+            src = (int(values.get("from_bag", 0)), int(values.get("from_slot", 0)))
+            dst = (int(values.get("to_bag", 0)), int(values.get("to_slot", 0)))
+            moving, there = self.bags.pop(src, None), self.bags.pop(dst, None)
+            if moving:
+                self.bags[dst] = moving
+            if there:
+                self.bags[src] = there
+            fields = self._record("a_", src[0], src[1], there)
+            fields.update(self._record("b_", dst[0], dst[1], moving))
+            self.send("Item_Move", fields)
+            self._look(src[0], src[1], there)
+            self._look(dst[0], dst[1], moving)
+            self.answered["moves"] += 1
+            return True
+        if opcode == 0x0206:
+            place = (int(values.get("bag", 0)), int(values.get("slot", 0)))
+            item = self.bags.get(place)
+            left = max(0, int(item["count"]) - int(values.get("count", 0))) if item else 0
+            if item:
+                item["count"] = left
+                if left == 0:
+                    del self.bags[place]
+            self.send("Item_SlotChange", {"bag": place[0], "slot": place[1],
+                                          "type": item["type"] if item else 0,
+                                          "type_id": item["type_id"] if item else 0, "count": left})
+            self.answered["throws"] += 1
+            return True
+        return False
+
+    def use(self, values):
+        """Answers an item use (0x050A) when the server keeps the bags."""
+        if not self.enabled:
+            return
+        place = (int(values.get("bag", 0)), int(values.get("slot", 0)))
+        item = self.bags.get(place)
+        if not item:
+            self.send("Item_Use", {"char_id": self.char_id, "bag": 0})
+            return
+        item["count"] = int(item["count"]) - 1
+        self.send("Item_Use", {"char_id": self.char_id, "bag": place[0], "slot": place[1], "type": item["type"],
+                               "type_id": item["type_id"], "count": item["count"]})
+        if item["count"] <= 0:
+            del self.bags[place]
+        self.answered["uses"] += 1

@@ -1,0 +1,56 @@
+"""The item server's answers, decoded back through the codec's own layouts."""
+
+import unittest
+
+import codec
+import messages
+from item_server import ItemServer
+
+
+class ItemServerTest(unittest.TestCase):
+    def setUp(self):
+        self.sent = []
+        step = {"items": {"inventory": [
+            {"bag": 1, "slot": 0, "type": 26, "type_id": 1, "count": 5},
+            {"bag": 1, "slot": 1, "type": 1, "type_id": 2, "count": 1, "durability": 900, "gem1": 3},
+            {"bag": 0, "slot": 5, "type": 1, "type_id": 1, "count": 1, "durability": 1100}]}}
+        self.server = ItemServer(step, 1001, lambda name, fields: self.sent.append((name, fields)))
+
+    def roundtrip(self):
+        """Every sent message encoded and decoded by the server layouts."""
+        out = []
+        for name, fields in self.sent:
+            message = messages.find(messages.SERVER, name)
+            body = codec.encode_body(message, fields)
+            out.append((name, codec.decode_body(message, body).values))
+        return out
+
+    def test_equipping_swaps_and_shows_the_new_look(self):
+        self.assertTrue(self.server.on_frame(0x0204, {"from_bag": 1, "from_slot": 1, "to_bag": 0, "to_slot": 5}))
+        got = self.roundtrip()
+        self.assertEqual([n for n, _ in got], ["Item_Move", "Char_Equipment"])
+        move = got[0][1]
+        self.assertEqual((move["a_bag"], move["a_slot"], move["a_type"], move["a_type_id"]), (1, 1, 1, 1))
+        self.assertEqual((move["b_bag"], move["b_slot"], move["b_type"], move["b_gem1"], move["b_durability"]),
+                         (0, 5, 1, 3, 900))
+        self.assertEqual(got[1][1]["slot"], 5)
+        self.assertEqual(got[1][1]["type_id"], 2)
+
+    def test_uses_count_down_and_an_empty_place_fails(self):
+        self.server.use({"bag": 1, "slot": 0})
+        self.server.use({"bag": 3, "slot": 3})
+        got = self.roundtrip()
+        self.assertEqual(got[0][1]["count"], 4)
+        self.assertEqual(got[1][1]["bag"], 0)
+        self.assertEqual(self.server.answered["uses"], 1)
+
+    def test_throwing_away_part_of_a_stack(self):
+        self.server.on_frame(0x0206, {"bag": 1, "slot": 0, "count": 2})
+        self.server.on_frame(0x0206, {"bag": 1, "slot": 0, "count": 9})
+        got = self.roundtrip()
+        self.assertEqual([f["count"] for _, f in got], [3, 0])
+        self.assertIsNone(self.server.item(1, 0))
+
+
+if __name__ == "__main__":
+    unittest.main()
