@@ -72,30 +72,6 @@ void WriteOrClear(ITEM_DATA& slot, const ItemRecordArgs& r)
         slot.Clear();
 }
 
-bool TypeIn(uint8_t type, std::initializer_list<uint8_t> set)
-{
-    for (uint8_t t : set)
-        if (t == type)
-            return true;
-    return false;
-}
-
-// The armour part a worn type shows: upper 0, gloves 1, lower 2, shoes 3, helmet 5; -1 none.
-int32_t SlotChangePart(uint8_t type)
-{
-    if (TypeIn(type, {16, 31, 66, 72, 81, 87}))
-        return 5;
-    if (TypeIn(type, {17, 32, 67, 73, 82, 88}))
-        return 0;
-    if (TypeIn(type, {18, 33, 68, 74, 83, 89}))
-        return 2;
-    if (TypeIn(type, {20, 35, 70, 76, 85, 91}))
-        return 1;
-    if (TypeIn(type, {21, 36, 71, 77, 86, 92}))
-        return 3;
-    return -1;
-}
-
 // What an emptied equipment slot takes off the own character, by the type it showed there.
 void TakeOffShownItem(CCharacter& own, uint8_t shown)
 {
@@ -113,7 +89,7 @@ void TakeOffShownItem(CCharacter& own, uint8_t shown)
         own.WeaponItem[1].reset();
     else if (TypeIn(shown, {24, 39}))
         own.ReleaseCloak(true);
-    else if (const int32_t part = SlotChangePart(shown); part >= 0)
+    else if (const int32_t part = ArmourPart(shown); part >= 0)
     {
         own.PartIndex[part] = part == 5 ? own.Hair : 0;
         own.UpdatePart(part);

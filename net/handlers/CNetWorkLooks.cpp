@@ -13,6 +13,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
+#include "net/handlers/ItemSlotWrites.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
@@ -24,19 +25,14 @@ namespace
 namespace looks
 {
 
-constexpr int32_t kHelmetPart = 5;
+using netitems::ArmourPart;
+using netitems::kHelmetPart;
+using netitems::TypeIn;
+
 constexpr float kLookSoundRange = 10.0f;
 constexpr int32_t kLookEffectRow = 209;
 constexpr int kInspectRequest = 26;
 constexpr uint32_t kInspectRecordSize = 32;
-
-bool TypeIn(uint8_t type, std::initializer_list<uint8_t> set)
-{
-    for (uint8_t t : set)
-        if (t == type)
-            return true;
-    return false;
-}
 
 enum class Family
 {
@@ -63,22 +59,6 @@ Family FamilyOf(uint8_t type, bool puttingOn)
     if (TypeIn(type, {24, 39}))
         return Family::Cloak;
     return Family::None;
-}
-
-// The armour part of a worn type: helmet 5, upper 0, lower 2, gloves 1, shoes 3; -1 none.
-int32_t ArmourPart(uint8_t type)
-{
-    if (TypeIn(type, {16, 31, 66, 72, 81, 87}))
-        return kHelmetPart;
-    if (TypeIn(type, {17, 32, 67, 73, 82, 88}))
-        return 0;
-    if (TypeIn(type, {18, 33, 68, 74, 83, 89}))
-        return 2;
-    if (TypeIn(type, {20, 35, 70, 76, 85, 91}))
-        return 1;
-    if (TypeIn(type, {21, 36, 71, 77, 86, 92}))
-        return 3;
-    return -1;
 }
 
 // An equipped model of the item (its part model number, the character's weapon enchant).

@@ -80,4 +80,27 @@ void RefreshQuestsForItem(CPlayerData& pd, uint32_t type, uint32_t typeId)
         TheWorldMgr->UpdateNpcQuestMarks();
 }
 
+bool TypeIn(uint8_t type, std::initializer_list<uint8_t> set)
+{
+    for (uint8_t t : set)
+        if (t == type)
+            return true;
+    return false;
+}
+
+int32_t ArmourPart(uint8_t type)
+{
+    if (TypeIn(type, {16, 31, 66, 72, 81, 87}))
+        return kHelmetPart;
+    if (TypeIn(type, {17, 32, 67, 73, 82, 88}))
+        return 0;
+    if (TypeIn(type, {18, 33, 68, 74, 83, 89}))
+        return 2;
+    if (TypeIn(type, {20, 35, 70, 76, 85, 91}))
+        return 1;
+    if (TypeIn(type, {21, 36, 71, 77, 86, 92}))
+        return 3;
+    return -1;
+}
+
 } // namespace netitems

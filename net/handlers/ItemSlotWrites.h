@@ -4,6 +4,7 @@
 // the item-name announcement and the quest refresh after an item arrived.
 
 #include <cstdint>
+#include <initializer_list>
 
 class CPlayerData;
 struct ITEM_DATA;
@@ -32,5 +33,12 @@ void FillWithDerivedByte(const CPlayerData& pd, ITEM_DATA& slot, const ItemRecor
 void AnnounceItem(const CPlayerData& pd, uint32_t type, uint32_t typeId, int32_t message);
 // Every quest's requirements, the item's quests (quietly) and the NPC marks.
 void RefreshQuestsForItem(CPlayerData& pd, uint32_t type, uint32_t typeId);
+
+// Whether the type is one of the set.
+bool TypeIn(uint8_t type, std::initializer_list<uint8_t> set);
+// The armour part a worn type shows: upper 0, gloves 1, lower 2, shoes 3, helmet 5 (kHelmetPart);
+// -1 none.
+constexpr int32_t kHelmetPart = 5;
+int32_t ArmourPart(uint8_t type);
 
 } // namespace netitems
