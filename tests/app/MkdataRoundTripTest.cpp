@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,44 @@ TEST_P(MkdataRoundTrip, TheProgramReadsTheSampleFolder)
     }
     EXPECT_EQ(SysMsgTable.size(), texts.size());
     EXPECT_TRUE(platform::msgbox::ShownBoxes().empty());
+}
+
+// The chat matches its command words by their beginnings, so no sample word may begin with
+// another: the earlier one in the chat's order would take the later one's lines. The words the
+// program spells itself are in the list too.
+TEST(MkdataSampleTexts, ChatCommandWordsDoNotCatchEachOther)
+{
+    std::map<int32_t, std::string> texts;
+    for (const char* source : {"sysmsg-shell.txt", "sysmsg-game.txt"})
+        ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource(source), texts, nullptr)) << source;
+    // Words matched by their beginning, and words matched only as the whole line (the emotes and
+    // the end of a duel), which catch nothing but can be caught.
+    std::vector<std::string> prefixWords = {"/town", "/party", "/join",  "/time",
+                                            "/wire", "/point", "/basic", "/chatcolor"};
+    for (int32_t id : {5076, 5077, 5078, 5079, 5080, 5081, 6543, 6605, 6607, 6608})
+        prefixWords.push_back(texts[id]);
+    std::vector<std::string> all = prefixWords;
+    for (int32_t id : {5114, 5115, 5116, 5117, 5118, 5119, 5120, 5121, 5122, 5123, 5335})
+        all.push_back(texts[id]);
+    auto lower = [](std::string s)
+    {
+        for (char& c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (const std::string& word : all)
+        ASSERT_EQ(word.rfind('/', 0), 0u) << "a command word: " << word;
+    for (const std::string& p : prefixWords)
+        for (const std::string& w : all)
+        {
+            if (p != w)
+            {
+                EXPECT_NE(lower(w).rfind(lower(p), 0), 0u) << p << " catches " << w;
+            }
+        }
+    // The channel names the chat shows.
+    for (int32_t id : {5086, 5377, 5087, 5088, 5089, 5388})
+        EXPECT_FALSE(texts[id].empty()) << id;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MkdataRoundTrip,

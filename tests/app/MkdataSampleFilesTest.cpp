@@ -6,6 +6,7 @@
 #include "platform/image/Image.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/TempDir.h"
+#include "tools/mkdata/ChatImages.h"
 #include "tools/mkdata/ScreenImages.h"
 #include "tools/mkdata/SoundWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -107,6 +108,48 @@ TEST(MkdataSampleFiles, ScreenImagesDecodeToTheirFlatColours)
         const std::vector<uint8_t>& px = image.levels[0].bytes;
         for (int shift : {0, 8, 16})
             EXPECT_NEAR(px[size_t(shift / 8)], (c.colour >> shift) & 0xFF, c.tolerance);
+    }
+}
+
+// The chat's images hold each part where the chat window cuts it out (texture coordinates of its
+// buttons, bars and marks, turned to pixels here).
+TEST(MkdataSampleFiles, ChatImagesHoldTheirPartsWhereTheChatReadsThem)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteChatImages(folder);
+    struct Case
+    {
+        const char* path;
+        uint32_t x, y; // the middle of the part
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"data/interface/chat.tga", 32, 48, mkdata::kChatChannelButtonColour}, // u 0..0.125, v 0.125..0.25
+        {"data/interface/chat.tga", 160, 16, mkdata::kChatNameBoxColour},      // u 0.125..0.5, v 0..0.125
+        {"data/interface/chat.tga", 264, 8, mkdata::kChatListButtonColour},    // u 0.5..0.53125, v 0..0.0625
+        {"data/interface/chat.tga", 300, 144, mkdata::kChatInputBarColour},    // v 0.5..0.625
+        {"data/interface/chat_icon.tga", 16, 16, mkdata::kChatFilterButtonColours[0]},
+        {"data/interface/chat_icon.tga", 16, 48, mkdata::kChatFilterButtonColours[1]},
+        {"data/interface/chat_icon.tga", 48, 16, mkdata::kChatChannelPanelButtonColours[0]},
+        {"data/interface/chat_icon.tga", 80, 48, mkdata::kChatNativeInputColour}, // u 0.5..0.75, v 0.5..1
+        {"data/interface/chat_icon.tga", 112, 48, mkdata::kChatPlainInputColour}, // u 0.75..1, v 0.5..1
+        {"data/interface/chat_config1.tga", 128, 128, mkdata::kChatChannelPanelColour},
+        {"data/interface/chat_config2.tga", 128, 128, mkdata::kChatFilterPanelColour},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        const std::string bytes = folder.Get(c.path);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, &error))
+            << error;
+        ImageToBgra(image);
+        const std::vector<uint8_t>& px = image.levels[0].bytes;
+        const size_t at = (size_t(c.y) * image.Width() + c.x) * 4;
+        ASSERT_LT(at + 3, px.size());
+        for (int shift : {0, 8, 16, 24})
+            EXPECT_EQ(px[at + size_t(shift / 8)], (c.colour >> shift) & 0xFF) << shift;
     }
 }
 

@@ -51,6 +51,8 @@ void WriteMinimapImages(DataFolder& folder);
 void WriteHudImages(DataFolder& folder);
 // The options window's images (data/interface, archive); their colours are in OptionImages.h.
 void WriteOptionImages(DataFolder& folder);
+// The chat window's images (data/interface, archive); their colours are in ChatImages.h.
+void WriteChatImages(DataFolder& folder);
 
 // The start-up logo, the loading screen's pictures and bar, and the world's element, party and grade
 // icons (data/interface, archive); their colours are in ScreenImages.h.

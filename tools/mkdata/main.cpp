@@ -48,6 +48,7 @@ const FamilyWriter kWriters[] = {
     {"zones", mkdata::WriteZones},
     {"NPC dialog", mkdata::WriteNpcDialogData},
     {"option images", mkdata::WriteOptionImages},
+    {"chat images", mkdata::WriteChatImages},
     {"minimap images", mkdata::WriteMinimapImages},
     {"HUD bar images", mkdata::WriteHudImages},
     {"bench field", mkdata::WriteBenchField},
