@@ -200,6 +200,17 @@ void SetCombatSkill(SkillRow& levels, const CombatSkill& c)
         r.fixed.Set8(44, c.cast).Set16(45, c.cooldown).Set8(49, c.attribute);
         r.fixed.Set8(56, c.style).Set8(57, c.param);
         r.fixed.Set16(70, 5 * level).Set16(72, 3 * level); // pool 1 and pool 2 costs
+        // How a slot starts it (use kind at byte 48, aim code and aim target at bytes 50 and 52):
+        // hostile skills go through the world's approach (7); a heal on another is sent at once
+        // on a selected character (3); an aimed shot goes out at once on the monster (2, 90,
+        // 101); the rest are sent without a target.
+        const bool hostile = c.target == 1 || c.target == 3 || c.target == 5;
+        if (c.id == 150)
+            r.fixed.Set8(48, 2).Set16(50, 90).Set16(52, 101);
+        else if (c.id == 90)
+            r.fixed.Set8(48, 3);
+        else if (hostile)
+            r.fixed.Set8(48, 7);
     }
 }
 

@@ -90,6 +90,21 @@ inline bool SkillIsActive(const SKILL_INFO& r)
 {
     return r.TargetKind != 0;
 }
+// How a slot starts the skill: the aim code (90 aimed at the current target), the use kind (2;
+// 3 and 7 go through the world's approach) and the aim target (100 a character, 101 and 102 a
+// monster). The record layout names no place for them; these otherwise unread places hold them.
+inline uint16_t SkillAimCode(const SKILL_INFO& r)
+{
+    return r.Value50;
+}
+inline uint8_t SkillUseKind(const SKILL_INFO& r)
+{
+    return r.Value48;
+}
+inline uint16_t SkillAimTarget(const SKILL_INFO& r)
+{
+    return r.Value52;
+}
 inline uint16_t SkillLabelledValue(const SKILL_INFO& r, int32_t i)
 {
     return i == 0 ? r.Value40 : r.Value42;

@@ -19,10 +19,4 @@ int32_t PressedCell();
 // The entry of a cell of a page used: non-zero when the use was handled and the input is taken.
 int32_t UseCell(uint8_t page, int32_t cell);
 
-// The skill-use steps of the quick bar for a learned-skill index: refusals while a skill answer
-// is awaited or the character cannot act, the cooldown and the zone rules; a skill that passes is
-// armed for the world manager (the player data's ArmedSkill). Non-zero when the bar takes the
-// input.
-int32_t UseSkill(uint16_t index);
-
 } // namespace quickslotuse
