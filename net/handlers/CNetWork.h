@@ -395,6 +395,56 @@ public:
     void OnChar_0526(uint32_t value0, uint32_t value1, uint32_t value2, uint32_t value3, uint32_t value4,
                      uint32_t value5, uint32_t value6, uint32_t value7, uint32_t value8, uint32_t value9,
                      uint32_t value10, uint32_t value11) override;
+    // The own party and the union party (CNetWorkParty.cpp). Member values and effects address the
+    // union party when unionParty is set. Union slots outside 0..29 drop the message.
+    void OnParty_Join(uint32_t leaderIndex, uint32_t count, const uint8_t* slots) override;
+    void OnParty_0B04(const uint8_t* member) override;
+    void OnParty_Request(uint32_t characterId) override;
+    void OnParty_RequestByName(const char* name) override;
+    void OnParty_Answer(uint32_t answer, uint32_t characterId) override;
+    void OnParty_Leave(uint32_t characterId) override;
+    void OnParty_Expel(uint32_t characterId) override;
+    void OnParty_ChangeLeader(uint32_t characterId) override;
+    void OnParty_ItemGet(uint32_t characterId, uint32_t type, uint32_t typeId, uint32_t unionParty) override;
+    // The three values are the mark's x, y and kind, passed on to the war radar.
+    void OnParty_MapAlarm(uint32_t characterId, uint32_t value1, uint32_t value2) override;
+    void OnPartyMember_VitalMax(uint32_t characterId, uint32_t vital, uint32_t maximum,
+                                uint32_t unionParty) override;
+    void OnPartyMember_Vital(uint32_t characterId, uint32_t vital, uint32_t value,
+                             uint32_t unionParty) override;
+    void OnPartyMember_VitalMaxAll(uint32_t characterId, uint32_t max0, uint32_t max1, uint32_t max2,
+                                   uint32_t unionParty) override;
+    void OnPartyMember_Vitals(uint32_t characterId, uint32_t value0, uint32_t value1, uint32_t value2,
+                              uint32_t unionParty) override;
+    void OnPartyMember_Position(uint32_t characterId, uint32_t mapId, float x, float y, float z,
+                                uint32_t unionParty) override;
+    void OnPartyMember_0C09(uint32_t characterId, uint32_t level, uint32_t unionParty) override;
+    void OnPartyMember_Buff(uint32_t characterId, uint32_t skillId, uint32_t level,
+                            uint32_t unionParty) override;
+    void OnPartyMember_BuffRemove(uint32_t characterId, uint32_t skillId, uint32_t level,
+                                  uint32_t unionParty) override;
+    void OnPartyMember_BuffClear(uint32_t characterId, uint32_t unionParty) override;
+    void OnChar_0223(uint32_t characterId) override;
+    void OnChar_0224(uint32_t characterId, uint32_t flag) override;
+    void OnChar_0525(uint32_t number) override;
+    void OnUnionParty_Create(uint32_t unused, uint32_t autoJoin, uint32_t divisionType, uint32_t leaderSlot,
+                             uint32_t subLeaderSlot) override;
+    void OnParty_0B0B(uint32_t leaderSlot, uint32_t subLeaderSlot, uint32_t value1, uint32_t divisionType,
+                      uint32_t value2, uint32_t autoJoin, uint32_t count, const uint8_t* slots) override;
+    void OnUnionParty_Join(const uint8_t* member) override;
+    void OnUnionParty_Leave(uint32_t characterId) override;
+    void OnUnionParty_Expel(uint32_t characterId) override;
+    // byServer 1 for the server's message, 0 when the union party ends locally (own leave or
+    // expulsion, a move to another game server).
+    void OnUnionParty_Break(uint32_t byServer) override;
+    void OnUnionParty_ChangeGroup(uint32_t slotA, uint32_t slotB, uint32_t value1, uint32_t value2) override;
+    void OnUnionParty_ChangeLeader(uint32_t characterId) override;
+    void OnUnionParty_ChangeSubLeader(uint32_t characterId) override;
+    void OnUnionParty_SetDivType(uint32_t divisionType) override;
+    void OnUnionParty_SetAutoJoin(uint32_t autoJoin) override;
+    void OnUnionParty_0B19(uint32_t result) override;
+    void OnUnionParty_Request(uint32_t characterId) override;
+    void OnUnionParty_RequestByName(const char* name) override;
     // How many special drops (type 44, id 246) appeared while feature 46 was on; never reset.
     static uint32_t SpecialDropCount;
     void PacketError(PacketReader* reader) override;

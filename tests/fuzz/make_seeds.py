@@ -118,6 +118,50 @@ def duels():
         ("GuildDuel_End", {"outcome": 255, "char_id": 4})))
 
 
+def party_world():
+    """Streams for net_frames' populated world: a party formed around the own character (1) with
+    characters 2 and 3, member values and effects of both variants, a union party founded from it,
+    slots the client refuses (30, 65535), moves, leaders, leaving and the end, encoded by the test
+    peer's layouts."""
+    def member(char_id, name, buffs=()):
+        return {"char_id": char_id, "name": name, "level": 9, "vital0": 50, "vital0_max": 60, "map": 1,
+                "x": 10.0, "y": 0.9, "z": 12.0,
+                "buffs": [{"skill_id": s, "level": l, "remaining": 1000} for s, l in buffs]}
+    put("net_frames", "party_members", bytes([5]) + peer_stream(
+        ("Party_Request", {"char_id": 2}),
+        ("Party_Join", {"leader": 9, "members": [member(2, "Other"), member(3, "Member", [(1, 1), (2, 100)])]}),
+        ("Party_0B04", member(2, "Other")),
+        ("PartyMember_Buff", {"char_id": 3, "skill_id": 1, "level": 2}),
+        ("PartyMember_Buff", {"char_id": 3, "skill_id": 1, "level": 100}),
+        ("PartyMember_BuffRemove", {"char_id": 3, "skill_id": 1, "level": 2}),
+        ("PartyMember_Vital", {"char_id": 3, "vital": 7, "value": 1}),
+        ("0x0C0A", {"char_id": 3, "vital": 2, "maximum": 9}),
+        ("Party_ItemGet", {"char_id": 3, "type": 1, "type_id": 1}),
+        ("Party_MapAlarm", {"char_id": 4294967291, "value1": 60, "value2": 2}),
+        ("Party_ChangeLeader", {"char_id": 3}),
+        ("Party_Expel", {"char_id": 2}),
+        ("Party_Leave", {"char_id": 1})))
+    put("net_frames", "union_party", bytes([9]) + peer_stream(
+        ("Party_Join", {"leader": 0, "members": [member(2, "Other"), member(3, "Member")]}),
+        ("UnionParty_Create", {"auto_join": 1, "division": 2, "leader": 2, "sub_leader": 0}),
+        ("Party_0B0B", {"leader": 0, "sub_leader": 29, "members": [
+            {"position": 29, **member(5, "Far")}, {"position": 30, **member(6, "Out")}]}),
+        ("UnionParty_Join", {"position": 65535, **member(7, "Never")}),
+        ("UnionParty_Join", {"position": 14, **member(8, "Late", [(3, 1)])}),
+        ("0x0C0E", {"char_id": 8, "skill_id": 3, "level": 2}),
+        ("UnionParty_ChangeGroup", {"slot_a": 2, "slot_b": 29}),
+        ("UnionParty_ChangeGroup", {"slot_a": 1, "slot_b": 30}),
+        ("UnionParty_ChangeGroup", {"slot_a": 4, "slot_b": 4}),
+        ("UnionParty_ChangeLeader", {"char_id": 1}),
+        ("UnionParty_ChangeSubLeader", {"char_id": 8}),
+        ("UnionParty_Leave", {"char_id": 8}),
+        ("UnionParty_Expel", {"char_id": 2}),
+        ("UnionParty_0B19", {"result": 12}),
+        ("UnionParty_Break", {}),
+        ("UnionParty_Create", {"leader": 0, "sub_leader": 1}),
+        ("UnionParty_Expel", {"char_id": 1})))
+
+
 def revival():
     """A stream for net_frames' populated world: the own character (1) killed, revived where it lies,
     killed again and moved to a point that is not a number, then a level-up with its effect of the
@@ -675,6 +719,7 @@ def main():
     own_world()
     monsters_and_npcs()
     duels()
+    party_world()
     revival()
     items_world()
     combat_world()

@@ -21,6 +21,7 @@ import cipher
 import codec
 import combat_script
 import chat_server
+import party_server
 import duel_server
 import item_server
 import skill_answers
@@ -654,6 +655,7 @@ class Session:
         (item_server.ItemServer).
         `duel_request` plays a challenger for a person's run (duel_server.DuelServer).
         `chat` plays the speakers around the player and answers its lines (chat_server.ChatServer).
+        `party` invites the player into a party and answers its raid requests (party_server.PartyServer).
         `combat` names a combat script (combat_script.SCRIPTS) played a stage per cue frame
         (`combat_cue`, Char_EnterPortal) around `combat_at` ([x, y, z]); a cue frame ends the step
         (as `until`) only once every stage was played, and the step fails when one was not."""
@@ -707,6 +709,7 @@ class Session:
         duels = duel_server.DuelServer(step, char_id, self._send_message, time.monotonic())
         chats = chat_server.ChatServer(step, char_id, self._send_message, time.monotonic())
         items = item_server.ItemServer(step, char_id, self._send_message)
+        parties = party_server.PartyServer(step, char_id, self._send_message, time.monotonic(), ScriptError)
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -730,6 +733,7 @@ class Session:
             skills.tick(now)
             duels.tick(now)
             chats.tick(now)
+            parties.tick(now)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -752,7 +756,7 @@ class Session:
                 self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
             elif (actors.on_frame(opcode, values) or skills.on_frame(opcode, values, now) or
                   duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
-                  items.on_frame(opcode, values)):
+                  items.on_frame(opcode, values) or parties.on_frame(opcode, values, now)):
                 pass
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1

@@ -1,0 +1,111 @@
+import unittest
+
+import codec
+import messages
+import party_server
+
+BOB = {"char_id": 2001, "name": "Friend", "level": 12, "vital0": 80, "vital0_max": 120, "map": 1,
+       "x": 508.0, "y": 4.9, "z": 518.0,
+       "buffs": [{"skill_id": s, "level": 1, "remaining": 60000} for s in range(1, 8)]
+       + [{"skill_id": 1, "level": 100, "remaining": 60000}]}
+CID = {"char_id": 2105, "name": "Cape Middle", "level": 9, "vital0_max": 90}
+DAN = {"char_id": 2106, "name": "Cape Far", "level": 9}
+SCRIPT = {"party": {"from": 2001, "after": 5, "members": [BOB, CID],
+                    "stages": [{"after": 1, "msg": "Party_0B04", "fields": DAN},
+                               {"after": 2, "msg": "Party_ChangeLeader", "fields": {"char_id": 2105}},
+                               {"after": 3, "msg": "Party_Leave", "fields": {"char_id": 2106}},
+                               {"after": 4, "msg": "Party_Expel", "fields": {"char_id": 2105}},
+                               {"after": 5, "msg": "Party_ChangeLeader", "fields": {"char_id": 2001}}],
+                    "values_every": 3,
+                    "raid": {"joiner": DAN, "slot": 6, "join_after": 1, "result": 10, "result_after": 2,
+                             "break_after": 50}}}
+
+
+class PartyServerTest(unittest.TestCase):
+    def setUp(self):
+        self.sent = []
+        self.server = party_server.PartyServer(SCRIPT, 1001, lambda n, f: self.sent.append((n, f)), 100.0)
+
+    def names(self):
+        out = [n for n, _ in self.sent]
+        for name, fields in self.sent:  # every message the server sends encodes by the peer's layouts
+            codec.encode_body(messages.find(messages.SERVER, name), fields)
+        self.sent.clear()
+        return out
+
+    def test_invitation_party_values_and_a_raid(self):
+        s = self.server
+        s.tick(104.0)
+        self.assertEqual(self.names(), [])
+        s.tick(105.0)
+        self.assertEqual(self.sent, [("Party_Request", {"char_id": 2001})])
+        self.names()
+        self.assertTrue(s.on_frame(0x0B03, {"answer": 0, "char_id": 1001}, 106.0))
+        join = self.sent[0]
+        self.assertEqual(join[0], "Party_Join")
+        self.assertEqual([m["char_id"] for m in join[1]["members"]], [2001, 2105])
+        self.assertEqual(len(join[1]["members"][0]["buffs"]), 8)
+        self.names()
+        for t in (107.0, 108.0, 109.0, 110.0, 111.0):
+            s.tick(t)
+        self.assertEqual(self.names(), ["Party_0B04", "Party_ChangeLeader", "Party_Leave", "0x0C01", "0x0C02",
+                                        "0x0C07", "0x0C09", "Party_Expel", "Party_ChangeLeader"])
+        self.assertEqual([m["char_id"] for m in s.party], [2001, 1001])
+
+        s.on_frame(0x0B0E, {"one": 1, "value1": 1, "value2": 2}, 112.0)
+        self.assertEqual(self.sent[0], ("UnionParty_Create", {"unused": 1, "auto_join": 1, "division": 2,
+                                                             "leader": 1, "sub_leader": 0}))
+        self.assertEqual([m["position"] for m in self.sent[1][1]["members"]], [0])
+        self.names()
+        s.tick(113.0)
+        s.tick(114.5)
+        self.assertEqual(self.sent[0], ("UnionParty_Join", dict(DAN, position=6)))
+        self.assertIn(("UnionParty_0B19", {"result": 10}), self.sent)
+        self.assertIn("0x0C0B", self.names(), "the raid variant of the member values")
+        s.on_frame(0x0B12, {"member": 6, "group": 13}, 115.0)
+        s.on_frame(0x0B0F, {"div_type": 4}, 115.0)
+        s.on_frame(0x0B10, {"auto_join": 0}, 115.0)
+        s.on_frame(0x0B13, {"char_id": 2001}, 115.0)
+        s.on_frame(0x0B17, {"char_id": 2001}, 115.0)
+        s.on_frame(0x0B1C, {"x": 40, "y": 60, "map": 0}, 115.0)
+        self.assertEqual(self.sent, [("UnionParty_ChangeGroup", {"slot_a": 6, "slot_b": 13}),
+                                     ("UnionParty_SetDivType", {"division": 4}),
+                                     ("UnionParty_SetAutoJoin", {"auto_join": 0}),
+                                     ("UnionParty_ChangeSubLeader", {"char_id": 2001}),
+                                     ("UnionParty_ChangeLeader", {"char_id": 2001}),
+                                     ("Party_MapAlarm", {"char_id": 40, "value1": 60, "value2": 0})])
+        self.assertEqual(sorted(s.slots), [0, 1, 13])
+        self.names()
+        s.on_frame(0x0B0D, {}, 116.0)
+        self.assertEqual(self.sent, [("UnionParty_Leave", {"char_id": 1001})])
+        self.assertEqual(s.state, "waiting")
+
+    def test_wrong_answers_and_slots_fail_the_step(self):
+        s = self.server
+        with self.assertRaises(party_server.PartyError):
+            s.on_frame(0x0B03, {"answer": 0, "char_id": 1001}, 100.0)  # nothing was asked
+        s.tick(105.0)
+        with self.assertRaises(party_server.PartyError):
+            s.on_frame(0x0B03, {"answer": 0, "char_id": 77}, 106.0)
+        s.on_frame(0x0B03, {"answer": 1, "char_id": 1001}, 106.0)
+        self.assertEqual(s.answers, [1])
+        self.assertEqual(s.state, "waiting")
+        with self.assertRaises(party_server.PartyError):
+            s.on_frame(0x0B0E, {"one": 1, "value1": 0, "value2": 2}, 107.0)  # no party to found it from
+        with self.assertRaises(party_server.PartyError):
+            s.on_frame(0x0B12, {"member": 30, "group": 0}, 107.0)
+        self.assertFalse(s.on_frame(0x0506, {}, 107.0))
+
+    def test_an_invitation_answered_by_an_invitation(self):
+        sent = []
+        server = party_server.PartyServer({"party": dict(SCRIPT["party"], invite_back=True)}, 1001,
+                                          lambda n, f: sent.append((n, f)), 100.0)
+        server.tick(500.0)
+        self.assertEqual(sent, [], "no timer")
+        self.assertFalse(server.on_frame(0x0B02, {"char_id": 2105}, 501.0), "someone else invited")
+        self.assertTrue(server.on_frame(0x0B02, {"char_id": 2001}, 501.0))
+        self.assertEqual(sent, [("Party_Request", {"char_id": 2001})])
+
+
+if __name__ == "__main__":
+    unittest.main()
