@@ -3,12 +3,12 @@
 // announcement, 0x0308), clicks it again (the automatic attack stops, 0x0212, the character runs
 // into reach, reports its position and attacks, 0x0502), then clicks open ground and runs there
 // under the marker. Before that it selects a character of its own faction and chooses trade, duel
-// and party invitation from its context menu; afterwards it opens and closes the options window by
-// its keys, and with
-// feature 12 drags the game window by the title bar and quits there: the peer seats the character,
-// the countdown box opens, the quick slots and the quit reach the peer, whose answer ends the
-// client. The peer checks the order and form of every target message
-// (tests/peer/target_checks.py), the menu's requests (menu_checks.py) and the walk's reports.
+// and party invitation from its context menu, and accepts that character's own invitation in the
+// box, after which the party bars show the party the peer formed; afterwards it opens and closes the options
+// window by its keys, and with feature 12 drags the game window by the title bar and quits there: the peer
+// seats the character, the countdown box opens, the quick slots and the quit reach the peer, whose answer
+// ends the client. The peer checks the order and form of every target message (tests/peer/target_checks.py),
+// the menu's requests (menu_checks.py) and the walk's reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "gamedata/CPlayerData.h"
 #include "render/CParticleSystem.h"
 #include "render/CRenderer.h"
+#include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
@@ -30,6 +31,8 @@
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/hud/CPartyMiniBar.h"
 #include "world/CWorldMgr.h"
 
 // A named namespace: the unity build puts this file beside the other world suites.
@@ -90,7 +93,11 @@ std::string TargetScript()
              "name": "Rival"}],
          "announce_only_selected": true, "min_selections": 2, "min_announcements": 1, "min_attacks": 1, "min_stops": 1,
          "min_walks": 1, "min_motions": 1,
-         "menu_requests": {"0x0A01": 3201, "0x2401": 3201, "0x0B02": 3201}},
+         "menu_requests": {"0x0A01": 3201, "0x2401": 3201, "0x0B02": 3201},
+         "party": {"from": 3201, "invite_back": true, "values_every": 1, "members": [
+            {"char_id": 3201, "name": "Friend", "level": 12, "vital0": 90, "vital0_max": 120, "map": 1,
+             "buffs": [{"skill_id": 1, "level": 1, "remaining": 60000}]},
+            {"char_id": 3203, "name": "Helper", "level": 9, "vital0": 60, "vital0_max": 60, "map": 1}]}},
         {"do": "send", "msg": "Char_Quit"},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
@@ -136,6 +143,23 @@ std::pair<int32_t, int32_t> RivalOnScreen()
 bool MouseAt(std::pair<int32_t, int32_t> p)
 {
     return TheInput && TheInput->GetMouseX() == p.first && TheInput->GetMouseY() == p.second;
+}
+
+// The party invitation box's OK, 0 0 while there is none.
+std::pair<int32_t, int32_t> InvitationOk()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    const CButton* ok =
+        mgr && mgr->popup4 && !mgr->popup4->buttons.empty() ? mgr->popup4->buttons[0].get() : nullptr;
+    return ok ? std::pair{ok->screenX + ok->hitWidth / 2, ok->screenY + ok->hitHeight / 2} : std::pair{0, 0};
+}
+
+// The party bars show the own party's rows.
+int32_t PartyBarRows()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    const auto* bars = mgr ? dynamic_cast<const CPartyMiniBar*>(mgr->partyMiniBar.get()) : nullptr;
+    return bars && bars->visible ? bars->memberCount : 0;
 }
 
 float FlatDistance(const CCharacter& a, const CCharacter& b)
@@ -187,6 +211,21 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
         [] { return Own()->SelectedTarget == kFriendId; });
     for (int32_t option : {kTradeOption, kDuelOption, kInviteOption})
         menue2e::ChooseFromMenu(d, "the friend", FriendOnScreen, option);
+    // The friend answers with an invitation of its own: the box's OK joins its party (0x0B03 answer
+    // 0), and the party bars show the friend, its companion and the player.
+    d.WaitUntil("the friend's invitation", [] { return PendingUiRequest == 4 && InvitationOk().first != 0; });
+    factione2e::ClickWhenSeen(d, "the invitation's OK", InvitationOk,
+                              []
+                              {
+                                  CInterfaceMgr* mgr = CurrentInterfaceMgr();
+                                  return mgr && mgr->popup4 && mgr->popup4->buttons[0]->hover != 0;
+                              });
+    d.WaitUntil("the party in the bars",
+                []
+                {
+                    return PendingUiRequest == 0 && ThePlayerData->InParty &&
+                           ThePlayerData->PartyLeaderId == kFriendId && PartyBarRows() == 3;
+                });
 
     // The first click selects the rival and tells the server (0x0302); the announcement follows
     // once the selection has held for half a second of the client's clock.
@@ -268,6 +307,10 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
     // The menu's requests (the peer checked each one's id), the drag and the quit.
     for (const char* request : {"Trade_Request", "Duel_Request", "Party_Request"})
         EXPECT_EQ(peer.Received(request).size(), 1u) << request;
+    // The invitation's answer: joined, by the player (the peer checked the id).
+    const auto answers = peer.Received("Party_Answer");
+    ASSERT_EQ(answers.size(), 1u) << peer.LogText();
+    EXPECT_EQ(answers[0].Int("answer"), 0);
     EXPECT_EQ(windowLeft->second - windowLeft->first, 40) << "the window follows the bar's drag";
     const auto motions = peer.Received("Char_Motion");
     ASSERT_FALSE(motions.empty());
