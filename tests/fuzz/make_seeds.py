@@ -707,13 +707,30 @@ def live_world():
             f.write(data)
 
 
+def chat_lines():
+    """The first byte chooses the region (bits 0-1), the message type (bits 2-4) and the viewer's
+    chat colour (bits 5-7); the rest are received lines, a zero byte between two."""
+    def seed(region, type_index, colour, *lines):
+        return bytes([region | type_index << 2 | colour << 5]) + b"\0".join(lines)
+
+    put("chat_line", "tagged", seed(0, 0, 3, b"Ann : <<005c03hello world", b"Bob : plain"))
+    put("chat_line", "tags-not-valid", seed(0, 1, 1, b"<<000c03x", b"<<005x03hello", b"<<005c9", b"<<999c99short",
+                                            b"a <<005c42 b <<003c01cde"))
+    put("chat_line", "channel-tags", seed(0, 3, 0, b"[Party]Ann : hi", b"[Whisper]: empty", b"[Nope]Bob : x",
+                                          b"[Guild", b"Ann:", b": starts"))
+    put("chat_line", "long-wrapped", seed(0, 2, 2, b"Ann : <<200c05" + b"word " * 60))
+    put("chat_line", "double-byte", seed(2, 0, 4, b"\xb0\xa1\xb0\xa1 : <<004c03\xb0\xa1\xb0\xa1" + b"\xb0\xa1" * 100,
+                                         b"\xb0"))
+    put("chat_line", "region-three-words", seed(1, 5, 6, b"Monster : " + b"grr " * 80))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
                    "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text", "world_file", "zone_tables",
-                   "sort_list", "live_world", "quest_reply"):
+                   "sort_list", "live_world", "quest_reply", "chat_line"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     own_world()
@@ -740,6 +757,7 @@ def main():
     world_files()
     sort_lists()
     live_world()
+    chat_lines()
 
 
 if __name__ == "__main__":

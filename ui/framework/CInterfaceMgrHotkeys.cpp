@@ -253,10 +253,14 @@ int32_t CInterfaceMgr::ProcessHotkeys()
         return button != ButtonNone ? 1 : 0;
     const IChatWindow* chatWindow = dynamic_cast<const IChatWindow*>(chat.get());
     const bool chatIdle = !chatWindow || chatWindow->InputIdle();
+    // An Escape the chat used this frame (closing its input line or a panel) does nothing more.
+    const bool chatTookEscape = ChatEscapeFlags[ChatEscapeInput] || ChatEscapeFlags[ChatEscapeChannelPanel] ||
+                                ChatEscapeFlags[ChatEscapeFilterPanel];
+    const bool cancel = !chatTookEscape && BindingPressed(KeyCancel);
     bool toggle = false;
     if (!TextEntryActive && chatIdle)
     {
-        if (BindingPressed(KeyCancel) && mapBoard && MapBoardWindow()->visible)
+        if (cancel && mapBoard && MapBoardWindow()->visible)
         {
             PlayWave(kPaperSound);
             MapBoardWindow()->visible = 0;
@@ -264,7 +268,7 @@ int32_t CInterfaceMgr::ProcessHotkeys()
             return 1;
         }
         if (!EscapeHandled && !KeyCaptureActive)
-            toggle = BindingPressed(KeyCancel) || BindingPressed(KeyOptions);
+            toggle = cancel || BindingPressed(KeyOptions);
     }
     else if (!EscapeHandled && !KeyCaptureActive && !TextEntryActive)
         toggle = BindingPressed(KeyOptions);

@@ -136,7 +136,10 @@ void CChat::Init()
     recentWhispers.clear();
     std::memset(whisperTarget, 0, sizeof whisperTarget);
     std::memset(whisperTargetCopy, 0, sizeof whisperTargetCopy);
-    upperScroll = lowerScroll = 0;
+    upperBuiltFor = lowerBuiltFor = -1;
+    Layout();
+    UpdateScrollBar(upperBar, upperBuiltFor, 0, upperSize, upperSize + 2, y);
+    UpdateScrollBar(lowerBar, lowerBuiltFor, 1, lowerSize, lowerSize + 4, y + PaneHeightUpper() + 8);
     CButton::UvTable filterUv{}, channelPanelUv{};
     for (size_t s = 0; s < 5; ++s)
     {
@@ -170,6 +173,8 @@ void CChat::ReleaseTextures()
     panelCloseButton.ReleaseSprites();
     channelButton.ReleaseSprites();
     whisperListButton.ReleaseSprites();
+    upperBar.ReleaseSprites();
+    lowerBar.ReleaseSprites();
 }
 
 void CChat::LoadConfig()
@@ -446,11 +451,13 @@ void CChat::Render()
     channelPanelButton.Render(0, 0);
     if (filterPanelOpen || channelPanelOpen)
         panelCloseButton.Render(0, 0);
+    upperBar.Render(x, y);
+    lowerBar.Render(x, y + U + 8);
 
     if (TheMessageMgr)
     {
-        DrawPane(TheMessageMgr->Pane(0), upperScroll, upperSize + 2, y + upperSize * kRowHeight + 21);
-        DrawPane(TheMessageMgr->Pane(1), lowerScroll, lowerRows, y + U + lowerSize * kRowHeight + 62);
+        DrawPane(TheMessageMgr->Pane(0), UpperScroll(), upperSize + 2, y + upperSize * kRowHeight + 21);
+        DrawPane(TheMessageMgr->Pane(1), LowerScroll(), lowerRows, y + U + lowerSize * kRowHeight + 62);
     }
 
     if (!ChatInputOpen)
@@ -530,6 +537,30 @@ void CChat::SetupTextInput()
     }
     TheTextInput->Setup(ServiceRegion == 5 || ServiceRegion == 9 ? 70 : 120, 261, true, false);
     TheTextInput->SetAllowAllChars(true);
+}
+
+void CChat::UpdateScrollBar(CScrollBar& bar, int32_t& builtFor, int32_t pane, int32_t size, int32_t rows,
+                            int32_t top)
+{
+    const float lines = TheMessageMgr ? float(TheMessageMgr->LineCount(pane)) : 0.0f;
+    const int32_t height = rows * kRowHeight;
+    if (builtFor != size)
+    {
+        // A bar in the pane's left margin, the newest lines at its bottom end.
+        const float kept = bar.GetValue();
+        bar.ReleaseSprites();
+        bar.CreateFlat(x, top, 6, 0, 13, float(height), 13, 13, 1, 0, 13, 13, float(height - 26),
+                       "scrollbar.tga", 64, 64, {0.0f, 0.25f, 0.0f, 0.25f}, {0.25f, 0.5f, 0.0f, 0.25f},
+                       {0.5f, 0.75f, 0.0f, 0.25f}, {0.75f, 1.0f, 0.0f, 0.25f}, 0);
+        bar.SetFixedThumb(12);
+        bar.SetRange(lines, float(rows));
+        bar.SetPos(std::min(kept, bar.GetMax()));
+        builtFor = size;
+    }
+    else
+        bar.SetRange(lines, float(rows));
+    bar.SetWheelArea(x, top, kPaneWidth, height, 1, 120.0f);
+    bar.Update(x, top);
 }
 
 int32_t CChat::ProcessMouse()
@@ -731,19 +762,15 @@ int32_t CChat::ProcessMouse()
                   ((filterPanelOpen || channelPanelOpen) && panelCloseButton.IsMouseOver(0))))
         return 1;
 
-    // Wheel over the panes.
-    if (mouse.wheel != 0)
-    {
-        const int32_t step = mouse.wheel > 0 ? 1 : -1;
-        if (Inside(mouse.x, mouse.y, x, y, kPaneWidth, U))
-            upperScroll =
-                std::clamp(upperScroll + step, 0,
-                           std::max(0, (TheMessageMgr ? TheMessageMgr->LineCount(0) : 0) - upperSize - 2));
-        else if (Inside(mouse.x, mouse.y, x, y + U + 8, kPaneWidth, lowerRows * kRowHeight))
-            lowerScroll =
-                std::clamp(lowerScroll + step, 0,
-                           std::max(0, (TheMessageMgr ? TheMessageMgr->LineCount(1) : 0) - lowerRows));
-    }
+    // Scroll bars (the wheel over a pane moves its bar).
+    UpdateScrollBar(upperBar, upperBuiltFor, 0, upperSize, upperSize + 2, y);
+    UpdateScrollBar(lowerBar, lowerBuiltFor, 1, lowerSize, lowerRows, y + U + 8);
+    if (dragPane)
+        return 1;
+    const bool held = mouse.left == uihelpers::kPressed || mouse.left == 3; // pressed or held
+    for (const CScrollBar* bar : {&upperBar, &lowerBar})
+        if ((held && bar->IsMouseOverArea(0)) || !bar->thumbReleased)
+            return 1;
     if (dragPane)
         return 1;
     return -1;
@@ -894,6 +921,35 @@ int32_t CChat::Process()
     return ProcessKeys();
 }
 
+bool CChat::LineClickName(const char* text, int32_t clickX, std::string& name)
+{
+    const char* colon = std::strchr(text, ':');
+    if (!colon)
+        return false;
+    const std::string head(text, size_t(colon - text));
+    if (clickX >= TextWidth(head.c_str(), head.size()))
+        return false;
+    if (head.empty() || head[0] != '[')
+    {
+        name = head;
+        return true;
+    }
+    int32_t tagWidth = -1;
+    for (int32_t ch = 1; ch < kChannels; ++ch)
+    {
+        int32_t w = 0;
+        if (MatchChannelTag(head.c_str() + 1, GetChannelName(ch), &w) == 0)
+            tagWidth = w;
+    }
+    if (tagWidth < 0 || clickX <= tagWidth + TextWidth("[]", 2))
+        return false;
+    const size_t close = head.find(']');
+    if (close == std::string::npos)
+        return false;
+    name = head.substr(close + 1);
+    return true;
+}
+
 int32_t CChat::OnLineClick()
 {
     const UiMouseState mouse = UiMouse();
@@ -909,7 +965,7 @@ int32_t CChat::OnLineClick()
             break;
         if (!line || !line->text[0] || !TheMessageMgr->GetTypeColor(line->type))
             continue;
-        if (skipped < lowerScroll)
+        if (skipped < LowerScroll())
         {
             ++skipped;
             continue;
@@ -918,29 +974,9 @@ int32_t CChat::OnLineClick()
         ++k;
         if (mouse.y < top || mouse.y > top + kRowHeight)
             continue;
-        const char* colon = std::strchr(line->text, ':');
-        if (!colon)
+        std::string name;
+        if (!LineClickName(line->text, mouse.x - (x + 25), name))
             return 0;
-        const std::string head(line->text, size_t(colon - line->text));
-        if (mouse.x >= x + 25 + TextWidth(head.c_str(), head.size()))
-            return 0;
-        std::string name = head;
-        if (!head.empty() && head[0] == '[')
-        {
-            int32_t tagWidth = -1;
-            for (int32_t ch = 1; ch < kChannels; ++ch)
-            {
-                int32_t w = 0;
-                if (MatchChannelTag(head.c_str() + 1, GetChannelName(ch), &w) == 0)
-                    tagWidth = w;
-            }
-            if (tagWidth < 0 || mouse.x <= x + 25 + tagWidth + TextWidth("[]", 2))
-                return 0;
-            const size_t close = head.find(']');
-            if (close == std::string::npos)
-                return 0;
-            name = head.substr(close + 1);
-        }
         channel = 1;
         platform::text::CopyToField(whisperTarget, name, platform::text::RegionCodePage());
         OpenInput();

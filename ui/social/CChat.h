@@ -7,6 +7,7 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
+#include "ui/framework/CScrollBar.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/IChatWindow.h"
 #include "ui/social/MessageMgr.h"
@@ -58,6 +59,10 @@ public:
     static const char* GetChannelName(int32_t channel);
     static int32_t MatchChannelTag(const char* text, const char* tag, int32_t* width);
     int32_t OnLineClick();
+    // The name a click clickX pixels right of a lower-pane line's start whispers to: the text before
+    // the line's first ":", after its channel tag when it starts with "[" (a click on the tag
+    // itself gives none). False when the click names nobody.
+    static bool LineClickName(const char* text, int32_t clickX, std::string& name);
     bool CheckAdminLevel(int32_t required);
     bool HandleChatColor(const char* line);
     // GM commands are not handled by this window yet: always false.
@@ -106,8 +111,12 @@ public:
     int32_t backgroundShown = 0;
     int32_t alwaysShowBackground = 0;
     char watchedName[kTextSize] = {};
-    int32_t upperScroll = 0;
-    int32_t lowerScroll = 0;
+    // The panes' scroll bars: the value is the number of newest lines skipped (0 shows the newest);
+    // each is rebuilt when its pane's size changes.
+    CScrollBar upperBar, lowerBar;
+    int32_t upperBuiltFor = -1, lowerBuiltFor = -1;
+    int32_t UpperScroll() const { return int32_t(upperBar.GetValue()); }
+    int32_t LowerScroll() const { return int32_t(lowerBar.GetValue()); }
     CButton filterPanelButton, channelPanelButton, panelCloseButton, channelButton, whisperListButton;
     std::vector<std::string> recentWhispers; // oldest first
     uint8_t channelPopupOpen = 0;
@@ -132,6 +141,9 @@ private:
     int32_t ProcessKeys();
     int32_t ProcessMouse();
     void ProcessPanels(int32_t& result);
+    // Rebuilds a pane's bar when the pane's size changed, sets its range and runs its frame.
+    void UpdateScrollBar(CScrollBar& bar, int32_t& builtFor, int32_t pane, int32_t size, int32_t rows,
+                         int32_t top);
     void DrawPane(const std::list<std::unique_ptr<ChatLine>>& pane, int32_t scroll, int32_t rows,
                   int32_t rowBaseY);
     void DrawLine(const ChatLine& line, int32_t px, int32_t py);

@@ -11,6 +11,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/PeerFrames.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
 #include "ui/framework/CInterfaceHolder.h"
@@ -86,6 +87,16 @@ TEST_F(StartupWiring, ReceivedChatLinesReachTheMessagePane)
 {
     TheNetWork->OnChat_Text("Ann", "hello there");
     EXPECT_STREQ(TheMessageMgr->Pane(1).front()->text, "Ann : hello there");
+    EXPECT_EQ(TheMessageMgr->Pane(1).front()->type, 9);
+
+    // A speech frame as the server sends it, through the receive path and the installed log.
+    auto speaker = std::make_unique<CCharacter>();
+    speaker->Id = 21;
+    speaker->SetName("Bob");
+    TheWorldMgr->AddCharacter(std::move(speaker));
+    testkit::DeliverPeerMessages(*TheNetWork,
+                                 R"({"msg": "0x1101", "fields": {"speaker": 21, "text": "686900"}})");
+    EXPECT_STREQ(TheMessageMgr->Pane(1).front()->text, "Bob : hi");
     EXPECT_EQ(TheMessageMgr->Pane(1).front()->type, 9);
 }
 

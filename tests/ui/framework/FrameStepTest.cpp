@@ -16,6 +16,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
+#include "ui/social/CChat.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -302,6 +303,41 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
         EXPECT_EQ(mgr->contextMenu, nullptr) << c.name;
     }
     KeyCaptureActive = 0;
+}
+
+// One Escape does one thing: when the chat closes its input line or a panel with it, the hot-key
+// step does not also open the options window; the next Escape does.
+TEST_F(FrameStepTest, AnEscapeTheChatUsedOpensNothingElse)
+{
+    WindowMakers.SetWindow(WindowChat, &MakeWindowOf<CChat>);
+    mgr.reset();
+    mgr = std::make_unique<CInterfaceMgr>();
+    CChat* chat = uitest::Held<CChat>(mgr->chat);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(mgr->OptionsWindow(), nullptr);
+    struct Case
+    {
+        const char* name;
+        std::function<void(CChat&)> open;
+        std::function<bool(const CChat&)> closed;
+    };
+    const Case cases[] = {
+        {"the input line", [](CChat& c) { c.OpenInput(); }, [](const CChat&) { return ChatInputOpen == 0; }},
+        {"the channel panel", [](CChat& c) { c.channelPanelOpen = 1; },
+         [](const CChat& c) { return c.channelPanelOpen == 0; }},
+        {"the filter panel", [](CChat& c) { c.filterPanelOpen = 1; },
+         [](const CChat& c) { return c.filterPanelOpen == 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        c.open(*chat);
+        EscapeFrame();
+        EXPECT_TRUE(c.closed(*chat)) << c.name;
+        EXPECT_EQ(mgr->OptionsWindow()->visible, 0) << c.name;
+    }
+    EscapeFrame();
+    EXPECT_EQ(mgr->OptionsWindow()->visible, 1) << "an Escape the chat did not use";
+    ChatInputOpen = 0;
 }
 
 TEST_F(FrameStepTest, EscapeShowsAHiddenInterfaceAndWritesTheSetting)
