@@ -4,11 +4,12 @@
 // into reach, reports its position and attacks, 0x0502), then clicks open ground and runs there
 // under the marker. Before that it selects a character of its own faction and chooses trade, duel
 // and party invitation from its context menu, and accepts that character's own invitation in the
-// box, after which the party bars show the party the peer formed; afterwards it opens and closes the options
-// window by its keys, and with feature 12 drags the game window by the title bar and quits there: the peer
-// seats the character, the countdown box opens, the quick slots and the quit reach the peer, whose answer
-// ends the client. The peer checks the order and form of every target message (tests/peer/target_checks.py),
-// the menu's requests (menu_checks.py) and the walk's reports.
+// box, after which the party bars show the party the peer formed; a raid is founded from it and left
+// again. Afterwards it opens and closes the options window by its keys, and with feature 12 drags
+// the game window by the title bar and quits there: the peer seats the character, the countdown box
+// opens, the quick slots and the quit reach the peer, whose answer ends the client. The peer checks
+// the order and form of every target message (tests/peer/target_checks.py), the menu's requests
+// (menu_checks.py) and the walk's reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "app/CScreenMachine.h"
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "platform/profile/Profile.h"
 #include "render/CParticleSystem.h"
 #include "render/CRenderer.h"
 #include "shell/PendingUiRequest.h"
@@ -226,6 +229,20 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
                     return PendingUiRequest == 0 && ThePlayerData->InParty &&
                            ThePlayerData->PartyLeaderId == kFriendId && PartyBarRows() == 3;
                 });
+    // A raid founded from that party (division 2) and left again, as the raid menu and the settings
+    // window's OK send them: the peer puts the three in slots 0 to 2 with the player leading; the
+    // leave ends the raid and keeps the windows' choice in CONFIG.INI.
+    d.Do(
+        "the raid founded", [] { SendUnionParty_Create(1, 2); },
+        []
+        {
+            const CPlayerData& pd = *ThePlayerData;
+            return pd.InUnionParty && pd.UnionRole == 0 && pd.UnionGroup == 0 && !pd.InParty &&
+                   pd.UnionPartyMembers.GetCount() == 3 && pd.UnionDivType == 2 && PartyBarRows() == 0;
+        });
+    d.Do(
+        "the raid left", [] { SendUnionParty_Leave(); },
+        [] { return !ThePlayerData->InUnionParty && ThePlayerData->UnionPartyMembers.GetCount() == 0; });
 
     // The first click selects the rival and tells the server (0x0302); the announcement follows
     // once the selection has held for half a second of the client's clock.
@@ -311,6 +328,10 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
     const auto answers = peer.Received("Party_Answer");
     ASSERT_EQ(answers.size(), 1u) << peer.LogText();
     EXPECT_EQ(answers[0].Int("answer"), 0);
+    EXPECT_EQ(peer.Received("UnionParty_Create").size(), 1u);
+    EXPECT_EQ(peer.Received("UnionParty_Leave").size(), 1u);
+    EXPECT_EQ(platform::profile::GetString("UNIONPARTY", "UNION_WINODW_VISIBLE", "", d.ConfigPath()), "FALSE")
+        << "the founder's windows stay as the settings left them (hidden here)";
     EXPECT_EQ(windowLeft->second - windowLeft->first, 40) << "the window follows the bar's drag";
     const auto motions = peer.Received("Char_Motion");
     ASSERT_FALSE(motions.empty());
