@@ -451,6 +451,25 @@ TEST_F(PartyHandlers, PartyAndUnionMessagesFollowTheServer)
              EXPECT_EQ(pd.UnionUiVisible, 1u) << "no saved choice";
          },
          {"7 union formed"}},
+        {"a union party takes at most 30 members of a longer party",
+         [](PartyHandlers& t)
+         {
+             for (uint32_t id = 100; id < 131; ++id)
+                 t.player->PartyMembers.Add(NewMember(id, "Many"));
+             t.player->PartyMembers.Add(NewMember(kMe, "Me"));
+             t.player->InParty = 1;
+         },
+         {PartyMsg("UnionParty_Create", R"("leader": 0, "sub_leader": 29)")},
+         [](PartyHandlers&, CPlayerData& pd)
+         {
+             const auto slots = UnionSlots(pd);
+             ASSERT_EQ(slots.size(), 30u);
+             EXPECT_EQ(slots.back(), (std::pair<uint32_t, uint32_t>{29, 129}));
+             EXPECT_EQ(pd.UnionRole, 2) << "the player, 32nd, has no slot";
+             EXPECT_EQ(pd.UnionGroup, -1);
+             EXPECT_EQ(pd.PartyMembers.GetCount(), 0);
+         },
+         {"7 union formed"}},
         {"an empty sub-leader slot stops the founding after the leader (kept as the server's clients do)",
          [](PartyHandlers& t) {
              t.Party({{kAnn, "Ann"}, {kMe, "Me"}}, kAnn);
