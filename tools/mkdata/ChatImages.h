@@ -7,10 +7,11 @@
 namespace mkdata
 {
 
-// "chat.tga" (512 x 256): the whisper name box (64..256 x 0..32), the whisper list button
+// "chat.tga" (512 x 256): the whisper name box (64..202 x 0..22 of its 192 x 32 cell, half
+// transparent: the chat draws it over the left of the input line), the whisper list button
 // (256..272 x 0..16), the channel button (0..64 x 32..64) and the input bar (the whole width,
 // rows 128..160); the rest is clear.
-constexpr uint32_t kChatNameBoxColour = 0xFF3A4660;
+constexpr uint32_t kChatNameBoxColour = 0x903A4660;
 constexpr uint32_t kChatListButtonColour = 0xFFD0B040;
 constexpr uint32_t kChatChannelButtonColour = 0xFF506A8A;
 constexpr uint32_t kChatInputBarColour = 0xC0202830;

@@ -20,7 +20,7 @@ void FillRect(Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_
 std::string ChatBackground()
 {
     Image image = SolidImage(512, 256, 0);
-    FillRect(image, 64, 0, 256, 32, kChatNameBoxColour);
+    FillRect(image, 64, 0, 202, 22, kChatNameBoxColour);
     FillRect(image, 256, 0, 272, 16, kChatListButtonColour);
     FillRect(image, 0, 32, 64, 64, kChatChannelButtonColour);
     FillRect(image, 0, 128, 512, 160, kChatInputBarColour);
