@@ -308,6 +308,40 @@ TEST_F(ChatWindowTest, ColourTagsOfReceivedLines)
     EXPECT_EQ(std::strlen(out), 258u);
 }
 
+// The name a click on a lower-pane line whispers to (without a device every byte is 6 pixels wide):
+// the text before the colon, blank included; on a channel-tagged line the text after the tag, and
+// nothing for a click on the tag itself.
+TEST_F(ChatWindowTest, LineClickNames)
+{
+    struct Row
+    {
+        const char* text;
+        int32_t clickX;
+        bool named;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"Ann : hi", 5, true, "Ann "},
+        {"Ann : hi", 24, false, ""},           // right of the name: on the colon
+        {"[Party]Ann : hi", 20, false, ""},    // on the tag
+        {"[Party]Ann : hi", 50, true, "Ann "}, // past "[Party" and the brackets' width
+        {"[Whisper]Bob : x", 70, true, "Bob "},
+        {"[Nope]Bob : x", 50, false, ""}, // not a channel's name
+        {"no colon here", 5, false, ""},
+        {": nobody", 0, false, ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        std::string name;
+        ASSERT_EQ(CChat::LineClickName(row.text, row.clickX, name), row.named);
+        if (row.named)
+        {
+            EXPECT_EQ(name, row.name);
+        }
+    }
+}
+
 TEST_F(ChatWindowTest, ConfigReadBackAndClamped)
 {
     chat->upperSize = 7;
