@@ -1,4 +1,5 @@
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/InventorySamples.h"
 
 #include "tools/mkdata/DataFolder.h"
 
@@ -328,6 +329,9 @@ void AddItemUseItems(ItemTable& types)
     add(MoveOfType103, "Union Feather").Set8(35, 32);
     for (int id = PendingUseFirst - 1; id <= PendingUseLast + 1; ++id)
         add({100, uint8_t(id)}, "Transformation Scroll");
+    add(InventorySamples::RedPotion, "Red Potion").Set8(31, 1);
+    add(InventorySamples::BluePotion, "Blue Potion").Set8(31, 2);
+    add(InventorySamples::BoundToken, "Bound Token").Set8(65, 1);
 }
 
 } // namespace

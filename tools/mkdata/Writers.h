@@ -49,6 +49,8 @@ void WriteMinimapImages(DataFolder& folder);
 // The status, target, party and bottom bars', the invasion alert's and the slot highlights' images
 // (data/interface, archive); their colours are in HudImages.h.
 void WriteHudImages(DataFolder& folder);
+// The inventory's images (data/interface, archive); their colours are in InventoryImages.h.
+void WriteInventoryImages(DataFolder& folder);
 // The options window's images (data/interface, archive); their colours are in OptionImages.h.
 void WriteOptionImages(DataFolder& folder);
 // The chat window's images (data/interface, archive); their colours are in ChatImages.h.

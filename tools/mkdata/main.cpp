@@ -51,6 +51,7 @@ const FamilyWriter kWriters[] = {
     {"chat images", mkdata::WriteChatImages},
     {"minimap images", mkdata::WriteMinimapImages},
     {"HUD bar images", mkdata::WriteHudImages},
+    {"inventory images", mkdata::WriteInventoryImages},
     {"bench field", mkdata::WriteBenchField},
     {"login images", mkdata::WriteLoginImages},
     {"login scene", mkdata::WriteLoginScene},

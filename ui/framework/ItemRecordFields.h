@@ -118,4 +118,30 @@ inline uint8_t SkillResultKind(const SKILL_INFO& r)
     return r.Attribute;
 }
 
+// The inventory's rules: the cooldown group of a usable item (1..20, anything else none; read it
+// through CPlayerData::ItemCooldownLeftOf), the byte whose value 199 exempts an item from the state
+// rule (the 16-bit value of the attack range bytes), the casting class of a mount item (3 and
+// above summon faster), the three values of the state rule, and the flag of an item that cannot be
+// thrown away (the flag the tooltip shows with message 5209).
+inline uint8_t CooldownGroup(const ITEM_INFO& r)
+{
+    return r.Duration;
+}
+inline uint16_t Restriction(const ITEM_INFO& r)
+{
+    return uint16_t(r.AttackRange | r.Value33 << 8);
+}
+inline uint8_t CastClass(const ITEM_INFO& r)
+{
+    return r.Value80;
+}
+inline uint16_t StateValue(const ITEM_INFO& r, int32_t i)
+{
+    return r.Values39[4 + i];
+}
+inline uint8_t NoDiscard(const ITEM_INFO& r)
+{
+    return r.Value65;
+}
+
 } // namespace itemfields

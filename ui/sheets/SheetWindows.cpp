@@ -1,9 +1,10 @@
 #include "ui/sheets/SheetWindows.h"
 
 #include "ui/framework/WindowIds.h"
+#include "ui/sheets/CSheetItem.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/sheets/CSheetQuest.h"
-#include "ui/sheets/standins/CSheetItem.h"
+#include "ui/sheets/standins/CSheetItemStandIn.h"
 #include "ui/sheets/standins/CSheetOptionStandIn.h"
 #include "ui/sheets/standins/CSheetSkill.h"
 #include "ui/sheets/standins/CSheetStatus.h"
@@ -35,4 +36,9 @@ std::span<const WindowCodeRow> SheetWindowRows()
 std::unique_ptr<CWindow> MakeSheetOptionStandIn()
 {
     return MakeWindowOf<CSheetOptionStandIn>();
+}
+
+std::unique_ptr<CWindow> MakeSheetItemStandIn()
+{
+    return MakeWindowOf<CSheetItemStandIn>();
 }

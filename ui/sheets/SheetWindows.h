@@ -12,3 +12,5 @@ std::span<const WindowCodeRow> SheetWindowRows();
 
 // The options window's stand-in, for the tests that keep the manager off CONFIG.INI's writer.
 std::unique_ptr<CWindow> MakeSheetOptionStandIn();
+// The inventory's stand-in, for the framework tests that set and read its drag fields.
+std::unique_ptr<CWindow> MakeSheetItemStandIn();

@@ -42,7 +42,7 @@
 #include "ui/sheets/SheetWindows.h"
 #include "ui/sheets/standins/CCharItemInfo.h"
 #include "ui/sheets/standins/CCharacterChgSex.h"
-#include "ui/sheets/standins/CSheetItem.h"
+#include "ui/sheets/standins/CSheetItemStandIn.h"
 #include "ui/sheets/standins/CSheetOptionStandIn.h"
 #include "ui/sheets/standins/CSheetSkill.h"
 #include "ui/sheets/standins/CSheetStatus.h"
@@ -75,14 +75,15 @@ namespace uitest
 {
 
 // The window-maker table as the program fills it, for the length of a scope, but with the options
-// window's stand-in in its row (the real one writes CONFIG.INI and needs its textures) and the
-// bars' stand-ins in theirs.
+// window's and the inventory's stand-ins in their rows (the real ones write CONFIG.INI and need
+// their textures) and the bars' stand-ins in theirs.
 struct ScopedWindowRows
 {
     ScopedWindowRows()
     {
         InstallSeamNamed("window");
         WindowMakers.SetWindow(WindowSheetOption, &MakeSheetOptionStandIn);
+        WindowMakers.SetWindow(WindowSheetItem, &MakeSheetItemStandIn);
         WindowMakers.SetWindow(WindowChat, &MakeWindowOf<CChatStandIn>);
         // The bars' stand-ins, whose results the tests set.
         WindowMakers.SetWindow(WindowStatusMiniBar, &MakeWindowOf<CStatusMiniBarStandIn>);

@@ -214,20 +214,20 @@ TEST_F(FrameStepTest, EscapeClosesSheetsFrontToBack)
 {
     mgr->sheetItem->visible = 1;
     mgr->sheetStatus->visible = 1; // index 0, in front of the inventory
-    uitest::Held<CSheetItem>(mgr->sheetItem)->texturesLoaded = 1;
+    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->texturesLoaded = 1;
     EXPECT_EQ(EscapeFrame(), 1);
     EXPECT_EQ(mgr->sheetStatus->visible, 0);
     EXPECT_EQ(mgr->sheetItem->visible, 1);
     EXPECT_EQ(EscapeFrame(), 1);
     EXPECT_EQ(mgr->sheetItem->visible, 0);
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->texturesLoaded, 0);
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->texturesLoaded, 0);
 
     // A drag is cancelled; the map board goes last.
-    uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot = 4;
+    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot = 4;
     mgr->MapBoardWindow()->visible = 1;
     uitest::Held<CMapBoard>(mgr->mapBoard)->dragging = 1; // hiding it stops a drag
     EXPECT_EQ(EscapeFrame(), 1);
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot, 255);
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot, 255);
     EXPECT_EQ(EscapeHandled, 1);
     EXPECT_EQ(mgr->MapBoardWindow()->visible, 0);
     EXPECT_EQ(uitest::Held<CMapBoard>(mgr->mapBoard)->dragging, 0);

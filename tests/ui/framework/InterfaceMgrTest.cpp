@@ -179,17 +179,17 @@ TEST_F(InterfaceMgrTest, RenderDrawsBackToFrontThenOneServiceWindow)
     std::vector<GfxColour> withService = expected;
     withService.push_back(Colour(uitest::NpcWindow<CTrade>(mgr, NpcTrade)));
     EXPECT_EQ(uitest::FillColours(), withService);
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->serviceWindowFlag, 1)
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->serviceWindowFlag, 1)
         << "the trade window takes items";
     mgr.CloseWindow(mgr.NpcHeld(NpcTrade));
     mgr.Render();
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->serviceWindowFlag, 1)
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->serviceWindowFlag, 1)
         << "the item mall is no item service";
     mgr.OpenWindow(mgr.NpcHeld(NpcPriest), std::make_unique<CPriest>());
     mgr.OpenWindow(mgr.NpcHeld(NpcStore), std::make_unique<CStore>());
     mgr.CloseWindow(mgr.NpcHeld(NpcStore));
     mgr.Render();
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->serviceWindowFlag, 1);
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->serviceWindowFlag, 1);
 }
 
 TEST_F(InterfaceMgrTest, OnDemandWindowsLeaveNoAlias)
@@ -217,16 +217,16 @@ TEST_F(InterfaceMgrTest, QueuedEventsArriveInOrderOnTheirWindow)
     PostUIMsgObj(WindowItemRemodeling, UIMsgLockSlot, 1, 1); // closed: dropped
     PostUIMsgObj(99, 0);                                     // no such id: dropped
     PostUIMsgObj(WindowSheetItem, UIMsgUnlockSlot, 2, 7);
-    EXPECT_TRUE(uitest::Held<CSheetItem>(mgr.sheetItem)->events.empty());
+    EXPECT_TRUE(uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->events.empty());
     mgr.DispatchUIMsgObjs();
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->events,
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->events,
               (std::vector<std::array<int32_t, 7>>{{1, 0, 2, 7, 0, 0, 0}, {1, 1, 2, 7, 0, 0, 0}}));
     EXPECT_EQ(UIMsgObjMng()->Size(), 0u);
     mgr.DispatchUIMsgObjs(); // empty: nothing
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->events.size(), 2u);
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->events.size(), 2u);
 
     // Posted during one frame's window step: delivered in the next frame's step.
-    uitest::Held<CSheetItem>(mgr.sheetItem)->events.clear();
+    uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->events.clear();
     mgr.OpenWindow(mgr.NpcHeld(NpcItemRemodeling), std::make_unique<CItemRemodeling>(), WindowItemRemodeling);
     PostUIMsgObj(WindowItemRemodeling, 5, 1);
     SetUiRequest(121); // the remodeling window's request keeps it open
@@ -304,10 +304,10 @@ TEST_F(InterfaceMgrTest, CloseInventoryHidesAndReleases)
 {
     CInterfaceMgr mgr;
     mgr.sheetItem->visible = 1;
-    uitest::Held<CSheetItem>(mgr.sheetItem)->LoadTextures();
+    uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->LoadTextures();
     mgr.CloseInventory();
     EXPECT_EQ(mgr.sheetItem->visible, 0);
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr.sheetItem)->texturesLoaded, 0);
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->texturesLoaded, 0);
 }
 
 TEST_F(InterfaceMgrTest, HolderDeletesTheManager)

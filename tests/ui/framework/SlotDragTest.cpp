@@ -96,7 +96,7 @@ TEST_F(SlotDragTest, OfferedToTheTargetsInOrder)
     {
         return [bag, equipment](CInterfaceMgr& m)
         {
-            auto* i = uitest::Held<CSheetItem>(m.sheetItem);
+            auto* i = uitest::Held<CSheetItemStandIn>(m.sheetItem);
             i->dragSlot = 9;
             i->dragBag = bag;
             i->pageFlag = equipment;
@@ -165,7 +165,7 @@ TEST_F(SlotDragTest, OfferedToTheTargetsInOrder)
 
 TEST_F(SlotDragTest, TheSourceHandlesWhatNobodyTakes)
 {
-    auto* inventory = uitest::Held<CSheetItem>(mgr->sheetItem);
+    auto* inventory = uitest::Held<CSheetItemStandIn>(mgr->sheetItem);
     inventory->dragSlot = 3;
     Mouse(1020, 5, false);
     const int32_t before = inventory->processCount;

@@ -54,11 +54,11 @@ TEST_F(TradeRequestTest, TradeAndPersonalShop)
     Frame();
     EXPECT_FALSE(mgr->popupDuel);
     ASSERT_TRUE(mgr->Npc(NpcTrade));
-    uitest::Held<CSheetItem>(mgr->sheetItem)->dragBag = 2;
-    uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot = 7;
+    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragBag = 2;
+    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot = 7;
     uitest::NpcWindow<CTrade>(*mgr, NpcTrade)->dropAnswer = 1;
     EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot, 255);
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot, 255);
     uitest::NpcWindow<CTrade>(*mgr, NpcTrade)->processResult =
         2; // no meaning: the trade window ends the request itself
     EXPECT_EQ(Frame(), 1);
@@ -105,13 +105,13 @@ TEST_F(TradeRequestTest, NpcShopBuysAndSells)
     uitest::NpcWindow<CShop>(*mgr, NpcShop)->buyAnswer = 0;
     // An item dropped from the bags is sold; from the equipment page it is not offered.
     uitest::NpcWindow<CShop>(*mgr, NpcShop)->sellAnswer = 1;
-    uitest::Held<CSheetItem>(mgr->sheetItem)->pageFlag = 1;
-    uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot = 5;
+    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->pageFlag = 1;
+    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot = 5;
     Frame();
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot, 5);
-    uitest::Held<CSheetItem>(mgr->sheetItem)->pageFlag = 0;
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot, 5);
+    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->pageFlag = 0;
     EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(uitest::Held<CSheetItem>(mgr->sheetItem)->dragSlot, 255);
+    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot, 255);
     EXPECT_EQ(PendingUiRequest, 101) << "the shop ends the request itself";
 }
 

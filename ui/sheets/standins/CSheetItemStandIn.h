@@ -4,11 +4,12 @@
 #include "ui/framework/IInventoryWindow.h"
 
 // The inventory with the equipment page.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CSheetItem : public CStandInWindow, public IInventoryWindow
+// Stand-in for the framework tests, which set and read its drag fields: a dragged rectangle of its
+// own colour (CStandInWindow).
+class CSheetItemStandIn : public CStandInWindow, public IInventoryWindow
 {
 public:
-    CSheetItem() : CStandInWindow(700, 80, 280, 420, 0xFF2E57BB, "SHEET_ITEM", 0) {}
+    CSheetItemStandIn() : CStandInWindow(700, 80, 280, 420, 0xFF2E57BB, "SHEET_ITEM", 0) {}
 
     void LoadTextures() override { texturesLoaded = 1; }
     void ReleaseTextures() override { texturesLoaded = 0; }

@@ -1,0 +1,163 @@
+// The inventory drawn on OpenGL (offscreen Mesa) from the sample data's images, whose every part
+// is a flat colour: a locked slot greyed, a worn-out weapon under the blinking highlight, the
+// dragged icon at half alpha over the window's known background.
+
+#include <cmath>
+
+#include "gamedata/CPlayerData.h"
+#include "tests/ui/framework/InfoBoxKit.h"
+#include "tools/mkdata/InventoryImages.h"
+#include "ui/framework/EffectTimers.h"
+#include "ui/sheets/CSheetItem.h"
+
+namespace
+{
+
+using namespace uitest;
+namespace ib = uitest::itembytes;
+
+constexpr int kWeaponType = 1, kRingType = 22;
+
+class SheetItemDrawTest : public InfoBoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        InfoBoxFixture::SetUp();
+        mkdata::ItemRow weapon = Row(kWeaponType, 1, "Test Blade");
+        weapon.fixed.Set8(ib::Icon, 1).Set16(ib::Durability, 1000);
+        mkdata::ItemRow ring = Row(kRingType, 1, "Test Ring");
+        ring.fixed.Set8(ib::Icon, 2);
+        table[kWeaponType - 1].push_back(weapon);
+        table[kRingType - 1].push_back(ring);
+        AddIconImages();
+        mkdata::DataFolder folder;
+        mkdata::WriteInventoryImages(folder);
+        for (const auto& member : folder.Members())
+            files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
+        LoadTables(true);
+        CInfoBox::LoadIcons();
+        savedHighlight = HighlightColour;
+        sheet = std::make_unique<CSheetItem>();
+        sheet->x = 100;
+        sheet->y = 50;
+        sheet->visible = 1;
+        sheet->LoadTextures();
+    }
+    void TearDown() override
+    {
+        HighlightColour = savedHighlight;
+        CSheetItem::clickUse = {};
+        sheet.reset();
+        CInfoBox::ReleaseIcons();
+        InfoBoxFixture::TearDown();
+    }
+    static void Put(int bag, int slot, int type, uint16_t durability, uint32_t locked)
+    {
+        ITEM_DATA& it = ThePlayerData->Bags[bag][slot];
+        it.Type = uint8_t(type);
+        it.TypeId = 1;
+        it.Count = 1;
+        it.Durability = durability;
+        it.Extra = locked;
+    }
+    std::vector<uint32_t> Draw()
+    {
+        TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        TheRenderer.Device()->BeginScene();
+        TheRenderer.Begin2D();
+        sheet->Render();
+        sheet->RenderDragIcon();
+        TheRenderer.Device()->EndScene();
+        std::vector<uint32_t> pixels;
+        uint32_t w = 0, h = 0;
+        TheRenderer.Device()->ReadBackBuffer(pixels, w, h);
+        width = w;
+        return pixels;
+    }
+    uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) const
+    {
+        return pixels[size_t(y) * width + size_t(x)] & 0x00FFFFFF;
+    }
+    // The colour of an icon cell of the sample atlases (the cell's first pixel row is the same).
+    uint32_t IconColour(int type, int icon) const
+    {
+        return mkdata::IconCellColour(CPlayerData::ItemTypeToPartIndex(uint8_t(type)), uint32_t(icon - 1),
+                                      mkdata::kItemIconFamily) &
+               0xFFFFFF;
+    }
+    static uint32_t Mix(uint32_t over, uint32_t under, double a)
+    {
+        auto c = [&](int s) {
+            return uint32_t(double((over >> s) & 0xFF) * a + double((under >> s) & 0xFF) * (1.0 - a) + 0.5)
+                   << s;
+        };
+        return c(16) | c(8) | c(0);
+    }
+    static bool Near(uint32_t got, uint32_t want, int slack = 3)
+    {
+        for (int s : {16, 8, 0})
+            if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > slack)
+                return false;
+        return true;
+    }
+    // A point inside a cell clear of the count digits and the grade frame.
+    int CellX(int slot) const { return sheet->x + 15 + 39 * (slot % 6) + 8; }
+    int CellY(int slot) const { return sheet->y + 283 + 39 * (slot / 6) + 6; }
+
+    std::unique_ptr<CSheetItem> sheet;
+    GfxColour savedHighlight = 0;
+    uint32_t width = 0;
+};
+
+TEST_F(SheetItemDrawTest, LockedCellsGreyAndWornOutWeaponBlinks)
+{
+    Put(1, 0, kRingType, 0, 1); // locked
+    Put(1, 1, kRingType, 0, 0);
+    Put(0, 5, kWeaponType, 50, 0); // below a tenth of 1000
+    HighlightColour = 0x7FFFFFFF;  // the blink at its brightest
+    const std::vector<uint32_t> bright = Draw();
+    HighlightColour = 0x00FFFFFF; // and out
+    const std::vector<uint32_t> dark = Draw();
+
+    const uint32_t ring = IconColour(kRingType, 2);
+    EXPECT_TRUE(Near(At(dark, CellX(1), CellY(1)), ring)) << std::hex << At(dark, CellX(1), CellY(1));
+    EXPECT_TRUE(Near(At(dark, CellX(0), CellY(0)), Mix(ring, 0, 0x55 / 255.0)))
+        << std::hex << At(dark, CellX(0), CellY(0)) << " want " << Mix(ring, 0, 0x55 / 255.0);
+
+    const int wx = sheet->x + 196 + 8, wy = sheet->y + 133 + 6;
+    const uint32_t blade = IconColour(kWeaponType, 1);
+    EXPECT_TRUE(Near(At(dark, wx, wy), blade)) << std::hex << At(dark, wx, wy);
+    EXPECT_TRUE(Near(At(bright, wx, wy), Mix(0xFFFFFF, blade, 0x7F / 255.0)))
+        << std::hex << At(bright, wx, wy) << " want " << Mix(0xFFFFFF, blade, 0x7F / 255.0);
+
+    // A weapon in good repair does not blink.
+    ThePlayerData->Bags[0][5].Durability = 900;
+    HighlightColour = 0x7FFFFFFF;
+    const std::vector<uint32_t> repaired = Draw();
+    EXPECT_TRUE(Near(At(repaired, wx, wy), blade)) << std::hex << At(repaired, wx, wy);
+}
+
+TEST_F(SheetItemDrawTest, DraggedIconAtHalfAlphaOverTheWindow)
+{
+    Put(1, 3, kRingType, 0, 0);
+    sheet->PickedSlot = 3;
+    sheet->PickedFromEquipment = 0;
+    // Over the plain background left of the money.
+    const int mx = sheet->x + 60, my = sheet->y + 470;
+    MoveMouse(mx, my);
+    const std::vector<uint32_t> pixels = Draw();
+    const uint32_t background = mkdata::kInventoryBackgroundColour & 0xFFFFFF;
+    EXPECT_TRUE(Near(At(pixels, mx + 20, my), background)) << std::hex << At(pixels, mx + 20, my);
+    const uint32_t want = Mix(IconColour(kRingType, 2), background, 0x7F / 255.0);
+    EXPECT_TRUE(Near(At(pixels, mx - 8, my - 10), want))
+        << std::hex << At(pixels, mx - 8, my - 10) << " want " << want;
+
+    // Hidden, the sheet lets go of the item and draws nothing.
+    sheet->visible = 0;
+    const std::vector<uint32_t> hidden = Draw();
+    EXPECT_EQ(sheet->PickedSlot, CSheetItem::kNothingPicked);
+    EXPECT_EQ(At(hidden, mx - 8, my - 10), 0u);
+}
+
+} // namespace
