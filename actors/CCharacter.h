@@ -334,6 +334,9 @@ public:
     int32_t PathValue = 0;
     uint32_t MoveTime = 0; // millisecond tick of the last movement step
     uint32_t EntryValues[2] = {};
+    // 1 once the character came into view with entry kind 2 (arriving); the target bar names it
+    // in blue.
+    uint8_t EnteredArriving = 0;
 
     // Drawing (CharacterRender.cpp). Render draws the posed body in the world pass, RenderShadow
     // into the projected-shadow target (false: nothing drawn), RenderPreview the first action

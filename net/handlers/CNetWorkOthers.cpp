@@ -187,7 +187,10 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
         c->KeepMoving = 0;
         c->StateTime = now;
         if (entryKind == 2)
+        {
             c->Arrived = 1;
+            c->EnteredArriving = 1;
+        }
         return;
     }
     if (!finite)
@@ -215,6 +218,7 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
     if (entryKind == 2)
     {
         c->Arrived = 1;
+        c->EnteredArriving = 1;
         c->EntryValues[0] = value;
     }
     else if (entryKind != 0)

@@ -232,8 +232,9 @@ int32_t CInterfaceMgr::ProcessPartyWindows()
             CloseContextMenu();
             return 1;
         }
-        // The bars take a press only over a member's row: outside a party they are hidden.
-        if (r != 0 || (partyMiniBar->visible && PressedOver(partyMiniBar.get())))
+        // The bars take a button held over a member's row; outside a party there is none.
+        IFrameWindow* bars = FrameOf(partyMiniBar);
+        if (r != 0 || (bars && bars->IsMouseOverPressed()))
             return 1;
     }
 

@@ -25,8 +25,8 @@ struct WindowAlpha
 
 // What the interface manager's frame step asks of a family window beyond CWindow: its textures (a
 // sheet opened or closed), its dragged slot, its shown flag (the raid windows, the guild point
-// alarm), the quick-slot bar's plus bar, the party bars' selected slot, the bottom bar's menu
-// buttons, the community sheet's page and the raid windows' controls. The windows live above the
+// alarm), the quick-slot bar's plus bar, the party bars' selected slot and pressed rows, the bottom bar's
+// menu buttons, the community sheet's page and the raid windows' controls. The windows live above the
 // framework; each answers what it has and keeps these defaults for the rest.
 class IFrameWindow
 {
@@ -45,6 +45,8 @@ public:
     virtual uint8_t PlusBarShown() const { return 0; }
     // The party bars: the selected member's slot (-1 none); null for a window without one.
     virtual int32_t* SelectedSlot() { return nullptr; }
+    // The party bars: a button is down over a member's row (the press is theirs, not the world's).
+    virtual bool IsMouseOverPressed() { return false; }
     // The bottom bar: the menu button clicked this frame (0 item mall, 1 status, 2 inventory, 3
     // skills, 4 actions, 5 quest, 6 community, 7 options), -1 none.
     virtual int32_t ClickedMenuButton() { return -1; }

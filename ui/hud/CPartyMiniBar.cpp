@@ -94,7 +94,7 @@ int32_t CPartyMiniBar::Process()
     if (!pd->InParty)
     {
         selected = -1;
-        // The manager takes a press over the window's rectangle: none outside a party.
+        // Nothing to show or press outside a party.
         height = 0;
         visible = 0;
         return 0;
@@ -221,15 +221,13 @@ void CPartyMiniBar::DrawRow(int32_t i, int32_t top)
         }
     }
     const uint32_t level = ownRow ? pd.Level : member->Level;
-    char name[sizeof(member->Name) + 1] = {};
-    if (ownRow)
-        std::memcpy(name, pd.CharacterName, std::min(sizeof(name) - 1, sizeof(pd.CharacterName)));
-    else
-        std::memcpy(name, member->Name, sizeof(member->Name));
-    TheRenderer.DrawTextRGB(x + 28, top + 10, r, g, b, 0, "%3d", int32_t(level));
-    const int32_t nameWidth = TheRenderer.GetTextWidth(name, int(std::strlen(name)), 0);
-    const int32_t nx = int32_t(float(86 - nameWidth) * 0.5f + float(x + 52));
-    TheRenderer.DrawTextRGB(nx, top + 10, r, g, b, 0, "%s", name);
+    const hudbars::FieldName name = ownRow ? hudbars::FieldName(pd.CharacterName, sizeof(pd.CharacterName))
+                                           : hudbars::FieldName(member->Name, sizeof(member->Name));
+    const GfxColour colour = GfxArgb(255, r, g, b);
+    hudbars::DrawLevel(x + 28, top + 10, colour, level);
+    // Centred in an 86-pixel field from x + 52.
+    const int32_t nx = int32_t(float(86 - name.Width()) * 0.5f + float(x + 52));
+    TheRenderer.DrawTextF(nx, top + 10, colour, 0, "%s", name.Text());
 
     int32_t place = 0;
     if (ownRow)

@@ -28,8 +28,9 @@ public:
     void LoadConfig() override;
     void SaveConfig() override;
     int32_t* SelectedSlot() override { return &selected; }
-    // A button is down over a member's row.
-    bool IsMouseOverPressed();
+    // The primary or secondary button is down over the rows of a party of at least one member;
+    // the manager then keeps the press from the world even when Process returned 0.
+    bool IsMouseOverPressed() override;
 
     // The class icon's cell in "party_icon.tga" by class byte.
     static int32_t ClassIconIndex(uint8_t classByte);

@@ -190,10 +190,9 @@ void CStatusInfoBar::DrawBar(uint32_t id, int32_t exact)
     bar.DrawPart(0xFFFFFFFF, float(x + 41), float(y + 37), float(exact), 16.0f, 0.0f, u1, 0.0f, 1.0f);
 }
 
-void CStatusInfoBar::DrawName(const char* name, GfxColour colour)
+void CStatusInfoBar::DrawName(const char* name, size_t size, GfxColour colour)
 {
-    const int32_t w = TheRenderer.GetTextWidth(name, int(std::strlen(name)), 0);
-    TheRenderer.DrawTextF(x + 102 - w / 2, y + 18, colour, 0, "%s", name);
+    hudbars::DrawCentredName(x + 102, y + 18, colour, name, size);
 }
 
 bool CStatusInfoBar::DrawMonster(uint32_t id, int32_t& element)
@@ -215,7 +214,8 @@ bool CStatusInfoBar::DrawMonster(uint32_t id, int32_t& element)
         TheRenderer.DrawTextF(x + 78, y + 37, kInfoWhite, 0, "%d / %d", shown, maximum);
     const MONSTER_INFO* record = m->Record();
     if (record && record->Name)
-        DrawName(record->Name, ThePlayerData ? ThePlayerData->GetLevelDiffColor(record->Value0) : kInfoWhite);
+        DrawName(record->Name, std::strlen(record->Name),
+                 ThePlayerData ? ThePlayerData->GetLevelDiffColor(record->Value0) : kInfoWhite);
     const bool percent = (FeatureDefined(kPercentSpecialFeature) && !details && m->IsSpecialKind()) ||
                          FeatureDefined(kPercentFeature);
     if (percent && !(gm && details))
@@ -241,19 +241,18 @@ bool CStatusInfoBar::DrawCharacter(uint32_t id)
     DrawBar(id, hudbars::BarWidth(double(shown), double(maximum), double(kOtherBarLength)));
     if (c->StateCode >= 4 && c->StateCode <= 6)
     {
-        DrawName(GetMsg(kCharacterStateMessage + c->StateCode - 4), 0xFFFFFF00);
+        const char* state = GetMsg(kCharacterStateMessage + c->StateCode - 4);
+        DrawName(state, std::strlen(state), 0xFFFFFF00);
         return true;
     }
     GfxColour colour = 0xFFFF0000;
     const bool transformed = c->VehicleModel && c->VehicleKind == 0;
     const uint8_t ownFaction = ThePlayerData ? ThePlayerData->Faction : 0;
-    // The blue of a character that entered with kind 2 waits for the character record to keep
-    // that entry's marker.
-    if (transformed || c->Faction == ownFaction)
+    if (c->EnteredArriving)
+        colour = 0xFF0000FF;
+    else if (transformed || c->Faction == ownFaction)
         colour = kInfoWhite;
-    char name[CCharacter::NameSize + 1] = {};
-    std::memcpy(name, c->Name, sizeof(c->Name));
-    DrawName(name, colour);
+    DrawName(c->Name, sizeof(c->Name), colour);
     return true;
 }
 
@@ -264,9 +263,7 @@ bool CStatusInfoBar::DrawNpc(uint32_t id)
         return false;
     // The world keeps no health for NPCs: their bar stays empty.
     DrawBar(id, 0);
-    char name[CNpc::NameSize + 1] = {};
-    std::memcpy(name, npc->Name, sizeof(npc->Name));
-    DrawName(name, kInfoWhite);
+    DrawName(npc->Name, sizeof(npc->Name), kInfoWhite);
     return true;
 }
 
@@ -347,8 +344,11 @@ void CStatusInfoBar::Render()
         kept = DrawMonster(id, element);
         break;
     case TargetGroundItem:
-        DrawName(GetMsg(kGroundItemMessage), kInfoWhite);
-        break;
+    {
+        const char* item = GetMsg(kGroundItemMessage);
+        DrawName(item, std::strlen(item), kInfoWhite);
+    }
+    break;
     case TargetCharacter:
         kept = DrawCharacter(id);
         break;

@@ -48,7 +48,8 @@ private:
     void DrawScoutPanel();
     // The HP bar of width `exact` with its trail, for target `id`.
     void DrawBar(uint32_t id, int32_t exact);
-    void DrawName(const char* name, GfxColour colour);
+    // A name of at most `size` bytes centred on the bar.
+    void DrawName(const char* name, size_t size, GfxColour colour);
     // Returns the element value the icon takes from the monster record, or keeps `element`.
     bool DrawMonster(uint32_t id, int32_t& element);
     bool DrawCharacter(uint32_t id);

@@ -101,10 +101,9 @@ void CStatusMiniBar::Render()
     const CPlayerData* pd = ThePlayerData;
     if (own)
     {
-        const char* name = pd ? pd->CharacterName : "";
-        const size_t nameLength = strnlen(name, sizeof(pd->CharacterName));
-        const int32_t nameWidth = TheRenderer.GetTextWidth(name, int(nameLength), 0);
-        TheRenderer.DrawTextF(x + 137 - nameWidth / 2, y + 21, 0xFFFFFFFF, 0, "%.*s", int(nameLength), name);
+        if (pd)
+            hudbars::DrawCentredName(x + 137, y + 21, 0xFFFFFFFF, pd->CharacterName,
+                                     sizeof(pd->CharacterName));
         const uint32_t current[3] = {uint32_t(std::max(own->Hp, 0)), uint32_t(std::max(own->Mp, 0)),
                                      uint32_t(std::max(own->Sp, 0))};
         const uint32_t maximum[3] = {uint32_t(std::max(own->HpMax, 0)), pd ? pd->MaxMp : 0u,
@@ -144,7 +143,7 @@ void CStatusMiniBar::Render()
         lx = level < 10 ? x + 60 : x + 63;
         ly = y + 22;
     }
-    TheRenderer.DrawTextRGB(lx, ly, 255, 255, 255, 0, "%3d", int32_t(level));
+    hudbars::DrawLevel(lx, ly, 0xFFFFFFFF, level);
     if (portraitMask.DrawPart(0xFFFFFFFF, float(x + 16), float(y + 26), 64.0f, 64.0f, 0.0f, 1.0f, 0.0f,
                               1.0f) &&
         TheFaceRender.texture)

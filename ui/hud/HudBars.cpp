@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
@@ -70,6 +71,28 @@ void DrawDigitText(CImageQuad& digits, int32_t x, int32_t y, const char* text, b
             digits.DrawPart(0xFF000000, float(cx + 1), float(y + 1), 6.0f, 10.0f, u0, u1, 0.0f, 1.0f);
         digits.DrawPart(0xFFFFFFFF, float(cx), float(y), 6.0f, 10.0f, u0, u1, 0.0f, 1.0f);
     }
+}
+
+FieldName::FieldName(const char* field, size_t size)
+{
+    if (field)
+        std::memcpy(m_text, field, strnlen(field, std::min(size, sizeof(m_text) - 1)));
+}
+
+int32_t FieldName::Width() const
+{
+    return TheRenderer.GetTextWidth(m_text, int(std::strlen(m_text)), 0);
+}
+
+void DrawCentredName(int32_t centreX, int32_t y, GfxColour colour, const char* field, size_t size)
+{
+    const FieldName name(field, size);
+    TheRenderer.DrawTextF(centreX - name.Width() / 2, y, colour, 0, "%s", name.Text());
+}
+
+void DrawLevel(int32_t x, int32_t y, GfxColour colour, uint32_t level)
+{
+    TheRenderer.DrawTextF(x, y, colour, 0, "%3d", int32_t(level));
 }
 
 } // namespace hudbars

@@ -1,10 +1,10 @@
 // Basic combat in the whole client against the test peer: a monster appears beside the spawn and
-// walks; the player clicks it twice, walks into reach and attacks (0x0503). The server's hits play
-// the player's swing and are told in the chat pane; the monster's bites lower the player's HP at
-// the middle of its swing, and at zero HP the monster dies, lies, sinks and is removed while the
-// experience rises and the kill is told. A refused attack
-// prints its reason. An NPC appears beside the spawn and walks its path; a second click on it opens
-// its dialog. A skill stage follows the fight (the peer's "bolts" script): key 4 of the quick bar
+// walks; the player clicks it twice (the target bar names it with its health), walks into reach
+// and attacks (0x0503). The server's hits play the player's swing and are told in the chat pane;
+// the monster's bites lower the player's HP at the middle of its swing, and at zero HP the monster
+// dies, lies, sinks and is removed while the experience rises and the kill is told. A refused
+// attack prints its reason. An NPC appears beside the spawn and walks its path; a second click on
+// it opens its dialog. A skill stage follows the fight (the peer's "bolts" script): key 4 of the quick bar
 // casts Fire Bolt on a shaman, the cast bar runs and the result lands with the bolt's projectile as
 // a floating number and a chat line, the cooldown restarting; the shaman's Venom Bolt and another
 // character's Fire Bolt strike the player likewise, not before their projectiles arrive. A duel
@@ -53,11 +53,13 @@
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/HudImages.h"
 #include "tools/mkdata/SoundWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/hud/HudBars.h"
 #include "ui/social/MessageMgr.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
@@ -304,6 +306,32 @@ int32_t Energy(uint32_t id)
 {
     const CMonster* m = Monster(id);
     return m ? m->Energy : 0;
+}
+
+// The target bar as the last frame drew it: the monster's HP bar 140 pixels at full health (from
+// the bar's x + 41 at y + 37, 16 high; its lowest rows, below the percentage's digits), and its
+// name in the colour of its level against the player's.
+bool TargetBarNamesWithHealth(uint32_t id)
+{
+    const CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    const CWindow* bar = mgr ? mgr->statusInfoBar.get() : nullptr;
+    const CMonster* m = Monster(id);
+    const MONSTER_INFO* record = m ? m->Record() : nullptr;
+    if (!bar || !record || Own()->SelectedTarget != id)
+        return false;
+    const int32_t width = hudbars::BarWidth(double(std::max(0, std::min(m->Energy, m->EnergyMax))),
+                                            double(m->EnergyMax), 140.0);
+    auto at = [](int32_t x, int32_t y) { return testkit::PreGameDriver::Pixel(x, y) & 0xFFFFFF; };
+    const uint32_t barColour = mkdata::kHudTargetBarColour & 0xFFFFFF;
+    if (width <= 0 || at(bar->x + 41 + width - 1, bar->y + 50) != barColour ||
+        at(bar->x + 41 + width + 1, bar->y + 50) == barColour)
+        return false;
+    const uint32_t nameColour = ThePlayerData->GetLevelDiffColor(record->Value0) & 0xFFFFFF;
+    int32_t named = 0;
+    for (int32_t y = bar->y + 16; y < bar->y + 34; ++y)
+        for (int32_t x = bar->x + 40; x < bar->x + 165; ++x)
+            named += at(x, y) == nameColour ? 1 : 0;
+    return named > 0;
 }
 
 bool Lies(uint32_t id)
@@ -1122,6 +1150,7 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     ASSERT_TRUE(peer.Start(CombatScript())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
+    worlde2e::InstallHudImages(d);
     // The duel's music, the one piece of music the stage listens for.
     const std::filesystem::path music = d.Folder() / "data/sound/music/bgm_vs.wav";
     std::filesystem::create_directories(music.parent_path());
@@ -1166,6 +1195,8 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
                 seen->interfaceTook = TheWorldMgr->PickMonster() != int32_t(kMonsterId);
                 return !seen->interfaceTook;
             });
+    d.WaitUntil("the target bar names the monster with its health",
+                [] { return TargetBarNamesWithHealth(kMonsterId); });
     d.WaitUntil("the player swings",
                 [seen]
                 {

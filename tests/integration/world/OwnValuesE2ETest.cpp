@@ -6,6 +6,10 @@
 // Around them other players change by their state codes: one mounts and rides past, one drives a
 // two-seat vehicle with a passenger (whose entry names the driver); then the rider gets off, one
 // turns into an NPC model and one into a monster, and they come back.
+// The game screen's bars follow along: the own bars show the values of the details, the bottom
+// bar's strip moves with the level-up and with an experience change, the server's scout report
+// shows beside the target bar and fades, and in the contested map 68 the server's alert list opens
+// the invasion alert, which closes itself when the list empties.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,13 +24,16 @@
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
 #include "tests/kit/SdlInputEvents.h"
+#include "tools/mkdata/HudImages.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/hud/CAttackAlert.h"
 #include "ui/hud/CExp.h"
 #include "ui/hud/CStatusInfoBar.h"
 #include "ui/hud/CStatusMiniBar.h"
@@ -53,17 +60,19 @@ std::string ValuesScript()
                                    kValuesSession, R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3101, "level": 10, "race": 0,
-            "class": 0, "sex": 0, "map": 1, "str": 20, "dex": 15, "hp": 300, "name": "Valued"}},
+            "class": 0, "sex": 0, "map": 68, "str": 20, "dex": 15, "hp": 300, "mp": 50, "sp": 100,
+            "name": "Valued"}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3101}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3101}},
-        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "exp_level": 0, "exp_next": 1000,
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "max_mp": 200, "max_sp": 100,
+            "exp_level": 0, "exp_next": 1000,
             "x": 512.0, "y": 4.9, "z": 512.0}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
-        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3101, "map": 1}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3101, "map": 68}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3101, "x": 512.0, "y": 4.9, "z": 512.0}},
         {"do": "send", "msg": "Char_Skills", "fields": {"skills": [
@@ -95,6 +104,13 @@ std::string ValuesScript()
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101},
         {"do": "send", "msg": "Char_State", "fields": {"char_id": 3204, "state": 0}},
         {"do": "send", "msg": "Char_MotionState", "fields": {"char_id": 3205, "state": 0, "value": 0}},
+        {"do": "send", "msg": "Char_ExpChange", "fields": {"change": 500}},
+        {"do": "send", "msg": "Char_0558", "fields": {"target": 2, "value1": 14, "value2": 1}},
+        {"do": "send", "msg": "AttackAlert_List", "fields": {"count": 1, "alerts": [
+            {"key": 1, "state": 102, "value1": 10, "value2": 100}]}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101},
+        {"do": "send", "msg": "AttackAlert_List", "fields": {"count": 0, "alerts": []}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101},
         {"do": "expect", "msg": "Char_QuickSlots", "skip": "*", "fields": {"count": 4,
             "slots.0.bag": 100, "slots.0.slot": 21, "slots.1.bag": 100, "slots.1.slot": 22,
             "slots.2.bar": 10, "slots.2.bag": 100, "slots.2.slot": 25, "slots.3.bar": 21, "slots.3.bag": 255}},
@@ -170,6 +186,74 @@ uint16_t SkillAt(CPlayerData& pd, uint16_t place)
     return skill ? skill->SkillId : 0;
 }
 
+// The game screen's bars as the last frame drew them, read pixel by pixel against the colours of
+// the sample images.
+uint32_t FramePixel(int32_t x, int32_t y)
+{
+    return testkit::PreGameDriver::Pixel(x, y) & 0xFFFFFF;
+}
+
+constexpr uint32_t Rgb(uint32_t argb)
+{
+    return argb & 0xFFFFFF;
+}
+
+const CWindow* HudWindow(std::unique_ptr<CWindow> CInterfaceMgr::*member)
+{
+    const CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? (mgr->*member).get() : nullptr;
+}
+
+// The details' maxima over the list entry's values: HP 300 of 300 and SP 100 of 100 fill their
+// 128 pixels, MP 50 of 200 fills 32.
+bool OwnBarsShowTheDetails()
+{
+    const CWindow* bars = HudWindow(&CInterfaceMgr::statusMiniBar);
+    if (!bars)
+        return false;
+    const int32_t left = bars->x + 70;
+    return FramePixel(left + 127, bars->y + 46) == Rgb(mkdata::kHudHpColour) &&
+           FramePixel(left + 31, bars->y + 62) == Rgb(mkdata::kHudMpColour) &&
+           FramePixel(left + 32, bars->y + 62) == Rgb(mkdata::kHudStatsPanelColour) &&
+           FramePixel(left + 127, bars->y + 78) == Rgb(mkdata::kHudSpColour);
+}
+
+// The bottom bar's experience strip (at 1024 x 768 from the bar's x + 23, 512 pixels long) ends
+// after `width` pixels.
+bool StripEndsAt(int32_t width)
+{
+    const CWindow* bar = HudWindow(&CInterfaceMgr::exp);
+    if (!bar)
+        return false;
+    const int32_t left = bar->x + 23, y = ScreenHeight - 64 + 52;
+    return FramePixel(left + width - 1, y) == Rgb(mkdata::kHudExpFillColour) &&
+           FramePixel(left + width + 1, y) != Rgb(mkdata::kHudExpFillColour);
+}
+
+// The scout panel beside the target bar (feature 64) or under it, drawn opaque.
+bool ScoutPanelShown()
+{
+    const CWindow* bar = HudWindow(&CInterfaceMgr::statusInfoBar);
+    if (!bar)
+        return false;
+    int32_t px = bar->x + 32, py = bar->y + 47;
+    if (FeatureDefined(64))
+        px = bar->x + bar->width < ScreenWidth - 163 ? bar->x + bar->width + 5 : bar->x - 163, py = bar->y;
+    else if (bar->y >= ScreenHeight - 113)
+        py = bar->y - 64;
+    return FramePixel(px + 200, py + 10) == Rgb(mkdata::kHudScoutColour);
+}
+
+// The alert for the right side (state 2, faction 0 invaded): icon A under the left emblem, icon C
+// under the right one.
+bool AlertShowsTheRightSide()
+{
+    const CWindow* alert = HudWindow(&CInterfaceMgr::attackAlert);
+    return alert && alert->visible &&
+           FramePixel(alert->x + 29 + 16, alert->y + 55 + 16) == Rgb(mkdata::kHudAlertIconColours[0]) &&
+           FramePixel(alert->x + 82 + 16, alert->y + 54 + 16) == Rgb(mkdata::kHudAlertIconColours[2]);
+}
+
 // What the player data holds of the arrival, read inside the running client.
 struct Seen
 {
@@ -182,6 +266,9 @@ struct Seen
     // The game screen's bars the program installed, and the bottom bar's percentage then.
     bool realBars = false;
     std::string expPercent;
+    // The scout report's arrival and the frame it was gone; the invasion state with the alert open.
+    uint32_t scoutStart = 0, scoutGone = 0;
+    uint8_t alertState = 0;
 };
 
 TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySkillIds)
@@ -190,11 +277,13 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     ASSERT_TRUE(peer.Start(ValuesScript())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
+    worlde2e::InstallHudImages(d);
     worlde2e::StartFirstCharacter(d, "valued");
     d.WaitUntil("in the world", EnteredTheWorld);
 
     auto seen = std::make_shared<Seen>();
     d.WaitUntil("skills, effect and slots arrived", SlotsArrived)
+        .WaitUntil("the own bars show the details", OwnBarsShowTheDetails)
         .Do("the arrival read",
             [seen]
             {
@@ -256,6 +345,7 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
                                           ThePlayerData->ExpLevelStart, ThePlayerData->ExpLevelEnd);
                 seen->expPercent = text;
             })
+        .WaitUntil("the strip at a quarter of the new level", [] { return StripEndsAt(128); })
         .Do(
             "riding with a passenger", [] {}, RidingWithPassenger)
         .Do(
@@ -263,6 +353,44 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
         .Do(
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return peer.Received("Char_EnterPortal").size() == 2 && ShapesBack(); })
+        // Then 500 more experience, a scout report and the alert list: frames of 400 ms on the
+        // client's clock from here, the scout panel's 8 seconds and its fade are some 26 frames.
+        .FixFrames(400)
+        .WaitUntil("the strip at half the level", [] { return StripEndsAt(256); })
+        .WaitUntil("the alert opened in map 68",
+                   [seen]
+                   {
+                       seen->alertState = ThePlayerData->AttackAlertState;
+                       return AlertShowsTheRightSide();
+                   })
+        .WaitUntil("the scout report shown",
+                   [seen]
+                   {
+                       const auto* bar =
+                           dynamic_cast<const CStatusInfoBar*>(HudWindow(&CInterfaceMgr::statusInfoBar));
+                       if (!bar || !ScoutPanelShown())
+                           return false;
+                       seen->scoutStart = bar->scoutStart;
+                       return true;
+                   })
+        .WaitUntil("the scout report faded",
+                   [seen]
+                   {
+                       if (ThePlayerData->StateValueD != 0 || ScoutPanelShown())
+                           return false;
+                       seen->scoutGone = testkit::PreGameDriver::Now();
+                       return true;
+                   })
+        .Do(
+            "the alert list emptied", [] { SendChar_EnterPortal(0); },
+            []
+            {
+                const CWindow* alert = HudWindow(&CInterfaceMgr::attackAlert);
+                return alert && !alert->visible;
+            })
+        .Do(
+            "the bars' stages done", [] { SendChar_EnterPortal(0); },
+            [&peer] { return peer.Received("Char_EnterPortal").size() == 4; })
         .End();
     EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
@@ -293,6 +421,11 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     // The bars are the real ones, and the strip reads the new level's span: 500 of 2000.
     EXPECT_TRUE(seen->realBars);
     EXPECT_EQ(seen->expPercent, "25.0%");
+    // The scout panel stays 8 seconds, then fades out in 2 (frames of 400 ms) and clears the
+    // report; the alert state concerns the own faction.
+    EXPECT_GE(seen->scoutGone - seen->scoutStart, 10000u);
+    EXPECT_LE(seen->scoutGone - seen->scoutStart, 11200u);
+    EXPECT_EQ(seen->alertState, 2);
 
     ASSERT_TRUE(peer.WaitFinished(10000)) << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();

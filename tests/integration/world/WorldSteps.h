@@ -19,6 +19,7 @@
 #include "tools/mkdata/ModelWriter.h"
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
+#include "tools/mkdata/Writers.h"
 #include "tools/mkdata/ZoneWriter.h"
 #include "ui/login/CCharacterSelect.h"
 #include "world/CWorldMgr.h"
@@ -43,6 +44,20 @@ inline void InstallSampleZone(testkit::PreGameDriver& d)
     mkdata::WriteLabelIcons(zone);
     mkdata::WriteMapSamples(zone);
     for (const auto& member : zone.Members())
+    {
+        const std::filesystem::path path = d.Folder() / member.path;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << member.bytes;
+    }
+}
+
+// The images of the game screen's bars (own, target, bottom bar, alert), for the suites that read
+// the bars off the frame; without them the bars draw nothing over the world.
+inline void InstallHudImages(testkit::PreGameDriver& d)
+{
+    mkdata::DataFolder hud;
+    mkdata::WriteHudImages(hud);
+    for (const auto& member : hud.Members())
     {
         const std::filesystem::path path = d.Folder() / member.path;
         std::filesystem::create_directories(path.parent_path());

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/hud/HudBarsKit.h"
 #include "tools/mkdata/SDataWriter.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/WindowMakers.h"
 #include "ui/hud/CPartyMiniBar.h"
 
 namespace
@@ -167,6 +170,75 @@ TEST(PartyBarsIcons, ClassIconTable)
     for (uint8_t c = 0; c < 8; ++c)
         EXPECT_EQ(CPartyMiniBar::ClassIconIndex(c), expected[c]) << int(c);
     EXPECT_EQ(CPartyMiniBar::ClassIconIndex(255), 0);
+}
+
+// A button down over the rows is the bars' (the manager keeps it from the world when Process
+// answers 0): either button, pressed or held, on the edges of [x, x + 160] x [y, y + 52 n]; not
+// beside or below the rows, not with both buttons idle, not without members.
+TEST_F(PartyBarsTest, MouseOverPressedOnlyOverTheRows)
+{
+    CPartyMiniBar bars;
+    bars.Process();
+    const int32_t bx = bars.x, by = bars.y;
+    struct Case
+    {
+        const char* what;
+        int32_t x, y;
+        bool right, held, over;
+    };
+    const Case cases[] = {
+        {"left pressed on row 0", bx + 10, by + 5, false, false, true},
+        {"left held between rows 0 and 1", bx + 10, by + 51, false, true, true},
+        {"right held on the last row's far corner", bx + 160, by + 3 * 52, true, true, true},
+        {"left held right of the rows", bx + 161, by + 5, false, true, false},
+        {"right pressed below the rows", bx + 10, by + 3 * 52 + 1, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.right)
+            RightMouse(c.x, c.y, true);
+        else
+            Mouse(c.x, c.y, true);
+        if (c.held)
+            TheInput->UpdateMouse();
+        ASSERT_EQ(c.right ? TheInput->GetRightState() : TheInput->GetLeftState(), c.held ? 3 : 1) << c.what;
+        EXPECT_EQ(bars.IsMouseOverPressed(), c.over) << c.what;
+        if (c.right)
+            RightMouse(c.x, c.y, false);
+        else
+            Mouse(c.x, c.y, false);
+        TheInput->UpdateMouse();
+        EXPECT_FALSE(bars.IsMouseOverPressed()) << c.what << ", then idle";
+    }
+    Mouse(bx + 10, by + 5, true);
+    ThePlayerData->PartyMembers.RemoveAll();
+    EXPECT_FALSE(bars.IsMouseOverPressed()) << "no members";
+}
+
+// In the manager a press on a row and the frames it is held there stay with the bars: the press
+// changes the selection (Process answers 3), the held frame answers 0 and the bars'
+// IsMouseOverPressed keeps it from the world.
+TEST_F(PartyBarsTest, TheManagerKeepsAButtonHeldOverTheRows)
+{
+    uitest::ScopedWindowRows windowRows;
+    WindowMakers.SetWindow(RowPartyMiniBar, &MakeWindowOf<CPartyMiniBar>);
+    CInterfaceMgr mgr;
+    mgr.Process();
+    CPartyMiniBar* bars = uitest::Held<CPartyMiniBar>(mgr.partyMiniBar);
+    ASSERT_NE(bars, nullptr);
+    bars->x = 600, bars->y = 300; // clear of the other windows' stand-ins
+    mgr.Process();
+    const int32_t mx = bars->x + 10, my = bars->y + 52 + 10;
+    Mouse(mx, my, true);
+    EXPECT_EQ(mgr.Process(), 1) << "the press";
+    EXPECT_EQ(bars->selected, 1);
+    TheInput->UpdateMouse();
+    ASSERT_EQ(TheInput->GetLeftState(), 3);
+    EXPECT_EQ(mgr.Process(), 1) << "held";
+    Mouse(mx, my, false);
+    mgr.Process();
+    TheInput->UpdateMouse();
+    EXPECT_EQ(mgr.Process(), 0) << "idle";
 }
 
 // Outside a party the bars draw nothing and take no press.

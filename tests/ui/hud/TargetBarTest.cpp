@@ -185,7 +185,7 @@ TEST_F(TargetBarTest, PercentageByFeature)
 }
 
 // Character names: red for the other faction, white of the own faction, the state's message in
-// yellow for states 4 to 6.
+// yellow for states 4 to 6, blue for one that came into view arriving (entry kind 2).
 TEST_F(TargetBarTest, CharacterNameColours)
 {
     CStatusInfoBar bar;
@@ -213,6 +213,15 @@ TEST_F(TargetBarTest, CharacterNameColours)
     EXPECT_EQ(nameColour(), 0xFFFFFF00u);
     EXPECT_EQ(TextAt(18)->text, GetMsg(5291));
     EXPECT_EQ(BarQuads(bar)[1].w, 69.0f) << "50 of 100 on 139 pixels";
+    rival->StateCode = 0;
+    rival->EnteredArriving = 1;
+    EXPECT_EQ(nameColour(), 0xFF0000FFu) << "entered arriving: blue";
+    rival->Faction = 0;
+    EXPECT_EQ(nameColour(), 0xFF0000FFu) << "blue before the faction's white";
+    EXPECT_EQ(TextAt(18)->text, "Rival");
+    std::memset(rival->Name, 'W', sizeof(rival->Name));
+    nameColour();
+    EXPECT_EQ(TextAt(18)->text, std::string(sizeof(rival->Name), 'W')) << "a full field, unterminated";
 }
 
 // The scout panel shows for 8 seconds, then fades out in 2 and clears the report; a new target

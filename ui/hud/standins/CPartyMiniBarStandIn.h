@@ -3,6 +3,7 @@
 #include "gamedata/CPlayerData.h"
 #include "ui/framework/CStandInWindow.h"
 #include "ui/framework/IFrameWindow.h"
+#include "ui/framework/UiMouse.h"
 
 // The party bars.
 // The stand-in the framework tests put in its row, to drive the manager with results of their
@@ -25,5 +26,12 @@ public:
     }
 
     int32_t* SelectedSlot() override { return &selected; }
+    // The primary button down over its rows keeps the press from the world, as with the bars.
+    bool IsMouseOverPressed() override
+    {
+        const UiMouseState mouse = UiMouse();
+        return visible && mouse.left != 0 && x <= mouse.x && mouse.x <= x + width && y <= mouse.y &&
+               mouse.y <= y + height;
+    }
     int32_t selected = -1;
 };
