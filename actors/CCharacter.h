@@ -340,10 +340,11 @@ public:
 
     // Drawing (CharacterRender.cpp). Render draws the posed body in the world pass, RenderShadow
     // into the projected-shadow target (false: nothing drawn), RenderPreview the first action
-    // for the interface screens.
+    // for the interface screens: where the character stands, or under the given world matrix (an
+    // interface window's own placement).
     void Render();
     bool RenderShadow();
-    void RenderPreview();
+    void RenderPreview(const GfxMatrix* placement = nullptr);
     // The cloak (CharacterCloak.cpp): the static mesh, the cape simulated or rigid, its pins and
     // the cloth environment of its step. Drawn while CLOAK is on and the body is not translucent.
     bool CloakShown() const;

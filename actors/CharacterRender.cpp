@@ -423,7 +423,7 @@ bool CCharacter::RenderShadow()
     return true;
 }
 
-void CCharacter::RenderPreview()
+void CCharacter::RenderPreview(const GfxMatrix* placement)
 {
     static float previewClock = 0.0f;
     GfxDevice* d = CharacterDevice();
@@ -443,7 +443,7 @@ void CCharacter::RenderPreview()
     d->SetRenderState(GFX_RS_AMBIENT, 0xFFFFFFFFu);
     const GfxVector4 white(1.0f, 1.0f, 1.0f, 1.0f);
     d->SetVertexShaderConstantF(kRegisterLight, &white[0], 1);
-    const GfxMatrix world = CharacterWorldMatrix(*this);
+    const GfxMatrix world = placement ? *placement : CharacterWorldMatrix(*this);
     GfxMatrix view, projection;
     d->GetTransform(GFX_TS_VIEW, &view);
     d->GetTransform(GFX_TS_PROJECTION, &projection);

@@ -256,6 +256,7 @@ void CPlayerData::Reset()
     MoveMode = 2;
     GmViewFlag = 0;
     InspectOpen = InspectEntryCount = 0;
+    InspectTargetId = 0;
     CraftNpcState = 0;
     CraftNpcValue = 0;
     CraftMode = 0;

@@ -399,6 +399,9 @@ public:
     uint32_t DuelWins = 0, DuelLosses = 0;
     uint32_t PlayTime = 0;
     uint32_t InspectOpen = 0, InspectEntryCount = 0;
+    // The character the last inspect request was about (0 none); the inspection window clears it
+    // when it closes.
+    uint32_t InspectTargetId = 0;
     ITEM_DATA InspectItems[13];
     uint8_t CraftNpcState = 0;
     uint32_t CraftNpcValue = 0;

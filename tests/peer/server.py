@@ -645,8 +645,8 @@ class Session:
         with the start, and a "finish" answer to the client's completion request (0x0903): the
         Quest_Finish fields (success, choice, money, bag, slot, type, type_id) and optionally
         "then_start", a follow-up quest id started right after; "ask": true sends the quest's reply
-        page (server 0x0907) after the start, and the client's answer (0x0907, a reply index 0..2)
-        is counted as a reply. The client's give-up (0x0908) of a scripted quest is counted. Item
+        page (server 0x0907) after the start, and the client's answer (0x0907, a reply index 0..2,
+        the quest's "reply" when it names one) is counted as a reply. The client's give-up (0x0908) of a scripted quest is counted. Item
         uses (0x050A, 0x0557) are answered with Char_ReplyPending (0x0527), which reopens the
         client's action gate, and counted; at least `min_item_uses`, `min_quests_finished`,
         `min_quest_replies` and `min_quests_abandoned` must come.
@@ -654,6 +654,11 @@ class Session:
         `items` keeps the own bags and answers item moves, uses and throw-aways
         (item_server.ItemServer).
         `duel_request` plays a challenger for a person's run (duel_server.DuelServer).
+        A look change (0x0226) is answered with the new look of the own character (Char_ChangeLook)
+        and counted. `inspect` answers the inspect request (0x0307) for its "char_id" with the
+        equipment list "items" (User_Inspect records) and, with "walk_to" ([x, y, z]), moves that
+        character there "walk_after_ms" (1000) after the answer; an inspect request for another
+        character is a fault.
         `chat` plays the speakers around the player and answers its lines (chat_server.ChatServer).
         `party` invites the player into a party and answers its raid requests (party_server.PartyServer).
         `combat` names a combat script (combat_script.SCRIPTS) played a stage per cue frame
@@ -674,7 +679,10 @@ class Session:
         char_id = int(step.get("char_id", 1001))
         run_mode = int(step.get("run_mode", 1))
         counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0, "item_uses": 0,
-                  "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0}
+                  "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0, "look_changes": 0,
+                  "inspections": 0}
+        inspect = step.get("inspect")
+        inspect_walk = None
         quests = {int(k): v for k, v in step.get("quests", {}).items()}
         kills = {int(k["mob_id"]): k for k in step.get("kills", [])}
         min_gap = int(step.get("min_report_gap_ms", 0))
@@ -730,6 +738,11 @@ class Session:
                     actors.tick()
                 next_move = now + move_every
             self._fight(fights, removals, char_id, now, counts)
+            if inspect_walk is not None and now >= inspect_walk:
+                x, y, z = inspect["walk_to"]
+                self._send_message("Char_Move", {"char_id": int(inspect["char_id"]), "flags": 0x81,
+                                                 "x": x, "y": y, "z": z})
+                inspect_walk = None
             skills.tick(now)
             duels.tick(now)
             chats.tick(now)
@@ -770,6 +783,20 @@ class Session:
                 self._send_message("Char_Motion", {"char_id": char_id, "motion": code})
             elif opcode == 0x021C:
                 counts["transforms"] += 1
+            elif opcode == 0x0226:
+                counts["look_changes"] += 1
+                self._send_message("Char_ChangeLook", {"char_id": char_id, "hair": values.get("look1", 0),
+                                                       "face": values.get("look2", 0),
+                                                       "height": values.get("preview", 0),
+                                                       "sex": values.get("sex", 0)})
+            elif opcode == 0x0307 and inspect is not None:
+                if int(values.get("char_id", 0)) != int(inspect["char_id"]):
+                    raise ScriptError("inspect request for %d" % int(values.get("char_id", 0)))
+                counts["inspections"] += 1
+                worn = inspect.get("items", [])
+                self._send_message("User_Inspect", {"count": len(worn), "items": worn})
+                if "walk_to" in inspect:
+                    inspect_walk = now + int(inspect.get("walk_after_ms", 1000)) / 1000.0
             elif opcode in (0x050A, 0x0557):
                 counts["item_uses"] += 1
                 if opcode == 0x050A:
@@ -783,6 +810,9 @@ class Session:
             elif opcode == 0x0907 and int(values.get("quest_id", 0)) in quests:
                 if int(values.get("value", 0)) > 2:
                     raise ScriptError("quest reply %d" % int(values.get("value", 0)))
+                wanted = quests[int(values["quest_id"])].get("reply")
+                if wanted is not None and int(values.get("value", 0)) != int(wanted):
+                    raise ScriptError("quest reply %d, expected %d" % (int(values.get("value", 0)), int(wanted)))
                 counts["quest_replies"] += 1
             elif opcode == 0x0908 and int(values.get("quest_id", 0)) in quests:
                 counts["quests_abandoned"] += 1

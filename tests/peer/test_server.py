@@ -484,6 +484,48 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_serve_world_answers_look_changes_and_inspections_and_walks_the_inspected_away(self):
+        items = [{"slot": 5, "type": 1, "type_id": 3, "durability": 800, "gem1": 4, "craft": "05"},
+                 {"slot": 9, "type": 28, "type_id": 1, "durability": 0}]
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "min_look_changes": 1,
+             "min_inspections": 1, "quests": {"9": {"ask": True, "reply": 1}},
+             "inspect": {"char_id": 2301, "items": items, "walk_to": [516.0, 4.9, 512.0],
+                         "walk_after_ms": 100}}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Char_ChangeLook", {"bag": 1, "slot": 6, "look1": 3, "look2": 1, "preview": 4, "sex": 1})
+        self.assertEqual(c.receive()[:2], (0x0226, {"char_id": 77, "hair": 3, "face": 1, "height": 4, "sex": 1}))
+        c.send("User_Inspect", {"char_id": 2301})
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["count"]), (0x0307, 2))
+        self.assertEqual([(i["slot"], i["type"], i["type_id"], i["durability"]) for i in values["items"]],
+                         [(5, 1, 3, 800), (9, 28, 1, 0)])
+        opcode, values, _ = c.receive()
+        self.assertEqual((opcode, values["char_id"], values["x"]), (0x0501, 2301, 516.0))
+        c.send("Quest_Giveup", {"quest_id": 9, "value": 1})
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
+    def test_serve_world_refuses_a_wrong_reply_and_an_inspection_of_another(self):
+        for sent, error in ((("Quest_Giveup", {"quest_id": 9, "value": 2}), "quest reply 2, expected 1"),
+                            (("User_Inspect", {"char_id": 2302}), "inspect request for 2302")):
+            with self.subTest(error=error):
+                peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+                    {"do": "expect", "msg": "GameServer_Login"},
+                    {"do": "serve_world", "until": "Char_EnterPortal", "quests": {"9": {"ask": True, "reply": 1}},
+                     "inspect": {"char_id": 2301, "items": []}}]}]})
+                c = self.client()
+                c.game_login(peer.address, rekey=False)
+                c.send(*sent)
+                c.close()
+                self.wait_finished(peer)
+                self.assertEqual(len(self.errors()), 1)
+                self.assertIn(error, self.errors()[0])
+
     def test_serve_world_fights_a_monster_with_hp_until_it_dies_and_removes_it(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},

@@ -46,6 +46,9 @@ constexpr uint32_t kQuestButtonRows[4] = {0xFF8C5A3C, 0xFFB07850, 0xFF6C462C, 0x
 constexpr uint32_t kQuestAlarmHalves[2] = {0xFFE0C040, 0xFF40E060};
 constexpr uint32_t kQuestLineColour = 0xFF707070;
 constexpr uint32_t kQuestMiniColour = 0xC0202830;
+// The appearance change "ch_face.tga" and the inspection "inspect.tga" (256 x 512 each).
+constexpr uint32_t kAppearanceColour = 0xFF38302C;
+constexpr uint32_t kInspectColour = 0xFF2060A0;
 // "TipBox.TGA" and "scrollbar.tga": 4 x 4 cells, cell (column c, row r) in colour [r * 4 + c]; the
 // tip box is 16 x 16 (4-pixel cells), the scroll-bar sheet 64 x 64 (16-pixel cells).
 constexpr uint32_t kTipBoxCells[16] = {

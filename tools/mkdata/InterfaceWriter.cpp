@@ -167,6 +167,8 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/quest_alarm.tga", TopBottomTga(16, 32, kQuestAlarmHalves));
     folder.AddMember("data/interface/quest_line.tga", EncodeFlatTga(256, 2, kQuestLineColour));
     folder.AddMember("data/interface/quest_mini.TGA", EncodeFlatTga(256, 256, kQuestMiniColour));
+    folder.AddMember("data/interface/ch_face.tga", EncodeFlatTga(256, 512, kAppearanceColour));
+    folder.AddMember("data/interface/inspect.tga", EncodeFlatTga(256, 512, kInspectColour));
     folder.AddMember("data/interface/message_check.tga", EncodeFlatTga(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/chat_check.tga", EncodeFlatTga(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/TipBox.TGA", CellSheet(4, kTipBoxCells));

@@ -243,8 +243,6 @@ public:
     std::unique_ptr<CWindow> unionPartyWhole;
     std::unique_ptr<CWindow> unionPartyInfo;
     std::unique_ptr<CContextMenu> contextMenu;
-    // The character the inspection window is about (the last inspection command's target).
-    uint32_t inspectTarget = 0;
     std::unique_ptr<CTutorial> tutorial;
     // Modal boxes: the reset confirmation, the plain notice and the mail-account question.
     std::unique_ptr<CMessageBox> resetBox, noticeBox, mailAccountBox;

@@ -221,7 +221,8 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         if (own)
             if (const CCharacter* aim = KnownCharacter(own->SelectedTarget))
             {
-                inspectTarget = aim->Id;
+                if (ThePlayerData)
+                    ThePlayerData->InspectTargetId = aim->Id;
                 if (Distance(VecOf(own->Position), VecOf(aim->Position)) <= kInspectReach)
                     SendUser_Inspect(aim->Id);
                 else

@@ -9,9 +9,9 @@
 #include "shell/SysMsg.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/framework/UiMouse.h"
+#include "ui/sheets/CCharItemInfo.h"
+#include "ui/sheets/CCharacterChgSex.h"
 #include "ui/sheets/CQuest.h"
-#include "ui/sheets/standins/CCharItemInfo.h"
-#include "ui/sheets/standins/CCharacterChgSex.h"
 
 using namespace requeststeps;
 
@@ -30,11 +30,11 @@ int32_t AppearanceStep(CInterfaceMgr& mgr, int32_t code)
 {
     if (!mgr.Npc(NpcCharChgSex))
     {
-        std::unique_ptr<CCharacterChgSex> window = uihelpers::Make<CCharacterChgSex>();
+        std::unique_ptr<CCharacterChgSex> window = uihelpers::Make<CCharacterChgSex>(code == 21);
         if (!window)
             return GoOn;
         const CPlayerData& pd = *ThePlayerData;
-        window->Init({code == 20 ? 0 : 1, pd.Hair, pd.Face, pd.Height, pd.Sex});
+        window->SetOriginalAppearance(pd.Hair, pd.Face, pd.Height, pd.Sex);
         mgr.NpcHeld(NpcCharChgSex) = std::move(window);
         LockChat(mgr, 1);
         return GoOn;
@@ -54,10 +54,15 @@ int32_t InspectionStep(CInterfaceMgr& mgr, int32_t)
 {
     if (!mgr.Npc(NpcCharItemInfo))
     {
+        std::unique_ptr<CCharItemInfo> window = uihelpers::Make<CCharItemInfo>();
+        if (!window)
+            return GoOn;
         const UiMouseState m = UiMouse();
-        return RunPlain<CCharItemInfo>(mgr, NpcCharItemInfo, {m.x - 20, m.y - 170}, nullptr);
+        window->Init(m.x - 20, m.y - 170);
+        mgr.NpcHeld(NpcCharItemInfo) = std::move(window);
+        return GoOn;
     }
-    return RunPlain<CCharItemInfo>(mgr, NpcCharItemInfo, {}, nullptr);
+    return FeedWindow(mgr, NpcCharItemInfo, nullptr);
 }
 
 // The quest dialog's text by talk state: the reply text (0) when giving up, the offer text (3) for

@@ -4,6 +4,9 @@
 // starts the quest (mark 3) and reports the count reached (mark 1, message 350); talking again sends
 // the completion request, whose answer pays money and an item, prints 243 and 53 and moves the quest
 // to the finished list. An item used goes out as 0x050A and the peer's answer reopens the action gate.
+// Then the reply quest: its reply page is answered with the second reply (0x0907, index 1, which the
+// peer checks); and the character standing two units away is inspected from the context menu
+// (0x0307): the window opens with its equipment.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +26,7 @@
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/UiShell.h"
+#include "ui/sheets/CCharItemInfo.h"
 #include "ui/sheets/CQuest.h"
 #include "world/CWorldMgr.h"
 
@@ -34,6 +38,7 @@ using createe2e::Join;
 
 const char* const kQuestSession = "c1d2e3f405162738495a6b7c8d9eafb0";
 constexpr uint32_t kNpcObject = 3001;
+constexpr uint32_t kNeighbour = 3301;
 
 std::string QuestScript()
 {
@@ -57,12 +62,20 @@ std::string QuestScript()
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3201, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3201, "x": 512.0, "y": 4.9, "z": 512.0}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3301, "entry": 1, "x": 514.0, "y": 4.9,
+            "z": 512.0}},
         {"do": "send", "msg": "Quest_List", "fields": {"count": 1, "quests": [
             {"quest_id": 1, "value": 0, "c1": 1, "c2": 0, "c3": 0}]}},
         {"do": "send", "msg": "Quest_0906", "fields": {"count": 1, "quests": [{"quest_id": 7, "success": 1}]}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "min_item_uses": 1,
-         "min_quests_finished": 1, "quests": {"3": {"progress": [[0, 5]],
-             "finish": {"money": 1500, "bag": 1, "slot": 10, "type": 26, "type_id": 2}}}},
+         "min_quests_finished": 1, "min_quest_replies": 1, "min_inspections": 1,
+         "quests": {"3": {"progress": [[0, 5]],
+             "finish": {"money": 1500, "bag": 1, "slot": 10, "type": 26, "type_id": 2}},
+             "9": {"ask": true, "reply": 1}},
+         "others": [{"char_id": 3301, "faction": 0, "race": 1, "class": 2, "sex": 1, "hair": 1, "face": 1,
+             "height": 2, "name": "Lumen"}],
+         "inspect": {"char_id": 3301, "items": [{"slot": 5, "type": 1, "type_id": 3, "durability": 800},
+             {"slot": 9, "type": 38, "type_id": 1}]}},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
@@ -83,6 +96,12 @@ CQuest* QuestDialog()
 {
     CInterfaceMgr* mgr = CurrentInterfaceMgr();
     return mgr ? dynamic_cast<CQuest*>(mgr->Npc(NpcQuest)) : nullptr;
+}
+
+CCharItemInfo* Inspection()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CCharItemInfo*>(mgr->Npc(NpcCharItemInfo)) : nullptr;
 }
 
 // The quest button of the NPC dialog: the quest part of talking to the NPC last picked.
@@ -106,6 +125,7 @@ struct Seen
     uint32_t money = 0;
     uint8_t rewardType = 0, rewardTypeId = 0;
     bool finished = false, stillActive = true;
+    uint32_t inspectedEntries = 0;
 };
 
 std::string ListText(CPlayerData& pd)
@@ -186,6 +206,27 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
         .Do(
             "an item used", [] { ThePlayerData->UseItem(1, 0); },
             [&peer] { return !peer.Received("Item_Use").empty(); })
+        .Do("the reply quest started", [] { SendQuest_Start(kNpcObject, mkdata::kReplyQuest); })
+        .WaitUntil("its reply page", [] { return QuestDialog() != nullptr && QuestDialog()->talkState == 2; })
+        .Do("over the second reply",
+            [&d]
+            {
+                const CQuest* q = QuestDialog();
+                d.MoveMouseNow(q->x + 40, q->y + CQuest::kLinesTop + CQuest::kLineStep + 5);
+            })
+        .Do("press the reply", [&d] { d.MouseButtonNow(true); })
+        .Do(
+            "release: answered", [&d] { d.MouseButtonNow(false); },
+            [&peer] { return !peer.Received("Quest_Giveup").empty(); })
+        .Do(
+            "the neighbour inspected from the menu",
+            []
+            {
+                TheWorldMgr->OwnCharacter->SelectedTarget = kNeighbour;
+                CurrentInterfaceMgr()->RunMenuCommand(9, kNeighbour);
+            },
+            [] { return Inspection() != nullptr; })
+        .Do("its equipment", [seen] { seen->inspectedEntries = ThePlayerData->InspectEntryCount; })
         .Do(
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
@@ -211,6 +252,14 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
     ASSERT_EQ(uses.size(), 1u);
     EXPECT_EQ(uses[0].Int("bag"), 1);
     EXPECT_EQ(uses[0].Int("slot"), 0);
+    const auto replies = peer.Received("Quest_Giveup");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].Int("quest_id"), mkdata::kReplyQuest);
+    EXPECT_EQ(replies[0].Int("value"), 1);
+    EXPECT_EQ(seen->inspectedEntries, 2u);
+    const auto inspected = peer.Received("User_Inspect");
+    ASSERT_EQ(inspected.size(), 1u);
+    EXPECT_EQ(inspected[0].Int("char_id"), kNeighbour);
     peer.Stop();
 }
 

@@ -449,7 +449,7 @@ TEST_F(MenuCommandTest, InspectionClosesTheOpenOneAndRemembersTheTarget)
     testkit::CapturingSender sender;
     mgr->RunMenuCommand(9, kOther);
     EXPECT_EQ(mgr->Npc(NpcCharItemInfo), nullptr);
-    EXPECT_EQ(mgr->inspectTarget, kOther);
+    EXPECT_EQ(ThePlayerData->InspectTargetId, kOther);
 }
 
 TEST_F(MenuCommandTest, WhisperNamesComeBoundedFromThePartyOrTheWorld)

@@ -377,7 +377,7 @@ TEST_F(FrameStepTest, GameClockAndOwnDeath)
     own->DeathState = 2;
     PendingUiRequest = 103;
     mgr->NpcHeld(NpcStore) = std::make_unique<CStore>();
-    mgr->NpcHeld(NpcCharChgSex) = std::make_unique<CCharacterChgSex>();
+    mgr->NpcHeld(NpcCharChgSex) = std::make_unique<CCharacterChgSex>(false);
     uitest::Held<CChatStandIn>(mgr->chat)->inputLock = 1;
     mgr->Process();
     EXPECT_EQ(PendingUiRequest, 0);

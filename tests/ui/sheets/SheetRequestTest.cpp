@@ -112,42 +112,4 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
     }
 }
 
-TEST_F(SheetRequestTest, EveryWindowCodeOpensAndAnswers)
-{
-    const WindowCodeCase cases[] = {
-        {"appearance change",
-         20,
-         NpcCharChgSex,
-         2,
-         0,
-         {},
-         [&](CStandInWindow& w)
-         {
-             EXPECT_EQ(w.initValues, (std::vector<int32_t>{0, 2, 5, 1, 1}));
-             EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 1);
-         },
-         ChatFree()},
-        {"sex change",
-         21,
-         NpcCharChgSex,
-         2,
-         0,
-         {},
-         [](CStandInWindow& w) { EXPECT_EQ(w.initValues.at(0), 1); },
-         ChatFree()},
-        {"inspection",
-         26,
-         NpcCharItemInfo,
-         2,
-         0,
-         {},
-         [](CStandInWindow& w)
-         {
-             EXPECT_EQ(w.x, 300 - 20);
-             EXPECT_EQ(w.y, 400 - 170);
-         }},
-    };
-    RunWindowCodeCases(cases);
-}
-
 } // namespace

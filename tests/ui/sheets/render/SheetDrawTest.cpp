@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actors/CCharacter.h"
+#include "actors/CCharacterModelSets.h"
+#include "engine/SAIndex.h"
+#include "gamedata/CPlayerData.h"
+#include "shell/LaunchOptions.h"
+#include "tests/ui/framework/UiTestKit.h"
+#include "tools/mkdata/ActorModelWriter.h"
+#include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/InterfaceImages.h"
+#include "tools/mkdata/NpcDialogWriter.h"
+#include "tools/mkdata/SDataWriter.h"
+#include "tools/mkdata/Writers.h"
+#include "ui/framework/CInfoBox.h"
+#include "ui/sheets/CCharItemInfo.h"
+#include "ui/sheets/CCharacterChgSex.h"
+#include "ui/sheets/CQuest.h"
+#include "world/CWorldMgr.h"
+
+namespace
+{
+
+constexpr uint32_t kBackground = 0xFF204060;
+
+// The character sheets' windows drawn on OpenGL (offscreen Mesa) over a known background with the
+// sample data's interface images and character models, on 1024 x 768, one frame each.
+class SheetDrawTest : public uitest::UiFixture
+{
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        CreatePlayerData();
+        ThePlayerData->OwnId = 4242;
+        CreateRenderer(false, 1024, 768);
+        mkdata::DataFolder folder;
+        mkdata::WriteInterfaceImages(folder);
+        mkdata::WriteActorModels(folder);
+        folder.AddMember("data/Item/item.SData",
+                         mkdata::EncodeSData(mkdata::ItemBody(mkdata::SampleItemTable())));
+        std::string error;
+        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+        ASSERT_TRUE(SALoadIndex());
+        ASSERT_TRUE(ThePlayerData->GameTables.LoadItemTable("data/Item", "item.SData"));
+        savedThreads = ThreadedLoading;
+        ThreadedLoading = 0;
+        FrameElapsed = 0.0f;
+    }
+    void TearDown() override
+    {
+        TheWorldMgr->ClearWorld(true);
+        CharacterModels().ClearAll();
+        ThreadedLoading = savedThreads;
+        SAFreeIndex();
+        DestroyPlayerData();
+        UiFixture::TearDown();
+    }
+    template <class Draw> void Frame(Draw draw)
+    {
+        TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, kBackground, 1.0f, 0);
+        TheRenderer.Device()->BeginScene();
+        TheRenderer.Begin2D();
+        draw();
+        TheRenderer.Device()->EndScene();
+        uint32_t h = 0;
+        pixels.clear();
+        TheRenderer.Device()->ReadBackBuffer(pixels, width, h);
+    }
+    uint32_t Pixel(int32_t x, int32_t y) const { return pixels[size_t(y) * width + size_t(x)] | 0xFF000000u; }
+    // Pixels of the rectangle other than the colour.
+    int32_t Other(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) const
+    {
+        int32_t n = 0;
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                n += Pixel(x, y) != (colour | 0xFF000000u);
+        return n;
+    }
+    // One channel of `top` laid over `under` at alpha a (0..255), as the blend does.
+    static uint32_t Blend(uint32_t top, uint32_t under, uint32_t a)
+    {
+        uint32_t out = 0xFF000000u;
+        for (int shift : {0, 8, 16})
+        {
+            const uint32_t t = (top >> shift) & 0xFF, u = (under >> shift) & 0xFF;
+            out |= ((t * a + u * (255 - a) + 127) / 255) << shift;
+        }
+        return out;
+    }
+    static bool Near(uint32_t a, uint32_t b)
+    {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
+                return false;
+        return true;
+    }
+
+    std::vector<uint32_t> pixels;
+    uint32_t width = 0;
+    int32_t savedThreads = 1;
+};
+
+// The head view draws the figure inside its scissor only: rows of the window below y = 227 and
+// the columns left of x = 15 keep the background image, while the head shows above.
+TEST_F(SheetDrawTest, AppearanceHeadViewStaysInsideItsScissor)
+{
+    CPlayerData& pd = *ThePlayerData;
+    pd.Race = 0;
+    pd.Sex = 0;
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
+    ASSERT_NE(own, nullptr);
+    CCharacterChgSex window(false);
+    ASSERT_TRUE(own->Loaded);
+    const int32_t x = window.x, y = window.y;
+    Frame([&] { window.Render(); });
+    EXPECT_EQ(Pixel(x + 5, y + 240), mkdata::kAppearanceColour);
+    // The close button takes the top right corner (229..261, 1..33).
+    EXPECT_GT(Other(x + 15, y + 34, x + 229, y + 227, mkdata::kAppearanceColour), 200) << "the head";
+    EXPECT_EQ(Other(x + 15, y + 228, x + 240, y + 272, mkdata::kAppearanceColour), 0)
+        << "below the head view";
+    EXPECT_EQ(Other(x, y + 34, x + 15, y + 227, mkdata::kAppearanceColour), 0) << "left of it";
+    EXPECT_EQ(Other(x + 241, y + 34, x + 256, y + 227, mkdata::kAppearanceColour), 0) << "right of it";
+}
+
+// The inspection's background at 0x99 alpha over the screen and the icon of a worn item in its cell.
+TEST_F(SheetDrawTest, InspectionBackgroundFadedAndAnItemCell)
+{
+    ASSERT_EQ(CInfoBox::LoadIcons(), 1);
+    CPlayerData& pd = *ThePlayerData;
+    pd.InspectEntryCount = 1;
+    pd.InspectItems[0].SocketValue = 5; // (196, 133)
+    pd.InspectItems[0].Type = 1;
+    pd.InspectItems[0].TypeId = 3;
+    CCharItemInfo window;
+    window.Init(100, 100);
+    MoveMouse(0, 0);
+    Frame([&] { window.Render(); });
+    CInfoBox::ReleaseIcons();
+    const uint32_t faded = Blend(mkdata::kInspectColour, kBackground, 0x99);
+    EXPECT_TRUE(Near(Pixel(150, 300), faded)) << std::hex << Pixel(150, 300) << " " << faded;
+    EXPECT_TRUE(Near(Pixel(100 + 196 - 2, 100 + 133 + 16), faded));
+    EXPECT_FALSE(Near(Pixel(100 + 196 + 16, 100 + 133 + 16), faded)) << "the icon";
+    EXPECT_EQ(Pixel(99, 300), kBackground) << "nothing left of the window";
+}
+
+// The reply page draws the reply under the mouse in red and the others in white.
+TEST_F(SheetDrawTest, HoveredReplyInRed)
+{
+    const std::string body = mkdata::NpcQuestBody(mkdata::NpcDialogTable());
+    ASSERT_TRUE(ThePlayerData->NpcFile.ParseBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    CQuest quest;
+    ASSERT_TRUE(quest.Open(2, mkdata::kReplyQuest));
+    quest.SetQuest(0, ThePlayerData->NpcFile.GetQuest(mkdata::kReplyQuest));
+    const int32_t top = quest.y + CQuest::kLinesTop;
+    MoveMouse(quest.x + 40, top + CQuest::kLineStep + 5);
+    quest.Process();
+    ASSERT_EQ(quest.hoveredReply, 2);
+    Frame([&] { quest.Render(); });
+    auto reds = [&](int32_t line)
+    {
+        int32_t n = 0, white = 0;
+        for (int32_t y = top + CQuest::kLineStep * line; y < top + CQuest::kLineStep * (line + 1); ++y)
+            for (int32_t x = quest.x + 26; x < quest.x + 226; ++x)
+            {
+                n += Pixel(x, y) == 0xFFFF0000u;
+                white += Pixel(x, y) == 0xFFFFFFFFu;
+            }
+        return std::pair{n, white};
+    };
+    EXPECT_EQ(reds(0).first, 0);
+    EXPECT_GT(reds(0).second, 5);
+    EXPECT_GT(reds(1).first, 5);
+    EXPECT_EQ(reds(1).second, 0);
+}
+
+} // namespace
