@@ -360,6 +360,11 @@ void InstallPlayerDataWindowHooks(PlayerDataHooks& hooks)
         if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
             AddMapAlarm(*mgr, x, y, kind);
     };
+    hooks.UseQuickSlot = [](uint32_t cell)
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        return mgr ? UseQuickSlotCell(*mgr, cell) : 0;
+    };
 }
 
 void RemovePlayerDataWindowHooks(PlayerDataHooks& hooks)
@@ -368,6 +373,7 @@ void RemovePlayerDataWindowHooks(PlayerDataHooks& hooks)
     hooks.SelectUnionPartyGroup = nullptr;
     hooks.AdvanceRevolverPage = nullptr;
     hooks.AddMapAlarm = nullptr;
+    hooks.UseQuickSlot = nullptr;
 }
 
 // One row per upward route: what installs it, what removes it, and whether it is in place.

@@ -51,6 +51,7 @@ void WriteMinimapImages(DataFolder& folder);
 void WriteHudImages(DataFolder& folder);
 // The inventory's images (data/interface, archive); their colours are in InventoryImages.h.
 void WriteInventoryImages(DataFolder& folder);
+void WriteQuickSlotImages(DataFolder& folder);
 // The options window's images (data/interface, archive); their colours are in OptionImages.h.
 void WriteOptionImages(DataFolder& folder);
 // The chat window's images (data/interface, archive); their colours are in ChatImages.h.

@@ -52,6 +52,7 @@ const FamilyWriter kWriters[] = {
     {"minimap images", mkdata::WriteMinimapImages},
     {"HUD bar images", mkdata::WriteHudImages},
     {"inventory images", mkdata::WriteInventoryImages},
+    {"quick bar images", mkdata::WriteQuickSlotImages},
     {"bench field", mkdata::WriteBenchField},
     {"login images", mkdata::WriteLoginImages},
     {"login scene", mkdata::WriteLoginScene},

@@ -7,12 +7,12 @@
 #include "ui/hud/CMapBoard.h"
 #include "ui/hud/CMiniMap.h"
 #include "ui/hud/CPartyMiniBar.h"
+#include "ui/hud/CQuickSlot.h"
 #include "ui/hud/CSlotEffect.h"
 #include "ui/hud/CStatusInfoBar.h"
 #include "ui/hud/CStatusMiniBar.h"
 #include "ui/hud/CWarMiniMap.h"
 #include "ui/hud/standins/CQuickPotionSlot.h"
-#include "ui/hud/standins/CQuickSlot.h"
 #include "ui/hud/standins/CRevolverSlot.h"
 #include "ui/hud/standins/CUnionPartyGroup.h"
 #include "ui/hud/standins/CUnionPartyInfo.h"
@@ -72,6 +72,12 @@ void AdvanceRevolverPage(CInterfaceMgr& mgr)
 {
     if (auto* window = dynamic_cast<CRevolverSlot*>(mgr.revolverSlot.get()))
         window->Rotate();
+}
+
+int32_t UseQuickSlotCell(CInterfaceMgr& mgr, uint32_t cell)
+{
+    auto* bar = dynamic_cast<IQuickSlotBar*>(mgr.quickSlot.get());
+    return bar && cell < 10 ? bar->UseSlot(int32_t(cell)) : 0;
 }
 
 void AddMapAlarm(CInterfaceMgr& mgr, float x, float y, int32_t kind)

@@ -18,3 +18,6 @@ class CInterfaceMgr;
 void SelectUnionPartyGroup(CInterfaceMgr& mgr, int32_t group);
 void AdvanceRevolverPage(CInterfaceMgr& mgr);
 void AddMapAlarm(CInterfaceMgr& mgr, float x, float y, int32_t kind);
+// A skill use that waited for the mount to end, replayed on the main quick bar's cell of its
+// current page; 0 without a bar.
+int32_t UseQuickSlotCell(CInterfaceMgr& mgr, uint32_t cell);

@@ -1,8 +1,9 @@
 // The own character's values in the whole client against the test peer: after the world entry the
 // server sends the learned skills, an active effect and the quick-slot layout; they land in the
 // player data with the stats they add. An attack on the listed monster kills it: the experience
-// and a level-up follow, and the level-up raises the class's main stat. Ending the program saves the
-// layout before it logs out, and the peer checks that the skills come back as skill ids.
+// and a level-up follow, and the level-up raises the class's main stat. A potion dropped on the
+// main quick bar's second page is used by key 1. Ending the program saves the layout (with the
+// item) before it logs out, and the peer checks that the skills come back as skill ids.
 // Around them other players change by their state codes: one mounts and rides past, one drives a
 // two-seat vehicle with a passenger (whose entry names the driver); then the rider gets off, one
 // turns into an NPC model and one into a monster, and they come back.
@@ -33,6 +34,7 @@
 #include "tests/kit/SdlInputEvents.h"
 #include "tools/mkdata/HudImages.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/IQuickSlotBar.h"
 #include "ui/hud/CAttackAlert.h"
 #include "ui/hud/CExp.h"
 #include "ui/hud/CStatusInfoBar.h"
@@ -71,7 +73,8 @@ std::string ValuesScript()
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "max_mp": 200, "max_sp": 100,
             "exp_level": 0, "exp_next": 1000,
             "x": 512.0, "y": 4.9, "z": 512.0}},
-        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": [
+            {"bag": 1, "slot": 3, "type": 101, "type_id": 2, "count": 5}]}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3101, "map": 68}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3101, "x": 512.0, "y": 4.9, "z": 512.0}},
@@ -95,6 +98,7 @@ std::string ValuesScript()
         {"do": "send", "msg": "Char_State", "fields": {"char_id": 3201, "state": 14}},
         {"do": "send", "msg": "Char_State", "fields": {"char_id": 3202, "state": 15}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101, "min_kills": 1,
+         "items": {"inventory": [{"bag": 1, "slot": 3, "type": 101, "type_id": 2, "count": 5}]},
          "kills": [{"mob_id": 5001, "exp": 1500, "level": 11, "stat_points": 5, "skill_points": 3,
                     "exp_level": 1000, "exp_next": 3000}],
          "walkers": [{"char_id": 3201, "path": [[506.0, 4.9, 520.0], [506.0, 4.9, 534.0]]}]},
@@ -111,9 +115,10 @@ std::string ValuesScript()
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101},
         {"do": "send", "msg": "AttackAlert_List", "fields": {"count": 0, "alerts": []}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101},
-        {"do": "expect", "msg": "Char_QuickSlots", "skip": "*", "fields": {"count": 4,
+        {"do": "expect", "msg": "Char_QuickSlots", "skip": "*", "fields": {"count": 5,
             "slots.0.bag": 100, "slots.0.slot": 21, "slots.1.bag": 100, "slots.1.slot": 22,
-            "slots.2.bar": 10, "slots.2.bag": 100, "slots.2.slot": 25, "slots.3.bar": 21, "slots.3.bag": 255}},
+            "slots.2.bar": 1, "slots.2.position": 0, "slots.2.bag": 1, "slots.2.slot": 3,
+            "slots.3.bar": 10, "slots.3.bag": 100, "slots.3.slot": 25, "slots.4.bar": 22, "slots.4.bag": 255}},
         {"do": "expect", "msg": "Char_Logout", "skip": "*"},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
@@ -177,6 +182,19 @@ bool SlotsArrived()
 std::pair<int32_t, int32_t> SecondEffectIcon()
 {
     return {ScreenWidth / 2 - 130 + 40 + 16, 60 + 16};
+}
+
+// The main quick bar and the middle of its first cell.
+IQuickSlotBar* MainQuickBar()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<IQuickSlotBar*>(mgr->quickSlot.get()) : nullptr;
+}
+std::pair<int32_t, int32_t> FirstCell()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    const CWindow* bar = mgr ? mgr->quickSlot.get() : nullptr;
+    return bar ? std::pair{bar->x + 30 + 16, bar->y + 10 + 16} : std::pair{0, 0};
 }
 
 // The place in the skill list that a slot entry names, read back as the skill's id.
@@ -282,6 +300,7 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     d.WaitUntil("in the world", EnteredTheWorld);
 
     auto seen = std::make_shared<Seen>();
+    auto dropped = std::make_shared<int32_t>(-1);
     d.WaitUntil("skills, effect and slots arrived", SlotsArrived)
         .WaitUntil("the own bars show the details", OwnBarsShowTheDetails)
         .Do("the arrival read",
@@ -346,6 +365,26 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
                 seen->expPercent = text;
             })
         .WaitUntil("the strip at a quarter of the new level", [] { return StripEndsAt(128); })
+        // The main quick bar: "=" turns it to page 2; an item released over its first cell is
+        // offered to it as the drag-and-drop step offers the inventory's dragged item; key 1 uses
+        // it and the server answers with the stack one smaller.
+        .PressKey(SDL_SCANCODE_EQUALS, SDLK_EQUALS, 13, [] { return ThePlayerData->QuickSlotPage == 1; })
+        .Do(
+            "over the bar's first cell", [&d] { d.MoveMouseNow(FirstCell().first, FirstCell().second); },
+            [] { return TheInput && TheInput->GetMouseX() == FirstCell().first; })
+        .Do(
+            "pressed", [&d] { d.MouseButtonNow(true); },
+            [] { return TheInput && TheInput->GetLeftState() == CInput::Held; })
+        .Do(
+            "released: the item dropped on the cell", [&d] { d.MouseButtonNow(false); },
+            [dropped]
+            {
+                if (*dropped < 0 && TheInput && TheInput->GetLeftState() == CInput::Released)
+                    if (auto* bar = MainQuickBar())
+                        *dropped = bar->DropItem(1, 3);
+                return TheInput && TheInput->GetLeftState() == CInput::Idle;
+            })
+        .PressKey(SDL_SCANCODE_1, SDLK_1, 2, [] { return ThePlayerData->Bags[1][3].Count == 4; })
         .Do(
             "riding with a passenger", [] {}, RidingWithPassenger)
         .Do(
@@ -431,7 +470,13 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     const auto saved = peer.Received("Char_QuickSlots");
     ASSERT_EQ(saved.size(), 1u) << peer.LogText();
-    EXPECT_EQ(saved[0].Int("slots.2.slot"), 25);
+    EXPECT_EQ(saved[0].Int("slots.3.slot"), 25);
+    // The potion dropped on the main bar's second page and used by key 1 went to the server once.
+    EXPECT_EQ(*dropped, 1);
+    const auto uses = peer.Received("Item_Use");
+    ASSERT_EQ(uses.size(), 1u) << peer.LogText();
+    EXPECT_EQ(uses[0].Int("bag"), 1);
+    EXPECT_EQ(uses[0].Int("slot"), 3);
 }
 
 } // namespace

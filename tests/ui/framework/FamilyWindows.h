@@ -14,7 +14,7 @@
 #include "ui/hud/standins/CExpStandIn.h"
 #include "ui/hud/standins/CPartyMiniBarStandIn.h"
 #include "ui/hud/standins/CQuickPotionSlot.h"
-#include "ui/hud/standins/CQuickSlot.h"
+#include "ui/hud/standins/CQuickSlotStandIn.h"
 #include "ui/hud/standins/CRevolverSlot.h"
 #include "ui/hud/standins/CSlotEffectStandIn.h"
 #include "ui/hud/standins/CStatusInfoBarStandIn.h"
@@ -74,6 +74,15 @@
 namespace uitest
 {
 
+inline std::unique_ptr<CWindow> MakeQuickSlotStandIn()
+{
+    return std::make_unique<CQuickSlotStandIn>(0);
+}
+inline std::unique_ptr<CWindow> MakeQuickSlotPlusStandIn()
+{
+    return std::make_unique<CQuickSlotStandIn>(1);
+}
+
 // The window-maker table as the program fills it, for the length of a scope, but with the options
 // window's and the inventory's stand-ins in their rows (the real ones write CONFIG.INI and need
 // their textures) and the bars' stand-ins in theirs.
@@ -92,6 +101,8 @@ struct ScopedWindowRows
         WindowMakers.SetWindow(WindowAttackAlert, &MakeWindowOf<CAttackAlertStandIn>);
         WindowMakers.SetWindow(WindowSlotEffect, &MakeWindowOf<CSlotEffectStandIn>);
         WindowMakers.SetWindow(RowPartyMiniBar, &MakeWindowOf<CPartyMiniBarStandIn>);
+        WindowMakers.SetWindow(WindowQuickSlot, &MakeQuickSlotStandIn);
+        WindowMakers.SetWindow(WindowQuickSlotPlus, &MakeQuickSlotPlusStandIn);
     }
     ~ScopedWindowRows() { RemoveSeamNamed("window"); }
     ScopedWindowRows(const ScopedWindowRows&) = delete;

@@ -66,7 +66,7 @@ TEST_F(InterfaceMgrTest, ZOrderAndIdTableAfterConstruction)
     EXPECT_EQ(mgr.windowIds[WindowSlotEffect], mgr.slotEffect.get());
     for (int32_t id = WindowRapisNRapisianMix; id <= WindowGem; ++id)
         EXPECT_EQ(mgr.windowIds[size_t(id)], nullptr);
-    EXPECT_EQ(mgr.quickSlotPlus->visible, uitest::Held<CQuickSlot>(mgr.quickSlot)->plusBarShown);
+    EXPECT_EQ(mgr.quickSlotPlus->visible, uitest::Held<CQuickSlotStandIn>(mgr.quickSlot)->plusBarShown);
     EXPECT_TRUE(CInfoBox::IconsLoaded());
     EXPECT_NE(mgr.minuteClock, 0u) << "the notice state is built with the manager";
 }

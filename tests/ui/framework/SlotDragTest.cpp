@@ -62,8 +62,8 @@ TEST_F(SlotDragTest, OfferedToTheTargetsInOrder)
     {
         return [plus, page](CInterfaceMgr& m)
         {
-            uitest::Held<CQuickSlot>(m.quickSlot)->plusBarShown = plus ? 1 : 0;
-            auto* b = uitest::Held<CQuickSlot>(plus ? m.quickSlotPlus : m.quickSlot);
+            uitest::Held<CQuickSlotStandIn>(m.quickSlot)->plusBarShown = plus ? 1 : 0;
+            auto* b = uitest::Held<CQuickSlotStandIn>(plus ? m.quickSlotPlus : m.quickSlot);
             b->page = page;
             b->dragSlot = 4;
             return &b->dragSlot;
@@ -181,8 +181,8 @@ TEST_F(SlotDragTest, TheSourceHandlesWhatNobodyTakes)
     inventory->dragSlot = 255;
 
     // Bar 1 taken by bar 0: bar 1 is neither processed nor raised.
-    auto* bar1 = uitest::Held<CQuickSlot>(mgr->quickSlotPlus);
-    uitest::Held<CQuickSlot>(mgr->quickSlot)->plusBarShown = 1;
+    auto* bar1 = uitest::Held<CQuickSlotStandIn>(mgr->quickSlotPlus);
+    uitest::Held<CQuickSlotStandIn>(mgr->quickSlot)->plusBarShown = 1;
     bar1->dragSlot = 0;
     Slots(mgr->quickSlot)->acceptDrop = 1;
     const int32_t bar1Before = bar1->processCount;

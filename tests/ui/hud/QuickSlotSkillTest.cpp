@@ -20,6 +20,7 @@
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/hud/HudWindows.h"
 #include "world/TacticsZone.h"
 
 namespace
@@ -54,6 +55,10 @@ protected:
         savedActive = AppActive;
         AppActive = 1;
         ShowInterface = true;
+        // The program's own quick bars in their rows (the framework tests keep stand-ins there).
+        for (const WindowCodeRow& row : HudWindowRows())
+            if (row.windowId == WindowQuickSlot || row.windowId == WindowQuickSlotPlus)
+                WindowMakers.SetWindow(row.windowId, row.maker);
         mgr = std::make_unique<CInterfaceMgr>();
     }
     void TearDown() override
