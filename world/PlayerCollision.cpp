@@ -7,6 +7,7 @@
 #include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
+#include "world/SightLine.h"
 
 namespace
 {
@@ -120,7 +121,7 @@ Vec3 CWorldMgr::CollideWithWorld(const Vec3& basePoint, const Vec3& velocity, bo
     return CollideWithWorld(next, along, slide);
 }
 
-bool CWorldMgr::CheckLineOfSight(const Vec3& from, const Vec3& to)
+int32_t SightBlocker(CWorldMgr& world, const Vec3& from, const Vec3& to)
 {
     const Vec3 lift(0.0f, kSightLift, 0.0f);
     const Vec3 start = from + lift;
@@ -131,22 +132,28 @@ bool CWorldMgr::CheckLineOfSight(const Vec3& from, const Vec3& to)
         Ray ray;
         ray.Set(start, (end - start) / span);
         Vec3 hit(0.0f);
-        if (Terrain.RayPick(&ray, &hit) && span > Length(hit - start))
-        {
-            RefuseSight(kTerrainBlocksMessage);
-            return false;
-        }
+        if (world.Terrain.RayPick(&ray, &hit) && span > Length(hit - start))
+            return kTerrainBlocksMessage;
     }
     const Segment segment{start, end};
     float distance = kNoHitDistance;
     Vec3 hit(0.0f);
-    bool blocked = DungeonScene.RayPick(segment, distance, hit, 0.0f);
-    for (const EntityTreeIndex tree : {BuildingTree, ShapeTree, DungeonTree})
-        blocked = blocked || EntityTrees[tree].RayPick(segment, distance, hit, 0.0f);
-    if (blocked)
-    {
-        RefuseSight(kObjectBlocksMessage);
-        return false;
-    }
-    return true;
+    bool blocked = world.DungeonScene.RayPick(segment, distance, hit, 0.0f);
+    for (const CWorldMgr::EntityTreeIndex tree :
+         {CWorldMgr::BuildingTree, CWorldMgr::ShapeTree, CWorldMgr::DungeonTree})
+        blocked = blocked || world.EntityTrees[tree].RayPick(segment, distance, hit, 0.0f);
+    return blocked ? kObjectBlocksMessage : 0;
+}
+
+bool CWorldMgr::CheckLineOfSight(const Vec3& from, const Vec3& to)
+{
+    const int32_t blocker = SightBlocker(*this, from, to);
+    if (blocker != 0)
+        RefuseSight(blocker);
+    return blocker == 0;
+}
+
+bool LineOfSightClear(CWorldMgr& world, const Vec3& from, const Vec3& to)
+{
+    return SightBlocker(world, from, to) == 0;
 }

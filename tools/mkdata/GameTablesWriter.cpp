@@ -4,6 +4,7 @@
 #include "tools/mkdata/DataFolder.h"
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace mkdata
@@ -450,6 +451,14 @@ std::vector<SkillRow> SampleSkills()
         skills[14][level - 1].fixed.Set8(21, 0).Set8(87, 4).Set16(88, level);
     AddStatSkills(skills);
     AddCombatSkills(skills);
+    // Effects party and raid members show: a helpful one and a harmful one (kind byte 3, drawn
+    // with the pulsing overlay).
+    for (auto [id, name, kind] : {std::tuple{60, "Guard Aura", 1}, std::tuple{61, "Hex", 3}})
+        for (SkillLevelRow& r : skills[size_t(id - 1)])
+        {
+            r.name = name;
+            r.fixed.Set8(21, kind);
+        }
     return skills;
 }
 

@@ -34,6 +34,14 @@ constexpr uint32_t kHudElementColours[4] = {0xFFE04010, 0xFF1060E0, 0xFF70C020, 
 // (2 x 32) quarters HP, MP, SP, clear.
 constexpr uint32_t kHudPartyRowColour = 0xFF202C38;
 constexpr uint32_t kHudPartySelectedColour = 0xFF38506A;
+// The raid windows: "party2.tga" (128 x 256) four frames of 64 rows, each with its 98 x 35 cell
+// filled (normal, selected, marked, selected and marked) and the rest clear; the leader marks
+// ("union_party_mark.tga", "union_party_mark_small.tga", 64 x 32) leader left, sub-leader right;
+// the settings window's background "union_party.tga" (1024 x 512) fills its 575 x 440 corner.
+constexpr uint32_t kHudRaidCellColours[4] = {0xFF283040, 0xFF486080, 0xFF806030, 0xFFA08050};
+constexpr uint32_t kHudRaidLeaderColour = 0xFFE0C020;
+constexpr uint32_t kHudRaidSubLeaderColour = 0xFF20C0E0;
+constexpr uint32_t kHudRaidPanelColour = 0xFF1C2430;
 // The invasion alert's status icons, quarters A, B, C of "invasionUI_Icon.tga".
 constexpr uint32_t kHudAlertIconColours[4] = {0xFFE02020, 0xFF20C020, 0xFFE0A020, 0xFF808080};
 

@@ -148,6 +148,21 @@ void WriteHudImages(DataFolder& folder)
            HudColumns(256, 32,
                       {0xFFA04040, 0xFF40A040, 0xFF4040A0, 0xFFA0A040, 0xFFA040A0, 0xFF40A0A0, 0xFF808080,
                        0xFFC0C0C0}));
+    // The raid windows.
+    Image raidCells = SolidImage(128, 256, kHudClear);
+    for (uint32_t frame = 0; frame < 4; ++frame)
+        for (uint32_t y = 0; y < 35; ++y)
+            for (uint32_t x = 0; x < 98; ++x)
+                raidCells.argb[size_t(64 * frame + y) * 128 + x] = kHudRaidCellColours[frame];
+    AddHud(folder, "party2.tga", raidCells);
+    for (const char* mark : {"union_party_mark.tga", "union_party_mark_small.tga"})
+        AddHud(folder, mark, HudColumns(64, 32, {kHudRaidLeaderColour, kHudRaidSubLeaderColour}));
+    AddHud(folder, "union_select.tga", HudButtonSheet(8, 32, 32));
+    Image raidPanel = SolidImage(1024, 512, kHudClear);
+    for (uint32_t y = 0; y < 440; ++y)
+        for (uint32_t x = 0; x < 575; ++x)
+            raidPanel.argb[size_t(y) * 1024 + x] = kHudRaidPanelColour;
+    AddHud(folder, "union_party.tga", raidPanel);
     // The invasion alert.
     AddHud(folder, "invasionUI_Background.tga", HudPanel(128, 128, 0xFF202028, 0xFF606070));
     AddHud(folder, "invasionUI_Insignia.tga", HudColumns(128, 64, {0xFF806020, 0xFF205080}));

@@ -20,6 +20,7 @@
 #include "ui/framework/IInventoryWindow.h"
 #include "ui/framework/IMapBoard.h"
 #include "ui/framework/IOptionsWindow.h"
+#include "ui/framework/IRaidWindow.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowIds.h"
@@ -221,6 +222,11 @@ public:
     static IFrameWindow* FrameOf(const std::unique_ptr<CWindow>& window)
     {
         return dynamic_cast<IFrameWindow*>(window.get());
+    }
+    // A raid window's calls; null for any other window.
+    static IRaidWindow* RaidOf(const std::unique_ptr<CWindow>& window)
+    {
+        return dynamic_cast<IRaidWindow*>(window.get());
     }
 
     // Index 0 is the frontmost; every non-null entry's zPos equals its index.

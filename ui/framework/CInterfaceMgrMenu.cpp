@@ -88,11 +88,10 @@ void KeepMenu(std::unique_ptr<CContextMenu>& slot, std::unique_ptr<CContextMenu>
         ThePlayerData->ContextMenuState = slot ? 2 : 0;
 }
 
-uint8_t GroupShown(const std::unique_ptr<CWindow>& group)
+// 1 while the raid group panel is shown.
+uint8_t GroupShown()
 {
-    IFrameWindow* frame = CInterfaceMgr::FrameOf(group);
-    const uint8_t* shown = frame ? frame->Shown() : nullptr;
-    return shown ? *shown : 0;
+    return ThePlayerData && ThePlayerData->UnionUiReady ? 1 : 0;
 }
 
 } // namespace
@@ -106,9 +105,8 @@ void CInterfaceMgr::OpenPickedMenu()
     const UiMouseState mouse = UiMouse();
     const uint32_t target = ThePlayerData->ContextMenuTarget;
     const int32_t mx = mouse.x - kMenuOffset, my = mouse.y - kMenuOffset;
-    const int32_t opened = ThePlayerData->InUnionParty
-                               ? menu->OpenList(3, mx, my, GroupShown(unionPartyGroup), target)
-                               : menu->OpenForCharacter(target, mx, my, 0);
+    const int32_t opened = ThePlayerData->InUnionParty ? menu->OpenList(3, mx, my, GroupShown(), target)
+                                                       : menu->OpenForCharacter(target, mx, my, 0);
     KeepMenu(contextMenu, std::move(menu), opened);
 }
 
@@ -116,7 +114,7 @@ void CInterfaceMgr::OpenOwnMenu()
 {
     auto menu = Make<CContextMenu>();
     const UiMouseState mouse = UiMouse();
-    const int32_t opened = menu ? menu->OpenList(1, mouse.x, mouse.y, GroupShown(unionPartyGroup), 0) : 0;
+    const int32_t opened = menu ? menu->OpenList(1, mouse.x, mouse.y, GroupShown(), 0) : 0;
     KeepMenu(contextMenu, std::move(menu), opened);
 }
 
@@ -258,8 +256,8 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         break;
     case 6504:
     case 6505:
-        if (IFrameWindow* group = FrameOf(unionPartyGroup); group && group->Shown())
-            *group->Shown() = id == 6504 ? 1 : 0;
+        if (ThePlayerData)
+            ThePlayerData->UnionUiReady = id == 6504 ? 1 : 0;
         break;
     case 6506:
         if (ThePlayerData)

@@ -98,10 +98,9 @@ int32_t CInterfaceMgr::ProcessEscape()
                 continue;
             if (w == unionPartySet.get())
             {
-                uint8_t* shown = FrameOf(unionPartySet) ? FrameOf(unionPartySet)->Shown() : nullptr;
-                if (shown && *shown)
+                if (ThePlayerData && ThePlayerData->UnionUiState)
                 {
-                    *shown = 0;
+                    ThePlayerData->UnionUiState = 0;
                     return 1;
                 }
                 continue;
@@ -209,12 +208,15 @@ int32_t CInterfaceMgr::ProcessZOrder()
 
 int32_t CInterfaceMgr::ProcessPartyWindows()
 {
-    for (const std::unique_ptr<CWindow>* raid : {&unionPartyGroup, &unionPartySet, &unionPartyWhole})
+    if (const CPlayerData* pd = ThePlayerData)
     {
-        IFrameWindow* frame = FrameOf(*raid);
-        const uint8_t* shown = frame ? frame->Shown() : nullptr;
-        if (shown && *shown && PressedOver(raid->get()))
-            return 1;
+        const std::pair<const std::unique_ptr<CWindow>*, uint32_t> raids[] = {
+            {&unionPartyGroup, pd->UnionUiReady},
+            {&unionPartySet, pd->UnionUiState},
+            {&unionPartyWhole, pd->UnionUiVisible}};
+        for (const auto& [window, shown] : raids)
+            if (IRaidWindow* raid = RaidOf(*window); shown && raid && raid->IsMouseOverPressed())
+                return 1;
     }
 
     if (!partyMiniBar)
@@ -240,7 +242,9 @@ int32_t CInterfaceMgr::ProcessPartyWindows()
 
     if (!unionPartyInfo)
         unionPartyInfo = WindowMakers.MakeWindow(RowUnionPartyInfo);
-    else if (unionPartyInfo->Process() != 0 || PressedOver(unionPartyInfo.get()))
+    else if (unionPartyInfo->Process() != 0)
+        return 1;
+    else if (IRaidWindow* info = RaidOf(unionPartyInfo); info && info->IsMouseOverPressed())
         return 1;
 
     if (attackAlert && attackAlert->Process() == 1)

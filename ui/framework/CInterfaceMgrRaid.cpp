@@ -47,9 +47,9 @@ void RaidFromParty(CPlayerData& pd)
 
 void CInterfaceMgr::OpenRaidSettings(bool newRaid)
 {
-    IFrameWindow* settings = FrameOf(unionPartySet);
+    IRaidWindow* settings = RaidOf(unionPartySet);
     RaidSettingControls* controls = settings ? settings->RaidSettings() : nullptr;
-    IFrameWindow* whole = FrameOf(unionPartyWhole);
+    IRaidWindow* whole = RaidOf(unionPartyWhole);
     WindowAlpha* alpha = whole ? whole->Alpha() : nullptr;
     if (!ThePlayerData || !controls || !alpha)
         return;
@@ -66,13 +66,11 @@ void CInterfaceMgr::OpenRaidSettings(bool newRaid)
         for (size_t i = 0; i < 3; ++i)
             controls->divisionBoxes[i] = pd.UnionDivType == kDivisionTypes[i] ? 1 : 0;
         controls->autoJoinBox = pd.UnionAutoJoin ? 1 : 0;
-        const uint8_t* wholeShown = whole->Shown();
-        controls->wholeWindowBox = wholeShown && *wholeShown ? 1 : 0;
+        controls->wholeWindowBox = pd.UnionUiVisible ? 1 : 0;
         alpha->savedAlpha = alpha->alpha;
     }
     controls->slider = alpha->alpha * 100.0f;
-    if (uint8_t* shown = settings->Shown())
-        *shown = 1;
+    pd.UnionUiState = 1;
     BringToFront(unionPartySet.get());
 }
 
@@ -96,9 +94,9 @@ int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
     if (window != unionPartySet.get() || result < 4 || result > 6)
         return 1;
 
-    IFrameWindow* settings = FrameOf(unionPartySet);
+    IRaidWindow* settings = RaidOf(unionPartySet);
     RaidSettingControls* controls = settings ? settings->RaidSettings() : nullptr;
-    IFrameWindow* whole = FrameOf(unionPartyWhole);
+    IRaidWindow* whole = RaidOf(unionPartyWhole);
     WindowAlpha* alpha = whole ? whole->Alpha() : nullptr;
     if (!controls || !alpha)
         return 1;
@@ -107,11 +105,9 @@ int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
         alpha->alpha = controls->slider / 100.0f;
         return 1;
     }
-    uint8_t* settingsShown = settings->Shown();
     if (result == 5)
     {
-        if (settingsShown)
-            *settingsShown = 0;
+        pd.UnionUiState = 0;
         if (!pd.InUnionParty)
             pd.UnionPartyMembers.RemoveAll();
         else
@@ -143,10 +139,8 @@ int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
                 SendUnionParty_SetAutoJoin(autoJoin);
         }
     }
-    if (uint8_t* wholeShown = whole->Shown())
-        *wholeShown = controls->wholeWindowBox;
+    pd.UnionUiVisible = controls->wholeWindowBox;
     unionPartyWhole->SaveConfig();
-    if (settingsShown)
-        *settingsShown = 0;
+    pd.UnionUiState = 0;
     return 1;
 }

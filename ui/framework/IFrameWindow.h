@@ -1,33 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 class CInterfaceMgr;
 
-// The raid settings window's controls the manager fills and reads: the three division-type boxes
-// (types 1, 2 and 4), the auto-join box and the whole-window box (1 ticked), and the transparency
-// slider (0 to 100).
-struct RaidSettingControls
-{
-    std::array<uint8_t, 3> divisionBoxes{};
-    uint8_t autoJoinBox = 0;
-    uint8_t wholeWindowBox = 0;
-    float slider = 0.0f;
-};
-
-// A window's transparency and the value kept while the settings window previews another.
-struct WindowAlpha
-{
-    float alpha = 1.0f;
-    float savedAlpha = 1.0f;
-};
-
 // What the interface manager's frame step asks of a family window beyond CWindow: its textures (a
-// sheet opened or closed), its dragged slot, its shown flag (the raid windows, the guild point
-// alarm), the quick-slot bar's plus bar, the party bars' selected slot and pressed rows, the bottom bar's
-// menu buttons, the community sheet's page and the raid windows' controls. The windows live above the
-// framework; each answers what it has and keeps these defaults for the rest.
+// sheet opened or closed), its dragged slot, its shown flag (the guild point alarm), the quick-slot
+// bar's plus bar, the party bars' selected slot and pressed rows, the bottom bar's menu buttons and
+// the community sheet's page. The windows live above the framework; each answers what it has and
+// keeps these defaults for the rest. (The raid windows answer IRaidWindow.)
 class IFrameWindow
 {
 public:
@@ -61,8 +42,4 @@ public:
     // primary button was released over one of its slots and it took the entry.
     virtual int32_t DropQuickSlotEntry(uint8_t, uint8_t, int32_t) { return 0; }
     virtual int32_t DropItem(uint8_t, uint8_t) { return 0; }
-    // The raid settings window's controls; the raid whole window's transparency. Null for the
-    // other windows.
-    virtual RaidSettingControls* RaidSettings() { return nullptr; }
-    virtual WindowAlpha* Alpha() { return nullptr; }
 };

@@ -11,13 +11,13 @@
 #include "ui/hud/CSlotEffect.h"
 #include "ui/hud/CStatusInfoBar.h"
 #include "ui/hud/CStatusMiniBar.h"
+#include "ui/hud/CUnionPartyGroup.h"
+#include "ui/hud/CUnionPartyInfo.h"
+#include "ui/hud/CUnionPartySet.h"
+#include "ui/hud/CUnionPartyWhole.h"
 #include "ui/hud/CWarMiniMap.h"
 #include "ui/hud/standins/CQuickPotionSlot.h"
 #include "ui/hud/standins/CRevolverSlot.h"
-#include "ui/hud/standins/CUnionPartyGroup.h"
-#include "ui/hud/standins/CUnionPartyInfo.h"
-#include "ui/hud/standins/CUnionPartySet.h"
-#include "ui/hud/standins/CUnionPartyWhole.h"
 
 namespace
 {
@@ -64,7 +64,7 @@ std::span<const WindowCodeRow> HudWindowRows()
 
 void SelectUnionPartyGroup(CInterfaceMgr& mgr, int32_t group)
 {
-    if (auto* window = dynamic_cast<CUnionPartyGroup*>(mgr.unionPartyGroup.get()))
+    if (IRaidWindow* window = CInterfaceMgr::RaidOf(mgr.unionPartyGroup))
         window->SelectGroup(group);
 }
 

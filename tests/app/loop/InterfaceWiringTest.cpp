@@ -13,9 +13,9 @@
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/CMapBoard.h"
 #include "ui/hud/CPartyMiniBar.h"
+#include "ui/hud/CUnionPartyGroup.h"
 #include "ui/hud/CWarMiniMap.h"
 #include "ui/hud/standins/CRevolverSlot.h"
-#include "ui/hud/standins/CUnionPartyGroup.h"
 #include "ui/services/standins/CRepair.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/trade/standins/CShop.h"
@@ -167,7 +167,8 @@ TEST_F(InterfaceWiringTest, PlayerDataForwardsReachTheHudWindows)
     for (const auto& [asked, shown] : {std::pair{3, 3}, {4, 4}, {5, 4}, {-1, 4}, {0, 0}})
     {
         ThePlayerData->SelectUnionPartyGroup(asked);
-        EXPECT_EQ(group->shownGroup, shown) << asked;
+        EXPECT_EQ(ThePlayerData->UnionSelectedGroup, shown) << asked;
+        EXPECT_EQ(group->groupButtons[size_t(shown)].enabled, 0) << "the shown group's button is off";
     }
 
     ThePlayerData->RevolverPageCounts[0] = 3;

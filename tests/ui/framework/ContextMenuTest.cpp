@@ -611,7 +611,7 @@ TEST_F(MenuCommandTest, RaidSettingsFilledAppliedCancelledAndPreviewed)
     EXPECT_EQ(settings->controls.autoJoinBox, 0);
     EXPECT_EQ(settings->controls.wholeWindowBox, 1);
     EXPECT_FLOAT_EQ(settings->controls.slider, 70.0f);
-    EXPECT_EQ(settings->shown, 1);
+    EXPECT_EQ(player->UnionUiState, 1u);
     EXPECT_EQ(mgr->zOrder[0], settings);
 
     struct Filled
@@ -625,16 +625,16 @@ TEST_F(MenuCommandTest, RaidSettingsFilledAppliedCancelledAndPreviewed)
     {
         player->UnionDivType = f.divType;
         player->UnionAutoJoin = f.autoJoin;
-        whole->shown = f.wholeShown;
+        player->UnionUiVisible = f.wholeShown;
         whole->alpha.alpha = 0.5f;
-        settings->shown = 0;
+        player->UnionUiState = 0;
         mgr->RunMenuCommand(6503, 0);
         EXPECT_EQ(settings->controls.divisionBoxes, f.boxes) << f.divType;
         EXPECT_EQ(settings->controls.autoJoinBox, f.autoJoin);
         EXPECT_EQ(settings->controls.wholeWindowBox, f.wholeShown);
         EXPECT_FLOAT_EQ(settings->controls.slider, 50.0f);
         EXPECT_FLOAT_EQ(whole->alpha.savedAlpha, 0.5f);
-        EXPECT_EQ(settings->shown, 1);
+        EXPECT_EQ(player->UnionUiState, 1u);
     }
 
     settings->controls.slider = 30.0f;
@@ -643,13 +643,117 @@ TEST_F(MenuCommandTest, RaidSettingsFilledAppliedCancelledAndPreviewed)
     player->InUnionParty = 1;
     EXPECT_EQ(mgr->RunRaidResult(settings, 5), 1);
     EXPECT_FLOAT_EQ(whole->alpha.alpha, 0.5f) << "cancel in a raid brings the saved one back";
-    EXPECT_EQ(settings->shown, 0);
+    EXPECT_EQ(player->UnionUiState, 0u);
     EXPECT_EQ(player->UnionPartyMembers.GetCount(), 3);
     player->InUnionParty = 0;
-    settings->shown = 1;
+    player->UnionUiState = 1;
     mgr->RunRaidResult(settings, 5);
     EXPECT_EQ(player->UnionPartyMembers.GetCount(), 0) << "cancel before the raid exists";
-    EXPECT_EQ(settings->shown, 0);
+    EXPECT_EQ(player->UnionUiState, 0u);
+}
+
+// Through the overview itself: with slot 3 marked (command 6506), a left press on slot 3 drops the
+// mark without a request; on slot 14 it asks the server to move the member there.
+TEST_F(MenuCommandTest, RaidOverviewMarkAndMove)
+{
+    player->InUnionParty = 1;
+    player->UnionRole = 0;
+    player->UnionUiVisible = 1;
+    RaidMember(3, kOther);
+    CWindow* whole = mgr->unionPartyWhole.get();
+    ASSERT_NE(uitest::Held<CUnionPartyWhole>(mgr->unionPartyWhole), nullptr);
+    whole->Process();
+    auto click = [&](int32_t slot)
+    {
+        const int32_t mx = whole->x + 98 * (slot / 6) + 10, my = whole->y + 35 * (slot % 6) + 10;
+        Mouse(mx, my, true);
+        const int32_t r = whole->Process();
+        mgr->RunRaidResult(whole, r);
+        Mouse(mx, my, false);
+        whole->Process();
+        Mouse(mx, my, false);
+        return r;
+    };
+    for (const auto& [target, sent] :
+         {std::pair{3, std::vector<std::string>{}},
+          std::pair{14, std::vector<std::string>{"UnionParty_ChangeGroup group=14 member=3"}}})
+    {
+        SCOPED_TRACE(target);
+        player->UnionTargetSlot = 3;
+        mgr->RunMenuCommand(6506, 0);
+        ASSERT_EQ(player->UnionValue, 3);
+        testkit::CapturingSender sender;
+        EXPECT_EQ(click(target), 3);
+        EXPECT_EQ(Sent(sender), sent);
+        EXPECT_EQ(player->UnionValue, target == 3 ? -1 : 3) << "the answer drops the mark of a move";
+    }
+}
+
+// A raid founded through the settings window's own controls: command 6500 from a party of four,
+// division check 1, auto-join check 3 (its question answered OK), then OK: 0x0B0E with auto-join 1
+// and division type 2; the window closes and the overview's opacity is written.
+TEST_F(MenuCommandTest, RaidFoundedThroughTheSettingsWindow)
+{
+    testkit::SysMsgStub question{{6512, "Let party members join on their own?"}};
+    Party({kOwn, 10, 11, 12}, kOwn);
+    mgr->RunMenuCommand(6500, 0);
+    CUnionPartySet* settings = uitest::Held<CUnionPartySet>(mgr->unionPartySet);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(player->UnionUiState, 1u);
+    EXPECT_EQ(player->UnionPartyMembers.GetCount(), 4);
+    testkit::CapturingSender sender;
+    // A press and release at a point, each frame's result carried out by the manager.
+    auto click = [&](int32_t px, int32_t py)
+    {
+        for (bool down : {true, false})
+        {
+            Mouse(px, py, down);
+            mgr->RunRaidResult(settings, settings->Process());
+        }
+        Mouse(px, py, false);
+    };
+    click(settings->x + 142 + 4, settings->y + 311 + 4);
+    click(settings->x + 306 + 4, settings->y + 311 + 4);
+    ASSERT_NE(settings->messageBox, nullptr);
+    click(CMessageBox::CornerX() + 48 + 10, CMessageBox::CornerY() + 114 + 5);
+    EXPECT_EQ(settings->messageBox, nullptr);
+    EXPECT_EQ(Sent(sender), std::vector<std::string>{});
+    click(settings->x + 380 + 10, settings->y + 402 + 10);
+    EXPECT_EQ(Sent(sender), std::vector<std::string>{"UnionParty_Create one=1 value1=1 value2=2"});
+    EXPECT_EQ(player->UnionUiState, 0u);
+    EXPECT_EQ(player->UnionUiVisible, 1u);
+    EXPECT_EQ(platform::profile::GetString("UNIONPARTY", "ALPAH_VALUE", "", ConfigIniPath), "100");
+}
+
+// In a raid the slider changes the overview's opacity at once; Cancel brings the opacity the
+// window opened with back.
+TEST_F(MenuCommandTest, RaidSliderLiveAndCancelled)
+{
+    player->InUnionParty = 1;
+    player->UnionRole = 0;
+    player->UnionDivType = 2;
+    CUnionPartySet* settings = uitest::Held<CUnionPartySet>(mgr->unionPartySet);
+    CUnionPartyWhole* whole = uitest::Held<CUnionPartyWhole>(mgr->unionPartyWhole);
+    ASSERT_TRUE(settings && whole);
+    whole->alpha.alpha = 0.5f;
+    mgr->RunMenuCommand(6503, 0);
+    settings->Process();
+    EXPECT_FLOAT_EQ(settings->slider.GetValue(), 50.0f);
+    auto click = [&](int32_t px, int32_t py)
+    {
+        for (bool down : {true, false})
+        {
+            Mouse(px, py, down);
+            mgr->RunRaidResult(settings, settings->Process());
+        }
+        Mouse(px, py, false);
+    };
+    click(settings->x + 286 + 280, settings->y + 355 + 8);
+    EXPECT_GT(whole->alpha.alpha, 0.5f);
+    EXPECT_FLOAT_EQ(whole->alpha.alpha, settings->slider.GetValue() / 100.0f);
+    click(settings->x + 467 + 10, settings->y + 402 + 10);
+    EXPECT_EQ(player->UnionUiState, 0u);
+    EXPECT_FLOAT_EQ(whole->alpha.alpha, 0.5f);
 }
 
 TEST_F(MenuCommandTest, RaidSettingsApplySendsWhatChanged)
@@ -702,14 +806,14 @@ TEST_F(MenuCommandTest, RaidSettingsApplySendsWhatChanged)
         settings->controls.divisionBoxes = c.boxes;
         settings->controls.autoJoinBox = c.autoJoinBox;
         settings->controls.wholeWindowBox = 1;
-        settings->shown = 1;
-        whole->shown = 0;
+        player->UnionUiState = 1;
+        player->UnionUiVisible = 0;
         mgr->noticeBox = std::make_unique<CMessageBox>(0, 255, 255, 255, "an earlier notice");
         testkit::CapturingSender sender;
         EXPECT_EQ(mgr->RunRaidResult(settings, 4), c.notice ? 0 : 1);
         EXPECT_EQ(Sent(sender), c.sent);
-        EXPECT_EQ(settings->shown, c.notice ? 1 : 0);
-        EXPECT_EQ(whole->shown, c.notice ? 0 : 1);
+        EXPECT_EQ(player->UnionUiState, c.notice ? 1u : 0u);
+        EXPECT_EQ(player->UnionUiVisible, c.notice ? 0u : 1u);
         ASSERT_NE(mgr->noticeBox, nullptr);
         std::string text;
         for (const auto& run : mgr->noticeBox->text.runs)

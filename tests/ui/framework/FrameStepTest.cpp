@@ -234,9 +234,9 @@ TEST_F(FrameStepTest, EscapeClosesSheetsFrontToBack)
 
     // The raid settings window goes by its shown flag; with nothing left the detailed view hides
     // and the key, used by nothing else, opens the options window.
-    uitest::Held<CUnionPartySet>(mgr->unionPartySet)->shown = 1;
+    ThePlayerData->UnionUiState = 1;
     EXPECT_EQ(EscapeFrame(), 1);
-    EXPECT_EQ(uitest::Held<CUnionPartySet>(mgr->unionPartySet)->shown, 0);
+    EXPECT_EQ(ThePlayerData->UnionUiState, 0u);
     mgr->itemDetailedView->visible = 1;
     ASSERT_NE(mgr->OptionsWindow(), nullptr);
     EXPECT_EQ(mgr->OptionsWindow()->visible, 0);
