@@ -158,16 +158,16 @@ format() {
 }
 stage format "format" format
 
-# CI (.ci/run sets CLIENT_CI=1) needs no debug information in the plain build: -O2 alone costs
-# far less to compile and link. The test executables' own sources build with -O0 there: they are
-# two thirds of the build's compile time at -O2 and compile more than twice as fast unoptimised,
-# while the code they test keeps -O2 (and its warnings). A developer's run keeps the usual
-# RelWithDebInfo tree.
+# CI (.ci/run sets CLIENT_CI=1) needs no debug information in the plain build, and builds it with
+# -O1: GCC compiles the libraries in about half the CPU time of -O2, and the tests' time goes to the
+# software renderer, not to our code. The test executables' own sources build with -O0 there: they
+# compile more than twice as fast unoptimised. A developer's run keeps the usual RelWithDebInfo
+# tree (-O2), which still reports, as errors, the warnings only the fuller optimisation finds.
 # The unit tests run once in CI, under the sanitizers below (warnings are errors in that clang
 # tree too); the plain tree builds and runs the rest. Its libraries share the precompiled header of
 # outside headers (see the ThreadSanitizer tree below): a sixth less compile time even in batches.
 if [ "${CLIENT_CI:-0}" = 1 ]; then
-    plain=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+    plain=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
         -DCLIENT_TEST_COMPILE_OPTIONS=-O0 -DCLIENT_UNIT_TESTS=OFF -DCLIENT_LIBRARY_PCH=ON)
 else
     plain=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

@@ -91,6 +91,8 @@ public:
         if (n <= 0)
             return;
         const int32_t count = Fit(n);
+        if (count <= 0)
+            return;
         std::memset(m_data + m_size, 0, static_cast<size_t>(count));
         m_size += count;
     }
@@ -99,6 +101,8 @@ public:
         if (n <= 0)
             return;
         const int32_t count = Fit(n);
+        if (count <= 0)
+            return;
         std::memcpy(m_data + m_size, bytes, static_cast<size_t>(count));
         m_size += count;
     }
