@@ -355,6 +355,11 @@ void InstallPlayerDataWindowHooks(PlayerDataHooks& hooks)
         if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
             AdvanceRevolverPage(*mgr);
     };
+    hooks.UseRevolverSlot = [](uint32_t page, uint32_t entry)
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        return mgr ? UseRevolverEntry(*mgr, int32_t(page), int32_t(entry)) : 0;
+    };
     hooks.AddMapAlarm = [](float x, float y, int32_t kind)
     {
         if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
@@ -372,6 +377,7 @@ void RemovePlayerDataWindowHooks(PlayerDataHooks& hooks)
     hooks.HasOptionsSheet = nullptr;
     hooks.SelectUnionPartyGroup = nullptr;
     hooks.AdvanceRevolverPage = nullptr;
+    hooks.UseRevolverSlot = nullptr;
     hooks.AddMapAlarm = nullptr;
     hooks.UseQuickSlot = nullptr;
 }
@@ -426,7 +432,8 @@ const SeamRow kSeams[] = {
     {"player data window forwards (gamedata -> interface)",
      [] { if (ThePlayerData) InstallPlayerDataWindowHooks(ThePlayerData->Hooks); },
      [] { if (ThePlayerData) RemovePlayerDataWindowHooks(ThePlayerData->Hooks); },
-     [] { return ThePlayerData && ThePlayerData->Hooks.HasOptionsSheet && ThePlayerData->Hooks.AddMapAlarm; }},
+     [] { return ThePlayerData && ThePlayerData->Hooks.HasOptionsSheet && ThePlayerData->Hooks.AddMapAlarm &&
+                  ThePlayerData->Hooks.UseRevolverSlot; }},
     {"IMessageLog (every layer -> the chat window's message log)",
      [] { SetMessageLog(&MessageMgrLog()); },
      [] { SetMessageLog(nullptr); },

@@ -82,6 +82,8 @@ public:
 
     // --- Equipment and inventory rules ---
     static uint8_t GetEquipSlotForItemType(uint8_t type);
+    // Item types that a slot or a click uses rather than equips (potions, scrolls, boxes ...).
+    static bool IsUsableItemType(uint8_t type);
     static bool IsTwoHandedWeaponType(uint8_t type);
     static bool IsRangedWeaponType(uint8_t type);
     static const char* EquipSoundForItemType(uint8_t type);

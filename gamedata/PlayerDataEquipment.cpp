@@ -76,6 +76,11 @@ MotionBlock WeaponMotions(uint8_t type)
 
 } // namespace
 
+bool CPlayerData::IsUsableItemType(uint8_t type)
+{
+    return In(type, {25, 38, 41, 44, 78, 79, 80, 100, 101, 102, 103});
+}
+
 uint8_t CPlayerData::GetEquipSlotForItemType(uint8_t type)
 {
     if (IsWeaponType(type))

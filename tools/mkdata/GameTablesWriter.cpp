@@ -392,6 +392,13 @@ ItemTable SampleItemTable()
     types[0][0].name = "Short Sword";
     AddInterfaceItems(types);
     AddItemUseItems(types);
+    // Draughts of a type the slot bars use, in cooldown groups 1 and 2, for any level.
+    for (int typeId = 1; typeId <= 2; ++typeId)
+    {
+        ItemRow& r = types[SlotSamples::HealingDraught.type - 1u][typeId - 1];
+        r.name = typeId == 1 ? "Healing Draught" : "Mana Draught";
+        r.fixed.Set16(4, 1).Set8(31, typeId).Set8(36, 0);
+    }
     return types;
 }
 

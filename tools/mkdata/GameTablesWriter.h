@@ -49,6 +49,14 @@ constexpr SampleItem MoveOfType103{103, 1};    // kind 32
 constexpr uint8_t PendingUseFirst = 177, PendingUseLast = 180;
 } // namespace UseSamples
 
+// Items the potion slots and the quick bars use: two draughts of a usable type, in cooldown
+// groups 1 and 2.
+namespace SlotSamples
+{
+constexpr SampleItem HealingDraught{41, 1}; // cooldown group 1
+constexpr SampleItem ManaDraught{41, 2};    // cooldown group 2
+} // namespace SlotSamples
+
 ItemTable SampleItemTable();
 std::vector<MonsterRow> SampleMonsters();
 std::vector<SkillRow> SampleSkills();

@@ -52,6 +52,9 @@ void WriteHudImages(DataFolder& folder);
 // The inventory's images (data/interface, archive); their colours are in InventoryImages.h.
 void WriteInventoryImages(DataFolder& folder);
 void WriteQuickSlotImages(DataFolder& folder);
+// The revolver bar's and the potion slots' images (data/interface, archive); their colours are in
+// RevolverPotionImages.h.
+void WriteRevolverPotionImages(DataFolder& folder);
 // The options window's images (data/interface, archive); their colours are in OptionImages.h.
 void WriteOptionImages(DataFolder& folder);
 // The chat window's images (data/interface, archive); their colours are in ChatImages.h.

@@ -7,7 +7,9 @@
 #include "ui/hud/CMapBoard.h"
 #include "ui/hud/CMiniMap.h"
 #include "ui/hud/CPartyMiniBar.h"
+#include "ui/hud/CQuickPotionSlot.h"
 #include "ui/hud/CQuickSlot.h"
+#include "ui/hud/CRevolverSlot.h"
 #include "ui/hud/CSlotEffect.h"
 #include "ui/hud/CStatusInfoBar.h"
 #include "ui/hud/CStatusMiniBar.h"
@@ -16,8 +18,6 @@
 #include "ui/hud/CUnionPartySet.h"
 #include "ui/hud/CUnionPartyWhole.h"
 #include "ui/hud/CWarMiniMap.h"
-#include "ui/hud/standins/CQuickPotionSlot.h"
-#include "ui/hud/standins/CRevolverSlot.h"
 
 namespace
 {
@@ -78,6 +78,12 @@ int32_t UseQuickSlotCell(CInterfaceMgr& mgr, uint32_t cell)
 {
     auto* bar = dynamic_cast<IQuickSlotBar*>(mgr.quickSlot.get());
     return bar && cell < 10 ? bar->UseSlot(int32_t(cell)) : 0;
+}
+
+int32_t UseRevolverEntry(CInterfaceMgr& mgr, int32_t page, int32_t entry)
+{
+    auto* window = dynamic_cast<CRevolverSlot*>(mgr.revolverSlot.get());
+    return window ? window->UseCurrent(page, entry) : 0;
 }
 
 void AddMapAlarm(CInterfaceMgr& mgr, float x, float y, int32_t kind)

@@ -17,6 +17,8 @@ class CInterfaceMgr;
 // manager; each does nothing when the manager has no such window.
 void SelectUnionPartyGroup(CInterfaceMgr& mgr, int32_t group);
 void AdvanceRevolverPage(CInterfaceMgr& mgr);
+// The revolver's use of an entry of a page, repeated once a dismount has ended; 0 without a bar.
+int32_t UseRevolverEntry(CInterfaceMgr& mgr, int32_t page, int32_t entry);
 void AddMapAlarm(CInterfaceMgr& mgr, float x, float y, int32_t kind);
 // A skill use that waited for the mount to end, replayed on the main quick bar's cell of its
 // current page; 0 without a bar.

@@ -13,9 +13,9 @@
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/CMapBoard.h"
 #include "ui/hud/CPartyMiniBar.h"
+#include "ui/hud/CRevolverSlot.h"
 #include "ui/hud/CUnionPartyGroup.h"
 #include "ui/hud/CWarMiniMap.h"
-#include "ui/hud/standins/CRevolverSlot.h"
 #include "ui/services/standins/CRepair.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/trade/standins/CShop.h"
@@ -172,13 +172,22 @@ TEST_F(InterfaceWiringTest, PlayerDataForwardsReachTheHudWindows)
     }
 
     ThePlayerData->RevolverPageCounts[0] = 3;
-    std::vector<uint32_t> entries;
+    std::vector<int32_t> entries;
     for (int i = 0; i < 4; ++i)
     {
         ThePlayerData->AdvanceRevolverPage();
         entries.push_back(revolver->current);
     }
-    EXPECT_EQ(entries, (std::vector<uint32_t>{1, 2, 0, 1}));
+    EXPECT_EQ(entries, (std::vector<int32_t>{1, 2, 0, 1}));
+    // A use that waited for a dismount comes back to the bar's page and entry.
+    ThePlayerData->RevolverPageCounts[2] = 5;
+    ThePlayerData->PendingSlotUse = 1;
+    ThePlayerData->PendingSlotKind = 1;
+    ThePlayerData->PendingSlotIndex = 2;
+    ThePlayerData->PendingSlotIndex2 = 4;
+    ThePlayerData->ResumePendingSlotUse(0);
+    EXPECT_EQ(revolver->page, 2);
+    EXPECT_EQ(revolver->current, 4);
 
     const uint32_t now = clock.Now();
     ThePlayerData->AddMapAlarm(40.0f, 60.0f, 1);

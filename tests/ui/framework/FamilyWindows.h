@@ -17,9 +17,9 @@
 #include "ui/hud/standins/CAttackAlertStandIn.h"
 #include "ui/hud/standins/CExpStandIn.h"
 #include "ui/hud/standins/CPartyMiniBarStandIn.h"
-#include "ui/hud/standins/CQuickPotionSlot.h"
+#include "ui/hud/standins/CQuickPotionSlotStandIn.h"
 #include "ui/hud/standins/CQuickSlotStandIn.h"
-#include "ui/hud/standins/CRevolverSlot.h"
+#include "ui/hud/standins/CRevolverSlotStandIn.h"
 #include "ui/hud/standins/CSlotEffectStandIn.h"
 #include "ui/hud/standins/CStatusInfoBarStandIn.h"
 #include "ui/hud/standins/CStatusMiniBarStandIn.h"
@@ -103,6 +103,8 @@ struct ScopedWindowRows
         WindowMakers.SetWindow(RowPartyMiniBar, &MakeWindowOf<CPartyMiniBarStandIn>);
         WindowMakers.SetWindow(WindowQuickSlot, &MakeQuickSlotStandIn);
         WindowMakers.SetWindow(WindowQuickSlotPlus, &MakeQuickSlotPlusStandIn);
+        WindowMakers.SetWindow(WindowQuickPotionSlot, &MakeWindowOf<CQuickPotionSlotStandIn>);
+        WindowMakers.SetWindow(WindowRevolverSlot, &MakeWindowOf<CRevolverSlotStandIn>);
     }
     ~ScopedWindowRows() { RemoveSeamNamed("window"); }
     ScopedWindowRows(const ScopedWindowRows&) = delete;

@@ -80,7 +80,7 @@ TEST_F(SlotDragTest, OfferedToTheTargetsInOrder)
     };
     auto revolver = [](CInterfaceMgr& m)
     {
-        auto* r = uitest::Held<CRevolverSlot>(m.revolverSlot);
+        auto* r = uitest::Held<CRevolverSlotStandIn>(m.revolverSlot);
         r->dragSlot = 2;
         r->dragPage = 3;
         r->dragActive = 1;
@@ -88,7 +88,7 @@ TEST_F(SlotDragTest, OfferedToTheTargetsInOrder)
     };
     auto potions = [](CInterfaceMgr& m)
     {
-        auto* p = uitest::Held<CQuickPotionSlot>(m.quickPotionSlot);
+        auto* p = uitest::Held<CQuickPotionSlotStandIn>(m.quickPotionSlot);
         p->dragSlot = 1;
         return &p->dragSlot;
     };
@@ -211,7 +211,7 @@ TEST_F(SlotDragTest, TheSourceHandlesWhatNobodyTakes)
 
 TEST_F(SlotDragTest, AHiddenSourceOrAnInactiveRevolverDragsNothing)
 {
-    auto* revolver = uitest::Held<CRevolverSlot>(mgr->revolverSlot);
+    auto* revolver = uitest::Held<CRevolverSlotStandIn>(mgr->revolverSlot);
     revolver->dragSlot = 1;
     revolver->dragActive = 0;
     Slots(mgr->quickSlot)->acceptDrop = 1;
