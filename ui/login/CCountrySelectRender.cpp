@@ -2,6 +2,7 @@
 // 3D overlay over the whole screen, the buttons and the confirmation popups.
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
+#include "render/KeptTransforms.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "ui/framework/CCursor.h"
@@ -16,29 +17,6 @@ namespace
 constexpr float kOverlayScale = 50.0f;
 constexpr float kFlagDepth = 100.0f;
 constexpr float kEffectDepth = 50.0f;
-
-// The renderer's matrices, put back when the overlay is done.
-class SavedTransforms
-{
-public:
-    SavedTransforms()
-        : m_world(TheRenderer.world), m_view(TheRenderer.view), m_projection(TheRenderer.projection)
-    {
-    }
-    ~SavedTransforms()
-    {
-        TheRenderer.SetViewMatrix(m_view);
-        TheRenderer.projection = m_projection;
-        if (TheRenderer.Device())
-            TheRenderer.Device()->SetTransform(GFX_TS_PROJECTION, m_projection);
-        TheRenderer.SetWorld(m_world);
-    }
-    SavedTransforms(const SavedTransforms&) = delete;
-    SavedTransforms& operator=(const SavedTransforms&) = delete;
-
-private:
-    GfxMatrix m_world, m_view, m_projection;
-};
 
 // x 0 to the screen width from the left, y 0 to the screen height from the bottom, depth 1 to 200.
 void SetOverlayProjection()
@@ -82,7 +60,7 @@ void CCountrySelect::RenderFlags()
         return;
     TheRenderer.Begin3D();
     {
-        SavedTransforms saved;
+        KeptTransforms saved;
         SetOverlayProjection();
         for (int32_t f = 0; f < kFactionCount; ++f)
         {
@@ -101,7 +79,7 @@ void CCountrySelect::RenderEffects()
     GfxDevice* device = TheRenderer.Device();
     if (!device)
         return;
-    SavedTransforms saved;
+    KeptTransforms saved;
     SetOverlayProjection();
     device->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
     device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);

@@ -8,6 +8,7 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
+#include "render/KeptTransforms.h"
 #include "shell/ConfigIni.h"
 #include "ui/framework/UiMouse.h"
 #include "world/CWorldMgr.h"
@@ -35,29 +36,6 @@ constexpr std::array<std::array<int32_t, 2>, 14> kInspectCells = {{{24, 53},
                                                                    {191, 101},
                                                                    {215, 101},
                                                                    {215, 53}}};
-
-// The renderer's transforms, put back when the figure is drawn.
-class FigureTransforms
-{
-public:
-    FigureTransforms()
-        : m_world(TheRenderer.world), m_view(TheRenderer.view), m_projection(TheRenderer.projection)
-    {
-    }
-    ~FigureTransforms()
-    {
-        TheRenderer.projection = m_projection;
-        if (TheRenderer.Device())
-            TheRenderer.Device()->SetTransform(GFX_TS_PROJECTION, m_projection);
-        TheRenderer.SetViewMatrix(m_view);
-        TheRenderer.SetWorld(m_world);
-    }
-    FigureTransforms(const FigureTransforms&) = delete;
-    FigureTransforms& operator=(const FigureTransforms&) = delete;
-
-private:
-    GfxMatrix m_world, m_view, m_projection;
-};
 
 CCharacter* InspectedCharacter()
 {
@@ -137,7 +115,7 @@ void CCharItemInfo::RenderModel()
         return;
     TheRenderer.Begin3D();
     {
-        FigureTransforms kept;
+        KeptTransforms kept;
         TheRenderer.projection =
             MatrixOrthoOffCenterLH(0.0f, float(ScreenWidth), 0.0f, float(ScreenHeight), 1.0f, kFigureFar);
         d->SetTransform(GFX_TS_PROJECTION, TheRenderer.projection);

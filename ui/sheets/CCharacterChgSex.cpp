@@ -6,6 +6,7 @@
 #include "net/NetSenders.h"
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
+#include "render/KeptTransforms.h"
 #include "shell/ConfigIni.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -53,29 +54,6 @@ CButton::UvTable ArrowHalf(float u0, float u1)
         cells[s] = {u0, u1, 0.25f * float(rows[s]), 0.25f * float(rows[s] + 1)};
     return StateCells(cells);
 }
-
-// The saved transforms of the renderer, put back when the head view is drawn.
-class KeptTransforms
-{
-public:
-    KeptTransforms()
-        : m_world(TheRenderer.world), m_view(TheRenderer.view), m_projection(TheRenderer.projection)
-    {
-    }
-    ~KeptTransforms()
-    {
-        TheRenderer.projection = m_projection;
-        if (TheRenderer.Device())
-            TheRenderer.Device()->SetTransform(GFX_TS_PROJECTION, m_projection);
-        TheRenderer.SetViewMatrix(m_view);
-        TheRenderer.SetWorld(m_world);
-    }
-    KeptTransforms(const KeptTransforms&) = delete;
-    KeptTransforms& operator=(const KeptTransforms&) = delete;
-
-private:
-    GfxMatrix m_world, m_view, m_projection;
-};
 
 } // namespace
 

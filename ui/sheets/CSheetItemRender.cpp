@@ -8,6 +8,7 @@
 #include "platform/gfx/GfxMath.h"
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
+#include "render/KeptTransforms.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
@@ -37,29 +38,6 @@ bool OverSheetCell(int32_t mx, int32_t my, int32_t cx, int32_t cy, int32_t size)
 {
     return mx >= cx && mx <= cx + size && my >= cy && my <= cy + size;
 }
-
-// The world, view and projection of the renderer, put back when the figure is drawn.
-class SavedSheetTransforms
-{
-public:
-    SavedSheetTransforms()
-        : m_world(TheRenderer.world), m_view(TheRenderer.view), m_projection(TheRenderer.projection)
-    {
-    }
-    ~SavedSheetTransforms()
-    {
-        TheRenderer.SetViewMatrix(m_view);
-        TheRenderer.projection = m_projection;
-        if (TheRenderer.Device())
-            TheRenderer.Device()->SetTransform(GFX_TS_PROJECTION, m_projection);
-        TheRenderer.SetWorld(m_world);
-    }
-    SavedSheetTransforms(const SavedSheetTransforms&) = delete;
-    SavedSheetTransforms& operator=(const SavedSheetTransforms&) = delete;
-
-private:
-    GfxMatrix m_world, m_view, m_projection;
-};
 
 } // namespace
 
@@ -223,7 +201,7 @@ void CSheetItem::RenderPreview()
         return;
     TheRenderer.Begin3D();
     {
-        SavedSheetTransforms saved;
+        KeptTransforms saved;
         // The figure draws itself at its place in the world: for the sheet it stands at the origin
         // facing the viewer, and the view scales it and puts it on the window.
         float place[3], facing[3], up[3];
