@@ -100,12 +100,7 @@ int32_t CQuickPotionSlot::Process()
         return 0;
     if (slotentries::OwnCharacterDead())
         return DragMove();
-    if (pressTimer != 0.0f)
-    {
-        pressTimer -= FrameElapsed;
-        if (pressTimer < 0.0f)
-            pressTimer = 0.0f;
-    }
+    slotentries::RunDown(pressTimer);
     const uint32_t now = platform::GetTickCount();
     if (slotentries::KeysFree(true))
     {

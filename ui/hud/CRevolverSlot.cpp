@@ -352,12 +352,7 @@ int32_t CRevolverSlot::Process()
         return 0;
     if (slotentries::OwnCharacterDead())
         return DragMove();
-    if (pressTimer != 0.0f)
-    {
-        pressTimer -= FrameElapsed;
-        if (pressTimer < 0.0f)
-            pressTimer = 0.0f;
-    }
+    slotentries::RunDown(pressTimer);
     const UiMouseState mouse = UiMouse();
     if (dragged != kNotDragged && mouse.left == uihelpers::kReleased)
     {

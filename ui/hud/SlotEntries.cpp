@@ -4,6 +4,7 @@
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/input/KeyCodes.h"
+#include "shell/FrameTime.h"
 #include "ui/framework/CInfoBox.h"
 #include "world/CWorldMgr.h"
 
@@ -62,6 +63,15 @@ bool KeyHeld(uint8_t code)
 void DrawPressedBox(int32_t x, int32_t y)
 {
     DrawColorBox(0x50FFFFFF, x, y, 32, 32);
+}
+
+void RunDown(float& timer)
+{
+    if (timer == 0.0f)
+        return;
+    timer -= FrameElapsed;
+    if (timer < 0.0f)
+        timer = 0.0f;
 }
 
 } // namespace slotentries

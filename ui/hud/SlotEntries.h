@@ -29,6 +29,8 @@ SKILL_DATA* SkillOf(CPlayerData& pd, const QUICKSLOT_DATA& entry);
 bool IsAction(const QUICKSLOT_DATA& entry);
 // The own character is dead (its state 4, or its death stage 2 or later); the bars then only move.
 bool OwnCharacterDead();
+// A press timer runs down by the frame's time and stops at 0.
+void RunDown(float& timer);
 // The shell's text entry is free and left Ctrl (ctrl true) or left Alt (ctrl false) is not held.
 bool KeysFree(bool ctrl);
 // A key went down this frame / is held, while there is a keyboard.
