@@ -654,6 +654,8 @@ class Session:
         `items` keeps the own bags and answers item moves, uses and throw-aways
         (item_server.ItemServer).
         `duel_request` plays a challenger for a person's run (duel_server.DuelServer).
+        A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
+        (`min_stat_spends`).
         A look change (0x0226) is answered with the new look of the own character (Char_ChangeLook)
         and counted. `inspect` answers the inspect request (0x0307) for its "char_id" with the
         equipment list "items" (User_Inspect records) and, with "walk_to" ([x, y, z]), moves that
@@ -680,7 +682,7 @@ class Session:
         run_mode = int(step.get("run_mode", 1))
         counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0, "item_uses": 0,
                   "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0, "look_changes": 0,
-                  "inspections": 0}
+                  "inspections": 0, "stat_spends": 0}
         inspect = step.get("inspect")
         inspect_walk = None
         quests = {int(k): v for k, v in step.get("quests", {}).items()}
@@ -783,6 +785,12 @@ class Session:
                 self._send_message("Char_Motion", {"char_id": char_id, "motion": code})
             elif opcode == 0x021C:
                 counts["transforms"] += 1
+            elif opcode == 0x0208:
+                # The stat points spent: the same amounts back, in the server's field order.
+                counts["stat_spends"] += 1
+                self._send_message("Char_SetStats", {name: int(values.get(row, 0)) for name, row in (
+                    ("str", "row1"), ("dex", "row5"), ("rec", "row2"), ("int", "row3"), ("wis", "row4"),
+                    ("luc", "row6"))})
             elif opcode == 0x0226:
                 counts["look_changes"] += 1
                 self._send_message("Char_ChangeLook", {"char_id": char_id, "hair": values.get("look1", 0),

@@ -510,6 +510,19 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_serve_world_answers_a_stat_spend_with_the_same_amounts(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "min_stat_spends": 1}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        c.send("Char_SetStats", {"row1": 2, "row5": 1, "row2": 0, "row3": 4, "row4": 0, "row6": 7})
+        self.assertEqual(c.receive()[:2], (0x0208, {"str": 2, "dex": 1, "rec": 0, "int": 4, "wis": 0, "luc": 7}))
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_serve_world_refuses_a_wrong_reply_and_an_inspection_of_another(self):
         for sent, error in ((("Quest_Giveup", {"quest_id": 9, "value": 2}), "quest reply 2, expected 1"),
                             (("User_Inspect", {"char_id": 2302}), "inspect request for 2302")):

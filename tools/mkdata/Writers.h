@@ -51,6 +51,9 @@ void WriteMinimapImages(DataFolder& folder);
 void WriteHudImages(DataFolder& folder);
 // The inventory's images (data/interface, archive); their colours are in InventoryImages.h.
 void WriteInventoryImages(DataFolder& folder);
+// The status sheet's and its panel's images (data/interface, archive); their colours are in
+// StatusImages.h.
+void WriteStatusImages(DataFolder& folder);
 void WriteQuickSlotImages(DataFolder& folder);
 // The revolver bar's and the potion slots' images (data/interface, archive); their colours are in
 // RevolverPotionImages.h.

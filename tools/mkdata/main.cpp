@@ -52,6 +52,7 @@ const FamilyWriter kWriters[] = {
     {"minimap images", mkdata::WriteMinimapImages},
     {"HUD bar images", mkdata::WriteHudImages},
     {"inventory images", mkdata::WriteInventoryImages},
+    {"status sheet images", mkdata::WriteStatusImages},
     {"quick bar images", mkdata::WriteQuickSlotImages},
     {"revolver and potion slot images", mkdata::WriteRevolverPotionImages},
     {"bench field", mkdata::WriteBenchField},

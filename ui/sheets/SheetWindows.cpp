@@ -4,10 +4,11 @@
 #include "ui/sheets/CSheetItem.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/sheets/CSheetQuest.h"
+#include "ui/sheets/CSheetStatus.h"
 #include "ui/sheets/standins/CSheetItemStandIn.h"
 #include "ui/sheets/standins/CSheetOptionStandIn.h"
 #include "ui/sheets/standins/CSheetSkill.h"
-#include "ui/sheets/standins/CSheetStatus.h"
+#include "ui/sheets/standins/CSheetStatusStandIn.h"
 #include "ui/sheets/standins/CSheetSub.h"
 #include "ui/sheets/standins/CSkillTree.h"
 
@@ -41,4 +42,9 @@ std::unique_ptr<CWindow> MakeSheetOptionStandIn()
 std::unique_ptr<CWindow> MakeSheetItemStandIn()
 {
     return MakeWindowOf<CSheetItemStandIn>();
+}
+
+std::unique_ptr<CWindow> MakeSheetStatusStandIn()
+{
+    return MakeWindowOf<CSheetStatusStandIn>();
 }

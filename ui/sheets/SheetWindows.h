@@ -14,3 +14,5 @@ std::span<const WindowCodeRow> SheetWindowRows();
 std::unique_ptr<CWindow> MakeSheetOptionStandIn();
 // The inventory's stand-in, for the framework tests that set and read its drag fields.
 std::unique_ptr<CWindow> MakeSheetItemStandIn();
+// The status sheet's stand-in, for the framework tests that open and close it without images.
+std::unique_ptr<CWindow> MakeSheetStatusStandIn();

@@ -1,7 +1,8 @@
 // The own character's values in the whole client against the test peer: after the world entry the
 // server sends the learned skills, an active effect and the quick-slot layout; they land in the
 // player data with the stats they add. An attack on the listed monster kills it: the experience
-// and a level-up follow, and the level-up raises the class's main stat. A potion dropped on the
+// and a level-up follow, and the level-up raises the class's main stat; the status sheet's panel
+// spends the new stat points on STR and the server's answer raises it. A potion dropped on the
 // main quick bar's second page is used by key 1. Ending the program saves the layout (with the
 // item) before it logs out, and the peer checks that the skills come back as skill ids.
 // Around them other players change by their state codes: one mounts and rides past, one drives a
@@ -40,6 +41,7 @@
 #include "ui/hud/CStatusInfoBar.h"
 #include "ui/hud/CStatusMiniBar.h"
 #include "ui/hud/HudBars.h"
+#include "ui/sheets/CSheetStatus.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -273,6 +275,28 @@ bool AlertShowsTheRightSide()
 }
 
 // What the player data holds of the arrival, read inside the running client.
+// The status sheet the program made, and the mouse over a point of it (from its corner).
+CSheetStatus* StatusSheet()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CSheetStatus*>(mgr->sheetStatus.get()) : nullptr;
+}
+void MoveOverSheet(testkit::PreGameDriver& d, int32_t dx, int32_t dy)
+{
+    if (const CSheetStatus* sheet = StatusSheet())
+        d.MoveMouseNow(sheet->x + dx, sheet->y + dy);
+}
+bool MouseOverSheet(int32_t dx, int32_t dy)
+{
+    const CSheetStatus* sheet = StatusSheet();
+    return sheet && TheInput && TheInput->GetMouseX() == sheet->x + dx &&
+           TheInput->GetMouseY() == sheet->y + dy;
+}
+bool LeftState(int32_t state)
+{
+    return TheInput && TheInput->GetLeftState() == state;
+}
+
 struct Seen
 {
     std::vector<uint16_t> skillIds; // the learned ones (the selection listed the learnable ones before)
@@ -364,6 +388,48 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
                                           ThePlayerData->ExpLevelStart, ThePlayerData->ExpLevelEnd);
                 seen->expPercent = text;
             })
+        // The status sheet: open (the level-up opens it while its tutorial runs, else T does), its
+        // tab turns to the stat point panel, STR's plus held spends the five points of the
+        // level-up, OK sends them and the answer raises STR; T closes it again.
+        .Do(
+            "the status sheet shown",
+            []
+            {
+                if (StatusSheet() && !StatusSheet()->visible)
+                    testkit::PushKey(SDL_SCANCODE_T, SDLK_t, true);
+            },
+            [] { return StatusSheet() && StatusSheet()->visible; })
+        .Do(
+            "T up", [] { testkit::PushKey(SDL_SCANCODE_T, SDLK_t, false); },
+            [] { return TheInput && TheInput->Keyboard() && !TheInput->Keyboard()->IsKeyDown(20); })
+        .Do(
+            "over the panel tab", [&d] { MoveOverSheet(d, 10, 200); }, [] { return MouseOverSheet(10, 200); })
+        .Do(
+            "tab pressed", [&d] { d.MouseButtonNow(true); }, [] { return LeftState(CInput::Held); })
+        .Do(
+            "tab released", [&d] { d.MouseButtonNow(false); },
+            [] { return LeftState(CInput::Idle) && StatusSheet()->panelMode == 1; })
+        .Do(
+            "over STR's plus", [&d] { MoveOverSheet(d, 98 - CSheetStatus::kPanelWidth, 138); },
+            [] { return MouseOverSheet(98 - CSheetStatus::kPanelWidth, 138); })
+        .Do(
+            "plus held until the points are pending", [&d] { d.MouseButtonNow(true); },
+            [] { return StatusSheet()->remaining == 0; })
+        .Do(
+            "plus released", [&d] { d.MouseButtonNow(false); }, [] { return LeftState(CInput::Idle); })
+        .Do(
+            "over OK", [&d] { MoveOverSheet(d, 39 - CSheetStatus::kPanelWidth, 274); },
+            [] { return MouseOverSheet(39 - CSheetStatus::kPanelWidth, 274); })
+        .Do(
+            "OK pressed", [&d] { d.MouseButtonNow(true); }, [] { return LeftState(CInput::Held); })
+        .Do(
+            "OK released: the points sent and answered", [&d] { d.MouseButtonNow(false); },
+            [seen]
+            {
+                return LeftState(CInput::Idle) && ThePlayerData->StatPoints == 0 &&
+                       ThePlayerData->STR == seen->strAfter + 5;
+            })
+        .PressKey(SDL_SCANCODE_T, SDLK_t, 20, [] { return !StatusSheet()->visible; })
         .WaitUntil("the strip at a quarter of the new level", [] { return StripEndsAt(128); })
         // The main quick bar: "=" turns it to page 2; an item released over its first cell is
         // offered to it as the drag-and-drop step offers the inventory's dragged item; key 1 uses
@@ -471,6 +537,11 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     const auto saved = peer.Received("Char_QuickSlots");
     ASSERT_EQ(saved.size(), 1u) << peer.LogText();
     EXPECT_EQ(saved[0].Int("slots.3.slot"), 25);
+    // The five points of the level-up went to STR in one request.
+    const auto spent = peer.Received("Char_SetStats");
+    ASSERT_EQ(spent.size(), 1u) << peer.LogText();
+    EXPECT_EQ(spent[0].Int("row1"), 5);
+    EXPECT_EQ(spent[0].Int("row5"), 0);
     // The potion dropped on the main bar's second page and used by key 1 went to the server once.
     EXPECT_EQ(*dropped, 1);
     const auto uses = peer.Received("Item_Use");
