@@ -40,6 +40,7 @@ void EncodeLevel(const Image& img, DdsFormat format, std::string& out)
 {
     if (format == DdsFormat::A8R8G8B8)
     {
+        out.reserve(out.size() + img.argb.size() * 4);
         for (uint32_t v : img.argb)
             PutU32(out, v);
         return;
@@ -271,8 +272,18 @@ std::string EncodeTga32(const Image& image)
     s[15] = char(image.height >> 8);
     s[16] = 32;
     s[17] = 0x28; // eight alpha bits, top row first
+    // Sized once and written in place: the test fixtures build these images for every test, and a
+    // byte-by-byte append dominated their time under the sanitizers.
+    s.resize(18 + image.argb.size() * 4);
+    char* out = s.data() + 18;
     for (uint32_t c : image.argb)
-        PutU32(s, c); // B, G, R, A
+    {
+        out[0] = char(c); // B, G, R, A
+        out[1] = char(c >> 8);
+        out[2] = char(c >> 16);
+        out[3] = char(c >> 24);
+        out += 4;
+    }
     return s;
 }
 

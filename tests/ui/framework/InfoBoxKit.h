@@ -10,6 +10,7 @@
 #include "corelibs/tqcommon/tqEnc.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/SampleFiles.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/DataFolder.h"
@@ -94,13 +95,7 @@ protected:
     }
 
     // The sample data's interface images (atlases, tip box, buttons) as loose files.
-    void AddInterfaceImages()
-    {
-        mkdata::DataFolder folder;
-        mkdata::WriteInterfaceImages(folder);
-        for (const auto& member : folder.Members())
-            files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
-    }
+    void AddInterfaceImages() { testkit::AddSampleFiles<mkdata::WriteInterfaceImages>(files); }
 
     // The interface images and the bag icon (the quad the colour boxes and time bars fill).
     void AddIconImages()

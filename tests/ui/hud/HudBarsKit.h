@@ -9,6 +9,7 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/SampleFiles.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/DataFolder.h"
@@ -24,10 +25,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        mkdata::DataFolder folder;
-        mkdata::WriteHudImages(folder);
-        for (const auto& member : folder.Members())
-            files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
+        testkit::AddSampleFiles<mkdata::WriteHudImages>(files);
         CreateRenderer(recording, screenWidth, screenHeight);
         SetScreen(int32_t(screenWidth), int32_t(screenHeight), screenLayout); // the renderer's is index 0
         CreatePlayerData();

@@ -10,6 +10,7 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/SampleFiles.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/MapSamples.h"
@@ -25,11 +26,8 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        mkdata::DataFolder folder;
-        mkdata::WriteMinimapImages(folder);
-        mkdata::WriteMapSamples(folder); // the markers the map board draws as well
-        for (const auto& member : folder.Members())
-            files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
+        testkit::AddSampleFiles<mkdata::WriteMinimapImages>(files);
+        testkit::AddSampleFiles<mkdata::WriteMapSamples>(files); // the markers the map board draws as well
         CreateRenderer(recording, 1024, 768);
         CreatePlayerData();
         savedState = ScreenState;

@@ -1,3 +1,4 @@
+#include "tests/kit/SampleFiles.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/Writers.h"
@@ -21,10 +22,7 @@ protected:
     {
         UiFixture::SetUp();
         CreatePlayerData();
-        mkdata::DataFolder folder;
-        mkdata::WriteInterfaceImages(folder);
-        for (const auto& member : folder.Members())
-            files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
+        testkit::AddSampleFiles<mkdata::WriteInterfaceImages>(files);
         CreateRenderer(false, 1024, 768);
     }
     void TearDown() override

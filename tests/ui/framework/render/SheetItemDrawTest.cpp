@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gamedata/CPlayerData.h"
+#include "tests/kit/SampleFiles.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tools/mkdata/InventoryImages.h"
 #include "ui/framework/EffectTimers.h"
@@ -31,10 +32,7 @@ protected:
         table[kWeaponType - 1].push_back(weapon);
         table[kRingType - 1].push_back(ring);
         AddIconImages();
-        mkdata::DataFolder folder;
-        mkdata::WriteInventoryImages(folder);
-        for (const auto& member : folder.Members())
-            files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
+        testkit::AddSampleFiles<mkdata::WriteInventoryImages>(files);
         LoadTables(true);
         CInfoBox::LoadIcons();
         savedHighlight = HighlightColour;

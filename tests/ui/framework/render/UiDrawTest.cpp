@@ -1,4 +1,5 @@
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/SampleFiles.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
@@ -22,10 +23,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        mkdata::DataFolder folder;
-        mkdata::WriteInterfaceImages(folder);
-        for (const auto& member : folder.Members())
-            files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
+        testkit::AddSampleFiles<mkdata::WriteInterfaceImages>(files);
         CreateRenderer(false, 1024, 768);
     }
     uitest::ScopedWindowRows rows; // the families' windows in the manager

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gamedata/CPlayerData.h"
+#include "tests/kit/SampleFiles.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tools/mkdata/QuickSlotImages.h"
 #include "ui/hud/CQuickSlot.h"
@@ -30,10 +31,7 @@ protected:
         table[37] = {arrows, odd};
         table[2] = {Row(3, 1, "Sword")};
         AddIconImages();
-        mkdata::DataFolder folder;
-        mkdata::WriteQuickSlotImages(folder);
-        for (const auto& member : folder.Members())
-            files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
+        testkit::AddSampleFiles<mkdata::WriteQuickSlotImages>(files);
         LoadTables(true);
         CInfoBox::LoadIcons();
         CPlayerData& pd = *ThePlayerData;
