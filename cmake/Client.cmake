@@ -88,6 +88,19 @@ function(client_add_library name)
     endif()
 endfunction()
 
+# client_batch_always(<target>): compiles a test or tool target in batches even in a tree that
+# compiles every source on its own (the ThreadSanitizer tree does, to find program sources that
+# build only beside a neighbour of their batch). Tests and tools need no such check there, and
+# batching them saves that tree more than a third of its compile time.
+function(client_batch_always target)
+    if(NOT CLIENT_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CLIENT_UNITY_BATCH})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
 # client_add_test(<name> LABELS <labels...> SOURCES <files...> [DEPS <targets...>] [SLOW <regexes...>])
 # A GoogleTest executable registered with CTest. Tests labelled "unit" also join the
 # unit_tests target, which the address sanitizer stage builds; tests labelled "threads" join
@@ -109,6 +122,7 @@ function(client_add_test name)
                                           GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${client_test_flags})
+    client_batch_always(${name})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         # GCC 12 reports std::string's operator+ on temporaries as out of bounds (a known false
         # positive of its -Warray-bounds); tests build strings that way all the time. Still shown.
