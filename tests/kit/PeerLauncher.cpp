@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,14 +47,33 @@ std::string WireScriptPath()
     return (std::filesystem::path(PeerScriptPath()).parent_path() / "wire.py").string();
 }
 
-// Runs a program with the given standard input; its standard output in *out. False when it could
-// not run or ended with a non-zero status.
-bool RunProcess(std::vector<std::string> args, const std::string& input, std::string* out)
+// Starts argv[0] with `in` (or this process's own, when -1) as its standard input and `out` as its
+// standard output, and no other of this process's descriptors: a copy of a client's socket would
+// keep a closed connection open. posix_spawn, not fork: a forked copy of a large test process (a
+// sanitizer's shadow memory above all) costs far more in page copies than the child's whole run.
+pid_t SpawnWithPipes(std::vector<std::string>& args, int in, int out)
 {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    bool ok = (in < 0 || ::posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO) == 0) &&
+              ::posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO) == 0 &&
+              ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+    pid_t pid = -1;
+    if (ok && ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Runs a program with the given standard input; its standard output in *out. False when it could
+// not run or ended with a non-zero status.
+bool RunProcess(std::vector<std::string> args, const std::string& input, std::string* out)
+{
     int in[2], outp[2];
     if (::pipe2(in, O_CLOEXEC) != 0)
         return false;
@@ -63,20 +83,12 @@ bool RunProcess(std::vector<std::string> args, const std::string& input, std::st
         ::close(in[1]);
         return false;
     }
-    pid_t pid = ::fork();
+    pid_t pid = SpawnWithPipes(args, in[0], outp[1]);
     if (pid < 0)
     {
         for (int fd : {in[0], in[1], outp[0], outp[1]})
             ::close(fd);
         return false;
-    }
-    if (pid == 0)
-    {
-        ::dup2(in[0], STDIN_FILENO);
-        ::dup2(outp[1], STDOUT_FILENO);
-        ::close_range(3, ~0U, 0);
-        ::execv(argv[0], argv.data());
-        _exit(127);
     }
     ::close(in[0]);
     ::close(outp[1]);
@@ -230,13 +242,8 @@ bool PeerLauncher::StartAt(const std::string& address, const std::string& script
     std::string peerPy = PeerScriptPath();
     std::string python = PythonPath();
 
-    // Everything the child needs is prepared before fork: the test process may have other threads.
     std::vector<std::string> args = {python,  "-u",       "-B",       peerPy,  "--address",
                                      address, "--script", scriptPath, "--log", m_logPath};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
 
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
@@ -244,21 +251,13 @@ bool PeerLauncher::StartAt(const std::string& address, const std::string& script
         m_lastError = "pipe failed";
         return false;
     }
-    pid_t pid = ::fork();
+    pid_t pid = SpawnWithPipes(args, -1, out[1]);
     if (pid < 0)
     {
         ::close(out[0]);
         ::close(out[1]);
-        m_lastError = "fork failed";
+        m_lastError = "the peer could not be started: " + python;
         return false;
-    }
-    if (pid == 0)
-    {
-        ::dup2(out[1], STDOUT_FILENO);
-        // The peer must not inherit the client's sockets: a copy would keep a closed connection open.
-        ::close_range(3, ~0U, 0);
-        ::execv(argv[0], argv.data());
-        _exit(127);
     }
     ::close(out[1]);
     m_pid = pid;
