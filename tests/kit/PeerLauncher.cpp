@@ -15,12 +15,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace testkit
 {
@@ -115,6 +118,122 @@ bool RunProcess(std::vector<std::string> args, const std::string& input, std::st
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// wire.py in its serving form, one process for the whole test process: starting Python and loading
+// the message tables costs about a third of a CPU-second, and a suite encodes and decodes hundreds
+// of times. A process that fails is started again once for the request; past that the request
+// runs in a process of its own.
+class CodecServer
+{
+public:
+    ~CodecServer()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Stop();
+    }
+
+    bool Run(const std::string& mode, const std::string& direction, const std::string& input,
+             std::string* out)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            if (m_pid <= 0 && !Start())
+                break;
+            int status = 0;
+            if (Exchange(mode + " " + direction + " " + std::to_string(input.size()) + "\n" + input, out,
+                         &status))
+                return status == 0;
+            Stop();
+        }
+        return RunProcess({PythonPath(), "-B", WireScriptPath(), mode, direction}, input, out);
+    }
+
+private:
+    bool Start()
+    {
+        int in[2], outp[2];
+        if (::pipe2(in, O_CLOEXEC) != 0)
+            return false;
+        if (::pipe2(outp, O_CLOEXEC) != 0)
+        {
+            ::close(in[0]);
+            ::close(in[1]);
+            return false;
+        }
+        std::vector<std::string> args = {PythonPath(), "-B", WireScriptPath(), "serve"};
+        m_pid = SpawnWithPipes(args, in[0], outp[1]);
+        ::close(in[0]);
+        ::close(outp[1]);
+        m_owner = ::getpid();
+        m_to = in[1];
+        m_from = outp[0];
+        if (m_pid > 0)
+            return true;
+        Stop();
+        return false;
+    }
+
+    // Ends the process: its input closed, it leaves its loop. A forked copy of the test process
+    // only closes its copies of the pipes.
+    void Stop()
+    {
+        for (int* fd : {&m_to, &m_from})
+            if (*fd >= 0)
+                ::close(std::exchange(*fd, -1));
+        if (m_pid > 0 && m_owner == ::getpid())
+            ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+    bool Exchange(const std::string& request, std::string* out, int* status)
+    {
+        // A server that has ended (or that someone else's wait took) is not written to: the write
+        // would end the test process with SIGPIPE.
+        if (::waitpid(m_pid, nullptr, WNOHANG) != 0)
+            return false;
+        // The server reads the whole request before it answers, so writing it first cannot block.
+        for (size_t done = 0; done < request.size();)
+        {
+            ssize_t n = ::write(m_to, request.data() + done, request.size() - done);
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        std::string header;
+        for (char c = 0; c != '\n';)
+        {
+            if (::read(m_from, &c, 1) != 1)
+                return false;
+            header.push_back(c);
+        }
+        size_t length = 0;
+        if (std::sscanf(header.c_str(), "%d %zu", status, &length) != 2)
+            return false;
+        out->assign(length, '\0');
+        for (size_t done = 0; done < length;)
+        {
+            ssize_t n = ::read(m_from, out->data() + done, length - done);
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+
+    std::mutex m_mutex;
+    pid_t m_pid = -1;
+    pid_t m_owner = 0;
+    int m_to = -1;
+    int m_from = -1;
+};
+
+bool RunCodec(const std::string& mode, const std::string& direction, const std::string& input,
+              std::string* out)
+{
+    static CodecServer server;
+    return server.Run(mode, direction, input, out);
 }
 
 std::vector<std::string> SplitTabs(const std::string& line)
@@ -505,7 +624,7 @@ std::vector<std::string> Encode(const std::string& direction, const std::string&
                                 std::string* error)
 {
     std::string out;
-    bool ok = RunProcess({PythonPath(), "-B", WireScriptPath(), "encode", direction}, requestsJson, &out);
+    bool ok = RunCodec("encode", direction, requestsJson, &out);
     std::vector<std::string> payloads;
     std::istringstream lines(out);
     std::string line;
@@ -536,7 +655,7 @@ std::vector<PeerFrame> Decode(const std::string& direction, const std::vector<st
     for (const std::string& p : payloads)
         input += (p.empty() ? std::string("00") : Hex(p)) + "\n";
     std::string out;
-    bool ok = RunProcess({PythonPath(), "-B", WireScriptPath(), "decode", direction}, input, &out);
+    bool ok = RunCodec("decode", direction, input, &out);
     std::vector<PeerFrame> frames;
     std::istringstream lines(out);
     std::string line;

@@ -3,6 +3,7 @@
 
     wire.py encode server   < requests.json     one payload (hex, opcode included) per line
     wire.py decode client   < payloads.txt      one payload in hex per line
+    wire.py serve                               many requests over one process (see serve)
 
 Encode requests: a JSON object {"msg": name or "0x1234", "fields": {...}} or a list of them.
 Decode output, per payload: "frame<TAB>opcode<TAB>name<TAB>hex", then one "field<TAB>key<TAB>value"
@@ -58,22 +59,46 @@ def decode(direction, payload):
     return lines
 
 
+def run(mode, direction, text):
+    """The status and output lines of one "encode" or "decode" of `text`."""
+    try:
+        if mode == "encode":
+            return 0, encode(direction, json.loads(text))
+        if mode == "decode":
+            return 0, [line for t in text.split() for line in decode(direction, bytes.fromhex(t))]
+        raise ValueError("mode must be encode or decode")
+    except (ValueError, KeyError, TypeError) as e:
+        return 1, ["error\t%s" % codec.escape(str(e))]
+
+
+def serve(inp, out):
+    """Answers requests until its input ends, so that a test process starts Python and loads the
+    tables once: a request is a line "MODE DIRECTION LENGTH" and LENGTH bytes of what the command
+    line form reads; its answer a line "STATUS LENGTH" and LENGTH bytes of what that form prints."""
+    while True:
+        header = inp.readline()
+        if not header:
+            return 0
+        if not header.strip():
+            continue
+        mode, direction, length = header.decode().split()
+        status, lines = run(mode, direction, inp.read(int(length)).decode())
+        body = "".join(line + "\n" for line in lines).encode()
+        out.write(b"%d %d\n" % (status, len(body)))
+        out.write(body)
+        out.flush()
+
+
 def main(argv):
+    if len(argv) == 2 and argv[1] == "serve":
+        return serve(sys.stdin.buffer, sys.stdout.buffer)
     if len(argv) != 3 or argv[1] not in ("encode", "decode"):
         print(__doc__, file=sys.stderr)
         return 2
-    try:
-        if argv[1] == "encode":
-            for line in encode(argv[2], json.loads(sys.stdin.read())):
-                print(line)
-        else:
-            for text in sys.stdin.read().split():
-                for line in decode(argv[2], bytes.fromhex(text)):
-                    print(line)
-    except (ValueError, KeyError, TypeError) as e:
-        print("error\t%s" % codec.escape(str(e)))
-        return 1
-    return 0
+    status, lines = run(argv[1], argv[2], sys.stdin.read())
+    for line in lines:
+        print(line)
+    return status
 
 
 if __name__ == "__main__":
