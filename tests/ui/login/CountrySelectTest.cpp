@@ -2,6 +2,7 @@
 // layout and click areas on both sides, the two confirmations and the bytes they send, the keys
 // that do nothing, the effect rows and their clamping, a missing flag model, the back button's
 // failure.
+#include "tests/kit/SampleFiles.h"
 #include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <cstdio>
@@ -39,10 +40,7 @@ class CountrySelectTest : public logintest::PreGameScreenFixture
 protected:
     void SetUp() override
     {
-        mkdata::DataFolder data;
-        mkdata::WriteFactionData(data);
-        for (const auto& member : data.Members())
-            files[member.path] = std::vector<uint8_t>(member.bytes.begin(), member.bytes.end());
+        testkit::AddSampleFiles<mkdata::WriteFactionData>(files);
         PreGameScreenFixture::SetUp();
         ThePlayerData->Faction = 2;
         CipherDisable();

@@ -38,9 +38,15 @@ using SampleWriter = void (*)(mkdata::DataFolder&);
 // `path`; the index opened over them. Call through ASSERT_NO_FATAL_FAILURE.
 inline void LoadSelectData(const std::string& path, std::initializer_list<SampleWriter> more = {})
 {
-    mkdata::DataFolder folder;
-    mkdata::WriteSelectScene(folder);
-    mkdata::WriteActorModels(folder);
+    // The scene and the models are made once per process: making them was most of a test's time.
+    static const mkdata::DataFolder scene = []
+    {
+        mkdata::DataFolder made;
+        mkdata::WriteSelectScene(made);
+        mkdata::WriteActorModels(made);
+        return made;
+    }();
+    mkdata::DataFolder folder = scene;
     for (SampleWriter write : more)
         write(folder);
     std::string error;
