@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The status sheet's and its stat point panel's images of the sample data (data/interface): each
-// part a flat colour of its own so that a test can tell from one pixel what was drawn.
+// The status sheet's, its stat point panel's and the basic-action sheet's images of the sample data
+// (data/interface): each part a flat colour of its own so that a test can tell from one pixel what was drawn.
 namespace mkdata
 {
 
@@ -22,5 +22,10 @@ constexpr uint32_t StatusButtonColour(bool lower, int32_t column, bool select)
     return 0xFF000000u | uint32_t(select ? 200 : 90) << 16 | uint32_t(60 + 40 * column) << 8 |
            uint32_t(lower ? 60 : 160);
 }
+
+// "Sub.tga" (512 x 512): the basic-action sheet; "sub_select_button.tga" (64 x 128): its page
+// tabs, the left half the second tab, the right half the first.
+constexpr uint32_t kSubBackgroundColour = 0xFF2A3436;
+constexpr uint32_t kSubTabColour[2] = {0xFF5A7078, 0xFF4A4A58};
 
 } // namespace mkdata

@@ -40,6 +40,12 @@ void WriteStatusImages(DataFolder& folder)
     AddStatusImage(folder, "stats_button.tga", SolidImage(32, 128, kStatusTabColour));
     AddStatusImage(folder, "stats_on_button.tga", StatusButtonGrid(false));
     AddStatusImage(folder, "stats_on_select_button.tga", StatusButtonGrid(true));
+    AddStatusImage(folder, "Sub.tga", SolidImage(512, 512, kSubBackgroundColour));
+    Image tabs = SolidImage(64, 128, kSubTabColour[0]);
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 32; x < 64; ++x)
+            tabs.argb[size_t(y) * 64 + x] = kSubTabColour[1];
+    AddStatusImage(folder, "sub_select_button.tga", tabs);
 }
 
 } // namespace mkdata

@@ -51,8 +51,8 @@ void WriteMinimapImages(DataFolder& folder);
 void WriteHudImages(DataFolder& folder);
 // The inventory's images (data/interface, archive); their colours are in InventoryImages.h.
 void WriteInventoryImages(DataFolder& folder);
-// The status sheet's and its panel's images (data/interface, archive); their colours are in
-// StatusImages.h.
+// The status sheet's, its panel's and the basic-action sheet's images (data/interface, archive);
+// their colours are in StatusImages.h.
 void WriteStatusImages(DataFolder& folder);
 void WriteQuickSlotImages(DataFolder& folder);
 // The revolver bar's and the potion slots' images (data/interface, archive); their colours are in

@@ -5,11 +5,12 @@
 #include "ui/sheets/CSheetOption.h"
 #include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/CSheetStatus.h"
+#include "ui/sheets/CSheetSub.h"
 #include "ui/sheets/standins/CSheetItemStandIn.h"
 #include "ui/sheets/standins/CSheetOptionStandIn.h"
 #include "ui/sheets/standins/CSheetSkill.h"
 #include "ui/sheets/standins/CSheetStatusStandIn.h"
-#include "ui/sheets/standins/CSheetSub.h"
+#include "ui/sheets/standins/CSheetSubStandIn.h"
 #include "ui/sheets/standins/CSkillTree.h"
 
 namespace
@@ -47,4 +48,9 @@ std::unique_ptr<CWindow> MakeSheetItemStandIn()
 std::unique_ptr<CWindow> MakeSheetStatusStandIn()
 {
     return MakeWindowOf<CSheetStatusStandIn>();
+}
+
+std::unique_ptr<CWindow> MakeSheetSubStandIn()
+{
+    return MakeWindowOf<CSheetSubStandIn>();
 }

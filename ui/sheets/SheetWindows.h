@@ -16,3 +16,5 @@ std::unique_ptr<CWindow> MakeSheetOptionStandIn();
 std::unique_ptr<CWindow> MakeSheetItemStandIn();
 // The status sheet's stand-in, for the framework tests that open and close it without images.
 std::unique_ptr<CWindow> MakeSheetStatusStandIn();
+// The basic-action sheet's stand-in, for the framework tests that set and read its dragged cell.
+std::unique_ptr<CWindow> MakeSheetSubStandIn();

@@ -2,7 +2,8 @@
 // server sends the learned skills, an active effect and the quick-slot layout; they land in the
 // player data with the stats they add. An attack on the listed monster kills it: the experience
 // and a level-up follow, and the level-up raises the class's main stat; the status sheet's panel
-// spends the new stat points on STR and the server's answer raises it. A potion dropped on the
+// spends the new stat points on STR and the server's answer raises it, and the action sheet's sit
+// action asks for the sitting motion. A potion dropped on the
 // main quick bar's second page is used by key 1. Ending the program saves the layout (with the
 // item) before it logs out, and the peer checks that the skills come back as skill ids.
 // Around them other players change by their state codes: one mounts and rides past, one drives a
@@ -42,6 +43,7 @@
 #include "ui/hud/CStatusMiniBar.h"
 #include "ui/hud/HudBars.h"
 #include "ui/sheets/CSheetStatus.h"
+#include "ui/sheets/CSheetSub.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -281,6 +283,20 @@ CSheetStatus* StatusSheet()
     CInterfaceMgr* mgr = CurrentInterfaceMgr();
     return mgr ? dynamic_cast<CSheetStatus*>(mgr->sheetStatus.get()) : nullptr;
 }
+CSheetSub* ActionSheet()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CSheetSub*>(mgr->sheetSub.get()) : nullptr;
+}
+void MoveOverWindow(testkit::PreGameDriver& d, const CWindow* w, int32_t dx, int32_t dy)
+{
+    if (w)
+        d.MoveMouseNow(w->x + dx, w->y + dy);
+}
+bool MouseOverWindow(const CWindow* w, int32_t dx, int32_t dy)
+{
+    return w && TheInput && TheInput->GetMouseX() == w->x + dx && TheInput->GetMouseY() == w->y + dy;
+}
 void MoveOverSheet(testkit::PreGameDriver& d, int32_t dx, int32_t dy)
 {
     if (const CSheetStatus* sheet = StatusSheet())
@@ -430,6 +446,18 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
                        ThePlayerData->STR == seen->strAfter + 5;
             })
         .PressKey(SDL_SCANCODE_T, SDLK_t, 20, [] { return !StatusSheet()->visible; })
+        // The basic-action sheet: B opens it, a quick click on its first action (sit) makes the
+        // world ask the server for the sitting motion; B closes it again.
+        .PressKey(SDL_SCANCODE_B, SDLK_b, 48, [] { return ActionSheet() && ActionSheet()->visible; })
+        .Do(
+            "over the sit action", [&d] { MoveOverWindow(d, ActionSheet(), 62, 74); },
+            [] { return MouseOverWindow(ActionSheet(), 62, 74); })
+        .Do(
+            "sit pressed", [&d] { d.MouseButtonNow(true); }, [] { return ActionSheet()->dragSource == 0; })
+        .Do(
+            "sit released: the sitting motion asked for", [&d] { d.MouseButtonNow(false); },
+            [&peer] { return LeftState(CInput::Idle) && !peer.Received("Char_Motion").empty(); })
+        .PressKey(SDL_SCANCODE_B, SDLK_b, 48, [] { return !ActionSheet()->visible; })
         .WaitUntil("the strip at a quarter of the new level", [] { return StripEndsAt(128); })
         // The main quick bar: "=" turns it to page 2; an item released over its first cell is
         // offered to it as the drag-and-drop step offers the inventory's dragged item; key 1 uses
@@ -537,6 +565,10 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     const auto saved = peer.Received("Char_QuickSlots");
     ASSERT_EQ(saved.size(), 1u) << peer.LogText();
     EXPECT_EQ(saved[0].Int("slots.3.slot"), 25);
+    // The sit action asked for the sitting motion.
+    const auto motions = peer.Received("Char_Motion");
+    ASSERT_FALSE(motions.empty()) << peer.LogText();
+    EXPECT_EQ(motions[0].Int("motion"), 1);
     // The five points of the level-up went to STR in one request.
     const auto spent = peer.Received("Char_SetStats");
     ASSERT_EQ(spent.size(), 1u) << peer.LogText();

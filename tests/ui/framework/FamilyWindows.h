@@ -46,7 +46,7 @@
 #include "ui/sheets/standins/CSheetOptionStandIn.h"
 #include "ui/sheets/standins/CSheetSkill.h"
 #include "ui/sheets/standins/CSheetStatusStandIn.h"
-#include "ui/sheets/standins/CSheetSub.h"
+#include "ui/sheets/standins/CSheetSubStandIn.h"
 #include "ui/sheets/standins/CSkillTree.h"
 #include "ui/social/standins/CChatStandIn.h"
 #include "ui/social/standins/CEmblemShop.h"
@@ -84,8 +84,8 @@ inline std::unique_ptr<CWindow> MakeQuickSlotPlusStandIn()
 }
 
 // The window-maker table as the program fills it, for the length of a scope, but with the options
-// window's, the inventory's and the status sheet's stand-ins in their rows (the real ones write
-// CONFIG.INI and need their textures) and the bars' stand-ins in theirs.
+// window's, the inventory's, the status sheet's and the action sheet's stand-ins in their rows (the
+// real ones write CONFIG.INI and need their textures) and the bars' stand-ins in theirs.
 struct ScopedWindowRows
 {
     ScopedWindowRows()
@@ -94,6 +94,7 @@ struct ScopedWindowRows
         WindowMakers.SetWindow(WindowSheetOption, &MakeSheetOptionStandIn);
         WindowMakers.SetWindow(WindowSheetItem, &MakeSheetItemStandIn);
         WindowMakers.SetWindow(WindowSheetStatus, &MakeSheetStatusStandIn);
+        WindowMakers.SetWindow(WindowSheetSub, &MakeSheetSubStandIn);
         WindowMakers.SetWindow(WindowChat, &MakeWindowOf<CChatStandIn>);
         // The bars' stand-ins, whose results the tests set.
         WindowMakers.SetWindow(WindowStatusMiniBar, &MakeWindowOf<CStatusMiniBarStandIn>);

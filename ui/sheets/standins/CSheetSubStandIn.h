@@ -3,12 +3,12 @@
 #include "ui/framework/CStandInWindow.h"
 #include "ui/framework/IFrameWindow.h"
 
-// The sub-skill sheet.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CSheetSub : public CStandInWindow, public IFrameWindow
+// The basic-action sheet, for the framework tests that set and read its dragged cell.
+// A dragged rectangle of its own colour (CStandInWindow).
+class CSheetSubStandIn : public CStandInWindow, public IFrameWindow
 {
 public:
-    CSheetSub() : CStandInWindow(100, 110, 260, 360, 0xFF269985, "SHEET_SUB", 0) {}
+    CSheetSubStandIn() : CStandInWindow(100, 110, 260, 360, 0xFF269985, "SHEET_SUB", 0) {}
 
     void LoadTextures() override { texturesLoaded = 1; }
     void ReleaseTextures() override { texturesLoaded = 0; }
