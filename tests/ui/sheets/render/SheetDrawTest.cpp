@@ -14,14 +14,18 @@
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SDataWriter.h"
+#include "tools/mkdata/StatusImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/sheets/CCharItemInfo.h"
 #include "ui/sheets/CCharacterChgSex.h"
 #include "ui/sheets/CQuest.h"
+#include "ui/sheets/CSheetStatus.h"
+#include "ui/sheets/CSheetSub.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -42,6 +46,10 @@ protected:
         CreateRenderer(false, 1024, 768);
         mkdata::DataFolder folder;
         mkdata::WriteInterfaceImages(folder);
+        mkdata::WriteStatusImages(folder);
+        // The image the interface's colour boxes are drawn with.
+        folder.AddMember("data/interface/icon/backpack.tga",
+                         mkdata::EncodeTga32(mkdata::SolidImage(32, 32, 0xFFFFFFFF)));
         mkdata::WriteActorModels(folder);
         folder.AddMember("data/Item/item.SData",
                          mkdata::EncodeSData(mkdata::ItemBody(mkdata::SampleItemTable())));
@@ -106,6 +114,74 @@ protected:
     uint32_t width = 0;
     int32_t savedThreads = 1;
 };
+
+// The status sheet's HP bar at 50 of 100 is half of its 68 pixels in the HP band's colour, and a
+// stat row's bonus is drawn yellow (positive) or red (negative) after the white base.
+TEST_F(SheetDrawTest, StatusBarsAndBonusColours)
+{
+    CPlayerData& pd = *ThePlayerData;
+    pd.STR = 15;
+    pd.BonusSTR = 4;
+    pd.REC = 20;
+    pd.BonusREC = -3;
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
+    ASSERT_NE(own, nullptr);
+    own->Hp = 50;
+    own->HpMax = 100;
+    CSheetStatus sheet;
+    sheet.visible = 1;
+    sheet.LoadTextures();
+    const int32_t x = sheet.x, y = sheet.y;
+    Frame([&] { sheet.Render(); });
+    int32_t band = 0;
+    for (int32_t px = x + 73; px < x + 73 + 68; ++px)
+        band += Pixel(px, y + 265) == mkdata::kStatusBandColour[1];
+    EXPECT_EQ(band, 34);
+    EXPECT_EQ(Pixel(x + 73 + 34, y + 265), mkdata::kStatusBackgroundColour);
+
+    auto count = [&](int32_t boxY, auto pick)
+    {
+        int32_t n = 0;
+        for (int32_t py = y + boxY; py < y + boxY + 18; ++py)
+            for (int32_t px = x + 73; px < x + 73 + 68; ++px)
+            {
+                const uint32_t c = Pixel(px, py);
+                n += pick((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF) ? 1 : 0;
+            }
+        return n;
+    };
+    auto yellow = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 200 && b < 80; };
+    auto red = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g < 60 && b < 60; };
+    auto white = [](uint32_t r, uint32_t g, uint32_t b) { return r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(count(172, yellow), 0) << "STR's bonus";
+    EXPECT_GT(count(172, white), 0) << "STR's base";
+    EXPECT_EQ(count(172, red), 0);
+    EXPECT_GT(count(192, red), 0) << "REC's bonus";
+    EXPECT_EQ(count(192, yellow), 0);
+}
+
+// A held press on an action draws the white veil (0x50FFFFFF) over its icon.
+TEST_F(SheetDrawTest, ActionPressVeil)
+{
+    ASSERT_EQ(CInfoBox::LoadIcons(), 1);
+    ASSERT_NE(TheWorldMgr->CreateOwnCharacter(), nullptr);
+    CSheetSub sheet;
+    sheet.visible = 1;
+    sheet.LoadTextures();
+    CSheetSub::press = {};
+    const int32_t cx = sheet.x + 46 + 8, cy = sheet.y + 58 + 8;
+    MoveMouse(cx, cy);
+    Frame([&] { sheet.Render(); });
+    const uint32_t plain = Pixel(cx, cy);
+    Mouse(cx, cy, true);
+    sheet.Process();
+    ASSERT_EQ(sheet.dragSource, 0);
+    Frame([&] { sheet.Render(); });
+    EXPECT_TRUE(Near(Pixel(cx, cy), Blend(0xFFFFFFFFu, plain, 0x50)))
+        << std::hex << Pixel(cx, cy) << " " << plain;
+    Mouse(cx, cy, false);
+    sheet.Process();
+}
 
 // The head view draws the figure inside its scissor only: rows of the window below y = 227 and
 // the columns left of x = 15 keep the background image, while the head shows above.
