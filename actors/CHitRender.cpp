@@ -4,6 +4,7 @@
 
 #include "engine/SAFTexture.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "platform/gfx/GfxTextureLoader.h"
 #include "render/CRenderer.h"
 #include "shell/FrameTime.h"
@@ -117,12 +118,7 @@ void CHitRender::DrawQuad(float x0, float x1, float u0, float u1, float raise, u
     d->SetRenderState(GFX_RS_ZWRITEENABLE, 0);
     d->SetSamplerState(0, GFX_SAMP_MINFILTER, GFX_TEXF_LINEAR);
     d->SetSamplerState(0, GFX_SAMP_MAGFILTER, GFX_TEXF_LINEAR);
-    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+    GfxStageModulate(*d, 0);
     d->SetTexture(0, DigitSheet);
     d->SetFVF(kHitVertexFormat);
     const float h = kCellHeight * DigitHalfWidth;

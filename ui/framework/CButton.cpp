@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gfx/GfxStageModulate.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
@@ -348,12 +349,7 @@ void CButton::Draw()
         TheRenderer.Device()->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
         // Texture times the vertex colour, alpha included, so that the fade and the disabled
         // factor show.
-        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-        TheRenderer.Device()->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+        GfxStageModulate(*TheRenderer.Device(), 0);
     }
     const GfxColour colour = GfxArgb(AlphaByte(), 255, 255, 255);
     const float fx = float(screenX), fy = float(screenY);

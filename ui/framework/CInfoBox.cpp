@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "gamedata/CPlayerData.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
@@ -123,12 +124,7 @@ void UseAlphaBlend()
         device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
         device->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
         device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
-        device->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-        device->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-        device->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-        device->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-        device->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-        device->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+        GfxStageModulate(*device, 0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/PlainName.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "platform/profile/Profile.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
@@ -51,12 +52,7 @@ void ModulateByTint()
     GfxDevice* d = TheRenderer.Device();
     if (!d)
         return;
-    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+    GfxStageModulate(*d, 0);
 }
 
 // In a party or a raid without leading it: the prompt then offers to wait for the others.

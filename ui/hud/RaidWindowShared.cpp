@@ -7,6 +7,7 @@
 #include "actors/CCharacter.h"
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/CResSpriteCache.h"
@@ -178,12 +179,7 @@ void UseVertexAlpha()
     d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
     d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
     d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
-    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+    GfxStageModulate(*d, 0);
 }
 
 int32_t PressedButton()

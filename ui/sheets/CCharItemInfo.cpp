@@ -7,6 +7,7 @@
 #include "actors/CCharacter.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "render/CRenderer.h"
 #include "render/KeptTransforms.h"
 #include "shell/ConfigIni.h"
@@ -136,12 +137,7 @@ void CCharItemInfo::Render()
     // The image's colour and alpha times the tint: the background and icons at 60 % opacity.
     if (GfxDevice* d = TheRenderer.Device())
     {
-        d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-        d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-        d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-        d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-        d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-        d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+        GfxStageModulate(*d, 0);
     }
     background.DrawTinted(kFaded, float(x), float(y));
     const CPlayerData* pd = ThePlayerData;

@@ -5,6 +5,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "render/CRenderer.h"
 #include "render/KeptTransforms.h"
 #include "shell/ConfigIni.h"
@@ -296,12 +297,7 @@ void CCharacterChgSex::Render()
     {
         d->SetRenderState(GFX_RS_FOGENABLE, 0);
         d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
-        d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-        d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-        d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
-        d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-        d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
-        d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+        GfxStageModulate(*d, 0);
     }
     background.Draw(float(x), float(y));
     for (CButton& b : buttons)
