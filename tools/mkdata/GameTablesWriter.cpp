@@ -333,6 +333,7 @@ void AddItemUseItems(ItemTable& types)
     add(InventorySamples::RedPotion, "Red Potion").Set8(31, 1);
     add(InventorySamples::BluePotion, "Blue Potion").Set8(31, 2);
     add(InventorySamples::BoundToken, "Bound Token").Set8(65, 1);
+    add(InventorySamples::LooksScroll, "Scroll of New Looks").Set8(35, 45).Set8(31, 0);
 }
 
 } // namespace

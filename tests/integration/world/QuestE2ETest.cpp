@@ -5,12 +5,19 @@
 // the completion request, whose answer pays money and an item, prints 243 and 53 and moves the quest
 // to the finished list. An item used goes out as 0x050A and the peer's answer reopens the action gate.
 // Then the reply quest: its reply page is answered with the second reply (0x0907, index 1, which the
-// peer checks); and the character standing two units away is inspected from the context menu
-// (0x0307): the window opens with its equipment.
+// peer checks). The quest log (U) selects the first quest by a click on its row, which opens the
+// tracker and marks the region of its monsters for the map board, and gives it up through its
+// button and the question's OK (0x0908). The character standing two units away is inspected from
+// the context menu (0x0307): the window opens with its equipment, and closes when the peer walks
+// that character out of reach. Last a looks scroll opens the appearance change, whose arrows give
+// the own character the next hair and height; OK and the question's OK send them (0x0226) and the
+// peer's answer keeps them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "actors/CNpc.h"
@@ -25,9 +32,12 @@
 #include "tests/kit/QuestTableKit.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 #include "ui/sheets/CCharItemInfo.h"
+#include "ui/sheets/CCharacterChgSex.h"
 #include "ui/sheets/CQuest.h"
+#include "ui/sheets/CSheetQuest.h"
 #include "world/CWorldMgr.h"
 
 // Named: the sibling tests of this folder share its batch and have their own helpers of these names.
@@ -39,6 +49,7 @@ using createe2e::Join;
 const char* const kQuestSession = "c1d2e3f405162738495a6b7c8d9eafb0";
 constexpr uint32_t kNpcObject = 3001;
 constexpr uint32_t kNeighbour = 3301;
+constexpr int32_t kOwnHairPart = 5;
 
 std::string QuestScript()
 {
@@ -58,7 +69,8 @@ std::string QuestScript()
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "exp_level": 0, "exp_next": 1000,
             "money": 100, "x": 512.0, "y": 4.9, "z": 512.0}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": [
-            {"bag": 1, "slot": 0, "type": 26, "type_id": 1, "count": 5, "durability": 0}]}},
+            {"bag": 1, "slot": 0, "type": 26, "type_id": 1, "count": 5, "durability": 0},
+            {"bag": 1, "slot": 1, "type": 101, "type_id": 5, "count": 1, "durability": 0}]}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3201, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3201, "x": 512.0, "y": 4.9, "z": 512.0}},
@@ -75,7 +87,7 @@ std::string QuestScript()
          "others": [{"char_id": 3301, "faction": 0, "race": 1, "class": 2, "sex": 1, "hair": 1, "face": 1,
              "height": 2, "name": "Lumen"}],
          "inspect": {"char_id": 3301, "items": [{"slot": 5, "type": 1, "type_id": 3, "durability": 800},
-             {"slot": 9, "type": 38, "type_id": 1}]}},
+             {"slot": 9, "type": 38, "type_id": 1}], "walk_to": [518.0, 4.9, 512.0], "walk_after_ms": 300}},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
@@ -98,10 +110,58 @@ CQuest* QuestDialog()
     return mgr ? dynamic_cast<CQuest*>(mgr->Npc(NpcQuest)) : nullptr;
 }
 
+CSheetQuest* QuestLog()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CSheetQuest*>(mgr->sheetQuest.get()) : nullptr;
+}
+
 CCharItemInfo* Inspection()
 {
     CInterfaceMgr* mgr = CurrentInterfaceMgr();
     return mgr ? dynamic_cast<CCharItemInfo*>(mgr->Npc(NpcCharItemInfo)) : nullptr;
+}
+
+CCharacterChgSex* LooksWindow()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CCharacterChgSex*>(mgr->Npc(NpcCharChgSex)) : nullptr;
+}
+
+std::pair<int32_t, int32_t> Centre(const CButton& b)
+{
+    return {b.screenX + b.hitWidth / 2, b.screenY + b.hitHeight / 2};
+}
+
+// The own character's hair model and height.
+std::pair<int32_t, int32_t> OwnLook()
+{
+    const CCharacter* own = TheWorldMgr->OwnCharacter;
+    return {own->PartIndex[kOwnHairPart], own->BodySize};
+}
+
+// The quest log's key (U).
+constexpr uint8_t kQuestLogKey = 22;
+
+// Clicks a point of a window known only once the window shows; `done` holds once the click took.
+template <typename Point>
+void ClickOn(testkit::PreGameDriver& d, const std::string& what, Point point, std::function<bool()> done)
+{
+    auto at = std::make_shared<std::pair<int32_t, int32_t>>();
+    factione2e::ClickWhenSeen(
+        d, what,
+        [point, at]
+        {
+            *at = point();
+            return *at;
+        },
+        [at]
+        {
+            const UiMouseState m = UiMouse();
+            return m.x == at->first && m.y == at->second;
+        },
+        {});
+    d.WaitUntil(what + " taken", std::move(done));
 }
 
 // The quest button of the NPC dialog: the quest part of talking to the NPC last picked.
@@ -126,6 +186,16 @@ struct Seen
     uint8_t rewardType = 0, rewardTypeId = 0;
     bool finished = false, stillActive = true;
     uint32_t inspectedEntries = 0;
+    // The quest log: the quest its first row selected, the tracker opened on it and the map marks.
+    uint16_t selectedId = 0;
+    bool trackerOpened = false;
+    std::vector<std::string> marksOfSelected;
+    // The inspected id once the neighbour walked away and the window closed.
+    uint32_t inspectedAfterClose = 1;
+    // The own hair and height before the looks scroll, as chosen in its window and once the
+    // server's answer applied them.
+    std::pair<int32_t, int32_t> lookBefore, lookChosen, lookAfter;
+    uint8_t hairKept = 0, heightKept = 0;
 };
 
 std::string ListText(CPlayerData& pd)
@@ -144,6 +214,8 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
     ASSERT_TRUE(peer.Start(QuestScript())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
+    // Past the quest log's tutorial too: its help window would stand over the appearance change.
+    d.SetConfig("TUTORIAL", "QUEST", "FALSE");
     worlde2e::StartFirstCharacter(d, "quester");
     d.WaitUntil("in the world", EnteredTheWorld);
 
@@ -218,15 +290,91 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
         .Do(
             "release: answered", [&d] { d.MouseButtonNow(false); },
             [&peer] { return !peer.Received("Quest_Giveup").empty(); })
-        .Do(
-            "the neighbour inspected from the menu",
-            []
-            {
-                TheWorldMgr->OwnCharacter->SelectedTarget = kNeighbour;
-                CurrentInterfaceMgr()->RunMenuCommand(9, kNeighbour);
-            },
-            [] { return Inspection() != nullptr; })
+        .PressKey(SDL_SCANCODE_U, SDLK_u, kQuestLogKey, [] { return QuestLog() && QuestLog()->visible; });
+    // The log's first row selects the first quest: the tracker opens on it and the map board marks
+    // the region of its monsters. Its give-up button asks, and OK gives it up.
+    ClickOn(
+        d, "the log's first row",
+        []
+        {
+            const CSheetQuest* log = QuestLog();
+            return std::pair{log->x + 60, log->y + CSheetQuest::kListTop + 15};
+        },
+        [] { return QuestLog()->selectedQuest >= 0; });
+    d.Do("the selection read",
+         [seen]
+         {
+             CPlayerData& pd = *ThePlayerData;
+             const CSheetQuest* log = QuestLog();
+             seen->selectedId = pd.Quests.GetAt(log->selectedQuest)->QuestId;
+             seen->trackerOpened = log->tracker != nullptr;
+             for (pd.MapMarks.First(); !pd.MapMarks.AtEnd(); pd.MapMarks.Next())
+             {
+                 const MAP_MARK* m = pd.MapMarks.Current();
+                 seen->marksOfSelected.push_back(
+                     std::to_string(m->Values[0]) + "," + std::to_string(m->Values[1]) + " " +
+                     std::to_string(m->Values[2]) + "," + std::to_string(m->Values[3]));
+             }
+         });
+    ClickOn(
+        d, "give up",
+        []
+        {
+            const CButton& b = QuestLog()->giveUpButton;
+            return std::pair{b.screenX + b.hitWidth / 2, b.screenY + b.hitHeight / 2};
+        },
+        [] { return QuestLog()->giveUpBox != nullptr; });
+    ClickOn(
+        d, "the question's OK",
+        []
+        {
+            const CButton& b = QuestLog()->giveUpBox->firstButton;
+            return std::pair{b.screenX + b.hitWidth / 2, b.screenY + b.hitHeight / 2};
+        },
+        [&peer] { return !peer.Received("Quest_0908").empty(); });
+    d.Do(
+         "the neighbour inspected from the menu",
+         []
+         {
+             TheWorldMgr->OwnCharacter->SelectedTarget = kNeighbour;
+             CurrentInterfaceMgr()->RunMenuCommand(9, kNeighbour);
+         },
+         [] { return Inspection() != nullptr; })
         .Do("its equipment", [seen] { seen->inspectedEntries = ThePlayerData->InspectEntryCount; })
+        .WaitUntil("the neighbour walked away: the window closed", [] { return Inspection() == nullptr; })
+        .Do("the inspected id", [seen] { seen->inspectedAfterClose = ThePlayerData->InspectTargetId; })
+        .Do(
+            "the looks scroll used",
+            [seen]
+            {
+                seen->lookBefore = OwnLook();
+                ThePlayerData->UseItem(1, 1);
+            },
+            [] { return LooksWindow() != nullptr; });
+    // The next hair and the next height shown on the own character, then OK and the question's OK
+    // send them; the server's answer gives the character its new look for good.
+    ClickOn(
+        d, "the next hair", [] { return Centre(LooksWindow()->buttons[CCharacterChgSex::ButtonHairNext]); },
+        [seen] { return OwnLook().first != seen->lookBefore.first; });
+    ClickOn(
+        d, "the next height",
+        [] { return Centre(LooksWindow()->buttons[CCharacterChgSex::ButtonHeightNext]); },
+        [seen] { return OwnLook().second != seen->lookBefore.second; });
+    d.Do("the choice read", [seen] { seen->lookChosen = OwnLook(); });
+    ClickOn(
+        d, "the looks' OK", [] { return Centre(LooksWindow()->buttons[CCharacterChgSex::ButtonOk]); },
+        [] { return LooksWindow()->confirmation != nullptr; });
+    ClickOn(
+        d, "the looks question's OK", [] { return Centre(LooksWindow()->confirmation->firstButton); },
+        [] { return LooksWindow() == nullptr; });
+    d.WaitUntil("the new look", [seen] { return ThePlayerData->Hair == seen->lookChosen.first; })
+        .Do("the look read",
+            [seen]
+            {
+                seen->lookAfter = OwnLook();
+                seen->hairKept = ThePlayerData->Hair;
+                seen->heightKept = ThePlayerData->Height;
+            })
         .Do(
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
@@ -257,6 +405,23 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
     EXPECT_EQ(replies[0].Int("quest_id"), mkdata::kReplyQuest);
     EXPECT_EQ(replies[0].Int("value"), 1);
     EXPECT_EQ(seen->inspectedEntries, 2u);
+    EXPECT_EQ(seen->selectedId, 1);
+    EXPECT_TRUE(seen->trackerOpened);
+    // The meadow of the sample map (60..90 by 140..170) holds the first quest's monsters.
+    EXPECT_EQ(seen->marksOfSelected, (std::vector<std::string>{"75,155 15,15"}));
+    const auto givenUp = peer.Received("Quest_0908");
+    ASSERT_EQ(givenUp.size(), 1u);
+    EXPECT_EQ(givenUp[0].Int("quest_id"), 1);
+    EXPECT_EQ(seen->inspectedAfterClose, 0u);
+    const auto looks = peer.Received("Char_ChangeLook");
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks[0].Int("bag"), 1);
+    EXPECT_EQ(looks[0].Int("slot"), 1);
+    EXPECT_EQ(looks[0].Int("look1"), seen->lookChosen.first);
+    EXPECT_EQ(looks[0].Int("preview"), seen->lookChosen.second);
+    EXPECT_EQ(seen->lookAfter, seen->lookChosen);
+    EXPECT_EQ(seen->hairKept, seen->lookChosen.first);
+    EXPECT_EQ(seen->heightKept, seen->lookChosen.second);
     const auto inspected = peer.Received("User_Inspect");
     ASSERT_EQ(inspected.size(), 1u);
     EXPECT_EQ(inspected[0].Int("char_id"), kNeighbour);

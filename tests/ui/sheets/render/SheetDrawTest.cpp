@@ -11,6 +11,7 @@
 #include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/LaunchOptions.h"
+#include "tests/kit/QuestTableKit.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/GameTablesWriter.h"
@@ -24,6 +25,8 @@
 #include "ui/sheets/CCharItemInfo.h"
 #include "ui/sheets/CCharacterChgSex.h"
 #include "ui/sheets/CQuest.h"
+#include "ui/sheets/CQuestMini.h"
+#include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/CSheetStatus.h"
 #include "ui/sheets/CSheetSub.h"
 #include "world/CWorldMgr.h"
@@ -108,6 +111,42 @@ protected:
             if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
                 return false;
         return true;
+    }
+
+    // Pixels of exactly the colour in the rectangle.
+    int32_t Count(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) const
+    {
+        return int32_t(y1 - y0) * (x1 - x0) - Other(x0, y0, x1, y1, colour);
+    }
+    // Quests 1 to 6 of a kit table: quest 3 is counted to a total of five and needs two items,
+    // quest 6 has a time limit; `longName` names quest 1.
+    void LoadQuests(const std::string& longName = "Quest 1")
+    {
+        testkit::QuestTableKit kit;
+        kit.Quest(1).name = longName;
+        kit.Quest(2);
+        kit.Quest(3)
+            .fixed.Set8(65, 3)
+            .Set8(78, 5)
+            .Set8(69, 26)
+            .Set8(70, 1)
+            .Set8(71, 2)
+            .Set8(72, 26)
+            .Set8(73, 2)
+            .Set8(74, 1);
+        kit.Quest(4);
+        kit.Quest(5);
+        kit.Quest(6).fixed.Set32(30, 60);
+        ASSERT_TRUE(kit.Load(*ThePlayerData));
+    }
+    void Click(CWindow& w, int32_t cx, int32_t cy)
+    {
+        Mouse(cx, cy, true);
+        w.Process();
+        Mouse(cx, cy, false);
+        w.Process();
+        Mouse(cx, cy, false);
+        w.Process();
     }
 
     std::vector<uint32_t> pixels;
@@ -254,6 +293,84 @@ TEST_F(SheetDrawTest, HoveredReplyInRed)
     EXPECT_GT(reds(0).second, 5);
     EXPECT_GT(reds(1).first, 5);
     EXPECT_EQ(reds(1).second, 0);
+}
+
+// The tracker draws its titles in green, a quest ready to hand in in yellow and an unfolded
+// quest's objectives in white below its title; a long title stops at 180 pixels.
+TEST_F(SheetDrawTest, TrackerTitlesObjectivesAndTheReadyColour)
+{
+    LoadQuests(std::string(60, 'W'));
+    CPlayerData& pd = *ThePlayerData;
+    for (uint16_t id : {1, 2, 3})
+        testkit::AddActiveQuest(pd, id);
+    CQuestMini tracker;
+    tracker.x = 300;
+    tracker.y = 200;
+    tracker.Init();
+    tracker.unfoldOnOpen = 2;
+    tracker.UnfoldOnOpen();
+    tracker.scrollBar.SetPos(0.0f); // back to the first title (the unfolding scrolled to its own)
+    pd.Quests.GetAt(1)->Ready = 1;
+    pd.Quests.GetAt(0)->Ready = pd.Quests.GetAt(2)->Ready = 0;
+    ASSERT_EQ(tracker.LineCount(), 6);
+    MoveMouse(0, 0);
+    Frame([&] { tracker.Render(); });
+
+    const int32_t left = tracker.x + tracker.textX;
+    auto row = [&](int32_t k, uint32_t colour, int32_t x0, int32_t x1)
+    {
+        const int32_t top = tracker.y + CQuestMini::kFirstRowY + CQuestMini::kRowStep * k;
+        return Count(x0, top, x1, top + CQuestMini::kRowStep, colour);
+    };
+    constexpr uint32_t kGreen = 0xFF93C521, kYellow = 0xFFC8C800, kWhite = 0xFFFFFFFF;
+    // The glyphs' edges are blended: only their cores have the colour itself.
+    EXPECT_GT(row(0, kGreen, left, left + 180), 10) << "the long title";
+    const uint32_t plain = Pixel(tracker.x + 5, tracker.y + CQuestMini::kFirstRowY + 10);
+    const int32_t top = tracker.y + CQuestMini::kFirstRowY;
+    EXPECT_EQ(Other(left + 181, top, tracker.x + 224, top + CQuestMini::kRowStep, plain), 0)
+        << "past the title's clip";
+    EXPECT_EQ(row(1, kGreen, left, left + 180), 0);
+    EXPECT_GT(row(1, kYellow, left, left + 180), 5) << "the ready quest";
+    EXPECT_GT(row(2, kGreen, left, left + 180), 5);
+    EXPECT_GT(row(3, kWhite, left, left + 200), 3) << "the unfolded quest's count";
+    EXPECT_EQ(row(3, kGreen, left, left + 200) + row(3, kYellow, left, left + 200), 0);
+}
+
+// The quest log draws a row for each quest with a record, in the order its clicks select them:
+// quest 40 has none, so the second row shows quest 2; the selected row is white, the others grey
+// or light grey under the mouse, a quest with a time limit shows its time in pink, and the
+// selected quest's title is written at the top of the right page.
+TEST_F(SheetDrawTest, QuestLogRowsAreTheRowsItsClicksSelect)
+{
+    LoadQuests();
+    CPlayerData& pd = *ThePlayerData;
+    for (uint16_t id : {1, 40, 2, 6})
+        testkit::AddActiveQuest(pd, id);
+    CSheetQuest sheet;
+    sheet.x = 400;
+    sheet.y = 100;
+    sheet.visible = 1;
+    sheet.LoadTextures();
+    const auto rowTop = [&](int32_t k)
+    { return sheet.y + CSheetQuest::kListTop + CSheetQuest::kRowHeight * k; };
+    Click(sheet, sheet.x + 60, rowTop(1) + 10);
+    ASSERT_EQ(sheet.selectedQuest, 2);
+    sheet.tracker.reset();
+    MoveMouse(sheet.x + 60, rowTop(2) + 10);
+    Frame([&] { sheet.Render(); });
+
+    const uint32_t grey = 0xFF828078, light = 0xFFAAAAAA, white = 0xFFFFFFFF, pink = 0xFFF29FA3;
+    auto names = [&](int32_t k, uint32_t colour)
+    { return Count(sheet.x + 46, rowTop(k) + 2, sheet.x + 160, rowTop(k) + 30, colour); };
+    EXPECT_GT(names(0, grey), 5);
+    EXPECT_EQ(names(0, white), 0);
+    EXPECT_GT(names(1, white), 5) << "the selected quest 2";
+    EXPECT_EQ(names(1, grey), 0);
+    EXPECT_GT(names(2, light), 5) << "quest 6 under the mouse";
+    EXPECT_EQ(Count(sheet.x + 46, rowTop(3), sheet.x + 220, rowTop(3) + 30, grey), 0) << "no fourth row";
+    EXPECT_GT(Count(sheet.x + 174, rowTop(2) + 2, sheet.x + 225, rowTop(2) + 30, pink), 3) << "its time";
+    EXPECT_EQ(Count(sheet.x + 174, rowTop(0) + 2, sheet.x + 225, rowTop(0) + 30, pink), 0);
+    EXPECT_GT(Count(sheet.x + 277, sheet.y + 72, sheet.x + 480, sheet.y + 100, white), 10) << "the title";
 }
 
 } // namespace
