@@ -7,25 +7,32 @@ namespace
 {
 
 // c[0..2]: per slot (mask bit, repeat, has an alpha map, -); c[3]: (first slot opaque, fog mode,
-// blend, -). Whole numbers 0..255 stand for the frame buffer's 8-bit values.
+// blend, -); the fog mode also picks the variant. Whole numbers 0..255 stand for the frame buffer's 8-bit
+// values.
 const char* const kTerrainProgram = R"(
 const float kTerrainInv255 = 1.0 / 255.0;
-// The linear, exponential or squared fog factor of the pixel, 1 with the fog off.
+// The linear, exponential or squared fog factor of the pixel (the variant's fog mode), 1 with the
+// fog off. The mode is the variant's own: the rasteriser runs both sides of a branch.
 float TerrainFog() {
-    float mode = c[3].y;
-    if (mode < 0.5) return 1.0;
-    float d = vFogDist; float f;
-    if (mode < 1.5) f = exp(-uFogParams.z * d);
-    else if (mode < 2.5) f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
-    else f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-6);
-    return clamp(f, 0.0, 1.0);
+    float d = vFogDist;
+#if TERRAIN_FOG == 1
+    return clamp(exp(-uFogParams.z * d), 0.0, 1.0);
+#elif TERRAIN_FOG == 2
+    return clamp(exp(-(uFogParams.z * d) * (uFogParams.z * d)), 0.0, 1.0);
+#elif TERRAIN_FOG == 3
+    return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-6), 0.0, 1.0);
+#else
+    return 1.0;
+#endif
 }
 // One layer as its pass's stages compute it (alpha map; detail + alpha-map colour - 0.5; times
 // the light map; fog), in the frame buffer's 8-bit steps.
 vec4 TerrainLayer(vec4 alphaMap, vec4 detail, vec3 light, vec4 slot, float fog) {
     vec4 a = slot.z > 0.5 ? alphaMap : vec4(1.0);
     vec3 rgb = clamp(detail.rgb + a.rgb - 0.5, 0.0, 1.0) * light;
-    if (c[3].y > 0.5) rgb = mix(uFogColour.rgb, rgb, fog);
+#if TERRAIN_FOG
+    rgb = mix(uFogColour.rgb, rgb, fog);
+#endif
     return floor(vec4(rgb, a.a) * 255.0 + 0.5);
 }
 // round(a x b / 255), the 8-bit blender's product.
@@ -60,32 +67,35 @@ vec4 psMain() {
 
 bool STerrainProgram::Create(GfxDevice& device)
 {
-    for (int slots = 0; slots <= kSlots; ++slots)
-    {
-        // Variant 0 lays one layer over the frame; 1..kSlots have that many, the first opaque.
-        const std::string source = "#define TERRAIN_SLOTS " + std::to_string(std::max(slots, 1)) +
-                                   "\n#define TERRAIN_OPAQUE_FIRST " + (slots > 0 ? "1" : "0") + "\n" +
-                                   kTerrainProgram;
-        if (GfxFailed(device.CreatePixelShader(source.c_str(), m_shaders[slots].Out())))
+    for (int fog = 0; fog < kFogModes; ++fog)
+        for (int slots = 0; slots <= kSlots; ++slots)
         {
-            Release();
-            return false;
+            // Variant 0 lays one layer over the frame; 1..kSlots have that many, the first opaque.
+            const std::string source = "#define TERRAIN_SLOTS " + std::to_string(std::max(slots, 1)) +
+                                       "\n#define TERRAIN_OPAQUE_FIRST " + (slots > 0 ? "1" : "0") +
+                                       "\n#define TERRAIN_FOG " + std::to_string(fog) + "\n" +
+                                       kTerrainProgram;
+            if (GfxFailed(device.CreatePixelShader(source.c_str(), m_shaders[fog][slots].Out())))
+            {
+                Release();
+                return false;
+            }
         }
-    }
     return true;
 }
 
 void STerrainProgram::Release()
 {
-    for (GfxRef<GfxShader>& shader : m_shaders)
-        shader.Reset();
+    for (auto& row : m_shaders)
+        for (GfxRef<GfxShader>& shader : row)
+            shader.Reset();
 }
 
-GfxShader* STerrainProgram::Shader(int32_t slots, bool opaqueFirst) const
+GfxShader* STerrainProgram::Shader(int32_t slots, bool opaqueFirst, uint32_t fogMode) const
 {
-    if (slots < 1 || slots > (opaqueFirst ? kSlots : 1))
+    if (slots < 1 || slots > (opaqueFirst ? kSlots : 1) || fogMode >= uint32_t(kFogModes))
         return nullptr;
-    return m_shaders[opaqueFirst ? slots : 0].Get();
+    return m_shaders[fogMode][opaqueFirst ? slots : 0].Get();
 }
 
 void STerrainProgram::SetConstants(GfxDevice& device, const Slot (&slots)[kSlots], bool firstIsOpaque,

@@ -18,6 +18,8 @@ class STerrainProgram
 public:
     static constexpr int kSlots = 3;
     static constexpr uint32_t kLightUnit = 6;
+    // Fog off, exponential, squared exponential, linear (the device's fog mode numbers).
+    static constexpr int kFogModes = 4;
 
     // How the draw's result meets the frame buffer.
     enum class Blend
@@ -33,16 +35,16 @@ public:
         bool hasAlphaMap = false;
     };
 
-    // A variant per layer count (1 to kSlots) with the first layer opaque, and one that lays a
-    // single layer over what the frame holds.
+    // Per fog mode, a variant per layer count (1 to kSlots) with the first layer opaque, and one
+    // that lays a single layer over what the frame holds.
     bool Create(GfxDevice& device);
     void Release();
-    GfxShader* Shader(int32_t slots, bool opaqueFirst) const;
+    GfxShader* Shader(int32_t slots, bool opaqueFirst, uint32_t fogMode) const;
     // Writes the pixel constants of one draw. The first slot is the block's first layer (drawn
     // opaque) when firstIsOpaque; fog as the device's linear, exponential or squared fog (0: off).
     static void SetConstants(GfxDevice& device, const Slot (&slots)[kSlots], bool firstIsOpaque,
                              uint32_t fogMode, Blend blend);
 
 private:
-    GfxRef<GfxShader> m_shaders[kSlots + 1];
+    GfxRef<GfxShader> m_shaders[kFogModes][kSlots + 1];
 };

@@ -687,7 +687,7 @@ void STerrainRenderer::DrawOnePass()
         }
         const auto blend =
             overFirst ? STerrainProgram::Blend::Replace : STerrainProgram::Blend::Premultiplied;
-        device->SetPixelShader(program.Shader(count, overFirst));
+        device->SetPixelShader(program.Shader(count, overFirst, fogMode));
         device->SetRenderState(GFX_RS_ALPHABLENDENABLE, overFirst ? 0 : 1);
         STerrainProgram::SetConstants(*device, slots, overFirst, fogMode, blend);
         DrawBuffers(buffers36, kFvf36, 36, draw);

@@ -90,10 +90,10 @@ public:
     // One draw per block with the terrain program (a device that runs pixel programs).
     bool IsOnePass() const { return onePass; }
     // From the next Init on, the layer passes even where the program runs. They stay the default:
-    // on llvmpipe the one-pass draws, though they read fewer textures, cost some 10-15% more of
-    // the rasteriser's time than the passes (bench_terrain's BM_TerrainDraw/0 against /1 and
-    // bench_world's BM_WorldFrame/0 against /1 with LP_NUM_THREADS=0): most triangles carry one
-    // layer, and the exact 8-bit blend the program repeats costs more than the blender's own.
+    // on llvmpipe, counted in the rasteriser's instructions (LP_NUM_THREADS=0 under callgrind),
+    // the one-pass frame costs 0.9x the passes' on bench_terrain's field but 1.02x on
+    // bench_world's view: most triangles there carry one layer, which reads as many textures in
+    // either path, and the program's exact 8-bit blend costs more than the blender's own.
     void PreferLayerPasses(bool on) { preferLayerPasses = on; }
     int32_t LayerCount() const { return layerCount; }
     int32_t CountRead() const { return countRead; }

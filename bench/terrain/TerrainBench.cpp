@@ -150,7 +150,17 @@ void BM_TerrainDraw(benchmark::State& state)
         device->EndScene();
         device->Finish();
     };
+    // The rasteriser's own count of the pixel-program runs of a frame, a figure the machine's
+    // load does not move.
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
     frame();
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 invocations = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
+    glDeleteQueries(1, &query);
+    state.counters["shaded"] = double(invocations) / double(kWidth * kHeight);
     std::vector<uint32_t> px;
     uint32_t w, h;
     device->ReadBackBuffer(px, w, h);
