@@ -1,6 +1,6 @@
 // The inventory drawn on OpenGL (offscreen Mesa) from the sample data's images, whose every part
-// is a flat colour: a locked slot greyed, a worn-out weapon under the blinking highlight, the
-// dragged icon at half alpha over the window's known background.
+// is a flat colour: a locked slot greyed, a worn-out weapon under the blinking highlight, a
+// used item's cooldown sweep, the dragged icon at half alpha over the window's known background.
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ namespace
 using namespace uitest;
 namespace ib = uitest::itembytes;
 
-constexpr int kWeaponType = 1, kRingType = 22;
+constexpr int kWeaponType = 1, kRingType = 22, kUsedType = 38;
 
 class SheetItemDrawTest : public InfoBoxFixture
 {
@@ -31,6 +31,13 @@ protected:
         ring.fixed.Set8(ib::Icon, 2);
         table[kWeaponType - 1].push_back(weapon);
         table[kRingType - 1].push_back(ring);
+        // Used items (type 38, as potions are) of cooldown groups 2 and 3 (byte 31).
+        for (uint8_t group : {2, 3})
+        {
+            mkdata::ItemRow used = Row(kUsedType, group - 1, "Test Arrows");
+            used.fixed.Set8(ib::Icon, 3).Set8(31, group);
+            table[kUsedType - 1].push_back(used);
+        }
         AddIconImages();
         testkit::AddSampleFiles<mkdata::WriteInventoryImages>(files);
         LoadTables(true);
@@ -102,6 +109,16 @@ protected:
     // A point inside a cell clear of the count digits and the grade frame.
     int CellX(int slot) const { return sheet->x + 15 + 39 * (slot % 6) + 8; }
     int CellY(int slot) const { return sheet->y + 283 + 39 * (slot / 6) + 6; }
+    // The pixels of a bag cell that differ between two frames.
+    int Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int slot) const
+    {
+        const int cx = sheet->x + 15 + 39 * (slot % 6), cy = sheet->y + 283 + 39 * (slot / 6);
+        int n = 0;
+        for (int y = cy; y < cy + 32; ++y)
+            for (int x = cx; x < cx + 32; ++x)
+                n += At(a, x, y) != At(b, x, y);
+        return n;
+    }
 
     std::unique_ptr<CSheetItem> sheet;
     GfxColour savedHighlight = 0;
@@ -134,6 +151,31 @@ TEST_F(SheetItemDrawTest, LockedCellsGreyAndWornOutWeaponBlinks)
     HighlightColour = 0x7FFFFFFF;
     const std::vector<uint32_t> repaired = Draw();
     EXPECT_TRUE(Near(At(repaired, wx, wy), blade)) << std::hex << At(repaired, wx, wy);
+}
+
+// A used item whose cooldown group runs is swept over by the share of the time left; one of
+// another group and a ring beside it are not.
+TEST_F(SheetItemDrawTest, BagCellCooldownSweep)
+{
+    CPlayerData& pd = *ThePlayerData;
+    for (int slot : {0, 1})
+    {
+        Put(1, slot, kUsedType, 0, 0);
+        pd.Bags[1][slot].TypeId = uint8_t(slot + 1);
+        pd.Bags[1][slot].Count = 5;
+    }
+    Put(1, 2, kRingType, 0, 0);
+    const std::vector<uint32_t> plain = Draw();
+    pd.ItemCooldownTimes[2] = 4000;
+    pd.ItemCooldownLeft[1] = 2000; // group 2, half its time left
+    const std::vector<uint32_t> half = Draw();
+    EXPECT_NEAR(Changed(plain, half, 0), 512, 70);
+    EXPECT_EQ(Changed(plain, half, 1), 0) << "group 3 is not running";
+    EXPECT_EQ(Changed(plain, half, 2), 0);
+    pd.ItemCooldownLeft[1] = 4000;
+    EXPECT_GT(Changed(plain, Draw(), 0), 900) << "the whole cell at the start";
+    pd.ItemCooldownLeft[1] = 0;
+    EXPECT_EQ(Changed(plain, Draw(), 0), 0) << "over";
 }
 
 TEST_F(SheetItemDrawTest, DraggedIconAtHalfAlphaOverTheWindow)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -17,6 +19,7 @@
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/InterfaceImages.h"
+#include "tools/mkdata/InventoryImages.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SDataWriter.h"
 #include "tools/mkdata/StatusImages.h"
@@ -26,6 +29,7 @@
 #include "ui/sheets/CCharacterChgSex.h"
 #include "ui/sheets/CQuest.h"
 #include "ui/sheets/CQuestMini.h"
+#include "ui/sheets/CSheetItem.h"
 #include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/CSheetStatus.h"
 #include "ui/sheets/CSheetSub.h"
@@ -54,6 +58,7 @@ protected:
         folder.AddMember("data/interface/icon/backpack.tga",
                          mkdata::EncodeTga32(mkdata::SolidImage(32, 32, 0xFFFFFFFF)));
         mkdata::WriteActorModels(folder);
+        mkdata::WriteInventoryImages(folder);
         folder.AddMember("data/Item/item.SData",
                          mkdata::EncodeSData(mkdata::ItemBody(mkdata::SampleItemTable())));
         std::string error;
@@ -263,6 +268,60 @@ TEST_F(SheetDrawTest, InspectionBackgroundFadedAndAnItemCell)
     EXPECT_TRUE(Near(Pixel(100 + 196 - 2, 100 + 133 + 16), faded));
     EXPECT_FALSE(Near(Pixel(100 + 196 + 16, 100 + 133 + 16), faded)) << "the icon";
     EXPECT_EQ(Pixel(99, 300), kBackground) << "nothing left of the window";
+}
+
+// The inventory's figure of the own character stands on the window between the equipment columns,
+// its feet near (x + 125, y + 247) and its body rising above them; the rest of the window keeps its
+// background.
+TEST_F(SheetDrawTest, InventoryFigureBetweenTheEquipmentColumns)
+{
+    CPlayerData& pd = *ThePlayerData;
+    pd.Race = 0;
+    pd.Sex = 0;
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->Loaded);
+    // Somewhere in the world, facing away from the sheet's viewer: the figure does not care.
+    own->Position[0] = 300.0f;
+    own->Position[1] = 12.0f;
+    own->Position[2] = 700.0f;
+    CSheetItem sheet;
+    sheet.x = 200;
+    sheet.y = 100;
+    sheet.visible = 1;
+    sheet.LoadTextures();
+    MoveMouse(0, 0);
+    Frame([&] { sheet.Render(); });
+    const int32_t x = sheet.x, y = sheet.y;
+    const uint32_t bg = mkdata::kInventoryBackgroundColour;
+    // Where the figure's own origin (its feet) lands: a left-handed orthographic projection with
+    // depth 0..1 of the whole screen, y up, after the figure's scale and its place on the window.
+    const glm::mat4 projection = glm::orthoLH_ZO(0.0f, 1024.0f, 0.0f, 768.0f, 1.0f, 200.0f);
+    const glm::mat4 place =
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(float(x + 125), float(768 - (y + 247)), 100.0f)),
+                   glm::vec3(120.0f));
+    const glm::vec4 feet = projection * place * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const float feetX = (feet.x / feet.w + 1.0f) * 512.0f, feetY = (1.0f - feet.y / feet.w) * 384.0f;
+    // Between the equipment columns (cells end at x + 47 and start at x + 196), above the tabs.
+    EXPECT_GT(Other(x + 50, y + 45, x + 194, y + 250, bg), 1500) << "the figure";
+    int32_t top = y + 250, bottom = y + 45, left = x + 194, right = x + 50;
+    for (int32_t py = y + 45; py < y + 250; ++py)
+        for (int32_t px = x + 50; px < x + 194; ++px)
+            if (Pixel(px, py) != (bg | 0xFF000000u))
+            {
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+                left = std::min(left, px);
+                right = std::max(right, px);
+            }
+    EXPECT_NEAR(float(bottom), feetY, 8.0f) << "the feet";
+    EXPECT_NEAR(float(left + right) / 2.0f, feetX, 12.0f) << "the figure's middle";
+    EXPECT_LT(top, bottom - 100) << "the body rises above the feet";
+    // Its world place is left as it was.
+    EXPECT_EQ(own->Position[0], 300.0f);
+    EXPECT_EQ(own->Position[2], 700.0f);
+    // The window's background left and right of the columns is untouched.
+    EXPECT_EQ(Other(x + 1, y + 260, x + 10, y + 420, bg), 0);
 }
 
 // The reply page draws the reply under the mouse in red and the others in white.
