@@ -1,8 +1,10 @@
 // The item windows' shared pieces in the whole client against the test peer: the icon atlases are
 // loaded once the player is in the world; an event for an inventory item shows the peer's item in
 // the detailed item view with its lines, sockets and the gem's box; a count dialog takes a typed
-// count through the text entry and Enter; and a teleport to another map releases the atlases with
-// the interface and loads them anew with the next one.
+// count through the text entry and Enter; a teleport to another map releases the atlases with
+// the interface and loads them anew with the next one; and on the new map the inventory, opened by
+// its hot key, moves an item, equips a weapon by right click (the own model takes it) and throws
+// away 2 of 5 potions through its count dialog, each answered by the peer's item server.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,12 +25,17 @@
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tests/kit/SdlInputEvents.h"
+#include "tools/mkdata/InventoryImages.h"
 #include "ui/framework/CGetCount.h"
 #include "ui/framework/CInfoBox.h"
+#include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CItemDetailedView.h"
 #include "ui/framework/CUIMsgObjMng.h"
+#include "ui/framework/IChatWindow.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/login/CCharacterSelect.h"
+#include "ui/sheets/CSheetItem.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -57,15 +64,41 @@ std::string ItemScript()
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": [
             {"bag": 1, "slot": 0, "type": 1, "type_id": 3, "durability": 800, "count": 1, "gem1": 4, "gem2": 6,
              "craft": "03020000000000000055"},
-            {"bag": 1, "slot": 1, "type": 38, "type_id": 1, "durability": 0, "count": 25}]}},
+            {"bag": 1, "slot": 1, "type": 38, "type_id": 1, "durability": 0, "count": 25},
+            {"bag": 1, "slot": 2, "type": 101, "type_id": 2, "durability": 0, "count": 5}]}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3002, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3002, "x": 30.0, "y": 0.9, "z": 30.0}},
         {"do": "expect", "msg": "Char_Motion", "skip": "*"},
         {"do": "send", "msg": "Char_Teleport", "fields": {"char_id": 3002, "map": 3, "x": 10.0, "y": 0.0, "z": 10.0}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
-        {"do": "hold"}]})"});
+        {"do": "serve_world", "forever": true, "char_id": 3002, "items": {"inventory": [
+            {"bag": 1, "slot": 0, "type": 1, "type_id": 3, "durability": 800, "count": 1, "gem1": 4, "gem2": 6,
+             "craft": "03020000000000000055"},
+            {"bag": 1, "slot": 1, "type": 38, "type_id": 1, "durability": 0, "count": 25},
+            {"bag": 1, "slot": 2, "type": 101, "type_id": 2, "durability": 0, "count": 5}]}}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+CSheetItem* Inventory()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CSheetItem*>(mgr->sheetItem.get()) : nullptr;
+}
+
+// The middle of a bag cell of the shown inventory.
+int32_t CellX(int32_t slot)
+{
+    return Inventory()->x + 15 + 39 * (slot % 6) + 16;
+}
+int32_t CellY(int32_t slot)
+{
+    return Inventory()->y + 283 + 39 * (slot / 6) + 16;
+}
+
+bool LeftIs(int32_t state)
+{
+    return TheInput && TheInput->GetLeftState() == state;
 }
 
 bool StandsInTheWorld()
@@ -80,6 +113,10 @@ TEST(ItemViewE2E, DetailedViewAndCountDialogInTheWorld)
     ASSERT_TRUE(peer.Start(ItemScript())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
+    worlde2e::InstallInventoryImages(d);
+    // A player past the inventory's tutorial: its help window would open with the sheet and take
+    // the clicks on the left of the view.
+    d.SetConfig("TUTORIAL", "ITEM", "FALSE");
     worlde2e::StartFirstCharacter(d, "looker");
     d.WaitUntil("in the world", StandsInTheWorld);
     auto atlases = std::make_shared<bool>(false);
@@ -185,10 +222,123 @@ TEST(ItemViewE2E, DetailedViewAndCountDialogInTheWorld)
                     *othersHeld = (*before)->RefCount() - 1; // references besides the test's own
                     (*before)->Release();
                 }
-            })
+            });
+
+    // The Enter that closed the count dialog's entry also opened the chat's input line, which
+    // takes the keys: an empty line closes with another Enter.
+    const auto chatIdle = []
+    {
+        CInterfaceMgr* m = CurrentInterfaceMgr();
+        const IChatWindow* c = m ? dynamic_cast<const IChatWindow*>(m->chat.get()) : nullptr;
+        return !TextEntryActive && (!c || c->InputIdle());
+    };
+    d.Do(
+         "chat line closed",
+         [chatIdle]
+         {
+             if (!chatIdle())
+                 testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+         },
+         chatIdle)
+        .Do(
+            "return up", [] { testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, false); },
+            [] { return !testkit::PreGameDriver::KeyboardState(KeyCode::Return); });
+    // The detailed view is still open and would keep the mouse (and so the hot keys) while the
+    // pointer rests on it: closed, and the pointer over the world.
+    d.Do(
+        "the detailed view closed",
+        [&d]
+        {
+            if (TheItemDetailedView)
+                TheItemDetailedView->visible = 0;
+            d.MoveMouseNow(420, 560);
+        },
+        [] { return TheInput && TheInput->GetMouseX() == 420; });
+    // The arrival on the new map fades in, and the fade reads the keyboard and drops what it saw:
+    // a key pressed before it ends opens nothing. The inventory then opens by its hot key.
+    auto figure = std::make_shared<int32_t>(-1);
+    d.Pause("the arrival faded in", 1500)
+        .PressKey(SDL_SCANCODE_I, SDLK_i, 23, [] { return Inventory() && Inventory()->visible; })
+        .WaitUntil("the sheet drawn with the figure",
+                   [figure]
+                   {
+                       // Between the equipment columns, above the tabs: pixels other than the
+                       // window's flat background.
+                       const CSheetItem* inv = Inventory();
+                       const uint32_t bg = mkdata::kInventoryBackgroundColour & 0xFFFFFF;
+                       if ((testkit::PreGameDriver::Pixel(inv->x + 5, inv->y + 300) & 0xFFFFFF) != bg)
+                           return false;
+                       int32_t n = 0;
+                       for (int32_t py = inv->y + 45; py < inv->y + 250; py += 2)
+                           for (int32_t px = inv->x + 50; px < inv->x + 194; px += 2)
+                               n += (testkit::PreGameDriver::Pixel(px, py) & 0xFFFFFF) != bg;
+                       *figure = n;
+                       return true;
+                   });
+    // The arrows dragged from slot 1 to slot 7: the peer's move answer fills slot 7.
+    d.Do(
+         "press on the arrows", [&d] { d.MoveMouseNow(CellX(1), CellY(1)); }, [] { return LeftIs(0); })
+        .Do(
+            "press", [&d] { d.MouseButtonNow(true); }, [] { return Inventory()->PickedSlot == 1; })
+        .Do(
+            "drag to slot 7", [&d] { d.MoveMouseNow(CellX(7), CellY(7)); },
+            [] { return TheInput && TheInput->GetMouseX() == CellX(7); })
+        .Do(
+            "release", [&d] { d.MouseButtonNow(false); },
+            [] { return ThePlayerData->Bags[1][7].Type == 38 && ThePlayerData->Bags[1][1].Type == 0; });
+    // A right click on the blade: worn at position 5, and the own character carries it.
+    auto modelBefore = std::make_shared<bool>(true);
+    d.Do(
+         "over the blade", [&d] { d.MoveMouseNow(CellX(0), CellY(0)); },
+         [modelBefore]
+         {
+             *modelBefore = TheWorldMgr->OwnCharacter->WeaponItem[0] != nullptr;
+             return LeftIs(0) && TheInput->GetMouseX() == CellX(0);
+         })
+        .Do(
+            "right press", [] { testkit::PushMouseButton(SDL_BUTTON_RIGHT, true, CellX(0), CellY(0)); },
+            [] { return TheInput->GetRightState() != 0; })
+        .Do(
+            "right release", [] { testkit::PushMouseButton(SDL_BUTTON_RIGHT, false, CellX(0), CellY(0)); },
+            []
+            {
+                const CCharacter* own = TheWorldMgr->OwnCharacter;
+                return ThePlayerData->Bags[0][5].Type == 1 && own->ItemType[5] == 1 &&
+                       own->WeaponItem[0] != nullptr;
+            });
+    // Five potions thrown out of the window: the count dialog at the mouse, two steps down to 2
+    // and OK; the peer leaves 3.
+    const int32_t outX = 200, outY = 400;
+    const int32_t dialogX = outX - 82, dialogY = outY - 50; // where the dialog places itself
+    d.Do(
+         "over the potions", [&d] { d.MoveMouseNow(CellX(2), CellY(2)); },
+         [] { return LeftIs(0) && TheInput->GetMouseX() == CellX(2); })
+        .Do(
+            "press", [&d] { d.MouseButtonNow(true); }, [] { return Inventory()->PickedSlot == 2; })
+        .Do(
+            "out of the window", [&d, outX, outY] { d.MoveMouseNow(outX, outY); },
+            [outX] { return TheInput->GetMouseX() == outX; })
+        .Do(
+            "release", [&d] { d.MouseButtonNow(false); },
+            [] { return Inventory()->CountDialog && Inventory()->CountDialog->count == 5; })
+        // A button still fading in takes no press.
+        .Pause("the dialog's buttons faded in", 300)
+        .Click(dialogX + 140, dialogY + 42)
+        .WaitUntil("4 chosen",
+                   [] { return Inventory()->CountDialog && Inventory()->CountDialog->count == 4; })
+        .Click(dialogX + 140, dialogY + 42)
+        .WaitUntil("3 chosen",
+                   [] { return Inventory()->CountDialog && Inventory()->CountDialog->count == 3; })
+        .Click(dialogX + 140, dialogY + 42)
+        .WaitUntil("2 chosen",
+                   [] { return Inventory()->CountDialog && Inventory()->CountDialog->count == 2; })
+        .Click(dialogX + 52, dialogY + 79)
+        .WaitUntil("three left",
+                   [] { return ThePlayerData->Bags[1][2].Count == 3 && !Inventory()->CountDialog; })
         .End();
     EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(*atlases);
+    EXPECT_GT(*figure, 300) << "the own figure on the inventory";
     ASSERT_NE(*before, nullptr);
     EXPECT_EQ(*othersHeld, 0u); // the old interface's atlases let go of it
     EXPECT_NE(*after, nullptr);

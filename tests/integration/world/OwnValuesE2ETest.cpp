@@ -3,9 +3,11 @@
 // player data with the stats they add. An attack on the listed monster kills it: the experience
 // and a level-up follow, and the level-up raises the class's main stat; the status sheet's panel
 // spends the new stat points on STR and the server's answer raises it, and the action sheet's sit
-// action asks for the sitting motion. A potion dropped on the
-// main quick bar's second page is used by key 1. Ending the program saves the layout (with the
-// item) before it logs out, and the peer checks that the skills come back as skill ids.
+// action asks for the sitting motion. A potion dropped on the main quick bar's second page is used
+// by key 1. The potion slot's key uses the draught it holds; the revolver's second page is chosen
+// by Alt+2, R uses its skill and the chain turns on the peer's confirmation. Ending the program
+// saves the layout (with the item) before it logs out, and the peer checks that the skills come
+// back as skill ids.
 // Around them other players change by their state codes: one mounts and rides past, one drives a
 // two-seat vehicle with a passenger (whose entry names the driver); then the rider gets off, one
 // turns into an NPC model and one into a monster, and they come back.
@@ -26,6 +28,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
+#include "platform/input/KeyCodes.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
@@ -39,6 +42,7 @@
 #include "ui/framework/IQuickSlotBar.h"
 #include "ui/hud/CAttackAlert.h"
 #include "ui/hud/CExp.h"
+#include "ui/hud/CRevolverSlot.h"
 #include "ui/hud/CStatusInfoBar.h"
 #include "ui/hud/CStatusMiniBar.h"
 #include "ui/hud/HudBars.h"
@@ -78,13 +82,14 @@ std::string ValuesScript()
             "exp_level": 0, "exp_next": 1000,
             "x": 512.0, "y": 4.9, "z": 512.0}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": [
-            {"bag": 1, "slot": 3, "type": 101, "type_id": 2, "count": 5}]}},
+            {"bag": 1, "slot": 3, "type": 101, "type_id": 2, "count": 5},
+            {"bag": 1, "slot": 0, "type": 41, "type_id": 2, "count": 3}]}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3101, "map": 68}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3101, "x": 512.0, "y": 4.9, "z": 512.0}},
         {"do": "send", "msg": "Char_Skills", "fields": {"skills": [
             {"skill_id": 21, "level": 2, "extra": 1}, {"skill_id": 22, "level": 1, "extra": 1},
-            {"skill_id": 25, "level": 1, "extra": 1}]}},
+            {"skill_id": 25, "level": 1, "extra": 1}, {"skill_id": 1, "level": 1, "extra": 2}]}},
         {"do": "send", "msg": "Char_ActiveBuffs", "fields": {"buffs": [
             {"key": 1, "skill_id": 22, "level": 1, "remaining": 600},
             {"key": 2, "skill_id": 12, "level": 1, "remaining": 20}]}},
@@ -92,6 +97,9 @@ std::string ValuesScript()
             {"bar": 0, "position": 0, "bag": 100, "slot": 21},
             {"bar": 0, "position": 1, "bag": 100, "slot": 22},
             {"bar": 10, "position": 0, "bag": 100, "slot": 25},
+            {"bar": 11, "position": 0, "bag": 100, "slot": 1},
+            {"bar": 11, "position": 1, "bag": 101, "slot": 3},
+            {"bar": 100, "position": 0, "bag": 1, "slot": 0},
             {"bar": 21, "position": 0, "bag": 255, "slot": 0}]}},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3201, "entry": 1, "x": 506.0, "y": 4.9, "z": 520.0}},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3202, "entry": 1, "x": 516.0, "y": 4.9, "z": 520.0}},
@@ -102,10 +110,12 @@ std::string ValuesScript()
         {"do": "send", "msg": "Char_State", "fields": {"char_id": 3201, "state": 14}},
         {"do": "send", "msg": "Char_State", "fields": {"char_id": 3202, "state": 15}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101, "min_kills": 1,
-         "items": {"inventory": [{"bag": 1, "slot": 3, "type": 101, "type_id": 2, "count": 5}]},
+         "items": {"inventory": [{"bag": 1, "slot": 3, "type": 101, "type_id": 2, "count": 5},
+                                  {"bag": 1, "slot": 0, "type": 41, "type_id": 2, "count": 3}]},
          "kills": [{"mob_id": 5001, "exp": 1500, "level": 11, "stat_points": 5, "skill_points": 3,
                     "exp_level": 1000, "exp_next": 3000}],
-         "walkers": [{"char_id": 3201, "path": [[506.0, 4.9, 520.0], [506.0, 4.9, 534.0]]}]},
+         "walkers": [{"char_id": 3201, "path": [[506.0, 4.9, 520.0], [506.0, 4.9, 534.0]]}],
+         "skills": {"2": {"skill_id": 1, "level": 1, "cast_ms": 400}}},
         {"do": "send", "msg": "Char_State", "fields": {"char_id": 3201, "state": 0}},
         {"do": "send", "msg": "Char_State", "fields": {"char_id": 3204, "state": 4}},
         {"do": "send", "msg": "Char_MotionState", "fields": {"char_id": 3205, "state": 102, "value": 9}},
@@ -119,10 +129,12 @@ std::string ValuesScript()
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101},
         {"do": "send", "msg": "AttackAlert_List", "fields": {"count": 0, "alerts": []}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3101},
-        {"do": "expect", "msg": "Char_QuickSlots", "skip": "*", "fields": {"count": 5,
+        {"do": "expect", "msg": "Char_QuickSlots", "skip": "*", "fields": {"count": 8,
             "slots.0.bag": 100, "slots.0.slot": 21, "slots.1.bag": 100, "slots.1.slot": 22,
             "slots.2.bar": 1, "slots.2.position": 0, "slots.2.bag": 1, "slots.2.slot": 3,
-            "slots.3.bar": 10, "slots.3.bag": 100, "slots.3.slot": 25, "slots.4.bar": 22, "slots.4.bag": 255}},
+            "slots.3.bar": 10, "slots.3.bag": 100, "slots.3.slot": 25, "slots.4.bar": 11, "slots.4.slot": 1,
+            "slots.5.bar": 11, "slots.5.bag": 101, "slots.5.slot": 3, "slots.6.bar": 100, "slots.6.bag": 1,
+            "slots.6.slot": 0, "slots.7.bar": 22, "slots.7.bag": 255}},
         {"do": "expect", "msg": "Char_Logout", "skip": "*"},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
@@ -179,7 +191,7 @@ bool EnteredTheWorld()
 bool SlotsArrived()
 {
     return ThePlayerData && ThePlayerData->ActiveEffects.GetCount() == 2 &&
-           ThePlayerData->RevolverSlots[0][0].Used;
+           ThePlayerData->RevolverSlots[0][0].Used && ThePlayerData->PotionSlots[0].Used;
 }
 
 // The second effect's icon in the row of active effects (skill 12, of a type the player may end).
@@ -276,6 +288,17 @@ bool AlertShowsTheRightSide()
            FramePixel(alert->x + 82 + 16, alert->y + 54 + 16) == Rgb(mkdata::kHudAlertIconColours[2]);
 }
 
+CRevolverSlot* Revolver()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CRevolverSlot*>(mgr->revolverSlot.get()) : nullptr;
+}
+
+bool KeyDown(uint8_t code)
+{
+    return TheInput && TheInput->Keyboard() && TheInput->Keyboard()->IsKeyDown(code);
+}
+
 // What the player data holds of the arrival, read inside the running client.
 // The status sheet the program made, and the mouse over a point of it (from its corner).
 CSheetStatus* StatusSheet()
@@ -317,6 +340,7 @@ struct Seen
 {
     std::vector<uint16_t> skillIds; // the learned ones (the selection listed the learnable ones before)
     uint16_t barSkills[2] = {}, revolverSkill = 0;
+    int32_t revolverAtRequest = -1; // the revolver's current entry when its request went out
     int32_t bonusStr = 0, bonusDex = 0, attackBonus = 0, ability15 = 0;
     int32_t strBefore = 0, strAfter = 0;
     uint32_t effectLeft = 0, effectLeftLater = 0;
@@ -386,6 +410,32 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
                 seen->effectLeftLater = ThePlayerData->ActiveEffects.Lookup(2)->Remaining;
                 return TheInput && TheInput->GetRightState() == CInput::Idle;
             })
+        // The potion slot's key: the peer takes one draught from the stack. The draught's cooldown
+        // group (2) is not the potion's that key 1 uses below: a running group refuses its items.
+        .Do(
+            "the pointer off the windows", [&d] { d.MoveMouseNow(512, 420); },
+            [] { return TheInput && TheInput->GetMouseX() == 512; })
+        .PressKey(SDL_SCANCODE_Z, SDLK_z, KeyCode::Z, [&peer] { return !peer.Received("Item_Use").empty(); })
+        .WaitUntil("a draught used", [] { return ThePlayerData->Bags[1][0].Count == 2; })
+        // Left Alt and 2 turn the revolver to its second page; R uses its first entry, and the chain
+        // turns once the peer confirms the skill.
+        .Do(
+            "left Alt down", [] { testkit::PushKey(SDL_SCANCODE_LALT, SDLK_LALT, true); },
+            [] { return KeyDown(KeyCode::LMenu); })
+        .PressKey(SDL_SCANCODE_2, SDLK_2, 0x03, [] { return Revolver() && Revolver()->page == 1; })
+        .Do(
+            "left Alt up", [] { testkit::PushKey(SDL_SCANCODE_LALT, SDLK_LALT, false); },
+            [] { return !KeyDown(KeyCode::LMenu); })
+        .PressKey(SDL_SCANCODE_R, SDLK_r, 0x13,
+                  [&peer, seen]
+                  {
+                      const auto sent = peer.Received("Skill_Use");
+                      if (sent.empty() || sent.back().Int("skill") != 2)
+                          return false;
+                      seen->revolverAtRequest = Revolver()->current;
+                      return true;
+                  })
+        .WaitUntil("the revolver turned on the confirmation", [] { return Revolver()->current == 1; })
         .Do(
             "the monster attacked", [] { SendAttack_Mob(kMonsterId); },
             [] { return ThePlayerData->Level == 11; })
@@ -535,6 +585,13 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     ASSERT_FALSE(cancel.empty()) << peer.LogText();
     EXPECT_EQ(cancel[0].Int("skill"), 255);
     EXPECT_EQ(cancel[0].Int("target"), 2);
+    // The revolver's skill went out by its number without a target, and the chain waited for the
+    // answer.
+    ASSERT_GE(cancel.size(), 2u) << peer.LogText();
+    EXPECT_EQ(cancel.back().Int("skill"), 2);
+    EXPECT_EQ(cancel.back().Int("target"), 0);
+    EXPECT_EQ(cancel[cancel.size() - 2].Int("skill"), 255) << "one request from the revolver";
+    EXPECT_EQ(seen->revolverAtRequest, 0);
 
     // Learned skills in the order of their sort keys, the slots naming their places in that list.
     EXPECT_EQ(seen->skillIds, (std::vector<uint16_t>{21, 22, 25}));
@@ -574,12 +631,15 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     ASSERT_EQ(spent.size(), 1u) << peer.LogText();
     EXPECT_EQ(spent[0].Int("row1"), 5);
     EXPECT_EQ(spent[0].Int("row5"), 0);
-    // The potion dropped on the main bar's second page and used by key 1 went to the server once.
+    // The draught on the potion slot, then the potion dropped on the main bar's second page and
+    // used by key 1: each went to the server once, naming its place.
     EXPECT_EQ(*dropped, 1);
     const auto uses = peer.Received("Item_Use");
-    ASSERT_EQ(uses.size(), 1u) << peer.LogText();
+    ASSERT_EQ(uses.size(), 2u) << peer.LogText();
     EXPECT_EQ(uses[0].Int("bag"), 1);
-    EXPECT_EQ(uses[0].Int("slot"), 3);
+    EXPECT_EQ(uses[0].Int("slot"), 0);
+    EXPECT_EQ(uses[1].Int("bag"), 1);
+    EXPECT_EQ(uses[1].Int("slot"), 3);
 }
 
 } // namespace

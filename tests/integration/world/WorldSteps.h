@@ -27,6 +27,17 @@
 namespace worlde2e
 {
 
+// The members of a sample folder as loose files beside the driver's archive.
+inline void InstallFiles(testkit::PreGameDriver& d, const mkdata::DataFolder& folder)
+{
+    for (const auto& member : folder.Members())
+    {
+        const std::filesystem::path path = d.Folder() / member.path;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << member.bytes;
+    }
+}
+
 inline void InstallSampleZone(testkit::PreGameDriver& d)
 {
     // A player past the first tutorials: their help window would stand over the left of the view
@@ -43,12 +54,7 @@ inline void InstallSampleZone(testkit::PreGameDriver& d)
     mkdata::WriteZones(zone);
     mkdata::WriteLabelIcons(zone);
     mkdata::WriteMapSamples(zone);
-    for (const auto& member : zone.Members())
-    {
-        const std::filesystem::path path = d.Folder() / member.path;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << member.bytes;
-    }
+    InstallFiles(d, zone);
 }
 
 // The images of the game screen's bars (own, target, bottom bar, alert), for the suites that read
@@ -57,12 +63,15 @@ inline void InstallHudImages(testkit::PreGameDriver& d)
 {
     mkdata::DataFolder hud;
     mkdata::WriteHudImages(hud);
-    for (const auto& member : hud.Members())
-    {
-        const std::filesystem::path path = d.Folder() / member.path;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << member.bytes;
-    }
+    InstallFiles(d, hud);
+}
+
+// The inventory's images (each part a flat colour), for the suites that read the sheet off the frame.
+inline void InstallInventoryImages(testkit::PreGameDriver& d)
+{
+    mkdata::DataFolder images;
+    mkdata::WriteInventoryImages(images);
+    InstallFiles(d, images);
 }
 
 // In the selection once it has faded in: chooses slot 0 and presses the start button (the script
