@@ -344,6 +344,9 @@ GfxResult GLDevice::Reset(const GfxPresentParams& params)
     FlushBatch();
     m_appliedValid = false;
     m_pendingDepth = PendingDepthClear{};
+    // The window may have another size than when the device was made (a new resolution): the
+    // frame is drawn straight into it only when the back buffer has the window's size now.
+    GetWindowSize(m_surfaceWidth, m_surfaceHeight);
     GfxResult r = GfxDevice::Reset(params);
     m_dirty = true;
     m_currentFbo = ~0u;

@@ -14,9 +14,11 @@
 // The game screen's bars follow along: the own bars show the values of the details, the bottom
 // bar's strip moves with the level-up and with an experience change, the server's scout report
 // shows beside the target bar and fades, and in the contested map 68 the server's alert list opens
-// the invasion alert, which closes itself when the list empties.
+// the invasion alert, which closes itself when the list empties. Last, the options window's
+// graphics page switches the screen to 800 x 600, and the bottom bar is built anew for it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,10 +31,12 @@
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/input/KeyCodes.h"
+#include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/world/MenuSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
@@ -46,6 +50,8 @@
 #include "ui/hud/CStatusInfoBar.h"
 #include "ui/hud/CStatusMiniBar.h"
 #include "ui/hud/HudBars.h"
+#include "ui/sheets/COptionWorkingSet.h"
+#include "ui/sheets/CSheetOption.h"
 #include "ui/sheets/CSheetStatus.h"
 #include "ui/sheets/CSheetSub.h"
 #include "world/CWorldMgr.h"
@@ -61,6 +67,7 @@ constexpr uint32_t kMonsterId = 5001;
 // change shape (the second into the sample monster record 9).
 constexpr uint32_t kRider = 3201, kDriver = 3202, kPassenger = 3203, kNpcShape = 3204, kMonsterShape = 3205;
 constexpr int32_t kShapeMonster = 9;
+constexpr uint8_t kOptionsKey = 24; // O
 
 std::string ValuesScript()
 {
@@ -252,14 +259,15 @@ bool OwnBarsShowTheDetails()
            FramePixel(left + 127, bars->y + 78) == Rgb(mkdata::kHudSpColour);
 }
 
-// The bottom bar's experience strip (at 1024 x 768 from the bar's x + 23, 512 pixels long) ends
-// after `width` pixels.
+// The bottom bar's experience strip (512 pixels long in the layouts up to 1024 pixels wide) ends
+// after `width` pixels: read along its middle row where the bar's layout puts it.
 bool StripEndsAt(int32_t width)
 {
-    const CWindow* bar = HudWindow(&CInterfaceMgr::exp);
+    const auto* bar = dynamic_cast<const CExp*>(HudWindow(&CInterfaceMgr::exp));
     if (!bar)
         return false;
-    const int32_t left = bar->x + 23, y = ScreenHeight - 64 + 52;
+    const CExp::Geometry g = bar->Layout();
+    const int32_t left = g.fillX, y = g.fillY + g.fillHeight / 2;
     return FramePixel(left + width - 1, y) == Rgb(mkdata::kHudExpFillColour) &&
            FramePixel(left + width + 1, y) != Rgb(mkdata::kHudExpFillColour);
 }
@@ -297,6 +305,57 @@ CRevolverSlot* Revolver()
 bool KeyDown(uint8_t code)
 {
     return TheInput && TheInput->Keyboard() && TheInput->Keyboard()->IsKeyDown(code);
+}
+
+// The options window as the manager holds it, and the mouse on a point of the screen.
+CSheetOption* Options()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CSheetOption*>(mgr->OptionsWindow()) : nullptr;
+}
+
+template <class Point> std::function<bool()> MouseAt(Point point)
+{
+    return [point]
+    {
+        const auto [x, y] = point();
+        return TheInput && TheInput->GetMouseX() == x && TheInput->GetMouseY() == y;
+    };
+}
+
+// The options key, the menu's graphics button (the menu lies on the window itself, the pages
+// beside it on their panel), 800 x 600 from the resolution list and OK.
+void ChooseSmallScreen(testkit::PreGameDriver& d)
+{
+    d.PressKey(SDL_SCANCODE_O, SDLK_o, kOptionsKey);
+    d.WaitUntil("options shown", menue2e::OptionsShown);
+    factione2e::ClickWhenSeen(
+        d, "the graphics button",
+        []
+        {
+            const CSheetOption* o = Options();
+            return std::pair{o->x + 64 + 60, o->y + 77 + 10};
+        },
+        [] { return Options()->MenuButtons[0].hover != 0; });
+    d.WaitUntil("the graphics page", [] { return Options()->Page == CSheetOption::PageGraphics; });
+    const auto box = [] { return std::pair{Options()->PanelX + 100, Options()->PanelY + 90}; };
+    factione2e::ClickWhenSeen(d, "the resolution box", box, MouseAt(box));
+    d.WaitUntil("the list open", [] { return Options()->ResolutionListOpen; });
+    const auto small = [] {
+        return std::pair{Options()->PanelX + 100, Options()->PanelY + 105 + 15 * FindResolutionEntry(0) + 7};
+    };
+    factione2e::ClickWhenSeen(d, "800 x 600", small, MouseAt(small));
+    d.WaitUntil("800 x 600 chosen",
+                [] { return OptionWorking.Resolution == 0 && !Options()->ResolutionListOpen; });
+    factione2e::ClickWhenSeen(
+        d, "OK",
+        []
+        {
+            const CSheetOption* o = Options();
+            const CButton& ok = o->PageButtons[0];
+            return std::pair{o->PanelX + ok.offsetX + 30, o->PanelY + ok.offsetY + 12};
+        },
+        [] { return Options()->PageButtons[0].hover != 0; });
 }
 
 // What the player data holds of the arrival, read inside the running client.
@@ -351,6 +410,10 @@ struct Seen
     // The scout report's arrival and the frame it was gone; the invasion state with the alert open.
     uint32_t scoutStart = 0, scoutGone = 0;
     uint8_t alertState = 0;
+    // The bottom bar after the options window changed the screen: its layout and place, the
+    // frame's size.
+    int32_t smallLayout = -1, smallX = -1;
+    uint32_t frameWidth = 0, frameHeight = 0;
 };
 
 TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySkillIds)
@@ -573,8 +636,23 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
             })
         .Do(
             "the bars' stages done", [] { SendChar_EnterPortal(0); },
-            [&peer] { return peer.Received("Char_EnterPortal").size() == 4; })
-        .End();
+            [&peer] { return peer.Received("Char_EnterPortal").size() == 4; });
+    // The options window switches the screen to 800 x 600: the bottom bar takes that layout's
+    // images and places, and its strip still shows half the level.
+    ChooseSmallScreen(d);
+    d.WaitUntil("the bottom bar built for 800 x 600",
+                [seen]
+                {
+                    const auto* bar = dynamic_cast<const CExp*>(HudWindow(&CInterfaceMgr::exp));
+                    if (!bar || ScreenLayout != 0 || bar->layoutIndex != 0 || !StripEndsAt(256))
+                        return false;
+                    std::vector<uint32_t> pixels;
+                    TheRenderer.Device()->ReadBackBuffer(pixels, seen->frameWidth, seen->frameHeight);
+                    seen->smallLayout = bar->layoutIndex;
+                    seen->smallX = bar->x;
+                    return true;
+                });
+    d.End();
     EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     // The effect of skill 12 counted down on the client's clock; the right click on its icon asked
@@ -616,6 +694,11 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
     EXPECT_GE(seen->scoutGone - seen->scoutStart, 10000u);
     EXPECT_LE(seen->scoutGone - seen->scoutStart, 11200u);
     EXPECT_EQ(seen->alertState, 2);
+    // The bottom bar of the 800 x 600 layout at the left edge of a frame of that size.
+    EXPECT_EQ(seen->smallLayout, 0);
+    EXPECT_EQ(seen->smallX, 0);
+    EXPECT_EQ(seen->frameWidth, 800u);
+    EXPECT_EQ(seen->frameHeight, 600u);
 
     ASSERT_TRUE(peer.WaitFinished(10000)) << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
