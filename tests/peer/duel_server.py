@@ -4,9 +4,10 @@
 (seconds after the step began until the challenge, default 20), "fight_after" (seconds from the
 start to the fight signal, default 8), "end_after" (seconds from the fight to the end, default 10),
 "again" (seconds until the next challenge after an end or a refusal; none by default)}. The
-challenger asks the own character for a duel (0x2401); the player's answer (0x2402) 1 starts it
-(0x2402 answer 1 back, then 0x2403 at the centre), the fight signal follows (0x2404), and the duel
-ends in the player's win (0x2406 code 2 with the challenger's id); any other answer is a refusal."""
+challenger asks the own character for a duel (0x2401), not while the party invitation is open;
+the player's answer (0x2402) 1 starts it (0x2402 answer 1 back, then 0x2403 at the centre), the
+fight signal follows (0x2404), and the duel ends in the player's win (0x2406 code 2 with the
+challenger's id); any other answer is a refusal."""
 
 
 class DuelServer:
@@ -37,9 +38,16 @@ class DuelServer:
         self.due = now + float(self.cfg.get("fight_after", 8))
         return True
 
-    def tick(self, now):
-        """Sends the challenge, the fight signal and the end when they are due."""
+    def asking(self):
+        """The challenge was sent and is not answered yet."""
+        return self.state == "asked"
+
+    def tick(self, now, hold=False):
+        """Sends the challenge, the fight signal and the end when they are due; with `hold` (another
+        question is open) a due challenge waits."""
         if not self.cfg or self.due is None or now < self.due:
+            return
+        if hold and self.state == "waiting":
             return
         challenger = int(self.cfg["from"])
         if self.state == "waiting":

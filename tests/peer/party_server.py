@@ -11,7 +11,8 @@ founding until the server ends the raid; none by default}), "again" (seconds unt
 invitation after a refusal; none by default), "invite_back" (true: no timer; the inviter asks as
 soon as the player invites it, 0x0B02 naming it)}.
 
-The inviter asks the own character to join (0x0B02); the answer (0x0B03) must name the own
+The inviter asks the own character to join (0x0B02), not while the duel challenger's question is
+open (the serving loop holds a due invitation until that one is answered); the answer (0x0B03) must name the own
 character and be 0 (join) or 1 (refuse), else the step fails. A join is answered with the party
 (0x0B01: the members, the own record last, the inviter leading), then the stages follow. Member
 values (HP of the first member, its maximum, position and level) come every `values_every` seconds,
@@ -168,11 +169,16 @@ class PartyServer:
 
     # ---- timed messages ----
 
-    def tick(self, now):
-        """Sends the invitation, the stages, the raid events and member values when they are due."""
+    def asking(self):
+        """The invitation was sent and is not answered yet."""
+        return self.state == "asked"
+
+    def tick(self, now, hold=False):
+        """Sends the invitation, the stages, the raid events and member values when they are due;
+        with `hold` (another question is open) a due invitation waits."""
         if not self.cfg:
             return
-        if self.state == "waiting" and self.due is not None and now >= self.due:
+        if self.state == "waiting" and self.due is not None and now >= self.due and not hold:
             self.send("Party_Request", {"char_id": int(self.cfg["from"])})
             self.state = "asked"
             self.due = None

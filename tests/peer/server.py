@@ -746,9 +746,11 @@ class Session:
                                                  "x": x, "y": y, "z": z})
                 inspect_walk = None
             skills.tick(now)
-            duels.tick(now)
+            # One question at a time: a challenge waits while the invitation is open, and the
+            # invitation while the challenge is (the client shows one request's box at a time).
+            duels.tick(now, hold=parties.asking())
             chats.tick(now)
-            parties.tick(now)
+            parties.tick(now, hold=duels.asking())
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue

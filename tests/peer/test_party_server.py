@@ -1,6 +1,7 @@
 import unittest
 
 import codec
+import duel_server
 import messages
 import party_server
 
@@ -105,6 +106,30 @@ class PartyServerTest(unittest.TestCase):
         self.assertFalse(server.on_frame(0x0B02, {"char_id": 2105}, 501.0), "someone else invited")
         self.assertTrue(server.on_frame(0x0B02, {"char_id": 2001}, 501.0))
         self.assertEqual(sent, [("Party_Request", {"char_id": 2001})])
+
+    def test_invitation_and_challenge_take_turns(self):
+        """The default scenario's challenge and invitation never ask at once: each waits while the
+        other's question is open and goes out at the first tick after its answer."""
+        sent = []
+        parties = party_server.PartyServer(SCRIPT, 1001, lambda n, f: sent.append(n), 100.0)
+        duels = duel_server.DuelServer({"duel_request": {"from": 2002, "after": 3, "again": 1}}, 1001,
+                                       lambda n, f: sent.append(n), 100.0)
+
+        def tick(t):
+            duels.tick(t, hold=parties.asking())
+            parties.tick(t, hold=duels.asking())
+
+        for t in (103.0, 105.0, 106.0):
+            tick(t)
+        self.assertEqual(sent, ["Duel_Request"], "the invitation waits for the duel's answer")
+        duels.on_frame(0x2402, {"answer": 0}, 107.0)
+        tick(107.5)
+        self.assertEqual(sent, ["Duel_Request", "Party_Request"])
+        tick(108.0)  # the next challenge falls due while the invitation is open
+        self.assertEqual(sent[-1], "Party_Request")
+        parties.on_frame(0x0B03, {"answer": 1, "char_id": 1001}, 109.0)
+        tick(109.0)
+        self.assertEqual(sent[-1], "Duel_Request")
 
 
 if __name__ == "__main__":

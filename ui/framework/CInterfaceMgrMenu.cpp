@@ -110,11 +110,15 @@ void CInterfaceMgr::OpenPickedMenu()
     KeepMenu(contextMenu, std::move(menu), opened);
 }
 
+// The menus the windows ask for open under the pointer as the picked character's does: a menu
+// whose corner were the pointer itself would count the pointer outside (the edges are not inside)
+// and close on the next frame.
 void CInterfaceMgr::OpenOwnMenu()
 {
     auto menu = Make<CContextMenu>();
     const UiMouseState mouse = UiMouse();
-    const int32_t opened = menu ? menu->OpenList(1, mouse.x, mouse.y, GroupShown(), 0) : 0;
+    const int32_t opened =
+        menu ? menu->OpenList(1, mouse.x - kMenuOffset, mouse.y - kMenuOffset, GroupShown(), 0) : 0;
     KeepMenu(contextMenu, std::move(menu), opened);
 }
 
@@ -124,7 +128,8 @@ void CInterfaceMgr::OpenPartySlotMenu()
     const int32_t* slot = bar ? bar->SelectedSlot() : nullptr;
     auto menu = Make<CContextMenu>();
     const UiMouseState mouse = UiMouse();
-    const int32_t opened = menu && slot ? menu->OpenForPartySlot(*slot, mouse.x, mouse.y) : 0;
+    const int32_t opened =
+        menu && slot ? menu->OpenForPartySlot(*slot, mouse.x - kMenuOffset, mouse.y - kMenuOffset) : 0;
     KeepMenu(contextMenu, std::move(menu), opened);
 }
 
@@ -135,7 +140,9 @@ void CInterfaceMgr::OpenRaidMemberMenu()
         return;
     auto menu = Make<CContextMenu>();
     const UiMouseState mouse = UiMouse();
-    const int32_t opened = menu ? menu->OpenList(2, mouse.x, mouse.y, 0, member ? member->CharId : 0) : 0;
+    const int32_t opened =
+        menu ? menu->OpenList(2, mouse.x - kMenuOffset, mouse.y - kMenuOffset, 0, member ? member->CharId : 0)
+             : 0;
     KeepMenu(contextMenu, std::move(menu), opened);
 }
 

@@ -310,6 +310,15 @@ void CInterfaceMgr::DefaultRequest()
 int32_t CInterfaceMgr::ProcessPendingRequest()
 {
     const int32_t code = PendingUiRequest;
+    // A request that replaces another (an invitation arriving while a duel challenge is asked)
+    // closes the other's box: every box shows its own request's text and answers only that one.
+    if (code != servedRequest)
+    {
+        servedRequest = code;
+        for (std::unique_ptr<CMessage>* popup : {&popup1, &popup2, &popup3, &popup4, &popup5, &popupDuel,
+                                                 &popup10, &popup11, &popup16, &popup22, &popup23})
+            CloseBox(*popup);
+    }
     if (const RequestRow row = WindowMakers.Request(code); row.step)
         return row.step(*this, code);
     if (IsPopupCode(code))

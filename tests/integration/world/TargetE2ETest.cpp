@@ -4,12 +4,13 @@
 // into reach, reports its position and attacks, 0x0502), then clicks open ground and runs there
 // under the marker. Before that it selects a character of its own faction and chooses trade, duel
 // and party invitation from its context menu, and accepts that character's own invitation in the
-// box, after which the party bars show the party the peer formed; a raid is founded from it and left
-// again. Afterwards it opens and closes the options window by its keys, and with feature 12 drags
-// the game window by the title bar and quits there: the peer seats the character, the countdown box
-// opens, the quick slots and the quit reach the peer, whose answer ends the client. The peer checks
-// the order and form of every target message (tests/peer/target_checks.py), the menu's requests
-// (menu_checks.py) and the walk's reports.
+// box, after which the party bars show the party the peer formed; led by the player, the party
+// becomes a raid through the own bar's menu and the settings window, a member is moved in the
+// overview, the war radar alerts the raid and the raid is left again. Afterwards it opens and closes the
+// options window by its keys, and with feature 12 drags the game window by the title bar and quits there: the
+// peer seats the character, the countdown box opens, the quick slots and the quit reach the peer, whose
+// answer ends the client. The peer checks the order and form of every target message
+// (tests/peer/target_checks.py), the menu's requests (menu_checks.py) and the walk's reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,9 @@
 #include "tests/kit/PreGameDriver.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/hud/CPartyMiniBar.h"
+#include "ui/hud/CUnionPartySet.h"
+#include "ui/hud/CUnionPartyWhole.h"
+#include "ui/hud/CWarMiniMap.h"
 #include "world/CWorldMgr.h"
 
 // A named namespace: the unity build puts this file beside the other world suites.
@@ -97,7 +101,8 @@ std::string TargetScript()
          "announce_only_selected": true, "min_selections": 2, "min_announcements": 1, "min_attacks": 1, "min_stops": 1,
          "min_walks": 1, "min_motions": 1,
          "menu_requests": {"0x0A01": 3201, "0x2401": 3201, "0x0B02": 3201},
-         "party": {"from": 3201, "invite_back": true, "values_every": 1, "members": [
+         "party": {"from": 3201, "invite_back": true, "values_every": 1,
+            "stages": [{"after": 1, "msg": "Party_ChangeLeader", "fields": {"char_id": 3101}}], "members": [
             {"char_id": 3201, "name": "Friend", "level": 12, "vital0": 90, "vital0_max": 120, "map": 1,
              "buffs": [{"skill_id": 1, "level": 1, "remaining": 60000}]},
             {"char_id": 3203, "name": "Helper", "level": 9, "vital0": 60, "vital0_max": 60, "map": 1}]}},
@@ -165,6 +170,84 @@ int32_t PartyBarRows()
     return bars && bars->visible ? bars->memberCount : 0;
 }
 
+// The raid windows as the manager holds them.
+CUnionPartySet* RaidSettings()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CUnionPartySet*>(mgr->unionPartySet.get()) : nullptr;
+}
+
+CUnionPartyWhole* RaidOverview()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CUnionPartyWhole*>(mgr->unionPartyWhole.get()) : nullptr;
+}
+
+CWarMiniMap* Radar()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CWarMiniMap*>(mgr->warMiniMap.get()) : nullptr;
+}
+
+// Whether the group panel and the info box were shown by the last frame.
+bool RaidPanelsShown()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr && mgr->unionPartyGroup && mgr->unionPartyGroup->visible && mgr->unionPartyInfo &&
+           mgr->unionPartyInfo->visible;
+}
+
+// The middle of the own status bar, whose right click opens the own raid menu.
+std::pair<int32_t, int32_t> OwnBar()
+{
+    const CWindow* bar = CurrentInterfaceMgr()->statusMiniBar.get();
+    return {bar->x + 100, bar->y + 50};
+}
+
+// The middle of a cell of the raid overview.
+std::pair<int32_t, int32_t> OverviewCell(int32_t slot)
+{
+    const CUnionPartyWhole* w = RaidOverview();
+    return {w->x + CUnionPartyWhole::kCellWidth * (slot / 6) + CUnionPartyWhole::kCellWidth / 2,
+            w->y + CUnionPartyWhole::kCellHeight * (slot % 6) + CUnionPartyWhole::kCellHeight / 2};
+}
+
+// A right click at `at()` opens a menu of commands; row `row`, which must be `command`, is clicked.
+// Ends when the menu has closed.
+template <class Point>
+void ChooseCommand(testkit::PreGameDriver& d, const std::string& what, Point at, size_t row, int32_t command)
+{
+    const std::string name = what + " " + std::to_string(command);
+    d.Do(
+        "over " + name, [&d, at] { d.MoveMouseNow(at().first, at().second); },
+        [at] { return MouseAt(at()); });
+    d.Do(
+        "right press for " + name,
+        [at] { testkit::PushMouseButton(SDL_BUTTON_RIGHT, true, at().first, at().second); },
+        [row, command]
+        {
+            const CContextMenu* m = menue2e::Menu();
+            return m && m->listMode && m->list.size() > row && m->list[row] == command;
+        });
+    d.Do(
+        "right release for " + name,
+        [at] { testkit::PushMouseButton(SDL_BUTTON_RIGHT, false, at().first, at().second); },
+        [] { return TheInput && TheInput->GetRightState() == CInput::Idle; });
+    d.Do(
+        "over the row of " + name,
+        [&d, row]
+        {
+            const CContextMenu* m = menue2e::Menu();
+            d.MoveMouseNow(m->x + 40, m->y + 17 + CContextMenu::kRowHeight * int32_t(row));
+        },
+        [row] { return menue2e::Menu() && menue2e::Menu()->hovered == int32_t(row); });
+    d.Do(
+        "press " + name, [&d] { d.MouseButtonNow(true); },
+        [] { return TheInput && TheInput->GetLeftState() == CInput::Held; });
+    d.Do(
+        "release " + name, [&d] { d.MouseButtonNow(false); }, [] { return menue2e::Menu() == nullptr; });
+}
+
 float FlatDistance(const CCharacter& a, const CCharacter& b)
 {
     const float dx = a.Position[0] - b.Position[0], dz = a.Position[2] - b.Position[2];
@@ -224,25 +307,90 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
                                   return mgr && mgr->popup4 && mgr->popup4->buttons[0]->hover != 0;
                               });
     d.WaitUntil("the party in the bars",
-                []
-                {
-                    return PendingUiRequest == 0 && ThePlayerData->InParty &&
-                           ThePlayerData->PartyLeaderId == kFriendId && PartyBarRows() == 3;
-                });
-    // A raid founded from that party (division 2) and left again, as the raid menu and the settings
-    // window's OK send them: the peer puts the three in slots 0 to 2 with the player leading; the
-    // leave ends the raid and keeps the windows' choice in CONFIG.INI.
-    d.Do(
-        "the raid founded", [] { SendUnionParty_Create(1, 2); },
+                [] { return PendingUiRequest == 0 && ThePlayerData->InParty && PartyBarRows() == 3; });
+    // The peer hands the lead to the player, whose own status bar then offers a raid (6500): the
+    // settings window opens, division 2 is ticked and OK founds the raid (0x0B0E). The peer puts
+    // the three in slots 0 to 2 with the player leading; its answer shows the group panel and the
+    // info box beside the overview the OK asked for.
+    d.WaitUntil("the player leads", [] { return ThePlayerData->PartyLeaderId == ThePlayerData->OwnId; });
+    ChooseCommand(d, "the own bar", OwnBar, 0, 6500);
+    d.WaitUntil("the raid settings shown",
+                [] { return ThePlayerData->UnionUiState == 1 && RaidSettings() && RaidSettings()->visible; });
+    factione2e::ClickWhenSeen(
+        d, "division 2",
         []
         {
-            const CPlayerData& pd = *ThePlayerData;
-            return pd.InUnionParty && pd.UnionRole == 0 && pd.UnionGroup == 0 && !pd.InParty &&
-                   pd.UnionPartyMembers.GetCount() == 3 && pd.UnionDivType == 2 && PartyBarRows() == 0;
-        });
+            const CUnionPartySet* w = RaidSettings();
+            return std::pair{w->x + 142 + 8, w->y + 311 + 8};
+        },
+        [] { return RaidSettings()->checks[CUnionPartySet::CheckDivision2].hover != 0; });
+    d.WaitUntil("division 2 ticked", [] { return RaidSettings()->controls.divisionBoxes[1] == 1; });
+    factione2e::ClickWhenSeen(
+        d, "the settings' OK",
+        []
+        {
+            const CUnionPartySet* w = RaidSettings();
+            return std::pair{w->x + 380 + 32, w->y + 402 + 12};
+        },
+        [] { return RaidSettings()->okButton.hover != 0; });
+    d.WaitUntil("the raid shown",
+                []
+                {
+                    const CPlayerData& pd = *ThePlayerData;
+                    return pd.InUnionParty && pd.UnionRole == 0 && pd.UnionGroup == 0 && !pd.InParty &&
+                           pd.UnionPartyMembers.GetCount() == 3 && pd.UnionDivType == 2 &&
+                           PartyBarRows() == 0 && pd.UnionUiState == 0 && RaidOverview()->visible &&
+                           RaidPanelsShown();
+                });
+    // In the overview the companion (slot 1) is marked from its menu (6506), and a click on slot 7
+    // (the second group) moves it there (0x0B12, answered by the peer).
+    ChooseCommand(
+        d, "the companion's cell", [] { return OverviewCell(1); }, 0, 6506);
+    factione2e::ClickWhenSeen(
+        d, "slot 7", [] { return OverviewCell(7); }, [] { return MouseAt(OverviewCell(7)); });
+    d.WaitUntil("the companion moved",
+                []
+                {
+                    const PARTY_DATA* moved = ThePlayerData->UnionPartyMembers.Lookup(7);
+                    return moved && moved->CharId == 3203 && !ThePlayerData->UnionPartyMembers.Lookup(1);
+                });
+    // The leader's right click on the war radar (below the overview) alerts the raid (0x0B1C); the
+    // peer relays it and the radar rings there.
+    auto radarPoint = std::make_shared<std::pair<int32_t, int32_t>>(0, 0);
     d.Do(
-        "the raid left", [] { SendUnionParty_Leave(); },
-        [] { return !ThePlayerData->InUnionParty && ThePlayerData->UnionPartyMembers.GetCount() == 0; });
+        "over the radar",
+        [&d, radarPoint]
+        {
+            const CWarMiniMap* r = Radar();
+            *radarPoint = {r->x + 40, r->y + CWarMiniMap::kSide - 30};
+            d.MoveMouseNow(radarPoint->first, radarPoint->second);
+        },
+        [radarPoint] { return radarPoint->first != 0 && MouseAt(*radarPoint); });
+    d.Do(
+        "right click on the radar",
+        [radarPoint]
+        { testkit::PushMouseButton(SDL_BUTTON_RIGHT, true, radarPoint->first, radarPoint->second); },
+        [&peer] { return !peer.Received("Party_MapAlarm").empty(); });
+    d.Do(
+        "right release on the radar",
+        [radarPoint]
+        { testkit::PushMouseButton(SDL_BUTTON_RIGHT, false, radarPoint->first, radarPoint->second); },
+        [] { return !Radar()->focuses.empty(); });
+    auto ring = std::make_shared<std::pair<int32_t, int32_t>>(-1, -1);
+    d.Do("the ring", [ring] { *ring = {Radar()->focuses[0].x, Radar()->focuses[0].y}; });
+    // Leaving from the own bar's raid menu (6501, 0x0B0D): the peer's answer ends the raid, the
+    // windows close, and CONFIG.INI keeps the overview shown.
+    ChooseCommand(d, "the own bar", OwnBar, 0, 6501);
+    d.WaitUntil("the raid left",
+                []
+                {
+                    const CPlayerData& pd = *ThePlayerData;
+                    return !pd.InUnionParty && pd.UnionPartyMembers.GetCount() == 0 &&
+                           !RaidOverview()->visible && !RaidPanelsShown() && !RaidSettings()->visible;
+                });
+    // The companion chosen in the overview is out of view: the client let the server know (0x030A).
+    auto clearedBefore = std::make_shared<size_t>(0);
+    d.Do("before the rival", [&peer, clearedBefore] { *clearedBefore = peer.Received("User_030A").size(); });
 
     // The first click selects the rival and tells the server (0x0302); the announcement follows
     // once the selection has held for half a second of the client's clock.
@@ -328,10 +476,26 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
     const auto answers = peer.Received("Party_Answer");
     ASSERT_EQ(answers.size(), 1u) << peer.LogText();
     EXPECT_EQ(answers[0].Int("answer"), 0);
-    EXPECT_EQ(peer.Received("UnionParty_Create").size(), 1u);
+    // The raid: founded with division 2 and no auto-join, the move from slot 1 to 7, the radar's
+    // alert at the clicked point (the leader's kind 0), and the leave.
+    const auto founded = peer.Received("UnionParty_Create");
+    ASSERT_EQ(founded.size(), 1u) << peer.LogText();
+    EXPECT_EQ(founded[0].Int("value1"), 0);
+    EXPECT_EQ(founded[0].Int("value2"), 2);
+    const auto moves = peer.Received("UnionParty_ChangeGroup");
+    ASSERT_EQ(moves.size(), 1u) << peer.LogText();
+    EXPECT_EQ(moves[0].Int("member"), 1);
+    EXPECT_EQ(moves[0].Int("group"), 7);
+    const auto alarms = peer.Received("Party_MapAlarm");
+    ASSERT_EQ(alarms.size(), 1u) << peer.LogText();
+    EXPECT_EQ(alarms[0].Int("x"), 40);
+    EXPECT_EQ(alarms[0].Int("y"), CWarMiniMap::kSide - 30);
+    EXPECT_EQ(alarms[0].Int("map"), 0);
+    EXPECT_EQ(*ring, std::pair(40, CWarMiniMap::kSide - 30))
+        << "the relayed alert rings where it was clicked";
     EXPECT_EQ(peer.Received("UnionParty_Leave").size(), 1u);
-    EXPECT_EQ(platform::profile::GetString("UNIONPARTY", "UNION_WINODW_VISIBLE", "", d.ConfigPath()), "FALSE")
-        << "the founder's windows stay as the settings left them (hidden here)";
+    EXPECT_EQ(platform::profile::GetString("UNIONPARTY", "UNION_WINODW_VISIBLE", "", d.ConfigPath()), "TRUE")
+        << "the overview the settings showed is kept shown";
     EXPECT_EQ(windowLeft->second - windowLeft->first, 40) << "the window follows the bar's drag";
     const auto motions = peer.Received("Char_Motion");
     ASSERT_FALSE(motions.empty());
@@ -352,7 +516,7 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
             sit = i;
     EXPECT_LT(first("Char_QuickSlots", sit), first("Char_Quit", sit))
         << "the slots saved between the sit and the quit";
-    EXPECT_TRUE(peer.Received("User_030A").empty()) << "the ground click keeps the target";
+    EXPECT_EQ(peer.Received("User_030A").size(), *clearedBefore) << "the ground click keeps the target";
     EXPECT_GE(*announcedAt - *selectedAt, 500u) << "announced only after half a second";
     EXPECT_EQ(*modeAfterFirst, int32_t(ActionNone)) << "the first click only selects";
     // A new attack target first stops the automatic attack (0x0212).

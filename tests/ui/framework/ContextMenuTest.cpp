@@ -538,6 +538,44 @@ TEST_F(MenuCommandTest, RightClickOpensAndAnOptionCloses)
     MoveMouse(mouseX, mouseY);
 }
 
+// The menus the windows ask for (the own bar's, the party bars' member's, a raid slot's) open with
+// the pointer inside them, so that they are still open on the next frame when the pointer has not
+// moved, with a row under it.
+TEST_F(MenuCommandTest, WindowMenusOpenUnderThePointer)
+{
+    mgr->Process(); // the party bars are made on the first frame
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"own bar", [this] { mgr->OpenOwnMenu(); }},
+        {"party bars",
+         [this]
+         {
+             Party({kOther, kOwn}, kOwn);
+             mgr->SelectPartySlot(0);
+             mgr->OpenPartySlotMenu();
+         }},
+        {"raid slot",
+         [this]
+         {
+             player->InUnionParty = 1;
+             player->UnionRole = 0;
+             RaidMember(3, kOther);
+             player->UnionTargetSlot = 3;
+             mgr->OpenRaidMemberMenu();
+         }},
+    };
+    for (const auto& [name, open] : openers)
+    {
+        SCOPED_TRACE(name);
+        Mouse(300, 200, false);
+        open();
+        ASSERT_NE(mgr->contextMenu, nullptr);
+        mgr->Process();
+        ASSERT_NE(mgr->contextMenu, nullptr) << "still open a frame later";
+        EXPECT_GE(mgr->contextMenu->hovered, 0) << "a row under the pointer";
+        mgr->CloseContextMenu();
+    }
+}
+
 TEST_F(MenuCommandTest, RaidMovesAndMemberMenus)
 {
     player->InUnionParty = 1;

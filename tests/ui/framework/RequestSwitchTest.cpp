@@ -140,6 +140,55 @@ TEST_F(RequestSwitchTest, PopupTextsAndCountdowns)
     EXPECT_FALSE(mgr->popupDuel);
 }
 
+// A request that arrives while another's box is open (the server's invitation sets its code over a
+// duel challenge) gets a box of its own: the first box closes, the new one shows the new request's
+// text, and its OK answers that request only.
+TEST_F(RequestSwitchTest, ARequestReplacingAnotherShowsItsOwnBox)
+{
+    struct Case
+    {
+        int32_t first, second;
+        std::unique_ptr<CMessage> CInterfaceMgr::*firstBox;
+        std::unique_ptr<CMessage> CInterfaceMgr::*secondBox;
+    };
+    const Case cases[] = {
+        {6, 4, &CInterfaceMgr::popupDuel, &CInterfaceMgr::popup4},
+        {5, 25, &CInterfaceMgr::popup5, &CInterfaceMgr::popup4},
+        {4, 6, &CInterfaceMgr::popup4, &CInterfaceMgr::popupDuel},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        std::snprintf(ThePlayerData->RequesterName, sizeof ThePlayerData->RequesterName, "Friend");
+        PendingUiRequest = c.first;
+        Frame();
+        ASSERT_TRUE((*mgr).*c.firstBox);
+        Frame();
+        PendingUiRequest = c.second;
+        Frame();
+        ASSERT_TRUE((*mgr).*c.secondBox);
+        if (c.firstBox != c.secondBox)
+        {
+            EXPECT_FALSE((*mgr).*c.firstBox) << "the replaced request's box is closed";
+        }
+        if (c.second == 4 || c.second == 25)
+        {
+            SetMsgArg(MsgArgP, "Friend");
+            const std::string invitation = GetMsg(204);
+            const CStaticText* line = ((*mgr).*c.secondBox)->GetLine(0);
+            ASSERT_TRUE(line && !line->runs.empty());
+            EXPECT_EQ(line->runs[0].text, invitation);
+        }
+        Click(kPopupOkX, kPopupY);
+        EXPECT_EQ(PendingUiRequest, 0);
+        Frame();
+    }
+    // Each OK answered the request its box showed, nothing else.
+    EXPECT_EQ(Sent(),
+              (std::vector<std::string>{"Party_Answer answer=0 char_id=4242",
+                                        "UnionParty_Answer answer=0 char_id=4242", "Duel_Answer answer=1"}));
+}
+
 TEST_F(RequestSwitchTest, MailAccountQuestionLeadsToTheAccountWindow)
 {
     for (bool ok : {true, false})
