@@ -4,6 +4,11 @@
 // is the yardstick: one pass of FreeType advances over the same characters; SetText should take
 // at most 8 times that.
 //
+// BM_MessagePrint: chat lines of 255 bytes with colour codes and words of the sample word filter,
+// printed by MessageMgr::Print (filter, colour prefix, the chat window's wrap) with the real
+// font. It should take at most 8 times BM_FontAdvances/chat_lines, one pass of advances over the
+// same bytes.
+//
 // BM_IconFrame: one frame of 240 item icons from 20 atlases (grade frames, counts on the stackable
 // ones) and 60 cooldown sweeps, drawn by CInfoBox at 1280 x 1024 on OpenGL (run under
 // SDL_VIDEODRIVER=offscreen), against BM_IconFramePlainGL: the same quads, glyphs and sweep
@@ -38,6 +43,12 @@
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/social/MessageMgr.h"
+
+#include "engine/SAIndex.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/region/ServiceRegion.h"
+#include "shell/WordFilter.h"
 
 namespace
 {
@@ -111,6 +122,148 @@ void BM_FontAdvances(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// --- chat lines ---
+
+// Sixteen lines of 255 bytes: a chat colour code, the speaker, words the sample filter replaces
+// ("darn", "heck") and a second colour code in the middle of some.
+std::vector<std::string> ChatLines()
+{
+    static const char* const pieces[] = {
+        "<<255c10[Rowan] ",
+        "well darn, the gate is shut again and the guards ",
+        "will not open it before dawn, ",
+        "<<120c05so heck, we camp here ",
+        "by the old well near the eastern road ",
+        "and wait for the others. ",
+    };
+    std::vector<std::string> lines;
+    for (size_t n = 0; n < 16; ++n)
+    {
+        std::string line;
+        for (size_t i = n; line.size() < 255; ++i)
+            line += pieces[i % std::size(pieces)];
+        line.resize(255);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct ChatLinesTag
+{
+};
+
+void BM_FontAdvances(benchmark::State& state, ChatLinesTag)
+{
+    if (!StartRenderer())
+    {
+        state.SkipWithError("no renderer with a default font");
+        return;
+    }
+    const std::vector<std::string> lines = ChatLines();
+    FontFace& face = TheRenderer.defaultFont->Face();
+    size_t bytes = 0;
+    for (const std::string& line : lines)
+        bytes += line.size();
+    for (auto _ : state)
+    {
+        int64_t sum = 0;
+        for (const std::string& line : lines)
+            for (unsigned char c : line)
+                sum += face.Advance(c);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+// The sample system messages and word filter in a working folder of their own, the filter loaded
+// as the game loads it, a message manager made from the folder.
+class ChatSetUp
+{
+public:
+    ChatSetUp()
+    {
+        platform::msgbox::SetHeadlessOverride(1);
+        mkdata::DataFolder data;
+        mkdata::WriteSystemMessages(data);
+        mkdata::WriteWordFilter(data);
+        m_before = std::filesystem::current_path();
+        if (!data.Write(m_dir.Path(), mkdata::IndexLayout::Wide64, nullptr))
+            return;
+        std::filesystem::current_path(m_dir.Path());
+        if (!SALoadIndex() || !StartRenderer())
+            return;
+        CreateWordFilter();
+        m_ownFilter = true;
+        if (!TheWordFilter->Load("data/filter.txt"))
+            return;
+        m_manager = std::make_unique<MessageMgr>();
+        int32_t result = 0;
+        TheWordFilter->Check("well darn", nullptr, &result, false, true);
+        m_ready = result == WordFilter::kReplaced && UseFilter && ServiceRegion != 1;
+    }
+    ~ChatSetUp()
+    {
+        m_manager.reset();
+        if (m_ownFilter)
+            DestroyWordFilter();
+        SAFreeIndex();
+        std::filesystem::current_path(m_before);
+        platform::msgbox::SetHeadlessOverride(-1);
+    }
+    ChatSetUp(const ChatSetUp&) = delete;
+    ChatSetUp& operator=(const ChatSetUp&) = delete;
+
+    bool Ready() const { return m_ready; }
+    MessageMgr& Manager() { return *m_manager; }
+
+private:
+    testkit::TempDir m_dir;
+    std::filesystem::path m_before;
+    std::unique_ptr<MessageMgr> m_manager;
+    bool m_ownFilter = false;
+    bool m_ready = false;
+};
+
+void BM_MessagePrint(benchmark::State& state)
+{
+    ChatSetUp setUp;
+    if (!setUp.Ready())
+    {
+        state.SkipWithError("no renderer, sample data or word filter");
+        return;
+    }
+    MessageMgr& manager = setUp.Manager();
+    const std::vector<std::string> lines = ChatLines();
+    size_t bytes = 0;
+    for (const std::string& line : lines)
+        bytes += line.size();
+    // One line first, on the empty pane: how many pane lines a Print makes, and whether the
+    // filter masked its words.
+    manager.Print(10, lines[0].c_str());
+    const int32_t perPrint = manager.LineCount(1);
+    bool masked = false;
+    int32_t seen = 0;
+    for (const auto& record : manager.Pane(1))
+        if (seen++ < perPrint && std::string(record->text).find("****") != std::string::npos)
+            masked = true;
+    if (!masked)
+    {
+        state.SkipWithError("the word filter did not mask the line");
+        return;
+    }
+    for (auto _ : state)
+        for (const std::string& line : lines)
+            manager.Print(10, line.c_str());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["lines"] = double(perPrint);
+}
+
+void SmokeOnce(benchmark::internal::Benchmark* b)
+{
+    if (BenchSmoke())
+        b->Iterations(1);
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
@@ -426,6 +579,8 @@ void BM_IconFramePlainGL(benchmark::State& state)
 
 BENCHMARK(BM_StaticTextSetText)->Apply(Sizes);
 BENCHMARK(BM_FontAdvances)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_FontAdvances, chat_lines, ChatLinesTag{})->Apply(SmokeOnce);
+BENCHMARK(BM_MessagePrint)->Apply(SmokeOnce);
 BENCHMARK(BM_IconFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 BENCHMARK(BM_IconFramePlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
