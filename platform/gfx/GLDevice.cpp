@@ -149,6 +149,7 @@ private:
     // a later change of the window's size (the offscreen one keeps it), so a back buffer of
     // another size is drawn in its texture and copied to the window at Present.
     uint32_t m_surfaceWidth = 0, m_surfaceHeight = 0;
+    static bool SurfaceFollowsWindow();
     bool FrameFitsWindow() const
     {
         return m_windowDepthStencil && m_params.backBufferWidth == m_surfaceWidth &&
@@ -329,6 +330,12 @@ bool GLDevice::Init(void* window, const GfxPresentParams& params, std::string* e
     return true;
 }
 
+bool GLDevice::SurfaceFollowsWindow()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") != 0;
+}
+
 void GLDevice::GetWindowSize(uint32_t& width, uint32_t& height) const
 {
     int w = 0, h = 0;
@@ -344,9 +351,12 @@ GfxResult GLDevice::Reset(const GfxPresentParams& params)
     FlushBatch();
     m_appliedValid = false;
     m_pendingDepth = PendingDepthClear{};
-    // The window may have another size than when the device was made (a new resolution): the
-    // frame is drawn straight into it only when the back buffer has the window's size now.
-    GetWindowSize(m_surfaceWidth, m_surfaceHeight);
+    // The window may have another size than when the device was made (a new resolution). Where
+    // the drawing surface follows the window (a real window system), the frame is drawn straight
+    // into it only when the back buffer has the window's size now; the offscreen driver keeps
+    // the surface it made, whatever size the window reports.
+    if (SurfaceFollowsWindow())
+        GetWindowSize(m_surfaceWidth, m_surfaceHeight);
     GfxResult r = GfxDevice::Reset(params);
     m_dirty = true;
     m_currentFbo = ~0u;
