@@ -73,19 +73,26 @@ pid_t SpawnWithPipes(std::vector<std::string>& args, int in, int out)
     return pid;
 }
 
+// A child's standard input and output pipes, closed on exec on this side; false (none left
+// open) when either cannot be made.
+bool MakePipes(int in[2], int out[2])
+{
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(out, O_CLOEXEC) == 0)
+        return true;
+    ::close(in[0]);
+    ::close(in[1]);
+    return false;
+}
+
 // Runs a program with the given standard input; its standard output in *out. False when it could
 // not run or ended with a non-zero status.
 bool RunProcess(std::vector<std::string> args, const std::string& input, std::string* out)
 {
     int in[2], outp[2];
-    if (::pipe2(in, O_CLOEXEC) != 0)
+    if (!MakePipes(in, outp))
         return false;
-    if (::pipe2(outp, O_CLOEXEC) != 0)
-    {
-        ::close(in[0]);
-        ::close(in[1]);
-        return false;
-    }
     pid_t pid = SpawnWithPipes(args, in[0], outp[1]);
     if (pid < 0)
     {
@@ -154,14 +161,8 @@ private:
     bool Start()
     {
         int in[2], outp[2];
-        if (::pipe2(in, O_CLOEXEC) != 0)
+        if (!MakePipes(in, outp))
             return false;
-        if (::pipe2(outp, O_CLOEXEC) != 0)
-        {
-            ::close(in[0]);
-            ::close(in[1]);
-            return false;
-        }
         std::vector<std::string> args = {PythonPath(), "-B", WireScriptPath(), "serve"};
         m_pid = SpawnWithPipes(args, in[0], outp[1]);
         ::close(in[0]);
