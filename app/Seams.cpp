@@ -145,6 +145,11 @@ public:
         if (auto* alert = mgr ? dynamic_cast<IAttackAlert*>(mgr->attackAlert.get()) : nullptr)
             alert->SetVisible(visible);
     }
+    void CloseInventory() override
+    {
+        if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
+            mgr->CloseInventory();
+    }
     // The image shows as the area banner (the interface draws it) unless one is running.
     void ShowTimedNotice(const char* image, float seconds) override
     {

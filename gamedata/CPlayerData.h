@@ -505,8 +505,9 @@ public:
     // The text of the last duel or guild-duel request, shown by the duel popups with their
     // countdown (written by the request handlers).
     char DuelRequestText[256] = {};
-    // Set while an NPC service is in use; cleared by the interface when no request is pending.
-    uint8_t NpcBusy = 0;
+    // The object id of the NPC the player is talking to (written by the NPC click); the interface
+    // clears it when no request is pending, and a shop sale needs it.
+    uint32_t TalkNpcObjectId = 0;
     // 0 until the war grades were read once.
     uint8_t WarGradeFlag = 0;
 

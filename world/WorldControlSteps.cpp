@@ -475,6 +475,7 @@ void ActionStep::Npc()
     pd.NpcId = npc->NpcId;
     pd.NpcObjectId = npc->WorldId;
     pd.DialogNpcObjectId = npc->WorldId;
+    pd.TalkNpcObjectId = npc->WorldId;
     SetMsgArg(pd.NpcName, npc->Name);
     if (npc->NpcType != kNoTurnNpcKind)
         for (int i = 0; i < 3; ++i)

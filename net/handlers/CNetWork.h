@@ -95,6 +95,8 @@ public:
     virtual void ResetQuestSheetSelection() {}
     // Shows or hides the invasion alert window.
     virtual void SetAttackAlertVisible(bool visible) { (void)visible; }
+    // Hides the inventory sheet, when it is shown, and lets its textures go (a duel stake ended).
+    virtual void CloseInventory() {}
 };
 extern INetWorkInterface* NetWorkInterface;
 
@@ -385,6 +387,38 @@ public:
     void OnItem_Repair(uint32_t bag, uint32_t slot, uint32_t money) override;
     void OnChar_0555(uint32_t value) override;
 #undef NET_ITEM_RECORD
+    // The NPC services' answers: shop goods, buys and sells, priest, gate keeper, war manager,
+    // save points and portals (CNetWorkShop.cpp). Bags and slots outside the inventory drop the
+    // message; save points are addressed 1..4.
+    void OnShop_List(uint32_t count, const uint8_t* types, const uint8_t* typeIds) override;
+    void OnShop_Buy(uint32_t result, uint32_t bag, uint32_t slot, uint32_t type, uint32_t typeId,
+                    uint32_t count, uint32_t money) override;
+    void OnShop_Sell(uint32_t result, uint32_t bag, uint32_t slot, uint32_t type, uint32_t typeId,
+                     uint32_t count, uint32_t money) override;
+    void OnPriest_0F01(uint32_t result, uint32_t value1, uint32_t value2, uint32_t value3, uint32_t value4,
+                       uint32_t value5) override;
+    void OnPriest_0F02(uint32_t result) override;
+    void OnGateKeeper_Move(uint32_t result, uint32_t money) override;
+    void OnWar_0219(uint32_t result, uint32_t value) override;
+    void OnWar_021A(uint32_t result, uint32_t value) override;
+    void OnSavePos_Save(uint32_t result, uint32_t slot, uint32_t mapId, float x, float y, float z) override;
+    void OnChar_0225(uint32_t count, const uint8_t* records) override;
+    void OnChar_0222(uint32_t characterId, uint32_t index) override;
+    void OnChar_EnterPortal(uint32_t value, uint32_t result) override;
+    // Player trades and duel stakes (CNetWorkTrade.cpp). Offer positions outside 0..7 and bags or
+    // slots outside the inventory drop the message.
+    void OnTrade_Request(uint32_t characterId) override;
+    void OnTrade_0A03(uint32_t partnerId, uint32_t result) override;
+    void OnTrade_0A04(uint32_t outcome) override;
+    void OnDuel_2407(uint32_t partnerId, uint32_t result) override;
+    void OnDuel_2408(uint32_t result) override;
+    void OnTrade_Confirm(uint32_t side, uint32_t state) override;
+    void OnTrade_Lock(uint32_t side, uint32_t state) override;
+    void OnTrade_AddItem(uint32_t bag, uint32_t slot, uint32_t count, uint32_t position) override;
+    void OnTrade_OtherItem(uint32_t position, uint32_t type, uint32_t typeId, uint32_t count,
+                           uint32_t durability, const uint8_t* gems, const char* craftText) override;
+    void OnTrade_RemoveItem(uint32_t side, uint32_t position) override;
+    void OnTrade_Money(uint32_t side, uint32_t money) override;
     // Shown equipment, appearance and inspection (CNetWorkLooks.cpp).
     void OnChar_Equipment(uint32_t characterId, uint32_t slot, uint32_t type, uint32_t typeId,
                           uint32_t enchantLevel, const uint8_t* emblem) override;

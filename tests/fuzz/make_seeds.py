@@ -228,6 +228,53 @@ def items_world():
         ("ItemBox_2703", {"value": 99})))
 
 
+def shop_and_trade():
+    """Streams for net_frames' populated world: the NPC shop's goods, buys and sells (an item missing
+    from the table, bags and slots outside the inventory), the NPC services' answers, save points
+    outside 1..4, and a trade and a duel stake with character 2 from request to end, offers at
+    positions outside 0..7 and a partner's text without its terminator, encoded by the test peer's
+    layouts."""
+    def answer(name, result, bag, slot, count):
+        return (name, {"result": result, "bag": bag, "slot": slot, "type": 1, "type_id": 1, "count": count,
+                       "money": 4000000000})
+
+    put("net_frames", "shop_services", bytes([4]) + peer_stream(
+        ("Shop_List", {"count": 20, "goods": [{"type": t, "type_id": 1} for t in range(1, 21)]}),
+        answer("Shop_Buy", 0, 1, 0, 1), answer("Shop_Buy", 0, 6, 0, 1), answer("Shop_Buy", 0, 1, 24, 1),
+        ("Shop_Buy", {"result": 0, "bag": 1, "slot": 1, "type": 25, "type_id": 1, "count": 2}),
+        answer("Shop_Buy", 1, 1, 0, 1), answer("Shop_Sell", 0, 1, 0, 0), answer("Shop_Sell", 0, 255, 255, 0),
+        answer("Shop_Sell", 1, 1, 0, 0),
+        ("Priest_0F01", {"result": 1, "value1": 65535, "value2": 1, "value3": 255, "value4": 0, "value5": 9}),
+        ("Priest_0F02", {"result": 1}),
+        ("GateKeeper_Move", {"result": 1, "money": 3}), ("GateKeeper_Move", {"result": 200}),
+        ("War_0219", {"result": 1, "value": 2}), ("War_021A", {"result": 1, "value": 2}),
+        ("SavePos_Save", {"result": 0, "slot": 4, "map": 1, "x": float("nan")}),
+        ("SavePos_Save", {"result": 0, "slot": 0, "map": 1}), ("SavePos_Save", {"result": 0, "slot": 255}),
+        ("Char_0225", {"count": 4, "places": [{"index": i, "map": 1} for i in (0, 1, 5, 255)]}),
+        ("Char_0222", {"char_id": 1, "index": 4}), ("Char_0222", {"char_id": 2, "index": 254}),
+        ("Char_0222", {"char_id": 1, "index": 9}),
+        ("Char_EnterPortal", {"result": 5}), ("Char_EnterPortal", {"result": 255})))
+    put("net_frames", "trade_stake", bytes([3]) + peer_stream(
+        ("Trade_Request", {"char_id": 2}), ("Trade_Request", {"char_id": 99}),
+        ("Trade_0A03", {"partner": 2, "result": 0}),
+        ("Trade_AddItem", {"bag": 1, "slot": 0, "count": 1, "position": 0}),
+        ("Trade_AddItem", {"bag": 6, "slot": 0, "count": 1, "position": 1}),
+        ("Trade_AddItem", {"bag": 1, "slot": 24, "count": 1, "position": 2}),
+        ("Trade_AddItem", {"bag": 1, "slot": 0, "count": 1, "position": 8}),
+        ("Trade_OtherItem", {"position": 7, "type": 1, "type_id": 1, "count": 1, "craft": "z" * 21}),
+        ("Trade_OtherItem", {"position": 255, "type": 1, "type_id": 1, "count": 1}),
+        ("Trade_Money", {"side": 1, "money": 4294967295}), ("Trade_Money", {"side": 2, "money": 4294967295}),
+        ("Trade_Lock", {"side": 1, "state": 1}), ("Trade_Lock", {"side": 9, "state": 1}),
+        ("Trade_Confirm", {"side": 3, "state": 0}),
+        ("Trade_RemoveItem", {"side": 1, "position": 0}), ("Trade_RemoveItem", {"side": 2, "position": 200}),
+        ("Trade_0A04", {"outcome": 0}), ("Trade_0A04", {"outcome": 6}),
+        ("Duel_2407", {"partner": 2, "result": 0}),
+        ("0x240A", {"bag": 1, "slot": 0, "count": 1, "position": 3}),
+        ("0x240D", {"position": 3, "type": 1, "type_id": 1, "count": 1}),
+        ("0x240B", {"side": 1, "position": 3}), ("0x240C", {"side": 2, "money": 5}),
+        ("0x2409", {"side": 1, "state": 1}), ("Duel_2408", {"result": 3})))
+
+
 def monsters_and_npcs():
     """Streams for net_frames' populated world: monsters and NPCs appearing (new and present ids, the
     target's monster 5 and NPC 6), moving, taking health and speed values, positions that are not
@@ -735,6 +782,7 @@ def main():
     frames(sys.argv[1])
     own_world()
     monsters_and_npcs()
+    shop_and_trade()
     duels()
     party_world()
     revival()

@@ -301,8 +301,8 @@ void CInterfaceMgr::DefaultRequest()
     if (chat && Npc(NpcCharChgSex))
         chat->SetInputLock(0);
     DeleteNpcWindows();
-    if (ThePlayerData && ThePlayerData->NpcBusy)
-        ThePlayerData->NpcBusy = 0;
+    if (ThePlayerData && ThePlayerData->TalkNpcObjectId)
+        ThePlayerData->TalkNpcObjectId = 0;
 }
 
 // The popups, the mail-account question and the NPC dialog are the manager's own; every other

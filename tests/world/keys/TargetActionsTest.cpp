@@ -205,6 +205,8 @@ TEST_F(TargetActionsTest, NpcDialogOpensOnceReached)
     Step();
     EXPECT_EQ(PendingUiRequest, 100);
     EXPECT_EQ(ThePlayerData->NpcObjectId, 70u);
+    EXPECT_EQ(ThePlayerData->DialogNpcObjectId, 70u);
+    EXPECT_EQ(ThePlayerData->TalkNpcObjectId, 70u) << "the NPC services talk to it";
     EXPECT_STREQ(ThePlayerData->NpcName, "Keeper");
     EXPECT_EQ(world->Control.ActionMode, ActionNone);
     EXPECT_EQ(npc->PredictedFacing[2], -1.5f) << "the NPC turns to the player";
