@@ -6,7 +6,9 @@
 #include "platform/text/TextCodec.h"
 #include "shell/ShellUtil.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 WordFilter* TheWordFilter = nullptr;
 
@@ -57,6 +59,13 @@ int32_t CharLength(const char* text, int32_t pos, int32_t len)
     return n;
 }
 
+// A byte as the word comparison sees it: ASCII letters in lower case.
+uint8_t FoldedByte(char c)
+{
+    const uint8_t b = static_cast<uint8_t>(c);
+    return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 32) : b;
+}
+
 } // namespace
 
 WordFilter::WordFilter()
@@ -73,11 +82,13 @@ void WordFilter::Clear()
         for (auto& b : t.buckets)
             b.reset();
     m_longest = 0;
+    std::fill(std::begin(m_wordsOfLength), std::end(m_wordsOfLength), 0);
+    std::fill(std::begin(m_firstBytes), std::end(m_firstBytes), false);
 }
 
-WordFilter::Entry* WordFilter::Find(const Table& table, const std::string& word) const
+WordFilter::Entry* WordFilter::Find(const Table& table, std::string_view word) const
 {
-    uint32_t hash = static_cast<uint32_t>(HashName(word.c_str()));
+    uint32_t hash = static_cast<uint32_t>(HashNameN(word.data(), word.size()));
     const auto& bucket = table.buckets[hash % static_cast<uint32_t>(table.bucketCount)];
     if (!bucket)
         return nullptr;
@@ -120,6 +131,8 @@ bool WordFilter::AddWord(const std::string& rawWord, std::unique_ptr<WordFilterP
     if (!bucket)
         bucket = std::make_unique<std::list<Entry>>();
     bucket->push_back(Entry{word, hash, std::move(payload)});
+    ++m_wordsOfLength[word.size() - 1];
+    m_firstBytes[FoldedByte(word[0])] = true;
     if (static_cast<int32_t>(word.size()) > m_longest)
         m_longest = static_cast<int32_t>(word.size());
     return true;
@@ -185,49 +198,55 @@ bool WordFilter::Load(const char* path)
     return true;
 }
 
+int32_t WordFilter::LongestMatch(const char* text, int32_t start, int32_t len,
+                                 const WordFilterPayload** payload) const
+{
+    if (start >= len || !m_firstBytes[FoldedByte(text[start])])
+        return 0;
+    // The lengths a word at start can have: the character boundaries after start, up to the first
+    // one at or past the longest listed word, as long as no character runs past the text's end.
+    int32_t ends[kMaxWordLength + 1];
+    int32_t count = 0;
+    int32_t pos = start;
+    while (pos - start < m_longest && pos < len)
+    {
+        int32_t n = 1;
+        IsLeadByte(static_cast<uint8_t>(text[pos]), n);
+        if (n < 1)
+            n = 1;
+        if (pos + n > len)
+            break;
+        pos += n;
+        ends[count++] = pos - start;
+    }
+    // Longest first: the first listed one wins.
+    for (int32_t k = count - 1; k >= 0; --k)
+    {
+        const int32_t n = ends[k];
+        if (n > m_maxLength || m_wordsOfLength[n - 1] == 0)
+            continue;
+        if (const Entry* e = Find(m_tables[n - 1], std::string_view(text + start, size_t(n))))
+        {
+            *payload = e->payload.get();
+            return n;
+        }
+    }
+    return 0;
+}
+
 int32_t WordFilter::MatchAt(char* text, int32_t start, int32_t* result, bool names, bool replace) const
 {
     int32_t len = static_cast<int32_t>(std::strlen(text));
+    return Step(text, start, len, result, names, replace);
+}
+
+int32_t WordFilter::Step(char* text, int32_t start, int32_t& len, int32_t* result, bool names,
+                         bool replace) const
+{
     if (start >= len)
         return 1;
     const WordFilterPayload* found = nullptr;
-    int32_t candLen = 0;
-    for (int32_t L = m_longest; L >= 1 && !found; --L)
-    {
-        if (len - start < L)
-            continue;
-        int32_t pos = start;
-        bool ended = false;
-        while (pos - start < L)
-        {
-            if (pos >= len)
-            {
-                ended = true;
-                break;
-            }
-            int32_t n = 1;
-            IsLeadByte(static_cast<uint8_t>(text[pos]), n);
-            if (n < 1)
-                n = 1;
-            if (pos + n > len)
-            {
-                ended = true;
-                break;
-            }
-            pos += n;
-        }
-        if (ended)
-            continue;
-        int32_t n = pos - start;
-        if (n > m_maxLength)
-            continue;
-        const WordFilterPayload* p = nullptr;
-        if (Lookup(n - 1, std::string(text + start, n), &p))
-        {
-            found = p;
-            candLen = n;
-        }
-    }
+    const int32_t candLen = LongestMatch(text, start, len, &found);
     if (!found)
         return CharLength(text, start, len);
 
@@ -260,11 +279,13 @@ int32_t WordFilter::MatchAt(char* text, int32_t start, int32_t* result, bool nam
             std::memcpy(text + start, repl.data(), repl.size());
             std::memcpy(text + start + replLen, after.data(), after.size());
             text[start + replLen + after.size()] = '\0';
+            len = start + replLen + static_cast<int32_t>(after.size());
             *result = kReplaced;
             return replLen;
         }
         std::memcpy(text + start, after.data(), after.size());
         text[start + after.size()] = '\0';
+        len = start + static_cast<int32_t>(after.size());
         return 0;
     }
     return candLen;
@@ -283,8 +304,8 @@ void WordFilter::Check(const char* text, char* out, int32_t* result, bool names,
     {
         int32_t pos = 0;
         // A removal that leaves the position in place shortens the text, so the scan always ends.
-        while (*res == kNothing && pos < static_cast<int32_t>(std::strlen(work)))
-            pos += MatchAt(work, pos, res, names, replace);
+        while (*res == kNothing && pos < len)
+            pos += Step(work, pos, len, res, names, replace);
     }
     if (out)
         platform::text::CopyToField(out, kTextSize, work, platform::text::RegionCodePage());

@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The chat word filter: banned words, words replaced in chat, and words not allowed in names,
@@ -67,11 +68,20 @@ private:
         std::vector<std::unique_ptr<std::list<Entry>>> buckets;
     };
 
-    Entry* Find(const Table& table, const std::string& word) const;
+    Entry* Find(const Table& table, std::string_view word) const;
+    // MatchAt on a text of len bytes; len follows the text when the step changes it.
+    int32_t Step(char* text, int32_t start, int32_t& len, int32_t* result, bool names, bool replace) const;
+    // The longest listed word at text[start], its payload and length (0: none).
+    int32_t LongestMatch(const char* text, int32_t start, int32_t len,
+                         const WordFilterPayload** payload) const;
 
     int32_t m_maxLength = kMaxWordLength;
     int32_t m_longest = 0;
     Table m_tables[kMaxWordLength];
+    // Words listed per length, and the first bytes words begin with ('A'..'Z' folded): most
+    // positions of a text begin no word, and the scan passes them without a lookup.
+    int32_t m_wordsOfLength[kMaxWordLength] = {};
+    bool m_firstBytes[256] = {};
 };
 
 // The chat filter of the game: made and loaded by the entry before the message display, deleted

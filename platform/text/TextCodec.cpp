@@ -145,6 +145,10 @@ const std::string kQuestion16 = std::string("?\0", 2);
 
 int RegionCharBytes(uint8_t byte)
 {
+    // ASCII is one byte in every region's encoding (no code page leads with a byte below 0x80);
+    // text walks ask for every byte, most of them ASCII.
+    if (byte < 0x80)
+        return 1;
     const int system = SystemCodePage();
     switch (ServiceRegion)
     {

@@ -1,6 +1,7 @@
 #include "shell/WordFilter.h"
 #include "engine/SAFile.h"
 #include "engine/SAIndex.h"
+#include "platform/region/ServiceRegion.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/Writers.h"
 
@@ -69,6 +70,41 @@ TEST(WordFilterTest, ModesOnListedWords)
     EXPECT_FALSE(h.AddWord("   ", Payload(1)));
     EXPECT_TRUE(h.AddWord("a b", Payload(1)));
     EXPECT_TRUE(h.Lookup(1, "ab", nullptr));
+}
+
+// The scan steps by whole characters and tries the lengths that end on a character boundary:
+// a listed word never matches across a character's two bytes or with a half character at the
+// end of the text; letters match in either case, also at a word's first byte.
+TEST(WordFilterTest, WordsMatchOnWholeCharacters)
+{
+    struct Row
+    {
+        int32_t region;
+        const char* word;
+        const char* text;
+        int32_t result;
+        const char* out;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {7, "darn", "oh DaRn it", 2, "oh ** it"},
+        {7, "darn", "oh dar", 0, "oh dar"},
+        {5, "\xA4\x40\xA4\x41", "x\xA4\x40\xA4\x41y", 2, "x**y"},
+        {5, "\x40\xA4", "\xA4\x40\xA4\x41", 0, "\xA4\x40\xA4\x41"},  // a trail byte and the next lead
+        {5, "b\xA4", "ab\xA4", 0, "ab\xA4"},                          // half a character at the end
+        {5, "b\xA4\x40", "ab\xA4\x40" "c", 2, "a**c"},
+    };
+    // clang-format on
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        ScopedServiceRegion region(row.region);
+        WordFilter f;
+        ASSERT_TRUE(f.AddWord(row.word, Payload(2, "**")));
+        const Checked r = Filter(f, row.text, false, true);
+        EXPECT_EQ(r.result, row.result);
+        EXPECT_EQ(r.text, row.out);
+    }
 }
 
 TEST(WordFilterTest, ReplacementThatWouldOverflowOnlyRemovesTheWord)

@@ -3,6 +3,7 @@
 #include "gamedata/CPlayerData.h"
 #include "gamedata/GarbleSpeech.h"
 #include "render/CRenderer.h"
+#include "render/TextWidthMeter.h"
 
 #include "engine/SAFile.h"
 #include "platform/msgbox/MessageBox.h"
@@ -33,6 +34,8 @@ int32_t RegionCp()
 
 int32_t CharLen(const char* text, size_t pos, size_t len)
 {
+    if (static_cast<uint8_t>(text[pos]) < 0x80)
+        return 1;
     int32_t n = 1;
     IsLeadByte(static_cast<uint8_t>(text[pos]), n);
     if (n < 1)
@@ -42,14 +45,46 @@ int32_t CharLen(const char* text, size_t pos, size_t len)
     return n;
 }
 
-int32_t MeasureWidth(const char* text, int32_t length)
+// The pixel width of a line being wrapped, from its start to the end of each character in turn,
+// as the renderer measures the line's text: one glyph advance a character where measuring
+// character by character gives the renderer's result, the whole prefix measured anew where a
+// broken multi-byte sequence could make the two differ.
+class WrapWidth
 {
-    bool altFont = FeatureDefined(43);
-    // Before the graphics device exists every byte counts 6 pixels.
-    if (!TheRenderer.Device())
-        return length * 6;
-    return TheRenderer.GetTextWidth(text, length, altFont ? 1 : 0);
-}
+public:
+    explicit WrapWidth(const char* text, size_t total)
+        : m_text(text), m_selector(FeatureDefined(43) ? 1 : 0), m_device(TheRenderer.Device() != nullptr),
+          m_meter(TheRenderer, m_selector), m_byMeter(TextWidthMeter::MeasuresLikeWhole(text, total))
+    {
+    }
+
+    void Restart(size_t lineStart)
+    {
+        m_lineStart = m_measured = lineStart;
+        m_meter.Reset();
+    }
+    // The width of the line's text up to `end`, the end of the character after the last asked.
+    int32_t To(size_t end)
+    {
+        const int32_t length = static_cast<int32_t>(end - m_lineStart);
+        // Before the graphics device exists every byte counts 6 pixels.
+        if (!m_device)
+            return length * 6;
+        if (!m_byMeter)
+            return TheRenderer.GetTextWidth(m_text + m_lineStart, length, m_selector);
+        const int32_t width = m_meter.Append(m_text + m_measured, static_cast<int>(end - m_measured));
+        m_measured = end;
+        return width;
+    }
+
+private:
+    const char* m_text;
+    int m_selector;
+    bool m_device;
+    TextWidthMeter m_meter;
+    bool m_byMeter;
+    size_t m_lineStart = 0, m_measured = 0;
+};
 
 // Decimal number from the leading digits of n bytes (0 when none).
 int32_t LeadingNumber(const char* p, int n)
@@ -272,14 +307,16 @@ void MessageMgr::Print(int32_t type, const char* text)
         AddLine(type, line.c_str());
     };
 
-    size_t total = std::strlen(work);
+    // One pass: the width grows a character at a time, and starts again with each new line.
+    const size_t total = std::strlen(work);
+    WrapWidth width(work, total);
     size_t lineStart = 0;
     size_t pos = 0;
+    width.Restart(lineStart);
     while (pos < total)
     {
         int32_t n = CharLen(work, pos, total);
-        int32_t width = MeasureWidth(work + lineStart, static_cast<int32_t>(pos + n - lineStart));
-        if (width > kWrapWidth && pos > lineStart)
+        if (width.To(pos + n) > kWrapWidth && pos > lineStart)
         {
             if (ServiceRegion == 3)
             {
@@ -292,11 +329,13 @@ void MessageMgr::Print(int32_t type, const char* text)
                     emit(lineStart, space);
                     lineStart = space + 1;
                     pos = lineStart;
+                    width.Restart(lineStart);
                     continue;
                 }
             }
             emit(lineStart, pos);
             lineStart = pos;
+            width.Restart(lineStart);
             continue;
         }
         pos += n;

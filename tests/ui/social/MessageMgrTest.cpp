@@ -4,15 +4,22 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/CrtRand.h"
+#include "platform/text/TextCodec.h"
+#include "platform/window/Window.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
 #include "tests/kit/MessageFolderFixture.h"
+#include "tests/kit/ProcessState.h"
 #include "tools/mkdata/Writers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -61,6 +68,97 @@ TEST_F(MessageFixture, PrintWrapsColoursAndKeepsOneHundredLines)
 
     ShowSysMsg(8, 10054);
     EXPECT_STREQ(TheMessageMgr->Pane(0).front()->text, "The game is already running.");
+}
+
+// The pane lines of one Print the way the wrap has always cut them, as the oracle: each line is
+// the longest run of characters whose text the renderer measures at most 324 pixels wide (in
+// region 3 cut back after its last blank), the text's colour code in front of lines without one.
+std::vector<std::string> WrapByMeasuringEveryPrefix(const std::string& text)
+{
+    char code[9] = {};
+    const bool coloured = MessageMgr::ExtractColorCode(text.c_str(), code);
+    std::vector<std::string> lines;
+    auto emit = [&](size_t begin, size_t end)
+    {
+        std::string line = text.substr(begin, end - begin);
+        char own[9] = {};
+        lines.push_back(coloured && !MessageMgr::ExtractColorCode(line.c_str(), own) ? code + line : line);
+    };
+    const int selector = FeatureDefined(43) ? 1 : 0;
+    size_t lineStart = 0, pos = 0;
+    while (pos < text.size())
+    {
+        const size_t n =
+            std::min<size_t>(size_t(platform::text::RegionCharBytes(uint8_t(text[pos]))), text.size() - pos);
+        const int width =
+            TheRenderer.GetTextWidth(text.c_str() + lineStart, int(pos + n - lineStart), selector);
+        if (width <= MessageMgr::kWrapWidth || pos == lineStart)
+        {
+            pos += n;
+            continue;
+        }
+        const size_t blank = ServiceRegion == 3 ? text.rfind(' ', pos + n - 1) : std::string::npos;
+        const size_t cut = blank != std::string::npos && blank > lineStart ? blank : pos;
+        emit(lineStart, cut);
+        lineStart = pos = cut == blank ? blank + 1 : cut;
+    }
+    emit(lineStart, text.size());
+    return lines;
+}
+
+// Prints with the renderer's real fonts cut lines exactly where measuring every prefix anew does:
+// plain and coloured chat, blanks at the wrap, line feeds, Latin-1, the blank-seeking wrap of UTF-8
+// text, double-byte text, and a text the wrap measures the slow way.
+TEST_F(MessageFixture, PrintCutsWhereTheRendererMeasuresTheWidth)
+{
+    struct Row
+    {
+        int32_t region;
+        std::string text;
+        int systemPage = 0;
+    };
+    std::string chat = "<<255c10[Rowan] ";
+    while (chat.size() < 255)
+        chat += "well darn, the gate is shut again and the guards will not open it before dawn, ";
+    chat.resize(255);
+    std::string utf8;
+    while (utf8.size() < 240)
+        utf8 += "gr\xC3\xBC\xC3\x9F"
+                "e aus der Stra\xC3\x9F"
+                "e, ";
+    std::string big5;
+    for (int n = 0; n < 100; ++n)
+        big5 += n % 7 ? "\xA4\x40" : " a";
+    const Row rows[] = {
+        {7, chat},
+        {7, std::string(30, 'x') + std::string(60, ' ') + std::string(30, 'y') + "   "},
+        {7, "first line\n" + std::string(70, 'm') + "\r\n" + std::string(40, 'i')},
+        {7, "caf\xE9 na\xEFve r\xE9sum\xE9 " + std::string(60, '\xE9')},
+        {7, std::string(200, 'W')},
+        {3, utf8},
+        {3, "odd \x81\xC3\xA9 mix " + std::string(80, 'o') + " end", 949},
+        {5, big5},
+    };
+    testkit::ScopedShellValues shellValues; // what creating the renderer changes
+    Start();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE("region " + std::to_string(row.region) + ": " + row.text.substr(0, 30));
+        ScopedServiceRegion region(row.region);
+        platform::text::SetSystemCodePageOverride(row.systemPage);
+        TheRenderer.settings.recordingDevice = true;
+        ASSERT_TRUE(TheRenderer.Create());
+        const std::vector<std::string> expected = WrapByMeasuringEveryPrefix(row.text);
+        TheMessageMgr->Print(9, row.text.c_str());
+        ASSERT_EQ(TheMessageMgr->LineCount(1), int32_t(expected.size()));
+        auto line = TheMessageMgr->Pane(1).begin();
+        for (size_t n = expected.size(); n-- > 0; ++line)
+            EXPECT_EQ((*line)->text, expected[n]) << "line " << n;
+        TheMessageMgr->Reset();
+        TheRenderer.Destroy();
+        platform::window::ResetForTest();
+        platform::text::SetSystemCodePageOverride(0);
+    }
 }
 
 TEST_F(MessageFixture, ColourCodesCarryAcrossWrappedLines)
