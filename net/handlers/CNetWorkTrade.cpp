@@ -46,8 +46,8 @@ bool OfferPosition(const char* what, uint32_t position)
 {
     if (position < kOfferSlots)
         return true;
-    DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__,
-                              "%s naming offer position %u dropped", what, position);
+    DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__, "%s naming offer position %u dropped",
+                              what, position);
     return false;
 }
 
@@ -83,10 +83,10 @@ void CNetWork::OnTrade_Request(uint32_t characterId)
         return;
     }
     const CCharacter* requester = TheWorldMgr->GetCharacter(characterId);
-    platform::text::CopyToField(pd.RequesterName,
-                                requester ? std::string_view(requester->Name,
-                                                             strnlen(requester->Name, sizeof requester->Name))
-                                          : std::string_view());
+    platform::text::CopyToField(
+        pd.RequesterName,
+        requester ? std::string_view(requester->Name, strnlen(requester->Name, sizeof requester->Name))
+                  : std::string_view());
     PendingUiRequest = tradeanswers::kTradeConfirmBox;
 }
 

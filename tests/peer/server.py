@@ -28,6 +28,7 @@ import skill_answers
 import messages
 import menu_checks
 import sky_script
+import trade_server
 import target_checks
 import world_actors
 
@@ -255,6 +256,7 @@ class Session:
         self.closed = False
         self.context = {"address": peer.address}
         self.cs = peer.cipher
+        self.trades = None  # the shop keeper and trading partner of the running serve_world step
         self.world_actors = None  # the monsters and NPCs of the running serve_world step
 
     # --- running ---------------------------------------------------------------------------
@@ -654,6 +656,8 @@ class Session:
         `items` keeps the own bags and answers item moves, uses and throw-aways
         (item_server.ItemServer).
         `duel_request` plays a challenger for a person's run (duel_server.DuelServer).
+        `shop` answers purchases and sales at a shop NPC and `trader` plays a character that asks
+        the player to trade and answers the trade as the server does (trade_server.TradeServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
         (`min_stat_spends`).
         A look change (0x0226) is answered with the new look of the own character (Char_ChangeLook)
@@ -720,6 +724,8 @@ class Session:
         chats = chat_server.ChatServer(step, char_id, self._send_message, time.monotonic())
         items = item_server.ItemServer(step, char_id, self._send_message)
         parties = party_server.PartyServer(step, char_id, self._send_message, time.monotonic(), ScriptError)
+        trades = trade_server.TradeServer(step, char_id, self._send_message, time.monotonic(), items)
+        self.trades = trades
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -748,9 +754,10 @@ class Session:
             skills.tick(now)
             # One question at a time: a challenge waits while the invitation is open, and the
             # invitation while the challenge is (the client shows one request's box at a time).
-            duels.tick(now, hold=parties.asking())
+            duels.tick(now, hold=parties.asking() or trades.asking())
             chats.tick(now)
-            parties.tick(now, hold=duels.asking())
+            parties.tick(now, hold=duels.asking() or trades.asking())
+            trades.tick(now, hold=duels.asking() or parties.asking())
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -773,7 +780,8 @@ class Session:
                 self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
             elif (actors.on_frame(opcode, values) or skills.on_frame(opcode, values, now) or
                   duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
-                  items.on_frame(opcode, values) or parties.on_frame(opcode, values, now)):
+                  items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
+                  trades.on_frame(opcode, values, now)):
                 pass
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1

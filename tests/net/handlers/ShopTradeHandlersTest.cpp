@@ -51,8 +51,8 @@ std::string Frame(const std::string& msg, const std::string& fields = "")
 
 std::string Item(const ITEM_DATA& s)
 {
-    std::string out = std::to_string(s.Type) + "/" + std::to_string(s.TypeId) + "x" + std::to_string(s.Count) +
-                      " d" + std::to_string(s.Durability) + " g";
+    std::string out = std::to_string(s.Type) + "/" + std::to_string(s.TypeId) + "x" +
+                      std::to_string(s.Count) + " d" + std::to_string(s.Durability) + " g";
     for (uint8_t g : s.Gems)
         out += std::to_string(g);
     return out + " '" + std::string(s.CraftText, strnlen(s.CraftText, sizeof s.CraftText)) + "'";
@@ -74,8 +74,8 @@ std::string Coded(const char* msg, const char* field, uint32_t value, const std:
 
 std::string TwoBytes(const char* msg, const char* a, int va, const char* b, int vb)
 {
-    return Frame(msg, std::string("\"") + a + "\": " + std::to_string(va) + ", \"" + b + "\": " +
-                          std::to_string(vb));
+    return Frame(msg, std::string("\"") + a + "\": " + std::to_string(va) + ", \"" + b +
+                          "\": " + std::to_string(vb));
 }
 
 std::string OfferAdd(const char* msg, int bag, int slot, int count, int position)
@@ -87,10 +87,11 @@ std::string OfferAdd(const char* msg, int bag, int slot, int count, int position
 
 std::string PartnerItem(const char* msg, int position, const char* craft)
 {
-    return Frame(msg, R"("position": )" + std::to_string(position) +
-                          R"(, "type": 17, "type_id": 2, "count": 1, "durability": 900, "gems": "010200000003",)"
-                          R"( "craft": ")" +
-                          craft + "\"");
+    return Frame(msg,
+                 R"("position": )" + std::to_string(position) +
+                     R"(, "type": 17, "type_id": 2, "count": 1, "durability": 900, "gems": "010200000003",)"
+                     R"( "craft": ")" +
+                     craft + "\"");
 }
 
 class ShopTradeHandlers : public ::testing::Test
@@ -169,15 +170,15 @@ public:
     testkit::PlayerDataBuilder player;
     testkit::SmallWorld world;
     testkit::SysMsgStub messages{
-        {52, "bought <i>"},    {54, "sold <i>"},        {303, "not now"},        {238, "no room"},
-        {239, "cannot sell"},  {311, "no money"},       {6604, "closed gate"},   {6603, "level"},
-        {5238, "cannot move"}, {441, "saved?"},         {227, "not here"},       {1108, "<t> <s>"},
-        {5289, "home"},        {821, "to <t>"},         {5417, "the capital"},   {5069, "Plains"},
-        {8038, "portal 0"},    {8039, "portal 1"},      {8040, "portal 2"},      {8041, "portal 3"},
-        {8042, "portal 4"},    {8044, "portal 6"},      {8047, "portal 7"},      {8045, "portal 8"},
-        {6600, "portal 9"},    {6601, "portal 10"},     {6602, "portal 11"},     {321, "refused"},
-        {322, "busy"},         {211, "traded"},         {212, "cancelled"},      {240, "full"},
-        {241, "too heavy"},    {242, "no gold"},        {468, "too rich"},       {469, "partner rich"}};
+        {52, "bought <i>"},    {54, "sold <i>"},    {303, "not now"},      {238, "no room"},
+        {239, "cannot sell"},  {311, "no money"},   {6604, "closed gate"}, {6603, "level"},
+        {5238, "cannot move"}, {441, "saved?"},     {227, "not here"},     {1108, "<t> <s>"},
+        {5289, "home"},        {821, "to <t>"},     {5417, "the capital"}, {5069, "Plains"},
+        {8038, "portal 0"},    {8039, "portal 1"},  {8040, "portal 2"},    {8041, "portal 3"},
+        {8042, "portal 4"},    {8044, "portal 6"},  {8047, "portal 7"},    {8045, "portal 8"},
+        {6600, "portal 9"},    {6601, "portal 10"}, {6602, "portal 11"},   {321, "refused"},
+        {322, "busy"},         {211, "traded"},     {212, "cancelled"},    {240, "full"},
+        {241, "too heavy"},    {242, "no gold"},    {468, "too rich"},     {469, "partner rich"}};
     ServiceShell shell;
     CNetWork net;
     testkit::RecordingSounds sounds{player.Data()};
@@ -202,37 +203,52 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
         std::vector<std::string> lines;
         std::vector<std::string> sounds;
         Check check = nullptr;
-        std::string sent = "";     // the payload sent back, if any
-        const char* logged = "";   // a fragment of the drop report, if one is expected
+        std::string sent = "";   // the payload sent back, if any
+        const char* logged = ""; // a fragment of the drop report, if one is expected
     } cases[] = {
         // ---- the shop ----
-        {"the goods list", nullptr,
+        {"the goods list",
+         nullptr,
          Frame("Shop_List", R"("count": 3, "goods": [{"type": 1, "type_id": 1}, {"type": 17, "type_id": 2},)"
                             R"( {"type": 25, "type_id": 1}])"),
-         0, {}, {},
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->ShopGoodsCount, 3);
              EXPECT_EQ(t.player->ShopGoods[1].Type, 17);
              EXPECT_EQ(t.player->ShopGoods[2].TypeId, 1);
          }},
-        {"a buy fills the slot with full durability", nullptr, ShopAnswer("Shop_Buy", 0, 3, 23, 1, 1, 1, 750),
-         0, {"3 bought Short Sword"}, {pay},
+        {"a buy fills the slot with full durability",
+         nullptr,
+         ShopAnswer("Shop_Buy", 0, 3, 23, 1, 1, 1, 750),
+         0,
+         {"3 bought Short Sword"},
+         {pay},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(Item(t.player->Bags[3][23]), "1/1x1 d1100 g000000 ''");
              EXPECT_EQ(t.player->Money, 750u);
              EXPECT_EQ(t.npc->QuestMark, 0) << "the NPC marks are refreshed";
          }},
-        {"a buy of an item missing from the table: no text, no sound, no refresh", nullptr,
-         ShopAnswer("Shop_Buy", 0, 3, 0, 25, 1, 2, 600), 0, {}, {},
+        {"a buy of an item missing from the table: no text, no sound, no refresh",
+         nullptr,
+         ShopAnswer("Shop_Buy", 0, 3, 0, 25, 1, 2, 600),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(Item(t.player->Bags[3][0]), "25/1x2 d0 g000000 ''");
              EXPECT_EQ(t.player->Money, 600u);
              EXPECT_EQ(t.npc->QuestMark, 9);
          }},
-        {"buy refused: result 1", nullptr, ShopAnswer("Shop_Buy", 1, 3, 0, 1, 1, 1, 5), 0, {"17 not now"},
+        {"buy refused: result 1",
+         nullptr,
+         ShopAnswer("Shop_Buy", 1, 3, 0, 1, 1, 1, 5),
+         0,
+         {"17 not now"},
          {error},
          [](ShopTradeHandlers& t)
          {
@@ -240,43 +256,95 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
              EXPECT_EQ(t.player->Bags[3][0].Type, 0);
              EXPECT_EQ(t.npc->QuestMark, 0);
          }},
-        {"buy refused: result 2", nullptr, ShopAnswer("Shop_Buy", 2, 3, 0, 1, 1, 1, 5), 0, {"17 no room"},
-         {error}, [](ShopTradeHandlers& t) { EXPECT_EQ(t.npc->QuestMark, 0); }},
-        {"buy refused silently: result 3", nullptr, ShopAnswer("Shop_Buy", 3, 3, 0, 1, 1, 1, 5), 0, {}, {},
+        {"buy refused: result 2",
+         nullptr,
+         ShopAnswer("Shop_Buy", 2, 3, 0, 1, 1, 1, 5),
+         0,
+         {"17 no room"},
+         {error},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.npc->QuestMark, 0); }},
+        {"buy refused silently: result 3",
+         nullptr,
+         ShopAnswer("Shop_Buy", 3, 3, 0, 1, 1, 1, 5),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->Money, 1000u);
              EXPECT_EQ(t.npc->QuestMark, 0);
          }},
-        {"a buy into bag 6 is dropped", nullptr, ShopAnswer("Shop_Buy", 0, 6, 0, 1, 1, 1, 5), 0, {}, {},
-         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 1000u); }, "", "bag 6 slot 0"},
-        {"a buy into slot 24 is dropped", nullptr, ShopAnswer("Shop_Buy", 0, 1, 24, 1, 1, 1, 5), 0, {}, {},
-         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 1000u); }, "", "bag 1 slot 24"},
-        {"a sale leaves the count", nullptr, ShopAnswer("Shop_Sell", 0, 1, 2, 1, 1, 3, 1200), 0,
-         {"3 sold Short Sword"}, {pay},
+        {"a buy into bag 6 is dropped",
+         nullptr,
+         ShopAnswer("Shop_Buy", 0, 6, 0, 1, 1, 1, 5),
+         0,
+         {},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 1000u); },
+         "",
+         "bag 6 slot 0"},
+        {"a buy into slot 24 is dropped",
+         nullptr,
+         ShopAnswer("Shop_Buy", 0, 1, 24, 1, 1, 1, 5),
+         0,
+         {},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 1000u); },
+         "",
+         "bag 1 slot 24"},
+        {"a sale leaves the count",
+         nullptr,
+         ShopAnswer("Shop_Sell", 0, 1, 2, 1, 1, 3, 1200),
+         0,
+         {"3 sold Short Sword"},
+         {pay},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(Item(t.player->Bags[1][2]), "1/1x3 d40 g700000 'crafted'");
              EXPECT_EQ(t.player->Money, 1200u);
          }},
-        {"a sale of the last one empties the slot with its text and gems", nullptr,
-         ShopAnswer("Shop_Sell", 0, 1, 2, 1, 1, 0, 1300), 0, {"3 sold Short Sword"}, {pay},
+        {"a sale of the last one empties the slot with its text and gems",
+         nullptr,
+         ShopAnswer("Shop_Sell", 0, 1, 2, 1, 1, 0, 1300),
+         0,
+         {"3 sold Short Sword"},
+         {pay},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(Item(t.player->Bags[1][2]), "0/0x0 d0 g000000 ''");
              EXPECT_EQ(t.player->Money, 1300u);
          }},
-        {"sale refused: result 1", nullptr, ShopAnswer("Shop_Sell", 1, 1, 2, 1, 1, 0, 5), 0, {"17 cannot sell"},
-         {error}, [&](ShopTradeHandlers& t) { EXPECT_EQ(Item(t.player->Bags[1][2]), untouchedSword); }},
-        {"sale refused silently: result 2", nullptr, ShopAnswer("Shop_Sell", 2, 1, 2, 1, 1, 0, 5), 0, {}, {},
+        {"sale refused: result 1",
+         nullptr,
+         ShopAnswer("Shop_Sell", 1, 1, 2, 1, 1, 0, 5),
+         0,
+         {"17 cannot sell"},
+         {error},
          [&](ShopTradeHandlers& t) { EXPECT_EQ(Item(t.player->Bags[1][2]), untouchedSword); }},
-        {"a sale from bag 9 is dropped", nullptr, ShopAnswer("Shop_Sell", 0, 9, 2, 1, 1, 0, 5), 0, {}, {},
-         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 1000u); }, "", "bag 9 slot 2"},
+        {"sale refused silently: result 2",
+         nullptr,
+         ShopAnswer("Shop_Sell", 2, 1, 2, 1, 1, 0, 5),
+         0,
+         {},
+         {},
+         [&](ShopTradeHandlers& t) { EXPECT_EQ(Item(t.player->Bags[1][2]), untouchedSword); }},
+        {"a sale from bag 9 is dropped",
+         nullptr,
+         ShopAnswer("Shop_Sell", 0, 9, 2, 1, 1, 0, 5),
+         0,
+         {},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 1000u); },
+         "",
+         "bag 9 slot 2"},
         // ---- the priest ----
-        {"the priest's values open its window", nullptr,
+        {"the priest's values open its window",
+         nullptr,
          Frame("Priest_0F01",
                R"("result": 1, "value1": 700, "value2": 65000, "value3": 3, "value4": 4, "value5": 250)"),
-         105, {}, {},
+         105,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              const CPlayerData& pd = t.player.Data();
@@ -286,23 +354,57 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
              EXPECT_EQ(pd.OG, 4);
              EXPECT_EQ(pd.IG, 250);
          }},
-        {"the priest refuses", nullptr, Coded("Priest_0F01", "result", 0), 0, {"17 not now"}, {},
+        {"the priest refuses",
+         nullptr,
+         Coded("Priest_0F01", "result", 0),
+         0,
+         {"17 not now"},
+         {},
          [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->HG, 0); }},
-        {"the priest's service done", nullptr, Coded("Priest_0F02", "result", 1), 0, {}, {},
+        {"the priest's service done",
+         nullptr,
+         Coded("Priest_0F02", "result", 1),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->PriestServiceState, 1u); }},
-        {"the priest's service refused", nullptr, Coded("Priest_0F02", "result", 2), 0, {"17 not now"}, {},
+        {"the priest's service refused",
+         nullptr,
+         Coded("Priest_0F02", "result", 2),
+         0,
+         {"17 not now"},
+         {},
          [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->PriestServiceState, 0u); }},
         // ---- the gate keeper ----
-        {"the gate keeper takes the fee", nullptr, Coded("GateKeeper_Move", "result", 1, R"(, "money": 40)"), 0,
-         {}, {}, [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 40u); }},
-        {"gate keeper result 2", nullptr, Coded("GateKeeper_Move", "result", 2, R"(, "money": 40)"), 0,
-         {"17 no money"}, {}, [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 1000u); }},
+        {"the gate keeper takes the fee",
+         nullptr,
+         Coded("GateKeeper_Move", "result", 1, R"(, "money": 40)"),
+         0,
+         {},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 40u); }},
+        {"gate keeper result 2",
+         nullptr,
+         Coded("GateKeeper_Move", "result", 2, R"(, "money": 40)"),
+         0,
+         {"17 no money"},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 1000u); }},
         {"gate keeper result 3", nullptr, Coded("GateKeeper_Move", "result", 3), 0, {"17 closed gate"}, {}},
         {"gate keeper result 12", nullptr, Coded("GateKeeper_Move", "result", 12), 0, {"17 level"}, {}},
-        {"gate keeper, any other result", nullptr, Coded("GateKeeper_Move", "result", 0), 0, {"17 cannot move"},
+        {"gate keeper, any other result",
+         nullptr,
+         Coded("GateKeeper_Move", "result", 0),
+         0,
+         {"17 cannot move"},
          {}},
         // ---- the war manager ----
-        {"first grade answer", nullptr, Coded("War_0219", "result", 2, R"(, "value": 9)"), 0, {}, {},
+        {"first grade answer",
+         nullptr,
+         Coded("War_0219", "result", 2, R"(, "value": 9)"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers&)
          {
              EXPECT_EQ(WarManagerAnswer.Pending, 1u);
@@ -310,7 +412,12 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
              EXPECT_EQ(WarManagerAnswer.Result, 2u);
              EXPECT_EQ(WarManagerAnswer.Value, 9u);
          }},
-        {"second grade answer", nullptr, Coded("War_021A", "result", 0, R"(, "value": 123456)"), 0, {}, {},
+        {"second grade answer",
+         nullptr,
+         Coded("War_021A", "result", 0, R"(, "value": 123456)"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers&)
          {
              EXPECT_EQ(WarManagerAnswer.Pending, 1u);
@@ -318,12 +425,25 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
              EXPECT_EQ(WarManagerAnswer.Value, 123456u);
          }},
         // ---- save points, travel and portals ----
-        {"saving refused: result 1", nullptr, Coded("SavePos_Save", "result", 1, R"(, "slot": 2, "map": 5)"), 0,
-         {"17 saved?"}, {}, [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->SavePoints[1].Value16, 9); }},
-        {"saving refused: result 2", nullptr, Coded("SavePos_Save", "result", 2, R"(, "slot": 2, "map": 5)"), 0,
-         {"17 not here"}, {}},
-        {"a point saved at index 2", nullptr,
-         Coded("SavePos_Save", "result", 0, R"(, "slot": 2, "map": 5, "x": 10.5, "y": 1, "z": -4)"), 0, {}, {},
+        {"saving refused: result 1",
+         nullptr,
+         Coded("SavePos_Save", "result", 1, R"(, "slot": 2, "map": 5)"),
+         0,
+         {"17 saved?"},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->SavePoints[1].Value16, 9); }},
+        {"saving refused: result 2",
+         nullptr,
+         Coded("SavePos_Save", "result", 2, R"(, "slot": 2, "map": 5)"),
+         0,
+         {"17 not here"},
+         {}},
+        {"a point saved at index 2",
+         nullptr,
+         Coded("SavePos_Save", "result", 0, R"(, "slot": 2, "map": 5, "x": 10.5, "y": 1, "z": -4)"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              const SAVE_POINT& p = t.player->SavePoints[1];
@@ -332,24 +452,35 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
              EXPECT_EQ(p.Position[0], 10.5f);
              EXPECT_EQ(p.Position[2], -4.0f);
          }},
-        {"index 0 changes nothing", nullptr, Coded("SavePos_Save", "result", 0, R"(, "slot": 0, "map": 5)"), 0,
-         {}, {},
+        {"index 0 changes nothing",
+         nullptr,
+         Coded("SavePos_Save", "result", 0, R"(, "slot": 0, "map": 5)"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              for (const SAVE_POINT& p : t.player->SavePoints)
                  EXPECT_EQ(p.Value16, 9);
          }},
-        {"index 5 changes nothing", nullptr, Coded("SavePos_Save", "result", 0, R"(, "slot": 5, "map": 5)"), 0,
-         {}, {},
+        {"index 5 changes nothing",
+         nullptr,
+         Coded("SavePos_Save", "result", 0, R"(, "slot": 5, "map": 5)"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              for (const SAVE_POINT& p : t.player->SavePoints)
                  EXPECT_EQ(p.Value16, 9);
          }},
-        {"a list with points 1 and 3 leaves 2 and 4 empty", nullptr,
+        {"a list with points 1 and 3 leaves 2 and 4 empty",
+         nullptr,
          Frame("Char_0225", R"("count": 3, "places": [{"index": 3, "map": 30, "x": 1.5},)"
                             R"( {"index": 1, "map": 10, "z": 2.5}, {"index": 7, "map": 70}])"),
-         0, {}, {},
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              const SAVE_POINT* p = t.player->SavePoints;
@@ -360,8 +491,12 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
              EXPECT_EQ(p[2].Position[0], 1.5f);
              EXPECT_EQ(p[1].Value8 + p[1].Value16 + p[3].Value8 + p[3].Value16, 0);
          }},
-        {"the player travels home", nullptr, Coded("Char_0222", "char_id", kTrader, R"(, "index": 0)"), 0,
-         {"17 Trader home"}, {},
+        {"the player travels home",
+         nullptr,
+         Coded("Char_0222", "char_id", kTrader, R"(, "index": 0)"),
+         0,
+         {"17 Trader home"},
+         {},
          [](ShopTradeHandlers& t)
          {
              const uint32_t* s = t.player->CastState;
@@ -369,79 +504,173 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
              EXPECT_EQ(s[2], 1u) << "the third value stays";
              EXPECT_EQ(t.own->ActionState, 0u);
          }},
-        {"the player travels to save point 2", [](ShopTradeHandlers& t) { t.player->SavePoints[1].Value16 = 1; },
-         Coded("Char_0222", "char_id", kTrader, R"(, "index": 2)"), 0, {"7 to Plains"}, {}},
-        {"the player travels to the capital", nullptr,
-         Coded("Char_0222", "char_id", kTrader, R"(, "index": 254)"), 0, {"7 to the capital"}, {}},
-        {"another character travels: it only stops", nullptr,
-         Coded("Char_0222", "char_id", kTraveller, R"(, "index": 0)"), 0, {}, {},
+        {"the player travels to save point 2",
+         [](ShopTradeHandlers& t) { t.player->SavePoints[1].Value16 = 1; },
+         Coded("Char_0222", "char_id", kTrader, R"(, "index": 2)"),
+         0,
+         {"7 to Plains"},
+         {}},
+        {"the player travels to the capital",
+         nullptr,
+         Coded("Char_0222", "char_id", kTrader, R"(, "index": 254)"),
+         0,
+         {"7 to the capital"},
+         {}},
+        {"another character travels: it only stops",
+         nullptr,
+         Coded("Char_0222", "char_id", kTraveller, R"(, "index": 0)"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.bystander->ActionState, 0u);
              EXPECT_EQ(t.player->CastState[0], 1u);
          }},
-        {"portal answer 5 asks for confirmation", nullptr, Coded("Char_EnterPortal", "result", 5), 23, {}, {}},
+        {"portal answer 5 asks for confirmation",
+         nullptr,
+         Coded("Char_EnterPortal", "result", 5),
+         23,
+         {},
+         {}},
         {"portal answer 13 says nothing", nullptr, Coded("Char_EnterPortal", "result", 13), 0, {}, {}},
         // ---- trade requests and answers ----
-        {"a trade request asks the player", nullptr, Coded("Trade_Request", "char_id", kPartner), 5, {}, {},
+        {"a trade request asks the player",
+         nullptr,
+         Coded("Trade_Request", "char_id", kPartner),
+         5,
+         {},
+         {},
          [](ShopTradeHandlers& t) { EXPECT_STREQ(t.player->RequesterName, "Partner"); }},
-        {"REJECT_TRADE refuses at once", [](ShopTradeHandlers&) { RejectTrade = true; },
-         Coded("Trade_Request", "char_id", kPartner), 0, {}, {},
-         [](ShopTradeHandlers& t) { EXPECT_STREQ(t.player->RequesterName, ""); }, std::string("\x02\x0A\x01", 3)},
-        {"an open personal shop refuses at once", [](ShopTradeHandlers& t) { t.own->ShopOpen = 1; },
-         Coded("Trade_Request", "char_id", kPartner), 0, {}, {}, nullptr, std::string("\x02\x0A\x01", 3)},
-        {"an NPC service in use refuses at once", [](ShopTradeHandlers& t) { t.player->RemoteStorageMode = 1; },
-         Coded("Trade_Request", "char_id", kPartner), 0, {}, {}, nullptr, std::string("\x02\x0A\x01", 3)},
-        {"no own character: ignored", [](ShopTradeHandlers& t) { t.world->SetOwnCharacter(nullptr); },
-         Coded("Trade_Request", "char_id", kPartner), 0, {}, {}},
+        {"REJECT_TRADE refuses at once",
+         [](ShopTradeHandlers&) { RejectTrade = true; },
+         Coded("Trade_Request", "char_id", kPartner),
+         0,
+         {},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_STREQ(t.player->RequesterName, ""); },
+         std::string("\x02\x0A\x01", 3)},
+        {"an open personal shop refuses at once",
+         [](ShopTradeHandlers& t) { t.own->ShopOpen = 1; },
+         Coded("Trade_Request", "char_id", kPartner),
+         0,
+         {},
+         {},
+         nullptr,
+         std::string("\x02\x0A\x01", 3)},
+        {"an NPC service in use refuses at once",
+         [](ShopTradeHandlers& t) { t.player->RemoteStorageMode = 1; },
+         Coded("Trade_Request", "char_id", kPartner),
+         0,
+         {},
+         {},
+         nullptr,
+         std::string("\x02\x0A\x01", 3)},
+        {"no own character: ignored",
+         [](ShopTradeHandlers& t) { t.world->SetOwnCharacter(nullptr); },
+         Coded("Trade_Request", "char_id", kPartner),
+         0,
+         {},
+         {}},
         {"the longest name fits the requester's field",
          [](ShopTradeHandlers& t) { t.world->GetCharacter(kPartner)->SetName("ABCDEFGHIJKLMNOPQRSTUVWXYZ"); },
-         Coded("Trade_Request", "char_id", kPartner), 5, {}, {},
+         Coded("Trade_Request", "char_id", kPartner),
+         5,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_STREQ(t.player->RequesterName, "ABCDEFGHIJKLMNOPQRST");
              t.world->GetCharacter(kPartner)->SetName("Partner");
          }},
-        {"the partner agreed: the trade window", nullptr, Coded("Trade_0A03", "partner", kPartner, R"(, "result": 0)"),
-         12, {}, {}, [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradePartnerId, int32_t(kPartner)); }},
-        {"the partner refused", nullptr, Coded("Trade_0A03", "partner", kPartner, R"(, "result": 1)"), 0,
-         {"7 refused"}, {error}},
-        {"the partner is busy", nullptr, Coded("Trade_0A03", "partner", kPartner, R"(, "result": 2)"), 0,
-         {"7 busy"}, {error}},
-        {"another trade answer does nothing more", nullptr,
-         Coded("Trade_0A03", "partner", kPartner, R"(, "result": 3)"), 0, {}, {},
+        {"the partner agreed: the trade window",
+         nullptr,
+         Coded("Trade_0A03", "partner", kPartner, R"(, "result": 0)"),
+         12,
+         {},
+         {},
          [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradePartnerId, int32_t(kPartner)); }},
-        {"the stake partner agreed: the stake window", nullptr,
-         Coded("Duel_2407", "partner", kPartner, R"(, "result": 0)"), 15, {}, {},
+        {"the partner refused",
+         nullptr,
+         Coded("Trade_0A03", "partner", kPartner, R"(, "result": 1)"),
+         0,
+         {"7 refused"},
+         {error}},
+        {"the partner is busy",
+         nullptr,
+         Coded("Trade_0A03", "partner", kPartner, R"(, "result": 2)"),
+         0,
+         {"7 busy"},
+         {error}},
+        {"another trade answer does nothing more",
+         nullptr,
+         Coded("Trade_0A03", "partner", kPartner, R"(, "result": 3)"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradePartnerId, int32_t(kPartner)); }},
-        {"the stake partner is busy", nullptr, Coded("Duel_2407", "partner", kPartner, R"(, "result": 2)"), 0,
-         {"7 busy"}, {error}},
-        {"stake answer 1 does nothing more", nullptr, Coded("Duel_2407", "partner", kPartner, R"(, "result": 1)"),
-         0, {}, {}},
+        {"the stake partner agreed: the stake window",
+         nullptr,
+         Coded("Duel_2407", "partner", kPartner, R"(, "result": 0)"),
+         15,
+         {},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradePartnerId, int32_t(kPartner)); }},
+        {"the stake partner is busy",
+         nullptr,
+         Coded("Duel_2407", "partner", kPartner, R"(, "result": 2)"),
+         0,
+         {"7 busy"},
+         {error}},
+        {"stake answer 1 does nothing more",
+         nullptr,
+         Coded("Duel_2407", "partner", kPartner, R"(, "result": 1)"),
+         0,
+         {},
+         {}},
         // ---- the end of a trade or a stake ----
-        {"a completed trade moves the money by the offers", [](ShopTradeHandlers&) { PendingUiRequest = 12; },
-         Coded("Trade_0A04", "outcome", 0), 0, {"7 traded"}, {},
+        {"a completed trade moves the money by the offers",
+         [](ShopTradeHandlers&) { PendingUiRequest = 12; },
+         Coded("Trade_0A04", "outcome", 0),
+         0,
+         {"7 traded"},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->Money, 1200u);
              EXPECT_EQ(t.player->TradePartnerId, -1);
          }},
-        {"a completed trade without money", [](ShopTradeHandlers& t) { t.player->TradeSlots.PartnerMoney = 100; },
-         Coded("Trade_0A04", "outcome", 0), 0, {"7 traded"}, {},
+        {"a completed trade without money",
+         [](ShopTradeHandlers& t) { t.player->TradeSlots.PartnerMoney = 100; },
+         Coded("Trade_0A04", "outcome", 0),
+         0,
+         {"7 traded"},
+         {},
          [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 1000u); }},
         {"money never wraps below zero",
-         [](ShopTradeHandlers& t) { t.player->TradeSlots.OwnMoney = 4000000000u; }, Coded("Trade_0A04", "outcome", 0),
-         0, {"7 traded"}, {}, [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 0u); }},
+         [](ShopTradeHandlers& t) { t.player->TradeSlots.OwnMoney = 4000000000u; },
+         Coded("Trade_0A04", "outcome", 0),
+         0,
+         {"7 traded"},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 0u); }},
         {"money never wraps above the purse",
          [](ShopTradeHandlers& t)
          {
              t.player->Money = 4000000000u;
              t.player->TradeSlots.PartnerMoney = 4000000000u;
          },
-         Coded("Trade_0A04", "outcome", 0), 0, {"7 traded"}, {},
+         Coded("Trade_0A04", "outcome", 0),
+         0,
+         {"7 traded"},
+         {},
          [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->Money, 4294967295u); }},
-        {"trade end 1: nothing more", [](ShopTradeHandlers&) { PendingUiRequest = 12; },
-         Coded("Trade_0A04", "outcome", 1), 0, {}, {},
+        {"trade end 1: nothing more",
+         [](ShopTradeHandlers&) { PendingUiRequest = 12; },
+         Coded("Trade_0A04", "outcome", 1),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->Money, 1000u);
@@ -454,8 +683,12 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
         {"trade end 6", nullptr, Coded("Trade_0A04", "outcome", 6), 0, {"7 too rich"}, {error}},
         {"trade end 7", nullptr, Coded("Trade_0A04", "outcome", 7), 0, {"7 partner rich"}, {error}},
         {"trade end 8: nothing", nullptr, Coded("Trade_0A04", "outcome", 8), 0, {}, {}},
-        {"a stake ends: the inventory closes", [](ShopTradeHandlers&) { PendingUiRequest = 15; },
-         Coded("Duel_2408", "result", 0), 0, {}, {},
+        {"a stake ends: the inventory closes",
+         [](ShopTradeHandlers&) { PendingUiRequest = 15; },
+         Coded("Duel_2408", "result", 0),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.shell.inventoryClosed, 1);
@@ -465,70 +698,150 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
         {"a stake ends with result 2", nullptr, Coded("Duel_2408", "result", 2), 0, {}, {error}},
         {"a stake ends with result 3", nullptr, Coded("Duel_2408", "result", 3), 0, {}, {error}},
         // ---- offers, locks and confirmations ----
-        {"own confirmation", nullptr, TwoBytes("Trade_Confirm", "side", 1, "state", 0), 0, {}, {},
+        {"own confirmation",
+         nullptr,
+         TwoBytes("Trade_Confirm", "side", 1, "state", 0),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->TradeSlots.OwnConfirm, 1u);
              EXPECT_EQ(t.player->TradeSlots.PartnerConfirm, 0u);
          }},
-        {"partner's confirmation of a stake", nullptr, TwoBytes("0x2409", "side", 2, "state", 0), 0, {}, {},
+        {"partner's confirmation of a stake",
+         nullptr,
+         TwoBytes("0x2409", "side", 2, "state", 0),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->TradeSlots.OwnConfirm, 0u);
              EXPECT_EQ(t.player->TradeSlots.PartnerConfirm, 1u);
          }},
-        {"both confirmed", nullptr, TwoBytes("Trade_Confirm", "side", 3, "state", 0), 0, {}, {},
+        {"both confirmed",
+         nullptr,
+         TwoBytes("Trade_Confirm", "side", 3, "state", 0),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->TradeSlots.OwnConfirm, 1u);
              EXPECT_EQ(t.player->TradeSlots.PartnerConfirm, 1u);
          }},
         {"both cleared",
-         [](ShopTradeHandlers& t) { t.player->TradeSlots.OwnConfirm = t.player->TradeSlots.PartnerConfirm = 1; },
-         TwoBytes("Trade_Confirm", "side", 3, "state", 1), 0, {}, {},
+         [](ShopTradeHandlers& t)
+         { t.player->TradeSlots.OwnConfirm = t.player->TradeSlots.PartnerConfirm = 1; },
+         TwoBytes("Trade_Confirm", "side", 3, "state", 1),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->TradeSlots.OwnConfirm, 0u);
              EXPECT_EQ(t.player->TradeSlots.PartnerConfirm, 0u);
          }},
-        {"own lock", nullptr, TwoBytes("Trade_Lock", "side", 1, "state", 1), 0, {}, {},
+        {"own lock",
+         nullptr,
+         TwoBytes("Trade_Lock", "side", 1, "state", 1),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->TradeSlots.OwnLock, 1u);
              EXPECT_EQ(t.player->TradeSlots.PartnerLock, 0u);
          }},
-        {"partner's lock lifted", [](ShopTradeHandlers& t) { t.player->TradeSlots.PartnerLock = 1; },
-         TwoBytes("Trade_Lock", "side", 2, "state", 0), 0, {}, {},
+        {"partner's lock lifted",
+         [](ShopTradeHandlers& t) { t.player->TradeSlots.PartnerLock = 1; },
+         TwoBytes("Trade_Lock", "side", 2, "state", 0),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradeSlots.PartnerLock, 0u); }},
-        {"an own offer copies the slot with the offered count", nullptr, OfferAdd("Trade_AddItem", 1, 2, 3, 7), 0,
-         {}, {},
+        {"an own offer copies the slot with the offered count",
+         nullptr,
+         OfferAdd("Trade_AddItem", 1, 2, 3, 7),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              const TRADE_STATE& s = t.player->TradeSlots;
              EXPECT_EQ(Item(s.Own[7]), "1/1x3 d40 g700000 'crafted'");
              EXPECT_EQ(s.Sources[7].Bag + 10 * s.Sources[7].Slot + 100 * s.Sources[7].Count, 321);
          }},
-        {"an own stake", nullptr, OfferAdd("0x240A", 1, 2, 1, 0), 0, {}, {},
-         [](ShopTradeHandlers& t) { EXPECT_EQ(Item(t.player->TradeSlots.Own[0]), "1/1x1 d40 g700000 'crafted'"); }},
-        {"an own offer at position 8 is dropped", nullptr, OfferAdd("Trade_AddItem", 1, 2, 3, 8), 0, {}, {},
-         nullptr, "", "position 8"},
-        {"an own offer from bag 6 is dropped", nullptr, OfferAdd("Trade_AddItem", 6, 2, 3, 1), 0, {}, {},
-         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradeSlots.Own[1].Type, 0); }, "", "bag 6 slot 2"},
-        {"an own offer from slot 24 is dropped", nullptr, OfferAdd("Trade_AddItem", 1, 24, 3, 1), 0, {}, {},
-         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradeSlots.Sources[1].Count, 0); }, "", "bag 1 slot 24"},
-        {"a partner's item", nullptr, PartnerItem("Trade_OtherItem", 2, "hand made"), 0, {}, {},
+        {"an own stake",
+         nullptr,
+         OfferAdd("0x240A", 1, 2, 1, 0),
+         0,
+         {},
+         {},
+         [](ShopTradeHandlers& t)
+         { EXPECT_EQ(Item(t.player->TradeSlots.Own[0]), "1/1x1 d40 g700000 'crafted'"); }},
+        {"an own offer at position 8 is dropped",
+         nullptr,
+         OfferAdd("Trade_AddItem", 1, 2, 3, 8),
+         0,
+         {},
+         {},
+         nullptr,
+         "",
+         "position 8"},
+        {"an own offer from bag 6 is dropped",
+         nullptr,
+         OfferAdd("Trade_AddItem", 6, 2, 3, 1),
+         0,
+         {},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradeSlots.Own[1].Type, 0); },
+         "",
+         "bag 6 slot 2"},
+        {"an own offer from slot 24 is dropped",
+         nullptr,
+         OfferAdd("Trade_AddItem", 1, 24, 3, 1),
+         0,
+         {},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradeSlots.Sources[1].Count, 0); },
+         "",
+         "bag 1 slot 24"},
+        {"a partner's item",
+         nullptr,
+         PartnerItem("Trade_OtherItem", 2, "hand made"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(Item(t.player->TradeSlots.Partner[2]), "17/2x1 d900 g120003 'hand made'");
              EXPECT_EQ(t.player->TradeSlots.Partner[2].CraftText[20], '\0');
          }},
-        {"a partner's item text of 21 bytes keeps 20 and its terminator", nullptr,
-         PartnerItem("0x240D", 2, "ABCDEFGHIJKLMNOPQRSTU"), 0, {}, {},
+        {"a partner's item text of 21 bytes keeps 20 and its terminator",
+         nullptr,
+         PartnerItem("0x240D", 2, "ABCDEFGHIJKLMNOPQRSTU"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          { EXPECT_EQ(Item(t.player->TradeSlots.Partner[2]), "17/2x1 d900 g120003 'ABCDEFGHIJKLMNOPQRST'"); }},
-        {"a partner's item at position 9 is dropped", nullptr, PartnerItem("Trade_OtherItem", 9, "x"), 0, {}, {},
-         nullptr, "", "position 9"},
-        {"own offer taken back", nullptr, TwoBytes("Trade_RemoveItem", "side", 1, "position", 0), 0, {}, {},
+        {"a partner's item at position 9 is dropped",
+         nullptr,
+         PartnerItem("Trade_OtherItem", 9, "x"),
+         0,
+         {},
+         {},
+         nullptr,
+         "",
+         "position 9"},
+        {"own offer taken back",
+         nullptr,
+         TwoBytes("Trade_RemoveItem", "side", 1, "position", 0),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              const TRADE_STATE& s = t.player->TradeSlots;
@@ -536,23 +849,43 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
              EXPECT_EQ(s.Sources[0].Bag + s.Sources[0].Slot + s.Sources[0].Count, 0);
              EXPECT_EQ(s.Partner[0].Type, 27);
          }},
-        {"partner's stake taken back", nullptr, TwoBytes("0x240B", "side", 2, "position", 0), 0, {}, {},
+        {"partner's stake taken back",
+         nullptr,
+         TwoBytes("0x240B", "side", 2, "position", 0),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->TradeSlots.Partner[0].Type, 0);
              EXPECT_EQ(t.player->TradeSlots.Own[0].Type, 26);
          }},
-        {"a removal at position 8 is dropped", nullptr, TwoBytes("Trade_RemoveItem", "side", 1, "position", 8), 0,
-         {}, {}, [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradeSlots.Own[0].Type, 26); }, "",
+        {"a removal at position 8 is dropped",
+         nullptr,
+         TwoBytes("Trade_RemoveItem", "side", 1, "position", 8),
+         0,
+         {},
+         {},
+         [](ShopTradeHandlers& t) { EXPECT_EQ(t.player->TradeSlots.Own[0].Type, 26); },
+         "",
          "position 8"},
-        {"own money offer", nullptr, Coded("Trade_Money", "side", 1, R"(, "money": 4000000000)"), 0, {}, {},
+        {"own money offer",
+         nullptr,
+         Coded("Trade_Money", "side", 1, R"(, "money": 4000000000)"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->TradeSlots.OwnMoney, 4000000000u);
              EXPECT_EQ(t.player->TradeSlots.PartnerMoney, 300u);
          }},
-        {"partner's money stake changes only the partner's offer", nullptr,
-         Coded("0x240C", "side", 2, R"(, "money": 77)"), 0, {}, {},
+        {"partner's money stake changes only the partner's offer",
+         nullptr,
+         Coded("0x240C", "side", 2, R"(, "money": 77)"),
+         0,
+         {},
+         {},
          [](ShopTradeHandlers& t)
          {
              EXPECT_EQ(t.player->TradeSlots.OwnMoney, 100u);
@@ -590,8 +923,9 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
 // Every portal answer with a text prints it as a travel line.
 TEST_F(ShopTradeHandlers, PortalTexts)
 {
-    const char* expected[] = {"portal 0", "portal 1", "portal 2", "portal 3", "portal 4", nullptr, "portal 6",
-                              "portal 7", "portal 8", "portal 9", "portal 10", "portal 11", "level"};
+    const char* expected[] = {"portal 0",  "portal 1",  "portal 2", "portal 3", "portal 4",
+                              nullptr,     "portal 6",  "portal 7", "portal 8", "portal 9",
+                              "portal 10", "portal 11", "level"};
     std::string all;
     for (size_t r = 0; r < std::size(expected); ++r)
         all += (all.empty() ? "[" : ", ") + Coded("Char_EnterPortal", "result", uint32_t(r));
