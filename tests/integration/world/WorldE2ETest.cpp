@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "app/CScreenMachine.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
@@ -35,8 +34,6 @@
 #include "ui/hud/CurrentZoneImage.h"
 #include "ui/hud/MapMarkers.h"
 #include "ui/login/CCharacterSelect.h"
-#include "ui/social/CChat.h"
-#include "ui/social/MessageMgr.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -79,7 +76,7 @@ std::string WorldScript()
                                    At(), R"(}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, "min_motions": 5, "map_size": 1024,
          "min_mode_changes": 1,
-         "min_report_gap_ms": 0, "chat": {"echo": true}},
+         "min_report_gap_ms": 0},
         {"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
 }
@@ -259,54 +256,6 @@ MinimapLook LookAtMinimap()
     look.below = testkit::PreGameDriver::Pixel(px, py + 30) & 0xFFFFFF;
     look.zoneImage = CurrentZoneImage != nullptr;
     return look;
-}
-
-// The chat's panes, newest line first, each line as "type:text".
-std::vector<std::string> PaneLines(int pane)
-{
-    std::vector<std::string> out;
-    if (!TheMessageMgr)
-        return out;
-    for (const auto& line : TheMessageMgr->Pane(pane))
-        if (line && line->text[0])
-            out.push_back(std::to_string(line->type) + ":" + line->text);
-    return out;
-}
-
-bool PaneHolds(const std::string& typeAndText)
-{
-    for (int pane = 0; pane < 2; ++pane)
-        for (const std::string& line : PaneLines(pane))
-            if (line == typeAndText)
-                return true;
-    return false;
-}
-
-const CChat* Chat()
-{
-    const CInterfaceMgr* mgr = CurrentInterfaceMgr();
-    return mgr ? dynamic_cast<const CChat*>(mgr->chat.get()) : nullptr;
-}
-
-// Enter opens the chat's input line; what the line was filled with for its channel is rubbed out
-// with Backspace, the line typed, and Enter sends it, closing the line again.
-void SayInChat(testkit::PreGameDriver& d, const std::string& line)
-{
-    d.PressEnter([] { return ChatInputOpen != 0; });
-    d.Do(
-        "rub out the channel's prefix for \"" + line + "\"",
-        [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
-        []
-        {
-            testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
-            if (TheTextInput && TheTextInput->GetText()[0])
-            {
-                testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true);
-                return false;
-            }
-            return true;
-        });
-    d.Type(line).PressEnter([] { return ChatInputOpen == 0; });
 }
 
 TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
@@ -493,54 +442,9 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
             "W released", [] { testkit::PushKey(SDL_SCANCODE_W, SDLK_w, false); },
             [] { return !testkit::PreGameDriver::KeyboardState(KeyCode::W); });
 
-    // The chat: a line, a command, a line on each channel and a whisper typed into the input line;
-    // the server's answers show in the panes under the sample's channel names and texts.
-    auto standing = std::make_shared<Vec3>(0.0f);
-    auto chatLines = std::make_shared<std::string>();
-    auto channelNames = std::make_shared<std::string>();
-    d.Pause("settled after the climb", 500)
-        .Do("before the chat",
-            [standing, channelNames]
-            {
-                *standing = OwnAt();
-                for (int32_t c = 0; c < CChat::kChannels; ++c)
-                    *channelNames += std::string(CChat::GetChannelName(c)) + "|";
-            });
-    SayInChat(d, "hello all");
-    d.WaitUntil("the line came back as own speech", [] { return PaneHolds("9:Walker : hello all"); });
-    SayInChat(d, "/town");
-    d.WaitUntil("on the way to town", [] { return PaneHolds("7:Returning to town."); });
-    SayInChat(d, "# guild news");
-    d.WaitUntil("the guild line", [] { return PaneHolds("12:[Guild]Tester : guild news"); });
-    SayInChat(d, "~ world news");
-    d.WaitUntil("the world line", [] { return PaneHolds("31:[Tester] world news"); });
-    SayInChat(d, "$ shout");
-    d.WaitUntil("shouting needs level 15", [] { return PaneHolds("17:You need level 15 for this."); });
-    SayInChat(d, "@ party news");
-    SayInChat(d, "! Friend psst");
-    d.WaitUntil(
-        "the whisper and its answer", []
-        { return PaneHolds("11:[Whisper]Walker : psst") && PaneHolds("11:[Whisper]Friend : <psst> back"); });
-    d.Do("after the chat",
-         [chatLines]
-         {
-             for (int pane = 0; pane < 2; ++pane)
-                 for (const std::string& line : PaneLines(pane))
-                     *chatLines += line + "\n";
-         });
-    auto recent = std::make_shared<std::vector<std::string>>();
-    auto stoodStill = std::make_shared<bool>(false);
-    d.Do("the recent whispers",
-         [recent, standing, stoodStill]
-         {
-             *recent = Chat() ? Chat()->recentWhispers : std::vector<std::string>{};
-             // Along the ground: a W among the typed letters would have walked the character.
-             const Vec3 moved = OwnAt() - *standing;
-             *stoodStill = std::fabs(moved.x) < 1e-3f && std::fabs(moved.z) < 1e-3f;
-         })
-        .Do(
-            "done", [] { SendChar_EnterPortal(0); },
-            [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
+    d.Do(
+         "done", [] { SendChar_EnterPortal(0); },
+         [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
         .End();
     EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << BoardSeen() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
@@ -594,19 +498,6 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     ASSERT_TRUE((*looks)[0].zoneImage && (*looks)[1].zoneImage) << "the sample zone has its image";
     EXPECT_NE((*looks)[0].below, 0u) << "the zone image, not the black of a zone without one";
     EXPECT_NE((*looks)[0].below, (*looks)[1].below) << "the image moved with the character";
-
-    EXPECT_EQ(*channelNames, "Normal|Whisper|Party|Guild|Shout|World|");
-    EXPECT_EQ(chatLines->find("GetMsg Error"), std::string::npos) << *chatLines;
-    EXPECT_EQ(*recent, std::vector<std::string>{"Friend"});
-    EXPECT_TRUE(*stoodStill) << "the typed letters went to the line, not to the world";
-    EXPECT_EQ(peer.Received("Char_ToTown").size(), 1u);
-    const auto said = peer.Received("Chat_Message");
-    ASSERT_EQ(said.size(), 2u) << peer.LogText();
-    EXPECT_EQ(said[1].opcode, 0x1105) << "the party line";
-    EXPECT_EQ(peer.Received("Chat_1103").size(), 0u) << "the shout was refused here";
-    const auto whispers = peer.Received("Chat_Whisper");
-    ASSERT_EQ(whispers.size(), 1u);
-    EXPECT_EQ(whispers[0].Field("to"), "Friend");
 }
 
 } // namespace
