@@ -646,11 +646,12 @@ class Session:
         [counter index, value] pairs sent after the client's start request (0x0902) is answered
         with the start, and a "finish" answer to the client's completion request (0x0903): the
         Quest_Finish fields (success, choice, money, bag, slot, type, type_id) and optionally
-        "then_start", a follow-up quest id started right after; "ask": true sends the quest's reply
+        "then_start", a follow-up quest id started right after; with "npc_id" the start and
+        completion requests must name that NPC object; "ask": true sends the quest's reply
         page (server 0x0907) after the start, and the client's answer (0x0907, a reply index 0..2,
         the quest's "reply" when it names one) is counted as a reply. The client's give-up (0x0908) of a scripted quest is counted. Item
         uses (0x050A, 0x0557) are answered with Char_ReplyPending (0x0527), which reopens the
-        client's action gate, and counted; at least `min_item_uses`, `min_quests_finished`,
+        client's action gate, and counted; at least `min_item_uses`, `min_quests_started`, `min_quests_finished`,
         `min_quest_replies` and `min_quests_abandoned` must come.
         `skills` and `casters` play the skill server (skill_answers.SkillAnswers).
         `items` keeps the own bags and answers item moves, uses and throw-aways
@@ -685,7 +686,7 @@ class Session:
         char_id = int(step.get("char_id", 1001))
         run_mode = int(step.get("run_mode", 1))
         counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0, "item_uses": 0,
-                  "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0, "look_changes": 0,
+                  "quests_started": 0, "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0, "look_changes": 0,
                   "inspections": 0, "stat_spends": 0}
         inspect = step.get("inspect")
         inspect_walk = None
@@ -821,8 +822,11 @@ class Session:
                     items.use(values)
                 self._send_message("Char_ReplyPending", {})
             elif opcode == 0x0902 and int(values.get("quest_id", 0)) in quests:
+                self._check_quest_npc(opcode, values, quests)
+                counts["quests_started"] += 1
                 self._start_quest(int(values["quest_id"]), quests)
             elif opcode == 0x0903 and int(values.get("quest_id", 0)) in quests:
+                self._check_quest_npc(opcode, values, quests)
                 counts["quests_finished"] += 1
                 self._finish_quest(int(values.get("npc_id", 0)), int(values["quest_id"]), quests)
             elif opcode == 0x0907 and int(values.get("quest_id", 0)) in quests:
@@ -917,6 +921,15 @@ class Session:
             if now >= due:
                 removals.remove((due, mob_id))
                 self._send_message("Mob_Remove", {"mob_id": mob_id})
+
+    @staticmethod
+    def _check_quest_npc(opcode, values, quests):
+        """A scripted quest's "npc_id" is the NPC object its start and completion requests name."""
+        wanted = quests[int(values["quest_id"])].get("npc_id")
+        if wanted is not None and int(values.get("npc_id", 0)) != int(wanted):
+            raise ScriptError("quest %d request 0x%04x names NPC %d, expected %d"
+                              % (int(values["quest_id"]), opcode, int(values.get("npc_id", 0)),
+                                 int(wanted)))
 
     def _start_quest(self, quest_id, quests):
         """The start of a scripted quest and its progress."""

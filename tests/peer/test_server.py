@@ -450,10 +450,10 @@ class HandshakeTest(PeerTestCase):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},
             {"do": "serve_world", "until": "Char_EnterPortal", "min_item_uses": 2, "min_quests_finished": 2,
-             "min_quest_replies": 1, "min_quests_abandoned": 1,
+             "min_quest_replies": 1, "min_quests_abandoned": 1, "min_quests_started": 2,
              "quests": {"3": {"progress": [[0, 2], [0, 5]],
                               "finish": {"money": 700, "bag": 1, "slot": 4, "type": 26, "type_id": 2}},
-                        "1": {"finish": {"success": 0, "then_start": 2}},
+                        "1": {"npc_id": 301, "finish": {"success": 0, "then_start": 2}},
                         "9": {"ask": True}}}]}]})
         c = self.client()
         c.game_login(peer.address, rekey=False)
@@ -471,7 +471,7 @@ class HandshakeTest(PeerTestCase):
         opcode, values, _ = c.receive()
         self.assertEqual((opcode, values["npc_id"], values["success"], values["money"], values["slot"],
                           values["type_id"]), (0x0903, 300, 1, 700, 4, 2))
-        c.send("Quest_Finish", {"npc_id": 301, "quest_id": 1})
+        c.send("Quest_Finish", {"npc_id": 301, "quest_id": 1})  # the NPC it names is checked
         opcode, values, _ = c.receive()
         self.assertEqual((opcode, values["quest_id"], values["success"]), (0x0903, 1, 0))
         self.assertEqual(c.receive()[:2], (0x0902, {"unused": 0, "quest_id": 2}))
@@ -525,11 +525,14 @@ class HandshakeTest(PeerTestCase):
 
     def test_serve_world_refuses_a_wrong_reply_and_an_inspection_of_another(self):
         for sent, error in ((("Quest_Giveup", {"quest_id": 9, "value": 2}), "quest reply 2, expected 1"),
-                            (("User_Inspect", {"char_id": 2302}), "inspect request for 2302")):
+                            (("User_Inspect", {"char_id": 2302}), "inspect request for 2302"),
+                            (("Quest_Start", {"npc_id": 301, "quest_id": 2}), "0x0902 names NPC 301, expected 300"),
+                            (("Quest_Finish", {"npc_id": 0, "quest_id": 2}), "0x0903 names NPC 0, expected 300")):
             with self.subTest(error=error):
                 peer = self.run_peer({"sessions": [{"port": "game", "steps": [
                     {"do": "expect", "msg": "GameServer_Login"},
-                    {"do": "serve_world", "until": "Char_EnterPortal", "quests": {"9": {"ask": True, "reply": 1}},
+                    {"do": "serve_world", "until": "Char_EnterPortal",
+                     "quests": {"9": {"ask": True, "reply": 1}, "2": {"npc_id": 300}},
                      "inspect": {"char_id": 2301, "items": []}}]}]})
                 c = self.client()
                 c.game_login(peer.address, rekey=False)

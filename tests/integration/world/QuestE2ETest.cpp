@@ -6,12 +6,14 @@
 // to the finished list. An item used goes out as 0x050A and the peer's answer reopens the action gate.
 // Then the reply quest: its reply page is answered with the second reply (0x0907, index 1, which the
 // peer checks). The quest log (U) selects the first quest by a click on its row, which opens the
-// tracker and marks the region of its monsters for the map board, and gives it up through its
-// button and the question's OK (0x0908). The character standing two units away is inspected from
-// the context menu (0x0307): the window opens with its equipment, and closes when the peer walks
-// that character out of reach. Last a looks scroll opens the appearance change, whose arrows give
-// the own character the next hair and height; OK and the question's OK send them (0x0226) and the
-// peer's answer keeps them.
+// tracker and marks the region of its monsters, which the map board (M) shows in red. That quest,
+// its count reached, is handed in at the shop NPC that gave it (0x0903): the result's OK offers its
+// follow-up at once, which is accepted (0x0902 for the same NPC, both checked by the peer) and
+// then given up from the log through its button and the question's OK (0x0908). The character
+// standing two units away is inspected from the context menu (0x0307): the window opens with its
+// equipment, and closes when the peer walks that character out of reach. Last a looks scroll opens the
+// appearance change, whose arrows give the own character the next hair and height; OK and the question's OK
+// send them (0x0226) and the peer's answer keeps them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,12 +30,17 @@
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PixelCompare.h"
 #include "tests/kit/PreGameDriver.h"
 #include "tests/kit/QuestTableKit.h"
+#include "tools/mkdata/MapSamples.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+#include "ui/hud/CMapBoard.h"
+#include "ui/hud/CurrentZoneImage.h"
+#include "ui/hud/MapMarkers.h"
 #include "ui/sheets/CCharItemInfo.h"
 #include "ui/sheets/CCharacterChgSex.h"
 #include "ui/sheets/CQuest.h"
@@ -48,6 +55,8 @@ using createe2e::Join;
 
 const char* const kQuestSession = "c1d2e3f405162738495a6b7c8d9eafb0";
 constexpr uint32_t kNpcObject = 3001;
+// The shop NPC 1 that offers quest 1 and, once it is handed in, its follow-up quest 2.
+constexpr uint32_t kShopNpcObject = 3002;
 constexpr uint32_t kNeighbour = 3301;
 constexpr int32_t kOwnHairPart = 5;
 
@@ -77,13 +86,16 @@ std::string QuestScript()
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3301, "entry": 1, "x": 514.0, "y": 4.9,
             "z": 512.0}},
         {"do": "send", "msg": "Quest_List", "fields": {"count": 1, "quests": [
-            {"quest_id": 1, "value": 0, "c1": 1, "c2": 0, "c3": 0}]}},
+            {"quest_id": 1, "value": 0, "c1": 3, "c2": 0, "c3": 0}]}},
         {"do": "send", "msg": "Quest_0906", "fields": {"count": 1, "quests": [{"quest_id": 7, "success": 1}]}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3201, "min_item_uses": 1,
-         "min_quests_finished": 1, "min_quest_replies": 1, "min_inspections": 1,
+         "min_quests_started": 2, "min_quests_finished": 2, "min_quest_replies": 1, "min_quests_abandoned": 1,
+         "min_inspections": 1,
          "quests": {"3": {"progress": [[0, 5]],
              "finish": {"money": 1500, "bag": 1, "slot": 10, "type": 26, "type_id": 2}},
-             "9": {"ask": true, "reply": 1}},
+             "9": {"ask": true, "reply": 1},
+             "1": {"npc_id": 3002, "finish": {"choice": 0}},
+             "2": {"npc_id": 3002}},
          "others": [{"char_id": 3301, "faction": 0, "race": 1, "class": 2, "sex": 1, "hair": 1, "face": 1,
              "height": 2, "name": "Lumen"}],
          "inspect": {"char_id": 3301, "items": [{"slot": 5, "type": 1, "type_id": 3, "durability": 800},
@@ -96,6 +108,20 @@ bool EnteredTheWorld()
 {
     const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
     return ScreenState == StateWorld && own && own->Loaded;
+}
+
+// An NPC of id 1 on the ground beside the own character (512, 4.9, 512), within the 3.0 that keeps
+// its windows open.
+void PlaceNpc(uint32_t object, uint8_t kind, float x, float z)
+{
+    auto npc = std::make_unique<CNpc>();
+    npc->WorldId = object;
+    npc->NpcType = kind;
+    npc->NpcId = 1;
+    npc->Position[0] = x;
+    npc->Position[1] = 4.9f;
+    npc->Position[2] = z;
+    TheWorldMgr->AddNpc(std::move(npc));
 }
 
 CNpc* Keeper()
@@ -165,14 +191,26 @@ void ClickOn(testkit::PreGameDriver& d, const std::string& what, Point point, st
 }
 
 // The quest button of the NPC dialog: the quest part of talking to the NPC last picked.
-void TalkToTheKeeper()
+void TalkTo(uint8_t kind, uint16_t id, uint32_t object)
 {
     CPlayerData& pd = *ThePlayerData;
-    pd.NpcType = 3;
-    pd.NpcId = 1;
-    pd.NpcObjectId = kNpcObject;
-    if (const NPC_INFO* npc = pd.NpcFile.GetNpc(3, 1))
-        pd.TalkToQuestNpc(*npc, 3, 1, kNpcObject);
+    pd.NpcType = kind;
+    pd.NpcId = id;
+    pd.NpcObjectId = object;
+    // Shops keep their records apart from the other kinds'.
+    if (const NPC_INFO* npc = kind == 1 ? pd.NpcFile.GetShopNpc(id) : pd.NpcFile.GetNpc(kind, id))
+        pd.TalkToQuestNpc(*npc, kind, id, object);
+}
+
+void TalkToTheKeeper()
+{
+    TalkTo(3, 1, kNpcObject);
+}
+
+// The dialog's Accept (talk state 1) or OK (3 and 4) button.
+std::pair<int32_t, int32_t> DialogButton()
+{
+    return Centre(QuestDialog()->acceptButton);
 }
 
 struct Seen
@@ -190,6 +228,15 @@ struct Seen
     uint16_t selectedId = 0;
     bool trackerOpened = false;
     std::vector<std::string> marksOfSelected;
+    // The map board's pixel at the first mark's centre, and the red mark over the zone image there.
+    uint32_t markPixel = 0, markWanted = 1;
+    std::string board;
+    // Quest 1 handed in at the shop NPC: the result's talk state, then the dialog its OK opened.
+    uint8_t handInState = 0;
+    uint8_t offerState = 0;
+    uint16_t offerQuest = 0;
+    std::string offerText;
+    bool firstFinished = false;
     // The inspected id once the neighbour walked away and the window closed.
     uint32_t inspectedAfterClose = 1;
     // The own hair and height before the looks scroll, as chosen in its window and once the
@@ -197,6 +244,91 @@ struct Seen
     std::pair<int32_t, int32_t> lookBefore, lookChosen, lookAfter;
     uint8_t hairKept = 0, heightKept = 0;
 };
+
+CMapBoard* Board()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CMapBoard*>(mgr->mapBoard.get()) : nullptr;
+}
+
+// The map board's key (M).
+constexpr uint8_t kQuestBoardKey = 0x32;
+
+// The board shows the first map mark: the quest-end icon tinted half-transparent red over the
+// zone image's grid colour at that place.
+bool BoardShowsTheMark(Seen& seen)
+{
+    const CMapBoard* board = Board();
+    CPlayerData& pd = *ThePlayerData;
+    pd.MapMarks.First();
+    const MAP_MARK* mark = pd.MapMarks.AtEnd() ? nullptr : pd.MapMarks.Current();
+    int32_t px = 0, py = 0;
+    if (!board || !board->visible || !mark || !CurrentZoneImage ||
+        !mapmarkers::ZoneImagePixel(float(mark->Values[0]), float(mark->Values[1]), TheWorldMgr->MapSize, px,
+                                    py))
+        return false;
+    const uint32_t under = mkdata::ZoneGridColour(uint32_t(px), uint32_t(py));
+    // The tint keeps the icon's red and takes its green and blue away.
+    const uint32_t red = mkdata::kMapQuestEndColour >> 16 & 0xFF;
+    auto blend = [](uint32_t top, uint32_t below)
+    { return (top * 0x80 + below * (0xFF - 0x80) + 127) / 0xFF; };
+    seen.markWanted = 0xFF000000u | blend(red, under >> 16 & 0xFF) << 16 | blend(0, under >> 8 & 0xFF) << 8 |
+                      blend(0, under & 0xFF);
+    seen.markPixel = testkit::PreGameDriver::Pixel(board->x + CMapBoard::kImageLeft + px,
+                                                   board->y + CMapBoard::kImageTop + py);
+    seen.board = "board at " + std::to_string(board->x) + "," + std::to_string(board->y) + " image pixel " +
+                 std::to_string(px) + "," + std::to_string(py) + " " + testkit::RgbHex(seen.markPixel);
+    return testkit::ColourNear(seen.markPixel, seen.markWanted, 8);
+}
+
+// M opens the map board over the log; it shows the selected quest's hunting ground, and M closes it.
+void LookAtTheBoard(testkit::PreGameDriver& d, std::shared_ptr<Seen> seen)
+{
+    d.PressKey(SDL_SCANCODE_M, SDLK_m, kQuestBoardKey, [] { return Board() && Board()->visible; })
+        .WaitUntil("the board shows the red mark", [seen] { return BoardShowsTheMark(*seen); })
+        .PressKey(SDL_SCANCODE_M, SDLK_m, kQuestBoardKey, [] { return Board() && !Board()->visible; });
+}
+
+// Quest 1, its count reached, is handed in at the shop NPC that gave it: the peer's answer shows
+// its result with OK (a follow-up waits), and the OK opens the follow-up's offer at once, whose
+// Accept sends its start for the same NPC.
+void HandInTheFirstQuest(testkit::PreGameDriver& d, testkit::PeerLauncher& peer, std::shared_ptr<Seen> seen)
+{
+    d.Do(
+         "talked to the shop NPC: the hand-in", [] { TalkTo(1, 1, kShopNpcObject); },
+         []
+         {
+             return QuestDialog() != nullptr && QuestDialog()->quest &&
+                    QuestDialog()->quest->QuestId == mkdata::kQuestWithFollowUp;
+         })
+        .Do("its result read",
+            [seen]
+            {
+                seen->handInState = QuestDialog()->talkState;
+                seen->firstFinished = ThePlayerData->IsQuestFinished(mkdata::kQuestWithFollowUp, true);
+            });
+    ClickOn(d, "the result's OK", DialogButton,
+            []
+            {
+                return QuestDialog() != nullptr && QuestDialog()->quest &&
+                       QuestDialog()->quest->QuestId == mkdata::kFollowUpQuest;
+            });
+    d.Do("the follow-up's offer read",
+         [seen]
+         {
+             const CQuest* q = QuestDialog();
+             seen->offerState = q->talkState;
+             seen->offerQuest = q->quest->QuestId;
+             seen->offerText = q->text;
+         });
+    ClickOn(d, "the follow-up's accept", DialogButton,
+            [&peer]
+            {
+                const auto starts = peer.Received("Quest_Start");
+                return !starts.empty() && starts.back().Int("quest_id") == mkdata::kFollowUpQuest &&
+                       ThePlayerData->FindActiveQuest(mkdata::kFollowUpQuest) != nullptr;
+            });
+}
 
 std::string ListText(CPlayerData& pd)
 {
@@ -228,13 +360,8 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
                 // program holds the dialog's table with the quests, read here in its place.
                 testkit::QuestTableKit(mkdata::NpcDialogTable()).Load(*ThePlayerData);
                 ThePlayerData->CheckAllQuestRequirements();
-                auto npc = std::make_unique<CNpc>();
-                npc->WorldId = kNpcObject;
-                npc->NpcType = 3;
-                npc->NpcId = 1;
-                npc->Position[0] = 514.0f;
-                npc->Position[2] = 514.0f;
-                TheWorldMgr->AddNpc(std::move(npc));
+                PlaceNpc(kNpcObject, 3, 514.0f, 514.0f);
+                PlaceNpc(kShopNpcObject, 1, 510.0f, 513.0f);
                 TheWorldMgr->UpdateNpcQuestMarks();
                 seen->marks.push_back(Keeper()->QuestMark);
                 seen->lists.push_back(ListText(*ThePlayerData));
@@ -316,6 +443,17 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
                      std::to_string(m->Values[2]) + "," + std::to_string(m->Values[3]));
              }
          });
+    LookAtTheBoard(d, seen);
+    HandInTheFirstQuest(d, peer, seen);
+    // The follow-up, second in the log now, is given up through its button and the question's OK.
+    ClickOn(
+        d, "the log's second row",
+        []
+        {
+            const CSheetQuest* log = QuestLog();
+            return std::pair{log->x + 60, log->y + CSheetQuest::kListTop + CSheetQuest::kRowHeight + 15};
+        },
+        [] { return QuestLog()->selectedQuest == 1; });
     ClickOn(
         d, "give up",
         []
@@ -393,7 +531,7 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
     EXPECT_EQ(seen->lists, (std::vector<std::string>{"a1 f7 ", "a1 f7 f3 "}));
 
     const auto finishes = peer.Received("Quest_Finish");
-    ASSERT_EQ(finishes.size(), 1u) << peer.LogText();
+    ASSERT_GE(finishes.size(), 1u) << peer.LogText();
     EXPECT_EQ(finishes[0].Int("npc_id"), kNpcObject);
     EXPECT_EQ(finishes[0].Int("quest_id"), mkdata::kTotalQuest);
     const auto uses = peer.Received("Item_Use");
@@ -409,9 +547,25 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
     EXPECT_TRUE(seen->trackerOpened);
     // The meadow of the sample map (60..90 by 140..170) holds the first quest's monsters.
     EXPECT_EQ(seen->marksOfSelected, (std::vector<std::string>{"75,155 15,15"}));
+    EXPECT_TRUE(testkit::ColourNear(seen->markPixel, seen->markWanted, 8))
+        << seen->board << ", wanted " << testkit::RgbHex(seen->markWanted);
+    // Quest 1 handed in: the result with a follow-up (talk state 4), whose OK offered quest 2.
+    EXPECT_EQ(seen->handInState, 4);
+    EXPECT_TRUE(seen->firstFinished);
+    EXPECT_EQ(seen->offerState, 1);
+    EXPECT_EQ(seen->offerQuest, mkdata::kFollowUpQuest);
+    EXPECT_EQ(seen->offerText, "Quest 2 text 4");
+    ASSERT_EQ(finishes.size(), 2u) << peer.LogText();
+    EXPECT_EQ(finishes[1].Int("npc_id"), kShopNpcObject);
+    EXPECT_EQ(finishes[1].Int("quest_id"), mkdata::kQuestWithFollowUp);
+    // Each start once: quest 3's accept, the reply quest's, the follow-up's accept.
+    const auto starts = peer.Received("Quest_Start");
+    ASSERT_EQ(starts.size(), 3u) << peer.LogText();
+    EXPECT_EQ(starts[2].Int("npc_id"), kShopNpcObject);
+    EXPECT_EQ(starts[2].Int("quest_id"), mkdata::kFollowUpQuest);
     const auto givenUp = peer.Received("Quest_0908");
     ASSERT_EQ(givenUp.size(), 1u);
-    EXPECT_EQ(givenUp[0].Int("quest_id"), 1);
+    EXPECT_EQ(givenUp[0].Int("quest_id"), mkdata::kFollowUpQuest);
     EXPECT_EQ(seen->inspectedAfterClose, 0u);
     const auto looks = peer.Received("Char_ChangeLook");
     ASSERT_EQ(looks.size(), 1u);
