@@ -315,7 +315,8 @@ std::span<const RequestCodeRow> (*const kRequestFamilies[])() = {
 
 bool SameRow(const RequestRow& a, const RequestRow& b)
 {
-    return a.step == b.step && a.cancel == b.cancel && a.windowsDeleted == b.windowsDeleted;
+    return a.step == b.step && a.cancel == b.cancel && a.windowsDeleted == b.windowsDeleted &&
+           a.make == b.make;
 }
 
 void FillWindowMakers()

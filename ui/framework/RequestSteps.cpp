@@ -27,7 +27,9 @@ void PlaceBesideInventory(CInterfaceMgr& mgr, CWindow& window, bool centrePair)
 
 int32_t FeedWindow(CInterfaceMgr& mgr, NpcSlot slot, const ResultHandler& onResult)
 {
-    const int32_t r = mgr.Npc(slot)->Process();
+    CWindow* window = mgr.Npc(slot);
+    auto* npcWindow = dynamic_cast<CNpcWindow*>(window);
+    const int32_t r = npcWindow ? npcWindow->Process(mgr.sheetItem.get()) : window->Process();
     if (onResult)
         return onResult(r);
     if (r == 2)

@@ -14,7 +14,9 @@
 
 #include "gamedata/CPlayerData.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
+#include "ui/framework/WindowMakers.h"
 
 namespace requeststeps
 {
@@ -27,14 +29,33 @@ constexpr int32_t EndConsumed = 1;
 // other non-zero answer uses the input.
 using ResultHandler = std::function<int32_t(int32_t)>;
 
-// The window of a slot as the family made it; null while closed.
+// The window of a slot as the family made it; null while closed or of another class (a code's
+// maker may make a window other than the family's stand-in).
 template <class T> T* As(const CInterfaceMgr& mgr, NpcSlot slot)
 {
-    return static_cast<T*>(mgr.Npc(slot));
+    return dynamic_cast<T*>(mgr.Npc(slot));
+}
+
+// The window of a code: its row's maker, else the family's own class (the stand-in while the
+// window is not built); null when it could not be made.
+template <class T> std::unique_ptr<CNpcWindow> MakeNpcWindow(int32_t code)
+{
+    if (const NpcWindowMaker make = WindowMakers.Request(code).make)
+        return make();
+    return uihelpers::Make<T>();
+}
+
+// The values a stand-in's row hands it (its mode, an NPC object id ...); real windows take what
+// they need through their own calls.
+template <class T> void GiveInitValues(CNpcWindow& window, std::vector<int32_t> init)
+{
+    if constexpr (requires(T & t) { t.Init(std::move(init)); })
+        if (T* standIn = dynamic_cast<T*>(&window))
+            standIn->Init(std::move(init));
 }
 
 // The talk target handed to a window that asks for it.
-template <class T> void GiveNpc(T& window)
+inline void GiveNpc(CNpcWindow& window)
 {
     const CPlayerData& pd = *ThePlayerData;
     window.SetNpc(pd.NpcName, int32_t(pd.NpcType), int32_t(pd.NpcId));
@@ -65,14 +86,15 @@ int32_t RunBeside(CInterfaceMgr& mgr, NpcSlot slot, int32_t windowId, bool giveN
 {
     if (!mgr.Npc(slot))
     {
-        std::unique_ptr<T> window = uihelpers::Make<T>();
+        std::unique_ptr<CNpcWindow> window = MakeNpcWindow<T>(PendingUiRequest);
         if (!window)
             return EndFree; // the code stays: the next frame tries again
         PlaceBesideInventory(mgr, *window, centrePair);
-        window->Init(std::move(init));
+        window->Init(window->x, window->y);
+        GiveInitValues<T>(*window, std::move(init));
         if (giveNpc)
             GiveNpc(*window);
-        mgr.OpenWindow(mgr.NpcHeld(slot), std::move(window), windowId);
+        mgr.OpenWindow(mgr.NpcHeld(slot), std::unique_ptr<CWindow>(std::move(window)), windowId);
         return GoOn;
     }
     return FeedWindow(mgr, slot, onResult);
@@ -85,15 +107,14 @@ int32_t RunPlain(CInterfaceMgr& mgr, NpcSlot slot, std::vector<int32_t> init, co
 {
     if (!mgr.Npc(slot))
     {
-        std::unique_ptr<T> window = uihelpers::Make<T>();
+        std::unique_ptr<CNpcWindow> window = MakeNpcWindow<T>(PendingUiRequest);
         if (!window)
             return GoOn;
         if (init.size() >= 2)
-        {
-            window->x = init[0];
-            window->y = init[1];
-        }
-        window->Init(std::move(init));
+            window->Init(init[0], init[1]);
+        else
+            window->Init(window->x, window->y);
+        GiveInitValues<T>(*window, std::move(init));
         if (giveNpc)
             GiveNpc(*window);
         mgr.NpcHeld(slot) = std::move(window);
@@ -123,11 +144,10 @@ template <class T> int32_t RunChatLocking(CInterfaceMgr& mgr, NpcSlot slot)
 
 // The cancel key on a window with sub-dialogs: an open sub-dialog closes first, else the request
 // ends.
-template <class T> void CloseSubDialogOrEnd(CInterfaceMgr& mgr, NpcSlot slot)
+inline void CloseSubDialogOrEnd(CInterfaceMgr& mgr, NpcSlot slot)
 {
-    if (T* window = As<T>(mgr, slot); window && window->subDialogOpen)
-        window->subDialogOpen = 0;
-    else
+    CNpcWindow* window = dynamic_cast<CNpcWindow*>(mgr.Npc(slot));
+    if (!window || !window->CloseSubDialog())
         PendingUiRequest = 0;
 }
 

@@ -6,7 +6,9 @@
 // the window; the manager drives it as a CWindow, and through the interface of its kind where it
 // needs more (IOptionsWindow for window id 7). A row per request code (the on-demand windows of
 // PendingUiRequest): the family's handling of that code, which opens, feeds and closes its
-// windows in the manager's on-demand slots. The program fills the whole table at start-up
+// windows in the manager's on-demand slots, and the maker of the code's window, which the
+// manager holds and drives as a CNpcWindow; a code whose row has no maker opens its family's
+// stand-in. The program fills the whole table at start-up
 // (InstallSeams) with each family's rows, whose windows are still mostly stand-ins of the family;
 // an empty window row leaves the manager without that window, and a request code without a row
 // counts as no request.
@@ -17,10 +19,12 @@
 #include <new>
 
 class CWindow;
+class CNpcWindow;
 
 class CInterfaceMgr;
 
 using WindowMaker = std::unique_ptr<CWindow> (*)();
+using NpcWindowMaker = std::unique_ptr<CNpcWindow> (*)();
 
 // A request code's handling by its window family.
 struct RequestRow
@@ -32,6 +36,8 @@ struct RequestRow
     void (*cancel)(CInterfaceMgr& mgr, int32_t code) = nullptr;
     // What the family clears when the manager deletes every on-demand window; may be null.
     void (*windowsDeleted)() = nullptr;
+    // The code's window; null while the family still opens its stand-in.
+    NpcWindowMaker make = nullptr;
 };
 
 // A family's row for one window (WindowIds.h), as the family lists them.
@@ -88,6 +94,12 @@ private:
 template <class T> std::unique_ptr<CWindow> MakeWindowOf()
 {
     return std::unique_ptr<CWindow>(new (std::nothrow) T());
+}
+
+// A request row's maker for an on-demand window of its default constructor.
+template <class T> std::unique_ptr<CNpcWindow> MakeNpcWindowOf()
+{
+    return std::unique_ptr<CNpcWindow>(new (std::nothrow) T());
 }
 
 // The one table, filled by the program at start-up.

@@ -207,10 +207,10 @@ int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t code)
 // clang-format off
 const RequestCodeRow kServiceRows[] = {
     {17,                 {&SavePointStep}},
-    {kRequestRepair,     {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd<CRepair>(mgr, NpcRepair); }}},
+    {kRequestRepair,     {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); }}},
     {kRequestGem,        {&GemStep}},
-    {105,                {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd<CPriest>(mgr, NpcPriest); }}},
-    {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd<CGambler>(mgr, NpcGambler); }}},
+    {105,                {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcPriest); }}},
+    {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }}},
     {107,                {&GateKeeperStep}},
     {108,                {&WarGradesStep}},
     {kRequestLapisian,   {&LapisianStep}},

@@ -73,13 +73,7 @@ int32_t MailboxStep(CInterfaceMgr& mgr, int32_t)
 // mailbox.
 void MailboxCancel(CInterfaceMgr& mgr, int32_t)
 {
-    CLetter* letter = As<CLetter>(mgr, NpcLetter);
-    if (letter && letter->writingOpen)
-        letter->writingOpen = 0;
-    else if (letter && letter->readingOpen)
-        letter->readingOpen = 0;
-    else
-        PendingUiRequest = 0;
+    CloseSubDialogOrEnd(mgr, NpcLetter);
 }
 
 // The mail account: answer 2 sends the entered name in lower case with the pending item, 3 closes.
@@ -152,7 +146,7 @@ const RequestCodeRow kSocialRows[] = {
     {109,             {&EmblemShopStep}},
     {111,             {&GuildStep}},
     {113,             {&GuildManagerStep}},
-    {114,             {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd<CGuildStore>(mgr, NpcGuildStore); }}},
+    {114,             {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); }}},
     {115,             {&EtinManagerStep}},
 };
 // clang-format on

@@ -166,12 +166,12 @@ int32_t ShopStep(CInterfaceMgr& mgr, int32_t)
     {
         const int32_t r = RunBeside<CShop>(mgr, NpcShop, -1, false, nullptr);
         if (CShop* shop = As<CShop>(mgr, NpcShop))
-            shop->Init({int32_t(pd.NpcId), int32_t(pd.NpcObjectId)});
+            shop->SetGoods(pd.NpcId, pd.NpcObjectId);
         return r;
     }
     CShop* shop = As<CShop>(mgr, NpcShop);
     IInventoryWindow* inventory = mgr.Inventory();
-    if (inventory && shop->BuyDraggedGoods(*inventory))
+    if (inventory && mgr.sheetItem && shop->BuyDraggedGoods(*mgr.sheetItem))
     {
         mgr.BringToFront(mgr.sheetItem.get());
         return EndConsumed;
@@ -225,7 +225,7 @@ const RequestCodeRow kTradeRows[] = {
     {19,  {&GiftBoxStep}},
     {24,  {&ItemBoxStep}},
     {101, {&ShopStep}},
-    {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd<CStore>(mgr, NpcStore); }}},
+    {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }}},
     {110, {&BankStep}},
     {117, {&AuctionStep, nullptr, &ClearAuctionLists}},
 };

@@ -177,7 +177,7 @@ TEST_F(InterfaceMgrTest, RenderDrawsBackToFrontThenOneServiceWindow)
     uitest::Recorder()->ClearRecording();
     mgr.Render();
     std::vector<GfxColour> withService = expected;
-    withService.push_back(Colour(uitest::NpcWindow<CTrade>(mgr, NpcTrade)));
+    withService.push_back(uitest::NpcWindow<CTrade>(mgr, NpcTrade)->colour);
     EXPECT_EQ(uitest::FillColours(), withService);
     EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->serviceWindowFlag, 1)
         << "the trade window takes items";

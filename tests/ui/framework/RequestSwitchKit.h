@@ -81,30 +81,30 @@ protected:
         int32_t result;
         int32_t next;
         std::vector<std::string> sent = {};
-        std::function<void(CStandInWindow&)> opened = nullptr;
+        std::function<void(CNpcStandIn&)> opened = nullptr;
         std::function<void()> after = nullptr;
     };
     // Checks of the opened window and of the chat afterwards that several cases share.
-    static void NpcGiven(CStandInWindow& w)
+    static void NpcGiven(CNpcStandIn& w)
     {
-        EXPECT_EQ(w.npcName, "Mira");
+        EXPECT_EQ(std::string(w.npcName), "Mira");
         EXPECT_EQ(w.npcType, 6);
         EXPECT_EQ(w.npcId, 3);
     }
-    static void AtOrigin(CStandInWindow& w)
+    static void AtOrigin(CNpcStandIn& w)
     {
         EXPECT_EQ(w.x, 0);
         EXPECT_EQ(w.y, 0);
     }
-    std::function<void(CStandInWindow&)> ChatLocked()
+    std::function<void(CNpcStandIn&)> ChatLocked()
     {
-        return [this](CStandInWindow&) { EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 1); };
+        return [this](CNpcStandIn&) { EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 1); };
     }
     std::function<void()> ChatFree()
     {
         return [this] { EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 0); };
     }
-    CStandInWindow* StandIn(NpcSlot slot) const { return NpcWindow<CStandInWindow>(*mgr, slot); }
+    CNpcStandIn* StandIn(NpcSlot slot) const { return NpcWindow<CNpcStandIn>(*mgr, slot); }
     void RunWindowCodeCases(std::span<const WindowCodeCase> cases)
     {
         for (const WindowCodeCase& c : cases)
@@ -123,7 +123,7 @@ protected:
             std::snprintf(ThePlayerData->NpcName, sizeof ThePlayerData->NpcName, "Mira");
             PendingUiRequest = c.code;
             Frame();
-            CStandInWindow* w = StandIn(c.slot);
+            CNpcStandIn* w = StandIn(c.slot);
             ASSERT_NE(w, nullptr);
             if (c.opened)
                 c.opened(*w);

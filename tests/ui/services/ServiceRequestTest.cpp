@@ -76,7 +76,7 @@ TEST_F(ServiceRequestTest, GateKeeperGetsTheRecordsDestinations)
     PendingUiRequest = 107;
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcGateKeeper));
-    EXPECT_EQ(uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper)->npcName, "Gate Keeper 2");
+    EXPECT_EQ(std::string(uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper)->npcName), "Gate Keeper 2");
     EXPECT_EQ(uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper)->npcObjectId, 7001u);
     // The sample's destinations of gate keeper 2: map 20 + d, price 1000 x (d + 1), the middle
     // coordinate 0.5 x (d + 1); the third has no name.
@@ -182,7 +182,7 @@ TEST_F(ServiceRequestTest, EveryWindowCodeOpensAndAnswers)
          120,
          120,
          {},
-         [](CStandInWindow& w) { EXPECT_EQ(w.initValues, std::vector<int32_t>{124}); }},
+         [](CNpcStandIn& w) { EXPECT_EQ(w.initValues, std::vector<int32_t>{124}); }},
     };
     RunWindowCodeCases(cases);
 }

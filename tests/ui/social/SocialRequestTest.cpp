@@ -22,7 +22,7 @@ TEST_F(SocialRequestTest, EveryWindowCodeOpensAndAnswers)
          2,
          0,
          {"Letter_1D04 bag=3 name=mybox slot=4"},
-         [&](CStandInWindow&)
+         [&](CNpcStandIn&)
          { uitest::NpcWindow<CLetterAccountCreate>(*mgr, NpcLetterAccountCreate)->accountName = "MyBox"; }},
         {"mail account cancelled", 28, NpcLetterAccountCreate, 3, 0},
         {"guild", 111, NpcGuild, 2, 0},

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/framework/CStandInWindow.h"
+#include "ui/framework/CNpcStandIn.h"
 
 // An on-demand window the interface manager opens on request.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CGateKeeper : public CStandInWindow
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CNpcStandIn).
+class CGateKeeper : public CNpcStandIn
 {
 public:
     // One of the NPC's three destinations as its record gives it (an absent name is empty).
@@ -19,7 +19,7 @@ public:
         uint16_t mapId = 0;
         float coordinate = 0.0f; // kept, not used
     };
-    CGateKeeper() : CStandInWindow(0, 0, 240, 320, 0xFFFF510C) {}
+    CGateKeeper() : CNpcStandIn(240, 320, 0xFFFF510C) {}
     void SetDestinations(uint32_t objectId, const std::array<Destination, 3>& list)
     {
         npcObjectId = objectId;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/framework/CStandInWindow.h"
+#include "ui/framework/CNpcStandIn.h"
 
 // An on-demand window the interface manager opens on request.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CItemCompensation : public CStandInWindow
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CNpcStandIn).
+class CItemCompensation : public CNpcStandIn
 {
 public:
-    CItemCompensation() : CStandInWindow(0, 0, 240, 320, 0xFF0C40FF) {}
+    CItemCompensation() : CNpcStandIn(240, 320, 0xFF0C40FF) {}
 };

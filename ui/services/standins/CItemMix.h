@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/framework/CStandInWindow.h"
+#include "ui/framework/CNpcStandIn.h"
 
 // An on-demand window the interface manager opens on request.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CItemMix : public CStandInWindow
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CNpcStandIn).
+class CItemMix : public CNpcStandIn
 {
 public:
-    CItemMix() : CStandInWindow(0, 0, 240, 320, 0xFFBB2E9E) {}
+    CItemMix() : CNpcStandIn(240, 320, 0xFFBB2E9E) {}
 };

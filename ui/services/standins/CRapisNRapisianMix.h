@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/framework/CStandInWindow.h"
+#include "ui/framework/CNpcStandIn.h"
 
 // An on-demand window the interface manager opens on request.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CNpcStandIn).
 // Like the real window it answers -1 while idle: its 0 is a request code (none) for the manager.
-class CRapisNRapisianMix : public CStandInWindow
+class CRapisNRapisianMix : public CNpcStandIn
 {
 public:
-    CRapisNRapisianMix() : CStandInWindow(0, 0, 240, 320, 0xFF0BDDCA) { processResult = -1; }
+    CRapisNRapisianMix() : CNpcStandIn(240, 320, 0xFF0BDDCA) { processResult = -1; }
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/framework/CStandInWindow.h"
+#include "ui/framework/CNpcStandIn.h"
 
 // An on-demand window the interface manager opens on request.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CNpcStandIn).
 // Like the real window it answers -1 while idle: its 0 is a request code (none) for the manager.
-class CRuneMix : public CStandInWindow
+class CRuneMix : public CNpcStandIn
 {
 public:
-    CRuneMix() : CStandInWindow(0, 0, 240, 320, 0xFFFFC972) { processResult = -1; }
+    CRuneMix() : CNpcStandIn(240, 320, 0xFFFFC972) { processResult = -1; }
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/framework/CStandInWindow.h"
+#include "ui/framework/CNpcStandIn.h"
 
 // An on-demand window the interface manager opens on request.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CAuction : public CStandInWindow
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CNpcStandIn).
+class CAuction : public CNpcStandIn
 {
 public:
-    CAuction() : CStandInWindow(0, 0, 240, 320, 0xFF4A2EBB) {}
+    CAuction() : CNpcStandIn(240, 320, 0xFF4A2EBB) {}
 };

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/framework/CStandInWindow.h"
+#include "ui/framework/CNpcStandIn.h"
 
 // An on-demand window the interface manager opens on request.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CWebPageViewer : public CStandInWindow
+// Stand-in until its real class is built: a dragged rectangle of its own colour (CNpcStandIn).
+class CWebPageViewer : public CNpcStandIn
 {
 public:
-    CWebPageViewer() : CStandInWindow(0, 0, 240, 320, 0xFF267399) {}
+    CWebPageViewer() : CNpcStandIn(240, 320, 0xFF267399) {}
 
     uint8_t shown = 0;
 };
