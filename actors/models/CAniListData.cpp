@@ -3,10 +3,18 @@
 #include <cstring>
 #include <string>
 
+#include "actors/models/CAniListLoader.h"
 #include "actors/models/ModelNames.h"
 #include "engine/SAFile.h"
 #include "engine/SByteReader.h"
 #include "shell/LaunchOptions.h"
+
+CAniListData::CAniListData()
+{
+    // The loader is made before the first list is complete, so that it is destroyed after the
+    // last one: a list's destructor still waits on it.
+    CAniListLoader::Instance();
+}
 
 CAniListData::~CAniListData()
 {
@@ -90,9 +98,8 @@ CAniListData* CAniListData::StartLoad()
         return this;
     }
     refs = 1;
-    JoinLoader();
-    readTaken.store(0, std::memory_order_relaxed);
-    loaderThread = std::thread(&CAniListData::LoaderThread, this);
+    WaitForLoader();
+    CAniListLoader::Instance().Queue(*this);
     return this;
 }
 
@@ -112,14 +119,23 @@ void CAniListData::Clear()
 
 void CAniListData::WaitAndClear()
 {
-    JoinLoader();
+    WaitForLoader();
     Clear();
 }
 
-void CAniListData::JoinLoader()
+void CAniListData::WaitForLoader()
 {
-    if (loaderThread.joinable())
-        loaderThread.join();
+    CAniListLoader::Instance().Wait(*this);
+}
+
+void CAniListData::FinishLoad()
+{
+    CAniListLoader::Instance().Finish(*this);
+}
+
+bool CAniListData::LoaderBusy() const
+{
+    return CAniListLoader::Instance().Busy(*this);
 }
 
 int32_t CAniListData::LoadForRace()
@@ -137,18 +153,8 @@ int32_t CAniListData::LoadForRace()
 
 int32_t CAniListData::LoaderThread(CAniListData* list)
 {
-    if (list->readTaken.exchange(1, std::memory_order_acq_rel) == 0)
-        list->LoadForRace();
+    list->LoadForRace();
     return 1;
-}
-
-void CAniListData::FinishLoad()
-{
-    // A thread not yet scheduled would make the caller wait for the scheduler as well as for the
-    // read: the caller reads the list itself, and the thread then ends at once.
-    if (loaderThread.joinable() && readTaken.exchange(1, std::memory_order_acq_rel) == 0)
-        LoadForRace();
-    JoinLoader();
 }
 
 CAnimation* CAniListData::GetAnimation(int32_t motion)

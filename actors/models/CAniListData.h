@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "actors/models/CAnimation.h"
@@ -23,8 +22,8 @@ extern std::atomic<RaceShadowMeshLoad> RaceShadowMeshLoader;
 class CAniListData
 {
 public:
-    CAniListData() = default;
-    // Waits for a loader thread still running.
+    CAniListData();
+    // Waits for the loader thread while it still has this list.
     virtual ~CAniListData();
     CAniListData(const CAniListData&) = delete;
     CAniListData& operator=(const CAniListData&) = delete;
@@ -34,22 +33,25 @@ public:
     // a plain file name.
     int32_t Load(const char* folder, const char* name);
     int32_t Decode(const uint8_t* data, size_t size, const char* folder);
-    // Takes a reference; the first one loads the list (on a thread when ThreadedLoading is on).
-    // Permanent lists are neither counted nor loaded here.
+    // Takes a reference; the first one loads the list (queued for the loader thread when
+    // ThreadedLoading is on). Permanent lists are neither counted nor loaded here.
     CAniListData* StartLoad();
     // Drops a reference; never unloads.
     void Release();
     void Clear();
     // Waits for the loader thread, then Clear.
     void WaitAndClear();
-    // Waits for a loader thread still running; the list stays as it is.
-    void WaitForLoader() { JoinLoader(); }
-    // For a caller that needs the list now: a loader thread that has not begun yet finds the list
-    // read here, on the calling thread, instead of being waited for; one at work is waited for.
+    // Waits until the loader thread has read the list, when it is queued or being read; the list
+    // stays as it is.
+    void WaitForLoader();
+    // For a caller that needs the list now: a list still queued is taken from the loader thread
+    // and read here, on the calling thread; one being read is waited for.
     void FinishLoad();
-    // Reads the file of this race, sex and job group, then the race's shadow mesh; the loader
-    // thread's body.
+    // True while the list is queued for the loader thread or being read by it.
+    bool LoaderBusy() const;
+    // Reads the file of this race, sex and job group, then the race's shadow mesh.
     int32_t LoadForRace();
+    // The loader thread's work on one list.
     static int32_t LoaderThread(CAniListData* list);
 
     // The animation of a motion id: null while the list is not loaded, outside 0..count-1, for an
@@ -63,15 +65,20 @@ public:
     uint8_t race = 0;
     uint8_t sex = 0;
     uint8_t jobGroup = 0;
-    std::thread loaderThread;
     // Written last by whichever thread reads the list (release), read by the main thread before
     // it touches entries (acquire).
     std::atomic<int32_t> loaded{0};
-    // Set by whichever thread takes the read on: the loader thread or one waiting for it.
-    std::atomic<int32_t> readTaken{0};
     std::vector<std::unique_ptr<CAnimation>> entries;
     uint16_t refs = 0;
 
 private:
-    void JoinLoader();
+    friend class CAniListLoader;
+    enum class LoaderJob : uint8_t
+    {
+        None,
+        Queued,
+        Running,
+    };
+    // Guarded by the loader's lock.
+    LoaderJob loaderJob = LoaderJob::None;
 };

@@ -1,14 +1,17 @@
 // The loader threads of action lists and models: with ThreadedLoading on, a release right after
 // the first reference waits for the thread and frees what it loaded; a second reference during a
-// read only counts; the main thread sees the parts only after the loaded flag. Also run under
-// ThreadSanitizer.
+// read only counts; the main thread sees the parts only after the loaded flag; the action lists'
+// one loader thread hands a list not yet begun to a caller that needs it now and makes it wait
+// for one begun. Also run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "actors/models/CAniListData.h"
+#include "actors/models/CAniListLoader.h"
 #include "actors/models/CMonsterData.h"
 #include "shell/LaunchOptions.h"
 #include "tests/actors/ActorModelKit.h"
@@ -97,16 +100,22 @@ TEST_F(LoaderThreadTest, AReleaseRightAfterTheFirstReferenceWaitsAndFrees)
 
 TEST_F(LoaderThreadTest, ASecondStartLoadDuringTheReadOnlyCounts)
 {
+    static std::atomic<int> reads{0};
+    reads = 0;
+    RaceShadowMeshLoader = [](int32_t, int32_t, int32_t)
+    {
+        ++reads;
+        return true;
+    };
     CAniListData list;
     list.race = 1;
     list.sex = 1;
     list.jobGroup = 0;
     list.StartLoad();
-    const std::thread::id first = list.loaderThread.get_id();
     list.StartLoad();
     EXPECT_EQ(list.refs, 2);
-    EXPECT_EQ(list.loaderThread.get_id(), first) << "no second thread";
-    ASSERT_TRUE(WaitFor([&] { return list.IsLoaded(); }));
+    ASSERT_TRUE(WaitFor([&] { return list.IsLoaded() && !list.LoaderBusy(); }));
+    EXPECT_EQ(reads.load(), 1) << "no second read";
     EXPECT_EQ(list.count, 3);
     ASSERT_NE(list.GetAnimation(0), nullptr);
     list.Release();
@@ -114,11 +123,13 @@ TEST_F(LoaderThreadTest, ASecondStartLoadDuringTheReadOnlyCounts)
     list.Release();
     EXPECT_EQ(list.refs, 0);
     EXPECT_TRUE(list.IsLoaded()) << "a release to 0 does not unload";
-    // A new first reference after the thread ended waits for it and starts another.
+    // A new first reference after the read ended queues the list again.
     list.StartLoad();
     list.WaitAndClear();
+    RaceShadowMeshLoader = nullptr;
+    EXPECT_EQ(reads.load(), 2);
     EXPECT_FALSE(list.IsLoaded());
-    EXPECT_FALSE(list.loaderThread.joinable());
+    EXPECT_FALSE(list.LoaderBusy());
 }
 
 TEST_F(LoaderThreadTest, APermanentListIsNeitherCountedNorLoaded)
@@ -128,7 +139,7 @@ TEST_F(LoaderThreadTest, APermanentListIsNeitherCountedNorLoaded)
     list.StartLoad();
     list.Release();
     EXPECT_EQ(list.refs, 0);
-    EXPECT_FALSE(list.loaderThread.joinable());
+    EXPECT_FALSE(list.LoaderBusy());
     ThreadedLoading = 0;
     CAniListData inline_;
     inline_.race = 1;
@@ -157,18 +168,18 @@ TEST_F(LoaderThreadTest, TheLoaderThreadLoadsTheRaceShadowMeshAfterTheList)
     list.sex = 1;
     list.jobGroup = 0;
     list.StartLoad();
-    const std::thread::id loader = list.loaderThread.get_id();
     list.WaitForLoader();
     RaceShadowMeshLoader = nullptr;
     EXPECT_EQ(call.race, 1);
     EXPECT_EQ(call.sex, 1);
     EXPECT_EQ(call.jobGroup, 0);
-    EXPECT_EQ(call.thread, loader) << "on the list's own thread";
+    EXPECT_EQ(call.thread, CAniListLoader::Instance().ThreadId()) << "on the loader thread";
+    EXPECT_NE(call.thread, std::this_thread::get_id());
     EXPECT_TRUE(list.IsLoaded());
 }
 
-// A caller that needs the lists now: each is read exactly once, by its thread or (where the thread
-// has not begun) by the caller, and every thread is ended.
+// A caller that needs the lists now: each is read exactly once, by the loader thread or (where it
+// has not begun the list) by the caller, and no list is left with the loader.
 TEST_F(LoaderThreadTest, FinishLoadReadsEachListOnceOnWhicheverThreadComesFirst)
 {
     static std::atomic<int> reads{0};
@@ -190,10 +201,63 @@ TEST_F(LoaderThreadTest, FinishLoadReadsEachListOnceOnWhicheverThreadComesFirst)
         list.FinishLoad();
         EXPECT_TRUE(list.IsLoaded());
         EXPECT_EQ(list.count, 3);
-        EXPECT_FALSE(list.loaderThread.joinable());
+        EXPECT_FALSE(list.LoaderBusy());
     }
     RaceShadowMeshLoader = nullptr;
     EXPECT_EQ(reads.load(), 8);
+}
+
+// The loader thread held inside its first list: the second, still queued, is read by the caller
+// that needs it; the first is waited for and not read again.
+TEST_F(LoaderThreadTest, FinishLoadTakesAQueuedListAndWaitsForABegunOne)
+{
+    struct Hold
+    {
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::atomic<int> reads{0};
+        std::atomic<int> readsHere{0};
+        std::thread::id here;
+    };
+    static Hold* hold = nullptr;
+    Hold h;
+    h.here = std::this_thread::get_id();
+    hold = &h;
+    RaceShadowMeshLoader = [](int32_t, int32_t, int32_t)
+    {
+        if (hold->reads++ == 0)
+        {
+            hold->entered.set_value();
+            hold->release.get_future().wait();
+        }
+        if (std::this_thread::get_id() == hold->here)
+            ++hold->readsHere;
+        return true;
+    };
+    CAniListData first;
+    CAniListData second;
+    for (CAniListData* list : {&first, &second})
+    {
+        list->race = 1;
+        list->sex = 1;
+        list->StartLoad();
+    }
+    h.entered.get_future().wait();
+    EXPECT_TRUE(first.LoaderBusy()) << "begun";
+    EXPECT_TRUE(second.LoaderBusy()) << "queued";
+    second.FinishLoad();
+    EXPECT_TRUE(second.IsLoaded());
+    EXPECT_FALSE(second.LoaderBusy());
+    EXPECT_EQ(h.readsHere.load(), 1) << "read by the caller";
+    EXPECT_TRUE(first.LoaderBusy()) << "still held";
+    h.release.set_value();
+    first.FinishLoad();
+    EXPECT_TRUE(first.IsLoaded());
+    EXPECT_FALSE(first.LoaderBusy());
+    RaceShadowMeshLoader = nullptr;
+    hold = nullptr;
+    EXPECT_EQ(h.reads.load(), 2);
+    EXPECT_EQ(h.readsHere.load(), 1) << "the first list was read by the loader thread alone";
 }
 
 } // namespace
