@@ -568,7 +568,6 @@ int32_t CChat::ProcessMouse()
     const UiMouseState mouse = UiMouse();
     const bool press = mouse.left == uihelpers::kPressed;
     const int32_t U = PaneHeightUpper();
-    const int32_t lowerRows = lowerSize + 4;
 
     // Resize grips.
     if (!channelPopupOpen && !whisperListOpen && !inputLock && mouse.x >= 25 && mouse.x <= 354 && !dragPane)
@@ -762,9 +761,10 @@ int32_t CChat::ProcessMouse()
                   ((filterPanelOpen || channelPanelOpen) && panelCloseButton.IsMouseOver(0))))
         return 1;
 
-    // Scroll bars (the wheel over a pane moves its bar).
+    // Scroll bars (the wheel over a pane moves its bar). A drag may have changed the sizes and
+    // the layout in this frame: a bar rebuilt for a new size takes the new rows and place.
     UpdateScrollBar(upperBar, upperBuiltFor, 0, upperSize, upperSize + 2, y);
-    UpdateScrollBar(lowerBar, lowerBuiltFor, 1, lowerSize, lowerRows, y + U + 8);
+    UpdateScrollBar(lowerBar, lowerBuiltFor, 1, lowerSize, lowerSize + 4, y + PaneHeightUpper() + 8);
     if (dragPane)
         return 1;
     const bool held = mouse.left == uihelpers::kPressed || mouse.left == 3; // pressed or held

@@ -86,6 +86,17 @@ TEST_F(ChatPanesTest, WheelArrowsAndResizeDrag)
     EXPECT_EQ(chat->upperSize, CChat::kMaxPaneSize);
     Frame(200, top2 - 300, false);
     EXPECT_EQ(chat->LowerScroll(), 1) << "the lower pane's place kept";
+
+    // The lower pane's top edge dragged down 32 pixels: two rows fewer, and its bar as tall as
+    // the pane's 7 rows, also in the frames after the drag.
+    const int32_t lowerEdge = LowerTop();
+    EXPECT_EQ(Frame(200, lowerEdge, true), 1);
+    Frame(200, lowerEdge + 32, true);
+    EXPECT_EQ(chat->lowerSize, 3);
+    Frame(200, lowerEdge + 32, false);
+    Frame(600, 100, false);
+    EXPECT_EQ(chat->lowerBuiltFor, 3);
+    EXPECT_EQ(chat->lowerBar.areaHeight, float(7 * CChat::kRowHeight));
 }
 
 } // namespace
