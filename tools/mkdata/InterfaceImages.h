@@ -66,6 +66,15 @@ constexpr uint32_t kMenuTopColour = 0xFF703010;
 constexpr uint32_t kMenuRowColour = 0xFF107030;
 constexpr uint32_t kMenuBottomColour = 0xFF301070;
 
+// The trade window: "change.tga" for a trade and "1on1_battle.tga" for a duel stake (256 x 512),
+// and the button strips "change_submit_button.tga" and "change_decision_button.tga" (512 x 32):
+// four 128-wide quarters side by side, the normal, hover and pressed looks and the "on" look the
+// indicators show.
+constexpr uint32_t kTradeBackgroundColour = 0xFF30383C;
+constexpr uint32_t kStakeBackgroundColour = 0xFF402C2C;
+constexpr uint32_t kTradeSubmitQuarters[4] = {0xFF2C7088, 0xFF3C90A8, 0xFF1C5068, 0xFF40E0F0};
+constexpr uint32_t kTradeDecisionQuarters[4] = {0xFF887028, 0xFFA8903C, 0xFF68501C, 0xFFF0D040};
+
 // "count.TGA", the floating hit numbers' sheet (256 x 16): the digits 0..9 in 13-texel cells from
 // the left edge, the critical label from texel 130 to 208, the miss label from 208 to the edge,
 // each cell one opaque colour of its own; the texels from 10 x 13 to 130 are black.

@@ -84,6 +84,16 @@ std::string HalvesTga(uint32_t width, uint32_t height, const uint32_t (&halves)[
     return EncodeTga32(image);
 }
 
+// Four quarters side by side, one colour each.
+std::string QuartersTga(uint32_t width, uint32_t height, const uint32_t (&quarters)[4])
+{
+    Image image = SolidImage(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            image.argb[size_t(y) * width + x] = quarters[x * 4 / width];
+    return EncodeTga32(image);
+}
+
 // Two halves one above the other, upper and lower colour.
 std::string TopBottomTga(uint32_t width, uint32_t height, const uint32_t (&halves)[2])
 {
@@ -158,6 +168,11 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/message.tga", EncodeFlatTga(256, 256, kModalBoxColour));
     folder.AddMember("data/interface/talk1_bg.tga", EncodeFlatTga(256, 512, kTalkBackgroundColour));
     folder.AddMember("data/interface/talk1_close_button.tga", EncodeFlatTga(22, 22, kTalkCloseColour));
+    folder.AddMember("data/interface/change.tga", EncodeFlatTga(256, 512, kTradeBackgroundColour));
+    folder.AddMember("data/interface/1on1_battle.tga", EncodeFlatTga(256, 512, kStakeBackgroundColour));
+    folder.AddMember("data/interface/change_submit_button.tga", QuartersTga(512, 32, kTradeSubmitQuarters));
+    folder.AddMember("data/interface/change_decision_button.tga",
+                     QuartersTga(512, 32, kTradeDecisionQuarters));
     folder.AddMember("data/interface/NpcFace/1.tga", EncodeFlatTga(64, 64, kNpcFaceColour));
     folder.AddMember("data/interface/quest_take.tga", EncodeFlatTga(256, 512, kQuestTakeColour));
     folder.AddMember("data/interface/quest_complete.tga", EncodeFlatTga(256, 512, kQuestCompleteColour));

@@ -20,6 +20,13 @@ inline uint8_t Grade(const ITEM_INFO& r)
 {
     return r.Value30;
 }
+// Non-zero refuses the item for a trade. The trade's description puts this flag at byte 30, the
+// byte the icons and tooltips read as the grade; until the two readings are settled, an item with
+// a grade counts as not tradeable.
+inline uint8_t NotTradeable(const ITEM_INFO& r)
+{
+    return r.Value30;
+}
 inline uint8_t AttackSpeed(const ITEM_INFO& r)
 {
     return r.AttackSpeed;

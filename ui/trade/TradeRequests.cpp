@@ -10,6 +10,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/RequestSteps.h"
+#include "ui/trade/CTrade.h"
 #include "ui/trade/standins/CAuction.h"
 #include "ui/trade/standins/CBank.h"
 #include "ui/trade/standins/CGift.h"
@@ -19,7 +20,6 @@
 #include "ui/trade/standins/CSelfShopView.h"
 #include "ui/trade/standins/CShop.h"
 #include "ui/trade/standins/CStore.h"
-#include "ui/trade/standins/CTrade.h"
 #include "ui/trade/standins/CWebPageViewer.h"
 #include "ui/trade/standins/ClearAuctionLists.h"
 #include "world/CWorldMgr.h"
@@ -41,8 +41,8 @@ int32_t OwnActionState()
     return own ? int32_t(own->ActionState) : -1;
 }
 
-// Player trade (12 asked, 15 agreed): the trade window ends the request itself; every answer of
-// it only uses the input.
+// Player trade (12) and duel stake (15): the window (the rows' maker) ends the request itself;
+// every answer of it only uses the input. Opening it deletes a pending duel-request box.
 int32_t TradeStep(CInterfaceMgr& mgr, int32_t)
 {
     if (!mgr.Npc(NpcTrade))
@@ -51,6 +51,8 @@ int32_t TradeStep(CInterfaceMgr& mgr, int32_t)
         return RunBeside<CTrade>(mgr, NpcTrade, -1, false, nullptr);
     }
     CTrade* trade = As<CTrade>(mgr, NpcTrade);
+    if (!trade)
+        return GoOn;
     IInventoryWindow* inventory = mgr.Inventory();
     uint8_t* drag = inventory ? inventory->DragSlot() : nullptr;
     if (drag && *drag != kNoDrag && trade->DropItem(inventory->DragBag(), *drag, inventory->PageFlag()))
@@ -217,10 +219,10 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kTradeRows[] = {
-    {12,  {&TradeStep}},
+    {12,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
     {13,  {&SelfShopStep}},
     {14,  {&SelfShopViewStep}},
-    {15,  {&TradeStep}},
+    {15,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
     {18,  {&ItemMallStep}},
     {19,  {&GiftBoxStep}},
     {24,  {&ItemBoxStep}},

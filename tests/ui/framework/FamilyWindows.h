@@ -67,7 +67,6 @@
 #include "ui/trade/standins/CSelfShopView.h"
 #include "ui/trade/standins/CShop.h"
 #include "ui/trade/standins/CStore.h"
-#include "ui/trade/standins/CTrade.h"
 #include "ui/trade/standins/CWebPageViewer.h"
 #include "ui/trade/standins/ClearAuctionLists.h"
 

@@ -11,6 +11,13 @@
 namespace
 {
 
+// A window in the trade window's place, drawn as a rectangle of its own colour.
+class TradeStandIn : public CStandInWindow
+{
+public:
+    TradeStandIn() : CStandInWindow(0, 0, 240, 320, 0xFF3FA8FF) {}
+};
+
 class InterfaceMgrTest : public uitest::UiFixture
 {
 protected:
@@ -97,7 +104,7 @@ TEST_F(InterfaceMgrTest, BringToFront)
     CInterfaceMgr mgr;
     std::vector<CWindow*> before = Order(mgr);
     mgr.BringToFront(nullptr);
-    CTrade notInOrder;
+    TradeStandIn notInOrder;
     notInOrder.zPos = 3;
     mgr.BringToFront(&notInOrder);
     EXPECT_EQ(Order(mgr), before);
@@ -132,7 +139,7 @@ TEST_F(InterfaceMgrTest, CursorOverInterfaceExcludesEdges)
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 3);
     mgr.DeleteNpcWindows();
-    mgr.OpenWindow(mgr.NpcHeld(NpcTrade), std::make_unique<CTrade>());
+    mgr.OpenWindow(mgr.NpcHeld(NpcTrade), std::make_unique<TradeStandIn>());
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 3) << "the trade window takes the whole screen";
     mgr.DeleteNpcWindows();
@@ -173,11 +180,11 @@ TEST_F(InterfaceMgrTest, RenderDrawsBackToFrontThenOneServiceWindow)
 
     // Trade and item mall open together: only the trade window is drawn.
     mgr.OpenWindow(mgr.NpcHeld(NpcPointShop), std::make_unique<CPointShop>());
-    mgr.OpenWindow(mgr.NpcHeld(NpcTrade), std::make_unique<CTrade>());
+    mgr.OpenWindow(mgr.NpcHeld(NpcTrade), std::make_unique<TradeStandIn>());
     uitest::Recorder()->ClearRecording();
     mgr.Render();
     std::vector<GfxColour> withService = expected;
-    withService.push_back(uitest::NpcWindow<CTrade>(mgr, NpcTrade)->colour);
+    withService.push_back(Colour(uitest::NpcWindow<TradeStandIn>(mgr, NpcTrade)));
     EXPECT_EQ(uitest::FillColours(), withService);
     EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->serviceWindowFlag, 1)
         << "the trade window takes items";

@@ -46,7 +46,7 @@ TEST_F(TradeRequestTest, ItemMallByRegionAndFeature)
 
 TEST_F(TradeRequestTest, TradeAndPersonalShop)
 {
-    // A trade start removes a duel popup; the inventory's dragged item goes to the trade window.
+    // A trade start removes a duel popup.
     PendingUiRequest = 6;
     Frame();
     ASSERT_TRUE(mgr->popupDuel);
@@ -54,14 +54,8 @@ TEST_F(TradeRequestTest, TradeAndPersonalShop)
     Frame();
     EXPECT_FALSE(mgr->popupDuel);
     ASSERT_TRUE(mgr->Npc(NpcTrade));
-    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragBag = 2;
-    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot = 7;
-    uitest::NpcWindow<CTrade>(*mgr, NpcTrade)->dropAnswer = 1;
-    EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot, 255);
-    uitest::NpcWindow<CTrade>(*mgr, NpcTrade)->processResult =
-        2; // no meaning: the trade window ends the request itself
-    EXPECT_EQ(Frame(), 1);
+    // The trade window ends the request itself (TradeWindowTest drives it).
+    Frame();
     EXPECT_TRUE(mgr->Npc(NpcTrade));
     EXPECT_EQ(PendingUiRequest, 12);
     PendingUiRequest = 0;
