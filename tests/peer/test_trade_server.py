@@ -60,8 +60,11 @@ class TradeServerTest(unittest.TestCase):
         self.assertTrue(self.server.asking())
         self.assertEqual(self.roundtrip(), [("Trade_Request", {"char_id": 2003})])
         self.server.on_frame(0x0A02, {"answer": 0}, 6.0)
-        names = [n for n, _ in self.roundtrip()]
-        self.assertEqual(names, ["Trade_0A03", "Trade_OtherItem", "Trade_Money"])
+        self.assertEqual([n for n, _ in self.roundtrip()], ["Trade_0A03"])
+        self.server.tick(6.5)
+        self.assertEqual(self.sent, [], "the offer a moment after the window opened")
+        self.server.tick(7.0)
+        self.assertEqual([n for n, _ in self.roundtrip()], ["Trade_OtherItem", "Trade_Money"])
         self.server.on_frame(0x0A06, {"bag": 1, "slot": 0, "count": 2, "trade_slot": 3}, 6.0)
         self.server.on_frame(0x0A08, {"money": 40}, 6.0)
         self.server.on_frame(0x0A0A, {"locked": 1}, 6.0)

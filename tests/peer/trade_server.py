@@ -11,7 +11,8 @@ place. `answered` counts "buys" and "sells".
 
 `trader`: {"char_id" (the partner), "after" (seconds until it asks, default 15), "again" (seconds until it
 asks again after a trade ended; none by default), "offer" ({"type", "type_id", "count", "durability"}, its
-item, optional), "money" (its money offer, default 0)}. It asks the own character to trade (0x0A01), not
+item, optional), "money" (its money offer, default 0), "offer_after" (seconds from the opening until it puts
+them up, default 1: the client's window clears both offers when it opens)}. It asks the own character to trade (0x0A01), not
 while another question is open; the answer (0x0A02) 0 opens the trade (Trade_0A03 result 0), any other is a
 refusal. A trade the player asks for (0x0A01 naming the partner) is opened the same way. In a trade it puts
 up its item and money, echoes the player's adds, removals, money and locks as the server does (side 1) and
@@ -43,6 +44,7 @@ class TradeServer:
         self.offers = {}
         self.confirmed = [False, False]
         self.own_money = 0
+        self.offer_due = None
 
     # ---- the bags ----
     def _bags(self):
@@ -106,20 +108,29 @@ class TradeServer:
         return self.state == "asked"
 
     def tick(self, now, hold=False):
-        """Asks for the trade when it is due; with `hold` (another question is open) it waits."""
+        """Asks for the trade when it is due (with `hold`, another question is open, it waits) and puts
+        up the partner's offer once it is due."""
+        if self.cfg and self.state == "trading" and self.offer_due is not None and now >= self.offer_due:
+            self._put_up_offer()
         if not self.cfg or self.state != "waiting" or self.due is None or now < self.due or hold:
             return
         self.send("Trade_Request", {"char_id": int(self.cfg["char_id"])})
         self.state = "asked"
         self.due = None
 
-    def _open(self):
+    def _open(self, now):
         partner = int(self.cfg["char_id"])
         self.send("Trade_0A03", {"partner": partner, "result": 0})
         self.state = "trading"
         self.offers = {}
         self.confirmed = [False, False]
         self.own_money = 0
+        # The client's window clears both offers when it opens: the partner puts its own up a
+        # moment later.
+        self.offer_due = now + float(self.cfg.get("offer_after", 1.0))
+
+    def _put_up_offer(self):
+        self.offer_due = None
         offer = self.cfg.get("offer")
         if offer:
             self.send("Trade_OtherItem", {"position": 0, "type": offer["type"], "type_id": offer["type_id"],
@@ -207,14 +218,14 @@ class TradeServer:
         partner = int(self.cfg["char_id"])
         if opcode == 0x0A02 and self.state == "asked":
             if int(values.get("answer", 1)) == 0:
-                self._open()
+                self._open(now)
             else:
                 self.state = "waiting"
                 again = self.cfg.get("again")
                 self.due = now + float(again) if again is not None else None
             return True
         if opcode == 0x0A01 and int(values.get("char_id", 0)) == partner and self.state != "trading":
-            self._open()
+            self._open(now)
             return True
         if self.state == "trading":
             return self._trade_frame(opcode, values, now)
