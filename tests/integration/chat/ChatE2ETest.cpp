@@ -32,46 +32,17 @@
 namespace
 {
 
-using createe2e::Join;
 using worlde2e::InTheWorld;
 using worlde2e::Own;
 
 const char* const kChatSession = "c0d1e2f3a4b5c6d7e8f9a0b1c2d3e4f5";
 
-std::string At()
-{
-    return R"("x": )" + std::to_string(mkdata::SpawnX) + R"(, "y": )" +
-           std::to_string(mkdata::SpawnGroundHeight + 0.9f) + R"(, "z": )" + std::to_string(mkdata::SpawnZ);
-}
-
 // A character of level 20 (shouting needs 15) entering the sample zone; the server echoes its
 // chat lines until the client steps into a portal.
 std::string ChatScript()
 {
-    const std::string login = createe2e::LoginSession("talker", 81, kChatSession);
-    const std::string game = Join({R"({"port": "game", "steps": [
-        {"do": "game_login", "mode": 3, "fields": {"user_id": 81, "session": ")",
-                                   kChatSession, R"("}},
-        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3001, "level": 20, "race": 0,
-            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Walker"}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
-        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3001}},
-        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3001}},
-        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
-                                   At(), R"(}},
-        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
-        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3001, "map": 1}},
-        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
-        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
-                                   At(), R"(}},
-        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, "map_size": 1024,
-         "min_report_gap_ms": 0, "chat": {"echo": true}},
-        {"do": "hold"}]})"});
-    return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
+    return worlde2e::WalkerScript("talker", 81, kChatSession, 20,
+                                  R"("map_size": 1024, "min_report_gap_ms": 0, "chat": {"echo": true})");
 }
 
 // The chat's panes, newest line first, each line as "type:text".

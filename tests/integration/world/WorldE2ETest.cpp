@@ -39,46 +39,16 @@
 namespace
 {
 
-using createe2e::Join;
-
 const char* const kWorldSession = "a0b1c2d3e4f5061728394a5b6c7d8e9f";
 constexpr int32_t kOwnId = 3001;
 constexpr uint8_t kSitCode = 0x2E;      // C, the default sit binding
 constexpr uint8_t kMapBoardCode = 0x32; // M, the default map-board binding
 
-std::string At()
-{
-    return R"("x": )" + std::to_string(mkdata::SpawnX) + R"(, "y": )" +
-           std::to_string(mkdata::SpawnGroundHeight + 0.9f) + R"(, "z": )" + std::to_string(mkdata::SpawnZ);
-}
-
 std::string WorldScript()
 {
-    const std::string login = createe2e::LoginSession("walker", 79, kWorldSession);
-    const std::string game = Join({R"({"port": "game", "steps": [
-        {"do": "game_login", "mode": 3, "fields": {"user_id": 79, "session": ")",
-                                   kWorldSession, R"("}},
-        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3001, "level": 10, "race": 0,
-            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Walker"}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
-        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3001}},
-        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3001}},
-        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
-                                   At(), R"(}},
-        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
-        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3001, "map": 1}},
-        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
-        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
-                                   At(), R"(}},
-        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, "min_motions": 5, "map_size": 1024,
-         "min_mode_changes": 1,
-         "min_report_gap_ms": 0},
-        {"do": "hold"}]})"});
-    return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
+    return worlde2e::WalkerScript(
+        "walker", 79, kWorldSession, 10,
+        R"("min_motions": 5, "map_size": 1024, "min_mode_changes": 1, "min_report_gap_ms": 0)");
 }
 
 using worlde2e::InTheWorld;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "shell/ScreenState.h"
@@ -116,6 +117,48 @@ inline bool InTheWorld()
 {
     const CCharacter* own = Own();
     return ScreenState == StateWorld && own && own->Loaded && own->ActionState == 0;
+}
+
+// Where the sample zone's walker stands: the spawn point just above the ground, as script fields.
+inline std::string SpawnFields()
+{
+    return R"("x": )" + std::to_string(mkdata::SpawnX) + R"(, "y": )" +
+           std::to_string(mkdata::SpawnGroundHeight + 0.9f) + R"(, "z": )" + std::to_string(mkdata::SpawnZ);
+}
+
+// The peer's script of one walker (3001, "Walker", of `level`) logged in as `account` entering map 1
+// at the spawn point; `serveWorld` are the options of the world step after its character, which
+// serves until the client steps into a portal.
+inline std::string WalkerScript(std::string_view account, int userId, std::string_view session, int level,
+                                std::string_view serveWorld)
+{
+    using createe2e::Join;
+    const std::string login = createe2e::LoginSession(account, userId, session);
+    const std::string id = std::to_string(userId), at = SpawnFields();
+    const std::string game = Join({R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": )",
+                                   id, R"(, "session": ")", session, R"("}},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3001, "level": )",
+                                   std::to_string(level), R"(, "race": 0,
+            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Walker"}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
+        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3001}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3001}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
+                                   at, R"(}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3001, "map": 1}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
+                                   at, R"(}},
+        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, )",
+                                   serveWorld, R"(},
+        {"do": "hold"}]})"});
+    return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
 }
 
 } // namespace worlde2e
