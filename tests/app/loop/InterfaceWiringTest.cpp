@@ -5,6 +5,7 @@
 #include "app/Seams.h"
 #include "engine/CInput.h"
 #include "net/TollanNet.h"
+#include "net/handlers/CNetWork.h"
 #include "platform/profile/Profile.h"
 #include "platform/window/ImageCursor.h"
 #include "render/IGroundHeight.h"
@@ -18,6 +19,7 @@
 #include "ui/hud/CWarMiniMap.h"
 #include "ui/services/standins/CRepair.h"
 #include "ui/sheets/CSheetOption.h"
+#include "ui/trade/CTrade.h"
 #include "ui/trade/standins/CShop.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
@@ -305,3 +307,28 @@ TEST_F(InterfaceWiringTest, InputStepRunsTheCursorBeforeTheInterface)
 }
 
 } // namespace
+
+// The trade family's codes make the real trade window, in stake mode for code 15, and the end of a
+// stake that the server sends hides the inventory through the receiver's seam.
+TEST_F(InterfaceWiringTest, TradeCodesOpenTheTradeWindowAndAStakesEndClosesTheInventory)
+{
+    CInterfaceMgr* mgr = EnterWorldWithSeams();
+    ASSERT_NE(mgr, nullptr);
+    for (int32_t code : {12, 15})
+    {
+        PendingUiRequest = code;
+        mgr->Process();
+        const CTrade* trade = dynamic_cast<CTrade*>(mgr->Npc(NpcTrade));
+        ASSERT_NE(trade, nullptr) << code;
+        EXPECT_EQ(trade->stake, code == 15 ? 1 : 0);
+        EXPECT_EQ(mgr->sheetItem->visible, 1) << "opened beside the inventory";
+        ThePlayerData->TradePartnerId = -1;
+        PendingUiRequest = 0;
+        mgr->Process();
+        EXPECT_EQ(mgr->Npc(NpcTrade), nullptr);
+    }
+    ASSERT_NE(TheNetWork, nullptr);
+    TheNetWork->OnDuel_2408(0);
+    EXPECT_EQ(mgr->sheetItem->visible, 0);
+    RemoveSeams();
+}
