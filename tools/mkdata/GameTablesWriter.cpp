@@ -354,6 +354,19 @@ ItemTable SampleItemTable()
         r.name = "Potion " + std::to_string(typeId);
         r.fixed.Set8(31, typeId).Set8(36, 0);
     }
+    // The potions stack up to 20: the shop sells them through its count dialog.
+    for (ItemRow& r : types[25])
+        r.fixed.Set16(18, 20);
+    // Charms of type 42 for each race rule 0 to 6 (type ids 3 to 9).
+    for (int rule = 0; rule <= 6; ++rule)
+    {
+        ItemRow& r = types[41].emplace_back(MakeItem(42, 3 + rule));
+        r.name = "Race Charm " + std::to_string(rule);
+        r.fixed.Set8(6, rule);
+    }
+    // Sale confirmation values 0, 1 and 2 (the low byte of bytes 77 and 78) on the type 5 pieces.
+    types[4][0].fixed.Set16(77, 1);
+    types[4][1].fixed.Set16(77, 2);
     // Gems: a grade and three bonus values each.
     for (int typeId = 1; typeId <= 2; ++typeId)
     {

@@ -156,6 +156,8 @@ void WriteInterfaceImages(DataFolder& folder)
     WriteIconAtlases(folder);
     folder.AddMember("data/interface/item_detailview.tga", EncodeFlatTga(256, 512, kDetailViewColour));
     folder.AddMember("data/interface/change_item.tga", EncodeFlatTga(256, 128, kCountDialogColour));
+    folder.AddMember("data/interface/market.tga", EncodeFlatTga(256, 512, kShopBackgroundColour));
+    folder.AddMember("data/interface/change_money.tga", EncodeFlatTga(256, 128, kMoneyDialogColour));
     folder.AddMember("data/interface/stats_on_button.tga", HalvesTga(64, 32, kCountButtonHalves));
     folder.AddMember("data/interface/stats_on_select_button.tga", HalvesTga(32, 32, kCountArrowHalves));
     folder.AddMember("data/interface/ok_button.tga", FourRowStrip(kOkButtonRows));

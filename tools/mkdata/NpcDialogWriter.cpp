@@ -222,6 +222,41 @@ void AddQuestRules(NpcQuestTable& t)
     t.questLists.push_back({26 * 256 + 5, {std::vector<uint16_t>{kUseItemQuest}, std::vector<uint16_t>{}}});
 }
 
+// Shops of 30 and 31 goods (a full page, and one good on the second), and a shop whose goods are
+// a stack, each race charm, a plain good and a good without an item record.
+void AddShopSamples(NpcQuestTable& t)
+{
+    const struct
+    {
+        uint16_t id;
+        const char* name;
+    } shops[] = {{kShopOf30, "Merchant of Thirty"},
+                 {kShopOf31, "Merchant of Thirty-One"},
+                 {kShopOfSamples, "Curio Merchant"}};
+    for (const auto& shop : shops)
+    {
+        NpcRow r;
+        r.kind = 1;
+        r.id = shop.id;
+        r.value = 1;
+        r.values = ShopValues(kShopNpcFace);
+        r.name = shop.name;
+        r.description = "Goods of every kind.";
+        if (shop.id != kShopOfSamples)
+            for (int i = 0; i < (shop.id == kShopOf30 ? 30 : 31); ++i)
+                r.goods.push_back({static_cast<uint8_t>(1 + i % 20), static_cast<uint8_t>(1 + i / 20)});
+        else
+        {
+            r.goods.push_back({26, 1}); // stacks up to 20
+            for (uint8_t rule = 0; rule <= 6; ++rule)
+                r.goods.push_back({42, static_cast<uint8_t>(3 + rule)});
+            r.goods.push_back({2, 1});
+            r.goods.push_back({25, 1}); // type 25 has no records
+        }
+        t.byKind[1].push_back(r);
+    }
+}
+
 } // namespace
 
 NpcQuestTable NpcDialogTable()
@@ -229,6 +264,8 @@ NpcQuestTable NpcDialogTable()
     NpcQuestTable t = SampleNpcQuests();
     for (NpcRow& r : t.byKind[1])
         r.values = ShopValues(kShopNpcFace);
+    // The first merchant also sells potions, a stack bought through the count dialog (index 5).
+    t.byKind[1].front().goods.push_back({26, 1});
     for (const ShopKindRow& k : kShopKinds)
     {
         NpcRow r;
@@ -272,6 +309,7 @@ NpcQuestTable NpcDialogTable()
         if (q.id == kFollowUpQuest)
             q.results[0].Set8(22, 1); // the reward item needs a free bag slot
     }
+    AddShopSamples(t);
     AddSpecialWorldNpcs(t);
     AddQuestRules(t);
     return t;

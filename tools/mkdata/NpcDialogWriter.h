@@ -23,6 +23,11 @@ constexpr uint16_t kCombineNpc = 8;    // 20
 constexpr uint16_t kEtinNpc = 9;       // 100
 constexpr uint16_t kAuctionNpc = 10;   // 117
 // Ids 11 to 16 are plain shops of kinds 4, 5, 6, 7, 10 and 11 (every role title of a shop).
+// Plain shops of 30 and 31 goods, and one selling a stack (goods index 0), the race charms of
+// rules 0 to 6 (indexes 1 to 7), a plain good (8) and a good without an item record (9).
+constexpr uint16_t kShopOf30 = 17;
+constexpr uint16_t kShopOf31 = 18;
+constexpr uint16_t kShopOfSamples = 19;
 // Gate keepers (kind 2) by faction value: 0 none, 1 and 2 the two factions.
 constexpr uint16_t kGateKeeperNoFaction = 1;
 constexpr uint16_t kGateKeeperFaction1 = 2;

@@ -146,6 +146,17 @@ inline uint16_t StateValue(const ITEM_INFO& r, int32_t i)
 {
     return r.Values39[4 + i];
 }
+// The NPC shop's rules: the largest stack of an item (2 or more: bought through the count dialog)
+// and the value whose low byte (2 or more) makes a sale ask first where feature 11 is defined.
+// The record layout names no place for them; these otherwise unread places hold them.
+inline uint16_t MaxStackCount(const ITEM_INFO& r)
+{
+    return r.Values18[0];
+}
+inline uint8_t SaleConfirmation(const ITEM_INFO& r)
+{
+    return uint8_t(r.Value77 & 0xFF);
+}
 inline uint8_t NoDiscard(const ITEM_INFO& r)
 {
     return r.Value65;

@@ -10,6 +10,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/RequestSteps.h"
+#include "ui/trade/CShop.h"
 #include "ui/trade/CTrade.h"
 #include "ui/trade/standins/CAuction.h"
 #include "ui/trade/standins/CBank.h"
@@ -18,7 +19,6 @@
 #include "ui/trade/standins/CPointShop.h"
 #include "ui/trade/standins/CSelfShop.h"
 #include "ui/trade/standins/CSelfShopView.h"
-#include "ui/trade/standins/CShop.h"
 #include "ui/trade/standins/CStore.h"
 #include "ui/trade/standins/CWebPageViewer.h"
 #include "ui/trade/standins/ClearAuctionLists.h"
@@ -226,7 +226,7 @@ const RequestCodeRow kTradeRows[] = {
     {18,  {&ItemMallStep}},
     {19,  {&GiftBoxStep}},
     {24,  {&ItemBoxStep}},
-    {101, {&ShopStep}},
+    {101, {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
     {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }}},
     {110, {&BankStep}},
     {117, {&AuctionStep, nullptr, &ClearAuctionLists}},

@@ -143,7 +143,7 @@ TEST_F(InterfaceMgrTest, CursorOverInterfaceExcludesEdges)
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 3) << "the trade window takes the whole screen";
     mgr.DeleteNpcWindows();
-    mgr.OpenWindow(mgr.NpcHeld(NpcShop), std::make_unique<CShop>()); // at (0, 0), 240 x 320
+    mgr.OpenWindow(mgr.NpcHeld(NpcGem), std::make_unique<CGem>()); // at (0, 0), 240 x 320
     mgr.UpdateCursorOverUi();
     EXPECT_EQ(CursorMode, 3);
     MoveMouse(600, 500);

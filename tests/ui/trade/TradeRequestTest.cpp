@@ -83,29 +83,21 @@ TEST_F(TradeRequestTest, TradeAndPersonalShop)
     EXPECT_EQ(PendingUiRequest, 0);
 }
 
-TEST_F(TradeRequestTest, NpcShopBuysAndSells)
+TEST_F(TradeRequestTest, NpcShopOpensWithTheNpcsGoods)
 {
     ThePlayerData->NpcId = 2;
     ThePlayerData->NpcObjectId = 9002;
     PendingUiRequest = 101;
     Frame();
-    ASSERT_TRUE(mgr->Npc(NpcShop));
-    EXPECT_EQ(uitest::NpcWindow<CShop>(*mgr, NpcShop)->initValues, (std::vector<int32_t>{2, 9002}));
-    // Goods dragged onto the inventory: bought, the inventory in front.
-    mgr->BringToFront(uitest::NpcWindow<CShop>(*mgr, NpcShop));
-    uitest::NpcWindow<CShop>(*mgr, NpcShop)->buyAnswer = 1;
-    EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(mgr->sheetItem->zPos, 0);
-    uitest::NpcWindow<CShop>(*mgr, NpcShop)->buyAnswer = 0;
-    // An item dropped from the bags is sold; from the equipment page it is not offered.
-    uitest::NpcWindow<CShop>(*mgr, NpcShop)->sellAnswer = 1;
-    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->pageFlag = 1;
-    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot = 5;
+    CShop* shop = uitest::NpcWindow<CShop>(*mgr, NpcShop);
+    ASSERT_NE(shop, nullptr) << "the shop is made through its maker row";
+    EXPECT_EQ(shop->npcObjectId, 9002u);
+    // Merchant 2 sells types 3 to 7 of type id 1.
+    ASSERT_EQ(ThePlayerData->ShopGoodsCount, 5);
+    EXPECT_EQ(ThePlayerData->ShopGoods[0].Type, 3);
+    EXPECT_EQ(ThePlayerData->ShopGoods[4].Type, 7);
+    EXPECT_EQ(shop->x, mgr->sheetItem->x - shop->width);
     Frame();
-    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot, 5);
-    uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->pageFlag = 0;
-    EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot, 255);
     EXPECT_EQ(PendingUiRequest, 101) << "the shop ends the request itself";
 }
 
