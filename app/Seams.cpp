@@ -376,6 +376,11 @@ void InstallPlayerDataWindowHooks(PlayerDataHooks& hooks)
         CInterfaceMgr* mgr = CurrentInterfaceMgr();
         return mgr ? UseQuickSlotCell(*mgr, cell) : 0;
     };
+    hooks.UseSkillSlot = [](uint32_t index)
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        return mgr ? UseSkillSheetEntry(*mgr, index) : 0;
+    };
 }
 
 void RemovePlayerDataWindowHooks(PlayerDataHooks& hooks)
@@ -386,6 +391,7 @@ void RemovePlayerDataWindowHooks(PlayerDataHooks& hooks)
     hooks.UseRevolverSlot = nullptr;
     hooks.AddMapAlarm = nullptr;
     hooks.UseQuickSlot = nullptr;
+    hooks.UseSkillSlot = nullptr;
 }
 
 // One row per upward route: what installs it, what removes it, and whether it is in place.
@@ -439,7 +445,7 @@ const SeamRow kSeams[] = {
      [] { if (ThePlayerData) InstallPlayerDataWindowHooks(ThePlayerData->Hooks); },
      [] { if (ThePlayerData) RemovePlayerDataWindowHooks(ThePlayerData->Hooks); },
      [] { return ThePlayerData && ThePlayerData->Hooks.HasOptionsSheet && ThePlayerData->Hooks.AddMapAlarm &&
-                  ThePlayerData->Hooks.UseRevolverSlot; }},
+                  ThePlayerData->Hooks.UseRevolverSlot && ThePlayerData->Hooks.UseSkillSlot; }},
     {"IMessageLog (every layer -> the chat window's message log)",
      [] { SetMessageLog(&MessageMgrLog()); },
      [] { SetMessageLog(nullptr); },

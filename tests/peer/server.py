@@ -660,7 +660,10 @@ class Session:
         `shop` answers purchases and sales at a shop NPC and `trader` plays a character that asks
         the player to trade and answers the trade as the server does (trade_server.TradeServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
-        (`min_stat_spends`).
+        (`min_stat_spends`). A learn request (0x0209) is answered as learnt (server 0x0209, result 0)
+        at the level asked for, with the skill's number: the one `learned` gives its id (a string
+        key), else a new one from 100 on; the client takes the skill's points off its own count.
+        Learns are counted (`min_skill_learns`).
         A look change (0x0226) is answered with the new look of the own character (Char_ChangeLook)
         and counted. `inspect` answers the inspect request (0x0307) for its "char_id" with the
         equipment list "items" (User_Inspect records) and, with "walk_to" ([x, y, z]), moves that
@@ -687,7 +690,8 @@ class Session:
         run_mode = int(step.get("run_mode", 1))
         counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0, "item_uses": 0,
                   "quests_started": 0, "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0, "look_changes": 0,
-                  "inspections": 0, "stat_spends": 0}
+                  "inspections": 0, "stat_spends": 0, "skill_learns": 0}
+        learned = {int(k): int(v) for k, v in step.get("learned", {}).items()}
         inspect = step.get("inspect")
         inspect_walk = None
         quests = {int(k): v for k, v in step.get("quests", {}).items()}
@@ -802,6 +806,12 @@ class Session:
                 self._send_message("Char_SetStats", {name: int(values.get(row, 0)) for name, row in (
                     ("str", "row1"), ("dex", "row5"), ("rec", "row2"), ("int", "row3"), ("wis", "row4"),
                     ("luc", "row6"))})
+            elif opcode == 0x0209:
+                counts["skill_learns"] += 1
+                skill_id = int(values.get("skill_id", 0))
+                number = learned.setdefault(skill_id, 100 + sum(1 for n in learned.values() if n >= 100))
+                self._send_message("Skill_Learn", {"result": 0, "value": number, "skill_id": skill_id,
+                                                   "level": int(values.get("level", 0))})
             elif opcode == 0x0226:
                 counts["look_changes"] += 1
                 self._send_message("Char_ChangeLook", {"char_id": char_id, "hair": values.get("look1", 0),

@@ -523,6 +523,21 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_serve_world_answers_a_learn_request_as_learnt_with_the_skills_number(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "min_skill_learns": 3, "learned": {"21": 4}}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        for skill_id, level, number in ((21, 3, 4), (201, 1, 100), (201, 2, 100)):
+            c.send("Skill_Learn", {"skill_id": skill_id, "level": level})
+            self.assertEqual(c.receive()[:2], (0x0209, {"result": 0, "value": number, "skill_id": skill_id,
+                                                        "level": level}))
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_serve_world_refuses_a_wrong_reply_and_an_inspection_of_another(self):
         for sent, error in ((("Quest_Giveup", {"quest_id": 9, "value": 2}), "quest reply 2, expected 1"),
                             (("User_Inspect", {"char_id": 2302}), "inspect request for 2302"),

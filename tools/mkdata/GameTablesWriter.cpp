@@ -246,6 +246,68 @@ void AddCombatSkills(std::vector<SkillRow>& skills)
         SetCombatSkill(skills[size_t(c.id - 1)], c);
 }
 
+// The skill sheet's tabs and rules: the combat skills on tabs 2 (weapon delivery) and 3, skills
+// of every tab with required levels and points that grow with the level, a skill raised by two
+// classes only, a level that cannot be learned, a passive skill, a skill needing level 12; the
+// twelve skills of the skill tree and the element effects 109 and 359 to 362 named.
+void AddSheetSkills(std::vector<SkillRow>& skills)
+{
+    auto at = [&skills](int id) -> SkillRow& { return skills[size_t(id - 1)]; };
+    for (int id : {38, 40, 42, 45, 47, 48, 53, 56, 59, 68, 73, 75, 77, 90, 126, 150, 152, 162, 184})
+        for (SkillLevelRow& r : at(id))
+            r.fixed.Set8(19, r.fixed.bytes[20] == 1 || r.fixed.bytes[20] == 2 ? 2 : 3);
+    struct SheetSkill
+    {
+        int id;
+        const char* name;
+        int tab, required, target;
+    };
+    static constexpr SheetSkill kSheetSkills[] = {
+        {201, "Stone Skin", 2, 1, 0},      // passive: never pressed from the sheet
+        {202, "Swift Strike", 2, 4, 1},    // classes 0 and 1 only; levels 6 and up not learnable
+        {203, "Arcane Shield", 3, 2, 2},   // on tab 3
+        {204, "Mountain Wrath", 4, 12, 1}, // listed from level 12 on
+        {205, "Spirit Link", 4, 10, 2},    // on tab 4 at level 10
+    };
+    for (const SheetSkill& k : kSheetSkills)
+    {
+        at(k.id) = LearnableSkill(k.id, k.name, 1, k.required);
+        for (int level = 1; level <= 9; ++level)
+            at(k.id)[level - 1].fixed.Set8(19, k.tab).Set8(21, k.target).Set8(18, 1 + (level - 1) / 3);
+    }
+    for (int level = 1; level <= 9; ++level)
+    {
+        SkillLevelRow& r = at(202)[level - 1];
+        for (int c = 0; c < 6; ++c)
+            r.fixed.Set8(11 + c, c <= 1 ? 1 : 0);
+        if (level >= 6)
+            r.fixed.Set16(8, 0);
+    }
+    // The tree's skills, names of every width its fitting meets; not learnable from the list.
+    static constexpr std::pair<int, const char*> kTreeSkills[] = {
+        {145, "Guard"},
+        {311, "Twin Fang Onslaught"},
+        {150, "Piercing Shot"},
+        {64, "Iron Will"},
+        {104, "Rally"},
+        {161, "Shadow Veil"},
+        {61, "Hex"},
+        {312, "Thousand Cuts"},
+        {135, "Focus"},
+        {313, "Eagle Eye of Dawn"},
+        {79, "Sure Step"},
+        {94, "Last Light"},
+    };
+    for (const auto& [id, name] : kTreeSkills)
+        for (SkillLevelRow& r : at(id))
+            r.name = name;
+    static constexpr std::pair<int, const char*> kElementSkills[] = {
+        {109, "Void Ward"}, {359, "Fire Ward"}, {360, "Water Ward"}, {361, "Earth Ward"}, {362, "Wind Ward"}};
+    for (const auto& [id, name] : kElementSkills)
+        for (SkillLevelRow& r : at(id))
+            r.name = name;
+}
+
 } // namespace
 
 // Items the icons and tooltips show: every atlas rule, every grade, gems of each element, a
@@ -472,6 +534,7 @@ std::vector<SkillRow> SampleSkills()
         skills[14][level - 1].fixed.Set8(21, 0).Set8(87, 4).Set16(88, level);
     AddStatSkills(skills);
     AddCombatSkills(skills);
+    AddSheetSkills(skills);
     // Effects party and raid members show: a helpful one and a harmful one (kind byte 3, drawn
     // with the pulsing overlay).
     for (auto [id, name, kind] : {std::tuple{60, "Guard Aura", 1}, std::tuple{61, "Hex", 3}})

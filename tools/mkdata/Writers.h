@@ -54,6 +54,9 @@ void WriteInventoryImages(DataFolder& folder);
 // The status sheet's, its panel's and the basic-action sheet's images (data/interface, archive);
 // their colours are in StatusImages.h.
 void WriteStatusImages(DataFolder& folder);
+// The skill sheet's and the skill tree's images (data/interface, archive); their colours are in
+// SkillImages.h.
+void WriteSkillImages(DataFolder& folder);
 void WriteQuickSlotImages(DataFolder& folder);
 // The revolver bar's and the potion slots' images (data/interface, archive); their colours are in
 // RevolverPotionImages.h.

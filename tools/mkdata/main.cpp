@@ -53,6 +53,7 @@ const FamilyWriter kWriters[] = {
     {"HUD bar images", mkdata::WriteHudImages},
     {"inventory images", mkdata::WriteInventoryImages},
     {"status sheet images", mkdata::WriteStatusImages},
+    {"skill sheet images", mkdata::WriteSkillImages},
     {"quick bar images", mkdata::WriteQuickSlotImages},
     {"revolver and potion slot images", mkdata::WriteRevolverPotionImages},
     {"bench field", mkdata::WriteBenchField},

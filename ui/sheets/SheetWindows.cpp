@@ -1,17 +1,21 @@
 #include "ui/sheets/SheetWindows.h"
 
+#include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/WindowIds.h"
+#include "ui/hud/SkillSlotUse.h"
 #include "ui/sheets/CSheetItem.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/sheets/CSheetQuest.h"
+#include "ui/sheets/CSheetSkill.h"
 #include "ui/sheets/CSheetStatus.h"
 #include "ui/sheets/CSheetSub.h"
+#include "ui/sheets/CSkillTree.h"
 #include "ui/sheets/standins/CSheetItemStandIn.h"
 #include "ui/sheets/standins/CSheetOptionStandIn.h"
-#include "ui/sheets/standins/CSheetSkill.h"
+#include "ui/sheets/standins/CSheetSkillStandIn.h"
 #include "ui/sheets/standins/CSheetStatusStandIn.h"
 #include "ui/sheets/standins/CSheetSubStandIn.h"
-#include "ui/sheets/standins/CSkillTree.h"
+#include "ui/sheets/standins/CSkillTreeStandIn.h"
 
 namespace
 {
@@ -53,4 +57,27 @@ std::unique_ptr<CWindow> MakeSheetStatusStandIn()
 std::unique_ptr<CWindow> MakeSheetSubStandIn()
 {
     return MakeWindowOf<CSheetSubStandIn>();
+}
+
+std::unique_ptr<CWindow> MakeSheetSkillStandIn()
+{
+    return MakeWindowOf<CSheetSkillStandIn>();
+}
+
+std::unique_ptr<CWindow> MakeSkillTreeStandIn()
+{
+    return MakeWindowOf<CSkillTreeStandIn>();
+}
+
+int32_t UseSkillSheetEntry(CInterfaceMgr& mgr, uint32_t index)
+{
+    auto* sheet = dynamic_cast<CSheetSkill*>(mgr.sheetSkill.get());
+    if (!sheet || index > 0xFFFF)
+        return 0;
+    // The use waited for the mount to end: it was a click, whatever the press timer says now.
+    skillslot::SkillSlotCall call;
+    call.caller = skillslot::SkillCaller::SkillSheet;
+    call.first = index;
+    call.draggedRow = &sheet->draggedRow;
+    return skillslot::UseSkill(uint16_t(index), call);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 
 #include "ui/framework/WindowMakers.h"
+
+class CInterfaceMgr;
 
 // The character sheets the interface manager holds: status, inventory, skill sheet and tree, the
 // stat point panel, the quest sheet and the options window. The program puts these rows into the
@@ -18,3 +21,11 @@ std::unique_ptr<CWindow> MakeSheetItemStandIn();
 std::unique_ptr<CWindow> MakeSheetStatusStandIn();
 // The basic-action sheet's stand-in, for the framework tests that set and read its dragged cell.
 std::unique_ptr<CWindow> MakeSheetSubStandIn();
+// The skill sheet's and the skill tree's stand-ins, for the framework tests that open them with
+// the hot key and set and read the sheet's dragged row.
+std::unique_ptr<CWindow> MakeSheetSkillStandIn();
+std::unique_ptr<CWindow> MakeSkillTreeStandIn();
+
+// A skill-list entry used as from the skill sheet, once the mount it waited for has ended; 0 while
+// the manager has no skill sheet.
+int32_t UseSkillSheetEntry(CInterfaceMgr& mgr, uint32_t index);

@@ -44,10 +44,10 @@
 #include "ui/sheets/SheetWindows.h"
 #include "ui/sheets/standins/CSheetItemStandIn.h"
 #include "ui/sheets/standins/CSheetOptionStandIn.h"
-#include "ui/sheets/standins/CSheetSkill.h"
+#include "ui/sheets/standins/CSheetSkillStandIn.h"
 #include "ui/sheets/standins/CSheetStatusStandIn.h"
 #include "ui/sheets/standins/CSheetSubStandIn.h"
-#include "ui/sheets/standins/CSkillTree.h"
+#include "ui/sheets/standins/CSkillTreeStandIn.h"
 #include "ui/social/standins/CChatStandIn.h"
 #include "ui/social/standins/CEmblemShop.h"
 #include "ui/social/standins/CEtinManager.h"
@@ -83,8 +83,9 @@ inline std::unique_ptr<CWindow> MakeQuickSlotPlusStandIn()
 }
 
 // The window-maker table as the program fills it, for the length of a scope, but with the options
-// window's, the inventory's, the status sheet's and the action sheet's stand-ins in their rows (the
-// real ones write CONFIG.INI and need their textures) and the bars' stand-ins in theirs.
+// window's, the inventory's, the status sheet's, the skill sheet's and tree's and the action
+// sheet's stand-ins in their rows (the real ones write CONFIG.INI and need their textures) and the
+// bars' stand-ins in theirs.
 struct ScopedWindowRows
 {
     ScopedWindowRows()
@@ -93,6 +94,8 @@ struct ScopedWindowRows
         WindowMakers.SetWindow(WindowSheetOption, &MakeSheetOptionStandIn);
         WindowMakers.SetWindow(WindowSheetItem, &MakeSheetItemStandIn);
         WindowMakers.SetWindow(WindowSheetStatus, &MakeSheetStatusStandIn);
+        WindowMakers.SetWindow(WindowSheetSkill, &MakeSheetSkillStandIn);
+        WindowMakers.SetWindow(WindowSkillTree, &MakeSkillTreeStandIn);
         WindowMakers.SetWindow(WindowSheetSub, &MakeSheetSubStandIn);
         WindowMakers.SetWindow(WindowChat, &MakeWindowOf<CChatStandIn>);
         // The bars' stand-ins, whose results the tests set.

@@ -122,7 +122,7 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
          [](CInterfaceMgr& m)
          {
              m.sheetSkill->visible = 1;
-             uitest::Held<CSheetSkill>(m.sheetSkill)->dragSlot = 3;
+             uitest::Held<CSheetSkillStandIn>(m.sheetSkill)->dragSlot = 3;
          },
          1},
         {"invasion alert",

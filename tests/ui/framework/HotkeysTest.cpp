@@ -123,8 +123,8 @@ TEST_F(HotkeysTest, EachBindingAndButtonTogglesItsWindow)
         EXPECT_EQ(Frame(c.key, c.button), 1);
         EXPECT_EQ(w->visible, before);
     }
-    auto* skillSheet = uitest::Held<CSheetSkill>(mgr->sheetSkill);
-    auto* tree = uitest::Held<CSkillTree>(mgr->skillTree);
+    auto* skillSheet = uitest::Held<CSheetSkillStandIn>(mgr->sheetSkill);
+    auto* tree = uitest::Held<CSkillTreeStandIn>(mgr->skillTree);
     Frame(SDL_SCANCODE_K);
     EXPECT_EQ(skillSheet->texturesLoaded, 1);
     EXPECT_EQ(tree->texturesLoaded, 1) << "the skill tree's textures come with the sheet";

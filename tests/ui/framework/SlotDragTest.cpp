@@ -192,8 +192,8 @@ TEST_F(SlotDragTest, TheSourceHandlesWhatNobodyTakes)
     EXPECT_NE(mgr->zOrder[0], mgr->quickSlotPlus.get());
 
     // The skill sheet's release also goes to a visible skill tree; without a tree the frame is free.
-    auto* skills = uitest::Held<CSheetSkill>(mgr->sheetSkill);
-    auto* tree = uitest::Held<CSkillTree>(mgr->skillTree);
+    auto* skills = uitest::Held<CSheetSkillStandIn>(mgr->sheetSkill);
+    auto* tree = uitest::Held<CSkillTreeStandIn>(mgr->skillTree);
     Slots(mgr->quickSlot)->acceptDrop = 0;
     tree->visible = 1;
     skills->dragSlot = 1;
@@ -218,7 +218,7 @@ TEST_F(SlotDragTest, AHiddenSourceOrAnInactiveRevolverDragsNothing)
     Mouse(1020, 5, false);
     mgr->Process();
     EXPECT_TRUE(Slots(mgr->quickSlot)->drops.empty());
-    auto* skills = uitest::Held<CSheetSkill>(mgr->sheetSkill);
+    auto* skills = uitest::Held<CSheetSkillStandIn>(mgr->sheetSkill);
     skills->visible = 0;
     skills->dragSlot = 1;
     mgr->Process();

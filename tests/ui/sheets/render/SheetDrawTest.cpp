@@ -22,6 +22,7 @@
 #include "tools/mkdata/InventoryImages.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "tools/mkdata/SDataWriter.h"
+#include "tools/mkdata/SkillImages.h"
 #include "tools/mkdata/StatusImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInfoBox.h"
@@ -31,6 +32,7 @@
 #include "ui/sheets/CQuestMini.h"
 #include "ui/sheets/CSheetItem.h"
 #include "ui/sheets/CSheetQuest.h"
+#include "ui/sheets/CSheetSkill.h"
 #include "ui/sheets/CSheetStatus.h"
 #include "ui/sheets/CSheetSub.h"
 #include "world/CWorldMgr.h"
@@ -54,6 +56,7 @@ protected:
         mkdata::DataFolder folder;
         mkdata::WriteInterfaceImages(folder);
         mkdata::WriteStatusImages(folder);
+        mkdata::WriteSkillImages(folder);
         // The image the interface's colour boxes are drawn with.
         folder.AddMember("data/interface/icon/backpack.tga",
                          mkdata::EncodeTga32(mkdata::SolidImage(32, 32, 0xFFFFFFFF)));
@@ -225,6 +228,36 @@ TEST_F(SheetDrawTest, ActionPressVeil)
         << std::hex << Pixel(cx, cy) << " " << plain;
     Mouse(cx, cy, false);
     sheet.Process();
+}
+
+// The skill sheet over its background: a skill not learned is drawn grey (64, 64, 64 times the
+// icon's colour), a learned one in its own colour, and the level-up button of a row that can
+// learn in its enabled state.
+TEST_F(SheetDrawTest, SkillNotLearnedIsGreyed)
+{
+    ASSERT_EQ(CInfoBox::LoadIcons(), 1);
+    const std::string skills = mkdata::SkillBody(mkdata::SampleSkills());
+    ASSERT_TRUE(ThePlayerData->GameTables.ParseSkillBody(reinterpret_cast<const uint8_t*>(skills.data()),
+                                                         skills.size()));
+    ThePlayerData->Level = 10;
+    ThePlayerData->SkillPoints = 5;
+    ThePlayerData->Skills.Add(new SKILL_DATA{255, 21, 1, 0, 0, 0});
+    ThePlayerData->Skills.Add(new SKILL_DATA{3, 22, 1, 0, 0, 0});
+    CSheetSkill sheet;
+    sheet.visible = 1;
+    sheet.LoadTextures(nullptr);
+    Frame([&] { sheet.Render(); });
+    // Skills without an icon code take the first cell of the first skill atlas.
+    const uint32_t icon = mkdata::IconCellColour(201, 0, mkdata::kSkillIconFamily);
+    const int32_t ix = sheet.x + 46 + 3, iy = sheet.y + 78 + 3;
+    uint32_t grey = 0xFF000000u;
+    for (int shift : {0, 8, 16})
+        grey |= ((((icon >> shift) & 0xFF) * 0x40 + 127) / 255) << shift;
+    EXPECT_TRUE(Near(Pixel(ix, iy), grey)) << std::hex << Pixel(ix, iy) << " " << grey;
+    EXPECT_TRUE(Near(Pixel(ix, iy + CSheetSkill::kRowHeight), icon)) << std::hex << Pixel(ix, iy + 43);
+    EXPECT_EQ(Pixel(sheet.x + 20, sheet.y + 30), mkdata::kSkillBackgroundColour | 0xFF000000u);
+    EXPECT_EQ(Pixel(sheet.x + 278 + 16, sheet.y + 84 + 16), mkdata::kSkillLevelUpColour[0]);
+    sheet.ReleaseTextures();
 }
 
 // The head view draws the figure inside its scissor only: rows of the window below y = 227 and

@@ -3,12 +3,12 @@
 #include "ui/framework/CStandInWindow.h"
 #include "ui/framework/IFrameWindow.h"
 
-// The skill sheet.
-// Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CSheetSkill : public CStandInWindow, public IFrameWindow
+// The skill sheet, for the framework tests that open it and set and read its dragged row.
+// A dragged rectangle of its own colour (CStandInWindow).
+class CSheetSkillStandIn : public CStandInWindow, public IFrameWindow
 {
 public:
-    CSheetSkill() : CStandInWindow(60, 90, 280, 400, 0xFF85DD0B, "SHEET_SKILL", 0) {}
+    CSheetSkillStandIn() : CStandInWindow(60, 90, 280, 400, 0xFF85DD0B, "SHEET_SKILL", 0) {}
 
     void LoadTextures() override { texturesLoaded = 1; }
     void ReleaseTextures() override { texturesLoaded = 0; }
