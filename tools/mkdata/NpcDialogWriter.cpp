@@ -198,6 +198,10 @@ void AddQuestRules(NpcQuestTable& t)
                     "will pay you well.";
     rats.texts[5] = "The rats are still there. Come back when three of them are dead.";
     rats.results[0].Set32(5, 1500).Set16(9, 26).Set16(11, 2);
+    // Quest 2, offered as soon as quest 1 is handed in, asks for two of that reward.
+    QuestRow& potions = *FindQuestRow(t, kFollowUpQuest);
+    potions.texts[0] = "Just in time. My apprentice will be on his feet again soon.";
+    potions.texts[3] = "The wolves have hurt my apprentice. Could you bring me two of those potions?";
     // Quest 9: a prompt and two replies (the second condition byte counts them).
     NewQuest(t, kReplyQuest, "Crossroads", 1, 99)
         .fixed.Set8(kQuestCondition + 1, 2)

@@ -554,7 +554,8 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
     EXPECT_TRUE(seen->firstFinished);
     EXPECT_EQ(seen->offerState, 1);
     EXPECT_EQ(seen->offerQuest, mkdata::kFollowUpQuest);
-    EXPECT_EQ(seen->offerText, "Quest 2 text 4");
+    EXPECT_EQ(seen->offerText,
+              "The wolves have hurt my apprentice. Could you bring me two of those potions?");
     ASSERT_EQ(finishes.size(), 2u) << peer.LogText();
     EXPECT_EQ(finishes[1].Int("npc_id"), kShopNpcObject);
     EXPECT_EQ(finishes[1].Int("quest_id"), mkdata::kQuestWithFollowUp);

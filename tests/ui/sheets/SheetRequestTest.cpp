@@ -36,11 +36,12 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
         bool stays = false;
     };
     const uint16_t q2 = mkdata::kFollowUpQuest, q9 = mkdata::kReplyQuest;
+    const char* const offer = "The wolves have hurt my apprentice. Could you bring me two of those potions?";
     const Case cases[] = {
-        {1, 0, q2, "Quest 2 text 4", Answer::Accept, {"Quest_Start npc_id=7001 quest_id=2"}},
-        {1, 0, q2, "Quest 2 text 4", Answer::Accept, {}, 0, true}, // its reward needs a free slot
-        {1, 0, q2, "Quest 2 text 4", Answer::Cancel, {}},
-        {1, 0, q2, "Quest 2 text 4", Answer::Close, {}},
+        {1, 0, q2, offer, Answer::Accept, {"Quest_Start npc_id=7001 quest_id=2"}},
+        {1, 0, q2, offer, Answer::Accept, {}, 0, true}, // its reward needs a free slot
+        {1, 0, q2, offer, Answer::Cancel, {}},
+        {1, 0, q2, offer, Answer::Close, {}},
         // The prompt in the box; a reply sends its index counted from 0; closing waits for one.
         {2, 0, q9, "Which road will you take?", Answer::SecondReply, {"Quest_Giveup quest_id=9 value=1"}},
         {2, 0, q9, "Which road will you take?", Answer::Close, {}, 112, false, true},
