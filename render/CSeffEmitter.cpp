@@ -50,6 +50,11 @@ void CSeffEmitter::Release()
     if (QuadBuffer)
         QuadBuffer->Release();
     QuadBuffer = nullptr;
+    if (ParticleBuffer)
+        ParticleBuffer->Release();
+    ParticleBuffer = nullptr;
+    ParticleBufferCapacity = 0;
+    batch = {};
 }
 
 void CSeffEmitter::SetColor(uint8_t r, uint8_t g, uint8_t b)
@@ -159,6 +164,7 @@ bool CSeffEmitter::CreateQuadBuffer()
         return false;
     }
     float s = Size;
+    QuadSize = s;
     const EffectVertex fan[4] = {{-s, -s, 0, 0xFFFFFFFF, 0, 1},
                                  {-s, s, 0, 0xFFFFFFFF, 0, 0},
                                  {s, s, 0, 0xFFFFFFFF, 1, 0},
@@ -340,21 +346,109 @@ uint32_t CSeffEmitter::ParticleColour(const SeffParticle& p) const
     return (alpha << 24) | (uint32_t(p.Red) << 16) | (uint32_t(p.Green) << 8) | p.Blue;
 }
 
-void CSeffEmitter::DrawParticle(SeffParticle& p, float dt)
+bool CSeffEmitter::MoveParticle(SeffParticle& p, float dt) const
 {
     float k = p.Speed * dt * 0.3f;
     for (int a = 0; a < 3; ++a)
         p.Position[a] += p.Direction[a] * k;
     p.Position[1] += EffectFrameTime() * 0.1f * p.Rise;
     // Where the factor's alpha weighs the colour (blend types 0 and 1), an alpha that rounds to 0
-    // changes no pixel: the quad costs a draw and nothing more.
-    const uint32_t colour = ParticleColour(p);
-    if ((BlendType == 0 || BlendType == 1) && (colour >> 24) == 0)
+    // changes no pixel: the quad would cost vertices and nothing more.
+    return !((BlendType == 0 || BlendType == 1) && (ParticleColour(p) >> 24) == 0);
+}
+
+void CSeffEmitter::DrawParticle(SeffParticle& p, float dt)
+{
+    if (!MoveParticle(p, dt))
         return;
     GfxDevice* d = TheRenderer.Device();
     d->SetTransform(GFX_TS_WORLD, ParticleMatrix(p));
-    d->SetRenderState(GFX_RS_TEXTUREFACTOR, colour);
+    d->SetRenderState(GFX_RS_TEXTUREFACTOR, ParticleColour(p));
     d->DrawPrimitive(GFX_PT_TRIANGLEFAN, 0, 2);
+}
+
+void CSeffEmitter::AppendParticle(const SeffParticle& p, uint32_t colour)
+{
+    const GfxMatrix m = ParticleMatrix(p);
+    const float s = QuadSize;
+    const float corner[4][4] = {{-s, -s, 0, 1}, {-s, s, 0, 0}, {s, s, 1, 0}, {s, -s, 1, 1}};
+    EffectVertex v[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const GfxVector3 at = Vec3TransformCoord(GfxVector3(corner[i][0], corner[i][1], 0.0f), m);
+        v[i] = {at.x, at.y, at.z, colour, corner[i][2], corner[i][3]};
+    }
+    // The fan's two triangles, as the quad buffer is drawn.
+    for (int i : {0, 1, 2, 0, 2, 3})
+        batch.push_back(v[i]);
+}
+
+bool CSeffEmitter::ReserveParticleBuffer(int32_t particles)
+{
+    if (ParticleBuffer && particles <= ParticleBufferCapacity)
+        return true;
+    // Doubling: an emitter that fills up makes a few buffers, then keeps the last one.
+    int32_t capacity = std::max(ParticleBufferCapacity, 32);
+    while (capacity < particles)
+        capacity *= 2;
+    capacity = std::min(capacity, ParticleCount);
+    GfxDevice* d = TheRenderer.Device();
+    if (ParticleBuffer)
+        ParticleBuffer->Release();
+    ParticleBuffer = nullptr;
+    ParticleBufferCapacity = 0;
+    if (!d ||
+        GfxFailed(d->CreateVertexBuffer(uint32_t(capacity) * 6 * sizeof(EffectVertex), GFX_USAGE_WRITEONLY,
+                                        EffectVertexFvf, GFX_POOL_SYSTEMMEM, &ParticleBuffer)))
+    {
+        ParticleBuffer = nullptr;
+        return false;
+    }
+    ParticleBufferCapacity = capacity;
+    return true;
+}
+
+void CSeffEmitter::DrawBatch(float dt, bool colourFromFactor)
+{
+    batch.clear();
+    const SeffParticle* last = nullptr;
+    for (int32_t i = 0; i < ParticleCount; ++i)
+    {
+        SeffParticle& p = Particles[i];
+        if (EmitType != 5)
+            FadeParticle(p, dt);
+        if (p.Dead || !(p.Alpha > 0.0f) || !MoveParticle(p, dt))
+            continue;
+        // The quad buffer's corners are white: where the stage takes its current colour (blend
+        // types 2 and 3) the factor never reaches the pixel.
+        AppendParticle(p, colourFromFactor ? ParticleColour(p) : 0xFFFFFFFFu);
+        last = &p;
+    }
+    const int32_t particles = int32_t(batch.size() / 6);
+    GfxDevice* d = TheRenderer.Device();
+    void* locked = nullptr;
+    if (particles == 0 || !ReserveParticleBuffer(particles) ||
+        GfxFailed(ParticleBuffer->Lock(0, uint32_t(batch.size() * sizeof(EffectVertex)), &locked,
+                                       GFX_LOCK_DISCARD)) ||
+        !locked)
+        return;
+    std::copy(batch.begin(), batch.end(), static_cast<EffectVertex*>(locked));
+    ParticleBuffer->Unlock();
+    // The factor moves into the vertices' diffuse colour, which lighting would replace.
+    const uint32_t lighting = d->GetRenderState(GFX_RS_LIGHTING);
+    if (colourFromFactor)
+    {
+        d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
+        d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
+        d->SetRenderState(GFX_RS_LIGHTING, 0);
+    }
+    d->SetTransform(GFX_TS_WORLD, GfxMatrix(1.0f));
+    d->SetStreamSource(0, ParticleBuffer, 0, sizeof(EffectVertex));
+    d->DrawPrimitive(GFX_PT_TRIANGLELIST, 0, uint32_t(particles) * 2);
+    d->SetRenderState(GFX_RS_LIGHTING, lighting);
+    // What draws next finds the world transform and factor a draw per particle left behind.
+    d->SetTransform(GFX_TS_WORLD, ParticleMatrix(*last));
+    d->SetRenderState(GFX_RS_TEXTUREFACTOR, ParticleColour(*last));
 }
 
 void CSeffEmitter::Render(float dt)
@@ -395,16 +489,21 @@ void CSeffEmitter::Render(float dt)
     }
     d->SetTextureStageState(0, GFX_TSS_COLORARG2, arg2);
     d->SetTextureStageState(0, GFX_TSS_ALPHAARG2, arg2);
-    d->SetStreamSource(0, QuadBuffer, 0, sizeof(EffectVertex));
-    for (int32_t i = 0; i < ParticleCount; ++i)
+    if (DrawEachParticle)
     {
-        SeffParticle& p = Particles[i];
-        if (EmitType != 5)
-            FadeParticle(p, dt);
-        if (p.Dead || !(p.Alpha > 0.0f))
-            continue;
-        DrawParticle(p, dt);
+        d->SetStreamSource(0, QuadBuffer, 0, sizeof(EffectVertex));
+        for (int32_t i = 0; i < ParticleCount; ++i)
+        {
+            SeffParticle& p = Particles[i];
+            if (EmitType != 5)
+                FadeParticle(p, dt);
+            if (p.Dead || !(p.Alpha > 0.0f))
+                continue;
+            DrawParticle(p, dt);
+        }
     }
+    else
+        DrawBatch(dt, arg2 == GFX_TA_TFACTOR);
     d->SetRenderState(GFX_RS_ZWRITEENABLE, 1);
     d->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_CURRENT);
     d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);

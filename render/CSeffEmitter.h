@@ -2,12 +2,15 @@
 
 // One emitter of an emitter effect: sprays textured camera-facing quads at a fixed rate from a
 // point, a line, a plane, a sphere or a rotating ring; each particle fades in, lives its
-// lifetime and fades out. Particles move only while they are drawn.
+// lifetime and fades out. Particles move only while they are drawn. A frame's particles are drawn
+// together from one vertex buffer of the emitter's.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/GfxDevice.h"
+#include "render/EffectShared.h"
 
 class IGroundHeight;
 
@@ -51,8 +54,10 @@ public:
     void Update(float dt);
     // A new particle's index, or -1 (stopped, all particles alive, no quad buffer).
     int32_t Emit();
+    // Fades, moves and draws the live particles: in one draw, or one per particle under
+    // DrawEachParticle.
     void Render(float dt);
-    // Releases the particles, the texture and the quad buffer.
+    // Releases the particles, the texture and the quad and particle buffers.
     void Release();
 
     // Runs the fade step of one particle (Render does it before drawing).
@@ -90,10 +95,26 @@ public:
     int32_t GroundSnap = 0;
     IGroundHeight* Ground = nullptr;
     GfxMatrix Matrix{1.0f};
+    // Draws each particle with its own world transform and texture factor, the quad buffer's
+    // way; the tests compare it with the one draw of all particles.
+    uint8_t DrawEachParticle = 0;
+    // The frame's particles as triangles already in world space; capacity in particles.
+    GfxVertexBuffer* ParticleBuffer = nullptr;
+    int32_t ParticleBufferCapacity = 0;
 
 private:
     void PlaceOnRing(SeffParticle& p) const;
     void ResetParticles();
     bool CreateQuadBuffer();
+    // Moves a live particle by its frame's step; false when it changes no pixel and is not drawn.
+    bool MoveParticle(SeffParticle& p, float dt) const;
     void DrawParticle(SeffParticle& p, float dt);
+    // Appends the particle's two triangles, in the quad buffer's corner order, to batch.
+    void AppendParticle(const SeffParticle& p, uint32_t colour);
+    bool ReserveParticleBuffer(int32_t particles);
+    void DrawBatch(float dt, bool colourFromFactor);
+
+    // Half the edge of the quad buffer, fixed when it was made.
+    float QuadSize = 0;
+    std::vector<EffectVertex> batch;
 };

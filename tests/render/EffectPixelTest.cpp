@@ -19,6 +19,27 @@ constexpr int kWidth = 320, kHeight = 240;
 constexpr uint32_t kBackground = 0xFF204080;
 const GfxVector3 kEye(0, 0, -5);
 
+// An 8 x 8 image whose alpha rises from left to right and whose colour changes from top to
+// bottom, so that filtering, modulation and the alpha test all vary across a quad.
+std::vector<uint8_t> RampTga()
+{
+    std::vector<uint8_t> f(18, 0);
+    f[2] = 2;
+    f[12] = 8;
+    f[14] = 8;
+    f[16] = 32;
+    f[17] = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            f.push_back(uint8_t(255 - y * 30)); // blue
+            f.push_back(uint8_t(y * 30));       // green
+            f.push_back(uint8_t(128 + x * 16)); // red
+            f.push_back(uint8_t(x * 36));       // alpha
+        }
+    return f;
+}
+
 struct Box
 {
     int left = kWidth, top = kHeight, right = -1, bottom = -1;
@@ -33,6 +54,7 @@ protected:
         EffectFixture::SetUp();
         Serve("data/Effect/3DE/keyed.3DE", "keyed.3DE");
         files["data/effect/dds/white.tga"] = rendertest::MakeTga(8, 8, 0xFFFFFFFF, 0xFFFFFFFF);
+        files["data/effect/dds/ramp.tga"] = RampTga();
         CreateEffectRenderer(false, kWidth, kHeight);
         TheRenderer.clearColour = kBackground;
     }
@@ -192,6 +214,122 @@ TEST_F(EffectPixelTest, EmitterQuadInItsTextureFactorColour)
     glm::mat4 proj = glm::perspectiveFovLH_ZO(FieldOfView, float(kWidth), float(kHeight), 0.1f, 100.0f);
     glm::vec3 edge = glm::projectZO(glm::vec3(0.5f, 0, 0), view, proj, glm::vec4(0, 0, kWidth, kHeight));
     EXPECT_NEAR(b.right + 1, edge.x, 1.0f);
+}
+
+// The screen rectangles of an emitter's live particles, their corners projected by GLM (the
+// camera looks straight at the quads, so each stays a rectangle). Rows count from the top.
+struct ScreenRect
+{
+    float left, right, top, bottom;
+};
+std::vector<ScreenRect> ParticleRects(const CSeffEmitter& e)
+{
+    const glm::mat4 view = glm::lookAtLH(glm::vec3(kEye.x, kEye.y, kEye.z), glm::vec3(0), glm::vec3(0, 1, 0));
+    const glm::mat4 proj = glm::perspectiveFovLH_ZO(FieldOfView, float(kWidth), float(kHeight), 0.1f, 100.0f);
+    const glm::vec4 viewport(0, 0, kWidth, kHeight);
+    std::vector<ScreenRect> rects;
+    for (int32_t i = 0; i < CSeffEmitter::ParticleCount; ++i)
+    {
+        const SeffParticle& p = e.Particles[i];
+        if (p.Dead)
+            continue;
+        const glm::mat4 world = e.ParticleMatrix(p);
+        ScreenRect r{1e9f, -1e9f, 1e9f, -1e9f};
+        for (float cx : {-e.Size, e.Size})
+            for (float cy : {-e.Size, e.Size})
+            {
+                const glm::vec3 at = glm::vec3(world * glm::vec4(cx, cy, 0.0f, 1.0f));
+                const glm::vec3 px = glm::projectZO(at, view, proj, viewport);
+                r.left = std::min(r.left, px.x);
+                r.right = std::max(r.right, px.x);
+                r.top = std::min(r.top, float(kHeight) - px.y);
+                r.bottom = std::max(r.bottom, float(kHeight) - px.y);
+            }
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// True when a quad's edge runs through the pixel's centre, within rounding.
+bool OnAnEdge(const std::vector<ScreenRect>& rects, int x, int y)
+{
+    const float cx = float(x) + 0.5f, cy = float(y) + 0.5f, near = 0.01f;
+    for (const ScreenRect& r : rects)
+    {
+        const bool inColumns = cx > r.left - 1.0f && cx < r.right + 1.0f;
+        const bool inRows = cy > r.top - 1.0f && cy < r.bottom + 1.0f;
+        if ((inColumns && (std::abs(cy - r.top) < near || std::abs(cy - r.bottom) < near)) ||
+            (inRows && (std::abs(cx - r.left) < near || std::abs(cx - r.right) < near)))
+            return true;
+    }
+    return false;
+}
+
+// Forty overlapping particles of different colours and alphas in each blend type, with lighting
+// on as in the world: the frame of one draw is the frame of a draw per particle within one step.
+// The one draw's corners are transformed before the vertex program instead of by it, so a quad
+// edge that runs through a pixel's centre may take the pixel in one frame and not in the other:
+// only there may a pixel differ by more.
+TEST_F(EffectPixelTest, AnEmitterInOneDrawShowsTheFrameOfADrawPerParticle)
+{
+    for (int32_t blendType = 0; blendType < 4; ++blendType)
+    {
+        SCOPED_TRACE(testing::Message() << "blend type " << blendType);
+        CSeffEffect effect;
+        CSeffEmitter* e = effect.AddDefaultEmitter();
+        e->EmitType = 1;
+        e->Scale = 5.0f;
+        e->Speed = 0.0f;
+        e->Size = 0.4f;
+        e->BlendType = blendType;
+        e->Lifetime = 100000;
+        e->SizeJitter = 0.3f;
+        e->SetTextureW(u"ramp.tga");
+        ASSERT_NE(e->Texture, nullptr);
+        effect.Update(0.0f);
+        for (int i = 0; i < 40; ++i)
+        {
+            e->Alpha = float(i + 1) / 40.0f;
+            e->SetColor(uint8_t(i * 6), uint8_t(255 - i * 6), uint8_t(60 + i * 3));
+            ASSERT_GE(e->Emit(), 0);
+        }
+        std::vector<uint32_t> frames[2];
+        for (uint8_t each : {0, 1})
+        {
+            e->DrawEachParticle = each;
+            BeginScene();
+            TheRenderer.Device()->SetRenderState(GFX_RS_LIGHTING, 1);
+            effect.Render(0.0f); // dt 0: the particles neither fade nor move between the frames
+            frames[each] = Frame();
+            TheRenderer.EndFrame();
+        }
+        ASSERT_EQ(frames[0].size(), frames[1].size());
+        EXPECT_GT(Covered(frames[1]).Pixels, 2000) << "the particles cover part of the frame";
+        const std::vector<ScreenRect> rects = ParticleRects(*e);
+        int onEdges = 0, elsewhere = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const size_t i = size_t(y) * kWidth + size_t(x);
+                int most = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    most = std::max(most, std::abs(int((frames[0][i] >> shift) & 0xFF) -
+                                                   int((frames[1][i] >> shift) & 0xFF)));
+                if (most <= 1)
+                    continue;
+                if (OnAnEdge(rects, x, y))
+                    ++onEdges;
+                else
+                {
+                    ++elsewhere;
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << frames[0][i]
+                                  << " in one draw, " << frames[1][i] << " drawn one by one";
+                }
+                if (elsewhere > 10)
+                    return;
+            }
+        RecordProperty("edge_pixels_" + std::to_string(blendType), onEdges);
+    }
 }
 
 TEST_F(EffectPixelTest, SnowFallsFrameByFrame)
