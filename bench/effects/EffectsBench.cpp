@@ -2,7 +2,9 @@
 // gravity, spin), one frame per iteration; items are particle updates.
 // BM_ParticleDraw: the same systems drawn as camera-facing quads at 1280 x 1024 through the
 // renderer, against BM_ParticleDrawPlainGL: the same 20,000 quads from one vertex buffer in one
-// draw call of plain OpenGL. Run under SDL_VIDEODRIVER=offscreen; compare the two frame rates.
+// draw call of plain OpenGL. Like the renderer, the reference builds its quads from the particles
+// every frame, inside the timed loop. Run under SDL_VIDEODRIVER=offscreen; compare the two frame
+// rates.
 //
 // The reference draws with OpenGL directly by design, so this file includes SDL and OpenGL.
 
@@ -135,24 +137,28 @@ void BM_ParticleDrawPlainGL(benchmark::State& state)
     GfxMatrix proj = MatrixPerspectiveFovLH(FieldOfView, float(kWidth) / float(kHeight), 0.1f, 400.0f);
     GfxMatrix facing = MatrixInverse(view);
     std::vector<EffectVertex> verts;
-    for (auto& s : systems)
-        for (const CParticle* p : s->Active)
-        {
-            EffectVertex q[4];
-            s->BuildQuad(*p, q);
-            GfxMatrix m = facing;
-            m[3][0] = p->Position[0];
-            m[3][1] = p->Position[1];
-            m[3][2] = p->Position[2];
-            for (EffectVertex& v : q)
+    auto buildQuads = [&]
+    {
+        verts.clear();
+        for (auto& s : systems)
+            for (const CParticle* p : s->Active)
             {
-                GfxVector3 w = Vec3TransformCoord(GfxVector3(v.x, v.y, v.z), m);
-                v.x = w.x;
-                v.y = w.y;
-                v.z = w.z;
+                EffectVertex q[4];
+                s->BuildQuad(*p, q);
+                GfxMatrix m = facing;
+                m[3][0] = p->Position[0];
+                m[3][1] = p->Position[1];
+                m[3][2] = p->Position[2];
+                for (EffectVertex& v : q)
+                {
+                    GfxVector3 w = Vec3TransformCoord(GfxVector3(v.x, v.y, v.z), m);
+                    v.x = w.x;
+                    v.y = w.y;
+                    v.z = w.z;
+                }
+                verts.insert(verts.end(), {q[0], q[1], q[2], q[2], q[1], q[3]});
             }
-            verts.insert(verts.end(), {q[0], q[1], q[2], q[2], q[1], q[3]});
-        }
+    };
 
     bench::PlainGLWindow window(kWidth, kHeight);
     if (!window.Ready())
@@ -189,6 +195,7 @@ void BM_ParticleDrawPlainGL(benchmark::State& state)
     glViewport(0, 0, kWidth, kHeight);
     auto frame = [&]
     {
+        buildQuads();
         glNamedBufferData(vbo, GLsizeiptr(verts.size() * sizeof(EffectVertex)), verts.data(), GL_STREAM_DRAW);
         glClearColor(0, 0, 0, 1);
         glDepthMask(GL_TRUE);
