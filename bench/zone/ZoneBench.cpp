@@ -2,8 +2,16 @@
 // 2048 fields placing 1,000 and 10,000 buildings. The counter "constructed" is the number of
 // pooled objects the timed reloads constructed beyond the first load: a reload after ClearWorld
 // reuses every one.
+//
+// The two large zones share one field (terrain and sea) and differ in their buildings. The load's
+// own progress reports split each load of a field zone: "field_ms" from the start of the terrain
+// to the sea read (progress 0.1 to 0.4), "entities_ms" from there to the end of the map file
+// (0.4 to 1.0: scenery, map effects, doors, ladders, sound zones, objects and sky), and
+// "other_ms" the rest (character sets, the map file's opening, the world's containers made ready,
+// area names). A dungeon has no field part: all of its load counts as other.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,6 +20,7 @@
 #include "engine/SGraphic.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "shell/ILoadProgress.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/EffectWriter.h"
@@ -79,6 +88,44 @@ struct Zones
     }
 };
 
+// The times of a load's progress reports at 0.1 (the field begins), 0.4 (the field is read) and
+// 1.0 (the map file is read), summed over the timed loads.
+class PhaseClock : public ILoadProgress
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void Begin() { begin = Clock::now(), fieldStart = fieldEnd = fileEnd = Clock::time_point{}; }
+    void SetProgress(float fraction) override
+    {
+        if (fraction == 0.1f)
+            fieldStart = Clock::now();
+        else if (fraction == 0.4f)
+            fieldEnd = Clock::now();
+        else if (fraction == 1.0f)
+            fileEnd = Clock::now();
+    }
+    void End()
+    {
+        const Clock::time_point end = Clock::now();
+        if (fieldEnd != Clock::time_point{} && fileEnd != Clock::time_point{})
+        {
+            field += Ms(fieldEnd - fieldStart);
+            entities += Ms(fileEnd - fieldEnd);
+            other += Ms(end - begin) - Ms(fileEnd - fieldStart);
+        }
+        else
+            other += Ms(end - begin);
+    }
+
+    double field = 0, entities = 0, other = 0;
+
+private:
+    static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+    Clock::time_point begin, fieldStart, fieldEnd, fileEnd;
+};
+
 void BM_LoadZone(benchmark::State& state)
 {
     static Zones zones;
@@ -97,11 +144,18 @@ void BM_LoadZone(benchmark::State& state)
         return;
     }
     const size_t first = pooled();
+    PhaseClock phases;
     for (auto _ : state)
     {
         world.ClearWorld(true);
-        benchmark::DoNotOptimize(world.LoadZone(mapId, nullptr));
+        phases.Begin();
+        benchmark::DoNotOptimize(world.LoadZone(mapId, &phases));
+        phases.End();
     }
+    const auto perLoad = benchmark::Counter::kAvgIterations;
+    state.counters["field_ms"] = benchmark::Counter(phases.field, perLoad);
+    state.counters["entities_ms"] = benchmark::Counter(phases.entities, perLoad);
+    state.counters["other_ms"] = benchmark::Counter(phases.other, perLoad);
     state.counters["entities"] = double(world.Buildings.EntityCount());
     state.counters["constructed"] = double(pooled() - first);
 }
