@@ -624,7 +624,10 @@ NpcQuestTable SampleNpcQuests()
         for (int k = 1; k <= 5; ++k)
             r.goods.push_back({static_cast<uint8_t>(k + id), 1});
         if (id == 1)
+        {
             r.questList1 = {1, 2};
+            r.goods.push_back({26, 1}); // potions, a stack bought through the count dialog
+        }
         t.byKind[1].push_back(r);
     }
     for (int id = 1; id <= 2; ++id)

@@ -268,8 +268,6 @@ NpcQuestTable NpcDialogTable()
     NpcQuestTable t = SampleNpcQuests();
     for (NpcRow& r : t.byKind[1])
         r.values = ShopValues(kShopNpcFace);
-    // The first merchant also sells potions, a stack bought through the count dialog (index 5).
-    t.byKind[1].front().goods.push_back({26, 1});
     for (const ShopKindRow& k : kShopKinds)
     {
         NpcRow r;
