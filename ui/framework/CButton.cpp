@@ -67,6 +67,21 @@ void CButton::BeginCreate(int32_t px, int32_t py, int32_t ox, int32_t oy, int32_
         SetCaption(text);
 }
 
+CButton::UvTable CButton::QuarterColumns(const std::array<int, 5>& columns, float v0, float v1)
+{
+    UvTable uv{};
+    for (size_t s = 0; s < 5; ++s)
+    {
+        if (columns[s] < 0)
+            continue;
+        uv[s * 4 + 0] = 0.25f * float(columns[s]);
+        uv[s * 4 + 1] = 0.25f * float(columns[s] + 1);
+        uv[s * 4 + 2] = v0;
+        uv[s * 4 + 3] = v1;
+    }
+    return uv;
+}
+
 void CButton::SetUv(const UvTable& uv)
 {
     for (size_t s = 0; s < 5; ++s)

@@ -39,6 +39,10 @@ public:
     // Left, top, right, bottom texture pixels for states 0 to 4.
     using PixelRects = std::array<std::array<int32_t, 4>, 5>;
 
+    // Quarter-width columns of the band v0..v1 of a texture, one column per state (-1: nothing
+    // drawn for that state).
+    static UvTable QuarterColumns(const std::array<int, 5>& columns, float v0 = 0.0f, float v1 = 1.0f);
+
     CButton() = default;
     virtual ~CButton();
     CButton(const CButton&) = delete;

@@ -33,22 +33,6 @@ void CopyNpcText(char (&field)[CNpcWindow::kTextSize], const char* text)
     platform::text::CopyToField(field, text ? text : "", platform::text::RegionCodePage());
 }
 
-// The close button's normal, hover and pressed states side by side in quarters of its texture;
-// the selected state looks pressed, the disabled one normal.
-CButton::UvTable NpcCloseButtonQuarters()
-{
-    static constexpr int kQuarter[5] = {0, 1, 2, 2, 0};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 0] = float(kQuarter[s]) * 0.25f;
-        uv[s * 4 + 1] = float(kQuarter[s] + 1) * 0.25f;
-        uv[s * 4 + 2] = 0.0f;
-        uv[s * 4 + 3] = 1.0f;
-    }
-    return uv;
-}
-
 void NpcDrawCentred(const char* text, int32_t centreX, int32_t y)
 {
     if (!text[0])
@@ -164,7 +148,8 @@ void CNpcWindow::LoadFace()
 void CNpcWindow::CreateCloseButton(int32_t offsetX, int32_t offsetY)
 {
     closeButton.Create(x, y, offsetX, offsetY, kNpcCloseImage, kNpcCloseImage, kNpcCloseHit, kNpcCloseHit,
-                       nullptr, "talk1_close_button.tga", 1, NpcCloseButtonQuarters(), nullptr);
+                       nullptr, "talk1_close_button.tga", 1, CButton::QuarterColumns({0, 1, 2, 2, 0}),
+                       nullptr);
 }
 
 bool CNpcWindow::OpenCountDialog(int32_t maxCount)

@@ -36,16 +36,6 @@ CButton::UvTable StateCells(const std::array<UvCell, 5>& cells)
     return uv;
 }
 
-// Quarter-width columns of the band v0..v1, one per state (-1: nothing drawn).
-CButton::UvTable QuarterColumns(std::array<int, 5> columns, float v0, float v1)
-{
-    std::array<UvCell, 5> cells{};
-    for (size_t s = 0; s < 5; ++s)
-        if (columns[s] >= 0)
-            cells[s] = {0.25f * float(columns[s]), 0.25f * float(columns[s] + 1), v0, v1};
-    return StateCells(cells);
-}
-
 // The creation screen's arrows: one half of the texture, its quarter-height rows by state.
 CButton::UvTable ArrowHalf(float u0, float u1)
 {
@@ -74,7 +64,7 @@ CCharacterChgSex::CCharacterChgSex(bool withSex) : sexChoice(withSex)
     }
     background.Load("data/interface", "ch_face.tga", 256.0f, 512.0f);
 
-    const CButton::UvTable closeStates = QuarterColumns({0, 1, 2, -1, -1}, 0.0f, 1.0f);
+    const CButton::UvTable closeStates = CButton::QuarterColumns({0, 1, 2, -1, -1}, 0.0f, 1.0f);
     buttons[ButtonClose].Create(x, y, 229, 1, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 1,
                                 closeStates, nullptr);
     buttons[ButtonOk].Create(x, y, 37, 447, 128, 32, 67, 27, nullptr, "ok_button.tga", 1,
@@ -82,9 +72,9 @@ CCharacterChgSex::CCharacterChgSex(bool withSex) : sexChoice(withSex)
     buttons[ButtonCancel].Create(x, y, 150, 447, 128, 32, 67, 27, nullptr, "cancel_button.tga", 1,
                                  uihelpers::FourRowStrip(), nullptr);
     buttons[ButtonSex0].Create(x, y, 70, 273, 128, 32, 68, 22, nullptr, "create_sex_button.tga", 1,
-                               QuarterColumns({0, 1, 2, 3, 2}, 0.0f, 0.5f), nullptr);
+                               CButton::QuarterColumns({0, 1, 2, 3, 2}, 0.0f, 0.5f), nullptr);
     buttons[ButtonSex1].Create(x, y, 148, 273, 128, 32, 68, 22, nullptr, "create_sex_button.tga", 1,
-                               QuarterColumns({0, 1, 2, 3, 2}, 0.5f, 1.0f), nullptr);
+                               CButton::QuarterColumns({0, 1, 2, 3, 2}, 0.5f, 1.0f), nullptr);
     const int32_t arrowY[3] = {319, 352, 386};
     for (int32_t row = 0; row < 3; ++row)
     {

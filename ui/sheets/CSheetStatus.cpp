@@ -56,22 +56,6 @@ int64_t Scaled(int64_t value, double factor)
     return int64_t(std::trunc(double(value) * factor));
 }
 
-// Four quarter-width columns of one band of the texture: states 0 .. 2 in the first three, the
-// disabled state in the fourth.
-CButton::UvTable QuarterColumns(float v0, float v1)
-{
-    static constexpr int kColumn[5] = {0, 1, 2, 2, 3};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 0] = float(kColumn[s]) * 0.25f;
-        uv[s * 4 + 1] = float(kColumn[s] + 1) * 0.25f;
-        uv[s * 4 + 2] = v0;
-        uv[s * 4 + 3] = v1;
-    }
-    return uv;
-}
-
 CButton::UvTable WholeTexture()
 {
     CButton::UvTable uv{};
@@ -108,7 +92,7 @@ CSheetStatus::CSheetStatus()
     LoadConfig();
     ClampToScreen();
     CloseButton.Create(x, y, 250, 1, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 0,
-                       QuarterColumns(0.0f, 1.0f), nullptr);
+                       CButton::QuarterColumns({0, 1, 2, 2, 3}, 0.0f, 1.0f), nullptr);
 }
 
 CSheetStatus::~CSheetStatus()
@@ -134,16 +118,17 @@ void CSheetStatus::LoadTextures()
     Background.Load("data/interface", "stats_off.tga", 512.0f, 512.0f);
     PanelTab.Create(x, y, 0, 154, 32, 128, 27, 102, nullptr, "stats_button.tga", 0, WholeTexture(), nullptr);
     OkButton.Create(x, y, 16, 264, 64, 32, 46, 20, nullptr, "stats_on_button.tga", 0,
-                    QuarterColumns(0.0f, 0.5f), nullptr);
+                    CButton::QuarterColumns({0, 1, 2, 2, 3}, 0.0f, 0.5f), nullptr);
     CancelButton.Create(x, y, 96, 264, 64, 32, 46, 20, nullptr, "stats_on_button.tga", 0,
-                        QuarterColumns(0.5f, 1.0f), nullptr);
+                        CButton::QuarterColumns({0, 1, 2, 2, 3}, 0.5f, 1.0f), nullptr);
     for (int32_t k = 0; k < StatCount; ++k)
     {
         StatButtons[size_t(k)].Create(x, y, 87, 127 + 20 * k, 32, 32, 22, 22, nullptr,
-                                      "stats_on_select_button.tga", 5, QuarterColumns(0.0f, 0.5f), nullptr);
+                                      "stats_on_select_button.tga", 5,
+                                      CButton::QuarterColumns({0, 1, 2, 2, 3}, 0.0f, 0.5f), nullptr);
         StatButtons[size_t(k + 6)].Create(x, y, 112, 127 + 20 * k, 32, 32, 22, 22, nullptr,
-                                          "stats_on_select_button.tga", 5, QuarterColumns(0.5f, 1.0f),
-                                          nullptr);
+                                          "stats_on_select_button.tga", 5,
+                                          CButton::QuarterColumns({0, 1, 2, 2, 3}, 0.5f, 1.0f), nullptr);
     }
     Bars.Release();
     Bars.Load("data/interface", "stats_on_graph.tga", 4.0f, 64.0f);

@@ -26,22 +26,6 @@ constexpr int32_t kMoneyAreaLeft = 60, kMoneyAreaRight = 182, kMoneyAreaTop = 41
 constexpr GfxColour kTradeWhite = 0xFFFFFFFF;
 constexpr uint8_t kReleased = 2;
 
-// The buttons' normal, hover and pressed looks stand in the first three quarters of the texture;
-// the selected look is the pressed one and the disabled look the normal one.
-CButton::UvTable TradeButtonQuarters()
-{
-    static constexpr int kQuarter[5] = {0, 1, 2, 2, 0};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 0] = float(kQuarter[s]) * 0.25f;
-        uv[s * 4 + 1] = float(kQuarter[s] + 1) * 0.25f;
-        uv[s * 4 + 2] = 0.0f;
-        uv[s * 4 + 3] = 1.0f;
-    }
-    return uv;
-}
-
 bool RefusedType(uint8_t type)
 {
     return type == 27 || type == 28 || type == 29 || type == 99;
@@ -92,7 +76,7 @@ void CTrade::Init(int32_t wx, int32_t wy)
     stake = PendingUiRequest == kTradeStakeRequest ? 1 : 0;
     background.Load("data/interface", stake ? "1on1_battle.tga" : "change.tga", 256.0f, 512.0f);
     submitImage.Load("data/interface", "change_submit_button.tga", 512.0f, 32.0f);
-    const CButton::UvTable uv = TradeButtonQuarters();
+    const CButton::UvTable uv = CButton::QuarterColumns({0, 1, 2, 2, 0});
     if (LockStep())
     {
         decisionImage.Load("data/interface", "change_decision_button.tga", 512.0f, 32.0f);
