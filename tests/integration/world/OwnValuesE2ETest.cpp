@@ -29,8 +29,10 @@
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
+#include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
@@ -478,6 +480,11 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
         .Do(
             "the pointer off the windows", [&d] { d.MoveMouseNow(512, 420); },
             [] { return TheInput && TheInput->GetMouseX() == 512; })
+        // The request to end the effect closed the action-reply gate; an item use asked for before
+        // the gate opens again (its answer, or a second on the clock) goes nowhere, as a player's
+        // key press would, so the key waits for it.
+        .WaitUntil("the action-reply gate open",
+                   [] { return TollanNet_CheckReply(platform::GetTickCount()) != 0; })
         .PressKey(SDL_SCANCODE_Z, SDLK_z, KeyCode::Z, [&peer] { return !peer.Received("Item_Use").empty(); })
         .WaitUntil("a draught used", [] { return ThePlayerData->Bags[1][0].Count == 2; })
         // Left Alt and 2 turn the revolver to its second page; R uses its first entry, and the chain
