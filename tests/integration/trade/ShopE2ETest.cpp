@@ -209,23 +209,42 @@ TEST(ShopE2E, BuyOneAndAStackThenSellOneBack)
     d.WaitUntil("in the world", StandsInTheWorld)
         .WaitUntil("the shop keeper", [] { return TheWorldMgr->GetNpc(kKeeper) != nullptr; })
         .Pause("arrival faded in", 1500);
-    // The keeper clicked twice; the pointer follows it while the camera settles.
-    for (int click = 0; click < 2; ++click)
-        d.WaitUntil("over the shop keeper, click " + std::to_string(click + 1),
-                    [&d]
+    // The keeper clicked until its dialog opens (a click selects it, the next walks up and talks; on
+    // a loaded machine a click can fall between the polls); the pointer follows it while the camera
+    // settles.
+    auto phase = std::make_shared<int>(0);
+    d.WaitUntil("the NPC dialog",
+                [&d, phase]
+                {
+                    if (Mgr()->talk != nullptr && ThePlayerData->NpcObjectId == kKeeper)
+                    {
+                        if (*phase == 1)
+                        {
+                            d.MouseButtonNow(false);
+                            *phase = 2;
+                        }
+                        return LeftIs(0);
+                    }
+                    if (*phase == 0)
                     {
                         const Point p = KeeperOnScreen();
                         if (TheInput->GetMouseX() != p.first || TheInput->GetMouseY() != p.second)
                             d.MoveMouseNow(p.first, p.second);
-                        return TheWorldMgr->PickNpc() == int32_t(kKeeper);
-                    })
-            .Do(
-                "press on the keeper", [&d] { d.MouseButtonNow(true); },
-                [] { return LeftIs(1) || LeftIs(3); })
-            .Do(
-                "release on the keeper", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
-    d.WaitUntil("the NPC dialog",
-                [] { return Mgr()->talk != nullptr && ThePlayerData->NpcObjectId == kKeeper; })
+                        else if (TheWorldMgr->PickNpc() == int32_t(kKeeper) && LeftIs(0))
+                        {
+                            d.MouseButtonNow(true);
+                            *phase = 1;
+                        }
+                    }
+                    else if (*phase == 1 && (LeftIs(1) || LeftIs(3)))
+                    {
+                        d.MouseButtonNow(false);
+                        *phase = 2;
+                    }
+                    else if (*phase == 2 && LeftIs(0))
+                        *phase = 0;
+                    return false;
+                })
         .Pause("its buttons faded in", 400);
     ClickAt(d, "the shop button",
             []
