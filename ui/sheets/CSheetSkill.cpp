@@ -31,20 +31,6 @@ bool SkillInside(int32_t mx, int32_t my, int32_t left, int32_t top, int32_t widt
     return mx >= left && mx <= left + width && my >= top && my <= top + height;
 }
 
-// The close button's four quarter-width columns (normal, hover, pressed, disabled).
-CButton::UvTable SkillCloseColumns()
-{
-    static constexpr int kColumn[5] = {0, 1, 2, 2, 3};
-    CButton::UvTable uv{};
-    for (size_t s = 0; s < 5; ++s)
-    {
-        uv[s * 4 + 0] = float(kColumn[s]) * 0.25f;
-        uv[s * 4 + 1] = float(kColumn[s] + 1) * 0.25f;
-        uv[s * 4 + 3] = 1.0f;
-    }
-    return uv;
-}
-
 CScrollBar::UvRect SkillBarCell(int32_t column)
 {
     return {float(column) * 0.25f, float(column + 1) * 0.25f, 0.0f, 0.25f};
@@ -133,7 +119,7 @@ CSheetSkill::CSheetSkill()
     LoadConfig();
     ClampToScreen();
     CloseButton.Create(x, y, 303, 2, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 0,
-                       SkillCloseColumns(), nullptr);
+                       CButton::QuarterColumns({0, 1, 2, 2, 3}), nullptr);
 }
 
 CSheetSkill::~CSheetSkill()
