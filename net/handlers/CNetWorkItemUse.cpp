@@ -13,6 +13,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "net/handlers/FinitePosition.h"
 #include "net/handlers/ItemSlotWrites.h"
 #include "platform/sys/Clock.h"
@@ -155,7 +156,7 @@ void Firework(CPlayerData& pd, const ITEM_INFO& info, CCharacter& who)
                                      {211, "2flarebomb.EFT", "mob_explosion002.wav"},
                                      {212, "3flarebomb.EFT", "mob_explosion001.wav"},
                                      {213, "4flarebomb.EFT", "mob_explosion001.wav"}};
-    const uint8_t grade = info.Value30;
+    const uint8_t grade = itemfields::Grade(info);
     const Grade& g = grade >= 2 && grade <= 4 ? kGrades[grade - 1] : kGrades[0];
     if (!EffectTable[g.row].Loaded)
         EffectTable[g.row].LoadFile(kEffectFolder, g.file);
@@ -278,7 +279,7 @@ void CNetWork::OnItem_Pickup(uint32_t bag, uint32_t slot, uint32_t type, uint32_
         if (!info)
             return;
         char marked[160] = {};
-        ColourMarked(marked, sizeof marked, info->Name ? info->Name : "", info->Value30);
+        ColourMarked(marked, sizeof marked, info->Name ? info->Name : "", itemfields::Grade(*info));
         SetMsgArg(MsgArgI, marked);
         Line(52, kAnnounceType);
     }

@@ -17,6 +17,7 @@
 #include "actors/CCharacter.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/TextCodec.h"
@@ -362,8 +363,8 @@ void CNetWork::OnParty_ItemGet(uint32_t characterId, uint32_t type, uint32_t typ
     const char* name = info->Name ? info->Name : "";
     char marked[160] = {};
     if (FeatureDefined(kColourMarkupFeature))
-        std::snprintf(marked, sizeof marked, "<<%03dc%02d%s", int(std::strlen(name) + 1), int(info->Value30),
-                      name);
+        std::snprintf(marked, sizeof marked, "<<%03dc%02d%s", int(std::strlen(name) + 1),
+                      int(itemfields::Grade(*info)), name);
     else
         std::snprintf(marked, sizeof marked, "%s", name);
     SetMsgArg(MsgArgI, marked);

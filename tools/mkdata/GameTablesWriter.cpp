@@ -55,8 +55,11 @@ ItemRow MakeItem(int type, int typeId)
         r.fixed.Set8(28, typeId);           // upper-body pieces choose the cloak variant
     r.fixed.Set8(36, typeId);               // sockets
     r.fixed.Set16(37, 1000 + 100 * typeId); // maximum durability
-    // The icon (cell = number - 1) and grade the interface shows; combat values for the tooltip.
-    r.fixed.Set8(3, (type * 5 + typeId) % 48 + 1).Set8(30, (type + typeId) % 16);
+    // The icon (cell = number - 1) and the grade of equipment the interface shows (usable items keep
+    // their cooldown group in the grade's byte); combat values for the tooltip.
+    r.fixed.Set8(3, (type * 5 + typeId) % 48 + 1);
+    if ((type >= 1 && type <= 23) || (type >= 45 && type <= 65))
+        r.fixed.Set8(31, (type + typeId) % 16);
     if ((type >= 1 && type <= 15) || (type >= 45 && type <= 65))
     {
         r.fixed.Set16(39, 10 * typeId + type).Set16(41, 5 + typeId); // minimum attack and spread
@@ -328,11 +331,11 @@ void AddInterfaceItems(ItemTable& types)
     ItemRow& blade = types[0].emplace_back(MakeItem(1, 3));
     blade.name = "Runed Blade";
     blade.description = "A blade with {c2}runes{/c} along its edge.";
-    blade.fixed.Set16(4, 5).Set8(30, 4).Set8(34, 3).Set8(36, 4).Set16(39, 40).Set16(41, 12);
+    blade.fixed.Set16(4, 5).Set8(31, 4).Set8(34, 3).Set8(36, 4).Set16(39, 40).Set16(41, 12);
     blade.fixed.Set16(53, 3).Set16(55, 2).Set8(65, 1).Set8(66, 7).Set8(79, 0);
     ItemRow& mail = types[15].emplace_back(MakeItem(16, 3));
     mail.name = "Scale Helm";
-    mail.fixed.Set8(6, 6).Set8(35, 0).Set8(36, 3).Set16(43, 30).Set16(45, 12).Set16(47, 50).Set8(30, 7);
+    mail.fixed.Set8(6, 6).Set8(35, 0).Set8(36, 3).Set16(43, 30).Set16(45, 12).Set16(47, 50).Set8(31, 7);
     // Armours the own character cannot use: a race rule and a high level.
     ItemRow& elven = types[15].emplace_back(MakeItem(16, 4));
     elven.name = "Elven Circlet";
@@ -342,7 +345,7 @@ void AddInterfaceItems(ItemTable& types)
     {
         ItemRow& ring = types[21].emplace_back(MakeItem(22, 3 + g));
         ring.name = "Ring of Grade " + std::to_string(g);
-        ring.fixed.Set8(30, g).Set8(3, 20 + g);
+        ring.fixed.Set8(31, g).Set8(3, 20 + g);
     }
     // An icon of the high atlas on a 4-per-row type and one on an 8-per-row type.
     types[2][1].fixed.Set8(3, 101);
@@ -396,6 +399,7 @@ void AddItemUseItems(ItemTable& types)
     add(InventorySamples::BluePotion, "Blue Potion").Set8(31, 2);
     add(InventorySamples::BoundToken, "Bound Token").Set8(65, 1);
     add(InventorySamples::LooksScroll, "Scroll of New Looks").Set8(35, 45).Set8(31, 0);
+    add(InventorySamples::SealedToken, "Sealed Token").Set8(30, 1);
 }
 
 } // namespace

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "platform/gfx/GfxStageModulate.h"
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/CCursor.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "ui/framework/UiShell.h"
 
 int32_t InfoBoxWidth = 200;

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/DrawTipBox.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "ui/framework/UiShell.h"
 
 namespace

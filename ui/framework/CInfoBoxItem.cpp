@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "gamedata/UseRules.h"
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
@@ -14,7 +15,6 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/DrawTipBox.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "ui/framework/ItemTooltipSource.h"
 #include "ui/framework/NpcRecords.h"
 #include "ui/framework/UiShell.h"

@@ -1,8 +1,8 @@
 #include "ui/framework/CItemDetailedView.h"
 
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "shell/SysMsg.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "ui/framework/UiMouse.h"
 
 CItemDetailedView* TheItemDetailedView = nullptr;

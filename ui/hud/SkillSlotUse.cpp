@@ -2,10 +2,10 @@
 #include "ui/hud/SkillSlotUse.h"
 
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/InterfaceHelpers.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "world/CWorldMgr.h"
 
 namespace skillslot

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "actors/CCharacter.h"
+#include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "world/CWorldMgr.h"
 
 using namespace uihelpers;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "actors/CCharacter.h"
+#include "gamedata/ItemRecordFields.h"
 #include "platform/gfx/GfxMath.h"
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
@@ -14,7 +15,6 @@
 #include "shell/PendingUiRequest.h"
 #include "ui/framework/EffectTimers.h"
 #include "ui/framework/InterfaceHelpers.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "ui/sheets/CSheetItem.h"
 #include "world/CWorldMgr.h"
 

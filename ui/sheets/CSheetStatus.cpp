@@ -10,6 +10,7 @@
 
 #include "actors/CCharacter.h"
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
@@ -17,7 +18,6 @@
 #include "shell/SysMsg.h"
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/InterfaceHelpers.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "ui/framework/UiMouse.h"
 #include "world/CWorldMgr.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "gamedata/UseRules.h"
 #include "net/NetSenders.h"
 #include "platform/text/TextCodec.h"
@@ -11,7 +12,6 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "ui/framework/UiMouse.h"
 
 namespace

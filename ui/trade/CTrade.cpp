@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
-#include "ui/framework/ItemRecordFields.h"
 #include "ui/framework/UiMouse.h"
 #include "world/CWorldMgr.h"
 

@@ -28,7 +28,7 @@ namespace uitest
 namespace itembytes
 {
 constexpr size_t Type = 0, TypeId = 1, Icon = 3, Level = 4, Race = 6, Classes = 7, Grow = 13, TypeAgain = 15,
-                 GemValue = 16, Grade = 30, Speed = 34, Category = 35, Sockets = 36, Durability = 37,
+                 GemValue = 16, Grade = 31, Speed = 34, Category = 35, Sockets = 36, Durability = 37,
                  MinAttack = 39, Spread = 41, Defence = 43, Defence2 = 45, Hp = 47, Sp = 49, Mp = 51,
                  Stats = 53, Flag = 65, Value = 66, Price = 67, SellPrice = 71, Element = 79;
 }

@@ -17,8 +17,8 @@ namespace
 {
 
 constexpr int32_t kLockStep = 77, kRemoveOnPress = 72;
-// Sample items: a grade of 0 marks an item that may be traded (type + type id a multiple of 16).
-constexpr uint8_t kTradeable = 15, kStackable = 31, kGraded = 1, kRefusedType = 28;
+// Sample items: graded equipment trades; the sealed token (type 101, id 6) may not be traded.
+constexpr uint8_t kTradeable = 15, kStackable = 31, kGraded = 1, kRefusedType = 28, kSealed = 101;
 
 class TradeWindowTest : public uitest::RequestSwitchFixture
 {
@@ -31,7 +31,8 @@ protected:
                                                             body.size()));
         Put(1, 2, kTradeable, 1, 1);
         Put(1, 3, kStackable, 1, 7);
-        Put(1, 4, kGraded, 1, 1);
+        Put(1, 4, kSealed, 6, 1);
+        Put(1, 7, kGraded, 1, 1);
         Put(1, 5, kRefusedType, 4, 1);
         Put(1, 6, kTradeable, 1, 1);
     }
@@ -144,6 +145,17 @@ TEST_F(TradeWindowTest, DropsOnEmptyOccupiedAndLockedCells)
         {"the item already offered is not offered twice", false, false, 1, 6, 0, 6, {}, {}, {}, false},
         {"a stack asks for the count", false, false, 1, 3, 0, 6, {}, {}, {}, true},
         {"not tradeable", false, false, 1, 4, 0, 6, {}, {}, {"17:"}, false},
+        {"graded equipment trades",
+         false,
+         false,
+         1,
+         7,
+         0,
+         6,
+         {"Trade_AddItem bag=1 count=1 slot=7 trade_slot=6"},
+         {"lock 1/7"},
+         {},
+         false},
         {"a refused item type", false, false, 1, 5, 0, 6, {}, {}, {"17:"}, false},
         {"a pick from the equipment panel", false, false, 1, 2, 1, 6, {}, {}, {}, false},
         {"the equipment bag", false, false, 0, 2, 0, 6, {}, {}, {}, false},

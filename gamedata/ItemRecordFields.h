@@ -1,8 +1,8 @@
 #pragma once
 
-// The fields of the item and skill records that the icons, the information boxes and the item
-// tooltip read, by their meaning. The table keeps them under their byte places; this is the one
-// place that says which place means what for the interface.
+// The fields of the item and skill records that the interface and the answers read, by their
+// meaning. The table keeps them under their byte places; this is the one place that says which
+// place means what.
 
 #include <cstdint>
 
@@ -16,13 +16,12 @@ inline uint8_t IconNumber(const ITEM_INFO& r)
 {
     return r.Value3;
 }
+// Byte 31: the grade of equipment and gems; usable items keep their cooldown group there instead.
 inline uint8_t Grade(const ITEM_INFO& r)
 {
-    return r.Value30;
+    return r.Duration;
 }
-// Non-zero refuses the item for a trade. The trade's description puts this flag at byte 30, the
-// byte the icons and tooltips read as the grade; until the two readings are settled, an item with
-// a grade counts as not tradeable.
+// Byte 30: non-zero refuses the item for trades, personal shops, the auction, mail and storage.
 inline uint8_t NotTradeable(const ITEM_INFO& r)
 {
     return r.Value30;
