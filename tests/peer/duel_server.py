@@ -7,7 +7,9 @@ start to the fight signal, default 8), "end_after" (seconds from the fight to th
 challenger asks the own character for a duel (0x2401), not while the party invitation is open;
 the player's answer (0x2402) 1 starts it (0x2402 answer 1 back, then 0x2403 at the centre), the
 fight signal follows (0x2404), and the duel ends in the player's win (0x2406 code 2 with the
-challenger's id); any other answer is a refusal."""
+challenger's id); any other answer is a refusal. A challenge the player's client never answers (it
+drops one that arrives while another of its windows waits) is withdrawn after "give_up_after"
+seconds (default 60) and asked again later, as a refusal would be."""
 
 
 class DuelServer:
@@ -20,6 +22,7 @@ class DuelServer:
         self.state = "waiting"
         self.due = now + float(self.cfg.get("after", 20)) if self.cfg else None
         self.answers = []
+        self.asked_at = 0.0
 
     def on_frame(self, opcode, values, now):
         """Takes the player's duel answer; False for any other frame."""
@@ -45,6 +48,8 @@ class DuelServer:
     def tick(self, now, hold=False):
         """Sends the challenge, the fight signal and the end when they are due; with `hold` (another
         question is open) a due challenge waits."""
+        if self.state == "asked" and now >= self.asked_at + float(self.cfg.get("give_up_after", 60)):
+            self._again(now)
         if not self.cfg or self.due is None or now < self.due:
             return
         if hold and self.state == "waiting":
@@ -53,6 +58,7 @@ class DuelServer:
         if self.state == "waiting":
             self.send("Duel_Request", {"requester": challenger, "requested": self.char_id})
             self.state = "asked"
+            self.asked_at = now
             self.due = None
         elif self.state == "counting":
             self.send("Duel_2404", {})

@@ -8,7 +8,8 @@ leader changes), "values_every" (seconds between member values; 0 none, default 
 ({"joiner": a member record that joins the raid at "slot" after "join_after" seconds (default 2),
 "result": a UnionParty_0B19 result sent after the founding, "break_after": seconds after the
 founding until the server ends the raid; none by default}), "again" (seconds until the next
-invitation after a refusal; none by default), "invite_back" (true: no timer; the inviter asks as
+invitation after a refusal; none by default), "give_up_after" (seconds until an unanswered
+invitation is withdrawn, default 60), "invite_back" (true: no timer; the inviter asks as
 soon as the player invites it, 0x0B02 naming it)}.
 
 The inviter asks the own character to join (0x0B02), not while the duel challenger's question is
@@ -38,6 +39,8 @@ class PartyServer:
         self.send = send
         self.error = error
         self.state = "waiting"
+        self.asked_at = 0.0
+        self.withdrawn = False
         self.due = (now + float(self.cfg.get("after", 15))
                     if self.cfg and not self.cfg.get("invite_back") else None)
         self.answers = []
@@ -74,6 +77,9 @@ class PartyServer:
 
     def _answer(self, values, now):
         answer = int(values.get("answer", 0))
+        if self.state != "asked" and self.withdrawn:
+            self.withdrawn = False  # the answer to an invitation withdrawn meanwhile
+            return
         if self.state != "asked" or int(values.get("char_id", 0)) != self.char_id or answer not in (0, 1):
             raise self.error("party answer %r in state %s" % (values, self.state))
         self.answers.append(answer)
@@ -178,9 +184,14 @@ class PartyServer:
         with `hold` (another question is open) a due invitation waits."""
         if not self.cfg:
             return
+        if self.state == "asked" and now >= self.asked_at + float(self.cfg.get("give_up_after", 60)):
+            self._ended(now)  # never answered: withdrawn, asked again later
+            self.withdrawn = True
         if self.state == "waiting" and self.due is not None and now >= self.due and not hold:
             self.send("Party_Request", {"char_id": int(self.cfg["from"])})
             self.state = "asked"
+            self.asked_at = now
+            self.withdrawn = False
             self.due = None
         while self.state == "party" and self.stages and now >= self.stages[0][0]:
             _, stage = self.stages.pop(0)

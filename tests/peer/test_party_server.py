@@ -4,6 +4,7 @@ import codec
 import duel_server
 import messages
 import party_server
+import trade_server
 
 BOB = {"char_id": 2001, "name": "Friend", "level": 12, "vital0": 80, "vital0_max": 120, "map": 1,
        "x": 508.0, "y": 4.9, "z": 518.0,
@@ -131,6 +132,35 @@ class PartyServerTest(unittest.TestCase):
         tick(109.0)
         self.assertEqual(sent[-1], "Duel_Request")
 
+    def test_an_unanswered_question_is_withdrawn(self):
+        """A client drops a question that arrives while another of its windows waits: after
+        "give_up_after" seconds the challenge, invitation or trade request is withdrawn, so the
+        others are not held for ever, and each is asked again later."""
+        sent = []
+        record = lambda n, f: sent.append(n)
+        duels = duel_server.DuelServer({"duel_request": {"from": 2002, "after": 1, "again": 50,
+                                                         "give_up_after": 30}}, 1001, record, 100.0)
+        parties = party_server.PartyServer(dict(SCRIPT, party=dict(SCRIPT["party"], after=2, again=50)), 1001,
+                                           record, 100.0)
+        trades = trade_server.TradeServer({"trader": {"char_id": 2401, "after": 3, "again": 50}}, 1001, record,
+                                          100.0, None)
+        servers = (duels, parties, trades)
+
+        def tick(t):
+            for s in servers:
+                s.tick(t, hold=any(o.asking() for o in servers if o is not s))
+
+        for t in (101.0, 120.0, 131.0):
+            tick(t)
+        self.assertEqual(sent, ["Duel_Request", "Party_Request"], "the challenge withdrawn, then the invitation")
+        self.assertFalse(duels.on_frame(0x2402, {"answer": 1}, 132.0), "a late answer starts nothing")
+        tick(191.0)
+        self.assertEqual(sent[2:], ["Trade_Request"], "the invitation withdrawn, then the trade")
+        self.assertTrue(parties.on_frame(0x0B03, {"answer": 0, "char_id": 1001}, 192.0), "a late answer is let be")
+        self.assertFalse(parties.asking())
+        for t in (251.0, 252.0):
+            tick(t)
+        self.assertEqual(sent[3:], ["Duel_Request"], "the trade withdrawn, the challenge asked again")
 
 if __name__ == "__main__":
     unittest.main()

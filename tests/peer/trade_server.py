@@ -10,7 +10,8 @@ item (1 for an unlisted one): Shop_Sell result 0 with the count left and the mon
 place. `answered` counts "buys" and "sells".
 
 `trader`: {"char_id" (the partner), "after" (seconds until it asks, default 15), "again" (seconds until it
-asks again after a trade ended; none by default), "offer" ({"type", "type_id", "count", "durability"}, its
+asks again after a trade ended or an unanswered request was withdrawn; none by default),
+"give_up_after" (seconds until an unanswered request is withdrawn, default 60), "offer" ({"type", "type_id", "count", "durability"}, its
 item, optional), "money" (its money offer, default 0), "offer_after" (seconds from the opening until it puts
 them up, default 1: the client's window clears both offers when it opens)}. It asks the own character to trade (0x0A01), not
 while another question is open; the answer (0x0A02) 0 opens the trade (Trade_0A03 result 0), any other is a
@@ -40,6 +41,7 @@ class TradeServer:
         self.own_bags = {}  # the bags when the item server does not keep them
         self.answered = {"buys": 0, "sells": 0, "trades": 0, "cancels": 0}
         self.state = "waiting"
+        self.asked_at = 0.0
         self.due = now + float(self.cfg.get("after", 15)) if self.cfg else None
         self.offers = {}
         self.confirmed = [False, False]
@@ -112,11 +114,21 @@ class TradeServer:
         up the partner's offer once it is due."""
         if self.cfg and self.state == "trading" and self.offer_due is not None and now >= self.offer_due:
             self._put_up_offer()
+        if self.cfg and self.state == "asked" and now >= self.asked_at + float(self.cfg.get("give_up_after", 60)):
+            self._withdraw(now)
         if not self.cfg or self.state != "waiting" or self.due is None or now < self.due or hold:
             return
         self.send("Trade_Request", {"char_id": int(self.cfg["char_id"])})
         self.state = "asked"
+        self.asked_at = now
         self.due = None
+
+    def _withdraw(self, now):
+        """A request the client never answered (it drops one that arrives while another of its
+        windows waits) is withdrawn and asked again later."""
+        self.state = "waiting"
+        again = self.cfg.get("again")
+        self.due = now + float(again) if again is not None else None
 
     def _open(self, now):
         partner = int(self.cfg["char_id"])
