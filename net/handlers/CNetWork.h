@@ -110,6 +110,20 @@ struct WAR_MANAGER_ANSWER
 };
 extern WAR_MANAGER_ANSWER WarManagerAnswer;
 
+// The emblem shop's answers, kept until the emblem window reads them: the flags are set here and
+// cleared by the window; of the make answer the window reads the result and the money.
+struct EMBLEM_ANSWER
+{
+    uint8_t MakeAnswered = 0;
+    uint8_t RemoveAnswered = 0;
+    uint8_t MakeResult = 0;
+    uint32_t Money = 0;
+    uint8_t MakeValues[2] = {};
+    uint8_t Emblem[6] = {};
+    uint8_t RemoveValues[2] = {};
+};
+extern EMBLEM_ANSWER EmblemAnswer;
+
 // The receiver of every server message, and the login state that the start-up code and the
 // pre-game screens poll between message pumps.
 class CNetWork : public CNetWorkIgnoring
@@ -405,6 +419,34 @@ public:
     void OnChar_0225(uint32_t count, const uint8_t* records) override;
     void OnChar_0222(uint32_t characterId, uint32_t index) override;
     void OnChar_EnterPortal(uint32_t value, uint32_t result) override;
+    // Crafting, gem and emblem answers (CNetWorkCrafting.cpp). A message naming a bag or slot
+    // outside the inventory, or a gem position outside the six sockets, is dropped and logged.
+    void OnGem_Insert(uint32_t result, uint32_t gemBag, uint32_t gemSlot, uint32_t gemCount,
+                      uint32_t targetBag, uint32_t targetSlot, uint32_t position, uint32_t gemTypeId,
+                      uint32_t returnBag, uint32_t returnSlot, uint32_t returnTypeId, uint32_t returnCount,
+                      uint32_t money) override;
+    void OnGem_RemoveEx(uint32_t result, uint32_t bag, uint32_t slot, const uint8_t* gemBags,
+                        const uint8_t* gemSlots, const uint8_t* gemTypeIds, const uint8_t* gemCounts,
+                        uint32_t money, uint32_t position) override;
+    void OnGem_Remove(uint32_t result, uint32_t bag, uint32_t slot, const uint8_t* gemBags,
+                      const uint8_t* gemSlots, const uint8_t* gemTypeIds, const uint8_t* gemCounts,
+                      uint32_t money) override;
+    void OnCraft_0805(uint32_t result, uint32_t stoneBag, uint32_t stoneSlot, uint32_t stoneCount,
+                      uint32_t materialBag, uint32_t materialSlot, uint32_t materialCount, uint32_t itemBag,
+                      uint32_t itemSlot, uint32_t money, const char* craftText) override;
+    void OnItemRemodel_Make(uint32_t result, uint32_t bag, uint32_t slot, const char* craftText) override;
+    void OnItemCompose_Make(uint32_t result, uint32_t bag, uint32_t slot, const char* craftText) override;
+#define NET_MIX_RECORD                                                                                       \
+    uint32_t result, uint32_t bag, uint32_t slot, uint32_t type, uint32_t typeId, uint32_t durability,       \
+        uint32_t gem1, uint32_t gem2, uint32_t gem3, uint32_t gem4, uint32_t gem5, uint32_t gem6,            \
+        uint32_t count, const char *craftText
+    void OnItemMix_Make(NET_MIX_RECORD) override;
+    void OnCraft_080B(NET_MIX_RECORD) override;
+    void OnCraft_080D(NET_MIX_RECORD) override;
+#undef NET_MIX_RECORD
+    void OnEmblem_Make(uint32_t result, uint32_t value1, uint32_t value2, const uint8_t* emblem,
+                       uint32_t money) override;
+    void OnEmblem_Remove(uint32_t value1, uint32_t value2) override;
     // Player trades and duel stakes (CNetWorkTrade.cpp). Offer positions outside 0..7 and bags or
     // slots outside the inventory drop the message.
     void OnTrade_Request(uint32_t characterId) override;

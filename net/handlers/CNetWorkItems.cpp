@@ -25,7 +25,7 @@ constexpr int32_t kPutInMessage = 234, kTakenOutMessage = 235;
 
 bool InventoryPlace(uint32_t bag, uint32_t slot)
 {
-    return bag < uint32_t(BagCount) && slot < uint32_t(BagSlotCount);
+    return InInventory(bag, slot);
 }
 
 void Dropped(const char* what, uint32_t bag, uint32_t slot)

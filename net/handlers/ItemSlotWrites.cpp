@@ -17,6 +17,11 @@ constexpr int32_t kItemAnnounceType = 3;
 constexpr size_t kCraftTextBytes = 20;
 } // namespace
 
+bool InInventory(uint32_t bag, uint32_t slot)
+{
+    return bag < uint32_t(BagCount) && slot < uint32_t(BagSlotCount);
+}
+
 void WriteItemRecord(ITEM_DATA& slot, const ItemRecordArgs& r)
 {
     slot.Type = uint8_t(r.type);

@@ -21,6 +21,9 @@ struct ItemRecordArgs
     const char* text;
 };
 
+// Whether (bag, slot) lies in the inventory: bags 0..5 (0 the equipment), slots 0..23. Every
+// answer that writes an inventory slot checks its places with this before it changes anything.
+bool InInventory(uint32_t bag, uint32_t slot);
 // Type through the craft text (at most 20 bytes of it, terminated); byte 0 and Extra stay.
 void WriteItemRecord(ITEM_DATA& slot, const ItemRecordArgs& r);
 // The same fields copied from another slot.

@@ -88,6 +88,47 @@ def own_world():
         ("Char_EtainBless", {"faction": 1, "value": 5000})))
 
 
+def crafting():
+    """Streams for net_frames' populated world: lapis set and taken out (with and without a gem
+    position), the enchant stone with short and long texts, remodel, compose, the mixes and the
+    emblem answers; places outside the inventory and sockets outside 0..5 among them, encoded by the
+    test peer's layouts."""
+    def insert(gem_bag, item_bag, position, return_bag=0):
+        return ("Gem_Insert", {"result": 1, "gem_bag": gem_bag, "gem_slot": 1, "gem_count": 0, "target_bag": item_bag,
+                               "target_slot": 2, "position": position, "gem_type_id": 1, "return_bag": return_bag,
+                               "return_slot": 3, "return_type_id": 2, "return_count": 1, "money": 4000000000})
+
+    def remove(result, bag, slot, **more):
+        return ("Gem_Remove", dict({"result": result, "bag": bag, "slot": slot, "bags": "0102030405ff",
+                                    "slots": "000102031718", "type_ids": "010203040506", "counts": "010100000001",
+                                    "money": 1}, **more))
+
+    def made(name, result, bag, slot):
+        return (name, {"result": result, "bag": bag, "slot": slot, "type": 1, "type_id": 1, "durability": 65535,
+                       "gem1": 1, "gem6": 255, "count": 1, "craft": "x" * 21})
+
+    put("net_frames", "crafting_answers", bytes([5]) + peer_stream(
+        insert(1, 0, 0), insert(1, 0, 5), insert(1, 0, 6), insert(6, 0, 0), insert(1, 1, 0, 2), insert(1, 1, 0, 200),
+        remove(1, 0, 2), remove(0, 0, 2), remove(1, 0, 24), remove(1, 6, 0),
+        ("Craft_0805", {"result": 1, "stone_bag": 1, "stone_slot": 1, "stone_count": 0, "material_bag": 1,
+                        "material_slot": 2, "material_count": 3, "item_bag": 0, "item_slot": 2, "money": 5,
+                        "craft": "00000000000000000099"}),
+        ("Craft_0805", {"result": 0, "stone_bag": 1, "stone_slot": 1, "material_bag": 9, "item_bag": 0,
+                        "item_slot": 2, "craft": "z" * 21}),
+        ("ItemRemodel_Make", {"result": 0, "bag": 1, "slot": 1, "craft": "12345678901234567890"}),
+        ("ItemRemodel_Make", {"result": 0, "bag": 1, "slot": 99}), ("ItemRemodel_Make", {"result": 1}),
+        ("ItemCompose_Make", {"result": 0, "bag": 5, "slot": 23, "craft": "short"}),
+        ("ItemCompose_Make", {"result": 3}),
+        made("ItemMix_Make", 0, 0, 2), made("ItemMix_Make", 0, 6, 0), made("ItemMix_Make", 3, 0, 0),
+        made("Craft_080B", 0, 1, 5), made("Craft_080D", 0, 255, 255), ("Craft_080D", {"result": 2}),
+        ("Emblem_Make", {"result": 0, "value1": 1, "value2": 2, "emblem": "010203040506", "money": 9}),
+        ("Emblem_Remove", {"value1": 1, "value2": 2}),
+        ("Gem_InsertPriceAnswer", {"rate": float("nan"), "price": 4294967295}),
+        ("Gem_RemovePriceAnswer", {"rate": 1.0e300, "price": 1})))
+    put("net_frames", "crafting_positions", bytes([2]) + peer_stream(
+        remove(1, 0, 2, position=1), remove(1, 0, 2, position=255), remove(0, 0, 2, position=6)))
+
+
 def duels():
     """Streams for net_frames' populated world: a personal duel of the own character (1) with
     character 2 from request to end, and a guild duel with two outcomes back to back, encoded by the
@@ -783,6 +824,7 @@ def main():
     own_world()
     monsters_and_npcs()
     shop_and_trade()
+    crafting()
     duels()
     party_world()
     revival()

@@ -2,7 +2,7 @@
 
 A message layout is a list of fields read in wire order, little-endian, without gaps. The kinds:
 
-    u8 u16 u32 i8 i16 i32 f32   numbers
+    u8 u16 u32 i8 i16 i32 f32 f64   numbers
     char(name, N)               fixed text field of N bytes, zero padded; decoded up to the first zero
     block(name, N)              opaque N bytes; hex text in dicts
     ipv4(name)                  4 address bytes, first octet first; dotted text in dicts
@@ -20,7 +20,7 @@ the wire (and from the dict).
 import struct
 
 _NUMBERS = {
-    "u8": "<B", "u16": "<H", "u32": "<I", "i8": "<b", "i16": "<h", "i32": "<i", "f32": "<f",
+    "u8": "<B", "u16": "<H", "u32": "<I", "i8": "<b", "i16": "<h", "i32": "<i", "f32": "<f", "f64": "<d",
 }
 
 
@@ -47,6 +47,7 @@ i8 = _num("i8")
 i16 = _num("i16")
 i32 = _num("i32")
 f32 = _num("f32")
+f64 = _num("f64")
 
 
 def char(name, n, when=None):
@@ -244,8 +245,8 @@ def _encode_field(f, v, values, context):
     if k in _NUMBERS:
         if v is None:
             v = 0
-        if k == "f32":
-            return struct.pack("<f", float(v))
+        if k in ("f32", "f64"):
+            return struct.pack(_NUMBERS[k], float(v))
         mask = (1 << (8 * f.size)) - 1
         n = int(v)
         if k.startswith("u"):

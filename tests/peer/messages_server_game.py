@@ -3,7 +3,7 @@ protocol's message tables. Rows have the form of messages.py's `msg` (opcode, na
 messages.py adds them to SERVER. Body fields follow codec.py's kinds.
 """
 
-from codec import array, block, char, f32, i32, sized, u8, u16, u32
+from codec import array, block, char, f32, f64, i32, sized, u8, u16, u32
 
 
 def msg(opcode, name, fields=(), note=""):
@@ -275,6 +275,10 @@ def _nonzero_count(v):
     return v.get("count", 0) != 0
 
 
+def _has_position(v):
+    return "position" in v
+
+
 def _after_zero_result(fields):
     return [type(f)(f.name, f.kind, f.size, when=_result_is_0) for f in fields]
 
@@ -289,9 +293,10 @@ ROWS_NPC = [
     msg(0x0801, "Gem_Insert", [u8("result"), u8("gem_bag"), u8("gem_slot"), u8("gem_count"), u8("target_bag"),
                                u8("target_slot"), u8("position"), u8("gem_type_id"), u8("return_bag"),
                                u8("return_slot"), u8("return_type_id"), u8("return_count"), u32("money")]),
-    msg(0x0802, "Gem_Remove", [u8("result"), u8("bag"), u8("slot"), block("bags", 6), block("slots", 6),
-                               block("type_ids", 6), block("counts", 6), u32("money")],
-        "feature 0 off; with it on a uint8 gem position follows the slot"),
+    msg(0x0802, "Gem_Remove", [u8("result"), u8("bag"), u8("slot"), u8("position", when=_has_position),
+                               block("bags", 6), block("slots", 6), block("type_ids", 6), block("counts", 6),
+                               u32("money")],
+        "feature 0 off; with it on a uint8 gem position (255 all) follows the slot: give \"position\""),
     msg(0x0803, "Emblem_Make", [u8("result"), u8("value1"), u8("value2"), block("emblem", 6), u32("money")]),
     msg(0x0804, "Emblem_Remove", [u8("value1"), u8("value2")]),
     msg(0x0805, "Craft_0805", [u8("result"), u8("stone_bag"), u8("stone_slot"), u8("stone_count"),
@@ -300,6 +305,9 @@ ROWS_NPC = [
     msg(0x0806, "ItemRemodel_Make", [u8("result"), u8("bag"), u8("slot"), char("craft", 21)]),
     msg(0x0807, "ItemMix_Make", [u8("result")] + INVENTORY),
     msg(0x0808, "ItemCompose_Make", [u8("result")] + _after_zero_result([u8("bag"), u8("slot"), char("craft", 21)])),
+    msg(0x0809, "Gem_InsertPriceAnswer", [u8("unused"), f64("rate"), u32("price")],
+        "the rate is truncated toward zero"),
+    msg(0x080A, "Gem_RemovePriceAnswer", [u8("unused"), f64("rate"), u32("price")]),
     msg(0x080B, "Craft_080B", [u8("result")] + _after_zero_result(INVENTORY)),
     msg(0x080C, "Craft_080B", [u8("result")] + _after_zero_result(INVENTORY), "read as 0x080B"),
     msg(0x080D, "Craft_080D", [u8("result")] + _after_zero_result(INVENTORY)),

@@ -30,7 +30,7 @@ import messages  # noqa: E402
 import messages_server_game  # noqa: E402
 
 # Opcodes the dispatcher handles itself or passes to OnUnhandledPacket unread.
-NOT_UNPACKED = {0x0B1B, 0x0509, 0x0114, 0x0115}
+NOT_UNPACKED = {0x0B1B, 0x0509, 0x0114, 0x0115, 0x0809, 0x080A}
 
 # The largest payload a frame carries (opcode included).
 MAX_PAYLOAD = 8192
@@ -867,6 +867,8 @@ def sample_value(f, rng, full_text, count_override):
         return rng.randrange(-half, half)
     if k == "f32":
         return struct.unpack("<f", struct.pack("<f", rng.uniform(-5000, 5000)))[0]
+    if k == "f64":
+        return rng.uniform(-5000, 5000)
     if k == "char":
         n = f.size if full_text else rng.randrange(1, f.size)
         return "".join(chr(rng.randrange(0x21, 0x7F)) for _ in range(n))
