@@ -161,4 +161,64 @@ inline uint8_t NoDiscard(const ITEM_INFO& r)
     return r.Value65;
 }
 
+// The crafting windows' rules. A lapis or lapisian fits the families whose flag is non-zero:
+// ApplyFlag 1 to 6 are bytes 6 to 11 (helmets, upper bodies, lower bodies, gloves, shoes, the
+// sixth armour family), 7 byte 12, 8 byte 13 and 9 the 16-bit value of bytes 16 and 17; a
+// non-zero required level lets it into weapons. Equipment names its lapisian material as five
+// decimal digits TTIII.
+inline uint16_t ReqLevel(const ITEM_INFO& r)
+{
+    return r.RequiredLevel;
+}
+inline uint8_t ApplyFlag(const ITEM_INFO& r, int32_t n)
+{
+    return n <= 1 ? r.RaceRule : r.ClassFlags[(n > 6 ? 6 : n) - 2];
+}
+inline uint8_t ApplyFlag7(const ITEM_INFO& r)
+{
+    return r.ClassFlags[5];
+}
+inline uint8_t ApplyFlag8(const ITEM_INFO& r)
+{
+    return r.RequiredGrow;
+}
+inline uint16_t ApplyFlag9(const ITEM_INFO& r)
+{
+    return r.Value16;
+}
+// The lowest required level of the item a lapis or lapisian goes into.
+inline uint16_t LapisianMinLevel(const ITEM_INFO& r)
+{
+    return r.Values18[2];
+}
+inline uint16_t MaterialCode(const ITEM_INFO& r)
+{
+    return r.Values18[4];
+}
+// A lapis's own rate value; an aid's rate percentage, or the rate a removal aid shows.
+inline int16_t RateValue(const ITEM_INFO& r)
+{
+    return int16_t(r.Values18[5]);
+}
+// Byte 35: 36 and 69 rate aids (69 sure), 58 a removal aid, 57 the item an insertion warns about,
+// 76 to 78 enchant stones whose failure keeps the enchant.
+inline uint8_t SpecialKind(const ITEM_INFO& r)
+{
+    return r.Kind;
+}
+// Sockets of equipment; the sockets one lapis fills.
+inline uint8_t Sockets(const ITEM_INFO& r)
+{
+    return r.SocketCount;
+}
+// The base of fees and repair costs, the price the information box shows outside the shop.
+inline int32_t BasePrice(const ITEM_INFO& r)
+{
+    return int32_t(r.Value71);
+}
+inline uint16_t MixWeight(const ITEM_INFO& r)
+{
+    return r.Value75;
+}
+
 } // namespace itemfields

@@ -10,6 +10,7 @@
 
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
+#include "gamedata/ItemRecordFields.h"
 #include "net/handlers/ItemSlotWrites.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysMsg.h"
@@ -62,8 +63,8 @@ bool GemPositionValid(const char* what, uint32_t position, bool allowAll)
 {
     if (position < kSockets || (allowAll && position == kAllSockets))
         return true;
-    DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__,
-                              "%s naming gem position %u dropped", what, position);
+    DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__, "%s naming gem position %u dropped",
+                              what, position);
     return false;
 }
 
@@ -126,7 +127,7 @@ void StartFlash(CPlayerData& pd)
 bool KeepsEnchantOnFailure(const ITEM_INFO& stone)
 {
     for (uint8_t kind : kKeepingStones)
-        if (stone.Kind == kind)
+        if (itemfields::SpecialKind(stone) == kind)
             return true;
     return false;
 }
@@ -193,8 +194,8 @@ void WriteProduced(CPlayerData& pd, uint32_t bag, uint32_t slot, const ItemRecor
 
 void CNetWork::OnGem_Insert(uint32_t result, uint32_t gemBag, uint32_t gemSlot, uint32_t gemCount,
                             uint32_t targetBag, uint32_t targetSlot, uint32_t position, uint32_t gemTypeId,
-                            uint32_t returnBag, uint32_t returnSlot, uint32_t returnTypeId, uint32_t returnCount,
-                            uint32_t money)
+                            uint32_t returnBag, uint32_t returnSlot, uint32_t returnTypeId,
+                            uint32_t returnCount, uint32_t money)
 {
     using namespace craftanswers;
     if (!ThePlayerData)
@@ -235,7 +236,8 @@ void CNetWork::OnGem_Remove(uint32_t result, uint32_t bag, uint32_t slot, const 
     if (!ThePlayerData || !AllInInventory(what, {{bag, slot}}) ||
         (result != 0 && !ReturnedInInventory(what, gemBags, gemSlots, gemCounts)))
         return;
-    RemoveGems(*ThePlayerData, result, bag, slot, gemBags, gemSlots, gemTypeIds, gemCounts, money, kAllSockets);
+    RemoveGems(*ThePlayerData, result, bag, slot, gemBags, gemSlots, gemTypeIds, gemCounts, money,
+               kAllSockets);
 }
 
 void CNetWork::OnGem_RemoveEx(uint32_t result, uint32_t bag, uint32_t slot, const uint8_t* gemBags,
@@ -251,12 +253,13 @@ void CNetWork::OnGem_RemoveEx(uint32_t result, uint32_t bag, uint32_t slot, cons
 }
 
 void CNetWork::OnCraft_0805(uint32_t result, uint32_t stoneBag, uint32_t stoneSlot, uint32_t stoneCount,
-                            uint32_t materialBag, uint32_t materialSlot, uint32_t materialCount, uint32_t itemBag,
-                            uint32_t itemSlot, uint32_t money, const char* craftText)
+                            uint32_t materialBag, uint32_t materialSlot, uint32_t materialCount,
+                            uint32_t itemBag, uint32_t itemSlot, uint32_t money, const char* craftText)
 {
     using namespace craftanswers;
     if (!ThePlayerData ||
-        !AllInInventory("enchant answer", {{stoneBag, stoneSlot}, {materialBag, materialSlot}, {itemBag, itemSlot}}))
+        !AllInInventory("enchant answer",
+                        {{stoneBag, stoneSlot}, {materialBag, materialSlot}, {itemBag, itemSlot}}))
         return;
     CPlayerData& pd = *ThePlayerData;
     const char* text = AcceptedCraftText(craftText);

@@ -34,7 +34,10 @@ struct CraftShell : INetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void Print(int32_t type, const char* text) override { lines.push_back(std::to_string(type) + " " + text); }
+    void Print(int32_t type, const char* text) override
+    {
+        lines.push_back(std::to_string(type) + " " + text);
+    }
     std::vector<std::string> lines;
 };
 
@@ -45,8 +48,8 @@ std::string CraftFrame(const std::string& msg, const std::string& fields = "")
 
 std::string SlotText(const ITEM_DATA& s)
 {
-    std::string out = std::to_string(s.Type) + "/" + std::to_string(s.TypeId) + "x" + std::to_string(s.Count) +
-                      " d" + std::to_string(s.Durability) + " g";
+    std::string out = std::to_string(s.Type) + "/" + std::to_string(s.TypeId) + "x" +
+                      std::to_string(s.Count) + " d" + std::to_string(s.Durability) + " g";
     for (uint8_t g : s.Gems)
         out += std::to_string(g);
     return out + " '" + std::string(s.CraftText, strnlen(s.CraftText, sizeof s.CraftText)) + "'";
@@ -55,14 +58,13 @@ std::string SlotText(const ITEM_DATA& s)
 std::string Insert(int result, int gemBag, int gemSlot, int gemCount, int itemBag, int itemSlot, int position,
                    int gemTypeId, const std::string& returned = "")
 {
-    return CraftFrame("Gem_Insert", "\"result\": " + std::to_string(result) + ", \"gem_bag\": " + std::to_string(gemBag) +
-                                   ", \"gem_slot\": " + std::to_string(gemSlot) +
-                                   ", \"gem_count\": " + std::to_string(gemCount) +
-                                   ", \"target_bag\": " + std::to_string(itemBag) +
-                                   ", \"target_slot\": " + std::to_string(itemSlot) +
-                                   ", \"position\": " + std::to_string(position) +
-                                   ", \"gem_type_id\": " + std::to_string(gemTypeId) + returned +
-                                   ", \"money\": 700");
+    return CraftFrame(
+        "Gem_Insert",
+        "\"result\": " + std::to_string(result) + ", \"gem_bag\": " + std::to_string(gemBag) +
+            ", \"gem_slot\": " + std::to_string(gemSlot) + ", \"gem_count\": " + std::to_string(gemCount) +
+            ", \"target_bag\": " + std::to_string(itemBag) +
+            ", \"target_slot\": " + std::to_string(itemSlot) + ", \"position\": " + std::to_string(position) +
+            ", \"gem_type_id\": " + std::to_string(gemTypeId) + returned + ", \"money\": 700");
 }
 
 // A removal answer; `position` < 0 writes the short form (feature 0 off).
@@ -77,20 +79,21 @@ std::string Remove(int result, int bag, int slot, int position, const std::strin
 
 std::string Enchant(int result, int itemBag, int itemSlot, const char* craft, int stoneSlot = 0)
 {
-    return CraftFrame("Craft_0805", "\"result\": " + std::to_string(result) + R"(, "stone_bag": 1, "stone_slot": )" +
-                                   std::to_string(stoneSlot) +
-                                   R"(, "stone_count": 0, "material_bag": 1, "material_slot": 2,)"
-                                   R"( "material_count": 4, "item_bag": )" +
-                                   std::to_string(itemBag) + ", \"item_slot\": " + std::to_string(itemSlot) +
-                                   R"(, "money": 500, "craft": ")" + craft + "\"");
+    return CraftFrame("Craft_0805", "\"result\": " + std::to_string(result) +
+                                        R"(, "stone_bag": 1, "stone_slot": )" + std::to_string(stoneSlot) +
+                                        R"(, "stone_count": 0, "material_bag": 1, "material_slot": 2,)"
+                                        R"( "material_count": 4, "item_bag": )" +
+                                        std::to_string(itemBag) +
+                                        ", \"item_slot\": " + std::to_string(itemSlot) +
+                                        R"(, "money": 500, "craft": ")" + craft + "\"");
 }
 
 std::string Produced(const char* msg, int result, int bag, int slot)
 {
     return CraftFrame(msg, "\"result\": " + std::to_string(result) + ", \"bag\": " + std::to_string(bag) +
-                          ", \"slot\": " + std::to_string(slot) +
-                          R"(, "type": 1, "type_id": 2, "durability": 77, "gem1": 2, "count": 1,)"
-                          R"( "craft": "mixed")");
+                               ", \"slot\": " + std::to_string(slot) +
+                               R"(, "type": 1, "type_id": 2, "durability": 77, "gem1": 2, "count": 1,)"
+                               R"( "craft": "mixed")");
 }
 
 class CraftingHandlers : public ::testing::Test
@@ -161,10 +164,11 @@ public:
     testkit::FakeGlobalDefine features;
     testkit::ScopedFeatureTable installedFeatures{&features};
     testkit::PlayerDataBuilder player;
-    testkit::SysMsgStub messages{{55, "<r> set in <i>"},      {56, "<r> broke on <i>"}, {57, "lapis out of <i>"},
-                                 {58, "<i> kept its lapis"}, {67, "<i> now +<v>"},     {68, "<i> stays +<v>"},
-                                 {5502, "remodel failed"},   {5503, "compose failed"}, {5511, "mix failed"},
-                                 {5513, "mix lacks"},        {2030, "rune mix failed"}};
+    testkit::SysMsgStub messages{
+        {55, "<r> set in <i>"},     {56, "<r> broke on <i>"}, {57, "lapis out of <i>"},
+        {58, "<i> kept its lapis"}, {67, "<i> now +<v>"},     {68, "<i> stays +<v>"},
+        {5502, "remodel failed"},   {5503, "compose failed"}, {5511, "mix failed"},
+        {5513, "mix lacks"},        {2030, "rune mix failed"}};
     CraftShell shell;
     CNetWork net;
     testkit::RecordingSounds sounds{player.Data()};
@@ -216,7 +220,8 @@ TEST_F(CraftingHandlers, EveryAnswer)
          }},
         {"the lapis a socket held comes back into the named slot",
          nullptr,
-         Insert(1, 1, 1, 2, 1, 4, 0, 2, R"(, "return_bag": 2, "return_slot": 5, "return_type_id": 1, "return_count": 1)"),
+         Insert(1, 1, 1, 2, 1, 4, 0, 2,
+                R"(, "return_bag": 2, "return_slot": 5, "return_type_id": 1, "return_count": 1)"),
          {"3 Sapphire set in Short Sword"},
          {success},
          [](CraftingHandlers& t)
@@ -250,7 +255,8 @@ TEST_F(CraftingHandlers, EveryAnswer)
          "bag 1 slot 24"},
         {"an insertion returning into bag 9 changes nothing",
          nullptr,
-         Insert(1, 1, 1, 2, 1, 4, 0, 2, R"(, "return_bag": 9, "return_slot": 0, "return_type_id": 1, "return_count": 1)"),
+         Insert(1, 1, 1, 2, 1, 4, 0, 2,
+                R"(, "return_bag": 9, "return_slot": 0, "return_type_id": 1, "return_count": 1)"),
          {},
          {},
          [](CraftingHandlers& t) { EXPECT_EQ(t.player->Bags[1][4].Gems[0], 0); },
@@ -269,8 +275,9 @@ TEST_F(CraftingHandlers, EveryAnswer)
         // ---- removal, short form ----
         {"every lapis out: the stones come back, the sword's own sockets and durability return",
          nullptr,
-         Remove(1, 0, kSwordSlot, -1, R"(, "bags": "010200000000", "slots": "0a0b00000000",)"
-                                      R"( "type_ids": "010200000000", "counts": "010100000000")"),
+         Remove(1, 0, kSwordSlot, -1,
+                R"(, "bags": "010200000000", "slots": "0a0b00000000",)"
+                R"( "type_ids": "010200000000", "counts": "010100000000")"),
          {"3 lapis out of Weapon 1-2"},
          {success},
          [](CraftingHandlers& t)
@@ -284,8 +291,9 @@ TEST_F(CraftingHandlers, EveryAnswer)
          }},
         {"a failed removal still empties the sockets and returns nothing",
          nullptr,
-         Remove(0, 0, kSwordSlot, -1, R"(, "bags": "010000000000", "slots": "0a0000000000",)"
-                                      R"( "type_ids": "010000000000", "counts": "010000000000")"),
+         Remove(0, 0, kSwordSlot, -1,
+                R"(, "bags": "010000000000", "slots": "0a0000000000",)"
+                R"( "type_ids": "010000000000", "counts": "010000000000")"),
          {"17 Weapon 1-2 kept its lapis"},
          {failure},
          [](CraftingHandlers& t)
@@ -295,8 +303,9 @@ TEST_F(CraftingHandlers, EveryAnswer)
          }},
         {"a removal returning into slot 30 changes nothing",
          nullptr,
-         Remove(1, 0, kSwordSlot, -1, R"(, "bags": "000001000000", "slots": "00001e000000",)"
-                                      R"( "type_ids": "000001000000", "counts": "000001000000")"),
+         Remove(1, 0, kSwordSlot, -1,
+                R"(, "bags": "000001000000", "slots": "00001e000000",)"
+                R"( "type_ids": "000001000000", "counts": "000001000000")"),
          {},
          {},
          [&](CraftingHandlers& t)
@@ -308,8 +317,9 @@ TEST_F(CraftingHandlers, EveryAnswer)
         // ---- removal with a position (feature 0) ----
         {"one lapis out of the equipped sword: the bonuses of the others stay",
          [](CraftingHandlers& t) { t.features.Set(kGemPositionFeature, true); },
-         Remove(1, 0, kSwordSlot, 1, R"(, "bags": "010000000000", "slots": "050000000000",)"
-                                     R"( "type_ids": "020000000000", "counts": "010000000000")"),
+         Remove(1, 0, kSwordSlot, 1,
+                R"(, "bags": "010000000000", "slots": "050000000000",)"
+                R"( "type_ids": "020000000000", "counts": "010000000000")"),
          {"3 lapis out of Weapon 1-2"},
          {success},
          [](CraftingHandlers& t)
@@ -323,7 +333,8 @@ TEST_F(CraftingHandlers, EveryAnswer)
          Remove(1, 0, kSwordSlot, 255),
          {"3 lapis out of Weapon 1-2"},
          {success},
-         [](CraftingHandlers& t) { EXPECT_EQ(SlotText(t.player->Bags[0][kSwordSlot]), "1/2x1 d1200 g000000 ''"); }},
+         [](CraftingHandlers& t)
+         { EXPECT_EQ(SlotText(t.player->Bags[0][kSwordSlot]), "1/2x1 d1200 g000000 ''"); }},
         {"position 6 changes nothing",
          [](CraftingHandlers& t) { t.features.Set(kGemPositionFeature, true); },
          Remove(1, 0, kSwordSlot, 6),
@@ -392,7 +403,8 @@ TEST_F(CraftingHandlers, EveryAnswer)
         // ---- remodel, compose, mixes ----
         {"a remodel writes the text and flashes",
          nullptr,
-         CraftFrame("ItemRemodel_Make", R"("result": 0, "bag": 1, "slot": 4, "craft": "ABCDEFGHIJKLMNOPQRST")"),
+         CraftFrame("ItemRemodel_Make",
+                    R"("result": 0, "bag": 1, "slot": 4, "craft": "ABCDEFGHIJKLMNOPQRST")"),
          {},
          {success},
          [](CraftingHandlers& t)
@@ -401,11 +413,16 @@ TEST_F(CraftingHandlers, EveryAnswer)
              EXPECT_EQ(t.player->CraftNpcState, 1);
              EXPECT_GE(t.player->CraftNpcValue, 500u);
          }},
-        {"a remodel fails with result 1", nullptr, CraftFrame("ItemRemodel_Make", R"("result": 1)"), {"3 remodel failed"}, {failure}},
+        {"a remodel fails with result 1",
+         nullptr,
+         CraftFrame("ItemRemodel_Make", R"("result": 1)"),
+         {"3 remodel failed"},
+         {failure}},
         {"remodel result 2 says nothing", nullptr, CraftFrame("ItemRemodel_Make", R"("result": 2)"), {}, {}},
         {"a remodel into slot 24 changes nothing",
          nullptr,
-         CraftFrame("ItemRemodel_Make", R"("result": 0, "bag": 1, "slot": 24, "craft": "ABCDEFGHIJKLMNOPQRST")"),
+         CraftFrame("ItemRemodel_Make",
+                    R"("result": 0, "bag": 1, "slot": 24, "craft": "ABCDEFGHIJKLMNOPQRST")"),
          {},
          {},
          [](CraftingHandlers& t) { EXPECT_EQ(t.player->CraftNpcState, 0); },
@@ -416,7 +433,11 @@ TEST_F(CraftingHandlers, EveryAnswer)
          {},
          {success},
          [](CraftingHandlers& t) { EXPECT_STREQ(t.player->Bags[1][4].CraftText, ""); }},
-        {"a composition fails", nullptr, CraftFrame("ItemCompose_Make", R"("result": 4)"), {"3 compose failed"}, {failure}},
+        {"a composition fails",
+         nullptr,
+         CraftFrame("ItemCompose_Make", R"("result": 4)"),
+         {"3 compose failed"},
+         {failure}},
         {"a mix writes the produced item into the equipment under the gem rule",
          nullptr,
          Produced("ItemMix_Make", 0, 0, kSwordSlot),
@@ -464,12 +485,17 @@ TEST_F(CraftingHandlers, EveryAnswer)
          {},
          {success},
          [](CraftingHandlers& t) { EXPECT_EQ(t.player->Bags[3][1].TypeId, 2); }},
-        {"a rune mix fails with result 2", nullptr, CraftFrame("Craft_080D", R"("result": 2)"), {"17 rune mix failed"}, {}},
+        {"a rune mix fails with result 2",
+         nullptr,
+         CraftFrame("Craft_080D", R"("result": 2)"),
+         {"17 rune mix failed"},
+         {}},
         {"rune mix result 3 says nothing", nullptr, CraftFrame("Craft_080D", R"("result": 3)"), {}, {}},
         // ---- the emblem shop ----
         {"the emblem make answer is kept for the window",
          nullptr,
-         CraftFrame("Emblem_Make", R"("result": 0, "value1": 4, "value2": 5, "emblem": "010203040506", "money": 77)"),
+         CraftFrame("Emblem_Make",
+                    R"("result": 0, "value1": 4, "value2": 5, "emblem": "010203040506", "money": 77)"),
          {},
          {},
          [](CraftingHandlers& t)
