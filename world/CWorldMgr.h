@@ -326,6 +326,9 @@ public:
     CSky Sky;
     int32_t ApproachFlag = 0, AutoAttackOn = 0;
     int32_t MovingFlag = 2;
+    // GM moves land on the terrain under the target when set (on at start), else at the own
+    // character's current height.
+    uint8_t TerrainFollow = 1;
     uint32_t MapSize = 1024;
     CParticleSystem* GroundMarker[8] = {}; // owned
     float PickDistance = 999999.0f;

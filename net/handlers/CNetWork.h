@@ -521,6 +521,40 @@ public:
     void OnUnionParty_0B19(uint32_t result) override;
     void OnUnionParty_Request(uint32_t characterId) override;
     void OnUnionParty_RequestByName(const char* name) override;
+    // Answers to the game master's commands and players' petitions (CNetWorkGm.cpp).
+    void OnGm_F501(uint32_t code) override;
+    void OnGm_UqGet(uint32_t petitionId, uint32_t value1, uint32_t value2, const char* name, uint32_t length,
+                    const char* text) override;
+    void OnGm_UqCount(uint32_t count) override;
+    void OnGm_Warning(const char* text) override;
+    void OnGm_Watch(uint32_t mapId, float x, float y, float z) override;
+    void OnGm_MoveToChar(uint32_t characterId, uint32_t mapId, float x, float y, float z) override;
+    void OnGm_MoveTo(uint32_t characterId, uint32_t mapId, float x, float y, float z) override;
+    void OnGm_MoveMap(uint32_t characterId, uint32_t mapId, float x, float y, float z) override;
+    void OnGm_Silence() override;
+    void OnGm_SilenceOff() override;
+    void OnGm_StopOn() override;
+    void OnGm_StopOff() override;
+    void OnGm_Query(const uint8_t* image) override;
+    void OnGm_SummonChar(uint32_t characterId, uint32_t mapId, float x, float y, float z) override;
+    void OnGm_SummonCharTo(uint32_t characterId, uint32_t mapId, float x, float y, float z) override;
+    void OnGm_SummonParty(uint32_t characterId, uint32_t mapId, float x, float y, float z) override;
+    void OnGm_NoticeGm(const char* text) override;
+    void OnGm_NoticeChat(const char* text) override;
+    void OnGm_NoticeWhisper(const char* text) override;
+    void OnGm_NoticeZone(const char* text) override;
+    void OnGm_NoticeCountry(const char* text) override;
+    void OnGm_Notice(const char* text) override;
+    void OnGm_ClearInventory() override;
+    void OnGm_ClearEquipment() override;
+    void OnGm_Kick() override;
+    void OnGm_Ban(uint32_t days) override;
+    void OnGm_SetStat(uint32_t stat, uint32_t value) override;
+    void OnGm_AccountKick() override;
+    void OnGm_AccountBan(uint32_t days) override;
+    void OnGm_GivePower(uint32_t authority) override;
+    void OnGm_CancelPower(uint32_t value) override;
+    void OnGm_Command(const char* text) override;
     // How many special drops (type 44, id 246) appeared while feature 46 was on; never reset.
     static uint32_t SpecialDropCount;
     void PacketError(PacketReader* reader) override;

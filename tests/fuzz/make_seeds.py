@@ -812,6 +812,43 @@ def chat_lines():
     put("chat_line", "region-three-words", seed(1, 5, 6, b"Monster : " + b"grr " * 80))
 
 
+def gm_world():
+    """Streams for net_frames' populated world: GM replies that move, summon and watch the own
+    character (1) and character 2, also to positions that are not numbers, petitions (one whose text
+    runs past its payload), a character query, cleared bags with a large extra bag count, "/set"
+    values, and a kick, encoded by the test peer's layouts."""
+    nan = float("nan")
+    inf = float("inf")
+    place = lambda char_id, x, y, z, m=1: {"char_id": char_id, "map": m, "x": x, "y": y, "z": z}
+    put("net_frames", "gm_moves", bytes([5]) + peer_stream(
+        ("Gm_MoveToChar", place(1, 10.0, 0.0, 10.0)),
+        ("Gm_MoveTo", place(1, 12.0, 0.0, 12.0, 2)),
+        ("Gm_MoveMap", place(2, 20.0, 0.0, 20.0)),
+        ("Gm_SummonChar", place(1, nan, 0.0, 1.0)),
+        ("Gm_SummonCharTo", place(2, 1.0, inf, 1.0)),
+        ("Gm_SummonParty", place(1, 3.0, 0.0, -inf)),
+        ("Gm_Watch", {"map": 1, "x": nan, "y": 0.0, "z": 1.0e38}),
+        ("Gm_Watch", {"map": 65535, "x": -3.0e9, "y": 0.0, "z": 3.0e9})))
+    put("net_frames", "gm_replies", bytes([9]) + peer_stream(
+        ("Gm_F501", {"code": 0}),
+        ("Gm_F501", {"code": 0xF90C}),
+        ("Gm_UqGet", {"petition": 4, "value1": 1, "value2": 2, "name": "Ann", "text": "25732570"}),
+        ("Gm_UqGet", {"petition": 0}),
+        ("Gm_UqCount", {"count": 2}),
+        ("Gm_Query", {"grow": 7, "level": 3, "items": [{"slot": 1, "type": 1, "type_id": 1, "gem1": 1},
+                                                       {"type": 30, "type_id": 3, "craft": "%s%n"}]}),
+        ("Gm_Warning", {"text": "256e"}),
+        ("Gm_Command", {"text": "25732573"}),
+        ("Gm_SetStat", {"stat": 0, "value": 0xFFFFFFFF}),
+        ("Gm_SetStat", {"stat": 200, "value": 1}),
+        ("Gm_ClearInventory", {}),
+        ("Gm_ClearEquipment", {}),
+        ("Gm_GivePower", {"authority": 255}),
+        ("Gm_Ban", {"days": 7}),
+        ("Gm_Kick", {})) + struct.pack("<H", 2 + 4 + 31 + 2 + 3) + bytes.fromhex("01f20500") + bytes(8)
+        + b"Bob".ljust(21, b"\0") + struct.pack("<H", 900) + b"abc")
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -830,6 +867,7 @@ def main():
     revival()
     items_world()
     combat_world()
+    gm_world()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
     actor_models()
