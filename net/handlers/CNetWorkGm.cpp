@@ -87,6 +87,17 @@ bool UsableGmPosition(const char* what, uint32_t id, float x, float y, float z)
     return false;
 }
 
+// A coordinate shown as a whole number: cut toward zero, held inside the int range (a far
+// position from the server prints at the limit instead of an undefined conversion).
+int WholeCoordinate(float v)
+{
+    if (v >= 2147483520.0f)
+        return 2147483647;
+    if (v <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
 void PlaceGmTarget(CCharacter& c, float x, float y, float z)
 {
     const float p[3] = {x, y, z};
@@ -164,8 +175,8 @@ uint16_t U16At(const uint8_t* p)
 
 uint32_t U32At(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 constexpr const char* kDashes = "-----------------------------------------------------";
@@ -175,13 +186,14 @@ constexpr int kQueryRecordSize = 32;
 void PrintQuerySummary(const uint8_t* image)
 {
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "[Type:%s, Level:%d, Exp:%lu, Money:%lu, StatPoint:%d, SkillPoint:%d, Str:%d, Dex:%d, Rec:%d, "
-                  "Int:%d, Luc:%d, Wis:%d, HG:%d, VG:%d, CG:%d, OG:%d, IG:%d]",
-                  GrowName(image[0]), U16At(image + 1), static_cast<unsigned long>(U32At(image + 3)),
-                  static_cast<unsigned long>(U32At(image + 7)), U16At(image + 11), U16At(image + 13),
-                  U16At(image + 15), U16At(image + 17), U16At(image + 19), U16At(image + 21), U16At(image + 23),
-                  U16At(image + 25), U16At(image + 27), U16At(image + 29), image[31], image[32], image[33]);
+    std::snprintf(
+        line, sizeof line,
+        "[Type:%s, Level:%d, Exp:%lu, Money:%lu, StatPoint:%d, SkillPoint:%d, Str:%d, Dex:%d, Rec:%d, "
+        "Int:%d, Luc:%d, Wis:%d, HG:%d, VG:%d, CG:%d, OG:%d, IG:%d]",
+        GrowName(image[0]), U16At(image + 1), static_cast<unsigned long>(U32At(image + 3)),
+        static_cast<unsigned long>(U32At(image + 7)), U16At(image + 11), U16At(image + 13), U16At(image + 15),
+        U16At(image + 17), U16At(image + 19), U16At(image + 21), U16At(image + 23), U16At(image + 25),
+        U16At(image + 27), U16At(image + 29), image[31], image[32], image[33]);
     PrintText(kReportType, line);
 }
 
@@ -230,8 +242,8 @@ void DropWornModels(CCharacter& own, uint8_t type)
 {
     using netitems::ArmourPart;
     using netitems::TypeIn;
-    const bool oneModel = (type >= 1 && type <= 4) || (type >= 6 && type <= 14) || (type >= 45 && type <= 48) ||
-                          (type >= 51 && type <= 64);
+    const bool oneModel = (type >= 1 && type <= 4) || (type >= 6 && type <= 14) ||
+                          (type >= 45 && type <= 48) || (type >= 51 && type <= 64);
     if (oneModel)
         own.WeaponItem[0].reset();
     else if (TypeIn(type, {5, 15, 49, 50, 65}))
@@ -268,8 +280,8 @@ void CNetWork::OnGm_F501(uint32_t code)
     PrintText(kFailureType, GetMsg(FailureMessage(code)));
 }
 
-void CNetWork::OnGm_UqGet(uint32_t petitionId, uint32_t value1, uint32_t value2, const char* name, uint32_t length,
-                          const char* text)
+void CNetWork::OnGm_UqGet(uint32_t petitionId, uint32_t value1, uint32_t value2, const char* name,
+                          uint32_t length, const char* text)
 {
     if (petitionId == 0 || !ThePlayerData)
         return;
@@ -309,8 +321,8 @@ void CNetWork::OnGm_Watch(uint32_t mapId, float x, float y, float z)
     if (!UsableGmPosition("watch", mapId, x, y, z))
         return;
     char line[96];
-    std::snprintf(line, sizeof line, "[Map:%d, %d, %d]", static_cast<int>(mapId), static_cast<int>(x),
-                  static_cast<int>(z));
+    std::snprintf(line, sizeof line, "[Map:%d, %d, %d]", static_cast<int>(mapId), WholeCoordinate(x),
+                  WholeCoordinate(z));
     PrintText(kReportType, line);
 }
 
@@ -518,26 +530,65 @@ void CNetWork::OnGm_SetStat(uint32_t stat, uint32_t value)
     const auto u8 = static_cast<uint8_t>(value);
     switch (stat)
     {
-    case 0: pd.Grow = u8; break;
-    case 1: pd.Level = value; break;
-    case 2: pd.Money = value; break;
-    case 3: pd.StatPoints = u16; break;
-    case 4: pd.SkillPoints = u16; break;
-    case 5: pd.STR = u16; break;
-    case 6: pd.DEX = u16; break;
-    case 7: pd.REC = u16; break;
-    case 8: pd.INT = u16; break;
-    case 9: pd.LUC = u16; break;
-    case 10: pd.WIS = u16; break;
-    case 11: pd.HG = u16; break;
-    case 12: pd.VG = u16; break;
-    case 13: pd.CG = u8; break;
-    case 14: pd.OG = u8; break;
-    case 15: pd.IG = u8; break;
-    case 16: pd.Exp = value; break;
-    case 17: pd.Kills = value; break;
-    case 18: pd.Deaths = value; break;
-    default: break;
+    case 0:
+        pd.Grow = u8;
+        break;
+    case 1:
+        pd.Level = value;
+        break;
+    case 2:
+        pd.Money = value;
+        break;
+    case 3:
+        pd.StatPoints = u16;
+        break;
+    case 4:
+        pd.SkillPoints = u16;
+        break;
+    case 5:
+        pd.STR = u16;
+        break;
+    case 6:
+        pd.DEX = u16;
+        break;
+    case 7:
+        pd.REC = u16;
+        break;
+    case 8:
+        pd.INT = u16;
+        break;
+    case 9:
+        pd.LUC = u16;
+        break;
+    case 10:
+        pd.WIS = u16;
+        break;
+    case 11:
+        pd.HG = u16;
+        break;
+    case 12:
+        pd.VG = u16;
+        break;
+    case 13:
+        pd.CG = u8;
+        break;
+    case 14:
+        pd.OG = u8;
+        break;
+    case 15:
+        pd.IG = u8;
+        break;
+    case 16:
+        pd.Exp = value;
+        break;
+    case 17:
+        pd.Kills = value;
+        break;
+    case 18:
+        pd.Deaths = value;
+        break;
+    default:
+        break;
     }
 }
 

@@ -25,7 +25,10 @@ namespace
 
 struct GmReplyLog : IMessageLog
 {
-    void Print(int32_t type, const char* text) override { lines.push_back(std::to_string(type) + " " + text); }
+    void Print(int32_t type, const char* text) override
+    {
+        lines.push_back(std::to_string(type) + " " + text);
+    }
     std::vector<std::string> lines;
 };
 
@@ -42,7 +45,8 @@ std::string Place(const char* opcode, uint32_t id, uint32_t map, const std::stri
                   const std::string& z)
 {
     return std::string(R"({"msg": ")") + opcode + R"(", "fields": {"char_id": )" + std::to_string(id) +
-           R"(, "map": )" + std::to_string(map) + R"(, "x": )" + x + R"(, "y": )" + y + R"(, "z": )" + z + "}}";
+           R"(, "map": )" + std::to_string(map) + R"(, "x": )" + x + R"(, "y": )" + y + R"(, "z": )" + z +
+           "}}";
 }
 
 class GmHandlers : public ::testing::Test
@@ -92,12 +96,24 @@ public:
     testkit::CapturingSender sender;
     GmReplyLog log;
     CNetWork net;
-    testkit::SysMsgStub messages{{2016, "move refused"}, {2029, "refused"}, {344, "<v> waiting"},
-                                 {357, "warned: <b>"},   {356, "GM: <b>"},  {336, "summoned"},
-                                 {337, "bags cleared"},  {338, "worn cleared"}, {339, "kicked"},
-                                 {340, "banned"},        {341, "banned <v> days"}, {342, "power <v>"},
-                                 {343, "power gone"},    {332, "silenced"}, {2039, "item"},
-                                 {2040, "craft"},        {2041, "dur"},     {2042, "sockets"},
+    testkit::SysMsgStub messages{{2016, "move refused"},
+                                 {2029, "refused"},
+                                 {344, "<v> waiting"},
+                                 {357, "warned: <b>"},
+                                 {356, "GM: <b>"},
+                                 {336, "summoned"},
+                                 {337, "bags cleared"},
+                                 {338, "worn cleared"},
+                                 {339, "kicked"},
+                                 {340, "banned"},
+                                 {341, "banned <v> days"},
+                                 {342, "power <v>"},
+                                 {343, "power gone"},
+                                 {332, "silenced"},
+                                 {2039, "item"},
+                                 {2040, "craft"},
+                                 {2041, "dur"},
+                                 {2042, "sockets"},
                                  {2043, "gem"}};
 };
 
@@ -121,8 +137,15 @@ TEST_F(GmHandlers, RepliesAsATable)
          R"({"msg": "0xF501", "fields": {"code": 0}})",
          {"20 queued %s%n"},
          queueEmpty},
-        {"a refused move", queue, R"({"msg": "0xF501", "fields": {"code": 64010}})", {"21 move refused"}, queueEmpty},
-        {"a code outside the table", queue, R"({"msg": "0xF501", "fields": {"code": 63756}})", {"21 refused"},
+        {"a refused move",
+         queue,
+         R"({"msg": "0xF501", "fields": {"code": 64010}})",
+         {"21 move refused"},
+         queueEmpty},
+        {"a code outside the table",
+         queue,
+         R"({"msg": "0xF501", "fields": {"code": 63756}})",
+         {"21 refused"},
          queueEmpty},
         {"petition id 0",
          none,
@@ -161,11 +184,25 @@ TEST_F(GmHandlers, RepliesAsATable)
          R"({"msg": "0xF90B", "fields": {"text": ")" + HexOf("%d up") + R"("}})",
          {"24 GM: %d up"},
          none},
-        {"a command answer", none, R"({"msg": "0xF603", "fields": {"text": ")" + HexOf("%s%n") + R"("}})",
-         {"8 %s%n"}, none},
-        {"watch", none, R"({"msg": "0xFA08", "fields": {"map": 3, "x": 10.7, "y": 1, "z": -20.2}})",
-         {"19 [Map:3, 10, -20]"}, none},
-        {"watch at no number", none, R"({"msg": "0xFA08", "fields": {"map": 3, "x": NaN, "y": 1, "z": 2}})", {},
+        {"a command answer",
+         none,
+         R"({"msg": "0xF603", "fields": {"text": ")" + HexOf("%s%n") + R"("}})",
+         {"8 %s%n"},
+         none},
+        {"watch",
+         none,
+         R"({"msg": "0xFA08", "fields": {"map": 3, "x": 10.7, "y": 1, "z": -20.2}})",
+         {"19 [Map:3, 10, -20]"},
+         none},
+        {"watch far away",
+         none,
+         R"({"msg": "0xFA08", "fields": {"map": 3, "x": -3e9, "y": 1, "z": 3e9}})",
+         {"19 [Map:3, -2147483648, 2147483647]"},
+         none},
+        {"watch at no number",
+         none,
+         R"({"msg": "0xFA08", "fields": {"map": 3, "x": NaN, "y": 1, "z": 2}})",
+         {},
          none},
         {"own move on the same map",
          none,
@@ -215,8 +252,11 @@ TEST_F(GmHandlers, RepliesAsATable)
              EXPECT_EQ(WorldRequest, RequestWarp);
              EXPECT_EQ(t.player->Position[1], 9.0f);
          }},
-        {"summon at no number", none, Place("0xF905", 7, 4, "NaN", "9", "10"), {}, [](GmHandlers&)
-         { EXPECT_EQ(WorldRequest, RequestNone); }},
+        {"summon at no number",
+         none,
+         Place("0xF905", 7, 4, "NaN", "9", "10"),
+         {},
+         [](GmHandlers&) { EXPECT_EQ(WorldRequest, RequestNone); }},
         {"inventory cleared to bag 5 whatever the extra bag count",
          [](GmHandlers& t)
          {
@@ -257,7 +297,10 @@ TEST_F(GmHandlers, RepliesAsATable)
              EXPECT_EQ(t.player->Deaths, 2u);
              EXPECT_EQ(t.player->Level, 30u);
          }},
-        {"set of a 16-bit stat", none, R"({"msg": "0xF701", "fields": {"stat": 5, "value": 65537}})", {},
+        {"set of a 16-bit stat",
+         none,
+         R"({"msg": "0xF701", "fields": {"stat": 5, "value": 65537}})",
+         {},
          [](GmHandlers& t) { EXPECT_EQ(t.player->STR, 1); }},
         {"power given",
          none,
@@ -270,11 +313,20 @@ TEST_F(GmHandlers, RepliesAsATable)
          }},
         {"power cancelled", none, R"({"msg": "0xF602", "fields": {"value": 1}})", {"19 power gone"}, none},
         {"silenced", none, R"({"msg": "0xFA0D"})", {"23 silenced"}, none},
-        {"kicked", none, R"({"msg": "0xF804"})", {"19 kicked"}, [](GmHandlers&)
-         { EXPECT_EQ(WorldRequest, RequestQuit); }},
-        {"banned without end", none, R"({"msg": "0xF805", "fields": {"days": 0}})", {"19 banned"},
+        {"kicked",
+         none,
+         R"({"msg": "0xF804"})",
+         {"19 kicked"},
          [](GmHandlers&) { EXPECT_EQ(WorldRequest, RequestQuit); }},
-        {"banned for 7 days", none, R"({"msg": "0xF70A", "fields": {"days": 7}})", {"19 banned 7 days"},
+        {"banned without end",
+         none,
+         R"({"msg": "0xF805", "fields": {"days": 0}})",
+         {"19 banned"},
+         [](GmHandlers&) { EXPECT_EQ(WorldRequest, RequestQuit); }},
+        {"banned for 7 days",
+         none,
+         R"({"msg": "0xF70A", "fields": {"days": 7}})",
+         {"19 banned 7 days"},
          [](GmHandlers&) { EXPECT_EQ(WorldRequest, RequestQuit); }},
     };
     for (const Row& row : rows)
@@ -354,17 +406,18 @@ TEST_F(GmHandlers, QueryPrintsTheSummaryAndTheKnownItems)
                  {"slot": 3, "type": 1, "type_id": 1, "durability": 7, "craft": "Edge%s"}]}})");
     const std::string dash(53, '-');
     const std::string item = "[item1:" + std::string(sword->Name) + ", dur:40/" +
-                             std::to_string(sword->MaxDurability) + ", sockets:" +
-                             std::to_string(sword->SocketCount) + "][gem2:Ruby:Slot" +
+                             std::to_string(sword->MaxDurability) +
+                             ", sockets:" + std::to_string(sword->SocketCount) + "][gem2:Ruby:Slot" +
                              std::to_string(ruby->SocketCount) + "]";
     const std::string crafted = "[item3:" + std::string(sword->Name) + ", craft:Edge%s, dur:7/" +
-                                std::to_string(sword->MaxDurability) + ", sockets:" +
-                                std::to_string(sword->SocketCount) + "]";
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           "19 " + dash,
-                           "19 [Type:HARD, Level:12, Exp:4000000000, Money:5, StatPoint:0, SkillPoint:0, Str:9, "
-                           "Dex:0, Rec:0, Int:0, Luc:0, Wis:3, HG:1, VG:0, CG:0, OG:0, IG:2]",
-                           "19 " + dash, "19 " + item, "19 " + dash, "19 " + crafted, "19 " + dash}));
+                                std::to_string(sword->MaxDurability) +
+                                ", sockets:" + std::to_string(sword->SocketCount) + "]";
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{
+                  "19 " + dash,
+                  "19 [Type:HARD, Level:12, Exp:4000000000, Money:5, StatPoint:0, SkillPoint:0, Str:9, "
+                  "Dex:0, Rec:0, Int:0, Luc:0, Wis:3, HG:1, VG:0, CG:0, OG:0, IG:2]",
+                  "19 " + dash, "19 " + item, "19 " + dash, "19 " + crafted, "19 " + dash}));
 }
 
 } // namespace
