@@ -16,6 +16,7 @@
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
+#include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/SDataWriter.h"
 #include "world/CWorldMgr.h"
 
