@@ -68,6 +68,9 @@ public:
     CImageQuad startupLogo;
     // 1 after the first complete LoadBaseData.
     int32_t baseDataLoaded = 0;
+    // 1 once the log says when the login screen first showed its panel (the start-up bench waits
+    // for that line).
+    int32_t loginPanelLogged = 0;
     // Set by the window procedure on a move, size, minimise, maximise, restore or capture change;
     // the main loop restarts the frame timer and clears it.
     int32_t windowMoved = 0;

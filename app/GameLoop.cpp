@@ -590,7 +590,13 @@ int32_t StateLoginFrame()
         }
         return 1;
     }
-    return AnswerFrame(StateLogin, screens.login->Update());
+    const int32_t code = screens.login->Update();
+    if (!screens.loginPanelLogged)
+    {
+        screens.loginPanelLogged = 1;
+        DefaultLogger.Print(TQLOG_TRACE, "login panel presented after %u ms", platform::GetTickCount());
+    }
+    return AnswerFrame(StateLogin, code);
 }
 
 int32_t StateFactionFrame()

@@ -1,9 +1,12 @@
-// bench_startup: from starting the client program to its first presented frame, with the sample
-// data and the test peer as login server (key exchange included), under the offscreen video
-// driver, side by side in the same run with a bare SDL + OpenGL program's start to first frame
-// (bare_clear_swap, the same window). Both are started and watched the same way (bench/BenchProcess.h):
+// bench_startup: from starting the client program to its first presented frame and on to the first
+// frame of the login screen that shows its panel, with the sample data and the test peer as login
+// server (key exchange included), under the offscreen video driver, side by side in the same run
+// with a bare SDL + OpenGL program's start to first frame (bare_clear_swap, the same window). Both
+// are started and watched the same way (bench/BenchProcess.h):
 //   client_first_frame_ms, bare_first_frame_ms  wall time from the start to the first frame
-//   client_cpu_ms, bare_cpu_ms                  the program's own CPU time (all threads) by then
+//   client_login_panel_ms                       wall time from the start to the login panel
+//   client_cpu_ms, bare_cpu_ms                  the program's own CPU time (all threads) by the
+//                                               first frame
 //   ratio                                       client / bare first frame
 // Five runs; quote the medians.
 //
@@ -49,7 +52,7 @@ void BM_StartToFirstFrame(benchmark::State& state)
         }
         std::filesystem::remove(folder / "Log.txt");
 
-        double clientSeconds = -1, clientCpu = 0;
+        double clientSeconds = -1, clientCpu = 0, panelSeconds = -1;
         {
             bench::BenchProcess client;
             if (!client.Start(folder / "client", {"start", "game"}, folder, folder / "out.txt",
@@ -60,6 +63,11 @@ void BM_StartToFirstFrame(benchmark::State& state)
                 return;
             }
             clientCpu = client.Sample().cpuSeconds;
+            if ((panelSeconds = client.WaitForText(folder / "Log.txt", "login panel presented", 30)) < 0)
+            {
+                state.SkipWithError("the client showed no login panel");
+                return;
+            }
         }
         double bareSeconds = -1, bareCpu = 0;
         {
@@ -76,6 +84,7 @@ void BM_StartToFirstFrame(benchmark::State& state)
         state.SetIterationTime(clientSeconds);
         state.counters["client_first_frame_ms"] = clientSeconds * 1000;
         state.counters["bare_first_frame_ms"] = bareSeconds * 1000;
+        state.counters["client_login_panel_ms"] = panelSeconds * 1000;
         state.counters["ratio"] = clientSeconds / bareSeconds;
         state.counters["client_cpu_ms"] = clientCpu * 1000;
         state.counters["bare_cpu_ms"] = bareCpu * 1000;
