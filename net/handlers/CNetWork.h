@@ -461,6 +461,19 @@ public:
                            uint32_t durability, const uint8_t* gems, const char* craftText) override;
     void OnTrade_RemoveItem(uint32_t side, uint32_t position) override;
     void OnTrade_Money(uint32_t side, uint32_t money) override;
+    // The gambler's and the card game's answers, latched into GambleState for the windows to poll
+    // (CNetWorkGamble.cpp); 0x3110 replaces the bet costs.
+    void OnGamble_Bet(uint32_t result) override;
+    void OnGamble_3102(uint32_t result, uint32_t amount, uint32_t amount2) override;
+    void OnGamble_3103(uint32_t result, const uint8_t* cards, uint32_t card, uint32_t amount,
+                       uint32_t extra) override;
+    void OnGamble_3104(uint32_t card) override;
+    void OnGamble_3105() override;
+    void OnGamble_3106(uint32_t amount) override;
+    void OnGamble_3107(uint32_t card, uint32_t result, uint32_t amount) override;
+    void OnGamble_3108(uint32_t card) override;
+    void OnGamble_3109() override;
+    void OnGamble_BetCosts(const uint8_t* costs) override;
     // Shown equipment, appearance and inspection (CNetWorkLooks.cpp).
     void OnChar_Equipment(uint32_t characterId, uint32_t slot, uint32_t type, uint32_t typeId,
                           uint32_t enchantLevel, const uint8_t* emblem) override;

@@ -129,6 +129,25 @@ def crafting():
         remove(1, 0, 2, position=1), remove(1, 0, 2, position=255), remove(0, 0, 2, position=6)))
 
 
+def gamble_game():
+    """A stream for net_frames: the gambler's bet-cost table (one cost of zero), the bet and every card
+    game answer in the order of a game, card values above the 23 card images and amounts at their
+    limits, encoded by the test peer's layouts."""
+    costs = struct.pack("<7I", 100, 0, 500, 1000, 1500, 2000, 0xFFFFFFFF).hex()
+    put("net_frames", "gamble_game", bytes([5]) + peer_stream(
+        ("Gamble_BetCosts", {"costs": costs}),
+        ("Gamble_Bet", {"result": 1}),
+        ("Gamble_3102", {"result": 1, "amount": 0xFFFFFFFF, "amount2": 0}),
+        ("Gamble_3103", {"result": 1, "cards": "ff1716150403020100", "card": 1, "amount": 800, "extra": 1}),
+        ("Gamble_3104", {"card": 255}),
+        ("Gamble_3107", {"card": 200, "result": 1, "amount": 0xFFFFFFFF}),
+        ("Gamble_3108", {"card": 23}),
+        ("Gamble_3109", {}),
+        ("Gamble_3105", {}),
+        ("Gamble_3106", {"amount": 0}),
+        ("Gamble_Bet", {"result": 0})))
+
+
 def duels():
     """Streams for net_frames' populated world: a personal duel of the own character (1) with
     character 2 from request to end, and a guild duel with two outcomes back to back, encoded by the
@@ -863,6 +882,7 @@ def main():
     shop_and_trade()
     crafting()
     duels()
+    gamble_game()
     party_world()
     revival()
     items_world()
