@@ -10,7 +10,7 @@
 #include "shell/ScreenState.h"
 #include "ui/framework/NpcRecords.h"
 #include "ui/framework/RequestSteps.h"
-#include "ui/services/standins/CGambler.h"
+#include "ui/services/CGambler.h"
 #include "ui/services/standins/CGateKeeper.h"
 #include "ui/services/standins/CGem.h"
 #include "ui/services/standins/CItemCompensation.h"
@@ -210,7 +210,7 @@ const RequestCodeRow kServiceRows[] = {
     {kRequestRepair,     {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); }}},
     {kRequestGem,        {&GemStep}},
     {105,                {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcPriest); }}},
-    {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }}},
+    {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }, nullptr, &MakeNpcWindowOf<CGambler>}},
     {107,                {&GateKeeperStep}},
     {108,                {&WarGradesStep}},
     {kRequestLapisian,   {&LapisianStep}},

@@ -23,7 +23,7 @@
 #include "ui/hud/standins/CSlotEffectStandIn.h"
 #include "ui/hud/standins/CStatusInfoBarStandIn.h"
 #include "ui/hud/standins/CStatusMiniBarStandIn.h"
-#include "ui/services/standins/CGambler.h"
+#include "ui/services/CGambler.h"
 #include "ui/services/standins/CGateKeeper.h"
 #include "ui/services/standins/CGem.h"
 #include "ui/services/standins/CItemCompensation.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/GambleState.h"
+
 namespace
 {
 
@@ -61,8 +63,12 @@ TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
     PendingUiRequest = 106;
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcGambler));
-    uitest::NpcWindow<CGambler>(*mgr, NpcGambler)->processResult = 4;
+    // An accepting answer to the bet the window is waiting for.
+    uitest::NpcWindow<CGambler>(*mgr, NpcGambler)->waiting = 1;
+    GambleState.AnswerCode = 1;
+    GambleState.Result = 1;
     EXPECT_EQ(Frame(), 1);
+    GambleState = GAMBLE_STATE{};
     EXPECT_EQ(PendingUiRequest, 0);
     EXPECT_EQ(ScreenState, 8);
 }
