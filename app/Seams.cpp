@@ -158,6 +158,9 @@ public:
         TheWorldMgr->WorldObjects.BannerTime = seconds;
         platform::text::CopyToField(TheWorldMgr->WorldObjects.BannerImage, image);
     }
+    // The guild manager and guild-points windows do not exist yet: there is nothing to refresh.
+    void GuildRankingArrived(uint32_t ownGuildId) override { (void)ownGuildId; }
+    void GuildNpcLevelsReset() override {}
     static constexpr int32_t kLevelUpTutorial = 4;
 };
 AppNetWorkAnswers NetWorkAnswers;

@@ -174,7 +174,7 @@ ListRule FindPartyRule(uint32_t mode)
                 [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Level; }};
     case 2:
         return {Placement::AscendingBefore,
-                [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Value; }};
+                [](const void* e, const CPlayerData&) { return FirstNameByte(As<E>(e).Name); }};
     case 3:
         return {Placement::AscendingBefore,
                 [](const void* e, const CPlayerData&) -> int64_t { return As<E>(e).Class; }};

@@ -147,10 +147,7 @@ struct FINDPARTY_DATA
 {
     uint8_t Level;
     uint8_t Class;
-    int8_t Value;
-    uint8_t Entry[17];
-    uint16_t Value2;
-    uint8_t Value3;
+    char Name[21];
 };
 static_assert(sizeof(FINDPARTY_DATA) == 23);
 #pragma pack(pop)

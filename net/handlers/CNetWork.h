@@ -97,6 +97,12 @@ public:
     virtual void SetAttackAlertVisible(bool visible) { (void)visible; }
     // Hides the inventory sheet, when it is shown, and lets its textures go (a duel stake ended).
     virtual void CloseInventory() {}
+    // The guild ranking arrived: the guild manager window, while open, shows the own guild's
+    // place (ownGuildId is the own character's guild id).
+    virtual void GuildRankingArrived(uint32_t ownGuildId) { (void)ownGuildId; }
+    // The guild-house NPC levels were reset: the guild-points and guild manager windows, while
+    // open, recompute their NPC records.
+    virtual void GuildNpcLevelsReset() {}
 };
 extern INetWorkInterface* NetWorkInterface;
 
@@ -447,6 +453,65 @@ public:
     void OnEmblem_Make(uint32_t result, uint32_t value1, uint32_t value2, const uint8_t* emblem,
                        uint32_t money) override;
     void OnEmblem_Remove(uint32_t value1, uint32_t value2) override;
+    // The own guild's membership, members and applicants (CNetWorkGuild.cpp). Records are taken
+    // field by field, every name ended inside its field.
+    void OnGuild_Create(uint32_t result, uint32_t guildId, uint32_t value, const char* guildName) override;
+    void OnGuild_0D21(uint32_t result, uint32_t guildId, uint32_t value, const char* guildName) override;
+    void OnGuild_0D02(uint32_t id, const char* guildName) override;
+    void OnGuild_InviteAnswer(uint32_t id) override;
+    void OnGuild_Invite(uint32_t id) override;
+    void OnGuild_0D06(uint32_t code, uint32_t value) override;
+    void OnGuild_0D07(uint32_t code) override;
+    void OnGuild_JoinAnswer(uint32_t result, uint32_t guildId, uint32_t value,
+                            const char* guildName) override;
+    void OnGuild_0D03(uint32_t code) override;
+    void OnGuild_0D09(uint32_t code) override;
+    void OnGuild_0D0A(uint32_t code, uint32_t characterId) override;
+    void OnGuild_0D0C(uint32_t code, uint32_t characterId) override;
+    void OnGuild_UserAdd(uint32_t count, const uint8_t* records) override;
+    void OnGuild_UserAdd2(uint32_t count, const uint8_t* records) override;
+    void OnGuild_UserAdd3(uint32_t count, const uint8_t* records) override;
+    void OnGuild_UserInfo(uint32_t listState, const uint8_t* record) override;
+    void OnGuild_UserRemove(uint32_t characterId) override;
+    void OnGuild_JoinUserAdd(uint32_t count, const uint8_t* records) override;
+    void OnGuild_JoinUserInfo(const uint8_t* record) override;
+    void OnGuild_JoinUserRemove(uint32_t characterId) override;
+    void OnChar_GuildUserInfo(uint32_t characterId, const uint8_t* info) override;
+    // The guild directory, the ranking, the guild house and the guild points (CNetWorkGuildList.cpp).
+    // A record under an id already held replaces it in place.
+    void OnGuild_0D0D() override;
+    void OnGuild_List(uint32_t count, const uint8_t* records) override;
+    void OnGuild_Info(const uint8_t* record) override;
+    void OnGuild_0D11(uint32_t id) override;
+    void OnGuild_0D2F(uint32_t count, const uint8_t* records) override;
+    void OnGuild_0D30(const uint8_t* record) override;
+    void OnGuild_0D37(uint32_t count, const uint8_t* records) override;
+    void OnGuild_Notice(uint32_t value, const char* notice) override;
+    void OnGuild_RankList(uint32_t guildId) override;
+    void OnGuild_0D27(uint32_t value1, uint32_t value2, uint32_t value3) override;
+    void OnGuild_RankRecords(uint32_t count, const uint8_t* records) override;
+    void OnGuild_HouseService(uint32_t result, uint32_t npcCode, uint32_t level, uint32_t value) override;
+    void OnGuild_0D38(uint32_t guildId) override;
+    void OnGuild_0D28(uint32_t result, uint32_t value) override;
+    void OnGuild_EtinService(uint32_t result, uint32_t money) override;
+    void OnGuild_EtinList(uint32_t count, const uint8_t* records) override;
+    void OnGuild_0D26(uint32_t unused, uint32_t code) override;
+    void OnGuild_0D36(uint32_t code) override;
+    // Friends, the block list and the party finder (CNetWorkFriends.cpp).
+    void OnFriend_List(const uint8_t* entry) override;
+    void OnFriend_Add(const char* name) override;
+    void OnFriend_AddAnswer(uint32_t result) override;
+    void OnFriend_Added(uint32_t characterId, uint32_t value, const char* name) override;
+    void OnFriend_Remove(uint32_t characterId) override;
+    void OnFriend_Memo(uint32_t characterId, uint32_t length, const char* memo) override;
+    void OnFriend_State(uint32_t characterId, uint32_t state) override;
+    void OnBlock_List(const uint8_t* entry) override;
+    void OnBlock_Add(uint32_t characterId, const char* name) override;
+    void OnBlock_Remove(uint32_t characterId) override;
+    void OnBlock_Memo(uint32_t characterId, uint32_t length, const char* memo) override;
+    void OnFriend_220E(uint32_t result) override;
+    void OnPartyFinder_Request(uint32_t result) override;
+    void OnPartyFinder_Entry(const uint8_t* entry) override;
     // Player trades and duel stakes (CNetWorkTrade.cpp). Offer positions outside 0..7 and bags or
     // slots outside the inventory drop the message.
     void OnTrade_Request(uint32_t characterId) override;

@@ -335,6 +335,64 @@ def shop_and_trade():
         ("0x2409", {"side": 1, "state": 1}), ("Duel_2408", {"result": 3})))
 
 
+def guild_and_community():
+    """Streams for net_frames' populated world: the own character (1) and character 3 in the guild,
+    ids already held in the directory and the ranking, rank codes up to 255, a dissolution, names and
+    notices that fill their fields, guild points from bags and slots outside the inventory, and the
+    friend, block and party-finder lists with memos at their longest, encoded by the test peer's
+    layouts."""
+    def member(char_id, rank, name):
+        return {"char_id": char_id, "rank": rank, "level": 65535, "class": 255, "name": name}
+
+    def ranked(guild_id, name, place):
+        return {"guild_id": guild_id, "name": name, "master": "m" * 21, "text": "t" * 65, "position": place,
+                "points": 4294967295}
+
+    put("net_frames", "guild_membership", bytes([5]) + peer_stream(
+        ("Guild_0D21", {"result": 1, "guild_id": 7, "guild": "g" * 25}),
+        ("Guild_Create", {"result": 1, "guild": "G" * 25}), ("Guild_Create", {"result": 9}),
+        ("Guild_0D02", {"guild": "\xb0" * 25}), ("Guild_JoinAnswer", {"result": 1, "guild_id": 7, "guild": "j" * 25}),
+        ("Guild_UserAdd", {"members": [member(1, 1, "n" * 21), member(3, 2, "x"), member(3, 3, "y")]}),
+        ("Guild_UserAdd2", {"members": [member(2, 4, "z")]}), ("Guild_UserAdd3", {"members": []}),
+        ("Guild_UserInfo", {"state": 255, "record": "03000000" + "ff" * 25}),
+        ("Guild_0D0C", {"code": 202, "char_id": 1}), ("Guild_0D0C", {"code": 255, "char_id": 3}),
+        ("Guild_0D0C", {"code": 99, "char_id": 3}), ("Guild_0D0C", {"code": 105, "char_id": 2}),
+        ("Guild_0D0C", {"code": 102, "char_id": 3}), ("Guild_0D0C", {"code": 103, "char_id": 99}),
+        ("Char_GuildUserInfo", {"char_id": 2, "info": "41" * 21}),
+        ("Guild_JoinUserAdd", {"applicants": [{"char_id": 8, "level": 1, "name": "a" * 21}]}),
+        ("Guild_JoinUserInfo", {"record": "ff" * 28}), ("Guild_JoinUserRemove", {"char_id": 8}),
+        ("Guild_0D0A", {"code": 1, "char_id": 2}), ("Guild_UserRemove", {"char_id": 2}),
+        ("Guild_0D0C", {"code": 101, "char_id": 0}), ("Guild_0D0A", {"code": 1, "char_id": 1}),
+        ("Guild_0D03", {"code": 1}), ("Guild_0D09", {"code": 1}), ("Guild_InviteAnswer", {}),
+        ("Guild_Invite", {}), ("Guild_0D06", {"code": 1}), ("Guild_0D07", {"code": 0})))
+    put("net_frames", "guild_list", bytes([6]) + peer_stream(
+        ("Guild_List", {"guilds": [{"guild_id": 7, "name": "d" * 25, "master": "m" * 21}] * 3}),
+        ("Guild_Info", {"record": "07000000" + "ee" * 46}),
+        ("Guild_0D2F", {"guilds": [ranked(7, "r" * 25, 1), ranked(7, "s", 2), ranked(9, "q", 31)]}),
+        ("Guild_0D30", {"record": "09000000" + "ff" * 116}),
+        ("Guild_0D37", {"guilds": [{"guild_id": 7, "points": 5, "place": 255}, {"guild_id": 99}]}),
+        ("Guild_Notice", {"notice": "N" * 65}), ("Guild_0D11", {"id": 9}), ("Guild_0D0D", {}),
+        ("Guild_0D27", {"value1": 1, "value2": 2, "value3": 3}), ("Guild_RankList", {"guild_id": 5}),
+        ("Guild_RankRecords", {"npcs": [{"npc": 257, "level": 255, "value": 255}]}),
+        ("Guild_HouseService", {"result": 0, "npc": 65535}), ("Guild_HouseService", {"result": 4}),
+        ("Guild_0D38", {"guild_id": 4}), ("Guild_0D28", {"result": 4}),
+        ("Guild_EtinService", {"result": 0, "money": 4294967295}),
+        ("Guild_EtinList", {"items": [{"bag": 1, "slot": 0}, {"bag": 6, "slot": 0}, {"bag": 0, "slot": 24},
+                                      {"bag": 255, "slot": 255}]}),
+        ("Guild_0D26", {"code": 23}), ("Guild_0D26", {"code": 102}), ("Guild_0D36", {"code": 0})))
+    put("net_frames", "friends_and_finder", bytes([7]) + peer_stream(
+        ("Friend_List", {"friends": [{"char_id": 2, "state": 1, "name": "f" * 21, "memo": "6d" * 51},
+                                     {"char_id": 2, "name": "f" * 21}]}),
+        ("Friend_Add", {"name": "r" * 21}), ("Friend_Added", {"char_id": 3, "name": "e" * 21}),
+        ("Friend_Memo", {"char_id": 3, "memo": "6e" * 51}), ("Friend_State", {"char_id": 3, "state": 255}),
+        ("Friend_Remove", {"char_id": 2}), ("Friend_AddAnswer", {"result": 2}),
+        ("Block_List", {"blocked": [{"char_id": 4, "name": "b" * 21, "memo": "6f" * 51}]}),
+        ("Block_Add", {"char_id": 5, "name": "c" * 21}), ("Block_Memo", {"char_id": 5, "memo": "70" * 51}),
+        ("Block_Remove", {"char_id": 4}), ("Friend_220E", {"result": 1}),
+        ("PartyFinder_Entry", {"entries": [{"value1": 255, "value2": 255, "data": "71" * 21}] * 3}),
+        ("PartyFinder_Request", {"result": 1})))
+
+
 def monsters_and_npcs():
     """Streams for net_frames' populated world: monsters and NPCs appearing (new and present ids, the
     target's monster 5 and NPC 6), moving, taking health and speed values, positions that are not
@@ -881,6 +939,7 @@ def main():
     monsters_and_npcs()
     shop_and_trade()
     crafting()
+    guild_and_community()
     duels()
     gamble_game()
     party_world()

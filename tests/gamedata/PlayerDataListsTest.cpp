@@ -157,14 +157,14 @@ std::vector<ListUnderTest> Lists()
          [](CPlayerData& pd, int id, const std::vector<int>& f)
          {
              FINDPARTY_DATA e{};
-             e.Level = uint8_t(f[0]), e.Value = int8_t(f[1]), e.Class = uint8_t(f[2]);
-             e.Entry[0] = uint8_t(id);
+             e.Level = uint8_t(f[0]), e.Name[0] = char(f[1]), e.Class = uint8_t(f[2]);
+             e.Name[1] = char(id);
              pd.AddFindParty(e);
          },
          [](CPlayerData& pd, int mode) { pd.ResortFindPartyList(uint32_t(mode)); },
          [](CPlayerData& pd) {
              return IdsOf<FINDPARTY_DATA>(pd.PartyFinder,
-                                          [](const FINDPARTY_DATA& e) { return int(e.Entry[0]); });
+                                          [](const FINDPARTY_DATA& e) { return int(e.Name[1]); });
          }},
         {"guildlist", 4, 4,
          [](CPlayerData& pd, int id, const std::vector<int>& f)
