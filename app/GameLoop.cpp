@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/CFade.h"
 #include "app/CScreenMachine.h"
 #include "app/GameDataLoad.h"
 #include "app/GameWindow.h"
@@ -23,6 +22,7 @@
 #include "net/handlers/ServerMoveSteps.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
+#include "render/CFade.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"

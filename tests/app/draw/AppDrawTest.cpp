@@ -1,6 +1,6 @@
-#include "app/CFade.h"
 #include "app/Fades.h"
 #include "app/loading/CLoading.h"
+#include "render/CFade.h"
 #include "shell/ConfigIni.h"
 #include "tests/render/RenderTestKit.h"
 

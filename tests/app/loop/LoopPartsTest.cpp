@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "app/CFade.h"
 #include "app/Fades.h"
 #include "app/GameMain.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Process.h"
+#include "render/CFade.h"
 #include "tests/app/loop/LoopFixture.h"
 
 namespace

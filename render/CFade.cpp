@@ -1,18 +1,15 @@
-#include "app/CFade.h"
-#include "app/Fades.h"
-#include "engine/CInput.h"
+#include "render/CFade.h"
 
+#include "engine/CInput.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
 
-namespace win = platform::window;
-
 namespace
 {
 
-uint32_t Channel(float value)
+uint32_t FadeChannel(float value)
 {
     if (value >= 1.0f)
         return 255;
@@ -21,25 +18,31 @@ uint32_t Channel(float value)
     return static_cast<uint32_t>(value * 255.0f + 0.5f);
 }
 
-struct FadeVertex
+struct FadeQuadVertex
 {
     float x, y, z, rhw;
     uint32_t colour;
     float u, v;
 };
-static_assert(sizeof(FadeVertex) == 28, "pre-transformed vertex is 28 bytes");
+static_assert(sizeof(FadeQuadVertex) == 28, "pre-transformed vertex is 28 bytes");
 
 } // namespace
 
 int32_t CFade::Start(int32_t newDirection, float newSpeed)
+{
+    const int32_t started = Begin(newDirection, newSpeed);
+    AppTime = GameTimer(TimerAppTime);
+    FrameElapsed = GameTimer(TimerElapsed);
+    return started;
+}
+
+int32_t CFade::Begin(int32_t newDirection, float newSpeed)
 {
     speed = newSpeed;
     direction = newDirection;
     m_hasDevice = TheRenderer.Device() != nullptr;
     level = direction == 0 ? 1.0f : 0.0f;
     red = green = blue = 0.0f;
-    AppTime = GameTimer(TimerAppTime);
-    FrameElapsed = GameTimer(TimerElapsed);
     return m_hasDevice ? 1 : 0;
 }
 
@@ -48,19 +51,27 @@ int32_t CFade::Step()
     AppTime = GameTimer(TimerAppTime);
     FrameElapsed = GameTimer(TimerElapsed);
 
-    win::WindowMessage m;
-    if (win::PeekMessage(m, false))
+    platform::window::WindowMessage m;
+    if (platform::window::PeekMessage(m, false))
     {
-        win::GetMessage(m);
-        if (m.message == win::WinMsg::Quit)
+        platform::window::GetMessage(m);
+        if (m.message == platform::window::WinMsg::Quit)
             return static_cast<int32_t>(m.wParam);
-        win::TranslateMessage(m);
-        win::DispatchMessage(m);
+        platform::window::TranslateMessage(m);
+        platform::window::DispatchMessage(m);
     }
 
+    if (!Advance(FrameElapsed))
+        return 0;
+    TheInput->UpdateMouse();
+    return 1;
+}
+
+int32_t CFade::Advance(float elapsed)
+{
     if (direction != 0)
     {
-        level += speed * FrameElapsed;
+        level += speed * elapsed;
         if (level > 1.0f)
         {
             level = 1.0f;
@@ -69,20 +80,20 @@ int32_t CFade::Step()
     }
     else
     {
-        level -= speed * FrameElapsed;
+        level -= speed * elapsed;
         if (level < 0.0f)
         {
             level = 0.0f;
             return 0;
         }
     }
-    TheInput->UpdateMouse();
     return 1;
 }
 
 uint32_t CFade::Colour() const
 {
-    return (Channel(level) << 24) | (Channel(red) << 16) | (Channel(green) << 8) | Channel(blue);
+    return (FadeChannel(level) << 24) | (FadeChannel(red) << 16) | (FadeChannel(green) << 8) |
+           FadeChannel(blue);
 }
 
 void CFade::Render()
@@ -93,7 +104,7 @@ void CFade::Render()
     float w = static_cast<float>(ScreenWidth);
     float h = static_cast<float>(ScreenHeight);
     uint32_t c = Colour();
-    const FadeVertex quad[4] = {
+    const FadeQuadVertex quad[4] = {
         {-0.5f, -0.5f, 1.0f, 1.0f, c, 0.0f, 0.0f},
         {w - 0.5f, -0.5f, 1.0f, 1.0f, c, 1.0f, 0.0f},
         {w - 0.5f, h - 0.5f, 1.0f, 1.0f, c, 1.0f, 1.0f},
@@ -108,7 +119,7 @@ void CFade::Render()
     device->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_DIFFUSE);
     device->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_DISABLE);
     device->SetFVF(GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | (1u << GFX_FVF_TEXCOUNT_SHIFT));
-    device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, quad, sizeof(FadeVertex));
+    device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, quad, sizeof(FadeQuadVertex));
     device->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
     device->SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
 }
