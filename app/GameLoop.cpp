@@ -1094,7 +1094,7 @@ int32_t StateCardGameFrame()
     int32_t code = screens.cardGame->Process();
     if (code == 1)
     {
-        screens.cardGame->Render();
+        DrawScreen([&screens] { screens.cardGame->Render(); });
         return 1;
     }
     if (code == 2 || code == 3)
