@@ -29,6 +29,7 @@ import messages
 import menu_checks
 import sky_script
 import trade_server
+import gamble_server
 import target_checks
 import world_actors
 
@@ -257,6 +258,7 @@ class Session:
         self.context = {"address": peer.address}
         self.cs = peer.cipher
         self.trades = None  # the shop keeper and trading partner of the running serve_world step
+        self.gambles = None  # the gambler of the running serve_world step
         self.world_actors = None  # the monsters and NPCs of the running serve_world step
 
     # --- running ---------------------------------------------------------------------------
@@ -659,6 +661,7 @@ class Session:
         `duel_request` plays a challenger for a person's run (duel_server.DuelServer).
         `shop` answers purchases and sales at a shop NPC and `trader` plays a character that asks
         the player to trade and answers the trade as the server does (trade_server.TradeServer).
+        `gambler` plays the gambler and the card game (gamble_server.GambleServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
         (`min_stat_spends`). A learn request (0x0209) is answered as learnt (server 0x0209, result 0)
         at the level asked for, with the skill's number: the one `learned` gives its id (a string
@@ -731,6 +734,9 @@ class Session:
         parties = party_server.PartyServer(step, char_id, self._send_message, time.monotonic(), ScriptError)
         trades = trade_server.TradeServer(step, char_id, self._send_message, time.monotonic(), items)
         self.trades = trades
+        gambles = gamble_server.GambleServer(step, self._send_message, time.monotonic())
+        self.gambles = gambles
+        gambles.start()
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -763,6 +769,7 @@ class Session:
             chats.tick(now)
             parties.tick(now, hold=duels.asking() or trades.asking())
             trades.tick(now, hold=duels.asking() or parties.asking())
+            gambles.tick(now)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -786,7 +793,7 @@ class Session:
             elif (actors.on_frame(opcode, values) or skills.on_frame(opcode, values, now) or
                   duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
                   items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
-                  trades.on_frame(opcode, values, now)):
+                  trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now)):
                 pass
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1

@@ -88,4 +88,8 @@ void WriteCreationImages(DataFolder& folder);
 // (data/shadow.tga, data/spheremap.bmp, data/cl.tga, archive).
 void WriteShadowImages(DataFolder& folder);
 
+// The gambler's window and the card game: card, tarot, panel, line and button images (data/interface),
+// the card game's sounds (data/sound) and its world "strip.wld" (data/world); archive members.
+void WriteCardGameData(DataFolder& folder);
+
 } // namespace mkdata

@@ -67,6 +67,7 @@ const FamilyWriter kWriters[] = {
     {"sounds", mkdata::WriteSounds},
     {"shadow images", mkdata::WriteShadowImages},
     {"map board and world map", mkdata::WriteMapSamples},
+    {"gambler and card game", mkdata::WriteCardGameData},
 };
 
 } // namespace

@@ -1,0 +1,88 @@
+// The gambler's window, the card game's images and sounds and its world "strip.wld" (the sample
+// dungeon's room under the card game's name).
+#include <string>
+
+#include "tools/mkdata/CardGameImages.h"
+#include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/SoundWriter.h"
+#include "tools/mkdata/Writers.h"
+#include "tools/mkdata/ZoneWriter.h"
+
+namespace mkdata
+{
+namespace
+{
+
+// Columns of `columnWidth` side by side, each with four state rows of the row colours, every
+// column a little darker than the one before.
+std::string CardButtonSheet(uint32_t width, uint32_t height, uint32_t columnWidth, const uint32_t (&rows)[4])
+{
+    Image image = SolidImage(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint32_t shade = (x / columnWidth) * 12;
+            const uint32_t c = rows[y / (height / 4)];
+            const auto channel = [shade](uint32_t v) { return v > shade ? v - shade : 0; };
+            image.argb[size_t(y) * width + x] = (c & 0xFF000000) | channel((c >> 16) & 0xFF) << 16 |
+                                                channel((c >> 8) & 0xFF) << 8 | channel(c & 0xFF);
+        }
+    return EncodeTga32(image);
+}
+
+std::string GambleButtonStrip()
+{
+    Image image = SolidImage(128, 128, 0);
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 0; x < 128; ++x)
+            image.argb[size_t(y) * 128 + x] = kGambleButtonRows[y / 32];
+    return EncodeTga32(image);
+}
+
+// A 256 x 256 sheet of 64 x 64 badges: rows 0 and 1 bet, rows 2 and 3 won.
+std::string BadgeSheet()
+{
+    Image image = SolidImage(256, 256, 0);
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 256; ++x)
+            image.argb[size_t(y) * 256 + x] = y < 128 ? kBadgeBetColour : kBadgeWonColour;
+    return EncodeTga32(image);
+}
+
+const char* const kCardSounds[] = {"cd_betting01.wav",   "cd_turn01.wav",    "cd_success01.wav",
+                                   "cd_unsuccess01.wav", "cd_success02.wav", "cd_moneyup01.wav",
+                                   "cd_open01.wav"};
+
+} // namespace
+
+void WriteCardGameData(DataFolder& folder)
+{
+    folder.AddMember("data/interface/gamble.TGA", EncodeFlatTga(512, 512, kGambleBackgroundColour));
+    folder.AddMember("data/interface/gamble_button.tga", GambleButtonStrip());
+    for (uint32_t v = 0; v < 22; ++v)
+    {
+        folder.AddMember("data/interface/gamecard/game_card" + std::to_string(v) + ".tga",
+                         EncodeFlatTga(64, 128, CardFaceColour(v)));
+        folder.AddMember("data/interface/tarocard/tarocard" + std::to_string(v) + ".tga",
+                         EncodeFlatTga(128, 256, TarotFaceColour(v)));
+    }
+    folder.AddMember("data/interface/gamecard/game_card22.tga", EncodeFlatTga(64, 128, kCardBackColour));
+    folder.AddMember("data/interface/tarocard/tarocard22.tga", EncodeFlatTga(128, 256, kTarotBackColour));
+    folder.AddMember("data/interface/slotmain.tga", EncodeFlatTga(1024, 1024, kSlotPanelColour));
+    folder.AddMember("data/interface/cardmain.tga", EncodeFlatTga(1024, 1024, kCardPanelColour));
+    folder.AddMember("data/interface/batno.tga", BadgeSheet());
+    folder.AddMember("data/interface/batline.tga", EncodeFlatTga(256, 128, kLinePieceColour));
+    folder.AddMember("data/interface/batline2.tga", EncodeFlatTga(256, 128, kWonLinePieceColour));
+    folder.AddMember("data/interface/slotbutton.tga", CardButtonSheet(1024, 256, 128, kSlotButtonRows));
+    folder.AddMember("data/interface/cardbutton.tga", CardButtonSheet(512, 256, 128, kCardButtonRows));
+    double pitch = 440.0;
+    for (const char* sound : kCardSounds)
+    {
+        folder.AddMember(std::string("data/sound/") + sound, EncodeToneWav(pitch, 0.12));
+        pitch *= 1.12;
+    }
+    folder.AddMember("data/world/strip.wld", EncodeDungeonZone("Dungeon01.dgn", SampleDungeonRest()));
+}
+
+} // namespace mkdata
