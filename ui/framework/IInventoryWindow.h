@@ -15,4 +15,9 @@ public:
     // 1 while no service window that takes items is open.
     virtual void SetServiceWindowFlag(int32_t flag) = 0;
     virtual void RenderDragIcon() = 0;
+    // The cells under the mouse for the service windows that act on the item there: the slot
+    // 0..23 of the shown bag (-1 outside the bag cells) and the lowest filled equipment position
+    // whose cell holds it (-1 none).
+    virtual int32_t BagSlotUnderMouse() const { return -1; }
+    virtual int32_t EquipSlotUnderMouse() const { return -1; }
 };

@@ -11,6 +11,7 @@
 #include "ui/framework/NpcRecords.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/services/CGambler.h"
+#include "ui/services/CRepair.h"
 #include "ui/services/standins/CGateKeeper.h"
 #include "ui/services/standins/CGem.h"
 #include "ui/services/standins/CItemCompensation.h"
@@ -20,7 +21,6 @@
 #include "ui/services/standins/CPriest.h"
 #include "ui/services/standins/CRapisNRapisianMix.h"
 #include "ui/services/standins/CRapisian.h"
-#include "ui/services/standins/CRepair.h"
 #include "ui/services/standins/CRuneMix.h"
 #include "ui/services/standins/CSavePos.h"
 #include "ui/services/standins/CWarManager.h"
@@ -207,7 +207,8 @@ int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t code)
 // clang-format off
 const RequestCodeRow kServiceRows[] = {
     {17,                 {&SavePointStep}},
-    {kRequestRepair,     {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); }}},
+    {kRequestRepair,     {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); },
+                          nullptr, &MakeNpcWindowOf<CRepair>}},
     {kRequestGem,        {&GemStep}},
     {105,                {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcPriest); }}},
     {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }, nullptr, &MakeNpcWindowOf<CGambler>}},

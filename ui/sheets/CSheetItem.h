@@ -61,8 +61,8 @@ public:
     // under it (-1 outside the cells); the lowest filled equipment position whose cell holds it
     // (-1 none); the bag slot under it, else the picked slot, else 255.
     bool IsMouseOverBagGrid() const;
-    int32_t BagSlotUnderMouse() const;
-    int32_t EquipSlotUnderMouse() const;
+    int32_t BagSlotUnderMouse() const override;
+    int32_t EquipSlotUnderMouse() const override;
     uint8_t SlotUnderMouse() const;
 
     // The top-left corner of an equipment position's cell, from the window's corner.

@@ -17,7 +17,7 @@
 #include "ui/hud/CRevolverSlot.h"
 #include "ui/hud/CUnionPartyGroup.h"
 #include "ui/hud/CWarMiniMap.h"
-#include "ui/services/standins/CRepair.h"
+#include "ui/services/CRepair.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/CTrade.h"

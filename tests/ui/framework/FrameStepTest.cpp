@@ -277,13 +277,15 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
          27, 1},
         {"mailbox with nothing open", 27,
          [](CInterfaceMgr& m) { m.NpcHeld(NpcLetter) = std::make_unique<CLetter>(); }, 0, 1},
-        {"repair closes its sub-dialog first", 102,
+        {"repair closes its confirmation first", 102,
          [](CInterfaceMgr& m)
          {
              m.NpcHeld(NpcRepair) = std::make_unique<CRepair>();
-             uitest::NpcWindow<CRepair>(m, NpcRepair)->subDialogOpen = 1;
+             uitest::NpcWindow<CRepair>(m, NpcRepair)->confirmBox = std::make_unique<CMessage>();
          },
          102, 1},
+        {"repair without a confirmation closes", 102,
+         [](CInterfaceMgr& m) { m.NpcHeld(NpcRepair) = std::make_unique<CRepair>(); }, 0, 1},
         {"save spot is treated as no request", 111, [](CInterfaceMgr&) {}, 111, 0},
         {"a text field keeps the key", 12, [](CInterfaceMgr&) { TextEntryActive = 1; }, 12, 0},
         {"the options window is binding a key", 12, [](CInterfaceMgr&) { KeyCaptureActive = 1; }, 12, 0},

@@ -9,14 +9,30 @@
 namespace
 {
 
+// The repair window's frame as a stand-in whose answer the test sets.
+class RepairFrameStandIn : public CNpcStandIn
+{
+public:
+    RepairFrameStandIn() : CNpcStandIn(255, 417, 0xFF4B2699) {}
+};
+
 // The NPC services family's request codes through the program's window-maker rows.
 class ServiceRequestTest : public uitest::RequestSwitchFixture
 {
+protected:
+    // Code 102 makes the stand-in until the end of the test.
+    void RepairStandIn()
+    {
+        RequestRow row = WindowMakers.Request(102);
+        row.make = &MakeNpcWindowOf<RepairFrameStandIn>;
+        WindowMakers.SetRequest(102, row);
+    }
 };
 
 TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
 {
     // Repair beside the inventory; result 3 goes to the gem window, whose result 2 comes back.
+    RepairStandIn();
     mgr->sheetItem->x = 700;
     mgr->sheetItem->y = 80;
     PendingUiRequest = 102;
@@ -24,10 +40,10 @@ TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
     ASSERT_TRUE(mgr->Npc(NpcRepair));
     EXPECT_EQ(mgr->sheetItem->visible, 1);
     EXPECT_EQ(mgr->sheetItem->zPos, 0);
-    EXPECT_EQ(uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->x,
-              700 - uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->width);
-    EXPECT_EQ(uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->y, 80);
-    uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->processResult = 3;
+    EXPECT_EQ(uitest::NpcWindow<RepairFrameStandIn>(*mgr, NpcRepair)->x,
+              700 - uitest::NpcWindow<RepairFrameStandIn>(*mgr, NpcRepair)->width);
+    EXPECT_EQ(uitest::NpcWindow<RepairFrameStandIn>(*mgr, NpcRepair)->y, 80);
+    uitest::NpcWindow<RepairFrameStandIn>(*mgr, NpcRepair)->processResult = 3;
     Frame();
     EXPECT_EQ(PendingUiRequest, 104);
     EXPECT_FALSE(mgr->Npc(NpcRepair));
@@ -44,7 +60,7 @@ TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
     mgr->sheetItem->x = 10;
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcRepair));
-    EXPECT_EQ(uitest::NpcWindow<CRepair>(*mgr, NpcRepair)->x, 10 + mgr->sheetItem->width);
+    EXPECT_EQ(uitest::NpcWindow<RepairFrameStandIn>(*mgr, NpcRepair)->x, 10 + mgr->sheetItem->width);
 
     // Codes 30 to 99, 116 and 118 count as none: whatever is open goes.
     for (int32_t code : {30, 99, 116, 118, 127, -1})
@@ -172,6 +188,7 @@ TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
 
 TEST_F(ServiceRequestTest, EveryWindowCodeOpensAndAnswers)
 {
+    RepairStandIn();
     const WindowCodeCase cases[] = {
         {"save points", 17, NpcSavePos, 2, 0},
         {"repair to the lapisian", 102, NpcRepair, 5, 119, {}, NpcGiven},

@@ -22,7 +22,11 @@ public:
     uint8_t DragBag() const override { return dragBag; }
     uint8_t PageFlag() const override { return pageFlag; }
     void SetServiceWindowFlag(int32_t flag) override { serviceWindowFlag = flag; }
+    int32_t BagSlotUnderMouse() const override { return bagSlotUnderMouse; }
+    int32_t EquipSlotUnderMouse() const override { return equipSlotUnderMouse; }
     uint8_t dragSlot = 255;
+    // The cells a test puts under the mouse.
+    int32_t bagSlotUnderMouse = -1, equipSlotUnderMouse = -1;
     uint8_t dragBag = 0;
     uint8_t pageFlag = 0;
 };
