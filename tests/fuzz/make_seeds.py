@@ -926,13 +926,29 @@ def gm_world():
         + b"Bob".ljust(21, b"\0") + struct.pack("<H", 900) + b"abc")
 
 
+def gm_commands():
+    """The first byte chooses the region (bits 0-1); the rest are typed GM lines, a zero byte
+    between two, Korean words in code page 949."""
+    def seed(region, *lines):
+        return bytes([region]) + b"\0".join(line if isinstance(line, bytes) else line.encode("cp949") for line in lines)
+
+    put("gm_command", "moves", seed(0, "/bmove 10 20", "/bmove 1 99999999999 3", "/cmove 9", "/amove Bob",
+                                    "/partysummon Bob 1 2 3", "/bsummon Bob -1 2", "/gmove 1 2 3 Guild"))
+    put("gm_command", "names", seed(0, "/kick ABCDEFGHIJKLMNOPQRSTU", "/ban 7 Bob", "/ban 70000 Bob", "/set Bob STR 5",
+                                    "/cwatch Bob", "/cwatch off", "/apower 260 Bob", "/silence 12 Bob"))
+    put("gm_command", "korean", seed(1, "/명령어 hello %s%n", "/종족공지 빛 5 \"hi\"", "/킥 Bob", "/몹정보 5",
+                                     "/서버제한", "/NPC생성 \"x\" 2", "/퀘스트추가 Bob \"q\""))
+    put("gm_command", "quoted", seed(0, "/guildgrade \"My Guild\" Bob 3", "/notice 3 \"a \"\"b\"\"", "/imake \"Short Sword\" 2",
+                                     "/mob \"5\"", "/eventadd w \"t x\"", "/wnotice Bob 4 \"unterminated"))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
                    "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text", "world_file", "zone_tables",
-                   "sort_list", "live_world", "quest_reply", "chat_line"):
+                   "sort_list", "live_world", "quest_reply", "chat_line", "gm_command"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     own_world()
@@ -965,6 +981,7 @@ def main():
     sort_lists()
     live_world()
     chat_lines()
+    gm_commands()
 
 
 if __name__ == "__main__":

@@ -908,6 +908,7 @@ int32_t CChat::ProcessKeys()
 int32_t CChat::Process()
 {
     ChatEscapeFlags[0] = ChatEscapeFlags[1] = ChatEscapeFlags[2] = 0;
+    RunAutoCure(platform::GetTickCount());
     if (!visible)
         return 0;
     Layout();

@@ -65,8 +65,12 @@ public:
     static bool LineClickName(const char* text, int32_t clickX, std::string& name);
     bool CheckAdminLevel(int32_t required);
     bool HandleChatColor(const char* line);
-    // GM commands are not handled by this window yet: always false.
+    // A game master's command line (CChatGmCommands.cpp): true when the line was a command (also
+    // when the admin level refused it), false otherwise.
     bool ExecuteGMCommand(const char* line);
+    // While auto cure is on, for a GM on the internal server: the cure request for the own name
+    // and the own skills' cooldowns cleared, whenever more than 100 ms passed since the last one.
+    void RunAutoCure(uint32_t now);
     // The player commands tried first on a submitted line; true when one matched (the line ends).
     bool RunPlayerCommand(const char* line);
     // Submits a typed line; true when the line was handled (the input line then closes).
@@ -124,6 +128,10 @@ public:
     uint8_t editingWhisperName = 0;
     uint8_t inputLock = 0;
     uint8_t autoCure = 0;
+    uint8_t autoCureStarted = 0;
+    uint32_t autoCureTick = 0;
+    // Set and cleared by "/camlimit on" and "/camlimit off"; nothing else reads it.
+    uint8_t cameraLimit = 0;
     uint32_t lastChannel4Time = 0;
     int32_t selectedChannel = 0;
     int32_t whisperListIndex = -1;

@@ -146,12 +146,6 @@ bool CChat::CheckAdminLevel(int32_t required)
     return false;
 }
 
-bool CChat::ExecuteGMCommand(const char* line)
-{
-    (void)line;
-    return false;
-}
-
 bool CChat::RunPlayerCommand(const char* line)
 {
     CPlayerData* pd = ThePlayerData;
