@@ -110,7 +110,7 @@ void CInterfaceMgr::ShowCommunityPage(int32_t page)
     }
     else if (shown && *shown != page)
     {
-        *shown = page;
+        frame->TurnToPage(page);
         BringToFront(sheetGuild.get());
     }
     else

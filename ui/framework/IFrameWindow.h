@@ -33,6 +33,12 @@ public:
     virtual int32_t ClickedMenuButton() { return -1; }
     // The community sheet: the page shown; null for a window without pages.
     virtual int32_t* Page() { return nullptr; }
+    // The community sheet, open: turns to another page (its controls change with it).
+    virtual void TurnToPage(int32_t page)
+    {
+        if (int32_t* shown = Page())
+            *shown = page;
+    }
     // A slot window's drag: the page of its dragged slot (a quick-slot bar's current page, the
     // revolver's dragged page) and, for the revolver, whether its drag is active.
     virtual uint8_t DragPage() { return 0; }

@@ -2,8 +2,8 @@
 
 #include "ui/framework/WindowIds.h"
 #include "ui/social/CChat.h"
+#include "ui/social/CSheetGuild.h"
 #include "ui/social/standins/CGuildRankMini.h"
-#include "ui/social/standins/CSheetGuild.h"
 
 namespace
 {

@@ -57,7 +57,7 @@
 #include "ui/social/standins/CGuildStore.h"
 #include "ui/social/standins/CLetter.h"
 #include "ui/social/standins/CLetterAccountCreate.h"
-#include "ui/social/standins/CSheetGuild.h"
+#include "ui/social/standins/CSheetGuildStandIn.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/standins/CAuction.h"
 #include "ui/trade/standins/CBank.h"
@@ -98,6 +98,7 @@ struct ScopedWindowRows
         WindowMakers.SetWindow(WindowSkillTree, &MakeSkillTreeStandIn);
         WindowMakers.SetWindow(WindowSheetSub, &MakeSheetSubStandIn);
         WindowMakers.SetWindow(WindowChat, &MakeWindowOf<CChatStandIn>);
+        WindowMakers.SetWindow(WindowSheetGuild, &MakeWindowOf<CSheetGuildStandIn>);
         // The bars' stand-ins, whose results the tests set.
         WindowMakers.SetWindow(WindowStatusMiniBar, &MakeWindowOf<CStatusMiniBarStandIn>);
         WindowMakers.SetWindow(WindowStatusInfoBar, &MakeWindowOf<CStatusInfoBarStandIn>);

@@ -158,7 +158,7 @@ TEST_F(HotkeysTest, FixedKeysAndRegions)
 
     // Region 2: O and P are the community sheet's pages 1 and 3, and P leaves the quick slots.
     ScopedServiceRegion region(2);
-    auto* guild = uitest::Held<CSheetGuild>(mgr->sheetGuild);
+    auto* guild = uitest::Held<CSheetGuildStandIn>(mgr->sheetGuild);
     const int32_t bar = mgr->quickSlot->visible;
     Frame(SDL_SCANCODE_O);
     EXPECT_EQ(guild->visible, 1);

@@ -5,10 +5,10 @@
 
 // The community sheet.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CStandInWindow).
-class CSheetGuild : public CStandInWindow, public IFrameWindow
+class CSheetGuildStandIn : public CStandInWindow, public IFrameWindow
 {
 public:
-    CSheetGuild() : CStandInWindow(140, 130, 300, 400, 0xFF8163DD, "SHEET_GUILD", 0) {}
+    CSheetGuildStandIn() : CStandInWindow(140, 130, 300, 400, 0xFF8163DD, "SHEET_GUILD", 0) {}
 
     void LoadTextures() override { texturesLoaded = 1; }
     void ReleaseTextures() override { texturesLoaded = 0; }
