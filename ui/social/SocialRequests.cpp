@@ -7,9 +7,9 @@
 
 #include "net/NetSenders.h"
 #include "ui/framework/RequestSteps.h"
+#include "ui/social/CGuild.h"
 #include "ui/social/standins/CEmblemShop.h"
 #include "ui/social/standins/CEtinManager.h"
-#include "ui/social/standins/CGuild.h"
 #include "ui/social/standins/CGuildManager.h"
 #include "ui/social/standins/CGuildStore.h"
 #include "ui/social/standins/CLetter.h"
@@ -121,7 +121,7 @@ int32_t EmblemShopStep(CInterfaceMgr& mgr, int32_t)
 
 int32_t GuildStep(CInterfaceMgr& mgr, int32_t)
 {
-    return RunPlain<CGuild>(mgr, NpcGuild, {}, nullptr);
+    return RunPlain<CGuild>(mgr, NpcGuild, {}, nullptr, true);
 }
 
 int32_t GuildManagerStep(CInterfaceMgr& mgr, int32_t)
@@ -144,7 +144,7 @@ const RequestCodeRow kSocialRows[] = {
     {kRequestMailbox, {&MailboxStep, &MailboxCancel}},
     {28,              {&MailAccountStep}},
     {109,             {&EmblemShopStep}},
-    {111,             {&GuildStep}},
+    {111,             {&GuildStep, nullptr, nullptr, &MakeNpcWindowOf<CGuild>}},
     {113,             {&GuildManagerStep}},
     {114,             {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); }}},
     {115,             {&EtinManagerStep}},

@@ -51,9 +51,9 @@
 #include "ui/social/standins/CChatStandIn.h"
 #include "ui/social/standins/CEmblemShop.h"
 #include "ui/social/standins/CEtinManager.h"
-#include "ui/social/standins/CGuild.h"
 #include "ui/social/standins/CGuildManager.h"
 #include "ui/social/standins/CGuildRankMini.h"
+#include "ui/social/standins/CGuildStandIn.h"
 #include "ui/social/standins/CGuildStore.h"
 #include "ui/social/standins/CLetter.h"
 #include "ui/social/standins/CLetterAccountCreate.h"
@@ -99,6 +99,10 @@ struct ScopedWindowRows
         WindowMakers.SetWindow(WindowSheetSub, &MakeSheetSubStandIn);
         WindowMakers.SetWindow(WindowChat, &MakeWindowOf<CChatStandIn>);
         WindowMakers.SetWindow(WindowSheetGuild, &MakeWindowOf<CSheetGuildStandIn>);
+        // The guild NPC's dialog (code 111) keeps its stand-in too.
+        RequestRow guild = WindowMakers.Request(111);
+        guild.make = &MakeNpcWindowOf<CGuildStandIn>;
+        WindowMakers.SetRequest(111, guild);
         // The bars' stand-ins, whose results the tests set.
         WindowMakers.SetWindow(WindowStatusMiniBar, &MakeWindowOf<CStatusMiniBarStandIn>);
         WindowMakers.SetWindow(WindowStatusInfoBar, &MakeWindowOf<CStatusInfoBarStandIn>);

@@ -4,8 +4,8 @@
 
 // An on-demand window the interface manager opens on request.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CNpcStandIn).
-class CGuild : public CNpcStandIn
+class CGuildStandIn : public CNpcStandIn
 {
 public:
-    CGuild() : CNpcStandIn(240, 320, 0xFFAD54BB) {}
+    CGuildStandIn() : CNpcStandIn(240, 320, 0xFFAD54BB) {}
 };
