@@ -1,5 +1,8 @@
 #include "app/GameDataLoad.h"
 
+#include <string>
+#include <vector>
+
 #include "actors/CArrow.h"
 #include "actors/CCharacterModelSets.h"
 #include "actors/CEmblemList.h"
@@ -12,6 +15,7 @@
 #include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
 #include "engine/CSoundManager.h"
+#include "engine/SAFile.h"
 #include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
@@ -194,6 +198,20 @@ int32_t LoadBaseData()
     return 1;
 }
 
+namespace
+{
+
+// The priest's reading texts; without the file the tables stay empty and a reading shows nothing.
+void LoadNpcCategoryTexts(CPlayerData& pd)
+{
+    std::vector<uint8_t> bytes;
+    if (SAFReadWholeFile("data/NPC/Category.ini", bytes, "Category.ini") < 0)
+        bytes.clear();
+    pd.NpcFile.LoadCategoryTexts(std::string(bytes.begin(), bytes.end()));
+}
+
+} // namespace
+
 int32_t LoadWorldEntryData(CInterfaceHolder* holder)
 {
     CPlayerData* pd = ThePlayerData;
@@ -205,6 +223,7 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
         return 0;
     if (!pd->NpcFile.Load("data/NPC", "NpcQuest.SData"))
         return 0;
+    LoadNpcCategoryTexts(*pd);
     if (!pd->GameTables.LoadCashTable("data", "Cash.SData"))
         return 0;
     if (!pd->GuildHouseNpcs)

@@ -1,6 +1,8 @@
 #include "gamedata/CNPCFile.h"
 
+#include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/SDataFile.h"
+#include "platform/profile/Profile.h"
 #include "platform/region/ServiceRegion.h"
 
 #include <cstring>
@@ -264,6 +266,75 @@ const char* CNPCFile::LookupCategoryText(int category, int value, int column) co
         text = row.Texts[column];
     }
     return text;
+}
+
+namespace
+{
+
+// "threshold,text0,text1": a threshold of 0 to 255 in decimal, then the two texts (the second may
+// hold further commas).
+bool SplitCategoryRow(const std::string& row, int& threshold, std::string& first, std::string& second)
+{
+    const size_t a = row.find(',');
+    const size_t b = a == std::string::npos ? std::string::npos : row.find(',', a + 1);
+    if (b == std::string::npos || a == 0 || a > 3)
+        return false;
+    threshold = 0;
+    for (size_t i = 0; i < a; ++i)
+    {
+        if (row[i] < '0' || row[i] > '9')
+            return false;
+        threshold = threshold * 10 + (row[i] - '0');
+    }
+    if (threshold > 255)
+        return false;
+    first = row.substr(a + 1, b - a - 1);
+    second = row.substr(b + 1);
+    return true;
+}
+
+void LogBadCategoryRow(int category, int index, const std::string& row)
+{
+    DefaultLogger.Print(TQLOG_ERROR, "Category.ini: CATEGORY%d ROW%d skipped: \"%s\"\n", category, index,
+                        row.c_str());
+}
+
+} // namespace
+
+void CNPCFile::LoadCategoryTexts(const std::string& iniText)
+{
+    for (std::vector<NPC_CATEGORY_TEXT>& table : m_categoryTexts)
+        table.clear();
+    m_categoryPool.Clear();
+    for (int category = 0; category < 4; ++category)
+    {
+        const std::string section = "CATEGORY" + std::to_string(category);
+        int count = platform::profile::GetIntFromText(section, "COUNT", 0, iniText);
+        count = count < 0 ? 0 : count > kCategoryRows ? kCategoryRows : count;
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string row =
+                platform::profile::GetStringFromText(section, "ROW" + std::to_string(i), "", iniText);
+            int threshold = 0;
+            std::string first, second;
+            std::vector<NPC_CATEGORY_TEXT>& table = m_categoryTexts[size_t(category)];
+            if (!SplitCategoryRow(row, threshold, first, second) ||
+                (!table.empty() && threshold <= table.back().Threshold))
+            {
+                LogBadCategoryRow(category, i, row);
+                continue;
+            }
+            NPC_CATEGORY_TEXT entry{uint8_t(threshold), {}};
+            entry.Texts[0] = m_categoryPool.Copy(first.data(), first.size());
+            entry.Texts[1] = m_categoryPool.Copy(second.data(), second.size());
+            table.push_back(entry);
+        }
+    }
+}
+
+size_t CNPCFile::CategoryRowCount(int category) const
+{
+    return category >= 0 && category < 4 ? m_categoryTexts[size_t(category)].size() : 0;
 }
 
 const NPC_QUEST_LISTS* CNPCFile::GetNpcQuestLists(int kind, int id) const

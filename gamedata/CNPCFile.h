@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 constexpr int NpcListCapacity = 100; // goods and quest-list entries an NPC record holds
@@ -140,6 +141,14 @@ public:
     bool FindNpcByName(const char* name, uint8_t& kind, uint16_t& id) const;
     uint16_t FindQuestIdByName(const char* name) const;
     const char* LookupCategoryText(int category, int value, int column) const;
+    // The four category tables from the text of "data/NPC/Category.ini": sections CATEGORY0 to
+    // CATEGORY3, each with COUNT rows ROW0 ... as "threshold,text for faction 0,text for faction
+    // 1". At most kCategoryRows rows a table; a row that cannot be read or whose threshold is not
+    // above the previous one is skipped (and logged). The tables are replaced whole; empty text
+    // leaves them empty.
+    static constexpr int kCategoryRows = 100;
+    void LoadCategoryTexts(const std::string& iniText);
+    size_t CategoryRowCount(int category) const;
     // The quest lists stored for (kind x 256 + id); an empty record for entries without lists,
     // null only for a kind above 255.
     const NPC_QUEST_LISTS* GetNpcQuestLists(int kind, int id) const;
@@ -155,5 +164,6 @@ private:
     std::vector<std::unique_ptr<NPC_QUEST_LISTS>> m_questLists; // null = both lists empty
     std::vector<QUEST_INFO> m_quests;
     std::array<std::vector<NPC_CATEGORY_TEXT>, 4> m_categoryTexts;
+    TextPool m_categoryPool; // the category texts, kept apart from the NPC table's
     TextPool m_texts;
 };

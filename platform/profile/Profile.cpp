@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::profile
@@ -41,17 +42,8 @@ bool EqualNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
-bool ReadLines(const std::string& path, std::vector<std::string>* lines)
+void SplitLines(const std::string& data, std::vector<std::string>* lines)
 {
-    std::FILE* f = std::fopen(Slashed(path).c_str(), "rb");
-    if (!f)
-        return false;
-    std::string data;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
-        data.append(buf, n);
-    std::fclose(f);
     size_t start = 0;
     while (start < data.size())
     {
@@ -64,6 +56,20 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines)
         lines->push_back(line);
         start = end + 1;
     }
+}
+
+bool ReadLines(const std::string& path, std::vector<std::string>* lines)
+{
+    std::FILE* f = std::fopen(Slashed(path).c_str(), "rb");
+    if (!f)
+        return false;
+    std::string data;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+        data.append(buf, n);
+    std::fclose(f);
+    SplitLines(data, lines);
     return true;
 }
 
@@ -99,11 +105,9 @@ bool KeyLine(const std::string& line, std::string* key, std::string* value, bool
 }
 
 // Finds the key in the section; false when either is missing or the key has no "=".
-bool Lookup(const std::string& section, const std::string& key, const std::string& path, std::string* value)
+bool LookupLines(const std::string& section, const std::string& key, const std::vector<std::string>& lines,
+                 std::string* value)
 {
-    std::vector<std::string> lines;
-    if (!ReadLines(path, &lines))
-        return false;
     const std::string wantSection = Trim(section);
     const std::string wantKey = Trim(key);
     bool inSection = wantSection.empty(); // keys before the first header form the unnamed section
@@ -130,6 +134,29 @@ bool Lookup(const std::string& section, const std::string& key, const std::strin
         }
     }
     return false;
+}
+
+bool Lookup(const std::string& section, const std::string& key, const std::string& path, std::string* value)
+{
+    std::vector<std::string> lines;
+    return ReadLines(path, &lines) && LookupLines(section, key, lines, value);
+}
+
+bool LookupText(const std::string& section, const std::string& key, const std::string& text,
+                std::string* value)
+{
+    std::vector<std::string> lines;
+    SplitLines(text, &lines);
+    return LookupLines(section, key, lines, value);
+}
+
+std::string Bounded(std::string value, size_t bufferSize)
+{
+    if (bufferSize == 0)
+        return {};
+    if (value.size() > bufferSize - 1)
+        value.resize(bufferSize - 1);
+    return value;
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines)
@@ -165,16 +192,23 @@ std::string GetString(const std::string& section, const std::string& key, const 
     std::string value;
     if (!Lookup(section, key, path, &value))
         value = defaultValue;
-    if (value.size() > bufferSize - 1)
-        value.resize(bufferSize - 1);
-    return value;
+    return Bounded(std::move(value), bufferSize);
 }
 
-int GetInt(const std::string& section, const std::string& key, int defaultValue, const std::string& path)
+std::string GetStringFromText(const std::string& section, const std::string& key,
+                              const std::string& defaultValue, const std::string& text, size_t bufferSize)
 {
     std::string value;
-    if (!Lookup(section, key, path, &value) || value.empty())
-        return defaultValue;
+    if (!LookupText(section, key, text, &value))
+        value = defaultValue;
+    return Bounded(std::move(value), bufferSize);
+}
+
+namespace
+{
+
+int ParseIntValue(const std::string& value)
+{
     // Leading blanks, a sign, then decimal digits or "0x" and hexadecimal digits.
     const char* p = value.c_str();
     while (*p == ' ' || *p == '\t')
@@ -206,6 +240,25 @@ int GetInt(const std::string& section, const std::string& key, int defaultValue,
     if (negative)
         result = 0u - result;
     return static_cast<int>(result);
+}
+
+} // namespace
+
+int GetInt(const std::string& section, const std::string& key, int defaultValue, const std::string& path)
+{
+    std::string value;
+    if (!Lookup(section, key, path, &value) || value.empty())
+        return defaultValue;
+    return ParseIntValue(value);
+}
+
+int GetIntFromText(const std::string& section, const std::string& key, int defaultValue,
+                   const std::string& text)
+{
+    std::string value;
+    if (!LookupText(section, key, text, &value) || value.empty())
+        return defaultValue;
+    return ParseIntValue(value);
 }
 
 bool WriteString(const char* section, const char* key, const char* value, const std::string& path)

@@ -19,6 +19,13 @@ std::string GetString(const std::string& section, const std::string& key, const 
 // first other character); the default when the key is missing or its value is empty.
 int GetInt(const std::string& section, const std::string& key, int defaultValue, const std::string& path);
 
+// The same two reads from the text of an INI file already in memory (a member of the data
+// archive) instead of a file.
+std::string GetStringFromText(const std::string& section, const std::string& key,
+                              const std::string& defaultValue, const std::string& text,
+                              size_t bufferSize = 1024);
+int GetIntFromText(const std::string& section, const std::string& key, int defaultValue,
+                   const std::string& text);
 // Writes key=value into the section (created at the end of the file when missing; the file is
 // created when missing, its folder is not). A null value deletes the key; a null key deletes the
 // whole section. False when the file cannot be written.

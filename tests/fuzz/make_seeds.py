@@ -533,6 +533,8 @@ def data_folder(root):
                     put("config_ini", name, data)
                 if lower == "deployment.cfg":
                     put("deployment", name, data)
+                if lower == "category.ini":
+                    put("npc_category", name, data)
             elif lower == "sysmsg-uni.txt":
                 put("sys_msg", name, data[:16384])
             elif lower == "filter.txt":

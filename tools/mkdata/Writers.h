@@ -91,5 +91,10 @@ void WriteShadowImages(DataFolder& folder);
 // The gambler's window and the card game: card, tarot, panel, line and button images (data/interface),
 // the card game's sounds (data/sound) and its world "strip.wld" (data/world); archive members.
 void WriteCardGameData(DataFolder& folder);
+// The gate keeper's, save point's, priest's, combat grades', emblem shop's and guild point alarm's
+// images (data/interface, archive); their colours are in ServiceWindowImages.h.
+void WriteServiceWindowImages(DataFolder& folder);
+// "data/NPC/Category.ini", the priest's reading texts (part of the service window images).
+std::string PriestCategoryIni();
 
 } // namespace mkdata

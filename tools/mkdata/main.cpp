@@ -68,6 +68,7 @@ const FamilyWriter kWriters[] = {
     {"shadow images", mkdata::WriteShadowImages},
     {"map board and world map", mkdata::WriteMapSamples},
     {"gambler and card game", mkdata::WriteCardGameData},
+    {"service window images", mkdata::WriteServiceWindowImages},
 };
 
 } // namespace

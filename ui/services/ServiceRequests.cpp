@@ -11,19 +11,19 @@
 #include "ui/framework/NpcRecords.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/services/CGambler.h"
+#include "ui/services/CGateKeeper.h"
+#include "ui/services/CPriest.h"
 #include "ui/services/CRepair.h"
-#include "ui/services/standins/CGateKeeper.h"
+#include "ui/services/CSavePos.h"
+#include "ui/services/CWarManager.h"
 #include "ui/services/standins/CGem.h"
 #include "ui/services/standins/CItemCompensation.h"
 #include "ui/services/standins/CItemMix.h"
 #include "ui/services/standins/CItemReMake.h"
 #include "ui/services/standins/CItemRemodeling.h"
-#include "ui/services/standins/CPriest.h"
 #include "ui/services/standins/CRapisNRapisianMix.h"
 #include "ui/services/standins/CRapisian.h"
 #include "ui/services/standins/CRuneMix.h"
-#include "ui/services/standins/CSavePos.h"
-#include "ui/services/standins/CWarManager.h"
 
 using namespace requeststeps;
 
@@ -76,6 +76,8 @@ int32_t PriestStep(CInterfaceMgr& mgr, int32_t)
         mgr.CloseWindow(mgr.NpcHeld(NpcPriest));
         return EndConsumed;
     }
+    if (const CPriest* priest = As<CPriest>(mgr, NpcPriest))
+        return priest->IsMouseOverPressed() ? EndConsumed : GoOn;
     return uihelpers::PressedOver(mgr.Npc(NpcPriest)) ? EndConsumed : GoOn;
 }
 
@@ -138,7 +140,9 @@ int32_t WarGradesStep(CInterfaceMgr& mgr, int32_t)
     if (!mgr.Npc(NpcWarManager))
         return RunPlain<CWarManager>(mgr, NpcWarManager, {0, 0}, nullptr, true);
     const int32_t r = mgr.Npc(NpcWarManager)->Process();
-    const bool pressed = uihelpers::PressedOver(mgr.Npc(NpcWarManager));
+    const CWarManager* manager = As<CWarManager>(mgr, NpcWarManager);
+    const bool pressed =
+        manager ? manager->IsMouseOverPressed() : uihelpers::PressedOver(mgr.Npc(NpcWarManager));
     if (r == 2)
     {
         PendingUiRequest = 0;
@@ -206,14 +210,14 @@ int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t code)
 
 // clang-format off
 const RequestCodeRow kServiceRows[] = {
-    {17,                 {&SavePointStep}},
+    {17,                 {&SavePointStep, nullptr, nullptr, &MakeNpcWindowOf<CSavePos>}},
     {kRequestRepair,     {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); },
                           nullptr, &MakeNpcWindowOf<CRepair>}},
     {kRequestGem,        {&GemStep}},
-    {105,                {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcPriest); }}},
+    {105,                {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcPriest); }, nullptr, &MakeNpcWindowOf<CPriest>}},
     {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }, nullptr, &MakeNpcWindowOf<CGambler>}},
-    {107,                {&GateKeeperStep}},
-    {108,                {&WarGradesStep}},
+    {107,                {&GateKeeperStep, nullptr, nullptr, &MakeNpcWindowOf<CGateKeeper>}},
+    {108,                {&WarGradesStep, nullptr, nullptr, &MakeNpcWindowOf<CWarManager>}},
     {kRequestLapisian,   {&LapisianStep}},
     {kRequestRemakeMenu, {&RemakeMenuStep}},
     {121,                {&RemodelingStep}},

@@ -2,8 +2,8 @@
 
 #include "ui/framework/WindowIds.h"
 #include "ui/social/CChat.h"
+#include "ui/social/CGuildRankMini.h"
 #include "ui/social/CSheetGuild.h"
-#include "ui/social/standins/CGuildRankMini.h"
 
 namespace
 {

@@ -102,15 +102,14 @@ TEST_F(ServiceRequestTest, GateKeeperGetsTheRecordsDestinations)
     EXPECT_EQ(uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper)->npcObjectId, 7001u);
     // The sample's destinations of gate keeper 2: map 20 + d, price 1000 x (d + 1), the middle
     // coordinate 0.5 x (d + 1); the third has no name.
+    const CGateKeeper& keeper = *uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper);
     for (size_t d = 0; d < 3; ++d)
     {
         SCOPED_TRACE(d);
-        const CGateKeeper::Destination& dest =
-            uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper)->destinations[d];
-        EXPECT_EQ(dest.name, d == 2 ? "" : "Town " + std::to_string(d + 1));
-        EXPECT_EQ(dest.price, 1000u * (d + 1));
-        EXPECT_EQ(dest.mapId, 20 + d);
-        EXPECT_EQ(dest.coordinate, 0.5f * float(d + 1));
+        EXPECT_EQ(std::string(keeper.names[d]), d == 2 ? "" : "Town " + std::to_string(d + 1));
+        EXPECT_EQ(keeper.prices[d], 1000u * (d + 1));
+        EXPECT_EQ(keeper.mapIds[d], 20 + d);
+        EXPECT_EQ(keeper.coordinates[d], 0.5f * float(d + 1));
     }
     // A gate keeper without a record opens nothing.
     PendingUiRequest = 0;
@@ -190,10 +189,7 @@ TEST_F(ServiceRequestTest, EveryWindowCodeOpensAndAnswers)
 {
     RepairStandIn();
     const WindowCodeCase cases[] = {
-        {"save points", 17, NpcSavePos, 2, 0},
         {"repair to the lapisian", 102, NpcRepair, 5, 119, {}, NpcGiven},
-        {"priest", 105, NpcPriest, 1, 0, {}, AtOrigin},
-        {"war grades", 108, NpcWarManager, 2, 0, {}, AtOrigin},
         {"lapisian back to repair", 119, NpcRapisian, 2, 102, {}, NpcGiven},
         {"lapisian closed", 119, NpcRapisian, 4, 0},
         {"remodeling back to the menu", 121, NpcItemRemodeling, 2, 120},

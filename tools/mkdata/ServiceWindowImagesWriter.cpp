@@ -1,0 +1,74 @@
+#include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/ServiceWindowImages.h"
+#include "tools/mkdata/Writers.h"
+
+namespace mkdata
+{
+
+namespace
+{
+
+// Side-by-side columns of one colour each.
+template <size_t N> std::string ServiceColumnsTga(uint32_t width, uint32_t height, const uint32_t (&columns)[N])
+{
+    Image image = SolidImage(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            image.argb[size_t(y) * width + x] = columns[x * N / width];
+    return EncodeTga32(image);
+}
+
+// Rows one above the other, one colour each.
+template <size_t N> std::string ServiceRowsTga(uint32_t width, uint32_t height, const uint32_t (&rows)[N])
+{
+    Image image = SolidImage(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            image.argb[size_t(y) * width + x] = rows[y * N / height];
+    return EncodeTga32(image);
+}
+
+} // namespace
+
+std::string PriestCategoryIni()
+{
+    // Each table: a row from 0, one from 100 and one from 200, a text per faction; CATEGORY3 also
+    // has a row whose threshold goes back down, which the reader skips.
+    std::string ini;
+    const char* names[4] = {"warrior", "righteousness", "leader", "companion"};
+    for (int c = 0; c < 4; ++c)
+    {
+        const std::string n = names[c];
+        ini += "[CATEGORY" + std::to_string(c) + "]\r\n";
+        ini += std::string("COUNT=") + (c == 3 ? "4" : "3") + "\r\n";
+        ini += "ROW0=0,The " + n + " in you sleeps.,The " + n + " in you sleeps in shadow.\r\n";
+        ini += "ROW1=100,The " + n + " in you wakes.,The " + n + " in you wakes in shadow.\r\n";
+        ini += "ROW2=200,The " + n + " in you shines.,The " + n + " in you shines in shadow.\r\n";
+        if (c == 3)
+            ini += "ROW3=150,out of order,out of order\r\n";
+    }
+    return ini;
+}
+
+void WriteServiceWindowImages(DataFolder& folder)
+{
+    const std::string dir = "data/interface/";
+    folder.AddMember(dir + "gatekeeper.tga", EncodeFlatTga(512, 512, kGateKeeperColour));
+    folder.AddMember(dir + "gatekeeper_button.tga", ServiceColumnsTga(256, 64, kGateButtonQuarters));
+    folder.AddMember(dir + "waypoint.tga", EncodeFlatTga(256, 512, kWaypointColour));
+    folder.AddMember(dir + "way_button.tga", ServiceRowsTga(128, 160, kWayButtonRows));
+    folder.AddMember(dir + "Priest.TGA", EncodeFlatTga(256, 512, kPriestColour));
+    folder.AddMember(dir + "OptionButton.tga", ServiceRowsTga(256, 160, kOptionButtonRows));
+    folder.AddMember(dir + "SheetButton.tga", ServiceRowsTga(128, 128, kSheetButtonRows));
+    folder.AddMember(dir + "thumb.bmp", EncodeBmp24(SolidImage(64, 64, kThumbColour)));
+    folder.AddMember("data/NPC/Category.ini", PriestCategoryIni());
+    Image combatButton = SolidImage(512, 128, 0);
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 0; x < 512; ++x)
+            combatButton.argb[size_t(y) * 512 + x] = kCombatButtonRows[x / 256][y / 32];
+    folder.AddMember(dir + "combat.TGA", EncodeFlatTga(512, 512, kCombatColour));
+    folder.AddMember(dir + "combat_button.tga", EncodeTga32(combatButton));
+    folder.AddMember(dir + "grade3.tga", EncodeFlatTga(256, 256, kGradeIconColour));
+}
+
+} // namespace mkdata
