@@ -28,6 +28,7 @@ import skill_answers
 import messages
 import menu_checks
 import sky_script
+import service_npcs
 import trade_server
 import gamble_server
 import target_checks
@@ -737,6 +738,8 @@ class Session:
         gambles = gamble_server.GambleServer(step, self._send_message, time.monotonic())
         self.gambles = gambles
         gambles.start()
+        services = service_npcs.ServiceNpcs(step, char_id, self._send_message, ScriptError)
+        self.services = services
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -793,7 +796,8 @@ class Session:
             elif (actors.on_frame(opcode, values) or skills.on_frame(opcode, values, now) or
                   duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
                   items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
-                  trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now)):
+                  trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or
+                  services.on_frame(opcode, values)):
                 pass
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1

@@ -1,0 +1,231 @@
+// The gate keeper in the whole client against the test peer: the player clicks the keeper standing
+// beside it, chooses its service in the NPC dialog, picks the first destination in the centred
+// window and confirms; the peer takes the fare and warps the player, who arrives there with the
+// money the peer sent.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/CInput.h"
+#include "gamedata/CPlayerData.h"
+#include "platform/gfx/GfxMath.h"
+#include "render/CRenderer.h"
+#include "shell/ConfigIni.h"
+#include "shell/ScreenState.h"
+#include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/world/WorldSteps.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/TerrainWriter.h"
+#include "tools/mkdata/Writers.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/services/CGateKeeper.h"
+#include "world/CWorldMgr.h"
+
+namespace gatekeepere2e
+{
+
+using createe2e::Join;
+
+const char* const kSession = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
+constexpr uint32_t kKeeper = 6003;
+constexpr uint32_t kMoney = 2000;
+// The sample table's gate keeper 1 (no faction): its first destination costs 500.
+constexpr uint32_t kFare = 500;
+constexpr float kArrivalDx = 30.0f, kArrivalDz = 25.0f;
+
+std::string Num(float v)
+{
+    return std::to_string(v);
+}
+
+std::string Script()
+{
+    const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
+                      y = Num(mkdata::SpawnGroundHeight + 0.9f);
+    const std::string position = R"("x": )" + x + R"(, "y": )" + y + R"(, "z": )" + z;
+    const std::string arrival = R"("x": )" + Num(mkdata::SpawnX + kArrivalDx) + R"(, "y": )" + y + R"(, "z": )" +
+                                Num(mkdata::SpawnZ + kArrivalDz);
+    const std::string login = createe2e::LoginSession("traveller", 83, kSession);
+    const std::string game = Join({R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": 83, "session": ")",
+                                   kSession, R"("}},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3005, "level": 20, "race": 0,
+            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Traveller"}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
+        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3005}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3005}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 2000, )",
+                                   position, R"(}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3005, "map": 1}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3005, )",
+                                   position, R"(}},
+        {"do": "serve_world", "forever": true, "char_id": 3005,
+         "npcs": [{"npc_id": 6003, "kind": 2, "type_id": 1, "x": )",
+                                   Num(mkdata::SpawnX - 1.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
+                                   R"(, "z": )", Num(mkdata::SpawnZ + 10.0f),
+                                   R"(, "direction": 180}],
+         "services": {"gate_keeper": {"npc_id": 6003, "money": 2000, "destinations": [
+             {"price": 500, )",
+                                   arrival, R"(}, {"price": 1000, )", arrival,
+                                   R"(}, {"price": 1500, )", arrival, R"(}]}}}]})"});
+    return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+CInterfaceMgr* Mgr()
+{
+    return CurrentInterfaceMgr();
+}
+
+CGateKeeper* Keeper()
+{
+    CInterfaceMgr* mgr = Mgr();
+    return mgr ? dynamic_cast<CGateKeeper*>(mgr->Npc(NpcGateKeeper)) : nullptr;
+}
+
+bool StandsInTheWorld()
+{
+    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+    return ScreenState == StateWorld && own && own->Loaded && Mgr();
+}
+
+bool LeftIs(int32_t state)
+{
+    return TheInput && TheInput->GetLeftState() == state;
+}
+
+using Point = std::pair<int32_t, int32_t>;
+
+Point KeeperOnScreen()
+{
+    const CNpc* n = TheWorldMgr ? TheWorldMgr->GetNpc(kKeeper) : nullptr;
+    if (!n)
+        return {0, 0};
+    const GfxVector3 body(n->Position[0], n->Position[1] + n->Height * 0.5f, n->Position[2]);
+    const GfxViewport viewport{0, 0, uint32_t(ScreenWidth), uint32_t(ScreenHeight), 0.0f, 1.0f};
+    const GfxVector3 s =
+        Vec3Project(body, viewport, TheRenderer.projection, TheRenderer.view, GfxMatrix(1.0f));
+    return {int32_t(s.x), int32_t(s.y)};
+}
+
+void ClickAt(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> where)
+{
+    auto at = std::make_shared<Point>();
+    d.Do(
+         what + ": over it",
+         [&d, at, where]
+         {
+             *at = where();
+             d.MoveMouseNow(at->first, at->second);
+         },
+         [at]
+         { return LeftIs(0) && TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
+        .Do(
+            what + ": press", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
+        .Do(
+            what + ": release", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
+}
+
+// The keeper clicked until its dialog opens (a click selects it, the next walks up and talks; a
+// click can fall between the polls on a loaded machine).
+void TalkToKeeper(testkit::PreGameDriver& d)
+{
+    auto phase = std::make_shared<int>(0);
+    d.WaitUntil("the NPC dialog",
+                [&d, phase]
+                {
+                    if (Mgr()->talk != nullptr && ThePlayerData->NpcObjectId == kKeeper)
+                    {
+                        if (*phase == 1)
+                        {
+                            d.MouseButtonNow(false);
+                            *phase = 2;
+                        }
+                        return LeftIs(0);
+                    }
+                    if (*phase == 0)
+                    {
+                        const Point p = KeeperOnScreen();
+                        if (TheInput->GetMouseX() != p.first || TheInput->GetMouseY() != p.second)
+                            d.MoveMouseNow(p.first, p.second);
+                        else if (TheWorldMgr->PickNpc() == int32_t(kKeeper) && LeftIs(0))
+                        {
+                            d.MouseButtonNow(true);
+                            *phase = 1;
+                        }
+                    }
+                    else if (*phase == 1 && (LeftIs(1) || LeftIs(3)))
+                    {
+                        d.MouseButtonNow(false);
+                        *phase = 2;
+                    }
+                    else if (*phase == 2 && LeftIs(0))
+                        *phase = 0;
+                    return false;
+                })
+        .Pause("its buttons faded in", 400);
+}
+
+bool ArrivedThere()
+{
+    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+    return own && std::fabs(own->Position[0] - (mkdata::SpawnX + kArrivalDx)) < 0.5f &&
+           std::fabs(own->Position[2] - (mkdata::SpawnZ + kArrivalDz)) < 0.5f;
+}
+
+TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    mkdata::DataFolder services;
+    mkdata::WriteServiceWindowImages(services);
+    worlde2e::InstallFiles(d, services);
+    worlde2e::StartFirstCharacter(d, "traveller");
+    d.WaitUntil("in the world", StandsInTheWorld)
+        .WaitUntil("the gate keeper", [] { return TheWorldMgr->GetNpc(kKeeper) != nullptr; })
+        .Pause("arrival faded in", 1500);
+    TalkToKeeper(d);
+    ClickAt(d, "the service button",
+            []
+            {
+                const CButton& b = Mgr()->talk->serviceButton;
+                return Point{b.screenX + 20, b.screenY + 10};
+            });
+    d.WaitUntil("the gate keeper's window", [] { return Keeper() != nullptr; })
+        .Pause("its buttons faded in", 400);
+    ClickAt(d, "the first destination",
+            [] { return Point{Keeper()->x + 434 + 29, Keeper()->y + 80 + 20}; });
+    d.WaitUntil("the question", [] { return Keeper() && Keeper()->confirmation != nullptr; })
+        .Pause("the question faded in", 400);
+    ClickAt(d, "its OK",
+            []
+            {
+                const CMessage& box = *Keeper()->confirmation;
+                return Point{box.x + 46 + 30, box.y + 175 + 12};
+            });
+    d.WaitUntil("the window closed", [] { return Keeper() == nullptr; })
+        .WaitUntil("the fare paid", [] { return ThePlayerData->Money == kMoney - kFare; })
+        .WaitUntil("arrived", ArrivedThere)
+        .End();
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    const auto moves = peer.Received("GateKeeper_Move");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].Int("keeper"), int64_t(kKeeper));
+    EXPECT_EQ(moves[0].Int("destination"), 0);
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+} // namespace gatekeepere2e

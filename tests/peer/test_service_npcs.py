@@ -1,0 +1,80 @@
+"""The service NPCs' answers, decoded back through the codec's own layouts."""
+
+import unittest
+
+import codec
+import messages
+from service_npcs import ServiceNpcs
+
+
+class Refused(Exception):
+    pass
+
+
+class ServiceNpcsTest(unittest.TestCase):
+    def setUp(self):
+        self.sent = []
+        self.step = {"services": {
+            "gate_keeper": {"npc_id": 6003, "money": 500,
+                            "destinations": [{"price": 300, "x": 520.0, "y": 4.9, "z": 530.0},
+                                             {"price": 400, "x": 1.0, "y": 2.0, "z": 3.0},
+                                             {"price": 0, "x": 0.0, "y": 0.0, "z": 0.0}]},
+            "save_points": {"bag": 1, "slot": 6, "places": {"1": [1, 500.0, 4.9, 500.0]}},
+            "priest": {"values": [300, 200, 3, 2, 1]},
+            "war_manager": {"grades": [1, 2], "stat_points": 2, "money": 100}}}
+        self.server = ServiceNpcs(self.step, 1001, lambda name, fields: self.sent.append((name, fields)), Refused)
+
+    def roundtrip(self):
+        out = []
+        for name, fields in self.sent:
+            message = messages.find(messages.SERVER, name)
+            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
+        self.sent.clear()
+        return out
+
+    def test_the_gate_keeper_takes_the_fare_and_warps(self):
+        self.assertTrue(self.server.on_frame(0x020C, {"keeper": 6003, "destination": 0}))
+        got = self.roundtrip()
+        self.assertEqual([n for n, _ in got], ["GateKeeper_Move", "Char_Warp"])
+        self.assertEqual((got[0][1]["result"], got[0][1]["money"]), (1, 200))
+        self.assertEqual((got[1][1]["char_id"], got[1][1]["kind"], got[1][1]["z"]), (1001, 4, 530.0))
+        self.server.on_frame(0x020C, {"keeper": 6003, "destination": 1})
+        self.assertEqual([(n, f["result"]) for n, f in self.roundtrip()], [("GateKeeper_Move", 2)])
+        with self.assertRaises(Refused):
+            self.server.on_frame(0x020C, {"keeper": 7, "destination": 0})
+        with self.assertRaises(Refused):
+            self.server.on_frame(0x020C, {"keeper": 6003, "destination": 3})
+
+    def test_save_points_save_and_travel(self):
+        self.server.on_frame(0x0220, {"slot": 3, "map": 1, "x": 10.5, "y": 4.0, "z": 20.0})
+        got = self.roundtrip()
+        self.assertEqual(got[0][0], "SavePos_Save")
+        self.assertEqual((got[0][1]["result"], got[0][1]["slot"], got[0][1]["x"]), (0, 3, 10.5))
+        self.assertTrue(self.server.on_frame(0x0557, {"bag": 1, "slot": 6, "value": 3}))
+        got = self.roundtrip()
+        self.assertEqual([n for n, _ in got], ["Char_ReplyPending", "Char_0222", "Char_Warp"])
+        self.assertEqual(got[1][1]["index"], 3)
+        self.assertFalse(self.server.on_frame(0x0557, {"bag": 2, "slot": 0, "value": 0}), "another item's use")
+        with self.assertRaises(Refused):
+            self.server.on_frame(0x0557, {"bag": 1, "slot": 6, "value": 4})
+        with self.assertRaises(Refused):
+            self.server.on_frame(0x0220, {"slot": 5, "map": 1, "x": 1.0, "y": 1.0, "z": 1.0})
+        with self.assertRaises(Refused):
+            self.server.on_frame(0x0220, {"slot": 1, "map": 1, "x": float("nan"), "y": 1.0, "z": 1.0})
+
+    def test_the_priest_and_the_war_manager(self):
+        self.server.on_frame(0x0F01, {})
+        self.server.on_frame(0x0F02, {})
+        self.server.on_frame(0x0218, {})
+        self.server.on_frame(0x0219, {})
+        self.server.on_frame(0x0218, {})
+        got = self.roundtrip()
+        self.assertEqual(got[0][1]["value1"], 300)
+        self.assertEqual(got[1], ("Priest_0F02", {"result": 1}))
+        self.assertEqual((got[2][1]["kind"], got[2][1]["result"]), (1, 2))
+        self.assertEqual((got[3][1]["result"], got[3][1]["value"]), (1, 2))
+        self.assertEqual((got[4][1]["kind"], got[4][1]["result"]), (2, 2))
+
+
+if __name__ == "__main__":
+    unittest.main()
