@@ -32,4 +32,15 @@ constexpr uint32_t kCombatButtonRows[2][4] = {{0xFF806030, 0xFFA08050, 0xFF60401
                                               {0xFF308060, 0xFF50A080, 0xFF106040, 0xFF505050}};
 constexpr uint32_t kGradeIconColour = 0xFFE0C040;
 
+// The emblem shop: "emblem.TGA" (1024 x 512), "emblem_select_mark.tga" (128 x 128),
+// "emblem_button.tga" (256 x 128: buy in the left half, remove in the right, four 32-high state
+// rows each) and "emblem_slect_arrow.tga" (32 x 64: the previous arrow above, the next below).
+// The guild point alarm's panel "guild_point_alarm.tga" (256 x 256).
+constexpr uint32_t kEmblemShopColour = 0xFF2C3038;
+constexpr uint32_t kEmblemMarkColour = 0xFFF0E040;
+constexpr uint32_t kEmblemButtonRows[2][4] = {{0xFF3C7040, 0xFF509058, 0xFF2C5030, 0xFF505050},
+                                              {0xFF703C3C, 0xFF905050, 0xFF502C2C, 0xFF505050}};
+constexpr uint32_t kEmblemArrowHalves[2] = {0xFFB0B0E0, 0xFFE0B0B0};
+constexpr uint32_t kGuildAlarmColour = 0xFF203040;
+
 } // namespace mkdata

@@ -9,7 +9,8 @@ namespace
 {
 
 // Side-by-side columns of one colour each.
-template <size_t N> std::string ServiceColumnsTga(uint32_t width, uint32_t height, const uint32_t (&columns)[N])
+template <size_t N>
+std::string ServiceColumnsTga(uint32_t width, uint32_t height, const uint32_t (&columns)[N])
 {
     Image image = SolidImage(width, height, 0);
     for (uint32_t y = 0; y < height; ++y)
@@ -69,6 +70,15 @@ void WriteServiceWindowImages(DataFolder& folder)
     folder.AddMember(dir + "combat.TGA", EncodeFlatTga(512, 512, kCombatColour));
     folder.AddMember(dir + "combat_button.tga", EncodeTga32(combatButton));
     folder.AddMember(dir + "grade3.tga", EncodeFlatTga(256, 256, kGradeIconColour));
+    Image emblemButton = SolidImage(256, 128, 0);
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 0; x < 256; ++x)
+            emblemButton.argb[size_t(y) * 256 + x] = kEmblemButtonRows[x / 128][y / 32];
+    folder.AddMember(dir + "emblem.TGA", EncodeFlatTga(1024, 512, kEmblemShopColour));
+    folder.AddMember(dir + "emblem_select_mark.tga", EncodeFlatTga(128, 128, kEmblemMarkColour));
+    folder.AddMember(dir + "emblem_button.tga", EncodeTga32(emblemButton));
+    folder.AddMember(dir + "emblem_slect_arrow.tga", ServiceRowsTga(32, 64, kEmblemArrowHalves));
+    folder.AddMember(dir + "guild_point_alarm.tga", EncodeFlatTga(256, 256, kGuildAlarmColour));
 }
 
 } // namespace mkdata

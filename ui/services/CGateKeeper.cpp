@@ -52,8 +52,8 @@ void CGateKeeper::Init(int32_t wx, int32_t wy)
     background.Load("data/interface", "gatekeeper.tga", 512.0f, 512.0f);
     LoadFace();
     for (int32_t i = 0; i < kDestinations; ++i)
-        destinationButtons[size_t(i)].Create(x, y, kGateButtonX, kGateButtonY + kGatePitch * i, 64, 64, 58, 40,
-                                             nullptr, "gatekeeper_button.tga", 1,
+        destinationButtons[size_t(i)].Create(x, y, kGateButtonX, kGateButtonY + kGatePitch * i, 64, 64, 58,
+                                             40, nullptr, "gatekeeper_button.tga", 1,
                                              CButton::QuarterColumns({0, 1, 2, 2, 3}), nullptr);
     CreateCloseButton(483, 2);
     text.Create(x, y, 26, 92, 193, 10, 255, 255, 255);

@@ -16,7 +16,8 @@ namespace
 {
 
 constexpr int32_t kPriestWidth = 256, kPriestHeight = 512;
-constexpr int32_t kPriestCloseLeft = 226, kPriestCloseRight = 243, kPriestCloseTop = 9, kPriestCloseBottom = 27;
+constexpr int32_t kPriestCloseLeft = 226, kPriestCloseRight = 243, kPriestCloseTop = 9,
+                  kPriestCloseBottom = 27;
 constexpr int32_t kPriestOptionY[CPriest::kOptions] = {82, 122, 163, 203};
 constexpr int32_t kPriestQuestionKind = 5;
 constexpr int32_t kPriestTitleX = 18, kPriestTitleY = 292;
@@ -78,8 +79,8 @@ void CPriest::Init(int32_t wx, int32_t wy)
                  PriestOptionRows(), nullptr);
         b.SetCaptionOffset(0, 1);
     }
-    buttons[5].Create(x, y, 40, 463, 80, 32, 75, 19, kPriestOk, "SheetButton.tga", 1, uihelpers::FourRowStrip(),
-                      nullptr);
+    buttons[5].Create(x, y, 40, 463, 80, 32, 75, 19, kPriestOk, "SheetButton.tga", 1,
+                      uihelpers::FourRowStrip(), nullptr);
     buttons[6].Create(x, y, 130, 463, 80, 32, 75, 19, kPriestCancel, "SheetButton.tga", 1,
                       uihelpers::FourRowStrip(), nullptr);
     buttons[5].SetCaptionOffset(2, 2);

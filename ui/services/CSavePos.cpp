@@ -67,8 +67,8 @@ void CSavePos::Init(int32_t, int32_t)
     background.Load("data/interface", "waypoint.tga", 256.0f, 512.0f);
     for (int32_t i = 0; i < kPoints; ++i)
     {
-        saveButtons[size_t(i)].Create(x, y, 120, 50 + kSavePitch * i, 128, 32, 78, 21, nullptr, "way_button.tga",
-                                      1, SaveButtonRows(), nullptr);
+        saveButtons[size_t(i)].Create(x, y, 120, 50 + kSavePitch * i, 128, 32, 78, 21, nullptr,
+                                      "way_button.tga", 1, SaveButtonRows(), nullptr);
         travelButtons[size_t(i)].Create(x, y, 179, 76 + kSavePitch * i, 64, 64, 58, 40, nullptr,
                                         "gatekeeper_button.tga", 1, CButton::QuarterColumns({0, 1, 2, 2, 3}),
                                         nullptr);
@@ -164,7 +164,8 @@ void CSavePos::Render()
         const SAVE_POINT& point = pd->SavePoints[i];
         char line[kCoordinateText];
         FormatCoordinates(point.Position, line, sizeof line);
-        TheRenderer.DrawTextF(x + kSaveTextX, y + kSaveCoordinateY + kSavePitch * i, 0xFFFFFFFF, 0, "%s", line);
+        TheRenderer.DrawTextF(x + kSaveTextX, y + kSaveCoordinateY + kSavePitch * i, 0xFFFFFFFF, 0, "%s",
+                              line);
         char map[128];
         CPlayerData::GetMapName(map, sizeof map, point.Value16);
         TheRenderer.DrawTextF(x + kSaveTextX, y + kSaveMapNameY + kSavePitch * i, 0xFFFFFFFF, 0, "%s", map);

@@ -7,8 +7,8 @@
 
 #include "net/NetSenders.h"
 #include "ui/framework/RequestSteps.h"
+#include "ui/social/CEmblemShop.h"
 #include "ui/social/CGuild.h"
-#include "ui/social/standins/CEmblemShop.h"
 #include "ui/social/standins/CEtinManager.h"
 #include "ui/social/standins/CGuildManager.h"
 #include "ui/social/standins/CGuildStore.h"
@@ -114,7 +114,8 @@ int32_t EmblemShopStep(CInterfaceMgr& mgr, int32_t)
                 mgr.CloseWindow(mgr.NpcHeld(NpcEmblemShop));
                 return EndConsumed;
             }
-            return uihelpers::PressedOver(mgr.Npc(NpcEmblemShop)) || r != 0 ? EndConsumed : GoOn;
+            const CEmblemShop* shop = As<CEmblemShop>(mgr, NpcEmblemShop);
+            return (shop && shop->IsMouseOverPressed()) || r != 0 ? EndConsumed : GoOn;
         },
         {}, true);
 }
@@ -143,7 +144,7 @@ int32_t GuildStoreStep(CInterfaceMgr& mgr, int32_t)
 const RequestCodeRow kSocialRows[] = {
     {kRequestMailbox, {&MailboxStep, &MailboxCancel}},
     {28,              {&MailAccountStep}},
-    {109,             {&EmblemShopStep}},
+    {109,             {&EmblemShopStep, nullptr, nullptr, &MakeNpcWindowOf<CEmblemShop>}},
     {111,             {&GuildStep, nullptr, nullptr, &MakeNpcWindowOf<CGuild>}},
     {113,             {&GuildManagerStep}},
     {114,             {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); }}},

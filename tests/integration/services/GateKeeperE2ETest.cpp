@@ -50,12 +50,13 @@ std::string Script()
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
                       y = Num(mkdata::SpawnGroundHeight + 0.9f);
     const std::string position = R"("x": )" + x + R"(, "y": )" + y + R"(, "z": )" + z;
-    const std::string arrival = R"("x": )" + Num(mkdata::SpawnX + kArrivalDx) + R"(, "y": )" + y + R"(, "z": )" +
-                                Num(mkdata::SpawnZ + kArrivalDz);
+    const std::string arrival = R"("x": )" + Num(mkdata::SpawnX + kArrivalDx) + R"(, "y": )" + y +
+                                R"(, "z": )" + Num(mkdata::SpawnZ + kArrivalDz);
     const std::string login = createe2e::LoginSession("traveller", 83, kSession);
-    const std::string game = Join({R"({"port": "game", "steps": [
+    const std::string game =
+        Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 83, "session": ")",
-                                   kSession, R"("}},
+              kSession, R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3005, "level": 20, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Traveller"}},
@@ -66,20 +67,19 @@ std::string Script()
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3005}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3005}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 2000, )",
-                                   position, R"(}},
+              position, R"(}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3005, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3005, )",
-                                   position, R"(}},
+              position, R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3005,
          "npcs": [{"npc_id": 6003, "kind": 2, "type_id": 1, "x": )",
-                                   Num(mkdata::SpawnX - 1.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
-                                   R"(, "z": )", Num(mkdata::SpawnZ + 10.0f),
-                                   R"(, "direction": 180}],
+              Num(mkdata::SpawnX - 1.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight), R"(, "z": )",
+              Num(mkdata::SpawnZ + 10.0f),
+              R"(, "direction": 180}],
          "services": {"gate_keeper": {"npc_id": 6003, "money": 2000, "destinations": [
              {"price": 500, )",
-                                   arrival, R"(}, {"price": 1000, )", arrival,
-                                   R"(}, {"price": 1500, )", arrival, R"(}]}}}]})"});
+              arrival, R"(}, {"price": 1000, )", arrival, R"(}, {"price": 1500, )", arrival, R"(}]}}}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -206,8 +206,7 @@ TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
             });
     d.WaitUntil("the gate keeper's window", [] { return Keeper() != nullptr; })
         .Pause("its buttons faded in", 400);
-    ClickAt(d, "the first destination",
-            [] { return Point{Keeper()->x + 434 + 29, Keeper()->y + 80 + 20}; });
+    ClickAt(d, "the first destination", [] { return Point{Keeper()->x + 434 + 29, Keeper()->y + 80 + 20}; });
     d.WaitUntil("the question", [] { return Keeper() && Keeper()->confirmation != nullptr; })
         .Pause("the question faded in", 400);
     ClickAt(d, "its OK",

@@ -158,8 +158,15 @@ TEST_F(SavePosTest, CoordinatesAsShown)
         float value;
         int32_t shown;
     };
-    const Case cases[] = {{-1.9f, -1}, {1.9f, 1}, {nan, 0}, {inf, 0}, {-inf, 0}, {3e9f, 0}, {-3e9f, 0},
-                          {2147483520.0f, 2147483520}, {-2147483648.0f, -2147483647 - 1}};
+    const Case cases[] = {{-1.9f, -1},
+                          {1.9f, 1},
+                          {nan, 0},
+                          {inf, 0},
+                          {-inf, 0},
+                          {3e9f, 0},
+                          {-3e9f, 0},
+                          {2147483520.0f, 2147483520},
+                          {-2147483648.0f, -2147483647 - 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.value);

@@ -48,7 +48,10 @@ protected:
         }
         Click(x, y);
     }
-    void ClickGrade(int32_t kind) { ClickAt(Window()->x + 318 + 60, Window()->y + (kind == 0 ? 151 : 363) + 12); }
+    void ClickGrade(int32_t kind)
+    {
+        ClickAt(Window()->x + 318 + 60, Window()->y + (kind == 0 ? 151 : 363) + 12);
+    }
     void AnswerBox(bool ok)
     {
         ASSERT_TRUE(Window()->box);
