@@ -16,8 +16,12 @@ them first (a request that breaks a rule is a ScriptError).
   "war_manager": {"grades": [g1, g2], "stat_points", "money"}: 0x0218 is answered with Char_0218 (the two
     grades), 0x0219 with War_0219 result 1 and the stat points, 0x021A with War_021A result 1 and the
     money; each raises its grade.
+  "emblem_shop": {"money" (the own money at the start), "price" (default 450000)}: an order (0x0803, a
+    bag and slot and six emblem bytes, layer numbers up to 255 and colours 0..35) the money covers is
+    answered with Emblem_Make result 1, the place, the bytes and the money left, one it does not with
+    result 0; a removal (0x0804) with Emblem_Remove naming the place.
 }
-`answered` counts "moves", "saves", "travels", "readings" and "grades"."""
+`answered` counts "moves", "saves", "travels", "readings", "grades" and "emblems"."""
 
 import math
 
@@ -31,13 +35,15 @@ class ServiceNpcs:
         self.saves = cfg.get("save_points")
         self.priest = cfg.get("priest")
         self.war = cfg.get("war_manager")
+        self.emblems = cfg.get("emblem_shop")
+        self.emblem_money = int((self.emblems or {}).get("money", 0))
         self.char_id = char_id
         self.send = send
         self.error = error
         self.money = int((self.keeper or {}).get("money", 0))
         self.places = {int(k): v for k, v in (self.saves or {}).get("places", {}).items()}
         self.grades = list((self.war or {}).get("grades", [1, 1]))
-        self.answered = {"moves": 0, "saves": 0, "travels": 0, "readings": 0, "grades": 0}
+        self.answered = {"moves": 0, "saves": 0, "travels": 0, "readings": 0, "grades": 0, "emblems": 0}
 
     def on_frame(self, opcode, values):
         """True when the frame was one of these services' requests (and was answered)."""
@@ -51,6 +57,8 @@ class ServiceNpcs:
             self._priest(opcode)
         elif opcode in (0x0218, 0x0219, 0x021A) and self.war is not None:
             self._war(opcode)
+        elif opcode in (0x0803, 0x0804) and self.emblems is not None:
+            self._emblem(opcode, values)
         else:
             return False
         return True
@@ -120,3 +128,22 @@ class ServiceNpcs:
             self.send("War_0219", {"result": 1, "value": int(self.war.get("stat_points", 1))})
         else:
             self.send("War_021A", {"result": 1, "value": int(self.war.get("money", 100))})
+
+    def _emblem(self, opcode, values):
+        bag, slot = int(values.get("bag", 0)), int(values.get("slot", 0))
+        if opcode == 0x0804:
+            self.answered["emblems"] += 1
+            self.send("Emblem_Remove", {"value1": bag, "value2": slot})
+            return
+        emblem = bytes(int(values.get("choice%d" % i, 0)) for i in range(1, 7))
+        if any(c > 35 for c in emblem[3:]):
+            raise self.error("emblem colours %r" % list(emblem[3:]))
+        price = int(self.emblems.get("price", 450000))
+        if self.emblem_money < price:
+            self.send("Emblem_Make", {"result": 0, "value1": bag, "value2": slot, "emblem": emblem.hex(),
+                                      "money": self.emblem_money})
+            return
+        self.emblem_money -= price
+        self.answered["emblems"] += 1
+        self.send("Emblem_Make", {"result": 1, "value1": bag, "value2": slot, "emblem": emblem.hex(),
+                                  "money": self.emblem_money})

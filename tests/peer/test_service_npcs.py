@@ -21,7 +21,8 @@ class ServiceNpcsTest(unittest.TestCase):
                                              {"price": 0, "x": 0.0, "y": 0.0, "z": 0.0}]},
             "save_points": {"bag": 1, "slot": 6, "places": {"1": [1, 500.0, 4.9, 500.0]}},
             "priest": {"values": [300, 200, 3, 2, 1]},
-            "war_manager": {"grades": [1, 2], "stat_points": 2, "money": 100}}}
+            "war_manager": {"grades": [1, 2], "stat_points": 2, "money": 100},
+            "emblem_shop": {"money": 500000}}}
         self.server = ServiceNpcs(self.step, 1001, lambda name, fields: self.sent.append((name, fields)), Refused)
 
     def roundtrip(self):
@@ -74,6 +75,20 @@ class ServiceNpcsTest(unittest.TestCase):
         self.assertEqual((got[2][1]["kind"], got[2][1]["result"]), (1, 2))
         self.assertEqual((got[3][1]["result"], got[3][1]["value"]), (1, 2))
         self.assertEqual((got[4][1]["kind"], got[4][1]["result"]), (2, 2))
+
+    def test_the_emblem_shop(self):
+        order = {"bag": 1, "slot": 4, "choice1": 2, "choice2": 0, "choice3": 5, "choice4": 7, "choice5": 35,
+                 "choice6": 11}
+        self.assertTrue(self.server.on_frame(0x0803, order))
+        self.server.on_frame(0x0803, order)
+        self.server.on_frame(0x0804, {"bag": 1, "slot": 4})
+        got = self.roundtrip()
+        self.assertEqual([(n, f.get("result"), f.get("money")) for n, f in got[:2]],
+                         [("Emblem_Make", 1, 50000), ("Emblem_Make", 0, 50000)])
+        self.assertEqual(got[0][1]["value2"], 4)
+        self.assertEqual(got[2][0], "Emblem_Remove")
+        with self.assertRaises(Refused):
+            self.server.on_frame(0x0803, dict(order, choice4=36))
 
 
 if __name__ == "__main__":
