@@ -9,6 +9,7 @@
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
 #include "render/KeptTransforms.h"
@@ -438,6 +439,8 @@ void CEmblemShop::Render()
             if (!texture || !texture->texture)
                 continue;
             // The quad borrows the list's texture for the draw; the list keeps owning it.
+            if (GfxDevice* device = TheRenderer.Device())
+                GfxStageModulate(*device, 0);
             layerQuad.texture = texture->texture;
             layerQuad.SetSize(64.0f, 64.0f);
             layerQuad.DrawTinted(argb, float(x + kLayerPreviewX), float(y + kLayerPreviewY[k]));

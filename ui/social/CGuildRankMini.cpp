@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gamedata/CPlayerData.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CursorMode.h"
@@ -94,6 +95,9 @@ void CGuildRankMini::Render()
     const CPlayerData* pd = ThePlayerData;
     if (!shown || !pd || pd->GetMapKind() != kGuildWarMapKind)
         return;
+    // The tint's alpha makes the panel translucent only while the stage modulates by it.
+    if (GfxDevice* device = TheRenderer.Device())
+        GfxStageModulate(*device, 0);
     panel.DrawTinted(kPanelTint, float(x), float(y));
     scrollBar.Render(x, y);
     closeButton.Render(x, y);
