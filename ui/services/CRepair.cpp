@@ -164,7 +164,8 @@ bool CRepair::NeedsRepair(uint8_t position)
 
 bool CRepair::IsConfirmEnabled()
 {
-    const std::string value = platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_REPAIR", "", ConfigIniPath);
+    const std::string value =
+        platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_REPAIR", "", ConfigIniPath);
     if (value.empty())
     {
         platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_REPAIR", "", ConfigIniPath);
@@ -222,8 +223,9 @@ int32_t CRepair::RunBox(int32_t& result)
     if (answer == 2 || answer == 3)
         confirmBox.reset();
     const UiMouseState mouse = UiMouse();
-    const bool overBox = confirmBox && confirmBox->x <= mouse.x && mouse.x <= confirmBox->x + confirmBox->width &&
-                         confirmBox->y <= mouse.y && mouse.y <= confirmBox->y + confirmBox->height;
+    const bool overBox = confirmBox && confirmBox->x <= mouse.x &&
+                         mouse.x <= confirmBox->x + confirmBox->width && confirmBox->y <= mouse.y &&
+                         mouse.y <= confirmBox->y + confirmBox->height;
     if (FreshPrimaryPress() && (overBox || uihelpers::Contains(*this, mouse.x, mouse.y)))
     {
         result = 1;

@@ -995,7 +995,8 @@ bool Row75EraseTarget(GmLine&)
     CMonster* monster = nullptr;
     if (Pd() && own && Pd()->TargetKind == 0 && own->SelectedTarget != 0xFFFFFFFFu && TheWorldMgr)
         monster = TheWorldMgr->GetMonster(own->SelectedTarget);
-    const MONSTER_INFO* info = monster && Pd() ? Pd()->GameTables.GetMonsterInfo(uint16_t(monster->MonsterId)) : nullptr;
+    const MONSTER_INFO* info =
+        monster && Pd() ? Pd()->GameTables.GetMonsterInfo(uint16_t(monster->MonsterId)) : nullptr;
     if (!info)
     {
         ShowSysMsg(16, 323);
@@ -1191,7 +1192,9 @@ const GmCommandRow kRows[] = {
     {"/\xC6\xC4\xC6\xBC\xC0\xCC\xB5\xBF ", "/partysummon ", 0, 0, 0, 4, Row27SummonParty},
     {"/\xB8\xF7\xBA\xB8\xB1\xE2 ", "/mob ", 0, 0, 0, 4, Row29MonsterInfo},
     {"/\xB1\xE6\xBF\xF8\xB5\xEE\xB1\xDE ", "/guildgrade ", 0, 0, 0, 4, Row30GuildGrade},
-    {"/\xB1\xE6\xBF\xF8\xB5\xEE\xB1\xDE" "2 ", "/guildgrade2 ", 0, 0, 0, 4, Row31GuildGrade2},
+    {"/\xB1\xE6\xBF\xF8\xB5\xEE\xB1\xDE"
+     "2 ",
+     "/guildgrade2 ", 0, 0, 0, 4, Row31GuildGrade2},
     {"/\xB1\xE6\xB5\xE5\xBC\xF8\xC0\xA7 ", "/guildrank ", 0, 0, 0, 4, Row32GuildRank},
     {"/\xB1\xE6\xB5\xE5\xC6\xF7\xC0\xCE\xC6\xAE ", "/guildpoint ", 0, 0, 0, 4, Row33GuildPoint},
     {"/\xC3\xAA\xB0\xF8\xC1\xF6\xC7\xD8\xC1\xA6", nullptr, 0, 0, 0, 4, Row34ChatNoticeOff},
@@ -1216,16 +1219,20 @@ const GmCommandRow kRows[] = {
     {nullptr, "/queston ", 0, 0, 0, 3, QuestIdRow<SendGm_QuestOn, 259>},
     {"/\xC4\xF9\xBD\xBA\xC6\xAE\xB4\xD9\xBF\xEE ", nullptr, 0, 0, 0, 3, Row54QuestDownByName},
     {nullptr, "/questoff ", 0, 0, 0, 3, QuestIdRow<SendGm_QuestOff, 260>},
-    {"/\xC4\xF9\xBD\xBA\xC6\xAE\xC3\xDF\xB0\xA1 ", nullptr, 0, 0, 0, 3, NamedQuestByNameRow<SendGm_QuestAdd, 261>},
+    {"/\xC4\xF9\xBD\xBA\xC6\xAE\xC3\xDF\xB0\xA1 ", nullptr, 0, 0, 0, 3,
+     NamedQuestByNameRow<SendGm_QuestAdd, 261>},
     {nullptr, "/questadd ", 0, 0, 0, 3, NamedQuestIdRow<SendGm_QuestAdd, 261>},
     {nullptr, "/pvpon", 0, 0, kWholeLine, -1, PlainRow<SendGm_PvpOn, 266>},
     {nullptr, "/pvpoff", 0, 0, kWholeLine, -1, PlainRow<SendGm_PvpOff, 265>},
-    {"/\xC4\xF9\xBD\xBA\xC6\xAE\xBB\xE8\xC1\xA6 ", nullptr, 0, 0, 0, 3, NamedQuestByNameRow<SendGm_QuestRemove, 262>},
+    {"/\xC4\xF9\xBD\xBA\xC6\xAE\xBB\xE8\xC1\xA6 ", nullptr, 0, 0, 0, 3,
+     NamedQuestByNameRow<SendGm_QuestRemove, 262>},
     {nullptr, "/questrem ", 0, 0, 0, 3, NamedQuestIdRow<SendGm_QuestRemove, 262>},
     {"/\xC0\xCC\xBA\xA5\xC6\xAE\xBD\xC3\xC0\xDB ", "/event on ", 0, 0, 0, 3, EventRow<SendGm_EventOn>},
     {"/\xC0\xCC\xBA\xA5\xC6\xAE\xC1\xBE\xB7\xE1 ", "/event off ", 0, 0, 0, 3, EventRow<SendGm_EventOff>},
-    {"/\xC0\xCC\xBA\xA5\xC6\xAE\xC3\xDF\xB0\xA1 ", "/eventadd ", 0, 0, 0, 3, EventPairRow<SendGm_EventAdd, 287>},
-    {"/\xC0\xCC\xBA\xA5\xC6\xAE\xBB\xE8\xC1\xA6 ", "/eventrem ", 0, 0, 0, 3, EventPairRow<SendGm_EventRemove, 288>},
+    {"/\xC0\xCC\xBA\xA5\xC6\xAE\xC3\xDF\xB0\xA1 ", "/eventadd ", 0, 0, 0, 3,
+     EventPairRow<SendGm_EventAdd, 287>},
+    {"/\xC0\xCC\xBA\xA5\xC6\xAE\xBB\xE8\xC1\xA6 ", "/eventrem ", 0, 0, 0, 3,
+     EventPairRow<SendGm_EventRemove, 288>},
     {"/\xC5\xB1 ", "/kick ", 0, 0, 0, 3, Row66Kick},
     {"/\xB9\xEA\xC3\xEB\xBC\xD2 ", "/bancan ", 0, 0, 0, 3, Row67BanCancel},
     {"/\xB9\xEA ", "/ban ", 0, 0, 0, 3, BanRow<SendGm_Ban>},
@@ -1239,7 +1246,8 @@ const GmCommandRow kRows[] = {
     {"/\xB8\xF7\xBB\xE8\xC1\xA6 ", nullptr, 0, 0, 0, 2, MonsterNameRow<SendGm_EraseMob, 299, 324>},
     {nullptr, "/mera ", 0, 0, 0, 2, Row77EraseMobById},
     {nullptr, "/mmakeall ", 0, 0, 0, 2, MonsterIdRow<SendGm_MakeMobAll>},
-    {"/\xB8\xF7\xBB\xFD\xBC\xBA\xC0\xFC\xC3\xBC ", nullptr, 0, 0, 0, 2, MonsterNameRow<SendGm_MakeMobAll, 295, 298>},
+    {"/\xB8\xF7\xBB\xFD\xBC\xBA\xC0\xFC\xC3\xBC ", nullptr, 0, 0, 0, 2,
+     MonsterNameRow<SendGm_MakeMobAll, 295, 298>},
     {"/NPC\xBB\xFD\xBC\xBA ", nullptr, 0, 0, kCaseless, 2, NpcNameRow<SendGm_MakeNpc, 295>},
     {nullptr, "/nmake ", 0, 0, 0, 2, Row81MakeNpc},
     {"/NPC\xBB\xE8\xC1\xA6 ", nullptr, 0, 0, kCaseless, 2, NpcNameRow<SendGm_EraseNpc, 299>},
@@ -1247,7 +1255,8 @@ const GmCommandRow kRows[] = {
     {"/\xC0\xAF\xC0\xFA\xC5\xB1 ", "/akick ", 0, 0, 0, 2, Row84AccountKick},
     {"/\xC0\xAF\xC0\xFA\xB9\xEA\xC3\xEB\xBC\xD2 ", "/abancan ", 0, 0, 0, 2, Row85AccountBanCancel},
     {"/\xC0\xAF\xC0\xFA\xB9\xEA ", "/aban ", 0, 0, 0, 2, BanRow<SendGm_AccountBan>},
-    {"/\xBC\xAD\xB9\xF6\xC1\xA6\xC7\xD1\xC3\xEB\xBC\xD2", "/server on", 0, 0, 0, 2, PlainRow<SendGm_ServerOn, 326>},
+    {"/\xBC\xAD\xB9\xF6\xC1\xA6\xC7\xD1\xC3\xEB\xBC\xD2", "/server on", 0, 0, 0, 2,
+     PlainRow<SendGm_ServerOn, 326>},
     {"/\xBC\xAD\xB9\xF6\xC1\xA6\xC7\xD1", "/server off", 0, 10, 0, 2, PlainRow<SendGm_ServerOff, 327>},
     {"/\xBC\xAD\xB9\xF6\xB4\xD9\xBF\xEE", "/shutdown", 0, 0, 0, 2, PlainRow<SendGm_Shutdown, 328>},
     {kFromMessage, "/chatcolor", 0, 0, kCaseless, -1, Row90ChatColour},
@@ -1264,10 +1273,14 @@ int32_t WordMessageOf(size_t index)
 {
     switch (index)
     {
-    case 1: return 6605;
-    case 88: return 6607;
-    case 89: return 6608;
-    default: return 0;
+    case 1:
+        return 6605;
+    case 88:
+        return 6607;
+    case 89:
+        return 6608;
+    default:
+        return 0;
     }
 }
 
@@ -1292,7 +1305,8 @@ size_t MatchWord(const char* line, const char* word, uint8_t bytes, uint8_t flag
     const size_t n = bytes ? bytes : std::strlen(word);
     if (flags & kWholeLine)
         return std::strcmp(line, word) == 0 ? n : 0;
-    const int difference = (flags & kCaseless) ? CompareGmWordNoCase(line, word, n) : std::strncmp(line, word, n);
+    const int difference =
+        (flags & kCaseless) ? CompareGmWordNoCase(line, word, n) : std::strncmp(line, word, n);
     return difference == 0 ? n : 0;
 }
 
@@ -1308,7 +1322,8 @@ bool CChat::ExecuteGMCommand(const char* line)
     for (size_t i = 0; i < count; ++i)
     {
         const GmCommandRow& row = kRows[i];
-        const char* korean = row.korean == kFromMessage && WordMessageOf(i) ? GetMsg(WordMessageOf(i)) : row.korean;
+        const char* korean =
+            row.korean == kFromMessage && WordMessageOf(i) ? GetMsg(WordMessageOf(i)) : row.korean;
         if (row.korean == kFromMessage && !HasMessage(WordMessageOf(i)))
             korean = nullptr;
         size_t matched = MatchWord(line, korean, row.koreanBytes, row.flags);

@@ -96,7 +96,8 @@ public:
         platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_REPAIR", value, ConfigIniPath);
     }
 
-    testkit::SysMsgStub texts{{5246, "I mend"}, {5247, "anything"}, {5248, " gold to mend?"}, {7102, "too poor"}};
+    testkit::SysMsgStub texts{
+        {5246, "I mend"}, {5247, "anything"}, {5248, " gold to mend?"}, {7102, "too poor"}};
 };
 
 // The cost against a model of its own steps in Python: the price over 30 kept in single precision
@@ -107,10 +108,11 @@ TEST_F(RepairTest, CostFollowsTheModel)
     {
         int32_t price, maximum, current, map, rate;
     } cases[] = {
-        {3000, 1000, 600, 1, 0},   {1000, 100, 99, 1, 0},     {3000, 1000, 600, 51, 10}, {3000, 1000, 600, 52, 0},
-        {29, 1000, 999, 1, 0},     {1, 65535, 0, 1, 0},       {1000, 100, 150, 1, 0},    {1000, 100, 100, 1, 0},
-        {1000, 100, 99, 51, 10},   {7777, 5000, 13, 51, 33},  {3000, 1000, 600, 51, 100}, {3000, 1000, 600, 51, 200},
-        {2147483647, 65535, 0, 1, 0}, {-3000, 1000, 600, 1, 0}, {123457, 4321, 17, 1, 0},
+        {3000, 1000, 600, 1, 0},      {1000, 100, 99, 1, 0},      {3000, 1000, 600, 51, 10},
+        {3000, 1000, 600, 52, 0},     {29, 1000, 999, 1, 0},      {1, 65535, 0, 1, 0},
+        {1000, 100, 150, 1, 0},       {1000, 100, 100, 1, 0},     {1000, 100, 99, 51, 10},
+        {7777, 5000, 13, 51, 33},     {3000, 1000, 600, 51, 100}, {3000, 1000, 600, 51, 200},
+        {2147483647, 65535, 0, 1, 0}, {-3000, 1000, 600, 1, 0},   {123457, 4321, 17, 1, 0},
     };
     std::string args, expected;
     for (const Case& c : cases)
@@ -189,7 +191,10 @@ TEST_F(RepairTest, ConfirmationSetting)
         const char* stored; // null: the key is missing
         bool enabled;
         const char* after;
-    } cases[] = {{nullptr, true, ""}, {"", true, ""}, {"TRUE", true, "TRUE"}, {"FALSE", false, "FALSE"},
+    } cases[] = {{nullptr, true, ""},
+                 {"", true, ""},
+                 {"TRUE", true, "TRUE"},
+                 {"FALSE", false, "FALSE"},
                  {"true", false, "true"}};
     for (const Case& c : cases)
     {
@@ -221,27 +226,73 @@ TEST_F(RepairTest, ClicksRepairThroughTheConfirmation)
         std::vector<std::string> printed = {};
         const char* stored = nullptr; // SHOW_MESSAGE_REPAIR afterwards
     } cases[] = {
-        {"one item asks, OK repairs it", "TRUE", 1000, kRepairer, [](RepairTest& t) { t.ClickEquipment(kSword); },
-         "100 gold to mend?", 1, {"Item_Repair bag=0 slot=3"}, {}, "TRUE"},
-        {"Cancel sends nothing", "TRUE", 1000, kRepairer, [](RepairTest& t) { t.ClickEquipment(kSword); },
-         "100 gold to mend?", 2, {}},
-        {"OK without an NPC closes without sending", "TRUE", 1000, 0,
-         [](RepairTest& t) { t.ClickEquipment(kSword); }, "100 gold to mend?", 1, {}},
-        {"without confirmation one click repairs", "FALSE", 1000, kRepairer,
-         [](RepairTest& t) { t.ClickEquipment(kSword); }, "", 0, {"Item_Repair bag=0 slot=3"}},
-        {"too little money for one item does nothing", "FALSE", 99, kRepairer,
-         [](RepairTest& t) { t.ClickEquipment(kSword); }, "", 0, {}},
-        {"an intact item does nothing", "FALSE", 1000, kRepairer, [](RepairTest& t) { t.ClickEquipment(2); }, "",
-         0, {}},
-        {"a bag item of a repairable type", "FALSE", 1000, kRepairer,
+        {"one item asks, OK repairs it",
+         "TRUE",
+         1000,
+         kRepairer,
+         [](RepairTest& t) { t.ClickEquipment(kSword); },
+         "100 gold to mend?",
+         1,
+         {"Item_Repair bag=0 slot=3"},
+         {},
+         "TRUE"},
+        {"Cancel sends nothing",
+         "TRUE",
+         1000,
+         kRepairer,
+         [](RepairTest& t) { t.ClickEquipment(kSword); },
+         "100 gold to mend?",
+         2,
+         {}},
+        {"OK without an NPC closes without sending",
+         "TRUE",
+         1000,
+         0,
+         [](RepairTest& t) { t.ClickEquipment(kSword); },
+         "100 gold to mend?",
+         1,
+         {}},
+        {"without confirmation one click repairs",
+         "FALSE",
+         1000,
+         kRepairer,
+         [](RepairTest& t) { t.ClickEquipment(kSword); },
+         "",
+         0,
+         {"Item_Repair bag=0 slot=3"}},
+        {"too little money for one item does nothing",
+         "FALSE",
+         99,
+         kRepairer,
+         [](RepairTest& t) { t.ClickEquipment(kSword); },
+         "",
+         0,
+         {}},
+        {"an intact item does nothing",
+         "FALSE",
+         1000,
+         kRepairer,
+         [](RepairTest& t) { t.ClickEquipment(2); },
+         "",
+         0,
+         {}},
+        {"a bag item of a repairable type",
+         "FALSE",
+         1000,
+         kRepairer,
          [](RepairTest& t)
          {
              t.Sheet()->dragBag = 2;
              t.Sheet()->bagSlotUnderMouse = 5;
              t.Click(600, 700);
          },
-         "", 0, {"Item_Repair bag=2 slot=5"}},
-        {"a bag item of another type only takes the click", "FALSE", 1000, kRepairer,
+         "",
+         0,
+         {"Item_Repair bag=2 slot=5"}},
+        {"a bag item of another type only takes the click",
+         "FALSE",
+         1000,
+         kRepairer,
          [](RepairTest& t)
          {
              t.Sheet()->dragBag = 2;
@@ -249,21 +300,47 @@ TEST_F(RepairTest, ClicksRepairThroughTheConfirmation)
              t.Click(600, 700);
              EXPECT_EQ(t.Repair()->infoBox.repairFixed, 0);
          },
-         "", 0, {}},
-        {"repair all asks with the total", "TRUE", 1000, kRepairer, [](RepairTest& t) { t.ClickRepairAll(); },
-         "300 gold to mend?", 1, {"Item_Repair bag=255 slot=255"}},
-        {"repair all without confirmation", "FALSE", 300, kRepairer, [](RepairTest& t) { t.ClickRepairAll(); },
-         "", 0, {"Item_Repair bag=255 slot=255"}},
-        {"repair all with too little money", "FALSE", 299, kRepairer, [](RepairTest& t) { t.ClickRepairAll(); },
-         "", 0, {}, {"17:too poor"}},
-        {"repair all with nothing damaged says nothing", "FALSE", 0, kRepairer,
+         "",
+         0,
+         {}},
+        {"repair all asks with the total",
+         "TRUE",
+         1000,
+         kRepairer,
+         [](RepairTest& t) { t.ClickRepairAll(); },
+         "300 gold to mend?",
+         1,
+         {"Item_Repair bag=255 slot=255"}},
+        {"repair all without confirmation",
+         "FALSE",
+         300,
+         kRepairer,
+         [](RepairTest& t) { t.ClickRepairAll(); },
+         "",
+         0,
+         {"Item_Repair bag=255 slot=255"}},
+        {"repair all with too little money",
+         "FALSE",
+         299,
+         kRepairer,
+         [](RepairTest& t) { t.ClickRepairAll(); },
+         "",
+         0,
+         {},
+         {"17:too poor"}},
+        {"repair all with nothing damaged says nothing",
+         "FALSE",
+         0,
+         kRepairer,
          [](RepairTest& t)
          {
              ThePlayerData->Bags[0][kSword].Durability = 1000;
              ThePlayerData->Bags[0][9].Durability = 1000;
              t.ClickRepairAll();
          },
-         "", 0, {}},
+         "",
+         0,
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -271,9 +348,9 @@ TEST_F(RepairTest, ClicksRepairThroughTheConfirmation)
         for (auto& bag : ThePlayerData->Bags)
             for (ITEM_DATA& s : bag)
                 s = ITEM_DATA{};
-        Equip(kSword, 1, 2, 600);  // 100
-        Equip(9, 1, 2, 200);       // 200
-        Equip(2, 1, 2, 1000);      // intact
+        Equip(kSword, 1, 2, 600); // 100
+        Equip(9, 1, 2, 200);      // 200
+        Equip(2, 1, 2, 1000);     // intact
         ThePlayerData->Bags[2][5] = ThePlayerData->Bags[0][kSword];
         ThePlayerData->Bags[2][6].Type = 26, ThePlayerData->Bags[2][6].TypeId = 1;
         ThePlayerData->Money = c.money;
@@ -292,7 +369,8 @@ TEST_F(RepairTest, ClicksRepairThroughTheConfirmation)
         EXPECT_EQ(printed, c.printed);
         if (c.stored)
         {
-            EXPECT_EQ(platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_REPAIR", "?", ConfigIniPath), c.stored);
+            EXPECT_EQ(platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_REPAIR", "?", ConfigIniPath),
+                      c.stored);
         }
         Sheet()->bagSlotUnderMouse = -1;
         PendingUiRequest = 0;

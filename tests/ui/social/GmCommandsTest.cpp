@@ -27,7 +27,6 @@
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
-#include "ui/social/CChat.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/social/CChat.h"
 #include "ui/social/GmArgumentReader.h"
@@ -43,12 +42,12 @@ std::vector<std::string> Cp949(const std::vector<std::string>& lines)
     for (const std::string& l : lines)
         input += l + "\n";
     dir.Write("in.txt", input);
-    const std::string hex = testkit::RunPython(
-        dir, "cp949.py",
-        "import sys\n"
-        "for line in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
-        "    print(line.encode('cp949').hex())\n",
-        {dir.File("in.txt")});
+    const std::string hex =
+        testkit::RunPython(dir, "cp949.py",
+                           "import sys\n"
+                           "for line in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
+                           "    print(line.encode('cp949').hex())\n",
+                           {dir.File("in.txt")});
     std::vector<std::string> out;
     std::istringstream in(hex);
     for (std::string h; std::getline(in, h);)
@@ -106,11 +105,11 @@ public:
         return out;
     }
 
-    testkit::SysMsgStub messages{{253, "no command"},   {254, "<p> may not"},   {263, "invisible"},
-                                 {268, "moved"},        {272, "watching <p>"},  {273, "unwatched <p>"},
-                                 {289, "kicked <p>"},   {290, "<p> banned"},    {291, "<p> banned <v> days"},
-                                 {294, "<p> <b> set"},  {5354, "grade"},        {257, "notice sent"},
-                                 {266, "pvp on"},       {282, "<p> cured"},     {326, "server open"},
+    testkit::SysMsgStub messages{{253, "no command"},    {254, "<p> may not"},   {263, "invisible"},
+                                 {268, "moved"},         {272, "watching <p>"},  {273, "unwatched <p>"},
+                                 {289, "kicked <p>"},    {290, "<p> banned"},    {291, "<p> banned <v> days"},
+                                 {294, "<p> <b> set"},   {5354, "grade"},        {257, "notice sent"},
+                                 {266, "pvp on"},        {282, "<p> cured"},     {326, "server open"},
                                  {327, "server closed"}, {256, "which faction"}, {281, "summoned"},
                                  {287, "<p> <b> added"}, {329, "<p> power <v>"}};
     testkit::SmallWorld world;
@@ -122,8 +121,9 @@ public:
 
 TEST_F(GmCommands, LinesAsATable)
 {
-    const std::vector<std::string> korean = Cp949({"/명령어 hello %s", "/종족공지 빛 5 \"hi\"", "/종족공지 별 5 \"hi\"",
-                                                   "/킥 Bob", "/서버제한", "/자동치료해제"});
+    const std::vector<std::string> korean =
+        Cp949({"/명령어 hello %s", "/종족공지 빛 5 \"hi\"", "/종족공지 별 5 \"hi\"", "/킥 Bob", "/서버제한",
+               "/자동치료해제"});
     struct Row
     {
         const char* what;
@@ -167,25 +167,67 @@ TEST_F(GmCommands, LinesAsATable)
         {"kick", "/kick Bob", none, true, {"kicked Bob"}, {"Gm_Kick name=Bob"}, {}},
         {"Korean kick", korean[3], none, true, {"kicked Bob"}, {"Gm_Kick name=Bob"}, {}},
         {"a 21-byte name sends nothing", "/kick ABCDEFGHIJKLMNOPQRSTU", none, true, {}, {}, {}},
-        {"a 20-byte name", "/kick ABCDEFGHIJKLMNOPQRST", none, true, {"kicked ABCDEFGHIJKLMNOPQRST"},
-         {"Gm_Kick name=ABCDEFGHIJKLMNOPQRST"}, {}},
+        {"a 20-byte name",
+         "/kick ABCDEFGHIJKLMNOPQRST",
+         none,
+         true,
+         {"kicked ABCDEFGHIJKLMNOPQRST"},
+         {"Gm_Kick name=ABCDEFGHIJKLMNOPQRST"},
+         {}},
         {"pvp on as the whole line", "/pvpon", none, true, {"pvp on"}, {"Gm_PvpOn"}, {}},
         {"pvp on with more", "/pvpon now", none, false, {}, {}, {}},
-        {"move on the own map", "/bmove 10 20", none, true, {"[10,20] moved"}, {"Gm_MoveTo map=4 x=10.0 z=20.0"},
+        {"move on the own map",
+         "/bmove 10 20",
+         none,
+         true,
+         {"[10,20] moved"},
+         {"Gm_MoveTo map=4 x=10.0 z=20.0"},
          {}},
-        {"move to a map", "/bmove 10 -20 9", none, true, {"[map9, 10,-20] moved"},
-         {"Gm_MoveTo map=9 x=10.0 z=-20.0"}, {}},
+        {"move to a map",
+         "/bmove 10 -20 9",
+         none,
+         true,
+         {"[map9, 10,-20] moved"},
+         {"Gm_MoveTo map=9 x=10.0 z=-20.0"},
+         {}},
         {"move with a number past 32 bits", "/bmove 1 99999999999 3", none, true, {}, {}, {}},
-        {"Korean command text", korean[0], none, true, {}, {"Gm_Command length=9 text=68656c6c6f20257300"}, {}},
-        {"faction notice", korean[1], none, true, {"notice sent"},
-         {"Gm_NoticeCountry faction=0 length=3 text=686900 value=5"}, {}},
+        {"Korean command text",
+         korean[0],
+         none,
+         true,
+         {},
+         {"Gm_Command length=9 text=68656c6c6f20257300"},
+         {}},
+        {"faction notice",
+         korean[1],
+         none,
+         true,
+         {"notice sent"},
+         {"Gm_NoticeCountry faction=0 length=3 text=686900 value=5"},
+         {}},
         {"faction notice, unknown faction", korean[2], none, true, {}, {}, {"17:which faction"}},
-        {"notice", "/notice 3 \"a \"\"b\"\"\"", none, true, {"notice sent"},
-         {"Gm_Notice length=6 text=612022622200 value=3"}, {}},
+        {"notice",
+         "/notice 3 \"a \"\"b\"\"\"",
+         none,
+         true,
+         {"notice sent"},
+         {"Gm_Notice length=6 text=612022622200 value=3"},
+         {}},
         {"notice without text", "/notice 3", none, true, {}, {}, {}},
-        {"party summon", "/partysummon Bob 1 2 3", none, true, {"[Bob]" + std::string(SelectParticle("Bob")) + " [map3, 1, 2]summoned"},
-         {"Gm_SummonParty map=3 name=Bob x=1.0 z=2.0"}, {}},
-        {"event add", "/eventadd w \"t x\"", none, true, {"w t x added"}, {"Gm_EventAdd name1=w name2=t x"}, {}},
+        {"party summon",
+         "/partysummon Bob 1 2 3",
+         none,
+         true,
+         {"[Bob]" + std::string(SelectParticle("Bob")) + " [map3, 1, 2]summoned"},
+         {"Gm_SummonParty map=3 name=Bob x=1.0 z=2.0"},
+         {}},
+        {"event add",
+         "/eventadd w \"t x\"",
+         none,
+         true,
+         {"w t x added"},
+         {"Gm_EventAdd name1=w name2=t x"},
+         {}},
         {"cure of the own name", "/cure", none, true, {"Gm cured"}, {"Gm_Cure name=Gm"}, {}},
         {"power", "/apower 260 Bob", none, true, {"Bob power 4"}, {"Gm_GivePower level=4 name=Bob"}, {}},
         {"Korean auto cure off matches auto cure on first", korean[5], none, true, {}, {}, {}},
