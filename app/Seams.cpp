@@ -32,6 +32,7 @@
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
 #include "ui/social/CChat.h"
+#include "ui/social/CGMInterFace.h"
 #include "ui/social/MessageMgr.h"
 #include "ui/social/SocialRequests.h"
 #include "ui/social/SocialWindows.h"
@@ -481,6 +482,10 @@ const SeamRow kSeams[] = {
      [] { FillWindowMakers(); },
      [] { WindowMakers.Clear(); },
      [] { return WindowMakersFilled(); }},
+    {"petition box (ui/framework -> ui/social)",
+     [] { MakePetitionBox = &CGMInterFace::Make; },
+     [] { MakePetitionBox = nullptr; },
+     [] { return MakePetitionBox == &CGMInterFace::Make; }},
     {"screen makers (the screen machine -> the screens)",
      [] { if (TheScreenMachine) TheScreenMachine->makers = RealScreenMakers(); },
      [] { if (TheScreenMachine) TheScreenMachine->makers = ScreenMakers{}; },

@@ -149,6 +149,10 @@ public:
     // Expires the centre notices, sets the screen-effect flags and hosts the GM petition dialog:
     // 20 while the dialog is open, else -1. Neither ends the frame.
     int32_t ProcessNotices();
+    // The petition box: the oldest petition goes once a decision was sent; a box opens for the
+    // oldest petition while the network object asks for one.
+    void RemoveOldestPetition();
+    void OpenPetitionBoxWhenAsked();
     // The start-up notice and the revival prompt of the own character's death: 1 while either
     // takes the input, else 0.
     int32_t ProcessRevivalPrompt();

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "engine/PlainName.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
+#include "net/handlers/CNetWork.h"
 #include "platform/gfx/GfxStageModulate.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/profile/Profile.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
@@ -116,27 +119,57 @@ int32_t CInterfaceMgr::ProcessNotices()
 
     if (noticeState.gmDialog)
     {
+        // The box owns the keyboard while it is open.
+        ChatInputOpen = 0;
         TextEntryActive = 1;
         if (noticeState.gmDialog->Process() == 0)
         {
-            // The chat side's petition list is not built yet: there is no current petition to
-            // remove with the dialog.
             noticeState.gmDialog.reset();
             TextEntryActive = 0;
+            if (TheNetWork)
+                TheNetWork->PetitionBoxRequested = 0;
+            RemoveOldestPetition();
             return kDialogOpen;
         }
         if (TheTextInput && TheTextInput->GetLength(false, true) > 0)
             return kDialogOpen;
         if (CancelKeyPressed())
         {
+            // Closed without a decision: the petition stays at the head of the list.
             noticeState.gmDialog.reset();
             TextEntryActive = 0;
+            if (TheNetWork)
+                TheNetWork->PetitionBoxRequested = 0;
         }
         return kDialogOpen;
     }
-    // A dialog is made for the first petition of the chat side's list once that list exists.
+    OpenPetitionBoxWhenAsked();
     return -1;
 }
+
+void CInterfaceMgr::RemoveOldestPetition()
+{
+    if (!ThePlayerData)
+        return;
+    ThePlayerData->GmUserQueue.First();
+    ThePlayerData->GmUserQueue.DeleteCurrent();
+}
+
+void CInterfaceMgr::OpenPetitionBoxWhenAsked()
+{
+    if (TheNetWork && TheNetWork->PetitionBoxRequested && ThePlayerData && MakePetitionBox)
+    {
+        ThePlayerData->GmUserQueue.First();
+        if (USER_QUQUE* oldest = ThePlayerData->GmUserQueue.Current())
+            noticeState.gmDialog = MakePetitionBox(*oldest);
+    }
+    // Left Alt with Q asks for the box again (it opens on the next frame).
+    const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
+    if (keyboard && TheNetWork && keyboard->IsKeyDown(KeyCode::LMenu) && keyboard->IsKeyPressed(KeyCode::Q))
+        TheNetWork->PetitionBoxRequested = 1;
+}
+
+PetitionBoxMaker MakePetitionBox = nullptr;
 
 void CInterfaceMgr::OpenRevivalPrompt(int32_t type, int32_t message)
 {

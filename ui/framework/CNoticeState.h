@@ -5,8 +5,8 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CNoticeWindow.h"
+#include "ui/framework/IPetitionBox.h"
 #include "ui/framework/MessageBox.h"
-#include "ui/framework/standins/CGMInterFace.h"
 
 // The screen messages that belong to no window, embedded in the interface manager and built and
 // released with it: the start-up notice, the revival prompt with its countdown, the area banner's
@@ -31,6 +31,6 @@ struct CNoticeState
     // Region 1: the start of the current play hour.
     uint32_t playStart = 0;
 
-    // The GM petition dialog while open.
-    std::unique_ptr<CGMInterFace> gmDialog;
+    // The GM petition box while open.
+    std::unique_ptr<IPetitionBox> gmDialog;
 };

@@ -477,7 +477,14 @@ bool CChat::SubmitLine(const char* typed)
             return true;
         if (IsGameMaster())
         {
-            if (!ExecuteGMCommand(line))
+            // The petition queries are whole lines the commands leave alone.
+            if (ExecuteGMCommand(line))
+                return true;
+            if (std::strcmp(line, "/UQGET") == 0)
+                SendGm_UqGet();
+            else if (std::strcmp(line, "/UQCOUNT") == 0)
+                SendGm_UqCount();
+            else
                 ShowSysMsg(kRefusalType, 253);
         }
         return true;

@@ -16,11 +16,19 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
+#include "ui/framework/IPetitionBox.h"
 #include "ui/social/CChat.h"
 #include "world/CWorldMgr.h"
 
 namespace
 {
+
+// A petition box that stays open.
+struct OpenPetitionBox : IPetitionBox
+{
+    int32_t Process() override { return 1; }
+    void Render() override {}
+};
 
 // The interface's frame step on the stand-in windows, with the keyboard and mouse driven through
 // SDL's queue and the player data and world of the process.
@@ -98,7 +106,7 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
     const std::vector<Case> cases = {
         {"nothing takes the input", [](CInterfaceMgr&) {}, 0},
         {"the petition dialog's 20 does not end it",
-         [](CInterfaceMgr& m) { m.noticeState.gmDialog = std::make_unique<CGMInterFace>(); }, 0},
+         [](CInterfaceMgr& m) { m.noticeState.gmDialog = std::make_unique<OpenPetitionBox>(); }, 0},
         {"the start-up notice takes it",
          [](CInterfaceMgr& m) { m.noticeState.noticeWindow = std::make_unique<CNoticeWindow>(); }, 1},
         {"main quick-slot bar missing", [](CInterfaceMgr& m) { Missing(m, m.quickSlot); }, 0},

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct USER_QUQUE;
+
+// The GM petition box as the interface manager drives it: it is no window of the manager's, and
+// its class lives with the chat windows above the framework (the program installs the maker).
+class IPetitionBox
+{
+public:
+    virtual ~IPetitionBox() = default;
+    // 1 keeps the box; 0 when a decision was sent and the box is to close.
+    virtual int32_t Process() = 0;
+    virtual void Render() = 0;
+};
+
+// Makes the box for a petition; null while none is installed (no box opens).
+using PetitionBoxMaker = std::unique_ptr<IPetitionBox> (*)(USER_QUQUE& petition);
+extern PetitionBoxMaker MakePetitionBox;
