@@ -21,6 +21,7 @@ import cipher
 import codec
 import combat_script
 import chat_server
+import gm_server
 import party_server
 import duel_server
 import item_server
@@ -740,6 +741,8 @@ class Session:
         gambles.start()
         services = service_npcs.ServiceNpcs(step, char_id, self._send_message, ScriptError)
         self.services = services
+        gms = gm_server.GmServer(step, char_id, self._send_message, time.monotonic())
+        self.gms = gms
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -773,6 +776,7 @@ class Session:
             parties.tick(now, hold=duels.asking() or trades.asking())
             trades.tick(now, hold=duels.asking() or parties.asking())
             gambles.tick(now)
+            gms.tick(now)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -797,7 +801,8 @@ class Session:
                   duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
                   items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
                   trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or
-                  services.on_frame(opcode, values)):
+                  services.on_frame(opcode, values) or
+                  gms.on_frame(opcode, message.name if message else None, values)):
                 pass
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1

@@ -1,0 +1,50 @@
+import unittest
+
+import codec
+import gm_server
+import messages
+
+
+class GmServerTest(unittest.TestCase):
+    def setUp(self):
+        self.sent = []
+        self.server = gm_server.GmServer(
+            {"gm": {"petitions": [{"name": "Ann", "text": "help", "id": 7, "after": 5}], "refuse": ["Gm_Watch"]}},
+            1001, lambda name, fields: self.sent.append((name, fields)), 100.0)
+
+    def answer(self, name, fields):
+        """The client request encoded and decoded by the client layouts, then answered."""
+        message = messages.find(messages.CLIENT, name)
+        values = codec.decode_body(message, codec.encode_body(message, fields)).values
+        self.sent.clear()
+        self.assertTrue(self.server.on_frame(message.opcode, name, values))
+        for answer, fields in self.sent:  # every answer is one the server layouts can encode
+            codec.encode_body(messages.find(messages.SERVER, answer), fields)
+        return [answer for answer, _ in self.sent]
+
+    def test_requests_are_answered_from_the_table(self):
+        self.assertEqual(self.answer("Gm_Notice", {"value": 2, "text": b"hi\0".hex()}), ["Gm_F501", "Gm_Notice"])
+        self.assertEqual(self.sent[1][1], {"text": b"hi\0".hex()})
+        self.assertEqual(self.answer("Gm_MoveTo", {"x": 10.0, "z": 20.0, "map": 1}), ["Gm_F501", "Gm_MoveTo"])
+        self.assertEqual((self.sent[1][1]["x"], self.sent[1][1]["z"]), (10.0, 20.0))
+        self.assertEqual(self.answer("Gm_Watch", {"name": "Bob"}), ["Gm_F501"])
+        self.assertEqual(self.sent[0][1], {"code": 0xFA08}, "a refused request names its opcode")
+        self.assertEqual(self.answer("Gm_ServerOff", {}), ["Gm_F501"])
+        self.assertEqual(self.answer("Gm_Command", {"text": b"x\0".hex()}), ["Gm_Command"])
+        self.assertEqual(self.answer("Gm_Kick", {"name": "Gm"}), ["Gm_F501", "Gm_Kick"])
+        self.assertFalse(self.server.on_frame(0x0506, "Char_Motion", {}))
+
+    def test_petitions_come_when_due_and_decisions_are_kept(self):
+        self.server.tick(104.0)
+        self.assertEqual(self.sent, [])
+        self.server.tick(105.0)
+        self.assertEqual([name for name, _ in self.sent], ["Gm_UqGet"])
+        self.assertEqual(self.sent[0][1]["value1"], 7)
+        self.assertEqual(self.answer("Gm_UqGet", {}), ["Gm_UqGet"])
+        self.assertEqual(self.answer("Gm_UqCount", {}), ["Gm_UqCount"])
+        self.assertEqual(self.answer("Gm_F203", {"value": 7, "name": "Other", "length": 2, "text": "6100"}), [])
+        self.assertEqual(self.server.decisions[0][0], "Gm_F203")
+
+
+if __name__ == "__main__":
+    unittest.main()
