@@ -61,11 +61,16 @@ const char* ActionLabel(int32_t action)
 {
     switch (action)
     {
-    case 1: return "\xBA\xB8\xB7\xF9\xB3\xBB\xBF\xEB:";
-    case 2: return "\xC3\xB3\xB8\xAE\xB0\xE1\xB0\xFA\xB5\xEE\xB7\xCF:";
-    case 3: return "\xBB\xE8\xC1\xA6\xB3\xBB\xBF\xEB\xB5\xEE\xB7\xCF:";
-    case 4: return "\xC0\xFC\xB4\xDE\xB3\xBB\xBF\xEB\xB5\xEE\xB7\xCF:";
-    default: return "";
+    case 1:
+        return "\xBA\xB8\xB7\xF9\xB3\xBB\xBF\xEB:";
+    case 2:
+        return "\xC3\xB3\xB8\xAE\xB0\xE1\xB0\xFA\xB5\xEE\xB7\xCF:";
+    case 3:
+        return "\xBB\xE8\xC1\xA6\xB3\xBB\xBF\xEB\xB5\xEE\xB7\xCF:";
+    case 4:
+        return "\xC0\xFC\xB4\xDE\xB3\xBB\xBF\xEB\xB5\xEE\xB7\xCF:";
+    default:
+        return "";
     }
 }
 
@@ -99,8 +104,9 @@ std::vector<std::string> CGMInterFace::SplitLines(const char* text)
     {
         size_t i = start;
         while (i < n && i - start < kLineBytes)
-            i += platform::text::IsDbcsLeadByte(petitionbox::kPetitionCodePage, uint8_t(text[i])) && i + 1 < n ? 2
-                                                                                                              : 1;
+            i += platform::text::IsDbcsLeadByte(petitionbox::kPetitionCodePage, uint8_t(text[i])) && i + 1 < n
+                     ? 2
+                     : 1;
         lines.emplace_back(text + start, i - start);
         start = i;
     }

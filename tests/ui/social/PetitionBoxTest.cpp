@@ -79,7 +79,8 @@ TEST_F(PetitionBoxTest, ForwardWithNoteAndName)
     Type("OtherGm");
     EXPECT_STREQ(box->note, "look at it") << "the note is kept";
     EXPECT_EQ(Click(kDone, kRow), 0);
-    EXPECT_EQ(Sent(), std::vector<std::string>{"Gm_F203 length=11 name=OtherGm text=6c6f6f6b2061742069740000 value=77"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{
+                          "Gm_F203 length=11 name=OtherGm text=6c6f6f6b2061742069740000 value=77"});
 }
 
 TEST_F(PetitionBoxTest, StatesAsATable)
@@ -100,11 +101,16 @@ TEST_F(PetitionBoxTest, StatesAsATable)
         {"hold with an empty note sends the terminator alone",
          {{kHold, kRow, nullptr, 1, 1, 0}, {kDone, kRow, nullptr, 0, 1, 0}},
          {"Gm_F202 length=1 text=0000 value1=1 value2=77"}},
-        {"delete with a note", {{40, kRow, nullptr, 1, 3, 0}, {kDone, kRow, "spam", 0, 3, 0}},
+        {"delete with a note",
+         {{40, kRow, nullptr, 1, 3, 0}, {kDone, kRow, "spam", 0, 3, 0}},
          {"Gm_F202 length=5 text=7370616d0000 value1=3 value2=77"}},
-        {"cancel returns to the choice", {{-50, kRow, nullptr, 1, 2, 0}, {kCancel, kRow, nullptr, 1, 0, 0}}, {}},
+        {"cancel returns to the choice",
+         {{-50, kRow, nullptr, 1, 2, 0}, {kCancel, kRow, nullptr, 1, 0, 0}},
+         {}},
         {"cancel in the name stage ends it",
-         {{kForward, kRow, nullptr, 1, 4, 0}, {kDone, kRow, nullptr, 1, 4, 1}, {kCancel, kRow, nullptr, 1, 0, 0}},
+         {{kForward, kRow, nullptr, 1, 4, 0},
+          {kDone, kRow, nullptr, 1, 4, 1},
+          {kCancel, kRow, nullptr, 1, 0, 0}},
          {}},
         {"a click outside the button row", {{kHold, 100, nullptr, 1, 0, 0}}, {}},
     };
@@ -126,12 +132,13 @@ TEST_F(PetitionBoxTest, StatesAsATable)
 
 TEST_F(PetitionBoxTest, LongTextsAndTheDate)
 {
-    const std::string out = testkit::RunPython(dir, "petition.py",
-                                               "import sys\n"
-                                               "text = ('a' + '\\uac00' * 120).encode('cp949')\n"
-                                               "t = (26 << 26) | (12 << 22) | (15 << 17) | (1 << 12) | (2 << 6) | 3\n"
-                                               "print(text.hex())\n"
-                                               "print(t)\n");
+    const std::string out =
+        testkit::RunPython(dir, "petition.py",
+                           "import sys\n"
+                           "text = ('a' + '\\uac00' * 120).encode('cp949')\n"
+                           "t = (26 << 26) | (12 << 22) | (15 << 17) | (1 << 12) | (2 << 6) | 3\n"
+                           "print(text.hex())\n"
+                           "print(t)\n");
     const size_t newline = out.find('\n');
     ASSERT_NE(newline, std::string::npos);
     std::string text;
@@ -147,7 +154,8 @@ TEST_F(PetitionBoxTest, LongTextsAndTheDate)
     }
     EXPECT_EQ(joined, text);
     EXPECT_EQ(lines[0].size(), 57u) << "the lead byte at 55 takes its trail byte";
-    EXPECT_EQ(CGMInterFace::FormatPackedTime(uint32_t(std::stoul(out.substr(newline + 1)))), "2026-12-15 01:02:03");
+    EXPECT_EQ(CGMInterFace::FormatPackedTime(uint32_t(std::stoul(out.substr(newline + 1)))),
+              "2026-12-15 01:02:03");
 }
 
 } // namespace
