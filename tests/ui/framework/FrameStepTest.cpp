@@ -13,6 +13,7 @@
 
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
+#include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
@@ -480,6 +481,90 @@ TEST_F(FrameStepTest, TheWindowsShownAtWorldEntryLeaveTheViewAheadClear)
                            w->y + w->height < top || w->y > bottom;
         EXPECT_TRUE(clear) << w->x << ", " << w->y << ", " << w->width << " x " << w->height;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// Petition boxes as the manager opens them: the petition each was made for, and what the next
+// Process answers.
+struct PetitionBoxes
+{
+    static std::vector<USER_QUQUE*>& Opened()
+    {
+        static std::vector<USER_QUQUE*> opened;
+        return opened;
+    }
+    static int32_t& Answer()
+    {
+        static int32_t answer = 1;
+        return answer;
+    }
+    struct Box : IPetitionBox
+    {
+        int32_t Process() override { return Answer(); }
+        void Render() override {}
+    };
+    static std::unique_ptr<IPetitionBox> Make(USER_QUQUE& petition)
+    {
+        Opened().push_back(&petition);
+        return std::make_unique<Box>();
+    }
+};
+
+USER_QUQUE* Petition(uint32_t id)
+{
+    auto* p = new USER_QUQUE;
+    p->Value1 = id;
+    return p;
+}
+
+TEST_F(FrameStepTest, PetitionBoxOpensClosesAndComesBackWithAltQ)
+{
+    CNetWork net;
+    CNetWork* before = TheNetWork;
+    TheNetWork = &net;
+    MakePetitionBox = &PetitionBoxes::Make;
+    PetitionBoxes::Opened().clear();
+    PetitionBoxes::Answer() = 1;
+    ThePlayerData->GmUserQueue.Add(Petition(1));
+    ThePlayerData->GmUserQueue.Add(Petition(2));
+
+    mgr->Process();
+    EXPECT_FALSE(mgr->noticeState.gmDialog) << "nothing asked for a box";
+    net.PetitionBoxRequested = 1;
+    mgr->Process();
+    ASSERT_TRUE(mgr->noticeState.gmDialog);
+    ASSERT_EQ(PetitionBoxes::Opened().size(), 1u);
+    EXPECT_EQ(PetitionBoxes::Opened()[0]->Value1, 1u);
+
+    EscapeFrame();
+    EXPECT_FALSE(mgr->noticeState.gmDialog) << "Escape closes the box";
+    EXPECT_EQ(net.PetitionBoxRequested, 0u);
+    EXPECT_EQ(ThePlayerData->GmUserQueue.GetCount(), 2) << "and keeps the petition";
+
+    Key(SDL_SCANCODE_LALT, true);
+    Key(SDL_SCANCODE_Q, true);
+    mgr->Process();
+    Key(SDL_SCANCODE_Q, false);
+    Key(SDL_SCANCODE_LALT, false);
+    EXPECT_EQ(net.PetitionBoxRequested, 1u) << "Alt+Q asks again";
+    mgr->Process();
+    ASSERT_TRUE(mgr->noticeState.gmDialog);
+    EXPECT_EQ(PetitionBoxes::Opened().back()->Value1, 1u) << "the same petition again";
+
+    PetitionBoxes::Answer() = 0; // a decision sent
+    mgr->Process();
+    EXPECT_FALSE(mgr->noticeState.gmDialog);
+    EXPECT_EQ(ThePlayerData->GmUserQueue.GetCount(), 1) << "the decided petition goes";
+    EXPECT_EQ(TextEntryActive, 0);
+    mgr->Process();
+    EXPECT_FALSE(mgr->noticeState.gmDialog) << "the next one waits to be asked for";
+
+    MakePetitionBox = nullptr;
+    TheNetWork = before;
 }
 
 } // namespace
