@@ -27,6 +27,7 @@
 #include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/HudWindows.h"
+#include "ui/services/CGem.h"
 #include "ui/services/ServiceRequests.h"
 #include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/SheetRequests.h"
@@ -93,12 +94,11 @@ public:
     }
     void GemCostAnswer(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) override
     {
-        // The answer is for the gem window, taken only while it exists and is open; the interface
-        // has no gem window yet, so there is never one to take it.
-        (void)kind;
-        (void)result;
-        (void)amount;
-        (void)value;
+        // The answer is for the gem window, taken only while it exists and is open.
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        auto* gem = mgr ? dynamic_cast<CGem*>(mgr->Npc(NpcGem)) : nullptr;
+        if (gem && gem->visible)
+            gem->OnCostAnswer(uint8_t(kind), int32_t(result), amount, value);
     }
     void RecreateMessageMgr() override
     {

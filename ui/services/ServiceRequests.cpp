@@ -12,11 +12,11 @@
 #include "ui/framework/RequestSteps.h"
 #include "ui/services/CGambler.h"
 #include "ui/services/CGateKeeper.h"
+#include "ui/services/CGem.h"
 #include "ui/services/CPriest.h"
 #include "ui/services/CRepair.h"
 #include "ui/services/CSavePos.h"
 #include "ui/services/CWarManager.h"
-#include "ui/services/standins/CGem.h"
 #include "ui/services/standins/CItemCompensation.h"
 #include "ui/services/standins/CItemMix.h"
 #include "ui/services/standins/CItemReMake.h"
@@ -213,7 +213,8 @@ const RequestCodeRow kServiceRows[] = {
     {17,                 {&SavePointStep, nullptr, nullptr, &MakeNpcWindowOf<CSavePos>}},
     {kRequestRepair,     {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); },
                           nullptr, &MakeNpcWindowOf<CRepair>}},
-    {kRequestGem,        {&GemStep}},
+    {kRequestGem,        {&GemStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGem); },
+                          nullptr, &MakeNpcWindowOf<CGem>}},
     {105,                {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcPriest); }, nullptr, &MakeNpcWindowOf<CPriest>}},
     {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }, nullptr, &MakeNpcWindowOf<CGambler>}},
     {107,                {&GateKeeperStep, nullptr, nullptr, &MakeNpcWindowOf<CGateKeeper>}},

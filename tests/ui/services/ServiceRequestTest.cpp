@@ -16,6 +16,13 @@ public:
     RepairFrameStandIn() : CNpcStandIn(255, 417, 0xFF4B2699) {}
 };
 
+// The same for the lapis socketing window.
+class GemFrameStandIn : public CNpcStandIn
+{
+public:
+    GemFrameStandIn() : CNpcStandIn(505, 363, 0xFF26994B) {}
+};
+
 // The NPC services family's request codes through the program's window-maker rows.
 class ServiceRequestTest : public uitest::RequestSwitchFixture
 {
@@ -26,6 +33,9 @@ protected:
         RequestRow row = WindowMakers.Request(102);
         row.make = &MakeNpcWindowOf<RepairFrameStandIn>;
         WindowMakers.SetRequest(102, row);
+        RequestRow gem = WindowMakers.Request(104);
+        gem.make = &MakeNpcWindowOf<GemFrameStandIn>;
+        WindowMakers.SetRequest(104, gem);
     }
 };
 
@@ -49,8 +59,8 @@ TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
     EXPECT_FALSE(mgr->Npc(NpcRepair));
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcGem));
-    EXPECT_EQ(mgr->windowIds[WindowGem], uitest::NpcWindow<CGem>(*mgr, NpcGem));
-    uitest::NpcWindow<CGem>(*mgr, NpcGem)->processResult = 2;
+    EXPECT_EQ(mgr->windowIds[WindowGem], uitest::NpcWindow<GemFrameStandIn>(*mgr, NpcGem));
+    uitest::NpcWindow<GemFrameStandIn>(*mgr, NpcGem)->processResult = 2;
     Frame();
     EXPECT_EQ(PendingUiRequest, 102);
     EXPECT_FALSE(mgr->Npc(NpcGem));
