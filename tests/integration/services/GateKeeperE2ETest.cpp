@@ -19,6 +19,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
@@ -32,6 +33,9 @@ namespace gatekeepere2e
 {
 
 using createe2e::Join;
+using servicee2e::ClickAt;
+using servicee2e::Mgr;
+using servicee2e::Point;
 
 const char* const kSession = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
 constexpr uint32_t kKeeper = 6003;
@@ -83,98 +87,10 @@ std::string Script()
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
-CInterfaceMgr* Mgr()
-{
-    return CurrentInterfaceMgr();
-}
-
 CGateKeeper* Keeper()
 {
     CInterfaceMgr* mgr = Mgr();
     return mgr ? dynamic_cast<CGateKeeper*>(mgr->Npc(NpcGateKeeper)) : nullptr;
-}
-
-bool StandsInTheWorld()
-{
-    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-    return ScreenState == StateWorld && own && own->Loaded && Mgr();
-}
-
-bool LeftIs(int32_t state)
-{
-    return TheInput && TheInput->GetLeftState() == state;
-}
-
-using Point = std::pair<int32_t, int32_t>;
-
-Point KeeperOnScreen()
-{
-    const CNpc* n = TheWorldMgr ? TheWorldMgr->GetNpc(kKeeper) : nullptr;
-    if (!n)
-        return {0, 0};
-    const GfxVector3 body(n->Position[0], n->Position[1] + n->Height * 0.5f, n->Position[2]);
-    const GfxViewport viewport{0, 0, uint32_t(ScreenWidth), uint32_t(ScreenHeight), 0.0f, 1.0f};
-    const GfxVector3 s =
-        Vec3Project(body, viewport, TheRenderer.projection, TheRenderer.view, GfxMatrix(1.0f));
-    return {int32_t(s.x), int32_t(s.y)};
-}
-
-void ClickAt(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> where)
-{
-    auto at = std::make_shared<Point>();
-    d.Do(
-         what + ": over it",
-         [&d, at, where]
-         {
-             *at = where();
-             d.MoveMouseNow(at->first, at->second);
-         },
-         [at]
-         { return LeftIs(0) && TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
-        .Do(
-            what + ": press", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
-        .Do(
-            what + ": release", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
-}
-
-// The keeper clicked until its dialog opens (a click selects it, the next walks up and talks; a
-// click can fall between the polls on a loaded machine).
-void TalkToKeeper(testkit::PreGameDriver& d)
-{
-    auto phase = std::make_shared<int>(0);
-    d.WaitUntil("the NPC dialog",
-                [&d, phase]
-                {
-                    if (Mgr()->talk != nullptr && ThePlayerData->NpcObjectId == kKeeper)
-                    {
-                        if (*phase == 1)
-                        {
-                            d.MouseButtonNow(false);
-                            *phase = 2;
-                        }
-                        return LeftIs(0);
-                    }
-                    if (*phase == 0)
-                    {
-                        const Point p = KeeperOnScreen();
-                        if (TheInput->GetMouseX() != p.first || TheInput->GetMouseY() != p.second)
-                            d.MoveMouseNow(p.first, p.second);
-                        else if (TheWorldMgr->PickNpc() == int32_t(kKeeper) && LeftIs(0))
-                        {
-                            d.MouseButtonNow(true);
-                            *phase = 1;
-                        }
-                    }
-                    else if (*phase == 1 && (LeftIs(1) || LeftIs(3)))
-                    {
-                        d.MouseButtonNow(false);
-                        *phase = 2;
-                    }
-                    else if (*phase == 2 && LeftIs(0))
-                        *phase = 0;
-                    return false;
-                })
-        .Pause("its buttons faded in", 400);
 }
 
 bool ArrivedThere()
@@ -194,27 +110,17 @@ TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
     mkdata::WriteServiceWindowImages(services);
     worlde2e::InstallFiles(d, services);
     worlde2e::StartFirstCharacter(d, "traveller");
-    d.WaitUntil("in the world", StandsInTheWorld)
+    d.WaitUntil("in the world", servicee2e::StandsInTheWorld)
         .WaitUntil("the gate keeper", [] { return TheWorldMgr->GetNpc(kKeeper) != nullptr; })
         .Pause("arrival faded in", 1500);
-    TalkToKeeper(d);
-    ClickAt(d, "the service button",
-            []
-            {
-                const CButton& b = Mgr()->talk->serviceButton;
-                return Point{b.screenX + 20, b.screenY + 10};
-            });
+    servicee2e::TalkTo(d, kKeeper);
+    servicee2e::ChooseTheService(d);
     d.WaitUntil("the gate keeper's window", [] { return Keeper() != nullptr; })
         .Pause("its buttons faded in", 400);
     ClickAt(d, "the first destination", [] { return Point{Keeper()->x + 434 + 29, Keeper()->y + 80 + 20}; });
     d.WaitUntil("the question", [] { return Keeper() && Keeper()->confirmation != nullptr; })
         .Pause("the question faded in", 400);
-    ClickAt(d, "its OK",
-            []
-            {
-                const CMessage& box = *Keeper()->confirmation;
-                return Point{box.x + 46 + 30, box.y + 175 + 12};
-            });
+    ClickAt(d, "its OK", [] { return servicee2e::MessageOk(*Keeper()->confirmation); });
     d.WaitUntil("the window closed", [] { return Keeper() == nullptr; })
         .WaitUntil("the fare paid", [] { return ThePlayerData->Money == kMoney - kFare; })
         .WaitUntil("arrived", ArrivedThere)

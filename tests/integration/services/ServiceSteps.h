@@ -1,0 +1,131 @@
+#pragma once
+
+// Steps the service E2E runs share: standing in the world, clicking a point of the screen, and
+// talking to an NPC standing beside the player until its dialog opens.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/CInput.h"
+#include "gamedata/CPlayerData.h"
+#include "platform/gfx/GfxMath.h"
+#include "render/CRenderer.h"
+#include "shell/ScreenState.h"
+#include "tests/kit/PreGameDriver.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "world/CWorldMgr.h"
+
+namespace servicee2e
+{
+
+using Point = std::pair<int32_t, int32_t>;
+
+inline CInterfaceMgr* Mgr()
+{
+    return CurrentInterfaceMgr();
+}
+
+inline bool StandsInTheWorld()
+{
+    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+    return ScreenState == StateWorld && own && own->Loaded && Mgr();
+}
+
+inline bool LeftIs(int32_t state)
+{
+    return TheInput && TheInput->GetLeftState() == state;
+}
+
+// The middle of the NPC's body on the screen.
+inline Point NpcOnScreen(uint32_t npcId)
+{
+    const CNpc* n = TheWorldMgr ? TheWorldMgr->GetNpc(npcId) : nullptr;
+    if (!n)
+        return {0, 0};
+    const GfxVector3 body(n->Position[0], n->Position[1] + n->Height * 0.5f, n->Position[2]);
+    const GfxViewport viewport{0, 0, uint32_t(ScreenWidth), uint32_t(ScreenHeight), 0.0f, 1.0f};
+    const GfxVector3 s =
+        Vec3Project(body, viewport, TheRenderer.projection, TheRenderer.view, GfxMatrix(1.0f));
+    return {int32_t(s.x), int32_t(s.y)};
+}
+
+inline void ClickAt(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> where)
+{
+    auto at = std::make_shared<Point>();
+    d.Do(
+         what + ": over it",
+         [&d, at, where]
+         {
+             *at = where();
+             d.MoveMouseNow(at->first, at->second);
+         },
+         [at]
+         { return LeftIs(0) && TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
+        .Do(
+            what + ": press", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
+        .Do(
+            what + ": release", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
+}
+
+// The NPC clicked until its dialog opens (a click selects it, the next walks up and talks; a
+// click can fall between the polls on a loaded machine).
+inline void TalkTo(testkit::PreGameDriver& d, uint32_t npcId)
+{
+    auto phase = std::make_shared<int>(0);
+    d.WaitUntil("the NPC dialog",
+                [&d, phase, npcId]
+                {
+                    if (Mgr()->talk != nullptr && ThePlayerData->NpcObjectId == npcId)
+                    {
+                        if (*phase == 1)
+                        {
+                            d.MouseButtonNow(false);
+                            *phase = 2;
+                        }
+                        return LeftIs(0);
+                    }
+                    if (*phase == 0)
+                    {
+                        const Point p = NpcOnScreen(npcId);
+                        if (TheInput->GetMouseX() != p.first || TheInput->GetMouseY() != p.second)
+                            d.MoveMouseNow(p.first, p.second);
+                        else if (TheWorldMgr->PickNpc() == int32_t(npcId) && LeftIs(0))
+                        {
+                            d.MouseButtonNow(true);
+                            *phase = 1;
+                        }
+                    }
+                    else if (*phase == 1 && (LeftIs(1) || LeftIs(3)))
+                    {
+                        d.MouseButtonNow(false);
+                        *phase = 2;
+                    }
+                    else if (*phase == 2 && LeftIs(0))
+                        *phase = 0;
+                    return false;
+                })
+        .Pause("its buttons faded in", 400);
+}
+
+// The dialog's service button.
+inline void ChooseTheService(testkit::PreGameDriver& d)
+{
+    ClickAt(d, "the service button",
+            []
+            {
+                const CButton& b = Mgr()->talk->serviceButton;
+                return Point{b.screenX + 20, b.screenY + 10};
+            });
+}
+
+// The OK of a question box (CMessage) with OK and Cancel.
+inline Point MessageOk(const CMessage& box)
+{
+    return Point{box.x + 46 + 30, box.y + 175 + 12};
+}
+
+} // namespace servicee2e
