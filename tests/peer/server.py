@@ -32,6 +32,7 @@ import sky_script
 import service_npcs
 import trade_server
 import gamble_server
+import community_server
 import target_checks
 import world_actors
 
@@ -664,6 +665,8 @@ class Session:
         `shop` answers purchases and sales at a shop NPC and `trader` plays a character that asks
         the player to trade and answers the trade as the server does (trade_server.TradeServer).
         `gambler` plays the gambler and the card game (gamble_server.GambleServer).
+        `community` keeps the friend, block, party-finder and guild lists and answers their requests
+        (community_server.CommunityServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
         (`min_stat_spends`). A learn request (0x0209) is answered as learnt (server 0x0209, result 0)
         at the level asked for, with the skill's number: the one `learned` gives its id (a string
@@ -743,6 +746,9 @@ class Session:
         self.services = services
         gms = gm_server.GmServer(step, char_id, self._send_message, time.monotonic())
         self.gms = gms
+        community = community_server.CommunityServer(step, char_id, self._send_message)
+        community.own_name = str(step.get("community", {}).get("own_name", ""))
+        community.start()
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -801,7 +807,7 @@ class Session:
                   duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
                   items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
                   trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or
-                  services.on_frame(opcode, values) or
+                  services.on_frame(opcode, values) or community.on_frame(opcode, values) or
                   gms.on_frame(opcode, message.name if message else None, values)):
                 pass
             elif opcode == 0x0210:

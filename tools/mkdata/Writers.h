@@ -65,6 +65,9 @@ void WriteRevolverPotionImages(DataFolder& folder);
 void WriteOptionImages(DataFolder& folder);
 // The chat window's images (data/interface, archive); their colours are in ChatImages.h.
 void WriteChatImages(DataFolder& folder);
+// The community sheet's and the guild NPC dialog's images (data/interface, archive); their colours
+// are in CommunityImages.h.
+void WriteCommunityImages(DataFolder& folder);
 
 // The start-up logo, the loading screen's pictures and bar, and the world's element, party and grade
 // icons (data/interface, archive); their colours are in ScreenImages.h.

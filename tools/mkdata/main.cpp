@@ -49,6 +49,7 @@ const FamilyWriter kWriters[] = {
     {"NPC dialog", mkdata::WriteNpcDialogData},
     {"option images", mkdata::WriteOptionImages},
     {"chat images", mkdata::WriteChatImages},
+    {"community images", mkdata::WriteCommunityImages},
     {"minimap images", mkdata::WriteMinimapImages},
     {"HUD bar images", mkdata::WriteHudImages},
     {"inventory images", mkdata::WriteInventoryImages},
