@@ -43,14 +43,15 @@ std::string Script()
                       y = Num(mkdata::SpawnGroundHeight + 0.9f);
     const std::string position = R"("x": )" + x + R"(, "y": )" + y + R"(, "z": )" + z;
     const std::string px = Num(mkdata::SpawnX + kPlaceDx), pz = Num(mkdata::SpawnZ + kPlaceDz);
-    const std::string item = R"({"bag": 1, "slot": 0, "type": )" + std::to_string(mkdata::UseSamples::SavePoints.type) +
-                             R"(, "type_id": )" + std::to_string(mkdata::UseSamples::SavePoints.typeId) +
+    const std::string item = R"({"bag": 1, "slot": 0, "type": )" +
+                             std::to_string(mkdata::UseSamples::SavePoints.type) + R"(, "type_id": )" +
+                             std::to_string(mkdata::UseSamples::SavePoints.typeId) +
                              R"(, "count": 1, "durability": 0})";
     const std::string login = createe2e::LoginSession("wanderer", 84, kSession);
-    const std::string game =
-        Join({R"({"port": "game", "steps": [
+    const std::string game = Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 84, "session": ")",
-              kSession, R"("}},
+                                   kSession,
+                                   R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3006, "level": 20, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Wanderer"}},
@@ -61,18 +62,31 @@ std::string Script()
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3006}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3006}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 100, )",
-              position, R"(}},
+                                   position,
+                                   R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": [)",
-              item, R"(]}},
-        {"do": "send", "msg": "Char_0225", "fields": {"count": 1, "places": [{"index": 1, "map": 1, "x": )", px,
-              R"(, "y": )", y, R"(, "z": )", pz, R"(}]}},
+                                   item,
+                                   R"(]}},
+        {"do": "send", "msg": "Char_0225", "fields": {"count": 1, "places": [{"index": 1, "map": 1, "x": )",
+                                   px,
+                                   R"(, "y": )",
+                                   y,
+                                   R"(, "z": )",
+                                   pz,
+                                   R"(}]}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3006, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3006, )",
-              position, R"(}},
+                                   position,
+                                   R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3006,
          "services": {"save_points": {"bag": 1, "slot": 0, "places": {"1": [1, )",
-              px, ", ", y, ", ", pz, R"(]}}}}]})"});
+                                   px,
+                                   ", ",
+                                   y,
+                                   ", ",
+                                   pz,
+                                   R"(]}}}}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -92,8 +106,7 @@ bool AtThePlace()
 void UseTheWaystone(testkit::PreGameDriver& d)
 {
     d.Do(
-         "the waystone used", [] { ThePlayerData->UseItem(kBag, kSlot); },
-         [] { return Window() != nullptr; })
+         "the waystone used", [] { ThePlayerData->UseItem(kBag, kSlot); }, [] { return Window() != nullptr; })
         .Pause("its buttons faded in", 400);
 }
 
