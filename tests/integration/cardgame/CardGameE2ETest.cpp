@@ -44,7 +44,10 @@ std::string Num(float v)
     return std::to_string(v);
 }
 
-// The player at the sample zone's spawn point with 500 gold, the gambler 10 ahead of it.
+// The player at the sample zone's spawn point with 500 gold, the gambler 10 ahead of it and 3 to the
+// side: the way up to it keeps clear of the ladder's foot six steps ahead of the spawn (one step to
+// the side the walk passed within the foot's reach, and depending on the frame lengths the player was
+// put on the ladder short of the gambler, where clicks no longer walk).
 std::string GambleScript()
 {
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
@@ -72,7 +75,7 @@ std::string GambleScript()
                                    position, R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3005,
          "npcs": [{"npc_id": 6003, "kind": 5, "type_id": 1, "x": )",
-                                   Num(mkdata::SpawnX - 1.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
+                                   Num(mkdata::SpawnX - 3.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
                                    R"(, "z": )", Num(mkdata::SpawnZ + 10.0f),
                                    R"(, "direction": 180}],
          "gambler": {"costs": [100, 200, 300, 400, 500, 600, 700], "money": 500,
