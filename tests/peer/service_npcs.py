@@ -6,7 +6,9 @@ them first (a request that breaks a rule is a ScriptError).
   "gate_keeper": {"npc_id" (the keeper's object id the request must name), "money" (the own money at the
     start), "destinations": [{"price", "x", "y", "z"} x 3]}: a move (0x020C) to destination 0..2 that the
     money covers is answered with GateKeeper_Move result 1 and the money left, then Char_Warp (kind 4) to
-    the destination; one the money does not cover is result 2.
+    the destination; one the money does not cover is result 2. A destination with a "map" is reached by
+    Char_Teleport to that map instead, followed by Guild_0D27 with its "guild_alarm" [value 1, guild id,
+    value 2] when it has one (the guild point alarm of map 50).
   "save_points": {"bag", "slot" (the save-point item), "places": {"1".."4": [map, x, y, z]}}: a save
     (0x0220, point 1..4, a finite position) is answered with SavePos_Save result 0 and the point; a travel
     (0x0557 naming the item, point 1..4 of a saved place) with Char_ReplyPending, Char_0222 and Char_Warp
@@ -82,7 +84,14 @@ class ServiceNpcs:
         self.money -= price
         self.answered["moves"] += 1
         self.send("GateKeeper_Move", {"result": 1, "money": self.money})
-        self._warp(dest["x"], dest["y"], dest["z"])
+        if "map" not in dest:
+            self._warp(dest["x"], dest["y"], dest["z"])
+            return
+        self.send("Char_Teleport", {"char_id": self.char_id, "map": int(dest["map"]), "x": float(dest["x"]),
+                                    "y": float(dest["y"]), "z": float(dest["z"])})
+        if "guild_alarm" in dest:
+            v1, guild, v2 = (list(dest["guild_alarm"]) + [0, 0, 0])[:3]
+            self.send("Guild_0D27", {"value1": int(v1), "value2": int(guild), "value3": int(v2)})
 
     def _save(self, values):
         slot = int(values.get("slot", 0))

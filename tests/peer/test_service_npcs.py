@@ -18,7 +18,8 @@ class ServiceNpcsTest(unittest.TestCase):
             "gate_keeper": {"npc_id": 6003, "money": 500,
                             "destinations": [{"price": 300, "x": 520.0, "y": 4.9, "z": 530.0},
                                              {"price": 400, "x": 1.0, "y": 2.0, "z": 3.0},
-                                             {"price": 0, "x": 0.0, "y": 0.0, "z": 0.0}]},
+                                             {"price": 0, "map": 50, "x": 6.0, "y": 2.0, "z": 7.0,
+                                              "guild_alarm": [3, 77, 9]}]},
             "save_points": {"bag": 1, "slot": 6, "places": {"1": [1, 500.0, 4.9, 500.0]}},
             "priest": {"values": [300, 200, 3, 2, 1]},
             "war_manager": {"grades": [1, 2], "stat_points": 2, "money": 100},
@@ -41,6 +42,11 @@ class ServiceNpcsTest(unittest.TestCase):
         self.assertEqual((got[1][1]["char_id"], got[1][1]["kind"], got[1][1]["z"]), (1001, 4, 530.0))
         self.server.on_frame(0x020C, {"keeper": 6003, "destination": 1})
         self.assertEqual([(n, f["result"]) for n, f in self.roundtrip()], [("GateKeeper_Move", 2)])
+        self.server.on_frame(0x020C, {"keeper": 6003, "destination": 2})
+        got = self.roundtrip()
+        self.assertEqual([n for n, _ in got], ["GateKeeper_Move", "Char_Teleport", "Guild_0D27"])
+        self.assertEqual((got[1][1]["map"], got[1][1]["x"], got[1][1]["z"]), (50, 6.0, 7.0))
+        self.assertEqual((got[2][1]["value1"], got[2][1]["value2"], got[2][1]["value3"]), (3, 77, 9))
         with self.assertRaises(Refused):
             self.server.on_frame(0x020C, {"keeper": 7, "destination": 0})
         with self.assertRaises(Refused):

@@ -341,16 +341,21 @@ void WriteZones(DataFolder& folder)
     if (!fieldPart.empty())
     {
         folder.AddMember("data/world/1.wld", fieldPart + EncodeWorldRest(SampleOutdoorRest(), true));
-        // The same field under a contested map's id, for the invasion alerts of maps 68 to 70:
-        // its world file and its blocks, named after the map.
-        folder.AddMember("data/world/68.wld", folder.Get("data/world/1.wld"));
+        // The same field under other maps' ids: a contested map for the invasion alerts of maps 68
+        // to 70, and map 50 (map kind 2) for the guild point alarm. Each gets the world file and the
+        // blocks, named after the map.
         const std::string blocks = "data/world/Field/1/1_";
-        std::vector<ArchiveMember> contested;
-        for (const ArchiveMember& m : folder.Members())
-            if (m.path.compare(0, blocks.size(), blocks) == 0)
-                contested.push_back({"data/world/Field/68/68_" + m.path.substr(blocks.size()), m.bytes});
-        for (const ArchiveMember& m : contested)
-            folder.AddMember(m.path, m.bytes);
+        for (const std::string id : {"68", "50"})
+        {
+            folder.AddMember("data/world/" + id + ".wld", folder.Get("data/world/1.wld"));
+            std::vector<ArchiveMember> copies;
+            for (const ArchiveMember& m : folder.Members())
+                if (m.path.compare(0, blocks.size(), blocks) == 0)
+                    copies.push_back(
+                        {"data/world/Field/" + id + "/" + id + "_" + m.path.substr(blocks.size()), m.bytes});
+            for (const ArchiveMember& m : copies)
+                folder.AddMember(m.path, m.bytes);
+        }
     }
     folder.AddMember("data/world/3.wld", EncodeDungeonZone("Dungeon01.dgn", SampleDungeonRest()));
     folder.AddMember("data/world/1.txt", EncodeAreaNames({{0, "Old house"}}));

@@ -27,6 +27,7 @@
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/services/CGateKeeper.h"
+#include "ui/social/CGuildRankMini.h"
 #include "world/CWorldMgr.h"
 
 namespace gatekeepere2e
@@ -40,8 +41,9 @@ using servicee2e::Point;
 const char* const kSession = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
 constexpr uint32_t kKeeper = 6003;
 constexpr uint32_t kMoney = 2000;
-// The sample table's gate keeper 1 (no faction): its first destination costs 500.
-constexpr uint32_t kFare = 500;
+// The sample table's gate keeper 1 (no faction): its first destination costs 500, its third 1500
+// (which the peer makes a teleport to map 50, the guild war map, with the guild point alarm).
+constexpr uint32_t kFare = 500, kThirdFare = 1500;
 constexpr float kArrivalDx = 30.0f, kArrivalDz = 25.0f;
 
 std::string Num(float v)
@@ -83,7 +85,8 @@ std::string Script()
               R"(, "direction": 180}],
          "services": {"gate_keeper": {"npc_id": 6003, "money": 2000, "destinations": [
              {"price": 500, )",
-              arrival, R"(}, {"price": 1000, )", arrival, R"(}, {"price": 1500, )", arrival, R"(}]}}}]})"});
+              arrival, R"(}, {"price": 1000, )", arrival, R"(}, {"price": 1500, "map": 50, )", arrival,
+              R"(, "guild_alarm": [1200, 1, 800]}]}}}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -100,11 +103,16 @@ bool ArrivedThere()
            std::fabs(own->Position[2] - (mkdata::SpawnZ + kArrivalDz)) < 0.5f;
 }
 
-TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
+CGuildRankMini* Alarm()
 {
-    testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
+    CInterfaceMgr* mgr = Mgr();
+    return mgr ? dynamic_cast<CGuildRankMini*>(mgr->guildRankMini.get()) : nullptr;
+}
+
+// In the world beside the keeper, its window opened through the dialog, destination `index`
+// (0 to 2) chosen and the question answered OK.
+void TravelTo(testkit::PreGameDriver& d, int32_t index)
+{
     worlde2e::InstallSampleZone(d);
     mkdata::DataFolder services;
     mkdata::WriteServiceWindowImages(services);
@@ -117,12 +125,23 @@ TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
     servicee2e::ChooseTheService(d);
     d.WaitUntil("the gate keeper's window", [] { return Keeper() != nullptr; })
         .Pause("its buttons faded in", 400);
-    ClickAt(d, "the first destination", [] { return Point{Keeper()->x + 434 + 29, Keeper()->y + 80 + 20}; });
+    ClickAt(d, "the destination",
+            [index] {
+                return Point{Keeper()->x + 434 + 29, Keeper()->y + 80 + 101 * index + 20};
+            });
     d.WaitUntil("the question", [] { return Keeper() && Keeper()->confirmation != nullptr; })
         .Pause("the question faded in", 400);
     ClickAt(d, "its OK", [] { return servicee2e::MessageOk(*Keeper()->confirmation); });
-    d.WaitUntil("the window closed", [] { return Keeper() == nullptr; })
-        .WaitUntil("the fare paid", [] { return ThePlayerData->Money == kMoney - kFare; })
+    d.WaitUntil("the window closed", [] { return Keeper() == nullptr; });
+}
+
+TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    TravelTo(d, 0);
+    d.WaitUntil("the fare paid", [] { return ThePlayerData->Money == kMoney - kFare; })
         .WaitUntil("arrived", ArrivedThere)
         .End();
     EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
@@ -130,6 +149,26 @@ TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].Int("keeper"), int64_t(kKeeper));
     EXPECT_EQ(moves[0].Int("destination"), 0);
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+// The third destination is the guild war map: the player arrives on map 50 and the guild point
+// alarm the server sends there opens by itself.
+TEST(GateKeeperE2E, TheGuildWarMapShowsTheGuildPointAlarm)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    TravelTo(d, 2);
+    d.WaitUntil("the fare paid", [] { return ThePlayerData->Money == kMoney - kThirdFare; })
+        .WaitUntil("on map 50", [] { return ThePlayerData->MapId == 50 && servicee2e::StandsInTheWorld(); })
+        .WaitUntil("the alarm's values", [] { return ThePlayerData->GuildValues[0] == 1200; })
+        .WaitUntil("the alarm shown", [] { return Alarm() && Alarm()->shown != 0; })
+        .End();
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    const auto moves = peer.Received("GateKeeper_Move");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].Int("destination"), 2);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 

@@ -41,7 +41,8 @@ std::string CategoryIni()
     return "[CATEGORY0]\r\nCOUNT=3\r\nROW0=0,Faint heart.,Faint shadow.\r\n"
            "ROW1=100,Bold heart.,Bold shadow.\r\nROW2=200,Great heart.,Great shadow.\r\n"
            "[CATEGORY1]\r\nCOUNT=1\r\nROW0=0,Plain path.,Dark path.\r\n"
-           "[CATEGORY2]\r\nCOUNT=2\r\nROW0=0,Alone.,Alone in shadow.\r\nROW1=40,Followed.,Followed in shadow.\r\n"
+           "[CATEGORY2]\r\nCOUNT=2\r\nROW0=0,Alone.,Alone in shadow.\r\nROW1=40,Followed.,Followed in "
+           "shadow.\r\n"
            "[CATEGORY3]\r\nCOUNT=1\r\nROW0=0,Few friends.,Few shadows.\r\n";
 }
 
@@ -51,10 +52,9 @@ std::string Script()
                       y = Num(mkdata::SpawnGroundHeight + 0.9f);
     const std::string position = R"("x": )" + x + R"(, "y": )" + y + R"(, "z": )" + z;
     const std::string login = createe2e::LoginSession("pilgrim", 85, kSession);
-    const std::string game =
-        Join({R"({"port": "game", "steps": [
+    const std::string game = Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 85, "session": ")",
-              kSession, R"("}},
+                                   kSession, R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3007, "level": 20, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Pilgrim"}},
@@ -65,15 +65,15 @@ std::string Script()
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3007}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3007}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 100, )",
-              position, R"(}},
+                                   position, R"(}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3007, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3007, )",
-              position, R"(}},
+                                   position, R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3007,
          "npcs": [{"npc_id": 6013, "kind": 14, "type_id": 1, "x": )",
-              Num(mkdata::SpawnX - 1.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight), R"(, "z": )",
-              Num(mkdata::SpawnZ + 10.0f), R"(, "direction": 180}],
+                                   Num(mkdata::SpawnX - 1.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
+                                   R"(, "z": )", Num(mkdata::SpawnZ + 10.0f), R"(, "direction": 180}],
          "services": {"priest": {"values": [120, 230, 45, 10, 1]}}}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
