@@ -245,7 +245,8 @@ bool CGem::CanSocketLapis(uint8_t bag, uint8_t slot)
     if (!target)
         return false;
     const ITEM_INFO* targetRecord = RecordAt(targetBag, targetSlot);
-    if (!lapis || (targetRecord && itemfields::ReqLevel(*targetRecord) < itemfields::LapisianMinLevel(*lapis)) ||
+    if (!lapis ||
+        (targetRecord && itemfields::ReqLevel(*targetRecord) < itemfields::LapisianMinLevel(*lapis)) ||
         !FitsFamily(target->Type, *lapis))
     {
         uihelpers::PrintSystemMessage(kNotForThis, 17);
@@ -393,7 +394,8 @@ void CGem::ComputeCost(uint8_t insertion, uint32_t& price, int32_t& rate) const
         return;
     if (insertion || single)
         price = LapisPrice(*rateLapis, vg);
-    const int32_t* row = pd->Faction < 2 ? pd->KillStatus.FindRank(pd->Faction, pd->BlessGauge[pd->Faction]) : nullptr;
+    const int32_t* row =
+        pd->Faction < 2 ? pd->KillStatus.FindRank(pd->Faction, pd->BlessGauge[pd->Faction]) : nullptr;
     const double bonus = row ? double(row[KillBonusCodes - 1]) : 0.0;
     rate = TruncatedRate(289.0 - 8.0 * itemfields::Grade(*rateLapis) + 0.05 * double(pd->Level) + bonus);
     if (rate < 1)
@@ -490,7 +492,8 @@ int32_t CGem::Insert()
         bool warned = false;
         for (int32_t bag = 1; bag < BagCount && !warned; ++bag)
             for (const ITEM_DATA& item : pd->Bags[bag])
-                if (const ITEM_INFO* r = item.Type ? pd->GameTables.GetItemInfo(item.Type, item.TypeId) : nullptr;
+                if (const ITEM_INFO* r =
+                        item.Type ? pd->GameTables.GetItemInfo(item.Type, item.TypeId) : nullptr;
                     r && itemfields::SpecialKind(*r) == 57)
                 {
                     warned = true;
@@ -556,7 +559,8 @@ void CGem::CarryOut()
     if (mode == 1)
     {
         if (talking)
-            SendGem_Insert(lapisBag, lapisSlot, targetBag, targetSlot, aidPlaced ? aidBag : 0, aidPlaced ? aidSlot : 0);
+            SendGem_Insert(lapisBag, lapisSlot, targetBag, targetSlot, aidPlaced ? aidBag : 0,
+                           aidPlaced ? aidSlot : 0);
         return;
     }
     bool room = false;
@@ -589,7 +593,8 @@ int32_t CGem::RunItemMoveNotice()
     const uint8_t* n = pd->CraftLock;
     auto names = [n](uint8_t bag, uint8_t slot)
     { return (n[1] == bag && n[2] == slot) || (n[3] == bag && n[4] == slot); };
-    if ((targetBag != kNone && names(targetBag, targetSlot)) || (lapisBag != kNone && names(lapisBag, lapisSlot)))
+    if ((targetBag != kNone && names(targetBag, targetSlot)) ||
+        (lapisBag != kNone && names(lapisBag, lapisSlot)))
     {
         ReleaseTargetAndLapis();
         if (CloseBoxes())
@@ -612,8 +617,8 @@ int32_t CGem::RunBoxes(bool& handled)
     const UiMouseState mouse = UiMouse();
     auto pressInside = [&](const CMessage* box)
     {
-        const bool overBox = box && box->x <= mouse.x && mouse.x <= box->x + box->width && box->y <= mouse.y &&
-                             mouse.y <= box->y + box->height;
+        const bool overBox = box && box->x <= mouse.x && mouse.x <= box->x + box->width &&
+                             box->y <= mouse.y && mouse.y <= box->y + box->height;
         return mouse.FreshPress() && (overBox || uihelpers::Contains(*this, mouse.x, mouse.y));
     };
     if (warningBox)
@@ -730,7 +735,8 @@ int32_t CGem::Process(CWindow* sheet)
         return boxResult;
     const ITEM_DATA* lapis = Slot(lapisBag, lapisSlot);
     serviceButtons[1].Enable(targetBag != kNone && lapis && lapis->TypeId != 0);
-    serviceButtons[2].Enable(targetBag != kNone && HasAnyLapis() && lapisBag == kNone && aidKind != kRateAid &&
+    serviceButtons[2].Enable(targetBag != kNone && HasAnyLapis() && lapisBag == kNone &&
+                             aidKind != kRateAid &&
                              !(aidPlaced && aidKind == kRemovalAid && selectedSocket < 1));
     int32_t action = -1;
     for (int32_t i = 0; i < 3; ++i)
@@ -812,7 +818,8 @@ void CGem::DrawSockets(const ITEM_DATA& target) const
         if (gem == 0)
             continue;
         ++filled;
-        if (const ITEM_INFO* lapis = pd->GameTables.GetItemInfo(kLapis, gem); lapis && itemfields::Sockets(*lapis) >= 2)
+        if (const ITEM_INFO* lapis = pd->GameTables.GetItemInfo(kLapis, gem);
+            lapis && itemfields::Sockets(*lapis) >= 2)
             extra += itemfields::Sockets(*lapis) - 1;
     }
     for (int32_t n = filled; n < filled + extra && n < kSockets; ++n)
@@ -841,7 +848,8 @@ void CGem::Render()
         const ITEM_DATA* aid = Slot(aidBag, aidSlot);
         const ITEM_INFO* record = RecordAt(aidBag, aidSlot);
         if (aid && record && IsAidKind(itemfields::SpecialKind(*record)))
-            CInfoBox::DrawItemIcon(0xFFFFFFFF, x + kAidX, y + kAidY, aid->Type, aid->TypeId, aid->Count, 0, 1);
+            CInfoBox::DrawItemIcon(0xFFFFFFFF, x + kAidX, y + kAidY, aid->Type, aid->TypeId, aid->Count, 0,
+                                   1);
         else
             const_cast<CGem*>(this)->ReleaseAid();
     }

@@ -14,6 +14,7 @@
 #include "ui/services/CGateKeeper.h"
 #include "ui/services/CGem.h"
 #include "ui/services/CPriest.h"
+#include "ui/services/CRapisian.h"
 #include "ui/services/CRepair.h"
 #include "ui/services/CSavePos.h"
 #include "ui/services/CWarManager.h"
@@ -22,7 +23,6 @@
 #include "ui/services/standins/CItemReMake.h"
 #include "ui/services/standins/CItemRemodeling.h"
 #include "ui/services/standins/CRapisNRapisianMix.h"
-#include "ui/services/standins/CRapisian.h"
 #include "ui/services/standins/CRuneMix.h"
 
 using namespace requeststeps;
@@ -219,7 +219,7 @@ const RequestCodeRow kServiceRows[] = {
     {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }, nullptr, &MakeNpcWindowOf<CGambler>}},
     {107,                {&GateKeeperStep, nullptr, nullptr, &MakeNpcWindowOf<CGateKeeper>}},
     {108,                {&WarGradesStep, nullptr, nullptr, &MakeNpcWindowOf<CWarManager>}},
-    {kRequestLapisian,   {&LapisianStep}},
+    {kRequestLapisian,   {&LapisianStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisian>}},
     {kRequestRemakeMenu, {&RemakeMenuStep}},
     {121,                {&RemodelingStep}},
     {122,                {&ItemMixStep}},

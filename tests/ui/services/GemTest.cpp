@@ -25,7 +25,8 @@ public:
     {
         RequestSwitchFixture::SetUp();
         mkdata::ItemTable table = mkdata::SampleItemTable();
-        auto lapis = [&table](int typeId, int grade, int sockets, int weaponLevel, int upperFlag, int minLevel)
+        auto lapis =
+            [&table](int typeId, int grade, int sockets, int weaponLevel, int upperFlag, int minLevel)
         {
             auto& f = table[29][size_t(typeId - 1)].fixed;
             f.Set8(31, grade).Set8(36, sockets).Set16(4, weaponLevel).Set16(22, minLevel).Set16(28, 0);
@@ -90,10 +91,10 @@ public:
     std::unique_ptr<CGem> gem;
     std::optional<testkit::FakeGlobalDefine> features;
     std::optional<testkit::ScopedFeatureTable> installed;
-    testkit::SysMsgStub texts{{62, "not for this"},   {63, "same lapis"},        {64, "no sockets"},
-                              {241, "no room"},       {10010, "short <b>"},      {10011, "insert <b> at <v>%"},
-                              {10012, "set <b> <v>"}, {10013, "short out <b>"},  {10014, "remove <b> at <v>%"},
-                              {840, "aid <b> <v>"},   {801, "with aid:"},        {10101, "warning"},
+    testkit::SysMsgStub texts{{62, "not for this"},   {63, "same lapis"},       {64, "no sockets"},
+                              {241, "no room"},       {10010, "short <b>"},     {10011, "insert <b> at <v>%"},
+                              {10012, "set <b> <v>"}, {10013, "short out <b>"}, {10014, "remove <b> at <v>%"},
+                              {840, "aid <b> <v>"},   {801, "with aid:"},       {10101, "warning"},
                               {10107, "asking"},      {10108, "asking removal"}};
 };
 
@@ -141,7 +142,7 @@ TEST_F(GemTest, CostFollowsTheModel)
     struct Case
     {
         const char* name;
-        uint8_t lapis;           // inserted lapis; 0: removal of every lapis of `gems`
+        uint8_t lapis; // inserted lapis; 0: removal of every lapis of `gems`
         std::vector<uint8_t> gems;
         int16_t vg;
         uint32_t level;
@@ -162,7 +163,17 @@ TEST_F(GemTest, CostFollowsTheModel)
         {"guild house", 1, {}, 25, 40, 0, 0, 5, 10, 10123, 40},
         {"guild house discount above 100", 1, {}, 25, 40, 0, 0, 0, 200, 0, 35},
         {"removal of all", 0, {1, 3}, 25, 40, 0, 0, -1, 0, 11248 + 1039998, 1},
-        {"removal of all, last lapis without a record", 0, {1, 3, 99}, 25, 40, 0, 0, -1, 0, 11248 + 1039998, 0},
+        {"removal of all, last lapis without a record",
+         0,
+         {1, 3, 99},
+         25,
+         40,
+         0,
+         0,
+         -1,
+         0,
+         11248 + 1039998,
+         0},
     };
     std::string model;
     for (const Case& c : cases)
@@ -233,11 +244,13 @@ TEST_F(GemTest, ServerPriceAnswers)
         uint32_t price;
         std::string query, waiting, box;
     } cases[] = {
-        {"insertion", true, 2000000, 35, 11248, "Gem_InsertPrice aid_bag=0 aid_slot=0 lapis_bag=1 lapis_slot=1 target_bag=1 target_slot=0",
-         "asking", "insert 11,248 at 35%"},
+        {"insertion", true, 2000000, 35, 11248,
+         "Gem_InsertPrice aid_bag=0 aid_slot=0 lapis_bag=1 lapis_slot=1 target_bag=1 target_slot=0", "asking",
+         "insert 11,248 at 35%"},
         {"insertion too dear", true, 100, 35, 11248, "", "asking", "short 11,248"},
-        {"removal", false, 2000000, 7, 500, "Gem_RemovePrice aid_bag=0 aid_slot=0 socket=0 target_bag=1 target_slot=0 with_aid=0", "asking removal",
-         "remove 500 at 7%"},
+        {"removal", false, 2000000, 7, 500,
+         "Gem_RemovePrice aid_bag=0 aid_slot=0 socket=0 target_bag=1 target_slot=0 with_aid=0",
+         "asking removal", "remove 500 at 7%"},
     };
     for (const Case& c : cases)
     {
@@ -279,9 +292,17 @@ TEST_F(GemTest, RemovalForms)
     } cases[] = {
         {"short form", false, kSocketer, false, false, {"Gem_Remove bag=1 long_form= slot=0"}},
         {"short form without an NPC", false, 0, false, false, {"Gem_Remove bag=1 long_form= slot=0"}},
-        {"long form, every lapis", true, kSocketer, false, false,
+        {"long form, every lapis",
+         true,
+         kSocketer,
+         false,
+         false,
          {"Gem_Remove bag=1 long_form=00000000 slot=0"}},
-        {"long form, the chosen lapis with the aid", true, kSocketer, false, true,
+        {"long form, the chosen lapis with the aid",
+         true,
+         kSocketer,
+         false,
+         true,
          {"Gem_Remove bag=1 long_form=01010102 slot=0"}},
         {"long form without an NPC", true, 0, false, false, {}},
         {"no free slot", false, kSocketer, true, false, {}, {"7:no room"}},

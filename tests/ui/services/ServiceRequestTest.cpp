@@ -16,6 +16,13 @@ public:
     RepairFrameStandIn() : CNpcStandIn(255, 417, 0xFF4B2699) {}
 };
 
+// The same for the lapisian insertion window.
+class LapisianFrameStandIn : public CNpcStandIn
+{
+public:
+    LapisianFrameStandIn() : CNpcStandIn(505, 363, 0xFF54BB7A) {}
+};
+
 // The same for the lapis socketing window.
 class GemFrameStandIn : public CNpcStandIn
 {
@@ -33,6 +40,9 @@ protected:
         RequestRow row = WindowMakers.Request(102);
         row.make = &MakeNpcWindowOf<RepairFrameStandIn>;
         WindowMakers.SetRequest(102, row);
+        RequestRow lapisian = WindowMakers.Request(119);
+        lapisian.make = &MakeNpcWindowOf<LapisianFrameStandIn>;
+        WindowMakers.SetRequest(119, lapisian);
         RequestRow gem = WindowMakers.Request(104);
         gem.make = &MakeNpcWindowOf<GemFrameStandIn>;
         WindowMakers.SetRequest(104, gem);
