@@ -32,8 +32,8 @@ bool LapisianTypeIn(uint8_t type, std::initializer_list<uint8_t> set)
 
 bool RefusedLapisianTarget(uint8_t type)
 {
-    return LapisianTypeIn(type, {22, 23, 24, 25, 27, 28, 29, 30, 37, 38, 39, 40, 41, 44, 78, 79, 80, 95, 96,
-                                 97, 99, 100, 101, 102, 103});
+    return LapisianTypeIn(type, {22, 23, 24, 25, 27, 28, 29, 30, 37,  38,  39,  40, 41,
+                                 44, 78, 79, 80, 95, 96, 97, 99, 100, 101, 102, 103});
 }
 
 bool InSquare(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t px, int32_t py)
@@ -299,9 +299,9 @@ int32_t CRapisian::Insert()
     if (!ValidateBeforeSend())
         return 0;
     if (pd->TalkNpcObjectId != 0)
-        SendCraft_0805(slots[kLapisian].bag, slots[kLapisian].slot, slots[kMaterial].bag, slots[kMaterial].slot,
-                       uint8_t(slots[kMaterial].count), slots[kTarget].bag, slots[kTarget].slot,
-                       pd->TalkNpcObjectId);
+        SendCraft_0805(slots[kLapisian].bag, slots[kLapisian].slot, slots[kMaterial].bag,
+                       slots[kMaterial].slot, uint8_t(slots[kMaterial].count), slots[kTarget].bag,
+                       slots[kTarget].slot, pd->TalkNpcObjectId);
     Empty(kMaterial);
     Empty(kLapisian);
     UpdateInsertButton();
@@ -414,7 +414,8 @@ int32_t CRapisian::Process(CWindow* sheet)
     {
         ownDrag = -1;
         for (int32_t s : {kTarget, kMaterial, kLapisian})
-            if (InSquare(x + slots[s].x, y + slots[s].y, x + slots[s].x + 32, y + slots[s].y + 32, mouse.x, mouse.y))
+            if (InSquare(x + slots[s].x, y + slots[s].y, x + slots[s].x + 32, y + slots[s].y + 32, mouse.x,
+                         mouse.y))
             {
                 ownDrag = s;
                 return 1;
@@ -488,8 +489,8 @@ void CRapisian::Render()
             RenderFlash();
     }
     if (!slots[kMaterial].filled && slots[kTarget].filled && materialType != 0 && materialTypeId != 0)
-        CInfoBox::DrawItemIcon(0x45FFFFFF, x + slots[kMaterial].x + 3, y + slots[kMaterial].y + 3, materialType,
-                               materialTypeId, 0, 0, 1);
+        CInfoBox::DrawItemIcon(0x45FFFFFF, x + slots[kMaterial].x + 3, y + slots[kMaterial].y + 3,
+                               materialType, materialTypeId, 0, 0, 1);
     if (countDialog)
         countDialog->Render();
     if (notice)

@@ -88,8 +88,9 @@ TEST(GmE2E, NoticeMoveAndThePetitionBox)
     d.WaitUntil("a game master", [] { return ThePlayerData && ThePlayerData->IsGM != 0; });
 
     SayInChat(d, "/notice 1 \"hello all\"");
-    d.WaitUntil("the result and the notice",
-                [] { return PaneHoldsLine("20:The notice has been sent.") && PaneHoldsLine("24:[Notice] hello all"); });
+    d.WaitUntil(
+        "the result and the notice", []
+        { return PaneHoldsLine("20:The notice has been sent.") && PaneHoldsLine("24:[Notice] hello all"); });
     SayInChat(d, "/bmove 520 530");
     d.WaitUntil("moved by the server",
                 []

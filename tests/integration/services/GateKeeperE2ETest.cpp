@@ -51,6 +51,8 @@ std::string Num(float v)
     return std::to_string(v);
 }
 
+// The NPC stands 10 ahead of the spawn and 3 to the side, so the walk up to it keeps clear of the
+// sample ladder's foot (see the shop run).
 std::string Script()
 {
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
@@ -80,7 +82,7 @@ std::string Script()
               position, R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3005,
          "npcs": [{"npc_id": 6003, "kind": 2, "type_id": 1, "x": )",
-              Num(mkdata::SpawnX - 1.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight), R"(, "z": )",
+              Num(mkdata::SpawnX - 3.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight), R"(, "z": )",
               Num(mkdata::SpawnZ + 10.0f),
               R"(, "direction": 180}],
          "services": {"gate_keeper": {"npc_id": 6003, "money": 2000, "destinations": [

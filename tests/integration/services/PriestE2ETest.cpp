@@ -46,6 +46,8 @@ std::string CategoryIni()
            "[CATEGORY3]\r\nCOUNT=1\r\nROW0=0,Few friends.,Few shadows.\r\n";
 }
 
+// The NPC stands 10 ahead of the spawn and 3 to the side, so the walk up to it keeps clear of the
+// sample ladder's foot (see the shop run).
 std::string Script()
 {
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
@@ -72,7 +74,7 @@ std::string Script()
                                    position, R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3007,
          "npcs": [{"npc_id": 6013, "kind": 14, "type_id": 1, "x": )",
-                                   Num(mkdata::SpawnX - 1.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
+                                   Num(mkdata::SpawnX - 3.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
                                    R"(, "z": )", Num(mkdata::SpawnZ + 10.0f), R"(, "direction": 180}],
          "services": {"priest": {"values": [120, 230, 45, 10, 1]}}}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});

@@ -46,7 +46,10 @@ std::string Num(float v)
     return std::to_string(v);
 }
 
-// The player at the sample zone's spawn point, the keeper 10 ahead of it on the ground.
+// The player at the sample zone's spawn point, the keeper 10 ahead of it and 3 to the side on the
+// ground: the walk up to it keeps clear of the ladder's foot six steps ahead of the spawn (one step
+// to the side it passed within the foot's reach, and with long frames the player was put on the
+// ladder short of the keeper, where clicks no longer walk).
 std::string ShopScript()
 {
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
@@ -78,7 +81,7 @@ std::string ShopScript()
         {"do": "serve_world", "forever": true, "char_id": 3004, "items": {"inventory": )",
                                    inventory, R"(},
          "npcs": [{"npc_id": 6002, "kind": 1, "type_id": 1, "x": )",
-                                   Num(mkdata::SpawnX - 1.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
+                                   Num(mkdata::SpawnX - 3.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
                                    R"(, "z": )", Num(mkdata::SpawnZ + 10.0f),
                                    R"(, "direction": 180}],
          "shop": {"npc_id": 6002, "money": 500, "goods": [{"type": 2, "type_id": 1, "price": 40},

@@ -136,12 +136,28 @@ TEST_F(LapisianTest, CostAndRequest)
         std::vector<std::string> sent;
         std::string notice;
     } cases[] = {
-        {"grade 40 costs 1,040,000", 7, 17, 1, 1, 30, 12, 1040000,
-         {"Craft_0805 count=1 first_bag=1 first_slot=0 second_bag=1 second_slot=1 third_bag=1 third_slot=2"}, ""},
+        {"grade 40 costs 1,040,000",
+         7,
+         17,
+         1,
+         1,
+         30,
+         12,
+         1040000,
+         {"Craft_0805 count=1 first_bag=1 first_slot=0 second_bag=1 second_slot=1 third_bag=1 third_slot=2"},
+         ""},
         {"one short", 7, 17, 1, 1, 30, 12, 1039999, {}, "costs 1,040,000"},
         {"region 4 weapon", 4, 1, 2, 2, 30, 12, 1299999, {}, "weapon costs 1,300,000"},
-        {"region 4 other", 4, 17, 1, 1, 30, 12, 600000,
-         {"Craft_0805 count=1 first_bag=1 first_slot=0 second_bag=1 second_slot=1 third_bag=1 third_slot=2"}, ""},
+        {"region 4 other",
+         4,
+         17,
+         1,
+         1,
+         30,
+         12,
+         600000,
+         {"Craft_0805 count=1 first_bag=1 first_slot=0 second_bag=1 second_slot=1 third_bag=1 third_slot=2"},
+         ""},
     };
     for (const Case& c : cases)
     {
