@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -14,10 +15,12 @@ std::mutex g_sourceLock;
 TickSource g_tickSource;
 PerfSource g_perfSource;
 SleepSource g_sleepSource;
+WallSource g_wallSource;
 int64_t g_perfFrequency = 0;
 std::atomic<bool> g_tickOverride{false};
 std::atomic<bool> g_perfOverride{false};
 std::atomic<bool> g_sleepOverride{false};
+std::atomic<bool> g_wallOverride{false};
 
 const std::chrono::steady_clock::time_point g_origin = std::chrono::steady_clock::now();
 
@@ -83,6 +86,24 @@ void SleepMs(uint32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+int64_t WallClockSeconds()
+{
+    if (g_wallOverride.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock(g_sourceLock);
+        if (g_wallSource)
+            return g_wallSource();
+    }
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+void SetWallSource(WallSource source)
+{
+    std::lock_guard<std::mutex> lock(g_sourceLock);
+    g_wallSource = std::move(source);
+    g_wallOverride.store(static_cast<bool>(g_wallSource), std::memory_order_release);
+}
+
 void SetTickSource(TickSource source)
 {
     std::lock_guard<std::mutex> lock(g_sourceLock);
@@ -109,7 +130,7 @@ void SetPerfSource(PerfSource counter, int64_t frequency)
 
 ClockSourcesInstalled ClockSourcesForTest()
 {
-    return {g_tickOverride.load(), g_perfOverride.load(), g_sleepOverride.load()};
+    return {g_tickOverride.load(), g_perfOverride.load(), g_sleepOverride.load(), g_wallOverride.load()};
 }
 
 ScopedManualClock::ScopedManualClock(uint32_t startMs) : m_us(static_cast<uint64_t>(startMs) * 1000)
@@ -142,6 +163,22 @@ void ScopedManualClock::Advance(uint32_t ms)
 uint32_t ScopedManualClock::Now() const
 {
     return static_cast<uint32_t>(m_us / 1000);
+}
+
+ScopedWallClock::ScopedWallClock(int64_t seconds) : m_seconds(seconds)
+{
+    SetWallSource([this] { return m_seconds; });
+}
+
+ScopedWallClock::~ScopedWallClock()
+{
+    SetWallSource(nullptr);
+}
+
+void ScopedWallClock::Set(int64_t seconds)
+{
+    std::lock_guard<std::mutex> lock(g_sourceLock);
+    m_seconds = seconds;
 }
 
 } // namespace platform

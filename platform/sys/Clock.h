@@ -18,6 +18,9 @@ int64_t PerfFrequency();
 // Blocks the calling thread for at least the given number of milliseconds (0 yields).
 void SleepMs(uint32_t ms);
 
+// Seconds since 1970 (UTC) of the wall clock, the calendar time the C library's time() gives.
+int64_t WallClockSeconds();
+
 // Test hooks. An empty function restores the real source.
 using TickSource = std::function<uint32_t()>;
 void SetTickSource(TickSource source);
@@ -29,13 +32,18 @@ void SetPerfSource(PerfSource counter, int64_t frequency);
 using SleepSource = std::function<void(uint32_t ms)>;
 void SetSleepSource(SleepSource sleep);
 
-// Which of the three test hooks is installed (the tests' state check: a test puts back the real
+// what WallClockSeconds returns instead of the system's calendar time.
+using WallSource = std::function<int64_t()>;
+void SetWallSource(WallSource source);
+
+// Which of the test hooks is installed (the tests' state check: a test puts back the real
 // sources before it ends).
 struct ClockSourcesInstalled
 {
     bool tick = false;
     bool perf = false;
     bool sleep = false;
+    bool wall = false;
 };
 ClockSourcesInstalled ClockSourcesForTest();
 
@@ -55,6 +63,21 @@ public:
 
 private:
     uint64_t m_us = 0; // microseconds
+};
+
+// A fixed wall clock for tests: while it lives, WallClockSeconds() returns its value.
+class ScopedWallClock
+{
+public:
+    explicit ScopedWallClock(int64_t seconds);
+    ~ScopedWallClock();
+    ScopedWallClock(const ScopedWallClock&) = delete;
+    ScopedWallClock& operator=(const ScopedWallClock&) = delete;
+
+    void Set(int64_t seconds);
+
+private:
+    int64_t m_seconds = 0;
 };
 
 } // namespace platform

@@ -89,6 +89,8 @@ std::vector<StateEntry> StateEntries()
                        clockLinked ? +[] { return platform::ClockSourcesForTest().perf; } : nullptr});
     entries.push_back({"the clock's sleep source", nullptr, 0, false,
                        clockLinked ? +[] { return platform::ClockSourcesForTest().sleep; } : nullptr});
+    entries.push_back({"the clock's wall source", nullptr, 0, false,
+                       clockLinked ? +[] { return platform::ClockSourcesForTest().wall; } : nullptr});
     return entries;
 }
 
