@@ -37,6 +37,7 @@
 #include "ui/social/MessageMgr.h"
 #include "ui/social/SocialRequests.h"
 #include "ui/social/SocialWindows.h"
+#include "ui/social/standins/CLetter.h"
 #include "ui/trade/TradeRequests.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
@@ -150,6 +151,17 @@ public:
     {
         if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
             mgr->CloseInventory();
+    }
+    void OpenMailbox() override
+    {
+        if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
+            mgr->OpenMailbox();
+    }
+    void CloseLetterView() override
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        if (auto* mailbox = mgr ? dynamic_cast<CLetter*>(mgr->Npc(NpcSlot::NpcLetter)) : nullptr)
+            mailbox->CloseViewWindow();
     }
     // The image shows as the area banner (the interface draws it) unless one is running.
     void ShowTimedNotice(const char* image, float seconds) override

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
+#include "gamedata/PackedTime.h"
 #include "net/Cipher.h"
 #include "net/NetSenders.h"
 #include "net/PacketReader.h"
@@ -32,41 +32,6 @@ constexpr int32_t MsgConnectionLostInGame = 10121;
 const char* Msg(int32_t id)
 {
     return GetMsg(id);
-}
-
-// 32-bit packed date and time: year - 2000 in bits 26-31, month 22-25, day 17-21, hour 12-16,
-// minute 6-11, second 0-5. The day of week and the milliseconds are left as they were.
-void DecodePackedTime(uint32_t packed, SYSTEM_TIME& date)
-{
-    date.Year = static_cast<uint16_t>(2000 + (packed >> 26));
-    date.Month = static_cast<uint16_t>((packed >> 22) & 0x0F);
-    date.Day = static_cast<uint16_t>((packed >> 17) & 0x1F);
-    date.Hour = static_cast<uint16_t>((packed >> 12) & 0x1F);
-    date.Minute = static_cast<uint16_t>((packed >> 6) & 0x3F);
-    date.Second = static_cast<uint16_t>(packed & 0x3F);
-}
-
-// Seconds since 1970 of a local date and time; years before 1900 give 0.
-int64_t DateToTime(const SYSTEM_TIME& date)
-{
-    if (date.Year < 1900)
-        return 0;
-    std::tm t = {};
-    t.tm_year = date.Year - 1900;
-    t.tm_mon = date.Month - 1;
-    t.tm_mday = date.Day;
-    t.tm_hour = date.Hour;
-    t.tm_min = date.Minute;
-    t.tm_sec = date.Second;
-    t.tm_isdst = -1;
-    const std::time_t seconds = std::mktime(&t);
-    return seconds == static_cast<std::time_t>(-1) ? 0 : static_cast<int64_t>(seconds);
-}
-
-int64_t ServerTimeDifference(uint32_t packed, SYSTEM_TIME& date)
-{
-    DecodePackedTime(packed, date);
-    return DateToTime(date) - static_cast<int64_t>(std::time(nullptr));
 }
 
 // A skill of the cooldown messages: level 100 names the NPC-skill table at level 1.
@@ -329,8 +294,6 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
 }
 
 void CNetWork::OnAuctionPacket(uint16_t, PacketReader&) {}
-
-void CNetWork::OnLetterPacket(uint16_t, PacketReader&) {}
 
 void CNetWork::SendLogin(uint8_t flag)
 {

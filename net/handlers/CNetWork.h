@@ -103,6 +103,10 @@ public:
     // The guild-house NPC levels were reset: the guild-points and guild manager windows, while
     // open, recompute their NPC records.
     virtual void GuildNpcLevelsReset() {}
+    // The server opened the mailbox (MailMode says whether it has an account yet).
+    virtual void OpenMailbox() {}
+    // A letter was deleted: the mailbox, when it is open, closes its reading window.
+    virtual void CloseLetterView() {}
 };
 extern INetWorkInterface* NetWorkInterface;
 
@@ -698,6 +702,16 @@ private:
                   uint32_t level, const uint32_t (&values)[3]);
     void MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uint32_t targetId, uint32_t variant,
                       uint32_t skillId, uint32_t level, const uint32_t (&values)[6]);
+
+    // The mail answers of OnLetterPacket, one per message (the id answers share one).
+    void OnLetterMailboxOpened(PacketReader& reader);
+    void OnLetterListed(uint16_t opcode, PacketReader& reader);
+    void OnLetterAccountCreated(PacketReader& reader);
+    void OnLetterSent(uint16_t opcode, PacketReader& reader);
+    void OnLetterIdAnswer(uint16_t opcode, PacketReader& reader);
+    void OnLetterMoneyTaken(PacketReader& reader);
+    void OnLetterItemTaken(PacketReader& reader);
+    void OnLetterAllDeleted(PacketReader& reader);
 
     const PacketReader* m_reportedReader = nullptr;
 };

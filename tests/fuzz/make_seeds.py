@@ -944,6 +944,46 @@ def gm_commands():
                                      "/mob \"5\"", "/eventadd w \"t x\"", "/wnotice Bob 4 \"unterminated"))
 
 
+def mail():
+    """Streams for net_frames' populated world: the mailbox opened with and without an account,
+    letters listed and arriving (texts filling their fields, a payment letter), every answer with
+    successes and refusals, bags and slots outside the inventory, money past the limit, encoded by
+    the test peer's layouts; a second stream cut short inside a letter."""
+    letter = {"letter_lo": 7, "letter_hi": 8, "text1": "x" * 21, "sender": "s" * 21, "text2": "y" * 21,
+              "text": "%s%n" * 70, "item_type": 1, "item_type_id": 1, "item_count": 5, "durability": 9,
+              "gems": "ffffffffffff", "craft": "c" * 21, "money": 4294967295, "payment": 1, "kind": 3,
+              "sent": 0xFFFFFFFF, "read": 0}
+
+    def sent(name, result, bag, slot, count):
+        fields = {"result": result, "bag": bag, "slot": slot, "count": count}
+        if name != "Letter_PaymentSent":
+            fields["money"] = 4294967295
+        return (name, fields)
+
+    def ids(name, result):
+        fields = {"result": result, "letter_lo": 7, "letter_hi": 8}
+        if name == "Letter_Paid":
+            fields["money"] = 5
+        return (name, fields)
+
+    put("net_frames", "mail_answers", bytes([5]) + peer_stream(
+        ("Letter_Opened", {"result": 1}), ("Letter_Opened", {"result": 0, "account": "a" * 21}),
+        ("Letter_Listed", letter), ("Letter_Arrived", dict(letter, read=1, kind=0)),
+        ("Letter_AccountCreated", {"result": 0, "bag": 6, "slot": 0}),
+        ("Letter_AccountCreated", {"result": 0, "bag": 1, "slot": 0}),
+        sent("Letter_Sent", 0, 1, 0, 255), sent("Letter_Sent", 0, 0, 24, 1), sent("Letter_ReplySent", 6, 1, 0, 1),
+        sent("Letter_PaymentSent", 0, 5, 23, 1), sent("Letter_PaymentSent", 9, 1, 0, 1),
+        ids("Letter_Paid", 0), ids("Letter_Paid", 7), ids("Letter_Returned", 3), ("Letter_1D13", {}),
+        ("Letter_MoneyTaken", {"amount": 4294967295}), ("Letter_MoneyTaken", {"amount": 1}),
+        ("Letter_ItemTaken", {"bag": 5, "slot": 23, "count": 3, "type": 1, "type_id": 1, "craft": "z" * 21}),
+        ("Letter_ItemTaken", {"bag": 255, "slot": 255}),
+        ids("Letter_AttachmentCleared", 0), ids("Letter_AttachmentCleared", 2), ids("Letter_Deleted", 0),
+        ids("Letter_Deleted", 1), ids("Letter_Returned", 0), ("Letter_AllDeleted", {"result": 1}),
+        ("Letter_AllDeleted", {"result": 0})))
+    whole = peer_stream(("Letter_Listed", letter))
+    put("net_frames", "mail_short_letter", bytes([7]) + whole[:200] + peer_stream(("Letter_Opened", {"result": 0})))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -965,6 +1005,7 @@ def main():
     items_world()
     combat_world()
     gm_world()
+    mail()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
     actor_models()

@@ -194,7 +194,7 @@ ROWS = [
     msg(0x1D12, "Letter_1D12", _LETTER_IDS),
     msg(0x1D14, "Letter_1D14", _LETTER_IDS),
     msg(0x1D18, "Letter_1D18", _LETTER_IDS),
-    _empty(0x1D1A, "Letter_List"),
+    _empty(0x1D1A, "Letter_DeleteAll"),
 
     # friends, block list and party finder
     msg(0x2202, "Friend_Add", [_name()]),

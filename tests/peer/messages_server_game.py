@@ -704,5 +704,36 @@ ROWS_GM = [
     msg(0xFA12, "Gm_MoveMap", GM_PLACE, "read as 0xFA11"),
 ]
 
+# ---------------------------------------------------------------------------------------------
+# Mail (family 0x1D, read by the client's mail handler from the raw payload)
+
+LETTER = [u32("letter_lo"), u32("letter_hi"), char("text1", 21), char("sender", 21), char("text2", 21),
+          char("text", 257), u8("item_type"), u8("item_type_id"), u8("item_count"), u16("durability"),
+          block("gems", 6), char("craft", 21), u32("money"), u8("payment"), u8("kind"), u32("sent"),
+          u32("read")]  # 374
+LETTER_ID = [u8("result"), u32("letter_lo"), u32("letter_hi")]
+LETTER_SENT = [u8("result"), u8("bag"), u8("slot"), u8("count")]
+
+ROWS_MAIL = [
+    msg(0x1D02, "Letter_Opened", [u8("result"), char("account", 21), block("unused", 5)],
+        "result 1: no mailbox account yet"),
+    msg(0x1D03, "Letter_Listed", LETTER),
+    msg(0x1D05, "Letter_AccountCreated", [u8("result"), u8("bag"), u8("slot")]),
+    msg(0x1D09, "Letter_Sent", LETTER_SENT + [u32("money")]),
+    msg(0x1D0B, "Letter_ReplySent", LETTER_SENT + [u32("money")]),
+    msg(0x1D0D, "Letter_PaymentSent", LETTER_SENT + [block("unused", 4)]),
+    msg(0x1D0F, "Letter_Paid", LETTER_ID + [u32("money")]),
+    msg(0x1D11, "Letter_Returned", LETTER_ID),
+    msg(0x1D13, "Letter_1D13", [block("unused", 396)]),
+    msg(0x1D15, "Letter_MoneyTaken", [block("unused", 8), u32("amount"), block("unused2", 4)]),
+    msg(0x1D16, "Letter_ItemTaken", [block("unused", 8), u8("bag"), u8("slot"), u8("count"), u8("type"),
+                                     u8("type_id"), u16("durability"), block("gems", 6), char("craft", 21),
+                                     u8("unused2")]),
+    msg(0x1D17, "Letter_AttachmentCleared", LETTER_ID),
+    msg(0x1D19, "Letter_Deleted", LETTER_ID),
+    msg(0x1D1B, "Letter_AllDeleted", [u8("result")]),
+    msg(0x1D1C, "Letter_Arrived", LETTER),
+]
+
 ROWS = (ROWS_GM + ROWS_COMMUNITY + ROWS_NPCS + ROWS_CHAT + ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_MONSTERS + ROWS_NPC + ROWS_TRADE + ROWS_PARTY + ROWS_GUILD
-        + ROWS_DISPATCH)
+        + ROWS_DISPATCH + ROWS_MAIL)

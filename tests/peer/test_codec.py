@@ -30,6 +30,9 @@ class LayoutSizeTest(unittest.TestCase):
             0x010D: 0, 0x010E: 1, 0x010F: 5, 0x0110: 1, 0x0111: 36, 0x0112: 6, 0x0113: 0, 0x0117: 25,
             0xA101: 195, 0xA102: 22, 0xA105: 1, 0xA107: 0, 0xA108: 2, 0xA202: 5, 0xA301: 18, 0xA302: 16,
             0x0B1B: 5,
+            # mail answers
+            0x1D02: 27, 0x1D03: 374, 0x1D05: 3, 0x1D09: 8, 0x1D0B: 8, 0x1D0D: 8, 0x1D0F: 13, 0x1D11: 9,
+            0x1D13: 396, 0x1D15: 16, 0x1D16: 43, 0x1D17: 9, 0x1D19: 9, 0x1D1B: 1, 0x1D1C: 374,
         }
         for table, sizes in ((messages.CLIENT, client), (messages.SERVER, server)):
             for opcode, size in sizes.items():

@@ -3,9 +3,11 @@
 #include <new>
 #include <utility>
 
+#include "gamedata/CPlayerData.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "shell/GlobalDefine.h"
+#include "shell/PendingUiRequest.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/DrawTipBox.h"
@@ -330,6 +332,17 @@ void CInterfaceMgr::CloseInventory()
         if (IInventoryWindow* inventory = Inventory())
             inventory->ReleaseTextures();
     }
+}
+
+void CInterfaceMgr::OpenMailbox()
+{
+    constexpr int32_t kMailboxRequest = 27, kMailAccountQuestion = 29, kBusy = 806, kRefusal = 17;
+    constexpr uint8_t kHasMailAccount = 5;
+    const int32_t code =
+        ThePlayerData && ThePlayerData->MailMode == kHasMailAccount ? kMailboxRequest : kMailAccountQuestion;
+    if (PendingUiRequest != 0 && PendingUiRequest != code)
+        return PrintSystemMessage(kBusy, kRefusal);
+    PendingUiRequest = code;
 }
 
 void CInterfaceMgr::SelectPartySlot(int32_t slot)

@@ -99,6 +99,9 @@ public:
     void UpdateCursorOverUi();
     // Hides the inventory and releases its textures when it is visible.
     void CloseInventory();
+    // The server opened the mailbox: the mailbox (code 27) once the player has a mail account,
+    // else the question that creates one (code 29); message 806 while another request is pending.
+    void OpenMailbox();
     // Marks a party member's slot (-1 none) as the party bars' selection, once the bars exist.
     void SelectPartySlot(int32_t slot);
     // Deletes every on-demand window, popup and modal box.

@@ -406,7 +406,7 @@ std::vector<Row> Rows()
         {0x1D12, "Letter_1D12", [] { SendLetter_1D12(13, 23); }, {{"letter_lo", "13"}, {"letter_hi", "23"}}},
         {0x1D14, "Letter_1D14", [] { SendLetter_1D14(14, 24); }, {{"letter_lo", "14"}, {"letter_hi", "24"}}},
         {0x1D18, "Letter_1D18", [] { SendLetter_1D18(15, 25); }, {{"letter_lo", "15"}, {"letter_hi", "25"}}},
-        {0x1D1A, "Letter_List", [] { SendLetter_List(); }, none},
+        {0x1D1A, "Letter_DeleteAll", [] { SendLetter_DeleteAll(); }, none},
 
         // friends, block list and party finder
         {0x2202, "Friend_Add", [] { SendFriend_Add("Eve"); }, {{"name", "Eve"}}},

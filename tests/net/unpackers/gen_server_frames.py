@@ -29,8 +29,9 @@ import codec  # noqa: E402
 import messages  # noqa: E402
 import messages_server_game  # noqa: E402
 
-# Opcodes the dispatcher handles itself or passes to OnUnhandledPacket unread.
-NOT_UNPACKED = {0x0B1B, 0x0509, 0x0114, 0x0115, 0x0809, 0x080A}
+# Opcodes the dispatcher handles itself or passes to OnUnhandledPacket unread (the mail family
+# among them: its handler reads the bodies).
+NOT_UNPACKED = {0x0B1B, 0x0509, 0x0114, 0x0115, 0x0809, 0x080A} | set(range(0x1D02, 0x1D1D))
 
 # The largest payload a frame carries (opcode included).
 MAX_PAYLOAD = 8192

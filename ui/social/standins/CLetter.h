@@ -20,6 +20,8 @@ public:
         open = 0;
         return 1;
     }
+    // A deleted letter's reading window goes.
+    void CloseViewWindow() { readingOpen = 0; }
     // The letter selected in the list (index into the player data's letters), or null.
     template <class PlayerData> auto* SelectedLetter(PlayerData& pd) { return pd.Letters.GetAt(selected); }
     int32_t selected = -1;
