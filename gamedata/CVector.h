@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "gamedata/ContainerDelete.h"
 
 #include <cstddef>
@@ -65,6 +67,14 @@ public:
         }
         m_items.clear();
         m_cursor = 0;
+    }
+
+    // Orders the elements by `less` on the elements themselves; equal ones keep their order and
+    // null slots go last.
+    template <class Less> void StableSort(Less less)
+    {
+        std::stable_sort(m_items.begin(), m_items.end(),
+                         [&less](const T* a, const T* b) { return a && b ? less(*a, *b) : a && !b; });
     }
 
     void First() { m_cursor = 0; }

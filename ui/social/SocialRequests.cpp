@@ -2,18 +2,18 @@
 
 #include "ui/social/SocialRequests.h"
 
-#include <cctype>
 #include <string>
 
 #include "net/NetSenders.h"
+#include "shell/ShellUtil.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/social/CEmblemShop.h"
 #include "ui/social/CGuild.h"
+#include "ui/social/CLetter.h"
+#include "ui/social/CLetterAccountCreate.h"
 #include "ui/social/standins/CEtinManager.h"
 #include "ui/social/standins/CGuildManager.h"
 #include "ui/social/standins/CGuildStore.h"
-#include "ui/social/standins/CLetter.h"
-#include "ui/social/standins/CLetterAccountCreate.h"
 
 using namespace requeststeps;
 
@@ -22,12 +22,16 @@ namespace
 
 constexpr int32_t kRequestMailbox = 27;
 
-// The mail windows open with the window sound; the request goes on.
+// The mail windows open (made, then placed by their own Init) with the window sound; the request
+// goes on.
 template <class T> int32_t OpenWithSound(CInterfaceMgr& mgr, NpcSlot slot)
 {
-    mgr.NpcHeld(slot) = uihelpers::Make<T>();
-    if (mgr.Npc(slot))
-        PlayInterfaceSound(uihelpers::kWindowSound);
+    std::unique_ptr<CNpcWindow> window = MakeNpcWindow<T>(PendingUiRequest);
+    if (!window)
+        return GoOn;
+    window->Init(0, 0);
+    mgr.NpcHeld(slot) = std::move(window);
+    PlayInterfaceSound(uihelpers::kWindowSound);
     return GoOn;
 }
 
@@ -38,7 +42,9 @@ int32_t MailboxStep(CInterfaceMgr& mgr, int32_t)
     if (!mgr.Npc(NpcLetter))
         return OpenWithSound<CLetter>(mgr, NpcLetter);
     CLetter* letter = As<CLetter>(mgr, NpcLetter);
-    const int32_t r = letter->Process();
+    if (!letter)
+        return GoOn;
+    const int32_t r = letter->Process(mgr.sheetItem.get());
     switch (r)
     {
     case 2:
@@ -47,20 +53,19 @@ int32_t MailboxStep(CInterfaceMgr& mgr, int32_t)
         break;
     case 3:
     case 11:
-        letter->writingOpen = 0;
+        letter->CloseWriteWindow();
         break;
     case 4:
-        letter->readingOpen = 0;
+        letter->CloseViewWindow();
         break;
     case 5:
-    case 6:
         OpenInventory(mgr);
         break;
     case 12:
-        if (POSTBOX_POSTINFO* l = letter->SelectedLetter(*ThePlayerData); l && !l->ReadFlag)
+        if (POSTBOX_POSTINFO* l = letter->GetSelectedLetter(); l && !l->ReadFlag)
         {
             SendLetter_1D12(l->LetterId1, l->LetterId2);
-            l->ReadFlag = 1;
+            ThePlayerData->MarkLetterRead(l->LetterId1, l->LetterId2);
         }
         break;
     default:
@@ -82,12 +87,14 @@ int32_t MailAccountStep(CInterfaceMgr& mgr, int32_t)
     if (!mgr.Npc(NpcLetterAccountCreate))
         return OpenWithSound<CLetterAccountCreate>(mgr, NpcLetterAccountCreate);
     CLetterAccountCreate* window = As<CLetterAccountCreate>(mgr, NpcLetterAccountCreate);
+    if (!window)
+        return GoOn;
     const int32_t r = window->Process();
     if (r == 2)
     {
-        std::string account = window->accountName;
-        for (char& c : account)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
+        // Capitals become small letters; the bytes of double-byte characters stay as they are.
+        const std::string account =
+            CLetterAccountCreate::LowerCaseName(window->accountName, GetRegionCodePage());
         const CPlayerData& pd = *ThePlayerData;
         SendLetter_1D04(pd.PendingItemBag, pd.PendingItemSlot, account.c_str());
         PendingUiRequest = 0;

@@ -277,11 +277,11 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
     const std::vector<Case> cases = {
         {"trade cancelled", 12, [](CInterfaceMgr&) {}, 0, 1},
         {"NPC window cancelled", 101, [](CInterfaceMgr&) {}, 0, 1},
-        {"mailbox closes its writing window first", 27,
+        {"mailbox closes its reading window first", 27,
          [](CInterfaceMgr& m)
          {
              m.NpcHeld(NpcLetter) = std::make_unique<CLetter>();
-             uitest::NpcWindow<CLetter>(m, NpcLetter)->writingOpen = 1;
+             uitest::NpcWindow<CLetter>(m, NpcLetter)->viewWindow = std::make_unique<CLetterView>(0, 0, -1);
          },
          27, 1},
         {"mailbox with nothing open", 27,

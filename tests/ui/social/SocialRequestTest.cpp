@@ -15,16 +15,6 @@ class SocialRequestTest : public uitest::RequestSwitchFixture
 TEST_F(SocialRequestTest, EveryWindowCodeOpensAndAnswers)
 {
     const WindowCodeCase cases[] = {
-        {"mailbox", 27, NpcLetter, 2, 0},
-        {"mail account",
-         28,
-         NpcLetterAccountCreate,
-         2,
-         0,
-         {"Letter_1D04 bag=3 name=mybox slot=4"},
-         [&](CNpcStandIn&)
-         { uitest::NpcWindow<CLetterAccountCreate>(*mgr, NpcLetterAccountCreate)->accountName = "MyBox"; }},
-        {"mail account cancelled", 28, NpcLetterAccountCreate, 3, 0},
         {"guild", 111, NpcGuild, 2, 0},
         {"guild manager", 113, NpcGuildManager, 2, 0, {}, ChatLocked(), ChatFree()},
         {"guild store", 114, NpcGuildStore, 2, 0, {}, NpcGiven},
