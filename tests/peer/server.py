@@ -30,6 +30,7 @@ import messages
 import menu_checks
 import sky_script
 import service_npcs
+import mail_server
 import trade_server
 import gamble_server
 import community_server
@@ -667,6 +668,8 @@ class Session:
         `gambler` plays the gambler and the card game (gamble_server.GambleServer).
         `community` keeps the friend, block, party-finder and guild lists and answers their requests
         (community_server.CommunityServer).
+        `mail` keeps the player's mailbox, opens it on time or on a chat word and answers the mail
+        requests (mail_server.MailServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
         (`min_stat_spends`). A learn request (0x0209) is answered as learnt (server 0x0209, result 0)
         at the level asked for, with the skill's number: the one `learned` gives its id (a string
@@ -749,6 +752,7 @@ class Session:
         community = community_server.CommunityServer(step, char_id, self._send_message)
         community.own_name = str(step.get("community", {}).get("own_name", ""))
         community.start()
+        mail = mail_server.MailServer(step, self._send_message, time.monotonic(), items)
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -783,6 +787,7 @@ class Session:
             trades.tick(now, hold=duels.asking() or parties.asking())
             gambles.tick(now)
             gms.tick(now)
+            mail.tick(now)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -803,7 +808,8 @@ class Session:
                                                                       "name": "Walker%d" % who}))
             elif opcode == 0x0301:
                 self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
-            elif (actors.on_frame(opcode, values) or skills.on_frame(opcode, values, now) or
+            elif (mail.on_frame(opcode, values) or actors.on_frame(opcode, values) or
+                  skills.on_frame(opcode, values, now) or
                   duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
                   items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
                   trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or

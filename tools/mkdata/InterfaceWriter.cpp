@@ -149,10 +149,35 @@ void WriteIconAtlases(DataFolder& folder)
     folder.AddMember(dir + "Icon_stroke.dds", IconDds(8, 2, kGradeFrameAtlas, kOtherIconFamily, 64));
 }
 
+// The mailbox, its letters and the mail account dialog: flat backgrounds, four-row buttons, the
+// three attachment icons.
+void WriteMailImages(DataFolder& folder)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t width, height, colour;
+    } flats[] = {
+        {"Letter_Bg_List.tga", 512, 256, 0xFF3A3226},       {"Letter_Bg_Recv.tga", 512, 512, 0xFF403628},
+        {"Letter_Bg_Re_Payment.tga", 512, 512, 0xFF46302A}, {"Letter_Bg_Write.tga", 512, 256, 0xFF3C3A2A},
+        {"Letter_Bg_Claim.tga", 512, 256, 0xFF4A342C},      {"Letter_Bg_Create.tga", 256, 128, 0xFF34342E},
+        {"Letter_Icon_Item.tga", 32, 16, 0xFF50A0E0},       {"Letter_Icon_Payment.tga", 32, 16, 0xFFE05050},
+        {"Letter_Icon_Money.tga", 32, 16, 0xFFE0C040},
+    };
+    for (const auto& f : flats)
+        folder.AddMember(std::string("data/interface/") + f.name, EncodeFlatTga(f.width, f.height, f.colour));
+    const uint32_t rows[4] = {0xFF6A5A3A, 0xFF8A7A4A, 0xFF4A3A2A, 0xFF505050};
+    for (const char* button : {"Letter_Btn_Write.tga", "Letter_Btn_Payment.tga", "Letter_Btn_DelAll.tga",
+                               "Letter_Btn_Recv.tga", "Letter_Btn_Payment2.tga", "Letter_Btn_Reply.tga",
+                               "Letter_Btn_return.tga", "Letter_Btn_Del.tga", "Letter_Btn_Send.tga"})
+        folder.AddMember(std::string("data/interface/") + button, FourRowStrip(rows));
+}
+
 } // namespace
 
 void WriteInterfaceImages(DataFolder& folder)
 {
+    WriteMailImages(folder);
     WriteIconAtlases(folder);
     folder.AddMember("data/interface/item_detailview.tga", EncodeFlatTga(256, 512, kDetailViewColour));
     folder.AddMember("data/interface/change_item.tga", EncodeFlatTga(256, 128, kCountDialogColour));

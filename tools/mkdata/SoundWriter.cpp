@@ -55,6 +55,8 @@ const char* const kMountEffects[] = {"run_horse-roar01.wav", "run_pumav-roar01.w
 // The duel's request, refusal, start of the fight and end.
 const char* const kDuelEffects[] = {"ui_party001.wav", "ui_error001.wav", "ui_challenge01.wav",
                                     "ui_challenge02.wav"};
+// The mailbox's paper sound as a letter window opens or closes.
+const char* const kMailEffects[] = {"ui_paper001.wav"};
 
 std::vector<std::string> CombatSoundNames()
 {
@@ -73,6 +75,7 @@ std::vector<std::string> CombatSoundNames()
                 names.push_back(std::string("run_") + stem + "_" + ground + "0" + std::to_string(i) + ".wav");
     names.insert(names.end(), std::begin(kMountEffects), std::end(kMountEffects));
     names.insert(names.end(), std::begin(kDuelEffects), std::end(kDuelEffects));
+    names.insert(names.end(), std::begin(kMailEffects), std::end(kMailEffects));
     return names;
 }
 

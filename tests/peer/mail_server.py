@@ -1,0 +1,164 @@
+"""The mailbox of a world session (`mail` of `serve_world`).
+
+`mail`: {"account" (the mailbox name; absent or empty: the player has none yet), "open_after" (seconds
+from the start until the server opens the mailbox, none by default), "open_word" (a normal chat line
+equal to it opens the mailbox, default "mailbox"), "server_time" (a packed time sent as Char_ServerTime
+before the mailbox opens, optional), "letters": [letter fields of Letter_Listed, each with "letter_lo"
+...], "arrive_after" (seconds from the start until a new letter arrives, optional) with "arrival" (its
+fields), "money" (the own money that pays for payment-on-delivery letters)}. Opening sends Letter_Opened (result 1 without an account, else 0 with the name) and lists
+the letters. The requests are answered as the server does: an account (0x1D04) is created with result
+0 (the slot named is emptied); letters sent (0x1D08, 0x1D0A, 0x1D0C) with result 0 and the count and
+money taken; paying (0x1D0E) with result 0 and the money left; returning (0x1D10), taking (0x1D14: the
+money, then the item into the first free place, then the attachment cleared), deleting (0x1D18) and
+deleting all (0x1D1A) with result 0. A request naming a letter the mailbox does not hold is answered
+with result 1. `answered` counts each request by its name."""
+
+import copy
+
+FREE_BAGS = range(1, 6)
+BAG_SLOTS = 24
+
+
+class MailServer:
+    """`send(name, fields)` sends one server message; `items` is the step's item server (its bags are
+    used for the free place of a taken item when it keeps them)."""
+
+    def __init__(self, step, send, now, items=None, money=0):
+        self.cfg = step.get("mail")
+        self.send = send
+        self.items = items
+        self.money = int((self.cfg or {}).get("money", money))
+        self.account = (self.cfg or {}).get("account") or ""
+        self.letters = [copy.deepcopy(l) for l in (self.cfg or {}).get("letters", [])]
+        self.open_due = None
+        self.arrive_due = None
+        if self.cfg and self.cfg.get("open_after") is not None:
+            self.open_due = now + float(self.cfg["open_after"])
+        if self.cfg and self.cfg.get("arrive_after") is not None:
+            self.arrive_due = now + float(self.cfg["arrive_after"])
+        self.answered = {}
+        self.opened = 0
+
+    def _count(self, name):
+        self.answered[name] = self.answered.get(name, 0) + 1
+
+    def open(self):
+        """Opens the mailbox on the client: the server time, the account answer and the letters."""
+        if self.cfg.get("server_time") is not None:
+            self.send("Char_ServerTime", {"packed": int(self.cfg["server_time"])})
+        if not self.account:
+            self.send("Letter_Opened", {"result": 1})
+            return
+        self.send("Letter_Opened", {"result": 0, "account": self.account})
+        for letter in self.letters:
+            self.send("Letter_Listed", letter)
+        self.opened += 1
+
+    def tick(self, now):
+        if not self.cfg:
+            return
+        if self.open_due is not None and now >= self.open_due:
+            self.open_due = None
+            self.open()
+        if self.arrive_due is not None and now >= self.arrive_due:
+            self.arrive_due = None
+            arrival = copy.deepcopy(self.cfg.get("arrival", {}))
+            self.letters.append(arrival)
+            self.send("Letter_Arrived", arrival)
+
+    def _find(self, values):
+        for letter in self.letters:
+            if (int(letter.get("letter_lo", 0)) == int(values.get("letter_lo", 0)) and
+                    int(letter.get("letter_hi", 0)) == int(values.get("letter_hi", 0))):
+                return letter
+        return None
+
+    def _ids(self, values):
+        return {"letter_lo": int(values.get("letter_lo", 0)), "letter_hi": int(values.get("letter_hi", 0))}
+
+    def _free_place(self):
+        bags = self.items.bags if self.items and self.items.enabled else {}
+        for bag in FREE_BAGS:
+            for slot in range(BAG_SLOTS):
+                if (bag, slot) not in bags:
+                    return bag, slot
+        return 1, 0
+
+    def _take(self, values):
+        letter = self._find(values)
+        if letter is None:
+            self.send("Letter_AttachmentCleared", dict(self._ids(values), result=1))
+            return
+        amount = int(letter.get("money", 0))
+        if amount and int(letter.get("kind", 0)) != 3:
+            self.send("Letter_MoneyTaken", {"amount": amount})
+        count = int(letter.get("item_count", 0))
+        if count:
+            bag, slot = self._free_place()
+            self.send("Letter_ItemTaken", {"bag": bag, "slot": slot, "count": count,
+                                           "type": int(letter.get("item_type", 0)),
+                                           "type_id": int(letter.get("item_type_id", 0)),
+                                           "durability": int(letter.get("durability", 0)),
+                                           "gems": letter.get("gems", ""), "craft": letter.get("craft", "")})
+            if self.items and self.items.enabled:
+                self.items.bags[(bag, slot)] = {"type": int(letter.get("item_type", 0)),
+                                                "type_id": int(letter.get("item_type_id", 0)), "count": count}
+        for key in ("item_type", "item_count", "money", "payment"):
+            letter[key] = 0
+        self.send("Letter_AttachmentCleared", dict(self._ids(values), result=0))
+
+    def _remove(self, values, answer):
+        letter = self._find(values)
+        if letter is not None:
+            self.letters.remove(letter)
+        self.send(answer, dict(self._ids(values), result=0 if letter is not None else 1))
+
+    def on_frame(self, opcode, values):
+        """Answers one client frame; True when it was a mail request (or the opening chat line)."""
+        if not self.cfg:
+            return False
+        if opcode == 0x1201 and values.get("text", "") == self.cfg.get("open_word", "mailbox"):
+            self.open()
+            return True
+        if opcode >> 8 != 0x1D:
+            return False
+        name = {0x1D04: "create", 0x1D08: "write", 0x1D0A: "reply", 0x1D0C: "payment", 0x1D0E: "pay",
+                0x1D10: "return", 0x1D12: "read", 0x1D14: "take", 0x1D18: "delete", 0x1D1A: "delete_all"}.get(opcode)
+        if name is None:
+            return False
+        self._count(name)
+        if opcode == 0x1D04:
+            self.account = values.get("name", "")
+            self.send("Letter_AccountCreated", {"result": 0, "bag": int(values.get("bag", 0)),
+                                                "slot": int(values.get("slot", 0))})
+        elif opcode in (0x1D08, 0x1D0A, 0x1D0C):
+            answer = {0x1D08: "Letter_Sent", 0x1D0A: "Letter_ReplySent", 0x1D0C: "Letter_PaymentSent"}[opcode]
+            fields = {"result": 0, "bag": int(values.get("bag", 0)), "slot": int(values.get("slot", 0)),
+                      "count": int(values.get("attached", 0))}
+            if opcode != 0x1D0C:
+                fields["money"] = int(values.get("money", 0))
+            self.send(answer, fields)
+        elif opcode == 0x1D0E:
+            letter = self._find(values)
+            price = int(letter.get("money", 0)) if letter else 0
+            if letter is None or price > self.money:
+                self.send("Letter_Paid", dict(self._ids(values), result=4 if letter else 1))
+            else:
+                self.money -= price
+                letter["payment"] = 0
+                letter["money"] = 0
+                self.send("Letter_Paid", dict(self._ids(values), result=0, money=self.money))
+        elif opcode == 0x1D10:
+            self._remove(values, "Letter_Returned")
+        elif opcode == 0x1D12:
+            letter = self._find(values)
+            if letter is not None:
+                letter["read"] = 1
+        elif opcode == 0x1D14:
+            self._take(values)
+        elif opcode == 0x1D18:
+            self._remove(values, "Letter_Deleted")
+        elif opcode == 0x1D1A:
+            self.letters = []
+            self.send("Letter_AllDeleted", {"result": 0})
+        return True

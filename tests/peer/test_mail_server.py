@@ -1,0 +1,90 @@
+"""The mailbox's answers, decoded back through the codec's own layouts."""
+
+import unittest
+
+import codec
+import messages
+from mail_server import MailServer
+
+
+class MailServerTest(unittest.TestCase):
+    def setUp(self):
+        self.sent = []
+        self.step = {"mail": {
+            "account": "mybox", "open_after": 3, "server_time": 1797035904,
+            "letters": [{"letter_lo": 1, "letter_hi": 11, "sender": "ann", "text": "hi", "read": 1},
+                        {"letter_lo": 2, "letter_hi": 12, "sender": "bob", "text": "coins", "money": 70,
+                         "item_type": 26, "item_type_id": 1, "item_count": 5},
+                        {"letter_lo": 3, "letter_hi": 13, "sender": "cat", "text": "pay", "money": 40, "kind": 3,
+                         "payment": 1, "item_type": 1, "item_type_id": 1, "item_count": 1}],
+            "arrive_after": 10, "arrival": {"letter_lo": 4, "letter_hi": 14, "text": "new"}}}
+        self.server = MailServer(self.step, lambda name, fields: self.sent.append((name, fields)), 0.0,
+                                 money=100)
+
+    def roundtrip(self):
+        out = []
+        for name, fields in self.sent:
+            message = messages.find(messages.SERVER, name)
+            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
+        self.sent.clear()
+        return out
+
+    def test_opens_on_time_with_the_server_time_and_the_letters(self):
+        self.server.tick(2.9)
+        self.assertEqual(self.roundtrip(), [])
+        self.server.tick(3.0)
+        out = self.roundtrip()
+        self.assertEqual([n for n, _ in out], ["Char_ServerTime", "Letter_Opened", "Letter_Listed",
+                                               "Letter_Listed", "Letter_Listed"])
+        self.assertEqual(out[1][1]["account"], "mybox")
+        self.assertEqual(out[3][1]["money"], 70)
+        self.server.tick(10.0)
+        self.assertEqual([n for n, _ in self.roundtrip()], ["Letter_Arrived"])
+
+    def test_without_an_account_the_question_then_the_creation(self):
+        del self.step["mail"]["account"]
+        server = MailServer(self.step, lambda name, fields: self.sent.append((name, fields)), 0.0)
+        self.assertTrue(server.on_frame(0x1201, {"text": "mailbox"}))
+        opened = self.roundtrip()[1]
+        self.assertEqual((opened[0], opened[1]["result"]), ("Letter_Opened", 1))
+        server.on_frame(0x1D04, {"bag": 2, "slot": 3, "name": "newbox"})
+        self.assertEqual(self.roundtrip(), [("Letter_AccountCreated", {"result": 0, "bag": 2, "slot": 3})])
+        self.assertEqual(server.account, "newbox")
+
+    def test_every_request_is_answered(self):
+        cases = [
+            (0x1D08, {"to": "x", "text": "t", "bag": 1, "slot": 2, "attached": 3, "money": 9},
+             [("Letter_Sent", {"result": 0, "bag": 1, "slot": 2, "count": 3, "money": 9})]),
+            (0x1D0C, {"to": "x", "text": "t", "bag": 1, "slot": 2, "attached": 1, "money": 9},
+             [("Letter_PaymentSent", {"result": 0, "bag": 1, "slot": 2, "count": 1, "unused": ""})]),
+            (0x1D14, {"letter_lo": 2, "letter_hi": 12},
+             [("Letter_MoneyTaken", {"unused": "", "amount": 70, "unused2": ""}),
+              ("Letter_ItemTaken", {"unused": "", "bag": 1, "slot": 0, "count": 5, "type": 26, "type_id": 1,
+                                    "durability": 0, "gems": "", "craft": "", "unused2": 0}),
+              ("Letter_AttachmentCleared", {"result": 0, "letter_lo": 2, "letter_hi": 12})]),
+            (0x1D0E, {"letter_lo": 3, "letter_hi": 13},
+             [("Letter_Paid", {"result": 0, "letter_lo": 3, "letter_hi": 13, "money": 60})]),
+            (0x1D18, {"letter_lo": 1, "letter_hi": 11},
+             [("Letter_Deleted", {"result": 0, "letter_lo": 1, "letter_hi": 11})]),
+            (0x1D18, {"letter_lo": 1, "letter_hi": 11},
+             [("Letter_Deleted", {"result": 1, "letter_lo": 1, "letter_hi": 11})]),
+            (0x1D10, {"letter_lo": 3, "letter_hi": 13},
+             [("Letter_Returned", {"result": 0, "letter_lo": 3, "letter_hi": 13})]),
+            (0x1D12, {"letter_lo": 2, "letter_hi": 12}, []),
+            (0x1D1A, {}, [("Letter_AllDeleted", {"result": 0})]),
+        ]
+        for opcode, values, answers in cases:
+            with self.subTest(opcode=hex(opcode)):
+                self.assertTrue(self.server.on_frame(opcode, values))
+                out = self.roundtrip()
+                self.assertEqual([n for n, _ in out], [n for n, _ in answers])
+                for (_, got), (_, want) in zip(out, answers):
+                    for key, value in want.items():
+                        if key not in ("unused", "unused2", "gems"):
+                            self.assertEqual(got[key], value, key)
+        self.assertEqual(self.server.letters, [])
+        self.assertEqual(self.server.answered["delete"], 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
