@@ -441,8 +441,10 @@ void CPlayerData::ResetLetterFlags(uint32_t id1, uint32_t id2)
 {
     if (POSTBOX_POSTINFO* letter = FindLetter(Letters, id1, id2, nullptr))
     {
-        // The attachment goes: its item type, its money and the payment state.
+        // The attachment goes: its item (type and count: the mail windows ask the count whether
+        // an item is attached), its money and the payment state.
         letter->ItemType = 0;
+        letter->ItemCount = 0;
         letter->Money = 0;
         letter->PaymentState = 0;
     }

@@ -308,7 +308,8 @@ TEST(PlayerDataListsTest, EdgeCases)
 
     // Letters: read flag, attachment cleared, removal; absent ids change nothing.
     auto* letter = new POSTBOX_POSTINFO{};
-    letter->LetterId1 = 1, letter->LetterId2 = 2, letter->ItemType = 4, letter->Money = 100;
+    letter->LetterId1 = 1, letter->LetterId2 = 2, letter->ItemType = 4, letter->ItemCount = 5,
+    letter->Money = 100;
     letter->PaymentState = 1, letter->LetterKind = 3;
     pd.Letters.Add(letter);
     pd.ResetLetterFlags(1, 3);
@@ -317,6 +318,7 @@ TEST(PlayerDataListsTest, EdgeCases)
     pd.ResetLetterFlags(1, 2);
     EXPECT_EQ(Value(letter->ReadFlag), 1u);
     EXPECT_EQ(Value(letter->ItemType), 0);
+    EXPECT_EQ(Value(letter->ItemCount), 0) << "the windows read the count";
     EXPECT_EQ(Value(letter->Money), 0u);
     EXPECT_EQ(Value(letter->PaymentState), 0);
     EXPECT_EQ(Value(letter->LetterKind), 3) << "the letter kind stays";

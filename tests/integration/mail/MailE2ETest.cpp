@@ -194,7 +194,13 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
             });
     d.WaitUntil("the gold taken", [] { return ThePlayerData->Money == kMoney + kLetterMoney; })
         .WaitUntil("the potions taken", HoldsPotions)
-        .WaitUntil("the letter emptied", [] { return ThePlayerData->Letters.GetAt(0)->Money == 0; });
+        .WaitUntil("the letter emptied",
+                   []
+                   {
+                       const POSTBOX_POSTINFO* l = ThePlayerData->Letters.GetAt(0);
+                       return l->Money == 0 && l->ItemCount == 0 &&
+                              Mailbox()->viewWindow->deleteButton.enabled;
+                   });
     ClickAt(d, "the reading window's close",
             []
             {

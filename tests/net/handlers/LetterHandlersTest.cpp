@@ -395,6 +395,7 @@ TEST_F(LetterHandlers, EveryAnswer)
          {
              const POSTBOX_POSTINFO& l = *t.player->Letters.GetAt(1);
              EXPECT_EQ(l.ItemType, 0);
+             EXPECT_EQ(l.ItemCount, 0);
              EXPECT_EQ(l.Money, 0u);
              EXPECT_EQ(l.PaymentState, 0);
          }},
