@@ -458,9 +458,10 @@ bool ReadGuildAndMember(GmLine& l, char (&guild)[kGuildName + 1], char* member, 
     {
         char quoted[kArgumentText] = {};
         const char* after = ParseQuotedArgument(quoted, l.line);
-        if (std::strlen(quoted) > kGuildName)
+        const size_t length = std::strlen(quoted);
+        if (length > kGuildName)
             return false;
-        std::snprintf(guild, sizeof guild, "%s", quoted);
+        std::memcpy(guild, quoted, length + 1);
         r = GmArgumentReader(after);
     }
     else
