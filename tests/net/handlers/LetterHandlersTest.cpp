@@ -198,25 +198,25 @@ TEST_F(LetterHandlers, EveryAnswer)
          {
              ASSERT_EQ(Ids(t.player.Data()), "1,2,3,9");
              const POSTBOX_POSTINFO& l = *t.player->Letters.GetAt(3);
-             EXPECT_EQ(l.LetterId2, 109u);
+             EXPECT_EQ(+l.LetterId2, 109u);
              EXPECT_STREQ(l.SenderName, "mother");
              EXPECT_STREQ(l.LetterText, "hello %s");
-             EXPECT_EQ(l.ItemType, 17);
-             EXPECT_EQ(l.ItemTypeId, 2);
-             EXPECT_EQ(l.ItemCount, 4);
-             EXPECT_EQ(l.ItemDurability, 700);
-             EXPECT_EQ(l.ItemGems[5], 6);
+             EXPECT_EQ(+l.ItemType, 17);
+             EXPECT_EQ(+l.ItemTypeId, 2);
+             EXPECT_EQ(+l.ItemCount, 4);
+             EXPECT_EQ(+l.ItemDurability, 700);
+             EXPECT_EQ(+l.ItemGems[5], 6);
              EXPECT_STREQ(l.ItemCraftText, "fine");
-             EXPECT_EQ(l.Money, 77u);
-             EXPECT_EQ(l.PaymentState, 1);
-             EXPECT_EQ(l.LetterKind, 3);
-             EXPECT_EQ(l.SendTime, kSent);
-             EXPECT_EQ(l.SendDate.Year, 2026);
-             EXPECT_EQ(l.SendDate.Month, 12);
-             EXPECT_EQ(l.SendDate.Day, 1);
-             EXPECT_EQ(l.SendDate.Hour, 10);
-             EXPECT_EQ(l.SendDate.Minute, 20);
-             EXPECT_EQ(l.SendDate.Second, 30);
+             EXPECT_EQ(+l.Money, 77u);
+             EXPECT_EQ(+l.PaymentState, 1);
+             EXPECT_EQ(+l.LetterKind, 3);
+             EXPECT_EQ(+l.SendTime, kSent);
+             EXPECT_EQ(+l.SendDate.Year, 2026);
+             EXPECT_EQ(+l.SendDate.Month, 12);
+             EXPECT_EQ(+l.SendDate.Day, 1);
+             EXPECT_EQ(+l.SendDate.Hour, 10);
+             EXPECT_EQ(+l.SendDate.Minute, 20);
+             EXPECT_EQ(+l.SendDate.Second, 30);
              EXPECT_EQ(t.net.NewLetterFlag, 1u);
          }},
         {"a read letter listed leaves the flag",
@@ -241,7 +241,7 @@ TEST_F(LetterHandlers, EveryAnswer)
              EXPECT_EQ(std::string(l.Text2), std::string(20, '3'));
              EXPECT_EQ(std::string(l.ItemCraftText), std::string(20, '4'));
              EXPECT_EQ(std::string(l.LetterText), std::string(256, 'x'));
-             EXPECT_EQ(l.ItemType, 65) << "the field after the text is its own";
+             EXPECT_EQ(+l.ItemType, 65) << "the field after the text is its own";
          }},
         {"a new letter arrives with its notice, the flag untouched",
          Letter("Letter_Arrived", 9, 0),
@@ -394,15 +394,15 @@ TEST_F(LetterHandlers, EveryAnswer)
          [](LetterHandlers& t)
          {
              const POSTBOX_POSTINFO& l = *t.player->Letters.GetAt(1);
-             EXPECT_EQ(l.ItemType, 0);
-             EXPECT_EQ(l.ItemCount, 0);
-             EXPECT_EQ(l.Money, 0u);
-             EXPECT_EQ(l.PaymentState, 0);
+             EXPECT_EQ(+l.ItemType, 0);
+             EXPECT_EQ(+l.ItemCount, 0);
+             EXPECT_EQ(+l.Money, 0u);
+             EXPECT_EQ(+l.PaymentState, 0);
          }},
         {"attachment refused 2",
          IdAnswer("Letter_AttachmentCleared", 2, 2, 102),
          {"3 m7156"},
-         [](LetterHandlers& t) { EXPECT_EQ(t.player->Letters.GetAt(1)->Money, 50u); }},
+         [](LetterHandlers& t) { EXPECT_EQ(+t.player->Letters.GetAt(1)->Money, 50u); }},
         {"attachment refused 3", IdAnswer("Letter_AttachmentCleared", 3, 2, 102), {"3 m7181"}},
         {"attachment refused 4", IdAnswer("Letter_AttachmentCleared", 4, 2, 102), {"3 m7182"}},
         {"attachment refused 5", IdAnswer("Letter_AttachmentCleared", 5, 2, 102), {"3 m7170"}},
@@ -473,7 +473,7 @@ TEST_F(LetterHandlers, ShortBodiesChangeNothing)
         EXPECT_EQ(player->Money, 1000u);
         EXPECT_EQ(Item(player->Bags[1][2]), kSwordFull);
         EXPECT_EQ(Ids(player.Data()), "1,2,3");
-        EXPECT_EQ(player->Letters.GetAt(1)->Money, 50u);
+        EXPECT_EQ(+player->Letters.GetAt(1)->Money, 50u);
         EXPECT_EQ(net.NewLetterFlag, 0u);
         int underflows = 0;
         for (const auto& r : log.Reports())

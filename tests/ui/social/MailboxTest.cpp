@@ -153,7 +153,7 @@ TEST_F(MailboxTest, OpeningAnUnreadLetterMarksItReadOnce)
     ClickRow(0);
     ASSERT_NE(box->viewWindow, nullptr);
     EXPECT_EQ(Sent(), std::vector<std::string>{"Letter_1D12 letter_hi=70 letter_lo=7"});
-    EXPECT_EQ(ThePlayerData->Letters.GetAt(0)->ReadFlag, 1u);
+    EXPECT_EQ(+ThePlayerData->Letters.GetAt(0)->ReadFlag, 1u);
     // The cancel key closes the reading window first, then the mailbox.
     EXPECT_EQ(box->CloseSubDialog(), 1);
     EXPECT_EQ(box->viewWindow, nullptr);
