@@ -20,6 +20,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
@@ -32,6 +33,8 @@
 
 namespace cardgamee2e
 {
+
+using namespace servicee2e;
 
 using createe2e::Join;
 
@@ -85,11 +88,6 @@ std::string GambleScript()
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
-CInterfaceMgr* Mgr()
-{
-    return CurrentInterfaceMgr();
-}
-
 CGambler* Gambler()
 {
     CInterfaceMgr* mgr = Mgr();
@@ -99,52 +97,6 @@ CGambler* Gambler()
 CCardGame* Game()
 {
     return ScreenState == StateCardGame ? CurrentCardGame() : nullptr;
-}
-
-bool StandsInTheWorld()
-{
-    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-    return ScreenState == StateWorld && own && own->Loaded && Mgr();
-}
-
-bool LeftIs(int32_t state)
-{
-    return TheInput && TheInput->GetLeftState() == state;
-}
-
-using Point = std::pair<int32_t, int32_t>;
-
-Point GamblerOnScreen()
-{
-    const CNpc* n = TheWorldMgr ? TheWorldMgr->GetNpc(kGambler) : nullptr;
-    if (!n)
-        return {0, 0};
-    const GfxVector3 body(n->Position[0], n->Position[1] + n->Height * 0.5f, n->Position[2]);
-    const GfxViewport viewport{0, 0, uint32_t(ScreenWidth), uint32_t(ScreenHeight), 0.0f, 1.0f};
-    const GfxVector3 s =
-        Vec3Project(body, viewport, TheRenderer.projection, TheRenderer.view, GfxMatrix(1.0f));
-    return {int32_t(s.x), int32_t(s.y)};
-}
-
-// A click at a point known only when the step runs: over it, a rest for the button to light up,
-// press and release.
-void ClickAt(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> where)
-{
-    auto at = std::make_shared<Point>();
-    d.Do(
-         what + ": over it",
-         [&d, at, where]
-         {
-             *at = where();
-             d.MoveMouseNow(at->first, at->second);
-         },
-         [at]
-         { return LeftIs(0) && TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
-        .Pause(what + ": rest", 400)
-        .Do(
-            what + ": press", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
-        .Do(
-            what + ": release", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
 }
 
 Point SlotButton(int32_t i)
@@ -193,51 +145,13 @@ TEST(CardGameE2E, BetWinDoubleCollectLoseAndLeave)
     d.WaitUntil("the gambler still on the screen",
                 [still]
                 {
-                    const Point p = GamblerOnScreen();
+                    const Point p = NpcOnScreen(kGambler);
                     still->second = p == still->first ? still->second + 1 : 0;
                     still->first = p;
                     return still->second >= 10;
                 });
-    auto phase = std::make_shared<int>(0);
-    d.WaitUntil("the NPC dialog",
-                [&d, phase]
-                {
-                    if (Mgr()->talk != nullptr && ThePlayerData->NpcObjectId == kGambler)
-                    {
-                        if (*phase == 1)
-                        {
-                            d.MouseButtonNow(false);
-                            *phase = 2;
-                        }
-                        return LeftIs(0);
-                    }
-                    if (*phase == 0)
-                    {
-                        const Point p = GamblerOnScreen();
-                        if (TheInput->GetMouseX() != p.first || TheInput->GetMouseY() != p.second)
-                            d.MoveMouseNow(p.first, p.second);
-                        else if (TheWorldMgr->PickNpc() == int32_t(kGambler) && LeftIs(0))
-                        {
-                            d.MouseButtonNow(true);
-                            *phase = 1;
-                        }
-                    }
-                    else if (*phase == 1 && (LeftIs(1) || LeftIs(3)))
-                    {
-                        d.MouseButtonNow(false);
-                        *phase = 2;
-                    }
-                    else if (*phase == 2 && LeftIs(0))
-                        *phase = 0;
-                    return false;
-                })
-        .Pause("its buttons faded in", 400);
-    ClickAt(d, "the gambling button",
-            []
-            {
-                const CButton& b = Mgr()->talk->serviceButton;
-                return Point{b.screenX + 20, b.screenY + 10};
-            });
+    TalkTo(d, kGambler);
+    ChooseTheService(d);
     d.WaitUntil("the gambler's window", [] { return Gambler() != nullptr; })
         .Pause("its buttons faded in", 400);
     ClickAt(d, "the first table", [] { return Point{Gambler()->x + 300, Gambler()->y + 108}; });

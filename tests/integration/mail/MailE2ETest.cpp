@@ -20,6 +20,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
@@ -33,6 +34,8 @@
 
 namespace maile2e
 {
+
+using namespace servicee2e;
 
 using createe2e::Join;
 
@@ -97,40 +100,10 @@ std::string MailScript()
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
-CInterfaceMgr* Mgr()
-{
-    return CurrentInterfaceMgr();
-}
-
 CLetter* Mailbox()
 {
     CInterfaceMgr* mgr = Mgr();
     return mgr ? dynamic_cast<CLetter*>(mgr->Npc(NpcLetter)) : nullptr;
-}
-
-bool LeftIs(int32_t state)
-{
-    return TheInput && TheInput->GetLeftState() == state;
-}
-
-using Point = std::pair<int32_t, int32_t>;
-
-void ClickAt(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> where)
-{
-    auto at = std::make_shared<Point>();
-    d.Do(
-         what + ": over it",
-         [&d, at, where]
-         {
-             *at = where();
-             d.MoveMouseNow(at->first, at->second);
-         },
-         [at]
-         { return LeftIs(0) && TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
-        .Do(
-            what + ": press", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
-        .Do(
-            what + ": release", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
 }
 
 // The frame as shown, written as a TGA into the folder MAIL_E2E_SHOTS names (for a look by eye).

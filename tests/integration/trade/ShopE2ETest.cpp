@@ -19,6 +19,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
@@ -31,6 +32,8 @@
 // A named namespace: the suite's other file shares this unity batch and its own helper names.
 namespace shope2e
 {
+
+using namespace servicee2e;
 
 using createe2e::Join;
 
@@ -91,11 +94,6 @@ std::string ShopScript()
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
-CInterfaceMgr* Mgr()
-{
-    return CurrentInterfaceMgr();
-}
-
 CShop* Shop()
 {
     CInterfaceMgr* mgr = Mgr();
@@ -106,51 +104,6 @@ CSheetItem* Inventory()
 {
     CInterfaceMgr* mgr = Mgr();
     return mgr ? dynamic_cast<CSheetItem*>(mgr->sheetItem.get()) : nullptr;
-}
-
-bool StandsInTheWorld()
-{
-    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-    return ScreenState == StateWorld && own && own->Loaded && Mgr();
-}
-
-bool LeftIs(int32_t state)
-{
-    return TheInput && TheInput->GetLeftState() == state;
-}
-
-using Point = std::pair<int32_t, int32_t>;
-
-// Where the middle of the keeper shows on the screen, from the world camera's matrices.
-Point KeeperOnScreen()
-{
-    const CNpc* n = TheWorldMgr ? TheWorldMgr->GetNpc(kKeeper) : nullptr;
-    if (!n)
-        return {0, 0};
-    const GfxVector3 body(n->Position[0], n->Position[1] + n->Height * 0.5f, n->Position[2]);
-    const GfxViewport viewport{0, 0, uint32_t(ScreenWidth), uint32_t(ScreenHeight), 0.0f, 1.0f};
-    const GfxVector3 s =
-        Vec3Project(body, viewport, TheRenderer.projection, TheRenderer.view, GfxMatrix(1.0f));
-    return {int32_t(s.x), int32_t(s.y)};
-}
-
-// A click at a point known only when the step runs.
-void ClickAt(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> where)
-{
-    auto at = std::make_shared<Point>();
-    d.Do(
-         what + ": over it",
-         [&d, at, where]
-         {
-             *at = where();
-             d.MoveMouseNow(at->first, at->second);
-         },
-         [at]
-         { return LeftIs(0) && TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
-        .Do(
-            what + ": press", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
-        .Do(
-            what + ": release", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
 }
 
 // A drag from one point to another, both known when the step runs; `dropped` ends it.
@@ -212,49 +165,8 @@ TEST(ShopE2E, BuyOneAndAStackThenSellOneBack)
     d.WaitUntil("in the world", StandsInTheWorld)
         .WaitUntil("the shop keeper", [] { return TheWorldMgr->GetNpc(kKeeper) != nullptr; })
         .Pause("arrival faded in", 1500);
-    // The keeper clicked until its dialog opens (a click selects it, the next walks up and talks; on
-    // a loaded machine a click can fall between the polls); the pointer follows it while the camera
-    // settles.
-    auto phase = std::make_shared<int>(0);
-    d.WaitUntil("the NPC dialog",
-                [&d, phase]
-                {
-                    if (Mgr()->talk != nullptr && ThePlayerData->NpcObjectId == kKeeper)
-                    {
-                        if (*phase == 1)
-                        {
-                            d.MouseButtonNow(false);
-                            *phase = 2;
-                        }
-                        return LeftIs(0);
-                    }
-                    if (*phase == 0)
-                    {
-                        const Point p = KeeperOnScreen();
-                        if (TheInput->GetMouseX() != p.first || TheInput->GetMouseY() != p.second)
-                            d.MoveMouseNow(p.first, p.second);
-                        else if (TheWorldMgr->PickNpc() == int32_t(kKeeper) && LeftIs(0))
-                        {
-                            d.MouseButtonNow(true);
-                            *phase = 1;
-                        }
-                    }
-                    else if (*phase == 1 && (LeftIs(1) || LeftIs(3)))
-                    {
-                        d.MouseButtonNow(false);
-                        *phase = 2;
-                    }
-                    else if (*phase == 2 && LeftIs(0))
-                        *phase = 0;
-                    return false;
-                })
-        .Pause("its buttons faded in", 400);
-    ClickAt(d, "the shop button",
-            []
-            {
-                const CButton& b = Mgr()->talk->serviceButton;
-                return Point{b.screenX + 20, b.screenY + 10};
-            });
+    TalkTo(d, kKeeper);
+    ChooseTheService(d);
     d.WaitUntil("the shop beside the inventory",
                 [] {
                     return Shop() && Inventory() && Inventory()->visible &&
