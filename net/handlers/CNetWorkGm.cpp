@@ -132,29 +132,13 @@ float GroundHeight(float x, float z)
     return y < kLowestGmHeight ? kLowestGmHeight : y;
 }
 
-// The heading in whole degrees of a facing (0 along +z, 90 along -x); no horizontal part heads 0.
-uint16_t GmHeadingOf(const float facing[3])
-{
-    const double x = facing[0];
-    const double z = facing[2];
-    const double length = std::sqrt(x * x + z * z);
-    if (!std::isfinite(length) || length <= 0.0)
-        return 0;
-    double cosine = z / length;
-    cosine = cosine > 1.0 ? 1.0 : (cosine < -1.0 ? -1.0 : cosine);
-    double degrees = std::acos(cosine) * 180.0 / 3.14159265358979323846;
-    if (x > 0.0)
-        degrees = 360.0 - degrees;
-    return static_cast<uint16_t>(static_cast<uint32_t>(std::lround(degrees)) % 360u);
-}
-
 // The own movement report after the server placed the GM somewhere else.
 void ReportOwnPosition(float x, float y, float z)
 {
     const CCharacter* own = GetOwnCharacter();
     if (!own)
         return;
-    SendChar_Move(1, 4, 0, GmHeadingOf(own->Facing), x, y, z);
+    SendChar_Move(1, 4, 0, HeadingOf(own->Facing), x, y, z);
 }
 
 void Copy(char* out, size_t size, const char* text)
