@@ -15,6 +15,7 @@
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/social/CLetterView.h"
+#include "ui/social/CLetterWrite.h"
 #include "ui/social/LetterHelpers.h"
 
 namespace
@@ -230,14 +231,18 @@ int32_t CLetter::ProcessChildren(CWindow* sheet)
 {
     if (writeWindow)
     {
-        const int32_t r = writeWindow->Process();
+        const int32_t r = writeWindow->Process(sheet);
         return r != 0 ? r : int32_t(IsMouseOverPressed());
     }
     const int32_t r = viewWindow->Process(sheet);
     if (r == 9)
     {
-        // The reply: the writing window takes the reading window's place once it exists.
+        // The reply goes to the letter being read, found by its id: answers that arrived while it
+        // was open may have moved it in the list.
+        const int32_t index = ViewedIndex();
         CloseViewWindow();
+        if (index >= 0)
+            OpenWrite(CLetterWrite::Reply, index);
         return 5;
     }
     return r != 0 ? r : int32_t(IsMouseOverPressed());
@@ -293,6 +298,20 @@ void CLetter::OpenView(int32_t index)
     viewWindow = uihelpers::Make<CLetterView>(x, y, index);
 }
 
+void CLetter::OpenWrite(int32_t mode, int32_t letterIndex)
+{
+    writeWindow = uihelpers::Make<CLetterWrite>(mode, x, y, letterIndex);
+}
+
+int32_t CLetter::ViewedIndex() const
+{
+    const POSTBOX_POSTINFO* viewed = viewWindow ? viewWindow->Letter() : nullptr;
+    for (int32_t i = 0; viewed && i < mailbox::LetterCount(); ++i)
+        if (mailbox::LetterAt(i) == viewed)
+            return i;
+    return -1;
+}
+
 int32_t CLetter::ProcessList()
 {
     const UiMouseState mouse = UiMouse();
@@ -334,8 +353,16 @@ int32_t CLetter::ProcessButtons()
         return 1;
     if (closeButton.Update(x, y))
         return 2;
-    if (writeButton.Update(x, y) || paymentButton.Update(x, y))
-        return 5; // the writing window is not made yet: the inventory still comes forward
+    if (writeButton.Update(x, y))
+    {
+        OpenWrite(CLetterWrite::NewLetter, -1);
+        return 5;
+    }
+    if (paymentButton.Update(x, y))
+    {
+        OpenWrite(CLetterWrite::Payment, -1);
+        return 5;
+    }
     bool anyAttachment = false;
     for (int32_t i = 0; i < mailbox::LetterCount(); ++i)
         if (const POSTBOX_POSTINFO* l = mailbox::LetterAt(i); l && mailbox::HasAttachment(*l))

@@ -12,6 +12,7 @@
 #include "ui/framework/ItemTooltipSource.h"
 
 class CLetterView;
+class CLetterWrite;
 
 // The mailbox (request code 27): the letters of the player's mailbox five rows at a time, their
 // number against the capacity of 50, sorting by text, read state and sender, and the request to
@@ -71,7 +72,7 @@ public:
     // The letters of the list not yet fourteen days old.
     static int32_t CountUnexpired();
 
-    std::unique_ptr<CWindow> writeWindow; // unused until the writing window exists
+    std::unique_ptr<CLetterWrite> writeWindow;
     std::unique_ptr<CLetterView> viewWindow;
     CImageQuad background;
     CImageQuad itemIcons[kRows], paymentIcons[kRows], moneyIcons[kRows];
@@ -91,5 +92,8 @@ private:
     int32_t LetterOfRow(int32_t row) const;
     void ClickHeader(int32_t px, int32_t py);
     void OpenView(int32_t index);
+    void OpenWrite(int32_t mode, int32_t letterIndex);
+    // The list index of the letter being read, -1 when it has gone.
+    int32_t ViewedIndex() const;
     void RenderRows();
 };
