@@ -241,6 +241,8 @@ void CNetWork::OnGuild_JoinAnswer(uint32_t result, uint32_t guildId, uint32_t va
     }
     guildmembership::Text(388);
     ThePlayerData->GuildName = name;
+    // The guild-house rules read the player's guild from the player data.
+    ThePlayerData->OwnGuildId = guildId;
     if (CCharacter* own = GetOwnCharacter())
     {
         guildrecords::ShowGuildName(*own, name);

@@ -348,6 +348,7 @@ TEST_F(GuildCommunityHandlers, Membership)
              EXPECT_EQ(t.player->GuildName, "New");
              EXPECT_EQ(t.Shown(), "New|Old||Old");
              EXPECT_EQ(t.own->GuildId, 12u);
+             EXPECT_EQ(t.player->OwnGuildId, 12u);
          }},
         {"0x0D03 result 0", One("Guild_0D03", "code", 0), {"7 380 "}},
         {"0x0D03 result 1 leaves the guild and clears the party's names",
