@@ -5,10 +5,13 @@ from the start until the server opens the mailbox, none by default), "open_word"
 equal to it opens the mailbox, default "mailbox"), "server_time" (a packed time sent as Char_ServerTime
 before the mailbox opens, optional), "letters": [letter fields of Letter_Listed, each with "letter_lo"
 ...], "arrive_after" (seconds from the start until a new letter arrives, optional) with "arrival" (its
-fields), "money" (the own money that pays for payment-on-delivery letters)}. Opening sends Letter_Opened (result 1 without an account, else 0 with the name) and lists
-the letters. The requests are answered as the server does: an account (0x1D04) is created with result
-0 (the slot named is emptied); letters sent (0x1D08, 0x1D0A, 0x1D0C) with result 0 and the count and
-money taken; paying (0x1D0E) with result 0 and the money left; returning (0x1D10), taking (0x1D14: the
+fields), "money" (the own money: it pays for payment-on-delivery letters and the money sent), "accounts"
+(the mailbox names letters can be sent to; absent: any name but the own)}. Opening sends Letter_Opened
+(result 1 without an account, else 0 with the name) and lists the letters. The requests are answered as the server does: an account (0x1D04) is created with result
+0 (the slot named is emptied); letters sent (0x1D08, 0x1D0A, 0x1D0C) are checked as the server checks
+them (a known mailbox other than the own, a text, the attached count held at the place named, the money
+held) and answered with result 0 and the count and money taken (the letter kept in `sent`), else with
+result 4 (no such recipient), 5 (the item) or 9 (the money); paying (0x1D0E) with result 0 and the money left; returning (0x1D10), taking (0x1D14: the
 money, then the item into the first free place, then the attachment cleared), deleting (0x1D18) and
 deleting all (0x1D1A) with result 0. A request naming a letter the mailbox does not hold is answered
 with result 1. `answered` counts each request by its name."""
@@ -38,6 +41,7 @@ class MailServer:
             self.arrive_due = now + float(self.cfg["arrive_after"])
         self.answered = {}
         self.opened = 0
+        self.sent = []
 
     def _count(self, name):
         self.answered[name] = self.answered.get(name, 0) + 1
@@ -91,6 +95,7 @@ class MailServer:
             return
         amount = int(letter.get("money", 0))
         if amount and int(letter.get("kind", 0)) != 3:
+            self.money += amount
             self.send("Letter_MoneyTaken", {"amount": amount})
         count = int(letter.get("item_count", 0))
         if count:
@@ -113,6 +118,39 @@ class MailServer:
             self.letters.remove(letter)
         self.send(answer, dict(self._ids(values), result=0 if letter is not None else 1))
 
+    def _refusal(self, opcode, values):
+        """0 when the letter can be delivered, else the result code that refuses it."""
+        to = values.get("to", "")
+        known = self.cfg.get("accounts")
+        if not to or to == self.account or not values.get("text", "") or (known is not None and to not in known):
+            return 4
+        count = int(values.get("attached", 0))
+        if count and self.items and self.items.enabled:
+            held = self.items.item(int(values.get("bag", 0)), int(values.get("slot", 0)))
+            if held is None or int(held.get("count", 0)) < count:
+                return 5
+        if opcode != 0x1D0C and int(values.get("money", 0)) > self.money:
+            return 9
+        return 0
+
+    def _deliver(self, opcode, values):
+        answer = {0x1D08: "Letter_Sent", 0x1D0A: "Letter_ReplySent", 0x1D0C: "Letter_PaymentSent"}[opcode]
+        result = self._refusal(opcode, values)
+        bag, slot, count = int(values.get("bag", 0)), int(values.get("slot", 0)), int(values.get("attached", 0))
+        money = int(values.get("money", 0)) if opcode != 0x1D0C else 0
+        fields = {"result": result, "bag": bag, "slot": slot, "count": count if result == 0 else 0}
+        if opcode != 0x1D0C:
+            fields["money"] = money if result == 0 else 0
+        if result == 0:
+            self.money -= money
+            if count and self.items and self.items.enabled:
+                held = self.items.bags[(bag, slot)]
+                held["count"] = int(held["count"]) - count
+                if held["count"] <= 0:
+                    del self.items.bags[(bag, slot)]
+            self.sent.append(dict(values, opcode=opcode))
+        self.send(answer, fields)
+
     def on_frame(self, opcode, values):
         """Answers one client frame; True when it was a mail request (or the opening chat line)."""
         if not self.cfg:
@@ -132,12 +170,7 @@ class MailServer:
             self.send("Letter_AccountCreated", {"result": 0, "bag": int(values.get("bag", 0)),
                                                 "slot": int(values.get("slot", 0))})
         elif opcode in (0x1D08, 0x1D0A, 0x1D0C):
-            answer = {0x1D08: "Letter_Sent", 0x1D0A: "Letter_ReplySent", 0x1D0C: "Letter_PaymentSent"}[opcode]
-            fields = {"result": 0, "bag": int(values.get("bag", 0)), "slot": int(values.get("slot", 0)),
-                      "count": int(values.get("attached", 0))}
-            if opcode != 0x1D0C:
-                fields["money"] = int(values.get("money", 0))
-            self.send(answer, fields)
+            self._deliver(opcode, values)
         elif opcode == 0x1D0E:
             letter = self._find(values)
             price = int(letter.get("money", 0)) if letter else 0

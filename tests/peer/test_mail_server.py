@@ -4,6 +4,7 @@ import unittest
 
 import codec
 import messages
+from item_server import ItemServer
 from mail_server import MailServer
 
 
@@ -63,7 +64,8 @@ class MailServerTest(unittest.TestCase):
                                     "durability": 0, "gems": "", "craft": "", "unused2": 0}),
               ("Letter_AttachmentCleared", {"result": 0, "letter_lo": 2, "letter_hi": 12})]),
             (0x1D0E, {"letter_lo": 3, "letter_hi": 13},
-             [("Letter_Paid", {"result": 0, "letter_lo": 3, "letter_hi": 13, "money": 60})]),
+             # 100, 9 sent, 70 taken, 40 paid.
+             [("Letter_Paid", {"result": 0, "letter_lo": 3, "letter_hi": 13, "money": 121})]),
             (0x1D18, {"letter_lo": 1, "letter_hi": 11},
              [("Letter_Deleted", {"result": 0, "letter_lo": 1, "letter_hi": 11})]),
             (0x1D18, {"letter_lo": 1, "letter_hi": 11},
@@ -84,6 +86,38 @@ class MailServerTest(unittest.TestCase):
                             self.assertEqual(got[key], value, key)
         self.assertEqual(self.server.letters, [])
         self.assertEqual(self.server.answered["delete"], 2)
+
+    def test_a_sent_letter_is_checked_as_the_server_checks_it(self):
+        self.step["items"] = {"inventory": [{"bag": 1, "slot": 2, "type": 26, "type_id": 1, "count": 5}]}
+        self.step["mail"]["accounts"] = ["ann", "bob"]
+        items = ItemServer(self.step, 1, lambda name, fields: None)
+        server = MailServer(self.step, lambda name, fields: self.sent.append((name, fields)), 0.0, items,
+                            money=100)
+        letter = {"to": "ann", "text": "t", "bag": 1, "slot": 2, "attached": 3, "money": 40}
+        cases = [
+            ("no recipient", 0x1D08, {"to": ""}, 4),
+            ("the own mailbox", 0x1D08, {"to": "mybox"}, 4),
+            ("no such mailbox", 0x1D08, {"to": "zed"}, 4),
+            ("no text", 0x1D08, {"text": ""}, 4),
+            ("more than the stack", 0x1D08, {"attached": 6}, 5),
+            ("an empty place", 0x1D08, {"slot": 3}, 5),
+            ("more money than held", 0x1D08, {"money": 101}, 9),
+            ("a price above the own money", 0x1D0C, {"money": 101, "attached": 1}, 0),
+            ("three and 40 gold", 0x1D08, {}, 0),
+            ("the last one in a reply", 0x1D0A, {"attached": 1, "money": 0, "to": "bob", "letter_lo": 1,
+                                                  "letter_hi": 11}, 0),
+        ]
+        held = []
+        for what, opcode, change, result in cases:
+            with self.subTest(what):
+                server.on_frame(opcode, dict(letter, **change))
+                (name, fields), = self.roundtrip()
+                self.assertEqual(fields["result"], result)
+                held.append((items.item(1, 2) or {}).get("count", 0))
+        self.assertEqual(held, [5] * 7 + [4, 1, 0])
+        self.assertEqual(server.money, 60)
+        self.assertEqual([(l["opcode"], l["to"]) for l in server.sent], [(0x1D0C, "ann"), (0x1D08, "ann"),
+                                                                         (0x1D0A, "bob")])
 
 
 if __name__ == "__main__":

@@ -24,13 +24,14 @@ namespace letterwrite
 
 constexpr int32_t kWriteOffsetX = 60, kWriteOffsetY = 35;
 constexpr int32_t kWriteSlotLeft = 47, kWriteSlotTop = 79, kWriteSlotRight = 79, kWriteSlotBottom = 111;
-constexpr int32_t kWriteMoneyLeft = 176, kWriteMoneyTop = 112, kWriteMoneyRight = 336, kWriteMoneyBottom = 127;
+constexpr int32_t kWriteMoneyLeft = 176, kWriteMoneyTop = 112, kWriteMoneyRight = 336,
+                  kWriteMoneyBottom = 127;
 constexpr int32_t kWriteMoneyRightX = 332, kWriteMoneyY = 114, kWriteMoneyDialogOffset = 50;
 constexpr int32_t kWriteColouredMoneyFeature = 36;
 constexpr int32_t kWriteKoreanLanguage = 18;
-constexpr int32_t kWriteNoRecipient = 7149, kWriteNoText = 7150, kWriteOwnMailbox = 7162, kWritePaymentWithoutItem = 7183,
-                  kWritePaymentWithoutPrice = 7180, kWriteNotEnoughMoney = 303, kWriteTooMuchMoney = 7155,
-                  kWriteNotMailable = 443;
+constexpr int32_t kWriteNoRecipient = 7149, kWriteNoText = 7150, kWriteOwnMailbox = 7162,
+                  kWritePaymentWithoutItem = 7183, kWritePaymentWithoutPrice = 7180,
+                  kWriteNotEnoughMoney = 303, kWriteTooMuchMoney = 7155, kWriteNotMailable = 443;
 constexpr uint32_t kWriteMoneyCap = 4000000000u;
 // Committed text copied from the text input (the field's record holds 260 bytes).
 constexpr size_t kWriteCommittedBytes = 259;
@@ -85,7 +86,7 @@ CLetterWrite::CLetterWrite(int32_t letterMode, int32_t mailboxX, int32_t mailbox
     sendButton.Create(x, y, 198, 146, 128, 32, 66, 28, nullptr, "Letter_Btn_Send.tga", 1,
                       uihelpers::FourRowStrip(), nullptr);
     cancelButton.Create(x, y, 270, 146, 128, 32, 65, 25, nullptr, "cancel_button.tga", 1,
-                        CButton::QuarterColumns({0, 1, 2, 2, 3}, 0.0f, 1.0f), nullptr);
+                        uihelpers::FourRowStrip(), nullptr);
     closeButton.Create(x, y, 336, 6, 16, 16, 16, 16, nullptr, "talk1_close_button.tga", 1,
                        uihelpers::ColumnBands(0.0f, 1.0f), nullptr);
     const auto field = [](EditField& f, uint8_t id, int32_t top)
@@ -102,7 +103,10 @@ CLetterWrite::CLetterWrite(int32_t letterMode, int32_t mailboxX, int32_t mailbox
     {
         answeredId1 = letter->LetterId1;
         answeredId2 = letter->LetterId2;
-        platform::text::CopyToField(fields[0].text, std::string_view(letter->SenderName, strnlen(letter->SenderName, sizeof letter->SenderName)), GetRegionCodePage());
+        platform::text::CopyToField(
+            fields[0].text,
+            std::string_view(letter->SenderName, strnlen(letter->SenderName, sizeof letter->SenderName)),
+            GetRegionCodePage());
         CopyField(fields[1].text, "re:");
     }
     if (TheTextInput)
@@ -218,8 +222,8 @@ int32_t CLetterWrite::ProcessItemMoved(CWindow* sheet)
     if (!pd || !pd->CraftLock[0])
         return 0;
     const uint8_t* n = pd->CraftLock;
-    if (ItemAttached() && ((n[1] == attachedBag && n[2] == attachedSlot) ||
-                           (n[3] == attachedBag && n[4] == attachedSlot)))
+    if (ItemAttached() &&
+        ((n[1] == attachedBag && n[2] == attachedSlot) || (n[3] == attachedBag && n[4] == attachedSlot)))
     {
         // The item the letter names has moved: the letter no longer knows where it is. Its count
         // goes too, so no count is ever sent without the place it comes from.
@@ -327,7 +331,8 @@ int32_t CLetterWrite::ProcessRelease(CWindow* sheet)
 {
     using namespace letterwrite;
     const UiMouseState mouse = UiMouse();
-    const bool onSlot = Within(mouse.x - x, mouse.y - y, kWriteSlotLeft, kWriteSlotTop, kWriteSlotRight, kWriteSlotBottom);
+    const bool onSlot =
+        Within(mouse.x - x, mouse.y - y, kWriteSlotLeft, kWriteSlotTop, kWriteSlotRight, kWriteSlotBottom);
     if (onSlot && !held)
         return DropFromInventory(sheet);
     if (onSlot)
@@ -409,7 +414,8 @@ void CLetterWrite::RenderAttachment()
     else if (item && held)
         CInfoBox::DrawItemIcon(0x7FFFFFFF, mouse.x - 16, mouse.y - 16, item->Type, item->TypeId,
                                uint8_t(std::clamp(attachedCount, 0, 255)), 0, 1);
-    else if (item && Within(mouse.x - x, mouse.y - y, kWriteSlotLeft, kWriteSlotTop, kWriteSlotRight, kWriteSlotBottom))
+    else if (item && Within(mouse.x - x, mouse.y - y, kWriteSlotLeft, kWriteSlotTop, kWriteSlotRight,
+                            kWriteSlotBottom))
     {
         infoBox.shown = 1;
         infoBox.itemType = item->Type;

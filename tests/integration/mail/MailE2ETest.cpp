@@ -1,6 +1,7 @@
 // The mailbox in the whole client against the test peer's mailbox: the server opens it a few
 // seconds into the world, the letters show sorted with the expired one gone, the player opens the
-// unread letter that holds an item and money, takes both and closes the reading window and the
+// unread letter that holds an item and money, takes both, closes the reading window, writes a
+// letter with three of the potions and 700 gold, which the peer checks and accepts, and closes the
 // mailbox; the peer decodes each request.
 #include <gtest/gtest.h>
 
@@ -28,8 +29,10 @@
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/sheets/CSheetItem.h"
 #include "ui/social/CLetter.h"
 #include "ui/social/CLetterView.h"
+#include "ui/social/CLetterWrite.h"
 #include "world/CWorldMgr.h"
 
 namespace maile2e
@@ -40,7 +43,8 @@ using namespace servicee2e;
 using createe2e::Join;
 
 const char* const kMailSession = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
-constexpr uint32_t kMoney = 500, kLetterMoney = 1500;
+constexpr uint32_t kMoney = 500, kLetterMoney = 1500, kSentMoney = 700;
+constexpr uint8_t kSentPotions = 3;
 // 14 December 2026, 09:30:00 on the server's clock; the letters are sent before it.
 constexpr uint32_t kServerTime = 1797035904;
 constexpr uint32_t Packed(int y, int mo, int d, int h, int mi)
@@ -95,7 +99,7 @@ std::string MailScript()
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3005, )",
                                    position, R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3005, "items": {"inventory": []},
-         "mail": {"account": "reader", "open_after": 4, "server_time": )",
+         "mail": {"account": "reader", "open_after": 4, "money": 500, "accounts": ["ann", "bob"], "server_time": )",
                                    std::to_string(kServerTime), R"(, "letters": )", Letters(), R"(}}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
@@ -122,13 +126,95 @@ void KeepShot(const char* name)
     }
 }
 
-bool HoldsPotions()
+bool HoldsPotions(uint8_t count = 5)
 {
     for (const auto& bag : ThePlayerData->Bags)
         for (const ITEM_DATA& s : bag)
-            if (s.Type == 26 && s.Count == 5)
+            if (s.Type == 26 && s.Count == count)
                 return true;
     return false;
+}
+
+CLetterWrite* Writer()
+{
+    return Mailbox() ? Mailbox()->writeWindow.get() : nullptr;
+}
+
+CSheetItem* Inventory()
+{
+    CInterfaceMgr* mgr = Mgr();
+    return mgr ? dynamic_cast<CSheetItem*>(mgr->sheetItem.get()) : nullptr;
+}
+
+// The middle of a cell of the inventory's bag grid.
+Point SheetCell(int32_t slot)
+{
+    return {Inventory()->x + 15 + 39 * (slot % 6) + 16, Inventory()->y + 283 + 39 * (slot / 6) + 16};
+}
+
+Point ButtonMiddle(const CButton& b)
+{
+    return {b.screenX + b.hitWidth / 2, b.screenY + b.hitHeight / 2};
+}
+
+// A new letter to "ann": the text typed into its fields, three of the five potions taken from the
+// letter dropped on the item slot (the count dialog's down arrow twice), 700 gold in the money
+// dialog, then sent.
+void WriteALetter(testkit::PreGameDriver& d)
+{
+    d.Pause("the mailbox's buttons faded in", 400);
+    ClickAt(d, "write", [] { return ButtonMiddle(Mailbox()->writeButton); });
+    d.WaitUntil("the writing window by the inventory",
+                [] { return Writer() && Inventory() && Inventory()->visible; })
+        .Pause("its buttons faded in", 400);
+    ClickAt(d, "the recipient field", [] { return Point{Writer()->x + 200, Writer()->y + 70}; });
+    d.WaitUntil("the recipient field active", [] { return Writer()->fields[0].active == 1; }).Type("ann");
+    ClickAt(d, "the text field", [] { return Point{Writer()->x + 200, Writer()->y + 94}; });
+    d.WaitUntil("the recipient kept, the text field active", []
+                { return std::string(Writer()->fields[0].text) == "ann" && Writer()->fields[1].active == 1; })
+        .Type("Three for you");
+    const int32_t cell = 0;
+    d.Do(
+         "over the potions", [&d] { d.MoveMouseNow(SheetCell(cell).first, SheetCell(cell).second); },
+         [] { return LeftIs(0) && TheInput->GetMouseX() == SheetCell(cell).first; })
+        .Do(
+            "pick them", [&d] { d.MouseButtonNow(true); }, [] { return Inventory()->PickedSlot == cell; })
+        .Do(
+            "over the letter's item slot", [&d] { d.MoveMouseNow(Writer()->x + 63, Writer()->y + 95); },
+            [] { return TheInput->GetMouseX() == Writer()->x + 63; })
+        .Do(
+            "drop them", [&d] { d.MouseButtonNow(false); },
+            [] { return Writer()->ItemAttached() && Writer()->countDialog != nullptr && LeftIs(0); })
+        .Pause("the count dialog faded in", 400);
+    for (const char* step : {"down to 4", "down to 3"})
+        ClickAt(d, step, [] { return ButtonMiddle(Writer()->countDialog->downButton); });
+    d.WaitUntil("three in the dialog", [] { return Writer()->countDialog->count == kSentPotions; });
+    ClickAt(d, "the count's OK", [] { return ButtonMiddle(Writer()->countDialog->okButton); });
+    d.WaitUntil("three attached",
+                [] { return !Writer()->countDialog && Writer()->attachedCount == kSentPotions; });
+    ClickAt(d, "the money box", [] { return Point{Writer()->x + 250, Writer()->y + 119}; });
+    d.WaitUntil("the money dialog", [] { return Writer()->moneyDialog != nullptr; })
+        .Type("700")
+        .WaitUntil("700 in the entry", [] { return std::string(Writer()->moneyDialog->entry) == "700"; });
+    ClickAt(d, "beside the entry",
+            [] {
+                return Point{Writer()->moneyDialog->x + 180, Writer()->moneyDialog->y + 40};
+            });
+    d.WaitUntil("editing ended", [] { return Writer()->moneyDialog->editing == 0; })
+        .Pause("the money dialog's buttons faded in", 300);
+    ClickAt(d, "the money's OK", [] { return ButtonMiddle(Writer()->moneyDialog->okButton); });
+    d.WaitUntil("700 on the letter", [] { return !Writer()->moneyDialog && Writer()->money == kSentMoney; })
+        .Pause("the letter shown", 300)
+        .Do(
+            "a look at the letter written", [] { KeepShot("writing.tga"); }, [] { return true; });
+    ClickAt(d, "send", [] { return ButtonMiddle(Writer()->sendButton); });
+    d.WaitUntil("the writing window closed", [] { return Writer() == nullptr; })
+        .WaitUntil("the peer took the gold",
+                   [] { return ThePlayerData->Money == kMoney + kLetterMoney - kSentMoney; })
+        .WaitUntil("two potions left", [] { return HoldsPotions(5 - kSentPotions); })
+        .Pause("the mailbox after sending", 300)
+        .Do(
+            "a look at the mailbox after sending", [] { KeepShot("sent.tga"); }, [] { return true; });
 }
 
 TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
@@ -166,7 +252,7 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
                 return Point{b.screenX + 20, b.screenY + 10};
             });
     d.WaitUntil("the gold taken", [] { return ThePlayerData->Money == kMoney + kLetterMoney; })
-        .WaitUntil("the potions taken", HoldsPotions)
+        .WaitUntil("the potions taken", [] { return HoldsPotions(); })
         .WaitUntil("the letter emptied",
                    []
                    {
@@ -181,6 +267,7 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
                 return Point{b.screenX + 5, b.screenY + 5};
             });
     d.WaitUntil("the reading window closed", [] { return Mailbox()->viewWindow == nullptr; });
+    WriteALetter(d);
     ClickAt(d, "the mailbox's close",
             []
             {
@@ -196,6 +283,14 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
     const auto takes = peer.Received("Letter_1D14");
     ASSERT_EQ(takes.size(), 1u);
     EXPECT_EQ(takes[0].Int("letter_lo"), 2);
+    const auto letters = peer.Received("Letter_Write");
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].Field("to"), "ann");
+    EXPECT_EQ(letters[0].Field("text"), "Three for you");
+    EXPECT_EQ(letters[0].Int("attached"), kSentPotions);
+    EXPECT_EQ(letters[0].Int("money"), kSentMoney);
+    EXPECT_EQ(letters[0].Int("bag"), 1);
+    EXPECT_EQ(letters[0].Int("slot"), 0);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 

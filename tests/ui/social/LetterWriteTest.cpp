@@ -144,18 +144,53 @@ TEST_F(LetterWriteTest, SendChecksInOrder)
         {"no text", 0, "bob", "", 0, 0, 0, 7150, {}},
         {"no recipient and no text: the recipient first", 0, "", "", 0, 0, 0, 7149, {}},
         {"the own mailbox", 0, "wanderer", "hi", 0, 0, 0, 7162, {}},
-        {"a prefix of the own mailbox is someone else", 0, "wander", "hi", 0, 0, 11, 0,
+        {"a prefix of the own mailbox is someone else",
+         0,
+         "wander",
+         "hi",
+         0,
+         0,
+         11,
+         0,
          {"Letter_Write attached=0 bag=0 money=0 slot=0 text=hi to=wander"}},
-        {"an item and money", 0, "bob", "take these", 3, 400, 11, 0,
+        {"an item and money",
+         0,
+         "bob",
+         "take these",
+         3,
+         400,
+         11,
+         0,
          {"Letter_Write attached=3 bag=1 money=400 slot=3 text=take these to=bob"}},
-        {"a recipient of 25 bytes is sent cut to 20", 0, twentyFive, "hi", 0, 0, 11, 0,
+        {"a recipient of 25 bytes is sent cut to 20",
+         0,
+         twentyFive,
+         "hi",
+         0,
+         0,
+         11,
+         0,
          {"Letter_Write attached=0 bag=0 money=0 slot=0 text=hi to=abcdefghijklmnopqrst"}},
-        {"a reply names the answered letter", 1, "ann", "re:", 0, 0, 11, 0,
+        {"a reply names the answered letter",
+         1,
+         "ann",
+         "re:",
+         0,
+         0,
+         11,
+         0,
          {"Letter_Write1D0A attached=0 bag=0 letter_hi=70 letter_lo=7 money=0 slot=0 text=re: to=ann"}},
         {"payment without an item or a price", 2, "bob", "pay", 0, 0, 0, 7183, {}},
         {"payment without an item", 2, "bob", "pay", 0, 900, 0, 7183, {}},
         {"payment without a price", 2, "bob", "pay", 2, 0, 0, 7180, {}},
-        {"payment with both", 2, "bob", "pay", 2, 900, 11, 0,
+        {"payment with both",
+         2,
+         "bob",
+         "pay",
+         2,
+         900,
+         11,
+         0,
          {"Letter_Write1D0C attached=2 bag=1 money=900 slot=3 text=pay to=bob"}},
     };
     for (const Case& c : cases)
@@ -267,8 +302,10 @@ TEST_F(LetterWriteTest, AReplyFromTheReadingWindow)
     EXPECT_EQ(Writer()->answeredId2, 30u);
     sent.Clear();
     Press(Writer()->sendButton);
-    EXPECT_EQ(Sent(), std::vector<std::string>{
-                          "Letter_Write1D0A attached=0 bag=0 letter_hi=30 letter_lo=3 money=0 slot=0 text=re: to=carl"})
+    EXPECT_EQ(
+        Sent(),
+        std::vector<std::string>{
+            "Letter_Write1D0A attached=0 bag=0 letter_hi=30 letter_lo=3 money=0 slot=0 text=re: to=carl"})
         << "a reply sent unchanged";
     EXPECT_EQ(Writer(), nullptr) << "a sent letter closes its window";
 }
