@@ -1,10 +1,19 @@
-// The world frame with a crowd, offscreen on OpenGL at 1280 x 1024. BM_WorldFrame: the world's
-// update and render of 100 characters of all sixteen sample sets in different motions and 200
-// sample monsters walking, attacking and dying behind them, all in view on the flat bench field.
-// BM_PlainGLCharacters: the same 100 x 6 part meshes and the monsters' meshes in the same poses
-// (sampled by the same animation code) drawn by plain OpenGL as the reference: one static vertex
-// buffer per mesh, a minimal skinning shader with the palette as a uniform array, one draw per
-// part, textures of the same colours and the ground as one textured quad.
+// The world frame with a crowd, offscreen on OpenGL at 1280 x 1024, both sides drawing the same
+// scene: the sky (the dome and its two cloud layers), the bench field with the sample zone's three
+// terrain layers and the sea behind the crowd's meadow, 100 characters of all sixteen sample sets
+// in different motions and, in the runs compared with BM_PlainGLCharacters, 200 sample monsters
+// walking, attacking and dying behind them.
+// BM_WorldFrame and friends: the world's update and render as in the game with WATER off (the
+// environment set up as the world's is: sky dome, clouds and sea frames; the terrain in one pass
+// unless the layer passes are asked for).
+// BM_PlainGLCharacters and friends: plain OpenGL as the reference, from the same sample files: the
+// sky dome and the cloud quads with the same textures and blending, the terrain block in one draw
+// by a minimal program combining the layers' detail textures, alpha maps and light map, the sea
+// quad with its frames and alpha, the same 100 x 6 part meshes and the monsters' meshes in the
+// same poses (sampled by the same animation code): one static vertex buffer per mesh, a minimal
+// skinning shader with the palette as a uniform array, one draw per part, textures of the same
+// colours. Set CLIENT_BENCH_FRAMES to a folder to have each run save its first frame there as a
+// BMP, to look at what both sides draw.
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +21,13 @@
 
 #include "bench/BenchSmoke.h"
 #include "bench/PlainGL.h"
+#include "bench/world/PlainWorldEnvironment.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -45,8 +57,10 @@
 #include "tools/mkdata/BenchFieldWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/SDataWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
+#include "tools/mkdata/ZoneWriter.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 #include "world/CharacterWorldLink.h"
@@ -72,16 +86,17 @@ constexpr float kSeaFloor = -3.0f;
 
 void WriteSeaField(mkdata::DataFolder& folder)
 {
+    std::vector<mkdata::TerrainLayer> layers = mkdata::SampleTerrainLayers();
+    layers.resize(size_t(mkdata::kSampleZoneLayers));
     const mkdata::TerrainField field{
         kSeaFieldStem,
         1024,
         [](int32_t, int32_t z) // sample z lies at world z 2 x z
         { return mkdata::TerrainRawHeight(float(2 * z) < kShoreZ ? kFieldHeight : kSeaFloor); },
-        [](int32_t, int32_t) { return uint8_t(0); },
-        {{"benchgrass.tga", 0xFF5A7A3A, 32, "ch_walkg001.wav"}},
+        [](int32_t x, int32_t z) { return mkdata::LayerBands(x, z, mkdata::kSampleZoneLayers); },
+        layers,
         "sea01.wtr"};
-    folder.AddMember("data/world/" + std::string(kSeaFieldStem) + ".wld", mkdata::EncodeFieldWorld(field));
-    mkdata::AddFlatBlockMaps(folder, kSeaFieldStem);
+    mkdata::AddFieldWithBlockMaps(folder, field);
 }
 
 // A working folder with the sample models, written once.
@@ -94,6 +109,8 @@ bool EnterDataFolder()
         std::filesystem::create_directories(path);
         mkdata::DataFolder folder;
         mkdata::WriteActorModels(folder);
+        mkdata::WriteTerrain(folder); // the detail textures and the sea the fields name
+        mkdata::WriteSky(folder);
         mkdata::WriteBenchField(folder);
         WriteSeaField(folder);
         std::string error;
@@ -114,10 +131,12 @@ glm::vec3 PlaceOf(int i)
     return {x, kFieldHeight + CCharacter::ReferenceHeight, z};
 }
 
+// Behind the crowd looking over it as the game's camera looks past the player: the meadow, the
+// shore and the sea beyond, and the sky above the horizon in the top third of the frame.
 void AimCamera(SCamera& camera)
 {
-    camera.eye = Vec3(500.0f, kFieldHeight + 9.0f, 500.0f - 9.0f);
-    camera.target = Vec3(500.0f, kFieldHeight, 500.0f + 5.0f);
+    camera.eye = Vec3(500.0f, kFieldHeight + 6.0f, 500.0f - 12.0f);
+    camera.target = Vec3(500.0f, kFieldHeight + 1.5f, 500.0f + 12.0f);
     camera.up = Vec3(0, 1, 0);
     camera.SetPerspective(FieldOfView, float(kWidth) / kHeight, 0.1f, 400.0f);
 }
@@ -288,6 +307,25 @@ double CoveredShare(const std::vector<uint32_t>& px, uint32_t background)
     return double(n) / double(px.size());
 }
 
+// The sky and the sea as the world's environment makes them when the game enters the world.
+bool SetUpEnvironment(CWorldMgr& world)
+{
+    world.Sky.Create(); // false when the weather's pictures are missing, which the bench does not draw
+    return !SkyDome.IsEmpty() && world.Sky.LoadTexture("sky.bmp", "clouds01.tga", "clouds02.tga") &&
+           world.Sea.Create(1024.0f, 256.0f, 0x50FFFFFF, 100);
+}
+
+// With CLIENT_BENCH_FRAMES naming a folder, the frame (0xAARRGGBB, top row first) as
+// <folder>/<name>.bmp.
+void SaveFrame(const std::string& name, const std::vector<uint32_t>& px, uint32_t w, uint32_t h)
+{
+    const char* folder = std::getenv("CLIENT_BENCH_FRAMES");
+    if (!folder || !*folder || px.size() != size_t(w) * h)
+        return;
+    std::ofstream(std::filesystem::path(folder) / (name + ".bmp"), std::ios::binary)
+        << mkdata::EncodeBmp24(mkdata::Image{w, h, px});
+}
+
 // What a world-frame run varies.
 struct FrameOptions
 {
@@ -298,6 +336,13 @@ struct FrameOptions
     bool monsters = false;  // the 200 monsters behind the crowd
     int32_t water = -1;     // -1: the bench field; 0 and 1: the sea field, WATER off or on
 };
+
+std::string FrameName(const FrameOptions& o)
+{
+    return "world" + std::string(o.layerPasses ? "-layers" : "") + (o.software ? "-software" : "") +
+           (o.glowLevel >= 0 ? "-glow" + std::to_string(o.glowLevel) : "") + (o.shadows ? "-shadows" : "") +
+           (o.monsters ? "-monsters" : "") + (o.water >= 0 ? "-water" + std::to_string(o.water) : "");
+}
 
 // Characters whose shadows are projected in the shadow runs (the rest get round ones).
 constexpr int kShadowCasters = 20;
@@ -336,9 +381,14 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     TheRenderer.eye = camera.eye;
     TheRenderer.target = camera.target;
     STerrainRenderer::Get().PreferLayerPasses(options.layerPasses);
+    if (!SetUpEnvironment(*world))
+    {
+        state.SkipWithError("sky or sea did not load");
+        return;
+    }
     if (!terrainkit::SetUpTerrain(&camera) ||
         !terrainkit::LoadField(options.water < 0 ? mkdata::kBenchFieldStem : kSeaFieldStem, world->Terrain,
-                               nullptr))
+                               &world->Sea))
     {
         state.SkipWithError("bench field did not load");
         return;
@@ -384,6 +434,9 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     auto frame = [&]
     {
         UpdateGameWorld();
+        // The clouds move as the world's update moves them around the player.
+        const float at[3] = {camera.eye.x, camera.eye.y, camera.eye.z};
+        world->Sky.UpdateClouds(at);
         StepCrowd(*world);
         if (options.monsters)
             StepMonsters(*world);
@@ -404,6 +457,7 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
         uint32_t w = 0, h = 0;
         TheRenderer.Device()->ReadBackBuffer(px, w, h);
         state.counters["covered"] = CoveredShare(px, background);
+        SaveFrame(FrameName(options), px, w, h);
         TheRenderer.EndFrame();
     }
     if (options.monsters)
@@ -426,6 +480,7 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     TheProjectionShadow.FreeMeshes();
     TheProjectionShadow.ReleaseTarget();
     world->Terrain.Unload();
+    world->Sky.ReleaseResources(); // the dome is shared: its buffers go before the device
     STerrainRenderer::Get().PreferLayerPasses(true);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     RemoveCharacterWorld();
@@ -653,7 +708,7 @@ struct ReflectionTarget
     }
 };
 
-// What a reference run draws.
+// What a reference run draws besides the sky, the terrain and (WATER off) the sea.
 enum class PlainScene
 {
     Characters, // the crowd and the monsters
@@ -725,11 +780,9 @@ void RunPlainGL(benchmark::State& state, PlainScene scene)
     // The camera mirrored at the water plane, as the world's reflection pass sets it.
     const GfxVector3 toTarget = camera.target - camera.eye;
     const GfxVector3 mirroredEye(camera.eye.x, -camera.eye.y, camera.eye.z);
-    const GfxMatrix mirroredViewProjection = MatrixMultiply(
-        MatrixLookAtLH(mirroredEye,
-                       mirroredEye + Vec3Normalize(GfxVector3(toTarget.x, -toTarget.y, toTarget.z)),
-                       camera.up),
-        camera.projection);
+    const GfxMatrix mirroredView = MatrixLookAtLH(
+        mirroredEye, mirroredEye + Vec3Normalize(GfxVector3(toTarget.x, -toTarget.y, toTarget.z)), camera.up);
+    const GfxMatrix mirroredViewProjection = MatrixMultiply(mirroredView, camera.projection);
 
     bench::PlainGLWindow window(kWidth, kHeight);
     if (!window.Ready())
@@ -767,24 +820,21 @@ void RunPlainGL(benchmark::State& state, PlainScene scene)
                 buffers[mesh] = Upload(*mesh);
     }
     const GLuint monsterTexture = CheckerTexture(0xFF604020u);
-    // The ground: one textured quad under the crowd.
-    const float g = kFieldHeight;
-    const SKIN_VERTEX corner = {0, g, 0, 1.0f, 0, 0, {}, 0, 1, 0, 0, 0};
-    std::vector<SKIN_VERTEX> ground(4, corner);
-    ground[1].x = 1024.0f;
-    ground[1].u = 64.0f;
-    const float groundEnd = water ? kShoreZ : 1024.0f;
-    ground[2].z = groundEnd;
-    ground[2].v = 64.0f;
-    ground[3].x = 1024.0f;
-    ground[3].z = groundEnd;
-    ground[3].u = ground[3].v = 64.0f;
-    C3DCMesh groundMesh;
-    groundMesh.vertices = ground;
-    groundMesh.indices = {0, 2, 1, 1, 2, 3};
-    groundMesh.indexCount = 6;
-    const MeshBuffers groundBuffers = Upload(groundMesh);
-    const GLuint groundTexture = CheckerTexture(0xFF608040u);
+    // The sky, the terrain and the sea, from the field the client side loads.
+    bench::PlainWorldEnvironment environment;
+    if (!environment.Load(water ? kSeaFieldStem : mkdata::kBenchFieldStem))
+    {
+        state.SkipWithError("sky, field or sea of the reference did not load");
+        return;
+    }
+    glUseProgram(prog);
+    // The fog the world render moves towards, in the sky's fog colour.
+    const bench::PlainWorldEnvironment::Fog fog{GetViewRange(1), GetViewRange(2), TheRenderer.worldFogColour};
+    // The sky's projection reaches as far as its dome and clouds (as CSky draws them).
+    const GfxMatrix skyProjection =
+        MatrixPerspectiveFovLH(FieldOfView, float(kWidth) / kHeight, 0.1f, 1000000.0f);
+    const GfxMatrix skyViewProjection = MatrixMultiply(camera.view, skyProjection);
+    const GfxMatrix mirroredSkyViewProjection = MatrixMultiply(mirroredView, skyProjection);
 
     // Shadows: the casters' shadow meshes, the target, the patch and the two programs.
     GLuint patchVao = 0, patchBuffer = 0;
@@ -905,17 +955,18 @@ void RunPlainGL(benchmark::State& state, PlainScene scene)
     glUseProgram(prog);
     FrameElapsed = kFrameTime;
     // The scene from one view; the main pass (`advance`) moves the clocks and casts the shadows.
-    const auto drawScene = [&](const GfxMatrix& view, bool advance)
+    const GfxVector3 eye = camera.eye;
+    const auto drawScene = [&](const GfxMatrix& view, const GfxMatrix& skyView, bool mirrored)
     {
-        glUniformMatrix4fv(viewProjAt, 1, GL_TRUE, &view[0][0]);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const GfxMatrix identity(1.0f);
-        glUniformMatrix4fv(worldAt, 1, GL_TRUE, &identity[0][0]);
-        glUniformMatrix4fv(bonesAt, 1, GL_TRUE, &identity[0][0]);
-        glBindTextureUnit(0, groundTexture);
-        glBindVertexArray(groundBuffers.vao);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        environment.DrawSky(skyView);
+        const float keepAll[4] = {0, 0, 0, 1}, aboveWater[4] = {0, 1, 0, 0};
+        environment.DrawTerrain(view, mirrored ? mirroredEye : eye, mirrored ? aboveWater : keepAll, fog);
+        glUseProgram(prog);
+        glUniformMatrix4fv(viewProjAt, 1, GL_TRUE, &view[0][0]);
+        glUniform4fv(clipAt, 1, mirrored ? aboveWater : keepAll);
+        const bool advance = !mirrored;
         for (const auto& c : crowd)
         {
             CAnimation* pose = c->Actions->GetAnimation(int32_t(c->Motion));
@@ -962,6 +1013,9 @@ void RunPlainGL(benchmark::State& state, PlainScene scene)
                 if (const C3DCMesh* mesh = model.meshes[i].get())
                     drawSkinned(*mesh, *pose);
         }
+        // With WATER off the sea's frames; with it on, the reflection below.
+        if (!water)
+            environment.DrawSea(view, eye);
     };
     auto frame = [&]
     {
@@ -970,12 +1024,12 @@ void RunPlainGL(benchmark::State& state, PlainScene scene)
             // The mirrored scene above the water plane into the target.
             glBindFramebuffer(GL_FRAMEBUFFER, reflection.framebuffer);
             glEnable(GL_CLIP_DISTANCE0);
-            glUniform4f(clipAt, 0.0f, 1.0f, 0.0f, 0.0f);
-            drawScene(mirroredViewProjection, false);
+            drawScene(mirroredViewProjection, mirroredSkyViewProjection, true);
             glDisable(GL_CLIP_DISTANCE0);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
-        drawScene(viewProjection, true);
+        environment.Advance(eye, FrameElapsed);
+        drawScene(viewProjection, skyViewProjection, false);
         if (water)
         {
             glUseProgram(seaProg);
@@ -993,6 +1047,15 @@ void RunPlainGL(benchmark::State& state, PlainScene scene)
     std::vector<uint32_t> px(size_t(kWidth) * kHeight);
     glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
     state.counters["covered"] = CoveredShare(px, 0xFF000000u);
+    for (uint32_t y = 0; y < kHeight / 2; ++y) // bottom row first from OpenGL
+        std::swap_ranges(px.begin() + std::ptrdiff_t(y * kWidth),
+                         px.begin() + std::ptrdiff_t((y + 1) * kWidth),
+                         px.begin() + std::ptrdiff_t((kHeight - 1 - y) * kWidth));
+    SaveFrame("plain-" + std::to_string(int(scene)) +
+                  (scene == PlainScene::Characters ? "-characters"
+                   : shadows                       ? "-shadows"
+                                                   : "-water"),
+              px, kWidth, kHeight);
     for (auto _ : state)
     {
         frame();
@@ -1026,9 +1089,9 @@ void BM_PlainGLShadows(benchmark::State& state)
 }
 BENCHMARK(BM_PlainGLShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
-// The reference of BM_WorldFrameWater/1: the crowd and the ground to the shore drawn mirrored at
-// the water plane, clipped to y >= 0, into a screen-sized target, then from the camera, then the
-// sea quad with that target projected onto it.
+// The reference of BM_WorldFrameWater/1: the sky, the sea field's terrain and the crowd drawn
+// mirrored at the water plane, clipped to y >= 0, into a screen-sized target, then from the camera,
+// then the sea quad with that target projected onto it.
 void BM_PlainGLWater(benchmark::State& state)
 {
     RunPlainGL(state, PlainScene::Water);

@@ -1,8 +1,9 @@
 #include "tools/mkdata/BenchFieldWriter.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
-#include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 
 namespace mkdata
@@ -12,24 +13,27 @@ namespace
 {
 
 constexpr int32_t kBenchMapSize = 1024;
-constexpr uint32_t kBenchMapTexels = 64;
-constexpr uint32_t kBenchGrass = 0xFF5A7A3A;
-constexpr uint16_t kBenchRawHeight = TerrainRawHeight(kBenchFieldHeight);
+constexpr float kBenchShoreSlope = 0.5f; // height lost per unit of z past the shore
+constexpr float kBenchSeaFloor = -5.0f;
+
+// Sample z lies at world z 2 x z.
+uint16_t BenchHeight(int32_t, int32_t z)
+{
+    const float past = std::max(0.0f, float(2 * z) - kBenchShoreZ);
+    return TerrainRawHeight(std::max(kBenchFieldHeight - kBenchShoreSlope * past, kBenchSeaFloor));
+}
 
 } // namespace
 
 void WriteBenchField(DataFolder& folder)
 {
-    const TerrainField field{kBenchFieldStem,
-                             kBenchMapSize,
-                             [](int32_t, int32_t) { return kBenchRawHeight; },
-                             [](int32_t, int32_t) { return uint8_t(0); },
-                             {{"benchgrass.tga", kBenchGrass, 32, "ch_walkg001.wav"}},
-                             "sea01.wtr"};
-    folder.AddMember("data/world/" + std::string(kBenchFieldStem) + ".wld", EncodeFieldWorld(field));
-    folder.AddMember("data/Terrain/detail/benchgrass.dds",
-                     EncodeDds(CheckerImage(64, 64, 8, kBenchGrass, 0xFF3D5A28), DdsFormat::A8R8G8B8, true));
-    AddFlatBlockMaps(folder, std::string(kBenchFieldStem), kBenchMapTexels);
+    std::vector<TerrainLayer> layers = SampleTerrainLayers();
+    layers.resize(size_t(kSampleZoneLayers));
+    const TerrainField field{
+        kBenchFieldStem, kBenchMapSize,
+        BenchHeight,     [](int32_t x, int32_t z) { return LayerBands(x, z, kSampleZoneLayers); },
+        layers,          "sea01.wtr"};
+    AddFieldWithBlockMaps(folder, field);
 }
 
 } // namespace mkdata

@@ -104,11 +104,6 @@ uint16_t HillsWithMeadow(int32_t x, int32_t z)
     return uint16_t(std::lround(meadow + (hills - meadow) * ease));
 }
 
-uint8_t Bands(int32_t x, int32_t z, int32_t count)
-{
-    return uint8_t(((x / 40) + (z / 56)) % count);
-}
-
 // The light map texel of brightness l over ground of raw height `raw`: ground under the water
 // (height below 0) fades towards a dark sea blue with depth, fully at kDarkDepth, so that
 // the sea's floor does not show as bright meadow through the water.
@@ -121,7 +116,14 @@ uint32_t UnderwaterLight(uint32_t l, uint16_t raw)
     return 0xFF000000u | channel(0.25f) << 16 | channel(0.4f) << 8 | channel(0.6f);
 }
 
-void AddField(DataFolder& folder, const TerrainField& f)
+} // namespace
+
+uint8_t LayerBands(int32_t x, int32_t z, int32_t count)
+{
+    return uint8_t(((x / 40) + (z / 56)) % count);
+}
+
+void AddFieldWithBlockMaps(DataFolder& folder, const TerrainField& f)
 {
     folder.AddMember("data/world/" + f.stem + ".wld", EncodeFieldWorld(f));
     const int32_t samples = f.mapSize / 2 + 1;
@@ -169,8 +171,6 @@ void AddField(DataFolder& folder, const TerrainField& f)
             }
         }
 }
-
-} // namespace
 
 std::string EncodeTerrainSection(const TerrainField& f)
 {
@@ -270,12 +270,17 @@ void WriteWaterFiles(DataFolder& folder)
 
 } // namespace
 
+std::vector<TerrainLayer> SampleTerrainLayers()
+{
+    return {{"grass01.tga", 0xFF5A7A3A, 64, "ch_walkg001.wav"},
+            {"rock01.tga", 0xFF7A7A78, 32, "ch_walks001.wav"},
+            {"sand01.tga", 0xFFC2B080, 48, "ch_walke001.wav"},
+            {"mud01.tga", 0xFF5C4430, 40, "ch_walke001.wav"}};
+}
+
 void WriteTerrain(DataFolder& folder)
 {
-    const std::vector<TerrainLayer> layers = {{"grass01.tga", 0xFF5A7A3A, 64, "ch_walkg001.wav"},
-                                              {"rock01.tga", 0xFF7A7A78, 32, "ch_walks001.wav"},
-                                              {"sand01.tga", 0xFFC2B080, 48, "ch_walke001.wav"},
-                                              {"mud01.tga", 0xFF5C4430, 40, "ch_walke001.wav"}};
+    const std::vector<TerrainLayer> layers = SampleTerrainLayers();
     for (const TerrainLayer& l : layers)
     {
         // A little texture so that the tiling shows: two shades in a checker.
@@ -286,13 +291,13 @@ void WriteTerrain(DataFolder& folder)
     TerrainField small{"1",
                        1024,
                        HillsWithMeadow,
-                       [](int32_t x, int32_t z) { return Bands(x, z, 3); },
-                       {layers[0], layers[1], layers[2]},
+                       [](int32_t x, int32_t z) { return LayerBands(x, z, kSampleZoneLayers); },
+                       {layers.begin(), layers.begin() + kSampleZoneLayers},
                        "sea01.wtr"};
-    TerrainField large{"2",    2048,       Hills, [](int32_t x, int32_t z) { return Bands(x, z, 4); },
+    TerrainField large{"2",    2048,       Hills, [](int32_t x, int32_t z) { return LayerBands(x, z, 4); },
                        layers, "sea01.wtr"};
-    AddField(folder, small);
-    AddField(folder, large);
+    AddFieldWithBlockMaps(folder, small);
+    AddFieldWithBlockMaps(folder, large);
 
     std::vector<std::string> frames;
     for (int i = 0; i < 8; ++i)

@@ -74,6 +74,17 @@ std::string EncodeFieldWorld(const TerrainField& field);
 std::string EncodeWaterFile(float tileSize, uint32_t colour, int32_t periodMs,
                             const std::vector<std::string>& frames);
 
+// The detail layers of the sample fields (grass, rock, sand, mud); the smaller map, the zone the
+// game shows first, lays the first kSampleZoneLayers of them in bands.
+std::vector<TerrainLayer> SampleTerrainLayers();
+constexpr int32_t kSampleZoneLayers = 3;
+// The layer byte of the sample fields at sample (x, z): diagonal bands of `count` layers.
+uint8_t LayerBands(int32_t x, int32_t z, int32_t count);
+// The world file of a field with its blocks' light maps (slopes darkened, ground under the sea
+// fading to a sea blue) and alpha maps (full weight where the layer byte names the layer, the
+// first layer everywhere). The detail textures and water it names are written by WriteTerrain.
+void AddFieldWithBlockMaps(DataFolder& folder, const TerrainField& field);
+
 // The two sample fields ("1": 1024, "2": 2048) with hills, a steep bank, a lake below 0, layers in
 // patches and a baked shadow, their block maps, detail textures and the animated sea.
 void WriteTerrain(DataFolder& folder);
