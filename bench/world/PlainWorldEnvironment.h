@@ -129,6 +129,7 @@ private:
     // Grid step of the terrain mesh in world units (8 height samples), over the 1024-unit block.
     static constexpr int kGridStep = 16;
     static constexpr float kBlockSize = 1024.0f;
+    static constexpr GLint kNearestLevel = GL_LINEAR_MIPMAP_NEAREST;
 
     static GLuint Link(const char* vs, const char* fs)
     {
@@ -209,18 +210,23 @@ uniform vec3 uRepeat;
 uniform int uLayers;
 uniform vec2 uFog;
 uniform vec3 uFogColour;
+vec3 light; float fog;
+vec4 Layer(sampler2D alpha, sampler2D detail, float repeat) {
+    vec4 a = texture(alpha, vMap);
+    vec3 c = clamp(texture(detail, vWorld * repeat).rgb + a.rgb - 0.5, 0.0, 1.0) * light;
+    return vec4(mix(uFogColour, c, fog), a.a);
+}
 void main() {
-    vec3 light = texture(uLight, vMap).rgb;
-    float f = uFog.y > uFog.x ? clamp((uFog.y - vDistance) / (uFog.y - uFog.x), 0.0, 1.0) : 1.0;
-    vec3 c = vec3(0.0);
-    for (int i = 0; i < uLayers; ++i) {
-        vec4 a = texture(uAlpha[i], vMap);
-        vec3 layer = clamp(texture(uDetail[i], vWorld * uRepeat[i]).rgb + a.rgb - 0.5, 0.0, 1.0) * light;
-        layer = mix(uFogColour, layer, f);
-        if (i == 0)
-            c = layer;
-        else if (a.a >= 8.0 / 255.0)
-            c = mix(c, layer, a.a);
+    light = texture(uLight, vMap).rgb;
+    fog = uFog.y > uFog.x ? clamp((uFog.y - vDistance) / (uFog.y - uFog.x), 0.0, 1.0) : 1.0;
+    vec3 c = Layer(uAlpha[0], uDetail[0], uRepeat[0]).rgb;
+    if (uLayers > 1) {
+        vec4 l = Layer(uAlpha[1], uDetail[1], uRepeat[1]);
+        c = l.a >= 8.0 / 255.0 ? mix(c, l.rgb, l.a) : c;
+    }
+    if (uLayers > 2) {
+        vec4 l = Layer(uAlpha[2], uDetail[2], uRepeat[2]);
+        c = l.a >= 8.0 / 255.0 ? mix(c, l.rgb, l.a) : c;
     }
     oColour = vec4(c, 1.0);
 })");
@@ -254,7 +260,9 @@ void main() {
     }
 
     // A mipmapped, repeating texture of a picture in the sample files; 0 when it does not decode.
-    GLuint LoadTexture(const std::string& path)
+    // `minFilter` as the world's sampler states give it: the terrain's stages pick the nearest
+    // level, the sky and the sea blend two.
+    GLuint LoadTexture(const std::string& path, GLint minFilter = GL_LINEAR_MIPMAP_LINEAR)
     {
         std::vector<uint8_t> bytes;
         Image image;
@@ -270,7 +278,7 @@ void main() {
         glTextureStorage2D(t, levels, GL_RGBA8, w, h);
         glTextureSubImage2D(t, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, image.levels[0].bytes.data());
         glGenerateTextureMipmap(t);
-        glTextureParameteri(t, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTextureParameteri(t, GL_TEXTURE_MIN_FILTER, minFilter);
         glTextureParameteri(t, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         m_textures.push_back(t);
         return t;
@@ -369,13 +377,13 @@ void main() {
             float tile = 0;
             std::memcpy(&tile, record + 256, 4);
             m_layerRepeat[i] = tile > 0 ? 1.0f / tile : 0.0f;
-            m_details[i] =
-                LoadTexture("data/Terrain/detail/" + DdsOf(std::string(record, strnlen(record, 256))));
-            m_alphaMaps[i] = LoadTexture(base + "_A" + std::to_string(i) + ".dds");
+            m_details[i] = LoadTexture(
+                "data/Terrain/detail/" + DdsOf(std::string(record, strnlen(record, 256))), kNearestLevel);
+            m_alphaMaps[i] = LoadTexture(base + "_A" + std::to_string(i) + ".dds", kNearestLevel);
             if (!m_details[i] || !m_alphaMaps[i])
                 return false;
         }
-        m_lightMap = LoadTexture(base + "_L.dds");
+        m_lightMap = LoadTexture(base + "_L.dds", kNearestLevel);
         for (GLuint t : {m_lightMap, m_alphaMaps[0], m_alphaMaps[1], m_alphaMaps[2]})
             if (t)
             {

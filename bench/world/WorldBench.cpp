@@ -310,7 +310,8 @@ double CoveredShare(const std::vector<uint32_t>& px, uint32_t background)
 // The sky and the sea as the world's environment makes them when the game enters the world.
 bool SetUpEnvironment(CWorldMgr& world)
 {
-    world.Sky.Create(); // false when the weather's pictures are missing, which the bench does not draw
+    // False without the effect table that snow and rain come from: the bench's weather is clear.
+    world.Sky.Create();
     return !SkyDome.IsEmpty() && world.Sky.LoadTexture("sky.bmp", "clouds01.tga", "clouds02.tga") &&
            world.Sea.Create(1024.0f, 256.0f, 0x50FFFFFF, 100);
 }
@@ -458,6 +459,9 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
         TheRenderer.Device()->ReadBackBuffer(px, w, h);
         state.counters["covered"] = CoveredShare(px, background);
         SaveFrame(FrameName(options), px, w, h);
+        // What the terrain took: its layer count and whether the one-pass program drew them.
+        state.counters["terrain layers"] = STerrainRenderer::Get().LayerCount();
+        state.counters["one pass"] = STerrainRenderer::Get().IsOnePass();
         TheRenderer.EndFrame();
     }
     if (options.monsters)
