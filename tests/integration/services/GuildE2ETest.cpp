@@ -1,10 +1,12 @@
 // The guild NPC in the whole client against the test peer: the player clicks the guild NPC (kind
 // 11) until its dialog opens and chooses its service; the guild dialog opens with the ranking the
-// peer sent at entry, and a row clicked selects that guild.
+// peer sent at entry, a row clicked selects that guild, and a guild created there makes the player
+// its master.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/services/ServiceSteps.h"
@@ -39,10 +41,9 @@ std::string Script()
                       y = Num(mkdata::SpawnGroundHeight + 0.9f);
     const std::string position = R"("x": )" + x + R"(, "y": )" + y + R"(, "z": )" + z;
     const std::string login = createe2e::LoginSession("joiner", 86, kSession);
-    const std::string game =
-        Join({R"({"port": "game", "steps": [
+    const std::string game = Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 86, "session": ")",
-              kSession, R"("}},
+                                   kSession, R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3008, "level": 20, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Joiner"}},
@@ -53,16 +54,16 @@ std::string Script()
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3008}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3008}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 100, )",
-              position, R"(}},
+                                   position, R"(}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3008, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3008, )",
-              position, R"(}},
+                                   position, R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3008,
          "npcs": [{"npc_id": 6015, "kind": 11, "type_id": 1, "x": )",
-              Num(mkdata::SpawnX - 3.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight), R"(, "z": )",
-              Num(mkdata::SpawnZ + 10.0f), R"(, "direction": 180}],
-         "community": {"guilds": [
+                                   Num(mkdata::SpawnX - 3.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
+                                   R"(, "z": )", Num(mkdata::SpawnZ + 10.0f), R"(, "direction": 180}],
+         "community": {"own_name": "Joiner", "guilds": [
              {"guild_id": 78, "name": "Raiders", "master": "Rival", "notice": "We ride at dawn", "place": 1,
               "points": 500},
              {"guild_id": 79, "name": "Capes", "master": "Cape Human", "place": 2, "points": 200},
@@ -83,11 +84,10 @@ uint32_t GuildOfRow(int32_t row)
     return g ? g->GuildId : 0;
 }
 
-TEST(GuildE2E, TheGuildNpcOpensTheDialogWithThePeersRanking)
+// The client logged in beside the guild NPC, with the peer's three guilds listed, and the NPC's
+// guild dialog opened through its service.
+void OpenTheGuildDialog(testkit::PreGameDriver& d)
 {
-    testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
     mkdata::DataFolder images;
     mkdata::WriteCommunityImages(images);
@@ -99,10 +99,28 @@ TEST(GuildE2E, TheGuildNpcOpensTheDialogWithThePeersRanking)
         .Pause("arrival faded in", 1500);
     servicee2e::TalkTo(d, kGuildNpcId);
     servicee2e::ChooseTheService(d);
-    d.WaitUntil("the guild dialog", [] { return Dialog() != nullptr; })
-        .Pause("its rows faded in", 400)
-        .WaitUntil("the ranking first, by place",
-                   [] { return GuildOfRow(0) == 78 && GuildOfRow(1) == 79 && GuildOfRow(2) == 80; });
+    d.WaitUntil("the guild dialog", [] { return Dialog() != nullptr; }).Pause("its rows faded in", 400);
+}
+
+Point ButtonOf(CButton CGuild::*button)
+{
+    const CButton& b = Dialog()->*button;
+    return Point{b.screenX + 20, b.screenY + 10};
+}
+
+bool Typed(const char* text)
+{
+    return TheTextInput && std::string(TheTextInput->GetText()) == text;
+}
+
+TEST(GuildE2E, TheGuildNpcOpensTheDialogWithThePeersRanking)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    OpenTheGuildDialog(d);
+    d.WaitUntil("the ranking first, by place",
+                [] { return GuildOfRow(0) == 78 && GuildOfRow(1) == 79 && GuildOfRow(2) == 80; });
     ClickAt(d, "the second row",
             []
             {
@@ -113,6 +131,53 @@ TEST(GuildE2E, TheGuildNpcOpensTheDialogWithThePeersRanking)
     d.End();
     EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+// Outside any guild the player creates one: the form's name and introduction (the second field
+// activated by a click) go to the peer, whose answer and member record make the player its master.
+TEST(GuildE2E, CreateAGuildAndBecomeItsMaster)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    OpenTheGuildDialog(d);
+    d.WaitUntil("outside any guild, creation offered",
+                [] { return ThePlayerData->GuildRank == 255 && Dialog()->createButton.enabled; });
+    ClickAt(d, "the create button", [] { return ButtonOf(&CGuild::createButton); });
+    d.WaitUntil(
+         "the creation form, its name field active",
+         [] { return Dialog()->mode == CGuild::ModeCreate && Dialog()->activeField == CGuild::FieldName; })
+        .Type("Ironhold");
+    ClickAt(d, "the introduction field",
+            []
+            {
+                const CGuild& g = *Dialog();
+                return Point{g.x + 300, g.y + 300};
+            });
+    d.WaitUntil("the name kept, the introduction active",
+                []
+                {
+                    return Dialog()->activeField == CGuild::FieldIntroduction &&
+                           std::string(Dialog()->guildNameText) == "Ironhold" && Typed("");
+                })
+        .Type("Steady hands");
+    ClickAt(d, "the form's OK", [] { return ButtonOf(&CGuild::formOk); });
+    d.WaitUntil("the form closed", [] { return Dialog()->mode == CGuild::ModeList; })
+        .WaitUntil("the peer's answer makes the player master",
+                   []
+                   {
+                       const GUILDUSER_DATA* m = ThePlayerData->GuildMembers.GetAt(0);
+                       return ThePlayerData->GuildRank == 1 && ThePlayerData->GuildName == "Ironhold" &&
+                              ThePlayerData->GuildMembers.GetCount() == 1 && m && m->CharId == 3008;
+                   })
+        .WaitUntil("creation no longer offered", [] { return !Dialog()->createButton.enabled; });
+    d.End();
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+    const auto creations = peer.Received("Guild_0D21");
+    ASSERT_EQ(creations.size(), 1u) << peer.LogText();
+    EXPECT_EQ(creations[0].Field("guild"), "Ironhold");
+    EXPECT_EQ(creations[0].Field("text"), "Steady hands");
 }
 
 } // namespace guilde2e
