@@ -1,7 +1,9 @@
 // The community sheet in the whole client against the test peer: G opens it over the world on the
 // guild page with the peer's members (the player their master); the friend tab shows the peer's
 // friends, a name typed and added reaches the peer, whose answer lists the new friend; the party
-// finder's refresh brings the peer's entries, and inviting one of them reaches the peer by name.
+// finder's refresh brings the peer's entries, and inviting one of them reaches the peer by name. A
+// second run edits the guild notice as master, removes a member through the question box, writes a
+// friend's memo, whispers to the friend from the friend page and blocks a typed name.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,8 +19,10 @@
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tests/kit/SdlInputEvents.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/MessageBox.h"
 #include "ui/framework/UiShell.h"
 #include "ui/social/CSheetGuild.h"
 #include "world/CWorldMgr.h"
@@ -150,6 +154,131 @@ TEST(CommunityE2E, TheSheetShowsThePeersListsAddsAFriendAndInvitesAPartyFinderEn
     EXPECT_TRUE(invites[0].Field("name") == "Lumen" || invites[0].Field("name") == "Archer")
         << invites[0].Field("name");
     EXPECT_EQ(peer.Received("PartyFinder_Request").size(), 1u);
+}
+
+// The row of a guild member on the guild page (no scrolling), -1 when it is not listed.
+int32_t MemberRow(uint32_t charId)
+{
+    for (int i = 0; ThePlayerData && i < ThePlayerData->GuildMembers.GetCount(); ++i)
+        if (const GUILDUSER_DATA* m = ThePlayerData->GuildMembers.GetAt(i); m && m->CharId == charId)
+            return i;
+    return -1;
+}
+
+std::string FriendMemo(uint32_t charId)
+{
+    const FRIEND_DATA* f = ThePlayerData ? ThePlayerData->FindFriend(charId) : nullptr;
+    return f ? std::string(f->Memo, strnlen(f->Memo, sizeof f->Memo)) : "<none>";
+}
+
+bool HasBlocked(const char* name)
+{
+    for (int i = 0; ThePlayerData && i < ThePlayerData->BlockList.GetCount(); ++i)
+        if (std::strncmp(ThePlayerData->BlockList.GetAt(i)->Name, name, 21) == 0)
+            return true;
+    return false;
+}
+
+TEST(CommunityE2E, NoticeMemberRemovalMemoWhisperAndBlock)
+{
+    constexpr uint32_t kRemoved = 2105, kFriend = 2001;
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(CommunityScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    mkdata::DataFolder images;
+    mkdata::WriteCommunityImages(images);
+    worlde2e::InstallFiles(d, images);
+    worlde2e::StartFirstCharacter(d, "social");
+    d.WaitUntil("in the world with the lists", EnteredTheWorld)
+        .Pause("the arrival faded in", 1500)
+        .PressKey(SDL_SCANCODE_G, SDLK_g, kCommunityKey, [] { return Sheet() && Sheet()->visible; })
+        .WaitUntil("the guild page, the player its master",
+                   [] { return Sheet()->page == CSheetGuild::PageGuild && ThePlayerData->GuildRank == 1; });
+
+    // The notice: the master's entry, sent by OK.
+    ClickOnSheet(d, "the notice button", 249 + 20, 466 + 10,
+                 [] { return Sheet()->noticeBoxOpen == 1 && TextEntryActive == 1; });
+    d.Type("Meet at dusk");
+    ClickOnSheet(d, "the notice's OK", 160 + 45 + 20, 140 + 115 + 10,
+                 [] { return Sheet()->noticeBoxOpen == 0 && TextEntryActive == 0; });
+    d.WaitUntil("the peer has the notice", [&peer] { return !peer.Received("Guild_Notice").empty(); });
+
+    // A member removed through the question box.
+    d.Do(
+        "over the member's row",
+        [&d]
+        {
+            d.MoveMouseNow(Sheet()->x + 150, Sheet()->y + CSheetGuild::kRowTop +
+                                                 CSheetGuild::kRowHeight * MemberRow(kRemoved) + 10);
+        },
+        [] { return MemberRow(kRemoved) >= 0 && TheInput->GetMouseX() == Sheet()->x + 150; });
+    d.Do(
+         "press the member's row", [&d] { d.MouseButtonNow(true); },
+         [] { return Sheet()->guildSelection[0] == kRemoved; })
+        .Do(
+            "release the member's row", [&d] { d.MouseButtonNow(false); },
+            [] { return TheInput->GetLeftState() == 0; });
+    ClickOnSheet(d, "the remove button", 175 + 20, 466 + 10,
+                 [] { return Sheet()->memberRemovalBox != nullptr; });
+    d.Do(
+         "over the box's OK",
+         [&d] { d.MoveMouseNow(CMessageBox::CornerX() + 78, CMessageBox::CornerY() + 126); },
+         [] { return TheInput->GetMouseX() == CMessageBox::CornerX() + 78; })
+        .Do(
+            "press the box's OK", [&d] { d.MouseButtonNow(true); },
+            [] { return TheInput->GetLeftState() == 1 || TheInput->GetLeftState() == 3; })
+        .Do(
+            "release the box's OK", [&d] { d.MouseButtonNow(false); },
+            [] { return Sheet()->memberRemovalBox == nullptr; })
+        .WaitUntil("the peer's answer removes the member",
+                   [] { return MemberRow(kRemoved) < 0 && ThePlayerData->GuildMembers.GetCount() == 2; });
+
+    // The friend's memo, opened on its icon and sent by Enter; the peer's echo keeps it.
+    ClickOnSheet(d, "the friend tab", 10, 150, [] { return Sheet()->page == CSheetGuild::PageFriends; });
+    ClickOnSheet(d, "the friend's memo icon", 262, CSheetGuild::kRowTop + 6,
+                 [] { return Sheet()->memoEntryActive == 1 && Sheet()->selectedFriend == kFriend; });
+    d.Type("owes me a sword").PressEnter([] { return Sheet()->memoEntryActive == 0; });
+    d.WaitUntil("the peer's answer keeps the memo", [] { return FriendMemo(kFriend) == "owes me a sword"; });
+
+    // A whisper from the friend page: the chat's input opens on the friend's name.
+    ClickOnSheet(d, "the whisper button", 48 + 20, 466 + 10,
+                 [] { return ChatInputOpen != 0 && std::string(TheTextInput->GetText()) == "! Friend "; });
+    d.Do(
+         "type the whisper", [] { testkit::PushText("see you at noon"); },
+         [] { return std::string(TheTextInput->GetText()) == "! Friend see you at noon"; })
+        .PressEnter([] { return ChatInputOpen == 0; });
+    d.WaitUntil("the peer has the whisper", [&peer] { return !peer.Received("Chat_Whisper").empty(); });
+
+    // A typed name blocked; the peer's answer lists it.
+    ClickOnSheet(d, "the block tab", 10, 210, [] { return Sheet()->page == CSheetGuild::PageBlock; });
+    ClickOnSheet(d, "the name field", 100, 55, [] { return Sheet()->nameEntryActive == 1; });
+    d.Type("Spammer").PressEnter(
+        [] { return Sheet()->nameEntryActive == 0 && std::string(Sheet()->nameText) == "Spammer"; });
+    ClickOnSheet(d, "the block button", 237 + 20, 46 + 8, [] { return Sheet()->nameText[0] == '\0'; });
+    d.WaitUntil("the peer's answer lists the blocked name", [] { return HasBlocked("Spammer"); });
+    d.PressKey(SDL_SCANCODE_G, SDLK_g, kCommunityKey, [] { return !Sheet()->visible; })
+        .Do(
+            "done", [] { SendChar_EnterPortal(0); },
+            [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
+        .End();
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+
+    const auto notices = peer.Received("Guild_Notice");
+    ASSERT_EQ(notices.size(), 1u) << peer.LogText();
+    EXPECT_EQ(notices[0].Field("notice"), "Meet at dusk");
+    const auto removals = peer.Received("Guild_0D0A");
+    ASSERT_EQ(removals.size(), 1u) << peer.LogText();
+    EXPECT_EQ(removals[0].Field("member"), std::to_string(kRemoved));
+    const auto memos = peer.Received("Friend_Memo");
+    ASSERT_EQ(memos.size(), 1u) << peer.LogText();
+    EXPECT_EQ(memos[0].Field("friend_id"), std::to_string(kFriend));
+    const auto whispers = peer.Received("Chat_Whisper");
+    ASSERT_EQ(whispers.size(), 1u) << peer.LogText();
+    EXPECT_EQ(whispers[0].Field("to"), "Friend");
+    const auto blocks = peer.Received("Block_Add");
+    ASSERT_EQ(blocks.size(), 1u) << peer.LogText();
+    EXPECT_EQ(blocks[0].Field("name"), "Spammer");
 }
 
 } // namespace communitye2e
