@@ -286,5 +286,23 @@ TEST_F(SheetGuildTest, ThePartyFinderSelectionStaysWithThePlayer)
     EXPECT_STREQ(sheet->selectedFinderName, "");
 }
 
+// The sheet writes its place when it goes, under its own keys of the screen's section, as
+// Python's reader sees the file; the next sheet starts there.
+TEST_F(SheetGuildTest, ThePlaceIsWrittenWhenTheSheetGoesAndReadByTheNext)
+{
+    sheet->x = 123;
+    sheet->y = 45;
+    sheet.reset();
+    const std::string out = Python("import configparser, sys\n"
+                                   "c = configparser.ConfigParser()\n"
+                                   "c.read(sys.argv[1])\n"
+                                   "s = c['INTERFACE_1024X768']\n"
+                                   "print(s['SHEET_GUILD_POS_X'], s['SHEET_GUILD_POS_Y'])\n");
+    EXPECT_EQ(out, "123 45\n");
+    sheet = std::make_unique<CSheetGuild>();
+    EXPECT_EQ(sheet->x, 123);
+    EXPECT_EQ(sheet->y, 45);
+}
+
 } // namespace
 } // namespace sheetguildtest
