@@ -1,5 +1,6 @@
-// The mailbox in the whole client against the test peer's mailbox: the server opens it a few
-// seconds into the world, the letters show sorted with the expired one gone, the player opens the
+// The mailbox in the whole client against the test peer's mailbox. A player without a mailbox is
+// asked to create one and names it. With a mailbox, the server opens it a few seconds into the
+// world, the letters show sorted with the expired one gone, the player opens the
 // unread letter that holds an item and money, takes both, closes the reading window, writes a
 // letter with three of the potions and 700 gold, which the peer checks and accepts, and closes the
 // mailbox; the peer decodes each request.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/CInput.h"
+#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 #include "shell/PendingUiRequest.h"
@@ -31,6 +33,7 @@
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/sheets/CSheetItem.h"
 #include "ui/social/CLetter.h"
+#include "ui/social/CLetterAccountCreate.h"
 #include "ui/social/CLetterView.h"
 #include "ui/social/CLetterWrite.h"
 #include "world/CWorldMgr.h"
@@ -73,7 +76,9 @@ std::string Letters()
            ", " + letter(3, "old", "From last month", Packed(2026, 11, 20, 9, 0), 1, "") + "]";
 }
 
-std::string MailScript()
+// The session of a player in the sample zone whose mailbox the peer serves with `mail`, holding
+// `inventory`.
+std::string MailScript(const std::string& mail, const std::string& inventory = "[]")
 {
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
                       y = Num(mkdata::SpawnGroundHeight + 0.9f);
@@ -93,14 +98,14 @@ std::string MailScript()
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3005}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 500, )",
                                    position, R"(}},
-        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": )",
+                                   inventory, R"(}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3005, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3005, )",
                                    position, R"(}},
-        {"do": "serve_world", "forever": true, "char_id": 3005, "items": {"inventory": []},
-         "mail": {"account": "reader", "open_after": 4, "money": 500, "accounts": ["ann", "bob"], "server_time": )",
-                                   std::to_string(kServerTime), R"(, "letters": )", Letters(), R"(}}]})"});
+        {"do": "serve_world", "forever": true, "char_id": 3005, "items": {"inventory": )",
+                                   inventory, R"(}, "mail": )", mail, R"(}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -133,6 +138,12 @@ bool HoldsPotions(uint8_t count = 5)
             if (s.Type == 26 && s.Count == count)
                 return true;
     return false;
+}
+
+CLetterAccountCreate* AccountDialog()
+{
+    CInterfaceMgr* mgr = Mgr();
+    return mgr ? dynamic_cast<CLetterAccountCreate*>(mgr->Npc(NpcLetterAccountCreate)) : nullptr;
 }
 
 CLetterWrite* Writer()
@@ -220,7 +231,11 @@ void WriteALetter(testkit::PreGameDriver& d)
 TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
 {
     testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(MailScript())) << peer.LastError();
+    ASSERT_TRUE(
+        peer.Start(MailScript(Join({R"({"account": "reader", "open_after": 4, "money": 500,
+        "accounts": ["ann", "bob"], "server_time": )",
+                                    std::to_string(kServerTime), R"(, "letters": )", Letters(), "}"}))))
+        << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
     worlde2e::InstallInventoryImages(d);
@@ -291,6 +306,59 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
     EXPECT_EQ(letters[0].Int("money"), kSentMoney);
     EXPECT_EQ(letters[0].Int("bag"), 1);
     EXPECT_EQ(letters[0].Int("slot"), 0);
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+// Without a mailbox the server's opening asks whether to create one (29); the first button opens
+// the account dialog (28) with the focus in its field; the name typed in capitals goes out in small
+// letters with the place of the item used for it, which the peer's answer empties.
+TEST(MailE2E, WithoutAMailboxOneIsCreatedUnderTheTypedName)
+{
+    const std::string deed = R"([{"bag": 1, "slot": 2, "type": 99, "type_id": 1, "count": 1}])";
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(MailScript(R"({"open_after": 4})", deed))) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    worlde2e::InstallInventoryImages(d);
+    mkdata::DataFolder interfaceImages;
+    mkdata::WriteInterfaceImages(interfaceImages);
+    worlde2e::InstallFiles(d, interfaceImages);
+    d.SetConfig("TUTORIAL", "ITEM", "FALSE");
+    worlde2e::StartFirstCharacter(d, "reader");
+    // The item's use is the inventory's own run: here its place is simply remembered as the use
+    // would remember it.
+    d.WaitUntil("in the world", worlde2e::InTheWorld)
+        .Do(
+            "the item used",
+            []
+            {
+                ThePlayerData->PendingItemBag = 1;
+                ThePlayerData->PendingItemSlot = 2;
+            },
+            [] { return ThePlayerData->Bags[1][2].Type == 99; })
+        .WaitUntil("the question", [] { return Mgr()->mailAccountBox != nullptr && PendingUiRequest == 29; })
+        .Pause("the question faded in", 600)
+        .Do(
+            "a look at the question", [] { KeepShot("question.tga"); }, [] { return true; });
+    ClickAt(d, "yes", [] { return ButtonMiddle(Mgr()->mailAccountBox->firstButton); });
+    d.WaitUntil("the account dialog with the focus",
+                [] { return AccountDialog() && AccountDialog()->active == 1 && TextEntryActive == 1; })
+        .Pause("the dialog faded in", 600)
+        .Type("MyBox")
+        .Pause("the name shown", 300)
+        .Do(
+            "a look at the name", [] { KeepShot("account.tga"); }, [] { return true; });
+    ClickAt(d, "OK", [] { return ButtonMiddle(AccountDialog()->okButton); });
+    d.WaitUntil("the dialog closed", [] { return !AccountDialog() && PendingUiRequest == 0; })
+        .WaitUntil("the mailbox made, the item used up",
+                   [] { return ThePlayerData->MailMode == 5 && ThePlayerData->Bags[1][2].Type == 0; })
+        .End();
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    const auto created = peer.Received("Letter_1D04");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].Field("name"), "mybox");
+    EXPECT_EQ(created[0].Int("bag"), 1);
+    EXPECT_EQ(created[0].Int("slot"), 2);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
