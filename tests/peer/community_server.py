@@ -13,16 +13,27 @@ a friend added (0x2202) comes back as 0x2204 with a fresh id, a memo (0x2206, 0x
 message, a removal (0x2205, 0x220A) likewise, a block (0x2209) as 0x2209 with a fresh id, the party
 finder (0x220C) with result 0 and its entries, the notice (0x0D20) with 0x0D20, a creation (0x0D21) as
 0x0D21 result 1 and the player as the new guild's master (0x0D14 rank 1), a member removed (0x0D0A) as
-0x0D0A result 1 and 0x0D15. `requests` lists every request as (name, values) in order."""
+0x0D0A result 1 and 0x0D15. `requests` lists every request as (name, values) in order.
+
+`community` also takes "questions", asked one at a time in order, each once its "after" seconds
+from the step's start have passed and the previous one was answered: {"ask": "guild_invite",
+"from" (the inviter's name), "id", "guild_id", "guild" (the guild's name)} sends 0x0D02, whose
+answer 0x0D22 yes brings 0x0D08 (the player joined that guild); {"ask": "friend_request", "name"}
+sends 0x2202, answered by 0x2203. With "expect" (1 yes, 0 no) a different answer is an error, as
+is an answer to no question."""
+
+import time
 
 _FRIEND_ADD, _FRIEND_REMOVE, _FRIEND_MEMO = 0x2202, 0x2205, 0x2206
 _BLOCK_ADD, _BLOCK_REMOVE, _BLOCK_MEMO, _FINDER = 0x2209, 0x220A, 0x220B, 0x220C
 _REMOVE_MEMBER, _NOTICE, _CREATE, _INVITE_BY_NAME = 0x0D0A, 0x0D20, 0x0D21, 0x0B09
+_INVITE_ANSWER, _FRIEND_ANSWER = 0x0D22, 0x2203
 _NAMES = {_FRIEND_ADD: "Friend_Add", _FRIEND_REMOVE: "Friend_Remove", _FRIEND_MEMO: "Friend_Memo",
           _BLOCK_ADD: "Block_Add", _BLOCK_REMOVE: "Block_Remove", _BLOCK_MEMO: "Block_Memo",
           _FINDER: "PartyFinder_Request", _REMOVE_MEMBER: "Guild_0D0A", _NOTICE: "Guild_Notice",
           _CREATE: "Guild_0D21", _INVITE_BY_NAME: "Party_RequestByName", 0x0D0C: "Guild_0D0C",
-          0x0D08: "Guild_JoinAnswer", 0x0D07: "Guild_0D07", 0x0D03: "Guild_0D03", 0x0D09: "Guild_0D09"}
+          0x0D08: "Guild_JoinAnswer", 0x0D07: "Guild_0D07", 0x0D03: "Guild_0D03", 0x0D09: "Guild_0D09",
+          _INVITE_ANSWER: "Guild_0D22", _FRIEND_ANSWER: "Friend_AddAnswer"}
 _FIRST_NEW_ID = 7001
 
 
@@ -33,13 +44,49 @@ def _memo(text):
 class CommunityServer:
     """`send(name, fields)` sends one server message; `char_id` is the player's."""
 
-    def __init__(self, step, char_id, send):
+    def __init__(self, step, char_id, send, now=0.0, error=RuntimeError):
         self.cfg = step.get("community")
         self.char_id = int(char_id)
         self.send = send
         self.next_id = _FIRST_NEW_ID
         self.requests = []
         self.own_name = ""
+        self.error = error
+        self.start_time = now
+        self.questions = list((self.cfg or {}).get("questions", []))
+        self.asked = None
+        self.answered_at = now
+
+    def asking(self):
+        """True while a question waits for its answer."""
+        return self.asked is not None
+
+    def tick(self, now, hold=False):
+        """Asks the next question when it is due; with `hold` (another question is open) it waits."""
+        if self.asked is not None or not self.questions or hold:
+            return
+        q = self.questions[0]
+        if now < max(self.start_time + float(q.get("after", 5)), self.answered_at):
+            return
+        self.asked = self.questions.pop(0)
+        if q["ask"] == "guild_invite":
+            self.send("Guild_0D02", {"id": q.get("id", 0), "guild": q.get("from", "")})
+        elif q["ask"] == "friend_request":
+            self.send("Friend_Add", {"name": q.get("name", "")})
+        else:
+            raise self.error("unknown question %r" % q["ask"])
+
+    def _answer(self, kind, values):
+        q = self.asked
+        if q is None or q["ask"] != kind:
+            raise self.error("an answer to no %s question" % kind)
+        answer = int(values.get("answer", -1))
+        if "expect" in q and answer != int(q["expect"]):
+            raise self.error("%s answered %d, expected %d" % (kind, answer, int(q["expect"])))
+        self.asked = None
+        self.answered_at = time.monotonic()
+        if kind == "guild_invite" and answer == 1:
+            self.send("Guild_JoinAnswer", {"result": 1, "guild_id": q.get("guild_id", 0), "guild": q.get("guild", "")})
 
     def _ranking(self):
         cfg = self.cfg
@@ -89,7 +136,11 @@ class CommunityServer:
         if self.cfg is None or opcode not in _NAMES:
             return False
         self.requests.append((_NAMES[opcode], dict(values)))
-        if opcode == _FRIEND_ADD:
+        if opcode == _INVITE_ANSWER:
+            self._answer("guild_invite", values)
+        elif opcode == _FRIEND_ANSWER:
+            self._answer("friend_request", values)
+        elif opcode == _FRIEND_ADD:
             self.send("Friend_Added", {"char_id": self._fresh_id(), "value": 0, "name": values.get("name", "")})
         elif opcode in (_FRIEND_MEMO, _BLOCK_MEMO):
             key = "friend_id" if opcode == _FRIEND_MEMO else "blocked_id"

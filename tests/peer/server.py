@@ -749,7 +749,8 @@ class Session:
         self.services = services
         gms = gm_server.GmServer(step, char_id, self._send_message, time.monotonic())
         self.gms = gms
-        community = community_server.CommunityServer(step, char_id, self._send_message)
+        community = community_server.CommunityServer(step, char_id, self._send_message, time.monotonic(),
+                                                     ScriptError)
         community.own_name = str(step.get("community", {}).get("own_name", ""))
         community.start()
         mail = mail_server.MailServer(step, self._send_message, time.monotonic(), items)
@@ -781,10 +782,11 @@ class Session:
             skills.tick(now)
             # One question at a time: a challenge waits while the invitation is open, and the
             # invitation while the challenge is (the client shows one request's box at a time).
-            duels.tick(now, hold=parties.asking() or trades.asking())
+            duels.tick(now, hold=parties.asking() or trades.asking() or community.asking())
             chats.tick(now)
-            parties.tick(now, hold=duels.asking() or trades.asking())
-            trades.tick(now, hold=duels.asking() or parties.asking())
+            parties.tick(now, hold=duels.asking() or trades.asking() or community.asking())
+            trades.tick(now, hold=duels.asking() or parties.asking() or community.asking())
+            community.tick(now, hold=duels.asking() or parties.asking() or trades.asking())
             gambles.tick(now)
             gms.tick(now)
             mail.tick(now)

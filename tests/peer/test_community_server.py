@@ -43,6 +43,38 @@ class CommunityServerTest(unittest.TestCase):
         self.assertEqual(sent["Guild_0D2F"]["guilds"][0]["text"], "Meet at noon")
         self.assertEqual(sent["Guild_0D37"]["guilds"], [{"guild_id": 77, "points": 0, "place": 1}])
 
+    def test_questions_in_turn_and_their_answers_checked(self):
+        self.step["community"]["questions"] = [
+            {"ask": "guild_invite", "from": "Rival", "id": 2002, "guild_id": 78, "guild": "Raiders", "after": 2,
+             "expect": 1},
+            {"ask": "friend_request", "name": "Newpal", "after": 3, "expect": 0}]
+        server = CommunityServer(self.step, 1001, lambda name, fields: self.sent.append((name, fields)), 100.0,
+                                 ValueError)
+        server.tick(101.0)
+        self.assertEqual(self.sent, [])
+        server.tick(102.0, hold=True)
+        self.assertEqual(self.sent, [])
+        server.tick(102.0)
+        server.tick(110.0)  # the friend request waits for the invitation's answer
+        self.assertEqual(self.roundtrip(), [("Guild_0D02", {"id": 2002, "guild": "Rival"})])
+        self.assertTrue(server.asking())
+        with self.assertRaises(ValueError):
+            server.on_frame(0x2203, {"answer": 0})  # not the question asked
+        self.assertTrue(server.on_frame(0x0D22, {"answer": 1}))
+        self.assertEqual(self.roundtrip(), [("Guild_JoinAnswer", {"result": 1, "guild_id": 78, "value": 0,
+                                                                   "guild": "Raiders"})])
+        server.answered_at = 0.0
+        server.tick(110.0)
+        self.assertEqual(self.roundtrip(), [("Friend_Add", {"name": "Newpal"})])
+        with self.assertRaises(ValueError):
+            server.on_frame(0x2203, {"answer": 1})  # expected a refusal
+        self.assertEqual(server.requests[-1], ("Friend_AddAnswer", {"answer": 1}))
+
+    def test_an_answer_without_a_question_is_an_error(self):
+        for opcode in (0x0D22, 0x2203):
+            with self.assertRaises(RuntimeError):
+                self.server.on_frame(opcode, {"answer": 1})
+
     def test_every_request_is_answered_and_listed(self):
         on = self.server.on_frame
         self.assertTrue(on(0x2202, {"name": "Newpal"}))

@@ -4,6 +4,7 @@
 // its master.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/CTextInput.h"
@@ -35,7 +36,8 @@ std::string Num(float v)
     return std::to_string(v);
 }
 
-std::string Script()
+// `questions`: the peer's questions (its community "questions" list), none by default.
+std::string Script(const std::string& questions = "[]")
 {
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
                       y = Num(mkdata::SpawnGroundHeight + 0.9f);
@@ -63,7 +65,8 @@ std::string Script()
          "npcs": [{"npc_id": 6015, "kind": 11, "type_id": 1, "x": )",
                                    Num(mkdata::SpawnX - 3.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
                                    R"(, "z": )", Num(mkdata::SpawnZ + 10.0f), R"(, "direction": 180}],
-         "community": {"own_name": "Joiner", "guilds": [
+         "community": {"own_name": "Joiner", "questions": )",
+                                   questions, R"(, "guilds": [
              {"guild_id": 78, "name": "Raiders", "master": "Rival", "notice": "We ride at dawn", "place": 1,
               "points": 500},
              {"guild_id": 79, "name": "Capes", "master": "Cape Human", "place": 2, "points": 200},
@@ -178,6 +181,50 @@ TEST(GuildE2E, CreateAGuildAndBecomeItsMaster)
     ASSERT_EQ(creations.size(), 1u) << peer.LogText();
     EXPECT_EQ(creations[0].Field("guild"), "Ironhold");
     EXPECT_EQ(creations[0].Field("text"), "Steady hands");
+}
+
+// A request box's button, `yes` the first.
+Point BoxButton(const std::unique_ptr<CMessage>& box, bool yes)
+{
+    const CButton& b = *box->buttons[yes ? 0 : 1];
+    return Point{b.screenX + 10, b.screenY + 8};
+}
+
+// The peer asks the player into its guild, then asks to be the player's friend: the first box is
+// agreed to and the peer's answer makes the player a member of that guild (its id kept for the
+// guild-house rules); the second is refused. The peer checks both answers.
+TEST(GuildE2E, AGuildInvitationAgreedAndAFriendRequestRefused)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script(R"([
+        {"ask": "guild_invite", "from": "Rival", "id": 2002, "guild_id": 78, "guild": "Raiders", "after": 3,
+         "expect": 1},
+        {"ask": "friend_request", "name": "Newpal", "after": 3, "expect": 0}])")))
+        << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    worlde2e::StartFirstCharacter(d, "joiner");
+    d.WaitUntil("in the world", servicee2e::StandsInTheWorld)
+        .WaitUntil("the invitation's box", [] { return Mgr()->popup1 && PendingUiRequest == 1; })
+        .Pause("the box faded in", 400);
+    ClickAt(d, "agree", [] { return BoxButton(Mgr()->popup1, true); });
+    d.WaitUntil("the peer's answer: a member of its guild",
+                [] { return ThePlayerData->GuildName == "Raiders" && ThePlayerData->OwnGuildId == 78; })
+        .WaitUntil("the friend request's box", [] { return Mgr()->popup11 && PendingUiRequest == 11; })
+        .Pause("the box faded in", 400);
+    ClickAt(d, "refuse", [] { return BoxButton(Mgr()->popup11, false); });
+    d.WaitUntil("the box gone", [] { return !Mgr()->popup11 && PendingUiRequest == 0; })
+        .Do(
+            "the peer has the refusal", [] {}, [&peer] { return !peer.Received("Friend_AddAnswer").empty(); })
+        .End();
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+    const auto invitation = peer.Received("Guild_0D22");
+    ASSERT_EQ(invitation.size(), 1u) << peer.LogText();
+    EXPECT_EQ(invitation[0].Field("answer"), "1");
+    const auto request = peer.Received("Friend_AddAnswer");
+    ASSERT_EQ(request.size(), 1u) << peer.LogText();
+    EXPECT_EQ(request[0].Field("answer"), "0");
 }
 
 } // namespace guilde2e
