@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/CTextInput.h"
 #include "gamedata/PackedTime.h"
 #include "shell/PendingUiRequest.h"
+#include "tests/kit/SdlInputEvents.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "ui/social/CLetter.h"
 #include "ui/social/CLetterView.h"
@@ -380,6 +382,54 @@ TEST_F(LetterWriteTest, AConfirmedMoveOfTheItemDetachesIt)
         Press(Mailbox()->writeButton);
         ASSERT_NE(Writer(), nullptr);
     }
+}
+
+// A click gives a field the focus with its own text; a click elsewhere or Enter commits what was
+// typed into it; the cancel key while a field has the focus closes the window.
+TEST_F(LetterWriteTest, FieldsTakeTheFocusByAClickAndCommitTheTypedText)
+{
+    CreateTextInput();
+    {
+        CLetterWrite w(CLetterWrite::NewLetter, kMailboxX, kMailboxY, -1);
+        const auto click = [this, &w](int32_t px, int32_t py)
+        {
+            Mouse(px, py, true);
+            w.Process(nullptr);
+            Mouse(px, py, false);
+            w.Process(nullptr);
+            Mouse(px, py, false);
+            w.Process(nullptr);
+        };
+        const auto key = [this, &w](SDL_Scancode sc)
+        {
+            testkit::PushKey(sc, SDL_GetKeyFromScancode(sc), true);
+            MoveMouse(mouseX, mouseY);
+            const int32_t r = w.Process(nullptr);
+            testkit::PushKey(sc, SDL_GetKeyFromScancode(sc), false);
+            MoveMouse(mouseX, mouseY);
+            return r;
+        };
+        click(w.x + 200, w.y + 70);
+        EXPECT_EQ(w.fields[0].active, 1);
+        EXPECT_EQ(TextEntryActive, 1);
+        TheTextInput->SetTextF("%s", "bob");
+        click(w.x + 200, w.y + 94);
+        EXPECT_EQ(std::string(w.fields[0].text), "bob");
+        EXPECT_EQ(w.fields[0].active, 0);
+        EXPECT_EQ(w.fields[1].active, 1);
+        EXPECT_EQ(std::string(TheTextInput->GetText()), "") << "the text field starts from its own text";
+        TheTextInput->SetTextF("%s", "hello");
+        EXPECT_EQ(key(SDL_SCANCODE_RETURN), 1);
+        EXPECT_EQ(std::string(w.fields[1].text), "hello");
+        EXPECT_EQ(w.fields[1].active, 0);
+        EXPECT_EQ(TextEntryActive, 0);
+        EXPECT_EQ(key(SDL_SCANCODE_ESCAPE), 0) << "no field has the focus";
+        click(w.x + 200, w.y + 70);
+        EXPECT_EQ(std::string(TheTextInput->GetText()), "bob");
+        EXPECT_EQ(key(SDL_SCANCODE_ESCAPE), 3);
+    }
+    EXPECT_EQ(TextEntryActive, 0) << "the window gives the text entry back";
+    DestroyTextInput();
 }
 
 } // namespace letterwritetest
