@@ -2,8 +2,9 @@
 // asked to create one and names it. With a mailbox, the server opens it a few seconds into the
 // world, the letters show sorted with the expired one gone, the player opens the
 // unread letter that holds an item and money, takes both, closes the reading window, writes a
-// letter with three of the potions and 700 gold, which the peer checks and accepts, and closes the
-// mailbox; the peer decodes each request.
+// letter with three of the potions and 700 gold, which the peer checks and accepts, answers the
+// other letter, deletes the emptied one, deletes all that is left and closes the mailbox; the peer
+// decodes each request.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -228,6 +229,51 @@ void WriteALetter(testkit::PreGameDriver& d)
             "a look at the mailbox after sending", [] { KeepShot("sent.tga"); }, [] { return true; });
 }
 
+// The row's letter opened in the reading window.
+void OpenRow(testkit::PreGameDriver& d, const std::string& what, int32_t row)
+{
+    ClickAt(d, what, [row] { return Point{Mailbox()->x + 300, Mailbox()->y + 69 + 30 * row}; });
+    d.WaitUntil(what + ": the reading window", [] { return Mailbox()->viewWindow != nullptr; })
+        .Pause(what + ": its buttons faded in", 400);
+}
+
+// The confirmation box's first button, once it has faded in.
+void Confirm(testkit::PreGameDriver& d, const std::string& what, std::function<CMessageBox*()> box)
+{
+    d.WaitUntil(what + ": the confirmation", [box] { return box() != nullptr; })
+        .Pause(what + ": the confirmation faded in", 400);
+    ClickAt(d, what + ": yes", [box] { return ButtonMiddle(box()->firstButton); });
+}
+
+// The read letter from ann answered unchanged ("re:" to ann), the emptied letter deleted, then
+// every letter left deleted at once.
+void ReplyDeleteAndEmpty(testkit::PreGameDriver& d)
+{
+    OpenRow(d, "ann's letter", 1);
+    ClickAt(d, "reply", [] { return ButtonMiddle(Mailbox()->viewWindow->secondButton); });
+    d.WaitUntil("the reply in the writing window",
+                []
+                {
+                    return Writer() && Writer()->mode == CLetterWrite::Reply && !Mailbox()->viewWindow &&
+                           std::string(Writer()->fields[0].text) == "ann";
+                })
+        .Pause("the reply's buttons faded in", 400);
+    ClickAt(d, "send the reply", [] { return ButtonMiddle(Writer()->sendButton); });
+    d.WaitUntil("the reply sent", [] { return Writer() == nullptr; });
+    OpenRow(d, "the emptied letter", 0);
+    ClickAt(d, "delete", [] { return ButtonMiddle(Mailbox()->viewWindow->deleteButton); });
+    Confirm(d, "delete", [] { return Mailbox()->viewWindow ? Mailbox()->viewWindow->box.get() : nullptr; });
+    d.WaitUntil("the letter gone and its window closed",
+                [] { return ThePlayerData->Letters.GetCount() == 2 && Mailbox()->viewWindow == nullptr; })
+        .Pause("the delete-all button enabled and faded in", 400);
+    ClickAt(d, "delete all", [] { return ButtonMiddle(Mailbox()->deleteAllButton); });
+    Confirm(d, "delete all", [] { return Mailbox()->messageBox.get(); });
+    d.WaitUntil("the mailbox empty", [] { return ThePlayerData->Letters.GetCount() == 0; })
+        .Pause("the empty mailbox shown", 300)
+        .Do(
+            "a look at the empty mailbox", [] { KeepShot("empty.tga"); }, [] { return true; });
+}
+
 TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
 {
     testkit::PeerLauncher peer;
@@ -283,6 +329,7 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
             });
     d.WaitUntil("the reading window closed", [] { return Mailbox()->viewWindow == nullptr; });
     WriteALetter(d);
+    ReplyDeleteAndEmpty(d);
     ClickAt(d, "the mailbox's close",
             []
             {
@@ -298,6 +345,16 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
     const auto takes = peer.Received("Letter_1D14");
     ASSERT_EQ(takes.size(), 1u);
     EXPECT_EQ(takes[0].Int("letter_lo"), 2);
+    const auto replies = peer.Received("Letter_Write1D0A");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].Int("letter_lo"), 1);
+    EXPECT_EQ(replies[0].Int("letter_hi"), 101);
+    EXPECT_EQ(replies[0].Field("to"), "ann");
+    EXPECT_EQ(replies[0].Field("text"), "re:");
+    const auto deletes = peer.Received("Letter_1D18");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].Int("letter_lo"), 2);
+    EXPECT_EQ(peer.Received("Letter_DeleteAll").size(), 1u);
     const auto letters = peer.Received("Letter_Write");
     ASSERT_EQ(letters.size(), 1u);
     EXPECT_EQ(letters[0].Field("to"), "ann");
