@@ -9,6 +9,7 @@
 
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
+#include "shell/PendingUiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
@@ -131,6 +132,15 @@ TEST(GuildE2E, TheGuildNpcOpensTheDialogWithThePeersRanking)
                 return Point{g.x + 300, g.y + CGuild::kRowTop + CGuild::kRowHeight + 9};
             });
     d.WaitUntil("the second guild selected", [] { return Dialog()->selectedGuild == 79; });
+    // Closed, the dialog leaves no request behind: the NPC talks again.
+    ClickAt(d, "the close button",
+            []
+            {
+                const CButton& b = Dialog()->closeButton;
+                return Point{b.screenX + 10, b.screenY + 10};
+            });
+    d.WaitUntil("the dialog closed, no request pending", [] { return !Dialog() && PendingUiRequest == 0; });
+    servicee2e::TalkTo(d, kGuildNpcId);
     d.End();
     EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
