@@ -7,7 +7,8 @@
 namespace mkdata
 {
 
-// Page backgrounds (512 x 512): guild members, guild applicants, friends, block list, party finder.
+// Page backgrounds (512 x 512, coloured across the sheet's 330 columns): guild members, guild applicants,
+// friends, block list, party finder.
 constexpr uint32_t kGuildPageColour = 0xF0283848;
 constexpr uint32_t kGuildWaitPageColour = 0xF0382848;
 constexpr uint32_t kFriendPageColour = 0xF0284838;
@@ -24,7 +25,7 @@ constexpr uint32_t kCommunityButtonColours[4] = {0xFF3870B0, 0xFF50A0E0, 0xFF205
 constexpr uint32_t kGradePanelColour = 0xE0203020;
 constexpr uint32_t kNoticeBoxColour = 0xF0303038;
 constexpr uint32_t kCreationFormColour = 0xF0383030;
-// "guild_manager_list.tga" (1024 x 512): the guild NPC dialog.
+// "guild_manager_list.tga" (1024 x 512, coloured over the dialog's 586 x 500): the guild NPC dialog.
 constexpr uint32_t kGuildDialogColour = 0xF0202838;
 
 } // namespace mkdata

@@ -50,22 +50,32 @@ std::string MemoIcon()
     return EncodeTga32(image);
 }
 
+// A window's image: the window's own width and height in its colour, the rest of the texture
+// clear (the texture is drawn whole).
+std::string WindowImage(uint32_t width, uint32_t height, uint32_t windowWidth, uint32_t windowHeight,
+                        uint32_t argb)
+{
+    Image image = SolidImage(width, height, 0);
+    FillBand(image, 0, 0, windowWidth, windowHeight, argb);
+    return EncodeTga32(image);
+}
+
 } // namespace
 
 void WriteCommunityImages(DataFolder& folder)
 {
     const std::string dir = "data/interface/";
-    folder.AddMember(dir + "guild.tga", EncodeFlatTga(512, 512, kGuildPageColour));
-    folder.AddMember(dir + "guild_wait.tga", EncodeFlatTga(512, 512, kGuildWaitPageColour));
-    folder.AddMember(dir + "friend.tga", EncodeFlatTga(512, 512, kFriendPageColour));
-    folder.AddMember(dir + "friend_cut.tga", EncodeFlatTga(512, 512, kBlockPageColour));
-    folder.AddMember(dir + "party_find.tga", EncodeFlatTga(512, 512, kPartyFinderPageColour));
+    folder.AddMember(dir + "guild.tga", WindowImage(512, 512, 330, 512, kGuildPageColour));
+    folder.AddMember(dir + "guild_wait.tga", WindowImage(512, 512, 330, 512, kGuildWaitPageColour));
+    folder.AddMember(dir + "friend.tga", WindowImage(512, 512, 330, 512, kFriendPageColour));
+    folder.AddMember(dir + "friend_cut.tga", WindowImage(512, 512, 330, 512, kBlockPageColour));
+    folder.AddMember(dir + "party_find.tga", WindowImage(512, 512, 330, 512, kPartyFinderPageColour));
     folder.AddMember(dir + "friend_left_nav.tga", TabStrip());
     folder.AddMember(dir + "friend_memo.tga", MemoIcon());
     folder.AddMember(dir + "guild_manager_grede_info.tga", EncodeFlatTga(512, 512, kGradePanelColour));
     folder.AddMember(dir + "guild_message_input.tga", EncodeFlatTga(256, 256, kNoticeBoxColour));
     folder.AddMember(dir + "guild_create_message.tga", EncodeFlatTga(256, 256, kCreationFormColour));
-    folder.AddMember(dir + "guild_manager_list.tga", EncodeFlatTga(1024, 512, kGuildDialogColour));
+    folder.AddMember(dir + "guild_manager_list.tga", WindowImage(1024, 512, 586, 500, kGuildDialogColour));
     for (const char* name :
          {"guild_sort_no.tga", "guild_sort_lv.tga", "guild_sort_job.tga", "guild_sort_on.tga",
           "guild_sort_grade.tga", "guild_wait_lv.tga", "guild_manager_sort_ranking.tga"})
