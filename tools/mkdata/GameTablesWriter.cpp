@@ -333,6 +333,14 @@ void AddInterfaceItems(ItemTable& types)
     blade.description = "A blade with {c2}runes{/c} along its edge.";
     blade.fixed.Set16(4, 5).Set8(31, 4).Set8(34, 3).Set8(36, 4).Set16(39, 40).Set16(41, 12);
     blade.fixed.Set16(53, 3).Set16(55, 2).Set8(65, 1).Set8(66, 7).Set8(79, 0);
+    // A weapon the GM's "/item" describes with a grade, a use by two races, a mode, some classes
+    // and a description ending in a line feed.
+    ItemRow& sabre = types[0].emplace_back(MakeItem(1, 4));
+    sabre.name = "Oath Sabre";
+    sabre.description = "A sabre sworn to its bearer.\n";
+    sabre.fixed.Set16(4, 12).Set8(6, 2).Set8(13, 1).Set8(31, 3).Set8(34, 2).Set16(18, 14);
+    for (int c = 0; c < 6; ++c)
+        sabre.fixed.Set8(7 + c, c % 2 == 0 ? 1 : 0);
     ItemRow& mail = types[15].emplace_back(MakeItem(16, 3));
     mail.name = "Scale Helm";
     mail.fixed.Set8(6, 6).Set8(35, 0).Set8(36, 3).Set16(43, 30).Set16(45, 12).Set16(47, 50).Set8(31, 7);

@@ -24,6 +24,7 @@
 #include "shell/SysMsg.h"
 #include "ui/social/CChat.h"
 #include "ui/social/GmArgumentReader.h"
+#include "ui/social/ItemInfoText.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -416,6 +417,20 @@ bool Row27SummonParty(GmLine& l)
         return true;
     QueueSummonText(name, x, z, map);
     SendGm_SummonParty(name, float(x), float(z), uint16_t(map));
+    return true;
+}
+
+bool Row28ItemInfo(GmLine& l)
+{
+    char quoted[kArgumentText] = {};
+    QuotedArgument(l.args, quoted, sizeof quoted);
+    const ITEM_INFO* info = Pd() ? Pd()->GameTables.FindItemInfoByName(quoted) : nullptr;
+    if (!info)
+    {
+        Refuse(255);
+        return true;
+    }
+    PrintText(9, ("[" + std::string(quoted) + "] " + FormatItemInfoText(*info)).c_str());
     return true;
 }
 
@@ -1191,6 +1206,7 @@ const GmCommandRow kRows[] = {
     {"/\xC4\xB3\xB8\xAF\xC0\xCC\xB5\xBF ", "/asummon ", 0, 0, 0, 4, Row25Summon},
     {"/\xC4\xB3\xB8\xAF\xC1\xB8\xC0\xCC\xB5\xBF ", "/bsummon ", 0, 0, 0, 4, Row26SummonTo},
     {"/\xC6\xC4\xC6\xBC\xC0\xCC\xB5\xBF ", "/partysummon ", 0, 0, 0, 4, Row27SummonParty},
+    {"/\xBE\xC6\xC0\xCC\xC5\xDB\xBA\xB8\xB1\xE2 ", "/item ", 0, 0, 0, 4, Row28ItemInfo},
     {"/\xB8\xF7\xBA\xB8\xB1\xE2 ", "/mob ", 0, 0, 0, 4, Row29MonsterInfo},
     {"/\xB1\xE6\xBF\xF8\xB5\xEE\xB1\xDE ", "/guildgrade ", 0, 0, 0, 4, Row30GuildGrade},
     {"/\xB1\xE6\xBF\xF8\xB5\xEE\xB1\xDE"

@@ -27,9 +27,11 @@
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
+#include "tools/mkdata/SDataWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/social/CChat.h"
 #include "ui/social/GmArgumentReader.h"
+#include "ui/social/ItemInfoText.h"
 
 namespace
 {
@@ -259,6 +261,43 @@ TEST_F(GmCommands, QuotedGuildNamesByRegion)
         EXPECT_EQ(Sent(), std::vector<std::string>{"Gm_GuildGrade grade=0 guild=\"My name=Guild\""});
     }
     Queued();
+}
+
+TEST_F(GmCommands, ItemInformationByName)
+{
+    mkdata::ItemTable types(1);
+    mkdata::ItemRow& sabre = types[0].emplace_back();
+    sabre.name = "Sabre";
+    sabre.description = "Curved.\n";
+    sabre.fixed.Set8(0, 1).Set8(14, 1).Set8(15, 1).Set8(1, 1).Set8(6, 6).Set16(39, 20).Set16(41, 4);
+    const std::string body = mkdata::ItemBody(types);
+    ASSERT_TRUE(
+        ThePlayerData->GameTables.ParseItemBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    const ITEM_INFO* info = ThePlayerData->GameTables.GetItemInfo(1, 1);
+    ASSERT_NE(info, nullptr);
+    const std::string text = FormatItemInfoText(*info);
+    EXPECT_NE(text.find(" Curved. "), std::string::npos) << text;
+    struct Row
+    {
+        std::string line;
+        int32_t admin;
+        std::vector<std::string> printed;
+    };
+    const std::vector<Row> rows = {
+        {"/item \"sabre\"", 4, {"9:[sabre] " + text}},
+        {Cp949({"/아이템보기 \"Sabre\""})[0], 0, {"9:[Sabre] " + text}},
+        {"/item \"Club\"", 0, {"17:GetMsg Error 255"}},
+        {"/item \"Sabre\"", 5, {"17:Gm may not"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        ThePlayerData->AdminLevel = uint8_t(row.admin);
+        EXPECT_TRUE(chat->ExecuteGMCommand(row.line.c_str()));
+        EXPECT_EQ(Printed(), row.printed);
+        EXPECT_EQ(Queued(), std::vector<std::string>{});
+        EXPECT_EQ(Sent(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(GmCommands, ArgumentReader)
