@@ -1,14 +1,17 @@
 """The game master's server of a world session (`gm` of `serve_world`).
 
 `gm`: {"petitions": [{"name", "text", "category", "id", "time", "after" (seconds from the step's
-start)}], "refuse": [client message names answered with their opcode as the 0xF501 failure code]}.
+start)}], "refuse": [client message names answered with their opcode as the 0xF501 failure code],
+"decisions": [{"msg": "Gm_F202" or "Gm_F203", "id", "action" (0xF202), "name" (0xF203), "note"}]}.
 Every GM request of the client is decoded and answered from a table as the server does: a
 0xF501 result (0 for success) for the requests that leave a text in the client's queue, then what
 the request changes: notices come back as the matching notice, moves and summons of the own
 character as the move to the asked place, a watch as the watched place, a query as a character
 record, "/set" as 0xF701, powers as 0xF601 and 0xF602, a command text as 0xF603 and a kick as 0xF804
 (the client then ends). The petitions are sent at their times and again on 0xF201 requests;
-decisions (0xF202, 0xF203) are kept in `decisions`."""
+decisions (0xF202, 0xF203) are kept in `decisions` and, when the script lists the decisions it
+expects, each is checked against the next of them (its petition id, action or forward name, and
+the note with its terminator counted in the length)."""
 
 import struct
 
@@ -37,7 +40,7 @@ def packed_time(year, month, day, hour, minute, second):
 class GmServer:
     """`send(name, fields)` sends one server message; `position()` the own character's last place."""
 
-    def __init__(self, step, char_id, send, now, position=None):
+    def __init__(self, step, char_id, send, now, position=None, error=ValueError):
         self.cfg = step.get("gm")
         self.char_id = char_id
         self.send = send
@@ -47,6 +50,9 @@ class GmServer:
         self.sent = []
         self.refuse = set(self.cfg.get("refuse", [])) if self.cfg else set()
         self.decisions = []
+        self.kicked = False  # the client was told it is kicked and will close the connection
+        self.expected = list(self.cfg.get("decisions", [])) if self.cfg else []
+        self.error = error
         self.heard = []
 
     def tick(self, now):
@@ -68,6 +74,24 @@ class GmServer:
     def _place(self, answer, x, z, map_id, y=GROUND_Y):
         self.send(answer, {"char_id": self.char_id, "map": map_id, "x": x, "y": y, "z": z})
 
+    def _check_decision(self, name, values):
+        if not self.cfg or "decisions" not in self.cfg:
+            return
+        if not self.expected:
+            raise self.error("GM decision %s %r, which the script does not expect" % (name, values))
+        want = self.expected.pop(0)
+        note = want.get("note", "").encode("cp949")
+        got = {"msg": name, "note": text_of(values), "length": int(values.get("length", 0))}
+        expected = {"msg": want["msg"], "note": note, "length": len(note) + 1}
+        if name == "Gm_F203":
+            got.update(id=int(values.get("value", 0)), name=values.get("name", ""))
+            expected.update(id=int(want.get("id", 0)), name=want.get("name", ""))
+        else:
+            got.update(id=int(values.get("value2", 0)), action=int(values.get("value1", 0)))
+            expected.update(id=int(want.get("id", 0)), action=int(want.get("action", 0)))
+        if got != expected:
+            raise self.error("GM decision %r, expected %r" % (got, expected))
+
     def on_frame(self, opcode, name, values):
         """Answers a GM request; False for any other frame."""
         if not self.cfg or not name or not (name.startswith("Gm_") or name.startswith("GmChat_")):
@@ -75,6 +99,7 @@ class GmServer:
         self.heard.append(name)
         if name in ("Gm_F202", "Gm_F203"):
             self.decisions.append((name, dict(values)))
+            self._check_decision(name, values)
             return True
         if name == "Gm_UqGet":
             for p in self.sent:
@@ -118,4 +143,5 @@ class GmServer:
             self.send("Gm_CancelPower", {"value": 0})
         elif name == "Gm_Kick":
             self.send("Gm_Kick", {})
+            self.kicked = True
         return True

@@ -278,6 +278,11 @@ class Session:
                 try:
                     getattr(self, "step_" + kind)(step)
                 except PeerClosed:
+                    if getattr(self, "gms", None) is not None and self.gms.kicked:
+                        # A kicked client ends itself: its close is the session's end, not an error.
+                        self.peer.log.write("done", self.index)
+                        self._close()
+                        return
                     self._error(number, step, "the client closed the connection")
                     self._close()
                     return
@@ -747,7 +752,7 @@ class Session:
         gambles.start()
         services = service_npcs.ServiceNpcs(step, char_id, self._send_message, ScriptError)
         self.services = services
-        gms = gm_server.GmServer(step, char_id, self._send_message, time.monotonic())
+        gms = gm_server.GmServer(step, char_id, self._send_message, time.monotonic(), error=ScriptError)
         self.gms = gms
         community = community_server.CommunityServer(step, char_id, self._send_message, time.monotonic(),
                                                      ScriptError)

@@ -45,6 +45,27 @@ class GmServerTest(unittest.TestCase):
         self.assertEqual(self.answer("Gm_F203", {"value": 7, "name": "Other", "length": 2, "text": "6100"}), [])
         self.assertEqual(self.server.decisions[0][0], "Gm_F203")
 
+    def test_decisions_are_checked_against_the_script(self):
+        server = gm_server.GmServer(
+            {"gm": {"decisions": [{"msg": "Gm_F203", "id": 7, "name": "Other", "note": "look"},
+                                  {"msg": "Gm_F202", "id": 8, "action": 3, "note": ""}]}},
+            1001, lambda name, fields: None, 100.0)
+        message = messages.find(messages.CLIENT, "Gm_F203")
+        forward = {"value": 7, "name": "Other", "length": 5, "text": b"look\0".hex()}
+        for wrong in ({"name": "Else"}, {"value": 9}, {"length": 4}, {"text": b"lock\0".hex()}):
+            bad = gm_server.GmServer({"gm": server.cfg}, 1001, lambda name, fields: None, 100.0)
+            values = codec.decode_body(message, codec.encode_body(message, dict(forward, **wrong))).values
+            with self.assertRaises(ValueError, msg=repr(wrong)):
+                bad.on_frame(message.opcode, "Gm_F203", values)
+        values = codec.decode_body(message, codec.encode_body(message, forward)).values
+        self.assertTrue(server.on_frame(message.opcode, "Gm_F203", values))
+        message = messages.find(messages.CLIENT, "Gm_F202")
+        values = codec.decode_body(
+            message, codec.encode_body(message, {"value1": 3, "value2": 8, "length": 1, "text": "00"})).values
+        self.assertTrue(server.on_frame(message.opcode, "Gm_F202", values))
+        with self.assertRaises(ValueError, msg="a decision past the expected ones"):
+            server.on_frame(message.opcode, "Gm_F202", values)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,7 +1,8 @@
 // The GM tools in the whole client against the test peer: the sample account enters the sample
 // zone as a game master (admin level 0), types a notice whose result prints the queued text and
-// whose echo shows as a notice, moves itself with "/bmove", and the peer's petition opens the
-// petition box.
+// whose echo shows as a notice, moves itself with "/bmove", the peer's petition opens the
+// petition box, where it is forwarded to another GM with a note (the peer checks the decision),
+// and "/kick" with the peer's answer ends the client.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/social/CGMInterFace.h"
 #include "ui/social/MessageMgr.h"
 #include "world/CWorldMgr.h"
 
@@ -33,7 +35,8 @@ std::string GmScript()
 {
     std::string script = worlde2e::WalkerScript(
         "gamemaster", 83, kGmSession, 20,
-        R"("map_size": 1024, "gm": {"petitions": [{"name": "Ann", "text": "help me", "id": 501, "after": 20}]})");
+        R"("map_size": 1024, "gm": {"petitions": [{"name": "Ann", "text": "help me", "id": 501, "after": 20}],)"
+        R"( "decisions": [{"msg": "Gm_F203", "id": 501, "name": "OtherGm", "note": "look at it"}]})");
     const std::string admin = R"("admin": 255)";
     script.replace(script.find(admin), admin.size(), R"("admin": 0)");
     return script;
@@ -50,11 +53,12 @@ bool PaneHoldsLine(const std::string& typeAndText)
     return false;
 }
 
-void SayInChat(testkit::PreGameDriver& d, const std::string& line)
+// Opens the chat line and rubs out the channel's prefix.
+void OpenChatLine(testkit::PreGameDriver& d)
 {
     d.PressEnter([] { return ChatInputOpen != 0; });
     d.Do(
-        "rub out the channel's prefix for \"" + line + "\"",
+        "rub out the channel's prefix",
         [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
         []
         {
@@ -66,6 +70,11 @@ void SayInChat(testkit::PreGameDriver& d, const std::string& line)
             }
             return true;
         });
+}
+
+void SayInChat(testkit::PreGameDriver& d, const std::string& line)
+{
+    OpenChatLine(d);
     d.Type(line).PressEnter([] { return ChatInputOpen == 0; });
 }
 
@@ -75,7 +84,16 @@ bool PetitionBoxOpen()
     return mgr && mgr->noticeState.gmDialog != nullptr;
 }
 
-TEST(GmE2E, NoticeMoveAndThePetitionBox)
+const CGMInterFace* PetitionBox()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<const CGMInterFace*>(mgr->noticeState.gmDialog.get()) : nullptr;
+}
+
+// The box's buttons lie in the row 150 to 190 pixels below the screen's centre (1024 x 768).
+constexpr int32_t kButtonRowY = 384 + 170, kDoneX = 512 + 50, kForwardX = 512 + 150;
+
+TEST(GmE2E, NoticeMovePetitionForwardedAndKick)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(GmScript())) << peer.LastError();
@@ -102,14 +120,31 @@ TEST(GmE2E, NoticeMoveAndThePetitionBox)
     // The box takes the keyboard while it is open: the petition comes after the typed lines.
     d.WaitUntil("the petition opened the box", PetitionBoxOpen);
     d.WaitUntil("for the oldest petition", [] { return ThePlayerData->GmUserQueue.GetCount() == 1; });
-    d.Do(
-         "done", [] { SendChar_EnterPortal(0); },
-         [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
-        .End();
+    d.Click(kForwardX, kButtonRowY);
+    d.WaitUntil("forward chosen", [] { return PetitionBox() && PetitionBox()->action == 4; });
+    d.Type("look at it");
+    d.WaitUntil("the note in the box",
+                [] { return PetitionBox() && std::string(PetitionBox()->note) == "look at it"; });
+    d.Click(kDoneX, kButtonRowY);
+    d.WaitUntil("the name stage", [] { return PetitionBox() && PetitionBox()->nameStage == 1; });
+    d.Type("OtherGm");
+    d.WaitUntil("the name in the box",
+                [] { return PetitionBox() && std::string(PetitionBox()->forwardName) == "OtherGm"; });
+    d.Click(kDoneX, kButtonRowY);
+    d.WaitUntil("the box closed and the petition removed",
+                [] { return !PetitionBoxOpen() && ThePlayerData->GmUserQueue.GetCount() == 0; });
+    d.WaitUntil("the peer has the decision", [&peer] { return !peer.Received("Gm_F203").empty(); });
+    // The peer answers the kick with 0xF804: the client prints the notice and ends by itself, so
+    // the last step only presses Enter (the client may be gone before any release is polled); a
+    // client still running at the deadline fails the run.
+    OpenChatLine(d);
+    d.Type("/kick Bob");
+    d.Do("send the kick", [] { testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true); });
     EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     EXPECT_FALSE(peer.Received("Gm_Notice").empty());
     EXPECT_FALSE(peer.Received("Gm_MoveTo").empty());
+    EXPECT_FALSE(peer.Received("Gm_Kick").empty());
 }
 
 } // namespace
