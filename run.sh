@@ -5,7 +5,8 @@
 #   ./run.sh                 # the test server on 127.0.0.1
 #   CLIENT_SERVER_ADDRESS=127.0.0.5 ./run.sh
 #   CLIENT_CROWD=1 ./run.sh  # 100 characters of every model set walking around the player
-#   CLIENT_GM=1 ./run.sh     # the sample account as a game master: GM commands answered, two petitions
+#   CLIENT_GM=1 ./run.sh     # the default scenario with the account as a game master: GM commands
+#                            # answered, two petitions
 #
 # The sample installation (data, CONFIG.INI, the client, the server's log) is build/sample.
 set -euo pipefail
@@ -40,7 +41,8 @@ if [ "${CLIENT_CROWD:-0}" != 0 ]; then
     /usr/bin/python3 tests/peer/make_crowd.py "$script"
 fi
 if [ "${CLIENT_GM:-0}" != 0 ]; then
-    script=tools/testserver/gm.json
+    script=$sample/gm.json
+    /usr/bin/python3 tests/peer/make_gm.py "$script"
 fi
 tools/testserver/testserver --address "$address" --script "$script" > "$server_log" 2>&1 &
 server=$!

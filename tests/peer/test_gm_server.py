@@ -1,7 +1,11 @@
+import copy
+import json
+import os
 import unittest
 
 import codec
 import gm_server
+import make_gm
 import messages
 
 
@@ -65,6 +69,21 @@ class GmServerTest(unittest.TestCase):
         self.assertTrue(server.on_frame(message.opcode, "Gm_F202", values))
         with self.assertRaises(ValueError, msg="a decision past the expected ones"):
             server.on_frame(message.opcode, "Gm_F202", values)
+
+    def test_the_gm_script_is_the_default_one_with_a_game_master(self):
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "testserver", "default.json")
+        with open(path, encoding="utf-8") as f:
+            default = json.load(f)
+        gm = make_gm.make(copy.deepcopy(default))
+        login = next(s for s in gm["sessions"][0]["steps"] if s["do"] == "send" and s["msg"] == "Login_Account")
+        self.assertEqual(login["fields"]["admin"], 0)
+        world = next(s for session in gm["sessions"] for s in session["steps"] if s["do"] == "serve_world")
+        self.assertEqual([p["id"] for p in world["gm"]["petitions"]], [501, 502])
+        login["fields"]["admin"] = next(
+            s for s in default["sessions"][0]["steps"]
+            if s["do"] == "send" and s["msg"] == "Login_Account")["fields"]["admin"]
+        del world["gm"]
+        self.assertEqual(gm, default, "nothing else differs from the default scenario")
 
 
 if __name__ == "__main__":
