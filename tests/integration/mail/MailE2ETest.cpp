@@ -419,4 +419,106 @@ TEST(MailE2E, WithoutAMailboxOneIsCreatedUnderTheTypedName)
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
+// Payment on delivery: the player pays the first letter's price, returns the second letter to its
+// sender and sends a payment-on-delivery letter of its own (three potions for a price of 900, more
+// than the player holds); the peer checks each request and its answers show in the client.
+TEST(MailE2E, PaymentOnDeliveryLettersArePaidReturnedAndSent)
+{
+    const auto payment = [](int id, const char* sender, uint32_t price)
+    {
+        return R"({"letter_lo": )" + std::to_string(id) + R"(, "letter_hi": )" + std::to_string(id + 100) +
+               R"(, "text1": "Bill", "sender": ")" + sender +
+               R"(", "text": "Pay on delivery", "kind": 3, "payment": 1, "money": )" + std::to_string(price) +
+               R"(, "item_type": 26, "item_type_id": 1, "item_count": 2, "sent": )" +
+               std::to_string(Packed(2026, 12, 13, 10, 0)) + R"(, "read": 0})";
+    };
+    const std::string mail = R"({"account": "reader", "open_after": 4, "money": 500, "accounts": ["bob"],
+        "server_time": )" + std::to_string(kServerTime) +
+                             R"(, "letters": [)" + payment(11, "cara", 200) + ", " + payment(12, "dan", 300) +
+                             "]}";
+    const std::string potions = R"([{"bag": 1, "slot": 0, "type": 26, "type_id": 1, "count": 3}])";
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(MailScript(mail, potions))) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    worlde2e::InstallInventoryImages(d);
+    mkdata::DataFolder interfaceImages;
+    mkdata::WriteInterfaceImages(interfaceImages);
+    worlde2e::InstallFiles(d, interfaceImages);
+    d.SetConfig("TUTORIAL", "ITEM", "FALSE");
+    worlde2e::StartFirstCharacter(d, "reader");
+    d.WaitUntil("in the world", worlde2e::InTheWorld)
+        .WaitUntil("the two letters listed",
+                   [] { return Mailbox() && ThePlayerData->Letters.GetCount() == 2; })
+        .Pause("the mailbox shown", 600);
+    OpenRow(d, "cara's letter", 0);
+    d.WaitUntil("pay and return offered", []
+                { return Mailbox()->viewWindow->kind == 3 && Mailbox()->viewWindow->secondButton.enabled; });
+    ClickAt(d, "pay", [] { return ButtonMiddle(Mailbox()->viewWindow->firstButton); });
+    d.WaitUntil("the price paid", [] { return ThePlayerData->Money == 300; });
+    ClickAt(d, "close the letter", [] { return ButtonMiddle(Mailbox()->viewWindow->closeButton); });
+    d.WaitUntil("the reading window closed", [] { return Mailbox()->viewWindow == nullptr; });
+    OpenRow(d, "dan's letter", 1);
+    ClickAt(d, "return", [] { return ButtonMiddle(Mailbox()->viewWindow->secondButton); });
+    d.WaitUntil("the letter returned and its window closed",
+                [] { return ThePlayerData->Letters.GetCount() == 1 && Mailbox()->viewWindow == nullptr; })
+        .Pause("the payment button faded in", 400);
+    ClickAt(d, "payment on delivery", [] { return ButtonMiddle(Mailbox()->paymentButton); });
+    d.WaitUntil("the payment letter by the inventory",
+                [] { return Writer() && Writer()->mode == CLetterWrite::Payment && Inventory()->visible; })
+        .Pause("its buttons faded in", 400);
+    ClickAt(d, "the recipient field", [] { return Point{Writer()->x + 200, Writer()->y + 70}; });
+    d.WaitUntil("the recipient field active", [] { return Writer()->fields[0].active == 1; }).Type("bob");
+    ClickAt(d, "the text field", [] { return Point{Writer()->x + 200, Writer()->y + 94}; });
+    d.WaitUntil("the text field active", [] { return Writer()->fields[1].active == 1; }).Type("Pay me");
+    d.Do(
+         "over the potions", [&d] { d.MoveMouseNow(SheetCell(0).first, SheetCell(0).second); },
+         [] { return LeftIs(0) && TheInput->GetMouseX() == SheetCell(0).first; })
+        .Do(
+            "pick them", [&d] { d.MouseButtonNow(true); }, [] { return Inventory()->PickedSlot == 0; })
+        .Do(
+            "over the letter's item slot", [&d] { d.MoveMouseNow(Writer()->x + 63, Writer()->y + 95); },
+            [] { return TheInput->GetMouseX() == Writer()->x + 63; })
+        .Do(
+            "drop them", [&d] { d.MouseButtonNow(false); },
+            [] { return Writer()->countDialog != nullptr && LeftIs(0); })
+        .Pause("the count dialog faded in", 400);
+    ClickAt(d, "all three", [] { return ButtonMiddle(Writer()->countDialog->okButton); });
+    d.WaitUntil("three attached", [] { return !Writer()->countDialog && Writer()->attachedCount == 3; });
+    ClickAt(d, "the price box", [] { return Point{Writer()->x + 250, Writer()->y + 119}; });
+    d.WaitUntil("the money dialog", [] { return Writer()->moneyDialog != nullptr; })
+        .Type("900")
+        .WaitUntil("900 in the entry", [] { return std::string(Writer()->moneyDialog->entry) == "900"; });
+    ClickAt(d, "beside the entry",
+            [] {
+                return Point{Writer()->moneyDialog->x + 180, Writer()->moneyDialog->y + 40};
+            });
+    d.WaitUntil("editing ended", [] { return Writer()->moneyDialog->editing == 0; })
+        .Pause("the money dialog's buttons faded in", 300);
+    ClickAt(d, "the price's OK", [] { return ButtonMiddle(Writer()->moneyDialog->okButton); });
+    d.WaitUntil("a price above the own money taken", [] { return Writer()->money == 900; })
+        .Pause("the payment letter shown", 300)
+        .Do(
+            "a look at the payment letter", [] { KeepShot("payment.tga"); }, [] { return true; });
+    ClickAt(d, "send", [] { return ButtonMiddle(Writer()->sendButton); });
+    d.WaitUntil("the payment letter sent, the potions gone",
+                [] { return Writer() == nullptr && ThePlayerData->Bags[1][0].Type == 0; })
+        .WaitUntil("the money kept", [] { return ThePlayerData->Money == 300; })
+        .End();
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    const auto paid = peer.Received("Letter_1D0E");
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0].Int("letter_lo"), 11);
+    const auto returned = peer.Received("Letter_1D10");
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0].Int("letter_lo"), 12);
+    const auto sent = peer.Received("Letter_Write1D0C");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Field("to"), "bob");
+    EXPECT_EQ(sent[0].Field("text"), "Pay me");
+    EXPECT_EQ(sent[0].Int("attached"), 3);
+    EXPECT_EQ(sent[0].Int("money"), 900);
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
 } // namespace maile2e
