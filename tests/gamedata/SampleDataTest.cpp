@@ -7,6 +7,7 @@
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/NpcDialogWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,35 @@ TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
 
     EXPECT_EQ(pd.GuildHouseValueA, 1u);
     EXPECT_EQ(pd.FindGuildHouseNpc(6, 9)->Level, 5);
+}
+
+// The test server's gate keeper (record 1) sends its third destination's travellers to map 50, so
+// the record names that map, with the game tables alone (the headless runs) and with the NPC
+// dialog table over them (the whole data folder).
+TEST(SampleDataTest, GateKeeperOnesThirdDestinationIsTheGuildWarMap)
+{
+    for (const bool withDialogTable : {false, true})
+    {
+        SCOPED_TRACE(withDialogTable);
+        tqEncUtil::ResetBuiltinKeys();
+        testkit::TempDir dir;
+        mkdata::DataFolder folder;
+        mkdata::WriteGameTables(folder);
+        if (withDialogTable)
+            mkdata::WriteNpcDialogData(folder);
+        std::string error;
+        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+        testkit::ScopedWorkingDir cwd(dir.Path());
+        ASSERT_TRUE(SALoadIndex());
+        CPlayerData pd;
+        EXPECT_TRUE(pd.NpcFile.Load("data/NPC", "NpcQuest.SData"));
+        SAFreeIndex();
+        const NPC_INFO* keeper = pd.NpcFile.GetNpcKind2(1);
+        ASSERT_NE(keeper, nullptr);
+        EXPECT_EQ(keeper->Destinations[2].Value, 50);
+        EXPECT_STREQ(keeper->Destinations[2].Text, "Guild War Field");
+        EXPECT_EQ(keeper->Destinations[2].Value2, 1500u);
+    }
 }
 
 } // namespace

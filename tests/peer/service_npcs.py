@@ -8,7 +8,7 @@ them first (a request that breaks a rule is a ScriptError).
     money covers is answered with GateKeeper_Move result 1 and the money left, then Char_Warp (kind 4) to
     the destination; one the money does not cover is result 2. A destination with a "map" is reached by
     Char_Teleport to that map instead, followed by Guild_0D27 with its "guild_alarm" [value 1, guild id,
-    value 2] when it has one (the guild point alarm of map 50).
+    value 2] when it has one (the guild point alarm of map 50; on the wire value 1, value 2, guild id).
   "save_points": {"bag", "slot" (the save-point item), "places": {"1".."4": [map, x, y, z]}}: a save
     (0x0220, point 1..4, a finite position) is answered with SavePos_Save result 0 and the point; a travel
     (0x0557 naming the item, point 1..4 of a saved place) with Char_ReplyPending, Char_0222 and Char_Warp
@@ -90,8 +90,9 @@ class ServiceNpcs:
         self.send("Char_Teleport", {"char_id": self.char_id, "map": int(dest["map"]), "x": float(dest["x"]),
                                     "y": float(dest["y"]), "z": float(dest["z"])})
         if "guild_alarm" in dest:
+            # The message carries the first value, the second value, then the guild id.
             v1, guild, v2 = (list(dest["guild_alarm"]) + [0, 0, 0])[:3]
-            self.send("Guild_0D27", {"value1": int(v1), "value2": int(guild), "value3": int(v2)})
+            self.send("Guild_0D27", {"value1": int(v1), "value2": int(v2), "value3": int(guild)})
 
     def _save(self, values):
         slot = int(values.get("slot", 0))

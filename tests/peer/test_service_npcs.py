@@ -46,7 +46,8 @@ class ServiceNpcsTest(unittest.TestCase):
         got = self.roundtrip()
         self.assertEqual([n for n, _ in got], ["GateKeeper_Move", "Char_Teleport", "Guild_0D27"])
         self.assertEqual((got[1][1]["map"], got[1][1]["x"], got[1][1]["z"]), (50, 6.0, 7.0))
-        self.assertEqual((got[2][1]["value1"], got[2][1]["value2"], got[2][1]["value3"]), (3, 77, 9))
+        # Value 1, value 2, then the guild id, as the client stores them.
+        self.assertEqual((got[2][1]["value1"], got[2][1]["value2"], got[2][1]["value3"]), (3, 9, 77))
         with self.assertRaises(Refused):
             self.server.on_frame(0x020C, {"keeper": 7, "destination": 0})
         with self.assertRaises(Refused):

@@ -657,6 +657,11 @@ NpcQuestTable SampleNpcQuests()
             r.destinations[d].text = "Town " + std::to_string(d + 1);
             r.destinations[d].value2 = 500u * (d + 1);
         }
+        if (id == 1)
+        {
+            r.destinations[2].value = kGuildWarMapId;
+            r.destinations[2].text = kGuildWarMapName;
+        }
         t.byKind[2].push_back(r);
     }
     for (int kind = 3; kind <= 13; ++kind)

@@ -13,6 +13,11 @@ namespace mkdata
 
 class DataFolder;
 
+// Gate keeper 1's third destination: the sample zone's copy as map 50 (the guild war map, where
+// the test server sends the guild point alarm).
+constexpr uint16_t kGuildWarMapId = 50;
+constexpr const char* kGuildWarMapName = "Guild War Field";
+
 // An item of the sample table by its type and type id.
 struct SampleItem
 {

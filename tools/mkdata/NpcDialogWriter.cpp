@@ -287,7 +287,8 @@ NpcQuestTable NpcDialogTable()
         r.values = OtherValues(id - 1u, kGateKeeperFace);
         r.name = "Gate Keeper " + std::to_string(id);
         // Map id, the position (x, a value passed on unused, z) as floats, name and price; the
-        // third destination has no name.
+        // third destination has no name, except gate keeper 1's, the guild war map the test
+        // server's keeper sends the player to.
         for (int d = 0; d < 3; ++d)
         {
             NpcDestinationRow& dest = r.destinations[size_t(d)];
@@ -296,6 +297,11 @@ NpcQuestTable NpcDialogTable()
                            FloatBits(-64.0f * float(d + 1))};
             dest.text = d == 2 ? "" : "Town " + std::to_string(d + 1);
             dest.value2 = 500u * uint32_t(d + 1) * id;
+        }
+        if (id == kGateKeeperNoFaction)
+        {
+            r.destinations[2].value = kGuildWarMapId;
+            r.destinations[2].text = kGuildWarMapName;
         }
     }
     for (int kind = 3; kind <= 13; ++kind)

@@ -1,10 +1,13 @@
 #pragma once
 
-// Steps the service E2E runs share: standing in the world, clicking a point of the screen, and
-// talking to an NPC standing beside the player until its dialog opens.
+// Steps the service E2E runs share: standing in the world, clicking a point of the screen, dragging
+// from one point to another, talking to an NPC standing beside the player until its dialog opens,
+// and keeping the frame as shown for a look by eye.
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "render/CRenderer.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/ImageWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "world/CWorldMgr.h"
 
@@ -69,6 +73,57 @@ inline void ClickAt(testkit::PreGameDriver& d, const std::string& what, std::fun
             what + ": press", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
         .Do(
             what + ": release", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
+}
+
+// A drag from one point to another, both known when the step runs; `dropped` ends it.
+inline void Drag(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> from,
+                 std::function<Point()> to, std::function<bool()> picked, std::function<bool()> dropped)
+{
+    auto at = std::make_shared<Point>();
+    d.Do(
+         what + ": over it",
+         [&d, at, from]
+         {
+             *at = from();
+             d.MoveMouseNow(at->first, at->second);
+         },
+         [at]
+         { return LeftIs(0) && TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
+        .Do(
+            what + ": picked", [&d] { d.MouseButtonNow(true); }, std::move(picked))
+        .Do(
+            what + ": moved",
+            [&d, at, to]
+            {
+                *at = to();
+                d.MoveMouseNow(at->first, at->second);
+            },
+            [at] { return TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
+        .Do(
+            what + ": dropped", [&d] { d.MouseButtonNow(false); }, std::move(dropped));
+}
+
+// The frame as shown, written as a TGA into the folder SERVICES_E2E_SHOTS names (for a look by
+// eye); nothing without it.
+inline void KeepShot(testkit::PreGameDriver& d, const std::string& name)
+{
+    d.Do(
+        "a look: " + name,
+        [name]
+        {
+            const char* folder = std::getenv("SERVICES_E2E_SHOTS");
+            if (!folder || !TheRenderer.Device())
+                return;
+            mkdata::Image image;
+            TheRenderer.Device()->ReadBackBuffer(image.argb, image.width, image.height);
+            const std::string tga = mkdata::EncodeTga32(image);
+            if (FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb"))
+            {
+                std::fwrite(tga.data(), 1, tga.size(), f);
+                std::fclose(f);
+            }
+        },
+        [] { return true; });
 }
 
 // The NPC clicked until its dialog opens (a click selects it, the next walks up and talks; a

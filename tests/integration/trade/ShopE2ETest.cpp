@@ -106,34 +106,6 @@ CSheetItem* Inventory()
     return mgr ? dynamic_cast<CSheetItem*>(mgr->sheetItem.get()) : nullptr;
 }
 
-// A drag from one point to another, both known when the step runs; `dropped` ends it.
-void Drag(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> from,
-          std::function<Point()> to, std::function<bool()> picked, std::function<bool()> dropped)
-{
-    auto at = std::make_shared<Point>();
-    d.Do(
-         what + ": over it",
-         [&d, at, from]
-         {
-             *at = from();
-             d.MoveMouseNow(at->first, at->second);
-         },
-         [at]
-         { return LeftIs(0) && TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
-        .Do(
-            what + ": picked", [&d] { d.MouseButtonNow(true); }, std::move(picked))
-        .Do(
-            what + ": moved",
-            [&d, at, to]
-            {
-                *at = to();
-                d.MoveMouseNow(at->first, at->second);
-            },
-            [at] { return TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
-        .Do(
-            what + ": dropped", [&d] { d.MouseButtonNow(false); }, std::move(dropped));
-}
-
 Point GoodCell(int32_t index)
 {
     return {Shop()->x + 15 + 39 * (index % 6) + 16, Shop()->y + 112 + 39 * (index / 6) + 16};
