@@ -133,6 +133,8 @@ TEST(PriestE2E, OpenThePriestAndReadTwoOptions)
         .Pause("its buttons faded in", 400);
     Read(d, 1, "Bold heart.");
     Read(d, 2, "Followed.");
+    d.Pause("the reading drawn", 300);
+    servicee2e::KeepShot(d, "priest.tga");
     d.End();
     EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_EQ(peer.Received("Priest_0F01").size(), 1u);

@@ -1,11 +1,14 @@
 // The save point in the whole client against the test peer: the player uses the waystone in the
 // bag, travels to the place the server listed at entry, uses the waystone again and saves the
 // position there; the peer checks both requests (the item, the point, the map and a finite
-// position) and warps the player.
+// position) and warps the player. On the internal test server, which has the feature of several
+// save points, the same is done with the second point and the third.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "gamedata/CPlayerData.h"
 #include "tests/integration/create/CreateSteps.h"
@@ -37,12 +40,34 @@ std::string Num(float v)
     return std::to_string(v);
 }
 
-std::string Script()
+// The places listed at entry (index 1 to 4, on map 1, at `dx`, `dz` from the spawn).
+struct Place
+{
+    int32_t index;
+    float dx, dz;
+};
+
+std::string Script(const std::vector<Place>& listed)
 {
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
                       y = Num(mkdata::SpawnGroundHeight + 0.9f);
     const std::string position = R"("x": )" + x + R"(, "y": )" + y + R"(, "z": )" + z;
-    const std::string px = Num(mkdata::SpawnX + kPlaceDx), pz = Num(mkdata::SpawnZ + kPlaceDz);
+    std::vector<std::string> entries, places;
+    for (const Place& p : listed)
+    {
+        const std::string px = Num(mkdata::SpawnX + p.dx), pz = Num(mkdata::SpawnZ + p.dz);
+        const std::string index = std::to_string(p.index);
+        entries.push_back(Join(
+            {R"({"index": )", index, R"(, "map": 1, "x": )", px, R"(, "y": )", y, R"(, "z": )", pz, "}"}));
+        places.push_back(Join({"\"", index, R"(": [1, )", px, ", ", y, ", ", pz, "]"}));
+    }
+    const auto commas = [](const std::vector<std::string>& parts)
+    {
+        std::string out;
+        for (const std::string& part : parts)
+            out += (out.empty() ? "" : ", ") + part;
+        return out;
+    };
     const std::string item = R"({"bag": 1, "slot": 0, "type": )" +
                              std::to_string(mkdata::UseSamples::SavePoints.type) + R"(, "type_id": )" +
                              std::to_string(mkdata::UseSamples::SavePoints.typeId) +
@@ -67,26 +92,17 @@ std::string Script()
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": [)",
                                    item,
                                    R"(]}},
-        {"do": "send", "msg": "Char_0225", "fields": {"count": 1, "places": [{"index": 1, "map": 1, "x": )",
-                                   px,
-                                   R"(, "y": )",
-                                   y,
-                                   R"(, "z": )",
-                                   pz,
-                                   R"(}]}},
+        {"do": "send", "msg": "Char_0225", "fields": {"count": )",
+                                   std::to_string(listed.size()), R"(, "places": [)", commas(entries),
+                                   R"(]}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3006, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3006, )",
                                    position,
                                    R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3006,
-         "services": {"save_points": {"bag": 1, "slot": 0, "places": {"1": [1, )",
-                                   px,
-                                   ", ",
-                                   y,
-                                   ", ",
-                                   pz,
-                                   R"(]}}}}]})"});
+         "services": {"save_points": {"bag": 1, "slot": 0, "places": {)",
+                                   commas(places), R"(}}}}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -96,11 +112,11 @@ CSavePos* Window()
     return mgr ? dynamic_cast<CSavePos*>(mgr->Npc(NpcSavePos)) : nullptr;
 }
 
-bool AtThePlace()
+bool AtThePlace(float dx, float dz)
 {
     const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-    return own && std::fabs(own->Position[0] - (mkdata::SpawnX + kPlaceDx)) < 0.5f &&
-           std::fabs(own->Position[2] - (mkdata::SpawnZ + kPlaceDz)) < 0.5f;
+    return own && std::fabs(own->Position[0] - (mkdata::SpawnX + dx)) < 0.5f &&
+           std::fabs(own->Position[2] - (mkdata::SpawnZ + dz)) < 0.5f;
 }
 
 void UseTheWaystone(testkit::PreGameDriver& d)
@@ -110,42 +126,90 @@ void UseTheWaystone(testkit::PreGameDriver& d)
         .Pause("its buttons faded in", 400);
 }
 
-TEST(SavePointE2E, TravelToTheListedPlaceAndSaveItThere)
+void InWorld(testkit::PreGameDriver& d, size_t listed)
 {
-    testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
     mkdata::DataFolder services;
     mkdata::WriteServiceWindowImages(services);
     worlde2e::InstallFiles(d, services);
     worlde2e::StartFirstCharacter(d, "wanderer");
     d.WaitUntil("in the world", servicee2e::StandsInTheWorld)
-        .WaitUntil("the listed place", [] { return ThePlayerData->SavePoints[0].Value8 == 1; })
+        .WaitUntil("the listed places",
+                   [listed] { return ThePlayerData->SavePoints[listed - 1].Value8 == listed; })
         .Pause("arrival faded in", 1500);
+}
+
+// Point `point` (1 to 4) of the window: its travel and its save button.
+Point TravelButton(int32_t point)
+{
+    return Point{Window()->x + 179 + 29, Window()->y + 76 + 92 * (point - 1) + 20};
+}
+
+Point SaveButton(int32_t point)
+{
+    return Point{Window()->x + 120 + 39, Window()->y + 50 + 92 * (point - 1) + 10};
+}
+
+// The waystone used, a travel to `to` and, there, the waystone used again and the position saved
+// at point `saveAt`.
+void TravelAndSave(testkit::PreGameDriver& d, testkit::PeerLauncher& peer, const Place& to, int32_t saveAt)
+{
     UseTheWaystone(d);
-    ClickAt(d, "travel to point 1", [] { return Point{Window()->x + 179 + 29, Window()->y + 76 + 20}; });
+    ClickAt(d, "travel to point " + std::to_string(to.index), [to] { return TravelButton(to.index); });
     d.WaitUntil("the window closed", [] { return Window() == nullptr; })
-        .WaitUntil("arrived", AtThePlace)
+        .WaitUntil("arrived", [to] { return AtThePlace(to.dx, to.dz); })
         .Pause("arrival settled", 1000);
     UseTheWaystone(d);
-    ClickAt(d, "save point 1", [] { return Point{Window()->x + 120 + 39, Window()->y + 50 + 10}; });
+    servicee2e::KeepShot(d, "save_point_" + std::to_string(to.index) + ".tga");
+    ClickAt(d, "save point " + std::to_string(saveAt), [saveAt] { return SaveButton(saveAt); });
     d.WaitUntil("the save answered", [&peer] { return !peer.Received("SavePos_Save").empty(); })
         .Pause("the answer read", 500)
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+}
+
+void ExpectTravelAndSave(testkit::PeerLauncher& peer, const Place& to, int32_t saveAt)
+{
     const auto travels = peer.Received("Char_0557");
     ASSERT_EQ(travels.size(), 1u);
     EXPECT_EQ(travels[0].Int("bag"), kBag);
     EXPECT_EQ(travels[0].Int("slot"), kSlot);
-    EXPECT_EQ(travels[0].Int("value"), 1);
+    EXPECT_EQ(travels[0].Int("value"), to.index);
     const auto saves = peer.Received("SavePos_Save");
     ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(saves[0].Int("slot"), 1);
+    EXPECT_EQ(saves[0].Int("slot"), saveAt);
     EXPECT_EQ(saves[0].Int("map"), 1);
-    EXPECT_NEAR(std::stod(saves[0].Field("x")), mkdata::SpawnX + kPlaceDx, 0.5);
-    EXPECT_NEAR(std::stod(saves[0].Field("z")), mkdata::SpawnZ + kPlaceDz, 0.5);
+    EXPECT_NEAR(std::stod(saves[0].Field("x")), mkdata::SpawnX + to.dx, 0.5);
+    EXPECT_NEAR(std::stod(saves[0].Field("z")), mkdata::SpawnZ + to.dz, 0.5);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+TEST(SavePointE2E, TravelToTheListedPlaceAndSaveItThere)
+{
+    const Place place{1, kPlaceDx, kPlaceDz};
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script({place}))) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    InWorld(d, 1);
+    TravelAndSave(d, peer, place, 1);
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    ExpectTravelAndSave(peer, place, 1);
+}
+
+// Points beyond the first come with the save-point feature, which the internal test server has:
+// the deployment names the peer as that server. The waystone then gives its own point count (4),
+// the second listed point is travelled to and the position saved at the third.
+TEST(SavePointE2E, OnTheInternalTestServerTravelToTheSecondPointAndSaveTheThird)
+{
+    const Place first{1, kPlaceDx, kPlaceDz}, second{2, 25.0f, 20.0f};
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script({first, second}))) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    std::ofstream(d.Folder() / "data" / "Deployment.cfg", std::ios::binary | std::ios::app)
+        << "[TestServer]\nKOREA=" << peer.Address() << "\n";
+    InWorld(d, 2);
+    TravelAndSave(d, peer, second, 3);
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    ExpectTravelAndSave(peer, second, 3);
 }
 
 } // namespace savepointe2e
