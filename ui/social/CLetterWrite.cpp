@@ -97,6 +97,9 @@ CLetterWrite::CLetterWrite(int32_t letterMode, int32_t mailboxX, int32_t mailbox
     };
     field(fields[0], RecipientField, 62);
     field(fields[1], TextField, 86);
+    // A mailbox name has at most 20 bytes: the recipient field takes no more, so what is shown is
+    // what is sent.
+    fields[0].maxLength = int32_t(kRecipientBytes);
     const POSTBOX_POSTINFO* letter =
         mode == Reply && ThePlayerData ? ThePlayerData->Letters.GetAt(letterIndex) : nullptr;
     if (letter)

@@ -409,6 +409,8 @@ TEST_F(LetterWriteTest, FieldsTakeTheFocusByAClickAndCommitTheTypedText)
             MoveMouse(mouseX, mouseY);
             return r;
         };
+        EXPECT_EQ(w.fields[0].maxLength, 20) << "a mailbox name's length";
+        EXPECT_EQ(w.fields[1].maxLength, 256);
         click(w.x + 200, w.y + 70);
         EXPECT_EQ(w.fields[0].active, 1);
         EXPECT_EQ(TextEntryActive, 1);
