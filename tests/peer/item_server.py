@@ -4,7 +4,8 @@ and answers item moves, uses and throw-aways the way the game server does.
 `items`: {"inventory": [{"bag", "slot", "type", "type_id", "count", "durability", "gem1".."gem6",
 "craft"}, ...]} (the same entries the step's Char_Inventory sent). A move (0x0204) swaps the two
 places and is answered with Item_Move carrying both new contents; a move into or out of the
-equipment (bag 0, positions 0 to 12) also shows the new look (Char_Equipment for `char_id`). A use
+equipment (bag 0, positions 0 to 12) also shows the new look (Char_Equipment for `char_id`, a cape with
+the emblem its gems 1 to 6 hold; `set_emblem` writes a bought emblem there and shows a worn cape). A use
 (0x050A) takes one from the stack and is answered with Item_Use (bag 0, the failure, for an empty
 place). A throw-away (client 0x0206 with a count) is answered with Item_SlotChange and the count
 left. Every answer is counted in `answered` by kind ("moves", "uses", "throws")."""
@@ -42,9 +43,20 @@ class ItemServer:
 
     def _look(self, bag, slot, item):
         if bag == 0 and slot < EQUIPMENT_POSITIONS:
-            self.send("Char_Equipment", {"char_id": self.char_id, "slot": slot,
-                                         "type": item["type"] if item else 0,
-                                         "type_id": item["type_id"] if item else 0, "enchant": 0})
+            fields = {"char_id": self.char_id, "slot": slot, "type": item["type"] if item else 0,
+                      "type_id": item["type_id"] if item else 0, "enchant": 0}
+            # A cape shows its emblem: the six bytes its record keeps as gems 1 to 6.
+            fields["emblem"] = bytes(int((item or {}).get("gem%d" % i, 0)) for i in range(1, 7)).hex()
+            self.send("Char_Equipment", fields)
+
+    def set_emblem(self, bag, slot, emblem):
+        """Writes a bought emblem's six bytes into the cape at a place; a worn cape shows it."""
+        item = self.bags.get((bag, slot))
+        if not item:
+            return
+        for i, b in enumerate(emblem):
+            item["gem%d" % (i + 1)] = int(b)
+        self._look(bag, slot, item)
 
     def on_frame(self, opcode, values):
         """Answers a move or a throw-away; False for any other frame (uses go through `use`)."""

@@ -750,7 +750,7 @@ class Session:
         gambles = gamble_server.GambleServer(step, self._send_message, time.monotonic())
         self.gambles = gambles
         gambles.start()
-        services = service_npcs.ServiceNpcs(step, char_id, self._send_message, ScriptError)
+        services = service_npcs.ServiceNpcs(step, char_id, self._send_message, ScriptError, items)
         self.services = services
         gms = gm_server.GmServer(step, char_id, self._send_message, time.monotonic(), error=ScriptError)
         self.gms = gms

@@ -21,7 +21,9 @@ them first (a request that breaks a rule is a ScriptError).
   "emblem_shop": {"money" (the own money at the start), "price" (default 450000)}: an order (0x0803, a
     bag and slot and six emblem bytes, layer numbers up to 255 and colours 0..35) the money covers is
     answered with Emblem_Make result 1, the place, the bytes and the money left, one it does not with
-    result 0; a removal (0x0804) with Emblem_Remove naming the place.
+    result 0; a removal (0x0804) with Emblem_Remove naming the place. With the session's item server
+    (`items`) the bought emblem goes into the cape's record, and a worn cape (bag 0) is shown with it
+    (Char_Equipment).
 }
 `answered` counts "moves", "saves", "travels", "readings", "grades" and "emblems"."""
 
@@ -31,7 +33,7 @@ import math
 class ServiceNpcs:
     """`send(name, fields)` sends one server message; `error` is the script's error class."""
 
-    def __init__(self, step, char_id, send, error):
+    def __init__(self, step, char_id, send, error, items=None):
         cfg = step.get("services", {})
         self.keeper = cfg.get("gate_keeper")
         self.saves = cfg.get("save_points")
@@ -40,6 +42,7 @@ class ServiceNpcs:
         self.emblems = cfg.get("emblem_shop")
         self.emblem_money = int((self.emblems or {}).get("money", 0))
         self.char_id = char_id
+        self.items = items
         self.send = send
         self.error = error
         self.money = int((self.keeper or {}).get("money", 0))
@@ -157,3 +160,5 @@ class ServiceNpcs:
         self.answered["emblems"] += 1
         self.send("Emblem_Make", {"result": 1, "value1": bag, "value2": slot, "emblem": emblem.hex(),
                                   "money": self.emblem_money})
+        if self.items is not None and self.items.enabled:
+            self.items.set_emblem(bag, slot, emblem)

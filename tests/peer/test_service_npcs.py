@@ -4,6 +4,7 @@ import unittest
 
 import codec
 import messages
+from item_server import ItemServer
 from service_npcs import ServiceNpcs
 
 
@@ -96,6 +97,25 @@ class ServiceNpcsTest(unittest.TestCase):
         self.assertEqual(got[2][0], "Emblem_Remove")
         with self.assertRaises(Refused):
             self.server.on_frame(0x0803, dict(order, choice4=36))
+
+    def test_a_bought_emblem_goes_into_the_cape_and_a_worn_cape_shows_it(self):
+        send = lambda name, fields: self.sent.append((name, fields))
+        capes = {"inventory": [{"bag": 0, "slot": 7, "type": 24, "type_id": 1, "count": 1},
+                               {"bag": 1, "slot": 2, "type": 39, "type_id": 1, "count": 1}]}
+        items = ItemServer({"items": capes}, 1001, send)
+        server = ServiceNpcs(self.step, 1001, send, Refused, items)
+        bytes_ = {"choice%d" % (i + 1): b for i, b in enumerate([1, 0, 3, 8, 35, 35])}
+        server.on_frame(0x0803, dict(bytes_, bag=0, slot=7))
+        got = self.roundtrip()
+        self.assertEqual([n for n, _ in got], ["Emblem_Make", "Char_Equipment"])
+        self.assertEqual((got[1][1]["char_id"], got[1][1]["slot"], got[1][1]["type"]), (1001, 7, 24))
+        self.assertEqual(got[1][1]["emblem"], "010003082323")
+        self.assertEqual(items.item(0, 7)["gem4"], 8)
+        # A cape in a bag keeps the emblem without a look to show.
+        server.emblem_money = 500000
+        server.on_frame(0x0803, dict(bytes_, bag=1, slot=2))
+        self.assertEqual([n for n, _ in self.roundtrip()], ["Emblem_Make"])
+        self.assertEqual(items.item(1, 2)["gem1"], 1)
 
 
 if __name__ == "__main__":

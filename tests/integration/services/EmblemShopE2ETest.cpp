@@ -3,13 +3,15 @@
 // the bag is dragged onto the shop's slot, a front and a symbol texture and a colour of the
 // palette are chosen, and the order is bought. The peer checks the order (the cape's place, the
 // six emblem bytes) and answers; the cape then holds the six bytes, the money left is the peer's,
-// and the shop closes.
+// and the shop closes. A worn cape, taken from the equipment, is then drawn with the emblem the
+// server shows on it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,7 +43,12 @@ using servicee2e::Point;
 const char* const kSession = "e5f60718293a4b5c6d7e8f90a1b2c3d4";
 constexpr uint32_t kSeller = 6014;
 constexpr uint32_t kMoney = 500000, kPrice = 450000;
-constexpr int32_t kCapeBag = 1, kCapeSlot = 0;
+// The cape's place: bag 1's first slot, or worn (the equipment, bag 0, at the cape's position 7).
+struct CapePlace
+{
+    uint8_t bag, slot;
+};
+constexpr CapePlace kInTheBag{1, 0}, kWorn{0, 7};
 // The order: the first front texture, no back, the first symbol; the front in palette colour 8,
 // the others white (35) as a cape without an emblem starts.
 constexpr int32_t kFrontColour = 8;
@@ -55,20 +62,28 @@ std::string Num(float v)
 // The seller stands 10 ahead of the spawn and 3 to the side, so the walk up to it keeps clear of
 // the sample ladder's foot (see the shop run). The player (level 20, above the shop's level 14)
 // holds a cape of type 24 without an emblem and the price.
-std::string Script()
+std::string Script(const CapePlace& cape)
 {
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
                       y = Num(mkdata::SpawnGroundHeight + 0.9f);
     const std::string position = R"("x": )" + x + R"(, "y": )" + y + R"(, "z": )" + z;
-    const std::string inventory =
-        R"([{"bag": 1, "slot": 0, "type": 24, "type_id": 1, "durability": 1100, "count": 1}])";
+    const std::string inventory = R"([{"bag": )" + std::to_string(cape.bag) + R"(, "slot": )" +
+                                  std::to_string(cape.slot) +
+                                  R"(, "type": 24, "type_id": 1, "durability": 1100, "count": 1}])";
+    // A worn cape is part of the look the character list shows, with an emblem of none.
+    const std::string look = cape.bag == 0 ? R"(, "item_types": "0000000000000018", "item_ids": )"
+                                             R"("0000000000000001", "emblem": "000000000000")"
+                                           : "";
     const std::string login = createe2e::LoginSession("herald", 86, kSession);
     const std::string game = Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 86, "session": ")",
-                                   kSession, R"("}},
+                                   kSession,
+                                   R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3007, "level": 20, "race": 0,
-            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Herald"}},
+            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Herald")",
+                                   look,
+                                   R"(}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
@@ -76,19 +91,28 @@ std::string Script()
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3007}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3007}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 500000, )",
-                                   position, R"(}},
+                                   position,
+                                   R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": )",
-                                   inventory, R"(}},
+                                   inventory,
+                                   R"(}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3007, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3007, )",
-                                   position, R"(}},
+                                   position,
+                                   R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3007, "items": {"inventory": )",
-                                   inventory, R"(},
+                                   inventory,
+                                   R"(},
          "npcs": [{"npc_id": 6014, "kind": 1, "type_id": )",
-                                   std::to_string(mkdata::kEmblemShopNpc), R"(, "x": )",
-                                   Num(mkdata::SpawnX - 3.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
-                                   R"(, "z": )", Num(mkdata::SpawnZ + 10.0f), R"(, "direction": 180}],
+                                   std::to_string(mkdata::kEmblemShopNpc),
+                                   R"(, "x": )",
+                                   Num(mkdata::SpawnX - 3.0f),
+                                   R"(, "y": )",
+                                   Num(mkdata::SpawnGroundHeight),
+                                   R"(, "z": )",
+                                   Num(mkdata::SpawnZ + 10.0f),
+                                   R"(, "direction": 180}],
          "services": {"emblem_shop": {"money": 500000}}}]})"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
@@ -105,9 +129,17 @@ CSheetItem* Inventory()
     return mgr ? dynamic_cast<CSheetItem*>(mgr->sheetItem.get()) : nullptr;
 }
 
-Point BagCell(int32_t slot)
+// The middle of the cape's cell in the inventory: a bag cell, or the equipment's cape cell.
+Point CapeCell(const CapePlace& cape)
 {
-    return {Inventory()->x + 15 + 39 * (slot % 6) + 16, Inventory()->y + 283 + 39 * (slot / 6) + 16};
+    if (cape.bag == 0)
+    {
+        int32_t cx = 0, cy = 0;
+        CSheetItem::EquipCell(cape.slot, cx, cy);
+        return {Inventory()->x + cx + 16, Inventory()->y + cy + 16};
+    }
+    return {Inventory()->x + 15 + 39 * (cape.slot % 6) + 16,
+            Inventory()->y + 283 + 39 * (cape.slot / 6) + 16};
 }
 
 // A button of the shop by its index (buy, remove, then each layer's previous and next arrow).
@@ -117,11 +149,19 @@ Point ShopButton(int32_t index)
     return Point{b.screenX + 10, b.screenY + 10};
 }
 
-TEST(EmblemShopE2E, DropTheCapeChooseTheEmblemAndBuyIt)
+// What a run saw: the cape's record after the answer and the own character's cape emblem.
+struct Seen
 {
-    testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
+    ITEM_DATA cape;
+    uint32_t cloakData = 0;
+    uint16_t cloakEmblem = 0;
+};
+
+// The cape at `cape` dropped on the shop, the order chosen and bought, until the shop closed and
+// the money left is the peer's; `drawn` ends the run.
+void BuyTheEmblem(testkit::PreGameDriver& d, const CapePlace& cape, std::shared_ptr<Seen> seen,
+                  std::function<bool()> drawn)
+{
     worlde2e::InstallSampleZone(d);
     worlde2e::InstallInventoryImages(d);
     mkdata::DataFolder services;
@@ -130,7 +170,7 @@ TEST(EmblemShopE2E, DropTheCapeChooseTheEmblemAndBuyIt)
     d.SetConfig("TUTORIAL", "ITEM", "FALSE");
     worlde2e::StartFirstCharacter(d, "herald");
     d.WaitUntil("in the world", servicee2e::StandsInTheWorld)
-        .WaitUntil("the cape in the bag", [] { return ThePlayerData->Bags[kCapeBag][kCapeSlot].Type == 24; })
+        .WaitUntil("the cape", [cape] { return ThePlayerData->Bags[cape.bag][cape.slot].Type == 24; })
         .Do(
             "the emblem seller's record",
             []
@@ -146,7 +186,7 @@ TEST(EmblemShopE2E, DropTheCapeChooseTheEmblemAndBuyIt)
     d.WaitUntil("the shop beside the inventory", [] { return Shop() && Inventory() && Inventory()->visible; })
         .Pause("its buttons faded in", 400);
     servicee2e::Drag(
-        d, "the cape onto the shop's slot", [] { return BagCell(kCapeSlot); },
+        d, "the cape onto the shop's slot", [cape] { return CapeCell(cape); },
         [] {
             return Point{Shop()->x + 575, Shop()->y + 96};
         },
@@ -171,27 +211,79 @@ TEST(EmblemShopE2E, DropTheCapeChooseTheEmblemAndBuyIt)
         .Pause("the preview dressed", 300);
     servicee2e::KeepShot(d, "emblem_shop.tga");
     ClickAt(d, "buy", [] { return ShopButton(CEmblemShop::Buy); });
-    auto cape = std::make_shared<ITEM_DATA>();
     d.WaitUntil("the shop closed", [] { return Shop() == nullptr; })
-        .WaitUntil("the money left",
-                   [cape]
-                   {
-                       *cape = ThePlayerData->Bags[kCapeBag][kCapeSlot];
-                       return ThePlayerData->Money == kMoney - kPrice;
-                   })
+        .WaitUntil("the money left", [] { return ThePlayerData->Money == kMoney - kPrice; })
+        .WaitUntil("the cape drawn", std::move(drawn))
+        .Pause("the cape shown", 500);
+    servicee2e::KeepShot(d, "emblem_cape_" + std::to_string(cape.bag) + ".tga");
+    d.Do(
+         "what the client holds",
+         [cape, seen]
+         {
+             seen->cape = ThePlayerData->Bags[cape.bag][cape.slot];
+             seen->cloakData = TheWorldMgr->OwnCharacter->CloakData;
+             seen->cloakEmblem = TheWorldMgr->OwnCharacter->CloakEmblem;
+         },
+         [] { return true; })
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+}
 
+void ExpectTheOrder(testkit::PeerLauncher& peer, const CapePlace& cape, const Seen& seen)
+{
     const auto orders = peer.Received("Emblem_Make");
     ASSERT_EQ(orders.size(), 1u);
-    EXPECT_EQ(orders[0].Int("bag"), kCapeBag);
-    EXPECT_EQ(orders[0].Int("slot"), kCapeSlot);
+    EXPECT_EQ(orders[0].Int("bag"), cape.bag);
+    EXPECT_EQ(orders[0].Int("slot"), cape.slot);
     for (size_t i = 0; i < kOrder.size(); ++i)
         EXPECT_EQ(orders[0].Int("choice" + std::to_string(i + 1)), int64_t(kOrder[i])) << i;
-    EXPECT_EQ(cape->Type, 24);
+    EXPECT_EQ(seen.cape.Type, 24);
     for (size_t i = 0; i < kOrder.size(); ++i)
-        EXPECT_EQ(cape->Gems[i], kOrder[i]) << "the cape's emblem byte " << i;
+        EXPECT_EQ(seen.cape.Gems[i], kOrder[i]) << "the cape's emblem byte " << i;
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+// The own character's cape values the order's bytes make (as the look message packs them).
+uint32_t OrderCloakData()
+{
+    return uint32_t(kOrder[0]) | uint32_t(kOrder[1]) << 8 | uint32_t(kOrder[2]) << 16 |
+           uint32_t(kOrder[3]) << 24;
+}
+
+uint16_t OrderCloakEmblem()
+{
+    return uint16_t(kOrder[4] | kOrder[5] << 8);
+}
+
+TEST(EmblemShopE2E, DropTheCapeChooseTheEmblemAndBuyIt)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script(kInTheBag))) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    auto seen = std::make_shared<Seen>();
+    BuyTheEmblem(d, kInTheBag, seen, [] { return true; });
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    ExpectTheOrder(peer, kInTheBag, *seen);
+    EXPECT_TRUE(peer.Received("Char_Equipment").empty());
+}
+
+// The worn cape: after the order the server shows the cape with its new emblem, and the own
+// character draws it.
+TEST(EmblemShopE2E, TheWornCapeIsDrawnWithTheBoughtEmblem)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(Script(kWorn))) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    auto seen = std::make_shared<Seen>();
+    BuyTheEmblem(d, kWorn, seen,
+                 []
+                 {
+                     const CCharacter* own = TheWorldMgr->OwnCharacter;
+                     return own->CloakData == OrderCloakData() && own->CloakEmblem == OrderCloakEmblem();
+                 });
+    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    ExpectTheOrder(peer, kWorn, *seen);
+    EXPECT_EQ(seen->cloakData, OrderCloakData());
+    EXPECT_EQ(seen->cloakEmblem, OrderCloakEmblem());
 }
 
 } // namespace emblemshope2e
