@@ -10,6 +10,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "net/handlers/IAuctionWindow.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
@@ -38,6 +39,7 @@
 #include "ui/social/MessageMgr.h"
 #include "ui/social/SocialRequests.h"
 #include "ui/social/SocialWindows.h"
+#include "ui/trade/CAuction.h"
 #include "ui/trade/TradeRequests.h"
 #include "world/CWorldFacts.h"
 #include "world/CWorldMgr.h"
@@ -419,6 +421,94 @@ struct SeamRow
     bool (*installed)();
 };
 
+// What the auction answers ask of the auction house window.
+class AppAuctionWindow : public IAuctionWindow
+{
+public:
+    bool Exists() override { return Window() != nullptr; }
+    bool OpenForResults() override
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        return mgr && OpenAuctionWindow(*mgr) != nullptr;
+    }
+    void Answered() override
+    {
+        if (CAuction* w = Window())
+            w->ready = 1;
+    }
+    void ClearSelection() override
+    {
+        if (CAuction* w = Window())
+            w->selectedList = w->selectedIndex = -1;
+    }
+    int32_t PendingCommand() override
+    {
+        CAuction* w = Window();
+        return w ? w->pendingCommand : 0;
+    }
+    void SetPendingCommand(int32_t command) override
+    {
+        if (CAuction* w = Window())
+            w->pendingCommand = command;
+    }
+    bool SearchPageExists() override
+    {
+        CAuction* w = Window();
+        return w && w->currentTab == 0;
+    }
+    bool InterestPageExists() override
+    {
+        CAuction* w = Window();
+        return w && w->currentTab == 3;
+    }
+    void BeginSearchPage(uint8_t previousPage, uint8_t nextPage) override
+    {
+        if (CAuction* w = Window())
+        {
+            w->searchScroll = 0;
+            w->previousPageEnabled = previousPage != 0;
+            w->nextPageEnabled = nextPage != 0;
+            w->searchResults.clear();
+        }
+    }
+    void BeginInterestPage() override
+    {
+        if (CAuction* w = Window())
+        {
+            w->interestScroll = 0;
+            w->interestList.clear();
+        }
+    }
+    void AddSearchResult(AuctionOfferBytes record) override
+    {
+        if (CAuction* w = Window())
+            w->AddSearchResult(record);
+    }
+    void AddInterestRecord(AuctionOfferBytes record) override
+    {
+        if (CAuction* w = Window())
+            w->AddInterestRecord(record);
+    }
+    void ShowMessage(int32_t message) override
+    {
+        if (CAuction* w = Window())
+            w->ShowMessage(message);
+    }
+    void BeginRequest(bool timed) override
+    {
+        if (CAuction* w = Window())
+            w->BeginRequest(timed);
+    }
+
+private:
+    static CAuction* Window()
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        return mgr ? dynamic_cast<CAuction*>(mgr->Npc(NpcAuction)) : nullptr;
+    }
+};
+AppAuctionWindow AuctionWindowAnswers;
+
 // clang-format off
 const SeamRow kSeams[] = {
     {"ITextInputHost (engine -> screens, net/handlers, render)",
@@ -453,6 +543,10 @@ const SeamRow kSeams[] = {
      [] { NetWorkInterface = &NetWorkAnswers; },
      [] { NetWorkInterface = nullptr; },
      [] { return NetWorkInterface == &NetWorkAnswers; }},
+    {"IAuctionWindow (net/handlers -> the auction house window)",
+     [] { AuctionWindow = &AuctionWindowAnswers; },
+     [] { AuctionWindow = nullptr; },
+     [] { return AuctionWindow == &AuctionWindowAnswers; }},
     {"player data world hooks (gamedata -> world)",
      [] { if (ThePlayerData) InstallPlayerDataWorldHooks(ThePlayerData->Hooks); },
      [] { if (ThePlayerData) RemovePlayerDataWorldHooks(ThePlayerData->Hooks); },

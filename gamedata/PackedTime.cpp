@@ -1,14 +1,20 @@
 #include "gamedata/PackedTime.h"
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
+#include "gamedata/CPlayerData.h"
 #include "platform/sys/Clock.h"
 
 namespace
 {
 // std::localtime shares one buffer across the process.
 std::mutex g_localTimeLock;
+
+// The remaining-time text's one buffer.
+char g_remainingTimeText[10];
 } // namespace
 
 void DecodePackedTime(uint32_t packed, SYSTEM_TIME& date)
@@ -65,4 +71,29 @@ int64_t ServerTimeDifference(uint32_t packed, SYSTEM_TIME& date)
 {
     DecodePackedTime(packed, date);
     return DateToTime(date) - platform::WallClockSeconds();
+}
+
+const char* FormatRemainingTime(uint32_t end, uint32_t extraDays, uint32_t& colour)
+{
+    constexpr uint32_t kRed = 0xFFFF0000u, kOrange = 0xFFFF8000u, kYellow = 0xFFFFFF00u;
+    std::memset(g_remainingTimeText, 0, sizeof g_remainingTimeText);
+    colour = kRed;
+    SYSTEM_TIME date = {};
+    DecodePackedTime(end, date);
+    // The sums are taken in 32 bits on purpose: both ends wrap alike.
+    const uint32_t endSeconds = uint32_t(DateToTime(date)) + extraDays * 86400u;
+    const int64_t offset = ThePlayerData ? ThePlayerData->ServerTimeOffset : 0;
+    const uint32_t now = uint32_t(platform::WallClockSeconds()) + uint32_t(offset);
+    if (now >= endSeconds)
+        return nullptr;
+    const uint32_t left = endSeconds - now;
+    const uint32_t hours = left / 3600;
+    if (hours >= 24)
+        std::snprintf(g_remainingTimeText, sizeof g_remainingTimeText, "%uD", hours / 24);
+    else if (hours == 0)
+        std::snprintf(g_remainingTimeText, sizeof g_remainingTimeText, "%um", left / 60);
+    else
+        std::snprintf(g_remainingTimeText, sizeof g_remainingTimeText, "%uH", hours);
+    colour = hours < 2 ? kRed : hours < 13 ? kOrange : kYellow;
+    return g_remainingTimeText;
 }

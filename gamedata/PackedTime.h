@@ -28,3 +28,9 @@ SYSTEM_TIME CurrentLocalTime();
 // The server's clock minus the client's, in seconds, from a packed server time; `date` receives
 // the decoded server time.
 int64_t ServerTimeDifference(uint32_t packed, SYSTEM_TIME& date);
+
+// The time left until a packed end (on the server's clock) plus whole days, as text and colour:
+// "%dD" from a day on, "%dH" from an hour, "%dm" below; red below 2 hours, orange below 13, then
+// yellow. Null once the time is up. The text lives in one buffer that every call overwrites, so
+// callers draw it at once.
+const char* FormatRemainingTime(uint32_t end, uint32_t extraDays, uint32_t& colour);

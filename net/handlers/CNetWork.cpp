@@ -293,8 +293,6 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
     }
 }
 
-void CNetWork::OnAuctionPacket(uint16_t, PacketReader&) {}
-
 void CNetWork::SendLogin(uint8_t flag)
 {
     SendLogin_Account(AccountId, PasswordBlock, flag != 0);

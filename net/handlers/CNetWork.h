@@ -703,6 +703,8 @@ private:
     void MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uint32_t targetId, uint32_t variant,
                       uint32_t skillId, uint32_t level, const uint32_t (&values)[6]);
 
+    // The auction house's item claim answer (it hands the item to OnItem_Pickup).
+    void OnAuctionItemClaimed(PacketReader& reader);
     // The mail answers of OnLetterPacket, one per message (the id answers share one).
     void OnLetterMailboxOpened(PacketReader& reader);
     void OnLetterListed(uint16_t opcode, PacketReader& reader);

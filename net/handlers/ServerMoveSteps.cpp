@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "gamedata/AuctionLists.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/NetSenders.h"
@@ -39,6 +40,8 @@ uint8_t ConnectAndLogInGameServer(CNetWork& net)
 
 bool RunServerMoveSteps(CNetWork& net, const ServerMoveHooks& hooks)
 {
+    // The auction lists are the old server's.
+    ClearAuctionLists();
     TollanNet_CloseReason(6);
     if (hooks.afterClose)
         hooks.afterClose();

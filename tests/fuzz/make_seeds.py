@@ -984,6 +984,69 @@ def mail():
     put("net_frames", "mail_short_letter", bytes([7]) + whole[:200] + peer_stream(("Letter_Opened", {"result": 0})))
 
 
+def auction():
+    """Seeds of auction_records (opcode index, window state, body) for every auction answer, and a
+    net_frames stream of them: pages with records whose texts fill their fields, a previous page
+    with an id 0, every result, claims naming places outside the bags, counts promising more than
+    the body holds, encoded by the test peer's layouts."""
+    sys.path.insert(0, os.path.join(HERE, "..", "peer"))
+    import codec
+    import messages
+    offer = {"auction_id": 1, "price": 4294967295, "buyout": 4294967295, "end": 0xFFFFFFFF, "item_type": 1,
+             "item_type_id": 1, "durability": 65535, "gems": "ffffffffffff", "count": 255, "craft": "c" * 21}
+    claim = {"auction_id": 1, "state": 255, "end": 0x24DCF25A, "item_type": 1, "item_type_id": 1, "count": 9,
+             "craft": "d" * 21}
+    money = dict(claim, first=4294967295, second=1, unused=7)
+    del money["state"]
+    money["state"] = 3
+    answers = [
+        ("Auction_SearchPage", {"previous": 1, "next": 1, "offers": [offer, dict(offer, auction_id=2)]}),
+        ("Auction_SimilarPage", {"count": 3, "offers": [offer]}),
+        ("Auction_TurnedPage", {"previous": 1, "offers": [dict(offer, auction_id=0), offer]}),
+        ("Auction_SellingListed", {"offers": [dict(offer, extra=5)]}),
+        ("Auction_BiddingListed", {"offers": [offer]}),
+        ("Auction_ItemClaimsListed", {"claims": [claim, claim]}),
+        ("Auction_MoneyClaimsListed", {"claims": [money]}),
+        ("Auction_Registered", dict(offer, result=0, bag=1, slot=0, taken=255, money=5)),
+        ("Auction_Registered", dict(offer, result=0, bag=6, slot=24, taken=1, money=5)),
+        ("Auction_Registered", {"result": 1}),
+        ("Auction_SaleCancelled", dict(claim, result=0)),
+        ("Auction_BoughtOut", dict(claim, result=0, money=0)),
+        ("Auction_BoughtOut", {"result": 3}),
+        ("Auction_BidAnswer", dict(offer, bid_auction_id=1, result=0, money=1)),
+        ("Auction_BidAnswer", {"bid_auction_id": 1, "result": 5, "current": 4294967295}),
+        ("Auction_ItemClaimed", {"result": 0, "auction_id": 1, "bag": 5, "slot": 23, "type": 1, "type_id": 1,
+                                 "count": 1, "craft": "e" * 21}),
+        ("Auction_ItemClaimed", {"result": 0, "auction_id": 1, "bag": 9, "slot": 99, "type": 1, "type_id": 1}),
+        ("Auction_ItemClaimed", {"result": 2}),
+        ("Auction_MoneyClaimed", {"result": 0, "auction_id": 1, "money": 0}),
+        ("Auction_MoneyClaimed", {"result": 1}),
+        ("Auction_OfferSold", money),
+        ("Auction_OfferReturned", claim),
+        ("Auction_OfferBid", {"auction_id": 1, "price": 4294967295, "item_type": 1, "item_type_id": 1}),
+        ("Auction_BidWon", dict(claim, item_type=250)),
+        ("Auction_BidReturned", money),
+        ("Auction_ServerNotice", {"kind": 1}),
+        ("Auction_InterestListed", {"offers": [offer]}),
+        ("Auction_InterestAdded", dict(offer, result=0)),
+        ("Auction_InterestAdded", {"result": 3}),
+        ("Auction_InterestRemoved", {"auction_id": 1}),
+        ("Auction_InterestCleared", {}),
+    ]
+    for i, (name, fields) in enumerate(answers):
+        message = messages.find(messages.SERVER, name)
+        payload = codec.encode_payload(message, fields)
+        opcode = payload[0] | payload[1] << 8
+        state = [0x01, 0x03, 0x0D, 0x21, 0x31, 0x02][i % 6]
+        put("auction_records", "%02d_%s" % (i, name), bytes([opcode - 0x1C01, state]) + payload[2:])
+    put("net_frames", "auction_answers", bytes([5]) + peer_stream(*answers))
+    # A money-claim list promising four records and holding one and a half, framed whole.
+    listed = codec.encode_payload(messages.find(messages.SERVER, "Auction_MoneyClaimsListed"),
+                                  {"count": 4, "claims": [money, money]})[:3 + 53 + 26]
+    put("net_frames", "auction_over_counted", bytes([3]) + struct.pack("<H", len(listed) + 2) + listed
+        + peer_stream(("Auction_ServerNotice", {})))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -1006,6 +1069,7 @@ def main():
     combat_world()
     gm_world()
     mail()
+    auction()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
     actor_models()

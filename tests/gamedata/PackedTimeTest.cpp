@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <time.h>
 #include <vector>
 
+#include "gamedata/CPlayerData.h"
 #include "gamedata/PackedTime.h"
 #include "platform/sys/Clock.h"
+#include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/TempDir.h"
 
@@ -137,6 +140,154 @@ TEST(PackedTime, ServerDifferenceAndLocalNowFollowTheWallClock)
     EXPECT_EQ(DateToTime(now), clientNow);
     wall.Set(clientNow + 61);
     EXPECT_EQ(CurrentLocalTime().Minute, 1);
+}
+
+const char* const kDaylightZones[] = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3"};
+
+// Packed times (the two and random ones, seconds up to 63) decoded and converted, against
+// Python's datetime fields and time.mktime; the local date of each result against
+// time.localtime.
+TEST(PackedTime, PackedTimesAndLocalDatesMatchPython)
+{
+    std::vector<uint32_t> packed = {0x24DCF25A, 0x4A5B3C3D};
+    std::mt19937 random(64);
+    for (int i = 0; i < 40; ++i)
+        packed.push_back(Pack(2000 + int(random() % 60), 1 + int(random() % 12), 1 + int(random() % 28),
+                              int(random() % 24), int(random() % 60), int(random() % 64)));
+    std::string args;
+    for (uint32_t p : packed)
+        args += std::to_string(p) + " ";
+    testkit::TempDir dir;
+    for (const char* zone : kDaylightZones)
+    {
+        SCOPED_TRACE(zone);
+        const std::string out =
+            testkit::RunPython(dir, "packed.py",
+                               "import os, sys, time, datetime\n"
+                               "os.environ['TZ'] = sys.argv[1]\n"
+                               "time.tzset()\n"
+                               "for p in map(int, sys.argv[2].split()):\n"
+                               "    y, mo, d = 2000 + (p >> 26), (p >> 22) & 15, (p >> 17) & 31\n"
+                               "    h, mi, s = (p >> 12) & 31, (p >> 6) & 63, p & 63\n"
+                               "    base = datetime.datetime(y, mo, d, h, mi)\n"
+                               "    t = int(time.mktime((y, mo, d, h, mi, s, 0, 0, -1)))\n"
+                               "    l = time.localtime(t)\n"
+                               "    print(base.year, base.month, base.day, base.hour, base.minute, s, t,\n"
+                               "          l.tm_year, l.tm_mon, l.tm_mday, l.tm_hour, l.tm_min, l.tm_sec)\n",
+                               {zone, args});
+        ScopedTimeZone tz(zone);
+        std::istringstream lines(out);
+        for (uint32_t p : packed)
+        {
+            SCOPED_TRACE(p);
+            long long y, mo, d, h, mi, s, t, ly, lmo, ld, lh, lmi, ls;
+            ASSERT_TRUE(lines >> y >> mo >> d >> h >> mi >> s >> t >> ly >> lmo >> ld >> lh >> lmi >> ls)
+                << out;
+            SYSTEM_TIME date = {};
+            DecodePackedTime(p, date);
+            EXPECT_EQ(date.Year, y);
+            EXPECT_EQ(date.Month, mo);
+            EXPECT_EQ(date.Day, d);
+            EXPECT_EQ(date.Hour, h);
+            EXPECT_EQ(date.Minute, mi);
+            EXPECT_EQ(date.Second, s);
+            EXPECT_EQ(DateToTime(date), t);
+            SYSTEM_TIME local = {};
+            local.DayOfWeek = 6;
+            ASSERT_TRUE(TimeToSystemTime(t, local));
+            EXPECT_EQ(local.Year, ly);
+            EXPECT_EQ(local.Month, lmo);
+            EXPECT_EQ(local.Day, ld);
+            EXPECT_EQ(local.Hour, lh);
+            EXPECT_EQ(local.Minute, lmi);
+            EXPECT_EQ(local.Second, ls);
+            EXPECT_EQ(local.Milliseconds, 0);
+            EXPECT_EQ(local.DayOfWeek, 6) << "left as it was";
+        }
+    }
+}
+
+// The remaining time's text and colour, on a set wall clock, with the server's clock level with
+// the client's and one hour ahead of it, in both zones.
+TEST(PackedTime, RemainingTimeTable)
+{
+    constexpr uint32_t kRed = 0xFFFF0000u, kOrange = 0xFFFF8000u, kYellow = 0xFFFFFF00u;
+    struct Case
+    {
+        int64_t left; // seconds from the server's now to the end
+        uint32_t extraDays;
+        const char* text; // null: the time is up
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {90, 0, "1m", kRed},
+        {59, 0, "0m", kRed},
+        {3599, 0, "59m", kRed},
+        {3600, 0, "1H", kRed},
+        {2 * 3600, 0, "2H", kOrange},
+        {12 * 3600 + 59 * 60, 0, "12H", kOrange},
+        {13 * 3600, 0, "13H", kYellow},
+        {24 * 3600, 0, "1D", kYellow},
+        {47 * 3600 + 59 * 60, 0, "1D", kYellow},
+        {48 * 3600, 0, "2D", kYellow},
+        {-86400 + 90, 1, "1m", kRed},
+        {-3600, 1, "23H", kYellow},
+        {1, 0, "0m", kRed},
+        {0, 0, nullptr, kRed},
+        {-1, 0, nullptr, kRed},
+        {-86400, 0, nullptr, kRed},
+    };
+    testkit::PlayerDataBuilder player;
+    player.AsThePlayerData();
+    for (const char* zone : kDaylightZones)
+    {
+        ScopedTimeZone tz(zone);
+        for (int64_t offset : {int64_t(0), int64_t(3600)})
+        {
+            // The server's 12:00 on a summer day.
+            const SYSTEM_TIME serverNoon = Date(2026, 7, 1, 12, 0, 0);
+            const int64_t serverNow = DateToTime(serverNoon);
+            platform::ScopedWallClock wall(serverNow - offset);
+            player->ServerTimeOffset = offset;
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(testing::Message() << zone << " offset " << offset << " left " << c.left
+                                                << " days " << c.extraDays);
+                SYSTEM_TIME end = {};
+                ASSERT_TRUE(TimeToSystemTime(serverNow + c.left, end));
+                const uint32_t packed = Pack(end.Year, end.Month, end.Day, end.Hour, end.Minute, end.Second);
+                uint32_t colour = 0;
+                const char* text = FormatRemainingTime(packed, c.extraDays, colour);
+                if (c.text)
+                {
+                    ASSERT_NE(text, nullptr);
+                    EXPECT_STREQ(text, c.text);
+                }
+                else
+                {
+                    EXPECT_EQ(text, nullptr);
+                }
+                EXPECT_EQ(colour, c.colour);
+            }
+        }
+    }
+    player->ServerTimeOffset = 0;
+}
+
+// The server's clock an hour ahead: an end at the server's 12:00 at the client's 10:00.
+TEST(PackedTime, ServerClockAheadShowsTheServersRemainingTime)
+{
+    ScopedTimeZone tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    testkit::PlayerDataBuilder player;
+    player.AsThePlayerData();
+    player->ServerTimeOffset = 3600;
+    platform::ScopedWallClock wall(DateToTime(Date(2026, 12, 15, 10, 0, 0)));
+    uint32_t colour = 0;
+    const char* text = FormatRemainingTime(Pack(2026, 12, 15, 12, 0, 0), 0, colour);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "1H");
+    EXPECT_EQ(colour, 0xFFFF0000u);
+    player->ServerTimeOffset = 0;
 }
 
 } // namespace

@@ -735,5 +735,61 @@ ROWS_MAIL = [
     msg(0x1D1C, "Letter_Arrived", LETTER),
 ]
 
+# ---------------------------------------------------------------------------------------------
+# Auction house (family 0x1C, read by the client's auction handler from the raw payload)
+
+AUCTION_ITEM = [u8("item_type"), u8("item_type_id"), u16("durability"), block("gems", 6), u8("count"),
+                char("craft", 21)]  # 32
+AUCTION_OFFER = [u32("auction_id"), u32("price"), u32("buyout"), u32("end")] + AUCTION_ITEM  # 48
+AUCTION_SELLING = AUCTION_OFFER + [u32("extra")]  # 52
+AUCTION_ITEM_CLAIM = [u32("auction_id"), u8("state"), u32("end")] + AUCTION_ITEM  # 41
+AUCTION_MONEY_CLAIM = [u32("auction_id"), u32("unused"), u8("state"), u32("first"), u32("second"),
+                       u32("end")] + AUCTION_ITEM  # 53
+
+
+def _auction_result_is(n):
+    return lambda v: v.get("result", 0) == n
+
+
+def _auction_after(fields, n=0):
+    return [type(f)(f.name, f.kind, f.size, when=_auction_result_is(n)) for f in fields]
+
+
+ROWS_AUCTION = [
+    msg(0x1C01, "Auction_SearchPage", [u8("previous"), u8("next"), u8("count"),
+                                       array("offers", "count", AUCTION_OFFER)]),
+    msg(0x1C02, "Auction_SimilarPage", [u8("previous"), u8("next"), u8("count"),
+                                        array("offers", "count", AUCTION_OFFER)]),
+    msg(0x1C03, "Auction_TurnedPage", [u8("previous"), u8("next"), u8("count"),
+                                       array("offers", "count", AUCTION_OFFER)]),
+    msg(0x1C04, "Auction_SellingListed", [u8("count"), array("offers", "count", AUCTION_SELLING)]),
+    msg(0x1C05, "Auction_BiddingListed", [u8("count"), array("offers", "count", AUCTION_OFFER)]),
+    msg(0x1C06, "Auction_ItemClaimsListed", [u8("count"), array("claims", "count", AUCTION_ITEM_CLAIM)]),
+    msg(0x1C07, "Auction_MoneyClaimsListed", [u8("count"), array("claims", "count", AUCTION_MONEY_CLAIM)]),
+    msg(0x1C08, "Auction_Registered", [u8("result")] + _auction_after(
+        [u8("bag"), u8("slot"), u8("taken"), u32("money")] + AUCTION_SELLING),
+        "the rest only with result 0"),
+    msg(0x1C09, "Auction_SaleCancelled", [u8("result")] + _auction_after(AUCTION_ITEM_CLAIM)),
+    msg(0x1C0A, "Auction_BoughtOut", [u8("result")] + _auction_after([u32("money")] + AUCTION_ITEM_CLAIM)),
+    msg(0x1C0B, "Auction_BidAnswer", [u32("bid_auction_id"), u8("result")]
+        + _auction_after([u32("money")] + AUCTION_OFFER) + _auction_after([u32("current")], 5),
+        "result 0: money and the bid's record; result 5: the current price"),
+    msg(0x1C0C, "Auction_ItemClaimed", [u8("result")] + _auction_after(
+        [u32("auction_id"), u8("bag"), u8("slot"), u8("type"), u8("type_id"), u8("count"), u16("durability"),
+         block("gems", 6), char("craft", 21)])),
+    msg(0x1C0D, "Auction_MoneyClaimed", [u8("result")] + _auction_after([u32("auction_id"), u32("money")])),
+    msg(0x1C0E, "Auction_OfferSold", AUCTION_MONEY_CLAIM),
+    msg(0x1C0F, "Auction_OfferReturned", AUCTION_ITEM_CLAIM),
+    msg(0x1C10, "Auction_OfferBid", [u32("auction_id"), u32("price"), u8("item_type"), u8("item_type_id"),
+                                     u8("unused")]),
+    msg(0x1C11, "Auction_BidWon", AUCTION_ITEM_CLAIM),
+    msg(0x1C12, "Auction_BidReturned", AUCTION_MONEY_CLAIM),
+    msg(0x1C13, "Auction_ServerNotice", [u8("kind")]),
+    msg(0x1C14, "Auction_InterestListed", [u8("count"), array("offers", "count", AUCTION_OFFER)]),
+    msg(0x1C15, "Auction_InterestAdded", [u8("result")] + _auction_after(AUCTION_OFFER)),
+    msg(0x1C16, "Auction_InterestRemoved", [u32("auction_id"), u8("result")]),
+    msg(0x1C17, "Auction_InterestCleared", [u8("result")]),
+]
+
 ROWS = (ROWS_GM + ROWS_COMMUNITY + ROWS_NPCS + ROWS_CHAT + ROWS_OWN + ROWS_OTHERS + ROWS_COMBAT + ROWS_MONSTERS + ROWS_NPC + ROWS_TRADE + ROWS_PARTY + ROWS_GUILD
-        + ROWS_DISPATCH + ROWS_MAIL)
+        + ROWS_DISPATCH + ROWS_MAIL + ROWS_AUCTION)

@@ -6,13 +6,14 @@
 
 #include <iterator>
 
+#include "gamedata/AuctionLists.h"
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/RequestSteps.h"
+#include "ui/trade/CAuction.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/CTrade.h"
-#include "ui/trade/standins/CAuction.h"
 #include "ui/trade/standins/CBank.h"
 #include "ui/trade/standins/CGift.h"
 #include "ui/trade/standins/CITemBoxTest.h"
@@ -21,7 +22,6 @@
 #include "ui/trade/standins/CSelfShopView.h"
 #include "ui/trade/standins/CStore.h"
 #include "ui/trade/standins/CWebPageViewer.h"
-#include "ui/trade/standins/ClearAuctionLists.h"
 #include "world/CWorldMgr.h"
 
 using namespace requeststeps;
@@ -204,8 +204,10 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
     if (!mgr.Npc(NpcAuction))
     {
         const int32_t r = RunPlain<CAuction>(mgr, NpcAuction, {}, nullptr);
-        if (!mgr.Npc(NpcAuction))
+        CAuction* auction = As<CAuction>(mgr, NpcAuction);
+        if (!auction)
             return r;
+        auction->Open();
         PlayInterfaceSound(uihelpers::kWindowSound);
         return EndConsumed;
     }
@@ -229,11 +231,19 @@ const RequestCodeRow kTradeRows[] = {
     {101, {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
     {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }}},
     {110, {&BankStep}},
-    {117, {&AuctionStep, nullptr, &ClearAuctionLists}},
+    {117, {&AuctionStep, nullptr, &ClearAuctionLists, &MakeNpcWindowOf<CAuction>}},
 };
 // clang-format on
 
 } // namespace
+
+CAuction* OpenAuctionWindow(CInterfaceMgr& mgr)
+{
+    PendingUiRequest = 117;
+    if (!mgr.Npc(NpcAuction))
+        AuctionStep(mgr, 117);
+    return As<CAuction>(mgr, NpcAuction);
+}
 
 std::span<const RequestCodeRow> TradeRequestRows()
 {

@@ -10,6 +10,7 @@
 #include "platform/window/ImageCursor.h"
 #include "render/IGroundHeight.h"
 #include "tests/kit/MouseRayKit.h"
+#include "tests/kit/PeerFrames.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/CMapBoard.h"
@@ -19,6 +20,7 @@
 #include "ui/hud/CWarMiniMap.h"
 #include "ui/services/CRepair.h"
 #include "ui/sheets/CSheetOption.h"
+#include "ui/trade/CAuction.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/CTrade.h"
 #include "world/CWorldFacts.h"
@@ -330,5 +332,41 @@ TEST_F(InterfaceWiringTest, TradeCodesOpenTheTradeWindowAndAStakesEndClosesTheIn
     ASSERT_NE(TheNetWork, nullptr);
     TheNetWork->OnDuel_2408(0);
     EXPECT_EQ(mgr->sheetItem->visible, 0);
+    RemoveSeams();
+}
+
+// The auction answers reach the auction house through the program's seam: a search page while it
+// is closed opens it (request 117) with the page's offers, a refusal shows its box, an interest
+// added joins the window's list, and the window's lists go with it.
+TEST_F(InterfaceWiringTest, AuctionAnswersReachTheAuctionHouse)
+{
+    CInterfaceMgr* mgr = EnterWorldWithSeams();
+    ASSERT_NE(mgr, nullptr);
+    ASSERT_NE(TheNetWork, nullptr);
+    PendingUiRequest = 0;
+    testkit::DeliverPeerMessages(
+        *TheNetWork, R"([{"msg": "Auction_SearchPage", "fields": {"next": 1, "offers": [)"
+                     R"({"auction_id": 7, "item_type": 1, "item_type_id": 1}, {"auction_id": 8}]}}])");
+    CAuction* auction = dynamic_cast<CAuction*>(mgr->Npc(NpcAuction));
+    ASSERT_NE(auction, nullptr);
+    EXPECT_EQ(PendingUiRequest, 117);
+    EXPECT_EQ(auction->currentTab, 0);
+    ASSERT_EQ(auction->searchResults.size(), 2u);
+    EXPECT_EQ(auction->searchResults[1]->AuctionId, 8u);
+    EXPECT_EQ(auction->nextPageEnabled, 1);
+    EXPECT_EQ(AuctionSellingLoaded + AuctionBiddingLoaded, 2) << "opening fetched the own offers and bids";
+    auction->BeginRequest(false);
+    testkit::DeliverPeerMessages(*TheNetWork, R"([{"msg": "Auction_Registered", "fields": {"result": 3}},)"
+                                              R"( {"msg": "Auction_InterestAdded", "fields": {"result": 0,)"
+                                              R"( "auction_id": 8}}])");
+    EXPECT_EQ(auction->ready, 1);
+    EXPECT_EQ(auction->shownMessage, 7125);
+    EXPECT_NE(auction->messageBox, nullptr);
+    ASSERT_EQ(auction->interestList.size(), 1u);
+    PendingUiRequest = 0;
+    mgr->Process();
+    EXPECT_EQ(mgr->Npc(NpcAuction), nullptr);
+    EXPECT_EQ(AuctionListOfType(AuctionSearchResults), nullptr);
+    EXPECT_EQ(AuctionSellingLoaded + AuctionBiddingLoaded, 0);
     RemoveSeams();
 }

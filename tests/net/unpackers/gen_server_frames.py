@@ -30,8 +30,9 @@ import messages  # noqa: E402
 import messages_server_game  # noqa: E402
 
 # Opcodes the dispatcher handles itself or passes to OnUnhandledPacket unread (the mail family
-# among them: its handler reads the bodies).
-NOT_UNPACKED = {0x0B1B, 0x0509, 0x0114, 0x0115, 0x0809, 0x080A} | set(range(0x1D02, 0x1D1D))
+# and the auction family among them: their handlers read the bodies).
+NOT_UNPACKED = ({0x0B1B, 0x0509, 0x0114, 0x0115, 0x0809, 0x080A} | set(range(0x1D02, 0x1D1D))
+                | set(range(0x1C01, 0x1C18)))
 
 # The largest payload a frame carries (opcode included).
 MAX_PAYLOAD = 8192

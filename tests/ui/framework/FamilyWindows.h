@@ -59,8 +59,8 @@
 #include "ui/social/standins/CGuildStandIn.h"
 #include "ui/social/standins/CGuildStore.h"
 #include "ui/social/standins/CSheetGuildStandIn.h"
+#include "ui/trade/CAuction.h"
 #include "ui/trade/CShop.h"
-#include "ui/trade/standins/CAuction.h"
 #include "ui/trade/standins/CBank.h"
 #include "ui/trade/standins/CGift.h"
 #include "ui/trade/standins/CITemBoxTest.h"
@@ -69,7 +69,6 @@
 #include "ui/trade/standins/CSelfShopView.h"
 #include "ui/trade/standins/CStore.h"
 #include "ui/trade/standins/CWebPageViewer.h"
-#include "ui/trade/standins/ClearAuctionLists.h"
 
 namespace uitest
 {

@@ -111,7 +111,12 @@ TEST_F(TradeRequestTest, EveryWindowCodeOpensAndAnswers)
         {"item box", 24, NpcItemBox, 2, 0},
         {"store", 103, NpcStore, 2, 0, {}, NpcGiven},
         {"bank", 110, NpcBank, 2, 0, {}, NpcGiven},
-        {"auction house", 117, NpcAuction, 1, 0},
+        {"auction house: the own offers and bids fetched",
+         117,
+         NpcAuction,
+         1,
+         0,
+         {"Auction_SellingList", "Auction_BiddingList"}},
     };
     RunWindowCodeCases(cases);
 }

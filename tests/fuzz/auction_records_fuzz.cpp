@@ -1,0 +1,96 @@
+// Auction answers through the network object's family reader: the first byte picks one of the
+// opcodes 0x1C01 to 0x1C17, the second the window's state (open or closed, which tab, which
+// pending command), the rest is the body. The window is a plain one that keeps its lists lent to
+// the auction lists, and the four process-wide lists start loaded with a record each, so that
+// removals, finds and the claim chains have something to meet.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gamedata/AuctionLists.h"
+#include "gamedata/CPlayerData.h"
+#include "net/PacketReader.h"
+#include "net/handlers/CNetWork.h"
+#include "net/handlers/IAuctionWindow.h"
+#include "shell/MessageLog.h"
+#include "tools/mkdata/GameTablesWriter.h"
+
+namespace
+{
+
+struct FuzzAuctionWindow : IAuctionWindow, IMessageLog
+{
+    bool Exists() override { return exists; }
+    bool OpenForResults() override { return exists = openable; }
+    void Answered() override {}
+    void ClearSelection() override {}
+    int32_t PendingCommand() override { return pending; }
+    void SetPendingCommand(int32_t command) override { pending = command; }
+    bool SearchPageExists() override { return exists && tab == 0; }
+    bool InterestPageExists() override { return exists && tab == 3; }
+    void BeginSearchPage(uint8_t, uint8_t) override { search.clear(); }
+    void BeginInterestPage() override { interest.clear(); }
+    void AddSearchResult(AuctionOfferBytes record) override { search.push_back(ReadAuctionOffer(record)); }
+    void AddInterestRecord(AuctionOfferBytes record) override { interest.push_back(ReadAuctionOffer(record)); }
+    void ShowMessage(int32_t) override { pending = 0; }
+    void BeginRequest(bool) override {}
+    void Print(int32_t, const char*) override {}
+
+    bool exists = true, openable = true;
+    int32_t tab = 0, pending = 0;
+    AuctionList search, interest;
+};
+
+std::unique_ptr<AUCTION_DATA> OneRecord(uint32_t id)
+{
+    auto r = std::make_unique<AUCTION_DATA>();
+    r->AuctionId = id;
+    return r;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    static const std::string items = mkdata::ItemBody(mkdata::SampleItemTable());
+    CPlayerData player;
+    player.GameTables.ParseItemBody(reinterpret_cast<const uint8_t*>(items.data()), items.size());
+    CPlayerData* before = ThePlayerData;
+    ThePlayerData = &player;
+
+    FuzzAuctionWindow window;
+    const uint8_t state = data[1];
+    window.exists = (state & 1) != 0;
+    window.openable = (state & 2) != 0;
+    window.tab = (state >> 2) & 3;
+    static const int32_t kPending[] = {0, 7, 17, 19};
+    window.pending = kPending[(state >> 4) & 3];
+    window.search.push_back(OneRecord(1));
+    window.interest.push_back(OneRecord(1));
+    SetAuctionWindowLists(&window.search, &window.interest);
+    AuctionSellingList.push_back(OneRecord(1));
+    AuctionBiddingList.push_back(OneRecord(1));
+    AuctionItemClaimList.push_back(OneRecord(1));
+    AuctionMoneyClaimList.push_back(OneRecord(1));
+    AuctionSellingLoaded = AuctionBiddingLoaded = AuctionItemClaimLoaded = AuctionMoneyClaimLoaded = 1;
+    AuctionWindow = &window;
+    SetMessageLog(&window);
+
+    const uint16_t opcode = uint16_t(0x1C01 + data[0] % 0x17);
+    std::string payload{char(opcode & 0xFF), char(opcode >> 8)};
+    payload.append(reinterpret_cast<const char*>(data + 2), size - 2);
+    CNetWork net;
+    PacketReader reader(payload.data(), int32_t(payload.size()), nullptr);
+    reader.ReadU16();
+    net.OnUnhandledPacket(opcode, reader);
+
+    SetMessageLog(nullptr);
+    AuctionWindow = nullptr;
+    SetAuctionWindowLists(nullptr, nullptr);
+    ClearAuctionLists();
+    ThePlayerData = before;
+    return 0;
+}

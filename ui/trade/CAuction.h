@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gamedata/AuctionLists.h"
+#include "ui/framework/CNpcStandIn.h"
+#include "ui/framework/MessageBox.h"
+
+// The auction house window (request code 117): its tabs' state, its own search-result and
+// interest lists (lent to the auction lists while it exists), the answer-ready flag with the
+// half-second throttle of timed requests, the selection, the pending command and the result box.
+// The tab pages, their drawing and the bid, sell and detail windows are not built yet: until they
+// are, the window draws and drags as the on-demand stand-in does and only its result box takes
+// input.
+class CAuction : public CNpcStandIn
+{
+public:
+    CAuction();
+    ~CAuction() override;
+
+    // Selects tab 0 and fetches the own offers and bids that are not loaded; 0 when tab 0 was
+    // already selected, else 1.
+    int32_t Open();
+    // Builds tab 0..3's state: the search and interest lists are emptied with their pages, the
+    // lists a tab shows are fetched when not loaded (the interest list, timed, every time); 0 when
+    // the tab is already the current one.
+    int32_t SelectTab(int32_t tab);
+    int32_t Process() override;
+    void Render() override;
+
+    bool IsBusy() const;
+    void BeginRequest(bool timed);
+    // A one-button box with the message's text and the error sound; the pending command ends.
+    void ShowMessage(int32_t message);
+    void AddSearchResult(AuctionOfferBytes record);
+    void AddInterestRecord(AuctionOfferBytes record);
+    // The record at the selected list and index, or null.
+    AUCTION_DATA* GetSelectedAuctionRecord() const;
+
+    int32_t currentTab = -1;
+    int32_t pendingCommand = 0;
+    uint32_t pendingAuctionId = 0;
+    int32_t selectedList = 0;
+    int32_t selectedIndex = 0;
+    uint8_t ready = 1;
+    float lastRequestTime = 0.0f;
+    float lastClickTime = 0.0f;
+    // The search page's paging buttons (as the last search answer set them) and scroll position.
+    uint8_t previousPageEnabled = 0;
+    uint8_t nextPageEnabled = 0;
+    int32_t searchScroll = 0;
+    int32_t interestScroll = 0;
+    AuctionList searchResults;
+    AuctionList interestList;
+    std::unique_ptr<CMessageBox> messageBox;
+    // The text id of the last result box (0 for none).
+    int32_t shownMessage = 0;
+};
