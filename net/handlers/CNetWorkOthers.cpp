@@ -166,6 +166,7 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
     {
         c->EntryValues[0] = value;
         c->EntryValues[1] = transformTarget;
+        c->GuildId = value; // the value kept on the character is its guild
         if (transformTarget != 0)
         {
             c->VehicleKind = 2;
@@ -201,6 +202,7 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
     made->Id = characterId;
     made->EntryValues[0] = value;
     made->EntryValues[1] = transformTarget;
+    made->GuildId = value;
     if (transformTarget != 0)
     {
         made->VehicleKind = 2;

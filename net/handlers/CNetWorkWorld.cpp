@@ -361,6 +361,11 @@ void CNetWork::OnZone_CharEnter(uint32_t characterId, uint32_t entryKind, uint32
     CCharacter& own = *TheWorldMgr->OwnCharacter;
     own.EntryValues[0] = value;
     own.EntryValues[1] = transformTarget;
+    // The value kept on the character is its guild; the guild windows and the guild-house rules
+    // find the own guild's records by it.
+    own.GuildId = value;
+    if (ThePlayerData)
+        ThePlayerData->OwnGuildId = value;
     // A target names the driver whose second seat the character takes.
     if (transformTarget != 0)
     {

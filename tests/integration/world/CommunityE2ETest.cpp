@@ -55,7 +55,8 @@ std::string CommunityScript()
             "x": 512.0, "y": 4.9, "z": 512.0}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3501, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
-        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3501, "x": 512.0, "y": 4.9, "z": 512.0}},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3501, "x": 512.0, "y": 4.9, "z": 512.0,
+            "value": 77}},
         {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3501,
          "community": {"own_name": "Social",
             "friends": [{"char_id": 2001, "name": "Friend", "state": 1, "memo": "met on the road"}],
@@ -75,6 +76,14 @@ bool EnteredTheWorld()
     const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
     return ScreenState == StateWorld && own && own->Loaded && ThePlayerData &&
            ThePlayerData->GuildMembers.GetCount() == 3 && ThePlayerData->Friends.GetCount() == 1;
+}
+
+// The notice the sheet shows: the own guild's record, found by the guild the character entered with.
+std::string OwnGuildNotice()
+{
+    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+    const GUILD_DATA2* guild = own && ThePlayerData ? ThePlayerData->GuildRanking.Lookup(own->GuildId) : nullptr;
+    return guild ? std::string(guild->Text) : std::string();
 }
 
 CSheetGuild* Sheet()
@@ -193,16 +202,40 @@ TEST(CommunityE2E, NoticeMemberRemovalMemoWhisperAndBlock)
     d.WaitUntil("in the world with the lists", EnteredTheWorld)
         .Pause("the arrival faded in", 1500)
         .PressKey(SDL_SCANCODE_G, SDLK_g, kCommunityKey, [] { return Sheet() && Sheet()->visible; })
-        .WaitUntil("the guild page, the player its master",
-                   [] { return Sheet()->page == CSheetGuild::PageGuild && ThePlayerData->GuildRank == 1; });
+        .WaitUntil("the guild page, the player its master, the guild's notice known",
+                   []
+                   {
+                       return Sheet()->page == CSheetGuild::PageGuild && ThePlayerData->GuildRank == 1 &&
+                              OwnGuildNotice() == "Meet at noon";
+                   });
 
-    // The notice: the master's entry, sent by OK.
+    // The notice: the master's entry, sent by OK; the server's answer replaces the shown notice.
     ClickOnSheet(d, "the notice button", 249 + 20, 466 + 10,
-                 [] { return Sheet()->noticeBoxOpen == 1 && TextEntryActive == 1; });
+                 []
+                 {
+                     return Sheet()->noticeBoxOpen == 1 && TextEntryActive == 1 && TheTextInput &&
+                            std::string(TheTextInput->GetText()) == "Meet at noon";
+                 });
+    // The entry starts with the current notice; the master rubs it out and writes the new one.
+    d.Do(
+        "rub out the current notice",
+        [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
+        []
+        {
+            testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
+            if (TheTextInput && TheTextInput->GetText()[0])
+            {
+                testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true);
+                return false;
+            }
+            return true;
+        });
     d.Type("Meet at dusk");
     ClickOnSheet(d, "the notice's OK", 160 + 45 + 20, 140 + 115 + 10,
                  [] { return Sheet()->noticeBoxOpen == 0 && TextEntryActive == 0; });
-    d.WaitUntil("the peer has the notice", [&peer] { return !peer.Received("Guild_Notice").empty(); });
+    d.WaitUntil("the peer has the notice", [&peer] { return !peer.Received("Guild_Notice").empty(); })
+        .WaitUntil("the answered notice shown",
+                   [] { return OwnGuildNotice() == "Meet at dusk"; });
 
     // A member removed through the question box.
     d.Do(

@@ -218,11 +218,13 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              EXPECT_EQ(c->Position[1], TheWorldMgr->GetHeight(4, 5) + 0.9f) << "on the terrain";
              EXPECT_NEAR(c->Facing[0], -1.0f, 1e-6);
              EXPECT_EQ(c->EntryValues[0], 11u);
+             EXPECT_EQ(c->GuildId, 11u) << "the kept value is the character's guild";
              EXPECT_EQ(c->EnteredArriving, 0) << "kind 1 is no arrival";
              EXPECT_TRUE(sent.Payloads().empty());
              t.net.OnZone_CharEnter(60, 2, 0, 6, 0, 6, 12, 3);
              EXPECT_EQ(c->Position[0], 6.0f);
              EXPECT_EQ(c->VehicleKind, 2);
+             EXPECT_EQ(c->GuildId, 12u) << "entering again sets it again";
              EXPECT_EQ(c->Arrived, 1u);
              EXPECT_EQ(c->EnteredArriving, 1) << "kind 2 again: arriving";
              t.net.OnZone_CharEnter(61, 2, 0, 8, 0, 8, 0, 0);

@@ -290,6 +290,8 @@ TEST_F(WorldHandlers, ZoneRatesAndEntryValues)
 
     net.OnZone_CharEnter(31, 0, 0, 0, 0, 0, 5, 0);
     EXPECT_EQ(own.EntryValues[0], 5u);
+    EXPECT_EQ(own.GuildId, 5u) << "the kept value is the character's guild";
+    EXPECT_EQ(player->OwnGuildId, 5u);
     EXPECT_EQ(own.VehicleKind, 0);
     net.OnZone_CharEnter(31, 0, 0, 0, 0, 0, 6, 8);
     EXPECT_EQ(own.EntryValues[1], 8u);
