@@ -82,7 +82,8 @@ bool EnteredTheWorld()
 std::string OwnGuildNotice()
 {
     const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-    const GUILD_DATA2* guild = own && ThePlayerData ? ThePlayerData->GuildRanking.Lookup(own->GuildId) : nullptr;
+    const GUILD_DATA2* guild =
+        own && ThePlayerData ? ThePlayerData->GuildRanking.Lookup(own->GuildId) : nullptr;
     return guild ? std::string(guild->Text) : std::string();
 }
 
@@ -218,8 +219,7 @@ TEST(CommunityE2E, NoticeMemberRemovalMemoWhisperAndBlock)
                  });
     // The entry starts with the current notice; the master rubs it out and writes the new one.
     d.Do(
-        "rub out the current notice",
-        [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
+        "rub out the current notice", [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
         []
         {
             testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
@@ -234,8 +234,7 @@ TEST(CommunityE2E, NoticeMemberRemovalMemoWhisperAndBlock)
     ClickOnSheet(d, "the notice's OK", 160 + 45 + 20, 140 + 115 + 10,
                  [] { return Sheet()->noticeBoxOpen == 0 && TextEntryActive == 0; });
     d.WaitUntil("the peer has the notice", [&peer] { return !peer.Received("Guild_Notice").empty(); })
-        .WaitUntil("the answered notice shown",
-                   [] { return OwnGuildNotice() == "Meet at dusk"; });
+        .WaitUntil("the answered notice shown", [] { return OwnGuildNotice() == "Meet at dusk"; });
 
     // A member removed through the question box.
     d.Do(
