@@ -7,19 +7,32 @@ before the mailbox opens, optional), "letters": [letter fields of Letter_Listed,
 ...], "arrive_after" (seconds from the start until a new letter arrives, optional) with "arrival" (its
 fields), "money" (the own money: it pays for payment-on-delivery letters and the money sent), "accounts"
 (the mailbox names letters can be sent to; absent: any name but the own)}. Opening sends Letter_Opened
-(result 1 without an account, else 0 with the name) and lists the letters. The requests are answered as the server does: an account (0x1D04) is created with result
-0 (the slot named is emptied); letters sent (0x1D08, 0x1D0A, 0x1D0C) are checked as the server checks
-them (a known mailbox other than the own, a text, the attached count held at the place named, the money
-held) and answered with result 0 and the count and money taken (the letter kept in `sent`), else with
-result 4 (no such recipient), 5 (the item) or 9 (the money); paying (0x1D0E) with result 0 and the money left; returning (0x1D10), taking (0x1D14: the
-money, then the item into the first free place, then the attachment cleared), deleting (0x1D18) and
-deleting all (0x1D1A) with result 0. A request naming a letter the mailbox does not hold is answered
+(result 1 without an account, else 0 with the name) and, the first time, lists the letters. The
+requests are answered as the server does: an account (0x1D04) is created with result 0 (the slot named
+is emptied); letters sent (0x1D08, 0x1D0A, 0x1D0C) are checked as the server checks them (a known
+mailbox other than the own, a text, the attached count held at the place named, the money held) and
+answered with result 0 and the count and money taken (the letter kept in `sent`), else with result 4 (no
+such recipient), 5 (the item) or 9 (the money); paying (0x1D0E) with result 0 and the money left;
+returning (0x1D10), taking (0x1D14: the money, then the item into the first free place, then the
+attachment cleared), deleting (0x1D18) and deleting all (0x1D1A) with result 0. A request naming a letter the mailbox does not hold is answered
 with result 1. `answered` counts each request by its name."""
 
 import copy
 
 FREE_BAGS = range(1, 6)
 BAG_SLOTS = 24
+# The player's normal chat line (0x1101, and 0x1201 where the region sends it so).
+CHAT_LINES = (0x1101, 0x1201)
+
+
+def _said(values):
+    """The text of a chat line: the decoder gives its bytes as hex, up to the terminator."""
+    text = values.get("text", "")
+    try:
+        raw = bytes.fromhex(text)
+    except ValueError:
+        return text
+    return raw.split(b"\0")[0].decode("cp949", errors="replace")
 
 
 class MailServer:
@@ -54,8 +67,11 @@ class MailServer:
             self.send("Letter_Opened", {"result": 1})
             return
         self.send("Letter_Opened", {"result": 0, "account": self.account})
-        for letter in self.letters:
-            self.send("Letter_Listed", letter)
+        # The client keeps the list for the session (a letter listed twice is stored twice): only
+        # the first opening lists the letters.
+        if not self.opened:
+            for letter in self.letters:
+                self.send("Letter_Listed", letter)
         self.opened += 1
 
     def tick(self, now):
@@ -155,7 +171,7 @@ class MailServer:
         """Answers one client frame; True when it was a mail request (or the opening chat line)."""
         if not self.cfg:
             return False
-        if opcode == 0x1201 and values.get("text", "") == self.cfg.get("open_word", "mailbox"):
+        if opcode in CHAT_LINES and _said(values) == self.cfg.get("open_word", "mailbox"):
             self.open()
             return True
         if opcode >> 8 != 0x1D:

@@ -41,11 +41,17 @@ class MailServerTest(unittest.TestCase):
         self.assertEqual(out[3][1]["money"], 70)
         self.server.tick(10.0)
         self.assertEqual([n for n, _ in self.roundtrip()], ["Letter_Arrived"])
+        # Opened again (the opening word): the client still holds the letters.
+        self.server.open()
+        self.assertEqual([n for n, _ in self.roundtrip()], ["Char_ServerTime", "Letter_Opened"])
 
     def test_without_an_account_the_question_then_the_creation(self):
         del self.step["mail"]["account"]
         server = MailServer(self.step, lambda name, fields: self.sent.append((name, fields)), 0.0)
-        self.assertTrue(server.on_frame(0x1201, {"text": "mailbox"}))
+        # Another line, then the opening word as the client sends a normal line (its bytes as hex).
+        self.assertFalse(server.on_frame(0x1101, {"length": 6, "text": b"hello\0".hex()}))
+        self.assertEqual(self.sent, [])
+        self.assertTrue(server.on_frame(0x1101, {"length": 8, "text": b"mailbox\0".hex()}))
         opened = self.roundtrip()[1]
         self.assertEqual((opened[0], opened[1]["result"]), ("Letter_Opened", 1))
         server.on_frame(0x1D04, {"bag": 2, "slot": 3, "name": "newbox"})
