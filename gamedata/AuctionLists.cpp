@@ -59,7 +59,8 @@ void FillOffer(AUCTION_DATA& r, const RecordFields& f)
 AuctionList::iterator FindInList(AuctionList& list, uint32_t auctionId)
 {
     return std::find_if(list.begin(), list.end(),
-                        [auctionId](const std::unique_ptr<AUCTION_DATA>& r) { return r->AuctionId == auctionId; });
+                        [auctionId](const std::unique_ptr<AUCTION_DATA>& r)
+                        { return r->AuctionId == auctionId; });
 }
 
 } // namespace auctionrecords

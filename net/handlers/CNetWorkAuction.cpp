@@ -148,9 +148,9 @@ ITEM_DATA* RegisteredSlot(CPlayerData& pd, uint32_t bag, uint32_t slot)
 {
     if (bag < uint32_t(BagCount) && slot < uint32_t(BagSlotCount))
         return &pd.Bags[bag][slot];
-    DefaultLogger.PrintReport(TQLOG_WARN, "CNetWork::OnAuctionPacket", __FILE__, __LINE__,
-                              "auction register answer naming bag %u slot %u outside the bags: bags left as they were",
-                              bag, slot);
+    DefaultLogger.PrintReport(
+        TQLOG_WARN, "CNetWork::OnAuctionPacket", __FILE__, __LINE__,
+        "auction register answer naming bag %u slot %u outside the bags: bags left as they were", bag, slot);
     return nullptr;
 }
 
@@ -162,8 +162,8 @@ uint32_t FirstAuctionId(int32_t type)
 
 // After a successful claim under a claim-all command: the next claim is asked for, or the chain
 // ends; a chain that ended (or none) shows its success text.
-void ContinueClaimChain(IAuctionWindow* window, int32_t chainCommand, int32_t listType, void (*send)(uint32_t),
-                        int32_t doneText)
+void ContinueClaimChain(IAuctionWindow* window, int32_t chainCommand, int32_t listType,
+                        void (*send)(uint32_t), int32_t doneText)
 {
     if (!window)
         return;
@@ -186,7 +186,8 @@ void SearchPage(uint16_t opcode, PacketReader& reader)
     uint8_t head[3];
     if (!ReadAuctionBody(reader, head, sizeof head))
         return;
-    const std::vector<Record<kAuctionOfferSize>> records = ReadWholeRecords<kAuctionOfferSize>(reader, head[2]);
+    const std::vector<Record<kAuctionOfferSize>> records =
+        ReadWholeRecords<kAuctionOfferSize>(reader, head[2]);
     IAuctionWindow* window = AuctionWindow;
     if (!window || (!window->Exists() && !window->OpenForResults()))
         return;
@@ -313,8 +314,9 @@ void BidAnswered(PacketReader& reader)
         if (AUCTION_DATA* shown = FindAuctionRecord(AuctionSearchResults, auctionId))
             shown->FirstPrice = AnswerFields(price, sizeof price).U32(0);
     }
-    ShowMessage(Answered(),
-                ResultText(result, {{0, 7106}, {1, 7107}, {2, 7108}, {3, 7109}, {4, 7102}, {kBidRaised, 7104}}));
+    ShowMessage(
+        Answered(),
+        ResultText(result, {{0, 7106}, {1, 7107}, {2, 7108}, {3, 7109}, {4, 7102}, {kBidRaised, 7104}}));
 }
 
 void MoneyClaimed(PacketReader& reader)
@@ -511,8 +513,8 @@ void CNetWork::OnAuctionItemClaimed(PacketReader& reader)
     const AnswerFields f(body, sizeof body);
     char text[21] = {};
     std::memcpy(text, body + 17, sizeof text - 1);
-    OnItem_Pickup(f.U8(4), f.U8(5), f.U8(6), f.U8(7), f.U8(8), f.U16(9), f.U8(11), f.U8(12), f.U8(13), f.U8(14),
-                  f.U8(15), f.U8(16), text);
+    OnItem_Pickup(f.U8(4), f.U8(5), f.U8(6), f.U8(7), f.U8(8), f.U16(9), f.U8(11), f.U8(12), f.U8(13),
+                  f.U8(14), f.U8(15), f.U8(16), text);
     RemoveAuctionRecord(AuctionItemClaims, f.U32(0));
     ContinueClaimChain(Answered(), kClaimAllItemsCommand, AuctionItemClaims, &SendAuction_ClaimItem, 7121);
 }

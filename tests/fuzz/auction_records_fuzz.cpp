@@ -32,7 +32,10 @@ struct FuzzAuctionWindow : IAuctionWindow, IMessageLog
     void BeginSearchPage(uint8_t, uint8_t) override { search.clear(); }
     void BeginInterestPage() override { interest.clear(); }
     void AddSearchResult(AuctionOfferBytes record) override { search.push_back(ReadAuctionOffer(record)); }
-    void AddInterestRecord(AuctionOfferBytes record) override { interest.push_back(ReadAuctionOffer(record)); }
+    void AddInterestRecord(AuctionOfferBytes record) override
+    {
+        interest.push_back(ReadAuctionOffer(record));
+    }
     void ShowMessage(int32_t) override { pending = 0; }
     void BeginRequest(bool) override {}
     void Print(int32_t, const char*) override {}

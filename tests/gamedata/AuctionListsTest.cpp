@@ -64,8 +64,9 @@ TEST(AuctionLists, RecordsAreReadFieldByField)
     ASSERT_EQ(m.size(), kAuctionMoneyClaimSize);
     EXPECT_EQ(Describe(*ReadAuctionOffer(AuctionOfferBytes(o.data(), kAuctionOfferSize))),
               "701 1500 9000 618459738 0 0 | 17/3 x9 d650 g1,2,3,4,5,6, 'abcdefghijklmnopqrst' s0 e0");
-    EXPECT_EQ(Describe(*ReadAuctionSelling(AuctionSellingBytes(s.data(), kAuctionSellingSize))),
-              "701 1500 9000 618459738 0 3735928559 | 17/3 x9 d650 g1,2,3,4,5,6, 'abcdefghijklmnopqrst' s0 e0");
+    EXPECT_EQ(
+        Describe(*ReadAuctionSelling(AuctionSellingBytes(s.data(), kAuctionSellingSize))),
+        "701 1500 9000 618459738 0 3735928559 | 17/3 x9 d650 g1,2,3,4,5,6, 'abcdefghijklmnopqrst' s0 e0");
     EXPECT_EQ(Describe(*ReadAuctionItemClaim(AuctionItemClaimBytes(i.data(), kAuctionItemClaimSize))),
               "702 0 0 1247493181 4 0 | 18/5 x2 d70 g1,2,3,4,5,6, 'abcdefghijklmnopqrst' s0 e0");
     EXPECT_EQ(Describe(*ReadAuctionMoneyClaim(AuctionMoneyClaimBytes(m.data(), kAuctionMoneyClaimSize))),
@@ -101,12 +102,14 @@ protected:
     {
         for (uint32_t id : {1u, 2u, 1u})
         {
-            AddAuctionSelling(AuctionSellingBytes(Record(kAuctionSellingSize, id).data(), kAuctionSellingSize));
-            AddAuctionBidding(AuctionOfferBytes(Record(kAuctionOfferSize, id + 10).data(), kAuctionOfferSize));
+            AddAuctionSelling(
+                AuctionSellingBytes(Record(kAuctionSellingSize, id).data(), kAuctionSellingSize));
+            AddAuctionBidding(
+                AuctionOfferBytes(Record(kAuctionOfferSize, id + 10).data(), kAuctionOfferSize));
             AddAuctionItemClaim(
                 AuctionItemClaimBytes(Record(kAuctionItemClaimSize, id + 20).data(), kAuctionItemClaimSize));
-            AddAuctionMoneyClaim(
-                AuctionMoneyClaimBytes(Record(kAuctionMoneyClaimSize, id + 30).data(), kAuctionMoneyClaimSize));
+            AddAuctionMoneyClaim(AuctionMoneyClaimBytes(Record(kAuctionMoneyClaimSize, id + 30).data(),
+                                                        kAuctionMoneyClaimSize));
         }
     }
 };
@@ -155,7 +158,8 @@ TEST_F(AuctionListOps, ClearingEmptiesListsOneToFourAndLowersTheFlags)
 {
     AuctionSellingLoaded = AuctionBiddingLoaded = AuctionItemClaimLoaded = AuctionMoneyClaimLoaded = 1;
     ClearAuctionLists();
-    EXPECT_EQ(AuctionSellingLoaded + AuctionBiddingLoaded + AuctionItemClaimLoaded + AuctionMoneyClaimLoaded, 0);
+    EXPECT_EQ(AuctionSellingLoaded + AuctionBiddingLoaded + AuctionItemClaimLoaded + AuctionMoneyClaimLoaded,
+              0);
     FillProcessWideLists();
     AuctionList search;
     search.push_back(std::make_unique<AUCTION_DATA>());

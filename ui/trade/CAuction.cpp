@@ -1,14 +1,17 @@
 #include "ui/trade/CAuction.h"
 
+#include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "shell/FrameTime.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
+#include "ui/framework/UiMouse.h"
 
 namespace
 {
 constexpr float kRequestThrottle = 0.5f;
 constexpr int32_t kTabCount = 4;
+constexpr int32_t kPageBack = 1, kPageOn = 2;
 } // namespace
 
 CAuction::CAuction() : CNpcStandIn(740, 600, 0xFF4A2EBB), lastRequestTime(AppTime)
@@ -81,8 +84,11 @@ int32_t CAuction::Process()
         return 0;
     if (messageBox)
     {
-        if (messageBox->Process() == 0)
+        const int32_t r = messageBox->Process();
+        if (r == 0)
             return 0;
+        if (messageBox->type == 1 && r == 1)
+            SendConfirmed();
         messageBox.reset();
         return 0;
     }
@@ -129,4 +135,117 @@ void CAuction::AddInterestRecord(AuctionOfferBytes record)
 AUCTION_DATA* CAuction::GetSelectedAuctionRecord() const
 {
     return AuctionRecordAt(selectedList, selectedIndex);
+}
+
+void CAuction::DoCommand(int32_t command)
+{
+    AUCTION_DATA* selected = GetSelectedAuctionRecord();
+    switch (command)
+    {
+    case 6:
+        SendAuctionSearch(searchFilter);
+        return BeginRequest(true);
+    case 7:
+    case 8:
+        pendingCommand = command == 7 ? 7 : 0;
+        SendAuction_Page(command == 7 ? kPageBack : kPageOn);
+        return BeginRequest(true);
+    case 9:
+        if (!selected)
+            return;
+        SendAuction_Similar(selected->Item.Type, selected->Item.TypeId);
+        return BeginRequest(true);
+    case 12:
+    {
+        const ITEM_INFO* info =
+            selected && ThePlayerData
+                ? ThePlayerData->GameTables.GetItemInfo(selected->Item.Type, selected->Item.TypeId)
+                : nullptr;
+        if (!info)
+            return;
+        SetMsgArg(MsgArgI, info->Name ? info->Name : "");
+        char price[32] = {};
+        CPlayerData::FormatNumberEx(selected->SecondPrice, price, sizeof price, 0);
+        SetMsgArg(MsgArgB, price);
+        return Confirm(12, selected->AuctionId, 7110);
+    }
+    case 13:
+    case 21:
+        if (!selected)
+            return;
+        if (command == 13)
+            SendAuction_InterestAdd(selected->AuctionId);
+        else
+            SendAuction_InterestRemove(selected->AuctionId);
+        return BeginRequest(false);
+    case 15:
+        if (selected)
+            Confirm(15, selected->AuctionId, 7118);
+        return;
+    case 16:
+    case 18:
+        if (!selected)
+            return;
+        pendingCommand = 0;
+        if (command == 16)
+            SendAuction_ClaimItem(selected->AuctionId);
+        else
+            SendAuction_ClaimMoney(selected->AuctionId);
+        return BeginRequest(false);
+    case 17:
+    case 19:
+    {
+        const AUCTION_DATA* first =
+            AuctionRecordAt(command == 17 ? AuctionItemClaims : AuctionMoneyClaims, 0);
+        if (!first)
+            return;
+        pendingCommand = command;
+        if (command == 17)
+            SendAuction_ClaimItem(first->AuctionId);
+        else
+            SendAuction_ClaimMoney(first->AuctionId);
+        return BeginRequest(false);
+    }
+    case 20:
+        SendAuction_InterestList();
+        return BeginRequest(true);
+    case 22:
+        if (!interestList.empty())
+            Confirm(22, 0, 7129);
+        return;
+    default:
+        // 10, 11 and 14 open the detail, bid and sell windows, which are not built yet; 23 is a
+        // child window's close.
+        return;
+    }
+}
+
+void CAuction::Confirm(int32_t command, uint32_t auctionId, int32_t message)
+{
+    pendingCommand = command;
+    pendingAuctionId = auctionId;
+    shownMessage = message;
+    messageBox = uihelpers::Make<CMessageBox>(1, 255, 255, 255, GetMsg(message));
+    PlayInterfaceSound(uihelpers::kWindowSound);
+}
+
+void CAuction::SendConfirmed()
+{
+    const AUCTION_DATA* selected = GetSelectedAuctionRecord();
+    const bool stillSelected = selected && selected->AuctionId == pendingAuctionId;
+    if (pendingCommand == 12 && stillSelected)
+    {
+        SendAuction_BuyOut(pendingAuctionId);
+        BeginRequest(false);
+    }
+    else if (pendingCommand == 15 && stillSelected)
+    {
+        SendAuction_CancelSale(pendingAuctionId);
+        BeginRequest(false);
+    }
+    else if (pendingCommand == 22)
+    {
+        SendAuction_InterestClear();
+        BeginRequest(false);
+    }
 }

@@ -6,13 +6,14 @@
 #include "gamedata/AuctionLists.h"
 #include "ui/framework/CNpcStandIn.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/trade/AuctionRules.h"
 
 // The auction house window (request code 117): its tabs' state, its own search-result and
 // interest lists (lent to the auction lists while it exists), the answer-ready flag with the
 // half-second throttle of timed requests, the selection, the pending command and the result box.
 // The tab pages, their drawing and the bid, sell and detail windows are not built yet: until they
-// are, the window draws and drags as the on-demand stand-in does and only its result box takes
-// input.
+// are, the window draws and drags as the on-demand stand-in does, only its boxes take input, and
+// the commands that open a child window (10, 11, 14) do nothing.
 class CAuction : public CNpcStandIn
 {
 public:
@@ -29,6 +30,8 @@ public:
     int32_t Process() override;
     void Render() override;
 
+    // Turns a command code of a page or a child window into a request or a confirmation box.
+    void DoCommand(int32_t command);
     bool IsBusy() const;
     void BeginRequest(bool timed);
     // A one-button box with the message's text and the error sound; the pending command ends.
@@ -53,7 +56,15 @@ public:
     int32_t interestScroll = 0;
     AuctionList searchResults;
     AuctionList interestList;
+    // The search page's filters, which the search request sends.
+    AUCTION_SEARCH_FILTER searchFilter;
     std::unique_ptr<CMessageBox> messageBox;
-    // The text id of the last result box (0 for none).
+    // The text id of the last box shown (0 for none).
     int32_t shownMessage = 0;
+
+private:
+    // A two-button box standing for `command` on the selected record.
+    void Confirm(int32_t command, uint32_t auctionId, int32_t message);
+    // The confirmed box's request, sent only while the selection still shows its auction.
+    void SendConfirmed();
 };

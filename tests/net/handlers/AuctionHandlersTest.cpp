@@ -52,14 +52,20 @@ struct RecordingAuctionWindow : IAuctionWindow, IMessageLog
         interest.clear();
     }
     void AddSearchResult(AuctionOfferBytes record) override { search.push_back(ReadAuctionOffer(record)); }
-    void AddInterestRecord(AuctionOfferBytes record) override { interest.push_back(ReadAuctionOffer(record)); }
+    void AddInterestRecord(AuctionOfferBytes record) override
+    {
+        interest.push_back(ReadAuctionOffer(record));
+    }
     void ShowMessage(int32_t message) override
     {
         pending = 0;
         calls.push_back("box " + std::to_string(message));
     }
     void BeginRequest(bool timed) override { calls.push_back(timed ? "timed request" : "request"); }
-    void Print(int32_t type, const char* text) override { lines.push_back(std::to_string(type) + " " + text); }
+    void Print(int32_t type, const char* text) override
+    {
+        lines.push_back(std::to_string(type) + " " + text);
+    }
 
     void Clear()
     {
@@ -128,9 +134,8 @@ std::string Ids(const AuctionList& list)
 {
     std::string out;
     for (const auto& r : list)
-        out += (out.empty() ? "" : ",") + std::to_string(r->AuctionId) + (r->FirstPrice != 100 && r->FirstPrice
-                                                                              ? "$" + std::to_string(r->FirstPrice)
-                                                                              : "");
+        out += (out.empty() ? "" : ",") + std::to_string(r->AuctionId) +
+               (r->FirstPrice != 100 && r->FirstPrice ? "$" + std::to_string(r->FirstPrice) : "");
     return out;
 }
 
@@ -198,15 +203,16 @@ public:
             AuctionItemClaimList.push_back(record(30 + i));
             AuctionMoneyClaimList.push_back(record(40 + i));
         }
-        AuctionSellingLoaded = AuctionBiddingLoaded = AuctionItemClaimLoaded = AuctionMoneyClaimLoaded = loaded;
+        AuctionSellingLoaded = AuctionBiddingLoaded = AuctionItemClaimLoaded = AuctionMoneyClaimLoaded =
+            loaded;
         sent.Clear();
         log.Clear();
     }
     std::string Lists() const
     {
-        return "s[" + Ids(window.search) + "] 1[" + Ids(AuctionSellingList) + "] 2[" + Ids(AuctionBiddingList) +
-               "] 3[" + Ids(AuctionItemClaimList) + "] 4[" + Ids(AuctionMoneyClaimList) + "] 5[" +
-               Ids(window.interest) + "]";
+        return "s[" + Ids(window.search) + "] 1[" + Ids(AuctionSellingList) + "] 2[" +
+               Ids(AuctionBiddingList) + "] 3[" + Ids(AuctionItemClaimList) + "] 4[" +
+               Ids(AuctionMoneyClaimList) + "] 5[" + Ids(window.interest) + "]";
     }
 
     testkit::CapturingSender sent;
@@ -254,17 +260,23 @@ TEST_F(AuctionHandlers, EveryAnswer)
          true,
          pending(7),
          [](AuctionHandlers& t) { EXPECT_EQ(t.window.pending, 0); }},
-        {"a next page keeps the order", Frame("Auction_TurnedPage", n + Offers({7, 8, 9})),
-         "s[7,8,9] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[51,52]", {"answered", "unselect", "search page 00"}},
-        {"similar items fill the page", Frame("Auction_SimilarPage", n + Offers({4})),
-         "s[4] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[51,52]", {"answered", "unselect", "search page 00"}},
-        {"a page while closed opens the window first", Frame("Auction_SearchPage", n + Offers({4})),
+        {"a next page keeps the order",
+         Frame("Auction_TurnedPage", n + Offers({7, 8, 9})),
+         "s[7,8,9] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[51,52]",
+         {"answered", "unselect", "search page 00"}},
+        {"similar items fill the page",
+         Frame("Auction_SimilarPage", n + Offers({4})),
+         "s[4] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[51,52]",
+         {"answered", "unselect", "search page 00"}},
+        {"a page while closed opens the window first",
+         Frame("Auction_SearchPage", n + Offers({4})),
          "s[4] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[51,52]",
          {"open", "answered", "unselect", "search page 00"},
          {},
          true,
          closed},
-        {"a page while the search tab is not shown only answers", Frame("Auction_SearchPage", n + Offers({4})),
+        {"a page while the search tab is not shown only answers",
+         Frame("Auction_SearchPage", n + Offers({4})),
          kUntouched,
          {"answered"},
          {},
@@ -279,12 +291,18 @@ TEST_F(AuctionHandlers, EveryAnswer)
          false,
          nullptr,
          [](AuctionHandlers&) { EXPECT_EQ(AuctionSellingList.back()->Extra, 77u); }},
-        {"own bids listed", Frame("Auction_BiddingListed", n + Offers({23})),
-         "s[1,2,3] 1[11,12] 2[21,22,23] 3[31,32] 4[41,42] 5[51,52]", {}},
-        {"item claims listed", Frame("Auction_ItemClaimsListed", R"("claims": [{)" + Claim(33) + "}]"),
-         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32,33] 4[41,42] 5[51,52]", {}},
-        {"money claims listed", Frame("Auction_MoneyClaimsListed", R"("claims": [{)" + MoneyClaim(43) + "}]"),
-         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42,43$500] 5[51,52]", {}},
+        {"own bids listed",
+         Frame("Auction_BiddingListed", n + Offers({23})),
+         "s[1,2,3] 1[11,12] 2[21,22,23] 3[31,32] 4[41,42] 5[51,52]",
+         {}},
+        {"item claims listed",
+         Frame("Auction_ItemClaimsListed", R"("claims": [{)" + Claim(33) + "}]"),
+         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32,33] 4[41,42] 5[51,52]",
+         {}},
+        {"money claims listed",
+         Frame("Auction_MoneyClaimsListed", R"("claims": [{)" + MoneyClaim(43) + "}]"),
+         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42,43$500] 5[51,52]",
+         {}},
         // ---- register ----
         {"registered: money set, two swords taken, the offer listed",
          Frame("Auction_Registered", R"("result": 0, "bag": 1, "slot": 2, "taken": 2, "money": 900,)"
@@ -295,52 +313,110 @@ TEST_F(AuctionHandlers, EveryAnswer)
          true,
          nullptr,
          [=](AuctionHandlers& t) { money(900)(t), swords(3)(t); }},
-        {"registered while own offers are not loaded", Frame("Auction_Registered", R"("result": 0, "bag": 1, "slot": 2, "taken": 5, "money": 900, "auction_id": 13)"),
-         kUntouched, {"answered", "box 7116"}, {}, false, nullptr, swords(0)},
+        {"registered while own offers are not loaded",
+         Frame("Auction_Registered",
+               R"("result": 0, "bag": 1, "slot": 2, "taken": 5, "money": 900, "auction_id": 13)"),
+         kUntouched,
+         {"answered", "box 7116"},
+         {},
+         false,
+         nullptr,
+         swords(0)},
         {"registered with a count above the slot's empties it",
-         Frame("Auction_Registered", R"("result": 0, "bag": 1, "slot": 2, "taken": 9, "money": 900, "auction_id": 13)"),
-         "s[1,2,3] 1[11,12,13] 2[21,22] 3[31,32] 4[41,42] 5[51,52]", {"answered", "box 7116"}, {}, true, nullptr,
+         Frame("Auction_Registered",
+               R"("result": 0, "bag": 1, "slot": 2, "taken": 9, "money": 900, "auction_id": 13)"),
+         "s[1,2,3] 1[11,12,13] 2[21,22] 3[31,32] 4[41,42] 5[51,52]",
+         {"answered", "box 7116"},
+         {},
+         true,
+         nullptr,
          swords(0)},
         {"registered naming bag 6 leaves the bags",
-         Frame("Auction_Registered", R"("result": 0, "bag": 6, "slot": 2, "taken": 1, "money": 900, "auction_id": 13)"),
-         "s[1,2,3] 1[11,12,13] 2[21,22] 3[31,32] 4[41,42] 5[51,52]", {"answered", "box 7116"}, {}, true, nullptr,
+         Frame("Auction_Registered",
+               R"("result": 0, "bag": 6, "slot": 2, "taken": 1, "money": 900, "auction_id": 13)"),
+         "s[1,2,3] 1[11,12,13] 2[21,22] 3[31,32] 4[41,42] 5[51,52]",
+         {"answered", "box 7116"},
+         {},
+         true,
+         nullptr,
          [=](AuctionHandlers& t)
          {
              swords(5)(t);
              EXPECT_TRUE(t.log.Contains("outside the bags"));
          }},
-        {"register refused", Frame("Auction_Registered", R"("result": 3)"), kUntouched, {"answered", "box 7117"},
-         {}, true, nullptr, money(1000)},
+        {"register refused",
+         Frame("Auction_Registered", R"("result": 3)"),
+         kUntouched,
+         {"answered", "box 7117"},
+         {},
+         true,
+         nullptr,
+         money(1000)},
         // ---- cancel ----
-        {"a cancelled sale moves to the item claims", Frame("Auction_SaleCancelled", R"("result": 0, )" + Claim(11)),
-         "s[1,2,3] 1[12] 2[21,22] 3[31,32,11] 4[41,42] 5[51,52]", {"answered", "box 7119"}},
-        {"cancel refused", Frame("Auction_SaleCancelled", R"("result": 1)"), kUntouched, {"answered", "box 7120"}},
+        {"a cancelled sale moves to the item claims",
+         Frame("Auction_SaleCancelled", R"("result": 0, )" + Claim(11)),
+         "s[1,2,3] 1[12] 2[21,22] 3[31,32,11] 4[41,42] 5[51,52]",
+         {"answered", "box 7119"}},
+        {"cancel refused",
+         Frame("Auction_SaleCancelled", R"("result": 1)"),
+         kUntouched,
+         {"answered", "box 7120"}},
         // ---- buy out ----
         {"bought out: gone from the results and bids, an item claim",
          Frame("Auction_BoughtOut", R"("result": 0, "money": 100, )" + Claim(2)),
-         "s[1,3] 1[11,12] 2[21,22] 3[31,32,2] 4[41,42] 5[51,52]", {"answered", "box 7111"}, {}, true, nullptr,
+         "s[1,3] 1[11,12] 2[21,22] 3[31,32,2] 4[41,42] 5[51,52]",
+         {"answered", "box 7111"},
+         {},
+         true,
+         nullptr,
          money(100)},
-        {"buy-out result 1", Frame("Auction_BoughtOut", R"("result": 1)"), kUntouched, {"answered", "box 7107"}},
-        {"buy-out result 2", Frame("Auction_BoughtOut", R"("result": 2)"), kUntouched, {"answered", "box 7108"}},
-        {"buy-out result 3", Frame("Auction_BoughtOut", R"("result": 3)"), kUntouched, {"answered", "box 7102"}},
-        {"buy-out result 9 shows nothing", Frame("Auction_BoughtOut", R"("result": 9)"), kUntouched, {"answered"}},
+        {"buy-out result 1",
+         Frame("Auction_BoughtOut", R"("result": 1)"),
+         kUntouched,
+         {"answered", "box 7107"}},
+        {"buy-out result 2",
+         Frame("Auction_BoughtOut", R"("result": 2)"),
+         kUntouched,
+         {"answered", "box 7108"}},
+        {"buy-out result 3",
+         Frame("Auction_BoughtOut", R"("result": 3)"),
+         kUntouched,
+         {"answered", "box 7102"}},
+        {"buy-out result 9 shows nothing",
+         Frame("Auction_BoughtOut", R"("result": 9)"),
+         kUntouched,
+         {"answered"}},
         // ---- bid ----
         {"a bid taken: the shown price follows, the bid listed",
-         Frame("Auction_BidAnswer", R"("bid_auction_id": 2, "result": 0, "money": 400, "auction_id": 2, "price": 600)"),
-         "s[1,2$600,3] 1[11,12] 2[21,22,2$600] 3[31,32] 4[41,42] 5[51,52]", {"answered", "box 7106"}, {}, true,
-         nullptr, money(400)},
+         Frame("Auction_BidAnswer",
+               R"("bid_auction_id": 2, "result": 0, "money": 400, "auction_id": 2, "price": 600)"),
+         "s[1,2$600,3] 1[11,12] 2[21,22,2$600] 3[31,32] 4[41,42] 5[51,52]",
+         {"answered", "box 7106"},
+         {},
+         true,
+         nullptr,
+         money(400)},
         {"a bid below the current price: result 5 with the server's price",
          Frame("Auction_BidAnswer", R"("bid_auction_id": 3, "result": 5, "current": 1050)"),
-         "s[1,2,3$1050] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[51,52]", {"answered", "box 7104"}, {}, true, nullptr,
+         "s[1,2,3$1050] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[51,52]",
+         {"answered", "box 7104"},
+         {},
+         true,
+         nullptr,
          money(1000)},
-        {"bid result 3", Frame("Auction_BidAnswer", R"("bid_auction_id": 3, "result": 3)"), kUntouched,
+        {"bid result 3",
+         Frame("Auction_BidAnswer", R"("bid_auction_id": 3, "result": 3)"),
+         kUntouched,
          {"answered", "box 7109"}},
-        {"bid result 4", Frame("Auction_BidAnswer", R"("bid_auction_id": 3, "result": 4)"), kUntouched,
+        {"bid result 4",
+         Frame("Auction_BidAnswer", R"("bid_auction_id": 3, "result": 4)"),
+         kUntouched,
          {"answered", "box 7102"}},
         // ---- claims ----
         {"an item claimed goes to the bag and leaves the claims",
-         Frame("Auction_ItemClaimed", R"("result": 0, "auction_id": 31, "bag": 2, "slot": 0, "type": 1,)"
-                                      R"( "type_id": 1, "count": 1, "durability": 40, "craft": "abcdefghijklmnopqrstU")"),
+         Frame("Auction_ItemClaimed",
+               R"("result": 0, "auction_id": 31, "bag": 2, "slot": 0, "type": 1,)"
+               R"( "type_id": 1, "count": 1, "durability": 40, "craft": "abcdefghijklmnopqrstU")"),
          "s[1,2,3] 1[11,12] 2[21,22] 3[32] 4[41,42] 5[51,52]",
          {"answered", "box 7121"},
          {"3 got NAME"},
@@ -364,59 +440,124 @@ TEST_F(AuctionHandlers, EveryAnswer)
              EXPECT_EQ(t.sent.Last(), ClaimSent(0x1C0C, 32));
              EXPECT_EQ(t.window.pending, 17);
          }},
-        {"a claim failing ends the chain", Frame("Auction_ItemClaimed", R"("result": 2)"), kUntouched,
-         {"answered", "box 7122"}, {}, true, pending(17),
+        {"a claim failing ends the chain",
+         Frame("Auction_ItemClaimed", R"("result": 2)"),
+         kUntouched,
+         {"answered", "box 7122"},
+         {},
+         true,
+         pending(17),
          [](AuctionHandlers& t) { EXPECT_EQ(t.window.pending, 0); }},
         {"money claimed: the gain printed",
          Frame("Auction_MoneyClaimed", R"("result": 0, "auction_id": 41, "money": 1500)"),
-         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[42] 5[51,52]", {"answered", "box 7123"}, {"3 gained 500"}, true,
-         nullptr, money(1500)},
-        {"claiming all money asks for the next", Frame("Auction_MoneyClaimed", R"("result": 0, "auction_id": 41, "money": 1500)"),
-         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[42] 5[51,52]", {"answered", "request"}, {"3 gained 500"}, true,
-         pending(19), [](AuctionHandlers& t) { EXPECT_EQ(t.sent.Last(), ClaimSent(0x1C0D, 42)); }},
-        {"a money claim failing", Frame("Auction_MoneyClaimed", R"("result": 1)"), kUntouched,
+         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[42] 5[51,52]",
+         {"answered", "box 7123"},
+         {"3 gained 500"},
+         true,
+         nullptr,
+         money(1500)},
+        {"claiming all money asks for the next",
+         Frame("Auction_MoneyClaimed", R"("result": 0, "auction_id": 41, "money": 1500)"),
+         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[42] 5[51,52]",
+         {"answered", "request"},
+         {"3 gained 500"},
+         true,
+         pending(19),
+         [](AuctionHandlers& t) { EXPECT_EQ(t.sent.Last(), ClaimSent(0x1C0D, 42)); }},
+        {"a money claim failing",
+         Frame("Auction_MoneyClaimed", R"("result": 1)"),
+         kUntouched,
          {"answered", "box 7124"}},
         // ---- notices ----
-        {"an own offer sold", Frame("Auction_OfferSold", MoneyClaim(11)),
-         "s[1,2,3] 1[12] 2[21,22] 3[31,32] 4[41,42,11$500] 5[51,52]", {}, {"3 n7130 NAME"}},
-        {"an own offer sold while the money claims are not loaded", Frame("Auction_OfferSold", MoneyClaim(11)),
-         kUntouched, {}, {"3 n7130 NAME"}, false},
-        {"an own offer returned", Frame("Auction_OfferReturned", Claim(12)),
-         "s[1,2,3] 1[11] 2[21,22] 3[31,32,12] 4[41,42] 5[51,52]", {}, {"3 n7131 NAME"}},
-        {"an own offer returned, not loaded", Frame("Auction_OfferReturned", Claim(12)), kUntouched, {},
-         {"3 n7131 NAME"}, false},
+        {"an own offer sold",
+         Frame("Auction_OfferSold", MoneyClaim(11)),
+         "s[1,2,3] 1[12] 2[21,22] 3[31,32] 4[41,42,11$500] 5[51,52]",
+         {},
+         {"3 n7130 NAME"}},
+        {"an own offer sold while the money claims are not loaded",
+         Frame("Auction_OfferSold", MoneyClaim(11)),
+         kUntouched,
+         {},
+         {"3 n7130 NAME"},
+         false},
+        {"an own offer returned",
+         Frame("Auction_OfferReturned", Claim(12)),
+         "s[1,2,3] 1[11] 2[21,22] 3[31,32,12] 4[41,42] 5[51,52]",
+         {},
+         {"3 n7131 NAME"}},
+        {"an own offer returned, not loaded",
+         Frame("Auction_OfferReturned", Claim(12)),
+         kUntouched,
+         {},
+         {"3 n7131 NAME"},
+         false},
         {"a bid on an own offer",
          Frame("Auction_OfferBid", R"("auction_id": 12, "price": 2500, "item_type": 1, "item_type_id": 1)"),
-         "s[1,2,3] 1[11,12$2500] 2[21,22] 3[31,32] 4[41,42] 5[51,52]", {}, {"3 n7132 NAME 2,500"}},
-        {"a bid won", Frame("Auction_BidWon", Claim(21)), "s[1,2,3] 1[11,12] 2[22] 3[31,32,21] 4[41,42] 5[51,52]",
-         {}, {"3 n7133 NAME"}},
-        {"a bid won, not loaded", Frame("Auction_BidWon", Claim(21)), kUntouched, {}, {"3 n7133 NAME"}, false},
-        {"outbid", Frame("Auction_BidReturned", MoneyClaim(22)),
-         "s[1,2,3] 1[11,12] 2[21] 3[31,32] 4[41,42,22$500] 5[51,52]", {}, {"3 n7134 NAME"}},
-        {"outbid, not loaded", Frame("Auction_BidReturned", MoneyClaim(22)), kUntouched, {}, {"3 n7134 NAME"},
+         "s[1,2,3] 1[11,12$2500] 2[21,22] 3[31,32] 4[41,42] 5[51,52]",
+         {},
+         {"3 n7132 NAME 2,500"}},
+        {"a bid won",
+         Frame("Auction_BidWon", Claim(21)),
+         "s[1,2,3] 1[11,12] 2[22] 3[31,32,21] 4[41,42] 5[51,52]",
+         {},
+         {"3 n7133 NAME"}},
+        {"a bid won, not loaded",
+         Frame("Auction_BidWon", Claim(21)),
+         kUntouched,
+         {},
+         {"3 n7133 NAME"},
+         false},
+        {"outbid",
+         Frame("Auction_BidReturned", MoneyClaim(22)),
+         "s[1,2,3] 1[11,12] 2[21] 3[31,32] 4[41,42,22$500] 5[51,52]",
+         {},
+         {"3 n7134 NAME"}},
+        {"outbid, not loaded",
+         Frame("Auction_BidReturned", MoneyClaim(22)),
+         kUntouched,
+         {},
+         {"3 n7134 NAME"},
          false},
         {"a notice of an item the table lacks prints nothing",
          Frame("Auction_OfferSold", Num("auction_id", 11) + R"(, "item_type": 250, "item_type_id": 250)"),
-         "s[1,2,3] 1[12] 2[21,22] 3[31,32] 4[41,42,11] 5[51,52]", {}, {}},
+         "s[1,2,3] 1[12] 2[21,22] 3[31,32] 4[41,42,11] 5[51,52]",
+         {},
+         {}},
         {"server notice 0", Frame("Auction_ServerNotice", R"("kind": 0)"), kUntouched, {}, {"8 n7135"}},
         {"server notice 1", Frame("Auction_ServerNotice", R"("kind": 1)"), kUntouched, {}, {"8 n7136"}},
         {"server notice 2 says nothing", Frame("Auction_ServerNotice", R"("kind": 2)"), kUntouched, {}, {}},
         // ---- interest ----
-        {"the interest list replaced on its page", Frame("Auction_InterestListed", n + Offers({53, 54})),
-         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[53,54]", {"answered", "unselect", "interest page"}, {},
-         true, onTab(3)},
-        {"the interest list off its page only answers", Frame("Auction_InterestListed", n + Offers({53})),
-         kUntouched, {"answered"}},
-        {"interest added", Frame("Auction_InterestAdded", R"("result": 0, "auction_id": 3)"),
-         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[51,52,3]", {"answered", "box 7125"}},
-        {"interest add refused 2", Frame("Auction_InterestAdded", R"("result": 2)"), kUntouched,
+        {"the interest list replaced on its page",
+         Frame("Auction_InterestListed", n + Offers({53, 54})),
+         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[53,54]",
+         {"answered", "unselect", "interest page"},
+         {},
+         true,
+         onTab(3)},
+        {"the interest list off its page only answers",
+         Frame("Auction_InterestListed", n + Offers({53})),
+         kUntouched,
+         {"answered"}},
+        {"interest added",
+         Frame("Auction_InterestAdded", R"("result": 0, "auction_id": 3)"),
+         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[51,52,3]",
+         {"answered", "box 7125"}},
+        {"interest add refused 2",
+         Frame("Auction_InterestAdded", R"("result": 2)"),
+         kUntouched,
          {"answered", "box 7127"}},
-        {"interest removed", Frame("Auction_InterestRemoved", R"("auction_id": 51, "result": 0)"),
-         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[52]", {"answered"}},
-        {"interest remove refused", Frame("Auction_InterestRemoved", R"("auction_id": 51, "result": 1)"),
-         kUntouched, {"answered"}},
-        {"interest cleared", Frame("Auction_InterestCleared", R"("result": 0)"),
-         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[]", {"answered"}},
+        {"interest removed",
+         Frame("Auction_InterestRemoved", R"("auction_id": 51, "result": 0)"),
+         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[52]",
+         {"answered"}},
+        {"interest remove refused",
+         Frame("Auction_InterestRemoved", R"("auction_id": 51, "result": 1)"),
+         kUntouched,
+         {"answered"}},
+        {"interest cleared",
+         Frame("Auction_InterestCleared", R"("result": 0)"),
+         "s[1,2,3] 1[11,12] 2[21,22] 3[31,32] 4[41,42] 5[]",
+         {"answered"}},
     };
     std::string all;
     for (const Case& c : cases)
@@ -463,9 +604,10 @@ TEST_F(AuctionHandlers, ClaimAllChainsThreeClaims)
     window.pending = 17;
     std::string frames;
     for (uint32_t id : {31u, 32u, 33u})
-        frames += (frames.empty() ? "[" : ", ") +
-                  Frame("Auction_ItemClaimed", R"("result": 0, "bag": 2, "type": 1, "type_id": 1, "count": 1, )" +
-                                                   Num("auction_id", id) + ", " + Num("slot", id - 31));
+        frames +=
+            (frames.empty() ? "[" : ", ") +
+            Frame("Auction_ItemClaimed", R"("result": 0, "bag": 2, "type": 1, "type_id": 1, "count": 1, )" +
+                                             Num("auction_id", id) + ", " + Num("slot", id - 31));
     std::string error;
     const std::vector<std::string> payloads = testkit::PeerCodec::Encode("server", frames + "]", &error);
     ASSERT_EQ(payloads.size(), 3u) << error;
@@ -477,8 +619,8 @@ TEST_F(AuctionHandlers, ClaimAllChainsThreeClaims)
         sent.Clear();
     }
     EXPECT_EQ(asked, (std::vector<std::string>{ClaimSent(0x1C0C, 32), ClaimSent(0x1C0C, 33), ""}));
-    EXPECT_EQ(window.calls,
-              (std::vector<std::string>{"answered", "request", "answered", "request", "answered", "box 7121"}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"answered", "request", "answered", "request",
+                                                      "answered", "box 7121"}));
     EXPECT_TRUE(AuctionItemClaimList.empty());
     EXPECT_EQ(int(player->Bags[2][2].Count), 1);
 }
@@ -512,7 +654,8 @@ TEST_F(AuctionHandlers, ShortAndOverCountedBodies)
     ASSERT_EQ(payloads.size(), fixed.size()) << error;
     for (const std::string& whole : payloads)
     {
-        SCOPED_TRACE(testing::Message() << "opcode 0x" << std::hex << (uint8_t(whole[0]) | uint8_t(whole[1]) << 8));
+        SCOPED_TRACE(testing::Message()
+                     << "opcode 0x" << std::hex << (uint8_t(whole[0]) | uint8_t(whole[1]) << 8));
         Reset(true);
         testkit::DeliverPayloads(net, {whole.substr(0, whole.size() - 1)});
         EXPECT_EQ(Lists(), kUntouched);
@@ -535,7 +678,8 @@ TEST_F(AuctionHandlers, ShortAndOverCountedBodies)
          "s[1,2,3] 1[11,12,7,8] 2[21,22] 3[31,32] 4[41,42] 5[51,52]"},
         {Frame("Auction_BiddingListed", R"("count": 3, "offers": )" + Offers({7, 8, 9})),
          "s[1,2,3] 1[11,12] 2[21,22,7,8] 3[31,32] 4[41,42] 5[51,52]"},
-        {Frame("Auction_ItemClaimsListed", R"("count": 3, "claims": [{)" + Claim(7) + "}, {" + Claim(8) + "}]"),
+        {Frame("Auction_ItemClaimsListed",
+               R"("count": 3, "claims": [{)" + Claim(7) + "}, {" + Claim(8) + "}]"),
          "s[1,2,3] 1[11,12] 2[21,22] 3[31,32,7,8] 4[41,42] 5[51,52]"},
         {Frame("Auction_MoneyClaimsListed",
                R"("count": 3, "claims": [{)" + MoneyClaim(7) + "}, {" + MoneyClaim(8) + "}]"),
@@ -547,10 +691,10 @@ TEST_F(AuctionHandlers, ShortAndOverCountedBodies)
         const std::vector<std::string> p = testkit::PeerCodec::Encode("server", "[" + frame + "]", &error);
         ASSERT_EQ(p.size(), 1u) << error;
         // The encoder pads the promised third record; half of it is cut off again.
-        const size_t recordSize = frame.find("Selling") != std::string::npos  ? 52
-                                  : frame.find("ItemClaims") != std::string::npos ? 41
+        const size_t recordSize = frame.find("Selling") != std::string::npos       ? 52
+                                  : frame.find("ItemClaims") != std::string::npos  ? 41
                                   : frame.find("MoneyClaims") != std::string::npos ? 53
-                                                                                    : 48;
+                                                                                   : 48;
         Reset(true);
         testkit::DeliverPayloads(net, {p[0].substr(0, p[0].size() - recordSize / 2)});
         EXPECT_EQ(Lists(), expected);
