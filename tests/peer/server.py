@@ -32,6 +32,7 @@ import sky_script
 import service_npcs
 import mail_server
 import trade_server
+import auction_server
 import gamble_server
 import community_server
 import target_checks
@@ -263,6 +264,7 @@ class Session:
         self.cs = peer.cipher
         self.trades = None  # the shop keeper and trading partner of the running serve_world step
         self.gambles = None  # the gambler of the running serve_world step
+        self.auctions = None  # the auction house of the running serve_world step
         self.world_actors = None  # the monsters and NPCs of the running serve_world step
 
     # --- running ---------------------------------------------------------------------------
@@ -671,6 +673,7 @@ class Session:
         `shop` answers purchases and sales at a shop NPC and `trader` plays a character that asks
         the player to trade and answers the trade as the server does (trade_server.TradeServer).
         `gambler` plays the gambler and the card game (gamble_server.GambleServer).
+        `auctioneer` keeps the auction house and answers its requests (auction_server.AuctionServer).
         `community` keeps the friend, block, party-finder and guild lists and answers their requests
         (community_server.CommunityServer).
         `mail` keeps the player's mailbox, opens it on time or on a chat word and answers the mail
@@ -750,6 +753,8 @@ class Session:
         gambles = gamble_server.GambleServer(step, self._send_message, time.monotonic())
         self.gambles = gambles
         gambles.start()
+        auctions = auction_server.AuctionServer(step, self._send_message, time.monotonic())
+        self.auctions = auctions
         services = service_npcs.ServiceNpcs(step, char_id, self._send_message, ScriptError, items)
         self.services = services
         gms = gm_server.GmServer(step, char_id, self._send_message, time.monotonic(), error=ScriptError)
@@ -793,6 +798,7 @@ class Session:
             trades.tick(now, hold=duels.asking() or parties.asking() or community.asking())
             community.tick(now, hold=duels.asking() or parties.asking() or trades.asking())
             gambles.tick(now)
+            auctions.tick(now)
             gms.tick(now)
             mail.tick(now)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
@@ -820,6 +826,7 @@ class Session:
                   duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
                   items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
                   trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or
+                  auctions.on_frame(opcode, values, now) or
                   services.on_frame(opcode, values) or community.on_frame(opcode, values) or
                   gms.on_frame(opcode, message.name if message else None, values)):
                 pass

@@ -1,0 +1,104 @@
+"""The auctioneer's answers, decoded back through the codec's own layouts."""
+
+import unittest
+
+import codec
+import messages
+from auction_server import AuctionServer, minimum_raise, register_fee
+
+
+def offer(auction_id, price=1000, buyout=5000, item_type=1, type_id=1):
+    return {"auction_id": auction_id, "price": price, "buyout": buyout, "item_type": item_type,
+            "item_type_id": type_id, "count": 1}
+
+
+class AuctionServerTest(unittest.TestCase):
+    def setUp(self):
+        self.sent = []
+        self.step = {"auctioneer": {
+            "money": 10000, "page_size": 2, "offers": [offer(1), offer(2), offer(3, type_id=2), offer(4, 100, 200)],
+            "item_claims": [{"auction_id": 31, "item_type": 1, "item_type_id": 1, "count": 2},
+                            {"auction_id": 32, "item_type": 1, "item_type_id": 1}],
+            "money_claims": [{"auction_id": 41, "first": 700, "second": 700}], "claim_slot": 5, "sold_after": 3}}
+        self.server = AuctionServer(self.step, lambda name, fields: self.sent.append((name, fields)))
+
+    def roundtrip(self):
+        out = []
+        for name, fields in self.sent:
+            message = messages.find(messages.SERVER, name)
+            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
+        self.sent.clear()
+        return out
+
+    def ids(self, answer):
+        return [r["auction_id"] for r in answer[1]["offers"]]
+
+    def test_amount_rules(self):
+        self.assertEqual((minimum_raise(1000), minimum_raise(19)), (1050, 19))
+        self.assertEqual((register_fee(2, 1000000), register_fee(0, 1000000), register_fee(2, 500000)), (720, 70, 360))
+
+    def test_search_pages_both_ways_and_similar_items(self):
+        self.server.on_frame(0x1C01, {"name": ""})
+        page = self.roundtrip()[0]
+        self.assertEqual((page[0], page[1]["previous"], page[1]["next"], self.ids(page)),
+                         ("Auction_SearchPage", 0, 1, [1, 2]))
+        self.server.on_frame(0x1C03, {"direction": 2})
+        page = self.roundtrip()[0]
+        self.assertEqual((page[0], page[1]["previous"], page[1]["next"], self.ids(page)),
+                         ("Auction_TurnedPage", 1, 0, [3, 4]))
+        self.server.on_frame(0x1C03, {"direction": 1})
+        self.assertEqual(self.ids(self.roundtrip()[0]), [2, 1], "a previous page last record first")
+        self.server.on_frame(0x1C02, {"item_type": 1, "type_id": 2})
+        self.assertEqual(self.ids(self.roundtrip()[0]), [3])
+
+    def test_bids_buy_out_and_interest(self):
+        self.server.on_frame(0x1C0B, {"auction_id": 1, "amount": 1049})
+        self.assertEqual(self.roundtrip()[0][1]["current"], 1000)
+        self.server.on_frame(0x1C0B, {"auction_id": 1, "amount": 1050})
+        answer = self.roundtrip()[0][1]
+        self.assertEqual((answer["result"], answer["money"], answer["price"]), (0, 8950, 1050))
+        self.server.on_frame(0x1C0A, {"auction_id": 2})
+        answer = self.roundtrip()[0][1]
+        self.assertEqual((answer["result"], answer["money"], answer["auction_id"]), (0, 3950, 2))
+        self.server.on_frame(0x1C0A, {"auction_id": 3})
+        self.assertEqual(self.roundtrip()[0][1]["result"], 3, "more than the money")
+        self.server.on_frame(0x1C15, {"auction_id": 4})
+        self.server.on_frame(0x1C15, {"auction_id": 4})
+        self.server.on_frame(0x1C16, {"auction_id": 4})
+        self.server.on_frame(0x1C17, {})
+        self.assertEqual([(n, v["result"]) for n, v in self.roundtrip()],
+                         [("Auction_InterestAdded", 0), ("Auction_InterestAdded", 2),
+                          ("Auction_InterestRemoved", 0), ("Auction_InterestCleared", 0)])
+
+    def test_three_claims_and_the_money(self):
+        self.server.on_frame(0x1C0C, {"auction_id": 31})
+        self.server.on_frame(0x1C0C, {"auction_id": 32})
+        self.server.on_frame(0x1C0C, {"auction_id": 32})
+        self.server.on_frame(0x1C0D, {"auction_id": 41})
+        answers = self.roundtrip()
+        self.assertEqual([(v["result"], v.get("slot")) for _, v in answers[:3]], [(0, 5), (0, 6), (1, None)])
+        self.assertEqual(answers[3][1]["money"], 10700)
+
+    def test_a_registered_offer_sells_later(self):
+        self.server.on_frame(0x1C08, {"bag": 1, "slot": 2, "count": 1, "duration": 2, "start_price": 1000000,
+                                      "buy_out_price": 2000000}, now=10.0)
+        answer = self.roundtrip()[0][1]
+        self.assertEqual((answer["result"], answer["money"], answer["taken"]), (0, 10000 - 720, 1))
+        self.server.on_frame(0x1C04, {})
+        self.assertEqual(len(self.roundtrip()[0][1]["offers"]), 1)
+        self.server.tick(12.0)
+        self.assertEqual(self.roundtrip(), [])
+        self.server.tick(13.0)
+        sold = self.roundtrip()
+        self.assertEqual((sold[0][0], sold[0][1]["auction_id"], sold[0][1]["first"]),
+                         ("Auction_OfferSold", answer["auction_id"], 2000000))
+        self.server.on_frame(0x1C09, {"auction_id": answer["auction_id"]})
+        self.assertEqual(self.roundtrip()[0][1]["result"], 1, "a sold offer cannot be cancelled")
+
+    def test_other_frames_are_not_the_auctioneers(self):
+        self.assertFalse(self.server.on_frame(0x1D01, {}))
+        self.assertFalse(AuctionServer({}, self.sent.append).on_frame(0x1C01, {}))
+
+
+if __name__ == "__main__":
+    unittest.main()
