@@ -26,6 +26,7 @@ protected:
         CreateRenderer(true);
         mkdata::DataFolder folder;
         mkdata::WriteActorModels(folder);
+        mkdata::WriteDealerModels(folder);
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
@@ -35,6 +36,8 @@ protected:
     {
         MonsterModels.models.clear();
         NpcModels.models.clear();
+        CardGameModels.models.clear();
+        CardGameModels.count = 0;
         for (CMonsterData& v : VehicleModels)
             v.models.clear();
         ThreadedLoading = 1;
@@ -118,6 +121,28 @@ TEST_F(SampleModelsTest, EveryModelListAndModelLoads)
             EXPECT_LE(model.meshes[0]->boneCount, model.GetAnimation(0)->boneCount);
             EXPECT_EQ(model.GetAnimation(4) != nullptr, i % 2 == 1) << "odd models have a third attack";
             model.Release();
+        }
+}
+
+// The card game's dealers: each list a model for the table and one for each of the five stages.
+TEST_F(SampleModelsTest, EveryDealerListHoldsAModelPerStage)
+{
+    for (const char* side : {"L", "F"})
+        for (int32_t n = 1; n <= 5; ++n)
+        {
+            const std::string file = std::string("Strip_") + side + "_0" + std::to_string(n) + ".MON";
+            CardGameModels.kind = 2;
+            ASSERT_EQ(CardGameModels.Load("Data/Strip", file.c_str()), 1) << file;
+            ASSERT_EQ(CardGameModels.count, 6) << file;
+            for (int32_t i = 0; i < CardGameModels.count; ++i)
+            {
+                CMonsterModel& model = *CardGameModels.Model(i);
+                model.AddRef();
+                ASSERT_TRUE(model.IsReady()) << file << " model " << i;
+                EXPECT_NE(model.textures[0]->texture, nullptr);
+                EXPECT_NE(model.GetAnimation(6), nullptr) << "its idle motion";
+                model.Release();
+            }
         }
 }
 

@@ -88,6 +88,8 @@ std::string EncodeAni(const AnimationSource& animation);
 std::string EncodeAlt(const std::vector<ActionEntrySource>& entries);
 std::string EncodeMlt(const PartListSource& list);
 std::string EncodeMon(const std::vector<MonsterModelSource>& models);
+// The card game's ten dealer lists in data/Strip with their meshes, skins and motions.
+void WriteDealerModels(DataFolder& folder);
 
 // The humanoid skeleton of the sample characters: its bones with their bind matrices, no keys.
 std::vector<BoneSource> HumanoidSkeleton();

@@ -448,6 +448,35 @@ void WriteModelFamily(DataFolder& folder, const std::string& data, const std::ve
 
 } // namespace
 
+// The card game's dealers in data/Strip: ten lists, each of six models (model n stands at the
+// table after the n-th won guessing stage), every list in its own colour, brighter stage by stage.
+void WriteDealerModels(DataFolder& folder)
+{
+    const std::string data = "data/Strip";
+    WriteMotions(folder, data + "/ANI");
+    folder.AddMember(data + "/3DC/dealer.3DC", Encode3dc(Pieces(PartBoxes(7, 1.0f))));
+    static const uint32_t kListColours[10] = {0xFFB03030, 0xFF30A040, 0xFF3050C0, 0xFFB0A020, 0xFF9030B0,
+                                              0xFF20A0A0, 0xFFC06020, 0xFF607080, 0xFF803050, 0xFF50B070};
+    for (int32_t list = 0; list < 10; ++list)
+    {
+        const std::string stem =
+            std::string(list < 5 ? "Strip_L_0" : "Strip_F_0") + std::to_string(list % 5 + 1);
+        std::vector<MonsterModelSource> models;
+        for (uint32_t stage = 0; stage < 6; ++stage)
+        {
+            const std::string skin = stem + "_" + std::to_string(stage) + ".dds";
+            folder.AddMember(data + "/DDS/" + skin, Dds(kListColours[list] + 0x080808 * stage));
+            MonsterModelSource m;
+            for (int32_t s = 0; s < 9; ++s)
+                m.animations[size_t(s)] = kModelMotions[s];
+            m.meshes = {{"dealer.3DC", skin}};
+            m.height = 1.7f;
+            models.push_back(m);
+        }
+        folder.AddMember(data + "/" + stem + ".MON", EncodeMon(models));
+    }
+}
+
 std::vector<BoneSource> HumanoidSkeleton()
 {
     std::vector<BoneSource> bones;

@@ -2,8 +2,10 @@
 // dungeon's room under the card game's name).
 #include <string>
 
+#include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/CardGameImages.h"
 #include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/SoundWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -50,9 +52,48 @@ std::string BadgeSheet()
     return EncodeTga32(image);
 }
 
+// A 1024 x 1024 panel sheet: the panel itself (720 x 600 from the top left) in its colour, the rest
+// of the sheet clear so that the scene behind shows around the panel.
+std::string PanelSheet(uint32_t colour)
+{
+    constexpr uint32_t kSheet = 1024, kPanelWidth = 720, kPanelHeight = 600;
+    Image image = SolidImage(kSheet, kSheet, 0);
+    for (uint32_t y = 0; y < kPanelHeight; ++y)
+        for (uint32_t x = 0; x < kPanelWidth; ++x)
+            image.argb[size_t(y) * kSheet + x] = colour;
+    return EncodeTga32(image);
+}
+
 const char* const kCardSounds[] = {"cd_betting01.wav",   "cd_turn01.wav",    "cd_success01.wav",
                                    "cd_unsuccess01.wav", "cd_success02.wav", "cd_moneyup01.wav",
                                    "cd_open01.wav"};
+
+// The dealer's effects (Strip_npc.EFT): ten sequences, the first a shower of gold sparks rising
+// around the dealer as a guessing stage is won; the others a smaller glitter each.
+EftList DealerEffectList()
+{
+    EftList list;
+    list.textures = {"spark.dds"};
+    for (int32_t n = 0; n < 10; ++n)
+    {
+        EftDefinition d;
+        d.name = "dealer sparks " + std::to_string(n);
+        d.emitRateMin = d.emitRateMax = n == 0 ? 180.0f : 40.0f;
+        d.emitTime = 0.6f;
+        d.lifeMin = 0.6f;
+        d.lifeMax = 1.0f;
+        d.spawnBox = {0.5f, 0.2f, 0.5f};
+        d.origin = {0, 0.8f, 0};
+        d.velocityMin = {-0.3f, 1.0f, -0.3f};
+        d.velocityMax = {0.3f, 2.2f, 0.3f};
+        d.colourKeys = {{1, 0.85f, 0.3f, 1, 0}, {1, 0.6f, 0.1f, 0, 1}};
+        d.sizeKeys = {{0.06f, 0.12f, 0}};
+        d.frames = {0};
+        list.definitions.push_back(d);
+        list.sequences.push_back({d.name, {{n, 0.0f}}});
+    }
+    return list;
+}
 
 } // namespace
 
@@ -69,8 +110,8 @@ void WriteCardGameData(DataFolder& folder)
     }
     folder.AddMember("data/interface/gamecard/game_card22.tga", EncodeFlatTga(64, 128, kCardBackColour));
     folder.AddMember("data/interface/tarocard/tarocard22.tga", EncodeFlatTga(128, 256, kTarotBackColour));
-    folder.AddMember("data/interface/slotmain.tga", EncodeFlatTga(1024, 1024, kSlotPanelColour));
-    folder.AddMember("data/interface/cardmain.tga", EncodeFlatTga(1024, 1024, kCardPanelColour));
+    folder.AddMember("data/interface/slotmain.tga", PanelSheet(kSlotPanelColour));
+    folder.AddMember("data/interface/cardmain.tga", PanelSheet(kCardPanelColour));
     folder.AddMember("data/interface/batno.tga", BadgeSheet());
     folder.AddMember("data/interface/batline.tga", EncodeFlatTga(256, 128, kLinePieceColour));
     folder.AddMember("data/interface/batline2.tga", EncodeFlatTga(256, 128, kWonLinePieceColour));
@@ -82,6 +123,8 @@ void WriteCardGameData(DataFolder& folder)
         folder.AddMember(std::string("data/sound/") + sound, EncodeToneWav(pitch, 0.12));
         pitch *= 1.12;
     }
+    WriteDealerModels(folder);
+    folder.AddMember("data/Effect/Strip_npc.EFT", EncodeEffectList(DealerEffectList()));
     folder.AddMember("data/world/strip.wld", EncodeDungeonZone("Dungeon01.dgn", SampleDungeonRest()));
 }
 

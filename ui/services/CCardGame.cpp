@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "actors/CNpc.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "gamedata/GambleState.h"
 #include "net/NetSenders.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
@@ -103,6 +105,13 @@ GfxColour WithAlpha(float alpha, uint32_t rgb)
     return (uint32_t(a * 255.0f + 0.5f) << 24) | (rgb & 0x00FFFFFF);
 }
 
+// The panels fade by their tint's alpha, which counts only while the stage modulates by it.
+void ModulateByTint()
+{
+    if (GfxDevice* device = TheRenderer.Device())
+        GfxStageModulate(*device, 0);
+}
+
 } // namespace
 
 CCardGame::CCardGame()
@@ -113,6 +122,7 @@ CCardGame::CCardGame()
 
 CCardGame::~CCardGame()
 {
+    ReleaseScene();
     for (CButton& b : slotButtons)
         b.ReleaseSprites();
     for (CButton& b : cardButtons)
@@ -228,6 +238,8 @@ int32_t CCardGame::Load()
             return 0;
         }
     SetState(0, 0, 0.0f);
+    if (!LoadScene())
+        return 0;
     panelAlpha = 1.0f;
     fadeState = 0;
     if (TheSoundManager)
@@ -729,17 +741,27 @@ void CCardGame::CardGuessWon()
             SetState(2, 1, 0.0f);
         break;
     case 1:
+        SpawnDealerEffect(0);
         PlayCardSound(kSoundStageWon);
+        SetDealerModel(stage);
         SetState(2, 2, 0.0f);
         break;
     case 2:
         if (timer > kStageWonCamera)
+        {
+            SetCameraHome();
             SetState(2, 3, 0.0f);
+        }
         break;
     case 3:
-        if (!FadePanelIn())
+    {
+        // The panel and the camera both finish before the stage is settled.
+        const bool fading = FadePanelIn();
+        const bool moving = MoveCameraHome();
+        if (!fading && !moving)
             SetState(2, 4, 0.0f);
         break;
+    }
     default:
         SetMessage(stage == 1 ? kMsgFirstStage : kMsgLaterStage);
         pot = winAmount;
@@ -912,6 +934,7 @@ void CCardGame::SlotToCard()
 void CCardGame::CardToSlot()
 {
     SetMessage(kMsgSlotReady);
+    SetDealerModel(0);
     SetState(0, 0, 0.0f);
     for (CGameCard& c : cards)
     {
@@ -1009,6 +1032,7 @@ int32_t CCardGame::Process()
 {
     if (TheInput)
         TheInput->UpdateMouse();
+    UpdateCamera();
     if (fadeState != -1)
     {
         panelShown = 1;
@@ -1039,6 +1063,7 @@ int32_t CCardGame::Process()
     else
         UpdateCardMode();
     UpdateCards();
+    UpdateScene();
     return 1;
 }
 
@@ -1116,6 +1141,7 @@ void CCardGame::RenderLines(GfxColour tint)
 void CCardGame::RenderSlotPanel()
 {
     const GfxColour tint = WithAlpha(panelAlpha, 0xFFFFFF);
+    ModulateByTint();
     slotPanel.DrawTinted(tint, float(panelX), float(panelY));
     RenderAmounts(0xFFFFFFFF);
     messageText.Render(panelX, panelY, 0, 0);
@@ -1133,6 +1159,7 @@ void CCardGame::RenderSlotPanel()
 void CCardGame::RenderCardPanel()
 {
     const GfxColour tint = WithAlpha(panelAlpha, 0xFFFFFF);
+    ModulateByTint();
     cardPanel.DrawTinted(tint, float(panelX), float(panelY));
     RenderAmounts(tint);
     messageText.alpha = panelAlpha;
@@ -1152,6 +1179,7 @@ void CCardGame::RenderCardPanel()
 
 void CCardGame::Render()
 {
+    RenderScene();
     if (!loadFailed && panelShown)
     {
         if (GambleState.Mode)

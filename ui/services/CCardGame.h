@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "gamedata/CList.h"
 #include "render/CFade.h"
 #include "render/CImageQuad.h"
+#include "render/CParticleSystem.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/services/CGameCard.h"
+
+class CNpc;
 
 // The card game that follows an accepted bet at the gambler: an application screen, not a window.
 // In slot mode the player bets lines of a 3 x 3 grid with the stake of the bet level, deals, and
@@ -66,6 +70,29 @@ public:
     // The folder's name of the tarot image of `value` into `out`; false when it does not fit.
     static bool TarotFileName(int32_t value, char* out, size_t size);
 
+    // The dealer of a bet level and faction byte: its model list and how far the camera's target
+    // sits above the usual head height. A level without a dealer of its own takes level 0's.
+    struct DealerChoice
+    {
+        const char* file;
+        float heightOffset;
+    };
+    static DealerChoice DealerFor(int32_t betLevel, uint8_t faction);
+    static constexpr int32_t kEffectLists = 10;
+    // The effect table row the dealer's effect list occupies while the game runs.
+    static constexpr int32_t kDealerEffectRow = 18;
+    static constexpr uint32_t kDealerId = 909090;
+    static constexpr float kDealerPosition[3] = {14.35f, 0.45f, 13.4f};
+    static constexpr float kNearestEye = 2.1f, kFarthestEye = 6.0f, kLowestEye = 0.8f;
+
+    // The orbit around the dealer: light 0 along the view, the wheel, the middle button and the
+    // arrow keys; nothing but the light while the camera travels home.
+    void UpdateCamera();
+    void SetCameraHome();
+    // True while the eye is still on its way home.
+    bool MoveCameraHome();
+    void SpawnDealerEffect(int32_t list);
+
     void UpdateSlotMode();
     void UpdateCardMode();
     void SetState(int32_t newState, int32_t newSubState, float newTimer);
@@ -120,8 +147,21 @@ public:
     std::array<CImageQuad, 3> tarotImages;
     CImageQuad slotPanel, cardPanel, lineBadges, linePieces, wonLinePieces;
     std::unique_ptr<CFade> fade;
+    std::unique_ptr<CNpc> dealer;
+    std::array<CList<CParticleSystem>, kEffectLists> effects;
+    GfxVector3 desiredEye{0.0f, 0.0f, 0.0f}, smoothEye{0.0f, 0.0f, 0.0f}, homeEye{0.0f, 0.0f, 0.0f};
+    // Above the dealer's head: what the camera looks at and orbits.
+    GfxVector3 cameraTarget{0.0f, 0.0f, 0.0f};
+    uint8_t cameraMoving = 0;
 
 private:
+    bool LoadScene();
+    void PlaceCamera();
+    void SetDealerModel(int32_t model);
+    void UpdateScene();
+    void RenderScene();
+    void RenderEffects();
+    void ReleaseScene();
     bool LoadImages();
     void CreateButtons();
     void ResetRules();

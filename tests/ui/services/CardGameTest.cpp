@@ -4,6 +4,7 @@
 // small Python reference of the eight lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -11,13 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "actors/CNpc.h"
 #include "gamedata/CPlayerData.h"
 #include "gamedata/GambleState.h"
+#include "platform/input/KeyCodes.h"
+#include "render/CRenderer.h"
 #include "shell/FrameTime.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/kit/SdlInputEvents.h"
 #include "tests/ui/framework/UiTestKit.h"
+#include "tools/mkdata/ActorModelWriter.h"
+#include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "ui/services/CCardGame.h"
 
@@ -47,6 +54,26 @@ std::map<std::string, std::vector<uint8_t>> CardGameFiles(const std::string& mis
     for (const char* f : {"slotmain.tga", "cardmain.tga", "batno.tga", "batline.tga", "batline2.tga",
                           "slotbutton.tga", "cardbutton.tga"})
         add(std::string("data/interface/") + f, 0xFF404040);
+    // The dealer's effect list (ten one-definition sequences) and the level-0 dealer list of six
+    // models; the models' meshes are absent, so the dealer stays undrawn.
+    mkdata::EftList effects;
+    for (int32_t n = 0; n < 10; ++n)
+    {
+        mkdata::EftDefinition d;
+        d.frames = {0};
+        effects.definitions.push_back(d);
+        effects.sequences.push_back({"sequence", {{n, 0.0f}}});
+    }
+    std::vector<mkdata::MonsterModelSource> models(6);
+    for (mkdata::MonsterModelSource& m : models)
+        m.meshes = {{"dealer.3DC", "dealer.dds"}};
+    const auto addBytes = [&](const std::string& path, const std::string& bytes)
+    {
+        if (path != missing)
+            files[path] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    addBytes("data/Effect/Strip_npc.EFT", mkdata::EncodeEffectList(effects));
+    addBytes("data/Strip/Strip_L_01.MON", mkdata::EncodeMon(models));
     return files;
 }
 
@@ -522,7 +549,7 @@ TEST_F(CardGameLoadTest, AMissingImageAsksToLeaveAtOnce)
     for (const char* missing :
          {"data/interface/gamecard/game_card0.tga", "data/interface/gamecard/game_card22.tga",
           "data/interface/tarocard/tarocard22.tga", "data/interface/slotmain.tga",
-          "data/interface/batline2.tga"})
+          "data/interface/batline2.tga", "data/Effect/Strip_npc.EFT", "data/Strip/Strip_L_01.MON"})
     {
         SCOPED_TRACE(missing);
         Start(missing);
@@ -537,9 +564,125 @@ TEST_F(CardGameLoadTest, AMissingImageAsksToLeaveAtOnce)
             r = Step();
         EXPECT_EQ(r, 2);
         EXPECT_EQ(game->Money, 777u);
+        EXPECT_FALSE(game->dealer && std::string(missing).find("Strip") != std::string::npos)
+            << "no dealer without its effects or models";
         TearDown();
     }
     Start("");
+}
+
+TEST(CardGameScene, DealerOfEachLevelAndFaction)
+{
+    struct Case
+    {
+        int32_t level;
+        uint8_t faction;
+        const char* file;
+        float offset;
+    } cases[] = {
+        {0, 0, "Strip_L_01.MON", 0.0f},   {0, 1, "Strip_F_01.MON", 0.08f},  {1, 0, "Strip_L_02.MON", -0.01f},
+        {5, 0, "Strip_L_02.MON", -0.01f}, {5, 1, "Strip_F_02.MON", 0.18f},  {2, 0, "Strip_L_03.MON", 0.04f},
+        {6, 1, "Strip_F_03.MON", 0.0f},   {3, 1, "Strip_F_04.MON", 0.003f}, {4, 0, "Strip_L_05.MON", 0.02f},
+        {4, 2, "Strip_F_05.MON", 0.01f},  {7, 0, "Strip_L_01.MON", 0.0f},   {-1, 1, "Strip_F_01.MON", 0.08f}};
+    for (const Case& c : cases)
+    {
+        const CCardGame::DealerChoice d = CCardGame::DealerFor(c.level, c.faction);
+        EXPECT_STREQ(d.file, c.file) << c.level << " " << int(c.faction);
+        EXPECT_FLOAT_EQ(d.heightOffset, c.offset) << c.level << " " << int(c.faction);
+    }
+}
+
+float DealerDistance(const GfxVector3& eye)
+{
+    const GfxVector3 dealer(CCardGame::kDealerPosition[0], CCardGame::kDealerPosition[1],
+                            CCardGame::kDealerPosition[2]);
+    return glm::length(eye - dealer);
+}
+
+TEST_F(CardGameTest, TheDealerStandsAndTheCameraLooksAtIt)
+{
+    ASSERT_EQ(loaded, 1);
+    ASSERT_TRUE(game->dealer);
+    EXPECT_EQ(game->dealer->WorldId, 909090u);
+    EXPECT_FLOAT_EQ(game->dealer->Position[0], 14.35f);
+    EXPECT_FLOAT_EQ(game->dealer->Facing[2], -1.0f);
+    // Level 0, faction 0: no height offset; the eye 3 in front of and 0.1 above the target.
+    EXPECT_LT(glm::length(game->cameraTarget - GfxVector3(14.35f, 1.45f, 13.4f)), 1e-5f);
+    EXPECT_LT(glm::length(TheRenderer.eye - GfxVector3(14.35f, 1.55f, 10.4f)), 1e-5f);
+    EXPECT_EQ(game->smoothEye, TheRenderer.eye);
+    Step();
+    // Drawing looks from the smoothed eye at the target; light 0 shines along that view.
+    EXPECT_EQ(TheRenderer.eye, game->smoothEye);
+    EXPECT_EQ(TheRenderer.target, game->cameraTarget);
+    GfxLight light{};
+    ASSERT_EQ(TheRenderer.Device()->GetLight(0, &light), GFX_OK);
+    const GfxVector3 view = glm::normalize(game->cameraTarget - game->smoothEye);
+    EXPECT_NEAR(glm::dot(light.direction, view), 1.0f, 1e-5f);
+    EXPECT_TRUE(TheRenderer.Device()->GetLightEnable(0));
+}
+
+TEST_F(CardGameTest, TheCameraZoomsTurnsAndStaysInItsLimits)
+{
+    ASSERT_EQ(loaded, 1);
+    SettleFade();
+    // Towards the dealer the eye stops at 2.1, away from it at 6.0.
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        testkit::PushMouseWheel(5);
+        Step();
+    }
+    EXPECT_NEAR(DealerDistance(game->desiredEye), CCardGame::kNearestEye, 1e-4f);
+    for (int32_t i = 0; i < 60; ++i)
+    {
+        testkit::PushMouseWheel(-5);
+        Step();
+    }
+    EXPECT_NEAR(DealerDistance(game->desiredEye), CCardGame::kFarthestEye, 1e-4f);
+    // Up held: the view tilts down towards the dealer until it would pass 0.99 of straight down.
+    testkit::PushKey(SDL_SCANCODE_UP, SDLK_UP, true);
+    float lowest = 1.0f;
+    for (int32_t i = 0; i < 400; ++i)
+    {
+        Step();
+        const GfxVector3 view = glm::normalize(game->cameraTarget - game->desiredEye);
+        lowest = std::min(lowest, view.y);
+    }
+    testkit::PushKey(SDL_SCANCODE_UP, SDLK_UP, false);
+    EXPECT_GE(lowest, -0.99f);
+    EXPECT_LT(lowest, -0.9f) << "the tilt went on up to the limit";
+    // Down held: the eye sinks but never below 0.8.
+    testkit::PushKey(SDL_SCANCODE_DOWN, SDLK_DOWN, true);
+    for (int32_t i = 0; i < 600; ++i)
+        Step();
+    testkit::PushKey(SDL_SCANCODE_DOWN, SDLK_DOWN, false);
+    EXPECT_FLOAT_EQ(game->desiredEye.y, CCardGame::kLowestEye);
+    Steps(200);
+    // The smoothed eye has caught up with where the camera is asked to be.
+    EXPECT_NEAR(glm::length(game->smoothEye - game->desiredEye), 0.0f, 1e-3f);
+}
+
+TEST_F(CardGameTest, TheCameraGoesHomeAndLightZeroIsTheWorldsAgain)
+{
+    ASSERT_EQ(loaded, 1);
+    const GfxVector3 home = game->smoothEye;
+    game->smoothEye = game->desiredEye = home + GfxVector3(1.5f, 0.7f, -1.0f);
+    game->SetCameraHome();
+    int32_t frames = 0;
+    FrameElapsed = kDt;
+    while (game->MoveCameraHome() && frames < 2000)
+        ++frames;
+    EXPECT_LT(frames, 2000);
+    EXPECT_LT(glm::length(game->smoothEye - home), 0.004f);
+    EXPECT_EQ(game->desiredEye, game->smoothEye);
+    EXPECT_EQ(game->cameraMoving, 0);
+
+    game.reset();
+    GfxLight light{};
+    ASSERT_EQ(TheRenderer.Device()->GetLight(0, &light), GFX_OK);
+    EXPECT_EQ(light.type, GFX_LIGHT_DIRECTIONAL);
+    EXPECT_EQ(light.direction, TheRenderer.lightDirection);
+    EXPECT_EQ(light.diffuse.r, 1.0f);
+    EXPECT_TRUE(TheRenderer.Device()->GetLightEnable(0));
 }
 
 } // namespace
