@@ -3,7 +3,8 @@
 `gambler`: {"costs" (the seven bet costs sent as Gamble_BetCosts when the world starts; the built-in
 table when absent), "money" (the own money at the start, default 0), "bets" (the results of the
 successive bet requests 0x3101, 1 accept, 0 refuse; past the list every bet is accepted), "bet_delay"
-(seconds the first answer to a bet is held back, default 0), "deals" (a table the deals 0x3103 take in
+(seconds the first answer to a bet is held back, default 0), "deal_delay" (the same for the first
+answer to a deal), "deals" (a table the deals 0x3103 take in
 turn, round: [{"grid": nine card values, "won": 0/1, "amount": the pot after the deal, "reset": 0/1}]),
 "double_card" (the reference card of a double 0x3104, default 5), "guesses" (a table the guesses 0x3107
 take in turn, round: [{"card", "result", "amount"}]), "next_card" (the reference card of 0x3108,
@@ -36,6 +37,7 @@ class GambleServer:
         self.deals = 0
         self.guesses = 0
         self.held = None  # (due, result) of a bet answer held back
+        self.held_deal = None  # (due, fields) of a deal answer held back
         self.requests = []
 
     def start(self):
@@ -46,6 +48,9 @@ class GambleServer:
         if self.held and now >= self.held[0]:
             self.send("Gamble_Bet", {"result": self.held[1]})
             self.held = None
+        if self.held_deal and now >= self.held_deal[0]:
+            self.send("Gamble_3103", self.held_deal[1])
+            self.held_deal = None
 
     def _row(self, table, index):
         rows = self.cfg.get(table, [])
@@ -74,11 +79,15 @@ class GambleServer:
             self._line_bet()
         elif opcode == _DEAL:
             row = self._row("deals", self.deals)
+            delay = float(self.cfg.get("deal_delay", 0)) if self.deals == 0 else 0.0
             self.deals += 1
             self.pot = int(row.get("amount", 0))
-            self.send("Gamble_3103", {"result": 1, "cards": bytes(int(c) for c in row.get("grid", [0] * 9)).hex(),
-                                      "card": int(row.get("won", 0)), "amount": self.pot,
-                                      "extra": int(row.get("reset", 0))})
+            fields = {"result": 1, "cards": bytes(int(c) for c in row.get("grid", [0] * 9)).hex(),
+                      "card": int(row.get("won", 0)), "amount": self.pot, "extra": int(row.get("reset", 0))}
+            if delay > 0:
+                self.held_deal = (now + delay, fields)
+            else:
+                self.send("Gamble_3103", fields)
         elif opcode == _DOUBLE:
             self.send("Gamble_3104", {"card": int(self.cfg.get("double_card", 5))})
         elif opcode in (_COLLECT, _CARD_COLLECT):

@@ -51,7 +51,7 @@ std::string Num(float v)
 // side: the way up to it keeps clear of the ladder's foot six steps ahead of the spawn (one step to
 // the side the walk passed within the foot's reach, and depending on the frame lengths the player was
 // put on the ladder short of the gambler, where clicks no longer walk).
-std::string GambleScript()
+std::string GambleScript(const std::string& extra = "")
 {
     const std::string x = Num(mkdata::SpawnX), z = Num(mkdata::SpawnZ),
                       y = Num(mkdata::SpawnGroundHeight + 0.9f);
@@ -81,7 +81,8 @@ std::string GambleScript()
                                    Num(mkdata::SpawnX - 3.0f), R"(, "y": )", Num(mkdata::SpawnGroundHeight),
                                    R"(, "z": )", Num(mkdata::SpawnZ + 10.0f),
                                    R"(, "direction": 180}],
-         "gambler": {"costs": [100, 200, 300, 400, 500, 600, 700], "money": 500,
+         "gambler": {)",
+                                   extra, R"("costs": [100, 200, 300, 400, 500, 600, 700], "money": 500,
              "deals": [{"grid": [1, 2, 3, 7, 7, 7, 4, 5, 6], "won": 1, "amount": 300, "reset": 0},
                        {"grid": [1, 2, 3, 4, 5, 6, 7, 8, 9], "won": 0, "amount": 0, "reset": 1}],
              "double_card": 5, "guesses": [{"card": 12, "result": 1, "amount": 600}], "next_card": 3}}]})"});
@@ -118,11 +119,10 @@ bool Ready(int32_t mode)
     return g && g->fadeState == -1 && g->state == 0 && GambleState.Mode == mode && !g->modeSwitchRequested;
 }
 
-TEST(CardGameE2E, BetWinDoubleCollectLoseAndLeave)
+// Into the world, up to the gambler, the first table picked and bet: the steps end at the card
+// table in front of the dealer.
+void ToTheCardTable(testkit::PreGameDriver& d)
 {
-    testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(GambleScript())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
     mkdata::DataFolder cards;
     mkdata::WriteCardGameData(cards);
@@ -158,7 +158,15 @@ TEST(CardGameE2E, BetWinDoubleCollectLoseAndLeave)
     d.WaitUntil("the first table picked", [] { return Gambler()->selectedRow == 0; });
     ClickAt(d, "the gamble button", [] { return Point{Gambler()->x + 320, Gambler()->y + 328}; });
     d.WaitUntil("at the card table", [] { return Ready(1); });
+    d.WaitUntil("in front of the dealer", [] { return Game()->dealer != nullptr && !Game()->loadFailed; });
+}
 
+TEST(CardGameE2E, BetWinDoubleCollectLoseAndLeave)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(GambleScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    ToTheCardTable(d);
     ClickAt(d, "bet", [] { return SlotButton(CCardGame::SlotBet); });
     d.WaitUntil("a line bet", [] { return Ready(1) && Game()->pot == 100 && Game()->lineBet[0]; });
     ClickAt(d, "deal", [] { return SlotButton(CCardGame::SlotDeal); });
@@ -191,6 +199,33 @@ TEST(CardGameE2E, BetWinDoubleCollectLoseAndLeave)
     const auto guesses = peer.Received("Gamble_3107");
     ASSERT_EQ(guesses.size(), 1u);
     EXPECT_EQ(guesses[0].Int("card"), 1);
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+// The dealer keeps the first deal's answer back past the client's 30 seconds: the delay box comes up
+// and goes as the answer arrives, and the deal is played out.
+TEST(CardGameE2E, ALateDealBringsUpTheDelayBoxUntilItsAnswer)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(GambleScript(R"("deal_delay": 20, )"))) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    ToTheCardTable(d);
+    ClickAt(d, "bet", [] { return SlotButton(CCardGame::SlotBet); });
+    d.WaitUntil("a line bet", [] { return Ready(1) && Game()->pot == 100; });
+    ClickAt(d, "deal", [] { return SlotButton(CCardGame::SlotDeal); });
+    d.WaitUntil("the delay box", [] { return Game()->delayBox != nullptr && Game()->state == 21; })
+        .WaitUntil("the late deal closing it",
+                   [] { return Game()->delayBox == nullptr && Game()->state != 21; })
+        .WaitUntil("the deal played out",
+                   [] { return Ready(1) && Game()->lineWon[0] && Game()->pot == 300; });
+    // A won deal is collected or doubled before the table can be left.
+    ClickAt(d, "collect", [] { return SlotButton(CCardGame::SlotCollect); });
+    d.WaitUntil("collected", [] { return Ready(1) && Game()->slotButtons[CCardGame::SlotLeave].enabled; });
+    ClickAt(d, "leave", [] { return SlotButton(CCardGame::SlotLeave); });
+    d.WaitUntil("back in the zone", StandsInTheWorld)
+        .WaitUntil("holding the final money", [] { return ThePlayerData->Money == 700u; })
+        .End();
+    EXPECT_TRUE(d.Run(240000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
