@@ -4,6 +4,8 @@
 // small Python reference of the eight lines.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "ui/services/CCardGame.h"
+#include "world/CCamera.h"
 
 namespace
 {
@@ -614,6 +617,12 @@ TEST_F(CardGameTest, TheDealerStandsAndTheCameraLooksAtIt)
     // Drawing looks from the smoothed eye at the target; light 0 shines along that view.
     EXPECT_EQ(TheRenderer.eye, game->smoothEye);
     EXPECT_EQ(TheRenderer.target, game->cameraTarget);
+    const glm::mat4 lookAt = glm::lookAtLH(game->smoothEye, game->cameraTarget, glm::vec3(0.0f, 1.0f, 0.0f));
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(TheRenderer.view[c][r], lookAt[c][r], 1e-5f) << c << " " << r;
+    EXPECT_EQ(GameCamera.eye, game->smoothEye) << "the game camera looks from the same eye";
+    EXPECT_EQ(GameCamera.target, game->cameraTarget);
     GfxLight light{};
     ASSERT_EQ(TheRenderer.Device()->GetLight(0, &light), GFX_OK);
     const GfxVector3 view = glm::normalize(game->cameraTarget - game->smoothEye);
