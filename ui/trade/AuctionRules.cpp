@@ -63,8 +63,8 @@ void FormatAuctionEndDate(uint32_t end, int64_t serverTimeOffset, char* out, siz
 
 int32_t AuctionCategoryCode(int32_t openCategory, int32_t subCategory)
 {
-    if (openCategory < 0 || openCategory >= int32_t(std::size(auctionrules::kSubCategories)) || subCategory < 0 ||
-        subCategory >= auctionrules::kSubCategories[openCategory])
+    if (openCategory < 0 || openCategory >= int32_t(std::size(auctionrules::kSubCategories)) ||
+        subCategory < 0 || subCategory >= auctionrules::kSubCategories[openCategory])
         return 0;
     return auctionrules::kFirstCode[openCategory] + subCategory;
 }
@@ -73,8 +73,11 @@ void SendAuctionSearch(const AUCTION_SEARCH_FILTER& filter)
 {
     const uint8_t mode = filter.checkBox1 == filter.checkBox2 ? 0 : filter.checkBox1 ? 1 : 2;
     const uint8_t maxLevel = filter.maxLevelIndex == 0 ? 255 : uint8_t(filter.maxLevelIndex * 10);
-    const uint8_t grade = filter.gradeIndex == 6 ? 7 : filter.gradeIndex == 7 ? 255 : uint8_t(filter.gradeIndex);
+    const uint8_t grade = filter.gradeIndex == 6   ? 7
+                          : filter.gradeIndex == 7 ? 255
+                                                   : uint8_t(filter.gradeIndex);
     char name[sizeof filter.name] = {};
     std::memcpy(name, filter.name, sizeof name - 1);
-    SendAuction_Search(mode, uint8_t(filter.minLevelIndex * 10), maxLevel, uint8_t(filter.category), grade, name);
+    SendAuction_Search(mode, uint8_t(filter.minLevelIndex * 10), maxLevel, uint8_t(filter.category), grade,
+                       name);
 }

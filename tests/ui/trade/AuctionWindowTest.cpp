@@ -26,7 +26,8 @@ namespace auctionwindowtest
 
 TEST(AuctionRules, AmountsMatchPythonFloats)
 {
-    const std::vector<uint32_t> prices = {0, 1, 19, 20, 39, 40, 1000, 1040, 1049, 999999, 3800000000u, 4294967295u};
+    const std::vector<uint32_t> prices = {0,    1,    19,   20,     39,          40,
+                                          1000, 1040, 1049, 999999, 3800000000u, 4294967295u};
     const std::vector<uint32_t> starts = {0, 1, 499999, 500000, 500001, 1000000, 3800000000u, 4294967295u};
     std::string priceArgs, startArgs;
     for (uint32_t p : prices)
@@ -34,15 +35,16 @@ TEST(AuctionRules, AmountsMatchPythonFloats)
     for (uint32_t s : starts)
         startArgs += std::to_string(s) + " ";
     testkit::TempDir dir;
-    const std::string out = testkit::RunPython(
-        dir, "amounts.py",
-        "import math, sys\n"
-        "top = 2 ** 32 - 1\n"
-        "for p in map(int, sys.argv[1].split()):\n"
-        "    print(min(top, int(p + math.trunc(p * 0.05))), int(p * 0.02))\n"
-        "for s in map(int, sys.argv[2].split()):\n"
-        "    print(' '.join(str(min(top, int(h * 5 * math.ceil(s / 500000.0)))) for h in (7, 24, 72, 168)))\n",
-        {priceArgs, startArgs});
+    const std::string out =
+        testkit::RunPython(dir, "amounts.py",
+                           "import math, sys\n"
+                           "top = 2 ** 32 - 1\n"
+                           "for p in map(int, sys.argv[1].split()):\n"
+                           "    print(min(top, int(p + math.trunc(p * 0.05))), int(p * 0.02))\n"
+                           "for s in map(int, sys.argv[2].split()):\n"
+                           "    print(' '.join(str(min(top, int(h * 5 * math.ceil(s / 500000.0)))) for h in "
+                           "(7, 24, 72, 168)))\n",
+                           {priceArgs, startArgs});
     std::istringstream lines(out);
     for (uint32_t p : prices)
     {
@@ -75,9 +77,9 @@ TEST(AuctionRules, CategoryCodes)
     {
         int32_t category, sub, code;
     };
-    const Case cases[] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1},  {0, 9, 10},  {0, 10, 0}, {1, 0, 11}, {1, 6, 17},
-                          {1, 7, 0},  {2, 0, 18}, {2, 2, 20}, {3, 1, 22}, {3, 2, 0},  {4, 0, 23}, {4, 2, 25},
-                          {4, 3, 0},  {5, 0, 0}};
+    const Case cases[] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1},  {0, 9, 10}, {0, 10, 0}, {1, 0, 11},
+                          {1, 6, 17}, {1, 7, 0},  {2, 0, 18}, {2, 2, 20}, {3, 1, 22}, {3, 2, 0},
+                          {4, 0, 23}, {4, 2, 25}, {4, 3, 0},  {5, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(AuctionCategoryCode(c.category, c.sub), c.code) << c.category << "/" << c.sub;
 }
@@ -179,7 +181,8 @@ TEST_F(AuctionWindowTest, SearchBodies)
         {"defaults: both boxes, no upper level, every grade", true, true, 0, 0, 7, 0, "", "00 00 ff 00 ff"},
         {"neither box", false, false, 2, 7, 0, 1, "Sword", "00 14 46 01 00"},
         {"only the first box", true, false, 1, 3, 5, 10, "", "01 0a 1e 0a 05"},
-        {"only the second box, grade 6 sent as 7", false, true, 7, 1, 6, 25, "abcdefghijklmn", "02 46 0a 19 07"},
+        {"only the second box, grade 6 sent as 7", false, true, 7, 1, 6, 25, "abcdefghijklmn",
+         "02 46 0a 19 07"},
     };
     CAuction& a = *Auction();
     for (const Case& c : cases)
@@ -223,8 +226,8 @@ TEST_F(AuctionWindowTest, BusyWhileAwaitedAndForHalfASecond)
         uint8_t ready;
         bool busy;
     };
-    const Case cases[] = {{true, 0.0f, 1, true},   {true, 0.49f, 1, true}, {true, 0.5f, 1, false},
-                          {true, 0.6f, 0, true},   {false, 0.0f, 1, false}, {false, 0.0f, 0, true}};
+    const Case cases[] = {{true, 0.0f, 1, true}, {true, 0.49f, 1, true},  {true, 0.5f, 1, false},
+                          {true, 0.6f, 0, true}, {false, 0.0f, 1, false}, {false, 0.0f, 0, true}};
     for (const Case& c : cases)
     {
         a.lastRequestTime = 0.0f;
