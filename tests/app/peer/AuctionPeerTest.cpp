@@ -56,8 +56,10 @@ protected:
 
 TEST_F(AuctionPeer, SearchPagesBidsClaimsAndASale)
 {
-    auto itemClaim = [](int id)
-    { return R"({"auction_id": )" + std::to_string(id) + R"(, "item_type": 1, "item_type_id": 1, "count": 1})"; };
+    auto itemClaim = [](int id) {
+        return R"({"auction_id": )" + std::to_string(id) +
+               R"(, "item_type": 1, "item_type_id": 1, "count": 1})";
+    };
     const std::string script = std::string(testkit::kPeerEntryScriptStart) + R"(
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 800}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 900, "map": 1}},
@@ -67,8 +69,8 @@ TEST_F(AuctionPeer, SearchPagesBidsClaimsAndASale)
             "money": 10000, "page_size": 2, "claim_bag": 2, "claim_slot": 0, "sold_after": 1,
             "offers": [)" + Offer(1, 1000, 5000) +
                                ", " + Offer(2, 100, 200) + ", " + Offer(3, 300, 900) + R"(],
-            "item_claims": [)" + itemClaim(31) +
-                               ", " + itemClaim(32) + ", " + itemClaim(33) + R"(]}},
+            "item_claims": [)" +
+                               itemClaim(31) + ", " + itemClaim(32) + ", " + itemClaim(33) + R"(]}},
         {"do": "answer_exit"}]}]})";
     ASSERT_TRUE(peer.Start(script)) << peer.LastError();
     InstallSeams();
