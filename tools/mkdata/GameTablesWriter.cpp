@@ -1,4 +1,5 @@
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/CraftingSamples.h"
 #include "tools/mkdata/InventorySamples.h"
 
 #include "tools/mkdata/DataFolder.h"
@@ -38,6 +39,8 @@ std::string FamilyName(int type)
     }
 }
 
+} // namespace
+
 ItemRow MakeItem(int type, int typeId)
 {
     ItemRow r;
@@ -71,6 +74,9 @@ ItemRow MakeItem(int type, int typeId)
     r.fixed.Set32(71, (100u * type + typeId) / 4); // sell price
     return r;
 }
+
+namespace
+{
 
 SkillLevelRow MakeSkillLevel(int id, int level, int kind)
 {
@@ -480,6 +486,7 @@ ItemTable SampleItemTable()
     types[0][0].name = "Short Sword";
     AddInterfaceItems(types);
     AddItemUseItems(types);
+    AddCraftingItems(types);
     // Draughts of a type the slot bars use, in cooldown groups 1 and 2, for any level.
     for (int typeId = 1; typeId <= 2; ++typeId)
     {
@@ -711,6 +718,8 @@ std::vector<KillRankRow> SampleKillRanks()
             r.rankValue = static_cast<uint16_t>(i + 1);
             r.bonuses[0] = {1, static_cast<uint16_t>(2 * (i + 1))};
             r.bonuses[1] = {static_cast<uint8_t>(2 + i), 5};
+            // Code 24 fills the last column, the lapis rate bonus.
+            r.bonuses[2] = {24, static_cast<uint16_t>(i)};
             ranks.push_back(r);
         }
     }

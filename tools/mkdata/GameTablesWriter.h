@@ -62,6 +62,9 @@ constexpr SampleItem HealingDraught{41, 1}; // cooldown group 1
 constexpr SampleItem ManaDraught{41, 2};    // cooldown group 2
 } // namespace SlotSamples
 
+// A plain sample item of the type: a name and icon, family rules open to all, sockets and
+// durability by type id, a price.
+ItemRow MakeItem(int type, int typeId);
 ItemTable SampleItemTable();
 std::vector<MonsterRow> SampleMonsters();
 std::vector<SkillRow> SampleSkills();

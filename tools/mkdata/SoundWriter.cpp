@@ -57,6 +57,8 @@ const char* const kDuelEffects[] = {"ui_party001.wav", "ui_error001.wav", "ui_ch
                                     "ui_challenge02.wav"};
 // The mailbox's paper sound as a letter window opens or closes.
 const char* const kMailEffects[] = {"ui_paper001.wav"};
+// The repairer's answers: a repair, a stone that took and one that broke.
+const char* const kCraftEffects[] = {"ui_repair001.wav", "ui_rapis001.wav", "ui_rapis002.wav"};
 
 std::vector<std::string> CombatSoundNames()
 {
@@ -76,6 +78,7 @@ std::vector<std::string> CombatSoundNames()
     names.insert(names.end(), std::begin(kMountEffects), std::end(kMountEffects));
     names.insert(names.end(), std::begin(kDuelEffects), std::end(kDuelEffects));
     names.insert(names.end(), std::begin(kMailEffects), std::end(kMailEffects));
+    names.insert(names.end(), std::begin(kCraftEffects), std::end(kCraftEffects));
     return names;
 }
 

@@ -97,6 +97,9 @@ void WriteCardGameData(DataFolder& folder);
 // The gate keeper's, save point's, priest's, combat grades', emblem shop's and guild point alarm's
 // images (data/interface, archive); their colours are in ServiceWindowImages.h.
 void WriteServiceWindowImages(DataFolder& folder);
+// The repair, lapis socketing and lapisian insertion windows' images (data/interface, archive);
+// their colours are in CraftingImages.h.
+void WriteCraftingWindowImages(DataFolder& folder);
 // "data/NPC/Category.ini", the priest's reading texts (part of the service window images).
 std::string PriestCategoryIni();
 

@@ -70,6 +70,7 @@ const FamilyWriter kWriters[] = {
     {"map board and world map", mkdata::WriteMapSamples},
     {"gambler and card game", mkdata::WriteCardGameData},
     {"service window images", mkdata::WriteServiceWindowImages},
+    {"crafting window images", mkdata::WriteCraftingWindowImages},
 };
 
 } // namespace

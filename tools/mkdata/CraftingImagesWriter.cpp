@@ -1,0 +1,69 @@
+#include "tools/mkdata/CraftingImages.h"
+#include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/Writers.h"
+
+namespace mkdata
+{
+
+namespace
+{
+
+// A button strip: N colour sets side by side, each four state rows high.
+template <size_t N> std::string CraftButtonTga(uint32_t width, uint32_t height, const uint32_t (&rows)[N][4])
+{
+    Image image = SolidImage(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            image.argb[size_t(y) * width + x] = rows[x * N / width][y * 4 / height];
+    return EncodeTga32(image);
+}
+
+struct CraftWell
+{
+    uint32_t x, y, w, h;
+};
+
+// A window's background: its part opaque, wells darker, the rest of the texture clear.
+template <size_t N>
+std::string CraftPanelTga(uint32_t shownWidth, uint32_t shownHeight, uint32_t argb,
+                          const CraftWell (&wells)[N])
+{
+    Image image = SolidImage(512, 512, 0);
+    for (uint32_t y = 0; y < shownHeight; ++y)
+        for (uint32_t x = 0; x < shownWidth; ++x)
+            image.argb[size_t(y) * 512 + x] = argb;
+    for (const CraftWell& w : wells)
+        for (uint32_t y = w.y; y < w.y + w.h; ++y)
+            for (uint32_t x = w.x; x < w.x + w.w; ++x)
+                image.argb[size_t(y) * 512 + x] = kCraftWellColour;
+    return EncodeTga32(image);
+}
+
+} // namespace
+
+void WriteCraftingWindowImages(DataFolder& folder)
+{
+    const std::string dir = "data/interface/";
+    Image repair = SolidImage(256, 512, 0);
+    for (uint32_t y = 0; y < 417; ++y)
+        for (uint32_t x = 0; x < 255; ++x)
+            repair.argb[size_t(y) * 256 + x] = kRepairColour;
+    folder.AddMember(dir + "repair.tga", EncodeTga32(repair));
+    folder.AddMember(dir + "repair_button1.tga", CraftButtonTga(256, 128, kRepairButtonRows));
+    const uint32_t socket[1][4] = {
+        {kSocketButtonRows[0], kSocketButtonRows[1], kSocketButtonRows[2], kSocketButtonRows[3]}};
+    const uint32_t lapisian[1][4] = {
+        {kLapisianButtonRows[0], kLapisianButtonRows[1], kLapisianButtonRows[2], kLapisianButtonRows[3]}};
+    const uint32_t back[1][4] = {
+        {kBackButtonRows[0], kBackButtonRows[1], kBackButtonRows[2], kBackButtonRows[3]}};
+    folder.AddMember(dir + "repair_button3.tga", CraftButtonTga(128, 128, socket));
+    folder.AddMember(dir + "repair_button4.tga", CraftButtonTga(256, 128, lapisian));
+    folder.AddMember(dir + "rapis_button.tga", CraftButtonTga(128, 128, back));
+    folder.AddMember(dir + "rapis_button2.tga", CraftButtonTga(256, 128, kLapisButtonRows));
+    const CraftWell lapisWells[] = {{341, 68, 83, 81}, {266, 202, 232, 40}, {340, 273, 87, 75}};
+    folder.AddMember(dir + "rapis.tga", CraftPanelTga(505, 363, kLapisColour, lapisWells));
+    const CraftWell lapisianWells[] = {{364, 285, 32, 32}, {424, 128, 32, 32}, {306, 128, 32, 32}};
+    folder.AddMember(dir + "rapisian.tga", CraftPanelTga(505, 363, kLapisianColour, lapisianWells));
+}
+
+} // namespace mkdata
