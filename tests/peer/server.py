@@ -31,6 +31,7 @@ import menu_checks
 import sky_script
 import service_npcs
 import mail_server
+import craft_server
 import trade_server
 import auction_server
 import gamble_server
@@ -678,6 +679,8 @@ class Session:
         (community_server.CommunityServer).
         `mail` keeps the player's mailbox, opens it on time or on a chat word and answers the mail
         requests (mail_server.MailServer).
+        `crafting` is the repairer: repairs, lapis set and taken out, lapisians set, on the item
+        server's bags (craft_server.CraftServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
         (`min_stat_spends`). A learn request (0x0209) is answered as learnt (server 0x0209, result 0)
         at the level asked for, with the skill's number: the one `learned` gives its id (a string
@@ -764,6 +767,8 @@ class Session:
         community.own_name = str(step.get("community", {}).get("own_name", ""))
         community.start()
         mail = mail_server.MailServer(step, self._send_message, time.monotonic(), items)
+        crafts = craft_server.CraftServer(step, self._send_message, ScriptError, items)
+        self.crafts = crafts
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -827,7 +832,8 @@ class Session:
                   items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
                   trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or
                   auctions.on_frame(opcode, values, now) or
-                  services.on_frame(opcode, values) or community.on_frame(opcode, values) or
+                  services.on_frame(opcode, values) or crafts.on_frame(opcode, values) or
+                  community.on_frame(opcode, values) or
                   gms.on_frame(opcode, message.name if message else None, values)):
                 pass
             elif opcode == 0x0210:
