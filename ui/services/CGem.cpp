@@ -37,6 +37,8 @@ struct Area
 constexpr Area kAidArea{340, 273, 426, 347}, kTargetArea{341, 68, 423, 148}, kLapisArea{266, 188, 498, 265},
     kSocketRow{270, 206, 497, 238};
 // Messages.
+// The information box's kind for an equipped target: no comparison box beside it.
+constexpr int32_t kEquippedTarget = 100;
 constexpr int32_t kNotForThis = 62, kSameLapis = 63, kNoSockets = 64, kNoRoom = 241;
 
 bool In(const Area& a, int32_t wx, int32_t wy, int32_t px, int32_t py)
@@ -826,6 +828,41 @@ void CGem::DrawSockets(const ITEM_DATA& target) const
         DrawColorBox(0x5A5F0000, x + kSocketX + 39 * n, y + kSocketY, kCellSize, kCellSize);
 }
 
+void CGem::HoveredItem(int32_t px, int32_t py, uint8_t& type, uint8_t& typeId) const
+{
+    type = typeId = 0;
+    auto cell = [&](int32_t cx, int32_t cy) {
+        return In(Area{cx, cy, cx + kCellSize - 1, cy + kCellSize - 1}, x, y, px, py);
+    };
+    const ITEM_DATA* target = targetBag != kNone ? Slot(targetBag, targetSlot) : nullptr;
+    if (const ITEM_DATA* lapis = lapisBag != kNone ? Slot(lapisBag, lapisSlot) : nullptr;
+        lapis && targetSocket < kSockets && cell(kSocketX + 39 * targetSocket, kSocketY))
+    {
+        type = lapis->Type;
+        typeId = lapis->TypeId;
+        return;
+    }
+    if (target && cell(kTargetX, kTargetY))
+    {
+        type = target->Type;
+        typeId = target->TypeId;
+        return;
+    }
+    for (int32_t n = 0; target && n < kSockets; ++n)
+        if (target->Gems[n] != 0 && cell(kSocketX + 39 * n, kSocketY))
+        {
+            type = kLapis;
+            typeId = target->Gems[n];
+            return;
+        }
+    const ITEM_DATA* aid = aidPlaced ? Slot(aidBag, aidSlot) : nullptr;
+    if (aid && aid->Type != 0 && In(kAidArea, x, y, px, py))
+    {
+        type = aid->Type;
+        typeId = aid->TypeId;
+    }
+}
+
 void CGem::Render()
 {
     if (!visible)
@@ -870,4 +907,14 @@ void CGem::Render()
     if (dragged)
         CInfoBox::DrawItemIcon(0x7FFFFFFF, mouse.x - 16, mouse.y - 16, dragged->Type, dragged->TypeId,
                                dragSlot == kDragAid ? dragged->Count : 1, 0, 1);
+    uint8_t type = 0, typeId = 0;
+    HoveredItem(mouse.x, mouse.y, type, typeId);
+    if (dragSlot != kNone || type == 0)
+        return;
+    // The box reads the target's place for the instance; an equipped target leaves out the
+    // comparison with the worn item.
+    hoverBox.shown = 1;
+    hoverBox.itemType = type;
+    hoverBox.itemTypeId = typeId;
+    hoverBox.ShowItemInfo(0, targetBag, targetSlot, -1, targetBag == 0 ? kEquippedTarget : 0, 0, 0, nullptr);
 }

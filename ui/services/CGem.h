@@ -90,4 +90,7 @@ private:
     int32_t RunBoxes(bool& handled);
     int32_t Drop(CWindow* sheet);
     void DrawSockets(const ITEM_DATA& target) const;
+    // The item under the pointer (type 0 for none): the placed lapis, the target, a filled
+    // socket's lapis, the aid.
+    void HoveredItem(int32_t px, int32_t py, uint8_t& type, uint8_t& typeId) const;
 };

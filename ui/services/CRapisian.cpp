@@ -20,6 +20,8 @@ constexpr int32_t kLapisianWidth = 505, kLapisianHeight = 363;
 constexpr int32_t kLapisianTitleCentre = 142;
 constexpr uint8_t kLapisianType = 95;
 constexpr int32_t kNoticeKind = 22;
+// The information box's source kind that names no item of the bags.
+constexpr int32_t kNoInstance = 5;
 constexpr int32_t kSlotPositions[3][2] = {{364, 285}, {424, 128}, {306, 128}};
 
 bool LapisianTypeIn(uint8_t type, std::initializer_list<uint8_t> set)
@@ -491,8 +493,48 @@ void CRapisian::Render()
     if (!slots[kMaterial].filled && slots[kTarget].filled && materialType != 0 && materialTypeId != 0)
         CInfoBox::DrawItemIcon(0x45FFFFFF, x + slots[kMaterial].x + 3, y + slots[kMaterial].y + 3,
                                materialType, materialTypeId, 0, 0, 1);
-    if (countDialog)
-        countDialog->Render();
-    if (notice)
-        notice->Render();
+    if (countDialog || notice)
+    {
+        if (countDialog)
+            countDialog->Render();
+        if (notice)
+            notice->Render();
+        return;
+    }
+    const UiMouseState mouse = UiMouse();
+    if (ownDrag >= kTarget && ownDrag <= kLapisian && slots[ownDrag].filled)
+    {
+        const ITEM_DATA& item = pd->Bags[slots[ownDrag].bag][slots[ownDrag].slot];
+        CInfoBox::DrawItemIcon(0x7FFFFFFF, mouse.x - 16, mouse.y - 16, item.Type, item.TypeId, 1, 0, 1);
+    }
+    ShowSlotTooltips();
+}
+
+void CRapisian::ShowSlotTooltips()
+{
+    tooltip.shown = 0;
+    const UiMouseState mouse = UiMouse();
+    for (int32_t s : {kTarget, kMaterial, kLapisian})
+    {
+        const SlotRecord& r = slots[s];
+        if (!InSquare(x + r.x, y + r.y, x + r.x + 32, y + r.y + 32, mouse.x, mouse.y))
+            continue;
+        if (r.filled && r.bag < BagCount && r.slot < BagSlotCount)
+        {
+            const ITEM_DATA& item = ThePlayerData->Bags[r.bag][r.slot];
+            tooltip.shown = 1;
+            tooltip.itemType = item.Type;
+            tooltip.itemTypeId = item.TypeId;
+            tooltip.ShowItemInfo(0, r.bag, r.slot, -1, 0, 0, 0, nullptr);
+        }
+        else if (s == kMaterial && slots[kTarget].filled && materialType != 0 && materialTypeId != 0)
+        {
+            // Only the kind is known: the box shows the record without an item of the bags.
+            tooltip.shown = 1;
+            tooltip.itemType = materialType;
+            tooltip.itemTypeId = materialTypeId;
+            tooltip.ShowItemInfo(0, 0, 0, -1, kNoInstance, 0, 0, nullptr);
+        }
+        return;
+    }
 }

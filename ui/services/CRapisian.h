@@ -6,6 +6,7 @@
 #include "gamedata/PlayerDataRecords.h"
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
+#include "ui/framework/CInfoBox.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
@@ -69,6 +70,8 @@ public:
     uint8_t dragBag = 255, dragSlot = 255;
     uint8_t fading = 0;
     int32_t flashAlpha = 0;
+    // The information box of the slot under the pointer.
+    CInfoBox tooltip;
 
 private:
     const ITEM_INFO* RecordOf(const SlotRecord& s) const;
@@ -81,4 +84,5 @@ private:
     int32_t RunItemMoveNotice(CWindow* sheet);
     int32_t Release(CWindow* sheet);
     void RenderFlash();
+    void ShowSlotTooltips();
 };
