@@ -1,0 +1,281 @@
+// The lapis socketing and lapisian windows drawn on OpenGL (offscreen Mesa) from the sample data's
+// flat-coloured images: the socket covers, the success flash over the target, the hint of the
+// material a target names, and the information boxes of what lies under the pointer.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gamedata/CPlayerData.h"
+#include "tests/kit/PythonOracle.h"
+#include "tests/kit/SampleFiles.h"
+#include "tests/ui/framework/InfoBoxKit.h"
+#include "tools/mkdata/CraftingImages.h"
+#include "tools/mkdata/CraftingSamples.h"
+#include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/InterfaceImages.h"
+#include "tools/mkdata/Writers.h"
+#include "ui/services/CGem.h"
+#include "ui/services/CRapisian.h"
+
+namespace
+{
+
+using namespace uitest;
+namespace samples = mkdata::CraftingSamples;
+
+constexpr uint32_t kFlareColour = 0xFF305070;
+
+class CraftingWindowsDrawTest : public InfoBoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        InfoBoxFixture::SetUp();
+        AddIconImages();
+        testkit::AddSampleFiles<mkdata::WriteCraftingWindowImages>(files);
+        const std::string flare = mkdata::EncodeFlatJpeg(256, 256, kFlareColour);
+        files["data/Lensflare/flare0.jpg"] = std::vector<uint8_t>(flare.begin(), flare.end());
+        table = mkdata::SampleItemTable();
+        LoadTables(true);
+        CInfoBox::LoadIcons();
+        ThePlayerData->Money = 1000000;
+    }
+    void TearDown() override
+    {
+        CInfoBox::ReleaseIcons();
+        InfoBoxFixture::TearDown();
+    }
+    template <class DrawAll> std::vector<uint32_t> Draw(DrawAll drawAll)
+    {
+        TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        TheRenderer.Device()->BeginScene();
+        TheRenderer.Begin2D();
+        drawAll();
+        TheRenderer.Device()->EndScene();
+        std::vector<uint32_t> pixels;
+        uint32_t w = 0, h = 0;
+        TheRenderer.Device()->ReadBackBuffer(pixels, w, h);
+        width = w;
+        return pixels;
+    }
+    uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) const
+    {
+        return pixels[size_t(y) * width + size_t(x)] & 0x00FFFFFF;
+    }
+    static std::string Rgb(uint32_t p)
+    {
+        return std::to_string((p >> 16) & 255) + " " + std::to_string((p >> 8) & 255) + " " +
+               std::to_string(p & 255);
+    }
+    // Each channel of `got` within one of the oracle's "r g b" line.
+    static bool Near(const std::string& got, const std::string& want)
+    {
+        int g[3] = {}, w[3] = {};
+        if (std::sscanf(got.c_str(), "%d %d %d", &g[0], &g[1], &g[2]) != 3 ||
+            std::sscanf(want.c_str(), "%d %d %d", &w[0], &w[1], &w[2]) != 3)
+            return false;
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(g[i] - w[i]) > 1)
+                return false;
+        return true;
+    }
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        for (size_t a = 0; a < text.size();)
+        {
+            const size_t end = text.find('\n', a);
+            lines.push_back(text.substr(a, end == std::string::npos ? std::string::npos : end - a));
+            if (end == std::string::npos)
+                break;
+            a = end + 1;
+        }
+        return lines;
+    }
+    void Put(uint8_t bag, uint8_t slot, mkdata::SampleItem item, uint8_t count = 1)
+    {
+        ITEM_DATA& s = ThePlayerData->Bags[bag][slot];
+        s = ITEM_DATA{};
+        s.Type = item.type, s.TypeId = item.typeId, s.Count = count;
+    }
+    uint32_t width = 0;
+};
+
+// A target of two sockets holding a two-socket lapis: sockets 2 to 5 lie beyond its sockets
+// (0x5AFF0000), socket 1 is the lapis' second (0x5A5F0000), both over the socket row's well.
+TEST_F(CraftingWindowsDrawTest, SocketCoversOverTheWell)
+{
+    Put(1, 0, {1, 2});
+    ThePlayerData->Bags[1][0].Gems[0] = 2; // the sample sapphire fills two sockets
+    CGem gem;
+    gem.Init(0, 0);
+    gem.targetBag = 1;
+    gem.targetSlot = 0;
+    MoveMouse(1000, 700);
+    const std::vector<uint32_t> pixels = Draw([&gem] { gem.Render(); });
+    std::string got;
+    for (int n : {1, 2, 5})
+        got += Rgb(At(pixels, gem.x + 270 + 39 * n + 16, gem.y + 206 + 16)) + "\n";
+    const std::string expected = testkit::RunPython(
+        dir, "covers.py",
+        "well = " + std::to_string(mkdata::kCraftWellColour & 0xFFFFFF) +
+            "\ndef over(c):\n"
+            "    a = 0x5A / 255\n"
+            "    return ' '.join(str(round(((c >> s) & 255) * a + ((well >> s) & 255) * (1 - a))) "
+            "for s in (16, 8, 0))\n"
+            "print(over(0x5F0000)); print(over(0xFF0000)); print(over(0xFF0000))\n");
+    const std::vector<std::string> g = Lines(got), w = Lines(expected);
+    ASSERT_EQ(g.size(), 3u);
+    ASSERT_EQ(w.size(), 3u) << expected;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Near(g[i], w[i])) << "socket "
+                                      << (i == 0   ? 1
+                                          : i == 1 ? 2
+                                                   : 5)
+                                      << ": " << g[i] << " against " << w[i];
+    // Socket 0 shows the lapis' icon, not the window.
+    EXPECT_NE(At(pixels, gem.x + 270 + 16, gem.y + 206 + 16), mkdata::kCraftWellColour & 0xFFFFFF);
+}
+
+// The flash over the target 100, 300 and 450 ms into its 500: alpha 50 growing, 150 at 300 ms
+// (which starts the fade), 25 at 450; added to the window's colour (one as destination blend).
+TEST_F(CraftingWindowsDrawTest, TheLapisianFlashGrowsThenFades)
+{
+    Put(1, 0, samples::NotchedSword);
+    CRapisian window;
+    window.Init(0, 0);
+    window.slots[CRapisian::kTarget].bag = 1;
+    window.slots[CRapisian::kTarget].slot = 0;
+    window.slots[CRapisian::kTarget].filled = 1;
+    ThePlayerData->CraftNpcState = 1;
+    ThePlayerData->CraftNpcValue = now + 500;
+    MoveMouse(1000, 700);
+    // Inside the flash's 100 x 100 square, left of the target's icon.
+    const int px = window.x + 364 - 32 + 8, py = window.y + 285 - 32 + 8;
+    std::string got;
+    for (uint32_t step : {100u, 200u, 150u})
+    {
+        AdvanceClock(step);
+        const std::vector<uint32_t> pixels = Draw([&window] { window.Render(); });
+        got += Rgb(At(pixels, px, py)) + "\n";
+    }
+    const std::string expected = testkit::RunPython(
+        dir, "flash.py",
+        "bg, tex = " + std::to_string(mkdata::kLapisianColour & 0xFFFFFF) + ", " +
+            std::to_string(kFlareColour & 0xFFFFFF) +
+            "\nfor alpha in (50, 150, 25):\n"
+            "    print(' '.join(str(min(255, round(((bg >> s) & 255) + alpha / 255 * ((tex >> s) & 255)))) "
+            "for s in (16, 8, 0)))\n");
+    const std::vector<std::string> g = Lines(got), w = Lines(expected);
+    ASSERT_EQ(g.size(), 3u);
+    ASSERT_EQ(w.size(), 3u) << expected;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Near(g[i], w[i])) << "frame " << i << ": " << g[i] << " against " << w[i];
+    // Past its end the flash is over and cleared.
+    AdvanceClock(100);
+    const std::vector<uint32_t> after = Draw([&window] { window.Render(); });
+    EXPECT_EQ(At(after, px, py), mkdata::kLapisianColour & 0xFFFFFF);
+    EXPECT_EQ(ThePlayerData->CraftNpcState, 0);
+}
+
+// The empty material slot shows the material the target names at alpha 0x45 over the window.
+TEST_F(CraftingWindowsDrawTest, TheMaterialHintIsFaint)
+{
+    // The dust's icon alone, drawn opaque over black, gives the texel.
+    const std::vector<uint32_t> plain = Draw(
+        []
+        {
+            CInfoBox::DrawItemIcon(0xFFFFFFFF, 100, 100, samples::LapisianDust.type,
+                                   samples::LapisianDust.typeId, 0, 0, 1);
+        });
+    const uint32_t texel = At(plain, 116, 116);
+    Put(1, 0, samples::NotchedSword);
+    CRapisian window;
+    window.Init(0, 0);
+    MoveMouse(1000, 700);
+    window.OnItemOffered(1, 0);
+    ASSERT_EQ(window.materialType, samples::LapisianDust.type);
+    const std::vector<uint32_t> pixels = Draw([&window] { window.Render(); });
+    // The material slot is a well of the background.
+    const std::string got = Rgb(At(pixels, window.x + 424 + 3 + 16, window.y + 128 + 3 + 16));
+    const std::string expected = testkit::RunPython(
+        dir, "hint.py",
+        "bg, tex = " + std::to_string(mkdata::kCraftWellColour & 0xFFFFFF) + ", " + std::to_string(texel) +
+            "\na = 0x45 / 255\n"
+            "print(' '.join(str(round(((tex >> s) & 255) * a + ((bg >> s) & 255) * (1 - a))) for s in (16, "
+            "8, "
+            "0)), end='')\n");
+    EXPECT_TRUE(Near(got, expected)) << got << " against " << expected;
+}
+
+// What the socketing window's information box shows, by where the pointer rests.
+TEST_F(CraftingWindowsDrawTest, TheSocketingWindowTellsWhatIsUnderThePointer)
+{
+    Put(1, 0, samples::NotchedSword);
+    ThePlayerData->Bags[1][0].Gems[0] = samples::BladeLapis.typeId;
+    Put(1, 1, samples::GuardLapis);
+    CGem gem;
+    gem.Init(0, 0);
+    gem.targetBag = 1;
+    gem.targetSlot = 0;
+    gem.lapisBag = 1;
+    gem.lapisSlot = 1;
+    gem.targetSocket = 1;
+    struct Case
+    {
+        const char* where;
+        int x, y;
+        uint8_t type, typeId;
+    } cases[] = {
+        {"the target", 367 + 10, 93 + 10, samples::NotchedSword.type, samples::NotchedSword.typeId},
+        {"the set lapis", 270 + 10, 206 + 10, 30, samples::BladeLapis.typeId},
+        {"the placed lapis", 270 + 39 + 10, 206 + 10, 30, samples::GuardLapis.typeId},
+        {"an empty socket", 270 + 78 + 10, 206 + 10, 0, 0},
+        {"the text", 60, 150, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        MoveMouse(gem.x + c.x, gem.y + c.y);
+        Draw([&gem] { gem.Render(); });
+        EXPECT_EQ(gem.hoverBox.shown, c.type != 0 ? 1 : 0) << c.where;
+        if (c.type != 0)
+        {
+            EXPECT_EQ(std::to_string(gem.hoverBox.itemType) + "/" + std::to_string(gem.hoverBox.itemTypeId),
+                      std::to_string(c.type) + "/" + std::to_string(c.typeId))
+                << c.where;
+        }
+    }
+    // Nothing while the target is being dragged out of the window.
+    gem.dragSlot = CGem::kDragTarget;
+    MoveMouse(gem.x + 367 + 10, gem.y + 93 + 10);
+    Draw([&gem] { gem.Render(); });
+    EXPECT_EQ(gem.hoverBox.shown, 0);
+}
+
+// The lapisian window's slots: a filled slot shows its item, the empty material slot the material
+// the target names, an empty slot without a target nothing.
+TEST_F(CraftingWindowsDrawTest, TheLapisianWindowTellsWhatASlotHolds)
+{
+    Put(1, 0, samples::NotchedSword);
+    CRapisian window;
+    window.Init(0, 0);
+    auto hover = [&](int32_t s)
+    {
+        MoveMouse(window.x + window.slots[s].x + 10, window.y + window.slots[s].y + 10);
+        Draw([&window] { window.Render(); });
+        return window.tooltip.shown == 0 ? std::string("none")
+                                         : std::to_string(window.tooltip.itemType) + "/" +
+                                               std::to_string(window.tooltip.itemTypeId);
+    };
+    EXPECT_EQ(hover(CRapisian::kMaterial), "none");
+    window.OnItemOffered(1, 0);
+    EXPECT_EQ(hover(CRapisian::kTarget), "1/20");
+    EXPECT_EQ(hover(CRapisian::kMaterial), "44/3");
+    EXPECT_EQ(hover(CRapisian::kLapisian), "none");
+}
+
+} // namespace
