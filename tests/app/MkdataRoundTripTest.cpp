@@ -158,6 +158,9 @@ TEST_P(MkdataRoundTrip, TheProgramReadsTheSampleFolder)
         }
     }
     EXPECT_EQ(SysMsgTable.size(), texts.size());
+    // The NPC dialog's service button: the repairer's (kind 3) and the gate keeper's (kind 2).
+    EXPECT_EQ(GetMsg(5295), platform::text::FromUtf8("Repair"));
+    EXPECT_EQ(GetMsg(5300), platform::text::FromUtf8("Travel"));
     EXPECT_TRUE(platform::msgbox::ShownBoxes().empty());
 }
 
