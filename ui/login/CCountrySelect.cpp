@@ -19,6 +19,7 @@
 #include "shell/ShellUtil.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
+#include "ui/framework/ParticleLists.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/login/LoginHelpers.h"
 #include "ui/login/LoginWait.h"
@@ -189,18 +190,7 @@ void CCountrySelect::StartEffect(int32_t row)
 
 void CCountrySelect::UpdateEffects()
 {
-    for (CList<CParticleSystem>& list : effects)
-    {
-        list.First();
-        while (!list.AtEnd())
-        {
-            CParticleSystem* system = list.Current();
-            if (!system || !system->Update())
-                list.DeleteCurrent();
-            else
-                list.Next();
-        }
-    }
+    uihelpers::StepParticleLists(effects);
 }
 
 void CCountrySelect::ChooseFaction(int32_t faction)

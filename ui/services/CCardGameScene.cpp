@@ -15,6 +15,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
+#include "ui/framework/ParticleLists.h"
 #include "ui/services/CCardGame.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
@@ -292,18 +293,7 @@ void CCardGame::UpdateScene()
         dealer->UpdateAnimation();
         dealer->UpdateParticles();
     }
-    for (CList<CParticleSystem>& list : effects)
-    {
-        list.First();
-        while (!list.AtEnd())
-        {
-            CParticleSystem* system = list.Current();
-            if (!system || !system->Update())
-                list.DeleteCurrent();
-            else
-                list.Next();
-        }
-    }
+    uihelpers::StepParticleLists(effects);
 }
 
 void CCardGame::RenderEffects()
