@@ -50,7 +50,9 @@ constexpr uint32_t kRepairer = 6016;
 constexpr uint32_t kMoney = 20000;
 // The worn sword at 600 of 1200: 3000 / 30 x 600 / 400 = 150, as the client shows and the peer
 // charges. The peer's lapis price and the lapisian's (grade 31).
-constexpr uint32_t kRepairCost = 150, kLapisPrice = 1000, kLapisianPrice = 4095;
+constexpr uint32_t kRepairCost = 150, kLapisPrice = 1000, kLapisianPrice = 4095, kRemovalPrice = 700;
+// Where the peer puts the lapis it takes out.
+constexpr int32_t kFreedSlot = 10;
 // Bag 1: the lapis, the lapisian, one dust, the sword that takes them.
 constexpr int32_t kLapisSlot = 0, kLapisianSlot = 1, kDustSlot = 2, kSwordSlot = 3;
 const char* const kCraft = "00000000000000000001";
@@ -125,7 +127,11 @@ std::string Script()
                                    R"(, "vg": 0, "repairs": {"1-20": [3000, 1200]},
              "insert": {"price": )",
                                    std::to_string(kLapisPrice),
-                                   R"(, "rate": 45}, "lapisian": {"price": )",
+                                   R"(, "rate": 45}, "remove": {"price": )",
+                                   std::to_string(kRemovalPrice),
+                                   R"(, "rate": 40, "free": [[1, )",
+                                   std::to_string(kFreedSlot),
+                                   R"(]]}, "lapisian": {"price": )",
                                    std::to_string(kLapisianPrice),
                                    R"(, "craft": ")",
                                    kCraft,
@@ -285,6 +291,22 @@ void InsertALapis(testkit::PreGameDriver& d)
         .WaitUntil("one lapis left", [] { return Bag1(kLapisSlot).Count == 1; });
 }
 
+// The sword still in the window: the remove button asks the peer's price, and its OK takes the lapis
+// out into the free place the peer names.
+void RemoveTheLapis(testkit::PreGameDriver& d)
+{
+    ClickAt(d, "remove", [] { return Point{Gem()->x + 427 + 32, Gem()->y + 374 + 13}; });
+    d.WaitUntil("the removal price", [] { return Gem()->priceBox && Gem()->priceBox->kind == 1; })
+        .Pause("the question faded in", 400);
+    ClickAt(d, "its OK", [] { return servicee2e::MessageOk(*Gem()->priceBox); });
+    d.WaitUntil("the socket empty", [] { return Bag1(kSwordSlot).Gems[0] == 0; })
+        .WaitUntil(
+            "the lapis back in the bag", []
+            { return Bag1(kFreedSlot).TypeId == samples::BladeLapis.typeId && Bag1(kFreedSlot).Count == 1; })
+        .WaitUntil("paid for it",
+                   [] { return ThePlayerData->Money == kMoney - kRepairCost - kLapisPrice - kRemovalPrice; });
+}
+
 void InsertALapisian(testkit::PreGameDriver& d)
 {
     ClickAt(d, "back to repairs", [] { return Point{Gem()->x + 78 + 40, Gem()->y + 297 + 13}; });
@@ -311,7 +333,10 @@ void InsertALapisian(testkit::PreGameDriver& d)
     d.WaitUntil("the lapisian set",
                 [] { return std::strncmp(Bag1(kSwordSlot).CraftText, kCraft, std::strlen(kCraft)) == 0; })
         .WaitUntil("paid for it",
-                   [] { return ThePlayerData->Money == kMoney - kRepairCost - kLapisPrice - kLapisianPrice; })
+                   [] {
+                       return ThePlayerData->Money ==
+                              kMoney - kRepairCost - kLapisPrice - kRemovalPrice - kLapisianPrice;
+                   })
         .WaitUntil("lapisian and dust used up",
                    [] { return Bag1(kLapisianSlot).Type == 0 && Bag1(kDustSlot).Type == 0; })
         .WaitUntil("only the sword left in the window",
@@ -331,6 +356,7 @@ TEST(CraftingE2E, RepairSocketALapisThenALapisian)
     OpenRepairWindow(d);
     RepairEverythingWorn(d);
     InsertALapis(d);
+    RemoveTheLapis(d);
     InsertALapisian(d);
     d.End();
     EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
@@ -346,6 +372,11 @@ TEST(CraftingE2E, RepairSocketALapisThenALapisian)
     ASSERT_EQ(inserts.size(), 1u);
     EXPECT_EQ(inserts[0].Int("gem_bag"), 1);
     EXPECT_EQ(inserts[0].Int("item_slot"), kSwordSlot);
+    const auto removals = peer.Received("Gem_Remove");
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals[0].Int("bag"), 1);
+    EXPECT_EQ(removals[0].Int("slot"), kSwordSlot);
+    EXPECT_EQ(peer.Received("Gem_RemovePrice").size(), 1u);
     const auto lapisians = peer.Received("Craft_0805");
     ASSERT_EQ(lapisians.size(), 1u);
     EXPECT_EQ(lapisians[0].Int("count"), 1);
