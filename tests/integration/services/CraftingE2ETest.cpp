@@ -234,8 +234,7 @@ void DragFromBag(testkit::PreGameDriver& d, const std::string& what, int32_t slo
             what + ": dropped", [&d] { d.MouseButtonNow(false); }, [taken] { return LeftIs(0) && taken(); });
 }
 
-// Beside the repairer with its window open (everything worn is repaired at once, without the
-// question: the question's own steps are the window's tests').
+// Beside the repairer with its window open (SHOW_MESSAGE_REPAIR on: a repair asks first).
 void OpenRepairWindow(testkit::PreGameDriver& d)
 {
     worlde2e::InstallSampleZone(d);
@@ -244,7 +243,7 @@ void OpenRepairWindow(testkit::PreGameDriver& d)
     mkdata::WriteCraftingWindowImages(crafting);
     worlde2e::InstallFiles(d, crafting);
     d.SetConfig("TUTORIAL", "ITEM", "FALSE");
-    d.SetConfig("INTERFACE", "SHOW_MESSAGE_REPAIR", "FALSE");
+    d.SetConfig("INTERFACE", "SHOW_MESSAGE_REPAIR", "TRUE");
     worlde2e::StartFirstCharacter(d, "crafter");
     d.WaitUntil("in the world", servicee2e::StandsInTheWorld)
         .WaitUntil("the repairer", [] { return TheWorldMgr->GetNpc(kRepairer) != nullptr; })
@@ -259,6 +258,10 @@ void RepairEverythingWorn(testkit::PreGameDriver& d)
 {
     LookAt(d, "repair.tga", [] { return Point{Repair()->x + 32 + 40, Repair()->y + 295 + 13}; });
     ClickAt(d, "repair all", [] { return Point{Repair()->x + 32 + 40, Repair()->y + 295 + 13}; });
+    // SHOW_MESSAGE_REPAIR is on: the cost is asked about first.
+    d.WaitUntil("the repair question", [] { return Repair()->confirmBox != nullptr; })
+        .Pause("the question faded in", 400);
+    ClickAt(d, "its OK", [] { return servicee2e::MessageOk(*Repair()->confirmBox); });
     d.WaitUntil("paid for the repair", [] { return ThePlayerData->Money == kMoney - kRepairCost; })
         .WaitUntil("the sword whole",
                    [] { return ThePlayerData->Bags[0][5].Durability == samples::kPieceDurability; });
