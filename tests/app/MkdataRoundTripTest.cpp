@@ -158,9 +158,13 @@ TEST_P(MkdataRoundTrip, TheProgramReadsTheSampleFolder)
         }
     }
     EXPECT_EQ(SysMsgTable.size(), texts.size());
-    // The NPC dialog's service button: the repairer's (kind 3) and the gate keeper's (kind 2).
+    // The NPC dialog's service button by the kinds of the sample NPCs: repairer (3), gate keeper (2),
+    // priest (14), guild NPC (11), war manager (4).
     EXPECT_EQ(GetMsg(5295), platform::text::FromUtf8("Repair"));
     EXPECT_EQ(GetMsg(5300), platform::text::FromUtf8("Travel"));
+    EXPECT_EQ(GetMsg(5296), platform::text::FromUtf8("Readings"));
+    EXPECT_EQ(GetMsg(5301), platform::text::FromUtf8("Guild"));
+    EXPECT_EQ(GetMsg(5303), platform::text::FromUtf8("Combat grades"));
     EXPECT_TRUE(platform::msgbox::ShownBoxes().empty());
 }
 
