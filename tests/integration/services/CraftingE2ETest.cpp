@@ -174,7 +174,7 @@ const ITEM_DATA& Bag1(int32_t slot)
 }
 
 // The pointer rested at a point a moment, then the frame as shown written as a TGA into the folder
-// CRAFT_E2E_SHOTS names (for a look by eye); without it only the pointer moves.
+// SERVICES_E2E_SHOTS names (for a look by eye); without it only the pointer moves.
 void LookAt(testkit::PreGameDriver& d, const char* name, std::function<Point()> where)
 {
     d.Do(
@@ -185,24 +185,8 @@ void LookAt(testkit::PreGameDriver& d, const char* name, std::function<Point()> 
              d.MoveMouseNow(p.first, p.second);
          },
          [] { return true; })
-        .Pause("its information shown", 300)
-        .Do(
-            std::string("the shot: ") + name,
-            [name]
-            {
-                const char* folder = std::getenv("CRAFT_E2E_SHOTS");
-                if (!folder || !TheRenderer.Device())
-                    return;
-                mkdata::Image image;
-                TheRenderer.Device()->ReadBackBuffer(image.argb, image.width, image.height);
-                const std::string tga = mkdata::EncodeTga32(image);
-                if (FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb"))
-                {
-                    std::fwrite(tga.data(), 1, tga.size(), f);
-                    std::fclose(f);
-                }
-            },
-            [] { return true; });
+        .Pause("its information shown", 300);
+    servicee2e::KeepShot(d, name);
 }
 
 // A bag item dragged to a point of a window; `taken` tells the window has it.
