@@ -1,6 +1,7 @@
 #include "gamedata/CDataFile.h"
 
 #include "gamedata/SDataFile.h"
+#include "platform/text/TextCodec.h"
 #include "shell/GlobalDefine.h"
 
 #include <cstring>
@@ -409,6 +410,20 @@ const SKILL_INFO* CDataFile::GetSkillInfo(uint16_t id, uint8_t level) const
 const CASH_INFO* CDataFile::GetCashProductByIndex(uint16_t index) const
 {
     return index < m_cash.size() ? &m_cash[index] : nullptr;
+}
+
+int CDataFile::UpdateCashProduct(const char* key, std::string_view title, uint32_t price)
+{
+    int changed = 0;
+    for (CASH_INFO& r : m_cash)
+    {
+        if (!key || !r.Key || std::strcmp(r.Key, key) != 0)
+            continue;
+        platform::text::CopyToField(r.Name, title);
+        r.ValueD = price;
+        ++changed;
+    }
+    return changed;
 }
 
 const CASH_INFO* CDataFile::FindCashProductByName(const char* key) const

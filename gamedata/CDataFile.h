@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // One item record. Fields named by their stored byte offset carry values the windows and rules
@@ -163,6 +164,9 @@ public:
     const SKILL_INFO* GetSkillInfo(uint16_t id, uint8_t level) const;
     const CASH_INFO* GetCashProductByIndex(uint16_t index) const;
     const CASH_INFO* FindCashProductByName(const char* key) const;
+    // The server's text (cut to 50 bytes, never inside a double-byte character) and price of
+    // every product whose key equals `key` exactly; returns how many were changed.
+    int UpdateCashProduct(const char* key, std::string_view title, uint32_t price);
 
     int GetItemTypeCount() const { return static_cast<int>(m_items.size()); }
     int GetItemCount(int type) const; // records of type 1..count, 0 outside

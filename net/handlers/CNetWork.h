@@ -516,6 +516,29 @@ public:
     void OnFriend_220E(uint32_t result) override;
     void OnPartyFinder_Request(uint32_t result) override;
     void OnPartyFinder_Entry(const uint8_t* entry) override;
+    // The item mall's points and purchases, the bank and the gift box, the item-mall button's
+    // answer and the timed-service notices (CNetWorkPointShop.cpp). Bank and gift entries lie
+    // below 240; take-outs and purchases land in bags 1..5, slots 0..23; anything else is dropped
+    // and logged.
+    void OnPointShop_List(uint32_t points, uint32_t count, const uint8_t* records) override;
+    void OnPointShop_Buy(uint32_t result, uint32_t balance, const char* product, uint32_t value1,
+                         uint32_t value2, uint32_t count, const uint8_t* records) override;
+    void OnPointShop_Gift(uint32_t result, const char* receiver, uint32_t pointsLeft, const char* product,
+                          uint32_t value1, uint32_t value2) override;
+    // Called once with index 255 and the record count, then once per record.
+    void OnPointShop_2604(const char* sender, const char* product, uint32_t index, uint32_t type,
+                          uint32_t typeId, uint32_t count) override;
+    void OnPointShop_Points(uint32_t points) override;
+    void OnGift_Slot(uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count) override;
+    void OnGift_Take(uint32_t giftSlot, uint32_t bag, uint32_t slot) override;
+    void OnGift_SlotClear(uint32_t slot) override;
+    void OnItemBox_Open(uint32_t zero, uint32_t result) override;
+    void OnBank_Slot(uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count) override;
+    void OnBank_TakeItem(uint32_t bankSlot, uint32_t bag, uint32_t slot) override;
+    void OnBank_Time(uint32_t kind, uint32_t time) override;
+    void OnBank_B104(uint32_t seconds) override;
+    void OnBank_B105(uint32_t seconds) override;
+    void OnBank_B106(uint32_t count, const uint8_t* records) override;
     // Player trades and duel stakes (CNetWorkTrade.cpp). Offer positions outside 0..7 and bags or
     // slots outside the inventory drop the message.
     void OnTrade_Request(uint32_t characterId) override;

@@ -1047,6 +1047,45 @@ def auction():
         + peer_stream(("Auction_ServerNotice", {})))
 
 
+def mall_bank_gifts():
+    """A stream for net_frames' populated world: item-mall points, purchases (records in the
+    equipment and outside the bags) and gifts, gift notices with and without items, bank and gift
+    entries at and past 240, take-outs into bag 0 and slot 24, the item-mall button's answers, the
+    timed-service notices and product texts filling their fields, encoded by the test peer's
+    layouts."""
+    def entries(*indices):
+        return [{"slot": i, "type": 1, "type_id": 1, "count": 255} for i in indices]
+
+    def take(name, field, index, bag, slot):
+        return (name, {field: index, "bag": bag, "slot": slot})
+
+    put("net_frames", "mall_bank_gifts", bytes([5]) + peer_stream(
+        ("PointShop_List", {"points": 4294967295, "count": 2,
+                            "records": [{"product": "p" * 21, "value1": 1, "value2": 2}] * 2}),
+        ("PointShop_Buy", {"result": 0, "balance": 1, "product": "PACK1", "count": 4, "items": [
+            {"bag": b, "slot": s, "type": 1, "type_id": 1, "count": 9} for b, s in ((0, 0), (1, 0), (6, 1), (5, 24))]}),
+        ("PointShop_Buy", {"result": 3}), ("PointShop_Buy", {"result": 200}),
+        ("PointShop_Gift", {"result": 0, "receiver": "r" * 21, "points": 5, "product": "PACK2"}),
+        ("PointShop_Gift", {"result": 9}),
+        ("PointShop_2604", {"sender": "s" * 21, "product": "PACK1", "count": 0}),
+        ("PointShop_2604", {"sender": "s", "product": "PACK1", "count": 3, "gifts": entries(0, 240, 255)}),
+        ("PointShop_Points", {"points": 0}),
+        ("Gift_Slot", {"count": 3, "slots": entries(4, 239, 240)}),
+        take("Gift_Take", "gift_slot", 4, 1, 0), take("Gift_Take", "gift_slot", 239, 0, 0),
+        take("Gift_Take", "gift_slot", 250, 1, 1), take("Gift_Take", "gift_slot", 5, 1, 24),
+        ("Gift_SlotClear", {"count": 2, "slots": [239, 255]}),
+        ("Bank_Slot", {"count": 3, "slots": entries(3, 239, 255)}),
+        take("Bank_TakeItem", "bank_slot", 3, 2, 23), take("Bank_TakeItem", "bank_slot", 240, 2, 2),
+        take("Bank_TakeItem", "bank_slot", 239, 9, 9),
+        ("ItemBox_Open", {"result": 1}), ("ItemBox_Open", {"result": 0}),
+        ("Bank_Time", {"kind": 1, "time": 4294967295}), ("Bank_Time", {"kind": 4, "time": 93784}),
+        ("Bank_Time", {"kind": 255, "time": 0}),
+        ("Bank_B104", {"seconds": 4294967295}), ("Bank_B104", {"seconds": 60}),
+        ("Bank_B105", {"seconds": 4294967295}),
+        ("Bank_B106", {"count": 2, "records": [{"product": "PACK1", "text": "t" * 51, "value": 7},
+                                                {"product": "q" * 21, "text": "", "value": 0}]})))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -1070,6 +1109,7 @@ def main():
     gm_world()
     mail()
     auction()
+    mall_bank_gifts()
     data_folder(sys.argv[2])
     scenery(sys.argv[2])
     actor_models()
