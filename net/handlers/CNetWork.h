@@ -553,6 +553,26 @@ public:
                            uint32_t durability, const uint8_t* gems, const char* craftText) override;
     void OnTrade_RemoveItem(uint32_t side, uint32_t position) override;
     void OnTrade_Money(uint32_t side, uint32_t money) override;
+    // Personal shops: the own shop's entries and state, the browsed shop's goods and the shop signs
+    // (CNetWorkSelfShop.cpp). Entry and goods indices outside 0..19 and places outside bags 1..5,
+    // slots 0..23 drop the message (a listed goods record alone).
+    void OnSelfShop_Open() override;
+    void OnSelfShop_Close() override;
+    void OnSelfShop_Start() override;
+    void OnSelfShop_Stop() override;
+    void OnSelfShop_AddItem(uint32_t bag, uint32_t slot, uint32_t index, uint32_t price) override;
+    void OnSelfShop_RemoveItem(uint32_t index) override;
+    void OnSelfShop_2307(uint32_t index, uint32_t price) override;
+    void OnSelfShop_Sold(uint32_t index, uint32_t countLeft, uint32_t money) override;
+    void OnSelfShop_View(uint32_t unused, uint32_t sellerId) override;
+    void OnSelfShop_ViewClose() override;
+    void OnSelfShop_ViewItems(uint32_t count, const uint8_t* records) override;
+    void OnSelfShop_230C() override;
+    void OnSelfShop_Buy(uint32_t result, uint32_t money, uint32_t index, uint32_t goodsLeft, uint32_t bag,
+                        uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count, uint32_t durability,
+                        const uint8_t* gems, const char* craftText) override;
+    void OnSelfShop_230E(uint32_t index, uint32_t countLeft) override;
+    void OnChar_0523(uint32_t characterId, uint32_t shopOpen, const char* title) override;
     // The gambler's and the card game's answers, latched into GambleState for the windows to poll
     // (CNetWorkGamble.cpp); 0x3110 replaces the bet costs.
     void OnGamble_Bet(uint32_t result) override;

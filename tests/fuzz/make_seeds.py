@@ -335,6 +335,41 @@ def shop_and_trade():
         ("0x2409", {"side": 1, "state": 1}), ("Duel_2408", {"result": 3})))
 
 
+def self_shops():
+    """A stream for net_frames' populated world: the own personal shop opened, offers at every edge
+    of the entries and bags, sales leaving 0 and more than the slot held, a browsed shop's goods with
+    an index of 20 and a text without its terminator, purchases of every result and place, and shop
+    signs with a title cut inside a double-byte character, encoded by the test peer's layouts."""
+    def bought(result, index, bag, slot):
+        return ("SelfShop_Buy", {"result": result, "money": 4294967295, "index": index, "goods_left": 0,
+                                 "bag": bag, "slot": slot, "type": 1, "type_id": 1, "count": 255,
+                                 "craft": "q" * 21})
+
+    put("net_frames", "self_shops", bytes([5]) + peer_stream(
+        ("SelfShop_Open", {}),
+        ("SelfShop_AddItem", {"bag": 1, "slot": 0, "index": 0, "price": 4294967295}),
+        ("SelfShop_AddItem", {"bag": 5, "slot": 23, "index": 19, "price": 1}),
+        ("SelfShop_AddItem", {"bag": 0, "slot": 0, "index": 1, "price": 1}),
+        ("SelfShop_AddItem", {"bag": 6, "slot": 24, "index": 20, "price": 1}),
+        ("SelfShop_2307", {"index": 255, "price": 3}), ("SelfShop_RemoveItem", {"index": 20}),
+        ("SelfShop_Sold", {"index": 0, "count_left": 255, "money": 1}),
+        ("SelfShop_Sold", {"index": 19, "count_left": 0, "money": 2}),
+        ("SelfShop_Sold", {"index": 2, "count_left": 0, "money": 3}),
+        ("SelfShop_Start", {}), ("SelfShop_Stop", {}), ("SelfShop_Close", {}),
+        ("SelfShop_View", {"unused": 0, "seller": 2}),
+        ("SelfShop_ViewItems", {"count": 3, "goods": [{"index": 19, "price": 4294967295, "type": 1, "type_id": 1,
+                                                       "count": 9, "craft": "w" * 21},
+                                                      {"index": 20, "type": 1}, {"index": 255, "type": 1}]}),
+        bought(1, 19, 1, 0), bought(1, 20, 1, 0), bought(1, 0, 0, 0), bought(1, 0, 6, 24), bought(0, 0, 1, 0),
+        bought(2, 0, 1, 0), bought(3, 0, 1, 0), bought(9, 0, 1, 0),
+        ("SelfShop_230E", {"index": 19, "count_left": 0}), ("SelfShop_230E", {"index": 200, "count_left": 1}),
+        ("SelfShop_ViewClose", {}), ("SelfShop_230C", {}),
+        ("Char_0523", {"char_id": 1, "open": 1, "length": 200, "title": (b"a" * 123 + b"\xb0\xa1" * 38).hex()}),
+        ("Char_0523", {"char_id": 2, "open": 1, "length": 0, "title": ""}),
+        ("Char_0523", {"char_id": 2, "open": 0}), ("Char_0523", {"char_id": 77, "open": 1, "length": 1,
+                                                                  "title": "41"})))
+
+
 def guild_and_community():
     """Streams for net_frames' populated world: the own character (1) and character 3 in the guild,
     ids already held in the directory and the ranking, rank codes up to 255, a dissolution, names and
@@ -1098,6 +1133,7 @@ def main():
     own_world()
     monsters_and_npcs()
     shop_and_trade()
+    self_shops()
     crafting()
     guild_and_community()
     duels()
