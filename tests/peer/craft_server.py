@@ -18,10 +18,15 @@ covers is a ScriptError).
     lapis go to}: a removal (0x0802, either form) takes every lapis (or the chosen one) out,
   "lapisian": {"price", "result" (default 1), "craft" (the 20-character text the item gets)}: an
     insertion (0x0805) of a lapisian (type 95) with material into an item takes the lapisian, the
-    material count and the price.
+    material count and the price,
+  "combine": {"result" (0 made, default 0), "made": {"type", "type_id", "count"}, "free": [[bag, slot],
+    ...]}: a lapis or lapisian combination (0x080B, 0x080C) of three stones of one type (30 or 95)
+    and the catalysts it names (bag 255: none) takes one of each stone and the catalysts and puts the
+    made item into the first free place; another result is answered alone,
+  "rune": the same for a rune mix (0x080D) of a base (two of its stack are used) and an addition.
 }
 The bags are the item server's (`items` of the step must list the inventory).
-`answered` counts "repairs", "inserts", "removals", "lapisians" and "prices"."""
+`answered` counts "repairs", "inserts", "removals", "lapisians", "prices", "combinations" and "runes"."""
 
 import struct
 
@@ -45,14 +50,16 @@ class CraftServer:
         self.items = items
         self.money = int(self.cfg.get("money", 0))
         self.repairs = self.cfg.get("repairs", {})
-        self.answered = {"repairs": 0, "inserts": 0, "removals": 0, "lapisians": 0, "prices": 0}
+        self.answered = {"repairs": 0, "inserts": 0, "removals": 0, "lapisians": 0, "prices": 0,
+                         "combinations": 0, "runes": 0}
 
     def on_frame(self, opcode, values):
         """True when the frame was a repairer's request (and was answered)."""
         if not self.enabled:
             return False
         handlers = {0x0554: self._repair, 0x0555: self._vg, 0x0801: self._insert, 0x0802: self._remove,
-                    0x0805: self._lapisian, 0x0809: self._price, 0x080A: self._price}
+                    0x0805: self._lapisian, 0x0809: self._price, 0x080A: self._price,
+                    0x080B: self._combine, 0x080C: self._combine, 0x080D: self._rune}
         handler = handlers.get(opcode)
         if handler is None:
             return False
@@ -212,3 +219,50 @@ class CraftServer:
                                  "material_slot": material[1], "material_count": material_left,
                                  "item_bag": target[0], "item_slot": target[1], "money": self.money,
                                  "craft": craft})
+
+    def _made(self, cfg, name, used):
+        """Takes the used (place, count) pairs and answers `name` with the made item in a free place."""
+        result = int(cfg.get("result", 0))
+        if result != 0:
+            self.send(name, {"result": result})
+            return
+        for place, count in used:
+            self._take(place[0], place[1], count)
+        free = [tuple(p) for p in cfg.get("free", []) if tuple(p) not in self.items.bags]
+        if not free:
+            raise self.error("%s without a free place for the made item" % name)
+        made = cfg.get("made", {})
+        item = {"type": int(made.get("type", 0)), "type_id": int(made.get("type_id", 0)),
+                "count": int(made.get("count", 1)), "durability": 0, "craft": "",
+                **{"gem%d" % i: 0 for i in range(1, SOCKETS + 1)}}
+        self.items.bags[free[0]] = item
+        self.send(name, {"result": 0, "bag": free[0][0], "slot": free[0][1], **item})
+
+    def _combine(self, opcode, values):
+        kind = LAPIS_TYPE if opcode == 0x080B else LAPISIAN_TYPE
+        stones = [(int(values.get("bag%d" % n, 0)), int(values.get("slot%d" % n, 0))) for n in (1, 2, 3)]
+        if len(set(stones)) != 3:
+            raise self.error("combination of one place twice: %s" % stones)
+        for place in stones:
+            self._item(place[0], place[1], "combined stone", kind)
+        used = [(p, 1) for p in stones]
+        catalyst = (int(values.get("bag4", 0)), int(values.get("slot4", 0)))
+        count = int(values.get("value", 0))
+        if catalyst[0] != 255:
+            held = self._item(catalyst[0], catalyst[1], "catalyst")
+            if count < 1 or count > int(held["count"]):
+                raise self.error("combination with %d catalysts of %d" % (count, int(held["count"])))
+            used.append((catalyst, count))
+        elif count != 0:
+            raise self.error("combination with %d catalysts and none named" % count)
+        self.answered["combinations"] += 1
+        self._made(self.cfg.get("combine", {}), "Craft_080B", used)
+
+    def _rune(self, _opcode, values):
+        base = (int(values.get("first_bag", 0)), int(values.get("first_slot", 0)))
+        addition = (int(values.get("second_bag", 0)), int(values.get("second_slot", 0)))
+        if int(self._item(base[0], base[1], "rune base")["count"]) < 2:
+            raise self.error("rune mix of a base stack of one")
+        self._item(addition[0], addition[1], "rune addition")
+        self.answered["runes"] += 1
+        self._made(self.cfg.get("rune", {}), "Craft_080D", [(base, 2), (addition, 1)])

@@ -106,5 +106,61 @@ class CraftServerTest(unittest.TestCase):
         self.assertIsNone(self.items.item(1, 2))
 
 
+class CombinationServerTest(unittest.TestCase):
+    """The remake NPC's combinations: the stones, catalysts and runes used, the made item in a free
+    place, a refusal answered alone."""
+
+    def setUp(self):
+        self.sent = []
+        self.step = {
+            "items": {"inventory": [place(1, 0, 30, 1), place(1, 1, 30, 2), place(1, 2, 30, 2),
+                                    place(1, 3, 100, 247, 5), place(1, 4, 95, 1), place(1, 5, 95, 1),
+                                    place(1, 6, 95, 1), place(1, 7, 101, 20, 3), place(1, 8, 101, 21),
+                                    place(1, 9, 101, 20)]},
+            "crafting": {"combine": {"made": {"type": 30, "type_id": 5}, "free": [[1, 12], [1, 13]]},
+                         "rune": {"made": {"type": 101, "type_id": 30}, "free": [[1, 14]]}}}
+        send = lambda name, fields: self.sent.append((name, fields))
+        self.items = ItemServer(self.step, 1001, send)
+        self.server = CraftServer(self.step, send, Refused, self.items)
+
+    def answers(self):
+        out = []
+        for name, fields in self.sent:
+            message = messages.find(messages.SERVER, name)
+            values = codec.decode_body(message, codec.encode_body(message, fields)).values
+            out.append((name, values["result"], values.get("bag"), values.get("slot"), values.get("type"),
+                        values.get("type_id")))
+        self.sent.clear()
+        return out
+
+    def test_made_items_go_to_free_places(self):
+        stones = {"bag1": 1, "bag2": 1, "bag3": 1, "slot1": 0, "slot2": 1, "slot3": 2}
+        self.assertTrue(self.server.on_frame(0x080B, dict(stones, bag4=1, slot4=3, value=2)))
+        self.server.on_frame(0x080C, {"bag1": 1, "bag2": 1, "bag3": 1, "slot1": 4, "slot2": 5, "slot3": 6,
+                                      "bag4": 255, "slot4": 0, "value": 0})
+        self.server.on_frame(0x080D, {"first_bag": 1, "first_slot": 7, "second_bag": 1, "second_slot": 8})
+        self.assertEqual(self.answers(), [("Craft_080B", 0, 1, 12, 30, 5), ("Craft_080B", 0, 1, 13, 30, 5),
+                                          ("Craft_080D", 0, 1, 14, 101, 30)])
+        self.assertEqual(self.items.item(1, 3)["count"], 3)
+        self.assertEqual(self.items.item(1, 7)["count"], 1)
+        self.assertIsNone(self.items.item(1, 0))
+
+    def test_refusals(self):
+        self.step["crafting"]["rune"]["result"] = 2
+        self.server.on_frame(0x080D, {"first_bag": 1, "first_slot": 7, "second_bag": 1, "second_slot": 8})
+        self.assertEqual(self.answers(), [("Craft_080D", 2, None, None, None, None)])
+        cases = [(0x080B, {"bag1": 1, "bag2": 1, "bag3": 1, "slot1": 0, "slot2": 0, "slot3": 2,
+                           "bag4": 255, "slot4": 0, "value": 0}),                # one place twice
+                 (0x080C, {"bag1": 1, "bag2": 1, "bag3": 1, "slot1": 0, "slot2": 1, "slot3": 2,
+                           "bag4": 255, "slot4": 0, "value": 0}),                # lapis as lapisians
+                 (0x080B, {"bag1": 1, "bag2": 1, "bag3": 1, "slot1": 0, "slot2": 1, "slot3": 2,
+                           "bag4": 1, "slot4": 3, "value": 6}),                  # more catalysts than held
+                 (0x080D, {"first_bag": 1, "first_slot": 9, "second_bag": 1, "second_slot": 8})]  # a single base
+        for opcode, values in cases:
+            with self.subTest(opcode=hex(opcode), values=values):
+                with self.assertRaises(Refused):
+                    self.server.on_frame(opcode, values)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -25,5 +25,12 @@ constexpr uint32_t kCraftWellColour = 0xFF101418;
 constexpr uint32_t kBackButtonRows[4] = {0xFF8C6C30, 0xFFB08C48, 0xFF6C4C20, 0xFF505050};
 constexpr uint32_t kLapisButtonRows[2][4] = {{0xFF308C48, 0xFF48B060, 0xFF206C30, 0xFF505050},
                                              {0xFF8C3048, 0xFFB04860, 0xFF6C2030, 0xFF505050}};
+// The remake NPC's combination windows (512 x 512, the 505 x 363 windows, wells where the slots
+// sit): "Remake5.tga" lapis, "Remake4.tga" lapisians, "Recreation.tga" runes; "Btn_Mix.tga"
+// (256 x 128, the mix button in the left half), four state rows.
+constexpr uint32_t kLapisMixColour = 0xFF2C3A30;
+constexpr uint32_t kLapisianMixColour = 0xFF3A2C34;
+constexpr uint32_t kRuneMixColour = 0xFF30303C;
+constexpr uint32_t kMixButtonRows[4] = {0xFF3C8C70, 0xFF58B090, 0xFF286C50, 0xFF505050};
 
 } // namespace mkdata

@@ -9,7 +9,6 @@
 #include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysMsg.h"
-#include "ui/framework/IInventoryWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 
@@ -20,8 +19,6 @@ constexpr int32_t kLapisianWidth = 505, kLapisianHeight = 363;
 constexpr int32_t kLapisianTitleCentre = 142;
 constexpr uint8_t kLapisianType = 95;
 constexpr int32_t kNoticeKind = 22;
-// The information box's source kind that names no item of the bags.
-constexpr int32_t kNoInstance = 5;
 constexpr int32_t kSlotPositions[3][2] = {{364, 285}, {424, 128}, {306, 128}};
 
 bool LapisianTypeIn(uint8_t type, std::initializer_list<uint8_t> set)
@@ -38,11 +35,6 @@ bool RefusedLapisianTarget(uint8_t type)
                                  44, 78, 79, 80, 95, 96, 97, 99, 100, 101, 102, 103});
 }
 
-bool InSquare(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t px, int32_t py)
-{
-    return left <= px && px <= right && top <= py && py <= bottom;
-}
-
 } // namespace
 
 CRapisian::CRapisian() : CNpcWindow(kLapisianWidth, kLapisianHeight)
@@ -57,9 +49,8 @@ CRapisian::CRapisian() : CNpcWindow(kLapisianWidth, kLapisianHeight)
 
 CRapisian::~CRapisian()
 {
-    for (const SlotRecord& s : slots)
-        if (s.bag != 255)
-            PostInventoryUnlock(s.bag, s.slot);
+    for (SlotRecord& s : slots)
+        craftslots::Clear(s);
     repairButton.ReleaseSprites();
     insertButton.ReleaseSprites();
     scrollBar.ReleaseSprites();
@@ -89,10 +80,7 @@ void CRapisian::Init(int32_t wx, int32_t wy)
     text.Create(x, y, 26, 92, 193, 10, 255, 255, 255);
     text.SetLineHeight(16);
     text.SetText(GetMsg(5470));
-    scrollBar.CreateFlat(x, y, 228, 82, 13, 167, 13, 13, 1, 0, 13, 13, 167 - 26, "scrollbar.tga", 64, 64,
-                         {0.0f, 0.25f, 0.0f, 0.25f}, {0.25f, 0.5f, 0.0f, 0.25f}, {0.5f, 0.75f, 0.0f, 0.25f},
-                         {0.75f, 1.0f, 0.0f, 0.25f}, 0);
-    scrollBar.SetRange(0.0f, 0.0f);
+    craftslots::CreateHelpScrollBar(scrollBar, x, y);
 }
 
 void CRapisian::MaterialOf(const ITEM_INFO* record, uint8_t& type, uint8_t& typeId)
@@ -130,11 +118,7 @@ bool CRapisian::IsLapisianApplicable(const ITEM_INFO* lapisian, const ITEM_INFO*
 
 const ITEM_INFO* CRapisian::RecordOf(const SlotRecord& s) const
 {
-    const CPlayerData* pd = ThePlayerData;
-    if (!pd || !s.filled || s.bag >= BagCount || s.slot >= BagSlotCount)
-        return nullptr;
-    const ITEM_DATA& item = pd->Bags[s.bag][s.slot];
-    return pd->GameTables.GetItemInfo(item.Type, item.TypeId);
+    return craftslots::RecordOf(s);
 }
 
 uint32_t CRapisian::GetInsertCost(bool weapon) const
@@ -170,21 +154,12 @@ bool CRapisian::CanPlace(int32_t slot, uint8_t bag, uint8_t inventorySlot) const
 void CRapisian::Fill(int32_t slot, uint8_t bag, uint8_t inventorySlot, int32_t count)
 {
     Empty(slot);
-    slots[slot].bag = bag;
-    slots[slot].slot = inventorySlot;
-    slots[slot].filled = 1;
-    slots[slot].count = count;
-    PostInventoryLock(bag, inventorySlot);
+    craftslots::Put(slots[slot], bag, inventorySlot, count);
 }
 
 void CRapisian::Empty(int32_t slot)
 {
-    SlotRecord& s = slots[slot];
-    if (s.bag != 255)
-        PostInventoryUnlock(s.bag, s.slot);
-    s.bag = 255;
-    s.filled = 0;
-    s.count = 0;
+    craftslots::Clear(slots[slot]);
     if (slot == kTarget)
     {
         Empty(kMaterial);
@@ -230,7 +205,7 @@ void CRapisian::TakeMaterialCount(int32_t count)
 
 void CRapisian::OnItemOffered(uint8_t bag, uint8_t slot)
 {
-    auto holds = [&](int32_t s) { return slots[s].filled && slots[s].bag == bag && slots[s].slot == slot; };
+    auto holds = [&](int32_t s) { return craftslots::Holds(slots[s], bag, slot); };
     if (CanPlace(kTarget, bag, slot))
     {
         if (holds(kTarget))
@@ -315,17 +290,14 @@ int32_t CRapisian::RunItemMoveNotice(CWindow* sheet)
     CPlayerData* pd = ThePlayerData;
     if (!pd || !pd->CraftLock[0])
         return -1;
-    const uint8_t* n = pd->CraftLock;
     for (int32_t s : {kTarget, kMaterial, kLapisian})
     {
-        const SlotRecord& r = slots[s];
-        if (!r.filled || !((n[1] == r.bag && n[2] == r.slot) || (n[3] == r.bag && n[4] == r.slot)))
+        if (!craftslots::TouchedByMove(slots[s], pd->CraftLock))
             continue;
         Empty(s);
         UpdateInsertButton();
-        auto* inventory = dynamic_cast<IInventoryWindow*>(sheet);
-        if (ownDrag < 0 && inventory && inventory->DragSlot())
-            *inventory->DragSlot() = 255;
+        if (ownDrag < 0)
+            craftslots::ResetSheetPick(sheet);
         dragSlot = 255;
         return 1;
     }
@@ -338,12 +310,7 @@ int32_t CRapisian::Release(CWindow* sheet)
     const UiMouseState mouse = UiMouse();
     if (mouse.left != uihelpers::kReleased)
         return -1;
-    auto dropSquare = [&](int32_t s)
-    {
-        const int32_t left = x + slots[s].x, top = y + slots[s].y;
-        return InSquare(left - 8, top - 8, left + 45, top + 45, mouse.x, mouse.y);
-    };
-    auto* inventory = dynamic_cast<IInventoryWindow*>(sheet);
+    auto dropSquare = [&](int32_t s) { return craftslots::InDropSquare(slots[s], x, y, mouse.x, mouse.y); };
     const int32_t own = ownDrag;
     const uint8_t bag = dragBag, slot = dragSlot;
     ownDrag = -1;
@@ -372,8 +339,7 @@ int32_t CRapisian::Release(CWindow* sheet)
                 Fill(kLapisian, bag, slot, 1);
             UpdateInsertButton();
         }
-        if (inventory && inventory->DragSlot())
-            *inventory->DragSlot() = 255;
+        craftslots::ResetSheetPick(sheet);
         return 1;
     }
     return -1;
@@ -391,12 +357,8 @@ int32_t CRapisian::Process(CWindow* sheet)
         TakeMaterialCount(r);
         return 1;
     }
-    auto* inventory = dynamic_cast<IInventoryWindow*>(sheet);
-    if (ownDrag < 0 && inventory && inventory->DragSlot())
-    {
-        dragBag = inventory->PageFlag() ? 0 : inventory->DragBag();
-        dragSlot = *inventory->DragSlot();
-    }
+    if (ownDrag < 0)
+        craftslots::CopyInventoryDrag(sheet, dragBag, dragSlot);
     if (notice)
     {
         if (notice->Update() != 0)
@@ -416,8 +378,7 @@ int32_t CRapisian::Process(CWindow* sheet)
     {
         ownDrag = -1;
         for (int32_t s : {kTarget, kMaterial, kLapisian})
-            if (InSquare(x + slots[s].x, y + slots[s].y, x + slots[s].x + 32, y + slots[s].y + 32, mouse.x,
-                         mouse.y))
+            if (craftslots::InSlotSquare(slots[s], x, y, mouse.x, mouse.y))
             {
                 ownDrag = s;
                 return 1;
@@ -516,25 +477,13 @@ void CRapisian::ShowSlotTooltips()
     const UiMouseState mouse = UiMouse();
     for (int32_t s : {kTarget, kMaterial, kLapisian})
     {
-        const SlotRecord& r = slots[s];
-        if (!InSquare(x + r.x, y + r.y, x + r.x + 32, y + r.y + 32, mouse.x, mouse.y))
+        if (!craftslots::InSlotSquare(slots[s], x, y, mouse.x, mouse.y))
             continue;
-        if (r.filled && r.bag < BagCount && r.slot < BagSlotCount)
-        {
-            const ITEM_DATA& item = ThePlayerData->Bags[r.bag][r.slot];
-            tooltip.shown = 1;
-            tooltip.itemType = item.Type;
-            tooltip.itemTypeId = item.TypeId;
-            tooltip.ShowItemInfo(0, r.bag, r.slot, -1, 0, 0, 0, nullptr);
-        }
-        else if (s == kMaterial && slots[kTarget].filled && materialType != 0 && materialTypeId != 0)
-        {
-            // Only the kind is known: the box shows the record without an item of the bags.
-            tooltip.shown = 1;
-            tooltip.itemType = materialType;
-            tooltip.itemTypeId = materialTypeId;
-            tooltip.ShowItemInfo(0, 0, 0, -1, kNoInstance, 0, 0, nullptr);
-        }
+        if (craftslots::ShowSlotTooltip(tooltip, slots[s], x, y, mouse.x, mouse.y))
+            return;
+        // Only the kind is known: the box shows the record without an item of the bags.
+        if (s == kMaterial && slots[kTarget].filled && materialType != 0 && materialTypeId != 0)
+            craftslots::ShowKindTooltip(tooltip, materialType, materialTypeId);
         return;
     }
 }

@@ -11,6 +11,7 @@
 #include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CraftSlots.h"
 
 // The lapisian insertion window (request code 119, reached from the repairer): a target, the
 // material its record names (with a count) and a lapisian that suits it; the window checks the
@@ -26,13 +27,7 @@ public:
         kMaterial = 1,
         kLapisian = 2
     };
-    struct SlotRecord
-    {
-        uint8_t bag = 255, slot = 0;
-        int32_t filled = 0;
-        int32_t x = 0, y = 0;
-        int32_t count = 0;
-    };
+    using SlotRecord = CraftSlotRecord;
 
     CRapisian();
     ~CRapisian() override;

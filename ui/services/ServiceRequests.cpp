@@ -14,16 +14,16 @@
 #include "ui/services/CGateKeeper.h"
 #include "ui/services/CGem.h"
 #include "ui/services/CPriest.h"
+#include "ui/services/CRapisNRapisianMix.h"
 #include "ui/services/CRapisian.h"
 #include "ui/services/CRepair.h"
+#include "ui/services/CRuneMix.h"
 #include "ui/services/CSavePos.h"
 #include "ui/services/CWarManager.h"
 #include "ui/services/standins/CItemCompensation.h"
 #include "ui/services/standins/CItemMix.h"
 #include "ui/services/standins/CItemReMake.h"
 #include "ui/services/standins/CItemRemodeling.h"
-#include "ui/services/standins/CRapisNRapisianMix.h"
-#include "ui/services/standins/CRuneMix.h"
 
 using namespace requeststeps;
 
@@ -196,16 +196,17 @@ int32_t CompositionStep(CInterfaceMgr& mgr, int32_t)
                                         Chain(mgr, NpcItemCompensation, {{2, 0}, {4, 0}}));
 }
 
-// Lapis combination (124) and lapisian combination (125) share a window told its code.
-int32_t LapisCombinationStep(CInterfaceMgr& mgr, int32_t code)
+// Lapis combination (124) and lapisian combination (125) share a window that takes its mode from
+// the code it opens for.
+int32_t LapisCombinationStep(CInterfaceMgr& mgr, int32_t)
 {
     return RunBeside<CRapisNRapisianMix>(mgr, NpcRapisMix, WindowRapisNRapisianMix, true,
-                                         MixResults(mgr, NpcRapisMix), {code});
+                                         MixResults(mgr, NpcRapisMix));
 }
 
-int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t code)
+int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t)
 {
-    return RunBeside<CRuneMix>(mgr, NpcRuneMix, WindowRuneMix, true, MixResults(mgr, NpcRuneMix), {code});
+    return RunBeside<CRuneMix>(mgr, NpcRuneMix, WindowRuneMix, true, MixResults(mgr, NpcRuneMix));
 }
 
 // clang-format off
@@ -224,9 +225,9 @@ const RequestCodeRow kServiceRows[] = {
     {121,                {&RemodelingStep}},
     {122,                {&ItemMixStep}},
     {123,                {&CompositionStep}},
-    {124,                {&LapisCombinationStep}},
-    {125,                {&LapisCombinationStep}},
-    {126,                {&RuneMixStep}},
+    {124,                {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
+    {125,                {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
+    {126,                {&RuneMixStep, nullptr, nullptr, &MakeNpcWindowOf<CRuneMix>}},
 };
 // clang-format on
 

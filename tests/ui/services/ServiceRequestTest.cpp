@@ -30,11 +30,24 @@ public:
     GemFrameStandIn() : CNpcStandIn(505, 363, 0xFF26994B) {}
 };
 
+// The same for the lapis and lapisian combination and the rune mix.
+class CombinationFrameStandIn : public CNpcStandIn
+{
+public:
+    CombinationFrameStandIn() : CNpcStandIn(505, 363, 0xFF0BDDCA) { processResult = -1; }
+};
+
+class RuneMixFrameStandIn : public CNpcStandIn
+{
+public:
+    RuneMixFrameStandIn() : CNpcStandIn(505, 363, 0xFFFFC972) { processResult = -1; }
+};
+
 // The NPC services family's request codes through the program's window-maker rows.
 class ServiceRequestTest : public uitest::RequestSwitchFixture
 {
 protected:
-    // Code 102 makes the stand-in until the end of the test.
+    // Codes 102, 104, 119 and 124 to 126 make stand-ins until the end of the test.
     void RepairStandIn()
     {
         RequestRow row = WindowMakers.Request(102);
@@ -46,6 +59,13 @@ protected:
         RequestRow gem = WindowMakers.Request(104);
         gem.make = &MakeNpcWindowOf<GemFrameStandIn>;
         WindowMakers.SetRequest(104, gem);
+        for (int32_t code : {124, 125, 126})
+        {
+            RequestRow mix = WindowMakers.Request(code);
+            mix.make = code == 126 ? &MakeNpcWindowOf<RuneMixFrameStandIn>
+                                   : &MakeNpcWindowOf<CombinationFrameStandIn>;
+            WindowMakers.SetRequest(code, mix);
+        }
     }
 };
 
@@ -143,6 +163,7 @@ TEST_F(ServiceRequestTest, GateKeeperGetsTheRecordsDestinations)
 
 TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
 {
+    RepairStandIn();
     // The emblem shop without room on the inventory's left: both centred side by side.
     mgr->sheetItem->x = 100;
     mgr->sheetItem->y = 60;
@@ -194,11 +215,10 @@ TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
     EXPECT_EQ(PendingUiRequest, 126);
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcRuneMix));
-    EXPECT_EQ(uitest::NpcWindow<CRuneMix>(*mgr, NpcRuneMix)->initValues, std::vector<int32_t>{126});
-    EXPECT_EQ(mgr->windowIds[WindowRuneMix], uitest::NpcWindow<CRuneMix>(*mgr, NpcRuneMix));
+    EXPECT_EQ(mgr->windowIds[WindowRuneMix], uitest::NpcWindow<RuneMixFrameStandIn>(*mgr, NpcRuneMix));
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcRuneMix));
-    uitest::NpcWindow<CRuneMix>(*mgr, NpcRuneMix)->processResult = 120;
+    uitest::NpcWindow<RuneMixFrameStandIn>(*mgr, NpcRuneMix)->processResult = 120;
     Frame();
     EXPECT_FALSE(mgr->Npc(NpcRuneMix));
     EXPECT_EQ(mgr->windowIds[WindowRuneMix], nullptr);
@@ -215,13 +235,9 @@ TEST_F(ServiceRequestTest, EveryWindowCodeOpensAndAnswers)
         {"remodeling back to the menu", 121, NpcItemRemodeling, 2, 120},
         {"item mix closed", 122, NpcItemMix, 4, 0},
         {"composition", 123, NpcItemCompensation, 2, 0},
-        {"lapis combination back to the menu",
-         124,
-         NpcRapisMix,
-         120,
-         120,
-         {},
-         [](CNpcStandIn& w) { EXPECT_EQ(w.initValues, std::vector<int32_t>{124}); }},
+        {"lapis combination back to the menu", 124, NpcRapisMix, 120, 120, {}, NpcGiven},
+        {"lapisian combination closed", 125, NpcRapisMix, 0, 0},
+        {"rune mix back to the menu", 126, NpcRuneMix, 120, 120},
     };
     RunWindowCodeCases(cases);
 }

@@ -19,6 +19,7 @@
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/services/CGem.h"
+#include "ui/services/CRapisNRapisianMix.h"
 #include "ui/services/CRapisian.h"
 
 namespace
@@ -276,6 +277,52 @@ TEST_F(CraftingWindowsDrawTest, TheLapisianWindowTellsWhatASlotHolds)
     EXPECT_EQ(hover(CRapisian::kTarget), "1/20");
     EXPECT_EQ(hover(CRapisian::kMaterial), "44/3");
     EXPECT_EQ(hover(CRapisian::kLapisian), "none");
+}
+
+// The empty catalyst slot of the lapis combination shows the catalyst in red with the count the
+// materials ask for: the icon's texel keeps its red only, and the count is drawn over it (two heavy
+// lapis ask for two, light ones for none).
+TEST_F(CraftingWindowsDrawTest, TheCatalystHintIsRedWithItsCount)
+{
+    auto item = [this](int type, int typeId, int weight)
+    {
+        auto& rows = table[size_t(type - 1)];
+        if (rows.size() < size_t(typeId))
+            rows.resize(size_t(typeId), mkdata::MakeItem(type, 1));
+        rows[size_t(typeId - 1)] = mkdata::MakeItem(type, typeId);
+        rows[size_t(typeId - 1)].fixed.Set16(75, weight).Set8(31, 40);
+    };
+    table.resize(100);
+    item(30, 1, 35);
+    item(30, 2, 36);
+    item(100, 247, 0);
+    const std::string body = mkdata::ItemBody(table);
+    ASSERT_TRUE(
+        ThePlayerData->GameTables.ParseItemBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    const int32_t iconX = 368 + 3, iconY = 203 + 3;
+    const std::vector<uint32_t> plain =
+        Draw([&] { CInfoBox::DrawItemIcon(0xFFFFFFFF, iconX, iconY, 100, 247, 0, 0, 1); });
+    const uint32_t texel = At(plain, iconX + 16, iconY + 8);
+    auto render = [&](uint8_t lapisId)
+    {
+        Put(1, 0, {30, lapisId});
+        Put(1, 1, {30, lapisId});
+        CRapisNRapisianMix window;
+        window.Init(0, 0, CRapisNRapisianMix::kLapisCode);
+        window.OnEvent(0, 2, 1, 0, 0, 0, 0);
+        window.OnEvent(0, 2, 1, 1, 0, 0, 0);
+        MoveMouse(1000, 700);
+        EXPECT_EQ(window.requiredCatalysts, lapisId == 2 ? 2 : 0);
+        return Draw([&window] { window.Render(); });
+    };
+    const std::vector<uint32_t> heavy = render(2), light = render(1);
+    EXPECT_EQ(Rgb(At(heavy, iconX + 16, iconY + 8)), Rgb(texel & 0xFF0000));
+    EXPECT_EQ(Rgb(At(light, iconX + 16, iconY + 8)), Rgb(texel & 0xFF0000));
+    int32_t countPixels = 0;
+    for (int32_t y = iconY; y < iconY + 32; ++y)
+        for (int32_t x = iconX; x < iconX + 32; ++x)
+            countPixels += At(heavy, x, y) != At(light, x, y) ? 1 : 0;
+    EXPECT_GT(countPixels, 0) << "the count of two is drawn";
 }
 
 } // namespace
