@@ -78,15 +78,35 @@ void AddFamilyPieces(ItemTable& types)
     }
 }
 
+void AddCombinationItems(ItemTable& types)
+{
+    namespace c = CombinationSamples;
+    auto plain = [](FixedBlock<81>& f) -> FixedBlock<81>& { return f.Set16(4, 0).Set8(36, 0).Set16(37, 0); };
+    plain(CraftStone(types, c::LightLapis, "Lapis of Mixing", 40, 1)).Set16(75, 35);
+    plain(CraftStone(types, c::HeavyLapis, "Heavy Lapis", 40, 1)).Set16(75, 36);
+    plain(CraftStone(types, c::SealedLapis, "Sealed Lapis", 99, 1)).Set16(75, 35);
+    plain(CraftRecord(types, c::LapisCatalyst, "Lapis Catalyst")).Set8(35, 85).Set16(18, 50);
+    plain(CraftRecord(types, c::LapisianCatalyst, "Lapisian Catalyst")).Set8(35, 92).Set16(18, 50);
+    plain(CraftRecord(types, c::AdditionHint, "Rune Addition"));
+    plain(CraftRecord(types, c::RuneBase, "Rune Stone")).Set8(35, 62).Set16(18, 50);
+    for (uint8_t k = 0; k < c::kAdditionKinds; ++k)
+    {
+        const std::string name = "Rune Addition " + std::to_string(93 + k);
+        plain(CraftRecord(types, {c::FirstAddition.type, uint8_t(c::FirstAddition.typeId + k)}, name.c_str()))
+            .Set8(35, 93 + k);
+    }
+}
+
 } // namespace
 
 void AddCraftingItems(ItemTable& types)
 {
-    if (types.size() < 99)
-        types.resize(99);
+    if (types.size() < 101)
+        types.resize(101);
     AddStones(types);
     AddAids(types);
     AddFamilyPieces(types);
+    AddCombinationItems(types);
 }
 
 } // namespace mkdata

@@ -37,6 +37,22 @@ constexpr uint16_t kPieceDurability = 1200;
 constexpr int32_t kPiecePrice = 3000;
 } // namespace CraftingSamples
 
+// The remake NPC's combination samples: lapis light and heavy for the catalysts (mix weight 35 and
+// 36), a lapis of grade 99 that no combination takes, the two catalysts with their hint records,
+// a rune base, one addition of each kind 93 to 98 and the addition hint.
+namespace CombinationSamples
+{
+constexpr SampleItem LightLapis{30, 14};         // grade 40, mix weight 35
+constexpr SampleItem HeavyLapis{30, 15};         // grade 40, mix weight 36
+constexpr SampleItem SealedLapis{30, 16};        // grade 99
+constexpr SampleItem LapisCatalyst{100, 247};    // special kind 85
+constexpr SampleItem LapisianCatalyst{100, 248}; // special kind 92
+constexpr SampleItem RuneBase{101, 10};          // special kind 62
+constexpr SampleItem FirstAddition{101, 11};     // special kinds 93 (101/11) to 98 (101/16)
+constexpr uint8_t kAdditionKinds = 6;
+constexpr SampleItem AdditionHint{101, 8};
+} // namespace CombinationSamples
+
 void AddCraftingItems(ItemTable& types);
 
 } // namespace mkdata

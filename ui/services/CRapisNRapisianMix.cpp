@@ -30,7 +30,8 @@ void CRapisNRapisianMix::Init(int32_t wx, int32_t wy, int32_t code)
     mode = code == kLapisianCode ? 1 : 0;
     hintTypeId = mode == 0 ? 247 : 248;
     catalystKind = mode == 0 ? 85 : 92;
-    CreateFrame(wx, wy, mode == 0 ? "Remake5.tga" : "Remake4.tga", mode == 0 ? 5522 : 5523, kCombinationSlots);
+    CreateFrame(wx, wy, mode == 0 ? "Remake5.tga" : "Remake4.tga", mode == 0 ? 5522 : 5523,
+                kCombinationSlots);
 }
 
 int32_t CRapisNRapisianMix::CheckSlot(int32_t slot, uint8_t bag, uint8_t inventorySlot) const
@@ -112,7 +113,8 @@ void CRapisNRapisianMix::SlotsChanged()
             ++heavy;
     }
     requiredCatalysts = mode == 1 ? (filled > 0 ? 1 : 0) : heavy;
-    const bool catalysts = requiredCatalysts == 0 || (slots[kCatalyst].filled && slots[kCatalyst].count >= requiredCatalysts);
+    const bool catalysts =
+        requiredCatalysts == 0 || (slots[kCatalyst].filled && slots[kCatalyst].count >= requiredCatalysts);
     mixButton.Enable(filled == 3 && catalysts);
 }
 

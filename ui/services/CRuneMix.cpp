@@ -33,7 +33,8 @@ bool CRuneMix::CheckSlot(int32_t slot, uint8_t bag, uint8_t inventorySlot) const
     if (!record)
         return false;
     if (slot == kBase)
-        return itemfields::SpecialKind(*record) == kRuneBaseKind && ThePlayerData->Bags[bag][inventorySlot].Count >= 2;
+        return itemfields::SpecialKind(*record) == kRuneBaseKind &&
+               ThePlayerData->Bags[bag][inventorySlot].Count >= 2;
     return slot == kAddition && slots[kBase].filled && IsAdditionKind(itemfields::SpecialKind(*record));
 }
 

@@ -56,7 +56,8 @@ bool Holds(const CraftSlotRecord& s, uint8_t bag, uint8_t slot)
 
 bool TouchedByMove(const CraftSlotRecord& s, const uint8_t notice[5])
 {
-    return s.filled && ((notice[1] == s.bag && notice[2] == s.slot) || (notice[3] == s.bag && notice[4] == s.slot));
+    return s.filled &&
+           ((notice[1] == s.bag && notice[2] == s.slot) || (notice[3] == s.bag && notice[4] == s.slot));
 }
 
 const ITEM_DATA* InventoryItem(uint8_t bag, uint8_t slot)

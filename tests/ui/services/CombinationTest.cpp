@@ -7,9 +7,9 @@
 
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/GameTablesWriter.h"
-#include "ui/sheets/CSheetItem.h"
 #include "ui/services/CRapisNRapisianMix.h"
 #include "ui/services/CRuneMix.h"
+#include "ui/sheets/CSheetItem.h"
 
 namespace
 {
@@ -25,11 +25,11 @@ struct BagItem
     uint8_t slot, type, typeId, count;
 };
 constexpr BagItem kBag[] = {
-    {0, 30, 1, 1},    {1, 30, 2, 1},   {2, 30, 2, 1},    {3, 30, 1, 1},   {4, 30, 3, 1},  {5, 30, 4, 1},
-    {6, 95, 1, 1},    {7, 95, 1, 1},   {8, 95, 1, 1},    {9, 100, 247, 5}, {10, 100, 248, 1},
-    {11, 1, 1, 1},    {12, 30, 200, 1}, {13, 100, 247, 1}, {14, 100, 247, 2}, {15, 30, 2, 1},
-    {16, 101, 20, 1}, {17, 101, 20, 3}, {18, 101, 21, 1}, {19, 101, 22, 1}, {20, 101, 23, 1},
-    {21, 30, 1, 1},    {22, 30, 1, 1},
+    {0, 30, 1, 1},     {1, 30, 2, 1},    {2, 30, 2, 1},    {3, 30, 1, 1},     {4, 30, 3, 1},
+    {5, 30, 4, 1},     {6, 95, 1, 1},    {7, 95, 1, 1},    {8, 95, 1, 1},     {9, 100, 247, 5},
+    {10, 100, 248, 1}, {11, 1, 1, 1},    {12, 30, 200, 1}, {13, 100, 247, 1}, {14, 100, 247, 2},
+    {15, 30, 2, 1},    {16, 101, 20, 1}, {17, 101, 20, 3}, {18, 101, 21, 1},  {19, 101, 22, 1},
+    {20, 101, 23, 1},  {21, 30, 1, 1},   {22, 30, 1, 1},
 };
 enum : uint8_t
 {
@@ -213,12 +213,21 @@ TEST_F(CombinationTest, CombinationSlotRules)
         {"a lapisian on the catalyst slot", 124, {{Mix::kCatalyst, kAtLapisian}}, {}, 0},
         {"another kind on the catalyst slot", 124, {{Mix::kCatalyst, kAtSword}}, {}, 1},
         {"the other mode's catalyst", 124, {{Mix::kCatalyst, kAtLapisianCatalyst}}, {}, 1},
-        {"a second slot takes the item", 124, {{Mix::kMaterial1, kAtLight}, {Mix::kMaterial3, kAtLight}}, {"2:1/0 x1"}, 0},
-        {"three lapis", 124,
+        {"a second slot takes the item",
+         124,
+         {{Mix::kMaterial1, kAtLight}, {Mix::kMaterial3, kAtLight}},
+         {"2:1/0 x1"},
+         0},
+        {"three lapis",
+         124,
          {{Mix::kMaterial1, kAtLight}, {Mix::kMaterial2, kAtLight2}, {Mix::kMaterial3, kAtHeavy}},
-         {"0:1/0 x1", "1:1/3 x1", "2:1/1 x1"}, 0},
-        {"a single catalyst waits for its count", 124,
-         {{Mix::kMaterial1, kAtHeavy}, {Mix::kCatalyst, kAtCatalystOne}}, {"0:1/1 x1"}, 0},
+         {"0:1/0 x1", "1:1/3 x1", "2:1/1 x1"},
+         0},
+        {"a single catalyst waits for its count",
+         124,
+         {{Mix::kMaterial1, kAtHeavy}, {Mix::kCatalyst, kAtCatalystOne}},
+         {"0:1/1 x1"},
+         0},
     };
     for (const DropCase& c : cases)
     {
@@ -261,7 +270,15 @@ TEST_F(CombinationTest, Catalysts)
         {"three heavy, three of five", 124, {kAtHeavy, kAtHeavy2, kAtHeavy3}, 3, kAtCatalystFive, 3, 3, 3, 1},
         {"lapisian mode without material", 125, {}, 0, kAtLapisianCatalyst, 1, 1, 1, 0},
         {"lapisian mode, one material", 125, {kAtLapisian}, 1, kAtLapisianCatalyst, 1, 1, 1, 0},
-        {"lapisian mode, three materials", 125, {kAtLapisian, kAtLapisian2, kAtLapisian3}, 1, kAtLapisianCatalyst, 1, 1, 1, 1},
+        {"lapisian mode, three materials",
+         125,
+         {kAtLapisian, kAtLapisian2, kAtLapisian3},
+         1,
+         kAtLapisianCatalyst,
+         1,
+         1,
+         1,
+         1},
     };
     for (const Case& c : cases)
     {
@@ -299,11 +316,29 @@ TEST_F(CombinationTest, CombinationRequests)
         uint16_t opcode;
         std::vector<std::string> sent;
     } cases[] = {
-        {"light lapis without catalyst", 124, kRemaker, {kAtLight, kAtLight2, kAtLight3}, 0, 0, 0x080B,
+        {"light lapis without catalyst",
+         124,
+         kRemaker,
+         {kAtLight, kAtLight2, kAtLight3},
+         0,
+         0,
+         0x080B,
          {"Craft_080B bag1=1 bag2=1 bag3=1 bag4=255 slot1=0 slot2=3 slot3=22 slot4=0 value=0"}},
-        {"heavy lapis with catalysts", 124, kRemaker, {kAtHeavy, kAtHeavy2, kAtLight}, kAtCatalystFive, 2, 0x080B,
+        {"heavy lapis with catalysts",
+         124,
+         kRemaker,
+         {kAtHeavy, kAtHeavy2, kAtLight},
+         kAtCatalystFive,
+         2,
+         0x080B,
          {"Craft_080B bag1=1 bag2=1 bag3=1 bag4=1 slot1=1 slot2=2 slot3=0 slot4=9 value=2"}},
-        {"lapisians", 125, kRemaker, {kAtLapisian, kAtLapisian2, kAtLapisian3}, kAtLapisianCatalyst, 1, 0x080C,
+        {"lapisians",
+         125,
+         kRemaker,
+         {kAtLapisian, kAtLapisian2, kAtLapisian3},
+         kAtLapisianCatalyst,
+         1,
+         0x080C,
          {"Craft_080B bag1=1 bag2=1 bag3=1 bag4=1 slot1=6 slot2=7 slot3=8 slot4=10 value=1"}},
         {"no NPC to talk to", 124, 0, {kAtLight, kAtLight2, kAtLight3}, 0, 0, 0, {}},
     };
@@ -433,12 +468,23 @@ TEST_F(CombinationTest, RuneSlotRules)
         {"a base from a stack of three", 126, {{CRuneMix::kBase, kAtRuneStack}}, {"0:1/17 x1"}, 0},
         {"a base from a stack of one", 126, {{CRuneMix::kBase, kAtRuneSingle}}, {}, 1},
         {"an addition before the base", 126, {{CRuneMix::kAddition, kAtAddition93}}, {}, 1},
-        {"kinds 93 and 98", 126,
-         {{CRuneMix::kBase, kAtRuneStack}, {CRuneMix::kAddition, kAtAddition93}, {CRuneMix::kAddition, kAtAddition98}},
-         {"0:1/17 x1", "1:1/19 x1"}, 0},
-        {"kind 99", 126, {{CRuneMix::kBase, kAtRuneStack}, {CRuneMix::kAddition, kAtKind99}}, {"0:1/17 x1"}, 1},
-        {"a base as addition", 126, {{CRuneMix::kBase, kAtRuneStack}, {CRuneMix::kAddition, kAtRuneStack}},
-         {"0:1/17 x1"}, 1},
+        {"kinds 93 and 98",
+         126,
+         {{CRuneMix::kBase, kAtRuneStack},
+          {CRuneMix::kAddition, kAtAddition93},
+          {CRuneMix::kAddition, kAtAddition98}},
+         {"0:1/17 x1", "1:1/19 x1"},
+         0},
+        {"kind 99",
+         126,
+         {{CRuneMix::kBase, kAtRuneStack}, {CRuneMix::kAddition, kAtKind99}},
+         {"0:1/17 x1"},
+         1},
+        {"a base as addition",
+         126,
+         {{CRuneMix::kBase, kAtRuneStack}, {CRuneMix::kAddition, kAtRuneStack}},
+         {"0:1/17 x1"},
+         1},
         {"no record", 126, {{CRuneMix::kBase, kAtNoRecord}}, {}, 1},
     };
     for (const DropCase& c : cases)
