@@ -20,4 +20,6 @@ public:
     // whose cell holds it (-1 none).
     virtual int32_t BagSlotUnderMouse() const { return -1; }
     virtual int32_t EquipSlotUnderMouse() const { return -1; }
+    // The item box's close button: the inventory's item-box tab lets go of it.
+    virtual void ClearItemBoxTab() {}
 };

@@ -62,6 +62,7 @@ public:
     // (-1 none); the bag slot under it, else the picked slot, else 255.
     bool IsMouseOverBagGrid() const;
     int32_t BagSlotUnderMouse() const override;
+    void ClearItemBoxTab() override { SideButtonState = 0; }
     int32_t EquipSlotUnderMouse() const override;
     uint8_t SlotUnderMouse() const;
 

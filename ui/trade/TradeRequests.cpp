@@ -12,11 +12,11 @@
 #include "shell/GlobalDefine.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/trade/CAuction.h"
+#include "ui/trade/CGift.h"
+#include "ui/trade/CITemBoxTest.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/CTrade.h"
 #include "ui/trade/standins/CBank.h"
-#include "ui/trade/standins/CGift.h"
-#include "ui/trade/standins/CITemBoxTest.h"
 #include "ui/trade/standins/CPointShop.h"
 #include "ui/trade/standins/CSelfShop.h"
 #include "ui/trade/standins/CSelfShopView.h"
@@ -137,7 +137,8 @@ int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
     return EndConsumed;
 }
 
-// The gift box takes the point shop's place; closing it returns to the item mall.
+// The gift box takes the point shop's place; closing it returns to the item mall (ends the
+// request where there is none).
 int32_t GiftBoxStep(CInterfaceMgr& mgr, int32_t)
 {
     if (!mgr.Npc(NpcGift))
@@ -147,8 +148,9 @@ int32_t GiftBoxStep(CInterfaceMgr& mgr, int32_t)
                             {
                                 if (r != 2)
                                     return r != 0 ? EndConsumed : GoOn;
-                                if (!FeatureDefined(kFeatureNoItemMall))
-                                    PendingUiRequest = kRequestItemMall;
+                                // Without the item mall the code ends here: left at 19 it would
+                                // make the box again on the next frame.
+                                PendingUiRequest = FeatureDefined(kFeatureNoItemMall) ? 0 : kRequestItemMall;
                                 mgr.CloseWindow(mgr.NpcHeld(NpcGift));
                                 return EndConsumed;
                             });
@@ -226,8 +228,8 @@ const RequestCodeRow kTradeRows[] = {
     {14,  {&SelfShopViewStep}},
     {15,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
     {18,  {&ItemMallStep}},
-    {19,  {&GiftBoxStep}},
-    {24,  {&ItemBoxStep}},
+    {19,  {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
+    {24,  {&ItemBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CITemBoxTest>}},
     {101, {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
     {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }}},
     {110, {&BankStep}},

@@ -51,8 +51,9 @@ std::string Entries(const char* field, std::initializer_list<std::array<int, 4>>
     const char* sep = "";
     for (const auto& e : entries)
     {
-        out += std::string(sep) + "{\"slot\": " + std::to_string(e[0]) + ", \"type\": " + std::to_string(e[1]) +
-               ", \"type_id\": " + std::to_string(e[2]) + ", \"count\": " + std::to_string(e[3]) + "}";
+        out += std::string(sep) + "{\"slot\": " + std::to_string(e[0]) +
+               ", \"type\": " + std::to_string(e[1]) + ", \"type_id\": " + std::to_string(e[2]) +
+               ", \"count\": " + std::to_string(e[3]) + "}";
         sep = ", ";
     }
     return out + "]";
@@ -143,11 +144,11 @@ public:
     testkit::CapturingSender sent;
     testkit::PlayerDataBuilder player;
     testkit::SysMsgStub messages{
-        {238, "no room"},        {239, "too few points"},  {347, "no such player"}, {823, "mall closed"},
-        {824, "bought <b>"},     {827, "gave <b> to <p>"}, {828, "gift refused"},   {829, "gift failed"},
-        {830, "gift limit"},     {831, "<p> sent <b>"},    {832, "gift waiting"},   {813, "left <b>"},
-        {834, "ending soon"},    {847, "last hour <b>"},   {840, "notice <b>"},     {814, "ends <b>"},
-        {815, "ends2 <b>"},      {816, "ends3 <b>"},       {863, "ends4 <b>"},      {10074, "no item box"},
+        {238, "no room"},     {239, "too few points"},  {347, "no such player"}, {823, "mall closed"},
+        {824, "bought <b>"},  {827, "gave <b> to <p>"}, {828, "gift refused"},   {829, "gift failed"},
+        {830, "gift limit"},  {831, "<p> sent <b>"},    {832, "gift waiting"},   {813, "left <b>"},
+        {834, "ending soon"}, {847, "last hour <b>"},   {840, "notice <b>"},     {814, "ends <b>"},
+        {815, "ends2 <b>"},   {816, "ends3 <b>"},       {863, "ends4 <b>"},      {10074, "no item box"},
     };
     MallShell shell;
     CNetWork net;
@@ -168,7 +169,8 @@ TEST_F(PointShopHandlers, EveryAnswer)
         std::set<int32_t> features = {};
         int32_t region = 7;
     };
-    auto points = [](uint32_t p) { return [p](PointShopHandlers& t) { EXPECT_EQ(t.player->CashPoints, p); }; };
+    auto points = [](uint32_t p)
+    { return [p](PointShopHandlers& t) { EXPECT_EQ(t.player->CashPoints, p); }; };
     auto untouched = [](PointShopHandlers& t)
     {
         EXPECT_EQ(t.player->CashPoints, 1000u);
@@ -178,7 +180,8 @@ TEST_F(PointShopHandlers, EveryAnswer)
         EXPECT_EQ(Entry(t.player->GiftSlots[4]), "26/1x3");
         EXPECT_EQ(+t.player->GiftFlag, 0);
     };
-    const std::string buy0 = R"("result": 0, "balance": 640, "product": "PACK2", "value1": 11, "value2": 22, )";
+    const std::string buy0 =
+        R"("result": 0, "balance": 640, "product": "PACK2", "value1": 11, "value2": 22, )";
     const std::vector<Case> cases = {
         // ---- points and the purchase log ----
         {"the list sets the points and appends in order, names ended inside their 21 bytes",
@@ -260,8 +263,8 @@ TEST_F(PointShopHandlers, EveryAnswer)
          {"3 gift waiting"},
          [](PointShopHandlers& t) { EXPECT_EQ(+t.player->GiftFlag, 1); }},
         {"a gift with items names sender and product and fills the entries",
-         Frame("PointShop_2604",
-               R"("sender": "Aunt", "product": "PACK1", )" + Entries("gifts", {{7, 26, 1, 2}, {239, 1, 1, 1}})),
+         Frame("PointShop_2604", R"("sender": "Aunt", "product": "PACK1", )" +
+                                     Entries("gifts", {{7, 26, 1, 2}, {239, 1, 1, 1}})),
          {"3 Aunt sent Mall Pack 1"},
          [](PointShopHandlers& t)
          {
@@ -270,7 +273,8 @@ TEST_F(PointShopHandlers, EveryAnswer)
              EXPECT_EQ(Entry(t.player->GiftSlots[239]), "1/1x1");
          }},
         {"a gift record at index 240 is dropped",
-         Frame("PointShop_2604", R"("sender": "Aunt", "product": "NOPE", )" + Entries("gifts", {{240, 26, 1, 2}})),
+         Frame("PointShop_2604",
+               R"("sender": "Aunt", "product": "NOPE", )" + Entries("gifts", {{240, 26, 1, 2}})),
          {},
          untouched,
          "entry 240"},
@@ -292,10 +296,22 @@ TEST_F(PointShopHandlers, EveryAnswer)
          Take("Gift_Take", "gift_slot", 4, 1, 2),
          {},
          [](PointShopHandlers& t) { EXPECT_EQ(Item(t.player->Bags[1][2]).substr(0, 6), "26/1x3"); }},
-        {"a gift take-out into bag 0", Take("Gift_Take", "gift_slot", 4, 0, 2), {}, untouched, "bag 0 slot 2"},
-        {"a gift take-out into bag 6", Take("Gift_Take", "gift_slot", 4, 6, 2), {}, untouched, "bag 6 slot 2"},
+        {"a gift take-out into bag 0",
+         Take("Gift_Take", "gift_slot", 4, 0, 2),
+         {},
+         untouched,
+         "bag 0 slot 2"},
+        {"a gift take-out into bag 6",
+         Take("Gift_Take", "gift_slot", 4, 6, 2),
+         {},
+         untouched,
+         "bag 6 slot 2"},
         {"a gift take-out into slot 24", Take("Gift_Take", "gift_slot", 4, 1, 24), {}, untouched, "slot 24"},
-        {"a gift take-out of entry 240", Take("Gift_Take", "gift_slot", 240, 1, 3), {}, untouched, "entry 240"},
+        {"a gift take-out of entry 240",
+         Take("Gift_Take", "gift_slot", 240, 1, 3),
+         {},
+         untouched,
+         "entry 240"},
         {"gift entries cleared, 240 dropped",
          Frame("Gift_SlotClear", R"("count": 2, "slots": [4, 240])"),
          {},
@@ -315,7 +331,11 @@ TEST_F(PointShopHandlers, EveryAnswer)
              EXPECT_EQ(Item(t.player->Bags[4][0]).substr(0, 6), "26/1x3");
              EXPECT_EQ(Entry(t.player->BankSlots[3]), "0/0x0");
          }},
-        {"a bank take-out into bag 0", Take("Bank_TakeItem", "bank_slot", 3, 0, 0), {}, untouched, "bag 0 slot 0"},
+        {"a bank take-out into bag 0",
+         Take("Bank_TakeItem", "bank_slot", 3, 0, 0),
+         {},
+         untouched,
+         "bag 0 slot 0"},
         {"a bank take-out of entry 240",
          Take("Bank_TakeItem", "bank_slot", 240, 1, 3),
          {},
@@ -389,9 +409,19 @@ TEST_F(PointShopHandlers, EveryAnswer)
          [](PointShopHandlers& t) { EXPECT_EQ(t.player->ServiceSeconds, 93784u); },
          "",
          {27}},
-        {"0xB104 in the last hour", Frame("Bank_B104", R"("seconds": 600)"), {"8 last hour 00 : 10"}, nullptr, "", {27}},
-        {"0xB104 in region 2 counts the hours up", Frame("Bank_B104", R"("seconds": 7300)"), {"8 left 1"}, nullptr, "",
-         {27}, 2},
+        {"0xB104 in the last hour",
+         Frame("Bank_B104", R"("seconds": 600)"),
+         {"8 last hour 00 : 10"},
+         nullptr,
+         "",
+         {27}},
+        {"0xB104 in region 2 counts the hours up",
+         Frame("Bank_B104", R"("seconds": 7300)"),
+         {"8 left 1"},
+         nullptr,
+         "",
+         {27},
+         2},
         {"0xB105 minutes and seconds",
          Frame("Bank_B105", R"("seconds": 125)"),
          {"8 notice 02 : 05"},
@@ -452,8 +482,10 @@ TEST_F(PointShopHandlers, ProductTextsWithoutCashTable)
     Reset();
     ASSERT_TRUE(player->GameTables.ParseCashBody(reinterpret_cast<const uint8_t*>("\0\0\0\0"), 4));
     testkit::DeliverPeerMessages(
-        net, "[" + Frame("Bank_B106", R"("count": 1, "records": [{"product": "PACK2", "text": "t", "value": 1}])") +
-                 "]");
+        net,
+        "[" +
+            Frame("Bank_B106", R"("count": 1, "records": [{"product": "PACK2", "text": "t", "value": 1}])") +
+            "]");
     EXPECT_EQ(player->GameTables.GetCashProductCount(), 0);
     EXPECT_EQ(shell.lines, std::vector<std::string>{});
 }

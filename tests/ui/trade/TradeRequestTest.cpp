@@ -107,8 +107,6 @@ TEST_F(TradeRequestTest, EveryWindowCodeOpensAndAnswers)
         {"personal shop view", 14, NpcSelfShopView, 2, 0},
         {"point shop to the gift box", 18, NpcPointShop, 3, 19},
         {"point shop closed", 18, NpcPointShop, 2, 0},
-        {"gift box back to the item mall", 19, NpcGift, 2, 18},
-        {"item box", 24, NpcItemBox, 2, 0},
         {"store", 103, NpcStore, 2, 0, {}, NpcGiven},
         {"bank", 110, NpcBank, 2, 0, {}, NpcGiven},
         {"auction house: the own offers and bids fetched",

@@ -24,6 +24,8 @@ public:
     void SetServiceWindowFlag(int32_t flag) override { serviceWindowFlag = flag; }
     int32_t BagSlotUnderMouse() const override { return bagSlotUnderMouse; }
     int32_t EquipSlotUnderMouse() const override { return equipSlotUnderMouse; }
+    void ClearItemBoxTab() override { itemBoxTabCleared = 1; }
+    int32_t itemBoxTabCleared = 0;
     uint8_t dragSlot = 255;
     // The cells a test puts under the mouse.
     int32_t bagSlotUnderMouse = -1, equipSlotUnderMouse = -1;
