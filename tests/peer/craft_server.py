@@ -22,7 +22,8 @@ covers is a ScriptError).
   "combine": {"result" (0 made, default 0), "made": {"type", "type_id", "count"}, "free": [[bag, slot],
     ...]}: a lapis or lapisian combination (0x080B, 0x080C) of three stones of one type (30 or 95)
     and the catalysts it names (bag 255: none) takes one of each stone and the catalysts and puts the
-    made item into the first free place; another result is answered alone,
+    made item into the first listed place that is empty or holds its kind (stacked there); another
+    result is answered alone,
   "rune": the same for a rune mix (0x080D) of a base (two of its stack are used) and an addition.
 }
 The bags are the item server's (`items` of the step must list the inventory).
@@ -228,12 +229,19 @@ class CraftServer:
             return
         for place, count in used:
             self._take(place[0], place[1], count)
-        free = [tuple(p) for p in cfg.get("free", []) if tuple(p) not in self.items.bags]
+        made = cfg.get("made", {})
+        kind = (int(made.get("type", 0)), int(made.get("type_id", 0)))
+
+        def takes(place):
+            held = self.items.bags.get(place)
+            return held is None or (int(held["type"]), int(held["type_id"])) == kind
+
+        free = [tuple(p) for p in cfg.get("free", []) if takes(tuple(p))]
         if not free:
             raise self.error("%s without a free place for the made item" % name)
-        made = cfg.get("made", {})
-        item = {"type": int(made.get("type", 0)), "type_id": int(made.get("type_id", 0)),
-                "count": int(made.get("count", 1)), "durability": 0, "craft": "",
+        held = self.items.bags.get(free[0])
+        count = int(made.get("count", 1)) + (int(held["count"]) if held else 0)
+        item = {"type": kind[0], "type_id": kind[1], "count": count, "durability": 0, "craft": "",
                 **{"gem%d" % i: 0 for i in range(1, SOCKETS + 1)}}
         self.items.bags[free[0]] = item
         self.send(name, {"result": 0, "bag": free[0][0], "slot": free[0][1], **item})

@@ -115,7 +115,7 @@ class CombinationServerTest(unittest.TestCase):
         self.step = {
             "items": {"inventory": [place(1, 0, 30, 1), place(1, 1, 30, 2), place(1, 2, 30, 2),
                                     place(1, 3, 100, 247, 5), place(1, 4, 95, 1), place(1, 5, 95, 1),
-                                    place(1, 6, 95, 1), place(1, 7, 101, 20, 3), place(1, 8, 101, 21),
+                                    place(1, 6, 95, 1), place(1, 7, 101, 20, 5), place(1, 8, 101, 21),
                                     place(1, 9, 101, 20)]},
             "crafting": {"combine": {"made": {"type": 30, "type_id": 5}, "free": [[1, 12], [1, 13]]},
                          "rune": {"made": {"type": 101, "type_id": 30}, "free": [[1, 14]]}}}
@@ -139,10 +139,11 @@ class CombinationServerTest(unittest.TestCase):
         self.server.on_frame(0x080C, {"bag1": 1, "bag2": 1, "bag3": 1, "slot1": 4, "slot2": 5, "slot3": 6,
                                       "bag4": 255, "slot4": 0, "value": 0})
         self.server.on_frame(0x080D, {"first_bag": 1, "first_slot": 7, "second_bag": 1, "second_slot": 8})
-        self.assertEqual(self.answers(), [("Craft_080B", 0, 1, 12, 30, 5), ("Craft_080B", 0, 1, 13, 30, 5),
+        self.assertEqual(self.answers(), [("Craft_080B", 0, 1, 12, 30, 5), ("Craft_080B", 0, 1, 12, 30, 5),
                                           ("Craft_080D", 0, 1, 14, 101, 30)])
         self.assertEqual(self.items.item(1, 3)["count"], 3)
-        self.assertEqual(self.items.item(1, 7)["count"], 1)
+        self.assertEqual(self.items.item(1, 7)["count"], 3)
+        self.assertEqual(self.items.item(1, 12)["count"], 2, "the second lapis stacks onto the first")
         self.assertIsNone(self.items.item(1, 0))
 
     def test_refusals(self):
