@@ -28,6 +28,8 @@ struct DeploymentValues
     std::map<std::string, std::string> test;
     std::map<std::string, std::string> internalTest;
     std::string internalServer;
+    std::string cashShopPage, cashShopSalt, billingPage;
+    std::array<std::string, 18> regionBilling; // index = region, 1..17
 
     DeploymentValues()
     {
@@ -52,6 +54,19 @@ void TakeAddress(const tqCommand& store, const char* section, const std::string&
     const std::string& value = store.GetValue(section, key);
     if (IsDottedIpv4(value))
         target = value;
+}
+
+void TakePage(const tqCommand& store, const std::string& key, std::string& target)
+{
+    if (!store.HasKey("WebShop", key))
+        return;
+    const std::string& value = store.GetValue("WebShop", key);
+    if (value.size() > 255)
+        return;
+    for (unsigned char c : value)
+        if (c <= 0x20 || c == 0x7F)
+            return;
+    target = value;
 }
 
 // Opens the deployment file without reporting a missing one (it is optional).
@@ -121,6 +136,29 @@ void LoadDeployment()
         TakeAddress(store, "InternalTestServer", keyword, address);
     if (store.HasKey("TestServer", "KOREA") && IsDottedIpv4(store.GetValue("TestServer", "KOREA")))
         v.internalServer = store.GetValue("TestServer", "KOREA");
+    TakePage(store, "CashShop", v.cashShopPage);
+    TakePage(store, "Billing", v.billingPage);
+    for (int region = 1; region <= 17; ++region)
+        TakePage(store, "Billing" + std::to_string(region), v.regionBilling[region]);
+    if (store.HasKey("WebShop", "Salt") && store.GetValue("WebShop", "Salt").size() == 16)
+        v.cashShopSalt = store.GetValue("WebShop", "Salt");
+}
+
+const std::string& DeploymentCashShopPage()
+{
+    return Values().cashShopPage;
+}
+
+const std::string& DeploymentCashShopSalt()
+{
+    return Values().cashShopSalt;
+}
+
+const std::string& DeploymentBillingPage(int region)
+{
+    if (region >= 1 && region <= 17 && !Values().regionBilling[region].empty())
+        return Values().regionBilling[region];
+    return Values().billingPage;
 }
 
 std::string DeploymentLoginServer(int region)

@@ -61,7 +61,8 @@ int32_t CGift::SelectTab(int32_t px)
 
 int32_t CGift::EntryAt(int32_t px, int32_t py) const
 {
-    const int32_t cell = GridCellAt(x + kGiftGridLeft, y + kGiftGridTop, kGiftGridRows, kGiftGridColumns, px, py);
+    const int32_t cell =
+        GridCellAt(x + kGiftGridLeft, y + kGiftGridTop, kGiftGridRows, kGiftGridColumns, px, py);
     if (cell < 0 || !ThePlayerData)
         return -1;
     const int32_t index = (page - 1) * kPageEntries + cell;
@@ -73,7 +74,8 @@ int32_t CGift::ProcessRelease(CWindow* sheet, int32_t px, int32_t py)
     auto* inventory = dynamic_cast<IInventoryWindow*>(sheet);
     uint8_t* drag = inventory ? inventory->DragSlot() : nullptr;
     // Nothing goes into the gift box: an inventory item dropped on it is refused silently.
-    if (drag && *drag != kNoPick && GiftInRect(px, py, x + kGiftGridLeft, y + kGiftGridTop, x + kGiftGridRight, y + kGiftGridBottom))
+    if (drag && *drag != kNoPick &&
+        GiftInRect(px, py, x + kGiftGridLeft, y + kGiftGridTop, x + kGiftGridRight, y + kGiftGridBottom))
     {
         *drag = kNoPick;
         return 1;
@@ -102,7 +104,8 @@ int32_t CGift::Process(CWindow* sheet)
         picked = kNoPick;
         if (const int32_t entry = EntryAt(mouse.x, mouse.y); entry >= 0)
             picked = uint8_t(entry);
-        else if (GiftInRect(mouse.x, mouse.y, x + kGiftTabLeft, y + kGiftTabTop, x + kGiftGridRight, y + kGiftTabBottom) &&
+        else if (GiftInRect(mouse.x, mouse.y, x + kGiftTabLeft, y + kGiftTabTop, x + kGiftGridRight,
+                            y + kGiftTabBottom) &&
                  SelectTab(mouse.x))
             return 1;
     }
@@ -110,7 +113,8 @@ int32_t CGift::Process(CWindow* sheet)
         return 2;
     if (closeButton.IsMouseOver(1))
         return 1;
-    if (GiftInRect(mouse.x, mouse.y, x + kGiftGridLeft, y + kGiftClaimTop, x + kGiftGridRight, y + kGiftGridBottom))
+    if (GiftInRect(mouse.x, mouse.y, x + kGiftGridLeft, y + kGiftClaimTop, x + kGiftGridRight,
+                   y + kGiftGridBottom))
         return 1;
     return DragMove();
 }
@@ -118,7 +122,8 @@ int32_t CGift::Process(CWindow* sheet)
 void CGift::DrawTabs()
 {
     const UiMouseState mouse = UiMouse();
-    const bool inBand = GiftInRect(mouse.x, mouse.y, x + kGiftTabLeft, y + kGiftTabTop, x + kGiftGridRight, y + kGiftTabBottom);
+    const bool inBand = GiftInRect(mouse.x, mouse.y, x + kGiftTabLeft, y + kGiftTabTop, x + kGiftGridRight,
+                                   y + kGiftTabBottom);
     const int32_t hoveredTab = inBand ? TabAt(mouse.x - x) : 0;
     for (int32_t i = 1; i <= kPages; ++i)
     {
@@ -127,13 +132,14 @@ void CGift::DrawTabs()
         if (i == page)
         {
             const float u0 = hoveredTab == i ? 0.5f : 0.0f;
-            selectedTabImage.DrawPart(0xFFFFFFFF, tx + 2, float(y + 48), kGiftTabWidth, kGiftTabHeight, u0, u0 + 0.5f,
-                                      v0, v1);
+            selectedTabImage.DrawPart(0xFFFFFFFF, tx + 2, float(y + 48), kGiftTabWidth, kGiftTabHeight, u0,
+                                      u0 + 0.5f, v0, v1);
             bagIcon.DrawPart(0xFFFFFFFF, tx + 14, float(y + 48), 32, 32, 0.0f, 0.5f, 0.0f, 1.0f);
             continue;
         }
         if (hoveredTab == i)
-            tabImage.DrawPart(0xFFFFFFFF, tx, float(y + 54), kGiftTabWidth, kGiftTabHeight, 0.5f, 1.0f, v0, v1);
+            tabImage.DrawPart(0xFFFFFFFF, tx, float(y + 54), kGiftTabWidth, kGiftTabHeight, 0.5f, 1.0f, v0,
+                              v1);
         bagIcon.DrawPart(0xFFFFFFFF, tx + 16, float(y + 54), 32, 32, 0.5f, 1.0f, 0.0f, 1.0f);
     }
 }

@@ -11,7 +11,8 @@ namespace
 {
 
 constexpr int32_t kBoxWidth = 254, kBoxHeight = 292;
-constexpr int32_t kBoxGridLeft = 15, kBoxGridTop = 32, kBoxGridSide = 6, kBoxGridRight = 242, kBoxGridBottom = 259;
+constexpr int32_t kBoxGridLeft = 15, kBoxGridTop = 32, kBoxGridSide = 6, kBoxGridRight = 242,
+                  kBoxGridBottom = 259;
 constexpr uint8_t kBoxFeeFreeKind = 94;
 constexpr int32_t kBoxNotEnoughMoney = 303;
 
@@ -35,7 +36,8 @@ uint32_t CITemBoxTest::TakeOutFee(uint32_t price)
 
 bool CITemBoxTest::InGrid(int32_t px, int32_t py) const
 {
-    return x + kBoxGridLeft <= px && px <= x + kBoxGridRight && y + kBoxGridTop <= py && py <= y + kBoxGridBottom;
+    return x + kBoxGridLeft <= px && px <= x + kBoxGridRight && y + kBoxGridTop <= py &&
+           py <= y + kBoxGridBottom;
 }
 
 int32_t CITemBoxTest::CellAt(int32_t px, int32_t py) const
@@ -53,13 +55,15 @@ int32_t CITemBoxTest::ReleaseBoxItem(CWindow* sheet, int32_t px, int32_t py)
         return 0;
     const int32_t bagSlot = inventory->BagSlotUnderMouse();
     const uint8_t bag = inventory->DragBag();
-    if (bagSlot < 0 || bagSlot >= BagSlotCount || bag < 1 || bag >= BagCount || pd->Bags[bag][bagSlot].Type != 0)
+    if (bagSlot < 0 || bagSlot >= BagSlotCount || bag < 1 || bag >= BagCount ||
+        pd->Bags[bag][bagSlot].Type != 0)
         return 1;
     const ITEM_DATA& item = pd->ItemBoxSlots[slot];
     const ITEM_INFO* record = pd->GameTables.GetItemInfo(item.Type, item.TypeId);
     if (!record)
         return 0;
-    if (itemfields::Category(*record) != kBoxFeeFreeKind && pd->Money < TakeOutFee(itemfields::Price(*record)))
+    if (itemfields::Category(*record) != kBoxFeeFreeKind &&
+        pd->Money < TakeOutFee(itemfields::Price(*record)))
     {
         Refuse(kBoxNotEnoughMoney);
         return 1;
@@ -75,7 +79,8 @@ int32_t CITemBoxTest::ReleaseInventoryItem(CWindow* sheet, int32_t px, int32_t p
     if (!drag || *drag == kNoPick || !uihelpers::Contains(*this, px, py))
         return 0;
     const int32_t cell = CellAt(px, py);
-    if (cell >= 0 && ThePlayerData && ThePlayerData->ItemBoxSlots[cell].Type == 0 && inventory->PageFlag() == 0)
+    if (cell >= 0 && ThePlayerData && ThePlayerData->ItemBoxSlots[cell].Type == 0 &&
+        inventory->PageFlag() == 0)
         SendItem_Move(inventory->DragBag(), *drag, kBoxBag, uint8_t(cell));
     *drag = kNoPick;
     return 1;

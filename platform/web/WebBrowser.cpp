@@ -1,0 +1,176 @@
+#include "platform/web/WebBrowser.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/process/ProgramStart.h"
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr const char* kDefaultOpener = "/usr/bin/xdg-open";
+constexpr const char* kPagePrefix = "form-";
+constexpr const char* kPageSuffix = ".html";
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The host part right after the scheme: up to the first "/", "?", "#" or ":" (after "]" for an
+// IPv6 literal).
+std::string HostAfter(const std::string& url, size_t start)
+{
+    size_t end = start;
+    if (end < url.size() && url[end] == '[')
+    {
+        const size_t close = url.find(']', end);
+        return close == std::string::npos ? std::string() : url.substr(start, close + 1 - start);
+    }
+    while (end < url.size() && url[end] != '/' && url[end] != '?' && url[end] != '#' && url[end] != ':')
+        ++end;
+    return url.substr(start, end - start);
+}
+
+std::string HtmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool StartOpener(const std::string& target)
+{
+    const std::string opener = UrlOpener();
+    const size_t slash = opener.rfind('/');
+    if (opener.empty() || opener[0] != '/' || slash == std::string::npos)
+        return false;
+    const std::string folder = slash == 0 ? "/" : opener.substr(0, slash);
+    return StartProgramIn(folder, opener.substr(slash + 1), {target}) > 0;
+}
+
+} // namespace
+
+bool IsOpenableUrl(const std::string& url)
+{
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F)
+            return false;
+    if (StartsWith(url, "https://"))
+        return !HostAfter(url, 8).empty();
+    if (!StartsWith(url, "http://"))
+        return false;
+    const std::string host = HostAfter(url, 7);
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+std::string UrlOpener()
+{
+    const char* opener = std::getenv("CLIENT_URL_OPENER");
+    return opener && *opener ? opener : kDefaultOpener;
+}
+
+bool OpenUrl(const std::string& url)
+{
+    return IsOpenableUrl(url) && StartOpener(url);
+}
+
+std::string AutoSubmitFormPage(const std::string& action, const std::vector<FormField>& fields)
+{
+    std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head>\n"
+                       "<body onload=\"document.forms[0].submit()\">\n<form method=\"post\" action=\"" +
+                       HtmlEscaped(action) + "\" enctype=\"application/x-www-form-urlencoded\">\n";
+    for (const auto& [name, value] : fields)
+        page += "<input type=\"hidden\" name=\"" + HtmlEscaped(name) + "\" value=\"" + HtmlEscaped(value) + "\">\n";
+    page += "<noscript><input type=\"submit\" value=\"Continue\"></noscript>\n</form>\n</body></html>\n";
+    return page;
+}
+
+std::string FormPageFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = runtime && *runtime == '/' ? std::string(runtime) + "/orvane-web"
+                                                          : "/tmp/orvane-web-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700);
+    struct stat st
+    {
+    };
+    // A folder someone else made (or a link put in its place) is not ours to write into.
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return std::string();
+    if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+        return std::string();
+    return folder;
+}
+
+std::string PostForm(const std::string& action, const std::vector<FormField>& fields)
+{
+    if (!IsOpenableUrl(action))
+        return std::string();
+    const std::string folder = FormPageFolder();
+    if (folder.empty())
+        return std::string();
+    std::string path = folder + "/" + kPagePrefix + "XXXXXX" + kPageSuffix;
+    const int fd = ::mkstemps(path.data(), int(std::strlen(kPageSuffix)));
+    if (fd < 0)
+        return std::string();
+    ::fchmod(fd, 0600);
+    const std::string page = AutoSubmitFormPage(action, fields);
+    const bool written = ::write(fd, page.data(), page.size()) == ssize_t(page.size());
+    ::close(fd);
+    if (!written || !StartOpener("file://" + path))
+    {
+        ::unlink(path.c_str());
+        return std::string();
+    }
+    return path;
+}
+
+void RemoveStaleFormPages()
+{
+    const std::string folder = FormPageFolder();
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (StartsWith(name, kPagePrefix) && name.size() > std::strlen(kPageSuffix) &&
+            name.compare(name.size() - std::strlen(kPageSuffix), std::string::npos, kPageSuffix) == 0)
+            ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+}
+
+} // namespace platform
