@@ -75,6 +75,11 @@ constexpr uint32_t kStakeBackgroundColour = 0xFF402C2C;
 constexpr uint32_t kTradeSubmitQuarters[4] = {0xFF2C7088, 0xFF3C90A8, 0xFF1C5068, 0xFF40E0F0};
 constexpr uint32_t kTradeDecisionQuarters[4] = {0xFF887028, 0xFFA8903C, 0xFF68501C, 0xFFF0D040};
 
+// The personal shop windows: "p_market.tga" (256 x 512) and the start button "p_market_button.tga"
+// (64 x 32).
+constexpr uint32_t kSelfShopBackgroundColour = 0xFF2A3446;
+constexpr uint32_t kSelfShopStartColour = 0xFF3C8850;
+
 // "count.TGA", the floating hit numbers' sheet (256 x 16): the digits 0..9 in 13-texel cells from
 // the left edge, the critical label from texel 130 to 208, the miss label from 208 to the edge,
 // each cell one opaque colour of its own; the texels from 10 x 13 to 130 are black.

@@ -14,12 +14,12 @@
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CGift.h"
 #include "ui/trade/CITemBoxTest.h"
+#include "ui/trade/CSelfShop.h"
+#include "ui/trade/CSelfShopView.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/CTrade.h"
 #include "ui/trade/standins/CBank.h"
 #include "ui/trade/standins/CPointShop.h"
-#include "ui/trade/standins/CSelfShop.h"
-#include "ui/trade/standins/CSelfShopView.h"
 #include "ui/trade/standins/CStore.h"
 #include "ui/trade/standins/CWebPageViewer.h"
 #include "world/CWorldMgr.h"
@@ -224,8 +224,8 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
 // clang-format off
 const RequestCodeRow kTradeRows[] = {
     {12,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
-    {13,  {&SelfShopStep}},
-    {14,  {&SelfShopViewStep}},
+    {13,  {&SelfShopStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShop>}},
+    {14,  {&SelfShopViewStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShopView>}},
     {15,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
     {18,  {&ItemMallStep}},
     {19,  {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
