@@ -33,6 +33,7 @@ import service_npcs
 import mail_server
 import craft_server
 import trade_server
+import self_shop_server
 import auction_server
 import gamble_server
 import community_server
@@ -264,6 +265,7 @@ class Session:
         self.context = {"address": peer.address}
         self.cs = peer.cipher
         self.trades = None  # the shop keeper and trading partner of the running serve_world step
+        self.shops = None  # the personal shops of the running serve_world step
         self.gambles = None  # the gambler of the running serve_world step
         self.auctions = None  # the auction house of the running serve_world step
         self.world_actors = None  # the monsters and NPCs of the running serve_world step
@@ -679,6 +681,8 @@ class Session:
         (community_server.CommunityServer).
         `mail` keeps the player's mailbox, opens it on time or on a chat word and answers the mail
         requests (mail_server.MailServer).
+        `seller` plays a seated character's personal shop and `self_shop` answers the player's own
+        (self_shop_server.SelfShopServer).
         `crafting` is the repairer: repairs, lapis set and taken out, lapisians set, on the item
         server's bags (craft_server.CraftServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
@@ -769,6 +773,9 @@ class Session:
         mail = mail_server.MailServer(step, self._send_message, time.monotonic(), items)
         crafts = craft_server.CraftServer(step, self._send_message, ScriptError, items)
         self.crafts = crafts
+        shops = self_shop_server.SelfShopServer(step, char_id, self._send_message, items, ScriptError)
+        self.shops = shops
+        shops.start()
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -806,6 +813,7 @@ class Session:
             auctions.tick(now)
             gms.tick(now)
             mail.tick(now)
+            shops.tick(now)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -834,6 +842,7 @@ class Session:
                   auctions.on_frame(opcode, values, now) or
                   services.on_frame(opcode, values) or crafts.on_frame(opcode, values) or
                   community.on_frame(opcode, values) or
+                  shops.on_frame(opcode, message.name if message else None, values, now) or
                   gms.on_frame(opcode, message.name if message else None, values)):
                 pass
             elif opcode == 0x0210:

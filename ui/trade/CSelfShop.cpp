@@ -28,7 +28,8 @@ constexpr int32_t kNoTitleNotice = 16, kNothingOfferedNotice = 17;
 constexpr int32_t kKoreanLanguage = 18;
 constexpr int32_t kCandidateX = 180, kCandidateY = 63;
 constexpr int32_t kCloseX = 163, kCloseY = 1;
-constexpr int32_t kStartHitWidth = 62, kStopHitWidth = 46, kHitHeight = 20, kButtonImage = 64, kButtonHeight = 32;
+constexpr int32_t kStartHitWidth = 62, kStopHitWidth = 46, kHitHeight = 20, kButtonImage = 64,
+                  kButtonHeight = 32;
 constexpr GfxColour kWhite = 0xFFFFFFFF;
 constexpr GfxColour kSellingTitle = GfxArgb(255, 204, 255, 102);
 constexpr uint8_t kReleased = 2;
@@ -47,7 +48,8 @@ CButton::UvTable WholeImage()
 bool EnterWentDown()
 {
     const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    return keyboard && (keyboard->IsKeyPressed(KeyCode::Return) || keyboard->IsKeyPressed(KeyCode::NumpadEnter));
+    return keyboard &&
+           (keyboard->IsKeyPressed(KeyCode::Return) || keyboard->IsKeyPressed(KeyCode::NumpadEnter));
 }
 
 bool KoreanKeyboard()
@@ -84,8 +86,8 @@ void CSelfShop::Init(int32_t wx, int32_t wy)
     using namespace ownshop;
     CNpcWindow::Init(wx, wy);
     background.Load("data/interface", "p_market.tga", 256.0f, 512.0f);
-    startButton.Create(x, y, kStartX, kButtonY, kButtonImage, kButtonHeight, kStartHitWidth, kHitHeight, nullptr,
-                       "p_market_button.tga", 1, WholeImage(), nullptr);
+    startButton.Create(x, y, kStartX, kButtonY, kButtonImage, kButtonHeight, kStartHitWidth, kHitHeight,
+                       nullptr, "p_market_button.tga", 1, WholeImage(), nullptr);
     stopButton.Create(x, y, kStopX, kButtonY, kButtonImage, kButtonHeight, kStopHitWidth, kHitHeight, nullptr,
                       "stats_on_button.tga", 1, WholeImage(), nullptr);
     stopButton.Enable(0);
@@ -203,7 +205,8 @@ void CSelfShop::EndTitleEditing()
     {
         const char* committed = TheTextInput->GetText();
         const char* composition = ownshop::KoreanKeyboard() ? TheTextInput->GetCompositionText() : nullptr;
-        own->ShopTitle = shoptitle::TitleFromTyped(committed ? committed : "", composition ? composition : "");
+        own->ShopTitle =
+            shoptitle::TitleFromTyped(committed ? committed : "", composition ? composition : "");
     }
     ChatInputOpen = 0;
     TextEntryActive = 0;
@@ -261,8 +264,8 @@ int32_t CSelfShop::RunEditing(IInventoryWindow* inventory)
     const UiMouseState mouse = UiMouse();
     if (startButton.Update(x, y))
         return PressStart();
-    const bool inField = x + kFieldLeft <= mouse.x && mouse.x <= x + kFieldRight && y + kFieldTop <= mouse.y &&
-                         mouse.y <= y + kFieldBottom;
+    const bool inField = x + kFieldLeft <= mouse.x && mouse.x <= x + kFieldRight &&
+                         y + kFieldTop <= mouse.y && mouse.y <= y + kFieldBottom;
     if (!titleEditing && mouse.FreshPress() && inField)
     {
         StartTitleEditing();
@@ -270,8 +273,8 @@ int32_t CSelfShop::RunEditing(IInventoryWindow* inventory)
     }
     if (titleEditing)
     {
-        const bool enter = ownshop::EnterWentDown() &&
-                           (ownshop::KoreanKeyboard() || !TheTextInput || TheTextInput->GetLength(true, true) == 0);
+        const bool enter = ownshop::EnterWentDown() && (ownshop::KoreanKeyboard() || !TheTextInput ||
+                                                        TheTextInput->GetLength(true, true) == 0);
         if ((mouse.FreshPress() && !inField) || enter)
         {
             EndTitleEditing();
@@ -331,7 +334,8 @@ int32_t CSelfShop::Process(CWindow* sheet)
             return r;
     }
     const UiMouseState mouse = UiMouse();
-    if (mouse.FreshPress() && (startButton.IsMouseOver(1) || stopButton.IsMouseOver(1) || closeButton.IsMouseOver(1)))
+    if (mouse.FreshPress() &&
+        (startButton.IsMouseOver(1) || stopButton.IsMouseOver(1) || closeButton.IsMouseOver(1)))
         return 1;
     if (selling && mouse.left == ownshop::kReleased && pickSlot != kNoPick && inventory &&
         Contains(mouse.x, mouse.y))
@@ -385,8 +389,8 @@ void CSelfShop::Render()
     if (titleEditing && TheTextInput)
     {
         TheTextInput->Setup(int32_t(shoptitle::kTitleBytes), shoptitle::kWrapWidth, true, true);
-        TheRenderer.DrawEditText(x + shoptitle::kTitleX, y + shoptitle::kTitleY, x + kCandidateX, y + kCandidateY,
-                                 0);
+        TheRenderer.DrawEditText(x + shoptitle::kTitleX, y + shoptitle::kTitleY, x + kCandidateX,
+                                 y + kCandidateY, 0);
     }
     else if (const CCharacter* own = GetOwnCharacter())
         shoptitle::DrawTitle(x + shoptitle::kTitleX, y + shoptitle::kTitleY, own->ShopTitle,

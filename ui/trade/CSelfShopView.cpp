@@ -39,7 +39,8 @@ CButton::UvTable WholeButtonImage()
 
 const CCharacter* Seller()
 {
-    return TheWorldMgr && ThePlayerData ? TheWorldMgr->GetCharacter(ThePlayerData->SelfShopViewSeller) : nullptr;
+    return TheWorldMgr && ThePlayerData ? TheWorldMgr->GetCharacter(ThePlayerData->SelfShopViewSeller)
+                                        : nullptr;
 }
 
 } // namespace browsedshop

@@ -106,21 +106,21 @@ protected:
         Idle(shop->moneyDialog->x + 180, shop->moneyDialog->y + 40);
         Click(shop->moneyDialog->x + 180, shop->moneyDialog->y + 40);
         // OK pressed and released; the lock event stays queued for Events().
-        const int32_t okX = shop->moneyDialog->okButton.screenX + 10, okY = shop->moneyDialog->okButton.screenY + 10;
+        const int32_t okX = shop->moneyDialog->okButton.screenX + 10,
+                      okY = shop->moneyDialog->okButton.screenY + 10;
         for (int i = 0; i < 5; ++i)
             Idle(okX, okY);
         Mouse(okX, okY, true);
         Frame();
         Mouse(okX, okY, false);
         Frame();
-
     }
     std::vector<std::string> Events()
     {
         std::vector<std::string> out;
         while (std::unique_ptr<CUIMsgObj> e = UIMsgObjMng()->Pop())
-            out.push_back(std::string(e->type == UIMsgLockSlot ? "lock " : "unlock ") + std::to_string(e->p1) +
-                          "/" + std::to_string(e->p2));
+            out.push_back(std::string(e->type == UIMsgLockSlot ? "lock " : "unlock ") +
+                          std::to_string(e->p1) + "/" + std::to_string(e->p2));
         return out;
     }
     // Code 14 for a seller standing `distance` units east of the player, with goods in cells 0
@@ -196,10 +196,24 @@ TEST_F(SelfShopWindowTest, OffersFromTheInventory)
         std::vector<std::string> sent, events, printed;
     } cases[] = {
         {"a stack of 5 at 10^9 each leaves 32 bits", 1, 3, 0, 0, "1000000000", {}, {}, {"17:468"}},
-        {"a single item at 10^9", 1, 2, 0, 0, "1000000000",
-         {"SelfShop_AddItem bag=1 price=1000000000 shop_slot=0 slot=2"}, {"lock 1/2"}, {}},
-        {"a stack of 5 at 858,993,459 fits", 1, 3, 1, 0, "858993459",
-         {"SelfShop_AddItem bag=1 price=858993459 shop_slot=1 slot=3"}, {"lock 1/3"}, {}},
+        {"a single item at 10^9",
+         1,
+         2,
+         0,
+         0,
+         "1000000000",
+         {"SelfShop_AddItem bag=1 price=1000000000 shop_slot=0 slot=2"},
+         {"lock 1/2"},
+         {}},
+        {"a stack of 5 at 858,993,459 fits",
+         1,
+         3,
+         1,
+         0,
+         "858993459",
+         {"SelfShop_AddItem bag=1 price=858993459 shop_slot=1 slot=3"},
+         {"lock 1/3"},
+         {}},
         {"an item that may not be traded", 1, 4, 2, 0, nullptr, {}, {}, {"17:443"}},
         {"from the equipment page", 1, 2, 2, 1, nullptr, {}, {}, {"17:444"}},
         {"onto a cell in use", 1, 4, 0, 0, nullptr, {}, {}, {"17:443"}},
