@@ -444,6 +444,8 @@ public:
     SAVE_POINT SavePoints[4] = {};
     uint8_t Ability42Count = 0;
     uint8_t GiftFlag = 0, WorldFlag = 0;
+    // The site id sent to the item mall's server (region 11), 255 until sent.
+    uint8_t SentSiteId = 255;
     uint32_t CloakData = 0;
     uint16_t CloakEmblem = 0;
     uint32_t WindowLock = 0;

@@ -112,7 +112,8 @@ std::string AutoSubmitFormPage(const std::string& action, const std::vector<Form
                        "<body onload=\"document.forms[0].submit()\">\n<form method=\"post\" action=\"" +
                        HtmlEscaped(action) + "\" enctype=\"application/x-www-form-urlencoded\">\n";
     for (const auto& [name, value] : fields)
-        page += "<input type=\"hidden\" name=\"" + HtmlEscaped(name) + "\" value=\"" + HtmlEscaped(value) + "\">\n";
+        page += "<input type=\"hidden\" name=\"" + HtmlEscaped(name) + "\" value=\"" + HtmlEscaped(value) +
+                "\">\n";
     page += "<noscript><input type=\"submit\" value=\"Continue\"></noscript>\n</form>\n</body></html>\n";
     return page;
 }

@@ -27,8 +27,8 @@ TEST(DeploymentWebShopTest, PagesAndSalt)
     EXPECT_EQ(DeploymentBillingPage(6), "https://pay.example/") << "a page with a blank is dropped";
     EXPECT_EQ(DeploymentBillingPage(99), "https://pay.example/");
 
-    dir.Write("data/Deployment.cfg", "[WebShop]\nSalt = 0123456789abcde\nCashShop = https://" +
-                                         std::string(250, 'x') + "\n");
+    dir.Write("data/Deployment.cfg",
+              "[WebShop]\nSalt = 0123456789abcde\nCashShop = https://" + std::string(250, 'x') + "\n");
     LoadDeployment();
     EXPECT_EQ(DeploymentCashShopSalt(), "") << "15 characters";
     EXPECT_EQ(DeploymentCashShopPage(), "") << "longer than 255";

@@ -14,12 +14,12 @@
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CGift.h"
 #include "ui/trade/CITemBoxTest.h"
+#include "ui/trade/CPointShop.h"
 #include "ui/trade/CSelfShop.h"
 #include "ui/trade/CSelfShopView.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/CTrade.h"
 #include "ui/trade/standins/CBank.h"
-#include "ui/trade/standins/CPointShop.h"
 #include "ui/trade/standins/CStore.h"
 #include "ui/trade/standins/CWebPageViewer.h"
 #include "world/CWorldMgr.h"
@@ -227,7 +227,7 @@ const RequestCodeRow kTradeRows[] = {
     {13,  {&SelfShopStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShop>}},
     {14,  {&SelfShopViewStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShopView>}},
     {15,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
-    {18,  {&ItemMallStep}},
+    {18,  {&ItemMallStep, nullptr, nullptr, &MakeNpcWindowOf<CPointShop>}},
     {19,  {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
     {24,  {&ItemBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CITemBoxTest>}},
     {101, {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},

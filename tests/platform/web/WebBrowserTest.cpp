@@ -29,7 +29,8 @@ protected:
         dir.Write("runtime/.keep", "");
         ::chmod(dir.File("runtime").c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", dir.File("runtime").c_str(), 1);
-        dir.Write("browser.sh", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + dir.File("opened.txt") + "'\n");
+        dir.Write("browser.sh",
+                  "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + dir.File("opened.txt") + "'\n");
         ::chmod(dir.File("browser.sh").c_str(), 0700);
         ::setenv("CLIENT_URL_OPENER", dir.File("browser.sh").c_str(), 1);
     }

@@ -62,11 +62,11 @@
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CGift.h"
 #include "ui/trade/CITemBoxTest.h"
+#include "ui/trade/CPointShop.h"
 #include "ui/trade/CSelfShop.h"
 #include "ui/trade/CSelfShopView.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/standins/CBank.h"
-#include "ui/trade/standins/CPointShop.h"
 #include "ui/trade/standins/CStore.h"
 #include "ui/trade/standins/CWebPageViewer.h"
 

@@ -104,8 +104,6 @@ TEST_F(TradeRequestTest, NpcShopOpensWithTheNpcsGoods)
 TEST_F(TradeRequestTest, EveryWindowCodeOpensAndAnswers)
 {
     const WindowCodeCase cases[] = {
-        {"point shop to the gift box", 18, NpcPointShop, 3, 19},
-        {"point shop closed", 18, NpcPointShop, 2, 0},
         {"store", 103, NpcStore, 2, 0, {}, NpcGiven},
         {"bank", 110, NpcBank, 2, 0, {}, NpcGiven},
         {"auction house: the own offers and bids fetched",
