@@ -63,6 +63,7 @@ CNetWork::CNetWork()
 
 CNetWork::~CNetWork()
 {
+    WipeCashShopCheck();
     delete[] ServerList;
     ServerList = nullptr;
 }

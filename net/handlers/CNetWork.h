@@ -720,6 +720,13 @@ public:
     int32_t ServerChoice = 0;
     uint8_t AccountId[35] = {};
     uint8_t PasswordBlock[35] = {};
+    // Region 4's web cash shop: SHA-1 of the account id, the password and the deployment's salt
+    // as 40 upper-case hexadecimal digits, derived at the login reply just before the password is
+    // wiped; empty outside region 4. Never logged; wiped at logout, quit and exit.
+    char CashShopCheck[41] = {};
+    // Derives CashShopCheck from AccountId, PasswordBlock and the salt.
+    void DeriveCashShopCheck();
+    void WipeCashShopCheck();
     uint8_t SessionBlock[16] = {};
     uint32_t PetitionBoxRequested = 0;
     uint32_t& PortalRequestPending = ::PortalRequestPending; // kept in shell/ for the world to read

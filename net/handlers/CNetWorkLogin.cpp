@@ -2,6 +2,7 @@
 // game-server login and the faction.
 #include "net/handlers/CNetWork.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,18 +11,56 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
+#include "platform/crypto/Digest.h"
 #include "platform/region/ServiceRegion.h"
+#include "shell/Deployment.h"
 #include "shell/ShellUtil.h"
 
 namespace
 {
 constexpr uint32_t kGameMasterAuthority = 10;
 constexpr int32_t kShuffledRegion = 2;
+constexpr int32_t kWebShopRegion = 4;
+constexpr size_t kAccountIdChars = 32;
 } // namespace
+
+void CNetWork::DeriveCashShopCheck()
+{
+    const std::string& salt = DeploymentCashShopSalt();
+    const size_t idLength = strnlen(reinterpret_cast<const char*>(AccountId), kAccountIdChars);
+    const size_t passwordLength = strnlen(reinterpret_cast<const char*>(PasswordBlock), sizeof PasswordBlock);
+    uint8_t input[kAccountIdChars + sizeof PasswordBlock + 16] = {};
+    size_t n = 0;
+    std::memcpy(input + n, AccountId, idLength);
+    n += idLength;
+    std::memcpy(input + n, PasswordBlock, passwordLength);
+    n += passwordLength;
+    const size_t saltLength = std::min<size_t>(salt.size(), 16);
+    std::memcpy(input + n, salt.data(), saltLength);
+    n += saltLength;
+    uint8_t digest[20];
+    platform::Sha1(input, n, digest);
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < sizeof digest; ++i)
+    {
+        CashShopCheck[2 * i] = kDigits[digest[i] >> 4];
+        CashShopCheck[2 * i + 1] = kDigits[digest[i] & 15];
+    }
+    CashShopCheck[40] = '\0';
+    platform::WipeSecret(input, sizeof input);
+    platform::WipeSecret(digest, sizeof digest);
+}
+
+void CNetWork::WipeCashShopCheck()
+{
+    platform::WipeSecret(CashShopCheck, sizeof CashShopCheck);
+}
 
 void CNetWork::OnLogin_Account(uint32_t result, uint32_t userId, uint32_t adminLevel,
                                const uint8_t* sessionBlock)
 {
+    if (ServiceRegion == kWebShopRegion)
+        DeriveCashShopCheck();
     // The login screen copies the password anew for every attempt: it is not kept past the reply.
     volatile uint8_t* password = PasswordBlock;
     for (size_t i = 0; i < sizeof PasswordBlock; ++i)

@@ -226,6 +226,7 @@ void CNetWork::OnChar_ServerMove(uint32_t address)
 
 void CNetWork::OnChar_Logout()
 {
+    WipeCashShopCheck();
     UserId = 0xFFFFFFFFu;
     for (CHARACTER_SLOT& slot : CharacterSlots)
         slot = CHARACTER_SLOT{};
@@ -239,6 +240,7 @@ void CNetWork::OnChar_Logout()
 
 void CNetWork::OnChar_Quit()
 {
+    WipeCashShopCheck();
     WorldRequest = RequestQuitAfterFade;
 }
 

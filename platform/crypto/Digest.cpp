@@ -7,6 +7,12 @@
 namespace platform
 {
 
+void Sha1(const void* data, size_t length, uint8_t digest[20])
+{
+    unsigned int n = 0;
+    EVP_Digest(data, length, digest, &n, EVP_sha1(), nullptr);
+}
+
 void Sha256(const void* data, size_t length, uint8_t digest[32])
 {
     unsigned int n = 0;

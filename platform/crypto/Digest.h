@@ -7,6 +7,8 @@
 namespace platform
 {
 
+// SHA-1 (FIPS 180-1), for the check values of outside services that ask for it.
+void Sha1(const void* data, size_t length, uint8_t digest[20]);
 void Sha256(const void* data, size_t length, uint8_t digest[32]);
 // HMAC-SHA-256 (RFC 2104): a key longer than the 64-byte block is hashed first.
 void HmacSha256(const void* key, size_t keyLength, const void* data, size_t length, uint8_t mac[32]);
