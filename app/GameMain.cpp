@@ -39,6 +39,7 @@
 #include "platform/sys/FileSystem.h"
 #include "platform/sys/Process.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "platform/web/WebBrowser.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "render/CGlow.h"
@@ -520,6 +521,8 @@ int WinMain(const char* commandLine, int showCommand)
         win::PostQuitMessage(0);
         return 0;
     }
+    // The only instance: web-shop log-in pages an earlier run left behind go.
+    platform::RemoveStaleFormPages();
 
     if (StartsWith(line, "new updater"))
     {

@@ -158,6 +158,14 @@ std::string PostForm(const std::string& action, const std::vector<FormField>& fi
     return path;
 }
 
+void RemoveFormPage(const std::string& path)
+{
+    const std::string folder = FormPageFolder();
+    if (!folder.empty() && path.rfind(folder + "/" + kPagePrefix, 0) == 0 &&
+        path.find("/..") == std::string::npos)
+        ::unlink(path.c_str());
+}
+
 void RemoveStaleFormPages()
 {
     const std::string folder = FormPageFolder();

@@ -40,6 +40,9 @@ std::string FormPageFolder();
 // cannot be started (then no file is left behind).
 std::string PostForm(const std::string& action, const std::vector<FormField>& fields);
 
+// Removes one form page PostForm wrote (nothing for a path outside the form folder).
+void RemoveFormPage(const std::string& path);
+
 // Removes the form pages a previous run left behind.
 void RemoveStaleFormPages();
 

@@ -19,9 +19,9 @@
 #include "ui/trade/CSelfShopView.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/CTrade.h"
+#include "ui/trade/CWebPageViewer.h"
 #include "ui/trade/standins/CBank.h"
 #include "ui/trade/standins/CStore.h"
-#include "ui/trade/standins/CWebPageViewer.h"
 #include "world/CWorldMgr.h"
 
 using namespace requeststeps;
@@ -95,27 +95,34 @@ int32_t SelfShopViewStep(CInterfaceMgr& mgr, int32_t)
     return RunBeside<CSelfShopView>(mgr, NpcSelfShopView, -1, false, nullptr);
 }
 
-// The item mall of the region: the web shop viewer in region 4 (shown on its second frame),
-// nothing where feature 56 is defined, else the point shop (answer 3 goes to the gift box).
+// The item mall of the region: the web shop viewer in region 4 (its log-in page posted at each
+// showing; a showing that fails is tried again the next frame), nothing where feature 56 is
+// defined, else the point shop (answer 3 goes to the gift box).
 int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
 {
     if (ServiceRegion == 4)
     {
         if (!mgr.Npc(NpcWebPageViewer))
         {
-            mgr.NpcHeld(NpcWebPageViewer) = uihelpers::Make<CWebPageViewer>();
+            // The code's maker row makes the point shop; the viewer is made here.
+            std::unique_ptr<CWebPageViewer> viewer = uihelpers::Make<CWebPageViewer>();
+            if (viewer)
+                viewer->Init(viewer->x, viewer->y);
+            mgr.NpcHeld(NpcWebPageViewer) = std::move(viewer);
             return GoOn;
         }
         CWebPageViewer* viewer = As<CWebPageViewer>(mgr, NpcWebPageViewer);
+        if (!viewer)
+            return GoOn;
         if (!viewer->shown)
         {
-            viewer->shown = 1;
+            viewer->Show();
             return GoOn;
         }
         if (viewer->Process() == 2) // its close button
         {
             PendingUiRequest = 0;
-            viewer->shown = 0;
+            viewer->Hide();
             SendItemBox_2705();
             return EndConsumed;
         }

@@ -66,9 +66,9 @@
 #include "ui/trade/CSelfShop.h"
 #include "ui/trade/CSelfShopView.h"
 #include "ui/trade/CShop.h"
+#include "ui/trade/CWebPageViewer.h"
 #include "ui/trade/standins/CBank.h"
 #include "ui/trade/standins/CStore.h"
-#include "ui/trade/standins/CWebPageViewer.h"
 
 namespace uitest
 {

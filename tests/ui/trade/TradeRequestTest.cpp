@@ -20,20 +20,7 @@ TEST_F(TradeRequestTest, ItemMallByRegionAndFeature)
     const int32_t region = ServiceRegion;
     CGlobalDefine features;
     TheGlobalDefine = &features;
-    // Region 4: the web shop viewer, shown on the second frame; its close button ends the request.
-    ServiceRegion = 4;
-    PendingUiRequest = 18;
-    Frame();
-    ASSERT_TRUE(mgr->Npc(NpcWebPageViewer));
-    EXPECT_EQ(uitest::NpcWindow<CWebPageViewer>(*mgr, NpcWebPageViewer)->shown, 0);
-    Frame();
-    EXPECT_EQ(uitest::NpcWindow<CWebPageViewer>(*mgr, NpcWebPageViewer)->shown, 1);
-    uitest::NpcWindow<CWebPageViewer>(*mgr, NpcWebPageViewer)->processResult = 2;
-    EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(PendingUiRequest, 0);
-    EXPECT_EQ(uitest::NpcWindow<CWebPageViewer>(*mgr, NpcWebPageViewer)->shown, 0);
-    EXPECT_EQ(Sent(), std::vector<std::string>{"ItemBox_2705"});
-    EXPECT_FALSE(mgr->Npc(NpcPointShop));
+    // Region 4's web shop viewer: WebShopViewerTest.
     // Feature 56 (region 8): the item mall never opens.
     ServiceRegion = 8;
     PendingUiRequest = 18;

@@ -1,0 +1,160 @@
+#include "tests/ui/framework/RequestSwitchKit.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/handlers/CNetWork.h"
+#include "platform/region/ServiceRegion.h"
+#include "shell/Deployment.h"
+#include "tests/kit/TempDir.h"
+#include "ui/trade/CWebPageViewer.h"
+
+namespace
+{
+
+// Region 4's item mall: the viewer made on the first frame of code 18, shown (its log-in page
+// posted to a fake browser that keeps a copy of every page) on the next, closed by its button.
+class WebShopViewerTest : public uitest::RequestSwitchFixture
+{
+protected:
+    void SetUp() override
+    {
+        RequestSwitchFixture::SetUp();
+        Save("CLIENT_URL_OPENER", savedOpener);
+        Save("XDG_RUNTIME_DIR", savedRuntime);
+        dir.Write("runtime/.keep", "");
+        ::chmod(dir.File("runtime").c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", dir.File("runtime").c_str(), 1);
+        dir.Write("browser.sh", "#!/bin/sh\ncat \"${1#file://}\" >> '" + dir.File("pages.txt") +
+                                    "'\necho >> '" + dir.File("opened.txt") + "'\n");
+        ::chmod(dir.File("browser.sh").c_str(), 0700);
+        ::setenv("CLIENT_URL_OPENER", dir.File("browser.sh").c_str(), 1);
+        dir.Write("data/Deployment.cfg", "[WebShop]\nCashShop = http://127.0.0.1:9/cb_auth.action\n");
+        {
+            testkit::ScopedWorkingDir cwd(dir.Path());
+            LoadDeployment();
+        }
+        std::memcpy(net.AccountId, "a\"<&=b", 6);
+        std::memset(net.CashShopCheck, 'C', 40);
+        TheNetWork = &net;
+    }
+    void TearDown() override
+    {
+        PendingUiRequest = 0;
+        mgr.reset();
+        TheNetWork = nullptr;
+        ResetDeployment();
+        Restore("CLIENT_URL_OPENER", savedOpener);
+        Restore("XDG_RUNTIME_DIR", savedRuntime);
+        RequestSwitchFixture::TearDown();
+    }
+    static void Save(const char* name, std::string& into)
+    {
+        const char* v = std::getenv(name);
+        into = v ? v : std::string("\x01");
+    }
+    static void Restore(const char* name, const std::string& value)
+    {
+        if (value == "\x01")
+            ::unsetenv(name);
+        else
+            ::setenv(name, value.c_str(), 1);
+    }
+    CWebPageViewer* Viewer() const { return uitest::NpcWindow<CWebPageViewer>(*mgr, NpcWebPageViewer); }
+    int Posts(int atLeast)
+    {
+        int n = 0;
+        for (int i = 0; i < 200; ++i)
+        {
+            n = 0;
+            for (char c : dir.Read("opened.txt"))
+                n += c == '\n';
+            if (n >= atLeast)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return n;
+    }
+    void CloseButton()
+    {
+        const int32_t bx = Viewer()->x + 780, by = Viewer()->y + 12;
+        for (int i = 0; i < 10; ++i)
+        {
+            Mouse(bx, by, false);
+            Frame();
+        }
+        Click(bx, by);
+    }
+
+    testkit::TempDir dir;
+    std::string savedOpener, savedRuntime;
+    CNetWork net;
+    ScopedServiceRegion region{4};
+};
+
+TEST_F(WebShopViewerTest, OpenCloseReopenPostsOncePerShowing)
+{
+    PendingUiRequest = 18;
+    Frame();
+    ASSERT_NE(Viewer(), nullptr);
+    EXPECT_EQ(Viewer()->shown, 0);
+    Frame();
+    ASSERT_EQ(Viewer()->shown, 1);
+    const std::string page = Viewer()->pageFile;
+    EXPECT_FALSE(page.empty());
+    EXPECT_EQ(Posts(1), 1);
+    CloseButton();
+    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(Viewer()->shown, 0);
+    EXPECT_NE(::access(page.c_str(), F_OK), 0) << "the page goes when the viewer hides";
+    EXPECT_EQ(Sent(), std::vector<std::string>{"ItemBox_2705"});
+    EXPECT_FALSE(mgr->Npc(NpcPointShop));
+
+    sent.Clear();
+    PendingUiRequest = 18;
+    Frame();
+    EXPECT_EQ(Viewer()->shown, 1) << "the same viewer shows again";
+    CloseButton();
+    EXPECT_EQ(Posts(2), 2);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"ItemBox_2705"});
+    const std::string pages = dir.Read("pages.txt");
+    EXPECT_NE(pages.find("action=\"http://127.0.0.1:9/cb_auth.action\""), std::string::npos) << pages;
+    EXPECT_NE(pages.find("name=\"id\" value=\"a&quot;&lt;&amp;=b\""), std::string::npos) << pages;
+    EXPECT_NE(pages.find("name=\"chk\" value=\"" + std::string(40, 'C') + "\""), std::string::npos);
+}
+
+TEST_F(WebShopViewerTest, WithoutABrowserNothingStartsAndTheViewerStaysHidden)
+{
+    ::setenv("CLIENT_URL_OPENER", dir.File("missing").c_str(), 1);
+    PendingUiRequest = 18;
+    Frame();
+    Frame();
+    Frame();
+    ASSERT_NE(Viewer(), nullptr);
+    EXPECT_EQ(Viewer()->shown, 0);
+    EXPECT_EQ(Viewer()->pageFile, "");
+    EXPECT_EQ(PendingUiRequest, 18);
+    // Without a check value (no login in region 4) nothing is posted either.
+    ::setenv("CLIENT_URL_OPENER", dir.File("browser.sh").c_str(), 1);
+    std::memset(net.CashShopCheck, 0, sizeof net.CashShopCheck);
+    Frame();
+    EXPECT_EQ(Viewer()->shown, 0);
+    EXPECT_EQ(dir.Read("opened.txt"), "");
+}
+
+TEST_F(WebShopViewerTest, FramePosition)
+{
+    EXPECT_EQ(CWebPageViewer::FrameX(1024), 112);
+    EXPECT_EQ(CWebPageViewer::FrameY(1024, 768), 77);
+    EXPECT_EQ(CWebPageViewer::FrameY(800, 600), 23);
+    EXPECT_EQ(CWebPageViewer::FrameY(800, 768), 77);
+}
+
+} // namespace
