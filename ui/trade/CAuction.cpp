@@ -1,5 +1,6 @@
 #include "ui/trade/CAuction.h"
 
+#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "shell/FrameTime.h"
@@ -17,6 +18,7 @@ constexpr int32_t kPageBack = 1, kPageOn = 2;
 CAuction::CAuction() : CNpcStandIn(740, 600, 0xFF4A2EBB), lastRequestTime(AppTime)
 {
     SetAuctionWindowLists(&searchResults, &interestList);
+    SetItemTooltipSource(TooltipAuction, this);
 }
 
 CAuction::~CAuction()
@@ -24,6 +26,8 @@ CAuction::~CAuction()
     // Another window may have lent its lists since; only this window's are taken back.
     if (AuctionListOfType(AuctionSearchResults) == &searchResults)
         SetAuctionWindowLists(nullptr, nullptr);
+    if (GetItemTooltipSource(TooltipAuction) == this)
+        SetItemTooltipSource(TooltipAuction, nullptr);
 }
 
 int32_t CAuction::Open()
@@ -92,13 +96,106 @@ int32_t CAuction::Process()
         messageBox.reset();
         return 0;
     }
+    if (ProcessChildWindow())
+        return 0;
     return CNpcStandIn::Process();
+}
+
+bool CAuction::ProcessChildWindow()
+{
+    const AUCTION_DATA* selected = GetSelectedAuctionRecord();
+    if (detailWindow)
+    {
+        const int32_t r = detailWindow->Process();
+        if (r == 0)
+            return true;
+        // A result for an auction the selection no longer shows is dropped.
+        if (selected && selected->AuctionId == detailWindow->record.AuctionId)
+            DoCommand(r);
+        detailWindow.reset();
+    }
+    else if (bidWindow)
+    {
+        const int32_t r = bidWindow->Process();
+        if (r == 0)
+            return true;
+        if (r == CAuctionTender::kBid && selected && selected->AuctionId == bidWindow->offer.AuctionId)
+        {
+            SendAuction_Bid(selected->AuctionId, bidWindow->bidAmount);
+            BeginRequest(false);
+        }
+        else if (r != CAuctionTender::kBid)
+            DoCommand(r);
+        bidWindow.reset();
+    }
+    else if (sellWindow)
+    {
+        const int32_t r = sellWindow->Process();
+        if (r == 0)
+            return true;
+        if (r == CAuctionRegister::kRegister)
+        {
+            const CAuctionRegister& w = *sellWindow;
+            SendAuction_Register(w.bag, w.slot, w.count, uint8_t(w.durationIndex), w.startPrice,
+                                 w.buyOutPrice);
+            BeginRequest(false);
+        }
+        sellWindow.reset();
+    }
+    else
+        return false;
+    if (TheTextInput)
+        TheTextInput->Clear();
+    return true;
+}
+
+void CAuction::OpenChildWindow(int32_t command)
+{
+    const AUCTION_DATA* selected = GetSelectedAuctionRecord();
+    if (command == 10 && selected)
+    {
+        detailWindow.reset();
+        detailWindow = uihelpers::Make<CAuctionDetailed>(*selected, selectedList);
+    }
+    else if (command == 11 && selected)
+    {
+        bidWindow.reset();
+        bidWindow = uihelpers::Make<CAuctionTender>(*selected);
+    }
+    else if (command == 14)
+    {
+        sellWindow.reset();
+        sellWindow = uihelpers::Make<CAuctionRegister>(owner);
+    }
+    else
+        return;
+    PlayInterfaceSound(uihelpers::kWindowSound);
+}
+
+void CAuction::RenderChildWindow()
+{
+    if (detailWindow)
+        detailWindow->Render();
+    else if (bidWindow)
+        bidWindow->Render();
+    else if (sellWindow)
+        sellWindow->Render();
 }
 
 void CAuction::Render()
 {
     CNpcStandIn::Render();
-    if (visible && messageBox)
+    if (!visible)
+        return;
+    if (hoveredRecord)
+    {
+        itemBox.shown = 1;
+        itemBox.itemType = hoveredRecord->Item.Type;
+        itemBox.itemTypeId = hoveredRecord->Item.TypeId;
+        itemBox.ShowItemInfo(0, 0, 0, -1, TooltipAuction, 0, 0, nullptr);
+    }
+    RenderChildWindow();
+    if (messageBox)
         messageBox->Render();
 }
 
@@ -213,9 +310,12 @@ void CAuction::DoCommand(int32_t command)
         if (!interestList.empty())
             Confirm(22, 0, 7129);
         return;
+    case 10:
+    case 11:
+    case 14:
+        return OpenChildWindow(command);
     default:
-        // 10, 11 and 14 open the detail, bid and sell windows, which are not built yet; 23 is a
-        // child window's close.
+        // 23 is a child window's close.
         return;
     }
 }

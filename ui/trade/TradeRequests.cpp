@@ -216,6 +216,7 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
         CAuction* auction = As<CAuction>(mgr, NpcAuction);
         if (!auction)
             return r;
+        auction->owner = &mgr;
         auction->Open();
         PlayInterfaceSound(uihelpers::kWindowSound);
         return EndConsumed;
