@@ -224,6 +224,7 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/RightMenu_Back.tga", EncodeFlatTga(128, 16, kMenuRowColour));
     folder.AddMember("data/interface/RightMenu_Bottom.tga", EncodeFlatTga(128, 16, kMenuBottomColour));
     folder.AddMember("data/interface/count.TGA", CountSheet());
+    WriteMallImages(folder);
 }
 
 } // namespace mkdata

@@ -40,6 +40,9 @@ void WriteWordFilter(DataFolder& folder);
 
 // The interface images of data/interface (archive); their colours are in InterfaceImages.h.
 void WriteInterfaceImages(DataFolder& folder);
+// The item mall's, gift box's, item box's and web shop frame's images (WriteInterfaceImages adds
+// them).
+void WriteMallImages(DataFolder& folder);
 // The start-up notice's window and text ("notice.txt" beside the program), the time box, the area
 // banners and the tutorial's images.
 void WriteNoticeImages(DataFolder& folder);
