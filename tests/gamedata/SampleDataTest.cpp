@@ -73,7 +73,7 @@ TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
     EXPECT_EQ(pd.GameTables.GetSkillInfo(14, 1)->SkillKind, 1); // stored 1001
     EXPECT_EQ(pd.GameTables.GetSkillInfo(7, 3)->Ability1, 46);
     EXPECT_EQ(pd.NpcSkillTable.GetSkillInfo(2, 1)->VisualSkillId, 2);
-    EXPECT_EQ(pd.GameTables.GetCashProductCount(), 6);
+    EXPECT_EQ(pd.GameTables.GetCashProductCount(), 306);
     EXPECT_NE(pd.GameTables.FindCashProductByName("PACK3"), nullptr);
 
     EXPECT_NE(pd.NpcFile.GetShopNpc(3), nullptr);

@@ -33,6 +33,7 @@ import service_npcs
 import mail_server
 import craft_server
 import trade_server
+import mall_server
 import self_shop_server
 import auction_server
 import gamble_server
@@ -683,6 +684,8 @@ class Session:
         requests (mail_server.MailServer).
         `seller` plays a seated character's personal shop and `self_shop` answers the player's own
         (self_shop_server.SelfShopServer).
+        `mall` keeps the points, the gift box and the item box and answers the item mall's requests
+        (mall_server.MallServer).
         `crafting` is the repairer: repairs, lapis set and taken out, lapisians set, on the item
         server's bags (craft_server.CraftServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
@@ -776,6 +779,9 @@ class Session:
         shops = self_shop_server.SelfShopServer(step, char_id, self._send_message, items, ScriptError)
         self.shops = shops
         shops.start()
+        malls = mall_server.MallServer(step, self._send_message, items, ScriptError)
+        self.malls = malls
+        malls.start()
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -843,6 +849,7 @@ class Session:
                   services.on_frame(opcode, values) or crafts.on_frame(opcode, values) or
                   community.on_frame(opcode, values) or
                   shops.on_frame(opcode, message.name if message else None, values, now) or
+                  malls.on_frame(opcode, message.name if message else None, values) or
                   gms.on_frame(opcode, message.name if message else None, values)):
                 pass
             elif opcode == 0x0210:

@@ -625,6 +625,22 @@ std::vector<CashRow> SampleCashProducts()
         r.text3 = "Sample product";
         products.push_back(r);
     }
+    // The item mall's first tab filled past its 300 (the last one is not listed) and a product of
+    // tab 0, which no tab lists.
+    for (int i = 0; i < 300; ++i)
+    {
+        CashRow r;
+        r.valueA = 200 + i;
+        r.category = i == 299 ? 0 : 1;
+        r.valueC = 1 + i % 40;
+        r.valueD = 10 + i;
+        r.itemCodes[0] = 26 * 1000 + 1;
+        r.itemCounts[0] = 1;
+        r.name = "Bulk Pack " + std::to_string(i + 1);
+        r.key = "BULK" + std::to_string(i + 1);
+        r.text3 = "A bulk product";
+        products.push_back(r);
+    }
     return products;
 }
 

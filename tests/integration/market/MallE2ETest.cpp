@@ -1,0 +1,222 @@
+// The item mall and the gift box in the whole client against the peer. A gift waits at the start
+// (the gift mark goes up); the item mall opens on its request code, a product is bought through
+// the buy box and given to a friend through the name box and its confirmation; the store button
+// switches to the gift box, which lowers the mark, and the waiting gift dragged onto the bags
+// lands where the peer put it. The peer decodes every request.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/CInput.h"
+#include "engine/CTextInput.h"
+#include "gamedata/CPlayerData.h"
+#include "shell/PendingUiRequest.h"
+#include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/world/WorldSteps.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PreGameDriver.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/MessageBox.h"
+#include "ui/sheets/CSheetItem.h"
+#include "ui/trade/CGift.h"
+#include "ui/trade/CPointShop.h"
+
+// A named namespace: the unity build puts this file beside the other market runs.
+namespace malle2e
+{
+
+using createe2e::Join;
+using Point = std::pair<int32_t, int32_t>;
+
+const char* const kMallSession = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
+
+std::string MallScript()
+{
+    const std::string login = createe2e::LoginSession("buyer", 84, kMallSession);
+    const std::string at = R"("x": )" + std::to_string(mkdata::SpawnX) + R"(, "y": )" +
+                           std::to_string(mkdata::SpawnGroundHeight + 0.9f) + R"(, "z": )" +
+                           std::to_string(mkdata::SpawnZ);
+    const std::string game = Join({R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": 84, "session": ")",
+                                   kMallSession, R"("}},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3401, "level": 10, "race": 0,
+            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Buyer"}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
+        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3401}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3401}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 1000, )",
+                                   at, R"(}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3401, "map": 1}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3401, )",
+                                   at, R"(}},
+        {"do": "serve_world", "forever": true, "char_id": 3401, "items": {"inventory": []},
+         "mall": {"points": 5000, "products": {"PACK1": 1, "PACK6": 1},
+                  "gift": {"sender": "Friend", "product": "PACK1", "items": [{"type": 26, "type_id": 1, "count": 3}]}}}]})"});
+    return Join({R"({"timeout_ms": 90000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+CInterfaceMgr* Mgr()
+{
+    return CurrentInterfaceMgr();
+}
+
+CPointShop* Mall()
+{
+    return Mgr() ? dynamic_cast<CPointShop*>(Mgr()->Npc(NpcPointShop)) : nullptr;
+}
+
+CGift* Gift()
+{
+    return Mgr() ? dynamic_cast<CGift*>(Mgr()->Npc(NpcGift)) : nullptr;
+}
+
+CSheetItem* Inventory()
+{
+    return Mgr() ? dynamic_cast<CSheetItem*>(Mgr()->sheetItem.get()) : nullptr;
+}
+
+bool MouseAt(Point p)
+{
+    return TheInput && TheInput->GetMouseX() == p.first && TheInput->GetMouseY() == p.second;
+}
+
+bool LeftIs(int32_t state)
+{
+    return TheInput && TheInput->GetLeftState() == state;
+}
+
+void ClickAt(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> where)
+{
+    auto at = std::make_shared<Point>();
+    d.Do(
+         what + ": over it",
+         [&d, at, where]
+         {
+             *at = where();
+             d.MoveMouseNow(at->first, at->second);
+         },
+         [at] { return LeftIs(0) && MouseAt(*at); })
+        .Pause(what + ": settles", 300)
+        .Do(
+            what + ": press", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
+        .Do(
+            what + ": release", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
+}
+
+Point Centre(const CButton& b, int32_t dx = 20, int32_t dy = 10)
+{
+    return {b.screenX + dx, b.screenY + dy};
+}
+
+// The product in cell 1 (the first row's right cell) of the mall's current tab.
+Point ProductCell()
+{
+    const int32_t pitch = Mall()->Wide() ? 280 : 208;
+    return {Mall()->x + 26 + pitch + 40, Mall()->y + 173 + 20};
+}
+
+bool PeerGot(const testkit::PeerLauncher& peer, const char* name)
+{
+    return !peer.Received(name).empty();
+}
+
+void BuyAndGive(testkit::PreGameDriver& d, testkit::PeerLauncher& peer)
+{
+    d.WaitUntil("the gift mark up",
+                [] { return ThePlayerData->GiftFlag == 1 && ThePlayerData->CashPoints == 5000; });
+    d.Do("the item mall asked for", [] { PendingUiRequest = 18; });
+    d.WaitUntil("the item mall open", [] { return Mall() != nullptr; }).Pause("the mall settles", 400);
+    ClickAt(d, "a product", ProductCell);
+    d.WaitUntil("selected", [] { return Mall()->selected == 1; });
+    ClickAt(d, "buy", [] { return Centre(Mall()->buyButton); });
+    d.WaitUntil("the buy box", [] { return Mall()->buyBox != nullptr; }).Pause("the box fades in", 400);
+    ClickAt(d, "yes, buy it", [] { return Centre(Mall()->buyBox->firstButton); });
+    d.WaitUntil("bought: the points and the bag",
+                [] { return ThePlayerData->CashPoints == 4999 && ThePlayerData->Bags[1][0].Type == 26; });
+    ClickAt(d, "give", [] { return Centre(Mall()->giftButton); });
+    d.WaitUntil("the name box", [] { return Mall()->giftBox != nullptr && Mall()->nameEntry == 1; })
+        .Pause("the box fades in", 400)
+        .Type("Friend")
+        .WaitUntil("Friend typed",
+                   [] { return TheTextInput && std::string(TheTextInput->GetText()) == "Friend"; });
+    ClickAt(d, "OK to the name", [] { return Centre(Mall()->giftBox->firstButton); });
+    d.WaitUntil("the confirmation", [] { return Mall()->giftBox != nullptr && Mall()->confirmStage == 1; })
+        .Pause("the box fades in", 400);
+    ClickAt(d, "yes, give it", [] { return Centre(Mall()->giftBox->firstButton); });
+    d.WaitUntil("given",
+                [&peer] { return PeerGot(peer, "PointShop_Gift") && ThePlayerData->CashPoints == 4998; });
+}
+
+void TakeTheGift(testkit::PreGameDriver& d)
+{
+    ClickAt(d, "the store button", [] { return Centre(Mall()->storeButton, 30, 10); });
+    d.WaitUntil(
+         "the gift box, the mark down", []
+         { return Gift() && !Mall() && ThePlayerData->GiftFlag == 0 && Inventory() && Inventory()->visible; })
+        .Pause("the box settles", 400);
+    auto from = std::make_shared<Point>(), to = std::make_shared<Point>();
+    d.Do(
+         "the gift: over it",
+         [&d, from]
+         {
+             *from = {Gift()->x + 15 + 16, Gift()->y + 80 + 16};
+             d.MoveMouseNow(from->first, from->second);
+         },
+         [from] { return LeftIs(0) && MouseAt(*from); })
+        .Do(
+            "the gift: pick", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
+        .Do(
+            "the gift: carry",
+            [&d, to]
+            {
+                *to = {Inventory()->x + 15 + 39 * 4 + 16, Inventory()->y + 283 + 16};
+                d.MoveMouseNow(to->first, to->second);
+            },
+            [to] { return MouseAt(*to); })
+        .Do(
+            "the gift: drop", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
+    d.WaitUntil("the gift in the bag the peer chose",
+                [] { return ThePlayerData->Bags[1][1].Type == 26 && ThePlayerData->GiftSlots[0].Type == 0; });
+}
+
+TEST(MallE2E, BuyGiveAndTakeTheWaitingGift)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(MallScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    worlde2e::InstallInventoryImages(d);
+    d.SetConfig("TUTORIAL", "ITEM", "FALSE");
+    d.SetConfig("TUTORIAL", "MOUSE", "FALSE");
+    d.SetConfig("TUTORIAL", "MOVE", "FALSE");
+    worlde2e::StartFirstCharacter(d, "buyer");
+    d.WaitUntil("in the world, standing", worlde2e::InTheWorld);
+    createe2e::AfterFadeIn(d, "world faded in");
+    BuyAndGive(d, peer);
+    TakeTheGift(d);
+    d.End();
+    EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    const auto bought = peer.Received("PointShop_Buy");
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(bought[0].Field("product"), "PACK6") << "cell 1 of the first tab";
+    const auto given = peer.Received("PointShop_Gift");
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].Field("to"), "Friend");
+    const auto taken = peer.Received("Gift_Take");
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].Int("slot"), 0);
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+} // namespace malle2e
