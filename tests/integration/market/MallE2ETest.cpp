@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,11 +17,13 @@
 #include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
+#include "render/CRenderer.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/ImageWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/sheets/CSheetItem.h"
@@ -126,6 +130,29 @@ Point ProductCell()
     return {Mall()->x + 26 + pitch + 40, Mall()->y + 173 + 20};
 }
 
+// The frame as shown, written as a TGA into the folder MARKET_E2E_SHOTS names (for a look by eye);
+// nothing without it.
+void KeepShot(testkit::PreGameDriver& d, const std::string& name)
+{
+    d.Do(
+        "a look: " + name,
+        [name]
+        {
+            const char* folder = std::getenv("MARKET_E2E_SHOTS");
+            if (!folder || !TheRenderer.Device())
+                return;
+            mkdata::Image image;
+            TheRenderer.Device()->ReadBackBuffer(image.argb, image.width, image.height);
+            const std::string tga = mkdata::EncodeTga32(image);
+            if (FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb"))
+            {
+                std::fwrite(tga.data(), 1, tga.size(), f);
+                std::fclose(f);
+            }
+        },
+        [] { return true; });
+}
+
 bool PeerGot(const testkit::PeerLauncher& peer, const char* name)
 {
     return !peer.Received(name).empty();
@@ -139,6 +166,7 @@ void BuyAndGive(testkit::PreGameDriver& d, testkit::PeerLauncher& peer)
     d.WaitUntil("the item mall open", [] { return Mall() != nullptr; }).Pause("the mall settles", 400);
     ClickAt(d, "a product", ProductCell);
     d.WaitUntil("selected", [] { return Mall()->selected == 1; });
+    KeepShot(d, "mall.tga");
     ClickAt(d, "buy", [] { return Centre(Mall()->buyButton); });
     d.WaitUntil("the buy box", [] { return Mall()->buyBox != nullptr; }).Pause("the box fades in", 400);
     ClickAt(d, "yes, buy it", [] { return Centre(Mall()->buyBox->firstButton); });
@@ -165,6 +193,7 @@ void TakeTheGift(testkit::PreGameDriver& d)
          "the gift box, the mark down", []
          { return Gift() && !Mall() && ThePlayerData->GiftFlag == 0 && Inventory() && Inventory()->visible; })
         .Pause("the box settles", 400);
+    KeepShot(d, "gift.tga");
     auto from = std::make_shared<Point>(), to = std::make_shared<Point>();
     d.Do(
          "the gift: over it",
