@@ -36,6 +36,7 @@
 
 #include "actors/CMonster.h"
 #include "actors/CProjectionShadow.h"
+#include "actors/CRoundShadow.h"
 #include "actors/CharacterRender.h"
 #include "actors/models/C3DCMesh.h"
 #include "actors/models/CAnimation.h"
@@ -60,6 +61,7 @@
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/SDataWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
+#include "tools/mkdata/Writers.h"
 #include "tools/mkdata/ZoneWriter.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
@@ -112,6 +114,7 @@ bool EnterDataFolder()
         mkdata::WriteTerrain(folder); // the detail textures and the sea the fields name
         mkdata::WriteSky(folder);
         mkdata::WriteBenchField(folder);
+        mkdata::WriteShadowImages(folder); // the round shadow and the sphere map
         WriteSeaField(folder);
         std::string error;
         if (!folder.Write(path, mkdata::IndexLayout::Wide64, &error))
@@ -426,9 +429,12 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
         state.SkipWithError("water did not start");
         return;
     }
-    if (options.shadows && (!TheProjectionShadow.CreateTarget() || !TheProjectionShadow.LoadMeshes(2)))
+    // The round shadows of the farther characters need their texture as the base data loads it:
+    // without it each one is an untextured white square.
+    if (options.shadows &&
+        (!TheProjectionShadow.CreateTarget() || !TheProjectionShadow.LoadMeshes(2) || !TheRoundShadow.Load()))
     {
-        state.SkipWithError("shadow target or meshes missing");
+        state.SkipWithError("shadow target, meshes or round shadow missing");
         return;
     }
     const uint32_t background = TheRenderer.clearColour;
@@ -483,6 +489,7 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     TextureLevel = savedTextureLevel;
     TheProjectionShadow.FreeMeshes();
     TheProjectionShadow.ReleaseTarget();
+    TheRoundShadow.Release();
     world->Terrain.Unload();
     world->Sky.ReleaseResources(); // the dome is shared: its buffers go before the device
     STerrainRenderer::Get().PreferLayerPasses(true);
@@ -656,6 +663,40 @@ const char* kPatchFs = R"(#version 450 core
 in vec4 vShadow; out vec4 oColour;
 layout(binding = 0) uniform sampler2D uShadow;
 void main() { oColour = vec4(0.0, 0.0, 0.0, textureProj(uShadow, vShadow).a * (90.0 / 255.0)); })";
+
+// The round shadows of the farther characters: textured squares at their feet, blended.
+const char* kRoundVs = R"(#version 450 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec2 vUv;
+void main() { gl_Position = vec4(aPos, 1.0) * uViewProj; vUv = aUv; })";
+const char* kRoundFs = R"(#version 450 core
+in vec2 vUv; out vec4 oColour;
+layout(binding = 0) uniform sampler2D uSpot;
+void main() { oColour = texture(uSpot, vUv); })";
+
+// The round shadow's picture as the sample data has it: black, alpha 200 in the middle falling to
+// 0 at the rim, 64 x 64.
+GLuint RoundSpotTexture()
+{
+    constexpr int kSize = 64;
+    std::vector<uint32_t> argb(size_t(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const float dx = (float(x) + 0.5f - 32.0f) / 32.0f, dy = (float(y) + 0.5f - 32.0f) / 32.0f;
+            const float a = std::clamp(200.0f * (1.0f - std::sqrt(dx * dx + dy * dy)), 0.0f, 255.0f);
+            argb[size_t(y) * kSize + size_t(x)] = uint32_t(a) << 24;
+        }
+    GLuint texture = 0;
+    glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    glTextureStorage2D(texture, 1, GL_RGBA8, kSize, kSize);
+    glTextureSubImage2D(texture, 0, 0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
+    glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
 
 // A 128 x 128 colour target for one silhouette at a time.
 struct ShadowTarget
@@ -850,16 +891,31 @@ void RunPlainGL(benchmark::State& state, PlainScene scene)
     glVertexArrayAttribFormat(patchVao, 0, 3, GL_FLOAT, GL_FALSE, 0);
     glVertexArrayAttribBinding(patchVao, 0, 0);
     ShadowTarget target;
-    GLuint silhouetteProg = 0, patchProg = 0;
+    GLuint silhouetteProg = 0, patchProg = 0, roundProg = 0, roundTexture = 0, roundVao = 0, roundBuffer = 0;
+    std::vector<float> roundQuads; // two triangles a character: x, y, z, u, v each
     std::vector<const C3DCMesh*> casterMeshes;
     if (shadows)
     {
         if (!TheProjectionShadow.LoadMeshes(2) || !target.Create() ||
             !(silhouetteProg = bench::LinkProgram(kVs, kSilhouetteFs)) ||
-            !(patchProg = bench::LinkProgram(kPatchVs, kPatchFs)))
+            !(patchProg = bench::LinkProgram(kPatchVs, kPatchFs)) ||
+            !(roundProg = bench::LinkProgram(kRoundVs, kRoundFs)))
         {
             state.SkipWithError("shadow reference not ready");
             return;
+        }
+        roundTexture = RoundSpotTexture();
+        roundQuads.resize(crowd.size() * 6 * 5);
+        glCreateVertexArrays(1, &roundVao);
+        glCreateBuffers(1, &roundBuffer);
+        glNamedBufferData(roundBuffer, GLsizeiptr(roundQuads.size() * sizeof(float)), nullptr,
+                          GL_DYNAMIC_DRAW);
+        glVertexArrayVertexBuffer(roundVao, 0, roundBuffer, 0, 5 * sizeof(float));
+        for (GLuint a : {0u, 1u})
+        {
+            glEnableVertexArrayAttrib(roundVao, a);
+            glVertexArrayAttribFormat(roundVao, a, a == 0 ? 3 : 2, GL_FLOAT, GL_FALSE, a == 0 ? 0 : 12);
+            glVertexArrayAttribBinding(roundVao, a, 0);
         }
         for (int i = 0; i < kShadowCasters; ++i)
         {
@@ -914,6 +970,34 @@ void RunPlainGL(benchmark::State& state, PlainScene scene)
         glNamedBufferSubData(patchBuffer, 0, sizeof patch, patch);
         glBindVertexArray(patchVao);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_BLEND);
+        glUseProgram(prog);
+    };
+
+    // The farther characters' round shadows in one draw: squares of side 0.6 floating 0.05 above
+    // the flat field, as the world draws them one by one.
+    const auto drawRoundShadows = [&](const GfxMatrix& view)
+    {
+        size_t n = 0;
+        for (size_t i = size_t(kShadowCasters); i < crowd.size(); ++i)
+        {
+            const float x = crowd[i]->Position[0], y = kFieldHeight + 0.05f, z = crowd[i]->Position[2];
+            const float corners[6][5] = {{x - 0.3f, y, z + 0.3f, 0, 0}, {x + 0.3f, y, z + 0.3f, 1, 0},
+                                         {x - 0.3f, y, z - 0.3f, 0, 1}, {x + 0.3f, y, z + 0.3f, 1, 0},
+                                         {x + 0.3f, y, z - 0.3f, 1, 1}, {x - 0.3f, y, z - 0.3f, 0, 1}};
+            std::copy(&corners[0][0], &corners[0][0] + 30, roundQuads.begin() + std::ptrdiff_t(n * 30));
+            ++n;
+        }
+        glNamedBufferSubData(roundBuffer, 0, GLsizeiptr(n * 30 * sizeof(float)), roundQuads.data());
+        glUseProgram(roundProg);
+        glUniformMatrix4fv(glGetUniformLocation(roundProg, "uViewProj"), 1, GL_TRUE, &view[0][0]);
+        glBindTextureUnit(0, roundTexture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(roundVao);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(n * 6));
+        glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glUseProgram(prog);
     };
@@ -994,6 +1078,8 @@ void RunPlainGL(benchmark::State& state, PlainScene scene)
             if (advance && index < casterMeshes.size() && casterMeshes[index])
                 castShadow(*c, *pose, *casterMeshes[index]);
         }
+        if (shadows && !mirrored)
+            drawRoundShadows(view);
         glBindTextureUnit(0, monsterTexture);
         for (PlainMonster& m : monsters)
         {
@@ -1086,7 +1172,7 @@ void BM_PlainGLCharacters(benchmark::State& state)
 BENCHMARK(BM_PlainGLCharacters)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(MeasureThreeSeconds);
 
 // The same crowd with the 20 casters' silhouettes drawn into a 128 x 128 target each and
-// projected onto a ground patch under them.
+// projected onto a ground patch under them, and the other 80 on round shadows.
 void BM_PlainGLShadows(benchmark::State& state)
 {
     RunPlainGL(state, PlainScene::Shadows);

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "actors/CharacterRender.h"
@@ -17,6 +18,7 @@
 #include "engine/SGraphic.h"
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
+#include "render/CVertexShader.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/LaunchOptions.h"
@@ -179,6 +181,44 @@ TEST_F(WorldFrameCheck, BodySizeFourStandsFourPercentTaller)
     const int tall = DrawAlone(c).Height();
     ASSERT_GT(normal, 120);
     EXPECT_NEAR(double(tall) / normal, 1.04, 1.5 / normal);
+}
+
+// The character programs skin on the GPU what the processor skins otherwise: the same pixels
+// within 2 a channel, save a few along the silhouette where rounding moves an edge.
+TEST_F(WorldFrameCheck, ProgramsDrawTheProcessorsPicture)
+{
+    ASSERT_TRUE(TheRenderer.VertexShaderAvailable());
+    LookFrom({0.0f, 0.9f, -2.6f}, {0.0f, 0.9f, 0.0f});
+    for (int32_t code : {0, 6, 9, 15})
+    {
+        CCharacter c;
+        ASSERT_TRUE(worldkit::Dress(c, code));
+        c.Motion = 1;
+        c.AnimTime = 7.5f;
+        bool hardware = false;
+        for (int32_t part = 0; part < CCharacter::PartCount; ++part)
+            hardware = hardware || (c.PartMesh[part] && c.PartMesh[part]->hardware);
+        ASSERT_TRUE(hardware) << "set " << code << " loaded its parts for the programs";
+        const Frame programs = DrawAlone(c);
+        TheRenderer.vertexShader->available = 0;
+        const Frame processor = DrawAlone(c);
+        TheRenderer.vertexShader->available = 1;
+
+        int lit = 0, apart = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                lit += processor.Lit(x, y);
+                for (int shift : {0, 8, 16})
+                    if (std::abs(Channel(programs.At(x, y), shift) - Channel(processor.At(x, y), shift)) > 2)
+                    {
+                        ++apart;
+                        break;
+                    }
+            }
+        EXPECT_GT(lit, 2000) << "set " << code;
+        EXPECT_LE(apart, lit / 100) << "set " << code << ": " << apart << " of " << lit << " pixels differ";
+    }
 }
 
 TEST_F(WorldFrameCheck, StealthBlendsAtOneHundredOverTheBackground)
