@@ -16,6 +16,7 @@
 #include "actors/models/C3DCMesh.h"
 #include "platform/gfx/FixedFunction.h"
 #include "render/CVertexShader.h"
+#include "shell/ConfigIni.h"
 #include "tests/render/RenderTestKit.h"
 
 namespace
@@ -303,6 +304,95 @@ TEST_F(CharacterShaders, RigidProgramMatchesTheRegisterContract)
                     sizeof(RigidVertex), c),
                 want);
     }
+}
+
+// In the water's reflection pass both pixel programs drop what lies on the far side of the water:
+// a quad over the whole screen, from y -1 (bottom) to 1 (top) in model and clip space, keeps the
+// rows where (y + c88.y + c95.z) x c95.y is not negative. Outside the pass nothing is dropped.
+TEST_F(CharacterShaders, ReflectionPassDiscardsTheOtherSideOfTheWater)
+{
+    CVertexShader& s = *TheRenderer.vertexShader;
+    ASSERT_TRUE(s.pixelShadersAvailable);
+    const bool savedWater = WaterReflection;
+    WaterReflection = true;
+    GfxDevice* d = TheRenderer.Device();
+    GfxRef<GfxTexture> white;
+    ASSERT_EQ(d->CreateTexture(1, 1, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, white.Out()), GFX_OK);
+    GfxLockedRect locked;
+    ASSERT_EQ(white->LockRect(0, &locked, nullptr, 0), GFX_OK);
+    *static_cast<uint32_t*>(locked.bits) = 0xFFFFFFFFu;
+    white->UnlockRect(0);
+
+    Registers c(96, glm::vec4(0.0f));
+    c[0] = {1.0f, 0.0f, 0.0f, 765.01f};
+    for (int r = 0; r < 4; ++r)
+    {
+        c[size_t(1 + r)][r] = 1.0f;  // clip = model
+        c[size_t(85 + r)][r] = 1.0f; // world = model
+    }
+    for (int r = 0; r < 3; ++r)
+        c[size_t(10 + r)][r] = 1.0f; // bone 0 leaves the vertex where it is
+    c[5] = {0.0f, 0.0f, 1.0f, 0.0f}; // the light faces the quad
+    c[7] = {1.0f, 1.0f, 1.0f, 1.0f};
+    c[9] = {0.0f, 1.0f, 1.0f, 20.0f};
+    c[89] = {0.0f, 0.0f, -5.0f, 1.0f};
+    SKIN_VERTEX quad[4] = {};
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        quad[i].x = corners[i][0];
+        quad[i].y = corners[i][1];
+        quad[i].z = 0.5f;
+        quad[i].weight = 1.0f;
+        quad[i].nz = -1.0f;
+    }
+
+    struct Row
+    {
+        int32_t pixelMode;
+        bool reflection;
+        float sign, offset, heightOffset;
+        int firstKept, lastKept; // rows from the top of the 64-row frame
+    };
+    const Row rows[] = {
+        {1, true, 1.0f, 0.0f, 0.0f, 0, 31},    // above the water: the top half
+        {1, true, -1.0f, 0.0f, 0.0f, 32, 63},  // below it: the bottom half
+        {2, true, 1.0f, 0.5f, 0.0f, 0, 47},    // the plane lowered to y -0.5
+        {2, true, -1.0f, 0.0f, -0.5f, 16, 63}, // below, the model at a height offset of -0.5
+        {1, false, 1.0f, 0.0f, 0.0f, 0, 63},   // no reflection pass: no program, nothing dropped
+    };
+    for (const Row& row : rows)
+    {
+        c[88] = {0.0f, row.heightOffset, 0.0f, 1.0f};
+        c[95] = {1.0f, row.sign, row.offset, 1.0f};
+        ASSERT_TRUE(TheRenderer.BeginFrame());
+        d->SetRenderState(GFX_RS_ZENABLE, 0);
+        d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+        d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+        d->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+        d->SetTexture(0, white.Get());
+        d->SetTexture(1, white.Get());
+        d->SetVertexShaderConstantF(0, &c[0].x, 96);
+        ASSERT_TRUE(s.SetVertexMode(1));
+        s.SetPixelMode(row.pixelMode, row.reflection);
+        d->DrawPrimitiveUP(GFX_PT_TRIANGLESTRIP, 2, quad, sizeof(SKIN_VERTEX));
+        s.SetVertexMode(0);
+        std::vector<uint32_t> px;
+        uint32_t w = 0, h = 0;
+        d->ReadBackBuffer(px, w, h);
+        TheRenderer.EndFrame();
+        ASSERT_EQ(h, 64u);
+        for (int y = 0; y < 64; ++y)
+        {
+            const bool kept = y >= row.firstKept && y <= row.lastKept;
+            EXPECT_EQ(px[size_t(y) * w + w / 2] & 0xFFFFFFu, kept ? 0xFFFFFFu : 0u)
+                << "mode " << row.pixelMode << " sign " << row.sign << " offset " << row.offset << " height "
+                << row.heightOffset << " reflection " << row.reflection << ", row " << y;
+        }
+    }
+    d->SetTexture(0, nullptr);
+    d->SetTexture(1, nullptr);
+    WaterReflection = savedWater;
 }
 
 } // namespace
