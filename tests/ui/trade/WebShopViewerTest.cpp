@@ -1,5 +1,6 @@
 #include "tests/ui/framework/RequestSwitchKit.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "net/handlers/CNetWork.h"
+#include "platform/process/ProgramStart.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/Deployment.h"
 #include "tests/kit/TempDir.h"
@@ -147,6 +149,56 @@ TEST_F(WebShopViewerTest, WithoutABrowserNothingStartsAndTheViewerStaysHidden)
     Frame();
     EXPECT_EQ(Viewer()->shown, 0);
     EXPECT_EQ(dir.Read("opened.txt"), "");
+}
+
+// The whole web path: the check value derived at a region-4 login, the viewer's page read and posted
+// by a fake browser (tests/peer/fake_browser.py, urllib) to the peer's log-in page
+// (tests/peer/web_endpoint.py), which checks the body and chk with hashlib.
+TEST_F(WebShopViewerTest, ThePeersLogInPageAcceptsThePost)
+{
+    const std::string peer = (testkit::SourceDir() / "tests" / "peer").string();
+    const int64_t endpoint = platform::StartProgramIn(
+        "/usr/bin", "python3",
+        {peer + "/web_endpoint.py", "--password", "pw&=1", "--salt", "0123456789ABCDEF", "--record",
+         dir.File("posts.txt"), "--port-file", dir.File("port.txt")});
+    ASSERT_GT(endpoint, 0);
+    for (int i = 0; i < 500 && dir.Read("port.txt").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string port = dir.Read("port.txt");
+    ASSERT_FALSE(port.empty());
+    dir.Write("data/Deployment.cfg", "[WebShop]\nCashShop = http://127.0.0.1:" + port +
+                                         "/cb_auth.action\nSalt = 0123456789ABCDEF\n");
+    {
+        testkit::ScopedWorkingDir cwd(dir.Path());
+        LoadDeployment();
+    }
+    ::setenv("CLIENT_URL_OPENER", (peer + "/fake_browser.py").c_str(), 1);
+    // The login reply of a region-4 login derives the check value.
+    std::memset(net.CashShopCheck, 0, sizeof net.CashShopCheck);
+    std::memset(net.AccountId, 0, sizeof net.AccountId);
+    std::memcpy(net.AccountId, "a\"<&=b c", 8);
+    std::memcpy(net.PasswordBlock, "pw&=1", 5);
+    const uint8_t session[16] = {};
+    net.OnLogin_Account(0, 84, 100, session);
+
+    PendingUiRequest = 18;
+    Frame();
+    Frame();
+    ASSERT_EQ(Viewer()->shown, 1);
+    std::string posts;
+    for (int i = 0; i < 500 && posts.empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        posts = dir.Read("posts.txt");
+    }
+    ::kill(pid_t(endpoint), SIGTERM);
+    platform::WaitProgram(endpoint);
+    EXPECT_NE(posts.find("\"path\": \"/cb_auth.action\""), std::string::npos) << posts;
+    EXPECT_NE(posts.find("\"content_type\": \"application/x-www-form-urlencoded\""), std::string::npos)
+        << posts;
+    EXPECT_NE(posts.find("\"id\": [\"a\\\"<&=b c\"]"), std::string::npos)
+        << "one id field, unchanged: " << posts;
+    EXPECT_NE(posts.find("\"ok\": true"), std::string::npos) << "chk as hashlib computes it: " << posts;
 }
 
 TEST_F(WebShopViewerTest, FramePosition)
