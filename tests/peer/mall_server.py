@@ -4,7 +4,7 @@
 {"sender", "product", "items": [{"type", "type_id", "count"}, ...]}: announced at the start with
 Gift_Slot entries from index 0 and a PointShop_2604 notice of count 0 raising the gift mark),
 "item_box" (optional [{"type", "type_id", "count", "durability"}, ...]: the item box's contents sent
-as ItemBox_Item after every 0x2705), "web": true (the item-mall button, 0x2704, is answered with
+as ItemBox_Item after every 0x2705, and kept as bag 200 of the item server's bags), "web": true (the item-mall button, 0x2704, is answered with
 ItemBox_Open 1; else 0)}. The start also sends the balance (PointShop_List with no records).
 
 A balance request (0x2605) is answered with PointShop_Points. A purchase (0x2602) of a listed key
@@ -19,6 +19,7 @@ place (Gift_Take); an empty entry is a fault. A site id (0x2608) is kept. `answe
 FREE_BAGS = range(1, 6)
 BAG_SLOTS = 24
 PRODUCT_ITEM = (26, 1)
+ITEM_BOX_BAG = 200
 
 
 class MallServer:
@@ -122,6 +123,9 @@ class MallServer:
             records.append({"slot": i, "type": int(it["type"]), "type_id": int(it["type_id"]),
                             "durability": int(it.get("durability", 0)), "count": int(it.get("count", 1)),
                             "gem1": 0, "gem2": 0, "gem3": 0, "gem4": 0, "gem5": 0, "gem6": 0, "craft": ""})
+            # The item server keeps the box as bag 200, so that moves out of it are answered.
+            if self.items and self.items.enabled:
+                self.items.bags[(ITEM_BOX_BAG, i)] = {k: v for k, v in records[-1].items() if k != "slot"}
         self.send("ItemBox_Item", {"count": len(records), "items": records})
 
     def on_frame(self, opcode, name, values):

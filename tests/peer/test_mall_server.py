@@ -61,6 +61,7 @@ class MallServerTest(unittest.TestCase):
         self.assertEqual((taken["gift_slot"], taken["bag"], taken["slot"]), (0, 1, 1))
         self.assertEqual(opened["result"], 1)
         self.assertEqual((box["count"], box["items"][0]["type"]), (1, 30))
+        self.assertEqual(self.items.bags[(200, 0)]["type"], 30, "the box is bag 200 of the item server")
         with self.assertRaises(Fault):
             self.server.on_frame(0x2607, "Gift_Take", {"slot": 0})
 

@@ -17,6 +17,7 @@
 #include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
 #include "render/CRenderer.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
@@ -28,6 +29,7 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/sheets/CSheetItem.h"
 #include "ui/trade/CGift.h"
+#include "ui/trade/CITemBoxTest.h"
 #include "ui/trade/CPointShop.h"
 
 // A named namespace: the unity build puts this file beside the other market runs.
@@ -66,7 +68,8 @@ std::string MallScript()
                                    at, R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3401, "items": {"inventory": []},
          "mall": {"points": 5000, "products": {"PACK1": 1, "PACK6": 1},
-                  "gift": {"sender": "Friend", "product": "PACK1", "items": [{"type": 26, "type_id": 1, "count": 3}]}}}]})"});
+                  "gift": {"sender": "Friend", "product": "PACK1", "items": [{"type": 26, "type_id": 1, "count": 3}]},
+                  "item_box": [{"type": 30, "type_id": 1, "count": 1}]}}]})"});
     return Join({R"({"timeout_ms": 90000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -83,6 +86,11 @@ CPointShop* Mall()
 CGift* Gift()
 {
     return Mgr() ? dynamic_cast<CGift*>(Mgr()->Npc(NpcGift)) : nullptr;
+}
+
+CITemBoxTest* ItemBox()
+{
+    return Mgr() ? dynamic_cast<CITemBoxTest*>(Mgr()->Npc(NpcItemBox)) : nullptr;
 }
 
 CSheetItem* Inventory()
@@ -219,6 +227,57 @@ void TakeTheGift(testkit::PreGameDriver& d)
                 [] { return ThePlayerData->Bags[1][1].Type == 26 && ThePlayerData->GiftSlots[0].Type == 0; });
 }
 
+// A drag of `what` from one point to another, both known only when the step runs.
+void Drag(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> fromAt,
+          std::function<Point()> toAt)
+{
+    auto from = std::make_shared<Point>(), to = std::make_shared<Point>();
+    d.Do(
+         what + ": over it",
+         [&d, from, fromAt]
+         {
+             *from = fromAt();
+             d.MoveMouseNow(from->first, from->second);
+         },
+         [from] { return LeftIs(0) && MouseAt(*from); })
+        .Do(
+            what + ": pick", [&d] { d.MouseButtonNow(true); }, [] { return LeftIs(1) || LeftIs(3); })
+        .Do(
+            what + ": carry",
+            [&d, to, toAt]
+            {
+                *to = toAt();
+                d.MoveMouseNow(to->first, to->second);
+            },
+            [to] { return MouseAt(*to); })
+        .Do(
+            what + ": drop", [&d] { d.MouseButtonNow(false); }, [] { return LeftIs(0); });
+}
+
+// The item box's contents come after 0x2705; its item dragged onto an empty bag slot is moved
+// there for the fee the money covers.
+void TakeFromTheItemBox(testkit::PreGameDriver& d)
+{
+    d.Do("the gift box closed", [] { PendingUiRequest = 0; });
+    d.WaitUntil("no gift box", [] { return !Gift(); });
+    d.Do("the item box's contents asked for", [] { SendItemBox_2705(); });
+    d.WaitUntil("the item box filled", [] { return ThePlayerData->ItemBoxSlots[0].Type == 30; });
+    d.Do("the item box asked for", [] { PendingUiRequest = 24; });
+    d.WaitUntil("the item box open", [] { return ItemBox() && Inventory() && Inventory()->visible; })
+        .Pause("the box settles", 400);
+    KeepShot(d, "itembox.tga");
+    Drag(
+        d, "the box item onto the bags",
+        [] {
+            return Point{ItemBox()->x + 15 + 16, ItemBox()->y + 32 + 16};
+        },
+        [] {
+            return Point{Inventory()->x + 15 + 39 * 5 + 16, Inventory()->y + 283 + 16};
+        });
+    d.WaitUntil("the box item in the bag", []
+                { return ThePlayerData->Bags[1][5].Type == 30 && ThePlayerData->ItemBoxSlots[0].Type == 0; });
+}
+
 TEST(MallE2E, BuyGiveAndTakeTheWaitingGift)
 {
     testkit::PeerLauncher peer;
@@ -234,6 +293,7 @@ TEST(MallE2E, BuyGiveAndTakeTheWaitingGift)
     createe2e::AfterFadeIn(d, "world faded in");
     BuyAndGive(d, peer);
     TakeTheGift(d);
+    TakeFromTheItemBox(d);
     d.End();
     EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto bought = peer.Received("PointShop_Buy");
@@ -245,6 +305,11 @@ TEST(MallE2E, BuyGiveAndTakeTheWaitingGift)
     const auto taken = peer.Received("Gift_Take");
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].Int("slot"), 0);
+    const auto moved = peer.Received("Item_Move");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].Int("from_bag"), 200);
+    EXPECT_EQ(moved[0].Int("to_bag"), 1);
+    EXPECT_EQ(moved[0].Int("to_slot"), 5);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
