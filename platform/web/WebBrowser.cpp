@@ -118,12 +118,18 @@ std::string AutoSubmitFormPage(const std::string& action, const std::vector<Form
     return page;
 }
 
-std::string FormPageFolder()
+namespace
+{
+
+// The form folder's path, made (owner-only) when `make` is set; empty when it is missing, not a
+// folder or not this user's.
+std::string FormFolder(bool make)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string folder = runtime && *runtime == '/' ? std::string(runtime) + "/orvane-web"
                                                           : "/tmp/orvane-web-" + std::to_string(::getuid());
-    ::mkdir(folder.c_str(), 0700);
+    if (make)
+        ::mkdir(folder.c_str(), 0700);
     struct stat st
     {
     };
@@ -133,6 +139,13 @@ std::string FormPageFolder()
     if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
         return std::string();
     return folder;
+}
+
+} // namespace
+
+std::string FormPageFolder()
+{
+    return FormFolder(true);
 }
 
 std::string PostForm(const std::string& action, const std::vector<FormField>& fields)
@@ -160,7 +173,7 @@ std::string PostForm(const std::string& action, const std::vector<FormField>& fi
 
 void RemoveFormPage(const std::string& path)
 {
-    const std::string folder = FormPageFolder();
+    const std::string folder = FormFolder(false);
     if (!folder.empty() && path.rfind(folder + "/" + kPagePrefix, 0) == 0 &&
         path.find("/..") == std::string::npos)
         ::unlink(path.c_str());
@@ -168,7 +181,7 @@ void RemoveFormPage(const std::string& path)
 
 void RemoveStaleFormPages()
 {
-    const std::string folder = FormPageFolder();
+    const std::string folder = FormFolder(false);
     DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
     if (!dir)
         return;

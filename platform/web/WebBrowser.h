@@ -43,7 +43,7 @@ std::string PostForm(const std::string& action, const std::vector<FormField>& fi
 // Removes one form page PostForm wrote (nothing for a path outside the form folder).
 void RemoveFormPage(const std::string& path);
 
-// Removes the form pages a previous run left behind.
+// Removes the form pages a previous run left behind (a missing folder stays missing).
 void RemoveStaleFormPages();
 
 } // namespace platform
