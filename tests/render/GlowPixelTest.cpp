@@ -1,6 +1,6 @@
 // The glow on OpenGL under the offscreen driver: a white square over black, captured and blurred
 // into the half-size glow texture, then added over the frame. numpy computes what the texture and
-// the frame must hold.
+// the frame must hold, also for the built-in "RenderScene" pass of the higher levels.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "render/CGlow.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
+#include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/render/RenderTestKit.h"
 
@@ -52,6 +53,39 @@ up = (g[y0][:, x0] * (1 - fx) * (1 - fy) + g[y0][:, x1] * fx * (1 - fy) +
 frame = np.minimum(255.0, screen + up * up / 255.0)
 got_frame = load(sys.argv[10], W, H)
 print(int(np.abs(got_frame - frame[:, :, None]).max()))
+)";
+
+// The "RenderScene" pass over the frame: eight linear taps of the glow texture at u - 1/Wm or
+// u + 3/Wm and v -3, -1, +1, +3 / Hm (Wm, Hm a third of the screen), their sum over 6 as the
+// source colour, added as source x source colour. Prints the largest difference.
+constexpr const char* kEffectOracle = R"(
+import sys
+import numpy as np
+W, H = int(sys.argv[1]), int(sys.argv[2])
+def load(name, w, h):
+    return np.fromfile(name, dtype=np.uint8).reshape(h, w, 4)[:, :, :3].astype(np.float64)
+g = load(sys.argv[3], W // 2, H // 2) / 255.0
+before = load(sys.argv[4], W, H)
+after = load(sys.argv[5], W, H)
+gw, gh = W // 2, H // 2
+mw, mh = W // 3, H // 3
+u = (np.arange(W) + 0.5) / W
+v = (np.arange(H) + 0.5) / H
+def sample(du, dv):
+    s = np.clip((u + du) * gw - 0.5, 0, gw - 1)
+    t = np.clip((v + dv) * gh - 0.5, 0, gh - 1)
+    x0 = np.floor(s).astype(int); y0 = np.floor(t).astype(int)
+    x1 = np.minimum(x0 + 1, gw - 1); y1 = np.minimum(y0 + 1, gh - 1)
+    fx = (s - x0)[None, :, None]; fy = (t - y0)[:, None, None]
+    return (g[y0][:, x0] * (1 - fx) * (1 - fy) + g[y0][:, x1] * fx * (1 - fy) +
+            g[y1][:, x0] * (1 - fx) * fy + g[y1][:, x1] * fx * fy)
+total = np.zeros((H, W, 3))
+for k in (-3, -1, 1, 3):
+    for du in (-1.0 / mw, 3.0 / mw):
+        total += sample(du, k / mh)
+c = np.minimum(1.0, total / 6.0)
+want = np.minimum(255.0, before + c * c * 255.0)
+print(int(np.abs(after - want).max()), int(np.abs(after - before).max()))
 )";
 
 class GlowPixelTest : public rendertest::RendererFixture
@@ -149,6 +183,29 @@ TEST_F(GlowPixelTest, LevelZeroCompositesNothing)
     glow.Composite();
     TheRenderer.Device()->ReadBackBuffer(after, w, h);
     EXPECT_EQ(before, after);
+}
+
+TEST_F(GlowPixelTest, WithFeature34TheHigherLevelsCompositeThroughTheEightTapPass)
+{
+    testkit::FakeGlobalDefine features{34};
+    testkit::ScopedFeatureTable scoped(&features);
+    CGlow glow;
+    glow.Init();
+    glow.SetLevel(4);
+    ASSERT_TRUE(glow.effect) << "the GL device offers pixel programs of version 2.0";
+    ASSERT_FLOAT_EQ(glow.effectAlpha, 0.2f);
+    glow.Capture();
+    const std::string glowFile = SaveTarget(glow.glowSurface.Get(), "glow.raw");
+    const std::string beforeFile = SaveFrame("before.raw");
+    glow.DrawEffect();
+    const std::string afterFile = SaveFrame("after.raw");
+    const std::string out = testkit::RunPython(
+        dir, "effect.py", kEffectOracle,
+        {std::to_string(kWidth), std::to_string(kHeight), glowFile, beforeFile, afterFile});
+    int diff = -1, change = -1;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%d %d", &diff, &change), 2) << out;
+    EXPECT_GT(change, 20) << "the pass added something";
+    EXPECT_LE(diff, 4) << "frame against the eight-tap sum";
 }
 
 } // namespace
