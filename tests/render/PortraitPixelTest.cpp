@@ -78,8 +78,8 @@ protected:
     {
         GfxDevice* d = TheRenderer.Device();
         GfxRef<GfxSurface> copy;
-        EXPECT_TRUE(GfxSucceeded(d->CreateOffscreenPlainSurface(CFaceRender::Size, CFaceRender::Size,
-                                                                GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, copy.Out())));
+        EXPECT_TRUE(GfxSucceeded(d->CreateOffscreenPlainSurface(
+            CFaceRender::Size, CFaceRender::Size, GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, copy.Out())));
         EXPECT_TRUE(GfxSucceeded(d->GetRenderTargetData(TheFaceRender.surface.Get(), copy.Get())));
         std::vector<uint32_t> pixels;
         GfxLockedRect locked;

@@ -94,7 +94,8 @@ protected:
     int GroundAt(float x, float z)
     {
         const GfxVector3 p = Vec3TransformCoord(GfxVector3(x, 0.0f, z), MatrixMultiply(view, projection));
-        return RedAt(int((p.x + 1.0f) * 0.5f * float(kLossWidth)), int((1.0f - p.y) * 0.5f * float(kLossHeight)));
+        return RedAt(int((p.x + 1.0f) * 0.5f * float(kLossWidth)),
+                     int((1.0f - p.y) * 0.5f * float(kLossHeight)));
     }
     // A board standing at the focus casts its silhouette (light above and in front) back along -z.
     void DrawShadowScene(LossFrame& f)
