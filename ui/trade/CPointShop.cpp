@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "gamedata/PackedTime.h"
 #include "net/NetSenders.h"
+#include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/TextCodec.h"
@@ -389,7 +391,19 @@ void CPointShop::RenderHeader()
     const CPlayerData* pd = ThePlayerData;
     if (!pd)
         return;
-    TheRenderer.DrawTextF(x + 53, y + 56, itemmall::kWhite, 0, "%s Lev.%u", pd->CharacterName, pd->Level);
+    if (ServiceRegion == 11)
+        TheRenderer.DrawTextF(x + 53, y + 56, itemmall::kWhite, 0, "%s %s%u", pd->CharacterName, GetMsg(20),
+                              pd->Level);
+    else
+        TheRenderer.DrawTextF(x + 53, y + 56, itemmall::kWhite, 0, "%s Lev.%u", pd->CharacterName, pd->Level);
+    // The game server the player is on.
+    const CNetWork* net = TheNetWork;
+    if (net && net->ServerList && net->ServerChoice >= 0 && net->ServerChoice < net->ServerCount)
+    {
+        const SERVER_INFO& server = net->ServerList[net->ServerChoice];
+        const std::string name(server.Name, strnlen(server.Name, sizeof server.Name));
+        TheRenderer.DrawTextF(x + 53, y + 78, itemmall::kWhite, 0, "%s", name.c_str());
+    }
     char points[32] = {};
     CPlayerData::FormatNumber(pd->CashPoints, points, sizeof points);
     const int32_t base = Layout(wide).pointsBase;
