@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+#include "actors/CProjectionShadow.h"
+#include "actors/CharacterRender.h"
 #include "app/CScreenMachine.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -237,6 +239,14 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     worlde2e::StartFirstCharacter(d, "walker");
     d.WaitUntil("in the world, standing", InTheWorld);
     createe2e::AfterFadeIn(d, "world faded in");
+    // The renderer made the skinning programs at start, the frame's character pass takes them, and
+    // the base data made the projected shadow's target.
+    d.WaitUntil("characters drawn by the GLSL programs, the shadow target made",
+                []
+                {
+                    return TheRenderer.vertexShader && TheRenderer.VertexShaderAvailable() &&
+                           CharacterPass.VertexShaderActive && TheProjectionShadow.HasTarget();
+                });
     // From here each frame lasts 100 ms of the client's clock however long it takes to draw: a
     // jump's arc spans frames that can be seen, and a walk's step (0.25) stays well within the
     // ladder's 0.6 reach.
