@@ -34,7 +34,9 @@
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
 #include "ui/social/CChat.h"
+#include "ui/social/CEtinManager.h"
 #include "ui/social/CGMInterFace.h"
+#include "ui/social/CGuildManager.h"
 #include "ui/social/CLetter.h"
 #include "ui/social/MessageMgr.h"
 #include "ui/social/SocialRequests.h"
@@ -173,9 +175,24 @@ public:
         TheWorldMgr->WorldObjects.BannerTime = seconds;
         platform::text::CopyToField(TheWorldMgr->WorldObjects.BannerImage, image);
     }
-    // The guild manager and guild-points windows do not exist yet: there is nothing to refresh.
-    void GuildRankingArrived(uint32_t ownGuildId) override { (void)ownGuildId; }
-    void GuildNpcLevelsReset() override {}
+    // The guild house manager and the Etin manager, while open, show the new ranking and levels.
+    void GuildRankingArrived(uint32_t ownGuildId) override
+    {
+        (void)ownGuildId;
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        if (auto* manager = mgr ? dynamic_cast<CGuildManager*>(mgr->Npc(NpcSlot::NpcGuildManager)) : nullptr)
+            manager->UpdateRanking();
+        if (auto* etin = mgr ? dynamic_cast<CEtinManager*>(mgr->Npc(NpcSlot::NpcEtinManager)) : nullptr)
+            etin->UpdateRanking();
+    }
+    void GuildNpcLevelsReset() override
+    {
+        CInterfaceMgr* mgr = CurrentInterfaceMgr();
+        if (auto* manager = mgr ? dynamic_cast<CGuildManager*>(mgr->Npc(NpcSlot::NpcGuildManager)) : nullptr)
+            manager->RefreshGuildNpcs();
+        if (auto* etin = mgr ? dynamic_cast<CEtinManager*>(mgr->Npc(NpcSlot::NpcEtinManager)) : nullptr)
+            etin->RefreshGuildNpcs();
+    }
     static constexpr int32_t kLevelUpTutorial = 4;
 };
 AppNetWorkAnswers NetWorkAnswers;

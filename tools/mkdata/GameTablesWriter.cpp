@@ -494,6 +494,15 @@ ItemTable SampleItemTable()
         r.name = typeId == 1 ? "Healing Draught" : "Mana Draught";
         r.fixed.Set16(4, 1).Set8(31, typeId).Set8(36, 0);
     }
+    // Etin of type 43, ids 1 to 4 (worth 1, 10, 100 and 1000 guild points when donated): kind 94
+    // leaves the storage without a fee, the guild warehouse does not take them, and they stack.
+    types[42].clear();
+    for (int typeId = 1; typeId <= 4; ++typeId)
+    {
+        ItemRow& r = types[42].emplace_back(MakeItem(43, typeId));
+        r.name = "Etin " + std::to_string(typeId);
+        r.fixed.Set8(35, 94).Set8(30, 1).Set16(18, 100);
+    }
     return types;
 }
 

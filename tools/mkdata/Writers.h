@@ -103,6 +103,9 @@ void WriteServiceWindowImages(DataFolder& folder);
 // The repair, lapis socketing and lapisian insertion windows' images (data/interface, archive);
 // their colours are in CraftingImages.h.
 void WriteCraftingWindowImages(DataFolder& folder);
+// The warehouse's, the storage's, the guild warehouse's, the guild house manager's and the Etin
+// manager's images (data/interface, archive).
+void WriteStoreImages(DataFolder& folder);
 // "data/NPC/Category.ini", the priest's reading texts (part of the service window images).
 std::string PriestCategoryIni();
 

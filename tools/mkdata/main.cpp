@@ -71,6 +71,7 @@ const FamilyWriter kWriters[] = {
     {"gambler and card game", mkdata::WriteCardGameData},
     {"service window images", mkdata::WriteServiceWindowImages},
     {"crafting window images", mkdata::WriteCraftingWindowImages},
+    {"store and guild house images", mkdata::WriteStoreImages},
 };
 
 } // namespace

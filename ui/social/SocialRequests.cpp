@@ -8,12 +8,11 @@
 #include "shell/ShellUtil.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/social/CEmblemShop.h"
+#include "ui/social/CEtinManager.h"
 #include "ui/social/CGuild.h"
+#include "ui/social/CGuildManager.h"
 #include "ui/social/CLetter.h"
 #include "ui/social/CLetterAccountCreate.h"
-#include "ui/social/standins/CEtinManager.h"
-#include "ui/social/standins/CGuildManager.h"
-#include "ui/social/standins/CGuildStore.h"
 
 using namespace requeststeps;
 
@@ -142,20 +141,14 @@ int32_t EtinManagerStep(CInterfaceMgr& mgr, int32_t)
     return RunChatLocking<CEtinManager>(mgr, NpcEtinManager);
 }
 
-int32_t GuildStoreStep(CInterfaceMgr& mgr, int32_t)
-{
-    return RunBeside<CGuildStore>(mgr, NpcGuildStore, -1, true, nullptr);
-}
-
 // clang-format off
 const RequestCodeRow kSocialRows[] = {
     {kRequestMailbox, {&MailboxStep, &MailboxCancel}},
     {28,              {&MailAccountStep}},
     {109,             {&EmblemShopStep, nullptr, nullptr, &MakeNpcWindowOf<CEmblemShop>}},
     {111,             {&GuildStep, nullptr, nullptr, &MakeNpcWindowOf<CGuild>}},
-    {113,             {&GuildManagerStep}},
-    {114,             {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); }}},
-    {115,             {&EtinManagerStep}},
+    {113,             {&GuildManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CGuildManager>}},
+    {115,             {&EtinManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CEtinManager>}},
 };
 // clang-format on
 

@@ -12,16 +12,17 @@
 #include "shell/GlobalDefine.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/trade/CAuction.h"
+#include "ui/trade/CBank.h"
 #include "ui/trade/CGift.h"
+#include "ui/trade/CGuildStore.h"
 #include "ui/trade/CITemBoxTest.h"
 #include "ui/trade/CPointShop.h"
 #include "ui/trade/CSelfShop.h"
 #include "ui/trade/CSelfShopView.h"
 #include "ui/trade/CShop.h"
+#include "ui/trade/CStore.h"
 #include "ui/trade/CTrade.h"
 #include "ui/trade/CWebPageViewer.h"
-#include "ui/trade/standins/CBank.h"
-#include "ui/trade/standins/CStore.h"
 #include "world/CWorldMgr.h"
 
 using namespace requeststeps;
@@ -202,6 +203,11 @@ int32_t StoreStep(CInterfaceMgr& mgr, int32_t)
     return RunBeside<CStore>(mgr, NpcStore, -1, true, nullptr);
 }
 
+int32_t GuildStoreStep(CInterfaceMgr& mgr, int32_t)
+{
+    return RunBeside<CGuildStore>(mgr, NpcGuildStore, -1, true, nullptr);
+}
+
 int32_t BankStep(CInterfaceMgr& mgr, int32_t)
 {
     return RunBeside<CBank>(mgr, NpcBank, -1, true, nullptr);
@@ -239,8 +245,11 @@ const RequestCodeRow kTradeRows[] = {
     {19,  {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
     {24,  {&ItemBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CITemBoxTest>}},
     {101, {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
-    {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }}},
-    {110, {&BankStep}},
+    {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }, nullptr,
+           &MakeNpcWindowOf<CStore>}},
+    {110, {&BankStep, nullptr, nullptr, &MakeNpcWindowOf<CBank>}},
+    {114, {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); },
+           nullptr, &MakeNpcWindowOf<CGuildStore>}},
     {117, {&AuctionStep, nullptr, &ClearAuctionLists, &MakeNpcWindowOf<CAuction>}},
 };
 // clang-format on

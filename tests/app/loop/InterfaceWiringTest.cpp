@@ -20,6 +20,8 @@
 #include "ui/hud/CWarMiniMap.h"
 #include "ui/services/CRepair.h"
 #include "ui/sheets/CSheetOption.h"
+#include "ui/social/CEtinManager.h"
+#include "ui/social/CGuildManager.h"
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CShop.h"
 #include "ui/trade/CTrade.h"
@@ -368,5 +370,48 @@ TEST_F(InterfaceWiringTest, AuctionAnswersReachTheAuctionHouse)
     EXPECT_EQ(mgr->Npc(NpcAuction), nullptr);
     EXPECT_EQ(AuctionListOfType(AuctionSearchResults), nullptr);
     EXPECT_EQ(AuctionSellingLoaded + AuctionBiddingLoaded, 0);
+    RemoveSeams();
+}
+
+// The guild-house answers reach the guild house manager and the Etin manager through the
+// program's seam: a reset of the service levels (0x0D38) refreshes both at once, a new ranking
+// (0x0D37) gives both the own guild's place.
+TEST_F(InterfaceWiringTest, GuildHouseAnswersReachBothManagers)
+{
+    CInterfaceMgr* mgr = EnterWorldWithSeams();
+    ASSERT_NE(mgr, nullptr);
+    ASSERT_NE(TheNetWork, nullptr);
+    PendingUiRequest = 113;
+    mgr->Process();
+    auto* manager = dynamic_cast<CGuildManager*>(mgr->Npc(NpcGuildManager));
+    ASSERT_NE(manager, nullptr);
+    mgr->NpcHeld(NpcEtinManager) = std::make_unique<CEtinManager>();
+    auto* etin = dynamic_cast<CEtinManager*>(mgr->Npc(NpcEtinManager));
+    ASSERT_NE(etin, nullptr);
+    for (int i = 0; i < ThePlayerData->GuildNpcLevels.GetCount(); ++i)
+        if (GUILD_NPC_DATA* npc = ThePlayerData->GuildNpcLevels.GetAt(i); npc->NpcCode == 6)
+            npc->Level = 3;
+    manager->RefreshGuildNpcs();
+    etin->RefreshGuildNpcs();
+    ASSERT_EQ(manager->levels[3].Level, 3);
+    ASSERT_EQ(etin->levels[3].Level, 3);
+    testkit::DeliverPeerMessages(*TheNetWork, R"([{"msg": "Guild_0D38", "fields": {"guild_id": 900}}])");
+    EXPECT_EQ(manager->levels[3].Level, 0);
+    EXPECT_EQ(etin->levels[3].Level, 0);
+    EXPECT_EQ(ThePlayerData->GuildHouseValueB, 900u);
+
+    auto* own = new GUILD_DATA2{};
+    own->GuildId = 41;
+    own->RankPos = 31;
+    ThePlayerData->GuildRanking.Insert(41, own);
+    ThePlayerData->OwnGuildId = 41;
+    testkit::DeliverPeerMessages(*TheNetWork, R"([{"msg": "Guild_0D37", "fields": {"guilds": [)"
+                                              R"({"guild_id": 41, "points": 5000, "place": 2}]}}])");
+    EXPECT_EQ(manager->guildRanking, 2);
+    EXPECT_EQ(etin->guildRanking, 2);
+    PendingUiRequest = 0;
+    mgr->Process();
+    EXPECT_EQ(mgr->Npc(NpcGuildManager), nullptr);
+    EXPECT_EQ(mgr->Npc(NpcEtinManager), nullptr);
     RemoveSeams();
 }

@@ -125,10 +125,10 @@ TEST_F(NpcWindowTest, PlacedBesideTheInventory)
 TEST_F(NpcWindowTest, ACodeWithoutMakerKeepsItsStandIn)
 {
     StoreMadeByMaker();
-    ASSERT_EQ(WindowMakers.Request(110).make, nullptr);
-    PendingUiRequest = 110;
+    ASSERT_EQ(WindowMakers.Request(121).make, nullptr);
+    PendingUiRequest = 121;
     Frame();
-    EXPECT_NE(uitest::NpcWindow<CBank>(*mgr, NpcBank), nullptr);
+    EXPECT_NE(uitest::NpcWindow<CItemRemodeling>(*mgr, NpcItemRemodeling), nullptr);
     PendingUiRequest = 103;
     Frame();
     EXPECT_NE(Store(), nullptr);

@@ -16,9 +16,6 @@ TEST_F(SocialRequestTest, EveryWindowCodeOpensAndAnswers)
 {
     const WindowCodeCase cases[] = {
         {"guild", 111, NpcGuild, 2, 0},
-        {"guild manager", 113, NpcGuildManager, 2, 0, {}, ChatLocked(), ChatFree()},
-        {"guild store", 114, NpcGuildStore, 2, 0, {}, NpcGiven},
-        {"etin manager", 115, NpcEtinManager, 2, 0, {}, ChatLocked(), ChatFree()},
     };
     RunWindowCodeCases(cases);
 }

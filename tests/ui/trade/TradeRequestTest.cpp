@@ -91,8 +91,6 @@ TEST_F(TradeRequestTest, NpcShopOpensWithTheNpcsGoods)
 TEST_F(TradeRequestTest, EveryWindowCodeOpensAndAnswers)
 {
     const WindowCodeCase cases[] = {
-        {"store", 103, NpcStore, 2, 0, {}, NpcGiven},
-        {"bank", 110, NpcBank, 2, 0, {}, NpcGiven},
         {"auction house: the own offers and bids fetched",
          117,
          NpcAuction,

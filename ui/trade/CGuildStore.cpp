@@ -1,0 +1,181 @@
+#include "ui/trade/CGuildStore.h"
+
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "platform/region/ServiceRegion.h"
+#include "ui/framework/InterfaceHelpers.h"
+#include "world/CWorldMgr.h"
+
+namespace
+{
+
+constexpr int32_t kRefused = 8024, kWarehouseFull = 230;
+constexpr uint8_t kLeaderGrade = 1, kOfficerGrade = 2;
+constexpr int32_t kTalkingToNpc = 4;
+constexpr int32_t kLockedRegion = 2;
+
+} // namespace
+
+CGuildStore::CGuildStore() : CStoreWindow(9, 2)
+{
+    if (ThePlayerData)
+        ThePlayerData->GuildStorageItemCount = 0;
+}
+
+bool CGuildStore::CheckCapacity(int32_t slot)
+{
+    GUILD_NPC_DATA service{};
+    if (ThePlayerData)
+        ThePlayerData->GetGuildNpcData(&service, kWarehouseService);
+    if (slot >= 0 && slot < (int32_t(service.Level) + 1) * CStoreGrid::kPerPage)
+        return true;
+    Refuse(kRefused);
+    return false;
+}
+
+bool CGuildStore::MayRearrange()
+{
+    const GUILDUSER_DATA* own = ThePlayerData ? ThePlayerData->FindGuildUser(ThePlayerData->OwnId) : nullptr;
+    return own && (own->Rank == kLeaderGrade || own->Rank == kOfficerGrade);
+}
+
+CStoreGrid::Entry CGuildStore::EntryAt(int32_t slot) const
+{
+    if (!ThePlayerData || slot < 0 || slot >= CStoreGrid::kSlots)
+        return {};
+    const ITEM_DATA& item = ThePlayerData->GuildStorageSlots[slot];
+    return {item.Type, item.TypeId, item.Count};
+}
+
+void CGuildStore::ShowTooltip(int32_t slot)
+{
+    // The tooltip reads the guild warehouse's slots after the storage's 240.
+    infoBox.ShowItemInfo(0, 0, 0, CStoreGrid::kSlots + slot, 0, 0, 0, nullptr);
+}
+
+bool CGuildStore::TabsLocked() const
+{
+    return ServiceRegion == kLockedRegion && ThePlayerData && ThePlayerData->Ability42Count == 0;
+}
+
+void CGuildStore::SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot)
+{
+    if (ThePlayerData && ThePlayerData->TalkNpcObjectId != 0)
+        SendItem_Move(fromBag, fromSlot, toBag, toSlot);
+}
+
+void CGuildStore::SendPendingMove()
+{
+    SendMove(kGuildBag, pendingSlot, pendingBag, pendingBagSlot);
+}
+
+void CGuildStore::TakeOut(uint8_t bag, uint8_t bagSlot)
+{
+    const ITEM_INFO* record = RecordOf(ThePlayerData->GuildStorageSlots[picked]);
+    if (!record)
+        return;
+    if (IsNotStorable(record) || IsNotStorable(RecordOf(ThePlayerData->Bags[bag][bagSlot])))
+    {
+        Refuse(kRefused);
+        return;
+    }
+    switch (TakeOutStep(*record))
+    {
+    case 1:
+        SendMove(kGuildBag, picked, bag, bagSlot);
+        break;
+    case 2:
+        OpenFeeConfirmation(picked, bag, bagSlot);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CGuildStore::DropEntry(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse)
+{
+    const int32_t rx = mouse.x - x, ry = mouse.y - y;
+    if (sheet && inventory && OverBagArea(*sheet, mouse.x, mouse.y))
+    {
+        const int32_t slot = inventory->BagSlotUnderMouse();
+        const uint8_t bag = inventory->DragBag();
+        if (inventory->PageFlag() == 0 && bag >= 1 && bag < BagCount && slot >= 0 && slot < BagSlotCount)
+            TakeOut(bag, uint8_t(slot));
+        return true;
+    }
+    if (CStoreGrid::InGrid(rx, ry))
+    {
+        const int32_t cell = CStoreGrid::CellAt(rx, ry);
+        const int32_t target = cell >= 0 ? CStoreGrid::SlotOf(page, cell) : -1;
+        if (target >= 0 && target != picked && CheckCapacity(target))
+            SendMove(kGuildBag, picked, kGuildBag, uint8_t(target));
+        return false;
+    }
+    if (const int32_t tab = CStoreGrid::TabAt(rx, ry); tab != 0 && tab != page)
+    {
+        const int32_t target = FirstEmptyOf(tab);
+        if (target >= 0 && CheckCapacity(target))
+            SendMove(kGuildBag, picked, kGuildBag, uint8_t(target));
+    }
+    return false;
+}
+
+void CGuildStore::Deposit(IInventoryWindow& inventory, int32_t rx, int32_t ry)
+{
+    if (ThePlayerData->GuildStorageItemCount >= CStoreGrid::kSlots)
+    {
+        uihelpers::PrintSystemMessage(kWarehouseFull, 17);
+        return;
+    }
+    const int32_t cell = CStoreGrid::CellAt(rx, ry);
+    if (cell < 0)
+        return;
+    const int32_t target = CStoreGrid::SlotOf(page, cell);
+    if (!CheckCapacity(target))
+        return;
+    const uint8_t fromSlot = *inventory.DragSlot();
+    const bool equipment = inventory.PageFlag() == 1;
+    const uint8_t fromBag = equipment ? 0 : inventory.DragBag();
+    if (fromBag >= BagCount || fromSlot >= BagSlotCount)
+        return;
+    if (IsNotStorable(RecordOf(ThePlayerData->Bags[fromBag][fromSlot])))
+    {
+        uihelpers::PrintSystemMessage(kRefused, 17);
+        return;
+    }
+    if (!equipment)
+        SendMove(fromBag, fromSlot, kGuildBag, uint8_t(target));
+    else if (TheWorldMgr && TheWorldMgr->Control.ActionMode == kTalkingToNpc)
+        SendItem_Move(0, fromSlot, kGuildBag, uint8_t(target));
+}
+
+int32_t CGuildStore::OnPress(const UiMouseState& mouse)
+{
+    const int32_t rx = mouse.x - x, ry = mouse.y - y;
+    if (CStoreGrid::InGrid(rx, ry))
+        return MayRearrange() ? CStoreWindow::OnPress(mouse) : 0;
+    return CStoreWindow::OnPress(mouse);
+}
+
+int32_t CGuildStore::OnRelease(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse)
+{
+    if (!ThePlayerData)
+        return 0;
+    if (dragging)
+    {
+        dragging = 0;
+        const bool used = picked != kNoPick && MayRearrange() && DropEntry(sheet, inventory, mouse);
+        picked = kNoPick;
+        if (used)
+            return 1;
+    }
+    const uint8_t* drag = inventory ? inventory->DragSlot() : nullptr;
+    if (drag && *drag != kNoPick && CStoreGrid::InGrid(mouse.x - x, mouse.y - y))
+    {
+        Deposit(*inventory, mouse.x - x, mouse.y - y);
+        DropSheetPick(inventory);
+        return 1;
+    }
+    picked = kNoPick;
+    return 0;
+}

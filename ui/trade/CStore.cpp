@@ -1,0 +1,160 @@
+#include "ui/trade/CStore.h"
+
+#include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
+#include "shell/GlobalDefine.h"
+#include "ui/framework/InterfaceHelpers.h"
+
+namespace
+{
+
+constexpr int32_t kFeatureSmallStorage = 6;
+constexpr int32_t kSmallStorage = 40, kPlainStorage = 120;
+constexpr uint8_t kExtendedA = 2, kExtendedB = 4;
+constexpr int32_t kLockedPlace = 812, kStorageFull = 230;
+
+} // namespace
+
+CStore::CStore() : CStoreWindow(9, 2)
+{
+    if (ThePlayerData)
+        ThePlayerData->StorageItemCount = 0;
+}
+
+bool CStore::IsSlotUsable(int32_t index, bool quiet)
+{
+    const CPlayerData* pd = ThePlayerData;
+    const uint8_t kind = pd ? pd->ServiceKind : 0;
+    const int32_t usable = FeatureDefined(kFeatureSmallStorage) ? kSmallStorage : kPlainStorage;
+    if (index < usable || kind == kExtendedA || kind == kExtendedB)
+        return true;
+    if (!quiet)
+        Refuse(kLockedPlace);
+    return false;
+}
+
+bool CStore::HasRemoteStorageEffect()
+{
+    // The effect's skill (ability 39) sets the remote-storage mode while it lasts.
+    return ThePlayerData && ThePlayerData->RemoteStorageMode != 0;
+}
+
+CStoreGrid::Entry CStore::EntryAt(int32_t slot) const
+{
+    if (!ThePlayerData || slot < 0 || slot >= CStoreGrid::kSlots)
+        return {};
+    const ITEM_DATA& item = ThePlayerData->StorageSlots[slot];
+    return {item.Type, item.TypeId, item.Count};
+}
+
+void CStore::ShowTooltip(int32_t slot)
+{
+    infoBox.ShowItemInfo(0, 0, 0, slot, 0, 0, 0, nullptr);
+}
+
+bool CStore::TabsLocked() const
+{
+    return FeatureDefined(kFeatureSmallStorage);
+}
+
+void CStore::SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot)
+{
+    if (HasRemoteStorageEffect() || (ThePlayerData && ThePlayerData->TalkNpcObjectId != 0))
+        SendItem_Move(fromBag, fromSlot, toBag, toSlot);
+}
+
+void CStore::SendPendingMove()
+{
+    SendMove(kStorageBag, pendingSlot, pendingBag, pendingBagSlot);
+}
+
+void CStore::TakeOut(uint8_t bag, uint8_t bagSlot)
+{
+    // An entry the item table does not know has no fee to work out: it stays where it is.
+    const ITEM_INFO* record = RecordOf(ThePlayerData->StorageSlots[picked]);
+    if (!record)
+        return;
+    switch (TakeOutStep(*record))
+    {
+    case 1:
+        SendMove(kStorageBag, picked, bag, bagSlot);
+        break;
+    case 2:
+        OpenFeeConfirmation(picked, bag, bagSlot);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CStore::DropEntry(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse)
+{
+    const int32_t rx = mouse.x - x, ry = mouse.y - y;
+    if (sheet && inventory && OverBagArea(*sheet, mouse.x, mouse.y))
+    {
+        const int32_t slot = inventory->BagSlotUnderMouse();
+        const uint8_t bag = inventory->DragBag();
+        if (inventory->PageFlag() == 0 && bag >= 1 && bag < BagCount && slot >= 0 && slot < BagSlotCount &&
+            ThePlayerData->Bags[bag][slot].Type == 0)
+            TakeOut(bag, uint8_t(slot));
+        return true;
+    }
+    if (CStoreGrid::InGrid(rx, ry))
+    {
+        const int32_t cell = CStoreGrid::CellAt(rx, ry);
+        const int32_t target = cell >= 0 ? CStoreGrid::SlotOf(page, cell) : -1;
+        if (target >= 0 && target != picked && IsSlotUsable(target, false))
+            SendMove(kStorageBag, picked, kStorageBag, uint8_t(target));
+        return true;
+    }
+    if (const int32_t tab = CStoreGrid::TabAt(rx, ry); tab != 0)
+    {
+        const int32_t target = tab != page ? FirstEmptyOf(tab) : -1;
+        if (target >= 0 && IsSlotUsable(target, false))
+            SendMove(kStorageBag, picked, kStorageBag, uint8_t(target));
+        return true;
+    }
+    return false;
+}
+
+void CStore::Deposit(IInventoryWindow& inventory, int32_t rx, int32_t ry)
+{
+    if (ThePlayerData->StorageItemCount >= CStoreGrid::kSlots)
+    {
+        uihelpers::PrintSystemMessage(kStorageFull, 17);
+        return;
+    }
+    const int32_t cell = CStoreGrid::CellAt(rx, ry);
+    if (cell < 0)
+        return;
+    const int32_t target = CStoreGrid::SlotOf(page, cell);
+    if (ThePlayerData->StorageSlots[target].Type != 0 || !IsSlotUsable(target, false))
+        return;
+    const uint8_t fromBag = inventory.PageFlag() == 1 ? 0 : inventory.DragBag();
+    SendMove(fromBag, *inventory.DragSlot(), kStorageBag, uint8_t(target));
+}
+
+int32_t CStore::OnRelease(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse)
+{
+    if (!ThePlayerData)
+        return 0;
+    if (dragging)
+    {
+        dragging = 0;
+        const bool used = picked != kNoPick && DropEntry(sheet, inventory, mouse);
+        picked = kNoPick;
+        if (used)
+            return 1;
+    }
+    const uint8_t* drag = inventory ? inventory->DragSlot() : nullptr;
+    if (drag && *drag != kNoPick && CStoreGrid::InGrid(mouse.x - x, mouse.y - y))
+    {
+        Deposit(*inventory, mouse.x - x, mouse.y - y);
+        DropSheetPick(inventory);
+        return 1;
+    }
+    // While the storage is open a drag that ends elsewhere does nothing, inside the inventory too.
+    picked = kNoPick;
+    DropSheetPick(inventory);
+    return 0;
+}
