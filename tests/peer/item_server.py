@@ -8,7 +8,14 @@ equipment (bag 0, positions 0 to 12) also shows the new look (Char_Equipment for
 the emblem its gems 1 to 6 hold; `set_emblem` writes a bought emblem there and shows a worn cape). A use
 (0x050A) takes one from the stack and is answered with Item_Use (bag 0, the failure, for an empty
 place). A throw-away (client 0x0206 with a count) is answered with Item_SlotChange and the count
-left. Every answer is counted in `answered` by kind ("moves", "uses", "throws")."""
+left. Every answer is counted in `answered` by kind ("moves", "uses", "throws").
+
+The storage (bag 100) and the guild warehouse (bag 255) are places like the bags: list their entries
+in `inventory` too. A take-out from either into bags 1 to 5 costs the fee `fees` names for the item
+("type/type_id", default 0) out of `money` (the own money at the start), and the answer carries the
+money left. The warehouse's entries `bank` ([{"slot", "type", "type_id", "count"}], the ones Bank_Slot
+sent) are taken out (0xB102) into the first free place of bags 1 to 5, answered with Bank_TakeItem
+naming it; an empty entry or full bags are answered with the entry alone (the server's refusal)."""
 
 EQUIPMENT_POSITIONS = 13
 _FIELDS = ("type", "type_id", "count", "durability", "gem1", "gem2", "gem3", "gem4", "gem5", "gem6", "craft")
@@ -24,6 +31,9 @@ class ItemServer:
         self.send = send
         self.bags = {}
         self.answered = {"moves": 0, "uses": 0, "throws": 0}
+        self.money = int((cfg or {}).get("money", 0))
+        self.fees = {k: int(v) for k, v in (cfg or {}).get("fees", {}).items()}
+        self.bank = {int(e["slot"]): dict(e) for e in (cfg or {}).get("bank", [])}
         for entry in (cfg or {}).get("inventory", []):
             if int(entry.get("count", 0)) > 0:
                 self.bags[(int(entry["bag"]), int(entry["slot"]))] = {k: entry.get(k, "" if k == "craft" else 0)
@@ -72,10 +82,16 @@ class ItemServer:
                 self.bags[src] = there
             fields = self._record("a_", src[0], src[1], there)
             fields.update(self._record("b_", dst[0], dst[1], moving))
+            if src[0] in (100, 255) and 1 <= dst[0] <= 5 and moving:
+                self.money -= self.fees.get("%d/%d" % (int(moving["type"]), int(moving["type_id"])), 0)
+                fields["extra"] = self.money
             self.send("Item_Move", fields)
             self._look(src[0], src[1], there)
             self._look(dst[0], dst[1], moving)
             self.answered["moves"] += 1
+            return True
+        if opcode == 0xB102:
+            self._take_from_bank(int(values.get("slot", 0)))
             return True
         if opcode == 0x0206:
             place = (int(values.get("bag", 0)), int(values.get("slot", 0)))
@@ -107,3 +123,17 @@ class ItemServer:
         if item["count"] <= 0:
             del self.bags[place]
         self.answered["uses"] += 1
+
+    def _take_from_bank(self, bank_slot):
+        entry = self.bank.get(bank_slot)
+        free = next(((bag, slot) for bag in range(1, 6) for slot in range(24) if (bag, slot) not in self.bags), None)
+        if not entry or not free:
+            self.send("Bank_TakeItem", {"bank_slot": bank_slot, "bag": 0, "slot": 0})
+            return
+        del self.bank[bank_slot]
+        item = {k: 0 for k in _FIELDS}
+        item.update({"type": int(entry["type"]), "type_id": int(entry["type_id"]), "count": int(entry["count"]),
+                     "craft": ""})
+        self.bags[free] = item
+        self.send("Bank_TakeItem", {"bank_slot": bank_slot, "bag": free[0], "slot": free[1]})
+        self.answered["moves"] += 1

@@ -52,5 +52,30 @@ class ItemServerTest(unittest.TestCase):
         self.assertIsNone(self.server.item(1, 0))
 
 
+    def test_a_storage_take_out_pays_the_fee_and_a_deposit_does_not(self):
+        step = {"items": {"money": 1000, "fees": {"5/1": 50}, "inventory": [
+            {"bag": 100, "slot": 3, "type": 5, "type_id": 1, "count": 1},
+            {"bag": 255, "slot": 0, "type": 7, "type_id": 1, "count": 1},
+            {"bag": 2, "slot": 4, "type": 26, "type_id": 1, "count": 2}]}}
+        server = ItemServer(step, 1001, lambda name, fields: self.sent.append((name, fields)))
+        server.on_frame(0x0204, {"from_bag": 100, "from_slot": 3, "to_bag": 1, "to_slot": 7})
+        server.on_frame(0x0204, {"from_bag": 255, "from_slot": 0, "to_bag": 2, "to_slot": 0})
+        server.on_frame(0x0204, {"from_bag": 2, "from_slot": 4, "to_bag": 100, "to_slot": 9})
+        got = self.roundtrip()
+        self.assertEqual([(v["a_bag"], v["b_bag"], v.get("extra")) for _, v in got],
+                         [(100, 1, 950), (255, 2, 950), (2, 100, None)])
+        self.assertEqual(server.item(1, 7)["type"], 5)
+        self.assertEqual(server.item(100, 9)["count"], 2)
+
+    def test_a_warehouse_entry_goes_into_the_first_free_place(self):
+        step = {"items": {"bank": [{"slot": 7, "type": 5, "type_id": 1, "count": 2}], "inventory": [
+            {"bag": 1, "slot": 0, "type": 26, "type_id": 1, "count": 5}]}}
+        server = ItemServer(step, 1001, lambda name, fields: self.sent.append((name, fields)))
+        server.on_frame(0xB102, {"slot": 7})
+        server.on_frame(0xB102, {"slot": 7})
+        got = self.roundtrip()
+        self.assertEqual([(v["bank_slot"], v["bag"], v["slot"]) for _, v in got], [(7, 1, 1), (7, 0, 0)])
+        self.assertEqual(server.item(1, 1)["count"], 2)
+
 if __name__ == "__main__":
     unittest.main()

@@ -71,9 +71,9 @@ void CEtinManager::Init(int32_t, int32_t)
         float v0;
     } pages[] = {{26, 289, 0.5f}, {140, 289, 0.375f}, {26, 327, 0.0f}, {140, 327, 0.625f}};
     for (int32_t i = 0; i < 4; ++i)
-        pageButtons[i].Create(x, y, pages[i].ox, pages[i].oy, 128, 32, 90, 27, nullptr, "guild_manager_button.tga",
-                              1, CButton::QuarterColumns({0, 1, 2, 2, 3}, pages[i].v0, pages[i].v0 + 0.125f),
-                              nullptr);
+        pageButtons[i].Create(
+            x, y, pages[i].ox, pages[i].oy, 128, 32, 90, 27, nullptr, "guild_manager_button.tga", 1,
+            CButton::QuarterColumns({0, 1, 2, 2, 3}, pages[i].v0, pages[i].v0 + 0.125f), nullptr);
     const GUILDUSER_DATA* own = guildhouse::OwnMember();
     pageButtons[kToPurchase].Enable(own && own->Rank == kEtinLeaderGrade);
     pageButtons[kToServices].Enable(own != nullptr);
@@ -270,7 +270,8 @@ void CEtinManager::RenderRanking()
             TheRenderer.DrawTextRGB(x + 415, ry, 255, 255, 255, 0, "%d", int(g->Points));
         }
         // The names arrive in fixed fields that need not end in a terminator.
-        TheRenderer.DrawTextRGB(x + 305, ry, 255, 255, 255, 0, "%s", FieldText(g->Name, sizeof g->Name).c_str());
+        TheRenderer.DrawTextRGB(x + 305, ry, 255, 255, 255, 0, "%s",
+                                FieldText(g->Name, sizeof g->Name).c_str());
         TheRenderer.DrawTextRGB(x + 480, ry, 255, 255, 255, 0, "%s",
                                 FieldText(g->SecondName, sizeof g->SecondName).c_str());
     }

@@ -225,18 +225,20 @@ void CGuildManager::RenderUpgradeList()
             if (InsideButton(mouse.x, mouse.y, x + kButtonX, ry))
                 u0 = mouse.left == 3 || mouse.left == uihelpers::kPressed ? 0.5f : 0.25f;
         }
-        upgradeButtonImage.DrawPart(guildhouse::kWhite, float(x + kButtonX), float(ry), 32.0f, 32.0f, u0, u0 + 0.25f, 0.0f,
-                                    1.0f);
+        upgradeButtonImage.DrawPart(guildhouse::kWhite, float(x + kButtonX), float(ry), 32.0f, 32.0f, u0,
+                                    u0 + 0.25f, 0.0f, 1.0f);
         const bool grey = row.upgradable && !(row.affordable && row.rankingMet);
-        guildhouse::DrawIcon(icons, int16_t(row.next->Value16), x + 279, ry + 5, grey ? guildhouse::kGrey : guildhouse::kWhite);
-        std::snprintf(line, sizeof line, "%s %s%d", GetMsg(guildhouse::kServices[service].nameMessage), GetMsg(kLevelWord),
-                      int(row.next->Level) + 1);
+        guildhouse::DrawIcon(icons, int16_t(row.next->Value16), x + 279, ry + 5,
+                             grey ? guildhouse::kGrey : guildhouse::kWhite);
+        std::snprintf(line, sizeof line, "%s %s%d", GetMsg(guildhouse::kServices[service].nameMessage),
+                      GetMsg(kLevelWord), int(row.next->Level) + 1);
         guildhouse::DrawBold(x + 321, ry + 5, guildhouse::kWhite, line);
         if (!row.upgradable)
             continue;
         std::snprintf(line, sizeof line, "%s %d", GetMsg(kRankingWord), int(row.next->MaxRankPlace));
         guildhouse::DrawSmall(x + 321, ry + 24, row.rankingMet ? guildhouse::kWhite : guildhouse::kRed, line);
-        std::snprintf(line, sizeof line, "%s %d %s", GetMsg(kCostWord), int(row.next->CostA), GetMsg(kPointsWord));
+        std::snprintf(line, sizeof line, "%s %d %s", GetMsg(kCostWord), int(row.next->CostA),
+                      GetMsg(kPointsWord));
         guildhouse::DrawSmall(x + 406, ry + 24, row.affordable ? guildhouse::kWhite : guildhouse::kRed, line);
     }
 }
@@ -260,7 +262,8 @@ void CGuildManager::Render()
         total = guildhouse::DrawServiceList(levels, icons, x, y, selectedRow, guildRanking, pointsLeft);
     totalUpkeep = total;
     pointsLeft = guildhouse::PointsLeft(total);
-    guildhouse::DrawTotals(x, y, pointsLeft, totalUpkeep, page == kUpgradePage && ServiceRegion == kWideRegion ? 519 : 499);
+    guildhouse::DrawTotals(x, y, pointsLeft, totalUpkeep,
+                           page == kUpgradePage && ServiceRegion == kWideRegion ? 519 : 499);
     npcText.SetTopLine(int32_t(npcTextScroll.GetValue()));
     npcText.Render(x, y, 1, kGmTextOutline);
     serviceTab.Render(x, y);

@@ -176,12 +176,13 @@ uint32_t DrawServiceList(const Levels& levels, CImageQuad& icons, int32_t wx, in
         const bool rankingMet = ranking <= record->MaxRankPlace;
         DrawIcon(icons, int16_t(record->Value16), wx + 279, ry, covered && rankingMet ? kWhite : kGrey);
         char line[256];
-        std::snprintf(line, sizeof line, "%s %s%d", GetMsg(kServices[service].nameMessage), GetMsg(kLevelWord),
-                      int(record->Level) + 1);
+        std::snprintf(line, sizeof line, "%s %s%d", GetMsg(kServices[service].nameMessage),
+                      GetMsg(kLevelWord), int(record->Level) + 1);
         DrawBold(wx + 321, ry, kWhite, line);
         std::snprintf(line, sizeof line, "%s %d", GetMsg(kRankingWord), int(record->MaxRankPlace));
         DrawSmall(wx + 321, ry + 19, rankingMet ? kWhite : kRed, line);
-        std::snprintf(line, sizeof line, "%s %d %s", GetMsg(kUpkeepWord), int(record->CostB), GetMsg(kPointsWord));
+        std::snprintf(line, sizeof line, "%s %d %s", GetMsg(kUpkeepWord), int(record->CostB),
+                      GetMsg(kPointsWord));
         DrawSmall(wx + 406, ry + 19, covered ? kWhite : kRed, line);
     }
     return total;

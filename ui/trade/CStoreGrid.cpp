@@ -14,7 +14,10 @@ constexpr int32_t kSelectedBagOffset = 14, kOtherBagOffset = 16;
 
 } // namespace
 
-CStoreGrid::CStoreGrid(int32_t tabLeft, int32_t selectedShift) : tabLeft(tabLeft), selectedShift(selectedShift) {}
+CStoreGrid::CStoreGrid(int32_t tabLeft, int32_t selectedShift)
+    : tabLeft(tabLeft), selectedShift(selectedShift)
+{
+}
 
 void CStoreGrid::Load(const char* backgroundFile)
 {
@@ -110,8 +113,8 @@ void CStoreGrid::DrawTabs(int32_t wx, int32_t wy, int32_t page, bool redAfterFir
         if (tab == page)
         {
             const float u0 = hovered ? 0.5f : 0.0f;
-            selectedTab.DrawPart(tint, float(left + selectedShift), float(wy + kTabTop), kTabWidth, kTabHeight,
-                                 u0, u0 + 0.5f, v0, v1);
+            selectedTab.DrawPart(tint, float(left + selectedShift), float(wy + kTabTop), kTabWidth,
+                                 kTabHeight, u0, u0 + 0.5f, v0, v1);
             bag.DrawPart(tint, float(left + kSelectedBagOffset), float(wy + kTabTop), kTabHeight, kTabHeight,
                          0.0f, 0.5f, 0.0f, 1.0f);
             continue;
@@ -119,6 +122,7 @@ void CStoreGrid::DrawTabs(int32_t wx, int32_t wy, int32_t page, bool redAfterFir
         const float top = float(wy + kTabTop + kOtherTabDrop);
         if (hovered)
             otherTab.DrawPart(tint, float(left), top, kTabWidth, kTabHeight, 0.5f, 1.0f, v0, v1);
-        bag.DrawPart(tint, float(left + kOtherBagOffset), top, kTabHeight, kTabHeight, 0.5f, 1.0f, 0.0f, 1.0f);
+        bag.DrawPart(tint, float(left + kOtherBagOffset), top, kTabHeight, kTabHeight, 0.5f, 1.0f, 0.0f,
+                     1.0f);
     }
 }

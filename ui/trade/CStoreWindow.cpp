@@ -213,7 +213,8 @@ void CStoreWindow::Render()
         const CStoreGrid::Entry e = EntryAt(picked);
         const UiMouseState mouse = UiMouse();
         if (e.type != 0)
-            CInfoBox::DrawItemIcon(PickedColour(), mouse.x - 16, mouse.y - 16, e.type, e.typeId, e.count, 0, 1);
+            CInfoBox::DrawItemIcon(PickedColour(), mouse.x - 16, mouse.y - 16, e.type, e.typeId, e.count, 0,
+                                   1);
         CursorMode = kDraggingCursor;
     }
     else if (hovered >= 0)

@@ -110,19 +110,23 @@ TEST_F(GuildHouseWindowsTest, ManagerTotals)
         {"no base yet", 0, 5000, [] {}, 2000, 3000},
         {"the server's base", 700, 5000, [] {}, 700, 4300},
         {"points below the upkeep", 0, 1500, [] {}, 2000, 0},
-        {"upkeep of the levels", 0, 5000, []
+        {"upkeep of the levels", 0, 5000,
+         []
          {
              Level(2, 1);    // 200
              Level(1025, 2); // 200
              Level(0, 3);    // the hidden service adds nothing
-         }, 2400, 2600},
-        {"a service without records", 0, 5000, []
+         },
+         2400, 2600},
+        {"a service without records", 0, 5000,
+         []
          {
              Level(2, 1);
              for (int i = 0; i < GuildHouseNpcCount; ++i)
                  if (ThePlayerData->GuildHouseNpcs[i].NpcCode == 2)
                      ThePlayerData->GuildHouseNpcs[i].NpcCode = 4000;
-         }, 2000, 3000},
+         },
+         2000, 3000},
     };
     for (const Case& c : cases)
     {
@@ -167,7 +171,13 @@ TEST_F(GuildHouseWindowsTest, ManagerUpgrades)
         {"grade 2, cancelled", 2, kUpkeep + kUpgradeCost, 3, 0, false, {}},
         {"too few points", 1, kUpkeep - 1 + kUpgradeCost, 3, 0, true, {}},
         {"ranked below the requirement", 1, 9000, 31, 0, true, {}},
-        {"the last row is the eighth service", 1, 9000, 3, 6, true, {"Guild_HouseService service=1025 value=1"}},
+        {"the last row is the eighth service",
+         1,
+         9000,
+         3,
+         6,
+         true,
+         {"Guild_HouseService service=1025 value=1"}},
         {"at the highest level", 1, 90000, 3, 3, true, {}},
         {"grade 3 stays on the service list", 3, 9000, 3, 0, true, {}, CGuildManager::kServicePage},
     };
@@ -205,7 +215,8 @@ TEST_F(GuildHouseWindowsTest, EtinManagerButtons)
     {
         int32_t grade;
         bool purchase, services, donation;
-    } cases[] = {{0, false, false, false}, {1, true, true, true}, {2, false, true, true}, {3, false, true, true}};
+    } cases[] = {
+        {0, false, false, false}, {1, true, true, true}, {2, false, true, true}, {3, false, true, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.grade);

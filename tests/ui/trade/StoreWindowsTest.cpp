@@ -163,7 +163,8 @@ public:
 
     std::optional<testkit::FakeGlobalDefine> featureTable;
     std::optional<testkit::ScopedFeatureTable> scopedFeatures;
-    testkit::SysMsgStub texts{{303, "too poor"}, {812, "locked"}, {230, "full"}, {8024, "refused"}, {362, "fee?"}};
+    testkit::SysMsgStub texts{
+        {303, "too poor"}, {812, "locked"}, {230, "full"}, {8024, "refused"}, {362, "fee?"}};
 };
 
 // The fee against Python: 0.05 packed into single precision, the product in double precision,
@@ -219,7 +220,8 @@ TEST_F(StoreWindowsTest, UsableSlots)
         uint8_t level;
         int32_t slot;
         bool usable;
-    } guildCases[] = {{0, 39, true}, {0, 40, false}, {1, 79, true}, {1, 80, false}, {5, 239, true}, {5, 40, true}};
+    } guildCases[] = {{0, 39, true},  {0, 40, false}, {1, 79, true},
+                      {1, 80, false}, {5, 239, true}, {5, 40, true}};
     for (const GuildCase& c : guildCases)
     {
         SCOPED_TRACE("level " + std::to_string(c.level) + " slot " + std::to_string(c.slot));
@@ -239,7 +241,10 @@ TEST_F(StoreWindowsTest, ShowMessageStoreSetting)
         const char* stored; // null: the key is missing
         bool asks;
         const char* after;
-    } cases[] = {{nullptr, true, ""}, {"", true, ""}, {"TRUE", true, "TRUE"}, {"FALSE", false, "FALSE"},
+    } cases[] = {{nullptr, true, ""},
+                 {"", true, ""},
+                 {"TRUE", true, "TRUE"},
+                 {"FALSE", false, "FALSE"},
                  {"true", false, "true"}};
     for (const Case& c : cases)
     {
@@ -266,56 +271,122 @@ TEST_F(StoreWindowsTest, StorageMouse)
         std::vector<std::string> printed = {};
         int32_t answer = 0; // the fee box: 0 none expected, 1 OK, 2 Cancel
     } cases[] = {
-        {"take out at once", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); }, {"Item_Move from_bag=100 from_slot=0 to_bag=1 to_slot=3"}},
-        {"take out asks, OK sends", "", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); }, {"Item_Move from_bag=100 from_slot=0 to_bag=1 to_slot=3"},
-         {}, 1},
-        {"take out asks, Cancel keeps", "TRUE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); }, {}, {}, 2},
-        {"money equal to the fee", "FALSE", 50, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); }, {"Item_Move from_bag=100 from_slot=0 to_bag=1 to_slot=3"}},
-        {"money below the fee", "FALSE", 49, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); }, {}, {"17:too poor"}},
-        {"kind 94 at once without a box", "TRUE", 0, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 1), t.BagPoint(2, 0)); }, {"Item_Move from_bag=100 from_slot=1 to_bag=2 to_slot=0"}},
-        {"an entry without a record stays", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 2), t.BagPoint(1, 3)); }, {}},
-        {"onto a filled bag place", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), t.BagPoint(1, 0)); }, {}},
-        {"within the page", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), CellPoint(w, 9)); }, {"Item_Move from_bag=100 from_slot=0 to_bag=100 to_slot=9"}},
-        {"onto another page's tab", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), TabPoint(w, 2)); }, {"Item_Move from_bag=100 from_slot=0 to_bag=100 to_slot=41"}},
-        {"onto the own page's tab", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), TabPoint(w, 1)); }, {}},
-        {"onto a locked page", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
+        {"take out at once",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); },
+         {"Item_Move from_bag=100 from_slot=0 to_bag=1 to_slot=3"}},
+        {"take out asks, OK sends",
+         "",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); },
+         {"Item_Move from_bag=100 from_slot=0 to_bag=1 to_slot=3"},
+         {},
+         1},
+        {"take out asks, Cancel keeps",
+         "TRUE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); },
+         {},
+         {},
+         2},
+        {"money equal to the fee",
+         "FALSE",
+         50,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); },
+         {"Item_Move from_bag=100 from_slot=0 to_bag=1 to_slot=3"}},
+        {"money below the fee",
+         "FALSE",
+         49,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); },
+         {},
+         {"17:too poor"}},
+        {"kind 94 at once without a box",
+         "TRUE",
+         0,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 1), t.BagPoint(2, 0)); },
+         {"Item_Move from_bag=100 from_slot=1 to_bag=2 to_slot=0"}},
+        {"an entry without a record stays",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 2), t.BagPoint(1, 3)); },
+         {}},
+        {"onto a filled bag place",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), t.BagPoint(1, 0)); },
+         {}},
+        {"within the page",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), CellPoint(w, 9)); },
+         {"Item_Move from_bag=100 from_slot=0 to_bag=100 to_slot=9"}},
+        {"onto another page's tab",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), TabPoint(w, 2)); },
+         {"Item_Move from_bag=100 from_slot=0 to_bag=100 to_slot=41"}},
+        {"onto the own page's tab",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), TabPoint(w, 1)); },
+         {}},
+        {"onto a locked page",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w)
          {
              t.featureTable->Set(6, true);
              t.Drag(CellPoint(w, 0), TabPoint(w, 3));
-         }, {}, {"17:locked"}},
-        {"outside", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), {w.x + 200, w.y + 20}); }, {}},
-        {"an inventory item in", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
+         },
+         {},
+         {"17:locked"}},
+        {"outside",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) {
+             t.Drag(CellPoint(w, 0), {w.x + 200, w.y + 20});
+         },
+         {}},
+        {"an inventory item in",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w)
          {
              t.DropFromSheet(2, 4, CellPoint(w, 7));
              EXPECT_EQ(t.Sheet()->dragSlot, 255);
-         }, {"Item_Move from_bag=2 from_slot=4 to_bag=100 to_slot=7"}},
-        {"an equipped item in", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.DropFromSheet(1, 3, CellPoint(w, 7), 1); }, {"Item_Move from_bag=0 from_slot=3 to_bag=100 to_slot=7"}},
-        {"onto a filled place", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
-         { t.DropFromSheet(2, 4, CellPoint(w, 0)); }, {}},
-        {"a full storage", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
+         },
+         {"Item_Move from_bag=2 from_slot=4 to_bag=100 to_slot=7"}},
+        {"an equipped item in",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.DropFromSheet(1, 3, CellPoint(w, 7), 1); },
+         {"Item_Move from_bag=0 from_slot=3 to_bag=100 to_slot=7"}},
+        {"onto a filled place",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w) { t.DropFromSheet(2, 4, CellPoint(w, 0)); },
+         {}},
+        {"a full storage",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w)
          {
              ThePlayerData->StorageItemCount = 240;
              t.DropFromSheet(2, 4, CellPoint(w, 7));
-         }, {}, {"17:full"}},
-        {"another page, then its cell", "FALSE", 1000, [](StoreWindowsTest& t, CWindow& w)
+         },
+         {},
+         {"17:full"}},
+        {"another page, then its cell",
+         "FALSE",
+         1000,
+         [](StoreWindowsTest& t, CWindow& w)
          {
              t.Click(TabPoint(w, 2).first, TabPoint(w, 2).second);
              EXPECT_EQ(t.Window(NpcStore)->page, 2);
              t.Drag(CellPoint(w, 0), t.BagPoint(1, 5));
-         }, {"Item_Move from_bag=100 from_slot=40 to_bag=1 to_slot=5"}},
+         },
+         {"Item_Move from_bag=100 from_slot=40 to_bag=1 to_slot=5"}},
     };
     for (const Case& c : cases)
     {
@@ -359,39 +430,82 @@ TEST_F(StoreWindowsTest, GuildWarehouseMouse)
         std::vector<std::string> sent;
         std::vector<std::string> printed = {};
     } cases[] = {
-        {"grade 1 takes out", 1, 0, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); }, {"Item_Move from_bag=255 from_slot=0 to_bag=1 to_slot=3"}},
-        {"grade 2 rearranges", 2, 0, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), CellPoint(w, 9)); }, {"Item_Move from_bag=255 from_slot=0 to_bag=255 to_slot=9"}},
-        {"grade 3 picks nothing", 3, 0, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); }, {}},
-        {"no member record picks nothing", 0, 0, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), CellPoint(w, 9)); }, {}},
-        {"grade 3 deposits", 3, 0, [](StoreWindowsTest& t, CWindow& w)
-         { t.DropFromSheet(2, 4, CellPoint(w, 7)); }, {"Item_Move from_bag=2 from_slot=4 to_bag=255 to_slot=7"}},
-        {"a marked item is not deposited", 1, 0, [](StoreWindowsTest& t, CWindow& w)
-         { t.DropFromSheet(2, 5, CellPoint(w, 7)); }, {}, {"17:refused"}},
-        {"a marked target refuses the take-out", 1, 0, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), t.BagPoint(2, 5)); }, {}, {"17:refused"}},
-        {"a closed page refuses", 1, 0, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), TabPoint(w, 2)); }, {}, {"17:refused"}},
-        {"an opened page takes it", 1, 1, [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 0), TabPoint(w, 2)); }, {"Item_Move from_bag=255 from_slot=0 to_bag=255 to_slot=40"}},
-        {"equipment while talking to the keeper", 3, 0, [](StoreWindowsTest& t, CWindow& w)
+        {"grade 1 takes out",
+         1,
+         0,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); },
+         {"Item_Move from_bag=255 from_slot=0 to_bag=1 to_slot=3"}},
+        {"grade 2 rearranges",
+         2,
+         0,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), CellPoint(w, 9)); },
+         {"Item_Move from_bag=255 from_slot=0 to_bag=255 to_slot=9"}},
+        {"grade 3 picks nothing",
+         3,
+         0,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), t.BagPoint(1, 3)); },
+         {}},
+        {"no member record picks nothing",
+         0,
+         0,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), CellPoint(w, 9)); },
+         {}},
+        {"grade 3 deposits",
+         3,
+         0,
+         [](StoreWindowsTest& t, CWindow& w) { t.DropFromSheet(2, 4, CellPoint(w, 7)); },
+         {"Item_Move from_bag=2 from_slot=4 to_bag=255 to_slot=7"}},
+        {"a marked item is not deposited",
+         1,
+         0,
+         [](StoreWindowsTest& t, CWindow& w) { t.DropFromSheet(2, 5, CellPoint(w, 7)); },
+         {},
+         {"17:refused"}},
+        {"a marked target refuses the take-out",
+         1,
+         0,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), t.BagPoint(2, 5)); },
+         {},
+         {"17:refused"}},
+        {"a closed page refuses",
+         1,
+         0,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), TabPoint(w, 2)); },
+         {},
+         {"17:refused"}},
+        {"an opened page takes it",
+         1,
+         1,
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 0), TabPoint(w, 2)); },
+         {"Item_Move from_bag=255 from_slot=0 to_bag=255 to_slot=40"}},
+        {"equipment while talking to the keeper",
+         3,
+         0,
+         [](StoreWindowsTest& t, CWindow& w)
          {
              TheWorldMgr->Control.ActionMode = ActionTalkToNpc;
              t.DropFromSheet(1, 3, CellPoint(w, 7), 1);
-         }, {"Item_Move from_bag=0 from_slot=3 to_bag=255 to_slot=7"}},
-        {"equipment otherwise", 3, 0, [](StoreWindowsTest& t, CWindow& w)
+         },
+         {"Item_Move from_bag=0 from_slot=3 to_bag=255 to_slot=7"}},
+        {"equipment otherwise",
+         3,
+         0,
+         [](StoreWindowsTest& t, CWindow& w)
          {
              TheWorldMgr->Control.ActionMode = ActionNone;
              t.DropFromSheet(1, 3, CellPoint(w, 7), 1);
-         }, {}},
-        {"240 deposits counted", 3, 5, [](StoreWindowsTest& t, CWindow& w)
+         },
+         {}},
+        {"240 deposits counted",
+         3,
+         5,
+         [](StoreWindowsTest& t, CWindow& w)
          {
              ThePlayerData->GuildStorageItemCount = 240;
              t.DropFromSheet(2, 4, CellPoint(w, 7));
-         }, {}, {"17:full"}},
+         },
+         {},
+         {"17:full"}},
     };
     for (const Case& c : cases)
     {
@@ -429,22 +543,29 @@ TEST_F(StoreWindowsTest, WarehouseMouse)
         std::function<void(StoreWindowsTest&, CWindow&)> act;
         std::vector<std::string> sent;
     } cases[] = {
-        {"an entry onto the bags", [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 3), t.BagPoint(1, 0)); },
+        {"an entry onto the bags",
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 3), t.BagPoint(1, 0)); },
          {"Bank_TakeItem slot=3"}},
-        {"an empty cell picks nothing", [](StoreWindowsTest& t, CWindow& w)
-         { t.Drag(CellPoint(w, 4), t.BagPoint(1, 0)); }, {}},
-        {"an entry onto the grid", [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 3), CellPoint(w, 9)); },
+        {"an empty cell picks nothing",
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 4), t.BagPoint(1, 0)); },
          {}},
-        {"an inventory item refused silently", [](StoreWindowsTest& t, CWindow& w)
+        {"an entry onto the grid",
+         [](StoreWindowsTest& t, CWindow& w) { t.Drag(CellPoint(w, 3), CellPoint(w, 9)); },
+         {}},
+        {"an inventory item refused silently",
+         [](StoreWindowsTest& t, CWindow& w)
          {
              t.DropFromSheet(2, 4, CellPoint(w, 7));
              EXPECT_EQ(t.Sheet()->dragSlot, 255);
-         }, {}},
-        {"another page's entry", [](StoreWindowsTest& t, CWindow& w)
+         },
+         {}},
+        {"another page's entry",
+         [](StoreWindowsTest& t, CWindow& w)
          {
              t.Click(TabPoint(w, 6).first, TabPoint(w, 6).second);
              t.Drag(CellPoint(w, 39), t.BagPoint(1, 0));
-         }, {"Bank_TakeItem slot=239"}},
+         },
+         {"Bank_TakeItem slot=239"}},
     };
     for (const Case& c : cases)
     {
