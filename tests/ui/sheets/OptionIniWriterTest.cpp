@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/region/ServiceRegion.h"
+#include "render/CGlow.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
@@ -111,6 +113,30 @@ TEST_F(OptionIniWriterTest, GraphicsPageWritesItsKeysInOrderWithTheFeatureRows)
         EXPECT_FALSE(Color32);
         TheGlobalDefine = nullptr;
     }
+}
+
+// The graphics page's glow slider reaches the running glow, not only the file.
+TEST_F(OptionIniWriterTest, GraphicsPageSetsTheRunningGlowsLevel)
+{
+    TheGlow = std::make_unique<CGlow>();
+    struct Case
+    {
+        int32_t glow;
+        bool active;
+        uint32_t composite;
+    };
+    for (const Case c : {Case{4, true, 50}, Case{0, false, 0}, Case{1, true, 25}})
+    {
+        COptionWorkingSet w;
+        w.Resolution = 6;
+        w.Glow = c.glow;
+        COptionIniWriter::WriteSettings(1, w);
+        EXPECT_EQ(GlowLevel, c.glow);
+        EXPECT_EQ(TheGlow->level, c.glow);
+        EXPECT_EQ(TheGlow->levelActive != 0, c.active) << "glow " << c.glow;
+        EXPECT_EQ(TheGlow->compositeAlpha, c.composite) << "glow " << c.glow;
+    }
+    TheGlow.reset();
 }
 
 TEST_F(OptionIniWriterTest, AResolutionOutsideTheTableWritesNoSizeAndLevelsOutsideNoWord)
