@@ -15,12 +15,15 @@
 #include <string>
 #include <utility>
 
+#include "actors/CProjectionLight.h"
 #include "actors/CProjectionShadow.h"
+#include "actors/CRoundShadow.h"
 #include "actors/CharacterRender.h"
 #include "app/CScreenMachine.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
+#include "render/CFaceRender.h"
 #include "render/CRenderer.h"
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
@@ -239,13 +242,16 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     worlde2e::StartFirstCharacter(d, "walker");
     d.WaitUntil("in the world, standing", InTheWorld);
     createe2e::AfterFadeIn(d, "world faded in");
-    // The renderer made the skinning programs at start, the frame's character pass takes them, and
-    // the base data made the projected shadow's target.
-    d.WaitUntil("characters drawn by the GLSL programs, the shadow target made",
+    // The renderer made the skinning programs at start, the frame's character pass takes them; the
+    // base data made the projected shadow's target, the light's and round shadow's textures and the
+    // portrait target, and the status bar has drawn the own face into it.
+    d.WaitUntil("characters drawn by the GLSL programs, shadows, light and portrait made",
                 []
                 {
                     return TheRenderer.vertexShader && TheRenderer.VertexShaderAvailable() &&
-                           CharacterPass.VertexShaderActive && TheProjectionShadow.HasTarget();
+                           CharacterPass.VertexShaderActive && TheProjectionShadow.HasTarget() &&
+                           TheProjectionLight.texture.texture && TheRoundShadow.shadowTexture.texture &&
+                           TheRoundShadow.sphereMap.texture && TheFaceRender.texture && TheFaceRender.ready;
                 });
     // From here each frame lasts 100 ms of the client's clock however long it takes to draw: a
     // jump's arc spans frames that can be seen, and a walk's step (0.25) stays well within the
