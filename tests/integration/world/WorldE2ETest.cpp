@@ -24,6 +24,7 @@
 #include "net/NetSenders.h"
 #include "net/handlers/CNetWork.h"
 #include "render/CFaceRender.h"
+#include "render/CGlow.h"
 #include "render/CRenderer.h"
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
@@ -244,14 +245,16 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
     createe2e::AfterFadeIn(d, "world faded in");
     // The renderer made the skinning programs at start, the frame's character pass takes them; the
     // base data made the projected shadow's target, the light's and round shadow's textures and the
-    // portrait target, and the status bar has drawn the own face into it.
-    d.WaitUntil("characters drawn by the GLSL programs, shadows, light and portrait made",
+    // portrait target, and the status bar has drawn the own face into it; the start-up made the
+    // glow and the world's environment set it up at GLOW_LEVEL.
+    d.WaitUntil("characters drawn by the GLSL programs, shadows, light, portrait and glow made",
                 []
                 {
                     return TheRenderer.vertexShader && TheRenderer.VertexShaderAvailable() &&
                            CharacterPass.VertexShaderActive && TheProjectionShadow.HasTarget() &&
                            TheProjectionLight.texture.texture && TheRoundShadow.shadowTexture.texture &&
-                           TheRoundShadow.sphereMap.texture && TheFaceRender.texture && TheFaceRender.ready;
+                           TheRoundShadow.sphereMap.texture && TheFaceRender.texture && TheFaceRender.ready &&
+                           TheGlow && TheGlow->enabled && TheGlow->levelSet;
                 });
     // From here each frame lasts 100 ms of the client's clock however long it takes to draw: a
     // jump's arc spans frames that can be seen, and a walk's step (0.25) stays well within the
