@@ -481,20 +481,12 @@ public:
     void BeginSearchPage(uint8_t previousPage, uint8_t nextPage) override
     {
         if (CAuction* w = Window())
-        {
-            w->searchScroll = 0;
-            w->previousPageEnabled = previousPage != 0;
-            w->nextPageEnabled = nextPage != 0;
-            w->searchResults.clear();
-        }
+            w->BeginSearchPage(previousPage, nextPage);
     }
     void BeginInterestPage() override
     {
         if (CAuction* w = Window())
-        {
-            w->interestScroll = 0;
-            w->interestList.clear();
-        }
+            w->BeginInterestPage();
     }
     void AddSearchResult(AuctionOfferBytes record) override
     {

@@ -1,4 +1,5 @@
 #include "tools/mkdata/GameTablesWriter.h"
+#include "tools/mkdata/AuctionSamples.h"
 #include "tools/mkdata/CraftingSamples.h"
 #include "tools/mkdata/InventorySamples.h"
 
@@ -487,6 +488,7 @@ ItemTable SampleItemTable()
     AddInterfaceItems(types);
     AddItemUseItems(types);
     AddCraftingItems(types);
+    AddAuctionItems(types);
     // Draughts of a type the slot bars use, in cooldown groups 1 and 2, for any level.
     for (int typeId = 1; typeId <= 2; ++typeId)
     {

@@ -106,6 +106,9 @@ void WriteCraftingWindowImages(DataFolder& folder);
 // The warehouse's, the storage's, the guild warehouse's, the guild house manager's and the Etin
 // manager's images (data/interface, archive).
 void WriteStoreImages(DataFolder& folder);
+// The auction house's tab backgrounds and button textures (data/interface, archive); their colours
+// are in AuctionImages.h.
+void WriteAuctionImages(DataFolder& folder);
 // "data/NPC/Category.ini", the priest's reading texts (part of the service window images).
 std::string PriestCategoryIni();
 

@@ -72,6 +72,7 @@ const FamilyWriter kWriters[] = {
     {"service window images", mkdata::WriteServiceWindowImages},
     {"crafting window images", mkdata::WriteCraftingWindowImages},
     {"store and guild house images", mkdata::WriteStoreImages},
+    {"auction house images", mkdata::WriteAuctionImages},
 };
 
 } // namespace

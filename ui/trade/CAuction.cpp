@@ -3,19 +3,31 @@
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
+#include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
+#include "ui/trade/AuctionRowDrawing.h"
+#include "ui/trade/CAuctionInterestPage.h"
+#include "ui/trade/CAuctionListPage.h"
+#include "ui/trade/CAuctionSearchPage.h"
 
 namespace
 {
 constexpr float kRequestThrottle = 0.5f;
-constexpr int32_t kTabCount = 4;
+constexpr float kDoubleClickTime = 0.4f;
 constexpr int32_t kPageBack = 1, kPageOn = 2;
+constexpr int32_t kWidth = 740, kHeight = 600;
+constexpr int32_t kTabX[CAuction::kTabs] = {67, 226, 394, 553};
+constexpr const char* kTabBackground[CAuction::kTabs] = {
+    "auction_objectsearch.tga", "auction_progress.tga", "auction_completio.tga", "auction_interest_list.tga"};
+// Where the player's money ends on each tab.
+constexpr int32_t kMoneyRight[CAuction::kTabs] = {227, 480, 480, 462};
+constexpr int32_t kMoneyY = 572;
 } // namespace
 
-CAuction::CAuction() : CNpcStandIn(740, 600, 0xFF4A2EBB), lastRequestTime(AppTime)
+CAuction::CAuction() : CNpcWindow(kWidth, kHeight), lastRequestTime(AppTime)
 {
     SetAuctionWindowLists(&searchResults, &interestList);
     SetItemTooltipSource(TooltipAuction, this);
@@ -28,36 +40,49 @@ CAuction::~CAuction()
         SetAuctionWindowLists(nullptr, nullptr);
     if (GetItemTooltipSource(TooltipAuction) == this)
         SetItemTooltipSource(TooltipAuction, nullptr);
+    for (CButton& b : tabButtons)
+        b.ReleaseSprites();
+    closeButton.ReleaseSprites();
+    DeletePages();
+    TextEntryActive = 0;
+}
+
+void CAuction::CreateControls()
+{
+    CreateCloseButton(709, 6);
+    for (int32_t i = 0; i < kTabs; ++i)
+        tabButtons[size_t(i)].Create(x, y, kTabX[i], 20, 128, 64, 118, 30, nullptr,
+                                     "auction_top_manual_button.tga", 1,
+                                     uihelpers::ColumnBands(float(i) * 0.25f, float(i + 1) * 0.25f), nullptr);
 }
 
 int32_t CAuction::Open()
 {
+    x = ScreenWidth / 2 - kWidth / 2;
+    y = ScreenHeight / 2 - kHeight / 2 + (ScreenHeight == 768 ? 20 : 0);
+    width = kWidth, height = kHeight;
+    CreateControls();
     if (SelectTab(0) == 0)
         return 0;
     visible = 1;
-    if (!AuctionSellingLoaded)
-    {
-        SendAuction_SellingList();
-        AuctionSellingLoaded = 1;
-    }
-    if (!AuctionBiddingLoaded)
-    {
-        SendAuction_BiddingList();
-        AuctionBiddingLoaded = 1;
-    }
+    ChatInputOpen = 0;
+    TextEntryActive = 1;
+    if (TheTextInput)
+        TheTextInput->Clear();
+    FetchTabLists(1);
     return 1;
 }
 
-int32_t CAuction::SelectTab(int32_t tab)
+void CAuction::DeletePages()
 {
-    if (tab == currentTab || tab < 0 || tab >= kTabCount)
-        return 0;
-    if (currentTab == 0)
-        searchResults.clear();
-    if (currentTab == 3)
-        interestList.clear();
-    searchScroll = interestScroll = 0;
-    previousPageEnabled = nextPageEnabled = 0;
+    searchPage.reset();
+    listPage.reset();
+    interestPage.reset();
+}
+
+// The lists tabs 1 and 2 show are fetched once (until the lists are cleared); tab 3's every time.
+void CAuction::FetchTabLists(int32_t tab)
+{
     if (tab == 1)
     {
         if (!AuctionSellingLoaded)
@@ -77,8 +102,34 @@ int32_t CAuction::SelectTab(int32_t tab)
         SendAuction_InterestList();
         BeginRequest(true);
     }
+}
+
+int32_t CAuction::SelectTab(int32_t tab)
+{
+    if (tab == currentTab || tab < 0 || tab >= kTabs)
+        return 0;
+    if (searchPage || currentTab == 0)
+        searchResults.clear();
+    if (interestPage || currentTab == 3)
+        interestList.clear();
+    DeletePages();
+    previousPageEnabled = nextPageEnabled = 0;
+    background.Release();
+    background.Load("data/interface", kTabBackground[tab], 1024.0f, 1024.0f);
+    if (tab == 0 && (searchPage = uihelpers::Make<CAuctionSearchPage>()))
+        searchPage->Init(x, y);
+    else if ((tab == 1 || tab == 2) && (listPage = uihelpers::Make<CAuctionListPage>()))
+        tab == 1 ? listPage->InitProgress(x, y) : listPage->InitCompletion(x, y);
+    else if (tab == 3 && (interestPage = uihelpers::Make<CAuctionInterestPage>()))
+        interestPage->Init(x, y);
+    if (tab == 0)
+        searchFilter = {};
+    FetchTabLists(tab);
     selectedList = selectedIndex = -1;
     currentTab = tab;
+    for (CButton& b : tabButtons)
+        b.SetSelected(0);
+    tabButtons[size_t(tab)].SetSelected(1);
     return 1;
 }
 
@@ -98,7 +149,34 @@ int32_t CAuction::Process()
     }
     if (ProcessChildWindow())
         return 0;
-    return CNpcStandIn::Process();
+    if (closeButton.Update(x, y))
+        return 1;
+    ChatInputOpen = 0;
+    TextEntryActive = 1;
+    if (ready == 0)
+        return 0;
+    for (int32_t i = 0; i < kTabs; ++i)
+        if (tabButtons[size_t(i)].Update(x, y))
+        {
+            SelectTab(i);
+            return i + 2;
+        }
+    if (const int32_t command = ProcessPage())
+        DoCommand(command);
+    else
+        DragMove();
+    return 0;
+}
+
+int32_t CAuction::ProcessPage()
+{
+    if (searchPage)
+        return searchPage->Process(*this);
+    if (listPage)
+        return currentTab == 1 ? listPage->ProcessProgress(*this) : listPage->ProcessCompletion(*this);
+    if (interestPage)
+        return interestPage->Process(*this);
+    return 0;
 }
 
 bool CAuction::ProcessChildWindow()
@@ -184,9 +262,15 @@ void CAuction::RenderChildWindow()
 
 void CAuction::Render()
 {
-    CNpcStandIn::Render();
     if (!visible)
         return;
+    background.Draw(float(x), float(y));
+    closeButton.Render(x, y);
+    for (CButton& b : tabButtons)
+        b.Render(x, y);
+    RenderMoney();
+    hoveredRecord = nullptr;
+    RenderPage();
     if (hoveredRecord)
     {
         itemBox.shown = 1;
@@ -197,6 +281,24 @@ void CAuction::Render()
     RenderChildWindow();
     if (messageBox)
         messageBox->Render();
+}
+
+void CAuction::RenderMoney()
+{
+    if (ThePlayerData && currentTab >= 0 && currentTab < kTabs)
+        DrawAuctionAmount(ThePlayerData->Money, x + kMoneyRight[currentTab], y + kMoneyY, true);
+}
+
+void CAuction::RenderPage()
+{
+    if (searchPage)
+        searchPage->Render(*this);
+    else if (listPage && currentTab == 1)
+        listPage->RenderProgress(*this);
+    else if (listPage)
+        listPage->RenderCompletion(*this);
+    else if (interestPage)
+        interestPage->Render(*this);
 }
 
 bool CAuction::IsBusy() const
@@ -227,6 +329,35 @@ void CAuction::AddSearchResult(AuctionOfferBytes record)
 void CAuction::AddInterestRecord(AuctionOfferBytes record)
 {
     interestList.push_back(ReadAuctionOffer(record));
+}
+
+void CAuction::BeginSearchPage(uint8_t previousPage, uint8_t nextPage)
+{
+    previousPageEnabled = previousPage != 0;
+    nextPageEnabled = nextPage != 0;
+    if (searchPage)
+        searchPage->ScrollToTop();
+    searchResults.clear();
+}
+
+void CAuction::BeginInterestPage()
+{
+    if (interestPage)
+        interestPage->ScrollToTop();
+    interestList.clear();
+}
+
+int32_t CAuction::ClickRow(int32_t list, int32_t index)
+{
+    if (selectedList == list && selectedIndex == index && AppTime < lastClickTime + kDoubleClickTime)
+    {
+        lastClickTime = 0.0f;
+        return 10;
+    }
+    lastClickTime = AppTime;
+    selectedList = list;
+    selectedIndex = index;
+    return 0;
 }
 
 AUCTION_DATA* CAuction::GetSelectedAuctionRecord() const

@@ -3,6 +3,7 @@
 // request, and the confirmations that send only while the selection still shows their auction.
 #include "tests/ui/framework/RequestSwitchKit.h"
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -18,6 +19,8 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/trade/AuctionRules.h"
 #include "ui/trade/CAuction.h"
+#include "ui/trade/CAuctionListPage.h"
+#include "ui/trade/CAuctionSearchPage.h"
 
 namespace
 {
@@ -126,6 +129,10 @@ class AuctionWindowTest : public uitest::RequestSwitchFixture
 protected:
     void SetUp() override
     {
+        // A player past the tutorials: the tutorial window would take the clicks over the left
+        // of the window.
+        savedTutorials = {TutorialMouse, TutorialMove, TutorialItem};
+        TutorialMouse = TutorialMove = TutorialItem = 0;
         RequestSwitchFixture::SetUp();
         const std::string body = mkdata::ItemBody(mkdata::SampleItemTable());
         ASSERT_TRUE(ThePlayerData->GameTables.ParseItemBody(reinterpret_cast<const uint8_t*>(body.data()),
@@ -143,7 +150,11 @@ protected:
         Frame();
         AppTime = 0.0f;
         RequestSwitchFixture::TearDown();
+        TutorialMouse = savedTutorials[0];
+        TutorialMove = savedTutorials[1];
+        TutorialItem = savedTutorials[2];
     }
+    std::array<int32_t, 3> savedTutorials{};
     CAuction* Auction() const { return uitest::NpcWindow<CAuction>(*mgr, NpcAuction); }
     static std::unique_ptr<AUCTION_DATA> Record(uint32_t id, uint32_t buyout = 900)
     {
@@ -348,6 +359,138 @@ TEST_F(AuctionWindowTest, ResultBoxEndsThePendingCommand)
     EXPECT_EQ(a.messageBox->type, 0);
     AnswerBox(95);
     EXPECT_EQ(a.messageBox, nullptr);
+}
+
+class AuctionPageTest : public AuctionWindowTest
+{
+protected:
+    void Settle()
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            Mouse(1, 1, false);
+            Frame();
+        }
+    }
+    void ClickIn(int32_t dx, int32_t dy) { Click(Auction()->x + dx, Auction()->y + dy); }
+};
+
+// A second press on the selected row within 0.4 s asks for the detail (the click time starts
+// over); later it only selects the row again.
+TEST_F(AuctionPageTest, DoubleClickWithinFourTenthsOfASecond)
+{
+    CAuction& a = *Auction();
+    for (uint32_t id : {7u, 8u, 9u})
+        a.searchResults.push_back(Record(id));
+    Settle();
+    const struct
+    {
+        float after;
+        bool detail;
+    } cases[] = {{0.39f, true}, {0.41f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.after);
+        a.selectedList = a.selectedIndex = -1;
+        AppTime = 200.0f;
+        ClickIn(300, 124 + 51 + 20);
+        ASSERT_EQ(a.selectedList, 0);
+        ASSERT_EQ(a.selectedIndex, 1);
+        EXPECT_FLOAT_EQ(a.lastClickTime, 200.0f);
+        AppTime = 200.0f + c.after;
+        ClickIn(300, 124 + 51 + 20);
+        EXPECT_EQ(a.selectedIndex, 1);
+        EXPECT_FLOAT_EQ(a.lastClickTime, c.detail ? 0.0f : 200.0f + c.after);
+    }
+}
+
+// Progress rows are 60 pixels high on a 51-pixel pitch: where two overlap the upper row wins; the
+// left column holds the own offers and the right the own bids.
+TEST_F(AuctionPageTest, OverlappingRowsGoToTheUpperRow)
+{
+    CAuction& a = *Auction();
+    a.SelectTab(1);
+    for (uint32_t id : {11u, 12u, 13u})
+        AuctionSellingList.push_back(Record(id));
+    AuctionBiddingList.push_back(Record(21));
+    Settle();
+    const struct
+    {
+        int32_t x, y, list, index;
+    } cases[] = {{300, 131, 1, 0}, {300, 191, 1, 0}, {300, 182, 1, 0}, {300, 192, 1, 1},
+                 {300, 233, 1, 1}, {300, 243, 1, 2}, {500, 140, 2, 0}, {500, 190, 2, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        a.selectedList = a.selectedIndex = -1;
+        AppTime += 1.0f;
+        ClickIn(c.x, c.y);
+        EXPECT_EQ(a.selectedList, c.list);
+        EXPECT_EQ(a.selectedIndex, c.index);
+    }
+    a.selectedList = a.selectedIndex = -1;
+    ClickIn(500, 192 + 10);
+    EXPECT_EQ(a.selectedList, -1) << "no second bid to select";
+}
+
+// While an answer is awaited the tabs take no clicks; the close button still closes.
+TEST_F(AuctionPageTest, TabsWaitForTheAnswerTheCloseButtonDoesNot)
+{
+    CAuction& a = *Auction();
+    Settle();
+    a.ready = 0;
+    ClickIn(226 + 59, 20 + 15);
+    EXPECT_EQ(a.currentTab, 0);
+    a.ready = 1;
+    ClickIn(226 + 59, 20 + 15);
+    EXPECT_EQ(a.currentTab, 1);
+    EXPECT_NE(a.listPage, nullptr);
+    EXPECT_EQ(a.searchPage, nullptr);
+    a.ready = 0;
+    ClickIn(709 + 11, 6 + 11);
+    EXPECT_EQ(Auction(), nullptr);
+    EXPECT_EQ(PendingUiRequest, 0);
+}
+
+// The filters as the player sets them with the pointer: the minimum level list opens, follows the
+// pointer and closes on the next click (which selects no row); a category opens and a sub-category
+// is chosen; the search button sends them. Choosing the open category again closes it and the
+// next search sends category 0.
+TEST_F(AuctionPageTest, FiltersSetByThePointerGoIntoTheSearch)
+{
+    CAuction& a = *Auction();
+    a.searchResults.push_back(Record(7));
+    AppTime += 1.0f; // past the throttle of the window's start
+    Settle();
+    ClickIn(193 + 10, 66 + 10);
+    ASSERT_EQ(a.searchPage->openDropDown, 0);
+    MoveMouse(a.x + 193, a.y + 66 + 25 + 15 * 3 + 5);
+    Frame();
+    EXPECT_EQ(a.searchPage->filters[0], 3);
+    ClickIn(300, 124 + 20);
+    EXPECT_EQ(a.searchPage->openDropDown, -1);
+    EXPECT_EQ(a.selectedIndex, -1) << "the closing click selects nothing";
+
+    ClickIn(18 + 60, 132 + 25 + 10);
+    ASSERT_EQ(a.searchPage->openCategory, 1);
+    EXPECT_EQ(a.searchPage->categoryButtons[2].offsetY, 132 + 50 + 220);
+    ClickIn(18 + 60, 132 + 25 + 30 + 22 * 2 + 10);
+    EXPECT_EQ(a.searchPage->GetCategoryCode(), 13);
+    sent.Clear();
+    ClickIn(659 + 20, 67 + 10);
+    EXPECT_EQ(Sent(),
+              std::vector<std::string>{"Auction_Search category=13 check_mode=0 grade=255 max_level=255 "
+                                       "min_level=30 name="});
+
+    a.ready = 1;
+    AppTime += 1.0f;
+    ClickIn(18 + 60, 132 + 25 + 10);
+    EXPECT_EQ(a.searchPage->openCategory, -1);
+    EXPECT_EQ(a.searchPage->categoryButtons[2].offsetY, 132 + 50);
+    sent.Clear();
+    ClickIn(659 + 20, 67 + 10);
+    ASSERT_EQ(sent.Payloads().size(), 1u);
+    EXPECT_EQ(sent.Payloads()[0][2 + 3], 0) << "category 0";
 }
 
 } // namespace auctionwindowtest

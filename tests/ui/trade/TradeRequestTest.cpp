@@ -88,17 +88,7 @@ TEST_F(TradeRequestTest, NpcShopOpensWithTheNpcsGoods)
     EXPECT_EQ(PendingUiRequest, 101) << "the shop ends the request itself";
 }
 
-TEST_F(TradeRequestTest, EveryWindowCodeOpensAndAnswers)
-{
-    const WindowCodeCase cases[] = {
-        {"auction house: the own offers and bids fetched",
-         117,
-         NpcAuction,
-         1,
-         0,
-         {"Auction_SellingList", "Auction_BiddingList"}},
-    };
-    RunWindowCodeCases(cases);
-}
+// Every trade code now opens a window of its own; the auction house (117) is opened, fetches the
+// own offers and bids and closes on its close button in AuctionWindowTest.
 
 } // namespace
