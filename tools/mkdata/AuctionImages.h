@@ -20,9 +20,9 @@ struct AuctionButtonTexture
     uint32_t width, height, columns, rows;
 };
 constexpr AuctionButtonTexture kAuctionButtonTextures[] = {
-    {"auction_top_manual_button.tga", 512, 256, 4, 4},      {"auction_objectsearch_button.tga", 512, 128, 4, 4},
-    {"auction_buy_search_botton.tga", 64, 128, 1, 4},       {"auction_completion.tga", 1024, 128, 8, 4},
-    {"auction_progress_button.tga", 256, 128, 2, 4},        {"auction_completion_button.tga", 512, 128, 4, 4},
+    {"auction_top_manual_button.tga", 512, 256, 4, 4},   {"auction_objectsearch_button.tga", 512, 128, 4, 4},
+    {"auction_buy_search_botton.tga", 64, 128, 1, 4},    {"auction_completion.tga", 1024, 128, 8, 4},
+    {"auction_progress_button.tga", 256, 128, 2, 4},     {"auction_completion_button.tga", 512, 128, 4, 4},
     {"auction_interestlist_button.tga", 512, 128, 4, 4},
 };
 

@@ -17,10 +17,10 @@ constexpr SampleItem Blade(uint8_t grade)
 {
     return SampleItem{kBladeType, uint8_t(kFirstBladeId + grade)};
 }
-constexpr SampleItem Gem{30, 3};        // the sample table's emerald
-constexpr SampleItem Stack{44, 3};      // stacks up to 50
+constexpr SampleItem Gem{30, 3};          // the sample table's emerald
+constexpr SampleItem Stack{44, 3};        // stacks up to 50
 constexpr SampleItem Untradeable{101, 6}; // byte 30 set
-constexpr SampleItem Missing{25, 1};    // type 25 has no records
+constexpr SampleItem Missing{25, 1};      // type 25 has no records
 } // namespace AuctionSamples
 
 // Adds the blades to the sample item table.

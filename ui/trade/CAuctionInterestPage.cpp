@@ -26,11 +26,13 @@ void CAuctionInterestPage::Init(int32_t wx, int32_t wy)
     const int32_t buttonX[4] = {21, 121, 534, 634};
     CButton* buttons[4] = {&refreshButton, &detailButton, &removeButton, &clearButton};
     for (int32_t i = 0; i < 4; ++i)
-        buttons[i]->Create(wx, wy, buttonX[i], 561, 128, 32, 84, 28, nullptr, "auction_interestlist_button.tga", 1,
+        buttons[i]->Create(wx, wy, buttonX[i], 561, 128, 32, 84, 28, nullptr,
+                           "auction_interestlist_button.tga", 1,
                            uihelpers::ColumnBands(float(i) * 0.25f, float(i + 1) * 0.25f), nullptr);
     scrollBar.CreateFlat(wx, wy, 712, 124, 13, interestpage::kBarHeight, 13, 13, 1, 0, 13, 13,
                          interestpage::kBarHeight - 26, "scrollbar.tga", 64, 64, {0.0f, 0.25f, 0.0f, 0.25f},
-                         {0.25f, 0.5f, 0.0f, 0.25f}, {0.5f, 0.75f, 0.0f, 0.25f}, {0.75f, 1.0f, 0.0f, 0.25f}, 0);
+                         {0.25f, 0.5f, 0.0f, 0.25f}, {0.5f, 0.75f, 0.0f, 0.25f}, {0.75f, 1.0f, 0.0f, 0.25f},
+                         0);
 }
 
 int32_t CAuctionInterestPage::Process(CAuction& window)

@@ -37,7 +37,8 @@ int32_t Count(int32_t list)
 
 const ITEM_INFO* Info(const AUCTION_DATA& record)
 {
-    return ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(record.Item.Type, record.Item.TypeId) : nullptr;
+    return ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(record.Item.Type, record.Item.TypeId)
+                         : nullptr;
 }
 
 bool Selected(const CAuction& window, int32_t list, int32_t index)
@@ -68,7 +69,8 @@ void CAuctionListPage::CreateButtons(int32_t wx, int32_t wy, const ButtonLook (&
     for (int32_t i = 0; i < 4; ++i)
     {
         const ButtonLook& look = looks[i];
-        const float u0 = float(look.column) / float(look.columns), u1 = float(look.column + 1) / float(look.columns);
+        const float u0 = float(look.column) / float(look.columns),
+                    u1 = float(look.column + 1) / float(look.columns);
         buttons[i].Create(wx, wy, buttonX[i], 561, 128, 32, 84, 28, nullptr, look.texture, 1,
                           uihelpers::ColumnBands(u0, u1), nullptr);
     }
@@ -79,7 +81,8 @@ void CAuctionListPage::CreateBars(int32_t wx, int32_t wy)
     for (auto [bar, left] : {std::pair{&leftBar, 359}, std::pair{&rightBar, 715}})
         bar->CreateFlat(wx, wy, float(left), 122, 13, listpage::kBarHeight, 13, 13, 1, 0, 13, 13,
                         listpage::kBarHeight - 26, "scrollbar.tga", 64, 64, {0.0f, 0.25f, 0.0f, 0.25f},
-                        {0.25f, 0.5f, 0.0f, 0.25f}, {0.5f, 0.75f, 0.0f, 0.25f}, {0.75f, 1.0f, 0.0f, 0.25f}, 0);
+                        {0.25f, 0.5f, 0.0f, 0.25f}, {0.5f, 0.75f, 0.0f, 0.25f}, {0.75f, 1.0f, 0.0f, 0.25f},
+                        0);
 }
 
 void CAuctionListPage::InitProgress(int32_t wx, int32_t wy)
@@ -147,8 +150,8 @@ int32_t CAuctionListPage::ProcessColumns(CAuction& window, int32_t left, int32_t
         return 0;
     const AuctionRowArea leftArea{wx + listpage::kLeftColumn, wx + listpage::kLeftEnd, wy + listpage::kRowTop,
                                   listpage::kRowHeight, kRows};
-    const AuctionRowArea rightArea{wx + listpage::kRightColumn, wx + listpage::kRightEnd, wy + listpage::kRowTop,
-                                   listpage::kRowHeight, kRows};
+    const AuctionRowArea rightArea{wx + listpage::kRightColumn, wx + listpage::kRightEnd,
+                                   wy + listpage::kRowTop, listpage::kRowHeight, kRows};
     const struct
     {
         const AuctionRowArea& area;

@@ -50,5 +50,6 @@ private:
     void RenderMoneyClaimRow(CAuction& window, AUCTION_DATA& record, int32_t index, int32_t top);
     // Draws a column's visible rows with `draw`, then removes its first visible record whose time
     // is up when `expire` is set.
-    template <class Draw> void RenderColumn(CAuction& window, int32_t list, CScrollBar& bar, bool expire, Draw draw);
+    template <class Draw>
+    void RenderColumn(CAuction& window, int32_t list, CScrollBar& bar, bool expire, Draw draw);
 };

@@ -19,8 +19,9 @@ void CAuction::DrawOfferRow(int32_t list, int32_t index, int32_t row, bool searc
 {
     AUCTION_DATA* record = AuctionRecordAt(list, index);
     const ITEM_INFO* info =
-        record && ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(record->Item.Type, record->Item.TypeId)
-                                : nullptr;
+        record && ThePlayerData
+            ? ThePlayerData->GameTables.GetItemInfo(record->Item.Type, record->Item.TypeId)
+            : nullptr;
     if (!info)
         return;
     const int32_t top = y + kAuctionRowPitch * row;

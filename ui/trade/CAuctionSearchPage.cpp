@@ -83,8 +83,10 @@ void CAuctionSearchPage::Init(int32_t x, int32_t y)
                           uihelpers::ColumnBands(0.0f, 0.5f), nullptr);
     nextButton.Create(x, y, 475, 503, 32, 32, 23, 23, nullptr, "market_button.tga", 1,
                       uihelpers::ColumnBands(0.5f, 1.0f), nullptr);
-    checkBox1.Create(x, y, 35, 67, 16, 16, 16, 16, nullptr, "chat_check.tga", 3, uihelpers::TickOnly(), nullptr);
-    checkBox2.Create(x, y, 86, 67, 16, 16, 16, 16, nullptr, "chat_check.tga", 3, uihelpers::TickOnly(), nullptr);
+    checkBox1.Create(x, y, 35, 67, 16, 16, 16, 16, nullptr, "chat_check.tga", 3, uihelpers::TickOnly(),
+                     nullptr);
+    checkBox2.Create(x, y, 86, 67, 16, 16, 16, 16, nullptr, "chat_check.tga", 3, uihelpers::TickOnly(),
+                     nullptr);
     checkBox1.pressState = checkBox2.pressState = 1;
     const int32_t dropX[3] = {193, 266, 440};
     for (size_t i = 0; i < dropDowns.size(); ++i)
@@ -93,8 +95,8 @@ void CAuctionSearchPage::Init(int32_t x, int32_t y)
     filters = {0, 0, 7};
     for (size_t i = 0; i < categoryButtons.size(); ++i)
         categoryButtons[i].Create(x, y, searchpage::kCategoryX,
-                                  searchpage::kCategoryY + searchpage::kCategoryPitch * int32_t(i), 128, 32, 128,
-                                  20, nullptr, "auction_completion.tga", 1,
+                                  searchpage::kCategoryY + searchpage::kCategoryPitch * int32_t(i), 128, 32,
+                                  128, 20, nullptr, "auction_completion.tga", 1,
                                   uihelpers::ColumnBands(float(i) / 8.0f, float(i + 1) / 8.0f), nullptr);
     marker.Load("data/interface", "market_button.tga", 64.0f, 128.0f);
     scrollBar.CreateFlat(x, y, 712, 124, 13, 364, 13, 13, 1, 0, 13, 13, 364 - 26, "scrollbar.tga", 64, 64,
@@ -335,8 +337,8 @@ void CAuctionSearchPage::RenderCategories()
             continue;
         }
         DrawAuctionText(bx + 30, by + 28 + searchpage::kSubPitch * j, 255, 204, 51, label);
-        marker.DrawPart(0xFFFFFFFF, float(bx + 4), float(by + 22 + searchpage::kSubPitch * j), 32.0f, 32.0f, 0.5f,
-                        1.0f, 0.0f, 0.25f);
+        marker.DrawPart(0xFFFFFFFF, float(bx + 4), float(by + 22 + searchpage::kSubPitch * j), 32.0f, 32.0f,
+                        0.5f, 1.0f, 0.0f, 0.25f);
     }
 }
 

@@ -43,8 +43,9 @@ uint32_t PackedIn(int64_t seconds)
     const time_t t = time_t(kNow + seconds);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    return uint32_t(tm.tm_year + 1900 - 2000) << 26 | uint32_t(tm.tm_mon + 1) << 22 | uint32_t(tm.tm_mday) << 17 |
-           uint32_t(tm.tm_hour) << 12 | uint32_t(tm.tm_min) << 6 | uint32_t(tm.tm_sec);
+    return uint32_t(tm.tm_year + 1900 - 2000) << 26 | uint32_t(tm.tm_mon + 1) << 22 |
+           uint32_t(tm.tm_mday) << 17 | uint32_t(tm.tm_hour) << 12 | uint32_t(tm.tm_min) << 6 |
+           uint32_t(tm.tm_sec);
 }
 
 class AuctionDrawTest : public uitest::RequestSwitchFixture
@@ -120,7 +121,8 @@ protected:
     // full coverage).
     int32_t Count(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rgb c, int32_t slack = 0) const
     {
-        const auto near = [slack](uint32_t got, uint32_t want) { return std::abs(int32_t(got) - int32_t(want)) <= slack; };
+        const auto near = [slack](uint32_t got, uint32_t want)
+        { return std::abs(int32_t(got) - int32_t(want)) <= slack; };
         int32_t n = 0;
         for (int32_t y = y0; y < y1; ++y)
             for (int32_t x = x0; x < x1; ++x)
@@ -196,7 +198,8 @@ TEST_F(AuctionDrawTest, TheSelectedRowsBoxBlendedOverTheBackground)
     const auto blend = [](uint32_t fill, uint32_t under, int shift)
     {
         const double alpha = 0x60 / 255.0;
-        return uint32_t(double((fill >> shift) & 0xFF) * alpha + double((under >> shift) & 0xFF) * (1.0 - alpha) + 0.5);
+        return uint32_t(double((fill >> shift) & 0xFF) * alpha +
+                        double((under >> shift) & 0xFF) * (1.0 - alpha) + 0.5);
     };
     const uint32_t fill = 0x1D1F24;
     const uint32_t want = blend(fill, bg, 16) << 16 | blend(fill, bg, 8) << 8 | blend(fill, bg, 0);
