@@ -2,8 +2,9 @@
 // the auctioneer beside them, the house opens on its search tab and fetches the own offers and
 // bids; a search brings the first page of seven offers, the next page the last five and the
 // previous page the first seven again (the peer sends it last record first); an offer is added to
-// the interest list, which the interest tab then shows with it, and removed there again. The peer
-// decodes every request.
+// the interest list; the progress tab shows the own offer and bid, the claims tab the items and
+// money to claim, and the interest tab the watched offers with the added one, which is removed
+// there again. The peer decodes every request.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,12 +30,22 @@ std::string Auctioneer()
         const int id = 101 + i;
         offers += (offers.empty() ? "" : ", ") + std::string(R"({"auction_id": )") + std::to_string(id) +
                   R"(, "price": )" + std::to_string(1000 + 100 * i) + R"(, "buyout": )" +
-                  std::to_string(5000 + 100 * i) + R"(, "end": 1818828800, "item_type": 6, "item_type_id": )" +
-                  std::to_string(10 + i) + R"(, "count": 1, "durability": 1000})";
+                  std::to_string(5000 + 100 * i) +
+                  R"(, "end": 1818828800, "item_type": 6, "item_type_id": )" + std::to_string(10 + i) +
+                  R"(, "count": 1, "durability": 1000})";
     }
     return R"({"money": 500000, "page_size": 7, "offers": [)" + offers +
            R"(], "interest": [{"auction_id": 108, "price": 1700, "buyout": 5700, "end": 1818828800,
-               "item_type": 6, "item_type_id": 17, "count": 1}]})";
+               "item_type": 6, "item_type_id": 17, "count": 1}],
+           "selling": [{"auction_id": 201, "price": 2500, "buyout": 9000, "end": 1818828800, "item_type": 6,
+               "item_type_id": 13, "count": 1}],
+           "bidding": [{"auction_id": 104, "price": 1300, "buyout": 5300, "end": 1818828800, "item_type": 6,
+               "item_type_id": 13, "count": 1}],
+           "item_claims": [{"auction_id": 301, "state": 0, "end": 1818828800, "item_type": 6,
+               "item_type_id": 12, "count": 1}, {"auction_id": 302, "state": 2, "end": 1818828800,
+               "item_type": 30, "item_type_id": 3, "count": 1}],
+           "money_claims": [{"auction_id": 401, "state": 1, "end": 1818828800, "first": 4900, "second": 5000},
+               {"auction_id": 402, "state": 0, "end": 1818828800, "first": 2500, "second": 3000}]})";
 }
 
 std::string Ids(const AuctionList& list)
@@ -64,12 +75,16 @@ TEST(AuctionE2E, SearchPageForwardAndBackThenWatchAnOffer)
     testkit::PreGameDriver d(peer.Address());
     InWorld(d, "bidder");
     OpenTheHouse(d);
-    d.WaitUntil("the own offers and bids asked for", [&peer]
-                { return !peer.Received("Auction_SellingList").empty() && !peer.Received("Auction_BiddingList").empty(); });
+    d.WaitUntil("the own offers and bids asked for",
+                [&peer] {
+                    return !peer.Received("Auction_SellingList").empty() &&
+                           !peer.Received("Auction_BiddingList").empty();
+                });
     servicee2e::KeepShot(d, "auction_opened.tga");
 
     ClickAt(d, "search", [] { return Middle(House()->searchPage->searchButton); });
-    d.WaitUntil("the first page", [] { return ShowsIds(House()->searchResults, "101,102,103,104,105,106,107"); })
+    d.WaitUntil("the first page",
+                [] { return ShowsIds(House()->searchResults, "101,102,103,104,105,106,107"); })
         .WaitUntil("a next page to turn to", [] { return House()->nextPageEnabled == 1; })
         .Pause("the throttle past", 700);
     servicee2e::KeepShot(d, "auction_search.tga");
@@ -90,8 +105,23 @@ TEST(AuctionE2E, SearchPageForwardAndBackThenWatchAnOffer)
     d.WaitUntil("added", [] { return House()->shownMessage == 7125; });
     CloseTheResultBox(d);
 
+    ClickAt(d, "the progress tab", [] { return Middle(House()->tabButtons[1]); });
+    d.WaitUntil("the own offer and bid",
+                [] {
+                    return House()->listPage && ShowsIds(AuctionSellingList, "201") &&
+                           Ids(AuctionBiddingList) == "104";
+                })
+        .Pause("its buttons faded in", 500);
+    servicee2e::KeepShot(d, "auction_progress.tga");
+    ClickAt(d, "the claims tab", [] { return Middle(House()->tabButtons[2]); });
+    d.WaitUntil(
+         "the claims",
+         [] { return ShowsIds(AuctionItemClaimList, "301,302") && Ids(AuctionMoneyClaimList) == "401,402"; })
+        .Pause("its buttons faded in", 500);
+    servicee2e::KeepShot(d, "auction_claims.tga");
     ClickAt(d, "the interest tab", [] { return Middle(House()->tabButtons[3]); });
-    d.WaitUntil("the watched offers", [] { return House()->interestPage && ShowsIds(House()->interestList, "108,103"); })
+    d.WaitUntil("the watched offers",
+                [] { return House()->interestPage && ShowsIds(House()->interestList, "108,103"); })
         .Pause("its buttons faded in", 700);
     servicee2e::KeepShot(d, "auction_interest.tga");
     ClickAt(d, "the added offer", [] { return Row(1); });

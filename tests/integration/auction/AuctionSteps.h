@@ -50,7 +50,8 @@ inline std::string Script(const std::string& auctioneer, const std::string& inve
     const std::string login = createe2e::LoginSession("bidder", 85, kSession);
     const std::string game = Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 85, "session": ")",
-                                   kSession, R"("}},
+                                   kSession,
+                                   R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3007, "level": 20, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Bidder"}},
@@ -61,21 +62,31 @@ inline std::string Script(const std::string& auctioneer, const std::string& inve
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3007}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3007}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 500000, )",
-                                   position, R"(}},
+                                   position,
+                                   R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": )",
-                                   inventory, R"(}},
+                                   inventory,
+                                   R"(}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3007, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3007, )",
-                                   position, R"(}},
+                                   position,
+                                   R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3007, "items": {"inventory": )",
-                                   inventory, R"(},
+                                   inventory,
+                                   R"(},
          "npcs": [{"npc_id": 6064, "kind": 1, "type_id": )",
-                                   std::to_string(mkdata::kAuctionNpc), R"(, "x": )", Num(mkdata::SpawnX - 3.0f),
-                                   R"(, "y": )", Num(mkdata::SpawnGroundHeight), R"(, "z": )",
-                                   Num(mkdata::SpawnZ + 8.0f), R"(, "direction": 180}],
+                                   std::to_string(mkdata::kAuctionNpc),
+                                   R"(, "x": )",
+                                   Num(mkdata::SpawnX - 3.0f),
+                                   R"(, "y": )",
+                                   Num(mkdata::SpawnGroundHeight),
+                                   R"(, "z": )",
+                                   Num(mkdata::SpawnZ + 8.0f),
+                                   R"(, "direction": 180}],
          "auctioneer": )",
-                                   auctioneer, R"(}]})"});
+                                   auctioneer,
+                                   R"(}]})"});
     return Join({R"({"timeout_ms": 90000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -137,7 +148,9 @@ inline void CloseTheResultBox(testkit::PreGameDriver& d)
 {
     d.Pause("the box faded in", 400);
     servicee2e::ClickAt(d, "the result box's button",
-                        [] { return Point{CMessageBox::CornerX() + 95 + 10, CMessageBox::CornerY() + 114 + 5}; });
+                        [] {
+                            return Point{CMessageBox::CornerX() + 95 + 10, CMessageBox::CornerY() + 114 + 5};
+                        });
     d.WaitUntil("the box closed", [] { return House()->messageBox == nullptr; });
 }
 

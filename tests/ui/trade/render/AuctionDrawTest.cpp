@@ -22,6 +22,7 @@
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/DrawTipBox.h"
 #include "ui/trade/CAuction.h"
+#include "world/CWorldMgr.h"
 
 namespace auctiondrawtest
 {
@@ -257,6 +258,30 @@ TEST_F(AuctionDrawTest, OneExpiredClaimLeavesEachColumnPerFrame)
     Draw();
     EXPECT_EQ(ids(AuctionItemClaimList), "31");
     EXPECT_EQ(ids(AuctionMoneyClaimList), "42");
+}
+
+// The auction id line shows only to a GM with the GM information on (the H key).
+TEST_F(AuctionDrawTest, AuctionIdsOnlyForAGmWithTheInformationOn)
+{
+    CAuction& a = *Auction();
+    a.searchResults.push_back(Offer(mkdata::AuctionSamples::Blade(1), 3600, 4321));
+    const struct
+    {
+        uint32_t gm;
+        int32_t shown;
+        bool line;
+    } cases[] = {{0, 0, false}, {0, 1, false}, {1, 0, false}, {1, 1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.gm) + "/" + std::to_string(c.shown));
+        ThePlayerData->IsGM = c.gm;
+        TheWorldMgr->GmDisplayToggle = c.shown;
+        Draw();
+        const int32_t white = Count(a.x + 219, a.y + 155, a.x + 350, a.y + 169, {255, 255, 255});
+        EXPECT_EQ(white > 0, c.line) << white;
+    }
+    ThePlayerData->IsGM = 0;
+    TheWorldMgr->GmDisplayToggle = 0;
 }
 
 } // namespace
