@@ -1,5 +1,7 @@
 #include "ui/trade/AuctionRowDrawing.h"
 
+#include "ui/trade/AuctionChildHelpers.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,7 +24,6 @@ namespace
 namespace auctionrows
 {
 constexpr int32_t kColouredAmounts = 36;
-constexpr int32_t kTopGrade = 10;
 constexpr GfxColour kSelectionFill = 0x601D1F24;
 constexpr int32_t kSelectionHeight = 46;
 constexpr int32_t kIconSize = 32;
@@ -33,16 +34,6 @@ int32_t TextWidth(std::string_view text)
 }
 } // namespace auctionrows
 } // namespace
-
-void AuctionGradeColour(int32_t grade, uint8_t& r, uint8_t& g, uint8_t& b)
-{
-    // The interface's table has grades 0 to 9; grade 10 takes the colour of grade 8.
-    if (grade >= 0 && grade < auctionrows::kTopGrade)
-        return CInfoBox::GradeColour(grade, r, g, b);
-    if (grade == auctionrows::kTopGrade)
-        return CInfoBox::GradeColour(8, r, g, b);
-    r = g = b = 255;
-}
 
 void ShortenAuctionName(const char* name, int32_t maxWidth, char* out, size_t size)
 {
@@ -89,7 +80,7 @@ void DrawAuctionName(const ITEM_INFO& info, int32_t x, int32_t y, int32_t maxWid
     DrawAuctionText(x, y, r, g, b, name);
 }
 
-void DrawAuctionAmount(uint32_t amount, int32_t rightX, int32_t y, bool firstPrice)
+void DrawAuctionPrice(uint32_t amount, int32_t rightX, int32_t y, bool firstPrice)
 {
     char text[32] = {};
     CPlayerData::FormatNumberEx(amount, text, sizeof text, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
-// The drawing every row of the auction house's pages shares: names in their grade's colour,
+// The drawing every row of the auction house's pages shares: names in their grade's colour
+// (AuctionGradeColour of AuctionChildHelpers.h),
 // amounts ending at a column, remaining times, the auction ids of the GM view, the selection box
 // behind the selected row and the row under a point.
 
@@ -9,10 +10,6 @@
 
 struct AUCTION_DATA;
 struct ITEM_INFO;
-
-// The name colour of an item grade: grades 0 to 10 from the interface's grade table, above it (and
-// below 0) white.
-void AuctionGradeColour(int32_t grade, uint8_t& r, uint8_t& g, uint8_t& b);
 
 // The longest prefix of whole characters (double-byte aware) at most `maxWidth` pixels wide
 // followed by "..."; a name that fits stays whole. Written into `out`, terminated.
@@ -26,7 +23,7 @@ void DrawAuctionMessage(int32_t x, int32_t y, int32_t message);
 void DrawAuctionName(const ITEM_INFO& info, int32_t x, int32_t y, int32_t maxWidth);
 // An amount with comma grouping, ending at `rightX`: a first price in the colour of its length
 // while feature 36 is defined (else white), a second price in red.
-void DrawAuctionAmount(uint32_t amount, int32_t rightX, int32_t y, bool firstPrice);
+void DrawAuctionPrice(uint32_t amount, int32_t rightX, int32_t y, bool firstPrice);
 // The time left until a packed end as text and colour, "0" in red once it is up.
 void DrawAuctionTime(uint32_t end, int32_t x, int32_t y);
 // "MarketID : %ld" (or the label given) with the auction id, only while the player is a GM with

@@ -286,7 +286,7 @@ void CAuction::Render()
 void CAuction::RenderMoney()
 {
     if (ThePlayerData && currentTab >= 0 && currentTab < kTabs)
-        DrawAuctionAmount(ThePlayerData->Money, x + kMoneyRight[currentTab], y + kMoneyY, true);
+        DrawAuctionPrice(ThePlayerData->Money, x + kMoneyRight[currentTab], y + kMoneyY, true);
 }
 
 void CAuction::RenderPage()

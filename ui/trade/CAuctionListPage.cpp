@@ -236,8 +236,8 @@ void CAuctionListPage::RenderOwnRow(CAuction& window, AUCTION_DATA& record, int3
     DrawAuctionTime(record.EndTime, wx + c.timeX, top + 148);
     DrawAuctionMessage(wx + c.labelX, top + c.priceLabelY, listpage::kPriceLabel);
     DrawAuctionText(wx + c.labelX, top + c.buyOutLabelY, 255, 0, 0, GetMsg(listpage::kBuyOutLabel));
-    DrawAuctionAmount(record.FirstPrice, wx + c.priceRight, top + c.priceY, true);
-    DrawAuctionAmount(record.SecondPrice, wx + c.priceRight, top + c.buyOutY, false);
+    DrawAuctionPrice(record.FirstPrice, wx + c.priceRight, top + c.priceY, true);
+    DrawAuctionPrice(record.SecondPrice, wx + c.priceRight, top + c.buyOutY, false);
 }
 
 void CAuctionListPage::RenderItemClaimRow(CAuction& window, AUCTION_DATA& record, int32_t index, int32_t top)
@@ -269,15 +269,15 @@ void CAuctionListPage::RenderMoneyClaimRow(CAuction& window, AUCTION_DATA& recor
     {
         DrawAuctionText(wx + 410, top + 148, 0, 0, 255, GetMsg(7047));
         DrawAuctionMessage(wx + 555, top + 148, 7043);
-        DrawAuctionAmount(record.FirstPrice, wx + 708, top + 148, true);
+        DrawAuctionPrice(record.FirstPrice, wx + 708, top + 148, true);
     }
     else
     {
         DrawAuctionText(wx + 410, top + 148, 255, 255, 0, GetMsg(7048));
         DrawAuctionMessage(wx + 555, top + 139, 7044);
         DrawAuctionMessage(wx + 555, top + 159, 7045);
-        DrawAuctionAmount(record.SecondPrice, wx + 708, top + 139, true);
-        DrawAuctionAmount(record.FirstPrice, wx + 708, top + 159, true);
+        DrawAuctionPrice(record.SecondPrice, wx + 708, top + 139, true);
+        DrawAuctionPrice(record.FirstPrice, wx + 708, top + 159, true);
     }
     DrawAuctionId("MoneyID", record.AuctionId, wx + 410, top + 164);
 }

@@ -42,6 +42,6 @@ void CAuction::DrawOfferRow(int32_t list, int32_t index, int32_t row, bool searc
     DrawAuctionTime(record->EndTime, x + 508, top + 142);
     DrawAuctionMessage(x + 553, top + 135, offerrows::kPriceLabel);
     DrawAuctionText(x + 553, top + 155, 255, 0, 0, GetMsg(offerrows::kBuyOutLabel));
-    DrawAuctionAmount(record->FirstPrice, x + 705, top + 135, true);
-    DrawAuctionAmount(record->SecondPrice, x + 705, top + 155, false);
+    DrawAuctionPrice(record->FirstPrice, x + 705, top + 135, true);
+    DrawAuctionPrice(record->SecondPrice, x + 705, top + 155, false);
 }

@@ -375,8 +375,8 @@ protected:
     void ClickIn(int32_t dx, int32_t dy) { Click(Auction()->x + dx, Auction()->y + dy); }
 };
 
-// A second press on the selected row within 0.4 s asks for the detail (the click time starts
-// over); later it only selects the row again.
+// A second press on the selected row within 0.4 s opens its detail (the click time starts over);
+// later it only selects the row again.
 TEST_F(AuctionPageTest, DoubleClickWithinFourTenthsOfASecond)
 {
     CAuction& a = *Auction();
@@ -401,6 +401,12 @@ TEST_F(AuctionPageTest, DoubleClickWithinFourTenthsOfASecond)
         ClickIn(300, 124 + 51 + 20);
         EXPECT_EQ(a.selectedIndex, 1);
         EXPECT_FLOAT_EQ(a.lastClickTime, c.detail ? 0.0f : 200.0f + c.after);
+        ASSERT_EQ(a.detailWindow != nullptr, c.detail);
+        if (c.detail)
+        {
+            EXPECT_EQ(a.detailWindow->record.AuctionId, 8u);
+        }
+        a.detailWindow.reset();
     }
 }
 
