@@ -46,6 +46,19 @@ void CAniListLoader::Finish(CAniListData& list)
         list.LoadForRace();
         return;
     }
+    // Sleeping through the loader thread's read would leave the lists queued behind it to that
+    // thread alone, each paid for by another wake-up of the caller: the caller reads them from
+    // the back of the queue, the end the thread reaches last, while it waits.
+    while (list.loaderJob != CAniListData::LoaderJob::None && !queue.empty())
+    {
+        CAniListData* other = queue.back();
+        queue.pop_back();
+        other->loaderJob = CAniListData::LoaderJob::Running;
+        hold.unlock();
+        other->LoadForRace();
+        hold.lock();
+        other->loaderJob = CAniListData::LoaderJob::None;
+    }
     jobEnded.wait(hold, [&] { return list.loaderJob == CAniListData::LoaderJob::None; });
 }
 

@@ -27,7 +27,8 @@ public:
     // The list must have no job: its caller waits for a previous one first.
     void Queue(CAniListData& list);
     // A job not yet begun is taken out of the queue and read on the calling thread; a begun one is
-    // waited for.
+    // waited for, the caller reading lists still queued meanwhile. Only the thread that queues
+    // calls it.
     void Finish(CAniListData& list);
     // Waits until the loader thread has read the list, when it is queued or being read.
     void Wait(CAniListData& list);

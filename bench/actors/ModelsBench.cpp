@@ -190,7 +190,16 @@ void BM_LoadCharacterSets(benchmark::State& state)
     }
     ThreadedLoading = 1;
 }
-BENCHMARK(BM_LoadCharacterSets)->Arg(0)->Arg(1)->Apply(MeasureFiveRuns)->Unit(benchmark::kMillisecond);
+// A load of the sixteen takes well under a millisecond: one iteration per run would measure the
+// scheduler more than the loads.
+void MeasureLoadRuns(benchmark::internal::Benchmark* b)
+{
+    if (BenchSmoke())
+        b->Iterations(1);
+    else
+        b->MinTime(0.5)->Repetitions(5);
+}
+BENCHMARK(BM_LoadCharacterSets)->Arg(0)->Arg(1)->Apply(MeasureLoadRuns)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // the first reference waits for the thread and frees what it loaded; a second reference during a
 // read only counts; the main thread sees the parts only after the loaded flag; the action lists'
 // one loader thread hands a list not yet begun to a caller that needs it now and makes it wait
-// for one begun. Also run under ThreadSanitizer.
+// for one begun, reading what is still queued meanwhile. Also run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -258,6 +258,69 @@ TEST_F(LoaderThreadTest, FinishLoadTakesAQueuedListAndWaitsForABegunOne)
     hold = nullptr;
     EXPECT_EQ(h.reads.load(), 2);
     EXPECT_EQ(h.readsHere.load(), 1) << "the first list was read by the loader thread alone";
+}
+
+// The loader thread held inside its first list while a caller waits for that list: the caller
+// reads the list still queued behind it instead of sleeping, and that read is what lets the first
+// list go here; without it the wait would last until the watchdog lets go.
+TEST_F(LoaderThreadTest, FinishLoadReadsQueuedListsWhileWaitingForABegunOne)
+{
+    struct Hold
+    {
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::atomic<bool> released{false};
+        std::atomic<int> reads{0};
+        std::atomic<int> readsHere{0};
+        std::thread::id here;
+        void Release()
+        {
+            if (!released.exchange(true))
+                release.set_value();
+        }
+    };
+    static Hold* hold = nullptr;
+    Hold h;
+    h.here = std::this_thread::get_id();
+    hold = &h;
+    RaceShadowMeshLoader = [](int32_t, int32_t, int32_t)
+    {
+        if (hold->reads++ == 0)
+        {
+            hold->entered.set_value();
+            hold->release.get_future().wait();
+        }
+        if (std::this_thread::get_id() == hold->here)
+        {
+            ++hold->readsHere;
+            hold->Release();
+        }
+        return true;
+    };
+    CAniListData first;
+    CAniListData second;
+    for (CAniListData* list : {&first, &second})
+    {
+        list->race = 1;
+        list->sex = 1;
+        list->StartLoad();
+    }
+    h.entered.get_future().wait();
+    std::thread watchdog(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            h.Release();
+        });
+    first.FinishLoad();
+    EXPECT_TRUE(first.IsLoaded());
+    EXPECT_FALSE(second.LoaderBusy());
+    EXPECT_TRUE(second.IsLoaded());
+    EXPECT_EQ(h.readsHere.load(), 1) << "the queued list was read by the waiting caller";
+    watchdog.join();
+    RaceShadowMeshLoader = nullptr;
+    hold = nullptr;
+    EXPECT_EQ(h.reads.load(), 2);
 }
 
 } // namespace
