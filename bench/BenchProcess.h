@@ -65,6 +65,8 @@ public:
         return -1;
     }
 
+    pid_t Pid() const { return m_pid; }
+
     bool Running()
     {
         if (m_pid <= 0)
@@ -76,12 +78,15 @@ public:
     }
 
     // What /proc says of the program now; zeros once it has ended.
-    ProcessSample Sample() const
+    ProcessSample Sample() const { return SampleProcess(m_pid); }
+
+    // The same of any process of ours, such as one a started program started in turn.
+    static ProcessSample SampleProcess(pid_t pid)
     {
         ProcessSample s;
-        if (m_pid <= 0)
+        if (pid <= 0)
             return s;
-        std::string dir = "/proc/" + std::to_string(m_pid);
+        std::string dir = "/proc/" + std::to_string(pid);
         // utime and stime are fields 14 and 15 of stat, counted after the command name's ')'.
         std::string stat = ReadFile(dir + "/stat");
         size_t close = stat.rfind(')');

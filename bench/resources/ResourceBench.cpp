@@ -1,8 +1,9 @@
 // bench_resources: what the client costs the machine while it idles at the login state, side by
 // side in the same run with a bare SDL + OpenGL program that clears and swaps under the same
-// frame bound (bare_clear_swap). The client is started as ./run.sh starts it ("start game", the
-// sample data beside it, the deployment file's login server), against the test peer on a
-// loopback address of its own, under the offscreen video driver and the null sound driver.
+// frame bound (bare_clear_swap), and what it costs in the world (BM_IdleInWorld, below). The client is
+// started as ./run.sh starts it ("start game", the sample data beside it, the deployment file's login
+// server), against the test peer on a loopback address of its own, under the offscreen video driver and the
+// null sound driver.
 //
 // The bare program is the plain clear + swap loop with one difference, kept on purpose: like the
 // device's Present (GfxDevice::MaxFramesInFlight) it keeps at most three frames in flight, a fence
@@ -21,7 +22,10 @@
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/resources/bench_resources
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+
 #include <cstdlib>
+#include <fstream>
 
 #include "bench/BenchProcess.h"
 #include "bench/BenchSmoke.h"
@@ -38,17 +42,23 @@ struct Hold
     double wallSeconds = 0;
 };
 
-// Holds a started program for `seconds`, sampling when it starts, once it has settled and at the end.
-bool HoldProcess(bench::BenchProcess& p, double seconds, double settleSeconds, Hold& h)
+// Holds a running process for `seconds`, sampling when the hold starts, once it has settled and at
+// the end; false when the process is gone by then.
+bool HoldProcess(pid_t pid, double seconds, double settleSeconds, Hold& h)
 {
     auto begin = std::chrono::steady_clock::now();
-    h.start = p.Sample();
+    h.start = bench::BenchProcess::SampleProcess(pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
-    h.settled = p.Sample();
+    h.settled = bench::BenchProcess::SampleProcess(pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds - settleSeconds));
-    h.end = p.Sample();
+    h.end = bench::BenchProcess::SampleProcess(pid);
     h.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    return p.Running();
+    return ::kill(pid, 0) == 0;
+}
+
+bool HoldProcess(bench::BenchProcess& p, double seconds, double settleSeconds, Hold& h)
+{
+    return p.Running() && HoldProcess(p.Pid(), seconds, settleSeconds, h) && p.Running();
 }
 
 void Report(benchmark::State& state, const char* who, const Hold& h)
@@ -131,6 +141,63 @@ void BM_IdleAtLogin(benchmark::State& state)
 }
 
 BENCHMARK(BM_IdleAtLogin)->UseManualTime()->Unit(benchmark::kSecond)->Apply(MeasureFiveRuns);
+
+// The client in the world, brought there as a player would be by the x11 run-through (Xvfb,
+// xdotool, the test server's default scenario: monsters, NPCs, other players, chat): the
+// run-through prints the client's pid once the own character shows and closes the window when the
+// hold's end file appears. The world's scenario goes on during the hold, so its growth counts
+// what the world keeps as it runs, not only the frames.
+void BM_IdleInWorld(benchmark::State& state)
+{
+    const char* sourceDir = std::getenv("CLIENT_SOURCE_DIR");
+    const char* binaryDir = std::getenv("CLIENT_BINARY_DIR");
+    std::filesystem::path source = sourceDir ? sourceDir : CLIENT_SOURCE_DIR;
+    std::filesystem::path build = binaryDir ? binaryDir : CLIENT_BUILD_DIR;
+    for (auto _ : state)
+    {
+        testkit::TempDir dir;
+        const std::filesystem::path holdEnd = dir.Path() / "hold-end";
+        const std::filesystem::path out = dir.Path() / "run-through.txt";
+        bench::BenchProcess driver;
+        if (!driver.Start("/usr/bin/python3",
+                          {(source / "tests/integration/x11/run_through.py").string(), "--source",
+                           source.string(), "--client", (build / "app/client").string(), "--mkdata",
+                           (build / "tools/mkdata/mkdata").string(), "--keep",
+                           (dir.Path() / "screens").string(), "--hold-until", holdEnd.string()},
+                          dir.Path(), out) ||
+            driver.WaitForText(out, "in the world: pid ", 300) < 0)
+        {
+            state.SkipWithError(
+                ("the run-through did not reach the world:\n" + bench::BenchProcess::ReadFile(out)).c_str());
+            return;
+        }
+        const std::string text = bench::BenchProcess::ReadFile(out);
+        const pid_t client = pid_t(std::atol(text.c_str() + text.find("in the world: pid ") + 18));
+        Hold world;
+        const bool held = HoldProcess(client, 60.0, 10.0, world);
+        std::ofstream(holdEnd) << "end\n";
+        if (!held || driver.WaitForText(out, "run-through passed", 120) < 0)
+        {
+            state.SkipWithError(
+                ("the client did not stay in the world:\n" + bench::BenchProcess::ReadFile(out)).c_str());
+            return;
+        }
+        state.SetIterationTime(world.wallSeconds);
+        Report(state, "client", world);
+    }
+}
+
+// A minute and a half a run and a display server of its own: measured, never smoke-run (the x11
+// run-through test covers the way into the world).
+const bool worldHoldRegistered = BenchSmoke() || []
+{
+    benchmark::RegisterBenchmark("BM_IdleInWorld", BM_IdleInWorld)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1)
+        ->Repetitions(3);
+    return true;
+}();
 
 } // namespace
 

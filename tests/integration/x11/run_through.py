@@ -539,6 +539,12 @@ def run(args, work):
                 s.save(image, "own-missing")
                 raise Failure("the own character left the centre of the view in frame %d" % frame)
 
+        if args.hold_until:
+            # A benchmark watches the client in the world from outside until it makes the file.
+            print("in the world: pid %d" % r.client.pid, flush=True)
+            wait_until("the end of the hold (%s)" % args.hold_until, lambda: os.path.exists(args.hold_until),
+                       timeout=args.hold_timeout, poll=0.5)
+
         # Closed as a window manager closes it: the quick slots, the logout, the end.
         close_window(s.display, window)
         farewell = lambda: {"010b", "0107"} <= set(r.server.received_opcodes())
@@ -564,6 +570,8 @@ def main():
     parser.add_argument("--mkdata", required=True)
     parser.add_argument("--keep")
     parser.add_argument("--script", help="another test server script (tests/peer/make_crowd.py writes one)")
+    parser.add_argument("--hold-until", help="in the world, print the client's pid and wait until this file exists")
+    parser.add_argument("--hold-timeout", type=float, default=600.0)
     args = parser.parse_args()
     missing = missing_tools()
     if missing:
