@@ -89,11 +89,13 @@ public:
     bool IsThreeStage() const { return threeStage; }
     // One draw per block with the terrain program (a device that runs pixel programs).
     bool IsOnePass() const { return onePass; }
-    // From the next Init on, the layer passes even where the program runs. They stay the default:
-    // on llvmpipe, counted in the rasteriser's instructions (LP_NUM_THREADS=0 under callgrind),
-    // the one-pass frame costs 0.9x the passes' on bench_terrain's field but 1.02x on
-    // bench_world's view: most triangles there carry one layer, which reads as many textures in
-    // either path, and the program's exact 8-bit blend costs more than the blender's own.
+    // From the next Init on, the layer passes even where the program runs (the reference frames
+    // of the one-pass tests). On llvmpipe, counted in the rasteriser's instructions
+    // (LP_NUM_THREADS=0 under callgrind), the one-pass frame costs 0.9x the passes' on
+    // bench_terrain's field and 1.02x on bench_world's view, where most triangles carry one layer;
+    // in time, with the rasteriser's threads, bench_world's frame runs about 5% faster in one
+    // pass (one draw per mask instead of one per layer to bin and set up), so one pass is the
+    // default.
     void PreferLayerPasses(bool on) { preferLayerPasses = on; }
     int32_t LayerCount() const { return layerCount; }
     int32_t CountRead() const { return countRead; }
@@ -134,7 +136,7 @@ private:
     int32_t onePassVertices = 0;
     STerrainProgram program;
     bool onePass = false;
-    bool preferLayerPasses = true;
+    bool preferLayerPasses = false;
     SBufferPair buffers20, buffers28, buffers36;
     std::unique_ptr<STerrainLayer[]> layers;
     int32_t countRead = 0;

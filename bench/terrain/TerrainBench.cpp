@@ -171,7 +171,7 @@ void BM_TerrainDraw(benchmark::State& state)
         frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     scene.terrain.Unload();
-    STerrainRenderer::Get().PreferLayerPasses(true);
+    STerrainRenderer::Get().PreferLayerPasses(false);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     SGraphic::GetInstance().SetDevice(nullptr);
 }

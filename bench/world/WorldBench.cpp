@@ -492,7 +492,7 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     TheRoundShadow.Release();
     world->Terrain.Unload();
     world->Sky.ReleaseResources(); // the dome is shared: its buffers go before the device
-    STerrainRenderer::Get().PreferLayerPasses(true);
+    STerrainRenderer::Get().PreferLayerPasses(false);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     RemoveCharacterWorld();
     DestroyWorldMgr();

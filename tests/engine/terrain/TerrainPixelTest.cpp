@@ -390,6 +390,6 @@ TEST_F(TerrainPixel, OnePassMatchesTheLayerPasses)
                 EXPECT_LE(worst, 1);
         }
     }
-    renderer.PreferLayerPasses(true);
+    renderer.PreferLayerPasses(false);
     ASSERT_TRUE(renderer.Init(8, 18000, 18000, 50000));
 }
