@@ -62,7 +62,10 @@ protected:
     }
     uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * width + size_t(x)] & 0x00FFFFFF; }
     // The middle of the bag image of an unselected tab (drawn 16 right of the tab, 6 below the strip).
-    uint32_t TabBag(int32_t tab) const { return At(kStoreAt + 9 + 52 * (tab - 1) + 16 + 16, kStoreAt + 120 + 16); }
+    uint32_t TabBag(int32_t tab) const
+    {
+        return At(kStoreAt + 9 + 52 * (tab - 1) + 16 + 16, kStoreAt + 120 + 16);
+    }
 
     std::vector<uint32_t> pixels;
     uint32_t width = 0;
