@@ -32,6 +32,7 @@ import sky_script
 import service_npcs
 import mail_server
 import craft_server
+import remake_server
 import trade_server
 import mall_server
 import self_shop_server
@@ -688,6 +689,8 @@ class Session:
         (mall_server.MallServer).
         `crafting` is the repairer: repairs, lapis set and taken out, lapisians set, on the item
         server's bags (craft_server.CraftServer).
+        `remake` is the crafting NPCs: mixes, remodelings and compositions on the item server's bags
+        (remake_server.RemakeServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
         (`min_stat_spends`). A learn request (0x0209) is answered as learnt (server 0x0209, result 0)
         at the level asked for, with the skill's number: the one `learned` gives its id (a string
@@ -782,6 +785,8 @@ class Session:
         malls = mall_server.MallServer(step, self._send_message, items, ScriptError)
         self.malls = malls
         malls.start()
+        remakes = remake_server.RemakeServer(step, self._send_message, ScriptError, items)
+        self.remakes = remakes
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -847,6 +852,7 @@ class Session:
                   trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or
                   auctions.on_frame(opcode, values, now) or
                   services.on_frame(opcode, values) or crafts.on_frame(opcode, values) or
+                  remakes.on_frame(opcode, values) or
                   community.on_frame(opcode, values) or
                   shops.on_frame(opcode, message.name if message else None, values, now) or
                   malls.on_frame(opcode, message.name if message else None, values) or

@@ -2,6 +2,7 @@
 #include "tools/mkdata/AuctionSamples.h"
 #include "tools/mkdata/CraftingSamples.h"
 #include "tools/mkdata/InventorySamples.h"
+#include "tools/mkdata/RemakeSamples.h"
 
 #include "tools/mkdata/DataFolder.h"
 
@@ -489,6 +490,7 @@ ItemTable SampleItemTable()
     AddItemUseItems(types);
     AddCraftingItems(types);
     AddAuctionItems(types);
+    AddRemakeItems(types);
     // Draughts of a type the slot bars use, in cooldown groups 1 and 2, for any level.
     for (int typeId = 1; typeId <= 2; ++typeId)
     {

@@ -109,6 +109,9 @@ void WriteStoreImages(DataFolder& folder);
 // The auction house's tab backgrounds and button textures (data/interface, archive); their colours
 // are in AuctionImages.h.
 void WriteAuctionImages(DataFolder& folder);
+// The crafting NPCs' menu, mix, composition and remodeling windows' images (data/interface,
+// archive); their colours are in RemakeImages.h.
+void WriteRemakeWindowImages(DataFolder& folder);
 // "data/NPC/Category.ini", the priest's reading texts (part of the service window images).
 std::string PriestCategoryIni();
 

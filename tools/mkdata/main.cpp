@@ -73,6 +73,7 @@ const FamilyWriter kWriters[] = {
     {"crafting window images", mkdata::WriteCraftingWindowImages},
     {"store and guild house images", mkdata::WriteStoreImages},
     {"auction house images", mkdata::WriteAuctionImages},
+    {"remake window images", mkdata::WriteRemakeWindowImages},
 };
 
 } // namespace

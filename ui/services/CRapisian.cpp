@@ -7,7 +7,6 @@
 #include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
-#include "platform/sys/Clock.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
@@ -65,7 +64,7 @@ void CRapisian::Init(int32_t wx, int32_t wy)
         slots[i].y = kSlotPositions[i][1];
     }
     background.Load("data/interface", "rapisian.tga", 512.0f, 512.0f);
-    flash.Load("Data/Lensflare", "flare0.jpg", 256.0f, 256.0f);
+    flash.Load();
     LoadFace();
     repairButton.Create(x, y, 78, 297, 128, 32, 96, 27, nullptr, "rapis_button.tga", 1,
                         uihelpers::ColumnBands(0.0f, 1.0f), nullptr);
@@ -394,33 +393,6 @@ int32_t CRapisian::Process(CWindow* sheet)
     return DragMove();
 }
 
-void CRapisian::RenderFlash()
-{
-    CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftNpcState || !slots[kTarget].filled)
-        return;
-    const uint32_t now = platform::GetTickCount();
-    if (int32_t(pd->CraftNpcValue - now) > 0)
-    {
-        const uint32_t remaining = pd->CraftNpcValue - now;
-        const double a = fading ? remaining * 0.5 : 250.0 - remaining * 0.5;
-        flashAlpha = a < 0.0 ? 0 : int32_t(a + 0.5);
-        if (remaining <= 200)
-            fading = 1;
-        flash.SetSize(100.0f, 100.0f);
-        if (GfxDevice* device = TheRenderer.Device())
-            device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_ONE);
-        flash.DrawTinted(GfxColour(uint32_t(flashAlpha) << 24 | 0xFFFFFFu), float(x + slots[kTarget].x - 32),
-                         float(y + slots[kTarget].y - 32));
-        if (GfxDevice* device = TheRenderer.Device())
-            device->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
-        return;
-    }
-    flashAlpha = 0;
-    fading = 0;
-    pd->CraftNpcState = 0;
-}
-
 void CRapisian::Render()
 {
     if (!visible)
@@ -449,7 +421,7 @@ void CRapisian::Render()
         CInfoBox::DrawItemIcon(0xFFFFFFFF, x + slots[s].x + 3, y + slots[s].y + 3, item.Type, item.TypeId,
                                uint8_t(s == kMaterial ? slots[s].count : 1), 0, 1);
         if (s == kTarget)
-            RenderFlash();
+            flash.Render(x + slots[kTarget].x, y + slots[kTarget].y);
     }
     if (!slots[kMaterial].filled && slots[kTarget].filled && materialType != 0 && materialTypeId != 0)
         CInfoBox::DrawItemIcon(0x45FFFFFF, x + slots[kMaterial].x + 3, y + slots[kMaterial].y + 3,

@@ -11,6 +11,7 @@
 #include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CCraftFlash.h"
 #include "ui/services/CraftSlots.h"
 
 // The lapisian insertion window (request code 119, reached from the repairer): a target, the
@@ -53,7 +54,9 @@ public:
     // A count chosen in the count dialog for the pending material.
     void TakeMaterialCount(int32_t count);
 
-    CImageQuad background, flash;
+    CImageQuad background;
+    // Rounded to the nearest whole alpha.
+    CCraftFlash flash{CCraftFlash::Rounding::Nearest};
     CButton repairButton, insertButton;
     CStaticText text;
     CScrollBar scrollBar;
@@ -63,8 +66,6 @@ public:
     uint8_t pendingBag = 255, pendingSlot = 0;
     uint8_t materialType = 0, materialTypeId = 0;
     uint8_t dragBag = 255, dragSlot = 255;
-    uint8_t fading = 0;
-    int32_t flashAlpha = 0;
     // The information box of the slot under the pointer.
     CInfoBox tooltip;
 
@@ -78,6 +79,5 @@ private:
     void UpdateInsertButton();
     int32_t RunItemMoveNotice(CWindow* sheet);
     int32_t Release(CWindow* sheet);
-    void RenderFlash();
     void ShowSlotTooltips();
 };

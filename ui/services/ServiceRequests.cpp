@@ -5,14 +5,21 @@
 
 #include <array>
 #include <bit>
+#include <memory>
 #include <vector>
 
+#include "corelibs/tqcommon/tqLogger.h"
 #include "shell/ScreenState.h"
+#include "shell/SysMsg.h"
 #include "ui/framework/NpcRecords.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/services/CGambler.h"
 #include "ui/services/CGateKeeper.h"
 #include "ui/services/CGem.h"
+#include "ui/services/CItemCompensation.h"
+#include "ui/services/CItemMix.h"
+#include "ui/services/CItemReMake.h"
+#include "ui/services/CItemRemodeling.h"
 #include "ui/services/CPriest.h"
 #include "ui/services/CRapisNRapisianMix.h"
 #include "ui/services/CRapisian.h"
@@ -20,10 +27,6 @@
 #include "ui/services/CRuneMix.h"
 #include "ui/services/CSavePos.h"
 #include "ui/services/CWarManager.h"
-#include "ui/services/standins/CItemCompensation.h"
-#include "ui/services/standins/CItemMix.h"
-#include "ui/services/standins/CItemReMake.h"
-#include "ui/services/standins/CItemRemodeling.h"
 
 using namespace requeststeps;
 
@@ -151,23 +154,62 @@ int32_t WarGradesStep(CInterfaceMgr& mgr, int32_t)
     return pressed || r > 1 ? EndConsumed : GoOn;
 }
 
-// The remake menu: mode (a, b), the talk text's message and the NPC's portrait by the shop kind.
-// Its answers 0 and 121 to 126 are the next request code; 1 is input used; anything else (-1
-// while idle) leaves the frame to the others.
-int32_t RemakeMenuStep(CInterfaceMgr& mgr, int32_t)
+// The remake menu's layout by the crafting NPC's shop kind: remodel flag, second menu and talk text.
+struct RemakeMenuKind
+{
+    int32_t shopKind;
+    uint8_t remodel, secondMenu;
+    int32_t text;
+};
+constexpr RemakeMenuKind kRemakeMenuKinds[] = {{15, 1, 0, 5525}, {16, 0, 0, 5526}, {20, 1, 1, 5524}};
+
+const RemakeMenuKind* RemakeMenuKindOf(const NPC_INFO* npc)
+{
+    for (const RemakeMenuKind& k : kRemakeMenuKinds)
+        if (npc && npcrecords::ShopKindOf(*npc) == k.shopKind)
+            return &k;
+    return nullptr;
+}
+
+// The menu for the NPC being talked to, beside the inventory. A talk target without a shop record,
+// or of a shop kind that has no crafting menu, opens nothing: the request ends (a menu without
+// layout or buttons could never be left).
+int32_t OpenRemakeMenu(CInterfaceMgr& mgr)
 {
     const CPlayerData& pd = *ThePlayerData;
-    if (!mgr.Npc(NpcItemReMake))
+    const NPC_INFO* npc = pd.NpcFile.GetShopNpc(uint16_t(pd.NpcId));
+    const RemakeMenuKind* kind = RemakeMenuKindOf(npc);
+    if (!kind)
     {
-        const NPC_INFO* npc = pd.NpcFile.GetShopNpc(uint16_t(pd.NpcId));
-        const int32_t shopKind = npc ? npcrecords::ShopKindOf(*npc) : 0;
-        const int32_t face = npc ? npcrecords::FaceOf(*npc, 1) : 0;
-        std::vector<int32_t> init = shopKind == 15   ? std::vector<int32_t>{1, 0, 5525, face}
-                                    : shopKind == 16 ? std::vector<int32_t>{0, 0, 5526, face}
-                                    : shopKind == 20 ? std::vector<int32_t>{1, 1, 5524, face}
-                                                     : std::vector<int32_t>{0, 0, 0, face};
-        return RunBeside<CItemReMake>(mgr, NpcItemReMake, -1, true, nullptr, std::move(init));
+        DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__,
+                                  "remake menu: NPC %u has no crafting shop record (kind %d); nothing opens",
+                                  unsigned(pd.NpcId), npc ? npcrecords::ShopKindOf(*npc) : -1);
+        PendingUiRequest = 0;
+        return GoOn;
     }
+    std::unique_ptr<CNpcWindow> window = MakeNpcWindow<CItemReMake>(kRequestRemakeMenu);
+    if (!window)
+        return EndFree;
+    PlaceBesideInventory(mgr, *window, false);
+    if (auto* menu = dynamic_cast<CItemReMake*>(window.get()))
+    {
+        menu->Init(window->x, window->y, kind->remodel, kind->secondMenu);
+        menu->SetText(GetMsg(kind->text));
+        menu->SetNpcFace(npcrecords::FaceOf(*npc, 1));
+    }
+    else
+        window->Init(window->x, window->y);
+    GiveNpc(*window);
+    mgr.OpenWindow(mgr.NpcHeld(NpcItemReMake), std::unique_ptr<CWindow>(std::move(window)), -1);
+    return GoOn;
+}
+
+// Its answers 0 and 121 to 126 are the next request code; 1 is input used; anything else (-1
+// while idle, 100 for the wheel) leaves the frame to the others.
+int32_t RemakeMenuStep(CInterfaceMgr& mgr, int32_t)
+{
+    if (!mgr.Npc(NpcItemReMake))
+        return OpenRemakeMenu(mgr);
     const int32_t r = mgr.Npc(NpcItemReMake)->Process();
     if (r == 0 || (r >= 121 && r <= 126))
     {
@@ -221,10 +263,10 @@ const RequestCodeRow kServiceRows[] = {
     {107,                {&GateKeeperStep, nullptr, nullptr, &MakeNpcWindowOf<CGateKeeper>}},
     {108,                {&WarGradesStep, nullptr, nullptr, &MakeNpcWindowOf<CWarManager>}},
     {kRequestLapisian,   {&LapisianStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisian>}},
-    {kRequestRemakeMenu, {&RemakeMenuStep}},
-    {121,                {&RemodelingStep}},
-    {122,                {&ItemMixStep}},
-    {123,                {&CompositionStep}},
+    {kRequestRemakeMenu, {&RemakeMenuStep, nullptr, nullptr, &MakeNpcWindowOf<CItemReMake>}},
+    {121,                {&RemodelingStep, nullptr, nullptr, &MakeNpcWindowOf<CItemRemodeling>}},
+    {122,                {&ItemMixStep, nullptr, nullptr, &MakeNpcWindowOf<CItemMix>}},
+    {123,                {&CompositionStep, nullptr, nullptr, &MakeNpcWindowOf<CItemCompensation>}},
     {124,                {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
     {125,                {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
     {126,                {&RuneMixStep, nullptr, nullptr, &MakeNpcWindowOf<CRuneMix>}},

@@ -203,7 +203,8 @@ TEST_F(InterfaceMgrTest, OnDemandWindowsLeaveNoAlias)
 {
     CInterfaceMgr mgr;
     CGem* gem = mgr.OpenWindow(mgr.NpcHeld(NpcGem), std::make_unique<CGem>(), WindowGem);
-    mgr.OpenWindow(mgr.NpcHeld(NpcItemMix), std::make_unique<CItemMix>(), WindowItemMix);
+    mgr.OpenWindow(mgr.NpcHeld(NpcItemMix), std::make_unique<CNpcStandIn>(240, 320, 0xFFBB2E9E),
+                   WindowItemMix);
     ASSERT_EQ(mgr.windowIds[WindowGem], gem);
     mgr.DeleteNpcWindows();
     EXPECT_EQ(mgr.Npc(NpcGem), nullptr);
@@ -234,12 +235,13 @@ TEST_F(InterfaceMgrTest, QueuedEventsArriveInOrderOnTheirWindow)
 
     // Posted during one frame's window step: delivered in the next frame's step.
     uitest::Held<CSheetItemStandIn>(mgr.sheetItem)->events.clear();
-    mgr.OpenWindow(mgr.NpcHeld(NpcItemRemodeling), std::make_unique<CItemRemodeling>(), WindowItemRemodeling);
+    mgr.OpenWindow(mgr.NpcHeld(NpcItemRemodeling), std::make_unique<CNpcStandIn>(240, 320, 0xFF2E9EBB),
+                   WindowItemRemodeling);
     PostUIMsgObj(WindowItemRemodeling, 5, 1);
     SetUiRequest(121); // the remodeling window's request keeps it open
     mgr.Process();
     ASSERT_NE(mgr.Npc(NpcItemRemodeling), nullptr);
-    EXPECT_EQ(uitest::NpcWindow<CItemRemodeling>(mgr, NpcItemRemodeling)->events.size(), 1u);
+    EXPECT_EQ(uitest::NpcWindow<CNpcStandIn>(mgr, NpcItemRemodeling)->events.size(), 1u);
     SetUiRequest(0);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/WindowMakers.h"
+#include "ui/services/CItemRemodeling.h"
 
 namespace
 {
@@ -125,7 +126,9 @@ TEST_F(NpcWindowTest, PlacedBesideTheInventory)
 TEST_F(NpcWindowTest, ACodeWithoutMakerKeepsItsStandIn)
 {
     StoreMadeByMaker();
-    ASSERT_EQ(WindowMakers.Request(121).make, nullptr);
+    RequestRow remodeling = WindowMakers.Request(121);
+    remodeling.make = nullptr; // the family's own class serves
+    WindowMakers.SetRequest(121, remodeling);
     PendingUiRequest = 121;
     Frame();
     EXPECT_NE(uitest::NpcWindow<CItemRemodeling>(*mgr, NpcItemRemodeling), nullptr);

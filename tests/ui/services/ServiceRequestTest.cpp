@@ -43,11 +43,24 @@ public:
     RuneMixFrameStandIn() : CNpcStandIn(505, 363, 0xFFFFC972) { processResult = -1; }
 };
 
+// The crafting windows' frame as a stand-in whose answer the test sets (the remake menu answers -1
+// while idle, as the real one does).
+class CraftFrameStandIn : public CNpcStandIn
+{
+public:
+    CraftFrameStandIn() : CNpcStandIn(505, 363, 0xFF7A54BB) {}
+};
+class RemakeMenuStandIn : public CNpcStandIn
+{
+public:
+    RemakeMenuStandIn() : CNpcStandIn(250, 382, 0xFF09BB0F) { processResult = -1; }
+};
+
 // The NPC services family's request codes through the program's window-maker rows.
 class ServiceRequestTest : public uitest::RequestSwitchFixture
 {
 protected:
-    // Codes 102, 104, 119 and 124 to 126 make stand-ins until the end of the test.
+    // Codes 102, 104, 119 and 120 to 126 make stand-ins until the end of the test.
     void RepairStandIn()
     {
         RequestRow row = WindowMakers.Request(102);
@@ -66,6 +79,15 @@ protected:
                                    : &MakeNpcWindowOf<CombinationFrameStandIn>;
             WindowMakers.SetRequest(code, mix);
         }
+        for (int32_t code : {121, 122, 123})
+        {
+            RequestRow craft = WindowMakers.Request(code);
+            craft.make = &MakeNpcWindowOf<CraftFrameStandIn>;
+            WindowMakers.SetRequest(code, craft);
+        }
+        RequestRow menu = WindowMakers.Request(120);
+        menu.make = &MakeNpcWindowOf<RemakeMenuStandIn>;
+        WindowMakers.SetRequest(120, menu);
     }
 };
 
@@ -178,39 +200,25 @@ TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
     PendingUiRequest = 0;
     Frame();
 
-    // The remake menu by the NPC's shop kind: mode, text message and portrait.
-    struct Case
-    {
-        uint32_t npc;
-        std::vector<int32_t> init;
-    };
-    const Case cases[] = {
-        {mkdata::kRemodelNpc, {1, 0, 5525, mkdata::kShopNpcFace}},
-        {mkdata::kMixNpc, {0, 0, 5526, mkdata::kShopNpcFace}},
-        {mkdata::kCombineNpc, {1, 1, 5524, mkdata::kShopNpcFace}},
-    };
+    // The remake menu of a crafting NPC (its frame) stays while idle and ends the request with its 0.
+    RepairStandIn();
     mgr->sheetItem->x = 700;
     ThePlayerData->NpcType = 1;
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.npc);
-        ThePlayerData->NpcId = c.npc;
-        PendingUiRequest = 120;
-        Frame();
-        ASSERT_TRUE(mgr->Npc(NpcItemReMake));
-        EXPECT_EQ(uitest::NpcWindow<CItemReMake>(*mgr, NpcItemReMake)->initValues, c.init);
-        EXPECT_EQ(Frame(), 0) << "idle, it stays and leaves the input";
-        ASSERT_TRUE(mgr->Npc(NpcItemReMake));
-        uitest::NpcWindow<CItemReMake>(*mgr, NpcItemReMake)->processResult = 0; // the menu ends the request
-        EXPECT_EQ(Frame(), 1);
-        EXPECT_FALSE(mgr->Npc(NpcItemReMake));
-        EXPECT_EQ(PendingUiRequest, 0);
-    }
+    ThePlayerData->NpcId = mkdata::kCombineNpc;
+    PendingUiRequest = 120;
+    Frame();
+    ASSERT_TRUE(mgr->Npc(NpcItemReMake));
+    EXPECT_EQ(Frame(), 0) << "idle, it stays and leaves the input";
+    ASSERT_TRUE(mgr->Npc(NpcItemReMake));
+    uitest::NpcWindow<RemakeMenuStandIn>(*mgr, NpcItemReMake)->processResult = 0;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_FALSE(mgr->Npc(NpcItemReMake));
+    EXPECT_EQ(PendingUiRequest, 0);
 
     // Menu -> rune mix -> back to the menu; the mix stays while idle.
     PendingUiRequest = 120;
     Frame();
-    uitest::NpcWindow<CItemReMake>(*mgr, NpcItemReMake)->processResult = 126;
+    uitest::NpcWindow<RemakeMenuStandIn>(*mgr, NpcItemReMake)->processResult = 126;
     Frame();
     EXPECT_EQ(PendingUiRequest, 126);
     Frame();

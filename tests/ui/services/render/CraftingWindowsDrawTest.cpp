@@ -17,8 +17,11 @@
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/InterfaceImages.h"
+#include "tools/mkdata/RemakeImages.h"
+#include "tools/mkdata/RemakeSamples.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/services/CGem.h"
+#include "ui/services/CItemMix.h"
 #include "ui/services/CRapisNRapisianMix.h"
 #include "ui/services/CRapisian.h"
 
@@ -38,6 +41,7 @@ protected:
         InfoBoxFixture::SetUp();
         AddIconImages();
         testkit::AddSampleFiles<mkdata::WriteCraftingWindowImages>(files);
+        testkit::AddSampleFiles<mkdata::WriteRemakeWindowImages>(files);
         const std::string flare = mkdata::EncodeFlatJpeg(256, 256, kFlareColour);
         files["data/Lensflare/flare0.jpg"] = std::vector<uint8_t>(flare.begin(), flare.end());
         table = mkdata::SampleItemTable();
@@ -180,6 +184,46 @@ TEST_F(CraftingWindowsDrawTest, TheLapisianFlashGrowsThenFades)
     AdvanceClock(100);
     const std::vector<uint32_t> after = Draw([&window] { window.Render(); });
     EXPECT_EQ(At(after, px, py), mkdata::kLapisianColour & 0xFFFFFF);
+    EXPECT_EQ(ThePlayerData->CraftNpcState, 0);
+}
+
+// The mix's flash over the produced piece 100, 300 and 450 ms in: the alpha cut to whole numbers
+// (50, 150, then 24.5 cut to 24) and added onto the window's colour.
+TEST_F(CraftingWindowsDrawTest, TheMixFlashAddsOverTheResult)
+{
+    Put(1, 9, mkdata::RemakeSamples::FusedBlade);
+    CItemMix window;
+    window.Init(0, 0);
+    ThePlayerData->CraftMode = 1;
+    ThePlayerData->CraftBag = 1;
+    ThePlayerData->CraftSlot = 9;
+    MoveMouse(1000, 700);
+    const auto& result = window.slots[CItemMix::kResult];
+    const int px = window.x + result.x - 32 + 8, py = window.y + result.y - 32 + 8;
+    std::string got;
+    Draw([&window] { window.Render(); }); // takes the piece and starts the flash
+    for (uint32_t step : {100u, 200u, 151u})
+    {
+        AdvanceClock(step);
+        const std::vector<uint32_t> pixels = Draw([&window] { window.Render(); });
+        got += Rgb(At(pixels, px, py)) + "\n";
+    }
+    const std::string expected = testkit::RunPython(
+        dir, "mixflash.py",
+        "bg, tex = " + std::to_string(mkdata::kRemakeColours[0] & 0xFFFFFF) + ", " +
+            std::to_string(kFlareColour & 0xFFFFFF) +
+            "\nfor alpha in (50, 150, 24):\n"
+            "    print(' '.join(str(min(255, round(((bg >> s) & 255) + alpha / 255 * ((tex >> s) & 255)))) "
+            "for s in (16, 8, 0)))\n");
+    const std::vector<std::string> g = Lines(got), w = Lines(expected);
+    ASSERT_EQ(g.size(), 3u);
+    ASSERT_EQ(w.size(), 3u) << expected;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Near(g[i], w[i])) << "frame " << i << ": " << g[i] << " against " << w[i];
+    EXPECT_EQ(window.slots[CItemMix::kResult].filled, 1);
+    AdvanceClock(100);
+    const std::vector<uint32_t> after = Draw([&window] { window.Render(); });
+    EXPECT_EQ(At(after, px, py), mkdata::kRemakeColours[0] & 0xFFFFFF);
     EXPECT_EQ(ThePlayerData->CraftNpcState, 0);
 }
 

@@ -1,0 +1,125 @@
+// The crafting NPCs' menu through the program's request rows: its buttons by the NPC's shop kind
+// and where each leads, nothing for a talk target without a crafting record, the wheel over it and
+// the talk text fading in.
+#include "tests/ui/framework/RequestSwitchKit.h"
+
+#include <string>
+#include <vector>
+
+#include "shell/FrameTime.h"
+#include "tests/kit/SysMsgStub.h"
+#include "ui/services/CItemReMake.h"
+
+namespace
+{
+
+class RemakeMenuTest : public uitest::RequestSwitchFixture
+{
+protected:
+    CItemReMake* Menu() const { return uitest::NpcWindow<CItemReMake>(*mgr, NpcItemReMake); }
+    CItemReMake* OpenFor(uint32_t npc)
+    {
+        ThePlayerData->NpcType = 1;
+        ThePlayerData->NpcId = npc;
+        PendingUiRequest = 120;
+        Frame();
+        return Menu();
+    }
+    // The press and release over a button's hit area, then an idle frame.
+    void ClickButton(const CItemReMake& menu, int32_t b)
+    {
+        const CButton& button = *menu.buttons[size_t(b)];
+        Click(menu.x + button.offsetX + 20, menu.y + button.offsetY + 10);
+    }
+    testkit::SysMsgStub texts{{5524, "Combine?"}, {5525, "Remodel?"}, {5526, "Compose?"}, {5509, "One"},
+                              {5510, "Two"},      {5519, "Three"},    {5516, "Four"},     {5517, "Five"}};
+};
+
+TEST_F(RemakeMenuTest, ButtonsBySubtype)
+{
+    using M = CItemReMake;
+    struct Case
+    {
+        uint32_t npc;
+        std::vector<int32_t> enabled; // by button: -1 absent, else its enabled flag
+        const char* text;
+        int32_t firstButton, firstLeadsTo;
+    } cases[] = {
+        {mkdata::kRemodelNpc, {1, 1, 1, 1, -1, -1}, "Remodel?", M::kMenu1, 121},
+        {mkdata::kRemodelNpc, {1, 1, 1, 1, -1, -1}, "Remodel?", M::kMenu2, 122},
+        {mkdata::kRemodelNpc, {1, 1, 1, 1, -1, -1}, "Remodel?", M::kMenu3, 126},
+        {mkdata::kMixNpc, {1, 1, 0, 0, -1, -1}, "Compose?", M::kMenu1, 123},
+        {mkdata::kMixNpc, {1, 1, 0, 0, -1, -1}, "Compose?", M::kMenu2, -1}, // disabled: stays
+        {mkdata::kCombineNpc, {1, -1, -1, -1, 1, 1}, "Combine?", M::kMenu4, 124},
+        {mkdata::kCombineNpc, {1, -1, -1, -1, 1, 1}, "Combine?", M::kMenu5, 125},
+        {mkdata::kCombineNpc, {1, -1, -1, -1, 1, 1}, "Combine?", M::kClose, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.npc << " button " << c.firstButton);
+        CItemReMake* menu = OpenFor(c.npc);
+        ASSERT_NE(menu, nullptr);
+        std::vector<int32_t> enabled;
+        for (const auto& b : menu->buttons)
+            enabled.push_back(b ? b->enabled : -1);
+        EXPECT_EQ(enabled, c.enabled);
+        ASSERT_FALSE(menu->text.runs.empty());
+        EXPECT_EQ(menu->text.runs.front().text, c.text);
+        EXPECT_EQ(CurrentNpcFace, mkdata::kShopNpcFace);
+        ClickButton(*menu, c.firstButton);
+        if (c.firstLeadsTo < 0)
+        {
+            EXPECT_NE(Menu(), nullptr);
+            EXPECT_EQ(PendingUiRequest, 120);
+        }
+        else
+        {
+            EXPECT_EQ(Menu(), nullptr);
+            EXPECT_EQ(PendingUiRequest, c.firstLeadsTo);
+        }
+        PendingUiRequest = 0;
+        Frame();
+        ASSERT_EQ(Menu(), nullptr);
+    }
+}
+
+// A talk target without a shop record, or of a shop kind without a crafting menu: nothing opens
+// and the request ends.
+TEST_F(RemakeMenuTest, NoCraftingRecordOpensNothing)
+{
+    for (uint32_t npc : {99u, uint32_t(mkdata::kBankNpc)})
+    {
+        SCOPED_TRACE(npc);
+        EXPECT_EQ(OpenFor(npc), nullptr);
+        EXPECT_EQ(PendingUiRequest, 0);
+        EXPECT_EQ(mgr->Npc(NpcItemReMake), nullptr);
+    }
+}
+
+TEST_F(RemakeMenuTest, WheelOverTheWindowIsTheMenus)
+{
+    CItemReMake* menu = OpenFor(mkdata::kRemodelNpc);
+    ASSERT_NE(menu, nullptr);
+    menu->SetText(std::string(600, 'x').c_str());
+    MoveMouse(menu->x + 100, menu->y + 150);
+    testkit::PushMouseWheel(-1);
+    Pump();
+    TheInput->UpdateMouse();
+    EXPECT_EQ(menu->Process(), CItemReMake::kWheelUsed);
+    EXPECT_EQ(menu->Process(), CItemReMake::kIdle);
+}
+
+TEST_F(RemakeMenuTest, TalkTextFadesInOverAnEighthOfASecond)
+{
+    CItemReMake* menu = OpenFor(mkdata::kMixNpc);
+    ASSERT_NE(menu, nullptr);
+    FrameElapsed = 1.0f / 16.0f;
+    menu->Render();
+    EXPECT_FLOAT_EQ(menu->fade, 0.5f);
+    menu->Render();
+    EXPECT_FLOAT_EQ(menu->fade, 1.0f);
+    menu->Render();
+    EXPECT_FLOAT_EQ(menu->text.alpha, 1.0f);
+}
+
+} // namespace

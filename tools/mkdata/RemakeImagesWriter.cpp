@@ -1,0 +1,61 @@
+#include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/RemakeImages.h"
+#include "tools/mkdata/Writers.h"
+
+#include <initializer_list>
+
+namespace mkdata
+{
+
+namespace
+{
+
+struct RemakeWell
+{
+    uint32_t x, y;
+};
+
+// N colour sets side by side, each four state rows high.
+template <size_t N> std::string RemakeButtonTga(const uint32_t (&rows)[N][4])
+{
+    constexpr uint32_t width = 256, height = 128;
+    Image image = SolidImage(width, height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            image.argb[size_t(y) * width + x] = rows[x * N / width][y * 4 / height];
+    return EncodeTga32(image);
+}
+
+// The window's 505 x 363 in its colour, a 38-pixel well under each slot, the rest clear.
+std::string RemakePanelTga(uint32_t argb, std::initializer_list<RemakeWell> wells)
+{
+    Image image = SolidImage(512, 512, 0);
+    for (uint32_t y = 0; y < 363; ++y)
+        for (uint32_t x = 0; x < 505; ++x)
+            image.argb[size_t(y) * 512 + x] = argb;
+    for (const RemakeWell& w : wells)
+        for (uint32_t y = w.y; y < w.y + 38; ++y)
+            for (uint32_t x = w.x; x < w.x + 38; ++x)
+                image.argb[size_t(y) * 512 + x] = kRemakeWellColour;
+    return EncodeTga32(image);
+}
+
+} // namespace
+
+void WriteRemakeWindowImages(DataFolder& folder)
+{
+    const std::string dir = "data/interface/";
+    folder.AddMember(dir + "talk_blank_button2.tga", RemakeButtonTga(kRemakeMenuButtonRows));
+    folder.AddMember(dir + "Remake1.tga",
+                     RemakePanelTga(kRemakeColours[0], {{290, 121}, {365, 121}, {439, 121}, {365, 318}}));
+    folder.AddMember(dir + "Remake2.tga", RemakePanelTga(kRemakeColours[1], {{368, 146}}));
+    folder.AddMember(dir + "Remake3.tga", RemakePanelTga(kRemakeColours[2], {{367, 273}, {368, 102}}));
+    const uint32_t compose[1][4] = {{kCompositionButtonRows[0], kCompositionButtonRows[1],
+                                     kCompositionButtonRows[2], kCompositionButtonRows[3]}};
+    const uint32_t remodel[1][4] = {
+        {kRemodelButtonRows[0], kRemodelButtonRows[1], kRemodelButtonRows[2], kRemodelButtonRows[3]}};
+    folder.AddMember(dir + "Btn_Composition.tga", RemakeButtonTga(compose));
+    folder.AddMember(dir + "Btn_Remodeling.tga", RemakeButtonTga(remodel));
+}
+
+} // namespace mkdata
