@@ -119,4 +119,12 @@ constexpr uint32_t kMoneyDialogColour = 0xFF4C3C2C;
 constexpr uint32_t kCountButtonHalves[2] = {0xFF3070B0, 0xFFB05030};
 constexpr uint32_t kCountArrowHalves[2] = {0xFF50A050, 0xFFA0A050};
 
+// The auction house's bid, sell and detail windows, the sell window's buttons (two columns, four
+// state rows) and the amount buttons (four state rows).
+constexpr uint32_t kAuctionTenderColour = 0xFF2C3C4E;
+constexpr uint32_t kAuctionCommissionColour = 0xFF3E2C4C;
+constexpr uint32_t kAuctionDetailColour = 0xFF2E4C3A;
+constexpr uint32_t kAuctionCommissionButtonRows[4] = {0xFF5A3A7A, 0xFF7A5A9A, 0xFF9A7ABA, 0xFF4A4A4A};
+constexpr uint32_t kAuctionEnterButtonRows[4] = {0xFF3A7A5A, 0xFF5A9A7A, 0xFF7ABA9A, 0xFF4B4B4B};
+
 } // namespace mkdata

@@ -225,6 +225,13 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/RightMenu_Bottom.tga", EncodeFlatTga(128, 16, kMenuBottomColour));
     folder.AddMember("data/interface/count.TGA", CountSheet());
     WriteMallImages(folder);
+    folder.AddMember("data/interface/auction_tender.tga", EncodeFlatTga(256, 256, kAuctionTenderColour));
+    folder.AddMember("data/interface/auction_commission.tga",
+                     EncodeFlatTga(256, 256, kAuctionCommissionColour));
+    folder.AddMember("data/interface/auction_detailview.tga", EncodeFlatTga(256, 512, kAuctionDetailColour));
+    folder.AddMember("data/interface/auction_commission_button.tga",
+                     FourRowStrip(kAuctionCommissionButtonRows));
+    folder.AddMember("data/interface/auction_tender_enter_button.tga", FourRowStrip(kAuctionEnterButtonRows));
 }
 
 } // namespace mkdata

@@ -96,8 +96,10 @@ TEST_F(AuctionDetailDrawTest, SocketsUpToTheSocketCountAtMostSix)
             SCOPED_TRACE(i);
             if (i < c.shown && c.gems[size_t(i)] == 0)
                 EXPECT_EQ(Socket(w, i), kBlack) << "an empty socket";
+            else if (i < c.shown)
+                EXPECT_NE(Socket(w, i), kBlack) << "a gem";
             else
-                EXPECT_NE(Socket(w, i), kBlack) << "a gem, or no socket";
+                EXPECT_EQ(Socket(w, i), mkdata::kAuctionDetailColour) << "no socket: the background";
         }
     }
 }
