@@ -254,7 +254,10 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual([c.receive()[0] for _ in range(3)], [0x0108, 0x010A, 0x010B])
         c.close()
         self.wait_finished(peer)
-        self.assertEqual(self.errors(), [])
+        # The client leaves while the server still sends the world (the scenario's NPCs, items and
+        # monsters): a send refused by the closed connection is that leaving, any other error is not.
+        closed = ("Broken pipe", "Connection reset")
+        self.assertEqual([e for e in self.errors() if not ("send failed" in e and any(word in e for word in closed))], [])
 
     def creation_session(self):
         """A create request checked byte by byte, answered with the new slot's entry, then 0."""
