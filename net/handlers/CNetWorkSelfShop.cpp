@@ -91,23 +91,6 @@ void ReportSale(const CPlayerData& pd, const SELFSHOP_SLOT& entry, uint32_t coun
     ShowSysMsg(kNoticeType, 412);
 }
 
-// The longest prefix of at most maxBytes that ends on a character boundary, also when the text
-// itself ends inside a double-byte character (the reader cuts a long title at its capacity).
-size_t WholeCharacters(std::string_view text, size_t maxBytes)
-{
-    const size_t limit = platform::text::SafePrefixLength(text, maxBytes);
-    const int page = platform::text::ResolveCodePage(platform::text::kCodePageSystem);
-    size_t n = 0;
-    while (n < limit)
-    {
-        const size_t next = n + (platform::text::IsDbcsLeadByte(page, uint8_t(text[n])) ? 2 : 1);
-        if (next > limit)
-            break;
-        n = next;
-    }
-    return n;
-}
-
 void TakeGoods(SELFSHOP_VIEW_ITEM& goods, uint32_t countLeft)
 {
     goods.Count = uint8_t(countLeft);
@@ -300,5 +283,5 @@ void CNetWork::OnChar_0523(uint32_t characterId, uint32_t shopOpen, const char* 
         return;
     const std::string_view text(title, strnlen(title, selfshopanswers::kSignTitleBytes + 1));
     c->ShopTitle.assign(
-        text.substr(0, selfshopanswers::WholeCharacters(text, selfshopanswers::kSignTitleBytes)));
+        text.substr(0, platform::text::WholeCharacterPrefix(text, selfshopanswers::kSignTitleBytes)));
 }

@@ -283,6 +283,21 @@ size_t SafePrefixLength(std::string_view text, size_t maxBytes, int codePage)
     return pos;
 }
 
+size_t WholeCharacterPrefix(std::string_view text, size_t maxBytes, int codePage)
+{
+    const size_t limit = SafePrefixLength(text, maxBytes, codePage);
+    const int cp = ResolveCodePage(codePage);
+    size_t n = 0;
+    while (n < limit)
+    {
+        const size_t next = n + (IsDbcsLeadByte(cp, static_cast<uint8_t>(text[n])) ? 2 : 1);
+        if (next > limit)
+            break;
+        n = next;
+    }
+    return n;
+}
+
 size_t CopyToField(char* dst, size_t dstSize, std::string_view src, int codePage)
 {
     if (dst == nullptr || dstSize == 0)

@@ -44,6 +44,10 @@ std::string FromUtf8(std::string_view utf8, int codePage = kCodePageSystem);
 // lead byte and its trail byte (in codePage; UTF-8 is kept whole by sequence).
 size_t SafePrefixLength(std::string_view text, size_t maxBytes, int codePage = kCodePageSystem);
 
+// The same, also where the text itself ends inside a double-byte character (a reader cut it at its
+// field's capacity): the prefix never ends on a lone lead byte.
+size_t WholeCharacterPrefix(std::string_view text, size_t maxBytes, int codePage = kCodePageSystem);
+
 // THE bounded copy into a fixed text field: copies at most dstSize - 1 bytes of src, never splits
 // a double-byte character of codePage, terminates, zero-fills the rest of the field. Returns the
 // number of bytes copied. A dstSize of 0 writes nothing.

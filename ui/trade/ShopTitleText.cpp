@@ -7,26 +7,11 @@
 namespace shoptitle
 {
 
-size_t WholeCharacters(std::string_view text, size_t maxBytes)
-{
-    const size_t limit = platform::text::SafePrefixLength(text, maxBytes);
-    const int page = platform::text::ResolveCodePage(platform::text::kCodePageSystem);
-    size_t n = 0;
-    while (n < limit)
-    {
-        const size_t next = n + (platform::text::IsDbcsLeadByte(page, uint8_t(text[n])) ? 2 : 1);
-        if (next > limit)
-            break;
-        n = next;
-    }
-    return n;
-}
-
 std::string TitleFromTyped(std::string_view committed, std::string_view composition)
 {
     std::string joined(committed);
     joined += composition;
-    joined.resize(WholeCharacters(joined, kTitleBytes));
+    joined.resize(platform::text::WholeCharacterPrefix(joined, kTitleBytes));
     return joined;
 }
 

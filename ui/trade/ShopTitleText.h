@@ -20,9 +20,6 @@ constexpr int32_t kTitleX = 20, kTitleY = 67, kWrapWidth = 146;
 // The seller types at most this many bytes.
 constexpr size_t kTitleBytes = 60;
 
-// The longest prefix of at most maxBytes that ends on a character boundary of the system code
-// page, also when the text itself ends inside a double-byte character.
-size_t WholeCharacters(std::string_view text, size_t maxBytes);
 // The title from the typed text and, where the keyboard composes characters, the composition.
 std::string TitleFromTyped(std::string_view committed, std::string_view composition);
 // Draws the title at (x, y) of the screen, each line text height + 3 pixels below the one before.

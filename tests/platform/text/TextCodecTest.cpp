@@ -51,6 +51,28 @@ TEST(TextCodec, DoubleBytePagesAndRegions)
     EXPECT_EQ(SystemCodePage(), 1252);
 }
 
+// A text that a reader cut inside a double-byte character: the safe prefix keeps all of a text
+// within its room, the whole-character prefix drops the lone lead byte at its end.
+TEST(TextCodec, WholeCharacterPrefixDropsALoneLeadByteAtTheEnd)
+{
+    struct Case
+    {
+        std::string_view text;
+        size_t room;
+        size_t safe, whole;
+    } cases[] = {
+        {"ab\xC7", 10, 3, 2},
+        {"ab\xC7\xD1", 10, 4, 4},
+        {"\xC7\xD1\xB1\xDB", 3, 2, 2},
+        {"abc", 2, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SafePrefixLength(c.text, c.room, 949), c.safe) << c.text;
+        EXPECT_EQ(WholeCharacterPrefix(c.text, c.room, 949), c.whole) << c.text;
+    }
+}
+
 TEST(TextCodec, CopyToFieldNeverSplitsACharacter)
 {
     struct Case
