@@ -210,13 +210,13 @@ TEST_F(PointShopHandlers, EveryAnswer)
          }},
         {"an unknown product bought: no text, still logged and delivered",
          Frame("PointShop_Buy", R"("result": 0, "balance": 9, "product": "NOPE", "count": 1, "items": [)"
-                                R"({"bag": 2, "slot": 0, "type": 99, "type_id": 9, "count": 2}])"),
+                                R"({"bag": 2, "slot": 0, "type": 250, "type_id": 9, "count": 2}])"),
          {},
          [](PointShopHandlers& t)
          {
              EXPECT_EQ(t.player->CashPoints, 9u);
              EXPECT_EQ(Log(t.player.Data()), "OLD:1:2,NOPE:0:0");
-             EXPECT_EQ(Item(t.player->Bags[2][0]), "99/9x2 d0");
+             EXPECT_EQ(Item(t.player->Bags[2][0]), "250/9x2 d0");
          }},
         {"purchase records naming the equipment or slot 24 are dropped, the others land",
          Frame("PointShop_Buy", buy0 + R"("count": 3, "items": [)"

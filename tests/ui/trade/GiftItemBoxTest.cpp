@@ -195,7 +195,7 @@ TEST_F(GiftItemBoxTest, ItemBoxMovesItemsInAndOut)
         {"kind 94 leaves without the fee", item(1, 2), 0, 5, false, {moved}},
         {"an occupied target slot", item(30, 1), 1000, 5, true, {}},
         {"no slot under the mouse", item(30, 1), 1000, -1, false, {}},
-        {"an item without a record", item(99, 9), 1000, 5, false, {}},
+        {"an item without a record", item(250, 9), 1000, 5, false, {}},
     };
     PendingUiRequest = 24;
     Frame();
