@@ -541,7 +541,7 @@ def run(args, work):
 
         if args.hold_until:
             # A benchmark watches the client in the world from outside until it makes the file.
-            print("in the world: pid %d" % r.client.pid, flush=True)
+            print("in the world: pid %d on display %s" % (r.client.pid, s.display), flush=True)
             wait_until("the end of the hold (%s)" % args.hold_until, lambda: os.path.exists(args.hold_until),
                        timeout=args.hold_timeout, poll=0.5)
 
