@@ -22,10 +22,13 @@ is sent last record first, as the client shows it reversed), the four lists are 
 registration takes the fee (hours x 5 x the start price in whole 500,000s, rounded up) from the money,
 a bid below the current price plus 5 % is refused with result 5 and the current price, a bid or
 buy-out above the money with result 4 or 3, claims pay out and leave their list, a sold offer's
-money waits among the money claims. `requests` lists
+money waits among the money claims. A registered offer ends its duration from the server's clock
+on ("clock": the calendar seconds the server's clock reads, else the system's), a sale's money waits
+30 days. `requests` lists
 every request as (name, auction id or None) in order."""
 
 import math
+import time
 
 _HOURS = [7, 24, 72, 168]
 _SEARCH, _SIMILAR, _PAGE = 0x1C01, 0x1C02, 0x1C03
@@ -43,6 +46,17 @@ def minimum_raise(price):
 
 def register_fee(duration, start):
     return _HOURS[duration] * 5 * math.ceil(start / 500000.0) if 0 <= duration < 4 else 0
+
+
+CLAIM_DAYS = 30
+
+
+def packed_time(seconds):
+    """Calendar seconds as the server's packed local date and time (year - 2000 in the top six bits,
+    then month, day, hour, minute, second)."""
+    t = time.localtime(seconds)
+    return ((t.tm_year - 2000) << 26 | t.tm_mon << 22 | t.tm_mday << 17 | t.tm_hour << 12 | t.tm_min << 6 |
+            min(t.tm_sec, 59))
 
 
 def _claim(offer, **more):
@@ -74,6 +88,9 @@ class AuctionServer:
         self.error = error
         self.requests = []
 
+    def _clock(self):
+        return float(self.cfg["clock"]) if "clock" in self.cfg else time.time()
+
     def _find(self, key, auction_id):
         return next((r for r in self.lists[key] if int(r.get("auction_id", 0)) == auction_id), None)
 
@@ -94,7 +111,8 @@ class AuctionServer:
     def _sell(self, offer):
         if self._take("selling", int(offer["auction_id"])) is None:
             return
-        claim = _claim(offer, state=0, first=offer["buyout"], second=offer["buyout"])
+        claim = _claim(offer, state=0, first=offer["buyout"], second=offer["buyout"],
+                       end=packed_time(self._clock() + CLAIM_DAYS * 86400))
         self.lists["money_claims"].append(claim)
         self.send("Auction_OfferSold", claim)
 
@@ -178,7 +196,8 @@ class AuctionServer:
             return
         self._take_offered(values)
         self.money -= fee
-        offer = dict(item, auction_id=self.next_id, price=start, buyout=buyout)
+        offer = dict(item, auction_id=self.next_id, price=start, buyout=buyout,
+                     end=packed_time(self._clock() + _HOURS[duration] * 3600))
         self.next_id += 1
         self.lists["selling"].append(offer)
         self.send("Auction_Registered", dict(offer, result=0, bag=values.get("bag", 0), slot=values.get("slot", 0),
