@@ -2,7 +2,8 @@
 
 `auctioneer`: {"money" (the own money at the start, default 0), "page_size" (offers per search page,
 default 3), "offers" (the house's offers: {"auction_id", "price", "buyout", "end", "item_type",
-"item_type_id", "count", ...} as Auction_SearchPage records), "selling", "bidding", "interest" (the
+"item_type_id", "count", ...} as Auction_SearchPage records; "ends_in", hours from the server's clock
+on, in place of a packed "end"), "selling", "bidding", "interest" (the
 player's own offers, bids and interest list, the same records), "item_claims", "money_claims" (claims
 as Auction_ItemClaimsListed and Auction_MoneyClaimsListed records), "claim_bag", "claim_slot" (where
 claimed items go: that bag from that slot on; without "claim_bag" the first free place of bags 1 to 5
@@ -75,7 +76,7 @@ class AuctionServer:
         cfg = self.cfg or {}
         self.money = int(cfg.get("money", 0))
         self.page_size = max(1, int(cfg.get("page_size", 3)))
-        self.lists = {key: [dict(r) for r in cfg.get(key, [])]
+        self.lists = {key: [self._dated(r) for r in cfg.get(key, [])]
                       for key in ("offers", "selling", "bidding", "interest", "item_claims", "money_claims")}
         self.found = []
         self.page = 0
@@ -90,6 +91,12 @@ class AuctionServer:
 
     def _clock(self):
         return float(self.cfg["clock"]) if "clock" in self.cfg else time.time()
+
+    def _dated(self, record):
+        out = dict(record)
+        if "ends_in" in out:
+            out["end"] = packed_time(self._clock() + float(out.pop("ends_in")) * 3600)
+        return out
 
     def _find(self, key, auction_id):
         return next((r for r in self.lists[key] if int(r.get("auction_id", 0)) == auction_id), None)

@@ -44,6 +44,16 @@ class AuctionServerTest(unittest.TestCase):
         # 14 March 2009, 15:09:26 local time.
         self.assertEqual(packed_time(time.mktime((2009, 3, 14, 15, 9, 26, 0, 0, -1))), 0x24DCF25A)
 
+    def test_ends_counted_from_the_servers_clock(self):
+        step = {"auctioneer": {"clock": 1796990400, "offers": [dict(offer(1), ends_in=30)],
+                               "item_claims": [{"auction_id": 31, "ends_in": 1.5}]}}
+        server = AuctionServer(step, lambda name, fields: self.sent.append((name, fields)))
+        server.on_frame(0x1C01, {"name": ""})
+        server.on_frame(0x1C06, {})
+        page, claims = self.roundtrip()
+        self.assertEqual(page[1]["offers"][0]["end"], packed_time(1796990400 + 30 * 3600))
+        self.assertEqual(claims[1]["claims"][0]["end"], packed_time(1796990400 + 5400))
+
     def test_search_pages_both_ways_and_similar_items(self):
         self.server.on_frame(0x1C01, {"name": ""})
         page = self.roundtrip()[0]
