@@ -33,8 +33,9 @@ constexpr uint8_t kBlade = 6, kOwnBladeId = 14;
 std::string Offer(int id, int price, int buyout, int typeId)
 {
     return R"({"auction_id": )" + std::to_string(id) + R"(, "price": )" + std::to_string(price) +
-           R"(, "buyout": )" + std::to_string(buyout) + R"(, "end": 1818828800, "item_type": 6, "item_type_id": )" +
-           std::to_string(typeId) + R"(, "count": 1, "durability": 1000})";
+           R"(, "buyout": )" + std::to_string(buyout) +
+           R"(, "end": 1818828800, "item_type": 6, "item_type_id": )" + std::to_string(typeId) +
+           R"(, "count": 1, "durability": 1000})";
 }
 
 // Three offers; two items wait to be claimed; the player's registered offers are sold once the
@@ -42,8 +43,8 @@ std::string Offer(int id, int price, int buyout, int typeId)
 std::string Auctioneer()
 {
     return R"({"money": 500000, "page_size": 7, "sold_on": "Auction_MoneyClaimList", "clock": )" +
-           std::to_string(kNow) + R"(, "offers": [)" +
-           Offer(101, 1000, 5000, 10) + ", " + Offer(102, 2000, 8000, 11) + ", " + Offer(103, 3000, 9000, 12) +
+           std::to_string(kNow) + R"(, "offers": [)" + Offer(101, 1000, 5000, 10) + ", " +
+           Offer(102, 2000, 8000, 11) + ", " + Offer(103, 3000, 9000, 12) +
            R"(], "item_claims": [{"auction_id": 301, "state": 0, "end": 1818828800, "item_type": 6,
                "item_type_id": 13, "count": 1, "durability": 1000}, {"auction_id": 302, "state": 2,
                "end": 1818828800, "item_type": 30, "item_type_id": 3, "count": 1}]})";
@@ -94,7 +95,8 @@ Point BagCell(int32_t slot)
 // A result box of the house with `message`, closed with its button.
 void ResultShown(testkit::PreGameDriver& d, const std::string& what, int32_t message)
 {
-    d.WaitUntil(what, [message] { return Ready() && House()->messageBox && House()->shownMessage == message; });
+    d.WaitUntil(what,
+                [message] { return Ready() && House()->messageBox && House()->shownMessage == message; });
     CloseTheResultBox(d);
 }
 
@@ -105,7 +107,8 @@ void EnterAmount(testkit::PreGameDriver& d, const std::string& what, std::functi
     d.WaitUntil(what + ": the amount dialog", [input] { return input() && input()->editing; })
         .Pause(what + ": the dialog faded in", 200)
         .Type(amount)
-        .WaitUntil(what + ": typed", [input, amount] { return input() && std::string(input()->entry) == amount; });
+        .WaitUntil(what + ": typed",
+                   [input, amount] { return input() && std::string(input()->entry) == amount; });
     ClickAt(d, what + ": beside the entry", [input] { return Point{input()->x + 180, input()->y + 40}; });
     d.WaitUntil(what + ": entered", [input] { return input() && !input()->editing; })
         .Pause(what + ": the buttons faded in", 200);
@@ -143,12 +146,15 @@ void BidBuyOutAndWatch(testkit::PreGameDriver& d)
 
     SelectSearchRow(d, "the first offer", 0);
     ClickAt(d, "bid", [] { return Middle(House()->searchPage->bidButton); });
-    d.WaitUntil("the bid window at the least bid", [] { return House()->bidWindow && House()->bidWindow->bidAmount == 1050; })
+    d.WaitUntil("the bid window at the least bid",
+                [] { return House()->bidWindow && House()->bidWindow->bidAmount == 1050; })
         .Pause("its buttons faded in", 300);
     ClickAt(d, "the amount button", [] { return Middle(House()->bidWindow->amountButton); });
-    EnterAmount(d, "the bid", [] { return House()->bidWindow ? House()->bidWindow->moneyInput.get() : nullptr; },
-                "1200");
-    d.WaitUntil("the bid amount taken", [] { return !House()->bidWindow->moneyInput && House()->bidWindow->bidAmount == 1200; })
+    EnterAmount(
+        d, "the bid", [] { return House()->bidWindow ? House()->bidWindow->moneyInput.get() : nullptr; },
+        "1200");
+    d.WaitUntil("the bid amount taken",
+                [] { return !House()->bidWindow->moneyInput && House()->bidWindow->bidAmount == 1200; })
         .Pause("the buttons faded in", 200);
     ClickAt(d, "place the bid", [] { return Middle(House()->bidWindow->bidButton); });
     d.WaitUntil("the bid in the list, the money paid",
@@ -161,7 +167,8 @@ void BidBuyOutAndWatch(testkit::PreGameDriver& d)
 
     SelectSearchRow(d, "the second offer", 1);
     ClickAt(d, "bid", [] { return Middle(House()->searchPage->bidButton); });
-    d.WaitUntil("the bid window", [] { return House()->bidWindow != nullptr; }).Pause("its buttons faded in", 300);
+    d.WaitUntil("the bid window", [] { return House()->bidWindow != nullptr; })
+        .Pause("its buttons faded in", 300);
     ClickAt(d, "watch it", [] { return Middle(House()->bidWindow->interestButton); });
     ResultShown(d, "watched", 7125);
 
@@ -191,10 +198,13 @@ void SellFromTheBags(testkit::PreGameDriver& d)
         .Pause("the windows faded in", 400);
     servicee2e::Drag(
         d, "the blade onto the sell window", [] { return BagCell(0); },
-        [] { return Point{House()->sellWindow->x + 128, House()->sellWindow->y + 60}; },
+        [] {
+            return Point{House()->sellWindow->x + 128, House()->sellWindow->y + 60};
+        },
         [] { return servicee2e::LeftIs(1) || servicee2e::LeftIs(3); },
         [] { return House()->sellWindow->slot == 0 && servicee2e::LeftIs(0); });
-    d.WaitUntil("placed, one of it", [] { return House()->sellWindow->bag == 1 && House()->sellWindow->count == 1; });
+    d.WaitUntil("placed, one of it",
+                [] { return House()->sellWindow->bag == 1 && House()->sellWindow->count == 1; });
     auto input = [] { return House()->sellWindow ? House()->sellWindow->moneyInput.get() : nullptr; };
     ClickAt(d, "the start price", [] { return Middle(House()->sellWindow->startPriceButton); });
     EnterAmount(d, "the start price", input, "1000000");
@@ -220,7 +230,8 @@ void SellFromTheBags(testkit::PreGameDriver& d)
     d.WaitUntil("on sale, the fee paid, the bag slot empty",
                 []
                 {
-                    const AUCTION_DATA* sold = AuctionSellingList.empty() ? nullptr : AuctionSellingList[0].get();
+                    const AUCTION_DATA* sold =
+                        AuctionSellingList.empty() ? nullptr : AuctionSellingList[0].get();
                     return Ready() && !House()->sellWindow && sold && sold->Item.Type == kBlade &&
                            sold->Item.TypeId == kOwnBladeId && sold->FirstPrice == 1000000 &&
                            sold->SecondPrice == 2000000 && ThePlayerData->Bags[1][0].Type == 0 &&
@@ -246,12 +257,14 @@ void ClaimAndSeeTheSale(testkit::PreGameDriver& d)
                 []
                 {
                     const auto& bag = ThePlayerData->Bags[1];
-                    return Ready() && AuctionItemClaimList.empty() && bag[0].Type == kBlade && bag[0].TypeId == 13 &&
-                           bag[1].Type == 30 && bag[1].TypeId == 3 && bag[2].Type == kBlade && bag[2].TypeId == 12;
+                    return Ready() && AuctionItemClaimList.empty() && bag[0].Type == kBlade &&
+                           bag[0].TypeId == 13 && bag[1].Type == 30 && bag[1].TypeId == 3 &&
+                           bag[2].Type == kBlade && bag[2].TypeId == 12;
                 });
     ResultShown(d, "all claimed", 7121);
     ClickAt(d, "the sale's money", [] { return ColumnRow(true, 0); });
-    d.WaitUntil("selected", [] { return House()->selectedList == AuctionMoneyClaims && House()->selectedIndex == 0; })
+    d.WaitUntil("selected",
+                [] { return House()->selectedList == AuctionMoneyClaims && House()->selectedIndex == 0; })
         .Pause("the button enabled", 300);
     ClickAt(d, "claim money", [] { return Middle(House()->listPage->buttons[2]); });
     d.WaitUntil("the money in",
@@ -266,15 +279,18 @@ void ClaimAndSeeTheSale(testkit::PreGameDriver& d)
 void UnwatchFromTheDetail(testkit::PreGameDriver& d)
 {
     ClickAt(d, "the interest tab", [] { return Middle(House()->tabButtons[3]); });
-    d.WaitUntil("the watched offer", [] { return Ready() && House()->interestPage && Ids(House()->interestList) == "102"; })
+    d.WaitUntil("the watched offer",
+                [] { return Ready() && House()->interestPage && Ids(House()->interestList) == "102"; })
         .Pause("its buttons faded in", 700);
     ClickAt(d, "the watched offer", [] { return Row(0); });
     d.WaitUntil("selected", [] { return House()->selectedList == 5 && House()->selectedIndex == 0; })
         .Pause("the buttons enabled", 300);
     ClickAt(d, "detail", [] { return Middle(House()->interestPage->detailButton); });
-    d.WaitUntil("the detail window", [] { return House()->detailWindow != nullptr; }).Pause("its buttons faded in", 300);
+    d.WaitUntil("the detail window", [] { return House()->detailWindow != nullptr; })
+        .Pause("its buttons faded in", 300);
     ClickAt(d, "remove", [] { return Middle(House()->detailWindow->removeButton); });
-    d.WaitUntil("no longer watched", [] { return Ready() && !House()->detailWindow && House()->interestList.empty(); })
+    d.WaitUntil("no longer watched",
+                [] { return Ready() && !House()->detailWindow && House()->interestList.empty(); })
         .Pause("the answer read", 300);
 }
 
