@@ -8,6 +8,7 @@
 // answers show in the lists, the money and the bags.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
