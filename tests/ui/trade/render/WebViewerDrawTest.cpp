@@ -91,7 +91,9 @@ TEST_P(WebViewerDrawTest, TheFrameSitsWhereTheScreenPutsIt)
 INSTANTIATE_TEST_SUITE_P(Screens, WebViewerDrawTest,
                          ::testing::Values(Screen{1024, 768, 112, 77}, Screen{800, 600, 0, 23},
                                            Screen{1280, 1024, 240, 205}, Screen{800, 768, 0, 77}),
-                         [](const ::testing::TestParamInfo<Screen>& info)
-                         { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace
