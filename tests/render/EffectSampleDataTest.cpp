@@ -56,7 +56,8 @@ TEST_F(EffectSampleDataTest, RowsSpawnRunAndFinish)
     for (CTexture* t : row.Textures)
         EXPECT_TRUE(t && t->texture);
 
-    // Both sequences, each entry with its delay, placed at the origin.
+    // Both sequences, each entry with its delay, placed at the origin, as the data has them: the
+    // skills and hits attach this list once per use, so a system that never ends would pile up.
     std::vector<std::unique_ptr<CParticleSystem>> live;
     for (int32_t seq = 0; seq < row.SequenceCount; ++seq)
         for (const EffectSequenceEntry& e : row.Sequences[size_t(seq)])
@@ -65,8 +66,6 @@ TEST_F(EffectSampleDataTest, RowsSpawnRunAndFinish)
             ASSERT_NE(s, nullptr);
             s->Row = 2;
             s->StartDelay = e.delay;
-            s->Loop = 0;
-            s->EmitTime = std::max(s->EmitTime, 0.5f);
             live.push_back(std::move(s));
         }
     dt = 1.0f / 30.0f;

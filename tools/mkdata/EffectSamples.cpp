@@ -1,5 +1,5 @@
-// The sample effects of the data folder: one effect list (a burst, a keyed looping smoke, an
-// orbiting ring, a key-framed model as emitter and as particle, delayed sequences) under the
+// The sample effects of the data folder: one effect list (a burst, a keyed smoke, an orbiting
+// ring, a key-framed model as emitter and as particle, delayed sequences) under the
 // name of every list the program loads at start-up and at world entry with the reduced set,
 // its model and textures, and the four emitter tables with their textures.
 
@@ -49,9 +49,11 @@ EftList SampleList()
     burst.sizeKeys = {{0.2f, 0.3f, 0}};
     burst.frames = {0};
 
+    // Every system of this list ends on its own: the skills and hits attach it to characters once
+    // per use, and a looping one would pile up on its target for as long as the target lives.
     EftDefinition smoke;
     smoke.name = "smoke";
-    smoke.loop = 1;
+    smoke.emitTime = 1.5f;
     smoke.emitRateMin = 10;
     smoke.emitRateMax = 20;
     smoke.lifeMin = 2;
@@ -72,7 +74,7 @@ EftList SampleList()
 
     EftDefinition ring;
     ring.name = "ring";
-    ring.loop = 1;
+    ring.emitTime = 1;
     ring.motionType = 1;
     ring.orbitSpeed = 3;
     ring.emitRateMin = ring.emitRateMax = 12;
@@ -85,7 +87,7 @@ EftList SampleList()
 
     EftDefinition emitterModel;
     emitterModel.name = "model emitter";
-    emitterModel.loop = 1;
+    emitterModel.emitTime = 1;
     emitterModel.animLoop = 1;
     emitterModel.modelIndex = 0;
     emitterModel.modelIsEmitter = 1;
