@@ -70,73 +70,113 @@ inline std::string At(float x, float y, float z)
 
 inline std::string Npc(uint32_t id, int kind, int record, float x, float z)
 {
-    return R"({"npc_id": )" + std::to_string(id) + R"(, "kind": )" + std::to_string(kind) + R"(, "type_id": )" +
-           std::to_string(record) + ", " + At(x, mkdata::SpawnGroundHeight, z) + R"(, "direction": 180})";
+    return R"({"npc_id": )" + std::to_string(id) + R"(, "kind": )" + std::to_string(kind) +
+           R"(, "type_id": )" + std::to_string(record) + ", " + At(x, mkdata::SpawnGroundHeight, z) +
+           R"(, "direction": 180})";
 }
 
 // The peer's script: the player (of guild grade `grade`) with `inventory` in the bags, `storage`
 // in the storage (bag 100 entries), `warehouse` as the account warehouse's entries and
 // `guildStore` in the guild warehouse (bag 255 entries); `fees` the take-out fees by "type/type_id".
-inline std::string Script(const char* session, int grade, const std::string& inventory, const std::string& storage,
-                          const std::string& warehouse, const std::string& guildStore, const std::string& fees)
+inline std::string Script(const char* session, int grade, const std::string& inventory,
+                          const std::string& storage, const std::string& warehouse,
+                          const std::string& guildStore, const std::string& fees)
 {
     using createe2e::Join;
     const std::string id = std::to_string(kCharId);
     const std::string position = At(kStartX, mkdata::SpawnGroundHeight + 0.9f, kStartZ);
-    const std::string arrival = "[" + Num(mkdata::SpawnX) + ", " + Num(mkdata::SpawnGroundHeight + 0.9f) + ", " +
-                                Num(mkdata::SpawnZ) + "]";
+    const std::string arrival = "[" + Num(mkdata::SpawnX) + ", " + Num(mkdata::SpawnGroundHeight + 0.9f) +
+                                ", " + Num(mkdata::SpawnZ) + "]";
     const std::string game = Join(
         {R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 88, "session": ")",
-         session, R"("}},
+         session,
+         R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": )",
-         id, R"(, "level": 20, "race": 0, "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Steward"}},
+         id,
+         R"(, "level": 20, "race": 0, "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Steward"}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": )",
-         id, R"(}},
+         id,
+         R"(}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": )",
-         id, R"(}},
+         id,
+         R"(}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": )",
-         std::to_string(kMoney), ", ", position, R"(}},
+         std::to_string(kMoney),
+         ", ",
+         position,
+         R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": )",
-         inventory, R"(}},
+         inventory,
+         R"(}},
         {"do": "send", "msg": "Shop_0711", "fields": {"money": 0, "items": )",
-         storage, R"(}},
+         storage,
+         R"(}},
         {"do": "send", "msg": "Bank_Slot", "fields": {"slots": )",
-         warehouse, R"(}},
+         warehouse,
+         R"(}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": )",
-         id, R"(, "map": 1}},
+         id,
+         R"(, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": )",
-         id, ", ", position, R"(, "value": )", std::to_string(kGuildId), R"(}},
+         id,
+         ", ",
+         position,
+         R"(, "value": )",
+         std::to_string(kGuildId),
+         R"(}},
         {"do": "serve_world", "forever": true, "char_id": )",
-         id, R"(, "npcs": [)", Npc(kKeeper, 6, 1, kStartX - 5.0f, kStartZ + 9.0f), ", ",
-         Npc(kBanker, 1, mkdata::kBankNpc, kStartX - 1.5f, kStartZ + 4.0f), R"(],
+         id,
+         R"(, "npcs": [)",
+         Npc(kKeeper, 6, 1, kStartX - 5.0f, kStartZ + 9.0f),
+         ", ",
+         Npc(kBanker, 1, mkdata::kBankNpc, kStartX - 1.5f, kStartZ + 4.0f),
+         R"(],
          "items": {"money": )",
-         std::to_string(kMoney), R"(, "fees": )", fees, R"(, "bank": )", warehouse,
-         R"(, "inventory": )", Join({"[", inventory.substr(1, inventory.size() - 2), ", ",
-                                        storage.substr(1, storage.size() - 2), ", ",
-                                        guildStore.substr(1, guildStore.size() - 2), "]"}),
+         std::to_string(kMoney),
+         R"(, "fees": )",
+         fees,
+         R"(, "bank": )",
+         warehouse,
+         R"(, "inventory": )",
+         Join({"[", inventory.substr(1, inventory.size() - 2), ", ", storage.substr(1, storage.size() - 2),
+               ", ", guildStore.substr(1, guildStore.size() - 2), "]"}),
          R"(},
          "community": {"own_name": "Steward", "guild": {"guild_id": )",
-         std::to_string(kGuildId), R"(, "name": "Wardens", "master": "Steward", "members": [
+         std::to_string(kGuildId),
+         R"(, "name": "Wardens", "master": "Steward", "members": [
              {"char_id": )",
-         id, R"(, "rank": )", std::to_string(grade), R"(, "level": 20, "class": 0, "name": "Steward"}]}},
+         id,
+         R"(, "rank": )",
+         std::to_string(grade),
+         R"(, "level": 20, "class": 0, "name": "Steward"}]}},
          "guild_house": {"map": 51, "arrival": )",
-         arrival, R"(, "npc_id": )", std::to_string(kSteward), R"(, "points": )", std::to_string(kPoints),
-         R"(, "upkeep": )", std::to_string(kUpkeep), R"(,
+         arrival,
+         R"(, "npc_id": )",
+         std::to_string(kSteward),
+         R"(, "points": )",
+         std::to_string(kPoints),
+         R"(, "upkeep": )",
+         std::to_string(kUpkeep),
+         R"(,
              "levels": {"2": 0, "257": 0, "513": 0, "6": 0, "769": 0, "0": 0, "3": 0, "1025": 0},
              "upgrade_costs": {"6/1": )",
-         std::to_string(kWarehouseUpgrade), R"(}, "npcs": [)",
-         Npc(kGuildKeeper, 6, 1, mkdata::SpawnX - 3.0f, mkdata::SpawnZ + 4.0f), ", ",
-         Npc(kHouseManager, 11, 1, mkdata::SpawnX - 5.0f, mkdata::SpawnZ + 8.0f), ", ",
-         Npc(kSteward, 1, mkdata::kEtinNpc, mkdata::SpawnX - 7.0f, mkdata::SpawnZ + 12.0f), "]}}]}"});
-    return Join({R"({"timeout_ms": 120000, "sessions": [)", createe2e::LoginSession("steward", 88, session), ", ",
-                 game, "]}"});
+         std::to_string(kWarehouseUpgrade),
+         R"(}, "npcs": [)",
+         Npc(kGuildKeeper, 6, 1, mkdata::SpawnX - 3.0f, mkdata::SpawnZ + 4.0f),
+         ", ",
+         Npc(kHouseManager, 11, 1, mkdata::SpawnX - 5.0f, mkdata::SpawnZ + 8.0f),
+         ", ",
+         Npc(kSteward, 1, mkdata::kEtinNpc, mkdata::SpawnX - 7.0f, mkdata::SpawnZ + 12.0f),
+         "]}}]}"});
+    return Join({R"({"timeout_ms": 120000, "sessions": [)", createe2e::LoginSession("steward", 88, session),
+                 ", ", game, "]}"});
 }
 
 inline std::string Item(int bag, int slot, int type, int typeId, int count, int durability = 0)
@@ -219,7 +259,8 @@ inline void EnterBesideTheKeepers(testkit::PreGameDriver& d)
 }
 
 // The keeper's dialog and its service button, until `opened` tells its window is there.
-inline void OpenAt(testkit::PreGameDriver& d, uint32_t npcId, const std::string& what, std::function<bool()> opened)
+inline void OpenAt(testkit::PreGameDriver& d, uint32_t npcId, const std::string& what,
+                   std::function<bool()> opened)
 {
     servicee2e::TalkTo(d, npcId);
     servicee2e::ChooseTheService(d);
@@ -228,8 +269,8 @@ inline void OpenAt(testkit::PreGameDriver& d, uint32_t npcId, const std::string&
 
 // The window's close button, until `closed`; the inventory the store windows opened is put away
 // with its key, so that it no longer covers the next keeper.
-inline void CloseWith(testkit::PreGameDriver& d, const std::string& what, std::function<const CButton*()> button,
-                      std::function<bool()> closed)
+inline void CloseWith(testkit::PreGameDriver& d, const std::string& what,
+                      std::function<const CButton*()> button, std::function<bool()> closed)
 {
     ClickAt(d, what + "'s close button", [button] { return ButtonAt(*button()); });
     d.WaitUntil(what + " closed", std::move(closed))
@@ -255,8 +296,8 @@ inline void DragTo(testkit::PreGameDriver& d, const std::string& what, std::func
 }
 
 // A bag item dragged onto a point; `taken` tells the window has it.
-inline void DragFromBag(testkit::PreGameDriver& d, const std::string& what, int32_t slot, std::function<Point()> to,
-                        std::function<bool()> taken)
+inline void DragFromBag(testkit::PreGameDriver& d, const std::string& what, int32_t slot,
+                        std::function<Point()> to, std::function<bool()> taken)
 {
     DragTo(
         d, what, [slot] { return BagCell(slot); }, std::move(to),
