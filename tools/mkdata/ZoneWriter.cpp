@@ -309,8 +309,8 @@ WorldRest SampleOutdoorRest()
     r.sounds.soundNames = {"amb_bird.wav"};
     r.sounds.ambience = {{Box3(60, -10, 60, 200, 50, 200), {0}}};
     r.objects.obstacles = {Box3(90, 0, 90, 92, 4, 92, 0.3f), Box3(530, 4, 520, 532, 6, 522)};
-    // The second portal stands on the flat meadow east of the spawn, clear of the NPCs around the
-    // player: the test server leads it to the guild house (map 51, a copy of this map).
+    // The second portal stands on the meadow ahead on the left of the spawn, away from the NPCs
+    // around the player: the test server leads it to the guild house (map 51, a copy of this map).
     r.objects.portals = {{Box3(40, 0, 40, 46, 6, 46), "to_dungeon", 3},
                          {Box3(GuildPortalX0, SpawnGroundHeight - 2, GuildPortalZ0, GuildPortalX0 + 4,
                                SpawnGroundHeight + 4, GuildPortalZ0 + 4),

@@ -238,7 +238,7 @@ inline Point ButtonAt(const CButton& b)
     return {b.screenX + b.hitWidth / 2, b.screenY + b.hitHeight / 2};
 }
 
-// The zone, the inventory, the NPC dialog and the store windows' images, the NPC records of the
+// The zone, the inventory, the store and guild windows' images, the NPC records of the
 // dialog table (the banker's and the steward's shop kinds), and the player in the world with the
 // banker and the storage keeper in sight.
 inline void EnterBesideTheKeepers(testkit::PreGameDriver& d)
@@ -247,6 +247,8 @@ inline void EnterBesideTheKeepers(testkit::PreGameDriver& d)
     worlde2e::InstallInventoryImages(d);
     mkdata::DataFolder images;
     mkdata::WriteStoreImages(images);
+    // The Etin manager's ranking page shares its background and sort buttons with the guild dialog.
+    mkdata::WriteCommunityImages(images);
     worlde2e::InstallFiles(d, images);
     d.SetConfig("TUTORIAL", "ITEM", "FALSE");
     worlde2e::StartFirstCharacter(d, "steward");
