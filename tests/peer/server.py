@@ -769,7 +769,7 @@ class Session:
         gambles = gamble_server.GambleServer(step, self._send_message, time.monotonic())
         self.gambles = gambles
         gambles.start()
-        auctions = auction_server.AuctionServer(step, self._send_message, time.monotonic())
+        auctions = auction_server.AuctionServer(step, self._send_message, time.monotonic(), items, ScriptError)
         self.auctions = auctions
         services = service_npcs.ServiceNpcs(step, char_id, self._send_message, ScriptError, items)
         self.services = services
@@ -855,7 +855,7 @@ class Session:
                   duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
                   items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
                   trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or
-                  auctions.on_frame(opcode, values, now) or
+                  auctions.on_frame(opcode, values, now, message.name if message else None) or
                   services.on_frame(opcode, values) or crafts.on_frame(opcode, values) or
                   remakes.on_frame(opcode, values) or house.on_frame(opcode, values) or
                   community.on_frame(opcode, values) or

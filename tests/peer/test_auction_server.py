@@ -4,7 +4,10 @@ import unittest
 
 import codec
 import messages
-from auction_server import AuctionServer, minimum_raise, register_fee
+import time
+
+from auction_server import AuctionServer, minimum_raise, packed_time, register_fee
+from item_server import ItemServer
 
 
 def offer(auction_id, price=1000, buyout=5000, item_type=1, type_id=1):
@@ -36,6 +39,20 @@ class AuctionServerTest(unittest.TestCase):
     def test_amount_rules(self):
         self.assertEqual((minimum_raise(1000), minimum_raise(19)), (1050, 19))
         self.assertEqual((register_fee(2, 1000000), register_fee(0, 1000000), register_fee(2, 500000)), (720, 70, 360))
+
+    def test_packed_time(self):
+        # 14 March 2009, 15:09:26 local time.
+        self.assertEqual(packed_time(time.mktime((2009, 3, 14, 15, 9, 26, 0, 0, -1))), 0x24DCF25A)
+
+    def test_ends_counted_from_the_servers_clock(self):
+        step = {"auctioneer": {"clock": 1796990400, "offers": [dict(offer(1), ends_in=30)],
+                               "item_claims": [{"auction_id": 31, "ends_in": 1.5}]}}
+        server = AuctionServer(step, lambda name, fields: self.sent.append((name, fields)))
+        server.on_frame(0x1C01, {"name": ""})
+        server.on_frame(0x1C06, {})
+        page, claims = self.roundtrip()
+        self.assertEqual(page[1]["offers"][0]["end"], packed_time(1796990400 + 30 * 3600))
+        self.assertEqual(claims[1]["claims"][0]["end"], packed_time(1796990400 + 5400))
 
     def test_search_pages_both_ways_and_similar_items(self):
         self.server.on_frame(0x1C01, {"name": ""})
@@ -94,6 +111,44 @@ class AuctionServerTest(unittest.TestCase):
                          ("Auction_OfferSold", answer["auction_id"], 2000000))
         self.server.on_frame(0x1C09, {"auction_id": answer["auction_id"]})
         self.assertEqual(self.roundtrip()[0][1]["result"], 1, "a sold offer cannot be cancelled")
+
+    def test_with_the_bags_a_sale_takes_its_item_and_claims_fill_free_places(self):
+        step = {"auctioneer": {"money": 10000, "sold_on": "Auction_MoneyClaimList", "clock": 1796990400,
+                               "item_claims": [{"auction_id": 31, "item_type": 6, "item_type_id": 12}]},
+                "items": {"inventory": [{"bag": 1, "slot": 0, "type": 44, "type_id": 3, "count": 5},
+                                        {"bag": 1, "slot": 1, "type": 6, "type_id": 10, "count": 1}]}}
+        items = ItemServer(step, 1, self.sent.append)
+        server = AuctionServer(step, lambda name, fields: self.sent.append((name, fields)), items=items)
+        server.on_frame(0x1C08, {"bag": 1, "slot": 0, "count": 3, "duration": 0, "start_price": 1000,
+                                 "buy_out_price": 1050}, message_name="Auction_Register")
+        registered = self.roundtrip()[0][1]
+        self.assertEqual((registered["item_type"], registered["item_type_id"], registered["count"],
+                          registered["money"]), (44, 3, 3, 10000 - 35))
+        self.assertEqual(registered["end"], packed_time(1796990400 + 7 * 3600), "seven hours on")
+        self.assertEqual(items.item(1, 0)["count"], 2)
+        server.on_frame(0x1C06, {}, message_name="Auction_ItemClaimList")
+        self.assertEqual([n for n, _ in self.roundtrip()], ["Auction_ItemClaimsListed"], "not sold yet")
+        server.on_frame(0x1C07, {}, message_name="Auction_MoneyClaimList")
+        listed, sold = self.roundtrip()
+        self.assertEqual((listed[0], listed[1]["claims"]), ("Auction_MoneyClaimsListed", []))
+        self.assertEqual((sold[0], sold[1]["auction_id"], sold[1]["item_type"], sold[1]["first"]),
+                         ("Auction_OfferSold", registered["auction_id"], 44, 1050))
+        self.assertEqual(sold[1]["end"], packed_time(1796990400 + 30 * 86400), "the money waits 30 days")
+        self.assertEqual(len(server.lists["money_claims"]), 1, "the sale's money waits to be claimed")
+        server.on_frame(0x1C0C, {"auction_id": 31})
+        claimed = self.roundtrip()[0][1]
+        self.assertEqual((claimed["bag"], claimed["slot"], claimed["type"]), (1, 2, 6), "the first free place")
+        self.assertEqual(items.item(1, 2)["type_id"], 12)
+
+    def test_a_registration_the_client_should_not_make_fails_the_script(self):
+        step = {"auctioneer": {"money": 10000},
+                "items": {"inventory": [{"bag": 1, "slot": 0, "type": 44, "type_id": 3, "count": 2}]}}
+        server = AuctionServer(step, lambda *_: None, items=ItemServer(step, 1, self.sent.append))
+        good = {"bag": 1, "slot": 0, "count": 2, "duration": 2, "start_price": 1000, "buy_out_price": 1050}
+        for change in ({"slot": 1}, {"count": 3}, {"count": 0}, {"duration": 4}, {"start_price": 499},
+                       {"buy_out_price": 1049}):
+            with self.subTest(change=change), self.assertRaises(ValueError):
+                server.on_frame(0x1C08, dict(good, **change))
 
     def test_other_frames_are_not_the_auctioneers(self):
         self.assertFalse(self.server.on_frame(0x1D01, {}))

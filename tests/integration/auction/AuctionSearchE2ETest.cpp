@@ -70,6 +70,7 @@ Point Row(int32_t row)
 TEST(AuctionE2E, SearchPageForwardAndBackThenWatchAnOffer)
 {
     PinTimeZone();
+    platform::ScopedWallClock now(kNow);
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(Script(Auctioneer()))) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/sys/Clock.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
@@ -26,6 +27,10 @@ using servicee2e::Point;
 
 constexpr uint32_t kAuctioneer = 6064;
 const char* const kSession = "c3d4e5f60718293a4b5c6d7e8f90a1b2";
+
+// The runs' calendar time (1 December 2026, 12:00 UTC): the offers and claims end weeks later, and
+// a claim whose time is up would leave its list as the claims tab draws it.
+constexpr int64_t kNow = 1796126400;
 
 // The times are the server's local time: the runs pin the zone so that they read alike anywhere.
 inline void PinTimeZone()
