@@ -25,12 +25,9 @@ esac
 sample=build/sample
 rm -rf "$sample"
 ./build/tools/mkdata/mkdata "$sample" >/dev/null
-# The deployment file points every region's login server at the test server.
-{
-    echo "# Servers of this installation (dotted IPv4 addresses)."
-    echo "[LoginServer]"
-    for region in $(seq 1 17); do echo "$region=$address"; done
-} > "$sample/data/Deployment.cfg"
+# The sample deployment file names the test server on 127.0.0.1 (every region's login server and
+# the web shop's pages); it is moved to the test server's address.
+sed -i "s/127\.0\.0\.1/$address/g" "$sample/data/Deployment.cfg"
 # The program runs from its own folder, beside its data.
 cp build/app/client "$sample/client"
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,27 @@ std::string HtmlEscaped(const std::string& text)
     return out;
 }
 
+// A dotted IPv4 address of the loopback network 127.0.0.0/8 ("127.0.0.5"), written as four plain
+// decimal numbers (no leading zeros, which some resolvers read as octal).
+bool IsLoopbackIpv4(const std::string& host)
+{
+    if (!StartsWith(host, "127."))
+        return false;
+    int parts = 0;
+    size_t i = 0;
+    while (i <= host.size())
+    {
+        const size_t dot = std::min(host.find('.', i), host.size());
+        const std::string part = host.substr(i, dot - i);
+        if (part.empty() || part.size() > 3 || (part.size() > 1 && part[0] == '0') ||
+            part.find_first_not_of("0123456789") != std::string::npos || std::stoi(part) > 255)
+            return false;
+        ++parts;
+        i = dot + 1;
+    }
+    return parts == 4;
+}
+
 bool StartOpener(const std::string& target)
 {
     const std::string opener = UrlOpener();
@@ -92,7 +114,7 @@ bool IsOpenableUrl(const std::string& url)
     if (!StartsWith(url, "http://"))
         return false;
     const std::string host = HostAfter(url, 7);
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+    return IsLoopbackIpv4(host) || host == "localhost" || host == "[::1]";
 }
 
 std::string UrlOpener()

@@ -7,13 +7,14 @@
 
 // Web pages open in the desktop's browser; no web engine runs in the game. The browser is started
 // through an opener program (xdg-open) by absolute path with an argument array, never through a
-// shell. Only https addresses are opened, and plain http to the loopback host (the local test
-// server). CLIENT_URL_OPENER names another opener by absolute path (tests use a fake browser).
+// shell. Only https addresses are opened, and plain http to the loopback (the local test
+// servers). CLIENT_URL_OPENER names another opener by absolute path (tests use a fake browser).
 namespace platform
 {
 
-// True for "https://<host>..." and for "http://127.0.0.1", "http://localhost" or "http://[::1]"
-// (with or without a port and path); no control characters or blanks anywhere.
+// True for "https://<host>..." and for plain http to the loopback: "http://127.x.y.z" (any dotted
+// address of 127.0.0.0/8; the local test servers listen on 127.0.0.N), "http://localhost" or
+// "http://[::1]" (with or without a port and path); no control characters or blanks anywhere.
 bool IsOpenableUrl(const std::string& url);
 
 // The opener in use: CLIENT_URL_OPENER when set, else /usr/bin/xdg-open.

@@ -1,10 +1,12 @@
 // The deployment file: the input is "data/Deployment.cfg", read as at start-up; then the server of
-// every region and keyword is asked for.
+// every region and keyword is asked for, and the web shop's pages are checked as the browser
+// opener checks them.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "platform/web/WebBrowser.h"
 #include "shell/Deployment.h"
 #include "tests/fuzz/FuzzKit.h"
 
@@ -32,5 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DeploymentInternalTestServer(keyword, address);
     }
     InternalTestServerAddress();
+    platform::IsOpenableUrl(DeploymentCashShopPage());
+    for (int region = 0; region <= 18; ++region)
+        platform::IsOpenableUrl(DeploymentBillingPage(region));
+    if (!DeploymentCashShopSalt().empty() && DeploymentCashShopSalt().size() != 16)
+        fuzzkit::Fail("a salt that is not 16 characters");
     return 0;
 }

@@ -1,8 +1,10 @@
 """The item mall, gift box, bank and item box of a world session (`mall` of `serve_world`).
 
 `mall`: {"points" (the balance, default 0), "products": {key: price, ...}, "gift" (optional
-{"sender", "product", "items": [{"type", "type_id", "count"}, ...]}: announced at the start with
-Gift_Slot entries from index 0 and a PointShop_2604 notice of count 0 raising the gift mark),
+{"sender", "product", "items": [{"type", "type_id", "count"}, ...], "notice"}: announced at the start
+with Gift_Slot entries from index 0 and a PointShop_2604 notice of count 0 raising the gift mark;
+"notice": false leaves the notice to the script, which sends it before the world entry, so that the
+bottom bar made at the entry shows the mark),
 "item_box" (optional [{"type", "type_id", "count", "durability"}, ...]: the item box's contents sent
 as ItemBox_Item after every 0x2705, and kept as bag 200 of the item server's bags), "web": true (the item-mall button, 0x2704, is answered with
 ItemBox_Open 1; else 0)}. The start also sends the balance (PointShop_List with no records).
@@ -52,8 +54,9 @@ class MallServer:
                 entries.append({"slot": i, "type": self.gifts[i][0], "type_id": self.gifts[i][1],
                                 "count": self.gifts[i][2]})
             self.send("Gift_Slot", {"count": len(entries), "slots": entries})
-            self.send("PointShop_2604", {"sender": gift.get("sender", "Friend"),
-                                         "product": gift.get("product", ""), "count": 0, "gifts": []})
+            if gift.get("notice", True):
+                self.send("PointShop_2604", {"sender": gift.get("sender", "Friend"),
+                                             "product": gift.get("product", ""), "count": 0, "gifts": []})
 
     def _bags(self):
         return self.items.bags if self.items and self.items.enabled else self.own_bags

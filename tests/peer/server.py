@@ -41,6 +41,7 @@ import gamble_server
 import guild_house_server
 import community_server
 import target_checks
+import web_endpoint
 import world_actors
 
 LOGIN_PORT = 30800
@@ -103,6 +104,10 @@ def load_script(text):
     sessions = script.get("sessions")
     if not isinstance(sessions, list):
         raise ScriptError("the script needs a list \"sessions\"")
+    web_shop = script.get("web_shop")
+    if web_shop is not None and (not isinstance(web_shop, dict) or not isinstance(web_shop.get("port"), int) or
+                                 not isinstance(web_shop.get("salt"), str)):
+        raise ScriptError("\"web_shop\" needs a number \"port\" and a text \"salt\"")
     for s in sessions:
         s["port"] = _port_of(s.get("port", "login"))
         if not isinstance(s.get("steps", []), list):
@@ -161,6 +166,7 @@ class Peer:
         self.threads = []
         self.timeout_ms = int(script.get("timeout_ms", DEFAULT_TIMEOUT_MS))
         self.repeat = bool(script.get("repeat", False))
+        self.web_shop = None
 
     # --- listening -------------------------------------------------------------------------
 
@@ -179,9 +185,34 @@ class Peer:
                 self.listeners = []
                 raise
             self.listeners.append((s, role))
+        self._bind_web_shop()
+
+    def _bind_web_shop(self):
+        """The cash shop's log-in page of the script's `web_shop`, on the peer's address."""
+        cfg = self.script.get("web_shop")
+        if not cfg:
+            return
+        try:
+            self.web_shop = web_endpoint.WebShop(self.address, int(cfg["port"]), str(cfg.get("password", "")),
+                                                 str(cfg["salt"]), self._web_post)
+        except OSError:
+            for other, _ in self.listeners:
+                other.close()
+            self.listeners = []
+            raise
+
+    def _web_post(self, record):
+        ids = record["fields"].get("id", [])
+        self.log.write("web", codec.escape(record["path"]), codec.escape(ids[0] if len(ids) == 1 else ""),
+                       1 if record["ok"] else 0)
+        if not record["ok"]:
+            self.log.write("error", codec.escape("web shop post refused: %s %s %r" % (
+                record["path"], record["content_type"], record["fields"])))
 
     def serve(self):
         self.log.write("listening", self.address)
+        if self.web_shop:
+            self.web_shop.start()
         self._check_finished()
         if any(s["port"] == LOGIN_PORT for s in self.script["sessions"]):
             # Make the RSA key while the client connects, not when the offer is due.
@@ -197,6 +228,8 @@ class Peer:
                     self._start_session(conn, role)
         for s, _ in self.listeners:
             s.close()
+        if self.web_shop:
+            self.web_shop.stop()
 
     def shutdown(self):
         self.stop.set()

@@ -39,6 +39,11 @@ class MallServerTest(unittest.TestCase):
         self.assertEqual((slots, entries["count"]), ("Gift_Slot", 1))
         self.assertEqual((notice, gift["count"], gift["sender"]), ("PointShop_2604", 0, "Aunt"))
 
+    def test_a_script_that_sends_the_notice_itself_gets_only_the_entries(self):
+        self.step["mall"]["gift"]["notice"] = False
+        MallServer(self.step, lambda name, fields: self.sent.append((name, fields)), self.items, Fault).start()
+        self.assertEqual([name for name, _ in self.roundtrip()], ["PointShop_List", "Gift_Slot"])
+
     def test_buy_gift_and_refusals(self):
         self.server.on_frame(0x2602, "PointShop_Buy", {"product": "PACK1"})
         self.server.on_frame(0x2602, "PointShop_Buy", {"product": "PACK2"})

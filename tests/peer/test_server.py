@@ -244,8 +244,9 @@ class HandshakeTest(PeerTestCase):
         self.assertEqual(entries[0]["name"], "Tester")
         c.send("Char_Select", {"char_id": 1001})
         self.assertEqual(c.receive()[1], {"result": 0, "char_id": 1001})
-        # World entry: details, inventory and zone, then the own entry answered.
-        self.assertEqual([c.receive()[0] for _ in range(3)], [0x0105, 0x0106, 0x0112])
+        # World entry: details, inventory, the waiting gift's notice (before the bottom bar is made,
+        # which shows it) and zone, then the own entry answered.
+        self.assertEqual([c.receive()[0] for _ in range(4)], [0x0105, 0x0106, 0x2604, 0x0112])
         c.send("Zone_CharEnter")
         self.assertEqual(c.receive()[1]["char_id"], 1001)
         # The server's clock.

@@ -1,45 +1,90 @@
 #!/usr/bin/python3
 """The operator's cash-shop log-in page as the test peer plays it: an HTTP server on the loopback
 that takes form posts (application/x-www-form-urlencoded) to /cb_auth.action and checks the check
-value against hashlib: chk must be the upper-case hexadecimal SHA-1 of id + password + salt.
+value against hashlib: chk must be the upper-case hexadecimal SHA-1 of id + password + salt. A GET
+of /billing (the item mall's charge button) answers a plain page.
 
     web_endpoint.py --password P --salt S --record FILE --port-file FILE
 
 Every post appends one JSON line to the record: {"path", "content_type", "fields" (name: [values]),
-"ok"}. The port is written into the port file once the server listens; it serves until killed."""
+"ok"}. The port is written into the port file once the server listens; it serves until killed.
+
+The peer runs the same page beside its game ports when its script has `web_shop` ({"port",
+"password", "salt"}): each post is a `web` line of its log, and a refused one an `error` line."""
 
 import argparse
 import hashlib
 import http.server
 import json
+import os
+import threading
 import urllib.parse
+
+LOG_IN_PATH = "/cb_auth.action"
+BILLING_PATH = "/billing"
 
 
 def expected_chk(account, password, salt):
     return hashlib.sha1((account + password + salt).encode("latin-1")).hexdigest().upper()
 
 
-def make_handler(args):
+def check_post(path, content_type, body, password, salt):
+    """The post's record: {"path", "content_type", "fields", "ok"}; ok only for one id and one chk
+    that hashlib agrees with, posted form-encoded to the log-in page."""
+    fields = urllib.parse.parse_qs(body, keep_blank_values=True, encoding="latin-1")
+    ids, chks = fields.get("id", []), fields.get("chk", [])
+    media_type = content_type.split(";")[0].strip().lower()
+    ok = (path == LOG_IN_PATH and media_type == "application/x-www-form-urlencoded" and len(ids) == 1 and
+          len(chks) == 1 and chks[0] == expected_chk(ids[0], password, salt))
+    return {"path": path, "content_type": content_type, "fields": fields, "ok": ok}
+
+
+def make_handler(password, salt, on_post):
+    """A request handler class; on_post(record) is called with every post's record."""
+
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_POST(self):
             length = int(self.headers.get("Content-Length", "0"))
             body = self.rfile.read(length).decode("latin-1")
-            fields = urllib.parse.parse_qs(body, keep_blank_values=True, encoding="latin-1")
-            ids, chks = fields.get("id", []), fields.get("chk", [])
-            ok = (self.path == "/cb_auth.action" and len(ids) == 1 and len(chks) == 1 and
-                  chks[0] == expected_chk(ids[0], args.password, args.salt))
-            with open(args.record, "a") as f:
-                f.write(json.dumps({"path": self.path, "content_type": self.headers.get("Content-Type", ""),
-                                    "fields": fields, "ok": ok}) + "\n")
-            self.send_response(200 if ok else 403)
+            record = check_post(self.path, self.headers.get("Content-Type", ""), body, password, salt)
+            on_post(record)
+            self._answer(200 if record["ok"] else 403, b"logged in" if record["ok"] else b"refused")
+
+        def do_GET(self):
+            if self.path == BILLING_PATH:
+                self._answer(200, b"billing")
+            else:
+                self._answer(404, b"not here")
+
+        def _answer(self, status, text):
+            self.send_response(status)
             self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(text)))
             self.end_headers()
-            self.wfile.write(b"logged in" if ok else b"refused")
+            self.wfile.write(text)
 
         def log_message(self, *unused):
             pass
 
     return Handler
+
+
+class WebShop:
+    """The log-in page served on a thread of its own, for the peer."""
+
+    def __init__(self, address, port, password, salt, on_post):
+        self.server = http.server.ThreadingHTTPServer((address, port), make_handler(password, salt, on_post))
+        self.server.daemon_threads = True
+        self.thread = None
+
+    def start(self):
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        if self.thread:
+            self.server.shutdown()
+        self.server.server_close()
 
 
 def main():
@@ -49,10 +94,14 @@ def main():
     parser.add_argument("--record", required=True)
     parser.add_argument("--port-file", required=True)
     args = parser.parse_args()
-    server = http.server.HTTPServer(("127.0.0.1", 0), make_handler(args))
+
+    def record(entry):
+        with open(args.record, "a") as f:
+            f.write(json.dumps(entry) + "\n")
+
+    server = http.server.HTTPServer(("127.0.0.1", 0), make_handler(args.password, args.salt, record))
     with open(args.port_file + ".part", "w") as f:
         f.write(str(server.server_address[1]))
-    import os
     os.replace(args.port_file + ".part", args.port_file)
     server.serve_forever()
 

@@ -262,6 +262,16 @@ std::string EncodeFlatTga(uint32_t width, uint32_t height, uint32_t argb)
     return EncodeTga32(SolidImage(width, height, argb));
 }
 
+std::string EncodePanelTga(uint32_t textureWidth, uint32_t textureHeight, uint32_t w, uint32_t h,
+                           uint32_t argb)
+{
+    Image image = SolidImage(textureWidth, textureHeight, 0);
+    for (uint32_t y = 0; y < h && y < textureHeight; ++y)
+        for (uint32_t x = 0; x < w && x < textureWidth; ++x)
+            image.argb[size_t(y) * textureWidth + x] = argb;
+    return EncodeTga32(image);
+}
+
 std::string EncodeTga32(const Image& image)
 {
     std::string s(18, '\0');

@@ -47,6 +47,11 @@ std::string EncodeBmp24(const Image& image);
 std::string EncodeTga32(const Image& image);
 // A TGA of one flat colour.
 std::string EncodeFlatTga(uint32_t width, uint32_t height, uint32_t argb);
+// A window's background: a texture of the given size whose top-left `w` x `h` (the window's own
+// size) is the colour and the rest clear, since the windows draw the whole texture and a larger
+// flat one would hide what lies beside them.
+std::string EncodePanelTga(uint32_t textureWidth, uint32_t textureHeight, uint32_t w, uint32_t h,
+                           uint32_t argb);
 // A JPEG (quality 95) of the image (alpha dropped), or of one flat colour; throws
 // std::runtime_error when the encoder fails.
 std::string EncodeJpeg(const Image& image);

@@ -200,7 +200,9 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/change_submit_button.tga", QuartersTga(512, 32, kTradeSubmitQuarters));
     folder.AddMember("data/interface/change_decision_button.tga",
                      QuartersTga(512, 32, kTradeDecisionQuarters));
-    folder.AddMember("data/interface/p_market.tga", EncodeFlatTga(256, 512, kSelfShopBackgroundColour));
+    // The personal shop windows are 187 x 380, beside the inventory's first bag column.
+    folder.AddMember("data/interface/p_market.tga",
+                     EncodePanelTga(256, 512, 187, 380, kSelfShopBackgroundColour));
     folder.AddMember("data/interface/p_market_button.tga", EncodeFlatTga(64, 32, kSelfShopStartColour));
     folder.AddMember("data/interface/NpcFace/1.tga", EncodeFlatTga(64, 64, kNpcFaceColour));
     folder.AddMember("data/interface/quest_take.tga", EncodeFlatTga(256, 512, kQuestTakeColour));

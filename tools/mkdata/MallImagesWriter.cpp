@@ -41,24 +41,13 @@ std::string MallButtons()
     return EncodeTga32(image);
 }
 
-// A window's background: its own `w` x `h` in the colour, the rest of the texture clear, as the
-// windows draw the whole texture.
-std::string PanelTga(uint32_t textureWidth, uint32_t textureHeight, uint32_t w, uint32_t h, uint32_t argb)
-{
-    Image image = SolidImage(textureWidth, textureHeight, 0);
-    for (uint32_t y = 0; y < h && y < textureHeight; ++y)
-        for (uint32_t x = 0; x < w && x < textureWidth; ++x)
-            image.argb[size_t(y) * textureWidth + x] = argb;
-    return EncodeTga32(image);
-}
-
 } // namespace
 
 void WriteMallImages(DataFolder& folder)
 {
     const std::string dir = "data/interface/";
-    folder.AddMember(dir + "ins_market.tga", PanelTga(512, 512, 452, 445, kMallBackgroundColour));
-    folder.AddMember(dir + "ins_market_past.tga", PanelTga(512, 512, 452, 445, kMallHistoryColour));
+    folder.AddMember(dir + "ins_market.tga", EncodePanelTga(512, 512, 452, 445, kMallBackgroundColour));
+    folder.AddMember(dir + "ins_market_past.tga", EncodePanelTga(512, 512, 452, 445, kMallHistoryColour));
     const uint32_t tabRows[4] = {0xFF5A4628, 0xFFC8A050, 0x00000000, 0x00000000};
     folder.AddMember(dir + "ins_market_menu_button.tga", BandsTga(512, 128, tabRows, 4));
     folder.AddMember(dir + "ins_market_button.tga", MallButtons());
@@ -69,13 +58,14 @@ void WriteMallImages(DataFolder& folder)
         for (uint32_t x = 0; x < 128; ++x)
             store.argb[size_t(y) * 128 + x] = storeColumns[x / 32];
     folder.AddMember(dir + "ins_market_store_button.tga", EncodeTga32(store));
-    folder.AddMember(dir + "ins_market_store.tga", PanelTga(512, 512, 333, 314, kGiftBoxBackgroundColour));
+    folder.AddMember(dir + "ins_market_store.tga",
+                     EncodePanelTga(512, 512, 333, 314, kGiftBoxBackgroundColour));
     const uint32_t slotRows[8] = {0xFF6E5A3C, 0xFF7E6A4C, 0xFF8E7A5C, 0xFF9E8A6C,
                                   0xFFAE9A7C, 0xFFBEAA8C, 0xFFCEBA9C, 0xFFDECAAC};
     folder.AddMember(dir + "store_slot_button1.tga", BandsTga(128, 256, slotRows, 8));
     folder.AddMember(dir + "store_slot_button2.tga", BandsTga(128, 256, slotRows, 8));
-    folder.AddMember(dir + "web_inven.tga", PanelTga(256, 512, 254, 292, kItemBoxBackgroundColour));
-    folder.AddMember(dir + "jp_internet.tga", PanelTga(1024, 1024, 800, 614, kWebFrameColour));
+    folder.AddMember(dir + "web_inven.tga", EncodePanelTga(256, 512, 254, 292, kItemBoxBackgroundColour));
+    folder.AddMember(dir + "jp_internet.tga", EncodePanelTga(1024, 1024, 800, 614, kWebFrameColour));
 }
 
 } // namespace mkdata

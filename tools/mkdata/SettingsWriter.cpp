@@ -73,7 +73,14 @@ std::string DeploymentText(const std::string& address, const std::string& intern
     text += "\n[InternalTestServer]\n";
     for (const char* k : kInternalKeywords)
         text += std::string(k) + "=" + address + "\n";
+    text += "\n[WebShop]\nCashShop=" + SampleCashShopPage(address) + "\nSalt=" + kSampleCashShopSalt +
+            "\nBilling=http://" + address + ":" + std::to_string(kSampleWebShopPort) + "/billing\n";
     return Crlf(text);
+}
+
+std::string SampleCashShopPage(const std::string& address)
+{
+    return "http://" + address + ":" + std::to_string(kSampleWebShopPort) + "/cb_auth.action";
 }
 
 void WriteSettings(DataFolder& folder)

@@ -25,8 +25,14 @@ void WriteSettings(DataFolder& folder);
 std::string DefaultConfigIni();
 // The deployment file with every login, test and internal test server at one address, or
 // (internalTestServer non-empty) the TEST_IP KOREA server, which is the internal test server, at
-// that address.
+// that address; the web shop's log-in and billing pages are the test server's, at the same address.
 std::string DeploymentText(const std::string& address, const std::string& internalTestServer = "");
+// The test server's web shop (tools/testserver/default.json's `web_shop` holds the same): its port
+// on the server's address and the salt of the log-in check.
+constexpr int kSampleWebShopPort = 30880;
+constexpr const char* kSampleCashShopSalt = "SampleShopSalt16";
+// "http://<address>:<port>/cb_auth.action", the log-in page the deployment file names.
+std::string SampleCashShopPage(const std::string& address);
 
 // data/sysmsg-uni.txt (archive) from every sources/sysmsg-*.txt.
 void WriteSystemMessages(DataFolder& folder);

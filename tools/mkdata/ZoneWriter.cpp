@@ -347,10 +347,11 @@ void WriteZones(DataFolder& folder)
     {
         folder.AddMember("data/world/1.wld", fieldPart + EncodeWorldRest(SampleOutdoorRest(), true));
         // The same field under other maps' ids: a contested map for the invasion alerts of maps 68
-        // to 70, map 50 (map kind 2) for the guild point alarm and map 51 (map kind 1) for the guild
-        // house. Each gets the world file and the blocks, named after the map.
+        // to 70, map 50 (map kind 2) for the guild point alarm, map 51 (map kind 1) for the guild
+        // house and map 42, the market, where players may open personal shops. Each gets the world
+        // file and the blocks, named after the map.
         const std::string blocks = "data/world/Field/1/1_";
-        for (const std::string id : {"68", "50", "51"})
+        for (const std::string id : {"68", "50", "51", "42"})
         {
             folder.AddMember("data/world/" + id + ".wld", folder.Get("data/world/1.wld"));
             std::vector<ArchiveMember> copies;

@@ -6,6 +6,7 @@
 #include "ui/framework/IInventoryWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
+#include "ui/trade/BoxWindowDrawing.h"
 
 namespace
 {
@@ -126,12 +127,9 @@ void CITemBoxTest::Render()
 {
     if (!visible)
         return;
-    background.Draw(float(x), float(y));
-    closeButton.Render(x, y);
+    const int32_t hovered = DrawBoxWindowFrame(*this, background, infoBox,
+                                               [this](int32_t px, int32_t py) { return CellAt(px, py); });
     const CPlayerData* pd = ThePlayerData;
-    const UiMouseState mouse = UiMouse();
-    const int32_t hovered = picked == kNoPick ? CellAt(mouse.x, mouse.y) : -1;
-    infoBox.shown = 0;
     for (int32_t cell = 0; pd && cell < kSlots; ++cell)
     {
         const ITEM_DATA& item = pd->ItemBoxSlots[cell];

@@ -3,12 +3,20 @@
 // the buy box and given to a friend through the name box and its confirmation; the store button
 // switches to the gift box, which lowers the mark, and the waiting gift dragged onto the bags
 // lands where the peer put it. The peer decodes every request.
+//
+// In region 4 the mall button asks the server (0x2704), which opens the web shop instead: the
+// viewer posts its log-in page to a fake browser (tests/peer/fake_browser.py), which posts the form
+// to the peer's log-in page as a browser does; the peer checks body and check value with hashlib.
+// The viewer's close button sends 0x2705, and the item box's contents come back.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,19 +26,24 @@
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
+#include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tests/kit/TempDir.h"
 #include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/Writers.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/hud/CExp.h"
 #include "ui/sheets/CSheetItem.h"
 #include "ui/trade/CGift.h"
 #include "ui/trade/CITemBoxTest.h"
 #include "ui/trade/CPointShop.h"
+#include "ui/trade/CWebPageViewer.h"
 
 // A named namespace: the unity build puts this file beside the other market runs.
 namespace malle2e
@@ -41,15 +54,18 @@ using Point = std::pair<int32_t, int32_t>;
 
 const char* const kMallSession = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
 
-std::string MallScript()
+// `web`: the region-4 run, where the server answers the mall button with the web shop and the
+// peer's log-in page takes the browser's post of the account's check value.
+std::string MallScript(bool web = false)
 {
     const std::string login = createe2e::LoginSession("buyer", 84, kMallSession);
     const std::string at = R"("x": )" + std::to_string(mkdata::SpawnX) + R"(, "y": )" +
                            std::to_string(mkdata::SpawnGroundHeight + 0.9f) + R"(, "z": )" +
                            std::to_string(mkdata::SpawnZ);
-    const std::string game = Join({R"({"port": "game", "steps": [
+    const std::string game =
+        Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 84, "session": ")",
-                                   kMallSession, R"("}},
+              kMallSession, R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3401, "level": 10, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Buyer"}},
@@ -60,17 +76,22 @@ std::string MallScript()
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3401}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3401}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 1000, )",
-                                   at, R"(}},
+              at, R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3401, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3401, )",
-                                   at, R"(}},
+              at, R"(}},
         {"do": "serve_world", "forever": true, "char_id": 3401, "items": {"inventory": []},
-         "mall": {"points": 5000, "products": {"PACK1": 1, "PACK6": 1},
+         "mall": {"web": )",
+              web ? "true" : "false", R"(, "points": 5000, "products": {"PACK1": 1, "PACK6": 1},
                   "gift": {"sender": "Friend", "product": "PACK1", "items": [{"type": 26, "type_id": 1, "count": 3}]},
                   "item_box": [{"type": 30, "type_id": 1, "count": 1}]}}]})"});
-    return Join({R"({"timeout_ms": 90000, "sessions": [)", login, ", ", game, "]}"});
+    const std::string webShop = R"("web_shop": {"port": )" + std::to_string(mkdata::kSampleWebShopPort) +
+                                R"(, "password": "secret", "salt": ")" + mkdata::kSampleCashShopSalt +
+                                R"("}, )";
+    return Join(
+        {R"({"timeout_ms": 90000, )", web ? webShop : "", R"("sessions": [)", login, ", ", game, "]}"});
 }
 
 CInterfaceMgr* Mgr()
@@ -310,6 +331,122 @@ TEST(MallE2E, BuyGiveAndTakeTheWaitingGift)
     EXPECT_EQ(moved[0].Int("from_bag"), 200);
     EXPECT_EQ(moved[0].Int("to_bag"), 1);
     EXPECT_EQ(moved[0].Int("to_slot"), 5);
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+// An environment variable set for the run and put back afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+CWebPageViewer* Viewer()
+{
+    return Mgr() ? dynamic_cast<CWebPageViewer*>(Mgr()->Npc(NpcWebPageViewer)) : nullptr;
+}
+
+// The item mall's button, the first of the experience bar's menu buttons.
+Point MallButton()
+{
+    const CExp* bar = Mgr() ? dynamic_cast<const CExp*>(Mgr()->exp.get()) : nullptr;
+    if (!bar)
+        return {-1, -1};
+    const CButton& b = bar->menuButtons[0];
+    return {b.parentX + b.offsetX + b.hitWidth / 2, b.parentY + b.offsetY + b.hitHeight / 2};
+}
+
+// The peer's log lines of posts to its log-in page: "<path>\t<id>\t<1 accepted, 0 refused>".
+std::vector<std::string> WebPosts(const testkit::PeerLauncher& peer)
+{
+    std::vector<std::string> posts;
+    const std::string log = peer.LogText();
+    size_t at = 0;
+    while ((at = log.find("web\t", at)) != std::string::npos)
+    {
+        if (at == 0 || log[at - 1] == '\n')
+        {
+            const size_t end = log.find('\n', at);
+            posts.push_back(log.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4));
+        }
+        at += 4;
+    }
+    return posts;
+}
+
+bool FolderEmpty(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return !std::filesystem::exists(folder, error) || std::filesystem::is_empty(folder, error);
+}
+
+TEST(MallE2E, InRegionFourTheMallButtonOpensTheWebShopLoggedIn)
+{
+    ScopedServiceRegion region{4};
+    testkit::TempDir dir;
+    dir.Write("runtime/.keep", "");
+    ::chmod(dir.File("runtime").c_str(), 0700);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+    ScopedEnv browser("CLIENT_URL_OPENER",
+                      (testkit::SourceDir() / "tests" / "peer" / "fake_browser.py").string());
+    ScopedEnv browserLog("FAKE_BROWSER_LOG", dir.File("opened.txt"));
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(MallScript(true))) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    // The sample installation's deployment file, aimed at this peer: its game ports and its log-in page.
+    d.WriteFile("data/Deployment.cfg", mkdata::DeploymentText(peer.Address()));
+    worlde2e::InstallSampleZone(d);
+    worlde2e::InstallInventoryImages(d);
+    d.SetConfig("TUTORIAL", "ITEM", "FALSE");
+    d.SetConfig("TUTORIAL", "MOUSE", "FALSE");
+    d.SetConfig("TUTORIAL", "MOVE", "FALSE");
+    worlde2e::StartFirstCharacter(d, "buyer");
+    d.WaitUntil("in the world, standing", worlde2e::InTheWorld);
+    createe2e::AfterFadeIn(d, "world faded in");
+    ClickAt(d, "the item mall button", MallButton);
+    d.WaitUntil("the web shop shown, no item mall window",
+                [] { return Viewer() && Viewer()->shown == 1 && PendingUiRequest == 18 && !Mall(); });
+    d.WaitUntil("the browser posted the log-in page", [&peer] { return !WebPosts(peer).empty(); });
+    KeepShot(d, "webshop.tga");
+    ClickAt(d, "the web shop's close button",
+            [] {
+                return Point{Viewer()->x + 770 + 11, Viewer()->y + 2 + 11};
+            });
+    d.WaitUntil("closed, the item box's contents back",
+                []
+                {
+                    return PendingUiRequest == 0 && Viewer() && Viewer()->shown == 0 &&
+                           ThePlayerData->ItemBoxSlots[0].Type == 30;
+                });
+    d.End();
+    EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_EQ(peer.Received("ItemBox_Open").size(), 1u);
+    EXPECT_EQ(peer.Received("ItemBox_2705").size(), 1u) << "one 0x2705 for the one close";
+    EXPECT_TRUE(peer.Received("PointShop_Buy").empty());
+    EXPECT_EQ(WebPosts(peer), std::vector<std::string>{"/cb_auth.action\tbuyer\t1"})
+        << "one post, the id as typed, the check value as hashlib makes it: " << peer.LogText();
+    EXPECT_EQ(dir.Read("opened.txt").rfind("file://", 0), 0u) << "the browser got the page file";
+    EXPECT_TRUE(FolderEmpty(dir.File("runtime") + "/orvane-web")) << "the page is gone once the viewer hid";
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 

@@ -2,7 +2,8 @@
 
 // Steps the crafting NPCs' runs share: the sample zone with the crafting windows' images, the
 // peer's session of a player beside the three crafting NPCs, a bag item dragged onto a point, the
-// menu opened at an NPC and its buttons pressed, and the lock flags of the bags.
+// menu opened at an NPC and its buttons pressed, the lock flags of the bags, the chat's lines and
+// a lapis combination with its catalyst.
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
+#include "shell/PendingUiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
@@ -20,7 +22,9 @@
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/services/CItemReMake.h"
+#include "ui/services/CRapisNRapisianMix.h"
 #include "ui/sheets/CSheetItem.h"
+#include "ui/social/MessageMgr.h"
 #include "world/CWorldMgr.h"
 
 namespace remakee2e
@@ -31,8 +35,11 @@ using servicee2e::LeftIs;
 using servicee2e::Mgr;
 using servicee2e::Point;
 
-// The three crafting NPCs stand in a row 10 ahead of the spawn: the remodeller (shop kind 15), the
-// mixer (16) and the combiner (20).
+// The three crafting NPCs stand ahead of the spawn: the remodeller (shop kind 15) 10 ahead and 4 to
+// the left, the mixer (16) 10 ahead and 3 to the right, the combiner (20) 14 ahead and 6 to the
+// right. None of them stands behind the sample zone's ladder (6 ahead, in the middle), which stops
+// a walk straight at it; and the camera, which keeps its heading, still shows the combiner once the
+// player has walked up to the mixer.
 constexpr uint32_t kRemodeller = 6021, kMixer = 6022, kCombiner = 6023;
 
 inline std::string Num(float v)
@@ -40,12 +47,12 @@ inline std::string Num(float v)
     return std::to_string(v);
 }
 
-// One crafting NPC of the peer's world step: its shop record and its place.
-inline std::string CraftingNpc(uint32_t npcId, int record, float dx)
+// One crafting NPC of the peer's world step: its shop record and its place beside the spawn.
+inline std::string CraftingNpc(uint32_t npcId, int record, float dx, float dz)
 {
     return R"({"npc_id": )" + std::to_string(npcId) + R"(, "kind": 1, "type_id": )" + std::to_string(record) +
            R"(, "x": )" + Num(mkdata::SpawnX + dx) + R"(, "y": )" + Num(mkdata::SpawnGroundHeight) +
-           R"(, "z": )" + Num(mkdata::SpawnZ + 10.0f) + R"(, "direction": 180})";
+           R"(, "z": )" + Num(mkdata::SpawnZ + dz) + R"(, "direction": 180})";
 }
 
 // The peer's script: `account` (user `userId`, character `charId`) with `inventory` (the entries
@@ -100,11 +107,11 @@ inline std::string Script(const std::string& account, uint32_t userId, uint32_t 
               R"(, "items": {"inventory": )",
               inventory,
               R"(}, "npcs": [)",
-              CraftingNpc(kRemodeller, 6, -4.0f),
+              CraftingNpc(kRemodeller, 6, -4.0f, 10.0f),
               ", ",
-              CraftingNpc(kMixer, 7, 0.0f),
+              CraftingNpc(kMixer, 7, 3.0f, 10.0f),
               ", ",
-              CraftingNpc(kCombiner, 8, 4.0f),
+              CraftingNpc(kCombiner, 8, 6.0f, 14.0f),
               R"(], "remake": )",
               remake,
               more,
@@ -212,6 +219,86 @@ inline void DragFromBag(testkit::PreGameDriver& d, const std::string& what, int3
         d, what, [slot] { return BagCell(slot); }, std::move(to),
         [] { return Sheet()->PickedSlot != CSheetItem::kNothingPicked; },
         [taken] { return LeftIs(0) && taken(); });
+}
+
+// A line of the chat's panes of that message type and text.
+inline bool ChatHolds(int32_t type, const std::string& text)
+{
+    if (!TheMessageMgr)
+        return false;
+    for (int pane = 0; pane < 2; ++pane)
+        for (const auto& line : TheMessageMgr->Pane(pane))
+            if (line && line->type == type && text == line->text)
+                return true;
+    return false;
+}
+
+inline CRapisNRapisianMix* Combination()
+{
+    CInterfaceMgr* mgr = Mgr();
+    return mgr ? dynamic_cast<CRapisNRapisianMix*>(mgr->Npc(NpcRapisMix)) : nullptr;
+}
+
+// The middle of a slot of a combination or rune mix window.
+inline std::function<Point()> MixSlotCentre(std::function<CCraftMixWindow*()> window, int32_t n)
+{
+    return [window, n]
+    {
+        const CCraftMixWindow& w = *window();
+        return Point{w.x + w.slots[n].x + 16, w.y + w.slots[n].y + 16};
+    };
+}
+
+// Where a lapis combination's stones lie in bag 1: two light lapis, a heavy one, a stack of five
+// catalysts; the made lapis (of `madeTypeId`) goes to `made`.
+struct LapisPlaces
+{
+    int32_t light1, light2, heavy, catalysts, made;
+    uint8_t madeTypeId;
+};
+
+// In the open lapis combination: the two light lapis and the heavy one, which asks for one
+// catalyst; the catalysts through the count dialog, which offers three of the five; the mix. The
+// made lapis shows in the result slot, the only place still locked, and closing lets it go.
+inline void CombineLapis(testkit::PreGameDriver& d, const LapisPlaces& at)
+{
+    using Mix = CRapisNRapisianMix;
+    auto window = [] { return static_cast<CCraftMixWindow*>(Combination()); };
+    auto bag1 = [](int32_t slot) -> const ITEM_DATA& { return ThePlayerData->Bags[1][slot]; };
+    auto middle = [](const CButton& b) { return Point{b.screenX + 20, b.screenY + 12}; };
+    DragFromBag(d, "a light lapis", at.light1, MixSlotCentre(window, Mix::kMaterial1),
+                [] { return Combination()->slots[Mix::kMaterial1].filled != 0; });
+    DragFromBag(d, "the other light lapis", at.light2, MixSlotCentre(window, Mix::kMaterial2),
+                [] { return Combination()->slots[Mix::kMaterial2].filled != 0; });
+    DragFromBag(d, "the heavy lapis", at.heavy, MixSlotCentre(window, Mix::kMaterial3),
+                [] { return Combination()->requiredCatalysts == 1; });
+    servicee2e::KeepShot(d, "catalyst-hint.tga");
+    DragFromBag(d, "the catalysts", at.catalysts, MixSlotCentre(window, Mix::kCatalyst),
+                [] { return Combination()->countDialog != nullptr; });
+    ClickAt(d, "the count's OK", [middle] { return middle(Combination()->countDialog->okButton); });
+    d.WaitUntil("three catalysts in", [] { return Combination()->slots[Mix::kCatalyst].count == 3; })
+        .WaitUntil("the mix button enabled", [] { return Combination()->mixButton.enabled != 0; });
+    ClickAt(d, "mix", [middle] { return middle(Combination()->mixButton); });
+    d.WaitUntil("the made lapis in the bag",
+                [at, bag1] { return bag1(at.made).Type == 30 && bag1(at.made).TypeId == at.madeTypeId; })
+        .WaitUntil("shown in the result slot",
+                   [at]
+                   {
+                       const CraftSlotRecord& r = Combination()->slots[Mix::kResult];
+                       return r.filled && r.bag == 1 && r.slot == at.made;
+                   })
+        .WaitUntil("the inputs let go, only the result locked",
+                   [at, bag1]
+                   {
+                       const CraftSlotRecord* s = Combination()->slots;
+                       return !s[Mix::kMaterial1].filled && !s[Mix::kCatalyst].filled &&
+                              bag1(at.made).Extra != 0 && bag1(at.light1).Extra == 0 &&
+                              bag1(at.catalysts).Extra == 0;
+                   });
+    servicee2e::KeepShot(d, "combined.tga");
+    ClickAt(d, "close", [middle] { return middle(Combination()->closeButton); });
+    d.WaitUntil("the combination closed", [] { return Combination() == nullptr && PendingUiRequest == 0; })
+        .WaitUntil("the result let go", NothingLocked);
 }
 
 } // namespace remakee2e

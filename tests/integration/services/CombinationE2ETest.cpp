@@ -11,6 +11,7 @@
 #include "gamedata/CPlayerData.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/remake/RemakeSteps.h"
 #include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
@@ -30,8 +31,12 @@ namespace combinatione2e
 {
 
 using createe2e::Join;
+using remakee2e::Combination;
+using remakee2e::CombineLapis;
+using remakee2e::DragFromBag;
+using remakee2e::MixSlotCentre;
+using remakee2e::NothingLocked;
 using servicee2e::ClickAt;
-using servicee2e::LeftIs;
 using servicee2e::Mgr;
 using servicee2e::Point;
 namespace samples = mkdata::CombinationSamples;
@@ -120,22 +125,10 @@ std::string Script()
                  ", ", game, "]}"});
 }
 
-CRapisNRapisianMix* Combination()
-{
-    CInterfaceMgr* mgr = Mgr();
-    return mgr ? dynamic_cast<CRapisNRapisianMix*>(mgr->Npc(NpcRapisMix)) : nullptr;
-}
-
 CRuneMix* RuneMix()
 {
     CInterfaceMgr* mgr = Mgr();
     return mgr ? dynamic_cast<CRuneMix*>(mgr->Npc(NpcRuneMix)) : nullptr;
-}
-
-CSheetItem* Sheet()
-{
-    CInterfaceMgr* mgr = Mgr();
-    return mgr ? dynamic_cast<CSheetItem*>(mgr->sheetItem.get()) : nullptr;
 }
 
 const ITEM_DATA& Bag1(int32_t slot)
@@ -143,36 +136,9 @@ const ITEM_DATA& Bag1(int32_t slot)
     return ThePlayerData->Bags[1][slot];
 }
 
-bool NothingLocked()
-{
-    for (const auto& bag : ThePlayerData->Bags)
-        for (const ITEM_DATA& item : bag)
-            if (item.Extra != 0)
-                return false;
-    return true;
-}
-
 Point Middle(const CButton& b)
 {
     return {b.screenX + 20, b.screenY + 12};
-}
-
-// A bag item dragged onto a slot of the open window; `taken` tells the window has it.
-void DragToSlot(testkit::PreGameDriver& d, const std::string& what, int32_t from,
-                std::function<CCraftMixWindow*()> window, int32_t slot, std::function<bool()> taken)
-{
-    servicee2e::Drag(
-        d, what,
-        [from] {
-            return Point{Sheet()->x + 15 + 39 * (from % 6) + 16, Sheet()->y + 283 + 39 * (from / 6) + 16};
-        },
-        [window, slot]
-        {
-            const CCraftMixWindow& w = *window();
-            return Point{w.x + w.slots[slot].x + 16, w.y + w.slots[slot].y + 16};
-        },
-        [] { return Sheet()->PickedSlot != CSheetItem::kNothingPicked; },
-        [taken] { return LeftIs(0) && taken(); });
 }
 
 // The combiner's dialog and service; its menu's lapis button, or the code it sets while the menu
@@ -206,53 +172,13 @@ void OpenAtTheCombiner(testkit::PreGameDriver& d, int32_t code, std::function<bo
         .Pause("its buttons faded in", 400);
 }
 
-void CombineLapis(testkit::PreGameDriver& d)
-{
-    using Mix = CRapisNRapisianMix;
-    auto window = [] { return static_cast<CCraftMixWindow*>(Combination()); };
-    DragToSlot(d, "a light lapis", kLight1, window, Mix::kMaterial1,
-               [] { return Combination()->slots[Mix::kMaterial1].filled != 0; });
-    DragToSlot(d, "the other light lapis", kLight2, window, Mix::kMaterial2,
-               [] { return Combination()->slots[Mix::kMaterial2].filled != 0; });
-    DragToSlot(d, "the heavy lapis", kHeavy, window, Mix::kMaterial3,
-               [] { return Combination()->requiredCatalysts == 1; });
-    servicee2e::KeepShot(d, "catalyst-hint.tga");
-    DragToSlot(d, "the catalysts", kCatalysts, window, Mix::kCatalyst,
-               [] { return Combination()->countDialog != nullptr; });
-    ClickAt(d, "the count's OK", [] { return Middle(Combination()->countDialog->okButton); });
-    // The dialog offers the whole count it allows, three of the five.
-    d.WaitUntil("three catalysts in", [] { return Combination()->slots[Mix::kCatalyst].count == 3; })
-        .WaitUntil("the mix button enabled", [] { return Combination()->mixButton.enabled != 0; });
-    ClickAt(d, "mix", [] { return Middle(Combination()->mixButton); });
-    d.WaitUntil("the made lapis in the bag",
-                [] { return Bag1(kMadeLapis).Type == 30 && Bag1(kMadeLapis).TypeId == kMadeLapisId; })
-        .WaitUntil("shown in the result slot",
-                   []
-                   {
-                       const CraftSlotRecord& r = Combination()->slots[Mix::kResult];
-                       return r.filled && r.bag == 1 && r.slot == kMadeLapis;
-                   })
-        .WaitUntil("the inputs let go, only the result locked",
-                   []
-                   {
-                       const CraftSlotRecord* s = Combination()->slots;
-                       return !s[Mix::kMaterial1].filled && !s[Mix::kCatalyst].filled &&
-                              Bag1(kMadeLapis).Extra != 0 && Bag1(kLight1).Extra == 0 &&
-                              Bag1(kCatalysts).Extra == 0;
-                   });
-    servicee2e::KeepShot(d, "combined.tga");
-    ClickAt(d, "close", [] { return Middle(Combination()->closeButton); });
-    d.WaitUntil("the combination closed", [] { return Combination() == nullptr && PendingUiRequest == 0; })
-        .WaitUntil("the result let go", NothingLocked);
-}
-
 void MixARune(testkit::PreGameDriver& d)
 {
     auto window = [] { return static_cast<CCraftMixWindow*>(RuneMix()); };
-    DragToSlot(d, "the rune stones", kRunes, window, CRuneMix::kBase,
-               [] { return RuneMix()->slots[CRuneMix::kBase].filled != 0; });
-    DragToSlot(d, "the addition", kAddition, window, CRuneMix::kAddition,
-               [] { return RuneMix()->mixButton.enabled != 0; });
+    DragFromBag(d, "the rune stones", kRunes, MixSlotCentre(window, CRuneMix::kBase),
+                [] { return RuneMix()->slots[CRuneMix::kBase].filled != 0; });
+    DragFromBag(d, "the addition", kAddition, MixSlotCentre(window, CRuneMix::kAddition),
+                [] { return RuneMix()->mixButton.enabled != 0; });
     ClickAt(d, "mix", [] { return Middle(RuneMix()->mixButton); });
     d.WaitUntil("the made rune in the bag", [] { return Bag1(kMadeRune).TypeId == kMadeRuneId; })
         .WaitUntil("shown in the result slot",
@@ -269,7 +195,7 @@ TEST(CombinationE2E, CombineLapisWithACatalystThenMixARune)
     ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     OpenAtTheCombiner(d, CRapisNRapisianMix::kLapisCode, [] { return Combination() != nullptr; });
-    CombineLapis(d);
+    CombineLapis(d, {kLight1, kLight2, kHeavy, kCatalysts, kMadeLapis, kMadeLapisId});
     servicee2e::TalkTo(d, kCombiner);
     servicee2e::ChooseTheService(d);
     d.WaitUntil("the remake menu", [] { return PendingUiRequest == 120; })

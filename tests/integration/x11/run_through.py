@@ -290,10 +290,11 @@ def install(source, client, mkdata, work, address):
     """The sample installation as ./run.sh makes it."""
     sample = os.path.join(work, "sample")
     subprocess.run([mkdata, sample], check=True, stdout=subprocess.DEVNULL)
-    with open(os.path.join(sample, "data", "Deployment.cfg"), "w") as f:
-        f.write("# Servers of this installation (dotted IPv4 addresses).\n[LoginServer]\n")
-        for region in range(1, 18):
-            f.write("%d=%s\n" % (region, address))
+    deployment = os.path.join(sample, "data", "Deployment.cfg")
+    with open(deployment, encoding="ascii", newline="") as f:
+        text = f.read()
+    with open(deployment, "w", encoding="ascii", newline="") as f:
+        f.write(text.replace("127.0.0.1", address))
     shutil.copy(client, os.path.join(sample, "client"))
     return sample
 

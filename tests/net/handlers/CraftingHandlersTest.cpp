@@ -177,6 +177,13 @@ public:
 
 using CraftCheck = std::function<void(CraftingHandlers&)>;
 
+// A refused remodel or composition: the item keeps the text it had and nothing flashes.
+void KeptItsText(CraftingHandlers& t)
+{
+    EXPECT_STREQ(t.player->Bags[1][4].CraftText, "00000000000000000012");
+    EXPECT_EQ(t.player->CraftNpcState, 0);
+}
+
 TEST_F(CraftingHandlers, EveryAnswer)
 {
     const std::string success = "ui_rapis001.wav@1000", failure = "ui_rapis002.wav@1000";
@@ -413,11 +420,13 @@ TEST_F(CraftingHandlers, EveryAnswer)
              EXPECT_EQ(t.player->CraftNpcState, 1);
              EXPECT_GE(t.player->CraftNpcValue, 500u);
          }},
-        {"a remodel fails with result 1",
+        {"a remodel refused with result 1 leaves the target as it was, whatever the body names",
          nullptr,
-         CraftFrame("ItemRemodel_Make", R"("result": 1)"),
+         CraftFrame("ItemRemodel_Make",
+                    R"("result": 1, "bag": 1, "slot": 4, "craft": "ABCDEFGHIJKLMNOPQRST")"),
          {"3 remodel failed"},
-         {failure}},
+         {failure},
+         KeptItsText},
         {"remodel result 2 says nothing", nullptr, CraftFrame("ItemRemodel_Make", R"("result": 2)"), {}, {}},
         {"a remodel into slot 24 changes nothing",
          nullptr,
@@ -438,6 +447,12 @@ TEST_F(CraftingHandlers, EveryAnswer)
          CraftFrame("ItemCompose_Make", R"("result": 4)"),
          {"3 compose failed"},
          {failure}},
+        {"a composition refused with result 1 leaves the item as it was",
+         nullptr,
+         CraftFrame("ItemCompose_Make", R"("result": 1)"),
+         {"3 compose failed"},
+         {failure},
+         KeptItsText},
         {"a mix writes the produced item into the equipment under the gem rule",
          nullptr,
          Produced("ItemMix_Make", 0, 0, kSwordSlot),
