@@ -38,6 +38,7 @@ import mall_server
 import self_shop_server
 import auction_server
 import gamble_server
+import guild_house_server
 import community_server
 import target_checks
 import web_endpoint
@@ -724,6 +725,8 @@ class Session:
         server's bags (craft_server.CraftServer).
         `remake` is the crafting NPCs: mixes, remodelings and compositions on the item server's bags
         (remake_server.RemakeServer).
+        `guild_house` leads through the portal to the guild-house map and back, places its keepers
+        and keeps the guild's points, service levels and warehouse (guild_house_server.GuildHouseServer).
         A spend of stat points (0x0208) is answered with the same amounts (server 0x0208) and counted
         (`min_stat_spends`). A learn request (0x0209) is answered as learnt (server 0x0209, result 0)
         at the level asked for, with the skill's number: the one `learned` gives its id (a string
@@ -820,6 +823,8 @@ class Session:
         malls.start()
         remakes = remake_server.RemakeServer(step, self._send_message, ScriptError, items)
         self.remakes = remakes
+        house = guild_house_server.GuildHouseServer(step, char_id, self._send_message, ScriptError, items, actors)
+        self.house = house
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
@@ -885,7 +890,7 @@ class Session:
                   trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or
                   auctions.on_frame(opcode, values, now, message.name if message else None) or
                   services.on_frame(opcode, values) or crafts.on_frame(opcode, values) or
-                  remakes.on_frame(opcode, values) or
+                  remakes.on_frame(opcode, values) or house.on_frame(opcode, values) or
                   community.on_frame(opcode, values) or
                   shops.on_frame(opcode, message.name if message else None, values, now) or
                   malls.on_frame(opcode, message.name if message else None, values) or

@@ -39,6 +39,9 @@ struct TerrainField
 constexpr float SpawnX = 512.0f;
 constexpr float SpawnZ = 512.0f;
 constexpr float SpawnGroundHeight = 4.0f;
+// The corner of the map's guild-house portal, a 4 x 4 square on the meadow ahead on the left of
+// the spawn, short of the lake and clear of the ways the player walks to the house and the ladder.
+constexpr float GuildPortalX0 = 488.0f, GuildPortalZ0 = 540.0f;
 
 // What the meadow holds beside the crowd's ground, to walk against (world units): a hill of
 // HillHeight above the meadow, round, centred between the two sight points, so that the line

@@ -309,7 +309,12 @@ WorldRest SampleOutdoorRest()
     r.sounds.soundNames = {"amb_bird.wav"};
     r.sounds.ambience = {{Box3(60, -10, 60, 200, 50, 200), {0}}};
     r.objects.obstacles = {Box3(90, 0, 90, 92, 4, 92, 0.3f), Box3(530, 4, 520, 532, 6, 522)};
-    r.objects.portals = {{Box3(40, 0, 40, 46, 6, 46), "to_dungeon", 3}};
+    // The second portal stands on the meadow ahead on the left of the spawn, away from the NPCs
+    // around the player: the test server leads it to the guild house (map 51, a copy of this map).
+    r.objects.portals = {{Box3(40, 0, 40, 46, 6, 46), "to_dungeon", 3},
+                         {Box3(GuildPortalX0, SpawnGroundHeight - 2, GuildPortalZ0, GuildPortalX0 + 4,
+                               SpawnGroundHeight + 4, GuildPortalZ0 + 4),
+                          "to_guild_house", 51}};
     r.objects.polygonGroups = {{{Box3(10, 0, 10, 12, 2, 12), 1, 2}}};
     r.objects.areas = {{Box3(98, 0, 98, 112, 10, 112), "House", "", 0},
                        {Box3(60, -5, 140, 90, 30, 170), "Meadow", "", 2}};

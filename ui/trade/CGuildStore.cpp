@@ -69,40 +69,19 @@ void CGuildStore::SendPendingMove()
     SendMove(kGuildBag, pendingSlot, pendingBag, pendingBagSlot);
 }
 
-void CGuildStore::TakeOut(uint8_t bag, uint8_t bagSlot)
+bool CGuildStore::MayTakeOutTo(const ITEM_INFO& record, uint8_t bag, uint8_t bagSlot)
 {
-    const ITEM_INFO* record = RecordOf(ThePlayerData->GuildStorageSlots[picked]);
-    if (!record)
-        return;
-    if (IsNotStorable(record) || IsNotStorable(RecordOf(ThePlayerData->Bags[bag][bagSlot])))
-    {
-        Refuse(kRefused);
-        return;
-    }
-    switch (TakeOutStep(*record))
-    {
-    case 1:
-        SendMove(kGuildBag, picked, bag, bagSlot);
-        break;
-    case 2:
-        OpenFeeConfirmation(picked, bag, bagSlot);
-        break;
-    default:
-        break;
-    }
+    if (!IsNotStorable(&record) && !IsNotStorable(RecordOf(ThePlayerData->Bags[bag][bagSlot])))
+        return true;
+    Refuse(kRefused);
+    return false;
 }
 
 bool CGuildStore::DropEntry(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse)
 {
-    const int32_t rx = mouse.x - x, ry = mouse.y - y;
-    if (sheet && inventory && OverBagArea(*sheet, mouse.x, mouse.y))
-    {
-        const int32_t slot = inventory->BagSlotUnderMouse();
-        const uint8_t bag = inventory->DragBag();
-        if (inventory->PageFlag() == 0 && bag >= 1 && bag < BagCount && slot >= 0 && slot < BagSlotCount)
-            TakeOut(bag, uint8_t(slot));
+    if (DropOntoBags(kGuildBag, sheet, inventory, mouse))
         return true;
-    }
+    const int32_t rx = mouse.x - x, ry = mouse.y - y;
     if (CStoreGrid::InGrid(rx, ry))
     {
         const int32_t cell = CStoreGrid::CellAt(rx, ry);

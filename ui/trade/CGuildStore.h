@@ -30,12 +30,12 @@ protected:
     bool TabsLocked() const override;
     GfxColour PickedColour() const override { return 0x80FFFFFF; }
     void SendPendingMove() override;
+    void SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot) override;
+    bool MayTakeOutTo(const ITEM_INFO& record, uint8_t bag, uint8_t bagSlot) override;
     int32_t OnRelease(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse) override;
     int32_t OnPress(const UiMouseState& mouse) override;
 
 private:
-    static void SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot);
     bool DropEntry(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse);
-    void TakeOut(uint8_t bag, uint8_t bagSlot);
     void Deposit(IInventoryWindow& inventory, int32_t rx, int32_t ry);
 };

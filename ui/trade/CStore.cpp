@@ -68,37 +68,17 @@ void CStore::SendPendingMove()
     SendMove(kStorageBag, pendingSlot, pendingBag, pendingBagSlot);
 }
 
-void CStore::TakeOut(uint8_t bag, uint8_t bagSlot)
+bool CStore::MayTakeOutTo(const ITEM_INFO&, uint8_t bag, uint8_t bagSlot)
 {
-    // An entry the item table does not know has no fee to work out: it stays where it is.
-    const ITEM_INFO* record = RecordOf(ThePlayerData->StorageSlots[picked]);
-    if (!record)
-        return;
-    switch (TakeOutStep(*record))
-    {
-    case 1:
-        SendMove(kStorageBag, picked, bag, bagSlot);
-        break;
-    case 2:
-        OpenFeeConfirmation(picked, bag, bagSlot);
-        break;
-    default:
-        break;
-    }
+    // The storage takes out only onto an empty bag place.
+    return ThePlayerData->Bags[bag][bagSlot].Type == 0;
 }
 
 bool CStore::DropEntry(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse)
 {
-    const int32_t rx = mouse.x - x, ry = mouse.y - y;
-    if (sheet && inventory && OverBagArea(*sheet, mouse.x, mouse.y))
-    {
-        const int32_t slot = inventory->BagSlotUnderMouse();
-        const uint8_t bag = inventory->DragBag();
-        if (inventory->PageFlag() == 0 && bag >= 1 && bag < BagCount && slot >= 0 && slot < BagSlotCount &&
-            ThePlayerData->Bags[bag][slot].Type == 0)
-            TakeOut(bag, uint8_t(slot));
+    if (DropOntoBags(kStorageBag, sheet, inventory, mouse))
         return true;
-    }
+    const int32_t rx = mouse.x - x, ry = mouse.y - y;
     if (CStoreGrid::InGrid(rx, ry))
     {
         const int32_t cell = CStoreGrid::CellAt(rx, ry);

@@ -91,6 +91,46 @@ int32_t CStoreWindow::TakeOutStep(const ITEM_INFO& record)
     return ReadShowMessageStore() ? 2 : 1;
 }
 
+void CStoreWindow::SendMove(uint8_t, uint8_t, uint8_t, uint8_t) {}
+
+bool CStoreWindow::MayTakeOutTo(const ITEM_INFO&, uint8_t, uint8_t)
+{
+    return true;
+}
+
+void CStoreWindow::TakeOut(uint8_t storeBag, uint8_t bag, uint8_t bagSlot)
+{
+    const CStoreGrid::Entry entry = EntryAt(picked);
+    const ITEM_INFO* record = entry.type != 0 && ThePlayerData
+                                  ? ThePlayerData->GameTables.GetItemInfo(entry.type, uint8_t(entry.typeId))
+                                  : nullptr;
+    if (!record || !MayTakeOutTo(*record, bag, bagSlot))
+        return;
+    switch (TakeOutStep(*record))
+    {
+    case 1:
+        SendMove(storeBag, picked, bag, bagSlot);
+        break;
+    case 2:
+        OpenFeeConfirmation(picked, bag, bagSlot);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CStoreWindow::DropOntoBags(uint8_t storeBag, CWindow* sheet, IInventoryWindow* inventory,
+                                const UiMouseState& mouse)
+{
+    if (!sheet || !inventory || !OverBagArea(*sheet, mouse.x, mouse.y))
+        return false;
+    const int32_t slot = inventory->BagSlotUnderMouse();
+    const uint8_t bag = inventory->DragBag();
+    if (inventory->PageFlag() == 0 && bag >= 1 && bag < BagCount && slot >= 0 && slot < BagSlotCount)
+        TakeOut(storeBag, bag, uint8_t(slot));
+    return true;
+}
+
 void CStoreWindow::OpenFeeConfirmation(uint8_t slot, uint8_t bag, uint8_t bagSlot)
 {
     if (confirmBox)

@@ -68,6 +68,10 @@ protected:
     virtual GfxColour PickedColour() const { return 0xFFFFFFFF; }
     // The move the confirmation sends.
     virtual void SendPendingMove() {}
+    // An item-move request of a store whose entries move that way, sent when the window may send.
+    virtual void SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot);
+    // Whether the entry of `record` may go to the bag place; a refusal shows its reason.
+    virtual bool MayTakeOutTo(const ITEM_INFO& record, uint8_t bag, uint8_t bagSlot);
     // A release (state 2) and a fresh press: 0 goes on to the close button and the claimed area,
     // anything else ends the frame with that result.
     virtual int32_t OnRelease(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse) = 0;
@@ -76,6 +80,14 @@ protected:
     virtual int32_t Idle(const UiMouseState& mouse);
     // A take-out of `record`: refused (0, the reason shown), sent at once (1) or asked about (2).
     static int32_t TakeOutStep(const ITEM_INFO& record);
+    // The picked entry of the store `storeBag` (its bag code in item-move requests) taken out to a
+    // bag place: sent at once or asked about first. An entry the item table does not know has no
+    // fee to work out and stays where it is.
+    void TakeOut(uint8_t storeBag, uint8_t bag, uint8_t bagSlot);
+    // A dragged entry released over the inventory's bags goes to the bag place under the pointer;
+    // true when the pointer was over the bags.
+    bool DropOntoBags(uint8_t storeBag, CWindow* sheet, IInventoryWindow* inventory,
+                      const UiMouseState& mouse);
     // The fee confirmation for a take-out from `slot` to (bag, bagSlot), unless one is open.
     void OpenFeeConfirmation(uint8_t slot, uint8_t bag, uint8_t bagSlot);
     // The first empty slot of a page, -1 when it is full.
