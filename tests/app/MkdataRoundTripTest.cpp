@@ -165,6 +165,14 @@ TEST_P(MkdataRoundTrip, TheProgramReadsTheSampleFolder)
     EXPECT_EQ(GetMsg(5296), platform::text::FromUtf8("Readings"));
     EXPECT_EQ(GetMsg(5301), platform::text::FromUtf8("Guild"));
     EXPECT_EQ(GetMsg(5303), platform::text::FromUtf8("Combat grades"));
+    // The guild house manager shows the text of the selected service's record.
+    for (const mkdata::GuildHouseRow& row : mkdata::SampleGuildHouse().npcs)
+    {
+        if (row.textId != 0)
+        {
+            EXPECT_TRUE(texts.count(row.textId)) << "guild-house service text " << row.textId;
+        }
+    }
     EXPECT_TRUE(platform::msgbox::ShownBoxes().empty());
 }
 
