@@ -6,7 +6,8 @@ steps pick it up by name or opcode. Body fields follow codec.py's kinds; offsets
 order (fields follow each other without gaps).
 """
 
-from codec import (Message, array, block, char, cstr, f32, i32, ipv4, rest_text, sized, u8, u16, u32)
+from codec import (Message, array, block, char, cstr, decode_body, encode_body, f32, i32, ipv4, rest_text, sized, u8, u16,
+                   u32)
 from messages_client_game import ROWS as _CLIENT_GAME_ROWS
 from messages_server_game import ROWS as _SERVER_GAME_ROWS
 
@@ -199,6 +200,17 @@ def find(table, key):
         if table[opcode].name == text:
             return table[opcode]
     return None
+
+
+def roundtrip_sent(sent):
+    """The server's sends as the client reads them: each (name, fields) of `sent` encoded and decoded
+    again by the server layouts, as (name, values); `sent` is emptied."""
+    out = []
+    for name, fields in sent:
+        message = find(SERVER, name)
+        out.append((name, decode_body(message, encode_body(message, fields)).values))
+    sent.clear()
+    return out
 
 
 # Server messages after which the client changes how it deciphers what follows.

@@ -2,7 +2,6 @@
 
 import unittest
 
-import codec
 import messages
 import time
 
@@ -26,12 +25,7 @@ class AuctionServerTest(unittest.TestCase):
         self.server = AuctionServer(self.step, lambda name, fields: self.sent.append((name, fields)))
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def ids(self, answer):
         return [r["auction_id"] for r in answer[1]["offers"]]

@@ -2,7 +2,6 @@
 
 import unittest
 
-import codec
 import messages
 from community_server import CommunityServer
 
@@ -23,12 +22,7 @@ class CommunityServerTest(unittest.TestCase):
         self.server = CommunityServer(self.step, 1001, lambda name, fields: self.sent.append((name, fields)))
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def test_the_lists_at_the_start(self):
         self.server.start()

@@ -34,12 +34,7 @@ class CraftServerTest(unittest.TestCase):
         self.server = CraftServer(self.step, send, Refused, self.items)
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def test_repairs_cost_as_the_client_works_it_out(self):
         # 3000 / 30 = 100 times 600 / 400: 150; then everything worn (only the sword at 0,5).

@@ -2,7 +2,6 @@
 
 import unittest
 
-import codec
 import messages
 from gamble_server import GambleServer
 
@@ -18,12 +17,7 @@ class GambleServerTest(unittest.TestCase):
         self.server = GambleServer(self.step, lambda name, fields: self.sent.append((name, fields)))
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def test_costs_at_the_start_and_a_held_refusal_then_an_acceptance(self):
         self.server.start()

@@ -2,7 +2,6 @@
 
 import unittest
 
-import codec
 import messages
 from guild_house_server import GuildHouseServer
 from item_server import ItemServer
@@ -29,12 +28,7 @@ class GuildHouseServerTest(unittest.TestCase):
         self.server = GuildHouseServer(self.step, 1001, send, Refused, self.items)
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def test_the_portal_leads_to_the_house_map_where_keepers_and_guild_data_arrive_and_back(self):
         self.assertTrue(self.server.on_frame(0x020A, {"portal": 1}))

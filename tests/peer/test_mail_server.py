@@ -2,7 +2,6 @@
 
 import unittest
 
-import codec
 import messages
 from item_server import ItemServer
 from mail_server import MailServer
@@ -23,12 +22,7 @@ class MailServerTest(unittest.TestCase):
                                  money=100)
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def test_opens_on_time_with_the_server_time_and_the_letters(self):
         self.server.tick(2.9)

@@ -2,7 +2,6 @@
 
 import unittest
 
-import codec
 import messages
 from item_server import ItemServer
 from mall_server import MallServer
@@ -25,12 +24,7 @@ class MallServerTest(unittest.TestCase):
         self.server = MallServer(self.step, send, self.items, Fault)
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def test_start_sends_the_balance_and_the_waiting_gift(self):
         self.server.start()

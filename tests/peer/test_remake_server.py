@@ -3,7 +3,6 @@ refuse."""
 
 import unittest
 
-import codec
 import messages
 from item_server import ItemServer
 from remake_server import RemakeServer
@@ -32,12 +31,7 @@ class RemakeServerTest(unittest.TestCase):
         self.server = RemakeServer(self.step, send, Refused, self.items)
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     @staticmethod
     def mix(places):

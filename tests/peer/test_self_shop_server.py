@@ -2,7 +2,6 @@
 
 import unittest
 
-import codec
 import messages
 from item_server import ItemServer
 from self_shop_server import SelfShopServer
@@ -26,12 +25,7 @@ class SelfShopServerTest(unittest.TestCase):
         self.server = SelfShopServer(self.step, 1001, send, self.items, Fault)
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def test_the_sign_goes_up_with_the_title(self):
         self.server.start()

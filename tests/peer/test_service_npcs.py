@@ -2,7 +2,6 @@
 
 import unittest
 
-import codec
 import messages
 from item_server import ItemServer
 from service_npcs import ServiceNpcs
@@ -28,12 +27,7 @@ class ServiceNpcsTest(unittest.TestCase):
         self.server = ServiceNpcs(self.step, 1001, lambda name, fields: self.sent.append((name, fields)), Refused)
 
     def roundtrip(self):
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def test_the_gate_keeper_takes_the_fare_and_warps(self):
         self.assertTrue(self.server.on_frame(0x020C, {"keeper": 6003, "destination": 0}))

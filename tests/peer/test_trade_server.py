@@ -2,7 +2,6 @@
 
 import unittest
 
-import codec
 import messages
 from item_server import ItemServer
 from trade_server import TradeServer
@@ -23,13 +22,7 @@ class TradeServerTest(unittest.TestCase):
         self.server = TradeServer(self.step, 1001, send, 0.0, self.items)
 
     def roundtrip(self):
-        """Every sent message encoded and decoded by the server layouts, then forgotten."""
-        out = []
-        for name, fields in self.sent:
-            message = messages.find(messages.SERVER, name)
-            out.append((name, codec.decode_body(message, codec.encode_body(message, fields)).values))
-        self.sent.clear()
-        return out
+        return messages.roundtrip_sent(self.sent)
 
     def test_buying_fills_the_first_free_place_and_takes_the_price(self):
         self.server.on_frame(0x0702, {"shop": 6002, "index": 1, "count": 3}, 0)

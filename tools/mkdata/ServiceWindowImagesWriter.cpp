@@ -29,18 +29,6 @@ template <size_t N> std::string ServiceRowsTga(uint32_t width, uint32_t height, 
     return EncodeTga32(image);
 }
 
-// A window's background: the texture's size, the window's part opaque in its colour and the rest
-// clear, as the art leaves it.
-std::string ServicePanelTga(uint32_t width, uint32_t height, uint32_t shownWidth, uint32_t shownHeight,
-                            uint32_t argb)
-{
-    Image image = SolidImage(width, height, 0);
-    for (uint32_t y = 0; y < shownHeight && y < height; ++y)
-        for (uint32_t x = 0; x < shownWidth && x < width; ++x)
-            image.argb[size_t(y) * width + x] = argb;
-    return EncodeTga32(image);
-}
-
 } // namespace
 
 std::string PriestCategoryIni()
@@ -66,9 +54,9 @@ std::string PriestCategoryIni()
 void WriteServiceWindowImages(DataFolder& folder)
 {
     const std::string dir = "data/interface/";
-    folder.AddMember(dir + "gatekeeper.tga", ServicePanelTga(512, 512, 507, 364, kGateKeeperColour));
+    folder.AddMember(dir + "gatekeeper.tga", EncodePanelTga(512, 512, 507, 364, kGateKeeperColour));
     folder.AddMember(dir + "gatekeeper_button.tga", ServiceColumnsTga(256, 64, kGateButtonQuarters));
-    folder.AddMember(dir + "waypoint.tga", ServicePanelTga(256, 512, 255, 360, kWaypointColour));
+    folder.AddMember(dir + "waypoint.tga", EncodePanelTga(256, 512, 255, 360, kWaypointColour));
     folder.AddMember(dir + "way_button.tga", ServiceRowsTga(128, 160, kWayButtonRows));
     folder.AddMember(dir + "Priest.TGA", EncodeFlatTga(256, 512, kPriestColour));
     folder.AddMember(dir + "OptionButton.tga", ServiceRowsTga(256, 160, kOptionButtonRows));
@@ -79,18 +67,18 @@ void WriteServiceWindowImages(DataFolder& folder)
     for (uint32_t y = 0; y < 128; ++y)
         for (uint32_t x = 0; x < 512; ++x)
             combatButton.argb[size_t(y) * 512 + x] = kCombatButtonRows[x / 256][y / 32];
-    folder.AddMember(dir + "combat.TGA", ServicePanelTga(512, 512, 509, 414, kCombatColour));
+    folder.AddMember(dir + "combat.TGA", EncodePanelTga(512, 512, 509, 414, kCombatColour));
     folder.AddMember(dir + "combat_button.tga", EncodeTga32(combatButton));
     folder.AddMember(dir + "grade3.tga", EncodeFlatTga(256, 256, kGradeIconColour));
     Image emblemButton = SolidImage(256, 128, 0);
     for (uint32_t y = 0; y < 128; ++y)
         for (uint32_t x = 0; x < 256; ++x)
             emblemButton.argb[size_t(y) * 256 + x] = kEmblemButtonRows[x / 128][y / 32];
-    folder.AddMember(dir + "emblem.TGA", ServicePanelTga(1024, 512, 648, 512, kEmblemShopColour));
+    folder.AddMember(dir + "emblem.TGA", EncodePanelTga(1024, 512, 648, 512, kEmblemShopColour));
     folder.AddMember(dir + "emblem_select_mark.tga", EncodeFlatTga(128, 128, kEmblemMarkColour));
     folder.AddMember(dir + "emblem_button.tga", EncodeTga32(emblemButton));
     folder.AddMember(dir + "emblem_slect_arrow.tga", ServiceRowsTga(32, 64, kEmblemArrowHalves));
-    folder.AddMember(dir + "guild_point_alarm.tga", ServicePanelTga(256, 256, 244, 131, kGuildAlarmColour));
+    folder.AddMember(dir + "guild_point_alarm.tga", EncodePanelTga(256, 256, 244, 131, kGuildAlarmColour));
 }
 
 } // namespace mkdata
