@@ -61,15 +61,20 @@ void WriteCraftingWindowImages(DataFolder& folder)
     folder.AddMember(dir + "rapis_button.tga", CraftButtonTga(128, 128, back));
     folder.AddMember(dir + "rapis_button2.tga", CraftButtonTga(256, 128, kLapisButtonRows));
     const CraftWell lapisWells[] = {{341, 68, 83, 81}, {266, 202, 232, 40}, {340, 273, 87, 75}};
-    folder.AddMember(dir + "rapis.tga", CraftPanelTga(505, 363, kLapisColour, lapisWells));
+    folder.AddMember(dir + "rapis.tga",
+                     CraftPanelTga(kCraftPanelWidth, kCraftPanelHeight, kLapisColour, lapisWells));
     const CraftWell lapisianWells[] = {{364, 285, 32, 32}, {424, 128, 32, 32}, {306, 128, 32, 32}};
-    folder.AddMember(dir + "rapisian.tga", CraftPanelTga(505, 363, kLapisianColour, lapisianWells));
+    folder.AddMember(dir + "rapisian.tga",
+                     CraftPanelTga(kCraftPanelWidth, kCraftPanelHeight, kLapisianColour, lapisianWells));
     const CraftWell combinationWells[] = {
         {307, 95, 32, 32}, {368, 95, 32, 32}, {428, 95, 32, 32}, {368, 203, 32, 32}, {368, 321, 32, 32}};
-    folder.AddMember(dir + "Remake5.tga", CraftPanelTga(505, 363, kLapisMixColour, combinationWells));
-    folder.AddMember(dir + "Remake4.tga", CraftPanelTga(505, 363, kLapisianMixColour, combinationWells));
+    folder.AddMember(dir + "Remake5.tga",
+                     CraftPanelTga(kCraftPanelWidth, kCraftPanelHeight, kLapisMixColour, combinationWells));
+    folder.AddMember(dir + "Remake4.tga", CraftPanelTga(kCraftPanelWidth, kCraftPanelHeight,
+                                                        kLapisianMixColour, combinationWells));
     const CraftWell runeWells[] = {{368, 83, 32, 32}, {368, 190, 32, 32}, {368, 321, 32, 32}};
-    folder.AddMember(dir + "Recreation.tga", CraftPanelTga(505, 363, kRuneMixColour, runeWells));
+    folder.AddMember(dir + "Recreation.tga",
+                     CraftPanelTga(kCraftPanelWidth, kCraftPanelHeight, kRuneMixColour, runeWells));
     const uint32_t mix[2][4] = {{kMixButtonRows[0], kMixButtonRows[1], kMixButtonRows[2], kMixButtonRows[3]},
                                 {kMixButtonRows[0], kMixButtonRows[1], kMixButtonRows[2], kMixButtonRows[3]}};
     folder.AddMember(dir + "Btn_Mix.tga", CraftButtonTga(256, 128, mix));

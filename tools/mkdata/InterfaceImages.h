@@ -95,9 +95,11 @@ constexpr uint32_t kCountMissColour = 0xFF4080FF;
 
 // The icon atlases of "data/interface/icon": every cell one flat colour that names its atlas (red)
 // and its cell (green); blue tells the families apart. Each cell is kIconCellTexels texels square,
-// so the texture is small while the interface draws it at its logical size.
+// so the texture is small while the interface draws it at its logical size. The item family's blue
+// is bright: red and green stay low on the first atlases, and an icon there would otherwise look
+// like the dark empty cell under it (worst where no count is printed over it, as on potions).
 constexpr uint32_t kIconCellTexels = 4;
-constexpr uint32_t kItemIconFamily = 0x40;  // atlases 1..41 (red n) and the high ones (red 100 + n)
+constexpr uint32_t kItemIconFamily = 0xF0;  // atlases 1..41 (red n) and the high ones (red 100 + n)
 constexpr uint32_t kSkillIconFamily = 0x80; // skill atlases 1..10, red 200 + n
 constexpr uint32_t kOtherIconFamily = 0xC0; // the atlases below
 constexpr uint32_t kSubIconAtlas = 220;

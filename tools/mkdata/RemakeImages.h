@@ -12,8 +12,8 @@ namespace mkdata
 constexpr uint32_t kRemakeMenuButtonRows[2][4] = {{0xFF3C6E8C, 0xFF5A8CAA, 0xFF285064, 0xFF505050},
                                                   {0xFF6E3C8C, 0xFF8C5AAA, 0xFF502864, 0xFF505050}};
 // "Remake1.tga" (mix), "Remake2.tga" (composition) and "Remake3.tga" (remodeling): 512 x 512, the
-// 505 x 363 window in its colour with darker wells where the slots sit (the combination windows'
-// and the mix button's images are in CraftingImages.h).
+// panel of CraftingImages.h in its colour with darker wells where the slots sit (the combination
+// windows' and the mix button's images are in CraftingImages.h).
 constexpr uint32_t kRemakeColours[3] = {0xFF2C3A2C, 0xFF3A2C2C, 0xFF2C2C3A};
 constexpr uint32_t kRemakeWellColour = 0xFF141014;
 // "Btn_Composition.tga" and "Btn_Remodeling.tga" (256 x 128, four state rows across the full

@@ -1,3 +1,4 @@
+#include "tools/mkdata/CraftingImages.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/RemakeImages.h"
 #include "tools/mkdata/Writers.h"
@@ -26,12 +27,12 @@ template <size_t N> std::string RemakeButtonTga(const uint32_t (&rows)[N][4])
     return EncodeTga32(image);
 }
 
-// The window's 505 x 363 in its colour, a 38-pixel well under each slot, the rest clear.
+// The window's panel in its colour, a 38-pixel well under each slot, the rest clear.
 std::string RemakePanelTga(uint32_t argb, std::initializer_list<RemakeWell> wells)
 {
     Image image = SolidImage(512, 512, 0);
-    for (uint32_t y = 0; y < 363; ++y)
-        for (uint32_t x = 0; x < 505; ++x)
+    for (uint32_t y = 0; y < kCraftPanelHeight; ++y)
+        for (uint32_t x = 0; x < kCraftPanelWidth; ++x)
             image.argb[size_t(y) * 512 + x] = argb;
     for (const RemakeWell& w : wells)
         for (uint32_t y = w.y; y < w.y + 38; ++y)

@@ -1,6 +1,7 @@
 // Item icons, grade frames, counts and cooldown sweeps drawn on OpenGL (offscreen Mesa) from the
 // sample data's icon atlases, whose every cell is a colour naming its atlas and cell.
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -8,6 +9,7 @@
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/InterfaceImages.h"
+#include "tools/mkdata/InventoryImages.h"
 #include "tools/mkdata/SelectImages.h"
 
 namespace
@@ -199,6 +201,32 @@ TEST_F(IconDrawTest, CooldownSweepCoversTheSweptPolygon)
             }
         EXPECT_NEAR(double(red), area, perimeter) << remaining << " area " << area;
     }
+}
+
+// Every cell of the sample item atlases must read as an icon over the windows that show items in
+// cells: an icon of the first atlases (red and green near 0) drawn without a count, as a potion
+// is, otherwise looks like the empty cell it sits in.
+TEST(IconAtlasColours, ItemIconsStandOutFromTheItemWindows)
+{
+    const struct
+    {
+        const char* window;
+        uint32_t colour;
+    } backgrounds[] = {{"inventory", mkdata::kInventoryBackgroundColour},
+                       {"personal shop view", mkdata::kSelfShopBackgroundColour},
+                       {"NPC shop", mkdata::kShopBackgroundColour}};
+    constexpr int kLeast = 0x80; // the largest channel difference an eye needs at a glance
+    for (const auto& b : backgrounds)
+        for (uint32_t atlas = 1; atlas <= 141; atlas = atlas == 41 ? 101 : atlas + 1)
+            for (uint32_t cell = 0; cell < 256; ++cell)
+            {
+                const uint32_t icon = mkdata::IconCellColour(atlas, cell, mkdata::kItemIconFamily);
+                int largest = 0;
+                for (int shift : {16, 8, 0})
+                    largest = std::max(
+                        largest, std::abs(int((icon >> shift) & 0xFF) - int((b.colour >> shift) & 0xFF)));
+                ASSERT_GE(largest, kLeast) << b.window << ": atlas " << atlas << " cell " << cell;
+            }
 }
 
 } // namespace

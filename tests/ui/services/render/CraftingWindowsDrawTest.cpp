@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,12 @@
 #include "tools/mkdata/RemakeSamples.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/services/CGem.h"
+#include "ui/services/CItemCompensation.h"
 #include "ui/services/CItemMix.h"
+#include "ui/services/CItemRemodeling.h"
 #include "ui/services/CRapisNRapisianMix.h"
 #include "ui/services/CRapisian.h"
+#include "ui/services/CRuneMix.h"
 
 namespace
 {
@@ -367,6 +371,52 @@ TEST_F(CraftingWindowsDrawTest, TheCatalystHintIsRedWithItsCount)
         for (int32_t x = iconX; x < iconX + 32; ++x)
             countPixels += At(heavy, x, y) != At(light, x, y) ? 1 : 0;
     EXPECT_GT(countPixels, 0) << "the count of two is drawn";
+}
+
+// The action buttons sit below the windows' 505 x 363: the window's picture still lies beside and
+// just under each of them, not the screen behind.
+TEST_F(CraftingWindowsDrawTest, TheActionButtonsLieOnTheWindow)
+{
+    using RenderAt = std::function<void()>;
+    auto drawn = [](auto& window, auto init) -> RenderAt
+    {
+        init(window);
+        return [&window] { window.Render(); };
+    };
+    CItemMix mix;
+    CItemCompensation composition;
+    CItemRemodeling remodeling;
+    CRapisNRapisianMix lapis, lapisians;
+    CRuneMix runes;
+    CGem gem;
+    CRapisian lapisian;
+    auto plain = [](auto& w) { w.Init(0, 0); };
+    const struct
+    {
+        const char* window;
+        RenderAt render;
+        uint32_t colour;
+        int buttonX, buttonY;
+    } cases[] = {
+        {"mix", drawn(mix, plain), mkdata::kRemakeColours[0], 349, 390},
+        {"composition", drawn(composition, plain), mkdata::kRemakeColours[1], 349, 390},
+        {"remodeling", drawn(remodeling, plain), mkdata::kRemakeColours[2], 351, 390},
+        {"lapis combination", drawn(lapis, [](auto& w) { w.Init(0, 0, CRapisNRapisianMix::kLapisCode); }),
+         mkdata::kLapisMixColour, 349, 390},
+        {"lapisian combination",
+         drawn(lapisians, [](auto& w) { w.Init(0, 0, CRapisNRapisianMix::kLapisianCode); }),
+         mkdata::kLapisianMixColour, 349, 390},
+        {"rune mix", drawn(runes, plain), mkdata::kRuneMixColour, 349, 390},
+        {"socketing", drawn(gem, plain), mkdata::kLapisColour, 292, 374},
+        {"lapisian", drawn(lapisian, plain), mkdata::kLapisianColour, 348, 374},
+    };
+    MoveMouse(1000, 700);
+    for (const auto& c : cases)
+    {
+        const std::vector<uint32_t> pixels = Draw(c.render);
+        EXPECT_EQ(At(pixels, c.buttonX - 4, c.buttonY + 16), c.colour & 0xFFFFFF) << c.window << ": beside";
+        EXPECT_EQ(At(pixels, c.buttonX + 32, c.buttonY + 34), c.colour & 0xFFFFFF) << c.window << ": under";
+    }
 }
 
 } // namespace
