@@ -7,6 +7,7 @@
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/ChatImages.h"
+#include "tools/mkdata/NoticeImages.h"
 #include "tools/mkdata/ScreenImages.h"
 #include "tools/mkdata/SoundWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -146,6 +147,41 @@ TEST(MkdataSampleFiles, ChatImagesHoldTheirPartsWhereTheChatReadsThem)
             << error;
         ImageToBgra(image);
         const std::vector<uint8_t>& px = image.levels[0].bytes;
+        const size_t at = (size_t(c.y) * image.Width() + c.x) * 4;
+        ASSERT_LT(at + 3, px.size());
+        for (int shift : {0, 8, 16, 24})
+            EXPECT_EQ(px[at + size_t(shift / 8)], (c.colour >> shift) & 0xFF) << shift;
+    }
+}
+
+// The notice's check box draws only its tick: its empty frame is part of the notice background, in
+// the cell where the window places the box, so a player sees what to tick.
+TEST(MkdataSampleFiles, NoticeBackgroundFramesTheCheckBoxCell)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteNoticeImages(folder);
+    const std::string bytes = folder.Get("data/interface/notice.TGA");
+    Image image;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, &error))
+        << error;
+    ASSERT_EQ(image.Width(), 512u);
+    ImageToBgra(image);
+    const uint32_t frame = mkdata::kNoticeBoxColour, plain = mkdata::kNoticeColour;
+    struct Case
+    {
+        uint32_t x, y, colour;
+    };
+    const Case cases[] = {
+        {123, 458, frame}, {124, 459, frame}, {138, 473, frame}, {137, 466, frame}, {130, 472, frame},
+        {125, 460, plain}, {136, 471, plain}, {130, 466, plain}, // inside: the tick's place
+        {122, 466, plain}, {139, 466, plain}, {130, 457, plain}, {130, 474, plain}, // just outside
+        {450, 300, plain}, {0, 0, plain},     {511, 511, plain},
+    };
+    const std::vector<uint8_t>& px = image.levels[0].bytes;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         const size_t at = (size_t(c.y) * image.Width() + c.x) * 4;
         ASSERT_LT(at + 3, px.size());
         for (int shift : {0, 8, 16, 24})

@@ -9,6 +9,10 @@ namespace mkdata
 
 // "notice.TGA" (512 x 512), "time_pop.tga" (256 x 128), the region-1 rating banners.
 constexpr uint32_t kNoticeColour = 0xFF23384A;
+// The notice's check box draws only its tick, so the background shows the empty box: a frame of
+// kNoticeBoxColour, kNoticeBoxWidth pixels wide, round the 16 x 16 cell at kNoticeBoxX, kNoticeBoxY.
+constexpr uint32_t kNoticeBoxX = 123, kNoticeBoxY = 458, kNoticeBoxSide = 16, kNoticeBoxWidth = 2;
+constexpr uint32_t kNoticeBoxColour = 0xFFB0B8C0;
 constexpr uint32_t kTimeBoxColour = 0xFF4A3823;
 constexpr uint32_t kGradeColour = 0xFF6A6A20;
 // The area banners of "data/interface/worldname": the sample field's walk-in area "Meadow" and the

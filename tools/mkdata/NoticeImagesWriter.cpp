@@ -45,11 +45,27 @@ std::string TutorialBackground()
     return EncodeTga32(image);
 }
 
+// The flat background with the check box's empty frame, which the window leaves to its background.
+std::string NoticeBackground()
+{
+    Image image = SolidImage(512, 512, kNoticeColour);
+    const uint32_t x0 = kNoticeBoxX, y0 = kNoticeBoxY, end = kNoticeBoxSide;
+    for (uint32_t y = 0; y < end; ++y)
+        for (uint32_t x = 0; x < end; ++x)
+        {
+            const bool frame = x < kNoticeBoxWidth || y < kNoticeBoxWidth || x >= end - kNoticeBoxWidth ||
+                               y >= end - kNoticeBoxWidth;
+            if (frame)
+                image.argb[size_t(y0 + y) * 512 + x0 + x] = kNoticeBoxColour;
+        }
+    return EncodeTga32(image);
+}
+
 } // namespace
 
 void WriteNoticeImages(DataFolder& folder)
 {
-    folder.AddMember("data/interface/notice.TGA", EncodeFlatTga(512, 512, kNoticeColour));
+    folder.AddMember("data/interface/notice.TGA", NoticeBackground());
     folder.AddMember("data/interface/time_pop.tga", EncodeFlatTga(256, 128, kTimeBoxColour));
     folder.AddMember("data/interface/game_grade.tga", EncodeFlatTga(320, 121, kGradeColour));
     folder.AddMember("data/interface/game_grade2.tga", EncodeFlatTga(500, 30, kGradeColour));
@@ -60,11 +76,14 @@ void WriteNoticeImages(DataFolder& folder)
     folder.AddMember("data/interface/Tuto_keyboard.tga", KeySheet(kKeyColour));
     folder.AddMember("data/interface/keyboardRed.tga", KeySheet(kRedKeyColour));
     // The start-up notice is read from the program's own folder, not the data archive.
+    // Its lines fit the window's 280-pixel text width, so none of them wraps.
     folder.AddLoose("notice.txt", "Welcome to the sample server!\r\n"
                                   "\r\n"
-                                  "  This notice shows at every world entry until the box below is\r\n"
-                                  "  ticked. Close it with the button at the top right or with the\r\n"
-                                  "  cancel key.\r\n"
+                                  "  This notice shows each time you\r\n"
+                                  "  enter the world or another map,\r\n"
+                                  "  until the box below is ticked.\r\n"
+                                  "  Close it with the button at the\r\n"
+                                  "  top right or with the cancel key.\r\n"
                                   "\r\n"
                                   "Have a good time.\r\n");
 }
