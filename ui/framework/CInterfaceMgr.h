@@ -287,6 +287,8 @@ private:
     int32_t RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
                      const std::function<void(CMessage&)>& fill, const std::function<void(int32_t)>& answer);
     int32_t ProcessNpcDialog();
+    // True while one of the request popups is open (drawn above every window).
+    bool PopupShown() const;
     void OnNpcDialogAnswer(int32_t result);
     void DefaultRequest();
     // The reset confirmation answered with OK: the second question, or the reset itself.

@@ -34,6 +34,17 @@ constexpr uint8_t kNoDrag = 255;
 constexpr int PendingTrade = 12;
 constexpr int PendingSaveSpot = 111;
 
+// For the rest of a frame in which a request popup is up, the message boxes of the windows beneath
+// it take no Enter; the manager's own boxes ran before and keep it.
+class PopupAboveWindowBoxes
+{
+public:
+    explicit PopupAboveWindowBoxes(bool shown) { CMessageBox::SetCoveredByPopup(shown); }
+    ~PopupAboveWindowBoxes() { CMessageBox::SetCoveredByPopup(false); }
+    PopupAboveWindowBoxes(const PopupAboveWindowBoxes&) = delete;
+    PopupAboveWindowBoxes& operator=(const PopupAboveWindowBoxes&) = delete;
+};
+
 } // namespace
 
 void CInterfaceMgr::ProcessTutorial(int32_t& result)
@@ -316,6 +327,7 @@ int32_t CInterfaceMgr::Process()
         return 1;
     if (const int32_t request = ProcessPendingRequest(); request != kRequestGoOn)
         return request;
+    const PopupAboveWindowBoxes popupOnTop(PopupShown());
     if (const int32_t drag = ProcessSlotDrag(); drag != kRequestGoOn)
         return drag;
     if (ProcessContextMenu())

@@ -168,6 +168,16 @@ int32_t CInterfaceMgr::RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
     return slot->IsMouseOverPressed() ? EndConsumed : GoOn;
 }
 
+bool CInterfaceMgr::PopupShown() const
+{
+    for (const CMessage* popup :
+         {popup1.get(), popup2.get(), popup3.get(), popup4.get(), popup5.get(), popupDuel.get(),
+          popup10.get(), popup11.get(), popup16.get(), popup22.get(), popup23.get()})
+        if (popup)
+            return true;
+    return false;
+}
+
 // First line of a popup.
 static void FirstLine(CMessage& m, const char* text)
 {

@@ -31,6 +31,7 @@ constexpr GfxColour kOutline = 0xFF2A2A2A;
 
 int32_t g_autoAnswer = -1;
 int32_t g_showing = 0;
+bool g_coveredByPopup = false;
 std::vector<std::string> g_texts;
 
 struct ButtonLook
@@ -144,7 +145,7 @@ int32_t CMessageBox::Process()
 {
     if (ThePlayerData && ThePlayerData->IsBusy())
         return 0;
-    if (enterAccepts && (type == 0 || type == 1) && EnterPressed())
+    if (enterAccepts && !g_coveredByPopup && (type == 0 || type == 1) && EnterPressed())
     {
         PlayInterfaceSound(kWindowSound);
         return 1;
@@ -158,6 +159,11 @@ int32_t CMessageBox::Process()
     if (HasSecondButton() && secondButton.Update(cx, cy))
         return 2;
     return 0;
+}
+
+void CMessageBox::SetCoveredByPopup(bool covered)
+{
+    g_coveredByPopup = covered;
 }
 
 void CMessageBox::Render()

@@ -31,6 +31,11 @@ public:
     int32_t Process();
     void Render();
 
+    // A request popup of the interface manager lies centred above every box a window owns. While
+    // one is shown the boxes beneath take no Enter: it would confirm a question the player cannot
+    // see (throwing an item away, removing a friend) while the popup on top stays unanswered.
+    static void SetCoveredByPopup(bool covered);
+
     // The box's top-left corner on the current screen.
     static int32_t CornerX();
     static int32_t CornerY();

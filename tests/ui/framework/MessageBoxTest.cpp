@@ -96,6 +96,16 @@ TEST_F(MessageBoxTest, NoAnswerWhileThePlayerDataIsBusy)
     EXPECT_EQ(Click(box, 460), 1);
 }
 
+TEST_F(MessageBoxTest, EnterIsNotTakenWhileARequestPopupCoversTheBox)
+{
+    CMessageBox box(1, 255, 255, 255, "text");
+    CMessageBox::SetCoveredByPopup(true);
+    EXPECT_EQ(Enter(box), 0);
+    EXPECT_EQ(Click(box, 460), 1) << "only the key: the popup keeps the clicks from it itself";
+    CMessageBox::SetCoveredByPopup(false);
+    EXPECT_EQ(Enter(box), 1);
+}
+
 TEST_F(MessageBoxTest, SecondButtonOfType3IsDisabledOnMapKind2)
 {
     ThePlayerData->MapId = 50;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -504,6 +505,90 @@ TEST_F(SheetItemTest, TabsLocksAndTheItemBoxButton)
     EXPECT_EQ(PendingUiRequest, 0);
     EXPECT_EQ(sheet->SideButtonState, 0);
     PendingUiRequest = 0;
+}
+
+// The throw-away question is the inventory's own box, fed by its window step; a request popup that
+// arrives meanwhile is drawn above it and takes the clicks meant for it. Enter, which the popup
+// does not use, must not reach the hidden question either: it would throw the item away unseen.
+TEST_F(SheetItemTest, ARequestPopupOverTheThrowAwayQuestionKeepsItFromTheInput)
+{
+    // The real sheet in place of the manager's stand-in, in its z-order place and window id.
+    CSheetItem* inventory = sheet.get();
+    for (auto* list : {&mgr->zOrder, &mgr->windowIds})
+        std::replace(list->begin(), list->end(), mgr->sheetItem.get(), static_cast<CWindow*>(inventory));
+    mgr->sheetItem = std::move(sheet);
+    mgr->BringToFront(inventory);
+    inventory->x = 700; // its bags beside the popup, not under it
+    // One frame of the whole interface at a mouse state.
+    const auto at = [this](int32_t x, int32_t y, bool down)
+    {
+        Mouse(x, y, down);
+        Frame();
+    };
+    const auto click = [&](int32_t x, int32_t y)
+    {
+        at(x, y, true);
+        at(x, y, false);
+        at(x, y, false);
+    };
+    const auto enter = [this]
+    {
+        testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+        Pump();
+        TheInput->UpdateMouse();
+        Frame();
+        testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        Pump();
+        TheInput->UpdateMouse();
+        Frame();
+    };
+    const auto throwOut = [&]
+    {
+        at(inventory->x + 15 + 16, inventory->y + 283 + 16, true);
+        at(200, 300, true);
+        at(200, 300, false);
+        at(200, 300, false);
+    };
+    constexpr int32_t kPopupOkX = 460, kPopupCancelX = 560, kPopupY = 460;
+    Put(1, 0, kShortSword, 1);
+    ThePlayerData->RequesterName[0] = '\0';
+
+    // The trader asks while the question is open; its popup opens above it in the next frame.
+    throwOut();
+    ASSERT_TRUE(inventory->ConfirmBox);
+    PendingUiRequest = 5;
+    Frame();
+    ASSERT_TRUE(mgr->popup5);
+    enter();
+    EXPECT_TRUE(inventory->ConfirmBox) << "Enter went to the hidden question";
+    EXPECT_TRUE(mgr->popup5);
+    EXPECT_TRUE(sent.Payloads().empty());
+    click(kPopupCancelX, kPopupY);
+    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_FALSE(mgr->popup5);
+    EXPECT_EQ(Sent(), Lines({"Trade_Answer answer=1"}));
+
+    // With the popup gone the question is in front again: Enter answers it.
+    sent.Clear();
+    ASSERT_TRUE(inventory->ConfirmBox);
+    enter();
+    EXPECT_FALSE(inventory->ConfirmBox);
+    EXPECT_EQ(Sent(), Lines({"Item_SlotChange bag=1 count=1 slot=0"}));
+
+    // The other order: the question opened under a waiting popup, which then takes the click on OK.
+    sent.Clear();
+    PendingUiRequest = 5;
+    Frame();
+    throwOut();
+    ASSERT_TRUE(inventory->ConfirmBox);
+    ASSERT_TRUE(mgr->popup5);
+    enter();
+    EXPECT_TRUE(inventory->ConfirmBox);
+    click(kPopupOkX, kPopupY);
+    EXPECT_EQ(Sent(), Lines({"Trade_Answer answer=0"}));
+    click(CMessageBox::CornerX() + 143 + 30, CMessageBox::CornerY() + 114 + 12);
+    EXPECT_FALSE(inventory->ConfirmBox);
+    EXPECT_EQ(Sent(), Lines({"Trade_Answer answer=0"})) << "cancelled: nothing thrown away";
 }
 
 } // namespace
