@@ -1016,6 +1016,7 @@ void RenderGameWorld()
     d->SetRenderState(GFX_RS_FOGENABLE, 0);
     Trace("sky");
     world->Sky.Draw();
+    d->Flush();
     d->SetRenderState(GFX_RS_FOGENABLE, 1);
     TheRenderer.SetProjection(FieldOfView, NearClip, FarPlane());
     world->Render();
@@ -1046,12 +1047,16 @@ void CWorldMgr::Render()
     const float share = WorldTimeShare();
     const int32_t animationMs = int32_t(FrameElapsed * 1000.0f * share);
 
+    // The ground and the actors are each handed to the rasteriser as soon as they are drawn: a
+    // software rasteriser starts on a scene only then, and fills them while the rest is prepared.
     RenderProjection(waterPass);
     RenderGround(*this, waterPass);
+    d->Flush();
     RenderDungeonObjects(*this);
     RenderScenery(*this, animationMs);
     RenderTint(*this, waterPass);
     RenderActors(*this);
+    d->Flush();
     RenderWater(*this);
     RenderGrass(*this, animationMs);
     RenderGroundMarker(*this);

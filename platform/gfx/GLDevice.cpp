@@ -107,6 +107,11 @@ public:
         FlushBatch();
         glFinish();
     }
+    void Flush() override
+    {
+        FlushBatch();
+        glFlush();
+    }
     GfxResult Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil) override;
     GfxResult StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter) override;
     // A copy between two texture targets of one size and format, texel for texel, which is what
