@@ -1,6 +1,7 @@
 #include "actors/CProjectionShadow.h"
 
 #include <string>
+#include <utility>
 
 #include "actors/models/ModelNames.h"
 #include "render/CRenderer.h"
@@ -269,26 +270,23 @@ bool CProjectionShadow::DrawAhead(const void* owner, float w, float h, C3DCMesh&
         if (m_ahead.size() == MaxAhead)
             return false;
         Ahead fresh;
-        if (GfxFailed(d->CreateTexture(TargetSize, TargetSize, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8,
-                                       GFX_POOL_DEFAULT, fresh.texture.Out())) ||
-            GfxFailed(fresh.texture->GetSurfaceLevel(0, fresh.surface.Out())))
-            return false;
+        for (auto [texture, surface] : {std::pair{&fresh.target, &fresh.targetSurface},
+                                        std::pair{&fresh.texture, &fresh.surface}})
+            if (GfxFailed(d->CreateTexture(TargetSize, TargetSize, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8,
+                                           GFX_POOL_DEFAULT, texture->Out())) ||
+                GfxFailed((*texture)->GetSurfaceLevel(0, surface->Out())))
+                return false;
         m_ahead.push_back(std::move(fresh));
     }
     Ahead& slot = m_ahead[m_aheadUsed];
     lightProjection = LightProjection(w, h);
-    // Drawn in the shadow target and copied into the slot: a texture the frame reads that was
-    // itself the target of a scene makes a software rasteriser finish everything it has queued
-    // at every draw that reads it, while a copied one does not.
-    if (GfxFailed(m_pass.BeginScene(m_surface.Get())))
+    if (GfxFailed(m_pass.BeginScene(slot.targetSurface.Get())))
         return false;
     d->Clear(GFX_CLEAR_TARGET, 0x00000000u, 1.0f, 0);
     SetPassStates(*d);
     SetCharacterStates(*d);
     mesh.Draw();
     m_pass.EndScene();
-    if (GfxFailed(d->StretchRect(m_surface.Get(), slot.surface.Get(), GFX_TEXF_POINT)))
-        return false;
     slot.owner = owner;
     slot.shadowWorld = shadowWorld;
     slot.lightView = lightView;
@@ -303,6 +301,17 @@ void CProjectionShadow::EndAhead()
     if (!d || !m_inAhead)
         return;
     m_inAhead = false;
+    // The frame casts copies of the silhouettes: a texture the frame reads that was itself the
+    // target of a scene makes a software rasteriser finish everything it has queued at every draw
+    // that reads it, while a copied one does not. The copies come after all the passes, so that
+    // only the first waits for them.
+    size_t copied = 0;
+    while (copied < m_aheadUsed &&
+           GfxSucceeded(d->StretchRect(m_ahead[copied].targetSurface.Get(), m_ahead[copied].surface.Get(),
+                                       GFX_TEXF_POINT)))
+        ++copied;
+    for (size_t i = copied; i < m_aheadUsed; ++i)
+        m_ahead[i].owner = nullptr; // cast inline instead
     if (m_aheadResume)
         d->BeginScene();
     m_aheadResume = false;

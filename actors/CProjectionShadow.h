@@ -96,8 +96,8 @@ public:
 private:
     struct Ahead
     {
-        GfxRef<GfxTexture> texture;
-        GfxRef<GfxSurface> surface;
+        GfxRef<GfxTexture> target, texture; // drawn into, then copied into the one cast
+        GfxRef<GfxSurface> targetSurface, surface;
         const void* owner = nullptr;
         GfxMatrix shadowWorld{1.0f}, lightView{1.0f}, lightProjection{1.0f};
     };
