@@ -344,6 +344,9 @@ public:
     // interface window's own placement).
     void Render();
     bool RenderShadow();
+    // The silhouette drawn ahead of the frame's scene (CProjectionShadow::DrawAhead); the world
+    // pass's RenderShadow then casts it. False when the character casts none this way.
+    bool DrawShadowAhead();
     void RenderPreview(const GfxMatrix* placement = nullptr);
     // The cloak (CharacterCloak.cpp): the static mesh, the cape simulated or rigid, its pins and
     // the cloth environment of its step. Drawn while CLOAK is on and the body is not translucent.
@@ -382,6 +385,10 @@ public:
     float RememberedFacing[3] = {0.0f, 0.0f, -1.0f};
 
 private:
+    // The shadow mesh posed for the projected shadow, with the renderer's shadow focus and
+    // orientation set; skin: also skinned into the light's view, its extents in maxX / maxY.
+    // Null when the character casts no projected shadow of its own.
+    C3DCMesh* PoseShadow(float& maxX, float& maxY, bool skin);
     // Steps of ApplyHitResult and the death entry.
     void ApplyRestoration();
     void ShowCombatLines(const CCharacter& target);

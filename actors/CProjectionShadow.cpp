@@ -1,6 +1,7 @@
 #include "actors/CProjectionShadow.h"
 
 #include <string>
+#include <utility>
 
 #include "actors/models/ModelNames.h"
 #include "render/CRenderer.h"
@@ -18,6 +19,14 @@ constexpr GfxColour kShadowOpaqueBlack = 0xFF000000u;
 GfxDevice* ShadowDevice()
 {
     return TheRenderer.Device();
+}
+
+// Takes one more reference of what the device holds.
+template <typename T> void Hold(GfxRef<T>& ref, T* p)
+{
+    if (p)
+        p->AddRef();
+    ref.Reset(p);
 }
 
 } // namespace
@@ -112,6 +121,8 @@ bool CProjectionShadow::CreateTarget()
 
 void CProjectionShadow::ReleaseTarget()
 {
+    ForgetAhead();
+    m_ahead.clear();
     m_pass.Release();
     m_surface.Reset();
     m_texture.Reset();
@@ -152,30 +163,198 @@ bool CProjectionShadow::BeginPass(float w, float h)
         m_resumeScene = false;
         return false;
     }
-    d->SetRenderState(GFX_RS_LIGHTING, 0);
     d->Clear(GFX_CLEAR_TARGET, 0x00000000u, 1.0f, 0);
-    d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
-    d->SetRenderState(GFX_RS_ZENABLE, 0);
-    d->SetTexture(0, nullptr);
+    SetPassStates(*d);
     return true;
+}
+
+void CProjectionShadow::SetPassStates(GfxDevice& d)
+{
+    d.SetRenderState(GFX_RS_LIGHTING, 0);
+    d.SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    d.SetRenderState(GFX_RS_ZENABLE, 0);
+    d.SetTexture(0, nullptr);
+}
+
+void CProjectionShadow::SetCharacterStates(GfxDevice& d) const
+{
+    d.SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+    d.SetRenderState(GFX_RS_TEXTUREFACTOR, kShadowOpaqueBlack);
+    d.SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    d.SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TFACTOR);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TFACTOR);
+    d.SetTransform(GFX_TS_WORLD, shadowWorld);
+    d.SetTransform(GFX_TS_VIEW, lightView);
+    d.SetTransform(GFX_TS_PROJECTION, lightProjection);
+    d.SetFVF(kShadowLitFormat);
 }
 
 bool CProjectionShadow::BeginCharacterTarget(float w, float h)
 {
     if (!BeginPass(w, h))
         return false;
-    GfxDevice* d = ShadowDevice();
-    d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
-    d->SetRenderState(GFX_RS_TEXTUREFACTOR, kShadowOpaqueBlack);
-    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
-    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TFACTOR);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
-    d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TFACTOR);
-    d->SetTransform(GFX_TS_WORLD, shadowWorld);
-    d->SetTransform(GFX_TS_VIEW, lightView);
-    d->SetTransform(GFX_TS_PROJECTION, lightProjection);
-    d->SetFVF(kShadowLitFormat);
+    SetCharacterStates(*ShadowDevice());
     return true;
+}
+
+void CProjectionShadow::Keep(GfxDevice& d)
+{
+    KeptStates& k = m_kept;
+    k.lighting = d.GetRenderState(GFX_RS_LIGHTING);
+    k.cull = d.GetRenderState(GFX_RS_CULLMODE);
+    k.z = d.GetRenderState(GFX_RS_ZENABLE);
+    k.blend = d.GetRenderState(GFX_RS_ALPHABLENDENABLE);
+    k.factor = d.GetRenderState(GFX_RS_TEXTUREFACTOR);
+    k.colourOp = d.GetTextureStageState(0, GFX_TSS_COLOROP);
+    k.colourArg = d.GetTextureStageState(0, GFX_TSS_COLORARG1);
+    k.alphaOp = d.GetTextureStageState(0, GFX_TSS_ALPHAOP);
+    k.alphaArg = d.GetTextureStageState(0, GFX_TSS_ALPHAARG1);
+    k.fvf = d.GetFVF();
+    Hold(k.texture, d.GetTexture(0));
+    Hold(k.declaration, d.State().declaration);
+    Hold(k.vertexShader, d.State().vertexShader);
+    Hold(k.pixelShader, d.State().pixelShader);
+    d.GetTransform(GFX_TS_WORLD, &k.world);
+    d.GetTransform(GFX_TS_VIEW, &k.view);
+    d.GetTransform(GFX_TS_PROJECTION, &k.projection);
+}
+
+void CProjectionShadow::PutBack(GfxDevice& d)
+{
+    KeptStates& k = m_kept;
+    d.SetRenderState(GFX_RS_LIGHTING, k.lighting);
+    d.SetRenderState(GFX_RS_CULLMODE, k.cull);
+    d.SetRenderState(GFX_RS_ZENABLE, k.z);
+    d.SetRenderState(GFX_RS_ALPHABLENDENABLE, k.blend);
+    d.SetRenderState(GFX_RS_TEXTUREFACTOR, k.factor);
+    d.SetTextureStageState(0, GFX_TSS_COLOROP, k.colourOp);
+    d.SetTextureStageState(0, GFX_TSS_COLORARG1, k.colourArg);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAOP, k.alphaOp);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, k.alphaArg);
+    d.SetFVF(k.fvf);
+    if (k.declaration)
+        d.SetVertexDeclaration(k.declaration.Get());
+    d.SetVertexShader(k.vertexShader.Get());
+    d.SetPixelShader(k.pixelShader.Get());
+    d.SetTexture(0, k.texture.Get());
+    d.SetTransform(GFX_TS_WORLD, k.world);
+    d.SetTransform(GFX_TS_VIEW, k.view);
+    d.SetTransform(GFX_TS_PROJECTION, k.projection);
+    k = KeptStates{};
+}
+
+void CProjectionShadow::BeginAhead()
+{
+    ForgetAhead();
+    GfxDevice* d = ShadowDevice();
+    if (!d || !aheadOfScene || !HasTarget() || m_pass.InPass())
+        return;
+    Keep(*d);
+    m_aheadResume = d->InScene();
+    if (m_aheadResume)
+        d->EndScene();
+    m_inAhead = true;
+    // The silhouettes are drawn as after a character's draw: no programs bound.
+    d->SetVertexShader(nullptr);
+    d->SetPixelShader(nullptr);
+}
+
+bool CProjectionShadow::DrawAhead(const void* owner, float w, float h, C3DCMesh& mesh)
+{
+    GfxDevice* d = ShadowDevice();
+    if (!d || !m_inAhead || !owner || FindAhead(owner))
+        return false;
+    if (m_aheadUsed == m_ahead.size())
+    {
+        if (m_ahead.size() == MaxAhead)
+            return false;
+        Ahead fresh;
+        for (auto [texture, surface] : {std::pair{&fresh.target, &fresh.targetSurface},
+                                        std::pair{&fresh.texture, &fresh.surface}})
+            if (GfxFailed(d->CreateTexture(TargetSize, TargetSize, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8,
+                                           GFX_POOL_DEFAULT, texture->Out())) ||
+                GfxFailed((*texture)->GetSurfaceLevel(0, surface->Out())))
+                return false;
+        m_ahead.push_back(std::move(fresh));
+    }
+    Ahead& slot = m_ahead[m_aheadUsed];
+    lightProjection = LightProjection(w, h);
+    if (GfxFailed(m_pass.BeginScene(slot.targetSurface.Get())))
+        return false;
+    d->Clear(GFX_CLEAR_TARGET, 0x00000000u, 1.0f, 0);
+    SetPassStates(*d);
+    SetCharacterStates(*d);
+    mesh.Draw();
+    m_pass.EndScene();
+    slot.owner = owner;
+    slot.shadowWorld = shadowWorld;
+    slot.lightView = lightView;
+    slot.lightProjection = lightProjection;
+    ++m_aheadUsed;
+    return true;
+}
+
+void CProjectionShadow::EndAhead()
+{
+    GfxDevice* d = ShadowDevice();
+    if (!d || !m_inAhead)
+        return;
+    m_inAhead = false;
+    // The frame casts copies of the silhouettes: a texture the frame reads that was itself the
+    // target of a scene makes a software rasteriser finish everything it has queued at every draw
+    // that reads it, while a copied one does not. The copies come after all the passes, so that
+    // only the first waits for them.
+    size_t copied = 0;
+    while (copied < m_aheadUsed &&
+           GfxSucceeded(d->StretchRect(m_ahead[copied].targetSurface.Get(), m_ahead[copied].surface.Get(),
+                                       GFX_TEXF_POINT)))
+        ++copied;
+    for (size_t i = copied; i < m_aheadUsed; ++i)
+        m_ahead[i].owner = nullptr; // cast inline instead
+    if (m_aheadResume)
+        d->BeginScene();
+    m_aheadResume = false;
+    PutBack(*d);
+}
+
+const CProjectionShadow::Ahead* CProjectionShadow::FindAhead(const void* owner) const
+{
+    for (size_t i = 0; i < m_aheadUsed; ++i)
+        if (m_ahead[i].owner == owner)
+            return &m_ahead[i];
+    return nullptr;
+}
+
+bool CProjectionShadow::HasAhead(const void* owner) const
+{
+    return FindAhead(owner) != nullptr;
+}
+
+bool CProjectionShadow::ProjectAhead(const void* owner)
+{
+    GfxDevice* d = ShadowDevice();
+    const Ahead* slot = FindAhead(owner);
+    if (!d || !slot)
+        return false;
+    d->GetTransform(GFX_TS_VIEW, &m_cameraView);
+    d->GetTransform(GFX_TS_PROJECTION, &m_cameraProjection);
+    shadowWorld = slot->shadowWorld;
+    lightView = slot->lightView;
+    lightProjection = slot->lightProjection;
+    // The states the inline pass would have left, then its projection with this texture.
+    SetPassStates(*d);
+    SetCharacterStates(*d);
+    ProjectTexture(*d, slot->texture.Get());
+    return true;
+}
+
+void CProjectionShadow::ForgetAhead()
+{
+    m_lastAheadCount = m_aheadUsed;
+    for (size_t i = 0; i < m_aheadUsed; ++i)
+        m_ahead[i].owner = nullptr;
+    m_aheadUsed = 0;
 }
 
 bool CProjectionShadow::BeginTarget(float w, float h)
@@ -241,11 +420,15 @@ void CProjectionShadow::ProjectFromCamera(GfxDevice& d, const GfxMatrix& cameraV
 
 void CProjectionShadow::Project()
 {
-    GfxDevice* d = ShadowDevice();
-    if (!d)
-        return;
+    if (GfxDevice* d = ShadowDevice())
+        ProjectTexture(*d, m_texture.Get());
+}
+
+void CProjectionShadow::ProjectTexture(GfxDevice& device, GfxTexture* texture)
+{
+    GfxDevice* d = &device;
     ProjectFromCamera(*d, m_cameraView, m_cameraProjection, lightView, lightProjection);
-    d->SetTexture(0, m_texture.Get());
+    d->SetTexture(0, texture);
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
     d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
     d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);

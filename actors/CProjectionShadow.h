@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "actors/models/C3DCMesh.h"
 #include "platform/gfx/GfxDevice.h"
@@ -70,12 +71,55 @@ public:
                                   const GfxMatrix& cameraProjection, const GfxMatrix& lightView,
                                   const GfxMatrix& lightProjection);
 
+    // Silhouettes drawn ahead of the frame's scene, each into a texture of its own, so that the
+    // scene is not interrupted once per actor: a software rasteriser finishes everything drawn so
+    // far at each interruption. Between BeginAhead and EndAhead the scene is ended once and the
+    // device states the passes change are put back at the end. An actor's shadow is later cast
+    // with ProjectAhead, which leaves the device as the inline pass and Project would. Without a
+    // free texture (at most MaxAhead a frame) or a pass, the actor's shadow stays inline.
+    static constexpr size_t MaxAhead = 64;
+    bool aheadOfScene = true; // off: every silhouette is drawn inline, as the reference
+    void BeginAhead();
+    bool DrawAhead(const void* owner, float w, float h, C3DCMesh& mesh);
+    void EndAhead();
+    bool HasAhead(const void* owner) const;
+    bool ProjectAhead(const void* owner);
+    // The silhouettes drawn ahead belong to one frame: forgotten at its end.
+    void ForgetAhead();
+    // How many silhouettes the frame last forgotten had drawn ahead.
+    size_t LastAheadCount() const { return m_lastAheadCount; }
+
     GfxMatrix shadowWorld{1.0f};
     GfxMatrix lightView{1.0f};
     GfxMatrix lightProjection{1.0f};
 
 private:
+    struct Ahead
+    {
+        GfxRef<GfxTexture> target, texture; // drawn into, then copied into the one cast
+        GfxRef<GfxSurface> targetSurface, surface;
+        const void* owner = nullptr;
+        GfxMatrix shadowWorld{1.0f}, lightView{1.0f}, lightProjection{1.0f};
+    };
+    // The device states a silhouette pass changes, kept across the passes drawn ahead.
+    struct KeptStates
+    {
+        uint32_t lighting = 0, cull = 0, z = 0, blend = 0, factor = 0;
+        uint32_t colourOp = 0, colourArg = 0, alphaOp = 0, alphaArg = 0, fvf = 0;
+        GfxRef<GfxTexture> texture;
+        GfxRef<GfxVertexDeclaration> declaration;
+        GfxRef<GfxShader> vertexShader, pixelShader;
+        GfxMatrix world{1.0f}, view{1.0f}, projection{1.0f};
+    };
     bool BeginPass(float w, float h);
+    // What a silhouette pass leaves on the device besides its target: the pass's own states,
+    // then those of the opaque black silhouette.
+    static void SetPassStates(GfxDevice& d);
+    void SetCharacterStates(GfxDevice& d) const;
+    void Keep(GfxDevice& d);
+    void PutBack(GfxDevice& d);
+    const Ahead* FindAhead(const void* owner) const;
+    void ProjectTexture(GfxDevice& device, GfxTexture* texture);
     static int32_t Slot(int32_t race, int32_t sex, int32_t variant);
 
     C3DCMesh m_meshes[MeshCount];
@@ -85,6 +129,10 @@ private:
     GfxRenderToSurface m_pass;
     GfxMatrix m_cameraView{1.0f}, m_cameraProjection{1.0f};
     bool m_resumeScene = false; // the pass interrupted the frame's scene
+    std::vector<Ahead> m_ahead;
+    size_t m_aheadUsed = 0, m_lastAheadCount = 0;
+    bool m_inAhead = false, m_aheadResume = false;
+    KeptStates m_kept;
 };
 
 extern CProjectionShadow TheProjectionShadow;

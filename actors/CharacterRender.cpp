@@ -388,19 +388,15 @@ void CCharacter::Render()
     RenderPassenger();
 }
 
-bool CCharacter::RenderShadow()
+C3DCMesh* CCharacter::PoseShadow(float& maxX, float& maxY, bool skin)
 {
-    GfxDevice* d = CharacterDevice();
-    // A passenger's shadow is its driver's.
-    if (!d || !Loaded || AppearanceState == 0 || DriverId != 0)
-        return false;
-    // A mounted or transformed character casts the model's shadow.
-    if (VehicleModel)
-        return VehicleModel->RenderShadow() != 0;
+    // A passenger's shadow is its driver's; a mounted or transformed character's is the model's.
+    if (!Loaded || AppearanceState == 0 || DriverId != 0 || VehicleModel)
+        return nullptr;
     C3DCMesh* mesh = TheProjectionShadow.GetMesh(GetSetCode());
     CAnimation* pose = mesh ? PoseOf(*this) : nullptr;
     if (!pose)
-        return false;
+        return nullptr;
     TheRenderer.shadowFocus = GfxVector3(Position[0], Position[1] - ReferenceHeight, Position[2]);
     GfxMatrix light;
     TheProjectionShadow.GetLightMatrix(light);
@@ -411,11 +407,34 @@ bool CCharacter::RenderShadow()
     TheRenderer.MakeBillboard(GfxVector3(0.0f), GfxVector3(-Facing[0], Facing[1], -Facing[2]),
                               GfxVector3(Up[0], Up[1], Up[2]));
     TheRenderer.billboardScale = GfxMatrix(1.0f);
+    if (!skin)
+        return mesh;
     const GfxMatrix orientation = TheRenderer.world;
-    float maxX = 0.0f, maxY = 0.0f;
+    maxX = maxY = 0.0f;
     mesh->SkinToWorld(*pose, maxX, maxY,
                       MatrixMultiply(light, CProjectionShadow::LightProjection(0.98f, 0.98f)), orientation);
-    if (!(maxX > 0.0f) || !(maxY > 0.0f) || !TheProjectionShadow.BeginCharacterTarget(maxX, maxY))
+    return maxX > 0.0f && maxY > 0.0f ? mesh : nullptr;
+}
+
+bool CCharacter::DrawShadowAhead()
+{
+    float maxX = 0.0f, maxY = 0.0f;
+    C3DCMesh* mesh = CharacterDevice() ? PoseShadow(maxX, maxY, true) : nullptr;
+    return mesh && TheProjectionShadow.DrawAhead(this, maxX, maxY, *mesh);
+}
+
+bool CCharacter::RenderShadow()
+{
+    GfxDevice* d = CharacterDevice();
+    if (!d || !Loaded || AppearanceState == 0 || DriverId != 0)
+        return false;
+    if (VehicleModel)
+        return VehicleModel->RenderShadow() != 0;
+    float maxX = 0.0f, maxY = 0.0f;
+    if (TheProjectionShadow.HasAhead(this))
+        return PoseShadow(maxX, maxY, false) && TheProjectionShadow.ProjectAhead(this);
+    C3DCMesh* mesh = PoseShadow(maxX, maxY, true);
+    if (!mesh || !TheProjectionShadow.BeginCharacterTarget(maxX, maxY))
         return false;
     mesh->Draw();
     TheProjectionShadow.EndTarget();

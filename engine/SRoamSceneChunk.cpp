@@ -1,5 +1,6 @@
 #include "engine/SRoamSceneChunk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -194,7 +195,7 @@ bool SRoamSceneChunk::RayPick(const Ray* ray, Vec3* hitOut) const
     return nearest < kHitFound;
 }
 
-bool SRoamSceneChunk::FillPatchHeights(float x, float z)
+bool SRoamSceneChunk::PatchSamples(float x, float z, float (&heights)[25]) const
 {
     const float s = TerrainParams().inverseScale;
     const float gx = x * s, gz = z * s;
@@ -207,14 +208,31 @@ bool SRoamSceneChunk::FillPatchHeights(float x, float z)
     const int32_t d = -4 * static_cast<int32_t>(-gz / 4.0f) - 4;
     if (c < 0 || d < 0 || c > grid.Size() || d > grid.Size())
         return false;
-    float heights[25];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             heights[4 * i + j] = grid.Sample(c + 4 * j, d + 4 * i);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             heights[16 + 3 * i + j] = grid.Sample(c + 4 * j + 2, d + 4 * i + 2);
-    return STerrainRenderer::Get().WritePatchHeights(heights);
+    return true;
+}
+
+bool SRoamSceneChunk::FillPatchHeights(float x, float z)
+{
+    float heights[25];
+    return PatchSamples(x, z, heights) && STerrainRenderer::Get().WritePatchHeights(heights);
+}
+
+bool SRoamSceneChunk::PatchHeightRange(float x, float z, float& lowest, float& highest) const
+{
+    float heights[25];
+    if (!PatchSamples(x, z, heights))
+        return false;
+    const auto [low, high] = std::minmax_element(std::begin(heights), std::end(heights));
+    const STerrainParams& p = TerrainParams();
+    lowest = std::min(*low * p.heightScale, *high * p.heightScale) + p.heightOffset;
+    highest = std::max(*low * p.heightScale, *high * p.heightScale) + p.heightOffset;
+    return std::isfinite(lowest) && std::isfinite(highest);
 }
 
 void SRoamSceneChunk::DrawPatch(float x, float z, float heightBias)

@@ -37,6 +37,9 @@ public:
     bool RayPick(const Ray* ray, Vec3* hitOut) const;
     void DrawPatch(float x, float z, float heightBias);
     bool FillPatchHeights(float x, float z);
+    // The lowest and highest point of the patch DrawPatch draws around (x, z) with no height
+    // bias, in world units; false where FillPatchHeights would leave the patch as it was.
+    bool PatchHeightRange(float x, float z, float& lowest, float& highest) const;
 
     // Dungeon maps set it; nothing reads it.
     void SetTerrainFlag(int32_t flag) { terrainFlag = flag; }
@@ -51,6 +54,8 @@ public:
     int32_t groundKinds[20] = {};
 
 private:
+    // The patch's 25 grid heights around (x, z): its 4 x 4 corners, then the 3 x 3 centres.
+    bool PatchSamples(float x, float z, float (&heights)[25]) const;
     bool BuildBlocks(int32_t mapSize);
     void PlaceBlocks();
     void ApplyDefaultLayer();

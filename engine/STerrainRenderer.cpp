@@ -25,7 +25,8 @@ GfxDevice* Device()
     return SGraphic::GetInstance().device;
 }
 
-bool CreateBuffers(SBufferPair& pair, int32_t vertices, int32_t triangles, uint32_t stride, uint32_t fvf)
+bool CreateBuffers(SBufferPair& pair, int32_t vertices, int32_t triangles, uint32_t stride, uint32_t fvf,
+                   GfxPool vertexPool = GFX_POOL_MANAGED)
 {
     pair.ClearParamBlock();
     pair.vertexCapacity = vertices;
@@ -33,8 +34,8 @@ bool CreateBuffers(SBufferPair& pair, int32_t vertices, int32_t triangles, uint3
     GfxDevice* device = Device();
     if (!device || vertices <= 0 || triangles <= 0)
         return false;
-    if (GfxFailed(device->CreateVertexBuffer(uint32_t(vertices) * stride, GFX_USAGE_WRITEONLY, fvf,
-                                             GFX_POOL_MANAGED, pair.vertexBuffer.Out())))
+    if (GfxFailed(device->CreateVertexBuffer(uint32_t(vertices) * stride, GFX_USAGE_WRITEONLY, fvf, vertexPool,
+                                             pair.vertexBuffer.Out())))
         return false;
     return !GfxFailed(device->CreateIndexBuffer(uint32_t(pair.indexCapacity) * 2, GFX_USAGE_WRITEONLY,
                                                 GFX_FMT_INDEX16, GFX_POOL_MANAGED, pair.indexBuffer.Out()));
@@ -84,8 +85,10 @@ bool STerrainRenderer::Init(int32_t layerCapacity, int32_t layerTris, int32_t ba
         return false;
     if (!InitOnePass())
         return false;
-    // The decal patch: 4 x 4 cell corners, then 3 x 3 cell centres, each cell a fan of four.
-    if (!CreateBuffers(patchMesh, 25, 36, 24, kFvf24))
+    // The decal patch: 4 x 4 cell corners, then 3 x 3 cell centres, each cell a fan of four. Its
+    // heights are written again for every shadow of a frame: the vertices are handed over with
+    // each draw rather than kept in a buffer the draws before may still be reading.
+    if (!CreateBuffers(patchMesh, 25, 36, 24, kFvf24, GFX_POOL_SYSTEMMEM))
         return false;
     void* data = nullptr;
     if (GfxFailed(patchMesh.vertexBuffer->Lock(0, 0, &data, GFX_LOCK_DISCARD)))

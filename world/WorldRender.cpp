@@ -31,6 +31,7 @@
 
 IWorldWater* WorldWater = nullptr;
 IWorldOverlay* WorldOverlay = nullptr;
+bool ClipShadowPatches = true;
 
 // Named rather than anonymous: the folder builds in unity batches.
 namespace worldrender
@@ -400,6 +401,8 @@ float FloorHeight(CWorldMgr& w, float x, float y, float z)
     return w.Terrain.GetHeight(x, z);
 }
 
+constexpr float kPatchBias = 0.01f;
+
 // After a projected shadow or light has set up stage 0: the terrain patch under the actor, then
 // the plain stage-0 states again.
 void DrawProjectedPatch(CWorldMgr& w, float x, float z)
@@ -408,7 +411,7 @@ void DrawProjectedPatch(CWorldMgr& w, float x, float z)
     d->SetSamplerState(0, GFX_SAMP_MAGFILTER, GFX_TEXF_LINEAR);
     d->SetSamplerState(0, GFX_SAMP_MINFILTER, GFX_TEXF_LINEAR);
     d->SetSamplerState(0, GFX_SAMP_MIPFILTER, GFX_TEXF_NONE);
-    w.Terrain.DrawPatch(x, z, 0.01f);
+    w.Terrain.DrawPatch(x, z, kPatchBias);
     d->SetTextureStageState(0, GFX_TSS_TEXCOORDINDEX, 0);
     d->SetTextureStageState(0, GFX_TSS_TEXTURETRANSFORMFLAGS, GFX_TTFF_DISABLE);
     d->SetSamplerState(0, GFX_SAMP_ADDRESSU, GFX_TADDRESS_WRAP);
@@ -419,6 +422,133 @@ void DrawProjectedPatch(CWorldMgr& w, float x, float z)
     TheRenderer.Begin3D();
 }
 
+// Whether the own character casts its projected shadow this frame (it carries the lamp's light
+// instead while the lamp is on in a field).
+bool OwnCastsProjectedShadow(CWorldMgr& w)
+{
+    const CCharacter* own = w.OwnCharacter;
+    return own && CameraViewMode != 1 && own->CorpseState < 2 && !own->Stealth && !own->LightOn && ShadowsOn &&
+           !w.Dungeon;
+}
+
+// Whether another character casts its projected shadow this frame.
+bool CastsProjectedShadow(CWorldMgr& w, const CCharacter& c)
+{
+    return ShadowsOn && c.Visible && &c != w.OwnCharacter && !StealthHidden(c) && c.CorpseState < 2 && !c.Stealth &&
+           ProjectedShadowFor(w, c.DistanceToOwn);
+}
+
+// The characters' silhouettes, drawn before the frame's scene so that it runs on uninterrupted;
+// the world pass casts them.
+void DrawShadowsAhead(CWorldMgr& w)
+{
+    if (!ShadowsOn || w.Dungeon)
+        return;
+    Trace("shadows ahead");
+    // The passes aim the renderer's world and shadow focus at each character: the frame starts
+    // with what it had.
+    const GfxMatrix world = TheRenderer.world;
+    const GfxVector3 focus = TheRenderer.shadowFocus;
+    TheProjectionShadow.BeginAhead();
+    EachOf(w.Characters(),
+           [&](CCharacter& c)
+           {
+               if (CastsProjectedShadow(w, c))
+                   c.DrawShadowAhead();
+           });
+    if (OwnCastsProjectedShadow(w))
+        w.OwnCharacter->DrawShadowAhead();
+    TheProjectionShadow.EndAhead();
+    TheRenderer.world = world;
+    TheRenderer.shadowFocus = focus;
+}
+
+// Whether a pixel of alpha 0 leaves neither colour nor depth: the alpha test discards it, or it
+// blends to nothing and writes no depth.
+bool AlphaZeroLeavesNoMark(const GfxDevice& d)
+{
+    const uint32_t func = d.GetRenderState(GFX_RS_ALPHAFUNC), ref = d.GetRenderState(GFX_RS_ALPHAREF);
+    const bool discarded = d.GetRenderState(GFX_RS_ALPHATESTENABLE) &&
+                           ((func == GFX_CMP_GREATEREQUAL && ref > 0) || func == GFX_CMP_GREATER);
+    const bool invisible = d.GetRenderState(GFX_RS_ALPHABLENDENABLE) &&
+                           d.GetRenderState(GFX_RS_SRCBLEND) == GFX_BLEND_SRCALPHA &&
+                           d.GetRenderState(GFX_RS_DESTBLEND) == GFX_BLEND_INVSRCALPHA &&
+                           !d.GetRenderState(GFX_RS_ZWRITEENABLE);
+    return discarded || invisible;
+}
+
+// The part of the render target a projected silhouette can darken on the patch around (x, z):
+// the light's view pyramid (all of the shadow texture) between the patch's lowest and highest
+// points, as the camera sees it. Elsewhere the texture is empty and the patch's pixels have
+// alpha 0. False when that part has no bound here: a corner at or behind the camera, a light
+// that does not look down onto the patch, or a patch the terrain does not refill.
+bool ShadowReach(CWorldMgr& w, const GfxDevice& d, float x, float z, GfxRect& rect)
+{
+    float lowest = 0.0f, highest = 0.0f;
+    if (!w.Terrain.PatchHeightRange(x, z, lowest, highest))
+        return false;
+    const CProjectionShadow& shadow = TheProjectionShadow;
+    const GfxMatrix fromLight = MatrixInverse(MatrixMultiply(shadow.lightView, shadow.lightProjection));
+    const GfxVector3 light = Vec3TransformCoord(GfxVector3(0.0f), MatrixInverse(shadow.lightView));
+    GfxMatrix view, projection;
+    d.GetTransform(GFX_TS_VIEW, &view);
+    d.GetTransform(GFX_TS_PROJECTION, &projection);
+    const GfxMatrix camera = MatrixMultiply(view, projection);
+    const GfxViewport& vp = d.GetViewport();
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+    for (const float cx : {-1.0f, 1.0f})
+        for (const float cy : {-1.0f, 1.0f})
+        {
+            const GfxVector3 ray = Vec3TransformCoord(GfxVector3(cx, cy, 0.5f), fromLight) - light;
+            if (!(ray.y < -1e-4f))
+                return false;
+            for (const float y : {lowest + kPatchBias, highest + kPatchBias})
+            {
+                const float t = (y - light.y) / ray.y;
+                const GfxVector4 c = Vec3Transform(light + ray * t, camera);
+                if (!(t > 0.0f) || !(c.w > 1e-3f))
+                    return false;
+                const float sx = (c.x / c.w + 1.0f) * 0.5f * float(vp.width) + float(vp.x);
+                const float sy = (1.0f - c.y / c.w) * 0.5f * float(vp.height) + float(vp.y);
+                left = std::min(left, sx);
+                right = std::max(right, sx);
+                top = std::min(top, sy);
+                bottom = std::max(bottom, sy);
+            }
+        }
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+        return false;
+    // A pixel of margin for rounding; clamped to the viewport.
+    const auto clamp = [](float v, uint32_t lo, uint32_t size)
+    { return int32_t(std::clamp(v, float(lo), float(lo + size))); };
+    rect.left = clamp(std::floor(left) - 1.0f, vp.x, vp.width);
+    rect.right = clamp(std::ceil(right) + 1.0f, vp.x, vp.width);
+    rect.top = clamp(std::floor(top) - 1.0f, vp.y, vp.height);
+    rect.bottom = clamp(std::ceil(bottom) + 1.0f, vp.y, vp.height);
+    return true;
+}
+
+// A character's projected shadow on the patch under it, drawn only where the silhouette can
+// reach: on a software rasteriser each patch otherwise fills a large part of the screen with
+// pixels that change nothing.
+void DrawShadowPatch(CWorldMgr& w, float x, float z)
+{
+    GfxDevice* d = Device();
+    GfxRect reach;
+    if (!d || !ClipShadowPatches || !AlphaZeroLeavesNoMark(*d) || !ShadowReach(w, *d, x, z, reach))
+    {
+        DrawProjectedPatch(w, x, z);
+        return;
+    }
+    const uint32_t scissorOn = d->GetRenderState(GFX_RS_SCISSORTESTENABLE);
+    const GfxRect scissor = d->State().scissor;
+    d->SetScissorRect(reach);
+    d->SetRenderState(GFX_RS_SCISSORTESTENABLE, 1);
+    DrawProjectedPatch(w, x, z);
+    d->SetRenderState(GFX_RS_SCISSORTESTENABLE, scissorOn);
+    d->SetScissorRect(scissor);
+}
+
 void DrawCharacterShadow(CWorldMgr& w, CCharacter& c)
 {
     if (!ShadowsOn)
@@ -427,7 +557,7 @@ void DrawCharacterShadow(CWorldMgr& w, CCharacter& c)
     {
         Trace("shadow:projected");
         if (c.RenderShadow())
-            DrawProjectedPatch(w, c.Position[0], c.Position[2]);
+            DrawShadowPatch(w, c.Position[0], c.Position[2]);
     }
     else
     {
@@ -503,7 +633,7 @@ void RenderOwnCharacter(CWorldMgr& w, const GfxVector4& light)
         {
             Trace("shadow:projected");
             if (own->RenderShadow())
-                DrawProjectedPatch(w, x, z);
+                DrawShadowPatch(w, x, z);
         }
     }
 }
@@ -861,6 +991,7 @@ void RenderGameWorld()
     if (!world || !d)
         return;
     world->UpdateFlashLight();
+    DrawShadowsAhead(*world);
     SCamera& camera = RenderCamera();
     if (&camera == &::GameCamera)
         ::GameCamera.Update();
@@ -885,9 +1016,11 @@ void RenderGameWorld()
     d->SetRenderState(GFX_RS_FOGENABLE, 0);
     Trace("sky");
     world->Sky.Draw();
+    d->Flush();
     d->SetRenderState(GFX_RS_FOGENABLE, 1);
     TheRenderer.SetProjection(FieldOfView, NearClip, FarPlane());
     world->Render();
+    TheProjectionShadow.ForgetAhead();
 
     TheRenderer.Begin2D();
     d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
@@ -914,12 +1047,16 @@ void CWorldMgr::Render()
     const float share = WorldTimeShare();
     const int32_t animationMs = int32_t(FrameElapsed * 1000.0f * share);
 
+    // The ground and the actors are each handed to the rasteriser as soon as they are drawn: a
+    // software rasteriser starts on a scene only then, and fills them while the rest is prepared.
     RenderProjection(waterPass);
     RenderGround(*this, waterPass);
+    d->Flush();
     RenderDungeonObjects(*this);
     RenderScenery(*this, animationMs);
     RenderTint(*this, waterPass);
     RenderActors(*this);
+    d->Flush();
     RenderWater(*this);
     RenderGrass(*this, animationMs);
     RenderGroundMarker(*this);

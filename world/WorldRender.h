@@ -52,6 +52,9 @@ public:
 // (null: nothing).
 extern IWorldWater* WorldWater;
 extern IWorldOverlay* WorldOverlay;
+// Off: each character's projected shadow is drawn over its whole terrain patch instead of only
+// where the silhouette can fall (the same picture, many more pixels); the reference of tests.
+extern bool ClipShadowPatches;
 // The world's own water, which GameInit installs in WorldWater.
 IWorldWater* WorldsOwnWater();
 

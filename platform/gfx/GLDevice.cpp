@@ -107,8 +107,18 @@ public:
         FlushBatch();
         glFinish();
     }
+    void Flush() override
+    {
+        FlushBatch();
+        glFlush();
+    }
     GfxResult Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil) override;
     GfxResult StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter) override;
+    // A copy between two texture targets of one size and format, texel for texel, which is what
+    // such a stretch draws. A software rasteriser copies it at once, and the destination is then
+    // no target of a queued scene: drawing with it later does not make the rasteriser finish
+    // everything queued first. False (nothing done) for any other pair.
+    bool CopyTextureImage(GfxSurface* source, GfxSurface* destination);
     GfxResult GetRenderTargetData(GfxSurface* renderTarget, GfxSurface* destination) override;
     GfxResult ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
     GfxResult SetGammaRamp(const GfxGammaRamp& ramp) override;
@@ -1271,6 +1281,8 @@ GfxResult GLDevice::StretchRect(GfxSurface* source, GfxSurface* destination, Gfx
     FlushBatch();
     ExecutePendingDepthClear();
     GfxTexture* from = source->Texture();
+    if (CopyTextureImage(source, destination))
+        return GFX_OK;
     GLuint readFbo = 0;
     if (from == m_backBuffer && m_backInWindow && !m_windowNeedsShownFrame)
         glNamedFramebufferReadBuffer(0, m_windowDoubleBuffered ? GL_BACK : GL_FRONT);
@@ -1301,6 +1313,21 @@ GfxResult GLDevice::StretchRect(GfxSurface* source, GfxSurface* destination, Gfx
                            filter == GFX_TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     m_currentFbo = ~0u;
     return GFX_OK;
+}
+
+bool GLDevice::CopyTextureImage(GfxSurface* source, GfxSurface* destination)
+{
+    GfxTexture* from = source->Texture();
+    GfxTexture* to = destination->Texture();
+    if (from == m_backBuffer || to == m_backBuffer || from == to || from->Format() != to->Format())
+        return false;
+    const uint32_t w = from->Width() >> source->Level(), h = from->Height() >> source->Level();
+    if (w != to->Width() >> destination->Level() || h != to->Height() >> destination->Level() ||
+        !EnsureTexture(from) || !EnsureTexture(to))
+        return false;
+    glCopyImageSubData(from->glName, GL_TEXTURE_2D, GLint(source->Level()), 0, 0, 0, to->glName, GL_TEXTURE_2D,
+                       GLint(destination->Level()), 0, 0, 0, GLsizei(w), GLsizei(h), 1);
+    return true;
 }
 
 void GLDevice::ReadTarget(GfxTexture* t, uint32_t level, uint8_t* out, size_t bytes)

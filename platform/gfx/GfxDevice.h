@@ -67,6 +67,8 @@ public:
     bool InScene() const { return m_inScene; }
     // Waits until everything drawn so far is finished (measurements; never needed for output).
     virtual void Finish() {}
+    // Hands everything drawn so far to the rasteriser without waiting for it.
+    virtual void Flush() {}
     // Names the drawing that follows (a pass or a step of a frame), as a frame debugger or the
     // recording backend shows it; no effect on what is drawn.
     virtual void SetMarker(const char* name) { (void)name; }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "actors/CProjectionShadow.h"
 #include "actors/CharacterRender.h"
 #include "actors/models/CAniListData.h"
 #include "engine/SAIndex.h"
@@ -25,6 +26,7 @@
 #include "shell/ScreenState.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SmallWorld.h"
+#include "tests/kit/TerrainKit.h"
 #include "tests/render/RenderTestKit.h"
 #include "tests/world/DressedCharacterKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -283,6 +285,62 @@ TEST_F(WorldFrameCheck, TheOwnCharacterBuiltAtWorldEntryIsDrawn)
     const Frame frame = DrawWorld();
     const glm::ivec2 chest = Project({0.0f, 1.2f, 0.0f});
     EXPECT_TRUE(frame.Lit(chest.x, chest.y)) << "the own character covers its projected chest";
+}
+
+// The projected shadows drawn the fast way — silhouettes before the scene, each patch only where
+// its silhouette can fall — give the picture of the silhouette passes inside the scene over the
+// whole patches, within 1 a channel; and the shadows are there to compare.
+TEST_F(WorldFrameCheck, ShadowsDrawnAheadAndClippedGiveTheInlinePicture)
+{
+    // Ground above the sea: the camera must not look from under the water.
+    testkit::SmallWorld world(2.0f);
+    // The terrain's renderer makes the patch the shadows are cast on.
+    ASSERT_TRUE(terrainkit::SetUpTerrain(&camera));
+    ASSERT_TRUE(TheProjectionShadow.CreateTarget());
+    ASSERT_TRUE(TheProjectionShadow.LoadMeshes(2));
+    // Away from the grid's edge, where the terrain has the patch to draw.
+    const float cx = 100.0f, cz = 100.0f;
+    const float xs[3] = {-2.0f, 0.0f, 2.5f};
+    for (int i = 0; i < 3; ++i)
+    {
+        const float ground = world->Terrain.GetHeight(cx + xs[i], cz);
+        CCharacter* c = world.Character(uint32_t(10 + i), cx + xs[i], ground + 0.9f, cz + float(i) - 1.0f);
+        ASSERT_TRUE(worldkit::Dress(*c, i * 5 + 1));
+        c->Motion = 1;
+        c->AnimTime = 4.0f * float(i);
+    }
+    const float ground = world->Terrain.GetHeight(cx, cz);
+    LookFrom({cx + 1.0f, ground + 7.0f, cz - 9.0f}, {cx, ground, cz});
+
+    ShadowsOn = false;
+    const Frame none = DrawWorld();
+    ShadowsOn = true;
+    TheProjectionShadow.aheadOfScene = false;
+    ClipShadowPatches = false;
+    const Frame inline_ = DrawWorld();
+    EXPECT_EQ(TheProjectionShadow.LastAheadCount(), 0u);
+    TheProjectionShadow.aheadOfScene = true;
+    ClipShadowPatches = true;
+    const Frame ahead = DrawWorld();
+    EXPECT_EQ(TheProjectionShadow.LastAheadCount(), 3u) << "every silhouette drawn before the scene";
+    ShadowsOn = false;
+    TheProjectionShadow.ReleaseTarget();
+    TheProjectionShadow.FreeMeshes();
+
+    int shadowed = 0, apart = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            shadowed += inline_.At(x, y) != none.At(x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(Channel(ahead.At(x, y), shift) - Channel(inline_.At(x, y), shift)) > 1)
+                {
+                    ++apart;
+                    break;
+                }
+        }
+    EXPECT_GT(shadowed, 300) << "the shadows darken the ground";
+    EXPECT_EQ(apart, 0);
 }
 
 TEST_F(WorldFrameCheck, PreviewOfEverySetDrawsAFigure)
