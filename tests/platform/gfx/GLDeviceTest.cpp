@@ -290,7 +290,8 @@ TEST_F(GLDeviceTest, StretchRectCopiesAndScalesBetweenTextureTargets)
     auto read = [&](const Target& t, uint32_t w, uint32_t h)
     {
         GfxSurface* copy = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(w, h, GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, &copy), GFX_OK);
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(w, h, GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, &copy),
+                  GFX_OK);
         EXPECT_EQ(device->GetRenderTargetData(t.surface, copy), GFX_OK);
         GfxLockedRect lr;
         EXPECT_EQ(copy->LockRect(&lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
