@@ -270,10 +270,10 @@ bool CProjectionShadow::DrawAhead(const void* owner, float w, float h, C3DCMesh&
         if (m_ahead.size() == MaxAhead)
             return false;
         Ahead fresh;
-        for (auto [texture, surface] : {std::pair{&fresh.target, &fresh.targetSurface},
-                                        std::pair{&fresh.texture, &fresh.surface}})
-            if (GfxFailed(d->CreateTexture(TargetSize, TargetSize, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8,
-                                           GFX_POOL_DEFAULT, texture->Out())) ||
+        for (auto [texture, surface] :
+             {std::pair{&fresh.target, &fresh.targetSurface}, std::pair{&fresh.texture, &fresh.surface}})
+            if (GfxFailed(d->CreateTexture(TargetSize, TargetSize, 1, GFX_USAGE_RENDERTARGET,
+                                           GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT, texture->Out())) ||
                 GfxFailed((*texture)->GetSurfaceLevel(0, surface->Out())))
                 return false;
         m_ahead.push_back(std::move(fresh));

@@ -34,8 +34,8 @@ bool CreateBuffers(SBufferPair& pair, int32_t vertices, int32_t triangles, uint3
     GfxDevice* device = Device();
     if (!device || vertices <= 0 || triangles <= 0)
         return false;
-    if (GfxFailed(device->CreateVertexBuffer(uint32_t(vertices) * stride, GFX_USAGE_WRITEONLY, fvf, vertexPool,
-                                             pair.vertexBuffer.Out())))
+    if (GfxFailed(device->CreateVertexBuffer(uint32_t(vertices) * stride, GFX_USAGE_WRITEONLY, fvf,
+                                             vertexPool, pair.vertexBuffer.Out())))
         return false;
     return !GfxFailed(device->CreateIndexBuffer(uint32_t(pair.indexCapacity) * 2, GFX_USAGE_WRITEONLY,
                                                 GFX_FMT_INDEX16, GFX_POOL_MANAGED, pair.indexBuffer.Out()));

@@ -427,15 +427,15 @@ void DrawProjectedPatch(CWorldMgr& w, float x, float z)
 bool OwnCastsProjectedShadow(CWorldMgr& w)
 {
     const CCharacter* own = w.OwnCharacter;
-    return own && CameraViewMode != 1 && own->CorpseState < 2 && !own->Stealth && !own->LightOn && ShadowsOn &&
-           !w.Dungeon;
+    return own && CameraViewMode != 1 && own->CorpseState < 2 && !own->Stealth && !own->LightOn &&
+           ShadowsOn && !w.Dungeon;
 }
 
 // Whether another character casts its projected shadow this frame.
 bool CastsProjectedShadow(CWorldMgr& w, const CCharacter& c)
 {
-    return ShadowsOn && c.Visible && &c != w.OwnCharacter && !StealthHidden(c) && c.CorpseState < 2 && !c.Stealth &&
-           ProjectedShadowFor(w, c.DistanceToOwn);
+    return ShadowsOn && c.Visible && &c != w.OwnCharacter && !StealthHidden(c) && c.CorpseState < 2 &&
+           !c.Stealth && ProjectedShadowFor(w, c.DistanceToOwn);
 }
 
 // The characters' silhouettes, drawn before the frame's scene so that it runs on uninterrupted;

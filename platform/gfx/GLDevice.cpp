@@ -1325,8 +1325,8 @@ bool GLDevice::CopyTextureImage(GfxSurface* source, GfxSurface* destination)
     if (w != to->Width() >> destination->Level() || h != to->Height() >> destination->Level() ||
         !EnsureTexture(from) || !EnsureTexture(to))
         return false;
-    glCopyImageSubData(from->glName, GL_TEXTURE_2D, GLint(source->Level()), 0, 0, 0, to->glName, GL_TEXTURE_2D,
-                       GLint(destination->Level()), 0, 0, 0, GLsizei(w), GLsizei(h), 1);
+    glCopyImageSubData(from->glName, GL_TEXTURE_2D, GLint(source->Level()), 0, 0, 0, to->glName,
+                       GL_TEXTURE_2D, GLint(destination->Level()), 0, 0, 0, GLsizei(w), GLsizei(h), 1);
     return true;
 }
 

@@ -269,6 +269,66 @@ TEST_F(GLDeviceTest, RenderTargetAndReadBack)
     rt->Release();
 }
 
+// Between texture targets: one of the same size receives the picture texel for texel (alpha and
+// row order kept), a smaller one the picture scaled.
+TEST_F(GLDeviceTest, StretchRectCopiesAndScalesBetweenTextureTargets)
+{
+    struct Target
+    {
+        GfxTexture* texture = nullptr;
+        GfxSurface* surface = nullptr;
+    };
+    auto make = [&](uint32_t w, uint32_t h)
+    {
+        Target t;
+        EXPECT_EQ(device->CreateTexture(w, h, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT,
+                                        &t.texture),
+                  GFX_OK);
+        EXPECT_EQ(t.texture->GetSurfaceLevel(0, &t.surface), GFX_OK);
+        return t;
+    };
+    auto read = [&](const Target& t, uint32_t w, uint32_t h)
+    {
+        GfxSurface* copy = nullptr;
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(w, h, GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, &copy),
+                  GFX_OK);
+        EXPECT_EQ(device->GetRenderTargetData(t.surface, copy), GFX_OK);
+        GfxLockedRect lr;
+        EXPECT_EQ(copy->LockRect(&lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+        std::vector<uint32_t> px(size_t(w) * h);
+        for (uint32_t y = 0; y < h; ++y)
+            std::memcpy(&px[size_t(y) * w], static_cast<uint8_t*>(lr.bits) + y * lr.pitch, w * 4);
+        copy->UnlockRect();
+        copy->Release();
+        return px;
+    };
+    Target drawn = make(16, 8), same = make(16, 8), half = make(8, 4);
+    GfxSurface* saved = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &saved), GFX_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, drawn.surface), GFX_OK);
+    device->Clear(GFX_CLEAR_TARGET, 0x400000FF, 1.0f, 0);
+    Setup2D();
+    device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+    device->SetTexture(0, nullptr);
+    Quad(0, 0, 4, 2, 0xFFFFFFFF);
+    device->SetRenderTarget(0, saved);
+    saved->Release();
+
+    ASSERT_EQ(device->StretchRect(drawn.surface, same.surface, GFX_TEXF_POINT), GFX_OK);
+    ASSERT_EQ(device->StretchRect(drawn.surface, half.surface, GFX_TEXF_POINT), GFX_OK);
+    EXPECT_EQ(read(same, 16, 8), read(drawn, 16, 8));
+    const std::vector<uint32_t> small = read(half, 8, 4);
+    EXPECT_EQ(small[0], 0xFFFFFFFFu);
+    EXPECT_EQ(small[1], 0xFFFFFFFFu);
+    EXPECT_EQ(small[2], 0x400000FFu);
+    EXPECT_EQ(small[8], 0x400000FFu);
+    for (Target* t : {&drawn, &same, &half})
+    {
+        t->surface->Release();
+        t->texture->Release();
+    }
+}
+
 TEST_F(GLDeviceTest, LostDeviceNeedsDefaultPoolReleasedBeforeReset)
 {
     GfxSurface* rt = nullptr;
