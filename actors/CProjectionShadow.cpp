@@ -1,7 +1,6 @@
 #include "actors/CProjectionShadow.h"
 
 #include <string>
-#include <utility>
 
 #include "actors/models/ModelNames.h"
 #include "render/CRenderer.h"
@@ -123,6 +122,9 @@ void CProjectionShadow::ReleaseTarget()
 {
     ForgetAhead();
     m_ahead.clear();
+    m_atlasPass.Release();
+    m_atlasSurface.Reset();
+    m_atlas.Reset();
     m_pass.Release();
     m_surface.Reset();
     m_texture.Reset();
@@ -244,20 +246,58 @@ void CProjectionShadow::PutBack(GfxDevice& d)
     k = KeptStates{};
 }
 
+bool CProjectionShadow::MakeAtlas(GfxDevice& d)
+{
+    if (m_atlas)
+        return true;
+    constexpr uint32_t side = TargetSize * AtlasSide;
+    if (GfxFailed(d.CreateTexture(side, side, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT,
+                                  m_atlas.Out())) ||
+        GfxFailed(m_atlas->GetSurfaceLevel(0, m_atlasSurface.Out())) ||
+        GfxFailed(m_atlasPass.Create(&d, side, side, false)))
+    {
+        m_atlasPass.Release();
+        m_atlasSurface.Reset();
+        m_atlas.Reset();
+        return false;
+    }
+    return true;
+}
+
 void CProjectionShadow::BeginAhead()
 {
     ForgetAhead();
     GfxDevice* d = ShadowDevice();
-    if (!d || !aheadOfScene || !HasTarget() || m_pass.InPass())
+    if (!d || !aheadOfScene || !HasTarget() || m_pass.InPass() || m_atlasPass.InPass())
         return;
     Keep(*d);
     m_aheadResume = d->InScene();
     if (m_aheadResume)
         d->EndScene();
+    if (!MakeAtlas(*d) || GfxFailed(m_atlasPass.BeginScene(m_atlasSurface.Get())))
+    {
+        EndAheadScene(*d);
+        return;
+    }
     m_inAhead = true;
     // The silhouettes are drawn as after a character's draw: no programs bound.
     d->SetVertexShader(nullptr);
     d->SetPixelShader(nullptr);
+}
+
+void CProjectionShadow::EndAheadScene(GfxDevice& d)
+{
+    if (m_aheadResume)
+        d.BeginScene();
+    m_aheadResume = false;
+    PutBack(d);
+}
+
+GfxRect CProjectionShadow::Tile(size_t index)
+{
+    const int32_t size = int32_t(TargetSize);
+    const int32_t x = int32_t(index % AtlasSide) * size, y = int32_t(index / AtlasSide) * size;
+    return GfxRect{x, y, x + size, y + size};
 }
 
 bool CProjectionShadow::DrawAhead(const void* owner, float w, float h, C3DCMesh& mesh)
@@ -270,23 +310,25 @@ bool CProjectionShadow::DrawAhead(const void* owner, float w, float h, C3DCMesh&
         if (m_ahead.size() == MaxAhead)
             return false;
         Ahead fresh;
-        for (auto [texture, surface] :
-             {std::pair{&fresh.target, &fresh.targetSurface}, std::pair{&fresh.texture, &fresh.surface}})
-            if (GfxFailed(d->CreateTexture(TargetSize, TargetSize, 1, GFX_USAGE_RENDERTARGET,
-                                           GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT, texture->Out())) ||
-                GfxFailed((*texture)->GetSurfaceLevel(0, surface->Out())))
-                return false;
+        if (GfxFailed(d->CreateTexture(TargetSize, TargetSize, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8,
+                                       GFX_POOL_DEFAULT, fresh.texture.Out())) ||
+            GfxFailed(fresh.texture->GetSurfaceLevel(0, fresh.surface.Out())))
+            return false;
         m_ahead.push_back(std::move(fresh));
     }
     Ahead& slot = m_ahead[m_aheadUsed];
     lightProjection = LightProjection(w, h);
-    if (GfxFailed(m_pass.BeginScene(slot.targetSurface.Get())))
-        return false;
+    // Each silhouette in a tile of the one scene, as in a target of its own.
+    const GfxRect tile = Tile(m_aheadUsed);
+    GfxViewport viewport;
+    viewport.x = uint32_t(tile.left);
+    viewport.y = uint32_t(tile.top);
+    viewport.width = viewport.height = TargetSize;
+    d->SetViewport(viewport);
     d->Clear(GFX_CLEAR_TARGET, 0x00000000u, 1.0f, 0);
     SetPassStates(*d);
     SetCharacterStates(*d);
     mesh.Draw();
-    m_pass.EndScene();
     slot.owner = owner;
     slot.shadowWorld = shadowWorld;
     slot.lightView = lightView;
@@ -301,21 +343,14 @@ void CProjectionShadow::EndAhead()
     if (!d || !m_inAhead)
         return;
     m_inAhead = false;
+    m_atlasPass.EndScene();
     // The frame casts copies of the silhouettes: a texture the frame reads that was itself the
     // target of a scene makes a software rasteriser finish everything it has queued at every draw
-    // that reads it, while a copied one does not. The copies come after all the passes, so that
-    // only the first waits for them.
-    size_t copied = 0;
-    while (copied < m_aheadUsed &&
-           GfxSucceeded(d->StretchRect(m_ahead[copied].targetSurface.Get(), m_ahead[copied].surface.Get(),
-                                       GFX_TEXF_POINT)))
-        ++copied;
-    for (size_t i = copied; i < m_aheadUsed; ++i)
-        m_ahead[i].owner = nullptr; // cast inline instead
-    if (m_aheadResume)
-        d->BeginScene();
-    m_aheadResume = false;
-    PutBack(*d);
+    // that reads it, while a copied one does not. Only the first copy waits for the scene.
+    for (size_t i = 0; i < m_aheadUsed; ++i)
+        if (GfxFailed(d->CopyRect(m_atlasSurface.Get(), Tile(i), m_ahead[i].surface.Get())))
+            m_ahead[i].owner = nullptr; // cast inline instead
+    EndAheadScene(*d);
 }
 
 const CProjectionShadow::Ahead* CProjectionShadow::FindAhead(const void* owner) const

@@ -71,13 +71,15 @@ public:
                                   const GfxMatrix& cameraProjection, const GfxMatrix& lightView,
                                   const GfxMatrix& lightProjection);
 
-    // Silhouettes drawn ahead of the frame's scene, each into a texture of its own, so that the
-    // scene is not interrupted once per actor: a software rasteriser finishes everything drawn so
-    // far at each interruption. Between BeginAhead and EndAhead the scene is ended once and the
-    // device states the passes change are put back at the end. An actor's shadow is later cast
-    // with ProjectAhead, which leaves the device as the inline pass and Project would. Without a
-    // free texture (at most MaxAhead a frame) or a pass, the actor's shadow stays inline.
-    static constexpr size_t MaxAhead = 64;
+    // Silhouettes drawn ahead of the frame's scene, each in a tile of one target and then copied
+    // into a texture of its own, so that the scene is not interrupted once per actor: a software
+    // rasteriser finishes everything drawn so far at each interruption. Between BeginAhead and
+    // EndAhead the scene is ended once and the device states the passes change are put back at
+    // the end. An actor's shadow is later cast with ProjectAhead, which leaves the device as the
+    // inline pass and Project would. Without a free tile (at most MaxAhead a frame) or a pass,
+    // the actor's shadow stays inline.
+    static constexpr size_t AtlasSide = 8; // tiles a side of the target they are drawn in
+    static constexpr size_t MaxAhead = AtlasSide * AtlasSide;
     bool aheadOfScene = true; // off: every silhouette is drawn inline, as the reference
     void BeginAhead();
     bool DrawAhead(const void* owner, float w, float h, C3DCMesh& mesh);
@@ -96,8 +98,8 @@ public:
 private:
     struct Ahead
     {
-        GfxRef<GfxTexture> target, texture; // drawn into, then copied into the one cast
-        GfxRef<GfxSurface> targetSurface, surface;
+        GfxRef<GfxTexture> texture; // the copy cast
+        GfxRef<GfxSurface> surface;
         const void* owner = nullptr;
         GfxMatrix shadowWorld{1.0f}, lightView{1.0f}, lightProjection{1.0f};
     };
@@ -119,6 +121,10 @@ private:
     void Keep(GfxDevice& d);
     void PutBack(GfxDevice& d);
     const Ahead* FindAhead(const void* owner) const;
+    bool MakeAtlas(GfxDevice& d);
+    // The frame's scene again, with the states it had.
+    void EndAheadScene(GfxDevice& d);
+    static GfxRect Tile(size_t index);
     void ProjectTexture(GfxDevice& device, GfxTexture* texture);
     static int32_t Slot(int32_t race, int32_t sex, int32_t variant);
 
@@ -130,6 +136,9 @@ private:
     GfxMatrix m_cameraView{1.0f}, m_cameraProjection{1.0f};
     bool m_resumeScene = false; // the pass interrupted the frame's scene
     std::vector<Ahead> m_ahead;
+    GfxRef<GfxTexture> m_atlas; // every silhouette drawn ahead, one tile each
+    GfxRef<GfxSurface> m_atlasSurface;
+    GfxRenderToSurface m_atlasPass;
     size_t m_aheadUsed = 0, m_lastAheadCount = 0;
     bool m_inAhead = false, m_aheadResume = false;
     KeptStates m_kept;

@@ -114,10 +114,12 @@ public:
     }
     GfxResult Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil) override;
     GfxResult StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter) override;
-    // A copy between two texture targets of one size and format, texel for texel, which is what
-    // such a stretch draws. A software rasteriser copies it at once, and the destination is then
-    // no target of a queued scene: drawing with it later does not make the rasteriser finish
-    // everything queued first. False (nothing done) for any other pair.
+    // A rectangle copied texel for texel between texture targets (GL keeps them top row first).
+    // A software rasteriser copies it at once, and the destination is then no target of a queued
+    // scene: drawing with it later does not make the rasteriser finish everything queued first.
+    GfxResult CopyRect(GfxSurface* source, const GfxRect& rect, GfxSurface* destination) override;
+    // A stretch between two texture targets of one size and format is such a copy: false (nothing
+    // done) for any other pair.
     bool CopyTextureImage(GfxSurface* source, GfxSurface* destination);
     GfxResult GetRenderTargetData(GfxSurface* renderTarget, GfxSurface* destination) override;
     GfxResult ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
@@ -1319,15 +1321,28 @@ bool GLDevice::CopyTextureImage(GfxSurface* source, GfxSurface* destination)
 {
     GfxTexture* from = source->Texture();
     GfxTexture* to = destination->Texture();
-    if (from == m_backBuffer || to == m_backBuffer || from == to || from->Format() != to->Format())
+    const int32_t w = int32_t(from->Width() >> source->Level()),
+                  h = int32_t(from->Height() >> source->Level());
+    if (w != int32_t(to->Width() >> destination->Level()) ||
+        h != int32_t(to->Height() >> destination->Level()))
         return false;
-    const uint32_t w = from->Width() >> source->Level(), h = from->Height() >> source->Level();
-    if (w != to->Width() >> destination->Level() || h != to->Height() >> destination->Level() ||
-        !EnsureTexture(from) || !EnsureTexture(to))
-        return false;
-    glCopyImageSubData(from->glName, GL_TEXTURE_2D, GLint(source->Level()), 0, 0, 0, to->glName,
-                       GL_TEXTURE_2D, GLint(destination->Level()), 0, 0, 0, GLsizei(w), GLsizei(h), 1);
-    return true;
+    return GfxSucceeded(CopyRect(source, GfxRect{0, 0, w, h}, destination));
+}
+
+GfxResult GLDevice::CopyRect(GfxSurface* source, const GfxRect& rect, GfxSurface* destination)
+{
+    const GfxResult valid = GfxDevice::CopyRect(source, rect, destination);
+    if (GfxFailed(valid))
+        return valid;
+    GfxTexture* from = source->Texture();
+    GfxTexture* to = destination->Texture();
+    if (!EnsureTexture(from) || !EnsureTexture(to))
+        return GFX_FAIL;
+    FlushBatch();
+    glCopyImageSubData(from->glName, GL_TEXTURE_2D, GLint(source->Level()), rect.left, rect.top, 0,
+                       to->glName, GL_TEXTURE_2D, GLint(destination->Level()), 0, 0, 0,
+                       rect.right - rect.left, rect.bottom - rect.top, 1);
+    return GFX_OK;
 }
 
 void GLDevice::ReadTarget(GfxTexture* t, uint32_t level, uint8_t* out, size_t bytes)

@@ -406,6 +406,23 @@ GfxResult GfxDevice::StretchRect(GfxSurface* source, GfxSurface* destination, Gf
     return GFX_OK;
 }
 
+GfxResult GfxDevice::CopyRect(GfxSurface* source, const GfxRect& rect, GfxSurface* destination)
+{
+    if (!source || !destination || source == destination || !source->Texture()->IsRenderTarget() ||
+        !destination->Texture()->IsRenderTarget() || source->Texture() == m_backBuffer ||
+        destination->Texture() == m_backBuffer ||
+        source->Texture()->Format() != destination->Texture()->Format())
+        return GFX_INVALID_CALL;
+    const int64_t sw = source->Texture()->Width() >> source->Level(),
+                  sh = source->Texture()->Height() >> source->Level(),
+                  dw = destination->Texture()->Width() >> destination->Level(),
+                  dh = destination->Texture()->Height() >> destination->Level();
+    if (rect.left < 0 || rect.top < 0 || rect.right <= rect.left || rect.bottom <= rect.top ||
+        rect.right > sw || rect.bottom > sh || rect.right - rect.left > dw || rect.bottom - rect.top > dh)
+        return GFX_INVALID_CALL;
+    return GFX_OK;
+}
+
 GfxResult GfxDevice::GetRenderTarget(uint32_t index, GfxSurface** surface)
 {
     if (index != 0 || !surface || !m_renderTarget)

@@ -118,6 +118,10 @@ public:
     // point or linear filtering. Fails for a surface that is not a render target or a filter other
     // than point or linear.
     virtual GfxResult StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter);
+    // Copies a rectangle of one texture target, texel for texel, into the top left of another of
+    // the same format. Fails for the back buffer, one surface as both, different formats, or a
+    // rectangle outside the source or larger than the destination.
+    virtual GfxResult CopyRect(GfxSurface* source, const GfxRect& rect, GfxSurface* destination);
     // Copies a render target into a system-memory surface of the same size and format.
     virtual GfxResult GetRenderTargetData(GfxSurface* renderTarget, GfxSurface* destination) = 0;
     // Reads the current back buffer as 0xAARRGGBB pixels, top row first.

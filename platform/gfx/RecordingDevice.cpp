@@ -341,6 +341,14 @@ void GfxRecordingDevice::GetCaps(GfxCaps* caps) const
     *caps = m_caps;
 }
 
+GfxResult GfxRecordingDevice::CopyRect(GfxSurface* source, const GfxRect& rect, GfxSurface* destination)
+{
+    const GfxResult r = GfxDevice::CopyRect(source, rect, destination);
+    Record("CopyRect", {uint32_t(rect.left), uint32_t(rect.top), uint32_t(rect.right), uint32_t(rect.bottom),
+                        uint32_t(r)});
+    return r;
+}
+
 GfxResult GfxRecordingDevice::StretchRect(GfxSurface* source, GfxSurface* destination,
                                           GfxTextureFilter filter)
 {

@@ -87,6 +87,7 @@ public:
     void NoteText(const wchar_t* text, size_t count, int x, int y, GfxColour colour) override;
     void GetAdapterIdentifier(GfxAdapterIdentifier* id) const override;
     GfxResult StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter) override;
+    GfxResult CopyRect(GfxSurface* source, const GfxRect& rect, GfxSurface* destination) override;
     void GetCaps(GfxCaps* caps) const override;
     bool DrawsPixels() const override { return false; }
     void OnTextureUnlocked(GfxTexture*, uint32_t) override {}

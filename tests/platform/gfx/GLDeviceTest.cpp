@@ -270,8 +270,8 @@ TEST_F(GLDeviceTest, RenderTargetAndReadBack)
 }
 
 // Between texture targets: one of the same size receives the picture texel for texel (alpha and
-// row order kept), a smaller one the picture scaled.
-TEST_F(GLDeviceTest, StretchRectCopiesAndScalesBetweenTextureTargets)
+// row order kept), a smaller one the picture scaled; a copied rectangle lands at the top left.
+TEST_F(GLDeviceTest, StretchRectAndCopyRectBetweenTextureTargets)
 {
     struct Target
     {
@@ -322,6 +322,15 @@ TEST_F(GLDeviceTest, StretchRectCopiesAndScalesBetweenTextureTargets)
     EXPECT_EQ(small[1], 0xFFFFFFFFu);
     EXPECT_EQ(small[2], 0x400000FFu);
     EXPECT_EQ(small[8], 0x400000FFu);
+
+    ASSERT_EQ(device->CopyRect(drawn.surface, GfxRect{2, 1, 10, 5}, half.surface), GFX_OK);
+    const std::vector<uint32_t> whole = read(drawn, 16, 8), part = read(half, 8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(part[size_t(y * 8 + x)], whole[size_t((y + 1) * 16 + x + 2)]) << x << "," << y;
+    EXPECT_EQ(part[0], 0xFFFFFFFFu); // texel (2, 1) of the quad
+    EXPECT_EQ(device->CopyRect(drawn.surface, GfxRect{0, 0, 17, 4}, half.surface), GFX_INVALID_CALL);
+    EXPECT_EQ(device->CopyRect(drawn.surface, GfxRect{0, 0, 9, 4}, half.surface), GFX_INVALID_CALL);
     for (Target* t : {&drawn, &same, &half})
     {
         t->surface->Release();
