@@ -299,11 +299,9 @@ void TakeFromTheItemBox(testkit::PreGameDriver& d)
                 { return ThePlayerData->Bags[1][5].Type == 30 && ThePlayerData->ItemBoxSlots[0].Type == 0; });
 }
 
-TEST(MallE2E, BuyGiveAndTakeTheWaitingGift)
+// The sample zone and bag images installed, the tutorials off, the buyer in the world.
+void EnterTheWorld(testkit::PreGameDriver& d)
 {
-    testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(MallScript())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
     worlde2e::InstallInventoryImages(d);
     d.SetConfig("TUTORIAL", "ITEM", "FALSE");
@@ -312,6 +310,14 @@ TEST(MallE2E, BuyGiveAndTakeTheWaitingGift)
     worlde2e::StartFirstCharacter(d, "buyer");
     d.WaitUntil("in the world, standing", worlde2e::InTheWorld);
     createe2e::AfterFadeIn(d, "world faded in");
+}
+
+TEST(MallE2E, BuyGiveAndTakeTheWaitingGift)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(MallScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    EnterTheWorld(d);
     BuyAndGive(d, peer);
     TakeTheGift(d);
     TakeFromTheItemBox(d);
@@ -415,14 +421,7 @@ TEST(MallE2E, InRegionFourTheMallButtonOpensTheWebShopLoggedIn)
     testkit::PreGameDriver d(peer.Address());
     // The sample installation's deployment file, aimed at this peer: its game ports and its log-in page.
     d.WriteFile("data/Deployment.cfg", mkdata::DeploymentText(peer.Address()));
-    worlde2e::InstallSampleZone(d);
-    worlde2e::InstallInventoryImages(d);
-    d.SetConfig("TUTORIAL", "ITEM", "FALSE");
-    d.SetConfig("TUTORIAL", "MOUSE", "FALSE");
-    d.SetConfig("TUTORIAL", "MOVE", "FALSE");
-    worlde2e::StartFirstCharacter(d, "buyer");
-    d.WaitUntil("in the world, standing", worlde2e::InTheWorld);
-    createe2e::AfterFadeIn(d, "world faded in");
+    EnterTheWorld(d);
     ClickAt(d, "the item mall button", MallButton);
     d.WaitUntil("the web shop shown, no item mall window",
                 [] { return Viewer() && Viewer()->shown == 1 && PendingUiRequest == 18 && !Mall(); });
