@@ -34,6 +34,28 @@ const char kRenderScene[] = "vec4 psMain() {\n"
                             "  return vec4(sum / 6.0, c[0].z);\n"
                             "}\n";
 
+// The blur in one pass: the five weighted copies of the capture, each moved as the quads of the
+// passes are (two texels left, right, down, up, none), added as the blender adds them: each
+// copy's texel times its alpha in 8-bit steps, the sum held at white. A texel moved in from
+// outside the capture adds nothing, as the moved quads leave those pixels alone.
+// c0 = (side alpha, centre alpha) in 0..255.
+const char kBlur[] =
+    "vec4 psMain() {\n"
+    "  ivec2 size = textureSize(uTex0, 0);\n"
+    "  ivec2 p = ivec2(vTex0.xy * vec2(size));\n"
+    "  const ivec2 shift[5] = ivec2[5](ivec2(-2, 0), ivec2(2, 0), ivec2(0, 2), ivec2(0, -2),\n"
+    "                                  ivec2(0, 0));\n"
+    "  vec3 sum = vec3(0.0);\n"
+    "  for (int i = 0; i < 5; ++i) {\n"
+    "    ivec2 q = p - shift[i];\n"
+    "    if (all(greaterThanEqual(q, ivec2(0))) && all(lessThan(q, size))) {\n"
+    "      vec3 t = floor(texelFetch(uTex0, q, 0).rgb * 255.0 + 0.5);\n"
+    "      sum += floor(t * ((i < 4 ? c[0].x : c[0].y) / 255.0) + 0.5);\n"
+    "    }\n"
+    "  }\n"
+    "  return vec4(min(sum, vec3(255.0)) / 255.0, 1.0);\n"
+    "}\n";
+
 bool InRegionMap30()
 {
     int32_t map = 0;
@@ -74,6 +96,8 @@ void CGlow::Init()
     effectAvailable = caps.pixelShaderVersion >= 0x200 ? 1 : 0;
     if (effectAvailable && !effect)
         d->CreatePixelShader(kRenderScene, effect.Out());
+    if (effectAvailable && !blur)
+        d->CreatePixelShader(kBlur, blur.Out());
     enabled = 1;
     SetLevel(GlowLevel);
     if (!CreateTargets())
@@ -180,14 +204,18 @@ void CGlow::Capture()
     d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
     d->SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TFACTOR);
     d->SetFVF(kGlowScreenFormat);
-    for (int i = 0; i < 5; ++i)
-    {
-        const uint32_t alpha = i < 4 ? sideAlpha : centreAlpha;
-        d->SetRenderState(GFX_RS_TEXTUREFACTOR, alpha << 24 | 0xFFFFFFu);
-        blurQuad = MakeQuad(float(halfWidth), float(halfHeight), kGlowSampleOffsets[i][0] * kGlowOffsetScale,
-                            kGlowSampleOffsets[i][1] * kGlowOffsetScale);
-        d->DrawPrimitiveUP(GFX_PT_TRIANGLESTRIP, 2, blurQuad.data(), sizeof(ScreenVertex));
-    }
+    if (blur && !effectMap)
+        BlurInOnePass(*d);
+    else
+        for (int i = 0; i < 5; ++i)
+        {
+            const uint32_t alpha = i < 4 ? sideAlpha : centreAlpha;
+            d->SetRenderState(GFX_RS_TEXTUREFACTOR, alpha << 24 | 0xFFFFFFu);
+            blurQuad =
+                MakeQuad(float(halfWidth), float(halfHeight), kGlowSampleOffsets[i][0] * kGlowOffsetScale,
+                         kGlowSampleOffsets[i][1] * kGlowOffsetScale);
+            d->DrawPrimitiveUP(GFX_PT_TRIANGLESTRIP, 2, blurQuad.data(), sizeof(ScreenVertex));
+        }
     if (target)
         d->SetRenderTarget(0, target.Get());
     d->SetRenderState(GFX_RS_ZENABLE, 1);
@@ -198,6 +226,20 @@ void CGlow::Capture()
     d->SetRenderState(GFX_RS_ZWRITEENABLE, 0);
     // What draws next (the interface) finds plain texturing on stage 0 again.
     UseTextureTimesDiffuse(*d);
+}
+
+void CGlow::BlurInOnePass(GfxDevice& d)
+{
+    const float constants[4] = {float(sideAlpha), float(centreAlpha), 0.0f, 0.0f};
+    d.SetPixelShaderConstantF(0, constants, 1);
+    d.SetPixelShader(blur.Get());
+    d.SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
+    blurQuad = MakeQuad(float(halfWidth), float(halfHeight), 0.0f, 0.0f);
+    d.DrawPrimitiveUP(GFX_PT_TRIANGLESTRIP, 2, blurQuad.data(), sizeof(ScreenVertex));
+    d.SetPixelShader(nullptr);
+    // The states the passes leave: blending on, the centre's alpha as the factor.
+    d.SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
+    d.SetRenderState(GFX_RS_TEXTUREFACTOR, centreAlpha << 24 | 0xFFFFFFu);
 }
 
 void CGlow::DrawEffect()
@@ -258,4 +300,5 @@ void CGlow::Release()
     captureSurface.Reset();
     captureTexture.Reset();
     effect.Reset();
+    blur.Reset();
 }

@@ -61,6 +61,9 @@ public:
     uint8_t linearStretch = 0;
     uint8_t levelActive = 0;
     GfxRef<GfxShader> effect;
+    // The five blur passes in one, where pixel programs run (not for the maps whose effect lays
+    // each copy over the others instead of adding it).
+    GfxRef<GfxShader> blur;
     float effectAlpha = 0.0f;
     int32_t level = 2;
     // Alphas (0..255) of the four side samples, the centre sample and the composite.
@@ -70,6 +73,7 @@ public:
 private:
     // The pass is wanted: effect present, level 3 or 4, and the region's feature 34.
     bool EffectPass() const;
+    void BlurInOnePass(GfxDevice& d);
     float m_effectConstants[4] = {};
 };
 

@@ -338,11 +338,14 @@ void CSky::DrawDome()
     d.SetRenderState(GFX_RS_LIGHTING, 0);
     if (!FeatureDefined(kWeatherFeature))
         return;
-    // The overcast dome over the clear one, as opaque as the weather has grown.
-    d.SetRenderState(GFX_RS_TEXTUREFACTOR, Argb(Byte(WeatherBlend), 255, 255, 255));
+    // The overcast dome over the clear one, as opaque as the weather has grown. Under a clear
+    // sky its alpha is 0 and it would change no pixel: the draw is left out, the states not.
+    const uint32_t overcast = Byte(WeatherBlend);
+    d.SetRenderState(GFX_RS_TEXTUREFACTOR, Argb(overcast, 255, 255, 255));
     d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TFACTOR);
     d.SetTexture(0, TextureOf(WeatherSkyTexture));
-    SkyDome.Draw();
+    if (overcast > 0)
+        SkyDome.Draw();
     d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
 }
 

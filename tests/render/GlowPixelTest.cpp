@@ -3,6 +3,8 @@
 // the frame must hold, also for the built-in "RenderScene" pass of the higher levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +171,83 @@ TEST_F(GlowPixelTest, GlowIsFiveWeightedShiftedCopiesAndTheCompositeAddsItsSquar
     ASSERT_EQ(std::sscanf(out.c_str(), "%d %d", &glowDiff, &frameDiff), 2) << out;
     EXPECT_LE(glowDiff, 3) << "glow texture against the five shifted copies";
     EXPECT_LE(frameDiff, 4) << "frame against square + glow x glow";
+}
+
+// The glow texture's pixels as read back.
+std::vector<uint32_t> ReadTarget(GfxSurface* target)
+{
+    GfxDevice* d = TheRenderer.Device();
+    GfxRef<GfxSurface> copy;
+    EXPECT_TRUE(GfxSucceeded(d->CreateOffscreenPlainSurface(kWidth / 2, kHeight / 2, GFX_FMT_A8R8G8B8,
+                                                            GFX_POOL_SYSTEMMEM, copy.Out())));
+    EXPECT_TRUE(GfxSucceeded(d->GetRenderTargetData(target, copy.Get())));
+    std::vector<uint32_t> pixels;
+    GfxLockedRect locked;
+    if (GfxSucceeded(copy->LockRect(&locked, nullptr, 0)))
+    {
+        for (int y = 0; y < kHeight / 2; ++y)
+        {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(locked.bits) +
+                                                                size_t(y) * size_t(locked.pitch));
+            pixels.insert(pixels.end(), row, row + kWidth / 2);
+        }
+        copy->UnlockRect();
+    }
+    return pixels;
+}
+
+// Noise over the whole frame, so that every copy of the blur adds something different.
+void DrawNoise()
+{
+    GfxDevice* d = TheRenderer.Device();
+    GfxRef<GfxTexture> noise;
+    ASSERT_TRUE(GfxSucceeded(
+        d->CreateTexture(kWidth, kHeight, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, noise.Out())));
+    GfxLockedRect locked;
+    ASSERT_TRUE(GfxSucceeded(noise->LockRect(0, &locked, nullptr, 0)));
+    uint32_t seed = 12345u;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            reinterpret_cast<uint32_t*>(static_cast<char*>(locked.bits) +
+                                        size_t(y) * size_t(locked.pitch))[x] = seed >> 8 | 0xFF000000u;
+        }
+    noise->UnlockRect(0);
+    const CGlow::Quad quad = CGlow::MakeQuad(float(kWidth), float(kHeight), 0.0f, 0.0f);
+    d->SetTexture(0, noise.Get());
+    d->SetSamplerState(0, GFX_SAMP_MINFILTER, GFX_TEXF_POINT);
+    d->SetSamplerState(0, GFX_SAMP_MAGFILTER, GFX_TEXF_POINT);
+    d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    d->SetFVF(GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | GFX_FVF_TEX1);
+    d->DrawPrimitiveUP(GFX_PT_TRIANGLESTRIP, 2, quad.data(), sizeof(CGlow::ScreenVertex));
+    d->SetTexture(0, nullptr);
+}
+
+TEST_F(GlowPixelTest, TheOnePassBlurEqualsTheFivePasses)
+{
+    DrawNoise();
+    CGlow glow;
+    glow.Init();
+    glow.SetLevel(2);
+    ASSERT_TRUE(glow.blur) << "the GL device offers pixel programs";
+    glow.Capture();
+    const std::vector<uint32_t> onePass = ReadTarget(glow.glowSurface.Get());
+    glow.blur.Reset();
+    glow.Capture();
+    const std::vector<uint32_t> fivePasses = ReadTarget(glow.glowSurface.Get());
+    ASSERT_EQ(onePass.size(), fivePasses.size());
+    int worst = 0, lit = 0;
+    for (size_t i = 0; i < onePass.size(); ++i)
+    {
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst,
+                             std::abs(int(onePass[i] >> shift & 0xFF) - int(fivePasses[i] >> shift & 0xFF)));
+        lit += (fivePasses[i] & 0xFFFFFFu) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(lit, int(onePass.size()) * 9 / 10) << "the noise shows through the blur";
+    EXPECT_EQ(worst, 0) << "largest difference in a colour channel";
 }
 
 TEST_F(GlowPixelTest, LevelZeroCompositesNothing)

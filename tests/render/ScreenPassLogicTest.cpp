@@ -51,14 +51,22 @@ TEST_F(RendererFixture, GlowTargetsAreHalfTheScreenAndLevelsTakeTheirAlphas)
         EXPECT_FLOAT_EQ(g.effectAlpha, c.effect) << "level " << c.level;
         EXPECT_EQ(g.levelActive != 0, c.active) << "level " << c.level;
     }
-    // Level 0 composites nothing, but the capture still blurs five copies.
+    // Level 0 composites nothing, but the capture still blurs its five copies: in one pass
+    // where pixel programs run, a pass each where they do not.
     glow.SetLevel(0);
     PassRecorder().ClearRecording();
     glow.Capture();
-    EXPECT_EQ(PassRecorder().Draws().size(), 5u);
+    EXPECT_EQ(PassRecorder().Draws().size(), 1u);
     PassRecorder().ClearRecording();
     glow.Composite();
     EXPECT_EQ(PassRecorder().Draws().size(), 0u);
+    PassRecorder().MutableCaps().pixelShaderVersion = 0x101;
+    CGlow fixedOnly;
+    fixedOnly.Init();
+    fixedOnly.SetLevel(2);
+    PassRecorder().ClearRecording();
+    fixedOnly.Capture();
+    EXPECT_EQ(PassRecorder().Draws().size(), 5u);
 }
 
 TEST_F(RendererFixture, DistortionFadesInOverThreeSecondsAndDrawsItsGrid)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "actors/models/C3DOMesh.h"
+#include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxMath.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -19,6 +21,7 @@
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
+#include "tools/mkdata/ZoneWriter.h"
 #include "world/CSky.h"
 #include "world/CWorldMgr.h"
 
@@ -262,6 +265,45 @@ TEST_F(SkyTest, DrawsTheDomeThenTheOvercastDomeThenBothCloudLayers)
     Recorder().ClearRecording();
     world->Sky.Draw();
     EXPECT_TRUE(Recorder().Draws().empty());
+}
+
+// The overcast dome is drawn at alpha 0 under a clear sky, where it would change no pixel: it is
+// left out then, and drawn as soon as its alpha reaches one step.
+TEST_F(SkyTest, TheClearSkyLeavesOutTheInvisibleOvercastDome)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteSky(folder);
+    std::string error;
+    ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+    ASSERT_TRUE(SALoadIndex());
+    features.Set(37, true);
+    world->Sky.Create();
+    ASSERT_FALSE(SkyDome.IsEmpty());
+    struct Case
+    {
+        float blend;
+        size_t domes;
+        uint32_t factor;
+    } cases[] = {{0.0f, 1, 0x00FFFFFFu},
+                 {0.5f / 255.0f, 1, 0x00FFFFFFu},
+                 {1.0f / 255.0f, 2, 0x01FFFFFFu},
+                 {1.0f, 2, 0xFFFFFFFFu}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.blend);
+        world->Sky.WeatherBlend = c.blend;
+        Recorder().ClearRecording();
+        world->Sky.Draw();
+        size_t domes = 0;
+        for (const GfxRecordedDraw& d : Recorder().Draws())
+            domes += d.fvf != 0x142u ? 1 : 0; // the clouds are the screen-space layers
+        EXPECT_EQ(domes, c.domes);
+        // The states after the sky are the same either way.
+        EXPECT_EQ(Recorder().GetRenderState(GFX_RS_TEXTUREFACTOR), c.factor);
+        EXPECT_EQ(Recorder().GetTextureStageState(0, GFX_TSS_ALPHAARG1), uint32_t(GFX_TA_TEXTURE));
+    }
+    world->Sky.ReleaseResources();
+    SAFreeIndex();
 }
 
 // The flare's sun against GLM: the view's sideways translation dropped and its height scaled,
