@@ -1074,6 +1074,9 @@ void CWorldMgr::Render()
         if (ScreenState != 3 && ScreenState != 4)
             TheGlow->Capture();
         TheGlow->Composite();
+        // The composite covers the whole screen: the rasteriser fills it while the labels and the
+        // interface are prepared (it waited for the glow's passes, so it has nothing else to do).
+        d->Flush();
     }
     TheScreenDistortion.Render(FrameElapsed, d);
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
