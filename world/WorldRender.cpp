@@ -996,6 +996,9 @@ void RenderGameWorld()
     if (&camera == &::GameCamera)
         ::GameCamera.Update();
     camera.UpdateView();
+    // The renderer's copy of the view is what the mouse ray, the billboards and the windows that
+    // draw figures read: it follows the camera every frame, whatever passes the settings leave out.
+    TheRenderer.SetViewMatrix(camera.view);
     camera.ApplyProjection();
 
     const bool dungeon = world->Dungeon != 0;

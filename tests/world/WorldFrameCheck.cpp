@@ -18,6 +18,7 @@
 #include "engine/SCamera.h"
 #include "engine/SGraphic.h"
 #include "gamedata/CPlayerData.h"
+#include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
 #include "render/CVertexShader.h"
 #include "shell/ConfigIni.h"
@@ -170,6 +171,26 @@ TEST_F(WorldFrameCheck, CharactersStandWhereGlmProjectsThem)
         const glm::ivec2 p = Project({x, 1.2f, 0.0f});
         EXPECT_TRUE(all.Lit(p.x, p.y)) << "character at x " << x;
     }
+}
+
+// The mouse ray and the windows that draw figures read the renderer's view: after a world frame it
+// is the camera's, with the shadows on or off, whatever the screen before the world left in it.
+TEST_F(WorldFrameCheck, AfterAWorldFrameTheRenderersViewIsTheCameras)
+{
+    testkit::SmallWorld world(-50.0f);
+    LookFrom({3.0f, 4.0f, -6.0f}, {0.0f, 1.0f, 0.0f});
+    const glm::mat4 view = glm::lookAtLH(camera.eye, camera.target, glm::vec3(0, 1, 0));
+    for (bool shadows : {false, true})
+    {
+        ShadowsOn = shadows;
+        TheRenderer.SetViewMatrix(MatrixTranslation(-57.6f, 4.9f, 323.7f));
+        DrawWorld();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(TheRenderer.view[c][r], view[c][r], 1e-4f)
+                    << "shadows " << shadows << ", element " << c << "," << r;
+    }
+    ShadowsOn = false;
 }
 
 TEST_F(WorldFrameCheck, BodySizeFourStandsFourPercentTaller)
