@@ -137,6 +137,10 @@ function(client_add_test name)
     if("unit" IN_LIST ARG_LABELS)
         add_dependencies(unit_tests ${name})
     endif()
+    # Whole-client runs install the pre-game data the build writes once (tests/kit/PreGameData.h).
+    if("integration" IN_LIST ARG_LABELS)
+        add_dependencies(${name} pregame_data_files)
+    endif()
     # Tests that run threads of the program (send lock and backlog, music stream, loading worker)
     # carry the label "threads" as well; the ThreadSanitizer stage builds only thread_tests.
     if("threads" IN_LIST ARG_LABELS)

@@ -50,17 +50,10 @@
 #include "tests/kit/ClientInstall.h"
 #include "tests/kit/FrameClock.h"
 #include "tests/kit/PixelCompare.h"
+#include "tests/kit/PreGameData.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
-#include "tools/mkdata/ActorModelWriter.h"
-#include "tools/mkdata/DataFolder.h"
-#include "tools/mkdata/GameTablesWriter.h"
-#include "tools/mkdata/ItemModelWriter.h"
-#include "tools/mkdata/LoginScene.h"
-#include "tools/mkdata/SelectImages.h"
-#include "tools/mkdata/SelectScene.h"
-#include "tools/mkdata/Writers.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CLogin.h"
 
@@ -77,22 +70,7 @@ public:
         m_folder = m_dir.Path() / "game";
         std::filesystem::create_directories(m_folder);
         std::filesystem::create_directories(m_dir.Path() / "locks");
-        mkdata::DataFolder data;
-        WriteClientBaseData(data);
-        mkdata::WriteLoginImages(data);
-        mkdata::WriteLoginScene(data);
-        mkdata::WriteFactionData(data);
-        // The character selection's maps, navigation and panel images.
-        mkdata::WriteSelectScene(data);
-        mkdata::WriteSelectImages(data);
-        // The character creation's panel, buttons and class pictures.
-        mkdata::WriteCreationImages(data);
-        // The character selection loads the faction's character model sets.
-        mkdata::WriteActorModels(data);
-        mkdata::WriteCloakLists(data);
-        // The world entry loads the shared arrow and the drop models.
-        mkdata::WriteItemModels(data);
-        m_installed = data.Write(m_folder, mkdata::IndexLayout::Wide64, &m_failure);
+        m_installed = InstallPreGameData(m_folder, &m_failure);
         WriteLoginServerFiles(m_folder, loginServer);
         SetConfig("VIDEO", "SIZE_X", std::to_string(width));
         SetConfig("VIDEO", "SIZE_Y", std::to_string(height));
