@@ -64,8 +64,13 @@ class PreGameDriver
 {
 public:
     // Installs the client's data in a temporary folder: the sample data, CONFIG.INI at the given
-    // screen size and a deployment file whose login servers are all `loginServer`.
-    explicit PreGameDriver(const std::string& loginServer, int32_t width = 1024, int32_t height = 768)
+    // screen size and a deployment file whose login servers are all `loginServer`. By default the
+    // smallest screen the client offers: the software renderer's time goes with the pixels of every
+    // frame, and 800 x 600 has three fifths of those of 1024 x 768. The suites of the screens before
+    // the world ask for 1024 x 768, where every one of them fits (the character creation does not
+    // at 800 x 600), and so do those that place windows side by side or click fixed points.
+    explicit PreGameDriver(const std::string& loginServer, int32_t width = 800, int32_t height = 600)
+        : m_width(width), m_height(height)
     {
         m_folder = m_dir.Path() / "game";
         std::filesystem::create_directories(m_folder);
@@ -81,6 +86,8 @@ public:
     PreGameDriver& operator=(const PreGameDriver&) = delete;
 
     const std::filesystem::path& Folder() const { return m_folder; }
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
     std::string ConfigPath() const { return (m_folder / "CONFIG.INI").string(); }
     void SetConfig(const std::string& section, const std::string& key, const std::string& value)
     {
@@ -317,6 +324,7 @@ private:
         }
     }
 
+    const int32_t m_width, m_height;
     TempDir m_dir;
     std::filesystem::path m_folder;
     bool m_installed = false;
