@@ -132,10 +132,18 @@ function(client_add_test name)
         # SDL's compile flags define _REENTRANT; a precompiled header is only used where the
         # defines match, so every test and the header itself define it (glibc ignores it).
         target_compile_definitions(${name} PRIVATE _REENTRANT)
-        target_precompile_headers(${name} REUSE_FROM client_test_pch)
+        if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/integration(/|$)" AND TARGET client_integration_pch)
+            target_precompile_headers(${name} REUSE_FROM client_integration_pch)
+        else()
+            target_precompile_headers(${name} REUSE_FROM client_test_pch)
+        endif()
     endif()
     if("unit" IN_LIST ARG_LABELS)
         add_dependencies(unit_tests ${name})
+    endif()
+    # Whole-client runs install the pre-game data the build writes once (tests/kit/PreGameData.h).
+    if("integration" IN_LIST ARG_LABELS)
+        add_dependencies(${name} pregame_data_files)
     endif()
     # Tests that run threads of the program (send lock and backlog, music stream, loading worker)
     # carry the label "threads" as well; the ThreadSanitizer stage builds only thread_tests.
@@ -240,6 +248,36 @@ function(client_add_test_pch)
     target_precompile_headers(client_test_pch PRIVATE
         <gtest/gtest.h> <gmock/gmock.h>
         <cstdint> <cstring> <string> <vector> <memory> <functional> <map> <filesystem>)
+endfunction()
+
+# The precompiled header the whole-client suites of tests/integration reuse: the test header's
+# contents and the project headers nearly every one of them includes (the driver, the peer, the
+# world and interface managers, the sample-data writers, the shared steps). Each of those suites
+# parsed them anew, a third of its compile time. Called from tests/integration/CMakeLists.txt, which
+# CMake reads before the suites' folders; it links what the suites link, so that the macros their
+# compile lines define are the same (GCC uses a precompiled header only then).
+function(client_add_integration_pch)
+    if(NOT CLIENT_TEST_PCH)
+        return()
+    endif()
+    set(src ${PROJECT_BINARY_DIR}/client_integration_pch.cpp)
+    if(NOT EXISTS ${src})
+        file(WRITE ${src} "// The precompiled header's own translation unit.\n")
+    endif()
+    add_library(client_integration_pch STATIC ${src})
+    set_target_properties(client_integration_pch PROPERTIES UNITY_BUILD OFF)
+    target_include_directories(client_integration_pch PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(client_integration_pch PRIVATE mkdata_lib app_lib platform_input dep::sdl2 testkit
+                                                         GTest::gtest GTest::gmock)
+    target_compile_definitions(client_integration_pch PRIVATE _REENTRANT)
+    target_compile_options(client_integration_pch PRIVATE ${client_test_flags})
+    target_precompile_headers(client_integration_pch PRIVATE
+        <gtest/gtest.h> <gmock/gmock.h>
+        <cstdint> <cstring> <string> <vector> <memory> <functional> <map> <filesystem>
+        [["tests/kit/PreGameDriver.h"]] [["tests/kit/PeerLauncher.h"]] [["gamedata/CPlayerData.h"]]
+        [["world/CWorldMgr.h"]] [["ui/framework/CInterfaceMgr.h"]] [["shell/ScreenState.h"]]
+        [["render/CRenderer.h"]] [["tools/mkdata/Writers.h"]] [["tools/mkdata/TerrainWriter.h"]]
+        [["tests/integration/create/CreateSteps.h"]] [["tests/integration/world/WorldSteps.h"]])
 endfunction()
 
 # The precompiled header the libraries reuse (CLIENT_LIBRARY_PCH): outside headers only. In the

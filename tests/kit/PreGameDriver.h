@@ -50,17 +50,10 @@
 #include "tests/kit/ClientInstall.h"
 #include "tests/kit/FrameClock.h"
 #include "tests/kit/PixelCompare.h"
+#include "tests/kit/PreGameData.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
-#include "tools/mkdata/ActorModelWriter.h"
-#include "tools/mkdata/DataFolder.h"
-#include "tools/mkdata/GameTablesWriter.h"
-#include "tools/mkdata/ItemModelWriter.h"
-#include "tools/mkdata/LoginScene.h"
-#include "tools/mkdata/SelectImages.h"
-#include "tools/mkdata/SelectScene.h"
-#include "tools/mkdata/Writers.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CLogin.h"
 
@@ -71,28 +64,18 @@ class PreGameDriver
 {
 public:
     // Installs the client's data in a temporary folder: the sample data, CONFIG.INI at the given
-    // screen size and a deployment file whose login servers are all `loginServer`.
-    explicit PreGameDriver(const std::string& loginServer, int32_t width = 1024, int32_t height = 768)
+    // screen size and a deployment file whose login servers are all `loginServer`. By default the
+    // smallest screen the client offers: the software renderer's time goes with the pixels of every
+    // frame, and 800 x 600 has three fifths of those of 1024 x 768. The suites of the screens before
+    // the world ask for 1024 x 768, where every one of them fits (the character creation does not
+    // at 800 x 600), and so do those that place windows side by side or click fixed points.
+    explicit PreGameDriver(const std::string& loginServer, int32_t width = 800, int32_t height = 600)
+        : m_width(width), m_height(height)
     {
         m_folder = m_dir.Path() / "game";
         std::filesystem::create_directories(m_folder);
         std::filesystem::create_directories(m_dir.Path() / "locks");
-        mkdata::DataFolder data;
-        WriteClientBaseData(data);
-        mkdata::WriteLoginImages(data);
-        mkdata::WriteLoginScene(data);
-        mkdata::WriteFactionData(data);
-        // The character selection's maps, navigation and panel images.
-        mkdata::WriteSelectScene(data);
-        mkdata::WriteSelectImages(data);
-        // The character creation's panel, buttons and class pictures.
-        mkdata::WriteCreationImages(data);
-        // The character selection loads the faction's character model sets.
-        mkdata::WriteActorModels(data);
-        mkdata::WriteCloakLists(data);
-        // The world entry loads the shared arrow and the drop models.
-        mkdata::WriteItemModels(data);
-        m_installed = data.Write(m_folder, mkdata::IndexLayout::Wide64, &m_failure);
+        m_installed = InstallPreGameData(m_folder, &m_failure);
         WriteLoginServerFiles(m_folder, loginServer);
         SetConfig("VIDEO", "SIZE_X", std::to_string(width));
         SetConfig("VIDEO", "SIZE_Y", std::to_string(height));
@@ -103,6 +86,8 @@ public:
     PreGameDriver& operator=(const PreGameDriver&) = delete;
 
     const std::filesystem::path& Folder() const { return m_folder; }
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
     std::string ConfigPath() const { return (m_folder / "CONFIG.INI").string(); }
     void SetConfig(const std::string& section, const std::string& key, const std::string& value)
     {
@@ -339,6 +324,7 @@ private:
         }
     }
 
+    const int32_t m_width, m_height;
     TempDir m_dir;
     std::filesystem::path m_folder;
     bool m_installed = false;

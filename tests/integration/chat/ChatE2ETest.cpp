@@ -244,7 +244,7 @@ TEST(ChatE2E, PaneSizesAndTheBackgroundOptionSurviveARestart)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(ChatScript())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     IntoTheZone(d, "talker");
     d.FixFrames(100);
     auto atStart = std::make_shared<ChatLayout>();
@@ -299,7 +299,7 @@ TEST(ChatE2E, PaneSizesAndTheBackgroundOptionSurviveARestart)
     // The next start, from the same CONFIG.INI.
     testkit::PeerLauncher again;
     ASSERT_TRUE(again.Start(ChatScript())) << again.LastError();
-    testkit::PreGameDriver next(again.Address());
+    testkit::PreGameDriver next(again.Address(), 1024, 768);
     next.WriteFile("CONFIG.INI", d.ReadFile("CONFIG.INI"));
     IntoTheZone(next, "talker");
     auto restarted = std::make_shared<ChatLayout>();

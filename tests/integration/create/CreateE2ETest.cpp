@@ -78,7 +78,7 @@ TEST_F(CreateE2E, NewCharacterTakesTheEmptySlot)
             "class": 3, "sex": 1, "hair": 2, "height": 2, "name": "Zorg"}},
         {"do": "send", "msg": "Char_Create", "fields": {"result": 0}},
         {"do": "hold"})"));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     ToCreation(d);
     Choose(d, "Zorg");
     d.Click(kOk.x, kOk.y)
@@ -127,7 +127,7 @@ TEST_P(CreateBoxE2E, OkShowsTheMessage)
 {
     const BoxRow& row = GetParam();
     StartPeer(Script(row.sent ? ExpectRequest() : "", row.tail));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     ToCreation(d);
     Choose(d, row.name);
     const std::string text = row.text;
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CreateBoxE2E, ::testing::ValuesIn(kBoxRows),
 TEST_F(CreateE2E, CancelGoesBackWithoutWaiting)
 {
     StartPeer(Script(R"(, {"do": "hold"})"));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     ToCreation(d);
     d.Click(kCancel.x, kCancel.y)
         .WaitUntil("kCancel", [] { return ScreenState == StateSelect; })

@@ -87,9 +87,10 @@ inline std::string LoginSession(std::string_view account, int userId, std::strin
 }
 
 // From the login window: the account and "secret" typed, Enter held until the server list shows,
-// its first row chosen and OK.
+// its first row chosen and OK. The list stands at (w / 2 - 156, h - (h / 20 + 450)).
 inline void LogInToServer(testkit::PreGameDriver& d, const std::string& account)
 {
+    const int32_t listX = d.Width() / 2 - 156, listY = d.Height() - (d.Height() / 20 + 450);
     d.WaitUntil("login window", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
         .Type(account)
         .PressTab([] { return CurrentLogin()->focus == 1; })
@@ -98,8 +99,8 @@ inline void LogInToServer(testkit::PreGameDriver& d, const std::string& account)
         .WaitUntil(
             "server list",
             [] { return CurrentLogin() && CurrentLogin()->showServerList && TheNetWork->ServerCount > 0; })
-        .Click(kListX + 100, kListY + 78 + 9, [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
-        .Click(kListX + 67 + 30, kListY + 397 + 12);
+        .Click(listX + 100, listY + 78 + 9, [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
+        .Click(listX + 67 + 30, listY + 397 + 12);
 }
 
 inline bool InSelection()

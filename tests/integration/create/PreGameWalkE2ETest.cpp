@@ -59,7 +59,7 @@ void Walk(bool realClock)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(WalkScript())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     if (realClock)
         d.UseRealClock();
     LogInToServer(d, "newcomer");

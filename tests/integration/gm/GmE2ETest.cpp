@@ -97,7 +97,7 @@ TEST(GmE2E, NoticeMovePetitionForwardedAndKick)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(GmScript())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     worlde2e::InstallSampleZone(d);
     worlde2e::StartFirstCharacter(d, "gamemaster");
     d.WaitUntil("in the world, standing", InTheWorld);

@@ -173,7 +173,7 @@ TEST_F(LoginE2E, TypedLoginChoosesTheOpenServerAndReachesTheCharacterList)
         Script({R"({"do": "key_exchange", "kind": 0})", ExpectAccount("alice", "secret"), LoginAnswer(0),
                 ServerList(), ExpectChoice(1), ChoiceAnswer(0), R"({"do": "expect_close"})"},
                GameSession()));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     Points p(false);
     TypeLogin(d, "alice", "secret");
     d.WaitUntil("server list", OnServerList)
@@ -202,7 +202,7 @@ TEST_F(LoginE2E, WrongPasswordShowsItsMessageAndStays)
 {
     StartPeer(Script({R"({"do": "key_exchange", "kind": 0})", ExpectAccount("alice", "wrong"), LoginAnswer(2),
                       R"({"do": "hold"})"}));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     TypeLogin(d, "alice", "wrong");
     d.WaitUntil("result box", [] { return CurrentLogin()->messageBox != nullptr; })
         .PressEnter([] { return CurrentLogin()->messageBox == nullptr; });
@@ -218,7 +218,7 @@ TEST_F(LoginE2E, RefusedChoiceShowsItsMessageAndKeepsTheList)
     StartPeer(
         Script({R"({"do": "key_exchange", "kind": 0})", ExpectAccount("alice", "secret"), LoginAnswer(0),
                 ServerList(), ExpectChoice(1), ChoiceAnswer(253), R"({"do": "hold"})"}));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     Points p(false);
     TypeLogin(d, "alice", "secret");
     ChooseRow(d, p, 0);
@@ -233,7 +233,7 @@ TEST_F(LoginE2E, LockedServerCannotBeEnteredAndNothingIsSent)
         Script({R"({"do": "key_exchange", "kind": 0})", ExpectAccount("alice", "secret"), LoginAnswer(0),
                 ServerList(R"({"id": 4, "state": 1, "users": 0, "capacity": 100, "name": "Locked"})"),
                 R"({"do": "hold"})"}));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     Points p(false);
     TypeLogin(d, "alice", "secret");
     ChooseRow(d, p, 0);
@@ -248,7 +248,7 @@ TEST_F(LoginE2E, DeadGameAddressGoesBackToTheLoginWindowWithAFreshKeyExchange)
                       LoginAnswer(0), ServerList(), ExpectChoice(1), ChoiceAnswer(0, "127.255.255.254"),
                       R"({"do": "expect_close"})"},
                      R"({"port": "login", "steps": [{"do": "key_exchange", "kind": 0}, {"do": "hold"}]})"));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     Points p(false);
     TypeLogin(d, "alice", "secret");
     ChooseRow(d, p, 0);
@@ -265,7 +265,7 @@ TEST_F(LoginE2E, SavedIdNeedsOnlyThePassword)
 {
     StartPeer(Script({R"({"do": "key_exchange", "kind": 0})", ExpectAccount("saved.id", "secret"),
                       LoginAnswer(0), R"({"do": "hold"})"}));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     d.SetConfig("INTERFACE", "LOGIN_ID_SAVE", "TRUE");
     d.SetConfig("LOGIN", "ID", "saved.id");
     d.WaitUntil("password focus",
@@ -284,7 +284,7 @@ TEST_F(LoginE2E, SortListOrderShowsTheSecondServerFirst)
                                     {"id": 2, "state": 0, "users": 1, "capacity": 100, "name": "Two"})"),
                 ExpectChoice(2), ChoiceAnswer(0), R"({"do": "expect_close"})"},
                GameSession()));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     d.WriteFile("SORT_LIST.INI", "[LIST_SORT]\r\nSORT=2,1\r\n");
     Points p(false);
     TypeLogin(d, "alice", "secret");
@@ -356,7 +356,7 @@ TEST_F(LoginE2E, Region2CardStepOnTheOnScreenKeyboard)
                       R"({"do": "send", "msg": "Login_CardAnswer", "fields": {"result": 1}})", ServerList(),
                       ExpectChoice(1), ChoiceAnswer(0), R"({"do": "expect_close"})"},
                      GameSession()));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     Points p(true);
     d.WaitUntil("login window with keyboard",
                 [] { return CurrentLogin() && ScreenState == StateLogin && CurrentLogin()->keyboard; });
@@ -390,7 +390,7 @@ TEST_F(LoginE2E, Region1OneTimePasswordAfterTheSecondLoginForm)
                       R"({"do": "send", "msg": "Login_OtpAnswer", "fields": {"result": 1}})", ServerList(),
                       ExpectChoice(1), ChoiceAnswer(0), R"({"do": "expect_close"})"},
                      GameSession()));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     Points p(true);
     d.WaitUntil("login window", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
         .Type("alice")

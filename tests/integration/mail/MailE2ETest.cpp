@@ -282,7 +282,7 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
         "accounts": ["ann", "bob"], "server_time": )",
                                     std::to_string(kServerTime), R"(, "letters": )", Letters(), "}"}))))
         << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     worlde2e::InstallSampleZone(d);
     worlde2e::InstallInventoryImages(d);
     mkdata::DataFolder interfaceImages;
@@ -439,7 +439,7 @@ TEST(MailE2E, PaymentOnDeliveryLettersArePaidReturnedAndSent)
     const std::string potions = R"([{"bag": 1, "slot": 0, "type": 26, "type_id": 1, "count": 3}])";
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(MailScript(mail, potions))) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     worlde2e::InstallSampleZone(d);
     worlde2e::InstallInventoryImages(d);
     mkdata::DataFolder interfaceImages;

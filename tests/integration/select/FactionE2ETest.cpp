@@ -103,7 +103,7 @@ protected:
 TEST_F(FactionE2E, FreshAccountChoosesAFactionAndReachesTheSelection)
 {
     StartPeer(LoginSession() + ", " + GameSession(factione2e::AnswerChoice(1, 1)));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     LogIn(d);
     d.WaitUntil(
         "panels drawn", []
@@ -127,7 +127,7 @@ TEST_F(FactionE2E, BackReachesAFreshKeyExchangeWithTheLoginServer)
                   {"do": "send", "msg": "Login_Account", "fields": {"result": 0, "user_id": 78}},
                   {"do": "send", "msg": "Server_List", "fields": {"servers": [{"id": 1, "name": "First"}]}},
                   {"do": "hold"}]})");
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     LogIn(d);
     factione2e::BackToLogin(d);
     d.WaitUntil("second key exchange", [this] { return peer.Received("Login_KeyExchange").size() == 2; })

@@ -178,7 +178,7 @@ TEST_F(SelectE2E, DeletesAndRestoresWithReturn)
          "fields": {"char_id": 900}},
         {"do": "send", "msg": "Char_Restore", "fields": {"result": 0, "char_id": 900}},
         {"do": "hold"})"));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     LogIn(d);
     d.WaitUntil("the list's flags and the emblem",
                 []
@@ -215,7 +215,7 @@ TEST_F(SelectE2E, RenameRefusedThenAccepted)
          "fields": {"char_id": 902, "name": "Fresh"}},
         {"do": "send", "msg": "Char_Rename", "fields": {"result": 1}},
         {"do": "hold"})"));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     LogIn(d);
     auto renameBox = [] { return CurrentSelect()->renameBox.get(); };
     for (const char* name : {"Taken", "Fresh"})
@@ -249,7 +249,7 @@ TEST_F(SelectE2E, OptionsSet1280x720AndStartEntersTheWorld)
     StartPeer(
         SelectLoginSession() + ", " +
         SelectGameSession(FullAccount(), ExpectSelect(900) + WorldEntrySet(900) + R"(, {"do": "hold"})"));
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     LogIn(d);
     ClickAction(d, "options", CCharacterSelect::ActionOptions, 136 + 40, 440 + 15);
     d.WaitUntil("options shown", [] { return CurrentSelect()->optionsShown == 1; });
@@ -323,7 +323,7 @@ TEST_F(SelectE2E, MoveAccountStartsAfterTheMove)
               R"(, {"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 77, "session": ")" +
               std::string(kSelectSession) + "\"}}" + WorldEntrySet(900) + R"(, {"do": "hold"}]})");
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     LogIn(d);
     ClickSlot(d, 0);
     d.WaitUntil("slot 0 selected", [] { return CurrentSelect()->selectedSlot == 0; });
@@ -344,7 +344,7 @@ TEST_F(SelectE2E, LastCharacterDeletedGoesBackToTheFactionChoiceAndTheLoginServe
         {"do": "send", "msg": "Char_Delete", "fields": {"result": 0, "char_id": 900}},
         {"do": "expect_close"})") +
               R"(, {"port": "login", "steps": [{"do": "key_exchange", "kind": 0}, {"do": "hold"}]})");
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     LogIn(d);
     ClickSlot(d, 0);
     d.WaitUntil("slot 0 selected", [] { return CurrentSelect()->selectedSlot == 0; });

@@ -272,7 +272,7 @@ TEST(EmblemShopE2E, TheWornCapeIsDrawnWithTheBoughtEmblem)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(Script(kWorn))) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     auto seen = std::make_shared<Seen>();
     BuyTheEmblem(d, kWorn, seen,
                  []

@@ -258,7 +258,7 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(TargetScript())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address());
+    testkit::PreGameDriver d(peer.Address(), 1024, 768);
     worlde2e::InstallSampleZone(d);
     // A player who has seen the first tutorials: they would take the first clicks in the world.
     d.SetConfig("TUTORIAL", "MOUSE", "FALSE");
