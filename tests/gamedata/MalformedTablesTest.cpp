@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -108,6 +110,13 @@ TEST(SDataDecodeTest, MalformedFilesAreRefused)
 }
 
 // A body that makes every parser reach its limits: each proper prefix must be refused.
+std::vector<mkdata::CashRow> FirstCashProducts(size_t count)
+{
+    std::vector<mkdata::CashRow> products = mkdata::SampleCashProducts();
+    products.resize(std::min(products.size(), count));
+    return products;
+}
+
 TEST(TableBodyTest, EveryTruncationOfABodyIsRefused)
 {
     struct Parser
@@ -125,7 +134,9 @@ TEST(TableBodyTest, EveryTruncationOfABodyIsRefused)
          [&](const uint8_t* d, size_t n) { return tables.ParseMonsterBody(d, n); }},
         {"skills", mkdata::SkillBody({mkdata::SkillRow{}}),
          [&](const uint8_t* d, size_t n) { return tables.ParseSkillBody(d, n); }},
-        {"cash", mkdata::CashBody(mkdata::SampleCashProducts()),
+        // The sample's first six products carry every kind of field; the three hundred bulk ones
+        // after them repeat the same record and would only multiply the cuts.
+        {"cash", mkdata::CashBody(FirstCashProducts(6)),
          [&](const uint8_t* d, size_t n) { return tables.ParseCashBody(d, n); }},
         {"kill ranks", mkdata::KillStatusBody(mkdata::SampleKillRanks()),
          [&](const uint8_t* d, size_t n) { return ranks.ParseRecords(d, n); }},
