@@ -230,20 +230,27 @@ function(client_add_test_glob name)
     endif()
 endfunction()
 
+# client_pch_library(<name>): a library of one empty source that only carries a precompiled header
+# for other targets to reuse. It defines _REENTRANT as SDL's compile flags do: GCC uses a
+# precompiled header only where the macros match.
+function(client_pch_library name)
+    set(src ${PROJECT_BINARY_DIR}/${name}.cpp)
+    if(NOT EXISTS ${src})
+        file(WRITE ${src} "// The precompiled header's own translation unit.\n")
+    endif()
+    add_library(${name} STATIC ${src})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+    target_compile_definitions(${name} PRIVATE _REENTRANT)
+endfunction()
+
 # The precompiled header every test executable reuses: GoogleTest, GoogleMock and the standard
 # headers most tests include. Called once from Dependencies.cmake, after GTest is found.
 function(client_add_test_pch)
     if(NOT CLIENT_TEST_PCH)
         return()
     endif()
-    set(src ${PROJECT_BINARY_DIR}/client_test_pch.cpp)
-    if(NOT EXISTS ${src})
-        file(WRITE ${src} "// The precompiled header's own translation unit.\n")
-    endif()
-    add_library(client_test_pch STATIC ${src})
-    set_target_properties(client_test_pch PROPERTIES UNITY_BUILD OFF)
+    client_pch_library(client_test_pch)
     target_link_libraries(client_test_pch PRIVATE GTest::gtest GTest::gmock)
-    target_compile_definitions(client_test_pch PRIVATE _REENTRANT)
     target_compile_options(client_test_pch PRIVATE ${client_test_flags})
     target_precompile_headers(client_test_pch PRIVATE
         <gtest/gtest.h> <gmock/gmock.h>
@@ -260,16 +267,10 @@ function(client_add_integration_pch)
     if(NOT CLIENT_TEST_PCH)
         return()
     endif()
-    set(src ${PROJECT_BINARY_DIR}/client_integration_pch.cpp)
-    if(NOT EXISTS ${src})
-        file(WRITE ${src} "// The precompiled header's own translation unit.\n")
-    endif()
-    add_library(client_integration_pch STATIC ${src})
-    set_target_properties(client_integration_pch PROPERTIES UNITY_BUILD OFF)
+    client_pch_library(client_integration_pch)
     target_include_directories(client_integration_pch PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(client_integration_pch PRIVATE mkdata_lib app_lib platform_input dep::sdl2 testkit
                                                          GTest::gtest GTest::gmock)
-    target_compile_definitions(client_integration_pch PRIVATE _REENTRANT)
     target_compile_options(client_integration_pch PRIVATE ${client_test_flags})
     target_precompile_headers(client_integration_pch PRIVATE
         <gtest/gtest.h> <gmock/gmock.h>
@@ -291,13 +292,7 @@ function(client_add_library_pch)
     if(NOT CLIENT_LIBRARY_PCH)
         return()
     endif()
-    set(src ${PROJECT_BINARY_DIR}/client_library_pch.cpp)
-    if(NOT EXISTS ${src})
-        file(WRITE ${src} "// The precompiled header's own translation unit.\n")
-    endif()
-    add_library(client_library_pch STATIC ${src})
-    set_target_properties(client_library_pch PROPERTIES UNITY_BUILD OFF)
-    target_compile_definitions(client_library_pch PRIVATE _REENTRANT)
+    client_pch_library(client_library_pch)
     # The standard headers most sources reach, and GLM (through platform/gfx/GfxTypes.h, half of them).
     target_precompile_headers(client_library_pch PRIVATE
         <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <cmath> <cassert> <cfloat> <climits> <cstdarg> <ctime>
