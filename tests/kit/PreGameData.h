@@ -5,6 +5,7 @@
 // it once (the pregame_data tool, into CLIENT_BINARY_DIR/tests/pregame-data), and a test links the
 // archive from there (the client only reads it) and copies the loose files; without that folder
 // the test writes it itself.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
