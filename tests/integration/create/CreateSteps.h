@@ -23,9 +23,6 @@
 namespace createe2e
 {
 
-// The server list's first row and OK button at 1024 x 768.
-constexpr int32_t kListX = 1024 / 2 - 156, kListY = 768 - (768 / 20 + 450);
-
 // The selection panel at (w / 16, h / 2 - 295) and the creation panel at (w / 12, h / 2 - 335).
 constexpr int32_t kSelectX = 1024 / 16, kSelectY = 768 / 2 - 295;
 constexpr int32_t kMakeX = 1024 / 12, kMakeY = 768 / 2 - 335;

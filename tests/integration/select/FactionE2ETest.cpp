@@ -11,6 +11,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/ScreenState.h"
+#include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
@@ -21,8 +22,7 @@
 namespace
 {
 
-// The server list's first row and OK button at 1024 x 768.
-constexpr int32_t kListX = 1024 / 2 - 156, kListY = 768 - (768 / 20 + 450);
+// The faction screen's right area at 1024 x 768.
 constexpr int32_t kRightAreaX = 1024 - 1024 / 5 - 118, kAreaY = 768 / 2 - 324;
 
 const char* const kSession = "00112233445566778899aabbccddeeff";
@@ -76,18 +76,8 @@ protected:
     // Account and password, Enter, the first server: the faction screen of a fresh account.
     static void LogIn(testkit::PreGameDriver& d)
     {
-        d.WaitUntil("login window", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
-            .Type("fresh")
-            .PressTab([] { return CurrentLogin()->focus == 1; })
-            .Type("secret")
-            .PressEnter([] { return !CurrentLogin() || CurrentLogin()->showServerList != 0; })
-            .WaitUntil(
-                "server list", []
-                { return CurrentLogin() && CurrentLogin()->showServerList && TheNetWork->ServerCount > 0; })
-            .Click(kListX + 100, kListY + 78 + 9,
-                   [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
-            .Click(kListX + 67 + 30, kListY + 397 + 12)
-            .WaitUntil("faction screen", factione2e::OnFactionScreen);
+        createe2e::LogInToServer(d, "fresh");
+        d.WaitUntil("faction screen", factione2e::OnFactionScreen);
     }
     void Finish(testkit::PreGameDriver& d)
     {

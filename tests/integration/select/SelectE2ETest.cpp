@@ -18,6 +18,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/ScreenState.h"
+#include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
 #include "tests/integration/select/WorldEntrySteps.h"
 #include "tests/kit/PeerLauncher.h"
@@ -34,7 +35,6 @@ namespace
 using selecte2e::ExpectSelect;
 using selecte2e::WorldEntrySet;
 
-constexpr int32_t kSelListX = 1024 / 2 - 156, kSelListY = 768 - (768 / 20 + 450);
 const char* const kSelectSession = "00112233445566778899aabbccddeeff";
 
 std::string SelectLoginSession()
@@ -117,18 +117,8 @@ protected:
     }
     static void LogIn(testkit::PreGameDriver& d)
     {
-        d.WaitUntil("login window", [] { return CurrentLogin() != nullptr && ScreenState == StateLogin; })
-            .Type("owner")
-            .PressTab([] { return CurrentLogin()->focus == 1; })
-            .Type("secret")
-            .PressEnter([] { return !CurrentLogin() || CurrentLogin()->showServerList != 0; })
-            .WaitUntil(
-                "server list", []
-                { return CurrentLogin() && CurrentLogin()->showServerList && TheNetWork->ServerCount > 0; })
-            .Click(kSelListX + 100, kSelListY + 78 + 9,
-                   [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
-            .Click(kSelListX + 67 + 30, kSelListY + 397 + 12)
-            .WaitUntil("character selection", OnSelection);
+        createe2e::LogInToServer(d, "owner");
+        d.WaitUntil("character selection", OnSelection);
         AfterFadeIn(d);
     }
     // The fade-in polls the input too (two polls a frame): clicks wait until it is over.
