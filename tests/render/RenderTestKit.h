@@ -60,10 +60,7 @@ protected:
         cwd.reset();
     }
     // Adds a loose file after the renderer exists.
-    void AddFile(const std::string& path, const std::vector<uint8_t>& bytes)
-    {
-        dir.Write(path, bytes);
-    }
+    void AddFile(const std::string& path, const std::vector<uint8_t>& bytes) { dir.Write(path, bytes); }
 
     // The video settings the renderer reads, and whatever else of shell/ the test changes.
     testkit::ScopedShellValues shellValues;
