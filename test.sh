@@ -127,19 +127,23 @@ sanitizer_build() {
     FUZZ_JOBS=$jobs bash tools/scripts/fuzz.sh --build unit_tests fuzz_targets
 }
 
-# Only the test executables that run threads (thread_tests). CI keeps line tables only (-g1): the
-# reports still name function, file and line.
+# Only the test executables that run threads (thread_tests). Its libraries share one precompiled
+# header of outside headers (standard library, GLM), which halves their compile time.
+# A developer's run compiles every library source of this tree on its own (no unity batches), so a
+# source that builds only because a neighbour of its batch included what it needs fails here; our
+# own headers stay out of the precompiled header, so the check keeps its meaning for them. CI
+# compiles this tree in batches, as every other tree, and keeps line tables only (-g1, the reports
+# still name function, file and line): each source on its own costs this tree more than twice the
+# CPU, 3 of the 25 minutes two cores have for the whole run.
 tsan=(-DCMAKE_BUILD_TYPE=Debug)
 if [ "${CLIENT_CI:-0}" = 1 ]; then
-    tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+    tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCLIENT_UNITY_BUILD=ON)
+else
+    tsan+=(-DCLIENT_UNITY_BUILD=OFF)
 fi
-# This tree compiles every source on its own (no unity batches), so a source that builds only
-# because a neighbour of its batch included what it needs fails here. Its libraries share one
-# precompiled header of outside headers (standard library, GLM), which halves their compile time;
-# our own headers stay out of it, so the check above keeps its meaning for them.
 tsan_build() {
     bash tools/scripts/configure.sh build-tsan "${tsan[@]}" -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF \
-        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCLIENT_TEST_SHARDS=2 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCLIENT_UNITY_BUILD=OFF \
+        -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCLIENT_TEST_SHARDS=2 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         -DCLIENT_LIBRARY_PCH=ON
     cmake --build build-tsan -j "$jobs" --target thread_tests
 }

@@ -33,8 +33,9 @@ namespace testkit
 class FrameClock
 {
 public:
-    // The time one drawn frame counts for, on top of the real time it took (five frames a second).
-    static constexpr uint32_t kFrameMs = 200;
+    // The time one drawn frame counts for, on top of the real time it took: 2.5 frames a second, so
+    // that a fade or a screen's pause costs few drawn frames.
+    static constexpr uint32_t kFrameMs = 400;
 
     FrameClock()
         : m_start(std::chrono::steady_clock::now()), m_originUs(uint64_t{platform::GetTickCount()} * 1000)

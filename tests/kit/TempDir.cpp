@@ -30,10 +30,22 @@ std::string TempDir::File(const std::string& name) const
 
 void TempDir::Write(const std::string& name, const std::string& bytes) const
 {
+    WriteBytes(name, bytes.data(), bytes.size());
+}
+
+// Straight from the vector: a copy into a string goes byte by byte in an unoptimised build, and the
+// sample images the fixtures write run to megabytes.
+void TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const
+{
+    WriteBytes(name, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+void TempDir::WriteBytes(const std::string& name, const char* data, size_t size) const
+{
     std::filesystem::path p = m_path / name;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.write(data, static_cast<std::streamsize>(size));
 }
 
 std::string TempDir::Read(const std::string& name) const

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testkit
 {
@@ -21,10 +24,13 @@ public:
     std::string File(const std::string& name) const;
     // Writes bytes to a member, creating its folders.
     void Write(const std::string& name, const std::string& bytes) const;
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
     // Reads a member whole; empty when it does not exist.
     std::string Read(const std::string& name) const;
 
 private:
+    void WriteBytes(const std::string& name, const char* data, size_t size) const;
+
     std::filesystem::path m_path;
 };
 

@@ -3,8 +3,9 @@
 `gambler`: {"costs" (the seven bet costs sent as Gamble_BetCosts when the world starts; the built-in
 table when absent), "money" (the own money at the start, default 0), "bets" (the results of the
 successive bet requests 0x3101, 1 accept, 0 refuse; past the list every bet is accepted), "bet_delay"
-(seconds the first answer to a bet is held back, default 0), "deal_delay" (the same for the first
-answer to a deal), "deals" (a table the deals 0x3103 take in
+(seconds the first answer to a bet is held back, default 0), "deal_cue" (a client message: the first
+answer to a deal is held back until the client sends it, so a test can let the client's own wait run
+out first; none by default), "deals" (a table the deals 0x3103 take in
 turn, round: [{"grid": nine card values, "won": 0/1, "amount": the pot after the deal, "reset": 0/1}]),
 "double_card" (the reference card of a double 0x3104, default 5), "guesses" (a table the guesses 0x3107
 take in turn, round: [{"card", "result", "amount"}]), "next_card" (the reference card of 0x3108,
@@ -17,9 +18,20 @@ collect (0x3105) or a card-mode collect (0x3109) adds the pot to the money; leav
 pot and answers the money. `requests` lists every request as (name, value) in order: the bet level,
 the guess byte, else None."""
 
+import messages
+
 DEFAULT_COSTS = [100, 300, 500, 1000, 1500, 2000, 3000]
 _LINES = 8
 _BET, _LINE_BET, _DEAL, _DOUBLE, _COLLECT, _LEAVE, _GUESS, _NEXT, _CARD_COLLECT = range(0x3101, 0x310A)
+
+
+def _cue_opcode(name):
+    if name is None:
+        return None
+    message = messages.find(messages.CLIENT, name)
+    if message is None:
+        raise ValueError("no client message %r" % (name,))
+    return message.opcode
 
 
 class GambleServer:
@@ -37,7 +49,8 @@ class GambleServer:
         self.deals = 0
         self.guesses = 0
         self.held = None  # (due, result) of a bet answer held back
-        self.held_deal = None  # (due, fields) of a deal answer held back
+        self.deal_cue = _cue_opcode(cfg.get("deal_cue"))
+        self.held_deal = None  # the fields of a deal answer held back until the cue
         self.requests = []
 
     def start(self):
@@ -48,9 +61,6 @@ class GambleServer:
         if self.held and now >= self.held[0]:
             self.send("Gamble_Bet", {"result": self.held[1]})
             self.held = None
-        if self.held_deal and now >= self.held_deal[0]:
-            self.send("Gamble_3103", self.held_deal[1])
-            self.held_deal = None
 
     def _row(self, table, index):
         rows = self.cfg.get(table, [])
@@ -58,7 +68,13 @@ class GambleServer:
 
     def on_frame(self, opcode, values, now=0.0):
         """True when the frame was the gambler's."""
-        if self.cfg is None or not _BET <= opcode <= _CARD_COLLECT:
+        if self.cfg is None:
+            return False
+        if self.held_deal is not None and opcode == self.deal_cue:
+            self.send("Gamble_3103", self.held_deal)
+            self.held_deal = None
+            return True
+        if not _BET <= opcode <= _CARD_COLLECT:
             return False
         if opcode == _BET:
             level = int(values.get("bet", 0))
@@ -79,13 +95,13 @@ class GambleServer:
             self._line_bet()
         elif opcode == _DEAL:
             row = self._row("deals", self.deals)
-            delay = float(self.cfg.get("deal_delay", 0)) if self.deals == 0 else 0.0
+            hold = self.deal_cue is not None and self.deals == 0
             self.deals += 1
             self.pot = int(row.get("amount", 0))
             fields = {"result": 1, "cards": bytes(int(c) for c in row.get("grid", [0] * 9)).hex(),
                       "card": int(row.get("won", 0)), "amount": self.pot, "extra": int(row.get("reset", 0))}
-            if delay > 0:
-                self.held_deal = (now + delay, fields)
+            if hold:
+                self.held_deal = fields
             else:
                 self.send("Gamble_3103", fields)
         elif opcode == _DOUBLE:

@@ -1,7 +1,8 @@
 """The game master's server of a world session (`gm` of `serve_world`).
 
 `gm`: {"petitions": [{"name", "text", "category", "id", "time", "after" (seconds from the step's
-start)}], "refuse": [client message names answered with their opcode as the 0xF501 failure code],
+start), "on_request" (true: not at a time, but in the answer to the client's next petition request
+0xF201)}], "refuse": [client message names answered with their opcode as the 0xF501 failure code],
 "decisions": [{"msg": "Gm_F202" or "Gm_F203", "id", "action" (0xF202), "name" (0xF203), "note"}]}.
 Every GM request of the client is decoded and answered from a table as the server does: a
 0xF501 result (0 for success) for the requests that leave a text in the client's queue, then what
@@ -46,7 +47,9 @@ class GmServer:
         self.send = send
         self.start = now
         self.position = position or (lambda: (512.0, GROUND_Y, 512.0))
-        self.pending = list(self.cfg.get("petitions", [])) if self.cfg else []
+        petitions = self.cfg.get("petitions", []) if self.cfg else []
+        self.pending = [p for p in petitions if not p.get("on_request")]
+        self.requested = [p for p in petitions if p.get("on_request")]
         self.sent = []
         self.refuse = set(self.cfg.get("refuse", [])) if self.cfg else set()
         self.decisions = []
@@ -102,6 +105,8 @@ class GmServer:
             self._check_decision(name, values)
             return True
         if name == "Gm_UqGet":
+            self.sent.extend(self.requested)
+            self.requested = []
             for p in self.sent:
                 self._petition(p)
             if not self.sent:

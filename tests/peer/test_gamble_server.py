@@ -78,19 +78,25 @@ class GambleServerTest(unittest.TestCase):
         self.server.on_frame(0x3102, {})
         self.assertEqual(self.roundtrip()[0][1]["result"], 0)
 
-    def test_a_held_first_deal_and_the_next_at_once(self):
-        self.step["gambler"]["deal_delay"] = 3
+    def test_a_first_deal_held_until_the_cue_and_the_next_at_once(self):
+        self.step["gambler"]["deal_cue"] = "Char_EnterPortal"
+        self.server = GambleServer(self.step, lambda name, fields: self.sent.append((name, fields)))
         self.server.on_frame(0x3103, {}, now=20.0)
-        self.server.tick(22.5)
+        self.server.tick(500.0)
         self.assertEqual(self.roundtrip(), [])
-        self.server.tick(23.0)
+        self.assertTrue(self.server.on_frame(0x020A, {"portal": 0}))
         got = self.roundtrip()
         self.assertEqual([n for n, _ in got], ["Gamble_3103"])
         self.assertEqual((got[0][1]["cards"], got[0][1]["card"], got[0][1]["amount"]), ("040404010203050607", 1, 60))
-        self.server.tick(30.0)
-        self.assertEqual(self.roundtrip(), [])
+        # The cue again, with nothing held, is not the gambler's.
+        self.assertFalse(self.server.on_frame(0x020A, {"portal": 0}))
         self.server.on_frame(0x3103, {}, now=31.0)
         self.assertEqual([f["extra"] for _, f in self.roundtrip()], [1])
+
+    def test_an_unknown_cue_is_refused(self):
+        self.step["gambler"]["deal_cue"] = "No_Such_Message"
+        with self.assertRaises(ValueError):
+            GambleServer(self.step, lambda *_: None)
 
     def test_frames_of_others_and_a_session_without_a_gambler(self):
         self.assertFalse(self.server.on_frame(0x0702, {}))

@@ -49,6 +49,17 @@ class GmServerTest(unittest.TestCase):
         self.assertEqual(self.answer("Gm_F203", {"value": 7, "name": "Other", "length": 2, "text": "6100"}), [])
         self.assertEqual(self.server.decisions[0][0], "Gm_F203")
 
+    def test_a_petition_on_request_comes_in_the_answer_to_the_request(self):
+        sent = []
+        server = gm_server.GmServer({"gm": {"petitions": [{"name": "Bo", "id": 9, "on_request": True}]}},
+                                    1001, lambda name, fields: sent.append((name, fields)), 100.0)
+        server.tick(1000.0)
+        self.assertEqual(sent, [])
+        for _ in range(2):
+            self.assertTrue(server.on_frame(0xF201, "Gm_UqGet", {}))
+            self.assertEqual([(name, fields["value1"]) for name, fields in sent], [("Gm_UqGet", 9)])
+            sent.clear()
+
     def test_decisions_are_checked_against_the_script(self):
         server = gm_server.GmServer(
             {"gm": {"decisions": [{"msg": "Gm_F203", "id": 7, "name": "Other", "note": "look"},

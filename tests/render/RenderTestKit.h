@@ -44,7 +44,7 @@ protected:
         // opens them only beside a data file, which may be empty).
         dir.Write("data.saf", "");
         for (const auto& f : files)
-            dir.Write(f.first, std::string(f.second.begin(), f.second.end()));
+            dir.Write(f.first, f.second);
         cwd = std::make_unique<testkit::ScopedWorkingDir>(dir.Path());
         ASSERT_TRUE(TheRenderer.Create());
     }
@@ -60,10 +60,7 @@ protected:
         cwd.reset();
     }
     // Adds a loose file after the renderer exists.
-    void AddFile(const std::string& path, const std::vector<uint8_t>& bytes)
-    {
-        dir.Write(path, std::string(bytes.begin(), bytes.end()));
-    }
+    void AddFile(const std::string& path, const std::vector<uint8_t>& bytes) { dir.Write(path, bytes); }
 
     // The video settings the renderer reads, and whatever else of shell/ the test changes.
     testkit::ScopedShellValues shellValues;

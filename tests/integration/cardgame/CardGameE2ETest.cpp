@@ -15,6 +15,7 @@
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "gamedata/GambleState.h"
+#include "net/NetSenders.h"
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
@@ -202,20 +203,22 @@ TEST(CardGameE2E, BetWinDoubleCollectLoseAndLeave)
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
-// The dealer keeps the first deal's answer back past the client's 30 seconds: the delay box comes up
-// and goes as the answer arrives, and the deal is played out.
+// The dealer keeps the first deal's answer back past the client's 30 seconds, until the test sends
+// it a cue (a portal request, which the session otherwise ignores): the delay box comes up and goes as
+// the answer arrives, and the deal is played out.
 TEST(CardGameE2E, ALateDealBringsUpTheDelayBoxUntilItsAnswer)
 {
     testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(GambleScript(R"("deal_delay": 20, )"))) << peer.LastError();
+    ASSERT_TRUE(peer.Start(GambleScript(R"("deal_cue": "Char_EnterPortal", )"))) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     ToTheCardTable(d);
     ClickAt(d, "bet", [] { return SlotButton(CCardGame::SlotBet); });
     d.WaitUntil("a line bet", [] { return Ready(1) && Game()->pot == 100; });
     ClickAt(d, "deal", [] { return SlotButton(CCardGame::SlotDeal); });
     d.WaitUntil("the delay box", [] { return Game()->delayBox != nullptr && Game()->state == 21; })
-        .WaitUntil("the late deal closing it",
-                   [] { return Game()->delayBox == nullptr && Game()->state != 21; })
+        .Do(
+            "the late deal closing it", [] { SendChar_EnterPortal(0); },
+            [] { return Game()->delayBox == nullptr && Game()->state != 21; })
         .WaitUntil("the deal played out",
                    [] { return Ready(1) && Game()->lineWon[0] && Game()->pot == 300; });
     // A won deal is collected or doubled before the table can be left.

@@ -1,8 +1,8 @@
 // The GM tools in the whole client against the test peer: the sample account enters the sample
 // zone as a game master (admin level 0), types a notice whose result prints the queued text and
-// whose echo shows as a notice, moves itself with "/bmove", the peer's petition opens the
-// petition box, where it is forwarded to another GM with a note (the peer checks the decision),
-// and "/kick" with the peer's answer ends the client.
+// whose echo shows as a notice, moves itself with "/bmove", asks for the petitions with "/UQGET",
+// and the peer's petition opens the petition box, where it is forwarded to another GM with a note
+// (the peer checks the decision), and "/kick" with the peer's answer ends the client.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -35,7 +35,7 @@ std::string GmScript()
 {
     std::string script = worlde2e::WalkerScript(
         "gamemaster", 83, kGmSession, 20,
-        R"("map_size": 1024, "gm": {"petitions": [{"name": "Ann", "text": "help me", "id": 501, "after": 20}],)"
+        R"("map_size": 1024, "gm": {"petitions": [{"name": "Ann", "text": "help me", "id": 501, "on_request": true}],)"
         R"( "decisions": [{"msg": "Gm_F203", "id": 501, "name": "OtherGm", "note": "look at it"}]})");
     const std::string admin = R"("admin": 255)";
     script.replace(script.find(admin), admin.size(), R"("admin": 0)");
@@ -117,7 +117,8 @@ TEST(GmE2E, NoticeMovePetitionForwardedAndKick)
                     return own && std::fabs(own->Position[0] - 520.0f) < 0.5f &&
                            std::fabs(own->Position[2] - 530.0f) < 0.5f;
                 });
-    // The box takes the keyboard while it is open: the petition comes after the typed lines.
+    // The petition comes in the answer to the game master's request for the queue.
+    SayInChat(d, "/UQGET");
     d.WaitUntil("the petition opened the box", PetitionBoxOpen);
     d.WaitUntil("for the oldest petition", [] { return ThePlayerData->GmUserQueue.GetCount() == 1; });
     d.Click(kForwardX, kButtonRowY);

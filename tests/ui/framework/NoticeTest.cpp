@@ -306,7 +306,7 @@ TEST_F(NoticeTest, AreaBannerAlpha)
 
     // Only a plain file name of the banner folder is loaded; anything else shows no banner.
     const std::vector<uint8_t> tga = rendertest::MakeTga(4, 4, 0xFF00FF00, 0xFF00FF00);
-    dir.Write("data/interface/worldname/walkin.tga", std::string(tga.begin(), tga.end()));
+    dir.Write("data/interface/worldname/walkin.tga", tga);
     struct NameCase
     {
         const char* name;
