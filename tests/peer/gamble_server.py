@@ -18,26 +18,16 @@ collect (0x3105) or a card-mode collect (0x3109) adds the pot to the money; leav
 pot and answers the money. `requests` lists every request as (name, value) in order: the bet level,
 the guess byte, else None."""
 
-import messages
-
 DEFAULT_COSTS = [100, 300, 500, 1000, 1500, 2000, 3000]
 _LINES = 8
 _BET, _LINE_BET, _DEAL, _DOUBLE, _COLLECT, _LEAVE, _GUESS, _NEXT, _CARD_COLLECT = range(0x3101, 0x310A)
 
 
-def _cue_opcode(name):
-    if name is None:
-        return None
-    message = messages.find(messages.CLIENT, name)
-    if message is None:
-        raise ValueError("no client message %r" % (name,))
-    return message.opcode
-
-
 class GambleServer:
-    """`send(name, fields)` sends one server message."""
+    """`send(name, fields)` sends one server message; `client_opcode(name)` is the opcode of a client
+    message named in the script (the session's own lookup)."""
 
-    def __init__(self, step, send, now=0.0):
+    def __init__(self, step, send, now=0.0, client_opcode=None):
         self.cfg = step.get("gambler")
         self.send = send
         cfg = self.cfg or {}
@@ -49,7 +39,7 @@ class GambleServer:
         self.deals = 0
         self.guesses = 0
         self.held = None  # (due, result) of a bet answer held back
-        self.deal_cue = _cue_opcode(cfg.get("deal_cue"))
+        self.deal_cue = client_opcode(cfg["deal_cue"]) if "deal_cue" in cfg else None
         self.held_deal = None  # the fields of a deal answer held back until the cue
         self.requests = []
 

@@ -799,7 +799,7 @@ class Session:
         parties = party_server.PartyServer(step, char_id, self._send_message, time.monotonic(), ScriptError)
         trades = trade_server.TradeServer(step, char_id, self._send_message, time.monotonic(), items)
         self.trades = trades
-        gambles = gamble_server.GambleServer(step, self._send_message, time.monotonic())
+        gambles = gamble_server.GambleServer(step, self._send_message, time.monotonic(), self._client_opcode)
         self.gambles = gambles
         gambles.start()
         auctions = auction_server.AuctionServer(step, self._send_message, time.monotonic(), items, ScriptError)

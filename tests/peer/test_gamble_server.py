@@ -3,6 +3,7 @@
 import unittest
 
 import messages
+import server
 from gamble_server import GambleServer
 
 
@@ -80,7 +81,8 @@ class GambleServerTest(unittest.TestCase):
 
     def test_a_first_deal_held_until_the_cue_and_the_next_at_once(self):
         self.step["gambler"]["deal_cue"] = "Char_EnterPortal"
-        self.server = GambleServer(self.step, lambda name, fields: self.sent.append((name, fields)))
+        self.server = GambleServer(self.step, lambda name, fields: self.sent.append((name, fields)),
+                                   client_opcode=server.Session._client_opcode)
         self.server.on_frame(0x3103, {}, now=20.0)
         self.server.tick(500.0)
         self.assertEqual(self.roundtrip(), [])
@@ -95,8 +97,8 @@ class GambleServerTest(unittest.TestCase):
 
     def test_an_unknown_cue_is_refused(self):
         self.step["gambler"]["deal_cue"] = "No_Such_Message"
-        with self.assertRaises(ValueError):
-            GambleServer(self.step, lambda *_: None)
+        with self.assertRaises(server.ScriptError):
+            GambleServer(self.step, lambda *_: None, client_opcode=server.Session._client_opcode)
 
     def test_frames_of_others_and_a_session_without_a_gambler(self):
         self.assertFalse(self.server.on_frame(0x0702, {}))
