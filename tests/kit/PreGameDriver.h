@@ -81,6 +81,11 @@ public:
         SetConfig("VIDEO", "SIZE_Y", std::to_string(height));
         // The start-up notice takes every frame's input until closed; a test that wants it says so.
         SetConfig("INTERFACE", "SHOW_MESSAGE_NOTICE", "FALSE");
+        // At 800 x 600 the minimap's place (right, 128 pixels down) takes the clicks over much of
+        // the right half of the view, where the suites' NPCs and monsters stand; the top right
+        // corner, as a player would drag it, leaves them free.
+        SetConfig("INTERFACE_800X600", "MINIMAP_POS_X", "615");
+        SetConfig("INTERFACE_800X600", "MINIMAP_POS_Y", "0");
     }
     PreGameDriver(const PreGameDriver&) = delete;
     PreGameDriver& operator=(const PreGameDriver&) = delete;

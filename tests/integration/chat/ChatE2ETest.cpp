@@ -244,7 +244,7 @@ TEST(ChatE2E, PaneSizesAndTheBackgroundOptionSurviveARestart)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(ChatScript())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address(), 1024, 768);
+    testkit::PreGameDriver d(peer.Address());
     IntoTheZone(d, "talker");
     d.FixFrames(100);
     auto atStart = std::make_shared<ChatLayout>();
@@ -299,7 +299,7 @@ TEST(ChatE2E, PaneSizesAndTheBackgroundOptionSurviveARestart)
     // The next start, from the same CONFIG.INI.
     testkit::PeerLauncher again;
     ASSERT_TRUE(again.Start(ChatScript())) << again.LastError();
-    testkit::PreGameDriver next(again.Address(), 1024, 768);
+    testkit::PreGameDriver next(again.Address());
     next.WriteFile("CONFIG.INI", d.ReadFile("CONFIG.INI"));
     IntoTheZone(next, "talker");
     auto restarted = std::make_shared<ChatLayout>();
@@ -309,7 +309,7 @@ TEST(ChatE2E, PaneSizesAndTheBackgroundOptionSurviveARestart)
     EXPECT_EQ(restarted->upper, 7);
     EXPECT_EQ(restarted->lower, 3);
     EXPECT_EQ(restarted->background, 0);
-    EXPECT_EQ(restarted->top, 768 - (3 + 4) * CChat::kRowHeight - (7 + 2) * CChat::kRowHeight - 92)
+    EXPECT_EQ(restarted->top, next.Height() - (3 + 4) * CChat::kRowHeight - (7 + 2) * CChat::kRowHeight - 92)
         << "the window laid out from the read sizes";
 }
 

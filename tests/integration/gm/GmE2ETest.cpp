@@ -90,14 +90,14 @@ const CGMInterFace* PetitionBox()
     return mgr ? dynamic_cast<const CGMInterFace*>(mgr->noticeState.gmDialog.get()) : nullptr;
 }
 
-// The box's buttons lie in the row 150 to 190 pixels below the screen's centre (1024 x 768).
-constexpr int32_t kButtonRowY = 384 + 170, kDoneX = 512 + 50, kForwardX = 512 + 150;
-
 TEST(GmE2E, NoticeMovePetitionForwardedAndKick)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(GmScript())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address(), 1024, 768);
+    testkit::PreGameDriver d(peer.Address());
+    // The box's buttons lie in the row 150 to 190 pixels below the screen's centre.
+    const int32_t buttonRowY = d.Height() / 2 + 170, doneX = d.Width() / 2 + 50,
+                  forwardX = d.Width() / 2 + 150;
     worlde2e::InstallSampleZone(d);
     worlde2e::StartFirstCharacter(d, "gamemaster");
     d.WaitUntil("in the world, standing", InTheWorld);
@@ -121,17 +121,17 @@ TEST(GmE2E, NoticeMovePetitionForwardedAndKick)
     SayInChat(d, "/UQGET");
     d.WaitUntil("the petition opened the box", PetitionBoxOpen);
     d.WaitUntil("for the oldest petition", [] { return ThePlayerData->GmUserQueue.GetCount() == 1; });
-    d.Click(kForwardX, kButtonRowY);
+    d.Click(forwardX, buttonRowY);
     d.WaitUntil("forward chosen", [] { return PetitionBox() && PetitionBox()->action == 4; });
     d.Type("look at it");
     d.WaitUntil("the note in the box",
                 [] { return PetitionBox() && std::string(PetitionBox()->note) == "look at it"; });
-    d.Click(kDoneX, kButtonRowY);
+    d.Click(doneX, buttonRowY);
     d.WaitUntil("the name stage", [] { return PetitionBox() && PetitionBox()->nameStage == 1; });
     d.Type("OtherGm");
     d.WaitUntil("the name in the box",
                 [] { return PetitionBox() && std::string(PetitionBox()->forwardName) == "OtherGm"; });
-    d.Click(kDoneX, kButtonRowY);
+    d.Click(doneX, buttonRowY);
     d.WaitUntil("the box closed and the petition removed",
                 [] { return !PetitionBoxOpen() && ThePlayerData->GmUserQueue.GetCount() == 0; });
     d.WaitUntil("the peer has the decision", [&peer] { return !peer.Received("Gm_F203").empty(); });

@@ -269,7 +269,7 @@ TEST(RemakeE2E, ComposeThenCombine)
               std::to_string(kLapis.madeTypeId), R"(}, "free": [[1, )", std::to_string(kLapis.made), "]]}}"});
     ASSERT_TRUE(peer.Start(Script("composer", 87, 3009, kSession, ComposerInventory(), Remake(), combine)))
         << peer.LastError();
-    testkit::PreGameDriver d(peer.Address(), 1024, 768);
+    testkit::PreGameDriver d(peer.Address());
     EnterBesideTheCrafters(d, "composer");
     ComposeTheSwordTwice(d);
     CombineAtTheCombiner(d);

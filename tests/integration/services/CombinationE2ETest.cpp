@@ -193,7 +193,7 @@ TEST(CombinationE2E, CombineLapisWithACatalystThenMixARune)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address(), 1024, 768);
+    testkit::PreGameDriver d(peer.Address());
     OpenAtTheCombiner(d, CRapisNRapisianMix::kLapisCode, [] { return Combination() != nullptr; });
     CombineLapis(d, {kLight1, kLight2, kHeavy, kCatalysts, kMadeLapis, kMadeLapisId});
     servicee2e::TalkTo(d, kCombiner);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,13 +45,13 @@ inline bool LeftIs(int32_t state)
     return TheInput && TheInput->GetLeftState() == state;
 }
 
-// The middle of the NPC's body on the screen.
-inline Point NpcOnScreen(uint32_t npcId)
+// A point of the NPC's body on the screen, `height` of the way up (the middle by default).
+inline Point NpcOnScreen(uint32_t npcId, float height = 0.5f)
 {
     const CNpc* n = TheWorldMgr ? TheWorldMgr->GetNpc(npcId) : nullptr;
     if (!n)
         return {0, 0};
-    const GfxVector3 body(n->Position[0], n->Position[1] + n->Height * 0.5f, n->Position[2]);
+    const GfxVector3 body(n->Position[0], n->Position[1] + n->Height * height, n->Position[2]);
     const GfxViewport viewport{0, 0, uint32_t(ScreenWidth), uint32_t(ScreenHeight), 0.0f, 1.0f};
     const GfxVector3 s =
         Vec3Project(body, viewport, TheRenderer.projection, TheRenderer.view, GfxMatrix(1.0f));
@@ -127,12 +128,16 @@ inline void KeepShot(testkit::PreGameDriver& d, const std::string& name)
 }
 
 // The NPC clicked until its dialog opens (a click selects it, the next walks up and talks; a
-// click can fall between the polls on a loaded machine).
+// click can fall between the polls on a loaded machine). Each click aims at the next of three
+// heights on the body: on the small screens a window (the chat, the minimap) or the own
+// character can cover the middle of an NPC that a player would click higher or lower.
 inline void TalkTo(testkit::PreGameDriver& d, uint32_t npcId)
 {
+    static constexpr float kAims[] = {0.5f, 0.8f, 0.2f};
     auto phase = std::make_shared<int>(0);
+    auto aim = std::make_shared<size_t>(0);
     d.WaitUntil("the NPC dialog",
-                [&d, phase, npcId]
+                [&d, phase, aim, npcId]
                 {
                     if (Mgr()->talk != nullptr && ThePlayerData->NpcObjectId == npcId)
                     {
@@ -145,7 +150,7 @@ inline void TalkTo(testkit::PreGameDriver& d, uint32_t npcId)
                     }
                     if (*phase == 0)
                     {
-                        const Point p = NpcOnScreen(npcId);
+                        const Point p = NpcOnScreen(npcId, kAims[*aim % std::size(kAims)]);
                         if (TheInput->GetMouseX() != p.first || TheInput->GetMouseY() != p.second)
                             d.MoveMouseNow(p.first, p.second);
                         else if (TheWorldMgr->PickNpc() == int32_t(npcId) && LeftIs(0))
@@ -160,7 +165,10 @@ inline void TalkTo(testkit::PreGameDriver& d, uint32_t npcId)
                         *phase = 2;
                     }
                     else if (*phase == 2 && LeftIs(0))
+                    {
                         *phase = 0;
+                        ++*aim;
+                    }
                     return false;
                 })
         .Pause("its buttons faded in", 400);

@@ -184,7 +184,7 @@ TEST(StorageE2E, WarehouseStorageAndTheGuildHouse)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(Script(1))) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address(), 1024, 768);
+    testkit::PreGameDriver d(peer.Address());
     EnterBesideTheKeepers(d);
     TakeFromTheWarehouse(d);
     UseTheStorage(d);
@@ -229,7 +229,7 @@ TEST(StorageE2E, AGradeThreeMemberDepositsButTakesNothingOutAndUpgradesNothing)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(Script(3))) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address(), 1024, 768);
+    testkit::PreGameDriver d(peer.Address());
     EnterBesideTheKeepers(d);
     WalkThroughThePortal(d);
     OpenAt(d, kGuildKeeper, "the guild warehouse",

@@ -1148,7 +1148,7 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(CombatScript())) << peer.LastError();
-    testkit::PreGameDriver d(peer.Address(), 1024, 768);
+    testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
     worlde2e::InstallHudImages(d);
     // The duel's music, the one piece of music the stage listens for.
