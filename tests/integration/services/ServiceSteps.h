@@ -129,8 +129,8 @@ inline void KeepShot(testkit::PreGameDriver& d, const std::string& name)
 
 // The NPC clicked until its dialog opens (a click selects it, the next walks up and talks; a
 // click can fall between the polls on a loaded machine). Each click aims at the next of three
-// heights on the body: on the small screens a window (the chat, the minimap) or the own
-// character can cover the middle of an NPC that a player would click higher or lower.
+// heights on the body: on the small screen the chat window or the own character can cover the
+// middle of an NPC that a player would click higher or lower.
 inline void TalkTo(testkit::PreGameDriver& d, uint32_t npcId)
 {
     static constexpr float kAims[] = {0.5f, 0.8f, 0.2f};
