@@ -83,7 +83,7 @@ public:
         SetConfig("INTERFACE", "SHOW_MESSAGE_NOTICE", "FALSE");
         // At 800 x 600 the minimap's place (right, 128 pixels down) takes the clicks over much of
         // the right half of the view, where the suites' NPCs and monsters stand; the top right
-        // corner, as a player would drag it, leaves them free.
+        // corner (800 less its 185 pixels of width), as a player would drag it, leaves them free.
         SetConfig("INTERFACE_800X600", "MINIMAP_POS_X", "615");
         SetConfig("INTERFACE_800X600", "MINIMAP_POS_Y", "0");
     }
