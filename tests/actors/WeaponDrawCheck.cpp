@@ -4,7 +4,6 @@
 // stage on (the sample settings), and off only brightened by the program's highlight.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "shell/FrameTime.h"
 #include "tests/kit/CharacterKit.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/PixelCompare.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
 
@@ -27,14 +27,6 @@ namespace
 constexpr int kWeaponFrameSize = 160;
 constexpr uint32_t kWeaponFrameBackground = 0xFF203040u;
 constexpr int kSwordSlot = 5;
-
-int ChannelGap(uint32_t a, uint32_t b)
-{
-    int gap = 0;
-    for (int shift : {0, 8, 16})
-        gap = std::max(gap, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return gap;
-}
 
 // True when a channel of a lies more than 12 below the same channel of b.
 bool Darker(uint32_t a, uint32_t b)
@@ -136,12 +128,12 @@ TEST_F(WeaponDrawCheck, TheSwordInTheHandLooksTheSameOnBothPaths)
         int onBoth = 0, onOneOnly = 0, close = 0, darker = 0;
         for (size_t i = 0; i < fixed.size(); ++i)
         {
-            const bool programSword = ChannelGap(withPrograms[i], bodyPrograms[i]) > 2;
-            const bool fixedSword = ChannelGap(fixed[i], bodyFixed[i]) > 2;
+            const bool programSword = !testkit::ColourNear(withPrograms[i], bodyPrograms[i]);
+            const bool fixedSword = !testkit::ColourNear(fixed[i], bodyFixed[i]);
             if (programSword && fixedSword)
             {
                 ++onBoth;
-                close += ChannelGap(withPrograms[i], fixed[i]) <= 12;
+                close += testkit::ColourNear(withPrograms[i], fixed[i], 12);
                 darker += Darker(withPrograms[i], fixed[i]);
             }
             else if (programSword || fixedSword)
@@ -150,11 +142,15 @@ TEST_F(WeaponDrawCheck, TheSwordInTheHandLooksTheSameOnBothPaths)
         EXPECT_GT(onBoth, 200) << "the sword shows in the hand";
         EXPECT_LT(onOneOnly, onBoth / 20) << "both paths cover the same pixels (edges aside)";
         if (reflection)
+        {
             EXPECT_GT(close, onBoth * 95 / 100) << "in the same colours";
+        }
         else
+        {
             // Without the reflection stage the program adds the sphere map's highlight (the
             // character programs' shine), which only ever brightens.
             EXPECT_EQ(darker, 0) << "the program path darkens nothing";
+        }
     }
 }
 

@@ -228,7 +228,9 @@ TEST_F(SoftKeyboardClicks, ShiftCapsLockAndClicksTypeWhatTheKeysShow)
             Poll(rx, ry, false);
             Poll(rx, ry, false);
             if (c.alpha < 0.09f)
+            {
                 EXPECT_EQ(kb.alpha, c.alpha) << "a hidden keyboard does not fade in either";
+            }
         }
         EXPECT_EQ(out, c.typed);
         RealShift(false);
