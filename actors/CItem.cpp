@@ -5,6 +5,7 @@
 
 #include "actors/CArrow.h"
 #include "actors/CRoundShadow.h"
+#include "actors/CharacterRender.h"
 #include "actors/models/C3DOMesh.h"
 #include "actors/models/CAnimation.h"
 #include "actors/models/CObjectData.h"
@@ -22,8 +23,6 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
-
-bool CItem::DrawWithShaders = false;
 
 namespace
 {
@@ -185,11 +184,6 @@ uint32_t GreyFactor(float glow)
 bool WeaponEmittersOn()
 {
     return FeatureDefined(19) && ShowWeaponEffects;
-}
-
-GfxVector4 Row4(const GfxMatrix& m, int r)
-{
-    return GfxVector4(m[r][0], m[r][1], m[r][2], m[r][3]);
 }
 
 } // namespace
@@ -430,19 +424,20 @@ void CItem::SetShaderConstants(const GfxMatrix& world)
     GfxMatrix view, projection;
     d->GetTransform(GFX_TS_VIEW, &view);
     d->GetTransform(GFX_TS_PROJECTION, &projection);
-    const GfxMatrix wvp = MatrixTranspose(MatrixMultiply(MatrixMultiply(world, view), projection));
+    const GfxMatrix worldView = MatrixMultiply(world, view);
+    const GfxMatrix wvp = MatrixTranspose(MatrixMultiply(worldView, projection));
     const GfxMatrix inverse = MatrixInverse(world);
-    const GfxMatrix worldT = MatrixTranspose(world);
     const GfxVector3 at(world[3][0], world[3][1], world[3][2]);
     const GfxVector4 light(Vec3Normalize(Vec3TransformNormal(TheRenderer.lightDirection, inverse)), 0.0f);
     const GfxVector4 eye(Vec3TransformNormal(TheRenderer.eye - at, inverse), 0.0f);
-    const GfxVector4 viewRow = Row4(MatrixInverse(view), 0);
+    // c1..c6 already take the mesh from the item's own space, so the program's model matrix is
+    // the identity; c85..c88 bring it into camera space for the reflection coordinates.
+    const GfxMatrix model(1.0f);
     d->SetVertexShaderConstantF(1, &wvp[0][0], 4);
     d->SetVertexShaderConstantF(5, &light[0], 1);
     d->SetVertexShaderConstantF(6, &eye[0], 1);
-    d->SetVertexShaderConstantF(85, &inverse[0][0], 4);
-    d->SetVertexShaderConstantF(20, &worldT[0][0], 3);
-    d->SetVertexShaderConstantF(89, &viewRow[0], 1);
+    d->SetVertexShaderConstantF(20, &model[0][0], 3);
+    d->SetVertexShaderConstantF(85, &worldView[0][0], 4);
     Position[0] = at.x;
     Position[1] = at.y;
     Position[2] = at.z;
@@ -474,7 +469,10 @@ void CItem::RenderEquipped(int32_t actionState, CAnimation* animation, const Gfx
     GfxMatrix world;
     if (!d || !entry || !Mesh || !GetBoneMatrix(world, animation, localMatrix, bone))
         return;
-    const bool useShader = DrawWithShaders && TheRenderer.VertexShaderAvailable() && entry->solid != 0;
+    // The water's reflection pass clips on the fixed pipeline's planes, which a program does not
+    // honour: items go the fixed way there.
+    const bool reflectionPass = WaterReflection && CharacterPass.ReflectionPass;
+    const bool useShader = TheRenderer.VertexShaderAvailable() && !reflectionPass && entry->solid != 0;
     d->SetTexture(0, Texture ? Texture->texture : nullptr);
     TheRenderer.SetWorld(world);
     if (useShader)
@@ -516,7 +514,7 @@ void CItem::RenderEquipped(int32_t actionState, CAnimation* animation, const Gfx
         // is loosed.
         CArrow::DrawModel(time);
     }
-    else if (reflectionOn && !useShader)
+    else if (reflectionOn)
         DrawReflective();
     else
         Mesh->Draw();

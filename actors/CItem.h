@@ -35,10 +35,6 @@ public:
     static void ReleaseDropModels();
     // The reflection texture every equipped item shares ("Data/Item/DDS/reflection.dds").
     static CTexture& SharedReflection();
-    // Until the item programs combine the reflection stage, equipped items draw fixed-function;
-    // the program path (rigid technique and its constants) runs only when this is set.
-    static bool DrawWithShaders;
-
     void Setup();
     // timeShare: the share of the frame the current world pass stands for (1, 1/2 or 1/3).
     void RenderDrop(float timeShare);

@@ -188,11 +188,12 @@ void CPlayerData::RemoveSkillEffectStats(uint16_t skillId, uint8_t level, bool l
     ApplyKindAbilities(*r, -1);
     for (int i = 0; i < 3; ++i)
     {
+        // Whatever the record's type, what the add gave is taken back: a type-0 record that kept
+        // its code-15 amount would make the sum grow with every learn and reset.
+        if (a[i].code == 15)
+            Ability15Bonus = int16_t(Ability15Bonus - a[i].amount);
         if (a[i].code == 19)
             Ability19Bonus = int16_t(Ability19Bonus - a[i].amount);
-        // A skill of type 0 keeps its code-15 amount: the add never tells the two apart.
-        if (a[i].code == 15 && r->TargetKind != 0)
-            Ability15Bonus = int16_t(Ability15Bonus - a[i].amount);
     }
     if (a[0].code == 36)
         NoWeaponWear = 0;

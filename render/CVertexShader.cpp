@@ -5,10 +5,10 @@
 namespace
 {
 
-// Lighting and sphere map, shared by both vertex programs: P and N in model space.
-#define VS_COMMON                                                                                            \
+// Lighting, shared by both vertex programs: P and N in model space.
+#define VS_LIGHT                                                                                             \
     "vec3 VsRow3(int r, vec4 v) { return vec3(dot(v, c[r]), dot(v, c[r + 1]), dot(v, c[r + 2])); }\n"        \
-    "void VsLightAndSphere(vec3 P, vec3 N) {\n"                                                              \
+    "vec3 VsLight(vec3 P, vec3 N) {\n"                                                                       \
     "  vec4 P4 = vec4(P, c[0].x);\n"                                                                         \
     "  gl_Position = vec4(dot(P4, c[1]), dot(P4, c[2]), dot(P4, c[3]), dot(P4, c[4]));\n"                    \
     "  N = normalize(N);\n"                                                                                  \
@@ -18,13 +18,7 @@ namespace
     "  float spec = (nl > 0.0 && nh > 0.0) ? pow(nh, clamp(c[9].w, -128.0, 128.0)) : 0.0;\n"                 \
     "  vDiffuse = clamp(vec4(max(nl, 0.0) * c[7].rgb + c[8].rgb, spec * c[9].x), 0.0, 1.0);\n"               \
     "  vTex0 = vec4(aTex, 0.0, 1.0);\n"                                                                      \
-    "  vec3 Pw = P.x * c[85].xyz + P.y * c[86].xyz + P.z * c[87].xyz + c[88].xyz;\n"                         \
-    "  vec3 Nw = normalize(N.x * c[85].xyz + N.y * c[86].xyz + N.z * c[87].xyz);\n"                          \
-    "  vec3 E = normalize(c[89].xyz - Pw);\n"                                                                \
-    "  vec3 R = 2.0 * dot(Nw, E) * Nw - E;\n" /* R pointing straight back (z = 1) has no place on the sphere \
-                                                 map */                                                      \
-    "  float m = inversesqrt(max(0.5 - 0.5 * R.z, 1e-12));\n"                                                \
-    "  vTex1 = vec4(R.x * m * 0.25 + 0.5, -(R.y * m * 0.25 + 0.5), 1.0, 1.0);\n"                             \
+    "  return N;\n"                                                                                          \
     "}\n"
 
 const char kSkinned[] =
@@ -32,7 +26,7 @@ const char kSkinned[] =
     "layout(location = 1) in vec3 aNormal;\n"
     "layout(location = 2) in vec4 aBlendIndices;\n"
     "layout(location = 3) in float aBlendWeight;\n"
-    "layout(location = 4) in vec2 aTex;\n" VS_COMMON "void vsMain() {\n"
+    "layout(location = 4) in vec2 aTex;\n" VS_LIGHT "void vsMain() {\n"
     // The colour-typed field arrives as (byte 2, byte 1, byte 0, byte 3): z is the first bone.
     "  int r1 = 10 + int(aBlendIndices.z * c[0].w);\n"
     "  int r2 = 10 + int(aBlendIndices.y * c[0].w);\n"
@@ -43,18 +37,31 @@ const char kSkinned[] =
     "  vec3 P = VsRow3(r1, p) * w1 + VsRow3(r2, p) * w2;\n"
     "  vec3 N = VsRow3(r1, n) * w1 + VsRow3(r2, n) * w2;\n"
     "  vTex3 = vec4(1.0, (P.y + c[88].y + c[95].z) * c[95].y, 1.0, 1.0);\n"
-    "  VsLightAndSphere(P, N);\n"
+    "  N = VsLight(P, N);\n"
+    // The sphere map: position and normal in the world, the reflection of the eye vector.
+    "  vec3 Pw = P.x * c[85].xyz + P.y * c[86].xyz + P.z * c[87].xyz + c[88].xyz;\n"
+    "  vec3 Nw = normalize(N.x * c[85].xyz + N.y * c[86].xyz + N.z * c[87].xyz);\n"
+    "  vec3 E = normalize(c[89].xyz - Pw);\n"
+    "  vec3 R = 2.0 * dot(Nw, E) * Nw - E;\n"
+    // R pointing straight back (z = 1) has no place on the sphere map.
+    "  float m = inversesqrt(max(0.5 - 0.5 * R.z, 1e-12));\n"
+    "  vTex1 = vec4(R.x * m * 0.25 + 0.5, -(R.y * m * 0.25 + 0.5), 1.0, 1.0);\n"
     "}\n";
 
+// The rigid program's second texture set is the one the fixed pipeline generates for an item's
+// reflection stage (the reflection vector in camera space, x and y), so that an item looks the
+// same whichever path draws it.
 const char kRigid[] = "layout(location = 0) in vec3 aPosition;\n"
                       "layout(location = 1) in vec3 aNormal;\n"
-                      "layout(location = 4) in vec2 aTex;\n" VS_COMMON "void vsMain() {\n"
+                      "layout(location = 4) in vec2 aTex;\n" VS_LIGHT "void vsMain() {\n"
                       "  vec3 P = VsRow3(20, vec4(aPosition, c[0].x));\n"
-                      "  vec3 N = VsRow3(20, vec4(aNormal, 0.0));\n"
-                      "  VsLightAndSphere(P, N);\n"
+                      "  vec3 N = VsLight(P, VsRow3(20, vec4(aNormal, 0.0)));\n"
+                      "  vec3 Pv = P.x * c[85].xyz + P.y * c[86].xyz + P.z * c[87].xyz + c[88].xyz;\n"
+                      "  vec3 Nv = N.x * c[85].xyz + N.y * c[86].xyz + N.z * c[87].xyz;\n"
+                      "  vTex1 = vec4(reflect(normalize(Pv), normalize(Nv)).xy, 0.0, 1.0);\n"
                       "}\n";
 
-#undef VS_COMMON
+#undef VS_LIGHT
 
 // Both pixel programs drop the pixel on the wrong side of the water (a negative clip coordinate).
 const char kPlainPixel[] = "vec4 psMain() {\n"

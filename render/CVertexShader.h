@@ -1,7 +1,8 @@
 #pragma once
 
-// The programmable pipeline of characters and equipped items: a two-bone skinning vertex program,
-// a rigid one, both lighting per vertex and making sphere-map coordinates, and two pixel programs
+// The programmable pipeline of characters and equipped items: a two-bone skinning vertex program
+// and a rigid one, both lighting per vertex (the skinned one also makes sphere-map coordinates, the
+// rigid one the camera-space reflection coordinates of an item's reflection stage), and two pixel programs
 // (plain, and plain plus the sphere map) that drop the pixels on the wrong side of the water
 // during the reflection pass. The renderer owns the one object; the actor renderers choose a mode
 // and set the constant registers before drawing:
@@ -15,8 +16,9 @@
 //   c9       specular colour, power in w
 //   c10..    bone matrices of the skinned program, three registers (4 x 3, transposed) each
 //   c20..c22 model matrix (4 x 3, transposed) of the rigid program
-//   c85..c88 the world matrix as stored (sphere map); c88.y is the height offset of the water clip
-//   c89      viewer position for the reflection vector
+//   c85..c88 skinned: the world matrix as stored (sphere map), c88.y the height offset of the water
+//            clip; rigid: world x view as stored (the camera-space reflection vector)
+//   c89      viewer position for the skinned program's reflection vector
 //   c95      water clip: y scale and sign, z offset
 //
 // Skinned vertex, 40 bytes: position, blend weight, blend indices (colour-typed: byte 0 is the

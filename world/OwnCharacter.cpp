@@ -69,9 +69,6 @@ CCharacter* CWorldMgr::CreateOwnCharacter()
     auto own = std::make_unique<CCharacter>();
     CCharacter& c = *own;
     c.Id = pd.OwnId;
-    // Active: the look comes from the player data here, and no look message ever arrives for the
-    // own character, so it is drawn from the start.
-    c.AppearanceState = 1;
     c.Faction = pd.Faction;
     c.Race = pd.Race;
     c.Hair = pd.Hair;
@@ -88,6 +85,10 @@ CCharacter* CWorldMgr::CreateOwnCharacter()
     c.Enchant[kWeaponSlot] =
         static_cast<uint8_t>(CPlayerData::ParseCraftDigits(18, pd.Bags[0][kWeaponSlot].CraftText));
     c.RebuildParts();
+    // The look is complete here, from the player data (no look message ever comes for the own
+    // character): the state the look message gives others, so that the own mount, vehicle and
+    // disguise messages change the own model.
+    c.AppearanceState = 2;
 
     const float radians = static_cast<float>(pd.Direction) * 0.017453292f;
     for (int i = 0; i < 3; ++i)

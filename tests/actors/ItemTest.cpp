@@ -14,6 +14,7 @@
 #include "actors/CArrow.h"
 #include "actors/CItem.h"
 #include "actors/CRoundShadow.h"
+#include "actors/CharacterRender.h"
 #include "actors/models/C3DOMesh.h"
 #include "actors/models/CAnimation.h"
 #include "actors/models/CObjectData.h"
@@ -355,17 +356,13 @@ TEST_F(ItemTest, LandingSoundPlaysOnceOnTheFrameTheDelayRunsOut)
     }
 }
 
-// The program path of a solid item: the rigid program, the stage that adds the sphere map, and
-// the constants the program reads, against GLM.
+// The program path of a solid item where the device has the programs: the rigid program, the
+// stage that adds the sphere map, and the constants the program reads, against GLM. An
+// alpha-tested item, and any item in the water's reflection pass, goes the fixed way.
 TEST_F(ItemTest, ProgramPathSetsTheRigidProgramAndItsConstants)
 {
     ASSERT_TRUE(TheRenderer.VertexShaderAvailable());
     ASSERT_TRUE(TheRoundShadow.sphereMap.Load("Data/Item/DDS/reflection.dds"));
-    struct ShaderSwitch
-    {
-        ShaderSwitch() { CItem::DrawWithShaders = true; }
-        ~ShaderSwitch() { CItem::DrawWithShaders = false; }
-    } programs;
     GfxDevice& d = *TheRenderer.Device();
     const glm::mat4 view =
         glm::lookAtLH(glm::vec3(4.0f, 3.0f, -6.0f), glm::vec3(1.0f, 1.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
@@ -415,11 +412,12 @@ TEST_F(ItemTest, ProgramPathSetsTheRigidProgramAndItsConstants)
             want.push_back({1 + i, glm::row(wvp, i)});
         want.push_back({5, glm::vec4(light, 0.0f)});
         want.push_back({6, glm::vec4(eye, 0.0f)});
+        // The mesh is already in the item's own space (identity model matrix); world x view as
+        // stored takes it into camera space for the reflection coordinates.
         for (int i = 0; i < 4; ++i)
-            want.push_back({85 + i, inverse[i]});
+            want.push_back({85 + i, (view * world)[i]});
         for (int i = 0; i < 3; ++i)
-            want.push_back({20 + i, glm::row(world, i)});
-        want.push_back({89, glm::inverse(view)[0]});
+            want.push_back({20 + i, glm::row(glm::mat4(1.0f), i)});
         const auto& constants = d.State().vsConstants;
         for (const auto& [reg, value] : want)
             for (int k = 0; k < 4; ++k)
@@ -427,6 +425,21 @@ TEST_F(ItemTest, ProgramPathSetsTheRigidProgramAndItsConstants)
         EXPECT_NEAR(sword.Position[0], at.x, 1e-5f) << "the attachment's world position";
         EXPECT_NEAR(sword.Position[2], at.z, 1e-5f);
     }
+    // The water's reflection pass, while water reflections are on, draws even a solid item the
+    // fixed way; with the setting off the pass mark alone changes nothing.
+    const bool savedWater = WaterReflection;
+    for (const bool water : {true, false})
+    {
+        WaterReflection = water;
+        CharacterPass.ReflectionPass = true;
+        CItem sword(1, 0, 1, 0);
+        Recorder().ClearRecording();
+        sword.RenderEquipped(0, &pose, local, 0.0f, 4, 1);
+        CharacterPass.ReflectionPass = false;
+        ASSERT_EQ(Recorder().Draws().size(), 1u);
+        EXPECT_EQ(Recorder().Draws()[0].vertexShader == nullptr, water) << water;
+    }
+    WaterReflection = savedWater;
     TheRoundShadow.sphereMap.SetPath("", "");
 }
 

@@ -79,8 +79,8 @@ TEST(PlayerDataSkillsTest, RandomRecordsAddAndRemoveSymmetrically)
         }
         for (mkdata::SkillLevelRow& r : skills[20])
         {
-            // Skill type 1: its code-15 amount is taken back too.
-            r.fixed.Set16(22, kind).Set8(21, 1);
+            // Skill types 0 and 1 in turn: either gives back what it took.
+            r.fixed.Set16(22, kind).Set8(21, round % 2);
             for (int i = 0; i < 3; ++i)
                 r.fixed.Set8(87 + 3 * i, code[i]).Set16(88 + 3 * i, amount[i]);
         }
@@ -123,11 +123,15 @@ TEST(PlayerDataSkillsTest, SampleSkillsAndTheirEdgeCases)
     // A learned-list call for kind 6 changes nothing; as an effect it garbles nothing either.
     pd.AddSkillEffectStats(true, 31, 1);
     EXPECT_EQ(pd.BonusSTR, 0);
-    // Code 15 of a type-0 record is added and never taken back.
-    pd.AddSkillEffectStats(true, 21, 1);
-    EXPECT_EQ(pd.Ability15Bonus, 2);
-    pd.RemoveSkillEffectStats(21, 1, true);
-    EXPECT_EQ(pd.Ability15Bonus, 2);
+    // Code 15 of a type-0 record is taken back as it was given: learned and forgotten three times
+    // (a skill reset each time), the sum does not grow.
+    for (int round = 0; round < 3; ++round)
+    {
+        pd.AddSkillEffectStats(true, 21, 1);
+        EXPECT_EQ(pd.Ability15Bonus, 2) << "round " << round;
+        pd.RemoveSkillEffectStats(21, 1, true);
+        EXPECT_EQ(pd.Ability15Bonus, 0) << "round " << round;
+    }
     EXPECT_EQ(pd.BonusSTR, 0);
     // 173 garbles speech as an effect, not as a learned skill; any removal ends it.
     pd.AddSkillEffectStats(true, 173, 1);

@@ -10,6 +10,14 @@ the emblem its gems 1 to 6 hold; `set_emblem` writes a bought emblem there and s
 place). A throw-away (client 0x0206 with a count) is answered with Item_SlotChange and the count
 left. Every answer is counted in `answered` by kind ("moves", "uses", "throws").
 
+`states` ({"type/type_id": state code}) names the items that change the own character's shape
+and are not used up: the mount item worn at equipment position 13 is summoned with the mount request
+(0x0216; answered with Char_0216, flag 1, and Char_State with its code) and dismissed with the next one
+(flag 0 and Char_State 0); a bag item among them (a disguise: code 1 to 3) is used as usual and
+answered with Char_State of its code, the next use with Char_State 0. State 0 ends every shape: one
+shape is on at a time, and taking another first sends state 0. A mount request without such an item at position 13 is answered with result 0.
+Answered in `answered` as "shapes".
+
 The storage (bag 100) and the guild warehouse (bag 255) are places like the bags: list their entries
 in `inventory` too. A take-out from either into bags 1 to 5 costs the fee `fees` names for the item
 ("type/type_id", default 0) out of `money` (the own money at the start), and the answer carries the
@@ -18,6 +26,7 @@ sent) are taken out (0xB102) into the first free place of bags 1 to 5, answered 
 naming it; an empty entry or full bags are answered with the entry alone (the server's refusal)."""
 
 EQUIPMENT_POSITIONS = 13
+MOUNT_POSITION = 13  # the mount item's place in bag 0, after the equipment
 _FIELDS = ("type", "type_id", "count", "durability", "gem1", "gem2", "gem3", "gem4", "gem5", "gem6", "craft")
 
 
@@ -30,7 +39,9 @@ class ItemServer:
         self.char_id = char_id
         self.send = send
         self.bags = {}
-        self.answered = {"moves": 0, "uses": 0, "throws": 0}
+        self.answered = {"moves": 0, "uses": 0, "throws": 0, "shapes": 0}
+        self.states = {k: int(v) for k, v in (cfg or {}).get("states", {}).items()}
+        self.shape = None  # the key of the item whose shape the character has now
         self.money = int((cfg or {}).get("money", 0))
         self.fees = {k: int(v) for k, v in (cfg or {}).get("fees", {}).items()}
         self.bank = {int(e["slot"]): dict(e) for e in (cfg or {}).get("bank", [])}
@@ -90,6 +101,9 @@ class ItemServer:
             self._look(dst[0], dst[1], moving)
             self.answered["moves"] += 1
             return True
+        if opcode == 0x0216:
+            self._mount_request()
+            return True
         if opcode == 0xB102:
             self._take_from_bank(int(values.get("slot", 0)))
             return True
@@ -117,12 +131,41 @@ class ItemServer:
         if not item:
             self.send("Item_Use", {"char_id": self.char_id, "bag": 0})
             return
-        item["count"] = int(item["count"]) - 1
+        key = self._key(item)
+        if key not in self.states:
+            item["count"] = int(item["count"]) - 1
         self.send("Item_Use", {"char_id": self.char_id, "bag": place[0], "slot": place[1], "type": item["type"],
                                "type_id": item["type_id"], "count": item["count"]})
         if item["count"] <= 0:
             del self.bags[place]
         self.answered["uses"] += 1
+        if key in self.states:
+            self._toggle_shape(key)
+
+    @staticmethod
+    def _key(item):
+        return "%d/%d" % (int(item["type"]), int(item["type_id"]))
+
+    def _toggle_shape(self, key):
+        """Takes the shape of the item's state code, or leaves it (state 0); True when taken."""
+        taking = self.shape != key
+        if taking and self.shape is not None:
+            self.send("Char_State", {"char_id": self.char_id, "state": 0})
+        self.shape = key if taking else None
+        self.send("Char_State", {"char_id": self.char_id, "state": self.states[key] if taking else 0})
+        self.answered["shapes"] += 1
+        return taking
+
+    def _mount_request(self):
+        mount = self.bags.get((0, MOUNT_POSITION))
+        key = self._key(mount) if mount else None
+        if key not in self.states:
+            self.send("Char_0216", {"result": 0, "flag": 0})
+            return
+        # The answer first (it ends the summon's wait), then the shape.
+        taking = self.shape != key
+        self.send("Char_0216", {"result": 1, "flag": 1 if taking else 0})
+        self._toggle_shape(key)
 
     def _take_from_bank(self, bank_slot):
         entry = self.bank.get(bank_slot)

@@ -44,6 +44,30 @@ class ItemServerTest(unittest.TestCase):
         self.assertEqual(got[1][1]["bag"], 0)
         self.assertEqual(self.server.answered["uses"], 1)
 
+    def test_the_mount_and_the_disguise_take_their_shapes_and_leave_them(self):
+        step = {"items": {"states": {"42/10": 14, "101/7": 1}, "inventory": [
+            {"bag": 0, "slot": 13, "type": 42, "type_id": 10, "count": 1},
+            {"bag": 1, "slot": 2, "type": 101, "type_id": 7, "count": 1}]}}
+        server = ItemServer(step, 1001, lambda name, fields: self.sent.append((name, fields)))
+        server.on_frame(0x0216, {})  # summoned
+        server.on_frame(0x0216, {})  # dismissed
+        server.use({"bag": 1, "slot": 2})  # disguised
+        server.on_frame(0x0216, {})  # mounted: the disguise ends first
+        server.use({"bag": 1, "slot": 2})  # disguised again: the mount ends first
+        server.use({"bag": 1, "slot": 2})  # the own look again
+        got = [(n, f.get("state", f.get("flag"))) for n, f in self.roundtrip() if n != "Item_Use"]
+        self.assertEqual(got, [("Char_0216", 1), ("Char_State", 14), ("Char_0216", 0), ("Char_State", 0),
+                               ("Char_State", 1), ("Char_0216", 1), ("Char_State", 0), ("Char_State", 14),
+                               ("Char_State", 0), ("Char_State", 1), ("Char_State", 0)])
+        self.assertEqual(server.item(1, 2)["count"], 1, "the disguise is not used up")
+        self.assertEqual(server.answered["shapes"], 6)
+        for _, fields in self.roundtrip():
+            self.assertEqual(fields.get("char_id", 1001), 1001)
+
+    def test_a_mount_request_without_a_mount_item_fails(self):
+        self.server.on_frame(0x0216, {})
+        self.assertEqual(self.roundtrip(), [("Char_0216", {"result": 0, "flag": 0})])
+
     def test_throwing_away_part_of_a_stack(self):
         self.server.on_frame(0x0206, {"bag": 1, "slot": 0, "count": 2})
         self.server.on_frame(0x0206, {"bag": 1, "slot": 0, "count": 9})

@@ -1,6 +1,6 @@
 // The character programs on Mesa: both vertex programs run with transform feedback over random
 // vertices, palettes, weights and constants, and every output is compared with a GLM evaluation of
-// the register contract (lighting, skinning, sphere map, water clip).
+// the register contract (lighting, skinning, sphere map, reflection coordinates, water clip).
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ glm::vec3 Row3(const Registers& c, int r, const glm::vec4& v)
     return {glm::dot(v, c[size_t(r)]), glm::dot(v, c[size_t(r + 1)]), glm::dot(v, c[size_t(r + 2)])};
 }
 
-// Lighting and sphere map of a model-space position and normal.
-void LightAndSphere(const Registers& c, const glm::vec3& P, glm::vec3 N, const glm::vec2& uv, Outputs& o)
+// Lighting of a model-space position and normal; the normal normalised.
+glm::vec3 Light(const Registers& c, const glm::vec3& P, glm::vec3 N, const glm::vec2& uv, Outputs& o)
 {
     const glm::vec4 p4(P, 1.0f);
     o.position = {glm::dot(p4, c[1]), glm::dot(p4, c[2]), glm::dot(p4, c[3]), glm::dot(p4, c[4])};
@@ -48,14 +48,13 @@ void LightAndSphere(const Registers& c, const glm::vec3& P, glm::vec3 N, const g
     o.diffuse = glm::clamp(glm::vec4(std::max(nl, 0.0f) * glm::vec3(c[7]) + glm::vec3(c[8]), spec * c[9].x),
                            0.0f, 1.0f);
     o.tex0 = {uv, 0.0f, 1.0f};
-    const glm::vec3 Pw =
-        P.x * glm::vec3(c[85]) + P.y * glm::vec3(c[86]) + P.z * glm::vec3(c[87]) + glm::vec3(c[88]);
-    const glm::vec3 Nw =
-        glm::normalize(N.x * glm::vec3(c[85]) + N.y * glm::vec3(c[86]) + N.z * glm::vec3(c[87]));
-    const glm::vec3 E = glm::normalize(glm::vec3(c[89]) - Pw);
-    const glm::vec3 R = 2.0f * glm::dot(Nw, E) * Nw - E;
-    const float m = 1.0f / std::sqrt(0.5f - 0.5f * R.z);
-    o.tex1 = {R.x * m * 0.25f + 0.5f, -(R.y * m * 0.25f + 0.5f), 1.0f, 1.0f};
+    return N;
+}
+
+// A position and a direction through c85..c88 as stored (row vectors).
+glm::vec3 Through85(const Registers& c, const glm::vec3& v, float w)
+{
+    return v.x * glm::vec3(c[85]) + v.y * glm::vec3(c[86]) + v.z * glm::vec3(c[87]) + w * glm::vec3(c[88]);
 }
 
 Outputs SkinnedOracle(const Registers& c, const SKIN_VERTEX& v)
@@ -65,19 +64,29 @@ Outputs SkinnedOracle(const Registers& c, const SKIN_VERTEX& v)
     const float w1 = v.weight, w2 = 1.0f - w1;
     const glm::vec4 p(v.x, v.y, v.z, 1.0f), n(v.nx, v.ny, v.nz, 0.0f);
     const glm::vec3 P = Row3(c, r1, p) * w1 + Row3(c, r2, p) * w2;
-    const glm::vec3 N = Row3(c, r1, n) * w1 + Row3(c, r2, n) * w2;
+    const glm::vec3 N = Light(c, P, Row3(c, r1, n) * w1 + Row3(c, r2, n) * w2, {v.u, v.v}, o);
     o.tex3 = {1.0f, (P.y + c[88].y + c[95].z) * c[95].y, 1.0f, 1.0f};
-    LightAndSphere(c, P, N, {v.u, v.v}, o);
+    // The sphere map of the world-space reflection of the eye vector.
+    const glm::vec3 Pw = Through85(c, P, 1.0f);
+    const glm::vec3 Nw = glm::normalize(Through85(c, N, 0.0f));
+    const glm::vec3 E = glm::normalize(glm::vec3(c[89]) - Pw);
+    const glm::vec3 R = 2.0f * glm::dot(Nw, E) * Nw - E;
+    const float m = 1.0f / std::sqrt(0.5f - 0.5f * R.z);
+    o.tex1 = {R.x * m * 0.25f + 0.5f, -(R.y * m * 0.25f + 0.5f), 1.0f, 1.0f};
     return o;
 }
 
+// The rigid program's second set is what the fixed pipeline makes for a camera-space reflection
+// vector stage: the eye vector reflected about the normal, both through c85..c88, x and y.
 Outputs RigidOracle(const Registers& c, const SKIN_VERTEX& v)
 {
     Outputs o;
     const glm::vec3 P = Row3(c, 20, {v.x, v.y, v.z, 1.0f});
-    const glm::vec3 N = Row3(c, 20, {v.nx, v.ny, v.nz, 0.0f});
+    const glm::vec3 N = Light(c, P, Row3(c, 20, {v.nx, v.ny, v.nz, 0.0f}), {v.u, v.v}, o);
     o.tex3 = {0.0f, 0.0f, 0.0f, 1.0f}; // not written
-    LightAndSphere(c, P, N, {v.u, v.v}, o);
+    const glm::vec3 R =
+        glm::reflect(glm::normalize(Through85(c, P, 1.0f)), glm::normalize(Through85(c, N, 0.0f)));
+    o.tex1 = {R.x, R.y, 0.0f, 1.0f};
     return o;
 }
 

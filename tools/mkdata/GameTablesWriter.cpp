@@ -416,6 +416,8 @@ void AddItemUseItems(ItemTable& types)
     add(InventorySamples::BoundToken, "Bound Token").Set8(65, 1);
     add(InventorySamples::LooksScroll, "Scroll of New Looks").Set8(35, 45).Set8(31, 0);
     add(InventorySamples::SealedToken, "Sealed Token").Set8(30, 1);
+    add(InventorySamples::SaddleHorn, "Saddle Horn");
+    add(InventorySamples::DisguiseMask, "Mask of the Other Side");
 }
 
 } // namespace

@@ -30,14 +30,14 @@ constexpr int32_t EndConsumed = 1;
 using ResultHandler = std::function<int32_t(int32_t)>;
 
 // The window of a slot as the family made it; null while closed or of another class (a code's
-// maker may make a window other than the family's stand-in).
+// maker may make a window of another class than the one the family names).
 template <class T> T* As(const CInterfaceMgr& mgr, NpcSlot slot)
 {
     return dynamic_cast<T*>(mgr.Npc(slot));
 }
 
-// The window of a code: its row's maker, else the family's own class (the stand-in while the
-// window is not built); null when it could not be made.
+// The window of a code: its row's maker, else the class the family names; null when it could not
+// be made.
 template <class T> std::unique_ptr<CNpcWindow> MakeNpcWindow(int32_t code)
 {
     if (const NpcWindowMaker make = WindowMakers.Request(code).make)

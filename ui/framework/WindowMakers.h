@@ -7,11 +7,10 @@
 // needs more (IOptionsWindow for window id 7). A row per request code (the on-demand windows of
 // PendingUiRequest): the family's handling of that code, which opens, feeds and closes its
 // windows in the manager's on-demand slots, and the maker of the code's window, which the
-// manager holds and drives as a CNpcWindow; a code whose row has no maker opens its family's
-// stand-in. The program fills the whole table at start-up
-// (InstallSeams) with each family's rows, whose windows are still mostly stand-ins of the family;
-// an empty window row leaves the manager without that window, and a request code without a row
-// counts as no request.
+// manager holds and drives as a CNpcWindow; a code whose row has no maker opens the window class
+// its family names for it. The program fills the whole table at start-up (InstallSeams) with each
+// family's rows; an empty window row leaves the manager without that window, and a request code
+// without a row counts as no request.
 
 #include <array>
 #include <cstdint>
@@ -36,7 +35,7 @@ struct RequestRow
     void (*cancel)(CInterfaceMgr& mgr, int32_t code) = nullptr;
     // What the family clears when the manager deletes every on-demand window; may be null.
     void (*windowsDeleted)() = nullptr;
-    // The code's window; null while the family still opens its stand-in.
+    // The code's window; null: the family opens the window class it names for the code.
     NpcWindowMaker make = nullptr;
 };
 

@@ -28,6 +28,7 @@ constexpr int32_t kZoomDirectionFeature = 51;
 constexpr int32_t kServerTimeFeature = 69;
 constexpr int32_t kHeld = 3;
 constexpr float kZoneTexels = 512.0f;
+constexpr float kAlarmCycle = 2.0f; // timer units: fades in over the first half, out over the second
 
 // The map buttons' offsets from the window and their rows of "main_map_button.tga".
 struct MiniMapButtonPlace
@@ -161,8 +162,9 @@ int32_t CMiniMap::Process()
     alarmTimer -= 2.0f * FrameElapsed;
     if (alarmTimer < 0.0f)
         alarmTimer = 0.0f;
-    // The alarm cycle should start (2.0) while an enemy player is near, but the world manager does
-    // not tell that yet (it has no EnemyNearby flag); once it does, set the timer here.
+    // While an enemy player is near, each run-out of the timer starts the next one-second pulse.
+    if (TheWorldMgr && TheWorldMgr->Battle && alarmTimer == 0.0f)
+        alarmTimer = kAlarmCycle;
 
     for (CButton& button : mapButtons)
         button.UpdateAtStoredPos();

@@ -95,8 +95,8 @@ void CGateKeeper::SetDestinations(uint32_t objectId, const std::array<Destinatio
         prices[i] = d.price;
         mapIds[i] = d.mapId;
         coordinates[i] = d.coordinate;
-        const uint32_t shown = rate != 0 ? DiscountedPrice(d.price, rate) : d.price;
-        CPlayerData::FormatNumberEx(shown, priceTexts[i], kNameSize, 0);
+        shownPrices[i] = rate != 0 ? DiscountedPrice(d.price, rate) : d.price;
+        CPlayerData::FormatNumberEx(shownPrices[i], priceTexts[i], kNameSize, 0);
     }
     EnableDestinations();
 }
@@ -108,8 +108,8 @@ void CGateKeeper::EnableDestinations()
     {
         CButton& b = destinationButtons[size_t(i)];
         b.Enable(1);
-        // The money must cover the undiscounted price, even where a lower one is shown.
-        if (!pd || pd->Money < prices[i] || names[i][0] == '\0')
+        // A player who can pay the price shown may travel (the discounted one on a guild-house map).
+        if (!pd || pd->Money < shownPrices[i] || names[i][0] == '\0')
             b.Enable(0);
         if (pd && ServiceRegion == 1 && pd->GetMapKind() == kGuildHouseMapKind &&
             !const_cast<CPlayerData*>(pd)->CanUseGuildHouseFacility(pd->NpcId))

@@ -55,15 +55,16 @@ public:
     std::unique_ptr<CMessage> confirmation;
     uint32_t npcObjectId = 0;
     char names[kDestinations][kNameSize] = {};
-    uint32_t prices[kDestinations] = {};
+    uint32_t prices[kDestinations] = {};      // as the NPC's record gives them
+    uint32_t shownPrices[kDestinations] = {}; // after the guild-house discount: what is paid
     uint16_t mapIds[kDestinations] = {};
     float coordinates[kDestinations] = {};
     char priceTexts[kDestinations][kNameSize] = {};
     int32_t chosen = 0;
 
 private:
-    // Which destinations can be chosen: paid for at the undiscounted price, named, and allowed by
-    // the region's rules.
+    // Which destinations can be chosen: affordable at the price shown, named, and allowed by the
+    // region's rules.
     void EnableDestinations();
     int32_t ProcessConfirmation();
 };

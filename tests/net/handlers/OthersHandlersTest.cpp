@@ -243,6 +243,37 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              t.net.OnZone_CharLeave(7);
              EXPECT_NE(TheWorldMgr->OwnCharacter, nullptr) << "the own id is ignored";
          }},
+        {"the own character mounts, dismounts, takes and leaves the disguise on the state messages",
+         [](OthersHandlers& t)
+         {
+             CCharacter& own = *t.own;
+             ASSERT_EQ(own.Race, 0);
+             ASSERT_EQ(own.CharClass, 0);
+             t.net.OnChar_State(7, 14); // a single-seat mount, model 0
+             EXPECT_NE(own.VehicleModel, nullptr) << "the own look is complete: the mount is made";
+             EXPECT_EQ(own.VehicleKind, 1);
+             EXPECT_TRUE(own.NextMotion == 21u || own.Motion == 21u) << "the rider sits";
+             t.net.OnChar_State(7, 0);
+             EXPECT_EQ(own.VehicleModel, nullptr);
+             EXPECT_EQ(own.VehicleKind, 0);
+             t.net.OnChar_State(7, 15); // a two-seat vehicle
+             EXPECT_NE(own.VehicleModel, nullptr);
+             EXPECT_EQ(own.VehicleKind, 2);
+             t.net.OnChar_State(7, 0);
+             EXPECT_EQ(own.VehicleModel, nullptr);
+             t.net.OnChar_State(7, 1); // the other side's race of the same class
+             EXPECT_EQ(own.Race, 3);
+             EXPECT_EQ(own.Disguise, 11);
+             EXPECT_EQ(own.SavedLook[0], 0);
+             t.net.OnChar_State(7, 0);
+             EXPECT_EQ(own.Race, 0);
+             EXPECT_EQ(own.Disguise, 0);
+             t.net.OnChar_MotionState(7, 102, 3); // shaped as monster 3, and back
+             EXPECT_NE(own.VehicleModel, nullptr);
+             EXPECT_EQ(own.VehicleKind, 0);
+             t.net.OnChar_MotionState(7, 0, 0);
+             EXPECT_EQ(own.VehicleModel, nullptr);
+         }},
         {"the look arrives",
          [](OthersHandlers& t)
          {

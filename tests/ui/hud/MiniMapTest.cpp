@@ -10,6 +10,7 @@
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/hud/MapWindowKit.h"
 #include "ui/hud/CMiniMap.h"
+#include "world/WorldUpdate.h"
 
 namespace
 {
@@ -303,6 +304,79 @@ TEST_F(MiniMapTest, AlarmFrameFadesWithItsTimer)
     EXPECT_EQ(map->alarmTimer, 0.25f);
     map->Process();
     EXPECT_EQ(map->alarmTimer, 0.0f);
+}
+
+// The world update marks an enemy player near (another faction within 80 units) and the minimap's
+// input step starts the alarm frame from that mark: a pulse of one second, started again each
+// time it runs out while the enemy stays, and left to run out once the enemy is gone.
+TEST_F(MiniMapTest, AnEnemyNearStartsTheAlarmFrame)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t faction;
+        float distance;
+        bool alarm;
+    } cases[] = {
+        {"another faction near", 1, 30.0f, true},
+        {"another faction just inside 80", 1, 79.5f, true},
+        {"another faction beyond 80", 1, 85.0f, false},
+        {"the own faction near", 0, 30.0f, false},
+    };
+    ThePlayerData->Faction = 0;
+    Place(512.0f, 512.0f);
+    FrameElapsed = 0.25f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ResetWorldUpdateState();
+        map->alarmTimer = 0.0f;
+        auto enemy = std::make_unique<CCharacter>();
+        enemy->Id = 900;
+        enemy->Loaded = 1;
+        enemy->AppearanceState = 2; // its look is here: no request goes out
+        enemy->DetailsState = 1;
+        enemy->Faction = c.faction;
+        enemy->Position[0] = 512.0f + c.distance;
+        enemy->Position[2] = 512.0f;
+        CCharacter* other = TheWorldMgr->AddCharacter(std::move(enemy));
+        ASSERT_NE(other, nullptr);
+        // Six frames of a quarter second: the timer 2.0, 1.5, 1.0, 0.5, then 0 starts it again.
+        std::vector<float> timers;
+        std::vector<int32_t> alphas;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            UpdateGameWorld();
+            EXPECT_EQ(TheWorldMgr->Battle, c.alarm ? 1 : 0);
+            map->Process();
+            timers.push_back(map->alarmTimer);
+            Frame();
+            const auto draws = DrawsOf(map->alarmFrame.texture);
+            alphas.push_back(draws.empty() ? -1 : int32_t(draws[0].VertexUint(0, 16) >> 24));
+        }
+        if (c.alarm)
+        {
+            EXPECT_EQ(timers, (std::vector<float>{2.0f, 1.5f, 1.0f, 0.5f, 2.0f, 1.5f}));
+            EXPECT_EQ(alphas, (std::vector<int32_t>{0, 127, 255, 127, 0, 127}));
+        }
+        else
+        {
+            EXPECT_EQ(timers, std::vector<float>(6, 0.0f));
+            EXPECT_EQ(alphas, std::vector<int32_t>(6, -1));
+        }
+        // The enemy leaves: the flag clears at once and the pulse under way runs out.
+        TheWorldMgr->RemoveCharacter(900);
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            UpdateGameWorld();
+            map->Process();
+        }
+        EXPECT_EQ(TheWorldMgr->Battle, 0);
+        EXPECT_EQ(map->alarmTimer, 0.0f);
+        Frame();
+        EXPECT_TRUE(DrawsOf(map->alarmFrame.texture).empty());
+    }
+    ResetWorldUpdateState();
 }
 
 // Holding a zoom button changes the zoom by the frame time up to its limit; feature 51 turns the

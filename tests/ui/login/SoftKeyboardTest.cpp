@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/kit/PythonOracle.h"
+#include "tests/ui/framework/UiTestKit.h"
 #include "ui/login/CSoftKeyboard.h"
 
 namespace
@@ -94,6 +95,146 @@ for m in re.finditer(r'key <\w+>\s*\{\s*\[\s*(\w+)\s*,\s*(\w+)', basic):
     EXPECT_EQ(checked, 47);
     EXPECT_EQ(CSoftKeyboard::ShiftedCharacter(' '), ' ');
     EXPECT_EQ(CSoftKeyboard::ShiftedCharacter(8), 8);
+}
+
+// The keyboard clicked with the mouse through SDL's event queue, as a person clicks it, with the
+// system's Caps Lock and the real left Shift key set per case: what each case types.
+class SoftKeyboardClicks : public uitest::UiFixture
+{
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        savedMods = SDL_GetModState();
+        kb.BuildWithSeed(7);
+        kb.originX = 1024 / 2 - 240;
+        kb.originY = 768 / 3 + 20;
+    }
+    void TearDown() override
+    {
+        SDL_SetModState(savedMods);
+        UiFixture::TearDown();
+    }
+    // The centre of the key that has the value, in screen pixels.
+    std::pair<int32_t, int32_t> Centre(uint8_t value) const
+    {
+        for (const auto& key : kb.keys)
+            if (key->value == value)
+                return {kb.originX + key->x + key->width / 2, kb.originY + key->y + key->height / 2};
+        ADD_FAILURE() << "no key " << int(value);
+        return {0, 0};
+    }
+    // One input poll with the mouse at (x, y), then the keyboard's update; what it typed is kept.
+    void Poll(int32_t x, int32_t y, bool down)
+    {
+        Mouse(x, y, down);
+        if (const uint8_t typed = kb.Update(0.016f))
+            out += char(typed);
+    }
+    void RealShift(bool down)
+    {
+        testkit::PushKey(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, down);
+        Poll(0, 0, false);
+    }
+
+    CSoftKeyboard kb;
+    std::string out;
+    SDL_Keymod savedMods = KMOD_NONE;
+};
+
+TEST_F(SoftKeyboardClicks, ShiftCapsLockAndClicksTypeWhatTheKeysShow)
+{
+    constexpr uint8_t S = CSoftKey::kShift, C = CSoftKey::kCapsLock, E = CSoftKey::kEnter;
+    // A step presses over one key and releases over another (the same for a click); 0 is a
+    // place on no key.
+    struct Step
+    {
+        uint8_t press, release;
+    };
+    struct Case
+    {
+        const char* name;
+        bool systemCaps; // the system's Caps Lock at the start
+        bool realShift;  // the real left Shift held throughout
+        float alpha;     // the keyboard's alpha at the start
+        std::vector<Step> steps;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"plain keys", false, false, 0.1f, {{'a', 'a'}, {'1', '1'}, {'/', '/'}}, "a1/"},
+        {"Shift lasts for one character", false, false, 0.1f, {{S, S}, {'1', '1'}, {'1', '1'}}, "!1"},
+        {"Shift on a letter, then plain", false, false, 0.1f, {{S, S}, {'q', 'q'}, {'q', 'q'}}, "Qq"},
+        {"Shift twice is off again", false, false, 0.1f, {{S, S}, {S, S}, {'a', 'a'}}, "a"},
+        {"Caps Lock shifts letters and the digit row",
+         false,
+         false,
+         0.1f,
+         {{C, C}, {'a', 'a'}, {'1', '1'}, {'b', 'b'}},
+         "A!B"},
+        {"Caps Lock twice is off again", false, false, 0.1f, {{C, C}, {C, C}, {'a', 'a'}}, "a"},
+        {"Caps Lock with the real Shift held types plain",
+         false,
+         true,
+         0.1f,
+         {{C, C}, {'a', 'a'}, {'1', '1'}},
+         "a1"},
+        {"the real Shift alone shifts", false, true, 0.1f, {{'a', 'a'}, {';', ';'}}, "A:"},
+        {"the system's Caps Lock shifts", true, false, 0.1f, {{'a', 'a'}}, "A"},
+        {"the system's Caps Lock with the real Shift types plain", true, true, 0.1f, {{'a', 'a'}}, "a"},
+        {"the Caps Lock key turns the system's Caps Lock off here",
+         true,
+         false,
+         0.1f,
+         {{C, C}, {'a', 'a'}},
+         "a"},
+        {"Shift under Caps Lock types plain",
+         false,
+         false,
+         0.1f,
+         {{C, C}, {S, S}, {'a', 'a'}, {'a', 'a'}},
+         "aA"},
+        {"Shift with the real Shift held still shifts once", false, true, 0.1f, {{S, S}, {'a', 'a'}}, "A"},
+        {"backspace and space are not shifted",
+         false,
+         false,
+         0.1f,
+         {{S, S}, {CSoftKeyboard::kBackspace, CSoftKeyboard::kBackspace}, {S, S}, {' ', ' '}},
+         "\b "},
+        {"press on one key, release on another", false, false, 0.1f, {{'a', 'b'}, {'c', 'c'}}, "c"},
+        {"press on a key, release off the keyboard", false, false, 0.1f, {{'a', 0}}, ""},
+        {"press off the keyboard, release on a key", false, false, 0.1f, {{0, 'a'}}, ""},
+        {"a failed Shift click leaves Shift off", false, false, 0.1f, {{S, 'x'}, {'a', 'a'}}, "a"},
+        {"Enter asks to send", false, false, 0.1f, {{E, E}}, "\xFF"},
+        {"below alpha 0.09 no key reacts", false, false, 0.08f, {{'a', 'a'}, {S, S}, {E, E}}, ""},
+        {"at alpha 0.09 the keys react", false, false, 0.09f, {{'a', 'a'}}, "a"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDL_SetModState(c.systemCaps ? KMOD_CAPS : KMOD_NONE);
+        kb.alpha = c.alpha;
+        kb.shiftFlag = 0;
+        kb.capsToggle = 0;
+        out.clear();
+        RealShift(c.realShift);
+        for (const Step& step : c.steps)
+        {
+            const auto [px, py] = step.press ? Centre(step.press) : std::pair<int32_t, int32_t>{2, 2};
+            const auto [rx, ry] = step.release ? Centre(step.release) : std::pair<int32_t, int32_t>{2, 2};
+            // Over the key, pressed there, moved (or not) and released.
+            Poll(px, py, false);
+            Poll(px, py, true);
+            Poll(rx, ry, true);
+            Poll(rx, ry, false);
+            Poll(rx, ry, false);
+            if (c.alpha < 0.09f)
+            {
+                EXPECT_EQ(kb.alpha, c.alpha) << "a hidden keyboard does not fade in either";
+            }
+        }
+        EXPECT_EQ(out, c.typed);
+        RealShift(false);
+    }
 }
 
 } // namespace

@@ -74,7 +74,9 @@ TEST_F(GateKeeperTest, PricesAndWhichDestinationsCanBeChosen)
     const Case cases[] = {
         {"discounted on a guild-house map", 51, 10, 5000, 1, 7, {"Port", 5000, 3}, "4,500", true},
         {"full price elsewhere", 0, 10, 5000, 1, 7, {"Port", 5000, 3}, "5,000", true},
-        {"money between both prices", 51, 10, 4700, 1, 7, {"Port", 5000, 3}, "4,500", false},
+        {"money between both prices pays the shown one", 51, 10, 4700, 1, 7, {"Port", 5000, 3}, "4,500", true},
+        {"money exactly the shown price", 51, 10, 4500, 1, 7, {"Port", 5000, 3}, "4,500", true},
+        {"money short of the shown price", 51, 10, 4499, 1, 7, {"Port", 5000, 3}, "4,500", false},
         {"money short of the full price", 0, 10, 4999, 1, 7, {"Port", 5000, 3}, "5,000", false},
         {"an unnamed destination", 0, 0, 9000, 1, 7, {"", 5000, 3}, "5,000", false},
         {"a rate above 100 shows nothing to pay", 52, 150, 9000, 1, 7, {"Port", 5000, 3}, "0", true},
