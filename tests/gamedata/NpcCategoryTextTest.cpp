@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gamedata/CNPCFile.h"
+#include "tests/kit/LogCapture.h"
 #include "tools/mkdata/Writers.h"
 
 namespace
@@ -16,6 +17,7 @@ std::string Text(const CNPCFile& file, int category, int value, int column)
 
 TEST(NpcCategoryText, TheSampleTablesReadBack)
 {
+    testkit::LogCapture log;
     CNPCFile file;
     file.LoadCategoryTexts(mkdata::PriestCategoryIni());
     struct Case
@@ -37,8 +39,10 @@ TEST(NpcCategoryText, TheSampleTablesReadBack)
         SCOPED_TRACE(testing::Message() << c.category << " " << c.value << " " << c.column);
         EXPECT_EQ(Text(file, c.category, c.value, c.column), c.text);
     }
-    // The row going back down is skipped.
-    EXPECT_EQ(file.CategoryRowCount(3), 3u);
+    // Every row the sample announces is read: a start with the sample logs no skipped row.
+    for (int category = 0; category < 4; ++category)
+        EXPECT_EQ(file.CategoryRowCount(category), 3u) << category;
+    EXPECT_TRUE(log.Reports().empty()) << log.Reports().front().text;
 }
 
 TEST(NpcCategoryText, BadRowsAreSkippedAndTheCountIsBounded)
