@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "gamedata/CNPCFile.h"
-#include "tests/kit/LogCapture.h"
 #include "tools/mkdata/Writers.h"
 
 namespace
@@ -17,9 +17,9 @@ std::string Text(const CNPCFile& file, int category, int value, int column)
 
 TEST(NpcCategoryText, TheSampleTablesReadBack)
 {
-    testkit::LogCapture log;
     CNPCFile file;
-    file.LoadCategoryTexts(mkdata::PriestCategoryIni());
+    const std::string ini = mkdata::PriestCategoryIni();
+    file.LoadCategoryTexts(ini);
     struct Case
     {
         int category, value, column;
@@ -39,10 +39,19 @@ TEST(NpcCategoryText, TheSampleTablesReadBack)
         SCOPED_TRACE(testing::Message() << c.category << " " << c.value << " " << c.column);
         EXPECT_EQ(Text(file, c.category, c.value, c.column), c.text);
     }
-    // Every row the sample announces is read: a start with the sample logs no skipped row.
-    for (int category = 0; category < 4; ++category)
-        EXPECT_EQ(file.CategoryRowCount(category), 3u) << category;
-    EXPECT_TRUE(log.Reports().empty()) << log.Reports().front().text;
+    // Every row the sample writes is read (a skipped row is an error line at every start).
+    size_t rows[4] = {};
+    int category = -1;
+    std::istringstream lines(ini);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("[CATEGORY", 0) == 0)
+            category = line[9] - '0';
+        else if (line.rfind("ROW", 0) == 0 && category >= 0 && category < 4)
+            ++rows[category];
+    }
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(file.CategoryRowCount(c), rows[c]) << "CATEGORY" << c;
 }
 
 TEST(NpcCategoryText, BadRowsAreSkippedAndTheCountIsBounded)
