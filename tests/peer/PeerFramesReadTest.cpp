@@ -30,7 +30,8 @@ struct SentFrame
     std::string payload; // opcode first
 };
 
-// The "sent" lines of a peer log: sent <session> <opcode> <name> <payload hex>.
+// The "sent" lines of a peer log: sent <session> <opcode> <name> <payload hex>, apart by tabs (the
+// log file) or blanks (the test server's echo, which run.sh keeps as testserver.log).
 std::vector<SentFrame> SentFrames(const std::string& path)
 {
     std::vector<SentFrame> frames;
@@ -39,8 +40,8 @@ std::vector<SentFrame> SentFrames(const std::string& path)
     while (std::getline(in, line))
     {
         std::vector<std::string> parts;
-        std::stringstream fields(line);
-        for (std::string part; std::getline(fields, part, '\t');)
+        std::istringstream fields(line);
+        for (std::string part; fields >> part;)
             parts.push_back(part);
         if (parts.size() == 5 && parts[0] == "sent")
             frames.push_back({parts[3], testkit::FromHex(parts[4])});

@@ -78,18 +78,16 @@ def tour(log_path):
         for _ in range(5):  # the answer, details, inventory, the gift's notice and the zone
             c.receive()
         c.send("Zone_CharEnter")
-        drain(c, 0.5)
+        drain(c, 0.3)
         # A fight with the rat to its death (blows, health, bites, the death, the experience and
         # the level-up), a walk/run toggle and a stat spend.
         c.send("Attack_Mob", {"mob_id": 5001})
         c.send("Char_MoveMode")
         c.send("Char_SetStats", {"row1": 1})
-        drain(c, 2.0)
+        drain(c, 1.2)
         c.close()
-        thread.join(0.1)
     finally:
         peer.shutdown()
-        thread.join(2)
         peer.log.close()
     with open(peer_log, encoding="ascii") as f:
         text = f.read()
@@ -104,4 +102,7 @@ def tour(log_path):
 
 
 if __name__ == "__main__":
-    sys.exit(tour(sys.argv[1]))
+    status = tour(sys.argv[1])
+    sys.stdout.flush()
+    # The log is written; the stopped peer's session threads would only wait out their reads.
+    os._exit(status)
