@@ -296,6 +296,8 @@ public:
     uint8_t StateCode = 0;
     int32_t Loaded = 0;
     float DistanceToOwn = 0.0f, DistanceToCamera = 0.0f;
+    // Who dealt the death (KillerCharacter or KillerMonster, with KillerId) or 255 once told.
+    static constexpr uint8_t KillerCharacter = 1, KillerMonster = 2;
     uint8_t KillerKind = 255;
     uint32_t KillerId = 0;
     std::string GuildName;

@@ -131,6 +131,11 @@ public:
     void DrawTextF(int x, int y, GfxColour colour, int unused, const char* format, ...) RENDER_PRINTF(6, 7);
     void DrawTextCentered(int x, int y, int boxWidth, int boxHeight, GfxColour colour, const char* format,
                           ...) RENDER_PRINTF(7, 8);
+    // Text kept in the code page it was written in, not the region's (the fixed labels of a tool
+    // made for one region, shown in every region), converted from that code page.
+    void DrawTextOfCodePage(int codePage, int x, int y, GfxColour colour, const char* text);
+    void DrawTextCenteredOfCodePage(int codePage, int x, int y, int boxWidth, int boxHeight, GfxColour colour,
+                                    const char* text);
     void DrawTextSelRGB(int x, int y, uint8_t r, uint8_t g, uint8_t b, const char* text, int selector);
     void DrawTextSel(int x, int y, GfxColour colour, const char* text, int selector);
     void DrawTextBold(int x, int y, GfxColour colour, const char* text);

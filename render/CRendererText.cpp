@@ -81,6 +81,11 @@ void FormatTextArgs(char (&buffer)[256], const char* format, va_list args)
 
 size_t RegionToWide(const char* text, size_t bytes, wchar_t* out, size_t capacity)
 {
+    return CodePageToWide(text, bytes, platform::text::RegionCodePage(), out, capacity);
+}
+
+size_t CodePageToWide(const char* text, size_t bytes, int codePage, wchar_t* out, size_t capacity)
+{
     if (capacity == 0)
         return 0;
     // Plain ASCII reads the same in every code page the regions use.
@@ -95,8 +100,7 @@ size_t RegionToWide(const char* text, size_t bytes, wchar_t* out, size_t capacit
         out[n] = 0;
         return n;
     }
-    std::u16string u16 =
-        platform::text::ToUtf16(std::string_view(text, bytes), platform::text::RegionCodePage());
+    std::u16string u16 = platform::text::ToUtf16(std::string_view(text, bytes), codePage);
     size_t n = 0;
     for (size_t i = 0; i < u16.size() && n + 1 < capacity; ++i)
     {
@@ -295,6 +299,32 @@ void CRenderer::DrawTextCentered(int x, int y, int boxWidth, int boxHeight, GfxC
     if (boxHeight != -1)
         y += int(float(boxHeight - h) * 0.5f);
     DrawD3DXText(defaultFont.get(), x, y, colour, buffer);
+}
+
+void CRenderer::DrawTextOfCodePage(int codePage, int x, int y, GfxColour colour, const char* text)
+{
+    DrawTextCenteredOfCodePage(codePage, x, y, -1, -1, colour, text);
+}
+
+void CRenderer::DrawTextCenteredOfCodePage(int codePage, int x, int y, int boxWidth, int boxHeight,
+                                           GfxColour colour, const char* text)
+{
+    GfxFont* font = defaultFont.get();
+    if (!font || !text)
+        return;
+    wchar_t wide[1024];
+    const size_t n = CodePageToWide(text, std::strlen(text), codePage, wide, std::size(wide));
+    if (boxWidth != -1 || boxHeight != -1)
+    {
+        int w = 0, h = 0;
+        MeasureTextW(wide, int(n), &w, &h, 0);
+        if (boxWidth != -1)
+            x += int(float(boxWidth - w) * 0.5f);
+        if (boxHeight != -1)
+            y += int(float(boxHeight - h) * 0.5f);
+    }
+    GfxRect r{x, y, x, y};
+    font->DrawText(wide, int(n), &r, GFX_DT_NOCLIP, colour);
 }
 
 void CRenderer::DrawTextSelRGB(int x, int y, uint8_t r, uint8_t g, uint8_t b, const char* text, int selector)

@@ -175,7 +175,7 @@ void CNetWork::PacketError(PacketReader* reader)
     char text[128];
     std::snprintf(text, sizeof text, "Packet Underflow. Protocol : 0x%04X Size : %d Read %d",
                   reader->Opcode(), static_cast<int>(reader->Size()), static_cast<int>(reader->BytesRead()));
-    DefaultLogger.PrintReport(TQLOG_ERROR, "CNetWork::PacketError", ".\\NetWork.cpp", 4160, "%s", text);
+    DefaultLogger.PrintReport(TQLOG_ERROR, "CNetWork::PacketError", __FILE__, __LINE__, "%s", text);
     // The report is only logged, whatever the crash handler's report mode: a dump of process memory
     // (which holds the password and the session keys) is never taken or mailed for a packet error.
 }

@@ -51,6 +51,23 @@ bool IsOwnCombatant(uint32_t id)
     return ThePlayerData && id == ThePlayerData->OwnId;
 }
 
+// A victim already at zero health dies at its death message; a killer's blow on it whose swing has
+// not landed yet lands then too: its attack message came first, so its damage line comes before
+// the kill, the experience and the level-up lines. The blow takes the victim into its death as a
+// blow landing after the death message does. True when a blow landed. (A victim with health left
+// dies when the blow lands with the swing; the experience line, told at once, comes first then.)
+bool LandKillingBlow(uint32_t killerKind, uint32_t killerId, bool victimIsCharacter, uint32_t victimId)
+{
+    if (killerKind != CCharacter::KillerCharacter)
+        return false;
+    CCharacter* killer = TheWorldMgr->GetCharacter(killerId);
+    if (!killer || !killer->ResultPending || (killer->ResultTargetIsCharacter != 0) != victimIsCharacter ||
+        killer->ResultTargetId != victimId)
+        return false;
+    killer->ApplyHitResult();
+    return true;
+}
+
 void FaceCharacter(CCharacter& c, const float* target)
 {
     float d[3];
@@ -394,7 +411,7 @@ void CNetWork::OnChar_Death(uint32_t characterId, uint32_t killerKind, uint32_t 
         c->DeathTimer = 0.0f;
         c->KillerKind = uint8_t(killerKind);
         c->KillerId = killerId;
-        if (c->Hp == 0)
+        if (c->Hp == 0 && !LandKillingBlow(killerKind, killerId, true, characterId))
         {
             c->ActionState = kDeadState;
             c->SetMotion(kDeathMotion);
@@ -419,7 +436,7 @@ void CNetWork::OnMob_Death(uint32_t mobId, uint32_t killerKind, uint32_t killerI
         m->Dead = 1;
         m->KillerKind = uint8_t(killerKind);
         m->KillerId = killerId;
-        if (m->Energy < 1)
+        if (m->Energy < 1 && !LandKillingBlow(killerKind, killerId, false, mobId))
         {
             m->StartDeath();
             m->ApplyAttackResult();

@@ -214,6 +214,59 @@ TEST(MkdataSampleTexts, ChatCommandWordsDoNotCatchEachOther)
         EXPECT_FALSE(texts[id].empty()) << id;
 }
 
+// The line of a skill someone else used names that user (<p>, a monster or a party member) and the
+// skill; the own uses have lines of their own (1100).
+TEST(MkdataSampleTexts, SkillUseLinesOfOthersNameTheUser)
+{
+    std::map<int32_t, std::string> texts;
+    ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource("sysmsg-game.txt"), texts, nullptr));
+    for (int32_t id : {1300, 1213})
+    {
+        const std::string& text = texts[id];
+        EXPECT_EQ(text.rfind("<p>", 0), 0u) << id << ": " << text;
+        EXPECT_NE(text.find("<s>"), std::string::npos) << id << ": " << text;
+    }
+}
+
+// The texts the services show say what the scenario does: the role titles of the service NPCs by
+// kind (banker: shop kind 9; war manager 4, gambler 5, storage keeper 6), the storage's take-out
+// fee question, the storing line, the repair question (the amount comes first), the grade
+// questions (a count of one reads right) and the duel's end (the winner's line follows the loser's).
+TEST(MkdataSampleTexts, ServiceTextsMatchTheirServices)
+{
+    std::map<int32_t, std::string> texts;
+    ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource("sysmsg-game.txt"), texts, nullptr));
+    const struct
+    {
+        int32_t id;
+        const char* is;       // the whole text, or null
+        const char* contains; // a part of it, or null
+    } cases[] = {
+        {5364, "Banker", nullptr},
+        {5162, "War Manager", nullptr},
+        {5163, "Gambler", nullptr},
+        {5165, "Storage Keeper", nullptr},
+        {362, nullptr, "storage costs 5% of its price"},
+        {234, nullptr, "stored"},
+        {5248, nullptr, " gold for the repair. "},
+        {5351, nullptr, "Kills needed: <p>"},
+        {5352, nullptr, "Deaths needed: <p>"},
+        {5315, "<p> is defeated.", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string& text = texts[c.id];
+        if (c.is)
+        {
+            EXPECT_EQ(text, c.is) << c.id;
+        }
+        if (c.contains)
+        {
+            EXPECT_NE(text.find(c.contains), std::string::npos) << c.id << ": " << text;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MkdataRoundTrip,
                          ::testing::Values(mkdata::IndexLayout::Wide64, mkdata::IndexLayout::Narrow32));
 

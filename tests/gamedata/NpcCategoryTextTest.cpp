@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "gamedata/CNPCFile.h"
@@ -17,7 +18,8 @@ std::string Text(const CNPCFile& file, int category, int value, int column)
 TEST(NpcCategoryText, TheSampleTablesReadBack)
 {
     CNPCFile file;
-    file.LoadCategoryTexts(mkdata::PriestCategoryIni());
+    const std::string ini = mkdata::PriestCategoryIni();
+    file.LoadCategoryTexts(ini);
     struct Case
     {
         int category, value, column;
@@ -37,8 +39,19 @@ TEST(NpcCategoryText, TheSampleTablesReadBack)
         SCOPED_TRACE(testing::Message() << c.category << " " << c.value << " " << c.column);
         EXPECT_EQ(Text(file, c.category, c.value, c.column), c.text);
     }
-    // The row going back down is skipped.
-    EXPECT_EQ(file.CategoryRowCount(3), 3u);
+    // Every row the sample writes is read (a skipped row is an error line at every start).
+    size_t rows[4] = {};
+    int category = -1;
+    std::istringstream lines(ini);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("[CATEGORY", 0) == 0)
+            category = line[9] - '0';
+        else if (line.rfind("ROW", 0) == 0 && category >= 0 && category < 4)
+            ++rows[category];
+    }
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(file.CategoryRowCount(c), rows[c]) << "CATEGORY" << c;
 }
 
 TEST(NpcCategoryText, BadRowsAreSkippedAndTheCountIsBounded)

@@ -20,6 +20,7 @@ public:
         std::string function;
         std::string file;
         std::string text;
+        int line = 0;
     };
 
     LogCapture()
@@ -48,10 +49,10 @@ private:
     struct Listener : tqLogListener
     {
         std::shared_ptr<std::vector<Report>> reports;
-        void OnReport(const std::string&, int level, const char* function, const char* file, int,
+        void OnReport(const std::string&, int level, const char* function, const char* file, int line,
                       const std::string& text) override
         {
-            reports->push_back({level, function ? function : "", file ? file : "", text});
+            reports->push_back({level, function ? function : "", file ? file : "", text, line});
         }
     };
     std::shared_ptr<std::vector<Report>> m_reports = std::make_shared<std::vector<Report>>();

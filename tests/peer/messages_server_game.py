@@ -60,7 +60,8 @@ ROWS_OWN = [
     msg(0x0205, "Item_Pickup", [u8("bag"), u8("reason", when=_pickup_failed)]
         + [type(f)(f.name, f.kind, f.size, when=_pickup_ok) for f in ITEM[1:]]),
     msg(0x0206, "Item_SlotChange", [u8("bag"), u8("slot"), u8("type"), u8("type_id"), u8("count")]),
-    msg(0x0207, "Char_ExpChange", [i32("change")], "feature 17 off; with it on a uint32 bonus follows"),
+    msg(0x0207, "Char_ExpChange", [i32("change"), u32("bonus")],
+        "feature 17 on, as in the sample's region: a uint32 bonus (counted from 1 to 64999) follows"),
     msg(0x0208, "Char_SetStats", [u16("str"), u16("dex"), u16("rec"), u16("int"), u16("wis"), u16("luc")]),
     msg(0x0209, "Skill_Learn", [u8("result"), u8("value"), u16("skill_id"), u8("level")]),
     msg(0x020A, "Char_EnterPortal", [u8("value"), u8("result")]),

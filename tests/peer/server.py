@@ -305,6 +305,9 @@ class Session:
         self.gambles = None  # the gambler of the running serve_world step
         self.auctions = None  # the auction house of the running serve_world step
         self.world_actors = None  # the monsters and NPCs of the running serve_world step
+        # The characters the script placed in the world (their entries and states, as sent): a
+        # serve_world step sends them again at each later zone entry of the client.
+        self.placed = []
 
     # --- running ---------------------------------------------------------------------------
 
@@ -545,6 +548,8 @@ class Session:
         if "truncate" in step:
             payload = payload[:int(step["truncate"])]
         self.send_payload(payload, message.name, encipher=not step.get("plain", False))
+        if message.name in PLACING_MESSAGES and len(payload) >= 6:
+            self.placed.append((payload, message.name))
 
     def step_expect(self, step):
         key = step.get("msg", step.get("opcode"))
@@ -823,7 +828,8 @@ class Session:
         malls.start()
         remakes = remake_server.RemakeServer(step, self._send_message, ScriptError, items)
         self.remakes = remakes
-        house = guild_house_server.GuildHouseServer(step, char_id, self._send_message, ScriptError, items, actors)
+        around = _WorldAround(self, char_id, actors, shops)
+        house = guild_house_server.GuildHouseServer(step, char_id, self._send_message, ScriptError, items, around)
         self.house = house
         while True:
             now = time.monotonic()
@@ -896,6 +902,10 @@ class Session:
                   malls.on_frame(opcode, message.name if message else None, values) or
                   gms.on_frame(opcode, message.name if message else None, values)):
                 pass
+            elif opcode == 0x0201:
+                # The client entered the zone again (back from the card table, say) and built its
+                # world anew: everything around the player appears again.
+                around.start()
             elif opcode == 0x0210:
                 run_mode = 0 if run_mode else 1
                 counts["mode_changes"] += 1
@@ -1108,6 +1118,29 @@ class Session:
                 self.read_frame(50)
         except PeerClosed:
             self._close()
+
+
+# The script's messages that place another character in the world: sent again at a new zone entry.
+PLACING_MESSAGES = ("Zone_CharEnter", "Char_State")
+
+
+class _WorldAround:
+    """What stands around the player in a world session, sent again at every later zone entry of
+    the client: the characters the script placed (not the own one), the monsters and NPCs, and the
+    seller's sign."""
+
+    def __init__(self, session, char_id, actors, shops):
+        self.session = session
+        self.char_id = int(char_id)
+        self.actors = actors
+        self.shops = shops
+
+    def start(self):
+        for payload, name in self.session.placed:
+            if struct.unpack_from("<I", payload, 2)[0] != self.char_id:
+                self.session.send_payload(payload, name)
+        self.actors.start()
+        self.shops.start()
 
 
 def _same(actual_text, want):

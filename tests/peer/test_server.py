@@ -360,7 +360,7 @@ class HandshakeTest(PeerTestCase):
         c.send("Attack_Mob", {"mob_id": 6})
         c.send("Attack_Mob", {"mob_id": 5})
         self.assertEqual(c.receive()[:2], (0x0606, {"mob_id": 5, "killer_kind": 1, "killer_id": 77}))
-        self.assertEqual(c.receive()[:2], (0x0207, {"change": 1500}))
+        self.assertEqual(c.receive()[:2], (0x0207, {"change": 1500, "bonus": 0}))
         opcode, values, _ = c.receive()
         self.assertEqual((opcode, values["char_id"], values["level"], values["exp_next"]), (0x051E, 77, 11, 3000))
         c.send("Attack_Mob", {"mob_id": 5})
@@ -409,6 +409,32 @@ class HandshakeTest(PeerTestCase):
                 break
         self.assertEqual(answers, [(0x0304, {"mob_id": 5, "hp": 450, "value1": 4, "value2": 3}),
                                    (0x0305, {"mob_id": 6, "hp": 100})])
+
+    def test_a_later_zone_entry_places_everything_around_the_player_again(self):
+        """Back from the card table the client enters the zone anew and has built its world from
+        nothing: the characters the script placed (not the own one), their states, the monsters and
+        the NPCs appear again."""
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 77, "x": 1.0, "y": 2.0, "z": 3.0}},
+            {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 2201, "entry": 1, "x": 5.0, "y": 2.0,
+                                                               "z": 6.0}},
+            {"do": "send", "msg": "Char_State", "fields": {"char_id": 2201, "state": 14}},
+            {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77,
+             "monsters": [{"mob_id": 5, "mob_type": 9, "x": 10.0, "z": 20.0}],
+             "npcs": [{"npc_id": 7, "kind": 1, "type_id": 2, "x": 1.0, "y": 4.0, "z": 3.0}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        first = [c.receive()[0] for _ in range(5)]
+        self.assertEqual(first, [0x0201, 0x0201, 0x051D, 0x0601, 0x0E01])
+        c.send("Zone_CharEnter")
+        again = [c.receive()[:2] for _ in range(4)]
+        self.assertEqual([(op, v.get("char_id", v.get("mob_id", v.get("npc_id")))) for op, v in again],
+                         [(0x0201, 2201), (0x051D, 2201), (0x0601, 5), (0x0E01, 7)])
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
 
     def test_serve_world_lets_an_archer_shoot_a_monster_without_killing_it(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
@@ -576,7 +602,7 @@ class HandshakeTest(PeerTestCase):
             (0x0503, hit), (0x0608, {"mob_id": 5, "max_hp": 50, "hp": 20}),
             (0x0605, {"result": 0, "attacker": 5, "target": 77, "hp": 12, "sp": 0, "mp": 0}),
             (0x0503, hit), (0x0608, {"mob_id": 5, "max_hp": 50, "hp": 0}),
-            (0x0606, {"mob_id": 5, "killer_kind": 1, "killer_id": 77}), (0x0207, {"change": 40}),
+            (0x0606, {"mob_id": 5, "killer_kind": 1, "killer_id": 77}), (0x0207, {"change": 40, "bonus": 0}),
             (0x0602, {"mob_id": 5})])
         c.send("Char_EnterPortal", {"portal": 0})
         c.close()

@@ -148,10 +148,10 @@ void AddQuestRules(NpcQuestTable& t)
     // The counted quests need no item.
     for (uint16_t id : {kQuestWithFollowUp, kTotalQuest, kUseItemQuest})
         FindQuestRow(t, id)->fixed.Set8(kQuestItems, 0).Set8(kQuestItems + 1, 0).Set8(kQuestItems + 2, 0);
-    // Quest 1: the rats of shop NPC 1, counted by monster 1 (three, the count capped at it); levels
-    // 1 to 20, so the test server's level-16 character is offered it.
+    // Quest 1: the rats of shop NPC 1, counted by monster 0, the Field Rat (three, the count capped
+    // at it); levels 1 to 20, so the test server's level-16 character is offered it.
     StartAndEndAt(*FindQuestRow(t, kQuestWithFollowUp), 1, 1, 1, 2)
-        .fixed.Set16(kQuestMonster1, 1)
+        .fixed.Set16(kQuestMonster1, kFieldRat)
         .Set8(kQuestTarget1, 3)
         .Set8(kQuestCondition, 1)
         .Set16(0, 1)

@@ -38,6 +38,8 @@ constexpr uint16_t kQuestWithFollowUp = 1;
 constexpr uint16_t kFollowUpQuest = 2;
 constexpr uint16_t kTotalQuest = 3, kPickupQuest = 4, kUseItemQuest = 5, kLimitedQuest = 6;
 constexpr uint16_t kBranchQuestA = 7, kBranchQuestB = 8;
+// The sample monster table's Field Rat (monster ids count from 0), which quest 1 counts.
+constexpr uint16_t kFieldRat = 0;
 // Quest 9 asks for a reply: a prompt and two replies in angle brackets (reply count 2).
 constexpr uint16_t kReplyQuest = 9;
 

@@ -33,20 +33,18 @@ template <size_t N> std::string ServiceRowsTga(uint32_t width, uint32_t height, 
 
 std::string PriestCategoryIni()
 {
-    // Each table: a row from 0, one from 100 and one from 200, a text per faction; CATEGORY3 also
-    // has a row whose threshold goes back down, which the reader skips.
+    // Each table: a row from 0, one from 100 and one from 200, a text per faction. (A row whose
+    // threshold goes back down is skipped with an error line: the reader's tests make their own.)
     std::string ini;
     const char* names[4] = {"warrior", "righteousness", "leader", "companion"};
     for (int c = 0; c < 4; ++c)
     {
         const std::string n = names[c];
         ini += "[CATEGORY" + std::to_string(c) + "]\r\n";
-        ini += std::string("COUNT=") + (c == 3 ? "4" : "3") + "\r\n";
+        ini += "COUNT=3\r\n";
         ini += "ROW0=0,The " + n + " in you sleeps.,The " + n + " in you sleeps in shadow.\r\n";
         ini += "ROW1=100,The " + n + " in you wakes.,The " + n + " in you wakes in shadow.\r\n";
         ini += "ROW2=200,The " + n + " in you shines.,The " + n + " in you shines in shadow.\r\n";
-        if (c == 3)
-            ini += "ROW3=150,out of order,out of order\r\n";
     }
     return ini;
 }

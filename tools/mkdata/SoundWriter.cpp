@@ -84,10 +84,11 @@ std::vector<std::string> CombatSoundNames()
 
 // The music and ambience of data/sound/music: the title, the loading screen, the selection, the
 // sample field's town and light ambience, the three battle pieces one of which is drawn, the
-// rain's loop and the duel's music.
+// rain's loop, the duel's music and the card table's.
 const char* const kMusic[] = {
-    "bgm_title.wav",    "BGM_load0001.wav", "BGM_select01.wav", "BGM_town05.wav", "amb_light.wav",
-    "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav", "Rain.wav",       "bgm_vs.wav",
+    "bgm_title.wav", "BGM_load0001.wav", "BGM_select01.wav", "BGM_town05.wav",
+    "amb_light.wav", "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav",
+    "Rain.wav",      "bgm_vs.wav",       "BGM_dung02.wav",
 };
 
 } // namespace

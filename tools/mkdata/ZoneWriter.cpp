@@ -373,7 +373,8 @@ void WriteZones(DataFolder& folder)
     zones[1].yMax = 60;
     folder.AddMember("data/world/TacticsZone.zon", EncodeTacticsZones(3, zones));
     folder.AddMember("data/world/TacticsZone2.zon", EncodeTacticsZones(2, {Square(0, 0, 30, 1, 1)}));
-    ServerRegion meadow{Box3(60, 0, 140, 90, 10, 170), {1, 2}};
+    // The meadow of the field rats (0, quest 1's), the wolves and the bats.
+    ServerRegion meadow{Box3(60, 0, 140, 90, 10, 170), {0, 1, 2}};
     folder.AddMember("data/world/1.svmap", EncodeServerMap(16, {meadow}));
 
     WriteSky(folder);

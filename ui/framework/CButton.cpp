@@ -391,7 +391,11 @@ void CButton::Draw()
                                                                : images[1];
         DrawImage(image, colour, fx, fy, fw, fh, 0.0f, 1.0f, 0.0f, 1.0f);
     }
-    if (caption[0])
+    if (caption[0] && captionCodePage != kRegionCaption)
+        TheRenderer.DrawTextCenteredOfCodePage(captionCodePage, screenX + captionOffsetX,
+                                               screenY + captionOffsetY, hitWidth, hitHeight,
+                                               CaptionColour(look), caption.data());
+    else if (caption[0])
         TheRenderer.DrawTextCentered(screenX + captionOffsetX, screenY + captionOffsetY, hitWidth, hitHeight,
                                      CaptionColour(look), "%s", caption.data());
     if (uvMode && look == LookHovered && hasTooltip)
@@ -450,10 +454,18 @@ void CButton::SetSize(int32_t w, int32_t h)
                 sprite->image.SetSize(float(w), float(h));
 }
 
+void CButton::SetCaption(const char* text, int codePage)
+{
+    SetCaption(nullptr);
+    platform::text::CopyToField(caption.data(), caption.size(), text ? text : "", codePage);
+    captionCodePage = codePage;
+}
+
 void CButton::SetCaption(const char* text)
 {
     platform::text::CopyToField(caption.data(), caption.size(), text ? text : "",
                                 platform::text::RegionCodePage());
+    captionCodePage = kRegionCaption;
     captionWidth = captionHeight = 0;
     if (TheRenderer.Device() && caption[0])
     {

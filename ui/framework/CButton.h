@@ -93,6 +93,9 @@ public:
     void SetSize(int32_t w, int32_t h);
     // Caption (at most kCaptionSize - 1 bytes, never cut inside a double-byte character).
     void SetCaption(const char* text);
+    // A caption kept in the code page it was written in, drawn converted from it whatever the
+    // region's code page.
+    void SetCaption(const char* text, int codePage);
     void SetCaptionOffset(int32_t ox, int32_t oy)
     {
         captionOffsetX = ox;
@@ -162,4 +165,6 @@ private:
 
     std::array<char, kCaptionSize> caption{};
     std::array<char, kTooltipSize> tooltip{};
+    static constexpr int kRegionCaption = -1;
+    int captionCodePage = kRegionCaption; // or the code page SetCaption was given
 };

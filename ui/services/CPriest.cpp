@@ -25,8 +25,10 @@ constexpr int32_t kPriestVisibleLines = 7;
 // The question's answers: the check box, OK, Cancel.
 constexpr int32_t kPriestAnswerOk = 2, kPriestAnswerCancel = 3;
 
-// The options' captions, the region's code-page-949 bytes: qualities as a warrior, qualities as a
-// leader, telling cowardice from righteousness, cooperation with companions.
+// The options' captions, OK and Cancel are Korean in code page 949 in every region (drawn converted
+// from it): qualities as a warrior, qualities as a leader, telling cowardice from righteousness,
+// cooperation with companions.
+constexpr int kPriestCodePage = 949;
 constexpr const char* kPriestCaptions[CPriest::kOptions] = {
     "\xC0\xFC\xBB\xE7\xB7\xCE\xBC\xAD\xC0\xC7 \xC0\xDA\xC1\xFA",
     "\xBC\xF6\xC0\xE5\xC0\xB8\xB7\xCE\xBC\xAD\xC0\xC7 \xC0\xDA\xC1\xFA",
@@ -77,12 +79,15 @@ void CPriest::Init(int32_t wx, int32_t wy)
         CButton& b = buttons[size_t(i + 1)];
         b.Create(x, y, 41, kPriestOptionY[i], 168, 19, 168, 19, Caption(i), "OptionButton.tga", 1,
                  PriestOptionRows(), nullptr);
+        b.SetCaption(Caption(i), kPriestCodePage);
         b.SetCaptionOffset(0, 1);
     }
     buttons[5].Create(x, y, 40, 463, 80, 32, 75, 19, kPriestOk, "SheetButton.tga", 1,
                       uihelpers::FourRowStrip(), nullptr);
     buttons[6].Create(x, y, 130, 463, 80, 32, 75, 19, kPriestCancel, "SheetButton.tga", 1,
                       uihelpers::FourRowStrip(), nullptr);
+    buttons[5].SetCaption(kPriestOk, kPriestCodePage);
+    buttons[6].SetCaption(kPriestCancel, kPriestCodePage);
     buttons[5].SetCaptionOffset(2, 2);
     buttons[6].SetCaptionOffset(2, 2);
     text.Create(x, y, 18, 320, 200, kPriestVisibleLines, 255, 255, 255);
@@ -143,7 +148,7 @@ void CPriest::ShowReading()
     CPlayerData* pd = ThePlayerData;
     if (!pd || pd->PriestServiceState != 1)
         return;
-    platform::text::CopyToField(title, Caption(chosen), platform::text::RegionCodePage());
+    platform::text::CopyToField(title, Caption(chosen), kPriestCodePage);
     for (int32_t i = 0; i < kOptions; ++i)
         buttons[size_t(i + 1)].SetSelected(i == chosen);
     text.Clear();
@@ -239,7 +244,8 @@ void CPriest::Render()
     for (CButton& b : buttons)
         b.Render(x, y);
     if (title[0])
-        TheRenderer.DrawTextF(x + kPriestTitleX, y + kPriestTitleY, 0xFFFFFFFF, 0, "%s", title);
+        TheRenderer.DrawTextOfCodePage(kPriestCodePage, x + kPriestTitleX, y + kPriestTitleY, 0xFFFFFFFF,
+                                       title);
     text.SetTopLine(int32_t(scrollBar.GetValue()));
     text.Render(x, y, 0, 0);
     if (confirmation)

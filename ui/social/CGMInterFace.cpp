@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "engine/CInput.h"
 #include "engine/CTextInput.h"
@@ -38,16 +40,30 @@ int Cy()
     return ScreenHeight / 2;
 }
 
-void BoxText(int x, int y, const char* text)
+// The box's labels are Korean in code page 949 in every region, its values (the petitioner's name,
+// the server's, the petition and the note) in the region's: each line is put together in UTF-8
+// from both and drawn from that.
+std::string Label(const char* cp949)
 {
-    TheRenderer.DrawTextRGB(x, y, kTextR, kTextG, kTextB, 0, "%s", text);
+    return platform::text::ToUtf8(cp949, kPetitionCodePage);
 }
 
-void BoxLines(int x, int y, const char* text)
+std::string Value(std::string_view regionText)
 {
-    for (const std::string& line : CGMInterFace::SplitLines(text))
+    return platform::text::ToUtf8(regionText, platform::text::RegionCodePage());
+}
+
+void BoxText(int x, int y, const std::string& utf8)
+{
+    TheRenderer.DrawTextOfCodePage(platform::text::kCodePageUtf8, x, y, GfxArgb(255, kTextR, kTextG, kTextB),
+                                   utf8.c_str());
+}
+
+void BoxLines(int x, int y, const char* regionText)
+{
+    for (const std::string& line : CGMInterFace::SplitLines(regionText))
     {
-        BoxText(x, y, line.c_str());
+        BoxText(x, y, Value(line));
         y += kLineStep;
     }
 }
@@ -227,37 +243,35 @@ void CGMInterFace::Render()
     FillBox(cx + 110, cy + 150, 80, 40, kGrey);
     if (action == 0)
     {
-        BoxText(cx - 160, cy + 165, "\xBA\xB8\xB7\xF9");
-        BoxText(cx - 60, cy + 165, "\xC3\xB3\xB8\xAE");
-        BoxText(cx + 40, cy + 165, "\xBB\xE8\xC1\xA6");
-        BoxText(cx + 140, cy + 165, "\xC0\xFC\xB4\xDE");
+        BoxText(cx - 160, cy + 165, Label("\xBA\xB8\xB7\xF9"));
+        BoxText(cx - 60, cy + 165, Label("\xC3\xB3\xB8\xAE"));
+        BoxText(cx + 40, cy + 165, Label("\xBB\xE8\xC1\xA6"));
+        BoxText(cx + 140, cy + 165, Label("\xC0\xFC\xB4\xDE"));
     }
     else
     {
         if (action == 4 && !nameStage)
-            BoxText(cx + 20, cy + 165, "\xC0\xCC\xB8\xA7\xC0\xD4\xB7\xC2");
+            BoxText(cx + 20, cy + 165, Label("\xC0\xCC\xB8\xA7\xC0\xD4\xB7\xC2"));
         else
-            BoxText(cx + 40, cy + 165, "\xBF\xCF\xB7\xE1");
-        BoxText(cx + 140, cy + 165, "\xC3\xEB\xBC\xD2");
+            BoxText(cx + 40, cy + 165, Label("\xBF\xCF\xB7\xE1"));
+        BoxText(cx + 140, cy + 165, Label("\xC3\xEB\xBC\xD2"));
     }
-    char line[160];
-    std::snprintf(line, sizeof line, "\xC4\xB3\xB8\xAF\xB8\xED: %s", petition->Name);
-    BoxText(cx - 170, cy - 180, line);
-    std::snprintf(line, sizeof line, "\xB3\xAF  \xC2\xA5: %s", FormatPackedTime(petition->Value2).c_str());
-    BoxText(cx - 170, cy - 140, line);
-    std::snprintf(line, sizeof line, "\xBC\xAD\xB9\xF6\xB8\xED: %s", ChosenServerName().c_str());
-    BoxText(cx, cy - 180, line);
-    std::snprintf(line, sizeof line, "\xC1\xA6  \xB8\xF1: %d %d", int(petition->Kind), int(petition->Value1));
-    BoxText(cx, cy - 140, line);
-    BoxText(cx - 170, cy - 80, "\xB3\xBB\xBF\xEB:");
+    const std::string name(petition->Name, strnlen(petition->Name, sizeof petition->Name));
+    BoxText(cx - 170, cy - 180, Label("\xC4\xB3\xB8\xAF\xB8\xED: ") + Value(name));
+    BoxText(cx - 170, cy - 140, Label("\xB3\xAF  \xC2\xA5: ") + FormatPackedTime(petition->Value2));
+    BoxText(cx, cy - 180, Label("\xBC\xAD\xB9\xF6\xB8\xED: ") + Value(ChosenServerName()));
+    BoxText(cx, cy - 140,
+            Label("\xC1\xA6  \xB8\xF1: ") + std::to_string(int(petition->Kind)) + " " +
+                std::to_string(int(petition->Value1)));
+    BoxText(cx - 170, cy - 80, Label("\xB3\xBB\xBF\xEB:"));
     BoxLines(cx - 170, cy - 60, petition->Text ? petition->Text.get() : "");
     if (action == 0)
         return;
-    BoxText(cx - 170, cy + 20, ActionLabel(action));
+    BoxText(cx - 170, cy + 20, Label(ActionLabel(action)));
     BoxLines(cx - 170, cy + 40, nameStage ? note : WithCaret(note, blink).c_str());
     if (nameStage)
     {
-        BoxText(cx - 120, cy + 145, "\xC0\xCC\xB8\xA7\xC0\xD4\xB7\xC2");
-        BoxText(cx - 120, cy + 165, WithCaret(forwardName, blink).c_str());
+        BoxText(cx - 120, cy + 145, Label("\xC0\xCC\xB8\xA7\xC0\xD4\xB7\xC2"));
+        BoxText(cx - 120, cy + 165, Value(WithCaret(forwardName, blink)));
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,16 @@ TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
         {
             ++reports;
             EXPECT_EQ(r.function, "CNetWork::PacketError");
+            // The report names this program's source file (from the project's folder) and the
+            // line that logs it.
+            const std::filesystem::path file = r.file;
+            std::ifstream source(file.is_absolute() ? file : testkit::SourceDir() / file);
+            ASSERT_TRUE(source) << r.file;
+            std::string line;
+            for (int n = 0; n < r.line && std::getline(source, line); ++n)
+            {
+            }
+            EXPECT_NE(line.find("PrintReport"), std::string::npos) << r.file << ":" << r.line;
         }
     EXPECT_EQ(reports, 2);
     // Two short reads inside one packet: a single report.

@@ -2,6 +2,7 @@
 // through the receive path into a small world.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,8 +131,8 @@ public:
     testkit::CapturingSender sender;
     testkit::PlayerDataBuilder player;
     testkit::SmallWorld world;
-    testkit::SysMsgStub messages{{215, "m215"}, {312, "m312"}, {313, "m313"}, {314, "m314"},
-                                 {315, "m315"}, {316, "m316"}, {317, "m317"}};
+    testkit::SysMsgStub messages{{215, "m215"}, {312, "m312"}, {313, "m313"}, {314, "m314"}, {315, "m315"},
+                                 {316, "m316"}, {317, "m317"}, {3, "m3"},     {50, "m50"},   {1000, "m1000"}};
     CombatShell shell;
     CNetWork net;
     testkit::RecordingSounds sounds{player.Data()};
@@ -522,6 +523,25 @@ TEST_F(CombatHandlers, MonsterDeathsWaitForTheLastBlow)
     EXPECT_EQ(m->Action, CMonster::ActionDead);
     EXPECT_EQ(m->Motion, CMonster::MotionDeath);
     EXPECT_EQ(own->Hp, 94) << "its pending blow landed";
+}
+
+// One exchange of the server's: the player's killing blow (its swing still on its way), the rat's
+// health at 0, its death and the experience. The lines keep the order of their messages.
+TEST_F(CombatHandlers, TheKillingBlowsLineComesBeforeTheKill)
+{
+    Monster(300, 0, 3.0f, 0.0f);
+    Send("[" + Attack("Attack_Mob", 0, 7, 300, 10, 0, 0) +
+         R"(, {"msg": "Mob_Health", "fields": {"mob_id": 300, "max_hp": 100, "hp": 0}}, )" +
+         Death("Mob_Death", "mob_id", 300, 1, 7) +
+         R"(, {"msg": "Char_ExpChange", "fields": {"change": 40}}])");
+    std::vector<std::string> order;
+    for (const std::string& line : shell.lines)
+        for (const char* id : {"m1000", "m3", "m50"})
+            if (line.find(id) != std::string::npos && line.find(id) + std::strlen(id) == line.size())
+                order.push_back(id);
+    EXPECT_EQ(order, (std::vector<std::string>{"m1000", "m3", "m50"})) << testing::PrintToString(shell.lines);
+    EXPECT_EQ(own->ResultPending, 0) << "the blow landed with the death";
+    EXPECT_EQ(TheWorldMgr->GetMonster(300)->Action, CMonster::ActionDead);
 }
 
 } // namespace

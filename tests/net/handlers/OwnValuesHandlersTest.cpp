@@ -107,6 +107,8 @@ public:
 
 TEST_F(OwnValuesHandlers, ExperienceMoneyAndStats)
 {
+    // The peer speaks the sample region's layout, with feature 17's bonus after the change.
+    features.Set(17, true);
     player->Exp = 100;
     Send(R"([{"msg": "Char_ExpChange", "fields": {"change": 0}},
              {"msg": "Char_ExpChange", "fields": {"change": 1234567}},
@@ -114,23 +116,9 @@ TEST_F(OwnValuesHandlers, ExperienceMoneyAndStats)
     EXPECT_EQ(player->Exp, 1234600u);
     EXPECT_EQ(shell.lines, (std::vector<std::string>{"3 -0", "3 +1,234,567", "3 -67"}));
 
-    features.Set(17, true);
     shell.lines.clear();
-    // The peer's layout has no bonus field: the bonus is appended by hand.
-    for (uint32_t bonus : {65000u, 5u})
-    {
-        std::string error;
-        std::string payload = testkit::PeerCodec::Encode(
-            "server", R"({"msg": "Char_ExpChange", "fields": {"change": 10}})", &error)[0];
-        payload += std::string{char(bonus), char(bonus >> 8), char(bonus >> 16), char(bonus >> 24)};
-        std::string frame{char(payload.size() + 2), 0};
-        frame += payload;
-        CipherReset();
-        TollanNet_SetReceiver(&net);
-        TollanNet_Receive(frame.data(), int32_t(frame.size()));
-        TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
-    }
+    Send(R"([{"msg": "Char_ExpChange", "fields": {"change": 10, "bonus": 65000}},
+             {"msg": "Char_ExpChange", "fields": {"change": 10, "bonus": 5}}])");
     EXPECT_EQ(player->Exp, 1234625u) << "a bonus of 65000 counts as 0";
     EXPECT_EQ(shell.lines, (std::vector<std::string>{"3 +10", "3 +10", "3 bonus 5"}));
 

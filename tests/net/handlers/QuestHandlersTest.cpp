@@ -277,17 +277,12 @@ TEST_F(QuestHandlers, ProgressLines)
         std::vector<std::string> lines;
         int mark; // of the keeper afterwards
     };
-    // Quest 3 counts a total of 5 with a condition byte; quest 1 counts three of monster 1 with
+    // Quest 3 counts a total of 5 with a condition byte; quest 1 counts three rats (monster 0) with
     // one; quest 5 counts monsters 2 and 3 without (monster ids count from 0).
     const Case cases[] = {
         {"total below", mkdata::kTotalQuest, 0, 2, {"6 The Lost Ring 2/5"}, 3},
         {"total above, capped", mkdata::kTotalQuest, 0, 9, {"6 The Lost Ring 5/5"}, 1},
-        {"monster count capped",
-         mkdata::kQuestWithFollowUp,
-         0,
-         7,
-         {"6 Rats in the Cellar Forest Wolf 3/3"},
-         2},
+        {"monster count capped", mkdata::kQuestWithFollowUp, 0, 7, {"6 Rats in the Cellar Field Rat 3/3"}, 2},
         {"two monsters, raw counts",
          mkdata::kUseItemQuest,
          1,

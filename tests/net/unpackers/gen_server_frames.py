@@ -318,7 +318,15 @@ def args_skill_reset(message, body):
     return [str(result), str(points), str(flag)], r.error
 
 
+def args_exp_change(message, body):
+    # The peer speaks the sample region's layout (feature 17: a bonus after the change); this test
+    # runs without a feature table, so the client reads the change alone and leaves the bonus.
+    r = Expect(body)
+    return [str(struct.unpack("<i", r.take(4))[0])], r.error
+
+
 SPECIAL.update({
+    "Char_ExpChange": args_exp_change,
     "Item_Move": args_item_move,
     "Item_Pickup": args_pickup,
     "Char_ResetStats": args_reset_stats,

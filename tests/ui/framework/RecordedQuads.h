@@ -95,4 +95,14 @@ inline std::vector<DrawnText> RecordedTexts()
     return texts;
 }
 
+// How many characters of a UTF-8 text lie in the code point range [first, last].
+inline size_t CountCodePoints(const std::string& utf8, uint32_t first, uint32_t last)
+{
+    const std::u16string wide = platform::text::ToUtf16(utf8, platform::text::kCodePageUtf8);
+    size_t n = 0;
+    for (char16_t c : wide)
+        n += c >= first && c <= last ? 1 : 0;
+    return n;
+}
+
 } // namespace uitest

@@ -6,6 +6,7 @@
 
 #include "platform/profile/Profile.h"
 #include "shell/ConfigIni.h"
+#include "tests/ui/framework/RecordedQuads.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/services/CPriest.h"
 
@@ -194,6 +195,32 @@ TEST_F(PriestTest, OkCancelAndTheCloseAreaCloseWithoutSending)
         EXPECT_EQ(PendingUiRequest, 0);
         EXPECT_EQ(Sent(), std::vector<std::string>{});
     }
+}
+
+// The options' captions, OK, Cancel and the reading's title are Korean in code page 949 whatever the
+// region's (region 7's is 1252): drawn converted from it they show Hangul, not the Latin-1 letters
+// of their bytes read in the region's code page.
+TEST_F(PriestTest, TheCaptionsAreDrawnFromTheirCodePage)
+{
+    CreateRenderer(true, 1024, 768);
+    SetConfirmation("FALSE");
+    Open();
+    ClickOption(2);
+    ThePlayerData->PriestServiceState = 1;
+    Frame();
+    ASSERT_STRNE(Priest()->title, "");
+    uitest::Recorder()->ClearRecording();
+    Priest()->Render();
+    std::vector<std::string> korean;
+    for (const uitest::DrawnText& t : uitest::RecordedTexts())
+    {
+        EXPECT_EQ(uitest::CountCodePoints(t.text, 0x80, 0xFF), 0u) << t.text;
+        if (uitest::CountCodePoints(t.text, 0xAC00, 0xD7A3) > 0)
+            korean.push_back(t.text);
+    }
+    // Four options, OK, Cancel and the title (the third option's caption).
+    ASSERT_EQ(korean.size(), 7u);
+    EXPECT_EQ(korean.back(), platform::text::ToUtf8(CPriest::Caption(2), 949));
 }
 
 } // namespace

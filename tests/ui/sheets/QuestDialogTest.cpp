@@ -87,7 +87,7 @@ TEST_F(QuestDialogLines, RewardOfACompletionAndObjectivesInProgress)
 {
     CPlayerData& pd = *ThePlayerData;
     const ITEM_INFO* reward = pd.GameTables.GetItemInfo(26, 2);
-    const MONSTER_INFO* rat = pd.GameTables.GetMonsterInfo(1);
+    const MONSTER_INFO* rat = pd.GameTables.GetMonsterInfo(mkdata::kFieldRat);
     ASSERT_TRUE(reward && rat);
 
     SetSysMsgText(435, "Reward: <v> gold");

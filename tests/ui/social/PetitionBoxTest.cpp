@@ -2,6 +2,7 @@
 // typed into the shared text input, and the decision as the peer's client layouts decode it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/social/CGMInterFace.h"
 
@@ -156,6 +158,39 @@ TEST_F(PetitionBoxTest, LongTextsAndTheDate)
     EXPECT_EQ(lines[0].size(), 57u) << "the lead byte at 55 takes its trail byte";
     EXPECT_EQ(CGMInterFace::FormatPackedTime(uint32_t(std::stoul(out.substr(newline + 1)))),
               "2026-12-15 01:02:03");
+}
+
+// The box's labels are Korean in code page 949 whatever the region's code page (region 7's is
+// 1252): drawn converted from it at every stage, each label shows Hangul and none of the Latin-1
+// letters its bytes would read as in the region's code page ("\xC8\xAE\xC0\xCE" as "ÈÀÎ").
+TEST_F(PetitionBoxTest, TheLabelsAreDrawnFromTheirCodePage)
+{
+    CreateRenderer(true, 1024, 768);
+    std::vector<std::string> drawn;
+    auto draw = [&]
+    {
+        uitest::Recorder()->ClearRecording();
+        box->Render();
+        for (const uitest::DrawnText& t : uitest::RecordedTexts())
+            drawn.push_back(t.text);
+    };
+    draw();           // the four decisions and the header
+    Click(-150, 170); // hold: the note with OK and Cancel
+    draw();
+    Click(150, 170); // cancelled
+    Click(150, 170); // forward: the name button
+    draw();
+    Click(50, 170); // the name stage
+    draw();
+    ASSERT_GE(drawn.size(), 20u);
+    size_t hangul = 0;
+    for (const std::string& text : drawn)
+    {
+        EXPECT_EQ(uitest::CountCodePoints(text, 0x80, 0xFF), 0u) << text;
+        hangul += uitest::CountCodePoints(text, 0xAC00, 0xD7A3);
+    }
+    EXPECT_GE(hangul, 40u);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "\xEC\xB7\xA8\xEC\x86\x8C"), drawn.end()) << "Cancel";
 }
 
 } // namespace
