@@ -83,6 +83,11 @@ WebView* Claimant(const SDL_Event& e)
     case SDL_MOUSEWHEEL:
         return ShownAt(Pointer().x, Pointer().y);
     case SDL_KEYDOWN:
+        // A key held since before the page had the focus repeats for the game, which gets its
+        // release too.
+        if (e.key.repeat && !HolderOfKey(e.key.keysym.scancode))
+            return nullptr;
+        return Focused();
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
     case SDL_TEXTEDITING_EXT:

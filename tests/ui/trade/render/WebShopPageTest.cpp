@@ -198,9 +198,19 @@ TEST_F(WebShopPostsTest, TheLogInFormIsPostedWhenMadeShownAndHidden)
     key.key.keysym.scancode = SDL_SCANCODE_A;
     key.key.keysym.sym = SDLK_a;
     EXPECT_TRUE(platform::WebClaimsEvent(key)) << "the page has the focus";
+    SDL_Event repeat = key;
+    repeat.key.repeat = 1;
+    repeat.key.keysym.scancode = SDL_SCANCODE_W;
+    EXPECT_FALSE(platform::WebClaimsEvent(repeat)) << "a key the game had before repeats for the game";
+    EXPECT_TRUE(platform::WebHandleEvent(key));
+    SDL_Event release = key;
+    release.key.type = SDL_KEYUP;
 
     viewer->Hide();
     EXPECT_FALSE(platform::WebClaimsEvent(key)) << "hidden: the keyboard is the game's again";
+    EXPECT_TRUE(platform::WebHandleEvent(release))
+        << "the release of a key pressed into the page is the page's";
+    EXPECT_FALSE(platform::WebClaimsEvent(release));
     ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 3; })) << peer.LogText();
     EXPECT_EQ(Posts(), (std::vector<std::string>{accepted, accepted, accepted}));
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
