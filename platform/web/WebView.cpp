@@ -1,11 +1,11 @@
 #include "platform/web/WebView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
-#include "platform/sys/Clock.h"
 #include "platform/web/WebEnginePage.h"
 #include "platform/web/WebFrame.h"
 
@@ -18,8 +18,9 @@ namespace
 constexpr const char* kEngineSwitch = "CLIENT_WEB_ENGINE";
 constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
 // A form page whose script did not submit it (scripts off, a page error) stops holding the
-// requests behind it after this long.
-constexpr uint32_t kPostStartLimitMs = 5000;
+// requests behind it after this long: real time, as the engine's processes keep it, not the game's
+// clock (which tests run on frames).
+constexpr std::chrono::seconds kPostStartLimit{10};
 
 std::string Trimmed(const std::string& text)
 {
@@ -154,7 +155,7 @@ void WebView::OnLoad(LoadStage stage)
         if (stage == LoadStage::Finished)
         {
             m_navigation = Navigation::AwaitingPost;
-            m_awaitingSince = GetTickCount();
+            m_awaitingSince = std::chrono::steady_clock::now();
         }
         break;
     case Navigation::AwaitingPost:
@@ -174,7 +175,8 @@ void WebView::OnLoad(LoadStage stage)
 
 void WebView::CheckPostTimeout()
 {
-    if (m_navigation == Navigation::AwaitingPost && GetTickCount() - m_awaitingSince > kPostStartLimitMs)
+    if (m_navigation == Navigation::AwaitingPost &&
+        std::chrono::steady_clock::now() - m_awaitingSince > kPostStartLimit)
         StartNext();
 }
 
@@ -189,6 +191,10 @@ void WebView::OnStopped(const std::string& why)
 void WebView::OnFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
                       uint32_t format)
 {
+    // The self-submitting form page is blank and lasts a moment: the page shown before stays up
+    // until the answer paints.
+    if (m_navigation == Navigation::FormPage || m_navigation == Navigation::AwaitingPost)
+        return;
     if (CopyWebFrame(data, size, width, height, stride, format, m_width, m_height, m_frame))
         ++m_frameSerial;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -70,7 +71,8 @@ public:
     const std::string& StopReason() const { return m_stopReason; }
 
     // The last painted frame: Width() x Height() pixels 0xAARRGGBB, top row first. The serial
-    // grows with every new frame (0: nothing painted yet).
+    // grows with every new frame (0: nothing painted yet). A post's form page is never shown: the
+    // frame before it stays until the answer paints.
     uint64_t FrameSerial() const { return m_frameSerial; }
     const std::vector<uint32_t>& FramePixels() const { return m_frame; }
 
@@ -119,7 +121,7 @@ private:
     std::string m_stopReason;
     std::deque<WebRequest> m_waiting;
     Navigation m_navigation = Navigation::Idle;
-    uint32_t m_awaitingSince = 0;
+    std::chrono::steady_clock::time_point m_awaitingSince{};
     std::vector<uint32_t> m_frame;
     uint64_t m_frameSerial = 0;
     HeldInput m_held;
