@@ -8,6 +8,7 @@
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/SampleFiles.h"
 #include "tests/ui/framework/UiTestKit.h"
+#include "tests/ui/trade/render/WebViewerDraw.h"
 #include "tools/mkdata/MallImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/trade/CWebPageViewer.h"
@@ -98,17 +99,7 @@ protected:
         }
         return true;
     }
-    void Draw()
-    {
-        TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        TheRenderer.Device()->BeginScene();
-        TheRenderer.Begin2D();
-        viewer->Render();
-        TheRenderer.Device()->EndScene();
-        uint32_t w = 0, h = 0;
-        TheRenderer.Device()->ReadBackBuffer(pixels, w, h);
-        width = int32_t(w);
-    }
+    void Draw() { webviewertest::DrawViewer(*viewer, pixels, width, height); }
     uint32_t At(int32_t x, int32_t y) const
     {
         return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF;
@@ -119,7 +110,7 @@ protected:
     CNetWork net;
     std::unique_ptr<CWebPageViewer> viewer;
     std::vector<uint32_t> pixels;
-    int32_t width = 0;
+    int32_t width = 0, height = 0;
 };
 
 TEST_F(WebShopPageTest, TheServersPageIsDrawnInTheFrameAtTheBrowsersPlace)
