@@ -5,10 +5,11 @@
 #include <utility>
 #include <vector>
 
-// Web pages open in the desktop's browser; no web engine runs in the game. The browser is started
-// through an opener program (xdg-open) by absolute path with an argument array, never through a
-// shell. Only https addresses are opened, and plain http to the loopback (the local test
-// servers). CLIENT_URL_OPENER names another opener by absolute path (tests use a fake browser).
+// Web pages in the desktop's browser: the item mall's billing page, and the web shop where the
+// game's own web engine cannot start (platform/web/WebView.h). The browser is started through an
+// opener program (xdg-open) by absolute path with an argument array, never through a shell. Only https
+// addresses are opened, and plain http to the loopback (the local test servers). CLIENT_URL_OPENER names
+// another opener by absolute path (tests use a fake browser).
 namespace platform
 {
 

@@ -19,6 +19,7 @@
 #include "platform/input/InputEvents.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/net/NetSocket.h"
+#include "platform/web/WebEvents.h"
 
 namespace platform::window
 {
@@ -134,6 +135,10 @@ void TrackKey(const SDL_KeyboardEvent& key)
 // One SDL event as window messages.
 void TranslateEvent(const SDL_Event& e)
 {
+    // A web page over the game window takes what is its own first, as a browser window over the
+    // game window took it.
+    if (platform::WebHandleEvent(e))
+        return;
     InputHandleEvent(e);
     ImeHandleEvent(e);
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
@@ -201,6 +206,7 @@ void TranslateEvent(const SDL_Event& e)
 void Fill()
 {
     NetPollEvents();
+    platform::WebPumpEngine();
     if (!SDL_WasInit(SDL_INIT_EVENTS))
         return;
     WindowState& s = State();
@@ -215,7 +221,8 @@ void Fill()
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
     {
-        if (!release && InputMustWait(e))
+        // The game's frames read no input of a page: nothing of a page waits for them.
+        if (!release && !platform::WebClaimsEvent(e) && InputMustWait(e))
         {
             s.holding = true;
             s.readsWhenHeld = InputReadCount();

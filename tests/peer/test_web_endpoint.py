@@ -15,6 +15,7 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import server  # noqa: E402
+import web_endpoint  # noqa: E402
 from test_server import PeerTestCase  # noqa: E402
 
 SALT = "0123456789ABCDEF"
@@ -60,6 +61,16 @@ class WebShopTest(PeerTestCase):
                 self.assertEqual(self.web_lines()[-1][2], ok)
                 self.assertEqual(len(self.errors()), before + (1 if ok == "0" else 0))
         self.assertEqual(self.web_lines()[0][:2], ["/cb_auth.action", 'a"<&=b'])
+
+    def test_an_accepted_post_answers_the_shop_page_of_its_account(self):
+        body = urllib.parse.urlencode([("id", 'a"<&=b'), ("chk", chk('a"<&=b', "pw&=1"))]).encode("latin-1")
+        request = urllib.request.Request(self.base + "/cb_auth.action", data=body, method="POST",
+                                         headers={"Content-Type": "application/x-www-form-urlencoded"})
+        with urllib.request.urlopen(request, timeout=5) as answer:
+            self.assertEqual(answer.headers["Content-Type"], "text/html; charset=utf-8")
+            page = answer.read().decode("utf-8")
+        self.assertIn("<h1>Logged in as a&quot;&lt;&amp;=b</h1>", page)
+        self.assertIn("background: %s;" % web_endpoint.SHOP_COLOUR, page)
 
     def test_a_body_that_is_not_form_encoded_is_refused(self):
         self.assertEqual(self.post("/cb_auth.action", [("id", "abc"), ("chk", chk("abc", "pw&=1"))],

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The operator's cash-shop log-in page as the test peer plays it: an HTTP server on the loopback
 that takes form posts (application/x-www-form-urlencoded) to /cb_auth.action and checks the check
-value against hashlib: chk must be the upper-case hexadecimal SHA-1 of id + password + salt. A GET
-of /billing (the item mall's charge button) answers a plain page.
+value against hashlib: chk must be the upper-case hexadecimal SHA-1 of id + password + salt. An
+accepted post answers a small shop page that says which account it logged in ("Logged in as
+tester", on a background of SHOP_COLOUR that the client's render test looks for); a refused one a
+plain "refused". A GET of /billing (the item mall's charge button) answers a plain page.
 
     web_endpoint.py --password P --salt S --record FILE --port-file FILE
 
@@ -14,6 +16,7 @@ The peer runs the same page beside its game ports when its script has `web_shop`
 
 import argparse
 import hashlib
+import html
 import http.server
 import json
 import os
@@ -22,6 +25,16 @@ import urllib.parse
 
 LOG_IN_PATH = "/cb_auth.action"
 BILLING_PATH = "/billing"
+SHOP_COLOUR = "#1f5f8b"
+
+
+def shop_page(account):
+    """The page a logged-in player sees: the account's name (escaped) on the shop's colour."""
+    return ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Cash shop</title>\n"
+            "<style>body { margin: 0; background: %s; color: #ffffff; font: 28px sans-serif; }"
+            " h1 { margin: 40px; }</style></head>\n"
+            "<body><h1>Logged in as %s</h1><p style=\"margin: 40px\">Nothing for sale today.</p></body></html>\n"
+            % (SHOP_COLOUR, html.escape(account))).encode("utf-8")
 
 
 def expected_chk(account, password, salt):
@@ -48,7 +61,10 @@ def make_handler(password, salt, on_post):
             body = self.rfile.read(length).decode("latin-1")
             record = check_post(self.path, self.headers.get("Content-Type", ""), body, password, salt)
             on_post(record)
-            self._answer(200 if record["ok"] else 403, b"logged in" if record["ok"] else b"refused")
+            if record["ok"]:
+                self._answer(200, shop_page(record["fields"]["id"][0]), "text/html; charset=utf-8")
+            else:
+                self._answer(403, b"refused")
 
         def do_GET(self):
             if self.path == BILLING_PATH:
@@ -56,9 +72,9 @@ def make_handler(password, salt, on_post):
             else:
                 self._answer(404, b"not here")
 
-        def _answer(self, status, text):
+        def _answer(self, status, text, content_type="text/plain"):
             self.send_response(status)
-            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(text)))
             self.end_headers()
             self.wfile.write(text)

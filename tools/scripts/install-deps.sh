@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the test server need (Xvfb and xdotool for
-# the run-through in a real X server, tests/integration/x11). Idempotent and quiet:
+# the run-through in a real X server, tests/integration/x11; WPE WebKit and its freedesktop.org
+# view backend for the web shop's page inside the game, platform/web). Idempotent and quiet:
 # apt runs only when something is missing.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ PACKAGES=(
     clang-16 libclang-rt-16-dev
     mold
     xvfb xdotool
+    libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev
 )
 
 missing=()

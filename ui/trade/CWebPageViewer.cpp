@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "corelibs/tqcommon/tqLogger.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/web/WebBrowser.h"
+#include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/Deployment.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -15,6 +17,7 @@ namespace webshop
 {
 constexpr int32_t kFrameWidth = 800, kFrameHeight = 614;
 constexpr size_t kAccountIdChars = 32;
+constexpr const char* kFormHeaders = "Content-Type: application/x-www-form-urlencoded\n";
 } // namespace webshop
 } // namespace
 
@@ -27,6 +30,7 @@ CWebPageViewer::CWebPageViewer() : CNpcWindow(webshop::kFrameWidth, webshop::kFr
 
 CWebPageViewer::~CWebPageViewer()
 {
+    browser.reset();
     RemovePage();
 }
 
@@ -45,6 +49,44 @@ void CWebPageViewer::Init(int32_t, int32_t)
     CNpcWindow::Init(x, y);
     frame.Load("data/interface", "jp_internet.tga", 1024.0f, 1024.0f);
     CreateCloseButton(770, 2);
+    CreateBrowser();
+}
+
+void CWebPageViewer::CreateBrowser()
+{
+    // Without a cash shop there is nothing to show: no engine is started for it.
+    if (DeploymentCashShopPage().empty())
+        return;
+    std::string why;
+    browser = platform::WebView::Create(kBrowserWidth, kBrowserHeight, why);
+    if (!browser)
+    {
+        DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__,
+                                  "The web shop cannot show inside the game: %s. It opens in the desktop's "
+                                  "browser instead.",
+                                  why.c_str());
+        return;
+    }
+    browser->Place(BrowserX(), BrowserY());
+    PostLogIn();
+}
+
+bool CWebPageViewer::LogInFields(std::vector<platform::FormField>& fields) const
+{
+    const CNetWork* net = TheNetWork;
+    if (!net || net->CashShopCheck[0] == '\0' || DeploymentCashShopPage().empty())
+        return false;
+    const std::string id(reinterpret_cast<const char*>(net->AccountId),
+                         strnlen(reinterpret_cast<const char*>(net->AccountId), webshop::kAccountIdChars));
+    fields = {{"id", id}, {"chk", net->CashShopCheck}};
+    return true;
+}
+
+bool CWebPageViewer::PostLogIn()
+{
+    std::vector<platform::FormField> fields;
+    return LogInFields(fields) &&
+           browser->Load({"POST", DeploymentCashShopPage(), webshop::kFormHeaders, std::move(fields)});
 }
 
 void CWebPageViewer::RemovePage()
@@ -54,25 +96,46 @@ void CWebPageViewer::RemovePage()
     pageFile.clear();
 }
 
-bool CWebPageViewer::Show()
+bool CWebPageViewer::ShowInDesktopBrowser()
 {
     RemovePage();
-    const CNetWork* net = TheNetWork;
-    const std::string& page = DeploymentCashShopPage();
-    if (net && net->CashShopCheck[0] != '\0' && !page.empty())
+    std::vector<platform::FormField> fields;
+    if (LogInFields(fields))
+        pageFile = platform::PostForm(DeploymentCashShopPage(), fields);
+    return !pageFile.empty();
+}
+
+bool CWebPageViewer::Show()
+{
+    if (browser && !browser->IsAlive())
     {
-        const std::string id(
-            reinterpret_cast<const char*>(net->AccountId),
-            strnlen(reinterpret_cast<const char*>(net->AccountId), webshop::kAccountIdChars));
-        pageFile = platform::PostForm(page, {{"id", id}, {"chk", net->CashShopCheck}});
+        DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__,
+                                  "The web shop's page stopped: %s. The shop opens in the desktop's browser "
+                                  "from now on.",
+                                  browser->StopReason().c_str());
+        browser.reset();
     }
-    shown = pageFile.empty() ? 0 : 1;
+    bool ok = false;
+    if (browser)
+    {
+        ok = PostLogIn();
+        browser->Place(BrowserX(), BrowserY());
+        browser->Show(ok);
+    }
+    else
+        ok = ShowInDesktopBrowser();
+    shown = ok ? 1 : 0;
     visible = shown;
-    return shown != 0;
+    return ok;
 }
 
 void CWebPageViewer::Hide()
 {
+    if (browser)
+    {
+        PostLogIn();
+        browser->Show(false);
+    }
     RemovePage();
     shown = 0;
     visible = 0;
@@ -88,10 +151,39 @@ int32_t CWebPageViewer::Process()
     return uihelpers::Contains(*this, mouse.x, mouse.y) ? 1 : 0;
 }
 
+// Copies a frame the page painted since the last one drawn into the page's texture.
+void CWebPageViewer::UploadPage()
+{
+    GfxDevice* device = TheRenderer.Device();
+    if (!browser || browser->FrameSerial() == pageSerial || !device)
+        return;
+    if (!page.texture &&
+        GfxFailed(device->CreateTexture(uint32_t(kBrowserWidth), uint32_t(kBrowserHeight), 1, 0,
+                                        GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &page.texture)))
+        return;
+    page.SetSize(float(kBrowserWidth), float(kBrowserHeight));
+    GfxLockedRect locked;
+    if (GfxFailed(page.texture->LockRect(0, &locked, nullptr, 0)))
+        return;
+    const std::vector<uint32_t>& pixels = browser->FramePixels();
+    for (int32_t row = 0; row < kBrowserHeight; ++row)
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + size_t(row) * locked.pitch,
+                    pixels.data() + size_t(row) * size_t(kBrowserWidth), size_t(kBrowserWidth) * 4);
+    page.texture->UnlockRect(0);
+    pageSerial = browser->FrameSerial();
+}
+
 void CWebPageViewer::Render()
 {
     if (!shown)
         return;
     frame.Draw(float(x), float(y));
     closeButton.Render(x, y);
+    // Last: the page lies over the game's drawing as the browser window did, over the foot of the
+    // close button's sprite too (its hit area ends above the page).
+    if (browser)
+    {
+        UploadPage();
+        page.Draw(float(BrowserX()), float(BrowserY()));
+    }
 }

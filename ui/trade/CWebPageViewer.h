@@ -1,15 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/web/WebView.h"
 #include "render/CImageQuad.h"
 #include "ui/framework/CNpcWindow.h"
 
-// Region 4's item mall: the operator's web cash shop, opened logged in in the desktop's browser.
-// In the game the viewer keeps its frame with a close button; every showing posts the log-in form
-// (account id and the login's check value) once through an auto-submitting page, which is removed
-// again when the viewer hides or goes.
+// Region 4's item mall: the operator's web cash shop, shown logged in inside the game window. The
+// viewer keeps its frame with a close button and a web page of 780 x 580 inside it; the log-in
+// form (account id and the login's check value) is posted into the page when the viewer is made,
+// at every showing and at every hiding. Where the web engine cannot start, the log says why and
+// every showing posts the form once through the desktop's browser instead (an auto-submitting page
+// file, removed again when the viewer hides or goes).
 class CWebPageViewer : public CNpcWindow
 {
 public:
@@ -19,12 +24,20 @@ public:
     // The frame's place: centred, 307 above the middle (277 on an 800 x 600 screen).
     static int32_t FrameX(int32_t screenWidth);
     static int32_t FrameY(int32_t screenWidth, int32_t screenHeight);
+    // The page's size and its place in the frame.
+    static constexpr int32_t kBrowserWidth = 780, kBrowserHeight = 580;
+    static constexpr int32_t kBrowserLeft = 10, kBrowserTop = 26;
+    int32_t BrowserX() const { return x + kBrowserLeft; }
+    int32_t BrowserY() const { return y + kBrowserTop; }
 
+    // Loads the frame and the close button, then makes the page (when the deployment names a cash
+    // shop) and posts the log-in form into it, hidden.
     void Init(int32_t wx, int32_t wy) override;
-    // Posts the log-in form and shows the frame; false (and hidden) when the page cannot be
-    // posted: no cash-shop page, no check value or no browser.
+    // Posts the log-in form and shows the frame with the page; false (and hidden) when there is
+    // nothing to post (no cash-shop page or no check value) or nowhere to show it (the page's
+    // process ended and no desktop browser starts).
     bool Show();
-    // Hides the frame and removes the posted page.
+    // Posts the log-in form again and hides the frame; the keyboard goes back to the game.
     void Hide();
     using CNpcWindow::Process;
     // 2 when the close button fired while shown; 1 while the pointer is over the shown frame.
@@ -32,9 +45,20 @@ public:
     void Render() override;
 
     CImageQuad frame;
+    // The page's last painted frame, drawn at the browser's place.
+    CImageQuad page;
     uint8_t shown = 0;
+    std::unique_ptr<platform::WebView> browser;
+    // The desktop browser's form page while shown without the engine.
     std::string pageFile;
 
 private:
+    void CreateBrowser();
+    bool LogInFields(std::vector<platform::FormField>& fields) const;
+    bool PostLogIn();
+    bool ShowInDesktopBrowser();
     void RemovePage();
+    void UploadPage();
+
+    uint64_t pageSerial = 0;
 };

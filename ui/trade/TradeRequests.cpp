@@ -96,8 +96,8 @@ int32_t SelfShopViewStep(CInterfaceMgr& mgr, int32_t)
     return RunBeside<CSelfShopView>(mgr, NpcSelfShopView, -1, false, nullptr);
 }
 
-// The item mall of the region: the web shop viewer in region 4 (its log-in page posted at each
-// showing; a showing that fails is tried again the next frame), nothing where feature 56 is
+// The item mall of the region: the web shop viewer in region 4 (made on the first frame, shown on
+// the next; a showing that fails is tried again the next frame), nothing where feature 56 is
 // defined, else the point shop (answer 3 goes to the gift box).
 int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
 {

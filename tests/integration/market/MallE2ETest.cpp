@@ -5,9 +5,11 @@
 // lands where the peer put it. The peer decodes every request.
 //
 // In region 4 the mall button asks the server (0x2704), which opens the web shop instead: the
-// viewer posts its log-in page to a fake browser (tests/peer/fake_browser.py), which posts the form
-// to the peer's log-in page as a browser does; the peer checks body and check value with hashlib.
-// The viewer's close button sends 0x2705, and the item box's contents come back.
+// viewer's web page posts the log-in form to the peer's log-in page (which checks body and check
+// value with hashlib) when the viewer is made, shown and hidden, and the page the peer answers is
+// drawn inside the viewer's frame. The viewer's close button sends 0x2705, and the item box's
+// contents come back. (Without the web engine the desktop's browser is used instead:
+// tests/ui/trade/WebShopViewerTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -400,19 +402,17 @@ std::vector<std::string> WebPosts(const testkit::PeerLauncher& peer)
     return posts;
 }
 
-bool FolderEmpty(const std::filesystem::path& folder)
-{
-    std::error_code error;
-    return !std::filesystem::exists(folder, error) || std::filesystem::is_empty(folder, error);
-}
+// tests/peer/web_endpoint.py's SHOP_COLOUR, the background of the page of an accepted log-in.
+constexpr uint32_t kShopColour = 0x1F5F8B;
 
-TEST(MallE2E, InRegionFourTheMallButtonOpensTheWebShopLoggedIn)
+TEST(MallE2E, InRegionFourTheMallButtonShowsTheWebShopInsideTheGame)
 {
     ScopedServiceRegion region{4};
     testkit::TempDir dir;
     dir.Write("runtime/.keep", "");
     ::chmod(dir.File("runtime").c_str(), 0700);
     ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+    // Where the web engine cannot start, the desktop's browser would be opened: a fake one.
     ScopedEnv browser("CLIENT_URL_OPENER",
                       (testkit::SourceDir() / "tests" / "peer" / "fake_browser.py").string());
     ScopedEnv browserLog("FAKE_BROWSER_LOG", dir.File("opened.txt"));
@@ -423,9 +423,23 @@ TEST(MallE2E, InRegionFourTheMallButtonOpensTheWebShopLoggedIn)
     d.WriteFile("data/Deployment.cfg", mkdata::DeploymentText(peer.Address()));
     EnterTheWorld(d);
     ClickAt(d, "the item mall button", MallButton);
+    auto engine = std::make_shared<bool>(false);
     d.WaitUntil("the web shop shown, no item mall window",
-                [] { return Viewer() && Viewer()->shown == 1 && PendingUiRequest == 18 && !Mall(); });
-    d.WaitUntil("the browser posted the log-in page", [&peer] { return !WebPosts(peer).empty(); });
+                [engine]
+                {
+                    *engine = Viewer() && Viewer()->browser;
+                    return Viewer() && Viewer()->shown == 1 && PendingUiRequest == 18 && !Mall();
+                });
+    // The shop's page (the peer's colour) in the game's own frame, inside the viewer's frame.
+    d.WaitUntil("the peer's shop page drawn at the browser's place",
+                [engine]
+                {
+                    return !*engine || (testkit::PreGameDriver::Pixel(Viewer()->BrowserX() + 700,
+                                                                      Viewer()->BrowserY() + 500) &
+                                        0xFFFFFF) == kShopColour;
+                });
+    d.WaitUntil("posted when made and when shown",
+                [&peer, engine] { return !*engine || WebPosts(peer).size() >= 2; });
     KeepShot(d, "webshop.tga");
     ClickAt(d, "the web shop's close button",
             [] {
@@ -437,15 +451,20 @@ TEST(MallE2E, InRegionFourTheMallButtonOpensTheWebShopLoggedIn)
                     return PendingUiRequest == 0 && Viewer() && Viewer()->shown == 0 &&
                            ThePlayerData->ItemBoxSlots[0].Type == 30;
                 });
+    d.WaitUntil("posted when hidden", [&peer, engine] { return !*engine || WebPosts(peer).size() >= 3; });
     d.End();
-    EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    const bool ran = d.Run(180000);
+    if (!*engine)
+        GTEST_SKIP() << "the web engine cannot start here (the log says why): " << d.Failure();
+    EXPECT_TRUE(ran) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_EQ(peer.Received("ItemBox_Open").size(), 1u);
     EXPECT_EQ(peer.Received("ItemBox_2705").size(), 1u) << "one 0x2705 for the one close";
     EXPECT_TRUE(peer.Received("PointShop_Buy").empty());
-    EXPECT_EQ(WebPosts(peer), std::vector<std::string>{"/cb_auth.action\tbuyer\t1"})
-        << "one post, the id as typed, the check value as hashlib makes it: " << peer.LogText();
-    EXPECT_EQ(dir.Read("opened.txt").rfind("file://", 0), 0u) << "the browser got the page file";
-    EXPECT_TRUE(FolderEmpty(dir.File("runtime") + "/orvane-web")) << "the page is gone once the viewer hid";
+    const std::string accepted = "/cb_auth.action\tbuyer\t1";
+    EXPECT_EQ(WebPosts(peer), (std::vector<std::string>{accepted, accepted, accepted}))
+        << "posted when made, shown and hidden; the id as typed, the check value as hashlib makes it: "
+        << peer.LogText();
+    EXPECT_EQ(dir.Read("opened.txt"), "") << "no desktop browser";
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 

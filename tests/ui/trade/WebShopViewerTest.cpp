@@ -15,14 +15,17 @@
 #include "platform/process/ProgramStart.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/Deployment.h"
+#include "tests/kit/LogCapture.h"
 #include "tests/kit/TempDir.h"
 #include "ui/trade/CWebPageViewer.h"
 
 namespace
 {
 
-// Region 4's item mall: the viewer made on the first frame of code 18, shown (its log-in page
-// posted to a fake browser that keeps a copy of every page) on the next, closed by its button.
+// Region 4's item mall where the web engine cannot start (turned off here): the viewer made on the
+// first frame of code 18, shown (its log-in page posted to a fake desktop browser that keeps a
+// copy of every page) on the next, closed by its button. The engine's own path is
+// tests/ui/trade/render/WebShopPageTest.cpp.
 class WebShopViewerTest : public uitest::RequestSwitchFixture
 {
 protected:
@@ -31,6 +34,8 @@ protected:
         RequestSwitchFixture::SetUp();
         Save("CLIENT_URL_OPENER", savedOpener);
         Save("XDG_RUNTIME_DIR", savedRuntime);
+        Save("CLIENT_WEB_ENGINE", savedEngine);
+        ::setenv("CLIENT_WEB_ENGINE", "off", 1);
         dir.Write("runtime/.keep", "");
         ::chmod(dir.File("runtime").c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", dir.File("runtime").c_str(), 1);
@@ -55,6 +60,7 @@ protected:
         ResetDeployment();
         Restore("CLIENT_URL_OPENER", savedOpener);
         Restore("XDG_RUNTIME_DIR", savedRuntime);
+        Restore("CLIENT_WEB_ENGINE", savedEngine);
         RequestSwitchFixture::TearDown();
     }
     static void Save(const char* name, std::string& into)
@@ -96,17 +102,22 @@ protected:
     }
 
     testkit::TempDir dir;
-    std::string savedOpener, savedRuntime;
+    std::string savedOpener, savedRuntime, savedEngine;
     CNetWork net;
     ScopedServiceRegion region{4};
 };
 
 TEST_F(WebShopViewerTest, OpenCloseReopenPostsOncePerShowing)
 {
+    testkit::LogCapture log;
     PendingUiRequest = 18;
     Frame();
     ASSERT_NE(Viewer(), nullptr);
     EXPECT_EQ(Viewer()->shown, 0);
+    EXPECT_EQ(Viewer()->browser, nullptr);
+    EXPECT_TRUE(log.Contains("The web shop cannot show inside the game: the web engine is turned off "
+                             "(CLIENT_WEB_ENGINE=off). It opens in the desktop's browser instead."));
+    EXPECT_EQ(Posts(0), 0) << "the desktop's browser is not opened before the shop shows";
     Frame();
     ASSERT_EQ(Viewer()->shown, 1);
     const std::string page = Viewer()->pageFile;

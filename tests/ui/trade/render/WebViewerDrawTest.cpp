@@ -1,6 +1,7 @@
 // The web shop viewer's frame drawn on OpenGL (offscreen Mesa) with the sample data's frame image:
 // centred across, 307 pixels above the middle, and 277 on an 800 x 600 screen (where 307 would put
 // its top off the screen). A hidden viewer draws nothing.
+#include "tests/ui/trade/render/WebViewerDraw.h"
 #include "tests/kit/SampleFiles.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/MallImages.h"
@@ -38,19 +39,7 @@ protected:
         viewer.reset();
         UiFixture::TearDown();
     }
-    void Draw()
-    {
-        TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        TheRenderer.Device()->BeginScene();
-        TheRenderer.Begin2D();
-        viewer->Render();
-        TheRenderer.Device()->EndScene();
-        uint32_t w = 0, h = 0;
-        pixels.clear();
-        TheRenderer.Device()->ReadBackBuffer(pixels, w, h);
-        width = int32_t(w);
-        height = int32_t(h);
-    }
+    void Draw() { webviewertest::DrawViewer(*viewer, pixels, width, height); }
     // Black (nothing drawn) outside the back buffer too, so that edges off the screen need no case.
     uint32_t At(int32_t x, int32_t y) const
     {

@@ -1,0 +1,234 @@
+#include "platform/web/WebView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "platform/web/WebEnginePage.h"
+#include "platform/web/WebFrame.h"
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr const char* kEngineSwitch = "CLIENT_WEB_ENGINE";
+constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
+// A form page whose script did not submit it (scripts off, a page error) stops holding the
+// requests behind it after this long: real time, as the engine's processes keep it, not the game's
+// clock (which tests run on frames).
+constexpr std::chrono::seconds kPostStartLimit{10};
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
+}
+
+// "Name: value" lines (a line feed after each, CR LF taken too); false for a line without a name
+// and a colon.
+bool ParseHeaders(const std::string& text, std::vector<FormField>& out)
+{
+    size_t at = 0;
+    while (at < text.size())
+    {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = Trimmed(text.substr(at, end - at));
+        at = end + 1;
+        if (line.empty())
+            continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0)
+            return false;
+        out.emplace_back(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+    }
+    return true;
+}
+
+// A post carries the form's own content type and nothing else.
+bool PostHeadersFit(const std::string& headers)
+{
+    std::vector<FormField> parsed;
+    if (!ParseHeaders(headers, parsed))
+        return false;
+    for (const auto& [name, value] : parsed)
+        if (::strcasecmp(name.c_str(), "Content-Type") != 0 ||
+            ::strcasecmp(value.c_str(), kFormContentType) != 0)
+            return false;
+    return true;
+}
+
+bool EngineTurnedOff()
+{
+    const char* value = std::getenv(kEngineSwitch);
+    return value && (std::strcmp(value, "off") == 0 || std::strcmp(value, "0") == 0);
+}
+
+} // namespace
+
+std::vector<WebView*>& LiveWebViews()
+{
+    static std::vector<WebView*> views;
+    return views;
+}
+
+WebView::WebView(int32_t width, int32_t height) : m_width(width), m_height(height) {}
+
+std::unique_ptr<WebView> WebView::Create(int32_t width, int32_t height, std::string& why)
+{
+    if (width <= 0 || height <= 0)
+    {
+        why = "a web page needs a size";
+        return nullptr;
+    }
+    if (EngineTurnedOff())
+    {
+        why = std::string("the web engine is turned off (") + kEngineSwitch + "=off)";
+        return nullptr;
+    }
+    std::unique_ptr<WebView> view(new WebView(width, height));
+    view->m_page = OpenWebEnginePage(*view, width, height, why);
+    if (!view->m_page)
+        return nullptr;
+    LiveWebViews().push_back(view.get());
+    return view;
+}
+
+WebView::~WebView()
+{
+    auto& views = LiveWebViews();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    m_page.reset();
+}
+
+bool WebView::Load(const WebRequest& request)
+{
+    if (!m_alive || !IsOpenableUrl(request.url))
+        return false;
+    std::vector<FormField> headers;
+    if (request.method == "POST")
+    {
+        if (!PostHeadersFit(request.headers))
+            return false;
+    }
+    else if (request.method != "GET" || !request.fields.empty() || !ParseHeaders(request.headers, headers))
+        return false;
+    m_waiting.push_back(request);
+    if (m_navigation == Navigation::Idle)
+        StartNext();
+    return true;
+}
+
+void WebView::StartNext()
+{
+    m_navigation = Navigation::Idle;
+    if (m_waiting.empty() || !m_alive)
+        return;
+    const WebRequest request = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    if (request.method == "POST")
+    {
+        // The engine has no call that posts a body; a form page of our own that submits itself
+        // makes it post the fields, encoded as a browser encodes a form.
+        m_navigation = Navigation::FormPage;
+        m_page->LoadHtml(AutoSubmitFormPage(request.url, request.fields));
+        return;
+    }
+    std::vector<FormField> headers;
+    ParseHeaders(request.headers, headers);
+    m_navigation = Navigation::Answer;
+    m_page->LoadUrl(request.url, headers);
+}
+
+void WebView::OnLoad(LoadStage stage)
+{
+    switch (m_navigation)
+    {
+    case Navigation::FormPage:
+        if (stage == LoadStage::Finished)
+        {
+            m_navigation = Navigation::AwaitingPost;
+            m_awaitingSince = std::chrono::steady_clock::now();
+        }
+        break;
+    case Navigation::AwaitingPost:
+        if (stage == LoadStage::Started)
+            m_navigation = Navigation::Answer;
+        else
+            StartNext();
+        break;
+    case Navigation::Answer:
+        if (stage == LoadStage::Finished)
+            StartNext();
+        break;
+    case Navigation::Idle:
+        break;
+    }
+}
+
+void WebView::CheckPostTimeout()
+{
+    if (m_navigation == Navigation::AwaitingPost &&
+        std::chrono::steady_clock::now() - m_awaitingSince > kPostStartLimit)
+        StartNext();
+}
+
+void WebView::OnStopped(const std::string& why)
+{
+    m_alive = false;
+    m_stopReason = why;
+    m_waiting.clear();
+    m_navigation = Navigation::Idle;
+}
+
+void WebView::OnFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
+                      uint32_t format)
+{
+    // The self-submitting form page is blank and lasts a moment: the page shown before stays up
+    // until the answer paints.
+    if (m_navigation == Navigation::FormPage || m_navigation == Navigation::AwaitingPost)
+        return;
+    if (CopyWebFrame(data, size, width, height, stride, format, m_width, m_height, m_frame))
+        ++m_frameSerial;
+}
+
+void WebView::Place(int32_t left, int32_t top)
+{
+    m_left = left;
+    m_top = top;
+}
+
+bool WebView::Contains(int32_t x, int32_t y) const
+{
+    return x >= m_left && y >= m_top && x < m_left + m_width && y < m_top + m_height;
+}
+
+void WebView::Show(bool shown)
+{
+    m_shown = shown;
+    if (!shown)
+        m_focused = false;
+    else
+    {
+        // The page shown last is the one on top.
+        auto& views = LiveWebViews();
+        views.erase(std::remove(views.begin(), views.end(), this), views.end());
+        views.push_back(this);
+    }
+    m_page->SetActivity(m_shown, m_focused);
+}
+
+void WebView::Focus(bool focused)
+{
+    m_focused = focused && m_shown;
+    m_page->SetActivity(m_shown, m_focused);
+}
+
+} // namespace platform

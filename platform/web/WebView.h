@@ -1,0 +1,133 @@
+#pragma once
+
+#include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/web/WebBrowser.h"
+
+// A web page drawn off-screen inside the game window, in place of a native browser control: the
+// page is laid out at a fixed size, its painted frames are handed to the caller as pixels (the
+// caller draws them as a texture), and the window's message pump hands it the mouse, the wheel and
+// the keys while it is shown and has the focus (platform/web/WebEvents.h).
+//
+// The engine (WPE WebKit) is loaded when the first view is made; where it cannot start (the library
+// is missing, it cannot spawn its page process, the environment turns it off with
+// CLIENT_WEB_ENGINE=off) no view is made and the caller is told why. Main thread only.
+namespace platform
+{
+
+// One navigation: GET of `url` (with `headers`, "Name: value" lines), or POST of the form `fields`
+// to `url` as application/x-www-form-urlencoded (the engine encodes the body; `headers` may name
+// that content type and nothing else).
+struct WebRequest
+{
+    std::string method = "GET";
+    std::string url;
+    std::string headers;
+    std::vector<FormField> fields;
+};
+
+class WebEnginePage;
+
+class WebView
+{
+public:
+    // A page of width x height, hidden, without the focus. Null (and `why` says why) when the
+    // engine cannot start.
+    static std::unique_ptr<WebView> Create(int32_t width, int32_t height, std::string& why);
+    ~WebView();
+    WebView(const WebView&) = delete;
+    WebView& operator=(const WebView&) = delete;
+
+    // Navigates to the request once the navigation before it is done (a form post is done when its
+    // answer has loaded), so that every request reaches the server. False (nothing queued) for an
+    // address IsOpenableUrl refuses, a method other than GET and POST, headers a POST cannot
+    // carry, or a page that has stopped.
+    bool Load(const WebRequest& request);
+
+    // The page's top-left corner in the game window's client area: where pointer input is taken.
+    void Place(int32_t left, int32_t top);
+    int32_t Left() const { return m_left; }
+    int32_t Top() const { return m_top; }
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
+    bool Contains(int32_t x, int32_t y) const;
+
+    // A shown page paints and takes the pointer over its area; hiding it also takes its focus away.
+    void Show(bool shown);
+    bool IsShown() const { return m_shown; }
+    // The keyboard goes to the page while it is shown and has the focus; a click on it gives it the
+    // focus and a click elsewhere gives the focus back to the game.
+    void Focus(bool focused);
+    bool HasFocus() const { return m_focused; }
+
+    // False once the page's process has ended (a crash, a sandbox that kills it); StopReason says why.
+    bool IsAlive() const { return m_alive; }
+    const std::string& StopReason() const { return m_stopReason; }
+
+    // The last painted frame: Width() x Height() pixels 0xAARRGGBB, top row first. The serial
+    // grows with every new frame (0: nothing painted yet). A post's form page is never shown: the
+    // frame before it stays until the answer paints.
+    uint64_t FrameSerial() const { return m_frameSerial; }
+    const std::vector<uint32_t>& FramePixels() const { return m_frame; }
+
+    // The engine's side (WebEnginePage): a painted frame in the engine's own layout, the stages of
+    // a navigation, and the end of the page's process.
+    void OnFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
+                 uint32_t format);
+    enum class LoadStage
+    {
+        Started,
+        Finished
+    };
+    void OnLoad(LoadStage stage);
+    void OnStopped(const std::string& why);
+
+    // The window pump's side (platform/web/WebEvents.cpp): the engine page that takes the input,
+    // what was routed to the page and must go there again (the buttons pressed on it and the keys,
+    // by SDL scancode, pressed while it had the focus: their releases are the page's too), and the
+    // check, once a pass, of a form page that never submitted itself.
+    WebEnginePage& Engine() { return *m_page; }
+    struct HeldInput
+    {
+        uint32_t buttons = 0;
+        std::bitset<512> keys;
+    };
+    HeldInput& Held() { return m_held; }
+    void CheckPostTimeout();
+
+private:
+    WebView(int32_t width, int32_t height);
+    void StartNext();
+
+    // Where the request in flight stands: a form post goes through its self-submitting page first.
+    enum class Navigation
+    {
+        Idle,
+        FormPage,
+        AwaitingPost,
+        Answer
+    };
+
+    std::unique_ptr<WebEnginePage> m_page;
+    int32_t m_width, m_height;
+    int32_t m_left = 0, m_top = 0;
+    bool m_shown = false, m_focused = false, m_alive = true;
+    std::string m_stopReason;
+    std::deque<WebRequest> m_waiting;
+    Navigation m_navigation = Navigation::Idle;
+    std::chrono::steady_clock::time_point m_awaitingSince{};
+    std::vector<uint32_t> m_frame;
+    uint64_t m_frameSerial = 0;
+    HeldInput m_held;
+};
+
+// The views alive, the one shown last at the end.
+std::vector<WebView*>& LiveWebViews();
+
+} // namespace platform

@@ -1,0 +1,391 @@
+// The web engine: WPE WebKit with the freedesktop.org view backend, which hands each painted frame
+// over as a shared-memory buffer (no graphics display needed). The libraries are loaded with dlopen
+// when the first page is opened: linking them would add a good part of a second to the start of
+// every process of the program and its tests, most of which never show a page. The engine's GLib
+// main context is the default one and runs only when the window pump calls PumpWebEngineOnce, so
+// every callback below comes on the main thread.
+#include "platform/web/WebEnginePage.h"
+
+#if __has_include(<wpe/webkit.h>) && __has_include(<wpe/fdo.h>) && __has_include(<wayland-server.h>)
+#define CLIENT_HAS_WPE 1
+#endif
+
+#ifdef CLIENT_HAS_WPE
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <wayland-server.h>
+#include <wpe/fdo.h>
+#include <wpe/unstable/fdo-shm.h>
+#include <wpe/webkit.h>
+
+#include "platform/sys/Clock.h"
+#include "platform/web/WebView.h"
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr const char* kWebKitLibrary = "libWPEWebKit-1.1.so.0";
+constexpr const char* kBackendLibrary = "libWPEBackend-fdo-1.0.so.1";
+// The engine's helper programs, beside the library unless WEBKIT_EXEC_PATH names their folder.
+constexpr const char* kHelperFolder = "wpe-webkit-1.1";
+constexpr const char* kHelpers[] = {"WPEWebProcess", "WPENetworkProcess"};
+
+// Every engine call the program makes, looked up in the loaded libraries (and the libraries they
+// load: GLib, libsoup, libwpe, libwayland-server).
+#define CLIENT_WPE_CALLS(X)                                                                                  \
+    X(wpe_loader_init)                                                                                       \
+    X(wpe_fdo_initialize_shm)                                                                                \
+    X(wpe_view_backend_exportable_fdo_create)                                                                \
+    X(wpe_view_backend_exportable_fdo_get_view_backend)                                                      \
+    X(wpe_view_backend_exportable_fdo_destroy)                                                               \
+    X(wpe_view_backend_exportable_fdo_dispatch_frame_complete)                                               \
+    X(wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer)                                  \
+    X(wpe_fdo_shm_exported_buffer_get_shm_buffer)                                                            \
+    X(wpe_view_backend_add_activity_state)                                                                   \
+    X(wpe_view_backend_remove_activity_state)                                                                \
+    X(wpe_view_backend_dispatch_keyboard_event)                                                              \
+    X(wpe_view_backend_dispatch_pointer_event)                                                               \
+    X(wpe_view_backend_dispatch_axis_event)                                                                  \
+    X(wl_shm_buffer_begin_access)                                                                            \
+    X(wl_shm_buffer_end_access)                                                                              \
+    X(wl_shm_buffer_get_data)                                                                                \
+    X(wl_shm_buffer_get_stride)                                                                              \
+    X(wl_shm_buffer_get_width)                                                                               \
+    X(wl_shm_buffer_get_height)                                                                              \
+    X(wl_shm_buffer_get_format)                                                                              \
+    X(webkit_web_context_new_ephemeral)                                                                      \
+    X(webkit_web_view_backend_new)                                                                           \
+    X(webkit_web_view_new_with_context)                                                                      \
+    X(webkit_web_view_load_html)                                                                             \
+    X(webkit_web_view_load_request)                                                                          \
+    X(webkit_uri_request_new)                                                                                \
+    X(webkit_uri_request_get_http_headers)                                                                   \
+    X(soup_message_headers_append)                                                                           \
+    X(g_signal_connect_data)                                                                                 \
+    X(g_signal_handlers_disconnect_matched)                                                                  \
+    X(g_object_unref)                                                                                        \
+    X(g_main_context_pending)                                                                                \
+    X(g_main_context_iteration)
+
+struct WpeCalls
+{
+#define CLIENT_WPE_DECLARE(name) decltype(&::name) name = nullptr;
+    CLIENT_WPE_CALLS(CLIENT_WPE_DECLARE)
+#undef CLIENT_WPE_DECLARE
+};
+
+// The process's engine: loaded once; a start that failed keeps its reason.
+struct WpeEngine
+{
+    bool tried = false;
+    bool started = false;
+    std::string failure;
+    WpeCalls call;
+    WebKitWebContext* context = nullptr;
+};
+
+WpeEngine& Engine()
+{
+    static WpeEngine engine;
+    return engine;
+}
+
+std::string HelperFolder(void* webkit)
+{
+    const char* exec = std::getenv("WEBKIT_EXEC_PATH");
+    if (exec && *exec)
+        return exec;
+    Dl_info info{};
+    void* symbol = ::dlsym(webkit, "webkit_web_view_new_with_context");
+    if (!symbol || !::dladdr(symbol, &info) || !info.dli_fname)
+        return std::string();
+    std::string path = info.dli_fname;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1) + kHelperFolder;
+}
+
+// Loads the libraries and every call; the engine's helper programs must be there too, as the engine
+// ends the whole process when it cannot start one.
+bool Load(WpeEngine& e)
+{
+    void* webkit = ::dlopen(kWebKitLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!webkit)
+    {
+        const char* error = ::dlerror();
+        e.failure =
+            std::string("the web engine library cannot be loaded (") + (error ? error : kWebKitLibrary) + ")";
+        return false;
+    }
+    void* backend = ::dlopen(kBackendLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!backend)
+    {
+        const char* error = ::dlerror();
+        e.failure = std::string("the web engine's view backend cannot be loaded (") +
+                    (error ? error : kBackendLibrary) + ")";
+        return false;
+    }
+    auto find = [&](const char* name) -> void*
+    {
+        void* symbol = ::dlsym(webkit, name);
+        return symbol ? symbol : ::dlsym(backend, name);
+    };
+#define CLIENT_WPE_FIND(name)                                                                                \
+    e.call.name = reinterpret_cast<decltype(e.call.name)>(find(#name));                                      \
+    if (!e.call.name)                                                                                        \
+    {                                                                                                        \
+        e.failure = "the web engine library lacks " #name;                                                   \
+        return false;                                                                                        \
+    }
+    CLIENT_WPE_CALLS(CLIENT_WPE_FIND)
+#undef CLIENT_WPE_FIND
+    const std::string helpers = HelperFolder(webkit);
+    for (const char* helper : kHelpers)
+        if (helpers.empty() || ::access((helpers + "/" + helper).c_str(), X_OK) != 0)
+        {
+            e.failure = "the web engine's helper program " + std::string(helper) + " is missing from " +
+                        (helpers.empty() ? std::string("its folder") : helpers);
+            return false;
+        }
+    return true;
+}
+
+bool Start(std::string& why)
+{
+    WpeEngine& e = Engine();
+    if (!e.tried)
+    {
+        e.tried = true;
+        if (Load(e))
+        {
+            if (!e.call.wpe_loader_init(kBackendLibrary))
+                e.failure = "the web engine cannot load its view backend";
+            else if (!e.call.wpe_fdo_initialize_shm())
+                e.failure = "the web engine's view backend cannot start";
+            else
+            {
+                // Ephemeral: cookies, cache and storage stay in memory and go with the process.
+                e.context = e.call.webkit_web_context_new_ephemeral();
+                e.started = e.context != nullptr;
+                if (!e.started)
+                    e.failure = "the web engine cannot make its context";
+            }
+        }
+    }
+    if (!e.started)
+        why = e.failure;
+    return e.started;
+}
+
+// What the view backend's frame callback reaches: outlives the page (the engine may finish with
+// the backend after the page object is gone) and forgets it when the page goes.
+struct BackendLink
+{
+    WebView* view = nullptr;
+    wpe_view_backend_exportable_fdo* exportable = nullptr;
+};
+
+void OnShmFrame(void* data, wpe_fdo_shm_exported_buffer* buffer)
+{
+    const WpeCalls& c = Engine().call;
+    auto* link = static_cast<BackendLink*>(data);
+    wl_shm_buffer* shm = c.wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+    if (shm && link->view)
+    {
+        // The compositor checked at the buffer's creation that stride x height bytes lie in the
+        // client's pool; begin/end access guard against a pool shrunk since.
+        c.wl_shm_buffer_begin_access(shm);
+        const int32_t width = c.wl_shm_buffer_get_width(shm), height = c.wl_shm_buffer_get_height(shm);
+        const int32_t stride = c.wl_shm_buffer_get_stride(shm);
+        const size_t size = stride > 0 && height > 0 ? size_t(stride) * size_t(height) : 0;
+        link->view->OnFrame(static_cast<const uint8_t*>(c.wl_shm_buffer_get_data(shm)), size, width, height,
+                            stride, c.wl_shm_buffer_get_format(shm));
+        c.wl_shm_buffer_end_access(shm);
+    }
+    c.wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(link->exportable, buffer);
+    c.wpe_view_backend_exportable_fdo_dispatch_frame_complete(link->exportable);
+}
+
+void DestroyBackend(void* data)
+{
+    auto* link = static_cast<BackendLink*>(data);
+    Engine().call.wpe_view_backend_exportable_fdo_destroy(link->exportable);
+    delete link;
+}
+
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    auto* view = static_cast<WebView*>(data);
+    if (event == WEBKIT_LOAD_STARTED)
+        view->OnLoad(WebView::LoadStage::Started);
+    else if (event == WEBKIT_LOAD_FINISHED)
+        view->OnLoad(WebView::LoadStage::Finished);
+}
+
+const char* EndOfProcess(WebKitWebProcessTerminationReason reason)
+{
+    switch (reason)
+    {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+        return "the page's process crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+        return "the page's process ran out of memory";
+    default:
+        return "the page's process was ended";
+    }
+}
+
+void OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    static_cast<WebView*>(data)->OnStopped(EndOfProcess(reason));
+}
+
+uint32_t EventTime()
+{
+    return GetTickCount();
+}
+
+uint32_t PointerModifiers(uint32_t held)
+{
+    uint32_t m = 0;
+    for (uint32_t button = 1; button <= 5; ++button)
+        if (held & WebButtonBit(button))
+            m |= wpe_input_pointer_modifier_button1 << (button - 1);
+    return m;
+}
+
+class WpePage final : public WebEnginePage
+{
+public:
+    WpePage(WebView& view, int32_t width, int32_t height) : m_view(view)
+    {
+        const WpeCalls& c = Engine().call;
+        static const wpe_view_backend_exportable_fdo_client client = {nullptr, nullptr, OnShmFrame, nullptr,
+                                                                      nullptr};
+        m_link = new BackendLink{&view, nullptr};
+        m_link->exportable =
+            c.wpe_view_backend_exportable_fdo_create(&client, m_link, uint32_t(width), uint32_t(height));
+        m_backend = c.wpe_view_backend_exportable_fdo_get_view_backend(m_link->exportable);
+        // The engine owns the backend from here and destroys it (and the link) with the page.
+        WebKitWebViewBackend* backend = c.webkit_web_view_backend_new(m_backend, DestroyBackend, m_link);
+        m_page = c.webkit_web_view_new_with_context(backend, Engine().context);
+        c.g_signal_connect_data(m_page, "load-changed", G_CALLBACK(OnLoadChanged), &view, nullptr,
+                                GConnectFlags(0));
+        c.g_signal_connect_data(m_page, "web-process-terminated", G_CALLBACK(OnProcessEnded), &view, nullptr,
+                                GConnectFlags(0));
+        c.wpe_view_backend_add_activity_state(m_backend, wpe_view_activity_state_in_window);
+        SetActivity(false, false);
+    }
+    ~WpePage() override
+    {
+        const WpeCalls& c = Engine().call;
+        m_link->view = nullptr;
+        c.g_signal_handlers_disconnect_matched(m_page, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &m_view);
+        c.g_object_unref(m_page);
+    }
+    WpePage(const WpePage&) = delete;
+    WpePage& operator=(const WpePage&) = delete;
+
+    void LoadHtml(const std::string& html) override
+    {
+        Engine().call.webkit_web_view_load_html(m_page, html.c_str(), nullptr);
+    }
+    void LoadUrl(const std::string& url, const std::vector<FormField>& headers) override
+    {
+        const WpeCalls& c = Engine().call;
+        WebKitURIRequest* request = c.webkit_uri_request_new(url.c_str());
+        if (SoupMessageHeaders* h = c.webkit_uri_request_get_http_headers(request))
+            for (const auto& [name, value] : headers)
+                c.soup_message_headers_append(h, name.c_str(), value.c_str());
+        c.webkit_web_view_load_request(m_page, request);
+        c.g_object_unref(request);
+    }
+    void SetActivity(bool visible, bool focused) override
+    {
+        const WpeCalls& c = Engine().call;
+        (visible ? c.wpe_view_backend_add_activity_state
+                 : c.wpe_view_backend_remove_activity_state)(m_backend, wpe_view_activity_state_visible);
+        (focused ? c.wpe_view_backend_add_activity_state
+                 : c.wpe_view_backend_remove_activity_state)(m_backend, wpe_view_activity_state_focused);
+    }
+    void Key(uint32_t keysym, bool pressed, uint32_t modifiers) override
+    {
+        uint32_t m = 0;
+        m |= modifiers & kWebModControl ? wpe_input_keyboard_modifier_control : 0;
+        m |= modifiers & kWebModShift ? wpe_input_keyboard_modifier_shift : 0;
+        m |= modifiers & kWebModAlt ? wpe_input_keyboard_modifier_alt : 0;
+        wpe_input_keyboard_event event{EventTime(), keysym, 0, pressed, m};
+        Engine().call.wpe_view_backend_dispatch_keyboard_event(m_backend, &event);
+    }
+    void PointerMotion(int32_t x, int32_t y, uint32_t held) override
+    {
+        wpe_input_pointer_event event{
+            wpe_input_pointer_event_type_motion, EventTime(), x, y, 0, 0, PointerModifiers(held)};
+        Engine().call.wpe_view_backend_dispatch_pointer_event(m_backend, &event);
+    }
+    void PointerButton(int32_t x, int32_t y, uint32_t button, bool pressed, uint32_t held) override
+    {
+        wpe_input_pointer_event event{wpe_input_pointer_event_type_button,
+                                      EventTime(),
+                                      x,
+                                      y,
+                                      button,
+                                      pressed ? 1u : 0u,
+                                      PointerModifiers(held)};
+        Engine().call.wpe_view_backend_dispatch_pointer_event(m_backend, &event);
+    }
+    void Wheel(int32_t x, int32_t y, int32_t notches) override
+    {
+        wpe_input_axis_event event{wpe_input_axis_event_type_motion, EventTime(), x, y, 0, notches, 0};
+        Engine().call.wpe_view_backend_dispatch_axis_event(m_backend, &event);
+    }
+
+private:
+    WebView& m_view;
+    BackendLink* m_link = nullptr;
+    wpe_view_backend* m_backend = nullptr;
+    WebKitWebView* m_page = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<WebEnginePage> OpenWebEnginePage(WebView& view, int32_t width, int32_t height,
+                                                 std::string& why)
+{
+    if (!Start(why))
+        return nullptr;
+    return std::make_unique<WpePage>(view, width, height);
+}
+
+void PumpWebEngineOnce()
+{
+    const WpeEngine& e = Engine();
+    if (!e.started)
+        return;
+    // Bounded, so that a page that keeps the engine busy cannot hold the game's frame.
+    for (int i = 0; i < 64 && e.call.g_main_context_pending(nullptr); ++i)
+        e.call.g_main_context_iteration(nullptr, FALSE);
+}
+
+} // namespace platform
+
+#else // no engine headers at build time
+
+namespace platform
+{
+
+std::unique_ptr<WebEnginePage> OpenWebEnginePage(WebView&, int32_t, int32_t, std::string& why)
+{
+    why = "the program was built without a web engine (WPE WebKit's development files were missing)";
+    return nullptr;
+}
+
+void PumpWebEngineOnce() {}
+
+} // namespace platform
+
+#endif
