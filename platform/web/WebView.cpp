@@ -90,7 +90,8 @@ std::unique_ptr<WebView> WebView::Create(int32_t width, int32_t height, std::str
     }
     if (EngineTurnedOff())
     {
-        why = std::string("the web engine is turned off (") + kEngineSwitch + "=off)";
+        why = "the web engine is turned off (";
+        why.append(kEngineSwitch).append("=off)");
         return nullptr;
     }
     std::unique_ptr<WebView> view(new WebView(width, height));
