@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,12 +20,9 @@
 
 #include "app/CScreenMachine.h"
 #include "app/GameLoop.h"
+#include "app/GameMain.h"
 #include "app/Seams.h"
-#include "engine/CInput.h"
-#include "engine/CSoundManager.h"
-#include "engine/CSoundZones.h"
 #include "engine/CTextInput.h"
-#include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
@@ -39,11 +35,11 @@
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
 #include "shell/GameWindowState.h"
-#include "shell/GlobalDefine.h"
 #include "shell/LaunchOptions.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/fuzz/SampleData.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeConnect.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -117,18 +113,10 @@ struct LiveServices
         if (!TheRenderer.Create())
             fuzzkit::Fail("the renderer on the recording device");
         ResetGameLoopForTest();
-        CreateScreenMachine();
         GameTimerResetForTest();
         GameTimer(TimerStart);
         CipherReset();
-        CreateTextInput();
-        CreateInput();
-        CreateSoundManager();
-        CreateSoundZones();
-        TheNetWork = new CNetWork();
-        TheGlobalDefine = new CGlobalDefine();
-        CreatePlayerData();
-        CreateWorldMgr();
+        CreateProcessObjects();
         TheScreenMachine->baseDataLoaded = 1;
         TheScreenMachine->makers = RealScreenMakers();
         ThreadedLoading = 0;
@@ -151,12 +139,7 @@ struct LiveServices
         mkdata::WriteHudImages(folder);
         mkdata::WriteMinimapImages(folder);
         mkdata::WriteServiceWindowImages(folder);
-        std::string error;
-        if (!folder.Write(fuzzkit::Scratch().Path(), mkdata::IndexLayout::Wide64, &error))
-            fuzzkit::Fail(error.c_str());
-        std::filesystem::current_path(fuzzkit::Scratch().Path());
-        if (!SALoadIndex())
-            fuzzkit::Fail("the sample archive's index");
+        fuzzkit::InstallSampleData(folder);
     }
 
     // The world entry as the selection's answer starts it: the loading screen, the zone, the

@@ -943,8 +943,7 @@ def live_services():
         chunk(enter(50, 101, 0, 91), enter(51, 99, 0, 92), body(60, 102, 3, 92)) +
         chunk(move(50, 105, 3, 95), party_position(2, 95, 95), party_position(3, 2000, -5)) +
         chunk(petition(b"where is my horse"), frame(0x0406, struct.pack("<I", 60))))
-    put("live_services", "shop-and-logout", bytes([services]) + chunk(enter(52, 100, 0, 100)) +
-        chunk(frame(0x0107)) + chunk())
+    put("live_services", "shop", bytes([services]) + chunk(enter(52, 100, 0, 100)) + chunk())
     repro = os.path.join(HERE, "repro", "live_services")
     os.makedirs(repro, exist_ok=True)
     for name, data in (("petition-box-after-logout",

@@ -15,7 +15,6 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/LaunchOptions.h"
-#include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/LogCapture.h"
@@ -34,13 +33,6 @@ namespace
 constexpr uint32_t kPlacedOwn = 7, kPlacedOther = 8, kPlacedMonster = 20, kPlacedNpc = 30;
 constexpr uint32_t kPlacedMap = 1;
 constexpr int32_t kPlacedSide = 1024;
-
-struct QuietShell : INetWorkInterface, IMessageLog
-{
-    void ShowFatal(const char*, bool) override {}
-    void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
-    void Print(int32_t, const char*) override {}
-};
 
 // One message in the peer's notation with its x, y and z (y absent for the monsters' messages).
 struct Placing
@@ -80,8 +72,6 @@ protected:
         builder.AsThePlayerData();
         ThePlayerData->OwnId = kPlacedOwn;
         ThePlayerData->MapId = kPlacedMap;
-        NetWorkInterface = &shell;
-        SetMessageLog(&shell);
         CCharacter* own = world.Own(kPlacedOwn, 100.0f, 0.9f, 100.0f);
         own->Visible = 1;
         own->SetName("Own");
@@ -97,8 +87,6 @@ protected:
     void TearDown() override
     {
         ResetWorldUpdateState();
-        NetWorkInterface = nullptr;
-        SetMessageLog(nullptr);
         RendererFixture::TearDown();
     }
     template <typename Table> void ExpectOnTheMap(Table& table, const char* what)
@@ -111,7 +99,6 @@ protected:
 
     testkit::ScopedConnection connection;
     testkit::CapturingSender sent; // the own moves' reports and the looks asked for
-    QuietShell shell;
     testkit::PlayerDataBuilder builder;
     testkit::SmallWorld world{0.0f, kPlacedSide};
 };
