@@ -66,14 +66,34 @@ bool CProjectionShadow::LoadRaceMesh(int32_t race, int32_t sex, int32_t variant)
     const int32_t slot = Slot(race, sex, variant);
     if (slot < 0)
         return false;
-    // Unpublished while the slot changes: the main thread draws only published slots.
-    m_loaded[slot].store(false, std::memory_order_release);
     const std::string file =
         std::string(CharacterFolder(race)) + "/3DC/" + CharacterCode(race, sex, variant) + "_shadow.3DC";
-    if (m_meshes[slot].Load(file.c_str()) == 0)
+    auto mesh = std::make_unique<C3DCMesh>();
+    if (mesh->Load(file.c_str()) == 0)
         return false;
-    m_loaded[slot].store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> hold(m_readLock);
+    // A mesh read earlier and not taken yet never had buffers: it may go on this thread.
+    m_read[slot] = std::move(mesh);
+    m_anyRead.store(true, std::memory_order_release);
     return true;
+}
+
+void CProjectionShadow::TakeReadMeshes()
+{
+    if (!m_anyRead.load(std::memory_order_acquire))
+        return;
+    std::unique_ptr<C3DCMesh> replaced[MeshCount];
+    {
+        std::lock_guard<std::mutex> hold(m_readLock);
+        for (int32_t slot = 0; slot < MeshCount; ++slot)
+            if (m_read[slot])
+            {
+                replaced[slot] = std::move(m_meshes[slot]);
+                m_meshes[slot] = std::move(m_read[slot]);
+            }
+        m_anyRead.store(false, std::memory_order_relaxed);
+    }
+    // The replaced meshes and their buffers go here, on the main thread, outside the lock.
 }
 
 void CProjectionShadow::FreeMesh(int32_t race, int32_t sex, int32_t variant)
@@ -81,24 +101,34 @@ void CProjectionShadow::FreeMesh(int32_t race, int32_t sex, int32_t variant)
     const int32_t slot = Slot(race, sex, variant);
     if (slot < 0)
         return;
-    m_loaded[slot].store(false, std::memory_order_release);
-    m_meshes[slot].Free();
+    std::unique_ptr<C3DCMesh> read;
+    {
+        std::lock_guard<std::mutex> hold(m_readLock);
+        read = std::move(m_read[slot]);
+    }
+    m_meshes[slot].reset();
 }
 
 void CProjectionShadow::FreeMeshes()
 {
-    for (int32_t slot = 0; slot < MeshCount; ++slot)
+    std::unique_ptr<C3DCMesh> read[MeshCount];
     {
-        m_loaded[slot].store(false, std::memory_order_release);
-        m_meshes[slot].Free();
+        std::lock_guard<std::mutex> hold(m_readLock);
+        for (int32_t slot = 0; slot < MeshCount; ++slot)
+            read[slot] = std::move(m_read[slot]);
+        m_anyRead.store(false, std::memory_order_relaxed);
     }
+    for (std::unique_ptr<C3DCMesh>& mesh : m_meshes)
+        mesh.reset();
 }
 
 C3DCMesh* CProjectionShadow::GetMesh(int32_t code)
 {
-    if (code < 0 || code >= MeshCount || !m_loaded[code].load(std::memory_order_acquire))
+    if (code < 0 || code >= MeshCount)
         return nullptr;
-    return m_meshes[code].IsEmpty() ? nullptr : &m_meshes[code];
+    TakeReadMeshes();
+    C3DCMesh* mesh = m_meshes[code].get();
+    return mesh && !mesh->IsEmpty() ? mesh : nullptr;
 }
 
 bool CProjectionShadow::CreateTarget()

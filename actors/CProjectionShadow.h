@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "actors/models/C3DCMesh.h"
@@ -33,13 +35,17 @@ public:
     // Frees every mesh, then loads the races of a faction set (0 Human and Elf, 1 Vile and
     // DeathEater, 2 all); false at the first mesh that fails.
     bool LoadMeshes(int32_t factionSet);
-    // Reloads one mesh; may run on a loader thread: the slot is unpublished while it loads and
-    // published when it is complete. True for a race outside 0..3, false for a sex or variant
-    // outside 0..1 or a mesh that cannot be read.
+    // Reads one mesh into memory and hands it over; the main thread puts it in its slot the next time
+    // it asks for a mesh, and only then lets the old one and its device buffers go. Runs on the action
+    // lists' loader thread too: it makes and releases no device resource. A mesh that cannot be read
+    // leaves the slot as it is. True for a race outside 0..3, false for a sex or variant outside 0..1
+    // or a mesh that cannot be read.
     bool LoadRaceMesh(int32_t race, int32_t sex, int32_t variant);
+    // Main thread, as everything below: a mesh read but not yet taken goes too.
     void FreeMesh(int32_t race, int32_t sex, int32_t variant);
     void FreeMeshes();
-    // The mesh of a set code; null outside 0..15, while loading or when not loaded.
+    // The mesh of a set code, after taking what the loader handed over; null outside 0..15 or when
+    // not loaded.
     C3DCMesh* GetMesh(int32_t code);
 
     // The shadow texture, its surface and the pass (device resources of the default pool).
@@ -127,9 +133,15 @@ private:
     static GfxRect Tile(size_t index);
     void ProjectTexture(GfxDevice& device, GfxTexture* texture);
     static int32_t Slot(int32_t race, int32_t sex, int32_t variant);
+    // Main thread: the meshes read since the last call go into their slots.
+    void TakeReadMeshes();
 
-    C3DCMesh m_meshes[MeshCount];
-    std::atomic<bool> m_loaded[MeshCount] = {};
+    // The meshes drawn, with their device buffers: the main thread's alone.
+    std::unique_ptr<C3DCMesh> m_meshes[MeshCount];
+    // Meshes read (on any thread) and not yet taken: memory only, no device buffers.
+    std::mutex m_readLock;
+    std::unique_ptr<C3DCMesh> m_read[MeshCount]; // guarded by m_readLock
+    std::atomic<bool> m_anyRead{false};          // set under m_readLock when m_read holds a mesh
     GfxRef<GfxTexture> m_texture;
     GfxRef<GfxSurface> m_surface;
     GfxRenderToSurface m_pass;

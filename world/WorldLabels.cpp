@@ -202,12 +202,25 @@ struct ScreenPoint
     float z;
 };
 
+// A projected coordinate as a whole pixel. A head far away or near the eye's plane projects to any
+// float, not a number among them: it is held a million pixels beyond the screen, where the label's
+// offsets still add up inside the int range and nothing is drawn.
+int32_t ScreenPixel(float v)
+{
+    constexpr float kFarPixel = 1.0e6f;
+    if (!(v > -kFarPixel))
+        return -int32_t(kFarPixel);
+    if (v > kFarPixel)
+        return int32_t(kFarPixel);
+    return int32_t(v);
+}
+
 ScreenPoint ProjectPoint(float x, float y, float z)
 {
     const GfxVector3 in(x, y, z);
     GfxVector3 out{};
     TheRenderer.Project(&out, &in);
-    return {int32_t(out.x), int32_t(out.y), out.z};
+    return {ScreenPixel(out.x), ScreenPixel(out.y), out.z};
 }
 
 CTextTextureBuilder* Builder()

@@ -17,6 +17,7 @@
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "world/CWorldMgr.h"
+#include "world/MapBounds.h"
 
 namespace
 {
@@ -27,7 +28,6 @@ constexpr int32_t kStepGroupLayer0 = 21;
 constexpr int32_t kGroundKindLayers = 20;
 constexpr int32_t kLoadedEffectRow = 1;
 constexpr size_t kMapEffectRecord = 40;
-constexpr int32_t kLargestMap = 3072; // the terrain holds maps below this size
 
 struct StepSet
 {
@@ -204,7 +204,7 @@ bool CWorldMgr::LoadFieldPart(const char* folder, const char* stem, SFile& in, u
     int32_t size = 0;
     if (!in.Read(&size, sizeof(size)))
         return false;
-    if (size <= 0 || size >= kLargestMap)
+    if (size <= 0 || size >= kLargestMapSize)
     {
         DefaultLogger.PrintReport(TQLOG_ERROR, "CWorldMgr::LoadWorld", __FILE__, __LINE__,
                                   "map size %d refused", size);

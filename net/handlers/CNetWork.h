@@ -717,6 +717,8 @@ public:
     // Server ids are one byte: a longer list is cut at this many records.
     static constexpr int32_t MaxServerCount = 256;
     uint32_t ServerListCutLogged = 0;
+    // A place from the server outside the map was logged (once, the first).
+    uint32_t OutsideMapLogged = 0;
     int32_t ServerChoice = 0;
     uint8_t AccountId[35] = {};
     uint8_t PasswordBlock[35] = {};
@@ -737,6 +739,16 @@ public:
 
 private:
     void Fatal(const char* text);
+    // Places from the server (their coordinates numbers). Someone else's: true when it lies on the
+    // current map (world/MapBounds.h); otherwise the message places nobody there. The own one is
+    // held on the map the player will stand on, as the map change holds it: the current map, or
+    // for another map (not loaded yet) the square of the largest map. The first place outside is
+    // logged.
+    bool OnTheMap(const char* where, uint32_t id, float x, float y, float z);
+    void HoldOwnPlaceOnMap(const char* where, bool currentMap, float& x, float& y, float& z);
+    void LogOutsideMap(const char* where, uint32_t id, float x, float y, float z, const char* outcome);
+    // A GM move or summon's place: false (logged) when it is not a number; the own one held on the map.
+    bool UsableGmPlace(const char* what, uint32_t id, uint32_t mapId, float& x, float& y, float& z);
     // The shared steps of the two character attacks and of the two NPC attacks.
     void OnCharacterAttack(bool targetIsCharacter, uint32_t result, uint32_t attackerId, uint32_t targetId,
                            uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage);

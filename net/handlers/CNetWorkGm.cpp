@@ -299,6 +299,16 @@ void CNetWork::OnGm_Warning(const char* text)
     ShowSysMsg(18, 357);
 }
 
+bool CNetWork::UsableGmPlace(const char* what, uint32_t id, uint32_t mapId, float& x, float& y, float& z)
+{
+    using namespace gmreplies;
+    if (!UsableGmPosition(what, id, x, y, z))
+        return false;
+    if (IsOwnGmTarget(id))
+        HoldOwnPlaceOnMap(what, mapId == ThePlayerData->MapId, x, y, z);
+    return true;
+}
+
 void CNetWork::OnGm_Watch(uint32_t mapId, float x, float y, float z)
 {
     using namespace gmreplies;
@@ -313,21 +323,22 @@ void CNetWork::OnGm_Watch(uint32_t mapId, float x, float y, float z)
 void CNetWork::OnGm_MoveToChar(uint32_t characterId, uint32_t mapId, float x, float y, float z)
 {
     using namespace gmreplies;
-    if (!UsableGmPosition("GM move", characterId, x, y, z))
+    if (!UsableGmPlace("GM move", characterId, mapId, x, y, z))
         return;
     if (IsOwnGmTarget(characterId))
     {
         MoveOwnTo(mapId, x, y, z);
         return;
     }
-    if (CCharacter* other = TheWorldMgr ? TheWorldMgr->GetCharacter(characterId) : nullptr)
+    CCharacter* other = TheWorldMgr ? TheWorldMgr->GetCharacter(characterId) : nullptr;
+    if (other && OnTheMap("CNetWork::OnGm_MoveToChar", characterId, x, y, z))
         PlaceGmTarget(*other, x, y, z);
 }
 
 void CNetWork::OnGm_MoveTo(uint32_t characterId, uint32_t mapId, float x, float y, float z)
 {
     using namespace gmreplies;
-    if (!UsableGmPosition("GM move", characterId, x, y, z))
+    if (!UsableGmPlace("GM move", characterId, mapId, x, y, z))
         return;
     const CCharacter* own = GetOwnCharacter();
     if (TheWorldMgr && TheWorldMgr->TerrainFollow)
@@ -343,7 +354,7 @@ void CNetWork::OnGm_MoveTo(uint32_t characterId, uint32_t mapId, float x, float 
 void CNetWork::OnGm_MoveMap(uint32_t characterId, uint32_t mapId, float x, float y, float z)
 {
     using namespace gmreplies;
-    if (!UsableGmPosition("GM map move", characterId, x, y, z))
+    if (!UsableGmPlace("GM map move", characterId, mapId, x, y, z))
         return;
     y = GroundHeight(x, z);
     OnGm_MoveToChar(characterId, mapId, x, y, z);
@@ -353,7 +364,7 @@ void CNetWork::OnGm_MoveMap(uint32_t characterId, uint32_t mapId, float x, float
 void CNetWork::OnGm_SummonChar(uint32_t characterId, uint32_t mapId, float x, float y, float z)
 {
     using namespace gmreplies;
-    if (!UsableGmPosition("summon", characterId, x, y, z))
+    if (!UsableGmPlace("summon", characterId, mapId, x, y, z))
         return;
     CCharacter* own = GetOwnCharacter();
     if (TheWorldMgr && !TheWorldMgr->TerrainFollow && own)
@@ -371,14 +382,15 @@ void CNetWork::OnGm_SummonChar(uint32_t characterId, uint32_t mapId, float x, fl
         MoveOwnTo(mapId, x, y, z);
         return;
     }
-    if (CCharacter* other = TheWorldMgr ? TheWorldMgr->GetCharacter(characterId) : nullptr)
+    CCharacter* other = TheWorldMgr ? TheWorldMgr->GetCharacter(characterId) : nullptr;
+    if (other && OnTheMap("CNetWork::OnGm_SummonChar", characterId, x, y, z))
         PlaceGmTarget(*other, x, y, z);
 }
 
 void CNetWork::OnGm_SummonCharTo(uint32_t characterId, uint32_t mapId, float x, float y, float z)
 {
     using namespace gmreplies;
-    if (!UsableGmPosition("summon", characterId, x, y, z))
+    if (!UsableGmPlace("summon", characterId, mapId, x, y, z))
         return;
     y = GroundHeight(x, z);
     OnGm_SummonChar(characterId, mapId, x, y, z);

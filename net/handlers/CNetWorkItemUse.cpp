@@ -181,6 +181,8 @@ void CNetWork::OnWorld_ItemDrop(uint32_t itemId, uint32_t dropCode, uint32_t typ
                                   "item %u dropped at a position that is not a number; ignored", itemId);
         return;
     }
+    if (!OnTheMap("CNetWork::OnWorld_ItemDrop", itemId, x, y, z))
+        return;
     std::unique_ptr<CItem> item;
     if (type == kSpecialType && typeId == kSpecialTypeId)
     {

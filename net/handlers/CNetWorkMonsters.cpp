@@ -49,6 +49,8 @@ void CNetWork::OnMob_Appear(uint32_t mobId, uint32_t appear, uint32_t mobType, f
         LogNotANumber("CNetWork::OnMob_Appear", "monster", mobId);
         return;
     }
+    if (!OnTheMap("CNetWork::OnMob_Appear", mobId, x, 0.0f, z))
+        return;
     std::unique_ptr<CMonster> made(new (std::nothrow) CMonster());
     if (!made)
         return;
@@ -86,6 +88,8 @@ void CNetWork::OnMob_Move(uint32_t mobId, uint32_t mode, float x, float z)
         LogNotANumber("CNetWork::OnMob_Move", "move of monster", mobId);
         return;
     }
+    if (!OnTheMap("CNetWork::OnMob_Move", mobId, x, 0.0f, z))
+        return;
     CMonster* m = TheWorldMgr->GetMonster(mobId);
     if (!m)
         return;
@@ -146,6 +150,8 @@ void CNetWork::OnNpc_Appear(uint32_t npcId, uint32_t kind, uint32_t typeId, floa
         LogNotANumber("CNetWork::OnNpc_Appear", "NPC", npcId);
         return;
     }
+    if (!OnTheMap("CNetWork::OnNpc_Appear", npcId, x, y, z))
+        return;
     std::unique_ptr<CNpc> made(new (std::nothrow) CNpc());
     if (!made)
         return;
@@ -176,6 +182,8 @@ void CNetWork::OnNpc_Move(uint32_t npcId, uint32_t moving, float x, float y, flo
         LogNotANumber("CNetWork::OnNpc_Move", "move of NPC", npcId);
         return;
     }
+    if (!OnTheMap("CNetWork::OnNpc_Move", npcId, x, y, z))
+        return;
     CNpc* n = TheWorldMgr->GetNpc(npcId);
     if (!n)
         return;

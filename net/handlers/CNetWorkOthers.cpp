@@ -162,6 +162,7 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
         DefaultLogger.PrintReport(TQLOG_ERROR, "CNetWork::OnZone_CharEnter", __FILE__, __LINE__,
                                   "character %u enters at a position that is not a number; not placed",
                                   static_cast<unsigned>(characterId));
+    const bool placeable = finite && OnTheMap("CNetWork::OnZone_CharEnter", characterId, x, y, z);
     if (CCharacter* c = TheWorldMgr->GetCharacter(characterId))
     {
         c->EntryValues[0] = value;
@@ -174,7 +175,7 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
         }
         c->StandsOnObject = 1;
         c->GroundFollow = 1;
-        if (finite)
+        if (placeable)
             PlaceOther(*c, x, y, z, direction);
         else
             TurnOther(*c, direction);
@@ -194,7 +195,7 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
         }
         return;
     }
-    if (!finite)
+    if (!placeable)
         return;
     std::unique_ptr<CCharacter> made(new (std::nothrow) CCharacter());
     if (!made)
@@ -316,6 +317,8 @@ void CNetWork::OnWorld_CharAppear(uint32_t characterId, float x, float y, float 
                                   static_cast<unsigned>(characterId));
         return;
     }
+    if (!OnTheMap("CNetWork::OnWorld_CharAppear", characterId, x, y, z))
+        return;
     std::unique_ptr<CCharacter> body(new (std::nothrow) CCharacter());
     if (!body)
         return;
@@ -361,6 +364,8 @@ void CNetWork::OnChar_Move(uint32_t characterId, uint32_t motion, uint32_t modeF
                                   static_cast<unsigned>(characterId));
         return;
     }
+    if (!OnTheMap("CNetWork::OnChar_Move", characterId, x, y, z))
+        return;
     const bool own = IsOwnCharacterId(characterId);
     if (own && !OwnMoveAllowed(*ThePlayerData))
         return;

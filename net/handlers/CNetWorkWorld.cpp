@@ -16,6 +16,7 @@
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
+#include "world/MapBounds.h"
 
 namespace
 {
@@ -75,6 +76,33 @@ void PlaceAt(CCharacter& c, float x, float y, float z)
     }
 }
 } // namespace
+
+bool CNetWork::OnTheMap(const char* where, uint32_t id, float x, float y, float z)
+{
+    if (InsideMap(TheWorldMgr ? TheWorldMgr->MapSize : 0, x, y, z))
+        return true;
+    LogOutsideMap(where, id, x, y, z, "not placed");
+    return false;
+}
+
+void CNetWork::HoldOwnPlaceOnMap(const char* where, bool currentMap, float& x, float& y, float& z)
+{
+    const uint32_t side = currentMap && TheWorldMgr ? TheWorldMgr->MapSize : uint32_t(kLargestMapSize);
+    if (InsideMap(side, x, y, z))
+        return;
+    LogOutsideMap(where, ThePlayerData ? ThePlayerData->OwnId : 0, x, y, z, "held on the map");
+    ClampIntoMap(side, x, y, z);
+}
+
+void CNetWork::LogOutsideMap(const char* where, uint32_t id, float x, float y, float z, const char* outcome)
+{
+    if (OutsideMapLogged)
+        return;
+    OutsideMapLogged = 1;
+    DefaultLogger.PrintReport(TQLOG_ERROR, where, __FILE__, __LINE__,
+                              "%u at (%g, %g, %g) outside the map; %s (later ones are not logged)",
+                              static_cast<unsigned>(id), double(x), double(y), double(z), outcome);
+}
 
 void CNetWork::OnChar_Details(uint32_t statPoints, uint32_t skillPoints, uint32_t maxHp, uint32_t maxMp,
                               uint32_t maxSp, uint32_t direction, uint32_t expLevelStart,
@@ -254,11 +282,13 @@ void CNetWork::OnChar_Teleport(uint32_t characterId, uint32_t mapId, float x, fl
     }
     if (!IsOwnId(characterId))
     {
-        if (CCharacter* other = TheWorldMgr->GetCharacter(characterId))
+        CCharacter* other = TheWorldMgr->GetCharacter(characterId);
+        if (other && OnTheMap("CNetWork::OnChar_Teleport", characterId, x, y, z))
             PlaceAt(*other, x, y, z);
         return;
     }
     CPlayerData& pd = *ThePlayerData;
+    HoldOwnPlaceOnMap("CNetWork::OnChar_Teleport", mapId == pd.MapId, x, y, z);
     PendingUiRequest = 0;
     TheWorldMgr->ClearPlayerActionMode();
     if (CCharacter* own = TheWorldMgr->OwnCharacter)
@@ -314,6 +344,7 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
     else if (placed && own)
     {
         CPlayerData& pd = *ThePlayerData;
+        HoldOwnPlaceOnMap("CNetWork::OnChar_Warp", true, x, y, z);
         c->CorpseState = kind == 3 ? 4 : 3;
         pd.Position[0] = x;
         pd.Position[1] = y;
@@ -321,19 +352,22 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
         WorldRequest = RequestWarp;
         SendChar_Move(1, 4, static_cast<uint8_t>(c->RunMode != 0 ? 1 : 0), HeadingOf(c->Facing), x, y, z);
     }
-    else if (placed && kind == 3)
+    else if (placed && OnTheMap("CNetWork::OnChar_Warp", characterId, x, y, z))
     {
-        c->CorpseState = 4;
-        PlaceAt(*c, x, y, z);
-        // The objects it held for the move go with it.
-        c->WeaponItem[0].reset();
-        c->WeaponItem[1].reset();
-    }
-    else if (placed)
-    {
-        c->CorpseState = 0;
-        c->BuildWeaponItems();
-        PlaceAt(*c, x, y, z);
+        if (kind == 3)
+        {
+            c->CorpseState = 4;
+            PlaceAt(*c, x, y, z);
+            // The objects it held for the move go with it.
+            c->WeaponItem[0].reset();
+            c->WeaponItem[1].reset();
+        }
+        else
+        {
+            c->CorpseState = 0;
+            c->BuildWeaponItems();
+            PlaceAt(*c, x, y, z);
+        }
     }
     else if (kind == 1 || kind == 2)
     {

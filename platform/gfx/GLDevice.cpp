@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -220,10 +219,6 @@ private:
     }
     void BindVertices(const void* data, size_t size, GLintptr bufferOffset, GLuint buffer, uint32_t stride);
 
-    // The context belongs to the thread that made the device; calls from any other thread are
-    // refused instead of reaching OpenGL without a current context.
-    bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
-    std::thread::id m_owner = std::this_thread::get_id();
     SDL_Window* m_window = nullptr;
     bool m_ownWindow = false;
     SDL_GLContext m_context = nullptr;
@@ -380,7 +375,7 @@ GfxResult GLDevice::Reset(const GfxPresentParams& params)
 
 GfxResult GLDevice::Present()
 {
-    if (!OnOwnerThread())
+    if (!OnOwnerThread("Present"))
         return GFX_INVALID_CALL;
     FlushBatch();
     GfxResult r = GfxDevice::Present();
@@ -469,7 +464,7 @@ bool GLDevice::EnsureTexture(GfxTexture* t)
 
 void GLDevice::OnTextureUnlocked(GfxTexture* t, uint32_t level)
 {
-    if (!m_context || t->Pool() == GFX_POOL_SYSTEMMEM)
+    if (!m_context || !OnOwnerThread("UnlockRect") || t->Pool() == GFX_POOL_SYSTEMMEM)
         return;
     FlushBatch(); // waiting triangles see the texture as it was
     if (!t->glName)
@@ -492,6 +487,8 @@ void GLDevice::OnTextureUnlocked(GfxTexture* t, uint32_t level)
 
 void GLDevice::OnBufferUnlocked(GfxBuffer* b, uint32_t offset, uint32_t size)
 {
+    if (!OnOwnerThread("Unlock"))
+        return;
     FlushBatch();
     if (!m_context || b->Pool() == GFX_POOL_SYSTEMMEM || (b->Usage() & GFX_USAGE_DYNAMIC))
         return; // streamed at draw time
@@ -506,7 +503,8 @@ void GLDevice::OnBufferUnlocked(GfxBuffer* b, uint32_t offset, uint32_t size)
 
 void GLDevice::OnResourceDestroyed(GfxResource* r)
 {
-    if (!m_context)
+    // From another thread the object names are left behind rather than deleted without the context.
+    if (!m_context || !OnOwnerThread("a resource's release"))
         return;
     // The applied state may name this object (a new one could take its address): look again at
     // the next draw. Waiting triangles may read a texture or shader that is going away.
@@ -1079,7 +1077,7 @@ void GLDevice::ExecutePendingDepthClear()
 
 GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t stencil)
 {
-    if (!OnOwnerThread())
+    if (!OnOwnerThread("Clear"))
         return GFX_INVALID_CALL;
     if (m_lost || !m_renderTarget)
         return GFX_OK;
@@ -1144,7 +1142,7 @@ GfxResult GLDevice::Clear(uint32_t flags, GfxColour colour, float z, uint32_t st
 
 GfxResult GLDevice::DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint32_t primitiveCount)
 {
-    if (!OnOwnerThread())
+    if (!OnOwnerThread("DrawPrimitive"))
         return GFX_INVALID_CALL;
     if (primitiveCount == 0)
         return GFX_OK;
@@ -1170,7 +1168,7 @@ GfxResult GLDevice::DrawPrimitive(GfxPrimitive type, uint32_t startVertex, uint3
 GfxResult GLDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, uint32_t minIndex,
                                          uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount)
 {
-    if (!OnOwnerThread())
+    if (!OnOwnerThread("DrawIndexedPrimitive"))
         return GFX_INVALID_CALL;
     if (primitiveCount == 0)
         return GFX_OK;
@@ -1221,7 +1219,7 @@ GfxResult GLDevice::DrawIndexedPrimitive(GfxPrimitive type, int32_t baseVertex, 
 GfxResult GLDevice::DrawPrimitiveUP(GfxPrimitive type, uint32_t primitiveCount, const void* vertices,
                                     uint32_t stride)
 {
-    if (!OnOwnerThread())
+    if (!OnOwnerThread("DrawPrimitiveUP"))
         return GFX_INVALID_CALL;
     if (primitiveCount == 0)
         return GFX_OK;
@@ -1249,7 +1247,7 @@ GfxResult GLDevice::DrawIndexedPrimitiveUP(GfxPrimitive type, uint32_t minIndex,
                                            uint32_t primitiveCount, const void* indices,
                                            GfxFormat indexFormat, const void* vertices, uint32_t stride)
 {
-    if (!OnOwnerThread())
+    if (!OnOwnerThread("DrawIndexedPrimitiveUP"))
         return GFX_INVALID_CALL;
     if (primitiveCount == 0)
         return GFX_OK;
@@ -1390,7 +1388,7 @@ void GLDevice::BindTarget(GfxSurface* colour, GLuint fbo)
 
 GfxResult GLDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* dst)
 {
-    if (!OnOwnerThread())
+    if (!OnOwnerThread("GetRenderTargetData"))
         return GFX_INVALID_CALL;
     if (!rt || !dst)
         return GFX_INVALID_CALL;
@@ -1413,7 +1411,7 @@ GfxResult GLDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* dst)
 
 GfxResult GLDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height)
 {
-    if (!OnOwnerThread())
+    if (!OnOwnerThread("ReadBackBuffer"))
         return GFX_INVALID_CALL;
     FlushBatch();
     if (!m_backBuffer || !EnsureTexture(m_backBuffer))

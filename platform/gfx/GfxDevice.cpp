@@ -1,6 +1,21 @@
 #include "platform/gfx/GfxDevice.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+// Built with AddressSanitizer or ThreadSanitizer: their runtime prints the stack of a call from the
+// wrong thread.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GFX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define GFX_SANITIZED 1
+#endif
+#endif
+#ifdef GFX_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 void GfxState::SetDefaults(uint32_t viewportWidth, uint32_t viewportHeight)
 {
@@ -97,8 +112,26 @@ GfxDevice::~GfxDevice()
     OrphanResources();
 }
 
+bool GfxDevice::OnOwnerThread(const char* call) const
+{
+    if (std::this_thread::get_id() == m_ownerThread)
+        return true;
+#ifndef NDEBUG
+    std::fprintf(stderr, "graphics device: %s called from a thread other than the one that made the device\n",
+                 call);
+#ifdef GFX_SANITIZED
+    __sanitizer_print_stack_trace();
+#endif
+    std::abort();
+#else
+    (void)call;
+    return false;
+#endif
+}
+
 void GfxDevice::Track(GfxResource* r)
 {
+    AssertOwnerThread("a resource's creation");
     r->m_next = m_resources;
     if (m_resources)
         m_resources->m_prev = r;
@@ -107,6 +140,7 @@ void GfxDevice::Track(GfxResource* r)
 
 void GfxDevice::Untrack(GfxResource* r)
 {
+    AssertOwnerThread("a resource's release");
     if (r->m_prev)
         r->m_prev->m_next = r->m_next;
     else if (m_resources == r)
@@ -210,6 +244,7 @@ void GfxDevice::ResetState()
 
 GfxResult GfxDevice::TestCooperativeLevel()
 {
+    AssertOwnerThread(__func__);
     return m_lost ? GFX_DEVICE_NOT_RESET : GFX_OK;
 }
 
@@ -219,7 +254,7 @@ GfxResult GfxDevice::Reset(const GfxPresentParams& params)
         return GFX_DEVICE_LOST;
     if (m_inScene)
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     // Everything of the default pool must be gone, as with the real thing: a renderer that
     // forgets a resource finds out here, not on some other machine.
     ResetState();
@@ -278,6 +313,7 @@ void GfxDevice::DropFrameFences()
 
 GfxResult GfxDevice::Present()
 {
+    AssertOwnerThread(__func__);
     if (m_lost)
         return GFX_DEVICE_LOST;
     uint32_t w, h;
@@ -293,6 +329,7 @@ GfxResult GfxDevice::Present()
 
 GfxResult GfxDevice::BeginScene()
 {
+    AssertOwnerThread(__func__);
     if (m_inScene)
         return GFX_INVALID_CALL;
     m_inScene = true;
@@ -301,6 +338,7 @@ GfxResult GfxDevice::BeginScene()
 
 GfxResult GfxDevice::EndScene()
 {
+    AssertOwnerThread(__func__);
     if (!m_inScene)
         return GFX_INVALID_CALL;
     m_inScene = false;
@@ -400,6 +438,7 @@ GfxResult GfxDevice::GetBackBuffer(GfxSurface** surface)
 
 GfxResult GfxDevice::StretchRect(GfxSurface* source, GfxSurface* destination, GfxTextureFilter filter)
 {
+    AssertOwnerThread(__func__);
     if (!source || !destination || !source->Texture()->IsRenderTarget() ||
         !destination->Texture()->IsRenderTarget() || (filter != GFX_TEXF_POINT && filter != GFX_TEXF_LINEAR))
         return GFX_INVALID_CALL;
@@ -408,6 +447,7 @@ GfxResult GfxDevice::StretchRect(GfxSurface* source, GfxSurface* destination, Gf
 
 GfxResult GfxDevice::CopyRect(GfxSurface* source, const GfxRect& rect, GfxSurface* destination)
 {
+    AssertOwnerThread(__func__);
     if (!source || !destination || source == destination || !source->Texture()->IsRenderTarget() ||
         !destination->Texture()->IsRenderTarget() || source->Texture() == m_backBuffer ||
         destination->Texture() == m_backBuffer ||
@@ -436,7 +476,7 @@ GfxResult GfxDevice::SetRenderTarget(uint32_t index, GfxSurface* surface)
 {
     if (index != 0 || !surface || !surface->Texture()->IsRenderTarget())
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     surface->AddRef();
     if (m_renderTarget)
         m_renderTarget->Release();
@@ -459,7 +499,7 @@ GfxResult GfxDevice::GetDepthStencilSurface(GfxSurface** surface)
 
 GfxResult GfxDevice::SetDepthStencilSurface(GfxSurface* surface)
 {
-    BeforeStateChange();
+    StateChange(__func__);
     if (surface)
         surface->AddRef();
     if (m_depthSurface)
@@ -474,7 +514,7 @@ GfxResult GfxDevice::SetRenderState(GfxRenderState state, uint32_t value)
         return GFX_INVALID_CALL;
     if (m_state.render[state] != value)
     {
-        BeforeStateChange();
+        StateChange(__func__);
         m_state.render[state] = value;
     }
     return GFX_OK;
@@ -493,7 +533,7 @@ GfxResult GfxDevice::SetTextureStageState(uint32_t stage, GfxStageState type, ui
         return GFX_INVALID_CALL;
     if (m_state.stage[stage][type] != value)
     {
-        BeforeStateChange();
+        StateChange(__func__);
         m_state.stage[stage][type] = value;
     }
     return GFX_OK;
@@ -512,7 +552,7 @@ GfxResult GfxDevice::SetSamplerState(uint32_t sampler, GfxSamplerState type, uin
         return GFX_INVALID_CALL;
     if (m_state.sampler[sampler][type] != value)
     {
-        BeforeStateChange();
+        StateChange(__func__);
         m_state.sampler[sampler][type] = value;
     }
     return GFX_OK;
@@ -524,7 +564,7 @@ GfxResult GfxDevice::SetTexture(uint32_t stage, GfxTexture* texture)
         return GFX_INVALID_CALL;
     if (m_state.texture[stage] == texture)
         return GFX_OK;
-    BeforeStateChange();
+    StateChange(__func__);
     if (texture)
         texture->AddRef();
     if (m_state.texture[stage])
@@ -537,7 +577,7 @@ GfxResult GfxDevice::SetTransform(GfxTransformType type, const GfxMatrix& matrix
 {
     if (type >= GFX_TS_COUNT)
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     m_state.transform[type] = matrix;
     return GFX_OK;
 }
@@ -554,7 +594,7 @@ GfxResult GfxDevice::SetLight(uint32_t index, const GfxLight& light)
 {
     if (index >= 4096)
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     if (index >= m_state.lights.size())
     {
         m_state.lights.resize(index + 1);
@@ -576,7 +616,7 @@ GfxResult GfxDevice::LightEnable(uint32_t index, bool enable)
 {
     if (index >= 4096)
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     if (index >= m_state.lights.size())
     {
         // Enabling a light that was never set gives the default light.
@@ -594,7 +634,7 @@ bool GfxDevice::GetLightEnable(uint32_t index) const
 
 GfxResult GfxDevice::SetMaterial(const GfxMaterial& material)
 {
-    BeforeStateChange();
+    StateChange(__func__);
     m_state.material = material;
     return GFX_OK;
 }
@@ -603,7 +643,7 @@ GfxResult GfxDevice::SetClipPlane(uint32_t index, const float plane[4])
 {
     if (index >= GFX_MAX_CLIP_PLANES || !plane)
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     m_state.clipPlane[index] = GfxVector4(plane[0], plane[1], plane[2], plane[3]);
     return GFX_OK;
 }
@@ -621,14 +661,14 @@ GfxResult GfxDevice::SetViewport(const GfxViewport& viewport)
 {
     if (viewport.width == 0 || viewport.height == 0)
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     m_state.viewport = viewport;
     return GFX_OK;
 }
 
 GfxResult GfxDevice::SetScissorRect(const GfxRect& rect)
 {
-    BeforeStateChange();
+    StateChange(__func__);
     m_state.scissor = rect;
     return GFX_OK;
 }
@@ -637,7 +677,7 @@ GfxResult GfxDevice::SetFVF(uint32_t fvf)
 {
     if (m_state.fvf == fvf && !m_state.declaration)
         return GFX_OK;
-    BeforeStateChange();
+    StateChange(__func__);
     m_state.fvf = fvf;
     if (m_state.declaration)
     {
@@ -652,7 +692,7 @@ GfxResult GfxDevice::SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, u
 {
     if (stream != 0)
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     if (buffer)
         buffer->AddRef();
     if (m_state.stream)
@@ -665,7 +705,7 @@ GfxResult GfxDevice::SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, u
 
 GfxResult GfxDevice::SetIndices(GfxIndexBuffer* buffer)
 {
-    BeforeStateChange();
+    StateChange(__func__);
     if (buffer)
         buffer->AddRef();
     if (m_state.indices)
@@ -692,7 +732,7 @@ GfxResult GfxDevice::SetVertexShader(GfxShader* shader)
         return GFX_INVALID_CALL;
     if (m_state.vertexShader == shader)
         return GFX_OK;
-    BeforeStateChange();
+    StateChange(__func__);
     Replace(m_state.vertexShader, shader);
     return GFX_OK;
 }
@@ -703,14 +743,14 @@ GfxResult GfxDevice::SetPixelShader(GfxShader* shader)
         return GFX_INVALID_CALL;
     if (m_state.pixelShader == shader)
         return GFX_OK;
-    BeforeStateChange();
+    StateChange(__func__);
     Replace(m_state.pixelShader, shader);
     return GFX_OK;
 }
 
 GfxResult GfxDevice::SetVertexDeclaration(GfxVertexDeclaration* declaration)
 {
-    BeforeStateChange();
+    StateChange(__func__);
     Replace(m_state.declaration, declaration);
     return GFX_OK;
 }
@@ -719,7 +759,7 @@ GfxResult GfxDevice::SetVertexShaderConstantF(uint32_t start, const float* data,
 {
     if (!data || uint64_t(start) + count > GFX_MAX_VS_CONSTANTS)
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     for (uint32_t i = 0; i < count; ++i)
         m_state.vsConstants[start + i] =
             GfxVector4(data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]);
@@ -730,7 +770,7 @@ GfxResult GfxDevice::SetPixelShaderConstantF(uint32_t start, const float* data, 
 {
     if (!data || uint64_t(start) + count > GFX_MAX_PS_CONSTANTS)
         return GFX_INVALID_CALL;
-    BeforeStateChange();
+    StateChange(__func__);
     for (uint32_t i = 0; i < count; ++i)
         m_state.psConstants[start + i] =
             GfxVector4(data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]);
@@ -739,12 +779,14 @@ GfxResult GfxDevice::SetPixelShaderConstantF(uint32_t start, const float* data, 
 
 GfxResult GfxDevice::SetGammaRamp(const GfxGammaRamp& ramp)
 {
+    AssertOwnerThread(__func__);
     m_deviceRamp = ramp;
     return GFX_OK;
 }
 
 GfxResult GfxDevice::GetDisplayGammaRamp(GfxGammaRamp* ramp)
 {
+    AssertOwnerThread(__func__);
     if (!ramp)
         return GFX_INVALID_CALL;
     *ramp = m_displayRamp;
@@ -753,6 +795,7 @@ GfxResult GfxDevice::GetDisplayGammaRamp(GfxGammaRamp* ramp)
 
 GfxResult GfxDevice::SetDisplayGammaRamp(const GfxGammaRamp& ramp)
 {
+    AssertOwnerThread(__func__);
     m_displayRamp = ramp;
     return GFX_OK;
 }

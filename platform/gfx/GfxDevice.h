@@ -5,12 +5,14 @@
 // planes, viewport, shader constants) and hands draws to a backend: OpenGL (GLDevice.h) or the
 // recording backend (RecordingDevice.h) that stores the calls for tests.
 //
-// Only the main thread calls a device.
+// Only the thread that made a device calls it, or makes, locks or releases its resources: in debug
+// and sanitizer builds a call from any other thread stops the program (OnOwnerThread).
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/GfxResource.h"
@@ -196,11 +198,31 @@ public:
 
 protected:
     GfxDevice();
+    // True on the thread that made the device. Debug and sanitizer builds stop the program at a call
+    // from any other thread, naming the call and (under a sanitizer) printing the stack, so that the
+    // tests catch the path that made it; other builds return false and the backend refuses what it
+    // cannot do without its context.
+    bool OnOwnerThread(const char* call) const;
+    // The same check where nothing is refused: nothing at all in other builds.
+#ifdef NDEBUG
+    void AssertOwnerThread(const char*) const {}
+#else
+    void AssertOwnerThread(const char* call) const
+    {
+        OnOwnerThread(call);
+    }
+#endif
     // Creates the back buffer and depth buffer textures of the current parameters.
     GfxResult CreateFrameBuffers();
     void ReleaseFrameBuffers();
     // Called before a state changes (the OpenGL backend ends a pending batch).
     virtual void BeforeStateChange() {}
+    // Every state change of a call: the thread checked, then BeforeStateChange.
+    void StateChange(const char* call)
+    {
+        AssertOwnerThread(call);
+        BeforeStateChange();
+    }
     // Drops every state reference and returns the state to its defaults.
     void ResetState();
     // Orphans every live resource (the device is going away).
@@ -242,6 +264,7 @@ protected:
     }
 
 private:
+    std::thread::id m_ownerThread = std::this_thread::get_id();
     std::array<FrameFence, MaxFramesInFlight> m_frameFences{}; // a ring, oldest at m_oldestFrame
     uint32_t m_oldestFrame = 0;
     uint64_t m_framesPresented = 0;

@@ -20,8 +20,17 @@ GfxResource::~GfxResource()
     }
 }
 
+#ifndef NDEBUG
+void GfxResource::CheckThread(const char* call) const
+{
+    if (m_device)
+        m_device->AssertOwnerThread(call);
+}
+#endif
+
 uint32_t GfxResource::Release()
 {
+    CheckThread("Release");
     if (m_refs == 0)
         return 0;
     uint32_t left = --m_refs;
@@ -100,6 +109,7 @@ GfxResult GfxTexture::UnlockRect(uint32_t level)
 {
     if (level >= m_levels.size() || !m_levels[level].locked)
         return GFX_INVALID_CALL;
+    CheckThread("UnlockRect");
     m_levels[level].locked = false;
     if (Device())
         Device()->OnTextureUnlocked(this, level);
@@ -149,6 +159,7 @@ GfxResult GfxBuffer::Unlock()
 {
     if (!m_locked)
         return GFX_INVALID_CALL;
+    CheckThread("Unlock");
     m_locked = false;
     if (Device())
         Device()->OnBufferUnlocked(this, m_lockOffset, m_lockSize);

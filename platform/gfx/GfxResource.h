@@ -30,7 +30,11 @@ public:
     GfxResource(const GfxResource&) = delete;
     GfxResource& operator=(const GfxResource&) = delete;
 
-    uint32_t AddRef() { return ++m_refs; }
+    uint32_t AddRef()
+    {
+        CheckThread("AddRef");
+        return ++m_refs;
+    }
     // Drops one reference; the object is deleted when none is left. Returns what is left.
     uint32_t Release();
     uint32_t RefCount() const { return m_refs; }
@@ -46,6 +50,14 @@ public:
 protected:
     GfxResource(GfxDevice* device, GfxResourceKind kind, GfxPool pool);
     virtual ~GfxResource();
+    // Only the thread that made the device counts, locks and releases its resources: debug and
+    // sanitizer builds stop the program at another thread (GfxDevice::OnOwnerThread). An orphaned
+    // resource belongs to no thread.
+#ifdef NDEBUG
+    void CheckThread(const char*) const {}
+#else
+    void CheckThread(const char* call) const;
+#endif
 
 private:
     friend class GfxDevice;

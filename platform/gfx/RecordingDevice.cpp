@@ -59,6 +59,7 @@ void GfxRecordingDevice::SetWindowSize(uint32_t width, uint32_t height)
 
 void GfxRecordingDevice::Record(const char* name, std::initializer_list<uint32_t> args)
 {
+    AssertOwnerThread(name);
     m_calls.push_back(GfxRecordedCall{name, std::vector<uint32_t>(args)});
 }
 
@@ -81,11 +82,13 @@ void GfxRecordingDevice::ClearRecording()
 
 void GfxRecordingDevice::SetMarker(const char* name)
 {
+    AssertOwnerThread("SetMarker");
     m_markers.push_back(name ? name : "");
 }
 
 void GfxRecordingDevice::NoteText(const wchar_t* text, size_t count, int x, int y, GfxColour colour)
 {
+    AssertOwnerThread("NoteText");
     m_texts.push_back(GfxRecordedText{std::wstring(text, count), x, y, colour});
 }
 

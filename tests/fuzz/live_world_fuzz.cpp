@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/SAIndex.h"
 #include "engine/SGraphic.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
@@ -25,6 +24,7 @@
 #include "shell/MessageLog.h"
 #include "tests/fuzz/FrameDelivery.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/fuzz/SampleData.h"
 #include "tests/kit/SmallWorld.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/ZoneWriter.h"
@@ -55,12 +55,7 @@ struct LiveWorld
     {
         mkdata::DataFolder folder;
         mkdata::WriteZoneFamilies(folder);
-        std::string error;
-        if (!folder.Write(fuzzkit::Scratch().Path(), mkdata::IndexLayout::Wide64, &error))
-            fuzzkit::Fail(error.c_str());
-        std::filesystem::current_path(fuzzkit::Scratch().Path());
-        if (!SALoadIndex())
-            fuzzkit::Fail("the sample archive's index");
+        fuzzkit::InstallSampleData(folder);
         SGraphic::GetInstance().SetDevice(&device);
         ThreadedLoading = 0;
         MemoryClass = 1; // the zone's own effect library

@@ -909,6 +909,52 @@ def live_world():
             f.write(data)
 
 
+def live_services():
+    """The client in the world with its windows open: a byte of windows (the service's request code in
+    bits 0-4, the petition box, the map board and the party above), then chunks of a 16-bit length
+    and the socket's bytes, a frame after each. The reproducers are the faults mended so far, as the
+    frames that showed them: a petition's box, a logout and the fade that drew the box over the freed
+    petition; characters and a body placed a billion units away, whose labels the next frame drew."""
+    def frame(opcode, body=b""):
+        return struct.pack("<HH", len(body) + 4, opcode) + body
+
+    def chunk(*frames):
+        data = b"".join(frames)
+        return struct.pack("<H", len(data)) + data
+
+    def enter(cid, x, y, z):
+        return frame(0x0201, struct.pack("<IBHfffII", cid, 1, 90, x, y, z, 0, 0))
+
+    def body(cid, x, y, z):
+        return frame(0x0405, struct.pack("<IfffH7B8s8s21s", cid, x, y, z, 90, 0, 1, 1, 1, 1, 1, 0,
+                                         bytes(8), bytes(8), b"Body"))
+
+    def move(cid, x, y, z):
+        return frame(0x0501, struct.pack("<IBHfff", cid, 0x02, 180, x, y, z))
+
+    def petition(text):
+        return frame(0xF201, struct.pack("<HII21sH", 3, 11, 22, b"Ann", len(text)) + text)
+
+    def party_position(cid, x, z):
+        return frame(0x0C07, struct.pack("<IHfff", cid, 1, x, 3.0, z))
+
+    services, petition_box, map_board, party = 0, 0x20, 0x40, 0x80
+    put("live_services", "windows-open", bytes([5 | petition_box | map_board | party]) +
+        chunk(enter(50, 101, 0, 91), enter(51, 99, 0, 92), body(60, 102, 3, 92)) +
+        chunk(move(50, 105, 3, 95), party_position(2, 95, 95), party_position(3, 2000, -5)) +
+        chunk(petition(b"where is my horse"), frame(0x0406, struct.pack("<I", 60))))
+    put("live_services", "shop", bytes([services]) + chunk(enter(52, 100, 0, 100)) + chunk())
+    repro = os.path.join(HERE, "repro", "live_services")
+    os.makedirs(repro, exist_ok=True)
+    for name, data in (("petition-box-after-logout",
+                        bytes([services]) + chunk(petition(b"help me")) + chunk(frame(0x0107))),
+                       ("characters-a-billion-units-away",
+                        bytes([services]) + chunk(enter(50, 1e9, 0, 91), enter(51, 99, 0, -1e9),
+                                                  body(60, 102, -3e38, 92)) + chunk())):
+        with open(os.path.join(repro, name), "wb") as f:
+            f.write(data)
+
+
 def chat_lines():
     """The first byte chooses the region (bits 0-1), the message type (bits 2-4) and the viewer's
     chat colour (bits 5-7); the rest are received lines, a zero byte between two."""
@@ -1127,7 +1173,7 @@ def main():
     for target in ("net_frames", "tables", "tq_command", "tq_ini", "archive_index", "zip", "unpack", "wav", "dds", "image",
                    "sys_msg", "word_filter", "config_ini", "deployment", "smodel", "smodelanimation",
                    "smeshanimation", "terrain_field", "water", "sdungeonscene", "entity_group", "static_text", "world_file", "zone_tables",
-                   "sort_list", "live_world", "quest_reply", "chat_line", "gm_command"):
+                   "sort_list", "live_world", "live_services", "quest_reply", "chat_line", "gm_command"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
     frames(sys.argv[1])
     own_world()
@@ -1163,6 +1209,7 @@ def main():
     world_files()
     sort_lists()
     live_world()
+    live_services()
     chat_lines()
     gm_commands()
 

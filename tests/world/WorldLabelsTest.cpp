@@ -381,6 +381,31 @@ TEST_F(WorldLabelsTest, LabelledFrameDrawsNamesGuildsMarksAndPlates)
     EXPECT_EQ(TheRenderer.textTextureBuilder->Made() - madeBefore, madeFirst + 1);
 }
 
+// A head that projects far off the screen (a character far away, or near the eye's plane) is
+// labelled a million pixels beyond it: no whole number is made outside the int range (in the
+// sanitizer tree a report), and nothing shows.
+TEST_F(WorldLabelsTest, HeadsProjectedFarOffTheScreen)
+{
+    CCharacter* own = world.Own(1, 0.0f, 0.0f, 0.0f);
+    own->Visible = 1;
+    own->SetName("Me");
+    const float places[][3] = {
+        {1e9f, 0.0f, 0.0f}, {-1e9f, 0.0f, 0.0f}, {3e38f, 0.0f, 0.0f}, {0.0f, -3e38f, 0.0f}};
+    for (const auto& p : places)
+    {
+        CCharacter* far = Labelled(2, "Far");
+        far->Position[0] = p[0];
+        far->Position[1] = p[1];
+        far->Position[2] = p[2];
+        RenderLabels();
+        ASSERT_TRUE(far->NameTexture.Texture);
+        for (const GfxRecordedDraw& d : DrawsOf(far->NameTexture.Texture->texture))
+            EXPECT_TRUE(std::fabs(d.VertexFloat(0, 0)) >= 5e5f || std::fabs(d.VertexFloat(0, 4)) >= 5e5f)
+                << p[0] << " " << p[1];
+        world->RemoveCharacter(2);
+    }
+}
+
 TEST_F(WorldLabelsTest, PassengerLabelFifteenPixelsLowerAndTransformsRestored)
 {
     CCharacter* driver = Labelled(2, "Driver");

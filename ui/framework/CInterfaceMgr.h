@@ -156,6 +156,9 @@ public:
     // oldest petition while the network object asks for one.
     void RemoveOldestPetition();
     void OpenPetitionBoxWhenAsked();
+    // The box closes when its petition has left the head of the list (the player data's reset at a
+    // logout empties it), before it is processed or drawn again.
+    void ClosePetitionBoxWhenItsPetitionLeft();
     // The start-up notice and the revival prompt of the own character's death: 1 while either
     // takes the input, else 0.
     int32_t ProcessRevivalPrompt();

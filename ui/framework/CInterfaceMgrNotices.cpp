@@ -117,6 +117,7 @@ int32_t CInterfaceMgr::ProcessNotices()
                                { return !notice || now - notice->time > kCentreNoticeLife; });
     SetScreenEffectFlags();
 
+    ClosePetitionBoxWhenItsPetitionLeft();
     if (noticeState.gmDialog)
     {
         // The box owns the keyboard while it is open.
@@ -153,6 +154,24 @@ void CInterfaceMgr::RemoveOldestPetition()
         return;
     ThePlayerData->GmUserQueue.First();
     ThePlayerData->GmUserQueue.DeleteCurrent();
+}
+
+void CInterfaceMgr::ClosePetitionBoxWhenItsPetitionLeft()
+{
+    if (!noticeState.gmDialog)
+        return;
+    const USER_QUQUE* head = nullptr;
+    if (ThePlayerData)
+    {
+        ThePlayerData->GmUserQueue.First();
+        head = ThePlayerData->GmUserQueue.Current();
+    }
+    if (head && noticeState.gmDialog->Shows(*head))
+        return;
+    // The box owned the keyboard; the request flag stays, so that a petition that came since
+    // opens its own box.
+    noticeState.gmDialog.reset();
+    TextEntryActive = 0;
 }
 
 void CInterfaceMgr::OpenPetitionBoxWhenAsked()
@@ -392,6 +411,7 @@ void CInterfaceMgr::RenderTimeBox()
 
 void CInterfaceMgr::RenderOverlays()
 {
+    ClosePetitionBoxWhenItsPetitionLeft();
     if (noticeState.gmDialog)
         noticeState.gmDialog->Render();
     if (ServiceRegion == 1)

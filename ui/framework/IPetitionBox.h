@@ -14,8 +14,10 @@ public:
     // 1 keeps the box; 0 when a decision was sent and the box is to close.
     virtual int32_t Process() = 0;
     virtual void Render() = 0;
+    // Whether the box shows this petition (the box keeps its own copy: the record may go at any time).
+    virtual bool Shows(const USER_QUQUE& petition) const = 0;
 };
 
 // Makes the box for a petition; null while none is installed (no box opens).
-using PetitionBoxMaker = std::unique_ptr<IPetitionBox> (*)(USER_QUQUE& petition);
+using PetitionBoxMaker = std::unique_ptr<IPetitionBox> (*)(const USER_QUQUE& petition);
 extern PetitionBoxMaker MakePetitionBox;

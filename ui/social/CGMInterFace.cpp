@@ -99,15 +99,34 @@ std::string WithCaret(const char* text, float blink)
 } // namespace petitionbox
 } // namespace
 
-CGMInterFace::CGMInterFace(USER_QUQUE& shown) : petition(&shown)
+CGMInterFace::CGMInterFace(const USER_QUQUE& shown)
 {
+    petition.Kind = shown.Kind;
+    petition.Value1 = shown.Value1;
+    petition.Value2 = shown.Value2;
+    std::memcpy(petition.Name, shown.Name, sizeof petition.Name);
+    petition.Name[sizeof petition.Name - 1] = '\0';
+    if (shown.Text)
+    {
+        // The handler keeps the text terminated.
+        const size_t length = std::strlen(shown.Text.get());
+        petition.Text = std::make_unique<char[]>(length + 1);
+        std::memcpy(petition.Text.get(), shown.Text.get(), length + 1);
+    }
     if (TheTextInput)
         TheTextInput->Clear();
 }
 
-std::unique_ptr<IPetitionBox> CGMInterFace::Make(USER_QUQUE& shown)
+std::unique_ptr<IPetitionBox> CGMInterFace::Make(const USER_QUQUE& shown)
 {
     return std::make_unique<CGMInterFace>(shown);
+}
+
+bool CGMInterFace::Shows(const USER_QUQUE& other) const
+{
+    return other.Kind == petition.Kind && other.Value1 == petition.Value1 &&
+           other.Value2 == petition.Value2 &&
+           std::strncmp(other.Name, petition.Name, sizeof petition.Name) == 0;
 }
 
 std::vector<std::string> CGMInterFace::SplitLines(const char* text)
@@ -174,12 +193,12 @@ int32_t CGMInterFace::Process()
             const uint16_t length = uint16_t(std::strlen(note) + 1);
             if (action != 4)
             {
-                SendGm_F202(uint8_t(action), petition->Value1, length, note);
+                SendGm_F202(uint8_t(action), petition.Value1, length, note);
                 return 0;
             }
             if (nameStage)
             {
-                SendGm_F203(petition->Value1, forwardName, length, note);
+                SendGm_F203(petition.Value1, forwardName, length, note);
                 return 0;
             }
             if (TheTextInput)
@@ -256,15 +275,15 @@ void CGMInterFace::Render()
             BoxText(cx + 40, cy + 165, Label("\xBF\xCF\xB7\xE1"));
         BoxText(cx + 140, cy + 165, Label("\xC3\xEB\xBC\xD2"));
     }
-    const std::string name(petition->Name, strnlen(petition->Name, sizeof petition->Name));
+    const std::string name(petition.Name, strnlen(petition.Name, sizeof petition.Name));
     BoxText(cx - 170, cy - 180, Label("\xC4\xB3\xB8\xAF\xB8\xED: ") + Value(name));
-    BoxText(cx - 170, cy - 140, Label("\xB3\xAF  \xC2\xA5: ") + FormatPackedTime(petition->Value2));
+    BoxText(cx - 170, cy - 140, Label("\xB3\xAF  \xC2\xA5: ") + FormatPackedTime(petition.Value2));
     BoxText(cx, cy - 180, Label("\xBC\xAD\xB9\xF6\xB8\xED: ") + Value(ChosenServerName()));
     BoxText(cx, cy - 140,
-            Label("\xC1\xA6  \xB8\xF1: ") + std::to_string(int(petition->Kind)) + " " +
-                std::to_string(int(petition->Value1)));
+            Label("\xC1\xA6  \xB8\xF1: ") + std::to_string(int(petition.Kind)) + " " +
+                std::to_string(int(petition.Value1)));
     BoxText(cx - 170, cy - 80, Label("\xB3\xBB\xBF\xEB:"));
-    BoxLines(cx - 170, cy - 60, petition->Text ? petition->Text.get() : "");
+    BoxLines(cx - 170, cy - 60, petition.Text ? petition.Text.get() : "");
     if (action == 0)
         return;
     BoxText(cx - 170, cy + 20, Label(ActionLabel(action)));

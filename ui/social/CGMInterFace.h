@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/PlayerDataRecords.h"
 #include "ui/framework/IPetitionBox.h"
-
-struct USER_QUQUE;
 
 // The GM petition box: the oldest petition in a 400 x 400 box in the middle of the screen, where
 // the game master holds, processes, deletes or forwards it with a note (and, to forward, the other
@@ -23,12 +22,16 @@ public:
     // Petition text and note lines: 56 bytes, 57 when the last character is double-byte.
     static constexpr size_t kLineBytes = 56;
 
-    explicit CGMInterFace(USER_QUQUE& petition);
+    // The box keeps a copy of the petition: the list's record goes with a logout's reset while
+    // the box may still be drawn.
+    explicit CGMInterFace(const USER_QUQUE& petition);
     int32_t Process() override;
     void Render() override;
+    // Category, petition id, time and name all alike.
+    bool Shows(const USER_QUQUE& other) const override;
 
     // The maker the program installs for the interface manager.
-    static std::unique_ptr<IPetitionBox> Make(USER_QUQUE& petition);
+    static std::unique_ptr<IPetitionBox> Make(const USER_QUQUE& petition);
 
     // The text cut into lines of kLineBytes, a double-byte character never split.
     static std::vector<std::string> SplitLines(const char* text);
@@ -39,7 +42,7 @@ public:
 
     char note[kNoteSize] = {};
     int32_t action = 0; // 0 none, 1 hold, 2 process, 3 delete, 4 forward
-    USER_QUQUE* petition;
+    USER_QUQUE petition;
     char forwardName[kNameSize] = {};
     int32_t nameStage = 0;
     float blink = 0.0f;

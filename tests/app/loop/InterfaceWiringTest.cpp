@@ -3,11 +3,13 @@
 
 #include "app/GameLoop.h"
 #include "app/Seams.h"
+#include "app/WorldRelease.h"
 #include "engine/CInput.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/profile/Profile.h"
 #include "platform/window/ImageCursor.h"
+#include "render/CRenderer.h"
 #include "render/IGroundHeight.h"
 #include "tests/kit/MouseRayKit.h"
 #include "tests/kit/PeerFrames.h"
@@ -415,3 +417,58 @@ TEST_F(InterfaceWiringTest, GuildHouseAnswersReachBothManagers)
     EXPECT_EQ(mgr->Npc(NpcEtinManager), nullptr);
     RemoveSeams();
 }
+
+namespace
+{
+
+// The frames of the world drawn on the recording device for as long as it lives; what earlier suites
+// loaded without a device goes before, and what the frames loaded goes while the device is there.
+struct DrawnWorld
+{
+    DrawnWorld()
+    {
+        ReleaseWorldResources();
+        TheRenderer.settings.Reset();
+        TheRenderer.settings.recordingDevice = true;
+        made = TheRenderer.Create();
+    }
+    ~DrawnWorld()
+    {
+        ReleaseWorldResources();
+        TheRenderer.Destroy();
+        TheRenderer.settings.Reset();
+    }
+    DrawnWorld(const DrawnWorld&) = delete;
+    DrawnWorld& operator=(const DrawnWorld&) = delete;
+    uint64_t Frames() const { return TheRenderer.Device()->FramesPresented(); }
+    bool made = false;
+};
+
+// The petition box never outlives its petition: a petition (0xF201) opens the box at the next
+// frame, whatever the game-master flag; a logout (0x0107) empties the petition list, and the fade
+// to the selection that follows draws the world and its interface, where the box must already be
+// gone. In the sanitizer tree a box drawn over the freed petition is a report.
+TEST_F(InterfaceWiringTest, ALogoutClosesThePetitionBoxBeforeTheFadeDrawsIt)
+{
+    DrawnWorld drawn;
+    ASSERT_TRUE(drawn.made);
+    CInterfaceMgr* mgr = EnterWorldWithSeams();
+    ASSERT_NE(mgr, nullptr);
+    ASSERT_EQ(ThePlayerData->IsGM, 0);
+    AppActive = 1;
+
+    testkit::DeliverPeerMessages(*TheNetWork, R"([{"msg": "0xF201", "fields": {"petition": 3, "value1": 11,)"
+                                              R"( "value2": 22, "name": "Ann", "text": "68656c70206d65"}}])");
+    ASSERT_EQ(GameLoop(), 1);
+    ASSERT_NE(mgr->noticeState.gmDialog, nullptr) << "the box opened on the petition";
+
+    testkit::DeliverPeerMessages(*TheNetWork, R"([{"msg": "Char_Logout"}])");
+    EXPECT_EQ(ThePlayerData->GmUserQueue.GetCount(), 0) << "the logout emptied the list";
+    const uint64_t before = drawn.Frames();
+    GameLoop(); // the fade to the selection
+    EXPECT_GE(drawn.Frames() - before, 2u) << "the fade drew its frames";
+    EXPECT_EQ(mgr->noticeState.gmDialog, nullptr) << "the box went with its petition";
+    RemoveSeams();
+}
+
+} // namespace

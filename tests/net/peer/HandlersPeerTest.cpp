@@ -509,6 +509,7 @@ TEST_F(HandlersPeer, WorldEntryTeleportsWarpsServerMoveLogoutAndQuit)
     ASSERT_TRUE(PumpUntil([&] { return peer.Received("Char_Move").size() == 3; })) << Failure();
     const auto moves = peer.Received("Char_Move");
     // Kinds 3 and 4 stand on the ground (0 until terrain exists) plus 0.9, as float32; kind 5 keeps y.
+    // The server's z lies just outside the map's square: the place is held on its edge.
     const char* const heights[] = {"0.8999999761581421", "0.8999999761581421", "7.5"};
     for (int i = 0; i < 3; ++i)
     {
@@ -516,7 +517,7 @@ TEST_F(HandlersPeer, WorldEntryTeleportsWarpsServerMoveLogoutAndQuit)
         EXPECT_EQ(moves[i].Int("heading"), 270);
         EXPECT_EQ(moves[i].Field("x"), "100.25");
         EXPECT_EQ(moves[i].Field("y"), heights[i]);
-        EXPECT_EQ(moves[i].Field("z"), "-3.125");
+        EXPECT_EQ(moves[i].Field("z"), "0.0");
     }
 
     // The quick slots as the game's exit sends them: a missing skill gives slot 0, the page last.

@@ -817,18 +817,29 @@ TEST_F(GLDeviceTest, DrawLargerThanTheStreamingBuffer)
     EXPECT_EQ(Pixel(21, 21), 0xFFFFFFFFu);
 }
 
+// Calls from a thread other than the one that made the device: debug and sanitizer builds stop the
+// program (the tests catch the path that made them); other builds refuse what needs the context.
 TEST_F(GLDeviceTest, OtherThreadsAreRefused)
 {
     GfxResult clear = GFX_OK, present = GFX_OK;
-    std::thread other(
-        [&]
-        {
-            clear = device->Clear(GFX_CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
-            present = device->Present();
-        });
-    other.join();
+    auto fromAnotherThread = [&]
+    {
+        std::thread other(
+            [&]
+            {
+                clear = device->Clear(GFX_CLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+                present = device->Present();
+            });
+        other.join();
+    };
+#ifdef NDEBUG
+    fromAnotherThread();
     EXPECT_EQ(clear, GFX_INVALID_CALL);
     EXPECT_EQ(present, GFX_INVALID_CALL);
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(fromAnotherThread(), "Clear called from a thread other than the one that made the device");
+#endif
     EXPECT_EQ(device->Clear(GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0), GFX_OK);
 }
 

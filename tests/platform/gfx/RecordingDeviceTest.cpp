@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "platform/gfx/FixedFunction.h"
 #include "platform/gfx/GfxFont.h"
@@ -112,6 +114,70 @@ TEST(RecordingDevice, ResourceOutlivingItsDeviceIsOrphaned)
     EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), GFX_OK);
     EXPECT_EQ(t->UnlockRect(0), GFX_OK);
     t->Release();
+}
+
+// Only the thread that made the device may call it: in debug and sanitizer builds a state change,
+// a draw, a resource made or released, or an unlocked buffer from any other thread stops the
+// program, naming the call. The buffer is the loader thread's old fault: it released a mesh's
+// buffers while the main thread used the device.
+TEST(RecordingDeviceDeathTest, ACallFromAnotherThreadIsCaught)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is built into debug and sanitizer builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* what;
+        std::function<void(GfxRecordingDevice&, GfxVertexBuffer*)> call;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"state", [](GfxRecordingDevice& d, GfxVertexBuffer*) { d.SetRenderState(GFX_RS_LIGHTING, 0); },
+         "SetRenderState"},
+        {"draw",
+         [](GfxRecordingDevice& d, GfxVertexBuffer*)
+         {
+             const float v[12] = {};
+             d.DrawPrimitiveUP(GFX_PT_TRIANGLELIST, 1, v, 16);
+         },
+         "DrawPrimitiveUP"},
+        {"made",
+         [](GfxRecordingDevice& d, GfxVertexBuffer*)
+         {
+             GfxIndexBuffer* b = nullptr;
+             if (GfxSucceeded(d.CreateIndexBuffer(6, 0, GFX_FMT_INDEX16, GFX_POOL_MANAGED, &b)))
+                 b->Release();
+         },
+         "a resource's creation"},
+        {"released", [](GfxRecordingDevice&, GfxVertexBuffer* b) { b->Release(); }, "Release"},
+        {"unlocked",
+         [](GfxRecordingDevice&, GfxVertexBuffer* b)
+         {
+             void* p = nullptr;
+             b->Lock(0, 0, &p, 0);
+             b->Unlock();
+         },
+         "Unlock"},
+    };
+    for (const Case& c : cases)
+    {
+        GfxRecordingDevice d(64, 64);
+        GfxVertexBuffer* buffer = nullptr;
+        ASSERT_EQ(d.CreateVertexBuffer(64, 0, GFX_FVF_XYZRHW, GFX_POOL_MANAGED, &buffer), GFX_OK);
+        EXPECT_DEATH(
+            {
+                std::thread other([&] { c.call(d, buffer); });
+                other.join();
+            },
+            std::string(c.named) + " called from a thread other than the one that made the device")
+            << c.what;
+        // On the device's own thread the same calls go through.
+        c.call(d, buffer);
+        if (std::string(c.what) != "released")
+            buffer->Release();
+    }
+#endif
 }
 
 TEST(FixedFunction, KeyFollowsTheStatesThatShapeTheProgram)

@@ -24,11 +24,12 @@
 namespace
 {
 
-// A petition box that stays open.
+// A petition box that stays open, on a petition in the list.
 struct OpenPetitionBox : IPetitionBox
 {
     int32_t Process() override { return 1; }
     void Render() override {}
+    bool Shows(const USER_QUQUE&) const override { return true; }
 };
 
 // The interface's frame step on the stand-in windows, with the keyboard and mouse driven through
@@ -107,7 +108,12 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
     const std::vector<Case> cases = {
         {"nothing takes the input", [](CInterfaceMgr&) {}, 0},
         {"the petition dialog's 20 does not end it",
-         [](CInterfaceMgr& m) { m.noticeState.gmDialog = std::make_unique<OpenPetitionBox>(); }, 0},
+         [](CInterfaceMgr& m)
+         {
+             ThePlayerData->GmUserQueue.Add(new USER_QUQUE);
+             m.noticeState.gmDialog = std::make_unique<OpenPetitionBox>();
+         },
+         0},
         {"the start-up notice takes it",
          [](CInterfaceMgr& m) { m.noticeState.noticeWindow = std::make_unique<CNoticeWindow>(); }, 1},
         {"main quick-slot bar missing", [](CInterfaceMgr& m) { Missing(m, m.quickSlot); }, 0},
@@ -147,6 +153,7 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
         EXPECT_EQ(mgr->Process(), c.result) << c.name;
         TheGlobalDefine = nullptr;
         TextEntryActive = 0;
+        ThePlayerData->GmUserQueue.RemoveAll();
     }
 }
 
@@ -488,13 +495,13 @@ TEST_F(FrameStepTest, TheWindowsShownAtWorldEntryLeaveTheViewAheadClear)
 namespace
 {
 
-// Petition boxes as the manager opens them: the petition each was made for, and what the next
+// Petition boxes as the manager opens them: the petition id each was made for, and what the next
 // Process answers.
 struct PetitionBoxes
 {
-    static std::vector<USER_QUQUE*>& Opened()
+    static std::vector<uint32_t>& Opened()
     {
-        static std::vector<USER_QUQUE*> opened;
+        static std::vector<uint32_t> opened;
         return opened;
     }
     static int32_t& Answer()
@@ -504,13 +511,16 @@ struct PetitionBoxes
     }
     struct Box : IPetitionBox
     {
+        explicit Box(uint32_t shown) : id(shown) {}
         int32_t Process() override { return Answer(); }
         void Render() override {}
+        bool Shows(const USER_QUQUE& petition) const override { return petition.Value1 == id; }
+        uint32_t id;
     };
-    static std::unique_ptr<IPetitionBox> Make(USER_QUQUE& petition)
+    static std::unique_ptr<IPetitionBox> Make(const USER_QUQUE& petition)
     {
-        Opened().push_back(&petition);
-        return std::make_unique<Box>();
+        Opened().push_back(petition.Value1);
+        return std::make_unique<Box>(petition.Value1);
     }
 };
 
@@ -538,7 +548,7 @@ TEST_F(FrameStepTest, PetitionBoxOpensClosesAndComesBackWithAltQ)
     mgr->Process();
     ASSERT_TRUE(mgr->noticeState.gmDialog);
     ASSERT_EQ(PetitionBoxes::Opened().size(), 1u);
-    EXPECT_EQ(PetitionBoxes::Opened()[0]->Value1, 1u);
+    EXPECT_EQ(PetitionBoxes::Opened()[0], 1u);
 
     EscapeFrame();
     EXPECT_FALSE(mgr->noticeState.gmDialog) << "Escape closes the box";
@@ -553,7 +563,7 @@ TEST_F(FrameStepTest, PetitionBoxOpensClosesAndComesBackWithAltQ)
     EXPECT_EQ(net.PetitionBoxRequested, 1u) << "Alt+Q asks again";
     mgr->Process();
     ASSERT_TRUE(mgr->noticeState.gmDialog);
-    EXPECT_EQ(PetitionBoxes::Opened().back()->Value1, 1u) << "the same petition again";
+    EXPECT_EQ(PetitionBoxes::Opened().back(), 1u) << "the same petition again";
 
     PetitionBoxes::Answer() = 0; // a decision sent
     mgr->Process();
@@ -565,6 +575,64 @@ TEST_F(FrameStepTest, PetitionBoxOpensClosesAndComesBackWithAltQ)
 
     MakePetitionBox = nullptr;
     TheNetWork = before;
+}
+
+// The box never outlives its petition: when the list loses it (a logout resets the player data),
+// the box closes before it is processed or drawn again and gives the keyboard back; a petition that
+// came since opens a box of its own.
+TEST_F(FrameStepTest, PetitionBoxClosesWhenItsPetitionLeavesTheList)
+{
+    CNetWork net;
+    struct Installed
+    {
+        CNetWork* before = TheNetWork;
+        ~Installed()
+        {
+            TheNetWork = before;
+            MakePetitionBox = nullptr;
+        }
+    } installed;
+    TheNetWork = &net;
+    MakePetitionBox = &PetitionBoxes::Make;
+    PetitionBoxes::Answer() = 1;
+    struct Case
+    {
+        const char* what;
+        bool draw;        // drawn (the fade after a logout) rather than processed
+        uint32_t arrived; // a petition that came after the list was emptied, 0 none
+    };
+    for (const Case& c :
+         {Case{"processed", false, 0}, Case{"drawn", true, 0}, Case{"a new one came", true, 3}})
+    {
+        SCOPED_TRACE(c.what);
+        ThePlayerData->GmUserQueue.Add(Petition(1));
+        ThePlayerData->GmUserQueue.Add(Petition(2));
+        net.PetitionBoxRequested = 1;
+        mgr->Process(); // opens the box
+        mgr->Process(); // the box owns the keyboard
+        EXPECT_TRUE(mgr->noticeState.gmDialog);
+        EXPECT_EQ(TextEntryActive, 1);
+
+        ThePlayerData->GmUserQueue.RemoveAll();
+        if (c.arrived)
+            ThePlayerData->GmUserQueue.Add(Petition(c.arrived));
+        if (c.draw)
+            mgr->RenderOverlays();
+        else
+            mgr->Process();
+        EXPECT_FALSE(mgr->noticeState.gmDialog);
+        EXPECT_EQ(TextEntryActive, 0);
+        EXPECT_EQ(ThePlayerData->GmUserQueue.GetCount(), c.arrived ? 1 : 0) << "nothing more removed";
+
+        PetitionBoxes::Opened().clear();
+        mgr->Process();
+        EXPECT_EQ(bool(mgr->noticeState.gmDialog), c.arrived != 0);
+        EXPECT_EQ(PetitionBoxes::Opened(),
+                  c.arrived ? std::vector<uint32_t>{c.arrived} : std::vector<uint32_t>{});
+        mgr->noticeState.gmDialog.reset();
+        TextEntryActive = 0;
+        ThePlayerData->GmUserQueue.RemoveAll();
+    }
 }
 
 } // namespace

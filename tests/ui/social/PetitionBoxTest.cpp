@@ -193,4 +193,48 @@ TEST_F(PetitionBoxTest, TheLabelsAreDrawnFromTheirCodePage)
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), "\xEC\xB7\xA8\xEC\x86\x8C"), drawn.end()) << "Cancel";
 }
 
+// The box keeps its own copy of the petition: the list's record may go (a logout's reset) while the
+// box is still drawn, and the decision still names the petition shown. It shows a petition of the
+// same category, id, time and name, no other.
+TEST_F(PetitionBoxTest, TheBoxKeepsItsOwnCopy)
+{
+    auto record = std::make_unique<USER_QUQUE>();
+    record->Kind = 4;
+    record->Value1 = 91;
+    record->Value2 = 5;
+    std::strcpy(record->Name, "Bo");
+    record->Text = std::make_unique<char[]>(8);
+    std::strcpy(record->Text.get(), "stuck!");
+    box = std::make_unique<CGMInterFace>(*record);
+    EXPECT_TRUE(box->Shows(*record));
+    record.reset();
+    box->Render();
+    EXPECT_STREQ(box->petition.Name, "Bo");
+    EXPECT_STREQ(box->petition.Text.get(), "stuck!");
+    EXPECT_EQ(Click(kHold, kRow), 1);
+    EXPECT_EQ(Click(kDone, kRow), 0);
+    const std::vector<std::string> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("value2=91"), std::string::npos) << sent[0];
+
+    USER_QUQUE other;
+    other.Kind = 4;
+    other.Value1 = 91;
+    other.Value2 = 5;
+    std::strcpy(other.Name, "Bo");
+    EXPECT_TRUE(box->Shows(other));
+    for (auto change :
+         {+[](USER_QUQUE& p) { p.Kind = 5; }, +[](USER_QUQUE& p) { p.Value1 = 92; },
+          +[](USER_QUQUE& p) { p.Value2 = 6; }, +[](USER_QUQUE& p) { std::strcpy(p.Name, "Al"); }})
+    {
+        USER_QUQUE changed;
+        changed.Kind = 4;
+        changed.Value1 = 91;
+        changed.Value2 = 5;
+        std::strcpy(changed.Name, "Bo");
+        change(changed);
+        EXPECT_FALSE(box->Shows(changed));
+    }
+}
+
 } // namespace
