@@ -10,7 +10,6 @@
 #include "ui/framework/MessageBox.h"
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -45,44 +44,25 @@ protected:
         UiFixture::TearDown();
     }
 
-    // The opaque texels of the quad drawn at the button's place, mapped to screen pixels; none when
-    // nothing opaque was drawn there.
+    // The opaque pixels of the quad drawn at the button's place; none when nothing opaque was
+    // drawn there.
     static std::optional<Visible> VisiblePart(const CButton& b)
     {
-        auto* rec = dynamic_cast<GfxRecordingDevice*>(TheRenderer.Device());
-        if (!rec)
-            return std::nullopt;
-        for (const GfxRecordedDraw& d : rec->Draws())
+        for (const GfxRecordedDraw& d : uitest::Recorder()->Draws())
         {
-            if (d.vertexCount != 4 || !d.texture0 || d.texture0->Format() != GFX_FMT_A8R8G8B8)
+            if (d.vertexCount != 4 || d.VertexFloat(0, 0) + 0.5f != float(b.screenX) ||
+                d.VertexFloat(0, 4) + 0.5f != float(b.screenY))
                 continue;
-            const float x0 = d.VertexFloat(0, 0) + 0.5f, y0 = d.VertexFloat(0, 4) + 0.5f;
-            if (x0 != float(b.screenX) || y0 != float(b.screenY))
-                continue;
-            const float w = d.VertexFloat(2, 0) + 0.5f - x0, h = d.VertexFloat(2, 4) + 0.5f - y0;
-            const float u0 = d.VertexFloat(0, 20), v0 = d.VertexFloat(0, 24);
-            const float u1 = d.VertexFloat(2, 20), v1 = d.VertexFloat(2, 24);
-            const GfxTexture::Level& level = d.texture0->GetLevel(0);
-            const float tw = float(level.width), th = float(level.height);
-            const int32_t txBegin = int32_t(std::lround(u0 * tw)), txEnd = int32_t(std::lround(u1 * tw));
-            const int32_t tyBegin = int32_t(std::lround(v0 * th)), tyEnd = int32_t(std::lround(v1 * th));
-            int32_t left = txEnd, right = -1, top = tyEnd, bottom = -1;
-            for (int32_t ty = tyBegin; ty < tyEnd; ++ty)
-                for (int32_t tx = txBegin; tx < txEnd; ++tx)
-                    if (level.bytes[size_t(ty) * level.pitch + size_t(tx) * 4 + 3] != 0)
-                    {
-                        left = std::min(left, tx);
-                        right = std::max(right, tx);
-                        top = std::min(top, ty);
-                        bottom = std::max(bottom, ty);
-                    }
-            if (right < 0)
-                return std::nullopt;
-            const float sx = w / float(txEnd - txBegin), sy = h / float(tyEnd - tyBegin);
-            return Visible{b.screenX + int32_t(float(left - txBegin) * sx),
-                           b.screenY + int32_t(float(top - tyBegin) * sy),
-                           b.screenX + int32_t(std::ceil(float(right + 1 - txBegin) * sx)) - 1,
-                           b.screenY + int32_t(std::ceil(float(bottom + 1 - tyBegin) * sy)) - 1};
+            const int32_t right = int32_t(d.VertexFloat(2, 0) + 0.5f),
+                          bottom = int32_t(d.VertexFloat(2, 4) + 0.5f);
+            Visible v{right, bottom, -1, -1};
+            for (int32_t y = b.screenY; y < bottom; ++y)
+                for (int32_t x = b.screenX; x < right; ++x)
+                    if (uitest::OpaqueAt(d, x, y))
+                        v = {std::min(v.left, x), std::min(v.top, y), std::max(v.right, x),
+                             std::max(v.bottom, y)};
+            if (v.right >= 0)
+                return v;
         }
         return std::nullopt;
     }

@@ -280,6 +280,7 @@ TEST_F(RequestTurnsTest, ATimedBoxClosesAtZeroCountingFromWhenItShows)
         for (int i = 0; i < 40; ++i)
             Frame();
         EXPECT_EQ(PendingUiRequest, c.code);
+        ASSERT_TRUE((*mgr).*c.box) << "still asking under the tutorial";
         EXPECT_EQ(((*mgr).*c.box)->countdown, shown) << "no time passes under the tutorial";
 
         TutorialMouse = 0;

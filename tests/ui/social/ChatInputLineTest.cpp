@@ -34,25 +34,6 @@ std::vector<GlyphRect> GlyphBoxes(const GfxRecordedDraw& d)
     return boxes;
 }
 
-// Whether the textured quad draw puts an opaque texel on the pixel (x, y).
-bool CoversOpaquely(const GfxRecordedDraw& d, int32_t x, int32_t y)
-{
-    if (d.vertexCount != 4 || !d.texture0 || d.texture0->Format() != GFX_FMT_A8R8G8B8)
-        return false;
-    const float qx = d.VertexFloat(0, 0) + 0.5f, qy = d.VertexFloat(0, 4) + 0.5f;
-    const float qw = d.VertexFloat(2, 0) + 0.5f - qx, qh = d.VertexFloat(2, 4) + 0.5f - qy;
-    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-    if (px < qx || py < qy || px >= qx + qw || py >= qy + qh)
-        return false;
-    const float u0 = d.VertexFloat(0, 20), v0 = d.VertexFloat(0, 24);
-    const float u1 = d.VertexFloat(2, 20), v1 = d.VertexFloat(2, 24);
-    const GfxTexture::Level& level = d.texture0->GetLevel(0);
-    const float u = u0 + (px - qx) / qw * (u1 - u0), v = v0 + (py - qy) / qh * (v1 - v0);
-    const uint32_t tx = std::min(uint32_t(u * float(level.width)), level.width - 1);
-    const uint32_t ty = std::min(uint32_t(v * float(level.height)), level.height - 1);
-    return level.bytes[size_t(ty) * level.pitch + size_t(tx) * 4 + 3] != 0;
-}
-
 class ChatInputLineTest : public uitest::UiFixture
 {
 protected:
@@ -117,7 +98,7 @@ TEST_F(ChatInputLineTest, TheNewestLineStaysVisibleWhileTyping)
             for (int32_t y = g.top; y < g.bottom; ++y)
                 for (int32_t x = g.left; x < g.right; ++x)
                     for (size_t later = newest + 1; later < draws.size(); ++later)
-                        if (CoversOpaquely(draws[later], x, y))
+                        if (uitest::OpaqueAt(draws[later], x, y))
                         {
                             ++covered;
                             break;
