@@ -1,6 +1,7 @@
 #include "actors/CCloakEmblem.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "actors/CEmblemList.h"
 #include "render/CRenderer.h"
@@ -134,7 +135,14 @@ void CCloakEmblem::Draw()
     buffer->Unlock();
     d->SetIndices(SharedIndices.Get());
     d->SetStreamSource(0, buffer, 0, kPatchStride);
+    // The layers tint through the texture factor; what later draws rely on comes back afterwards
+    // (a window's images drawn after a figure in its cape would take the symbol's colour).
     const uint32_t kept = d->GetFVF();
+    const uint32_t keptFactor = d->GetRenderState(GFX_RS_TEXTUREFACTOR);
+    const GfxStageState tinting[] = {GFX_TSS_COLOROP, GFX_TSS_COLORARG1, GFX_TSS_COLORARG2};
+    uint32_t keptStage[std::size(tinting)];
+    for (size_t i = 0; i < std::size(tinting); ++i)
+        keptStage[i] = d->GetTextureStageState(0, tinting[i]);
     d->SetFVF(kPatchFvf);
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
     d->SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
@@ -152,6 +160,9 @@ void CCloakEmblem::Draw()
         d->SetTexture(0, layer.texture->texture);
         d->DrawIndexedPrimitive(GFX_PT_TRIANGLELIST, 0, 0, 9, 0, 8);
     }
+    for (size_t i = 0; i < std::size(tinting); ++i)
+        d->SetTextureStageState(0, tinting[i], keptStage[i]);
+    d->SetRenderState(GFX_RS_TEXTUREFACTOR, keptFactor);
     d->SetFVF(kept);
 }
 

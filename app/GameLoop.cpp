@@ -914,6 +914,8 @@ int32_t StateWorldFrame()
     RunFade(1, UpdateAndRenderWorld,
             FadeWithMusic | (request == RequestSelect ? uint32_t(FadeLoadingText) : 0u));
     PendingUiRequest = 0;
+    if (ThePlayerData)
+        ThePlayerData->WaitingRequests.clear(); // the askers stay behind with the world left
     if (request == RequestServerMove)
         return ServerMove();
     if (request == RequestQuitAfterFade)

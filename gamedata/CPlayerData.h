@@ -14,6 +14,7 @@
 #include "gamedata/PlayerDataRecords.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -417,6 +418,17 @@ public:
     int16_t Ability15Bonus = 0;
     int32_t Targets[4] = {}; // current kind and id, previous kind and id
     char RequesterName[24] = {};
+    // The questions of other players that came while another request was pending, oldest first.
+    // The box on screen stays until it is answered, so that its click answers its own request;
+    // each waiting one is asked in turn afterwards.
+    std::deque<WAITING_REQUEST> WaitingRequests;
+    static constexpr size_t kMaxWaitingRequests = 8;
+    // A question of another player by its request code and the asker's name (a terminated field):
+    // asked at once when no request is pending, else it waits (a question already asked or
+    // waiting is not asked twice; past kMaxWaitingRequests it is dropped). True when asked now.
+    bool AskRequest(int32_t code, const char* requester);
+    // Once no request is pending, the oldest waiting question is asked; true when one was.
+    bool AskWaitingRequest();
     uint32_t BlessTime[2] = {};
     uint32_t BlessGauge[2] = {};
     uint32_t TimedNoticeTick = 0;

@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <memory>
 
+// A request of another player that asks a question (an invitation, a trade, a friend request)
+// and came while another request was pending: it waits its turn with the name it came with.
+struct WAITING_REQUEST
+{
+    int32_t Code = 0;
+    char RequesterName[24] = {};
+};
+
 // One inventory, storage, shop or trade slot. An empty slot has type 0.
 struct ITEM_DATA
 {

@@ -56,8 +56,9 @@ void CNetWork::OnFriend_Add(const char* name)
 {
     if (!ThePlayerData || !name)
         return;
-    guildrecords::CopyText(ThePlayerData->RequesterName, name, guildrecords::kNameBytes);
-    PendingUiRequest = friendlists::kFriendRequestBox;
+    char requester[sizeof ThePlayerData->RequesterName];
+    guildrecords::CopyText(requester, name, guildrecords::kNameBytes);
+    ThePlayerData->AskRequest(friendlists::kFriendRequestBox, requester);
 }
 
 void CNetWork::OnFriend_AddAnswer(uint32_t result)

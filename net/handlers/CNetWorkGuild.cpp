@@ -200,20 +200,23 @@ void CNetWork::OnGuild_0D02(uint32_t id, const char* guildName)
         return;
     // The field holds 23 bytes and its terminator; the copy never ends inside a character.
     const char* name = guildName ? guildName : "";
-    guildrecords::CopyText(ThePlayerData->RequesterName, name, 25);
-    PendingUiRequest = guildmembership::kInviteBox;
+    char requester[sizeof ThePlayerData->RequesterName];
+    guildrecords::CopyText(requester, name, 25);
+    ThePlayerData->AskRequest(guildmembership::kInviteBox, requester);
 }
 
 void CNetWork::OnGuild_InviteAnswer(uint32_t id)
 {
     (void)id;
-    PendingUiRequest = guildmembership::kInviteAnswerBox;
+    if (ThePlayerData)
+        ThePlayerData->AskRequest(guildmembership::kInviteAnswerBox, "");
 }
 
 void CNetWork::OnGuild_Invite(uint32_t id)
 {
     (void)id;
-    PendingUiRequest = guildmembership::kJoinRequestBox;
+    if (ThePlayerData)
+        ThePlayerData->AskRequest(guildmembership::kJoinRequestBox, "");
 }
 
 void CNetWork::OnGuild_0D06(uint32_t code, uint32_t value)

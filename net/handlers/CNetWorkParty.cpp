@@ -198,8 +198,9 @@ void Invitation(bool unionParty, std::string_view inviter)
             SendParty_Answer(1, pd.OwnId);
         return;
     }
-    PendingUiRequest = unionParty ? kUnionInvitation : kPartyInvitation;
-    platform::text::CopyToField(pd.RequesterName, inviter);
+    char name[sizeof pd.RequesterName];
+    platform::text::CopyToField(name, inviter);
+    pd.AskRequest(unionParty ? kUnionInvitation : kPartyInvitation, name);
     UiSound(pd, "ui_party001.wav");
 }
 
@@ -494,9 +495,9 @@ void CNetWork::OnChar_0223(uint32_t characterId)
         return;
     if (const char* name = RequestMemberName(*ThePlayerData, characterId))
     {
-        platform::text::CopyToField(ThePlayerData->RequesterName,
-                                    BoundedName(name, sizeof(PARTY_DATA::Name)));
-        PendingUiRequest = kMemberRequest;
+        char requester[sizeof ThePlayerData->RequesterName];
+        platform::text::CopyToField(requester, BoundedName(name, sizeof(PARTY_DATA::Name)));
+        ThePlayerData->AskRequest(kMemberRequest, requester);
     }
 }
 

@@ -303,7 +303,10 @@ void CNetWork::OnChar_EnterPortal(uint32_t value, uint32_t result)
                                                8047, 8045, 6600, 6601, 6602, 6603};
     // clang-format on
     if (result == 5)
-        PendingUiRequest = npcservices::kPortalConfirmRequest;
+    {
+        if (ThePlayerData)
+            ThePlayerData->AskRequest(npcservices::kPortalConfirmRequest, "");
+    }
     else if (result < std::size(kPortalTexts))
         ShowSysMsg(npcservices::kTravelType, kPortalTexts[result]);
 }

@@ -83,11 +83,11 @@ void CNetWork::OnTrade_Request(uint32_t characterId)
         return;
     }
     const CCharacter* requester = TheWorldMgr->GetCharacter(characterId);
+    char name[sizeof pd.RequesterName];
     platform::text::CopyToField(
-        pd.RequesterName,
-        requester ? std::string_view(requester->Name, strnlen(requester->Name, sizeof requester->Name))
-                  : std::string_view());
-    PendingUiRequest = tradeanswers::kTradeConfirmBox;
+        name, requester ? std::string_view(requester->Name, strnlen(requester->Name, sizeof requester->Name))
+                        : std::string_view());
+    pd.AskRequest(tradeanswers::kTradeConfirmBox, name);
 }
 
 void CNetWork::OnTrade_0A03(uint32_t partnerId, uint32_t result)

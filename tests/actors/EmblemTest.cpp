@@ -140,4 +140,24 @@ TEST_F(EmblemTest, DrawsBackgroundFrontAndSymbolInTheirTintsOnTheSharedPatch)
     EXPECT_FLOAT_EQ(at(8, 20), 1.0f);
 }
 
+// The tint goes through the texture factor; the draws after the emblem (the interface's images
+// after a figure in its cape) find the stage's colour and the factor as they were.
+TEST_F(EmblemTest, TheNextDrawFindsTheColourStatesAsTheyWere)
+{
+    GfxDevice& device = *TheRenderer.Device();
+    CCloakEmblem e;
+    e.emblemIndex = 1;
+    e.emblemColour = 0xFFFFFF00;
+    e.Apply();
+    device.SetRenderState(GFX_RS_TEXTUREFACTOR, 0xFF808080);
+    device.SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+    device.SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    device.SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_DIFFUSE);
+    e.Draw();
+    EXPECT_EQ(device.GetRenderState(GFX_RS_TEXTUREFACTOR), 0xFF808080u);
+    EXPECT_EQ(device.GetTextureStageState(0, GFX_TSS_COLOROP), uint32_t(GFX_TOP_MODULATE));
+    EXPECT_EQ(device.GetTextureStageState(0, GFX_TSS_COLORARG1), uint32_t(GFX_TA_TEXTURE));
+    EXPECT_EQ(device.GetTextureStageState(0, GFX_TSS_COLORARG2), uint32_t(GFX_TA_DIFFUSE));
+}
+
 } // namespace

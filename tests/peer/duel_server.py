@@ -9,7 +9,9 @@ the player's answer (0x2402) 1 starts it (0x2402 answer 1 back, then 0x2403 at t
 fight signal follows (0x2404), and the duel ends in the player's win (0x2406 code 2 with the
 challenger's id); any other answer is a refusal. A challenge the player's client never answers (it
 drops one that arrives while another of its windows waits) is withdrawn after "give_up_after"
-seconds (default 60) and asked again later, as a refusal would be."""
+seconds (default 11, the time its box counts down): the server tells the client the duel cannot
+start (0x2402 answer 3 with the challenger's id), which closes the box, and asks again later, as
+after a refusal."""
 
 
 class DuelServer:
@@ -48,7 +50,8 @@ class DuelServer:
     def tick(self, now, hold=False):
         """Sends the challenge, the fight signal and the end when they are due; with `hold` (another
         question is open) a due challenge waits."""
-        if self.state == "asked" and now >= self.asked_at + float(self.cfg.get("give_up_after", 60)):
+        if self.state == "asked" and now >= self.asked_at + float(self.cfg.get("give_up_after", 11)):
+            self.send("Duel_Answer", {"answer": 3, "char_id": int(self.cfg["from"])})
             self._again(now)
         if not self.cfg or self.due is None or now < self.due:
             return

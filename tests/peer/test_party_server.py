@@ -152,15 +152,16 @@ class PartyServerTest(unittest.TestCase):
 
         for t in (101.0, 120.0, 131.0):
             tick(t)
-        self.assertEqual(sent, ["Duel_Request", "Party_Request"], "the challenge withdrawn, then the invitation")
+        self.assertEqual(sent, ["Duel_Request", "Duel_Answer", "Party_Request"],
+                         "the challenge withdrawn (its box closed), then the invitation")
         self.assertFalse(duels.on_frame(0x2402, {"answer": 1}, 132.0), "a late answer starts nothing")
         tick(191.0)
-        self.assertEqual(sent[2:], ["Trade_Request"], "the invitation withdrawn, then the trade")
+        self.assertEqual(sent[3:], ["Trade_Request"], "the invitation withdrawn, then the trade")
         self.assertTrue(parties.on_frame(0x0B03, {"answer": 0, "char_id": 1001}, 192.0), "a late answer is let be")
         self.assertFalse(parties.asking())
         for t in (251.0, 252.0):
             tick(t)
-        self.assertEqual(sent[3:], ["Duel_Request"], "the trade withdrawn, the challenge asked again")
+        self.assertEqual(sent[4:], ["Duel_Request"], "the trade withdrawn, the challenge asked again")
 
 if __name__ == "__main__":
     unittest.main()

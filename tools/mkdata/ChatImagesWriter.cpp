@@ -22,7 +22,7 @@ std::string ChatBackground()
     Image image = SolidImage(512, 256, 0);
     FillRect(image, 64, 0, 202, 22, kChatNameBoxColour);
     FillRect(image, 256, 0, 272, 16, kChatListButtonColour);
-    FillRect(image, 0, 32, 64, 64, kChatChannelButtonColour);
+    FillRect(image, 0, kChatChannelTabTop, 64, 64, kChatChannelButtonColour);
     FillRect(image, 0, 128, 512, 160, kChatInputBarColour);
     return EncodeTga32(image);
 }

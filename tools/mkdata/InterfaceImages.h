@@ -8,9 +8,11 @@ namespace mkdata
 {
 
 // Four-row button strips, 128 x 32 a row (128 x 128): rows 0 to 3 are the normal, hover, pressed
-// and selected-or-disabled frames.
+// and selected-or-disabled frames. A message box button is its hit size, 65 x 25, at the top left
+// of its row, the rest of the row clear; so are the other buttons of these sizes below.
 constexpr uint32_t kOkButtonRows[4] = {0xFF2060C0, 0xFF20A040, 0xFFC04020, 0xFF808080};
 constexpr uint32_t kCancelButtonRows[4] = {0xFF6040A0, 0xFF40C0C0, 0xFFC0A020, 0xFF604040};
+constexpr uint32_t kMessageButtonWidth = 65, kMessageButtonHeight = 25;
 // A UV sheet of five 48 x 32 cells side by side (256 x 32; the last 16 columns black), one per
 // visual state 0 to 4.
 constexpr int32_t kUvSheetCellWidth = 48;
@@ -18,6 +20,7 @@ constexpr uint32_t kUvSheetCells[5] = {0xFFE03030, 0xFF30E030, 0xFF3030E0, 0xFFE
 // The other strips of the message boxes and the NPC dialog (the talk strip: two 64-wide halves).
 constexpr uint32_t kMessageButtonRows[4] = {0xFF30A0A0, 0xFF50C0C0, 0xFF207070, 0xFF606060};
 constexpr uint32_t kMessageButton2Rows[4] = {0xFFA0A030, 0xFFC0C050, 0xFF707020, 0xFF606060};
+constexpr uint32_t kMessageButton2Width = 95;
 constexpr uint32_t kTalkButtonRows[4] = {0xFF8060A0, 0xFFA080C0, 0xFF604080, 0xFF505050};
 // The title bar "window.tga" (1024 x 32) and "window_button.tga" (256 x 256): the logo strips
 // (128 x 32) of the service regions 2 and 9, 5 and the others in rows 0 to 2; the minimise,
@@ -38,11 +41,13 @@ constexpr uint32_t kCheckMarkColour = 0xFFF0F0F0;
 constexpr uint32_t kQuestTakeColour = 0xFF30402C;
 constexpr uint32_t kQuestCompleteColour = 0xFF3C3428;
 constexpr uint32_t kQuestTakeButtonRows[4] = {0xFF3C8C3C, 0xFF50B050, 0xFF2C6C2C, 0xFF606060};
+constexpr uint32_t kQuestTakeButtonWidth = 67, kQuestTakeButtonHeight = 27;
 // The quest sheet "Quest.tga" (512 x 512), its give-up button strip, the row icon "quest_alarm.tga"
 // (16 x 32: the upper half a quest in progress, the lower half a quest ready), the row separator
 // "quest_line.tga" (256 x 2) and the tracker "quest_mini.TGA" (256 x 256).
 constexpr uint32_t kQuestSheetColour = 0xFF2E3440;
 constexpr uint32_t kQuestButtonRows[4] = {0xFF8C5A3C, 0xFFB07850, 0xFF6C462C, 0xFF606060};
+constexpr uint32_t kQuestButtonWidth = 80, kQuestButtonHeight = 26;
 constexpr uint32_t kQuestAlarmHalves[2] = {0xFFE0C040, 0xFF40E060};
 constexpr uint32_t kQuestLineColour = 0xFF707070;
 constexpr uint32_t kQuestMiniColour = 0xC0202830;

@@ -11,12 +11,14 @@ namespace mkdata
 namespace
 {
 
-std::string FourRowStrip(const uint32_t (&rows)[4])
+// Four 128 x 32 rows; the button covers the top left width x height of each, the rest is clear.
+std::string FourRowStrip(const uint32_t (&rows)[4], uint32_t width = 128, uint32_t height = 32)
 {
     Image image = SolidImage(128, 128, 0);
     for (uint32_t y = 0; y < 128; ++y)
         for (uint32_t x = 0; x < 128; ++x)
-            image.argb[size_t(y) * 128 + x] = rows[y / 32];
+            if (x < width && y % 32 < height)
+                image.argb[size_t(y) * 128 + x] = rows[y / 32];
     return EncodeTga32(image);
 }
 
@@ -185,11 +187,15 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/change_money.tga", EncodeFlatTga(256, 128, kMoneyDialogColour));
     folder.AddMember("data/interface/stats_on_button.tga", HalvesTga(64, 32, kCountButtonHalves));
     folder.AddMember("data/interface/stats_on_select_button.tga", HalvesTga(32, 32, kCountArrowHalves));
-    folder.AddMember("data/interface/ok_button.tga", FourRowStrip(kOkButtonRows));
-    folder.AddMember("data/interface/cancel_button.tga", FourRowStrip(kCancelButtonRows));
+    folder.AddMember("data/interface/ok_button.tga",
+                     FourRowStrip(kOkButtonRows, kMessageButtonWidth, kMessageButtonHeight));
+    folder.AddMember("data/interface/cancel_button.tga",
+                     FourRowStrip(kCancelButtonRows, kMessageButtonWidth, kMessageButtonHeight));
     folder.AddMember("data/interface/button_states.tga", UvSheet());
-    folder.AddMember("data/interface/message_button.tga", FourRowStrip(kMessageButtonRows));
-    folder.AddMember("data/interface/message_button2.tga", FourRowStrip(kMessageButton2Rows));
+    folder.AddMember("data/interface/message_button.tga",
+                     FourRowStrip(kMessageButtonRows, kMessageButtonWidth, kMessageButtonHeight));
+    folder.AddMember("data/interface/message_button2.tga",
+                     FourRowStrip(kMessageButton2Rows, kMessageButton2Width, kMessageButtonHeight));
     folder.AddMember("data/interface/talk_blank_button.tga", FourRowStrip(kTalkButtonRows));
     folder.AddMember("data/interface/message2.tga", EncodeFlatTga(253, 215, kMessageBoxColour));
     folder.AddMember("data/interface/message.tga", EncodeFlatTga(256, 256, kModalBoxColour));
@@ -207,9 +213,11 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/NpcFace/1.tga", EncodeFlatTga(64, 64, kNpcFaceColour));
     folder.AddMember("data/interface/quest_take.tga", EncodeFlatTga(256, 512, kQuestTakeColour));
     folder.AddMember("data/interface/quest_complete.tga", EncodeFlatTga(256, 512, kQuestCompleteColour));
-    folder.AddMember("data/interface/quest_take_button.tga", FourRowStrip(kQuestTakeButtonRows));
+    folder.AddMember("data/interface/quest_take_button.tga",
+                     FourRowStrip(kQuestTakeButtonRows, kQuestTakeButtonWidth, kQuestTakeButtonHeight));
     folder.AddMember("data/interface/Quest.tga", EncodeFlatTga(512, 512, kQuestSheetColour));
-    folder.AddMember("data/interface/quest_button.tga", FourRowStrip(kQuestButtonRows));
+    folder.AddMember("data/interface/quest_button.tga",
+                     FourRowStrip(kQuestButtonRows, kQuestButtonWidth, kQuestButtonHeight));
     folder.AddMember("data/interface/quest_alarm.tga", TopBottomTga(16, 32, kQuestAlarmHalves));
     folder.AddMember("data/interface/quest_line.tga", EncodeFlatTga(256, 2, kQuestLineColour));
     folder.AddMember("data/interface/quest_mini.TGA", EncodeFlatTga(256, 256, kQuestMiniColour));

@@ -292,6 +292,9 @@ private:
     int32_t ProcessNpcDialog();
     // True while one of the request popups is open (drawn above every window).
     bool PopupShown() const;
+    // True while a window drawn above the popups (the tutorial, the detailed item view) lies over
+    // the popup: its countdown and its buttons wait until the player can see it.
+    bool PopupCovered(const CMessage& popup) const;
     void OnNpcDialogAnswer(int32_t result);
     void DefaultRequest();
     // The reset confirmation answered with OK: the second question, or the reset itself.

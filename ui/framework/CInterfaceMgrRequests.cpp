@@ -156,6 +156,8 @@ int32_t CInterfaceMgr::RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
             fill(*slot);
         return GoOn;
     }
+    if (PopupCovered(*slot))
+        return GoOn;
     const int32_t r = slot->Update();
     if (r == 1 || r == 2)
     {
@@ -174,6 +176,17 @@ bool CInterfaceMgr::PopupShown() const
          {popup1.get(), popup2.get(), popup3.get(), popup4.get(), popup5.get(), popupDuel.get(),
           popup10.get(), popup11.get(), popup16.get(), popup22.get(), popup23.get()})
         if (popup)
+            return true;
+    return false;
+}
+
+bool CInterfaceMgr::PopupCovered(const CMessage& popup) const
+{
+    for (const CWindow* above :
+         {static_cast<const CWindow*>(tutorial.get()), static_cast<const CWindow*>(itemDetailedView.get())})
+        if (above && above->visible && above->x < popup.x + popup.width &&
+            popup.x < above->x + above->width && above->y < popup.y + popup.height &&
+            popup.y < above->y + above->height)
             return true;
     return false;
 }
@@ -336,6 +349,9 @@ int32_t CInterfaceMgr::ProcessPendingRequest()
     if (code == kNpcDialogCode)
         return ProcessNpcDialog();
     DefaultRequest();
+    // A question that came while another was asked gets its box in the next frame.
+    if (ThePlayerData)
+        ThePlayerData->AskWaitingRequest();
     return GoOn;
 }
 

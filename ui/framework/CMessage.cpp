@@ -5,6 +5,7 @@
 
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
@@ -237,6 +238,8 @@ const char* CMessage::CheckKey() const
 
 void CMessage::Render()
 {
+    if (GfxDevice* device = TheRenderer.Device())
+        GfxTintedImageStates(*device);
     CResSpriteCache* cache = ResSpriteCache();
     const uint32_t a = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
     if (CResSprite* box = cache ? cache->Get(boxImage) : nullptr)

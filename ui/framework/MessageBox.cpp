@@ -1,5 +1,6 @@
 #include "ui/framework/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -7,6 +8,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
+#include "platform/gfx/GfxStageModulate.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
@@ -42,11 +44,22 @@ struct ButtonLook
     float uLeft, uRight;
 };
 
-// The four states of a message button are four rows of its image (ColumnBands).
+// A message button is drawn at its hit size, 65 (or 95) x 25 pixels, cut from the top left of its
+// band (the whole image, or a half) in each of the four 32-texel rows of its 128 x 128 image that
+// hold its states, so that what the player sees is what takes the click.
 void MakeButton(CButton& b, const ButtonLook& look, const char* caption)
 {
-    b.Create(CMessageBox::CornerX(), CMessageBox::CornerY(), look.x, 114, 128, 32, look.hitWidth, 25, caption,
-             look.texture, 1, ColumnBands(look.uLeft, look.uRight), nullptr);
+    constexpr int32_t kHeight = 25;
+    constexpr float kImageTexels = 128.0f;
+    CButton::UvTable uv = ColumnBands(look.uLeft, look.uRight);
+    for (size_t s = 0; s < 5; ++s)
+    {
+        float& right = uv[s * 4 + 1];
+        right = std::min(right, uv[s * 4 + 0] + float(look.hitWidth) / kImageTexels);
+        uv[s * 4 + 3] = uv[s * 4 + 2] + float(kHeight) / kImageTexels;
+    }
+    b.Create(CMessageBox::CornerX(), CMessageBox::CornerY(), look.x, 114, look.hitWidth, kHeight,
+             look.hitWidth, kHeight, caption, look.texture, 1, uv, nullptr);
 }
 
 bool EnterPressed()
@@ -169,6 +182,10 @@ void CMessageBox::SetCoveredByPopup(bool covered)
 void CMessageBox::Render()
 {
     CursorMode = kCursorOverInterface;
+    // The box draws in its own states: the window beneath may have drawn a figure (its cape's
+    // emblem leaves the stage tinted by its colour) just before.
+    if (GfxDevice* device = TheRenderer.Device())
+        GfxTintedImageStates(*device);
     const int32_t cx = CornerX();
     const int32_t cy = CornerY();
     background.DrawTinted(0xFFFFFFFF, float(cx), float(cy));

@@ -3,6 +3,8 @@
 // The screen quads a test drew on the recording backend, read back as rectangles, and the texts
 // its fonts drew.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,27 @@ inline std::vector<Quad> RecordedQuads()
         quads.push_back(q);
     }
     return quads;
+}
+
+// Whether a textured screen quad of the draw puts an opaque texel of its 32-bit texture on the
+// pixel (x, y) (its centre sampled as the quad's texture coordinates place it).
+inline bool OpaqueAt(const GfxRecordedDraw& d, int32_t x, int32_t y)
+{
+    if (d.vertexCount != 4 || d.stride != sizeof(SCREEN_VERTEX) || !d.texture0 ||
+        d.texture0->Format() != GFX_FMT_A8R8G8B8)
+        return false;
+    const float qx = d.VertexFloat(0, 0) + 0.5f, qy = d.VertexFloat(0, 4) + 0.5f;
+    const float qw = d.VertexFloat(2, 0) + 0.5f - qx, qh = d.VertexFloat(2, 4) + 0.5f - qy;
+    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+    if (px < qx || py < qy || px >= qx + qw || py >= qy + qh)
+        return false;
+    const float u0 = d.VertexFloat(0, 20), v0 = d.VertexFloat(0, 24);
+    const float u1 = d.VertexFloat(2, 20), v1 = d.VertexFloat(2, 24);
+    const GfxTexture::Level& level = d.texture0->GetLevel(0);
+    const float u = u0 + (px - qx) / qw * (u1 - u0), v = v0 + (py - qy) / qh * (v1 - v0);
+    const uint32_t tx = std::min(uint32_t(u * float(level.width)), level.width - 1);
+    const uint32_t ty = std::min(uint32_t(v * float(level.height)), level.height - 1);
+    return level.bytes[size_t(ty) * level.pitch + size_t(tx) * 4 + 3] != 0;
 }
 
 inline std::vector<uint32_t> FillColours()

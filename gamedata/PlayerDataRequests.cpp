@@ -1,0 +1,52 @@
+// The questions other players' requests ask: one on screen at a time, the others waiting.
+#include "gamedata/CPlayerData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/text/TextCodec.h"
+#include "shell/PendingUiRequest.h"
+
+namespace
+{
+
+bool SameRequest(int32_t code, const char* name, int32_t otherCode, const char* otherName)
+{
+    return code == otherCode && std::strncmp(name, otherName, sizeof(WAITING_REQUEST::RequesterName)) == 0;
+}
+
+} // namespace
+
+bool CPlayerData::AskRequest(int32_t code, const char* requester)
+{
+    const char* name = requester ? requester : "";
+    if (PendingUiRequest == 0)
+    {
+        platform::text::CopyToField(RequesterName, name);
+        PendingUiRequest = code;
+        return true;
+    }
+    if (SameRequest(code, name, PendingUiRequest, RequesterName))
+        return false;
+    const bool waiting = std::any_of(WaitingRequests.begin(), WaitingRequests.end(),
+                                     [&](const WAITING_REQUEST& w)
+                                     { return SameRequest(code, name, w.Code, w.RequesterName); });
+    if (waiting || WaitingRequests.size() >= kMaxWaitingRequests)
+        return false;
+    WAITING_REQUEST w;
+    w.Code = code;
+    platform::text::CopyToField(w.RequesterName, name);
+    WaitingRequests.push_back(w);
+    return false;
+}
+
+bool CPlayerData::AskWaitingRequest()
+{
+    if (PendingUiRequest != 0 || WaitingRequests.empty())
+        return false;
+    const WAITING_REQUEST next = WaitingRequests.front();
+    WaitingRequests.pop_front();
+    platform::text::CopyToField(RequesterName, next.RequesterName);
+    PendingUiRequest = next.Code;
+    return true;
+}
