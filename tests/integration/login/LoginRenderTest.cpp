@@ -173,9 +173,9 @@ TEST_F(LoginRender, WindowButtonsAndFieldsSitAtTheirFormulaPositions)
         EXPECT_NE(testkit::RgbHex(f.At(wx + 256, wy + 128)), testkit::RgbHex(mkdata::kLoginWindowColour));
         EXPECT_NE(testkit::RgbHex(f.At(wx + 128, wy - 1)), testkit::RgbHex(mkdata::kLoginWindowColour));
 
-        // Each control's sprite (128 x 32 for the buttons, 16 x 16 for the box) from its place; the
-        // sample strips are flat, so a button shows its whole sprite, and Cancel, drawn after OK,
-        // covers OK's right part. The window shows right around them.
+        // Each control's art from its place: the sample's OK and Cancel fill 67 x 27 of their
+        // 128 x 32 sprites (the area they take clicks on), the box its 16 x 16. The window shows
+        // right around them, between the two buttons too.
         struct Control
         {
             const char* name;
@@ -184,8 +184,8 @@ TEST_F(LoginRender, WindowButtonsAndFieldsSitAtTheirFormulaPositions)
         };
         const uint32_t window = mkdata::kLoginWindowColour;
         const Control controls[] = {
-            {"OK", 37, 159, 122 - 37, 32, mkdata::kOkButtonRows[0], window, mkdata::kCancelButtonRows[0]},
-            {"Cancel", 122, 159, 128, 32, mkdata::kCancelButtonRows[0], mkdata::kOkButtonRows[0], window},
+            {"OK", 37, 159, 67, 27, mkdata::kOkButtonRows[0], window, window},
+            {"Cancel", 122, 159, 67, 27, mkdata::kCancelButtonRows[0], window, window},
             {"save id", 147, 102, 16, 16, mkdata::kCheckMarkColour, window, window},
         };
         for (const Control& k : controls)
