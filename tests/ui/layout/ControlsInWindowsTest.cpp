@@ -14,9 +14,9 @@
 #include "app/Seams.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/ConfigIni.h"
+#include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
-#include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/SampleFiles.h"
@@ -46,6 +46,8 @@ protected:
         UiFixture::SetUp();
         testkit::AddSampleFiles<mkdata::WriteSystemMessages>(files);
         testkit::AddSampleFiles<mkdata::WriteInterfaceImages>(files);
+        testkit::AddSampleFiles<mkdata::WriteCreationImages>(files);
+        testkit::AddSampleFiles<mkdata::WriteScreenImages>(files);
         testkit::AddSampleFiles<mkdata::WriteNoticeImages>(files);
         testkit::AddSampleFiles<mkdata::WriteMinimapImages>(files);
         testkit::AddSampleFiles<mkdata::WriteMapSamples>(files);
@@ -95,7 +97,8 @@ protected:
     }
 
     // What the window draws, against the rectangle it should stay in.
-    std::vector<std::string> DrawnOutside(CWindow& w, int32_t left, int32_t top, int32_t right, int32_t bottom)
+    std::vector<std::string> DrawnOutside(CWindow& w, int32_t left, int32_t top, int32_t right,
+                                          int32_t bottom)
     {
         auto* rec = dynamic_cast<GfxRecordingDevice*>(TheRenderer.Device());
         rec->ClearRecording();
@@ -174,7 +177,7 @@ TEST_F(ControlsInWindowsTest, OnDemandWindows)
                 const std::vector<std::string> outside =
                     DrawnOutside(*w, w->x, w->y, w->x + w->width, w->y + FrameHeight(code, *w));
                 if (!outside.empty())
-                    report += "\ncode " + std::to_string(code) + ", slot " + std::to_string(slot) + Lines(outside);
+                    report += "\ncode " + std::to_string(code) + Lines(outside);
             }
     }
     EXPECT_GT(opened, 20);

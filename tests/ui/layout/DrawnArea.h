@@ -125,13 +125,14 @@ private:
         }
         const GfxTexture& tex = *d.texture0;
         const float tw = float(tex.Width()), th = float(tex.Height());
-        std::snprintf(what, sizeof what, "quad of draw %zu (texture %u x %u, u %.3f..%.3f, v %.3f..%.3f)", index,
-                      tex.Width(), tex.Height(), double(u0), double(u1), double(v0), double(v1));
+        std::snprintf(what, sizeof what, "quad of draw %zu (texture %u x %u, u %.3f..%.3f, v %.3f..%.3f)",
+                      index, tex.Width(), tex.Height(), double(u0), double(u1), double(v0), double(v1));
         // Texels per pixel along each axis; a repeated or stretched strip has fewer than one.
         const float sx = (u1 - u0) * tw / (r - l), sy = (v1 - v0) * th / (b - t);
         const bool squashed = std::max(sx, sy) >= 2.0f && std::min(sx, sy) > 0.0f &&
                               std::max(sx, sy) >= 2.0f * std::min(sx, sy);
-        const bool alphaMatters = d.render[GFX_RS_ALPHABLENDENABLE] != 0 || d.render[GFX_RS_ALPHATESTENABLE] != 0;
+        const bool alphaMatters =
+            d.render[GFX_RS_ALPHABLENDENABLE] != 0 || d.render[GFX_RS_ALPHATESTENABLE] != 0;
         // Only quads whose UVs stay inside the texture are mapped texel by texel; a tiled one
         // counts whole.
         if (!alphaMatters || u0 < 0.0f || v0 < 0.0f || u1 > 1.0f || v1 > 1.0f || u1 <= u0 || v1 <= v0)
@@ -150,8 +151,8 @@ private:
             return;
         const float px = (r - l) / ((u1 - u0) * tw), py = (b - t) / ((v1 - v0) * th);
         out.push_back({l + (float(box.left) - u0 * tw) * px, t + (float(box.top) - v0 * th) * py,
-                       l + (float(box.right) - u0 * tw) * px, t + (float(box.bottom) - v0 * th) * py, squashed,
-                       what});
+                       l + (float(box.right) - u0 * tw) * px, t + (float(box.bottom) - v0 * th) * py,
+                       squashed, what});
     }
 
     std::map<std::tuple<const GfxTexture*, uint32_t, uint32_t, uint32_t, uint32_t>, TexelBox> m_cache;
@@ -159,8 +160,8 @@ private:
 
 // The rectangles that leave [left, right) x [top, bottom) by more than half a pixel, or that are
 // squashed, one line each.
-inline std::vector<std::string> Outside(const std::vector<DrawnRect>& drawn, float left, float top, float right,
-                                        float bottom)
+inline std::vector<std::string> Outside(const std::vector<DrawnRect>& drawn, float left, float top,
+                                        float right, float bottom)
 {
     std::vector<std::string> lines;
     for (const DrawnRect& d : drawn)
