@@ -129,7 +129,7 @@ TEST(MkdataSampleFiles, ChatImagesHoldTheirPartsWhereTheChatReadsThem)
         {"data/interface/chat.tga", 32, 56, mkdata::kChatChannelButtonColour}, // u 0..0.125, v 0.19..0.25
         {"data/interface/chat.tga", 160, 16, mkdata::kChatNameBoxColour},      // u 0.125..0.5, v 0..0.125
         {"data/interface/chat.tga", 264, 8, mkdata::kChatListButtonColour},    // u 0.5..0.53125, v 0..0.0625
-        {"data/interface/chat.tga", 300, 144, mkdata::kChatInputBarColour},    // v 0.5..0.625
+        {"data/interface/chat.tga", 200, 144, mkdata::kChatInputBarColour},    // v 0.5..0.625
         {"data/interface/chat_icon.tga", 16, 16, mkdata::kChatFilterButtonColours[0]},
         {"data/interface/chat_icon.tga", 16, 48, mkdata::kChatFilterButtonColours[1]},
         {"data/interface/chat_icon.tga", 48, 16, mkdata::kChatChannelPanelButtonColours[0]},

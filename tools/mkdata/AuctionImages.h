@@ -13,17 +13,22 @@ namespace mkdata
 // "auction_interest_list.tga".
 constexpr uint32_t kAuctionTabColours[4] = {0xFF283040, 0xFF302838, 0xFF283828, 0xFF383028};
 
-// The button textures: name, size, columns and state rows (normal, hover, pressed, disabled).
+// The button textures: name, size, columns and state rows (normal, hover, pressed, disabled), and
+// the area of each cell the buttons take clicks on (its top left; the rest of the cell is clear).
 struct AuctionButtonTexture
 {
     const char* name;
     uint32_t width, height, columns, rows;
+    uint32_t hitWidth, hitHeight;
 };
 constexpr AuctionButtonTexture kAuctionButtonTextures[] = {
-    {"auction_top_manual_button.tga", 512, 256, 4, 4},   {"auction_objectsearch_button.tga", 512, 128, 4, 4},
-    {"auction_buy_search_botton.tga", 64, 128, 1, 4},    {"auction_completion.tga", 1024, 128, 8, 4},
-    {"auction_progress_button.tga", 256, 128, 2, 4},     {"auction_completion_button.tga", 512, 128, 4, 4},
-    {"auction_interestlist_button.tga", 512, 128, 4, 4},
+    {"auction_top_manual_button.tga", 512, 256, 4, 4, 118, 30},
+    {"auction_objectsearch_button.tga", 512, 128, 4, 4, 84, 28},
+    {"auction_buy_search_botton.tga", 64, 128, 1, 4, 47, 22},
+    {"auction_completion.tga", 1024, 128, 8, 4, 128, 20},
+    {"auction_progress_button.tga", 256, 128, 2, 4, 84, 28},
+    {"auction_completion_button.tga", 512, 128, 4, 4, 84, 28},
+    {"auction_interestlist_button.tga", 512, 128, 4, 4, 84, 28},
 };
 
 // The colour of cell (column, state) of button texture `texture` (its index above).

@@ -22,10 +22,12 @@ std::string AuctionButtonTga(uint32_t index)
 {
     const AuctionButtonTexture& t = kAuctionButtonTextures[index];
     Image image = SolidImage(t.width, t.height, 0);
+    const uint32_t cellWidth = t.width / t.columns, cellHeight = t.height / t.rows;
     for (uint32_t y = 0; y < t.height; ++y)
         for (uint32_t x = 0; x < t.width; ++x)
-            image.argb[size_t(y) * t.width + x] =
-                AuctionButtonColour(index, x * t.columns / t.width, y * t.rows / t.height);
+            if (x % cellWidth < t.hitWidth && y % cellHeight < t.hitHeight)
+                image.argb[size_t(y) * t.width + x] =
+                    AuctionButtonColour(index, x * t.columns / t.width, y * t.rows / t.height);
     return EncodeTga32(image);
 }
 

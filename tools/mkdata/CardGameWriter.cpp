@@ -1,5 +1,6 @@
 // The gambler's window, the card game's images and sounds and its world "strip.wld" (the sample
 // dungeon's room under the card game's name).
+#include <iterator>
 #include <string>
 
 #include "tools/mkdata/ActorModelWriter.h"
@@ -33,13 +34,11 @@ std::string CardButtonSheet(uint32_t width, uint32_t height, uint32_t columnWidt
     return EncodeTga32(image);
 }
 
+// Four 128 x 32 state rows, each taking clicks on 67 x 27 at its top left.
 std::string GambleButtonStrip()
 {
-    Image image = SolidImage(128, 128, 0);
-    for (uint32_t y = 0; y < 128; ++y)
-        for (uint32_t x = 0; x < 128; ++x)
-            image.argb[size_t(y) * 128 + x] = kGambleButtonRows[y / 32];
-    return EncodeTga32(image);
+    return EncodeTga32(
+        StateCells(128, 128, 1, 4, 67, 27, {std::begin(kGambleButtonRows), std::end(kGambleButtonRows)}));
 }
 
 // A 256 x 256 sheet of 64 x 64 badges: rows 0 and 1 bet, rows 2 and 3 won.
@@ -99,7 +98,8 @@ EftList DealerEffectList()
 
 void WriteCardGameData(DataFolder& folder)
 {
-    folder.AddMember("data/interface/gamble.TGA", EncodeFlatTga(512, 512, kGambleBackgroundColour));
+    folder.AddMember("data/interface/gamble.TGA",
+                     EncodePanelTga(512, 512, 509, 365, kGambleBackgroundColour));
     folder.AddMember("data/interface/gamble_button.tga", GambleButtonStrip());
     for (uint32_t v = 0; v < 22; ++v)
     {

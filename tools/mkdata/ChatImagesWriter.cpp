@@ -23,7 +23,8 @@ std::string ChatBackground()
     FillRect(image, 64, 0, 202, 22, kChatNameBoxColour);
     FillRect(image, 256, 0, 272, 16, kChatListButtonColour);
     FillRect(image, 0, kChatChannelTabTop, 64, 64, kChatChannelButtonColour);
-    FillRect(image, 0, 128, 512, 160, kChatInputBarColour);
+    // The input bar is drawn 512 wide from x + 64; its art ends at the language mark (x + 334).
+    FillRect(image, 0, 128, 270, 160, kChatInputBarColour);
     return EncodeTga32(image);
 }
 

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "tools/mkdata/CommunityImages.h"
 #include "tools/mkdata/ImageWriter.h"
@@ -17,21 +18,29 @@ void FillBand(Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_
             image.argb[size_t(y) * image.width + x] = argb;
 }
 
-// A button texture whose states are four bands: stacked rows (every column alike) or, with
-// columns, four quarter columns in each quarter row.
-std::string ButtonImage(uint32_t width, uint32_t height, bool columns)
+// How a button texture lays out its four states (normal, hover, pressed, disabled), each a sprite
+// of the button's size: stacked in quarter rows, side by side in quarter columns, or side by side
+// in each of four quarter rows (a button per row). `copies` sprites of each lie side by side.
+enum class Frames
 {
-    Image image = SolidImage(width, height, 0);
-    for (uint32_t band = 0; band < 4; ++band)
-    {
-        if (columns)
-            FillBand(image, band * width / 4, 0, (band + 1) * width / 4, height,
-                     kCommunityButtonColours[band]);
-        else
-            FillBand(image, 0, band * height / 4, width, (band + 1) * height / 4,
-                     kCommunityButtonColours[band]);
-    }
-    return EncodeTga32(image);
+    Rows,
+    Columns,
+    RowsOfColumns,
+};
+
+// The states' colours over the area the button takes clicks on (hit width x hit height at each
+// sprite's top left); the rest of each sprite is clear.
+std::string ButtonImage(uint32_t spriteWidth, uint32_t spriteHeight, uint32_t hitWidth, uint32_t hitHeight,
+                        Frames frames, uint32_t copies = 1)
+{
+    const uint32_t columns = (frames == Frames::Rows ? 1 : 4) * copies;
+    const uint32_t rows = frames == Frames::Columns ? 1 : 4;
+    std::vector<uint32_t> colours;
+    for (uint32_t row = 0; row < rows; ++row)
+        for (uint32_t column = 0; column < columns; ++column)
+            colours.push_back(kCommunityButtonColours[frames == Frames::Rows ? row : column % 4]);
+    return EncodeTga32(
+        StateCells(spriteWidth * columns, spriteHeight * rows, columns, rows, hitWidth, hitHeight, colours));
 }
 
 std::string TabStrip()
@@ -72,25 +81,52 @@ void WriteCommunityImages(DataFolder& folder)
     folder.AddMember(dir + "party_find.tga", WindowImage(512, 512, 330, 512, kPartyFinderPageColour));
     folder.AddMember(dir + "friend_left_nav.tga", TabStrip());
     folder.AddMember(dir + "friend_memo.tga", MemoIcon());
-    folder.AddMember(dir + "guild_manager_grede_info.tga", EncodeFlatTga(512, 512, kGradePanelColour));
+    // The grade panel beside the community sheet is 422 x 512.
+    folder.AddMember(dir + "guild_manager_grede_info.tga",
+                     WindowImage(512, 512, 422, 512, kGradePanelColour));
     folder.AddMember(dir + "guild_message_input.tga", EncodeFlatTga(256, 256, kNoticeBoxColour));
     folder.AddMember(dir + "guild_create_message.tga", EncodeFlatTga(256, 256, kCreationFormColour));
     folder.AddMember(dir + "guild_manager_list.tga", WindowImage(1024, 512, 586, 500, kGuildDialogColour));
-    for (const char* name :
-         {"guild_sort_no.tga", "guild_sort_lv.tga", "guild_sort_job.tga", "guild_sort_on.tga",
-          "guild_sort_grade.tga", "guild_wait_lv.tga", "guild_manager_sort_ranking.tga"})
-        folder.AddMember(dir + name, ButtonImage(64, 32, false));
-    for (const char* name :
-         {"guild_sort_name.tga", "friend_sort_memo.tga", "friend_find_button.tga", "friend_button.tga",
-          "friend_cut_button.tga", "friend_cut_button2.tga", "guild_button2.tga", "guild_wait_button2.tga",
-          "guild_wait_button.tga", "guild_wait_job.tga", "party_find_sort_level.tga",
-          "party_find_button1.tga", "party_find_button4.tga", "guild_manager_sort_name.tga",
-          "guild_manager_sort_point.tga", "guild_manager_sort_master.tga"})
-        folder.AddMember(dir + name, ButtonImage(128, 32, false));
-    folder.AddMember(dir + "guild_wait_name.tga", ButtonImage(256, 32, false));
-    folder.AddMember(dir + "guild_button1.tga", ButtonImage(128, 32, true));
-    folder.AddMember(dir + "guild_master_button.tga", ButtonImage(128, 32, true));
-    folder.AddMember(dir + "guild_message_button.tga", ButtonImage(128, 32, true));
+    // Each button image by the sprite and the hit area its buttons give it.
+    const struct
+    {
+        const char* name;
+        uint32_t spriteWidth, spriteHeight, hitWidth, hitHeight;
+        Frames frames;
+        uint32_t copies;
+    } buttons[] = {
+        {"guild_sort_no.tga", 32, 32, 25, 29, Frames::Rows, 1},
+        {"guild_sort_lv.tga", 32, 32, 25, 29, Frames::Rows, 1},
+        {"guild_sort_name.tga", 128, 32, 121, 29, Frames::Rows, 1},
+        {"guild_sort_job.tga", 64, 32, 61, 29, Frames::Rows, 1},
+        {"guild_sort_grade.tga", 32, 32, 27, 29, Frames::Rows, 1},
+        {"friend_sort_memo.tga", 32, 32, 27, 29, Frames::Rows, 1},
+        {"guild_sort_on.tga", 64, 32, 37, 29, Frames::Rows, 1},
+        {"guild_wait_lv.tga", 64, 32, 33, 29, Frames::Rows, 1},
+        {"guild_wait_name.tga", 256, 32, 138, 29, Frames::Rows, 1},
+        {"guild_wait_job.tga", 128, 32, 73, 29, Frames::Rows, 1},
+        {"guild_manager_sort_ranking.tga", 32, 32, 25, 29, Frames::Rows, 1},
+        {"guild_manager_sort_name.tga", 128, 32, 115, 29, Frames::Rows, 1},
+        {"guild_manager_sort_point.tga", 64, 32, 61, 29, Frames::Rows, 1},
+        {"guild_manager_sort_master.tga", 128, 32, 100, 29, Frames::Rows, 1},
+        {"friend_find_button.tga", 128, 32, 74, 20, Frames::Rows, 1},
+        {"friend_cut_button.tga", 128, 32, 74, 20, Frames::Rows, 1},
+        {"friend_cut_button2.tga", 128, 32, 66, 27, Frames::Rows, 1},
+        {"guild_button2.tga", 128, 32, 75, 21, Frames::Rows, 1},
+        {"guild_wait_button2.tga", 128, 32, 75, 21, Frames::Rows, 1},
+        {"party_find_sort_level.tga", 128, 32, 66, 29, Frames::Rows, 1},
+        {"party_find_button1.tga", 128, 32, 122, 22, Frames::Rows, 1},
+        {"party_find_button4.tga", 128, 32, 66, 27, Frames::Rows, 1},
+        // Two buttons in the left and the right half.
+        {"friend_button.tga", 128, 32, 83, 27, Frames::Rows, 2},
+        {"guild_wait_button.tga", 128, 32, 65, 25, Frames::Rows, 2},
+        {"guild_button1.tga", 128, 32, 65, 25, Frames::RowsOfColumns, 1},
+        {"guild_master_button.tga", 128, 32, 90, 27, Frames::RowsOfColumns, 1},
+        {"guild_message_button.tga", 128, 32, 90, 27, Frames::Columns, 1},
+    };
+    for (const auto& b : buttons)
+        folder.AddMember(dir + b.name, ButtonImage(b.spriteWidth, b.spriteHeight, b.hitWidth, b.hitHeight,
+                                                   b.frames, b.copies));
 }
 
 } // namespace mkdata

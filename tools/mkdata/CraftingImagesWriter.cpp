@@ -9,12 +9,17 @@ namespace
 {
 
 // A button strip: N colour sets side by side, each four state rows high.
-template <size_t N> std::string CraftButtonTga(uint32_t width, uint32_t height, const uint32_t (&rows)[N][4])
+// N columns of four state rows; each state's colour fills the area its button takes clicks on
+// (hit width of its column x hit height, at the cell's top left), the rest is clear.
+template <size_t N>
+std::string CraftButtonTga(uint32_t width, uint32_t height, const uint32_t (&rows)[N][4],
+                           const uint32_t (&hitWidths)[N], uint32_t hitHeight)
 {
     Image image = SolidImage(width, height, 0);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            image.argb[size_t(y) * width + x] = rows[x * N / width][y * 4 / height];
+            if (x % (width / N) < hitWidths[x * N / width] && y % (height / 4) < hitHeight)
+                image.argb[size_t(y) * width + x] = rows[x * N / width][y * 4 / height];
     return EncodeTga32(image);
 }
 
@@ -49,17 +54,17 @@ void WriteCraftingWindowImages(DataFolder& folder)
         for (uint32_t x = 0; x < 255; ++x)
             repair.argb[size_t(y) * 256 + x] = kRepairColour;
     folder.AddMember(dir + "repair.tga", EncodeTga32(repair));
-    folder.AddMember(dir + "repair_button1.tga", CraftButtonTga(256, 128, kRepairButtonRows));
+    folder.AddMember(dir + "repair_button1.tga", CraftButtonTga(256, 128, kRepairButtonRows, {96, 66}, 26));
     const uint32_t socket[1][4] = {
         {kSocketButtonRows[0], kSocketButtonRows[1], kSocketButtonRows[2], kSocketButtonRows[3]}};
     const uint32_t lapisian[1][4] = {
         {kLapisianButtonRows[0], kLapisianButtonRows[1], kLapisianButtonRows[2], kLapisianButtonRows[3]}};
     const uint32_t back[1][4] = {
         {kBackButtonRows[0], kBackButtonRows[1], kBackButtonRows[2], kBackButtonRows[3]}};
-    folder.AddMember(dir + "repair_button3.tga", CraftButtonTga(128, 128, socket));
-    folder.AddMember(dir + "repair_button4.tga", CraftButtonTga(256, 128, lapisian));
-    folder.AddMember(dir + "rapis_button.tga", CraftButtonTga(128, 128, back));
-    folder.AddMember(dir + "rapis_button2.tga", CraftButtonTga(256, 128, kLapisButtonRows));
+    folder.AddMember(dir + "repair_button3.tga", CraftButtonTga(128, 128, socket, {96}, 27));
+    folder.AddMember(dir + "repair_button4.tga", CraftButtonTga(256, 128, lapisian, {65}, 27));
+    folder.AddMember(dir + "rapis_button.tga", CraftButtonTga(128, 128, back, {96}, 27));
+    folder.AddMember(dir + "rapis_button2.tga", CraftButtonTga(256, 128, kLapisButtonRows, {124, 64}, 27));
     const CraftWell lapisWells[] = {{341, 68, 83, 81}, {266, 202, 232, 40}, {340, 273, 87, 75}};
     folder.AddMember(dir + "rapis.tga",
                      CraftPanelTga(kCraftPanelWidth, kCraftPanelHeight, kLapisColour, lapisWells));
@@ -77,7 +82,7 @@ void WriteCraftingWindowImages(DataFolder& folder)
                      CraftPanelTga(kCraftPanelWidth, kCraftPanelHeight, kRuneMixColour, runeWells));
     const uint32_t mix[2][4] = {{kMixButtonRows[0], kMixButtonRows[1], kMixButtonRows[2], kMixButtonRows[3]},
                                 {kMixButtonRows[0], kMixButtonRows[1], kMixButtonRows[2], kMixButtonRows[3]}};
-    folder.AddMember(dir + "Btn_Mix.tga", CraftButtonTga(256, 128, mix));
+    folder.AddMember(dir + "Btn_Mix.tga", CraftButtonTga(256, 128, mix, {65, 65}, 27));
 }
 
 } // namespace mkdata

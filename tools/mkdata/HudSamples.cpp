@@ -108,7 +108,8 @@ void WriteHudImages(DataFolder& folder)
 {
     AddHud(folder, "count.tga", HudDigits());
     // The bottom bars of the three layouts: panel, strips, emblems, menu buttons.
-    AddHud(folder, "main_bottom8.tga", HudBands(1024, 256, {{0, 64, kHudBottomPanelColour}}));
+    // The 800 x 600 layout draws its 1024 x 256 background 64 high: the whole of it is the bar.
+    AddHud(folder, "main_bottom8.tga", HudBands(1024, 256, {{0, 256, kHudBottomPanelColour}}));
     AddHud(folder, "main_bottom.tga", HudPanel(1024, 64, kHudBottomPanelColour, 0xFF605848));
     AddHud(folder, "main_bottom12.tga", HudBands(2048, 128, {{0, 128, kHudBottomPanelColour}}));
     AddHud(folder, "main_bottom_bar8.tga",
@@ -125,14 +126,20 @@ void WriteHudImages(DataFolder& folder)
     AddHud(folder, "main_bottom_button12.tga", HudButtonSheet(8, 64, 64));
     // The own bars.
     AddHud(folder, "main_stats_light.tga", HudDisc(64, 26.0f, 32.0f, 0xFFFFFFFF));
-    AddHud(folder, "main_stats_bar_bg.tga", HudBands(256, 128, {{0, 114, kHudStatsPanelColour}}));
+    // The own bars are 213 x 114 of their 256 x 128 images.
+    AddHud(folder, "main_stats_bar_bg.tga", StateCells(256, 128, 1, 1, 213, 114, {kHudStatsPanelColour}));
     AddHud(folder, "main_stats_bar.tga",
            HudBands(128, 64, {{0, 16, kHudHpColour}, {16, 32, kHudMpColour}, {32, 48, kHudSpColour}}));
-    AddHud(folder, "main_stats_circle.tga", HudBands(256, 128, {{0, 2, 0xFF807060}, {112, 114, 0xFF807060}}));
+    Image circle = HudBands(256, 128, {{0, 2, 0xFF807060}, {112, 114, 0xFF807060}});
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 213; x < 256; ++x)
+            circle.argb[size_t(y) * 256 + x] = kHudClear;
+    AddHud(folder, "main_stats_circle.tga", circle);
     AddHud(folder, "main_stats_circle2.tga", HudDisc(64, 0.0f, 30.0f, 0xFF504840));
     // The target bar.
-    AddHud(folder, "enemy_bar_bg.tga", HudBands(256, 64, {{0, 56, kHudTargetPanelColour}}));
-    AddHud(folder, "enemy_bar_bg_light.tga", HudBands(256, 64, {{0, 56, 0x80FFFFFF}}));
+    // The target bar is 180 x 45 of its 256 x 64 images.
+    AddHud(folder, "enemy_bar_bg.tga", StateCells(256, 64, 1, 1, 180, 45, {kHudTargetPanelColour}));
+    AddHud(folder, "enemy_bar_bg_light.tga", StateCells(256, 64, 1, 1, 180, 45, {0x80FFFFFF}));
     AddHud(folder, "enemy_bar.tga", HudBands(256, 16, {{0, 16, kHudTargetBarColour}}));
     AddHud(folder, "enemy_elemental.tga",
            HudColumns(
@@ -164,8 +171,15 @@ void WriteHudImages(DataFolder& folder)
             raidPanel.argb[size_t(y) * 1024 + x] = kHudRaidPanelColour;
     AddHud(folder, "union_party.tga", raidPanel);
     // The invasion alert.
-    AddHud(folder, "invasionUI_Background.tga", HudPanel(128, 128, 0xFF202028, 0xFF606070));
-    AddHud(folder, "invasionUI_Insignia.tga", HudColumns(128, 64, {0xFF806020, 0xFF205080}));
+    // The alert is 123 x 77 of its 128 x 128 background; the insignia's right half, drawn at x 68,
+    // keeps its emblem inside the window's 55 pixels.
+    Image alert = SolidImage(128, 128, kHudClear);
+    const Image alertPanel = HudPanel(123, 77, 0xFF202028, 0xFF606070);
+    for (uint32_t y = 0; y < 77; ++y)
+        for (uint32_t x = 0; x < 123; ++x)
+            alert.argb[size_t(y) * 128 + x] = alertPanel.At(x, y);
+    AddHud(folder, "invasionUI_Background.tga", alert);
+    AddHud(folder, "invasionUI_Insignia.tga", StateCells(128, 64, 2, 1, 55, 64, {0xFF806020, 0xFF205080}));
     AddHud(folder, "invasionUI_Icon.tga",
            HudColumns(128, 32,
                       {kHudAlertIconColours[0], kHudAlertIconColours[1], kHudAlertIconColours[2],

@@ -272,6 +272,21 @@ std::string EncodePanelTga(uint32_t textureWidth, uint32_t textureHeight, uint32
     return EncodeTga32(image);
 }
 
+Image StateCells(uint32_t textureWidth, uint32_t textureHeight, uint32_t columns, uint32_t rows, uint32_t w,
+                 uint32_t h, const std::vector<uint32_t>& colours)
+{
+    Image image = SolidImage(textureWidth, textureHeight, 0);
+    const uint32_t cellWidth = textureWidth / columns, cellHeight = textureHeight / rows;
+    for (size_t i = 0; i < colours.size() && i < size_t(columns) * rows; ++i)
+    {
+        const uint32_t left = uint32_t(i % columns) * cellWidth, top = uint32_t(i / columns) * cellHeight;
+        for (uint32_t y = top; y < top + std::min(h, cellHeight); ++y)
+            for (uint32_t x = left; x < left + std::min(w, cellWidth); ++x)
+                image.argb[size_t(y) * textureWidth + x] = colours[i];
+    }
+    return image;
+}
+
 std::string EncodeTga32(const Image& image)
 {
     std::string s(18, '\0');

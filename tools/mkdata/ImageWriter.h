@@ -52,6 +52,13 @@ std::string EncodeFlatTga(uint32_t width, uint32_t height, uint32_t argb);
 // flat one would hide what lies beside them.
 std::string EncodePanelTga(uint32_t textureWidth, uint32_t textureHeight, uint32_t w, uint32_t h,
                            uint32_t argb);
+// A button's states: a texture of `columns` x `rows` equal cells, state i (row by row) in cell i,
+// each drawn as `w` x `h` of its colour at the cell's top left and the rest of the cell clear. A
+// button draws a whole cell but takes clicks on its hit area only; the art fills the hit area, so
+// that a cell wider than its window's room shows nothing past the window's edge. A colour of 0
+// leaves its cell clear.
+Image StateCells(uint32_t textureWidth, uint32_t textureHeight, uint32_t columns, uint32_t rows, uint32_t w,
+                 uint32_t h, const std::vector<uint32_t>& colours);
 // A JPEG (quality 95) of the image (alpha dropped), or of one flat colour; throws
 // std::runtime_error when the encoder fails.
 std::string EncodeJpeg(const Image& image);

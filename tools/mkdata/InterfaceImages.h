@@ -31,9 +31,12 @@ constexpr uint32_t kWindowButtonColumns[4] = {0xFF40A0F0, 0xFF40F060, 0xFFF0F040
 // The popup box, the modal box (256 x 256), the check-box marks.
 constexpr uint32_t kMessageBoxColour = 0xFF303848;
 constexpr uint32_t kModalBoxColour = 0xFF483830;
-// The NPC dialog's background (256 x 512), close button (22 x 22) and the portrait "NpcFace/1.tga".
+// The NPC dialog's background (256 x 512), the portrait "NpcFace/1.tga", and the close button every
+// window shares: four 32-pixel columns of 128 x 32 (normal, hover, pressed, disabled), each state
+// 22 x 22 at the column's top left.
 constexpr uint32_t kTalkBackgroundColour = 0xFF284038;
 constexpr uint32_t kTalkCloseColour = 0xFF902828;
+constexpr uint32_t kTalkCloseColumns[4] = {kTalkCloseColour, 0xFFB83C3C, 0xFF681C1C, 0xFF705858};
 constexpr uint32_t kNpcFaceColour = 0xFFB08860;
 constexpr uint32_t kCheckMarkColour = 0xFFF0F0F0;
 // The quest dialog's backgrounds (256 x 512): the offer, and the replies and results; its accept

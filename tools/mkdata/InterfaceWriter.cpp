@@ -3,6 +3,7 @@
 #include "tools/mkdata/Writers.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace mkdata
@@ -11,15 +12,11 @@ namespace mkdata
 namespace
 {
 
-// Four 128 x 32 rows; the button covers the top left width x height of each, the rest is clear.
-std::string FourRowStrip(const uint32_t (&rows)[4], uint32_t width = 128, uint32_t height = 32)
+// A button's four 128 x 32 state rows, each with `w` x `h` of its colour at its top left (the
+// hit area the buttons of that image take clicks on) and the rest clear.
+std::string FourRowStrip(const uint32_t (&rows)[4], uint32_t w = 128, uint32_t h = 32)
 {
-    Image image = SolidImage(128, 128, 0);
-    for (uint32_t y = 0; y < 128; ++y)
-        for (uint32_t x = 0; x < 128; ++x)
-            if (x < width && y % 32 < height)
-                image.argb[size_t(y) * 128 + x] = rows[y / 32];
-    return EncodeTga32(image);
+    return EncodeTga32(StateCells(128, 128, 1, 4, w, h, {std::begin(rows), std::end(rows)}));
 }
 
 std::string UvSheet()
@@ -86,14 +83,13 @@ std::string HalvesTga(uint32_t width, uint32_t height, const uint32_t (&halves)[
     return EncodeTga32(image);
 }
 
-// Four quarters side by side, one colour each.
-std::string QuartersTga(uint32_t width, uint32_t height, const uint32_t (&quarters)[4])
+// Four quarters side by side, one colour each over `w` x `h` at the quarter's top left (all of it
+// by default).
+std::string QuartersTga(uint32_t width, uint32_t height, const uint32_t (&quarters)[4], uint32_t w = 0,
+                        uint32_t h = 0)
 {
-    Image image = SolidImage(width, height, 0);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            image.argb[size_t(y) * width + x] = quarters[x * 4 / width];
-    return EncodeTga32(image);
+    return EncodeTga32(StateCells(width, height, 4, 1, w ? w : width / 4, h ? h : height,
+                                  {std::begin(quarters), std::end(quarters)}));
 }
 
 // Two halves one above the other, upper and lower colour.
@@ -160,19 +156,22 @@ void WriteMailImages(DataFolder& folder)
         const char* name;
         uint32_t width, height, colour;
     } flats[] = {
-        {"Letter_Bg_List.tga", 512, 256, 0xFF3A3226},       {"Letter_Bg_Recv.tga", 512, 512, 0xFF403628},
-        {"Letter_Bg_Re_Payment.tga", 512, 512, 0xFF46302A}, {"Letter_Bg_Write.tga", 512, 256, 0xFF3C3A2A},
-        {"Letter_Bg_Claim.tga", 512, 256, 0xFF4A342C},      {"Letter_Bg_Create.tga", 256, 128, 0xFF34342E},
-        {"Letter_Icon_Item.tga", 32, 16, 0xFF50A0E0},       {"Letter_Icon_Payment.tga", 32, 16, 0xFFE05050},
+        {"Letter_Bg_Recv.tga", 512, 512, 0xFF403628},  {"Letter_Bg_Re_Payment.tga", 512, 512, 0xFF46302A},
+        {"Letter_Bg_Write.tga", 512, 256, 0xFF3C3A2A}, {"Letter_Bg_Claim.tga", 512, 256, 0xFF4A342C},
+        {"Letter_Icon_Item.tga", 32, 16, 0xFF50A0E0},  {"Letter_Icon_Payment.tga", 32, 16, 0xFFE05050},
         {"Letter_Icon_Money.tga", 32, 16, 0xFFE0C040},
     };
     for (const auto& f : flats)
         folder.AddMember(std::string("data/interface/") + f.name, EncodeFlatTga(f.width, f.height, f.colour));
+    // The mailbox (505 x 247) and the mail account dialog (225 x 119) within their textures.
+    folder.AddMember("data/interface/Letter_Bg_List.tga", EncodePanelTga(512, 256, 505, 247, 0xFF3A3226));
+    folder.AddMember("data/interface/Letter_Bg_Create.tga", EncodePanelTga(256, 128, 225, 119, 0xFF34342E));
     const uint32_t rows[4] = {0xFF6A5A3A, 0xFF8A7A4A, 0xFF4A3A2A, 0xFF505050};
+    // The letter buttons take clicks on 84 x 28 of their 128 x 32 (the send button on 66 x 28).
     for (const char* button : {"Letter_Btn_Write.tga", "Letter_Btn_Payment.tga", "Letter_Btn_DelAll.tga",
                                "Letter_Btn_Recv.tga", "Letter_Btn_Payment2.tga", "Letter_Btn_Reply.tga",
                                "Letter_Btn_return.tga", "Letter_Btn_Del.tga", "Letter_Btn_Send.tga"})
-        folder.AddMember(std::string("data/interface/") + button, FourRowStrip(rows));
+        folder.AddMember(std::string("data/interface/") + button, FourRowStrip(rows, 84, 28));
 }
 
 } // namespace
@@ -183,7 +182,7 @@ void WriteInterfaceImages(DataFolder& folder)
     WriteIconAtlases(folder);
     folder.AddMember("data/interface/item_detailview.tga", EncodeFlatTga(256, 512, kDetailViewColour));
     folder.AddMember("data/interface/change_item.tga", EncodeFlatTga(256, 128, kCountDialogColour));
-    folder.AddMember("data/interface/market.tga", EncodeFlatTga(256, 512, kShopBackgroundColour));
+    folder.AddMember("data/interface/market.tga", EncodePanelTga(256, 512, 255, 345, kShopBackgroundColour));
     folder.AddMember("data/interface/change_money.tga", EncodeFlatTga(256, 128, kMoneyDialogColour));
     folder.AddMember("data/interface/stats_on_button.tga", HalvesTga(64, 32, kCountButtonHalves));
     folder.AddMember("data/interface/stats_on_select_button.tga", HalvesTga(32, 32, kCountArrowHalves));
@@ -200,12 +199,17 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/message2.tga", EncodeFlatTga(253, 215, kMessageBoxColour));
     folder.AddMember("data/interface/message.tga", EncodeFlatTga(256, 256, kModalBoxColour));
     folder.AddMember("data/interface/talk1_bg.tga", EncodeFlatTga(256, 512, kTalkBackgroundColour));
-    folder.AddMember("data/interface/talk1_close_button.tga", EncodeFlatTga(22, 22, kTalkCloseColour));
-    folder.AddMember("data/interface/change.tga", EncodeFlatTga(256, 512, kTradeBackgroundColour));
-    folder.AddMember("data/interface/1on1_battle.tga", EncodeFlatTga(256, 512, kStakeBackgroundColour));
-    folder.AddMember("data/interface/change_submit_button.tga", QuartersTga(512, 32, kTradeSubmitQuarters));
+    folder.AddMember("data/interface/talk1_close_button.tga",
+                     EncodeTga32(StateCells(128, 32, 4, 1, 22, 22,
+                                            {std::begin(kTalkCloseColumns), std::end(kTalkCloseColumns)})));
+    // The trade window is 199 x 489; its buttons and indicators take 65 x 27 of a 128 x 32 quarter.
+    folder.AddMember("data/interface/change.tga", EncodePanelTga(256, 512, 199, 489, kTradeBackgroundColour));
+    folder.AddMember("data/interface/1on1_battle.tga",
+                     EncodePanelTga(256, 512, 199, 489, kStakeBackgroundColour));
+    folder.AddMember("data/interface/change_submit_button.tga",
+                     QuartersTga(512, 32, kTradeSubmitQuarters, 65, 27));
     folder.AddMember("data/interface/change_decision_button.tga",
-                     QuartersTga(512, 32, kTradeDecisionQuarters));
+                     QuartersTga(512, 32, kTradeDecisionQuarters, 65, 27));
     // The personal shop windows are 187 x 380, beside the inventory's first bag column.
     folder.AddMember("data/interface/p_market.tga",
                      EncodePanelTga(256, 512, 187, 380, kSelfShopBackgroundColour));
@@ -215,14 +219,14 @@ void WriteInterfaceImages(DataFolder& folder)
     folder.AddMember("data/interface/quest_complete.tga", EncodeFlatTga(256, 512, kQuestCompleteColour));
     folder.AddMember("data/interface/quest_take_button.tga",
                      FourRowStrip(kQuestTakeButtonRows, kQuestTakeButtonWidth, kQuestTakeButtonHeight));
-    folder.AddMember("data/interface/Quest.tga", EncodeFlatTga(512, 512, kQuestSheetColour));
+    folder.AddMember("data/interface/Quest.tga", EncodePanelTga(512, 512, 506, 488, kQuestSheetColour));
     folder.AddMember("data/interface/quest_button.tga",
                      FourRowStrip(kQuestButtonRows, kQuestButtonWidth, kQuestButtonHeight));
     folder.AddMember("data/interface/quest_alarm.tga", TopBottomTga(16, 32, kQuestAlarmHalves));
     folder.AddMember("data/interface/quest_line.tga", EncodeFlatTga(256, 2, kQuestLineColour));
     folder.AddMember("data/interface/quest_mini.TGA", EncodeFlatTga(256, 256, kQuestMiniColour));
     folder.AddMember("data/interface/ch_face.tga", EncodeFlatTga(256, 512, kAppearanceColour));
-    folder.AddMember("data/interface/inspect.tga", EncodeFlatTga(256, 512, kInspectColour));
+    folder.AddMember("data/interface/inspect.tga", EncodePanelTga(256, 512, 256, 287, kInspectColour));
     folder.AddMember("data/interface/message_check.tga", EncodeFlatTga(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/chat_check.tga", EncodeFlatTga(16, 16, kCheckMarkColour));
     folder.AddMember("data/interface/TipBox.TGA", CellSheet(4, kTipBoxCells));

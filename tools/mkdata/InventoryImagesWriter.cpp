@@ -40,7 +40,9 @@ Image InventoryTabs(bool second)
 
 void WriteInventoryImages(DataFolder& folder)
 {
-    AddInventoryImage(folder, "inven.tga", SolidImage(256, 512, kInventoryBackgroundColour));
+    // The inventory is 256 x 486 of its texture.
+    AddInventoryImage(folder, "inven.tga",
+                      StateCells(256, 512, 1, 1, 256, 486, {kInventoryBackgroundColour}));
     AddInventoryImage(folder, "inven_bag.tga",
                       InventoryHalves(64, 32, kInventoryBagSelectedColour, kInventoryBagColour));
     AddInventoryImage(folder, "inven_button1.tga", InventoryTabs(false));

@@ -79,7 +79,8 @@ void WriteBoardImages(DataFolder& folder)
     folder.AddMember("data/interface/map_up.tga", FramePiece(1024, 64, 43, kMapFrameColours[0]));
     folder.AddMember("data/interface/map_bottom.tga", FramePiece(1024, 32, 19, kMapFrameColours[1]));
     folder.AddMember("data/interface/map_left.tga", EncodeFlatTga(16, 512, kMapFrameColours[2]));
-    folder.AddMember("data/interface/map_right.tga", EncodeFlatTga(16, 512, kMapFrameColours[3]));
+    // The right piece, drawn at x 528, covers the board's last 13 columns; the rest of it is clear.
+    folder.AddMember("data/interface/map_right.tga", EncodePanelTga(16, 512, 13, 512, kMapFrameColours[3]));
     folder.AddMember("data/interface/arrow.tga", EncodeTga32(UpwardTriangle(32, 32, kMapArrowColour)));
     folder.AddMember("data/interface/Radar_party.tga", EncodeFlatTga(16, 16, kMapPartyColour));
     folder.AddMember("data/interface/Radar_queststart.tga", EncodeFlatTga(16, 16, kMapQuestStartColour));

@@ -10,6 +10,8 @@ namespace mkdata
 namespace
 {
 
+constexpr uint32_t kHelpArtWidth = 405;
+
 std::string OptionStrip(const uint32_t (&rows)[4], uint32_t width = 128, uint32_t height = 128)
 {
     Image image = SolidImage(width, height, 0);
@@ -19,11 +21,13 @@ std::string OptionStrip(const uint32_t (&rows)[4], uint32_t width = 128, uint32_
     return EncodeTga32(image);
 }
 
+// A help topic's picture: 512 wide, shown at x 19 of a 450-wide panel left of its scroll bar
+// (x 427), so its art ends 405 pixels in and the rest is clear.
 std::string HelpImage(uint32_t number, uint32_t height)
 {
     Image image = SolidImage(512, height, 0);
     for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < 512; ++x)
+        for (uint32_t x = 0; x < kHelpArtWidth; ++x)
             image.argb[size_t(y) * 512 + x] = HelpRowColour(number, y);
     return EncodeTga32(image);
 }

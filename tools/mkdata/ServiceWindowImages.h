@@ -12,14 +12,19 @@ namespace mkdata
 // normal, hover, pressed and disabled looks).
 constexpr uint32_t kGateKeeperColour = 0xFF2C3850;
 constexpr uint32_t kGateButtonQuarters[4] = {0xFF4870B0, 0xFF6090D0, 0xFF305090, 0xFF505050};
-// "waypoint.tga" (256 x 512) and "way_button.tga" (128 x 160: five 32-high rows, one per state).
+// "waypoint.tga" (256 x 512; the frame 255 wide and as high as the fourth travel button reaches)
+// and "way_button.tga" (128 x 160: five 32-high rows, one per state).
 constexpr uint32_t kWaypointColour = 0xFF30402C;
+constexpr uint32_t kWaypointFrameHeight = 400;
 constexpr uint32_t kWayButtonRows[5] = {0xFF5C8C3C, 0xFF78B050, 0xFF3C6C2C, 0xFF80C060, 0xFF505050};
 
 // "Priest.TGA" (256 x 512), "OptionButton.tga" (256 x 160: five 32-high state rows),
 // "SheetButton.tga" (128 x 128: four 32-high rows) and the priest's scroll bar "thumb.bmp"
 // (64 x 64, 16-pixel cells like "scrollbar.tga").
 constexpr uint32_t kPriestColour = 0xFF3A2C48;
+// The priest window's close area (x 226..243, y 9..27), marked in the close button's colour.
+constexpr uint32_t kPriestCloseLeft = 226, kPriestCloseRight = 243, kPriestCloseTop = 9,
+                   kPriestCloseBottom = 27;
 constexpr uint32_t kOptionButtonRows[5] = {0xFF6C5090, 0xFF8C70B0, 0xFF4C3070, 0xFFB090E0, 0xFF505050};
 constexpr uint32_t kSheetButtonRows[4] = {0xFF507090, 0xFF7090B0, 0xFF305070, 0xFF606060};
 constexpr uint32_t kThumbColour = 0xFF9090A0;

@@ -1,6 +1,11 @@
 #include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/ServiceWindowImages.h"
 #include "tools/mkdata/Writers.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace mkdata
 {
@@ -53,18 +58,29 @@ void WriteServiceWindowImages(DataFolder& folder)
 {
     const std::string dir = "data/interface/";
     folder.AddMember(dir + "gatekeeper.tga", EncodePanelTga(512, 512, 507, 364, kGateKeeperColour));
-    folder.AddMember(dir + "gatekeeper_button.tga", ServiceColumnsTga(256, 64, kGateButtonQuarters));
-    folder.AddMember(dir + "waypoint.tga", EncodePanelTga(256, 512, 255, 360, kWaypointColour));
+    // The destination and travel buttons take clicks on 58 x 40 of each 64 x 64 quarter.
+    folder.AddMember(dir + "gatekeeper_button.tga", EncodeTga32(StateCells(256, 64, 4, 1, 58, 40,
+                                                                           {std::begin(kGateButtonQuarters),
+                                                                            std::end(kGateButtonQuarters)})));
+    // The save-point window is 255 x 360; its frame reaches down to the fourth travel button.
+    folder.AddMember(dir + "waypoint.tga",
+                     EncodePanelTga(256, 512, 255, kWaypointFrameHeight, kWaypointColour));
     folder.AddMember(dir + "way_button.tga", ServiceRowsTga(128, 160, kWayButtonRows));
-    folder.AddMember(dir + "Priest.TGA", EncodeFlatTga(256, 512, kPriestColour));
+    // The priest's close mark is part of its background, over the window's close area.
+    Image priest = SolidImage(256, 512, kPriestColour);
+    for (uint32_t y = kPriestCloseTop; y <= kPriestCloseBottom; ++y)
+        for (uint32_t x = kPriestCloseLeft; x <= kPriestCloseRight; ++x)
+            priest.argb[size_t(y) * 256 + x] = kTalkCloseColour;
+    folder.AddMember(dir + "Priest.TGA", EncodeTga32(priest));
     folder.AddMember(dir + "OptionButton.tga", ServiceRowsTga(256, 160, kOptionButtonRows));
     folder.AddMember(dir + "SheetButton.tga", ServiceRowsTga(128, 128, kSheetButtonRows));
     folder.AddMember(dir + "thumb.bmp", EncodeBmp24(SolidImage(64, 64, kThumbColour)));
     folder.AddMember("data/NPC/Category.ini", PriestCategoryIni());
-    Image combatButton = SolidImage(512, 128, 0);
-    for (uint32_t y = 0; y < 128; ++y)
-        for (uint32_t x = 0; x < 512; ++x)
-            combatButton.argb[size_t(y) * 512 + x] = kCombatButtonRows[x / 256][y / 32];
+    // Each grade button's states take clicks on 134 x 27 of their 256 x 32.
+    std::vector<uint32_t> combatCells;
+    for (uint32_t row = 0; row < 4; ++row)
+        combatCells.insert(combatCells.end(), {kCombatButtonRows[0][row], kCombatButtonRows[1][row]});
+    const Image combatButton = StateCells(512, 128, 2, 4, 134, 27, combatCells);
     folder.AddMember(dir + "combat.TGA", EncodePanelTga(512, 512, 509, 414, kCombatColour));
     folder.AddMember(dir + "combat_button.tga", EncodeTga32(combatButton));
     folder.AddMember(dir + "grade3.tga", EncodeFlatTga(256, 256, kGradeIconColour));

@@ -29,7 +29,8 @@ Image SkillImageOf(uint32_t width, uint32_t height, const std::function<uint32_t
 
 void WriteSkillImages(DataFolder& folder)
 {
-    AddSkillImage(folder, "skill.tga", SolidImage(64, 64, kSkillBackgroundColour));
+    // The skill sheet is 330 x 488 of its 512 x 512 texture.
+    AddSkillImage(folder, "skill.tga", StateCells(512, 512, 1, 1, 330, 488, {kSkillBackgroundColour}));
     AddSkillImage(folder, "skill_select_button1.tga",
                   SkillImageOf(128, 256,
                                [](uint32_t x, uint32_t y)

@@ -40,7 +40,8 @@ void WriteStatusImages(DataFolder& folder)
     AddStatusImage(folder, "stats_button.tga", SolidImage(32, 128, kStatusTabColour));
     AddStatusImage(folder, "stats_on_button.tga", StatusButtonGrid(false));
     AddStatusImage(folder, "stats_on_select_button.tga", StatusButtonGrid(true));
-    AddStatusImage(folder, "Sub.tga", SolidImage(512, 512, kSubBackgroundColour));
+    // The action sheet is 275 x 466 of its texture.
+    AddStatusImage(folder, "Sub.tga", StateCells(512, 512, 1, 1, 275, 466, {kSubBackgroundColour}));
     Image tabs = SolidImage(64, 128, kSubTabColour[0]);
     for (uint32_t y = 0; y < 128; ++y)
         for (uint32_t x = 32; x < 64; ++x)

@@ -168,6 +168,13 @@ void CButton::CreateFromFiles(int32_t px, int32_t py, int32_t ox, int32_t oy, in
     UpdateAtStoredPos();
 }
 
+void CButton::CreateClose(int32_t px, int32_t py, int32_t ox, int32_t oy, int32_t type, int32_t size,
+                          int32_t hit)
+{
+    Create(px, py, ox, oy, size, size, hit, hit, nullptr, "talk1_close_button.tga", type,
+           QuarterColumns({0, 1, 2, 2, 0}), nullptr);
+}
+
 void CButton::Place(int32_t px, int32_t py)
 {
     parentX = px;

@@ -73,6 +73,12 @@ public:
                          int32_t height, const char* caption, const char* normal, const char* pressed,
                          const char* hover, int32_t behaviour);
 
+    // The close button the windows share, "talk1_close_button.tga": normal, hover and pressed from
+    // the first three of its four quarter-width columns, each state's art in its column's top
+    // left, drawn `size` square and taking clicks on `hit` square.
+    void CreateClose(int32_t parentX, int32_t parentY, int32_t offsetX, int32_t offsetY, int32_t behaviour,
+                     int32_t size = 32, int32_t hit = 22);
+
     // 1 when the button fired this frame.
     int32_t Update(int32_t parentX, int32_t parentY);
     int32_t UpdateAtStoredPos() { return Update(parentX, parentY); }

@@ -71,7 +71,7 @@ CGetCount::CGetCount(int32_t maximum) : maxCount(maximum < 1 ? 1 : maximum)
                     nullptr);
     downButton.Create(x, y, 129, 31, 22, 22, 22, 22, nullptr, "stats_on_select_button.tga", 1, HalfUv(true),
                       nullptr);
-    closeButton.CreateFromFiles(x, y, 138, 1, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 1);
+    closeButton.CreateClose(x, y, 138, 1, 1);
 }
 
 CGetCount::~CGetCount()

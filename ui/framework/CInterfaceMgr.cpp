@@ -202,6 +202,9 @@ void CInterfaceMgr::Render()
             continue;
         w->Render();
     }
+    // The casting bar and the active-effect row belong with the windows above: a service window
+    // opened over them covers them.
+    RenderActiveEffects();
 
     // Exactly one service window: the first open one of this order.
     struct Service
@@ -231,7 +234,6 @@ void CInterfaceMgr::Render()
             break;
         }
 
-    RenderActiveEffects();
     if (talk)
         talk->Render();
     for (CMessage* popup : {popup1.get(), popup23.get()})

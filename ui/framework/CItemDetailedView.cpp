@@ -38,7 +38,7 @@ CItemDetailedView::CItemDetailedView()
     height = 400;
     visible = 0;
     background.Load("data/interface", "item_detailview.tga", 256.0f, 512.0f);
-    closeButton.CreateFromFiles(x, y, 231, 0, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 2);
+    closeButton.CreateClose(x, y, 231, 0, 2);
     scrollBar.CreateFlat(x, y, 229, 92, 13, 268, 13, 13, 1, 0, 13, 13, 268 - 26, "scrollbar.tga", 64, 64,
                          {0.0f, 0.25f, 0.0f, 0.25f}, {0.25f, 0.5f, 0.0f, 0.25f}, {0.5f, 0.75f, 0.0f, 0.25f},
                          {0.75f, 1.0f, 0.0f, 0.25f}, 0);

@@ -46,7 +46,7 @@ CMoneyInput::CMoneyInput()
     y = ScreenHeight / 2 - 55;
     background.Load("data/interface", "change_money.tga", 256.0f, 128.0f);
     const CButton::UvTable strip = uihelpers::FourRowStrip();
-    closeButton.Create(x, y, 172, 2, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 1, strip, nullptr);
+    closeButton.CreateClose(x, y, 172, 2, 1);
     okButton.Create(x, y, 24, 64, 128, 32, 65, 25, nullptr, "ok_button.tga", 1, strip, nullptr);
     cancelButton.Create(x, y, 109, 64, 128, 32, 65, 25, nullptr, "cancel_button.tga", 1, strip, nullptr);
     StartEditing();

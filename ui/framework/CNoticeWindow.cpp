@@ -21,7 +21,7 @@ CNoticeWindow::CNoticeWindow()
                          {0.75f, 1.0f, 0.0f, 0.25f}, 0);
     scrollBar.SetWheelArea(x, y, 365, 508, 0, 60.0f);
     checkBox.Create(x, y, 123, 458, 16, 16, 16, 16, nullptr, "chat_check.tga", 3, TickOnly(), nullptr);
-    closeButton.CreateFromFiles(x, y, 304, 1, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 2);
+    closeButton.CreateClose(x, y, 304, 1, 2);
     LoadText();
 }
 

@@ -20,8 +20,6 @@ namespace
 constexpr int32_t kNpcFaceOffset = 7;
 constexpr int32_t kNpcNameY = 22;
 constexpr int32_t kNpcRoleY = 46;
-constexpr int32_t kNpcCloseHit = 22;
-constexpr int32_t kNpcCloseImage = 32;
 constexpr uint8_t kNpcCursorOverInterface = 3;
 constexpr uint8_t kNpcCursorDragging = 6;
 // The inventory sheet's bag grid, relative to the sheet.
@@ -147,9 +145,7 @@ void CNpcWindow::LoadFace()
 
 void CNpcWindow::CreateCloseButton(int32_t offsetX, int32_t offsetY)
 {
-    closeButton.Create(x, y, offsetX, offsetY, kNpcCloseImage, kNpcCloseImage, kNpcCloseHit, kNpcCloseHit,
-                       nullptr, "talk1_close_button.tga", 1, CButton::QuarterColumns({0, 1, 2, 2, 0}),
-                       nullptr);
+    closeButton.CreateClose(x, y, offsetX, offsetY, 1);
 }
 
 bool CNpcWindow::OpenCountDialog(int32_t maxCount)

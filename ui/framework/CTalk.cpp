@@ -81,7 +81,7 @@ void CTalk::SetText(const char* message)
 
 void CTalk::CreateButtons(const char* serviceCaption, int32_t secondEnabled)
 {
-    closeButton.CreateFromFiles(x, y, 228, 5, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 2);
+    closeButton.CreateClose(x, y, 228, 5, 2);
     serviceButton.Create(x, y, 53, 336, 65, 26, 65, 26, serviceCaption, "talk_blank_button.tga", 1,
                          uihelpers::ColumnBands(0.0f, 0.5f), nullptr);
     secondButton.Create(x, y, 145, 336, 65, 26, 65, 26, GetMsg(5293), "talk_blank_button.tga", 1,

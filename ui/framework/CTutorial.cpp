@@ -86,7 +86,7 @@ CTutorial::CTutorial(int32_t tutorialKind) : kind(tutorialKind)
         hintImage.Load("data/interface", "Tuto_keyboard.tga", 256.0f, 64.0f);
         hintImageRed.Load("data/interface", "keyboardRed.tga", 256.0f, 64.0f);
     }
-    closeButton.CreateFromFiles(x, y, 228, 1, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 2);
+    closeButton.CreateClose(x, y, 228, 1, 2);
     prevButton.Create(x, y, 32, 380, 65, 27, 65, 27, GetMsg(kCaptionEnd), "talk_blank_button.tga", 1,
                       ColumnBands(0.0f, 0.5f), nullptr);
     nextButton.Create(x, y, 156, 380, 65, 27, 65, 27, GetMsg(kCaptionNext), "talk_blank_button.tga", 1,

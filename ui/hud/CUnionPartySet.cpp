@@ -50,7 +50,7 @@ CUnionPartySet::CUnionPartySet()
     cells.Load(kSetFolder, "party2.tga", 128, 256);
     bars.Load(kSetFolder, "party_graph.tga", 2, 32);
     const CButton::UvTable strip = uihelpers::FourRowStrip();
-    closeButton.Create(x, y, 551, 1, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 0, strip, nullptr);
+    closeButton.CreateClose(x, y, 551, 1, 0);
     okButton.Create(x, y, 380, 402, 128, 32, 65, 25, nullptr, "ok_button.tga", 0, strip, nullptr);
     cancelButton.Create(x, y, 467, 402, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, strip, nullptr);
     static constexpr int32_t kCheckAt[CheckCount][2] = {{30, 311},  {142, 311}, {30, 343},

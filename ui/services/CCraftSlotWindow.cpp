@@ -50,8 +50,10 @@ void CCraftSlotWindow::Init(int32_t wx, int32_t wy)
     flash.Load();
     backButton.Create(x, y, 97, 302, 128, 32, 66, 26, nullptr, "repair_button1.tga", 1,
                       uihelpers::ColumnBands(0.5f, 1.0f), nullptr);
+    // The action images are 256 x 128 with the button's four state rows in the left half, as the
+    // lapis combination's mix button reads "Btn_Mix.tga"; their full width is two sprites wide.
     actionButton.Create(x, y, layout.actionX, layout.actionY, 128, 32, 65, 27, nullptr, layout.actionImage, 1,
-                        uihelpers::FourRowStrip(), nullptr);
+                        uihelpers::ColumnBands(0.0f, 0.5f), nullptr);
     actionButton.Enable(0);
     CreateCloseButton(483, 3);
     text.Create(x, y, 26, 92, 193, 10, 255, 255, 255);

@@ -56,7 +56,7 @@ void CItemReMake::Init(int32_t wx, int32_t wy, uint8_t remodel, uint8_t secondMe
     background.Load("data/interface", "talk1_bg.tga", 256.0f, 512.0f);
     auto close = uihelpers::Make<CButton>();
     if (close)
-        close->CreateFromFiles(x, y, 228, 5, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 2);
+        close->CreateClose(x, y, 228, 5, 2);
     buttons[kClose] = std::move(close);
     text.Create(x, y, 23, 89, 200, 12, 255, 255, 255);
     scrollBar.CreateFlat(x, y, 228, 82, 13, 227, 13, 13, 1, 0, 13, 13, 227 - 26, "scrollbar.tga", 64, 64,

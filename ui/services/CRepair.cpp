@@ -75,8 +75,10 @@ void CRepair::Init(int32_t wx, int32_t wy)
                              uihelpers::ColumnBands(0.5f, 1.0f), nullptr);
     serviceButtons[2].Create(x, y, 31, 357, 128, 32, 96, 27, nullptr, "repair_button3.tga", 1,
                              uihelpers::ColumnBands(0.0f, 1.0f), nullptr);
+    // The lapisian button's image is 256 x 128 with its states in the left half, as the lapisian
+    // window draws it.
     serviceButtons[3].Create(x, y, 147, 357, 128, 32, 65, 27, nullptr, "repair_button4.tga", 1,
-                             uihelpers::ColumnBands(0.0f, 1.0f), nullptr);
+                             uihelpers::ColumnBands(0.0f, 0.5f), nullptr);
     CreateCloseButton(228, 5);
     text.Create(x, y, 26, 122, 193, 10, 255, 255, 255);
     text.SetLineHeight(16);

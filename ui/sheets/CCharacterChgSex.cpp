@@ -1,5 +1,7 @@
 #include "ui/sheets/CCharacterChgSex.h"
 
+#include <algorithm>
+
 #include "actors/CCharacter.h"
 #include "actors/CCharacterModelSets.h"
 #include "gamedata/CPlayerData.h"
@@ -21,7 +23,8 @@ constexpr int32_t kLookHelmetPosition = 0;
 constexpr int32_t kFacePart = 4, kHairPart = 5;
 constexpr int32_t kLookHeights = 5;
 constexpr int32_t kItemGoneMessage = 239, kConfirmMessage = 836, kLookRefusalType = 17;
-// The head view's scissor, window-relative: x from 15 to 240, from the screen's top to y = 227.
+// The head view's scissor, window-relative: x from 15 to 240, from the window's top (the screen's
+// when the window reaches above it) to y = 227, so that a tall head stays inside the window.
 constexpr int32_t kHeadLeft = 15, kHeadRight = 240, kHeadBottom = 227;
 constexpr float kHeadDepth = 150.0f, kHeadFar = 400.0f;
 
@@ -294,7 +297,7 @@ void CCharacterChgSex::Render()
         b.Render(x, y);
     if (d)
     {
-        d->SetScissorRect(GfxRect{x + kHeadLeft, 0, x + kHeadRight, y + kHeadBottom});
+        d->SetScissorRect(GfxRect{x + kHeadLeft, std::max(y, 0), x + kHeadRight, y + kHeadBottom});
         d->SetRenderState(GFX_RS_SCISSORTESTENABLE, 1);
         RenderHeadView();
         d->SetRenderState(GFX_RS_SCISSORTESTENABLE, 0);

@@ -64,7 +64,7 @@ CQuest::CQuest()
     width = kWidth;
     height = kHeight;
     uihelpers::PlayWave("ui_paper001.wav");
-    closeButton.CreateFromFiles(x, y, 228, 5, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 2);
+    closeButton.CreateClose(x, y, 228, 5, 2);
 }
 
 CQuest::~CQuest()

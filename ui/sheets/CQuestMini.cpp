@@ -48,8 +48,7 @@ CQuestMini::CQuestMini()
     width = wide ? 297 : 244;
     height = 131;
     textX = wide ? 8 : 15;
-    closeButton.CreateFromFiles(x, y, wide ? 264 : 218, 1, 22, 22, nullptr, "talk1_close_button.tga", nullptr,
-                                nullptr, 2);
+    closeButton.CreateClose(x, y, wide ? 264 : 218, 1, 2);
 }
 
 CQuestMini::~CQuestMini()

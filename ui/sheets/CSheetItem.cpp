@@ -89,7 +89,7 @@ CSheetItem::CSheetItem()
     visible = 0;
     LoadConfig();
     ClampToScreen();
-    CloseButton.CreateFromFiles(x, y, 228, 1, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 2);
+    CloseButton.CreateClose(x, y, 228, 1, 2);
 }
 
 CSheetItem::~CSheetItem()

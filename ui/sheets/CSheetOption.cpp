@@ -155,9 +155,8 @@ void CSheetOption::CreateCheckBox(int32_t box, int32_t bx, int32_t by)
 void CSheetOption::CreateControls()
 {
     const CButton::UvTable strip = uihelpers::FourRowStrip();
-    CloseButton.Create(x, y, 228, 1, 16, 16, 16, 16, nullptr, "talk1_close_button.tga", 1, strip, nullptr);
-    PageCloseButton.Create(PanelX, PanelY, 0, 0, 16, 16, 16, 16, nullptr, "talk1_close_button.tga", 1, strip,
-                           nullptr);
+    CloseButton.CreateClose(x, y, 228, 1, 1, 16, 16);
+    PageCloseButton.CreateClose(PanelX, PanelY, 0, 0, 1, 16, 16);
     for (int32_t i = 0; i < 9; ++i)
     {
         const int32_t by = i < 8 ? 77 + 32 * i : 388;
@@ -190,10 +189,12 @@ void CSheetOption::CreateControls()
     for (int32_t i = 0; i < 3; ++i)
         CreateSlider(SoundSliders[size_t(i)], 13, 92 + 50 * i, 230, 6);
     CreateSlider(SensitivitySlider, 14, 126, 230, 6);
-    const CScrollBar::UvRect arrowUp{0, 1, 0, 0.25f}, arrowDown{0, 1, 0.25f, 0.5f};
-    const CScrollBar::UvRect thumb{0, 1, 0.5f, 0.75f}, thumbHover{0, 1, 0.75f, 1};
+    // The arrows and the thumb are cells of the first row of "scrollbar.tga", as every other
+    // window's scroll bar reads them.
+    const CScrollBar::UvRect arrowUp{0, 0.25f, 0, 0.25f}, arrowDown{0.25f, 0.5f, 0, 0.25f};
+    const CScrollBar::UvRect thumb{0.5f, 0.75f, 0, 0.25f}, thumbHover{0.75f, 1, 0, 0.25f};
     HelpScrollBar.CreateFlat(PanelX, PanelY, 427.0f, 131.0f, 12.0f, 232.0f, 12.0f, 12.0f, 1, 0.0f, 12.0f,
-                             12.0f, 208.0f, "scrollbar.tga", 128, 64, arrowUp, arrowDown, thumb, thumbHover,
+                             12.0f, 208.0f, "scrollbar.tga", 64, 64, arrowUp, arrowDown, thumb, thumbHover,
                              1);
     HelpScrollBar.SetWheelArea(16, 130, 425, 234, 1, 120.0f);
 }

@@ -67,7 +67,7 @@ CSheetQuest::CSheetQuest()
     visible = 0;
     LoadConfig();
     ClampToScreen();
-    closeButton.CreateFromFiles(x, y, 484, 5, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr, 2);
+    closeButton.CreateClose(x, y, 484, 5, 2);
 }
 
 CSheetQuest::~CSheetQuest()

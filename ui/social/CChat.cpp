@@ -104,8 +104,6 @@ void CChat::Init()
     LoadConfig();
     ClampToScreen();
     Layout();
-    width = 512;
-    height = 128;
     background.Load("data/interface", "chat.tga", 512, 256);
     checkMark.Load("data/interface", "chat_check.tga", 16, 16);
     icon.Load("data/interface", "chat_icon.tga", 128, 64);
@@ -152,8 +150,7 @@ void CChat::Init()
     filterPanelButton.Create(x, y, 0, 0, 22, 22, 22, 22, nullptr, "chat_icon.tga", 0, filterUv, nullptr);
     channelPanelButton.Create(x, y, 0, 0, 22, 22, 22, 22, nullptr, "chat_icon.tga", 0, channelPanelUv,
                               nullptr);
-    panelCloseButton.CreateFromFiles(x, y, 0, 0, 22, 22, nullptr, "talk1_close_button.tga", nullptr, nullptr,
-                                     2);
+    panelCloseButton.CreateClose(x, y, 0, 0, 2);
     // Forget presses that happened before the window existed.
     (void)win::GetAsyncKeyState(int(VirtualKey::Return));
     (void)win::GetAsyncKeyState(int(VirtualKey::Space));
@@ -211,6 +208,10 @@ void CChat::Layout()
 {
     x = 0;
     y = ScreenHeight - (lowerSize + 4) * kRowHeight - (upperSize + 2) * kRowHeight - 92;
+    // The window is where the chat draws: both panes with their scroll bars, down to the foot of
+    // the input line and across to its language mark (the option panels open beside it).
+    width = kInputMarkX + kInputMarkSize;
+    height = (upperSize + 2) * kRowHeight + lowerSize * kRowHeight + kInputAreaFoot;
 }
 
 const char* CChat::GetChannelName(int32_t ch)
@@ -465,8 +466,8 @@ void CChat::Render()
     const int32_t inputTop = y + U + (lowerSize + 5) * kRowHeight;
     background.DrawPart(0xFFFFFFFF, float(x + 64), float(inputTop), 512, 32, 0.0f, 1.0f, 0.5f, 0.625f);
     const bool native = TheTextInput && TheTextInput->GetImeState() == 1;
-    icon.DrawPart(0xFFFFFFFF, float(x + 334), float(y + U + lowerSize * kRowHeight + 79), 32, 32,
-                  native ? 0.5f : 0.75f, native ? 0.75f : 1.0f, 0.5f, 1.0f);
+    icon.DrawPart(0xFFFFFFFF, float(x + kInputMarkX), float(y + U + lowerSize * kRowHeight + 79),
+                  kInputMarkSize, kInputMarkSize, native ? 0.5f : 0.75f, native ? 0.75f : 1.0f, 0.5f, 1.0f);
     if (!editingWhisperName && TheTextInput)
     {
         int32_t lift = 0;

@@ -26,6 +26,9 @@ public:
     static constexpr size_t kMaxWhisperNames = 10;
     static constexpr int32_t kPaneWidth = 350;
     static constexpr int32_t kRowHeight = 16;
+    // The input line's language mark (x offset, size) and the foot of the input area below the
+    // lower pane's last row.
+    static constexpr int32_t kInputMarkX = 334, kInputMarkSize = 32, kInputAreaFoot = 100;
     // Outgoing tagged lines are cut to this many bytes.
     static constexpr size_t kTaggedLineLimit = 127;
     // A name typed into a command: at most 20 bytes.

@@ -31,8 +31,7 @@ CGuildRankMini::CGuildRankMini()
     width = kRankMiniWidth;
     height = kRankMiniHeight;
     panel.Load("data/interface", "guild_point_alarm.tga", 256.0f, 256.0f);
-    closeButton.Create(x, y, 218, 1, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 1,
-                       CButton::QuarterColumns({0, 1, 2, 2, 0}), nullptr);
+    closeButton.CreateClose(x, y, 218, 1, 1);
     scrollBar.CreateFlat(x, y, 225, 39, 13, 77, 13, 13, 1, 0, 13, 13, 77 - 26, "scrollbar.tga", 64, 64,
                          {0.0f, 0.25f, 0.0f, 0.25f}, {0.25f, 0.5f, 0.0f, 0.25f}, {0.5f, 0.75f, 0.0f, 0.25f},
                          {0.75f, 1.0f, 0.0f, 0.25f}, 0);

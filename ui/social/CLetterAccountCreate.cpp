@@ -53,10 +53,12 @@ void CLetterAccountCreate::Init(int32_t, int32_t)
 {
     CNpcWindow::Init(x, y);
     background.Load("data/interface", "Letter_Bg_Create.tga", 256.0f, 128.0f);
-    okButton.Create(x, y, 68, 84, 128, 32, 65, 25, nullptr, "ok_button.tga", 1,
-                    CButton::QuarterColumns({0, 1, 2, 2, 3}, 0.0f, 1.0f), nullptr);
+    // The states lie in the quarter-height rows of the OK and Cancel images, as every window that
+    // shares them reads them.
+    okButton.Create(x, y, 68, 84, 128, 32, 65, 25, nullptr, "ok_button.tga", 1, uihelpers::FourRowStrip(),
+                    nullptr);
     cancelButton.Create(x, y, 144, 84, 128, 32, 65, 25, nullptr, "cancel_button.tga", 1,
-                        CButton::QuarterColumns({0, 1, 2, 2, 3}, 0.0f, 1.0f), nullptr);
+                        uihelpers::FourRowStrip(), nullptr);
     CreateCloseButton(198, 2);
 }
 

@@ -61,8 +61,7 @@ CLetterView::CLetterView(int32_t mailboxX, int32_t mailboxY, int32_t letterIndex
     button(firstButton, payment ? 110 : 129, payment ? "Letter_Btn_Payment2.tga" : "Letter_Btn_Recv.tga");
     button(secondButton, 201, payment ? "Letter_Btn_return.tga" : "Letter_Btn_Reply.tga");
     button(deleteButton, 274, "Letter_Btn_Del.tga");
-    closeButton.Create(x, y, 336, 6, 16, 16, 16, 16, nullptr, "talk1_close_button.tga", 1,
-                       uihelpers::ColumnBands(0.0f, 1.0f), nullptr);
+    closeButton.CreateClose(x, y, 336, 6, 1, 16, 16);
     text.Create(x, y, 74, 182, 260, 1000, 255, 255, 255);
     text.SetLineHeight(15);
     if (letter)

@@ -87,8 +87,7 @@ CLetterWrite::CLetterWrite(int32_t letterMode, int32_t mailboxX, int32_t mailbox
                       uihelpers::FourRowStrip(), nullptr);
     cancelButton.Create(x, y, 270, 146, 128, 32, 65, 25, nullptr, "cancel_button.tga", 1,
                         uihelpers::FourRowStrip(), nullptr);
-    closeButton.Create(x, y, 336, 6, 16, 16, 16, 16, nullptr, "talk1_close_button.tga", 1,
-                       uihelpers::ColumnBands(0.0f, 1.0f), nullptr);
+    closeButton.CreateClose(x, y, 336, 6, 1, 16, 16);
     const auto field = [](EditField& f, uint8_t id, int32_t top)
     {
         f.id = id;

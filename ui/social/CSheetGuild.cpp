@@ -47,8 +47,7 @@ CSheetGuild::CSheetGuild()
     visible = 0;
     LoadConfig();
     ClampToScreen();
-    closeButton.Create(x, y, 303, 2, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 1,
-                       CButton::QuarterColumns({0, 1, 2, 2, 0}), nullptr);
+    closeButton.CreateClose(x, y, 303, 2, 1);
 }
 
 CSheetGuild::~CSheetGuild()

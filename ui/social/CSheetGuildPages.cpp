@@ -42,8 +42,7 @@ void CSheetGuild::OpenGuildPage()
     background.Load("data/interface", guildSubPage == 1 ? "guild_wait.tga" : "guild.tga", 512.0f, 512.0f);
     gradePanel.Load("data/interface", "guild_manager_grede_info.tga", 512.0f, 512.0f);
     noticeBox.Load("data/interface", "guild_message_input.tga", 256.0f, 256.0f);
-    gradePanelClose.Create(x, y, 728, 2, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 1,
-                           CButton::QuarterColumns({0, 1, 2, 2, 0}), nullptr);
+    gradePanelClose.CreateClose(x, y, 728, 2, 1);
     CreateListScroll(listScroll);
     CreateListScroll(applicantScroll);
     const CButton::UvTable q = uihelpers::FourRowStrip();

@@ -61,8 +61,7 @@ void CAuctionDetailed::CreateButtons()
         b.Create(x, y, ox, oy, kAuctionButtonWide, kAuctionButtonTall, kAuctionButtonHitWide,
                  kAuctionButtonHitTall, nullptr, texture, 1, AuctionButtonColumn(column, columns), nullptr);
     };
-    closeButton.Create(x, y, 232, 2, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 1,
-                       uihelpers::FourRowStrip(), nullptr);
+    closeButton.CreateClose(x, y, 232, 2, 1);
     make(bidButton, 31, 437, "auction_objectsearch_button.tga", 0, 4);
     make(buyOutButton, 141, 437, "auction_objectsearch_button.tga", 1, 4);
     make(interestButton, 31, 472, "auction_objectsearch_button.tga", 2, 4);

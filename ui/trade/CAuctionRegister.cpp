@@ -123,8 +123,7 @@ int32_t CAuctionRegister::Init()
                         nullptr);
     durationButton.Create(x, y, auctionregister::kDurationX, auctionregister::kDurationY, 32, 32, 20, 20,
                           nullptr, "option_graphic_resol.tga", 1, auctionregister::WholeImage(), nullptr);
-    closeButton.Create(x, y, 230, 2, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 1,
-                       uihelpers::FourRowStrip(), nullptr);
+    closeButton.CreateClose(x, y, 230, 2, 1);
     return 1;
 }
 

@@ -47,8 +47,7 @@ int32_t CAuctionTender::Init()
                         AuctionButtonColumn(1, 2), nullptr);
     amountButton.Create(x, y, 205, 139, 64, 32, 42, 20, nullptr, "auction_tender_enter_button.tga", 1,
                         uihelpers::FourRowStrip(), nullptr);
-    closeButton.Create(x, y, 234, 2, 32, 32, 22, 22, nullptr, "talk1_close_button.tga", 1,
-                       uihelpers::FourRowStrip(), nullptr);
+    closeButton.CreateClose(x, y, 234, 2, 1);
     minimumBid = AuctionMinimumRaise(offer.FirstPrice);
     bidAmount = minimumBid;
     if (minimumBid >= offer.SecondPrice)

@@ -156,8 +156,10 @@ void CPointShop::LayOut()
     background.Load("data/interface", "ins_market.tga", float(l.texture), 512.0f);
     tabStrip.Load("data/interface", "ins_market_menu_button.tga", 512.0f, 128.0f);
     CreateCloseButton(l.close, 1);
+    // Cancel's states lie in the quarter-height rows of its image, as every window that shares it
+    // reads them.
     cancelButton.Create(x, y, l.cancel, 401, 128, 32, 65, 25, nullptr, "cancel_button.tga", 1,
-                        CButton::QuarterColumns({0, 1, 2, 2, 3}), nullptr);
+                        uihelpers::FourRowStrip(), nullptr);
     buyButton.Create(x, y, l.buy, 401, 128, 32, 86, 26, nullptr, "ins_market_button.tga", 1,
                      itemmall::QuarterBands(0.0f, 0.0f), nullptr);
     giftButton.Create(x, y, l.gift, 401, 128, 32, 86, 26, nullptr, "ins_market_button.tga", 1,
