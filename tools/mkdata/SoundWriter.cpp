@@ -1,5 +1,6 @@
 #include "tools/mkdata/SoundWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -60,6 +61,27 @@ const char* const kMailEffects[] = {"ui_paper001.wav"};
 // The repairer's answers: a repair, a stone that took and one that broke.
 const char* const kCraftEffects[] = {"ui_repair001.wav", "ui_rapis001.wav", "ui_rapis002.wav"};
 
+// The interface's answers the scenario plays beyond these (a notice, a party's change, equipping
+// armour and jewellery, paying) and the quest music, each of a kind that sounds like it: a chime, a
+// noise burst for armour, two quick notes for coins, a slow chord for music.
+enum class SoundKind
+{
+    Chime,
+    Armour,
+    Coins,
+    Music,
+};
+struct KindedSound
+{
+    const char* name;
+    SoundKind kind;
+};
+const KindedSound kKindedSounds[] = {
+    {"ui_news001.wav", SoundKind::Chime},   {"ui_party002.wav", SoundKind::Chime},
+    {"ui_armor009.wav", SoundKind::Armour}, {"ui_armor023.wav", SoundKind::Armour},
+    {"ui_pay001.wav", SoundKind::Coins},    {"bgm_quest01.wav", SoundKind::Music},
+};
+
 std::vector<std::string> CombatSoundNames()
 {
     std::vector<std::string> names(std::begin(kCombatEffects), std::end(kCombatEffects));
@@ -94,7 +116,13 @@ const char* const kMusic[] = {
 
 std::string EncodeToneWav(double frequency, double seconds)
 {
+    return EncodeSoundWav({frequency}, seconds, 0.0);
+}
+
+std::string EncodeSoundWav(const std::vector<double>& frequencies, double seconds, double noise)
+{
     const uint32_t frames = uint32_t(seconds * kToneRate);
+    uint32_t seed = 0x2545F491u;
     const uint32_t fade = kToneRate / 200;
     std::string data;
     data.reserve(size_t(frames) * 2);
@@ -105,7 +133,17 @@ std::string EncodeToneWav(double frequency, double seconds)
             gain *= double(i) / fade;
         if (frames - i < fade)
             gain *= double(frames - i) / fade;
-        const double v = gain * std::sin(2.0 * 3.14159265358979 * frequency * double(i) / kToneRate);
+        double v = 0.0;
+        // The notes follow one another over the sound's length; a single note lasts throughout.
+        const size_t note = std::min(frequencies.size() - 1, size_t(i) * frequencies.size() / frames);
+        v += std::sin(2.0 * 3.14159265358979 * frequencies[note] * double(i) / kToneRate);
+        if (noise > 0.0)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const double decay = 1.0 - double(i) / double(frames);
+            v = v * (1.0 - noise) + noise * decay * (double(seed >> 8) / double(1u << 24) * 2.0 - 1.0);
+        }
+        v *= gain;
         PutU16(data, uint16_t(int16_t(std::lround(v * 32767.0))));
     }
     std::string s = "RIFF";
@@ -132,6 +170,8 @@ std::vector<std::string> SampleSoundPaths()
         paths.push_back(std::string("data/sound/music/") + name);
     for (const std::string& name : CombatSoundNames())
         paths.push_back("data/sound/" + name);
+    for (const KindedSound& k : kKindedSounds)
+        paths.push_back(std::string("data/sound/") + k.name);
     return paths;
 }
 
@@ -140,12 +180,33 @@ void WriteSounds(DataFolder& folder)
     const std::vector<std::string> paths = SampleSoundPaths();
     const size_t effects = sizeof(kEffects) / sizeof(kEffects[0]);
     const size_t music = sizeof(kMusic) / sizeof(kMusic[0]);
-    for (size_t i = 0; i < paths.size(); ++i)
+    const size_t plain = paths.size() - std::size(kKindedSounds);
+    for (size_t i = 0; i < plain; ++i)
     {
         // Semitones upwards from 220 Hz over three octaves.
         const double pitch = 220.0 * std::pow(2.0, double(i % 36) / 12.0);
         const double seconds = i < effects ? 0.15 : i < effects + music ? 1.0 : kCombatSoundSeconds;
         folder.AddMember(paths[i], EncodeToneWav(pitch, seconds));
+    }
+    for (size_t k = 0; k < std::size(kKindedSounds); ++k)
+    {
+        std::string wav;
+        switch (kKindedSounds[k].kind)
+        {
+        case SoundKind::Chime:
+            wav = EncodeSoundWav({880.0 + 110.0 * double(k), 1320.0 + 110.0 * double(k)}, 0.3, 0.0);
+            break;
+        case SoundKind::Armour:
+            wav = EncodeSoundWav({180.0 + 40.0 * double(k)}, 0.2, 0.7);
+            break;
+        case SoundKind::Coins:
+            wav = EncodeSoundWav({1760.0, 2217.0}, 0.16, 0.15);
+            break;
+        case SoundKind::Music:
+            wav = EncodeSoundWav({261.6, 329.6, 392.0, 523.3}, 2.0, 0.0);
+            break;
+        }
+        folder.AddMember(paths[plain + k], wav);
     }
 }
 

@@ -1,0 +1,270 @@
+// The sample as a player sees it: the flat-coloured interface images the writers make (each part a
+// colour of its own, which the tests' pixel checks read) get their words, digits, card faces and
+// icon pictures. mkdata runs this after every writer; fixtures built by the writers alone stay flat.
+#include "tools/mkdata/Captions.h"
+#include "tools/mkdata/IconPictures.h"
+#include "tools/mkdata/ImageWriter.h"
+#include "tools/mkdata/Lettering.h"
+#include "tools/mkdata/Writers.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace mkdata
+{
+
+namespace
+{
+
+const std::string kInterface = "data/interface/";
+
+uint32_t Shade(uint32_t argb, int percent)
+{
+    uint32_t out = argb & 0xFF000000u;
+    for (int shift : {16, 8, 0})
+    {
+        const int v = std::clamp(int((argb >> shift) & 0xFF) * percent / 100, 0, 255);
+        out |= uint32_t(v) << shift;
+    }
+    return out;
+}
+
+// The images being dressed, decoded once and encoded again at the end.
+class ImageSet
+{
+public:
+    explicit ImageSet(DataFolder& folder) : m_folder(folder) {}
+
+    Image& Get(const std::string& path)
+    {
+        auto it = m_images.find(path);
+        if (it != m_images.end())
+            return it->second;
+        Image image;
+        if (!DecodeTga32(m_folder.Get(path), image))
+            throw std::runtime_error("no 32-bit TGA to caption at " + path);
+        return m_images.emplace(path, std::move(image)).first->second;
+    }
+
+    void Put(const std::string& path, Image image) { m_images[path] = std::move(image); }
+
+    void WriteBack()
+    {
+        for (const auto& [path, image] : m_images)
+            m_folder.AddMember(path, EncodeTga32(image));
+    }
+
+private:
+    DataFolder& m_folder;
+    std::map<std::string, Image> m_images;
+};
+
+void Fill(Image& image, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t argb)
+{
+    for (int32_t y = std::max(0, y0); y < std::min(int32_t(image.height), y0 + h); ++y)
+        for (int32_t x = std::max(0, x0); x < std::min(int32_t(image.width), x0 + w); ++x)
+            image.argb[size_t(y) * image.width + size_t(x)] = argb;
+}
+
+uint32_t Average(const Image& image, const TextRoom& r)
+{
+    uint64_t sum[4] = {}, n = 0;
+    for (int32_t y = std::max(0, r.y); y < std::min(int32_t(image.height), r.y + r.h); ++y)
+        for (int32_t x = std::max(0, r.x); x < std::min(int32_t(image.width), r.x + r.w); ++x, ++n)
+            for (int c = 0; c < 4; ++c)
+                sum[c] += (image.At(uint32_t(x), uint32_t(y)) >> (8 * c)) & 0xFF;
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= uint32_t(n ? sum[c] / n : 0) << (8 * c);
+    return out;
+}
+
+// A button's face over its hit area, the rest of the frame clear, the words on the face.
+void DrawButton(Lettering& letters, Image& sprite, const TextRoom& room, const char* text)
+{
+    const uint32_t ground = sprite.At(uint32_t(room.x + room.w / 2), uint32_t(room.y + room.h / 2)) | 0xFF000000u;
+    const uint32_t face = GroundFor(ground, 4.5);
+    Image out = SolidImage(sprite.width, sprite.height, 0);
+    Fill(out, room.x, room.y, room.w, room.h, Shade(face, 45));
+    Fill(out, room.x + 1, room.y + 1, room.w - 2, room.h - 2, Shade(face, 150));
+    Fill(out, room.x + 2, room.y + 2, room.w - 3, room.h - 3, Shade(face, 70));
+    Fill(out, room.x + 2, room.y + 2, room.w - 4, room.h - 4, face);
+    const uint32_t ink = InkFor(face);
+    const uint32_t rim = ink == 0xFFFFFFFFu ? Shade(face, 40) : Shade(face, 130);
+    if (!letters.Draw(out, {room.x + 2, room.y + 1, room.w - 4, room.h - 2}, text, ink, rim, 18))
+        throw std::runtime_error(std::string("caption does not fit: ") + text);
+    sprite = std::move(out);
+}
+
+void DrawWords(Lettering& letters, Image& image, const TextRoom& room, const char* text, bool title)
+{
+    uint32_t ground = Average(image, room) | 0xFF000000u;
+    const bool clear = (Average(image, room) >> 24) < 0x80;
+    if (title || clear || ContrastRatio(ground, InkFor(ground)) < 4.5)
+    {
+        ground = title ? GroundFor(Shade(ground, 60), 7.0) : GroundFor(ground, 4.5);
+        Fill(image, room.x, room.y, room.w, room.h, ground);
+    }
+    const uint32_t ink = title && InkFor(ground) == 0xFFFFFFFFu ? 0xFFF8E8B0u : InkFor(ground);
+    const uint32_t rim = InkFor(ground) == 0xFFFFFFFFu ? Shade(ground, 40) : Shade(ground, 130);
+    if (!letters.Draw(image, room, text, ink, rim, title ? 18 : 14))
+        throw std::runtime_error(std::string("caption does not fit: ") + text);
+}
+
+// Nearest-texel copy of a cell at the sprite's size, and the box-filtered way back.
+Image ToSprite(const Image& image, int32_t cx, int32_t cy, int32_t cw, int32_t ch, int32_t sw, int32_t sh)
+{
+    Image out = SolidImage(uint32_t(sw), uint32_t(sh), 0);
+    for (int32_t y = 0; y < sh; ++y)
+        for (int32_t x = 0; x < sw; ++x)
+            out.argb[size_t(y) * size_t(sw) + size_t(x)] =
+                image.At(uint32_t(cx + x * cw / sw), uint32_t(cy + y * ch / sh));
+    return out;
+}
+
+void FromSprite(Image& image, const Image& sprite, int32_t cx, int32_t cy, int32_t cw, int32_t ch)
+{
+    const int32_t sw = int32_t(sprite.width), sh = int32_t(sprite.height);
+    for (int32_t y = 0; y < ch; ++y)
+        for (int32_t x = 0; x < cw; ++x)
+        {
+            const TextRoom box{x * sw / cw, y * sh / ch, std::max(1, (x + 1) * sw / cw - x * sw / cw),
+                               std::max(1, (y + 1) * sh / ch - y * sh / ch)};
+            image.argb[size_t(cy + y) * image.width + size_t(cx + x)] = Average(sprite, box);
+        }
+}
+
+void ApplyCaption(Lettering& letters, ImageSet& images, const Caption& c)
+{
+    Image& image = images.Get(kInterface + c.image);
+    for (int32_t f = 0; f < c.frames; ++f)
+    {
+        const int32_t cx = c.cellX + f * c.stepX, cy = c.cellY + f * c.stepY;
+        if (cx < 0 || cy < 0 || cx + c.cellW > int32_t(image.width) || cy + c.cellH > int32_t(image.height))
+            throw std::runtime_error(std::string("caption frame outside ") + c.image + ": " + c.text);
+        const TextRoom room{c.roomX, c.roomY, c.roomW, c.roomH};
+        const bool sameSize = c.cellW == c.spriteW && c.cellH == c.spriteH;
+        Image sprite = sameSize ? Image{} : ToSprite(image, cx, cy, c.cellW, c.cellH, c.spriteW, c.spriteH);
+        if (c.look == CaptionLook::Button)
+        {
+            if (sameSize)
+                sprite = ToSprite(image, cx, cy, c.cellW, c.cellH, c.spriteW, c.spriteH);
+            DrawButton(letters, sprite, room, c.text);
+            FromSprite(image, sprite, cx, cy, c.cellW, c.cellH);
+        }
+        else if (sameSize)
+            DrawWords(letters, image, {cx + room.x, cy + room.y, room.w, room.h}, c.text, c.look == CaptionLook::Title);
+        else
+        {
+            DrawWords(letters, sprite, room, c.text, c.look == CaptionLook::Title);
+            FromSprite(image, sprite, cx, cy, c.cellW, c.cellH);
+        }
+    }
+}
+
+// The Escape menu's eight buttons share one strip over the words of the menu's background: the
+// normal frame clear, hover and pressed a see-through light and shade, the chosen one a frame.
+void DressMenuStrip(ImageSet& images, const char* name)
+{
+    Image& strip = images.Get(kInterface + name);
+    const uint32_t w = strip.width, rowH = strip.height / 4;
+    const uint32_t looks[4] = {0x00000000u, 0x50FFFFFFu, 0x60000000u, 0x00000000u};
+    for (uint32_t y = 0; y < strip.height; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+        {
+            const uint32_t r = y / rowH, ry = y % rowH;
+            const bool edge = ry >= 22 ? false : (x < 1 || x >= w - 1 || ry < 1 || ry == 21);
+            strip.argb[size_t(y) * w + x] = edge && r != 0 ? 0xC0F0E0A0u : (ry < 22 ? looks[r] : 0u);
+        }
+}
+
+// The floating hit numbers' sheet and the bars' digits: each digit in the cell its drawing reads,
+// light with a dark rim (the numbers are tinted by their kind), the rest clear.
+void DressDigits(Lettering& letters, ImageSet& images)
+{
+    Image& hits = images.Get(kInterface + "count.TGA");
+    hits = SolidImage(hits.width, hits.height, 0);
+    const uint32_t ink = 0xFFFFFFFFu, rim = 0xFF202020u;
+    const int32_t cell = int32_t(hits.width) * 13 / 256, h = int32_t(hits.height);
+    for (int d = 0; d < 10; ++d)
+        letters.Draw(hits, {d * cell, 0, cell, h}, std::string(1, char('0' + d)), ink, rim, h);
+    const int32_t critical = int32_t(hits.width) * 130 / 256, miss = int32_t(hits.width) * 208 / 256;
+    letters.Draw(hits, {critical, 0, miss - critical, h}, "Critical", ink, rim, h);
+    letters.Draw(hits, {miss, 0, int32_t(hits.width) - miss, h}, "Miss", ink, rim, h);
+    Image& bars = images.Get(kInterface + "count.tga");
+    bars = SolidImage(bars.width, bars.height, 0);
+    // Cells of 0.05 of the width, read from 0.003 to 0.049 of it.
+    for (int d = 0; d < 10; ++d)
+    {
+        const int32_t x0 = int32_t(bars.width * (d * 50 + 4) / 1000), x1 = int32_t(bars.width * (d * 50 + 48) / 1000);
+        letters.Draw(bars, {x0, 0, x1 - x0, int32_t(bars.height)}, std::string(1, char('0' + d)), ink, rim,
+                     int32_t(bars.height));
+    }
+}
+
+// Card faces: the card's value large in the part of the image the card quad shows (the upper left
+// 37 x 120 of the 64 x 128 faces), tarot faces the same over their whole visible part.
+void DressCards(Lettering& letters, ImageSet& images)
+{
+    for (int v = 0; v < 22; ++v)
+    {
+        const std::string value = std::to_string(v);
+        Image& card = images.Get(kInterface + "gamecard/game_card" + value + ".tga");
+        const uint32_t ground = GroundFor(card.At(0, 0) | 0xFF000000u, 7.0);
+        card = SolidImage(card.width, card.height, ground);
+        const int32_t w = int32_t(card.width) * 37 / 64, h = int32_t(card.height) * 120 / 128;
+        Fill(card, 0, 0, w, 2, 0xFFF0F0F0u);
+        Fill(card, 0, h - 2, w, 2, 0xFFF0F0F0u);
+        Fill(card, 0, 0, 2, h, 0xFFF0F0F0u);
+        Fill(card, w - 2, 0, 2, h, 0xFFF0F0F0u);
+        letters.Draw(card, {2, h / 4, w - 4, h / 2}, value, InkFor(ground), Shade(ground, 40), 40);
+        Image& tarot = images.Get(kInterface + "tarocard/tarocard" + value + ".tga");
+        const uint32_t tground = GroundFor(tarot.At(0, 0) | 0xFF000000u, 7.0);
+        tarot = SolidImage(tarot.width, tarot.height, tground);
+        const int32_t tw = int32_t(tarot.width) * 75 / 128, th = int32_t(tarot.height) * 250 / 256;
+        Fill(tarot, 0, 0, tw, 3, 0xFFF0E0A0u);
+        Fill(tarot, 0, th - 3, tw, 3, 0xFFF0E0A0u);
+        Fill(tarot, 0, 0, 3, th, 0xFFF0E0A0u);
+        Fill(tarot, tw - 3, 0, 3, th, 0xFFF0E0A0u);
+        letters.Draw(tarot, {3, th / 3, tw - 6, th / 3}, value, InkFor(tground), Shade(tground, 40), 60);
+    }
+}
+
+// The sixteen basic actions of "icon_sub.tga" (cell i is action i + 1): a badge with its word.
+void DressActionIcons(Lettering& letters, ImageSet& images)
+{
+    const char* words[16] = {"Sit",  "Run",  "Auto", "Pick", "Hit",  "Bow",   "Wave",  "Laugh",
+                             "Cry",  "Clap", "Dance", "Rest", "Cheer", "Sorry", "No",   "Shop"};
+    const std::string path = kInterface + "icon/icon_sub.tga";
+    Image& sheet = images.Get(path);
+    const int32_t cell = int32_t(kIconPictureTexels);
+    sheet = SolidImage(uint32_t(4 * cell), uint32_t(4 * cell), 0);
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        const int32_t x = (i % 4) * cell, y = (i / 4) * cell;
+        const uint32_t ground = i < 5 ? 0xFF2A5A8Au : i < 15 ? 0xFF6A3A7Au : 0xFF7A5A1Au;
+        Fill(sheet, x, y, cell, cell, 0xFFD0C8A0u);
+        Fill(sheet, x + 1, y + 1, cell - 2, cell - 2, ground);
+        letters.Draw(sheet, {x + 1, y + 4, cell - 2, cell - 8}, words[i], 0xFFFFFFFFu, Shade(ground, 40), 14);
+    }
+}
+
+} // namespace
+
+void MakeSampleReadable(DataFolder& folder)
+{
+    Lettering letters;
+    ImageSet images(folder);
+    DressMenuStrip(images, "option_main_button.tga");
+    for (const Caption& c : CaptionTable())
+        ApplyCaption(letters, images, c);
+    DressDigits(letters, images);
+    DressCards(letters, images);
+    DressActionIcons(letters, images);
+    images.WriteBack();
+    DrawIconPictures(folder);
+}
+
+} // namespace mkdata
