@@ -9,8 +9,8 @@ namespace
 using L = CaptionLook;
 
 // A button whose state frames lie down one column of a grid of `columns` x `rows` frames.
-Caption Column(const char* image, int texW, int texH, int columns, int rows, int column, int spriteW, int spriteH,
-               int hitW, int hitH, const char* text)
+Caption Column(const char* image, int texW, int texH, int columns, int rows, int column, int spriteW,
+               int spriteH, int hitW, int hitH, const char* text)
 {
     const int cw = texW / columns, ch = texH / rows;
     return {image,
@@ -63,16 +63,16 @@ Caption Quarters(const char* image, int texW, int v0, int v1, int spriteW, int s
 // Words on a background drawn at its texture's own size.
 Caption Words(const char* image, int x, int y, int w, int h, const char* text, CaptionLook look = L::Label)
 {
-    return {image,        int16_t(x), int16_t(y), int16_t(w), int16_t(h), int16_t(w), int16_t(h), 0, 0,
-            int16_t(w),   int16_t(h), 0,          0,          1,          look,       text};
+    return {image, int16_t(x), int16_t(y), int16_t(w), int16_t(h), int16_t(w), int16_t(h), 0,
+            0,     int16_t(w), int16_t(h), 0,          0,          1,          look,       text};
 }
 
 // Words on a background stretched vertically from `texH` texture rows to `drawnH` pixels.
 Caption StretchedWords(const char* image, int texH, int drawnH, int x, int y, int w, int h, const char* text)
 {
     const int ty = y * texH / drawnH, th = (y + h) * texH / drawnH - ty;
-    return {image,      int16_t(x), int16_t(ty), int16_t(w), int16_t(th), int16_t(w), int16_t(h), 0, 0,
-            int16_t(w), int16_t(h), 0,           0,          1,           L::Label,   text};
+    return {image, int16_t(x), int16_t(ty), int16_t(w), int16_t(th), int16_t(w), int16_t(h), 0,
+            0,     int16_t(w), int16_t(h),  0,          0,           1,          L::Label,   text};
 }
 
 void AddAuction(std::vector<Caption>& t)
@@ -82,7 +82,8 @@ void AddAuction(std::vector<Caption>& t)
         t.push_back(Column("auction_top_manual_button.tga", 512, 256, 4, 4, i, 128, 64, 118, 30, tabs[i]));
     const char* actions[4] = {"Bid", "Buy out", "Interest", "Similar"};
     for (int i = 0; i < 4; ++i)
-        t.push_back(Column("auction_objectsearch_button.tga", 512, 128, 4, 4, i, 128, 32, 84, 28, actions[i]));
+        t.push_back(
+            Column("auction_objectsearch_button.tga", 512, 128, 4, 4, i, 128, 32, 84, 28, actions[i]));
     t.push_back(Column("auction_buy_search_botton.tga", 64, 128, 1, 4, 0, 64, 32, 47, 22, "Search"));
     const char* categories[5] = {"Weapons", "Armour", "Jewellery", "Potions", "Others"};
     for (int i = 0; i < 5; ++i)
@@ -94,7 +95,8 @@ void AddAuction(std::vector<Caption>& t)
         t.push_back(Column("auction_completion_button.tga", 512, 128, 4, 4, i, 128, 32, 84, 28, claims[i]));
     const char* interest[4] = {"Refresh", "Detail", "Remove", "Clear all"};
     for (int i = 0; i < 4; ++i)
-        t.push_back(Column("auction_interestlist_button.tga", 512, 128, 4, 4, i, 128, 32, 84, 28, interest[i]));
+        t.push_back(
+            Column("auction_interestlist_button.tga", 512, 128, 4, 4, i, 128, 32, 84, 28, interest[i]));
     // The sell window's buttons: two columns of a 128-wide strip drawn at 128 x 32.
     t.push_back(Column("auction_commission_button.tga", 128, 128, 2, 4, 0, 128, 32, 84, 28, "Register"));
     t.push_back(Column("auction_commission_button.tga", 128, 128, 2, 4, 1, 128, 32, 84, 28, "Cancel"));
@@ -103,6 +105,20 @@ void AddAuction(std::vector<Caption>& t)
     t.push_back(Words("auction_tender.tga", 10, 4, 236, 18, "Bid", L::Title));
     t.push_back(Words("auction_commission.tga", 10, 4, 236, 18, "Sell an item", L::Title));
     t.push_back(Words("auction_detailview.tga", 10, 4, 236, 18, "Offer", L::Title));
+}
+
+void AddLogin(std::vector<Caption>& t)
+{
+    t.push_back(Words("login.tga", 10, 14, 230, 24, "Log in", L::Title));
+    t.push_back(Words("login.tga", 4, 53, 72, 19, "Account"));
+    t.push_back(Words("login.tga", 4, 78, 72, 19, "Password"));
+    t.push_back(Words("login.tga", 60, 102, 84, 16, "Save ID"));
+    t.push_back(Words("login_server.tga", 10, 14, 290, 26, "Choose a server", L::Title));
+    // The character selection: start, and create, options, delete, exit in quarter columns.
+    t.push_back(Column("character_select_start.tga", 256, 256, 1, 4, 0, 256, 64, 131, 43, "Start"));
+    const char* actions[4] = {"Create", "Options", "Delete", "Exit"};
+    for (int i = 0; i < 4; ++i)
+        t.push_back(Column("character_select_button.tga", 512, 256, 4, 4, i, 128, 64, 88, 32, actions[i]));
 }
 
 void AddBoxes(std::vector<Caption>& t)
@@ -152,12 +168,14 @@ void AddStatus(std::vector<Caption>& t)
     };
     // Beside the boxes the sheet prints its values in.
     const Row rows[] = {
-        {6, 48, 76, "Name"},    {6, 79, 66, "Class"},   {142, 79, 45, "Mode"},  {6, 99, 66, "Title"},
-        {6, 132, 66, "EXP"},    {6, 172, 66, "STR"},    {6, 192, 66, "REC"},    {6, 212, 66, "INT"},
-        {142, 172, 45, "WIS"},  {142, 192, 45, "DEX"},  {142, 212, 45, "LUC"},  {6, 265, 66, "HP"},
-        {6, 285, 66, "MP"},     {6, 305, 66, "SP"},     {6, 325, 66, "Element"}, {142, 265, 45, "ATK"},
-        {142, 285, 45, "MATK"}, {142, 305, 45, "DEF"},  {142, 325, 45, "MDEF"}, {6, 345, 85, "Atk speed"},
-        {6, 365, 85, "Move speed"}, {6, 405, 66, "Kills"}, {142, 405, 45, "Deaths"},
+        {6, 48, 76, "Name"},    {6, 79, 66, "Class"},      {142, 79, 45, "Mode"},
+        {6, 99, 66, "Title"},   {6, 132, 66, "EXP"},       {6, 172, 66, "STR"},
+        {6, 192, 66, "REC"},    {6, 212, 66, "INT"},       {142, 172, 45, "WIS"},
+        {142, 192, 45, "DEX"},  {142, 212, 45, "LUC"},     {6, 265, 66, "HP"},
+        {6, 285, 66, "MP"},     {6, 305, 66, "SP"},        {6, 325, 66, "Element"},
+        {142, 265, 45, "ATK"},  {142, 285, 45, "MATK"},    {142, 305, 45, "DEF"},
+        {142, 325, 45, "MDEF"}, {6, 345, 85, "Atk speed"}, {6, 365, 85, "Move speed"},
+        {6, 405, 66, "Kills"},  {142, 405, 45, "Deaths"},
     };
     for (const Row& r : rows)
     {
@@ -205,7 +223,7 @@ void AddOptions(std::vector<Caption>& t)
     {
         int x, y;
         const char* text;
-    } boxes[] = {{35, 404, "Shadows"}, {156, 404, "Water"},         {35, 428, "Capes"},
+    } boxes[] = {{35, 404, "Shadows"},  {156, 404, "Water"},      {35, 428, "Capes"},
                  {156, 428, "Helmets"}, {35, 451, "Weapon glow"}, {156, 451, "Lock skills"}};
     for (const auto& b : boxes)
         t.push_back(Words(g, b.x + 18, b.y, 100, 16, b.text));
@@ -226,12 +244,11 @@ void AddOptions(std::vector<Caption>& t)
     {
         int x, y;
         const char* text;
-    } user[] = {{34, 83, "Mouse"},       {137, 83, "Invert X"},    {241, 83, "Invert Y"},
-                {34, 202, "My name"},    {137, 202, "Names"},      {34, 228, "Monsters"},
-                {137, 228, "Filter"},    {34, 306, "Interface"},   {137, 306, "No duels"},
-                {241, 306, "No party"},  {34, 332, "Warnings"},    {137, 332, "No trade"},
-                {241, 332, "Reopen"},    {34, 358, "Shake"},       {137, 358, "Balloons"},
-                {241, 358, "No damage"}};
+    } user[] = {
+        {34, 83, "Mouse"},      {137, 83, "Invert X"},  {241, 83, "Invert Y"},  {34, 202, "My name"},
+        {137, 202, "Names"},    {34, 228, "Monsters"},  {137, 228, "Filter"},   {34, 306, "Interface"},
+        {137, 306, "No duels"}, {241, 306, "No party"}, {34, 332, "Warnings"},  {137, 332, "No trade"},
+        {241, 332, "Reopen"},   {34, 358, "Shake"},     {137, 358, "Balloons"}, {241, 358, "No damage"}};
     for (const auto& b : user)
         t.push_back(Words(u, b.x + 17, b.y, 84, 16, b.text));
     t.push_back(Words("option_help.tga", 10, 4, 400, 20, "Help", L::Title));
@@ -247,6 +264,7 @@ const std::vector<Caption>& CaptionTable()
     {
         std::vector<Caption> t;
         AddAuction(t);
+        AddLogin(t);
         AddBoxes(t);
         AddShopAndServices(t);
         AddStatus(t);

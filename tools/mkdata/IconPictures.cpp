@@ -164,7 +164,8 @@ void DrawObject(Canvas& c, IconKind kind, int hue)
         for (int i = 0; i < 8; ++i)
         {
             const float a = float(i) * 0.785f;
-            c.Paint(Bar(0.62f, 0.36f, 0.62f + 0.27f * std::cos(a), 0.36f + 0.27f * std::sin(a), 0.03f), kSteel);
+            c.Paint(Bar(0.62f, 0.36f, 0.62f + 0.27f * std::cos(a), 0.36f + 0.27f * std::sin(a), 0.03f),
+                    kSteel);
         }
         c.Paint(Disc(0.62f, 0.36f, 0.18f), accent);
         break;
@@ -186,7 +187,8 @@ void DrawObject(Canvas& c, IconKind kind, int hue)
         c.Paint(Bar(0.22f, 0.55f, 0.34f, 0.45f, 0.06f), accent);
         break;
     case IconKind::Helmet:
-        c.Paint([](float u, float v) { return v < 0.62f && std::hypot(u - 0.5f, v - 0.62f) < 0.36f; }, kSteel);
+        c.Paint([](float u, float v) { return v < 0.62f && std::hypot(u - 0.5f, v - 0.62f) < 0.36f; },
+                kSteel);
         c.Paint(Box(0.12f, 0.60f, 0.88f, 0.70f), accent);
         c.Paint(Box(0.46f, 0.30f, 0.54f, 0.60f), 0xFF404850);
         break;
@@ -211,12 +213,20 @@ void DrawObject(Canvas& c, IconKind kind, int hue)
         c.Paint(Box(0.28f, 0.14f, 0.58f, 0.22f), kSteel);
         break;
     case IconKind::Shield:
-        c.Paint([](float u, float v) { return v < 0.55f ? (u > 0.18f && u < 0.82f && v > 0.12f)
-                                                       : std::fabs(u - 0.5f) < 0.32f * (0.92f - v) / 0.37f; },
-                kSteel);
-        c.Paint([](float u, float v) { return v < 0.55f ? (u > 0.23f && u < 0.77f && v > 0.17f)
-                                                       : std::fabs(u - 0.5f) < 0.27f * (0.86f - v) / 0.31f; },
-                accent);
+        c.Paint(
+            [](float u, float v)
+            {
+                return v < 0.55f ? (u > 0.18f && u < 0.82f && v > 0.12f)
+                                 : std::fabs(u - 0.5f) < 0.32f * (0.92f - v) / 0.37f;
+            },
+            kSteel);
+        c.Paint(
+            [](float u, float v)
+            {
+                return v < 0.55f ? (u > 0.23f && u < 0.77f && v > 0.17f)
+                                 : std::fabs(u - 0.5f) < 0.27f * (0.86f - v) / 0.31f;
+            },
+            accent);
         c.Paint(Box(0.46f, 0.20f, 0.54f, 0.78f), kGold);
         c.Paint(Box(0.26f, 0.40f, 0.74f, 0.48f), kGold);
         break;
@@ -233,7 +243,8 @@ void DrawObject(Canvas& c, IconKind kind, int hue)
     case IconKind::Flask:
         c.Paint(Box(0.40f, 0.12f, 0.60f, 0.40f), 0xFFC8D8E0);
         c.Paint(Disc(0.50f, 0.64f, 0.27f), 0xFFC8D8E0);
-        c.Paint([](float u, float v) { return v > 0.56f && std::hypot(u - 0.5f, v - 0.64f) < 0.23f; }, accent);
+        c.Paint([](float u, float v) { return v > 0.56f && std::hypot(u - 0.5f, v - 0.64f) < 0.23f; },
+                accent);
         c.Paint(Box(0.37f, 0.08f, 0.63f, 0.16f), kWood);
         c.Paint(Disc(0.42f, 0.58f, 0.05f), 0xFFFFFFFF);
         break;
@@ -242,8 +253,9 @@ void DrawObject(Canvas& c, IconKind kind, int hue)
         c.Paint(Bar(0.18f, 0.20f, 0.82f, 0.20f, 0.07f), 0xFFC8A870);
         c.Paint(Bar(0.18f, 0.80f, 0.82f, 0.80f, 0.07f), 0xFFC8A870);
         for (int i = 0; i < 4; ++i)
-            c.Paint(Box(0.32f, 0.34f + 0.1f * float(i), 0.68f - 0.06f * float(i % 2), 0.37f + 0.1f * float(i)),
-                    0xFF504030);
+            c.Paint(
+                Box(0.32f, 0.34f + 0.1f * float(i), 0.68f - 0.06f * float(i % 2), 0.37f + 0.1f * float(i)),
+                0xFF504030);
         c.Paint(Disc(0.64f, 0.70f, 0.06f), accent);
         break;
     case IconKind::Arrows:
@@ -267,9 +279,13 @@ void DrawObject(Canvas& c, IconKind kind, int hue)
         c.Paint(Bar(0.44f, 0.40f, 0.58f, 0.70f, 0.03f), light);
         break;
     case IconKind::Fire:
-        c.Paint([](float u, float v)
-                { return (v > 0.25f && std::hypot(u - 0.5f, v - 0.64f) < 0.28f) || Triangle(0.5f, 0.08f, 0.26f, 0.56f, 0.74f, 0.56f)(u, v); },
-                0xFFE84020);
+        c.Paint(
+            [](float u, float v)
+            {
+                return (v > 0.25f && std::hypot(u - 0.5f, v - 0.64f) < 0.28f) ||
+                       Triangle(0.5f, 0.08f, 0.26f, 0.56f, 0.74f, 0.56f)(u, v);
+            },
+            0xFFE84020);
         c.Paint(Disc(0.5f, 0.68f, 0.15f), 0xFFFFD040);
         break;
     case IconKind::Water:
@@ -294,14 +310,17 @@ void DrawObject(Canvas& c, IconKind kind, int hue)
         for (int i = 0; i < 8; ++i)
         {
             const float a = float(i) * 0.785f;
-            c.Paint(Bar(0.5f, 0.5f, 0.5f + 0.40f * std::cos(a), 0.5f + 0.40f * std::sin(a), 0.035f), 0xFFFFF0A0);
+            c.Paint(Bar(0.5f, 0.5f, 0.5f + 0.40f * std::cos(a), 0.5f + 0.40f * std::sin(a), 0.035f),
+                    0xFFFFF0A0);
         }
         c.Paint(Disc(0.5f, 0.5f, 0.18f), 0xFFFFE060);
         break;
     case IconKind::Dark:
     case IconKind::Count:
-        c.Paint([](float u, float v) { return std::hypot(u - 0.5f, v - 0.5f) < 0.34f && std::hypot(u - 0.64f, v - 0.40f) > 0.28f; },
-                0xFFA060E0);
+        c.Paint(
+            [](float u, float v)
+            { return std::hypot(u - 0.5f, v - 0.5f) < 0.34f && std::hypot(u - 0.64f, v - 0.40f) > 0.28f; },
+            0xFFA060E0);
         c.Paint(Disc(0.30f, 0.26f, 0.04f), 0xFFE0D0FF);
         break;
     }
@@ -425,7 +444,8 @@ void DrawIconPictures(DataFolder& folder)
         if (it == encoded.end())
         {
             auto picture = [&](uint32_t cell) { return pictures.Get(kind, CellHue(cell)); };
-            it = encoded.emplace(key, EncodeDds(Atlas(columns, 16, picture), DdsFormat::A8R8G8B8, false)).first;
+            it = encoded.emplace(key, EncodeDds(Atlas(columns, 16, picture), DdsFormat::A8R8G8B8, false))
+                     .first;
         }
         folder.AddMember(dir + low, it->second);
         folder.AddMember(dir + high, it->second);
@@ -462,8 +482,8 @@ void DrawIconPictures(DataFolder& folder)
         folder.AddMember(dir + rapis[i], EncodeDds(Atlas(8, 16, picture), DdsFormat::A8R8G8B8, false));
     }
     // Skills: the element of the cell.
-    const IconKind elements[6] = {IconKind::Fire,  IconKind::Water, IconKind::Earth,
-                                  IconKind::Wind,  IconKind::Light, IconKind::Dark};
+    const IconKind elements[6] = {IconKind::Fire, IconKind::Water, IconKind::Earth,
+                                  IconKind::Wind, IconKind::Light, IconKind::Dark};
     auto skill = [&](uint32_t cell) { return pictures.Get(elements[cell % 6], 0); };
     const Image skills = Atlas(16, 16, skill);
     folder.AddMember(dir + "icon_skill.tga", EncodeTga32(skills));

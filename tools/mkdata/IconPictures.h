@@ -14,8 +14,31 @@ namespace mkdata
 
 enum class IconKind : uint8_t
 {
-    Blade, Axe, Spear, Mace, Staff, Bow, Fist, Helmet, Armour, Gloves, Boots, Shield, Ring, Gem, Flask,
-    Scroll, Arrows, Token, Stone, Fire, Water, Earth, Wind, Light, Dark,
+    Blade,
+    Axe,
+    Spear,
+    Mace,
+    Staff,
+    Bow,
+    Fist,
+    Helmet,
+    Armour,
+    Gloves,
+    Boots,
+    Shield,
+    Ring,
+    Gem,
+    Flask,
+    Scroll,
+    Arrows,
+    Token,
+    Stone,
+    Fire,
+    Water,
+    Earth,
+    Wind,
+    Light,
+    Dark,
     Count
 };
 

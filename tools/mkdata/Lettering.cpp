@@ -106,11 +106,33 @@ int32_t Lettering::TextWidth(const std::string& text, int32_t height)
     return Face(height)->TextWidth(Codepoints(text)) + 2;
 }
 
+void Lettering::InkRows(const std::string& text, int32_t height, int32_t& top, int32_t& bottom)
+{
+    FontFace* face = Face(height);
+    top = height, bottom = 0;
+    for (char32_t cp : Codepoints(text))
+    {
+        const FontGlyph& g = face->Glyph(uint32_t(cp));
+        if (g.height == 0)
+            continue;
+        top = std::min(top, face->Ascent() - g.top);
+        bottom = std::max(bottom, face->Ascent() - g.top + g.height);
+    }
+    if (top > bottom)
+        top = bottom = 0;
+    // The rim reaches a pixel further each way.
+    top -= 1, bottom += 1;
+}
+
 int32_t Lettering::FitHeight(const std::string& text, int32_t roomW, int32_t roomH, int32_t maxHeight)
 {
-    for (int32_t h = std::min(maxHeight, roomH - 2); h >= kSmallestHeight; --h)
-        if (TextWidth(text, h) <= roomW - 2)
+    for (int32_t h = std::min(maxHeight, roomH); h >= kSmallestHeight; --h)
+    {
+        int32_t top = 0, bottom = 0;
+        InkRows(text, h, top, bottom);
+        if (TextWidth(text, h) <= roomW - 2 && bottom - top <= roomH)
             return h;
+    }
     return 0;
 }
 
@@ -165,7 +187,9 @@ bool Lettering::Draw(Image& image, const TextRoom& room, const std::string& text
     if (h == 0)
         return false;
     const int32_t w = TextWidth(text, h);
-    DrawAt(image, room.x + (room.w - w) / 2, room.y + (room.h - h) / 2, text, h, ink, rim);
+    int32_t top = 0, bottom = 0;
+    InkRows(text, h, top, bottom);
+    DrawAt(image, room.x + (room.w - w) / 2, room.y + (room.h - (bottom - top)) / 2 - top, text, h, ink, rim);
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
 
 private:
     FontFace* Face(int32_t height);
+    // The first and past-the-last rows the text's ink (rim included) covers, from the cell's top.
+    void InkRows(const std::string& text, int32_t height, int32_t& top, int32_t& bottom);
     std::map<int32_t, std::unique_ptr<FontFace>> m_faces;
 };
 

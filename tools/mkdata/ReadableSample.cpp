@@ -37,18 +37,21 @@ class ImageSet
 public:
     explicit ImageSet(DataFolder& folder) : m_folder(folder) {}
 
-    Image& Get(const std::string& path)
+    // Null where the folder lacks the image (a test's fixture of a few families); a member that is
+    // not a 32-bit TGA is a fault of the table.
+    Image* Find(const std::string& path)
     {
         auto it = m_images.find(path);
         if (it != m_images.end())
-            return it->second;
+            return &it->second;
+        const std::string bytes = m_folder.Get(path);
+        if (bytes.empty())
+            return nullptr;
         Image image;
-        if (!DecodeTga32(m_folder.Get(path), image))
+        if (!DecodeTga32(bytes, image))
             throw std::runtime_error("no 32-bit TGA to caption at " + path);
-        return m_images.emplace(path, std::move(image)).first->second;
+        return &m_images.emplace(path, std::move(image)).first->second;
     }
-
-    void Put(const std::string& path, Image image) { m_images[path] = std::move(image); }
 
     void WriteBack()
     {
@@ -84,7 +87,8 @@ uint32_t Average(const Image& image, const TextRoom& r)
 // A button's face over its hit area, the rest of the frame clear, the words on the face.
 void DrawButton(Lettering& letters, Image& sprite, const TextRoom& room, const char* text)
 {
-    const uint32_t ground = sprite.At(uint32_t(room.x + room.w / 2), uint32_t(room.y + room.h / 2)) | 0xFF000000u;
+    const uint32_t ground =
+        sprite.At(uint32_t(room.x + room.w / 2), uint32_t(room.y + room.h / 2)) | 0xFF000000u;
     const uint32_t face = GroundFor(ground, 4.5);
     Image out = SolidImage(sprite.width, sprite.height, 0);
     Fill(out, room.x, room.y, room.w, room.h, Shade(face, 45));
@@ -138,7 +142,10 @@ void FromSprite(Image& image, const Image& sprite, int32_t cx, int32_t cy, int32
 
 void ApplyCaption(Lettering& letters, ImageSet& images, const Caption& c)
 {
-    Image& image = images.Get(kInterface + c.image);
+    Image* found = images.Find(kInterface + c.image);
+    if (!found)
+        return;
+    Image& image = *found;
     for (int32_t f = 0; f < c.frames; ++f)
     {
         const int32_t cx = c.cellX + f * c.stepX, cy = c.cellY + f * c.stepY;
@@ -155,7 +162,8 @@ void ApplyCaption(Lettering& letters, ImageSet& images, const Caption& c)
             FromSprite(image, sprite, cx, cy, c.cellW, c.cellH);
         }
         else if (sameSize)
-            DrawWords(letters, image, {cx + room.x, cy + room.y, room.w, room.h}, c.text, c.look == CaptionLook::Title);
+            DrawWords(letters, image, {cx + room.x, cy + room.y, room.w, room.h}, c.text,
+                      c.look == CaptionLook::Title);
         else
         {
             DrawWords(letters, sprite, room, c.text, c.look == CaptionLook::Title);
@@ -168,7 +176,10 @@ void ApplyCaption(Lettering& letters, ImageSet& images, const Caption& c)
 // normal frame clear, hover and pressed a see-through light and shade, the chosen one a frame.
 void DressMenuStrip(ImageSet& images, const char* name)
 {
-    Image& strip = images.Get(kInterface + name);
+    Image* found = images.Find(kInterface + name);
+    if (!found)
+        return;
+    Image& strip = *found;
     const uint32_t w = strip.width, rowH = strip.height / 4;
     const uint32_t looks[4] = {0x00000000u, 0x50FFFFFFu, 0x60000000u, 0x00000000u};
     for (uint32_t y = 0; y < strip.height; ++y)
@@ -184,7 +195,11 @@ void DressMenuStrip(ImageSet& images, const char* name)
 // light with a dark rim (the numbers are tinted by their kind), the rest clear.
 void DressDigits(Lettering& letters, ImageSet& images)
 {
-    Image& hits = images.Get(kInterface + "count.TGA");
+    Image* hitSheet = images.Find(kInterface + "count.TGA");
+    Image* barSheet = images.Find(kInterface + "count.tga");
+    if (!hitSheet || !barSheet)
+        return;
+    Image& hits = *hitSheet;
     hits = SolidImage(hits.width, hits.height, 0);
     const uint32_t ink = 0xFFFFFFFFu, rim = 0xFF202020u;
     const int32_t cell = int32_t(hits.width) * 13 / 256, h = int32_t(hits.height);
@@ -193,12 +208,13 @@ void DressDigits(Lettering& letters, ImageSet& images)
     const int32_t critical = int32_t(hits.width) * 130 / 256, miss = int32_t(hits.width) * 208 / 256;
     letters.Draw(hits, {critical, 0, miss - critical, h}, "Critical", ink, rim, h);
     letters.Draw(hits, {miss, 0, int32_t(hits.width) - miss, h}, "Miss", ink, rim, h);
-    Image& bars = images.Get(kInterface + "count.tga");
+    Image& bars = *barSheet;
     bars = SolidImage(bars.width, bars.height, 0);
     // Cells of 0.05 of the width, read from 0.003 to 0.049 of it.
     for (int d = 0; d < 10; ++d)
     {
-        const int32_t x0 = int32_t(bars.width * (d * 50 + 4) / 1000), x1 = int32_t(bars.width * (d * 50 + 48) / 1000);
+        const int32_t x0 = int32_t(bars.width * (d * 50 + 4) / 1000),
+                      x1 = int32_t(bars.width * (d * 50 + 48) / 1000);
         letters.Draw(bars, {x0, 0, x1 - x0, int32_t(bars.height)}, std::string(1, char('0' + d)), ink, rim,
                      int32_t(bars.height));
     }
@@ -211,7 +227,11 @@ void DressCards(Lettering& letters, ImageSet& images)
     for (int v = 0; v < 22; ++v)
     {
         const std::string value = std::to_string(v);
-        Image& card = images.Get(kInterface + "gamecard/game_card" + value + ".tga");
+        Image* cardImage = images.Find(kInterface + "gamecard/game_card" + value + ".tga");
+        Image* tarotImage = images.Find(kInterface + "tarocard/tarocard" + value + ".tga");
+        if (!cardImage || !tarotImage)
+            return;
+        Image& card = *cardImage;
         const uint32_t ground = GroundFor(card.At(0, 0) | 0xFF000000u, 7.0);
         card = SolidImage(card.width, card.height, ground);
         const int32_t w = int32_t(card.width) * 37 / 64, h = int32_t(card.height) * 120 / 128;
@@ -220,7 +240,7 @@ void DressCards(Lettering& letters, ImageSet& images)
         Fill(card, 0, 0, 2, h, 0xFFF0F0F0u);
         Fill(card, w - 2, 0, 2, h, 0xFFF0F0F0u);
         letters.Draw(card, {2, h / 4, w - 4, h / 2}, value, InkFor(ground), Shade(ground, 40), 40);
-        Image& tarot = images.Get(kInterface + "tarocard/tarocard" + value + ".tga");
+        Image& tarot = *tarotImage;
         const uint32_t tground = GroundFor(tarot.At(0, 0) | 0xFF000000u, 7.0);
         tarot = SolidImage(tarot.width, tarot.height, tground);
         const int32_t tw = int32_t(tarot.width) * 75 / 128, th = int32_t(tarot.height) * 250 / 256;
@@ -235,10 +255,13 @@ void DressCards(Lettering& letters, ImageSet& images)
 // The sixteen basic actions of "icon_sub.tga" (cell i is action i + 1): a badge with its word.
 void DressActionIcons(Lettering& letters, ImageSet& images)
 {
-    const char* words[16] = {"Sit",  "Run",  "Auto", "Pick", "Hit",  "Bow",   "Wave",  "Laugh",
-                             "Cry",  "Clap", "Dance", "Rest", "Cheer", "Sorry", "No",   "Shop"};
+    const char* words[16] = {"Sit", "Run",  "Auto",  "Pick", "Hit",   "Bow",   "Wave", "Laugh",
+                             "Cry", "Clap", "Dance", "Rest", "Cheer", "Sorry", "No",   "Shop"};
     const std::string path = kInterface + "icon/icon_sub.tga";
-    Image& sheet = images.Get(path);
+    Image* found = images.Find(path);
+    if (!found)
+        return;
+    Image& sheet = *found;
     const int32_t cell = int32_t(kIconPictureTexels);
     sheet = SolidImage(uint32_t(4 * cell), uint32_t(4 * cell), 0);
     for (int32_t i = 0; i < 16; ++i)
