@@ -18,6 +18,7 @@ PACKAGES=(
     clang-16 libclang-rt-16-dev
     mold
     xvfb xdotool
+    tesseract-ocr
 )
 
 missing=()
