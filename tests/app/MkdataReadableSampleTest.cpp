@@ -33,7 +33,8 @@ TEST(MkdataReadableSample, EveryCaptionFitsItsRoom)
         SCOPED_TRACE(std::string(c.image) + ": " + c.text);
         int32_t maxHeight = 0;
         const mkdata::TextRoom room = DrawnRoom(c, maxHeight);
-        ASSERT_GT(letters.FitHeight(c.text, room.w, room.h, maxHeight), mkdata::Lettering::kSmallestHeight - 1)
+        ASSERT_GT(letters.FitHeight(c.text, room.w, room.h, maxHeight),
+                  mkdata::Lettering::kSmallestHeight - 1)
             << "no readable height fits";
         // Drawn on a clear image with a margin round the room: every inked pixel lies in the room.
         constexpr int32_t kMargin = 12;
@@ -74,8 +75,10 @@ TEST(MkdataReadableSample, EveryIconKindDiffersFromEveryOther)
         for (int a = 0; a < kKinds; ++a)
             for (int b = a + 1; b < kKinds; ++b)
             {
-                const mkdata::Image pa = mkdata::IconPicture(mkdata::IconKind(a), mkdata::kIconPictureTexels, hue);
-                const mkdata::Image pb = mkdata::IconPicture(mkdata::IconKind(b), mkdata::kIconPictureTexels, hue);
+                const mkdata::Image pa =
+                    mkdata::IconPicture(mkdata::IconKind(a), mkdata::kIconPictureTexels, hue);
+                const mkdata::Image pb =
+                    mkdata::IconPicture(mkdata::IconKind(b), mkdata::kIconPictureTexels, hue);
                 EXPECT_GT(Distance(pa, pb), 12.0) << "kinds " << a << " and " << b << " at hue " << hue;
             }
 }
