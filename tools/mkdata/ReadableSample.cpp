@@ -5,6 +5,7 @@
 #include "tools/mkdata/IconPictures.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/Lettering.h"
+#include "tools/mkdata/ReadableGround.h"
 #include "tools/mkdata/Writers.h"
 
 #include <algorithm>
@@ -290,6 +291,7 @@ void MakeSampleReadable(DataFolder& folder)
     DressActionIcons(letters, images);
     images.WriteBack();
     DrawIconPictures(folder);
+    DressSampleGround(folder);
 }
 
 } // namespace mkdata
