@@ -134,12 +134,12 @@ void AddBoxes(std::vector<Caption>& t)
 
 void AddShopAndServices(std::vector<Caption>& t)
 {
-    t.push_back(Words("market.tga", 10, 6, 210, 18, "Shop", L::Title));
+    // Below the NPC's face, name and role, which the NPC windows draw at their top.
+    t.push_back(Words("market.tga", 80, 66, 110, 22, "Shop", L::Title));
     t.push_back(Column("repair_button1.tga", 256, 128, 2, 4, 0, 128, 32, 96, 26, "Repair all"));
     t.push_back(Column("repair_button1.tga", 256, 128, 2, 4, 1, 128, 32, 66, 26, "Leave"));
     t.push_back(Column("repair_button3.tga", 128, 128, 1, 4, 0, 128, 32, 96, 27, "Lapis"));
     t.push_back(Column("repair_button4.tga", 256, 128, 1, 4, 0, 128, 32, 65, 27, "Lapisian"));
-    t.push_back(Words("repair.tga", 10, 6, 210, 18, "Repairer", L::Title));
     t.push_back(Strip("gamble_button.tga", 65, 25, "Gamble"));
     const char* slot[5] = {"Bet", "Deal", "Collect", "Double", "Leave"};
     for (int i = 0; i < 5; ++i)
@@ -256,7 +256,151 @@ void AddOptions(std::vector<Caption>& t)
     t.push_back(Words("option_plus_key.tga", 10, 4, 330, 20, "Quick keys", L::Title));
 }
 
+// A tab of a strip standing on its side: `frames` frames of `w` x `h` texels down the strip from
+// (x, 0), each drawn at its texture size, the words in the tab's visible room reading downwards.
+Caption SideTab(const char* image, int x, int w, int h, int frames, int roomY, int roomH, const char* text)
+{
+    return {image,
+            int16_t(x),
+            0,
+            int16_t(w),
+            int16_t(h),
+            int16_t(w),
+            int16_t(h),
+            2,
+            int16_t(roomY),
+            int16_t(w - 4),
+            int16_t(roomH),
+            0,
+            int16_t(h),
+            int16_t(frames),
+            L::SideTab,
+            text};
+}
+
+void AddTrade(std::vector<Caption>& t)
+{
+    // Four 128-texel quarters: normal, hover, pressed and the indicator that is on.
+    t.push_back(Quarters("change_submit_button.tga", 512, 0, 32, 128, 32, 65, 27, "Confirm"));
+    t.push_back(Quarters("change_decision_button.tga", 512, 0, 32, 128, 32, 65, 27, "Lock"));
+    t.push_back(Words("change.tga", 10, 8, 150, 22, "Trade", L::Title));
+    t.push_back(Words("1on1_battle.tga", 10, 8, 150, 22, "Duel stake", L::Title));
+}
+
+void AddMail(std::vector<Caption>& t)
+{
+    t.push_back(Strip("Letter_Btn_Write.tga", 84, 28, "Write"));
+    t.push_back(Strip("Letter_Btn_Payment.tga", 84, 28, "Payment"));
+    t.push_back(Strip("Letter_Btn_DelAll.tga", 84, 28, "Delete all"));
+    t.push_back(Strip("Letter_Btn_Recv.tga", 67, 28, "Take"));
+    t.push_back(Strip("Letter_Btn_Payment2.tga", 67, 28, "Pay"));
+    t.push_back(Strip("Letter_Btn_Reply.tga", 67, 28, "Reply"));
+    t.push_back(Strip("Letter_Btn_return.tga", 67, 28, "Return"));
+    t.push_back(Strip("Letter_Btn_Del.tga", 67, 28, "Delete"));
+    t.push_back(Strip("Letter_Btn_Send.tga", 66, 28, "Send"));
+    // The list's column headers, where a click sorts by the column.
+    t.push_back(Words("Letter_Bg_List.tga", 10, 8, 200, 22, "Mailbox", L::Title));
+    t.push_back(Words("Letter_Bg_List.tga", 66, 36, 62, 19, "Letter"));
+    t.push_back(Words("Letter_Bg_List.tga", 240, 36, 67, 19, "Read"));
+    t.push_back(Words("Letter_Bg_List.tga", 410, 36, 57, 19, "From"));
+    t.push_back(Words("Letter_Bg_Recv.tga", 10, 8, 200, 22, "Letter", L::Title));
+    t.push_back(Words("Letter_Bg_Re_Payment.tga", 10, 8, 200, 22, "Letter to pay", L::Title));
+    t.push_back(Words("Letter_Bg_Write.tga", 10, 8, 200, 22, "Write a letter", L::Title));
+    t.push_back(Words("Letter_Bg_Claim.tga", 10, 8, 200, 22, "Payment letter", L::Title));
+    t.push_back(Words("Letter_Bg_Create.tga", 10, 8, 200, 22, "Mail account", L::Title));
+}
+
+void AddSheets(std::vector<Caption>& t)
+{
+    t.push_back(Words("inven.tga", 10, 4, 200, 20, "Inventory", L::Title));
+    t.push_back(Words("inven.tga", 16, 456, 60, 18, "Gold"));
+    t.push_back(Words("Quest.tga", 10, 8, 300, 22, "Quests", L::Title));
+    t.push_back(Words("quest_take.tga", 10, 8, 210, 22, "New quest", L::Title));
+    t.push_back(Words("quest_complete.tga", 10, 8, 210, 22, "Quest complete", L::Title));
+    // The shop's page buttons: 32 x 32 cells of the enlarged strip, previous left, next right.
+    t.push_back(Column("market_button.tga", 64, 128, 2, 4, 0, 32, 32, 22, 22, "<"));
+    t.push_back(Column("market_button.tga", 64, 128, 2, 4, 1, 32, 32, 22, 22, ">"));
+}
+
+void AddCommunity(std::vector<Caption>& t)
+{
+    // The basic-action sheet: its tab (the left half of the strip) and the other sheet's.
+    t.push_back(SideTab("sub_select_button.tga", 0, 32, 128, 1, 4, 88, "Actions"));
+    t.push_back(SideTab("sub_select_button.tga", 32, 32, 128, 1, 4, 88, "Sub-skills"));
+    t.push_back(Words("Sub.tga", 40, 8, 190, 22, "Actions", L::Title));
+    const char* pages[4] = {"Guild", "Friends", "Blocked", "Party"};
+    for (int i = 0; i < 4; ++i)
+        t.push_back(SideTab("friend_left_nav.tga", 32 * i, 32, 128, 3, 4, 56, pages[i]));
+    for (const char* sheet : {"guild.tga", "guild_wait.tga", "friend.tga", "friend_cut.tga"})
+        t.push_back(Words(sheet, 40, 8, 190, 22,
+                          sheet[0] == 'g'   ? "Guild"
+                          : sheet[6] == 'c' ? "Blocked"
+                                            : "Friends",
+                          L::Title));
+    t.push_back(Strip("friend_find_button.tga", 74, 20, "Add"));
+    t.push_back(Strip("friend_cut_button.tga", 74, 20, "Block"));
+    t.push_back(Strip("friend_cut_button2.tga", 66, 27, "Unblock"));
+    t.push_back(Column("friend_button.tga", 256, 128, 2, 4, 0, 128, 32, 83, 27, "Whisper"));
+    t.push_back(Column("friend_button.tga", 256, 128, 2, 4, 1, 128, 32, 70, 27, "Remove"));
+    t.push_back(Strip("guild_button2.tga", 75, 21, "Applicants"));
+    t.push_back(Strip("guild_wait_button2.tga", 75, 21, "Members"));
+    const char* members[4] = {"Promote", "Demote", "Expel", "Notice"};
+    for (int r = 0; r < 4; ++r)
+        t.push_back(Quarters("guild_button1.tga", 512, 32 * r, 32 * (r + 1), 128, 32, 65, 25, members[r]));
+    t.push_back(Column("guild_wait_button.tga", 256, 128, 2, 4, 0, 128, 32, 65, 25, "Accept"));
+    t.push_back(Column("guild_wait_button.tga", 256, 128, 2, 4, 1, 128, 32, 65, 25, "Refuse"));
+    // The lists' column headers (a click sorts by the column).
+    t.push_back(Column("guild_sort_no.tga", 64, 128, 1, 4, 0, 32, 32, 25, 29, "No."));
+    t.push_back(Column("guild_sort_lv.tga", 64, 128, 1, 4, 0, 32, 32, 25, 29, "Lv"));
+    t.push_back(Column("guild_sort_name.tga", 128, 128, 1, 4, 0, 128, 32, 121, 29, "Name"));
+    t.push_back(Column("guild_sort_job.tga", 64, 128, 1, 4, 0, 64, 32, 61, 29, "Class"));
+    t.push_back(Column("guild_sort_on.tga", 64, 128, 1, 4, 0, 64, 32, 37, 29, "On"));
+    t.push_back(Column("guild_wait_name.tga", 256, 128, 1, 4, 0, 256, 32, 138, 29, "Name"));
+    t.push_back(Column("guild_wait_job.tga", 128, 128, 1, 4, 0, 128, 32, 73, 29, "Class"));
+}
+
+void AddKeysAndHelp(std::vector<Caption>& t)
+{
+    // Beside each key box (the world control's ten keys above, the windows' ten below).
+    const char* keys[20] = {"Turn left",  "Forward",    "Step left",  "Walk/run", "Sit",
+                            "Turn right", "Back",       "Step right", "Auto-run", "Jump",
+                            "Status",     "Skills",     "Quests",     "Options",  "Minimap",
+                            "Bag",        "Sub-skills", "Guild",      "Map",      "Close"};
+    for (int i = 0; i < 20; ++i)
+    {
+        const int inBlock = i % 10, left = inBlock < 5 ? 116 : 285;
+        const int top = (i < 10 ? 66 : 221) + 31 * (inBlock % 5);
+        t.push_back(Words("option_key.tga", left - 104, top - 1, 100, 18, keys[i]));
+    }
+    t.push_back(Words("option_key.tga", 12, 42, 200, 18, "Moving"));
+    t.push_back(Words("option_key.tga", 12, 197, 200, 18, "Windows"));
+    const char* slots[10] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5",
+                             "Slot 6", "Slot 7", "Slot 8", "Slot 9", "Slot 10"};
+    for (int i = 0; i < 10; ++i)
+        t.push_back(Words("option_plus_key.tga", (i % 2 == 0 ? 116 : 285) - 104, 66 + 31 * (i / 2) - 1, 100,
+                          18, slots[i]));
+    // The help page's six category buttons share one see-through strip over these words.
+    const char* categories[6] = {"Basics", "Playing", "Interface", "Blessing", "Sub-skills", "Play modes"};
+    const int categoryX[6] = {81, 184, 288, 81, 184, 288};
+    for (int i = 0; i < 6; ++i)
+        t.push_back(Words("option_help.tga", categoryX[i], i < 3 ? 63 : 91, 87, 22, categories[i]));
+}
+
 } // namespace
+
+const std::vector<Enlargement>& EnlargementTable()
+{
+    // Strips whose four state rows are eight texels high, and the two-column ones of the same.
+    static const std::vector<Enlargement> table = {
+        {"market_button.tga", 1, 4},      {"friend_find_button.tga", 1, 4}, {"friend_cut_button.tga", 1, 4},
+        {"friend_cut_button2.tga", 1, 4}, {"friend_button.tga", 2, 4},      {"guild_button2.tga", 1, 4},
+        {"guild_wait_button2.tga", 1, 4}, {"guild_button1.tga", 4, 4},      {"guild_wait_button.tga", 2, 4},
+        {"guild_sort_no.tga", 1, 4},      {"guild_sort_lv.tga", 1, 4},      {"guild_sort_name.tga", 1, 4},
+        {"guild_sort_job.tga", 1, 4},     {"guild_sort_on.tga", 1, 4},      {"guild_wait_name.tga", 1, 4},
+        {"guild_wait_job.tga", 1, 4},
+    };
+    return table;
+}
 
 const std::vector<Caption>& CaptionTable()
 {
@@ -270,6 +414,11 @@ const std::vector<Caption>& CaptionTable()
         AddStatus(t);
         AddBottomBar(t);
         AddOptions(t);
+        AddTrade(t);
+        AddMail(t);
+        AddSheets(t);
+        AddCommunity(t);
+        AddKeysAndHelp(t);
         return t;
     }();
     return table;

@@ -12,9 +12,10 @@ namespace mkdata
 
 enum class CaptionLook : uint8_t
 {
-    Button, // a bevelled face of the frame's own colour over the hit area, the words on it
-    Label,  // the words alone on the image's ground (a plate behind them where the ground is too light)
-    Title,  // a window's title: a darker band across the room, larger words
+    Button,  // a bevelled face of the frame's own colour over the hit area, the words on it
+    Label,   // the words alone on the image's ground (a plate behind them where the ground is too light)
+    Title,   // a window's title: a darker band across the room, larger words
+    SideTab, // a tab standing on its side: a button face with the words reading downwards
 };
 
 struct Caption
@@ -33,5 +34,15 @@ struct Caption
 };
 
 const std::vector<Caption>& CaptionTable();
+
+// Images too small for words (a button strip whose state rows are eight texels high) are first
+// enlarged by whole factors; the windows draw them by texture fractions, so only the detail grows.
+// The table's rows give the enlarged sizes.
+struct Enlargement
+{
+    const char* image;
+    int16_t factorX, factorY;
+};
+const std::vector<Enlargement>& EnlargementTable();
 
 } // namespace mkdata

@@ -25,11 +25,17 @@ void DataFolder::AddLoose(const std::string& path, const std::string& bytes)
 
 std::string DataFolder::Get(const std::string& path) const
 {
+    const std::string* bytes = Find(path);
+    return bytes ? *bytes : std::string();
+}
+
+const std::string* DataFolder::Find(const std::string& path) const
+{
     for (const ArchiveMember& m : m_members)
         if (m.path == path)
-            return m.bytes;
+            return &m.bytes;
     auto it = m_loose.find(path);
-    return it == m_loose.end() ? std::string() : it->second;
+    return it == m_loose.end() ? nullptr : &it->second;
 }
 
 bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)

@@ -25,6 +25,8 @@ public:
     const std::map<std::string, std::string>& LooseFiles() const { return m_loose; }
     // The bytes of a member or loose file (empty when absent).
     std::string Get(const std::string& path) const;
+    // The same without a copy: null when absent; valid until the folder changes.
+    const std::string* Find(const std::string& path) const;
 
     // Writes everything into folder (created when missing). False and error on failure.
     bool Write(const std::filesystem::path& folder, IndexLayout layout, std::string* error) const;

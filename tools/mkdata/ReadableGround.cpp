@@ -148,7 +148,8 @@ bool ReadField(const std::string& world, FieldHeights& field)
     field.heights.resize(size_t(n) * size_t(n));
     for (size_t i = 0; i < field.heights.size(); ++i)
     {
-        const uint32_t raw = uint8_t(world[kHeightsAt + 2 * i]) | uint32_t(uint8_t(world[kHeightsAt + 2 * i + 1])) << 8;
+        const uint32_t raw =
+            uint8_t(world[kHeightsAt + 2 * i]) | uint32_t(uint8_t(world[kHeightsAt + 2 * i + 1])) << 8;
         field.heights[i] = float(raw) * 0.02f - 200.0f;
     }
     return true;

@@ -45,11 +45,11 @@ public:
         auto it = m_images.find(path);
         if (it != m_images.end())
             return &it->second;
-        const std::string bytes = m_folder.Get(path);
-        if (bytes.empty())
+        const std::string* bytes = m_folder.Find(path);
+        if (!bytes || bytes->empty())
             return nullptr;
         Image image;
-        if (!DecodeTga32(bytes, image))
+        if (!DecodeTga32(*bytes, image))
             throw std::runtime_error("no 32-bit TGA to caption at " + path);
         return &m_images.emplace(path, std::move(image)).first->second;
     }
@@ -141,6 +141,39 @@ void FromSprite(Image& image, const Image& sprite, int32_t cx, int32_t cy, int32
         }
 }
 
+// A quarter turn of the image, counter-clockwise or clockwise.
+Image Turned(const Image& image, bool clockwise)
+{
+    Image out = SolidImage(image.height, image.width, 0);
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x)
+        {
+            const uint32_t ox = clockwise ? image.height - 1 - y : y;
+            const uint32_t oy = clockwise ? x : image.width - 1 - x;
+            out.argb[size_t(oy) * out.width + ox] = image.At(x, y);
+        }
+    return out;
+}
+
+// A tab on its side: the face and the words drawn lying down, then stood up to read downwards.
+void DrawSideTab(Lettering& letters, Image& sprite, const TextRoom& room, const char* text)
+{
+    Image lying = Turned(sprite, false);
+    const TextRoom lyingRoom{room.y, int32_t(sprite.width) - (room.x + room.w), room.h, room.w};
+    DrawButton(letters, lying, lyingRoom, text);
+    sprite = Turned(lying, true);
+}
+
+// An image enlarged by whole factors, each texel repeated.
+void Enlarge(Image& image, int32_t fx, int32_t fy)
+{
+    Image out = SolidImage(image.width * uint32_t(fx), image.height * uint32_t(fy), 0);
+    for (uint32_t y = 0; y < out.height; ++y)
+        for (uint32_t x = 0; x < out.width; ++x)
+            out.argb[size_t(y) * out.width + x] = image.At(x / uint32_t(fx), y / uint32_t(fy));
+    image = std::move(out);
+}
+
 void ApplyCaption(Lettering& letters, ImageSet& images, const Caption& c)
 {
     Image* found = images.Find(kInterface + c.image);
@@ -157,11 +190,14 @@ void ApplyCaption(Lettering& letters, ImageSet& images, const Caption& c)
         const TextRoom room{c.roomX, c.roomY, c.roomW, c.roomH};
         const bool sameSize = c.cellW == c.spriteW && c.cellH == c.spriteH;
         Image sprite = sameSize ? Image{} : ToSprite(image, cx, cy, c.cellW, c.cellH, c.spriteW, c.spriteH);
-        if (c.look == CaptionLook::Button)
+        if (c.look == CaptionLook::Button || c.look == CaptionLook::SideTab)
         {
             if (sameSize)
                 sprite = ToSprite(image, cx, cy, c.cellW, c.cellH, c.spriteW, c.spriteH);
-            DrawButton(letters, sprite, room, c.text);
+            if (c.look == CaptionLook::Button)
+                DrawButton(letters, sprite, room, c.text);
+            else
+                DrawSideTab(letters, sprite, room, c.text);
             FromSprite(image, sprite, cx, cy, c.cellW, c.cellH);
         }
         else if (sameSize)
@@ -175,9 +211,10 @@ void ApplyCaption(Lettering& letters, ImageSet& images, const Caption& c)
     }
 }
 
-// The Escape menu's eight buttons share one strip over the words of the menu's background: the
-// normal frame clear, hover and pressed a see-through light and shade, the chosen one a frame.
-void DressMenuStrip(ImageSet& images, const char* name)
+// Buttons that share one strip over words of their window's background (the Escape menu's eight
+// entries, the help page's six categories): the normal frame clear, hover and pressed a
+// see-through light and shade over the hit area, the chosen one a frame around it.
+void DressSeeThroughStrip(ImageSet& images, const char* name, uint32_t hitW, uint32_t hitH)
 {
     Image* found = images.Find(kInterface + name);
     if (!found)
@@ -189,9 +226,73 @@ void DressMenuStrip(ImageSet& images, const char* name)
         for (uint32_t x = 0; x < w; ++x)
         {
             const uint32_t r = y / rowH, ry = y % rowH;
-            const bool edge = ry >= 22 ? false : (x < 1 || x >= w - 1 || ry < 1 || ry == 21);
-            strip.argb[size_t(y) * w + x] = edge && r != 0 ? 0xC0F0E0A0u : (ry < 22 ? looks[r] : 0u);
+            const bool inside = ry < hitH && x < hitW;
+            const bool edge = inside && (x < 1 || x >= hitW - 1 || ry < 1 || ry == hitH - 1);
+            strip.argb[size_t(y) * w + x] = edge && r != 0 ? 0xC0F0E0A0u : (inside ? looks[r] : 0u);
         }
+}
+
+// A window's ground: the flat rectangle from the image's top-left corner (the window's own size
+// of a larger texture, or the whole texture), large enough to be a window. Zero size for anything
+// else (strips of buttons, pictures, clear images).
+TextRoom PanelOf(const Image& image)
+{
+    constexpr uint32_t kMinWidth = 96, kMinHeight = 64, kStep = 7;
+    if (image.width < kMinWidth || image.height < kMinHeight)
+        return {};
+    const uint32_t ground = image.At(0, 0);
+    if ((ground >> 24) < 0xC0)
+        return {};
+    uint32_t w = 0, h = 0;
+    while (w < image.width && image.At(w, 0) == ground)
+        ++w;
+    while (h < image.height && image.At(0, h) == ground)
+        ++h;
+    if (w < kMinWidth || h < kMinHeight)
+        return {};
+    for (uint32_t y = 0; y < h; y += kStep)
+        for (uint32_t x = 0; x < w; x += kStep)
+            if (image.At(x, y) != ground)
+                return {};
+    return {0, 0, int32_t(w), int32_t(h)};
+}
+
+// White, the colour the windows write most of their text in, at 4.5:1 at least on the ground.
+uint32_t GroundForWhiteText(uint32_t ground)
+{
+    uint32_t g = ground | 0xFF000000u;
+    for (int step = 0; step < 40 && ContrastRatio(g, 0xFFFFFFFFu) < 4.5; ++step)
+        g = Shade(g, 88);
+    return g;
+}
+
+// Every window's flat ground made solid (a nearly opaque one let the world show through its
+// lists), dark enough for white text, with a frame: a light outer line and a dark inner one.
+void DressPanels(DataFolder& folder, ImageSet& images)
+{
+    std::vector<std::string> names;
+    for (const ArchiveMember& m : folder.Members())
+        if (m.path.compare(0, kInterface.size(), kInterface) == 0 &&
+            m.path.find('/', kInterface.size()) == std::string::npos && m.path.size() > 4 &&
+            (m.path.compare(m.path.size() - 4, 4, ".tga") == 0 ||
+             m.path.compare(m.path.size() - 4, 4, ".TGA") == 0))
+            names.push_back(m.path.substr(kInterface.size()));
+    for (const std::string& name : names)
+    {
+        // Looked at first without keeping it: only the panels are written back.
+        Image look;
+        const std::string* bytes = folder.Find(kInterface + name);
+        if (!bytes || !DecodeTga32(*bytes, look))
+            continue;
+        const TextRoom panel = PanelOf(look);
+        if (panel.w == 0)
+            continue;
+        Image& image = *images.Find(kInterface + name);
+        const uint32_t ground = GroundForWhiteText(image.At(0, 0));
+        Fill(image, 0, 0, panel.w, panel.h, Shade(ground, 170) | 0x00202020u);
+        Fill(image, 1, 1, panel.w - 2, panel.h - 2, Shade(ground, 55));
+        Fill(image, 2, 2, panel.w - 4, panel.h - 4, ground);
+    }
 }
 
 // The floating hit numbers' sheet and the bars' digits: each digit in the cell its drawing reads,
@@ -258,8 +359,9 @@ void DressCards(Lettering& letters, ImageSet& images)
 // The sixteen basic actions of "icon_sub.tga" (cell i is action i + 1): a badge with its word.
 void DressActionIcons(Lettering& letters, ImageSet& images)
 {
-    const char* words[16] = {"Sit", "Run",  "Auto",  "Pick", "Hit",   "Bow",   "Wave", "Laugh",
-                             "Cry", "Clap", "Dance", "Rest", "Cheer", "Sorry", "No",   "Shop"};
+    // Words short enough for a 32-texel badge.
+    const char* words[16] = {"Sit", "Run",  "Auto", "Pick", "Hit",   "Bow",   "Wave", "Ha!",
+                             "Cry", "Clap", "Jig",  "Rest", "Cheer", "Sorry", "No",   "Shop"};
     const std::string path = kInterface + "icon/icon_sub.tga";
     Image* found = images.Find(path);
     if (!found)
@@ -273,7 +375,9 @@ void DressActionIcons(Lettering& letters, ImageSet& images)
         const uint32_t ground = i < 5 ? 0xFF2A5A8Au : i < 15 ? 0xFF6A3A7Au : 0xFF7A5A1Au;
         Fill(sheet, x, y, cell, cell, 0xFFD0C8A0u);
         Fill(sheet, x + 1, y + 1, cell - 2, cell - 2, ground);
-        letters.Draw(sheet, {x + 1, y + 4, cell - 2, cell - 8}, words[i], 0xFFFFFFFFu, Shade(ground, 40), 14);
+        if (!letters.Draw(sheet, {x + 1, y + 4, cell - 2, cell - 8}, words[i], 0xFFFFFFFFu, Shade(ground, 40),
+                          14))
+            throw std::runtime_error(std::string("action word does not fit: ") + words[i]);
     }
 }
 
@@ -283,7 +387,12 @@ void MakeSampleReadable(DataFolder& folder)
 {
     Lettering letters;
     ImageSet images(folder);
-    DressMenuStrip(images, "option_main_button.tga");
+    DressPanels(folder, images);
+    DressSeeThroughStrip(images, "option_main_button.tga", 128, 22);
+    DressSeeThroughStrip(images, "option_help_button.tga", 87, 22);
+    for (const Enlargement& e : EnlargementTable())
+        if (Image* image = images.Find(kInterface + e.image))
+            Enlarge(*image, e.factorX, e.factorY);
     for (const Caption& c : CaptionTable())
         ApplyCaption(letters, images, c);
     DressDigits(letters, images);
