@@ -140,6 +140,9 @@ void AddShopAndServices(std::vector<Caption>& t)
     t.push_back(Column("repair_button1.tga", 256, 128, 2, 4, 1, 128, 32, 66, 26, "Leave"));
     t.push_back(Column("repair_button3.tga", 128, 128, 1, 4, 0, 128, 32, 96, 27, "Lapis"));
     t.push_back(Column("repair_button4.tga", 256, 128, 1, 4, 0, 128, 32, 65, 27, "Lapisian"));
+    // The crafting windows' action buttons: four rows of the whole strip, drawn at half width.
+    t.push_back(Column("Btn_Composition.tga", 256, 128, 1, 4, 0, 128, 32, 65, 27, "Compose"));
+    t.push_back(Column("Btn_Remodeling.tga", 256, 128, 1, 4, 0, 128, 32, 65, 27, "Remodel"));
     t.push_back(Strip("gamble_button.tga", 65, 25, "Gamble"));
     const char* slot[5] = {"Bet", "Deal", "Collect", "Double", "Leave"};
     for (int i = 0; i < 5; ++i)
@@ -372,8 +375,7 @@ void AddKeysAndHelp(std::vector<Caption>& t)
         const int top = (i < 10 ? 66 : 221) + 31 * (inBlock % 5);
         t.push_back(Words("option_key.tga", left - 104, top - 1, 100, 18, keys[i]));
     }
-    t.push_back(Words("option_key.tga", 12, 42, 200, 18, "Moving"));
-    t.push_back(Words("option_key.tga", 12, 197, 200, 18, "Windows"));
+    t.push_back(Words("option_key.tga", 12, 42, 200, 18, "Moving and windows"));
     const char* slots[10] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5",
                              "Slot 6", "Slot 7", "Slot 8", "Slot 9", "Slot 10"};
     for (int i = 0; i < 10; ++i)

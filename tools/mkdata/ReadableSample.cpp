@@ -324,6 +324,24 @@ void DressDigits(Lettering& letters, ImageSet& images)
     }
 }
 
+// A card face: the value large, on a ground dark enough for 7:1, framed by `line` lines of
+// `frame`, in the part of the image the card quad shows (`shownW` x `shownH` of a
+// `sideW` x `sideH` image), the value in the middle `share` of its height.
+void DressCardFace(Lettering& letters, Image& card, int32_t shownW, int32_t shownH, int32_t sideW,
+                   int32_t sideH, int32_t line, uint32_t frame, int32_t share, int32_t maxHeight,
+                   const std::string& value)
+{
+    const uint32_t ground = GroundFor(card.At(0, 0) | 0xFF000000u, 7.0);
+    card = SolidImage(card.width, card.height, ground);
+    const int32_t w = int32_t(card.width) * shownW / sideW, h = int32_t(card.height) * shownH / sideH;
+    Fill(card, 0, 0, w, line, frame);
+    Fill(card, 0, h - line, w, line, frame);
+    Fill(card, 0, 0, line, h, frame);
+    Fill(card, w - line, 0, line, h, frame);
+    letters.Draw(card, {line, h / share, w - 2 * line, h * (share - 2) / share}, value, InkFor(ground),
+                 Shade(ground, 40), maxHeight);
+}
+
 // Card faces: the card's value large in the part of the image the card quad shows (the upper left
 // 37 x 120 of the 64 x 128 faces), tarot faces the same over their whole visible part.
 void DressCards(Lettering& letters, ImageSet& images)
@@ -331,28 +349,12 @@ void DressCards(Lettering& letters, ImageSet& images)
     for (int v = 0; v < 22; ++v)
     {
         const std::string value = std::to_string(v);
-        Image* cardImage = images.Find(kInterface + "gamecard/game_card" + value + ".tga");
-        Image* tarotImage = images.Find(kInterface + "tarocard/tarocard" + value + ".tga");
-        if (!cardImage || !tarotImage)
+        Image* card = images.Find(kInterface + "gamecard/game_card" + value + ".tga");
+        Image* tarot = images.Find(kInterface + "tarocard/tarocard" + value + ".tga");
+        if (!card || !tarot)
             return;
-        Image& card = *cardImage;
-        const uint32_t ground = GroundFor(card.At(0, 0) | 0xFF000000u, 7.0);
-        card = SolidImage(card.width, card.height, ground);
-        const int32_t w = int32_t(card.width) * 37 / 64, h = int32_t(card.height) * 120 / 128;
-        Fill(card, 0, 0, w, 2, 0xFFF0F0F0u);
-        Fill(card, 0, h - 2, w, 2, 0xFFF0F0F0u);
-        Fill(card, 0, 0, 2, h, 0xFFF0F0F0u);
-        Fill(card, w - 2, 0, 2, h, 0xFFF0F0F0u);
-        letters.Draw(card, {2, h / 4, w - 4, h / 2}, value, InkFor(ground), Shade(ground, 40), 40);
-        Image& tarot = *tarotImage;
-        const uint32_t tground = GroundFor(tarot.At(0, 0) | 0xFF000000u, 7.0);
-        tarot = SolidImage(tarot.width, tarot.height, tground);
-        const int32_t tw = int32_t(tarot.width) * 75 / 128, th = int32_t(tarot.height) * 250 / 256;
-        Fill(tarot, 0, 0, tw, 3, 0xFFF0E0A0u);
-        Fill(tarot, 0, th - 3, tw, 3, 0xFFF0E0A0u);
-        Fill(tarot, 0, 0, 3, th, 0xFFF0E0A0u);
-        Fill(tarot, tw - 3, 0, 3, th, 0xFFF0E0A0u);
-        letters.Draw(tarot, {3, th / 3, tw - 6, th / 3}, value, InkFor(tground), Shade(tground, 40), 60);
+        DressCardFace(letters, *card, 37, 120, 64, 128, 2, 0xFFF0F0F0u, 4, 40, value);
+        DressCardFace(letters, *tarot, 75, 250, 128, 256, 3, 0xFFF0E0A0u, 3, 60, value);
     }
 }
 
@@ -389,6 +391,7 @@ void MakeSampleReadable(DataFolder& folder)
     ImageSet images(folder);
     DressPanels(folder, images);
     DressSeeThroughStrip(images, "option_main_button.tga", 128, 22);
+    DressSeeThroughStrip(images, "option_main_button2.tga", 128, 22);
     DressSeeThroughStrip(images, "option_help_button.tga", 87, 22);
     for (const Enlargement& e : EnlargementTable())
         if (Image* image = images.Find(kInterface + e.image))

@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxMath.h"
+#include "tests/kit/OcrKit.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/StatusImages.h"
@@ -28,22 +26,12 @@
 namespace
 {
 
-std::string ReadAll(FILE* pipe)
-{
-    std::string out;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    return out;
-}
-
 class ReadableCaptionOcrTest : public uitest::UiFixture
 {
 protected:
     void SetUp() override
     {
-        if (std::system("command -v tesseract >/dev/null 2>&1") != 0)
+        if (!testkit::OcrAvailable())
             GTEST_SKIP() << "tesseract is not installed";
         UiFixture::SetUp();
         CreatePlayerData();
@@ -85,31 +73,21 @@ protected:
     void Cut(const std::vector<uint32_t>& frame, int32_t x0, int32_t y0, int32_t w, int32_t h)
     {
         const uint32_t top = picture.height + kGap;
-        mkdata::Image grown = mkdata::SolidImage(std::max(picture.width, uint32_t(w)), top + uint32_t(h), 0xFF000000u);
+        mkdata::Image grown =
+            mkdata::SolidImage(std::max(picture.width, uint32_t(w)), top + uint32_t(h), 0xFF000000u);
         for (uint32_t y = 0; y < picture.height; ++y)
-            std::copy_n(&picture.argb[size_t(y) * picture.width], picture.width, &grown.argb[size_t(y) * grown.width]);
+            std::copy_n(&picture.argb[size_t(y) * picture.width], picture.width,
+                        &grown.argb[size_t(y) * grown.width]);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
                 grown.argb[size_t(top + uint32_t(y)) * grown.width + size_t(x)] =
                     frame[size_t(y0 + y) * 1024 + size_t(x0 + x)] | 0xFF000000u;
         picture = std::move(grown);
     }
-    // The words tesseract reads in the picture, twice enlarged (the smallest words are some 12
-    // pixels high).
     std::string Read()
     {
-        mkdata::Image big = mkdata::SolidImage(2 * picture.width, 2 * picture.height, 0);
-        for (uint32_t y = 0; y < big.height; ++y)
-            for (uint32_t x = 0; x < big.width; ++x)
-                big.argb[size_t(y) * big.width + x] = picture.At(x / 2, y / 2);
-        const std::string path = (dir.Path() / "windows.bmp").string();
-        std::ofstream(path, std::ios::binary) << mkdata::EncodeBmp24(big);
-        FILE* pipe = popen(("tesseract " + path + " stdout --psm 11 2>/dev/null").c_str(), "r");
-        if (!pipe)
-            return {};
-        const std::string text = ReadAll(pipe);
-        pclose(pipe);
-        return text;
+        return testkit::ReadBrightWords(picture.argb, picture.width, picture.height,
+                                        dir.Path() / "windows.pgm");
     }
 
     static constexpr uint32_t kGap = 24;
@@ -122,26 +100,32 @@ TEST_F(ReadableCaptionOcrTest, SheetShopRequestBoxAndDamageNumberReadAsTheirWord
     CSheetStatus sheet;
     sheet.visible = 1;
     sheet.LoadTextures();
-    Cut(Frame([&] {
-            TheRenderer.Begin2D();
-            sheet.Render();
-        }),
+    Cut(Frame(
+            [&]
+            {
+                TheRenderer.Begin2D();
+                sheet.Render();
+            }),
         sheet.x, sheet.y, std::min(sheet.width, 1024 - sheet.x), std::min(sheet.height, 768 - sheet.y));
 
     CShop shop;
     shop.Init(300, 100);
-    Cut(Frame([&] {
-            TheRenderer.Begin2D();
-            shop.Render();
-        }),
+    Cut(Frame(
+            [&]
+            {
+                TheRenderer.Begin2D();
+                shop.Render();
+            }),
         shop.x, shop.y, shop.width, shop.height);
 
     // A request box: the message box of two buttons in the middle of the screen.
     CMessageBox box(1, 255, 255, 255, "Join the party?");
-    Cut(Frame([&] {
-            TheRenderer.Begin2D();
-            box.Render();
-        }),
+    Cut(Frame(
+            [&]
+            {
+                TheRenderer.Begin2D();
+                box.Render();
+            }),
         384, 256, 256, 200);
 
     // A hit of 128 floating in front of the camera.
@@ -150,12 +134,14 @@ TEST_F(ReadableCaptionOcrTest, SheetShopRequestBoxAndDamageNumberReadAsTheirWord
     hit.Value = 128;
     hit.DigitHalfWidth = 0.5f;
     hit.Position[1] = -0.6f;
-    Cut(Frame([&] {
-            TheRenderer.Begin3D();
-            TheRenderer.SetViewLookAt({0, 0, -6}, {0, 0, 0}, {0, 1, 0});
-            TheRenderer.SetProjectionEx(1024, 768, FieldOfView, 0.1f, 100.0f);
-            hit.Render();
-        }),
+    Cut(Frame(
+            [&]
+            {
+                TheRenderer.Begin3D();
+                TheRenderer.SetViewLookAt({0, 0, -6}, {0, 0, 0}, {0, 1, 0});
+                TheRenderer.SetProjectionEx(1024, 768, FieldOfView, 0.1f, 100.0f);
+                hit.Render();
+            }),
         312, 234, 400, 300);
 
     const std::string text = Read();

@@ -3,13 +3,11 @@
 // is missing (tools/scripts/install-deps.sh installs it).
 #include "tests/ui/framework/RequestSwitchKit.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/SAIndex.h"
-#include "tools/mkdata/ImageWriter.h"
+#include "tests/kit/OcrKit.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/trade/CAuction.h"
 #include "world/CWorldMgr.h"
@@ -19,22 +17,12 @@ namespace auctionocrtest
 namespace
 {
 
-std::string ReadAll(FILE* pipe)
-{
-    std::string out;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    return out;
-}
-
 class AuctionCaptionOcrTest : public uitest::RequestSwitchFixture
 {
 protected:
     void SetUp() override
     {
-        if (std::system("command -v tesseract >/dev/null 2>&1") != 0)
+        if (!testkit::OcrAvailable())
             GTEST_SKIP() << "tesseract is not installed";
         savedTutorials = {TutorialMouse, TutorialMove, TutorialItem};
         TutorialMouse = TutorialMove = TutorialItem = 0;
@@ -66,8 +54,7 @@ protected:
     }
     CAuction* Auction() const { return uitest::NpcWindow<CAuction>(*mgr, NpcAuction); }
 
-    // The words tesseract reads in the window as drawn, twice enlarged (its smallest words are
-    // some 12 pixels high).
+    // The words tesseract reads in the window as drawn.
     std::string ReadWindow()
     {
         TheRenderer.Device()->Clear(GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -78,18 +65,7 @@ protected:
         std::vector<uint32_t> pixels;
         uint32_t w = 0, h = 0;
         TheRenderer.Device()->ReadBackBuffer(pixels, w, h);
-        mkdata::Image big = mkdata::SolidImage(2 * w, 2 * h, 0);
-        for (uint32_t y = 0; y < 2 * h; ++y)
-            for (uint32_t x = 0; x < 2 * w; ++x)
-                big.argb[size_t(y) * 2 * w + x] = pixels[size_t(y / 2) * w + x / 2] | 0xFF000000u;
-        const std::string path = (dir.Path() / "auction.bmp").string();
-        std::ofstream(path, std::ios::binary) << mkdata::EncodeBmp24(big);
-        FILE* pipe = popen(("tesseract " + path + " stdout --psm 11 2>/dev/null").c_str(), "r");
-        if (!pipe)
-            return {};
-        const std::string text = ReadAll(pipe);
-        pclose(pipe);
-        return text;
+        return testkit::ReadBrightWords(pixels, w, h, dir.Path() / "auction.pgm");
     }
 
     std::array<int32_t, 3> savedTutorials{};
@@ -98,9 +74,7 @@ protected:
 TEST_F(AuctionCaptionOcrTest, TabsAndButtonsReadAsTheirWords)
 {
     const std::string text = ReadWindow();
-    // "Search" (the 47 x 22 search button) and "Bid" do not read back yet: their captions are the
-    // smallest of the window and need a larger face or plate before they can be asked for here.
-    for (const char* word : {"Buy out", "Interest", "Similar", "Claims", "Weapons"})
+    for (const char* word : {"Search", "Bid", "Buy out", "Interest", "Similar", "Claims", "Weapons"})
         EXPECT_NE(text.find(word), std::string::npos) << "\"" << word << "\" not read in:\n" << text;
 }
 
