@@ -1,7 +1,7 @@
 // Posed sample meshes skinned and drawn on the OpenGL device under the offscreen driver: the
 // legs of the walk stand apart a quarter of the way into the cycle, so the silhouette seen from
-// the side changes between frame 0 and frame 7.5; seen from the front, the arms hang on the body
-// in one piece from the shoulders to the hands.
+// the side changes between frame 0 and frame 7.5; seen from the front, the arms hang at the sides
+// of the body in one piece from the shoulders to the hands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,10 +89,11 @@ TEST_F(ModelDrawCheck, TheWalkMovesTheLegsSilhouette)
     legs.Release();
 }
 
-// The widest row of the front view runs along the outstretched arms: from one hand over the
-// shoulders and the chest to the other it is lit without a gap, for every race's body width and
-// in the standing and walking poses.
-TEST_F(ModelDrawCheck, TheArmsHangOnTheBodyFromShouldersToHands)
+// Seen from the front, the arms hang at the sides: no row of the chest and arms is as wide as
+// outstretched arms would make it, the arms reach down past the chest to the hands, and every
+// lit pixel joins the chest (shoulders, upper arms, forearms and hands in one piece), for every
+// race's body width in the standing and walking poses.
+TEST_F(ModelDrawCheck, TheArmsHangAtTheSidesInOnePieceWithTheBody)
 {
     const struct
     {
@@ -102,6 +103,7 @@ TEST_F(ModelDrawCheck, TheArmsHangOnTheBodyFromShouldersToHands)
                  {"data/Character/Elf/3DC", "el"},
                  {"data/Character/Vile/3DC", "vi"},
                  {"data/Character/DeathEater/3DC", "de"}};
+    constexpr size_t kSide = 160;
     for (const auto& race : races)
     {
         C3DCMesh upper, hands;
@@ -119,26 +121,47 @@ TEST_F(ModelDrawCheck, TheArmsHangOnTheBodyFromShouldersToHands)
             {
                 const std::vector<bool> lit =
                     Silhouette({&upper, &hands}, motion, t, {0, 1.4f, 3}, {0, 1.4f, 0});
-                size_t bestRow = 0, bestLeft = 0, bestRight = 0;
-                for (size_t row = 0; row < 160; ++row)
+                const std::string where = std::string(race.prefix) + " " + file + " at " + std::to_string(t);
+                // 62.5 pixels per unit at this distance, height 1.4 at row 80: outstretched arms
+                // span 1.6 (100 pixels); the chest ends at height 1.05, the hanging hands near 0.9.
+                size_t widest = 0, lowest = 0, count = 0;
+                for (size_t row = 0; row < kSide; ++row)
                 {
-                    size_t left = 160, right = 0;
-                    for (size_t x = 0; x < 160; ++x)
-                        if (lit[row * 160 + x])
+                    size_t left = kSide, right = 0;
+                    for (size_t x = 0; x < kSide; ++x)
+                        if (lit[row * kSide + x])
                         {
                             left = std::min(left, x);
                             right = x;
+                            lowest = row;
+                            ++count;
                         }
-                    if (left < 160 && right - left > bestRight - bestLeft)
-                        bestRow = row, bestLeft = left, bestRight = right;
+                    if (left < kSide)
+                        widest = std::max(widest, right - left);
                 }
-                const std::string where = std::string(race.prefix) + " " + file + " at " + std::to_string(t);
-                // The span from hand to hand is 1.6 wide: 100 pixels at this distance.
-                EXPECT_GT(bestRight - bestLeft, 90u) << where;
-                size_t gaps = 0;
-                for (size_t x = bestLeft; x <= bestRight; ++x)
-                    gaps += !lit[bestRow * 160 + x];
-                EXPECT_EQ(gaps, 0u) << where << ", row " << bestRow;
+                EXPECT_LT(widest, 75u) << where << ": the arms reach out sideways";
+                EXPECT_GT(lowest, 105u) << where << ": the arms end at the chest";
+                // Every lit pixel is reached from the chest's centre through lit neighbours.
+                std::vector<bool> seen(lit.size(), false);
+                std::vector<size_t> todo{80 * kSide + 80};
+                ASSERT_TRUE(lit[todo[0]]) << where;
+                seen[todo[0]] = true;
+                size_t reached = 0;
+                while (!todo.empty())
+                {
+                    const size_t i = todo.back();
+                    todo.pop_back();
+                    ++reached;
+                    const size_t x = i % kSide, y = i / kSide;
+                    for (const size_t next : {x > 0 ? i - 1 : i, x + 1 < kSide ? i + 1 : i,
+                                              y > 0 ? i - kSide : i, y + 1 < kSide ? i + kSide : i})
+                        if (lit[next] && !seen[next])
+                        {
+                            seen[next] = true;
+                            todo.push_back(next);
+                        }
+                }
+                EXPECT_EQ(reached, count) << where << ": a piece stands apart from the body";
             }
         }
         upper.Release();

@@ -31,13 +31,14 @@ TEST(MkdataSampleFiles, EverySoundIsAShortToneThePlayerReads)
     ASSERT_TRUE(SALoadIndex());
 
     const std::vector<std::string> paths = mkdata::SampleSoundPaths();
-    // The battle music the crowd's fights draw from, the card table's music, a step on each ground,
-    // and combat sounds.
+    // The battle music the crowd's fights draw from, a step on each ground, combat sounds, and the
+    // sounds of equipping, a question, another map's music and a flare bomb.
     for (const char* wanted :
          {"data/sound/music/bgm_battle01.wav", "data/sound/music/bgm_battle03.wav",
-          "data/sound/music/BGM_dung02.wav", "data/sound/ch_walkw003.wav", "data/sound/ui_login001.wav",
-          "data/sound/ch_att_crobow003.wav", "data/sound/ch_hit_knuckle001.wav", "data/sound/ch_dew_die.wav",
-          "data/sound/ch_walkd002.wav", "data/sound/mob_die001.wav"})
+          "data/sound/ch_walkw003.wav", "data/sound/ui_login001.wav", "data/sound/ch_att_crobow003.wav",
+          "data/sound/ch_hit_knuckle001.wav", "data/sound/ch_dew_die.wav", "data/sound/ch_walkd002.wav",
+          "data/sound/mob_die001.wav", "data/sound/ui_armor024.wav", "data/sound/music/BGM_dung02.wav",
+          "data/sound/ui_ask.wav", "data/sound/mob_explosion002.wav"})
         EXPECT_NE(std::find(paths.begin(), paths.end(), wanted), paths.end()) << wanted;
     std::string loose;
     for (const std::string& path : paths)

@@ -70,15 +70,80 @@ RotationKeySource Turn(int32_t frame, float ax, float ay, float az, float angle)
     return {frame, ax * s, ay * s, az * s, c};
 }
 
+// The rotation `first` and then `second` (both about the parent's axes): the product second * first.
+RotationKeySource Then(const RotationKeySource& first, const RotationKeySource& second)
+{
+    const RotationKeySource& a = second;
+    const RotationKeySource& b = first;
+    return {first.frame, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+float Wave(int32_t f, int32_t frames, float phase)
+{
+    return std::sin(6.2831853f * (float(f) / float(frames) + phase));
+}
+
 // A swing about an axis: keys every `step` frames over `frames`, amplitude `angle`, phase in turns.
 std::vector<RotationKeySource> Swing(int32_t frames, int32_t step, float ax, float ay, float az, float angle,
                                      float phase)
 {
     std::vector<RotationKeySource> keys;
     for (int32_t f = 0; f <= frames; f += step)
-        keys.push_back(
-            Turn(f, ax, ay, az, angle * std::sin(6.2831853f * (float(f) / float(frames) + phase))));
+        keys.push_back(Turn(f, ax, ay, az, angle * Wave(f, frames, phase)));
     return keys;
+}
+
+// The skeleton's arms reach out sideways; at rest they hang down this far (radians) about the
+// body's front axis, a little away from the hips.
+constexpr float kArmHang = 1.35f;
+constexpr int32_t kLeftUpperArm = 7, kRightUpperArm = 12, kLeftForearm = 8, kRightForearm = 13;
+constexpr int32_t kRightWeapon = 24, kLeftWeapon = 25, kRightWeapon2 = 26;
+
+// An upper arm hanging at its side (side +1 left, -1 right), swung forward by `forward` radians.
+RotationKeySource HangingArm(int32_t frame, int side, float forward)
+{
+    return Then(Turn(frame, 0, 0, 1, -float(side) * kArmHang), Turn(frame, 1, 0, 0, forward));
+}
+
+// Both arms hanging still over the motion; the weapons' attach bones turned back up against the
+// arms' hang and tilted forward, so that what the hands hold points ahead and up rather than out
+// sideways.
+void ArmsAtRest(std::vector<BoneSource>& b, int32_t frames)
+{
+    b[kLeftUpperArm].rotations = {HangingArm(0, 1, 0.05f), HangingArm(frames, 1, 0.05f)};
+    b[kRightUpperArm].rotations = {HangingArm(0, -1, 0.05f), HangingArm(frames, -1, 0.05f)};
+    for (const auto& [attach, side] :
+         {std::pair{kLeftWeapon, 1}, std::pair{kRightWeapon, -1}, std::pair{kRightWeapon2, -1}})
+        for (int32_t f : {0, frames})
+            b[attach].rotations.push_back(
+                Then(Turn(f, 1, 0, 0, -0.8f), Turn(f, 0, 0, 1, float(side) * kArmHang)));
+}
+
+// The elbows bent forward by `angle` (the forearms turn about the upper arms' vertical).
+void BentElbows(std::vector<BoneSource>& b, int32_t frames, float angle)
+{
+    b[kLeftForearm].rotations = {Turn(0, 0, 1, 0, angle), Turn(frames, 0, 1, 0, angle)};
+    b[kRightForearm].rotations = {Turn(0, 0, 1, 0, -angle), Turn(frames, 0, 1, 0, -angle)};
+}
+
+// Walking and running: the legs swing forward and back in turn, the knees bend backward as a leg
+// swings through, the arms swing against the legs from the shoulders with the elbows bent.
+void Stride(std::vector<BoneSource>& b, int32_t n, float amp, float elbows)
+{
+    b[16].rotations = Swing(n, 5, 1, 0, 0, amp, 0);
+    b[20].rotations = Swing(n, 5, 1, 0, 0, amp, 0.5f);
+    b[kLeftUpperArm].rotations.clear();
+    b[kRightUpperArm].rotations.clear();
+    for (int32_t f = 0; f <= n; f += 5)
+    {
+        b[kLeftUpperArm].rotations.push_back(HangingArm(f, 1, amp * 0.7f * Wave(f, n, 0.5f)));
+        b[kRightUpperArm].rotations.push_back(HangingArm(f, -1, amp * 0.7f * Wave(f, n, 0)));
+        b[17].rotations.push_back(Turn(f, 1, 0, 0, -amp * 0.9f * std::max(0.0f, Wave(f, n, 0.25f))));
+        b[21].rotations.push_back(Turn(f, 1, 0, 0, -amp * 0.9f * std::max(0.0f, Wave(f, n, 0.75f))));
+    }
+    BentElbows(b, n, elbows);
 }
 
 struct MotionDef
@@ -102,30 +167,35 @@ AnimationSource Motion(int32_t which)
     a.bones = HumanoidSkeleton();
     const int32_t n = a.frameCount;
     auto& b = a.bones;
+    // Every motion but the strokes of swimming and climbing starts from the arms at rest.
+    if (which != 3 && which != 7)
+        ArmsAtRest(b, n);
     switch (which)
     {
-    case 0: // breathing
+    case 0: // breathing, the arms still at the sides
         b[2].rotations = Swing(n, 10, 1, 0, 0, 0.05f, 0);
+        BentElbows(b, n, 0.12f);
         break;
     case 1: // walk
-    case 2: // run
-    {
-        const float amp = which == 1 ? 0.5f : 0.9f;
-        b[16].rotations = Swing(n, 5, 1, 0, 0, amp, 0);
-        b[20].rotations = Swing(n, 5, 1, 0, 0, amp, 0.5f);
-        b[7].rotations = Swing(n, 5, 1, 0, 0, amp * 0.6f, 0.5f);
-        b[12].rotations = Swing(n, 5, 1, 0, 0, amp * 0.6f, 0);
-        b[17].rotations = Swing(n, 5, 1, 0, 0, amp * 0.5f, 0.25f);
-        b[21].rotations = Swing(n, 5, 1, 0, 0, amp * 0.5f, 0.75f);
+        Stride(b, n, 0.5f, 0.3f);
         break;
-    }
+    case 2: // run
+        Stride(b, n, 0.9f, 1.2f);
+        break;
     case 3: // swim strokes
         b[7].rotations = Swing(n, 5, 0, 0, 1, 1.2f, 0);
         b[12].rotations = Swing(n, 5, 0, 0, 1, 1.2f, 0.5f);
         break;
-    case 4: // jump: the body rises and lands
+    case 4: // jump: the body rises and lands, the arms lift a little
+        b[kLeftUpperArm].rotations.clear();
+        b[kRightUpperArm].rotations.clear();
         for (int32_t f = 0; f <= n; f += 4)
-            b[1].positions.push_back({f, 0, 1.0f + 0.6f * std::sin(3.1415927f * float(f) / float(n)), 0});
+        {
+            const float up = std::sin(3.1415927f * float(f) / float(n));
+            b[1].positions.push_back({f, 0, 1.0f + 0.6f * up, 0});
+            b[kLeftUpperArm].rotations.push_back(Turn(f, 0, 0, 1, -kArmHang * (1.0f - 0.4f * up)));
+            b[kRightUpperArm].rotations.push_back(Turn(f, 0, 0, 1, kArmHang * (1.0f - 0.4f * up)));
+        }
         break;
     case 5: // fall over backwards (toward +z)
         b[0].rotations = {Turn(0, 1, 0, 0, 0), Turn(n / 2, 1, 0, 0, 0.8f), Turn(n, 1, 0, 0, 1.5707964f)};
@@ -152,15 +222,15 @@ AnimationSource Motion(int32_t which)
         b[16].rotations = Swing(n, 5, 1, 0, 0, 0.6f, 0.5f);
         b[20].rotations = Swing(n, 5, 1, 0, 0, 0.6f, 0);
         break;
-    case 8: // a swing of the right arm
-        b[12].rotations = {Turn(0, 1, 0, 0, 0), Turn(8, 1, 0, 0, -2.0f), Turn(12, 1, 0, 0, 0.8f),
-                           Turn(n, 1, 0, 0, 0)};
+    case 8: // a blow of the right arm: raised high in front, struck down forward, back to rest
+        b[kRightUpperArm].rotations = {HangingArm(0, -1, 0), HangingArm(8, -1, 2.6f),
+                                       HangingArm(12, -1, 0.9f), HangingArm(n, -1, 0)};
         b[2].rotations = {Turn(0, 0, 1, 0, 0), Turn(12, 0, 1, 0, 0.4f), Turn(n, 0, 1, 0, 0)};
         break;
-    default: // wave
-        b[12].rotations = {Turn(0, 0, 0, 1, 0), Turn(8, 0, 0, 1, -2.5f), Turn(32, 0, 0, 1, -2.5f),
-                           Turn(n, 0, 0, 1, 0)};
-        b[13].rotations = Swing(n, 4, 0, 0, 1, 0.5f, 0);
+    default: // wave: the right arm up and out, the forearm waving
+        b[kRightUpperArm].rotations = {Turn(0, 0, 0, 1, kArmHang), Turn(8, 0, 0, 1, -1.0f),
+                                       Turn(32, 0, 0, 1, -1.0f), Turn(n, 0, 0, 1, kArmHang)};
+        b[kRightForearm].rotations = Swing(n, 4, 0, 0, 1, 0.5f, 0);
         b[5].rotations = Swing(n, 10, 1, 0, 0, 0.2f, 0);
         break;
     }
@@ -281,8 +351,8 @@ PieceBox Around(int32_t bone, float halfWidth, float down, float up)
 }
 
 // An arm piece of `bone` from x = `from` to its child joint (plus `past` beyond it), `halfWidth`
-// thick around the bone's height: the pieces of one arm meet end to end, and the upper arm
-// reaches from the clavicle into the chest, so the arm hangs on the body.
+// thick around the bone's height: the pieces of one arm meet end to end, and the upper arm starts
+// at the chest's side, so the arm hangs on the body without a shoulder standing up when it hangs.
 PieceBox Along(int32_t bone, float from, float past, float halfWidth)
 {
     const BoneDef& b = kSkeleton[bone];
@@ -308,9 +378,9 @@ std::vector<PieceBox> PartBoxes(int32_t part, float scale)
     const float w = 0.06f * scale;
     switch (part)
     {
-    case 0:
-        return {Around(3, 2.5f * w, 0.35f, 0.15f), Along(7, kSkeleton[6].x, 0.0f, w),
-                Along(12, kSkeleton[11].x, 0.0f, w)};
+    case 0: // the chest with the neck the head sits on, and the upper arms
+        return {Around(3, 2.5f * w, 0.35f, 0.15f), Around(4, 0.8f * w, 0.1f, 0.06f),
+                Along(7, 2.5f * w, 0.0f, w), Along(12, -2.5f * w, 0.0f, w)};
     case 1:
         return {Along(8, kSkeleton[8].x, 0.0f, 0.8f * w), Along(9, kSkeleton[9].x, 0.02f, 0.7f * w),
                 Along(13, kSkeleton[13].x, 0.0f, 0.8f * w), Along(14, kSkeleton[14].x, 0.02f, 0.7f * w)};

@@ -113,17 +113,27 @@ bool BuildIndex(const std::vector<IndexFile>& files, IndexLayout layout, std::st
     return true;
 }
 
-bool BuildArchive(const std::vector<ArchiveMember>& members, IndexLayout layout, std::string& sah,
-                  std::string& saf, std::string* error)
+std::vector<IndexFile> ArchiveIndexFiles(const std::vector<ArchiveMember>& members)
 {
     std::vector<IndexFile> files;
     files.reserve(members.size());
-    saf.clear();
+    uint64_t offset = 0;
     for (const ArchiveMember& m : members)
     {
-        files.push_back({m.path, saf.size(), static_cast<uint32_t>(m.bytes.size())});
-        saf += m.bytes;
+        files.push_back({m.path, offset, static_cast<uint32_t>(m.bytes.size())});
+        offset += m.bytes.size();
     }
+    return files;
+}
+
+bool BuildArchive(const std::vector<ArchiveMember>& members, IndexLayout layout, std::string& sah,
+                  std::string& saf, std::string* error)
+{
+    const std::vector<IndexFile> files = ArchiveIndexFiles(members);
+    saf.clear();
+    saf.reserve(files.empty() ? 0 : files.back().offset + files.back().size);
+    for (const ArchiveMember& m : members)
+        saf += m.bytes;
     return BuildIndex(files, layout, sah, error);
 }
 

@@ -36,6 +36,9 @@ struct ArchiveMember
     std::string bytes;
 };
 
+// The index entries of the members laid back to back in the given order.
+std::vector<IndexFile> ArchiveIndexFiles(const std::vector<ArchiveMember>& members);
+
 // "data.sah" and "data.saf" holding the members back to back in the given order.
 bool BuildArchive(const std::vector<ArchiveMember>& members, IndexLayout layout, std::string& sah,
                   std::string& saf, std::string* error);

@@ -17,7 +17,7 @@ class DataFolder
 {
 public:
     // Adds or replaces a member of the archive.
-    void AddMember(const std::string& path, const std::string& bytes);
+    void AddMember(const std::string& path, std::string bytes);
     // Adds or replaces a loose file.
     void AddLoose(const std::string& path, const std::string& bytes);
 
@@ -25,11 +25,16 @@ public:
     const std::map<std::string, std::string>& LooseFiles() const { return m_loose; }
     // The bytes of a member or loose file (empty when absent).
     std::string Get(const std::string& path) const;
+    // The same without a copy: null when absent; valid until the folder changes.
+    const std::string* Find(const std::string& path) const;
 
     // Writes everything into folder (created when missing). False and error on failure.
     bool Write(const std::filesystem::path& folder, IndexLayout layout, std::string* error) const;
 
 private:
+    // The members back to back, as the index of ArchiveIndexFiles places them.
+    bool WriteMembers(const std::filesystem::path& path) const;
+
     std::vector<ArchiveMember> m_members; // in the order added
     std::map<std::string, std::string> m_loose;
 };

@@ -312,6 +312,28 @@ std::string EncodeTga32(const Image& image)
     return s;
 }
 
+bool DecodeTga32(const std::string& bytes, Image& image)
+{
+    if (bytes.size() < 18 || bytes[1] != 0 || bytes[2] != 2 || uint8_t(bytes[16]) != 32)
+        return false;
+    const uint32_t w = uint8_t(bytes[12]) | uint32_t(uint8_t(bytes[13])) << 8;
+    const uint32_t h = uint8_t(bytes[14]) | uint32_t(uint8_t(bytes[15])) << 8;
+    const size_t start = 18 + uint8_t(bytes[0]);
+    if (bytes.size() < start + size_t(w) * h * 4)
+        return false;
+    const bool topFirst = (uint8_t(bytes[17]) & 0x20) != 0;
+    image = SolidImage(w, h, 0);
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(bytes.data()) + start;
+    for (uint32_t row = 0; row < h; ++row)
+    {
+        const uint32_t y = topFirst ? row : h - 1 - row;
+        for (uint32_t x = 0; x < w; ++x, in += 4)
+            image.argb[size_t(y) * w + x] =
+                uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+    }
+    return true;
+}
+
 // The pixels are 0xAARRGGBB words, which on a little-endian machine are the B, G, R, A bytes the
 // JPEG writer takes.
 std::string EncodeJpeg(const Image& image)

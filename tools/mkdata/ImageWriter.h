@@ -45,6 +45,9 @@ Image UpwardTriangle(uint32_t width, uint32_t height, uint32_t argb);
 // eight alpha bits) files of the image.
 std::string EncodeBmp24(const Image& image);
 std::string EncodeTga32(const Image& image);
+// The image of an uncompressed 32-bit TGA (either row order), as EncodeTga32 writes them; false for
+// any other kind of file or a short one.
+bool DecodeTga32(const std::string& bytes, Image& image);
 // A TGA of one flat colour.
 std::string EncodeFlatTga(uint32_t width, uint32_t height, uint32_t argb);
 // A window's background: a texture of the given size whose top-left `w` x `h` (the window's own

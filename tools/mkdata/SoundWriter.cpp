@@ -1,5 +1,6 @@
 #include "tools/mkdata/SoundWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -60,6 +61,54 @@ const char* const kMailEffects[] = {"ui_paper001.wav"};
 // The repairer's answers: a repair, a stone that took and one that broke.
 const char* const kCraftEffects[] = {"ui_repair001.wav", "ui_rapis001.wav", "ui_rapis002.wav"};
 
+// The sounds the program names beyond these (a notice, a question, a party's change, a new skill,
+// equipping each kind of armour and jewellery, paying, picking up, a draught, the mount's moves,
+// the skills' blasts, the flare bombs), the quest music and the music and ambience of the other
+// maps, each of a kind that sounds like it: a chime, a noise burst for armour, two quick notes for
+// coins, a low thud for the body, a rising sweep for a spell's start, a long noise for a blast, a
+// slow chord for music.
+enum class SoundKind
+{
+    Chime,
+    Armour,
+    Coins,
+    Thud,
+    Sweep,
+    Blast,
+    Music,
+};
+struct KindedSound
+{
+    const char* name;
+    SoundKind kind;
+    bool music; // data/sound/music rather than data/sound
+};
+const KindedSound kKindedSounds[] = {
+    {"ui_news001.wav", SoundKind::Chime, false},       {"ui_party002.wav", SoundKind::Chime, false},
+    {"ui_ask.wav", SoundKind::Chime, false},           {"ui_skillnew001.wav", SoundKind::Chime, false},
+    {"ui_etainbless01.wav", SoundKind::Chime, false},  {"ui_pay001.wav", SoundKind::Coins, false},
+    {"ch_pikup001.wav", SoundKind::Coins, false},      {"ch_potion01.wav", SoundKind::Coins, false},
+    {"ch_mback001.wav", SoundKind::Thud, false},       {"ch_mdown001.wav", SoundKind::Thud, false},
+    {"ch_mstup001.wav", SoundKind::Thud, false},       {"ef_in_atrbu01.wav", SoundKind::Sweep, false},
+    {"ef_in_spin01.wav", SoundKind::Sweep, false},     {"ef_dmg_blizzard01.wav", SoundKind::Blast, false},
+    {"ef_dmg_boom01.wav", SoundKind::Blast, false},    {"ef_dmg_confusion01.wav", SoundKind::Sweep, false},
+    {"ef_dmg_earth01.wav", SoundKind::Blast, false},   {"ef_dmg_hail01.wav", SoundKind::Blast, false},
+    {"ef_dmg_hold01.wav", SoundKind::Thud, false},     {"ef_dmg_light01.wav", SoundKind::Sweep, false},
+    {"ef_dmg_meteo01.wav", SoundKind::Blast, false},   {"ef_dmg_water01.wav", SoundKind::Blast, false},
+    {"ef_dmg_wind01.wav", SoundKind::Sweep, false},    {"mob_explosion001.wav", SoundKind::Blast, false},
+    {"mob_explosion002.wav", SoundKind::Blast, false}, {"bgm_quest01.wav", SoundKind::Music, false},
+    {"bgm_quest02.wav", SoundKind::Music, false},      {"BGM_select02.wav", SoundKind::Music, true},
+    {"BGM_town03.wav", SoundKind::Music, true},        {"BGM_dung02.wav", SoundKind::Music, true},
+    {"amb_frontier.wav", SoundKind::Music, true},      {"amb_fury.wav", SoundKind::Music, true},
+};
+// Equipping: "ui_armor000.wav" to "ui_armor024.wav", one per kind of armour and jewellery.
+constexpr int kArmourSounds = 25;
+
+std::string ArmourSoundName(int i)
+{
+    return "ui_armor0" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".wav";
+}
+
 std::vector<std::string> CombatSoundNames()
 {
     std::vector<std::string> names(std::begin(kCombatEffects), std::end(kCombatEffects));
@@ -88,14 +137,20 @@ std::vector<std::string> CombatSoundNames()
 const char* const kMusic[] = {
     "bgm_title.wav", "BGM_load0001.wav", "BGM_select01.wav", "BGM_town05.wav",
     "amb_light.wav", "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav",
-    "Rain.wav",      "bgm_vs.wav",       "BGM_dung02.wav",
+    "Rain.wav",      "bgm_vs.wav",
 };
 
 } // namespace
 
 std::string EncodeToneWav(double frequency, double seconds)
 {
+    return EncodeSoundWav({frequency}, seconds, 0.0);
+}
+
+std::string EncodeSoundWav(const std::vector<double>& frequencies, double seconds, double noise)
+{
     const uint32_t frames = uint32_t(seconds * kToneRate);
+    uint32_t seed = 0x2545F491u;
     const uint32_t fade = kToneRate / 200;
     std::string data;
     data.reserve(size_t(frames) * 2);
@@ -106,7 +161,17 @@ std::string EncodeToneWav(double frequency, double seconds)
             gain *= double(i) / fade;
         if (frames - i < fade)
             gain *= double(frames - i) / fade;
-        const double v = gain * std::sin(2.0 * 3.14159265358979 * frequency * double(i) / kToneRate);
+        double v = 0.0;
+        // The notes follow one another over the sound's length; a single note lasts throughout.
+        const size_t note = std::min(frequencies.size() - 1, size_t(i) * frequencies.size() / frames);
+        v += std::sin(2.0 * 3.14159265358979 * frequencies[note] * double(i) / kToneRate);
+        if (noise > 0.0)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const double decay = 1.0 - double(i) / double(frames);
+            v = v * (1.0 - noise) + noise * decay * (double(seed >> 8) / double(1u << 24) * 2.0 - 1.0);
+        }
+        v *= gain;
         PutU16(data, uint16_t(int16_t(std::lround(v * 32767.0))));
     }
     std::string s = "RIFF";
@@ -133,21 +198,62 @@ std::vector<std::string> SampleSoundPaths()
         paths.push_back(std::string("data/sound/music/") + name);
     for (const std::string& name : CombatSoundNames())
         paths.push_back("data/sound/" + name);
+    for (const KindedSound& k : kKindedSounds)
+        paths.push_back(std::string(k.music ? "data/sound/music/" : "data/sound/") + k.name);
+    for (int i = 0; i < kArmourSounds; ++i)
+        paths.push_back("data/sound/" + ArmourSoundName(i));
     return paths;
 }
+
+namespace
+{
+
+// A sound of the kind; `k` (its place in its list) shifts the pitch so that two of a kind differ.
+std::string KindedSoundWav(SoundKind kind, double k)
+{
+    switch (kind)
+    {
+    case SoundKind::Chime:
+        return EncodeSoundWav({880.0 + 110.0 * k, 1320.0 + 110.0 * k}, 0.3, 0.0);
+    case SoundKind::Armour:
+        return EncodeSoundWav({180.0 + 20.0 * k}, 0.2, 0.7);
+    case SoundKind::Coins:
+        return EncodeSoundWav({1760.0 + 40.0 * k, 2217.0 + 40.0 * k}, 0.16, 0.15);
+    case SoundKind::Thud:
+        return EncodeSoundWav({90.0 + 10.0 * k}, 0.18, 0.4);
+    case SoundKind::Sweep:
+        return EncodeSoundWav({330.0 + 10.0 * k, 440.0 + 10.0 * k, 587.0 + 10.0 * k, 784.0 + 10.0 * k}, 0.4,
+                              0.2);
+    case SoundKind::Blast:
+        return EncodeSoundWav({70.0 + 5.0 * k}, 0.5, 0.85);
+    case SoundKind::Music:
+        break;
+    }
+    // Music: a slow chord, each piece on its own root.
+    const double root = 196.0 * std::pow(2.0, std::fmod(k, 12.0) / 12.0);
+    return EncodeSoundWav({root, root * 1.26, root * 1.5, root * 2.0}, 2.0, 0.0);
+}
+
+} // namespace
 
 void WriteSounds(DataFolder& folder)
 {
     const std::vector<std::string> paths = SampleSoundPaths();
     const size_t effects = sizeof(kEffects) / sizeof(kEffects[0]);
     const size_t music = sizeof(kMusic) / sizeof(kMusic[0]);
-    for (size_t i = 0; i < paths.size(); ++i)
+    const size_t plain = paths.size() - std::size(kKindedSounds) - kArmourSounds;
+    for (size_t i = 0; i < plain; ++i)
     {
         // Semitones upwards from 220 Hz over three octaves.
         const double pitch = 220.0 * std::pow(2.0, double(i % 36) / 12.0);
         const double seconds = i < effects ? 0.15 : i < effects + music ? 1.0 : kCombatSoundSeconds;
         folder.AddMember(paths[i], EncodeToneWav(pitch, seconds));
     }
+    for (size_t k = 0; k < std::size(kKindedSounds); ++k)
+        folder.AddMember(paths[plain + k], KindedSoundWav(kKindedSounds[k].kind, double(k)));
+    for (int i = 0; i < kArmourSounds; ++i)
+        folder.AddMember(paths[plain + std::size(kKindedSounds) + size_t(i)],
+                         KindedSoundWav(SoundKind::Armour, double(i)));
 }
 
 } // namespace mkdata

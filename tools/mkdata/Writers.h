@@ -121,4 +121,10 @@ void WriteRemakeWindowImages(DataFolder& folder);
 // "data/NPC/Category.ini", the priest's reading texts (part of the service window images).
 std::string PriestCategoryIni();
 
+// The sample as a player reads it: words on the interface images' buttons, tabs and backgrounds
+// (the table of Captions.h), digits in the number sheets, values on the cards, pictures in the icon
+// atlases, the basic actions' badges. mkdata runs it after every writer; fixtures that the tests
+// build from the writers alone keep the flat colours their pixel checks read.
+void MakeSampleReadable(DataFolder& folder);
+
 } // namespace mkdata

@@ -99,6 +99,15 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    try
+    {
+        mkdata::MakeSampleReadable(folder);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "mkdata: readable sample: %s\n", e.what());
+        return 1;
+    }
     std::string error;
     if (!folder.Write(argv[1], layout, &error))
     {

@@ -20,6 +20,7 @@ PACKAGES=(
     mold
     xvfb xdotool
     libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev
+    tesseract-ocr
 )
 
 missing=()

@@ -400,15 +400,17 @@ class RunThrough:
         return wait_until(what + " in the server's log", check)
 
 
-# The login window at (w / 2 - 111, h - h / 32 - 276): its fields and its OK button.
+# The login window at (w / 2 - 111, h - h / 32 - 276): its fields and its OK button (button at
+# (37, 159)). The sample's buttons carry their word in the middle of the face, so the button's
+# colour is read on the plain face left of the word, 8 pixels in from its edge.
 LOGIN_X, LOGIN_Y = WIDTH // 2 - 111, HEIGHT - HEIGHT // 32 - 276
 ACCOUNT_FIELD = (LOGIN_X + 100, LOGIN_Y + 62)
 PASSWORD_FIELD = (LOGIN_X + 100, LOGIN_Y + 87)
-LOGIN_BUTTON = (LOGIN_X + 80, LOGIN_Y + 172)
-# The server list at (w / 2 - 156, h - (h / 20 + 450)): the first row and OK.
+LOGIN_BUTTON = (LOGIN_X + 37 + 8, LOGIN_Y + 159 + 13)
+# The server list at (w / 2 - 156, h - (h / 20 + 450)): the first row and OK (its plain face).
 LIST_X, LIST_Y = WIDTH // 2 - 156, HEIGHT - (HEIGHT // 20 + 450)
 FIRST_SERVER = (LIST_X + 100, LIST_Y + 78 + 9)
-LIST_OK = (LIST_X + 67 + 30, LIST_Y + 397 + 12)
+LIST_OK = (LIST_X + 67 + 8, LIST_Y + 397 + 12)
 # The selection panel at (w / 16, h / 2 - 295): its background, the first slot and start.
 PANEL_X, PANEL_Y = WIDTH // 16, HEIGHT // 2 - 295
 PANEL = (PANEL_X + 10, PANEL_Y + 100)

@@ -1,0 +1,136 @@
+// The readable sample's own checks: every caption of the table fits its room at the height it is
+// drawn at (no ink outside the room, so no word is clipped), and every icon kind stands apart
+// from every other by a clear pixel distance, and the sample zone's ground and picture follow its
+// heights.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "tools/mkdata/Captions.h"
+#include "tools/mkdata/IconPictures.h"
+#include "tools/mkdata/Lettering.h"
+#include "tools/mkdata/MapSamples.h"
+#include "tools/mkdata/ReadableGround.h"
+#include "tools/mkdata/TerrainWriter.h"
+
+namespace
+{
+
+// The room the pass draws the words in (a button's face inside its bevel) and the largest height.
+mkdata::TextRoom DrawnRoom(const mkdata::Caption& c, int32_t& maxHeight)
+{
+    if (c.look == mkdata::CaptionLook::Button)
+    {
+        maxHeight = 18;
+        return {c.roomX + 2, c.roomY + 1, c.roomW - 4, c.roomH - 2};
+    }
+    if (c.look == mkdata::CaptionLook::SideTab)
+    {
+        // Drawn lying down: the room's length across, its width up.
+        maxHeight = 18;
+        return {c.roomY + 2, 1, c.roomH - 4, c.roomW - 2};
+    }
+    maxHeight = c.look == mkdata::CaptionLook::Title ? 18 : 14;
+    return {c.roomX, c.roomY, c.roomW, c.roomH};
+}
+
+TEST(MkdataReadableSample, EveryCaptionFitsItsRoom)
+{
+    mkdata::Lettering letters;
+    for (const mkdata::Caption& c : mkdata::CaptionTable())
+    {
+        SCOPED_TRACE(std::string(c.image) + ": " + c.text);
+        int32_t maxHeight = 0;
+        const mkdata::TextRoom room = DrawnRoom(c, maxHeight);
+        ASSERT_GT(letters.FitHeight(c.text, room.w, room.h, maxHeight),
+                  mkdata::Lettering::kSmallestHeight - 1)
+            << "no readable height fits";
+        // Drawn on a clear image with a margin round the room: every inked pixel lies in the room.
+        constexpr int32_t kMargin = 12;
+        mkdata::Image image =
+            mkdata::SolidImage(uint32_t(room.w + 2 * kMargin), uint32_t(room.h + 2 * kMargin), 0);
+        ASSERT_TRUE(letters.Draw(image, {kMargin, kMargin, room.w, room.h}, c.text, 0xFFFFFFFF, 0xFF000000,
+                                 maxHeight));
+        int32_t inked = 0, outside = 0;
+        for (uint32_t y = 0; y < image.height; ++y)
+            for (uint32_t x = 0; x < image.width; ++x)
+            {
+                if ((image.At(x, y) >> 24) == 0)
+                    continue;
+                ++inked;
+                const bool in = int32_t(x) >= kMargin && int32_t(y) >= kMargin &&
+                                int32_t(x) < kMargin + room.w && int32_t(y) < kMargin + room.h;
+                outside += in ? 0 : 1;
+            }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(outside, 0) << "pixels of the word outside its room";
+    }
+}
+
+// Mean difference per channel between two pictures of the same size (0..255).
+double Distance(const mkdata::Image& a, const mkdata::Image& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.argb.size(); ++i)
+        for (int shift : {16, 8, 0})
+            sum += std::abs(int((a.argb[i] >> shift) & 0xFF) - int((b.argb[i] >> shift) & 0xFF));
+    return sum / double(a.argb.size() * 3);
+}
+
+TEST(MkdataReadableSample, EveryIconKindDiffersFromEveryOther)
+{
+    constexpr int kKinds = int(mkdata::IconKind::Count);
+    for (int hue : {0, 120, 240})
+        for (int a = 0; a < kKinds; ++a)
+            for (int b = a + 1; b < kKinds; ++b)
+            {
+                const mkdata::Image pa =
+                    mkdata::IconPicture(mkdata::IconKind(a), mkdata::kIconPictureTexels, hue);
+                const mkdata::Image pb =
+                    mkdata::IconPicture(mkdata::IconKind(b), mkdata::kIconPictureTexels, hue);
+                EXPECT_GT(Distance(pa, pb), 12.0) << "kinds " << a << " and " << b << " at hue " << hue;
+            }
+}
+
+// Map 1 re-laid by height and slope: grass on the meadow at the spawn, rock on the steep bank,
+// sand down in the cove; its zone image green at the spawn and blue out at sea.
+TEST(MkdataReadableSample, TheZoneGroundAndPictureFollowTheField)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteTerrain(folder);
+    mkdata::WriteMapSamples(folder);
+    mkdata::DressSampleGround(folder);
+    const std::string world = folder.Get("data/world/1.wld");
+    constexpr size_t kSamples = 513;
+    ASSERT_GE(world.size(), 8 + kSamples * kSamples * 3);
+    const auto layerAt = [&](float wx, float wz)
+    {
+        const size_t x = size_t(wx / 2.0f), z = size_t(wz / 2.0f);
+        return int(uint8_t(world[8 + kSamples * kSamples * 2 + z * kSamples + x]));
+    };
+    EXPECT_EQ(layerAt(mkdata::SpawnX, mkdata::SpawnZ), int(mkdata::GroundLayer::Grass));
+    EXPECT_EQ(layerAt(mkdata::BankFoot - 3.0f, (mkdata::BankZ0 + mkdata::BankZ1) / 2),
+              int(mkdata::GroundLayer::Rock));
+    EXPECT_EQ(layerAt((mkdata::CoveX0 + mkdata::CoveX1) / 2, mkdata::CoveShoreZ - 16.0f),
+              int(mkdata::GroundLayer::Sand));
+
+    mkdata::Image zone;
+    ASSERT_TRUE(mkdata::DecodeTga32(folder.Get("data/interface/MiniMap/1.tga"), zone));
+    ASSERT_EQ(zone.width, 512u);
+    // Texel (x / 2, (1024 - z) / 2) shows world (x, z).
+    const auto rgb = [&](float wx, float wz)
+    {
+        const uint32_t p = zone.At(uint32_t(wx / 2.0f), uint32_t((1024.0f - wz) / 2.0f));
+        return std::array<int, 3>{int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+    };
+    const auto meadow = rgb(mkdata::SpawnX + 10.0f, mkdata::SpawnZ + 10.0f);
+    EXPECT_GT(meadow[1], meadow[0]);
+    EXPECT_GT(meadow[1], meadow[2]);
+    const auto sea = rgb(mkdata::SpawnX, mkdata::SeaNorthZ - 150.0f);
+    EXPECT_GT(sea[2], sea[0]);
+    EXPECT_GT(sea[2], sea[1]);
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+// The icon atlases of the sample as pictures of their kind (a blade, a flask, a scroll, a shield,
+// a ring, a skill's element, a basic action's badge), so that two icons of different kinds never
+// look alike; each cell keeps a hue of its own within its kind.
+
+#include <cstdint>
+
+#include "tools/mkdata/DataFolder.h"
+#include "tools/mkdata/ImageWriter.h"
+
+namespace mkdata
+{
+
+enum class IconKind : uint8_t
+{
+    Blade,
+    Axe,
+    Spear,
+    Mace,
+    Staff,
+    Bow,
+    Fist,
+    Helmet,
+    Armour,
+    Gloves,
+    Boots,
+    Shield,
+    Ring,
+    Gem,
+    Flask,
+    Scroll,
+    Arrows,
+    Token,
+    Stone,
+    Fire,
+    Water,
+    Earth,
+    Wind,
+    Light,
+    Dark,
+    Count
+};
+
+constexpr uint32_t kIconPictureTexels = 32;
+
+// The kind of the items an item atlas holds (its number 1..41: weapon families, armour parts,
+// arrows, stones, gems, draughts).
+IconKind KindOfAtlas(int part);
+
+// One icon of the kind, `side` texels square; `hue` 0..359 tints the object within its kind.
+Image IconPicture(IconKind kind, uint32_t side, int hue);
+
+// Replaces the icon atlases of data/interface/icon with 32-texel pictures (same cell grids).
+void DrawIconPictures(DataFolder& folder);
+
+} // namespace mkdata
