@@ -424,7 +424,8 @@ public:
     std::deque<WAITING_REQUEST> WaitingRequests;
     static constexpr size_t kMaxWaitingRequests = 8;
     // A question of another player by its request code and the asker's name (a terminated field):
-    // asked at once when no request is pending, else it waits (a question already asked or
+    // asked at once when no popup or player-to-player window is pending (an NPC dialog or service
+    // window gives way to it, as before), else it waits (a question already asked or
     // waiting is not asked twice; past kMaxWaitingRequests it is dropped). True when asked now.
     bool AskRequest(int32_t code, const char* requester);
     // Once no request is pending, the oldest waiting question is asked; true when one was.

@@ -10,6 +10,10 @@
 namespace
 {
 
+// Codes 1..29 are the popups and player-to-player windows; above them lie the NPC dialog and the
+// service windows, which a question replaces as it always did.
+constexpr int32_t kLastPopupRequest = 29;
+
 bool SameRequest(int32_t code, const char* name, int32_t otherCode, const char* otherName)
 {
     return code == otherCode && std::strncmp(name, otherName, sizeof(WAITING_REQUEST::RequesterName)) == 0;
@@ -20,7 +24,7 @@ bool SameRequest(int32_t code, const char* name, int32_t otherCode, const char* 
 bool CPlayerData::AskRequest(int32_t code, const char* requester)
 {
     const char* name = requester ? requester : "";
-    if (PendingUiRequest == 0)
+    if (PendingUiRequest <= 0 || PendingUiRequest > kLastPopupRequest)
     {
         platform::text::CopyToField(RequesterName, name);
         PendingUiRequest = code;
