@@ -20,6 +20,8 @@ by their links alone. The check fails on
     outside library (dep::..., PkgConfig::...) above platform/, or links platform_all (every
     platform module) instead of the modules it uses;
   * libraries of one rank that link each other in a cycle;
+  * a top-level folder that holds a source or a CMakeLists.txt but is in no layer and not above them
+    (a new folder would otherwise go unchecked);
   * a source that includes a header of another library which its own library does not link,
     directly or through what it links;
   * with --built BUILD: a built library (lib<name>.a anywhere below BUILD) that uses a symbol which
@@ -55,6 +57,9 @@ LAYERS = [
 # Folders above every layer: they may include and link anything and are not checked.
 TOP = ["tests", "tools", "bench"]
 TOP_RANK = len(LAYERS)
+# Top-level folders the check skips when it looks for folders missing from the tables: the build
+# trees (build, build-fuzz, ...) and hidden folders hold no sources of ours.
+SKIPPED_TOP_LEVEL = ("build", ".")
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hh", ".hpp", ".inl", ".inc")
 
@@ -525,8 +530,29 @@ def check_built(build, libraries, problems):
                             % (archives[name], uses[0][1], name, ", ".join(readable), more, owner, how))
 
 
+def holds_code(folder):
+    """True when a folder or one below it holds a source file or a CMakeLists.txt."""
+    for _, dirnames, filenames in os.walk(folder):
+        dirnames[:] = [d for d in dirnames if not d.startswith(".")]
+        if any(n == "CMakeLists.txt" or n.endswith(SOURCE_SUFFIXES) for n in filenames):
+            return True
+    return False
+
+
+def check_unknown_folders(root, problems):
+    """Top-level folders with code that neither a layer nor the folders above them name."""
+    known = {prefix.split("/")[0] for prefix in LAYERS + TOP}
+    for name in sorted(os.listdir(root)):
+        if name in known or name.startswith(SKIPPED_TOP_LEVEL) or not os.path.isdir(os.path.join(root, name)):
+            continue
+        if holds_code(os.path.join(root, name)):
+            problems.append("%s/: a folder with code in no layer; add it to LAYERS or TOP of %s"
+                            % (name, os.path.basename(__file__)))
+
+
 def check(root, build=None):
     problems = []
+    check_unknown_folders(root, problems)
     files = cmake_tree(root)
     targets = target_layers(files)
     libraries = Libraries(files, targets)

@@ -54,6 +54,10 @@ GOOD_TREE = {
     "tests/CMakeLists.txt": "add_library(testkit STATIC kit.cpp)\n",
     "tests/kit/Kit.h": '#include "app/GameMain.h"\n#include <SDL.h>\n#include <gtest/gtest.h>\n',
     "tools/mkdata/Main.cpp": '#include "app/GameMain.cpp"\n#include <unistd.h>\n',
+    # Folders without code of ours, and build trees, need no row of the layer table.
+    "cmake/Client.cmake": "function(client_add_library name)\nendfunction()\n",
+    "build-fuzz/unity_0.cpp": '#include "ui/login/CLogin.h"\n',
+    ".ci/run": "./test.sh\n",
 }
 
 # One break each: (what it is, file to write or replace, content, file the report must name).
@@ -100,6 +104,8 @@ BROKEN = [
      "client_add_library(ui_framework DEPS world ui_login)\n", "ui/framework/CMakeLists.txt:1"),
     ("libraries of one rank in a cycle", "ui/sheets/CMakeLists.txt",
      "client_add_library(ui_sheets DEPS ui_framework ui_login)\n", "ui/login/CMakeLists.txt:1"),
+    ("a top-level folder with sources in no layer", "editor/Main.cpp", '#include "app/GameMain.cpp"\n', "editor/"),
+    ("a top-level folder with only a CMakeLists.txt", "plugins/CMakeLists.txt", "add_subdirectory(x)\n", "plugins/"),
 ]
 
 # The built libraries of the tree, as archive -> {member: C source}: every symbol a library uses is
