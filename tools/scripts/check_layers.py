@@ -78,8 +78,6 @@ FRAMEWORK_GAME_INCLUDES = {
     "ui/framework/CInterfaceMgrRequests.cpp": "the request answers: the own character, its action, its zone",
     "ui/framework/CInterfaceMgrTimers.cpp": "the cast bar and the timers on the own character",
     "ui/framework/CTitleBar.cpp": "the mount state and the position report on leaving",
-    "ui/framework/CInfoBoxItem.cpp": "the game master's detail display",
-    "ui/framework/CInterfaceMgrProcess.cpp": "the own character's death ends the NPC windows",
 }
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hh", ".hpp", ".inl", ".inc")
