@@ -299,7 +299,11 @@ public:
 };
 AppWorldInterface WorldInterfaceAnswers;
 
-// What lies under the cursor: the world's own picking, and the hovered monster's place.
+// The own character's death state once its dying has ended (it lies dead).
+constexpr int32_t kDeathFinished = 2;
+
+// What lies under the cursor: the world's own picking, and the hovered monster's place; what the
+// framework reads of the world's state.
 class AppCursorWorld : public ICursorWorld
 {
 public:
@@ -324,6 +328,12 @@ public:
         monsterId = monster->MonsterId;
         height = monster->Height;
         return true;
+    }
+    bool GmDetailShown() override { return TheWorldMgr && TheWorldMgr->GmDisplayToggle; }
+    bool OwnDeathFinished() override
+    {
+        const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+        return own && own->DeathState == kDeathFinished;
     }
 };
 AppCursorWorld CursorWorldAnswers;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -101,11 +102,35 @@ inline bool InstallClient(const std::filesystem::path& folder, const std::string
     return !ec;
 }
 
+// The CPU time (user and system) a process of this machine has used so far, in milliseconds; 0
+// when it cannot be read (the process is gone).
+inline uint64_t ProcessCpuMs(pid_t pid)
+{
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    // The command name, in parentheses, may hold spaces: the fields are counted after its end.
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    uint64_t ticks = 0;
+    // Field 3 (the state) comes first; user time is field 14, system time field 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number >= 14)
+            ticks += std::strtoull(field.c_str(), nullptr, 10);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    return perSecond > 0 ? ticks * 1000 / uint64_t(perSecond) : 0;
+}
+
 // One run of the client program in its folder, with its output in a file and a lock folder of
-// its own.
+// its own. Its waits count the client's own clock, the CPU time it used: a loaded machine stretches
+// the real time the client needs, not its work. A client that waits (for a server, for a timer)
+// uses none; real time only guards against one that never ends (kHangGuard).
 class ClientProcess
 {
 public:
+    static constexpr std::chrono::seconds kHangGuard{120};
+
     ClientProcess(std::filesystem::path folder, std::filesystem::path lockFolder, std::string outputName)
         : m_folder(std::move(folder)), m_lockFolder(std::move(lockFolder)), m_output(m_folder / outputName)
     {
@@ -127,21 +152,14 @@ public:
         return m_pid > 0;
     }
 
-    // Waits for the end of the program; false when it did not end in time.
-    bool WaitExit(int timeoutMs)
+    // Waits for the end of the program; false when it did not end within `cpuMs` of its CPU time
+    // (or kHangGuard of real time).
+    bool WaitExit(uint64_t cpuMs)
     {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (m_pid > 0)
+        const Deadline deadline = DeadlineIn(cpuMs);
+        while (!Ended())
         {
-            int status = 0;
-            pid_t r = ::waitpid(m_pid, &status, WNOHANG);
-            if (r == m_pid)
-            {
-                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                m_pid = -1;
-                return true;
-            }
-            if (std::chrono::steady_clock::now() > until)
+            if (Passed(deadline))
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -160,15 +178,16 @@ public:
     bool Running() const { return m_pid > 0; }
     int ExitCode() const { return m_exitCode; }
 
-    // Waits until the log holds the text (or the program ended, or the time is up).
-    bool WaitForLog(const std::string& text, int timeoutMs)
+    // Waits until the log holds the text (or the program ended, or `cpuMs` of its CPU time or
+    // kHangGuard of real time passed).
+    bool WaitForLog(const std::string& text, uint64_t cpuMs)
     {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < until)
+        const Deadline deadline = DeadlineIn(cpuMs);
+        while (!Passed(deadline))
         {
             if (Log().find(text) != std::string::npos)
                 return true;
-            if (WaitExit(0) && !Running())
+            if (Ended())
                 return Log().find(text) != std::string::npos;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -176,6 +195,33 @@ public:
     }
 
 private:
+    // True once the program ended (its exit code taken).
+    bool Ended()
+    {
+        int status = 0;
+        if (m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid)
+        {
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            m_pid = -1;
+        }
+        return m_pid <= 0;
+    }
+
+    struct Deadline
+    {
+        uint64_t cpuMs;
+        std::chrono::steady_clock::time_point hang;
+    };
+    Deadline DeadlineIn(uint64_t cpuMs) const
+    {
+        return {(m_pid > 0 ? ProcessCpuMs(m_pid) : 0) + cpuMs, std::chrono::steady_clock::now() + kHangGuard};
+    }
+    bool Passed(const Deadline& deadline) const
+    {
+        return (m_pid > 0 && ProcessCpuMs(m_pid) > deadline.cpuMs) ||
+               std::chrono::steady_clock::now() > deadline.hang;
+    }
+
     std::filesystem::path m_folder;
     std::filesystem::path m_lockFolder;
     std::filesystem::path m_output;

@@ -6,7 +6,9 @@
 // the client starts as the entry function starts it, the main loop runs the screen (in place of the
 // character selection, screen state 3) until the test finishes it, and the client shuts down in
 // order. The test acts from the message pump's pass hook, which also runs inside the modal error
-// box, so it can answer that box as a person would.
+// box, so it can answer that box as a person would. The client runs on a FrameClock
+// (tests/kit/FrameClock.h) from its start to its end, as under PreGameDriver: its waits and pauses
+// pass with the frames it draws, and a script counts frames (`frames`), never real time.
 //
 // Header only: a suite that includes it links app_lib, ui_sheets and dep::sdl2.
 
@@ -23,11 +25,13 @@
 #include "engine/CInput.h"
 #include "engine/SAIndex.h"
 #include "platform/window/Window.h"
+#include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
 #include "shell/GameWindowState.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "tests/kit/FrameClock.h"
 #include "ui/login/CCharacterSelect.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/social/MessageMgr.h"
@@ -114,8 +118,17 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
     ClientHeight = DisplayHeight = ScreenHeight;
     const GameWindowRect rect = ComputeGameWindowRect(FullScreen, ScreenWidth, ScreenHeight);
     CreateGameWindow(rect.style, rect.x, rect.y, rect.width, rect.height);
-    if (startPass)
-        win::SetPumpPassHook(startPass);
+    // The frame timer's base counts are taken on the frame clock, which runs ahead of real time:
+    // the run starts and ends with a fresh timer.
+    GameTimerResetForTest();
+    FrameClock clock;
+    win::SetPumpPassHook(
+        [&]
+        {
+            clock.PumpPass(TheRenderer.Device());
+            if (startPass)
+                startPass();
+        });
     bool started = GameInit();
     win::SetPumpPassHook(nullptr);
     if (started)
@@ -130,6 +143,7 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
         win::SetPumpPassHook(
             [&]
             {
+                clock.PumpPass(TheRenderer.Device());
                 if (CurrentSelect() == screen)
                     pumpPass(*screen);
             });
@@ -147,6 +161,7 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
     SAFreeIndex();
     tqCommonSDM::Shutdown();
     ScreenState = StateLogos;
+    GameTimerResetForTest();
     return started;
 }
 

@@ -26,6 +26,7 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/sys/Clock.h"
+#include "tests/kit/FrameCounter.h"
 
 namespace testkit
 {
@@ -59,11 +60,7 @@ public:
     // compare the next pass with.
     void PumpPass(const GfxDevice* device)
     {
-        const uint64_t presented = device ? device->FramesPresented() : 0;
-        if (device == m_device && presented >= m_presented)
-            m_leapUs += (presented - m_presented) * m_frameMs.load() * 1000;
-        m_device = device;
-        m_presented = presented;
+        m_leapUs += m_frames.Pass(device) * m_frameMs.load() * 1000;
         m_looked = true;
     }
 
@@ -114,8 +111,7 @@ private:
     std::atomic<uint32_t> m_frameMs{kFrameMs};
     std::atomic<bool> m_fixed{false};
     std::atomic<uint64_t> m_frozenUs{0}, m_pausedUs{0};
-    const GfxDevice* m_device = nullptr;
-    uint64_t m_presented = 0;
+    FrameCounter m_frames;
 };
 
 } // namespace testkit

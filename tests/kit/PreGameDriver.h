@@ -11,7 +11,7 @@
 //         .Click(x, y)
 //         .WaitUntil("selection", [] { return CurrentSelect() != nullptr; })
 //         .End();
-//     EXPECT_TRUE(driver.Run(60000)) << driver.Failure();
+//     EXPECT_TRUE(driver.Run(3000)) << driver.Failure();   // at most 3000 frames drawn
 //
 // Header only: a suite that includes it links app_lib, mkdata_lib and dep::sdl2. Input steps wait
 // until the client's own poll has seen the event before the next one is made, so that a press and
@@ -19,7 +19,10 @@
 //
 // The client runs on a FrameClock (tests/kit/FrameClock.h): every frame it draws moves its clock,
 // so fades and fly-ins pass in a few frames. UseRealClock() runs it on the real clock instead, as
-// the program runs; Pause() and Now() read whichever clock the client has.
+// the program runs; Pause() and Now() read whichever clock the client has. The script's deadline
+// is a count of the frames the client draws, not real time: a loaded machine draws them slower, and
+// the server the script waits for answers slower too, but the frames a script needs stay the same.
+// Real time only guards against a client that hangs without drawing (kHangGuard).
 
 #include <SDL.h>
 
@@ -49,6 +52,7 @@
 #include "shell/GameTimer.h"
 #include "tests/kit/ClientInstall.h"
 #include "tests/kit/FrameClock.h"
+#include "tests/kit/FrameCounter.h"
 #include "tests/kit/PixelCompare.h"
 #include "tests/kit/PreGameData.h"
 #include "tests/kit/ProcessState.h"
@@ -224,21 +228,27 @@ public:
     // The client's millisecond clock.
     static uint32_t Now() { return platform::GetTickCount(); }
 
-    // Runs the client until its entry returns. When the script has not run through within the time,
-    // the client is asked to end and the step that was waiting is reported. True when every step ran.
-    // The script starts once the login window takes input: Escape skips the scene's fly-in, and the
-    // window has faded in.
-    bool Run(int timeoutMs)
+    // Real time after which a run that has not ended is taken for a hang: a last guard for a
+    // client that stops drawing (a wait that never ends), below the test runner's own limit.
+    static constexpr std::chrono::seconds kHangGuard{270};
+
+    // Runs the client until its entry returns. When the script has not run through within `frames`
+    // frames drawn (or kHangGuard of real time), the client is asked to end and the step that was
+    // waiting is reported. True when every step ran. The script starts once the login window takes
+    // input: Escape skips the scene's fly-in, and the window has faded in.
+    bool Run(uint64_t frames)
     {
         if (!m_installed)
             return false;
         PrependLoginWindowWait();
         ::setenv("CLIENT_LOCK_DIR", (m_dir.Path() / "locks").c_str(), 1);
         ScopedWorkingDir cwd(m_folder);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        m_frameBudget = frames;
+        m_frameLimit = m_frames.Total() + frames;
+        m_hangAt = std::chrono::steady_clock::now() + kHangGuard;
         if (!m_realClock)
             m_clock.emplace();
-        platform::window::SetPumpPassHook([this, deadline] { Pass(deadline); });
+        platform::window::SetPumpPassHook([this] { Pass(); });
         tqCommonSDM::SetHomeDir(m_folder.string());
         platform::SetExecutablePathForTest((m_folder / "client").string());
         {
@@ -259,6 +269,8 @@ public:
         return m_next == m_steps.size() && m_failure.empty();
     }
     const std::string& Failure() const { return m_failure; }
+    // The frames the client drew in the runs so far.
+    uint64_t FramesDrawn() const { return m_frames.Total(); }
     // The steps that ran, in order (for failure messages).
     std::string Trace() const
     {
@@ -299,16 +311,19 @@ private:
         m_steps.insert(m_steps.end(), script.begin(), script.end());
     }
 
-    void Pass(std::chrono::steady_clock::time_point deadline)
+    void Pass()
     {
         if (m_clock)
             m_clock->PumpPass(TheRenderer.Device());
+        m_frames.Pass(TheRenderer.Device());
         if (m_ending)
             return;
-        if (std::chrono::steady_clock::now() > deadline)
+        const bool overBudget = m_frames.Total() > m_frameLimit;
+        if (overBudget || std::chrono::steady_clock::now() > m_hangAt)
         {
-            m_failure =
-                "timed out waiting for: " + (m_next < m_steps.size() ? m_steps[m_next].what : "the end");
+            m_failure = (overBudget ? "no end after " + std::to_string(m_frameBudget) + " frames"
+                                    : "no end after " + std::to_string(kHangGuard.count()) + " s") +
+                        " waiting for: " + (m_next < m_steps.size() ? m_steps[m_next].what : "the end");
             m_ending = true;
             EndClient();
             return;
@@ -340,6 +355,9 @@ private:
     bool m_ending = false;
     bool m_realClock = false;
     std::optional<FrameClock> m_clock;
+    FrameCounter m_frames;
+    uint64_t m_frameBudget = 0, m_frameLimit = 0;
+    std::chrono::steady_clock::time_point m_hangAt;
     int32_t m_mouseX = 0, m_mouseY = 0;
 };
 

@@ -759,246 +759,29 @@ class Session:
         self._serve_world(step, until, until_opcode, timeout)
 
     def _serve_world(self, step, until, until_opcode, timeout=None):
-        char_id = int(step.get("char_id", 1001))
-        run_mode = int(step.get("run_mode", 1))
-        counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0, "item_uses": 0,
-                  "quests_started": 0, "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0, "look_changes": 0,
-                  "inspections": 0, "stat_spends": 0, "skill_learns": 0}
-        learned = {int(k): int(v) for k, v in step.get("learned", {}).items()}
-        inspect = step.get("inspect")
-        inspect_walk = None
-        quests = {int(k): v for k, v in step.get("quests", {}).items()}
-        kills = {int(k["mob_id"]): k for k in step.get("kills", [])}
-        min_gap = int(step.get("min_report_gap_ms", 0))
-        min_walks = int(step.get("min_walks", 0))
-        walkers = step.get("walkers", [])
-        move_every = int(step.get("move_every_ms", 1000)) / 1000.0
-        map_size = step.get("map_size")
-        max_speed = step.get("max_speed")
-        slack = float(step.get("speed_slack", 2.0))
-        last_report = None
+        world = _WorldServing(self, step)
         deadline = None if timeout is None else time.monotonic() + timeout / 1000.0
-        next_move = time.monotonic()
-        leg = 0
-        last_moving = None
-        walks = 0
-        targets = target_checks.TargetChecks(step, ScriptError)
-        menu = menu_checks.MenuChecks(step, ScriptError)
-        # The looks of the other characters the script placed (`others`: User_Appearance fields).
-        looks = {int(o["char_id"]): o for o in step.get("others", [])}
-        actors = world_actors.WorldActors(step, self._send_message)
-        self.world_actors = actors
-        actors.start()
-        combat = (combat_script.CombatScript(step, char_id, self._send_message, ScriptError)
-                  if "combat" in step else None)
-        combat_cue = self._client_opcode(combat.cue) if combat else None
-        if combat:
-            looks.update(combat.looks())
-        fights = {}
-        removals = []
-        timeline = sky_script.Timeline(step, self._send_message, time.monotonic())
-        skills = skill_answers.SkillAnswers(step, char_id, self._send_message, time.monotonic())
-        duels = duel_server.DuelServer(step, char_id, self._send_message, time.monotonic())
-        chats = chat_server.ChatServer(step, char_id, self._send_message, time.monotonic())
-        items = item_server.ItemServer(step, char_id, self._send_message)
-        parties = party_server.PartyServer(step, char_id, self._send_message, time.monotonic(), ScriptError)
-        trades = trade_server.TradeServer(step, char_id, self._send_message, time.monotonic(), items)
-        self.trades = trades
-        gambles = gamble_server.GambleServer(step, self._send_message, time.monotonic(), self._client_opcode)
-        self.gambles = gambles
-        gambles.start()
-        auctions = auction_server.AuctionServer(step, self._send_message, time.monotonic(), items, ScriptError)
-        self.auctions = auctions
-        services = service_npcs.ServiceNpcs(step, char_id, self._send_message, ScriptError, items)
-        self.services = services
-        gms = gm_server.GmServer(step, char_id, self._send_message, time.monotonic(), error=ScriptError)
-        self.gms = gms
-        community = community_server.CommunityServer(step, char_id, self._send_message, time.monotonic(),
-                                                     ScriptError)
-        community.own_name = str(step.get("community", {}).get("own_name", ""))
-        community.start()
-        mail = mail_server.MailServer(step, self._send_message, time.monotonic(), items)
-        crafts = craft_server.CraftServer(step, self._send_message, ScriptError, items)
-        self.crafts = crafts
-        shops = self_shop_server.SelfShopServer(step, char_id, self._send_message, items, ScriptError)
-        self.shops = shops
-        shops.start()
-        malls = mall_server.MallServer(step, self._send_message, items, ScriptError)
-        self.malls = malls
-        malls.start()
-        remakes = remake_server.RemakeServer(step, self._send_message, ScriptError, items)
-        self.remakes = remakes
-        around = _WorldAround(self, char_id, actors, shops)
-        house = guild_house_server.GuildHouseServer(step, char_id, self._send_message, ScriptError, items, around)
-        self.house = house
         while True:
             now = time.monotonic()
             if self.peer.stop.is_set():
                 return
-            timeline.tick(now)
+            world.timeline.tick(now)
             if deadline is not None and now >= deadline:
                 if until_opcode is not None:
                     raise ScriptError("no %s within %d ms" % (until, timeout))
                 break
-            if (walkers or actors) and now >= next_move:
-                for walker in walkers:
-                    path = walker["path"]
-                    x, y, z = path[leg % len(path)]
-                    self._send_message("Char_Move", {"char_id": walker["char_id"], "flags": 0x81,
-                                                     "x": x, "y": y, "z": z})
-                leg += 1
-                if leg > 1:  # the first pass is the start, where the actors appeared
-                    actors.tick()
-                next_move = now + move_every
-            self._fight(fights, removals, char_id, now, counts)
-            if inspect_walk is not None and now >= inspect_walk:
-                x, y, z = inspect["walk_to"]
-                self._send_message("Char_Move", {"char_id": int(inspect["char_id"]), "flags": 0x81,
-                                                 "x": x, "y": y, "z": z})
-                inspect_walk = None
-            skills.tick(now)
-            # One question at a time: a challenge waits while the invitation is open, and the
-            # invitation while the challenge is (the client shows one request's box at a time).
-            duels.tick(now, hold=parties.asking() or trades.asking() or community.asking())
-            chats.tick(now)
-            parties.tick(now, hold=duels.asking() or trades.asking() or community.asking())
-            trades.tick(now, hold=duels.asking() or parties.asking() or community.asking())
-            community.tick(now, hold=duels.asking() or parties.asking() or trades.asking())
-            gambles.tick(now)
-            auctions.tick(now)
-            gms.tick(now)
-            mail.tick(now)
-            shops.tick(now)
+            world.tick(now)
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
             opcode, payload, message = got
-            if opcode == combat_cue and not combat.done():
-                combat.play_next()
+            if opcode == world.combat_cue and not world.combat.done():
+                world.combat.play_next()
                 continue
             if opcode == until_opcode:
                 break
-            targets.on_frame(opcode, payload)
-            menu.on_frame(opcode, payload)
-            values = codec.decode_body(message, payload[2:]).values if message else {}
-            if combat:
-                combat.on_frame(message.name if message else None, values)
-            if opcode == 0x0303:
-                who = int(values.get("char_id", 0))
-                self._send_message("User_Appearance", looks.get(who, {"char_id": who, "race": 1,
-                                                                      "name": "Walker%d" % who}))
-            elif opcode == 0x0301:
-                self._send_message("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
-            elif (mail.on_frame(opcode, values) or actors.on_frame(opcode, values) or
-                  skills.on_frame(opcode, values, now) or
-                  duels.on_frame(opcode, values, now) or chats.on_frame(opcode, values) or
-                  items.on_frame(opcode, values) or parties.on_frame(opcode, values, now) or
-                  trades.on_frame(opcode, values, now) or gambles.on_frame(opcode, values, now) or
-                  auctions.on_frame(opcode, values, now, message.name if message else None) or
-                  services.on_frame(opcode, values) or crafts.on_frame(opcode, values) or
-                  remakes.on_frame(opcode, values) or house.on_frame(opcode, values) or
-                  community.on_frame(opcode, values) or
-                  shops.on_frame(opcode, message.name if message else None, values, now) or
-                  malls.on_frame(opcode, message.name if message else None, values) or
-                  gms.on_frame(opcode, message.name if message else None, values)):
-                pass
-            elif opcode == 0x0201:
-                # The client entered the zone again (back from the card table, say) and built its
-                # world anew: everything around the player appears again.
-                around.start()
-            elif opcode == 0x0210:
-                run_mode = 0 if run_mode else 1
-                counts["mode_changes"] += 1
-                self._send_message("Char_MoveMode", {"mode": run_mode})
-            elif opcode == 0x0506:
-                code = int(values.get("motion", 0))
-                if code not in OWN_MOTION_CODES:
-                    raise ScriptError("motion request with code %d" % code)
-                counts["motions"] += 1
-                self._send_message("Char_Motion", {"char_id": char_id, "motion": code})
-            elif opcode == 0x021C:
-                counts["transforms"] += 1
-            elif opcode == 0x0208:
-                # The stat points spent: the same amounts back, in the server's field order.
-                counts["stat_spends"] += 1
-                self._send_message("Char_SetStats", {name: int(values.get(row, 0)) for name, row in (
-                    ("str", "row1"), ("dex", "row5"), ("rec", "row2"), ("int", "row3"), ("wis", "row4"),
-                    ("luc", "row6"))})
-            elif opcode == 0x0209:
-                counts["skill_learns"] += 1
-                skill_id = int(values.get("skill_id", 0))
-                number = learned.setdefault(skill_id, 100 + sum(1 for n in learned.values() if n >= 100))
-                self._send_message("Skill_Learn", {"result": 0, "value": number, "skill_id": skill_id,
-                                                   "level": int(values.get("level", 0))})
-            elif opcode == 0x0226:
-                counts["look_changes"] += 1
-                self._send_message("Char_ChangeLook", {"char_id": char_id, "hair": values.get("look1", 0),
-                                                       "face": values.get("look2", 0),
-                                                       "height": values.get("preview", 0),
-                                                       "sex": values.get("sex", 0)})
-            elif opcode == 0x0307 and inspect is not None:
-                if int(values.get("char_id", 0)) != int(inspect["char_id"]):
-                    raise ScriptError("inspect request for %d" % int(values.get("char_id", 0)))
-                counts["inspections"] += 1
-                worn = inspect.get("items", [])
-                self._send_message("User_Inspect", {"count": len(worn), "items": worn})
-                if "walk_to" in inspect:
-                    inspect_walk = now + int(inspect.get("walk_after_ms", 1000)) / 1000.0
-            elif opcode in (0x050A, 0x0557):
-                counts["item_uses"] += 1
-                if opcode == 0x050A:
-                    items.use(values)
-                self._send_message("Char_ReplyPending", {})
-            elif opcode == 0x0902 and int(values.get("quest_id", 0)) in quests:
-                self._check_quest_npc(opcode, values, quests)
-                counts["quests_started"] += 1
-                self._start_quest(int(values["quest_id"]), quests)
-            elif opcode == 0x0903 and int(values.get("quest_id", 0)) in quests:
-                self._check_quest_npc(opcode, values, quests)
-                counts["quests_finished"] += 1
-                self._finish_quest(int(values.get("npc_id", 0)), int(values["quest_id"]), quests)
-            elif opcode == 0x0907 and int(values.get("quest_id", 0)) in quests:
-                if int(values.get("value", 0)) > 2:
-                    raise ScriptError("quest reply %d" % int(values.get("value", 0)))
-                wanted = quests[int(values["quest_id"])].get("reply")
-                if wanted is not None and int(values.get("value", 0)) != int(wanted):
-                    raise ScriptError("quest reply %d, expected %d" % (int(values.get("value", 0)), int(wanted)))
-                counts["quest_replies"] += 1
-            elif opcode == 0x0908 and int(values.get("quest_id", 0)) in quests:
-                counts["quests_abandoned"] += 1
-            elif opcode == 0x0503 and int(values.get("mob_id", 0)) in kills:
-                kill = kills.pop(int(values.get("mob_id", 0)))
-                if int(kill.get("hp", 0)) > 0:
-                    fights[int(kill["mob_id"])] = {"kill": kill, "hp": int(kill["hp"]), "next": now,
-                                                   "results": world_actors.Results(kill.get("results", [0])),
-                                                   "bites": world_actors.Results(kill.get("bite_results", [0]))}
-                else:
-                    counts["kills"] += 1
-                    self._kill(kill, char_id)
-            elif opcode == 0x0501:
-                motion = int(values.get("flags", 0)) & 0x3F
-                heading = int(values.get("heading", 0))
-                if motion > 4 or heading > 360:
-                    raise ScriptError("movement report with motion %d, heading %d" % (motion, heading))
-                last_report = self._check_report_position(values, now, last_report, map_size, max_speed,
-                                                          slack)
-                if motion == 4:
-                    walks += 1 if last_moving is not None else 0
-                    last_moving = None
-                else:
-                    if last_moving is not None and (now - last_moving) * 1000 < min_gap:
-                        raise ScriptError("movement reports %d ms apart" % int((now - last_moving) * 1000))
-                    last_moving = now
-        if combat and not combat.done():
-            raise ScriptError("the combat script played %d of its %d stages" % (combat.played, len(combat.stages)))
-        if walks < min_walks:
-            raise ScriptError("%d walks ended in a final report, expected %d" % (walks, min_walks))
-        targets.finish()
-        menu.finish()
-        for name, got in counts.items():
-            want = int(step.get("min_" + name, 0))
-            if got < want:
-                raise ScriptError("%d %s, expected at least %d" % (got, name.replace("_", " "), want))
+            world.on_frame(opcode, payload, message, now)
+        world.finish()
 
     @staticmethod
     def _check_report_position(values, now, last, map_size, max_speed, slack):
@@ -1141,6 +924,321 @@ class _WorldAround:
                 self.session.send_payload(payload, name)
         self.actors.start()
         self.shops.start()
+
+
+class _WorldServing:
+    """The world's side of one serve_world step (Session.step_serve_world tells what it plays): the
+    services it keeps, what moves on its own, and one table that hands each client frame to the
+    first row that takes it."""
+
+    def __init__(self, session, step):
+        self.session = session
+        self.step = step
+        send = session._send_message
+        self.send = send
+        self.char_id = char_id = int(step.get("char_id", 1001))
+        self.run_mode = int(step.get("run_mode", 1))
+        self.counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0, "item_uses": 0,
+                       "quests_started": 0, "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0,
+                       "look_changes": 0, "inspections": 0, "stat_spends": 0, "skill_learns": 0}
+        self.learned = {int(k): int(v) for k, v in step.get("learned", {}).items()}
+        self.inspect = step.get("inspect")
+        self.inspect_walk = None
+        self.quests = {int(k): v for k, v in step.get("quests", {}).items()}
+        self.kills = {int(k["mob_id"]): k for k in step.get("kills", [])}
+        self.min_gap = int(step.get("min_report_gap_ms", 0))
+        self.walkers = step.get("walkers", [])
+        self.move_every = int(step.get("move_every_ms", 1000)) / 1000.0
+        self.map_size = step.get("map_size")
+        self.max_speed = step.get("max_speed")
+        self.slack = float(step.get("speed_slack", 2.0))
+        self.last_report = None
+        self.next_move = time.monotonic()
+        self.leg = 0
+        self.last_moving = None
+        self.walks = 0
+        self.targets = target_checks.TargetChecks(step, ScriptError)
+        self.menu = menu_checks.MenuChecks(step, ScriptError)
+        # The looks of the other characters the script placed (`others`: User_Appearance fields).
+        self.looks = {int(o["char_id"]): o for o in step.get("others", [])}
+        self.actors = actors = world_actors.WorldActors(step, send)
+        session.world_actors = actors
+        actors.start()
+        self.combat = (combat_script.CombatScript(step, char_id, send, ScriptError)
+                       if "combat" in step else None)
+        self.combat_cue = session._client_opcode(self.combat.cue) if self.combat else None
+        if self.combat:
+            self.looks.update(self.combat.looks())
+        self.fights = {}
+        self.removals = []
+        now = time.monotonic()
+        self.timeline = sky_script.Timeline(step, send, now)
+        self.skills = skill_answers.SkillAnswers(step, char_id, send, now)
+        self.duels = duel_server.DuelServer(step, char_id, send, now)
+        self.chats = chat_server.ChatServer(step, char_id, send, now)
+        self.items = items = item_server.ItemServer(step, char_id, send)
+        self.parties = party_server.PartyServer(step, char_id, send, now, ScriptError)
+        self.trades = session.trades = trade_server.TradeServer(step, char_id, send, now, items)
+        self.gambles = session.gambles = gamble_server.GambleServer(step, send, now, session._client_opcode)
+        self.gambles.start()
+        self.auctions = session.auctions = auction_server.AuctionServer(step, send, now, items, ScriptError)
+        self.services = session.services = service_npcs.ServiceNpcs(step, char_id, send, ScriptError, items)
+        self.gms = session.gms = gm_server.GmServer(step, char_id, send, now, error=ScriptError)
+        self.community = community_server.CommunityServer(step, char_id, send, now, ScriptError)
+        self.community.own_name = str(step.get("community", {}).get("own_name", ""))
+        self.community.start()
+        self.mail = mail_server.MailServer(step, send, now, items)
+        self.crafts = session.crafts = craft_server.CraftServer(step, send, ScriptError, items)
+        self.shops = session.shops = self_shop_server.SelfShopServer(step, char_id, send, items, ScriptError)
+        self.shops.start()
+        self.malls = session.malls = mall_server.MallServer(step, send, items, ScriptError)
+        self.malls.start()
+        self.remakes = session.remakes = remake_server.RemakeServer(step, send, ScriptError, items)
+        self.around = _WorldAround(session, char_id, actors, self.shops)
+        self.house = session.house = guild_house_server.GuildHouseServer(step, char_id, send, ScriptError, items,
+                                                                         self.around)
+        # Every client frame goes to the first row that takes it: (opcode, or None for a row that
+        # looks at every frame; handler(opcode, values, name, now), true when it took the frame).
+        # The services come before the own character's server, which answers what none of them took.
+        self.rows = [
+            (0x0303, self._look),
+            (0x0301, self._info),
+            (None, lambda op, v, name, now: self.mail.on_frame(op, v)),
+            (None, lambda op, v, name, now: self.actors.on_frame(op, v)),
+            (None, lambda op, v, name, now: self.skills.on_frame(op, v, now)),
+            (None, lambda op, v, name, now: self.duels.on_frame(op, v, now)),
+            (None, lambda op, v, name, now: self.chats.on_frame(op, v)),
+            (None, lambda op, v, name, now: self.items.on_frame(op, v)),
+            (None, lambda op, v, name, now: self.parties.on_frame(op, v, now)),
+            (None, lambda op, v, name, now: self.trades.on_frame(op, v, now)),
+            (None, lambda op, v, name, now: self.gambles.on_frame(op, v, now)),
+            (None, lambda op, v, name, now: self.auctions.on_frame(op, v, now, name)),
+            (None, lambda op, v, name, now: self.services.on_frame(op, v)),
+            (None, lambda op, v, name, now: self.crafts.on_frame(op, v)),
+            (None, lambda op, v, name, now: self.remakes.on_frame(op, v)),
+            (None, lambda op, v, name, now: self.house.on_frame(op, v)),
+            (None, lambda op, v, name, now: self.community.on_frame(op, v)),
+            (None, lambda op, v, name, now: self.shops.on_frame(op, name, v, now)),
+            (None, lambda op, v, name, now: self.malls.on_frame(op, name, v)),
+            (None, lambda op, v, name, now: self.gms.on_frame(op, name, v)),
+            (0x0201, self._zone_entered_again),
+            (0x0210, self._mode_change),
+            (0x0506, self._motion),
+            (0x021C, self._transform),
+            (0x0208, self._stat_spend),
+            (0x0209, self._skill_learn),
+            (0x0226, self._look_change),
+            (0x0307, self._inspect),
+            (0x050A, self._item_use),
+            (0x0557, self._item_use),
+            (0x0902, self._quest_start),
+            (0x0903, self._quest_finish),
+            (0x0907, self._quest_reply),
+            (0x0908, self._quest_abandon),
+            (0x0503, self._attack),
+            (0x0501, self._movement_report),
+        ]
+
+    def tick(self, now):
+        """What moves on its own: the walkers and actors on the move ticks, the fights, a walk after
+        an inspection and every service's timers."""
+        if (self.walkers or self.actors) and now >= self.next_move:
+            for walker in self.walkers:
+                path = walker["path"]
+                x, y, z = path[self.leg % len(path)]
+                self.send("Char_Move", {"char_id": walker["char_id"], "flags": 0x81, "x": x, "y": y, "z": z})
+            self.leg += 1
+            if self.leg > 1:  # the first pass is the start, where the actors appeared
+                self.actors.tick()
+            self.next_move = now + self.move_every
+        self.session._fight(self.fights, self.removals, self.char_id, now, self.counts)
+        if self.inspect_walk is not None and now >= self.inspect_walk:
+            x, y, z = self.inspect["walk_to"]
+            self.send("Char_Move", {"char_id": int(self.inspect["char_id"]), "flags": 0x81, "x": x, "y": y, "z": z})
+            self.inspect_walk = None
+        self.skills.tick(now)
+        # One question at a time: a challenge waits while the invitation is open, and the
+        # invitation while the challenge is (the client shows one request's box at a time).
+        duels, parties, trades, community = self.duels, self.parties, self.trades, self.community
+        duels.tick(now, hold=parties.asking() or trades.asking() or community.asking())
+        self.chats.tick(now)
+        parties.tick(now, hold=duels.asking() or trades.asking() or community.asking())
+        trades.tick(now, hold=duels.asking() or parties.asking() or community.asking())
+        community.tick(now, hold=duels.asking() or parties.asking() or trades.asking())
+        self.gambles.tick(now)
+        self.auctions.tick(now)
+        self.gms.tick(now)
+        self.mail.tick(now)
+        self.shops.tick(now)
+
+    def on_frame(self, opcode, payload, message, now):
+        self.targets.on_frame(opcode, payload)
+        self.menu.on_frame(opcode, payload)
+        values = codec.decode_body(message, payload[2:]).values if message else {}
+        name = message.name if message else None
+        if self.combat:
+            self.combat.on_frame(name, values)
+        for row_opcode, handle in self.rows:
+            if (row_opcode is None or row_opcode == opcode) and handle(opcode, values, name, now):
+                return
+
+    def finish(self):
+        """The step's checks once it ends: the combat played through, the walks and the counts."""
+        step = self.step
+        if self.combat and not self.combat.done():
+            raise ScriptError("the combat script played %d of its %d stages"
+                              % (self.combat.played, len(self.combat.stages)))
+        min_walks = int(step.get("min_walks", 0))
+        if self.walks < min_walks:
+            raise ScriptError("%d walks ended in a final report, expected %d" % (self.walks, min_walks))
+        self.targets.finish()
+        self.menu.finish()
+        for name, got in self.counts.items():
+            want = int(step.get("min_" + name, 0))
+            if got < want:
+                raise ScriptError("%d %s, expected at least %d" % (got, name.replace("_", " "), want))
+
+    # --- the rows: each takes a frame of its opcode and returns True --------------------------
+
+    def _look(self, opcode, values, name, now):
+        who = int(values.get("char_id", 0))
+        self.send("User_Appearance", self.looks.get(who, {"char_id": who, "race": 1, "name": "Walker%d" % who}))
+        return True
+
+    def _info(self, opcode, values, name, now):
+        self.send("User_Info", {"char_id": values.get("char_id", 0), "max_hp": 100, "hp": 100})
+        return True
+
+    def _zone_entered_again(self, opcode, values, name, now):
+        # The client entered the zone again (back from the card table, say) and built its world
+        # anew: everything around the player appears again.
+        self.around.start()
+        return True
+
+    def _mode_change(self, opcode, values, name, now):
+        self.run_mode = 0 if self.run_mode else 1
+        self.counts["mode_changes"] += 1
+        self.send("Char_MoveMode", {"mode": self.run_mode})
+        return True
+
+    def _motion(self, opcode, values, name, now):
+        code = int(values.get("motion", 0))
+        if code not in OWN_MOTION_CODES:
+            raise ScriptError("motion request with code %d" % code)
+        self.counts["motions"] += 1
+        self.send("Char_Motion", {"char_id": self.char_id, "motion": code})
+        return True
+
+    def _transform(self, opcode, values, name, now):
+        self.counts["transforms"] += 1
+        return True
+
+    def _stat_spend(self, opcode, values, name, now):
+        # The stat points spent: the same amounts back, in the server's field order.
+        self.counts["stat_spends"] += 1
+        self.send("Char_SetStats", {stat: int(values.get(row, 0)) for stat, row in (
+            ("str", "row1"), ("dex", "row5"), ("rec", "row2"), ("int", "row3"), ("wis", "row4"), ("luc", "row6"))})
+        return True
+
+    def _skill_learn(self, opcode, values, name, now):
+        self.counts["skill_learns"] += 1
+        skill_id = int(values.get("skill_id", 0))
+        number = self.learned.setdefault(skill_id, 100 + sum(1 for n in self.learned.values() if n >= 100))
+        self.send("Skill_Learn", {"result": 0, "value": number, "skill_id": skill_id,
+                                  "level": int(values.get("level", 0))})
+        return True
+
+    def _look_change(self, opcode, values, name, now):
+        self.counts["look_changes"] += 1
+        self.send("Char_ChangeLook", {"char_id": self.char_id, "hair": values.get("look1", 0),
+                                      "face": values.get("look2", 0), "height": values.get("preview", 0),
+                                      "sex": values.get("sex", 0)})
+        return True
+
+    def _inspect(self, opcode, values, name, now):
+        inspect = self.inspect
+        if inspect is None:
+            return False
+        if int(values.get("char_id", 0)) != int(inspect["char_id"]):
+            raise ScriptError("inspect request for %d" % int(values.get("char_id", 0)))
+        self.counts["inspections"] += 1
+        worn = inspect.get("items", [])
+        self.send("User_Inspect", {"count": len(worn), "items": worn})
+        if "walk_to" in inspect:
+            self.inspect_walk = now + int(inspect.get("walk_after_ms", 1000)) / 1000.0
+        return True
+
+    def _item_use(self, opcode, values, name, now):
+        self.counts["item_uses"] += 1
+        if opcode == 0x050A:
+            self.items.use(values)
+        self.send("Char_ReplyPending", {})
+        return True
+
+    def _scripted_quest(self, values):
+        return int(values.get("quest_id", 0)) in self.quests
+
+    def _quest_start(self, opcode, values, name, now):
+        if not self._scripted_quest(values):
+            return False
+        self.session._check_quest_npc(opcode, values, self.quests)
+        self.counts["quests_started"] += 1
+        self.session._start_quest(int(values["quest_id"]), self.quests)
+        return True
+
+    def _quest_finish(self, opcode, values, name, now):
+        if not self._scripted_quest(values):
+            return False
+        self.session._check_quest_npc(opcode, values, self.quests)
+        self.counts["quests_finished"] += 1
+        self.session._finish_quest(int(values.get("npc_id", 0)), int(values["quest_id"]), self.quests)
+        return True
+
+    def _quest_reply(self, opcode, values, name, now):
+        if not self._scripted_quest(values):
+            return False
+        if int(values.get("value", 0)) > 2:
+            raise ScriptError("quest reply %d" % int(values.get("value", 0)))
+        wanted = self.quests[int(values["quest_id"])].get("reply")
+        if wanted is not None and int(values.get("value", 0)) != int(wanted):
+            raise ScriptError("quest reply %d, expected %d" % (int(values.get("value", 0)), int(wanted)))
+        self.counts["quest_replies"] += 1
+        return True
+
+    def _quest_abandon(self, opcode, values, name, now):
+        if not self._scripted_quest(values):
+            return False
+        self.counts["quests_abandoned"] += 1
+        return True
+
+    def _attack(self, opcode, values, name, now):
+        if int(values.get("mob_id", 0)) not in self.kills:
+            return False
+        kill = self.kills.pop(int(values.get("mob_id", 0)))
+        if int(kill.get("hp", 0)) > 0:
+            self.fights[int(kill["mob_id"])] = {"kill": kill, "hp": int(kill["hp"]), "next": now,
+                                                "results": world_actors.Results(kill.get("results", [0])),
+                                                "bites": world_actors.Results(kill.get("bite_results", [0]))}
+        else:
+            self.counts["kills"] += 1
+            self.session._kill(kill, self.char_id)
+        return True
+
+    def _movement_report(self, opcode, values, name, now):
+        motion = int(values.get("flags", 0)) & 0x3F
+        heading = int(values.get("heading", 0))
+        if motion > 4 or heading > 360:
+            raise ScriptError("movement report with motion %d, heading %d" % (motion, heading))
+        self.last_report = Session._check_report_position(values, now, self.last_report, self.map_size,
+                                                          self.max_speed, self.slack)
+        if motion == 4:
+            self.walks += 1 if self.last_moving is not None else 0
+            self.last_moving = None
+        else:
+            if self.last_moving is not None and (now - self.last_moving) * 1000 < self.min_gap:
+                raise ScriptError("movement reports %d ms apart" % int((now - self.last_moving) * 1000))
+            self.last_moving = now
+        return True
 
 
 def _same(actual_text, want):

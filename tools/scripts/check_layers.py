@@ -20,6 +20,12 @@ by their links alone. The check fails on
     outside library (dep::..., PkgConfig::...) above platform/, or links platform_all (every
     platform module) instead of the modules it uses;
   * libraries of one rank that link each other in a cycle;
+  * an include by ui/framework of a file of world/ or actors/ (the framework knows the game only
+    through its interfaces), but from the files of FRAMEWORK_GAME_INCLUDES, which are listed until
+    their game code moves out; a listed file that no longer includes any is reported too, so that
+    the list only shrinks;
+  * a top-level folder that holds a source or a CMakeLists.txt but is in no layer and not above them
+    (a new folder would otherwise go unchecked);
   * a source that includes a header of another library which its own library does not link,
     directly or through what it links;
   * with --built BUILD: a built library (lib<name>.a anywhere below BUILD) that uses a symbol which
@@ -55,6 +61,24 @@ LAYERS = [
 # Folders above every layer: they may include and link anything and are not checked.
 TOP = ["tests", "tools", "bench"]
 TOP_RANK = len(LAYERS)
+# Top-level folders the check skips when it looks for folders missing from the tables: the build
+# trees (build, build-fuzz, ...) and hidden folders hold no sources of ours.
+SKIPPED_TOP_LEVEL = ("build", ".")
+
+# Folders a layer must not include although they lie below it: (including folder, included folders).
+FORBIDDEN_INCLUDES = [
+    ("ui/framework", ("world", "actors")),
+]
+# The files of ui/framework that still include world/ or actors/, each with what it reads there; the
+# list only shrinks (CI fails on a new file, and on a listed file that no longer needs its entry).
+FRAMEWORK_GAME_INCLUDES = {
+    "ui/framework/CContextMenu.cpp": "the options for another character: both characters, the duel",
+    "ui/framework/CInterfaceMgrMenu.cpp": "the context menu's commands: the target, its faction, the line of sight",
+    "ui/framework/CInterfaceMgrNotices.cpp": "the revival prompt on the own character, the duel flag, the banner",
+    "ui/framework/CInterfaceMgrRequests.cpp": "the request answers: the own character, its action, its zone",
+    "ui/framework/CInterfaceMgrTimers.cpp": "the cast bar and the timers on the own character",
+    "ui/framework/CTitleBar.cpp": "the mount state and the position report on leaving",
+}
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hh", ".hpp", ".inl", ".inc")
 
@@ -132,9 +156,25 @@ def resolve_quoted(root, including, name):
     return None
 
 
+def under(rel_path, prefix):
+    return rel_path == prefix or rel_path.startswith(prefix + "/")
+
+
+def forbidden_below(rel, target):
+    """The folder pair (including, included) of FORBIDDEN_INCLUDES an include breaks, or None."""
+    for including, included in FORBIDDEN_INCLUDES:
+        if under(rel, including):
+            for folder in included:
+                if under(target, folder):
+                    return including, folder
+    return None
+
+
 def check_source(root, rel, rank, problems, libraries=None):
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
         lines = f.readlines()
+    listed = rel in FRAMEWORK_GAME_INCLUDES
+    needs_listing = False
     for number, line in enumerate(lines, 1):
         m = INCLUDE_RE.match(line)
         if not m:
@@ -158,14 +198,22 @@ def check_source(root, rel, rank, problems, libraries=None):
         target_rank = layer_rank(target)
         if target_rank is None:
             continue
+        forbidden = forbidden_below(rel, target)
         if target_rank > rank:
             problems.append("%s: %s includes %s of the higher layer %s"
                             % (where, layer_name(rank), target, layer_name(target_rank)))
+        elif forbidden and not listed:
+            problems.append("%s: %s includes %s; it reaches %s/ through its interfaces only"
+                            % (where, forbidden[0], target, forbidden[1]))
         elif libraries is not None:
             missing = libraries.unlinked(rel, target)
             if missing:
                 problems.append("%s: includes %s but %s does not link %s"
                                 % (where, target, missing[0], missing[1]))
+        needs_listing = needs_listing or bool(forbidden)
+    if listed and not needs_listing:
+        problems.append("%s:1: includes nothing of world/ or actors/ any more; drop it from "
+                        "FRAMEWORK_GAME_INCLUDES" % rel)
 
 
 # --- CMake ------------------------------------------------------------------------------------
@@ -525,8 +573,29 @@ def check_built(build, libraries, problems):
                             % (archives[name], uses[0][1], name, ", ".join(readable), more, owner, how))
 
 
+def holds_code(folder):
+    """True when a folder or one below it holds a source file or a CMakeLists.txt."""
+    for _, dirnames, filenames in os.walk(folder):
+        dirnames[:] = [d for d in dirnames if not d.startswith(".")]
+        if any(n == "CMakeLists.txt" or n.endswith(SOURCE_SUFFIXES) for n in filenames):
+            return True
+    return False
+
+
+def check_unknown_folders(root, problems):
+    """Top-level folders with code that neither a layer nor the folders above them name."""
+    known = {prefix.split("/")[0] for prefix in LAYERS + TOP}
+    for name in sorted(os.listdir(root)):
+        if name in known or name.startswith(SKIPPED_TOP_LEVEL) or not os.path.isdir(os.path.join(root, name)):
+            continue
+        if holds_code(os.path.join(root, name)):
+            problems.append("%s/: a folder with code in no layer; add it to LAYERS or TOP of %s"
+                            % (name, os.path.basename(__file__)))
+
+
 def check(root, build=None):
     problems = []
+    check_unknown_folders(root, problems)
     files = cmake_tree(root)
     targets = target_layers(files)
     libraries = Libraries(files, targets)

@@ -15,11 +15,10 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/DrawTipBox.h"
+#include "ui/framework/ICursorWorld.h"
 #include "ui/framework/ItemTooltipSource.h"
 #include "ui/framework/NpcRecords.h"
 #include "ui/framework/UiShell.h"
-#include "world/CWorldMgr.h"
-#include "world/WorldMgrLife.h"
 
 namespace
 {
@@ -452,7 +451,7 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
         ++line;
     }
     // A game master with the world's detail display on sees the item's table place.
-    if (pd.IsGM && TheWorldMgr && TheWorldMgr->GmDisplayToggle)
+    if (pd.IsGM && CursorWorld && CursorWorld->GmDetailShown())
     {
         Emit(0, LineY(), cr, cg, cb, line, "Category: %d, Number: %d", info.Type, info.TypeId);
         ++line;

@@ -12,11 +12,11 @@
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/ICursorWorld.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowMakers.h"
-#include "world/CWorldMgr.h"
 
 uint8_t EscapeHandled = 0;
 uint32_t GameClockLastTick = 0;
@@ -28,7 +28,6 @@ namespace
 
 constexpr int32_t kTitleBarFeature = 12;
 constexpr int32_t kUsedInput = 99;
-constexpr int32_t kDeathFinished = 2;
 constexpr uint8_t kNoDrag = 255;
 // Request codes the cancel key treats apart.
 constexpr int PendingTrade = 12;
@@ -268,7 +267,7 @@ int32_t CInterfaceMgr::Process()
     if (FeatureDefined(kTitleBarFeature) && titleBar.Process() == kUsedInput)
         return 1;
 
-    if (GetOwnCharacter() && GetOwnCharacter()->DeathState == kDeathFinished)
+    if (CursorWorld && CursorWorld->OwnDeathFinished())
     {
         PendingUiRequest = 0;
         if (chat && Npc(NpcCharChgSex))

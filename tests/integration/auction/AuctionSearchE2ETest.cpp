@@ -132,7 +132,7 @@ TEST(AuctionE2E, SearchPageForwardAndBackThenWatchAnOffer)
     d.WaitUntil("removed", [] { return ShowsIds(House()->interestList, "108"); })
         .Pause("the answer read", 300)
         .End();
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3750)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     const auto searches = peer.Received("Auction_Search");
     ASSERT_EQ(searches.size(), 1u);

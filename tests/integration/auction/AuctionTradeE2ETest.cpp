@@ -309,7 +309,7 @@ TEST(AuctionE2E, BidBuyOutSellClaimAndUnwatch)
     ClaimAndSeeTheSale(d);
     UnwatchFromTheDetail(d);
     d.End();
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3750)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     const auto bids = peer.Received("Auction_Bid");
     ASSERT_EQ(bids.size(), 1u);

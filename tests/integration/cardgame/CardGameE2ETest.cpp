@@ -186,7 +186,7 @@ TEST(CardGameE2E, BetWinDoubleCollectLoseAndLeave)
     d.WaitUntil("back in the zone", StandsInTheWorld)
         .WaitUntil("holding the final money", [] { return ThePlayerData->Money == kFinalMoney; })
         .End();
-    EXPECT_TRUE(d.Run(240000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(6000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     std::vector<std::string> names;
     for (const testkit::PeerFrame& f : peer.Received())
         if (f.name.rfind("Gamble_", 0) == 0)
@@ -228,7 +228,7 @@ TEST(CardGameE2E, ALateDealBringsUpTheDelayBoxUntilItsAnswer)
     d.WaitUntil("back in the zone", StandsInTheWorld)
         .WaitUntil("holding the final money", [] { return ThePlayerData->Money == 700u; })
         .End();
-    EXPECT_TRUE(d.Run(240000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(6000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 

@@ -206,7 +206,7 @@ TEST(ChatE2E, EveryChannelTownAndTheAnswersInThePanes)
              *stoodStill = std::fabs(dx) < 1e-3f && std::fabs(dz) < 1e-3f;
          });
     LeaveBy(d, peer);
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3750)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 
     EXPECT_EQ(*channelNames, "Normal|Whisper|Party|Guild|Shout|World|");
@@ -276,7 +276,7 @@ TEST(ChatE2E, PaneSizesAndTheBackgroundOptionSurviveARestart)
         [] { return std::make_pair(Chat()->x + 380 + 129 + 8, ScreenHeight - 296 + 228 + 8); },
         [] { return Chat()->alwaysShowBackground == 0; });
     LeaveBy(d, peer);
-    ASSERT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    ASSERT_TRUE(d.Run(3750)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     EXPECT_EQ(atStart->upper, 5);
     EXPECT_EQ(atStart->lower, 5);
@@ -305,7 +305,7 @@ TEST(ChatE2E, PaneSizesAndTheBackgroundOptionSurviveARestart)
     auto restarted = std::make_shared<ChatLayout>();
     next.Do("the layout after the restart", [restarted] { *restarted = LayoutOf(*Chat()); });
     LeaveBy(next, again);
-    ASSERT_TRUE(next.Run(150000)) << next.Failure() << "\n" << next.Trace() << again.LogText();
+    ASSERT_TRUE(next.Run(3750)) << next.Failure() << "\n" << next.Trace() << again.LogText();
     EXPECT_EQ(restarted->upper, 7);
     EXPECT_EQ(restarted->lower, 3);
     EXPECT_EQ(restarted->background, 0);

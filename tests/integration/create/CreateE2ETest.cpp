@@ -61,10 +61,10 @@ protected:
         d.WaitUntil("selection", InSelection);
         OpenCreation(d);
     }
-    void Finish(testkit::PreGameDriver& d, int timeoutMs = 90000)
+    void Finish(testkit::PreGameDriver& d, uint64_t frames = 2250)
     {
         d.End();
-        EXPECT_TRUE(d.Run(timeoutMs)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+        EXPECT_TRUE(d.Run(frames)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
         EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     }
 

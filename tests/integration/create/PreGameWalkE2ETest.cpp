@@ -79,7 +79,10 @@ void Walk(bool realClock)
                               p.Class == 3 && p.Sex == 1 && p.Hair == 2 && p.Height == 2 && p.Country == 0;
                    });
     d.End();
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    // On the real clock the screens' fades and pauses take real seconds, and the frames drawn
+    // meanwhile go with the machine's speed (some 1400 against the frame clock's 120 on a loaded
+    // one): its budget is many times the frame clock's.
+    EXPECT_TRUE(d.Run(realClock ? 20000 : 3750)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     EXPECT_EQ(peer.Received("Char_SelectCountry").size(), 1u);
     EXPECT_EQ(peer.Received("Char_Create").size(), 1u);

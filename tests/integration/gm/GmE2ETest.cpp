@@ -141,7 +141,7 @@ TEST(GmE2E, NoticeMovePetitionForwardedAndKick)
     OpenChatLine(d);
     d.Type("/kick Bob");
     d.Do("send the kick", [] { testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true); });
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3750)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     EXPECT_FALSE(peer.Received("Gm_Notice").empty());
     EXPECT_FALSE(peer.Received("Gm_MoveTo").empty());

@@ -157,15 +157,29 @@ protected:
             .Click(p.RowX(), p.RowY(row), [] { return CurrentLogin()->selectServer.selectedIndex >= 0; })
             .Click(p.ListOkX(), p.ListOkY());
     }
-    void Finish(testkit::PreGameDriver& d, int timeoutMs = 60000)
+    void Finish(testkit::PreGameDriver& d, uint64_t frames = 1500)
     {
         d.End();
-        EXPECT_TRUE(d.Run(timeoutMs)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+        EXPECT_TRUE(d.Run(frames)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
         EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     }
 
     testkit::PeerLauncher peer;
 };
+
+// The driver's deadline is a count of frames drawn: a script that waits for what never comes ends
+// once the client drew that many, however long they took, and names the step it waited for.
+TEST_F(LoginE2E, AScriptWaitingForWhatNeverComesEndsAfterItsFrames)
+{
+    StartPeer(Script({R"({"do": "key_exchange", "kind": 0})", R"({"do": "hold"})"}));
+    testkit::PreGameDriver d(peer.Address());
+    d.WaitUntil("what never comes", [] { return false; });
+    constexpr uint64_t kFrames = 60;
+    EXPECT_FALSE(d.Run(kFrames));
+    EXPECT_EQ(d.Failure(), "no end after 60 frames waiting for: what never comes") << d.Trace();
+    EXPECT_GT(d.FramesDrawn(), kFrames);
+    EXPECT_LE(d.FramesDrawn(), kFrames + 10) << "the client ends within a few frames of the request";
+}
 
 TEST_F(LoginE2E, TypedLoginChoosesTheOpenServerAndReachesTheCharacterList)
 {

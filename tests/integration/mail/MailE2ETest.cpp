@@ -337,7 +337,7 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
                 return Point{b.screenX + 5, b.screenY + 5};
             });
     d.WaitUntil("the mailbox closed", [] { return Mailbox() == nullptr && PendingUiRequest == 0; }).End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto reads = peer.Received("Letter_1D12");
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].Int("letter_lo"), 2);
@@ -410,7 +410,7 @@ TEST(MailE2E, WithoutAMailboxOneIsCreatedUnderTheTypedName)
         .WaitUntil("the mailbox made, the item used up",
                    [] { return ThePlayerData->MailMode == 5 && ThePlayerData->Bags[1][2].Type == 0; })
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto created = peer.Received("Letter_1D04");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].Field("name"), "mybox");
@@ -505,7 +505,7 @@ TEST(MailE2E, PaymentOnDeliveryLettersArePaidReturnedAndSent)
                 [] { return Writer() == nullptr && ThePlayerData->Bags[1][0].Type == 0; })
         .WaitUntil("the money kept", [] { return ThePlayerData->Money == 300; })
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto paid = peer.Received("Letter_1D0E");
     ASSERT_EQ(paid.size(), 1u);
     EXPECT_EQ(paid[0].Int("letter_lo"), 11);

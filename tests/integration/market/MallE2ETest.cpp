@@ -324,7 +324,7 @@ TEST(MallE2E, BuyGiveAndTakeTheWaitingGift)
     TakeTheGift(d);
     TakeFromTheItemBox(d);
     d.End();
-    EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(4500)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto bought = peer.Received("PointShop_Buy");
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(bought[0].Field("product"), "PACK6") << "cell 1 of the first tab";
@@ -453,7 +453,7 @@ TEST(MallE2E, InRegionFourTheMallButtonShowsTheWebShopInsideTheGame)
                 });
     d.WaitUntil("posted when hidden", [&peer, engine] { return !*engine || WebPosts(peer).size() >= 3; });
     d.End();
-    const bool ran = d.Run(180000);
+    const bool ran = d.Run(4500);
     if (!*engine)
         GTEST_SKIP() << "the web engine cannot start here (the log says why): " << d.Failure();
     EXPECT_TRUE(ran) << d.Failure() << "\n" << d.Trace() << peer.LogText();

@@ -291,7 +291,7 @@ TEST(SelfShopE2E, BuyFromASeatedSellerAndOpenAShopOfOnesOwn)
     BuyFromTheSeller(d, peer);
     OpenOwnShop(d, peer);
     d.End();
-    EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(4500)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto bought = peer.Received("SelfShop_Buy");
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(bought[0].Int("shop_slot"), 2);

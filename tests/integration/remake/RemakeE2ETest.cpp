@@ -242,7 +242,7 @@ TEST(RemakeE2E, RemodelThenMix)
     RemodelTheSword(d);
     MixThreeBlades(d);
     d.End();
-    EXPECT_TRUE(d.Run(240000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(6000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto remodels = peer.Received("ItemRemodel_Make");
     ASSERT_EQ(remodels.size(), 2u);
     for (const auto& remodel : remodels)
@@ -274,7 +274,7 @@ TEST(RemakeE2E, ComposeThenCombine)
     ComposeTheSwordTwice(d);
     CombineAtTheCombiner(d);
     d.End();
-    EXPECT_TRUE(d.Run(240000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(6000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto compositions = peer.Received("ItemCompose_Make");
     ASSERT_EQ(compositions.size(), 2u);
     for (const auto& composition : compositions)

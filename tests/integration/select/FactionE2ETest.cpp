@@ -82,7 +82,7 @@ protected:
     void Finish(testkit::PreGameDriver& d)
     {
         d.End();
-        EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+        EXPECT_TRUE(d.Run(2250)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
         EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     }
 

@@ -151,7 +151,7 @@ protected:
     void Finish(testkit::PreGameDriver& d)
     {
         d.End();
-        EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+        EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
         EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     }
 

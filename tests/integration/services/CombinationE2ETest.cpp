@@ -204,7 +204,7 @@ TEST(CombinationE2E, CombineLapisWithACatalystThenMixARune)
         .Pause("its buttons faded in", 400);
     MixARune(d);
     d.End();
-    EXPECT_TRUE(d.Run(240000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(6000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto lapis = peer.Received("Craft_080B");
     ASSERT_EQ(lapis.size(), 1u);
     EXPECT_EQ(lapis[0].Int("bag1") + lapis[0].Int("bag2") + lapis[0].Int("bag3"), 3);

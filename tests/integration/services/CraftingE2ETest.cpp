@@ -346,7 +346,7 @@ TEST(CraftingE2E, RepairSocketALapisThenALapisian)
     RemoveTheLapis(d);
     InsertALapisian(d);
     d.End();
-    EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(4500)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto repairs = peer.Received("Item_Repair");
     ASSERT_EQ(repairs.size(), 1u);
     EXPECT_EQ(repairs[0].Int("bag"), 255);

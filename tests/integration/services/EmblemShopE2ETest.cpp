@@ -261,7 +261,7 @@ TEST(EmblemShopE2E, DropTheCapeChooseTheEmblemAndBuyIt)
     testkit::PreGameDriver d(peer.Address());
     auto seen = std::make_shared<Seen>();
     BuyTheEmblem(d, kInTheBag, seen, [] { return true; });
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     ExpectTheOrder(peer, kInTheBag, *seen);
     EXPECT_TRUE(peer.Received("Char_Equipment").empty());
 }
@@ -280,7 +280,7 @@ TEST(EmblemShopE2E, TheWornCapeIsDrawnWithTheBoughtEmblem)
                      const CCharacter* own = TheWorldMgr->OwnCharacter;
                      return own->CloakData == OrderCloakData() && own->CloakEmblem == OrderCloakEmblem();
                  });
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     ExpectTheOrder(peer, kWorn, *seen);
     EXPECT_EQ(seen->cloakData, OrderCloakData());
     EXPECT_EQ(seen->cloakEmblem, OrderCloakEmblem());

@@ -171,7 +171,7 @@ TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
     d.WaitUntil("the fare paid", [] { return ThePlayerData->Money == kMoney - kFare; })
         .WaitUntil("arrived", ArrivedThere)
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto moves = peer.Received("GateKeeper_Move");
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].Int("keeper"), int64_t(kKeeper));
@@ -205,7 +205,7 @@ TEST(GateKeeperE2E, TheGuildWarMapShowsTheGuildPointAlarmAndNTogglesIt)
     d.PressKey(SDL_SCANCODE_N, SDLK_n, kAlarmKey, [] { return Alarm()->shown != 0; })
         .WaitUntil("told about the key once", [] { return ThePlayerData->GuildRankHintShown != 0; })
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto moves = peer.Received("GateKeeper_Move");
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].Int("destination"), 2);

@@ -142,7 +142,7 @@ TEST(GuildE2E, TheGuildNpcOpensTheDialogWithThePeersRanking)
     d.WaitUntil("the dialog closed, no request pending", [] { return !Dialog() && PendingUiRequest == 0; });
     servicee2e::TalkTo(d, kGuildNpcId);
     d.End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
@@ -185,7 +185,7 @@ TEST(GuildE2E, CreateAGuildAndBecomeItsMaster)
                    })
         .WaitUntil("creation no longer offered", [] { return !Dialog()->createButton.enabled; });
     d.End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     const auto creations = peer.Received("Guild_0D21");
     ASSERT_EQ(creations.size(), 1u) << peer.LogText();
@@ -227,7 +227,7 @@ TEST(GuildE2E, AGuildInvitationAgreedAndAFriendRequestRefused)
         .Do(
             "the peer has the refusal", [] {}, [&peer] { return !peer.Received("Friend_AddAnswer").empty(); })
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     const auto invitation = peer.Received("Guild_0D22");
     ASSERT_EQ(invitation.size(), 1u) << peer.LogText();

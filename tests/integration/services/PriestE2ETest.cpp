@@ -136,7 +136,7 @@ TEST(PriestE2E, OpenThePriestAndReadTwoOptions)
     d.Pause("the reading drawn", 300);
     servicee2e::KeepShot(d, "priest.tga");
     d.End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_EQ(peer.Received("Priest_0F01").size(), 1u);
     EXPECT_EQ(peer.Received("Priest_0F02").size(), 2u);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();

@@ -191,7 +191,7 @@ TEST(SavePointE2E, TravelToTheListedPlaceAndSaveItThere)
     testkit::PreGameDriver d(peer.Address());
     InWorld(d, 1);
     TravelAndSave(d, peer, place, 1);
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     ExpectTravelAndSave(peer, place, 1);
 }
 
@@ -208,7 +208,7 @@ TEST(SavePointE2E, OnTheInternalTestServerTravelToTheSecondPointAndSaveTheThird)
         << "[TestServer]\nKOREA=" << peer.Address() << "\n";
     InWorld(d, 2);
     TravelAndSave(d, peer, second, 3);
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     ExpectTravelAndSave(peer, second, 3);
 }
 

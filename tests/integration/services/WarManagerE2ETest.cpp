@@ -120,7 +120,7 @@ TEST(WarManagerE2E, RaiseTheFirstGradeForStatPoints)
         .Pause("the grade shown", 300);
     servicee2e::KeepShot(d, "war_manager_raised.tga");
     d.End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_EQ(peer.Received("War_0219").size(), 1u);
     EXPECT_TRUE(peer.Received("War_021A").empty());
     EXPECT_EQ(*grade, 2);

@@ -194,7 +194,7 @@ TEST(StorageE2E, WarehouseStorageAndTheGuildHouse)
     UpgradeTheWarehouse(d);
     DonateEtin(d);
     d.End();
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3750)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     const auto takes = peer.Received("Bank_TakeItem");
     ASSERT_EQ(takes.size(), 1u);
@@ -263,7 +263,7 @@ TEST(StorageE2E, AGradeThreeMemberDepositsButTakesNothingOutAndUpgradesNothing)
     auto page = std::make_shared<int32_t>(-1);
     d.Do("the page shown", [page] { *page = HouseManager()->page; });
     d.End();
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3750)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     EXPECT_FALSE(*picked) << "grade 3 picks no warehouse item";
     EXPECT_EQ(*tabEnabled, 0);

@@ -179,7 +179,7 @@ TEST(ShopE2E, BuyOneAndAStackThenSellOneBack)
     d.WaitUntil("sold", [] { return SlotOf(kSingleType) < 0; })
         .WaitUntil("paid back", [] { return ThePlayerData->Money == kMoney - kPotionPrice * kStack; })
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto buys = peer.Received("Shop_Buy");
     ASSERT_EQ(buys.size(), 2u);
     EXPECT_EQ(buys[0].Int("index"), kSingleGood);

@@ -234,7 +234,7 @@ TEST(TradeE2E, APartnersTradeCompletesAndAnEscapedOneIsCancelled)
                        return false;
                    })
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_EQ(*moneyAfter, kMoney + kPartnerMoney - kOwnOffer);
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }

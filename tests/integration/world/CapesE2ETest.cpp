@@ -474,7 +474,7 @@ TEST(CapesE2E, CapesHangBehindTheirWearersWithTheirEmblems)
         .WaitUntil("the clear sky stops the rain and every weather effect",
                    [] { return TheWorldMgr->Sky.Rain.Active == 0 && WeatherEmitting() == "0000000"; })
         .End();
-    EXPECT_TRUE(d.Run(180000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(4500)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(*lists);
     EXPECT_EQ(facts->faults, "");
     EXPECT_EQ(facts->rigid, 1);

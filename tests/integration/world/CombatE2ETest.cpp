@@ -1260,10 +1260,10 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     auto revival = std::make_shared<RevivalSeen>();
     PlayRevivalStage(d, revival);
     d.End();
-    EXPECT_TRUE(d.Run(180000)) << d.Failure() << " (monster clicked at " << seen->clickedAt.first << ", "
-                               << seen->clickedAt.second << ", the NPC at " << seen->npcClickedAt.first
-                               << ", " << seen->npcClickedAt.second << ")\n"
-                               << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(4500)) << d.Failure() << " (monster clicked at " << seen->clickedAt.first << ", "
+                             << seen->clickedAt.second << ", the NPC at " << seen->npcClickedAt.first << ", "
+                             << seen->npcClickedAt.second << ")\n"
+                             << d.Trace() << peer.LogText();
 
     EXPECT_TRUE(seen->swung);
     EXPECT_LT(seen->distanceAtSwing, seen->distanceBefore) << "the player walks into reach";

@@ -154,7 +154,7 @@ TEST(CommunityE2E, TheSheetShowsThePeersListsAddsAFriendAndInvitesAPartyFinderEn
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
         .End();
-    EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(2250)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     const auto adds = peer.Received("Friend_Add");
     ASSERT_EQ(adds.size(), 1u) << peer.LogText();
@@ -294,7 +294,7 @@ TEST(CommunityE2E, NoticeMemberRemovalMemoWhisperAndBlock)
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
         .End();
-    EXPECT_TRUE(d.Run(120000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     const auto notices = peer.Received("Guild_Notice");
     ASSERT_EQ(notices.size(), 1u) << peer.LogText();

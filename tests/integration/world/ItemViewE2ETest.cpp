@@ -336,7 +336,7 @@ TEST(ItemViewE2E, DetailedViewAndCountDialogInTheWorld)
         .WaitUntil("three left",
                    [] { return ThePlayerData->Bags[1][2].Count == 3 && !Inventory()->CountDialog; })
         .End();
-    EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(2250)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(*atlases);
     EXPECT_GT(*figure, 300) << "the own figure on the inventory";
     ASSERT_NE(*before, nullptr);

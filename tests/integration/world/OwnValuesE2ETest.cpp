@@ -660,7 +660,7 @@ TEST(OwnValuesE2E, SkillsBuffAndSlotsArriveAKillLevelsUpAndTheLayoutIsSavedBySki
                     return true;
                 });
     d.End();
-    EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(2250)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     // The effect of skill 12 counted down on the client's clock; the right click on its icon asked
     // the server to end it: skill use 255 with the effect's id.

@@ -517,7 +517,7 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
         .End();
-    EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(2250)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     EXPECT_EQ(seen->request, 112);
     EXPECT_EQ(seen->state, 1);

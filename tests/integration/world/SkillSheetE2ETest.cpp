@@ -204,7 +204,7 @@ TEST(SkillSheetE2E, LearnThroughTheBoxUseFromTheIconAndOpenTheTree)
             "done", [] { SendChar_EnterPortal(0); },
             [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
         .End();
-    EXPECT_TRUE(d.Run(90000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(2250)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
     const auto learns = peer.Received("Skill_Learn");
     ASSERT_EQ(learns.size(), 1u) << peer.LogText();

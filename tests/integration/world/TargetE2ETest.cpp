@@ -458,7 +458,7 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
     // peer answers the quit and the client ends.
     auto windowLeft = std::make_shared<std::pair<int32_t, int32_t>>(0, 0);
     menue2e::DragAndCloseByTheTitleBar(d, windowLeft);
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3750)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 
     // Each click selects (the friend first, then the rival twice, the second time while nothing

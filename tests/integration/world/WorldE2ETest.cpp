@@ -435,7 +435,7 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
          "done", [] { SendChar_EnterPortal(0); },
          [&peer] { return !peer.Received("Char_EnterPortal").empty(); })
         .End();
-    EXPECT_TRUE(d.Run(150000)) << d.Failure() << "\n" << BoardSeen() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(d.Run(3750)) << d.Failure() << "\n" << BoardSeen() << "\n" << d.Trace() << peer.LogText();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
     EXPECT_TRUE(testkit::ColourNear(*selectedPixel, mkdata::kZoneImage2Colour, 8))
         << "map 2's image on the board: " << testkit::RgbHex(*selectedPixel);

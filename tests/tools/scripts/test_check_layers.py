@@ -54,6 +54,10 @@ GOOD_TREE = {
     "tests/CMakeLists.txt": "add_library(testkit STATIC kit.cpp)\n",
     "tests/kit/Kit.h": '#include "app/GameMain.h"\n#include <SDL.h>\n#include <gtest/gtest.h>\n',
     "tools/mkdata/Main.cpp": '#include "app/GameMain.cpp"\n#include <unistd.h>\n',
+    # Folders without code of ours, and build trees, need no row of the layer table.
+    "cmake/Client.cmake": "function(client_add_library name)\nendfunction()\n",
+    "build-fuzz/unity_0.cpp": '#include "ui/login/CLogin.h"\n',
+    ".ci/run": "./test.sh\n",
 }
 
 # One break each: (what it is, file to write or replace, content, file the report must name).
@@ -100,6 +104,12 @@ BROKEN = [
      "client_add_library(ui_framework DEPS world ui_login)\n", "ui/framework/CMakeLists.txt:1"),
     ("libraries of one rank in a cycle", "ui/sheets/CMakeLists.txt",
      "client_add_library(ui_sheets DEPS ui_framework ui_login)\n", "ui/login/CMakeLists.txt:1"),
+    ("the framework includes the world", "ui/framework/CWindow.cpp", '#include "world/CWorldMgr.h"\n',
+     "ui/framework/CWindow.cpp:1"),
+    ("the framework includes an actor", "ui/framework/CButton.cpp",
+     '#include "ui/framework/CWindow.h"\n#include "actors/CCharacter.h"\n', "ui/framework/CButton.cpp:2"),
+    ("a top-level folder with sources in no layer", "editor/Main.cpp", '#include "app/GameMain.cpp"\n', "editor/"),
+    ("a top-level folder with only a CMakeLists.txt", "plugins/CMakeLists.txt", "add_subdirectory(x)\n", "plugins/"),
 ]
 
 # The built libraries of the tree, as archive -> {member: C source}: every symbol a library uses is
@@ -244,6 +254,26 @@ class CheckLayersTest(unittest.TestCase):
             self.assertEqual(len(problems), 1, problems)
             self.assertTrue(problems[0].startswith("actors/CMakeLists.txt:2: actors/models links actors"),
                             problems[0])
+
+    def test_framework_files_on_the_list_may_include_the_game_until_they_no_longer_do(self):
+        listed = "ui/framework/CMenu.cpp"
+        cases = [  # (what the listed file includes, where a problem is reported or None)
+            ('#include "world/CWorldMgr.h"\n#include "actors/CCharacter.h"\n', None),
+            ('#include "ui/framework/CWindow.h"\n', listed + ":1"),
+        ]
+        saved = dict(check_layers.FRAMEWORK_GAME_INCLUDES)
+        check_layers.FRAMEWORK_GAME_INCLUDES.clear()
+        check_layers.FRAMEWORK_GAME_INCLUDES[listed] = "the menu's own checks"
+        try:
+            with tempfile.TemporaryDirectory() as root:
+                write_tree(root, GOOD_TREE)
+                for content, where in cases:
+                    with self.subTest(content), written(root, {listed: content}):
+                        problems = check_layers.check(root)
+                        self.assertEqual([p.split(": ", 1)[0] for p in problems], [where] if where else [])
+        finally:
+            check_layers.FRAMEWORK_GAME_INCLUDES.clear()
+            check_layers.FRAMEWORK_GAME_INCLUDES.update(saved)
 
     def test_built_libraries_in_layer_order_pass(self):
         with tempfile.TemporaryDirectory() as root:

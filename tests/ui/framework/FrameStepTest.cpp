@@ -17,6 +17,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
+#include "tests/kit/ScopedSeam.h"
 #include "ui/framework/IPetitionBox.h"
 #include "ui/social/CChat.h"
 #include "world/CWorldMgr.h"
@@ -390,6 +391,8 @@ TEST_F(FrameStepTest, GameClockAndOwnDeath)
     EXPECT_EQ(t.Day, 6);
     EXPECT_EQ(t.SecondsInBlock, 14399u);
 
+    testkit::ScopedSeam world("ICursorWorld"); // the framework reads the own death there
+    ASSERT_TRUE(world.Installed());
     CCharacter* own = TheWorldMgr->CreateOwnCharacter();
     ASSERT_NE(own, nullptr);
     own->DeathState = 2;

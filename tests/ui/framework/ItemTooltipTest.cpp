@@ -6,6 +6,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "tests/kit/ScopedSeam.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tests/ui/framework/RecordedQuads.h"
@@ -224,6 +225,8 @@ TEST_F(ItemTooltipTest, GameMasterDetailLine)
         {"the detail display off", true, true, false, false},
         {"no world", true, false, true, false},
     };
+    testkit::ScopedSeam worldReads("ICursorWorld"); // the framework reads the detail display there
+    ASSERT_TRUE(worldReads.Installed());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
