@@ -134,7 +134,13 @@ void CSoundManager::SetWorldVolume(int32_t v)
 
 std::unique_ptr<SMusic> CSoundManager::OpenMusic(const char* file)
 {
-    return SMusic::CreateStream(kMusicFolder, file);
+    const std::string name = file ? file : "";
+    if (m_unplayableMusic.count(name))
+        return nullptr;
+    std::unique_ptr<SMusic> music = SMusic::CreateStream(kMusicFolder, file);
+    if (!music)
+        m_unplayableMusic.insert(name);
+    return music;
 }
 
 void CSoundManager::FreeStream(std::unique_ptr<SMusic>& stream)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 // What the sound manager asks of the world above it (own character, duels, camera, item table).
@@ -172,6 +173,9 @@ private:
     bool m_dangerDetect = true;
     int32_t m_memoryClass = 1;
     SoundVec m_listenerPosition = {0, 0, 0};
+    // Music that could not be streamed (no file, a refused file, no sound device): the program asks
+    // for it again every frame it would play, and its failure is reported only the first time.
+    std::set<std::string> m_unplayableMusic;
 };
 
 // The game's sound manager: made by CreateSoundManager (GameInit), deleted by DestroySoundManager

@@ -25,6 +25,60 @@ FT_Library Library()
     return lib;
 }
 
+bool StartFontconfig()
+{
+    static bool started = false;
+    if (!started)
+    {
+        if (!FcInit())
+            return false;
+        // fontconfig keeps its configuration until told to let go.
+        std::atexit(FcFini);
+        started = true;
+    }
+    return true;
+}
+
+// The file of the best scalable face for the pattern at a weight (empty when none); takes the
+// pattern.
+std::string MatchPattern(FcPattern* pat, int weight)
+{
+    std::string path;
+    if (!StartFontconfig())
+    {
+        FcPatternDestroy(pat);
+        return path;
+    }
+    FcPatternAddInteger(pat, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    if (match)
+    {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return path;
+}
+
+// The file of the face fontconfig ranks first for a character: the character set outranks the
+// family in its matching, so a face that has the character wins when one is installed.
+std::string MatchCodepoint(uint32_t codepoint, int weight)
+{
+    FcPattern* pat = FcPatternCreate();
+    FcCharSet* set = FcCharSetCreate();
+    FcCharSetAddChar(set, codepoint);
+    FcPatternAddCharSet(pat, FC_CHARSET, set);
+    FcCharSetDestroy(set);
+    return MatchPattern(pat, weight);
+}
+
 bool Fail(std::string* error, const std::string& why)
 {
     if (error)
@@ -42,37 +96,12 @@ FontFace::~FontFace()
 
 std::string FontFace::MatchFile(const std::string& family, int weight)
 {
-    static bool started = false;
-    if (!started)
-    {
-        if (!FcInit())
-            return {};
-        // fontconfig keeps its configuration until told to let go.
-        std::atexit(FcFini);
-        started = true;
-    }
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(family.empty() ? "DejaVu Sans" : family.c_str()));
     // Names the machine lacks fall back to DejaVu Sans before fontconfig's own default.
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-    FcPatternAddInteger(pat, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    std::string path;
-    if (match)
-    {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    return path;
+    return MatchPattern(pat, weight);
 }
 
 std::unique_ptr<FontFace> FontFace::Open(const std::string& family, int cellHeight, int weight,
@@ -121,6 +150,7 @@ bool FontFace::Load(const std::string& path, int cellHeight, int weight, std::st
     if (m_ascent <= 0 || m_ascent > cellHeight)
         m_ascent = cellHeight * 4 / 5;
     m_descent = cellHeight - m_ascent;
+    m_weight = weight;
     m_embolden = weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
     return true;
 }
@@ -130,9 +160,39 @@ const FontGlyph& FontFace::Glyph(uint32_t cp)
     auto it = m_glyphs.find(cp);
     if (it != m_glyphs.end())
         return it->second;
+    FT_UInt index = FT_Get_Char_Index(static_cast<FT_Face>(m_face), cp);
+    FontGlyph g;
+    if (index != 0)
+        g = Render(index);
+    else if (FontFace* other = FallbackFor(cp))
+        g = other->Render(FT_Get_Char_Index(static_cast<FT_Face>(other->m_face), cp));
+    else
+        g = Render(0);
+    return m_glyphs.emplace(cp, std::move(g)).first->second;
+}
+
+FontFace* FontFace::FallbackFor(uint32_t cp)
+{
+    auto has = [cp](const std::unique_ptr<FontFace>& f)
+    { return f && FT_Get_Char_Index(static_cast<FT_Face>(f->m_face), cp) != 0; };
+    for (const auto& [path, face] : m_fallbacks)
+        if (has(face))
+            return face.get();
+    const std::string path = MatchCodepoint(cp, m_weight);
+    if (path.empty() || path == m_path || m_fallbacks.count(path))
+        return nullptr;
+    std::unique_ptr<FontFace> face(new FontFace());
+    if (!face->Load(path, CellHeight(), m_weight, nullptr))
+        face.reset();
+    FontFace* found = has(face) ? face.get() : nullptr;
+    m_fallbacks.emplace(path, std::move(face));
+    return found;
+}
+
+FontGlyph FontFace::Render(uint32_t index)
+{
     FontGlyph g;
     FT_Face face = static_cast<FT_Face>(m_face);
-    FT_UInt index = FT_Get_Char_Index(face, cp);
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0)
     {
         if (m_embolden)
@@ -156,7 +216,7 @@ const FontGlyph& FontFace::Glyph(uint32_t cp)
         }
         g.advance = int((face->glyph->advance.x + 32) >> 6);
     }
-    return m_glyphs.emplace(cp, std::move(g)).first->second;
+    return g;
 }
 
 int FontFace::TextWidth(const std::u32string& text)

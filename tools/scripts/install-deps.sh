@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the test server need (Xvfb and xdotool for
 # the run-through in a real X server, tests/integration/x11; WPE WebKit and its freedesktop.org
-# view backend for the web shop's page inside the game, platform/web). Idempotent and quiet:
-# apt runs only when something is missing.
+# view backend for the web shop's page inside the game, platform/web; a Hangul face for the Korean
+# labels, platform/font). Idempotent and quiet: apt runs only when something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,7 +12,7 @@ PACKAGES=(
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglm-dev
     libstb-dev libjpeg62-turbo-dev libpng-dev
     clang-format-14
-    libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-nanum
     libopenal-dev
     python3-cryptography python3-pil python3-scipy
     libeigen3-dev

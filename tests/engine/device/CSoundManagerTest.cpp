@@ -1,6 +1,7 @@
 #include "engine/CSoundManager.h"
 #include "platform/sys/Clock.h"
 #include "tests/engine/device/SoundFixtures.h"
+#include "tests/kit/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,35 @@ TEST_F(SoundManagerTest, WeaponAndMountSoundsPreloadTheirFamilies)
     for (int id = 0; id < 12; ++id)
         EXPECT_NE(m_sm.FindKeyedSound(42, id), nullptr) << id;
     m_sm.PreloadMountSounds(4); // no such kind
+}
+
+// Without a sound device (none on the machine, or the null driver) no music can be streamed; the
+// program asks for the same pieces every frame, and the log says so once per piece.
+TEST(SoundManagerWithoutDevice, MusicThatCannotBeStreamedIsReportedOnce)
+{
+    testkit::TempDir dir;
+    dir.Write("data.saf", "");
+    WriteWavs(dir, {{"data/sound/music/a.wav", 8000, 1, 1, 0.05, "sine"},
+                    {"data/sound/music/b.wav", 8000, 1, 1, 0.05, "sine"}});
+    testkit::ScopedWorkingDir cwd(dir.Path());
+    GetSoundDevice().Release();
+    testkit::LogCapture log;
+    CSoundManager sm;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        EXPECT_FALSE(sm.PlayMusic("a.wav", true));
+        EXPECT_FALSE(sm.PlayEventMusic("a.wav", false));
+        EXPECT_FALSE(sm.PlayFieldMusic("b.wav", 0, false));
+        EXPECT_FALSE(sm.PlayMusic("gone.wav", true));
+    }
+    for (const char* name : {"a.wav]", "b.wav]", "gone.wav]"})
+    {
+        size_t n = 0;
+        for (const testkit::LogCapture::Report& r : log.Reports())
+            n += r.text.find("Open Music Failed!") != std::string::npos &&
+                 r.text.find(name) != std::string::npos;
+        EXPECT_EQ(n, 1u) << name;
+    }
 }
 
 } // namespace

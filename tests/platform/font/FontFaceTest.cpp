@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -60,6 +61,63 @@ TEST(FontFace, GlyphsAndExtents)
     const int missing = MissingGlyphAdvance(f->FilePath(), 17);
     ASSERT_GT(missing, 0) << f->FilePath();
     EXPECT_NEAR(f->Glyph(0x10FFFD).advance, missing, 1);
+}
+
+// The file fontconfig's own matcher names for a character at a weight (empty when none): the
+// face the program's text should borrow the character from.
+std::string FcMatchFileFor(uint32_t codepoint, int weight)
+{
+    char command[160];
+    std::snprintf(command, sizeof(command),
+                  "fc-match -f '%%{file}' ':charset=%x:weight=%d:slant=0:scalable=true' 2>/dev/null",
+                  codepoint, weight >= 600 ? 200 : 80);
+    std::string out;
+    if (FILE* p = popen(command, "r"))
+    {
+        char buf[512];
+        while (size_t n = std::fread(buf, 1, sizeof(buf), p))
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool HasInk(const FontGlyph& g)
+{
+    for (uint8_t v : g.coverage)
+        if (v > 128)
+            return true;
+    return false;
+}
+
+TEST(FontFace, CharactersTheFaceLacksAreDrawnFromAFaceThatHasThem)
+{
+    // Hangul (the Korean labels of the services) beside Latin text, regular and bold.
+    const std::u32string hangul = U"\uD655\uC778\uCDE8\uC18C";
+    for (int weight : {400, 700})
+    {
+        const std::string donor = FcMatchFileFor(hangul[0], weight);
+        auto main = FontFace::Open("DejaVu Sans", 16, weight);
+        ASSERT_TRUE(main);
+        auto own = FontFace::Open("DejaVu Sans", 16, weight);
+        const FontGlyph box = main->Glyph(0x10FFFD);
+        auto other = donor.empty() ? nullptr : FontFace::OpenFile(donor, 16, weight);
+        if (!other || other->FilePath() == main->FilePath())
+            GTEST_SKIP() << "no face with Hangul is installed";
+        for (char32_t c : hangul)
+        {
+            const FontGlyph& g = main->Glyph(c);
+            const FontGlyph& want = other->Glyph(c);
+            EXPECT_TRUE(HasInk(g)) << weight << " " << uint32_t(c);
+            EXPECT_NE(g.coverage, box.coverage) << "missing-glyph box for " << uint32_t(c);
+            EXPECT_EQ(g.coverage, want.coverage) << uint32_t(c) << " not as in " << donor;
+            EXPECT_EQ(g.advance, want.advance);
+        }
+        // The face's own letters stay its own.
+        EXPECT_EQ(main->FilePath(), own->FilePath());
+        EXPECT_EQ(main->Glyph('A').coverage, own->Glyph('A').coverage);
+        EXPECT_EQ(main->TextWidth(U"A" + hangul), own->Advance('A') + other->TextWidth(hangul));
+    }
 }
 
 TEST(FontFace, BoldIsWider)
