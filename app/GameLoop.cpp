@@ -245,7 +245,7 @@ void PlayAmbSound()
             "\xC7\xD8\xC1\xD6\xBC\xBC\xBF\xE4 -> (Loop-PlayAmbSound())",
             int(mapId));
     TheSoundManager->PlayAmbience(file);
-    if (FeatureDefined(37) && TheWorldMgr->WeatherState == 1)
+    if (FeatureDefined(Feature::Weather) && TheWorldMgr->WeatherState == 1)
         TheSoundManager->PlayWeatherSound("Rain.wav");
 }
 
@@ -267,7 +267,7 @@ void UpdateTimedNotice(uint32_t now)
     {
         accumulator -= 1000;
         --count;
-        if (count == 0 && FeatureDefined(27))
+        if (count == 0 && FeatureDefined(Feature::TimedService))
             ShowSysMsg(8, 841);
     }
 }
@@ -844,7 +844,7 @@ void Warp()
             own->ServerPosition[i] = OwnPlayerData().Position[i];
         }
         TheWorldMgr->SetCameraBehindPlayer(true);
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         if (health == 0)
             own->Hp = own->HpMax;
         own->Motion = 0;

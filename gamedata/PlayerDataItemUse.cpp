@@ -16,9 +16,6 @@ constexpr int32_t kItemMessageType = 17;
 constexpr int32_t kCannotUseMessage = 227;
 constexpr int32_t kBusyWindowMessage = 806;
 constexpr int32_t kStateExemptRange = 199;
-constexpr int32_t kStrictStateFeature = 62;
-constexpr int32_t kSavePointFeature = 31;
-constexpr int32_t kUnionPartyFeature = 22;
 constexpr int kSavePointRequest = 17, kItemRemoteStorageRequest = 103;
 constexpr float kItemUiSoundDistance = 1000.0f;
 constexpr uint32_t kCooldownGroups = 20;
@@ -28,11 +25,12 @@ void ItemMessage(int32_t id)
     PrintText(kItemMessageType, GetMsg(id));
 }
 
-// States 8 and 9 (and 2 where the feature asks for it) let only a few kinds of item through.
+// Channelling and special motions (and attacking where the feature asks for it) let only a few
+// kinds of item through.
 bool StateForbids(const CPlayerData& pd, const ITEM_INFO& info)
 {
-    const int32_t state = pd.Hooks.OwnCharacterState ? pd.Hooks.OwnCharacterState() : -1;
-    const bool restricted = state == 8 || state == 9 || (state == 2 && FeatureDefined(kStrictStateFeature));
+    const bool restricted = pd.Hooks.OwnActionLimitsItemUse &&
+                            pd.Hooks.OwnActionLimitsItemUse(FeatureDefined(Feature::StrictAttackState));
     if (!restricted || info.Values39[4] != 0 || info.Values39[5] != 0 || info.Values39[6] != 0)
         return false;
     const bool freeKind = (info.Kind >= 18 && info.Kind <= 23) || info.Kind == 26;
@@ -111,7 +109,7 @@ int32_t UseByKind(CPlayerData& pd, const ITEM_INFO& info, int32_t bag, int32_t s
             ItemMessage(kBusyWindowMessage);
             return 1;
         }
-        if (FeatureDefined(kSavePointFeature))
+        if (FeatureDefined(Feature::SavePoint))
             pd.SavePointCount = uint8_t(info.Values18[1] & 0xFF) != 0 ? uint8_t(info.Values18[1] & 0xFF) : 1;
         return OpenItemWindow(pd, bag, slot, kSavePointRequest);
     case 44:
@@ -133,7 +131,7 @@ int32_t UseByKind(CPlayerData& pd, const ITEM_INFO& info, int32_t bag, int32_t s
 // another member of the own union group.
 void MoveToUnionMember(CPlayerData& pd, uint8_t bag, uint8_t slot)
 {
-    if (!pd.InUnionParty || !FeatureDefined(kUnionPartyFeature) || pd.UnionTargetSlot < 0)
+    if (!pd.InUnionParty || !FeatureDefined(Feature::UnionParty) || pd.UnionTargetSlot < 0)
         return;
     const PARTY_DATA* member = pd.UnionPartyMembers.Lookup(uint32_t(pd.UnionTargetSlot));
     if (!member)
@@ -218,7 +216,7 @@ bool CPlayerData::CanSummonPartyMembers()
                 anyPassed = true;
         }
     }
-    else if (InUnionParty && FeatureDefined(kUnionPartyFeature) && UnionGroup >= 0)
+    else if (InUnionParty && FeatureDefined(Feature::UnionParty) && UnionGroup >= 0)
     {
         for (int32_t s = UnionGroup * 6; s < UnionGroup * 6 + 6; ++s)
         {

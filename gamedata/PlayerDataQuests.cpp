@@ -19,7 +19,6 @@ namespace qf = questfields;
 constexpr int kQuestDialogRequest = 112;
 constexpr uint8_t kOfferState = 1, kInformationState = 3;
 constexpr uint32_t kStillInProgress = 5, kConditionsMet = 6;
-constexpr int32_t kKillRequirementFeature = 70;
 constexpr int32_t kQuestMessageType = 17;
 constexpr int32_t kNoRewardSlotMessage = 434;
 constexpr float kQuestUiSoundDistance = 1000.0f;
@@ -81,7 +80,7 @@ bool QuestPrerequisitesMet(const CPlayerData& pd, const QUEST_INFO& q, bool need
 
 bool FailsKillRequirement(const CPlayerData& pd, const QUEST_INFO& q)
 {
-    return FeatureDefined(kKillRequirementFeature) && qf::KillRequirement(q) > pd.Kills;
+    return FeatureDefined(Feature::KillRequirement) && qf::KillRequirement(q) > pd.Kills;
 }
 
 // A quest whose third prerequisite lists it as a follow-up is hidden once any follow-up of that

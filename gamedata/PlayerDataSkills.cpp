@@ -13,7 +13,6 @@ namespace
 constexpr uint8_t kNpcSkillLevel = 100;
 constexpr uint16_t kGarbleSkill = 173;
 constexpr uint16_t kNoLearnedStatsKind = 6;
-constexpr int32_t kFeatureSavePointEffects = 30;
 constexpr uint8_t kProtectiveAbility = 46;
 constexpr uint8_t kProtectiveItemKind = 37;
 constexpr uint16_t kProtectedSkillsAbove = 200;
@@ -209,7 +208,7 @@ void CPlayerData::RemoveSkillEffectStats(uint16_t skillId, uint8_t level, bool l
 
 void CPlayerData::EvaluateActiveEffects()
 {
-    if (!FeatureDefined(kFeatureSavePointEffects))
+    if (!FeatureDefined(Feature::SavePointEffects))
         return;
     uint8_t count = 1;
     for (ActiveEffects.First(); !ActiveEffects.AtEnd(); ActiveEffects.Next())

@@ -26,8 +26,6 @@ namespace
 
 constexpr float kUiDistance = 1000.0f;
 constexpr float kCharacterDistance = 10.0f;
-constexpr int32_t kFeatureExpBonus = 17;
-constexpr int32_t kFeatureLearnableNotice = 81;
 constexpr uint32_t kBonusLimit = 65000;
 constexpr int32_t kLevelUpEffectRow = 3;
 constexpr int32_t kBlessEffectRow = 15;
@@ -285,7 +283,7 @@ void CNetWork::OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t 
         if (TheWorldMgr)
             TheWorldMgr->UpdateNpcQuestMarks();
         Print(217, 3);
-        if (FeatureDefined(kFeatureLearnableNotice))
+        if (FeatureDefined(Feature::LearnableNotice))
             pd->NotifyLearnableSkills();
         return;
     }
@@ -486,7 +484,7 @@ void CNetWork::OnChar_Transform(uint32_t characterId, uint32_t target)
         c->DriverId = 0;
         c->VehicleKind = 0;
         c->Motion = 0;
-        c->ActionState = 0;
+        c->ActionState = CharacterAction::Idle;
         c->VerticalSpeed = -2.98f;
     }
     PlayAt(*c, "ef_dmg_transf01.wav", 0.5f);

@@ -37,7 +37,6 @@ constexpr int32_t kPartyLineType = 7, kPickupLineType = 3, kMemberRequestLineTyp
 constexpr int kPartyInvitation = 4, kMemberRequest = 16, kUnionInvitation = 25;
 constexpr float kPartyUiDistance = 1000.0f;
 constexpr uint8_t kNpcSkillLevel = 100;
-constexpr int32_t kColourMarkupFeature = 11;
 constexpr uint32_t kUnionSlots = 30, kGroupSize = 6;
 // A member's effect list holds at most as many entries as a member record can carry.
 constexpr int32_t kMaxMemberBuffs = 255;
@@ -363,7 +362,7 @@ void CNetWork::OnParty_ItemGet(uint32_t characterId, uint32_t type, uint32_t typ
         return;
     const char* name = info->Name ? info->Name : "";
     char marked[160] = {};
-    if (FeatureDefined(kColourMarkupFeature))
+    if (FeatureDefined(Feature::ColourMarkup))
         std::snprintf(marked, sizeof marked, "<<%03dc%02d%s", int(std::strlen(name) + 1),
                       int(itemfields::Grade(*info)), name);
     else

@@ -290,7 +290,7 @@ void CNetWork::OnChar_0222(uint32_t characterId, uint32_t index)
     }
     if (CCharacter* c = TheWorldMgr ? TheWorldMgr->GetCharacter(characterId) : nullptr)
     {
-        c->ActionState = 0;
+        c->ActionState = CharacterAction::Idle;
         c->SetMotion(0);
     }
 }

@@ -120,7 +120,7 @@ TEST_F(CharacterUpdateTest, TwoHitFramesSplitTheDamage)
     target.Mp = 100;
     c.Hp = 10;
     c.Motion = 24;
-    c.ActionState = 2;
+    c.ActionState = CharacterAction::Attacking;
     c.ResultTargetIsCharacter = 1;
     c.ResultTargetId = 2;
     c.DamageHp = 101;
@@ -165,7 +165,7 @@ TEST_F(CharacterUpdateTest, DeathEndingLeavesABodyUnlessOneIsThere)
         charkit::CountingCharacter& c = Add(7, 3, 4);
         c.Hp = 40;
         c.Motion = 9;
-        c.ActionState = 4;
+        c.ActionState = CharacterAction::Dead;
         c.DeathState = 1;
         c.WeaponItem[0] = std::make_unique<CItem>();
         c.AnimTime = 29.5f;
@@ -230,7 +230,7 @@ TEST_F(CharacterUpdateTest, FarTargetsSnapNearOnesAreWalkedAtTheLevelSpeed)
         c.ServerPosition[2] = 10.0f;
         Frames(c, 30);
         EXPECT_NEAR(c.Position[2], k.perSecond, 1e-3);
-        EXPECT_EQ(c.ActionState, 1u);
+        EXPECT_EQ(c.ActionState, CharacterAction::Moving);
         EXPECT_EQ(c.Motion, k.runMode ? 2u : 1u);
     }
 }
@@ -262,21 +262,21 @@ TEST_F(CharacterUpdateTest, KeepMovingHoldsTheMotionForOneSecond)
 {
     charkit::CountingCharacter& c = Add(1, 0, 0);
     c.Motion = 2;
-    c.ActionState = 1;
+    c.ActionState = CharacterAction::Moving;
     c.KeepMoving = 1;
     Frames(c, 29);
-    EXPECT_EQ(c.ActionState, 1u);
+    EXPECT_EQ(c.ActionState, CharacterAction::Moving);
     EXPECT_EQ(c.MotionChangePending, 0u);
     Frames(c, 2);
-    EXPECT_EQ(c.ActionState, 0u);
+    EXPECT_EQ(c.ActionState, CharacterAction::Idle);
     EXPECT_EQ(c.NextMotion, 0u);
     EXPECT_EQ(c.MotionChangePending, 1u);
 
     charkit::CountingCharacter& at = Add(2, 5, 5);
     at.Motion = 2;
-    at.ActionState = 1;
+    at.ActionState = CharacterAction::Moving;
     at.UpdateRemote();
-    EXPECT_EQ(at.ActionState, 0u) << "without keepMoving the stance returns at once";
+    EXPECT_EQ(at.ActionState, CharacterAction::Idle) << "without keepMoving the stance returns at once";
     EXPECT_EQ(at.MotionChangePending, 1u);
 }
 
@@ -295,7 +295,7 @@ TEST_F(CharacterUpdateTest, SwimmingLandingAndKnockBack)
     jumper.StandsOnObject = 1;
     jumper.ServerPosition[1] = 3.0f;
     jumper.Position[1] = 3.05f;
-    jumper.ActionState = 3;
+    jumper.ActionState = CharacterAction::Jumping;
     jumper.JumpState = 2;
     jumper.Motion = 8;
     jumper.AnimTime = 3.0f;
@@ -313,7 +313,7 @@ TEST_F(CharacterUpdateTest, SwimmingLandingAndKnockBack)
     {
         charkit::CountingCharacter& hit = Add(3 + motion, 20, 20);
         hit.Motion = motion;
-        hit.ActionState = 9;
+        hit.ActionState = CharacterAction::SpecialMotion;
         hit.AnimTime = 2.0f;
         hit.UpdateRemote();
         EXPECT_NEAR(hit.Position[0], motion == 14 ? 19.9f : 20.1f, 1e-4) << motion;

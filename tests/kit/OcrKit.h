@@ -32,7 +32,8 @@ inline std::string ReadBrightWords(const std::vector<uint32_t>& argb, uint32_t w
         for (uint32_t x = 0; x < 2 * w; ++x)
         {
             const uint32_t p = argb[size_t(y / 2) * w + x / 2];
-            const uint32_t luminance = (((p >> 16) & 0xFF) * 54 + ((p >> 8) & 0xFF) * 183 + (p & 0xFF) * 19) >> 8;
+            const uint32_t luminance =
+                (((p >> 16) & 0xFF) * 54 + ((p >> 8) & 0xFF) * 183 + (p & 0xFF) * 19) >> 8;
             pgm.push_back(char(luminance > kBright ? 0 : 255));
         }
     std::ofstream(file, std::ios::binary) << pgm;

@@ -99,7 +99,7 @@ TEST_F(WorldControlTest, TheGates)
         AppActive = c.active;
         PendingUiRequest = c.shopRequest;
         own->Motion = c.motion;
-        own->ActionState = 1;
+        own->ActionState = CharacterAction::Moving;
         world->MovingFlag = 1;
         world->PickDistance = 5.0f;
         EXPECT_EQ(world->Process(0), 1);

@@ -122,7 +122,7 @@ TEST_F(WorldUpdateTest, NoReportWhileSittingSeatedOrEnteringAPortalOrAfterTheSte
             UpdateGameWorld();
         }
         EXPECT_TRUE(Reports().empty());
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         PortalRequestPending = 0;
     }
 }

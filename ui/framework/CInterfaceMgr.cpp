@@ -268,7 +268,7 @@ void CInterfaceMgr::Render()
         tutorial->Render();
     if (inventory)
         inventory->RenderDragIcon();
-    if (FeatureDefined(12) && !FullScreen)
+    if (FeatureDefined(Feature::ScreenBounds) && !FullScreen)
         titleBar.Render();
 }
 

@@ -52,7 +52,6 @@ enum MenuButton : int32_t
 // Scan codes with a meaning of their own that no binding changes.
 constexpr uint8_t kScanP = 25, kScanY = 21, kScanO = 24, kScanN = 49;
 constexpr int32_t kItemMallRequest = 18;
-constexpr int32_t kNoItemMallFeature = 56;
 constexpr int32_t kItemMallRegion = 4;
 constexpr int32_t kPagedCommunityRegion = 2;
 constexpr int32_t kBusyMessage = 806, kNoCommunityMessage = 5501, kRankHintMessage = 8008;
@@ -128,7 +127,7 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
             PlayInterfaceSound(kWindowSound);
             if (ServiceRegion == kItemMallRegion)
                 SendItemBox_Open();
-            else if (!FeatureDefined(kNoItemMallFeature))
+            else if (!FeatureDefined(Feature::NoItemMall))
                 PendingUiRequest = kItemMallRequest;
         }
         return 1;

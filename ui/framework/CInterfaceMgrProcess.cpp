@@ -26,7 +26,6 @@ using namespace uihelpers;
 namespace
 {
 
-constexpr int32_t kTitleBarFeature = 12;
 constexpr int32_t kUsedInput = 99;
 constexpr int32_t kDeathFinished = 2;
 constexpr uint8_t kNoDrag = 255;
@@ -265,7 +264,7 @@ int32_t CInterfaceMgr::ProcessPartyWindows()
 
 int32_t CInterfaceMgr::Process()
 {
-    if (FeatureDefined(kTitleBarFeature) && titleBar.Process() == kUsedInput)
+    if (FeatureDefined(Feature::ScreenBounds) && titleBar.Process() == kUsedInput)
         return 1;
 
     if (GetOwnCharacter() && GetOwnCharacter()->DeathState == kDeathFinished)

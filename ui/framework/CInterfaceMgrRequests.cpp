@@ -40,7 +40,6 @@ namespace
 
 constexpr int32_t GoOn = CInterfaceMgr::kRequestGoOn;
 constexpr int32_t EndConsumed = 1;
-constexpr int32_t kNoAnswerAction = 4;
 
 CPlayerData& Player()
 {
@@ -56,12 +55,6 @@ bool MouseOver(const CWindow* w)
 {
     const UiMouseState m = UiMouse();
     return w && Contains(*w, m.x, m.y);
-}
-
-int32_t OwnAction()
-{
-    const CCharacter* own = TheWorldMgr->OwnCharacter;
-    return own ? int32_t(own->ActionState) : -1;
 }
 
 // The requester's name as the <p> argument; true when there is one.
@@ -284,7 +277,8 @@ int32_t CInterfaceMgr::ProcessPopupRequest(int32_t code)
             popup16, 23, [](CMessage&) { NameArgument(); },
             [](int32_t r)
             {
-                if (!TheWorldMgr->OwnCharacter || OwnAction() == kNoAnswerAction)
+                if (!TheWorldMgr->OwnCharacter ||
+                    TheWorldMgr->OwnCharacter->ActionState == CharacterAction::Dead)
                     return;
                 SendChar_0224(r == 1 ? 0 : 1);
             });

@@ -30,16 +30,14 @@ using namespace requeststeps;
 namespace
 {
 
-constexpr int32_t kFeatureNoItemMall = 56;
-constexpr int32_t kSelfShopAction = 7;
 constexpr uint8_t kNoDrag = 255;
 constexpr int32_t kRequestGiftBox = 19;
 constexpr int32_t kRequestItemMall = 18;
 
-int32_t OwnActionState()
+bool OwnSeated()
 {
     const CCharacter* own = TheWorldMgr->OwnCharacter;
-    return own ? int32_t(own->ActionState) : -1;
+    return own && own->ActionState == CharacterAction::Seated;
 }
 
 // Player trade (12) and duel stake (15): the window (the rows' maker) ends the request itself;
@@ -69,7 +67,7 @@ int32_t TradeStep(CInterfaceMgr& mgr, int32_t)
 int32_t SelfShopStep(CInterfaceMgr& mgr, int32_t)
 {
     CPlayerData& pd = *ThePlayerData;
-    if (pd.SelfShopState == 2 && OwnActionState() != kSelfShopAction)
+    if (pd.SelfShopState == 2 && !OwnSeated())
     {
         mgr.CloseWindow(mgr.NpcHeld(NpcSelfShop));
         PendingUiRequest = 0;
@@ -79,7 +77,7 @@ int32_t SelfShopStep(CInterfaceMgr& mgr, int32_t)
         return RunBeside<CSelfShop>(mgr, NpcSelfShop, -1, false, nullptr);
     if (pd.SelfShopState == 0)
     {
-        if (OwnActionState() == kSelfShopAction)
+        if (OwnSeated())
         {
             SendSelfShop_Open();
             pd.SelfShopState = 1;
@@ -129,7 +127,7 @@ int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
         }
         return GoOn;
     }
-    if (FeatureDefined(kFeatureNoItemMall))
+    if (FeatureDefined(Feature::NoItemMall))
     {
         PendingUiRequest = 0;
         return EndConsumed;
@@ -158,7 +156,7 @@ int32_t GiftBoxStep(CInterfaceMgr& mgr, int32_t)
                                     return r != 0 ? EndConsumed : GoOn;
                                 // Without the item mall the code ends here: left at 19 it would
                                 // make the box again on the next frame.
-                                PendingUiRequest = FeatureDefined(kFeatureNoItemMall) ? 0 : kRequestItemMall;
+                                PendingUiRequest = FeatureDefined(Feature::NoItemMall) ? 0 : kRequestItemMall;
                                 mgr.CloseWindow(mgr.NpcHeld(NpcGift));
                                 return EndConsumed;
                             });
