@@ -13,7 +13,7 @@ enum class CharacterAction : uint32_t
     SittingDown = 5,
     StandingUp = 6,
     Seated = 7,
-    Channelling = 8, // on a target
+    Channelling = 8,   // on a target
     SpecialMotion = 9, // the dash (motion 101), the knock-backs (13..15) and motion 102
 };
 

@@ -29,6 +29,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CScrollBar.h"
@@ -913,7 +914,7 @@ int32_t StateWorldFrame()
     int32_t request = WorldRequest;
     RunFade(1, UpdateAndRenderWorld,
             FadeWithMusic | (request == RequestSelect ? uint32_t(FadeLoadingText) : 0u));
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
     if (ThePlayerData)
         ThePlayerData->WaitingRequests.clear(); // the askers stay behind with the world left
     if (request == RequestServerMove)

@@ -10,13 +10,13 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
 
 namespace qf = questfields;
 
-constexpr int kQuestDialogRequest = 112;
 constexpr uint8_t kOfferState = 1, kInformationState = 3;
 constexpr uint32_t kStillInProgress = 5, kConditionsMet = 6;
 constexpr int32_t kQuestMessageType = 17;
@@ -228,12 +228,12 @@ void OpenQuestOffer(CPlayerData& pd, uint16_t questId, uint32_t objectId)
     pd.QuestDialogState = kOfferState;
     pd.DialogNpcObjectId = objectId;
     pd.QuestDialogQuestId = questId;
-    PendingUiRequest = kQuestDialogRequest;
+    SetUiRequest(UiRequest::QuestDialog);
 }
 
 void OpenQuestInformation(CPlayerData& pd, uint16_t questId, uint32_t index)
 {
-    PendingUiRequest = kQuestDialogRequest;
+    SetUiRequest(UiRequest::QuestDialog);
     pd.QuestDialogState = kInformationState;
     pd.QuestDialogQuestId = questId;
     pd.QuestDialogIndex = index;
@@ -241,7 +241,7 @@ void OpenQuestInformation(CPlayerData& pd, uint16_t questId, uint32_t index)
 
 bool ShowsInProgressInformation(const CPlayerData& pd)
 {
-    return PendingUiRequest == kQuestDialogRequest && pd.QuestDialogState == kInformationState &&
+    return RequestIs(UiRequest::QuestDialog) && pd.QuestDialogState == kInformationState &&
            pd.QuestDialogIndex == kConditionsMet;
 }
 
@@ -485,10 +485,10 @@ bool CPlayerData::CheckItemQuests(bool verbose, uint8_t itemType, uint8_t itemTy
 
 void CPlayerData::CloseFinishedQuestDialog()
 {
-    if (PendingUiRequest == kQuestDialogRequest && QuestDialogState == kInformationState &&
+    if (RequestIs(UiRequest::QuestDialog) && QuestDialogState == kInformationState &&
         QuestDialogIndex == kConditionsMet)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         QuestDialogState = 0;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/text/TextCodec.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ bool SameRequest(int32_t code, const char* name, int32_t otherCode, const char* 
 bool CPlayerData::AskRequest(int32_t code, const char* requester)
 {
     const char* name = requester ? requester : "";
-    if (PendingUiRequest == 0)
+    if (RequestIs(UiRequest::None))
     {
         platform::text::CopyToField(RequesterName, name);
         PendingUiRequest = code;
@@ -42,7 +43,7 @@ bool CPlayerData::AskRequest(int32_t code, const char* requester)
 
 bool CPlayerData::AskWaitingRequest()
 {
-    if (PendingUiRequest != 0 || WaitingRequests.empty())
+    if (!RequestIs(UiRequest::None) || WaitingRequests.empty())
         return false;
     const WAITING_REQUEST next = WaitingRequests.front();
     WaitingRequests.pop_front();

@@ -6,6 +6,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
@@ -16,7 +17,6 @@ constexpr uint16_t kNoLearnedStatsKind = 6;
 constexpr uint8_t kProtectiveAbility = 46;
 constexpr uint8_t kProtectiveItemKind = 37;
 constexpr uint16_t kProtectedSkillsAbove = 200;
-constexpr int kRemoteStorageRequest = 103;
 constexpr uint8_t kPlaceholderSlot = 255;
 
 struct AbilityOf
@@ -198,8 +198,8 @@ void CPlayerData::RemoveSkillEffectStats(uint16_t skillId, uint8_t level, bool l
         NoWeaponWear = 0;
     if (a[0].code == 39)
     {
-        if (PendingUiRequest == kRemoteStorageRequest && RemoteStorageMode == 2)
-            PendingUiRequest = 0;
+        if (RequestIs(UiRequest::Storage) && RemoteStorageMode == 2)
+            SetUiRequest(UiRequest::None);
         RemoteStorageMode = 0;
     }
     if ((a[0].code == 42 || a[0].code == 43) && Ability42Count > 0)

@@ -11,6 +11,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/ControlKeys.h"
 #include "world/TargetRules.h"
@@ -26,7 +27,6 @@ constexpr float kNoDistance = 999999.0f;
 constexpr float kPickUpReach = 30.0f;
 constexpr uint16_t kShopMap = 42, kFaction0ShopMap = 35, kFaction1ShopMap = 36;
 constexpr uint8_t kSitDownMotion = 1;
-constexpr int32_t kShopRequest = 13;
 constexpr int32_t kNoShopFaction0 = 459, kNoShopFaction1 = 460, kNoTargetMessage = 232, kRefusal = 17;
 constexpr float kErrorSoundReach = 1000.0f;
 
@@ -167,10 +167,10 @@ void CWorldMgr::RunQuickEmotesAndShop()
         }
         if (own->ActionState != CharacterAction::SittingDown && own->ActionState != CharacterAction::Seated)
             SendChar_Motion(kSitDownMotion);
-        if (PendingUiRequest == 0)
+        if (RequestIs(UiRequest::None))
         {
             pd.SelfShopState = 0;
-            PendingUiRequest = kShopRequest;
+            SetUiRequest(UiRequest::SelfShop);
         }
     }
     else if (code <= kLastEmote)

@@ -20,6 +20,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/IWorldInterface.h"
 #include "world/WorldVector.h"
@@ -29,9 +30,6 @@ IWorldInterface* WorldInterface = nullptr;
 namespace
 {
 
-constexpr int kPointShopRequest = 18;
-constexpr int kFirstNpcRequest = 100;
-constexpr int kQuestDialogRequest = 112;
 constexpr uint32_t kDashMotion = 101;
 constexpr uint32_t kDeadMotion = 9;
 constexpr uint16_t kMap50 = 50;
@@ -101,7 +99,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
         return 1;
     }
     CCharacter* own = OwnCharacter;
-    if (PendingUiRequest == kPointShopRequest && !FeatureDefined(Feature::PointShop))
+    if (RequestIs(UiRequest::ItemMall) && !FeatureDefined(Feature::PointShop))
     {
         if (own)
         {
@@ -218,15 +216,15 @@ void CWorldMgr::ReportWhileActing()
 
 void CWorldMgr::CheckNpcWindowDistance()
 {
-    if (PendingUiRequest < kFirstNpcRequest || !ThePlayerData || !OwnCharacter)
+    if (PendingUiRequest < CodeOf(UiRequest::NpcDialog) || !ThePlayerData || !OwnCharacter)
         return;
     CPlayerData& pd = *ThePlayerData;
     const CNpc* npc = GetNpc(pd.NpcObjectId);
     if (!npc || Distance(VecOf(npc->Position), VecOf(OwnCharacter->Position)) <= NpcWindowDistance)
         return;
-    if (PendingUiRequest == kQuestDialogRequest)
+    if (RequestIs(UiRequest::QuestDialog))
         StartQuestOnLeaving(pd);
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
 }
 
 void CWorldMgr::CheckPortalAreas()

@@ -13,6 +13,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/FacingHeading.h"
 #include "world/TargetActionRange.h"
@@ -30,7 +31,6 @@ constexpr float kPickUpReach = 1.0f;
 constexpr float kNpcNear = 3.0f, kNpcTalkReach = 2.0f, kNpcWalkSpeed = 2.0f;
 constexpr float kBodyReach = 0.3f;
 constexpr float kRangeMargin = 0.3f;
-constexpr int32_t kNpcDialogRequest = 100;
 constexpr uint8_t kNoTurnNpcKind = 12;
 constexpr int32_t kAnnounceDelayMs = 500;
 constexpr uint16_t kAnnounceCharacter = 0x0308, kAnnounceMonster = 0x0309, kAnnounceNone = 0x030A;
@@ -462,13 +462,13 @@ void ActionStep::Npc()
     if (c.PendingSkill == 0 && direction.x != 0.0f && direction.z != 0.0f && c.MonsterActionSent != 1)
         ReportPosition();
     w.MovingFlag = 2;
-    if (PendingUiRequest != 0)
+    if (!RequestIs(UiRequest::None))
     {
         c.ActionMode = ActionNone;
         c.MonsterActionSent = 1;
         return;
     }
-    PendingUiRequest = kNpcDialogRequest;
+    SetUiRequest(UiRequest::NpcDialog);
     pd.NpcType = npc->NpcType;
     pd.NpcId = npc->NpcId;
     pd.NpcObjectId = npc->WorldId;

@@ -22,6 +22,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 uint32_t CNetWork::SpecialDropCount = 0;
@@ -40,7 +41,6 @@ constexpr int32_t kItemErrorType = 17, kAnnounceType = 3, kUseType = 4, kFirewor
 constexpr int32_t kWeaponSlot = 5;
 constexpr uint32_t kLastWornSlot = 9; // repair-all spares slots 10 to 13
 constexpr uint32_t kRepairEverything = 255;
-constexpr int kRemoteStorageRequest = 103;
 constexpr uint8_t kGemType = 30;
 const char* const kEffectFolder = "data/Effect";
 
@@ -337,10 +337,10 @@ void CNetWork::OnItem_Use(uint32_t characterId, uint32_t bag, uint32_t slot, uin
                     weapon.Durability = uint16_t(std::min<uint32_t>({raised, full, 0xFFFFu}));
                 }
             }
-            if (info->Kind == 35 && PendingUiRequest == 0)
+            if (info->Kind == 35 && RequestIs(UiRequest::None))
             {
                 pd.RemoteStorageMode = 2;
-                PendingUiRequest = kRemoteStorageRequest;
+                SetUiRequest(UiRequest::Storage);
                 SetMsgArg(pd.NpcName, GetMsg(5299));
                 pd.NpcType = 0;
                 pd.NpcId = 0;

@@ -16,6 +16,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/PlayerCharacterState.h"
 
@@ -33,8 +34,6 @@ constexpr uint32_t kBlessTimeMs = 600000;
 constexpr int32_t kTransformEffectRow = 124;
 constexpr uint8_t kTimerItemType = 42;
 constexpr int kTimerItemSlot = 13;
-constexpr int kRequestPending = 10;
-constexpr int kWarManagerRequest = 108;
 constexpr uint8_t kSkillBag = 100;
 
 CPlayerData* OwnData()
@@ -520,9 +519,9 @@ void CNetWork::OnChar_0216(uint32_t result, uint32_t flag)
 void CNetWork::OnChar_021D(uint32_t characterId)
 {
     CPlayerData* pd = OwnData();
-    if (!pd || PendingUiRequest != 0)
+    if (!pd || !RequestIs(UiRequest::None))
         return;
-    PendingUiRequest = kRequestPending;
+    SetUiRequest(UiRequest::Char021DQuestion);
     const CCharacter* c = Character(characterId);
     // The name may fill its field: the copy is bounded and terminated.
     platform::text::CopyToField(pd->RequesterName,
@@ -542,5 +541,5 @@ void CNetWork::OnChar_0218(uint32_t kind, uint32_t result)
 {
     WarManagerAnswer.Kind = kind;
     WarManagerAnswer.Result = result;
-    PendingUiRequest = kWarManagerRequest;
+    SetUiRequest(UiRequest::WarManager);
 }

@@ -26,6 +26,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -34,7 +35,6 @@ namespace partymsg
 {
 
 constexpr int32_t kPartyLineType = 7, kPickupLineType = 3, kMemberRequestLineType = 4;
-constexpr int kPartyInvitation = 4, kMemberRequest = 16, kUnionInvitation = 25;
 constexpr float kPartyUiDistance = 1000.0f;
 constexpr uint8_t kNpcSkillLevel = 100;
 constexpr uint32_t kUnionSlots = 30, kGroupSize = 6;
@@ -199,7 +199,8 @@ void Invitation(bool unionParty, std::string_view inviter)
     }
     char name[sizeof pd.RequesterName];
     platform::text::CopyToField(name, inviter);
-    pd.AskRequest(unionParty ? kUnionInvitation : kPartyInvitation, name);
+    pd.AskRequest(unionParty ? CodeOf(UiRequest::UnionPartyInvitation) : CodeOf(UiRequest::PartyInvitation),
+                  name);
     UiSound(pd, "ui_party001.wav");
 }
 
@@ -496,7 +497,7 @@ void CNetWork::OnChar_0223(uint32_t characterId)
     {
         char requester[sizeof ThePlayerData->RequesterName];
         platform::text::CopyToField(requester, BoundedName(name, sizeof(PARTY_DATA::Name)));
-        ThePlayerData->AskRequest(kMemberRequest, requester);
+        ThePlayerData->AskRequest(CodeOf(UiRequest::MemberRequest), requester);
     }
 }
 

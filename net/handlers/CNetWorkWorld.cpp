@@ -15,6 +15,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/MapBounds.h"
 
@@ -288,7 +289,7 @@ void CNetWork::OnChar_Teleport(uint32_t characterId, uint32_t mapId, float x, fl
     }
     CPlayerData& pd = *ThePlayerData;
     HoldOwnPlaceOnMap("CNetWork::OnChar_Teleport", mapId == pd.MapId, x, y, z);
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
     TheWorldMgr->ClearPlayerActionMode();
     if (CCharacter* own = TheWorldMgr->OwnCharacter)
     {

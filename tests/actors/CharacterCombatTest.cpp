@@ -337,7 +337,7 @@ TEST_F(CharacterCombatTest, DeathPathShowsTheVictimsOwnBlowAndTheKill)
         Blow(kOther, kOwn, kind, 0, 0, 0);
         victim.DeathState = 0;
         C(kOther).ApplyHitResult();
-        EXPECT_EQ(C(kOwn).ActionState, kind == 3 ? 8u : 0u);
+        EXPECT_EQ(C(kOwn).ActionState, kind == 3 ? CharacterAction::Channelling : CharacterAction::Idle);
         EXPECT_EQ(ThePlayerData->InCombat, kind == 3 ? 1u : 0u);
     }
 }

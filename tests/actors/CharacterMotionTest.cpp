@@ -212,11 +212,17 @@ TEST_F(CharacterMotionTest, APostureAnswerDuringABlendPlaysItsMotionAfterIt)
     struct Case
     {
         const char* name;
-        uint32_t blendingInto, stateBefore, answerState, answerMotion, endState, endMotion;
+        uint32_t blendingInto;
+        CharacterAction stateBefore, answerState;
+        uint32_t answerMotion;
+        CharacterAction endState;
+        uint32_t endMotion;
     };
     const Case cases[] = {
-        {"stand-up answer while the seated pose blends in", 12, 7, 6, 11, 0, 0},
-        {"sit-down answer while the stance blends in after a walk", 0, 0, 5, 10, 7, 12},
+        {"stand-up answer while the seated pose blends in", 12, CharacterAction::Seated,
+         CharacterAction::StandingUp, 11, CharacterAction::Idle, 0},
+        {"sit-down answer while the stance blends in after a walk", 0, CharacterAction::Idle,
+         CharacterAction::SittingDown, 10, CharacterAction::Seated, 12},
     };
     for (const Case& k : cases)
     {

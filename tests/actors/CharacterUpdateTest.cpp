@@ -72,17 +72,25 @@ TEST_F(CharacterUpdateTest, SwingFootstepAndHitFrames)
     struct Case
     {
         uint32_t motion;
-        uint32_t state;
+        CharacterAction state;
         float frame;
         int swings, footsteps;
     };
     const Case cases[] = {
-        {24, 2, 9, 1, 0},  {27, 2, 9, 1, 0},  {31, 2, 1, 1, 0},  {38, 2, 9, 1, 0}, {45, 2, 9, 1, 0},
-        {49, 2, 11, 1, 0}, {52, 2, 11, 1, 0}, {56, 2, 12, 1, 0}, {60, 2, 9, 1, 0}, {61, 2, 9, 1, 0},
-        {68, 2, 9, 1, 0},  {72, 2, 9, 1, 0},  {82, 2, 9, 1, 0},  {28, 2, 9, 0, 0}, {57, 2, 12, 0, 0},
-        {1, 1, 8, 0, 1},   {1, 1, 24, 0, 1},  {2, 1, 9, 0, 1},   {2, 1, 20, 0, 1}, {84, 1, 9, 0, 1},
-        {29, 1, 20, 0, 1}, {3, 1, 11, 0, 1},  {3, 1, 28, 0, 1},  {4, 1, 11, 0, 1}, {5, 1, 25, 0, 1},
-        {6, 1, 9, 0, 0},   {1, 1, 12, 0, 0},
+        {24, CharacterAction::Attacking, 9, 1, 0},  {27, CharacterAction::Attacking, 9, 1, 0},
+        {31, CharacterAction::Attacking, 1, 1, 0},  {38, CharacterAction::Attacking, 9, 1, 0},
+        {45, CharacterAction::Attacking, 9, 1, 0},  {49, CharacterAction::Attacking, 11, 1, 0},
+        {52, CharacterAction::Attacking, 11, 1, 0}, {56, CharacterAction::Attacking, 12, 1, 0},
+        {60, CharacterAction::Attacking, 9, 1, 0},  {61, CharacterAction::Attacking, 9, 1, 0},
+        {68, CharacterAction::Attacking, 9, 1, 0},  {72, CharacterAction::Attacking, 9, 1, 0},
+        {82, CharacterAction::Attacking, 9, 1, 0},  {28, CharacterAction::Attacking, 9, 0, 0},
+        {57, CharacterAction::Attacking, 12, 0, 0}, {1, CharacterAction::Moving, 8, 0, 1},
+        {1, CharacterAction::Moving, 24, 0, 1},     {2, CharacterAction::Moving, 9, 0, 1},
+        {2, CharacterAction::Moving, 20, 0, 1},     {84, CharacterAction::Moving, 9, 0, 1},
+        {29, CharacterAction::Moving, 20, 0, 1},    {3, CharacterAction::Moving, 11, 0, 1},
+        {3, CharacterAction::Moving, 28, 0, 1},     {4, CharacterAction::Moving, 11, 0, 1},
+        {5, CharacterAction::Moving, 25, 0, 1},     {6, CharacterAction::Moving, 9, 0, 0},
+        {1, CharacterAction::Moving, 12, 0, 0},
     };
     for (const Case& k : cases)
     {

@@ -264,7 +264,8 @@ TEST_F(ItemTest, FeaturesChooseTheReflectionAndTheEmitters)
                 call.args[1] == GFX_TSS_COLOROP && call.args[2] == GFX_TOP_MODULATE2X)
                 modulated2x = true;
         EXPECT_EQ(modulated2x, c.reflection) << int(c.type) << " " << c.weaponEffects;
-        const bool emitting = item.EnchantEmitter && FeatureDefined(19) && ShowWeaponEffects;
+        const bool emitting =
+            item.EnchantEmitter && FeatureDefined(Feature::WeaponEmitters) && ShowWeaponEffects;
         EXPECT_EQ(emitting, c.emitter) << int(c.type) << " " << c.weaponEffects;
         EXPECT_EQ(Recorder().Draws().size(), 1u);
     }

@@ -12,6 +12,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/DrawTipBox.h"
@@ -29,7 +30,6 @@ constexpr GfxColour kItemBoxOutline = 0xFF2A2A2A;
 constexpr int32_t kTooltipStep = 15;
 constexpr uint8_t kNoEquipSlot = 14;
 constexpr uint8_t kWeaponSlot = 5;
-constexpr int32_t kNpcShopOpen = 101;
 
 ItemTooltipSource* g_tooltipSources[4] = {};
 
@@ -328,7 +328,7 @@ int32_t ItemTooltip::LineCount(int32_t shopFlag, int32_t kind, uint8_t equipSlot
     }
     else if (kind == 3 || kind == 4)
         n += 2;
-    else if (PendingUiRequest != kNpcShopOpen)
+    else if (!RequestIs(UiRequest::Shop))
         n += price != 0 && kind != 11;
     else
         n += itemfields::SellPrice(info) != 0;
@@ -728,12 +728,12 @@ void ItemTooltip::PriceLines(int32_t shopFlag, int32_t kind)
     }
     uint32_t shown = 0;
     int32_t message = 0;
-    if (PendingUiRequest == kNpcShopOpen && itemfields::SellPrice(info) != 0)
+    if (RequestIs(UiRequest::Shop) && itemfields::SellPrice(info) != 0)
     {
         shown = itemfields::SellPrice(info);
         message = 5219;
     }
-    else if (PendingUiRequest != kNpcShopOpen && price != 0 && kind != 11)
+    else if (!RequestIs(UiRequest::Shop) && price != 0 && kind != 11)
     {
         shown = price;
         message = 5220;

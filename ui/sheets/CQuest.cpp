@@ -14,6 +14,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 
@@ -234,7 +235,7 @@ int32_t CQuest::Process()
             if (freshClick)
             {
                 PlayInterfaceSound(uihelpers::kClickSound);
-                PendingUiRequest = 0;
+                SetUiRequest(UiRequest::None);
                 return int32_t(slot + 1);
             }
         }

@@ -13,6 +13,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/EffectTimers.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/sheets/CSheetItem.h"
@@ -55,7 +56,7 @@ void CSheetItem::Render()
     if (ServiceRegion == 4)
     {
         SidePanel.Draw(float(x - 25), float(y + 40));
-        if (PendingUiRequest == 0)
+        if (RequestIs(UiRequest::None))
             SideButtonState = 0;
         (SideButtonState ? SideButtonOn : SideButtonOff).Draw(float(x - 22), float(y + 174));
     }

@@ -11,6 +11,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 
@@ -239,7 +240,7 @@ int32_t CShop::ProcessButtons()
     }
     if (closeButton.Update(x, y))
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         return 1;
     }
     if (previousButton.IsMouseOver(1) || nextButton.IsMouseOver(1) || closeButton.IsMouseOver(1))

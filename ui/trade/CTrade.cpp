@@ -8,6 +8,7 @@
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "world/CWorldMgr.h"
@@ -15,7 +16,6 @@
 namespace
 {
 
-constexpr int32_t kTradeStakeRequest = 15;
 constexpr int32_t kNotTradeableMessage = 443, kRefusedTypeMessage = 231;
 constexpr int32_t kButtonWidth = 128, kButtonHeight = 32, kButtonHitWidth = 65, kButtonHitHeight = 27;
 constexpr int32_t kCloseX = 172, kCloseY = 1;
@@ -72,7 +72,7 @@ bool CTrade::OwnOfferLocked() const
 void CTrade::Init(int32_t wx, int32_t wy)
 {
     CNpcWindow::Init(wx, wy);
-    stake = PendingUiRequest == kTradeStakeRequest ? 1 : 0;
+    stake = RequestIs(UiRequest::StakeTrade) ? 1 : 0;
     background.Load("data/interface", stake ? "1on1_battle.tga" : "change.tga", 256.0f, 512.0f);
     submitImage.Load("data/interface", "change_submit_button.tga", 512.0f, 32.0f);
     const CButton::UvTable uv = CButton::QuarterColumns({0, 1, 2, 2, 0});
@@ -232,7 +232,7 @@ int32_t CTrade::RunButtons()
     }
     if (closeButton.Update(x, y))
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         return 1;
     }
     return 0;

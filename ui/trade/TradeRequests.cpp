@@ -10,6 +10,7 @@
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CBank.h"
@@ -31,8 +32,6 @@ namespace
 {
 
 constexpr uint8_t kNoDrag = 255;
-constexpr int32_t kRequestGiftBox = 19;
-constexpr int32_t kRequestItemMall = 18;
 
 bool OwnSeated()
 {
@@ -70,7 +69,7 @@ int32_t SelfShopStep(CInterfaceMgr& mgr, int32_t)
     if (pd.SelfShopState == 2 && !OwnSeated())
     {
         mgr.CloseWindow(mgr.NpcHeld(NpcSelfShop));
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         return GoOn;
     }
     if (mgr.Npc(NpcSelfShop))
@@ -120,7 +119,7 @@ int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
         }
         if (viewer->Process() == 2) // its close button
         {
-            PendingUiRequest = 0;
+            SetUiRequest(UiRequest::None);
             viewer->Hide();
             SendItemBox_2705();
             return EndConsumed;
@@ -129,7 +128,7 @@ int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
     }
     if (FeatureDefined(Feature::NoItemMall))
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         return EndConsumed;
     }
     if (!mgr.Npc(NpcPointShop))
@@ -137,7 +136,7 @@ int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
     const int32_t r = mgr.Npc(NpcPointShop)->Process();
     if (r == 2 || r == 3)
     {
-        PendingUiRequest = r == 3 ? kRequestGiftBox : 0;
+        SetUiRequest(r == 3 ? UiRequest::Gift : UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcPointShop));
     }
     return EndConsumed;
@@ -156,7 +155,8 @@ int32_t GiftBoxStep(CInterfaceMgr& mgr, int32_t)
                                     return r != 0 ? EndConsumed : GoOn;
                                 // Without the item mall the code ends here: left at 19 it would
                                 // make the box again on the next frame.
-                                PendingUiRequest = FeatureDefined(Feature::NoItemMall) ? 0 : kRequestItemMall;
+                                SetUiRequest(FeatureDefined(Feature::NoItemMall) ? UiRequest::None
+                                                                                 : UiRequest::ItemMall);
                                 mgr.CloseWindow(mgr.NpcHeld(NpcGift));
                                 return EndConsumed;
                             });
@@ -227,7 +227,7 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
     }
     if (mgr.Npc(NpcAuction)->Process() == 1)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcAuction));
     }
     return EndConsumed;
@@ -235,20 +235,20 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kTradeRows[] = {
-    {12,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
-    {13,  {&SelfShopStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShop>}},
-    {14,  {&SelfShopViewStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShopView>}},
-    {15,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
-    {18,  {&ItemMallStep, nullptr, nullptr, &MakeNpcWindowOf<CPointShop>}},
-    {19,  {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
-    {24,  {&ItemBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CITemBoxTest>}},
-    {101, {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
-    {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }, nullptr,
-           &MakeNpcWindowOf<CStore>}},
-    {110, {&BankStep, nullptr, nullptr, &MakeNpcWindowOf<CBank>}},
-    {114, {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); },
-           nullptr, &MakeNpcWindowOf<CGuildStore>}},
-    {117, {&AuctionStep, nullptr, &ClearAuctionLists, &MakeNpcWindowOf<CAuction>}},
+    {CodeOf(UiRequest::Trade),        {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
+    {CodeOf(UiRequest::SelfShop),     {&SelfShopStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShop>}},
+    {CodeOf(UiRequest::SelfShopView), {&SelfShopViewStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShopView>}},
+    {CodeOf(UiRequest::StakeTrade),   {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
+    {CodeOf(UiRequest::ItemMall),     {&ItemMallStep, nullptr, nullptr, &MakeNpcWindowOf<CPointShop>}},
+    {CodeOf(UiRequest::Gift),         {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
+    {CodeOf(UiRequest::ItemBox),      {&ItemBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CITemBoxTest>}},
+    {CodeOf(UiRequest::Shop),         {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
+    {CodeOf(UiRequest::Storage),      {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }, nullptr,
+                                       &MakeNpcWindowOf<CStore>}},
+    {CodeOf(UiRequest::Bank),         {&BankStep, nullptr, nullptr, &MakeNpcWindowOf<CBank>}},
+    {CodeOf(UiRequest::GuildStore),   {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); },
+                                       nullptr, &MakeNpcWindowOf<CGuildStore>}},
+    {CodeOf(UiRequest::Auction),      {&AuctionStep, nullptr, &ClearAuctionLists, &MakeNpcWindowOf<CAuction>}},
 };
 // clang-format on
 
@@ -256,7 +256,7 @@ const RequestCodeRow kTradeRows[] = {
 
 CAuction* OpenAuctionWindow(CInterfaceMgr& mgr)
 {
-    PendingUiRequest = 117;
+    SetUiRequest(UiRequest::Auction);
     if (!mgr.Npc(NpcAuction))
         AuctionStep(mgr, 117);
     return As<CAuction>(mgr, NpcAuction);
