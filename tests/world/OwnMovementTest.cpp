@@ -227,7 +227,7 @@ TEST_F(OwnMovementTest, KeySequencesMoveTheCharacter)
         EXPECT_NEAR(moved.y, c.moved.y, 1e-4);
         EXPECT_NEAR(moved.z, c.moved.z, c.within);
         EXPECT_EQ(own->Motion, c.motion);
-        EXPECT_EQ(own->ActionState, c.actionState);
+        EXPECT_EQ(uint32_t(own->ActionState), c.actionState);
         EXPECT_EQ(MotionCodes(), c.motionCodes);
         Release();
     }

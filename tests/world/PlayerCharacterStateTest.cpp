@@ -179,7 +179,7 @@ TEST_F(PlayerCharacterState, SwapTargetsTwiceRestoresTheFirst)
         player->SetTarget(2, 2);
         player->SetTarget(1, 70);
         other->Stealth = hiddenOrDead == 0;
-        other->ActionState = hiddenOrDead == 1 ? 4 : 0;
+        other->ActionState = hiddenOrDead == 1 ? CharacterAction::Dead : CharacterAction::Idle;
         SwapTargets(&kind, &id);
         EXPECT_EQ(kind, 2);
         EXPECT_EQ(id, -1);

@@ -105,7 +105,7 @@ TEST_F(WorldControlTest, TheGates)
         EXPECT_EQ(world->Process(0), 1);
         EXPECT_EQ(world->MovingFlag, c.movingAfter);
         EXPECT_EQ(world->PickDistance != 5.0f, c.rayCast);
-        EXPECT_EQ(own->ActionState, c.stateAfter);
+        EXPECT_EQ(uint32_t(own->ActionState), c.stateAfter);
     }
 }
 

@@ -678,7 +678,7 @@ struct Bolt
 struct SkillSeen
 {
     int32_t hpBeforeClap = 0, hpAfterClap = 0;
-    uint32_t stateAfterClap = 0;
+    CharacterAction stateAfterClap = CharacterAction::Idle;
     uint32_t castBar[4] = {};
     Bolt own, venom, caster;
     uint32_t cooldown = 0;
@@ -831,7 +831,7 @@ void ExpectSkillStage(const SkillSeen& seen)
 {
     // The spell that lands at once takes its 5 HP with the message and makes the player stand.
     EXPECT_EQ(seen.hpAfterClap, seen.hpBeforeClap - 5);
-    EXPECT_EQ(seen.stateAfterClap, 0u);
+    EXPECT_EQ(seen.stateAfterClap, CharacterAction::Idle);
     // The cast bar runs for the bolt's 4 cast units of a quarter second.
     EXPECT_EQ(seen.castBar[0], 1u);
     EXPECT_EQ(seen.castBar[1], 1000u);
