@@ -12,6 +12,7 @@
 #include "actors/CClothListData.h"
 #include "actors/CItem.h"
 #include "actors/CMonster.h"
+#include "actors/CharacterAction.h"
 #include "gamedata/CList.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxTypes.h"
@@ -233,7 +234,7 @@ public:
     uint32_t NextMotion = 0;
     uint32_t MotionChangePending = 0;
     float BlendTime = 0.0f;
-    uint32_t ActionState = 0; // 0 idle, 1 moving, 2 attacking, 3 jumping, 4 dead, 5..9 see the motions
+    CharacterAction ActionState = CharacterAction::Idle;
     int32_t InWater = 0;
     int32_t OnLadder = 0;
     char Name[NameSize] = {};
@@ -253,7 +254,7 @@ public:
     uint8_t Enchant[SlotCount] = {};
     uint32_t CombatTime = 0;
     uint32_t StateTime = 0;
-    uint32_t PreviousState = 0;
+    CharacterAction PreviousState = CharacterAction::Idle;
     uint8_t IdleAnimation = 0;
     uint8_t ResultPending = 0;
     uint8_t ResultTargetIsCharacter = 0;

@@ -96,7 +96,7 @@ int32_t CClothListData::Decode(const uint8_t* data, size_t size, const char* fol
 
     const std::string base(folder ? folder : "");
     const std::string meshFolder = base + "/3DC/Static";
-    m_holding = FeatureDefined(21);
+    m_holding = FeatureDefined(Feature::CharacterSetsPerFaction);
     for (const std::string& name : meshNames)
     {
         auto mesh = std::make_unique<C3DCMesh>();

@@ -48,7 +48,7 @@ int32_t CClothTextureList::Decode(int32_t race, const uint8_t* data, size_t size
     std::vector<std::string> names;
     if (!ReadFixedNameList(data, size, NameSize, names))
         return 0;
-    m_holding[race] = FeatureDefined(21);
+    m_holding[race] = FeatureDefined(Feature::CharacterSetsPerFaction);
     for (const std::string& name : names)
     {
         auto texture = std::make_unique<CTexture>();

@@ -31,7 +31,6 @@ constexpr uint8_t kSpecialDropType = 44;
 constexpr uint8_t kSpecialDropTypeId = 246;
 constexpr uint8_t kGoldType = 26;
 constexpr uint8_t kBowModelType = 13;
-constexpr int32_t kAttackingState = 2;
 constexpr int32_t kGlowListRow = 14; // item_F.EFT: updated with the carrying matrix
 constexpr float kLandingSoundRange = 10.0f;
 constexpr float kPi = 3.14159265358979323846f;
@@ -119,7 +118,7 @@ DropModel DropModelOf(const CItem& item)
     if (InList(t, {22, 23, 24, 30, 37, 39, 40, 94, 96, 97}))
         return kDrop002;
     if (InList(t, {25, 27, 28, 29, 38, 41, 44, 78, 79, 80}) || InRange(t, 99, 103))
-        return IsSpecialDrop(item) && FeatureDefined(46) ? kDrop004 : kDrop003;
+        return IsSpecialDrop(item) && FeatureDefined(Feature::SpecialDrop) ? kDrop004 : kDrop003;
     return t == kGoldType ? kDropGold : kDrop001;
 }
 
@@ -183,7 +182,7 @@ uint32_t GreyFactor(float glow)
 
 bool WeaponEmittersOn()
 {
-    return FeatureDefined(19) && ShowWeaponEffects;
+    return FeatureDefined(Feature::WeaponEmitters) && ShowWeaponEffects;
 }
 
 } // namespace
@@ -229,7 +228,7 @@ bool CItem::LoadDropModels()
     DropModels& drops = Drops();
     for (int32_t i = 0; i < kDropModelCount; ++i)
     {
-        if (i == kDrop004 && !FeatureDefined(46))
+        if (i == kDrop004 && !FeatureDefined(Feature::SpecialDrop))
             break;
         if (drops.meshes[i])
             continue;
@@ -276,7 +275,7 @@ void CItem::Setup()
     }
     if (!Reflection->texture)
         return;
-    if (FeatureDefined(19) && !EnchantEmitter)
+    if (FeatureDefined(Feature::WeaponEmitters) && !EnchantEmitter)
         EnchantEmitter = WeaponSeffTable.CreateWeaponEffect(ItemType, Enchant);
     if (TheSoundManager)
         TheSoundManager->PreloadWeaponSounds(ItemType);
@@ -461,7 +460,7 @@ void CItem::DrawReflective()
     d->SetTextureStageState(1, GFX_TSS_TEXTURETRANSFORMFLAGS, GFX_TTFF_DISABLE);
 }
 
-void CItem::RenderEquipped(int32_t actionState, CAnimation* animation, const GfxMatrix& localMatrix,
+void CItem::RenderEquipped(CharacterAction actionState, CAnimation* animation, const GfxMatrix& localMatrix,
                            float time, int32_t bone, int32_t opaque)
 {
     GfxDevice* d = TheRenderer.Device();
@@ -505,8 +504,9 @@ void CItem::RenderEquipped(int32_t actionState, CAnimation* animation, const Gfx
     if (!useShader)
         d->SetFVF(kStaticMeshFvf);
     const bool reflectionOn =
-        Reflective != 0 && (FeatureDefined(1) || (FeatureDefined(4) && ShowWeaponEffects));
-    if (ItemType == kBowModelType && actionState == kAttackingState)
+        Reflective != 0 && (FeatureDefined(Feature::AlwaysReflective) ||
+                            (FeatureDefined(Feature::WeaponShine) && ShowWeaponEffects));
+    if (ItemType == kBowModelType && actionState == CharacterAction::Attacking)
     {
         Mesh->Animate(time);
         Mesh->Draw();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "actors/CSwordEffect.h"
+#include "actors/CharacterAction.h"
 #include "platform/gfx/GfxTypes.h"
 
 class CAnimation;
@@ -38,8 +39,8 @@ public:
     void Setup();
     // timeShare: the share of the frame the current world pass stands for (1, 1/2 or 1/3).
     void RenderDrop(float timeShare);
-    void RenderEquipped(int32_t actionState, CAnimation* animation, const GfxMatrix& localMatrix, float time,
-                        int32_t bone, int32_t opaque);
+    void RenderEquipped(CharacterAction actionState, CAnimation* animation, const GfxMatrix& localMatrix,
+                        float time, int32_t bone, int32_t opaque);
     // The attachment matrix times localMatrix; false (out untouched) for a bone outside the pose.
     bool GetBoneMatrix(GfxMatrix& out, const CAnimation* animation, const GfxMatrix& localMatrix,
                        int32_t bone) const;

@@ -292,8 +292,8 @@ void CMonster::ApplyAttackResult()
         Print(GetMsg(message), 1);
     CharacterWorld->AddHitRender(target->Position, -1.0f, uint16_t(DamageHp), ResultKind, 0);
     target->Die();
-    if (ResultKind != 3 && target->ActionState == 8)
-        target->ActionState = 0;
+    if (ResultKind != 3 && target->ActionState == CharacterAction::Channelling)
+        target->ActionState = CharacterAction::Idle;
     if (ResultKind <= 1)
         SpawnHitEffects(*target);
     ResultPending = 0;

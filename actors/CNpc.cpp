@@ -261,8 +261,8 @@ void CNpc::HitCharacter()
     }
     CharacterWorld->AddHitRender(target->Position, -1.0f, Damage, ResultKind, 0);
     target->Die();
-    if (ResultKind != 3 && target->ActionState == 8)
-        target->ActionState = 0;
+    if (ResultKind != 3 && target->ActionState == CharacterAction::Channelling)
+        target->ActionState = CharacterAction::Idle;
     if (ResultKind <= 1)
     {
         if (TheSoundManager)

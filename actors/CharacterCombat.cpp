@@ -27,8 +27,6 @@ constexpr int32_t kNoRecordMonsterName = 5009;
 constexpr int32_t kDamageCry = 20;
 constexpr int32_t kAttackShout = 0;
 constexpr int32_t kLevelUpEffectRow = 3;
-constexpr uint32_t kDeadState = 4;
-constexpr uint32_t kChannellingState = 8;
 constexpr uint32_t kDyingMotion = 9;
 constexpr int32_t kMountLayers = 20;
 
@@ -81,7 +79,7 @@ const char* DeathCry(uint8_t race, uint8_t sex)
 // The channelling an interruption ends; for the own character its markers go too.
 void EndChannelling(CCharacter& c)
 {
-    c.ActionState = 0;
+    c.ActionState = CharacterAction::Idle;
     if (IsOwn(c) && ThePlayerData)
     {
         ThePlayerData->InCombat = 0;
@@ -219,7 +217,7 @@ void CCharacter::HitCharacter(CCharacter& target)
         CharacterWorld->AddHitRender(target.Position, -1.0f, DamageMp, ResultKind, 1);
     if (target.DeathState == 1)
     {
-        if (target.ActionState != kDeadState)
+        if (target.ActionState != CharacterAction::Dead)
             target.EnterDeath();
         if (&target != this)
         {
@@ -227,7 +225,7 @@ void CCharacter::HitCharacter(CCharacter& target)
             target.ShowKillMessage();
         }
     }
-    if (ResultKind != 3 && target.ActionState == kChannellingState)
+    if (ResultKind != 3 && target.ActionState == CharacterAction::Channelling)
         EndChannelling(target);
 }
 
@@ -271,7 +269,7 @@ void CCharacter::HitMonster(CMonster& target)
 
 void CCharacter::EnterDeath()
 {
-    ActionState = kDeadState;
+    ActionState = CharacterAction::Dead;
     SetMotion(kDyingMotion);
     const char* cry = DeathCry(Race, Sex);
     if (VoiceChar && cry && TheSoundManager)
@@ -288,12 +286,12 @@ void CCharacter::PlayDamageReaction(uint8_t kind)
         ThePlayerData->InCombat = 0;
         ThePlayerData->CastState[0] = 0;
     }
-    if (ActionState == 0 || ActionState == kChannellingState)
+    if (ActionState == CharacterAction::Idle || ActionState == CharacterAction::Channelling)
     {
         IdleAnimation = 1;
         AnimTime = 0.0f;
-        PreviousState = 0;
-        ActionState = 0;
+        PreviousState = CharacterAction::Idle;
+        ActionState = CharacterAction::Idle;
         MotionChangePending = 0;
         Motion = DamageReactionMotion(ItemType[WeaponSlot]);
     }
@@ -313,7 +311,7 @@ bool CCharacter::Die()
 {
     if (DeathState != 1)
         return false;
-    if (ActionState != kDeadState)
+    if (ActionState != CharacterAction::Dead)
     {
         if (VehicleKind != 0)
             CorpseState = 2;

@@ -161,7 +161,7 @@ bool CCharacter::WeaponsShown() const
     // A thrown javelin has left the hand.
     if ((type == 11 || type == 59) && Motion == kJavelinThrowMotion && AnimTime > 13.0f)
         return false;
-    const bool attacking = ActionState == 2;
+    const bool attacking = ActionState == CharacterAction::Attacking;
     return attacking || (!OnLadder && !VehicleModel);
 }
 
@@ -174,6 +174,5 @@ void CCharacter::RenderWeapons(CAnimation& pose, const GfxMatrix& world, bool op
                               IsDualKind(type) ? AttachBone[3] : AttachBone[2]};
     for (int i = 0; i < 2; ++i)
         if (WeaponItem[i])
-            WeaponItem[i]->RenderEquipped(int32_t(ActionState), &pose, world, AnimTime, bones[i],
-                                          opaque ? 1 : 0);
+            WeaponItem[i]->RenderEquipped(ActionState, &pose, world, AnimTime, bones[i], opaque ? 1 : 0);
 }

@@ -13,8 +13,6 @@ namespace
 {
 
 constexpr uint32_t kDeathMotion = 9;
-constexpr uint32_t kSitDownState = 5;
-constexpr uint32_t kStandUpState = 6;
 constexpr uint32_t kSitDownMotion = 10;
 constexpr uint32_t kStandUpMotion = 11;
 constexpr uint32_t kDashMotion = 101;
@@ -64,9 +62,9 @@ float CCharacter::AttackRate() const
 
 float CCharacter::MotionRate() const
 {
-    if (ActionState == 2)
+    if (ActionState == CharacterAction::Attacking)
         return AttackRate();
-    if (ActionState == 1)
+    if (ActionState == CharacterAction::Moving)
     {
         switch (MoveSpeed)
         {
@@ -108,9 +106,9 @@ void CCharacter::FollowPostureState()
     // The server's sit or stand answer sets the state at once but its motion is refused while
     // another change blends in (the seated pose after sitting down, the stance after a walk). Only
     // the end of the posture motion leaves those states, so that motion follows this blend.
-    if (ActionState == kSitDownState && Motion != kSitDownMotion)
+    if (ActionState == CharacterAction::SittingDown && Motion != kSitDownMotion)
         SetMotion(kSitDownMotion);
-    else if (ActionState == kStandUpState && Motion != kStandUpMotion)
+    else if (ActionState == CharacterAction::StandingUp && Motion != kStandUpMotion)
         SetMotion(kStandUpMotion);
 }
 
@@ -126,13 +124,13 @@ bool CCharacter::EndOfMotion()
         return false;
     case 2:
         SetMotion(static_cast<uint32_t>(animation->nextMotion));
-        if (ActionState != 8)
+        if (ActionState != CharacterAction::Channelling)
         {
-            if (ActionState == 5)
-                ActionState = 7;
+            if (ActionState == CharacterAction::SittingDown)
+                ActionState = CharacterAction::Seated;
             else
             {
-                ActionState = 0;
+                ActionState = CharacterAction::Idle;
                 IdleAnimation = 0;
             }
         }
@@ -140,7 +138,7 @@ bool CCharacter::EndOfMotion()
     case 0:
         if (Motion == kDeathMotion)
             return true;
-        ActionState = 0;
+        ActionState = CharacterAction::Idle;
         IdleAnimation = 0;
         return false;
     default:
@@ -178,7 +176,7 @@ void CCharacter::StepAnimation(bool forward)
 
 void CCharacter::SetDeadPose()
 {
-    ActionState = 4;
+    ActionState = CharacterAction::Dead;
     Motion = kDeathMotion;
     MotionChangePending = 0;
     DeathState = 2;
@@ -189,7 +187,7 @@ void CCharacter::SetDeadPose()
 
 void CCharacter::StartMotion12()
 {
-    ActionState = 7;
+    ActionState = CharacterAction::Seated;
     AnimTime = 0.0f;
     Motion = 12;
     MotionChangePending = 0;
@@ -199,7 +197,7 @@ void CCharacter::StartMotion101(const float* target)
 {
     AttachEffect(192, 0, 0.0f);
     BlendTime = 0.0f;
-    ActionState = 9;
+    ActionState = CharacterAction::SpecialMotion;
     NextMotion = kDashMotion;
     MotionChangePending = 1;
     for (int32_t i = 0; i < 3; ++i)
@@ -211,7 +209,7 @@ void CCharacter::StartMotion101(const float* target)
 void CCharacter::StartMotion102()
 {
     BlendTime = 0.0f;
-    ActionState = 9;
+    ActionState = CharacterAction::SpecialMotion;
     NextMotion = kSkillPoseMotion;
     MotionChangePending = 1;
     EffectTime = platform::GetTickCount();
@@ -220,28 +218,29 @@ void CCharacter::StartMotion102()
 void CCharacter::EndMotion102()
 {
     const uint32_t now = platform::GetTickCount();
-    if (ActionState != 9 || Motion != kSkillPoseMotion || now - EffectTime < 2001)
+    if (ActionState != CharacterAction::SpecialMotion || Motion != kSkillPoseMotion ||
+        now - EffectTime < 2001)
         return;
-    ActionState = 0;
+    ActionState = CharacterAction::Idle;
     SetMotion(0);
     StateTime = now;
 }
 
 void CCharacter::StartMotion114()
 {
-    if (DeathState != 0 || ActionState != 0 || InWater)
+    if (DeathState != 0 || ActionState != CharacterAction::Idle || InWater)
         return;
     IdleAnimation = 1;
     AnimTime = 0.0f;
-    PreviousState = 0;
-    ActionState = 0;
+    PreviousState = CharacterAction::Idle;
+    ActionState = CharacterAction::Idle;
     MotionChangePending = 0;
     Motion = 114;
 }
 
 bool CCharacter::UpdateDash()
 {
-    if (ActionState != 9 || Motion != kDashMotion || !DashMoving || !Loaded)
+    if (ActionState != CharacterAction::SpecialMotion || Motion != kDashMotion || !DashMoving || !Loaded)
         return false;
     float toTarget[3] = {DashTarget[0] - Position[0], DashTarget[1] - Position[1],
                          DashTarget[2] - Position[2]};
@@ -297,7 +296,7 @@ bool CCharacter::UpdateDash()
             PlayHitSound(at);
         }
         ApplyHitResult();
-        ActionState = 0;
+        ActionState = CharacterAction::Idle;
         SetMotion(0);
         DashMoving = 0;
         if (CharacterWorld && CharacterWorld->IsOwnCharacter(*this))

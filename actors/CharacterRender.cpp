@@ -96,8 +96,6 @@ namespace
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr uint32_t kTranslucentWhite = 0x64FFFFFFu; // alpha 100
-constexpr uint32_t kMotionChannelling = 8;
-constexpr uint32_t kMotionSpecial = 9;
 
 GfxDevice* CharacterDevice()
 {
@@ -379,7 +377,7 @@ void CCharacter::Render()
     RenderCloakMesh(*pose);
     d->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_CCW);
 
-    if (ActionState != kMotionChannelling && ActionState != kMotionSpecial)
+    if (ActionState != CharacterAction::Channelling && ActionState != CharacterAction::SpecialMotion)
         PruneBoneEffects();
     const std::vector<GfxMatrix> bones = PoseMatrices(*pose);
     UpdateBoneEffects(bones.data(), int32_t(bones.size()), world);

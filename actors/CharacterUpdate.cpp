@@ -206,7 +206,7 @@ bool CCharacter::TargetIsDead() const
     if (ResultTargetIsCharacter)
     {
         const CCharacter* target = CharacterWorld->GetCharacter(ResultTargetId);
-        return target && target->ActionState == 4;
+        return target && target->ActionState == CharacterAction::Dead;
     }
     const CMonster* target = CharacterWorld->GetMonster(ResultTargetId);
     return target && CharacterWorld->MonsterDead(*target);
@@ -226,7 +226,7 @@ void CCharacter::FrameEvents(float t)
     const float s = FrameElapsed * 30.0f;
     if (Motion >= 13 && Motion <= 15 && t < 5.0f && t + s > 5.0f)
         PlayAt("ch_mback001.wav", Position);
-    if (ActionState == 2)
+    if (ActionState == CharacterAction::Attacking)
         AttackEvents(t, t + FrameElapsed * AttackRate());
     if (!InWater)
     {
@@ -335,7 +335,7 @@ void CCharacter::FinishDeath()
     AnimTime = 0.0f;
     BlendTime = 0.0f;
     CorpseState = 2;
-    ActionState = 0;
+    ActionState = CharacterAction::Idle;
     NextMotion = 0;
     MotionChangePending = 0;
     Motion = 0;
@@ -366,9 +366,9 @@ void CCharacter::SmallEffects()
         splash(swimming ? (running ? 190u : 220u) : 230u,
                swimming ? facing * (running ? 0.6f : 0.15f) : V3{});
     }
-    else if (ActionState == 1 && Position[1] - ReferenceHeight < 0.0f)
+    else if (ActionState == CharacterAction::Moving && Position[1] - ReferenceHeight < 0.0f)
         splash(running ? 145u : 300u, facing * (running ? 0.1f : 0.01f));
-    else if (ActionState == 1)
+    else if (ActionState == CharacterAction::Moving)
     {
         if (running && MoveSpeed > 2 && MoveSpeed != 255)
         {
@@ -386,7 +386,7 @@ void CCharacter::SmallEffects()
         }
         IdleAnimation = 0;
     }
-    else if (PreviousState != 0 || ActionState != 0)
+    else if (PreviousState != CharacterAction::Idle || ActionState != CharacterAction::Idle)
     {
         IdleAnimation = 0;
         StateTime = now;
@@ -417,7 +417,7 @@ void CCharacter::Update()
     }
     SmallEffects();
     PreviousState = ActionState;
-    if (ActionState == 4)
+    if (ActionState == CharacterAction::Dead)
     {
         SetMotion(9);
         OnLadder = 0;
@@ -426,7 +426,7 @@ void CCharacter::Update()
 
 bool CCharacter::ApproachMeleeTarget()
 {
-    if (ActionState != 2 || ApproachTargetKind == 0 ||
+    if (ActionState != CharacterAction::Attacking || ApproachTargetKind == 0 ||
         CPlayerData::IsRangedWeaponType(ItemType[WeaponSlot]) || !CharacterWorld)
         return false;
     const ITEM_INFO* weapon = nullptr;
@@ -496,14 +496,15 @@ void CCharacter::ArriveRemote()
     if (MoveSpeed == 255)
     {
         ApplyHitResult();
-        ActionState = 0;
+        ActionState = CharacterAction::Idle;
     }
-    if (ActionState != 8)
+    if (ActionState != CharacterAction::Channelling)
     {
-        if (ActionState == 7)
+        if (ActionState == CharacterAction::Seated)
             SetMotion(12);
-        else if (ActionState != 5 && ActionState != 6 && ActionState != 2 && ActionState != 3 &&
-                 ActionState != 9 && !IdleAnimation)
+        else if (ActionState != CharacterAction::SittingDown && ActionState != CharacterAction::StandingUp &&
+                 ActionState != CharacterAction::Attacking && ActionState != CharacterAction::Jumping &&
+                 ActionState != CharacterAction::SpecialMotion && !IdleAnimation)
         {
             ReturnToStance = std::min(ReturnToStance + FrameElapsed, 1.0f);
             if (KeepMoving == 0 || ReturnToStance >= 1.0f)
@@ -512,7 +513,7 @@ void CCharacter::ArriveRemote()
                 if (now - CombatTime < 10001)
                     stance = static_cast<uint32_t>(CPlayerData::GetWeaponStanceMotion(ItemType[WeaponSlot]));
                 SetMotion(stance);
-                ActionState = 0;
+                ActionState = CharacterAction::Idle;
             }
         }
     }
@@ -537,7 +538,8 @@ void CCharacter::UpdateHeight()
 
     if (dy < 0.0f && StandsOnObject == 1 && Position[1] <= ServerPosition[1])
     {
-        const bool mayLand = ActionState != 3 || (Motion == 8 && AnimTime > 5.0f && !MotionChangePending);
+        const bool mayLand = ActionState != CharacterAction::Jumping ||
+                             (Motion == 8 && AnimTime > 5.0f && !MotionChangePending);
         if (mayLand)
         {
             JumpState = 0;
@@ -571,18 +573,18 @@ void CCharacter::UpdateRemote()
     if (DeathState == 1)
     {
         DeathTimer += FrameElapsed;
-        if (DeathTimer > 3.0f && ActionState != 4)
+        if (DeathTimer > 3.0f && ActionState != CharacterAction::Dead)
         {
             // The death motion was never shown: the body appears where the server put it.
             CorpseState = 2;
-            ActionState = 0;
+            ActionState = CharacterAction::Idle;
             DeathState = 2;
             LeaveBody(ServerPosition);
         }
     }
-    if ((ActionState == 9 && Motion == 101) || CorpseState != 0)
+    if ((ActionState == CharacterAction::SpecialMotion && Motion == 101) || CorpseState != 0)
         return;
-    if (ActionState == 4)
+    if (ActionState == CharacterAction::Dead)
     {
         SetMotion(9);
         return;
@@ -615,12 +617,14 @@ void CCharacter::UpdateRemote()
     if (remaining - kTolerance > step && FlatLength(toServer) < kSnapDistance)
     {
         ReturnToStance = 0.0f;
-        if (ActionState == 3)
+        if (ActionState == CharacterAction::Jumping)
             stepVector.y = 0.0f;
         Store(Position, Load(Position) + stepVector);
         const bool apart = Position[0] != ServerPosition[0] || Position[2] != ServerPosition[2];
-        const uint32_t s = ActionState;
-        if (apart && s != 8 && s != 3 && s != 2 && s != 9 && s != 5 && s != 6)
+        const CharacterAction s = ActionState;
+        if (apart && s != CharacterAction::Channelling && s != CharacterAction::Jumping &&
+            s != CharacterAction::Attacking && s != CharacterAction::SpecialMotion &&
+            s != CharacterAction::SittingDown && s != CharacterAction::StandingUp)
         {
             uint32_t motion = static_cast<uint32_t>(mode);
             if (InWater)
@@ -628,7 +632,7 @@ void CCharacter::UpdateRemote()
             else if (mode == 2 && !Disguise)
                 motion = static_cast<uint32_t>(CPlayerData::GetWeaponMotionLast(ItemType[WeaponSlot]));
             SetMotion(motion);
-            ActionState = 1;
+            ActionState = CharacterAction::Moving;
         }
     }
     else

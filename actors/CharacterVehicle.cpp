@@ -21,7 +21,6 @@ constexpr int32_t kChangeEffectRow = 124;
 constexpr int32_t kTrailEffectRow = 10;
 constexpr int32_t kHitEffectRow = 2;
 constexpr uint8_t kVehicleFrameRateClass = 5;
-constexpr int32_t kResumeSlotFeature = 45;
 constexpr float kVehicleSoundRange = 10.0f;
 constexpr float kVehicleSoundRaise = 0.5f;
 constexpr uint32_t kIdleAnimationAfterMs = 10000;
@@ -57,17 +56,17 @@ bool IsVehicleAttackMotion(uint32_t m)
 }
 
 // The model's state for the rider's action state; jumping belongs to vehicles only.
-int32_t VehicleActionOf(uint32_t actionState, bool vehicle)
+int32_t VehicleActionOf(CharacterAction actionState, bool vehicle)
 {
     switch (actionState)
     {
-    case 1:
+    case CharacterAction::Moving:
         return CMonster::ActionMoving;
-    case 2:
+    case CharacterAction::Attacking:
         return CMonster::ActionAttacking;
-    case 3:
+    case CharacterAction::Jumping:
         return vehicle ? CMonster::ActionJumping : CMonster::ActionIdle;
-    case 4:
+    case CharacterAction::Dead:
         return CMonster::ActionDead;
     default:
         return CMonster::ActionIdle;
@@ -162,7 +161,7 @@ void CCharacter::EndTransformation()
     if (VehicleKind != 0)
         return;
     VehicleModel.reset();
-    ActionState = 0;
+    ActionState = CharacterAction::Idle;
     SetMotion(0);
 }
 
@@ -203,7 +202,7 @@ void CCharacter::MountVehicle(uint8_t kind, uint8_t index, bool withSound, uint8
         PlayVehicleChange();
     AnimTime = 0.0f;
     BlendTime = 0.0f;
-    ActionState = 0;
+    ActionState = CharacterAction::Idle;
     Motion = altPose ? kMountedAltMotion : kMountedMotion;
     MotionChangePending = 0;
 }
@@ -217,7 +216,7 @@ void CCharacter::LeaveVehicle()
     PlayVehicleChange();
     DriverId = 0;
     PassengerId = 0;
-    if (FeatureDefined(kResumeSlotFeature) && ThePlayerData)
+    if (FeatureDefined(Feature::ResumeSlotUse) && ThePlayerData)
         ThePlayerData->ResumePendingSlotUse(0);
 }
 
@@ -258,7 +257,7 @@ void CCharacter::VehicleIdleTimer()
         if (now - StateTime > kSwimmingRefreshMs)
             StateTime = now;
     }
-    else if (PreviousState == 0 && ActionState == 0)
+    else if (PreviousState == CharacterAction::Idle && ActionState == CharacterAction::Idle)
     {
         if (now - StateTime > kIdleAnimationAfterMs)
         {
@@ -267,7 +266,7 @@ void CCharacter::VehicleIdleTimer()
             StateTime = now;
         }
     }
-    else if (ActionState == 1)
+    else if (ActionState == CharacterAction::Moving)
         IdleAnimation = 0; // the trails time themselves by stateTime
     else
     {
@@ -279,7 +278,7 @@ void CCharacter::VehicleIdleTimer()
 
 void CCharacter::VehicleTrails()
 {
-    if (ActionState != 1 || !VehicleAltPose || !RunMode)
+    if (ActionState != CharacterAction::Moving || !VehicleAltPose || !RunMode)
         return;
     const uint32_t now = platform::GetTickCount();
     if (now - StateTime > kTrailEffectMs)
@@ -370,7 +369,7 @@ bool CCharacter::UpdateVehicle()
     model.UpdateAnimation();
     model.ResultPending = 0;
     if (model.Action == CMonster::ActionIdle)
-        ActionState = 0;
+        ActionState = CharacterAction::Idle;
     VehicleIdleTimer();
     if (!vehicle)
         return true;

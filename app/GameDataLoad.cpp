@@ -256,7 +256,7 @@ int32_t LoadWorldEntryData(CInterfaceHolder* holder)
         light.direction = GfxVector3{-1.0f, -1.0f, -1.0f};
         device->SetLight(0, light);
     }
-    if (FeatureDefined(10))
+    if (FeatureDefined(Feature::DataLoadedNotice))
         TollanNet_SendOp(0xB106, nullptr, 0);
     return 1;
 }

@@ -29,6 +29,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CScrollBar.h"
@@ -245,7 +246,7 @@ void PlayAmbSound()
             "\xC7\xD8\xC1\xD6\xBC\xBC\xBF\xE4 -> (Loop-PlayAmbSound())",
             int(mapId));
     TheSoundManager->PlayAmbience(file);
-    if (FeatureDefined(37) && TheWorldMgr->WeatherState == 1)
+    if (FeatureDefined(Feature::Weather) && TheWorldMgr->WeatherState == 1)
         TheSoundManager->PlayWeatherSound("Rain.wav");
 }
 
@@ -267,7 +268,7 @@ void UpdateTimedNotice(uint32_t now)
     {
         accumulator -= 1000;
         --count;
-        if (count == 0 && FeatureDefined(27))
+        if (count == 0 && FeatureDefined(Feature::TimedService))
             ShowSysMsg(8, 841);
     }
 }
@@ -844,7 +845,7 @@ void Warp()
             own->ServerPosition[i] = OwnPlayerData().Position[i];
         }
         TheWorldMgr->SetCameraBehindPlayer(true);
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         if (health == 0)
             own->Hp = own->HpMax;
         own->Motion = 0;
@@ -913,7 +914,7 @@ int32_t StateWorldFrame()
     int32_t request = WorldRequest;
     RunFade(1, UpdateAndRenderWorld,
             FadeWithMusic | (request == RequestSelect ? uint32_t(FadeLoadingText) : 0u));
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
     if (ThePlayerData)
         ThePlayerData->WaitingRequests.clear(); // the askers stay behind with the world left
     if (request == RequestServerMove)

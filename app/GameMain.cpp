@@ -334,9 +334,9 @@ bool GameInit()
     // No program instance handle on this platform.
     TollanNet_Init(GameWindow, nullptr);
     Banner("****************%s Init Network****************");
-    if (TheGlobalDefine->IsDefined(83))
+    if (TheGlobalDefine->Has(Feature::WordFilter))
         UseFilter = true;
-    CStaticText::SetWordWrap(TheGlobalDefine->IsDefined(52) ? 1 : 0);
+    CStaticText::SetWordWrap(TheGlobalDefine->Has(Feature::WordWrap) ? 1 : 0);
     // Every object a seam lives in exists now, and the connection is set up.
     InstallSeams();
 

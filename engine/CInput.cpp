@@ -9,8 +9,6 @@ DragDelta MouseDragDelta = {0, 0};
 namespace
 {
 
-constexpr int32_t kFeatureClampBottom = 12;
-
 // x · num / den with the ratio taken in floating point and the product truncated toward zero.
 int32_t Scale(int32_t v, int32_t num, int32_t den)
 {
@@ -146,7 +144,7 @@ void CInput::UpdateMouse()
     }
     if (y > m_screen.displayHeight)
     {
-        if (m_screen.fullScreen && m_globalDefine && m_globalDefine->IsDefined(kFeatureClampBottom))
+        if (m_screen.fullScreen && m_globalDefine && m_globalDefine->Has(Feature::ScreenBounds))
             y = m_screen.displayHeight;
         m_left = m_right = Idle;
     }

@@ -15,8 +15,6 @@ constexpr size_t MonsterRecordMinSize = 4 + MonsterRecordFixedSize;
 constexpr size_t SkillRecordMinSize = 4 + 4 + SkillRecordFixedSize;
 constexpr size_t CashRecordMinSize = CashRecordFixedSize + 3 * 4;
 
-constexpr int32_t FeatureDoubleDurability = 53;
-
 // Names compare without regard to the case of ASCII letters; other bytes compare exactly.
 bool NamesEqualNoCase(const char* a, const char* b)
 {
@@ -156,7 +154,7 @@ void FillSkill(SKILL_INFO& r, const uint8_t* f)
 CDataFile::CDataFile() = default;
 CDataFile::~CDataFile() = default;
 
-bool CDataFile::IsFeatureOn(int32_t feature) const
+bool CDataFile::IsFeatureOn(Feature feature) const
 {
     return FeatureDefined(feature);
 }
@@ -223,7 +221,7 @@ bool CDataFile::ParseItemBody(const uint8_t* body, size_t size)
         return false;
     // Only the low 8 bits of the type count are used.
     const uint32_t typeCount = storedTypes & 0xFF;
-    const bool doubleDurability = IsFeatureOn(FeatureDoubleDurability);
+    const bool doubleDurability = IsFeatureOn(Feature::DoubleDurability);
     for (uint32_t t = 0; t < typeCount; ++t)
     {
         uint32_t n;

@@ -3,6 +3,7 @@
 // The static item, monster, skill and cash-shop tables read from .SData files.
 
 #include "gamedata/TextPool.h"
+#include "platform/region/FeatureIds.h"
 
 #include <array>
 #include <cstdint>
@@ -175,7 +176,7 @@ public:
     uint16_t GetCashProductCount() const { return static_cast<uint16_t>(m_cash.size()); }
 
 private:
-    bool IsFeatureOn(int32_t feature) const;
+    bool IsFeatureOn(Feature feature) const;
 
     std::vector<std::vector<ITEM_INFO>> m_items; // by type - 1
     TextPool m_itemTexts;

@@ -26,8 +26,6 @@ void DestroyPlayerData()
 namespace
 {
 
-constexpr int32_t FeatureHalfGuildHouseCosts = 55; // defined: the first of the two cost columns
-
 // Item cooldown lengths of groups 1 to 11 in milliseconds; groups 12 to 20 have none.
 constexpr uint32_t DefaultItemCooldowns[11] = {15000,  20000,  25000,  30000,  60000, 120000,
                                                180000, 240000, 300000, 600000, 2000};
@@ -274,7 +272,7 @@ void CPlayerData::WriteDefaultGuildHouseNpcs()
 {
     if (!GuildHouseNpcs)
         GuildHouseNpcs = std::make_unique<GUILDHOUSE_NPC[]>(GuildHouseNpcCount);
-    const bool withFeature = FeatureDefined(FeatureHalfGuildHouseCosts);
+    const bool withFeature = FeatureDefined(Feature::HalfGuildHouseCosts);
     for (int i = 0; i < GuildHouseNpcCount; ++i)
     {
         const DefaultGuildHouseNpc& d = DefaultGuildHouseNpcs[i];

@@ -17,7 +17,6 @@
 namespace
 {
 
-constexpr int32_t kFeatureNpcVoices = 61;
 constexpr int kVoiceVariants = 5;
 
 // Text ids of the shop NPC subtypes (kind 1); any other subtype keeps 5154.
@@ -268,7 +267,7 @@ void CPlayerData::UpdateMapBgmVolume()
 
 void CPlayerData::PlayNpcVoice(int32_t npcType, int32_t npcId)
 {
-    if (!VoiceNpc || !FeatureDefined(kFeatureNpcVoices) || !Hooks.PlayCameraSoundChecked)
+    if (!VoiceNpc || !FeatureDefined(Feature::NpcVoices) || !Hooks.PlayCameraSoundChecked)
         return;
     bool tried[kVoiceVariants] = {};
     int triedCount = 0;

@@ -19,7 +19,6 @@ namespace
 constexpr uint8_t kNotEquippable = 14;
 constexpr int32_t kWeaponSlot = 5;
 constexpr float kUiSoundDistance = 1000.0f;
-constexpr int32_t kFeatureWearOnEveryHit = 7;
 // Inventory bags that can exist: bags 1 and 2 always, 3 to 5 as far as ExtraBags allows.
 constexpr int kLastBag = BagCount - 1;
 
@@ -280,7 +279,7 @@ void CPlayerData::WearWeapon(int32_t hitKind, uint32_t attackerId)
 {
     if (NoWeaponWear || ServiceKind == 2 || attackerId != OwnId)
         return;
-    const bool everyHit = FeatureDefined(kFeatureWearOnEveryHit);
+    const bool everyHit = FeatureDefined(Feature::WearOnEveryHit);
     if (!(hitKind == 1 || (everyHit && hitKind == 0)))
         return;
     uint16_t& durability = Bags[0][kWeaponSlot].Durability;

@@ -29,9 +29,10 @@ struct PlayerDataHooks
     std::function<void(int32_t group)> SelectUnionPartyGroup;
     std::function<void()> AdvanceRevolverPage;
     std::function<void(float x, float y, int32_t kind)> AddMapAlarm;
-    // The own character's action state (-1 without an own character) and the character it has
-    // selected (-1 none), read by the item-use rules.
-    std::function<int32_t()> OwnCharacterState;
+    // Whether the own character's action lets only the free kinds of item be used (false without an
+    // own character; attackingLimits: attacking counts too), and the character it has selected (-1
+    // none), read by the item-use rules.
+    std::function<bool(bool attackingLimits)> OwnActionLimitsItemUse;
     std::function<int32_t()> OwnTargetId;
     // The slot-bar uses a transformation's end repeats: a quick-bar slot, a revolver slot (page,
     // slot) and a skill of the skill sheet, each answering what that use answers.

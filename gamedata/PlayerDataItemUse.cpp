@@ -8,6 +8,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
@@ -16,10 +17,6 @@ constexpr int32_t kItemMessageType = 17;
 constexpr int32_t kCannotUseMessage = 227;
 constexpr int32_t kBusyWindowMessage = 806;
 constexpr int32_t kStateExemptRange = 199;
-constexpr int32_t kStrictStateFeature = 62;
-constexpr int32_t kSavePointFeature = 31;
-constexpr int32_t kUnionPartyFeature = 22;
-constexpr int kSavePointRequest = 17, kItemRemoteStorageRequest = 103;
 constexpr float kItemUiSoundDistance = 1000.0f;
 constexpr uint32_t kCooldownGroups = 20;
 
@@ -28,11 +25,12 @@ void ItemMessage(int32_t id)
     PrintText(kItemMessageType, GetMsg(id));
 }
 
-// States 8 and 9 (and 2 where the feature asks for it) let only a few kinds of item through.
+// Channelling and special motions (and attacking where the feature asks for it) let only a few
+// kinds of item through.
 bool StateForbids(const CPlayerData& pd, const ITEM_INFO& info)
 {
-    const int32_t state = pd.Hooks.OwnCharacterState ? pd.Hooks.OwnCharacterState() : -1;
-    const bool restricted = state == 8 || state == 9 || (state == 2 && FeatureDefined(kStrictStateFeature));
+    const bool restricted = pd.Hooks.OwnActionLimitsItemUse &&
+                            pd.Hooks.OwnActionLimitsItemUse(FeatureDefined(Feature::StrictAttackState));
     if (!restricted || info.Values39[4] != 0 || info.Values39[5] != 0 || info.Values39[6] != 0)
         return false;
     const bool freeKind = (info.Kind >= 18 && info.Kind <= 23) || info.Kind == 26;
@@ -58,11 +56,11 @@ bool MapLevelRange(uint16_t mapId, uint32_t& lowest, uint32_t& highest)
 }
 
 // A window the item opens instead of a request, with the item remembered for it.
-int32_t OpenItemWindow(CPlayerData& pd, int32_t bag, int32_t slot, int request)
+int32_t OpenItemWindow(CPlayerData& pd, int32_t bag, int32_t slot, UiRequest request)
 {
     pd.PendingItemBag = uint8_t(bag);
     pd.PendingItemSlot = uint8_t(slot);
-    PendingUiRequest = request;
+    SetUiRequest(request);
     return 1;
 }
 
@@ -75,7 +73,7 @@ int32_t UseRemoteStorage(CPlayerData& pd)
         return 1;
     }
     pd.RemoteStorageMode = 2;
-    PendingUiRequest = kItemRemoteStorageRequest;
+    SetUiRequest(UiRequest::Storage);
     SetMsgArg(pd.NpcName, GetMsg(5299));
     pd.NpcId = 0;
     pd.NpcType = 0;
@@ -99,31 +97,32 @@ int32_t UseByKind(CPlayerData& pd, const ITEM_INFO& info, int32_t bag, int32_t s
         ItemMessage(5171);
         return 1;
     case 35:
-        if (PendingUiRequest != 0)
+        if (!RequestIs(UiRequest::None))
         {
             ItemMessage(kBusyWindowMessage);
             return 1;
         }
         return pd.RemoteStorageMode == 0 ? -1 : UseRemoteStorage(pd);
     case 39:
-        if (PendingUiRequest != 0)
+        if (!RequestIs(UiRequest::None))
         {
             ItemMessage(kBusyWindowMessage);
             return 1;
         }
-        if (FeatureDefined(kSavePointFeature))
+        if (FeatureDefined(Feature::SavePoint))
             pd.SavePointCount = uint8_t(info.Values18[1] & 0xFF) != 0 ? uint8_t(info.Values18[1] & 0xFF) : 1;
-        return OpenItemWindow(pd, bag, slot, kSavePointRequest);
+        return OpenItemWindow(pd, bag, slot, UiRequest::SavePoint);
     case 44:
     case 45:
-        if (PendingUiRequest != 0)
+        if (!RequestIs(UiRequest::None))
         {
             ItemMessage(kBusyWindowMessage);
             return 1;
         }
-        return OpenItemWindow(pd, bag, slot, info.Kind == 44 ? 20 : 21);
+        return OpenItemWindow(pd, bag, slot,
+                              info.Kind == 44 ? UiRequest::AppearanceChange : UiRequest::SexChange);
     case 50:
-        return OpenItemWindow(pd, bag, slot, 22);
+        return OpenItemWindow(pd, bag, slot, UiRequest::ItemUseQuestion);
     default:
         return -1;
     }
@@ -133,7 +132,7 @@ int32_t UseByKind(CPlayerData& pd, const ITEM_INFO& info, int32_t bag, int32_t s
 // another member of the own union group.
 void MoveToUnionMember(CPlayerData& pd, uint8_t bag, uint8_t slot)
 {
-    if (!pd.InUnionParty || !FeatureDefined(kUnionPartyFeature) || pd.UnionTargetSlot < 0)
+    if (!pd.InUnionParty || !FeatureDefined(Feature::UnionParty) || pd.UnionTargetSlot < 0)
         return;
     const PARTY_DATA* member = pd.UnionPartyMembers.Lookup(uint32_t(pd.UnionTargetSlot));
     if (!member)
@@ -218,7 +217,7 @@ bool CPlayerData::CanSummonPartyMembers()
                 anyPassed = true;
         }
     }
-    else if (InUnionParty && FeatureDefined(kUnionPartyFeature) && UnionGroup >= 0)
+    else if (InUnionParty && FeatureDefined(Feature::UnionParty) && UnionGroup >= 0)
     {
         for (int32_t s = UnionGroup * 6; s < UnionGroup * 6 + 6; ++s)
         {

@@ -10,16 +10,15 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
 
 namespace qf = questfields;
 
-constexpr int kQuestDialogRequest = 112;
 constexpr uint8_t kOfferState = 1, kInformationState = 3;
 constexpr uint32_t kStillInProgress = 5, kConditionsMet = 6;
-constexpr int32_t kKillRequirementFeature = 70;
 constexpr int32_t kQuestMessageType = 17;
 constexpr int32_t kNoRewardSlotMessage = 434;
 constexpr float kQuestUiSoundDistance = 1000.0f;
@@ -81,7 +80,7 @@ bool QuestPrerequisitesMet(const CPlayerData& pd, const QUEST_INFO& q, bool need
 
 bool FailsKillRequirement(const CPlayerData& pd, const QUEST_INFO& q)
 {
-    return FeatureDefined(kKillRequirementFeature) && qf::KillRequirement(q) > pd.Kills;
+    return FeatureDefined(Feature::KillRequirement) && qf::KillRequirement(q) > pd.Kills;
 }
 
 // A quest whose third prerequisite lists it as a follow-up is hidden once any follow-up of that
@@ -229,12 +228,12 @@ void OpenQuestOffer(CPlayerData& pd, uint16_t questId, uint32_t objectId)
     pd.QuestDialogState = kOfferState;
     pd.DialogNpcObjectId = objectId;
     pd.QuestDialogQuestId = questId;
-    PendingUiRequest = kQuestDialogRequest;
+    SetUiRequest(UiRequest::QuestDialog);
 }
 
 void OpenQuestInformation(CPlayerData& pd, uint16_t questId, uint32_t index)
 {
-    PendingUiRequest = kQuestDialogRequest;
+    SetUiRequest(UiRequest::QuestDialog);
     pd.QuestDialogState = kInformationState;
     pd.QuestDialogQuestId = questId;
     pd.QuestDialogIndex = index;
@@ -242,7 +241,7 @@ void OpenQuestInformation(CPlayerData& pd, uint16_t questId, uint32_t index)
 
 bool ShowsInProgressInformation(const CPlayerData& pd)
 {
-    return PendingUiRequest == kQuestDialogRequest && pd.QuestDialogState == kInformationState &&
+    return RequestIs(UiRequest::QuestDialog) && pd.QuestDialogState == kInformationState &&
            pd.QuestDialogIndex == kConditionsMet;
 }
 
@@ -486,10 +485,10 @@ bool CPlayerData::CheckItemQuests(bool verbose, uint8_t itemType, uint8_t itemTy
 
 void CPlayerData::CloseFinishedQuestDialog()
 {
-    if (PendingUiRequest == kQuestDialogRequest && QuestDialogState == kInformationState &&
+    if (RequestIs(UiRequest::QuestDialog) && QuestDialogState == kInformationState &&
         QuestDialogIndex == kConditionsMet)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         QuestDialogState = 0;
     }
 }

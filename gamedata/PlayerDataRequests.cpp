@@ -6,13 +6,10 @@
 
 #include "platform/text/TextCodec.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
-
-// Codes 1..29 are the popups and player-to-player windows; above them lie the NPC dialog and the
-// service windows, which a question replaces as it always did.
-constexpr int32_t kLastPopupRequest = 29;
 
 bool SameRequest(int32_t code, const char* name, int32_t otherCode, const char* otherName)
 {
@@ -24,7 +21,9 @@ bool SameRequest(int32_t code, const char* name, int32_t otherCode, const char* 
 bool CPlayerData::AskRequest(int32_t code, const char* requester)
 {
     const char* name = requester ? requester : "";
-    if (PendingUiRequest <= 0 || PendingUiRequest > kLastPopupRequest)
+    // The NPC dialog and the service windows give way to a question, as they always did; a popup
+    // or player-to-player window (the codes below the NPC dialog's) stays until it is answered.
+    if (RequestIs(UiRequest::None) || PendingUiRequest >= CodeOf(UiRequest::NpcDialog))
     {
         platform::text::CopyToField(RequesterName, name);
         PendingUiRequest = code;
@@ -46,7 +45,7 @@ bool CPlayerData::AskRequest(int32_t code, const char* requester)
 
 bool CPlayerData::AskWaitingRequest()
 {
-    if (PendingUiRequest != 0 || WaitingRequests.empty())
+    if (!RequestIs(UiRequest::None) || WaitingRequests.empty())
         return false;
     const WAITING_REQUEST next = WaitingRequests.front();
     WaitingRequests.pop_front();

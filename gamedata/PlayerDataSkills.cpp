@@ -6,6 +6,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
@@ -13,11 +14,9 @@ namespace
 constexpr uint8_t kNpcSkillLevel = 100;
 constexpr uint16_t kGarbleSkill = 173;
 constexpr uint16_t kNoLearnedStatsKind = 6;
-constexpr int32_t kFeatureSavePointEffects = 30;
 constexpr uint8_t kProtectiveAbility = 46;
 constexpr uint8_t kProtectiveItemKind = 37;
 constexpr uint16_t kProtectedSkillsAbove = 200;
-constexpr int kRemoteStorageRequest = 103;
 constexpr uint8_t kPlaceholderSlot = 255;
 
 struct AbilityOf
@@ -199,8 +198,8 @@ void CPlayerData::RemoveSkillEffectStats(uint16_t skillId, uint8_t level, bool l
         NoWeaponWear = 0;
     if (a[0].code == 39)
     {
-        if (PendingUiRequest == kRemoteStorageRequest && RemoteStorageMode == 2)
-            PendingUiRequest = 0;
+        if (RequestIs(UiRequest::Storage) && RemoteStorageMode == 2)
+            SetUiRequest(UiRequest::None);
         RemoteStorageMode = 0;
     }
     if ((a[0].code == 42 || a[0].code == 43) && Ability42Count > 0)
@@ -209,7 +208,7 @@ void CPlayerData::RemoveSkillEffectStats(uint16_t skillId, uint8_t level, bool l
 
 void CPlayerData::EvaluateActiveEffects()
 {
-    if (!FeatureDefined(kFeatureSavePointEffects))
+    if (!FeatureDefined(Feature::SavePointEffects))
         return;
     uint8_t count = 1;
     for (ActiveEffects.First(); !ActiveEffects.AtEnd(); ActiveEffects.Next())

@@ -10,12 +10,11 @@
 namespace
 {
 // Feature of the long password block (33 bytes instead of 16).
-constexpr int32_t FeatureLongPassword = 9;
 } // namespace
 
 void SendLogin_Account(const uint8_t* accountId, const uint8_t* passwordBlock, bool secondForm)
 {
-    const bool longForm = FeatureDefined(FeatureLongPassword);
+    const bool longForm = FeatureDefined(Feature::LongPassword);
     NetMessageBuilder b(secondForm ? NetOp_Login_Account2 : NetOp_Login_Account);
     b.Bytes(accountId, 32);
     b.Bytes(passwordBlock, longForm ? 33 : 16);

@@ -9,7 +9,6 @@ namespace
 {
 
 // Feature of the gem removal answer that carries the gem position.
-constexpr int32_t FeatureGemPosition = 0;
 
 // The inventory record after a result byte: bag, slot, type, type id, durability, six gems, count,
 // craft text (always terminated).
@@ -83,7 +82,7 @@ void NetUnpack_Shop_0711(PacketReader& reader, ITollanNet& receiver)
 
 void NetUnpack_Gem_Remove(PacketReader& reader, ITollanNet& receiver)
 {
-    const bool withPosition = FeatureDefined(FeatureGemPosition);
+    const bool withPosition = FeatureDefined(Feature::GemPosition);
     const uint32_t result = reader.ReadU8();
     const uint32_t bag = reader.ReadU8();
     const uint32_t slot = reader.ReadU8();

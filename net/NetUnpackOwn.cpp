@@ -8,7 +8,6 @@ namespace
 {
 
 // Feature of the experience message with its bonus value.
-constexpr int32_t FeatureExpBonus = 17;
 
 // The 34-byte item record, its craft text always terminated.
 struct ItemRecord
@@ -121,7 +120,7 @@ void NetUnpack_Item_Pickup(PacketReader& reader, ITollanNet& receiver)
 void NetUnpack_Char_ExpChange(PacketReader& reader, ITollanNet& receiver)
 {
     const int32_t change = static_cast<int32_t>(reader.ReadU32());
-    if (FeatureDefined(FeatureExpBonus))
+    if (FeatureDefined(Feature::ExpBonus))
     {
         const uint32_t bonus = reader.ReadU32();
         receiver.OnChar_ExpChangeEx(change, bonus);

@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr uint32_t kGlowScreenFormat = GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | GFX_FVF_TEX1;
-constexpr int32_t kGlowEffectFeature = 34;
 constexpr int32_t kGlowEffectMap = 30;
 // Blur sample offsets at half size, each doubled; the centre last.
 constexpr float kGlowSampleOffsets[5][2] = {
@@ -155,7 +154,7 @@ void CGlow::SetLevel(int32_t newLevel)
 
 bool CGlow::EffectPass() const
 {
-    return effect && effectAvailable && effectAlpha > 0.1f && FeatureDefined(kGlowEffectFeature);
+    return effect && effectAvailable && effectAlpha > 0.1f && FeatureDefined(Feature::GlowEffect);
 }
 
 void CGlow::SetEffectFloat(const char* name, float value)
@@ -194,7 +193,7 @@ void CGlow::Capture()
     d->GetRenderTarget(0, target.Out());
     d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
     d->SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
-    const bool effectMap = effectAlpha > 0.1f && FeatureDefined(kGlowEffectFeature) && InRegionMap30();
+    const bool effectMap = effectAlpha > 0.1f && FeatureDefined(Feature::GlowEffect) && InRegionMap30();
     d->SetRenderState(GFX_RS_DESTBLEND, effectMap ? GFX_BLEND_INVSRCALPHA : GFX_BLEND_ONE);
     d->SetRenderTarget(0, glowSurface.Get());
     d->Clear(GFX_CLEAR_TARGET, 0xFF000000u, 1.0f, 0);

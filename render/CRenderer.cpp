@@ -261,7 +261,7 @@ void CRenderer::DrawStatistics()
 {
     char line[256];
     std::snprintf(line, sizeof(line), "%3.2f fps", double(framesPerSecond));
-    bool centred = FeatureDefined(57);
+    bool centred = FeatureDefined(Feature::CentredFrameRate);
     int w = ScreenWidth, h = ScreenHeight;
     int x = 2, y = 10;
     if (centred)

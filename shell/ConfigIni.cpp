@@ -214,7 +214,7 @@ void SetViewRangeLevel(int32_t level)
 float GetViewRange(uint32_t kind)
 {
     bool loginScreen = ScreenState == StateLogin;
-    if (FeatureDefined(15) && loginScreen)
+    if (FeatureDefined(Feature::LoginFade) && loginScreen)
         return 10000.0f;
     switch (kind)
     {

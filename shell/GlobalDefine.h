@@ -33,9 +33,9 @@ private:
 extern IGlobalDefine* TheGlobalDefine;
 
 // Whether the feature is on; no feature is while there is no table.
-inline bool FeatureDefined(int32_t featureId)
+inline bool FeatureDefined(Feature feature)
 {
-    return TheGlobalDefine && TheGlobalDefine->IsDefined(featureId);
+    return TheGlobalDefine && TheGlobalDefine->Has(feature);
 }
 
 // 0 to 4, set by the memory check at start-up; feature 21 needs class 4.

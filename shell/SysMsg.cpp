@@ -258,7 +258,7 @@ void FormatGradeText(uint8_t grade, char* destination, size_t destinationSize)
     if (!destination || destinationSize == 0)
         return;
     std::string text;
-    if (FeatureDefined(41))
+    if (FeatureDefined(Feature::GradeMessages))
     {
         if (grade == 0)
             text = GetMsg(5270);

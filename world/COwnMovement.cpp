@@ -176,7 +176,8 @@ void COwnMovement::AutoRunWhileTyping(CWorldMgr& world, CCharacter& own)
 {
     if (!TextEntryActive || !world.Control.AutoRun)
         return;
-    if (own.ActionState != 0 && own.ActionState != 1 && own.ActionState != 3)
+    if (own.ActionState != CharacterAction::Idle && own.ActionState != CharacterAction::Moving &&
+        own.ActionState != CharacterAction::Jumping)
         return;
     world.Control.ActionMode = ActionNone;
     Vec3 look(0.0f);
@@ -217,7 +218,8 @@ void COwnMovement::RunControlLoss(CWorldMgr& world, CCharacter& own)
             StoreVec(own.ServerPosition, VecOf(own.Position));
         }
         else
-            StepAlong(world, towards / distance, StepLength, own.ActionState == 3 ? KindNone : KindForward);
+            StepAlong(world, towards / distance, StepLength,
+                      own.ActionState == CharacterAction::Jumping ? KindNone : KindForward);
     }
     if (block[6] != 0)
     {
@@ -312,7 +314,7 @@ bool COwnMovement::RunSide(CWorldMgr& world, CCharacter& own, bool left)
     const int key = left ? StrafeLeftKey : StrafeRightKey;
     int32_t& dodge = left ? DodgeLeft : DodgeRight;
     uint32_t& tapTime = left ? TapTimeLeft : TapTimeRight;
-    if (keys.Released(key) && own.ActionState != 3)
+    if (keys.Released(key) && own.ActionState != CharacterAction::Jumping)
     {
         world.Control.AutoRun = 0;
         const uint32_t now = platform::GetTickCount();
@@ -320,7 +322,7 @@ bool COwnMovement::RunSide(CWorldMgr& world, CCharacter& own, bool left)
         {
             dodge = 1;
             if (!IsRiding(own))
-                own.ActionState = 3;
+                own.ActionState = CharacterAction::Jumping;
         }
         else
         {
@@ -328,8 +330,8 @@ bool COwnMovement::RunSide(CWorldMgr& world, CCharacter& own, bool left)
             tapTime = now;
         }
     }
-    const bool dodging = dodge && own.ActionState == 3;
-    if (!dodging && !(keys.Held(key) && own.ActionState != 3))
+    const bool dodging = dodge && own.ActionState == CharacterAction::Jumping;
+    if (!dodging && !(keys.Held(key) && own.ActionState != CharacterAction::Jumping))
         return false;
     const uint32_t dodgeMotion = left ? 14 : 15;
     if (dodging)
@@ -340,7 +342,7 @@ bool COwnMovement::RunSide(CWorldMgr& world, CCharacter& own, bool left)
     else
     {
         world.MovementKind = left ? KindLeft : KindRight;
-        own.ActionState = 1;
+        own.ActionState = CharacterAction::Moving;
     }
     world.MovingFlag = 1;
     world.Control.ActionMode = ActionNone;
@@ -364,8 +366,9 @@ bool COwnMovement::RunSide(CWorldMgr& world, CCharacter& own, bool left)
 void COwnMovement::RunJump(CWorldMgr& world, CCharacter& own)
 {
     const MoveKeys keys;
-    const uint32_t s = own.ActionState;
-    if (!keys.Pressed(JumpKey) || s == 2 || s == 3 || s == 9)
+    const CharacterAction s = own.ActionState;
+    if (!keys.Pressed(JumpKey) || s == CharacterAction::Attacking || s == CharacterAction::Jumping ||
+        s == CharacterAction::SpecialMotion)
     {
         JumpLatch = 0;
         return;
@@ -378,7 +381,7 @@ void COwnMovement::RunJump(CWorldMgr& world, CCharacter& own)
     JumpRequested = 1;
     if (!own.VehicleModel)
     {
-        own.ActionState = 3;
+        own.ActionState = CharacterAction::Jumping;
         own.MotionChangePending = 0;
         own.NextMotion = 0;
         own.BlendTime = 0.0f;
@@ -387,7 +390,7 @@ void COwnMovement::RunJump(CWorldMgr& world, CCharacter& own)
     }
     else if (IsRiding(own))
     {
-        own.ActionState = 3;
+        own.ActionState = CharacterAction::Jumping;
         Jumping = 1;
         JumpRequested = 0;
         world.SendPlayerPosition();
@@ -412,14 +415,14 @@ void COwnMovement::RunForwardAndBack(CWorldMgr& world, CCharacter& own)
                 TapTimeAutoRun = now;
             }
         }
-        if (keys.Released(BackKey) && own.ActionState != 3)
+        if (keys.Released(BackKey) && own.ActionState != CharacterAction::Jumping)
         {
             control.AutoRun = 0;
             if (now - TapTimeBack < kDoubleTapMs)
             {
                 DodgeBack = 1;
                 if (!IsRiding(own))
-                    own.ActionState = 3;
+                    own.ActionState = CharacterAction::Jumping;
             }
             else
                 TapTimeBack = now;
@@ -428,7 +431,7 @@ void COwnMovement::RunForwardAndBack(CWorldMgr& world, CCharacter& own)
     else
         control.AutoRun = 0;
 
-    const bool backDodge = DodgeBack && own.ActionState == 3;
+    const bool backDodge = DodgeBack && own.ActionState == CharacterAction::Jumping;
     if (keys.Held(BackKey) || backDodge)
     {
         if (backDodge)
@@ -471,8 +474,8 @@ void COwnMovement::RunTurns(CWorldMgr& world, CCharacter& own)
         StoreVec(own.ServerFacing, TurnedAboutVertical(VecOf(own.ServerFacing), a));
         TheRenderer.eye = TheRenderer.target + TurnedAboutVertical(TheRenderer.eye - TheRenderer.target, a);
         world.Control.ActionMode = ActionNone;
-        if (own.ActionState != 3)
-            own.ActionState = 1;
+        if (own.ActionState != CharacterAction::Jumping)
+            own.ActionState = CharacterAction::Moving;
         world.MovingFlag = 1;
         world.TurnedByKeys = true;
     }
@@ -480,14 +483,15 @@ void COwnMovement::RunTurns(CWorldMgr& world, CCharacter& own)
 
 void COwnMovement::SelectMotion(CWorldMgr& world, CCharacter& own)
 {
-    const uint32_t s = own.ActionState;
+    const CharacterAction s = own.ActionState;
     if (world.MovementKind == KindNone || own.MoveSpeed == 255)
     {
         if (own.AttackSpeed == 255)
             own.ApplyHitResult();
-        if (own.IdleAnimation || s == 8 || s == 2 || s == 3 || s == 9)
+        if (own.IdleAnimation || s == CharacterAction::Channelling || s == CharacterAction::Attacking ||
+            s == CharacterAction::Jumping || s == CharacterAction::SpecialMotion)
             return;
-        if (s == 7)
+        if (s == CharacterAction::Seated)
         {
             own.SetMotion(12);
             return;
@@ -499,10 +503,11 @@ void COwnMovement::SelectMotion(CWorldMgr& world, CCharacter& own)
             motion = static_cast<uint32_t>(
                 CPlayerData::GetWeaponStanceMotion(own.ItemType[CCharacter::WeaponSlot]));
         own.SetMotion(motion);
-        own.ActionState = 0;
+        own.ActionState = CharacterAction::Idle;
         return;
     }
-    if (s == 2 || s == 3 || s == 9)
+    if (s == CharacterAction::Attacking || s == CharacterAction::Jumping ||
+        s == CharacterAction::SpecialMotion)
         return;
     if (own.InWater)
     {
@@ -518,11 +523,11 @@ void COwnMovement::SelectMotion(CWorldMgr& world, CCharacter& own)
             own.SetMotion(own.Disguise ? 2u
                                        : static_cast<uint32_t>(CPlayerData::GetWeaponMotionLast(
                                              own.ItemType[CCharacter::WeaponSlot])));
-        own.ActionState = 1;
+        own.ActionState = CharacterAction::Moving;
         break;
     case KindBackward:
         own.SetMotion(3);
-        own.ActionState = 1;
+        own.ActionState = CharacterAction::Moving;
         break;
     case KindLeft:
         own.SetMotion(4);
@@ -532,7 +537,7 @@ void COwnMovement::SelectMotion(CWorldMgr& world, CCharacter& own)
         break;
     case KindSlowWalk:
         own.SetMotion(1);
-        own.ActionState = 1;
+        own.ActionState = CharacterAction::Moving;
         break;
     default:
         break;

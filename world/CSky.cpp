@@ -33,7 +33,6 @@ constexpr uint32_t kCloudColour = CSky::CloudAlpha << 24 | 0x00FFFFFF;
 constexpr uint32_t kCloudFvf = 0x142; // position, diffuse, one texture pair
 constexpr uint32_t kUnderWaterColour = 0x02608289;
 constexpr float kUnderWaterLevel[3] = {0.380392f, 0.509804f, 0.537255f};
-constexpr int32_t kWeatherFeature = 37;
 constexpr float kWeatherGrey = 75.0f;
 
 bool LoadSkyTexture(std::unique_ptr<CTexture>& texture, const char* name)
@@ -225,7 +224,7 @@ void CSky::UpdateTimeOfDay(const float* position)
     ApplyLight(TimeOfDayLevels(seconds, world.dayNight), underWater, seconds);
     UpdateClouds(position);
 
-    if (!FeatureDefined(kWeatherFeature))
+    if (!FeatureDefined(Feature::Weather))
         return;
     UpdateWeather(FrameElapsed);
     if (!WeatherSkyTexture || !WeatherSkyTexture->texture)
@@ -336,7 +335,7 @@ void CSky::DrawDome()
     d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
     d.SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_DIFFUSE);
     d.SetRenderState(GFX_RS_LIGHTING, 0);
-    if (!FeatureDefined(kWeatherFeature))
+    if (!FeatureDefined(Feature::Weather))
         return;
     // The overcast dome over the clear one, as opaque as the weather has grown. Under a clear
     // sky its alpha is 0 and it would change no pixel: the draw is left out, the states not.
@@ -370,7 +369,7 @@ void CSky::DrawClouds(GfxDevice& d)
 
 void CSky::Render()
 {
-    if (FeatureDefined(kWeatherFeature) && WeatherActive())
+    if (FeatureDefined(Feature::Weather) && WeatherActive())
         return;
     Rain.Render();
     Snow.Render();

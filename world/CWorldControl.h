@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "actors/CharacterAction.h"
 #include "engine/SGeometry.h"
 
 // What the own character does on its own.
@@ -43,7 +44,7 @@ public:
     int32_t NotifiedTarget = -1;
     int32_t NotifiedKind = -1;
     int32_t TargetChangeTime = -1;
-    int32_t StateAtFrameStart = 0;
+    CharacterAction StateAtFrameStart = CharacterAction::Idle;
     Vec3 TerrainHitPoint{0, 0, 0};
 };
 

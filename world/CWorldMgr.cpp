@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr float kSwimHeight = -0.4f;
-constexpr uint32_t kDeadState = 4;
 constexpr uint32_t kSwimMotion = 6;
 constexpr uint32_t kIdleMotion = 0;
 // Item types of the bows, whose records name the arrow they shoot.
@@ -73,7 +72,7 @@ CCharacter* CWorldMgr::AddCharacter(std::unique_ptr<CCharacter> character)
     CCharacter& c = *character;
     if (c.Position[1] < kSwimHeight)
         c.Position[1] = kSwimHeight;
-    if (c.ActionState != kDeadState)
+    if (c.ActionState != CharacterAction::Dead)
     {
         if (c.Position[1] <= kSwimHeight)
         {

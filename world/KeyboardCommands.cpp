@@ -38,7 +38,6 @@ constexpr int32_t kNoticeType = 7, kRefusalType = 17;
 constexpr uint32_t kTargetMonster = 0, kTargetItem = 1, kTargetCharacter = 2;
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 constexpr float kFarAway = 999999.0f;
-constexpr uint32_t kLyingDead = 4, kJumpState = 3, kAttackState = 2, kSeatedState = 7, kBusyState9 = 9;
 constexpr uint8_t kQuickSit = 1, kQuickAutoRun = 3, kQuickPickUp = 4, kQuickAttack = 5;
 constexpr uint8_t kSitDown = 1, kStandUp = 0;
 constexpr float kPassengerEyeLift = 0.5f, kDungeonEyeRise = 3.0f, kPassengerTargetLift = 0.5f;
@@ -53,7 +52,7 @@ void PrintSysMsg(int32_t id, int32_t type)
 
 bool CharacterIsDead(const CCharacter& c)
 {
-    return c.ActionState == kLyingDead || c.DeathState != 0;
+    return c.ActionState == CharacterAction::Dead || c.DeathState != 0;
 }
 
 // Region 4 reads some of its keys only while the chat line does not have the keyboard.
@@ -273,12 +272,13 @@ void CWorldMgr::RunPassengerStep()
     CCharacter* own = OwnCharacter;
     if (!own)
         return;
-    const uint32_t s = own->ActionState;
-    const bool mayLeave = !Typing() && KeyGuard() && s != kJumpState && s != kAttackState && s != kBusyState9;
+    const CharacterAction s = own->ActionState;
+    const bool mayLeave = !Typing() && KeyGuard() && s != CharacterAction::Jumping &&
+                          s != CharacterAction::Attacking && s != CharacterAction::SpecialMotion;
     // A press is one frame long, so it asks to leave the vehicle once.
     if (mayLeave && Pressed(KeyBindings[kJumpKey]))
         SendChar_Transform();
-    MovingFlag = s == 1 ? 1 : 0;
+    MovingFlag = s == CharacterAction::Moving ? 1 : 0;
     if (CCharacter* driver = GetCharacter(own->DriverId))
         driver->PassengerId = own->Id;
     const Vec3 position = VecOf(own->Position);
@@ -302,22 +302,22 @@ bool CWorldMgr::RunPostureKeys()
     if (!Typing() && !own->InWater)
     {
         const bool sitKey = Pressed(KeyBindings[kSitKey]) && KeyGuard();
-        if ((sitKey || QuickCode() == kQuickSit) && own->ActionState != kJumpState)
+        if ((sitKey || QuickCode() == kQuickSit) && own->ActionState != CharacterAction::Jumping)
         {
             if (QuickCode() == kQuickSit)
                 ClearQuickCode();
-            if (own->ActionState == 0)
+            if (own->ActionState == CharacterAction::Idle)
             {
                 SendChar_Motion(kSitDown);
                 return true;
             }
-            if (own->ActionState == kSeatedState)
+            if (own->ActionState == CharacterAction::Seated)
             {
                 SendChar_Motion(kStandUp);
                 return true;
             }
         }
-        if (own->ActionState == kSeatedState &&
+        if (own->ActionState == CharacterAction::Seated &&
             ((Pressed(KeyBindings[kTurnLeftKey]) && KeyGuard()) || Pressed(KeyBindings[kTurnRightKey]) ||
              Pressed(KeyBindings[kForwardKey]) || Pressed(KeyBindings[kBackwardKey]) ||
              Pressed(KeyBindings[kStrafeLeftKey]) || Pressed(KeyBindings[kStrafeRightKey])))

@@ -46,7 +46,7 @@ void StepOff(CCharacter& c, const Vec3& p)
     c.OnLadder = 0;
     PlaceAt(c, p);
     c.SetMotion(0);
-    c.ActionState = 1;
+    c.ActionState = CharacterAction::Moving;
 }
 
 } // namespace

@@ -22,10 +22,8 @@ constexpr uint16_t kStateSkillKind = 90;
 constexpr uint16_t kSkillKind88 = 88;
 constexpr int32_t kSkillKind88State = 13;
 constexpr uint8_t kNpcTableLevel = 100;
-constexpr int32_t kFeatureGrowReminder = 8;
 constexpr uint8_t kProtectiveAbility = 46;
 constexpr uint8_t kProtectiveItemKind = 37;
-constexpr uint32_t kHeldState = 7;
 
 const SKILL_INFO* EffectSkill(const CPlayerData& pd, const SETSKILL_DATA& effect)
 {
@@ -37,7 +35,7 @@ const SKILL_INFO* EffectSkill(const CPlayerData& pd, const SETSKILL_DATA& effect
 // Step 11: a character of the last grow type without protection is reminded once on entry.
 bool NeedsProtectionReminder(CPlayerData& pd)
 {
-    if (!FeatureDefined(kFeatureGrowReminder) || pd.Grow != 3)
+    if (!FeatureDefined(Feature::GrowReminder) || pd.Grow != 3)
         return false;
     for (pd.ActiveEffects.First(); !pd.ActiveEffects.AtEnd(); pd.ActiveEffects.Next())
     {
@@ -144,9 +142,9 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
     hooks.ReleaseHeldCharacter = [](uint32_t id)
     {
         CCharacter* character = TheWorldMgr ? TheWorldMgr->GetCharacter(id) : nullptr;
-        if (character && character->ActionState == kHeldState)
+        if (character && character->ActionState == CharacterAction::Seated)
         {
-            character->ActionState = 0;
+            character->ActionState = CharacterAction::Idle;
             character->SetMotion(0);
         }
     };
@@ -192,10 +190,10 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
         if (TheWorldMgr)
             TheWorldMgr->Duel.ProtectiveFlag = 1;
     };
-    hooks.OwnCharacterState = []
+    hooks.OwnActionLimitsItemUse = [](bool attackingLimits)
     {
         const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-        return own ? int32_t(own->ActionState) : -1;
+        return own && ActionLimitsItemUse(own->ActionState, attackingLimits);
     };
     hooks.OwnTargetId = []
     {
@@ -213,7 +211,7 @@ void RemovePlayerDataWorldHooks(PlayerDataHooks& hooks)
     hooks.ShowOwnCharacter = nullptr;
     hooks.IsDuelProtected = nullptr;
     hooks.SetDuelProtected = nullptr;
-    hooks.OwnCharacterState = nullptr;
+    hooks.OwnActionLimitsItemUse = nullptr;
     hooks.OwnTargetId = nullptr;
 }
 
@@ -221,5 +219,5 @@ bool PlayerDataWorldHooksInstalled(const PlayerDataHooks& hooks)
 {
     return hooks.ReleaseHeldCharacter && hooks.PlayCameraSound && hooks.PlayCameraSoundChecked &&
            hooks.EndOwnTransformation && hooks.ShowOwnCharacter && hooks.IsDuelProtected &&
-           hooks.SetDuelProtected && hooks.OwnCharacterState && hooks.OwnTargetId;
+           hooks.SetDuelProtected && hooks.OwnActionLimitsItemUse && hooks.OwnTargetId;
 }

@@ -162,14 +162,15 @@ void COwnMovement::LandOnGround(CWorldMgr& world, CCharacter& own)
 void COwnMovement::FollowWithCamera(CWorldMgr& world, const CCharacter& own, const Vec3& before)
 {
     const Vec3 position = VecOf(own.Position);
-    const uint32_t s = own.ActionState;
+    const CharacterAction s = own.ActionState;
     if (CameraViewMode == 0)
     {
-        const float lift = (s == 7 || s == 5) ? kSeatedLift : kFollowLift;
+        const float lift =
+            (s == CharacterAction::Seated || s == CharacterAction::SittingDown) ? kSeatedLift : kFollowLift;
         TheRenderer.target = position + Vec3(0.0f, lift, 0.0f);
-        if (s == 1 || s == 3)
+        if (s == CharacterAction::Moving || s == CharacterAction::Jumping)
             GameCamera.FollowRate = kMovingFollowRate;
-        else if (s == 5 || s == 6)
+        else if (s == CharacterAction::SittingDown || s == CharacterAction::StandingUp)
             GameCamera.FollowRate = kSittingFollowRate;
         TheRenderer.eye += position - before;
     }

@@ -11,7 +11,6 @@ namespace
 constexpr int32_t kFirstActionCode = 14;
 constexpr int32_t kCharacterTarget = 2;
 constexpr uint8_t kGmAdminLevelBelow = 11;
-constexpr uint32_t kDeadState = 4;
 
 // clang-format off
 constexpr VehicleActionRow kVehicleRows[] = {
@@ -159,7 +158,7 @@ void SwapTargets(int32_t* kind, int32_t* id)
     if (pd->Targets[2] == kCharacterTarget)
     {
         const CCharacter* previous = FindCharacter(static_cast<uint32_t>(pd->Targets[3]));
-        if (previous && (previous->Stealth || previous->ActionState == kDeadState))
+        if (previous && (previous->Stealth || previous->ActionState == CharacterAction::Dead))
             pd->Targets[3] = -1;
     }
     const int32_t newKind = pd->Targets[2], newId = pd->Targets[3];

@@ -11,6 +11,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/ControlKeys.h"
 #include "world/TargetRules.h"
@@ -25,9 +26,7 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr float kNoDistance = 999999.0f;
 constexpr float kPickUpReach = 30.0f;
 constexpr uint16_t kShopMap = 42, kFaction0ShopMap = 35, kFaction1ShopMap = 36;
-constexpr uint32_t kShopSitStates[] = {5, 7};
 constexpr uint8_t kSitDownMotion = 1;
-constexpr int32_t kShopRequest = 13;
 constexpr int32_t kNoShopFaction0 = 459, kNoShopFaction1 = 460, kNoTargetMessage = 232, kRefusal = 17;
 constexpr float kErrorSoundReach = 1000.0f;
 
@@ -121,8 +120,8 @@ void CWorldMgr::TargetNearestEnemy(CCharacter& own, CPlayerData& pd)
     for (characters.First(); !characters.AtEnd(); characters.Next())
     {
         const CCharacter* c = characters.Current();
-        if (!c || c->Id == own.Id || c->ActionState == 4 || c->DeathState != 0 || c->Stealth ||
-            !IsEnemyCharacter(*c))
+        if (!c || c->Id == own.Id || c->ActionState == CharacterAction::Dead || c->DeathState != 0 ||
+            c->Stealth || !IsEnemyCharacter(*c))
             continue;
         const float d = HorizontalDistance(own.Position, c->Position);
         if (d < best)
@@ -166,12 +165,12 @@ void CWorldMgr::RunQuickEmotesAndShop()
             ShowRefusal(pd.Faction == 0 ? kNoShopFaction0 : kNoShopFaction1);
             return;
         }
-        if (own->ActionState != kShopSitStates[0] && own->ActionState != kShopSitStates[1])
+        if (own->ActionState != CharacterAction::SittingDown && own->ActionState != CharacterAction::Seated)
             SendChar_Motion(kSitDownMotion);
-        if (PendingUiRequest == 0)
+        if (RequestIs(UiRequest::None))
         {
             pd.SelfShopState = 0;
-            PendingUiRequest = kShopRequest;
+            SetUiRequest(UiRequest::SelfShop);
         }
     }
     else if (code <= kLastEmote)

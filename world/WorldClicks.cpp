@@ -22,7 +22,6 @@ namespace worldclicks
 constexpr uint32_t kClickMonster = 0, kClickItem = 1, kClickCharacter = 2, kClickNpc = 3;
 constexpr uint16_t kOpenMenuMap1 = 42, kOpenMenuMap2 = 40;
 constexpr float kMenuReach = 10.0f, kGuildMenuReach = 60.0f;
-constexpr int32_t kFeatureTradeBlocksMenu = 79;
 constexpr int32_t kTradeOpenMessage = 492, kTooFarMessage = 233, kClickRefusalType = 17;
 constexpr float kClickSegmentLength = 500.0f;
 constexpr float kReferenceHeight = 0.9f;
@@ -82,7 +81,7 @@ void CWorldMgr::RunRightClick()
         ShowClickRefusal(kTooFarMessage);
         return;
     }
-    if (FeatureDefined(kFeatureTradeBlocksMenu) && WorldInterface && WorldInterface->TradeOrShopViewOpen())
+    if (FeatureDefined(Feature::TradeBlocksMenu) && WorldInterface && WorldInterface->TradeOrShopViewOpen())
     {
         ShowClickRefusal(kTradeOpenMessage);
         return;

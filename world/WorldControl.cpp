@@ -20,6 +20,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/IWorldInterface.h"
 #include "world/WorldVector.h"
@@ -29,15 +30,8 @@ IWorldInterface* WorldInterface = nullptr;
 namespace
 {
 
-constexpr int kPointShopRequest = 18;
-constexpr int32_t kPointShopFeature = 71;
-constexpr int kFirstNpcRequest = 100;
-constexpr int kQuestDialogRequest = 112;
 constexpr uint32_t kDashMotion = 101;
 constexpr uint32_t kDeadMotion = 9;
-constexpr uint32_t kLyingDeadState = 4;
-constexpr uint32_t kSeatedState = 7;
-constexpr uint32_t kRidingState = 8;
 constexpr uint16_t kMap50 = 50;
 constexpr int32_t kQuestRoomMessage = 5174;
 constexpr int32_t kQuestRoomMessageType = 17;
@@ -45,8 +39,9 @@ constexpr float kErrorSoundRange = 1000.0f;
 
 bool MayMove(const CCharacter& own)
 {
-    const uint32_t s = own.ActionState;
-    return own.DeathState == 0 && (s == 0 || s == 1 || s == 3 || s == kRidingState);
+    const CharacterAction s = own.ActionState;
+    return own.DeathState == 0 && (s == CharacterAction::Idle || s == CharacterAction::Moving ||
+                                   s == CharacterAction::Jumping || s == CharacterAction::Channelling);
 }
 
 bool IsEnteringMap50(uint32_t destination)
@@ -104,12 +99,12 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
         return 1;
     }
     CCharacter* own = OwnCharacter;
-    if (PendingUiRequest == kPointShopRequest && !FeatureDefined(kPointShopFeature))
+    if (RequestIs(UiRequest::ItemMall) && !FeatureDefined(Feature::PointShop))
     {
         if (own)
         {
             own->SetMotion(0);
-            own->ActionState = 0;
+            own->ActionState = CharacterAction::Idle;
         }
         MovingFlag = 0;
         return 1;
@@ -117,7 +112,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
     CastMouseRay();
     if (!own || own->Motion == kDashMotion)
         return 1;
-    Control.StateAtFrameStart = static_cast<int32_t>(own->ActionState);
+    Control.StateAtFrameStart = own->ActionState;
     if (own->OnLadder)
     {
         if (!TextEntryActive)
@@ -142,7 +137,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
     AutoRunWhileTyping();
     if (!MayMove(*own))
     {
-        if (own->ActionState == kLyingDeadState)
+        if (own->ActionState == CharacterAction::Dead)
             own->SetMotion(kDeadMotion);
     }
     else
@@ -153,7 +148,8 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
         RunActionMode();
         SelectMotion();
     }
-    if (Control.StateAtFrameStart == static_cast<int32_t>(kRidingState) && own->ActionState != kRidingState)
+    if (Control.StateAtFrameStart == CharacterAction::Channelling &&
+        own->ActionState != CharacterAction::Channelling)
     {
         MovingFlag = 2;
         SendPlayerPosition();
@@ -172,7 +168,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
     CheckPortalAreas();
     EnterLadder();
     GroundMarkerVisible = Control.ActionMode == ActionWalkToPoint ? 1 : 0;
-    if (own->ActionState == kSeatedState || own->OnLadder)
+    if (own->ActionState == CharacterAction::Seated || own->OnLadder)
     {
         GroundMarkerVisible = 0;
         Control.ActionMode = ActionNone;
@@ -220,15 +216,15 @@ void CWorldMgr::ReportWhileActing()
 
 void CWorldMgr::CheckNpcWindowDistance()
 {
-    if (PendingUiRequest < kFirstNpcRequest || !ThePlayerData || !OwnCharacter)
+    if (PendingUiRequest < CodeOf(UiRequest::NpcDialog) || !ThePlayerData || !OwnCharacter)
         return;
     CPlayerData& pd = *ThePlayerData;
     const CNpc* npc = GetNpc(pd.NpcObjectId);
     if (!npc || Distance(VecOf(npc->Position), VecOf(OwnCharacter->Position)) <= NpcWindowDistance)
         return;
-    if (PendingUiRequest == kQuestDialogRequest)
+    if (RequestIs(UiRequest::QuestDialog))
         StartQuestOnLeaving(pd);
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
 }
 
 void CWorldMgr::CheckPortalAreas()

@@ -13,6 +13,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/FacingHeading.h"
 #include "world/TargetActionRange.h"
@@ -23,16 +24,13 @@ namespace targetactions
 {
 
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
-constexpr uint32_t kAttackingState = 2, kJumpingState = 3, kDeadState = 4;
 constexpr uint32_t kAttackPeriodMs = 250;
 constexpr int32_t kAttackTargetKind = 2, kMonsterTargetKind = 3;
 constexpr int32_t kZoneAttackMessage = 316, kZoneSkillMessage = 216, kControlRefusalType = 17;
-constexpr int32_t kFeatureFriendAttack = 26, kFeatureAnnounce = 64;
 constexpr float kPickUpReach = 1.0f;
 constexpr float kNpcNear = 3.0f, kNpcTalkReach = 2.0f, kNpcWalkSpeed = 2.0f;
 constexpr float kBodyReach = 0.3f;
 constexpr float kRangeMargin = 0.3f;
-constexpr int32_t kNpcDialogRequest = 100;
 constexpr uint8_t kNoTurnNpcKind = 12;
 constexpr int32_t kAnnounceDelayMs = 500;
 constexpr uint16_t kAnnounceCharacter = 0x0308, kAnnounceMonster = 0x0309, kAnnounceNone = 0x030A;
@@ -124,7 +122,7 @@ void ActionStep::WalkToward(float stop, int32_t kind)
         return;
     }
     w.Movement = w.Movement + direction * step;
-    if (me.ActionState != kJumpingState)
+    if (me.ActionState != CharacterAction::Jumping)
         w.MovementKind = kind;
     w.MovingFlag = 1;
 }
@@ -241,19 +239,19 @@ void ActionStep::Character()
     {
         StopAutoAttack(w);
         WalkToward(range, kMovementForward);
-        if (me.ActionState != kJumpingState)
+        if (me.ActionState != CharacterAction::Jumping)
             c.CharacterActionSent = 0;
         me.CombatTime = 0;
         if (c.AttackBegun)
             w.ApproachFlag = 1;
         return;
     }
-    if (target->ActionState == kDeadState)
+    if (target->ActionState == CharacterAction::Dead)
     {
         c.ActionMode = ActionNone;
         return;
     }
-    if (me.ActionState == kAttackingState)
+    if (me.ActionState == CharacterAction::Attacking)
         return;
     if (c.CharacterActionSent != 1)
     {
@@ -272,7 +270,7 @@ void ActionStep::AttackCharacter(const CCharacter& target, float range)
     if (c.CharacterActionSent != 0 ||
         Distance(VecOf(me.Position), VecOf(target.Position)) >= range + kRangeMargin)
         return;
-    if (!FeatureDefined(kFeatureFriendAttack) && !IsEnemyCharacter(target))
+    if (!FeatureDefined(Feature::FriendAttack) && !IsEnemyCharacter(target))
     {
         c.CharacterActionSent = 1; // a friend is only approached
         return;
@@ -348,13 +346,13 @@ void ActionStep::Monster()
     {
         StopAutoAttack(w);
         WalkToward(range, kMovementForward);
-        if (me.ActionState != kJumpingState)
+        if (me.ActionState != CharacterAction::Jumping)
             c.MonsterActionSent = 0;
         if (c.AttackBegun)
             w.ApproachFlag = 1;
         return;
     }
-    if (me.ActionState == kAttackingState)
+    if (me.ActionState == CharacterAction::Attacking)
         return;
     if (c.MonsterActionSent != 1)
     {
@@ -452,25 +450,25 @@ void ActionStep::Npc()
     Aim(npc->Position);
     if (r > kNpcTalkReach)
     {
-        const bool jumping = me.ActionState == kJumpingState;
+        const bool jumping = me.ActionState == CharacterAction::Jumping;
         WalkToward(kNpcTalkReach, c.NpcApproachNear ? kMovementNpcApproach : kMovementForward);
         if (!jumping)
             c.MonsterActionSent = 0;
         me.CombatTime = 0;
         return;
     }
-    if (npc->Moving || me.ActionState == kAttackingState)
+    if (npc->Moving || me.ActionState == CharacterAction::Attacking)
         return;
     if (c.PendingSkill == 0 && direction.x != 0.0f && direction.z != 0.0f && c.MonsterActionSent != 1)
         ReportPosition();
     w.MovingFlag = 2;
-    if (PendingUiRequest != 0)
+    if (!RequestIs(UiRequest::None))
     {
         c.ActionMode = ActionNone;
         c.MonsterActionSent = 1;
         return;
     }
-    PendingUiRequest = kNpcDialogRequest;
+    SetUiRequest(UiRequest::NpcDialog);
     pd.NpcType = npc->NpcType;
     pd.NpcId = npc->NpcId;
     pd.NpcObjectId = npc->WorldId;
@@ -536,7 +534,7 @@ void CWorldMgr::AnnounceTarget()
         return;
     const int32_t target = int32_t(own->SelectedTarget);
     const int32_t kind = int32_t(ThePlayerData->TargetKind);
-    if (!FeatureDefined(kFeatureAnnounce))
+    if (!FeatureDefined(Feature::TargetNotice))
     {
         Control.NotifiedTarget = target;
         return;

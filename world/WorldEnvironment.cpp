@@ -128,7 +128,7 @@ bool CWorldMgr::InitEnvironment()
     if (GfxDevice* device = TheRenderer.Device())
         device->LightEnable(1, false);
 
-    if (FeatureDefined(35))
+    if (FeatureDefined(Feature::BumpWater))
     {
         BumpWater.Create();
         if (!WaveTexture)

@@ -28,7 +28,6 @@ constexpr uint32_t kKillRankThresholds[kKillRankCount] = {
 
 constexpr int32_t kFirstRoleText = 5290; // state codes 4..6: transformed into an NPC model
 constexpr uint8_t kHelmetSlot = 0;
-constexpr int32_t kHelmetColourFeature = 82;
 
 int32_t KillRankIndex(uint32_t kills)
 {
@@ -79,7 +78,7 @@ bool IsPartyMember(uint32_t id)
 bool WearsColourHelmet(const CCharacter& c)
 {
     const uint8_t type = c.ItemType[kHelmetSlot], id = c.ItemTypeId[kHelmetSlot];
-    return FeatureDefined(kHelmetColourFeature) && (type == 16 || type == 31) && id >= 253;
+    return FeatureDefined(Feature::HelmetColour) && (type == 16 || type == 31) && id >= 253;
 }
 
 } // namespace
@@ -111,7 +110,7 @@ NameStyle CharacterNameStyle(const CCharacter& c, bool characterRules)
 
 float LabelHeadHeight(const CCharacter& c, const CCharacter* driver)
 {
-    const bool lowered = c.ActionState == 4 || c.ActionState == 7;
+    const bool lowered = c.ActionState == CharacterAction::Dead || c.ActionState == CharacterAction::Seated;
     float y = c.Position[1] + (lowered ? 0.6f : 1.3f);
     if (c.Race != 3)
         y -= 0.2f;

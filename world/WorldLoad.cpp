@@ -87,12 +87,12 @@ uint8_t ColourByte(float v)
 
 bool CWorldMgr::LoadZone(uint16_t mapId, ILoadProgress* progress)
 {
-    if (FeatureDefined(32))
+    if (FeatureDefined(Feature::TacticsZones))
         LoadTacticsZones("data/world/TacticsZone.zon");
     char file[32];
     std::snprintf(file, sizeof(file), "%d.wld", mapId);
     std::snprintf(MinimapName, sizeof(MinimapName), "%d.bmp", mapId);
-    if (FeatureDefined(16))
+    if (FeatureDefined(Feature::ServerMap))
     {
         ServerMap.reset(new (std::nothrow) CServerMap());
         if (!ServerMap)
@@ -104,7 +104,7 @@ bool CWorldMgr::LoadZone(uint16_t mapId, ILoadProgress* progress)
                  : (mapId == 2 || mapId == 7 || mapId == 8) ? 1
                                                             : 2;
     DungeonSky = (mapId == 39 || mapId == 40 || mapId == 60) ? 1 : 0;
-    if (FeatureDefined(65))
+    if (FeatureDefined(Feature::LensFlareRule))
         LensFlareAllowed = (mapId == 35 || mapId == 36) ? 0 : 1;
     if (!LoadZoneCharacterSets())
         return false;
@@ -113,7 +113,7 @@ bool CWorldMgr::LoadZone(uint16_t mapId, ILoadProgress* progress)
 
 bool CWorldMgr::LoadZoneCharacterSets()
 {
-    if (!FeatureDefined(21))
+    if (!FeatureDefined(Feature::CharacterSetsPerFaction))
         return LoadCharacterData(FactionSet, 0) != 0;
     if (CharacterSetsLoaded)
         return true;
@@ -321,7 +321,7 @@ void CWorldMgr::LoadSkyPart(SFile& in, bool field, uint16_t mapId)
     float colours[3][3] = {};
     in.Read(colours, sizeof(colours));
     TheRenderer.worldFogColour = 0xFF000000;
-    if (FeatureDefined(37))
+    if (FeatureDefined(Feature::Weather))
         Sky.SetFogTarget(ColourByte(colours[2][0]), ColourByte(colours[2][1]), ColourByte(colours[2][2]));
     int32_t ignored[2] = {};
     in.Read(ignored, sizeof(ignored));

@@ -196,7 +196,7 @@ void WorldRenderWater::Render()
 // feature 15.
 float FarPlane()
 {
-    return FeatureDefined(15) && ScreenState == StateLogin ? 10000.0f : ViewDistances[0];
+    return FeatureDefined(Feature::LoginFade) && ScreenState == StateLogin ? 10000.0f : ViewDistances[0];
 }
 
 // Every entry of a table or list in its order; null entries are skipped.
@@ -803,7 +803,7 @@ void RenderWater(CWorldMgr& w)
         // Holding the left Shift key shows the plain sea; without its effect the bump water is
         // never drawn and the sea stands in.
         const bool shiftHeld = (platform::window::GetAsyncKeyState(kVkLeftShift) & 0x8000) != 0;
-        if (!shiftHeld && FeatureDefined(35) && w.BumpWater.HasEffect())
+        if (!shiftHeld && FeatureDefined(Feature::BumpWater) && w.BumpWater.HasEffect())
         {
             RenderBumpWaterTiles(w);
             return;
@@ -937,7 +937,7 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
                if (m.Visible)
                    m.RenderParticles();
            });
-    const bool emitters = FeatureDefined(19) && ShowWeaponEffects;
+    const bool emitters = FeatureDefined(Feature::WeaponEmitters) && ShowWeaponEffects;
     EachOf(w.Characters(),
            [emitters](CCharacter& c)
            {
@@ -1002,7 +1002,7 @@ void RenderGameWorld()
     camera.ApplyProjection();
 
     const bool dungeon = world->Dungeon != 0;
-    StepFogDistances(FrameElapsed, dungeon, FeatureDefined(37), SkyFogStart(*world));
+    StepFogDistances(FrameElapsed, dungeon, FeatureDefined(Feature::Weather), SkyFogStart(*world));
     d->SetRenderState(GFX_RS_FOGCOLOR, TheRenderer.worldFogColour);
     d->SetRenderState(GFX_RS_FOGTABLEMODE, GFX_FOG_NONE);
     d->SetRenderState(GFX_RS_FOGVERTEXMODE, GFX_FOG_LINEAR);

@@ -24,8 +24,6 @@
 namespace
 {
 
-constexpr uint32_t kSittingDown = 5;
-constexpr uint32_t kSeated = 7;
 constexpr uint8_t kLadderMotion = 3;
 constexpr uint8_t kFinalStoppedMotion = 4;
 constexpr float kAppearanceRange = 80.0f;
@@ -88,7 +86,8 @@ void ReportMovement(CWorldMgr& world)
     const CCharacter* own = world.OwnCharacter;
     if (!own)
         return;
-    if (own->ActionState == kSittingDown || own->ActionState == kSeated || PortalRequestPending)
+    if (own->ActionState == CharacterAction::SittingDown || own->ActionState == CharacterAction::Seated ||
+        PortalRequestPending)
         return;
     if (world.MovingFlag == 1)
     {
@@ -184,18 +183,17 @@ template <typename T, typename Step> void UpdateList(CList<T>& list, Step step)
 void HandOverOwnBody(CCharacter& own)
 {
     constexpr float kLateDeathSeconds = 3.0f;
-    constexpr uint32_t kDyingState = 4;
     constexpr uint8_t kBodyLeft = 2;
     if (own.DeathState != 1)
         return;
     own.DeathTimer += FrameElapsed;
     if (own.CorpseState != kBodyLeft &&
-        (own.DeathTimer <= kLateDeathSeconds || own.ActionState == kDyingState))
+        (own.DeathTimer <= kLateDeathSeconds || own.ActionState == CharacterAction::Dead))
         return;
     if (own.CorpseState != kBodyLeft)
     {
         own.CorpseState = kBodyLeft;
-        own.ActionState = 0;
+        own.ActionState = CharacterAction::Idle;
         own.LeaveBody(own.Position);
     }
     own.DeathState = 2;

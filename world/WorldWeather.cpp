@@ -15,7 +15,6 @@
 namespace
 {
 
-constexpr int32_t kWeatherFeature = 37;
 constexpr float kOverlayAhead = 5.0f, kEffectsAhead = 20.0f, kWeatherAbove = 15.0f;
 
 // Where the camera looks, flat on the ground; straight ahead along z when it looks straight down.
@@ -37,7 +36,7 @@ GfxMatrix Ahead(const CCharacter& own, const GfxVector3& d, float distance)
 
 void RenderWeather(CWorldMgr& w)
 {
-    if (!FeatureDefined(kWeatherFeature))
+    if (!FeatureDefined(Feature::Weather))
         return;
     const bool weather = w.Sky.WeatherFlag() != 0;
     if (weather && TheSoundManager)

@@ -13,7 +13,7 @@ namespace
 
 bool HoldsEverything()
 {
-    return FeatureDefined(21);
+    return FeatureDefined(Feature::CharacterSetsPerFaction);
 }
 
 } // namespace

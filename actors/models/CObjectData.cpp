@@ -64,7 +64,7 @@ int32_t CObjectData::Decode(const uint8_t* data, size_t size, const char* folder
 
     const std::string base(folder ? folder : "");
     const std::string meshFolder = base + "/3DO", textureFolder = base + "/DDS";
-    m_holding = FeatureDefined(21);
+    m_holding = FeatureDefined(Feature::CharacterSetsPerFaction);
     meshes = MakeListObjects<C3DOMesh>(meshNames, meshFolder, m_holding);
     textures = MakeListObjects<CTexture>(textureNames, textureFolder, m_holding);
     entries = std::move(read);

@@ -53,7 +53,7 @@ void CLoading::BarPosition(int32_t screenWidth, int32_t screenHeight, int32_t& x
 
 std::string CLoading::BackgroundImage(uint16_t mapId, int32_t screenWidth, int32_t screenHeight)
 {
-    if (FeatureDefined(33))
+    if (FeatureDefined(Feature::MapLoadingImages))
     {
         if (mapId == 64)
             return "loading64.jpg";

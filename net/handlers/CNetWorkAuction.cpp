@@ -31,7 +31,6 @@ namespace auctionanswers
 {
 
 constexpr int32_t kNoticeType = 3, kServerNoticeType = 8;
-constexpr int32_t kColourMarkupFeature = 11;
 constexpr int32_t kPreviousPageCommand = 7, kClaimAllItemsCommand = 17, kClaimAllMoneyCommand = 19;
 constexpr int32_t kBidRaised = 5;
 
@@ -124,7 +123,7 @@ int32_t ResultText(uint8_t result, std::initializer_list<std::array<int32_t, 2>>
 
 void ColourMarked(char* out, size_t size, const char* text, uint32_t colour)
 {
-    if (FeatureDefined(kColourMarkupFeature))
+    if (FeatureDefined(Feature::ColourMarkup))
         std::snprintf(out, size, "<<%03dc%02d%s", int(std::strlen(text) + 1), int(colour), text);
     else
         std::snprintf(out, size, "%s", text);

@@ -26,7 +26,6 @@ constexpr float kCombatUiSoundDistance = 1000.0f;
 constexpr uint8_t kQuietClassA = 4, kQuietClassB = 5;
 constexpr uint16_t kAttackNearestRequest = 5;
 constexpr uint8_t kNoBattleMusicZone = 3;
-constexpr uint32_t kAttackingState = 2, kDeadState = 4, kChannellingState = 8;
 constexpr uint32_t kDeathMotion = 9;
 constexpr int32_t kCharacterTargetKind = 2, kMonsterTargetKind = 0;
 constexpr int32_t kAutoCharacter = 1, kAutoMonster = 2;
@@ -124,7 +123,7 @@ void LiftStruckMonster(CMonster& m)
 
 void StartCharacterSwing(CCharacter& c)
 {
-    c.ActionState = kAttackingState;
+    c.ActionState = CharacterAction::Attacking;
     if (c.VehicleModel)
         c.VehicleModel->SetMotion(CMonster::MotionAttack + uint32_t(platform::Rand() % 2));
     else
@@ -178,10 +177,10 @@ void ReleaseChannellers(int32_t targetKind, uint32_t targetId)
     for (table.First(); !table.AtEnd(); table.Next())
     {
         CCharacter* c = table.Current();
-        if (!c || c->ActionState != kChannellingState || c->ActionTargetKind != targetKind ||
+        if (!c || c->ActionState != CharacterAction::Channelling || c->ActionTargetKind != targetKind ||
             c->ActionTargetId != int32_t(targetId))
             continue;
-        c->ActionState = 0;
+        c->ActionState = CharacterAction::Idle;
         c->SetMotion(0);
         if (IsOwnCombatant(c->Id) && ThePlayerData)
         {
@@ -413,7 +412,7 @@ void CNetWork::OnChar_Death(uint32_t characterId, uint32_t killerKind, uint32_t 
         c->KillerId = killerId;
         if (c->Hp == 0 && !LandKillingBlow(killerKind, killerId, true, characterId))
         {
-            c->ActionState = kDeadState;
+            c->ActionState = CharacterAction::Dead;
             c->SetMotion(kDeathMotion);
             c->ApplyHitResult();
             c->ShowKillMessage();

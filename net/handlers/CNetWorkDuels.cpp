@@ -13,12 +13,12 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 namespace
 {
 
-constexpr int32_t kDuelIncoming = 6, kDuelOwnRequest = 7, kGuildDuelIncoming = 8, kGuildDuelOwnRequest = 9;
 constexpr int32_t kDuelLineType = 7;
 constexpr float kDuelUiDistance = 1000.0f;
 constexpr uint8_t kDuelOnlySkill = 3;
@@ -113,7 +113,7 @@ int32_t DuelAnswerMessage(uint32_t code, bool own, CPlayerData& pd, const CChara
 
 void CNetWork::OnDuel_Request(uint32_t requesterId, uint32_t requestedId)
 {
-    if (PendingUiRequest != 0 || !ThePlayerData || !TheWorldMgr)
+    if (!RequestIs(UiRequest::None) || !ThePlayerData || !TheWorldMgr)
         return;
     DuelRecord& duel = TheWorldMgr->Duel;
     duel.OpponentName[0] = '\0';
@@ -121,7 +121,7 @@ void CNetWork::OnDuel_Request(uint32_t requesterId, uint32_t requestedId)
     {
         if (OwnCharacterDead())
             return;
-        PendingUiRequest = kDuelOwnRequest;
+        SetUiRequest(UiRequest::DuelOwnRequest);
         duel.IsRequester = 1;
         SetOpponent(duel, requestedId);
     }
@@ -134,7 +134,7 @@ void CNetWork::OnDuel_Request(uint32_t requesterId, uint32_t requestedId)
             SendDuel_Answer(0);
             return;
         }
-        PendingUiRequest = kDuelIncoming;
+        SetUiRequest(UiRequest::DuelIncoming);
         duel.IsRequester = 0;
         SetOpponent(duel, requesterId);
         if (TheSoundManager)
@@ -146,7 +146,8 @@ void CNetWork::OnDuel_Request(uint32_t requesterId, uint32_t requestedId)
 
 void CNetWork::OnDuel_Answer(uint32_t answer, uint32_t characterId)
 {
-    if (PendingUiRequest != 0 && PendingUiRequest != kDuelIncoming && PendingUiRequest != kDuelOwnRequest)
+    if (!RequestIs(UiRequest::None) && !RequestIs(UiRequest::DuelIncoming) &&
+        !RequestIs(UiRequest::DuelOwnRequest))
         return;
     const CCharacter* c = DuelCharacter(characterId);
     if (!c || !ThePlayerData)
@@ -156,7 +157,7 @@ void CNetWork::OnDuel_Answer(uint32_t answer, uint32_t characterId)
         DuelLine(message);
         DuelUiSound("ui_error001.wav");
     }
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
 }
 
 void CNetWork::OnDuel_Start(float x, float z)
@@ -228,21 +229,21 @@ void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
 
 void CNetWork::OnGuildDuel_Request(uint32_t requesterId, uint32_t requestedId)
 {
-    if (PendingUiRequest != 0 || !ThePlayerData || !TheWorldMgr)
+    if (!RequestIs(UiRequest::None) || !ThePlayerData || !TheWorldMgr)
         return;
     TheWorldMgr->Duel.OpponentName[0] = '\0';
     if (IsOwnDuelist(requesterId) && !OwnCharacterDead())
-        PendingUiRequest = kGuildDuelOwnRequest;
+        SetUiRequest(UiRequest::GuildDuelOwnRequest);
     else if (IsOwnDuelist(requestedId) && !OwnCharacterDead())
-        PendingUiRequest = kGuildDuelIncoming;
+        SetUiRequest(UiRequest::GuildDuelIncoming);
     FormatRequestText(requesterId, requestedId, 5340);
     DuelUiSound("ui_party001.wav");
 }
 
 void CNetWork::OnGuildDuel_Answer(uint32_t answer, uint32_t characterId)
 {
-    if (PendingUiRequest != 0 && PendingUiRequest != kGuildDuelIncoming &&
-        PendingUiRequest != kGuildDuelOwnRequest)
+    if (!RequestIs(UiRequest::None) && !RequestIs(UiRequest::GuildDuelIncoming) &&
+        !RequestIs(UiRequest::GuildDuelOwnRequest))
         return;
     const CCharacter* c = DuelCharacter(characterId);
     int32_t message = 0;
@@ -259,7 +260,7 @@ void CNetWork::OnGuildDuel_Answer(uint32_t answer, uint32_t characterId)
         DuelLine(message);
         DuelUiSound("ui_error001.wav");
     }
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
 }
 
 void CNetWork::OnGuildDuel_Start(float x, float z, uint32_t value)

@@ -6,6 +6,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
@@ -13,7 +14,6 @@ namespace friendlists
 {
 
 constexpr int32_t kCommunityTextType = 7;
-constexpr int32_t kFriendRequestBox = 11;
 // The unpacker's entries: friend id, value, state, 21-byte name, memo length, memo; block id,
 // 21-byte name, memo length, memo. Memos are terminated inside their 52 bytes.
 constexpr size_t kFriendMemoAt = 28, kBlockMemoAt = 26, kMemoBytes = 52;
@@ -58,7 +58,7 @@ void CNetWork::OnFriend_Add(const char* name)
         return;
     char requester[sizeof ThePlayerData->RequesterName];
     guildrecords::CopyText(requester, name, guildrecords::kNameBytes);
-    ThePlayerData->AskRequest(friendlists::kFriendRequestBox, requester);
+    ThePlayerData->AskRequest(CodeOf(UiRequest::FriendRequest), requester);
 }
 
 void CNetWork::OnFriend_AddAnswer(uint32_t result)

@@ -376,7 +376,7 @@ void CNetWork::OnGm_SummonChar(uint32_t characterId, uint32_t mapId, float x, fl
         {
             own->Arrived = 1;
             own->MoveSpeed = 0;
-            own->ActionState = 0;
+            own->ActionState = CharacterAction::Idle;
             own->SetMotion(kGmSummonMotion);
         }
         MoveOwnTo(mapId, x, y, z);

@@ -13,6 +13,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -22,7 +23,6 @@ namespace guildmembership
 
 constexpr int32_t kGuildTextType = 7;
 constexpr uint32_t kNoGuild = 255;
-constexpr int32_t kInviteBox = 1, kInviteAnswerBox = 2, kJoinRequestBox = 3;
 // List states of the member messages 0x0D12, 0x0D13 and 0x0D19.
 constexpr uint8_t kStateUserAdd = 1, kStateUserAdd2 = 2, kStateUserAdd3 = 3;
 // Member change codes of 0x0D0C.
@@ -202,21 +202,21 @@ void CNetWork::OnGuild_0D02(uint32_t id, const char* guildName)
     const char* name = guildName ? guildName : "";
     char requester[sizeof ThePlayerData->RequesterName];
     guildrecords::CopyText(requester, name, 25);
-    ThePlayerData->AskRequest(guildmembership::kInviteBox, requester);
+    ThePlayerData->AskRequest(CodeOf(UiRequest::GuildConfirm), requester);
 }
 
 void CNetWork::OnGuild_InviteAnswer(uint32_t id)
 {
     (void)id;
     if (ThePlayerData)
-        ThePlayerData->AskRequest(guildmembership::kInviteAnswerBox, "");
+        ThePlayerData->AskRequest(CodeOf(UiRequest::GuildInvitation), "");
 }
 
 void CNetWork::OnGuild_Invite(uint32_t id)
 {
     (void)id;
     if (ThePlayerData)
-        ThePlayerData->AskRequest(guildmembership::kJoinRequestBox, "");
+        ThePlayerData->AskRequest(CodeOf(UiRequest::GuildJoin), "");
 }
 
 void CNetWork::OnGuild_0D06(uint32_t code, uint32_t value)

@@ -22,6 +22,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 uint32_t CNetWork::SpecialDropCount = 0;
@@ -34,14 +35,12 @@ using namespace netitems;
 
 constexpr uint8_t kSpecialType = 44, kSpecialTypeId = 246;
 constexpr uint32_t kSpecialDropLimit = 100;
-constexpr int32_t kSpecialDropFeature = 46, kColourMarkupFeature = 11;
 constexpr uint8_t kMoneyType = 26;
 constexpr float kUiSoundDistance = 1000.0f, kObjectSoundRange = 10.0f;
 constexpr int32_t kItemErrorType = 17, kAnnounceType = 3, kUseType = 4, kFireworkType = 8;
 constexpr int32_t kWeaponSlot = 5;
 constexpr uint32_t kLastWornSlot = 9; // repair-all spares slots 10 to 13
 constexpr uint32_t kRepairEverything = 255;
-constexpr int kRemoteStorageRequest = 103;
 constexpr uint8_t kGemType = 30;
 const char* const kEffectFolder = "data/Effect";
 
@@ -71,7 +70,7 @@ bool InventoryPlace(uint32_t bag, uint32_t slot)
 // The colour markup before a name or amount when feature 11 asks for it.
 void ColourMarked(char* out, size_t size, const char* text, uint32_t colour)
 {
-    if (FeatureDefined(kColourMarkupFeature))
+    if (FeatureDefined(Feature::ColourMarkup))
     {
         char mark[32];
         std::snprintf(mark, sizeof mark, "<<%03dc%02d", int(std::strlen(text) + 1), int(colour));
@@ -187,7 +186,7 @@ void CNetWork::OnWorld_ItemDrop(uint32_t itemId, uint32_t dropCode, uint32_t typ
     if (type == kSpecialType && typeId == kSpecialTypeId)
     {
         item.reset(new (std::nothrow) CItem(kSpecialType, 0, kSpecialTypeId));
-        if (FeatureDefined(kSpecialDropFeature) && ++SpecialDropCount >= kSpecialDropLimit)
+        if (FeatureDefined(Feature::SpecialDrop) && ++SpecialDropCount >= kSpecialDropLimit)
         {
             const uint8_t shownType = CPlayerData::ItemTypeToPartIndex(kSpecialType);
             CMap<uint32_t, CItem>& items = TheWorldMgr->Items();
@@ -338,10 +337,10 @@ void CNetWork::OnItem_Use(uint32_t characterId, uint32_t bag, uint32_t slot, uin
                     weapon.Durability = uint16_t(std::min<uint32_t>({raised, full, 0xFFFFu}));
                 }
             }
-            if (info->Kind == 35 && PendingUiRequest == 0)
+            if (info->Kind == 35 && RequestIs(UiRequest::None))
             {
                 pd.RemoteStorageMode = 2;
-                PendingUiRequest = kRemoteStorageRequest;
+                SetUiRequest(UiRequest::Storage);
                 SetMsgArg(pd.NpcName, GetMsg(5299));
                 pd.NpcType = 0;
                 pd.NpcId = 0;

@@ -18,6 +18,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -31,7 +32,6 @@ using netitems::TypeIn;
 
 constexpr float kLookSoundRange = 10.0f;
 constexpr int32_t kLookEffectRow = 209;
-constexpr int kInspectRequest = 26;
 constexpr uint32_t kInspectRecordSize = 32;
 
 enum class Family
@@ -223,7 +223,7 @@ void CNetWork::OnChar_ChangeLook(uint32_t characterId, uint32_t hair, uint32_t f
 
 void CNetWork::OnChar_0228()
 {
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
     ShowSysMsg(17, 862);
 }
 
@@ -250,7 +250,7 @@ void CNetWork::OnUser_Inspect(const uint8_t* block)
         std::memcpy(item.CraftText, r + 11, strnlen(reinterpret_cast<const char*>(r + 11), 20));
     }
     pd.InspectEntryCount = count;
-    PendingUiRequest = kInspectRequest;
+    SetUiRequest(UiRequest::Inspection);
 }
 
 void CNetWork::OnChar_0526(uint32_t value0, uint32_t value1, uint32_t value2, uint32_t value3,

@@ -185,7 +185,7 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
             SendUser_Appearance(characterId);
         }
         c->Motion = 0;
-        c->ActionState = 0;
+        c->ActionState = CharacterAction::Idle;
         c->KeepMoving = 0;
         c->StateTime = now;
         if (entryKind == 2)
@@ -215,7 +215,7 @@ void CNetWork::OnOtherCharEnter(uint32_t characterId, uint32_t entryKind, uint32
     if (!c)
         return;
     c->Motion = 0;
-    c->ActionState = 0;
+    c->ActionState = CharacterAction::Idle;
     c->MotionChangePending = 0;
     c->StateTime = now;
     if (entryKind == 2)
@@ -372,8 +372,8 @@ void CNetWork::OnChar_Move(uint32_t characterId, uint32_t motion, uint32_t modeF
     CCharacter* c = own ? TheWorldMgr->OwnCharacter : TheWorldMgr->GetCharacter(characterId);
     if (!c)
         return;
-    if (c->ActionState == 8)
-        c->ActionState = 1;
+    if (c->ActionState == CharacterAction::Channelling)
+        c->ActionState = CharacterAction::Moving;
     c->ServerPosition[0] = x;
     c->ServerPosition[1] = y;
     c->ServerPosition[2] = z;
@@ -415,19 +415,19 @@ void CNetWork::OnChar_Motion(uint32_t characterId, uint32_t motion)
     {
     case 0:
         c->SetMotion(11);
-        c->ActionState = 6;
+        c->ActionState = CharacterAction::StandingUp;
         PlayAtCharacter(*c, "ch_mstup001.wav");
         return;
     case 1:
         c->SetMotion(10);
-        c->ActionState = 5;
+        c->ActionState = CharacterAction::SittingDown;
         PlayAtCharacter(*c, "ch_mdown001.wav");
         return;
     case 2:
         if (!other)
             return;
         c->VerticalSpeed = -2.98f;
-        c->ActionState = 3;
+        c->ActionState = CharacterAction::Jumping;
         c->JumpState = 1;
         if (c->VehicleKind == 0)
         {
@@ -441,7 +441,7 @@ void CNetWork::OnChar_Motion(uint32_t characterId, uint32_t motion)
         if (!other)
             return;
         c->SetMotion(motion == 3 ? 13 : motion == 10 ? 14 : 15);
-        c->ActionState = 9;
+        c->ActionState = CharacterAction::SpecialMotion;
         return;
     default:
         break;

@@ -16,6 +16,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/PlayerCharacterState.h"
 
@@ -26,8 +27,6 @@ namespace
 
 constexpr float kUiDistance = 1000.0f;
 constexpr float kCharacterDistance = 10.0f;
-constexpr int32_t kFeatureExpBonus = 17;
-constexpr int32_t kFeatureLearnableNotice = 81;
 constexpr uint32_t kBonusLimit = 65000;
 constexpr int32_t kLevelUpEffectRow = 3;
 constexpr int32_t kBlessEffectRow = 15;
@@ -35,8 +34,6 @@ constexpr uint32_t kBlessTimeMs = 600000;
 constexpr int32_t kTransformEffectRow = 124;
 constexpr uint8_t kTimerItemType = 42;
 constexpr int kTimerItemSlot = 13;
-constexpr int kRequestPending = 10;
-constexpr int kWarManagerRequest = 108;
 constexpr uint8_t kSkillBag = 100;
 
 CPlayerData* OwnData()
@@ -285,7 +282,7 @@ void CNetWork::OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t 
         if (TheWorldMgr)
             TheWorldMgr->UpdateNpcQuestMarks();
         Print(217, 3);
-        if (FeatureDefined(kFeatureLearnableNotice))
+        if (FeatureDefined(Feature::LearnableNotice))
             pd->NotifyLearnableSkills();
         return;
     }
@@ -486,7 +483,7 @@ void CNetWork::OnChar_Transform(uint32_t characterId, uint32_t target)
         c->DriverId = 0;
         c->VehicleKind = 0;
         c->Motion = 0;
-        c->ActionState = 0;
+        c->ActionState = CharacterAction::Idle;
         c->VerticalSpeed = -2.98f;
     }
     PlayAt(*c, "ef_dmg_transf01.wav", 0.5f);
@@ -522,9 +519,9 @@ void CNetWork::OnChar_0216(uint32_t result, uint32_t flag)
 void CNetWork::OnChar_021D(uint32_t characterId)
 {
     CPlayerData* pd = OwnData();
-    if (!pd || PendingUiRequest != 0)
+    if (!pd || !RequestIs(UiRequest::None))
         return;
-    PendingUiRequest = kRequestPending;
+    SetUiRequest(UiRequest::Char021DQuestion);
     const CCharacter* c = Character(characterId);
     // The name may fill its field: the copy is bounded and terminated.
     platform::text::CopyToField(pd->RequesterName,
@@ -544,5 +541,5 @@ void CNetWork::OnChar_0218(uint32_t kind, uint32_t result)
 {
     WarManagerAnswer.Kind = kind;
     WarManagerAnswer.Result = result;
-    PendingUiRequest = kWarManagerRequest;
+    SetUiRequest(UiRequest::WarManager);
 }

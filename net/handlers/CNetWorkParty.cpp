@@ -26,6 +26,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -34,10 +35,8 @@ namespace partymsg
 {
 
 constexpr int32_t kPartyLineType = 7, kPickupLineType = 3, kMemberRequestLineType = 4;
-constexpr int kPartyInvitation = 4, kMemberRequest = 16, kUnionInvitation = 25;
 constexpr float kPartyUiDistance = 1000.0f;
 constexpr uint8_t kNpcSkillLevel = 100;
-constexpr int32_t kColourMarkupFeature = 11;
 constexpr uint32_t kUnionSlots = 30, kGroupSize = 6;
 // A member's effect list holds at most as many entries as a member record can carry.
 constexpr int32_t kMaxMemberBuffs = 255;
@@ -200,7 +199,8 @@ void Invitation(bool unionParty, std::string_view inviter)
     }
     char name[sizeof pd.RequesterName];
     platform::text::CopyToField(name, inviter);
-    pd.AskRequest(unionParty ? kUnionInvitation : kPartyInvitation, name);
+    pd.AskRequest(unionParty ? CodeOf(UiRequest::UnionPartyInvitation) : CodeOf(UiRequest::PartyInvitation),
+                  name);
     UiSound(pd, "ui_party001.wav");
 }
 
@@ -363,7 +363,7 @@ void CNetWork::OnParty_ItemGet(uint32_t characterId, uint32_t type, uint32_t typ
         return;
     const char* name = info->Name ? info->Name : "";
     char marked[160] = {};
-    if (FeatureDefined(kColourMarkupFeature))
+    if (FeatureDefined(Feature::ColourMarkup))
         std::snprintf(marked, sizeof marked, "<<%03dc%02d%s", int(std::strlen(name) + 1),
                       int(itemfields::Grade(*info)), name);
     else
@@ -497,7 +497,7 @@ void CNetWork::OnChar_0223(uint32_t characterId)
     {
         char requester[sizeof ThePlayerData->RequesterName];
         platform::text::CopyToField(requester, BoundedName(name, sizeof(PARTY_DATA::Name)));
-        ThePlayerData->AskRequest(kMemberRequest, requester);
+        ThePlayerData->AskRequest(CodeOf(UiRequest::MemberRequest), requester);
     }
 }
 

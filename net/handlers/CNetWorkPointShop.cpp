@@ -18,6 +18,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
@@ -25,8 +26,6 @@ namespace pointshopanswers
 {
 
 constexpr int32_t kAnnounceType = 3, kTravelType = 7, kTimeType = 8, kRefusalType = 17;
-constexpr int32_t kTimedServiceFeature = 27;
-constexpr int32_t kItemMallRequest = 18;
 constexpr uint32_t kHeaderIndex = 255; // the gift notice's own call, before its records
 constexpr int32_t kPointRecordSize = 29, kBuyRecordSize = 5, kProductTextRecordSize = 76;
 constexpr uint32_t kBuyRecordCapacity = 24;
@@ -278,7 +277,7 @@ void CNetWork::OnItemBox_Open(uint32_t, uint32_t result)
 {
     using namespace pointshopanswers;
     if (result == 1)
-        PendingUiRequest = kItemMallRequest;
+        SetUiRequest(UiRequest::ItemMall);
     else
         ShowSysMsg(kRefusalType, 10074);
 }
@@ -306,7 +305,7 @@ void CNetWork::OnBank_Time(uint32_t kind, uint32_t time)
     if (!ThePlayerData)
         return;
     CPlayerData& pd = *ThePlayerData;
-    if (FeatureDefined(kTimedServiceFeature))
+    if (FeatureDefined(Feature::TimedService))
     {
         pd.ServiceSeconds = time;
         if (time == 0)
@@ -335,7 +334,7 @@ void CNetWork::OnBank_Time(uint32_t kind, uint32_t time)
 void CNetWork::OnBank_B104(uint32_t seconds)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData || !FeatureDefined(kTimedServiceFeature))
+    if (!ThePlayerData || !FeatureDefined(Feature::TimedService))
         return;
     ThePlayerData->ServiceSeconds = seconds;
     if (seconds == 0)

@@ -11,12 +11,12 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 namespace
 {
 
-constexpr int kQuestDialogRequestCode = 112;
 constexpr uint8_t kGiveUpMode = 2, kFinishedMode = 3, kFollowUpMode = 4;
 constexpr float kQuestSoundDistance = 1000.0f;
 constexpr int32_t kRewardEffectRow = 12;
@@ -187,7 +187,7 @@ void CNetWork::OnQuest_Finish(uint32_t npcId, uint32_t questId, uint32_t success
         pd.QuestDialogQuestId = uint16_t(questId);
         pd.QuestFinishPending = 1;
         pd.DialogNpcObjectId = npcId;
-        PendingUiRequest = kQuestDialogRequestCode;
+        SetUiRequest(UiRequest::QuestDialog);
         // A reward index past the three result blocks names no follow-up.
         const uint16_t followUp = rewardChoice <= 2 ? questfields::FollowUp(*q, int(rewardChoice)) : 0;
         if (followUp != 0)
@@ -282,5 +282,5 @@ void CNetWork::OnQuest_Giveup(uint32_t questId)
         return;
     ThePlayerData->QuestDialogState = kGiveUpMode;
     ThePlayerData->QuestDialogQuestId = uint16_t(questId);
-    PendingUiRequest = kQuestDialogRequestCode;
+    SetUiRequest(UiRequest::QuestDialog);
 }

@@ -16,6 +16,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -24,7 +25,6 @@ namespace selfshopanswers
 {
 
 constexpr int32_t kStateLineType = 7, kNoticeType = 3, kRefusalType = 17;
-constexpr int32_t kBrowseWindowRequest = 14;
 constexpr uint32_t kShopEntries = 20;
 constexpr uint32_t kFirstShopBag = 1;
 constexpr uint16_t kFeeMap = 42;
@@ -197,7 +197,7 @@ void CNetWork::OnSelfShop_View(uint32_t, uint32_t sellerId)
 {
     if (!ThePlayerData)
         return;
-    PendingUiRequest = selfshopanswers::kBrowseWindowRequest;
+    SetUiRequest(UiRequest::SelfShopView);
     ThePlayerData->SelfShopViewSeller = sellerId;
     ThePlayerData->SelfShopViewClosed = 0;
 }

@@ -10,6 +10,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -18,7 +19,6 @@ namespace npcservices
 {
 
 constexpr int32_t kRefusalType = 17, kAnnounceType = 3, kTravelType = 7;
-constexpr int32_t kPriestWindowRequest = 105, kPortalConfirmRequest = 23;
 constexpr float kServiceSoundDistance = 1000.0f;
 constexpr int32_t kSavePointRecordSize = 15;
 constexpr uint32_t kFirstSavePoint = 1, kLastSavePoint = 4, kHomeDestination = 254;
@@ -202,7 +202,7 @@ void CNetWork::OnPriest_0F01(uint32_t result, uint32_t value1, uint32_t value2, 
     pd.CG = uint8_t(value3);
     pd.OG = uint8_t(value4);
     pd.IG = uint8_t(value5);
-    PendingUiRequest = npcservices::kPriestWindowRequest;
+    SetUiRequest(UiRequest::Priest);
 }
 
 void CNetWork::OnPriest_0F02(uint32_t result)
@@ -290,7 +290,7 @@ void CNetWork::OnChar_0222(uint32_t characterId, uint32_t index)
     }
     if (CCharacter* c = TheWorldMgr ? TheWorldMgr->GetCharacter(characterId) : nullptr)
     {
-        c->ActionState = 0;
+        c->ActionState = CharacterAction::Idle;
         c->SetMotion(0);
     }
 }
@@ -305,7 +305,7 @@ void CNetWork::OnChar_EnterPortal(uint32_t value, uint32_t result)
     if (result == 5)
     {
         if (ThePlayerData)
-            ThePlayerData->AskRequest(npcservices::kPortalConfirmRequest, "");
+            ThePlayerData->AskRequest(CodeOf(UiRequest::PortalQuestion), "");
     }
     else if (result < std::size(kPortalTexts))
         ShowSysMsg(npcservices::kTravelType, kPortalTexts[result]);

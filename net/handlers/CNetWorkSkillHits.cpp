@@ -187,7 +187,7 @@ void CNetWork::WeaponSkillAttack(bool onMonster, uint32_t result, uint32_t attac
     PlaySkillImpactSound(1, targetRow, to);
     if (rec->Delivery != 1)
     {
-        sk::RequestMotion(*a, rec->AnimationCode == 1 ? 90 : 87, sk::kSkillPoseState);
+        sk::RequestMotion(*a, rec->AnimationCode == 1 ? 90 : 87, CharacterAction::SpecialMotion);
         return;
     }
     sk::Spawn(GetWeaponSkillCastEffectRow(s), sk::Variant(l), a->Position, dir, sk::AttackSpeedClass(*a));
@@ -198,7 +198,7 @@ void CNetWork::WeaponSkillAttack(bool onMonster, uint32_t result, uint32_t attac
     a->RestoreHp = uint16_t(values[3]);
     a->RestoreSp = uint16_t(values[4]);
     a->RestoreMp = uint16_t(values[5]);
-    a->ActionState = sk::kSkillSwingState;
+    a->ActionState = CharacterAction::Attacking;
     a->ApproachTargetKind = 0;
     a->ApproachTargetId = 0xFFFFFFFFu;
     const bool ranged = CPlayerData::IsRangedWeaponType(a->ItemType[CCharacter::WeaponSlot]);
@@ -216,7 +216,7 @@ void CNetWork::WeaponSkillAttack(bool onMonster, uint32_t result, uint32_t attac
         mount.MotionChangePending = 1;
     }
     else
-        sk::RequestMotion(*a, motion, sk::kSkillSwingState);
+        sk::RequestMotion(*a, motion, CharacterAction::Attacking);
     a->CombatTime = platform::GetTickCount();
 }
 

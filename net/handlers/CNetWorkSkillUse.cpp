@@ -142,7 +142,7 @@ void SelfSacrifice(const SkillUse& u)
     sk::Attach(a, targetRow, u.Var(), 0.0f);
     PlaySkillImpactSound(1, targetRow, a.Position);
     a.Hp = 0;
-    a.ActionState = sk::kSkillDeadState;
+    a.ActionState = CharacterAction::Dead;
     a.SetMotion(sk::kSkillDeathMotion);
     if (u.Monster)
     {
@@ -218,7 +218,7 @@ void SpellHitsAtOnce(const SkillUse& u)
     if (sk::IsOwnId(t.Id))
         sk::EndOwnCast(true);
     t.SetMotion(0);
-    t.ActionState = 0;
+    t.ActionState = CharacterAction::Idle;
     for (int32_t i = 0; i < 3; ++i)
         sk::SubtractVital(t, i, u.V.d[i]);
     for (int32_t i = 0; i < 3; ++i)
@@ -256,9 +256,9 @@ void Spell(const SkillUse& u)
         PlaySkillImpactSound(1, targetRow, a.Position);
         PlaySkillImpactSound(0, areaRow, a.Position);
     }
-    a.ActionState = sk::kSkillPoseState;
+    a.ActionState = CharacterAction::SpecialMotion;
     const bool codeOne = u.Rec->AnimationCode == 1;
-    sk::RequestMotion(a, codeOne ? 90 : 87, sk::kSkillPoseState);
+    sk::RequestMotion(a, codeOne ? 90 : 87, CharacterAction::SpecialMotion);
     if (codeOne)
         sk::PlayKeyed(36, a.Position, sk::kEveryoneHears);
     else if (u.R == 4 && u.S == 184)
@@ -339,7 +339,7 @@ void WeaponSkill(const SkillUse& u)
         return;
     }
     uint32_t motion = sk::SkillAttackMotion(a, u.Rec->AnimationCode);
-    sk::RequestMotion(a, motion, sk::kSkillSwingState);
+    sk::RequestMotion(a, motion, CharacterAction::Attacking);
     a.ApproachTargetKind = 0;
     a.ApproachTargetId = 0xFFFFFFFFu;
     if (!ranged && (u.Monster || u.Target != &a))
@@ -378,7 +378,7 @@ void SupportSkill(const SkillUse& u)
     sk::Spawn(GetSkillCastEffectRow(u.S), 0, a.Position, u.Direction, sk::kSpellCastRate);
     StyleEffects(u, false);
     sk::PlayKeyed(38, a.Position, sk::kEveryoneHears);
-    sk::RequestMotion(a, 93, sk::kSkillPoseState);
+    sk::RequestMotion(a, 93, CharacterAction::SpecialMotion);
     if (u.R > 1 || u.Rec->TargetKind != 2)
         return;
     sk::PlayKeyed(47, u.TargetPosition(), sk::kNearbyHears);
@@ -557,7 +557,7 @@ void CNetWork::StartCast(bool atMonster, uint32_t casterId, uint32_t targetId, u
         std::copy(d, d + 3, a->ServerFacing);
     const uint32_t motion = record->AnimationCode == 1 ? 88 : record->TargetKind == 1 ? 85 : 91;
     const int32_t sound = record->AnimationCode == 1 ? 35 : record->TargetKind == 1 ? 33 : 37;
-    sk::RequestMotion(*a, motion, sk::kSkillCastState);
+    sk::RequestMotion(*a, motion, CharacterAction::Channelling);
     sk::PlayKeyed(sound, a->Position, sk::kEveryoneHears);
     a->AttachBodyEffect(GetSkillCastEffectRow(uint16_t(skillId)), 1);
     if (sk::IsOwnId(casterId) && ThePlayerData)

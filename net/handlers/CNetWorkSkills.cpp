@@ -28,7 +28,6 @@ constexpr uint32_t kStanceDurationMs = 30000;
 constexpr uint8_t kProtectiveAbility = 46;
 constexpr uint16_t kGuardianSkill = 374;
 constexpr uint8_t kGuardianLevel = 8;
-constexpr uint32_t kAttributeState = 9;
 constexpr int32_t kLearnEffectRow = 12;
 constexpr int32_t kAttributeEffectRow = 37;
 constexpr uint32_t kAttributeCastMs = 5000;
@@ -309,10 +308,10 @@ void CNetWork::OnChar_ReplyPending()
 void CNetWork::OnChar_0217(uint32_t characterId)
 {
     CCharacter* c = TheWorldMgr ? TheWorldMgr->GetCharacter(characterId) : nullptr;
-    if (!c || c->ActionState == kAttributeState)
+    if (!c || c->ActionState == CharacterAction::SpecialMotion)
         return;
     c->AnimTime = 0.0f;
-    c->ActionState = 8;
+    c->ActionState = CharacterAction::Channelling;
     c->NextMotion = 85;
     c->MotionChangePending = 1;
     if (TheSoundManager)

@@ -16,6 +16,7 @@
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -24,7 +25,6 @@ namespace tradeanswers
 {
 
 constexpr int32_t kTradeLineType = 7;
-constexpr int32_t kTradeConfirmBox = 5, kTradeWindowRequest = 12, kStakeWindowRequest = 15;
 constexpr uint32_t kOfferSlots = 8;
 constexpr uint32_t kOwnSide = 1, kPartnerSide = 2, kBothSides = 3;
 constexpr float kTradeSoundDistance = 1000.0f;
@@ -87,7 +87,7 @@ void CNetWork::OnTrade_Request(uint32_t characterId)
     platform::text::CopyToField(
         name, requester ? std::string_view(requester->Name, strnlen(requester->Name, sizeof requester->Name))
                         : std::string_view());
-    pd.AskRequest(tradeanswers::kTradeConfirmBox, name);
+    pd.AskRequest(CodeOf(UiRequest::TradeQuestion), name);
 }
 
 void CNetWork::OnTrade_0A03(uint32_t partnerId, uint32_t result)
@@ -96,7 +96,7 @@ void CNetWork::OnTrade_0A03(uint32_t partnerId, uint32_t result)
         return;
     ThePlayerData->TradePartnerId = int32_t(partnerId);
     if (result == 0)
-        PendingUiRequest = tradeanswers::kTradeWindowRequest;
+        SetUiRequest(UiRequest::Trade);
     else if (result == 1 || result == 2)
         tradeanswers::ErrorLine(result == 1 ? 321 : 322);
 }
@@ -107,7 +107,7 @@ void CNetWork::OnDuel_2407(uint32_t partnerId, uint32_t result)
         return;
     ThePlayerData->TradePartnerId = int32_t(partnerId);
     if (result == 0)
-        PendingUiRequest = tradeanswers::kStakeWindowRequest;
+        SetUiRequest(UiRequest::StakeTrade);
     else if (result == 2)
         tradeanswers::ErrorLine(322);
 }
@@ -119,7 +119,7 @@ void CNetWork::OnTrade_0A04(uint32_t outcome)
         return;
     CPlayerData& pd = *ThePlayerData;
     pd.TradePartnerId = -1;
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
     if (outcome == 0)
     {
         pd.Money = MoneyAfterTrade(pd.Money, pd.TradeSlots.PartnerMoney, pd.TradeSlots.OwnMoney);
@@ -136,7 +136,7 @@ void CNetWork::OnDuel_2408(uint32_t result)
     if (!ThePlayerData)
         return;
     ThePlayerData->TradePartnerId = -1;
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
     if (NetWorkInterface)
         NetWorkInterface->CloseInventory();
     if (result == 2 || result == 3)

@@ -17,7 +17,6 @@ namespace
 constexpr uint8_t kAlertE = 'e', kAlertF = 'f', kAlertG = 'g';
 constexpr size_t kAlertRecordSize = 13;
 constexpr int32_t kWeatherEffectCount = 6;
-constexpr int32_t kNoSnowFeature = 76;
 constexpr uint32_t kRainEffectBase = 2; // rain of strength n is effect n + 2
 constexpr const char* kRainSound = "Rain.wav";
 
@@ -196,7 +195,7 @@ void CNetWork::OnWorld_Weather(uint32_t unused, uint32_t kind, uint32_t count)
         SetEmitting(w->WeatherOverlay, count > 0);
         break;
     case 2:
-        if (FeatureDefined(kNoSnowFeature))
+        if (FeatureDefined(Feature::NoSnow))
             break;
         if (TheSoundManager)
             TheSoundManager->FadeOutWeatherSound();

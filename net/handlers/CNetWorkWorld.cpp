@@ -15,6 +15,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 #include "world/MapBounds.h"
 
@@ -22,7 +23,6 @@ namespace
 {
 constexpr uint8_t kGemType = 30;
 constexpr int32_t kTeleportMotion = 91;
-constexpr int32_t kPortalState = 9;
 constexpr int32_t kPortalEffectRow = 5;
 constexpr float kStandingHeight = 0.9f;
 constexpr float kUiSoundDistance = 1000.0f;
@@ -233,7 +233,7 @@ void CNetWork::OnChar_0110(uint32_t result)
         return;
     if (CCharacter* own = TheWorldMgr->OwnCharacter)
     {
-        own->ActionState = kPortalState;
+        own->ActionState = CharacterAction::SpecialMotion;
         own->AttachEffect(kPortalEffectRow, 0, 0);
     }
     PortalRequestPending = 1;
@@ -289,13 +289,13 @@ void CNetWork::OnChar_Teleport(uint32_t characterId, uint32_t mapId, float x, fl
     }
     CPlayerData& pd = *ThePlayerData;
     HoldOwnPlaceOnMap("CNetWork::OnChar_Teleport", mapId == pd.MapId, x, y, z);
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
     TheWorldMgr->ClearPlayerActionMode();
     if (CCharacter* own = TheWorldMgr->OwnCharacter)
     {
         own->Arrived = 1;
         own->MoveSpeed = 0;
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         own->MotionChangePending = 0;
         own->SetMotion(kTeleportMotion);
     }
@@ -377,7 +377,7 @@ void CNetWork::OnChar_Warp(uint32_t characterId, uint32_t kind, uint32_t exp, fl
 
     c->Motion = 0;
     c->AnimTime = 0.0f;
-    c->ActionState = 0;
+    c->ActionState = CharacterAction::Idle;
     c->MoveTime = 0;
     c->StateTime = platform::GetTickCount();
     if (own)

@@ -273,7 +273,7 @@ void PlayKeyed(int32_t number, const float* at, float range)
     PlayKeyedSet(0, number, at, range);
 }
 
-void RequestMotion(CCharacter& c, uint32_t motion, uint32_t state)
+void RequestMotion(CCharacter& c, uint32_t motion, CharacterAction state)
 {
     c.NextMotion = motion;
     c.BlendTime = 0.0f;

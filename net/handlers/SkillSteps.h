@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "actors/CharacterAction.h"
+
 class CCharacter;
 class CMonster;
 struct SKILL_INFO;
@@ -25,8 +27,7 @@ constexpr int32_t kReportType = 5;
 constexpr float kEveryoneHears = 1000.0f;
 constexpr float kNearbyHears = 10.0f;
 constexpr uint8_t kSpellCastRate = 5;
-// Character states and motions of the skill steps.
-constexpr uint32_t kSkillCastState = 8, kSkillPoseState = 9, kSkillSwingState = 2, kSkillDeadState = 4;
+// Motions of the skill steps.
 constexpr uint32_t kSkillDeathMotion = 9;
 // Attack modes (the kind of an attack target) and swing-target kinds.
 constexpr int32_t kCharacterMode = 2, kMonsterMode = 0;
@@ -88,7 +89,7 @@ uint8_t AttackSpeedClass(const CCharacter& a);
 void PlayKeyed(int32_t number, const float* at, float range);
 void PlayKeyedSet(int32_t type, int32_t number, const float* at, float range);
 // A requested motion with its state, blended in from motion time 0.
-void RequestMotion(CCharacter& c, uint32_t motion, uint32_t state);
+void RequestMotion(CCharacter& c, uint32_t motion, CharacterAction state);
 // The attack motion of an animation code (100..110 used directly, others the weapon's) and its
 // swing sound.
 uint32_t SkillAttackMotion(const CCharacter& a, uint8_t animationCode);

@@ -270,7 +270,7 @@ TEST_F(CharacterCombatTest, NumbersDrainShakeAndFlinch)
     {
         CCharacter& t = C(kStranger);
         t.ItemType[CCharacter::WeaponSlot] = 45; // one-handed sword: reaction 39
-        t.Motion = 35, t.ActionState = 0, t.MotionChangePending = 1;
+        t.Motion = 35, t.ActionState = CharacterAction::Idle, t.MotionChangePending = 1;
         world->HitTexts.RemoveAll();
         Blow(kOther, kStranger, kind, 1, 0, 0);
         C(kOther).ApplyHitResult();
@@ -299,7 +299,7 @@ TEST_F(CharacterCombatTest, DeathPathShowsTheVictimsOwnBlowAndTheKill)
     Blow(kOwn, kOther, 0, 150, 0, 0);
     C(kOwn).ApplyHitResult();
     EXPECT_EQ(victim.Hp, 0);
-    EXPECT_EQ(victim.ActionState, 4u);
+    EXPECT_EQ(victim.ActionState, CharacterAction::Dead);
     EXPECT_EQ(victim.NextMotion, 9u);
     EXPECT_EQ(C(kOwn).Hp, 97);
     EXPECT_EQ(lines, (Lines{"0 1000 p=Own t=Other v=150 hp s=", "1 1001 p=Other t=Other v=3 hp s=",
@@ -317,8 +317,8 @@ TEST_F(CharacterCombatTest, DeathPathShowsTheVictimsOwnBlowAndTheKill)
     a.ApplyHitResult();
     EXPECT_EQ(a.Hp, 0);
     EXPECT_EQ(b.Hp, 0);
-    EXPECT_EQ(a.ActionState, 4u);
-    EXPECT_EQ(b.ActionState, 4u);
+    EXPECT_EQ(a.ActionState, CharacterAction::Dead);
+    EXPECT_EQ(b.ActionState, CharacterAction::Dead);
 
     // Die: only once the server reported the death; on a vehicle the corpse state is 2.
     CCharacter& rider = C(kMate2);
@@ -327,17 +327,17 @@ TEST_F(CharacterCombatTest, DeathPathShowsTheVictimsOwnBlowAndTheKill)
     rider.VehicleKind = 1;
     EXPECT_TRUE(rider.Die());
     EXPECT_EQ(rider.CorpseState, 2);
-    EXPECT_EQ(rider.ActionState, 4u);
+    EXPECT_EQ(rider.ActionState, CharacterAction::Dead);
 
     // A channelling target is interrupted unless the result is kind 3.
     for (uint8_t kind : {2, 3})
     {
-        C(kOwn).ActionState = 8;
+        C(kOwn).ActionState = CharacterAction::Channelling;
         ThePlayerData->InCombat = 1;
         Blow(kOther, kOwn, kind, 0, 0, 0);
         victim.DeathState = 0;
         C(kOther).ApplyHitResult();
-        EXPECT_EQ(C(kOwn).ActionState, kind == 3 ? 8u : 0u);
+        EXPECT_EQ(C(kOwn).ActionState, kind == 3 ? CharacterAction::Channelling : CharacterAction::Idle);
         EXPECT_EQ(ThePlayerData->InCombat, kind == 3 ? 1u : 0u);
     }
 }
@@ -443,10 +443,10 @@ TEST_F(CharacterCombatTest, ReactionsByWeaponBlockAndTheCry)
     for (const Case& k : cases)
     {
         c.ItemType[CCharacter::WeaponSlot] = k.weapon;
-        c.Motion = 100, c.ActionState = 8, c.AnimTime = 5, c.IdleAnimation = 0;
+        c.Motion = 100, c.ActionState = CharacterAction::Channelling, c.AnimTime = 5, c.IdleAnimation = 0;
         c.PlayDamageReaction(1);
         EXPECT_EQ(c.Motion, k.motion) << int(k.weapon);
-        EXPECT_EQ(c.ActionState, 0u);
+        EXPECT_EQ(c.ActionState, CharacterAction::Idle);
         EXPECT_EQ(c.AnimTime, 0.0f);
         EXPECT_EQ(c.IdleAnimation, 1);
     }
@@ -460,7 +460,7 @@ TEST_F(CharacterCombatTest, ReactionsByWeaponBlockAndTheCry)
     for (int i = 1; i <= 10; ++i)
     {
         const size_t before = sounds.played.size();
-        c.Motion = 1, c.ActionState = 1; // moving: no flinch, still a cry
+        c.Motion = 1, c.ActionState = CharacterAction::Moving; // moving: no flinch, still a cry
         c.PlayDamageReaction(0);
         EXPECT_EQ(c.Motion, 1u);
         if (sounds.played.size() > before)
@@ -471,7 +471,7 @@ TEST_F(CharacterCombatTest, ReactionsByWeaponBlockAndTheCry)
     // The dead neither flinch nor cry.
     sounds.played.clear();
     c.DeathState = 2;
-    c.ActionState = 0;
+    c.ActionState = CharacterAction::Idle;
     c.PlayDamageReaction(1);
     EXPECT_EQ(c.Motion, 1u);
     EXPECT_TRUE(sounds.played.empty());

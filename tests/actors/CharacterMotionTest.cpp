@@ -87,7 +87,7 @@ TEST_F(CharacterMotionTest, RatesByStateAttackSpeedAndMoveSpeed)
 {
     charkit::SampleData data; // the weapon records: type 11 type id 1 is a bow of speed byte 4
     c.ItemType[5] = 11, c.ItemTypeId[5] = 1;
-    c.ActionState = 2;
+    c.ActionState = CharacterAction::Attacking;
     struct AttackCase
     {
         int attackSpeed;
@@ -111,14 +111,14 @@ TEST_F(CharacterMotionTest, RatesByStateAttackSpeedAndMoveSpeed)
     c.AttackSpeed = 0;
     EXPECT_EQ(c.AttackRate(), 30.0f);
 
-    c.ActionState = 1;
+    c.ActionState = CharacterAction::Moving;
     const float moving[7][2] = {{0, 24}, {1, 27}, {2, 30}, {3, 33}, {4, 36}, {5, 0}, {255, 30}};
     for (const auto& m : moving)
     {
         c.MoveSpeed = uint8_t(m[0]);
         EXPECT_EQ(c.MotionRate(), m[1]) << m[0];
     }
-    c.ActionState = 0;
+    c.ActionState = CharacterAction::Idle;
     EXPECT_EQ(c.MotionRate(), 30.0f);
 }
 
@@ -188,10 +188,10 @@ TEST_F(CharacterMotionTest, WeaponBlockOfEveryItemType)
 TEST_F(CharacterMotionTest, SittingDownChainsIntoTheSeatedState)
 {
     c.Motion = 10;
-    c.ActionState = 5;
+    c.ActionState = CharacterAction::SittingDown;
     c.AnimTime = 19.5f;
     c.Update();
-    EXPECT_EQ(c.ActionState, 7u);
+    EXPECT_EQ(c.ActionState, CharacterAction::Seated);
     EXPECT_EQ(c.NextMotion, 12u);
     EXPECT_EQ(c.MotionChangePending, 1u);
 
@@ -199,10 +199,10 @@ TEST_F(CharacterMotionTest, SittingDownChainsIntoTheSeatedState)
     CCharacter& d = c;
     d.MotionChangePending = 0;
     d.Motion = 10;
-    d.ActionState = 8;
+    d.ActionState = CharacterAction::Channelling;
     d.AnimTime = 19.5f;
     d.Update();
-    EXPECT_EQ(d.ActionState, 8u);
+    EXPECT_EQ(d.ActionState, CharacterAction::Channelling);
 }
 
 // The server's sit or stand answer may arrive while another change blends in; SetMotion refuses
@@ -212,11 +212,17 @@ TEST_F(CharacterMotionTest, APostureAnswerDuringABlendPlaysItsMotionAfterIt)
     struct Case
     {
         const char* name;
-        uint32_t blendingInto, stateBefore, answerState, answerMotion, endState, endMotion;
+        uint32_t blendingInto;
+        CharacterAction stateBefore, answerState;
+        uint32_t answerMotion;
+        CharacterAction endState;
+        uint32_t endMotion;
     };
     const Case cases[] = {
-        {"stand-up answer while the seated pose blends in", 12, 7, 6, 11, 0, 0},
-        {"sit-down answer while the stance blends in after a walk", 0, 0, 5, 10, 7, 12},
+        {"stand-up answer while the seated pose blends in", 12, CharacterAction::Seated,
+         CharacterAction::StandingUp, 11, CharacterAction::Idle, 0},
+        {"sit-down answer while the stance blends in after a walk", 0, CharacterAction::Idle,
+         CharacterAction::SittingDown, 10, CharacterAction::Seated, 12},
     };
     for (const Case& k : cases)
     {
@@ -245,12 +251,12 @@ TEST_F(CharacterMotionTest, APostureAnswerDuringABlendPlaysItsMotionAfterIt)
 TEST_F(CharacterMotionTest, HoldModeEndsTheActionAndLoopModeWraps)
 {
     c.Motion = 102;
-    c.ActionState = 9;
+    c.ActionState = CharacterAction::SpecialMotion;
     c.EffectTime = clock.Now(); // the skill pose's own two seconds have not passed
     c.IdleAnimation = 1;
     c.AnimTime = 23.9f;
     c.Update();
-    EXPECT_EQ(c.ActionState, 0u);
+    EXPECT_EQ(c.ActionState, CharacterAction::Idle);
     EXPECT_EQ(c.IdleAnimation, 0);
     EXPECT_EQ(c.Motion, 102u) << "the last frame holds";
 
@@ -268,11 +274,11 @@ TEST_F(CharacterMotionTest, SkillPoseEndsAfterTwoSeconds)
     ASSERT_EQ(c.Motion, 102u);
     clock.Advance(2000);
     c.Update();
-    EXPECT_EQ(c.ActionState, 9u);
+    EXPECT_EQ(c.ActionState, CharacterAction::SpecialMotion);
     clock.Advance(1);
     c.AnimTime = 0.0f;
     c.Update();
-    EXPECT_EQ(c.ActionState, 0u);
+    EXPECT_EQ(c.ActionState, CharacterAction::Idle);
     EXPECT_EQ(c.NextMotion, 0u);
 }
 
@@ -317,7 +323,7 @@ TEST_F(CharacterMotionTest, DashCoversFiftyUnitsInHalfASecondAfterFrameTen)
     for (int i = 0; i < 20 && c.DashMoving; ++i)
         c.Update();
     EXPECT_EQ(c.DashMoving, 0);
-    EXPECT_EQ(c.ActionState, 0u);
+    EXPECT_EQ(c.ActionState, CharacterAction::Idle);
     EXPECT_EQ(c.ResultPending, 0) << "the result was taken at the hit frame";
     EXPECT_EQ(c.hitSounds, 0) << "result kind 4 shows nothing";
 }
@@ -340,7 +346,7 @@ TEST_F(CharacterMotionTest, IdleVariantAfterTenSecondsWithTheRuntimeRandom)
 TEST_F(CharacterMotionTest, DeadPoseAndSeatedPose)
 {
     c.SetDeadPose();
-    EXPECT_EQ(c.ActionState, 4u);
+    EXPECT_EQ(c.ActionState, CharacterAction::Dead);
     EXPECT_EQ(c.Motion, 9u);
     EXPECT_EQ(c.DeathState, 2);
     EXPECT_EQ(c.AnimTime, 30.0f);
@@ -348,7 +354,7 @@ TEST_F(CharacterMotionTest, DeadPoseAndSeatedPose)
     seated.AnimTime = 5;
     seated.MotionChangePending = 1;
     seated.StartMotion12();
-    EXPECT_EQ(seated.ActionState, 7u);
+    EXPECT_EQ(seated.ActionState, CharacterAction::Seated);
     EXPECT_EQ(seated.Motion, 12u);
     EXPECT_EQ(seated.AnimTime, 0.0f);
     EXPECT_EQ(seated.MotionChangePending, 0u);

@@ -72,17 +72,25 @@ TEST_F(CharacterUpdateTest, SwingFootstepAndHitFrames)
     struct Case
     {
         uint32_t motion;
-        uint32_t state;
+        CharacterAction state;
         float frame;
         int swings, footsteps;
     };
     const Case cases[] = {
-        {24, 2, 9, 1, 0},  {27, 2, 9, 1, 0},  {31, 2, 1, 1, 0},  {38, 2, 9, 1, 0}, {45, 2, 9, 1, 0},
-        {49, 2, 11, 1, 0}, {52, 2, 11, 1, 0}, {56, 2, 12, 1, 0}, {60, 2, 9, 1, 0}, {61, 2, 9, 1, 0},
-        {68, 2, 9, 1, 0},  {72, 2, 9, 1, 0},  {82, 2, 9, 1, 0},  {28, 2, 9, 0, 0}, {57, 2, 12, 0, 0},
-        {1, 1, 8, 0, 1},   {1, 1, 24, 0, 1},  {2, 1, 9, 0, 1},   {2, 1, 20, 0, 1}, {84, 1, 9, 0, 1},
-        {29, 1, 20, 0, 1}, {3, 1, 11, 0, 1},  {3, 1, 28, 0, 1},  {4, 1, 11, 0, 1}, {5, 1, 25, 0, 1},
-        {6, 1, 9, 0, 0},   {1, 1, 12, 0, 0},
+        {24, CharacterAction::Attacking, 9, 1, 0},  {27, CharacterAction::Attacking, 9, 1, 0},
+        {31, CharacterAction::Attacking, 1, 1, 0},  {38, CharacterAction::Attacking, 9, 1, 0},
+        {45, CharacterAction::Attacking, 9, 1, 0},  {49, CharacterAction::Attacking, 11, 1, 0},
+        {52, CharacterAction::Attacking, 11, 1, 0}, {56, CharacterAction::Attacking, 12, 1, 0},
+        {60, CharacterAction::Attacking, 9, 1, 0},  {61, CharacterAction::Attacking, 9, 1, 0},
+        {68, CharacterAction::Attacking, 9, 1, 0},  {72, CharacterAction::Attacking, 9, 1, 0},
+        {82, CharacterAction::Attacking, 9, 1, 0},  {28, CharacterAction::Attacking, 9, 0, 0},
+        {57, CharacterAction::Attacking, 12, 0, 0}, {1, CharacterAction::Moving, 8, 0, 1},
+        {1, CharacterAction::Moving, 24, 0, 1},     {2, CharacterAction::Moving, 9, 0, 1},
+        {2, CharacterAction::Moving, 20, 0, 1},     {84, CharacterAction::Moving, 9, 0, 1},
+        {29, CharacterAction::Moving, 20, 0, 1},    {3, CharacterAction::Moving, 11, 0, 1},
+        {3, CharacterAction::Moving, 28, 0, 1},     {4, CharacterAction::Moving, 11, 0, 1},
+        {5, CharacterAction::Moving, 25, 0, 1},     {6, CharacterAction::Moving, 9, 0, 0},
+        {1, CharacterAction::Moving, 12, 0, 0},
     };
     for (const Case& k : cases)
     {
@@ -120,7 +128,7 @@ TEST_F(CharacterUpdateTest, TwoHitFramesSplitTheDamage)
     target.Mp = 100;
     c.Hp = 10;
     c.Motion = 24;
-    c.ActionState = 2;
+    c.ActionState = CharacterAction::Attacking;
     c.ResultTargetIsCharacter = 1;
     c.ResultTargetId = 2;
     c.DamageHp = 101;
@@ -165,7 +173,7 @@ TEST_F(CharacterUpdateTest, DeathEndingLeavesABodyUnlessOneIsThere)
         charkit::CountingCharacter& c = Add(7, 3, 4);
         c.Hp = 40;
         c.Motion = 9;
-        c.ActionState = 4;
+        c.ActionState = CharacterAction::Dead;
         c.DeathState = 1;
         c.WeaponItem[0] = std::make_unique<CItem>();
         c.AnimTime = 29.5f;
@@ -230,7 +238,7 @@ TEST_F(CharacterUpdateTest, FarTargetsSnapNearOnesAreWalkedAtTheLevelSpeed)
         c.ServerPosition[2] = 10.0f;
         Frames(c, 30);
         EXPECT_NEAR(c.Position[2], k.perSecond, 1e-3);
-        EXPECT_EQ(c.ActionState, 1u);
+        EXPECT_EQ(c.ActionState, CharacterAction::Moving);
         EXPECT_EQ(c.Motion, k.runMode ? 2u : 1u);
     }
 }
@@ -262,21 +270,21 @@ TEST_F(CharacterUpdateTest, KeepMovingHoldsTheMotionForOneSecond)
 {
     charkit::CountingCharacter& c = Add(1, 0, 0);
     c.Motion = 2;
-    c.ActionState = 1;
+    c.ActionState = CharacterAction::Moving;
     c.KeepMoving = 1;
     Frames(c, 29);
-    EXPECT_EQ(c.ActionState, 1u);
+    EXPECT_EQ(c.ActionState, CharacterAction::Moving);
     EXPECT_EQ(c.MotionChangePending, 0u);
     Frames(c, 2);
-    EXPECT_EQ(c.ActionState, 0u);
+    EXPECT_EQ(c.ActionState, CharacterAction::Idle);
     EXPECT_EQ(c.NextMotion, 0u);
     EXPECT_EQ(c.MotionChangePending, 1u);
 
     charkit::CountingCharacter& at = Add(2, 5, 5);
     at.Motion = 2;
-    at.ActionState = 1;
+    at.ActionState = CharacterAction::Moving;
     at.UpdateRemote();
-    EXPECT_EQ(at.ActionState, 0u) << "without keepMoving the stance returns at once";
+    EXPECT_EQ(at.ActionState, CharacterAction::Idle) << "without keepMoving the stance returns at once";
     EXPECT_EQ(at.MotionChangePending, 1u);
 }
 
@@ -295,7 +303,7 @@ TEST_F(CharacterUpdateTest, SwimmingLandingAndKnockBack)
     jumper.StandsOnObject = 1;
     jumper.ServerPosition[1] = 3.0f;
     jumper.Position[1] = 3.05f;
-    jumper.ActionState = 3;
+    jumper.ActionState = CharacterAction::Jumping;
     jumper.JumpState = 2;
     jumper.Motion = 8;
     jumper.AnimTime = 3.0f;
@@ -313,7 +321,7 @@ TEST_F(CharacterUpdateTest, SwimmingLandingAndKnockBack)
     {
         charkit::CountingCharacter& hit = Add(3 + motion, 20, 20);
         hit.Motion = motion;
-        hit.ActionState = 9;
+        hit.ActionState = CharacterAction::SpecialMotion;
         hit.AnimTime = 2.0f;
         hit.UpdateRemote();
         EXPECT_NEAR(hit.Position[0], motion == 14 ? 19.9f : 20.1f, 1e-4) << motion;

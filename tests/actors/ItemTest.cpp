@@ -182,8 +182,8 @@ TEST_F(ItemTest, AttachmentMatricesMatchGlm)
     // A bone the pose does not have draws nothing.
     CItem sword(1, 0, 1, 0);
     CAnimation posed = Skeleton(22);
-    EXPECT_EQ(DrawsOf([&] { sword.RenderEquipped(0, &posed, local, 0.0f, 30, 1); }), 0u);
-    EXPECT_EQ(DrawsOf([&] { sword.RenderEquipped(0, &posed, local, 0.0f, 7, 1); }), 1u);
+    EXPECT_EQ(DrawsOf([&] { sword.RenderEquipped(CharacterAction::Idle, &posed, local, 0.0f, 30, 1); }), 0u);
+    EXPECT_EQ(DrawsOf([&] { sword.RenderEquipped(CharacterAction::Idle, &posed, local, 0.0f, 7, 1); }), 1u);
     GfxMatrix attached(0.0f);
     ASSERT_TRUE(sword.GetBoneMatrix(attached, &posed, local, 7));
     EXPECT_EQ(Recorder().Draws()[0].world, attached);
@@ -257,14 +257,15 @@ TEST_F(ItemTest, FeaturesChooseTheReflectionAndTheEmitters)
         CItem item(c.type, 0, 1, 7);
         CAnimation pose = skeleton;
         Recorder().ClearRecording();
-        item.RenderEquipped(0, &pose, local, 0.0f, 3, 1);
+        item.RenderEquipped(CharacterAction::Idle, &pose, local, 0.0f, 3, 1);
         bool modulated2x = false;
         for (const GfxRecordedCall& call : Recorder().Calls())
             if (call.name == "SetTextureStageState" && call.args.size() == 3 && call.args[0] == 1 &&
                 call.args[1] == GFX_TSS_COLOROP && call.args[2] == GFX_TOP_MODULATE2X)
                 modulated2x = true;
         EXPECT_EQ(modulated2x, c.reflection) << int(c.type) << " " << c.weaponEffects;
-        const bool emitting = item.EnchantEmitter && FeatureDefined(19) && ShowWeaponEffects;
+        const bool emitting =
+            item.EnchantEmitter && FeatureDefined(Feature::WeaponEmitters) && ShowWeaponEffects;
         EXPECT_EQ(emitting, c.emitter) << int(c.type) << " " << c.weaponEffects;
         EXPECT_EQ(Recorder().Draws().size(), 1u);
     }
@@ -281,18 +282,20 @@ TEST_F(ItemTest, BowHoldsItsNockedArrowWhileShootingUntilItIsLoosed)
     // mkdata's arrow lies from z -0.4 to 0.4 and is drawn back 0.2 over its 30 key frames.
     const struct
     {
-        int32_t actionState;
+        CharacterAction actionState;
         float time;
         bool arrow;
         float back; // the arrow's back end
-    } cases[] = {{2, 0.0f, true, -0.4f},  {2, 15.0f, true, -0.5f}, {2, 30.0f, true, -0.6f},
-                 {2, 30.5f, false, 0.0f}, {0, 15.0f, false, 0.0f}, {1, 0.0f, false, 0.0f}};
+    } cases[] = {
+        {CharacterAction::Attacking, 0.0f, true, -0.4f},  {CharacterAction::Attacking, 15.0f, true, -0.5f},
+        {CharacterAction::Attacking, 30.0f, true, -0.6f}, {CharacterAction::Attacking, 30.5f, false, 0.0f},
+        {CharacterAction::Idle, 15.0f, false, 0.0f},      {CharacterAction::Moving, 0.0f, false, 0.0f}};
     for (const auto& c : cases)
     {
         Recorder().ClearRecording();
         bow.RenderEquipped(c.actionState, &pose, local, c.time, 3, 1);
         const auto& draws = Recorder().Draws();
-        ASSERT_EQ(draws.size(), c.arrow ? 2u : 1u) << c.actionState << " at " << c.time;
+        ASSERT_EQ(draws.size(), c.arrow ? 2u : 1u) << uint32_t(c.actionState) << " at " << c.time;
         if (!c.arrow)
             continue;
         const GfxRecordedDraw& arrow = draws[1];
@@ -378,7 +381,7 @@ TEST_F(ItemTest, ProgramPathSetsTheRigidProgramAndItsConstants)
     {
         CItem sword(1, entry, 1, 0);
         Recorder().ClearRecording();
-        sword.RenderEquipped(0, &pose, local, 0.0f, 4, 1);
+        sword.RenderEquipped(CharacterAction::Idle, &pose, local, 0.0f, 4, 1);
         ASSERT_EQ(Recorder().Draws().size(), 1u);
         const GfxRecordedDraw& draw = Recorder().Draws()[0];
         if (entry == 7)
@@ -434,7 +437,7 @@ TEST_F(ItemTest, ProgramPathSetsTheRigidProgramAndItsConstants)
         CharacterPass.ReflectionPass = true;
         CItem sword(1, 0, 1, 0);
         Recorder().ClearRecording();
-        sword.RenderEquipped(0, &pose, local, 0.0f, 4, 1);
+        sword.RenderEquipped(CharacterAction::Idle, &pose, local, 0.0f, 4, 1);
         CharacterPass.ReflectionPass = false;
         ASSERT_EQ(Recorder().Draws().size(), 1u);
         EXPECT_EQ(Recorder().Draws()[0].vertexShader == nullptr, water) << water;

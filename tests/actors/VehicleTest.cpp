@@ -258,10 +258,10 @@ TEST_F(VehicleTest, TransformationsEndOnlyWithoutAVehicle)
     EXPECT_EQ(r.VehicleModel->AnimSpeedClass, r.AttackSpeed);
     EXPECT_EQ(r.VehicleModel->MoveSpeedClass, r.MoveSpeed);
     EXPECT_TRUE(r.UpdateVehicleSeat()) << "drawn as the model instead";
-    r.ActionState = 1;
+    r.ActionState = CharacterAction::Moving;
     r.EndTransformation();
     EXPECT_FALSE(r.VehicleModel);
-    EXPECT_EQ(r.ActionState, 0u);
+    EXPECT_EQ(r.ActionState, CharacterAction::Idle);
 
     VehicleRider& m = Mounted(2, 0, 1, 0);
     m.EndTransformation();
@@ -279,7 +279,7 @@ TEST_F(VehicleTest, AttackMiddleLandsOnceAtEveryRate)
         CMonster& model = *r.VehicleModel;
         model.AnimSpeedClass = level;
         const float step = kVehicleFrame * rates[level];
-        r.ActionState = 2;
+        r.ActionState = CharacterAction::Attacking;
         r.ResultKind = 0;
         model.Motion = 2;
         model.AnimTime = 12.0f - step - 0.01f; // one frame short of the middle
@@ -292,7 +292,7 @@ TEST_F(VehicleTest, AttackMiddleLandsOnceAtEveryRate)
     }
     // A result of no hit lands without the spark and the sound.
     VehicleRider& miss = Mounted(30, 0, 1, 0);
-    miss.ActionState = 2;
+    miss.ActionState = CharacterAction::Attacking;
     miss.ResultKind = 2;
     miss.VehicleModel->Motion = 2;
     miss.VehicleModel->AnimTime = 11.9f;
@@ -305,7 +305,7 @@ TEST_F(VehicleTest, JumpIdleAndRiderMotions)
 {
     // Jumping: the model goes straight to its jump at time 0, the rider to the riding pose.
     VehicleRider& jumper = Mounted(1, 0, 1, 0);
-    jumper.ActionState = 3;
+    jumper.ActionState = CharacterAction::Jumping;
     jumper.VehicleModel->Motion = 6;
     jumper.VehicleModel->AnimTime = 7.0f;
     EXPECT_FALSE(jumper.UpdateVehicle());
@@ -319,7 +319,7 @@ TEST_F(VehicleTest, JumpIdleAndRiderMotions)
 
     // Running with the alternative pose rides in 22, standing in 97; standing regular in 21.
     VehicleRider& alt = Mounted(2, 0, 1, 6, 1);
-    alt.ActionState = 1;
+    alt.ActionState = CharacterAction::Moving;
     alt.RunMode = 1;
     alt.UpdateVehicle();
     EXPECT_EQ(alt.NextMotion, 22u);
@@ -352,9 +352,9 @@ TEST_F(VehicleTest, TrailsEverySecondAndSparksEveryTenthOfASecond)
 {
     VehicleRider& r = Mounted(1, 0, 1, 6, 1);
     r.Faction = 1;
-    r.ActionState = 1;
+    r.ActionState = CharacterAction::Moving;
     r.RunMode = 1;
-    r.PreviousState = 1;
+    r.PreviousState = CharacterAction::Moving;
     const uint32_t start = clock.Now();
     r.StateTime = r.EffectTime = start;
     int32_t trails = 0;
@@ -370,7 +370,7 @@ TEST_F(VehicleTest, TrailsEverySecondAndSparksEveryTenthOfASecond)
     EXPECT_EQ(r.EffectTime, start + 1200) << "the sparks follow every 150 ms at 50 ms frames";
     // A walking mount leaves none.
     VehicleRider& walker = Mounted(2, 0, 1, 6, 1);
-    walker.ActionState = 1;
+    walker.ActionState = CharacterAction::Moving;
     walker.RunMode = 0;
     walker.EffectTime = clock.Now();
     clock.Advance(500);
@@ -399,7 +399,7 @@ TEST_F(VehicleTest, HoofFramesPerRaceAndMotion)
     // alternative pose): the model's walk runs at 10 x speed class + 10 frames a second.
     testkit::RecordingSoundManager sounds;
     VehicleRider& r = Mounted(1, 0, 1, 6, 1);
-    r.ActionState = 1;
+    r.ActionState = CharacterAction::Moving;
     r.RunMode = 0;
     r.StandsOnObject = 1; // the step sound of standing on an object
     CMonster& model = *r.VehicleModel;
@@ -515,7 +515,7 @@ TEST_F(VehicleTest, PassengerFollowsAndIsDrawnOnTheSecondSeat)
     driver.Position[2] = -3.0f;
     driver.ServerPosition[2] = -4.0f;
     driver.Facing[0] = 1.0f, driver.Facing[2] = 0.0f;
-    driver.ActionState = 1;
+    driver.ActionState = CharacterAction::Moving;
     driver.Motion = 20;
     driver.AnimTime = 4.0f;
     VehicleRider& passenger = Add(2, 0, 5.0f);
@@ -534,7 +534,7 @@ TEST_F(VehicleTest, PassengerFollowsAndIsDrawnOnTheSecondSeat)
     EXPECT_FLOAT_EQ(passenger.ServerFacing[0], 1.0f);
     EXPECT_EQ(passenger.Motion, 20u);
     EXPECT_FLOAT_EQ(passenger.AnimTime, 4.0f);
-    EXPECT_EQ(passenger.ActionState, 1u);
+    EXPECT_EQ(passenger.ActionState, CharacterAction::Moving);
     // The own passenger's camera eye moved with it.
     EXPECT_FLOAT_EQ(TheRenderer.eye.x, 5.0f + (driver.Position[0] - 5.0f));
     EXPECT_FLOAT_EQ(TheRenderer.eye.y, 3.0f + (driver.Position[1] + 0.9f - 0.9f));

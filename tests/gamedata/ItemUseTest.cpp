@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/CharacterAction.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
@@ -36,7 +37,8 @@ public:
         player->OwnId = 7;
         printHook = [this](const char* text, int32_t type)
         { lines.push_back(std::to_string(type) + " " + text); };
-        player->Hooks.OwnCharacterState = [this] { return ownState; };
+        player->Hooks.OwnActionLimitsItemUse = [this](bool attackingLimits)
+        { return ActionLimitsItemUse(ownState, attackingLimits); };
         player->Hooks.OwnTargetId = [this] { return targetId; };
         const std::string body = mkdata::ItemBody(mkdata::SampleItemTable());
         ASSERT_TRUE(
@@ -88,7 +90,7 @@ public:
         {802, "moving"}, {803, "too high"}, {804, "summoning"},   {805, "<p> may not come"}};
     std::vector<std::string> lines;
     testkit::MessageLogHook printHook;
-    int32_t ownState = 0;
+    CharacterAction ownState = CharacterAction::Idle;
     int32_t targetId = -1;
 };
 
@@ -106,39 +108,51 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
     };
     const Case cases[] = {
         {"a plain use", use::Potion, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
-        {"state 9 refuses", use::Potion, [](ItemUseTest& t) { t.ownState = 9; }, 1, {"17 cannot"}, 0, {}},
-        {"state 8 refuses", use::Potion, [](ItemUseTest& t) { t.ownState = 8; }, 1, {"17 cannot"}, 0, {}},
+        {"state 9 refuses",
+         use::Potion,
+         [](ItemUseTest& t) { t.ownState = CharacterAction::SpecialMotion; },
+         1,
+         {"17 cannot"},
+         0,
+         {}},
+        {"state 8 refuses",
+         use::Potion,
+         [](ItemUseTest& t) { t.ownState = CharacterAction::Channelling; },
+         1,
+         {"17 cannot"},
+         0,
+         {}},
         {"state 2 without feature 62",
          use::Potion,
-         [](ItemUseTest& t) { t.ownState = 2; },
+         [](ItemUseTest& t) { t.ownState = CharacterAction::Attacking; },
          0,
          {},
          0,
          {"Item_Use bag=1 slot=0"}},
         {"state 2 with feature 62",
          use::Potion,
-         [](ItemUseTest& t) { t.ownState = 2, t.features.Set(62, true); },
+         [](ItemUseTest& t) { t.ownState = CharacterAction::Attacking, t.features.Set(62, true); },
          1,
          {"17 cannot"},
          0,
          {}},
         {"kind 20 in state 9",
          use::FreeKind,
-         [](ItemUseTest& t) { t.ownState = 9; },
+         [](ItemUseTest& t) { t.ownState = CharacterAction::SpecialMotion; },
          0,
          {},
          0,
          {"Item_Use bag=1 slot=0"}},
         {"range 199 in state 9",
          use::StateExempt,
-         [](ItemUseTest& t) { t.ownState = 9; },
+         [](ItemUseTest& t) { t.ownState = CharacterAction::SpecialMotion; },
          0,
          {},
          0,
          {"Item_Use bag=1 slot=0"}},
         {"a gem value in state 9",
          use::GemValued,
-         [](ItemUseTest& t) { t.ownState = 9; },
+         [](ItemUseTest& t) { t.ownState = CharacterAction::SpecialMotion; },
          0,
          {},
          0,
@@ -279,7 +293,7 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
         player->Reset();
         player->Level = 20;
         player->OwnId = 7;
-        ownState = 0;
+        ownState = CharacterAction::Idle;
         targetId = -1;
         features.Set(62, false);
         PendingUiRequest = 0;

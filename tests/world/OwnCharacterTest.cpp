@@ -76,7 +76,7 @@ TEST(OwnCharacter, HooksReleaseAHeldCharacter)
     InstallPlayerDataWorldHooks(hooks);
     auto other = std::make_unique<CCharacter>();
     other->Id = 9;
-    other->ActionState = 7;
+    other->ActionState = CharacterAction::Seated;
     CCharacter* held = TheWorldMgr->AddCharacter(std::move(other));
     ASSERT_NE(held, nullptr);
     held->Motion = 5;
@@ -85,7 +85,7 @@ TEST(OwnCharacter, HooksReleaseAHeldCharacter)
     CPlayerData pd;
     pd.Hooks = hooks;
     pd.WearArmor(0, 9);
-    EXPECT_EQ(held->ActionState, 0u);
+    EXPECT_EQ(held->ActionState, CharacterAction::Idle);
     EXPECT_EQ(held->NextMotion, 0u) << "the stand motion is requested";
     EXPECT_EQ(held->MotionChangePending, 1u);
     pd.WearArmor(0, 12345); // no such character: nothing happens

@@ -213,7 +213,7 @@ TEST_F(OwnMovementTest, KeySequencesMoveTheCharacter)
         own->MoveSpeed = c.moveSpeed;
         own->VehicleKind = c.vehicleKind;
         own->VehicleSpeedClass = c.speedClass;
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         own->Motion = 0;
         own->MotionChangePending = 0;
         world->Control.AutoRun = 0;
@@ -227,7 +227,7 @@ TEST_F(OwnMovementTest, KeySequencesMoveTheCharacter)
         EXPECT_NEAR(moved.y, c.moved.y, 1e-4);
         EXPECT_NEAR(moved.z, c.moved.z, c.within);
         EXPECT_EQ(own->Motion, c.motion);
-        EXPECT_EQ(own->ActionState, c.actionState);
+        EXPECT_EQ(uint32_t(own->ActionState), c.actionState);
         EXPECT_EQ(MotionCodes(), c.motionCodes);
         Release();
     }
@@ -246,7 +246,7 @@ TEST_F(OwnMovementTest, WaterCaptureAndSittingHoldTheCharacter)
         {"in water no jump", {Space}, [](CCharacter& c) { c.InWater = 1; }, Vec3(0, 0, 0)},
         {"in water forward floats", {W}, [](CCharacter& c) { c.InWater = 1; }, Vec3(0, 0, 0.25f)},
         {"key capture", {W}, [](CCharacter&) { KeyCaptureActive = 1; }, Vec3(0, 0, 0)},
-        {"seated", {W}, [](CCharacter& c) { c.ActionState = 7; }, Vec3(0, 0, 0)},
+        {"seated", {W}, [](CCharacter& c) { c.ActionState = CharacterAction::Seated; }, Vec3(0, 0, 0)},
         {"typing", {W}, [](CCharacter&) { TextEntryActive = 1; }, Vec3(0, 0, 0)},
     };
     for (const Case& c : cases)
@@ -260,7 +260,7 @@ TEST_F(OwnMovementTest, WaterCaptureAndSittingHoldTheCharacter)
             Place(kOwnStart, 0.9f, kOwnStart);
         }
         BehindTheCharacter();
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         own->Motion = 0;
         own->InWater = 0;
         c.set(*own);
@@ -456,7 +456,7 @@ print(' '.join(repr(h) for h in heights))
 
     Frame({Space});
     EXPECT_EQ(own->Motion, 8u);
-    EXPECT_EQ(own->ActionState, 3u);
+    EXPECT_EQ(own->ActionState, CharacterAction::Jumping);
     const size_t reportsBefore = Decode(sent, kOwnReport).size();
     std::vector<float> heights;
     for (size_t i = 0; i < arc.size(); ++i)
@@ -493,7 +493,7 @@ print(' '.join(repr(h) for h in heights))
     ASSERT_EQ(expected.size(), size_t(kSlideFrames)) << slide;
 
     world->Moves = COwnMovement();
-    own->ActionState = 0;
+    own->ActionState = CharacterAction::Idle;
     own->StandsOnObject = 0;
     Place(startX, world->GetHeight(startX, kOwnStart) + 0.9f, kOwnStart);
     BehindTheCharacter();

@@ -88,9 +88,10 @@ TEST_F(PlayerCharacterState, StateCodesByTable)
     // (which waits while a vehicle is set) runs and stands the character idle; visible again.
     other->MountVehicle(1, 0, false, 0, 0);
     other->Stealth = 1;
-    other->ActionState = 1;
+    other->ActionState = CharacterAction::Moving;
     EXPECT_EQ(SetCharacterState(2, 0), 1);
-    EXPECT_EQ(other->ActionState, 0u) << "the transformation's end ran after leaving the vehicle";
+    EXPECT_EQ(other->ActionState, CharacterAction::Idle)
+        << "the transformation's end ran after leaving the vehicle";
     EXPECT_EQ(Became(*other), "");
     EXPECT_EQ(other->Stealth, 0);
     EXPECT_EQ(other->VehicleKind, 0);
@@ -150,11 +151,11 @@ TEST_F(PlayerCharacterState, MotionStates)
     EXPECT_EQ(Became(*other), "");
     SetCharacterMotionState(2, 102, 33);
     EXPECT_EQ(Became(*other), "monster 33");
-    other->ActionState = 1;
+    other->ActionState = CharacterAction::Moving;
     SetCharacterMotionState(2, 0, 0);
     EXPECT_EQ(other->StateCode, 0);
     EXPECT_EQ(Became(*other), "");
-    EXPECT_EQ(other->ActionState, 0u) << "the transformation ended";
+    EXPECT_EQ(other->ActionState, CharacterAction::Idle) << "the transformation ended";
     SetCharacterMotionState(99, 102, 1); // absent: nothing
 }
 
@@ -178,7 +179,7 @@ TEST_F(PlayerCharacterState, SwapTargetsTwiceRestoresTheFirst)
         player->SetTarget(2, 2);
         player->SetTarget(1, 70);
         other->Stealth = hiddenOrDead == 0;
-        other->ActionState = hiddenOrDead == 1 ? 4 : 0;
+        other->ActionState = hiddenOrDead == 1 ? CharacterAction::Dead : CharacterAction::Idle;
         SwapTargets(&kind, &id);
         EXPECT_EQ(kind, 2);
         EXPECT_EQ(id, -1);

@@ -99,13 +99,13 @@ TEST_F(WorldControlTest, TheGates)
         AppActive = c.active;
         PendingUiRequest = c.shopRequest;
         own->Motion = c.motion;
-        own->ActionState = 1;
+        own->ActionState = CharacterAction::Moving;
         world->MovingFlag = 1;
         world->PickDistance = 5.0f;
         EXPECT_EQ(world->Process(0), 1);
         EXPECT_EQ(world->MovingFlag, c.movingAfter);
         EXPECT_EQ(world->PickDistance != 5.0f, c.rayCast);
-        EXPECT_EQ(own->ActionState, c.stateAfter);
+        EXPECT_EQ(uint32_t(own->ActionState), c.stateAfter);
     }
 }
 

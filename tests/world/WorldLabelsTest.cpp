@@ -204,21 +204,21 @@ TEST_F(WorldLabelsTest, HeadHeights)
     struct Case
     {
         const char* what;
-        uint32_t actionState;
+        CharacterAction actionState;
         uint8_t race, vehicleKind, altPose;
         float vehicleHeight; // 0: none
         uint32_t driverId;
         float expected;
     };
     const Case cases[] = {
-        {"standing", 0, 0, 0, 0, 0.0f, 0, 1.1f},
-        {"standing, race 3", 0, 3, 0, 0, 0.0f, 0, 1.3f},
-        {"seated: 0.7 lower", 7, 0, 0, 0, 0.0f, 0, 0.4f},
-        {"dead", 4, 3, 0, 0, 0.0f, 0, 0.6f},
-        {"on a mount", 0, 0, 0, 0, 1.9f, 0, 1.0f},
-        {"on a vehicle of a kind", 0, 0, 2, 0, 1.9f, 0, 1.5f},
-        {"alternate pose keeps the head", 0, 0, 2, 1, 1.9f, 0, 1.1f},
-        {"passenger: the driver's vehicle", 0, 0, 0, 0, 0.0f, 77, 11.6f},
+        {"standing", CharacterAction::Idle, 0, 0, 0, 0.0f, 0, 1.1f},
+        {"standing, race 3", CharacterAction::Idle, 3, 0, 0, 0.0f, 0, 1.3f},
+        {"seated: 0.7 lower", CharacterAction::Seated, 0, 0, 0, 0.0f, 0, 0.4f},
+        {"dead", CharacterAction::Dead, 3, 0, 0, 0.0f, 0, 0.6f},
+        {"on a mount", CharacterAction::Idle, 0, 0, 0, 1.9f, 0, 1.0f},
+        {"on a vehicle of a kind", CharacterAction::Idle, 0, 2, 0, 1.9f, 0, 1.5f},
+        {"alternate pose keeps the head", CharacterAction::Idle, 0, 2, 1, 1.9f, 0, 1.1f},
+        {"passenger: the driver's vehicle", CharacterAction::Idle, 0, 0, 0, 0.0f, 77, 11.6f},
     };
     for (const Case& k : cases)
     {

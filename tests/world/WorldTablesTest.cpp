@@ -74,16 +74,16 @@ TEST(WorldTables, CharacterAddRules)
     struct Case
     {
         float y;
-        uint32_t actionState;
+        CharacterAction actionState;
         float wantY;
         int32_t wantWater;
         uint32_t wantMotion;
     };
     const Case cases[] = {
-        {-0.4f, 0, -0.4f, 1, 6},   // at the water line: swims
-        {-0.39f, 0, -0.39f, 0, 0}, // just above: idle
-        {-5.0f, 0, -0.4f, 1, 6},   // below: raised to the water line and swims
-        {-5.0f, 4, -0.4f, 7, 9},   // dead: raised, but motion and water flag kept
+        {-0.4f, CharacterAction::Idle, -0.4f, 1, 6},   // at the water line: swims
+        {-0.39f, CharacterAction::Idle, -0.39f, 0, 0}, // just above: idle
+        {-5.0f, CharacterAction::Idle, -0.4f, 1, 6},   // below: raised to the water line and swims
+        {-5.0f, CharacterAction::Dead, -0.4f, 7, 9},   // dead: raised, but motion and water flag kept
     };
     testkit::SmallWorld world;
     uint32_t id = 1;
@@ -101,7 +101,7 @@ TEST(WorldTables, CharacterAddRules)
         EXPECT_FLOAT_EQ(added->Position[1], c.wantY) << c.y;
         EXPECT_EQ(added->InWater, c.wantWater) << c.y;
         // The stand or swim motion is requested and blends in; a dead character keeps its pose.
-        const bool requested = c.actionState != 4;
+        const bool requested = c.actionState != CharacterAction::Dead;
         EXPECT_EQ(added->MotionChangePending, requested ? 1u : 0u) << c.y;
         EXPECT_EQ(requested ? added->NextMotion : added->Motion, c.wantMotion) << c.y;
         EXPECT_FLOAT_EQ(added->ServerPosition[1], c.wantY);

@@ -94,14 +94,14 @@ TEST_F(WorldUpdateTest, NoReportWhileSittingSeatedOrEnteringAPortalOrAfterTheSte
     struct Case
     {
         const char* what;
-        uint32_t actionState;
+        CharacterAction actionState;
         uint32_t portal;
         int32_t lastFlag; // the moving flag of the frame after the moves
     } cases[] = {
-        {"sitting down", 5, 0, 0},
-        {"seated", 7, 0, 0},
-        {"portal request outstanding", 0, 1, 0},
-        {"the control step reported itself", 0, 0, 2},
+        {"sitting down", CharacterAction::SittingDown, 0, 0},
+        {"seated", CharacterAction::Seated, 0, 0},
+        {"portal request outstanding", CharacterAction::Idle, 1, 0},
+        {"the control step reported itself", CharacterAction::Idle, 0, 2},
     };
     for (const Case& c : cases)
     {
@@ -109,7 +109,7 @@ TEST_F(WorldUpdateTest, NoReportWhileSittingSeatedOrEnteringAPortalOrAfterTheSte
         sent.Clear();
         ResetWorldUpdateState();
         const bool blocked = c.lastFlag == 0;
-        own->ActionState = blocked ? c.actionState : 0;
+        own->ActionState = blocked ? c.actionState : CharacterAction::Idle;
         PortalRequestPending = c.portal;
         Frame(0);
         Frame(600, 0.0f, 1.0f);
@@ -122,7 +122,7 @@ TEST_F(WorldUpdateTest, NoReportWhileSittingSeatedOrEnteringAPortalOrAfterTheSte
             UpdateGameWorld();
         }
         EXPECT_TRUE(Reports().empty());
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         PortalRequestPending = 0;
     }
 }
@@ -263,16 +263,16 @@ TEST_F(WorldUpdateTest, TheOwnDeathHandsItsBodyOver)
     struct Case
     {
         const char* name;
-        uint32_t action;
+        CharacterAction action;
         uint8_t corpse;
         int frames;     // 50 ms each
         int32_t death;  // the death state after them
         int32_t bodies; // bodies in the second table
     } cases[] = {
-        {"the death motion left the body", 0, 2, 1, 2, 0},
-        {"the death motion still plays", 4, 0, 100, 1, 0},
-        {"no death motion: 3 s", 0, 0, 60, 1, 0},
-        {"no death motion: past 3 s", 0, 0, 61, 2, 1},
+        {"the death motion left the body", CharacterAction::Idle, 2, 1, 2, 0},
+        {"the death motion still plays", CharacterAction::Dead, 0, 100, 1, 0},
+        {"no death motion: 3 s", CharacterAction::Idle, 0, 60, 1, 0},
+        {"no death motion: past 3 s", CharacterAction::Idle, 0, 61, 2, 1},
     };
     for (const Case& c : cases)
     {

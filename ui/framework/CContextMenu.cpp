@@ -18,7 +18,6 @@
 namespace
 {
 
-constexpr int32_t kMenuStripFeature = 78;
 constexpr float kGuildDuelReach = 10.0f;
 constexpr int32_t kOptionText[10] = {5002, 5003, 5004, 5005, 5090, 5091, 5008, 5339, 5366, 5421};
 constexpr int32_t kWhisperText = 5007;
@@ -136,7 +135,7 @@ int32_t CContextMenu::OpenForCharacter(uint32_t target, int32_t mx, int32_t my, 
             ++n;
     }
     whisperOffset = kRowHeight * n;
-    if (FeatureDefined(kMenuStripFeature))
+    if (FeatureDefined(Feature::MenuStrips))
         height = n * kRowHeight + (hasWhisper ? 25 : 10);
     else
         height = n * kRowHeight + (hasWhisper ? 35 : 20);

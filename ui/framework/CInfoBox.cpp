@@ -24,7 +24,6 @@ namespace
 {
 
 constexpr const char* kIconFolder = "data/interface/icon";
-constexpr int32_t kGradeFrameFeature = 47;
 constexpr GfxColour kGreyed = 0xFF505050;
 constexpr uint8_t kNpcSkillLevel = 100;
 constexpr const char* kSomo = "icon_somo.dds";
@@ -172,7 +171,7 @@ int32_t CInfoBox::LoadIcons()
     a.rapis.Load(kIconFolder, "icon_rapis.dds", 256.0f, 512.0f);
     a.quest.Load(kIconFolder, "icon_quest.dds", 256.0f, 512.0f);
     a.quest2.Load(kIconFolder, "icon_quest2.dds", 256.0f, 512.0f);
-    if (FeatureDefined(kGradeFrameFeature))
+    if (FeatureDefined(Feature::GradeFrame))
         a.gradeFrames.Load(kIconFolder, "Icon_stroke.dds", 128.0f, 32.0f);
     SkillDescriptionText.SetLineHeight(15);
     SpareDescriptionText.SetLineHeight(15);
@@ -301,7 +300,7 @@ void CInfoBox::DrawItemIcon(GfxColour colour, int32_t x, int32_t y, uint8_t type
     if (!atlas)
         return;
     const int32_t size = small ? 16 : 32;
-    if (FeatureDefined(kGradeFrameFeature) && size == 32 && type != 200)
+    if (FeatureDefined(Feature::GradeFrame) && size == 32 && type != 200)
     {
         // A grade past the frames' sixteen cells has no frame.
         const ITEM_INFO* record = ThePlayerData->GameTables.GetItemInfo(type, uint8_t(typeId));

@@ -12,6 +12,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/DrawTipBox.h"
@@ -28,7 +29,6 @@ constexpr GfxColour kItemBoxOutline = 0xFF2A2A2A;
 constexpr int32_t kTooltipStep = 15;
 constexpr uint8_t kNoEquipSlot = 14;
 constexpr uint8_t kWeaponSlot = 5;
-constexpr int32_t kNpcShopOpen = 101;
 
 ItemTooltipSource* g_tooltipSources[4] = {};
 
@@ -327,7 +327,7 @@ int32_t ItemTooltip::LineCount(int32_t shopFlag, int32_t kind, uint8_t equipSlot
     }
     else if (kind == 3 || kind == 4)
         n += 2;
-    else if (PendingUiRequest != kNpcShopOpen)
+    else if (!RequestIs(UiRequest::Shop))
         n += price != 0 && kind != 11;
     else
         n += itemfields::SellPrice(info) != 0;
@@ -344,7 +344,7 @@ int32_t ItemTooltip::LineCount(int32_t shopFlag, int32_t kind, uint8_t equipSlot
     }
     n += itemfields::SecondDefence(info) != 0;
     n += info.Type != 30 && info.Type != 95 && info.RequiredLevel != 0;
-    n += FeatureDefined(11) && !usable && reason != 0;
+    n += FeatureDefined(Feature::ColourMarkup) && !usable && reason != 0;
     static const int32_t pairs[9] = {12, 16, 14, 0, 2, 4, 6, 8, 10};
     const int32_t bases[9] = {values.pools[0], values.pools[1], values.pools[2],
                               values.stats[0], values.stats[1], values.stats[2],
@@ -400,7 +400,7 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
     if (y + h > ScreenHeight)
         y = ScreenHeight - h;
 
-    const bool tab = FeatureDefined(39) && equipSlot != kNoEquipSlot && kind != 100;
+    const bool tab = FeatureDefined(Feature::ItemTipTab) && equipSlot != kNoEquipSlot && kind != 100;
     if (tab)
     {
         DrawTipBox(x, y - 20, 120, 15, kItemBoxFill, 0);
@@ -420,7 +420,7 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
         sink = CInfoBox::DrawLineText;
     }
 
-    line = FeatureDefined(11) && !usable && reason != 0 ? 1 : 0;
+    line = FeatureDefined(Feature::ColourMarkup) && !usable && reason != 0 ? 1 : 0;
     cr = cg = cb = 255;
     if (info.Type == 30)
         GemLines();
@@ -435,7 +435,7 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
         Emit(0, LineY(), 255, low ? 0 : 255, low ? 0 : 255, line, "%s %5d", GetMsg(5211), info.RequiredLevel);
         ++line;
     }
-    if (FeatureDefined(39) && equipSlot != kNoEquipSlot)
+    if (FeatureDefined(Feature::ItemTipTab) && equipSlot != kNoEquipSlot)
     {
         if (comparison)
             CInfoBox::DrawLine(x + 9, y - 12, 0, 255, 64, 0, -1, "%s", GetMsg(6541));
@@ -605,7 +605,7 @@ void ItemTooltip::BonusLines()
 void ItemTooltip::NameLines(int32_t, int32_t, uint8_t equipSlot)
 {
     const char* name = info.Name ? info.Name : "";
-    if (FeatureDefined(11))
+    if (FeatureDefined(Feature::ColourMarkup))
     {
         uint8_t r = 0, g = 0, b = 0;
         CInfoBox::GradeColour(itemfields::Grade(info), r, g, b);
@@ -638,7 +638,7 @@ void ItemTooltip::NameLines(int32_t, int32_t, uint8_t equipSlot)
 
 void ItemTooltip::TextLengthColour(const char* amount, uint8_t& r, uint8_t& g, uint8_t& b) const
 {
-    if (FeatureDefined(36))
+    if (FeatureDefined(Feature::TextLengthColours))
         CPlayerData::GetRGBByTextLength(amount, r, g, b);
     else
     {
@@ -727,12 +727,12 @@ void ItemTooltip::PriceLines(int32_t shopFlag, int32_t kind)
     }
     uint32_t shown = 0;
     int32_t message = 0;
-    if (PendingUiRequest == kNpcShopOpen && itemfields::SellPrice(info) != 0)
+    if (RequestIs(UiRequest::Shop) && itemfields::SellPrice(info) != 0)
     {
         shown = itemfields::SellPrice(info);
         message = 5219;
     }
-    else if (PendingUiRequest != kNpcShopOpen && price != 0 && kind != 11)
+    else if (!RequestIs(UiRequest::Shop) && price != 0 && kind != 11)
     {
         shown = price;
         message = 5220;
@@ -778,7 +778,7 @@ void CInfoBox::ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t
                             int32_t, const InfoLineSink& sink)
 {
     BuildItemInfo(shopFlag, bag, slot, index, kind, sink, 0);
-    if (FeatureDefined(39) && kind != 100)
+    if (FeatureDefined(Feature::ItemTipTab) && kind != 100)
         ShowEquippedCompare();
 }
 

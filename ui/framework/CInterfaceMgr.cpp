@@ -8,6 +8,7 @@
 #include "platform/sys/Clock.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/DrawTipBox.h"
@@ -23,7 +24,6 @@ namespace
 
 constexpr uint8_t kCursorNormal = 0;
 constexpr uint8_t kCursorOverInterface = 3;
-constexpr int32_t kRequestAuction = 117;
 
 bool StrictlyContains(const CWindow& w, int32_t mx, int32_t my)
 {
@@ -194,7 +194,7 @@ void CInterfaceMgr::Render()
                 inventory->SetServiceWindowFlag(0);
     }
 
-    const bool auctionOpen = PendingUiRequest == kRequestAuction;
+    const bool auctionOpen = RequestIs(UiRequest::Auction);
     for (int32_t i = kWindowSlots - 1; i >= 0; --i)
     {
         CWindow* w = zOrder[size_t(i)];
@@ -268,7 +268,7 @@ void CInterfaceMgr::Render()
         tutorial->Render();
     if (inventory)
         inventory->RenderDragIcon();
-    if (FeatureDefined(12) && !FullScreen)
+    if (FeatureDefined(Feature::ScreenBounds) && !FullScreen)
         titleBar.Render();
 }
 
@@ -338,11 +338,12 @@ void CInterfaceMgr::CloseInventory()
 
 void CInterfaceMgr::OpenMailbox()
 {
-    constexpr int32_t kMailboxRequest = 27, kMailAccountQuestion = 29, kBusy = 806, kRefusal = 17;
+    constexpr int32_t kBusy = 806, kRefusal = 17;
     constexpr uint8_t kHasMailAccount = 5;
-    const int32_t code =
-        ThePlayerData && ThePlayerData->MailMode == kHasMailAccount ? kMailboxRequest : kMailAccountQuestion;
-    if (PendingUiRequest != 0 && PendingUiRequest != code)
+    const int32_t code = ThePlayerData && ThePlayerData->MailMode == kHasMailAccount
+                             ? CodeOf(UiRequest::Mailbox)
+                             : CodeOf(UiRequest::MailAccountQuestion);
+    if (!RequestIs(UiRequest::None) && PendingUiRequest != code)
         return PrintSystemMessage(kBusy, kRefusal);
     PendingUiRequest = code;
 }

@@ -12,6 +12,7 @@
 #include "shell/KeyCapture.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/IChatWindow.h"
 #include "ui/framework/IOptionsWindow.h"
@@ -51,8 +52,6 @@ enum MenuButton : int32_t
 
 // Scan codes with a meaning of their own that no binding changes.
 constexpr uint8_t kScanP = 25, kScanY = 21, kScanO = 24, kScanN = 49;
-constexpr int32_t kItemMallRequest = 18;
-constexpr int32_t kNoItemMallFeature = 56;
 constexpr int32_t kItemMallRegion = 4;
 constexpr int32_t kPagedCommunityRegion = 2;
 constexpr int32_t kBusyMessage = 806, kNoCommunityMessage = 5501, kRankHintMessage = 8008;
@@ -121,19 +120,19 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
 {
     if (button == ButtonItemMall)
     {
-        if (PendingUiRequest != 0)
+        if (!RequestIs(UiRequest::None))
             PrintSystemMessage(kBusyMessage, kRefusalType);
         else
         {
             PlayInterfaceSound(kWindowSound);
             if (ServiceRegion == kItemMallRegion)
                 SendItemBox_Open();
-            else if (!FeatureDefined(kNoItemMallFeature))
-                PendingUiRequest = kItemMallRequest;
+            else if (!FeatureDefined(Feature::NoItemMall))
+                SetUiRequest(UiRequest::ItemMall);
         }
         return 1;
     }
-    if (PendingUiRequest == kItemMallRequest)
+    if (RequestIs(UiRequest::ItemMall))
         return 0;
 
     struct SheetKey
@@ -238,7 +237,7 @@ int32_t CInterfaceMgr::ProcessHotkeys()
     if (!ShowInterface)
         return 0;
     int32_t button = ButtonNone;
-    if (PendingUiRequest == 0 || PendingUiRequest >= 100)
+    if (RequestIs(UiRequest::None) || PendingUiRequest >= CodeOf(UiRequest::NpcDialog))
     {
         IFrameWindow* bar = FrameOf(exp);
         if (!bar)

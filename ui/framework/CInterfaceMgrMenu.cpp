@@ -9,6 +9,7 @@
 #include "net/NetSenders.h"
 #include "platform/text/TextCodec.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/IChatWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -196,7 +197,7 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         break;
     case 4:
     case 5090:
-        if (PendingUiRequest == 0)
+        if (RequestIs(UiRequest::None))
             SendSelfShop_View(target);
         break;
     case 5:

@@ -11,6 +11,7 @@
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/ICursorWorld.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -26,12 +27,9 @@ using namespace uihelpers;
 namespace
 {
 
-constexpr int32_t kTitleBarFeature = 12;
 constexpr int32_t kUsedInput = 99;
 constexpr uint8_t kNoDrag = 255;
 // Request codes the cancel key treats apart.
-constexpr int PendingTrade = 12;
-constexpr int PendingSaveSpot = 111;
 
 // For the rest of a frame in which a request popup is up, the message boxes of the windows beneath
 // it take no Enter; the manager's own boxes ran before and keep it.
@@ -96,7 +94,7 @@ int32_t CInterfaceMgr::ProcessEscape()
         EscapeHandled = 1;
         return 0;
     }
-    if (PendingUiRequest < PendingTrade || PendingUiRequest == PendingSaveSpot)
+    if (PendingUiRequest < CodeOf(UiRequest::Trade) || RequestIs(UiRequest::Guild))
     {
         if (AnySheetDragged())
             EscapeHandled = 1;
@@ -155,7 +153,7 @@ int32_t CInterfaceMgr::ProcessEscape()
     if (const RequestRow row = WindowMakers.Request(PendingUiRequest); row.cancel)
         row.cancel(*this, PendingUiRequest);
     else
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
     EscapeHandled = 1;
     return 0;
 }
@@ -264,12 +262,12 @@ int32_t CInterfaceMgr::ProcessPartyWindows()
 
 int32_t CInterfaceMgr::Process()
 {
-    if (FeatureDefined(kTitleBarFeature) && titleBar.Process() == kUsedInput)
+    if (FeatureDefined(Feature::ScreenBounds) && titleBar.Process() == kUsedInput)
         return 1;
 
     if (CursorWorld && CursorWorld->OwnDeathFinished())
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         if (chat && Npc(NpcCharChgSex))
             chat->SetInputLock(0);
         DeleteNpcWindows();

@@ -24,6 +24,7 @@
 #include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/NpcRecords.h"
@@ -40,7 +41,6 @@ namespace
 
 constexpr int32_t GoOn = CInterfaceMgr::kRequestGoOn;
 constexpr int32_t EndConsumed = 1;
-constexpr int32_t kNoAnswerAction = 4;
 
 CPlayerData& Player()
 {
@@ -58,12 +58,6 @@ bool MouseOver(const CWindow* w)
     return w && Contains(*w, m.x, m.y);
 }
 
-int32_t OwnAction()
-{
-    const CCharacter* own = TheWorldMgr->OwnCharacter;
-    return own ? int32_t(own->ActionState) : -1;
-}
-
 // The requester's name as the <p> argument; true when there is one.
 bool NameArgument()
 {
@@ -75,9 +69,11 @@ bool NameArgument()
 // The codes the manager answers with its own popups and boxes.
 bool IsPopupCode(int32_t code)
 {
-    return (code >= 1 && code <= 11) || code == 16 || code == 22 || code == 23 || code == 25 || code == 29;
+    const auto is = [code](UiRequest r) { return code == CodeOf(r); };
+    return (code >= CodeOf(UiRequest::GuildConfirm) && code <= CodeOf(UiRequest::FriendRequest)) ||
+           is(UiRequest::MemberRequest) || is(UiRequest::ItemUseQuestion) || is(UiRequest::PortalQuestion) ||
+           is(UiRequest::UnionPartyInvitation) || is(UiRequest::MailAccountQuestion);
 }
-constexpr int32_t kNpcDialogCode = 100;
 
 } // namespace
 
@@ -95,7 +91,7 @@ int32_t CInterfaceMgr::ProcessModalBoxes()
         open = true;
         if (const int32_t r = mailAccountBox->Process())
         {
-            PendingUiRequest = r == 1 ? 28 : 0;
+            SetUiRequest(r == 1 ? UiRequest::MailAccountCreate : UiRequest::None);
             CloseBox(mailAccountBox);
         }
     }
@@ -161,7 +157,7 @@ int32_t CInterfaceMgr::RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
     const int32_t r = slot->Update();
     if (r == 1 || r == 2)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         CloseBox(slot);
         if (answer)
             answer(r);
@@ -201,12 +197,13 @@ static void FirstLine(CMessage& m, const char* text)
     }
 }
 
-int32_t CInterfaceMgr::ProcessPopupRequest(int32_t code)
+int32_t CInterfaceMgr::ProcessPopupRequest(int32_t requestCode)
 {
+    const UiRequest code = static_cast<UiRequest>(requestCode);
     CPlayerData& pd = Player();
     switch (code)
     {
-    case 1:
+    case UiRequest::GuildConfirm:
         return RunPopup(
             popup1, 4,
             [&](CMessage& m)
@@ -215,28 +212,28 @@ int32_t CInterfaceMgr::ProcessPopupRequest(int32_t code)
                 FirstLine(m, text.c_str());
             },
             [](int32_t r) { SendGuild_0D22(r == 1 ? 1 : 0); });
-    case 2:
+    case UiRequest::GuildInvitation:
         return RunPopup(
             popup2, 24, [](CMessage& m) { m.SetCustomText(GetMsg(10106)); },
             [](int32_t r) { SendGuild_InviteAnswer(r == 1 ? 1 : 0); });
-    case 3:
+    case UiRequest::GuildJoin:
         return RunPopup(
             popup3, 4, [](CMessage& m) { FirstLine(m, GetMsg(8034)); },
             [](int32_t r) { SendGuild_0D06(r == 1 ? 1 : 0); });
-    case 4:
-    case 25:
+    case UiRequest::PartyInvitation:
+    case UiRequest::UnionPartyInvitation:
         return RunPopup(
             popup4, 4, [](CMessage& m) { FirstLine(m, GetMsg(NameArgument() ? 204 : 10007)); },
             [code, &pd](int32_t r)
             {
-                if (code == 4)
+                if (code == UiRequest::PartyInvitation)
                     SendParty_Answer(uint8_t(r - 1), pd.OwnId);
                 else
                     SendUnionParty_Answer(uint8_t(r - 1), pd.OwnId);
                 if (r == 2)
                     Print(7, 208);
             });
-    case 5:
+    case UiRequest::TradeQuestion:
         return RunPopup(
             popup5, 4, [](CMessage& m) { FirstLine(m, GetMsg(NameArgument() ? 210 : 10008)); },
             [](int32_t r)
@@ -245,22 +242,22 @@ int32_t CInterfaceMgr::ProcessPopupRequest(int32_t code)
                 if (r == 2)
                     Print(7, 300);
             });
-    case 6:
-    case 8:
+    case UiRequest::DuelIncoming:
+    case UiRequest::GuildDuelIncoming:
         return RunPopup(popupDuel, 20, nullptr,
                         [code](int32_t r)
                         {
-                            if (code == 6)
+                            if (code == UiRequest::DuelIncoming)
                                 SendDuel_Answer(r == 1 ? 1 : 0);
                             else
                                 SendGuildDuel_Answer(r == 1 ? 1 : 0);
                             if (r == 2)
-                                Print(7, code == 6 ? 5176 : 5306);
+                                Print(7, code == UiRequest::DuelIncoming ? 5176 : 5306);
                         });
-    case 7:
-    case 9:
+    case UiRequest::DuelOwnRequest:
+    case UiRequest::GuildDuelOwnRequest:
         return RunPopup(popupDuel, 21, nullptr, nullptr);
-    case 10:
+    case UiRequest::Char021DQuestion:
         return RunPopup(
             popup10, 4,
             [&](CMessage& m) { FirstLine(m, (std::string(pd.RequesterName) + GetMsg(5367)).c_str()); },
@@ -269,7 +266,7 @@ int32_t CInterfaceMgr::ProcessPopupRequest(int32_t code)
                 SendChar_021E(r == 1 ? 0 : 1);
                 Print(7, r == 1 ? 5369 : 5368);
             });
-    case 11:
+    case UiRequest::FriendRequest:
         return RunPopup(
             popup11, 4,
             [&](CMessage& m) { FirstLine(m, (std::string(pd.RequesterName) + GetMsg(10009)).c_str()); },
@@ -279,16 +276,17 @@ int32_t CInterfaceMgr::ProcessPopupRequest(int32_t code)
                 if (r != 1)
                     Print(7, 5175);
             });
-    case 16:
+    case UiRequest::MemberRequest:
         return RunPopup(
             popup16, 23, [](CMessage&) { NameArgument(); },
             [](int32_t r)
             {
-                if (!TheWorldMgr->OwnCharacter || OwnAction() == kNoAnswerAction)
+                if (!TheWorldMgr->OwnCharacter ||
+                    TheWorldMgr->OwnCharacter->ActionState == CharacterAction::Dead)
                     return;
                 SendChar_0224(r == 1 ? 0 : 1);
             });
-    case 22:
+    case UiRequest::ItemUseQuestion:
     {
         const int32_t r = RunPopup(
             popup22, 4, [](CMessage& m) { FirstLine(m, GetMsg(10100)); },
@@ -299,7 +297,7 @@ int32_t CInterfaceMgr::ProcessPopupRequest(int32_t code)
             });
         return popup22 || r == EndConsumed ? EndConsumed : r;
     }
-    case 23:
+    case UiRequest::PortalQuestion:
         return RunPopup(
             popup23, 4, [](CMessage& m) { FirstLine(m, GetMsg(8043)); },
             [this](int32_t r)
@@ -311,7 +309,7 @@ int32_t CInterfaceMgr::ProcessPopupRequest(int32_t code)
                     SendChar_0227(zone);
                 }
             });
-    case 29:
+    case UiRequest::MailAccountQuestion:
         mailAccountBox = Make<CMessageBox>(1, 255, 255, 0, GetMsg(7142));
         return EndConsumed;
     default:
@@ -346,7 +344,7 @@ int32_t CInterfaceMgr::ProcessPendingRequest()
         return row.step(*this, code);
     if (IsPopupCode(code))
         return ProcessPopupRequest(code);
-    if (code == kNpcDialogCode)
+    if (code == CodeOf(UiRequest::NpcDialog))
         return ProcessNpcDialog();
     DefaultRequest();
     // A question that came while another was asked gets its box in the next frame.
@@ -394,7 +392,7 @@ int32_t CInterfaceMgr::ProcessNpcDialog()
         return EndConsumed;
     if (r == 0)
         return talk->IsMouseDownOver() || MouseOver(talk.get()) ? EndConsumed : GoOn;
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
     CloseWindow(talk);
     if (r == 2 || r == 3)
         OnNpcDialogAnswer(r);
@@ -417,34 +415,34 @@ void CInterfaceMgr::OnNpcDialogAnswer(int32_t r)
     case 1:
     {
         const int32_t shop = npc ? ShopKindOf(*npc) : 0;
-        PendingUiRequest = shop == 9                                  ? 110
-                           : shop == 8                                ? 109
-                           : shop == 100                              ? 115
-                           : shop == 117                              ? 117
-                           : (shop == 15 || shop == 16 || shop == 20) ? 120
-                                                                      : 101;
+        SetUiRequest(shop == 9                                  ? UiRequest::Bank
+                     : shop == 8                                ? UiRequest::EmblemShop
+                     : shop == 100                              ? UiRequest::EtinManager
+                     : shop == 117                              ? UiRequest::Auction
+                     : (shop == 15 || shop == 16 || shop == 20) ? UiRequest::RemakeMenu
+                                                                : UiRequest::Shop);
         break;
     }
     case 2:
-        PendingUiRequest = 107;
+        SetUiRequest(UiRequest::GateKeeper);
         break;
     case 3:
-        PendingUiRequest = 102;
+        SetUiRequest(UiRequest::Repair);
         SendChar_0555();
         break;
     case 4:
         SendChar_0218();
         if (pd.Level < 16 || pd.WarGradeFlag == 0)
-            PendingUiRequest = 108;
+            SetUiRequest(UiRequest::WarManager);
         break;
     case 5:
-        PendingUiRequest = 106;
+        SetUiRequest(UiRequest::Gambler);
         break;
     case 6:
-        PendingUiRequest = pd.GetMapKind() == 1 ? 114 : 103;
+        SetUiRequest(pd.GetMapKind() == 1 ? UiRequest::GuildStore : UiRequest::Storage);
         break;
     case 11:
-        PendingUiRequest = pd.GetMapKind() == 1 ? 113 : 111;
+        SetUiRequest(pd.GetMapKind() == 1 ? UiRequest::GuildManager : UiRequest::Guild);
         break;
     case 13:
         resetConfirmState = r == 2 ? 1 : 3;

@@ -29,7 +29,6 @@ constexpr int32_t kFxRowLength = 8;
 constexpr int32_t kFxSlotStep = 40;
 constexpr int32_t kFxIconSize = 32;
 constexpr int32_t kFxRowTop = 60;
-constexpr int32_t kFxExpiryFeature = 67;
 constexpr uint8_t kFxCancelTarget = 255;
 constexpr GfxColour kFxCastBarColour = 0xFF0000FF;
 constexpr GfxColour kFxEffectBarColour = 0xFFFFFF00;
@@ -75,7 +74,7 @@ void EndOwnCastTimer(CPlayerData& pd)
     CCharacter* own = GetOwnCharacter();
     if (!own)
         return;
-    own->ActionState = 0;
+    own->ActionState = CharacterAction::Idle;
     own->SetMotion(0);
     std::fill(std::begin(pd.CastState), std::end(pd.CastState), 0u);
     pd.InCombat = 0;
@@ -239,7 +238,7 @@ void CInterfaceMgr::RenderActiveEffects()
                 (internalServer || EffectCancelableKind(r->SkillKind)))
                 SendSkill_Use(kFxCancelTarget, e->Key);
         }
-        if (FeatureDefined(kFxExpiryFeature) && e->NoticeOn == 1)
+        if (FeatureDefined(Feature::EffectExpiry) && e->NoticeOn == 1)
             e->NoticeValue =
                 uint32_t(ExpiryWarning(int32_t(e->NoticeValue), int32_t(e->NoticeText), seconds));
         if (InEffectIcon(mouse.x, mouse.y, x, y))

@@ -21,7 +21,6 @@ namespace
 
 constexpr int32_t kMoneyKoreanLanguage = 18;
 constexpr int32_t kMoneyEntryWidth = 150;
-constexpr int32_t kMoneyColourFeature = 36;
 constexpr int32_t kMoneyTooLargeMessage = 468;
 // The keyboard-state digits of region 4.
 constexpr int32_t kMoneyKeyDigitRegion = 4;
@@ -203,7 +202,7 @@ void CMoneyInput::Render()
     char text[32];
     CPlayerData::FormatNumberEx(amount, text, sizeof text, 0);
     uint8_t r = 255, g = 255, b = 255;
-    if (FeatureDefined(kMoneyColourFeature))
+    if (FeatureDefined(Feature::TextLengthColours))
         CPlayerData::GetRGBByTextLength(text, r, g, b);
     const int32_t length = int32_t(std::strlen(text));
     TheRenderer.DrawTextF(x + 120 - 6 * length, y + 37,

@@ -30,8 +30,6 @@ constexpr const char* kButtonTexture = "window_button.tga";
 constexpr float kSlideSpeed = 32.0f;
 constexpr int32_t kButtonSize = 22;
 constexpr int32_t kTabSize = 20;
-constexpr uint32_t kSeated = 7;
-constexpr uint32_t kMoving = 1;
 constexpr int32_t kQuitBoxKind = 9;
 constexpr float kQuitCountdown = 11.0f;
 
@@ -247,7 +245,7 @@ int32_t CTitleBar::ProcessQuit()
     CCharacter* own = GetOwnCharacter();
     if (!quitBox)
     {
-        if (!own || !(own->ActionState == kSeated || Mounted(*own)))
+        if (!own || !(own->ActionState == CharacterAction::Seated || Mounted(*own)))
             return 1;
         quitBox = uihelpers::Make<CMessage>();
         if (quitBox)
@@ -264,7 +262,8 @@ int32_t CTitleBar::ProcessQuit()
         return 1;
     }
     // Standing up or riding off cancels the quit; a character gone from the world as well.
-    const bool stoodUp = !own || (Mounted(*own) ? own->ActionState == kMoving : own->ActionState != kSeated);
+    const bool stoodUp = !own || (Mounted(*own) ? own->ActionState == CharacterAction::Moving
+                                                : own->ActionState != CharacterAction::Seated);
     if (stoodUp)
     {
         quitBox.reset();
@@ -273,7 +272,7 @@ int32_t CTitleBar::ProcessQuit()
     }
     if (quitBox->Update() != 0)
     {
-        if (own->ActionState == kSeated)
+        if (own->ActionState == CharacterAction::Seated)
             SendChar_Motion(0);
         else if (TheWorldMgr)
             TheWorldMgr->SendPlayerPosition();

@@ -10,7 +10,6 @@ namespace
 
 constexpr const char* kFolder = "data/interface";
 constexpr GfxColour kWhite = 0xFFFFFFFF;
-constexpr int32_t kMenuFeature = 78;
 
 struct TipImages
 {
@@ -27,7 +26,7 @@ TipImages& Images()
 
 bool MenuFeature()
 {
-    return FeatureDefined(kMenuFeature);
+    return FeatureDefined(Feature::MenuStrips);
 }
 
 // Cell (column, row) of the tip texture stretched over a rectangle.

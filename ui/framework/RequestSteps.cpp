@@ -4,6 +4,7 @@
 
 #include "shell/ConfigIni.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 
 namespace requeststeps
 {
@@ -34,7 +35,7 @@ int32_t FeedWindow(CInterfaceMgr& mgr, NpcSlot slot, const ResultHandler& onResu
         return onResult(r);
     if (r == 2)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(slot));
         return EndConsumed;
     }

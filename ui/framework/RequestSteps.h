@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gamedata/CPlayerData.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CNpcWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -133,7 +134,7 @@ template <class T> int32_t RunChatLocking(CInterfaceMgr& mgr, NpcSlot slot)
                                       if (result != 2)
                                           return result != 0 ? EndConsumed : GoOn;
                                       LockChat(mgr, 0);
-                                      PendingUiRequest = 0;
+                                      SetUiRequest(UiRequest::None);
                                       mgr.CloseWindow(mgr.NpcHeld(slot));
                                       return EndConsumed;
                                   });
@@ -148,7 +149,7 @@ inline void CloseSubDialogOrEnd(CInterfaceMgr& mgr, NpcSlot slot)
 {
     CNpcWindow* window = dynamic_cast<CNpcWindow*>(mgr.Npc(slot));
     if (!window || !window->CloseSubDialog())
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
 }
 
 } // namespace requeststeps

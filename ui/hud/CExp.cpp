@@ -21,8 +21,6 @@ constexpr const char* kExpFolder = "data/interface";
 constexpr GfxColour kExpTipFill = 0xCD1D1F24;
 constexpr int32_t kExpRegionMessage = 11;
 constexpr int32_t kExpRegionLabel = 21;
-constexpr int32_t kExpRelativeFeature = 80;
-constexpr int32_t kWideRankBoxFeature = 54;
 constexpr int32_t kRankBoxWidth = 200;
 constexpr int32_t kFirstRankMessage = 5123;
 
@@ -395,7 +393,7 @@ void CExp::DrawExpBox(int32_t mx, int32_t my)
     if (!ThePlayerData)
         return;
     const CPlayerData& pd = *ThePlayerData;
-    const bool relative = FeatureDefined(kExpRelativeFeature);
+    const bool relative = FeatureDefined(Feature::RelativeExp);
     const uint32_t first = relative ? pd.Exp - pd.ExpLevelStart : pd.Exp;
     const uint32_t second = relative ? pd.ExpLevelEnd - pd.ExpLevelStart : pd.ExpLevelEnd;
     char a[64], b[64], text[256];
@@ -425,7 +423,7 @@ void CExp::DrawKillRankBox(int32_t mx, int32_t my)
         if (row[c] != 0)
             ++count;
     const int32_t height = 15 + 15 * count;
-    DrawTipBox(bx - 10, my - height, FeatureDefined(kWideRankBoxFeature) ? 400 : kRankBoxWidth, height,
+    DrawTipBox(bx - 10, my - height, FeatureDefined(Feature::WideRankBox) ? 400 : kRankBoxWidth, height,
                kExpTipFill, 0);
     int32_t ly = my - height + 15;
     for (int32_t c = 3; c < 31; ++c)

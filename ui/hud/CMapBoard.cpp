@@ -22,7 +22,6 @@ namespace
 
 constexpr char kBoardImageFolder[] = "data/interface";
 constexpr char kBoardZoneFolder[] = "data/interface/MiniMap";
-constexpr int32_t kBoardWorldFeature = 40;
 constexpr int32_t kBoardReleaseButton = 1;
 // The check box's square, relative to the window.
 constexpr int32_t kBoardCheckLeft = 16, kBoardCheckTop = 19, kBoardCheckSide = 16;
@@ -89,7 +88,7 @@ CMapBoard::~CMapBoard()
     ReleaseTextures();
     ReleaseZoneImage();
     selectedImage.Release();
-    if (FeatureDefined(kBoardWorldFeature))
+    if (FeatureDefined(Feature::BoardWorld))
         FreeWorldMap();
     closeButton.ReleaseSprites();
     checkBox.ReleaseSprites();
@@ -100,7 +99,7 @@ void CMapBoard::Init()
     LoadConfig();
     ClampToScreen();
     LoadTextures();
-    if (FeatureDefined(kBoardWorldFeature))
+    if (FeatureDefined(Feature::BoardWorld))
         LoadWorldMap();
 }
 
@@ -204,7 +203,7 @@ int32_t CMapBoard::Process()
     // A translucent board lets every other click through and stays where it is.
     if (alpha != 1.0f)
         return 0;
-    if (FeatureDefined(kBoardWorldFeature) && ProcessWorldMapInput())
+    if (FeatureDefined(Feature::BoardWorld) && ProcessWorldMapInput())
         return 1;
     return DragMove() ? 1 : 0;
 }
@@ -225,7 +224,7 @@ void CMapBoard::Render()
     frameLeft.DrawTinted(tint, fx, fy + float(kImageTop));
     frameRight.DrawTinted(tint, fx + 528.0f, fy + float(kImageTop));
     closeButton.Render(x, y);
-    if (FeatureDefined(kBoardWorldFeature))
+    if (FeatureDefined(Feature::BoardWorld))
     {
         if (alpha == 1.0f)
             RenderWorldMapButtons();

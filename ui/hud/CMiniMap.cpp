@@ -24,8 +24,6 @@ namespace
 {
 
 constexpr const char* kFolder = "data/interface";
-constexpr int32_t kZoomDirectionFeature = 51;
-constexpr int32_t kServerTimeFeature = 69;
 constexpr int32_t kHeld = 3;
 constexpr float kZoneTexels = 512.0f;
 constexpr float kAlarmCycle = 2.0f; // timer units: fades in over the first half, out over the second
@@ -119,7 +117,7 @@ void CMiniMap::LoadTextures()
                              nullptr, "main_map_button.tga", 1,
                              MiniMapSheetStates(kMapButtonColumns, row, row + 0.25f), nullptr);
     }
-    if (FeatureDefined(kServerTimeFeature))
+    if (FeatureDefined(Feature::ServerTime))
     {
         timePanel.Load(kFolder, "main_servertime.tga", 256, 64);
         hideTime.Create(x, y, 56, 143, 64, 32, 43, 20, nullptr, "main_servertime_button.tga", 1,
@@ -172,7 +170,7 @@ int32_t CMiniMap::Process()
     const UiMouseState mouse = UiMouse();
     if (ProcessZoom(mouse.x, mouse.y) || ProcessClicks(mouse.x, mouse.y))
         return 1;
-    if (FeatureDefined(kServerTimeFeature))
+    if (FeatureDefined(Feature::ServerTime))
         ProcessTimeButtons();
     return DragMove() ? 1 : 0;
 }
@@ -184,7 +182,7 @@ int32_t CMiniMap::ProcessZoom(int32_t mx, int32_t my)
     if (!inSquare || UiMouse().left != kHeld)
         return 0;
     // Feature 51 turns the buttons round: the first one then shows more of the zone.
-    const float step = FeatureDefined(kZoomDirectionFeature) ? FrameElapsed : -FrameElapsed;
+    const float step = FeatureDefined(Feature::ZoomDirection) ? FrameElapsed : -FrameElapsed;
     float change = 0.0f;
     if (InButton(mapButtons[ZoomFirst], mx, my))
         change = step;
@@ -269,7 +267,7 @@ void CMiniMap::Render()
     for (CButton& button : mapButtons)
         button.Render(x, y);
     DrawAlarm();
-    if (FeatureDefined(kServerTimeFeature))
+    if (FeatureDefined(Feature::ServerTime))
         DrawServerTime();
 }
 

@@ -28,7 +28,6 @@ constexpr float kClickSeconds = 0.5f;
 constexpr uint8_t kEquipmentBag = 0, kSkillEntryBag = 100, kActionEntryBag = 101;
 constexpr uint16_t kEquipmentPositions = 14, kActionCount = 16;
 constexpr uint8_t kMountPosition = 13, kNotEquippable = 14, kMountType = 42;
-constexpr int32_t kSwapFeature = 59, kStarterFeature = 42, kStrictMountFeature = 62;
 constexpr int32_t kBarRefusalType = 17;
 constexpr int32_t kBusyRefusal = 487, kDungeonRefusal = 441, kMountCoolingRefusal = 442,
                   kMountStateRefusal = 227, kTwoHandedRefusal = 228, kCannotEquipRefusal = 229;
@@ -86,7 +85,7 @@ const SKeyboard* BarKeyboard()
 
 bool OwnCharacterDead(const CCharacter& own)
 {
-    return own.ActionState == 4 || own.DeathState >= 2;
+    return own.ActionState == CharacterAction::Dead || own.DeathState >= 2;
 }
 
 } // namespace
@@ -113,7 +112,7 @@ CQuickSlot::CQuickSlot(int32_t bar)
     ClampToScreen();
     // A new character finds two basic actions on the plus bar's first page.
     CPlayerData* pd = ThePlayerData;
-    if (FeatureDefined(kStarterFeature) && barIndex == 1 && pd && pd->Level == 1 && pd->Exp == 0)
+    if (FeatureDefined(Feature::Starter) && barIndex == 1 && pd && pd->Level == 1 && pd->Exp == 0)
     {
         QUICKSLOT_DATA* first = pd->QuickSlots[0];
         if (std::none_of(first, first + kCells, [](const QUICKSLOT_DATA& e) { return e.Used != 0; }))
@@ -369,7 +368,7 @@ int32_t CQuickSlot::Process()
         if (target >= 0 && !QuickSlotLock)
         {
             QUICKSLOT_DATA& to = pd->QuickSlots[page][target];
-            if (FeatureDefined(kSwapFeature))
+            if (FeatureDefined(Feature::SlotSwap))
                 SwapEntries(source, to);
             else
             {
@@ -446,7 +445,7 @@ int32_t CQuickSlot::UseSlot(int32_t cell)
     if (entry->Bag == kActionEntryBag)
     {
         const CCharacter* own = GetOwnCharacter();
-        if (pd->SkillRequestPending || !own || own->ActionState == 8)
+        if (pd->SkillRequestPending || !own || own->ActionState == CharacterAction::Channelling)
             return 0;
         pd->PendingAction = uint8_t(entry->Slot + 1);
         return 1;
@@ -476,9 +475,8 @@ int32_t CQuickSlot::UseMount(uint16_t position)
     const ITEM_INFO* record = pd.GameTables.GetItemInfo(mount.Type, mount.TypeId);
     if (record)
     {
-        const uint32_t state = own ? own->ActionState : 0;
         const bool restricted =
-            state == 9 || state == 8 || (FeatureDefined(kStrictMountFeature) && state == 2);
+            own && ActionLimitsItemUse(own->ActionState, FeatureDefined(Feature::StrictAttackState));
         const uint8_t kind = itemfields::Category(*record);
         const bool freeKind = kind == 26 || (kind >= 18 && kind <= 23);
         const bool stateValuesZero = itemfields::StateValue(*record, 0) == 0 &&
@@ -567,7 +565,7 @@ int32_t CQuickSlot::DropQuickSlotEntry(uint8_t sourcePage, uint8_t index, int32_
     else if (sourceKind == 0 && sourcePage < kPages && index < kCells && !(sourcePage == p && index == cell))
     {
         QUICKSLOT_DATA& from = pd->QuickSlots[sourcePage][index];
-        if (FeatureDefined(kSwapFeature))
+        if (FeatureDefined(Feature::SlotSwap))
             SwapEntries(from, to);
         else
         {

@@ -233,7 +233,7 @@ int32_t CRevolverSlot::UseCurrent(int32_t usePage, int32_t useEntry)
         return skillslot::UseSkill(entry->Slot, call);
     }
     const CCharacter* own = GetOwnCharacter();
-    if (pd->SkillRequestPending || !own || own->ActionState == 8)
+    if (pd->SkillRequestPending || !own || own->ActionState == CharacterAction::Channelling)
         return 0;
     pd->PendingAction = uint8_t(entry->Slot + 1);
     Rotate();

@@ -20,9 +20,6 @@ namespace
 {
 
 constexpr const char* kInfoBarFolder = "data/interface";
-constexpr int32_t kPercentSpecialFeature = 24;
-constexpr int32_t kPercentFeature = 25;
-constexpr int32_t kTargetEffectsFeature = 64;
 constexpr int32_t kWholePercentRegion = 7;
 constexpr int32_t kGradeMessage = 470;
 constexpr int32_t kGroundItemMessage = 5289;
@@ -140,7 +137,7 @@ void CStatusInfoBar::DrawScoutPanel()
     const GfxColour textColour = (uint32_t(fade * 255.0f) << 24) | 0x00C8C8FFu;
     const uint8_t grade = pd->StateValueC;
     int32_t px = 0, py = 0, lx = 0, ly = 0, gx = 0, gy = 0;
-    if (FeatureDefined(kTargetEffectsFeature))
+    if (FeatureDefined(Feature::TargetNotice))
     {
         if (x + width < ScreenWidth - 163)
         {
@@ -216,8 +213,8 @@ bool CStatusInfoBar::DrawMonster(uint32_t id, int32_t& element)
     if (record && record->Name)
         DrawName(record->Name, std::strlen(record->Name),
                  ThePlayerData ? ThePlayerData->GetLevelDiffColor(record->Value0) : kInfoWhite);
-    const bool percent = (FeatureDefined(kPercentSpecialFeature) && !details && m->IsSpecialKind()) ||
-                         FeatureDefined(kPercentFeature);
+    const bool percent = (FeatureDefined(Feature::PercentForSpecial) && !details && m->IsSpecialKind()) ||
+                         FeatureDefined(Feature::Percent);
     if (percent && !(gm && details))
     {
         char text[32];
@@ -270,7 +267,7 @@ bool CStatusInfoBar::DrawNpc(uint32_t id)
 void CStatusInfoBar::DrawTargetEffects(uint32_t id, uint32_t kind)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !FeatureDefined(kTargetEffectsFeature) || pd->SkillCooldowns.empty())
+    if (!pd || !FeatureDefined(Feature::TargetNotice) || pd->SkillCooldowns.empty())
         return;
     const bool matches = (pd->SkillCooldownOwnerKind == 2 && kind == TargetMonster) ||
                          (pd->SkillCooldownOwnerKind == 1 && kind == TargetCharacter);

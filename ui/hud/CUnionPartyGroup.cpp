@@ -17,7 +17,6 @@ namespace
 {
 
 constexpr const char* kGroupFolder = "data/interface";
-constexpr int32_t kGroupChoiceFeature = 29;
 constexpr uint8_t kGroupKeyF = 0x21;
 constexpr uint8_t kGroupKeyFirst = 0x06; // 5; 6 to 9 follow
 constexpr uint8_t kGroupItemEffectLevel = 100;
@@ -25,7 +24,7 @@ constexpr uint8_t kGroupHarmfulKind = 3;
 
 bool GroupChoice()
 {
-    return FeatureDefined(kGroupChoiceFeature);
+    return FeatureDefined(Feature::GroupChoice);
 }
 
 } // namespace

@@ -18,7 +18,6 @@ namespace
 {
 
 constexpr const char* kSetFolder = "data/interface";
-constexpr int32_t kSetMouseFeature = 29;
 constexpr int32_t kAutoJoinQuestion = 6512;
 constexpr int32_t kSetLeader = 0;
 
@@ -201,7 +200,7 @@ int32_t CUnionPartySet::Step()
         }
     }
     checks[CheckOverview].Update(x, y);
-    if (FeatureDefined(kSetMouseFeature))
+    if (FeatureDefined(Feature::GroupChoice))
     {
         if (!Ticked(checks[CheckOverview]))
             Tick(checks[CheckOverviewMouse], false);
@@ -238,7 +237,7 @@ void CUnionPartySet::Render()
     okButton.Render(x, y);
     cancelButton.Render(x, y);
     for (size_t i = 0; i < CheckCount; ++i)
-        if (i != CheckOverviewMouse || FeatureDefined(kSetMouseFeature))
+        if (i != CheckOverviewMouse || FeatureDefined(Feature::GroupChoice))
             checks[i].Render(x, y);
     slider.Render(x, y);
     for (int32_t c = 0; c < raidui::kGroups; ++c)

@@ -23,7 +23,6 @@ uint8_t OverviewMouseOn = 1;
 namespace
 {
 
-constexpr int32_t kRangeTintFeature = 66;
 constexpr uint8_t kRangeTintClass = 5;
 constexpr int32_t kReachSkillIndex = 5;
 constexpr uint8_t kEmptySkillSlot = 0xFF;
@@ -136,7 +135,7 @@ void SelectSlot(int32_t slot)
 bool IsRaidMemberOutOfRange(int32_t slot)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !FeatureDefined(kRangeTintFeature) || pd->Class != kRangeTintClass ||
+    if (!pd || !FeatureDefined(Feature::RangeTint) || pd->Class != kRangeTintClass ||
         slot == pd->UnionTargetSlot)
         return false;
     const PARTY_DATA* member = pd->UnionPartyMembers.Lookup(uint32_t(slot));

@@ -14,7 +14,6 @@ namespace skillslot
 namespace
 {
 
-constexpr int32_t kDismountFeature = 45;
 constexpr uint8_t kNotLearned = 255;
 constexpr uint8_t kNoRow = 255;
 constexpr uint16_t kTownSkill = 192;
@@ -58,8 +57,9 @@ const float* TargetPosition(const CWorldMgr& world, uint32_t targetId, uint32_t 
 // Sitting down, standing up, seated and casting characters start no skill from a slot.
 bool CannotAct(const CCharacter& own)
 {
-    const uint32_t s = own.ActionState;
-    return s == 5 || s == 6 || s == 7 || s == 8;
+    const CharacterAction s = own.ActionState;
+    return s == CharacterAction::SittingDown || s == CharacterAction::StandingUp ||
+           s == CharacterAction::Seated || s == CharacterAction::Channelling;
 }
 
 bool IsBar(SkillCaller caller)
@@ -103,7 +103,7 @@ SkillStop Run(uint16_t index, const SkillSlotCall& call)
     const bool bar = IsBar(call.caller);
 
     // 1. Dismount first; the use is replayed once the mount has ended.
-    if (FeatureDefined(kDismountFeature) && own && own->VehicleKind != 0)
+    if (FeatureDefined(Feature::ResumeSlotUse) && own && own->VehicleKind != 0)
     {
         SendChar_0216();
         pd->PendingSlotUse = 1;

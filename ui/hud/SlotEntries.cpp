@@ -39,7 +39,7 @@ bool IsAction(const QUICKSLOT_DATA& entry)
 bool OwnCharacterDead()
 {
     const CCharacter* own = GetOwnCharacter();
-    return own && (own->ActionState == 4 || own->DeathState >= 2);
+    return own && (own->ActionState == CharacterAction::Dead || own->DeathState >= 2);
 }
 
 bool KeysFree(bool ctrl)

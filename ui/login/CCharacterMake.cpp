@@ -30,7 +30,6 @@
 namespace charmake
 {
 
-constexpr int32_t kModeBoxFeature = 5;
 constexpr uint32_t kAnswerLimitMs = 30000;
 constexpr int32_t kFirstDescription = 5018;
 constexpr int32_t kOrphanedLoginState = 5;
@@ -262,7 +261,7 @@ int32_t CCharacterMake::Update()
         {
             const bool modeQuestion = messageBox->type == 1;
             messageBox.reset();
-            if (FeatureDefined(charmake::kModeBoxFeature) && modeQuestion && answer == 1)
+            if (FeatureDefined(Feature::CharacterModeQuestion) && modeQuestion && answer == 1)
                 ChooseMode(0);
         }
         return 2;
@@ -467,7 +466,7 @@ void CCharacterMake::ProcessModeButtons()
     {
         if (!buttons[size_t(ButtonMode0 + mode)].Update(panelX, panelY))
             continue;
-        if (mode == 0 && FeatureDefined(charmake::kModeBoxFeature))
+        if (mode == 0 && FeatureDefined(Feature::CharacterModeQuestion))
         {
             messageBox =
                 uihelpers::Make<CMessageBox>(1, uint8_t(255), uint8_t(255), uint8_t(255), GetMsg(5382));

@@ -61,7 +61,6 @@ constexpr float kShadowPatchLift = 0.01f;
 constexpr float kParticleProbeHeight = 1.0f;
 // Free-standing systems of this row are the zone's effects, which are tested against the view.
 constexpr int32_t kZoneEffectRow = 1;
-constexpr int32_t kWeaponEffectFeature = 19;
 
 // The navigation buttons: 32 x 32 drawn, 23 x 23 clickable, one eighth of "character_navi.tga"
 // each, in the order of the NaviButton values.
@@ -379,7 +378,7 @@ void CCharacterSelectScene::RenderPreviewCharacter()
     loginui::SetShaderConstant(kRegisterLight, kSceneLight);
     c.Render();
     RenderPreviewShadow();
-    const bool emitters = FeatureDefined(kWeaponEffectFeature) && ShowWeaponEffects;
+    const bool emitters = FeatureDefined(Feature::WeaponEmitters) && ShowWeaponEffects;
     for (std::unique_ptr<CItem>& item : c.WeaponItem)
     {
         if (!item)

@@ -29,7 +29,6 @@ namespace
 
 namespace win = platform::window;
 
-constexpr int32_t kSwappedSidesFeature = 48;
 constexpr int32_t kFirstMessage = 5124;
 constexpr int32_t kDescriptionMessage[CCountrySelect::kFactionCount] = {5125, 5126};
 // Particle systems of the screen run in this frame-rate class.
@@ -80,7 +79,7 @@ void SetSceneLight()
 CCountrySelect::FactionLayout CCountrySelect::LayoutOf(int32_t faction)
 {
     const int32_t w = ScreenWidth, h = ScreenHeight;
-    const bool left = (faction == 0) != FeatureDefined(kSwappedSidesFeature);
+    const bool left = (faction == 0) != FeatureDefined(Feature::SwappedSides);
     const int32_t column = left ? w / 5 : w - w / 5;
     FactionLayout l;
     l.areaX = l.panelX = column - 118;
@@ -121,7 +120,7 @@ CCountrySelect::CCountrySelect()
     }
 
     const char* backgroundFile =
-        FeatureDefined(kSwappedSidesFeature) ? "select_country_bg3.jpg" : "select_country_bg2.jpg";
+        FeatureDefined(Feature::SwappedSides) ? "select_country_bg3.jpg" : "select_country_bg2.jpg";
     background.Load("data/interface", backgroundFile, float(ScreenWidth), float(ScreenHeight));
     for (int32_t f = 0; f < kFactionCount; ++f)
         panels[size_t(f)].Load("data/interface", kPanelImage[f], 256.0f, 1024.0f);

@@ -35,11 +35,6 @@ namespace
 
 namespace win = platform::window;
 
-constexpr int32_t kKeyboardFeature = 23;
-constexpr int32_t kCardFeature = 28;
-constexpr int32_t kSiteFeature = 50;
-constexpr int32_t kOtpFeature = 60;
-constexpr int32_t kFadingWindowFeature = 15;
 constexpr int32_t kFieldWidth = 150;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
@@ -78,7 +73,7 @@ int32_t CLogin::WindowX()
 int32_t CLogin::WindowY()
 {
     int32_t y = ScreenHeight - ScreenHeight / 32 - 276;
-    if (FeatureDefined(kKeyboardFeature) && ScreenLayout > 0)
+    if (FeatureDefined(Feature::SoftKeyboard) && ScreenLayout > 0)
         y += 50;
     return y;
 }
@@ -96,7 +91,7 @@ CLogin::CLogin()
 {
     const int32_t wx = WindowX(), wy = WindowY();
     windowImage.Load("data/interface", "login.tga", 256.0f, 256.0f);
-    if (FeatureDefined(kFadingWindowFeature))
+    if (FeatureDefined(Feature::LoginFade))
         logoImage.Load("data/interface", "orvanelogo01_new.TGA", 512.0f, 512.0f);
     else
         logoImage.Load("data/interface", "orvanelogo01.TGA", 512.0f, ServiceRegion == 2 ? 512.0f : 256.0f);
@@ -106,7 +101,7 @@ CLogin::CLogin()
     cancelButton.Create(wx, wy, 122, 159, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, bands, nullptr);
     saveIdBox.Create(wx, wy, 147, 102, 16, 16, 16, 16, nullptr, "chat_check.tga", 3,
                      loginui::CheckBoxStates(), nullptr);
-    if (FeatureDefined(kCardFeature))
+    if (FeatureDefined(Feature::LoginCard))
     {
         cardFrameImage.Load("data/interface", "passpod.tga", 128.0f, 32.0f);
         stepPanelImage.Load("data/interface", "message2.tga", 256.0f, 256.0f);
@@ -115,14 +110,14 @@ CLogin::CLogin()
         stepCancelButton.Create(wx, wy, 122, 175, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, bands,
                                 nullptr);
     }
-    if (FeatureDefined(kOtpFeature))
+    if (FeatureDefined(Feature::LoginOtp))
     {
         stepPanelImage.Load("data/interface", "login_motp.tga", 256.0f, 128.0f);
         stepOkButton.Create(wx, wy, 38, 86, 128, 32, 65, 25, nullptr, "ok_button.tga", 0, bands, nullptr);
         stepCancelButton.Create(wx, wy, 123, 86, 128, 32, 65, 25, nullptr, "cancel_button.tga", 0, bands,
                                 nullptr);
     }
-    if (FeatureDefined(kSiteFeature))
+    if (FeatureDefined(Feature::LoginSite))
     {
         siteOnBox.Create(wx, wy, 147, 128, 16, 16, 16, 16, nullptr, "chat_check.tga", 3,
                          loginui::CheckBoxStates(), nullptr);
@@ -158,7 +153,7 @@ CLogin::CLogin()
         {
             platform::profile::WriteString("LOGIN", "ID", "", ConfigIniPath);
         }
-        if (FeatureDefined(kSiteFeature))
+        if (FeatureDefined(Feature::LoginSite))
         {
             const std::string site = platform::profile::GetString("LOGIN", "NOLTOSITE", "", ConfigIniPath);
             if (!site.empty())
@@ -169,7 +164,7 @@ CLogin::CLogin()
         }
     }
 
-    if (FeatureDefined(kKeyboardFeature))
+    if (FeatureDefined(Feature::SoftKeyboard))
     {
         keyboard = std::make_unique<CSoftKeyboard>();
         keyboard->originX = ScreenWidth / 2 - 240;
@@ -224,7 +219,7 @@ void CLogin::ClearInput()
 
 bool CLogin::WindowUsable() const
 {
-    return !FeatureDefined(kFadingWindowFeature) || windowFade > 0.75f;
+    return !FeatureDefined(Feature::LoginFade) || windowFade > 0.75f;
 }
 
 bool CLogin::InputGated() const
@@ -260,9 +255,9 @@ void CLogin::SyncFocusedField()
         CopyCut(password, sizeof password, text, sizeof password - 1);
         break;
     case 2:
-        if (FeatureDefined(kOtpFeature))
+        if (FeatureDefined(Feature::LoginOtp))
             CopyCut(otpText, sizeof otpText, text, sizeof otpText - 1);
-        else if (FeatureDefined(kCardFeature) && cardCell < kMaxCardCells)
+        else if (FeatureDefined(Feature::LoginCard) && cardCell < kMaxCardCells)
             CopyCut(cardInput[cardCell], sizeof cardInput[cardCell], text, 2);
         break;
     default:
@@ -283,7 +278,7 @@ void CLogin::SetupStepInput()
 {
     if (!TheTextInput)
         return;
-    if (FeatureDefined(kOtpFeature))
+    if (FeatureDefined(Feature::LoginOtp))
         TheTextInput->Setup(20, kFieldWidth, true, false);
     else
         TheTextInput->Setup(2, kFieldWidth, true, false);
@@ -331,7 +326,7 @@ int32_t CLogin::Update()
         {
             messageBox.reset();
             const bool cardLocked =
-                FeatureDefined(kCardFeature) && TheNetWork && TheNetWork->SecurityCode == 1;
+                FeatureDefined(Feature::LoginCard) && TheNetWork && TheNetWork->SecurityCode == 1;
             if (cardLocked || AutoLogin())
                 return 0;
         }
@@ -418,7 +413,7 @@ void CLogin::OnTab()
         ClearInput();
         return;
     }
-    if (FeatureDefined(kCardFeature))
+    if (FeatureDefined(Feature::LoginCard))
     {
         const uint8_t count = TheNetWork ? std::min<uint8_t>(TheNetWork->CardCellCount, kMaxCardCells) : 0;
         // No cells: stay on cell 0 instead of wrapping by a count of 0.
@@ -426,7 +421,7 @@ void CLogin::OnTab()
         if (TheTextInput)
             TheTextInput->Setup(2, kFieldWidth, true, false);
     }
-    else if (FeatureDefined(kOtpFeature) && TheTextInput)
+    else if (FeatureDefined(Feature::LoginOtp) && TheTextInput)
     {
         TheTextInput->Setup(20, kFieldWidth, true, false);
     }
@@ -442,7 +437,7 @@ bool CLogin::OnRelease()
     const int32_t mx = mouse.x, my = mouse.y;
     if (focus == 2)
     {
-        if (FeatureDefined(kCardFeature))
+        if (FeatureDefined(Feature::LoginCard))
         {
             const int32_t count =
                 TheNetWork ? std::min<int32_t>(TheNetWork->CardCellCount, kMaxCardCells) : 0;
@@ -460,7 +455,7 @@ bool CLogin::OnRelease()
                 }
             }
         }
-        else if (FeatureDefined(kOtpFeature))
+        else if (FeatureDefined(Feature::LoginOtp))
         {
             if (mx >= wx + 24 && mx <= wx + 194 && my >= wy + 60 && my <= wy + 80)
             {
@@ -511,7 +506,7 @@ int32_t CLogin::OnButtons()
         return 0;
     if (saveIdBox.Update(wx, wy))
         return 2;
-    if (FeatureDefined(kSiteFeature))
+    if (FeatureDefined(Feature::LoginSite))
     {
         if (siteOnBox.Update(wx, wy))
         {
@@ -570,7 +565,7 @@ void CLogin::Render()
     TheRenderer.Begin2D();
     int32_t logoY = ScreenHeight / 16;
     if (ServiceRegion == 2)
-        logoY = (FeatureDefined(kKeyboardFeature) && ScreenLayout > 0) ? -100 : 0;
+        logoY = (FeatureDefined(Feature::SoftKeyboard) && ScreenLayout > 0) ? -100 : 0;
     logoImage.Draw(float(ScreenWidth / 2 - 256), float(logoY));
 
     if (KeyboardShown())
@@ -578,7 +573,7 @@ void CLogin::Render()
         // The keyboard follows the window's fade-in while that is nearly transparent; once the
         // window shows, a keyboard left below its own floor would never take input again (its
         // update does nothing below 0.09), so it starts from the floor.
-        if (FeatureDefined(kFadingWindowFeature) && windowFade < 0.1f)
+        if (FeatureDefined(Feature::LoginFade) && windowFade < 0.1f)
             keyboard->alpha = windowFade;
         else if (keyboard->alpha < 0.1f)
             keyboard->alpha = 0.1f;
@@ -602,7 +597,7 @@ void CLogin::Render()
 void CLogin::RenderWindow()
 {
     const int32_t wx = WindowX(), wy = WindowY();
-    const bool fading = FeatureDefined(kFadingWindowFeature);
+    const bool fading = FeatureDefined(Feature::LoginFade);
     loginui::UseVertexAlpha();
     if (!fading)
         windowImage.Draw(float(wx), float(wy));
@@ -614,7 +609,7 @@ void CLogin::RenderWindow()
     okButton.Render(wx, wy);
     cancelButton.Render(wx, wy);
     saveIdBox.Render(wx, wy);
-    if (FeatureDefined(kSiteFeature))
+    if (FeatureDefined(Feature::LoginSite))
     {
         siteOnBox.Render(wx, wy);
         siteOffBox.Render(wx, wy);
@@ -638,14 +633,14 @@ void CLogin::RenderSecurityStep()
     const int32_t wy = WindowY();
     const int32_t cx = ScreenWidth / 2;
     const char* caret = blinkTimer < 0.5f ? "_" : "";
-    if (FeatureDefined(kOtpFeature))
+    if (FeatureDefined(Feature::LoginOtp))
     {
         stepPanelImage.Draw(float(cx - 112), float(wy));
         char line[64];
         std::snprintf(line, sizeof line, "%s%s", otpText, caret);
         DrawClipped(cx - 88, wy + 60, line, 170);
     }
-    else if (FeatureDefined(kCardFeature))
+    else if (FeatureDefined(Feature::LoginCard))
     {
         stepPanelImage.Draw(float(cx - 128), float(wy));
         const int32_t y = wy + 60;

@@ -68,8 +68,8 @@ void CLogin::ShowResult(int32_t code, bool inStepAnswer)
     if (messageBox || !TheNetWork)
         return;
     loginresult::StepFailure f;
-    f.card = FeatureDefined(28);
-    f.otp = FeatureDefined(60);
+    f.card = FeatureDefined(Feature::LoginCard);
+    f.otp = FeatureDefined(Feature::LoginOtp);
     f.stepPending = TheNetWork->SecurityStepPending != 0;
     f.stepValue = TheNetWork->SecurityCode;
     f.inStepAnswer = inStepAnswer;
@@ -94,7 +94,7 @@ int32_t CLogin::SendLogin()
     std::memcpy(net.PasswordBlock, password, sizeof net.PasswordBlock);
 
     uint8_t flag = 0;
-    if (FeatureDefined(50))
+    if (FeatureDefined(Feature::LoginSite))
     {
         if (loginui::IsTicked(siteOnBox))
             flag = 1;
@@ -118,7 +118,7 @@ int32_t CLogin::SendLogin()
         GameTimer(TimerStart);
         return 0;
     }
-    if (FeatureDefined(28) || FeatureDefined(60))
+    if (FeatureDefined(Feature::LoginCard) || FeatureDefined(Feature::LoginOtp))
     {
         if (WaitFor(answered, kLoginLimitMs, start) == WaitResult::TimedOut)
         {
@@ -130,7 +130,8 @@ int32_t CLogin::SendLogin()
         {
             if (TheTextInput)
             {
-                TheTextInput->Setup(FeatureDefined(28) ? 2 : 20, kStepInputWidth, true, false);
+                TheTextInput->Setup(FeatureDefined(Feature::LoginCard) ? 2 : 20, kStepInputWidth, true,
+                                    false);
                 TheTextInput->Clear();
             }
         }
@@ -175,7 +176,7 @@ void CLogin::AnswerSecurityStep()
 {
     if (!TheNetWork)
         return;
-    if (FeatureDefined(28))
+    if (FeatureDefined(Feature::LoginCard))
     {
         const int32_t count = std::min<int32_t>(TheNetWork->CardCellCount, kMaxCardCells);
         for (int32_t i = 0; i < count; ++i)
@@ -185,7 +186,7 @@ void CLogin::AnswerSecurityStep()
         WipeField(reinterpret_cast<char*>(cardAnswer), sizeof cardAnswer);
         return;
     }
-    if (FeatureDefined(60))
+    if (FeatureDefined(Feature::LoginOtp))
     {
         if (otpText[0] == '\0')
             return;

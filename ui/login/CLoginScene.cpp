@@ -125,9 +125,9 @@ void SetLinearFiltering(GfxDevice* d, GfxTextureFilter filter)
 
 int32_t CLogin::SceneVariant()
 {
-    if (FeatureDefined(15))
+    if (FeatureDefined(Feature::LoginFade))
         return 3;
-    if (FeatureDefined(14))
+    if (FeatureDefined(Feature::LoginSceneTwo))
         return 2;
     return 1;
 }

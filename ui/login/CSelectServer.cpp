@@ -31,12 +31,11 @@ namespace
 
 constexpr uint32_t kAnswerLimitMs = 30000;
 constexpr int32_t kChoiceWaiting = 240;
-constexpr int32_t kSortFeature = 58;
 constexpr uint32_t kSelectionColour = 0x7AA0A0A0;
 
 bool SortFeature()
 {
-    return FeatureDefined(kSortFeature);
+    return FeatureDefined(Feature::ServerSort);
 }
 
 void ShowServerError(int32_t messageId)

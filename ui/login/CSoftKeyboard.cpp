@@ -204,7 +204,7 @@ void CSoftKeyboard::Render(float frameTime)
     (void)frameTime;
     if (!image.texture)
         return;
-    const bool fades = FeatureDefined(15);
+    const bool fades = FeatureDefined(Feature::LoginFade);
     const uint32_t base =
         fades ? (uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24) | 0xFFFFFFu : 0xFFFFFFFFu;
     loginui::UseVertexAlpha();

@@ -25,7 +25,6 @@ constexpr int32_t kGemWidth = 505, kGemHeight = 363;
 constexpr int32_t kGemTitleCentre = 142;
 constexpr uint8_t kLapis = 30;
 constexpr int32_t kSockets = 6;
-constexpr int32_t kFeatureGemPosition = 0, kFeatureServerPrice = 63;
 // Box kinds.
 constexpr int32_t kOkCancel = 1, kOkOnly = 2, kWaiting = 25;
 // Layout.
@@ -300,7 +299,7 @@ void CGem::PlaceAid(uint8_t bag, uint8_t slot)
     if (!record)
         return;
     const uint8_t kind = itemfields::SpecialKind(*record);
-    const bool positions = FeatureDefined(kFeatureGemPosition);
+    const bool positions = FeatureDefined(Feature::GemPosition);
     if (!(kind == 36 || kind == 69 || (kind == 58 && positions)))
         return;
     if (aidPlaced)
@@ -507,7 +506,7 @@ int32_t CGem::Insert()
         else
             proceed = 1;
     }
-    if (FeatureDefined(kFeatureServerPrice))
+    if (FeatureDefined(Feature::ServerPrice))
     {
         if (!proceed)
             return 0;
@@ -536,7 +535,7 @@ int32_t CGem::Remove()
         return 0;
     mode = 0;
     const bool removalAid = aidPlaced && aidKind == kRemovalAid;
-    if (FeatureDefined(kFeatureServerPrice))
+    if (FeatureDefined(Feature::ServerPrice))
     {
         SendGem_RemovePrice(targetBag, targetSlot, removalAid ? 1 : 0,
                             removalAid ? uint8_t(selectedSocket - 1) : 0, removalAid ? aidBag : 0,
@@ -576,7 +575,7 @@ void CGem::CarryOut()
             }
     if (!room)
         uihelpers::PrintSystemMessage(kNoRoom, 7);
-    else if (!FeatureDefined(kFeatureGemPosition))
+    else if (!FeatureDefined(Feature::GemPosition))
         SendGem_Remove(targetBag, targetSlot);
     else if (talking)
     {

@@ -33,7 +33,7 @@ bool CItemRemodeling::CanPlace(int32_t n, uint8_t bag, uint8_t slot) const
     if (item.Type == 0)
         return false;
     if (n == kTarget)
-        return !craftrules::RefusedRemodelTarget(item.Type, FeatureDefined(kWideTargetsFeature));
+        return !craftrules::RefusedRemodelTarget(item.Type, FeatureDefined(Feature::WideTargets));
     if (n != kMaterial || !slots[kTarget].filled)
         return false;
     const ITEM_INFO* record = pd->GameTables.GetItemInfo(item.Type, item.TypeId);

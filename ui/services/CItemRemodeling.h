@@ -13,7 +13,6 @@ class CItemRemodeling : public CCraftSlotWindow
 public:
     static constexpr int32_t kTarget = 0, kMaterial = 1;
     // The feature that lets types 24 and 39 be remodeled.
-    static constexpr int32_t kWideTargetsFeature = 68;
 
     CItemRemodeling();
 

@@ -9,6 +9,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 
@@ -199,7 +200,7 @@ int32_t CPriest::Process()
         PriestInside(x + kPriestCloseLeft, y + kPriestCloseTop, kPriestCloseRight - kPriestCloseLeft,
                      kPriestCloseBottom - kPriestCloseTop, mouse.x, mouse.y))
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         PlayInterfaceSound(uihelpers::kWindowSound);
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/NpcRecords.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/services/CGambler.h"
@@ -33,10 +34,6 @@ using namespace requeststeps;
 namespace
 {
 
-constexpr int32_t kRequestRepair = 102;
-constexpr int32_t kRequestGem = 104;
-constexpr int32_t kRequestLapisian = 119;
-constexpr int32_t kRequestRemakeMenu = 120;
 constexpr int32_t kCardGameState = 8;
 
 // The save point uses every frame's input once open.
@@ -51,21 +48,27 @@ int32_t SavePointStep(CInterfaceMgr& mgr, int32_t)
 // Repair: 3 goes to lapis socketing, 5 to lapisian insertion, 2 and 4 close.
 int32_t RepairStep(CInterfaceMgr& mgr, int32_t)
 {
-    return RunBeside<CRepair>(
-        mgr, NpcRepair, -1, true,
-        Chain(mgr, NpcRepair, {{2, 0}, {4, 0}, {3, kRequestGem}, {5, kRequestLapisian}}));
+    return RunBeside<CRepair>(mgr, NpcRepair, -1, true,
+                              Chain(mgr, NpcRepair,
+                                    {{2, CodeOf(UiRequest::None)},
+                                     {4, CodeOf(UiRequest::None)},
+                                     {3, CodeOf(UiRequest::Gem)},
+                                     {5, CodeOf(UiRequest::Lapisian)}}));
 }
 
 // Lapis socketing and lapisian insertion: 2 goes back to repair, 4 closes.
 int32_t GemStep(CInterfaceMgr& mgr, int32_t)
 {
-    return RunBeside<CGem>(mgr, NpcGem, WindowGem, true, Chain(mgr, NpcGem, {{2, kRequestRepair}, {4, 0}}));
+    return RunBeside<CGem>(
+        mgr, NpcGem, WindowGem, true,
+        Chain(mgr, NpcGem, {{2, CodeOf(UiRequest::Repair)}, {4, CodeOf(UiRequest::None)}}));
 }
 
 int32_t LapisianStep(CInterfaceMgr& mgr, int32_t)
 {
-    return RunBeside<CRapisian>(mgr, NpcRapisian, WindowRapisian, true,
-                                Chain(mgr, NpcRapisian, {{2, kRequestRepair}, {4, 0}}));
+    return RunBeside<CRapisian>(
+        mgr, NpcRapisian, WindowRapisian, true,
+        Chain(mgr, NpcRapisian, {{2, CodeOf(UiRequest::Repair)}, {4, CodeOf(UiRequest::None)}}));
 }
 
 // The priest at the origin: any answer closes it.
@@ -75,7 +78,7 @@ int32_t PriestStep(CInterfaceMgr& mgr, int32_t)
         return RunPlain<CPriest>(mgr, NpcPriest, {0, 0}, nullptr);
     if (mgr.Npc(NpcPriest)->Process() != 0)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcPriest));
         return EndConsumed;
     }
@@ -93,7 +96,7 @@ int32_t GamblerStep(CInterfaceMgr& mgr, int32_t)
     const bool pressed = uihelpers::PressedOver(mgr.Npc(NpcGambler));
     if (r == 2 || r == 3 || r == 4)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcGambler));
         if (r == 4)
             ScreenState = kCardGameState;
@@ -126,7 +129,7 @@ int32_t GateKeeperStep(CInterfaceMgr& mgr, int32_t)
         const NPC_INFO* npc = pd.NpcFile.GetNpcKind2(uint16_t(pd.NpcId));
         if (!npc)
         {
-            PendingUiRequest = 0;
+            SetUiRequest(UiRequest::None);
             return GoOn;
         }
         const int32_t r = RunPlain<CGateKeeper>(mgr, NpcGateKeeper, {}, nullptr, true);
@@ -148,7 +151,7 @@ int32_t WarGradesStep(CInterfaceMgr& mgr, int32_t)
         manager ? manager->IsMouseOverPressed() : uihelpers::PressedOver(mgr.Npc(NpcWarManager));
     if (r == 2)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcWarManager));
     }
     return pressed || r > 1 ? EndConsumed : GoOn;
@@ -184,10 +187,10 @@ int32_t OpenRemakeMenu(CInterfaceMgr& mgr)
         DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__,
                                   "remake menu: NPC %u has no crafting shop record (kind %d); nothing opens",
                                   unsigned(pd.NpcId), npc ? npcrecords::ShopKindOf(*npc) : -1);
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         return GoOn;
     }
-    std::unique_ptr<CNpcWindow> window = MakeNpcWindow<CItemReMake>(kRequestRemakeMenu);
+    std::unique_ptr<CNpcWindow> window = MakeNpcWindow<CItemReMake>(CodeOf(UiRequest::RemakeMenu));
     if (!window)
         return EndFree;
     PlaceBesideInventory(mgr, *window, false);
@@ -222,20 +225,23 @@ int32_t RemakeMenuStep(CInterfaceMgr& mgr, int32_t)
 
 int32_t RemodelingStep(CInterfaceMgr& mgr, int32_t)
 {
-    return RunBeside<CItemRemodeling>(mgr, NpcItemRemodeling, WindowItemRemodeling, true,
-                                      Chain(mgr, NpcItemRemodeling, {{2, kRequestRemakeMenu}, {4, 0}}));
+    return RunBeside<CItemRemodeling>(
+        mgr, NpcItemRemodeling, WindowItemRemodeling, true,
+        Chain(mgr, NpcItemRemodeling, {{2, CodeOf(UiRequest::RemakeMenu)}, {4, CodeOf(UiRequest::None)}}));
 }
 
 int32_t ItemMixStep(CInterfaceMgr& mgr, int32_t)
 {
-    return RunBeside<CItemMix>(mgr, NpcItemMix, WindowItemMix, true,
-                               Chain(mgr, NpcItemMix, {{2, kRequestRemakeMenu}, {4, 0}}));
+    return RunBeside<CItemMix>(
+        mgr, NpcItemMix, WindowItemMix, true,
+        Chain(mgr, NpcItemMix, {{2, CodeOf(UiRequest::RemakeMenu)}, {4, CodeOf(UiRequest::None)}}));
 }
 
 int32_t CompositionStep(CInterfaceMgr& mgr, int32_t)
 {
-    return RunBeside<CItemCompensation>(mgr, NpcItemCompensation, -1, true,
-                                        Chain(mgr, NpcItemCompensation, {{2, 0}, {4, 0}}));
+    return RunBeside<CItemCompensation>(
+        mgr, NpcItemCompensation, -1, true,
+        Chain(mgr, NpcItemCompensation, {{2, CodeOf(UiRequest::None)}, {4, CodeOf(UiRequest::None)}}));
 }
 
 // Lapis combination (124) and lapisian combination (125) share a window that takes its mode from
@@ -253,23 +259,23 @@ int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kServiceRows[] = {
-    {17,                 {&SavePointStep, nullptr, nullptr, &MakeNpcWindowOf<CSavePos>}},
-    {kRequestRepair,     {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); },
-                          nullptr, &MakeNpcWindowOf<CRepair>}},
-    {kRequestGem,        {&GemStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGem); },
-                          nullptr, &MakeNpcWindowOf<CGem>}},
-    {105,                {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcPriest); }, nullptr, &MakeNpcWindowOf<CPriest>}},
-    {106,                {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }, nullptr, &MakeNpcWindowOf<CGambler>}},
-    {107,                {&GateKeeperStep, nullptr, nullptr, &MakeNpcWindowOf<CGateKeeper>}},
-    {108,                {&WarGradesStep, nullptr, nullptr, &MakeNpcWindowOf<CWarManager>}},
-    {kRequestLapisian,   {&LapisianStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisian>}},
-    {kRequestRemakeMenu, {&RemakeMenuStep, nullptr, nullptr, &MakeNpcWindowOf<CItemReMake>}},
-    {121,                {&RemodelingStep, nullptr, nullptr, &MakeNpcWindowOf<CItemRemodeling>}},
-    {122,                {&ItemMixStep, nullptr, nullptr, &MakeNpcWindowOf<CItemMix>}},
-    {123,                {&CompositionStep, nullptr, nullptr, &MakeNpcWindowOf<CItemCompensation>}},
-    {124,                {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
-    {125,                {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
-    {126,                {&RuneMixStep, nullptr, nullptr, &MakeNpcWindowOf<CRuneMix>}},
+    {CodeOf(UiRequest::SavePoint),    {&SavePointStep, nullptr, nullptr, &MakeNpcWindowOf<CSavePos>}},
+    {CodeOf(UiRequest::Repair),       {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); },
+                                       nullptr, &MakeNpcWindowOf<CRepair>}},
+    {CodeOf(UiRequest::Gem),          {&GemStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGem); },
+                                       nullptr, &MakeNpcWindowOf<CGem>}},
+    {CodeOf(UiRequest::Priest),       {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcPriest); }, nullptr, &MakeNpcWindowOf<CPriest>}},
+    {CodeOf(UiRequest::Gambler),      {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }, nullptr, &MakeNpcWindowOf<CGambler>}},
+    {CodeOf(UiRequest::GateKeeper),   {&GateKeeperStep, nullptr, nullptr, &MakeNpcWindowOf<CGateKeeper>}},
+    {CodeOf(UiRequest::WarManager),   {&WarGradesStep, nullptr, nullptr, &MakeNpcWindowOf<CWarManager>}},
+    {CodeOf(UiRequest::Lapisian),     {&LapisianStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisian>}},
+    {CodeOf(UiRequest::RemakeMenu),   {&RemakeMenuStep, nullptr, nullptr, &MakeNpcWindowOf<CItemReMake>}},
+    {CodeOf(UiRequest::Remodeling),   {&RemodelingStep, nullptr, nullptr, &MakeNpcWindowOf<CItemRemodeling>}},
+    {CodeOf(UiRequest::ItemMix),      {&ItemMixStep, nullptr, nullptr, &MakeNpcWindowOf<CItemMix>}},
+    {CodeOf(UiRequest::Compensation), {&CompositionStep, nullptr, nullptr, &MakeNpcWindowOf<CItemCompensation>}},
+    {CodeOf(UiRequest::LapisMix),     {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
+    {CodeOf(UiRequest::LapisianMix),  {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
+    {CodeOf(UiRequest::RuneMix),      {&RuneMixStep, nullptr, nullptr, &MakeNpcWindowOf<CRuneMix>}},
 };
 // clang-format on
 

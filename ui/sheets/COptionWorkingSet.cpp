@@ -11,10 +11,6 @@ COptionWorkingSet OptionWorking;
 namespace
 {
 
-constexpr int32_t kWeaponEffectFeature = 4;
-constexpr int32_t kQuickSlotLockFeature = 44;
-constexpr int32_t kWideModesFeature = 38;
-
 // clang-format off
 constexpr RESOLUTION_ENTRY_INFO kWideList[] = {
     {0, "800x600"}, {1, "1024x768"}, {6, "1280x720"}, {2, "1280x1024"},
@@ -29,13 +25,13 @@ constexpr RESOLUTION_ENTRY_INFO kNarrowList[] = {
 
 int32_t ResolutionEntryCount()
 {
-    return FeatureDefined(kWideModesFeature) ? int32_t(std::size(kWideList))
-                                             : int32_t(std::size(kNarrowList));
+    return FeatureDefined(Feature::WideModes) ? int32_t(std::size(kWideList))
+                                              : int32_t(std::size(kNarrowList));
 }
 
 const RESOLUTION_ENTRY_INFO& ResolutionEntry(int32_t position)
 {
-    const RESOLUTION_ENTRY_INFO* list = FeatureDefined(kWideModesFeature) ? kWideList : kNarrowList;
+    const RESOLUTION_ENTRY_INFO* list = FeatureDefined(Feature::WideModes) ? kWideList : kNarrowList;
     const int32_t count = ResolutionEntryCount();
     return list[position < 0 ? 0 : position >= count ? count - 1 : position];
 }
@@ -61,12 +57,12 @@ bool ResolutionSize(int32_t index, int32_t& width, int32_t& height)
 
 bool COptionWorkingSet::WeaponEffectsOffered()
 {
-    return FeatureDefined(kWeaponEffectFeature);
+    return FeatureDefined(Feature::WeaponShine);
 }
 
 bool COptionWorkingSet::QuickSlotLockOffered()
 {
-    return FeatureDefined(kQuickSlotLockFeature);
+    return FeatureDefined(Feature::QuickSlotLock);
 }
 
 bool COptionWorkingSet::FilterForced()

@@ -14,6 +14,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 
@@ -27,7 +28,6 @@ constexpr int32_t kTitleX = 26, kTitleY = 94;
 constexpr int32_t kReplyLeft = 26, kReplyRight = 386, kReplyLineHeight = 12;
 constexpr GfxColour kTitleColour = 0xFF99CC33, kRewardColour = 0xFFFFFF00, kWhite = 0xFFFFFFFF;
 constexpr GfxColour kHoverColour = 0xFFFF0000, kOutlineColour = 0xFF2A2A2A;
-constexpr int32_t kBoldTitleFeature = 74, kOutlineFeature = 73;
 
 // The byte length of the character at text[0], never past the end.
 size_t CharAt(std::string_view text)
@@ -235,7 +235,7 @@ int32_t CQuest::Process()
             if (freshClick)
             {
                 PlayInterfaceSound(uihelpers::kClickSound);
-                PendingUiRequest = 0;
+                SetUiRequest(UiRequest::None);
                 return int32_t(slot + 1);
             }
         }
@@ -351,12 +351,12 @@ void CQuest::Render()
     TheRenderer.DrawTextF(x + kFieldX + (kFieldWidth - w) / 2, y + kRoleY, kWhite, 0, "%s", npcRole);
     if (quest && quest->Name)
     {
-        if (FeatureDefined(kBoldTitleFeature))
+        if (FeatureDefined(Feature::BoldTitle))
             TheRenderer.DrawTextBold(x + kTitleX, y + kTitleY, kTitleColour, quest->Name);
         else
             TheRenderer.DrawTextF(x + kTitleX, y + kTitleY, kTitleColour, 0, "%s", quest->Name);
     }
-    const bool outline = FeatureDefined(kOutlineFeature);
+    const bool outline = FeatureDefined(Feature::TextOutline);
     textBox.Render(x, y, outline ? 1 : 0, outline ? kOutlineColour : 0);
     scrollBar.Render(x, y);
     closeButton.Render(x, y);

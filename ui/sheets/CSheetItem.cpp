@@ -13,6 +13,7 @@
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "world/CWorldMgr.h"
 
@@ -23,8 +24,6 @@ namespace
 
 constexpr int32_t kRefusalType = 17;
 constexpr int32_t kItemBoxRegion = 4;
-constexpr int32_t kItemBoxRequest = 24, kItemBoxClosing = 117, kQuestDialogRequest = 112;
-constexpr int32_t kFlowerFeature = 46, kStrictStateFeature = 62;
 constexpr uint8_t kFlowerType = 44, kFlowerTypeId = 246, kFlowerZone = 5;
 constexpr uint8_t kMountType = 42;
 constexpr uint8_t kWeaponPosition = 5, kShieldPosition = 6, kMountPosition = 13;
@@ -140,7 +139,7 @@ void CSheetItem::ReleaseTextures()
         SidePanel.Release();
         SideButtonOff.Release();
         SideButtonOn.Release();
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
     }
     texturesLoaded = 0;
 }
@@ -229,17 +228,17 @@ int32_t CSheetItem::Process()
         return 0;
     const UiMouseState mouse = UiMouse();
 
-    if (ServiceRegion == kItemBoxRegion && PendingUiRequest != kItemBoxClosing)
+    if (ServiceRegion == kItemBoxRegion && !RequestIs(UiRequest::Auction))
     {
         if (mouse.FreshPress() && InSheetRect(mouse.x, mouse.y, x - 16, y + 178, x, y + 270))
         {
-            if (PendingUiRequest != 0)
+            if (!RequestIs(UiRequest::None))
             {
                 Refuse(kMsgItemBoxBusy);
                 return 1;
             }
             SideButtonState = SideButtonState ? 0 : 1;
-            PendingUiRequest = SideButtonState ? kItemBoxRequest : 0;
+            SetUiRequest(SideButtonState ? UiRequest::ItemBox : UiRequest::None);
             return 1;
         }
         if (InSheetRect(mouse.x, mouse.y, x - 25, y, x, y + 512))
@@ -451,7 +450,7 @@ void CSheetItem::ThrowAway()
         return;
     const char* prompt = GetMsg(kMsgDiscardPrompt);
     bool flower = false;
-    if (FeatureDefined(kFlowerFeature) && item.Type == kFlowerType && item.TypeId == kFlowerTypeId &&
+    if (FeatureDefined(Feature::SpecialDrop) && item.Type == kFlowerType && item.TypeId == kFlowerTypeId &&
         TheWorldMgr && TheWorldMgr->OwnCharacter)
     {
         uint8_t zoneType = 0, zoneFlag = 0;
@@ -472,7 +471,7 @@ void CSheetItem::ThrowAway()
     DiscardType = item.Type;
     DiscardTypeId = item.TypeId;
     DiscardCount = item.Count;
-    if (PendingUiRequest == kItemBoxRequest)
+    if (RequestIs(UiRequest::ItemBox))
         return;
     if (item.Count > 1)
         CountDialog = Make<CGetCount>(int32_t(item.Count)); // at the mouse
@@ -492,7 +491,7 @@ void CSheetItem::SendDiscard(int32_t count)
         item.Count != DiscardCount || count < 1 || count > int32_t(item.Count))
         return;
     SendItem_SlotChange(DiscardBag, DiscardSlot, uint8_t(count));
-    if (count == 1 && FeatureDefined(kFlowerFeature) && DiscardType == kFlowerType &&
+    if (count == 1 && FeatureDefined(Feature::SpecialDrop) && DiscardType == kFlowerType &&
         DiscardTypeId == kFlowerTypeId)
     {
         const uint8_t gm = pd.IsGM ? 1 : 0;
@@ -526,9 +525,8 @@ int32_t CSheetItem::UseMountItem()
     const ITEM_INFO* info = pd.GameTables.GetItemInfo(mount.Type, mount.TypeId);
     if (own && info)
     {
-        const uint32_t state = own->ActionState;
         const bool restricted =
-            state == 9 || state == 8 || (state == 2 && FeatureDefined(kStrictStateFeature));
+            ActionLimitsItemUse(own->ActionState, FeatureDefined(Feature::StrictAttackState));
         const uint8_t category = itemfields::Category(*info);
         if (restricted && itemfields::StateValue(*info, 0) == 0 && itemfields::StateValue(*info, 1) == 0 &&
             itemfields::StateValue(*info, 2) == 0 && !(category >= 18 && category <= 23) && category != 26 &&
@@ -570,7 +568,7 @@ int32_t CSheetItem::UseOrEquip()
     }
     if (IsQuestItemType(item.Type))
     {
-        if (PendingUiRequest != kQuestDialogRequest)
+        if (!RequestIs(UiRequest::QuestDialog))
         {
             if (pd.CheckItemQuests(true, item.Type, item.TypeId))
             {

@@ -13,6 +13,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/EffectTimers.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/sheets/CSheetItem.h"
@@ -26,7 +27,6 @@ namespace
 constexpr GfxColour kSheetItemWhite = 0xffffffffu, kLockedGrey = 0xff555555u, kCooldownShade = 0xa0000000u;
 constexpr GfxColour kPressedHighlight = 0x50ffffffu, kClashMark = 0x7fff0000u, kDragTint = 0x7fffffffu;
 constexpr uint8_t kMountItemType = 42;
-constexpr int32_t kMoneyFeature = 36;
 
 bool UsableForCooldown(uint8_t type)
 {
@@ -56,7 +56,7 @@ void CSheetItem::Render()
     if (ServiceRegion == 4)
     {
         SidePanel.Draw(float(x - 25), float(y + 40));
-        if (PendingUiRequest == 0)
+        if (RequestIs(UiRequest::None))
             SideButtonState = 0;
         (SideButtonState ? SideButtonOn : SideButtonOff).Draw(float(x - 22), float(y + 174));
     }
@@ -83,8 +83,9 @@ void CSheetItem::Render()
     char money[64] = {};
     CPlayerData::FormatNumberEx(pd.Money, money, sizeof money, 0);
     const int32_t moneyX = x - 6 * int32_t(std::strlen(money)) + 220;
-    const GfxColour moneyColour =
-        FeatureDefined(kMoneyFeature) ? CPlayerData::GetColorByTextLength(money) : kSheetItemWhite;
+    const GfxColour moneyColour = FeatureDefined(Feature::TextLengthColours)
+                                      ? CPlayerData::GetColorByTextLength(money)
+                                      : kSheetItemWhite;
     TheRenderer.DrawTextF(moneyX, y + 460, moneyColour, 0, "%s", money);
 
     // The tooltip: here while no service window is open; above the service windows it is drawn

@@ -181,7 +181,7 @@ void CSheetOption::CreateControls()
             arrow = cache->Acquire("option_graphic_resol.tga");
     for (int32_t i = 0; i < 16; ++i)
         CreateCheckBox(i, 0, 0);
-    const bool glowFive = FeatureDefined(34);
+    const bool glowFive = FeatureDefined(Feature::GlowEffect);
     CreateSlider(GraphicSliders[0], 12, 170, 287, glowFive ? 4 : 2);
     CreateSlider(GraphicSliders[1], 12, 320, 287, 2);
     CreateSlider(GraphicSliders[2], 12, 220, 287, 4);

@@ -26,7 +26,6 @@ namespace
 
 constexpr GfxColour kSheetWhite = 0xFFFFFFFF, kSheetTimeColour = 0xFFF29FA3, kSheetOutline = 0xFF2A2A2A;
 constexpr uint8_t kNameGrey[3] = {130, 128, 120}, kNameHover[3] = {170, 170, 170};
-constexpr int32_t kSheetOutlineFeature = 73;
 constexpr int32_t kDescriptionLines = 6, kDetailLines = 18;
 
 // A monster's quest-drop value: 1..1000 drops the quest item (27 or 99, value), above 1000 the
@@ -363,7 +362,7 @@ void CSheetQuest::Render()
     listScroll.Render(x, y);
     descriptionText.Render(x, y, 0, 0);
     descriptionScroll.Render(x, y);
-    const bool outline = FeatureDefined(kSheetOutlineFeature);
+    const bool outline = FeatureDefined(Feature::TextOutline);
     detailText.Render(x, y, outline ? 1 : 0, outline ? kSheetOutline : 0);
     detailScroll.Render(x, y);
     closeButton.Render(x, y);

@@ -167,7 +167,7 @@ void CSheetSkill::LoadTextures(CSkillTree* skillTree)
                        SkillBarCell(1), SkillBarCell(2), SkillBarCell(3), 0);
         bar.SetRange(ThePlayerData ? float(EntriesOnTab(*ThePlayerData, t)) : 0.0f, float(kRows));
     }
-    if (FeatureDefined(kTreeFeature))
+    if (FeatureDefined(Feature::SkillTree))
         TreeButton.Create(x, y, 85, 42, 64, 32, 60, 25, nullptr, "skilltree_.tga", 0, FourRowStrip(),
                           nullptr);
 }
@@ -248,7 +248,7 @@ int32_t CSheetSkill::Process()
     if (!visible)
         return 0;
     const bool treeShown =
-        FeatureDefined(kTreeFeature) && ThePlayerData && ThePlayerData->Class == kTreeClass;
+        FeatureDefined(Feature::SkillTree) && ThePlayerData && ThePlayerData->Class == kTreeClass;
     if (treeShown && TreeButton.Update(x, y) && tree && !tree->visible)
     {
         if (m_owner)

@@ -33,7 +33,6 @@ public:
     static constexpr uint8_t kTopLevel = 9;
     static constexpr float kClickSeconds = 0.5f;
     static constexpr int32_t kMsgBusy = 487, kMsgLearnQuestion = 10086, kMsgTabRefused = 10087;
-    static constexpr int32_t kTreeFeature = 49;
     static constexpr uint8_t kTreeClass = 2;
 
     // One shown row of the current tab.

@@ -141,7 +141,7 @@ void CSheetSkill::Render()
     CloseButton.Render(x, y);
     if (messageBox)
         messageBox->Render();
-    if (FeatureDefined(kTreeFeature) && pd && pd->Class == kTreeClass)
+    if (FeatureDefined(Feature::SkillTree) && pd && pd->Class == kTreeClass)
         TreeButton.Render(x, y);
 
     if (draggedRow == kNoRow)

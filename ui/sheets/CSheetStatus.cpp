@@ -31,7 +31,6 @@ constexpr GfxColour kStatusTipFill = 0xCD1D1F24u;
 constexpr int32_t kEquipSlots = 13;
 constexpr int32_t kGemType = 30;
 constexpr uint8_t kWeaponSlot = 5, kArmourSlot = 1, kGemlessSlot = 7;
-constexpr int32_t kExpFeature = 80;
 constexpr int32_t kLevelWordRegion = 11;
 constexpr int32_t kMsgLevelWord = 20, kMsgGrowth = 470, kMsgStatPoints = 480, kMsgStatTip = 5283;
 constexpr int32_t kMsgTitleLow = 5450, kMsgTitleHigh = 5451, kMsgTitleTop = 5404;
@@ -441,7 +440,7 @@ void CSheetStatus::RenderRows(CPlayerData& pd)
                       0.0f, 0.25f);
     }
     char current[32], needed[32];
-    if (FeatureDefined(kExpFeature))
+    if (FeatureDefined(Feature::RelativeExp))
     {
         CPlayerData::FormatMoney(gained, current, sizeof current, 1);
         CPlayerData::FormatMoney(span, needed, sizeof needed, 1);

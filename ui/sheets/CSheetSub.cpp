@@ -21,7 +21,6 @@ namespace
 constexpr GfxColour kSubWhite = 0xFFFFFFFFu, kSubPressVeil = 0x50FFFFFFu, kSubDragTint = 0x7FFFFFFFu;
 constexpr int32_t kSubRefusalType = 17;
 // The own character's state in which a released press uses nothing.
-constexpr uint32_t kSubBlockedState = 8;
 
 // One half of the tab texture for every state.
 CButton::UvTable TabHalf(float u0, float u1)
@@ -138,7 +137,7 @@ int32_t CSheetSub::Process()
         if (OverSubCell(mouse.x, mouse.y, press.x, press.y) && press.left > 0.0f)
         {
             const CCharacter* own = GetOwnCharacter();
-            if (own && own->ActionState == kSubBlockedState)
+            if (own && own->ActionState == CharacterAction::Channelling)
                 return 0;
             if (ThePlayerData)
                 ThePlayerData->PendingAction = uint8_t(cell + 1);

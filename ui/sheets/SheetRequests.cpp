@@ -7,6 +7,7 @@
 #include "net/NetSenders.h"
 #include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/sheets/CCharItemInfo.h"
@@ -17,8 +18,6 @@ using namespace requeststeps;
 
 namespace
 {
-
-constexpr int32_t kRequestQuestDialog = 112;
 
 void PrintLine(int32_t type, int32_t message)
 {
@@ -43,7 +42,7 @@ int32_t AppearanceStep(CInterfaceMgr& mgr, int32_t code)
     if (r == 2)
     {
         LockChat(mgr, 0);
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcCharChgSex));
     }
     return r != 0 ? EndConsumed : GoOn;
@@ -97,7 +96,7 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
         const QUEST_INFO* record = pd.NpcFile.GetQuest(pd.QuestDialogQuestId);
         if (!record)
         {
-            PendingUiRequest = 0;
+            SetUiRequest(UiRequest::None);
             return GoOn;
         }
         std::unique_ptr<CQuest> quest = uihelpers::Make<CQuest>();
@@ -105,7 +104,7 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
             return GoOn;
         if (!quest->Open(pd.QuestDialogState, pd.QuestDialogQuestId))
         {
-            PendingUiRequest = 0;
+            SetUiRequest(UiRequest::None);
             return GoOn;
         }
         quest->SetQuest(uint8_t(pd.QuestDialogIndex), record);
@@ -120,13 +119,13 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
         return EndConsumed;
     if (r == 0)
         return uihelpers::PressedOver(mgr.Npc(NpcQuest)) ? EndConsumed : GoOn;
-    PendingUiRequest = 0;
+    SetUiRequest(UiRequest::None);
     mgr.CloseWindow(mgr.NpcHeld(NpcQuest));
     if (pd.QuestDialogState == 4)
     {
         pd.QuestDialogState = 1;
         pd.QuestDialogQuestId = pd.QuestDialogValue;
-        PendingUiRequest = kRequestQuestDialog;
+        SetUiRequest(UiRequest::QuestDialog);
         return EndConsumed;
     }
     if (pd.QuestDialogState == 2)
@@ -160,10 +159,10 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kSheetRows[] = {
-    {20,                  {&AppearanceStep}},
-    {21,                  {&AppearanceStep}},
-    {26,                  {&InspectionStep}},
-    {kRequestQuestDialog, {&QuestDialogStep}},
+    {CodeOf(UiRequest::AppearanceChange), {&AppearanceStep}},
+    {CodeOf(UiRequest::SexChange),        {&AppearanceStep}},
+    {CodeOf(UiRequest::Inspection),       {&InspectionStep}},
+    {CodeOf(UiRequest::QuestDialog),      {&QuestDialogStep}},
 };
 // clang-format on
 

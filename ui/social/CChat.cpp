@@ -52,7 +52,7 @@ bool Inside(int32_t mx, int32_t my, int32_t left, int32_t top, int32_t width, in
 
 int32_t FontSelector()
 {
-    return FeatureDefined(43) ? 1 : 0;
+    return FeatureDefined(Feature::LargeChatLines) ? 1 : 0;
 }
 
 int32_t TextWidth(const char* text, size_t length)
@@ -362,7 +362,7 @@ void CChat::DrawLine(const ChatLine& line, int32_t px, int32_t py)
 {
     const int32_t font = FontSelector();
     TaggedLine parts;
-    if (!FeatureDefined(11) || !SplitColourTag(line.text, parts))
+    if (!FeatureDefined(Feature::ColourMarkup) || !SplitColourTag(line.text, parts))
     {
         TheRenderer.DrawTextSelRGB(px, py, line.red, line.green, line.blue, line.text, font);
         return;
@@ -471,7 +471,7 @@ void CChat::Render()
     if (!editingWhisperName && TheTextInput)
     {
         int32_t lift = 0;
-        if (FeatureDefined(43))
+        if (FeatureDefined(Feature::LargeChatLines))
             lift = TheRenderer.GetLargeLineHeight() - TheRenderer.GetLineHeight();
         TheRenderer.DrawEditText(x + 69, y + U + lowerSize * kRowHeight + 86 - lift, 250, ScreenHeight - 200,
                                  FontSelector());
@@ -488,7 +488,7 @@ void CChat::Render()
     }
     if (channelPopupOpen)
     {
-        const int32_t rows = FeatureDefined(13) ? 6 : 5;
+        const int32_t rows = FeatureDefined(Feature::ChatSixRows) ? 6 : 5;
         DrawTipBox(bx, by - rows * 15 - 7, 64 - 6, rows * 15, kPopupFill);
         for (int32_t i = 0; i < rows; ++i)
         {
@@ -590,7 +590,7 @@ int32_t CChat::ProcessMouse()
             }
         }
     }
-    if (FeatureDefined(75) && OnLineClick())
+    if (FeatureDefined(Feature::ChatLineClick) && OnLineClick())
         return 1;
     if (dragPane)
     {
@@ -655,7 +655,7 @@ int32_t CChat::ProcessMouse()
         }
         if (channelPopupOpen)
         {
-            const int32_t rows = FeatureDefined(13) ? 6 : 5;
+            const int32_t rows = FeatureDefined(Feature::ChatSixRows) ? 6 : 5;
             if (mouse.x >= bx && mouse.x <= bx + 64 && mouse.y >= by - rows * 15 && mouse.y < by)
             {
                 selectedChannel = (mouse.y - (by - rows * 15)) / 15;
@@ -839,7 +839,7 @@ int32_t CChat::ProcessKeys()
             hotChannel = 3;
         else if (KeyDown(VirtualKey::LeftShift))
             hotChannel = 4;
-        else if (KeyDown(VirtualKey::RightShift) && FeatureDefined(13))
+        else if (KeyDown(VirtualKey::RightShift) && FeatureDefined(Feature::ChatSixRows))
             hotChannel = 5;
         if (hotChannel >= 0)
         {

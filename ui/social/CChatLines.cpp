@@ -157,7 +157,7 @@ bool CChat::RunPlayerCommand(const char* line)
     if (StartsWithWord(line, 5076) || std::strncmp(line, "/town", 5) == 0)
     {
         CCharacter* own = GetOwnCharacter();
-        if (!pd->IsBusy() && own && own->ActionState == 0)
+        if (!pd->IsBusy() && own && own->ActionState == CharacterAction::Idle)
         {
             SendChar_ToTown();
             Notice(251);
@@ -436,7 +436,7 @@ bool CChat::SubmitLine(const char* typed)
 
     char message[kTextSize];
     if (std::strncmp(line, "@ ", 2) == 0 || std::strncmp(line, "# ", 2) == 0 ||
-        (std::strncmp(line, "~ ", 2) == 0 && FeatureDefined(13)))
+        (std::strncmp(line, "~ ", 2) == 0 && FeatureDefined(Feature::ChatSixRows)))
     {
         channel = line[0] == '@' ? 2 : line[0] == '#' ? 3 : 5;
         platform::text::CopyToField(message, line + 2, cp);
@@ -473,7 +473,7 @@ bool CChat::SubmitLine(const char* typed)
     }
     if (line[0] == '/')
     {
-        if (FeatureDefined(29) && HandleChatColor(line))
+        if (FeatureDefined(Feature::GroupChoice) && HandleChatColor(line))
             return true;
         if (IsGameMaster())
         {

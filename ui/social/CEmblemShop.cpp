@@ -41,7 +41,6 @@ constexpr int32_t kMarkX = 286, kMarkY[3] = {82, 223, 364};
 constexpr int32_t kIconX = 560, kIconY = 81;
 constexpr int32_t kPriceRight = 243, kPriceY = 408;
 constexpr uint8_t kNoDrop = 255;
-constexpr int32_t kPriceColourFeature = 36;
 // Layer 1 takes the front list, layer 2 the back list, layer 3 the symbols.
 constexpr int32_t kLayerList[3] = {CEmblemList::Front, CEmblemList::Back, CEmblemList::Emblem};
 
@@ -424,7 +423,7 @@ void CEmblemShop::Render()
     int w = 0, h = 0;
     TheRenderer.MeasureText(line, int(std::strlen(line)), &w, &h, 0);
     GfxColour colour = 0xFFFFFFFF;
-    if (FeatureDefined(kPriceColourFeature))
+    if (FeatureDefined(Feature::TextLengthColours))
         colour = CPlayerData::GetColorByTextLength(amount);
     TheRenderer.DrawTextF(x + kPriceRight - w, y + kPriceY, colour, 0, "%s", line);
     if (placed)

@@ -23,7 +23,6 @@ constexpr int32_t kOffsetX = 60, kOffsetY = 35;
 constexpr int32_t kButtonImage = 128, kButtonImageHeight = 32, kButtonHitWidth = 67, kButtonHitHeight = 28;
 constexpr int32_t kButtonY = 311;
 constexpr int32_t kIconX = 48, kIconY = 69, kIconSize = 32;
-constexpr int32_t kColouredMoneyFeature = 36;
 constexpr int32_t kNotEnoughMoney = 303, kDeleteQuestion = 7146;
 constexpr uint8_t kNoPick = 255;
 
@@ -176,7 +175,7 @@ void CLetterView::RenderAttachment(const POSTBOX_POSTINFO& letter)
     CPlayerData::FormatNumberEx(letter.Money, money, sizeof money, 0);
     const int32_t w = TheRenderer.GetTextWidth(money, int32_t(std::strlen(money)), 0);
     GfxColour colour = 0xFFFFFFFF;
-    if (FeatureDefined(kColouredMoneyFeature))
+    if (FeatureDefined(Feature::TextLengthColours))
         colour = CPlayerData::GetColorByTextLength(money);
     TheRenderer.DrawTextF(x + 333 - w, y + 110, colour, 0, "%s", money);
 }

@@ -27,7 +27,6 @@ constexpr int32_t kWriteSlotLeft = 47, kWriteSlotTop = 79, kWriteSlotRight = 79,
 constexpr int32_t kWriteMoneyLeft = 176, kWriteMoneyTop = 112, kWriteMoneyRight = 336,
                   kWriteMoneyBottom = 127;
 constexpr int32_t kWriteMoneyRightX = 332, kWriteMoneyY = 114, kWriteMoneyDialogOffset = 50;
-constexpr int32_t kWriteColouredMoneyFeature = 36;
 constexpr int32_t kWriteKoreanLanguage = 18;
 constexpr int32_t kWriteNoRecipient = 7149, kWriteNoText = 7150, kWriteOwnMailbox = 7162,
                   kWritePaymentWithoutItem = 7183, kWritePaymentWithoutPrice = 7180,
@@ -406,7 +405,7 @@ void CLetterWrite::RenderAttachment()
     CPlayerData::FormatNumberEx(money, text, sizeof text, 0);
     const int32_t w = TheRenderer.GetTextWidth(text, int32_t(std::strlen(text)), 0);
     const GfxColour colour =
-        FeatureDefined(kWriteColouredMoneyFeature) ? CPlayerData::GetColorByTextLength(text) : 0xFFFFFFFF;
+        FeatureDefined(Feature::TextLengthColours) ? CPlayerData::GetColorByTextLength(text) : 0xFFFFFFFF;
     TheRenderer.DrawTextF(x + kWriteMoneyRightX - w, y + kWriteMoneyY, colour, 0, "%s", text);
     if (moneyDialog)
         moneyDialog->Render();

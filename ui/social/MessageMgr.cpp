@@ -53,8 +53,9 @@ class WrapWidth
 {
 public:
     explicit WrapWidth(const char* text, size_t total)
-        : m_text(text), m_selector(FeatureDefined(43) ? 1 : 0), m_device(TheRenderer.Device() != nullptr),
-          m_meter(TheRenderer, m_selector), m_byMeter(TextWidthMeter::MeasuresLikeWhole(text, total))
+        : m_text(text), m_selector(FeatureDefined(Feature::LargeChatLines) ? 1 : 0),
+          m_device(TheRenderer.Device() != nullptr), m_meter(TheRenderer, m_selector),
+          m_byMeter(TextWidthMeter::MeasuresLikeWhole(text, total))
     {
     }
 

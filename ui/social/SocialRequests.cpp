@@ -6,6 +6,7 @@
 
 #include "net/NetSenders.h"
 #include "shell/ShellUtil.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/social/CEmblemShop.h"
 #include "ui/social/CEtinManager.h"
@@ -18,8 +19,6 @@ using namespace requeststeps;
 
 namespace
 {
-
-constexpr int32_t kRequestMailbox = 27;
 
 // The mail windows open (made, then placed by their own Init) with the window sound; the request
 // goes on.
@@ -47,7 +46,7 @@ int32_t MailboxStep(CInterfaceMgr& mgr, int32_t)
     switch (r)
     {
     case 2:
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcLetter));
         break;
     case 3:
@@ -96,12 +95,12 @@ int32_t MailAccountStep(CInterfaceMgr& mgr, int32_t)
             CLetterAccountCreate::LowerCaseName(window->accountName, GetRegionCodePage());
         const CPlayerData& pd = *ThePlayerData;
         SendLetter_1D04(pd.PendingItemBag, pd.PendingItemSlot, account.c_str());
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcLetterAccountCreate));
     }
     else if (r == 3)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcLetterAccountCreate));
     }
     return r != 0 ? EndConsumed : GoOn;
@@ -116,7 +115,7 @@ int32_t EmblemShopStep(CInterfaceMgr& mgr, int32_t)
         {
             if (r == 2)
             {
-                PendingUiRequest = 0;
+                SetUiRequest(UiRequest::None);
                 mgr.CloseWindow(mgr.NpcHeld(NpcEmblemShop));
                 return EndConsumed;
             }
@@ -143,12 +142,12 @@ int32_t EtinManagerStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kSocialRows[] = {
-    {kRequestMailbox, {&MailboxStep, &MailboxCancel}},
-    {28,              {&MailAccountStep}},
-    {109,             {&EmblemShopStep, nullptr, nullptr, &MakeNpcWindowOf<CEmblemShop>}},
-    {111,             {&GuildStep, nullptr, nullptr, &MakeNpcWindowOf<CGuild>}},
-    {113,             {&GuildManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CGuildManager>}},
-    {115,             {&EtinManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CEtinManager>}},
+    {CodeOf(UiRequest::Mailbox),           {&MailboxStep, &MailboxCancel}},
+    {CodeOf(UiRequest::MailAccountCreate), {&MailAccountStep}},
+    {CodeOf(UiRequest::EmblemShop),        {&EmblemShopStep, nullptr, nullptr, &MakeNpcWindowOf<CEmblemShop>}},
+    {CodeOf(UiRequest::Guild),             {&GuildStep, nullptr, nullptr, &MakeNpcWindowOf<CGuild>}},
+    {CodeOf(UiRequest::GuildManager),      {&GuildManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CGuildManager>}},
+    {CodeOf(UiRequest::EtinManager),       {&EtinManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CEtinManager>}},
 };
 // clang-format on
 

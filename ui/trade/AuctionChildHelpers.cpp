@@ -13,7 +13,6 @@ namespace
 {
 namespace auctionchild
 {
-constexpr int32_t kFeatureMoneyColour = 36;
 constexpr int32_t kTopGrade = 10;
 } // namespace auctionchild
 } // namespace
@@ -46,9 +45,8 @@ void DrawAuctionAmount(uint32_t amount, int32_t x, int32_t y)
 {
     char text[32] = {};
     CPlayerData::FormatNumberEx(amount, text, sizeof text, 0);
-    const GfxColour colour = FeatureDefined(auctionchild::kFeatureMoneyColour)
-                                 ? CPlayerData::GetColorByTextLength(text)
-                                 : 0xFFFFFFFFu;
+    const GfxColour colour =
+        FeatureDefined(Feature::TextLengthColours) ? CPlayerData::GetColorByTextLength(text) : 0xFFFFFFFFu;
     TheRenderer.DrawTextF(x, y, colour, 0, "%s", text);
 }
 

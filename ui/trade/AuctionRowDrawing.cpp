@@ -23,7 +23,6 @@ namespace
 {
 namespace auctionrows
 {
-constexpr int32_t kColouredAmounts = 36;
 constexpr GfxColour kSelectionFill = 0x601D1F24;
 constexpr int32_t kSelectionHeight = 46;
 constexpr int32_t kIconSize = 32;
@@ -86,7 +85,7 @@ void DrawAuctionPrice(uint32_t amount, int32_t rightX, int32_t y, bool firstPric
     CPlayerData::FormatNumberEx(amount, text, sizeof text, 0);
     const int32_t left = rightX - auctionrows::TextWidth(text);
     uint8_t r = 255, g = firstPrice ? 255 : 0, b = firstPrice ? 255 : 0;
-    if (firstPrice && FeatureDefined(auctionrows::kColouredAmounts))
+    if (firstPrice && FeatureDefined(Feature::TextLengthColours))
         CPlayerData::GetRGBByTextLength(text, r, g, b);
     DrawAuctionText(left, y, r, g, b, text);
 }

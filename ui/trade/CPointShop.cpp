@@ -27,7 +27,6 @@ namespace
 namespace itemmall
 {
 
-constexpr int32_t kWideFeature = 3;
 constexpr int32_t kClickSound = 30;
 constexpr int32_t kRows = 3, kCells = 6, kHistoryRows = 5;
 constexpr int32_t kCellTop = 173, kCellRowPitch = 60, kCellBottomOffset = 49, kCellLeft = 26;
@@ -147,7 +146,7 @@ void CPointShop::Open()
 
 void CPointShop::LayOut()
 {
-    wide = FeatureDefined(itemmall::kWideFeature);
+    wide = FeatureDefined(Feature::WideItemMall);
     const itemmall::MallLayout& l = Layout(wide);
     width = l.width;
     height = l.height;

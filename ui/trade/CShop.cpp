@@ -11,6 +11,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 
@@ -23,7 +24,6 @@ constexpr int32_t kSaleLeft = 15, kSaleRight = 245, kSaleTop = 112, kSaleBottom 
 constexpr int32_t kTitleCentre = 134;
 constexpr int32_t kShopNpcKind = 1;
 constexpr uint8_t kRaceLimitedType = 42;
-constexpr int32_t kSaleConfirmFeature = 11;
 constexpr uint8_t kPageButtonImage = 32, kPageButtonHit = 22;
 // Messages.
 constexpr int32_t kRaceLimitedBuy = 10089, kRaceRefused = 456;
@@ -49,7 +49,7 @@ bool SaleAsks(uint8_t type, const ITEM_INFO* record)
 {
     if (AlwaysAsksOnSale(type))
         return true;
-    if (!FeatureDefined(kSaleConfirmFeature))
+    if (!FeatureDefined(Feature::ColourMarkup))
         return false;
     return !record || itemfields::SaleConfirmation(*record) >= 2;
 }
@@ -240,7 +240,7 @@ int32_t CShop::ProcessButtons()
     }
     if (closeButton.Update(x, y))
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         return 1;
     }
     if (previousButton.IsMouseOver(1) || nextButton.IsMouseOver(1) || closeButton.IsMouseOver(1))

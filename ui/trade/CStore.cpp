@@ -8,7 +8,6 @@
 namespace
 {
 
-constexpr int32_t kFeatureSmallStorage = 6;
 constexpr int32_t kSmallStorage = 40, kPlainStorage = 120;
 constexpr uint8_t kExtendedA = 2, kExtendedB = 4;
 constexpr int32_t kLockedPlace = 812, kStorageFull = 230;
@@ -25,7 +24,7 @@ bool CStore::IsSlotUsable(int32_t index, bool quiet)
 {
     const CPlayerData* pd = ThePlayerData;
     const uint8_t kind = pd ? pd->ServiceKind : 0;
-    const int32_t usable = FeatureDefined(kFeatureSmallStorage) ? kSmallStorage : kPlainStorage;
+    const int32_t usable = FeatureDefined(Feature::SmallStorage) ? kSmallStorage : kPlainStorage;
     if (index < usable || kind == kExtendedA || kind == kExtendedB)
         return true;
     if (!quiet)
@@ -54,7 +53,7 @@ void CStore::ShowTooltip(int32_t slot)
 
 bool CStore::TabsLocked() const
 {
-    return FeatureDefined(kFeatureSmallStorage);
+    return FeatureDefined(Feature::SmallStorage);
 }
 
 void CStore::SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot)

@@ -8,6 +8,7 @@
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "world/CWorldMgr.h"
@@ -15,8 +16,6 @@
 namespace
 {
 
-constexpr int32_t kTradeStakeRequest = 15;
-constexpr int32_t kFeatureRemoveOnPress = 72, kFeatureLockStep = 77, kFeatureMoneyColour = 36;
 constexpr int32_t kNotTradeableMessage = 443, kRefusedTypeMessage = 231;
 constexpr int32_t kButtonWidth = 128, kButtonHeight = 32, kButtonHitWidth = 65, kButtonHitHeight = 27;
 constexpr int32_t kCloseX = 172, kCloseY = 1;
@@ -61,7 +60,7 @@ CTrade::~CTrade()
 
 bool CTrade::LockStep() const
 {
-    return FeatureDefined(kFeatureLockStep) && !stake;
+    return FeatureDefined(Feature::LockStep) && !stake;
 }
 
 bool CTrade::OwnOfferLocked() const
@@ -73,7 +72,7 @@ bool CTrade::OwnOfferLocked() const
 void CTrade::Init(int32_t wx, int32_t wy)
 {
     CNpcWindow::Init(wx, wy);
-    stake = PendingUiRequest == kTradeStakeRequest ? 1 : 0;
+    stake = RequestIs(UiRequest::StakeTrade) ? 1 : 0;
     background.Load("data/interface", stake ? "1on1_battle.tga" : "change.tga", 256.0f, 512.0f);
     submitImage.Load("data/interface", "change_submit_button.tga", 512.0f, 32.0f);
     const CButton::UvTable uv = CButton::QuarterColumns({0, 1, 2, 2, 0});
@@ -233,7 +232,7 @@ int32_t CTrade::RunButtons()
     }
     if (closeButton.Update(x, y))
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         return 1;
     }
     return 0;
@@ -264,7 +263,7 @@ int32_t CTrade::Process()
     {
         if (OwnOfferLocked())
             return 1;
-        if (FeatureDefined(kFeatureRemoveOnPress))
+        if (FeatureDefined(Feature::RemoveOnPress))
             RemoveOwn(uint8_t(cell));
         else
             picked = uint8_t(cell);
@@ -295,7 +294,7 @@ void CTrade::DrawMoney(uint32_t amount, int32_t rightX, int32_t textY) const
     char text[64] = {};
     CPlayerData::FormatNumberEx(amount, text, sizeof text, 0);
     const GfxColour colour =
-        FeatureDefined(kFeatureMoneyColour) ? CPlayerData::GetColorByTextLength(text) : kTradeWhite;
+        FeatureDefined(Feature::TextLengthColours) ? CPlayerData::GetColorByTextLength(text) : kTradeWhite;
     TheRenderer.DrawTextF(x + rightX - kNameCharWidth * int32_t(std::strlen(text)), y + textY, colour, 0,
                           "%s", text);
 }

@@ -10,6 +10,7 @@
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CBank.h"
@@ -30,16 +31,12 @@ using namespace requeststeps;
 namespace
 {
 
-constexpr int32_t kFeatureNoItemMall = 56;
-constexpr int32_t kSelfShopAction = 7;
 constexpr uint8_t kNoDrag = 255;
-constexpr int32_t kRequestGiftBox = 19;
-constexpr int32_t kRequestItemMall = 18;
 
-int32_t OwnActionState()
+bool OwnSeated()
 {
     const CCharacter* own = TheWorldMgr->OwnCharacter;
-    return own ? int32_t(own->ActionState) : -1;
+    return own && own->ActionState == CharacterAction::Seated;
 }
 
 // Player trade (12) and duel stake (15): the window (the rows' maker) ends the request itself;
@@ -69,17 +66,17 @@ int32_t TradeStep(CInterfaceMgr& mgr, int32_t)
 int32_t SelfShopStep(CInterfaceMgr& mgr, int32_t)
 {
     CPlayerData& pd = *ThePlayerData;
-    if (pd.SelfShopState == 2 && OwnActionState() != kSelfShopAction)
+    if (pd.SelfShopState == 2 && !OwnSeated())
     {
         mgr.CloseWindow(mgr.NpcHeld(NpcSelfShop));
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         return GoOn;
     }
     if (mgr.Npc(NpcSelfShop))
         return RunBeside<CSelfShop>(mgr, NpcSelfShop, -1, false, nullptr);
     if (pd.SelfShopState == 0)
     {
-        if (OwnActionState() == kSelfShopAction)
+        if (OwnSeated())
         {
             SendSelfShop_Open();
             pd.SelfShopState = 1;
@@ -122,16 +119,16 @@ int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
         }
         if (viewer->Process() == 2) // its close button
         {
-            PendingUiRequest = 0;
+            SetUiRequest(UiRequest::None);
             viewer->Hide();
             SendItemBox_2705();
             return EndConsumed;
         }
         return GoOn;
     }
-    if (FeatureDefined(kFeatureNoItemMall))
+    if (FeatureDefined(Feature::NoItemMall))
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         return EndConsumed;
     }
     if (!mgr.Npc(NpcPointShop))
@@ -139,7 +136,7 @@ int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
     const int32_t r = mgr.Npc(NpcPointShop)->Process();
     if (r == 2 || r == 3)
     {
-        PendingUiRequest = r == 3 ? kRequestGiftBox : 0;
+        SetUiRequest(r == 3 ? UiRequest::Gift : UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcPointShop));
     }
     return EndConsumed;
@@ -158,7 +155,8 @@ int32_t GiftBoxStep(CInterfaceMgr& mgr, int32_t)
                                     return r != 0 ? EndConsumed : GoOn;
                                 // Without the item mall the code ends here: left at 19 it would
                                 // make the box again on the next frame.
-                                PendingUiRequest = FeatureDefined(kFeatureNoItemMall) ? 0 : kRequestItemMall;
+                                SetUiRequest(FeatureDefined(Feature::NoItemMall) ? UiRequest::None
+                                                                                 : UiRequest::ItemMall);
                                 mgr.CloseWindow(mgr.NpcHeld(NpcGift));
                                 return EndConsumed;
                             });
@@ -229,7 +227,7 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
     }
     if (mgr.Npc(NpcAuction)->Process() == 1)
     {
-        PendingUiRequest = 0;
+        SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcAuction));
     }
     return EndConsumed;
@@ -237,20 +235,20 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kTradeRows[] = {
-    {12,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
-    {13,  {&SelfShopStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShop>}},
-    {14,  {&SelfShopViewStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShopView>}},
-    {15,  {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
-    {18,  {&ItemMallStep, nullptr, nullptr, &MakeNpcWindowOf<CPointShop>}},
-    {19,  {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
-    {24,  {&ItemBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CITemBoxTest>}},
-    {101, {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
-    {103, {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }, nullptr,
-           &MakeNpcWindowOf<CStore>}},
-    {110, {&BankStep, nullptr, nullptr, &MakeNpcWindowOf<CBank>}},
-    {114, {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); },
-           nullptr, &MakeNpcWindowOf<CGuildStore>}},
-    {117, {&AuctionStep, nullptr, &ClearAuctionLists, &MakeNpcWindowOf<CAuction>}},
+    {CodeOf(UiRequest::Trade),        {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
+    {CodeOf(UiRequest::SelfShop),     {&SelfShopStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShop>}},
+    {CodeOf(UiRequest::SelfShopView), {&SelfShopViewStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShopView>}},
+    {CodeOf(UiRequest::StakeTrade),   {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
+    {CodeOf(UiRequest::ItemMall),     {&ItemMallStep, nullptr, nullptr, &MakeNpcWindowOf<CPointShop>}},
+    {CodeOf(UiRequest::Gift),         {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
+    {CodeOf(UiRequest::ItemBox),      {&ItemBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CITemBoxTest>}},
+    {CodeOf(UiRequest::Shop),         {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
+    {CodeOf(UiRequest::Storage),      {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }, nullptr,
+                                       &MakeNpcWindowOf<CStore>}},
+    {CodeOf(UiRequest::Bank),         {&BankStep, nullptr, nullptr, &MakeNpcWindowOf<CBank>}},
+    {CodeOf(UiRequest::GuildStore),   {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); },
+                                       nullptr, &MakeNpcWindowOf<CGuildStore>}},
+    {CodeOf(UiRequest::Auction),      {&AuctionStep, nullptr, &ClearAuctionLists, &MakeNpcWindowOf<CAuction>}},
 };
 // clang-format on
 
@@ -258,7 +256,7 @@ const RequestCodeRow kTradeRows[] = {
 
 CAuction* OpenAuctionWindow(CInterfaceMgr& mgr)
 {
-    PendingUiRequest = 117;
+    SetUiRequest(UiRequest::Auction);
     if (!mgr.Npc(NpcAuction))
         AuctionStep(mgr, 117);
     return As<CAuction>(mgr, NpcAuction);

@@ -94,7 +94,7 @@ TEST_F(OwnValuesPeer, ValuesSkillsAndSlotsArriveAndTheSavedLayoutNamesSkillIds)
     EXPECT_EQ(own->Mp, 55);
     EXPECT_EQ(own->RunMode, 0);
     EXPECT_EQ(TheWorldMgr->AutoAttackOn, 1);
-    EXPECT_EQ(own->ActionState, 8u) << "the attribute effect";
+    EXPECT_EQ(own->ActionState, CharacterAction::Channelling) << "the attribute effect";
     EXPECT_EQ(pd.CastState[1], 5000u);
     EXPECT_EQ(pd.StateValueA, 900u);
     EXPECT_EQ(pd.StateValueD, 1);

@@ -110,13 +110,13 @@ TEST_F(WorldKeysPeer, SitStandAndClimbTheLadder)
     AppActive = 1;
     CCharacter* own = GetOwnCharacter();
     ASSERT_NE(own, nullptr);
-    ASSERT_TRUE(FramesUntil([&] { return own->Loaded != 0 && own->ActionState == 0; }));
+    ASSERT_TRUE(FramesUntil([&] { return own->Loaded != 0 && own->ActionState == CharacterAction::Idle; }));
 
     // Sit down: the request, the server's echo, the character seated.
     Frame({kSitKey});
-    ASSERT_TRUE(FramesUntil([&] { return own->ActionState == 7; })) << Failure();
+    ASSERT_TRUE(FramesUntil([&] { return own->ActionState == CharacterAction::Seated; })) << Failure();
     Frame({kSitKey});
-    ASSERT_TRUE(FramesUntil([&] { return own->ActionState == 0; })) << Failure();
+    ASSERT_TRUE(FramesUntil([&] { return own->ActionState == CharacterAction::Idle; })) << Failure();
     const auto motions = peer.Received("Char_Motion");
     ASSERT_EQ(motions.size(), 2u) << Failure();
     EXPECT_EQ(motions[0].Int("motion"), 1);

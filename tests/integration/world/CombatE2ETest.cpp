@@ -343,7 +343,7 @@ bool Lies(uint32_t id)
 bool DiedAsCharacter(uint32_t id)
 {
     const CCharacter* c = TheWorldMgr->GetCharacter(id);
-    return c && c->DeathState == 1 && c->ActionState == 4 && c->Motion == 9 && c->Hp == 0;
+    return c && c->DeathState == 1 && c->ActionState == CharacterAction::Dead && c->Motion == 9 && c->Hp == 0;
 }
 
 // The refusal messages of results 6 to 11.
@@ -482,7 +482,8 @@ void FightThePrey(testkit::PreGameDriver& d, const std::shared_ptr<PreySeen>& se
                         []
                         {
                             const CCharacter* own = Own();
-                            return own && own->ActionState != 2 && !own->MotionChangePending;
+                            return own && own->ActionState != CharacterAction::Attacking &&
+                                   !own->MotionChangePending;
                         });
         d.Do(
             std::string("combat script: the prey, ") + names[i],
@@ -677,7 +678,7 @@ struct Bolt
 struct SkillSeen
 {
     int32_t hpBeforeClap = 0, hpAfterClap = 0;
-    uint32_t stateAfterClap = 0;
+    CharacterAction stateAfterClap = CharacterAction::Idle;
     uint32_t castBar[4] = {};
     Bolt own, venom, caster;
     uint32_t cooldown = 0;
@@ -789,7 +790,8 @@ void PlaySkillStage(testkit::PreGameDriver& d, const std::shared_ptr<SkillSeen>&
              const SKILL_DATA* s = ThePlayerData->Skills.GetAt(LearnedIndex(45));
              seen->cooldown = s ? s->Cooldown : 0;
          })
-        .WaitUntil("skills: the player stands after the cast", [] { return Own()->ActionState == 0; })
+        .WaitUntil("skills: the player stands after the cast",
+                   [] { return Own()->ActionState == CharacterAction::Idle; })
         .Do("skills: the shaman's Venom Bolt",
             [seen]
             {
@@ -829,7 +831,7 @@ void ExpectSkillStage(const SkillSeen& seen)
 {
     // The spell that lands at once takes its 5 HP with the message and makes the player stand.
     EXPECT_EQ(seen.hpAfterClap, seen.hpBeforeClap - 5);
-    EXPECT_EQ(seen.stateAfterClap, 0u);
+    EXPECT_EQ(seen.stateAfterClap, CharacterAction::Idle);
     // The cast bar runs for the bolt's 4 cast units of a quarter second.
     EXPECT_EQ(seen.castBar[0], 1u);
     EXPECT_EQ(seen.castBar[1], 1000u);
@@ -1200,7 +1202,7 @@ TEST(CombatE2E, AMonsterIsFoughtBitesBackDiesSinksAndGoes)
     d.WaitUntil("the player swings",
                 [seen]
                 {
-                    if (Own()->ActionState != 2)
+                    if (Own()->ActionState != CharacterAction::Attacking)
                         return false;
                     seen->swung = true;
                     seen->distanceAtSwing = DistanceToMonster(kMonsterId);

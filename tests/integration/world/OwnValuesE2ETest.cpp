@@ -281,7 +281,7 @@ bool ScoutPanelShown()
     if (!bar)
         return false;
     int32_t px = bar->x + 32, py = bar->y + 47;
-    if (FeatureDefined(64))
+    if (FeatureDefined(Feature::TargetNotice))
         px = bar->x + bar->width < ScreenWidth - 163 ? bar->x + bar->width + 5 : bar->x - 163, py = bar->y;
     else if (bar->y >= ScreenHeight - 113)
         py = bar->y - 64;

@@ -287,13 +287,13 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
 
     // C sits down; the server's echo seats the character, who stays seated (the seated pose loops)
     // until C again stands it up.
-    const auto seated = [] { return Own() && Own()->ActionState == 7; };
+    const auto seated = [] { return Own() && Own()->ActionState == CharacterAction::Seated; };
     auto stillSeated = std::make_shared<bool>(false);
     d.PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
         .WaitUntil("seated", seated)
         .Pause("seated for two seconds", 2000)
-        .Do("still seated",
-            [stillSeated] { *stillSeated = Own() && Own()->ActionState == 7 && Own()->Motion == 12; })
+        .Do("still seated", [stillSeated]
+            { *stillSeated = Own() && Own()->ActionState == CharacterAction::Seated && Own()->Motion == 12; })
         .PressKey(SDL_SCANCODE_C, SDLK_c, kSitCode)
         .WaitUntil("standing again", InTheWorld);
     // Down and up at once: the stand-up answer arrives while the seated pose still blends in, and
@@ -332,7 +332,11 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
          })
         .Do(
             "W released", [] { testkit::PushKey(SDL_SCANCODE_W, SDLK_w, false); },
-            [] { return !testkit::PreGameDriver::KeyboardState(KeyCode::W) && Own()->ActionState == 0; });
+            []
+            {
+                return !testkit::PreGameDriver::KeyboardState(KeyCode::W) &&
+                       Own()->ActionState == CharacterAction::Idle;
+            });
     auto walked = std::make_shared<Vec3>(0.0f);
     d.Do("after the walk", [walkStart, walked] { *walked = OwnAt() - *walkStart; });
 
@@ -376,7 +380,7 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
                    [highest]
                    {
                        *highest = std::max(*highest, Own()->Position[1]);
-                       return TheWorldMgr->Moves.Jumping == 0 && Own()->ActionState == 0;
+                       return TheWorldMgr->Moves.Jumping == 0 && Own()->ActionState == CharacterAction::Idle;
                    });
 
     // Into the house's west wall (the plane x = 536): facing +x a few steps before it, W runs the

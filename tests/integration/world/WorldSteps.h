@@ -116,7 +116,7 @@ inline CCharacter* Own()
 inline bool InTheWorld()
 {
     const CCharacter* own = Own();
-    return ScreenState == StateWorld && own && own->Loaded && own->ActionState == 0;
+    return ScreenState == StateWorld && own && own->Loaded && own->ActionState == CharacterAction::Idle;
 }
 
 // Where the sample zone's walker stands: the spawn point just above the ground, as script fields.

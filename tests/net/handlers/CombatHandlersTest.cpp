@@ -172,7 +172,7 @@ TEST_F(CombatHandlers, RefusalsTellWhyAndStartNoSwing)
                   c.sound ? std::vector<std::string>{"ui_error001.wav@1000"} : std::vector<std::string>{});
         EXPECT_EQ(player->OwnActionRequest, c.request);
         EXPECT_EQ(player->InCombat, 0u);
-        EXPECT_EQ(own->ActionState, 0u) << "no swing";
+        EXPECT_EQ(own->ActionState, CharacterAction::Idle) << "no swing";
         EXPECT_EQ(own->ResultPending, 0);
         EXPECT_FLOAT_EQ(m->Position[1], 0.9f) << "the struck monster stands on the ground first";
     }
@@ -185,7 +185,7 @@ TEST_F(CombatHandlers, ThePlayersBlowQueuesItsResultAndFacesTheTarget)
     CMonster* m = Monster(300, 2, 3.0f, 0.0f);
     own->ItemType[CCharacter::WeaponSlot] = 1;
     Send(Attack("Attack_Mob", 0, 7, 300, 30, 7, 2));
-    EXPECT_EQ(own->ActionState, 2u);
+    EXPECT_EQ(own->ActionState, CharacterAction::Attacking);
     EXPECT_EQ(own->ResultPending, 1);
     EXPECT_EQ(own->ResultTargetIsCharacter, 0);
     EXPECT_EQ(own->ResultTargetId, 300u);
@@ -251,11 +251,11 @@ TEST_F(CombatHandlers, EveryBlowSwingsAnew)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         own->Motion = c.motion, own->NextMotion = c.next, own->MotionChangePending = c.pending;
         own->BlendTime = 2.0f, own->AnimTime = 12.0f;
         Send(Attack("Attack_Mob", 0, 7, 300, 1, 0, 0));
-        EXPECT_EQ(own->ActionState, 2u);
+        EXPECT_EQ(own->ActionState, CharacterAction::Attacking);
         EXPECT_EQ(own->Motion, c.motion) << "blended into";
         EXPECT_EQ(own->NextMotion, swing);
         EXPECT_EQ(own->MotionChangePending, 1);
@@ -468,8 +468,9 @@ TEST_F(CombatHandlers, CharacterDeathsReleaseTheirAttackers)
     VoicedCharacter* channeller = Other(42, 0.0f, 8.0f);
     dying->VehicleKind = 1;
     dying->Hp = 10;
-    channeller->ActionState = 8, channeller->ActionTargetKind = 2, channeller->ActionTargetId = 41;
-    own->ActionState = 8, own->ActionTargetKind = 2, own->ActionTargetId = 41;
+    channeller->ActionState = CharacterAction::Channelling, channeller->ActionTargetKind = 2,
+    channeller->ActionTargetId = 41;
+    own->ActionState = CharacterAction::Channelling, own->ActionTargetKind = 2, own->ActionTargetId = 41;
     player->InCombat = 1;
     player->CastState[0] = 1;
     Send("[" + Death("Char_Death", "char_id", 41, 1, 7) + "]");
@@ -477,10 +478,10 @@ TEST_F(CombatHandlers, CharacterDeathsReleaseTheirAttackers)
     EXPECT_EQ(dying->DeathState, 1);
     EXPECT_EQ(dying->KillerKind, 1);
     EXPECT_EQ(dying->KillerId, 7u);
-    EXPECT_NE(dying->ActionState, 4u) << "HP left: the death waits for the blow";
+    EXPECT_NE(dying->ActionState, CharacterAction::Dead) << "HP left: the death waits for the blow";
     EXPECT_EQ(dying->killMessages, 0);
-    EXPECT_EQ(channeller->ActionState, 0u);
-    EXPECT_EQ(own->ActionState, 0u);
+    EXPECT_EQ(channeller->ActionState, CharacterAction::Idle);
+    EXPECT_EQ(own->ActionState, CharacterAction::Idle);
     EXPECT_EQ(player->InCombat, 0u);
     EXPECT_EQ(player->CastState[0], 0u);
 
@@ -491,7 +492,7 @@ TEST_F(CombatHandlers, CharacterDeathsReleaseTheirAttackers)
     dying->ResultPending = 1, dying->DamageHp = 4;
     Send("[" + Death("Char_Death", "char_id", 41, 0, 300) + "]");
     EXPECT_EQ(dying->DeathTimer, 0.0f);
-    EXPECT_EQ(dying->ActionState, 4u);
+    EXPECT_EQ(dying->ActionState, CharacterAction::Dead);
     EXPECT_TRUE(dying->Motion == 9 || dying->NextMotion == 9);
     EXPECT_EQ(dying->ResultPending, 0) << "its own pending result was shown";
     EXPECT_EQ(dying->killMessages, 1);
@@ -502,20 +503,20 @@ TEST_F(CombatHandlers, CharacterDeathsReleaseTheirAttackers)
     Send("[" + Death("Char_Death", "char_id", 7, 0, 300) + "," + Death("Char_Death", "char_id", 999, 0, 1) +
          "]");
     EXPECT_EQ(TheWorldMgr->Control.ActionMode, ActionNone);
-    EXPECT_EQ(own->ActionState, 4u);
+    EXPECT_EQ(own->ActionState, CharacterAction::Dead);
 }
 
 TEST_F(CombatHandlers, MonsterDeathsWaitForTheLastBlow)
 {
     CMonster* m = Monster(300, 2, 3.0f, 0.0f);
-    own->ActionState = 8, own->ActionTargetKind = 0, own->ActionTargetId = 300;
+    own->ActionState = CharacterAction::Channelling, own->ActionTargetKind = 0, own->ActionTargetId = 300;
     player->InCombat = 1;
     m->Energy = 1;
     Send("[" + Death("Mob_Death", "mob_id", 300, 1, 7) + "]");
     EXPECT_EQ(m->Dead, 1);
     EXPECT_EQ(m->KillerId, 7u);
     EXPECT_NE(m->Action, CMonster::ActionDead) << "HP left";
-    EXPECT_EQ(own->ActionState, 0u) << "the attacker stops in the same message";
+    EXPECT_EQ(own->ActionState, CharacterAction::Idle) << "the attacker stops in the same message";
     EXPECT_EQ(player->InCombat, 0u);
     m->Energy = 0;
     m->ResultPending = 1, m->ResultTargetId = 7, m->DamageHp = 6;

@@ -107,9 +107,9 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
          [](OthersHandlers& t)
          {
              CCharacter& c = t.Other(40);
-             c.ActionState = 8;
+             c.ActionState = CharacterAction::Channelling;
              t.net.OnChar_Move(40, 0, 1, 0, 90, 3, 4, 5);
-             EXPECT_EQ(c.ActionState, 1u);
+             EXPECT_EQ(c.ActionState, CharacterAction::Moving);
              EXPECT_EQ(c.ServerPosition[1], 4.0f);
              EXPECT_EQ(c.RunMode, 0);
              EXPECT_EQ(c.KeepMoving, 1);
@@ -169,25 +169,25 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              CCharacter& c = t.Other(40);
              t.net.OnChar_Motion(40, 1);
              EXPECT_EQ(c.NextMotion, 10u);
-             EXPECT_EQ(c.ActionState, 5u);
+             EXPECT_EQ(c.ActionState, CharacterAction::SittingDown);
              c.MotionChangePending = 0;
              t.net.OnChar_Motion(40, 0);
              EXPECT_EQ(c.NextMotion, 11u);
-             EXPECT_EQ(c.ActionState, 6u);
+             EXPECT_EQ(c.ActionState, CharacterAction::StandingUp);
              t.net.OnChar_Motion(40, 2);
              EXPECT_EQ(c.Motion, 8u);
-             EXPECT_EQ(c.ActionState, 3u);
+             EXPECT_EQ(c.ActionState, CharacterAction::Jumping);
              EXPECT_EQ(c.JumpState, 1);
              t.net.OnChar_Motion(40, 11);
              EXPECT_EQ(c.NextMotion, 15u);
-             EXPECT_EQ(c.ActionState, 9u);
-             t.own->ActionState = 0;
+             EXPECT_EQ(c.ActionState, CharacterAction::SpecialMotion);
+             t.own->ActionState = CharacterAction::Idle;
              t.net.OnChar_Motion(7, 2);
-             EXPECT_EQ(t.own->ActionState, 0u) << "the own jump is the control's";
+             EXPECT_EQ(t.own->ActionState, CharacterAction::Idle) << "the own jump is the control's";
              c.VehicleKind = 1;
-             c.ActionState = 0;
+             c.ActionState = CharacterAction::Idle;
              t.net.OnChar_Motion(40, 1);
-             EXPECT_EQ(c.ActionState, 0u) << "mounted: only the jump";
+             EXPECT_EQ(c.ActionState, CharacterAction::Idle) << "mounted: only the jump";
          }},
         {"a body shown twice is made once and goes",
          [](OthersHandlers& t)
@@ -201,7 +201,7 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              EXPECT_EQ(TheWorldMgr->BodyCount(), 1);
              EXPECT_EQ(body->Position[0], 1.0f);
              EXPECT_EQ(body->CorpseState, 1);
-             EXPECT_EQ(body->ActionState, 4u);
+             EXPECT_EQ(body->ActionState, CharacterAction::Dead);
              EXPECT_EQ(body->HpMax, 100);
              EXPECT_STREQ(body->Name, "Fallen");
              EXPECT_EQ(body->ItemType[1], 17);
@@ -298,7 +298,7 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              EXPECT_EQ(c.Hp, 0);
              EXPECT_EQ(c.CorpseState, 2);
              EXPECT_EQ(c.Motion, 12u);
-             EXPECT_EQ(c.ActionState, 7u);
+             EXPECT_EQ(c.ActionState, CharacterAction::Seated);
              t.net.OnUser_Appearance(99, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, types, ids, enchants, "", "",
                                      extra);
              EXPECT_EQ(TheWorldMgr->GetCharacter(99), nullptr) << "unknown ids are ignored";

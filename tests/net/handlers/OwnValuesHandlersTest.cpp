@@ -358,15 +358,15 @@ TEST_F(OwnValuesHandlers, AnswersToTheWorldControlRequests)
 
 TEST_F(OwnValuesHandlers, AttributeEffectAndTargetBar)
 {
-    other->ActionState = 9;
-    own->ActionState = 9;
+    other->ActionState = CharacterAction::SpecialMotion;
+    own->ActionState = CharacterAction::SpecialMotion;
     Send(
         R"([{"msg": "Char_0217", "fields": {"char_id": 40}}, {"msg": "Char_0221", "fields": {"char_id": 7}}])");
-    EXPECT_EQ(other->ActionState, 9u);
+    EXPECT_EQ(other->ActionState, CharacterAction::SpecialMotion);
     EXPECT_EQ(player->CastState[0], 0u);
-    own->ActionState = 0;
+    own->ActionState = CharacterAction::Idle;
     Send(R"({"msg": "Char_0221", "fields": {"char_id": 7}})");
-    EXPECT_EQ(own->ActionState, 8u);
+    EXPECT_EQ(own->ActionState, CharacterAction::Channelling);
     EXPECT_EQ(own->NextMotion, 85u);
     EXPECT_EQ(player->CastState[1], 5000u);
     EXPECT_EQ(player->CastState[2], 1000u);

@@ -151,7 +151,7 @@ public:
             pd.SavePoints[i] = SAVE_POINT{uint8_t(i + 1), 9, {1, 2, 3}};
         pd.CastState[0] = pd.CastState[1] = pd.CastState[2] = pd.CastState[3] = 1;
         WarManagerAnswer = WAR_MANAGER_ANSWER{};
-        bystander->ActionState = 5;
+        bystander->ActionState = CharacterAction::SittingDown;
         own->ShopOpen = 0;
         npc->QuestMark = 9;
         PendingUiRequest = 0;
@@ -502,7 +502,7 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
              const uint32_t* s = t.player->CastState;
              EXPECT_EQ(s[0] + s[1] + s[3], 0u);
              EXPECT_EQ(s[2], 1u) << "the third value stays";
-             EXPECT_EQ(t.own->ActionState, 0u);
+             EXPECT_EQ(t.own->ActionState, CharacterAction::Idle);
          }},
         {"the player travels to save point 2",
          [](ShopTradeHandlers& t) { t.player->SavePoints[1].Value16 = 1; },
@@ -524,7 +524,7 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
          {},
          [](ShopTradeHandlers& t)
          {
-             EXPECT_EQ(t.bystander->ActionState, 0u);
+             EXPECT_EQ(t.bystander->ActionState, CharacterAction::Idle);
              EXPECT_EQ(t.player->CastState[0], 1u);
          }},
         {"portal answer 5 asks for confirmation",

@@ -203,7 +203,7 @@ TEST_F(SkillHandlers, CastsTurnTheCasterStartItsMotionAndTheOwnCastBar)
                        {{"source", c.caster}, {"target", c.target}, {"skill_id", c.skill}, {"level", 2}}));
         CCharacter* a = world->GetCharacter(c.caster);
         EXPECT_EQ(a->NextMotion, c.motion);
-        EXPECT_EQ(a->ActionState, 8u);
+        EXPECT_EQ(a->ActionState, CharacterAction::Channelling);
         EXPECT_EQ(a->MotionChangePending, 1u);
         EXPECT_EQ(a->ActionTargetKind, mobTarget ? 0 : 2);
         EXPECT_EQ(a->ActionTargetId, int32_t(c.target));
@@ -278,7 +278,7 @@ TEST_F(SkillHandlers, SkillUsesOnCharacters)
         player->Sp = 0, player->Mp = 0;
         CCharacter* t = world->GetCharacter(c.t);
         t->Hp = 100, t->Sp = 50, t->Mp = 40;
-        t->ActionState = 0;
+        t->ActionState = CharacterAction::Idle;
         TakeLines();
         Hits();
         Send(SkillMsg("Skill_Use", c.r, c.a, c.t, c.skill, c.level, c.hp, c.sp));
@@ -314,7 +314,7 @@ TEST_F(SkillHandlers, SpecialKindsOfSkillUse)
     // Self-sacrifice: the caster falls, the target loses the first value.
     Send(SkillMsg("Skill_Use", 0, kOther, kOwn, 59, 1, 30));
     EXPECT_EQ(other->Hp, 0);
-    EXPECT_EQ(other->ActionState, 4u);
+    EXPECT_EQ(other->ActionState, CharacterAction::Dead);
     EXPECT_EQ(own->Hp, 70);
     EXPECT_EQ(TakeLines(), (Texts{"5 m1300", "5 m1301"}));
     // Control states of the own character.
@@ -408,7 +408,7 @@ TEST_F(SkillHandlers, HitsOnCharacters)
     EXPECT_EQ(own->ResultPending, 2);
     EXPECT_STREQ(own->EffectSourceName, "Power Slash");
     EXPECT_EQ(own->RestoreHp, 5);
-    EXPECT_EQ(own->ActionState, 2u);
+    EXPECT_EQ(own->ActionState, CharacterAction::Attacking);
     EXPECT_EQ(other->Hp, 100) << "the swing delivers it";
     own->ApplyHitResult();
     EXPECT_EQ(other->Hp, 80);
@@ -682,7 +682,8 @@ TEST_F(SkillHandlers, ValuesLandOnceWhenTheProjectileOrTheSwingArrives)
     {
         SCOPED_TRACE(c.what);
         for (CCharacter* a : {own, other})
-            a->Hp = 100, a->ActionState = 0, a->Motion = 0, a->MotionChangePending = 0, a->ResultPending = 0;
+            a->Hp = 100, a->ActionState = CharacterAction::Idle, a->Motion = 0, a->MotionChangePending = 0,
+            a->ResultPending = 0;
         mob->Energy = 100;
         world->Arrows.RemoveAll();
         Send(c.msg);

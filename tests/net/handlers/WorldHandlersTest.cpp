@@ -314,7 +314,7 @@ TEST_F(WorldHandlers, PortalAnswer)
     EXPECT_EQ(shell.chat, (std::vector<std::string>{"17 busy", "17 far"}));
     EXPECT_EQ(net.PortalRequestPending, 0u);
     net.OnChar_0110(0);
-    EXPECT_EQ(own.ActionState, 9u);
+    EXPECT_EQ(own.ActionState, CharacterAction::SpecialMotion);
     EXPECT_EQ(own.EffectsWorld.GetCount(), 1) << "the departure effect";
     EXPECT_EQ(net.PortalRequestPending, 1u);
     EXPECT_EQ(player->OwnStateResult, 1);
@@ -354,7 +354,7 @@ TEST_F(WorldHandlers, TeleportSameMapWarpsAnotherMapChangesIt)
     player->MapId = 3;
     PendingUiRequest = 12;
     own.MoveSpeed = 2;
-    own.ActionState = 2;
+    own.ActionState = CharacterAction::Attacking;
     own.MotionChangePending = 1;
     net.OnChar_Teleport(7, 3, 1, 2, 3);
     EXPECT_EQ(WorldRequest, RequestWarp);
@@ -362,7 +362,7 @@ TEST_F(WorldHandlers, TeleportSameMapWarpsAnotherMapChangesIt)
     EXPECT_EQ(TheWorldMgr->ActionModeClears, 1);
     EXPECT_EQ(own.Arrived, 1u);
     EXPECT_EQ(own.MoveSpeed, 0);
-    EXPECT_EQ(own.ActionState, 0u);
+    EXPECT_EQ(own.ActionState, CharacterAction::Idle);
     // Any change under way is dropped and the teleport motion blends in.
     EXPECT_EQ(own.MotionChangePending, 1u);
     EXPECT_EQ(own.NextMotion, 91);
@@ -402,7 +402,7 @@ TEST_F(WorldHandlers, WarpKindsOfTheOwnCharacter)
         CCharacter& own = Own();
         own.CorpseState = 9;
         own.Motion = 5;
-        own.ActionState = 3;
+        own.ActionState = CharacterAction::Jumping;
         own.RunMode = 1;
         // The weapon slot is empty: rebuilding the weapon models drops this one.
         own.WeaponItem[0] = std::make_unique<CItem>();
@@ -422,7 +422,7 @@ TEST_F(WorldHandlers, WarpKindsOfTheOwnCharacter)
         EXPECT_EQ(own.CorpseState, c.corpse);
         EXPECT_EQ(own.WeaponItem[0] == nullptr, c.weaponBuilds == 1);
         EXPECT_EQ(own.Motion, 0);
-        EXPECT_EQ(own.ActionState, 0u);
+        EXPECT_EQ(own.ActionState, CharacterAction::Idle);
         EXPECT_EQ(player->Exp, 4444u);
         EXPECT_EQ(WorldRequest, c.reported ? RequestWarp : RequestNone);
         ASSERT_EQ(sent.Payloads().size(), c.reported ? 1u : 0u);

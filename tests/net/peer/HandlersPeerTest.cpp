@@ -651,14 +651,14 @@ TEST_F(HandlersPeer, OtherPlayersAppearWithTheirLooksMoveAndLeave)
     Next();
     ASSERT_TRUE(PumpUntil([&] { return TheWorldMgr->GetCharacter(601)->Motion == 124; })) << Failure();
     EXPECT_EQ(TheWorldMgr->GetCharacter(601)->KeepMoving, 0) << "stopped";
-    EXPECT_EQ(TheWorldMgr->GetCharacter(603)->ActionState, 5u) << "sitting down";
+    EXPECT_EQ(TheWorldMgr->GetCharacter(603)->ActionState, CharacterAction::SittingDown) << "sitting down";
     EXPECT_EQ(TheWorldMgr->GetCharacter(602)->Motion, 117u) << "waving";
     Next();
 
     ASSERT_TRUE(PumpUntil([&] { return TheWorldMgr->GetCharacter2(700) != nullptr; })) << Failure();
     EXPECT_EQ(TheWorldMgr->CharacterCount(), 1);
     const CCharacter& body = *TheWorldMgr->GetCharacter2(700);
-    EXPECT_EQ(body.ActionState, 4u);
+    EXPECT_EQ(body.ActionState, CharacterAction::Dead);
     EXPECT_EQ(body.Actions, &CharacterModels().ActionTable[4]);
     Next();
     ASSERT_TRUE(PumpUntil([&] { return TheWorldMgr->BodyCount() == 0; })) << Failure();

@@ -151,7 +151,7 @@ TEST_F(EffectTimersTest, CountdownsFrameByFrame)
 {
     CCharacter* own = TheWorldMgr->CreateOwnCharacter();
     ASSERT_NE(own, nullptr);
-    own->ActionState = 2;
+    own->ActionState = CharacterAction::Attacking;
     CPlayerData& pd = *ThePlayerData;
     pd.InCombat = 1;
     const uint32_t start = now;
@@ -194,7 +194,7 @@ TEST_F(EffectTimersTest, CountdownsFrameByFrame)
     EXPECT_EQ(pd.CastState[0], 0u);
     EXPECT_EQ(pd.CastState[1], 0u);
     EXPECT_EQ(pd.InCombat, 0u);
-    EXPECT_EQ(own->ActionState, 0u);
+    EXPECT_EQ(own->ActionState, CharacterAction::Idle);
     EXPECT_EQ(pd.ActiveEffects.GetCount(), 2) << "effects stay until the server removes them";
 }
 

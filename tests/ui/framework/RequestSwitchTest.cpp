@@ -76,7 +76,7 @@ TEST_F(RequestSwitchTest, PopupAnswersReachThePeer)
         {10, kPopupOkX, {"Char_021E answer=0"}},
         {11, kPopupCancelX, {"Friend_AddAnswer answer=0"}},
         {16, kPopupCancelX, {"Char_0224 answer=1"}, [] { TheWorldMgr->CreateOwnCharacter(); }},
-        {16, kPopupOkX, {}, [] { TheWorldMgr->CreateOwnCharacter()->ActionState = 4; }},
+        {16, kPopupOkX, {}, [] { TheWorldMgr->CreateOwnCharacter()->ActionState = CharacterAction::Dead; }},
         {16, kPopupOkX, {}}, // no own character: nothing is sent
         {22,
          kPopupOkX,

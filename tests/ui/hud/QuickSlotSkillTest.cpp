@@ -160,7 +160,11 @@ TEST_F(QuickSlotSkillTest, TheKeyOfASkillCellArmsItAndTheWorldAsksTheServer)
          },
          {},
          {17}},
-        {"casting", SDL_SCANCODE_4, [](CPlayerData&, CCharacter& c) { c.ActionState = 8; }, {}, {}},
+        {"casting",
+         SDL_SCANCODE_4,
+         [](CPlayerData&, CCharacter& c) { c.ActionState = CharacterAction::Channelling; },
+         {},
+         {}},
         {"not learned",
          SDL_SCANCODE_4,
          [](CPlayerData& pd, CCharacter&) { pd.Skills.GetAt(0)->Slot = 255; },
@@ -188,7 +192,7 @@ TEST_F(QuickSlotSkillTest, TheKeyOfASkillCellArmsItAndTheWorldAsksTheServer)
         pd.ControlStateBlock[0] = 0;
         pd.ActiveEffects.RemoveAll();
         pd.ArmedSkill = 0;
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         own->SelectedTarget = kMobId;
         (*world)->Control.ActionMode = 0;
         (*world)->TacticsZones.clear();

@@ -139,7 +139,7 @@ protected:
             pd.RevolverIndex = 0;
             pd.TargetKind = 0;
             own->SelectedTarget = kMobId;
-            own->ActionState = 0;
+            own->ActionState = CharacterAction::Idle;
             own->VehicleKind = 0;
             own->KeepMoving = 0;
             (*world)->TacticsZones.clear();
@@ -210,7 +210,7 @@ void Mounted(CPlayerData&, CCharacter& own, testkit::SmallWorld&)
 }
 void Sitting(CPlayerData&, CCharacter& own, testkit::SmallWorld&)
 {
-    own.ActionState = 7;
+    own.ActionState = CharacterAction::Seated;
 }
 void AwaitingAnswer(CPlayerData& pd, CCharacter&, testkit::SmallWorld&)
 {

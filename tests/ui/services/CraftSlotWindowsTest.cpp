@@ -341,7 +341,7 @@ TEST_F(CraftSlotWindowsTest, RemodelSlots)
 
 TEST_F(CraftSlotWindowsTest, WideRemodelTargetsWithTheFeature)
 {
-    testkit::FakeGlobalDefine features({CItemRemodeling::kWideTargetsFeature});
+    testkit::FakeGlobalDefine features({int32_t(Feature::WideTargets)});
     testkit::ScopedFeatureTable installed(&features);
     auto& w = Open<CItemRemodeling>();
     Put(1, 4, rs::WideTarget24);

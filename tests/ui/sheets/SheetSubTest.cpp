@@ -117,7 +117,8 @@ TEST_F(SheetSubTest, PressesAndReleases)
          quick(3),
          0,
          {"17:You are busy."}},
-        {"state 8 drops the press", [](SheetSubTest& t) { t.own->ActionState = 8; },
+        {"state 8 drops the press",
+         [](SheetSubTest& t) { t.own->ActionState = CharacterAction::Channelling; },
          [](SheetSubTest& t)
          {
              auto [x, y] = t.Cell(3);
@@ -131,7 +132,7 @@ TEST_F(SheetSubTest, PressesAndReleases)
         SCOPED_TRACE(c.name);
         ThePlayerData->PendingAction = 0;
         ThePlayerData->ControlStateBlock[0] = 0;
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         printed.clear();
         CSheetSub::press = {};
         if (c.prepare)

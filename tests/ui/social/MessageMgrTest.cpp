@@ -84,7 +84,7 @@ std::vector<std::string> WrapByMeasuringEveryPrefix(const std::string& text)
         char own[9] = {};
         lines.push_back(coloured && !MessageMgr::ExtractColorCode(line.c_str(), own) ? code + line : line);
     };
-    const int selector = FeatureDefined(43) ? 1 : 0;
+    const int selector = FeatureDefined(Feature::LargeChatLines) ? 1 : 0;
     size_t lineStart = 0, pos = 0;
     while (pos < text.size())
     {

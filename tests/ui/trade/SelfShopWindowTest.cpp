@@ -68,7 +68,7 @@ protected:
     {
         Idle(2, 2);
         PendingUiRequest = 13;
-        own->ActionState = 7;
+        own->ActionState = CharacterAction::Seated;
         Frame();
         net.OnSelfShop_Open();
         Frame();
@@ -169,7 +169,7 @@ TEST_F(SelfShopWindowTest, TheSellersWindowWaitsForThePoseAndTheServer)
     PendingUiRequest = 13;
     Frame();
     EXPECT_EQ(Sent(), std::vector<std::string>{}) << "standing: nothing asked yet";
-    own->ActionState = 7;
+    own->ActionState = CharacterAction::Seated;
     Frame();
     EXPECT_EQ(Sent(), std::vector<std::string>{"SelfShop_Open"});
     Frame();
@@ -334,7 +334,7 @@ TEST_F(SelfShopWindowTest, DestructionPostsEveryUnlock)
     net.OnSelfShop_AddItem(5, 23, 19, 5);
     net.OnSelfShop_AddItem(2, 2, 8, 5);
     net.OnSelfShop_RemoveItem(8);
-    own->ActionState = 0; // the player stands up
+    own->ActionState = CharacterAction::Idle; // the player stands up
     Frame();
     EXPECT_FALSE(mgr->Npc(NpcSelfShop));
     EXPECT_EQ(Events(), (std::vector<std::string>{"unlock 1/2", "unlock 1/3", "unlock 5/23"}));

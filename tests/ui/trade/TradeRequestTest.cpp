@@ -55,7 +55,7 @@ TEST_F(TradeRequestTest, TradeAndPersonalShop)
     PendingUiRequest = 13;
     Frame();
     EXPECT_EQ(ThePlayerData->SelfShopState, 0);
-    own->ActionState = 7;
+    own->ActionState = CharacterAction::Seated;
     Frame();
     EXPECT_EQ(ThePlayerData->SelfShopState, 1);
     EXPECT_EQ(Sent(), std::vector<std::string>{"SelfShop_Open"});
@@ -64,7 +64,7 @@ TEST_F(TradeRequestTest, TradeAndPersonalShop)
     ThePlayerData->SelfShopState = 2;
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcSelfShop));
-    own->ActionState = 0;
+    own->ActionState = CharacterAction::Idle;
     Frame();
     EXPECT_FALSE(mgr->Npc(NpcSelfShop));
     EXPECT_EQ(PendingUiRequest, 0);

@@ -191,12 +191,12 @@ TEST_F(LadderClimbTest, SteppingOffAtTheEnds)
     {
         SCOPED_TRACE(c.what);
         OnLadderAt(c.from);
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         Keys({c.key});
         world->Process(0);
         EXPECT_EQ(own->OnLadder, 0);
         EXPECT_NEAR(Distance(Position(), c.to), 0.0f, 1e-5);
-        EXPECT_EQ(own->ActionState, 1u);
+        EXPECT_EQ(own->ActionState, CharacterAction::Moving);
         Keys({});
     }
 }

@@ -261,22 +261,22 @@ TEST_F(TitleBarTest, CloseSeatsThenCountsDownUntilAButtonOrAMove)
     };
     const Case cases[] = {
         {"the box's button stands the seated character up",
-         [](CCharacter& c) { c.ActionState = 7; },
+         [](CCharacter& c) { c.ActionState = CharacterAction::Seated; },
          cancel,
          {"Char_Motion motion=0"}},
         {"the box's button on a mount reports the position",
          [](CCharacter& c)
          {
              c.VehicleKind = 2;
-             c.ActionState = 0;
+             c.ActionState = CharacterAction::Idle;
          },
          cancel,
          {"Char_Move"}},
         {"standing up closes it without a send",
-         [](CCharacter& c) { c.ActionState = 7; },
+         [](CCharacter& c) { c.ActionState = CharacterAction::Seated; },
          [this]
          {
-             own->ActionState = 0;
+             own->ActionState = CharacterAction::Idle;
              Frame(600, 400);
          },
          {}},
@@ -284,7 +284,7 @@ TEST_F(TitleBarTest, CloseSeatsThenCountsDownUntilAButtonOrAMove)
          [](CCharacter& c) { c.VehicleKind = 2; },
          [this]
          {
-             own->ActionState = 1;
+             own->ActionState = CharacterAction::Moving;
              Frame(600, 400);
          },
          {}},
@@ -292,7 +292,7 @@ TEST_F(TitleBarTest, CloseSeatsThenCountsDownUntilAButtonOrAMove)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        own->ActionState = 0;
+        own->ActionState = CharacterAction::Idle;
         own->VehicleKind = 0;
         builder->Data().QuitPending = 0;
         Show();
