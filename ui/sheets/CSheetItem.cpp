@@ -78,8 +78,6 @@ bool OwnTransformed()
 
 } // namespace
 
-CSheetItem::ClickUse CSheetItem::clickUse;
-
 CSheetItem::CSheetItem()
 {
     x = ScreenWidth - 276;
