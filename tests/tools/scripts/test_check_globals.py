@@ -1,7 +1,6 @@
 """The mutable-object check passes libraries whose state has owners and names each new global."""
 
 import contextlib
-import importlib.util
 import os
 import shutil
 import subprocess
@@ -115,14 +114,8 @@ def added(build, archive, members):
         os.remove(os.path.join(build, archive))
 
 
-def load_check():
-    spec = importlib.util.spec_from_file_location("check_globals", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-check_globals = load_check()
+sys.path.insert(0, os.path.dirname(SCRIPT))
+import check_globals  # noqa: E402
 
 
 class CheckGlobalsTest(unittest.TestCase):
