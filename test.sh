@@ -184,6 +184,9 @@ stage build "build" build
 
 # The built libraries against the layer order: no library uses a symbol that only a higher one defines.
 stage links "layering of the built libraries" /usr/bin/python3 tools/scripts/check_layers.py --built build
+# The same libraries above corelibs (shell/ aside): no mutable object outside the commented list
+# of singletons, seams and shared data in the script; a new global fails here.
+stage globals "mutable objects of the built libraries" /usr/bin/python3 tools/scripts/check_globals.py build
 
 tests() {
     cd build && ctest --output-on-failure -j "$jobs" --timeout 300

@@ -358,7 +358,8 @@ public:
     void RenderCape(const CAnimation& pose, const GfxMatrix& world);
     void RenderCapeRigid(const CAnimation& pose, const GfxMatrix& world);
     void PinCape(const CAnimation& pose, const GfxMatrix* world);
-    void SetCapeEnvironment(const CAnimation& pose, const GfxMatrix& world);
+    // Also gives the world this frame's gust.
+    ClothEnvironment CapeEnvironment(const CAnimation& pose, const GfxMatrix& world);
     // A dead body shows the last frame of its death motion.
     void HoldLastDeathFrame();
     // The parts skinned on the processor, one vertex buffer each, kept between frames.

@@ -10,12 +10,6 @@
 #include "engine/SByteReader.h"
 #include "render/CRenderer.h"
 
-GfxMatrix ClothAttachMatrix{1.0f};
-float ClothGroundHeight = 0.0f;
-float ClothPushDirection[3] = {};
-float ClothWindDirection[3] = {};
-float ClothWindStrength = 0.0f;
-
 namespace
 {
 
@@ -121,7 +115,7 @@ void ClearContacts(CCloth& c)
 
 // Centres of the four spheres from the skeleton's pose and the attach matrix; a sphere whose
 // bone the pose lacks is not tested.
-void PlaceSpheres(CCloth& c)
+void PlaceSpheres(CCloth& c, const GfxMatrix& attach)
 {
     for (int32_t s = 0; s < 4; ++s)
     {
@@ -131,7 +125,7 @@ void PlaceSpheres(CCloth& c)
                            size_t(sphere.bone) < c.skeleton->bones.size();
         if (!c.sphereValid[s])
             continue;
-        const GfxMatrix m = MatrixMultiply(c.skeleton->bones[size_t(sphere.bone)].pose, ClothAttachMatrix);
+        const GfxMatrix m = MatrixMultiply(c.skeleton->bones[size_t(sphere.bone)].pose, attach);
         c.sphereCentres[s][0] = m[3][0];
         c.sphereCentres[s][1] = m[3][1];
         c.sphereCentres[s][2] = m[3][2];
@@ -163,7 +157,7 @@ void Bounce(CCloth& c)
     }
 }
 
-void PushOut(CCloth& c, float k)
+void PushOut(CCloth& c, const float (&push)[3], float k)
 {
     for (int32_t i = 0; i < c.contactsUsed; ++i)
     {
@@ -173,9 +167,9 @@ void PushOut(CCloth& c, float k)
         CLOTH_PARTICLE& p = c.grid[size_t(c.Index(t.row, t.col))];
         const float u = Length3(p.x - t.x, p.y - t.y, p.z - t.z);
         const float amount = std::fabs(t.radius - u) * k;
-        p.x += ClothPushDirection[0] * amount;
-        p.y += ClothPushDirection[1] * amount;
-        p.z += ClothPushDirection[2] * amount;
+        p.x += push[0] * amount;
+        p.y += push[1] * amount;
+        p.z += push[2] * amount;
     }
 }
 
@@ -213,15 +207,15 @@ template <typename Visit> void ForEachHanging(CCloth& c, Visit&& visit)
         }
 }
 
-int32_t SubStepCore(CCloth& c, float h)
+int32_t SubStepCore(CCloth& c, const ClothEnvironment& env, float h)
 {
     if (h > 0.0f)
     {
-        ClothComputeForces(c);
+        ClothComputeForces(c, env);
         ClothIntegrate(c, h);
-        const int32_t hit = ClothCollide(c);
+        const int32_t hit = ClothCollide(c, env);
         if (hit == -1)
-            PushOut(c, 1.0f);
+            PushOut(c, env.push, 1.0f);
         else if (hit == 1)
             Bounce(c);
     }
@@ -419,14 +413,14 @@ void ClothDestroy(CCloth& cloth)
     cloth.grid.shrink_to_fit();
 }
 
-void ClothPinParticle(CCloth& c, int32_t index)
+void ClothPinParticle(CCloth& c, const GfxMatrix& at, int32_t index)
 {
     if (index < 0 || size_t(index) >= c.grid.size())
         return;
     CLOTH_PARTICLE& p = c.grid[size_t(index)];
-    p.x = ClothAttachMatrix[3][0];
-    p.y = ClothAttachMatrix[3][1];
-    p.z = ClothAttachMatrix[3][2];
+    p.x = at[3][0];
+    p.y = at[3][1];
+    p.z = at[3][2];
     p.pinned = 1;
 }
 
@@ -456,11 +450,11 @@ void ClothNormalizeSafe(float* v)
     }
 }
 
-int32_t ClothComputeForces(CCloth& c)
+int32_t ClothComputeForces(CCloth& c, const ClothEnvironment& env)
 {
-    const float windX = ClothWindDirection[0] * ClothWindStrength;
-    const float windY = ClothWindDirection[1] * ClothWindStrength;
-    const float windZ = ClothWindDirection[2] * ClothWindStrength;
+    const float windX = env.windDirection[0] * env.windStrength;
+    const float windY = env.windDirection[1] * env.windStrength;
+    const float windZ = env.windDirection[2] * env.windStrength;
     for (size_t i = 0; i < c.grid.size(); ++i)
     {
         CLOTH_PARTICLE& p = c.grid[i];
@@ -523,12 +517,12 @@ void ClothIntegrate(CCloth& c, float h)
     }
 }
 
-int32_t ClothCollide(CCloth& c)
+int32_t ClothCollide(CCloth& c, const ClothEnvironment& env)
 {
     ClearContacts(c);
     if (c.mode == 1 || c.mode == 2)
         return 0;
-    PlaceSpheres(c);
+    PlaceSpheres(c, env.attach);
     int32_t result = 0, penetrations = 0, touches = 0;
     for (int32_t r = 0; r <= c.rows; ++r)
         for (int32_t col = 0; col <= c.cols; ++col)
@@ -536,8 +530,8 @@ int32_t ClothCollide(CCloth& c)
             CLOTH_PARTICLE& p = c.grid[size_t(c.Index(r, col))];
             if (p.pinned)
                 continue;
-            if (p.y < ClothGroundHeight)
-                p.y = ClothGroundHeight + 0.005f;
+            if (p.y < env.groundHeight)
+                p.y = env.groundHeight + 0.005f;
             for (int32_t s = 3; s >= 0; --s)
             {
                 if (!c.sphereValid[s])
@@ -564,9 +558,9 @@ int32_t ClothCollide(CCloth& c)
     return result;
 }
 
-int32_t ClothSubStepType0(CCloth& c, float h)
+int32_t ClothSubStepType0(CCloth& c, const ClothEnvironment& env, float h)
 {
-    SubStepCore(c, h);
+    SubStepCore(c, env, h);
     ForEachHanging(c,
                    [](CLOTH_PARTICLE& p, float dx, float dy, float dz, float L, double maxLength)
                    {
@@ -580,9 +574,9 @@ int32_t ClothSubStepType0(CCloth& c, float h)
     return BreakCheck(c);
 }
 
-int32_t ClothSubStepType1(CCloth& c, float h)
+int32_t ClothSubStepType1(CCloth& c, const ClothEnvironment& env, float h)
 {
-    ClothComputeForces(c);
+    ClothComputeForces(c, env);
     ForEachHanging(c,
                    [](CLOTH_PARTICLE& p, float dx, float dy, float dz, float L, double maxLength)
                    {
@@ -602,9 +596,9 @@ int32_t ClothSubStepType1(CCloth& c, float h)
                        }
                    });
     ClothIntegrate(c, h);
-    const int32_t hit = ClothCollide(c);
+    const int32_t hit = ClothCollide(c, env);
     if (hit == -1)
-        PushOut(c, 1.5f);
+        PushOut(c, env.push, 1.5f);
     else if (hit == 1)
         // A bounce changes velocities only, so a fresh collision pass after it would find the same
         // touches again: the ten bounces all run on the touches found once.
@@ -614,14 +608,14 @@ int32_t ClothSubStepType1(CCloth& c, float h)
     return BreakCheck(c);
 }
 
-void ClothStep(CCloth& c, float dt, int32_t mode)
+void ClothStep(CCloth& c, const ClothEnvironment& env, float dt, int32_t mode)
 {
     c.mode = mode;
     if (c.grid.empty())
         return;
     if (mode == 2)
     {
-        ClothResetToRest(c, c.offset[0], c.offset[1], c.offset[2]);
+        ClothResetToRest(c, env.attach, c.offset[0], c.offset[1], c.offset[2]);
         return;
     }
     if (mode != 0 && mode != 1)
@@ -638,19 +632,18 @@ void ClothStep(CCloth& c, float dt, int32_t mode)
         for (int32_t s = 0; s < subSteps; ++s)
         {
             const int32_t ok =
-                c.clothType == 0 ? ClothSubStepType0(c, 0.0005f) : ClothSubStepType1(c, 0.0005f);
+                c.clothType == 0 ? ClothSubStepType0(c, env, 0.0005f) : ClothSubStepType1(c, env, 0.0005f);
             if (ok != 1)
-                ClothResetToRest(c, c.offset[0], c.offset[1], c.offset[2]);
+                ClothResetToRest(c, env.attach, c.offset[0], c.offset[1], c.offset[2]);
         }
     }
 }
 
-void ClothResetToRest(CCloth& c, float x, float y, float z)
+void ClothResetToRest(CCloth& c, const GfxMatrix& m, float x, float y, float z)
 {
     // The rest shape is turned as the character is (the attach matrix is its world matrix while
     // stepping): laid in the model's axes, the cape of a character facing any other way lay across
     // its pins, and without the ground to catch it broke again every frame.
-    const GfxMatrix& m = ClothAttachMatrix;
     for (size_t i = 0; i < c.grid.size(); ++i)
     {
         CLOTH_PARTICLE& p = c.grid[i];

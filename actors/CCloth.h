@@ -111,14 +111,18 @@ public:
     int32_t Index(int32_t row, int32_t col) const { return row * (cols + 1) + col; }
 };
 
-// The values the character's frame code sets before pinning and stepping a cape; shared by all
-// capes. The attach matrix places a pinned particle at its translation and is the character's
-// world matrix while stepping; the wind is the world's, direction times strength.
-extern GfxMatrix ClothAttachMatrix;
-extern float ClothGroundHeight;
-extern float ClothPushDirection[3];
-extern float ClothWindDirection[3];
-extern float ClothWindStrength;
+// What the character's frame hands to the pinning and stepping of its cape. The attach matrix is
+// the character's world matrix (it places the collision spheres and turns the rest shape); the
+// wind is the world's, direction times strength; particles are kept above the ground height and
+// pushed along the push direction out of a sphere.
+struct ClothEnvironment
+{
+    GfxMatrix attach{1.0f};
+    float groundHeight = 0.0f;
+    float push[3] = {};
+    float windDirection[3] = {};
+    float windStrength = 0.0f;
+};
 
 void ClothInit(CCloth& cloth);
 // Reads a cloth data file (name, vertices, triangle indices). 0 leaves dataLoaded as it was:
@@ -129,15 +133,15 @@ int32_t ClothDecodeData(CCloth& cloth, const uint8_t* data, size_t size);
 // particles) for data that does not fit the grid, the buffers or the tables.
 int32_t ClothBuild(CCloth& cloth);
 void ClothDestroy(CCloth& cloth);
-// Pins particle index (row-major) at the translation of ClothAttachMatrix; an index outside the
-// grid is skipped.
-void ClothPinParticle(CCloth& cloth, int32_t index);
+// Pins particle index (row-major) at the translation of the matrix; an index outside the grid is
+// skipped.
+void ClothPinParticle(CCloth& cloth, const GfxMatrix& at, int32_t index);
 void ClothSetSkeleton(CCloth& cloth, const CAnimation* animation);
 void ClothSetOffset(CCloth& cloth, float x, float y, float z);
 // Mode 0 simulates, 1 simulates without collisions, 2 snaps to the rest shape at the offset.
-void ClothStep(CCloth& cloth, float dt, int32_t mode);
-// The rest shape at (x, y, z), turned by the rotation of ClothAttachMatrix.
-void ClothResetToRest(CCloth& cloth, float x, float y, float z);
+void ClothStep(CCloth& cloth, const ClothEnvironment& env, float dt, int32_t mode);
+// The rest shape at (x, y, z), turned by the rotation of the attach matrix.
+void ClothResetToRest(CCloth& cloth, const GfxMatrix& attach, float x, float y, float z);
 // Draws the simulated cape through the renderer's coloured dynamic buffer.
 void ClothDraw(CCloth& cloth);
 // Draws the cape with every column hanging from its top particle; fills the emblem's points.
@@ -148,8 +152,8 @@ void ClothEmblemPoints(const CCloth& cloth, float (&points)[9][3]);
 void ClothNormalizeSafe(float* v);
 
 // Steps of a slice, for the tests.
-int32_t ClothComputeForces(CCloth& cloth);
+int32_t ClothComputeForces(CCloth& cloth, const ClothEnvironment& env);
 void ClothIntegrate(CCloth& cloth, float h);
-int32_t ClothCollide(CCloth& cloth);
-int32_t ClothSubStepType0(CCloth& cloth, float h);
-int32_t ClothSubStepType1(CCloth& cloth, float h);
+int32_t ClothCollide(CCloth& cloth, const ClothEnvironment& env);
+int32_t ClothSubStepType0(CCloth& cloth, const ClothEnvironment& env, float h);
+int32_t ClothSubStepType1(CCloth& cloth, const ClothEnvironment& env, float h);

@@ -11,7 +11,7 @@ bool SolveNaturalSpline(SplineSegment* out, int32_t n, const float* values, size
 {
     if (!out || !values || n < 1 || n + 1 > MaxSplinePoints)
         return false;
-    static float gamma[MaxSplinePoints], delta[MaxSplinePoints], slope[MaxSplinePoints];
+    float gamma[MaxSplinePoints], delta[MaxSplinePoints], slope[MaxSplinePoints];
     const auto x = [&](int32_t i) { return values[size_t(i) * stride]; };
     gamma[0] = 0.5f;
     for (int32_t i = 1; i < n; ++i)
@@ -53,14 +53,6 @@ void CSwordEffect::Start(CAnimation* animation, const GfxMatrix& matrix, float t
 namespace
 {
 
-struct TrailVertex
-{
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(TrailVertex) == 24);
-
 uint32_t TrailColour(uint8_t alpha, uint8_t r, uint8_t g, uint8_t b)
 {
     return uint32_t(alpha) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
@@ -73,12 +65,10 @@ int32_t CSwordEffect::Render()
     GfxDevice* d = TheRenderer.Device();
     if (!Animation || !d)
         return 0;
-    // One set of working storage serves every trail: trails draw one after another.
-    static GfxVector3 edgeA[MaxSplinePoints], edgeB[MaxSplinePoints];
-    static SplineSegment splines[6][MaxSplinePoints];
-    static TrailVertex vertices[2 * MaxSplinePoints];
-
+    static_assert(sizeof(TrailVertex) == 24);
     PointCount = Samples;
+    edgeA.resize(size_t(Samples));
+    edgeB.resize(size_t(Samples));
     const GfxVector3 pointA(0.0f, EdgeAHeight, -EdgeADepth), pointB(0.0f, EdgeBHeight, -EdgeBDepth);
     for (int32_t i = 0; i < Samples; ++i)
     {
@@ -103,10 +93,12 @@ int32_t CSwordEffect::Render()
     d->SetFVF(GFX_FVF_XYZ | GFX_FVF_DIFFUSE | GFX_FVF_TEX1);
 
     const int32_t n = Samples - 1;
+    for (std::vector<SplineSegment>& spline : splines)
+        spline.resize(size_t(n));
     for (int axis = 0; axis < 3; ++axis)
     {
-        SolveNaturalSpline(splines[axis], n, &edgeA[0][axis], 3);
-        SolveNaturalSpline(splines[3 + axis], n, &edgeB[0][axis], 3);
+        SolveNaturalSpline(splines[axis].data(), n, &edgeA[0][axis], 3);
+        SolveNaturalSpline(splines[3 + axis].data(), n, &edgeB[0][axis], 3);
     }
     const int32_t t = n * StepsPerSegment + 1;
     if (t > MaxOutputPoints)
@@ -114,6 +106,7 @@ int32_t CSwordEffect::Render()
         d->SetRenderState(GFX_RS_ZWRITEENABLE, 1);
         return 0;
     }
+    vertices.resize(size_t(2 * t));
 
     // Output point t - 1 is the newest sample, point 0 the oldest: segment w (from the newest)
     // fills the points before the one it starts at.
@@ -141,7 +134,7 @@ int32_t CSwordEffect::Render()
 
     TheRenderer.SetWorldIdentity();
     const GfxResult result =
-        d->DrawPrimitiveUP(GFX_PT_TRIANGLESTRIP, uint32_t(2 * t - 2), vertices, sizeof(TrailVertex));
+        d->DrawPrimitiveUP(GFX_PT_TRIANGLESTRIP, uint32_t(2 * t - 2), vertices.data(), sizeof(TrailVertex));
     d->SetRenderState(GFX_RS_ZWRITEENABLE, 1);
     // The stage goes back to texture x diffuse: the particles drawn next expect it.
     UseTextureTimesDiffuse(*d);

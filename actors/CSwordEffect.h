@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/gfx/GfxTypes.h"
 
@@ -56,4 +57,16 @@ public:
     float Time = 0.0f;
     CAnimation* Animation = nullptr; // the wielder's, not owned; null: inactive
     GfxMatrix Matrix{1.0f};
+
+private:
+    struct TrailVertex
+    {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    // Working storage of Render, kept between frames so a trail allocates only when it grows.
+    std::vector<GfxVector3> edgeA, edgeB;
+    std::vector<SplineSegment> splines[6];
+    std::vector<TrailVertex> vertices;
 };

@@ -59,11 +59,11 @@ void CCharacter::PinCape(const CAnimation& pose, const GfxMatrix* world)
         // A pin on a bone this pose lacks is skipped like a pin without a particle.
         if (pin.particle < 0 || !HasBone(pose, pin.bone))
             continue;
-        ClothAttachMatrix = MatrixMultiply(MatrixTranslation(pin.offset[0], pin.offset[1], pin.offset[2]),
-                                           pose.bones[size_t(pin.bone)].pose);
+        GfxMatrix at = MatrixMultiply(MatrixTranslation(pin.offset[0], pin.offset[1], pin.offset[2]),
+                                      pose.bones[size_t(pin.bone)].pose);
         if (world)
-            ClothAttachMatrix = MatrixMultiply(ClothAttachMatrix, *world);
-        ClothPinParticle(*Cloth, pin.particle);
+            at = MatrixMultiply(at, *world);
+        ClothPinParticle(*Cloth, at, pin.particle);
     }
 }
 
@@ -81,9 +81,10 @@ void CCharacter::RenderCapeRigid(const CAnimation& pose, const GfxMatrix& world)
         emblem->Draw();
 }
 
-void CCharacter::SetCapeEnvironment(const CAnimation& pose, const GfxMatrix& world)
+ClothEnvironment CCharacter::CapeEnvironment(const CAnimation& pose, const GfxMatrix& world)
 {
-    ClothAttachMatrix = world;
+    ClothEnvironment env;
+    env.attach = world;
     float push[3] = {0.0f, 0.0f, 0.0f};
     if (HasBone(pose, kPushBone))
     {
@@ -94,22 +95,23 @@ void CCharacter::SetCapeEnvironment(const CAnimation& pose, const GfxMatrix& wor
         ClothNormalizeSafe(push);
     }
     for (int32_t i = 0; i < 3; ++i)
-        ClothPushDirection[i] = push[i];
+        env.push[i] = push[i];
     // A gust of 0..0.1: the random number in 0..32767, whatever the library's largest.
     const float strength = float(std::rand() & 0x7FFF) / 32767.0f * 0.1f;
     if (CharacterWorld)
     {
         CharacterWorld->SetWind(push, strength);
-        CharacterWorld->GetWind(ClothWindDirection, ClothWindStrength);
-        ClothGroundHeight = CharacterWorld->GetHeight(Position[0], Position[2]);
+        CharacterWorld->GetWind(env.windDirection, env.windStrength);
+        env.groundHeight = CharacterWorld->GetHeight(Position[0], Position[2]);
     }
     else
     {
         for (int32_t i = 0; i < 3; ++i)
-            ClothWindDirection[i] = push[i];
-        ClothWindStrength = strength;
-        ClothGroundHeight = Position[1] - ReferenceHeight;
+            env.windDirection[i] = push[i];
+        env.windStrength = strength;
+        env.groundHeight = Position[1] - ReferenceHeight;
     }
+    return env;
 }
 
 void CCharacter::RenderCape(const CAnimation& pose, const GfxMatrix& world)
@@ -124,10 +126,10 @@ void CCharacter::RenderCape(const CAnimation& pose, const GfxMatrix& world)
     }
     if (DeathState != 2)
         PinCape(pose, &world);
-    SetCapeEnvironment(pose, world);
+    const ClothEnvironment env = CapeEnvironment(pose, world);
     ClothSetSkeleton(*Cloth, &pose);
     ClothSetOffset(*Cloth, Position[0], Position[1], Position[2]);
-    ClothStep(*Cloth, FrameElapsed, DistanceToCamera > kPlainDistance ? 1 : 0);
+    ClothStep(*Cloth, env, FrameElapsed, DistanceToCamera > kPlainDistance ? 1 : 0);
     // The cloth is simulated in world space.
     d->SetTransform(GFX_TS_WORLD, GfxMatrix(1.0f));
     d->SetTexture(0, CloakTexture ? CloakTexture->texture : nullptr);

@@ -66,24 +66,20 @@ void BM_ClothStep(benchmark::State& state)
     for (int i = 0; i < kCapes; ++i)
         MakeCape(capes[size_t(i)], -0.2f);
     const CAnimation skeleton = Skeleton();
-    ClothGroundHeight = 0.0f;
-    ClothPushDirection[2] = -1.0f;
-    ClothWindDirection[2] = -1.0f;
-    ClothWindStrength = 0.05f;
+    ClothEnvironment env;
+    env.groundHeight = 0.0f;
+    env.push[2] = -1.0f;
+    env.windDirection[2] = -1.0f;
+    env.windStrength = 0.05f;
     long before = Allocations.load();
     for (auto _ : state)
     {
         for (CCloth& c : capes)
         {
-            ClothAttachMatrix = GfxMatrix(1.0f);
             for (int col = 0; col <= kCols; ++col)
-            {
-                ClothAttachMatrix = MatrixTranslation(-0.2f + 0.06f * float(col), 1.5f, -0.2f);
-                ClothPinParticle(c, col);
-            }
-            ClothAttachMatrix = GfxMatrix(1.0f);
+                ClothPinParticle(c, MatrixTranslation(-0.2f + 0.06f * float(col), 1.5f, -0.2f), col);
             ClothSetSkeleton(c, &skeleton);
-            ClothStep(c, kFrame, 0);
+            ClothStep(c, env, kFrame, 0);
         }
         benchmark::ClobberMemory();
     }

@@ -44,15 +44,9 @@ void MakeGrid(CCloth& c, int32_t rows, int32_t cols, int32_t type, float cell = 
 class ClothTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ClothAttachMatrix = GfxMatrix(1.0f);
-        ClothGroundHeight = -1000.0f;
-        ClothPushDirection[0] = ClothPushDirection[1] = ClothPushDirection[2] = 0.0f;
-        ClothWindDirection[0] = ClothWindDirection[1] = ClothWindDirection[2] = 0.0f;
-        ClothWindStrength = 0.0f;
-    }
+    void SetUp() override { env.groundHeight = -1000.0f; }
     CCloth cloth;
+    ClothEnvironment env;
 };
 
 TEST_F(ClothTest, SpringsFollowTheRuleAsEnumeratedInPython)
@@ -164,8 +158,8 @@ TEST_F(ClothTest, BuildRefusesWhatTheBuffersAndTablesCannotHold)
         c.spoil(cloth);
         EXPECT_EQ(ClothBuild(cloth), 0) << c.what;
         EXPECT_TRUE(cloth.grid.empty()) << c.what;
-        ClothStep(cloth, 0.1f, 0); // harmless without particles
-        ClothPinParticle(cloth, 0);
+        ClothStep(cloth, env, 0.1f, 0); // harmless without particles
+        ClothPinParticle(cloth, env.attach, 0);
     }
     MakeGrid(cloth, 4, 3, 0);
     cloth.emblemRow = 2;
@@ -177,11 +171,11 @@ TEST_F(ClothTest, BuildRefusesWhatTheBuffersAndTablesCannotHold)
 
 // Speed after a step of a cloth falling freely (no pins): each slice of a type-0 cloth adds
 // 0.0005 s of gravity (100 units/s^2).
-float FallSpeedAfter(CCloth& cloth, float dt)
+float FallSpeedAfter(CCloth& cloth, const ClothEnvironment& env, float dt)
 {
     MakeGrid(cloth, 2, 2, 0);
     EXPECT_EQ(ClothBuild(cloth), 1);
-    ClothStep(cloth, dt, 1);
+    ClothStep(cloth, env, dt, 1);
     return -cloth.grid[4].vy;
 }
 
@@ -194,7 +188,7 @@ TEST_F(ClothTest, EachFrameRunsItsSlicesUpToTwenty)
     } cases[] = {{0.0f, 1},   {0.012f, 3}, {0.005f, 1}, {0.016f, 4},
                  {10.0f, 20}, {-1.0f, 1},  {NAN, 1},    {INFINITY, 1}};
     for (const auto& c : cases)
-        EXPECT_NEAR(FallSpeedAfter(cloth, c.dt), 0.05f * float(c.slices), 0.001f * float(c.slices))
+        EXPECT_NEAR(FallSpeedAfter(cloth, env, c.dt), 0.05f * float(c.slices), 0.001f * float(c.slices))
             << "dt " << c.dt;
 }
 
@@ -202,9 +196,9 @@ TEST_F(ClothTest, ModeTwoSnapsToTheRestShapeAtTheOffset)
 {
     MakeGrid(cloth, 3, 2, 1);
     ASSERT_EQ(ClothBuild(cloth), 1);
-    ClothStep(cloth, 0.05f, 1);
+    ClothStep(cloth, env, 0.05f, 1);
     ClothSetOffset(cloth, 10.0f, 5.0f, -2.0f);
-    ClothStep(cloth, 0.05f, 2);
+    ClothStep(cloth, env, 0.05f, 2);
     for (size_t i = 0; i < cloth.grid.size(); ++i)
     {
         const CLOTH_PARTICLE& p = cloth.grid[i];
@@ -222,9 +216,9 @@ TEST_F(ClothTest, GroundLiftsParticlesInModeZeroOnly)
     {
         MakeGrid(cloth, 2, 2, 0);
         ASSERT_EQ(ClothBuild(cloth), 1);
-        ClothGroundHeight = -0.2f + 0.3f; // the bottom row lies 0.3 below the ground
+        env.groundHeight = -0.2f + 0.3f; // the bottom row lies 0.3 below the ground
         cloth.mode = mode;
-        ClothCollide(cloth);
+        ClothCollide(cloth, env);
         const float y = cloth.grid[7].y;
         if (mode == 0)
             EXPECT_FLOAT_EQ(y, 0.105f) << "0.005 above the ground";
@@ -252,7 +246,7 @@ TEST_F(ClothTest, SpheresReportPenetrationsAndTouches)
     cloth.mode = 0;
     const CAnimation inside = SkeletonAt(0.1f, -0.1f, 0.0f); // particle (1, 1) at the centre
     ClothSetSkeleton(cloth, &inside);
-    EXPECT_EQ(ClothCollide(cloth), -1) << "the particles lie inside spheres A and C";
+    EXPECT_EQ(ClothCollide(cloth, env), -1) << "the particles lie inside spheres A and C";
     EXPECT_EQ(cloth.contacts[0].row, 0);
     EXPECT_FLOAT_EQ(cloth.contacts[0].radius, 0.15f) << "C is tested before A";
 
@@ -261,18 +255,18 @@ TEST_F(ClothTest, SpheresReportPenetrationsAndTouches)
     CAnimation far = SkeletonAt(50.0f, 50.0f, 50.0f);
     far.bones[5].pose = MatrixTranslation(0.105f, -0.1f, 0.0f); // D, 0.005 from particle (1, 1)
     ClothSetSkeleton(cloth, &far);
-    EXPECT_EQ(ClothCollide(cloth), 1);
+    EXPECT_EQ(ClothCollide(cloth, env), 1);
     EXPECT_EQ(cloth.contacts[0].row, 1);
     EXPECT_EQ(cloth.contacts[0].col, 1);
     EXPECT_FLOAT_EQ(cloth.contacts[0].x, -1.0f) << "the unit vector from the centre";
     far.bones[5].pose = MatrixTranslation(0.1f, -0.1f, 0.0f); // exactly on it: distance taken as 0.1
-    EXPECT_EQ(ClothCollide(cloth), 0);
+    EXPECT_EQ(ClothCollide(cloth, env), 0);
 
     // A skeleton without the bones skips those spheres.
     CAnimation shortPose = SkeletonAt(0.1f, -0.1f, 0.0f);
     shortPose.boneCount = 1;
     ClothSetSkeleton(cloth, &shortPose);
-    EXPECT_EQ(ClothCollide(cloth), 0);
+    EXPECT_EQ(ClothCollide(cloth, env), 0);
 }
 
 TEST_F(ClothTest, StretchLimitsOfBothTypes)
@@ -280,20 +274,20 @@ TEST_F(ClothTest, StretchLimitsOfBothTypes)
     // Type 0: a particle at twice its build distance is pulled back to 1.5 times it.
     MakeGrid(cloth, 2, 1, 0);
     ASSERT_EQ(ClothBuild(cloth), 1);
-    ClothPinParticle(cloth, 0); // at the origin, where it was built
+    ClothPinParticle(cloth, env.attach, 0); // at the origin, where it was built
     cloth.grid[2].y = -0.2f;
-    ClothSubStepType0(cloth, 0.0f); // no forces: only the limit
+    ClothSubStepType0(cloth, env, 0.0f); // no forces: only the limit
     EXPECT_NEAR(cloth.grid[2].y, -0.15f, 1e-6);
 
     // Type 1: farther than 50 times the build distance: halfway up and stopped.
     MakeGrid(cloth, 2, 1, 1);
     ASSERT_EQ(ClothBuild(cloth), 1);
-    ClothAttachMatrix = GfxMatrix(1.0f);
-    ClothPinParticle(cloth, 2);
+    env.attach = GfxMatrix(1.0f);
+    ClothPinParticle(cloth, env.attach, 2);
     cloth.grid[4].y = -0.1f - 6.0f;
     cloth.grid[4].vy = -3.0f;
     cloth.mode = 1;
-    ClothSubStepType1(cloth, 0.0005f);
+    ClothSubStepType1(cloth, env, 0.0005f);
     EXPECT_NEAR(cloth.grid[4].y, -3.05f, 1e-5);
     EXPECT_EQ(cloth.grid[4].vy, 0.0f);
 }
@@ -303,9 +297,9 @@ TEST_F(ClothTest, ABrokenClothReturnsToItsRestShape)
     MakeGrid(cloth, 2, 1, 0);
     ASSERT_EQ(ClothBuild(cloth), 1);
     ClothSetOffset(cloth, 1.0f, 2.0f, 3.0f);
-    ClothAttachMatrix = MatrixTranslation(0.0f, 25.0f, 0.0f);
-    ClothPinParticle(cloth, 0); // (0, 0) 25 above (1, 0)
-    ClothStep(cloth, 0.001f, 1);
+    env.attach = MatrixTranslation(0.0f, 25.0f, 0.0f);
+    ClothPinParticle(cloth, env.attach, 0); // (0, 0) 25 above (1, 0)
+    ClothStep(cloth, env, 0.001f, 1);
     EXPECT_FLOAT_EQ(cloth.grid[2].y, 2.0f - 0.1f);
     EXPECT_FLOAT_EQ(cloth.grid[5].x, 1.0f + 0.1f);
     EXPECT_FLOAT_EQ(cloth.baseGrid[5].y, 2.0f - 0.2f);
@@ -322,13 +316,13 @@ TEST_F(ClothTest, TheRestShapeTurnsWithTheCharacter)
     turned[0][0] = -1.0f;
     turned[2][2] = -1.0f;
     turned[3][1] = 25.0f;
-    ClothAttachMatrix = turned;
-    ClothPinParticle(cloth, 0); // (0, 0) 25 above (1, 0)
-    ClothAttachMatrix = turned;
-    ClothAttachMatrix[3][0] = 1.0f;
-    ClothAttachMatrix[3][1] = 2.0f;
-    ClothAttachMatrix[3][2] = 3.0f;
-    ClothStep(cloth, 0.001f, 1);
+    env.attach = turned;
+    ClothPinParticle(cloth, env.attach, 0); // (0, 0) 25 above (1, 0)
+    env.attach = turned;
+    env.attach[3][0] = 1.0f;
+    env.attach[3][1] = 2.0f;
+    env.attach[3][2] = 3.0f;
+    ClothStep(cloth, env, 0.001f, 1);
     EXPECT_FLOAT_EQ(cloth.grid[5].x, 1.0f - 0.1f);
     EXPECT_FLOAT_EQ(cloth.grid[5].y, 2.0f - 0.2f);
     EXPECT_FLOAT_EQ(cloth.baseGrid[3].x, 1.0f - 0.1f);
@@ -340,7 +334,7 @@ TEST_F(ClothTest, CoincidentParticlesAddNoForceAndNoNaN)
     MakeGrid(cloth, 2, 1, 1);
     ASSERT_EQ(ClothBuild(cloth), 1);
     cloth.grid[3] = cloth.grid[2]; // (1, 1) onto (1, 0)
-    ClothStep(cloth, 0.05f, 1);
+    ClothStep(cloth, env, 0.05f, 1);
     for (const CLOTH_PARTICLE& p : cloth.grid)
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 }
@@ -349,12 +343,12 @@ TEST_F(ClothTest, PinsOutsideTheGridAreSkipped)
 {
     MakeGrid(cloth, 2, 1, 0);
     ASSERT_EQ(ClothBuild(cloth), 1);
-    ClothAttachMatrix = MatrixTranslation(4.0f, 5.0f, 6.0f);
-    ClothPinParticle(cloth, 6);
-    ClothPinParticle(cloth, -1);
+    env.attach = MatrixTranslation(4.0f, 5.0f, 6.0f);
+    ClothPinParticle(cloth, env.attach, 6);
+    ClothPinParticle(cloth, env.attach, -1);
     for (const CLOTH_PARTICLE& p : cloth.grid)
         EXPECT_EQ(p.pinned, 0);
-    ClothPinParticle(cloth, 5);
+    ClothPinParticle(cloth, env.attach, 5);
     EXPECT_EQ(cloth.grid[5].pinned, 1);
     EXPECT_FLOAT_EQ(cloth.grid[5].z, 6.0f);
 }
@@ -389,12 +383,12 @@ TEST_F(ClothTest, TwentySlicesFollowADoublePrecisionReference)
         ASSERT_EQ(ClothBuild(cloth), 1);
         for (int32_t col = 0; col <= 3; ++col)
         {
-            ClothAttachMatrix = MatrixTranslation(0.1f * float(col), 0.0f, 0.0f);
-            ClothPinParticle(cloth, col);
+            env.attach = MatrixTranslation(0.1f * float(col), 0.0f, 0.0f);
+            ClothPinParticle(cloth, env.attach, col);
         }
-        ClothWindDirection[0] = 0.3f, ClothWindDirection[2] = 0.2f;
-        ClothWindStrength = 0.5f;
-        ClothStep(cloth, 0.0999f, 1); // 19.98 slices: 20
+        env.windDirection[0] = 0.3f, env.windDirection[2] = 0.2f;
+        env.windStrength = 0.5f;
+        ClothStep(cloth, env, 0.0999f, 1); // 19.98 slices: 20
         std::istringstream reference(py.File("reference" + std::to_string(type) + ".txt"));
         for (const CLOTH_PARTICLE& p : cloth.grid)
         {

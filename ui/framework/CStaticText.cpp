@@ -349,6 +349,12 @@ void CStaticText::Update(int32_t px, int32_t py)
 
 void CStaticText::Render(int32_t px, int32_t py, int32_t outline, GfxColour outlineColour)
 {
+    Render(px, py, outline, outlineColour, IconDrawers[0]);
+}
+
+void CStaticText::Render(int32_t px, int32_t py, int32_t outline, GfxColour outlineColour,
+                         const IconDrawer& firstIcon)
+{
     parentX = px;
     parentY = py;
     screenX = int32_t(int64_t(px) + offsetX);
@@ -389,7 +395,10 @@ void CStaticText::Render(int32_t px, int32_t py, int32_t outline, GfxColour outl
             continue;
         if (beyond(icon.line))
             break;
-        if (icon.index >= 0 && icon.index < kIconSlots && IconDrawers[size_t(icon.index)])
-            IconDrawers[size_t(icon.index)](int32_t(int64_t(screenX) + icon.x), lineY(icon.line));
+        if (icon.index < 0 || icon.index >= kIconSlots)
+            continue;
+        const IconDrawer& drawer = icon.index == 0 ? firstIcon : IconDrawers[size_t(icon.index)];
+        if (drawer)
+            drawer(int32_t(int64_t(screenX) + icon.x), lineY(icon.line));
     }
 }

@@ -87,6 +87,10 @@ public:
         Update(parentX, parentY);
     }
     void Render(int32_t parentX, int32_t parentY, int32_t outline, GfxColour outlineColour);
+    // The same, with {fn0} drawn by the given drawer instead of the shared one: a window whose
+    // text shows its own icon there leaves the other boxes' icon alone.
+    void Render(int32_t parentX, int32_t parentY, int32_t outline, GfxColour outlineColour,
+                const IconDrawer& firstIcon);
     void RenderAtStoredPos()
     {
         Render(parentX, parentY, 0, 0);

@@ -334,11 +334,8 @@ void CWarManager::Render()
         b.Render(x, y);
     closeButton.Render(x, y);
     // The grade icon of the description, for this text only: the other windows keep their icon.
-    CStaticText::IconDrawer previous = CStaticText::IconDrawers[0];
-    CStaticText::IconDrawers[0] = [this](int32_t ix, int32_t iy) { DrawGradeIcon(ix, iy); };
     text.SetTopLine(int32_t(scrollBar.GetValue()));
-    text.Render(x, y, 1, kWarOutline);
-    CStaticText::IconDrawers[0] = previous;
+    text.Render(x, y, 1, kWarOutline, [this](int32_t ix, int32_t iy) { DrawGradeIcon(ix, iy); });
     RenderPanels();
     if (box)
         box->Render();

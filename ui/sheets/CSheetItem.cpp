@@ -77,8 +77,6 @@ bool OwnTransformed()
 
 } // namespace
 
-CSheetItem::ClickUse CSheetItem::clickUse;
-
 CSheetItem::CSheetItem()
 {
     x = ScreenWidth - 276;

@@ -78,7 +78,7 @@ public:
         float left = 0.0f;
         int32_t cellX = 0, cellY = 0;
     };
-    static ClickUse clickUse;
+    ClickUse clickUse;
 
     CInfoBox InfoBox;
     int32_t PickedFromEquipment = 0;

@@ -56,8 +56,6 @@ void SkillTabSpan(int32_t t, int32_t& top, int32_t& bottom)
 
 } // namespace
 
-CSheetSkill::Press CSheetSkill::press;
-
 std::vector<CSheetSkill::Row> CSheetSkill::ShownRows(CPlayerData& pd, int32_t tabIndex, int32_t first)
 {
     std::vector<Row> rows;

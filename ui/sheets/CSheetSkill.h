@@ -81,7 +81,7 @@ public:
         float left = 0.0f;
         int32_t x = 0, y = 0;
     };
-    static Press press;
+    Press press;
 
     CInfoBox info;
     int32_t tab = 0;

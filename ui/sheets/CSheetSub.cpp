@@ -55,8 +55,6 @@ bool OverSubCell(int32_t mx, int32_t my, int32_t cx, int32_t cy)
 
 } // namespace
 
-CSheetSub::Press CSheetSub::press;
-
 CSheetSub::CSheetSub()
 {
     x = ScreenWidth - 297;

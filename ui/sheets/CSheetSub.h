@@ -43,7 +43,7 @@ public:
         float left = 0.0f;
         int32_t x = 0, y = 0;
     };
-    static Press press;
+    Press press;
 
     uint8_t dragSource = kNoCell;
     // Page 1 shows the actions; the first tab (page 0) is never reachable.

@@ -169,6 +169,24 @@ TEST_F(StaticTextTest, DrawsOnlyTheVisibleWindowOfLines)
     EXPECT_EQ(drawn.size(), 4u) << "every line from the top line; {fn2} has no drawer";
 }
 
+// A drawer handed to one Render call draws that text's {fn0}; the shared drawers serve the other
+// icons and every later call.
+TEST_F(StaticTextTest, AnIconDrawerOfOneCallLeavesTheSharedOnes)
+{
+    std::vector<std::string> drawn;
+    CStaticText::IconDrawers[0] = [&](int32_t, int32_t y)
+    { drawn.push_back("shared0@" + std::to_string(y)); };
+    CStaticText::IconDrawers[1] = [&](int32_t, int32_t y)
+    { drawn.push_back("shared1@" + std::to_string(y)); };
+    CStaticText t;
+    t.Create(0, 0, 0, 0, 1000, 5, 255, 255, 255);
+    t.SetText("{fn0}\n{fn1}");
+    t.Render(0, 0, 0, 0, [&](int32_t, int32_t y) { drawn.push_back("own@" + std::to_string(y)); });
+    t.Render(0, 0, 0, 0);
+    const std::vector<std::string> expected = {"own@0", "shared1@18", "shared0@0", "shared1@18"};
+    EXPECT_EQ(drawn, expected);
+}
+
 // The character lengths of code page 932 as Python's codec reads them: every character it decodes
 // lies alone on a line at wrap width 1, double-byte characters with a brace or backslash trail
 // byte included.

@@ -44,7 +44,7 @@ public:
         sheet->y = 100;
         sheet->visible = 1;
         sheet->LoadTextures();
-        CSheetItem::clickUse = {};
+        sheet->clickUse = {};
     }
     void TearDown() override
     {

@@ -104,7 +104,7 @@ public:
         sheet->y = 100;
         savedWarning = WarningMsg;
         FrameElapsed = 0.1f;
-        CSheetSkill::press = {};
+        sheet->press = {};
     }
     void TearDown() override
     {
@@ -370,7 +370,7 @@ TEST_F(SheetSkillTest, IconClicks)
         List(c.list);
         sent.Clear();
         printed.clear();
-        CSheetSkill::press = {};
+        sheet->press = {};
         c.act(*this);
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(printed, c.printed);
@@ -387,7 +387,7 @@ TEST_F(SheetSkillTest, OnlyAnActiveSkillIsPressed)
     {
         SCOPED_TRACE(pressed ? "active" : "passive");
         List({list});
-        CSheetSkill::press = {};
+        sheet->press = {};
         At(sheet->x + 60, RowTop(0) + 90, true);
         EXPECT_EQ(sheet->draggedRow, pressed ? 0 : CSheetSkill::kNoRow);
         Mouse(sheet->x + 200, RowTop(0) + 90, true);

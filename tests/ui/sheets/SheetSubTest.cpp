@@ -30,7 +30,7 @@ public:
         sheet->y = 100;
         sheet->visible = 1;
         sheet->LoadTextures();
-        CSheetSub::press = {};
+        sheet->press = {};
         FrameElapsed = 0.1f;
     }
     void TearDown() override
@@ -134,7 +134,7 @@ TEST_F(SheetSubTest, PressesAndReleases)
         ThePlayerData->ControlStateBlock[0] = 0;
         own->ActionState = CharacterAction::Idle;
         printed.clear();
-        CSheetSub::press = {};
+        sheet->press = {};
         if (c.prepare)
             c.prepare(*this);
         c.act(*this);

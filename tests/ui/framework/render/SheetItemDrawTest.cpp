@@ -52,7 +52,6 @@ protected:
     void TearDown() override
     {
         HighlightColour = savedHighlight;
-        CSheetItem::clickUse = {};
         sheet.reset();
         CInfoBox::ReleaseIcons();
         InfoBoxFixture::TearDown();

@@ -215,7 +215,7 @@ TEST_F(SheetDrawTest, ActionPressVeil)
     CSheetSub sheet;
     sheet.visible = 1;
     sheet.LoadTextures();
-    CSheetSub::press = {};
+    sheet.press = {};
     const int32_t cx = sheet.x + 46 + 8, cy = sheet.y + 58 + 8;
     MoveMouse(cx, cy);
     Frame([&] { sheet.Render(); });
