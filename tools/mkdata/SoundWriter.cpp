@@ -135,9 +135,8 @@ std::vector<std::string> CombatSoundNames()
 // sample field's town and light ambience, the three battle pieces one of which is drawn, the
 // rain's loop, the duel's music and the card table's.
 const char* const kMusic[] = {
-    "bgm_title.wav", "BGM_load0001.wav", "BGM_select01.wav", "BGM_town05.wav",
-    "amb_light.wav", "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav",
-    "Rain.wav",      "bgm_vs.wav",
+    "bgm_title.wav",    "BGM_load0001.wav", "BGM_select01.wav", "BGM_town05.wav", "amb_light.wav",
+    "bgm_battle01.wav", "bgm_battle02.wav", "bgm_battle03.wav", "Rain.wav",       "bgm_vs.wav",
 };
 
 } // namespace
