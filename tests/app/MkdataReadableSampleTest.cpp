@@ -5,7 +5,9 @@
 // heights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -16,6 +18,7 @@
 #include "tools/mkdata/MapSamples.h"
 #include "tools/mkdata/ReadableGround.h"
 #include "tools/mkdata/SelectImages.h"
+#include "tools/mkdata/SelectScene.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
 
@@ -83,9 +86,10 @@ TEST(MkdataReadableSample, EveryCaptionSitsOnTheWritersArt)
     for (void (*write)(mkdata::DataFolder&) :
          {mkdata::WriteInterfaceImages, mkdata::WriteOptionImages, mkdata::WriteCommunityImages,
           mkdata::WriteHudImages, mkdata::WriteInventoryImages, mkdata::WriteStatusImages,
-          mkdata::WriteLoginImages, mkdata::WriteSelectImages, mkdata::WriteCreationImages,
-          mkdata::WriteCardGameData, mkdata::WriteServiceWindowImages, mkdata::WriteCraftingWindowImages,
-          mkdata::WriteStoreImages, mkdata::WriteAuctionImages, mkdata::WriteRemakeWindowImages})
+          mkdata::WriteLoginImages, mkdata::WriteSelectScene, mkdata::WriteSelectImages,
+          mkdata::WriteCreationImages, mkdata::WriteCardGameData, mkdata::WriteServiceWindowImages,
+          mkdata::WriteCraftingWindowImages, mkdata::WriteStoreImages, mkdata::WriteAuctionImages,
+          mkdata::WriteRemakeWindowImages})
         write(folder);
     std::map<std::string, std::array<int32_t, 2>> factors;
     for (const mkdata::Enlargement& e : mkdata::EnlargementTable())
@@ -121,6 +125,55 @@ TEST(MkdataReadableSample, EveryCaptionSitsOnTheWritersArt)
             EXPECT_EQ(outside, 0) << "frame " << f << " reaches past the image";
             EXPECT_EQ(clear, 0) << "frame " << f << ": texels of the room the writer left clear";
         }
+    }
+}
+
+// WCAG 2 relative luminance and contrast, worked here from the sRGB channels.
+double Luminance(uint32_t argb)
+{
+    double sum = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c)
+    {
+        const double v = double((argb >> (16 - 8 * c)) & 0xFF) / 255.0;
+        sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double Contrast(uint32_t a, uint32_t b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Windows' grounds after the pass: solid (the warehouse and storage lists let the world through)
+// and dark enough for the colour the program writes their rows in, the community sheet's grey
+// (130, 128, 120) or white, at 4.5:1.
+TEST(MkdataReadableSample, WindowGroundsAreSolidUnderTheirText)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteInterfaceImages(folder);
+    mkdata::WriteCommunityImages(folder);
+    mkdata::WriteStoreImages(folder);
+    mkdata::MakeSampleReadable(folder);
+    constexpr uint32_t kGrey = 0xFF828078u, kWhite = 0xFFFFFFFFu;
+    const struct
+    {
+        const char* image;
+        uint32_t text;
+    } windows[] = {{"guild.tga", kGrey},      {"guild_wait.tga", kGrey}, {"friend.tga", kGrey},
+                   {"friend_cut.tga", kGrey}, {"bank.tga", kWhite},      {"store240.tga", kWhite},
+                   {"market.tga", kWhite},    {"change.tga", kWhite}};
+    for (const auto& w : windows)
+    {
+        SCOPED_TRACE(w.image);
+        mkdata::Image image;
+        ASSERT_TRUE(mkdata::DecodeTga32(folder.Get(std::string("data/interface/") + w.image), image));
+        // Inside the frame, below any title, where the rows are written.
+        const uint32_t ground = image.At(40, 150);
+        EXPECT_EQ(ground >> 24, 0xFFu);
+        EXPECT_GE(Contrast(ground, w.text), 4.5);
     }
 }
 

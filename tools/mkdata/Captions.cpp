@@ -119,6 +119,11 @@ void AddLogin(std::vector<Caption>& t)
     const char* actions[4] = {"Create", "Options", "Delete", "Exit"};
     for (int i = 0; i < 4; ++i)
         t.push_back(Column("character_select_button.tga", 512, 256, 4, 4, i, 128, 64, 88, 32, actions[i]));
+    // The figure's view buttons of the selection and creation: turn left, turn right, stop, face
+    // ahead, close up, whole figure; eighth columns, drawn at 32 x 32, clicked on 23 x 23.
+    const char* view[6] = {"<", ">", "||", "o", "+", "-"};
+    for (int i = 0; i < 6; ++i)
+        t.push_back(Column("character_navi.tga", 256, 128, 8, 4, i, 32, 32, 23, 23, view[i]));
 }
 
 void AddBoxes(std::vector<Caption>& t)
@@ -357,6 +362,7 @@ void AddCommunity(std::vector<Caption>& t)
     t.push_back(Column("guild_sort_lv.tga", 32, 128, 1, 4, 0, 32, 32, 25, 29, "Lv"));
     t.push_back(Column("guild_sort_name.tga", 128, 128, 1, 4, 0, 128, 32, 121, 29, "Name"));
     t.push_back(Column("guild_sort_job.tga", 64, 128, 1, 4, 0, 64, 32, 61, 29, "Class"));
+    t.push_back(Column("guild_sort_grade.tga", 32, 128, 1, 4, 0, 32, 32, 27, 29, "Gr."));
     t.push_back(Column("guild_sort_on.tga", 64, 128, 1, 4, 0, 64, 32, 37, 29, "On"));
     t.push_back(Column("guild_wait_name.tga", 256, 128, 1, 4, 0, 256, 32, 138, 29, "Name"));
     t.push_back(Column("guild_wait_job.tga", 128, 128, 1, 4, 0, 128, 32, 73, 29, "Class"));

@@ -291,17 +291,27 @@ TextRoom PanelOf(const TgaTexels& image)
     return {0, 0, int32_t(w), int32_t(h)};
 }
 
-// White, the colour the windows write most of their text in, at 4.5:1 at least on the ground.
-uint32_t GroundForWhiteText(uint32_t ground)
+// The ground darkened until text of the colour reaches 4.5:1 on it.
+uint32_t GroundForText(uint32_t ground, uint32_t text)
 {
     uint32_t g = ground | 0xFF000000u;
-    for (int step = 0; step < 40 && ContrastRatio(g, 0xFFFFFFFFu) < 4.5; ++step)
+    for (int step = 0; step < 40 && ContrastRatio(g, text) < 4.5; ++step)
         g = Shade(g, 88);
     return g;
 }
 
+// The colour a window writes its rows in: white, but grey (130, 128, 120) in the community
+// sheet's lists.
+uint32_t TextColourOf(const std::string& path)
+{
+    for (const char* grey : {"guild.tga", "guild_wait.tga", "friend.tga", "friend_cut.tga", "party_find.tga"})
+        if (path == kInterface + grey)
+            return 0xFF828078u;
+    return 0xFFFFFFFFu;
+}
+
 // Every window's flat ground made solid (a nearly opaque one let the world show through its
-// lists), dark enough for white text, with a frame: a light outer line and a dark inner one.
+// lists), dark enough for the window's text, with a frame: a light outer line and a dark inner one.
 void DressPanels(DataFolder& folder, ImageSet& images)
 {
     // Looked at in place first: only the panels are decoded and written back.
@@ -316,7 +326,7 @@ void DressPanels(DataFolder& folder, ImageSet& images)
     for (const auto& [path, panel] : panels)
     {
         Image& image = *images.Find(path);
-        const uint32_t ground = GroundForWhiteText(image.At(0, 0));
+        const uint32_t ground = GroundForText(image.At(0, 0), TextColourOf(path));
         Fill(image, 0, 0, panel.w, panel.h, Shade(ground, 170) | 0x00202020u);
         Fill(image, 1, 1, panel.w - 2, panel.h - 2, Shade(ground, 55));
         Fill(image, 2, 2, panel.w - 4, panel.h - 4, ground);
