@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "tools/mkdata/ByteWriter.h"
 
@@ -151,11 +152,11 @@ std::string EncodeSoundWav(const std::vector<double>& frequencies, double second
     const uint32_t frames = uint32_t(seconds * kToneRate);
     uint32_t seed = 0x2545F491u;
     const uint32_t fade = kToneRate / 200;
-    std::string data;
-    data.reserve(size_t(frames) * 2);
+    std::vector<double> wave(frames);
+    double crest = 0.0;
     for (uint32_t i = 0; i < frames; ++i)
     {
-        double gain = 0.25;
+        double gain = 1.0;
         if (i < fade)
             gain *= double(i) / fade;
         if (frames - i < fade)
@@ -170,9 +171,16 @@ std::string EncodeSoundWav(const std::vector<double>& frequencies, double second
             const double decay = 1.0 - double(i) / double(frames);
             v = v * (1.0 - noise) + noise * decay * (double(seed >> 8) / double(1u << 24) * 2.0 - 1.0);
         }
-        v *= gain;
-        PutU16(data, uint16_t(int16_t(std::lround(v * 32767.0))));
+        wave[i] = v * gain;
+        crest = std::max(crest, wave[i]);
     }
+    // Every sound at one level: its highest crest a quarter of full scale (noise mixed in lowers
+    // the tone's own crest by an amount that differs from sound to sound).
+    const double scale = crest > 0.0 ? 0.25 / crest : 0.0;
+    std::string data;
+    data.reserve(size_t(frames) * 2);
+    for (double v : wave)
+        PutU16(data, uint16_t(int16_t(std::clamp(std::lround(v * scale * 32767.0), -32767L, 32767L))));
     std::string s = "RIFF";
     PutU32(s, uint32_t(4 + 8 + 16 + 8 + data.size()));
     s += "WAVEfmt ";
@@ -230,7 +238,7 @@ std::string KindedSoundWav(SoundKind kind, double k)
     }
     // Music: a slow chord, each piece on its own root.
     const double root = 196.0 * std::pow(2.0, std::fmod(k, 12.0) / 12.0);
-    return EncodeSoundWav({root, root * 1.26, root * 1.5, root * 2.0}, 2.0, 0.0);
+    return EncodeSoundWav({root, root * 1.26, root * 1.5, root * 2.0}, 1.0, 0.0);
 }
 
 } // namespace
