@@ -1,11 +1,15 @@
 // The readable sample's own checks: every caption of the table fits its room at the height it is
-// drawn at (no ink outside the room, so no word is clipped), and every icon kind stands apart
+// drawn at (no ink outside the room, so no word is clipped) and its room lies on the art the
+// writers draw, every icon kind stands apart
 // from every other by a clear pixel distance, and the sample zone's ground and picture follow its
 // heights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "tools/mkdata/Captions.h"
@@ -13,7 +17,10 @@
 #include "tools/mkdata/Lettering.h"
 #include "tools/mkdata/MapSamples.h"
 #include "tools/mkdata/ReadableGround.h"
+#include "tools/mkdata/SelectImages.h"
+#include "tools/mkdata/SelectScene.h"
 #include "tools/mkdata/TerrainWriter.h"
+#include "tools/mkdata/Writers.h"
 
 namespace
 {
@@ -66,6 +73,107 @@ TEST(MkdataReadableSample, EveryCaptionFitsItsRoom)
             }
         EXPECT_GT(inked, 0);
         EXPECT_EQ(outside, 0) << "pixels of the word outside its room";
+    }
+}
+
+// The writers' art (button faces that fill only their hit areas, window grounds of the window's
+// own size within larger textures) is the oracle: each caption's room, in every state frame, lies
+// on drawn texels only, so no word or face stands on a clear part of a texture. Families in
+// mkdata's order, so a later writer's image of a shared name wins as in the sample.
+TEST(MkdataReadableSample, EveryCaptionSitsOnTheWritersArt)
+{
+    mkdata::DataFolder folder;
+    for (void (*write)(mkdata::DataFolder&) :
+         {mkdata::WriteInterfaceImages, mkdata::WriteOptionImages, mkdata::WriteCommunityImages,
+          mkdata::WriteHudImages, mkdata::WriteInventoryImages, mkdata::WriteStatusImages,
+          mkdata::WriteLoginImages, mkdata::WriteSelectScene, mkdata::WriteSelectImages,
+          mkdata::WriteCreationImages, mkdata::WriteCardGameData, mkdata::WriteServiceWindowImages,
+          mkdata::WriteCraftingWindowImages, mkdata::WriteStoreImages, mkdata::WriteAuctionImages,
+          mkdata::WriteRemakeWindowImages})
+        write(folder);
+    std::map<std::string, std::array<int32_t, 2>> factors;
+    for (const mkdata::Enlargement& e : mkdata::EnlargementTable())
+        factors[e.image] = {e.factorX, e.factorY};
+    std::map<std::string, mkdata::Image> images;
+    for (const mkdata::Caption& c : mkdata::CaptionTable())
+    {
+        SCOPED_TRACE(std::string(c.image) + ": " + c.text);
+        auto it = images.find(c.image);
+        if (it == images.end())
+        {
+            mkdata::Image image;
+            ASSERT_TRUE(mkdata::DecodeTga32(folder.Get(std::string("data/interface/") + c.image), image));
+            it = images.emplace(c.image, std::move(image)).first;
+        }
+        const mkdata::Image& art = it->second;
+        const auto factor = factors.count(c.image) ? factors[c.image] : std::array<int32_t, 2>{1, 1};
+        for (int32_t f = 0; f < c.frames; ++f)
+        {
+            const int32_t cx = c.cellX + f * c.stepX, cy = c.cellY + f * c.stepY;
+            int32_t clear = 0, outside = 0;
+            for (int32_t y = c.roomY; y < c.roomY + c.roomH; ++y)
+                for (int32_t x = c.roomX; x < c.roomX + c.roomW; ++x)
+                {
+                    // The sprite's pixel to the enlarged texture's texel to the written one.
+                    const int32_t tx = (cx + x * c.cellW / c.spriteW) / factor[0],
+                                  ty = (cy + y * c.cellH / c.spriteH) / factor[1];
+                    if (tx >= int32_t(art.width) || ty >= int32_t(art.height))
+                        ++outside;
+                    else if ((art.At(uint32_t(tx), uint32_t(ty)) >> 24) == 0)
+                        ++clear;
+                }
+            EXPECT_EQ(outside, 0) << "frame " << f << " reaches past the image";
+            EXPECT_EQ(clear, 0) << "frame " << f << ": texels of the room the writer left clear";
+        }
+    }
+}
+
+// WCAG 2 relative luminance and contrast, worked here from the sRGB channels.
+double Luminance(uint32_t argb)
+{
+    double sum = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c)
+    {
+        const double v = double((argb >> (16 - 8 * c)) & 0xFF) / 255.0;
+        sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double Contrast(uint32_t a, uint32_t b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Windows' grounds after the pass: solid (the warehouse and storage lists let the world through)
+// and dark enough for the colour the program writes their rows in, the community sheet's grey
+// (130, 128, 120) or white, at 4.5:1.
+TEST(MkdataReadableSample, WindowGroundsAreSolidUnderTheirText)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteInterfaceImages(folder);
+    mkdata::WriteCommunityImages(folder);
+    mkdata::WriteStoreImages(folder);
+    mkdata::MakeSampleReadable(folder);
+    constexpr uint32_t kGrey = 0xFF828078u, kWhite = 0xFFFFFFFFu;
+    const struct
+    {
+        const char* image;
+        uint32_t text;
+    } windows[] = {{"guild.tga", kGrey},      {"guild_wait.tga", kGrey}, {"friend.tga", kGrey},
+                   {"friend_cut.tga", kGrey}, {"bank.tga", kWhite},      {"store240.tga", kWhite},
+                   {"market.tga", kWhite},    {"change.tga", kWhite}};
+    for (const auto& w : windows)
+    {
+        SCOPED_TRACE(w.image);
+        mkdata::Image image;
+        ASSERT_TRUE(mkdata::DecodeTga32(folder.Get(std::string("data/interface/") + w.image), image));
+        // Inside the frame, below any title, where the rows are written.
+        const uint32_t ground = image.At(40, 150);
+        EXPECT_EQ(ground >> 24, 0xFFu);
+        EXPECT_GE(Contrast(ground, w.text), 4.5);
     }
 }
 

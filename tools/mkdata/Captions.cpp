@@ -119,12 +119,17 @@ void AddLogin(std::vector<Caption>& t)
     const char* actions[4] = {"Create", "Options", "Delete", "Exit"};
     for (int i = 0; i < 4; ++i)
         t.push_back(Column("character_select_button.tga", 512, 256, 4, 4, i, 128, 64, 88, 32, actions[i]));
+    // The figure's view buttons of the selection and creation: turn left, turn right, stop, face
+    // ahead, close up, whole figure; eighth columns, drawn at 32 x 32, clicked on 23 x 23.
+    const char* view[6] = {"<", ">", "||", "o", "+", "-"};
+    for (int i = 0; i < 6; ++i)
+        t.push_back(Column("character_navi.tga", 256, 128, 8, 4, i, 32, 32, 23, 23, view[i]));
 }
 
 void AddBoxes(std::vector<Caption>& t)
 {
-    t.push_back(Strip("ok_button.tga", 67, 27, "OK"));
-    t.push_back(Strip("cancel_button.tga", 67, 27, "Cancel"));
+    t.push_back(Strip("ok_button.tga", 65, 25, "OK"));
+    t.push_back(Strip("cancel_button.tga", 65, 25, "Cancel"));
     t.push_back(Strip("message_button.tga", 65, 25, "OK"));
     t.push_back(Strip("message_button2.tga", 95, 25, "Return"));
     t.push_back(Strip("option_reset_button.tga", 65, 25, "Reset"));
@@ -139,10 +144,10 @@ void AddShopAndServices(std::vector<Caption>& t)
     t.push_back(Column("repair_button1.tga", 256, 128, 2, 4, 0, 128, 32, 96, 26, "Repair all"));
     t.push_back(Column("repair_button1.tga", 256, 128, 2, 4, 1, 128, 32, 66, 26, "Leave"));
     t.push_back(Column("repair_button3.tga", 128, 128, 1, 4, 0, 128, 32, 96, 27, "Lapis"));
-    t.push_back(Column("repair_button4.tga", 256, 128, 1, 4, 0, 128, 32, 65, 27, "Lapisian"));
-    // The crafting windows' action buttons: four rows of the whole strip, drawn at half width.
-    t.push_back(Column("Btn_Composition.tga", 256, 128, 1, 4, 0, 128, 32, 65, 27, "Compose"));
-    t.push_back(Column("Btn_Remodeling.tga", 256, 128, 1, 4, 0, 128, 32, 65, 27, "Remodel"));
+    // These three are 256 x 128 with the button's four state rows in the left half.
+    t.push_back(Column("repair_button4.tga", 256, 128, 2, 4, 0, 128, 32, 65, 27, "Lapisian"));
+    t.push_back(Column("Btn_Composition.tga", 256, 128, 2, 4, 0, 128, 32, 65, 27, "Compose"));
+    t.push_back(Column("Btn_Remodeling.tga", 256, 128, 2, 4, 0, 128, 32, 65, 27, "Remodel"));
     t.push_back(Strip("gamble_button.tga", 65, 25, "Gamble"));
     const char* slot[5] = {"Bet", "Deal", "Collect", "Double", "Leave"};
     for (int i = 0; i < 5; ++i)
@@ -353,10 +358,11 @@ void AddCommunity(std::vector<Caption>& t)
     t.push_back(Column("guild_wait_button.tga", 256, 128, 2, 4, 0, 128, 32, 65, 25, "Accept"));
     t.push_back(Column("guild_wait_button.tga", 256, 128, 2, 4, 1, 128, 32, 65, 25, "Refuse"));
     // The lists' column headers (a click sorts by the column).
-    t.push_back(Column("guild_sort_no.tga", 64, 128, 1, 4, 0, 32, 32, 25, 29, "No."));
-    t.push_back(Column("guild_sort_lv.tga", 64, 128, 1, 4, 0, 32, 32, 25, 29, "Lv"));
+    t.push_back(Column("guild_sort_no.tga", 32, 128, 1, 4, 0, 32, 32, 25, 29, "No."));
+    t.push_back(Column("guild_sort_lv.tga", 32, 128, 1, 4, 0, 32, 32, 25, 29, "Lv"));
     t.push_back(Column("guild_sort_name.tga", 128, 128, 1, 4, 0, 128, 32, 121, 29, "Name"));
     t.push_back(Column("guild_sort_job.tga", 64, 128, 1, 4, 0, 64, 32, 61, 29, "Class"));
+    t.push_back(Column("guild_sort_grade.tga", 32, 128, 1, 4, 0, 32, 32, 27, 29, "Gr."));
     t.push_back(Column("guild_sort_on.tga", 64, 128, 1, 4, 0, 64, 32, 37, 29, "On"));
     t.push_back(Column("guild_wait_name.tga", 256, 128, 1, 4, 0, 256, 32, 138, 29, "Name"));
     t.push_back(Column("guild_wait_job.tga", 128, 128, 1, 4, 0, 128, 32, 73, 29, "Class"));
@@ -392,15 +398,8 @@ void AddKeysAndHelp(std::vector<Caption>& t)
 
 const std::vector<Enlargement>& EnlargementTable()
 {
-    // Strips whose four state rows are eight texels high, and the two-column ones of the same.
-    static const std::vector<Enlargement> table = {
-        {"market_button.tga", 1, 4},      {"friend_find_button.tga", 1, 4}, {"friend_cut_button.tga", 1, 4},
-        {"friend_cut_button2.tga", 1, 4}, {"friend_button.tga", 2, 4},      {"guild_button2.tga", 1, 4},
-        {"guild_wait_button2.tga", 1, 4}, {"guild_button1.tga", 4, 4},      {"guild_wait_button.tga", 2, 4},
-        {"guild_sort_no.tga", 1, 4},      {"guild_sort_lv.tga", 1, 4},      {"guild_sort_name.tga", 1, 4},
-        {"guild_sort_job.tga", 1, 4},     {"guild_sort_on.tga", 1, 4},      {"guild_wait_name.tga", 1, 4},
-        {"guild_wait_job.tga", 1, 4},
-    };
+    // The shop's page buttons: a 64 x 32 strip whose four state rows are eight texels high.
+    static const std::vector<Enlargement> table = {{"market_button.tga", 1, 4}};
     return table;
 }
 

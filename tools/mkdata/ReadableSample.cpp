@@ -12,6 +12,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mkdata
 {
@@ -232,10 +234,42 @@ void DressSeeThroughStrip(ImageSet& images, const char* name, uint32_t hitW, uin
         }
 }
 
+// The texels of a 32-bit TGA read in place: the search for windows' grounds looks at a few texels
+// of every interface image, and decoding them all doubled the pass's time.
+class TgaTexels
+{
+public:
+    explicit TgaTexels(const std::string& bytes)
+    {
+        if (bytes.size() < 18 || bytes[1] != 0 || bytes[2] != 2 || uint8_t(bytes[16]) != 32)
+            return;
+        const uint32_t w = uint8_t(bytes[12]) | uint32_t(uint8_t(bytes[13])) << 8;
+        const uint32_t h = uint8_t(bytes[14]) | uint32_t(uint8_t(bytes[15])) << 8;
+        const size_t start = 18 + uint8_t(bytes[0]);
+        if (bytes.size() < start + size_t(w) * h * 4)
+            return;
+        m_texels = reinterpret_cast<const uint8_t*>(bytes.data()) + start;
+        m_topFirst = (uint8_t(bytes[17]) & 0x20) != 0;
+        width = w;
+        height = h;
+    }
+    uint32_t At(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = m_texels + (size_t(m_topFirst ? y : height - 1 - y) * width + x) * 4;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+
+    uint32_t width = 0, height = 0; // zero for anything but a 32-bit TGA
+
+private:
+    const uint8_t* m_texels = nullptr;
+    bool m_topFirst = false;
+};
+
 // A window's ground: the flat rectangle from the image's top-left corner (the window's own size
 // of a larger texture, or the whole texture), large enough to be a window. Zero size for anything
 // else (strips of buttons, pictures, clear images).
-TextRoom PanelOf(const Image& image)
+TextRoom PanelOf(const TgaTexels& image)
 {
     constexpr uint32_t kMinWidth = 96, kMinHeight = 64, kStep = 7;
     if (image.width < kMinWidth || image.height < kMinHeight)
@@ -257,38 +291,42 @@ TextRoom PanelOf(const Image& image)
     return {0, 0, int32_t(w), int32_t(h)};
 }
 
-// White, the colour the windows write most of their text in, at 4.5:1 at least on the ground.
-uint32_t GroundForWhiteText(uint32_t ground)
+// The ground darkened until text of the colour reaches 4.5:1 on it.
+uint32_t GroundForText(uint32_t ground, uint32_t text)
 {
     uint32_t g = ground | 0xFF000000u;
-    for (int step = 0; step < 40 && ContrastRatio(g, 0xFFFFFFFFu) < 4.5; ++step)
+    for (int step = 0; step < 40 && ContrastRatio(g, text) < 4.5; ++step)
         g = Shade(g, 88);
     return g;
 }
 
+// The colour a window writes its rows in: white, but grey (130, 128, 120) in the community
+// sheet's lists.
+uint32_t TextColourOf(const std::string& path)
+{
+    for (const char* grey : {"guild.tga", "guild_wait.tga", "friend.tga", "friend_cut.tga", "party_find.tga"})
+        if (path == kInterface + grey)
+            return 0xFF828078u;
+    return 0xFFFFFFFFu;
+}
+
 // Every window's flat ground made solid (a nearly opaque one let the world show through its
-// lists), dark enough for white text, with a frame: a light outer line and a dark inner one.
+// lists), dark enough for the window's text, with a frame: a light outer line and a dark inner one.
 void DressPanels(DataFolder& folder, ImageSet& images)
 {
-    std::vector<std::string> names;
+    // Looked at in place first: only the panels are decoded and written back.
+    std::vector<std::pair<std::string, TextRoom>> panels;
     for (const ArchiveMember& m : folder.Members())
         if (m.path.compare(0, kInterface.size(), kInterface) == 0 &&
             m.path.find('/', kInterface.size()) == std::string::npos && m.path.size() > 4 &&
             (m.path.compare(m.path.size() - 4, 4, ".tga") == 0 ||
              m.path.compare(m.path.size() - 4, 4, ".TGA") == 0))
-            names.push_back(m.path.substr(kInterface.size()));
-    for (const std::string& name : names)
+            if (const TextRoom panel = PanelOf(TgaTexels(m.bytes)); panel.w != 0)
+                panels.emplace_back(m.path, panel);
+    for (const auto& [path, panel] : panels)
     {
-        // Looked at first without keeping it: only the panels are written back.
-        Image look;
-        const std::string* bytes = folder.Find(kInterface + name);
-        if (!bytes || !DecodeTga32(*bytes, look))
-            continue;
-        const TextRoom panel = PanelOf(look);
-        if (panel.w == 0)
-            continue;
-        Image& image = *images.Find(kInterface + name);
-        const uint32_t ground = GroundForWhiteText(image.At(0, 0));
+        Image& image = *images.Find(path);
+        const uint32_t ground = GroundForText(image.At(0, 0), TextColourOf(path));
         Fill(image, 0, 0, panel.w, panel.h, Shade(ground, 170) | 0x00202020u);
         Fill(image, 1, 1, panel.w - 2, panel.h - 2, Shade(ground, 55));
         Fill(image, 2, 2, panel.w - 4, panel.h - 4, ground);
@@ -296,31 +334,34 @@ void DressPanels(DataFolder& folder, ImageSet& images)
 }
 
 // The floating hit numbers' sheet and the bars' digits: each digit in the cell its drawing reads,
-// light with a dark rim (the numbers are tinted by their kind), the rest clear.
+// light with a dark rim (the numbers are tinted by their kind), the rest clear. Each sheet is
+// dressed where the folder holds it (a fixture of the interface images has the hit sheet alone).
 void DressDigits(Lettering& letters, ImageSet& images)
 {
-    Image* hitSheet = images.Find(kInterface + "count.TGA");
-    Image* barSheet = images.Find(kInterface + "count.tga");
-    if (!hitSheet || !barSheet)
-        return;
-    Image& hits = *hitSheet;
-    hits = SolidImage(hits.width, hits.height, 0);
     const uint32_t ink = 0xFFFFFFFFu, rim = 0xFF202020u;
-    const int32_t cell = int32_t(hits.width) * 13 / 256, h = int32_t(hits.height);
-    for (int d = 0; d < 10; ++d)
-        letters.Draw(hits, {d * cell, 0, cell, h}, std::string(1, char('0' + d)), ink, rim, h);
-    const int32_t critical = int32_t(hits.width) * 130 / 256, miss = int32_t(hits.width) * 208 / 256;
-    letters.Draw(hits, {critical, 0, miss - critical, h}, "Critical", ink, rim, h);
-    letters.Draw(hits, {miss, 0, int32_t(hits.width) - miss, h}, "Miss", ink, rim, h);
-    Image& bars = *barSheet;
-    bars = SolidImage(bars.width, bars.height, 0);
-    // Cells of 0.05 of the width, read from 0.003 to 0.049 of it.
-    for (int d = 0; d < 10; ++d)
+    if (Image* hitSheet = images.Find(kInterface + "count.TGA"))
     {
-        const int32_t x0 = int32_t(bars.width * (d * 50 + 4) / 1000),
-                      x1 = int32_t(bars.width * (d * 50 + 48) / 1000);
-        letters.Draw(bars, {x0, 0, x1 - x0, int32_t(bars.height)}, std::string(1, char('0' + d)), ink, rim,
-                     int32_t(bars.height));
+        Image& hits = *hitSheet;
+        hits = SolidImage(hits.width, hits.height, 0);
+        const int32_t cell = int32_t(hits.width) * 13 / 256, h = int32_t(hits.height);
+        for (int d = 0; d < 10; ++d)
+            letters.Draw(hits, {d * cell, 0, cell, h}, std::string(1, char('0' + d)), ink, rim, h);
+        const int32_t critical = int32_t(hits.width) * 130 / 256, miss = int32_t(hits.width) * 208 / 256;
+        letters.Draw(hits, {critical, 0, miss - critical, h}, "Critical", ink, rim, h);
+        letters.Draw(hits, {miss, 0, int32_t(hits.width) - miss, h}, "Miss", ink, rim, h);
+    }
+    if (Image* barSheet = images.Find(kInterface + "count.tga"))
+    {
+        Image& bars = *barSheet;
+        bars = SolidImage(bars.width, bars.height, 0);
+        // Cells of 0.05 of the width, read from 0.003 to 0.049 of it.
+        for (int d = 0; d < 10; ++d)
+        {
+            const int32_t x0 = int32_t(bars.width * (d * 50 + 4) / 1000),
+                          x1 = int32_t(bars.width * (d * 50 + 48) / 1000);
+            letters.Draw(bars, {x0, 0, x1 - x0, int32_t(bars.height)}, std::string(1, char('0' + d)), ink,
+                         rim, int32_t(bars.height));
+        }
     }
 }
 

@@ -153,7 +153,7 @@ std::string EncodeSoundWav(const std::vector<double>& frequencies, double second
     uint32_t seed = 0x2545F491u;
     const uint32_t fade = kToneRate / 200;
     std::vector<double> wave(frames);
-    double loudest = 0.0;
+    double crest = 0.0;
     for (uint32_t i = 0; i < frames; ++i)
     {
         double gain = 1.0;
@@ -161,9 +161,10 @@ std::string EncodeSoundWav(const std::vector<double>& frequencies, double second
             gain *= double(i) / fade;
         if (frames - i < fade)
             gain *= double(frames - i) / fade;
+        double v = 0.0;
         // The notes follow one another over the sound's length; a single note lasts throughout.
         const size_t note = std::min(frequencies.size() - 1, size_t(i) * frequencies.size() / frames);
-        double v = std::sin(2.0 * 3.14159265358979 * frequencies[note] * double(i) / kToneRate);
+        v += std::sin(2.0 * 3.14159265358979 * frequencies[note] * double(i) / kToneRate);
         if (noise > 0.0)
         {
             seed = seed * 1664525u + 1013904223u;
@@ -171,14 +172,15 @@ std::string EncodeSoundWav(const std::vector<double>& frequencies, double second
             v = v * (1.0 - noise) + noise * decay * (double(seed >> 8) / double(1u << 24) * 2.0 - 1.0);
         }
         wave[i] = v * gain;
-        loudest = std::max(loudest, wave[i]);
+        crest = std::max(crest, wave[i]);
     }
-    // Every sound peaks at a quarter of full scale, noisy or not, so that none drowns the others.
-    const double scale = loudest > 0.0 ? 0.25 / loudest : 0.0;
+    // Every sound at one level: its highest crest a quarter of full scale (noise mixed in lowers
+    // the tone's own crest by an amount that differs from sound to sound).
+    const double scale = crest > 0.0 ? 0.25 / crest : 0.0;
     std::string data;
     data.reserve(size_t(frames) * 2);
     for (double v : wave)
-        PutU16(data, uint16_t(int16_t(std::lround(std::clamp(v * scale, -1.0, 1.0) * 32767.0))));
+        PutU16(data, uint16_t(int16_t(std::clamp(std::lround(v * scale * 32767.0), -32767L, 32767L))));
     std::string s = "RIFF";
     PutU32(s, uint32_t(4 + 8 + 16 + 8 + data.size()));
     s += "WAVEfmt ";
