@@ -92,9 +92,13 @@ protected:
     template <typename Table> void ExpectOnTheMap(Table& table, const char* what)
     {
         for (table.First(); !table.AtEnd(); table.Next())
+        {
             if (const auto* a = table.Current())
+            {
                 EXPECT_TRUE(InsideMap(kPlacedSide, a->Position[0], a->Position[1], a->Position[2]))
                     << what << " " << a->Position[0] << " " << a->Position[1] << " " << a->Position[2];
+            }
+        }
     }
 
     testkit::ScopedConnection connection;
