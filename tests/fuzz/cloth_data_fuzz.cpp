@@ -32,9 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (int32_t(cloth.grid.size()) != cloth.vertexCount)
         fuzzkit::Fail("a grid that differs from the vertices");
-    ClothPinParticle(cloth, 0);
-    ClothStep(cloth, 0.02f, 0);
-    ClothStep(cloth, 0.02f, 1);
+    const ClothEnvironment env;
+    ClothPinParticle(cloth, env.attach, 0);
+    ClothStep(cloth, env, 0.02f, 0);
+    ClothStep(cloth, env, 0.02f, 1);
     float points[9][3];
     ClothEmblemPoints(cloth, points);
     return 0;
