@@ -1,7 +1,8 @@
 // Posed sample meshes skinned and drawn on the OpenGL device under the offscreen driver: the
 // legs of the walk stand apart a quarter of the way into the cycle, so the silhouette seen from
 // the side changes between frame 0 and frame 7.5; seen from the front, the arms hang at the sides
-// of the body in one piece from the shoulders to the hands.
+// of the body in one piece from the shoulders to the hands, and the monsters', NPCs' and dealers'
+// figures keep their arms down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ protected:
         CreateRenderer(false, 160, 160);
         mkdata::DataFolder folder;
         mkdata::WriteActorModels(folder);
+        mkdata::WriteDealerModels(folder);
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
         ASSERT_TRUE(SALoadIndex());
@@ -166,6 +168,62 @@ TEST_F(ModelDrawCheck, TheArmsHangAtTheSidesInOnePieceWithTheBody)
         }
         upper.Release();
         hands.Release();
+    }
+}
+
+// The model lists' figures (monsters, NPCs, the card table's dealers) in every motion they play
+// standing or on the move (idle, walk, run, the idle variant, the hit reaction): seen from the
+// front no row is as wide as arms held out, and above the shoulders nothing but the head shows
+// (no arm raised). The characters' wave and jump, which lift the arms, fail it.
+TEST_F(ModelDrawCheck, TheFiguresKeepTheirArmsDownAtRestAndOnTheMove)
+{
+    const struct
+    {
+        const char* folder;
+        const char* mesh;
+    } figures[] = {{"data/Monster", "mob_a.3DC"},
+                   {"data/Monster", "mob_b.3DC"},
+                   {"data/Npc", "npc_a.3DC"},
+                   {"data/Strip", "dealer.3DC"}};
+    constexpr size_t kSide = 160, kCentre = 80;
+    // 62.5 pixels per unit, height 1.4 at row 80: above row 64 (height 1.65, the shoulders at
+    // most) only the head, 0.1
+    // to each side; arms held out sideways make a row about 100 pixels wide.
+    constexpr size_t kShoulderRow = 64, kHeadHalf = 12, kWidest = 64;
+    for (const auto& figure : figures)
+    {
+        C3DCMesh body;
+        body.SetPath((std::string(figure.folder) + "/3DC").c_str(), figure.mesh);
+        body.AddRefEx(1);
+        ASSERT_GT(body.vertexCount, 0) << figure.mesh;
+        for (const char* file : {"stand.ANI", "walk.ANI", "run.ANI", "emote.ANI", "jump.ANI"})
+        {
+            CAnimation motion;
+            ASSERT_EQ(motion.LoadFrom((std::string(figure.folder) + "/ANI").c_str(), file), 1);
+            for (float t : {0.0f, 5.0f, 8.0f, 12.0f, 16.0f})
+            {
+                const std::vector<bool> lit = Silhouette({&body}, motion, t, {0, 1.4f, 3}, {0, 1.4f, 0});
+                const std::string where = std::string(figure.mesh) + " " + file + " at " + std::to_string(t);
+                size_t widest = 0, raised = 0;
+                for (size_t row = 0; row < kSide; ++row)
+                {
+                    size_t left = kSide, right = 0;
+                    for (size_t x = 0; x < kSide; ++x)
+                        if (lit[row * kSide + x])
+                        {
+                            left = std::min(left, x);
+                            right = x;
+                            const size_t off = x > kCentre ? x - kCentre : kCentre - x;
+                            raised += row < kShoulderRow && off > kHeadHalf ? 1 : 0;
+                        }
+                    if (left < kSide)
+                        widest = std::max(widest, right - left);
+                }
+                EXPECT_LT(widest, kWidest) << where << ": the arms reach out sideways";
+                EXPECT_EQ(raised, 0u) << where << ": an arm raised above the shoulders";
+            }
+        }
+        body.Release();
     }
 }
 

@@ -237,6 +237,35 @@ AnimationSource Motion(int32_t which)
     return a;
 }
 
+// The monsters', NPCs' and dealers' own takes of two motions the characters share: their idle
+// variant (the characters' wave) is a look round with the arms at the sides, and their hit
+// reaction (the characters' jump) a flinch, the body rocked back and the arms swung forward a
+// little, so that no figure stands with its arms out.
+AnimationSource FigureMotion(int32_t which)
+{
+    if (which != 4 && which != 9)
+        return Motion(which);
+    AnimationSource a;
+    a.frameCount = kMotions[which].frames;
+    a.bones = HumanoidSkeleton();
+    const int32_t n = a.frameCount;
+    auto& b = a.bones;
+    ArmsAtRest(b, n);
+    BentElbows(b, n, 0.12f);
+    if (which == 9)
+    {
+        b[5].rotations = Swing(n, 5, 0, 1, 0, 0.5f, 0);
+        b[2].rotations = Swing(n, 10, 1, 0, 0, 0.05f, 0);
+        return a;
+    }
+    b[2].rotations = {Turn(0, 1, 0, 0, 0), Turn(n / 3, 1, 0, 0, 0.3f), Turn(n, 1, 0, 0, 0)};
+    b[kLeftUpperArm].rotations = {HangingArm(0, 1, 0.05f), HangingArm(n / 3, 1, 0.5f),
+                                  HangingArm(n, 1, 0.05f)};
+    b[kRightUpperArm].rotations = {HangingArm(0, -1, 0.05f), HangingArm(n / 3, -1, 0.5f),
+                                   HangingArm(n, -1, 0.05f)};
+    return a;
+}
+
 // The action list: motion id -> motion (index into kMotions), end mode, next motion; -1 empty.
 std::vector<ActionEntrySource> ActionList()
 {
@@ -428,6 +457,13 @@ void WriteMotions(DataFolder& folder, const std::string& aniFolder)
         folder.AddMember(aniFolder + "/" + kMotions[m].file, EncodeAni(Motion(m)));
 }
 
+// The motions of the model lists' figures (monsters, NPCs, the card table's dealers).
+void WriteFigureMotions(DataFolder& folder, const std::string& aniFolder)
+{
+    for (int32_t m = 0; m < int32_t(std::size(kMotions)); ++m)
+        folder.AddMember(aniFolder + "/" + kMotions[m].file, EncodeAni(FigureMotion(m)));
+}
+
 void WriteCharacters(DataFolder& folder)
 {
     const std::string alt = EncodeAlt(ActionList());
@@ -499,7 +535,7 @@ MonsterModelSource Model(int32_t index, const char* mesh, const char* texture, c
 void WriteModelFamily(DataFolder& folder, const std::string& data, const std::vector<std::string>& files,
                       int32_t count, const char* prefix, const char* sound, const char* deathSound)
 {
-    WriteMotions(folder, data + "/ANI");
+    WriteFigureMotions(folder, data + "/ANI");
     const std::string bodies[2] = {std::string(prefix) + "_a.3DC", std::string(prefix) + "_b.3DC"};
     folder.AddMember(data + "/3DC/" + bodies[0], Encode3dc(Pieces(PartBoxes(7, 1.3f))));
     folder.AddMember(data + "/3DC/" + bodies[1], Encode3dc(Pieces(PartBoxes(7, 0.8f))));
@@ -523,7 +559,7 @@ void WriteModelFamily(DataFolder& folder, const std::string& data, const std::ve
 void WriteDealerModels(DataFolder& folder)
 {
     const std::string data = "data/Strip";
-    WriteMotions(folder, data + "/ANI");
+    WriteFigureMotions(folder, data + "/ANI");
     folder.AddMember(data + "/3DC/dealer.3DC", Encode3dc(Pieces(PartBoxes(7, 1.0f))));
     static const uint32_t kListColours[10] = {0xFFB03030, 0xFF30A040, 0xFF3050C0, 0xFFB0A020, 0xFF9030B0,
                                               0xFF20A0A0, 0xFFC06020, 0xFF607080, 0xFF803050, 0xFF50B070};

@@ -3,8 +3,10 @@
 // icon pictures. mkdata runs this after every writer; fixtures built by the writers alone stay flat.
 #include "tools/mkdata/Captions.h"
 #include "tools/mkdata/IconPictures.h"
+#include "tools/mkdata/ImageSet.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/Lettering.h"
+#include "tools/mkdata/ReadableControls.h"
 #include "tools/mkdata/ReadableGround.h"
 #include "tools/mkdata/Writers.h"
 
@@ -22,57 +24,6 @@ namespace
 {
 
 const std::string kInterface = "data/interface/";
-
-uint32_t Shade(uint32_t argb, int percent)
-{
-    uint32_t out = argb & 0xFF000000u;
-    for (int shift : {16, 8, 0})
-    {
-        const int v = std::clamp(int((argb >> shift) & 0xFF) * percent / 100, 0, 255);
-        out |= uint32_t(v) << shift;
-    }
-    return out;
-}
-
-// The images being dressed, decoded once and encoded again at the end.
-class ImageSet
-{
-public:
-    explicit ImageSet(DataFolder& folder) : m_folder(folder) {}
-
-    // Null where the folder lacks the image (a test's fixture of a few families); a member that is
-    // not a 32-bit TGA is a fault of the table.
-    Image* Find(const std::string& path)
-    {
-        auto it = m_images.find(path);
-        if (it != m_images.end())
-            return &it->second;
-        const std::string* bytes = m_folder.Find(path);
-        if (!bytes || bytes->empty())
-            return nullptr;
-        Image image;
-        if (!DecodeTga32(*bytes, image))
-            throw std::runtime_error("no 32-bit TGA to caption at " + path);
-        return &m_images.emplace(path, std::move(image)).first->second;
-    }
-
-    void WriteBack()
-    {
-        for (const auto& [path, image] : m_images)
-            m_folder.AddMember(path, EncodeTga32(image));
-    }
-
-private:
-    DataFolder& m_folder;
-    std::map<std::string, Image> m_images;
-};
-
-void Fill(Image& image, int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t argb)
-{
-    for (int32_t y = std::max(0, y0); y < std::min(int32_t(image.height), y0 + h); ++y)
-        for (int32_t x = std::max(0, x0); x < std::min(int32_t(image.width), x0 + w); ++x)
-            image.argb[size_t(y) * image.width + size_t(x)] = argb;
-}
 
 uint32_t Average(const Image& image, const TextRoom& r)
 {
@@ -94,10 +45,10 @@ void DrawButton(Lettering& letters, Image& sprite, const TextRoom& room, const c
         sprite.At(uint32_t(room.x + room.w / 2), uint32_t(room.y + room.h / 2)) | 0xFF000000u;
     const uint32_t face = GroundFor(ground, 4.5);
     Image out = SolidImage(sprite.width, sprite.height, 0);
-    Fill(out, room.x, room.y, room.w, room.h, Shade(face, 45));
-    Fill(out, room.x + 1, room.y + 1, room.w - 2, room.h - 2, Shade(face, 150));
-    Fill(out, room.x + 2, room.y + 2, room.w - 3, room.h - 3, Shade(face, 70));
-    Fill(out, room.x + 2, room.y + 2, room.w - 4, room.h - 4, face);
+    FillRect(out, room.x, room.y, room.w, room.h, Shade(face, 45));
+    FillRect(out, room.x + 1, room.y + 1, room.w - 2, room.h - 2, Shade(face, 150));
+    FillRect(out, room.x + 2, room.y + 2, room.w - 3, room.h - 3, Shade(face, 70));
+    FillRect(out, room.x + 2, room.y + 2, room.w - 4, room.h - 4, face);
     const uint32_t ink = InkFor(face);
     const uint32_t rim = ink == 0xFFFFFFFFu ? Shade(face, 40) : Shade(face, 130);
     if (!letters.Draw(out, {room.x + 2, room.y + 1, room.w - 4, room.h - 2}, text, ink, rim, 18))
@@ -112,7 +63,7 @@ void DrawWords(Lettering& letters, Image& image, const TextRoom& room, const cha
     if (title || clear || ContrastRatio(ground, InkFor(ground)) < 4.5)
     {
         ground = title ? GroundFor(Shade(ground, 60), 7.0) : GroundFor(ground, 4.5);
-        Fill(image, room.x, room.y, room.w, room.h, ground);
+        FillRect(image, room.x, room.y, room.w, room.h, ground);
     }
     const uint32_t ink = title && InkFor(ground) == 0xFFFFFFFFu ? 0xFFF8E8B0u : InkFor(ground);
     const uint32_t rim = InkFor(ground) == 0xFFFFFFFFu ? Shade(ground, 40) : Shade(ground, 130);
@@ -327,9 +278,9 @@ void DressPanels(DataFolder& folder, ImageSet& images)
     {
         Image& image = *images.Find(path);
         const uint32_t ground = GroundForText(image.At(0, 0), TextColourOf(path));
-        Fill(image, 0, 0, panel.w, panel.h, Shade(ground, 170) | 0x00202020u);
-        Fill(image, 1, 1, panel.w - 2, panel.h - 2, Shade(ground, 55));
-        Fill(image, 2, 2, panel.w - 4, panel.h - 4, ground);
+        FillRect(image, 0, 0, panel.w, panel.h, Shade(ground, 170) | 0x00202020u);
+        FillRect(image, 1, 1, panel.w - 2, panel.h - 2, Shade(ground, 55));
+        FillRect(image, 2, 2, panel.w - 4, panel.h - 4, ground);
     }
 }
 
@@ -375,10 +326,10 @@ void DressCardFace(Lettering& letters, Image& card, int32_t shownW, int32_t show
     const uint32_t ground = GroundFor(card.At(0, 0) | 0xFF000000u, 7.0);
     card = SolidImage(card.width, card.height, ground);
     const int32_t w = int32_t(card.width) * shownW / sideW, h = int32_t(card.height) * shownH / sideH;
-    Fill(card, 0, 0, w, line, frame);
-    Fill(card, 0, h - line, w, line, frame);
-    Fill(card, 0, 0, line, h, frame);
-    Fill(card, w - line, 0, line, h, frame);
+    FillRect(card, 0, 0, w, line, frame);
+    FillRect(card, 0, h - line, w, line, frame);
+    FillRect(card, 0, 0, line, h, frame);
+    FillRect(card, w - line, 0, line, h, frame);
     letters.Draw(card, {line, h / share, w - 2 * line, h * (share - 2) / share}, value, InkFor(ground),
                  Shade(ground, 40), maxHeight);
 }
@@ -416,8 +367,8 @@ void DressActionIcons(Lettering& letters, ImageSet& images)
     {
         const int32_t x = (i % 4) * cell, y = (i / 4) * cell;
         const uint32_t ground = i < 5 ? 0xFF2A5A8Au : i < 15 ? 0xFF6A3A7Au : 0xFF7A5A1Au;
-        Fill(sheet, x, y, cell, cell, 0xFFD0C8A0u);
-        Fill(sheet, x + 1, y + 1, cell - 2, cell - 2, ground);
+        FillRect(sheet, x, y, cell, cell, 0xFFD0C8A0u);
+        FillRect(sheet, x + 1, y + 1, cell - 2, cell - 2, ground);
         if (!letters.Draw(sheet, {x + 1, y + 4, cell - 2, cell - 8}, words[i], 0xFFFFFFFFu, Shade(ground, 40),
                           14))
             throw std::runtime_error(std::string("action word does not fit: ") + words[i]);
@@ -437,6 +388,8 @@ void MakeSampleReadable(DataFolder& folder)
     for (const Enlargement& e : EnlargementTable())
         if (Image* image = images.Find(kInterface + e.image))
             Enlarge(*image, e.factorX, e.factorY);
+    // The wells before the captions: the auction row's names lie beside its boxes and field.
+    DressControls(letters, images);
     for (const Caption& c : CaptionTable())
         ApplyCaption(letters, images, c);
     DressDigits(letters, images);
