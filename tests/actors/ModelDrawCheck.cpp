@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ protected:
     }
     // The lit pixels of one frame with the meshes posed at t, seen from `eye` toward `target`.
     std::vector<bool> Silhouette(const std::vector<C3DCMesh*>& meshes, CAnimation& motion, float t,
-                                 const GfxVector3& eye, const GfxVector3& target)
+                                 const GfxVector3& eye, const GfxVector3& target,
+                                 const CAnimation* blendingInto = nullptr)
     {
         std::vector<bool> lit;
         EXPECT_TRUE(TheRenderer.BeginFrame());
@@ -50,7 +52,11 @@ protected:
         TheRenderer.Device()->SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
         TheRenderer.Device()->SetTexture(0, nullptr);
         TheRenderer.Device()->SetFVF(GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1);
-        motion.SamplePose(t);
+        // Halfway through a change of motion the pose blends toward the next motion's rest pose.
+        if (blendingInto)
+            motion.BlendPose(t, 2.5f, *blendingInto);
+        else
+            motion.SamplePose(t);
         for (C3DCMesh* mesh : meshes)
         {
             mesh->Skin(motion);
@@ -172,58 +178,80 @@ TEST_F(ModelDrawCheck, TheArmsHangAtTheSidesInOnePieceWithTheBody)
 }
 
 // The model lists' figures (monsters, NPCs, the card table's dealers) in every motion they play
-// standing or on the move (idle, walk, run, the idle variant, the hit reaction): seen from the
-// front no row is as wide as arms held out, and above the shoulders nothing but the head shows
-// (no arm raised). The characters' wave and jump, which lift the arms, fail it.
+// standing or on the move (idle, walk, run, the idle variant, the hit reaction), and the
+// characters at rest (and in their idle variant) and on the move, each also halfway through the
+// change to another motion (which blends toward the skeleton's rest pose): seen from the front no
+// row is as wide as arms held out, and above the shoulders nothing but the head shows (no arm
+// raised). The characters' wave and jump, which lift the arms, and a rest pose with the arms out
+// fail it.
 TEST_F(ModelDrawCheck, TheFiguresKeepTheirArmsDownAtRestAndOnTheMove)
 {
+    const std::vector<const char*> figureMotions = {"stand.ANI", "walk.ANI", "run.ANI", "emote.ANI",
+                                                    "jump.ANI"};
+    const std::vector<const char*> characterMotions = {"stand.ANI", "walk.ANI", "run.ANI", "idle.ANI"};
     const struct
     {
         const char* folder;
-        const char* mesh;
-    } figures[] = {{"data/Monster", "mob_a.3DC"},
-                   {"data/Monster", "mob_b.3DC"},
-                   {"data/Npc", "npc_a.3DC"},
-                   {"data/Strip", "dealer.3DC"}};
+        std::vector<const char*> meshes;
+        const std::vector<const char*>& motions;
+    } figures[] = {{"data/Monster", {"mob_a.3DC"}, figureMotions},
+                   {"data/Monster", {"mob_b.3DC"}, figureMotions},
+                   {"data/Npc", {"npc_a.3DC"}, figureMotions},
+                   {"data/Strip", {"dealer.3DC"}, figureMotions},
+                   {"data/Character/Human", {"hu_upper.3DC", "hu_hand.3DC"}, characterMotions}};
     constexpr size_t kSide = 160, kCentre = 80;
     // 62.5 pixels per unit, height 1.4 at row 80: above row 64 (height 1.65, the shoulders at
-    // most) only the head, 0.1
-    // to each side; arms held out sideways make a row about 100 pixels wide.
+    // most) only the head, 0.1 to each side; arms held out sideways make a row about 100 pixels
+    // wide.
     constexpr size_t kShoulderRow = 64, kHeadHalf = 12, kWidest = 64;
     for (const auto& figure : figures)
     {
-        C3DCMesh body;
-        body.SetPath((std::string(figure.folder) + "/3DC").c_str(), figure.mesh);
-        body.AddRefEx(1);
-        ASSERT_GT(body.vertexCount, 0) << figure.mesh;
-        for (const char* file : {"stand.ANI", "walk.ANI", "run.ANI", "emote.ANI", "jump.ANI"})
+        std::vector<std::unique_ptr<C3DCMesh>> meshes;
+        std::vector<C3DCMesh*> drawn;
+        for (const char* name : figure.meshes)
+        {
+            meshes.push_back(std::make_unique<C3DCMesh>());
+            meshes.back()->SetPath((std::string(figure.folder) + "/3DC").c_str(), name);
+            meshes.back()->AddRefEx(1);
+            ASSERT_GT(meshes.back()->vertexCount, 0) << name;
+            drawn.push_back(meshes.back().get());
+        }
+        const std::string motions = std::string(figure.folder) + "/ANI";
+        CAnimation next;
+        ASSERT_EQ(next.LoadFrom(motions.c_str(), "walk.ANI"), 1);
+        for (const char* file : figure.motions)
         {
             CAnimation motion;
-            ASSERT_EQ(motion.LoadFrom((std::string(figure.folder) + "/ANI").c_str(), file), 1);
-            for (float t : {0.0f, 5.0f, 8.0f, 12.0f, 16.0f})
-            {
-                const std::vector<bool> lit = Silhouette({&body}, motion, t, {0, 1.4f, 3}, {0, 1.4f, 0});
-                const std::string where = std::string(figure.mesh) + " " + file + " at " + std::to_string(t);
-                size_t widest = 0, raised = 0;
-                for (size_t row = 0; row < kSide; ++row)
+            ASSERT_EQ(motion.LoadFrom(motions.c_str(), file), 1);
+            const CAnimation* const changes[2] = {nullptr, &next};
+            for (const CAnimation* blendingInto : changes)
+                for (float t : {0.0f, 5.0f, 8.0f, 12.0f, 16.0f})
                 {
-                    size_t left = kSide, right = 0;
-                    for (size_t x = 0; x < kSide; ++x)
-                        if (lit[row * kSide + x])
-                        {
-                            left = std::min(left, x);
-                            right = x;
-                            const size_t off = x > kCentre ? x - kCentre : kCentre - x;
-                            raised += row < kShoulderRow && off > kHeadHalf ? 1 : 0;
-                        }
-                    if (left < kSide)
-                        widest = std::max(widest, right - left);
+                    const std::vector<bool> lit =
+                        Silhouette(drawn, motion, t, {0, 1.4f, 3}, {0, 1.4f, 0}, blendingInto);
+                    const std::string where = std::string(figure.meshes[0]) + " " + file + " at " +
+                                              std::to_string(t) + (blendingInto ? " blending" : "");
+                    size_t widest = 0, raised = 0;
+                    for (size_t row = 0; row < kSide; ++row)
+                    {
+                        size_t left = kSide, right = 0;
+                        for (size_t x = 0; x < kSide; ++x)
+                            if (lit[row * kSide + x])
+                            {
+                                left = std::min(left, x);
+                                right = x;
+                                const size_t off = x > kCentre ? x - kCentre : kCentre - x;
+                                raised += row < kShoulderRow && off > kHeadHalf ? 1 : 0;
+                            }
+                        if (left < kSide)
+                            widest = std::max(widest, right - left);
+                    }
+                    EXPECT_LT(widest, kWidest) << where << ": the arms reach out sideways";
+                    EXPECT_EQ(raised, 0u) << where << ": an arm raised above the shoulders";
                 }
-                EXPECT_LT(widest, kWidest) << where << ": the arms reach out sideways";
-                EXPECT_EQ(raised, 0u) << where << ": an arm raised above the shoulders";
-            }
         }
-        body.Release();
+        for (auto& mesh : meshes)
+            mesh->Release();
     }
 }
 

@@ -121,6 +121,75 @@ void ArmsAtRest(std::vector<BoneSource>& b, int32_t frames)
                 Then(Turn(f, 1, 0, 0, -0.8f), Turn(f, 0, 0, 1, float(side) * kArmHang)));
 }
 
+using Matrix = std::array<float, 16>;
+
+// Matrices as the motion files hold them: rows of four, a point times the matrix, the
+// translation in the last row; a * b applies a first.
+Matrix Times(const Matrix& a, const Matrix& b)
+{
+    Matrix c{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                c[size_t(i * 4 + j)] += a[size_t(i * 4 + k)] * b[size_t(k * 4 + j)];
+    return c;
+}
+
+// The inverse of a turn and a move.
+Matrix RigidInverse(const Matrix& m)
+{
+    Matrix r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r[size_t(i * 4 + j)] = m[size_t(j * 4 + i)];
+    for (int j = 0; j < 3; ++j)
+        r[size_t(12 + j)] = -(m[12] * r[size_t(j)] + m[13] * r[size_t(4 + j)] + m[14] * r[size_t(8 + j)]);
+    r[15] = 1;
+    return r;
+}
+
+Matrix TurnMatrix(const RotationKeySource& q)
+{
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z,
+                yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    return {1 - 2 * (yy + zz),
+            2 * (xy + wz),
+            2 * (xz - wy),
+            0,
+            2 * (xy - wz),
+            1 - 2 * (xx + zz),
+            2 * (yz + wx),
+            0,
+            2 * (xz + wy),
+            2 * (yz - wx),
+            1 - 2 * (xx + yy),
+            0,
+            0,
+            0,
+            0,
+            1};
+}
+
+// The turn a bone holds at rest, where it differs from the skeleton's outstretched one: the upper
+// arms hanging at the sides and the weapons' attach bones turned back up against the hang (as
+// ArmsAtRest keys them).
+bool RestTurn(int32_t bone, RotationKeySource& turn)
+{
+    if (bone == kLeftUpperArm || bone == kRightUpperArm)
+    {
+        turn = HangingArm(0, bone == kLeftUpperArm ? 1 : -1, 0.05f);
+        return true;
+    }
+    if (bone == kLeftWeapon || bone == kRightWeapon || bone == kRightWeapon2)
+    {
+        const float side = bone == kLeftWeapon ? 1.0f : -1.0f;
+        turn = Then(Turn(0, 1, 0, 0, -0.8f), Turn(0, 0, 0, 1, side * kArmHang));
+        return true;
+    }
+    return false;
+}
+
 // The elbows bent forward by `angle` (the forearms turn about the upper arms' vertical).
 void BentElbows(std::vector<BoneSource>& b, int32_t frames, float angle)
 {
@@ -156,7 +225,7 @@ struct MotionDef
 const MotionDef kMotions[] = {
     {"stand.ANI", 40}, {"walk.ANI", 30}, {"run.ANI", 20}, {"swim.ANI", 40}, {"jump.ANI", 24},
     {"die.ANI", 30},   {"sit.ANI", 20},  {"climb.ANI", 30}, {"attack.ANI", 24}, {"emote.ANI", 40},
-    {"seated.ANI", 40}, {"standup.ANI", 20},
+    {"seated.ANI", 40}, {"standup.ANI", 20}, {"idle.ANI", 40},
 };
 // clang-format on
 
@@ -227,6 +296,11 @@ AnimationSource Motion(int32_t which)
                                        HangingArm(12, -1, 0.9f), HangingArm(n, -1, 0)};
         b[2].rotations = {Turn(0, 0, 1, 0, 0), Turn(12, 0, 1, 0, 0.4f), Turn(n, 0, 1, 0, 0)};
         break;
+    case 12: // an idle look round: the head turns side to side, the arms stay at the sides
+        BentElbows(b, n, 0.12f);
+        b[5].rotations = Swing(n, 5, 0, 1, 0, 0.5f, 0);
+        b[2].rotations = Swing(n, 10, 1, 0, 0, 0.05f, 0);
+        break;
     default: // wave: the right arm up and out, the forearm waving
         b[kRightUpperArm].rotations = {Turn(0, 0, 0, 1, kArmHang), Turn(8, 0, 0, 1, -1.0f),
                                        Turn(32, 0, 0, 1, -1.0f), Turn(n, 0, 0, 1, kArmHang)};
@@ -238,12 +312,14 @@ AnimationSource Motion(int32_t which)
 }
 
 // The monsters', NPCs' and dealers' own takes of two motions the characters share: their idle
-// variant (the characters' wave) is a look round with the arms at the sides, and their hit
-// reaction (the characters' jump) a flinch, the body rocked back and the arms swung forward a
-// little, so that no figure stands with its arms out.
+// variant (the characters' wave) is the idle look round, and their hit reaction (the characters'
+// jump) a flinch, the body rocked back and the arms swung forward a little, so that no figure
+// stands with its arms out.
 AnimationSource FigureMotion(int32_t which)
 {
-    if (which != 4 && which != 9)
+    if (which == 9)
+        return Motion(12);
+    if (which != 4)
         return Motion(which);
     AnimationSource a;
     a.frameCount = kMotions[which].frames;
@@ -252,12 +328,6 @@ AnimationSource FigureMotion(int32_t which)
     auto& b = a.bones;
     ArmsAtRest(b, n);
     BentElbows(b, n, 0.12f);
-    if (which == 9)
-    {
-        b[5].rotations = Swing(n, 5, 0, 1, 0, 0.5f, 0);
-        b[2].rotations = Swing(n, 10, 1, 0, 0, 0.05f, 0);
-        return a;
-    }
     b[2].rotations = {Turn(0, 1, 0, 0, 0), Turn(n / 3, 1, 0, 0, 0.3f), Turn(n, 1, 0, 0, 0)};
     b[kLeftUpperArm].rotations = {HangingArm(0, 1, 0.05f), HangingArm(n / 3, 1, 0.5f),
                                   HangingArm(n, 1, 0.05f)};
@@ -297,8 +367,9 @@ std::vector<ActionEntrySource> ActionList()
     set(12, 10, 1, 0);
     for (int32_t id : {13, 14, 15})
         set(id, 4, 2, 0);
-    set(16, 9, 2, 0);
-    set(17, 9, 2, 0);
+    // The idle variants a standing character falls into now and then.
+    set(16, 12, 2, 0);
+    set(17, 12, 2, 0);
     set(18, 7, 1, 0);
     set(19, 0, 1, 0);                   // the character selection's pose
     for (int32_t id : {20, 21, 22, 97}) // on a mount: seated
@@ -585,12 +656,23 @@ void WriteDealerModels(DataFolder& folder)
 
 std::vector<BoneSource> HumanoidSkeleton()
 {
+    // The skeleton in its rest pose: each bone's place under its parent as the outstretched
+    // skeleton gives it, turned where the bone rests otherwise. A motion blending into another
+    // passes through the rest pose, so the arms stay down between motions.
     std::vector<BoneSource> bones;
     for (int32_t bone = 0; bone < kBones; ++bone)
     {
         BoneSource s;
         s.parent = kSkeleton[bone].parent;
-        s.bind = Bind(kSkeleton[bone], TurnedBone(bone));
+        const Matrix outstretched = Bind(kSkeleton[bone], TurnedBone(bone));
+        s.bind = outstretched;
+        if (s.parent >= 0)
+        {
+            Matrix local = Times(outstretched, RigidInverse(Bind(kSkeleton[s.parent], TurnedBone(s.parent))));
+            if (RotationKeySource turn; RestTurn(bone, turn))
+                local = Times(TurnMatrix(turn), local);
+            s.bind = Times(local, bones[size_t(s.parent)].bind);
+        }
         bones.push_back(s);
     }
     return bones;

@@ -103,16 +103,17 @@ void AddAuction(std::vector<Caption>& t)
     t.push_back(Column("auction_tender_enter_button.tga", 128, 128, 1, 4, 0, 64, 32, 42, 20, "Set"));
     t.push_back(Words("auction_objectsearch.tga", 20, 4, 300, 16, "Auction house", L::Title));
     // The search row's names, under the controls they name: the two faction boxes (at x 35 and
-    // 86), the lowest and highest level (their values drawn left of the drop-downs at 193 and 266),
-    // the grade (its name left of the drop-down at 440) and the name field (from 465).
+    // 86), the lowest and highest level (their values drawn left of the drop-downs at 193 and 266,
+    // which are drawn 32 pixels square, so their names go below them), the grade (its name left of
+    // the drop-down at 440) and the name field (from 465).
     const struct
     {
-        int x, w;
+        int x, y, w;
         const char* text;
-    } search[] = {{18, 52, "Light"},    {72, 46, "Dark"},    {160, 60, "Min. Lv"},
-                  {234, 60, "Max. Lv"}, {340, 120, "Grade"}, {465, 104, "Item name"}};
+    } search[] = {{18, 88, 52, "Light"},     {72, 88, 46, "Dark"},   {160, 100, 66, "Min. Lv"},
+                  {233, 100, 66, "Max. Lv"}, {340, 88, 96, "Grade"}, {465, 88, 104, "Item name"}};
     for (const auto& s : search)
-        t.push_back(Words("auction_objectsearch.tga", s.x, 88, s.w, 16, s.text));
+        t.push_back(Words("auction_objectsearch.tga", s.x, s.y, s.w, 16, s.text));
     t.push_back(Words("auction_tender.tga", 10, 4, 236, 18, "Bid", L::Title));
     t.push_back(Words("auction_commission.tga", 10, 4, 236, 18, "Sell an item", L::Title));
     t.push_back(Words("auction_detailview.tga", 10, 4, 236, 18, "Offer", L::Title));
@@ -333,13 +334,15 @@ void AddSheets(std::vector<Caption>& t)
 {
     t.push_back(Words("inven.tga", 10, 4, 200, 20, "Inventory", L::Title));
     t.push_back(Words("inven.tga", 16, 456, 60, 18, "Gold"));
-    // The bag tabs' numbers beside the bag picture (its left half, drawn 16 pixels into a tab):
-    // on the window under the unchosen tabs (at x 11 + 47 k, 257 down), and on the tab sprites of
-    // the chosen (drawn at 251) and the hovered one (at 257), row k each, both halves.
+    // The bag tabs' numbers beside the bag picture (its left half, drawn 16 pixels into a tab): on
+    // the tab sprites of the chosen tab (drawn at 251) and the hovered one (at 257), row k each,
+    // both halves; and on the window under the unchosen tabs (at x 11 + 47 k, 257 down) for the
+    // two bags every character has (the further ones show only when bought).
     const char* numbers[5] = {"1", "2", "3", "4", "5"};
     for (int k = 0; k < 5; ++k)
     {
-        t.push_back(Words("inven.tga", 11 + 47 * k + 32, 261, 14, 20, numbers[k]));
+        if (k < 2)
+            t.push_back(Words("inven.tga", 11 + 47 * k + 32, 261, 14, 20, numbers[k]));
         for (int half = 0; half < 2; ++half)
         {
             t.push_back(Words("inven_button1.tga", 64 * half + 32, 32 * k + 10, 14, 20, numbers[k]));

@@ -61,6 +61,8 @@ const std::vector<BoxPlaces>& CheckBoxPlaces()
           {241, 358}}},
         {"login.tga", 1, 1, {{147, 102}}},
         {"auction_objectsearch.tga", 1, 1, {{35, 67}, {86, 67}}},
+        // The writer frames the notice's box, but the window's flat ground is repainted over it.
+        {"notice.TGA", 1, 1, {{123, 458}}},
     };
     return table;
 }
@@ -76,9 +78,18 @@ void DressWells(ImageSet& images)
                 const int32_t h = std::max(3, (y + kBox) * p.texH / p.drawnH - top);
                 DrawWell(*image, x, top, kBox, h);
             }
-    // The auction's name field: its text starts at (465, 71), 100 pixels wide.
-    if (Image* search = images.Find(kControlImages + "auction_objectsearch.tga"))
-        DrawWell(*search, 461, 67, 108, 20);
+    // Text fields: the auction's name (its text from (465, 71), 100 pixels wide) and the login's
+    // account and password (from (84, 56) and (84, 81), 150 wide).
+    const struct
+    {
+        const char* image;
+        int32_t x, y, w, h;
+    } fields[] = {{"auction_objectsearch.tga", 461, 67, 108, 20},
+                  {"login.tga", 81, 53, 156, 19},
+                  {"login.tga", 81, 78, 156, 19}};
+    for (const auto& f : fields)
+        if (Image* image = images.Find(kControlImages + f.image))
+            DrawWell(*image, f.x, f.y, f.w, f.h);
 }
 
 using Inside = std::function<bool(float, float)>;
