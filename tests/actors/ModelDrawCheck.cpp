@@ -20,6 +20,36 @@
 namespace
 {
 
+// A side x side silhouette's widest row, its lowest lit row, its lit pixels, and the lit pixels
+// above row `raisedRow` farther than `raisedHalf` from the centre column.
+struct Measures
+{
+    size_t widest = 0, lowest = 0, count = 0, raised = 0;
+};
+
+Measures Measure(const std::vector<bool>& lit, size_t side, size_t raisedRow = 0, size_t raisedHalf = 0)
+{
+    Measures m;
+    const size_t centre = side / 2;
+    for (size_t row = 0; row < side; ++row)
+    {
+        size_t left = side, right = 0;
+        for (size_t x = 0; x < side; ++x)
+            if (lit[row * side + x])
+            {
+                left = std::min(left, x);
+                right = x;
+                m.lowest = row;
+                ++m.count;
+                const size_t off = x > centre ? x - centre : centre - x;
+                m.raised += row < raisedRow && off > raisedHalf ? 1 : 0;
+            }
+        if (left < side)
+            m.widest = std::max(m.widest, right - left);
+    }
+    return m;
+}
+
 class ModelDrawCheck : public rendertest::RendererFixture
 {
 protected:
@@ -132,21 +162,8 @@ TEST_F(ModelDrawCheck, TheArmsHangAtTheSidesInOnePieceWithTheBody)
                 const std::string where = std::string(race.prefix) + " " + file + " at " + std::to_string(t);
                 // 62.5 pixels per unit at this distance, height 1.4 at row 80: outstretched arms
                 // span 1.6 (100 pixels); the chest ends at height 1.05, the hanging hands near 0.9.
-                size_t widest = 0, lowest = 0, count = 0;
-                for (size_t row = 0; row < kSide; ++row)
-                {
-                    size_t left = kSide, right = 0;
-                    for (size_t x = 0; x < kSide; ++x)
-                        if (lit[row * kSide + x])
-                        {
-                            left = std::min(left, x);
-                            right = x;
-                            lowest = row;
-                            ++count;
-                        }
-                    if (left < kSide)
-                        widest = std::max(widest, right - left);
-                }
+                const Measures m = Measure(lit, kSide);
+                const size_t widest = m.widest, lowest = m.lowest, count = m.count;
                 EXPECT_LT(widest, 75u) << where << ": the arms reach out sideways";
                 EXPECT_GT(lowest, 105u) << where << ": the arms end at the chest";
                 // Every lit pixel is reached from the chest's centre through lit neighbours.
@@ -199,7 +216,7 @@ TEST_F(ModelDrawCheck, TheFiguresKeepTheirArmsDownAtRestAndOnTheMove)
                    {"data/Npc", {"npc_a.3DC"}, figureMotions},
                    {"data/Strip", {"dealer.3DC"}, figureMotions},
                    {"data/Character/Human", {"hu_upper.3DC", "hu_hand.3DC"}, characterMotions}};
-    constexpr size_t kSide = 160, kCentre = 80;
+    constexpr size_t kSide = 160;
     // 62.5 pixels per unit, height 1.4 at row 80: above row 64 (height 1.65, the shoulders at
     // most) only the head, 0.1 to each side; arms held out sideways make a row about 100 pixels
     // wide.
@@ -231,23 +248,9 @@ TEST_F(ModelDrawCheck, TheFiguresKeepTheirArmsDownAtRestAndOnTheMove)
                         Silhouette(drawn, motion, t, {0, 1.4f, 3}, {0, 1.4f, 0}, blendingInto);
                     const std::string where = std::string(figure.meshes[0]) + " " + file + " at " +
                                               std::to_string(t) + (blendingInto ? " blending" : "");
-                    size_t widest = 0, raised = 0;
-                    for (size_t row = 0; row < kSide; ++row)
-                    {
-                        size_t left = kSide, right = 0;
-                        for (size_t x = 0; x < kSide; ++x)
-                            if (lit[row * kSide + x])
-                            {
-                                left = std::min(left, x);
-                                right = x;
-                                const size_t off = x > kCentre ? x - kCentre : kCentre - x;
-                                raised += row < kShoulderRow && off > kHeadHalf ? 1 : 0;
-                            }
-                        if (left < kSide)
-                            widest = std::max(widest, right - left);
-                    }
-                    EXPECT_LT(widest, kWidest) << where << ": the arms reach out sideways";
-                    EXPECT_EQ(raised, 0u) << where << ": an arm raised above the shoulders";
+                    const Measures m = Measure(lit, kSide, kShoulderRow, kHeadHalf);
+                    EXPECT_LT(m.widest, kWidest) << where << ": the arms reach out sideways";
+                    EXPECT_EQ(m.raised, 0u) << where << ": an arm raised above the shoulders";
                 }
         }
         for (auto& mesh : meshes)
