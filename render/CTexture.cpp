@@ -4,6 +4,7 @@
 
 #include "engine/SAFTexture.h"
 #include "render/CRenderer.h"
+#include "render/UseCount.h"
 #include "shell/ConfigIni.h"
 
 uint32_t LoadSizeForLimit(int32_t limit)
@@ -54,10 +55,7 @@ bool CTexture::LoadFullSize(const char* file)
 
 CTexture* CTexture::AddRef()
 {
-    if (refs == 0)
-        Load(path);
-    if (refs < 0xFFFF)
-        ++refs;
+    usecount::Add(refs, [this] { Load(path); });
     return this;
 }
 
@@ -75,15 +73,7 @@ bool CTexture::AddRefFullSize(const char* file)
 
 uint32_t CTexture::Release()
 {
-    if (refs == 0)
-        return 0;
-    if (refs == 1)
-    {
-        ReleaseTexture();
-        refs = 0;
-        return 0;
-    }
-    return --refs;
+    return usecount::Drop(refs, [this] { ReleaseTexture(); });
 }
 
 bool CTexture::DecRef()

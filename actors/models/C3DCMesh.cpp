@@ -11,6 +11,7 @@
 #include "engine/SByteReader.h"
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
+#include "render/UseCount.h"
 
 namespace
 {
@@ -199,24 +200,13 @@ C3DCMesh* C3DCMesh::AddRef()
 
 C3DCMesh* C3DCMesh::AddRefEx(int32_t software)
 {
-    if (refs == 0)
-        ReadFile(path, software == 0);
-    if (refs < 0xFFFF)
-        ++refs;
+    usecount::Add(refs, [&] { ReadFile(path, software == 0); });
     return this;
 }
 
 uint32_t C3DCMesh::Release()
 {
-    if (refs == 0)
-        return 0;
-    if (refs == 1)
-    {
-        Free();
-        refs = 0;
-        return 0;
-    }
-    return --refs;
+    return usecount::Drop(refs, [this] { Free(); });
 }
 
 void C3DCMesh::Free()

@@ -9,6 +9,7 @@
 #include "engine/SByteReader.h"
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
+#include "render/UseCount.h"
 
 namespace
 {
@@ -135,24 +136,13 @@ void C3DOMesh::UploadVertices()
 
 C3DOMesh* C3DOMesh::AddRef()
 {
-    if (refs == 0)
-        Load(path);
-    if (refs < 0xFFFF)
-        ++refs;
+    usecount::Add(refs, [this] { Load(path); });
     return this;
 }
 
 uint32_t C3DOMesh::Release()
 {
-    if (refs == 0)
-        return 0;
-    if (refs == 1)
-    {
-        Free();
-        refs = 0;
-        return 0;
-    }
-    return --refs;
+    return usecount::Drop(refs, [this] { Free(); });
 }
 
 void C3DOMesh::Free()

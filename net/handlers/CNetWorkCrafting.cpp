@@ -13,6 +13,7 @@
 #include "gamedata/ItemRecordFields.h"
 #include "net/handlers/ItemSlotWrites.h"
 #include "platform/sys/Clock.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 
 EMBLEM_ANSWER EmblemAnswer;

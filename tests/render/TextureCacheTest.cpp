@@ -78,6 +78,17 @@ TEST_F(TextureCacheTest, ReferenceCounts)
     EXPECT_EQ(missing.refs, 1);
     EXPECT_EQ(missing.texture, nullptr);
     EXPECT_EQ(missing.Release(), 0u);
+    // The count stops at its most instead of wrapping round to none, which would free the texture
+    // under its users at the next release.
+    CTexture busy;
+    busy.SetPath("data/a", "tex.tga");
+    busy.AddRef();
+    busy.refs = 0xFFFE;
+    busy.AddRef();
+    busy.AddRef();
+    EXPECT_EQ(busy.refs, 0xFFFF);
+    EXPECT_EQ(busy.Release(), 0xFFFEu);
+    EXPECT_NE(busy.texture, nullptr);
 }
 
 TEST_F(TextureCacheTest, SameNameInTwoFoldersIsOneEntry)

@@ -11,6 +11,7 @@
 #include "gamedata/CPlayerData.h"
 #include "gamedata/GambleState.h"
 #include "platform/gfx/GfxMath.h"
+#include "platform/input/KeyCodes.h"
 #include "render/CEffectData.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"

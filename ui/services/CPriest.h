@@ -11,6 +11,8 @@
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
 
+class CPlayerData;
+
 // The priest's window (request code 105), at the top-left corner: four readings of the player's
 // character. Choosing one (with at least 10 money, after a question unless the player turned it
 // off) asks the server; once the server agrees, the option's caption and the text that the

@@ -11,6 +11,8 @@
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CNpcWindow.h"
 
+struct ITEM_DATA;
+
 // The emblem shop (request code 109), beside the inventory: a cape dropped from the bags on its
 // slot gets an emblem of three layers, each a texture of its list and a colour of the palette,
 // shown on a preview of the own character wearing the cape; the order costs 450,000. The server

@@ -18,6 +18,8 @@
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 
+namespace win = platform::window;
+
 namespace
 {
 namespace guilddialog

@@ -8,6 +8,7 @@
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
