@@ -148,18 +148,8 @@ ALLOWED = (
         engine: SimultaneousTextures
         engine: TextEntryActive
         engine: ThreeStageTexturing
-        gamedata: (anonymous namespace)::auctionrecords::g_windowInterest
-        gamedata: (anonymous namespace)::auctionrecords::g_windowSearch
         gamedata: (anonymous namespace)::g_localTimeLock
         gamedata: (anonymous namespace)::g_remainingTimeText
-        gamedata: AuctionBiddingList
-        gamedata: AuctionBiddingLoaded
-        gamedata: AuctionItemClaimList
-        gamedata: AuctionItemClaimLoaded
-        gamedata: AuctionMoneyClaimList
-        gamedata: AuctionMoneyClaimLoaded
-        gamedata: AuctionSellingList
-        gamedata: AuctionSellingLoaded
         gamedata: GambleBetCosts
         gamedata: GambleState
         net_handlers: CNetWork::SpecialDropCount
