@@ -43,9 +43,10 @@ def listed(reason, names):
 
 
 ALLOWED = (
-    # One object for the process, made before main and reached by name from many files. Each is
-    # to get Create/Destroy (made after start-up, gone before exit): not done yet, as every one is
-    # reached as an object (TheRenderer.X) from dozens of files.
+    # One object for the process, reached by name from many files. The pointers are made by the
+    # program's Create functions after start-up and deleted at exit, a function's own on its first
+    # call; the objects reached as objects (TheRenderer.X, from dozens of files) are defined
+    # constinit, so the compiler builds them and no constructor of theirs runs before main.
     listed("singleton", """
         actors: TheEmblemList
         actors: TheProjectionLight
