@@ -155,7 +155,6 @@ ALLOWED = (
         gamedata: GambleState
         net_handlers: CNetWork::SpecialDropCount
         render: (anonymous namespace)::Batch()::batch
-        render: (anonymous namespace)::g_measureBuffer
         render: (anonymous namespace)::g_wideStatic
         ui_framework: (anonymous namespace)::Cache
         ui_framework: (anonymous namespace)::LastGeneration
