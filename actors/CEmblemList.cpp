@@ -5,7 +5,7 @@
 #include "actors/models/ModelNames.h"
 #include "engine/SAFile.h"
 
-CEmblemList TheEmblemList;
+constinit CEmblemList TheEmblemList;
 
 CEmblemList::~CEmblemList()
 {

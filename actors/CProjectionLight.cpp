@@ -3,7 +3,7 @@
 #include "actors/CProjectionShadow.h"
 #include "render/CRenderer.h"
 
-CProjectionLight TheProjectionLight;
+constinit CProjectionLight TheProjectionLight;
 
 bool CProjectionLight::Load()
 {

@@ -7,7 +7,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 
-CProjectionShadow TheProjectionShadow;
+constinit CProjectionShadow TheProjectionShadow;
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "actors/ICharacterWorld.h"
 #include "render/CRenderer.h"
 
-CRoundShadow TheRoundShadow;
+constinit CRoundShadow TheRoundShadow;
 
 namespace
 {

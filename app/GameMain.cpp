@@ -44,6 +44,7 @@
 #include "platform/window/Window.h"
 #include "render/CGlow.h"
 #include "render/CRenderer.h"
+#include "render/CScreenDistortion.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
 #include "shell/GlobalDefine.h"
@@ -271,6 +272,8 @@ void CreateProcessObjects()
     CreateInput();
     CreateSoundManager();
     CreateSoundZones();
+    // The screen's wobble starts from phases of its own, drawn once per run.
+    TheScreenDistortion.Reset();
     // The settings were read before these objects existed.
     PassSoundSettings();
     PassMouseSensitivity();

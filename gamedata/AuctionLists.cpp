@@ -1,24 +1,9 @@
 #include "gamedata/AuctionLists.h"
 
-#include <algorithm>
-
-AuctionList AuctionSellingList;
-AuctionList AuctionBiddingList;
-AuctionList AuctionItemClaimList;
-AuctionList AuctionMoneyClaimList;
-uint8_t AuctionSellingLoaded = 0;
-uint8_t AuctionBiddingLoaded = 0;
-uint8_t AuctionItemClaimLoaded = 0;
-uint8_t AuctionMoneyClaimLoaded = 0;
-
 namespace
 {
 namespace auctionrecords
 {
-
-// Lists 0 and 5, lent by the auction window while it exists.
-AuctionList* g_windowSearch = nullptr;
-AuctionList* g_windowInterest = nullptr;
 
 // Little-endian fields of a fixed-size record; the spans' sizes bound every offset used below.
 class RecordFields
@@ -54,13 +39,6 @@ void FillOffer(AUCTION_DATA& r, const RecordFields& f)
     r.SecondPrice = f.U32(8);
     r.EndTime = f.U32(12);
     f.Item(r.Item, 16, 18, 20, 26, 27);
-}
-
-AuctionList::iterator FindInList(AuctionList& list, uint32_t auctionId)
-{
-    return std::find_if(list.begin(), list.end(),
-                        [auctionId](const std::unique_ptr<AUCTION_DATA>& r)
-                        { return r->AuctionId == auctionId; });
 }
 
 } // namespace auctionrecords
@@ -104,90 +82,4 @@ std::unique_ptr<AUCTION_DATA> ReadAuctionMoneyClaim(AuctionMoneyClaimBytes recor
     r->EndTime = f.U32(17);
     f.Item(r->Item, 21, 23, 25, 31, 32);
     return r;
-}
-
-void AddAuctionSelling(AuctionSellingBytes record)
-{
-    AuctionSellingList.push_back(ReadAuctionSelling(record));
-}
-
-void AddAuctionBidding(AuctionOfferBytes record)
-{
-    AuctionBiddingList.push_back(ReadAuctionOffer(record));
-}
-
-void AddAuctionItemClaim(AuctionItemClaimBytes record)
-{
-    AuctionItemClaimList.push_back(ReadAuctionItemClaim(record));
-}
-
-void AddAuctionMoneyClaim(AuctionMoneyClaimBytes record)
-{
-    AuctionMoneyClaimList.push_back(ReadAuctionMoneyClaim(record));
-}
-
-void SetAuctionWindowLists(AuctionList* searchResults, AuctionList* interest)
-{
-    auctionrecords::g_windowSearch = searchResults;
-    auctionrecords::g_windowInterest = interest;
-}
-
-AuctionList* AuctionListOfType(int32_t type)
-{
-    switch (type)
-    {
-    case AuctionSearchResults:
-        return auctionrecords::g_windowSearch;
-    case AuctionSelling:
-        return AuctionSellingLoaded ? &AuctionSellingList : nullptr;
-    case AuctionBidding:
-        return AuctionBiddingLoaded ? &AuctionBiddingList : nullptr;
-    case AuctionItemClaims:
-        return AuctionItemClaimLoaded ? &AuctionItemClaimList : nullptr;
-    case AuctionMoneyClaims:
-        return AuctionMoneyClaimLoaded ? &AuctionMoneyClaimList : nullptr;
-    case AuctionInterest:
-        return auctionrecords::g_windowInterest;
-    default:
-        return nullptr;
-    }
-}
-
-void RemoveAuctionRecord(int32_t type, uint32_t auctionId)
-{
-    AuctionList* list = AuctionListOfType(type);
-    if (!list)
-        return;
-    const auto found = auctionrecords::FindInList(*list, auctionId);
-    if (found != list->end())
-        list->erase(found);
-}
-
-AUCTION_DATA* FindAuctionRecord(int32_t type, uint32_t auctionId)
-{
-    AuctionList* list = AuctionListOfType(type);
-    if (!list)
-        return nullptr;
-    const auto found = auctionrecords::FindInList(*list, auctionId);
-    return found != list->end() ? found->get() : nullptr;
-}
-
-AUCTION_DATA* AuctionRecordAt(int32_t type, int32_t index)
-{
-    AuctionList* list = AuctionListOfType(type);
-    if (!list || index < 0 || size_t(index) >= list->size())
-        return nullptr;
-    return (*list)[size_t(index)].get();
-}
-
-void ClearAuctionLists()
-{
-    AuctionSellingLoaded = 0;
-    AuctionBiddingLoaded = 0;
-    AuctionItemClaimLoaded = 0;
-    AuctionMoneyClaimLoaded = 0;
-    AuctionSellingList.clear();
-    AuctionBiddingList.clear();
-    AuctionItemClaimList.clear();
-    AuctionMoneyClaimList.clear();
 }

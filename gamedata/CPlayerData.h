@@ -3,6 +3,7 @@
 // The one object that holds everything the client knows about its own character and account.
 // Every subsystem reads and writes its members directly; they are listed in groups.
 
+#include "gamedata/CAuctionRecords.h"
 #include "gamedata/CDataFile.h"
 #include "gamedata/CInchentBox.h"
 #include "gamedata/CKillStatusFile.h"
@@ -525,6 +526,8 @@ public:
     uint32_t TalkNpcObjectId = 0;
     // 0 until the war grades were read once.
     uint8_t WarGradeFlag = 0;
+    // The auction lists: emptied when the auction request ends and on a server move, not by Reset.
+    CAuctionRecords Auctions;
 
 private:
     int32_t* AbilityMember(uint8_t code);

@@ -2,7 +2,7 @@
 
 #include "render/CRenderer.h"
 
-CFaceRender TheFaceRender;
+constinit CFaceRender TheFaceRender;
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
 
-std::unique_ptr<CGlow> TheGlow;
+constinit std::unique_ptr<CGlow> TheGlow;
 
 namespace
 {

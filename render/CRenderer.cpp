@@ -19,7 +19,7 @@
 #include "render/CTextTextureBuilder.h"
 #include "render/CVertexShader.h"
 
-CRenderer TheRenderer;
+constinit CRenderer TheRenderer;
 
 namespace
 {
@@ -53,12 +53,6 @@ void RendererSettings::Reset()
 bool CRenderer::VertexShaderAvailable() const
 {
     return vertexShader && vertexShader->available;
-}
-
-CRenderer::CRenderer()
-    : world(1.0f), view(1.0f), projection(1.0f), inverseView(1.0f), spriteRotationA(1.0f),
-      spriteRotationB(1.0f), billboardScale(1.0f)
-{
 }
 
 CRenderer::~CRenderer()

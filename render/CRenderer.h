@@ -83,7 +83,8 @@ constexpr float FieldOfView = 0.7853982f;
 class CRenderer
 {
 public:
-    CRenderer();
+    // Built at compile time: the program's renderer needs no constructor before main.
+    constexpr CRenderer() = default;
     ~CRenderer();
     CRenderer(const CRenderer&) = delete;
     CRenderer& operator=(const CRenderer&) = delete;
@@ -168,13 +169,13 @@ public:
     void SaveScreenshot(char* name);
 
     // --- Fields ---
-    GfxMatrix world, view, projection;
+    GfxMatrix world{1.0f}, view{1.0f}, projection{1.0f};
     GfxVector3 eye{0.0f, 1.5f, -3.0f}, target{0.0f, 0.7f, 0.0f}, up{0.0f, 1.0f, 0.0f};
     GfxVector3 lightDirection{0.0f, 0.0f, 0.0f};
     GfxVector3 shadowFocus{5.0f, 0.0f, 0.0f};
-    GfxMatrix inverseView;
-    GfxMatrix spriteRotationA, spriteRotationB;
-    GfxMatrix billboardScale;
+    GfxMatrix inverseView{1.0f};
+    GfxMatrix spriteRotationA{1.0f}, spriteRotationB{1.0f};
+    GfxMatrix billboardScale{1.0f};
     GfxColour sceneFogColour = 0;
     GfxColour worldFogColour = 0;
     float worldLight[5] = {};

@@ -64,7 +64,6 @@ RegionFonts FontsFor(int32_t region)
 }
 
 wchar_t g_wideStatic[4096];
-wchar_t g_measureBuffer[1024];
 
 // The text of a printf format, cut to the buffer; no format gives an empty text.
 void FormatTextArgs(char (&buffer)[256], const char* format, va_list args)
@@ -199,19 +198,20 @@ GfxFont* CRenderer::SelectFont(int selector)
 
 void CRenderer::MeasureTextW(const wchar_t* text, int count, int* width, int* height, int selector)
 {
+    wchar_t measured[1024];
     size_t n = 0;
-    while (text && n < std::size(g_measureBuffer) - 1 && text[n])
+    while (text && n < std::size(measured) - 1 && text[n])
     {
-        g_measureBuffer[n] = text[n];
+        measured[n] = text[n];
         ++n;
     }
     if (count >= 0 && size_t(count) < n)
         n = size_t(count);
-    g_measureBuffer[n] = 0;
+    measured[n] = 0;
     GfxRect r{0, 0, 0, 0};
     GfxFont* f = SelectFont(selector);
     if (f && n > 0)
-        f->DrawText(g_measureBuffer, int(n), &r, GFX_DT_CALCRECT, 0xFFFFFFFF);
+        f->DrawText(measured, int(n), &r, GFX_DT_CALCRECT, 0xFFFFFFFF);
     if (width)
         *width = r.right - r.left;
     if (height)

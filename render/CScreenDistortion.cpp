@@ -8,7 +8,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 
-CScreenDistortion TheScreenDistortion;
+constinit CScreenDistortion TheScreenDistortion;
 
 namespace
 {
@@ -19,11 +19,6 @@ constexpr float kDistortionPhaseStep = 0.04f;
 constexpr uint32_t kDistortionFormat = GFX_FVF_XYZRHW | GFX_FVF_TEX1;
 
 } // namespace
-
-CScreenDistortion::CScreenDistortion()
-{
-    Reset();
-}
 
 void CScreenDistortion::Reset()
 {

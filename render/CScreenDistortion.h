@@ -24,7 +24,8 @@ public:
     };
     static_assert(sizeof(Vertex) == 24);
 
-    CScreenDistortion();
+    // Built at compile time with still phases; Reset draws the phases (the program does at start).
+    constexpr CScreenDistortion() = default;
     void Reset();
     void Update(float elapsed);
     void Render(float elapsed, GfxDevice* device);

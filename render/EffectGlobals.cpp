@@ -8,8 +8,8 @@
 #include "render/CTexture.h"
 #include "render/IGroundHeight.h"
 
-CTextureList TheTextureList;
-CEffectModelList TheEffectModelList;
+constinit CTextureList TheTextureList;
+constinit CEffectModelList TheEffectModelList;
 CEffectData EffectTable[EffectTableRows];
 CSeffTable WeaponSeffTable;
 CSeffTable LoginCloudSeffTable;

@@ -3,16 +3,21 @@
 // A cache of reference-counted objects keyed by file name alone (two folders with one file name
 // share an entry). An entry lives exactly while its object is referenced: Load adds a reference
 // (loading the file on the first), the object's DecRef says when the last one went.
+//
+// The entries are kept sorted by name in a vector, so that an empty cache is built at compile time
+// and the program's caches need no constructor before main.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 template <class T, bool (T::*Load)(const char* path)> class NamedRefCache
 {
 public:
-    NamedRefCache() = default;
+    constexpr NamedRefCache() = default;
     virtual ~NamedRefCache() { RemoveAll(); }
     NamedRefCache(const NamedRefCache&) = delete;
     NamedRefCache& operator=(const NamedRefCache&) = delete;
@@ -25,8 +30,8 @@ public:
             return nullptr;
         char joined[260];
         std::snprintf(joined, sizeof(joined), "%s/%s", folder, name);
-        auto it = m_map.find(name);
-        if (it != m_map.end())
+        const std::string key = name;
+        if (auto it = Find(key); it != m_entries.end() && it->first == key)
         {
             (it->second->*Load)(joined);
             return it->second;
@@ -37,7 +42,8 @@ public:
             delete object;
             return nullptr;
         }
-        m_map[name] = object;
+        // Found again: a load may have used the cache meanwhile.
+        m_entries.insert(Find(key), Entry(key, object));
         return object;
     }
 
@@ -46,10 +52,10 @@ public:
     {
         if (!object || !object->DecRef())
             return;
-        for (auto it = m_map.begin(); it != m_map.end(); ++it)
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
             if (it->second == object)
             {
-                m_map.erase(it);
+                m_entries.erase(it);
                 delete object;
                 return;
             }
@@ -57,13 +63,22 @@ public:
 
     void RemoveAll()
     {
-        for (auto& e : m_map)
+        for (auto& e : m_entries)
             delete e.second;
-        m_map.clear();
+        m_entries.clear();
     }
 
-    size_t Count() const { return m_map.size(); }
+    size_t Count() const { return m_entries.size(); }
 
 private:
-    std::map<std::string, T*> m_map;
+    using Entry = std::pair<std::string, T*>;
+
+    // The first entry whose name is not before `key`.
+    typename std::vector<Entry>::iterator Find(const std::string& key)
+    {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                [](const Entry& e, const std::string& k) { return e.first < k; });
+    }
+
+    std::vector<Entry> m_entries;
 };

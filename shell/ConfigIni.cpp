@@ -20,8 +20,8 @@ int32_t TutorialMouse = 1, TutorialMove = 1, TutorialSkill = 1, TutorialQuest = 
         TutorialItem = 1;
 
 bool FullScreen = true;
-int32_t ScreenWidth = 1280;
-int32_t ScreenHeight = 1024;
+int32_t ScreenWidth = DefaultScreenWidth;
+int32_t ScreenHeight = DefaultScreenHeight;
 bool Color32 = true;
 int32_t GlowLevel = 2;
 int32_t GammaLevel = 2;
@@ -250,8 +250,8 @@ void ReadVideoSettings()
 
     ReadBool("VIDEO", "FULLSCREEN", FullScreen, true);
     int32_t width = 0, height = 0;
-    ReadInt("VIDEO", "SIZE_X", width, 1280);
-    ReadInt("VIDEO", "SIZE_Y", height, 1024);
+    ReadInt("VIDEO", "SIZE_X", width, DefaultScreenWidth);
+    ReadInt("VIDEO", "SIZE_Y", height, DefaultScreenHeight);
     // Only the display modes the interface has layouts for; anything else takes the default.
     if (IsSupportedMode(width, height))
     {
@@ -260,8 +260,8 @@ void ReadVideoSettings()
     }
     else
     {
-        ScreenWidth = 1280;
-        ScreenHeight = 1024;
+        ScreenWidth = DefaultScreenWidth;
+        ScreenHeight = DefaultScreenHeight;
     }
     ScreenLayout = LayoutForResolution(ScreenWidth, ScreenHeight);
     AspectRatio = AspectForResolution(ScreenWidth, ScreenHeight);

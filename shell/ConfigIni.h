@@ -17,6 +17,8 @@ extern std::string ConfigIniPath;
 extern int32_t TutorialMouse, TutorialMove, TutorialSkill, TutorialQuest, TutorialLevelUp, TutorialItem;
 
 // [VIDEO]
+// The screen size when the settings name none the interface has a layout for.
+constexpr int32_t DefaultScreenWidth = 1280, DefaultScreenHeight = 1024;
 extern bool FullScreen;
 extern int32_t ScreenWidth;
 extern int32_t ScreenHeight;

@@ -4,7 +4,7 @@
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
-CWorldFacts TheWorldFacts;
+constinit CWorldFacts TheWorldFacts;
 
 namespace
 {

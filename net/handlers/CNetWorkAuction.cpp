@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "corelibs/tqcommon/tqLogger.h"
-#include "gamedata/AuctionLists.h"
+#include "gamedata/CAuctionRecords.h"
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
@@ -33,6 +33,12 @@ namespace auctionanswers
 constexpr int32_t kNoticeType = 3, kServerNoticeType = 8;
 constexpr int32_t kPreviousPageCommand = 7, kClaimAllItemsCommand = 17, kClaimAllMoneyCommand = 19;
 constexpr int32_t kBidRaised = 5;
+
+// The player data's auction lists (OnAuctionPacket answers only while the player data exists).
+CAuctionRecords& Records()
+{
+    return ThePlayerData->Auctions;
+}
 
 // Little-endian fields of a body read whole.
 class AnswerFields
@@ -155,7 +161,7 @@ ITEM_DATA* RegisteredSlot(CPlayerData& pd, uint32_t bag, uint32_t slot)
 
 uint32_t FirstAuctionId(int32_t type)
 {
-    const AUCTION_DATA* first = AuctionRecordAt(type, 0);
+    const AUCTION_DATA* first = Records().RecordAt(type, 0);
     return first ? first->AuctionId : 0;
 }
 
@@ -168,7 +174,7 @@ void ContinueClaimChain(IAuctionWindow* window, int32_t chainCommand, int32_t li
         return;
     if (window->PendingCommand() == chainCommand)
     {
-        if (!AuctionRecordAt(listType, 0))
+        if (!Records().RecordAt(listType, 0))
             window->SetPendingCommand(0);
         else
         {
@@ -242,8 +248,8 @@ void Registered(PacketReader& reader)
             else
                 slot->Count = uint8_t(slot->Count - f.U8(2));
         }
-        if (AuctionSellingLoaded)
-            AddAuctionSelling(Bytes<kAuctionSellingSize>(body + 7));
+        if (Records().SellingLoaded)
+            Records().AddSelling(Bytes<kAuctionSellingSize>(body + 7));
     }
     ShowMessage(Answered(), result == 0 ? 7116 : 7117);
 }
@@ -258,9 +264,9 @@ void SaleCancelled(PacketReader& reader)
         uint8_t claim[kAuctionItemClaimSize];
         if (!ReadAuctionBody(reader, claim, sizeof claim))
             return;
-        RemoveAuctionRecord(AuctionSelling, AnswerFields(claim, sizeof claim).U32(0));
-        if (AuctionItemClaimLoaded)
-            AddAuctionItemClaim(Bytes<kAuctionItemClaimSize>(claim));
+        Records().Remove(AuctionSelling, AnswerFields(claim, sizeof claim).U32(0));
+        if (Records().ItemClaimLoaded)
+            Records().AddItemClaim(Bytes<kAuctionItemClaimSize>(claim));
     }
     ShowMessage(Answered(), result == 0 ? 7119 : 7120);
 }
@@ -277,10 +283,10 @@ void BoughtOut(PacketReader& reader)
             return;
         const AnswerFields f(body, sizeof body);
         ThePlayerData->Money = f.U32(0);
-        RemoveAuctionRecord(AuctionSearchResults, f.U32(4));
-        RemoveAuctionRecord(AuctionBidding, f.U32(4));
-        if (AuctionItemClaimLoaded)
-            AddAuctionItemClaim(Bytes<kAuctionItemClaimSize>(body + 4));
+        Records().Remove(AuctionSearchResults, f.U32(4));
+        Records().Remove(AuctionBidding, f.U32(4));
+        if (Records().ItemClaimLoaded)
+            Records().AddItemClaim(Bytes<kAuctionItemClaimSize>(body + 4));
     }
     ShowMessage(Answered(), ResultText(result, {{0, 7111}, {1, 7107}, {2, 7108}, {3, 7102}}));
 }
@@ -300,17 +306,17 @@ void BidAnswered(PacketReader& reader)
             return;
         const AnswerFields f(body, sizeof body);
         ThePlayerData->Money = f.U32(0);
-        if (AUCTION_DATA* shown = FindAuctionRecord(AuctionSearchResults, auctionId))
+        if (AUCTION_DATA* shown = Records().Find(AuctionSearchResults, auctionId))
             shown->FirstPrice = f.U32(4 + 4);
-        if (AuctionBiddingLoaded)
-            AddAuctionBidding(Bytes<kAuctionOfferSize>(body + 4));
+        if (Records().BiddingLoaded)
+            Records().AddBidding(Bytes<kAuctionOfferSize>(body + 4));
     }
     else if (result == kBidRaised)
     {
         uint8_t price[4];
         if (!ReadAuctionBody(reader, price, sizeof price))
             return;
-        if (AUCTION_DATA* shown = FindAuctionRecord(AuctionSearchResults, auctionId))
+        if (AUCTION_DATA* shown = Records().Find(AuctionSearchResults, auctionId))
             shown->FirstPrice = AnswerFields(price, sizeof price).U32(0);
     }
     ShowMessage(
@@ -341,7 +347,7 @@ void MoneyClaimed(PacketReader& reader)
     ColourMarked(marked, sizeof marked, formatted, 0);
     SetMsgArg(MsgArgB, marked);
     ShowSysMsg(kNoticeType, 53);
-    RemoveAuctionRecord(AuctionMoneyClaims, f.U32(0));
+    Records().Remove(AuctionMoneyClaims, f.U32(0));
     ContinueClaimChain(Answered(), kClaimAllMoneyCommand, AuctionMoneyClaims, &SendAuction_ClaimMoney, 7123);
 }
 
@@ -367,7 +373,7 @@ void InterestRemoved(PacketReader& reader)
     Answered();
     const AnswerFields f(body, sizeof body);
     if (f.U8(4) == 0)
-        RemoveAuctionRecord(AuctionInterest, f.U32(0));
+        Records().Remove(AuctionInterest, f.U32(0));
 }
 
 void InterestCleared(PacketReader& reader)
@@ -376,7 +382,7 @@ void InterestCleared(PacketReader& reader)
     if (!ReadAuctionBody(reader, &result, 1))
         return;
     Answered();
-    AuctionList* interest = AuctionListOfType(AuctionInterest);
+    AuctionList* interest = Records().ListOfType(AuctionInterest);
     if (result == 0 && interest)
         interest->clear();
 }
@@ -384,16 +390,16 @@ void InterestCleared(PacketReader& reader)
 // A sold or returned own offer, a won or outbid bid: the record leaves `from` and its claim joins
 // the claim list while that is loaded.
 template <size_t N>
-void ClaimNotice(PacketReader& reader, int32_t from, size_t itemAt, void (*add)(std::span<const uint8_t, N>),
-                 uint8_t loaded, int32_t message)
+void ClaimNotice(PacketReader& reader, int32_t from, size_t itemAt,
+                 void (CAuctionRecords::*add)(std::span<const uint8_t, N>), uint8_t loaded, int32_t message)
 {
     uint8_t record[N];
     if (!ReadAuctionBody(reader, record, sizeof record))
         return;
     const AnswerFields f(record, sizeof record);
-    RemoveAuctionRecord(from, f.U32(0));
+    Records().Remove(from, f.U32(0));
     if (loaded)
-        add(Bytes<N>(record));
+        (Records().*add)(Bytes<N>(record));
     ItemNotice(f.U8(itemAt), f.U8(itemAt + 1), message);
 }
 
@@ -403,7 +409,7 @@ void OfferBid(PacketReader& reader)
     if (!ReadAuctionBody(reader, body, sizeof body))
         return;
     const AnswerFields f(body, sizeof body);
-    if (AUCTION_DATA* own = FindAuctionRecord(AuctionSelling, f.U32(0)))
+    if (AUCTION_DATA* own = Records().Find(AuctionSelling, f.U32(0)))
         own->FirstPrice = f.U32(4);
     char price[64] = {};
     CPlayerData::FormatMoney(f.U32(4), price, sizeof price, 0);
@@ -438,19 +444,19 @@ void CNetWork::OnAuctionPacket(uint16_t opcode, PacketReader& reader)
         return SearchPage(opcode, reader);
     case 0x1C04:
         for (const auto& r : ReadCountedRecords<kAuctionSellingSize>(reader))
-            AddAuctionSelling(Bytes<kAuctionSellingSize>(r.data()));
+            Records().AddSelling(Bytes<kAuctionSellingSize>(r.data()));
         return;
     case 0x1C05:
         for (const auto& r : ReadCountedRecords<kAuctionOfferSize>(reader))
-            AddAuctionBidding(Bytes<kAuctionOfferSize>(r.data()));
+            Records().AddBidding(Bytes<kAuctionOfferSize>(r.data()));
         return;
     case 0x1C06:
         for (const auto& r : ReadCountedRecords<kAuctionItemClaimSize>(reader))
-            AddAuctionItemClaim(Bytes<kAuctionItemClaimSize>(r.data()));
+            Records().AddItemClaim(Bytes<kAuctionItemClaimSize>(r.data()));
         return;
     case 0x1C07:
         for (const auto& r : ReadCountedRecords<kAuctionMoneyClaimSize>(reader))
-            AddAuctionMoneyClaim(Bytes<kAuctionMoneyClaimSize>(r.data()));
+            Records().AddMoneyClaim(Bytes<kAuctionMoneyClaimSize>(r.data()));
         return;
     case 0x1C08:
         return Registered(reader);
@@ -465,19 +471,19 @@ void CNetWork::OnAuctionPacket(uint16_t opcode, PacketReader& reader)
     case 0x1C0D:
         return MoneyClaimed(reader);
     case 0x1C0E:
-        return ClaimNotice<kAuctionMoneyClaimSize>(reader, AuctionSelling, 21, &AddAuctionMoneyClaim,
-                                                   AuctionMoneyClaimLoaded, 7130);
+        return ClaimNotice<kAuctionMoneyClaimSize>(
+            reader, AuctionSelling, 21, &CAuctionRecords::AddMoneyClaim, Records().MoneyClaimLoaded, 7130);
     case 0x1C0F:
-        return ClaimNotice<kAuctionItemClaimSize>(reader, AuctionSelling, 9, &AddAuctionItemClaim,
-                                                  AuctionItemClaimLoaded, 7131);
+        return ClaimNotice<kAuctionItemClaimSize>(reader, AuctionSelling, 9, &CAuctionRecords::AddItemClaim,
+                                                  Records().ItemClaimLoaded, 7131);
     case 0x1C10:
         return OfferBid(reader);
     case 0x1C11:
-        return ClaimNotice<kAuctionItemClaimSize>(reader, AuctionBidding, 9, &AddAuctionItemClaim,
-                                                  AuctionItemClaimLoaded, 7133);
+        return ClaimNotice<kAuctionItemClaimSize>(reader, AuctionBidding, 9, &CAuctionRecords::AddItemClaim,
+                                                  Records().ItemClaimLoaded, 7133);
     case 0x1C12:
-        return ClaimNotice<kAuctionMoneyClaimSize>(reader, AuctionBidding, 21, &AddAuctionMoneyClaim,
-                                                   AuctionMoneyClaimLoaded, 7134);
+        return ClaimNotice<kAuctionMoneyClaimSize>(
+            reader, AuctionBidding, 21, &CAuctionRecords::AddMoneyClaim, Records().MoneyClaimLoaded, 7134);
     case 0x1C13:
         return ServerNotice(reader);
     case 0x1C14:
@@ -514,6 +520,6 @@ void CNetWork::OnAuctionItemClaimed(PacketReader& reader)
     std::memcpy(text, body + 17, sizeof text - 1);
     OnItem_Pickup(f.U8(4), f.U8(5), f.U8(6), f.U8(7), f.U8(8), f.U16(9), f.U8(11), f.U8(12), f.U8(13),
                   f.U8(14), f.U8(15), f.U8(16), text);
-    RemoveAuctionRecord(AuctionItemClaims, f.U32(0));
+    Records().Remove(AuctionItemClaims, f.U32(0));
     ContinueClaimChain(Answered(), kClaimAllItemsCommand, AuctionItemClaims, &SendAuction_ClaimItem, 7121);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "gamedata/AuctionLists.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/NetSenders.h"
@@ -41,7 +40,8 @@ uint8_t ConnectAndLogInGameServer(CNetWork& net)
 bool RunServerMoveSteps(CNetWork& net, const ServerMoveHooks& hooks)
 {
     // The auction lists are the old server's.
-    ClearAuctionLists();
+    if (ThePlayerData)
+        ThePlayerData->Auctions.Clear();
     TollanNet_CloseReason(6);
     if (hooks.afterClose)
         hooks.afterClose();

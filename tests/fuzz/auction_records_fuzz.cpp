@@ -73,12 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     window.pending = kPending[(state >> 4) & 3];
     window.search.push_back(OneRecord(1));
     window.interest.push_back(OneRecord(1));
-    SetAuctionWindowLists(&window.search, &window.interest);
-    AuctionSellingList.push_back(OneRecord(1));
-    AuctionBiddingList.push_back(OneRecord(1));
-    AuctionItemClaimList.push_back(OneRecord(1));
-    AuctionMoneyClaimList.push_back(OneRecord(1));
-    AuctionSellingLoaded = AuctionBiddingLoaded = AuctionItemClaimLoaded = AuctionMoneyClaimLoaded = 1;
+    player.Auctions.SetWindowLists(&window.search, &window.interest);
+    player.Auctions.SellingList.push_back(OneRecord(1));
+    player.Auctions.BiddingList.push_back(OneRecord(1));
+    player.Auctions.ItemClaimList.push_back(OneRecord(1));
+    player.Auctions.MoneyClaimList.push_back(OneRecord(1));
+    CAuctionRecords& auctions = player.Auctions;
+    auctions.SellingLoaded = auctions.BiddingLoaded = auctions.ItemClaimLoaded = auctions.MoneyClaimLoaded =
+        1;
     AuctionWindow = &window;
     SetMessageLog(&window);
 
@@ -92,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     SetMessageLog(nullptr);
     AuctionWindow = nullptr;
-    SetAuctionWindowLists(nullptr, nullptr);
-    ClearAuctionLists();
+    player.Auctions.SetWindowLists(nullptr, nullptr);
+    player.Auctions.Clear();
     ThePlayerData = before;
     return 0;
 }

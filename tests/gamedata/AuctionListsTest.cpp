@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamedata/AuctionLists.h"
+#include "gamedata/CAuctionRecords.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/TempDir.h"
 
@@ -93,23 +94,19 @@ std::string Ids(const AuctionList* list)
 class AuctionListOps : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        SetAuctionWindowLists(nullptr, nullptr);
-        ClearAuctionLists();
-    }
+    CAuctionRecords records;
     void FillProcessWideLists()
     {
         for (uint32_t id : {1u, 2u, 1u})
         {
-            AddAuctionSelling(
+            records.AddSelling(
                 AuctionSellingBytes(Record(kAuctionSellingSize, id).data(), kAuctionSellingSize));
-            AddAuctionBidding(
+            records.AddBidding(
                 AuctionOfferBytes(Record(kAuctionOfferSize, id + 10).data(), kAuctionOfferSize));
-            AddAuctionItemClaim(
+            records.AddItemClaim(
                 AuctionItemClaimBytes(Record(kAuctionItemClaimSize, id + 20).data(), kAuctionItemClaimSize));
-            AddAuctionMoneyClaim(AuctionMoneyClaimBytes(Record(kAuctionMoneyClaimSize, id + 30).data(),
-                                                        kAuctionMoneyClaimSize));
+            records.AddMoneyClaim(AuctionMoneyClaimBytes(Record(kAuctionMoneyClaimSize, id + 30).data(),
+                                                         kAuctionMoneyClaimSize));
         }
     }
 };
@@ -118,57 +115,58 @@ TEST_F(AuctionListOps, ListsAnswerOnlyWhileLoadedOrLent)
 {
     FillProcessWideLists();
     for (int32_t type : {-1, 0, 1, 2, 3, 4, 5, 6})
-        EXPECT_EQ(AuctionListOfType(type), nullptr) << type;
-    EXPECT_EQ(Ids(&AuctionSellingList), "1,2,1") << "adding checks no flag";
-    RemoveAuctionRecord(AuctionSelling, 1);
-    EXPECT_EQ(FindAuctionRecord(AuctionSelling, 2), nullptr);
-    EXPECT_EQ(Ids(&AuctionSellingList), "1,2,1") << "not loaded: nothing removed";
+        EXPECT_EQ(records.ListOfType(type), nullptr) << type;
+    EXPECT_EQ(Ids(&records.SellingList), "1,2,1") << "adding checks no flag";
+    records.Remove(AuctionSelling, 1);
+    EXPECT_EQ(records.Find(AuctionSelling, 2), nullptr);
+    EXPECT_EQ(Ids(&records.SellingList), "1,2,1") << "not loaded: nothing removed";
 
-    AuctionSellingLoaded = AuctionBiddingLoaded = AuctionItemClaimLoaded = AuctionMoneyClaimLoaded = 1;
+    records.SellingLoaded = records.BiddingLoaded = records.ItemClaimLoaded = records.MoneyClaimLoaded = 1;
     AuctionList search, interest;
-    SetAuctionWindowLists(&search, &interest);
-    EXPECT_EQ(AuctionListOfType(AuctionSearchResults), &search);
-    EXPECT_EQ(AuctionListOfType(AuctionInterest), &interest);
-    EXPECT_EQ(AuctionListOfType(AuctionSelling), &AuctionSellingList);
-    EXPECT_EQ(AuctionListOfType(AuctionMoneyClaims), &AuctionMoneyClaimList);
-    EXPECT_EQ(AuctionListOfType(6), nullptr);
+    records.SetWindowLists(&search, &interest);
+    EXPECT_EQ(records.ListOfType(AuctionSearchResults), &search);
+    EXPECT_EQ(records.ListOfType(AuctionInterest), &interest);
+    EXPECT_EQ(records.ListOfType(AuctionSelling), &records.SellingList);
+    EXPECT_EQ(records.ListOfType(AuctionMoneyClaims), &records.MoneyClaimList);
+    EXPECT_EQ(records.ListOfType(6), nullptr);
 }
 
 TEST_F(AuctionListOps, FindRemoveAndIndexTakeTheFirstMatch)
 {
     FillProcessWideLists();
-    AuctionSellingLoaded = AuctionBiddingLoaded = AuctionItemClaimLoaded = AuctionMoneyClaimLoaded = 1;
-    AUCTION_DATA* second = AuctionSellingList[2].get();
-    EXPECT_EQ(FindAuctionRecord(AuctionSelling, 1), AuctionSellingList[0].get());
-    RemoveAuctionRecord(AuctionSelling, 1);
-    EXPECT_EQ(Ids(&AuctionSellingList), "2,1");
-    EXPECT_EQ(FindAuctionRecord(AuctionSelling, 1), second);
-    RemoveAuctionRecord(AuctionSelling, 99);
-    EXPECT_EQ(Ids(&AuctionSellingList), "2,1");
-    EXPECT_EQ(FindAuctionRecord(AuctionBidding, 99), nullptr);
-    EXPECT_EQ(AuctionRecordAt(AuctionItemClaims, 2)->AuctionId, 21u);
-    EXPECT_EQ(AuctionRecordAt(AuctionItemClaims, 3), nullptr);
-    EXPECT_EQ(AuctionRecordAt(AuctionItemClaims, -1), nullptr);
-    EXPECT_EQ(AuctionRecordAt(AuctionSearchResults, 0), nullptr) << "no window";
-    RemoveAuctionRecord(AuctionInterest, 1);
-    EXPECT_EQ(FindAuctionRecord(AuctionInterest, 1), nullptr);
+    records.SellingLoaded = records.BiddingLoaded = records.ItemClaimLoaded = records.MoneyClaimLoaded = 1;
+    AUCTION_DATA* second = records.SellingList[2].get();
+    EXPECT_EQ(records.Find(AuctionSelling, 1), records.SellingList[0].get());
+    records.Remove(AuctionSelling, 1);
+    EXPECT_EQ(Ids(&records.SellingList), "2,1");
+    EXPECT_EQ(records.Find(AuctionSelling, 1), second);
+    records.Remove(AuctionSelling, 99);
+    EXPECT_EQ(Ids(&records.SellingList), "2,1");
+    EXPECT_EQ(records.Find(AuctionBidding, 99), nullptr);
+    EXPECT_EQ(records.RecordAt(AuctionItemClaims, 2)->AuctionId, 21u);
+    EXPECT_EQ(records.RecordAt(AuctionItemClaims, 3), nullptr);
+    EXPECT_EQ(records.RecordAt(AuctionItemClaims, -1), nullptr);
+    EXPECT_EQ(records.RecordAt(AuctionSearchResults, 0), nullptr) << "no window";
+    records.Remove(AuctionInterest, 1);
+    EXPECT_EQ(records.Find(AuctionInterest, 1), nullptr);
 }
 
 TEST_F(AuctionListOps, ClearingEmptiesListsOneToFourAndLowersTheFlags)
 {
-    AuctionSellingLoaded = AuctionBiddingLoaded = AuctionItemClaimLoaded = AuctionMoneyClaimLoaded = 1;
-    ClearAuctionLists();
-    EXPECT_EQ(AuctionSellingLoaded + AuctionBiddingLoaded + AuctionItemClaimLoaded + AuctionMoneyClaimLoaded,
+    records.SellingLoaded = records.BiddingLoaded = records.ItemClaimLoaded = records.MoneyClaimLoaded = 1;
+    records.Clear();
+    EXPECT_EQ(records.SellingLoaded + records.BiddingLoaded + records.ItemClaimLoaded +
+                  records.MoneyClaimLoaded,
               0);
     FillProcessWideLists();
     AuctionList search;
     search.push_back(std::make_unique<AUCTION_DATA>());
-    SetAuctionWindowLists(&search, nullptr);
-    AuctionMoneyClaimLoaded = 1;
-    ClearAuctionLists();
-    EXPECT_EQ(AuctionMoneyClaimLoaded, 0);
+    records.SetWindowLists(&search, nullptr);
+    records.MoneyClaimLoaded = 1;
+    records.Clear();
+    EXPECT_EQ(records.MoneyClaimLoaded, 0);
     for (const AuctionList* list :
-         {&AuctionSellingList, &AuctionBiddingList, &AuctionItemClaimList, &AuctionMoneyClaimList})
+         {&records.SellingList, &records.BiddingList, &records.ItemClaimList, &records.MoneyClaimList})
         EXPECT_TRUE(list->empty());
     EXPECT_EQ(search.size(), 1u) << "the window's lists are its own";
 }

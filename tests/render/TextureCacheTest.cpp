@@ -2,6 +2,8 @@
 // from memory.
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "corelibs/tqcommon/tqLogger.h"
 #include "render/CTexture.h"
@@ -105,6 +107,38 @@ TEST_F(TextureCacheTest, SameNameInTwoFoldersIsOneEntry)
     TheTextureList.Release(b);
     EXPECT_EQ(TheTextureList.Count(), 0u);
     TheTextureList.Release(nullptr);
+}
+
+// Names come in any order; each keeps its one entry, and a release takes only its own.
+TEST_F(TextureCacheTest, EachNameKeepsItsOwnEntryWhateverTheOrder)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t width;
+    };
+    const Case cases[] = {{"m.tga", 8}, {"a.tga", 16}, {"z.tga", 32}, {"k.tga", 64}};
+    for (const Case& c : cases)
+        AddFile(std::string("data/c/") + c.name, MakeTga(int(c.width), int(c.width), 0xFF112233, 0xFF112233));
+    std::vector<CTexture*> first;
+    for (const Case& c : cases)
+    {
+        first.push_back(TheTextureList.Acquire("data/c", c.name));
+        ASSERT_NE(first.back(), nullptr) << c.name;
+    }
+    EXPECT_EQ(TheTextureList.Count(), 4u);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        CTexture* again = TheTextureList.Acquire("data/c", cases[i].name);
+        EXPECT_EQ(again, first[i]) << cases[i].name;
+        EXPECT_EQ(again->texture->Width(), cases[i].width) << cases[i].name;
+    }
+    // k.tga, taken twice, goes with its second release; the others stay where they were.
+    TheTextureList.Release(first[3]);
+    TheTextureList.Release(first[3]);
+    EXPECT_EQ(TheTextureList.Count(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(TheTextureList.Acquire("data/c", cases[i].name), first[i]) << cases[i].name;
 }
 
 TEST_F(TextureCacheTest, FileThatFailsToDecodeIsAFailure)

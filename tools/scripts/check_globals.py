@@ -43,9 +43,10 @@ def listed(reason, names):
 
 
 ALLOWED = (
-    # One object for the process, made before main and reached by name from many files. Each is
-    # to get Create/Destroy (made after start-up, gone before exit): not done yet, as every one is
-    # reached as an object (TheRenderer.X) from dozens of files.
+    # One object for the process, reached by name from many files. The pointers are made by the
+    # program's Create functions after start-up and deleted at exit, a function's own on its first
+    # call; the objects reached as objects (TheRenderer.X, from dozens of files) are defined
+    # constinit, so the compiler builds them and no constructor of theirs runs before main.
     listed("singleton", """
         actors: TheEmblemList
         actors: TheProjectionLight
@@ -148,23 +149,12 @@ ALLOWED = (
         engine: SimultaneousTextures
         engine: TextEntryActive
         engine: ThreeStageTexturing
-        gamedata: (anonymous namespace)::auctionrecords::g_windowInterest
-        gamedata: (anonymous namespace)::auctionrecords::g_windowSearch
         gamedata: (anonymous namespace)::g_localTimeLock
         gamedata: (anonymous namespace)::g_remainingTimeText
-        gamedata: AuctionBiddingList
-        gamedata: AuctionBiddingLoaded
-        gamedata: AuctionItemClaimList
-        gamedata: AuctionItemClaimLoaded
-        gamedata: AuctionMoneyClaimList
-        gamedata: AuctionMoneyClaimLoaded
-        gamedata: AuctionSellingList
-        gamedata: AuctionSellingLoaded
         gamedata: GambleBetCosts
         gamedata: GambleState
         net_handlers: CNetWork::SpecialDropCount
         render: (anonymous namespace)::Batch()::batch
-        render: (anonymous namespace)::g_measureBuffer
         render: (anonymous namespace)::g_wideStatic
         ui_framework: (anonymous namespace)::Cache
         ui_framework: (anonymous namespace)::LastGeneration

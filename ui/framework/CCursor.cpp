@@ -13,7 +13,7 @@
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
-CCursor TheCursor;
+constinit CCursor TheCursor;
 uint8_t& CursorMode = TheCursor.mode;
 int32_t HoveredMonsterId = -1;
 ICursorWorld* CursorWorld = nullptr;
@@ -56,12 +56,6 @@ std::array<uint32_t, kSide * kSide> ArrowImage(uint32_t fill)
 }
 
 } // namespace
-
-CCursor::CCursor()
-{
-    mouseX = ScreenWidth / 2;
-    mouseY = ScreenHeight / 2;
-}
 
 CCursor::~CCursor()
 {

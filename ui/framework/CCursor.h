@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shell/ConfigIni.h"
+
 struct TextTexture;
 namespace platform::window
 {
@@ -21,7 +23,8 @@ public:
     static constexpr int32_t kFirstCursor = 174;
     static constexpr size_t kNameSize = 260;
 
-    CCursor();
+    // Built at compile time, the mouse in the middle of a screen of the default size.
+    constexpr CCursor() = default;
     virtual ~CCursor();
     CCursor(const CCursor&) = delete;
     CCursor& operator=(const CCursor&) = delete;
@@ -42,7 +45,7 @@ public:
     // The cursor image a mode shows (174..180), -1 for the modes that leave the shape.
     static int32_t CursorForMode(uint8_t mode);
 
-    int32_t mouseX = 0, mouseY = 0;
+    int32_t mouseX = DefaultScreenWidth / 2, mouseY = DefaultScreenHeight / 2;
     int32_t nameFree = 1;
     uint8_t mode = 0;
     std::array<platform::window::ImageCursor*, kCursorCount> cursors{};

@@ -27,17 +27,23 @@ constexpr int32_t kMoneyRight[CAuction::kTabs] = {227, 480, 480, 462};
 constexpr int32_t kMoneyY = 572;
 } // namespace
 
+CAuctionRecords& CAuction::Records()
+{
+    return ThePlayerData->Auctions;
+}
+
 CAuction::CAuction() : CNpcWindow(kWidth, kHeight), lastRequestTime(AppTime)
 {
-    SetAuctionWindowLists(&searchResults, &interestList);
+    Records().SetWindowLists(&searchResults, &interestList);
     SetItemTooltipSource(TooltipAuction, this);
 }
 
 CAuction::~CAuction()
 {
-    // Another window may have lent its lists since; only this window's are taken back.
-    if (AuctionListOfType(AuctionSearchResults) == &searchResults)
-        SetAuctionWindowLists(nullptr, nullptr);
+    // Another window may have lent its lists since; only this window's are taken back. At exit the
+    // windows go before the player data, but a window may outlive it elsewhere.
+    if (ThePlayerData && Records().ListOfType(AuctionSearchResults) == &searchResults)
+        Records().SetWindowLists(nullptr, nullptr);
     if (GetItemTooltipSource(TooltipAuction) == this)
         SetItemTooltipSource(TooltipAuction, nullptr);
     for (CButton& b : tabButtons)
@@ -85,17 +91,17 @@ void CAuction::FetchTabLists(int32_t tab)
 {
     if (tab == 1)
     {
-        if (!AuctionSellingLoaded)
-            SendAuction_SellingList(), AuctionSellingLoaded = 1;
-        if (!AuctionBiddingLoaded)
-            SendAuction_BiddingList(), AuctionBiddingLoaded = 1;
+        if (!Records().SellingLoaded)
+            SendAuction_SellingList(), Records().SellingLoaded = 1;
+        if (!Records().BiddingLoaded)
+            SendAuction_BiddingList(), Records().BiddingLoaded = 1;
     }
     else if (tab == 2)
     {
-        if (!AuctionItemClaimLoaded)
-            SendAuction_ItemClaimList(), AuctionItemClaimLoaded = 1;
-        if (!AuctionMoneyClaimLoaded)
-            SendAuction_MoneyClaimList(), AuctionMoneyClaimLoaded = 1;
+        if (!Records().ItemClaimLoaded)
+            SendAuction_ItemClaimList(), Records().ItemClaimLoaded = 1;
+        if (!Records().MoneyClaimLoaded)
+            SendAuction_MoneyClaimList(), Records().MoneyClaimLoaded = 1;
     }
     else if (tab == 3)
     {
@@ -362,7 +368,7 @@ int32_t CAuction::ClickRow(int32_t list, int32_t index)
 
 AUCTION_DATA* CAuction::GetSelectedAuctionRecord() const
 {
-    return AuctionRecordAt(selectedList, selectedIndex);
+    return Records().RecordAt(selectedList, selectedIndex);
 }
 
 void CAuction::DoCommand(int32_t command)
@@ -424,7 +430,7 @@ void CAuction::DoCommand(int32_t command)
     case 19:
     {
         const AUCTION_DATA* first =
-            AuctionRecordAt(command == 17 ? AuctionItemClaims : AuctionMoneyClaims, 0);
+            Records().RecordAt(command == 17 ? AuctionItemClaims : AuctionMoneyClaims, 0);
         if (!first)
             return;
         pendingCommand = command;

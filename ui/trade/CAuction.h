@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gamedata/AuctionLists.h"
+#include "gamedata/CAuctionRecords.h"
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
@@ -35,6 +36,9 @@ public:
 
     CAuction();
     ~CAuction() override;
+
+    // The player data's auction lists, which the window and its pages show.
+    static CAuctionRecords& Records();
 
     // Lays the window out in the middle of the screen, selects tab 0 and fetches the own offers
     // and bids that are not loaded; 0 when tab 0 was already selected, else 1.

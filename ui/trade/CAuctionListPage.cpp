@@ -31,7 +31,7 @@ constexpr OwnColumn kOwnBids{371, 341, 380, 139, 418, 512, 555, 139, 159, 708, 1
 
 int32_t Count(int32_t list)
 {
-    const AuctionList* l = AuctionListOfType(list);
+    const AuctionList* l = CAuction::Records().ListOfType(list);
     return l ? int32_t(l->size()) : 0;
 }
 
@@ -171,7 +171,7 @@ int32_t CAuctionListPage::ProcessColumns(CAuction& window, int32_t left, int32_t
 template <class Draw>
 void CAuctionListPage::RenderColumn(CAuction& window, int32_t list, CScrollBar& bar, bool expire, Draw draw)
 {
-    AuctionList* records = AuctionListOfType(list);
+    AuctionList* records = CAuction::Records().ListOfType(list);
     const int32_t first = int32_t(bar.GetValue());
     if (!records || first < 0)
         return;
@@ -187,7 +187,7 @@ void CAuctionListPage::RenderColumn(CAuction& window, int32_t list, CScrollBar& 
             continue;
         if (window.hoveredRecord == &record)
             window.hoveredRecord = nullptr;
-        RemoveAuctionRecord(list, record.AuctionId);
+        CAuction::Records().Remove(list, record.AuctionId);
         return;
     }
 }

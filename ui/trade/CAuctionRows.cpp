@@ -17,7 +17,7 @@ constexpr int32_t kOwnOffer = 7054, kOwnBid = 7055, kPriceLabel = 7041, kBuyOutL
 
 void CAuction::DrawOfferRow(int32_t list, int32_t index, int32_t row, bool search)
 {
-    AUCTION_DATA* record = AuctionRecordAt(list, index);
+    AUCTION_DATA* record = CAuction::Records().RecordAt(list, index);
     const ITEM_INFO* info =
         record && ThePlayerData
             ? ThePlayerData->GameTables.GetItemInfo(record->Item.Type, record->Item.TypeId)
@@ -33,9 +33,9 @@ void CAuction::DrawOfferRow(int32_t list, int32_t index, int32_t row, bool searc
         hoveredRecord = record;
     DrawAuctionName(*info, x + 219, top + (search ? 135 : 142), 0);
     DrawAuctionId("MarketID", record->AuctionId, x + 219, top + 155);
-    if (search && FindAuctionRecord(AuctionSelling, record->AuctionId))
+    if (search && CAuction::Records().Find(AuctionSelling, record->AuctionId))
         DrawAuctionMessage(x + 360, top + 155, offerrows::kOwnOffer);
-    else if (search && FindAuctionRecord(AuctionBidding, record->AuctionId))
+    else if (search && CAuction::Records().Find(AuctionBidding, record->AuctionId))
         DrawAuctionMessage(x + 360, top + 155, offerrows::kOwnBid);
     const int32_t level = record->Item.Type == offerrows::kLevelessType ? 0 : int32_t(info->RequiredLevel);
     TheRenderer.DrawTextRGB(x + 436, top + 142, 255, 255, 255, 0, "%d", level);

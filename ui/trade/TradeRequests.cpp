@@ -6,7 +6,7 @@
 
 #include <iterator>
 
-#include "gamedata/AuctionLists.h"
+#include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
@@ -32,6 +32,13 @@ namespace
 {
 
 constexpr uint8_t kNoDrag = 255;
+
+// The auction lists go with the auction window; without player data there are none.
+void ClearAuctionLists()
+{
+    if (ThePlayerData)
+        ThePlayerData->Auctions.Clear();
+}
 
 bool OwnSeated()
 {

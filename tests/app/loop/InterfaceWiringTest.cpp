@@ -358,7 +358,8 @@ TEST_F(InterfaceWiringTest, AuctionAnswersReachTheAuctionHouse)
     ASSERT_EQ(auction->searchResults.size(), 2u);
     EXPECT_EQ(auction->searchResults[1]->AuctionId, 8u);
     EXPECT_EQ(auction->nextPageEnabled, 1);
-    EXPECT_EQ(AuctionSellingLoaded + AuctionBiddingLoaded, 2) << "opening fetched the own offers and bids";
+    EXPECT_EQ(ThePlayerData->Auctions.SellingLoaded + ThePlayerData->Auctions.BiddingLoaded, 2)
+        << "opening fetched the own offers and bids";
     auction->BeginRequest(false);
     testkit::DeliverPeerMessages(*TheNetWork, R"([{"msg": "Auction_Registered", "fields": {"result": 3}},)"
                                               R"( {"msg": "Auction_InterestAdded", "fields": {"result": 0,)"
@@ -370,8 +371,8 @@ TEST_F(InterfaceWiringTest, AuctionAnswersReachTheAuctionHouse)
     PendingUiRequest = 0;
     mgr->Process();
     EXPECT_EQ(mgr->Npc(NpcAuction), nullptr);
-    EXPECT_EQ(AuctionListOfType(AuctionSearchResults), nullptr);
-    EXPECT_EQ(AuctionSellingLoaded + AuctionBiddingLoaded, 0);
+    EXPECT_EQ(ThePlayerData->Auctions.ListOfType(AuctionSearchResults), nullptr);
+    EXPECT_EQ(ThePlayerData->Auctions.SellingLoaded + ThePlayerData->Auctions.BiddingLoaded, 0);
     RemoveSeams();
 }
 

@@ -44,7 +44,7 @@ protected:
         if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
             mgr->Process();
         RemoveSeams();
-        ClearAuctionLists();
+        ThePlayerData->Auctions.Clear();
         SampleZonePeerFixture::TearDown();
     }
     CAuction* Auction() const
@@ -90,7 +90,8 @@ TEST_F(AuctionPeer, SearchPagesBidsClaimsAndASale)
     EXPECT_EQ(PendingUiRequest, 117);
     EXPECT_EQ(Ids(a.searchResults), "1,2");
     EXPECT_EQ(a.nextPageEnabled, 1);
-    EXPECT_EQ(AuctionSellingLoaded + AuctionBiddingLoaded, 2) << "opening fetched the own lists";
+    EXPECT_EQ(ThePlayerData->Auctions.SellingLoaded + ThePlayerData->Auctions.BiddingLoaded, 2)
+        << "opening fetched the own lists";
     a.DoCommand(8);
     ASSERT_TRUE(PumpUntil([&] { return Ids(a.searchResults) == "3"; })) << Failure();
     a.DoCommand(7);
@@ -105,14 +106,14 @@ TEST_F(AuctionPeer, SearchPagesBidsClaimsAndASale)
     ASSERT_TRUE(PumpUntil([&] { return a.shownMessage == 7106; })) << Failure();
     EXPECT_EQ(pd.Money, 8950u);
     EXPECT_EQ(a.searchResults[0]->FirstPrice, 1050u);
-    EXPECT_EQ(Ids(AuctionBiddingList), "1");
+    EXPECT_EQ(Ids(ThePlayerData->Auctions.BiddingList), "1");
 
     // The claims tab fetches its lists; claiming all takes the three items one after the other.
     a.SelectTab(2);
-    ASSERT_TRUE(PumpUntil([&] { return AuctionItemClaimList.size() == 3; })) << Failure();
+    ASSERT_TRUE(PumpUntil([&] { return ThePlayerData->Auctions.ItemClaimList.size() == 3; })) << Failure();
     a.DoCommand(17);
     ASSERT_TRUE(PumpUntil([&] { return a.shownMessage == 7121; })) << Failure();
-    EXPECT_TRUE(AuctionItemClaimList.empty());
+    EXPECT_TRUE(ThePlayerData->Auctions.ItemClaimList.empty());
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(pd.Bags[2][slot].Type, 1) << slot;
     EXPECT_EQ(peer.Received("Auction_ClaimItem").size(), 3u);
@@ -124,9 +125,9 @@ TEST_F(AuctionPeer, SearchPagesBidsClaimsAndASale)
     ASSERT_TRUE(PumpUntil([&] { return a.shownMessage == 7116; })) << Failure();
     EXPECT_EQ(pd.Money, 8950u - 720u);
     EXPECT_EQ(pd.Bags[1][0].Type, 0);
-    EXPECT_EQ(AuctionSellingList.size(), 1u);
-    ASSERT_TRUE(PumpUntil([&] { return AuctionSellingList.empty(); }, 5000)) << Failure();
-    EXPECT_EQ(AuctionMoneyClaimList.size(), 1u) << "the claims tab loaded the money claims";
+    EXPECT_EQ(ThePlayerData->Auctions.SellingList.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return ThePlayerData->Auctions.SellingList.empty(); }, 5000)) << Failure();
+    EXPECT_EQ(ThePlayerData->Auctions.MoneyClaimList.size(), 1u) << "the claims tab loaded the money claims";
     int notices = 0;
     for (const auto& [text, type] : printed.lines)
         notices += type == 3;

@@ -108,16 +108,20 @@ TEST(AuctionE2E, SearchPageForwardAndBackThenWatchAnOffer)
 
     ClickAt(d, "the progress tab", [] { return Middle(House()->tabButtons[1]); });
     d.WaitUntil("the own offer and bid",
-                [] {
-                    return House()->listPage && ShowsIds(AuctionSellingList, "201") &&
-                           Ids(AuctionBiddingList) == "104";
+                []
+                {
+                    return House()->listPage && ShowsIds(ThePlayerData->Auctions.SellingList, "201") &&
+                           Ids(ThePlayerData->Auctions.BiddingList) == "104";
                 })
         .Pause("its buttons faded in", 500);
     servicee2e::KeepShot(d, "auction_progress.tga");
     ClickAt(d, "the claims tab", [] { return Middle(House()->tabButtons[2]); });
-    d.WaitUntil(
-         "the claims",
-         [] { return ShowsIds(AuctionItemClaimList, "301,302") && Ids(AuctionMoneyClaimList) == "401,402"; })
+    d.WaitUntil("the claims",
+                []
+                {
+                    return ShowsIds(ThePlayerData->Auctions.ItemClaimList, "301,302") &&
+                           Ids(ThePlayerData->Auctions.MoneyClaimList) == "401,402";
+                })
         .Pause("its buttons faded in", 500);
     servicee2e::KeepShot(d, "auction_claims.tga");
     ClickAt(d, "the interest tab", [] { return Middle(House()->tabButtons[3]); });

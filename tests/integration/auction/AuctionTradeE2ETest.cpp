@@ -162,7 +162,8 @@ void BidBuyOutAndWatch(testkit::PreGameDriver& d)
                 []
                 {
                     return Ready() && !House()->bidWindow && House()->searchResults[0]->FirstPrice == 1200 &&
-                           ThePlayerData->Money == kMoney - 1200 && Ids(AuctionBiddingList) == "101";
+                           ThePlayerData->Money == kMoney - 1200 &&
+                           Ids(ThePlayerData->Auctions.BiddingList) == "101";
                 });
     ResultShown(d, "the bid taken", 7106);
 
@@ -191,7 +192,8 @@ void BidBuyOutAndWatch(testkit::PreGameDriver& d)
 void SellFromTheBags(testkit::PreGameDriver& d)
 {
     ClickAt(d, "the progress tab", [] { return Middle(House()->tabButtons[1]); });
-    d.WaitUntil("the own bid", [] { return House()->listPage && Ids(AuctionBiddingList) == "101"; })
+    d.WaitUntil("the own bid",
+                [] { return House()->listPage && Ids(ThePlayerData->Auctions.BiddingList) == "101"; })
         .Pause("its buttons faded in", 500);
     ClickAt(d, "register", [] { return Middle(House()->listPage->buttons[0]); });
     d.WaitUntil("the sell window beside the bags",
@@ -231,8 +233,9 @@ void SellFromTheBags(testkit::PreGameDriver& d)
     d.WaitUntil("on sale, the fee paid, the bag slot empty",
                 []
                 {
-                    const AUCTION_DATA* sold =
-                        AuctionSellingList.empty() ? nullptr : AuctionSellingList[0].get();
+                    const AUCTION_DATA* sold = ThePlayerData->Auctions.SellingList.empty()
+                                                   ? nullptr
+                                                   : ThePlayerData->Auctions.SellingList[0].get();
                     return Ready() && !House()->sellWindow && sold && sold->Item.Type == kBlade &&
                            sold->Item.TypeId == kOwnBladeId && sold->FirstPrice == 1000000 &&
                            sold->SecondPrice == 2000000 && ThePlayerData->Bags[1][0].Type == 0 &&
@@ -247,8 +250,9 @@ void ClaimAndSeeTheSale(testkit::PreGameDriver& d)
     d.WaitUntil("the claims, the sale reported sold",
                 []
                 {
-                    return House()->listPage && Ids(AuctionItemClaimList) == "301,302,103" &&
-                           AuctionSellingList.empty() && AuctionMoneyClaimList.size() == 1 &&
+                    return House()->listPage && Ids(ThePlayerData->Auctions.ItemClaimList) == "301,302,103" &&
+                           ThePlayerData->Auctions.SellingList.empty() &&
+                           ThePlayerData->Auctions.MoneyClaimList.size() == 1 &&
                            ChatHolds(3, ItemName(kBlade, kOwnBladeId) + " has been sold.");
                 })
         .Pause("its buttons faded in", 500);
@@ -258,9 +262,9 @@ void ClaimAndSeeTheSale(testkit::PreGameDriver& d)
                 []
                 {
                     const auto& bag = ThePlayerData->Bags[1];
-                    return Ready() && AuctionItemClaimList.empty() && bag[0].Type == kBlade &&
-                           bag[0].TypeId == 13 && bag[1].Type == 30 && bag[1].TypeId == 3 &&
-                           bag[2].Type == kBlade && bag[2].TypeId == 12;
+                    return Ready() && ThePlayerData->Auctions.ItemClaimList.empty() &&
+                           bag[0].Type == kBlade && bag[0].TypeId == 13 && bag[1].Type == 30 &&
+                           bag[1].TypeId == 3 && bag[2].Type == kBlade && bag[2].TypeId == 12;
                 });
     ResultShown(d, "all claimed", 7121);
     ClickAt(d, "the sale's money", [] { return ColumnRow(true, 0); });
@@ -271,7 +275,7 @@ void ClaimAndSeeTheSale(testkit::PreGameDriver& d)
     d.WaitUntil("the money in",
                 []
                 {
-                    return Ready() && AuctionMoneyClaimList.empty() &&
+                    return Ready() && ThePlayerData->Auctions.MoneyClaimList.empty() &&
                            ThePlayerData->Money == kMoney - 1200 - 9000 - 70 + 2000000;
                 });
     ResultShown(d, "money claimed", 7123);

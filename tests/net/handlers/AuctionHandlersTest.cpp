@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gamedata/AuctionLists.h"
+#include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "net/handlers/IAuctionWindow.h"
 #include "shell/MessageLog.h"
@@ -165,8 +166,8 @@ public:
     {
         AuctionWindow = nullptr;
         SetMessageLog(nullptr);
-        SetAuctionWindowLists(nullptr, nullptr);
-        ClearAuctionLists();
+        Auctions().SetWindowLists(nullptr, nullptr);
+        Auctions().Clear();
     }
     // Every case starts with five swords in bag 1 slot 2, 1000 money, the search tab shown with
     // offers 1, 2, 3, the lists loaded as the case says, each holding records 11, 12 (own offers),
@@ -180,11 +181,11 @@ public:
         ITEM_DATA& sword = pd.Bags[1][2];
         sword.Type = 1, sword.TypeId = 1, sword.Count = 5, sword.Durability = 40;
         pd.Money = 1000;
-        ClearAuctionLists();
+        Auctions().Clear();
         window.Clear();
         AuctionWindow = &window;
         SetMessageLog(&window);
-        SetAuctionWindowLists(&window.search, &window.interest);
+        Auctions().SetWindowLists(&window.search, &window.interest);
         auto record = [](uint32_t id)
         {
             auto r = std::make_unique<AUCTION_DATA>();
@@ -198,21 +199,23 @@ public:
             window.interest.push_back(record(id));
         for (uint32_t i : {1u, 2u})
         {
-            AuctionSellingList.push_back(record(10 + i));
-            AuctionBiddingList.push_back(record(20 + i));
-            AuctionItemClaimList.push_back(record(30 + i));
-            AuctionMoneyClaimList.push_back(record(40 + i));
+            Auctions().SellingList.push_back(record(10 + i));
+            Auctions().BiddingList.push_back(record(20 + i));
+            Auctions().ItemClaimList.push_back(record(30 + i));
+            Auctions().MoneyClaimList.push_back(record(40 + i));
         }
-        AuctionSellingLoaded = AuctionBiddingLoaded = AuctionItemClaimLoaded = AuctionMoneyClaimLoaded =
-            loaded;
+        CAuctionRecords& auctions = Auctions();
+        auctions.SellingLoaded = auctions.BiddingLoaded = auctions.ItemClaimLoaded =
+            auctions.MoneyClaimLoaded = loaded;
         sent.Clear();
         log.Clear();
     }
+    static CAuctionRecords& Auctions() { return ThePlayerData->Auctions; }
     std::string Lists() const
     {
-        return "s[" + Ids(window.search) + "] 1[" + Ids(AuctionSellingList) + "] 2[" +
-               Ids(AuctionBiddingList) + "] 3[" + Ids(AuctionItemClaimList) + "] 4[" +
-               Ids(AuctionMoneyClaimList) + "] 5[" + Ids(window.interest) + "]";
+        return "s[" + Ids(window.search) + "] 1[" + Ids(Auctions().SellingList) + "] 2[" +
+               Ids(Auctions().BiddingList) + "] 3[" + Ids(Auctions().ItemClaimList) + "] 4[" +
+               Ids(Auctions().MoneyClaimList) + "] 5[" + Ids(window.interest) + "]";
     }
 
     testkit::CapturingSender sent;
@@ -290,7 +293,7 @@ TEST_F(AuctionHandlers, EveryAnswer)
          {},
          false,
          nullptr,
-         [](AuctionHandlers&) { EXPECT_EQ(AuctionSellingList.back()->Extra, 77u); }},
+         [](AuctionHandlers&) { EXPECT_EQ(ThePlayerData->Auctions.SellingList.back()->Extra, 77u); }},
         {"own bids listed",
          Frame("Auction_BiddingListed", n + Offers({23})),
          "s[1,2,3] 1[11,12] 2[21,22,23] 3[31,32] 4[41,42] 5[51,52]",
@@ -594,12 +597,12 @@ TEST_F(AuctionHandlers, EveryAnswer)
 TEST_F(AuctionHandlers, ClaimAllChainsThreeClaims)
 {
     Reset(true);
-    AuctionItemClaimList.clear();
+    Auctions().ItemClaimList.clear();
     for (uint32_t id : {31u, 32u, 33u})
     {
         auto r = std::make_unique<AUCTION_DATA>();
         r->AuctionId = id;
-        AuctionItemClaimList.push_back(std::move(r));
+        Auctions().ItemClaimList.push_back(std::move(r));
     }
     window.pending = 17;
     std::string frames;
@@ -621,7 +624,7 @@ TEST_F(AuctionHandlers, ClaimAllChainsThreeClaims)
     EXPECT_EQ(asked, (std::vector<std::string>{ClaimSent(0x1C0C, 32), ClaimSent(0x1C0C, 33), ""}));
     EXPECT_EQ(window.calls, (std::vector<std::string>{"answered", "request", "answered", "request",
                                                       "answered", "box 7121"}));
-    EXPECT_TRUE(AuctionItemClaimList.empty());
+    EXPECT_TRUE(Auctions().ItemClaimList.empty());
     EXPECT_EQ(int(player->Bags[2][2].Count), 1);
 }
 

@@ -282,11 +282,12 @@ TEST_F(AuctionWindowTest, CommandsSendTheirRequests)
         {"a selection past the list does nothing", 13, 0, 5, {}},
         {"a child window's close does nothing", 23, 0, 0, {}},
     };
-    AuctionItemClaimLoaded = AuctionMoneyClaimLoaded = AuctionSellingLoaded = 1;
+    CAuctionRecords& auctions = ThePlayerData->Auctions;
+    auctions.ItemClaimLoaded = auctions.MoneyClaimLoaded = auctions.SellingLoaded = 1;
     for (uint32_t id : {31u, 32u})
-        AuctionItemClaimList.push_back(Record(id));
-    AuctionMoneyClaimList.push_back(Record(41));
-    AuctionSellingList.push_back(Record(11));
+        auctions.ItemClaimList.push_back(Record(id));
+    auctions.MoneyClaimList.push_back(Record(41));
+    auctions.SellingList.push_back(Record(11));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -417,8 +418,8 @@ TEST_F(AuctionPageTest, OverlappingRowsGoToTheUpperRow)
     CAuction& a = *Auction();
     a.SelectTab(1);
     for (uint32_t id : {11u, 12u, 13u})
-        AuctionSellingList.push_back(Record(id));
-    AuctionBiddingList.push_back(Record(21));
+        ThePlayerData->Auctions.SellingList.push_back(Record(id));
+    ThePlayerData->Auctions.BiddingList.push_back(Record(21));
     Settle();
     const struct
     {

@@ -247,17 +247,17 @@ TEST_F(AuctionDrawTest, OneExpiredClaimLeavesEachColumnPerFrame)
         return out;
     };
     const mkdata::SampleItem blade = mkdata::AuctionSamples::Blade(1);
-    AuctionItemClaimList.push_back(Offer(blade, 3600, 31));
-    AuctionItemClaimList.push_back(Offer(blade, -10, 32));
-    AuctionItemClaimList.push_back(Offer(blade, -20, 33));
-    AuctionMoneyClaimList.push_back(Offer(blade, -5, 41));
-    AuctionMoneyClaimList.push_back(Offer(blade, 60, 42));
+    ThePlayerData->Auctions.ItemClaimList.push_back(Offer(blade, 3600, 31));
+    ThePlayerData->Auctions.ItemClaimList.push_back(Offer(blade, -10, 32));
+    ThePlayerData->Auctions.ItemClaimList.push_back(Offer(blade, -20, 33));
+    ThePlayerData->Auctions.MoneyClaimList.push_back(Offer(blade, -5, 41));
+    ThePlayerData->Auctions.MoneyClaimList.push_back(Offer(blade, 60, 42));
     Draw();
-    EXPECT_EQ(ids(AuctionItemClaimList), "31,33");
-    EXPECT_EQ(ids(AuctionMoneyClaimList), "42");
+    EXPECT_EQ(ids(ThePlayerData->Auctions.ItemClaimList), "31,33");
+    EXPECT_EQ(ids(ThePlayerData->Auctions.MoneyClaimList), "42");
     Draw();
-    EXPECT_EQ(ids(AuctionItemClaimList), "31");
-    EXPECT_EQ(ids(AuctionMoneyClaimList), "42");
+    EXPECT_EQ(ids(ThePlayerData->Auctions.ItemClaimList), "31");
+    EXPECT_EQ(ids(ThePlayerData->Auctions.MoneyClaimList), "42");
 }
 
 // The auction id line shows only to a GM with the GM information on (the H key).
