@@ -47,7 +47,6 @@ public:
 
     void SetSendTap(TollanNet_FrameTap tap, void* context);
     void SetConnectTap(TollanNet_ConnectTap tap, void* context);
-    void ResetForTest();
 
     // The cipher's state and the lock that serialises its send side with every change of state.
     CipherModule& Cipher() { return m_cipher; }
@@ -55,6 +54,10 @@ public:
     PacketDumpLog& DumpLog() { return m_dumpLog; }
 
 private:
+    // The tests' reset to the start-up state (tests/kit/Introspection.h) empties the buffers.
+    friend void TollanNet_ResetForTest();
+    void ResetForTest();
+
     void RegisterEvents(uint32_t mask);
     void SendFailedLocked(int32_t errorCode);
     void QueueLocked(const uint8_t* bytes, int32_t length);

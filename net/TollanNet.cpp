@@ -175,6 +175,7 @@ void TollanNet_SetSendTap(TollanNet_FrameTap tap, void* context)
         TheConnection->SetSendTap(tap, context);
 }
 
+// Declared for the tests in tests/kit/Introspection.h.
 void TollanNet_ResetForTest()
 {
     if (TheConnection)

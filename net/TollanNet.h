@@ -94,7 +94,3 @@ void TollanNet_SetSendTap(TollanNet_FrameTap tap, void* context);
 // returns (0 for a connection, as TollanNet_Connect does).
 using TollanNet_ConnectTap = uint8_t (*)(void* context, const char* address, uint16_t port);
 void TollanNet_SetConnectTap(TollanNet_ConnectTap tap, void* context);
-
-// Back to the start-up state: socket closed, buffers and backlog empty, reply gate free, receiver
-// kept. For tests.
-void TollanNet_ResetForTest();

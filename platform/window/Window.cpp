@@ -606,6 +606,7 @@ int16_t GetAsyncKeyState(int virtualKey)
     return state;
 }
 
+// Declared for the tests in tests/kit/Introspection.h.
 void ResetForTest()
 {
     WindowState& s = State();
@@ -629,6 +630,7 @@ void ResetForTest()
     s.pumpPassHook = nullptr;
 }
 
+// Declared for the tests in tests/kit/Introspection.h.
 bool AtRestForTest()
 {
     const WindowState& s = State();

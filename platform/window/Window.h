@@ -164,10 +164,4 @@ int16_t GetAsyncKeyState(int virtualKey);
 // again.
 void SetPumpPassHook(std::function<void()> hook);
 
-// Empties the queue, destroys every window and forgets the input layer's keys and buttons (tests).
-void ResetForTest();
-// True when no window is open, no message waits, no key is held and no pump hook is set: as a
-// fresh process finds the window layer (the tests' state check).
-bool AtRestForTest();
-
 } // namespace platform::window

@@ -16,6 +16,7 @@
 #include "tests/integration/ClientProcess.h"
 #include "tests/kit/ErrorMessageAnswers.h"
 #include "tests/kit/FrameClock.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PixelCompare.h"
 #include "tests/kit/ProcessState.h"

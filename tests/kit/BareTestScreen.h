@@ -32,6 +32,7 @@
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "tests/kit/FrameClock.h"
+#include "tests/kit/Introspection.h"
 #include "ui/login/CCharacterSelect.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/social/MessageMgr.h"

@@ -53,6 +53,7 @@
 #include "tests/kit/ClientInstall.h"
 #include "tests/kit/FrameClock.h"
 #include "tests/kit/FrameCounter.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/PixelCompare.h"
 #include "tests/kit/PreGameData.h"
 #include "tests/kit/ProcessState.h"

@@ -39,7 +39,7 @@ bool AtRestForTest() __attribute__((weak));
 }
 namespace platform
 {
-ClockSourcesInstalled ClockSourcesForTest() __attribute__((weak));
+void ClockSourcesForTest(bool& tick, bool& perf, bool& sleep, bool& wall) __attribute__((weak));
 }
 bool InputAtRestForTest() __attribute__((weak));
 bool GameTimerAtRestForTest() __attribute__((weak));
@@ -58,6 +58,21 @@ struct StateEntry
     bool shellValue;
     bool (*probe)() = nullptr; // read instead of the address when set
 };
+
+struct InstalledClockSources
+{
+    bool tick = false;
+    bool perf = false;
+    bool sleep = false;
+    bool wall = false;
+};
+
+InstalledClockSources ClockSources()
+{
+    InstalledClockSources s;
+    platform::ClockSourcesForTest(s.tick, s.perf, s.sleep, s.wall);
+    return s;
+}
 
 std::vector<StateEntry> StateEntries()
 {
@@ -84,13 +99,13 @@ std::vector<StateEntry> StateEntries()
     // The clock's test sources (a hand-driven or frame-driven clock left installed).
     const bool clockLinked = platform::ClockSourcesForTest != nullptr;
     entries.push_back({"the clock's tick source", nullptr, 0, false,
-                       clockLinked ? +[] { return platform::ClockSourcesForTest().tick; } : nullptr});
+                       clockLinked ? +[] { return ClockSources().tick; } : nullptr});
     entries.push_back({"the clock's counter source", nullptr, 0, false,
-                       clockLinked ? +[] { return platform::ClockSourcesForTest().perf; } : nullptr});
+                       clockLinked ? +[] { return ClockSources().perf; } : nullptr});
     entries.push_back({"the clock's sleep source", nullptr, 0, false,
-                       clockLinked ? +[] { return platform::ClockSourcesForTest().sleep; } : nullptr});
+                       clockLinked ? +[] { return ClockSources().sleep; } : nullptr});
     entries.push_back({"the clock's wall source", nullptr, 0, false,
-                       clockLinked ? +[] { return platform::ClockSourcesForTest().wall; } : nullptr});
+                       clockLinked ? +[] { return ClockSources().wall; } : nullptr});
     return entries;
 }
 

@@ -32,6 +32,7 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeConnect.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/RecordingListLoader.h"
 #include "tests/kit/ScopedConnection.h"

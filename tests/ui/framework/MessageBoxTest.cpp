@@ -14,6 +14,7 @@
 #include "platform/net/NetSocket.h"
 #include "platform/window/Window.h"
 #include "shell/GameTimer.h"
+#include "tests/kit/Introspection.h"
 
 namespace
 {
