@@ -9,11 +9,10 @@
 
 namespace platform::window
 {
-// Empties the queue, destroys every window, forgets the input layer's keys and buttons and the
-// pump-pass hook.
+// Empties the queue, destroys every window and forgets the input layer's keys and buttons.
 void ResetForTest();
-// True when no window is open, no message waits, no key is held and no pump hook is set: as a
-// fresh process finds the window layer.
+// True when no window is open, no message waits and no key is held: as a fresh process finds the
+// window layer.
 bool AtRestForTest();
 } // namespace platform::window
 

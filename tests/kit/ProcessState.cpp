@@ -17,6 +17,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/WheelConsumed.h"
+#include "tests/kit/ProgramTaps.h"
 #include "ui/framework/WindowMakers.h"
 
 // Weak references to the watched values: their address is null in a test executable that does not
@@ -90,8 +91,11 @@ std::vector<StateEntry> StateEntries()
     // The engine's texture list: a texture left in it keeps what a device that is gone made.
     entries.push_back({"EngineTextureList", EngineTextureList ? &EngineTextureList().list.count : nullptr,
                        sizeof(int32_t), false});
-    // The window layer: windows, queued messages, held keys, the pump hook.
+    // The window layer: windows, queued messages, held keys.
     entries.push_back({"the window layer at rest", nullptr, 0, false, platform::window::AtRestForTest});
+    // The kit's stand-ins for the socket, the pump pass, the text measure, the sound effects and the
+    // character lists.
+    entries.push_back({"the program's taps at rest", nullptr, 0, false, testkit::ProgramTapsAtRest});
     // The input layer: keys and buttons held or unread, motion, the cursor's clip and show count.
     entries.push_back({"the input layer at rest", nullptr, 0, false, InputAtRestForTest});
     // The frame timer: a client run that starts it leaves the next one's application time behind.
