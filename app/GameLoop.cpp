@@ -1110,6 +1110,7 @@ int32_t StateCardGameFrame()
 
 } // namespace
 
+// Declared for the tests in tests/kit/Introspection.h.
 void ResetGameLoopForTest()
 {
     DestroyScreenMachine();

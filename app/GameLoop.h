@@ -23,6 +23,3 @@ void SetMinimapMap();
 void PlayAmbSound();
 // The ambient loop of a map ("amb_light.wav" for a map without one of its own).
 const char* AmbientSoundForMap(uint16_t mapId, bool* known = nullptr);
-
-// Deletes the screen machine and puts the loop's shell values back to their start (tests).
-void ResetGameLoopForTest();

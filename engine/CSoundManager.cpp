@@ -7,6 +7,11 @@
 #include <cmath>
 #include <cstdio>
 
+// A link-time seam for the tests (tests/kit/ProgramTaps.cpp defines it; no program library does, so
+// in the program it is null): sees every effect asked for that is in hearing range, before its file
+// is looked up.
+void SoundRequestTap(const SoundRequest& request) __attribute__((weak));
+
 namespace
 {
 
@@ -344,8 +349,8 @@ void CSoundManager::PlayEffectCopy(SSoundBuffer* copy, const SoundVec& position)
 
 bool CSoundManager::PlaySound3D(const char* file, const SoundVec& position, float range, bool loop)
 {
-    if (m_requestObserver)
-        m_requestObserver(SoundRequest{-1, -1, file, position, range});
+    if (SoundRequestTap)
+        SoundRequestTap(SoundRequest{-1, -1, file, position, range});
     if (!HasFile(file))
         return false;
     SSound* sound = m_named.Find(file);
@@ -382,8 +387,8 @@ void CSoundManager::PlayKeyedSound(int32_t type, int32_t id, const SoundVec& pos
         if (Distance(eye, position) > kHearingDistance)
             return;
     }
-    if (m_requestObserver)
-        m_requestObserver(SoundRequest{type, id, nullptr, position, range});
+    if (SoundRequestTap)
+        SoundRequestTap(SoundRequest{type, id, nullptr, position, range});
     // Keyed sounds are removed only on this thread, so the sound stays valid after the lookup.
     SSound* sound = FindKeyedSound(type, id);
     if (!sound)

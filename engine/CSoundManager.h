@@ -111,13 +111,6 @@ public:
     void PreloadWeaponSounds(int32_t itemType);
     void PreloadMountSounds(int32_t mountKind);
     SSoundBuffer* AcquireAmbientSound(const char* file, bool loop);
-    // Sees every effect asked for that is in hearing range, before its file is looked up, so that
-    // a test hears what the game would play without the sample data's waves or a sound device.
-    void SetRequestObserver(std::function<void(const SoundRequest&)> observer)
-    {
-        m_requestObserver = std::move(observer);
-    }
-
     void Update(int32_t elapsedMs);
     void FreeAllMusic();
 
@@ -169,7 +162,6 @@ private:
     uint32_t m_battleMusicTime = 0;
 
     ISoundWorld* m_world = nullptr;
-    std::function<void(const SoundRequest&)> m_requestObserver;
     bool m_dangerDetect = true;
     int32_t m_memoryClass = 1;
     SoundVec m_listenerPosition = {0, 0, 0};

@@ -5,6 +5,12 @@
 #include "net/Cipher.h"
 #include "net/PacketDump.h"
 
+// Link-time seams for the tests (tests/kit/ProgramTaps.cpp defines them; no program library
+// does, so in the program they are null): the send tap takes a frame in place of the socket (true:
+// taken), the connect tap answers a connect in place of one.
+bool TollanNetSendTap(const uint8_t* frame, int32_t length) __attribute__((weak));
+bool TollanNetConnectTap(const char* address, uint16_t port, uint8_t& result) __attribute__((weak));
+
 CConnection* TheConnection = nullptr;
 
 void CreateConnection()
@@ -81,11 +87,8 @@ void CConnection::QueueLocked(const uint8_t* bytes, int32_t length)
 // frame goes behind it; a partial send queues the remainder.
 void CConnection::SendFrameLocked(const uint8_t* frame, int32_t length)
 {
-    if (m_sendTap)
-    {
-        m_sendTap(m_sendTapContext, frame, length);
+    if (TollanNetSendTap && TollanNetSendTap(frame, length))
         return;
-    }
     if (m_socket == NetInvalidSocket || m_sendFailed)
         return;
     int32_t sent = 0;
@@ -204,8 +207,8 @@ void CConnection::OnReadEvent()
 
 uint8_t CConnection::Connect(const char* address, uint16_t port)
 {
-    if (m_connectTap)
-        return m_connectTap(m_connectTapContext, address, port);
+    if (uint8_t tapped = 0; TollanNetConnectTap && TollanNetConnectTap(address, port, tapped))
+        return tapped;
     const NetSocketHandle socket = NetSocketCreate();
     if (socket == NetInvalidSocket)
         return TollanNet_ConnectNoSocket;
@@ -391,19 +394,6 @@ uint32_t CConnection::CheckReply(uint32_t now)
         return 0;
     m_replyFree = 1;
     return 1;
-}
-
-void CConnection::SetConnectTap(TollanNet_ConnectTap tap, void* context)
-{
-    m_connectTap = tap;
-    m_connectTapContext = context;
-}
-
-void CConnection::SetSendTap(TollanNet_FrameTap tap, void* context)
-{
-    std::lock_guard<std::mutex> lock(m_sendLock);
-    m_sendTap = tap;
-    m_sendTapContext = context;
 }
 
 void CConnection::ResetForTest()

@@ -5,14 +5,13 @@
 
 #include "net/CipherModule.h"
 #include "net/ITollanNet.h"
-#include "net/PacketDump.h"
 #include "net/TollanNet.h"
 #include "platform/net/NetSocket.h"
 
 // The connection to the servers and everything it keeps between calls: the socket, the
-// reassembly buffer, the send backlog and its lock, the cipher's streams, the action-reply gate
-// and where the packet dump goes. The TollanNet_* and Cipher* functions work on the one that
-// exists (TheConnection), created and destroyed together with the network object.
+// reassembly buffer, the send backlog and its lock, the cipher's streams and the action-reply gate. The
+// TollanNet_* and Cipher* functions work on the one that exists (TheConnection), created and destroyed
+// together with the network object.
 class CConnection
 {
 public:
@@ -45,16 +44,15 @@ public:
     void SetReplyPending(uint32_t flag, uint32_t time);
     uint32_t CheckReply(uint32_t now);
 
-    void SetSendTap(TollanNet_FrameTap tap, void* context);
-    void SetConnectTap(TollanNet_ConnectTap tap, void* context);
-    void ResetForTest();
-
     // The cipher's state and the lock that serialises its send side with every change of state.
     CipherModule& Cipher() { return m_cipher; }
     std::mutex& CipherLock() { return m_cipherLock; }
-    PacketDumpLog& DumpLog() { return m_dumpLog; }
 
 private:
+    // The tests' reset to the start-up state (tests/kit/Introspection.h) empties the buffers.
+    friend void TollanNet_ResetForTest();
+    void ResetForTest();
+
     void RegisterEvents(uint32_t mask);
     void SendFailedLocked(int32_t errorCode);
     void QueueLocked(const uint8_t* bytes, int32_t length);
@@ -87,20 +85,12 @@ private:
     // Set once a send failure was reported for the current connection; later frames are dropped.
     bool m_sendFailed = false;
 
-    // Test hook replacing the socket on the send path.
-    TollanNet_FrameTap m_sendTap = nullptr;
-    void* m_sendTapContext = nullptr;
-    // Test hook replacing the socket of a connect.
-    TollanNet_ConnectTap m_connectTap = nullptr;
-    void* m_connectTapContext = nullptr;
-
     // Action-reply gate.
     uint32_t m_replyFree = 1;
     uint32_t m_replySendTime = 0;
 
     CipherModule m_cipher;
     std::mutex m_cipherLock;
-    PacketDumpLog m_dumpLog;
 };
 
 // The connection while the network object exists; null before GameInit and after GameExit.

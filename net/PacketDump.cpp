@@ -5,40 +5,6 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "net/CConnection.h"
 
-namespace
-{
-
-uint32_t DefaultMask()
-{
-    return static_cast<uint32_t>(DefaultLogger.GetLevelMask());
-}
-
-void DefaultReport(uint32_t level, const char* function, const char* file, int32_t line, const char* text)
-{
-    tqLogger* log = tqLogManager::GetLog(DefaultLogName);
-    if (!log)
-        log = &DefaultLogger;
-    log->PrintReportText(static_cast<int>(level), function, file, line, text);
-}
-
-const PacketDumpLog DefaultLog{&DefaultMask, &DefaultReport};
-
-// The connection's log when a test set one, else the default logger.
-const PacketDumpLog& CurrentLog()
-{
-    if (TheConnection && TheConnection->DumpLog().mask)
-        return TheConnection->DumpLog();
-    return DefaultLog;
-}
-
-} // namespace
-
-void PacketDump_SetLog(const PacketDumpLog& log)
-{
-    if (TheConnection)
-        TheConnection->DumpLog() = log.mask && log.report ? log : PacketDumpLog{};
-}
-
 bool PacketDumpIsSecret(uint16_t opcode)
 {
     switch (opcode)
@@ -89,10 +55,10 @@ int32_t PacketDumpFormat(char* out, const char* prefix, uint16_t opcode, const u
 
 void PacketDump(const char* prefix, uint16_t opcode, const uint8_t* bytes, int32_t length, bool withOpcode)
 {
-    const PacketDumpLog& log = CurrentLog();
-    if ((log.mask() & PacketDumpLevel) == 0)
+    if ((static_cast<uint32_t>(DefaultLogger.GetLevelMask()) & PacketDumpLevel) == 0)
         return;
     char text[PacketDumpTextSize];
     PacketDumpFormat(text, prefix, opcode, bytes, length, withOpcode);
-    log.report(PacketDumpLevel, "PacketDump", "TollanNet", __LINE__, text);
+    DefaultLogger.PrintReportText(static_cast<int>(PacketDumpLevel), "PacketDump", "TollanNet", __LINE__,
+                                  text);
 }

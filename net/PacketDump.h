@@ -9,16 +9,6 @@
 
 inline constexpr uint32_t PacketDumpLevel = 64;
 
-// Where the dump goes: by default the default logger (its level mask, and its report operation
-// with the function name "PacketDump"). Tests put their own in; an empty one restores the default.
-struct PacketDumpLog
-{
-    uint32_t (*mask)() = nullptr;
-    void (*report)(uint32_t level, const char* function, const char* file, int32_t line,
-                   const char* text) = nullptr;
-};
-void PacketDump_SetLog(const PacketDumpLog& log);
-
 // prefix "SEND>>" or "RECV>>"; bytes begin with the opcode unless withOpcode is false (a body whose
 // opcode travels separately).
 void PacketDump(const char* prefix, uint16_t opcode, const uint8_t* bytes, int32_t length,

@@ -163,18 +163,7 @@ void UnpackMoveFlags(uint8_t flags, uint8_t* motionCode, uint8_t* modeFlag, uint
     *motionCode = flags & 0x3F;
 }
 
-void TollanNet_SetConnectTap(TollanNet_ConnectTap tap, void* context)
-{
-    if (TheConnection)
-        TheConnection->SetConnectTap(tap, context);
-}
-
-void TollanNet_SetSendTap(TollanNet_FrameTap tap, void* context)
-{
-    if (TheConnection)
-        TheConnection->SetSendTap(tap, context);
-}
-
+// Declared for the tests in tests/kit/Introspection.h.
 void TollanNet_ResetForTest()
 {
     if (TheConnection)

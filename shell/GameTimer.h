@@ -20,10 +20,6 @@ enum GameTimerCommand : int32_t
 // Seconds; see GameTimerCommand. Commands 5 and 6 never give less than 0.01; an unknown command
 // gives -1.
 float GameTimer(int32_t command);
-// Back to the state at program start (stopped, the counter asked again). Tests.
-void GameTimerResetForTest();
-// Whether the timer is as at program start (stopped, no count taken), the frequency asked or not.
-bool GameTimerAtRestForTest();
 
 // Seconds until the point balance may be asked again; 60 at start, held at 0 by the main loop.
 extern float PointsRefreshCountdown;

@@ -180,8 +180,6 @@ public:
     // LoadCharacterData's list work, once the characters gave back their references.
     int32_t SwitchCharacterSets(ICharacterListLoader& loader, uint8_t factionSet, int32_t preload);
     int32_t CharacterSetsLoaded = 0;
-    // The list work of the two calls above; null: the process's model tables.
-    ICharacterListLoader* ListLoader = nullptr;
     // Ground height under (x, z), and under (x, y, z) where a dungeon tells stacked floors apart
     // (WorldHeight.cpp).
     float GetHeight(float x, float z);

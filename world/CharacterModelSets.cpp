@@ -8,6 +8,10 @@
 #include "shell/ConfigIni.h"
 #include "world/CWorldMgr.h"
 
+// A link-time seam for the tests (tests/kit/ProgramTaps.cpp defines it; no program library does, so
+// in the program it is null): the list work of the character loads in place of the model tables.
+ICharacterListLoader* CharacterListLoaderTap() __attribute__((weak));
+
 namespace
 {
 
@@ -85,11 +89,22 @@ ICharacterListLoader& CharacterListLoader()
     return loader;
 }
 
+namespace
+{
+
+ICharacterListLoader& ActiveListLoader()
+{
+    ICharacterListLoader* tapped = CharacterListLoaderTap ? CharacterListLoaderTap() : nullptr;
+    return tapped ? *tapped : CharacterListLoader();
+}
+
+} // namespace
+
 int32_t CWorldMgr::LoadCharacterData(uint8_t factionSet, int32_t preload)
 {
     static const char kName[] = "CWorldMgr::LoadCharacterData";
     DefaultLogger.Print(TQLOG_TRACE, "****************%s****************", kName);
-    ICharacterListLoader& loader = ListLoader ? *ListLoader : CharacterListLoader();
+    ICharacterListLoader& loader = ActiveListLoader();
     CCharacterModelSets& sets = CharacterModels();
     // Loader threads started by characters may still write a list or a shadow mesh: nothing is
     // freed or cleared before they are done.
@@ -162,7 +177,7 @@ int32_t CWorldMgr::InitLoadCharacterData()
     static const char kName[] = "CWorldMgr::InitLoadCharacterData";
     DefaultLogger.PrintReport(TQLOG_TRACE, kName, "WorldMgr", __LINE__, "****************%s****************",
                               kName);
-    ICharacterListLoader& loader = ListLoader ? *ListLoader : CharacterListLoader();
+    ICharacterListLoader& loader = ActiveListLoader();
     for (int32_t code : kLoadOrder)
     {
         const int32_t race = code / 4, sex = (code / 2) % 2, jobGroup = code % 2;

@@ -16,6 +16,7 @@
 #include "net/CConnection.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/NetReceiverStub.h"
 
 namespace

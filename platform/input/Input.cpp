@@ -247,6 +247,7 @@ void InputResetState()
     State().readCount = reads;
 }
 
+// Declared for the tests in tests/kit/Introspection.h.
 bool InputAtRestForTest()
 {
     const InputState& s = State();

@@ -106,6 +106,3 @@ bool InputIsCapsLockOn();
 
 // Forgets every key, button, motion and cursor state (tests, and a window that is re-created).
 void InputResetState();
-// True when no key or button is held or waits for a read, no motion or wheel waits, and the cursor
-// is neither clipped nor hidden: as a fresh process finds the input layer (the tests' state check).
-bool InputAtRestForTest();

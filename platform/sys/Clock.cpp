@@ -128,9 +128,13 @@ void SetPerfSource(PerfSource counter, int64_t frequency)
     g_perfOverride.store(!restore, std::memory_order_release);
 }
 
-ClockSourcesInstalled ClockSourcesForTest()
+// Declared for the tests in tests/kit/Introspection.h.
+void ClockSourcesForTest(bool& tick, bool& perf, bool& sleep, bool& wall)
 {
-    return {g_tickOverride.load(), g_perfOverride.load(), g_sleepOverride.load(), g_wallOverride.load()};
+    tick = g_tickOverride.load();
+    perf = g_perfOverride.load();
+    sleep = g_sleepOverride.load();
+    wall = g_wallOverride.load();
 }
 
 ScopedManualClock::ScopedManualClock(uint32_t startMs) : m_us(static_cast<uint64_t>(startMs) * 1000)

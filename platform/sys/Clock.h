@@ -36,17 +36,6 @@ void SetSleepSource(SleepSource sleep);
 using WallSource = std::function<int64_t()>;
 void SetWallSource(WallSource source);
 
-// Which of the test hooks is installed (the tests' state check: a test puts back the real
-// sources before it ends).
-struct ClockSourcesInstalled
-{
-    bool tick = false;
-    bool perf = false;
-    bool sleep = false;
-    bool wall = false;
-};
-ClockSourcesInstalled ClockSourcesForTest();
-
 // A hand-driven clock for tests: while it lives, GetTickCount() returns its value and
 // PerfCounter() its value in nanoseconds (PerfFrequency() 1,000,000,000 like the real counter).
 class ScopedManualClock

@@ -24,6 +24,7 @@ std::string& ExecutablePathOverride()
 }
 } // namespace
 
+// Declared for the tests in tests/kit/Introspection.h.
 void SetExecutablePathForTest(const std::string& path)
 {
     ExecutablePathOverride() = path;

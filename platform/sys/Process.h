@@ -10,9 +10,6 @@ uint32_t ProcessId();
 
 // Full path of the running executable with "/" separators; empty when it cannot be found.
 std::string ExecutablePath();
-// Tests that run the client's entry in their own process: the path ExecutablePath reports instead,
-// so that the files beside the executable (CONFIG.INI) are the test's; empty restores the real one.
-void SetExecutablePathForTest(const std::string& path);
 
 // The process's working folder, "/" separators, no trailing "/" (except the root "/").
 // Empty when it cannot be read.

@@ -21,6 +21,10 @@
 #include "platform/net/NetSocket.h"
 #include "platform/web/WebEvents.h"
 
+// A link-time seam for the tests (tests/kit/ProgramTaps.cpp defines it; no program library does, so
+// in the program it is null): run at the start of every queue read.
+void PumpPassTap() __attribute__((weak));
+
 namespace platform::window
 {
 
@@ -47,8 +51,6 @@ struct WindowState
     std::vector<std::pair<std::string, SDL_Window*>> destroyed;
     bool videoStarted = false;
     std::string lastError;
-    std::function<void()> pumpPassHook;
-    bool inPumpPassHook = false;
     std::array<bool, 256> keyDown{};
     std::array<bool, 256> keyPressedSinceQuery{};
     // An SDL event left queued until a frame reads the input before it (InputMustWait).
@@ -459,21 +461,11 @@ void SetCursor(const void* cursor)
         SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void SetPumpPassHook(std::function<void()> hook)
-{
-    State().pumpPassHook = std::move(hook);
-}
-
 bool PeekMessage(WindowMessage& message, bool remove)
 {
     WindowState& s = State();
-    if (s.pumpPassHook && !s.inPumpPassHook)
-    {
-        s.inPumpPassHook = true;
-        std::function<void()> hook = s.pumpPassHook; // the hook may replace itself
-        hook();
-        s.inPumpPassHook = false;
-    }
+    if (PumpPassTap)
+        PumpPassTap();
     if (s.queue.empty())
         Fill();
     if (s.queue.empty())
@@ -606,6 +598,7 @@ int16_t GetAsyncKeyState(int virtualKey)
     return state;
 }
 
+// Declared for the tests in tests/kit/Introspection.h.
 void ResetForTest()
 {
     WindowState& s = State();
@@ -626,13 +619,13 @@ void ResetForTest()
     s.destroyed.clear();
     s.queue.clear();
     s.classes.clear();
-    s.pumpPassHook = nullptr;
 }
 
+// Declared for the tests in tests/kit/Introspection.h.
 bool AtRestForTest()
 {
     const WindowState& s = State();
-    return s.windows.empty() && s.queue.empty() && !s.holding && !s.pumpPassHook &&
+    return s.windows.empty() && s.queue.empty() && !s.holding &&
            std::find(s.keyDown.begin(), s.keyDown.end(), true) == s.keyDown.end();
 }
 

@@ -158,16 +158,4 @@ intptr_t DefWindowProc(WindowHandle window, uint32_t message, uint64_t wParam, i
 // (code 1) answers bit 15 only, from the input layer's button.
 int16_t GetAsyncKeyState(int virtualKey);
 
-// Tests: a function run at the start of every queue read, i.e. on every pass of every message pump
-// (the main loop's and the modal boxes'), from which a test injects input, reads a frame or
-// answers a box. An empty function removes it. A queue read made inside the hook does not run it
-// again.
-void SetPumpPassHook(std::function<void()> hook);
-
-// Empties the queue, destroys every window and forgets the input layer's keys and buttons (tests).
-void ResetForTest();
-// True when no window is open, no message waits, no key is held and no pump hook is set: as a
-// fresh process finds the window layer (the tests' state check).
-bool AtRestForTest();
-
 } // namespace platform::window

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actors/CCharacterModelSets.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/RecordingListLoader.h"
 #include "tests/kit/SmallWorld.h"
 
@@ -15,8 +16,8 @@ namespace
 class CharacterModelSetsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { world->ListLoader = &lists; }
-    void TearDown() override { world->ListLoader = nullptr; }
+    void SetUp() override { testkit::SetCharacterListLoader(&lists); }
+    void TearDown() override { testkit::SetCharacterListLoader(nullptr); }
 
     bool Called(const std::string& call) const
     {

@@ -17,6 +17,7 @@
 #include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SmallWorld.h"
 #include "tools/mkdata/GameTablesWriter.h"
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     testkit::ScopedConnection connection;
     CNetWork net;
     TheNetWork = &net;
-    TollanNet_SetSendTap(&CheckFrame, nullptr);
+    testkit::SetSendTap(&CheckFrame, nullptr);
     {
         CChat chat;
         const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (net.GmCommandQueue.front().size() > 1024)
                 fuzzkit::Fail("a queued text longer than a message");
     }
-    TollanNet_SetSendTap(nullptr, nullptr);
+    testkit::SetSendTap(nullptr, nullptr);
     TheNetWork = nullptr;
     SetMessageLog(nullptr);
     return 0;

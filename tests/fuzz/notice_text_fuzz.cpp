@@ -8,12 +8,13 @@
 
 #include "platform/region/ServiceRegion.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/kit/ProgramTaps.h"
 #include "ui/framework/CNoticeWindow.h"
 #include "ui/framework/CStaticText.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    CStaticText::SetWidthFunction([](const char* text, int32_t bytes) { return bytes * 7 + (text[0] & 3); });
+    testkit::SetTextWidth([](const char* text, int32_t bytes) { return bytes * 7 + (text[0] & 3); });
     return 0;
 }
 

@@ -16,9 +16,11 @@
 #include "tests/integration/ClientProcess.h"
 #include "tests/kit/ErrorMessageAnswers.h"
 #include "tests/kit/FrameClock.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PixelCompare.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/InterfaceImages.h"
@@ -53,7 +55,7 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
     int passes = 0;
     // The start-up's logo and fades pass with the frames drawn.
     testkit::FrameClock clock;
-    win::SetPumpPassHook(
+    testkit::SetPumpPassHook(
         [&]
         {
             clock.PumpPass(TheRenderer.Device());
@@ -73,6 +75,7 @@ TEST(InGameBoxTest, LostConnectionShowsTheBoxAndEnterEndsTheClient)
     EXPECT_EQ(WinMain("start game", 10), 0);
     // The client ended on the Return that closed the box, before its release was sent: let it go.
     win::ResetForTest();
+    testkit::SetPumpPassHook(nullptr);
 
     EXPECT_GE(passes, 5);
     EXPECT_EQ(inside, mkdata::kModalBoxColour);

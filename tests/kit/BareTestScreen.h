@@ -32,6 +32,8 @@
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "tests/kit/FrameClock.h"
+#include "tests/kit/Introspection.h"
+#include "tests/kit/ProgramTaps.h"
 #include "ui/login/CCharacterSelect.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/social/MessageMgr.h"
@@ -122,7 +124,7 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
     // the run starts and ends with a fresh timer.
     GameTimerResetForTest();
     FrameClock clock;
-    win::SetPumpPassHook(
+    testkit::SetPumpPassHook(
         [&]
         {
             clock.PumpPass(TheRenderer.Device());
@@ -130,7 +132,7 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
                 startPass();
         });
     bool started = GameInit();
-    win::SetPumpPassHook(nullptr);
+    testkit::SetPumpPassHook(nullptr);
     if (started)
     {
         win::ShowWindow(GameWindow, 10);
@@ -140,7 +142,7 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
         ScreenState = StateSelect;
         TheScreenMachine->select.reset(screen);
         screen->Init();
-        win::SetPumpPassHook(
+        testkit::SetPumpPassHook(
             [&]
             {
                 clock.PumpPass(TheRenderer.Device());
@@ -148,7 +150,7 @@ inline bool RunBareTestScreen(const std::filesystem::path& folder, BareTestScree
                     pumpPass(*screen);
             });
         MainLoop();
-        win::SetPumpPassHook(nullptr);
+        testkit::SetPumpPassHook(nullptr);
     }
     else if (error)
         *error = "the client did not start (see Log.txt)";

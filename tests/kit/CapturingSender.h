@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/TollanNet.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/ScopedConnection.h"
 
 namespace testkit
@@ -18,8 +19,8 @@ namespace testkit
 class CapturingSender
 {
 public:
-    CapturingSender() { TollanNet_SetSendTap(&CapturingSender::Tap, this); }
-    ~CapturingSender() { TollanNet_SetSendTap(nullptr, nullptr); }
+    CapturingSender() { testkit::SetSendTap(&CapturingSender::Tap, this); }
+    ~CapturingSender() { testkit::SetSendTap(nullptr, nullptr); }
     CapturingSender(const CapturingSender&) = delete;
     CapturingSender& operator=(const CapturingSender&) = delete;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/TollanNet.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/ScopedConnection.h"
 
 namespace testkit
@@ -17,13 +18,13 @@ namespace testkit
 class FakeConnect
 {
 public:
-    FakeConnect() { TollanNet_SetConnectTap(&FakeConnect::Tap, this); }
+    FakeConnect() { testkit::SetConnectTap(&FakeConnect::Tap, this); }
     ~FakeConnect() { Stop(); }
     FakeConnect(const FakeConnect&) = delete;
     FakeConnect& operator=(const FakeConnect&) = delete;
 
     // From here on connections are real again.
-    void Stop() { TollanNet_SetConnectTap(nullptr, nullptr); }
+    void Stop() { testkit::SetConnectTap(nullptr, nullptr); }
 
     uint8_t result = 0;
     // The last connection asked for ("" before the first) and how many there were.

@@ -13,6 +13,7 @@
 #include "net/Cipher.h"
 #include "net/ITollanNet.h"
 #include "net/TollanNet.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/PeerLauncher.h"
 
 namespace testkit

@@ -53,9 +53,11 @@
 #include "tests/kit/ClientInstall.h"
 #include "tests/kit/FrameClock.h"
 #include "tests/kit/FrameCounter.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/PixelCompare.h"
 #include "tests/kit/PreGameData.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/TempDir.h"
 #include "ui/framework/MessageBox.h"
@@ -248,7 +250,7 @@ public:
         m_hangAt = std::chrono::steady_clock::now() + kHangGuard;
         if (!m_realClock)
             m_clock.emplace();
-        platform::window::SetPumpPassHook([this] { Pass(); });
+        testkit::SetPumpPassHook([this] { Pass(); });
         tqCommonSDM::SetHomeDir(m_folder.string());
         platform::SetExecutablePathForTest((m_folder / "client").string());
         {
@@ -263,6 +265,7 @@ public:
         platform::SetExecutablePathForTest("");
         // The quit that ended the client may still be queued, and would end the next one at once.
         platform::window::ResetForTest();
+        testkit::SetPumpPassHook(nullptr);
         m_clock.reset();
         if (m_next < m_steps.size() && m_failure.empty())
             m_failure = "the client ended while waiting for: " + m_steps[m_next].what;

@@ -17,6 +17,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/WheelConsumed.h"
+#include "tests/kit/ProgramTaps.h"
 #include "ui/framework/WindowMakers.h"
 
 // Weak references to the watched values: their address is null in a test executable that does not
@@ -39,7 +40,7 @@ bool AtRestForTest() __attribute__((weak));
 }
 namespace platform
 {
-ClockSourcesInstalled ClockSourcesForTest() __attribute__((weak));
+void ClockSourcesForTest(bool& tick, bool& perf, bool& sleep, bool& wall) __attribute__((weak));
 }
 bool InputAtRestForTest() __attribute__((weak));
 bool GameTimerAtRestForTest() __attribute__((weak));
@@ -59,6 +60,21 @@ struct StateEntry
     bool (*probe)() = nullptr; // read instead of the address when set
 };
 
+struct InstalledClockSources
+{
+    bool tick = false;
+    bool perf = false;
+    bool sleep = false;
+    bool wall = false;
+};
+
+InstalledClockSources ClockSources()
+{
+    InstalledClockSources s;
+    platform::ClockSourcesForTest(s.tick, s.perf, s.sleep, s.wall);
+    return s;
+}
+
 std::vector<StateEntry> StateEntries()
 {
     std::vector<StateEntry> entries;
@@ -75,8 +91,11 @@ std::vector<StateEntry> StateEntries()
     // The engine's texture list: a texture left in it keeps what a device that is gone made.
     entries.push_back({"EngineTextureList", EngineTextureList ? &EngineTextureList().list.count : nullptr,
                        sizeof(int32_t), false});
-    // The window layer: windows, queued messages, held keys, the pump hook.
+    // The window layer: windows, queued messages, held keys.
     entries.push_back({"the window layer at rest", nullptr, 0, false, platform::window::AtRestForTest});
+    // The kit's stand-ins for the socket, the pump pass, the text measure, the sound effects and the
+    // character lists.
+    entries.push_back({"the program's taps at rest", nullptr, 0, false, testkit::ProgramTapsAtRest});
     // The input layer: keys and buttons held or unread, motion, the cursor's clip and show count.
     entries.push_back({"the input layer at rest", nullptr, 0, false, InputAtRestForTest});
     // The frame timer: a client run that starts it leaves the next one's application time behind.
@@ -84,13 +103,13 @@ std::vector<StateEntry> StateEntries()
     // The clock's test sources (a hand-driven or frame-driven clock left installed).
     const bool clockLinked = platform::ClockSourcesForTest != nullptr;
     entries.push_back({"the clock's tick source", nullptr, 0, false,
-                       clockLinked ? +[] { return platform::ClockSourcesForTest().tick; } : nullptr});
+                       clockLinked ? +[] { return ClockSources().tick; } : nullptr});
     entries.push_back({"the clock's counter source", nullptr, 0, false,
-                       clockLinked ? +[] { return platform::ClockSourcesForTest().perf; } : nullptr});
+                       clockLinked ? +[] { return ClockSources().perf; } : nullptr});
     entries.push_back({"the clock's sleep source", nullptr, 0, false,
-                       clockLinked ? +[] { return platform::ClockSourcesForTest().sleep; } : nullptr});
+                       clockLinked ? +[] { return ClockSources().sleep; } : nullptr});
     entries.push_back({"the clock's wall source", nullptr, 0, false,
-                       clockLinked ? +[] { return platform::ClockSourcesForTest().wall; } : nullptr});
+                       clockLinked ? +[] { return ClockSources().wall; } : nullptr});
     return entries;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/CSoundManager.h"
+#include "tests/kit/ProgramTaps.h"
 
 namespace testkit
 {
@@ -26,7 +27,7 @@ public:
     RecordingSoundManager() : m_made(TheSoundManager == nullptr)
     {
         CreateSoundManager();
-        TheSoundManager->SetRequestObserver(
+        SetSoundObserver(
             [this](const SoundRequest& r)
             {
                 std::string key =
@@ -36,8 +37,7 @@ public:
     }
     ~RecordingSoundManager()
     {
-        if (TheSoundManager)
-            TheSoundManager->SetRequestObserver(nullptr);
+        SetSoundObserver(nullptr);
         if (m_made)
             DestroySoundManager();
     }

@@ -12,6 +12,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/Hex.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/ScopedConnection.h"
 
 namespace

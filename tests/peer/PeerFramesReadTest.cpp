@@ -16,6 +16,7 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/Hex.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"

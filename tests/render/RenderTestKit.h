@@ -15,6 +15,7 @@
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/TempDir.h"
 

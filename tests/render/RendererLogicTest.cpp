@@ -12,6 +12,7 @@
 #include "render/RenderScreenshot.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
 

@@ -8,6 +8,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/WordFilter.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/MessageFolderFixture.h"
 #include "tools/mkdata/Writers.h"
 

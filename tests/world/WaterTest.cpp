@@ -22,6 +22,7 @@
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/SmallWorld.h"

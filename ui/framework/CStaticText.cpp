@@ -11,17 +11,15 @@
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
+// A link-time seam for the tests (tests/kit/ProgramTaps.cpp defines it; no program library does, so
+// in the program it is null): a measure in place of the font's (true: measured).
+bool StaticTextWidthTap(const char* text, int32_t bytes, int32_t& width) __attribute__((weak));
+
 std::array<CStaticText::IconDrawer, CStaticText::kIconSlots> CStaticText::IconDrawers{};
 int32_t CStaticText::WordWrap = 0;
 
 namespace
 {
-
-CStaticText::WidthFunction& MeasureOverride()
-{
-    static CStaticText::WidthFunction function;
-    return function;
-}
 
 bool IsLineBreak(const char* text, size_t i, size_t n)
 {
@@ -56,17 +54,12 @@ bool ParseNumber(std::string_view digits, int32_t& value)
 
 } // namespace
 
-void CStaticText::SetWidthFunction(WidthFunction function)
-{
-    MeasureOverride() = std::move(function);
-}
-
 int32_t CStaticText::Width(const char* text, int32_t bytes)
 {
     if (bytes <= 0)
         return 0;
-    if (const WidthFunction& f = MeasureOverride())
-        return f(text, bytes);
+    if (int32_t width = 0; StaticTextWidthTap && StaticTextWidthTap(text, bytes, width))
+        return width;
     return TheRenderer.GetTextWidth(text, bytes, 0);
 }
 

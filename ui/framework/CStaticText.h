@@ -39,8 +39,6 @@ public:
     // drawing comes with the info boxes and tooltips, and until then an {fnN} icon keeps its place
     // in the line and draws nothing.
     using IconDrawer = std::function<void(int32_t x, int32_t y)>;
-    // Pixel width of `bytes` bytes of region text in the default font.
-    using WidthFunction = std::function<int32_t(const char* text, int32_t bytes)>;
 
     CStaticText() = default;
     virtual ~CStaticText() = default;
@@ -113,9 +111,8 @@ public:
         WordWrap = flag ? 1 : 0;
     }
     static int32_t WordWrap;
-    // The measure of the wrap and of the runs; null restores the renderer's default font.
-    static void SetWidthFunction(WidthFunction function);
-    // The width of `bytes` bytes of text by that measure (0 for none).
+    // The width of `bytes` bytes of text in the default font, the measure of the wrap and of the runs
+    // (0 for none).
     static int32_t Width(const char* text, int32_t bytes);
 
     uint8_t hover = 0;

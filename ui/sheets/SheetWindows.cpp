@@ -10,12 +10,6 @@
 #include "ui/sheets/CSheetStatus.h"
 #include "ui/sheets/CSheetSub.h"
 #include "ui/sheets/CSkillTree.h"
-#include "ui/sheets/standins/CSheetItemStandIn.h"
-#include "ui/sheets/standins/CSheetOptionStandIn.h"
-#include "ui/sheets/standins/CSheetSkillStandIn.h"
-#include "ui/sheets/standins/CSheetStatusStandIn.h"
-#include "ui/sheets/standins/CSheetSubStandIn.h"
-#include "ui/sheets/standins/CSkillTreeStandIn.h"
 
 namespace
 {
@@ -37,36 +31,6 @@ const WindowCodeRow kSheetWindowRows[] = {
 std::span<const WindowCodeRow> SheetWindowRows()
 {
     return kSheetWindowRows;
-}
-
-std::unique_ptr<CWindow> MakeSheetOptionStandIn()
-{
-    return MakeWindowOf<CSheetOptionStandIn>();
-}
-
-std::unique_ptr<CWindow> MakeSheetItemStandIn()
-{
-    return MakeWindowOf<CSheetItemStandIn>();
-}
-
-std::unique_ptr<CWindow> MakeSheetStatusStandIn()
-{
-    return MakeWindowOf<CSheetStatusStandIn>();
-}
-
-std::unique_ptr<CWindow> MakeSheetSubStandIn()
-{
-    return MakeWindowOf<CSheetSubStandIn>();
-}
-
-std::unique_ptr<CWindow> MakeSheetSkillStandIn()
-{
-    return MakeWindowOf<CSheetSkillStandIn>();
-}
-
-std::unique_ptr<CWindow> MakeSkillTreeStandIn()
-{
-    return MakeWindowOf<CSkillTreeStandIn>();
 }
 
 int32_t UseSkillSheetEntry(CInterfaceMgr& mgr, uint32_t index)

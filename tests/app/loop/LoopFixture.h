@@ -32,7 +32,9 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeConnect.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/RecordingListLoader.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/ScopedSleeps.h"
@@ -141,7 +143,7 @@ protected:
         CreatePlayerData();
         DestroyWorldMgr();
         CreateWorldMgr();
-        TheWorldMgr->ListLoader = &characterLists; // no model files here
+        testkit::SetCharacterListLoader(&characterLists); // no model files here
         AppActive = 0;
         TheScreenMachine->baseDataLoaded = 1;
         ScreenMakers& makers = TheScreenMachine->makers;
@@ -168,6 +170,7 @@ protected:
     {
         ResetGameLoopForTest();
         DestroyWorldMgr();
+        testkit::SetCharacterListLoader(nullptr);
         EngineTextureList().ReleaseAll(); // the models' textures, before their device goes
         SGraphic::GetInstance().SetDevice(nullptr);
         delete TheNetWork;

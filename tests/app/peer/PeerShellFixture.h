@@ -10,8 +10,10 @@
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
 #include "tests/app/loop/LoopFixture.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/PeerGameEntry.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/ProgramTaps.h"
 
 class PeerShellFixture : public LoopFixture
 {
@@ -20,7 +22,7 @@ protected:
     // to the peer (the loop fixture's fake connect stops).
     void StartNetwork()
     {
-        TollanNet_SetSendTap(nullptr, nullptr); // the frames go to the peer
+        testkit::SetSendTap(nullptr, nullptr); // the frames go to the peer
         TollanNet_ResetForTest();
         CipherReset();
         ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));

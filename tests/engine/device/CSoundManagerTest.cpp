@@ -2,6 +2,7 @@
 #include "platform/sys/Clock.h"
 #include "tests/engine/device/SoundFixtures.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/ProgramTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,7 @@ TEST_F(SoundManagerTest, KeyedSoundsArePreloadedOnceAndHeardOnlyNearTheCamera)
     EXPECT_EQ(m_sm.FindKeyedSound(0, 31), nullptr);
 
     std::vector<int32_t> heard; // the request observer sees what is in range, loaded or not
-    m_sm.SetRequestObserver([&](const SoundRequest& r) { heard.push_back(r.id); });
+    testkit::SetSoundObserver([&](const SoundRequest& r) { heard.push_back(r.id); });
     m_world.eye = {0, 0, 0};
     m_sm.PlayKeyedSound(0, 31, {0, 0, 1}, 10.0f);
     m_sm.PlayKeyedSound(0, 30, {0, 0, 31}, 10.0f);
@@ -253,7 +254,7 @@ TEST_F(SoundManagerTest, KeyedSoundsArePreloadedOnceAndHeardOnlyNearTheCamera)
     m_sm.PlayKeyedSound(0, 30, {0, 0, 1}, 10.0f); // every copy busy: silent
     EXPECT_EQ(s->GetPlayingCount(), 3u);
     EXPECT_EQ(heard, (std::vector<int32_t>{31, 30, 30, 30, 30}));
-    m_sm.SetRequestObserver(nullptr);
+    testkit::SetSoundObserver(nullptr);
     m_sm.Update(16); // commits the positions
     EXPECT_TRUE(m_sm.UnloadKeyedSound(0, 30));
     EXPECT_EQ(m_sm.FindKeyedSound(0, 30), nullptr);

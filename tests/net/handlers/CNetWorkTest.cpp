@@ -20,6 +20,7 @@
 #include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ProcessState.h"

@@ -14,6 +14,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSoundManager.h"

@@ -18,6 +18,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/MessageLog.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"

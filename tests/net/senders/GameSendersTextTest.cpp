@@ -18,6 +18,7 @@
 #include "platform/text/TextCodec.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/Hex.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/ScopedConnection.h"
 
 namespace

@@ -18,6 +18,7 @@
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
 #include "platform/net/NetSocket.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/ScopedConnection.h"
 

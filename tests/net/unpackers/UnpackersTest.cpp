@@ -14,6 +14,7 @@
 #include "net/NetUnpackers.h"
 #include "net/TollanNet.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/net/unpackers/ArgRecorder.h"
 

@@ -10,6 +10,7 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/SdlInputEvents.h"
 
 namespace win = platform::window;

@@ -5,6 +5,24 @@
 // length of a test.
 
 #include "app/Seams.h"
+#include "tests/kit/standins/CAttackAlertStandIn.h"
+#include "tests/kit/standins/CChatStandIn.h"
+#include "tests/kit/standins/CExpStandIn.h"
+#include "tests/kit/standins/CGuildStandIn.h"
+#include "tests/kit/standins/CPartyMiniBarStandIn.h"
+#include "tests/kit/standins/CQuickPotionSlotStandIn.h"
+#include "tests/kit/standins/CQuickSlotStandIn.h"
+#include "tests/kit/standins/CRevolverSlotStandIn.h"
+#include "tests/kit/standins/CSheetGuildStandIn.h"
+#include "tests/kit/standins/CSheetItemStandIn.h"
+#include "tests/kit/standins/CSheetOptionStandIn.h"
+#include "tests/kit/standins/CSheetSkillStandIn.h"
+#include "tests/kit/standins/CSheetStatusStandIn.h"
+#include "tests/kit/standins/CSheetSubStandIn.h"
+#include "tests/kit/standins/CSkillTreeStandIn.h"
+#include "tests/kit/standins/CSlotEffectStandIn.h"
+#include "tests/kit/standins/CStatusInfoBarStandIn.h"
+#include "tests/kit/standins/CStatusMiniBarStandIn.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/CMapBoard.h"
@@ -14,15 +32,6 @@
 #include "ui/hud/CUnionPartySet.h"
 #include "ui/hud/CUnionPartyWhole.h"
 #include "ui/hud/CWarMiniMap.h"
-#include "ui/hud/standins/CAttackAlertStandIn.h"
-#include "ui/hud/standins/CExpStandIn.h"
-#include "ui/hud/standins/CPartyMiniBarStandIn.h"
-#include "ui/hud/standins/CQuickPotionSlotStandIn.h"
-#include "ui/hud/standins/CQuickSlotStandIn.h"
-#include "ui/hud/standins/CRevolverSlotStandIn.h"
-#include "ui/hud/standins/CSlotEffectStandIn.h"
-#include "ui/hud/standins/CStatusInfoBarStandIn.h"
-#include "ui/hud/standins/CStatusMiniBarStandIn.h"
 #include "ui/services/CGambler.h"
 #include "ui/services/CGateKeeper.h"
 #include "ui/services/CGem.h"
@@ -38,12 +47,6 @@
 #include "ui/sheets/CQuest.h"
 #include "ui/sheets/CSheetQuest.h"
 #include "ui/sheets/SheetWindows.h"
-#include "ui/sheets/standins/CSheetItemStandIn.h"
-#include "ui/sheets/standins/CSheetOptionStandIn.h"
-#include "ui/sheets/standins/CSheetSkillStandIn.h"
-#include "ui/sheets/standins/CSheetStatusStandIn.h"
-#include "ui/sheets/standins/CSheetSubStandIn.h"
-#include "ui/sheets/standins/CSkillTreeStandIn.h"
 #include "ui/social/CEmblemShop.h"
 #include "ui/social/CEtinManager.h"
 #include "ui/social/CGuildManager.h"
@@ -51,9 +54,6 @@
 #include "ui/social/CLetter.h"
 #include "ui/social/CLetterAccountCreate.h"
 #include "ui/social/CLetterView.h"
-#include "ui/social/standins/CChatStandIn.h"
-#include "ui/social/standins/CGuildStandIn.h"
-#include "ui/social/standins/CSheetGuildStandIn.h"
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CBank.h"
 #include "ui/trade/CGift.h"
@@ -87,12 +87,12 @@ struct ScopedWindowRows
     ScopedWindowRows()
     {
         InstallSeamNamed("window");
-        WindowMakers.SetWindow(WindowSheetOption, &MakeSheetOptionStandIn);
-        WindowMakers.SetWindow(WindowSheetItem, &MakeSheetItemStandIn);
-        WindowMakers.SetWindow(WindowSheetStatus, &MakeSheetStatusStandIn);
-        WindowMakers.SetWindow(WindowSheetSkill, &MakeSheetSkillStandIn);
-        WindowMakers.SetWindow(WindowSkillTree, &MakeSkillTreeStandIn);
-        WindowMakers.SetWindow(WindowSheetSub, &MakeSheetSubStandIn);
+        WindowMakers.SetWindow(WindowSheetOption, &MakeWindowOf<CSheetOptionStandIn>);
+        WindowMakers.SetWindow(WindowSheetItem, &MakeWindowOf<CSheetItemStandIn>);
+        WindowMakers.SetWindow(WindowSheetStatus, &MakeWindowOf<CSheetStatusStandIn>);
+        WindowMakers.SetWindow(WindowSheetSkill, &MakeWindowOf<CSheetSkillStandIn>);
+        WindowMakers.SetWindow(WindowSkillTree, &MakeWindowOf<CSkillTreeStandIn>);
+        WindowMakers.SetWindow(WindowSheetSub, &MakeWindowOf<CSheetSubStandIn>);
         WindowMakers.SetWindow(WindowChat, &MakeWindowOf<CChatStandIn>);
         WindowMakers.SetWindow(WindowSheetGuild, &MakeWindowOf<CSheetGuildStandIn>);
         // The guild NPC's dialog (code 111) keeps its stand-in too.

@@ -14,6 +14,8 @@
 #include "platform/net/NetSocket.h"
 #include "platform/window/Window.h"
 #include "shell/GameTimer.h"
+#include "tests/kit/Introspection.h"
+#include "tests/kit/ProgramTaps.h"
 
 namespace
 {
@@ -35,7 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        win::SetPumpPassHook(nullptr);
+        testkit::SetPumpPassHook(nullptr);
         DestroyPlayerData();
         UiFixture::TearDown();
     }
@@ -130,7 +132,7 @@ protected:
     int32_t Show(int32_t type, const std::function<void(int pass)>& act)
     {
         int passes = 0;
-        win::SetPumpPassHook(
+        testkit::SetPumpPassHook(
             [&]
             {
                 if (ErrorMessageShowing())
@@ -235,7 +237,7 @@ TEST_F(ErrorMessageTest, TheAutomaticAnswerTakesTheFirstButtonAfterOneFrame)
 {
     testkit::ErrorMessageAnswers automatic(true);
     int passes = 0;
-    win::SetPumpPassHook([&] { passes += ErrorMessageShowing() ? 1 : 0; });
+    testkit::SetPumpPassHook([&] { passes += ErrorMessageShowing() ? 1 : 0; });
     EXPECT_EQ(ErrorMessage(1, 255, 255, 255, "text"), 1);
     EXPECT_EQ(passes, 2);
 }
@@ -259,7 +261,7 @@ TEST_F(ErrorMessageTest, NoSocketEventIsDeliveredWhileAHandlersBoxIsOpen)
     ASSERT_EQ(::write(fds[1], "frames", 6), 6);
     NetPostEvent(fds[0], NetEventRead, 0);
     int passes = 0;
-    win::SetPumpPassHook(
+    testkit::SetPumpPassHook(
         [&]
         {
             if (ErrorMessageShowing() && ++passes == 5)

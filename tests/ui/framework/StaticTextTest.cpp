@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/region/ServiceRegion.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/PythonOracle.h"
 
 namespace
@@ -22,12 +23,12 @@ class StaticTextTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CStaticText::SetWidthFunction([](const char*, int32_t bytes) { return bytes * 10; });
+        testkit::SetTextWidth([](const char*, int32_t bytes) { return bytes * 10; });
         savedWrap = CStaticText::WordWrap;
     }
     void TearDown() override
     {
-        CStaticText::SetWidthFunction(nullptr);
+        testkit::SetTextWidth(nullptr);
         CStaticText::SetWordWrap(savedWrap);
         for (auto& drawer : CStaticText::IconDrawers)
             drawer = nullptr;

@@ -25,6 +25,7 @@
 #include "shell/WordFilter.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/ErrorMessageAnswers.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SysMsgStub.h"
 #include "ui/login/CCharacterMake.h"
 #include "world/CCamera.h"
@@ -364,7 +365,7 @@ TEST_F(CharacterMakeTest, RequestBytesAndTheServersAnswers)
         Click(Make::ButtonHeightNext);   // height 3
         Click(Make::ButtonMode1);
         std::strcpy(m.name, "Zorg");
-        win::SetPumpPassHook(
+        testkit::SetPumpPassHook(
             [this, answer = c.answer]
             {
                 if (TheNetWork->LoginStep != 0)
@@ -377,7 +378,7 @@ TEST_F(CharacterMakeTest, RequestBytesAndTheServersAnswers)
                     TheNetWork->OnChar_Create(uint32_t(answer));
             });
         EXPECT_EQ(Click(Make::ButtonOk), c.result);
-        win::SetPumpPassHook(nullptr);
+        testkit::SetPumpPassHook(nullptr);
         EXPECT_EQ(BoxText(), c.box);
         EXPECT_EQ(TheNetWork->LoginStep, c.loginStep);
         EXPECT_EQ(!ErrorMessageTexts().empty() && ErrorMessageTexts()[0] == "data receving error",

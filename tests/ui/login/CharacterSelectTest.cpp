@@ -25,6 +25,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/ErrorMessageAnswers.h"
 #include "tests/kit/FakeConnect.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SysMsgStub.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CCharacterSelect.h"
@@ -63,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        win::SetPumpPassHook(nullptr);
+        testkit::SetPumpPassHook(nullptr);
         CipherReset();
         screen.reset();
         delete TheWordFilter;
@@ -149,7 +150,7 @@ protected:
     void AnswerOnce(uint16_t opcode, std::function<void()> answer)
     {
         auto done = std::make_shared<bool>(false);
-        win::SetPumpPassHook(
+        testkit::SetPumpPassHook(
             [this, opcode, answer, done]
             {
                 if (!*done && Sent(opcode))
@@ -162,7 +163,7 @@ protected:
     // Lets the clock run in the pump while a request of `opcode` is out.
     void RunClockAfter(uint16_t opcode, uint32_t step = 1000)
     {
-        win::SetPumpPassHook(
+        testkit::SetPumpPassHook(
             [this, opcode, step]
             {
                 if (Sent(opcode))
@@ -406,7 +407,7 @@ TEST_F(CharacterSelectEntryTest, EveryExitOfTheWait)
         ThePlayerData->Level = 0;
         auto moved = std::make_shared<bool>(false);
         auto answered = std::make_shared<bool>(false);
-        win::SetPumpPassHook(
+        testkit::SetPumpPassHook(
             [this, c, moved, answered]
             {
                 if (!Sent(0x0104))
@@ -427,7 +428,7 @@ TEST_F(CharacterSelectEntryTest, EveryExitOfTheWait)
                 }
             });
         EXPECT_EQ(ClickStart(), c.result);
-        win::SetPumpPassHook(nullptr);
+        testkit::SetPumpPassHook(nullptr);
         EXPECT_EQ(ScreenState, StateSelect);
         EXPECT_EQ(WorldRequest, c.request);
         if (*c.box)
@@ -510,7 +511,7 @@ TEST_F(CharacterSelectTest, RefusedOrUnansweredDeleteChangesNothing)
     AnswerOnce(0x0103, [] { TheNetWork->OnChar_Delete(1, 31); });
     // The refusal leaves the state alone: the wait ends at its limit.
     auto refused = std::make_shared<bool>(false);
-    win::SetPumpPassHook(
+    testkit::SetPumpPassHook(
         [this, refused]
         {
             if (!Sent(0x0103))
@@ -706,7 +707,7 @@ TEST_F(CharacterSelectTest, ListWaitGivesUpAfter30Seconds)
     Fill(0, 11, "Anna");
     Slot(1).Occupied = 1;
     Make();
-    win::SetPumpPassHook([this] { AdvanceClock(1000); });
+    testkit::SetPumpPassHook([this] { AdvanceClock(1000); });
     EXPECT_FALSE(screen->Init());
     EXPECT_TRUE(Shown("Character Data Receving Error"));
     EXPECT_GE(now - 1000, 30000u);

@@ -19,6 +19,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/Writers.h"
@@ -49,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        win::SetPumpPassHook(nullptr);
+        testkit::SetPumpPassHook(nullptr);
         platform::msgbox::ClearShownBoxes();
         platform::msgbox::SetHeadlessOverride(-1);
         PreGameScreenFixture::TearDown();

@@ -17,6 +17,7 @@
 #include "shell/SysMsg.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/ErrorMessageAnswers.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SysMsgStub.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CLogin.h"
@@ -32,7 +33,7 @@ protected:
     LoginScreenTest() : PreGameScreenFixture({.playerData = false, .appActive = true}) {}
 
     // Runs the hook on every pass of the screen's waits.
-    static void OnPass(std::function<void()> hook) { win::SetPumpPassHook(std::move(hook)); }
+    static void OnPass(std::function<void()> hook) { testkit::SetPumpPassHook(std::move(hook)); }
     static std::string Opcodes(const testkit::CapturingSender& sent)
     {
         std::string out;

@@ -18,6 +18,7 @@
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/ScopedConnection.h"
 #include "ui/framework/MessageBox.h"
 
@@ -54,7 +55,7 @@ protected:
     // Takes back whatever the suite left made, its own feature table included.
     void TearDown() override
     {
-        platform::window::SetPumpPassHook(nullptr);
+        testkit::SetPumpPassHook(nullptr);
         delete TheGlobalDefine;
         TheGlobalDefine = nullptr;
         delete TheNetWork;

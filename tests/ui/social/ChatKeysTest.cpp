@@ -9,6 +9,7 @@
 #include "platform/window/Window.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/SmallWorld.h"

@@ -11,6 +11,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
+#include "tests/kit/Introspection.h"
 #include "tests/kit/MessageFolderFixture.h"
 #include "tests/kit/ProcessState.h"
 #include "tools/mkdata/Writers.h"

@@ -13,8 +13,8 @@
 #include "engine/CTextInput.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/SysMsgStub.h"
+#include "tests/kit/standins/CChatStandIn.h"
 #include "ui/social/CSheetGuild.h"
-#include "ui/social/standins/CChatStandIn.h"
 
 namespace sheetguildtest
 {

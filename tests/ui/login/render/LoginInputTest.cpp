@@ -8,6 +8,7 @@
 #include "engine/CTextInput.h"
 #include "platform/window/Window.h"
 #include "shell/GameWindowState.h"
+#include "tests/kit/Introspection.h"
 #include "ui/login/CLogin.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/hud/standins/CStandInSlots.h"
+#include "tests/kit/standins/CStandInSlots.h"
 
 // The revolver slots.
 // The stand-in the framework tests put in its row, to drive the manager's drag routing with

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/hud/standins/CStandInSlots.h"
+#include "tests/kit/standins/CStandInSlots.h"
 
 // The potion slots.
 // The stand-in the framework tests put in its row, to drive the manager's drag routing with

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/hud/standins/CStandInSlots.h"
+#include "tests/kit/standins/CStandInSlots.h"
 
 // A quick-slot bar as the framework tests use it in place of CQuickSlot: a dragged rectangle of
 // its own colour (CStandInWindow) whose drops take what a test says; bar 0 the main bar (with its

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the tests ask of the program's modules beyond what the program itself uses: putting a
+// module back to its start-up state and asking whether it is there (the kit's state check, see
+// ProcessState.h). The modules define these functions beside their state; no program header
+// declares them, so only the tests (through the kit) reach them.
+
+#include <string>
+
+namespace platform::window
+{
+// Empties the queue, destroys every window and forgets the input layer's keys and buttons.
+void ResetForTest();
+// True when no window is open, no message waits and no key is held: as a fresh process finds the
+// window layer.
+bool AtRestForTest();
+} // namespace platform::window
+
+namespace platform
+{
+// Which of the clock's replaceable sources (tick, counter, sleep, wall time) is installed (a test
+// puts back the real sources before it ends).
+void ClockSourcesForTest(bool& tick, bool& perf, bool& sleep, bool& wall);
+
+// For tests that run the client's entry in their own process: the path ExecutablePath reports
+// instead, so that the files beside the executable (CONFIG.INI) are the test's; empty restores the
+// real one.
+void SetExecutablePathForTest(const std::string& path);
+} // namespace platform
+
+// True when no key or button is held or waits for a read, no motion or wheel waits, and the cursor
+// is neither clipped nor hidden: as a fresh process finds the input layer.
+bool InputAtRestForTest();
+
+// The frame timer back to its state at program start (stopped, the counter asked again), and
+// whether it is there (stopped, no count taken; the frequency asked or not).
+void GameTimerResetForTest();
+bool GameTimerAtRestForTest();
+
+// The connection back to the start-up state: socket closed, buffers and backlog empty, reply gate
+// free; the receiver and the cipher kept.
+void TollanNet_ResetForTest();
+
+// Deletes the screen machine and puts the main loop's shell values back to their start.
+void ResetGameLoopForTest();
