@@ -372,6 +372,7 @@ void FillWindowMakers()
     for (auto family : kRequestFamilies)
         for (const RequestCodeRow& row : family())
             WindowMakers.SetRequest(row.code, row.row);
+    WindowMakers.SetPetitionBox(&CGMInterFace::Make);
 }
 
 bool WindowMakersFilled()
@@ -384,7 +385,7 @@ bool WindowMakersFilled()
         for (const RequestCodeRow& row : family())
             if (!SameRow(WindowMakers.Request(row.code), row.row))
                 return false;
-    return true;
+    return WindowMakers.PetitionBox() == &CGMInterFace::Make;
 }
 
 // The player data's questions to the options sheet, its forwards into the union-party group window, the
@@ -607,10 +608,6 @@ const SeamRow kSeams[] = {
      [] { FillWindowMakers(); },
      [] { WindowMakers.Clear(); },
      [] { return WindowMakersFilled(); }},
-    {"petition box (ui/framework -> ui/social)",
-     [] { MakePetitionBox = &CGMInterFace::Make; },
-     [] { MakePetitionBox = nullptr; },
-     [] { return MakePetitionBox == &CGMInterFace::Make; }},
     {"screen makers (the screen machine -> the screens)",
      [] { if (TheScreenMachine) TheScreenMachine->makers = RealScreenMakers(); },
      [] { if (TheScreenMachine) TheScreenMachine->makers = ScreenMakers{}; },

@@ -93,7 +93,6 @@ ALLOWED = (
         net_handlers: WarManagerAnswer
         render: GroundHeight
         ui_framework: CursorWorld
-        ui_framework: MakePetitionBox
         ui_framework: WindowMakers
         world: WorldInterface
         world: WorldOverlay

@@ -40,6 +40,7 @@ void CWindowMakers::Clear()
 {
     m_windows.fill(nullptr);
     m_requests.fill(RequestRow{});
+    m_petitionBox = nullptr;
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const

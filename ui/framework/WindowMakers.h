@@ -8,7 +8,8 @@
 // PendingUiRequest): the family's handling of that code, which opens, feeds and closes its
 // windows in the manager's on-demand slots, and the maker of the code's window, which the
 // manager holds and drives as a CNpcWindow; a code whose row has no maker opens the window class
-// its family names for it. The program fills the whole table at start-up (InstallSeams) with each
+// its family names for it. A row for the GM petition box, which the manager hosts outside its
+// windows (IPetitionBox.h). The program fills the whole table at start-up (InstallSeams) with each
 // family's rows; an empty window row leaves the manager without that window, and a request code
 // without a row counts as no request.
 
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+
+#include "ui/framework/IPetitionBox.h"
 
 class CWindow;
 class CNpcWindow;
@@ -67,6 +70,9 @@ public:
     void SetRequest(int32_t code, RequestRow row);
     WindowMaker Window(int32_t windowId) const;
     RequestRow Request(int32_t code) const;
+    // The petition box's row; while it is empty no box opens.
+    void SetPetitionBox(PetitionBoxMaker maker) { m_petitionBox = maker; }
+    PetitionBoxMaker PetitionBox() const { return m_petitionBox; }
     // Every row empty again.
     void Clear();
 
@@ -87,6 +93,7 @@ public:
 private:
     std::array<WindowMaker, kWindowRows> m_windows{};
     std::array<RequestRow, kRequestCodes> m_requests{};
+    PetitionBoxMaker m_petitionBox = nullptr;
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.

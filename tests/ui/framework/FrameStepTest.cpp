@@ -539,7 +539,7 @@ TEST_F(FrameStepTest, PetitionBoxOpensClosesAndComesBackWithAltQ)
     CNetWork net;
     CNetWork* before = TheNetWork;
     TheNetWork = &net;
-    MakePetitionBox = &PetitionBoxes::Make;
+    WindowMakers.SetPetitionBox(&PetitionBoxes::Make);
     PetitionBoxes::Opened().clear();
     PetitionBoxes::Answer() = 1;
     ThePlayerData->GmUserQueue.Add(Petition(1));
@@ -576,7 +576,7 @@ TEST_F(FrameStepTest, PetitionBoxOpensClosesAndComesBackWithAltQ)
     mgr->Process();
     EXPECT_FALSE(mgr->noticeState.gmDialog) << "the next one waits to be asked for";
 
-    MakePetitionBox = nullptr;
+    WindowMakers.SetPetitionBox(nullptr);
     TheNetWork = before;
 }
 
@@ -592,11 +592,11 @@ TEST_F(FrameStepTest, PetitionBoxClosesWhenItsPetitionLeavesTheList)
         ~Installed()
         {
             TheNetWork = before;
-            MakePetitionBox = nullptr;
+            WindowMakers.SetPetitionBox(nullptr);
         }
     } installed;
     TheNetWork = &net;
-    MakePetitionBox = &PetitionBoxes::Make;
+    WindowMakers.SetPetitionBox(&PetitionBoxes::Make);
     PetitionBoxes::Answer() = 1;
     struct Case
     {
