@@ -12,7 +12,6 @@
 #include "ui/framework/CItemDetailedView.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CNoticeState.h"
-#include "ui/framework/CTalk.h"
 #include "ui/framework/CTitleBar.h"
 #include "ui/framework/CTutorial.h"
 #include "ui/framework/CWindow.h"
@@ -243,8 +242,8 @@ public:
     std::array<CWindow*, kWindowSlots> zOrder{};
     std::array<CWindow*, kWindowSlots> windowIds{};
 
-    // The NPC dialog while open.
-    std::unique_ptr<CTalk> talk;
+    // The NPC dialog while open (its class and request step live with the service family).
+    std::unique_ptr<CWindow> talk;
     // On-demand windows by slot, null while closed; each family makes its own (RequestSteps.h).
     std::array<std::unique_ptr<CWindow>, kNpcSlots> npcWindows;
     CWindow* Npc(NpcSlot slot) const { return npcWindows[size_t(slot)].get(); }
@@ -289,13 +288,11 @@ private:
     int32_t ProcessPopupRequest(int32_t code);
     int32_t RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
                      const std::function<void(CMessage&)>& fill, const std::function<void(int32_t)>& answer);
-    int32_t ProcessNpcDialog();
     // True while one of the request popups is open (drawn above every window).
     bool PopupShown() const;
     // True while a window drawn above the popups (the tutorial, the detailed item view) lies over
     // the popup: its countdown and its buttons wait until the player can see it.
     bool PopupCovered(const CMessage& popup) const;
-    void OnNpcDialogAnswer(int32_t result);
     void DefaultRequest();
     // The reset confirmation answered with OK: the second question, or the reset itself.
     void ConfirmReset();

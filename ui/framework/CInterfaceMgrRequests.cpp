@@ -1,7 +1,7 @@
 // The modal boxes of the frame step and the pending-request switch: every request code becomes
 // its popup or window in the next frame, is fed every frame while it stays, sends the player's
-// answer and is closed when the code changes. The popups and the NPC dialog are the manager's
-// own; the window families handle their codes through the window-maker table.
+// answer and is closed when the code changes. The popups are the manager's own; the window
+// families handle their codes (the NPC dialog among them) through the window-maker table.
 
 #include <algorithm>
 #include <array>
@@ -28,7 +28,6 @@
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/NpcRecords.h"
-#include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowMakers.h"
 #include "world/CWorldMgr.h"
@@ -50,12 +49,6 @@ CPlayerData& Player()
 void Print(int32_t type, int32_t message)
 {
     PrintText(type, GetMsg(message));
-}
-
-bool MouseOver(const CWindow* w)
-{
-    const UiMouseState m = UiMouse();
-    return w && Contains(*w, m.x, m.y);
 }
 
 // The requester's name as the <p> argument; true when there is one.
@@ -326,8 +319,8 @@ void CInterfaceMgr::DefaultRequest()
         ThePlayerData->TalkNpcObjectId = 0;
 }
 
-// The popups, the mail-account question and the NPC dialog are the manager's own; every other
-// code is its window family's row of the window-maker table. A code without either is none.
+// The popups and the mail-account question are the manager's own; every other code is its window
+// family's row of the window-maker table. A code without either is none.
 int32_t CInterfaceMgr::ProcessPendingRequest()
 {
     const int32_t code = PendingUiRequest;
@@ -344,115 +337,9 @@ int32_t CInterfaceMgr::ProcessPendingRequest()
         return row.step(*this, code);
     if (IsPopupCode(code))
         return ProcessPopupRequest(code);
-    if (code == CodeOf(UiRequest::NpcDialog))
-        return ProcessNpcDialog();
     DefaultRequest();
     // A question that came while another was asked gets its box in the next frame.
     if (ThePlayerData)
         ThePlayerData->AskWaitingRequest();
     return GoOn;
-}
-
-int32_t CInterfaceMgr::ProcessNpcDialog()
-{
-    CPlayerData& pd = Player();
-    if (!talk)
-    {
-        talk = Make<CTalk>();
-        if (!talk)
-            return GoOn;
-        talk->Init(ScreenWidth / 2 - 125, ScreenHeight / 2 - 191, 250, 382);
-        talk->SetNpcName(pd.NpcName, int32_t(pd.NpcType), uint16_t(pd.NpcId));
-        // The buttons come without a record too (kind 14 has no table, and its service is the
-        // priest's): the quest button then stays disabled and a shop shows its plain caption.
-        const NPC_INFO* npc = TalkRecord(pd);
-        const int32_t hasQuest =
-            npc && pd.UpdateQuestMarks(*npc, int32_t(pd.NpcType), int32_t(pd.NpcId)) != 0 ? 1 : 0;
-        if (pd.NpcType == 1)
-            talk->SetShopButtons(npc ? ShopKindOf(*npc) : 0, hasQuest);
-        else
-            talk->SetServiceButtons(int32_t(pd.NpcType), hasQuest);
-        if (npc)
-        {
-            if (pd.NpcType == 2)
-            {
-                const int32_t faction = FactionOf(*npc);
-                if ((faction == 1 || faction == 2) && faction != int32_t(pd.Faction) + 1)
-                    talk->serviceButton.Enable(0);
-            }
-            talk->SetText(npc->Description);
-            talk->SetNpcFace(FaceOf(*npc, pd.NpcType));
-            // The quest dialog opened from this talk shows the same portrait.
-            pd.NpcFace = uint32_t(CurrentNpcFace);
-        }
-        return GoOn;
-    }
-    const int32_t r = talk->Process();
-    if (r == 100)
-        return EndConsumed;
-    if (r == 0)
-        return talk->IsMouseDownOver() || MouseOver(talk.get()) ? EndConsumed : GoOn;
-    SetUiRequest(UiRequest::None);
-    CloseWindow(talk);
-    if (r == 2 || r == 3)
-        OnNpcDialogAnswer(r);
-    return EndConsumed;
-}
-
-void CInterfaceMgr::OnNpcDialogAnswer(int32_t r)
-{
-    CPlayerData& pd = Player();
-    const int32_t type = int32_t(pd.NpcType);
-    const NPC_INFO* npc = TalkRecord(pd);
-    if (r == 3 && type != 13)
-    {
-        if (npc)
-            pd.TalkToQuestNpc(*npc, type, int32_t(pd.NpcId), pd.NpcObjectId);
-        return;
-    }
-    switch (type)
-    {
-    case 1:
-    {
-        const int32_t shop = npc ? ShopKindOf(*npc) : 0;
-        SetUiRequest(shop == 9                                  ? UiRequest::Bank
-                     : shop == 8                                ? UiRequest::EmblemShop
-                     : shop == 100                              ? UiRequest::EtinManager
-                     : shop == 117                              ? UiRequest::Auction
-                     : (shop == 15 || shop == 16 || shop == 20) ? UiRequest::RemakeMenu
-                                                                : UiRequest::Shop);
-        break;
-    }
-    case 2:
-        SetUiRequest(UiRequest::GateKeeper);
-        break;
-    case 3:
-        SetUiRequest(UiRequest::Repair);
-        SendChar_0555();
-        break;
-    case 4:
-        SendChar_0218();
-        if (pd.Level < 16 || pd.WarGradeFlag == 0)
-            SetUiRequest(UiRequest::WarManager);
-        break;
-    case 5:
-        SetUiRequest(UiRequest::Gambler);
-        break;
-    case 6:
-        SetUiRequest(pd.GetMapKind() == 1 ? UiRequest::GuildStore : UiRequest::Storage);
-        break;
-    case 11:
-        SetUiRequest(pd.GetMapKind() == 1 ? UiRequest::GuildManager : UiRequest::Guild);
-        break;
-    case 13:
-        resetConfirmState = r == 2 ? 1 : 3;
-        MsgArgV = r == 2 ? pd.FreeStatResets : pd.FreeSkillResets;
-        resetBox = Make<CMessageBox>(1, 255, 255, 255, GetMsg(r == 2 ? 5172 : 5173));
-        break;
-    case 14:
-        SendPriest_0F01();
-        break;
-    default:
-        break; // 7 to 10 and 12 offer no service
-    }
 }

@@ -28,6 +28,7 @@
 #include "ui/services/CRuneMix.h"
 #include "ui/services/CSavePos.h"
 #include "ui/services/CWarManager.h"
+#include "ui/services/NpcDialogStep.h"
 
 using namespace requeststeps;
 
@@ -259,6 +260,7 @@ int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kServiceRows[] = {
+    {CodeOf(UiRequest::NpcDialog),    {&NpcDialogStep, nullptr, nullptr, nullptr}},
     {CodeOf(UiRequest::SavePoint),    {&SavePointStep, nullptr, nullptr, &MakeNpcWindowOf<CSavePos>}},
     {CodeOf(UiRequest::Repair),       {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); },
                                        nullptr, &MakeNpcWindowOf<CRepair>}},

@@ -140,11 +140,11 @@ TEST_F(InterfaceWiringTest, WindowMakerRowsMakeTheBuiltWindows)
     EXPECT_NE(dynamic_cast<CSheetOption*>(options->Window()), nullptr);
     for (int32_t id : {int32_t(WindowItemDetailedView), 23, -1, CWindowMakers::kWindowRows})
         EXPECT_EQ(WindowMakers.MakeWindow(id), nullptr) << id;
-    // Request rows: the families' codes are filled; the manager's own codes (popups, the NPC
-    // dialog), codes without a window and codes out of range are not.
-    for (int32_t code : {0, 1, 29, 100, 116, -1, CWindowMakers::kRequestCodes})
+    // Request rows: the families' codes (the NPC dialog among them) are filled; the manager's own
+    // codes (popups), codes without a window and codes out of range are not.
+    for (int32_t code : {0, 1, 29, 116, -1, CWindowMakers::kRequestCodes})
         EXPECT_EQ(WindowMakers.Request(code).step, nullptr) << code;
-    for (int32_t code : {12, 17, 20, 27, 101, 102, 112, 117, 126})
+    for (int32_t code : {12, 17, 20, 27, 100, 101, 102, 112, 117, 126})
         EXPECT_NE(WindowMakers.Request(code).step, nullptr) << code;
     EXPECT_NE(WindowMakers.MakeWindow(RowGuildRankMini), nullptr);
     WindowMakers.SetWindow(WindowItemDetailedView, &MakePlainWindow);
