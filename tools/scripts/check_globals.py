@@ -70,7 +70,7 @@ ALLOWED = (
         render: TheScreenDistortion
         render: TheTextureList
         ui_framework: TheCursor
-        ui_framework: TheItemDetailedView
+        ui_sheets: TheItemDetailedView
         ui_social: TheMessageMgr
         world: TheWorldFacts
         world: TheWorldMgr

@@ -9,7 +9,6 @@
 #include "ui/framework/CContextMenu.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CInterfaceHolder.h"
-#include "ui/framework/CItemDetailedView.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CNoticeState.h"
 #include "ui/framework/CTitleBar.h"
@@ -268,7 +267,8 @@ public:
     CTitleBar titleBar;
     std::unique_ptr<CWindow> guildRankMini;
     std::unique_ptr<CWindow> attackAlert;
-    std::unique_ptr<CItemDetailedView> itemDetailedView;
+    // The detailed item view (window id 29, a row of the sheets family).
+    std::unique_ptr<CWindow> itemDetailedView;
     std::unique_ptr<CWindow> slotEffect;
 
 private:
