@@ -191,6 +191,15 @@ public:
     }
     template <class T> void CloseBox(std::unique_ptr<T>& slot) { slot.reset(); }
 
+    // A question popup of kind `kind` for the pending code, in its slot: made and filled in the
+    // first frame, then run until the player answers (the code ends, the popup closes and the
+    // answer goes to `answer` with 1 or 2). The request switch's step values.
+    int32_t RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
+                     const std::function<void(CMessage&)>& fill, const std::function<void(int32_t)>& answer);
+    // True while a window drawn above the popups (the tutorial, the detailed item view) lies over
+    // the popup: its countdown and its buttons wait until the player can see it.
+    bool PopupCovered(const CMessage& popup) const;
+
     // The item mall of the service region: the web shop viewer in region 4, else the point shop.
     CWindow* ItemMall() const;
 
@@ -247,7 +256,7 @@ public:
     std::array<std::unique_ptr<CWindow>, kNpcSlots> npcWindows;
     CWindow* Npc(NpcSlot slot) const { return npcWindows[size_t(slot)].get(); }
     std::unique_ptr<CWindow>& NpcHeld(NpcSlot slot) { return npcWindows[size_t(slot)]; }
-    // Confirmation popups, one per group of request codes.
+    // Confirmation popups, one per group of request codes; the codes' families run them.
     std::unique_ptr<CMessage> popup1, popup2, popup3, popup4, popup5, popupDuel, popup10, popup11, popup16,
         popup22, popup23;
     // The request code the switch served last; a code that replaces it closes the popups first.
@@ -285,14 +294,8 @@ private:
     int32_t ProcessEscape();
     // The request switch: kRequestGoOn lets the frame go on, 0 ends it free, 1 ends it consumed.
     int32_t ProcessPendingRequest();
-    int32_t ProcessPopupRequest(int32_t code);
-    int32_t RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
-                     const std::function<void(CMessage&)>& fill, const std::function<void(int32_t)>& answer);
     // True while one of the request popups is open (drawn above every window).
     bool PopupShown() const;
-    // True while a window drawn above the popups (the tutorial, the detailed item view) lies over
-    // the popup: its countdown and its buttons wait until the player can see it.
-    bool PopupCovered(const CMessage& popup) const;
     void DefaultRequest();
     // The reset confirmation answered with OK: the second question, or the reset itself.
     void ConfirmReset();

@@ -141,11 +141,11 @@ TEST_F(InterfaceWiringTest, WindowMakerRowsMakeTheBuiltWindows)
     EXPECT_NE(WindowMakers.Window(WindowItemDetailedView), nullptr);
     for (int32_t id : {int32_t(WindowRuneMix), 23, -1, CWindowMakers::kWindowRows})
         EXPECT_EQ(WindowMakers.MakeWindow(id), nullptr) << id;
-    // Request rows: the families' codes (the NPC dialog among them) are filled; the manager's own
-    // codes (popups), codes without a window and codes out of range are not.
-    for (int32_t code : {0, 1, 29, 116, -1, CWindowMakers::kRequestCodes})
+    // Request rows: the families' codes (the popups' questions and the NPC dialog among them) are
+    // filled; codes without a window and codes out of range are not.
+    for (int32_t code : {0, 116, -1, CWindowMakers::kRequestCodes})
         EXPECT_EQ(WindowMakers.Request(code).step, nullptr) << code;
-    for (int32_t code : {12, 17, 20, 27, 100, 101, 102, 112, 117, 126})
+    for (int32_t code : {1, 5, 12, 17, 20, 22, 23, 27, 29, 100, 101, 102, 112, 117, 126})
         EXPECT_NE(WindowMakers.Request(code).step, nullptr) << code;
     EXPECT_NE(WindowMakers.MakeWindow(RowGuildRankMini), nullptr);
     WindowMakers.SetWindow(WindowRuneMix, &MakePlainWindow);
