@@ -124,7 +124,7 @@ public:
         CInterfaceMgr* mgr = holder ? holder->InterfaceMgr.get() : nullptr;
         if (!mgr || !TutorialLevelUp || mgr->tutorial)
             return;
-        mgr->tutorial = std::make_unique<CTutorial>(kLevelUpTutorial);
+        mgr->tutorial = WindowMakers.MakeTutorial(kLevelUpTutorial);
         if (mgr->sheetStatus && !mgr->sheetStatus->visible)
         {
             mgr->sheetStatus->visible = 1;
@@ -373,6 +373,7 @@ void FillWindowMakers()
         for (const RequestCodeRow& row : family())
             WindowMakers.SetRequest(row.code, row.row);
     WindowMakers.SetPetitionBox(&CGMInterFace::Make);
+    WindowMakers.SetTutorial(&MakeTutorialWindow);
 }
 
 bool WindowMakersFilled()
@@ -385,7 +386,8 @@ bool WindowMakersFilled()
         for (const RequestCodeRow& row : family())
             if (!SameRow(WindowMakers.Request(row.code), row.row))
                 return false;
-    return WindowMakers.PetitionBox() == &CGMInterFace::Make;
+    return WindowMakers.PetitionBox() == &CGMInterFace::Make &&
+           WindowMakers.Tutorial() == &MakeTutorialWindow;
 }
 
 // The player data's questions to the options sheet, its forwards into the union-party group window, the

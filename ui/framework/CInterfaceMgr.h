@@ -12,7 +12,6 @@
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CNoticeState.h"
 #include "ui/framework/CTitleBar.h"
-#include "ui/framework/CTutorial.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/IFrameWindow.h"
 #include "ui/framework/IInventoryWindow.h"
@@ -268,7 +267,8 @@ public:
     std::unique_ptr<CWindow> unionPartyWhole;
     std::unique_ptr<CWindow> unionPartyInfo;
     std::unique_ptr<CContextMenu> contextMenu;
-    std::unique_ptr<CTutorial> tutorial;
+    // The tutorial while open (the window-maker table's tutorial row).
+    std::unique_ptr<CWindow> tutorial;
     // Modal boxes: the reset confirmation, the plain notice and the mail-account question.
     std::unique_ptr<CMessageBox> resetBox, noticeBox, mailAccountBox;
     // 0 none, 1 stat reset asked, 2 confirmed once, 3 skill reset asked, 4 confirmed once.

@@ -96,7 +96,7 @@ void CInterfaceMgr::InitNotice()
     const std::string show =
         platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_NOTICE", "TRUE", ConfigIniPath);
     if (show == "TRUE")
-        noticeState.noticeWindow = Make<CNoticeWindow>();
+        noticeState.noticeWindow = WindowMakers.MakeWindow(RowStartNotice);
 }
 
 void CInterfaceMgr::FreeNoticeState()
