@@ -124,7 +124,7 @@ public:
         CInterfaceMgr* mgr = holder ? holder->InterfaceMgr.get() : nullptr;
         if (!mgr || !TutorialLevelUp || mgr->tutorial)
             return;
-        mgr->tutorial = std::make_unique<CTutorial>(kLevelUpTutorial);
+        mgr->tutorial = WindowMakers.MakeTutorial(kLevelUpTutorial);
         if (mgr->sheetStatus && !mgr->sheetStatus->visible)
         {
             mgr->sheetStatus->visible = 1;
@@ -372,6 +372,8 @@ void FillWindowMakers()
     for (auto family : kRequestFamilies)
         for (const RequestCodeRow& row : family())
             WindowMakers.SetRequest(row.code, row.row);
+    WindowMakers.SetPetitionBox(&CGMInterFace::Make);
+    WindowMakers.SetTutorial(&MakeTutorialWindow);
 }
 
 bool WindowMakersFilled()
@@ -384,7 +386,8 @@ bool WindowMakersFilled()
         for (const RequestCodeRow& row : family())
             if (!SameRow(WindowMakers.Request(row.code), row.row))
                 return false;
-    return true;
+    return WindowMakers.PetitionBox() == &CGMInterFace::Make &&
+           WindowMakers.Tutorial() == &MakeTutorialWindow;
 }
 
 // The player data's questions to the options sheet, its forwards into the union-party group window, the
@@ -607,10 +610,6 @@ const SeamRow kSeams[] = {
      [] { FillWindowMakers(); },
      [] { WindowMakers.Clear(); },
      [] { return WindowMakersFilled(); }},
-    {"petition box (ui/framework -> ui/social)",
-     [] { MakePetitionBox = &CGMInterFace::Make; },
-     [] { MakePetitionBox = nullptr; },
-     [] { return MakePetitionBox == &CGMInterFace::Make; }},
     {"screen makers (the screen machine -> the screens)",
      [] { if (TheScreenMachine) TheScreenMachine->makers = RealScreenMakers(); },
      [] { if (TheScreenMachine) TheScreenMachine->makers = ScreenMakers{}; },

@@ -9,8 +9,8 @@
 #include "platform/region/ServiceRegion.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/kit/ProgramTaps.h"
-#include "ui/framework/CNoticeWindow.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/hud/CNoticeWindow.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -71,7 +71,7 @@ ALLOWED = (
         render: TheScreenDistortion
         render: TheTextureList
         ui_framework: TheCursor
-        ui_framework: TheItemDetailedView
+        ui_sheets: TheItemDetailedView
         ui_social: TheMessageMgr
         world: TheWorldFacts
         world: TheWorldMgr
@@ -94,7 +94,6 @@ ALLOWED = (
         net_handlers: WarManagerAnswer
         render: GroundHeight
         ui_framework: CursorWorld
-        ui_framework: MakePetitionBox
         ui_framework: WindowMakers
         world: WorldInterface
         world: WorldOverlay

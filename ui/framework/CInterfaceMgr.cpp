@@ -58,7 +58,7 @@ CInterfaceMgr::CInterfaceMgr()
     if (sheetOption)
         sheetOption->SetOwner(this);
     mapBoard = WindowMakers.MakeWindowAs<IMapBoard>(WindowMapBoard);
-    itemDetailedView = Make<CItemDetailedView>();
+    itemDetailedView = WindowMakers.MakeWindow(WindowItemDetailedView);
     if (quickSlot && quickSlotPlus)
         quickSlotPlus->visible = PlusBarShown();
 

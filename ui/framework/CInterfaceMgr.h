@@ -9,12 +9,9 @@
 #include "ui/framework/CContextMenu.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CInterfaceHolder.h"
-#include "ui/framework/CItemDetailedView.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CNoticeState.h"
-#include "ui/framework/CTalk.h"
 #include "ui/framework/CTitleBar.h"
-#include "ui/framework/CTutorial.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/IFrameWindow.h"
 #include "ui/framework/IInventoryWindow.h"
@@ -193,6 +190,15 @@ public:
     }
     template <class T> void CloseBox(std::unique_ptr<T>& slot) { slot.reset(); }
 
+    // A question popup of kind `kind` for the pending code, in its slot: made and filled in the
+    // first frame, then run until the player answers (the code ends, the popup closes and the
+    // answer goes to `answer` with 1 or 2). The request switch's step values.
+    int32_t RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
+                     const std::function<void(CMessage&)>& fill, const std::function<void(int32_t)>& answer);
+    // True while a window drawn above the popups (the tutorial, the detailed item view) lies over
+    // the popup: its countdown and its buttons wait until the player can see it.
+    bool PopupCovered(const CMessage& popup) const;
+
     // The item mall of the service region: the web shop viewer in region 4, else the point shop.
     CWindow* ItemMall() const;
 
@@ -243,13 +249,13 @@ public:
     std::array<CWindow*, kWindowSlots> zOrder{};
     std::array<CWindow*, kWindowSlots> windowIds{};
 
-    // The NPC dialog while open.
-    std::unique_ptr<CTalk> talk;
+    // The NPC dialog while open (its class and request step live with the service family).
+    std::unique_ptr<CWindow> talk;
     // On-demand windows by slot, null while closed; each family makes its own (RequestSteps.h).
     std::array<std::unique_ptr<CWindow>, kNpcSlots> npcWindows;
     CWindow* Npc(NpcSlot slot) const { return npcWindows[size_t(slot)].get(); }
     std::unique_ptr<CWindow>& NpcHeld(NpcSlot slot) { return npcWindows[size_t(slot)]; }
-    // Confirmation popups, one per group of request codes.
+    // Confirmation popups, one per group of request codes; the codes' families run them.
     std::unique_ptr<CMessage> popup1, popup2, popup3, popup4, popup5, popupDuel, popup10, popup11, popup16,
         popup22, popup23;
     // The request code the switch served last; a code that replaces it closes the popups first.
@@ -261,7 +267,8 @@ public:
     std::unique_ptr<CWindow> unionPartyWhole;
     std::unique_ptr<CWindow> unionPartyInfo;
     std::unique_ptr<CContextMenu> contextMenu;
-    std::unique_ptr<CTutorial> tutorial;
+    // The tutorial while open (the window-maker table's tutorial row).
+    std::unique_ptr<CWindow> tutorial;
     // Modal boxes: the reset confirmation, the plain notice and the mail-account question.
     std::unique_ptr<CMessageBox> resetBox, noticeBox, mailAccountBox;
     // 0 none, 1 stat reset asked, 2 confirmed once, 3 skill reset asked, 4 confirmed once.
@@ -269,7 +276,8 @@ public:
     CTitleBar titleBar;
     std::unique_ptr<CWindow> guildRankMini;
     std::unique_ptr<CWindow> attackAlert;
-    std::unique_ptr<CItemDetailedView> itemDetailedView;
+    // The detailed item view (window id 29, a row of the sheets family).
+    std::unique_ptr<CWindow> itemDetailedView;
     std::unique_ptr<CWindow> slotEffect;
 
 private:
@@ -286,16 +294,8 @@ private:
     int32_t ProcessEscape();
     // The request switch: kRequestGoOn lets the frame go on, 0 ends it free, 1 ends it consumed.
     int32_t ProcessPendingRequest();
-    int32_t ProcessPopupRequest(int32_t code);
-    int32_t RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
-                     const std::function<void(CMessage&)>& fill, const std::function<void(int32_t)>& answer);
-    int32_t ProcessNpcDialog();
     // True while one of the request popups is open (drawn above every window).
     bool PopupShown() const;
-    // True while a window drawn above the popups (the tutorial, the detailed item view) lies over
-    // the popup: its countdown and its buttons wait until the player can see it.
-    bool PopupCovered(const CMessage& popup) const;
-    void OnNpcDialogAnswer(int32_t result);
     void DefaultRequest();
     // The reset confirmation answered with OK: the second question, or the reset itself.
     void ConfirmReset();

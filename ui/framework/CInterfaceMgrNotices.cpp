@@ -25,6 +25,7 @@
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiShell.h"
+#include "ui/framework/WindowMakers.h"
 #include "world/CWorldMgr.h"
 
 using namespace uihelpers;
@@ -95,7 +96,7 @@ void CInterfaceMgr::InitNotice()
     const std::string show =
         platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_NOTICE", "TRUE", ConfigIniPath);
     if (show == "TRUE")
-        noticeState.noticeWindow = Make<CNoticeWindow>();
+        noticeState.noticeWindow = WindowMakers.MakeWindow(RowStartNotice);
 }
 
 void CInterfaceMgr::FreeNoticeState()
@@ -176,19 +177,18 @@ void CInterfaceMgr::ClosePetitionBoxWhenItsPetitionLeft()
 
 void CInterfaceMgr::OpenPetitionBoxWhenAsked()
 {
-    if (TheNetWork && TheNetWork->PetitionBoxRequested && ThePlayerData && MakePetitionBox)
+    const PetitionBoxMaker makeBox = WindowMakers.PetitionBox();
+    if (TheNetWork && TheNetWork->PetitionBoxRequested && ThePlayerData && makeBox)
     {
         ThePlayerData->GmUserQueue.First();
         if (USER_QUQUE* oldest = ThePlayerData->GmUserQueue.Current())
-            noticeState.gmDialog = MakePetitionBox(*oldest);
+            noticeState.gmDialog = makeBox(*oldest);
     }
     // Left Alt with Q asks for the box again (it opens on the next frame).
     const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
     if (keyboard && TheNetWork && keyboard->IsKeyDown(KeyCode::LMenu) && keyboard->IsKeyPressed(KeyCode::Q))
         TheNetWork->PetitionBoxRequested = 1;
 }
-
-PetitionBoxMaker MakePetitionBox = nullptr;
 
 void CInterfaceMgr::OpenRevivalPrompt(int32_t type, int32_t message)
 {

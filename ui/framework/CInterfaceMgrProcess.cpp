@@ -65,7 +65,7 @@ void CInterfaceMgr::ProcessTutorial(int32_t& result)
                 kind = 3;
         }
         if (kind >= 0)
-            tutorial = Make<CTutorial>(kind);
+            tutorial = WindowMakers.MakeTutorial(kind);
         return;
     }
     const int32_t r = tutorial->Process();

@@ -1,7 +1,8 @@
 // The modal boxes of the frame step and the pending-request switch: every request code becomes
 // its popup or window in the next frame, is fed every frame while it stays, sends the player's
-// answer and is closed when the code changes. The popups and the NPC dialog are the manager's
-// own; the window families handle their codes through the window-maker table.
+// answer and is closed when the code changes. The window families handle every code (the popups'
+// questions and the NPC dialog among them) through the window-maker table; the manager keeps the
+// popup slots, runs a popup for its family and closes the popups when the code changes.
 
 #include <algorithm>
 #include <array>
@@ -27,14 +28,10 @@
 #include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/InterfaceHelpers.h"
-#include "ui/framework/NpcRecords.h"
-#include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowMakers.h"
-#include "world/CWorldMgr.h"
 
 using namespace uihelpers;
-using namespace npcrecords;
 
 namespace
 {
@@ -50,29 +47,6 @@ CPlayerData& Player()
 void Print(int32_t type, int32_t message)
 {
     PrintText(type, GetMsg(message));
-}
-
-bool MouseOver(const CWindow* w)
-{
-    const UiMouseState m = UiMouse();
-    return w && Contains(*w, m.x, m.y);
-}
-
-// The requester's name as the <p> argument; true when there is one.
-bool NameArgument()
-{
-    const char* name = Player().RequesterName;
-    SetMsgArg(MsgArgP, name);
-    return name[0] != '\0';
-}
-
-// The codes the manager answers with its own popups and boxes.
-bool IsPopupCode(int32_t code)
-{
-    const auto is = [code](UiRequest r) { return code == CodeOf(r); };
-    return (code >= CodeOf(UiRequest::GuildConfirm) && code <= CodeOf(UiRequest::FriendRequest)) ||
-           is(UiRequest::MemberRequest) || is(UiRequest::ItemUseQuestion) || is(UiRequest::PortalQuestion) ||
-           is(UiRequest::UnionPartyInvitation) || is(UiRequest::MailAccountQuestion);
 }
 
 } // namespace
@@ -187,136 +161,6 @@ bool CInterfaceMgr::PopupCovered(const CMessage& popup) const
     return false;
 }
 
-// First line of a popup.
-static void FirstLine(CMessage& m, const char* text)
-{
-    if (CStaticText* line = m.GetLine(0))
-    {
-        line->Clear();
-        line->SetText(text);
-    }
-}
-
-int32_t CInterfaceMgr::ProcessPopupRequest(int32_t requestCode)
-{
-    const UiRequest code = static_cast<UiRequest>(requestCode);
-    CPlayerData& pd = Player();
-    switch (code)
-    {
-    case UiRequest::GuildConfirm:
-        return RunPopup(
-            popup1, 4,
-            [&](CMessage& m)
-            {
-                std::string text = std::string(pd.RequesterName) + " " + GetMsg(8034);
-                FirstLine(m, text.c_str());
-            },
-            [](int32_t r) { SendGuild_0D22(r == 1 ? 1 : 0); });
-    case UiRequest::GuildInvitation:
-        return RunPopup(
-            popup2, 24, [](CMessage& m) { m.SetCustomText(GetMsg(10106)); },
-            [](int32_t r) { SendGuild_InviteAnswer(r == 1 ? 1 : 0); });
-    case UiRequest::GuildJoin:
-        return RunPopup(
-            popup3, 4, [](CMessage& m) { FirstLine(m, GetMsg(8034)); },
-            [](int32_t r) { SendGuild_0D06(r == 1 ? 1 : 0); });
-    case UiRequest::PartyInvitation:
-    case UiRequest::UnionPartyInvitation:
-        return RunPopup(
-            popup4, 4, [](CMessage& m) { FirstLine(m, GetMsg(NameArgument() ? 204 : 10007)); },
-            [code, &pd](int32_t r)
-            {
-                if (code == UiRequest::PartyInvitation)
-                    SendParty_Answer(uint8_t(r - 1), pd.OwnId);
-                else
-                    SendUnionParty_Answer(uint8_t(r - 1), pd.OwnId);
-                if (r == 2)
-                    Print(7, 208);
-            });
-    case UiRequest::TradeQuestion:
-        return RunPopup(
-            popup5, 4, [](CMessage& m) { FirstLine(m, GetMsg(NameArgument() ? 210 : 10008)); },
-            [](int32_t r)
-            {
-                SendTrade_Answer(uint8_t(r - 1));
-                if (r == 2)
-                    Print(7, 300);
-            });
-    case UiRequest::DuelIncoming:
-    case UiRequest::GuildDuelIncoming:
-        return RunPopup(popupDuel, 20, nullptr,
-                        [code](int32_t r)
-                        {
-                            if (code == UiRequest::DuelIncoming)
-                                SendDuel_Answer(r == 1 ? 1 : 0);
-                            else
-                                SendGuildDuel_Answer(r == 1 ? 1 : 0);
-                            if (r == 2)
-                                Print(7, code == UiRequest::DuelIncoming ? 5176 : 5306);
-                        });
-    case UiRequest::DuelOwnRequest:
-    case UiRequest::GuildDuelOwnRequest:
-        return RunPopup(popupDuel, 21, nullptr, nullptr);
-    case UiRequest::Char021DQuestion:
-        return RunPopup(
-            popup10, 4,
-            [&](CMessage& m) { FirstLine(m, (std::string(pd.RequesterName) + GetMsg(5367)).c_str()); },
-            [](int32_t r)
-            {
-                SendChar_021E(r == 1 ? 0 : 1);
-                Print(7, r == 1 ? 5369 : 5368);
-            });
-    case UiRequest::FriendRequest:
-        return RunPopup(
-            popup11, 4,
-            [&](CMessage& m) { FirstLine(m, (std::string(pd.RequesterName) + GetMsg(10009)).c_str()); },
-            [](int32_t r)
-            {
-                SendFriend_AddAnswer(r == 1 ? 1 : 0);
-                if (r != 1)
-                    Print(7, 5175);
-            });
-    case UiRequest::MemberRequest:
-        return RunPopup(
-            popup16, 23, [](CMessage&) { NameArgument(); },
-            [](int32_t r)
-            {
-                if (!TheWorldMgr->OwnCharacter ||
-                    TheWorldMgr->OwnCharacter->ActionState == CharacterAction::Dead)
-                    return;
-                SendChar_0224(r == 1 ? 0 : 1);
-            });
-    case UiRequest::ItemUseQuestion:
-    {
-        const int32_t r = RunPopup(
-            popup22, 4, [](CMessage& m) { FirstLine(m, GetMsg(10100)); },
-            [&pd](int32_t r)
-            {
-                if (r == 1)
-                    SendItem_Use(pd.PendingItemBag, pd.PendingItemSlot);
-            });
-        return popup22 || r == EndConsumed ? EndConsumed : r;
-    }
-    case UiRequest::PortalQuestion:
-        return RunPopup(
-            popup23, 4, [](CMessage& m) { FirstLine(m, GetMsg(8043)); },
-            [this](int32_t r)
-            {
-                uint8_t zone = 0;
-                if (r == 1 && TheWorldMgr->ZoneAtOwnPosition(zone))
-                {
-                    CloseInventory();
-                    SendChar_0227(zone);
-                }
-            });
-    case UiRequest::MailAccountQuestion:
-        mailAccountBox = Make<CMessageBox>(1, 255, 255, 0, GetMsg(7142));
-        return EndConsumed;
-    default:
-        return GoOn;
-    }
-}
-
 void CInterfaceMgr::DefaultRequest()
 {
     if (chat && Npc(NpcCharChgSex))
@@ -326,8 +170,8 @@ void CInterfaceMgr::DefaultRequest()
         ThePlayerData->TalkNpcObjectId = 0;
 }
 
-// The popups, the mail-account question and the NPC dialog are the manager's own; every other
-// code is its window family's row of the window-maker table. A code without either is none.
+// Every code is its window family's row of the window-maker table (the popups' families fill the
+// manager's popup slots); a code without a row is none.
 int32_t CInterfaceMgr::ProcessPendingRequest()
 {
     const int32_t code = PendingUiRequest;
@@ -342,117 +186,9 @@ int32_t CInterfaceMgr::ProcessPendingRequest()
     }
     if (const RequestRow row = WindowMakers.Request(code); row.step)
         return row.step(*this, code);
-    if (IsPopupCode(code))
-        return ProcessPopupRequest(code);
-    if (code == CodeOf(UiRequest::NpcDialog))
-        return ProcessNpcDialog();
     DefaultRequest();
     // A question that came while another was asked gets its box in the next frame.
     if (ThePlayerData)
         ThePlayerData->AskWaitingRequest();
     return GoOn;
-}
-
-int32_t CInterfaceMgr::ProcessNpcDialog()
-{
-    CPlayerData& pd = Player();
-    if (!talk)
-    {
-        talk = Make<CTalk>();
-        if (!talk)
-            return GoOn;
-        talk->Init(ScreenWidth / 2 - 125, ScreenHeight / 2 - 191, 250, 382);
-        talk->SetNpcName(pd.NpcName, int32_t(pd.NpcType), uint16_t(pd.NpcId));
-        // The buttons come without a record too (kind 14 has no table, and its service is the
-        // priest's): the quest button then stays disabled and a shop shows its plain caption.
-        const NPC_INFO* npc = TalkRecord(pd);
-        const int32_t hasQuest =
-            npc && pd.UpdateQuestMarks(*npc, int32_t(pd.NpcType), int32_t(pd.NpcId)) != 0 ? 1 : 0;
-        if (pd.NpcType == 1)
-            talk->SetShopButtons(npc ? ShopKindOf(*npc) : 0, hasQuest);
-        else
-            talk->SetServiceButtons(int32_t(pd.NpcType), hasQuest);
-        if (npc)
-        {
-            if (pd.NpcType == 2)
-            {
-                const int32_t faction = FactionOf(*npc);
-                if ((faction == 1 || faction == 2) && faction != int32_t(pd.Faction) + 1)
-                    talk->serviceButton.Enable(0);
-            }
-            talk->SetText(npc->Description);
-            talk->SetNpcFace(FaceOf(*npc, pd.NpcType));
-            // The quest dialog opened from this talk shows the same portrait.
-            pd.NpcFace = uint32_t(CurrentNpcFace);
-        }
-        return GoOn;
-    }
-    const int32_t r = talk->Process();
-    if (r == 100)
-        return EndConsumed;
-    if (r == 0)
-        return talk->IsMouseDownOver() || MouseOver(talk.get()) ? EndConsumed : GoOn;
-    SetUiRequest(UiRequest::None);
-    CloseWindow(talk);
-    if (r == 2 || r == 3)
-        OnNpcDialogAnswer(r);
-    return EndConsumed;
-}
-
-void CInterfaceMgr::OnNpcDialogAnswer(int32_t r)
-{
-    CPlayerData& pd = Player();
-    const int32_t type = int32_t(pd.NpcType);
-    const NPC_INFO* npc = TalkRecord(pd);
-    if (r == 3 && type != 13)
-    {
-        if (npc)
-            pd.TalkToQuestNpc(*npc, type, int32_t(pd.NpcId), pd.NpcObjectId);
-        return;
-    }
-    switch (type)
-    {
-    case 1:
-    {
-        const int32_t shop = npc ? ShopKindOf(*npc) : 0;
-        SetUiRequest(shop == 9                                  ? UiRequest::Bank
-                     : shop == 8                                ? UiRequest::EmblemShop
-                     : shop == 100                              ? UiRequest::EtinManager
-                     : shop == 117                              ? UiRequest::Auction
-                     : (shop == 15 || shop == 16 || shop == 20) ? UiRequest::RemakeMenu
-                                                                : UiRequest::Shop);
-        break;
-    }
-    case 2:
-        SetUiRequest(UiRequest::GateKeeper);
-        break;
-    case 3:
-        SetUiRequest(UiRequest::Repair);
-        SendChar_0555();
-        break;
-    case 4:
-        SendChar_0218();
-        if (pd.Level < 16 || pd.WarGradeFlag == 0)
-            SetUiRequest(UiRequest::WarManager);
-        break;
-    case 5:
-        SetUiRequest(UiRequest::Gambler);
-        break;
-    case 6:
-        SetUiRequest(pd.GetMapKind() == 1 ? UiRequest::GuildStore : UiRequest::Storage);
-        break;
-    case 11:
-        SetUiRequest(pd.GetMapKind() == 1 ? UiRequest::GuildManager : UiRequest::Guild);
-        break;
-    case 13:
-        resetConfirmState = r == 2 ? 1 : 3;
-        MsgArgV = r == 2 ? pd.FreeStatResets : pd.FreeSkillResets;
-        resetBox = Make<CMessageBox>(1, 255, 255, 255, GetMsg(r == 2 ? 5172 : 5173));
-        break;
-    case 14:
-        SendPriest_0F01();
-        break;
-    default:
-        break; // 7 to 10 and 12 offer no service
-    }
 }

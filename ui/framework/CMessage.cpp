@@ -262,6 +262,15 @@ CStaticText* CMessage::GetLine(int32_t n)
     return lines[size_t(n)].get();
 }
 
+void CMessage::SetFirstLine(const char* text)
+{
+    if (CStaticText* line = GetLine(0))
+    {
+        line->Clear();
+        line->SetText(text);
+    }
+}
+
 void CMessage::SetName(const char* text)
 {
     CopyText(name, text);

@@ -33,6 +33,8 @@ public:
 
     // The n-th line (the last one when n is beyond it), null without lines.
     CStaticText* GetLine(int32_t n);
+    // The first line's text in place of what it showed.
+    void SetFirstLine(const char* text);
     // The name kind 15 shows, and the first text of kind 24: copies cut to 255 bytes, never
     // inside a double-byte character.
     void SetName(const char* text);

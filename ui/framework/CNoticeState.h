@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "render/CImageQuad.h"
-#include "ui/framework/CNoticeWindow.h"
+#include "ui/framework/CWindow.h"
 #include "ui/framework/IPetitionBox.h"
 #include "ui/framework/MessageBox.h"
 
@@ -14,8 +14,9 @@
 // dialog's slot. The manager's notice steps (CInterfaceMgrNotices.cpp) work on it.
 struct CNoticeState
 {
-    // The start-up notice window, null once closed.
-    std::unique_ptr<CNoticeWindow> noticeWindow;
+    // The start-up notice window (the window-maker table's row RowStartNotice), null once closed;
+    // its Process returns 1 while it stays open, 0 when it closed.
+    std::unique_ptr<CWindow> noticeWindow;
     // The open revival prompt, null when none.
     std::unique_ptr<CMessageBox> revivalPrompt;
     // The revival means found when the prompt opened (0 none, 1 or 2).

@@ -7,12 +7,13 @@
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CTalk.h"
 #include "ui/framework/CUIMsgObj.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
+
+int32_t CurrentNpcFace = 0;
 
 namespace
 {

@@ -99,3 +99,7 @@ protected:
     // The count dialog, then the box, each when open.
     void RenderSubDialogs();
 };
+
+// The portrait number of the NPC being talked to: the NPC dialog sets it, the service windows it
+// leads to show the same face.
+extern int32_t CurrentNpcFace;

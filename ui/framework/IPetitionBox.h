@@ -6,7 +6,8 @@
 struct USER_QUQUE;
 
 // The GM petition box as the interface manager drives it: it is no window of the manager's, and
-// its class lives with the chat windows above the framework (the program installs the maker).
+// its class lives with the chat windows above the framework (the program fills the maker's row of
+// the window-maker table).
 class IPetitionBox
 {
 public:
@@ -18,6 +19,5 @@ public:
     virtual bool Shows(const USER_QUQUE& petition) const = 0;
 };
 
-// Makes the box for a petition; null while none is installed (no box opens).
+// Makes the box for a petition.
 using PetitionBoxMaker = std::unique_ptr<IPetitionBox> (*)(const USER_QUQUE& petition);
-extern PetitionBoxMaker MakePetitionBox;

@@ -4,6 +4,7 @@
 
 #include "shell/ConfigIni.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
 
 namespace requeststeps
@@ -90,6 +91,13 @@ void LockChat(CInterfaceMgr& mgr, int32_t lock)
 {
     if (mgr.chat)
         mgr.chat->SetInputLock(lock);
+}
+
+bool RequesterNameArgument()
+{
+    const char* name = ThePlayerData->RequesterName;
+    SetMsgArg(MsgArgP, name);
+    return name[0] != '\0';
 }
 
 } // namespace requeststeps

@@ -62,6 +62,10 @@ inline void GiveNpc(CNpcWindow& window)
     window.SetNpc(pd.NpcName, int32_t(pd.NpcType), int32_t(pd.NpcId));
 }
 
+// The requester's name (another player's question) as the <p> argument of the popup's text; true
+// when there is one.
+bool RequesterNameArgument();
+
 // Opens the inventory, brings it to the front and puts the window on its left (on its right
 // without room there; centrePair: both centred side by side instead, the emblem shop).
 void PlaceBesideInventory(CInterfaceMgr& mgr, CWindow& window, bool centrePair);

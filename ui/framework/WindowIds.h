@@ -45,4 +45,5 @@ enum WindowRow : int32_t
     RowPartyMiniBar = 37,
     RowUnionPartyInfo = 38,
     RowGuildRankMini = 39,
+    RowStartNotice = 40,
 };

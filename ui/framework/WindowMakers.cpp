@@ -40,10 +40,17 @@ void CWindowMakers::Clear()
 {
     m_windows.fill(nullptr);
     m_requests.fill(RequestRow{});
+    m_petitionBox = nullptr;
+    m_tutorial = nullptr;
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const
 {
     const WindowMaker maker = Window(windowId);
     return maker ? maker() : nullptr;
+}
+
+std::unique_ptr<CWindow> CWindowMakers::MakeTutorial(int32_t kind) const
+{
+    return m_tutorial ? m_tutorial(kind) : nullptr;
 }

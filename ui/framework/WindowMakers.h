@@ -8,14 +8,17 @@
 // PendingUiRequest): the family's handling of that code, which opens, feeds and closes its
 // windows in the manager's on-demand slots, and the maker of the code's window, which the
 // manager holds and drives as a CNpcWindow; a code whose row has no maker opens the window class
-// its family names for it. The program fills the whole table at start-up (InstallSeams) with each
-// family's rows; an empty window row leaves the manager without that window, and a request code
-// without a row counts as no request.
+// its family names for it. A row for the GM petition box, which the manager hosts outside its
+// windows (IPetitionBox.h), and one for the tutorial, which the manager opens by kind. The program fills the
+// whole table at start-up (InstallSeams) with each family's rows; an empty window row leaves the manager
+// without that window, and a request code without a row counts as no request.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
+
+#include "ui/framework/IPetitionBox.h"
 
 class CWindow;
 class CNpcWindow;
@@ -24,6 +27,8 @@ class CInterfaceMgr;
 
 using WindowMaker = std::unique_ptr<CWindow> (*)();
 using NpcWindowMaker = std::unique_ptr<CNpcWindow> (*)();
+// The tutorial window of a kind (0..5).
+using TutorialMaker = std::unique_ptr<CWindow> (*)(int32_t kind);
 
 // A request code's handling by its window family.
 struct RequestRow
@@ -59,7 +64,7 @@ public:
     // The manager's window ids (0 .. 36), then the rows of the windows without an id (WindowRow);
     // the request codes of PendingUiRequest (0 .. 255).
     static constexpr int32_t kWindowIds = 37;
-    static constexpr int32_t kWindowRows = 40;
+    static constexpr int32_t kWindowRows = 41;
     static constexpr int32_t kRequestCodes = 256;
 
     // A row out of range is ignored (set) or empty (read).
@@ -67,6 +72,14 @@ public:
     void SetRequest(int32_t code, RequestRow row);
     WindowMaker Window(int32_t windowId) const;
     RequestRow Request(int32_t code) const;
+    // The petition box's row; while it is empty no box opens.
+    void SetPetitionBox(PetitionBoxMaker maker) { m_petitionBox = maker; }
+    PetitionBoxMaker PetitionBox() const { return m_petitionBox; }
+    // The tutorial's row; while it is empty no tutorial opens.
+    void SetTutorial(TutorialMaker maker) { m_tutorial = maker; }
+    TutorialMaker Tutorial() const { return m_tutorial; }
+    // The tutorial of a kind; null when the row is empty or the window could not be made.
+    std::unique_ptr<CWindow> MakeTutorial(int32_t kind) const;
     // Every row empty again.
     void Clear();
 
@@ -87,6 +100,8 @@ public:
 private:
     std::array<WindowMaker, kWindowRows> m_windows{};
     std::array<RequestRow, kRequestCodes> m_requests{};
+    PetitionBoxMaker m_petitionBox = nullptr;
+    TutorialMaker m_tutorial = nullptr;
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.

@@ -1,11 +1,14 @@
 #include "ui/hud/HudWindows.h"
 
+#include <new>
+
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/hud/CAttackAlert.h"
 #include "ui/hud/CExp.h"
 #include "ui/hud/CMapBoard.h"
 #include "ui/hud/CMiniMap.h"
+#include "ui/hud/CNoticeWindow.h"
 #include "ui/hud/CPartyMiniBar.h"
 #include "ui/hud/CQuickPotionSlot.h"
 #include "ui/hud/CQuickSlot.h"
@@ -13,6 +16,7 @@
 #include "ui/hud/CSlotEffect.h"
 #include "ui/hud/CStatusInfoBar.h"
 #include "ui/hud/CStatusMiniBar.h"
+#include "ui/hud/CTutorial.h"
 #include "ui/hud/CUnionPartyGroup.h"
 #include "ui/hud/CUnionPartyInfo.h"
 #include "ui/hud/CUnionPartySet.h"
@@ -35,6 +39,7 @@ std::unique_ptr<CWindow> MakeQuickSlotPlusBar()
 
 // clang-format off
 const WindowCodeRow kHudRows[] = {
+    {RowStartNotice,         &MakeWindowOf<CNoticeWindow>},
     {WindowMapBoard,         &MakeWindowOf<CMapBoard>},
     {WindowQuickSlot,        &MakeQuickSlotBar},
     {WindowQuickSlotPlus,    &MakeQuickSlotPlusBar},
@@ -60,6 +65,11 @@ const WindowCodeRow kHudRows[] = {
 std::span<const WindowCodeRow> HudWindowRows()
 {
     return kHudRows;
+}
+
+std::unique_ptr<CWindow> MakeTutorialWindow(int32_t kind)
+{
+    return std::unique_ptr<CWindow>(new (std::nothrow) CTutorial(kind));
 }
 
 void SelectUnionPartyGroup(CInterfaceMgr& mgr, int32_t group)

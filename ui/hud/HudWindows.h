@@ -10,6 +10,9 @@
 // invasion alert, party bar and raid windows. The program puts these rows into the window-maker
 // table at start-up.
 std::span<const WindowCodeRow> HudWindowRows();
+// The tutorial window of a kind (0 mouse, 1 movement, 2 skills, 3 quests, 4 level-up, 5 items), for
+// the window-maker table's tutorial row.
+std::unique_ptr<CWindow> MakeTutorialWindow(int32_t kind);
 
 class CInterfaceMgr;
 

@@ -5,8 +5,8 @@
 
 #include "shell/FrameTime.h"
 #include "shell/SysMsg.h"
-#include "ui/framework/CTalk.h"
 #include "ui/framework/InterfaceHelpers.h"
+#include "ui/services/CTalk.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "net/NetSenders.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
@@ -28,6 +29,8 @@
 #include "ui/services/CRuneMix.h"
 #include "ui/services/CSavePos.h"
 #include "ui/services/CWarManager.h"
+#include "ui/services/NpcDialogStep.h"
+#include "world/CWorldMgr.h"
 
 using namespace requeststeps;
 
@@ -257,8 +260,26 @@ int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t)
     return RunBeside<CRuneMix>(mgr, NpcRuneMix, WindowRuneMix, true, MixResults(mgr, NpcRuneMix));
 }
 
+// The portal's question: OK moves the own character to the zone of the portal it stands in.
+int32_t PortalQuestionStep(CInterfaceMgr& mgr, int32_t)
+{
+    return mgr.RunPopup(
+        mgr.popup23, 4, [](CMessage& m) { m.SetFirstLine(GetMsg(8043)); },
+        [&mgr](int32_t r)
+        {
+            uint8_t zone = 0;
+            if (r == 1 && TheWorldMgr->ZoneAtOwnPosition(zone))
+            {
+                mgr.CloseInventory();
+                SendChar_0227(zone);
+            }
+        });
+}
+
 // clang-format off
 const RequestCodeRow kServiceRows[] = {
+    {CodeOf(UiRequest::PortalQuestion), {&PortalQuestionStep}},
+    {CodeOf(UiRequest::NpcDialog),    {&NpcDialogStep, nullptr, nullptr, nullptr}},
     {CodeOf(UiRequest::SavePoint),    {&SavePointStep, nullptr, nullptr, &MakeNpcWindowOf<CSavePos>}},
     {CodeOf(UiRequest::Repair),       {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); },
                                        nullptr, &MakeNpcWindowOf<CRepair>}},

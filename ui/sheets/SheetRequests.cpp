@@ -157,8 +157,23 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
     return EndConsumed;
 }
 
+// The question before an inventory item is used: OK uses the item the inventory kept aside.
+int32_t ItemUseQuestionStep(CInterfaceMgr& mgr, int32_t)
+{
+    CPlayerData& pd = *ThePlayerData;
+    const int32_t r = mgr.RunPopup(
+        mgr.popup22, 4, [](CMessage& m) { m.SetFirstLine(GetMsg(10100)); },
+        [&pd](int32_t answer)
+        {
+            if (answer == 1)
+                SendItem_Use(pd.PendingItemBag, pd.PendingItemSlot);
+        });
+    return mgr.popup22 || r == EndConsumed ? EndConsumed : r;
+}
+
 // clang-format off
 const RequestCodeRow kSheetRows[] = {
+    {CodeOf(UiRequest::ItemUseQuestion),  {&ItemUseQuestionStep}},
     {CodeOf(UiRequest::AppearanceChange), {&AppearanceStep}},
     {CodeOf(UiRequest::SexChange),        {&AppearanceStep}},
     {CodeOf(UiRequest::Inspection),       {&InspectionStep}},

@@ -3,6 +3,7 @@
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/hud/SkillSlotUse.h"
+#include "ui/sheets/CItemDetailedView.h"
 #include "ui/sheets/CSheetItem.h"
 #include "ui/sheets/CSheetOption.h"
 #include "ui/sheets/CSheetQuest.h"
@@ -23,6 +24,7 @@ const WindowCodeRow kSheetWindowRows[] = {
     {WindowSheetSub,    &MakeWindowOf<CSheetSub>},
     {WindowSheetQuest,  &MakeWindowOf<CSheetQuest>},
     {WindowSheetOption, &MakeSheetOption},
+    {WindowItemDetailedView, &MakeWindowOf<CItemDetailedView>},
 };
 // clang-format on
 

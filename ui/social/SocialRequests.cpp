@@ -14,6 +14,7 @@
 #include "ui/social/CGuildManager.h"
 #include "ui/social/CLetter.h"
 #include "ui/social/CLetterAccountCreate.h"
+#include "ui/social/PopupAnswers.h"
 
 using namespace requeststeps;
 
@@ -142,6 +143,19 @@ int32_t EtinManagerStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kSocialRows[] = {
+    {CodeOf(UiRequest::GuildConfirm),         {&PopupAnswerStep}},
+    {CodeOf(UiRequest::GuildInvitation),      {&PopupAnswerStep}},
+    {CodeOf(UiRequest::GuildJoin),            {&PopupAnswerStep}},
+    {CodeOf(UiRequest::PartyInvitation),      {&PopupAnswerStep}},
+    {CodeOf(UiRequest::UnionPartyInvitation), {&PopupAnswerStep}},
+    {CodeOf(UiRequest::DuelIncoming),         {&PopupAnswerStep}},
+    {CodeOf(UiRequest::DuelOwnRequest),       {&PopupAnswerStep}},
+    {CodeOf(UiRequest::GuildDuelIncoming),    {&PopupAnswerStep}},
+    {CodeOf(UiRequest::GuildDuelOwnRequest),  {&PopupAnswerStep}},
+    {CodeOf(UiRequest::Char021DQuestion),     {&PopupAnswerStep}},
+    {CodeOf(UiRequest::FriendRequest),        {&PopupAnswerStep}},
+    {CodeOf(UiRequest::MemberRequest),        {&PopupAnswerStep}},
+    {CodeOf(UiRequest::MailAccountQuestion),  {&PopupAnswerStep}},
     {CodeOf(UiRequest::Mailbox),           {&MailboxStep, &MailboxCancel}},
     {CodeOf(UiRequest::MailAccountCreate), {&MailAccountStep}},
     {CodeOf(UiRequest::EmblemShop),        {&EmblemShopStep, nullptr, nullptr, &MakeNpcWindowOf<CEmblemShop>}},

@@ -10,6 +10,7 @@
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
+#include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/trade/CAuction.h"
@@ -240,8 +241,22 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
     return EndConsumed;
 }
 
+// Another player's trade question: the answer goes to the server; a refusal is told in the chat.
+int32_t TradeQuestionStep(CInterfaceMgr& mgr, int32_t)
+{
+    return mgr.RunPopup(
+        mgr.popup5, 4, [](CMessage& m) { m.SetFirstLine(GetMsg(RequesterNameArgument() ? 210 : 10008)); },
+        [](int32_t r)
+        {
+            SendTrade_Answer(uint8_t(r - 1));
+            if (r == 2)
+                PrintText(7, GetMsg(300));
+        });
+}
+
 // clang-format off
 const RequestCodeRow kTradeRows[] = {
+    {CodeOf(UiRequest::TradeQuestion), {&TradeQuestionStep}},
     {CodeOf(UiRequest::Trade),        {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
     {CodeOf(UiRequest::SelfShop),     {&SelfShopStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShop>}},
     {CodeOf(UiRequest::SelfShopView), {&SelfShopViewStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShopView>}},

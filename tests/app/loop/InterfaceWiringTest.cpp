@@ -138,24 +138,26 @@ TEST_F(InterfaceWiringTest, WindowMakerRowsMakeTheBuiltWindows)
     std::unique_ptr<IOptionsWindow> options = WindowMakers.MakeWindowAs<IOptionsWindow>(WindowSheetOption);
     ASSERT_NE(options, nullptr);
     EXPECT_NE(dynamic_cast<CSheetOption*>(options->Window()), nullptr);
-    for (int32_t id : {int32_t(WindowItemDetailedView), 23, -1, CWindowMakers::kWindowRows})
+    EXPECT_NE(WindowMakers.Window(WindowItemDetailedView), nullptr);
+    for (int32_t id : {int32_t(WindowRuneMix), 23, -1, CWindowMakers::kWindowRows})
         EXPECT_EQ(WindowMakers.MakeWindow(id), nullptr) << id;
-    // Request rows: the families' codes are filled; the manager's own codes (popups, the NPC
-    // dialog), codes without a window and codes out of range are not.
-    for (int32_t code : {0, 1, 29, 100, 116, -1, CWindowMakers::kRequestCodes})
+    // Request rows: the families' codes (the popups' questions and the NPC dialog among them) are
+    // filled; codes without a window and codes out of range are not.
+    for (int32_t code : {0, 116, -1, CWindowMakers::kRequestCodes})
         EXPECT_EQ(WindowMakers.Request(code).step, nullptr) << code;
-    for (int32_t code : {12, 17, 20, 27, 101, 102, 112, 117, 126})
+    for (int32_t code : {1, 5, 12, 17, 20, 22, 23, 27, 29, 100, 101, 102, 112, 117, 126})
         EXPECT_NE(WindowMakers.Request(code).step, nullptr) << code;
     EXPECT_NE(WindowMakers.MakeWindow(RowGuildRankMini), nullptr);
-    WindowMakers.SetWindow(WindowItemDetailedView, &MakePlainWindow);
-    EXPECT_NE(WindowMakers.MakeWindow(WindowItemDetailedView), nullptr);
-    EXPECT_EQ(WindowMakers.MakeWindowAs<IOptionsWindow>(WindowItemDetailedView), nullptr);
+    WindowMakers.SetWindow(WindowRuneMix, &MakePlainWindow);
+    EXPECT_NE(WindowMakers.MakeWindow(WindowRuneMix), nullptr);
+    EXPECT_EQ(WindowMakers.MakeWindowAs<IOptionsWindow>(WindowRuneMix), nullptr);
     WindowMakers.SetRequest(200, RequestRow{&PlainStep});
     EXPECT_NE(WindowMakers.Request(200).step, nullptr);
     // A family's row taken out leaves the table incomplete.
     WindowMakers.SetRequest(102, RequestRow{});
     EXPECT_FALSE(AllSeamsInstalled());
     RemoveSeams();
+    EXPECT_EQ(WindowMakers.Window(WindowRuneMix), nullptr);
     EXPECT_EQ(WindowMakers.Window(WindowItemDetailedView), nullptr);
     EXPECT_EQ(WindowMakers.Window(WindowChat), nullptr);
     EXPECT_EQ(WindowMakers.Request(200).step, nullptr);

@@ -22,6 +22,7 @@
 #include "tests/kit/PreGameDriver.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/services/CTalk.h"
 #include "world/CWorldMgr.h"
 
 namespace servicee2e
@@ -180,7 +181,7 @@ inline void ChooseTheService(testkit::PreGameDriver& d)
     ClickAt(d, "the service button",
             []
             {
-                const CButton& b = Mgr()->talk->serviceButton;
+                const CButton& b = dynamic_cast<const CTalk&>(*Mgr()->talk).serviceButton;
                 return Point{b.screenX + 20, b.screenY + 10};
             });
 }

@@ -59,6 +59,7 @@
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/hud/CTutorial.h"
 #include "ui/hud/HudBars.h"
 #include "ui/social/MessageMgr.h"
 #include "world/CCamera.h"
@@ -1125,7 +1126,7 @@ void PlayRevivalStage(testkit::PreGameDriver& d, const std::shared_ptr<RevivalSe
              if (ThePlayerData->Level == seen->levelBefore || !mgr || !mgr->tutorial)
                  return false;
              seen->level = ThePlayerData->Level;
-             seen->tutorialKind = mgr->tutorial->kind;
+             seen->tutorialKind = dynamic_cast<const CTutorial&>(*mgr->tutorial).kind;
              seen->levelLine = ChatHas(GetMsg(217));
              return true;
          })

@@ -30,11 +30,11 @@
 #include "ui/framework/CGetCount.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CInterfaceMgr.h"
-#include "ui/framework/CItemDetailedView.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/IChatWindow.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/login/CCharacterSelect.h"
+#include "ui/sheets/CItemDetailedView.h"
 #include "ui/sheets/CSheetItem.h"
 #include "world/CWorldMgr.h"
 

@@ -19,6 +19,8 @@
 #include "shell/KeyCapture.h"
 #include "tests/kit/ScopedSeam.h"
 #include "ui/framework/IPetitionBox.h"
+#include "ui/hud/CNoticeWindow.h"
+#include "ui/hud/CTutorial.h"
 #include "ui/social/CChat.h"
 #include "world/CWorldMgr.h"
 
@@ -130,8 +132,9 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
         {"tutorial shown and busy",
          [](CInterfaceMgr& m)
          {
-             m.tutorial = std::make_unique<CTutorial>(0);
-             m.tutorial->question = std::make_unique<CMessageBox>(1, 255, 255, 255, "stop?");
+             auto tutorial = std::make_unique<CTutorial>(0);
+             tutorial->question = std::make_unique<CMessageBox>(1, 255, 255, 255, "stop?");
+             m.tutorial = std::move(tutorial);
          },
          1},
         {"a drag in progress",
@@ -212,15 +215,16 @@ TEST_F(FrameStepTest, TutorialKindFromTheSwitches)
         ASSERT_EQ(mgr->tutorial != nullptr, c.kind >= 0) << c.kind;
         if (mgr->tutorial)
         {
-            EXPECT_EQ(mgr->tutorial->kind, c.kind);
+            const CTutorial& t = dynamic_cast<const CTutorial&>(*mgr->tutorial);
+            EXPECT_EQ(t.kind, c.kind);
             // The real window's size and place, (w / 12, h / 8), left of the view ahead.
-            const CTutorial& t = *mgr->tutorial;
             EXPECT_EQ((std::array{t.x, t.y, t.width, t.height}), (std::array{1024 / 12, 768 / 8, 256, 425}));
         }
     }
     // Answering the question to stop it closes the tutorial in the same frame.
-    mgr->tutorial = std::make_unique<CTutorial>(1);
-    mgr->tutorial->question = std::make_unique<CMessageBox>(0, 255, 255, 255, "stop?");
+    auto stopping = std::make_unique<CTutorial>(1);
+    stopping->question = std::make_unique<CMessageBox>(0, 255, 255, 255, "stop?");
+    mgr->tutorial = std::move(stopping);
     Key(SDL_SCANCODE_RETURN, true);
     EXPECT_EQ(mgr->Process(), 1);
     Key(SDL_SCANCODE_RETURN, false);
@@ -539,7 +543,7 @@ TEST_F(FrameStepTest, PetitionBoxOpensClosesAndComesBackWithAltQ)
     CNetWork net;
     CNetWork* before = TheNetWork;
     TheNetWork = &net;
-    MakePetitionBox = &PetitionBoxes::Make;
+    WindowMakers.SetPetitionBox(&PetitionBoxes::Make);
     PetitionBoxes::Opened().clear();
     PetitionBoxes::Answer() = 1;
     ThePlayerData->GmUserQueue.Add(Petition(1));
@@ -576,7 +580,7 @@ TEST_F(FrameStepTest, PetitionBoxOpensClosesAndComesBackWithAltQ)
     mgr->Process();
     EXPECT_FALSE(mgr->noticeState.gmDialog) << "the next one waits to be asked for";
 
-    MakePetitionBox = nullptr;
+    WindowMakers.SetPetitionBox(nullptr);
     TheNetWork = before;
 }
 
@@ -592,11 +596,11 @@ TEST_F(FrameStepTest, PetitionBoxClosesWhenItsPetitionLeavesTheList)
         ~Installed()
         {
             TheNetWork = before;
-            MakePetitionBox = nullptr;
+            WindowMakers.SetPetitionBox(nullptr);
         }
     } installed;
     TheNetWork = &net;
-    MakePetitionBox = &PetitionBoxes::Make;
+    WindowMakers.SetPetitionBox(&PetitionBoxes::Make);
     PetitionBoxes::Answer() = 1;
     struct Case
     {

@@ -14,6 +14,8 @@
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/WindowMakers.h"
+#include "ui/hud/CNoticeWindow.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -31,10 +33,13 @@ protected:
         SetScreen(1024, 768, 1);
         CreatePlayerData();
         own = TheWorldMgr->CreateOwnCharacter();
+        // The start-up notice's row, as the program fills it.
+        WindowMakers.SetWindow(RowStartNotice, &MakeWindowOf<CNoticeWindow>);
     }
     void TearDown() override
     {
         mgr.reset();
+        WindowMakers.SetWindow(RowStartNotice, nullptr);
         CentreNoticeList.clear();
         DestroyPlayerData();
         UiFixture::TearDown();
@@ -132,11 +137,12 @@ TEST_F(NoticeTest, NoticeText)
     // Missing file: the window opens with no text; a file gives its lines.
     SetNotice("TRUE");
     NewManager();
-    EXPECT_TRUE(mgr->noticeState.noticeWindow->text.runs.empty());
+    EXPECT_TRUE(dynamic_cast<const CNoticeWindow&>(*mgr->noticeState.noticeWindow).text.runs.empty());
     dir.Write("notice.txt", "first\r\nsecond\r\n");
     NewManager();
-    ASSERT_EQ(mgr->noticeState.noticeWindow->text.runs.size(), 2u);
-    EXPECT_EQ(mgr->noticeState.noticeWindow->text.runs[1].text, "second");
+    const CNoticeWindow& notice = dynamic_cast<const CNoticeWindow&>(*mgr->noticeState.noticeWindow);
+    ASSERT_EQ(notice.text.runs.size(), 2u);
+    EXPECT_EQ(notice.text.runs[1].text, "second");
 }
 
 TEST_F(NoticeTest, ClosingSavesTheCheckBox)
@@ -151,7 +157,7 @@ TEST_F(NoticeTest, ClosingSavesTheCheckBox)
     {
         SetNotice("TRUE");
         NewManager();
-        const CNoticeWindow& w = *mgr->noticeState.noticeWindow;
+        const CNoticeWindow& w = dynamic_cast<const CNoticeWindow&>(*mgr->noticeState.noticeWindow);
         for (int frame = 0; frame < 10; ++frame) // the buttons fade in
             mgr->ProcessRevivalPrompt();
         if (c.tick)

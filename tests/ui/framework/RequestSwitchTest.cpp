@@ -6,6 +6,7 @@
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/services/CTalk.h"
 
 #include <cstdio>
 #include <functional>
@@ -315,15 +316,16 @@ TEST_F(RequestSwitchTest, NpcDialogIsFilledFromTheRecord)
         ThePlayerData->NpcId = c.id;
         PendingUiRequest = 100;
         Frame();
-        ASSERT_TRUE(mgr->talk);
-        EXPECT_EQ(mgr->talk->buttonCount, 3);
-        EXPECT_EQ(std::string(mgr->talk->serviceButton.Caption()), GetMsg(c.caption));
-        EXPECT_EQ(mgr->talk->serviceButton.enabled != 0, c.serviceOn);
-        EXPECT_EQ(mgr->talk->secondButton.enabled != 0, c.questMark != 0);
+        const CTalk* talk = uitest::Held<CTalk>(mgr->talk);
+        ASSERT_TRUE(talk);
+        EXPECT_EQ(talk->buttonCount, 3);
+        EXPECT_EQ(std::string(talk->serviceButton.Caption()), GetMsg(c.caption));
+        EXPECT_EQ(talk->serviceButton.enabled != 0, c.serviceOn);
+        EXPECT_EQ(talk->secondButton.enabled != 0, c.questMark != 0);
         EXPECT_EQ(CurrentNpcFace, c.face);
         // The greeting as wrapped into the box, compared without the spaces of its line breaks.
         std::string shown, expected;
-        for (const auto& run : mgr->talk->text.runs)
+        for (const auto& run : talk->text.runs)
             shown += run.text;
         std::erase(shown, ' ');
         expected = c.text;

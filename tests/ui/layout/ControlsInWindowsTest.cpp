@@ -163,6 +163,8 @@ TEST_F(ControlsInWindowsTest, OnDemandWindows)
     {
         if (!WindowMakers.Request(code).step)
             continue;
+        // A question's modal box (the mail account's) would hold the next frames.
+        mgr->DeleteNpcWindows();
         PendingUiRequest = 0;
         mgr->Process();
         ThePlayerData->NpcType = code == 107 ? 2 : 6;

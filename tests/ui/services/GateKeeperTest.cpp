@@ -6,6 +6,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "ui/services/CGateKeeper.h"
+#include "ui/services/CTalk.h"
 
 namespace
 {
@@ -170,8 +171,9 @@ TEST_F(GateKeeperTest, TheDialogOffersTheServiceByFaction)
         ThePlayerData->NpcId = c.keeper;
         PendingUiRequest = 100;
         Frame();
-        ASSERT_TRUE(mgr->talk);
-        EXPECT_EQ(mgr->talk->serviceButton.enabled != 0, c.serviceOn);
+        const CTalk* talk = uitest::Held<CTalk>(mgr->talk);
+        ASSERT_TRUE(talk);
+        EXPECT_EQ(talk->serviceButton.enabled != 0, c.serviceOn);
         PendingUiRequest = 0;
         Frame();
     }

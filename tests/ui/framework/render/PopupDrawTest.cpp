@@ -3,8 +3,8 @@
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CTalk.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/services/CTalk.h"
 
 #include <vector>
 

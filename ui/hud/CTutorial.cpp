@@ -1,4 +1,4 @@
-#include "ui/framework/CTutorial.h"
+#include "ui/hud/CTutorial.h"
 
 #include "platform/profile/Profile.h"
 #include "platform/text/TextCodec.h"

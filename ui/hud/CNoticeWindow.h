@@ -8,11 +8,12 @@
 #include "ui/framework/CButton.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/framework/CWindow.h"
 
 // The start-up notice: the text of "notice.txt" in a scrolling box, a check box to stop showing it
-// at world entry and a close button. The interface manager makes it at its construction (unless
-// CONFIG.INI says not to) and deletes it when Process reports that it closed.
-class CNoticeWindow
+// at world entry and a close button. The interface manager makes it through its window row at its
+// construction (unless CONFIG.INI says not to) and deletes it when Process reports that it closed.
+class CNoticeWindow : public CWindow
 {
 public:
     static constexpr int32_t kWidth = 512, kHeight = 512;
@@ -24,9 +25,7 @@ public:
     static constexpr size_t kTextBytes = 60 * 1024 - 1;
 
     CNoticeWindow();
-    ~CNoticeWindow();
-    CNoticeWindow(const CNoticeWindow&) = delete;
-    CNoticeWindow& operator=(const CNoticeWindow&) = delete;
+    ~CNoticeWindow() override;
 
     // Reads "notice.txt" of the working folder into the text box; a missing file leaves it empty.
     void LoadText();
@@ -34,13 +33,12 @@ public:
     // kTextBytes.
     static std::string ReadText(std::FILE* file);
     // 1 while the window stays open, 0 when it closed (the check box's setting saved).
-    int32_t Process();
+    int32_t Process() override;
     // [INTERFACE] SHOW_MESSAGE_NOTICE: "FALSE" while the check box is ticked, else "TRUE".
     void SaveSetting();
-    void Render();
+    void Render() override;
     bool Ticked() const { return checkBox.pressState == 1; }
 
-    int32_t x = 0, y = 0;
     CImageQuad background;
     CStaticText text;
     CScrollBar scrollBar;

@@ -1,4 +1,4 @@
-#include "ui/framework/CItemDetailedView.h"
+#include "ui/sheets/CItemDetailedView.h"
 
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"

@@ -6,7 +6,7 @@
 
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/UiTestKit.h"
-#include "ui/framework/CTutorial.h"
+#include "ui/hud/CTutorial.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "tests/ui/framework/UiTestKit.h"
-#include "ui/framework/CTalk.h"
+#include "ui/services/CTalk.h"
 
 #include <string>
 

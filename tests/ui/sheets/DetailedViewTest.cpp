@@ -12,9 +12,9 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CGetCount.h"
 #include "ui/framework/CInterfaceMgr.h"
-#include "ui/framework/CItemDetailedView.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/ItemTooltipSource.h"
+#include "ui/sheets/CItemDetailedView.h"
 
 namespace
 {
@@ -131,7 +131,7 @@ TEST_F(DetailedViewTest, ViewPointerEndsWithTheManager)
     {
         CInterfaceMgr mgr;
         EXPECT_EQ(TheItemDetailedView, mgr.itemDetailedView.get());
-        EXPECT_EQ(GetItemTooltipSource(TooltipDetailedView), mgr.itemDetailedView.get());
+        EXPECT_EQ(GetItemTooltipSource(TooltipDetailedView), Held<CItemDetailedView>(mgr.itemDetailedView));
     }
     EXPECT_EQ(TheItemDetailedView, nullptr);
     EXPECT_EQ(GetItemTooltipSource(TooltipDetailedView), nullptr);

@@ -9,8 +9,9 @@
 #include "ui/framework/CWindow.h"
 
 // The NPC dialog: portrait, name and role, the NPC's text in a scrolling box, the close button,
-// the service button of the NPC's kind and the second button (its quests). The interface manager
-// opens it for request 100 and closes it when Process reports a button.
+// the service button of the NPC's kind and the second button (its quests). The dialog's request
+// step (NpcDialogStep.h) opens it for request 100 in the manager's talk slot and closes it when
+// Process reports a button.
 class CTalk : public CWindow
 {
 public:
@@ -55,6 +56,3 @@ public:
 private:
     void CreateButtons(const char* serviceCaption, int32_t secondEnabled);
 };
-
-// The portrait number of the NPC being talked to, which the other NPC windows read.
-extern int32_t CurrentNpcFace;

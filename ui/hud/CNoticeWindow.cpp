@@ -1,4 +1,4 @@
-#include "ui/framework/CNoticeWindow.h"
+#include "ui/hud/CNoticeWindow.h"
 
 #include <cstring>
 
@@ -15,6 +15,8 @@ CNoticeWindow::CNoticeWindow()
 {
     x = ScreenWidth / 2 - 165;
     y = ScreenHeight / 2 - 256;
+    width = kWidth;
+    height = kHeight;
     background.Load("data/interface", "notice.TGA", float(kWidth), float(kHeight));
     scrollBar.CreateFlat(x, y, 305, 45, 13, 386, 13, 13, 1, 0, 13, 13, 386 - 26, "scrollbar.tga", 64, 64,
                          {0.0f, 0.25f, 0.0f, 0.25f}, {0.25f, 0.5f, 0.0f, 0.25f}, {0.5f, 0.75f, 0.0f, 0.25f},

@@ -1,4 +1,4 @@
-#include "ui/framework/CTalk.h"
+#include "ui/services/CTalk.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,11 +8,10 @@
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
+#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
-
-int32_t CurrentNpcFace = 0;
 
 namespace
 {
