@@ -14,6 +14,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSoundManager.h"
@@ -24,7 +25,7 @@
 namespace
 {
 
-struct SpeechShell : INetWorkInterface, IMessageLog
+struct SpeechShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

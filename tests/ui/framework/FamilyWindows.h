@@ -4,7 +4,7 @@
 // program's window-maker rows (the families' windows and request handling) installed for the
 // length of a test.
 
-#include "app/Seams.h"
+#include "tests/kit/SeamRows.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/CMapBoard.h"
@@ -86,7 +86,7 @@ struct ScopedWindowRows
 {
     ScopedWindowRows()
     {
-        InstallSeamNamed("window");
+        testkit::InstallSeamNamed("window");
         WindowMakers.SetWindow(WindowSheetOption, &MakeSheetOptionStandIn);
         WindowMakers.SetWindow(WindowSheetItem, &MakeSheetItemStandIn);
         WindowMakers.SetWindow(WindowSheetStatus, &MakeSheetStatusStandIn);
@@ -111,7 +111,7 @@ struct ScopedWindowRows
         WindowMakers.SetWindow(WindowQuickPotionSlot, &MakeWindowOf<CQuickPotionSlotStandIn>);
         WindowMakers.SetWindow(WindowRevolverSlot, &MakeWindowOf<CRevolverSlotStandIn>);
     }
-    ~ScopedWindowRows() { RemoveSeamNamed("window"); }
+    ~ScopedWindowRows() { testkit::RemoveSeamNamed("window"); }
     ScopedWindowRows(const ScopedWindowRows&) = delete;
     ScopedWindowRows& operator=(const ScopedWindowRows&) = delete;
 };
