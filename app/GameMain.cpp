@@ -321,6 +321,23 @@ bool StartInput()
     return true;
 }
 
+namespace
+{
+
+// False, named in the log and in a box, while a row of the seam table is not installed.
+bool EverySeamInPlace()
+{
+    const char* missing = MissingSeam();
+    if (!missing)
+        return true;
+    DefaultLogger.Print(TQLOG_ERROR, "GameInit: the seam %s is not installed", missing);
+    const std::string text = std::string("The program cannot start: ") + missing + " is not installed.";
+    ShowBox(text.c_str(), "ERROR!!!", win::MbIconStop);
+    return false;
+}
+
+} // namespace
+
 bool GameInit()
 {
     Banner("****************%s****************");
@@ -340,8 +357,11 @@ bool GameInit()
     if (TheGlobalDefine->Has(Feature::WordFilter))
         UseFilter = true;
     CStaticText::SetWordWrap(TheGlobalDefine->Has(Feature::WordWrap) ? 1 : 0);
-    // Every object a seam lives in exists now, and the connection is set up.
+    // Every object a seam lives in exists now, and the connection is set up. From here on no seam
+    // is null: a route that is not in place would fail much later, so the client does not start.
     InstallSeams();
+    if (!EverySeamInPlace())
+        return false;
 
     if (TollanNet_Connect(LoginServerAddress, kLoginServerPort) != 0)
     {
@@ -407,14 +427,9 @@ bool GameInit()
     CreateResSpriteCache();
     CreateUIMsgObjMng();
 
-    // A route upward that is not in place would fail silently much later: refuse to start.
-    if (const char* missing = MissingSeam())
-    {
-        DefaultLogger.Print(TQLOG_ERROR, "GameInit: the seam %s is not installed", missing);
-        const std::string text = std::string("The program cannot start: ") + missing + " is not installed.";
-        ShowBox(text.c_str(), "ERROR!!!", win::MbIconStop);
+    // Again after the start-up's waits: nothing may have taken a route out meanwhile.
+    if (!EverySeamInPlace())
         return false;
-    }
     DefaultLogger.Print(TQLOG_TRACE, "GameInit: every seam installed");
     TheNetWork->GameInitDone = 1;
     Banner("****************%s End****************");

@@ -4,9 +4,13 @@
 #include <functional>
 
 // What the player data's rules need from the layers above it: the world's characters, the
-// sound at the camera and the windows. Each hook may be empty; the rule then skips that step.
+// sound at the camera and the windows. The program fills every hook at start (the seam table
+// checks the struct whole); a test may leave a hook empty, and the rule then skips that step.
 struct PlayerDataHooks
 {
+    // Whether every hook is filled.
+    bool Complete() const;
+
     // A character hit while in state 7 goes back to state 0 with motion 0.
     std::function<void(uint32_t characterId)> ReleaseHeldCharacter;
     // Plays a wave at the camera position with the given distance.

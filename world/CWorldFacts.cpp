@@ -1,5 +1,6 @@
 #include "world/CWorldFacts.h"
 
+#include "actors/CProjectionShadow.h"
 #include "gamedata/CPlayerData.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
@@ -48,4 +49,37 @@ bool CWorldFacts::InDungeonWithoutOverride()
 float CWorldFacts::GetHeight(float x, float z)
 {
     return TheWorldMgr ? TheWorldMgr->GetHeight(x, z) : 0.0f;
+}
+
+bool CWorldFacts::GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gameMaster)
+{
+    const CCharacter* own = GetOwnCharacter();
+    if (!own)
+        return false;
+    x = own->Position[0];
+    y = own->Position[1];
+    z = own->Position[2];
+    map = ThePlayerData ? ThePlayerData->MapId : 0;
+    gameMaster = ThePlayerData && ThePlayerData->IsGM != 0;
+    return true;
+}
+
+void CWorldFacts::OnDeviceLost()
+{
+    if (TheWorldMgr)
+    {
+        TheWorldMgr->Water.ReleaseResources();
+        TheWorldMgr->BumpWater.OnLostDevice();
+    }
+    TheProjectionShadow.ReleaseTarget();
+}
+
+void CWorldFacts::OnDeviceReset()
+{
+    TheProjectionShadow.CreateTarget();
+    if (!TheWorldMgr)
+        return;
+    if (WaterReflection)
+        TheWorldMgr->Water.Init();
+    TheWorldMgr->BumpWater.OnResetDevice();
 }

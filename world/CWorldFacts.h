@@ -1,13 +1,19 @@
 #pragma once
 
 #include "engine/CSoundManager.h"
+#include "render/CRenderer.h"
 #include "render/IGroundHeight.h"
 #include "shell/ConfigIni.h"
 
 // The world's answers to the layers below it: the sound manager's questions (engine), the
-// view-range rule's dungeon question (shell) and the effects' ground height (render). GameInit
+// view-range rule's dungeon question (shell), the effects' ground height, the statistics
+// overlay's player position and the default-pool resources above the renderer (render). GameInit
 // installs the one object, TheWorldFacts.
-class CWorldFacts : public ISoundWorld, public IViewRangeWorld, public IGroundHeight
+class CWorldFacts : public ISoundWorld,
+                    public IViewRangeWorld,
+                    public IGroundHeight,
+                    public IRenderWorld,
+                    public IDeviceResources
 {
 public:
     // ISoundWorld
@@ -21,6 +27,14 @@ public:
 
     // IGroundHeight: the terrain's, or the dungeon floor's in a dungeon map; 0 without a world.
     float GetHeight(float x, float z) override;
+
+    // IRenderWorld: the own character's place, the map and the game-master flag.
+    bool GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gameMaster) override;
+
+    // IDeviceResources: the reflective water (made again only with "WATER" on), the bump water's
+    // effect and the projected-shadow target of the actors.
+    void OnDeviceLost() override;
+    void OnDeviceReset() override;
 };
 
 extern CWorldFacts TheWorldFacts;

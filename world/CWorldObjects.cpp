@@ -358,6 +358,14 @@ const NamedArea* CWorldObjects::PickArea(const Ray& ray, float maxDistance)
     return AreaHidden(ray.origin, hitPoint) ? nullptr : picked;
 }
 
+void CWorldObjects::ShowBanner(const char* image, float seconds)
+{
+    if (!image || BannerTime != 0.0f)
+        return;
+    BannerTime = seconds;
+    platform::text::CopyToField(BannerImage, image);
+}
+
 bool CWorldObjects::LoadAreaNames(const char* path)
 {
     const bool wide = ServiceRegion != 3;

@@ -49,6 +49,8 @@ public:
     // The area banner: seconds left and the image it shows (set by a walk-in area).
     float BannerTime = 0.0f;
     char BannerImage[256] = {};
+    // Shows `image` as the area banner for `seconds` unless one is running.
+    void ShowBanner(const char* image, float seconds);
 
 private:
     bool LoadObstacles(SFile& file);

@@ -165,8 +165,7 @@ void CWorldMgr::SelectPartyTarget(CCharacter& own, CPlayerData& pd)
         if (!member)
             return;
         id = member->CharId;
-        if (WorldInterface)
-            WorldInterface->SelectPartySlot(n);
+        WorldInterface->SelectPartySlot(n);
     }
     own.SelectedTarget = id;
     pd.TargetKind = kTargetCharacter;

@@ -201,23 +201,3 @@ void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks)
         return own ? int32_t(own->SelectedTarget) : -1;
     };
 }
-
-void RemovePlayerDataWorldHooks(PlayerDataHooks& hooks)
-{
-    hooks.ReleaseHeldCharacter = nullptr;
-    hooks.PlayCameraSound = nullptr;
-    hooks.PlayCameraSoundChecked = nullptr;
-    hooks.EndOwnTransformation = nullptr;
-    hooks.ShowOwnCharacter = nullptr;
-    hooks.IsDuelProtected = nullptr;
-    hooks.SetDuelProtected = nullptr;
-    hooks.OwnActionLimitsItemUse = nullptr;
-    hooks.OwnTargetId = nullptr;
-}
-
-bool PlayerDataWorldHooksInstalled(const PlayerDataHooks& hooks)
-{
-    return hooks.ReleaseHeldCharacter && hooks.PlayCameraSound && hooks.PlayCameraSoundChecked &&
-           hooks.EndOwnTransformation && hooks.ShowOwnCharacter && hooks.IsDuelProtected &&
-           hooks.SetDuelProtected && hooks.OwnActionLimitsItemUse && hooks.OwnTargetId;
-}

@@ -6,5 +6,3 @@ struct PlayerDataHooks;
 // interface sounds at the camera, the own character's transformation and stealth ending with
 // their effects, and the duel state's protective flag.
 void InstallPlayerDataWorldHooks(PlayerDataHooks& hooks);
-void RemovePlayerDataWorldHooks(PlayerDataHooks& hooks);
-bool PlayerDataWorldHooksInstalled(const PlayerDataHooks& hooks);

@@ -81,7 +81,7 @@ void CWorldMgr::RunRightClick()
         ShowClickRefusal(kTooFarMessage);
         return;
     }
-    if (FeatureDefined(Feature::TradeBlocksMenu) && WorldInterface && WorldInterface->TradeOrShopViewOpen())
+    if (FeatureDefined(Feature::TradeBlocksMenu) && WorldInterface->TradeOrShopViewOpen())
     {
         ShowClickRefusal(kTradeOpenMessage);
         return;

@@ -239,8 +239,7 @@ void CWorldMgr::CheckPortalAreas()
         if (!PortalRequestPending)
         {
             SendPlayerPosition();
-            if (WorldInterface)
-                WorldInterface->CloseInventory();
+            WorldInterface->CloseInventory();
             SendChar_EnterPortal(static_cast<uint8_t>(portal->index));
             PortalRequestPending = 1;
             CurrentPortal = portal;

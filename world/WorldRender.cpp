@@ -83,7 +83,7 @@ public:
 
 WorldRenderWater OwnWater;
 
-// The installed water; until GameInit installs it, the world's own.
+// The world's own water unless another one drives the passes.
 IWorldWater* ActiveWater()
 {
     return WorldWater ? WorldWater : &OwnWater;
@@ -960,11 +960,6 @@ void RenderParticles(CWorldMgr& w, bool waterPass)
 }
 
 } // namespace worldrender
-
-IWorldWater* WorldsOwnWater()
-{
-    return &worldrender::OwnWater;
-}
 
 void StepFogDistances(float elapsed, bool dungeon, bool skyFog, float skyFogStart)
 {

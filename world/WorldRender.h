@@ -2,9 +2,9 @@
 
 // The render half of every in-world frame (and of the scenes behind the login and character
 // screens): camera, fog, sky, the world manager's passes, then the 2D layer. The world draws the
-// interface above it through IWorldOverlay and re-enters its passes for the reflective water
-// through IWorldWater; GameInit installs both (InstallSeams). Each step of a pass is named on the
-// device (SetMarker), where a frame debugger or the recording backend shows it.
+// interface above it through IWorldOverlay (GameInit installs it, InstallSeams) and re-enters its
+// passes for the world's own reflective water. Each step of a pass is named on the device
+// (SetMarker), where a frame debugger or the recording backend shows it.
 
 #include <cstdint>
 #include <vector>
@@ -55,8 +55,6 @@ extern IWorldOverlay* WorldOverlay;
 // Off: each character's projected shadow is drawn over its whole terrain patch instead of only
 // where the silhouette can fall (the same picture, many more pixels); the reference of tests.
 extern bool ClipShadowPatches;
-// The world's own water, which GameInit installs in WorldWater.
-IWorldWater* WorldsOwnWater();
 
 // Camera, fog, sky, CWorldMgr::Render, then the 2D layer. Between the renderer's BeginFrame and
 // EndFrame.

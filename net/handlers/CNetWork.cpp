@@ -71,8 +71,7 @@ CNetWork::~CNetWork()
 void CNetWork::Fatal(const char* text)
 {
     DefaultLogger.Print(TQLOG_ERROR, "%s", text);
-    if (NetWorkInterface)
-        NetWorkInterface->ShowFatal(text, GameInitDone != 0);
+    NetWorkInterface->ShowFatal(text, GameInitDone != 0);
     QuitRequested = 1;
     // The end of the game: the world loop stops and the game window is asked to close.
     WorldRequest = RequestQuit;
@@ -84,7 +83,7 @@ void CNetWork::OnSocketError(int32_t errorCode)
 {
     char text[512];
     // After three failed second steps on the login screen the message says more than "error".
-    const int32_t loginStep = NetWorkInterface ? NetWorkInterface->GetLoginStep() : 0;
+    const int32_t loginStep = NetWorkInterface->GetLoginStep();
     if (loginStep < 3)
         std::snprintf(text, sizeof text, "%s\nERROR\n%ld", Msg(MsgConnectionLost),
                       static_cast<long>(errorCode));
@@ -285,8 +284,7 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
         double amount;
         std::memcpy(&amount, raw, sizeof amount);
         const uint32_t value = reader.ReadU32();
-        if (NetWorkInterface)
-            NetWorkInterface->GemCostAnswer(opcode == 0x0809 ? 1 : 0, result, TruncateRate(amount), value);
+        NetWorkInterface->GemCostAnswer(opcode == 0x0809 ? 1 : 0, result, TruncateRate(amount), value);
         return;
     }
     default:

@@ -100,7 +100,7 @@ template <size_t N> std::span<const uint8_t, N> Bytes(const uint8_t* at)
 // The window, when one exists.
 IAuctionWindow* Window()
 {
-    return AuctionWindow && AuctionWindow->Exists() ? AuctionWindow : nullptr;
+    return AuctionWindow->Exists() ? AuctionWindow : nullptr;
 }
 
 // The window's request was answered.
@@ -194,7 +194,7 @@ void SearchPage(uint16_t opcode, PacketReader& reader)
     const std::vector<Record<kAuctionOfferSize>> records =
         ReadWholeRecords<kAuctionOfferSize>(reader, head[2]);
     IAuctionWindow* window = AuctionWindow;
-    if (!window || (!window->Exists() && !window->OpenForResults()))
+    if (!window->Exists() && !window->OpenForResults())
         return;
     window->Answered();
     const bool reversed = opcode == 0x1C03 && window->PendingCommand() == kPreviousPageCommand;

@@ -174,8 +174,7 @@ void CNetWork::OnChat_Whisper(uint32_t echo, uint32_t gm, uint32_t variant, cons
         if (!shown)
             return;
         PrintWithNameAndText(354, 11, sender, text);
-        if (NetWorkInterface)
-            NetWorkInterface->AddWhisperName(sender);
+        NetWorkInterface->AddWhisperName(sender);
         return;
     case 1:
         if (shown)

@@ -167,8 +167,7 @@ void CNetWork::OnGuild_0D37(uint32_t count, const uint8_t* records)
         }
     }
     pd.ResortGuildList(1);
-    if (NetWorkInterface)
-        NetWorkInterface->GuildRankingArrived(guildlist::OwnGuildId());
+    NetWorkInterface->GuildRankingArrived(guildlist::OwnGuildId());
     guildlist::Text(8054);
 }
 
@@ -248,8 +247,7 @@ void CNetWork::OnGuild_0D38(uint32_t guildId)
     for (int i = 0; i < levels.GetCount(); ++i)
         if (GUILD_NPC_DATA* npc = levels.GetAt(i))
             npc->Level = 0;
-    if (NetWorkInterface)
-        NetWorkInterface->GuildNpcLevelsReset();
+    NetWorkInterface->GuildNpcLevelsReset();
     if (CCharacter* own = GetOwnCharacter())
     {
         if (TheSoundManager)

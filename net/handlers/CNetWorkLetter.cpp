@@ -195,8 +195,7 @@ void CNetWork::OnLetterMailboxOpened(PacketReader& reader)
         f.Text(1, pd.MailAccountName);
         NewLetterFlag = 0;
     }
-    if (NetWorkInterface)
-        NetWorkInterface->OpenMailbox();
+    NetWorkInterface->OpenMailbox();
 }
 
 void CNetWork::OnLetterListed(uint16_t opcode, PacketReader& reader)
@@ -293,8 +292,7 @@ void CNetWork::OnLetterIdAnswer(uint16_t opcode, PacketReader& reader)
             return Say(7153);
         pd.RemoveLetter(id1, id2);
         Say(7176);
-        if (NetWorkInterface)
-            NetWorkInterface->CloseLetterView();
+        NetWorkInterface->CloseLetterView();
         return;
     }
 }

@@ -267,8 +267,7 @@ void CNetWork::OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t 
     }
     if (own)
     {
-        if (NetWorkInterface)
-            NetWorkInterface->ShowLevelUpWindows();
+        NetWorkInterface->ShowLevelUpWindows();
         const uint32_t previous = pd->Level;
         pd->StatPoints = uint16_t(statPoints);
         pd->SkillPoints = uint16_t(skillPoints);
@@ -454,8 +453,7 @@ void CNetWork::OnChar_EtainBless(uint32_t faction, uint32_t value)
     if (CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr)
         own->AttachEffect(kBlessEffectRow, int32_t(faction), 0.0f);
     PlayUiSound("ui_etainbless01.wav");
-    if (NetWorkInterface)
-        NetWorkInterface->ShowTimedNotice("event.tga", 5.0f);
+    NetWorkInterface->ShowTimedNotice("event.tga", 5.0f);
 }
 
 void CNetWork::OnChar_Transform(uint32_t characterId, uint32_t target)

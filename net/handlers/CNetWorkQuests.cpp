@@ -165,8 +165,7 @@ void CNetWork::OnQuest_Start(uint32_t, uint32_t questId)
     RemoveActive(pd, questId, false);
     if (const QUEST_INFO* q = pd.NpcFile.GetQuest(uint16_t(questId)))
         AddActive(pd, q->QuestId, uint16_t(questfields::TimeLimit(*q) & 0xFFFF), nullptr);
-    if (NetWorkInterface)
-        NetWorkInterface->ResetQuestSheetSelection();
+    NetWorkInterface->ResetQuestSheetSelection();
     RefreshQuestMarks();
 }
 

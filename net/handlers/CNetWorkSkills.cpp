@@ -344,6 +344,5 @@ void CNetWork::OnChar_0558(uint32_t targetId, uint32_t value1, uint32_t value2)
     pd->StateValueB = uint16_t(value1);
     pd->StateValueC = uint8_t(value2);
     pd->StateValueD = 1;
-    if (NetWorkInterface)
-        NetWorkInterface->ResetTargetBar();
+    NetWorkInterface->ResetTargetBar();
 }

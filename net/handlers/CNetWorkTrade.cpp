@@ -137,8 +137,7 @@ void CNetWork::OnDuel_2408(uint32_t result)
         return;
     ThePlayerData->TradePartnerId = -1;
     SetUiRequest(UiRequest::None);
-    if (NetWorkInterface)
-        NetWorkInterface->CloseInventory();
+    NetWorkInterface->CloseInventory();
     if (result == 2 || result == 3)
         tradeanswers::TradeSound("ui_error001.wav");
 }

@@ -38,8 +38,7 @@ uint8_t AlertLevel(uint8_t letter)
 
 void ShowAlertWindow(bool visible)
 {
-    if (NetWorkInterface)
-        NetWorkInterface->SetAttackAlertVisible(visible);
+    NetWorkInterface->SetAttackAlertVisible(visible);
 }
 
 void AlertLine(int32_t type, int32_t id)

@@ -229,7 +229,7 @@ void CNetWork::OnChar_0110(uint32_t result)
     default:
         return;
     }
-    if (!NetWorkInterface || !NetWorkInterface->InterfaceExists())
+    if (!NetWorkInterface->InterfaceExists())
         return;
     if (CCharacter* own = TheWorldMgr->OwnCharacter)
     {
@@ -244,8 +244,7 @@ void CNetWork::OnChar_0110(uint32_t result)
 
 void CNetWork::OnChar_ServerMove(uint32_t address)
 {
-    if (NetWorkInterface)
-        NetWorkInterface->RecreateMessageMgr();
+    NetWorkInterface->RecreateMessageMgr();
     LoginStep = 1;
     for (int i = 0; i < 4; ++i)
         GameServerAddress[i] = static_cast<uint8_t>(address >> (8 * i));
@@ -260,8 +259,7 @@ void CNetWork::OnChar_Logout()
         slot = CHARACTER_SLOT{};
     if (ThePlayerData)
         ThePlayerData->Reset();
-    if (NetWorkInterface)
-        NetWorkInterface->RecreateMessageMgr();
+    NetWorkInterface->RecreateMessageMgr();
     LoginStep = 1;
     WorldRequest = RequestSelect;
 }

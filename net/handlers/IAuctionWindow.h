@@ -1,7 +1,8 @@
 #pragma once
 
 // What the auction answers ask of the auction house window above the handlers. GameInit installs
-// the one implementation (InstallSeams); while none is installed the window counts as absent.
+// the one implementation (InstallSeams) and does not start without it; the test kit's null object
+// answers as an absent window.
 // The window's search results and interest list are reached through the auction lists
 // (gamedata/AuctionLists.h), which the window lends while it exists.
 

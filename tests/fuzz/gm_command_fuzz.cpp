@@ -17,6 +17,7 @@
 #include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/ProgramTaps.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SmallWorld.h"
@@ -90,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     testkit::ScopedConnection connection;
     CNetWork net;
     TheNetWork = &net;
+    testkit::NullNetWorkInterface quiet;
+    NetWorkInterface = &quiet;
+    static testkit::NullAuctionWindow quietAuction;
+    static testkit::NullWorldInterface quietWorld;
+    AuctionWindow = &quietAuction;
+    WorldInterface = &quietWorld;
     testkit::SetSendTap(&CheckFrame, nullptr);
     {
         CChat chat;
@@ -108,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fuzzkit::Fail("a queued text longer than a message");
     }
     testkit::SetSendTap(nullptr, nullptr);
+    NetWorkInterface = nullptr;
+    AuctionWindow = nullptr;
+    WorldInterface = nullptr;
     TheNetWork = nullptr;
     SetMessageLog(nullptr);
     return 0;

@@ -25,6 +25,7 @@
 #include "tests/fuzz/FrameDelivery.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/fuzz/SampleData.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/SmallWorld.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/ZoneWriter.h"
@@ -41,7 +42,7 @@ constexpr char kFuzzedList[] = "Fuzzed.EFT";
 constexpr uint8_t kMonsterSide = 2;
 constexpr float kSkillRange = 50.0f;
 
-struct QuietShell : INetWorkInterface, IMessageLog
+struct QuietShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
@@ -61,6 +62,10 @@ struct LiveWorld
         MemoryClass = 1; // the zone's own effect library
         FrameElapsed = 0.05f;
         NetWorkInterface = &shell;
+        static testkit::NullAuctionWindow quietAuction;
+        static testkit::NullWorldInterface quietWorld;
+        AuctionWindow = &quietAuction;
+        WorldInterface = &quietWorld;
         SetMessageLog(&shell);
         CreatePlayerData()->MapId = 1;
         ThePlayerData->OwnId = kOwnId;

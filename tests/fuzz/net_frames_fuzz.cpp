@@ -21,6 +21,7 @@
 #include "shell/MessageLog.h"
 #include "tests/fuzz/FrameDelivery.h"
 #include "tests/kit/NetReceiverStub.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/SmallWorld.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/NpcDialogWriter.h"
@@ -32,7 +33,7 @@ constexpr uint32_t kOwnId = 1;
 constexpr int32_t kMapSize = 64; // small: the flat terrain is made for every input
 
 // The interface's side of the receiver, doing nothing.
-struct QuietShell : INetWorkInterface, IMessageLog
+struct QuietShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}
@@ -107,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzkit::DeliverFrames(noting, pieces, data, size);
     }
     NetWorkInterface = &Quiet;
+    static testkit::NullAuctionWindow quietAuction;
+    static testkit::NullWorldInterface quietWorld;
+    AuctionWindow = &quietAuction;
+    WorldInterface = &quietWorld;
     SetMessageLog(&Quiet);
     CPlayerData player;
     CPlayerData* before = ThePlayerData;

@@ -19,6 +19,7 @@
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/SeamRows.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/OptionImages.h"
@@ -259,21 +260,21 @@ TEST_F(OptionsE2E, ResolutionChangedTwiceDrawsAtEachSize)
 // GameInit names it in a box and refuses to start, and the client shuts down in order.
 TEST_F(OptionsE2E, GameInitRefusesToStartWithASeamMissing)
 {
-    const size_t row = SeamCount() - 1;
-    const std::string name = SeamName(row);
+    const size_t row = testkit::SeamCount() - 1;
+    const std::string name = testkit::SeamName(row);
     platform::msgbox::ClearShownBoxes();
     testkit::ScopedWorkingDir cwd(folder);
     std::string error;
     bool screenRan = false;
     const bool started = testkit::RunBareTestScreen(
         folder, BareTestScreen::Form::Selection, [&](BareTestScreen& s) { screenRan = s.finished = true; },
-        &error, [&] { RemoveSeam(row); });
+        &error, [&] { testkit::RemoveSeam(row); });
     EXPECT_FALSE(started);
     EXPECT_FALSE(screenRan);
     const auto boxes = platform::msgbox::ShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].request.text.find(name), std::string::npos) << boxes[0].request.text;
-    EXPECT_STREQ(MissingSeam(), SeamName(0)) << "GameExit removed every seam";
+    EXPECT_STREQ(MissingSeam(), testkit::SeamName(0)) << "GameExit removed every seam";
 }
 
 TEST_F(OptionsE2E, AFailedResetFallsBackTo1024x768AndSaysSo)

@@ -7,6 +7,7 @@
 // itself.
 #include <gtest/gtest.h>
 
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/ProcessState.h"
 
 namespace
@@ -15,11 +16,18 @@ namespace
 class ProcessStateCheck : public ::testing::EmptyTestEventListener
 {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override { m_before = testkit::ReadProcessState(); }
+    // The seams a test does not install hold null objects while it runs, as they never are null
+    // in the running program; the state compared is the one without them.
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        m_before = testkit::ReadProcessState();
+        testkit::InstallNullSeams();
+    }
     // GoogleTest calls the listeners' OnTestEnd in reverse order, so this runs before the result is
     // printed and the failure belongs to the test that just ended.
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        testkit::RemoveNullSeams();
         const std::string changed = testkit::ProcessStateChanges(m_before, testkit::ReadProcessState());
         EXPECT_TRUE(changed.empty()) << "the test left process state behind: " << changed;
     }

@@ -7,7 +7,7 @@
 //
 // Header only: a suite that includes it links app_lib.
 
-#include "app/Seams.h"
+#include "tests/kit/SeamRows.h"
 
 namespace testkit
 {

@@ -268,10 +268,9 @@ TEST_F(WaterTest, BumpCoordinatesScrollThreeAndAHalfRepeatsInTenSeconds)
 TEST_F(WaterTest, ThroughTheWorldRenderOnceAFrame)
 {
     ASSERT_TRUE(Water().Init());
-    WorldWater = WorldsOwnWater();
+    ASSERT_EQ(WorldWater, nullptr) << "the world's own water drives the passes";
     Recorder().ClearRecording();
     world->Render();
-    WorldWater = nullptr;
     const std::vector<std::string>& steps = Recorder().Markers();
     EXPECT_EQ(Count(steps, "water"), 1);
     EXPECT_EQ(Count(steps, "pass:water"), 1);

@@ -18,6 +18,7 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/MessageLogHook.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PortalKit.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
@@ -33,7 +34,7 @@ using worldtest::Decode;
 
 constexpr uint16_t kEnterPortal = 0x020A, kMoveReport = 0x0501, kQuestStart = 0x0902, kItemUse = 0x050A;
 
-class CountingInterface : public IWorldInterface
+class CountingInterface : public testkit::NullWorldInterface
 {
 public:
     void CloseInventory() override { ++closed; }

@@ -82,9 +82,7 @@ ALLOWED = (
         actors: CharacterWorld
         app_lib: (anonymous namespace)::AuctionWindowAnswers
         app_lib: (anonymous namespace)::CursorWorldAnswers
-        app_lib: (anonymous namespace)::DeviceResources
         app_lib: (anonymous namespace)::NetWorkAnswers
-        app_lib: (anonymous namespace)::RenderWorld
         app_lib: (anonymous namespace)::TextInputHost
         app_lib: (anonymous namespace)::WorldInterfaceAnswers
         app_lib: (anonymous namespace)::WorldOverlayAnswers

@@ -33,6 +33,9 @@ class CAuction : public CNpcWindow, public ItemTooltipSource
 {
 public:
     static constexpr int32_t kTabs = 4;
+    // The tabs the server's lists fill.
+    static constexpr int32_t kSearchTab = 0;
+    static constexpr int32_t kInterestTab = 3;
 
     CAuction();
     ~CAuction() override;

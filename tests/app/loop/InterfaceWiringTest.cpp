@@ -5,6 +5,7 @@
 #include "app/Seams.h"
 #include "app/WorldRelease.h"
 #include "engine/CInput.h"
+#include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/profile/Profile.h"
@@ -13,6 +14,7 @@
 #include "render/IGroundHeight.h"
 #include "tests/kit/MouseRayKit.h"
 #include "tests/kit/PeerFrames.h"
+#include "tests/kit/SeamRows.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/CMapBoard.h"
@@ -33,6 +35,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -90,17 +93,17 @@ TEST_F(InterfaceWiringTest, EverySeamRowIsInstalledAndCheckedOnItsOwn)
     InstallSeams();
     ASSERT_TRUE(AllSeamsInstalled()) << MissingSeam();
     std::set<std::string> names;
-    for (size_t row = 0; row < SeamCount(); ++row)
+    for (size_t row = 0; row < testkit::SeamCount(); ++row)
     {
-        names.insert(SeamName(row));
-        RemoveSeam(row);
-        EXPECT_FALSE(AllSeamsInstalled()) << SeamName(row);
-        EXPECT_STREQ(MissingSeam(), SeamName(row));
+        names.insert(testkit::SeamName(row));
+        testkit::RemoveSeam(row);
+        EXPECT_FALSE(AllSeamsInstalled()) << testkit::SeamName(row);
+        EXPECT_STREQ(MissingSeam(), testkit::SeamName(row));
         InstallSeams();
-        EXPECT_EQ(MissingSeam(), nullptr) << SeamName(row);
+        EXPECT_EQ(MissingSeam(), nullptr) << testkit::SeamName(row);
     }
-    EXPECT_EQ(names.size(), SeamCount()) << "a name of its own for every row";
-    EXPECT_EQ(SeamName(SeamCount()), nullptr);
+    EXPECT_EQ(names.size(), testkit::SeamCount()) << "a name of its own for every row";
+    EXPECT_EQ(testkit::SeamName(testkit::SeamCount()), nullptr);
 
     // The routes the rows added to the table lead where the program expects.
     EXPECT_EQ(TollanNet_GetReceiver(), TheNetWork);
@@ -109,6 +112,41 @@ TEST_F(InterfaceWiringTest, EverySeamRowIsInstalledAndCheckedOnItsOwn)
     EXPECT_EQ(TollanNet_GetReceiver(), nullptr);
     EXPECT_EQ(GroundHeight, nullptr);
     EXPECT_EQ(WindowMakers.Window(WindowSheetOption), nullptr);
+}
+
+// The player data's hooks are one row checked whole: with any one hook empty the row is missing.
+TEST_F(InterfaceWiringTest, ThePlayerDataHooksAreCheckedWhole)
+{
+    using Clear = void (*)(PlayerDataHooks&);
+    const std::pair<const char*, Clear> hooks[] = {
+        {"ReleaseHeldCharacter", [](PlayerDataHooks& h) { h.ReleaseHeldCharacter = nullptr; }},
+        {"PlayCameraSound", [](PlayerDataHooks& h) { h.PlayCameraSound = nullptr; }},
+        {"EndOwnTransformation", [](PlayerDataHooks& h) { h.EndOwnTransformation = nullptr; }},
+        {"ShowOwnCharacter", [](PlayerDataHooks& h) { h.ShowOwnCharacter = nullptr; }},
+        {"IsDuelProtected", [](PlayerDataHooks& h) { h.IsDuelProtected = nullptr; }},
+        {"SetDuelProtected", [](PlayerDataHooks& h) { h.SetDuelProtected = nullptr; }},
+        {"PlayCameraSoundChecked", [](PlayerDataHooks& h) { h.PlayCameraSoundChecked = nullptr; }},
+        {"HasOptionsSheet", [](PlayerDataHooks& h) { h.HasOptionsSheet = nullptr; }},
+        {"SelectUnionPartyGroup", [](PlayerDataHooks& h) { h.SelectUnionPartyGroup = nullptr; }},
+        {"AdvanceRevolverPage", [](PlayerDataHooks& h) { h.AdvanceRevolverPage = nullptr; }},
+        {"AddMapAlarm", [](PlayerDataHooks& h) { h.AddMapAlarm = nullptr; }},
+        {"OwnActionLimitsItemUse", [](PlayerDataHooks& h) { h.OwnActionLimitsItemUse = nullptr; }},
+        {"OwnTargetId", [](PlayerDataHooks& h) { h.OwnTargetId = nullptr; }},
+        {"UseQuickSlot", [](PlayerDataHooks& h) { h.UseQuickSlot = nullptr; }},
+        {"UseRevolverSlot", [](PlayerDataHooks& h) { h.UseRevolverSlot = nullptr; }},
+        {"UseSkillSlot", [](PlayerDataHooks& h) { h.UseSkillSlot = nullptr; }},
+    };
+    for (const auto& [name, clear] : hooks)
+    {
+        InstallSeams();
+        ASSERT_EQ(MissingSeam(), nullptr) << name;
+        clear(ThePlayerData->Hooks);
+        const char* missing = MissingSeam();
+        ASSERT_NE(missing, nullptr) << name;
+        EXPECT_EQ(std::string(missing).rfind("player data hooks", 0), 0u) << name << ": " << missing;
+    }
+    RemoveSeams();
+    EXPECT_FALSE(ThePlayerData->Hooks.UseSkillSlot) << "the row takes every hook out";
 }
 
 // A window with nothing but the frame's duties.

@@ -22,6 +22,7 @@
 #include "shell/SysMsg.h"
 #include "tests/kit/Introspection.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/ScopedConnection.h"
@@ -39,7 +40,7 @@ struct Shown
 Shown g_shown;
 
 // The interface's side of the receiver, recording what it is asked.
-struct RecordingShell : INetWorkInterface, IMessageLog
+struct RecordingShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char* text, bool inGame) override
     {

@@ -15,6 +15,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
 #include "tests/kit/Introspection.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSoundManager.h"
@@ -25,7 +26,7 @@
 namespace
 {
 
-struct SpeechShell : INetWorkInterface, IMessageLog
+struct SpeechShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

@@ -20,6 +20,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/MessageLog.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
@@ -32,7 +33,7 @@
 namespace
 {
 
-struct CombatShell : INetWorkInterface, IMessageLog
+struct CombatShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

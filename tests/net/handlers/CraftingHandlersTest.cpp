@@ -15,6 +15,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSounds.h"
@@ -30,7 +31,7 @@ constexpr int32_t kGemPositionFeature = 0;
 // Equipment slot 3 holds the socketed sword; bag 1 the stones.
 constexpr int kSwordSlot = 3;
 
-struct CraftShell : INetWorkInterface, IMessageLog
+struct CraftShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

@@ -17,6 +17,7 @@
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSounds.h"
@@ -31,7 +32,7 @@ constexpr uint32_t kOwn = 10, kMate = 20, kPartyMate = 30, kStranger = 40, kAppl
                    kFoe = 70;
 constexpr uint32_t kOwnGuild = 7, kOtherGuild = 8, kThirdGuild = 9;
 
-struct GuildShell : INetWorkInterface, IMessageLog
+struct GuildShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

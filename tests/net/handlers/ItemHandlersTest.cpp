@@ -18,6 +18,7 @@
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSoundManager.h"
@@ -31,7 +32,7 @@
 namespace
 {
 
-struct ItemShell : INetWorkInterface, IMessageLog
+struct ItemShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

@@ -14,6 +14,7 @@
 #include "shell/SysMsg.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SysMsgStub.h"
@@ -24,7 +25,7 @@ namespace
 namespace lettertest
 {
 
-struct MailShell : INetWorkInterface, IMessageLog
+struct MailShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

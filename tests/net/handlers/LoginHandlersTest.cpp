@@ -13,6 +13,7 @@
 #include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/ScopedConnection.h"
@@ -21,7 +22,7 @@
 namespace
 {
 
-struct FatalShell : INetWorkInterface, IMessageLog
+struct FatalShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char* text, bool) override { shown.push_back(text); }
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

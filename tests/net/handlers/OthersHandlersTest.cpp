@@ -20,6 +20,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/Introspection.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
@@ -30,7 +31,7 @@
 namespace
 {
 
-struct ChatShell : INetWorkInterface, IMessageLog
+struct ChatShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

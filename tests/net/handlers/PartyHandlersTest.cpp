@@ -19,6 +19,7 @@
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/PythonOracle.h"
@@ -36,7 +37,7 @@ namespace partyhandlers
 
 constexpr uint32_t kMe = 1, kAnn = 2, kBob = 3, kCid = 4;
 
-struct PartyShell : INetWorkInterface, IMessageLog
+struct PartyShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

@@ -17,6 +17,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SmallWorld.h"
@@ -32,7 +33,7 @@ namespace selfshoptest
 constexpr uint32_t kSeller = 3, kNeighbour = 44;
 const std::string kLead = "\\u00b0\\u00a1"; // one double-byte character of code page 949, in JSON
 
-struct ShopShell : INetWorkInterface, IMessageLog
+struct ShopShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

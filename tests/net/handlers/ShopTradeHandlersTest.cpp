@@ -18,6 +18,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSounds.h"
@@ -31,7 +32,7 @@ namespace
 
 constexpr uint32_t kTrader = 3, kPartner = 44, kTraveller = 45, kMarkedNpc = 500;
 
-struct ServiceShell : INetWorkInterface, IMessageLog
+struct ServiceShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

@@ -22,6 +22,7 @@
 #include "shell/MessageLog.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/CharacterKit.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSounds.h"
@@ -34,7 +35,7 @@
 namespace
 {
 
-struct SkillShell : INetWorkInterface, IMessageLog
+struct SkillShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

@@ -11,6 +11,7 @@
 #include "render/CSeffEffect.h"
 #include "shell/MessageLog.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
@@ -23,7 +24,7 @@
 namespace
 {
 
-struct AlertShell : INetWorkInterface, IMessageLog
+struct AlertShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

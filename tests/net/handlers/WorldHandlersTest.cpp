@@ -16,6 +16,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/EffectRows.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
@@ -27,7 +28,7 @@ namespace
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct WorldRecordingShell : INetWorkInterface, IMessageLog
+struct WorldRecordingShell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char*, bool) override {}
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

@@ -27,6 +27,7 @@
 #include "tests/kit/CharacterKit.h"
 #include "tests/kit/Introspection.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
@@ -36,7 +37,7 @@
 namespace
 {
 
-struct Shell : INetWorkInterface, IMessageLog
+struct Shell : testkit::NullNetWorkInterface, IMessageLog
 {
     void ShowFatal(const char* text, bool) override { fatal.push_back(text); }
     void GemCostAnswer(uint32_t, uint32_t, int32_t, uint32_t) override {}

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Seams.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/window/ImageCursor.h"
 #include "render/CTextTextureBuilder.h"
 #include "shell/SysMsg.h"
 #include "tests/kit/MouseRayKit.h"
+#include "tests/kit/SeamRows.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -25,7 +25,7 @@ protected:
     {
         UiFixture::SetUp();
         CreatePlayerData();
-        ASSERT_TRUE(InstallSeamNamed("ICursorWorld")); // the world's own picking
+        ASSERT_TRUE(testkit::InstallSeamNamed("ICursorWorld")); // the world's own picking
         TheCursor.LoadCursors();
         TheCursor.mode = 0;
         TheCursor.nameFree = 1;
@@ -41,7 +41,7 @@ protected:
         TheCursor.nameFree = 1;
         HoveredMonsterId = -1;
         TheWorldMgr->ClearWorld(true);
-        RemoveSeamNamed("ICursorWorld");
+        testkit::RemoveSeamNamed("ICursorWorld");
         DestroyPlayerData();
         ShowMonsterNames = savedNames;
         ClearSysMsgTable();

@@ -4,7 +4,7 @@
 // program's window-maker rows (the families' windows and request handling) installed for the
 // length of a test.
 
-#include "app/Seams.h"
+#include "tests/kit/SeamRows.h"
 #include "tests/kit/standins/CAttackAlertStandIn.h"
 #include "tests/kit/standins/CChatStandIn.h"
 #include "tests/kit/standins/CExpStandIn.h"
@@ -86,7 +86,7 @@ struct ScopedWindowRows
 {
     ScopedWindowRows()
     {
-        InstallSeamNamed("window");
+        testkit::InstallSeamNamed("window");
         WindowMakers.SetWindow(WindowSheetOption, &MakeWindowOf<CSheetOptionStandIn>);
         WindowMakers.SetWindow(WindowSheetItem, &MakeWindowOf<CSheetItemStandIn>);
         WindowMakers.SetWindow(WindowSheetStatus, &MakeWindowOf<CSheetStatusStandIn>);
@@ -111,7 +111,7 @@ struct ScopedWindowRows
         WindowMakers.SetWindow(WindowQuickPotionSlot, &MakeWindowOf<CQuickPotionSlotStandIn>);
         WindowMakers.SetWindow(WindowRevolverSlot, &MakeWindowOf<CRevolverSlotStandIn>);
     }
-    ~ScopedWindowRows() { RemoveSeamNamed("window"); }
+    ~ScopedWindowRows() { testkit::RemoveSeamNamed("window"); }
     ScopedWindowRows(const ScopedWindowRows&) = delete;
     ScopedWindowRows& operator=(const ScopedWindowRows&) = delete;
 };

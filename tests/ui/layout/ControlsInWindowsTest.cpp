@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Seams.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
@@ -20,6 +19,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/SampleFiles.h"
+#include "tests/kit/SeamRows.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tests/ui/layout/DrawnArea.h"
@@ -81,13 +81,13 @@ protected:
         const std::string body = mkdata::NpcQuestBody(mkdata::NpcDialogTable());
         ASSERT_TRUE(
             ThePlayerData->NpcFile.ParseBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
-        ASSERT_TRUE(InstallSeamNamed("window"));
+        ASSERT_TRUE(testkit::InstallSeamNamed("window"));
         mgr = std::make_unique<CInterfaceMgr>();
     }
     void TearDown() override
     {
         mgr.reset();
-        RemoveSeamNamed("window");
+        testkit::RemoveSeamNamed("window");
         TheWorldMgr->ClearWorld(true);
         DestroyPlayerData();
         PendingUiRequest = 0;

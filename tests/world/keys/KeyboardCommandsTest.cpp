@@ -13,6 +13,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/PendingUiRequest.h"
 #include "tests/kit/MessageLogHook.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
@@ -32,7 +33,7 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint8_t kGrave = 0x29, kAssist = 0x21, kDetail = 0x23, kSit = 0x2E, kZ = 0x2C, kT = 0x14;
 
 // The interface above the world as the keys reach it: the slots marked in the party bars.
-class PartyBars : public IWorldInterface
+class PartyBars : public testkit::NullWorldInterface
 {
 public:
     void CloseInventory() override {}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/framework/ICursorWorld.h"
+
+// What lies under the cursor: the world's own picking, and the hovered monster's place; what the
+// framework reads of the world's state.
+class WorldCursorAnswers : public ICursorWorld
+{
+public:
+    int32_t PickMonster() override;
+    int32_t PickItem() override;
+    int32_t PickNpc() override;
+    bool OwnSelectedTarget(uint32_t& target) override;
+    bool MonsterPlace(uint32_t id, float (&position)[3], int32_t& monsterId, float& height) override;
+    bool GmDetailShown() override;
+    bool OwnDeathFinished() override;
+};
