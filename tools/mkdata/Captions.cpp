@@ -330,6 +330,25 @@ void AddMail(std::vector<Caption>& t)
     t.push_back(Words("Letter_Bg_Create.tga", 10, 8, 200, 22, "Mail account", L::Title));
 }
 
+// The storage windows' six tabs (tab k + 1 at `left` = tabLeft + 52 k: the warehouse's tabLeft 11,
+// the stores' 9), their numbers right of the bag picture (drawn 16 pixels into a tab, its left
+// half). The chosen tab's sprite is drawn at the strip's top (114), 2 pixels further right in the
+// stores, the hovered one's right half 6 lower; an unchosen, unhovered tab is the bag on the
+// window's ground, so its number is written there. Every number reaches the screen at y 124.
+void AddStorageTabs(std::vector<Caption>& t)
+{
+    const char* numbers[6] = {"1", "2", "3", "4", "5", "6"};
+    for (int k = 0; k < 6; ++k)
+    {
+        const char* number = numbers[k];
+        for (int half = 0; half < 2; ++half)
+            t.push_back(Words("store_slot_button1.tga", 64 * half + 32, 32 * k + 10, 14, 16, number));
+        t.push_back(Words("store_slot_button2.tga", 64 + 32, 32 * k + 4, 14, 16, number));
+        t.push_back(Words("bank.tga", 11 + 52 * k + 32, 124, 14, 16, number));
+        t.push_back(Words("store240.tga", 9 + 52 * k + 32, 124, 14, 16, number));
+    }
+}
+
 void AddSheets(std::vector<Caption>& t)
 {
     t.push_back(Words("inven.tga", 10, 4, 200, 20, "Inventory", L::Title));
@@ -349,6 +368,7 @@ void AddSheets(std::vector<Caption>& t)
             t.push_back(Words("inven_button2.tga", 64 * half + 32, 32 * k + 4, 14, 20, numbers[k]));
         }
     }
+    AddStorageTabs(t);
     t.push_back(Words("Quest.tga", 10, 8, 300, 22, "Quests", L::Title));
     t.push_back(Words("quest_take.tga", 10, 8, 210, 22, "New quest", L::Title));
     t.push_back(Words("quest_complete.tga", 10, 8, 210, 22, "Quest complete", L::Title));
