@@ -177,6 +177,34 @@ TEST(MkdataReadableSample, WindowGroundsAreSolidUnderTheirText)
     }
 }
 
+// The drop-down buttons' face shows a dark arrow pointing down: dark texels in the middle of its
+// upper half, fewer below, a single narrow point low down, and the face's own light colour round it.
+TEST(MkdataReadableSample, TheDropDownFaceShowsAnArrowDown)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteOptionImages(folder);
+    mkdata::MakeSampleReadable(folder);
+    mkdata::Image face;
+    ASSERT_TRUE(mkdata::DecodeTga32(folder.Get("data/interface/option_graphic_resol.tga"), face));
+    ASSERT_EQ(face.width, 16u);
+    ASSERT_EQ(face.height, 16u);
+    const auto darkInRow = [&](uint32_t y)
+    {
+        uint32_t dark = 0;
+        for (uint32_t x = 0; x < face.width; ++x)
+            dark += Luminance(face.At(x, y)) < 0.1 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GE(darkInRow(6), 6u) << "the arrow's wide top";
+    EXPECT_LT(darkInRow(10), darkInRow(7)) << "narrowing downwards";
+    EXPECT_GE(darkInRow(10), 1u) << "its point";
+    for (uint32_t y : {0u, 2u, 14u, 15u})
+        EXPECT_EQ(darkInRow(y), 0u) << "row " << y << " is the face";
+    EXPECT_LT(Luminance(face.At(8, 7)), 0.1);
+    EXPECT_GT(Luminance(face.At(1, 8)), 0.4);
+    EXPECT_GT(Luminance(face.At(14, 8)), 0.4);
+}
+
 // Mean difference per channel between two pictures of the same size (0..255).
 double Distance(const mkdata::Image& a, const mkdata::Image& b)
 {

@@ -163,6 +163,26 @@ void DrawBagPictures(ImageSet& images)
     }
 }
 
+// The drop-down buttons' face (a flat square, drawn 20 or 32 pixels square): a dark arrow pointing
+// down on it, so that it reads as a list that opens.
+void DrawDropDownArrow(ImageSet& images)
+{
+    Image* found = images.Find(kControlImages + "option_graphic_resol.tga");
+    if (!found || found->width < 8 || found->height < 8)
+        return;
+    Image& face = *found;
+    const float w = float(face.width), h = float(face.height);
+    const Inside arrow = [=](float x, float y)
+    {
+        const float top = h * 0.34f, bottom = h * 0.72f, halfWidth = w * 0.30f;
+        if (y < top || y > bottom)
+            return false;
+        return std::abs(x - w / 2) <= halfWidth * (bottom - y) / (bottom - top);
+    };
+    Paint(face, 0, 0, int32_t(face.width), int32_t(face.height), arrow,
+          [](float, float) { return 0xFF202428u; });
+}
+
 // The name's largest letters (the fit steps down from here a height at a time).
 constexpr int32_t kLogoLetters = 96;
 
@@ -240,6 +260,7 @@ void DressControls(Lettering& letters, ImageSet& images)
 {
     DressWells(images);
     DrawBagPictures(images);
+    DrawDropDownArrow(images);
     DrawLogos(letters, images);
 }
 
