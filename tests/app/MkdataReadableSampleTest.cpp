@@ -177,6 +177,30 @@ TEST(MkdataReadableSample, WindowGroundsAreSolidUnderTheirText)
     }
 }
 
+// The talk strip's faces (the tutorial's End / Next, the NPC dialog's and the message boxes'
+// buttons) carry words the program writes in the colour of the button's state: (215, 215, 205)
+// normal, (253, 238, 167) hovered, (166, 165, 158) pressed, (147, 145, 140) disabled. Each state's
+// row, in both 64-texel halves the windows draw, after the pass, at 4.5:1 with its words.
+TEST(MkdataReadableSample, TalkButtonFacesReadUnderTheProgramsWords)
+{
+    mkdata::DataFolder folder;
+    mkdata::WriteInterfaceImages(folder);
+    mkdata::MakeSampleReadable(folder);
+    mkdata::Image strip;
+    ASSERT_TRUE(mkdata::DecodeTga32(folder.Get("data/interface/talk_blank_button.tga"), strip));
+    const uint32_t words[4] = {0xFFD7D7CDu, 0xFFFDEEA7u, 0xFFA6A59Eu, 0xFF93918Cu};
+    for (uint32_t row = 0; row < 4; ++row)
+        for (uint32_t x : {8u, 32u, 60u, 68u, 96u, 120u})
+            for (uint32_t y : {4u, 16u, 26u})
+            {
+                SCOPED_TRACE("row " + std::to_string(row) + " at " + std::to_string(x) + ", " +
+                             std::to_string(y));
+                const uint32_t face = strip.At(x, 32 * row + y);
+                EXPECT_EQ(face >> 24, 0xFFu);
+                EXPECT_GE(Contrast(face, words[row]), 4.5);
+            }
+}
+
 // The drop-down buttons' face shows a dark arrow pointing down: dark texels in the middle of its
 // upper half, fewer below, a single narrow point low down, and the face's own light colour round it.
 TEST(MkdataReadableSample, TheDropDownFaceShowsAnArrowDown)

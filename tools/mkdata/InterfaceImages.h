@@ -21,7 +21,7 @@ constexpr uint32_t kUvSheetCells[5] = {0xFFE03030, 0xFF30E030, 0xFF3030E0, 0xFFE
 constexpr uint32_t kMessageButtonRows[4] = {0xFF30A0A0, 0xFF50C0C0, 0xFF207070, 0xFF606060};
 constexpr uint32_t kMessageButton2Rows[4] = {0xFFA0A030, 0xFFC0C050, 0xFF707020, 0xFF606060};
 constexpr uint32_t kMessageButton2Width = 95;
-constexpr uint32_t kTalkButtonRows[4] = {0xFF8060A0, 0xFFA080C0, 0xFF604080, 0xFF505050};
+constexpr uint32_t kTalkButtonRows[4] = {0xFF503C70, 0xFF6A4C8E, 0xFF3A2654, 0xFF262626};
 // The title bar "window.tga" (1024 x 32) and "window_button.tga" (256 x 256): the logo strips
 // (128 x 32) of the service regions 2 and 9, 5 and the others in rows 0 to 2; the minimise,
 // maximise, restore and close frames (32 x 32, four state rows from row 4) in columns 3 to 6.
