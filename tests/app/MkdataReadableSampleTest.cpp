@@ -201,8 +201,9 @@ TEST(MkdataReadableSample, TalkButtonFacesReadUnderTheProgramsWords)
             }
 }
 
-// The drop-down buttons' face shows a dark arrow pointing down: dark texels in the middle of its
-// upper half, fewer below, a single narrow point low down, and the face's own light colour round it.
+// The drop-down buttons' face shows a dark arrow pointing down: a wide row of dark texels near the
+// top, narrowing to a point lower down, and the face's own light colour round it, inside the upper-
+// left 12 x 12 texels the graphics page draws as well as on the whole face.
 TEST(MkdataReadableSample, TheDropDownFaceShowsAnArrowDown)
 {
     mkdata::DataFolder folder;
@@ -219,14 +220,14 @@ TEST(MkdataReadableSample, TheDropDownFaceShowsAnArrowDown)
             dark += Luminance(face.At(x, y)) < 0.1 ? 1 : 0;
         return dark;
     };
-    EXPECT_GE(darkInRow(6), 6u) << "the arrow's wide top";
-    EXPECT_LT(darkInRow(10), darkInRow(7)) << "narrowing downwards";
-    EXPECT_GE(darkInRow(10), 1u) << "its point";
-    for (uint32_t y : {0u, 2u, 14u, 15u})
+    EXPECT_GE(darkInRow(5), 5u) << "the arrow's wide top";
+    EXPECT_LT(darkInRow(8), darkInRow(5)) << "narrowing downwards";
+    EXPECT_GE(darkInRow(8), 1u) << "its point";
+    for (uint32_t y : {0u, 1u, 2u, 11u, 12u, 15u})
         EXPECT_EQ(darkInRow(y), 0u) << "row " << y << " is the face";
-    EXPECT_LT(Luminance(face.At(8, 7)), 0.1);
-    EXPECT_GT(Luminance(face.At(1, 8)), 0.4);
-    EXPECT_GT(Luminance(face.At(14, 8)), 0.4);
+    EXPECT_LT(Luminance(face.At(7, 6)), 0.1);
+    for (uint32_t x : {0u, 1u, 13u, 15u})
+        EXPECT_GT(Luminance(face.At(x, 6)), 0.4) << "column " << x << " is the face";
 }
 
 // Mean difference per channel between two pictures of the same size (0..255).

@@ -163,22 +163,19 @@ void DrawBagPictures(ImageSet& images)
     }
 }
 
-// The drop-down buttons' face (a flat square, drawn 20 or 32 pixels square): a dark arrow pointing
-// down on it, so that it reads as a list that opens.
+// The drop-down buttons' face (a flat square): a dark arrow pointing down on it, so that it reads
+// as a list that opens. The auction's and the title bar's buttons draw the whole face, the graphics
+// page only its upper-left three quarters, so the arrow stands in that part, near the middle of both.
 void DrawDropDownArrow(ImageSet& images)
 {
     Image* found = images.Find(kControlImages + "option_graphic_resol.tga");
     if (!found || found->width < 8 || found->height < 8)
         return;
     Image& face = *found;
-    const float w = float(face.width), h = float(face.height);
+    const float unit = float(face.width) / 16.0f, cx = 7.0f * unit, top = 4.0f * unit, bottom = 10.0f * unit;
+    const float halfWidth = 4.2f * unit;
     const Inside arrow = [=](float x, float y)
-    {
-        const float top = h * 0.34f, bottom = h * 0.72f, halfWidth = w * 0.30f;
-        if (y < top || y > bottom)
-            return false;
-        return std::abs(x - w / 2) <= halfWidth * (bottom - y) / (bottom - top);
-    };
+    { return y >= top && y <= bottom && std::abs(x - cx) <= halfWidth * (bottom - y) / (bottom - top); };
     Paint(face, 0, 0, int32_t(face.width), int32_t(face.height), arrow,
           [](float, float) { return 0xFF202428u; });
 }
