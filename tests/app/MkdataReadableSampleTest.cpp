@@ -177,17 +177,23 @@ TEST(MkdataReadableSample, WindowGroundsAreSolidUnderTheirText)
     }
 }
 
+// One interface image of a writer's family after the readable pass.
+bool ReadableImage(void (*write)(mkdata::DataFolder&), const std::string& name, mkdata::Image& image)
+{
+    mkdata::DataFolder folder;
+    write(folder);
+    mkdata::MakeSampleReadable(folder);
+    return mkdata::DecodeTga32(folder.Get("data/interface/" + name), image);
+}
+
 // The talk strip's faces (the tutorial's End / Next, the NPC dialog's and the message boxes'
 // buttons) carry words the program writes in the colour of the button's state: (215, 215, 205)
 // normal, (253, 238, 167) hovered, (166, 165, 158) pressed, (147, 145, 140) disabled. Each state's
 // row, in both 64-texel halves the windows draw, after the pass, at 4.5:1 with its words.
 TEST(MkdataReadableSample, TalkButtonFacesReadUnderTheProgramsWords)
 {
-    mkdata::DataFolder folder;
-    mkdata::WriteInterfaceImages(folder);
-    mkdata::MakeSampleReadable(folder);
     mkdata::Image strip;
-    ASSERT_TRUE(mkdata::DecodeTga32(folder.Get("data/interface/talk_blank_button.tga"), strip));
+    ASSERT_TRUE(ReadableImage(mkdata::WriteInterfaceImages, "talk_blank_button.tga", strip));
     const uint32_t words[4] = {0xFFD7D7CDu, 0xFFFDEEA7u, 0xFFA6A59Eu, 0xFF93918Cu};
     for (uint32_t row = 0; row < 4; ++row)
         for (uint32_t x : {8u, 32u, 60u, 68u, 96u, 120u})
@@ -206,11 +212,8 @@ TEST(MkdataReadableSample, TalkButtonFacesReadUnderTheProgramsWords)
 // left 12 x 12 texels the graphics page draws as well as on the whole face.
 TEST(MkdataReadableSample, TheDropDownFaceShowsAnArrowDown)
 {
-    mkdata::DataFolder folder;
-    mkdata::WriteOptionImages(folder);
-    mkdata::MakeSampleReadable(folder);
     mkdata::Image face;
-    ASSERT_TRUE(mkdata::DecodeTga32(folder.Get("data/interface/option_graphic_resol.tga"), face));
+    ASSERT_TRUE(ReadableImage(mkdata::WriteOptionImages, "option_graphic_resol.tga", face));
     ASSERT_EQ(face.width, 16u);
     ASSERT_EQ(face.height, 16u);
     const auto darkInRow = [&](uint32_t y)
