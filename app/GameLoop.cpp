@@ -1110,7 +1110,7 @@ int32_t StateCardGameFrame()
 
 } // namespace
 
-// Declared for the tests in tests/kit/Introspection.h.
+// Declared for the tests in tests/kit/StateQueries.h.
 void ResetGameLoopForTest()
 {
     DestroyScreenMachine();

@@ -49,7 +49,7 @@ public:
     std::mutex& CipherLock() { return m_cipherLock; }
 
 private:
-    // The tests' reset to the start-up state (tests/kit/Introspection.h) empties the buffers.
+    // The tests' reset to the start-up state (tests/kit/StateQueries.h) empties the buffers.
     friend void TollanNet_ResetForTest();
     void ResetForTest();
 

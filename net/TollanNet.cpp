@@ -163,7 +163,7 @@ void UnpackMoveFlags(uint8_t flags, uint8_t* motionCode, uint8_t* modeFlag, uint
     *motionCode = flags & 0x3F;
 }
 
-// Declared for the tests in tests/kit/Introspection.h.
+// Declared for the tests in tests/kit/StateQueries.h.
 void TollanNet_ResetForTest()
 {
     if (TheConnection)

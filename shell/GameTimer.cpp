@@ -135,7 +135,7 @@ float GameTimer(int32_t command)
     return CounterAvailable ? CounterCommand(command) : ClockCommand(command);
 }
 
-// Declared for the tests in tests/kit/Introspection.h.
+// Declared for the tests in tests/kit/StateQueries.h.
 void GameTimerResetForTest()
 {
     Asked = false;
@@ -149,7 +149,7 @@ void GameTimerResetForTest()
     PointsRefreshCountdown = 60.0f;
 }
 
-// Declared for the tests in tests/kit/Introspection.h.
+// Declared for the tests in tests/kit/StateQueries.h.
 bool GameTimerAtRestForTest()
 {
     return Stopped && BaseCount == 0 && LastElapsedCount == 0 && StopCount == 0 && BaseSeconds == 0.0 &&

@@ -16,8 +16,8 @@
 #include "net/CConnection.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/NetReceiverStub.h"
+#include "tests/kit/StateQueries.h"
 
 namespace
 {

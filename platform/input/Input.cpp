@@ -247,7 +247,7 @@ void InputResetState()
     State().readCount = reads;
 }
 
-// Declared for the tests in tests/kit/Introspection.h.
+// Declared for the tests in tests/kit/StateQueries.h.
 bool InputAtRestForTest()
 {
     const InputState& s = State();

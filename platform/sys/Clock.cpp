@@ -128,7 +128,7 @@ void SetPerfSource(PerfSource counter, int64_t frequency)
     g_perfOverride.store(!restore, std::memory_order_release);
 }
 
-// Declared for the tests in tests/kit/Introspection.h.
+// Declared for the tests in tests/kit/StateQueries.h.
 void ClockSourcesForTest(bool& tick, bool& perf, bool& sleep, bool& wall)
 {
     tick = g_tickOverride.load();

@@ -24,7 +24,7 @@ std::string& ExecutablePathOverride()
 }
 } // namespace
 
-// Declared for the tests in tests/kit/Introspection.h.
+// Declared for the tests in tests/kit/StateQueries.h.
 void SetExecutablePathForTest(const std::string& path)
 {
     ExecutablePathOverride() = path;

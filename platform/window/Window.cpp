@@ -598,7 +598,7 @@ int16_t GetAsyncKeyState(int virtualKey)
     return state;
 }
 
-// Declared for the tests in tests/kit/Introspection.h.
+// Declared for the tests in tests/kit/StateQueries.h.
 void ResetForTest()
 {
     WindowState& s = State();
@@ -621,7 +621,7 @@ void ResetForTest()
     s.classes.clear();
 }
 
-// Declared for the tests in tests/kit/Introspection.h.
+// Declared for the tests in tests/kit/StateQueries.h.
 bool AtRestForTest()
 {
     const WindowState& s = State();

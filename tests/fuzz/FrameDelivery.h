@@ -9,8 +9,8 @@
 #include "net/Cipher.h"
 #include "net/ITollanNet.h"
 #include "net/TollanNet.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/StateQueries.h"
 
 namespace fuzzkit
 {

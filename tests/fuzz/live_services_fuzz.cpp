@@ -42,7 +42,7 @@
 #include "tests/fuzz/SampleData.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeConnect.h"
-#include "tests/kit/Introspection.h"
+#include "tests/kit/StateQueries.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/GameTablesWriter.h"

@@ -13,8 +13,8 @@
 #include "net/Cipher.h"
 #include "net/ITollanNet.h"
 #include "net/TollanNet.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/StateQueries.h"
 
 namespace testkit
 {

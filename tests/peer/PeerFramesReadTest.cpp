@@ -16,10 +16,10 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/Hex.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 
 namespace

@@ -15,8 +15,8 @@
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 
 namespace rendertest

@@ -12,7 +12,7 @@
 #include "render/RenderScreenshot.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
-#include "tests/kit/Introspection.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
 

@@ -8,8 +8,8 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/WordFilter.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/MessageFolderFixture.h"
+#include "tests/kit/StateQueries.h"
 #include "tools/mkdata/Writers.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "shell/ConfigIni.h"
 #include "tests/engine/device/SoundFixtures.h"
 #include "tests/engine/device/mix/WaveMix.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/StateQueries.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
 #include "tests/app/loop/LoopFixture.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/PeerGameEntry.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/ProgramTaps.h"
+#include "tests/kit/StateQueries.h"
 
 class PeerShellFixture : public LoopFixture
 {

@@ -20,12 +20,12 @@
 #include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
 

@@ -14,13 +14,13 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSoundManager.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SmallWorld.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/SysMsgStub.h"
 
 namespace

@@ -25,12 +25,12 @@
 #include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/CharacterKit.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/SysMsgStub.h"
 #include "world/CWorldMgr.h"
 

@@ -18,9 +18,9 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/Hex.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/StateQueries.h"
 
 namespace
 {

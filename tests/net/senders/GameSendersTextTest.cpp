@@ -18,8 +18,8 @@
 #include "platform/text/TextCodec.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/Hex.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/StateQueries.h"
 
 namespace
 {

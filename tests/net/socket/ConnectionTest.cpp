@@ -18,9 +18,9 @@
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
 #include "platform/net/NetSocket.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/StateQueries.h"
 
 namespace
 {

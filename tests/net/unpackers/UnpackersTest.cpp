@@ -14,8 +14,8 @@
 #include "net/NetUnpackers.h"
 #include "net/TollanNet.h"
 #include "tests/kit/FakeGlobalDefine.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/net/unpackers/ArgRecorder.h"
 
 namespace

@@ -10,8 +10,8 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/StateQueries.h"
 
 namespace win = platform::window;
 

@@ -14,8 +14,8 @@
 #include "platform/net/NetSocket.h"
 #include "platform/window/Window.h"
 #include "shell/GameTimer.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/ProgramTaps.h"
+#include "tests/kit/StateQueries.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "platform/ime/Ime.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/window/Window.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/StateQueries.h"
 #include "ui/framework/CMoneyInput.h"
 
 namespace

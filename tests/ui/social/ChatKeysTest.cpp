@@ -9,10 +9,10 @@
 #include "platform/window/Window.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/SmallWorld.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/social/CChat.h"
 

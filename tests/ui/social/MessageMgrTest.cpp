@@ -11,9 +11,9 @@
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
-#include "tests/kit/Introspection.h"
 #include "tests/kit/MessageFolderFixture.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/StateQueries.h"
 #include "tools/mkdata/Writers.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "engine/CTextInput.h"
 #include "platform/window/Window.h"
 #include "shell/GameWindowState.h"
-#include "tests/kit/Introspection.h"
+#include "tests/kit/StateQueries.h"
 #include "ui/login/CLogin.h"
 
 namespace
