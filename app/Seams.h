@@ -19,7 +19,9 @@
 //                                     frame)
 //   IWorldInterface   world        -> interface (the inventory closed on entering a portal, the
 //                                     party bars' selected slot)
-//   ICursorWorld      ui/framework -> world (what lies under the mouse, the hovered monster)
+//   ICursorWorld      ui/framework -> world (what lies under the mouse, the hovered monster, the
+//                                     own character's death, cast, pose and position report, the
+//                                     duel's protection, the area banner)
 //   window makers     ui/framework -> window families (a row per built window, WindowMakers.h)
 //   screen makers     the screen machine -> the screens (the loop's tests make fakes instead)
 // GameInit installs every row once the objects that hold them exist and refuses to start while one

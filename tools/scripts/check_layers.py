@@ -74,9 +74,6 @@ FORBIDDEN_INCLUDES = [
 FRAMEWORK_GAME_INCLUDES = {
     "ui/framework/CContextMenu.cpp": "the options for another character: both characters, the duel",
     "ui/framework/CInterfaceMgrMenu.cpp": "the context menu's commands: the target, its faction, the line of sight",
-    "ui/framework/CInterfaceMgrNotices.cpp": "the revival prompt on the own character, the duel flag, the banner",
-    "ui/framework/CInterfaceMgrTimers.cpp": "the cast bar and the timers on the own character",
-    "ui/framework/CTitleBar.cpp": "the mount state and the position report on leaving",
 }
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hh", ".hpp", ".inl", ".inc")

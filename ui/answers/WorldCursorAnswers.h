@@ -14,4 +14,14 @@ public:
     bool MonsterPlace(uint32_t id, float (&position)[3], int32_t& monsterId, float& height) override;
     bool GmDetailShown() override;
     bool OwnDeathFinished() override;
+    bool OwnDeathState(int32_t& state) override;
+    void SetOwnDeathState(int32_t state) override;
+    bool DuelProtected() override;
+    float AreaBannerSeconds() override;
+    void SetAreaBannerSeconds(float seconds) override;
+    std::span<const char> AreaBannerImage() override;
+    bool StandOwnIdle() override;
+    bool OwnPosition(float (&position)[3]) override;
+    bool OwnCharacterPose(OwnPose& pose) override;
+    void SendOwnPosition() override;
 };

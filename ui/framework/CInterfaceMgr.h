@@ -22,8 +22,6 @@
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowIds.h"
 
-class CCharacter;
-
 // Set when this frame's cancel key was used by the interface, so that the hot keys do not also
 // open the options window with it.
 extern uint8_t EscapeHandled;
@@ -283,7 +281,7 @@ public:
 private:
     void OpenRevivalPrompt(int32_t type, int32_t message);
     // Sends the revival answer and closes the prompt.
-    void AnswerRevival(CCharacter& own, int32_t answer);
+    void AnswerRevival(int32_t answer);
     void RenderPlayTimeBanner();
     void RenderAreaBanner();
     void RenderCentreNotices();

@@ -23,10 +23,10 @@
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/DrawTipBox.h"
+#include "ui/framework/ICursorWorld.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowMakers.h"
-#include "world/CWorldMgr.h"
 
 using namespace uihelpers;
 
@@ -195,10 +195,10 @@ void CInterfaceMgr::OpenRevivalPrompt(int32_t type, int32_t message)
     noticeState.revivalPrompt = Make<CMessageBox>(type, 255, 255, 255, GetMsg(message));
 }
 
-void CInterfaceMgr::AnswerRevival(CCharacter& own, int32_t answer)
+void CInterfaceMgr::AnswerRevival(int32_t answer)
 {
     SendChar_0553(uint8_t(answer));
-    own.DeathState = kDeathAnswered;
+    CursorWorld->SetOwnDeathState(kDeathAnswered);
     noticeState.revivalPrompt.reset();
 }
 
@@ -213,10 +213,12 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
         return 1;
     }
 
-    CCharacter* own = GetOwnCharacter();
+    // Without the world's answers there is no own character.
+    int32_t deathState = 0;
+    const bool own = CursorWorld && CursorWorld->OwnDeathState(deathState);
     if (n.revivalPrompt)
     {
-        if (!own || own->DeathState == 0)
+        if (!own || deathState == 0)
         {
             n.revivalPrompt.reset();
             return 1;
@@ -228,24 +230,24 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
         if (type == 7)
         {
             if (r == 1 || r == 2)
-                AnswerRevival(*own, r == 1 ? 4 : 5);
+                AnswerRevival(r == 1 ? 4 : 5);
             return 1;
         }
         if (r == 1)
         {
             if (type != 5 && type != 6)
-                AnswerRevival(*own, 2);
+                AnswerRevival(2);
             else if (grow != kTopGrow && n.revivalMeans != 2)
                 OpenRevivalPrompt(7, 809); // in place, or at the save point
             else
-                AnswerRevival(*own, 4);
+                AnswerRevival(4);
             return 1;
         }
         if (r == 2 && (type == 3 || type == 6))
         {
             // Waiting for the party: the server revives the character when the group decides.
             SendChar_0553(3);
-            own->DeathState = kDeathAnswered;
+            CursorWorld->SetOwnDeathState(kDeathAnswered);
             OpenRevivalPrompt(4, 10068);
             n.revivalSeconds = kRevivalWaitCountdown;
             n.revivalElapsed = 0;
@@ -254,11 +256,11 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
         return 1;
     }
 
-    if (!own || own->DeathState != kBodyHandedOver || !ThePlayerData)
+    if (!own || deathState != kBodyHandedOver || !ThePlayerData)
         return 0;
     CPlayerData& pd = *ThePlayerData;
     n.revivalMeans = pd.FindSpecialEffectItem();
-    const bool dueling = TheWorldMgr && TheWorldMgr->Duel.ProtectiveFlag != 0;
+    const bool dueling = CursorWorld->DuelProtected();
     const bool arenaMap = pd.MapId == 105 || pd.MapId == 108;
     const bool topGrow = pd.Grow == kTopGrow;
     int32_t type = 2;
@@ -332,20 +334,20 @@ void CInterfaceMgr::RenderPlayTimeBanner()
 
 void CInterfaceMgr::RenderAreaBanner()
 {
-    if (!TheWorldMgr || TheWorldMgr->WorldObjects.BannerTime == 0.0f)
+    if (!CursorWorld || CursorWorld->AreaBannerSeconds() == 0.0f)
         return;
-    CWorldObjects& world = TheWorldMgr->WorldObjects;
-    float& t = world.BannerTime;
+    float t = CursorWorld->AreaBannerSeconds();
     if (t == kBannerSeconds)
     {
         // The name comes from the world file or the server: only a plain file name of the
         // banner folder is loaded, anything else shows no banner.
-        const size_t length = strnlen(world.BannerImage, sizeof world.BannerImage);
-        const std::string_view name(world.BannerImage, length);
-        if (length == sizeof world.BannerImage || !IsPlainName(name) ||
-            !noticeState.areaBanner.Load("data/interface/worldname", world.BannerImage, 256.0f, 64.0f))
+        const std::span<const char> image = CursorWorld->AreaBannerImage();
+        const size_t length = strnlen(image.data(), image.size());
+        const std::string name(image.data(), length);
+        if (length == image.size() || !IsPlainName(name) ||
+            !noticeState.areaBanner.Load("data/interface/worldname", name.c_str(), 256.0f, 64.0f))
         {
-            t = 0.0f;
+            CursorWorld->SetAreaBannerSeconds(0.0f);
             noticeState.areaBanner.Release();
             return;
         }
@@ -353,10 +355,11 @@ void CInterfaceMgr::RenderAreaBanner()
     t -= FrameElapsed;
     if (t <= 0.0f)
     {
-        t = 0.0f;
+        CursorWorld->SetAreaBannerSeconds(0.0f);
         noticeState.areaBanner.Release();
         return;
     }
+    CursorWorld->SetAreaBannerSeconds(t);
     ModulateByTint();
     noticeState.areaBanner.DrawTinted(WhiteWithAlpha(AreaBannerAlpha(t)), float(ScreenWidth / 2 - 128),
                                       float(ScreenHeight / 3 - 64));
@@ -390,7 +393,7 @@ void CInterfaceMgr::RenderCentreNotices()
 void CInterfaceMgr::RenderTimeBox()
 {
     const uint32_t left = ThePlayerData ? ThePlayerData->TimedNoticeSeconds : 0;
-    const bool debugDisplay = TheWorldMgr && TheWorldMgr->GmDisplayToggle;
+    const bool debugDisplay = CursorWorld && CursorWorld->GmDetailShown();
     if (left == 0 || (!debugDisplay && left > kTimeBoxLimit))
         return;
     // Days are not shown.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/CCharacter.h"
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -14,8 +13,8 @@
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/EffectTimers.h"
+#include "ui/framework/ICursorWorld.h"
 #include "ui/framework/UiMouse.h"
-#include "world/CWorldMgr.h"
 
 namespace
 {
@@ -71,11 +70,8 @@ uint32_t EffectSecondsLeft(const SETSKILL_DATA& e, const SKILL_INFO* record)
 // The own cast has run out: the character stands idle again.
 void EndOwnCastTimer(CPlayerData& pd)
 {
-    CCharacter* own = GetOwnCharacter();
-    if (!own)
+    if (!CursorWorld || !CursorWorld->StandOwnIdle())
         return;
-    own->ActionState = CharacterAction::Idle;
-    own->SetMotion(0);
     std::fill(std::begin(pd.CastState), std::end(pd.CastState), 0u);
     pd.InCombat = 0;
 }
@@ -101,12 +97,12 @@ bool CountEffectsDown(CPlayerData& pd, uint32_t seconds)
 
 // The projected place of the casting bar: half a unit to the side of the own character as the
 // camera looks. With the camera straight above there is no side: the bar goes at the character.
-bool CastBarPlace(const CCharacter& own, int32_t& x, int32_t& y)
+bool CastBarPlace(const float (&own)[3], int32_t& x, int32_t& y)
 {
     float vx = TheRenderer.eye.x - TheRenderer.target.x;
     float vz = TheRenderer.eye.z - TheRenderer.target.z;
     const float length = std::sqrt(vx * vx + vz * vz);
-    GfxVector3 at(own.Position[0], own.Position[1], own.Position[2]);
+    GfxVector3 at(own[0], own[1], own[2]);
     if (std::isfinite(length) && length > 1e-6f)
     {
         vx /= length;
@@ -201,11 +197,12 @@ void CInterfaceMgr::RenderActiveEffects()
     CPlayerData* pd = ThePlayerData;
     if (!pd)
         return;
-    const CCharacter* own = GetOwnCharacter();
+    float own[3] = {};
+    const bool ownShown = CursorWorld && CursorWorld->OwnPosition(own);
     const uint32_t* cast = pd->CastState;
     int32_t barX = 0, barY = 0;
-    if (cast[0] != 0 && own && (ServiceRegion != kFxServiceRegionWithCastToggle || pd->CastBarShown) &&
-        CastBarPlace(*own, barX, barY))
+    if (cast[0] != 0 && ownShown && (ServiceRegion != kFxServiceRegionWithCastToggle || pd->CastBarShown) &&
+        CastBarPlace(own, barX, barY))
         DrawVerticalTimeBar(kFxCastBarColour, barX, barY, cast[1], cast[3]);
 
     infoBox.shown = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "actors/CCharacter.h"
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -15,10 +14,10 @@
 #include "shell/GameWindowState.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/framework/ICursorWorld.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
-#include "world/CWorldMgr.h"
 
 namespace win = platform::window;
 
@@ -68,11 +67,6 @@ float LogoRow()
     if (ServiceRegion == 2 || ServiceRegion == 9)
         return 0.0f;
     return ServiceRegion == 5 ? 0.125f : 0.25f;
-}
-
-bool Mounted(const CCharacter& own)
-{
-    return own.VehicleModel || own.VehicleKind != 0;
 }
 
 } // namespace
@@ -242,10 +236,12 @@ void CTitleBar::DragWindow()
 
 int32_t CTitleBar::ProcessQuit()
 {
-    CCharacter* own = GetOwnCharacter();
+    // Without the world's answers there is no own character.
+    ICursorWorld::OwnPose pose;
+    const bool own = CursorWorld && CursorWorld->OwnCharacterPose(pose);
     if (!quitBox)
     {
-        if (!own || !(own->ActionState == CharacterAction::Seated || Mounted(*own)))
+        if (!own || !(pose.seated || pose.mounted))
             return 1;
         quitBox = uihelpers::Make<CMessage>();
         if (quitBox)
@@ -262,8 +258,7 @@ int32_t CTitleBar::ProcessQuit()
         return 1;
     }
     // Standing up or riding off cancels the quit; a character gone from the world as well.
-    const bool stoodUp = !own || (Mounted(*own) ? own->ActionState == CharacterAction::Moving
-                                                : own->ActionState != CharacterAction::Seated);
+    const bool stoodUp = !own || (pose.mounted ? pose.moving : !pose.seated);
     if (stoodUp)
     {
         quitBox.reset();
@@ -272,10 +267,10 @@ int32_t CTitleBar::ProcessQuit()
     }
     if (quitBox->Update() != 0)
     {
-        if (own->ActionState == CharacterAction::Seated)
+        if (pose.seated)
             SendChar_Motion(0);
-        else if (TheWorldMgr)
-            TheWorldMgr->SendPlayerPosition();
+        else
+            CursorWorld->SendOwnPosition();
         quitBox.reset();
         quitting = 0;
         return 1;

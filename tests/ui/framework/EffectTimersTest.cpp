@@ -11,6 +11,7 @@
 #include "shell/Deployment.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/MessageLogHook.h"
+#include "tests/kit/ScopedSeam.h"
 #include "tests/kit/TempDir.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tests/ui/framework/RecordedQuads.h"
@@ -149,6 +150,7 @@ protected:
 // milliseconds and one in seconds whose leftover milliseconds are carried.
 TEST_F(EffectTimersTest, CountdownsFrameByFrame)
 {
+    testkit::ScopedSeam world("ICursorWorld"); // the ended cast stands the own character idle there
     CCharacter* own = TheWorldMgr->CreateOwnCharacter();
     ASSERT_NE(own, nullptr);
     own->ActionState = CharacterAction::Attacking;

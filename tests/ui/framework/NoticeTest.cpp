@@ -10,6 +10,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/CentreNoticeList.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/ScopedSeam.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
@@ -26,6 +27,8 @@ using namespace uitest;
 class NoticeTest : public UiFixture
 {
 protected:
+    // The framework reads and changes the own character, the duel and the banner through the world's answers.
+    testkit::ScopedSeam worldReads{"ICursorWorld"};
     void SetUp() override
     {
         UiFixture::SetUp();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/kit/ScopedSeam.h"
 #include "tests/render/RenderTestKit.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -22,6 +23,8 @@ constexpr int kBannerX = kBannerWidth / 2 - 128, kBannerY = kBannerHeight / 3 - 
 class BannerDrawTest : public uitest::UiFixture
 {
 protected:
+    // The framework reads and changes the banner through the world's answers.
+    testkit::ScopedSeam worldReads{"ICursorWorld"};
     void SetUp() override
     {
         UiFixture::SetUp();

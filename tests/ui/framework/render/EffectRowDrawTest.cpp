@@ -7,6 +7,7 @@
 
 #include "actors/CCharacter.h"
 #include "gamedata/CPlayerData.h"
+#include "tests/kit/ScopedSeam.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "world/CWorldMgr.h"
 
@@ -23,6 +24,8 @@ const glm::vec3 kOwn(20.0f, 3.0f, 30.0f);
 class EffectRowDrawTest : public InfoBoxFixture
 {
 protected:
+    // The framework reads the own character's place through the world's answers.
+    testkit::ScopedSeam worldReads{"ICursorWorld"};
     void SetUp() override
     {
         InfoBoxFixture::SetUp();

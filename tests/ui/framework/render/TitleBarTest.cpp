@@ -12,6 +12,7 @@
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ScopedSeam.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/FamilyWindows.h"
@@ -246,6 +247,7 @@ TEST_F(TitleBarTest, ButtonsMinimiseMaximiseAndRestoreTheWindow)
 // the quit is asked for; the box counts from 10 to 0 and ends by a button or by moving.
 TEST_F(TitleBarTest, CloseSeatsThenCountsDownUntilAButtonOrAMove)
 {
+    testkit::ScopedSeam worldReads("ICursorWorld"); // the quit reads the own pose there
     testkit::SysMsgStub texts{{10084, "Please wait <v> seconds."}};
     struct Case
     {
