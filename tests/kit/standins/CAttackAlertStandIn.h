@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/CStandInWindow.h"
+#include "tests/kit/standins/CStandInWindow.h"
 #include "ui/framework/IAttackAlert.h"
 
 // The invasion alert.

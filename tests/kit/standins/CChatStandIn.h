@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/text/TextCodec.h"
-#include "ui/framework/CStandInWindow.h"
+#include "tests/kit/standins/CStandInWindow.h"
 #include "ui/framework/IChatWindow.h"
 
 // A stand-in of the chat window for the interface manager's own tests: a dragged rectangle of its

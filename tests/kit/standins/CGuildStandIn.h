@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/CNpcStandIn.h"
+#include "tests/kit/standins/CNpcStandIn.h"
 
 // An on-demand window the interface manager opens on request.
 // Stand-in until its real class is built: a dragged rectangle of its own colour (CNpcStandIn).

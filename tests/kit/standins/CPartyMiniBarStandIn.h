@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gamedata/CPlayerData.h"
-#include "ui/framework/CStandInWindow.h"
+#include "tests/kit/standins/CStandInWindow.h"
 #include "ui/framework/IFrameWindow.h"
 #include "ui/framework/UiMouse.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/CStandInWindow.h"
+#include "tests/kit/standins/CStandInWindow.h"
 #include "ui/framework/IOptionsWindow.h"
 
 // The options window until the program installs the real one: a dragged rectangle of its own

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/framework/CStandInWindow.h"
+#include "tests/kit/standins/CStandInWindow.h"
 #include "ui/framework/IFrameWindow.h"
 
 // What the slot windows of the bars (quick-slot bars, revolver, potion slots) share until their

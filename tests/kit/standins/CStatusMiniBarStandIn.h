@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/CStandInWindow.h"
+#include "tests/kit/standins/CStandInWindow.h"
 
 // The own status bar.
 // The stand-in the framework tests put in its row, to drive the manager with results of their

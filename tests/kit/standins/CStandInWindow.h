@@ -6,27 +6,62 @@
 #include <vector>
 
 #include "platform/gfx/GfxTypes.h"
+#include "render/CRenderer.h"
 #include "ui/framework/CWindow.h"
 
 // What every window the interface manager owns does until its real class is built: a rectangle of
 // its own colour that can be dragged, reads its position from its resolution section of
 // CONFIG.INI when made and writes it back when deleted (when it has position keys), and returns
 // from Process whatever `processResult` holds (tests set it). Each stand-in is a small class under
-// the real window's name in its family's standins folder (ui/hud, ui/sheets, ui/social, ui/trade,
-// ui/services; the framework's own windows in ui/framework/standins); the real class replaces it.
+// the real window's name in this folder; the tests install it in the real class's place.
 class CStandInWindow : public CWindow
 {
 public:
     CStandInWindow(int32_t defaultX, int32_t defaultY, int32_t w, int32_t h, GfxColour fill,
-                   const char* positionKey = nullptr, int32_t shown = 1);
-    ~CStandInWindow() override;
+                   const char* positionKey = nullptr, int32_t shown = 1)
+        : colour(fill)
+    {
+        x = defaultX;
+        y = defaultY;
+        width = w;
+        height = h;
+        visible = shown;
+        if (positionKey)
+        {
+            m_keyX = std::string(positionKey) + "_POS_X";
+            m_keyY = std::string(positionKey) + "_POS_Y";
+        }
+        CStandInWindow::LoadConfig();
+    }
+    ~CStandInWindow() override { CStandInWindow::SaveConfig(); }
 
-    int32_t Process() override;
-    void Render() override;
-    void LoadConfig() override;
-    void SaveConfig() override;
+    int32_t Process() override
+    {
+        ++processCount;
+        if (DragMove())
+            return 1;
+        return processResult;
+    }
+    void Render() override
+    {
+        if (visible)
+            TheRenderer.DrawBox(float(x), float(y), float(width), float(height), colour);
+    }
+    void LoadConfig() override
+    {
+        if (!m_keyX.empty())
+            ReadPosition(m_keyX.c_str(), m_keyY.c_str(), 1);
+    }
+    void SaveConfig() override
+    {
+        if (!m_keyX.empty())
+            WritePosition(m_keyX.c_str(), m_keyY.c_str());
+    }
     void OnEvent(int32_t windowId, int32_t type, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
-                 int32_t p5) override;
+                 int32_t p5) override
+    {
+        events.push_back({windowId, type, p1, p2, p3, p4, p5});
+    }
 
     GfxColour colour;
     int32_t processResult = 0;
