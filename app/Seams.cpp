@@ -26,6 +26,7 @@
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
 #include "ui/social/CGMInterFace.h"
+#include "ui/social/ContextMenus.h"
 #include "ui/social/MessageMgr.h"
 #include "ui/social/SocialRequests.h"
 #include "ui/social/SocialWindows.h"
@@ -84,6 +85,7 @@ void FillWindowMakers()
             WindowMakers.SetRequest(row.code, row.row);
     WindowMakers.SetPetitionBox(&CGMInterFace::Make);
     WindowMakers.SetTutorial(&MakeTutorialWindow);
+    WindowMakers.SetContextMenus(&ContextMenus::Make);
 }
 
 bool WindowMakersFilled()
@@ -97,7 +99,8 @@ bool WindowMakersFilled()
             if (!SameRow(WindowMakers.Request(row.code), row.row))
                 return false;
     return WindowMakers.PetitionBox() == &CGMInterFace::Make &&
-           WindowMakers.Tutorial() == &MakeTutorialWindow;
+           WindowMakers.Tutorial() == &MakeTutorialWindow &&
+           WindowMakers.ContextMenus() == &ContextMenus::Make;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

@@ -21,9 +21,8 @@ by their links alone. The check fails on
     platform module) instead of the modules it uses;
   * libraries of one rank that link each other in a cycle;
   * an include by ui/framework of a file of world/ or actors/ (the framework knows the game only
-    through its interfaces), but from the files of FRAMEWORK_GAME_INCLUDES, which are listed until
-    their game code moves out; a listed file that no longer includes any is reported too, so that
-    the list only shrinks;
+    through its interfaces), but from the files of FRAMEWORK_GAME_INCLUDES (empty now); a listed
+    file that no longer includes any is reported too, so that the list only shrinks;
   * a top-level folder that holds a source or a CMakeLists.txt but is in no layer and not above them
     (a new folder would otherwise go unchecked);
   * a source that includes a header of another library which its own library does not link,
@@ -69,12 +68,10 @@ SKIPPED_TOP_LEVEL = ("build", ".")
 FORBIDDEN_INCLUDES = [
     ("ui/framework", ("world", "actors")),
 ]
-# The files of ui/framework that still include world/ or actors/, each with what it reads there; the
-# list only shrinks (CI fails on a new file, and on a listed file that no longer needs its entry).
-FRAMEWORK_GAME_INCLUDES = {
-    "ui/framework/CContextMenu.cpp": "the options for another character: both characters, the duel",
-    "ui/framework/CInterfaceMgrMenu.cpp": "the context menu's commands: the target, its faction, the line of sight",
-}
+# The files of ui/framework allowed to include world/ or actors/, each with what it reads there. It
+# is empty: the framework reads the world through ICursorWorld alone. CI fails on an unlisted file,
+# and on a listed file that no longer needs its entry.
+FRAMEWORK_GAME_INCLUDES = {}
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hh", ".hpp", ".inl", ".inc")
 

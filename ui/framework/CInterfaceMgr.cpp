@@ -90,7 +90,7 @@ CInterfaceMgr::~CInterfaceMgr()
     infoBox.ReleaseIcons();
     DeleteWindows();
     DeleteNpcWindows();
-    contextMenu.reset();
+    menus.reset();
     FreeNoticeState();
 }
 
@@ -249,8 +249,8 @@ void CInterfaceMgr::Render()
         partyMiniBar->Render();
     if (unionPartyInfo)
         unionPartyInfo->Render();
-    if (contextMenu)
-        contextMenu->Render();
+    if (menus)
+        menus->Render();
     for (CMessageBox* box : {resetBox.get(), noticeBox.get(), mailAccountBox.get()})
         if (box)
             box->Render();
@@ -419,4 +419,56 @@ void CInterfaceMgr::DispatchUIMsgObjs()
         if (CWindow* w = windowIds[size_t(id)])
             w->OnEvent(id, record->type, record->p1, record->p2, record->p3, record->p4, record->p5);
     }
+}
+
+IContextMenus* CInterfaceMgr::Menus()
+{
+    if (!menus)
+        if (const ContextMenusMaker make = WindowMakers.ContextMenus())
+            menus = make(*this);
+    return menus.get();
+}
+
+void CInterfaceMgr::OpenPickedMenu()
+{
+    if (IContextMenus* m = Menus())
+        m->OpenPicked();
+}
+
+void CInterfaceMgr::OpenOwnMenu()
+{
+    if (IContextMenus* m = Menus())
+        m->OpenOwn();
+}
+
+void CInterfaceMgr::OpenPartySlotMenu()
+{
+    if (IContextMenus* m = Menus())
+        m->OpenPartySlot();
+}
+
+void CInterfaceMgr::OpenRaidMemberMenu()
+{
+    if (IContextMenus* m = Menus())
+        m->OpenRaidMember();
+}
+
+void CInterfaceMgr::CloseContextMenu()
+{
+    if (menus)
+        menus->Drop();
+    if (ThePlayerData)
+        ThePlayerData->ContextMenuState = 0;
+}
+
+void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
+{
+    if (IContextMenus* m = Menus())
+        m->RunCommand(id, target);
+}
+
+int32_t CInterfaceMgr::ProcessContextMenu()
+{
+    IContextMenus* m = Menus();
+    return m ? m->Process() : 0;
 }

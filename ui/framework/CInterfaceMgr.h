@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "ui/framework/CContextMenu.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CNoticeState.h"
 #include "ui/framework/CTitleBar.h"
 #include "ui/framework/CWindow.h"
+#include "ui/framework/IContextMenus.h"
 #include "ui/framework/IFrameWindow.h"
 #include "ui/framework/IInventoryWindow.h"
 #include "ui/framework/IMapBoard.h"
@@ -113,12 +113,14 @@ public:
     CWindow* OptionsWindow() const { return sheetOption ? sheetOption->Window() : nullptr; }
     // Context menus, each in place of an open one: for the character the world's right click
     // picked, for the own raid (the own status bar), for the party bars' selected member and for
-    // the raid windows' selected member. A menu that offers nothing is not kept.
+    // the raid windows' selected member. A menu that offers nothing is not kept. The menus live
+    // with their family (IContextMenus); while the table's menus row is empty none opens.
     void OpenPickedMenu();
     void OpenOwnMenu();
     void OpenPartySlotMenu();
     void OpenRaidMemberMenu();
     void CloseContextMenu();
+    bool ContextMenuOpen() const { return menus && menus->IsOpen(); }
     // Carries out a menu command for the character with id `target`, looked up again now.
     void RunMenuCommand(int32_t id, uint32_t target);
     // The raid whole and settings windows' results after their z-order step: 2 the member menu,
@@ -264,7 +266,8 @@ public:
     std::unique_ptr<CWindow> unionPartyGroup;
     std::unique_ptr<CWindow> unionPartyWhole;
     std::unique_ptr<CWindow> unionPartyInfo;
-    std::unique_ptr<CContextMenu> contextMenu;
+    // The context menus, made through the window-maker table's menus row when first asked for.
+    std::unique_ptr<IContextMenus> menus;
     // The tutorial while open (the window-maker table's tutorial row).
     std::unique_ptr<CWindow> tutorial;
     // Modal boxes: the reset confirmation, the plain notice and the mail-account question.
@@ -306,6 +309,8 @@ private:
     void ShowCommunityPage(int32_t page);
     void ToggleOptions();
     int32_t ProcessContextMenu();
+    // The context menus, made when first asked for; null while the menus row is empty.
+    IContextMenus* Menus();
     int32_t ProcessZOrder();
     int32_t ProcessPartyWindows();
     void ForgetWindow(const CWindow* window);

@@ -88,7 +88,7 @@ int32_t CInterfaceMgr::ProcessEscape()
     }
     if (TextEntryActive)
         return 0;
-    if (contextMenu)
+    if (ContextMenuOpen())
     {
         CloseContextMenu();
         EscapeHandled = 1;

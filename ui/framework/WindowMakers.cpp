@@ -42,6 +42,7 @@ void CWindowMakers::Clear()
     m_requests.fill(RequestRow{});
     m_petitionBox = nullptr;
     m_tutorial = nullptr;
+    m_contextMenus = nullptr;
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const

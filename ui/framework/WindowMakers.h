@@ -9,7 +9,8 @@
 // windows in the manager's on-demand slots, and the maker of the code's window, which the
 // manager holds and drives as a CNpcWindow; a code whose row has no maker opens the window class
 // its family names for it. A row for the GM petition box, which the manager hosts outside its
-// windows (IPetitionBox.h), and one for the tutorial, which the manager opens by kind. The program fills the
+// windows (IPetitionBox.h), one for the tutorial, which the manager opens by kind, and one for the
+// context menus (IContextMenus.h), which the manager makes for itself. The program fills the
 // whole table at start-up (InstallSeams) with each family's rows; an empty window row leaves the manager
 // without that window, and a request code without a row counts as no request.
 
@@ -24,11 +25,14 @@ class CWindow;
 class CNpcWindow;
 
 class CInterfaceMgr;
+class IContextMenus;
 
 using WindowMaker = std::unique_ptr<CWindow> (*)();
 using NpcWindowMaker = std::unique_ptr<CNpcWindow> (*)();
 // The tutorial window of a kind (0..5).
 using TutorialMaker = std::unique_ptr<CWindow> (*)(int32_t kind);
+// The context menus of a manager.
+using ContextMenusMaker = std::unique_ptr<IContextMenus> (*)(CInterfaceMgr& mgr);
 
 // A request code's handling by its window family.
 struct RequestRow
@@ -78,6 +82,9 @@ public:
     // The tutorial's row; while it is empty no tutorial opens.
     void SetTutorial(TutorialMaker maker) { m_tutorial = maker; }
     TutorialMaker Tutorial() const { return m_tutorial; }
+    // The context menus' row; while it is empty no menu opens.
+    void SetContextMenus(ContextMenusMaker maker) { m_contextMenus = maker; }
+    ContextMenusMaker ContextMenus() const { return m_contextMenus; }
     // The tutorial of a kind; null when the row is empty or the window could not be made.
     std::unique_ptr<CWindow> MakeTutorial(int32_t kind) const;
     // Every row empty again.
@@ -102,6 +109,7 @@ private:
     std::array<RequestRow, kRequestCodes> m_requests{};
     PetitionBoxMaker m_petitionBox = nullptr;
     TutorialMaker m_tutorial = nullptr;
+    ContextMenusMaker m_contextMenus = nullptr;
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.

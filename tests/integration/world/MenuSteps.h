@@ -19,9 +19,10 @@
 #include "shell/GlobalDefine.h"
 #include "tests/kit/PreGameDriver.h"
 #include "tests/kit/SdlInputEvents.h"
-#include "ui/framework/CContextMenu.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/UiShell.h"
+#include "ui/social/CContextMenu.h"
+#include "ui/social/ContextMenus.h"
 #include "world/CWorldMgr.h"
 
 namespace menue2e
@@ -48,7 +49,8 @@ private:
 inline CContextMenu* Menu()
 {
     CInterfaceMgr* mgr = CurrentInterfaceMgr();
-    return mgr ? mgr->contextMenu.get() : nullptr;
+    const auto* menus = mgr ? dynamic_cast<const ContextMenus*>(mgr->menus.get()) : nullptr;
+    return menus ? menus->menu.get() : nullptr;
 }
 
 inline CTitleBar* TitleBar()

@@ -23,6 +23,7 @@
 #include "tests/kit/standins/CSlotEffectStandIn.h"
 #include "tests/kit/standins/CStatusInfoBarStandIn.h"
 #include "tests/kit/standins/CStatusMiniBarStandIn.h"
+#include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/WindowIds.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/CMapBoard.h"
@@ -54,6 +55,7 @@
 #include "ui/social/CLetter.h"
 #include "ui/social/CLetterAccountCreate.h"
 #include "ui/social/CLetterView.h"
+#include "ui/social/ContextMenus.h"
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CBank.h"
 #include "ui/trade/CGift.h"
@@ -115,6 +117,13 @@ struct ScopedWindowRows
     ScopedWindowRows(const ScopedWindowRows&) = delete;
     ScopedWindowRows& operator=(const ScopedWindowRows&) = delete;
 };
+
+// The manager's open context menu as the social family made it; null while none is open.
+inline CContextMenu* OpenContextMenu(const CInterfaceMgr& mgr)
+{
+    const auto* menus = dynamic_cast<const ContextMenus*>(mgr.menus.get());
+    return menus ? menus->menu.get() : nullptr;
+}
 
 // A permanent window of the manager as the type its family made; null while there is none or of
 // another type.

@@ -323,7 +323,7 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
         EscapeFrame();
         EXPECT_EQ(PendingUiRequest, c.requestAfter) << c.name;
         EXPECT_EQ(EscapeHandled, c.handled) << c.name;
-        EXPECT_EQ(mgr->contextMenu, nullptr) << c.name;
+        EXPECT_EQ(uitest::OpenContextMenu(*mgr), nullptr) << c.name;
     }
     KeyCaptureActive = 0;
 }
@@ -422,8 +422,8 @@ TEST_F(FrameStepTest, ContextMenusAndPartyBar)
     uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processResult = 2;
     uitest::Held<CChatStandIn>(mgr->chat)->processResult = 1;
     EXPECT_EQ(mgr->Process(), 1);
-    ASSERT_NE(mgr->contextMenu, nullptr);
-    EXPECT_EQ(mgr->contextMenu->list, std::deque<int32_t>{6500}) << "outside a raid: form one";
+    ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr)->list, std::deque<int32_t>{6500}) << "outside a raid: form one";
     EXPECT_EQ(ThePlayerData->ContextMenuState, 2);
     uitest::Held<CStatusMiniBarStandIn>(mgr->statusMiniBar)->processResult = 0;
     uitest::Held<CChatStandIn>(mgr->chat)->processResult = 0;
@@ -436,12 +436,12 @@ TEST_F(FrameStepTest, ContextMenusAndPartyBar)
     uitest::Held<CPartyMiniBarStandIn>(mgr->partyMiniBar)->selected = 0;
     uitest::Held<CPartyMiniBarStandIn>(mgr->partyMiniBar)->processResult = 2;
     EXPECT_EQ(mgr->Process(), 1);
-    ASSERT_NE(mgr->contextMenu, nullptr);
-    EXPECT_EQ(mgr->contextMenu->targetId, 5u);
+    ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr)->targetId, 5u);
     MoveMouse(30, 30);
     uitest::Held<CPartyMiniBarStandIn>(mgr->partyMiniBar)->processResult = 3;
     EXPECT_EQ(mgr->Process(), 1);
-    EXPECT_EQ(mgr->contextMenu, nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr), nullptr);
     EXPECT_EQ(ThePlayerData->ContextMenuState, 0);
 }
 

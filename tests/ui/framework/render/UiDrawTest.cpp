@@ -7,11 +7,11 @@
 #include "tools/mkdata/OptionImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CButton.h"
-#include "ui/framework/CContextMenu.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/framework/DrawTipBox.h"
+#include "ui/social/CContextMenu.h"
 
 namespace
 {

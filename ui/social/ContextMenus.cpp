@@ -1,7 +1,10 @@
 // The context menus' life in the interface manager (open, process, close) and the commands their
 // options and the raid windows' results carry out.
 
+#include "ui/social/ContextMenus.h"
+
 #include <cstring>
+#include <new>
 
 #include "actors/CCharacter.h"
 #include "engine/SGeometry.h"
@@ -12,6 +15,7 @@
 #include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/IChatWindow.h"
+#include "ui/framework/IFrameWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "world/CWorldMgr.h"
@@ -71,23 +75,8 @@ const PARTY_DATA* SelectedRaidMember()
 
 } // namespace
 
-void CInterfaceMgr::CloseContextMenu()
-{
-    contextMenu.reset();
-    if (ThePlayerData)
-        ThePlayerData->ContextMenuState = 0;
-}
-
 namespace
 {
-
-// Keeps a menu that offers something as the open one; the state follows.
-void KeepMenu(std::unique_ptr<CContextMenu>& slot, std::unique_ptr<CContextMenu> menu, int32_t opened)
-{
-    slot = opened ? std::move(menu) : nullptr;
-    if (ThePlayerData)
-        ThePlayerData->ContextMenuState = slot ? 2 : 0;
-}
 
 // 1 while the raid group panel is shown.
 uint8_t GroupShown()
@@ -97,83 +86,101 @@ uint8_t GroupShown()
 
 } // namespace
 
-void CInterfaceMgr::OpenPickedMenu()
+std::unique_ptr<IContextMenus> ContextMenus::Make(CInterfaceMgr& mgr)
 {
-    contextMenu.reset();
-    auto menu = Make<CContextMenu>();
-    if (!menu || !ThePlayerData)
-        return KeepMenu(contextMenu, nullptr, 0);
+    return std::unique_ptr<IContextMenus>(new (std::nothrow) ContextMenus(mgr));
+}
+
+void ContextMenus::Keep(std::unique_ptr<CContextMenu> opened, int32_t offered)
+{
+    menu = offered ? std::move(opened) : nullptr;
+    if (ThePlayerData)
+        ThePlayerData->ContextMenuState = menu ? 2 : 0;
+}
+
+void ContextMenus::OpenPicked()
+{
+    menu.reset();
+    auto opened = uihelpers::Make<CContextMenu>();
+    if (!opened || !ThePlayerData)
+        return Keep(nullptr, 0);
     const UiMouseState mouse = UiMouse();
     const uint32_t target = ThePlayerData->ContextMenuTarget;
     const int32_t mx = mouse.x - kMenuOffset, my = mouse.y - kMenuOffset;
-    const int32_t opened = ThePlayerData->InUnionParty ? menu->OpenList(3, mx, my, GroupShown(), target)
-                                                       : menu->OpenForCharacter(target, mx, my, 0);
-    KeepMenu(contextMenu, std::move(menu), opened);
+    const int32_t offered = ThePlayerData->InUnionParty ? opened->OpenList(3, mx, my, GroupShown(), target)
+                                                        : opened->OpenForCharacter(target, mx, my, 0);
+    Keep(std::move(opened), offered);
 }
 
 // The menus the windows ask for open under the pointer as the picked character's does: a menu
 // whose corner were the pointer itself would count the pointer outside (the edges are not inside)
 // and close on the next frame.
-void CInterfaceMgr::OpenOwnMenu()
+void ContextMenus::OpenOwn()
 {
-    auto menu = Make<CContextMenu>();
+    auto opened = uihelpers::Make<CContextMenu>();
     const UiMouseState mouse = UiMouse();
-    const int32_t opened =
-        menu ? menu->OpenList(1, mouse.x - kMenuOffset, mouse.y - kMenuOffset, GroupShown(), 0) : 0;
-    KeepMenu(contextMenu, std::move(menu), opened);
+    const int32_t offered =
+        opened ? opened->OpenList(1, mouse.x - kMenuOffset, mouse.y - kMenuOffset, GroupShown(), 0) : 0;
+    Keep(std::move(opened), offered);
 }
 
-void CInterfaceMgr::OpenPartySlotMenu()
+void ContextMenus::OpenPartySlot()
 {
-    IFrameWindow* bar = FrameOf(partyMiniBar);
+    IFrameWindow* bar = CInterfaceMgr::FrameOf(m_mgr.partyMiniBar);
     const int32_t* slot = bar ? bar->SelectedSlot() : nullptr;
-    auto menu = Make<CContextMenu>();
+    auto opened = uihelpers::Make<CContextMenu>();
     const UiMouseState mouse = UiMouse();
-    const int32_t opened =
-        menu && slot ? menu->OpenForPartySlot(*slot, mouse.x - kMenuOffset, mouse.y - kMenuOffset) : 0;
-    KeepMenu(contextMenu, std::move(menu), opened);
+    const int32_t offered =
+        opened && slot ? opened->OpenForPartySlot(*slot, mouse.x - kMenuOffset, mouse.y - kMenuOffset) : 0;
+    Keep(std::move(opened), offered);
 }
 
-void CInterfaceMgr::OpenRaidMemberMenu()
+void ContextMenus::OpenRaidMember()
 {
     const PARTY_DATA* member = SelectedRaidMember();
     if (!member && ThePlayerData && ThePlayerData->UnionRole == kRaidRankLowest)
         return;
-    auto menu = Make<CContextMenu>();
+    auto opened = uihelpers::Make<CContextMenu>();
     const UiMouseState mouse = UiMouse();
-    const int32_t opened =
-        menu ? menu->OpenList(2, mouse.x - kMenuOffset, mouse.y - kMenuOffset, 0, member ? member->CharId : 0)
-             : 0;
-    KeepMenu(contextMenu, std::move(menu), opened);
+    const int32_t offered = opened ? opened->OpenList(2, mouse.x - kMenuOffset, mouse.y - kMenuOffset, 0,
+                                                      member ? member->CharId : 0)
+                                   : 0;
+    Keep(std::move(opened), offered);
 }
 
-int32_t CInterfaceMgr::ProcessContextMenu()
+int32_t ContextMenus::Process()
 {
-    if (contextMenu)
+    if (menu)
     {
-        const int32_t chosen = contextMenu->Process();
+        const int32_t chosen = menu->Process();
         if (chosen == CContextMenu::kNothing)
         {
-            if (contextMenu->IsPressedInside())
+            if (menu->IsPressedInside())
                 return 1;
         }
         else if (chosen == CContextMenu::kReleasedOffOption)
             return 1;
         else
         {
-            const uint32_t target = contextMenu->targetId;
+            const uint32_t target = menu->targetId;
             if (chosen != CContextMenu::kOutside)
-                RunMenuCommand(chosen, target);
-            CloseContextMenu();
+                RunCommand(chosen, target);
+            m_mgr.CloseContextMenu();
             return 1;
         }
     }
     if (ThePlayerData && ThePlayerData->ContextMenuState == 1)
-        OpenPickedMenu();
+        OpenPicked();
     return 0;
 }
 
-void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
+void ContextMenus::Render() const
+{
+    if (menu)
+        menu->Render();
+}
+
+void ContextMenus::RunCommand(int32_t id, uint32_t target)
 {
     const CCharacter* c = KnownCharacter(target);
     CCharacter* own = GetOwnCharacter();
@@ -223,7 +230,7 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         break;
     case 9:
     case 5421:
-        CloseWindow(NpcHeld(NpcCharItemInfo));
+        m_mgr.CloseWindow(m_mgr.NpcHeld(NpcCharItemInfo));
         if (own)
             if (const CCharacter* aim = KnownCharacter(own->SelectedTarget))
             {
@@ -236,7 +243,7 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
             }
         break;
     case CContextMenu::kWhisperOption:
-        if (IChatWindow* window = dynamic_cast<IChatWindow*>(chat.get()))
+        if (IChatWindow* window = dynamic_cast<IChatWindow*>(m_mgr.chat.get()))
         {
             const char* name = nullptr;
             if (const PARTY_DATA* member = PartyMemberWithId(target))
@@ -254,7 +261,7 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         break;
     case 6500:
     case 6503:
-        OpenRaidSettings(id == 6500);
+        m_mgr.OpenRaidSettings(id == 6500);
         break;
     case 6501:
         SendUnionParty_Leave();
@@ -286,7 +293,7 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         break;
     case 6510:
         if (const PARTY_DATA* member = SelectedRaidMember())
-            if (IChatWindow* window = dynamic_cast<IChatWindow*>(chat.get()))
+            if (IChatWindow* window = dynamic_cast<IChatWindow*>(m_mgr.chat.get()))
             {
                 char name[IChatWindow::kWhisperTargetSize] = {};
                 platform::text::CopyToField(name, member->Name, platform::text::RegionCodePage());

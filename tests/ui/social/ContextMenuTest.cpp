@@ -1,4 +1,4 @@
-#include "ui/framework/CContextMenu.h"
+#include "ui/social/CContextMenu.h"
 
 #include <array>
 #include <deque>
@@ -483,24 +483,24 @@ TEST_F(MenuCommandTest, RightClickOpensAndAnOptionCloses)
     player->ContextMenuTarget = kOther;
     Mouse(300, 200, false);
     EXPECT_EQ(mgr->Process(), 0) << "opening does not use the frame";
-    ASSERT_NE(mgr->contextMenu, nullptr);
+    ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr);
     EXPECT_EQ(player->ContextMenuState, 2);
-    EXPECT_EQ(mgr->contextMenu->x, 290);
-    EXPECT_EQ(mgr->contextMenu->y, 190);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr)->x, 290);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr)->y, 190);
 
     // A press inside keeps the click from the world; a release off the rows keeps the menu.
     Mouse(292, 195, true);
     EXPECT_EQ(mgr->Process(), 1);
     Mouse(292, 195, false);
     EXPECT_EQ(mgr->Process(), 1);
-    ASSERT_NE(mgr->contextMenu, nullptr);
+    ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr);
 
     // The trade row (second) chosen: the request goes out, the menu closes.
     testkit::CapturingSender sender;
     Mouse(320, 220, true);
     Mouse(320, 220, false);
     EXPECT_EQ(mgr->Process(), 1);
-    EXPECT_EQ(mgr->contextMenu, nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr), nullptr);
     EXPECT_EQ(player->ContextMenuState, 0);
     EXPECT_EQ(Sent(sender), std::vector<std::string>{"Trade_Request char_id=2"});
 
@@ -509,19 +509,19 @@ TEST_F(MenuCommandTest, RightClickOpensAndAnOptionCloses)
     player->UnionRole = 0;
     player->ContextMenuState = 1;
     mgr->Process();
-    ASSERT_NE(mgr->contextMenu, nullptr);
-    EXPECT_EQ(mgr->contextMenu->list, (std::deque<int32_t>{6513, 5091, 5008, 5421}));
+    ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr)->list, (std::deque<int32_t>{6513, 5091, 5008, 5421}));
     sender.Clear();
     Mouse(600, 600, false);
     EXPECT_EQ(mgr->Process(), 1);
-    EXPECT_EQ(mgr->contextMenu, nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr), nullptr);
     EXPECT_TRUE(sender.Payloads().empty());
 
     // A character that left view gets no raid menu.
     player->ContextMenuTarget = 77;
     player->ContextMenuState = 1;
     mgr->Process();
-    EXPECT_EQ(mgr->contextMenu, nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr), nullptr);
     EXPECT_EQ(player->ContextMenuState, 0);
 
     // Escape closes an open menu.
@@ -529,11 +529,11 @@ TEST_F(MenuCommandTest, RightClickOpensAndAnOptionCloses)
     player->ContextMenuTarget = kOther;
     player->ContextMenuState = 1;
     mgr->Process();
-    ASSERT_NE(mgr->contextMenu, nullptr);
+    ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr);
     testkit::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
     MoveMouse(mouseX, mouseY);
     EXPECT_EQ(mgr->Process(), 0);
-    EXPECT_EQ(mgr->contextMenu, nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr), nullptr);
     testkit::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
     MoveMouse(mouseX, mouseY);
 }
@@ -568,10 +568,10 @@ TEST_F(MenuCommandTest, WindowMenusOpenUnderThePointer)
         SCOPED_TRACE(name);
         Mouse(300, 200, false);
         open();
-        ASSERT_NE(mgr->contextMenu, nullptr);
+        ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr);
         mgr->Process();
-        ASSERT_NE(mgr->contextMenu, nullptr) << "still open a frame later";
-        EXPECT_GE(mgr->contextMenu->hovered, 0) << "a row under the pointer";
+        ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr) << "still open a frame later";
+        EXPECT_GE(uitest::OpenContextMenu(*mgr)->hovered, 0) << "a row under the pointer";
         mgr->CloseContextMenu();
     }
 }
@@ -610,17 +610,17 @@ TEST_F(MenuCommandTest, RaidMovesAndMemberMenus)
 
     player->UnionTargetSlot = 3;
     mgr->RunRaidResult(mgr->unionPartyWhole.get(), 2);
-    ASSERT_NE(mgr->contextMenu, nullptr);
-    EXPECT_EQ(mgr->contextMenu->targetId, 40u);
+    ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr)->targetId, 40u);
     mgr->CloseContextMenu();
     player->UnionRole = 2;
     player->UnionTargetSlot = 5;
     mgr->RunRaidResult(mgr->unionPartySet.get(), 2);
-    EXPECT_EQ(mgr->contextMenu, nullptr) << "rank 2 on an empty slot opens nothing";
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr), nullptr) << "rank 2 on an empty slot opens nothing";
     player->UnionRole = 1;
     mgr->RunRaidResult(mgr->unionPartySet.get(), 2);
-    ASSERT_NE(mgr->contextMenu, nullptr);
-    EXPECT_EQ(mgr->contextMenu->list, std::deque<int32_t>{6506});
+    ASSERT_NE(uitest::OpenContextMenu(*mgr), nullptr);
+    EXPECT_EQ(uitest::OpenContextMenu(*mgr)->list, std::deque<int32_t>{6506});
 }
 
 // Commands 6500 (a new raid) and 6503 (the current one) fill the raid settings window, show it in

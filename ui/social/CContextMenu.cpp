@@ -1,6 +1,6 @@
 // The context menu: which options a character gets, the hover test and the drawing.
 
-#include "ui/framework/CContextMenu.h"
+#include "ui/social/CContextMenu.h"
 
 #include "actors/CCharacter.h"
 #include "engine/CInput.h"
