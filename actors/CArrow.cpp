@@ -54,8 +54,7 @@ void CArrow::AttachEffect(int32_t row, int32_t index)
 float CArrow::LaunchRate() const
 {
     uint8_t speedClass = 5;
-    CCharacter* shooter =
-        TargetKind != 2 && CharacterWorld ? CharacterWorld->GetCharacter(ShooterId) : nullptr;
+    CCharacter* shooter = TargetKind != 2 ? CharacterWorld->GetCharacter(ShooterId) : nullptr;
     if (shooter && ThePlayerData)
     {
         const ITEM_INFO* weapon = ThePlayerData->GameTables.GetItemInfo(
@@ -86,8 +85,6 @@ bool CArrow::AimPoint(float* aim, float& objectY) const
 {
     const float* at = nullptr;
     float raise = 0.0f;
-    if (!CharacterWorld)
-        return false;
     if (Kind == KindReturning)
     {
         if (TargetKind == 2)

@@ -79,8 +79,6 @@ bool CMeteorSystem::Spawn(float height, float sideSpeed)
 
 void CMeteorSystem::Land(CMeteor& meteor)
 {
-    if (!CharacterWorld)
-        return;
     const float* p = meteor.Position;
     const float ground = CharacterWorld->FloorHeight(p[0], p[2]);
     if (!(ground > p[1]))

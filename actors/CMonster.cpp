@@ -172,7 +172,7 @@ void CMonster::UpdateMovement()
     if (stepUsable && D - 0.005f > step && D < kTeleportDistance)
     {
         actorsteps::StepToward(Position, PredictedPosition, step);
-        Position[1] = CharacterWorld ? CharacterWorld->GetHeight(Position[0], Position[2]) : 0.0f;
+        Position[1] = CharacterWorld->GetHeight(Position[0], Position[2]);
         if (Action != ActionAttacking)
         {
             SetMotion(Running ? MotionRun : MotionWalk);
@@ -188,7 +188,7 @@ void CMonster::UpdateMovement()
             Action = ActionIdle;
         }
         actorsteps::Copy3(Position, PredictedPosition);
-        Position[1] = CharacterWorld ? CharacterWorld->FloorHeight(Position[0], Position[2]) : 0.0f;
+        Position[1] = CharacterWorld->FloorHeight(Position[0], Position[2]);
         Moving = 0;
     }
     if (Position[1] + Height * 0.5f < 0.0f)
@@ -246,18 +246,15 @@ void CMonster::ApplyRegainedEnergy()
     Energy += RestoreEnergy;
     if (RestoreEnergy != 0)
     {
-        if (CharacterWorld)
-        {
-            const float at[3] = {Position[0], Position[1] + Height, Position[2]};
-            CharacterWorld->AddHitRender(at, 0.0f, RestoreEnergy, ResultKind, 3);
-        }
+        const float at[3] = {Position[0], Position[1] + Height, Position[2]};
+        CharacterWorld->AddHitRender(at, 0.0f, RestoreEnergy, ResultKind, 3);
         RestoreEnergy = 0;
     }
 }
 
 void CMonster::ApplyAttackResult()
 {
-    if (!ResultPending || !CharacterWorld)
+    if (!ResultPending)
         return;
     CCharacter* target = CharacterWorld->GetCharacter(ResultTargetId);
     if (!target)
@@ -344,7 +341,7 @@ int32_t CMonster::Die()
 void CMonster::ShowKillMessage()
 {
     const MONSTER_INFO* record = Record();
-    CCharacter* killer = KillerKind == 1 && CharacterWorld ? CharacterWorld->GetCharacter(KillerId) : nullptr;
+    CCharacter* killer = KillerKind == 1 ? CharacterWorld->GetCharacter(KillerId) : nullptr;
     if (killer && record)
     {
         SetMsgArg(MsgArgP, killer->Name);

@@ -157,7 +157,7 @@ void CNpc::Update()
         if (!attacking)
         {
             actorsteps::StepToward(Position, PredictedPosition, step);
-            const float ground = CharacterWorld ? CharacterWorld->GetHeight(Position[0], Position[2]) : 0.0f;
+            const float ground = CharacterWorld->GetHeight(Position[0], Position[2]);
             Position[1] = PredictedPosition[1] = ground;
             SetMotion(Running ? 1 : 0);
             Action = 1;
@@ -174,7 +174,7 @@ void CNpc::Update()
         actorsteps::Copy3(Position, PredictedPosition);
         Moving = 0;
     }
-    if (NpcType == kGroundHuggingKind && CharacterWorld)
+    if (NpcType == kGroundHuggingKind)
         Position[1] = PredictedPosition[1] = CharacterWorld->FloorHeight(Position[0], Position[2]);
     if (Emitter)
     {
@@ -220,7 +220,7 @@ void CNpc::UpdateParticles()
 
 void CNpc::ApplyAttackResult()
 {
-    if (!ResultPending || !CharacterWorld)
+    if (!ResultPending)
         return;
     if (ResultTargetIsCharacter)
         HitCharacter();

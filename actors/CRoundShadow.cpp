@@ -36,7 +36,7 @@ void CRoundShadow::Release()
 GfxVector3 CRoundShadow::GroundNormal(float x, float z)
 {
     ICharacterWorld* world = CharacterWorld;
-    if (!world || world->InDungeon())
+    if (world->InDungeon())
         return GfxVector3(0.0f, 1.0f, 0.0f);
     const GfxVector3 a(x - 1.0f, world->GetHeight(x - 1.0f, z + 1.0f), z + 1.0f);
     const GfxVector3 b(x + 1.0f, world->GetHeight(x + 1.0f, z + 1.0f), z + 1.0f);

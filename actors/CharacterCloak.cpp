@@ -98,19 +98,9 @@ ClothEnvironment CCharacter::CapeEnvironment(const CAnimation& pose, const GfxMa
         env.push[i] = push[i];
     // A gust of 0..0.1: the random number in 0..32767, whatever the library's largest.
     const float strength = float(std::rand() & 0x7FFF) / 32767.0f * 0.1f;
-    if (CharacterWorld)
-    {
-        CharacterWorld->SetWind(push, strength);
-        CharacterWorld->GetWind(env.windDirection, env.windStrength);
-        env.groundHeight = CharacterWorld->GetHeight(Position[0], Position[2]);
-    }
-    else
-    {
-        for (int32_t i = 0; i < 3; ++i)
-            env.windDirection[i] = push[i];
-        env.windStrength = strength;
-        env.groundHeight = Position[1] - ReferenceHeight;
-    }
+    CharacterWorld->SetWind(push, strength);
+    CharacterWorld->GetWind(env.windDirection, env.windStrength);
+    env.groundHeight = CharacterWorld->GetHeight(Position[0], Position[2]);
     return env;
 }
 

@@ -45,7 +45,7 @@ void PrintCombatLine(int32_t id, int32_t type)
 
 bool IsOwn(const CCharacter& c)
 {
-    return CharacterWorld && CharacterWorld->IsOwnCharacter(c);
+    return CharacterWorld->IsOwnCharacter(c);
 }
 
 bool InParty(const CCharacter& c)
@@ -118,16 +118,13 @@ void CCharacter::ApplyHitResult()
     {
         if (pending == 2)
             ApplyRestoration();
-        if (CharacterWorld && ResultTargetIsCharacter)
+        if (ResultTargetIsCharacter)
         {
             if (CCharacter* target = CharacterWorld->GetCharacter(ResultTargetId))
                 HitCharacter(*target);
         }
-        else if (CharacterWorld)
-        {
-            if (CMonster* target = CharacterWorld->GetMonster(ResultTargetId))
-                HitMonster(*target);
-        }
+        else if (CMonster* target = CharacterWorld->GetMonster(ResultTargetId))
+            HitMonster(*target);
         ResultKind = 2;
     }
 }
@@ -151,8 +148,7 @@ void CCharacter::ApplyRestoration()
             PrintCombatLine(1103, 0);
         else if (InParty(*this))
             PrintCombatLine(1206, 0);
-        if (CharacterWorld)
-            CharacterWorld->AddHitRender(Position, -1.0f, amount, ResultKind, uint8_t(3 + pool));
+        CharacterWorld->AddHitRender(Position, -1.0f, amount, ResultKind, uint8_t(3 + pool));
         amount = 0;
     }
 }
@@ -170,7 +166,7 @@ void CCharacter::ShowCombatLines(const CCharacter& target)
         column = 2;
     else if (InParty(target))
         column = 3;
-    if (ResultKind == 1 && (ownAttacker || ownTarget) && CharacterWorld)
+    if (ResultKind == 1 && (ownAttacker || ownTarget))
         CharacterWorld->ShakeCamera(kCriticalCameraShake);
     if (column < 0)
         return;
@@ -326,7 +322,7 @@ void CCharacter::ShowKillMessage()
 {
     const bool ownVictim = IsOwn(*this), partyVictim = !ownVictim && InParty(*this);
     int32_t line = 0;
-    if (KillerKind == 1 && CharacterWorld)
+    if (KillerKind == 1)
     {
         if (const CCharacter* killer = CharacterWorld->GetCharacter(KillerId))
         {
@@ -350,7 +346,7 @@ void CCharacter::ShowKillMessage()
             }
         }
     }
-    else if (KillerKind == 2 && CharacterWorld)
+    else if (KillerKind == 2)
     {
         const CMonster* killer = CharacterWorld->GetMonster(KillerId);
         if (killer && killer->Record() && (ownVictim || partyVictim))
@@ -373,8 +369,7 @@ void CCharacter::ShowKillMessage()
 
 void CCharacter::ProcessDuelResult()
 {
-    if (CharacterWorld)
-        CharacterWorld->ProcessDuelResult();
+    CharacterWorld->ProcessDuelResult();
 }
 
 void CCharacter::PlayLevelUp()
@@ -407,11 +402,11 @@ void CCharacter::PlayFootstep()
         return;
     const int32_t variant = platform::Rand() % 3;
     int32_t type = 19;
-    if ((CharacterWorld && CharacterWorld->InDungeon()) || StandsOnObject)
+    if (CharacterWorld->InDungeon() || StandsOnObject)
         type = 20;
     else if (Position[1] - ReferenceHeight >= 0.0f)
     {
-        const int32_t layer = CharacterWorld ? CharacterWorld->GroundLayer(Position[0], Position[2]) : -1;
+        const int32_t layer = CharacterWorld->GroundLayer(Position[0], Position[2]);
         if (layer < 0)
             return;
         type = 21 + layer;
@@ -425,11 +420,11 @@ void CCharacter::PlayMountFootstep()
         return;
     const int32_t variant = platform::Rand() % 3;
     int32_t id = 9 + variant;
-    if ((CharacterWorld && CharacterWorld->InDungeon()) || StandsOnObject)
+    if (CharacterWorld->InDungeon() || StandsOnObject)
         id = 6 + variant;
     else if (Position[1] - ReferenceHeight >= 0.0f)
     {
-        const int32_t layer = CharacterWorld ? CharacterWorld->GroundLayer(Position[0], Position[2]) : -1;
+        const int32_t layer = CharacterWorld->GroundLayer(Position[0], Position[2]);
         if (layer < 0 || layer >= kMountLayers)
             return;
         id = CharacterWorld->MountStepBase(layer) + variant;

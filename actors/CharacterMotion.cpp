@@ -273,7 +273,7 @@ bool CCharacter::UpdateDash()
                     Position[i] += step[i];
                     ServerPosition[i] = Position[i];
                 }
-                if (CharacterWorld && CharacterWorld->IsOwnCharacter(*this))
+                if (CharacterWorld->IsOwnCharacter(*this))
                 {
                     TheRenderer.eye.x += step[0], TheRenderer.eye.y += step[1], TheRenderer.eye.z += step[2];
                     TheRenderer.target.x += step[0], TheRenderer.target.y += step[1],
@@ -291,15 +291,14 @@ bool CCharacter::UpdateDash()
         if (ResultKind < 2)
         {
             const float at[3] = {Position[0] + Facing[0], Position[1] + Facing[1], Position[2] + Facing[2]};
-            if (CharacterWorld)
-                CharacterWorld->SpawnEffectSet(2, ResultKind, at, Facing, Up, 5);
+            CharacterWorld->SpawnEffectSet(2, ResultKind, at, Facing, Up, 5);
             PlayHitSound(at);
         }
         ApplyHitResult();
         ActionState = CharacterAction::Idle;
         SetMotion(0);
         DashMoving = 0;
-        if (CharacterWorld && CharacterWorld->IsOwnCharacter(*this))
+        if (CharacterWorld->IsOwnCharacter(*this))
             CharacterWorld->SendPlayerPosition();
     }
     return false;

@@ -89,7 +89,7 @@ bool CCharacter::UpdateVehicleSeat()
         return VehicleKind != 0;
     CMonster& model = *VehicleModel;
     model.PitchAngle = 0.0f;
-    if (VehicleKind != 0 && VehicleAltPose && Position[1] > kSlopeLowest && !StandsOnObject && CharacterWorld)
+    if (VehicleKind != 0 && VehicleAltPose && Position[1] > kSlopeLowest && !StandsOnObject)
     {
         // The mount leans with the ground along its heading.
         const float length = std::sqrt(Facing[0] * Facing[0] + Facing[2] * Facing[2]);
@@ -148,7 +148,7 @@ bool CCharacter::FollowDriver(const CCharacter* driver)
     BlendTime = driver->BlendTime;
     NextMotion = driver->NextMotion;
     MotionChangePending = driver->MotionChangePending;
-    if (CharacterWorld && CharacterWorld->IsOwnCharacter(*this))
+    if (CharacterWorld->IsOwnCharacter(*this))
         TheRenderer.eye +=
             GfxVector3(Position[0] - before[0], Position[1] - before[1], Position[2] - before[2]);
     TheRenderer.SetWorld(driver->PassengerSeat);
@@ -157,7 +157,7 @@ bool CCharacter::FollowDriver(const CCharacter* driver)
 
 void CCharacter::RenderPassenger()
 {
-    if (PassengerId == 0 || !CharacterWorld)
+    if (PassengerId == 0)
         return;
     CCharacter* passenger = CharacterWorld->GetCharacter(PassengerId);
     if (!passenger || passenger == this || !passenger->FollowDriver(this))

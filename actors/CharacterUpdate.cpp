@@ -177,7 +177,7 @@ int32_t CCharacter::RemoteMode() const
 const float* CCharacter::ImpactPoint(float* out) const
 {
     const V3 serverFacing = Load(ServerFacing);
-    if (CharacterWorld && ResultTargetIsCharacter)
+    if (ResultTargetIsCharacter)
     {
         if (const CCharacter* target = CharacterWorld->GetCharacter(ResultTargetId))
         {
@@ -185,15 +185,12 @@ const float* CCharacter::ImpactPoint(float* out) const
             return out;
         }
     }
-    else if (CharacterWorld)
+    else if (const CMonster* target = CharacterWorld->GetMonster(ResultTargetId))
     {
-        if (const CMonster* target = CharacterWorld->GetMonster(ResultTargetId))
-        {
-            V3 at = Load(target->Position) - serverFacing * CharacterWorld->MonsterRadius(*target);
-            at.y += ReferenceHeight;
-            Store(out, at);
-            return out;
-        }
+        V3 at = Load(target->Position) - serverFacing * CharacterWorld->MonsterRadius(*target);
+        at.y += ReferenceHeight;
+        Store(out, at);
+        return out;
     }
     Store(out, Load(Position) + Load(Facing));
     return out;
@@ -201,8 +198,6 @@ const float* CCharacter::ImpactPoint(float* out) const
 
 bool CCharacter::TargetIsDead() const
 {
-    if (!CharacterWorld)
-        return false;
     if (ResultTargetIsCharacter)
     {
         const CCharacter* target = CharacterWorld->GetCharacter(ResultTargetId);
@@ -216,8 +211,7 @@ void CCharacter::ShowImpact()
 {
     float at[3];
     ImpactPoint(at);
-    if (CharacterWorld)
-        CharacterWorld->SpawnEffectSet(2, ResultKind, at, ServerFacing, Up, 5);
+    CharacterWorld->SpawnEffectSet(2, ResultKind, at, ServerFacing, Up, 5);
     PlayHitSound(at);
 }
 
@@ -322,8 +316,7 @@ std::unique_ptr<CCharacter> CCharacter::MakeDeadBody(const float* at) const
 void CCharacter::LeaveBody(const float* at)
 {
     // The table keeps a body it already holds under this id; a refused one is deleted with it.
-    if (CharacterWorld)
-        CharacterWorld->AddCharacter2(MakeDeadBody(at));
+    CharacterWorld->AddCharacter2(MakeDeadBody(at));
 }
 
 void CCharacter::FinishDeath()
@@ -352,12 +345,9 @@ void CCharacter::SmallEffects()
     {
         if (now - StateTime <= interval)
             return;
-        if (CharacterWorld)
-        {
-            const float at[3] = {Position[0] + offset.x, kEffectHeight, Position[2] + offset.z};
-            CharacterWorld->SpawnEffect(9, 0, at, Facing, Up);
-            CharacterWorld->SpawnEffect(9, 1, at, Facing, Up);
-        }
+        const float at[3] = {Position[0] + offset.x, kEffectHeight, Position[2] + offset.z};
+        CharacterWorld->SpawnEffect(9, 0, at, Facing, Up);
+        CharacterWorld->SpawnEffect(9, 1, at, Facing, Up);
         StateTime = now;
     };
     if (InWater)
@@ -379,8 +369,7 @@ void CCharacter::SmallEffects()
             }
             if (now - EffectTime > 100)
             {
-                if (CharacterWorld)
-                    CharacterWorld->SpawnEffectSet(10, Faction == 1 ? 1 : 0, Position, Facing, Up, 5);
+                CharacterWorld->SpawnEffectSet(10, Faction == 1 ? 1 : 0, Position, Facing, Up, 5);
                 EffectTime = now;
             }
         }
@@ -427,7 +416,7 @@ void CCharacter::Update()
 bool CCharacter::ApproachMeleeTarget()
 {
     if (ActionState != CharacterAction::Attacking || ApproachTargetKind == 0 ||
-        CPlayerData::IsRangedWeaponType(ItemType[WeaponSlot]) || !CharacterWorld)
+        CPlayerData::IsRangedWeaponType(ItemType[WeaponSlot]))
         return false;
     const ITEM_INFO* weapon = nullptr;
     if (ItemType[WeaponSlot] != 0 && ThePlayerData)
@@ -557,8 +546,7 @@ void CCharacter::UpdateHeight()
         InWater = 1;
         VerticalSpeed = kRestingFall;
     }
-    const float ground =
-        (CharacterWorld ? CharacterWorld->GetHeight(Position[0], Position[2]) : 0.0f) + ReferenceHeight;
+    const float ground = CharacterWorld->GetHeight(Position[0], Position[2]) + ReferenceHeight;
     if (Position[1] <= ground)
     {
         Position[1] = ground;
@@ -591,9 +579,8 @@ void CCharacter::UpdateRemote()
     }
     if (DriverId != 0)
     {
-        if (CharacterWorld)
-            if (CCharacter* driver = CharacterWorld->GetCharacter(DriverId))
-                driver->PassengerId = Id;
+        if (CCharacter* driver = CharacterWorld->GetCharacter(DriverId))
+            driver->PassengerId = Id;
         return;
     }
     ApproachMeleeTarget();

@@ -239,9 +239,7 @@ bool CCharacter::VehicleAttackStep(CMonster& model)
         if (ResultKind < 2)
         {
             const float at[3] = {Position[0] + Facing[0], Position[1] + Facing[1], Position[2] + Facing[2]};
-            if (CharacterWorld)
-                CharacterWorld->SpawnEffectSet(kHitEffectRow, ResultKind, at, Facing, Up,
-                                               kVehicleFrameRateClass);
+            CharacterWorld->SpawnEffectSet(kHitEffectRow, ResultKind, at, Facing, Up, kVehicleFrameRateClass);
             PlayHitSound(at);
         }
         ApplyHitResult();
@@ -288,9 +286,8 @@ void CCharacter::VehicleTrails()
     }
     if (now - EffectTime > kTrailSparkMs)
     {
-        if (CharacterWorld)
-            CharacterWorld->SpawnEffectSet(kTrailEffectRow, Faction == 1 ? 1 : 0, Position, Facing, Up,
-                                           kVehicleFrameRateClass);
+        CharacterWorld->SpawnEffectSet(kTrailEffectRow, Faction == 1 ? 1 : 0, Position, Facing, Up,
+                                       kVehicleFrameRateClass);
         EffectTime = now;
     }
 }

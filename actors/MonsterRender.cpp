@@ -60,7 +60,7 @@ void CMonster::Render()
     float vanish = Vanish;
     if (IsFadedOut())
     {
-        if (!CharacterWorld || !CharacterWorld->ShowHiddenActors())
+        if (!CharacterWorld->ShowHiddenActors())
             return;
         vanish = kShownHiddenVanish;
     }

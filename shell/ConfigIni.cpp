@@ -227,7 +227,7 @@ float GetViewRange(uint32_t kind)
     default:
         break;
     }
-    bool shortRange = ViewRangeWorld && ViewRangeWorld->InDungeonWithoutOverride();
+    const bool shortRange = ViewRangeWorld->InDungeonWithoutOverride();
     if (kind == 0 || kind == 3 || kind == 4)
         return shortRange ? 100.0f : ViewDistances[kind];
     if (kind == 5 || kind == 6 || kind == 8)

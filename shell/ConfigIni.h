@@ -104,8 +104,8 @@ float AspectForResolution(int32_t width, int32_t height);
 int32_t VolumeLevelToHundredthsDb(int32_t level);
 
 // The one thing GetViewRange asks of the world manager above: whether the current map is a
-// dungeon without the world's outdoor override. GameInit installs the world's answer; without one
-// the map counts as open ground.
+// dungeon without the world's outdoor override. GameInit installs the world's answer with the other
+// seams and it stays for the life of the program.
 class IViewRangeWorld
 {
 public:

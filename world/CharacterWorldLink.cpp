@@ -19,7 +19,7 @@ public:
     CMonster* GetMonster(uint32_t id) override { return TheWorldMgr ? TheWorldMgr->GetMonster(id) : nullptr; }
     float MonsterRadius(const CMonster& monster) override { return monster.BodyWidth; }
     bool MonsterDead(const CMonster& monster) override { return monster.Dead != 0; }
-    CCharacter* AddCharacter2(std::unique_ptr<CCharacter> body) override
+    CCharacter* AddCharacter2(std::unique_ptr<CCharacter>&& body) override
     {
         return TheWorldMgr ? TheWorldMgr->AddCharacter2(std::move(body)) : nullptr;
     }
@@ -59,7 +59,11 @@ public:
     void GetWind(float* direction, float& strength) override
     {
         if (!TheWorldMgr)
-            return ICharacterWorld::GetWind(direction, strength);
+        {
+            direction[0] = direction[1] = direction[2] = 0.0f;
+            strength = 0.0f;
+            return;
+        }
         for (int32_t i = 0; i < 3; ++i)
             direction[i] = TheWorldMgr->Wind.Direction[i];
         strength = TheWorldMgr->Wind.Strength;

@@ -1025,8 +1025,6 @@ void RenderGameWorld()
     d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
     d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    if (!WorldOverlay)
-        return;
     WorldOverlay->DrawTargetName();
     if (ShowInterface)
         WorldOverlay->DrawInterface();

@@ -49,7 +49,7 @@ public:
 };
 
 // The water passes the render runs (null: the world's own) and what is drawn above the world
-// (null: nothing).
+// (installed at start with the other seams).
 extern IWorldWater* WorldWater;
 extern IWorldOverlay* WorldOverlay;
 // Off: each character's projected shadow is drawn over its whole terrain patch instead of only

@@ -51,6 +51,7 @@
 #include "shell/FrameTime.h"
 #include "shell/LaunchOptions.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/TerrainKit.h"
 #include "tests/world/DressedCharacterKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -363,6 +364,7 @@ void PlaceCastersNearThePlayer(CWorldMgr& world)
 
 void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
 {
+    const testkit::ScopedNullSeams seams; // the program's routes, with nothing above the world
     if (!EnterDataFolder())
     {
         state.SkipWithError("sample models not written");
@@ -770,6 +772,7 @@ struct PlainMonster
 
 void RunPlainGL(benchmark::State& state, PlainScene scene)
 {
+    const testkit::ScopedNullSeams seams; // the fog's view range asks the world
     const bool shadows = scene == PlainScene::Shadows;
     const bool water = scene == PlainScene::Water;
     if (!EnterDataFolder())

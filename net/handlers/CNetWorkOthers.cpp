@@ -96,7 +96,7 @@ bool FollowReach(CCharacter& c, float& reach, float*& targetPosition, bool& mons
         CMonster* m = TheWorldMgr->GetMonster(c.ApproachTargetId);
         if (!m)
             return false;
-        const float radius = CharacterWorld ? CharacterWorld->MonsterRadius(*m) : 0.3f;
+        const float radius = CharacterWorld->MonsterRadius(*m);
         reach = weapon ? range + radius - 0.3f : 1.0f;
         targetPosition = m->Position;
         return true;

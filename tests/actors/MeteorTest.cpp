@@ -11,6 +11,7 @@
 #include "platform/sys/CrtRand.h"
 #include "shell/FrameTime.h"
 #include "tests/kit/EffectRows.h"
+#include "tests/kit/NullSeams.h"
 
 namespace
 {
@@ -23,25 +24,17 @@ struct MeteorImpact
 };
 
 // The ground at a set height; the impacts and shakes a shower asks for.
-class MeteorGround : public ICharacterWorld
+class MeteorGround : public testkit::NullCharacterWorld
 {
 public:
     float GetHeight(float, float) override { return ground; }
     float FloorHeight(float, float) override { return ground; }
-    CCharacter* GetCharacter(uint32_t) override { return nullptr; }
-    CMonster* GetMonster(uint32_t) override { return nullptr; }
-    float MonsterRadius(const CMonster&) override { return 1.0f; }
-    bool MonsterDead(const CMonster&) override { return false; }
-    CCharacter* AddCharacter2(std::unique_ptr<CCharacter>) override { return nullptr; }
-    void SpawnEffect(int32_t, int32_t, const float*, const float*, const float*) override {}
     void SpawnEffectSet(int32_t row, int32_t entry, const float* position, const float*, const float*,
                         uint8_t frameRateClass) override
     {
         impacts.push_back({row, entry, {position[0], position[1], position[2]}, frameRateClass});
         fallTimes.push_back(clock);
     }
-    void SendPlayerPosition() override {}
-    bool IsOwnCharacter(const CCharacter&) override { return false; }
     void ShakeCamera(float seconds) override { shakes.push_back(seconds); }
 
     float ground = 0.0f;

@@ -22,6 +22,7 @@
 #include "shell/LaunchOptions.h"
 #include "tests/kit/CharacterKit.h"
 #include "tests/kit/EffectRows.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/RecordingSoundManager.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
@@ -470,19 +471,10 @@ TEST_F(VehicleTest, SeatsAgainstGlm)
 }
 
 // Ground rising one unit for every unit toward -z.
-class RampWorld : public ICharacterWorld
+class RampWorld : public testkit::NullCharacterWorld
 {
 public:
     float GetHeight(float, float z) override { return -z; }
-    CCharacter* GetCharacter(uint32_t) override { return nullptr; }
-    CMonster* GetMonster(uint32_t) override { return nullptr; }
-    float MonsterRadius(const CMonster&) override { return 1.0f; }
-    bool MonsterDead(const CMonster&) override { return false; }
-    CCharacter* AddCharacter2(std::unique_ptr<CCharacter>) override { return nullptr; }
-    void SpawnEffect(int32_t, int32_t, const float*, const float*, const float*) override {}
-    void SpawnEffectSet(int32_t, int32_t, const float*, const float*, const float*, uint8_t) override {}
-    void SendPlayerPosition() override {}
-    bool IsOwnCharacter(const CCharacter&) override { return false; }
 };
 
 TEST_F(VehicleTest, SlopePitchesOnlyTheAlternativePoseOnTheGround)

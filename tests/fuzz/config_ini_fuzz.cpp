@@ -5,11 +5,15 @@
 
 #include "shell/ConfigIni.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/kit/NullSeams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 14)
         return 0;
+    // The running program has the world's answer from start to end.
+    static testkit::NullViewRangeWorld openGround;
+    ViewRangeWorld = &openGround;
     const std::string path = fuzzkit::Scratch().File("CONFIG.INI");
     fuzzkit::WriteFile(path, data, size);
     LoadConfigIniFrom(path);

@@ -12,6 +12,7 @@
 
 #include "gamedata/CPlayerData.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/kit/NullSeams.h"
 #include "ui/framework/CGetCount.h"
 #include "ui/framework/CInfoBox.h"
 
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr size_t kHead = 13, kInstance = sizeof(ITEM_DATA);
     if (size < kHead + kInstance || size > 1 << 16)
         return 0;
+    // The running program has the world's answers from start to end.
+    static testkit::NullCursorWorld quietWorld;
+    CursorWorld = &quietWorld;
     auto pd = std::make_unique<CPlayerData>();
     CPlayerData* before = ThePlayerData;
     ThePlayerData = pd.get();

@@ -6,6 +6,10 @@
 extern INetWorkInterface* WeakNetWorkInterface __asm__("NetWorkInterface") __attribute__((weak));
 extern IAuctionWindow* WeakAuctionWindow __asm__("AuctionWindow") __attribute__((weak));
 extern IWorldInterface* WeakWorldInterface __asm__("WorldInterface") __attribute__((weak));
+extern ICharacterWorld* WeakCharacterWorld __asm__("CharacterWorld") __attribute__((weak));
+extern ICursorWorld* WeakCursorWorld __asm__("CursorWorld") __attribute__((weak));
+extern IWorldOverlay* WeakWorldOverlay __asm__("WorldOverlay") __attribute__((weak));
+extern IViewRangeWorld* WeakViewRangeWorld __asm__("ViewRangeWorld") __attribute__((weak));
 
 namespace testkit
 {
@@ -15,6 +19,10 @@ namespace
 NullNetWorkInterface NullNetWork;
 NullAuctionWindow NullAuction;
 NullWorldInterface NullWorld;
+NullCharacterWorld NullCharacters;
+NullCursorWorld NullCursor;
+NullWorldOverlay NullOverlay;
+NullViewRangeWorld NullViewRange;
 
 template <typename Seam, typename Null> void Fill(Seam** seam, Null& null)
 {
@@ -35,6 +43,10 @@ void InstallNullSeams()
     Fill(&WeakNetWorkInterface, NullNetWork);
     Fill(&WeakAuctionWindow, NullAuction);
     Fill(&WeakWorldInterface, NullWorld);
+    Fill(&WeakCharacterWorld, NullCharacters);
+    Fill(&WeakCursorWorld, NullCursor);
+    Fill(&WeakWorldOverlay, NullOverlay);
+    Fill(&WeakViewRangeWorld, NullViewRange);
 }
 
 void RemoveNullSeams()
@@ -42,6 +54,10 @@ void RemoveNullSeams()
     Empty(&WeakNetWorkInterface, NullNetWork);
     Empty(&WeakAuctionWindow, NullAuction);
     Empty(&WeakWorldInterface, NullWorld);
+    Empty(&WeakCharacterWorld, NullCharacters);
+    Empty(&WeakCursorWorld, NullCursor);
+    Empty(&WeakWorldOverlay, NullOverlay);
+    Empty(&WeakViewRangeWorld, NullViewRange);
 }
 
 } // namespace testkit

@@ -7,9 +7,13 @@
 //
 // A test double that answers some calls derives from the null object and overrides those.
 
+#include "actors/ICharacterWorld.h"
 #include "net/handlers/CNetWork.h"
 #include "net/handlers/IAuctionWindow.h"
+#include "shell/ConfigIni.h"
+#include "ui/framework/ICursorWorld.h"
 #include "world/IWorldInterface.h"
+#include "world/WorldRender.h"
 
 namespace testkit
 {
@@ -60,9 +64,90 @@ struct NullWorldInterface : IWorldInterface
     void SelectPartySlot(int32_t) override {}
 };
 
+// The characters' world as an empty one: flat ground at height 0, no other actors, not a dungeon,
+// no terrain layers; effects, numbers and shakes go nowhere and a dead body is refused. The
+// wind it is told is the wind it answers, so a cape steps in its own character's push.
+struct NullCharacterWorld : ICharacterWorld
+{
+    float GetHeight(float, float) override { return 0.0f; }
+    CCharacter* GetCharacter(uint32_t) override { return nullptr; }
+    CMonster* GetMonster(uint32_t) override { return nullptr; }
+    // The reach a character keeps for a monster of no known size.
+    float MonsterRadius(const CMonster&) override { return 0.3f; }
+    bool MonsterDead(const CMonster&) override { return false; }
+    CCharacter* AddCharacter2(std::unique_ptr<CCharacter>&&) override { return nullptr; }
+    void SpawnEffect(int32_t, int32_t, const float*, const float*, const float*) override {}
+    void SpawnEffectSet(int32_t, int32_t, const float*, const float*, const float*, uint8_t) override {}
+    void SendPlayerPosition() override {}
+    bool IsOwnCharacter(const CCharacter&) override { return false; }
+    void SetWind(const float* direction, float strength) override
+    {
+        for (int i = 0; i < 3; ++i)
+            wind[i] = direction[i];
+        windStrength = strength;
+    }
+    void GetWind(float* direction, float& strength) override
+    {
+        for (int i = 0; i < 3; ++i)
+            direction[i] = wind[i];
+        strength = windStrength;
+    }
+    bool InDungeon() override { return false; }
+    float FloorHeight(float, float) override { return 0.0f; }
+    void AddHitRender(const float*, float, uint16_t, uint8_t, uint8_t) override {}
+    void ShakeCamera(float) override {}
+    void ApplyAreaEffectToMonsters(uint8_t, const float*, float, int32_t, int32_t) override {}
+    int32_t GroundLayer(float, float) override { return -1; }
+    int32_t MountStepBase(int32_t) override { return 0; }
+    bool ShowHiddenActors() override { return false; }
+    void ProcessDuelResult() override {}
+
+    float wind[3] = {};
+    float windStrength = 0.0f;
+};
+
+// The framework's world as one with nothing under the mouse, no monsters, no own character, the
+// detail display off and no death.
+struct NullCursorWorld : ICursorWorld
+{
+    int32_t PickMonster() override { return -1; }
+    int32_t PickItem() override { return -1; }
+    int32_t PickNpc() override { return -1; }
+    bool OwnSelectedTarget(uint32_t&) override { return false; }
+    bool MonsterPlace(uint32_t, float (&)[3], int32_t&, float&) override { return false; }
+    bool GmDetailShown() override { return false; }
+    bool OwnDeathFinished() override { return false; }
+};
+
+// Nothing drawn over the world: no interface above it.
+struct NullWorldOverlay : IWorldOverlay
+{
+    void DrawTargetName() override {}
+    void DrawInterface() override {}
+    void DrawTargetBar() override {}
+    void DrawAreaTip(const char*) override {}
+};
+
+// Every map open ground.
+struct NullViewRangeWorld : IViewRangeWorld
+{
+    bool InDungeonWithoutOverride() override { return false; }
+};
+
 // Every empty seam of the linked program gets its null object; RemoveNullSeams empties again the
 // seams that still hold one.
 void InstallNullSeams();
 void RemoveNullSeams();
+
+// The null objects for a scope, for a program outside the tests (a benchmark) that runs the
+// program's steps without its start-up.
+class ScopedNullSeams
+{
+public:
+    ScopedNullSeams() { InstallNullSeams(); }
+    ~ScopedNullSeams() { RemoveNullSeams(); }
+    ScopedNullSeams(const ScopedNullSeams&) = delete;
+    ScopedNullSeams& operator=(const ScopedNullSeams&) = delete;
+};
 
 } // namespace testkit

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "actors/ICharacterWorld.h"
 #include "world/CWorldMgr.h"
 #include "world/CharacterWorldLink.h"
 
@@ -22,11 +23,13 @@ public:
         m_world = CreateWorldMgr();
         m_world->MapSize = static_cast<uint32_t>(mapSize);
         SetGround(ground);
+        m_characterWorld = CharacterWorld;
         InstallCharacterWorld();
     }
+    // The characters' world goes back to what it was (the kit's empty one in a test).
     ~SmallWorld()
     {
-        RemoveCharacterWorld();
+        CharacterWorld = m_characterWorld;
         DestroyWorldMgr();
     }
     SmallWorld(const SmallWorld&) = delete;
@@ -106,6 +109,7 @@ private:
 
     CWorldMgr* m_world = nullptr;
     int32_t m_mapSize;
+    ICharacterWorld* m_characterWorld = nullptr;
 };
 
 } // namespace testkit

@@ -215,11 +215,12 @@ TEST_F(ConfigIniFixture, ColourRangeTextureAndVolumes)
     {
         bool InDungeonWithoutOverride() override { return true; }
     } dungeon;
+    IViewRangeWorld* const openGround = ViewRangeWorld;
     ViewRangeWorld = &dungeon;
     EXPECT_FLOAT_EQ(GetViewRange(0), 100.0f);
     EXPECT_FLOAT_EQ(GetViewRange(5), 50.0f);
     EXPECT_FLOAT_EQ(GetViewRange(2), 400.0f) << "fog distances ignore the dungeon rule";
-    ViewRangeWorld = nullptr;
+    ViewRangeWorld = openGround;
 
     ScreenState = StateLogin;
     EXPECT_FLOAT_EQ(GetViewRange(0), 400.0f) << "no feature table yet";

@@ -451,7 +451,7 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
         ++line;
     }
     // A game master with the world's detail display on sees the item's table place.
-    if (pd.IsGM && CursorWorld && CursorWorld->GmDetailShown())
+    if (pd.IsGM && CursorWorld->GmDetailShown())
     {
         Emit(0, LineY(), cr, cg, cb, line, "Category: %d, Number: %d", info.Type, info.TypeId);
         ++line;

@@ -265,7 +265,7 @@ int32_t CInterfaceMgr::Process()
     if (FeatureDefined(Feature::ScreenBounds) && titleBar.Process() == kUsedInput)
         return 1;
 
-    if (CursorWorld && CursorWorld->OwnDeathFinished())
+    if (CursorWorld->OwnDeathFinished())
     {
         SetUiRequest(UiRequest::None);
         if (chat && Npc(NpcCharChgSex))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "actors/CCharacterModelSets.h"
+#include "actors/ICharacterWorld.h"
 #include "net/Cipher.h"
 #include "net/NetMessageBuilder.h"
 #include "net/TollanNet.h"
@@ -147,6 +148,7 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
         {"emote 116 prints 5228 and plays 117; 125 prints 5237 and plays 124",
          [](OthersHandlers& t)
          {
+             ICharacterWorld* const before = CharacterWorld;
              InstallCharacterWorld(); // the pending blow lands on a character of the world
              CCharacter& target = t.Other(41, 10, 10);
              target.Hp = 100;
@@ -158,7 +160,7 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              t.net.OnChar_Motion(40, 116);
              EXPECT_EQ(c.Motion, 117u);
              EXPECT_EQ(target.Hp, 100 - 12) << "an emote shows the pending result first";
-             RemoveCharacterWorld();
+             CharacterWorld = before;
              t.net.OnChar_Motion(40, 125);
              EXPECT_EQ(c.Motion, 124u);
              EXPECT_EQ(t.shell.chat, (std::vector<std::string>{"9 Aria waves.", "9 Aria bows."}));
