@@ -351,6 +351,7 @@ public:
     // pass's RenderShadow then casts it. False when the character casts none this way.
     bool DrawShadowAhead();
     void RenderPreview(const GfxMatrix* placement = nullptr);
+    float PreviewClock = 0.0f; // the preview's frame in its first action
     // The cloak (CharacterCloak.cpp): the static mesh, the cape simulated or rigid, its pins and
     // the cloth environment of its step. Drawn while CLOAK is on and the body is not translucent.
     bool CloakShown() const;

@@ -87,6 +87,9 @@ public:
     static constexpr size_t AtlasSide = 8; // tiles a side of the target they are drawn in
     static constexpr size_t MaxAhead = AtlasSide * AtlasSide;
     bool aheadOfScene = true; // off: every silhouette is drawn inline, as the reference
+    // Off: each character's projected shadow is drawn over its whole terrain patch instead of only
+    // where the silhouette can fall (the same picture, many more pixels); the reference of tests.
+    bool clipPatches = true;
     void BeginAhead();
     bool DrawAhead(const void* owner, float w, float h, C3DCMesh& mesh);
     void EndAhead();

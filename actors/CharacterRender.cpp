@@ -209,10 +209,8 @@ bool SkinIntoPart(GfxDevice& d, const C3DCMesh& mesh, const CAnimation& pose, Gf
                                            buffer.Out())))
             return false;
     }
-    static std::vector<GfxMatrix> skin;
-    static std::vector<uint8_t> known;
-    skin.assign(size_t(pose.boneCount), GfxMatrix(1.0f));
-    known.assign(size_t(pose.boneCount), 0);
+    std::vector<GfxMatrix> skin(size_t(pose.boneCount), GfxMatrix(1.0f));
+    std::vector<uint8_t> known(size_t(pose.boneCount), 0);
     const auto boneMatrix = [&](uint8_t index, const GfxMatrix*& out)
     {
         const int32_t bone = SkeletonBone(mesh, index);
@@ -442,7 +440,6 @@ bool CCharacter::RenderShadow()
 
 void CCharacter::RenderPreview(const GfxMatrix* placement)
 {
-    static float previewClock = 0.0f;
     GfxDevice* d = CharacterDevice();
     CAniListData* actions = CharacterActions(*this);
     if (!d || !Loaded || !actions || !actions->IsLoaded())
@@ -450,10 +447,10 @@ void CCharacter::RenderPreview(const GfxMatrix* placement)
     CAnimation* first = actions->GetAnimation(0);
     if (!first)
         return;
-    previewClock += FrameElapsed * 30.0f;
-    if (previewClock > float(first->frameCount))
-        previewClock = 0.0f;
-    first->SamplePose(previewClock);
+    PreviewClock += FrameElapsed * 30.0f;
+    if (PreviewClock > float(first->frameCount))
+        PreviewClock = 0.0f;
+    first->SamplePose(PreviewClock);
     CharacterPass.VertexShaderActive = TheRenderer.VertexShaderAvailable();
 
     const uint32_t ambient = d->GetRenderState(GFX_RS_AMBIENT);

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-DragDelta MouseDragDelta = {0, 0};
-
 namespace
 {
 
@@ -103,8 +101,8 @@ void CInput::UpdateMouse()
         InputGetCursorPos(cx, cy);
         InputScreenToClient(cx, cy);
         ToScreenPixels(cx, cy);
-        MouseDragDelta.dx = cx - m_mouseX;
-        MouseDragDelta.dy = cy - m_mouseY;
+        dragDelta.dx = cx - m_mouseX;
+        dragDelta.dy = cy - m_mouseY;
         if (!m_screen.fullScreen)
         {
             int32_t px = Scale(m_mouseX, m_screen.clientWidth, m_screen.screenWidth);

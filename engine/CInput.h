@@ -14,7 +14,6 @@ struct DragDelta
     int32_t dx;
     int32_t dy;
 };
-extern DragDelta MouseDragDelta;
 
 // The engine's own text holder; the input object keeps one and nothing else uses it.
 class STextIME
@@ -91,6 +90,8 @@ public:
     }
     CTextInput& TextInput() { return m_textInput; }
     int32_t m_mouseSensitivity = 0;
+    // The secondary-button drag of the last frame that had one.
+    DragDelta dragDelta = {0, 0};
 
 private:
     int32_t NextButtonState(uint8_t current, uint8_t previous, int32_t state) const;

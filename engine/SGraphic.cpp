@@ -2,9 +2,6 @@
 
 #include "platform/gfx/GfxDevice.h"
 
-int32_t SimultaneousTextures = 0;
-bool ThreeStageTexturing = false;
-
 SGraphic& SGraphic::GetInstance()
 {
     static SGraphic instance;
@@ -24,6 +21,6 @@ void SGraphic::ReadCaps()
         return;
     GfxCaps caps;
     device->GetCaps(&caps);
-    SimultaneousTextures = static_cast<int32_t>(caps.maxSimultaneousTextures);
-    ThreeStageTexturing = SimultaneousTextures > 2;
+    simultaneousTextures = static_cast<int32_t>(caps.maxSimultaneousTextures);
+    threeStageTexturing = simultaneousTextures > 2;
 }

@@ -8,11 +8,6 @@
 class GfxDevice;
 class SCamera;
 
-// From the device's capabilities: its MaxSimultaneousTextures, and whether that allows the
-// three-stage texturing of the terrain and world renderers (more than 2).
-extern int32_t SimultaneousTextures;
-extern bool ThreeStageTexturing;
-
 class SGraphic
 {
 public:
@@ -27,6 +22,10 @@ public:
 
     GfxDevice* device = nullptr; // not owned
     SCamera* camera = nullptr;   // the camera in use (the world manager sets the game camera)
+    // From the device's capabilities: its MaxSimultaneousTextures, and whether that allows the
+    // three-stage texturing of the terrain and world renderers (more than 2).
+    int32_t simultaneousTextures = 0;
+    bool threeStageTexturing = false;
 
 private:
     SGraphic() = default;

@@ -67,7 +67,7 @@ bool STerrainRenderer::AllocStaging(ArrayPair& staging, int32_t triangles)
 
 bool STerrainRenderer::Init(int32_t layerCapacity, int32_t layerTris, int32_t baseTris, int32_t bufferTris)
 {
-    threeStage = ThreeStageTexturing;
+    threeStage = SGraphic::GetInstance().threeStageTexturing;
     layerTriangles = layerTris;
     baseTriangles = baseTris;
     bufferTriangles = bufferTris;

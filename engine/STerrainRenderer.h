@@ -63,8 +63,8 @@ class STerrainRenderer
 public:
     static STerrainRenderer& Get();
 
-    // Picks the path from ThreeStageTexturing, allocates the staging lists and the shared buffers
-    // (0.6 x triangles vertices, 3 x triangles indices each) and builds the patch mesh.
+    // Picks the path from the device's three-stage texturing, allocates the staging lists and the shared
+    // buffers (0.6 x triangles vertices, 3 x triangles indices each) and builds the patch mesh.
     bool Init(int32_t layerCapacity, int32_t layerTriangles, int32_t baseTriangles, int32_t bufferTriangles);
     // Count, then per layer a 256-byte detail name, a float tile size and a 256-byte footstep
     // name; detail textures are loaded from detailFolder. A count of 0 or less keeps the table.

@@ -11,6 +11,7 @@
 #include "gamedata/CMap.h"
 #include "gamedata/CNPCFile.h"
 #include "gamedata/CVector.h"
+#include "gamedata/GambleState.h"
 #include "gamedata/PlayerDataHooks.h"
 #include "gamedata/PlayerDataRecords.h"
 
@@ -352,6 +353,9 @@ public:
     uint32_t InParty = 0;
     uint8_t InUnionParty = 0;
     uint32_t UnionUiState = 0, UnionUiVisible = 0, UnionUiReady = 0;
+    // The raid overview's mouse switch: on from the start of the program; while off the overview
+    // ignores the mouse. The raid settings window's check box sets it (feature 29); not by Reset.
+    uint8_t UnionOverviewMouseOn = 1;
     uint32_t PriestServiceState = 0;
     uint32_t InCombat = 0;
     uint8_t InfoByteA = 0, InfoByteB = 0;
@@ -371,6 +375,8 @@ public:
     int16_t Ability19Bonus = 0;
     uint32_t GameTime = 0;
     GAME_TIME_PARTS GameTimeParts = {};
+    // The one-second game clock that moves GameTime on: tick count of its last step.
+    uint32_t GameClockLastTick = 0;
     // 0 no context menu, 1 one asked for by the world's right click on a character (with its id
     // in ContextMenuTarget), 2 open.
     uint8_t ContextMenuState = 0;
@@ -528,6 +534,10 @@ public:
     uint8_t WarGradeFlag = 0;
     // The auction lists: emptied when the auction request ends and on a server move, not by Reset.
     CAuctionRecords Auctions;
+    // The gamble answers and the card game's values, and the stake of each bet level; kept for
+    // the whole run, not by Reset.
+    GAMBLE_STATE Gamble;
+    GambleBetCostTable GambleBetCosts = DefaultGambleBetCosts;
 
 private:
     int32_t* AbilityMember(uint8_t code);

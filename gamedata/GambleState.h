@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-// The gamble answers and the card game's shared values: the gamble answer handlers write the
-// answers, the gambler window and the card game read them, clear the answer code before each
-// request and keep their own values (bet level, dealer height, mode) here between screens.
+// The gamble answers and the card game's shared values, held by the player data
+// (CPlayerData::Gamble): the gamble answer handlers write the answers, the gambler window and the
+// card game read them, clear the answer code before each request and keep their own values (bet
+// level, dealer height, mode) here between screens.
 struct GAMBLE_STATE
 {
     // 0 none; otherwise the number of the last answer (1 for 0x3101 ... 9 for 0x3109).
@@ -21,8 +23,8 @@ struct GAMBLE_STATE
     uint8_t Mode = 1;      // 1 slot mode, 0 card mode
     uint8_t FlipSound = 0; // card flips sound while set
 };
-extern GAMBLE_STATE GambleState;
 
 constexpr int32_t GambleBetLevels = 7;
-// The stake of each bet level; the server may replace all seven.
-extern uint32_t GambleBetCosts[GambleBetLevels];
+// The stake of each bet level until the server replaces all seven (CPlayerData::GambleBetCosts).
+using GambleBetCostTable = std::array<uint32_t, GambleBetLevels>;
+constexpr GambleBetCostTable DefaultGambleBetCosts = {100, 300, 500, 1000, 1500, 2000, 3000};

@@ -3,19 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 
+#include "corelibs/tqcommon/tqTimer.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/sys/Clock.h"
-
-namespace
-{
-// std::localtime shares one buffer across the process.
-std::mutex g_localTimeLock;
-
-// The remaining-time text's one buffer.
-char g_remainingTimeText[10];
-} // namespace
 
 void DecodePackedTime(uint32_t packed, SYSTEM_TIME& date)
 {
@@ -45,11 +36,11 @@ int64_t DateToTime(const SYSTEM_TIME& date)
 
 bool TimeToSystemTime(int64_t seconds, SYSTEM_TIME& date)
 {
-    const std::time_t value = static_cast<std::time_t>(seconds);
-    std::lock_guard<std::mutex> lock(g_localTimeLock);
-    const std::tm* t = std::localtime(&value);
-    if (!t)
+    // Into our own buffer: std::localtime's is shared by every thread.
+    std::tm local = {};
+    if (!tqLocalTime(&local, seconds))
         return false;
+    const std::tm* t = &local;
     date.Year = static_cast<uint16_t>(t->tm_year + 1900);
     date.Month = static_cast<uint16_t>(t->tm_mon + 1);
     date.Day = static_cast<uint16_t>(t->tm_mday);
@@ -73,10 +64,10 @@ int64_t ServerTimeDifference(uint32_t packed, SYSTEM_TIME& date)
     return DateToTime(date) - platform::WallClockSeconds();
 }
 
-const char* FormatRemainingTime(uint32_t end, uint32_t extraDays, uint32_t& colour)
+const char* FormatRemainingTime(uint32_t end, uint32_t extraDays, uint32_t& colour, RemainingTimeText& text)
 {
     constexpr uint32_t kRed = 0xFFFF0000u, kOrange = 0xFFFF8000u, kYellow = 0xFFFFFF00u;
-    std::memset(g_remainingTimeText, 0, sizeof g_remainingTimeText);
+    text.fill('\0');
     colour = kRed;
     SYSTEM_TIME date = {};
     DecodePackedTime(end, date);
@@ -89,11 +80,11 @@ const char* FormatRemainingTime(uint32_t end, uint32_t extraDays, uint32_t& colo
     const uint32_t left = endSeconds - now;
     const uint32_t hours = left / 3600;
     if (hours >= 24)
-        std::snprintf(g_remainingTimeText, sizeof g_remainingTimeText, "%uD", hours / 24);
+        std::snprintf(text.data(), text.size(), "%uD", hours / 24);
     else if (hours == 0)
-        std::snprintf(g_remainingTimeText, sizeof g_remainingTimeText, "%um", left / 60);
+        std::snprintf(text.data(), text.size(), "%um", left / 60);
     else
-        std::snprintf(g_remainingTimeText, sizeof g_remainingTimeText, "%uH", hours);
+        std::snprintf(text.data(), text.size(), "%uH", hours);
     colour = hours < 2 ? kRed : hours < 13 ? kOrange : kYellow;
-    return g_remainingTimeText;
+    return text.data();
 }

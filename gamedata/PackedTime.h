@@ -4,6 +4,7 @@
 // share. Local time follows the process's time zone (TZ); "now" is the platform wall clock, which
 // tests can set.
 
+#include <array>
 #include <cstdint>
 
 #include "gamedata/PlayerDataRecords.h"
@@ -31,6 +32,6 @@ int64_t ServerTimeDifference(uint32_t packed, SYSTEM_TIME& date);
 
 // The time left until a packed end (on the server's clock) plus whole days, as text and colour:
 // "%dD" from a day on, "%dH" from an hour, "%dm" below; red below 2 hours, orange below 13, then
-// yellow. Null once the time is up. The text lives in one buffer that every call overwrites, so
-// callers draw it at once.
-const char* FormatRemainingTime(uint32_t end, uint32_t extraDays, uint32_t& colour);
+// yellow. Null once the time is up; otherwise the text, written into the caller's `text`.
+using RemainingTimeText = std::array<char, 10>;
+const char* FormatRemainingTime(uint32_t end, uint32_t extraDays, uint32_t& colour, RemainingTimeText& text);

@@ -35,15 +35,6 @@ void SetParticleStates(GfxDevice* d)
     d->SetRenderState(GFX_RS_LIGHTING, 0);
     d->SetRenderState(GFX_RS_SHADEMODE, kShadeFlat);
 }
-
-// The quads of one system, drawn as one triangle list in particle order (the pixels and their
-// order are those of one strip per particle; the corners are placed here instead of by the
-// device's world transform).
-std::vector<EffectVertex>& Batch()
-{
-    static std::vector<EffectVertex> batch;
-    return batch;
-}
 } // namespace
 
 void CParticleSystem::SetTextureAndBlend()
@@ -188,8 +179,11 @@ void CParticleSystem::RenderBillboardsThrough(const GfxMatrix& world)
         d->SetSamplerState(0, GFX_SAMP_ADDRESSU, GFX_TADDRESS_MIRROR);
         d->SetSamplerState(0, GFX_SAMP_ADDRESSV, GFX_TADDRESS_MIRROR);
     }
-    std::vector<EffectVertex>& batch = Batch();
-    batch.clear();
+    // The quads of the system, drawn as one triangle list in particle order (the pixels and their
+    // order are those of one strip per particle; the corners are placed here instead of by the
+    // device's world transform).
+    std::vector<EffectVertex> batch;
+    batch.reserve(Active.size() * 6);
     for (const CParticle* p : Active)
     {
         EffectVertex q[4];

@@ -231,8 +231,7 @@ void MatrixMultiply(GfxMatrix& out, const GfxMatrix& a, const GfxMatrix& b);
 
 // Draws text in a font at (x, y) without clipping; text is in the region's code page.
 void DrawD3DXText(GfxFont* font, int x, int y, GfxColour colour, const char* text);
-// Converts text of the region's code page into a shared buffer of 4096 wide characters; the next
-// call overwrites it.
-const wchar_t* ToWideStatic(const char* text);
+// Converts text of the region's code page into wide characters.
+std::wstring RegionTextToWide(const char* text);
 bool CreateD3DXFont(GfxDevice* device, std::unique_ptr<GfxFont>& font, int height, int weight,
                     const char* face);

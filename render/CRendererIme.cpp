@@ -288,7 +288,7 @@ void CRenderer::DrawImeCandidates(int x, int y, bool placeAbove)
         Entry e;
         char label[16];
         std::snprintf(label, sizeof(label), "[%d]", int((i - first + 1) % 10));
-        e.label = ToWideStatic(label);
+        e.label = RegionTextToWide(label);
         e.text = ToWide(ti->GetCandidate(i));
         int h1 = 0, h2 = 0;
         MeasureTextW(e.label.c_str(), int(e.label.size()), &e.labelW, &h1, 0);

@@ -63,8 +63,6 @@ RegionFonts FontsFor(int32_t region)
     }
 }
 
-wchar_t g_wideStatic[4096];
-
 // The text of a printf format, cut to the buffer; no format gives an empty text.
 void FormatTextArgs(char (&buffer)[256], const char* format, va_list args)
 {
@@ -122,10 +120,13 @@ int RegionCharLength(const char* text, size_t left)
     return int(std::min<size_t>(size_t(platform::text::RegionCharBytes(uint8_t(text[0]))), left));
 }
 
-const wchar_t* ToWideStatic(const char* text)
+std::wstring RegionTextToWide(const char* text)
 {
-    RegionToWide(text ? text : "", text ? std::strlen(text) : 0, g_wideStatic, std::size(g_wideStatic));
-    return g_wideStatic;
+    const size_t bytes = text ? std::strlen(text) : 0;
+    // A region character never gives more than one wide character per byte.
+    std::wstring wide(bytes + 1, L'\0');
+    wide.resize(RegionToWide(text ? text : "", bytes, wide.data(), wide.size()));
+    return wide;
 }
 
 bool CreateD3DXFont(GfxDevice* device, std::unique_ptr<GfxFont>& font, int height, int weight,
@@ -140,7 +141,7 @@ void DrawD3DXText(GfxFont* font, int x, int y, GfxColour colour, const char* tex
     if (!font || !text)
         return;
     GfxRect r{x, y, x, y};
-    font->DrawText(ToWideStatic(text), -1, &r, GFX_DT_NOCLIP, colour);
+    font->DrawText(RegionTextToWide(text).c_str(), -1, &r, GFX_DT_NOCLIP, colour);
 }
 
 bool CRenderer::CreateFonts()

@@ -7,9 +7,6 @@
 #include "platform/sys/FileSystem.h"
 #include "render/CRenderer.h"
 
-float CBumpWater::OffsetU = 0.0f;
-float CBumpWater::OffsetV = 0.0f;
-
 // Named rather than anonymous: the folder builds in unity batches.
 namespace bumpwater
 {

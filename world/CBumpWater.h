@@ -54,8 +54,9 @@ public:
     Vertex GridVertex(int32_t row, int32_t column) const;
     const CWaterEffect* EffectObject() const { return Effect.get(); }
 
-    // The scroll offsets shared by every tile and pass ("g_fuOffset", "g_fvOffset").
-    static float OffsetU, OffsetV;
+    // The scroll offsets shared by every tile and pass ("g_fuOffset", "g_fvOffset"); each drawn
+    // tile moves them on. The world holds the one bump water, so they scroll as one.
+    float OffsetU = 0.0f, OffsetV = 0.0f;
 
     float PhaseU[VertexCount] = {};
     float PhaseV[VertexCount] = {};

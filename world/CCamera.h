@@ -26,6 +26,8 @@ public:
     float EyeDistance = 0.0f;
     float TargetDistance = 0.0f;
     float ShakeTime = 0.0f; // seconds of shaking left
+    // 0 follow view (the camera orbits the character), 1 first-person view; the camera keys change it.
+    int32_t ViewMode = 0;
 
     // Rates and limits of the follow.
     static constexpr float EyeRate = 10.0f;
@@ -46,5 +48,3 @@ private:
 };
 
 extern CCamera GameCamera;
-// 0 follow view (the camera orbits the character), 1 first-person view; the camera keys change it.
-extern int32_t CameraViewMode;

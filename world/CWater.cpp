@@ -11,8 +11,6 @@
 #include "shell/FrameTime.h"
 #include "world/CWorldMgr.h"
 
-float CWater::BumpTime = 0.0f;
-
 // Named rather than anonymous: the folder builds in unity batches.
 namespace waterparts
 {

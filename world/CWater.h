@@ -52,8 +52,8 @@ public:
     // The bump texel of row i, column j: f = 4 pi ((i / 256 - 0.5) + (j / 256 - 0.5)),
     // u = truncate(64 cos f), v = truncate(64 sin f).
     static void BumpTexel(uint32_t row, uint32_t column, int8_t& u, int8_t& v);
-    // The scroll time shared by every water object (seconds x 0.7 since start).
-    static float BumpTime;
+    // The scroll time of the surface (seconds x 0.7 since start); the world holds the one water.
+    float BumpTime = 0.0f;
 
     int32_t Mode = 0; // 0: the fixed-function water (the only one)
     uint8_t Ready = 0;

@@ -238,6 +238,19 @@ public:
     int32_t CollisionNesting = 0; // slides of the current pass
     COwnMovement Moves;
 
+    // What the update step keeps from frame to frame (WorldUpdate.cpp): the movement report's
+    // clock and the pauses between the requests for actors' details.
+    struct UpdateState
+    {
+        bool Started = false;
+        uint32_t ReportTime = 0;
+        bool WasMoving = false;
+        float AppearanceCooldown = 0.0f;
+        float DetailsCooldown = 0.0f;
+        float MonsterDetailsCooldown = 0.0f;
+    };
+    UpdateState Updates;
+
 private:
     void UpdateEffects();
     void UpdateActors();

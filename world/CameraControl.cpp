@@ -105,7 +105,7 @@ void CWorldMgr::UpdateCamera(bool rotate)
     if (!own)
         return;
     const Vec3 position = VecOf(own->Position);
-    if (CameraViewMode == 1)
+    if (GameCamera.ViewMode == 1)
     {
         if (rotate)
             LookAroundFirstPerson();
@@ -153,7 +153,9 @@ void CWorldMgr::OrbitCamera(const Vec3& position)
     float yaw = 0.0f, pitch = 0.0f;
     if (RightButtonDown())
     {
-        if (!DragRate(MouseDragDelta.dx, yaw) || !DragRate(MouseDragDelta.dy, pitch))
+        // A held right button means the input object is there.
+        const DragDelta drag = TheInput->dragDelta;
+        if (!DragRate(drag.dx, yaw) || !DragRate(drag.dy, pitch))
             return;
     }
     else

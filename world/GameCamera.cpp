@@ -11,7 +11,6 @@
 #include "world/WorldVector.h"
 
 CCamera GameCamera;
-int32_t CameraViewMode = 0;
 
 namespace
 {
@@ -76,7 +75,7 @@ void CCamera::Update()
         MoveEye();
     KeepOffWater();
     MoveTarget();
-    if (CameraViewMode == 0)
+    if (ViewMode == 0)
         KeepEyeAway(anchor, facing);
     UpdateSunVisibility();
 }

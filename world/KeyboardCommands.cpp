@@ -104,13 +104,13 @@ void CWorldMgr::RunKeyboardCommands()
     {
         if (Pressed(kF9))
         {
-            CameraViewMode = 0;
+            GameCamera.ViewMode = 0;
             SetCameraBehindPlayer(false);
         }
         if (Pressed(KeyCode::F10))
         {
-            CameraViewMode = CameraViewMode == 0 ? 1 : 0;
-            if (CameraViewMode == 0)
+            GameCamera.ViewMode = GameCamera.ViewMode == 0 ? 1 : 0;
+            if (GameCamera.ViewMode == 0)
                 SetCameraBehindPlayer(false);
         }
         if (Pressed(KeyCode::F11))

@@ -163,7 +163,7 @@ void COwnMovement::FollowWithCamera(CWorldMgr& world, const CCharacter& own, con
 {
     const Vec3 position = VecOf(own.Position);
     const CharacterAction s = own.ActionState;
-    if (CameraViewMode == 0)
+    if (GameCamera.ViewMode == 0)
     {
         const float lift =
             (s == CharacterAction::Seated || s == CharacterAction::SittingDown) ? kSeatedLift : kFollowLift;

@@ -31,7 +31,6 @@
 
 IWorldWater* WorldWater = nullptr;
 IWorldOverlay* WorldOverlay = nullptr;
-bool ClipShadowPatches = true;
 
 // Named rather than anonymous: the folder builds in unity batches.
 namespace worldrender
@@ -154,8 +153,7 @@ void DrawCulled(EntityQuadTree* const* trees, int treeCount, float distance, boo
     SCamera& camera = RenderCamera();
     camera.BuildFrustum(distance);
     SetEntityFarDistance(distance);
-    static EntityRenderList list;
-    list.Clear();
+    EntityRenderList list;
     for (int i = 0; i < treeCount; ++i)
         trees[i]->Cull(list, camera.frustum);
     GfxDevice* d = Device();
@@ -246,7 +244,7 @@ void RenderGround(CWorldMgr& w, bool waterPass)
     {
         Trace(waterPass ? "terrain:draw" : "terrain:render");
         const GfxColour fog = TheRenderer.worldFogColour;
-        if (SimultaneousTextures < 3)
+        if (SGraphic::GetInstance().simultaneousTextures < 3)
         {
             // Two-stage devices darken the terrain; a lighter fog hides the seam to the sky.
             auto lift = [](uint32_t channel)
@@ -322,8 +320,7 @@ void RenderScenery(CWorldMgr& w, int32_t animationMs)
     DrawCulled(trees, 1, GetViewRange(4), true);
     d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
 
-    static EntityRenderList animated;
-    animated.Clear();
+    EntityRenderList animated;
     w.EntityTrees[CWorldMgr::AnimatedTree1].Cull(animated, RenderCamera().frustum);
     for (const EntityRenderList::Entry& e : animated)
     {
@@ -427,7 +424,7 @@ void DrawProjectedPatch(CWorldMgr& w, float x, float z)
 bool OwnCastsProjectedShadow(CWorldMgr& w)
 {
     const CCharacter* own = w.OwnCharacter;
-    return own && CameraViewMode != 1 && own->CorpseState < 2 && !own->Stealth && !own->LightOn &&
+    return own && GameCamera.ViewMode != 1 && own->CorpseState < 2 && !own->Stealth && !own->LightOn &&
            ShadowsOn && !w.Dungeon;
 }
 
@@ -535,7 +532,8 @@ void DrawShadowPatch(CWorldMgr& w, float x, float z)
 {
     GfxDevice* d = Device();
     GfxRect reach;
-    if (!d || !ClipShadowPatches || !AlphaZeroLeavesNoMark(*d) || !ShadowReach(w, *d, x, z, reach))
+    if (!d || !TheProjectionShadow.clipPatches || !AlphaZeroLeavesNoMark(*d) ||
+        !ShadowReach(w, *d, x, z, reach))
     {
         DrawProjectedPatch(w, x, z);
         return;
@@ -605,7 +603,7 @@ void DrawGroundLight(CWorldMgr& w, CCharacter& own)
 void RenderOwnCharacter(CWorldMgr& w, const GfxVector4& light)
 {
     CCharacter* own = w.OwnCharacter;
-    if (!own || CameraViewMode == 1)
+    if (!own || GameCamera.ViewMode == 1)
         return;
     Trace("own");
     GfxDevice* d = Device();
@@ -837,8 +835,7 @@ void RenderGrass(CWorldMgr& w, int32_t animationMs)
     const float distance = GetViewRange(5);
     camera.BuildFrustum(distance);
     SetEntityFarDistance(distance);
-    static EntityRenderList list;
-    list.Clear();
+    EntityRenderList list;
     w.EntityTrees[CWorldMgr::AnimatedTree2].Cull(list, camera.frustum);
     w.EntityTrees[CWorldMgr::GrassTree].Cull(list, camera.frustum);
     for (const EntityRenderList::Entry& e : list)

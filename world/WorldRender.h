@@ -52,9 +52,6 @@ public:
 // (installed at start with the other seams).
 extern IWorldWater* WorldWater;
 extern IWorldOverlay* WorldOverlay;
-// Off: each character's projected shadow is drawn over its whole terrain patch instead of only
-// where the silhouette can fall (the same picture, many more pixels); the reference of tests.
-extern bool ClipShadowPatches;
 
 // Camera, fog, sky, CWorldMgr::Render, then the 2D layer. Between the renderer's BeginFrame and
 // EndFrame.

@@ -33,17 +33,6 @@ constexpr uint32_t kActorViewKind = 8;
 constexpr int32_t kZoneEffectRow = 1;
 constexpr uint16_t kPeacefulMaps[] = {40, 42};
 
-struct UpdateState
-{
-    bool Started = false;
-    uint32_t ReportTime = 0;
-    bool WasMoving = false;
-    float AppearanceCooldown = 0.0f;
-    float DetailsCooldown = 0.0f;
-    float MonsterDetailsCooldown = 0.0f;
-};
-UpdateState State;
-
 SoundVec ToSound(const Vec3& v)
 {
     return SoundVec{v.x, v.y, v.z};
@@ -75,13 +64,14 @@ void SendReport(const CWorldMgr& world, const CCharacter& own, bool final)
 // full period; releasing the keys sends one final report unless the control step reported itself.
 void ReportMovement(CWorldMgr& world)
 {
-    if (!State.Started)
+    CWorldMgr::UpdateState& state = world.Updates;
+    if (!state.Started)
     {
-        State.Started = true;
-        State.ReportTime = platform::GetTickCount();
+        state.Started = true;
+        state.ReportTime = platform::GetTickCount();
     }
     // A character that walked away no longer waits for a skill answer.
-    if (State.WasMoving && ThePlayerData)
+    if (state.WasMoving && ThePlayerData)
         ThePlayerData->SkillRequestPending = 0;
     const CCharacter* own = world.OwnCharacter;
     if (!own)
@@ -91,20 +81,20 @@ void ReportMovement(CWorldMgr& world)
         return;
     if (world.MovingFlag == 1)
     {
-        State.WasMoving = true;
-        if (platform::GetTickCount() - State.ReportTime > MovementReportPeriodMs)
+        state.WasMoving = true;
+        if (platform::GetTickCount() - state.ReportTime > MovementReportPeriodMs)
         {
             SendReport(world, *own, false);
-            State.ReportTime = platform::GetTickCount();
+            state.ReportTime = platform::GetTickCount();
         }
         return;
     }
     if (world.MovingFlag == 2)
-        State.WasMoving = false;
-    State.ReportTime = platform::GetTickCount();
-    if (State.WasMoving)
+        state.WasMoving = false;
+    state.ReportTime = platform::GetTickCount();
+    if (state.WasMoving)
         SendReport(world, *own, true);
-    State.WasMoving = false;
+    state.WasMoving = false;
 }
 
 Sphere EffectSphere(const CParticleSystem& system)
@@ -203,7 +193,8 @@ void HandOverOwnBody(CCharacter& own)
 
 void ResetWorldUpdateState()
 {
-    State = UpdateState{};
+    if (TheWorldMgr)
+        TheWorldMgr->Updates = CWorldMgr::UpdateState{};
 }
 
 void UpdateGameWorld()
@@ -217,9 +208,9 @@ void UpdateGameWorld()
 
 void CWorldMgr::UpdateWorld()
 {
-    RunDown(State.AppearanceCooldown);
-    RunDown(State.DetailsCooldown);
-    RunDown(State.MonsterDetailsCooldown);
+    RunDown(Updates.AppearanceCooldown);
+    RunDown(Updates.DetailsCooldown);
+    RunDown(Updates.MonsterDetailsCooldown);
     CCharacter* own = OwnCharacter;
     if (own && (!Dungeon || DungeonSky))
         Sky.UpdateTimeOfDay(own->Position);
@@ -295,10 +286,10 @@ void CWorldMgr::UpdateActors()
         MeasureDistances(*m, ownPosition);
         if (m->DistanceToOwn >= kDetailsRange)
             m->DetailsRequested = 0;
-        else if (m->DetailsRequested == 0 && State.MonsterDetailsCooldown == 0.0f)
+        else if (m->DetailsRequested == 0 && Updates.MonsterDetailsCooldown == 0.0f)
         {
             SendUser_MobInfo(m->WorldId);
-            State.MonsterDetailsCooldown = RequestPeriod;
+            Updates.MonsterDetailsCooldown = RequestPeriod;
             m->DetailsRequested = 1;
         }
     }
@@ -349,18 +340,18 @@ void CWorldMgr::UpdateCharacters(const Vec3& ownPosition)
             continue;
         MeasureDistances(*c, ownPosition);
         if (c->AppearanceState == 0 && c->DistanceToOwn < kAppearanceRange &&
-            State.AppearanceCooldown == 0.0f)
+            Updates.AppearanceCooldown == 0.0f)
         {
             SendUser_Appearance(c->Id);
-            State.AppearanceCooldown = RequestPeriod;
+            Updates.AppearanceCooldown = RequestPeriod;
             c->AppearanceState = 1;
         }
         if (c->DistanceToOwn >= kDetailsRange)
             c->DetailsState = 0;
-        else if (c->DetailsState == 0 && State.DetailsCooldown == 0.0f)
+        else if (c->DetailsState == 0 && Updates.DetailsCooldown == 0.0f)
         {
             SendUser_Info(c->Id);
-            State.DetailsCooldown = RequestPeriod;
+            Updates.DetailsCooldown = RequestPeriod;
             c->DetailsState = 1;
         }
     }

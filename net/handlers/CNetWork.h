@@ -570,8 +570,8 @@ public:
                         const uint8_t* gems, const char* craftText) override;
     void OnSelfShop_230E(uint32_t index, uint32_t countLeft) override;
     void OnChar_0523(uint32_t characterId, uint32_t shopOpen, const char* title) override;
-    // The gambler's and the card game's answers, latched into GambleState for the windows to poll
-    // (CNetWorkGamble.cpp); 0x3110 replaces the bet costs.
+    // The gambler's and the card game's answers, latched into the player data's Gamble for the
+    // windows to poll (CNetWorkGamble.cpp); 0x3110 replaces the bet costs.
     void OnGamble_Bet(uint32_t result) override;
     void OnGamble_3102(uint32_t result, uint32_t amount, uint32_t amount2) override;
     void OnGamble_3103(uint32_t result, const uint8_t* cards, uint32_t card, uint32_t amount,
@@ -678,7 +678,7 @@ public:
     void OnGm_CancelPower(uint32_t value) override;
     void OnGm_Command(const char* text) override;
     // How many special drops (type 44, id 246) appeared while feature 46 was on; never reset.
-    static uint32_t SpecialDropCount;
+    uint32_t SpecialDropCount = 0;
     void PacketError(PacketReader* reader) override;
     void OnUnhandledPacket(uint16_t opcode, PacketReader& reader) override;
 

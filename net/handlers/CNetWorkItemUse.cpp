@@ -25,8 +25,6 @@
 #include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
 
-uint32_t CNetWork::SpecialDropCount = 0;
-
 namespace
 {
 namespace itemuse

@@ -156,8 +156,8 @@ TEST_F(CameraTest, CapabilitiesChooseThreeStageTexturing)
     {
         device.MutableCaps().maxSimultaneousTextures = n;
         SGraphic::GetInstance().SetDevice(&device);
-        EXPECT_EQ(SimultaneousTextures, int32_t(n));
-        EXPECT_EQ(ThreeStageTexturing, n > 2);
+        EXPECT_EQ(SGraphic::GetInstance().simultaneousTextures, int32_t(n));
+        EXPECT_EQ(SGraphic::GetInstance().threeStageTexturing, n > 2);
     }
     EXPECT_EQ(SGraphic::GetInstance().device, &device);
 }

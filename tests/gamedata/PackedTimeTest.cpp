@@ -257,7 +257,8 @@ TEST(PackedTime, RemainingTimeTable)
                 ASSERT_TRUE(TimeToSystemTime(serverNow + c.left, end));
                 const uint32_t packed = Pack(end.Year, end.Month, end.Day, end.Hour, end.Minute, end.Second);
                 uint32_t colour = 0;
-                const char* text = FormatRemainingTime(packed, c.extraDays, colour);
+                RemainingTimeText buffer;
+                const char* text = FormatRemainingTime(packed, c.extraDays, colour, buffer);
                 if (c.text)
                 {
                     ASSERT_NE(text, nullptr);
@@ -283,7 +284,8 @@ TEST(PackedTime, ServerClockAheadShowsTheServersRemainingTime)
     player->ServerTimeOffset = 3600;
     platform::ScopedWallClock wall(DateToTime(Date(2026, 12, 15, 10, 0, 0)));
     uint32_t colour = 0;
-    const char* text = FormatRemainingTime(Pack(2026, 12, 15, 12, 0, 0), 0, colour);
+    RemainingTimeText buffer;
+    const char* text = FormatRemainingTime(Pack(2026, 12, 15, 12, 0, 0), 0, colour, buffer);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "1H");
     EXPECT_EQ(colour, 0xFFFF0000u);

@@ -163,7 +163,7 @@ void ChooseResolution(Script& script, bool failReset, int32_t index = 6)
             x = s.window->PanelX + 100;
             y = s.window->PanelY + 105 + 15 * FindResolutionEntry(index) + 7;
         });
-    script.Add([=](BareTestScreen&) { return OptionWorking.Resolution == index; });
+    script.Add([=](BareTestScreen& s) { return s.window->Working.Resolution == index; });
     if (failReset)
         script.Add(
             [](BareTestScreen&)

@@ -23,10 +23,10 @@ TEST_F(RendererFixture, EngineHolderFollowsTheRenderersDevice)
     recording->MutableCaps().maxSimultaneousTextures = 2;
     ASSERT_TRUE(TheRenderer.ResetDevice());
     EXPECT_EQ(SGraphic::GetInstance().device, device);
-    EXPECT_FALSE(ThreeStageTexturing) << "capabilities are read again after a reset";
+    EXPECT_FALSE(SGraphic::GetInstance().threeStageTexturing) << "capabilities are read again after a reset";
     recording->MutableCaps().maxSimultaneousTextures = 4;
     ASSERT_TRUE(TheRenderer.ResetDevice());
-    EXPECT_TRUE(ThreeStageTexturing);
+    EXPECT_TRUE(SGraphic::GetInstance().threeStageTexturing);
 
     TheRenderer.Destroy();
     EXPECT_EQ(SGraphic::GetInstance().device, nullptr);

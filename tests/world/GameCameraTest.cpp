@@ -37,7 +37,7 @@ protected:
     {
         savedSwing = ScreenSwing;
         ScreenSwing = true;
-        CameraViewMode = 0;
+        GameCamera.ViewMode = 0;
         own->Position[1] = 10.0f; // well above the water surface
         GameCamera.eye = Vec3(0.0f, 10.0f, -5.0f);
         GameCamera.target = Vec3(0.0f, 10.0f, 0.0f);
@@ -45,7 +45,7 @@ protected:
     ~GameCameraTest() override
     {
         ScreenSwing = savedSwing;
-        CameraViewMode = 0;
+        GameCamera.ViewMode = 0;
         platform::Srand(1);
     }
     bool savedSwing = true;
@@ -150,7 +150,7 @@ TEST_F(GameCameraTest, TheEyeKeepsOffTheWaterAndAwayFromThePlayer)
         own->Position[2] = c.anchor.z;
         own->Facing[0] = 0.0f;
         own->Facing[2] = 1.0f;
-        CameraViewMode = c.view;
+        GameCamera.ViewMode = c.view;
         GameCamera.eye = c.eye;
         TheRenderer.eye = c.eye;
         GameCamera.SetEyeTarget(c.eye, GameCamera.target);

@@ -64,7 +64,7 @@ protected:
         WaterReflection = true;
         ShadowsOn = false;
         FrameElapsed = 0.05f;
-        CWater::BumpTime = 0.0f;
+        Water().BumpTime = 0.0f;
         SGraphic::GetInstance().camera = &camera;
         camera.eye = Vec3(100, 6, 80);
         camera.target = Vec3(104, 2, 100);
@@ -364,14 +364,14 @@ TEST_F(BumpWaterTest, NineTilesAroundThePlayerAdvanceTheOffsetsOncePerPass)
     camera.SetPerspective(FieldOfView, AspectRatio, NearClip, 2000.0f);
     camera.UpdateView();
     ASSERT_TRUE(world->BumpWater.Create());
-    CBumpWater::OffsetU = CBumpWater::OffsetV = 0.0f;
+    world->BumpWater.OffsetU = world->BumpWater.OffsetV = 0.0f;
     FrameElapsed = 0.5f;
     Frame();
     int tiles = 0;
     for (const GfxRecordedDraw& d : Recorder().Draws())
         tiles += d.primitiveCount == 1800 ? 1 : 0;
     EXPECT_EQ(tiles, 9);
-    EXPECT_FLOAT_EQ(CBumpWater::OffsetU, 9 * 0.003f * 0.5f);
+    EXPECT_FLOAT_EQ(world->BumpWater.OffsetU, 9 * 0.003f * 0.5f);
     EXPECT_FLOAT_EQ(world->BumpWater.EffectObject()->Float("g_fvOffset"), 9 * 0.003f * 0.5f);
     const GfxMatrix& wvp = world->BumpWater.EffectObject()->Matrix("WVPXf");
     const GfxMatrix last =

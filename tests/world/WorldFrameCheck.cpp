@@ -337,11 +337,11 @@ TEST_F(WorldFrameCheck, ShadowsDrawnAheadAndClippedGiveTheInlinePicture)
     const Frame none = DrawWorld();
     ShadowsOn = true;
     TheProjectionShadow.aheadOfScene = false;
-    ClipShadowPatches = false;
+    TheProjectionShadow.clipPatches = false;
     const Frame inline_ = DrawWorld();
     EXPECT_EQ(TheProjectionShadow.LastAheadCount(), 0u);
     TheProjectionShadow.aheadOfScene = true;
-    ClipShadowPatches = true;
+    TheProjectionShadow.clipPatches = true;
     const Frame ahead = DrawWorld();
     EXPECT_EQ(TheProjectionShadow.LastAheadCount(), 3u) << "every silhouette drawn before the scene";
     ShadowsOn = false;

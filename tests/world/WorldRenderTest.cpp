@@ -333,9 +333,9 @@ TEST_F(WorldRenderTest, OwnCharacterNotDrawnInFirstPerson)
 {
     world.Own(1, 5.0f, 1.0f, 5.0f);
     EXPECT_EQ(Count(Render(), "own"), 1);
-    CameraViewMode = 1;
+    GameCamera.ViewMode = 1;
     const Steps steps = Render();
-    CameraViewMode = 0;
+    GameCamera.ViewMode = 0;
     EXPECT_EQ(Count(steps, "own"), 0);
     EXPECT_EQ(Count(steps, "character"), 0);
 }

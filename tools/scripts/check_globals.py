@@ -71,13 +71,17 @@ ALLOWED = (
         render: TheScreenDistortion
         render: TheTextureList
         ui_framework: TheCursor
+        ui_framework: (anonymous namespace)::Cache
+        ui_framework: (anonymous namespace)::Queue
         ui_sheets: TheItemDetailedView
         ui_social: TheMessageMgr
         world: TheWorldFacts
         world: TheWorldMgr
     """) +
     # Seams: a lower layer's interface pointer (or maker table) that the program installs at start,
-    # and the objects in app/ that answer them.
+    # and the objects that answer them (in app/, or beside what they answer for when the answer
+    # holds no state: the world's answers to the characters and its own water passes, the
+    # interface's message log).
     listed("seam", """
         actors: CharacterWorld
         app_lib: (anonymous namespace)::AuctionWindowAnswers
@@ -93,12 +97,16 @@ ALLOWED = (
         render: GroundHeight
         ui_framework: CursorWorld
         ui_framework: WindowMakers
+        ui_social: MessageMgrLog()::forward
         world: WorldInterface
         world: WorldOverlay
+        world: (anonymous namespace)::Link
         world: WorldWater
+        world: worldrender::OwnWater
     """) +
     # Data loaded once and shared by every user (model and texture lists, effect tables, icon
-    # atlases, loaders), as their files are shared.
+    # atlases, loaders, the index of the data archive, the sound files found unusable), as their
+    # files are shared.
     listed("shared loaded data", """
         actor_models: CAniListLoader::Instance()::loader
         actor_models: CardGameModels
@@ -115,6 +123,8 @@ ALLOWED = (
         actors: CItem::SharedReflection()::reflection
         actors: CharacterModels()::sets
         engine: EngineTextureList()::list
+        engine: (anonymous namespace)::g_index
+        engine: (anonymous namespace)::Unusable()::waves
         engine: TerrainParams()::params
         render: EffectTable
         render: EventSeffTable
@@ -131,68 +141,28 @@ ALLOWED = (
     # State that still wants an owner (the control object, the player data, a window or an
     # argument): listed so that the check holds the count while they move.
     listed("no owner yet", """
-        actors: (anonymous namespace)::SkinIntoPart(*)::known
-        actors: (anonymous namespace)::SkinIntoPart(*)::skin
-        actors: CCharacter::RenderPreview(*)::previewClock
         actors: CharacterPass
         engine: (anonymous namespace)::Fade()::settings
         engine: (anonymous namespace)::TextureSize
-        engine: (anonymous namespace)::Unusable()::waves
         engine: (anonymous namespace)::View()::view
-        engine: (anonymous namespace)::g_index
         engine: ChatEscapeFlags
         engine: ChatInputOpen
-        engine: MouseDragDelta
-        engine: SimultaneousTextures
         engine: TextEntryActive
-        engine: ThreeStageTexturing
-        gamedata: (anonymous namespace)::g_localTimeLock
-        gamedata: (anonymous namespace)::g_remainingTimeText
-        gamedata: GambleBetCosts
-        gamedata: GambleState
-        net_handlers: CNetWork::SpecialDropCount
-        render: (anonymous namespace)::Batch()::batch
-        render: (anonymous namespace)::g_wideStatic
-        ui_framework: (anonymous namespace)::Cache
         ui_framework: (anonymous namespace)::LastGeneration
-        ui_framework: (anonymous namespace)::MeasureOverride()::function
-        ui_framework: (anonymous namespace)::Queue
         ui_framework: (anonymous namespace)::g_autoAnswer
         ui_framework: (anonymous namespace)::g_coveredByPopup
         ui_framework: (anonymous namespace)::g_showing
         ui_framework: (anonymous namespace)::g_texts
         ui_framework: (anonymous namespace)::g_tooltipSources
-        ui_framework: (anonymous namespace)::kMissing
         ui_framework: CStaticText::WordWrap
         ui_framework: CurrentNpcFace
-        ui_framework: EscapeHandled
-        ui_framework: GameClockLastTick
         ui_framework: HighlightColour
         ui_framework: HighlightPhase
-        ui_framework: HoveredMonsterId
-        ui_framework: InfoBoxTextWidth
         ui_framework: InfoBoxWidth
         ui_framework: SecondClock
-        ui_framework: SkillDescriptionText
-        ui_framework: SpareDescriptionText
         ui_hud: CurrentZoneImage
-        ui_hud: raidui::OverviewMouseOn
-        ui_services: (anonymous namespace)::Formatted(*)::line
-        ui_sheets: OptionWorking
-        ui_social: MessageMgrLog()::forward
         ui_trade: CAuctionDetailed::Current
-        world: (anonymous namespace)::Link
-        world: (anonymous namespace)::State
-        world: CBumpWater::OffsetU
-        world: CBumpWater::OffsetV
-        world: CWater::BumpTime
-        world: CameraViewMode
-        world: ClipShadowPatches
         world: GameCamera
-        world: worldrender::DrawCulled(*)::list
-        world: worldrender::OwnWater
-        world: worldrender::RenderGrass(*)::list
-        world: worldrender::RenderScenery(*)::animated
     """)
 )
 

@@ -15,7 +15,6 @@
 
 constinit CCursor TheCursor;
 uint8_t& CursorMode = TheCursor.mode;
-int32_t HoveredMonsterId = -1;
 ICursorWorld* CursorWorld = nullptr;
 
 namespace
@@ -117,10 +116,10 @@ void CCursor::Update()
         return; // a tooltip was drawn last frame: no picking under it
     if (mode == 0 && CursorWorld)
     {
-        HoveredMonsterId = CursorWorld->PickMonster();
+        hoveredMonsterId = CursorWorld->PickMonster();
         if (CursorWorld->PickItem() != -1)
             mode = 2;
-        else if (HoveredMonsterId != -1)
+        else if (hoveredMonsterId != -1)
             mode = 1;
         else if (CursorWorld->PickNpc() != -1)
             mode = 5;
@@ -157,15 +156,15 @@ void CCursor::DrawTargetNameOnce()
 void CCursor::DrawTargetName()
 {
     uint32_t selected = 0;
-    if (HoveredMonsterId == -1 || !CursorWorld || !CursorWorld->OwnSelectedTarget(selected) ||
+    if (hoveredMonsterId == -1 || !CursorWorld || !CursorWorld->OwnSelectedTarget(selected) ||
         !ShowMonsterNames || !ThePlayerData)
         return;
-    if (ThePlayerData->TargetKind == kTargetKindMonster && uint32_t(HoveredMonsterId) == selected)
+    if (ThePlayerData->TargetKind == kTargetKindMonster && uint32_t(hoveredMonsterId) == selected)
         return;
     float position[3] = {};
     int32_t monsterId = -1;
     float height = 0.0f; // the name sits on the monster's head
-    if (!CursorWorld->MonsterPlace(uint32_t(HoveredMonsterId), position, monsterId, height))
+    if (!CursorWorld->MonsterPlace(uint32_t(hoveredMonsterId), position, monsterId, height))
         return;
 
     const char* name = GetMsg(kUnknownMonsterMessage);

@@ -48,6 +48,8 @@ public:
     int32_t mouseX = DefaultScreenWidth / 2, mouseY = DefaultScreenHeight / 2;
     int32_t nameFree = 1;
     uint8_t mode = 0;
+    // The monster under the mouse as the cursor step found it, -1 when none.
+    int32_t hoveredMonsterId = -1;
     std::array<platform::window::ImageCursor*, kCursorCount> cursors{};
     TextTexture* nameTexture = nullptr;
     int32_t nameHalfWidth = 0;
@@ -55,5 +57,3 @@ public:
 };
 
 extern CCursor TheCursor;
-// The monster under the mouse as the cursor step found it, -1 when none.
-extern int32_t HoveredMonsterId;

@@ -16,9 +16,6 @@
 #include "ui/framework/UiShell.h"
 
 int32_t InfoBoxWidth = 200;
-int32_t InfoBoxTextWidth = 185;
-CStaticText SkillDescriptionText;
-CStaticText SpareDescriptionText;
 
 namespace
 {
@@ -173,10 +170,7 @@ int32_t CInfoBox::LoadIcons()
     a.quest2.Load(kIconFolder, "icon_quest2.dds", 256.0f, 512.0f);
     if (FeatureDefined(Feature::GradeFrame))
         a.gradeFrames.Load(kIconFolder, "Icon_stroke.dds", 128.0f, 32.0f);
-    SkillDescriptionText.SetLineHeight(15);
-    SpareDescriptionText.SetLineHeight(15);
     InfoBoxWidth = 200;
-    InfoBoxTextWidth = 185;
     // Inline {fnN} icons of the descriptions the boxes lay out draw cell N of the sub icons.
     for (int32_t n = 0; n < CStaticText::kIconSlots; ++n)
         CStaticText::IconDrawers[size_t(n)] = [n](int32_t x, int32_t y) { DrawSubIcon(0xFFFFFFFF, x, y, n); };

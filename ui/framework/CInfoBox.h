@@ -112,6 +112,7 @@ public:
     int32_t mainWidth = 0;
     std::string lastDescription;
     CStaticText descriptionText;
+    CStaticText skillDescriptionText; // the description of the skill boxes
 
 private:
     void LayOutDescription(const char* text);
@@ -122,10 +123,7 @@ private:
 // Width of the skill, buff, text and item boxes (200 after LoadIcons; the item box sets 150 or 170
 // in service regions 0 and 1) and the wrap width of their texts.
 extern int32_t InfoBoxWidth;
-extern int32_t InfoBoxTextWidth;
-// The description of the skill boxes, and a second box prepared alike.
-extern CStaticText SkillDescriptionText;
-extern CStaticText SpareDescriptionText;
+constexpr int32_t InfoBoxTextWidth = 185;
 
 // A solid alpha-blended rectangle in one ARGB colour.
 void DrawColorBox(GfxColour colour, int32_t x, int32_t y, int32_t width, int32_t height);

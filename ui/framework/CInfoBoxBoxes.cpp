@@ -207,17 +207,18 @@ void CInfoBox::FormatCastTime(char* out, size_t size, const char* label, const c
 
 void CInfoBox::DrawSkillBox(const SKILL_INFO& r, int32_t extra, int32_t& boxX, int32_t& boxY, int32_t& height)
 {
-    SkillDescriptionText.Clear();
-    SkillDescriptionText.Create(0, 0, 0, 0, InfoBoxTextWidth, -1, 255, 255, 255);
-    SkillDescriptionText.SetText(r.Description);
-    height = (SkillDescriptionText.lineCount + ValueLineCount(r) + 1) * kLineStep + 10 + extra;
+    skillDescriptionText.Clear();
+    skillDescriptionText.Create(0, 0, 0, 0, InfoBoxTextWidth, -1, 255, 255, 255);
+    skillDescriptionText.SetLineHeight(15);
+    skillDescriptionText.SetText(r.Description);
+    height = (skillDescriptionText.lineCount + ValueLineCount(r) + 1) * kLineStep + 10 + extra;
     PlaceAtMouse(InfoBoxWidth, height, boxX, boxY);
     const int32_t x = boxX, y = boxY + 10;
     TheCursor.DrawTargetNameOnce();
     DrawTipBox(x, y, InfoBoxWidth, height - 3, kBoxFill, 0);
     DrawLine(x + 10, y + 10, 255, 255, 0, 0, 0, "%s", r.Name ? r.Name : "");
     const int32_t after = DrawValueLines(r, x + 10, y + 10 + kLineStep + 5);
-    SkillDescriptionText.Render(x + 10, after + 5, 1, kTextOutline);
+    skillDescriptionText.Render(x + 10, after + 5, 1, kTextOutline);
 }
 
 void CInfoBox::ShowSkillInfo()

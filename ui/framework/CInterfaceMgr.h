@@ -22,12 +22,6 @@
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowIds.h"
 
-// Set when this frame's cancel key was used by the interface, so that the hot keys do not also
-// open the options window with it.
-extern uint8_t EscapeHandled;
-// The one-second game clock: tick count of its last step.
-extern uint32_t GameClockLastTick;
-
 // The on-demand windows' slots in the manager (the windows themselves live with their families).
 enum NpcSlot : int32_t
 {
@@ -83,6 +77,10 @@ public:
     ~CInterfaceMgr();
     CInterfaceMgr(const CInterfaceMgr&) = delete;
     CInterfaceMgr& operator=(const CInterfaceMgr&) = delete;
+
+    // Set when this frame's cancel key was used by the interface, so that the hot keys do not also
+    // open the options window with it.
+    uint8_t EscapeHandled = 0;
 
     // Moves a window of the z order to the front; the windows before it move one place back.
     void BringToFront(CWindow* window);

@@ -19,9 +19,6 @@
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowMakers.h"
 
-uint8_t EscapeHandled = 0;
-uint32_t GameClockLastTick = 0;
-
 using namespace uihelpers;
 
 namespace
@@ -276,15 +273,12 @@ int32_t CInterfaceMgr::Process()
     UpdateCursorOverUi();
 
     const uint32_t now = platform::GetTickCount();
-    if (now - GameClockLastTick > 1000)
+    if (ThePlayerData && now - ThePlayerData->GameClockLastTick > 1000)
     {
-        if (ThePlayerData)
-        {
-            ++ThePlayerData->GameTime;
-            ThePlayerData->GameTimeParts.Seconds = ThePlayerData->GameTime;
-            CPlayerData::SplitGameTime(ThePlayerData->GameTimeParts);
-        }
-        GameClockLastTick = now;
+        ++ThePlayerData->GameTime;
+        ThePlayerData->GameTimeParts.Seconds = ThePlayerData->GameTime;
+        CPlayerData::SplitGameTime(ThePlayerData->GameTimeParts);
+        ThePlayerData->GameClockLastTick = now;
     }
 
     // The petition dialog's 20 does not end the frame: the other windows keep taking input.

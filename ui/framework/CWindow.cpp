@@ -15,7 +15,7 @@ namespace
 
 constexpr const char* kFallbackSection = "INTERFACE_1024X768";
 // A value line never holds a line break, so this default tells a missing key from an empty one.
-const std::string kMissing = "\n";
+constexpr const char* kMissing = "\n";
 
 bool ReadConfigInt(const std::string& section, const char* key, int32_t& value)
 {

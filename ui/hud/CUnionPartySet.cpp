@@ -207,7 +207,7 @@ int32_t CUnionPartySet::Step()
         else
         {
             checks[CheckOverviewMouse].Update(x, y);
-            raidui::OverviewMouseOn = Ticked(checks[CheckOverviewMouse]) ? 1 : 0;
+            ThePlayerData->UnionOverviewMouseOn = Ticked(checks[CheckOverviewMouse]) ? 1 : 0;
         }
     }
 

@@ -78,7 +78,8 @@ void CUnionPartyWhole::SaveConfig()
 bool CUnionPartyWhole::IsMouseOverPressed()
 {
     const UiMouseState mouse = UiMouse();
-    return raidui::OverviewMouseOn && raidui::AnyButtonBusy() && x <= mouse.x &&
+    const CPlayerData* pd = ThePlayerData;
+    return pd && pd->UnionOverviewMouseOn && raidui::AnyButtonBusy() && x <= mouse.x &&
            int64_t(mouse.x) <= int64_t(x) + kGridWidth && y <= mouse.y &&
            int64_t(mouse.y) <= int64_t(y) + kGridHeight;
 }
@@ -95,7 +96,7 @@ int32_t CUnionPartyWhole::Process()
 {
     const CPlayerData* pd = ThePlayerData;
     visible = pd && pd->UnionUiVisible ? 1 : 0;
-    if (!pd || !raidui::OverviewMouseOn || pd->UnionUiState || !pd->UnionUiVisible)
+    if (!pd || !pd->UnionOverviewMouseOn || pd->UnionUiState || !pd->UnionUiVisible)
         return 0;
     width = kGridWidth;
     height = kGridHeight;

@@ -18,8 +18,6 @@
 namespace raidui
 {
 
-uint8_t OverviewMouseOn = 1;
-
 namespace
 {
 

@@ -17,10 +17,6 @@ constexpr int32_t kRows = 6;
 constexpr int32_t kSlots = kGroups * kRows;
 constexpr int32_t kPressed = 1;
 
-// The overview's mouse switch: on from the start of the program; while off the overview ignores
-// the mouse. The settings window's check box sets it (feature 29).
-extern uint8_t OverviewMouseOn;
-
 // A raid slot's member as drawn: the own member's HP, MP, SP and class come from the own
 // character (haveOwnCharacter false while there is none), its level and name from the player data.
 struct MemberView

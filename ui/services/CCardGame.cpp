@@ -199,12 +199,12 @@ void CCardGame::CreateButtons()
 void CCardGame::ResetRules()
 {
     pot = 0;
-    stake = int32_t(std::min<uint32_t>(GambleState.Amount, INT32_MAX));
+    stake = int32_t(std::min<uint32_t>(ThePlayerData->Gamble.Amount, INT32_MAX));
     Money = ThePlayerData ? ThePlayerData->Money : 0;
     targetMoney = 0;
     lineCount = -1;
-    GambleState.Mode = 1;
-    GambleState.FlipSound = 1;
+    ThePlayerData->Gamble.Mode = 1;
+    ThePlayerData->Gamble.FlipSound = 1;
     lineBet.fill(0);
     lineWon.fill(0);
     slotButtons[SlotDeal].Enable(0);
@@ -274,13 +274,13 @@ void CCardGame::SetState(int32_t newState, int32_t newSubState, float newTimer)
 
 void CCardGame::StartWait()
 {
-    GambleState.AnswerCode = 0;
+    ThePlayerData->Gamble.AnswerCode = 0;
     waitStart = platform::GetTickCount();
 }
 
 bool CCardGame::WaitAnswer(uint32_t answer)
 {
-    if (GambleState.AnswerCode == answer)
+    if (ThePlayerData->Gamble.AnswerCode == answer)
     {
         delayBox.reset();
         return true;
@@ -426,9 +426,9 @@ void CCardGame::TogglePanel()
 
 void CCardGame::UpdateCards()
 {
-    const int32_t sound = GambleState.Mode ? kSoundTurn : kSoundOpen;
+    const int32_t sound = ThePlayerData->Gamble.Mode ? kSoundTurn : kSoundOpen;
     for (CGameCard& c : cards)
-        if (c.Update(FrameElapsed) && GambleState.FlipSound)
+        if (c.Update(FrameElapsed) && ThePlayerData->Gamble.FlipSound)
             PlayCardSound(sound);
 }
 
@@ -453,10 +453,10 @@ void CCardGame::SlotButtonPressed(int32_t button)
 
 void CCardGame::SlotBetAnswered()
 {
-    if (GambleState.Result == 1)
+    if (ThePlayerData->Gamble.Result == 1)
     {
-        pot = int32_t(std::min<uint32_t>(GambleState.Amount, INT32_MAX));
-        Money = GambleState.SecondAmount;
+        pot = int32_t(std::min<uint32_t>(ThePlayerData->Gamble.Amount, INT32_MAX));
+        Money = ThePlayerData->Gamble.SecondAmount;
         lineCount = LinesForPot(pot, stake);
         for (int32_t i = 0; i < kLines; ++i)
             lineBet[size_t(i)] = i < lineCount ? 1 : 0;
@@ -464,7 +464,7 @@ void CCardGame::SlotBetAnswered()
         slotButtons[SlotDeal].Enable(1);
         PlayCardSound(kSoundBet);
     }
-    else if (GambleState.Result == 2)
+    else if (ThePlayerData->Gamble.Result == 2)
     {
         Money += uint32_t(pot);
         pot = 0;
@@ -480,23 +480,23 @@ void CCardGame::SlotBetAnswered()
 
 void CCardGame::SlotDealAnswered()
 {
-    if (GambleState.Result == 0)
+    if (ThePlayerData->Gamble.Result == 0)
     {
         slotButtons[SlotDeal].Enable(0);
         SetState(0, 0, 0.0f);
         return;
     }
     for (int32_t i = 0; i < kGridCards; ++i)
-        cards[size_t(i)].value = GambleState.Grid[i];
-    dealWon = GambleState.CardValue != 0 ? 1 : 0;
-    winAmount = int32_t(std::min<uint32_t>(GambleState.Amount, INT32_MAX));
-    resetFlag = GambleState.ResetFlag;
+        cards[size_t(i)].value = ThePlayerData->Gamble.Grid[i];
+    dealWon = ThePlayerData->Gamble.CardValue != 0 ? 1 : 0;
+    winAmount = int32_t(std::min<uint32_t>(ThePlayerData->Gamble.Amount, INT32_MAX));
+    resetFlag = ThePlayerData->Gamble.ResetFlag;
     for (CButton& b : slotButtons)
         b.Enable(0);
     nextCard = 0;
     for (int32_t i = 0; i < kGridCards; ++i)
         flipOrder[size_t(i)] = i;
-    GambleState.FlipSound = 1;
+    ThePlayerData->Gamble.FlipSound = 1;
     SetState(1, 0, 0.0f);
 }
 
@@ -565,7 +565,7 @@ void CCardGame::SlotResult()
         return;
     previousPot = pot;
     pot = 0;
-    GambleState.FlipSound = 0;
+    ThePlayerData->Gamble.FlipSound = 0;
     SetState(3, 0, 0.0f);
 }
 
@@ -617,7 +617,7 @@ void CCardGame::SlotCollectStep()
     timer += FrameElapsed;
     if (timer > kCollectPause)
     {
-        GambleState.FlipSound = 0;
+        ThePlayerData->Gamble.FlipSound = 0;
         SetState(3, 0, 0.0f);
     }
 }
@@ -648,7 +648,7 @@ void CCardGame::UpdateSlotMode()
     case 23:
         if (WaitAnswer(4))
         {
-            referenceCard = GambleState.CardValue;
+            referenceCard = ThePlayerData->Gamble.CardValue;
             LoadTarotCard(1, referenceCard);
             modeSwitchRequested = 1;
             StartFadeOut();
@@ -658,7 +658,7 @@ void CCardGame::UpdateSlotMode()
     case 24:
         if (WaitAnswer(6))
         {
-            Money = GambleState.Amount;
+            Money = ThePlayerData->Gamble.Amount;
             pot = 0;
             StartFadeOut();
             ending = 1;
@@ -876,19 +876,19 @@ void CCardGame::UpdateCardMode()
     case 31:
         if (WaitAnswer(7))
         {
-            cards[0].value = GambleState.CardValue;
+            cards[0].value = ThePlayerData->Gamble.CardValue;
             LoadTarotCard(0, cards[0].value);
-            guessWon = GambleState.Result;
-            winAmount = int32_t(std::min<uint32_t>(GambleState.Amount, INT32_MAX));
-            GambleState.FlipSound = 1;
+            guessWon = ThePlayerData->Gamble.Result;
+            winAmount = int32_t(std::min<uint32_t>(ThePlayerData->Gamble.Amount, INT32_MAX));
+            ThePlayerData->Gamble.FlipSound = 1;
             SetState(1, 0, 0.0f);
         }
         break;
     case 32:
         if (WaitAnswer(8))
         {
-            referenceCard = GambleState.CardValue;
-            GambleState.FlipSound = 0;
+            referenceCard = ThePlayerData->Gamble.CardValue;
+            ThePlayerData->Gamble.FlipSound = 0;
             SetState(3, 0, 0.0f);
         }
         break;
@@ -956,8 +956,8 @@ void CCardGame::CardToSlot()
 
 void CCardGame::SwitchMode()
 {
-    GambleState.Mode = GambleState.Mode ? 0 : 1;
-    if (GambleState.Mode == 0)
+    ThePlayerData->Gamble.Mode = ThePlayerData->Gamble.Mode ? 0 : 1;
+    if (ThePlayerData->Gamble.Mode == 0)
         SlotToCard();
     else
         CardToSlot();
@@ -976,7 +976,7 @@ void CCardGame::ProcessLoadFailure()
     }
     if (WaitAnswer(6))
     {
-        Money = GambleState.Amount;
+        Money = ThePlayerData->Gamble.Amount;
         ending = 1;
     }
 }
@@ -1011,7 +1011,7 @@ uint32_t CCardGame::AwaitedAnswer() const
 void CCardGame::ProcessDelayBox()
 {
     const uint32_t awaited = AwaitedAnswer();
-    if (awaited != 0 && GambleState.AnswerCode == awaited)
+    if (awaited != 0 && ThePlayerData->Gamble.AnswerCode == awaited)
     {
         delayBox.reset();
         return;
@@ -1058,7 +1058,7 @@ int32_t CCardGame::Process()
         if (delayBox || ending)
             return 1;
     }
-    if (GambleState.Mode)
+    if (ThePlayerData->Gamble.Mode)
         UpdateSlotMode();
     else
         UpdateCardMode();
@@ -1182,7 +1182,7 @@ void CCardGame::Render()
     RenderScene();
     if (!loadFailed && panelShown)
     {
-        if (GambleState.Mode)
+        if (ThePlayerData->Gamble.Mode)
             RenderSlotPanel();
         else
             RenderCardPanel();

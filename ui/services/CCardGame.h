@@ -19,8 +19,8 @@ class CNpc;
 // In slot mode the player bets lines of a 3 x 3 grid with the stake of the bet level, deals, and
 // collects or doubles a win; doubling leads to card mode, five stages of guessing whether a hidden
 // card beats the reference card. The server decides every outcome: each button sends one request
-// and the game waits for its answer in GambleState, then animates it. Process answers 1 stay, 2
-// back to the world (the shell takes Money into the player's money), 3 end the program.
+// and the game waits for its answer in the player data's Gamble, then animates it. Process
+// answers 1 stay, 2 back to the world (the shell takes Money into the player's money), 3 end the program.
 class CCardGame
 {
 public:

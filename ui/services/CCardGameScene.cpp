@@ -151,8 +151,9 @@ bool CCardGame::LoadScene()
         LogSceneMissing(kDealerEffects);
         return false;
     }
-    const DealerChoice choice = DealerFor(GambleState.BetLevel, ThePlayerData ? ThePlayerData->Faction : 0);
-    GambleState.DealerHeightOffset = choice.heightOffset;
+    const DealerChoice choice =
+        DealerFor(ThePlayerData->Gamble.BetLevel, ThePlayerData ? ThePlayerData->Faction : 0);
+    ThePlayerData->Gamble.DealerHeightOffset = choice.heightOffset;
     CardGameModels.kind = 2;
     if (!CardGameModels.Load(kDealerFolder, choice.file) || CardGameModels.count <= 0)
     {
@@ -173,7 +174,8 @@ bool CCardGame::LoadScene()
 
 void CCardGame::PlaceCamera()
 {
-    const GfxVector3 target = DealerPoint() + GfxVector3(0.0f, 1.0f + GambleState.DealerHeightOffset, 0.0f);
+    const GfxVector3 target =
+        DealerPoint() + GfxVector3(0.0f, 1.0f + ThePlayerData->Gamble.DealerHeightOffset, 0.0f);
     TheRenderer.target = target;
     TheRenderer.eye = target + kHomeOffset;
     desiredEye = smoothEye = TheRenderer.eye;

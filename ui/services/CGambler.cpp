@@ -110,7 +110,7 @@ GfxColour CGambler::RowColour(int32_t row) const
 {
     if (row == selectedRow)
         return kSelectedRow;
-    if (GambleBetCosts[row] > MoneyCarried())
+    if (ThePlayerData->GambleBetCosts[row] > MoneyCarried())
         return kUnaffordableRow;
     if (row == hoveredRow)
         return kHoveredRow;
@@ -130,9 +130,9 @@ int32_t CGambler::ProcessButtons()
     }
     requestTime = platform::GetTickCount();
     waiting = 1;
-    GambleState.AnswerCode = 0;
+    ThePlayerData->Gamble.AnswerCode = 0;
     // The level asked for is the one the answer takes, whatever happens to the selection meanwhile.
-    GambleState.BetLevel = selectedRow;
+    ThePlayerData->Gamble.BetLevel = selectedRow;
     SendGamble_Bet(uint8_t(selectedRow));
     gambleButton.Enable(0);
     return 0;
@@ -142,15 +142,17 @@ int32_t CGambler::ProcessAnswer()
 {
     if (!waiting)
         return 0;
-    if (GambleState.AnswerCode == 1)
+    if (ThePlayerData->Gamble.AnswerCode == 1)
     {
         waiting = 0;
-        if (GambleState.Result != 0)
+        if (ThePlayerData->Gamble.Result != 0)
         {
             const int32_t level =
-                GambleState.BetLevel >= 0 && GambleState.BetLevel < kRows ? GambleState.BetLevel : 0;
-            GambleState.BetLevel = level;
-            GambleState.Amount = GambleBetCosts[level];
+                ThePlayerData->Gamble.BetLevel >= 0 && ThePlayerData->Gamble.BetLevel < kRows
+                    ? ThePlayerData->Gamble.BetLevel
+                    : 0;
+            ThePlayerData->Gamble.BetLevel = level;
+            ThePlayerData->Gamble.Amount = ThePlayerData->GambleBetCosts[level];
             return 4;
         }
         uihelpers::PrintSystemMessage(kBetRefused, kRefusalType);
@@ -169,12 +171,12 @@ void CGambler::ProcessRows()
     hoveredRow = RowAt(mouse.x, mouse.y);
     if (hoveredRow >= 0 && mouse.FreshPress() && GamblerRightIdle())
     {
-        if (MoneyCarried() >= GambleBetCosts[hoveredRow])
+        if (MoneyCarried() >= ThePlayerData->GambleBetCosts[hoveredRow])
             selectedRow = hoveredRow;
         else
             uihelpers::PrintSystemMessage(kTooLittleMoney, kRefusalType);
     }
-    if (selectedRow >= 0 && GambleBetCosts[selectedRow] > MoneyCarried())
+    if (selectedRow >= 0 && ThePlayerData->GambleBetCosts[selectedRow] > MoneyCarried())
         selectedRow = -1;
 }
 
@@ -222,7 +224,7 @@ void CGambler::RenderRows() const
         TheRenderer.DrawTextF(x + kRowNameX, rowY, colour, 0, "%s",
                               GetMsg((otherFaction ? kLevelNamesOtherFaction : kLevelNames) + i));
         TheRenderer.DrawTextF(x + kRowStakeX, rowY, colour, 0, "%s: %u", GetMsg(kStakeLabel),
-                              GambleBetCosts[i]);
+                              ThePlayerData->GambleBetCosts[i]);
     }
 }
 

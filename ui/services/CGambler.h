@@ -10,8 +10,8 @@
 
 // The gambler NPC's window (request code 106): seven bet levels with their stakes; the gamble
 // button asks the server for the selected level and, once it accepts, the window hands the level
-// and its stake to the card game through GambleState and answers 4 (the manager closes it and the
-// card game's screen follows).
+// and its stake to the card game through the player data's Gamble and answers 4 (the manager
+// closes it and the card game's screen follows).
 class CGambler : public CNpcWindow
 {
 public:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
+#include <string>
 
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"
@@ -100,18 +101,18 @@ uint32_t LapisPrice(const ITEM_INFO& lapis, int16_t vg)
     return CPlayerData::GetItemGradeValue(itemfields::Grade(lapis)) - uint32_t(int32_t(vg / 10));
 }
 
-const char* Formatted(uint32_t price, int32_t rate, int32_t message, bool withAid)
+std::string Formatted(uint32_t price, int32_t rate, int32_t message, bool withAid)
 {
     char number[64] = {};
     CPlayerData::FormatNumberEx(price, number, sizeof number, 0);
     SetMsgArg(MsgArgB, number);
     MsgArgV = rate;
-    static char line[CMessage::kTextSize];
+    char line[CMessage::kTextSize];
     if (withAid)
         std::snprintf(line, sizeof line, "%s %s", GetMsg(801), GetMsg(message));
     else
         std::snprintf(line, sizeof line, "%s", GetMsg(message));
-    return line;
+    return std::string(line);
 }
 
 } // namespace
@@ -462,18 +463,19 @@ void CGem::OpenPriceConfirmation(uint8_t forInsertion, uint32_t price, int32_t r
     const bool removalAid = aidPlaced && aidKind == kRemovalAid;
     if (price > (pd ? pd->Money : 0))
     {
-        OpenBox(priceBox, kOkOnly, Formatted(price, rate, forInsertion ? 10010 : 10013, false));
+        OpenBox(priceBox, kOkOnly, Formatted(price, rate, forInsertion ? 10010 : 10013, false).c_str());
         if (forInsertion)
             proceed = 0;
         return;
     }
     if (forInsertion)
-        OpenBox(priceBox, kOkCancel, Formatted(price, rate, second ? 10012 : 10011, aidPlaced != 0));
+        OpenBox(priceBox, kOkCancel, Formatted(price, rate, second ? 10012 : 10011, aidPlaced != 0).c_str());
     else if (removalAid)
-        OpenBox(priceBox, kOkCancel,
-                Formatted(price, rate, (ServiceRegion == 2 || ServiceRegion == 3) ? 848 : 840, false));
+        OpenBox(
+            priceBox, kOkCancel,
+            Formatted(price, rate, (ServiceRegion == 2 || ServiceRegion == 3) ? 848 : 840, false).c_str());
     else
-        OpenBox(priceBox, kOkCancel, Formatted(price, rate, second ? 10015 : 10014, false));
+        OpenBox(priceBox, kOkCancel, Formatted(price, rate, second ? 10015 : 10014, false).c_str());
 }
 
 void CGem::OnCostAnswer(uint8_t answerMode, int32_t, int32_t rate, uint32_t price)

@@ -6,8 +6,6 @@
 #include "shell/GlobalDefine.h"
 #include "ui/sheets/KeyTable.h"
 
-COptionWorkingSet OptionWorking;
-
 namespace
 {
 

@@ -5,9 +5,9 @@
 
 #include "shell/ConfigIni.h"
 
-// The options window's working copies of the settings: what the open page shows and edits. One set
-// for the process, shared by the in-world window and the character selection's. A page loads it
-// from the current settings when it opens; OK makes it current and writes it (COptionIniWriter).
+// The options window's working copies of the settings: what the open page shows and edits. Each
+// options window holds its own (CSheetOption::Working). A page loads it from the current settings
+// when it opens; OK makes it current and writes it (COptionIniWriter).
 struct COptionWorkingSet
 {
     static constexpr int32_t kCheckBoxes = 16;
@@ -49,6 +49,3 @@ int32_t FindResolutionEntry(int32_t index);
 
 // The width and height of a resolution index; false outside 0..7.
 bool ResolutionSize(int32_t index, int32_t& width, int32_t& height);
-
-// The process-wide working set.
-extern COptionWorkingSet OptionWorking;

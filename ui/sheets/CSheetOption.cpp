@@ -296,13 +296,13 @@ void CSheetOption::WriteSettings(int32_t page)
 {
     if (page >= PageGraphics && page <= PageUser)
         SyncChecksFromBoxes();
-    COptionIniWriter::WriteSettings(page, OptionWorking);
+    COptionIniWriter::WriteSettings(page, Working);
 }
 
 void CSheetOption::SyncChecksFromBoxes()
 {
     for (size_t i = 0; i < CheckBoxes.size(); ++i)
-        OptionWorking.Checks[i] = CheckBoxes[i].pressState == 1;
+        Working.Checks[i] = CheckBoxes[i].pressState == 1;
 }
 
 int32_t CSheetOption::CheckBoxCount() const
@@ -386,7 +386,7 @@ void CSheetOption::PlacePageButtons()
 
 void CSheetOption::LoadPageControls()
 {
-    const COptionWorkingSet& w = OptionWorking;
+    const COptionWorkingSet& w = Working;
     for (int32_t i = 0; i < CheckBoxCount(); ++i)
         CheckBoxes[size_t(i)].pressState = w.Checks[size_t(i)] ? 1 : 0;
     switch (Page)
@@ -432,7 +432,7 @@ void CSheetOption::SelectPage(int32_t page)
     MenuButtons[size_t(page - 1)].SetSelected(1);
     PlacePanel();
     PlacePageButtons();
-    OptionWorking.LoadPage(page);
+    Working.LoadPage(page);
     LoadPageControls();
     if (page == PageHelp)
     {

@@ -10,10 +10,11 @@
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/IOptionsWindow.h"
+#include "ui/sheets/COptionWorkingSet.h"
 
 // The options window: a menu of nine buttons and beside it one page at a time (graphics, sound,
 // user interface, plus keys, keys, help); the menu also leaves the world to the character selection
-// or quits after a countdown. Pages edit the working copies (OptionWorking): sliders preview at
+// or quits after a countdown. Pages edit the working copies (Working): sliders preview at
 // once, OK writes the page into CONFIG.INI, Cancel restores what was in effect, Reset loads the
 // defaults. The interface manager builds the in-world window (id 7); the character selection builds
 // its own, which offers only graphics, sound and user and draws no background (screen state 3).
@@ -88,7 +89,9 @@ public:
     int32_t PageRequest = -1;
     int32_t PanelX = 0, PanelY = 0;
 
-    // Working state of the window (the settings copies are OptionWorking).
+    // Working state of the window: the settings copies the open page shows and edits, loaded when
+    // a page opens.
+    COptionWorkingSet Working;
     ResSpriteHandle PageTexture;
     CScrollBar HelpScrollBar;
     std::unique_ptr<CMessage> Popup;

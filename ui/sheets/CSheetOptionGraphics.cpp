@@ -67,13 +67,13 @@ int32_t CSheetOption::ProcessGraphics()
     if (fresh && InsideBox(mx, my, 70, 81, 154, 102))
     {
         ResolutionListOpen = true;
-        ResolutionHighlight = FindResolutionEntry(OptionWorking.Resolution);
+        ResolutionHighlight = FindResolutionEntry(Working.Resolution);
         return 1;
     }
     if (fresh && InsideBox(mx, my, 208, 81, 279, 102))
     {
         ColorListOpen = true;
-        ColorHighlight = OptionWorking.Color;
+        ColorHighlight = Working.Color;
         return 1;
     }
     for (auto& slider : GraphicSliders)
@@ -109,11 +109,11 @@ void CSheetOption::ResetGraphics()
 {
     // The sliders move to the defaults but their working copies keep what the renderer shows, so
     // the next press applies them; the size, depth and switches take the defaults at once.
-    COptionWorkingSet defaults = OptionWorking;
+    COptionWorkingSet defaults = Working;
     defaults.ResetPage(PageGraphics);
-    OptionWorking.Resolution = defaults.Resolution;
-    OptionWorking.Color = defaults.Color;
-    OptionWorking.Checks = defaults.Checks;
+    Working.Resolution = defaults.Resolution;
+    Working.Color = defaults.Color;
+    Working.Checks = defaults.Checks;
     GraphicSliders[0].SetPos(float(defaults.Glow));
     GraphicSliders[1].SetPos(float(defaults.Range));
     GraphicSliders[2].SetPos(float(defaults.Gamma));
@@ -133,7 +133,7 @@ void CSheetOption::ProcessDropDowns(int32_t mx, int32_t my, bool fresh)
         {
             ResolutionListOpen = false;
             if (ResolutionHighlight >= 0 && ResolutionHighlight < count)
-                OptionWorking.Resolution = ResolutionEntry(ResolutionHighlight).index;
+                Working.Resolution = ResolutionEntry(ResolutionHighlight).index;
         }
         return;
     }
@@ -143,13 +143,13 @@ void CSheetOption::ProcessDropDowns(int32_t mx, int32_t my, bool fresh)
     if (fresh)
     {
         ColorListOpen = false;
-        OptionWorking.Color = ColorHighlight;
+        Working.Color = ColorHighlight;
     }
 }
 
 void CSheetOption::ApplyGraphicSliders()
 {
-    COptionWorkingSet& w = OptionWorking;
+    COptionWorkingSet& w = Working;
     // The glow post-process has no object here yet: the level is kept for OK.
     w.Glow = SliderValue(GraphicSliders[0]);
     if (const int32_t range = SliderValue(GraphicSliders[1]); range != w.Range)
@@ -191,8 +191,8 @@ void CSheetOption::ConfirmGraphics()
 {
     SyncChecksFromBoxes();
     ApplyGraphicSliders();
-    const bool resolutionChanged = OptionWorking.Resolution >= 0 && OptionWorking.Resolution != ScreenLayout;
-    const bool depthChanged = (OptionWorking.Color == 1) != Color32;
+    const bool resolutionChanged = Working.Resolution >= 0 && Working.Resolution != ScreenLayout;
+    const bool depthChanged = (Working.Color == 1) != Color32;
     if (resolutionChanged || depthChanged)
         ChangeResolution();
     else
@@ -311,12 +311,12 @@ void CSheetOption::RenderGraphics()
         slider.Render(PanelX, PanelY);
     DrawSprite(ResolutionArrows[0], PanelX + 140, PanelY + 85, 12, 12);
     DrawSprite(ResolutionArrows[1], PanelX + 265, PanelY + 85, 12, 12);
-    const int32_t position = FindResolutionEntry(OptionWorking.Resolution);
+    const int32_t position = FindResolutionEntry(Working.Resolution);
     if (position >= 0)
         TheRenderer.DrawTextCentered(PanelX + 70, PanelY + 87, 67, 12, 0xFFFFFFFFu, "%s",
                                      ResolutionEntry(position).label);
     TheRenderer.DrawTextCentered(PanelX + 208, PanelY + 86, 53, 12, 0xFFFFFFFFu, "%s",
-                                 OptionWorking.Color == 1 ? "32bit" : "16bit");
+                                 Working.Color == 1 ? "32bit" : "16bit");
     if (ResolutionListOpen)
     {
         const int32_t count = ResolutionEntryCount();

@@ -96,7 +96,7 @@ CSheetOption::KeyAnswer CSheetOption::ReadCapturedKey(bool plusPage)
     if (code == kEscape)
         return {true, kEscape, label};
 
-    const COptionWorkingSet& w = OptionWorking;
+    const COptionWorkingSet& w = Working;
     const int32_t own = plusPage ? PlusKeyCapture : GameKeyCapture;
     bool bound = false;
     for (int32_t i = 0; i < kKeyBindingCount && !bound; ++i)
@@ -143,7 +143,7 @@ int32_t CSheetOption::ProcessKeys()
     }
     if (PageButtons[2].Update(PanelX, PanelY))
     {
-        OptionWorking.ResetPage(Page);
+        Working.ResetPage(Page);
         EndKeyCapture(false);
         return 1;
     }
@@ -181,13 +181,13 @@ int32_t CSheetOption::ProcessKeys()
     {
         if (plusPage)
         {
-            OptionWorking.PlusKeys[size_t(box)] = answer.code;
-            OptionWorking.PlusKeyIndex[size_t(box)] = FindKeyIndex(answer.code);
+            Working.PlusKeys[size_t(box)] = answer.code;
+            Working.PlusKeyIndex[size_t(box)] = FindKeyIndex(answer.code);
         }
         else
         {
-            OptionWorking.GameKeys[size_t(box)] = answer.code;
-            OptionWorking.GameKeyIndex[size_t(box)] = FindKeyIndex(answer.code);
+            Working.GameKeys[size_t(box)] = answer.code;
+            Working.GameKeyIndex[size_t(box)] = FindKeyIndex(answer.code);
         }
     }
     EndKeyCapture(true);
@@ -212,8 +212,7 @@ void CSheetOption::RenderKeys()
                 TheRenderer.DrawTextCentered(bx, by, 50, 20, kLabelColour, "%s", "_");
             continue;
         }
-        const int32_t index =
-            plusPage ? OptionWorking.PlusKeyIndex[size_t(i)] : OptionWorking.GameKeyIndex[size_t(i)];
+        const int32_t index = plusPage ? Working.PlusKeyIndex[size_t(i)] : Working.GameKeyIndex[size_t(i)];
         if (index >= 0 && index < kKeyTableSize)
             TheRenderer.DrawTextCentered(bx, by, 50, 20, kLabelColour, "%s", KeyTable[index].label);
     }

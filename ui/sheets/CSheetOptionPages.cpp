@@ -80,9 +80,7 @@ int32_t CSheetOption::ProcessSound()
     {
         CScrollBar& slider = SoundSliders[size_t(i)];
         slider.Update(PanelX, PanelY);
-        int32_t& working = i == 0   ? OptionWorking.VolumeBgm
-                           : i == 1 ? OptionWorking.VolumeEffect
-                                    : OptionWorking.VolumeWorld;
+        int32_t& working = i == 0 ? Working.VolumeBgm : i == 1 ? Working.VolumeEffect : Working.VolumeWorld;
         if (const int32_t level = SliderLevel(slider); level != working)
         {
             working = level;
@@ -105,7 +103,7 @@ int32_t CSheetOption::ProcessSound()
     }
     if (PageButtons[2].Update(PanelX, PanelY))
     {
-        OptionWorking.ResetPage(PageSound);
+        Working.ResetPage(PageSound);
         LoadPageControls();
         for (int32_t i = 0; i < 3; ++i)
             SetVolume(i, 6);
@@ -124,9 +122,9 @@ void CSheetOption::RestoreSound()
 int32_t CSheetOption::ProcessUser()
 {
     SensitivitySlider.Update(PanelX, PanelY);
-    if (const int32_t level = SliderLevel(SensitivitySlider); level != OptionWorking.Sensitivity)
+    if (const int32_t level = SliderLevel(SensitivitySlider); level != Working.Sensitivity)
     {
-        OptionWorking.Sensitivity = level;
+        Working.Sensitivity = level;
         SetSensitivity(level);
     }
     const UiMouseState mouse = UiMouse();
@@ -155,9 +153,9 @@ int32_t CSheetOption::ProcessUser()
     }
     if (PageButtons[2].Update(PanelX, PanelY))
     {
-        OptionWorking.ResetPage(PageUser);
+        Working.ResetPage(PageUser);
         LoadPageControls();
-        SetSensitivity(OptionWorking.Sensitivity);
+        SetSensitivity(Working.Sensitivity);
         return 1;
     }
     return 0;

@@ -93,7 +93,8 @@ void DrawAuctionPrice(uint32_t amount, int32_t rightX, int32_t y, bool firstPric
 void DrawAuctionTime(uint32_t end, int32_t x, int32_t y)
 {
     uint32_t colour = 0;
-    const char* left = FormatRemainingTime(end, 0, colour);
+    RemainingTimeText text;
+    const char* left = FormatRemainingTime(end, 0, colour, text);
     if (!left)
         return DrawAuctionText(x, y, 255, 0, 0, "0");
     TheRenderer.DrawTextF(x, y, colour, 0, "%s", left);

@@ -256,7 +256,8 @@ void CAuctionDetailed::RenderInfoRows() const
             continue;
         }
         uint32_t colour = 0xFFFFFFFF;
-        FormatRemainingTime(record.EndTime, 0, colour);
+        RemainingTimeText left;
+        FormatRemainingTime(record.EndTime, 0, colour, left);
         TheRenderer.DrawTextF(x + auctiondetailed::kValueX, rowY, colour, 0, "%s", endDate);
     }
 }

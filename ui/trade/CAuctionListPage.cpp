@@ -183,7 +183,8 @@ void CAuctionListPage::RenderColumn(CAuction& window, int32_t list, CScrollBar& 
     {
         const AUCTION_DATA& record = *(*records)[size_t(first + r)];
         uint32_t colour = 0;
-        if (FormatRemainingTime(record.EndTime, 0, colour))
+        RemainingTimeText left;
+        if (FormatRemainingTime(record.EndTime, 0, colour, left))
             continue;
         if (window.hoveredRecord == &record)
             window.hoveredRecord = nullptr;

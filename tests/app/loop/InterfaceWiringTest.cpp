@@ -341,13 +341,13 @@ TEST_F(InterfaceWiringTest, InputStepRunsTheCursorBeforeTheInterface)
     testkit::MonsterUnderMouse(*TheWorldMgr, 5);
     TheCursor.mode = 0;
     InWorldInputStep(CurrentInterfaceHolder());
-    EXPECT_EQ(HoveredMonsterId, 5);
+    EXPECT_EQ(TheCursor.hoveredMonsterId, 5);
     EXPECT_EQ(platform::window::CurrentImageCursor(), TheCursor.cursors[1]);
     TheCursor.mode = 3; // the interface found the mouse over a window in the last frame
     InWorldInputStep(CurrentInterfaceHolder());
     EXPECT_EQ(platform::window::CurrentImageCursor(), TheCursor.cursors[0]);
     TheWorldMgr->RemoveMonster(5);
-    HoveredMonsterId = -1;
+    TheCursor.hoveredMonsterId = -1;
     TheCursor.FreeCursors();
     RemoveSeams();
 }

@@ -27,7 +27,6 @@ protected:
     {
         Pump();
         InputResetState();
-        MouseDragDelta = {0, 0};
     }
     // What a test pressed and never released is not left for the next one.
     void TearDown() override { InputResetState(); }
@@ -245,8 +244,8 @@ TEST_F(InputTest, DragPinsTheCursorAndReportsMotionInBackBufferPixels)
 
     Motion(110, 45, 10, -5);
     Frame(input);
-    EXPECT_EQ(MouseDragDelta.dx, 20);
-    EXPECT_EQ(MouseDragDelta.dy, -10);
+    EXPECT_EQ(input.dragDelta.dx, 20);
+    EXPECT_EQ(input.dragDelta.dy, -10);
     EXPECT_EQ(input.GetMouseX(), 200) << "the stored position does not move during a drag";
     int32_t cx, cy;
     InputGetCursorPos(cx, cy);
@@ -389,7 +388,7 @@ TEST_F(InputTest, DragInARealWindowIgnoresTheMotionOfItsOwnWarp)
     {
         Motion(310, 200, 10, 0); // the hand moves 10 pixels, the cursor is pinned back each frame
         Frame(input);
-        EXPECT_EQ(MouseDragDelta.dx, 10) << "frame " << i;
+        EXPECT_EQ(input.dragDelta.dx, 10) << "frame " << i;
         EXPECT_EQ(input.Mouse()->Current().x, 10) << "the warp back is no motion of the mouse";
     }
     Button(SDL_BUTTON_RIGHT, false, 300, 200);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/SGraphic.h"
 #include "engine/SRoamScene.h"
 #include "platform/gfx/GLDevice.h"
 #include "tests/engine/terrain/TerrainWorld.h"
@@ -156,14 +157,14 @@ protected:
 
 TEST_F(TerrainPixel, LayersFollowTheStageArithmetic)
 {
-    ASSERT_TRUE(ThreeStageTexturing);
+    ASSERT_TRUE(SGraphic::GetInstance().threeStageTexturing);
     ASSERT_TRUE(World::Get().Load(PixelField()));
     const auto three = DrawPixelField();
     ExpectLayerColours(three);
 
     // The two-stage path with the light map multiplied afterwards draws the same frame.
-    SimultaneousTextures = 2;
-    ThreeStageTexturing = false;
+    SGraphic::GetInstance().simultaneousTextures = 2;
+    SGraphic::GetInstance().threeStageTexturing = false;
     ASSERT_TRUE(STerrainRenderer::Get().Init(8, 18000, 18000, 50000));
     ASSERT_TRUE(World::Get().Load(PixelField()));
     const auto two = DrawPixelField();

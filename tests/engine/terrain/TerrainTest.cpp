@@ -9,6 +9,7 @@
 #include <glm/gtx/intersect.hpp>
 #include <map>
 
+#include "engine/SGraphic.h"
 #include "engine/SRoamScene.h"
 #include "engine/STerrainParams.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -379,7 +380,7 @@ TEST(TerrainRender, TwoStagePathMultipliesTheLightMapAfterTheLayers)
     World& w = World::Get();
     Recorder().MutableCaps().maxSimultaneousTextures = 2;
     SGraphic::GetInstance().SetDevice(w.device.get());
-    ASSERT_FALSE(ThreeStageTexturing);
+    ASSERT_FALSE(SGraphic::GetInstance().threeStageTexturing);
     ASSERT_TRUE(STerrainRenderer::Get().Init(8, 18000, 18000, 50000));
     ASSERT_TRUE(w.Load(HillField()));
     w.Look(Vec3(1000, 60, 1000), Vec3(1000, 40, 1300));

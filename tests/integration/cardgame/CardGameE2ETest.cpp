@@ -117,7 +117,8 @@ Point CardButton(int32_t i)
 bool Ready(int32_t mode)
 {
     const CCardGame* g = Game();
-    return g && g->fadeState == -1 && g->state == 0 && GambleState.Mode == mode && !g->modeSwitchRequested;
+    return g && g->fadeState == -1 && g->state == 0 && ThePlayerData->Gamble.Mode == mode &&
+           !g->modeSwitchRequested;
 }
 
 // Into the world, up to the gambler, the first table picked and bet: the steps end at the card

@@ -270,7 +270,7 @@ TEST_F(SelectE2E, OptionsSet1280x720AndStartEntersTheWorld)
                              window()->PanelY + 105 + 15 * FindResolutionEntry(6) + 7};
         },
         [] { return true; });
-    d.WaitUntil("1280 x 720 chosen", [] { return OptionWorking.Resolution == 6; });
+    d.WaitUntil("1280 x 720 chosen", [window] { return window() && window()->Working.Resolution == 6; });
     factione2e::ClickWhenSeen(
         d, "graphics OK",
         [window]

@@ -348,7 +348,7 @@ void ChooseSmallScreen(testkit::PreGameDriver& d)
     };
     factione2e::ClickWhenSeen(d, "800 x 600", small, MouseAt(small));
     d.WaitUntil("800 x 600 chosen",
-                [] { return OptionWorking.Resolution == 0 && !Options()->ResolutionListOpen; });
+                [] { return Options()->Working.Resolution == 0 && !Options()->ResolutionListOpen; });
     factione2e::ClickWhenSeen(
         d, "OK",
         []

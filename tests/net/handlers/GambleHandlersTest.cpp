@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/CPlayerData.h"
 #include "gamedata/GambleState.h"
 #include "net/handlers/CNetWork.h"
 #include "tests/kit/PeerFrames.h"
+#include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
 
 namespace
@@ -22,7 +24,7 @@ std::string GambleFrame(const std::string& msg, const std::string& fields = "")
 // The state as one line: code, result, reset flag, grid, card value, level, amount, second amount.
 std::string Latched()
 {
-    const GAMBLE_STATE& g = GambleState;
+    const GAMBLE_STATE& g = ThePlayerData->Gamble;
     std::string grid;
     for (uint8_t c : g.Grid)
         grid += std::to_string(c) + ".";
@@ -35,7 +37,7 @@ std::string Latched()
 std::string Costs()
 {
     std::string out;
-    for (uint32_t c : GambleBetCosts)
+    for (uint32_t c : ThePlayerData->GambleBetCosts)
         out += std::to_string(c) + " ";
     return out;
 }
@@ -48,26 +50,28 @@ protected:
     // Every field holds a value no answer below writes, so an untouched field shows.
     void SetUp() override
     {
-        GambleState = GAMBLE_STATE{};
-        GambleState.AnswerCode = 0;
-        GambleState.Result = 77;
-        GambleState.ResetFlag = 66;
-        for (uint8_t& c : GambleState.Grid)
+        player.AsThePlayerData();
+        ThePlayerData->Gamble = GAMBLE_STATE{};
+        ThePlayerData->Gamble.AnswerCode = 0;
+        ThePlayerData->Gamble.Result = 77;
+        ThePlayerData->Gamble.ResetFlag = 66;
+        for (uint8_t& c : ThePlayerData->Gamble.Grid)
             c = 55;
-        GambleState.CardValue = 44;
-        GambleState.BetLevel = 3;
-        GambleState.Amount = 1000;
-        GambleState.SecondAmount = 2000;
+        ThePlayerData->Gamble.CardValue = 44;
+        ThePlayerData->Gamble.BetLevel = 3;
+        ThePlayerData->Gamble.Amount = 1000;
+        ThePlayerData->Gamble.SecondAmount = 2000;
         for (int32_t i = 0; i < GambleBetLevels; ++i)
-            GambleBetCosts[i] = kDefaultCosts[i];
+            ThePlayerData->GambleBetCosts[i] = kDefaultCosts[i];
     }
     void TearDown() override
     {
-        GambleState = GAMBLE_STATE{};
+        ThePlayerData->Gamble = GAMBLE_STATE{};
         for (int32_t i = 0; i < GambleBetLevels; ++i)
-            GambleBetCosts[i] = kDefaultCosts[i];
+            ThePlayerData->GambleBetCosts[i] = kDefaultCosts[i];
     }
 
+    testkit::PlayerDataBuilder player;
     testkit::ScopedConnection connection;
     CNetWork net;
 };
@@ -139,7 +143,7 @@ TEST_F(GambleHandlers, BetCostsReplaceAllSevenLevelZeroFirst)
                              R"("costs": "3200000096000000000001000100000000000000ffffffff07000000")") +
                  "]");
     EXPECT_EQ(Costs(), "50 150 65536 1 0 4294967295 7 ");
-    EXPECT_EQ(GambleState.AnswerCode, 0u) << "the costs are no answer";
+    EXPECT_EQ(ThePlayerData->Gamble.AnswerCode, 0u) << "the costs are no answer";
 }
 
 } // namespace

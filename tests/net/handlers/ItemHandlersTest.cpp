@@ -330,7 +330,7 @@ TEST_F(ItemHandlers, RepairAllSparesTheSlotsPastTheWornOnes)
 TEST_F(ItemHandlers, TheHundredthSpecialDropRemovesAnOldOne)
 {
     features.Set(46, true);
-    CNetWork::SpecialDropCount = 97;
+    net.SpecialDropCount = 97;
     Send(R"([{"msg": "World_ItemDrop", "fields": {"item_id": 1, "drop": 2, "type": 44, "type_id": 246,
                                                   "x": 1, "y": 0, "z": 1}},
              {"msg": "World_ItemDrop", "fields": {"item_id": 2, "drop": 3, "type": 44, "type_id": 246,
@@ -341,12 +341,12 @@ TEST_F(ItemHandlers, TheHundredthSpecialDropRemovesAnOldOne)
     EXPECT_FLOAT_EQ(world->GetItem(2)->DropDelay, 2.0f);
     Send(R"({"msg": "World_ItemDrop", "fields": {"item_id": 3, "drop": 9, "type": 44, "type_id": 246,
                                                  "x": 3, "y": 0, "z": 3}})");
-    EXPECT_EQ(CNetWork::SpecialDropCount, 100u);
+    EXPECT_EQ(net.SpecialDropCount, 100u);
     EXPECT_EQ(world->ItemCount(), 2) << "one special item went before the new one came";
     EXPECT_NE(world->GetItem(3), nullptr);
     Send(R"({"msg": "World_ItemRemove", "fields": {"item_id": 3}})");
     EXPECT_EQ(world->GetItem(3), nullptr);
-    CNetWork::SpecialDropCount = 0;
+    net.SpecialDropCount = 0;
 }
 
 TEST_F(ItemHandlers, ShownEquipmentByFamily)

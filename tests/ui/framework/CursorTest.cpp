@@ -29,7 +29,7 @@ protected:
         TheCursor.LoadCursors();
         TheCursor.mode = 0;
         TheCursor.nameFree = 1;
-        HoveredMonsterId = -1;
+        TheCursor.hoveredMonsterId = -1;
         savedNames = ShowMonsterNames;
         ShowMonsterNames = true;
     }
@@ -39,7 +39,7 @@ protected:
         TheCursor.FreeCursors();
         TheCursor.mode = 0;
         TheCursor.nameFree = 1;
-        HoveredMonsterId = -1;
+        TheCursor.hoveredMonsterId = -1;
         TheWorldMgr->ClearWorld(true);
         testkit::RemoveSeamNamed("ICursorWorld");
         DestroyPlayerData();
@@ -63,7 +63,7 @@ protected:
         CMonster* raw = m.get();
         TheWorldMgr->AddMonster(std::move(m));
         TheWorldMgr->CreateOwnCharacter();
-        HoveredMonsterId = int32_t(id);
+        TheCursor.hoveredMonsterId = int32_t(id);
         return raw;
     }
     bool savedNames = true;
@@ -114,7 +114,7 @@ TEST_F(CursorTest, ItemBeforeMonsterBeforeNpc)
         TheCursor.mode = 0;
         TheCursor.Update();
         EXPECT_EQ(TheCursor.mode, c.mode) << c.item << " " << c.monster << " " << c.npc;
-        EXPECT_EQ(HoveredMonsterId, c.monster);
+        EXPECT_EQ(TheCursor.hoveredMonsterId, c.monster);
     }
     // Over a window nothing is picked; under a tooltip (name already drawn) neither.
     testkit::MonsterUnderMouse(*TheWorldMgr, 8);
@@ -124,10 +124,10 @@ TEST_F(CursorTest, ItemBeforeMonsterBeforeNpc)
     EXPECT_EQ(platform::window::CurrentImageCursor(), Shape(174));
     TheCursor.mode = 0;
     TheCursor.nameFree = 0;
-    HoveredMonsterId = -1;
+    TheCursor.hoveredMonsterId = -1;
     TheCursor.Update();
     EXPECT_EQ(TheCursor.mode, 0);
-    EXPECT_EQ(HoveredMonsterId, -1);
+    EXPECT_EQ(TheCursor.hoveredMonsterId, -1);
 }
 
 TEST_F(CursorTest, TargetNameWhenAndHow)

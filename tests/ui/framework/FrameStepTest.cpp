@@ -249,7 +249,7 @@ TEST_F(FrameStepTest, EscapeClosesSheetsFrontToBack)
     uitest::Held<CMapBoard>(mgr->mapBoard)->dragging = 1; // hiding it stops a drag
     EXPECT_EQ(EscapeFrame(), 1);
     EXPECT_EQ(uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->dragSlot, 255);
-    EXPECT_EQ(EscapeHandled, 1);
+    EXPECT_EQ(mgr->EscapeHandled, 1);
     EXPECT_EQ(mgr->MapBoardWindow()->visible, 0);
     EXPECT_EQ(uitest::Held<CMapBoard>(mgr->mapBoard)->dragging, 0);
 
@@ -322,7 +322,7 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
         c.setup(*mgr);
         EscapeFrame();
         EXPECT_EQ(PendingUiRequest, c.requestAfter) << c.name;
-        EXPECT_EQ(EscapeHandled, c.handled) << c.name;
+        EXPECT_EQ(mgr->EscapeHandled, c.handled) << c.name;
         EXPECT_EQ(uitest::OpenContextMenu(*mgr), nullptr) << c.name;
     }
     KeyCaptureActive = 0;
@@ -381,7 +381,7 @@ TEST_F(FrameStepTest, EscapeShowsAHiddenInterfaceAndWritesTheSetting)
 TEST_F(FrameStepTest, GameClockAndOwnDeath)
 {
     ThePlayerData->GameTime = 604798;
-    GameClockLastTick = now;
+    ThePlayerData->GameClockLastTick = now;
     AdvanceClock(1000);
     mgr->Process();
     EXPECT_EQ(ThePlayerData->GameTime, 604798u) << "a tick needs more than 1000 ms";

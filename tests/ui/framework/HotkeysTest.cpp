@@ -39,7 +39,6 @@ protected:
         PendingUiRequest = 0;
         TextEntryActive = 0;
         KeyCaptureActive = 0;
-        EscapeHandled = 0;
         UiFixture::TearDown();
     }
     void Key(SDL_Scancode sc, bool down)
@@ -263,7 +262,7 @@ TEST_F(HotkeysTest, EscapeClosesTheMapBoardFirst)
     EXPECT_EQ(Options()->visible, 1);
     EXPECT_EQ(mgr->zOrder[0], Options());
     // An Escape the frame step used (a sheet closed) does not also toggle the options window.
-    EscapeHandled = 1;
+    mgr->EscapeHandled = 1;
     EXPECT_EQ(Frame(SDL_SCANCODE_ESCAPE), 0);
     EXPECT_EQ(Options()->visible, 1);
 }

@@ -147,7 +147,7 @@ TEST_F(NpcWindowTest, EscapeClosesTheCountDialogFirst)
     Store()->OpenCount(5);
     ASSERT_TRUE(Store()->countDialog);
     EscapeFrame();
-    EXPECT_EQ(EscapeHandled, 1);
+    EXPECT_EQ(mgr->EscapeHandled, 1);
     EXPECT_FALSE(Store()->countDialog);
     EXPECT_EQ(PendingUiRequest, 103);
     EscapeFrame();

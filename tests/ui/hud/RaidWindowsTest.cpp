@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         HudBarsFixture::SetUp();
-        raidui::OverviewMouseOn = 1;
+        ThePlayerData->UnionOverviewMouseOn = 1;
         CPlayerData& pd = *ThePlayerData;
         pd.InUnionParty = 1;
         pd.UnionRole = 0;
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        raidui::OverviewMouseOn = 1;
+        ThePlayerData->UnionOverviewMouseOn = 1;
         TextEntryActive = 0;
         HudBarsFixture::TearDown();
     }
@@ -148,12 +148,12 @@ TEST_F(RaidWindowsTest, OverviewLeftPressWithAndWithoutAMark)
     ThePlayerData->UnionUiState = 1;
     EXPECT_EQ(Click(whole, cx, cy), 0);
     ThePlayerData->UnionUiState = 0;
-    raidui::OverviewMouseOn = 0;
+    ThePlayerData->UnionOverviewMouseOn = 0;
     EXPECT_EQ(Click(whole, cx, cy), 0);
     EXPECT_EQ(ThePlayerData->UnionTargetSlot, -1);
     Mouse(cx, cy, true);
     EXPECT_FALSE(whole.IsMouseOverPressed());
-    raidui::OverviewMouseOn = 1;
+    ThePlayerData->UnionOverviewMouseOn = 1;
     EXPECT_TRUE(whole.IsMouseOverPressed());
     Mouse(whole.x + 490, whole.y + 210, true);
     EXPECT_TRUE(whole.IsMouseOverPressed()) << "bounds included";

@@ -94,8 +94,8 @@ protected:
         SetScreen(1024, 768, 1);
         CreatePlayerData();
         ThePlayerData->Money = 10000;
-        GambleState = GAMBLE_STATE{};
-        GambleState.Amount = 100;
+        ThePlayerData->Gamble = GAMBLE_STATE{};
+        ThePlayerData->Gamble.Amount = 100;
         FrameElapsed = kDt;
         game = std::make_unique<CCardGame>();
         loaded = game->Load();
@@ -103,7 +103,7 @@ protected:
     void TearDown() override
     {
         game.reset();
-        GambleState = GAMBLE_STATE{};
+        ThePlayerData->Gamble = GAMBLE_STATE{};
         DestroyPlayerData();
         UiFixture::TearDown();
     }
@@ -154,18 +154,18 @@ protected:
     void Answer(uint32_t code, uint8_t result = 0, uint32_t amount = 0, uint32_t amount2 = 0,
                 uint8_t card = 0)
     {
-        GambleState.AnswerCode = code;
-        GambleState.Result = result;
-        GambleState.Amount = amount;
-        GambleState.SecondAmount = amount2;
-        GambleState.CardValue = card;
+        ThePlayerData->Gamble.AnswerCode = code;
+        ThePlayerData->Gamble.Result = result;
+        ThePlayerData->Gamble.Amount = amount;
+        ThePlayerData->Gamble.SecondAmount = amount2;
+        ThePlayerData->Gamble.CardValue = card;
     }
     void Deal(const std::vector<uint8_t>& grid, bool won, uint32_t amount, bool reset)
     {
         PressSlot(CCardGame::SlotDeal);
         for (int32_t i = 0; i < 9; ++i)
-            GambleState.Grid[i] = grid[size_t(i)];
-        GambleState.ResetFlag = reset ? 1 : 0;
+            ThePlayerData->Gamble.Grid[i] = grid[size_t(i)];
+        ThePlayerData->Gamble.ResetFlag = reset ? 1 : 0;
         Answer(3, 1, amount, 0, won ? 1 : 0);
     }
     // Frames until the state is `state` (at most `limit`).
@@ -385,7 +385,7 @@ TEST_F(CardGameTest, DoubleIntoCardModeAndItsStages)
     EXPECT_EQ(game->fadeState, 1);
     SettleFade();
     Step(); // the mode switch, fading in
-    EXPECT_EQ(GambleState.Mode, 0);
+    EXPECT_EQ(ThePlayerData->Gamble.Mode, 0);
     EXPECT_EQ(game->pot, 300);
     EXPECT_EQ(game->cards[1].value, 9);
     EXPECT_EQ(Enabled().substr(6), "1100");
@@ -422,7 +422,7 @@ TEST_F(CardGameTest, DoubleIntoCardModeAndItsStages)
     EXPECT_TRUE(Sent().empty());
     SettleFade();
     Step(); // back to slot mode
-    EXPECT_EQ(GambleState.Mode, 1);
+    EXPECT_EQ(ThePlayerData->Gamble.Mode, 1);
     EXPECT_EQ(game->pot, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/CPlayerData.h"
 #include "gamedata/GambleState.h"
 #include "net/handlers/CNetWork.h"
 #include "tests/kit/PeerFrames.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         RequestSwitchFixture::SetUp();
-        GambleState = GAMBLE_STATE{};
+        ThePlayerData->Gamble = GAMBLE_STATE{};
         ThePlayerData->Money = 600;
         PendingUiRequest = 106;
         Frame();
@@ -34,9 +35,9 @@ protected:
     }
     void TearDown() override
     {
-        GambleState = GAMBLE_STATE{};
+        ThePlayerData->Gamble = GAMBLE_STATE{};
         for (int32_t i = 0; i < GambleBetLevels; ++i)
-            GambleBetCosts[i] = kDefaultStakes[i];
+            ThePlayerData->GambleBetCosts[i] = kDefaultStakes[i];
         WheelConsumed = 0;
         RequestSwitchFixture::TearDown();
     }
@@ -109,14 +110,14 @@ TEST_F(GamblerTest, BetRequestAndItsAnswers)
     // Refused: 9022 and the button works again.
     printed.clear();
     ClickRow(2);
-    GambleState.AnswerCode = 7;
+    ThePlayerData->Gamble.AnswerCode = 7;
     ClickGamble();
     EXPECT_EQ(Sent(), (std::vector<std::string>{"Gamble_Bet bet=2"}));
-    EXPECT_EQ(GambleState.AnswerCode, 0u) << "cleared before the wait";
+    EXPECT_EQ(ThePlayerData->Gamble.AnswerCode, 0u) << "cleared before the wait";
     EXPECT_EQ(Gambler()->waiting, 1);
     EXPECT_EQ(Gambler()->gambleButton.enabled, 0);
-    GambleState.AnswerCode = 1;
-    GambleState.Result = 0;
+    ThePlayerData->Gamble.AnswerCode = 1;
+    ThePlayerData->Gamble.Result = 0;
     Frame();
     EXPECT_EQ(printed, (std::vector<std::string>{"17:GetMsg Error 9022"}));
     EXPECT_EQ(Gambler()->waiting, 0);
@@ -134,14 +135,14 @@ TEST_F(GamblerTest, BetRequestAndItsAnswers)
     Frame();
     EXPECT_EQ(Gambler()->gambleButton.enabled, 1);
     EXPECT_EQ(Gambler()->waiting, 1);
-    GambleState.AnswerCode = 1;
-    GambleState.Result = 1;
+    ThePlayerData->Gamble.AnswerCode = 1;
+    ThePlayerData->Gamble.Result = 1;
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(Gambler(), nullptr);
     EXPECT_EQ(PendingUiRequest, 0);
     EXPECT_EQ(ScreenState, 8);
-    EXPECT_EQ(GambleState.BetLevel, 1);
-    EXPECT_EQ(GambleState.Amount, 300u);
+    EXPECT_EQ(ThePlayerData->Gamble.BetLevel, 1);
+    EXPECT_EQ(ThePlayerData->Gamble.Amount, 300u);
 }
 
 // The server's table, decoded from the peer's frame, sets the stakes shown, affordable and taken.
@@ -151,17 +152,17 @@ TEST_F(GamblerTest, ServerCostsChangeTheStakes)
     // 10, 20, 30, 40, 50, 60, 70.
     testkit::DeliverPeerMessages(net, R"([{"msg": "Gamble_BetCosts", "fields": {"costs": )"
                                       R"("0a000000140000001e00000028000000320000003c00000046000000"}}])");
-    EXPECT_EQ(GambleBetCosts[6], 70u);
+    EXPECT_EQ(ThePlayerData->GambleBetCosts[6], 70u);
     ThePlayerData->Money = 45;
     Frame();
     EXPECT_EQ(Colours(), (std::vector<GfxColour>{kWhite, kWhite, kWhite, kWhite, kGrey, kGrey, kGrey}));
     ClickRow(3);
     ClickGamble();
-    GambleState.AnswerCode = 1;
-    GambleState.Result = 2;
+    ThePlayerData->Gamble.AnswerCode = 1;
+    ThePlayerData->Gamble.Result = 2;
     Frame();
     EXPECT_EQ(ScreenState, 8);
-    EXPECT_EQ(GambleState.Amount, 40u);
+    EXPECT_EQ(ThePlayerData->Gamble.Amount, 40u);
 }
 
 TEST_F(GamblerTest, WheelOverEitherBarAndEscape)

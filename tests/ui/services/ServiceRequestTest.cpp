@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/CPlayerData.h"
 #include "gamedata/GambleState.h"
 
 namespace
@@ -143,10 +144,10 @@ TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
     ASSERT_TRUE(mgr->Npc(NpcGambler));
     // An accepting answer to the bet the window is waiting for.
     uitest::NpcWindow<CGambler>(*mgr, NpcGambler)->waiting = 1;
-    GambleState.AnswerCode = 1;
-    GambleState.Result = 1;
+    ThePlayerData->Gamble.AnswerCode = 1;
+    ThePlayerData->Gamble.Result = 1;
     EXPECT_EQ(Frame(), 1);
-    GambleState = GAMBLE_STATE{};
+    ThePlayerData->Gamble = GAMBLE_STATE{};
     EXPECT_EQ(PendingUiRequest, 0);
     EXPECT_EQ(ScreenState, 8);
 }

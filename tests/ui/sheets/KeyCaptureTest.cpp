@@ -42,7 +42,7 @@ protected:
     }
     int32_t Binding(bool plusPage, int32_t box) const
     {
-        return plusPage ? OptionWorking.PlusKeys[size_t(box)] : OptionWorking.GameKeys[size_t(box)];
+        return plusPage ? sheet->Working.PlusKeys[size_t(box)] : sheet->Working.GameKeys[size_t(box)];
     }
 };
 
@@ -139,14 +139,14 @@ TEST_F(KeyCaptureTest, ResetRestoresBothPages)
     {
         SCOPED_TRACE(page);
         OpenKeyPage(page);
-        OptionWorking.GameKeys.fill(99);
-        OptionWorking.PlusKeys.fill(98);
+        sheet->Working.GameKeys.fill(99);
+        sheet->Working.PlusKeys.fill(98);
         ClickPageButton(2);
         for (int32_t i = 0; i < kKeyBindingCount; ++i)
-            EXPECT_EQ(OptionWorking.GameKeys[size_t(i)], DefaultKeyBindings[i]);
+            EXPECT_EQ(sheet->Working.GameKeys[size_t(i)], DefaultKeyBindings[i]);
         for (int32_t i = 0; i < kExtraKeyBindingCount; ++i)
-            EXPECT_EQ(OptionWorking.PlusKeys[size_t(i)], DefaultExtraKeyBindings[i]);
-        EXPECT_EQ(OptionWorking.GameKeyIndex[0], FindKeyIndex(30));
+            EXPECT_EQ(sheet->Working.PlusKeys[size_t(i)], DefaultExtraKeyBindings[i]);
+        EXPECT_EQ(sheet->Working.GameKeyIndex[0], FindKeyIndex(30));
     }
 }
 
@@ -214,8 +214,8 @@ TEST_F(KeyCaptureTest, EveryKeyOfCodes1To83IsCapturedWithItsCode)
         SCOPED_TRACE(name);
         const SDL_Scancode scancode = SDL_GetScancodeFromName(SdlNameOf(name).c_str());
         ASSERT_NE(scancode, SDL_SCANCODE_UNKNOWN);
-        OptionWorking.GameKeys.fill(0);
-        OptionWorking.PlusKeys.fill(0);
+        sheet->Working.GameKeys.fill(0);
+        sheet->Working.PlusKeys.fill(0);
         sheet->Popup.reset();
         Key(scancode, true);
         const CSheetOption::KeyAnswer answer = sheet->CaptureGameKey();

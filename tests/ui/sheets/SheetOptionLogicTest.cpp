@@ -120,8 +120,8 @@ TEST_F(SheetOptionLogicTest, GraphicsResetReachesTheRendererOnTheNextPress)
     EXPECT_EQ(Gamma(), uint16_t(1.3f * 255.0f));
     PressPanel();
     EXPECT_EQ(Gamma(), 255);
-    EXPECT_EQ(OptionWorking.Resolution, 1);
-    EXPECT_EQ(OptionWorking.Checks[1], false) << "WATER off";
+    EXPECT_EQ(sheet->Working.Resolution, 1);
+    EXPECT_EQ(sheet->Working.Checks[1], false) << "WATER off";
 }
 
 TEST_F(SheetOptionLogicTest, SelectionTextureSliderAppliesAtOnceAndCancelTakesItBack)
@@ -155,7 +155,7 @@ TEST_F(SheetOptionLogicTest, AResolutionTheListLacksHighlightsNothingAndWritesNo
     const int32_t layout = ScreenLayout;
     ScreenLayout = 6;
     ClickMenu(1);
-    EXPECT_EQ(OptionWorking.Resolution, -1);
+    EXPECT_EQ(sheet->Working.Resolution, -1);
     Click(sheet->PanelX + 100, sheet->PanelY + 90);
     EXPECT_EQ(sheet->ResolutionHighlight, -1);
     Click(sheet->PanelX + 200, sheet->PanelY + 60); // closes the list on no entry
@@ -213,7 +213,7 @@ TEST_F(SheetOptionLogicTest, DropDownsPickAnEntryAndAWindowKeepsItsDepth)
         Frame();
         Click(px + 100, py + 105 + 15 * 2 + 5);
         EXPECT_FALSE(sheet->ResolutionListOpen);
-        EXPECT_EQ(OptionWorking.Resolution, ResolutionEntry(2).index);
+        EXPECT_EQ(sheet->Working.Resolution, ResolutionEntry(2).index);
 
         Click(px + 240, py + 90); // the colour box
         ASSERT_TRUE(sheet->ColorListOpen);
@@ -221,7 +221,7 @@ TEST_F(SheetOptionLogicTest, DropDownsPickAnEntryAndAWindowKeepsItsDepth)
         Frame();
         Click(px + 230, py + 108);
         EXPECT_FALSE(sheet->ColorListOpen);
-        EXPECT_EQ(OptionWorking.Color, c.colorAfter);
+        EXPECT_EQ(sheet->Working.Color, c.colorAfter);
         ClickPageButton(1);
     }
 }
@@ -232,7 +232,7 @@ TEST_F(SheetOptionLogicTest, SoundAndUserPagesPreviewCancelAndReset)
     ASSERT_EQ(sheet->Page, CSheetOption::PageSound);
     sheet->SoundSliders[0].SetPos(3.0f);
     Frame();
-    EXPECT_EQ(OptionWorking.VolumeBgm, 3);
+    EXPECT_EQ(sheet->Working.VolumeBgm, 3);
     ClickPageButton(1);
     EXPECT_EQ(sheet->Page, CSheetOption::PageMenu);
     EXPECT_EQ(VolumeBgm, 6);

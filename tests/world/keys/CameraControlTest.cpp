@@ -44,17 +44,17 @@ class CameraControlTest : public keystest::KeysFrame
 protected:
     CameraControlTest()
     {
-        saved = {MouseSensitivity, InvertMouseUpDown, CameraViewMode};
+        saved = {MouseSensitivity, InvertMouseUpDown, GameCamera.ViewMode};
         MouseSensitivity = 3;
         InvertMouseUpDown = false;
-        CameraViewMode = 0;
+        GameCamera.ViewMode = 0;
         TheRenderer.up = Vec3(0, 1, 0);
     }
     ~CameraControlTest() override
     {
         MouseSensitivity = saved.sensitivity;
         InvertMouseUpDown = saved.invert;
-        CameraViewMode = saved.view;
+        GameCamera.ViewMode = saved.view;
         Button(SDL_BUTTON_RIGHT, false);
     }
     void Aim(const Vec3& eye, const Vec3& target)
@@ -165,7 +165,7 @@ TEST_F(CameraControlTest, FollowViewOrbitsAroundTheTarget)
         Keys(c.keys);
         if (c.drag)
             Button(SDL_BUTTON_RIGHT, true);
-        MouseDragDelta = {c.dx, c.dy};
+        TheInput->dragDelta = {c.dx, c.dy};
         world->UpdateCamera(true);
         const Orbit expected = ExpectedOrbit(start, target, c.yaw, c.pitch, 0.04f);
         EXPECT_NEAR(glm::distance(TheRenderer.eye, expected.eye), 0.0f, 1e-5);
@@ -245,7 +245,7 @@ TEST_F(CameraControlTest, AnUnmeasurableDragTurnsNothing)
         MouseSensitivity = c.sensitivity;
         Aim(start, target);
         Button(SDL_BUTTON_RIGHT, true);
-        MouseDragDelta = {c.dx, c.dx};
+        TheInput->dragDelta = {c.dx, c.dx};
         world->UpdateCamera(true);
         EXPECT_EQ(TheRenderer.eye, start);
         EXPECT_EQ(TheRenderer.target, target);
@@ -255,7 +255,7 @@ TEST_F(CameraControlTest, AnUnmeasurableDragTurnsNothing)
 
 TEST_F(CameraControlTest, FirstPersonViewTurnsTheTarget)
 {
-    CameraViewMode = 1;
+    GameCamera.ViewMode = 1;
     const glm::vec3 eye = Position() + Vec3(0, 0.8f, 0);
     struct Case
     {

@@ -46,7 +46,7 @@ class KeyboardCommandsTest : public keystest::KeysFrame
 public:
     KeyboardCommandsTest()
     {
-        saved = {CameraViewMode, ShowInterface};
+        saved = {GameCamera.ViewMode, ShowInterface};
         printHook = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + ":" + text); };
         ThePlayerData->MapId = 1;
@@ -55,7 +55,7 @@ public:
     ~KeyboardCommandsTest() override
     {
         WorldInterface = nullptr;
-        CameraViewMode = saved.view;
+        GameCamera.ViewMode = saved.view;
         ShowInterface = saved.showInterface;
         PendingUiRequest = 0;
     }
@@ -126,19 +126,19 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
     };
     const Case cases[] = {
         {"F9: the follow view",
-         [](Fix&) { CameraViewMode = 1; },
+         [](Fix&) { GameCamera.ViewMode = 1; },
          {0x43},
-         [](Fix&) { EXPECT_EQ(CameraViewMode, 0); }},
+         [](Fix&) { EXPECT_EQ(GameCamera.ViewMode, 0); }},
         {"F10: first person",
-         [](Fix&) { CameraViewMode = 0; },
+         [](Fix&) { GameCamera.ViewMode = 0; },
          {KeyCode::F10},
-         [](Fix&) { EXPECT_EQ(CameraViewMode, 1); }},
+         [](Fix&) { EXPECT_EQ(GameCamera.ViewMode, 1); }},
         {"F10 again: follow, behind the character",
-         [](Fix&) { CameraViewMode = 1; },
+         [](Fix&) { GameCamera.ViewMode = 1; },
          {KeyCode::F10},
          [](Fix& f)
          {
-             EXPECT_EQ(CameraViewMode, 0);
+             EXPECT_EQ(GameCamera.ViewMode, 0);
              // The frame's physics keeps the character inside the map's edge: (1, 0.9, 1).
              const Vec3 at(f.own->Position[0], f.own->Position[1], f.own->Position[2]);
              EXPECT_NEAR(Distance(TheRenderer.target, at), 0.5f, 1e-5);
@@ -491,11 +491,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
         {"region 4: F9 waits for the chat line",
          [](Fix&)
          {
-             CameraViewMode = 1;
+             GameCamera.ViewMode = 1;
              TextEntryActive = 1;
          },
          {0x43},
-         [](Fix&) { EXPECT_EQ(CameraViewMode, 1); },
+         [](Fix&) { EXPECT_EQ(GameCamera.ViewMode, 1); },
          4},
         {"region 4: Tab cycles",
          [](Fix& f) { f.Crowd(); },

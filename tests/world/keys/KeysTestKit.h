@@ -67,7 +67,7 @@ public:
         Keys({});
         Pump();
         InputResetState();
-        MouseDragDelta = {0, 0};
+        TheInput->dragDelta = {0, 0};
         AppActive = savedActive;
         TextEntryActive = 0;
         KeyCaptureActive = 0;

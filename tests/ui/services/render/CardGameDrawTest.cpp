@@ -34,14 +34,14 @@ protected:
         testkit::AddSampleFiles<mkdata::WriteCardGameData>(files);
         LoadTables(true);
         SetScreen(1024, 768, 1);
-        GambleState = GAMBLE_STATE{};
-        GambleState.Amount = 100;
+        ThePlayerData->Gamble = GAMBLE_STATE{};
+        ThePlayerData->Gamble.Amount = 100;
         ThePlayerData->Money = 250;
     }
     void TearDown() override
     {
         game.reset();
-        GambleState = GAMBLE_STATE{};
+        ThePlayerData->Gamble = GAMBLE_STATE{};
         InfoBoxFixture::TearDown();
     }
     void LoadGame()
@@ -138,7 +138,7 @@ TEST_F(CardGameDrawTest, SlotPanelCardsLineMarkersAndAmounts)
 TEST_F(CardGameDrawTest, CardPanelFadesOverWhatLiesBehind)
 {
     LoadGame();
-    GambleState.Mode = 0;
+    ThePlayerData->Gamble.Mode = 0;
     game->LoadTarotCard(1, 5);
     game->cards[0].faceUp = 0;
     game->cards[0].angle = CGameCard::kPi;
