@@ -25,7 +25,6 @@ namespace
 
 constexpr const char* kFolder = "data/interface";
 constexpr int32_t kHeld = 3;
-constexpr float kZoneTexels = 512.0f;
 constexpr float kAlarmCycle = 2.0f; // timer units: fades in over the first half, out over the second
 
 // The map buttons' offsets from the window and their rows of "main_map_button.tga".
