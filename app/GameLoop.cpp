@@ -758,6 +758,22 @@ void StopLoadingScreen()
     screens.keepAliveTime = screens.loading->GetKeepAliveTime();
 }
 
+// A map that did not load: the loading screen's worker stopped and the player told; the frame's
+// answer ends the game.
+int32_t MapLoadFailed()
+{
+    Screens().loading->StopThread();
+    ErrorMessage(0, 255, 255, 255, GetMsg(10034));
+    return 0;
+}
+
+// The world emptied and the player's map loaded behind the loading screen.
+bool LoadOwnMap()
+{
+    TheWorldMgr->ClearWorld(true);
+    return TheWorldMgr->LoadZone(OwnPlayerData().MapId, Screens().loading.get());
+}
+
 int32_t StateWorldEntryFrame()
 {
     CScreenMachine& screens = Screens();
@@ -788,13 +804,8 @@ int32_t StateWorldEntryFrame()
                     return 0;
                 }
             }
-            TheWorldMgr->ClearWorld(true);
-            if (!TheWorldMgr->LoadZone(OwnPlayerData().MapId, screens.loading.get()))
-            {
-                screens.loading->StopThread();
-                ErrorMessage(0, 255, 255, 255, GetMsg(10034));
-                return 0;
-            }
+            if (!LoadOwnMap())
+                return MapLoadFailed();
             SetMinimapMap();
             StopLoadingScreen();
             const ScreenTransition& loaded = LoadedTransition(StateWorldEntry);
@@ -1011,13 +1022,8 @@ int32_t StateMapChangeFrame()
                 screens.interfaceHolder->DeleteInterface();
                 screens.interfaceHolder->InterfaceMgr = screens.makers.interfaceMgr();
             }
-            TheWorldMgr->ClearWorld(true);
-            if (!TheWorldMgr->LoadZone(OwnPlayerData().MapId, screens.loading.get()))
-            {
-                screens.loading->StopThread();
-                ErrorMessage(0, 255, 255, 255, GetMsg(10034));
-                return 0;
-            }
+            if (!LoadOwnMap())
+                return MapLoadFailed();
             StopLoadingScreen();
             SetMinimapMap();
             const ScreenTransition& loaded = LoadedTransition(StateMapChange);
@@ -1064,11 +1070,7 @@ int32_t StateCardEntryFrame()
             OwnPlayerData().Position[i] = own->Position[i];
     TheWorldMgr->ClearWorld(true);
     if (!TheWorldMgr->LoadWorld("data/world", "strip.wld", screens.loading.get()))
-    {
-        screens.loading->StopThread();
-        ErrorMessage(0, 255, 255, 255, GetMsg(10034));
-        return 0;
-    }
+        return MapLoadFailed();
     StopLoadingScreen();
     SetMinimapMap();
     const ScreenTransition& loaded = LoadedTransition(StateCardEntry);

@@ -24,7 +24,6 @@ constexpr size_t kObstacleSize = 28;
 constexpr size_t kPortalSize = 556;
 constexpr size_t kPolygonEntrySize = 36;
 constexpr size_t kAreaSize = 548;
-constexpr size_t kMarkerSize = 28;
 constexpr size_t kPointSize = 12;
 constexpr int kAreaLineChars = 2048;
 constexpr float kAreaReach = 200.0f;

@@ -35,7 +35,8 @@ constexpr uint8_t kF9 = 0x43;
 constexpr int kScreenshotNameSize = 260;
 constexpr int32_t kScreenshotSaved = 359, kScreenshotFailed = 360;
 constexpr int32_t kNoticeType = 7, kRefusalType = 17;
-constexpr uint32_t kTargetMonster = 0, kTargetItem = 1, kTargetCharacter = 2;
+// The target kinds the keys choose between (1, an item, is never a key's target).
+constexpr uint32_t kTargetMonster = 0, kTargetCharacter = 2;
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 constexpr float kFarAway = 999999.0f;
 constexpr uint8_t kQuickSit = 1, kQuickAutoRun = 3, kQuickPickUp = 4, kQuickAttack = 5;

@@ -16,7 +16,6 @@
 namespace
 {
 
-constexpr int32_t kNameBytes = 260;
 constexpr uint32_t kHardwareFvf = 0x112;
 
 struct SkinnedVertex

@@ -108,40 +108,43 @@ bool tqRegKey::CheckOpen(const char* function)
     return m_open;
 }
 
-bool tqRegKey::GetBoolean(const std::string& valueName, bool& out)
+namespace
 {
-    int32_t v = 0;
-    if (!CheckOpen("tqRegKey::GetBoolean"))
-        return false;
+// A stored 4-byte number (little-endian); a value of another type or size is no match.
+bool ReadDword(tqRegRoot root, const std::string& path, const std::string& name, uint32_t& out,
+               const char* function)
+{
     uint32_t type = 0;
     std::vector<uint8_t> data;
-    if (!platform::RegQueryValue(m_root, m_path, valueName, &type, &data))
+    if (!platform::RegQueryValue(root, path, name, &type, &data))
         return false;
     if (type != platform::kRegDword || data.size() != 4)
     {
-        ReportRegKeyError(TQ_ERR_NO_MATCH, "tqRegKey::GetBoolean");
+        ReportRegKeyError(TQ_ERR_NO_MATCH, function);
         return false;
     }
-    std::memcpy(&v, data.data(), 4);
+    out = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    return true;
+}
+} // namespace
+
+bool tqRegKey::GetBoolean(const std::string& valueName, bool& out)
+{
+    uint32_t v = 0;
+    if (!CheckOpen("tqRegKey::GetBoolean") ||
+        !ReadDword(m_root, m_path, valueName, v, "tqRegKey::GetBoolean"))
+        return false;
     out = v != 0;
     return true;
 }
 
 bool tqRegKey::GetInteger(const std::string& valueName, int32_t& out)
 {
-    if (!CheckOpen("tqRegKey::GetInteger"))
+    uint32_t v = 0;
+    if (!CheckOpen("tqRegKey::GetInteger") ||
+        !ReadDword(m_root, m_path, valueName, v, "tqRegKey::GetInteger"))
         return false;
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-    if (!platform::RegQueryValue(m_root, m_path, valueName, &type, &data))
-        return false;
-    if (type != platform::kRegDword || data.size() != 4)
-    {
-        ReportRegKeyError(TQ_ERR_NO_MATCH, "tqRegKey::GetInteger");
-        return false;
-    }
-    out = static_cast<int32_t>(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
-                               uint32_t(data[3]) << 24);
+    out = static_cast<int32_t>(v);
     return true;
 }
 

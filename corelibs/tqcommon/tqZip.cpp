@@ -372,38 +372,41 @@ bool tqZip::GetCompressHeaderFile(const std::string& path, tqZipHeader* header)
     return true;
 }
 
-bool tqZip::CompressNoHeader(void* dest, uint32_t* destLength, const void* src, uint32_t srcLength)
+namespace
+{
+
+// A zlib stream without this library's header through `codec`: the arguments checked, a failure of
+// the codec reported as `failure`, the output length written back.
+bool RunCodec(bool (*codec)(void*, size_t*, const void*, size_t), int failure, const char* function,
+              void* dest, uint32_t* destLength, const void* src, uint32_t srcLength)
 {
     if (!dest || !destLength || (!src && srcLength))
     {
-        Report(TQ_ERR_INVALID_PARAMETER, "tqZip::CompressNoHeader");
+        Report(TQ_ERR_INVALID_PARAMETER, function);
         return false;
     }
     size_t len = *destLength;
-    if (!platform::Compress(dest, &len, src, srcLength))
+    if (!codec(dest, &len, src, srcLength))
     {
-        Report(TQ_ERR_COMPRESS_FAILED, "tqZip::CompressNoHeader");
+        Report(failure, function);
         return false;
     }
     *destLength = static_cast<uint32_t>(len);
     return true;
 }
 
+} // namespace
+
+bool tqZip::CompressNoHeader(void* dest, uint32_t* destLength, const void* src, uint32_t srcLength)
+{
+    return RunCodec(platform::Compress, TQ_ERR_COMPRESS_FAILED, "tqZip::CompressNoHeader", dest, destLength,
+                    src, srcLength);
+}
+
 bool tqZip::DeCompressNoHeader(void* dest, uint32_t* destLength, const void* src, uint32_t srcLength)
 {
-    if (!dest || !destLength || (!src && srcLength))
-    {
-        Report(TQ_ERR_INVALID_PARAMETER, "tqZip::DeCompressNoHeader");
-        return false;
-    }
-    size_t len = *destLength;
-    if (!platform::Uncompress(dest, &len, src, srcLength))
-    {
-        Report(TQ_ERR_DECOMPRESS_FAILED, "tqZip::DeCompressNoHeader");
-        return false;
-    }
-    *destLength = static_cast<uint32_t>(len);
-    return true;
+    return RunCodec(platform::Uncompress, TQ_ERR_DECOMPRESS_FAILED, "tqZip::DeCompressNoHeader", dest,
+                    destLength, src, srcLength);
 }
 
 bool tqZip::Compress(uint8_t** out, uint32_t* outLength, const void* src, uint32_t srcLength)

@@ -122,12 +122,7 @@ void CMapBoard::LoadTextures()
     frameLeft.Load(kBoardImageFolder, "map_left.tga", 16, 512);
     frameRight.Load(kBoardImageFolder, "map_right.tga", 16, 512);
     arrow.Load(kBoardImageFolder, "arrow.tga", 32, 32);
-    partyIcon.Load(kBoardImageFolder, "Radar_party.tga", 16, 16);
-    questStartIcon.Load(kBoardImageFolder, "Radar_queststart.tga", 16, 16);
-    questEndIcon.Load(kBoardImageFolder, "Radar_questend.tga", 16, 16);
-    static const char* const kObjects[4] = {"obelisk_0.tga", "obelisk_1.tga", "obelisk_2.tga", "portal.tga"};
-    for (size_t i = 0; i < mapObjects.size(); ++i)
-        mapObjects[i].Load(kBoardImageFolder, kObjects[i], 32, 32);
+    mapmarkers::LoadRadarMarks(kBoardImageFolder, partyIcon, questStartIcon, questEndIcon, mapObjects);
     ClearWorldMapState();
 }
 

@@ -25,7 +25,6 @@ namespace
 
 constexpr const char* kFolder = "data/interface";
 constexpr int32_t kHeld = 3;
-constexpr float kZoneTexels = 512.0f;
 constexpr float kAlarmCycle = 2.0f; // timer units: fades in over the first half, out over the second
 
 // The map buttons' offsets from the window and their rows of "main_map_button.tga".
@@ -103,12 +102,7 @@ void CMiniMap::LoadTextures()
     frame.Load(kFolder, "main_map.tga", 256, 256);
     alarmFrame.Load(kFolder, "main_map_alarm.tga", 256, 256);
     rimArrow.Load(kFolder, "npcarrow.tga", 8, 12);
-    partyIcon.Load(kFolder, "Radar_party.tga", 16, 16);
-    questStart.Load(kFolder, "Radar_queststart.tga", 16, 16);
-    questEnd.Load(kFolder, "Radar_questend.tga", 16, 16);
-    const char* const objects[4] = {"obelisk_0.tga", "obelisk_1.tga", "obelisk_2.tga", "portal.tga"};
-    for (size_t i = 0; i < objectImages.size(); ++i)
-        objectImages[i].Load(kFolder, objects[i], 32, 32);
+    mapmarkers::LoadRadarMarks(kFolder, partyIcon, questStart, questEnd, objectImages);
     surface.Create();
     for (size_t i = 0; i < kMapButtons; ++i)
     {

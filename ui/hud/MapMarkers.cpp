@@ -71,4 +71,16 @@ uint8_t AlphaByte(float alpha)
     return static_cast<uint8_t>(alpha * 255.0f + 0.5f);
 }
 
+void LoadRadarMarks(const char* folder, CImageQuad& party, CImageQuad& questStart, CImageQuad& questEnd,
+                    std::array<CImageQuad, 4>& objects)
+{
+    party.Load(folder, "Radar_party.tga", 16, 16);
+    questStart.Load(folder, "Radar_queststart.tga", 16, 16);
+    questEnd.Load(folder, "Radar_questend.tga", 16, 16);
+    static constexpr const char* kObjects[4] = {"obelisk_0.tga", "obelisk_1.tga", "obelisk_2.tga",
+                                                "portal.tga"};
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i].Load(folder, kObjects[i], 32, 32);
+}
+
 } // namespace mapmarkers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/gfx/GfxTypes.h"
@@ -26,6 +27,11 @@ float FacingArrowAngle(const float facing[3]);
 // (dx, dy) goes to (dx cos a - dy sin a, dx sin a + dy cos a).
 void DrawTurnedImage(CImageQuad& image, GfxColour colour, float cx, float cy, float halfWidth,
                      float halfHeight, float angle);
+
+// The marks both maps draw, from `folder`: the party member, the quest start and end (16 x 16),
+// and the obelisk states 0, 1, 2 and the portal (32 x 32).
+void LoadRadarMarks(const char* folder, CImageQuad& party, CImageQuad& questStart, CImageQuad& questEnd,
+                    std::array<CImageQuad, 4>& objects);
 
 // The colour byte of a window alpha: 255 at 1 or more, 0 at 0 or less (or NaN), otherwise
 // trunc(alpha x 255 + 0.5).

@@ -51,7 +51,6 @@ const GfxVector4 kPassConstant(1.0f, 0.0f, 0.0f, 765.01f);
 const GfxVector4 kMaterialConstant(1.0f, 1.0f, 1.0f, 1.0f);
 const GfxVector4 kSceneLight(0.8f, 0.8f, 0.8f, 1.0f);
 const GfxVector4 kPassScaleConstant(1.0f, 1.0f, 1.0f, 20.0f);
-const GfxVector4 kPortraitLight(1.0f, 1.0f, 1.0f, 1.0f);
 
 constexpr float kCloudPoint[3] = {118.124f, 2.777f, 21.29f};
 constexpr float kShadowLift = CCharacter::ReferenceHeight;

@@ -394,22 +394,23 @@ bool CCardGame::ButtonsReadable() const
     return panelShown && !panelFading && state == 0;
 }
 
-int32_t CCardGame::PressedSlotButton()
+int32_t CCardGame::PressedButton(std::span<CButton> buttons)
 {
     int32_t pressed = -1;
-    for (int32_t i = 0; i < SlotButtons; ++i)
-        if (slotButtons[size_t(i)].Update(panelX, panelY) && pressed < 0)
-            pressed = i;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].Update(panelX, panelY) && pressed < 0)
+            pressed = int32_t(i);
     return pressed;
 }
 
-int32_t CCardGame::PressedCardButton()
+void CCardGame::ReadButtons(std::span<CButton> buttons, void (CCardGame::*pressed)(int32_t))
 {
-    int32_t pressed = -1;
-    for (int32_t i = 0; i < CardButtons; ++i)
-        if (cardButtons[size_t(i)].Update(panelX, panelY) && pressed < 0)
-            pressed = i;
-    return pressed;
+    TogglePanel();
+    if (!ButtonsReadable())
+        return;
+    const int32_t button = PressedButton(buttons);
+    if (button >= 0)
+        (this->*pressed)(button);
 }
 
 void CCardGame::TogglePanel()
@@ -605,17 +606,22 @@ void CCardGame::SlotClearTable()
     SetState(0, 0, 0.0f);
 }
 
-void CCardGame::SlotCollectStep()
+bool CCardGame::CollectDone()
 {
     if (subState == 0)
     {
         pot -= CountMoneyUp(targetMoney);
         if (Money == targetMoney)
             SetState(4, 1, 0.0f);
-        return;
+        return false;
     }
     timer += FrameElapsed;
-    if (timer > kCollectPause)
+    return timer > kCollectPause;
+}
+
+void CCardGame::SlotCollectStep()
+{
+    if (CollectDone())
     {
         ThePlayerData->Gamble.FlipSound = 0;
         SetState(3, 0, 0.0f);
@@ -624,13 +630,7 @@ void CCardGame::SlotCollectStep()
 
 void CCardGame::UpdateSlotMode()
 {
-    TogglePanel();
-    if (ButtonsReadable())
-    {
-        const int32_t button = PressedSlotButton();
-        if (button >= 0)
-            SlotButtonPressed(button);
-    }
+    ReadButtons(slotButtons, &CCardGame::SlotButtonPressed);
     switch (state)
     {
     case 20:
@@ -846,15 +846,7 @@ void CCardGame::CardNextCard()
 
 void CCardGame::CardCollectStep()
 {
-    if (subState == 0)
-    {
-        pot -= CountMoneyUp(targetMoney);
-        if (Money == targetMoney)
-            SetState(4, 1, 0.0f);
-        return;
-    }
-    timer += FrameElapsed;
-    if (timer > kCollectPause)
+    if (CollectDone())
     {
         modeSwitchRequested = 1;
         StartFadeOut();
@@ -864,13 +856,7 @@ void CCardGame::CardCollectStep()
 
 void CCardGame::UpdateCardMode()
 {
-    TogglePanel();
-    if (ButtonsReadable())
-    {
-        const int32_t button = PressedCardButton();
-        if (button >= 0)
-            CardButtonPressed(button);
-    }
+    ReadButtons(cardButtons, &CCardGame::CardButtonPressed);
     switch (state)
     {
     case 31:

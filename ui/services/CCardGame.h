@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "gamedata/CList.h"
 #include "render/CFade.h"
@@ -168,10 +169,13 @@ private:
     void SetMessage(int32_t message);
     void PlayCardSound(int32_t sound) const;
     // The pressed button of the mode's buttons with the lowest index, or -1.
-    int32_t PressedSlotButton();
-    int32_t PressedCardButton();
+    int32_t PressedButton(std::span<CButton> buttons);
     bool ButtonsReadable() const;
     void TogglePanel();
+    // The escape key's panel toggle, then the mode's pressed button, if any, to its step.
+    void ReadButtons(std::span<CButton> buttons, void (CCardGame::*pressed)(int32_t));
+    // Counts the pot into the money, then waits the pause after it: true once the pause is over.
+    bool CollectDone();
     void UpdateCards();
     void SwitchMode();
     void SlotToCard();

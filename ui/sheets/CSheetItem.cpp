@@ -25,7 +25,6 @@ namespace
 constexpr int32_t kRefusalType = 17;
 constexpr int32_t kItemBoxRegion = 4;
 constexpr uint8_t kFlowerType = 44, kFlowerTypeId = 246, kFlowerZone = 5;
-constexpr uint8_t kMountType = 42;
 constexpr uint8_t kWeaponPosition = 5, kShieldPosition = 6, kMountPosition = 13;
 constexpr uint8_t kFirstRing = 9, kFirstBracelet = 11;
 // The fixed question and chat line of the flower-laying event.

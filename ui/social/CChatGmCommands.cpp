@@ -115,7 +115,7 @@ CPlayerData* Pd()
 
 // Rows that take a character name as their only argument: the name into <p>, the text queued, the
 // request sent. A name longer than its field sends nothing.
-template <void (*Send)(const char*)> bool NameRow(GmLine& l, int32_t message)
+template <void (*Send)(const char*), int32_t Message> bool NameRow(GmLine& l)
 {
     GmArgumentReader r(l.args);
     Name name = {};
@@ -123,7 +123,7 @@ template <void (*Send)(const char*)> bool NameRow(GmLine& l, int32_t message)
     if (r.Failed())
         return true;
     SetMsgArg(MsgArgP, name);
-    Queue(message);
+    Queue(Message);
     Send(name);
     return true;
 }
@@ -146,11 +146,6 @@ bool QuotedArgument(const char* text, char* out, size_t size)
 }
 
 // ---- rows ----
-
-bool Row2UnionNotice(GmLine& l)
-{
-    return l.chat.HandleChatColor(l.line);
-}
 
 bool Row3MonsterInfo(GmLine& l)
 {
@@ -245,21 +240,13 @@ bool Row12TacticsZone(GmLine&)
     return true;
 }
 
-bool Row13FogStart(GmLine& l)
+// Rows 13 and 14: the fog distance, a whole number (0 when absent).
+template <float& Fog> bool FogRow(GmLine& l)
 {
     GmArgumentReader r(l.args);
     int32_t value = 0;
     r.Int32(value);
-    FogStart = float(value);
-    return true;
-}
-
-bool Row14FogEnd(GmLine& l)
-{
-    GmArgumentReader r(l.args);
-    int32_t value = 0;
-    r.Int32(value);
-    FogEnd = float(value);
+    Fog = float(value);
     return true;
 }
 
@@ -297,11 +284,6 @@ bool Row16Warning(GmLine& l)
     return true;
 }
 
-bool Row17Watch(GmLine& l)
-{
-    return NameRow<SendGm_Watch>(l, 271);
-}
-
 bool Row18ChatWatchOff(GmLine& l)
 {
     if (!l.chat.watchedName[0])
@@ -327,11 +309,6 @@ bool Row19ChatWatch(GmLine& l)
     return true;
 }
 
-bool Row20SilenceOff(GmLine& l)
-{
-    return NameRow<SendGm_SilenceOff>(l, 275);
-}
-
 // Rows 21 and 22: a leading count, then the name.
 template <void (*Send)(uint16_t, const char*), int32_t Message> bool CountedNameRow(GmLine& l)
 {
@@ -346,16 +323,6 @@ template <void (*Send)(uint16_t, const char*), int32_t Message> bool CountedName
     Queue(Message);
     Send(count, name);
     return true;
-}
-
-bool Row23StopOff(GmLine& l)
-{
-    return NameRow<SendGm_StopOff>(l, 277);
-}
-
-bool Row24Query(GmLine& l)
-{
-    return NameRow<SendGm_Query>(l, 278);
 }
 
 bool Row25Summon(GmLine& l)
@@ -554,10 +521,11 @@ bool Row33GuildPoint(GmLine& l)
     return true;
 }
 
-bool Row34ChatNoticeOff(GmLine&)
+// Rows 34, 36 and 37: the notice of the kind stopped.
+template <void (*Send)(uint16_t, const char*)> bool NoticeOffRow(GmLine&)
 {
     Queue(2000);
-    SendGm_NoticeChat(0, nullptr);
+    Send(0, nullptr);
     return true;
 }
 
@@ -565,20 +533,6 @@ bool Row35WhisperNoticeOff(GmLine&)
 {
     Queue(2000);
     SendGm_NoticeWhisper("dump", 0, nullptr);
-    return true;
-}
-
-bool Row36NoticeOff(GmLine&)
-{
-    Queue(2000);
-    SendGm_Notice(0, nullptr);
-    return true;
-}
-
-bool Row37ZoneNoticeOff(GmLine&)
-{
-    Queue(2000);
-    SendGm_NoticeZone(0, nullptr);
     return true;
 }
 
@@ -716,15 +670,10 @@ template <void (*Send)(const char*), int32_t Message> bool OwnOrNamedRow(GmLine&
     return true;
 }
 
-bool Row48AutoCureOn(GmLine& l)
+// Rows 48, 49 and 92: a switch of the chat window set on or off.
+template <uint8_t CChat::*Switch, uint8_t Value> bool SwitchRow(GmLine& l)
 {
-    l.chat.autoCure = 1;
-    return true;
-}
-
-bool Row49AutoCureOff(GmLine& l)
-{
-    l.chat.autoCure = 0;
+    l.chat.*Switch = Value;
     return true;
 }
 
@@ -836,16 +785,6 @@ template <void (*Send)(const char*, const char*), int32_t Message> bool EventPai
     Queue(Message);
     Send(word, text);
     return true;
-}
-
-bool Row66Kick(GmLine& l)
-{
-    return NameRow<SendGm_Kick>(l, 289);
-}
-
-bool Row67BanCancel(GmLine& l)
-{
-    return NameRow<SendGm_BanCancel>(l, 292);
 }
 
 // Rows 68 and 86: days, then the name.
@@ -1121,31 +1060,10 @@ bool Row83EraseNpc(GmLine& l)
     return true;
 }
 
-bool Row84AccountKick(GmLine& l)
-{
-    return NameRow<SendGm_AccountKick>(l, 289);
-}
-
-bool Row85AccountBanCancel(GmLine& l)
-{
-    return NameRow<SendGm_AccountBanCancel>(l, 292);
-}
-
-bool Row90ChatColour(GmLine& l)
+// The union notice and the chat colour rows: the chat window reads the whole line.
+bool ChatColourRow(GmLine& l)
 {
     return l.chat.HandleChatColor(l.line);
-}
-
-bool Row92CameraLimitOn(GmLine& l)
-{
-    l.chat.cameraLimit = 1;
-    return true;
-}
-
-bool Row92CameraLimitOff(GmLine& l)
-{
-    l.chat.cameraLimit = 0;
-    return true;
 }
 
 bool Row93GivePower(GmLine& l)
@@ -1164,11 +1082,6 @@ bool Row93GivePower(GmLine& l)
     return true;
 }
 
-bool Row94CancelPower(GmLine& l)
-{
-    return NameRow<SendGm_CancelPower>(l, 330);
-}
-
 bool Row95Command(GmLine& l)
 {
     SendGm_Command(l.args);
@@ -1180,7 +1093,7 @@ constexpr const char* kFromMessage = "";
 
 const GmCommandRow kRows[] = {
     {"/\xC5\xF5\xB8\xED\xBC\xB3\xC1\xA4", "/char on", 0, 0, 0, 5, PlainRow<SendGm_CharOn, 263>},
-    {kFromMessage, nullptr, 0, 0, 0, -1, Row2UnionNotice},
+    {kFromMessage, nullptr, 0, 0, 0, -1, ChatColourRow},
     {"/\xB8\xF7\xC1\xA4\xBA\xB8", nullptr, 0, 0, 0, -1, Row3MonsterInfo},
     {"/\xC5\xF5\xB8\xED\xC7\xD8\xC1\xA6", "/char off", 0, 0, 0, 5, PlainRow<SendGm_CharOff, 264>},
     {"/\xB0\xF8\xB0\xDD\xBC\xB3\xC1\xA4", "/attack on", 0, 0, 0, 5, PlainRow<SendGm_AttackOn, 265>},
@@ -1191,18 +1104,19 @@ const GmCommandRow kRows[] = {
     {nullptr, "/itemlv", 0, 0, 0, 5, Row10ItemLevel},
     {"/\xC1\xF8\xBF\xB5\xBC\xD2\xC8\xAF", "/xcall", 0, 0, 0, 5, Row11CallFaction},
     {nullptr, "/tacticszone", 0, 0, 0, 5, Row12TacticsZone},
-    {nullptr, "/fogstart", 0, 9, 0, 5, Row13FogStart},
-    {nullptr, "/fogend", 0, 7, 0, 5, Row14FogEnd},
+    {nullptr, "/fogstart", 0, 9, 0, 5, FogRow<FogStart>},
+    {nullptr, "/fogend", 0, 7, 0, 5, FogRow<FogEnd>},
     {"/\xB1\xE6\xC1\xB8\xC0\xCC\xB5\xBF ", "/gmove ", 8, 0, 0, 5, Row15GuildMove},
     {"/\xB0\xE6\xB0\xED ", "/warning ", 0, 0, 0, 5, Row16Warning},
-    {"/\xB0\xA8\xBD\xC3 ", "/watch ", 0, 0, 0, 5, Row17Watch},
+    {"/\xB0\xA8\xBD\xC3 ", "/watch ", 0, 0, 0, 5, NameRow<SendGm_Watch, 271>},
     {"/\xB4\xEB\xC8\xAD\xB0\xA8\xBD\xC3\xC7\xD8\xC1\xA6 ", "/cwatch off", 0, 0, 0, 5, Row18ChatWatchOff},
     {"/\xB4\xEB\xC8\xAD\xB0\xA8\xBD\xC3 ", "/cwatch ", 0, 0, 0, 5, Row19ChatWatch},
-    {"/\xC3\xA4\xB1\xDD\xC7\xD8\xC1\xA6 ", "/silence off", 0, 0, 0, 5, Row20SilenceOff},
+    {"/\xC3\xA4\xB1\xDD\xC7\xD8\xC1\xA6 ", "/silence off", 0, 0, 0, 5, NameRow<SendGm_SilenceOff, 275>},
     {"/\xC3\xA4\xB1\xDD ", "/silence ", 0, 0, 0, 5, CountedNameRow<SendGm_Silence, 274>},
     {"/\xC0\xCC\xB5\xBF\xB1\xDD\xC1\xF6 ", "/stopon ", 0, 0, 0, 5, CountedNameRow<SendGm_StopOn, 276>},
-    {"/\xC0\xCC\xB5\xBF\xB1\xDD\xC1\xF6\xC7\xD8\xC1\xA6 ", "/stopoff ", 0, 0, 0, 5, Row23StopOff},
-    {"/\xC1\xB6\xC8\xB8 ", "/quiry ", 0, 0, 0, 4, Row24Query},
+    {"/\xC0\xCC\xB5\xBF\xB1\xDD\xC1\xF6\xC7\xD8\xC1\xA6 ", "/stopoff ", 0, 0, 0, 5,
+     NameRow<SendGm_StopOff, 277>},
+    {"/\xC1\xB6\xC8\xB8 ", "/quiry ", 0, 0, 0, 4, NameRow<SendGm_Query, 278>},
     {"/\xC4\xB3\xB8\xAF\xC0\xCC\xB5\xBF ", "/asummon ", 0, 0, 0, 4, Row25Summon},
     {"/\xC4\xB3\xB8\xAF\xC1\xB8\xC0\xCC\xB5\xBF ", "/bsummon ", 0, 0, 0, 4, Row26SummonTo},
     {"/\xC6\xC4\xC6\xBC\xC0\xCC\xB5\xBF ", "/partysummon ", 0, 0, 0, 4, Row27SummonParty},
@@ -1214,10 +1128,10 @@ const GmCommandRow kRows[] = {
      "/guildgrade2 ", 0, 0, 0, 4, Row31GuildGrade2},
     {"/\xB1\xE6\xB5\xE5\xBC\xF8\xC0\xA7 ", "/guildrank ", 0, 0, 0, 4, Row32GuildRank},
     {"/\xB1\xE6\xB5\xE5\xC6\xF7\xC0\xCE\xC6\xAE ", "/guildpoint ", 0, 0, 0, 4, Row33GuildPoint},
-    {"/\xC3\xAA\xB0\xF8\xC1\xF6\xC7\xD8\xC1\xA6", nullptr, 0, 0, 0, 4, Row34ChatNoticeOff},
+    {"/\xC3\xAA\xB0\xF8\xC1\xF6\xC7\xD8\xC1\xA6", nullptr, 0, 0, 0, 4, NoticeOffRow<SendGm_NoticeChat>},
     {"/\xB1\xD3\xB0\xF8\xC1\xF6\xC7\xD8\xC1\xA6", nullptr, 0, 0, 0, 4, Row35WhisperNoticeOff},
-    {"/\xB0\xF8\xC1\xF6\xC7\xD8\xC1\xA6", nullptr, 0, 0, 0, 4, Row36NoticeOff},
-    {"/\xB8\xCA\xB0\xF8\xC1\xF6\xC7\xD8\xC1\xA6", nullptr, 0, 0, 0, 4, Row37ZoneNoticeOff},
+    {"/\xB0\xF8\xC1\xF6\xC7\xD8\xC1\xA6", nullptr, 0, 0, 0, 4, NoticeOffRow<SendGm_Notice>},
+    {"/\xB8\xCA\xB0\xF8\xC1\xF6\xC7\xD8\xC1\xA6", nullptr, 0, 0, 0, 4, NoticeOffRow<SendGm_NoticeZone>},
     {"/\xC1\xBE\xC1\xB7\xB0\xF8\xC1\xF6\xC7\xD8\xC1\xA6", nullptr, 0, 0, 0, 4, Row38FactionNoticeOff},
     {"/\xBF\xEE\xBF\xB5\xC0\xDA\xB0\xF8\xC1\xF6 ", "/gmnotice ", 0, 0, 0, 4, Row39GmNotice},
     {"/\xC3\xAA\xB0\xF8\xC1\xF6 ", "/cnotice ", 0, 0, 0, 4, CountedNoticeRow<SendGm_NoticeChat>},
@@ -1228,8 +1142,9 @@ const GmCommandRow kRows[] = {
     {"/\xB0\xE6\xB8\xC5\xC8\xB8\xBC\xF6 ", "/auctionrecall ", 0, 0, 0, 4, Row45AuctionRecall},
     {"/\xB0\xE6\xB8\xC5\xB0\xCB\xBB\xF6 ", "/auctionsearch ", 0, 0, 0, 4, Row46AuctionSearch},
     {"/\xC4\xA1\xB7\xE1", "/cure", 0, 0, 0, 3, OwnOrNamedRow<SendGm_Cure, 282>},
-    {"/\xC0\xDA\xB5\xBF\xC4\xA1\xB7\xE1", "/autocure", 0, 0, 0, -1, Row48AutoCureOn},
-    {"/\xC0\xDA\xB5\xBF\xC4\xA1\xB7\xE1\xC7\xD8\xC1\xA6", "/noautocure", 0, 0, 0, -1, Row49AutoCureOff},
+    {"/\xC0\xDA\xB5\xBF\xC4\xA1\xB7\xE1", "/autocure", 0, 0, 0, -1, SwitchRow<&CChat::autoCure, 1>},
+    {"/\xC0\xDA\xB5\xBF\xC4\xA1\xB7\xE1\xC7\xD8\xC1\xA6", "/noautocure", 0, 0, 0, -1,
+     SwitchRow<&CChat::autoCure, 0>},
     {"/\xC0\xCE\xBA\xA5\xC3\xBB\xBC\xD2", "/iclear", 0, 0, 0, 3, OwnOrNamedRow<SendGm_ClearInventory, 283>},
     {"/\xC0\xE5\xC2\xF8\xC3\xBB\xBC\xD2", "/eclear", 0, 0, 0, 3, OwnOrNamedRow<SendGm_ClearEquipment, 284>},
     {"/\xC4\xF9\xBD\xBA\xC6\xAE\xBF\xC0\xC7\xC2 ", nullptr, 0, 0, 0, 3, Row52QuestOpenByName},
@@ -1250,8 +1165,8 @@ const GmCommandRow kRows[] = {
      EventPairRow<SendGm_EventAdd, 287>},
     {"/\xC0\xCC\xBA\xA5\xC6\xAE\xBB\xE8\xC1\xA6 ", "/eventrem ", 0, 0, 0, 3,
      EventPairRow<SendGm_EventRemove, 288>},
-    {"/\xC5\xB1 ", "/kick ", 0, 0, 0, 3, Row66Kick},
-    {"/\xB9\xEA\xC3\xEB\xBC\xD2 ", "/bancan ", 0, 0, 0, 3, Row67BanCancel},
+    {"/\xC5\xB1 ", "/kick ", 0, 0, 0, 3, NameRow<SendGm_Kick, 289>},
+    {"/\xB9\xEA\xC3\xEB\xBC\xD2 ", "/bancan ", 0, 0, 0, 3, NameRow<SendGm_BanCancel, 292>},
     {"/\xB9\xEA ", "/ban ", 0, 0, 0, 3, BanRow<SendGm_Ban>},
     {"/\xBC\xC2\xC6\xC3 ", "/set ", 0, 0, 0, 2, Row69SetStat},
     {"/\xBB\xFD\xBC\xBA ", "/imake ", 0, 0, 0, 2, Row70MakeItemByName},
@@ -1269,19 +1184,20 @@ const GmCommandRow kRows[] = {
     {nullptr, "/nmake ", 0, 0, 0, 2, Row81MakeNpc},
     {"/NPC\xBB\xE8\xC1\xA6 ", nullptr, 0, 0, kCaseless, 2, NpcNameRow<SendGm_EraseNpc, 299>},
     {nullptr, "/nera ", 0, 0, 0, 2, Row83EraseNpc},
-    {"/\xC0\xAF\xC0\xFA\xC5\xB1 ", "/akick ", 0, 0, 0, 2, Row84AccountKick},
-    {"/\xC0\xAF\xC0\xFA\xB9\xEA\xC3\xEB\xBC\xD2 ", "/abancan ", 0, 0, 0, 2, Row85AccountBanCancel},
+    {"/\xC0\xAF\xC0\xFA\xC5\xB1 ", "/akick ", 0, 0, 0, 2, NameRow<SendGm_AccountKick, 289>},
+    {"/\xC0\xAF\xC0\xFA\xB9\xEA\xC3\xEB\xBC\xD2 ", "/abancan ", 0, 0, 0, 2,
+     NameRow<SendGm_AccountBanCancel, 292>},
     {"/\xC0\xAF\xC0\xFA\xB9\xEA ", "/aban ", 0, 0, 0, 2, BanRow<SendGm_AccountBan>},
     {"/\xBC\xAD\xB9\xF6\xC1\xA6\xC7\xD1\xC3\xEB\xBC\xD2", "/server on", 0, 0, 0, 2,
      PlainRow<SendGm_ServerOn, 326>},
     {"/\xBC\xAD\xB9\xF6\xC1\xA6\xC7\xD1", "/server off", 0, 10, 0, 2, PlainRow<SendGm_ServerOff, 327>},
     {"/\xBC\xAD\xB9\xF6\xB4\xD9\xBF\xEE", "/shutdown", 0, 0, 0, 2, PlainRow<SendGm_Shutdown, 328>},
-    {kFromMessage, "/chatcolor", 0, 0, kCaseless, -1, Row90ChatColour},
-    {kFromMessage, nullptr, 0, 0, 0, -1, Row90ChatColour},
-    {nullptr, "/camlimit on", 0, 0, kCaseless, -1, Row92CameraLimitOn},
-    {nullptr, "/camlimit off", 0, 0, kCaseless, -1, Row92CameraLimitOff},
+    {kFromMessage, "/chatcolor", 0, 0, kCaseless, -1, ChatColourRow},
+    {kFromMessage, nullptr, 0, 0, 0, -1, ChatColourRow},
+    {nullptr, "/camlimit on", 0, 0, kCaseless, -1, SwitchRow<&CChat::cameraLimit, 1>},
+    {nullptr, "/camlimit off", 0, 0, kCaseless, -1, SwitchRow<&CChat::cameraLimit, 0>},
     {"/\xB1\xC7\xC7\xD1\xBA\xCE\xBF\xA9 ", "/apower ", 0, 0, 0, 1, Row93GivePower},
-    {"/\xB1\xC7\xC7\xD1\xC3\xEB\xBC\xD2 ", "/apowercan ", 0, 0, 0, 1, Row94CancelPower},
+    {"/\xB1\xC7\xC7\xD1\xC3\xEB\xBC\xD2 ", "/apowercan ", 0, 0, 0, 1, NameRow<SendGm_CancelPower, 330>},
     {"/\xB8\xED\xB7\xC9\xBE\xEE ", "/cmd ", 0, 0, 0, 1, Row95Command},
 };
 

@@ -23,7 +23,6 @@ namespace sheetguild
 
 constexpr int32_t kTabLeft = 25;
 constexpr int32_t kTabBands[4][2] = {{61, 123}, {124, 185}, {186, 247}, {248, 310}};
-constexpr int32_t kWhisperChannel = 1;
 
 bool Inside(int32_t mx, int32_t my, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {

@@ -81,36 +81,16 @@ bool CGuildStore::DropEntry(CWindow* sheet, IInventoryWindow* inventory, const U
 {
     if (DropOntoBags(kGuildBag, sheet, inventory, mouse))
         return true;
-    const int32_t rx = mouse.x - x, ry = mouse.y - y;
-    if (CStoreGrid::InGrid(rx, ry))
-    {
-        const int32_t cell = CStoreGrid::CellAt(rx, ry);
-        const int32_t target = cell >= 0 ? CStoreGrid::SlotOf(page, cell) : -1;
-        if (target >= 0 && target != picked && CheckCapacity(target))
-            SendMove(kGuildBag, picked, kGuildBag, uint8_t(target));
-        return false;
-    }
-    if (const int32_t tab = CStoreGrid::TabAt(rx, ry); tab != 0 && tab != page)
-    {
-        const int32_t target = FirstEmptyOf(tab);
-        if (target >= 0 && CheckCapacity(target))
-            SendMove(kGuildBag, picked, kGuildBag, uint8_t(target));
-    }
+    const int32_t target = MoveTarget(mouse.x - x, mouse.y - y);
+    if (target >= 0 && CheckCapacity(target))
+        SendMove(kGuildBag, picked, kGuildBag, uint8_t(target));
     return false;
 }
 
 void CGuildStore::Deposit(IInventoryWindow& inventory, int32_t rx, int32_t ry)
 {
-    if (ThePlayerData->GuildStorageItemCount >= CStoreGrid::kSlots)
-    {
-        uihelpers::PrintSystemMessage(kWarehouseFull, 17);
-        return;
-    }
-    const int32_t cell = CStoreGrid::CellAt(rx, ry);
-    if (cell < 0)
-        return;
-    const int32_t target = CStoreGrid::SlotOf(page, cell);
-    if (!CheckCapacity(target))
+    const int32_t target = DepositTarget(ThePlayerData->GuildStorageItemCount, kWarehouseFull, rx, ry);
+    if (target < 0 || !CheckCapacity(target))
         return;
     const uint8_t fromSlot = *inventory.DragSlot();
     const bool equipment = inventory.PageFlag() == 1;

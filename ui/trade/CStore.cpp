@@ -78,36 +78,17 @@ bool CStore::DropEntry(CWindow* sheet, IInventoryWindow* inventory, const UiMous
     if (DropOntoBags(kStorageBag, sheet, inventory, mouse))
         return true;
     const int32_t rx = mouse.x - x, ry = mouse.y - y;
-    if (CStoreGrid::InGrid(rx, ry))
-    {
-        const int32_t cell = CStoreGrid::CellAt(rx, ry);
-        const int32_t target = cell >= 0 ? CStoreGrid::SlotOf(page, cell) : -1;
-        if (target >= 0 && target != picked && IsSlotUsable(target, false))
-            SendMove(kStorageBag, picked, kStorageBag, uint8_t(target));
-        return true;
-    }
-    if (const int32_t tab = CStoreGrid::TabAt(rx, ry); tab != 0)
-    {
-        const int32_t target = tab != page ? FirstEmptyOf(tab) : -1;
-        if (target >= 0 && IsSlotUsable(target, false))
-            SendMove(kStorageBag, picked, kStorageBag, uint8_t(target));
-        return true;
-    }
-    return false;
+    const int32_t target = MoveTarget(rx, ry);
+    if (target >= 0 && IsSlotUsable(target, false))
+        SendMove(kStorageBag, picked, kStorageBag, uint8_t(target));
+    // A release over the grid or a tab is this window's, moved or not.
+    return CStoreGrid::InGrid(rx, ry) || CStoreGrid::TabAt(rx, ry) != 0;
 }
 
 void CStore::Deposit(IInventoryWindow& inventory, int32_t rx, int32_t ry)
 {
-    if (ThePlayerData->StorageItemCount >= CStoreGrid::kSlots)
-    {
-        uihelpers::PrintSystemMessage(kStorageFull, 17);
-        return;
-    }
-    const int32_t cell = CStoreGrid::CellAt(rx, ry);
-    if (cell < 0)
-        return;
-    const int32_t target = CStoreGrid::SlotOf(page, cell);
-    if (ThePlayerData->StorageSlots[target].Type != 0 || !IsSlotUsable(target, false))
+    const int32_t target = DepositTarget(ThePlayerData->StorageItemCount, kStorageFull, rx, ry);
+    if (target < 0 || ThePlayerData->StorageSlots[target].Type != 0 || !IsSlotUsable(target, false))
         return;
     const uint8_t fromBag = inventory.PageFlag() == 1 ? 0 : inventory.DragBag();
     SendMove(fromBag, *inventory.DragSlot(), kStorageBag, uint8_t(target));

@@ -166,6 +166,29 @@ int32_t CStoreWindow::FirstEmptyOf(int32_t tab) const
     return -1;
 }
 
+int32_t CStoreWindow::MoveTarget(int32_t rx, int32_t ry) const
+{
+    if (CStoreGrid::InGrid(rx, ry))
+    {
+        const int32_t cell = CStoreGrid::CellAt(rx, ry);
+        const int32_t target = cell >= 0 ? CStoreGrid::SlotOf(page, cell) : -1;
+        return target != picked ? target : -1;
+    }
+    const int32_t tab = CStoreGrid::TabAt(rx, ry);
+    return tab != 0 && tab != page ? FirstEmptyOf(tab) : -1;
+}
+
+int32_t CStoreWindow::DepositTarget(int32_t stored, int32_t fullMessage, int32_t rx, int32_t ry) const
+{
+    if (stored >= CStoreGrid::kSlots)
+    {
+        uihelpers::PrintSystemMessage(fullMessage, 17);
+        return -1;
+    }
+    const int32_t cell = CStoreGrid::CellAt(rx, ry);
+    return cell >= 0 ? CStoreGrid::SlotOf(page, cell) : -1;
+}
+
 void CStoreWindow::DropSheetPick(IInventoryWindow* inventory)
 {
     if (uint8_t* drag = inventory ? inventory->DragSlot() : nullptr)

@@ -92,6 +92,13 @@ protected:
     void OpenFeeConfirmation(uint8_t slot, uint8_t bag, uint8_t bagSlot);
     // The first empty slot of a page, -1 when it is full.
     int32_t FirstEmptyOf(int32_t tab) const;
+    // Where the picked entry goes when let go at the window-relative point: the slot of the cell
+    // under it (not its own), or the first empty slot of another page's tab; -1 for none.
+    int32_t MoveTarget(int32_t rx, int32_t ry) const;
+    // Where an inventory entry let go at the point is stored: the slot of the page's cell under
+    // it; -1 between cells, or when the store already holds `stored` of its 240 entries (said
+    // with `fullMessage`).
+    int32_t DepositTarget(int32_t stored, int32_t fullMessage, int32_t rx, int32_t ry) const;
     // The inventory's pick given up.
     static void DropSheetPick(IInventoryWindow* inventory);
 };
