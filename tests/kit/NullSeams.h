@@ -117,6 +117,16 @@ struct NullCursorWorld : ICursorWorld
     bool MonsterPlace(uint32_t, float (&)[3], int32_t&, float&) override { return false; }
     bool GmDetailShown() override { return false; }
     bool OwnDeathFinished() override { return false; }
+    bool OwnDeathState(int32_t&) override { return false; }
+    void SetOwnDeathState(int32_t) override {}
+    bool DuelProtected() override { return false; }
+    float AreaBannerSeconds() override { return 0.0f; }
+    void SetAreaBannerSeconds(float) override {}
+    std::span<const char> AreaBannerImage() override { return {}; }
+    bool StandOwnIdle() override { return false; }
+    bool OwnPosition(float (&)[3]) override { return false; }
+    bool OwnCharacterPose(OwnPose&) override { return false; }
+    void SendOwnPosition() override {}
 };
 
 // Nothing drawn over the world: no interface above it.
