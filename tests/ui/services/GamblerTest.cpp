@@ -27,7 +27,7 @@ protected:
         RequestSwitchFixture::SetUp();
         GambleState = GAMBLE_STATE{};
         ThePlayerData->Money = 600;
-        PendingUiRequest = 106;
+        PendingUiRequest = UiRequest::Gambler;
         Frame();
         ASSERT_NE(Gambler(), nullptr);
         Rest(0, 0);
@@ -138,7 +138,7 @@ TEST_F(GamblerTest, BetRequestAndItsAnswers)
     GambleState.Result = 1;
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(Gambler(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(ScreenState, 8);
     EXPECT_EQ(GambleState.BetLevel, 1);
     EXPECT_EQ(GambleState.Amount, 300u);
