@@ -201,6 +201,7 @@ void HandOverOwnBody(CCharacter& own)
 
 } // namespace
 
+// Declared for the tests in tests/kit/StateQueries.h.
 void ResetWorldUpdateState()
 {
     State = UpdateState{};

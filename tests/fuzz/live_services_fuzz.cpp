@@ -43,6 +43,7 @@
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/fuzz/SampleData.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/FakeConnect.h"
 #include "tests/kit/StateQueries.h"
 #include "tools/mkdata/ActorModelWriter.h"

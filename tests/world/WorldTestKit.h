@@ -18,6 +18,7 @@
 #include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/SmallWorld.h"
+#include "tests/kit/StateQueries.h"
 #include "world/CCamera.h"
 #include "world/WorldUpdate.h"
 

@@ -14,6 +14,7 @@
 #include "shell/ScreenState.h"
 #include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/EffectRows.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
