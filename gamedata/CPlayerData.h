@@ -434,7 +434,7 @@ public:
     // asked at once when no popup or player-to-player window is pending (an NPC dialog or service
     // window gives way to it, as before), else it waits (a question already asked or
     // waiting is not asked twice; past kMaxWaitingRequests it is dropped). True when asked now.
-    bool AskRequest(int32_t code, const char* requester);
+    bool AskRequest(UiRequest code, const char* requester);
     // Once no request is pending, the oldest waiting question is asked; true when one was.
     bool AskWaitingRequest();
     uint32_t BlessTime[2] = {};

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "shell/UiRequest.h"
+
 // A request of another player that asks a question (an invitation, a trade, a friend request)
 // and came while another request was pending: it waits its turn with the name it came with.
 struct WAITING_REQUEST
 {
-    int32_t Code = 0;
+    UiRequest Code = UiRequest::None;
     char RequesterName[24] = {};
 };
 

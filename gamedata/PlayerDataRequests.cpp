@@ -11,22 +11,22 @@
 namespace
 {
 
-bool SameRequest(int32_t code, const char* name, int32_t otherCode, const char* otherName)
+bool SameRequest(UiRequest code, const char* name, UiRequest otherCode, const char* otherName)
 {
     return code == otherCode && std::strncmp(name, otherName, sizeof(WAITING_REQUEST::RequesterName)) == 0;
 }
 
 } // namespace
 
-bool CPlayerData::AskRequest(int32_t code, const char* requester)
+bool CPlayerData::AskRequest(UiRequest code, const char* requester)
 {
     const char* name = requester ? requester : "";
     // The NPC dialog and the service windows give way to a question, as they always did; a popup
     // or player-to-player window (the codes below the NPC dialog's) stays until it is answered.
-    if (RequestIs(UiRequest::None) || PendingUiRequest >= CodeOf(UiRequest::NpcDialog))
+    if (RequestIs(UiRequest::None) || PendingUiRequest >= UiRequest::NpcDialog)
     {
         platform::text::CopyToField(RequesterName, name);
-        PendingUiRequest = code;
+        SetUiRequest(code);
         return true;
     }
     if (SameRequest(code, name, PendingUiRequest, RequesterName))
@@ -50,6 +50,6 @@ bool CPlayerData::AskWaitingRequest()
     const WAITING_REQUEST next = WaitingRequests.front();
     WaitingRequests.pop_front();
     platform::text::CopyToField(RequesterName, next.RequesterName);
-    PendingUiRequest = next.Code;
+    SetUiRequest(next.Code);
     return true;
 }

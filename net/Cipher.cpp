@@ -9,6 +9,13 @@
 #include "platform/crypto/Digest.h"
 #include "platform/net/NetSocket.h"
 
+// The building blocks below, declared for the tests in tests/kit/CipherProbe.h.
+bool CipherKeyExchangeWithSecret(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength,
+                                 const uint8_t* modulus, uint32_t modulusLength, const uint8_t* secret,
+                                 uint8_t* answer, uint32_t* answerLength);
+void CipherIncrementCounter(uint8_t counter[16]);
+void CipherGeneratorBlock(uint32_t states[8], uint8_t block[16]);
+
 namespace
 {
 
@@ -376,56 +383,4 @@ void CipherInstallKey(const uint8_t* material)
     AesSetCounter(c.aesRecv, material + 16);
     c.sendEnabled = true;
     c.recvEnabled = true;
-}
-
-CipherState CipherGetState()
-{
-    if (!TheConnection)
-        return CipherState{};
-    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
-    const CipherModule& c = TheConnection->Cipher();
-    CipherState s{};
-    s.sendEnabled = c.sendEnabled;
-    s.recvEnabled = c.recvEnabled;
-    s.tableMode = c.tableMode;
-    s.streamKind = c.streamKind;
-    s.recvMode = c.recvMode;
-    std::memcpy(s.sendCounter, c.aesSend.counter, 16);
-    std::memcpy(s.recvCounter, c.aesRecv.counter, 16);
-    s.sendPosition = c.streamKind != 0 ? c.genSend.position : c.aesSend.position;
-    s.recvPosition = c.streamKind != 0 ? c.genRecv.position : c.aesRecv.position;
-    std::memcpy(s.sendStates, c.genSend.states, sizeof s.sendStates);
-    std::memcpy(s.recvStates, c.genRecv.states, sizeof s.recvStates);
-    std::memcpy(s.savedMaterial, c.savedMaterial, 32);
-    return s;
-}
-
-const uint8_t* CipherXorTable()
-{
-    if (!TheConnection)
-        return nullptr;
-    return TheConnection->Cipher().xorTable;
-}
-
-void CipherReset()
-{
-    if (!TheConnection)
-        return;
-    std::lock_guard<std::mutex> lock(TheConnection->CipherLock());
-    CipherModule& c = TheConnection->Cipher();
-    c.sendEnabled = c.recvEnabled = c.tableMode = false;
-    c.streamKind = 0;
-    c.recvMode = 0;
-    for (AesStream* s : {&c.aesSend, &c.aesRecv})
-    {
-        s->aes.Reset();
-        std::memset(s->counter, 0, 16);
-        std::memset(s->block, 0, 16);
-        s->position = 0;
-        s->cacheNext = s->cacheCount = 0;
-    }
-    c.genSend = GeneratorStream{};
-    c.genRecv = GeneratorStream{};
-    std::memset(c.savedMaterial, 0, 32);
-    std::memset(c.xorTable, 0, sizeof c.xorTable);
 }

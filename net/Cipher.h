@@ -37,38 +37,7 @@ bool CipherRestoreRecvMode();
 bool CipherKeyExchange(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength,
                        const uint8_t* modulus, uint32_t modulusLength, uint8_t* answer,
                        uint32_t* answerLength);
-// The same with the secret given (128 bytes, used as it is). For tests.
-bool CipherKeyExchangeWithSecret(uint32_t streamKind, const uint8_t* exponent, uint32_t exponentLength,
-                                 const uint8_t* modulus, uint32_t modulusLength, const uint8_t* secret,
-                                 uint8_t* answer, uint32_t* answerLength);
 // Derives the game server's streams from the saved material, then clears it.
 void CipherRekey();
 // New AES keys and counters for both directions from 32 bytes of material; enables both directions.
 void CipherInstallKey(const uint8_t* material);
-
-// State as seen from outside, for tests and diagnostics.
-struct CipherState
-{
-    bool sendEnabled;
-    bool recvEnabled;
-    bool tableMode;
-    int32_t streamKind;
-    int32_t recvMode;
-    uint8_t sendCounter[16]; // AES: the next counter block to encrypt
-    uint8_t recvCounter[16];
-    int32_t sendPosition;
-    int32_t recvPosition;
-    uint32_t sendStates[8]; // generator stream
-    uint32_t recvStates[8];
-    uint8_t savedMaterial[32];
-};
-CipherState CipherGetState();
-// The receive XOR table (4096 bytes).
-const uint8_t* CipherXorTable();
-// Everything back to the start-up state (flags off, receive mode 0, streams unkeyed). For tests.
-void CipherReset();
-
-// Building blocks, exposed for tests and the benchmark.
-void CipherIncrementCounter(uint8_t counter[16]);
-// The eight generator states stepped once and the block they give.
-void CipherGeneratorBlock(uint32_t states[8], uint8_t block[16]);

@@ -21,7 +21,7 @@ constexpr const char* kDeploymentFile = "data/Deployment.cfg";
 
 // Reads the file (again); a missing file leaves the built-in values.
 void LoadDeployment();
-// Back to the built-in values (tests).
+// Back to the built-in values (LoadDeployment starts from them).
 void ResetDeployment();
 
 // The region's default login server; regions outside 1..17 use region 1's.

@@ -1,3 +1,5 @@
 #include "shell/PendingUiRequest.h"
 
-int PendingUiRequest = 0;
+#include "shell/UiRequest.h"
+
+UiRequest PendingUiRequest = UiRequest::None;

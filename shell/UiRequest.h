@@ -65,15 +65,17 @@ enum class UiRequest : int32_t
     RuneMix = 126,
 };
 
-// The pending code as a request, and a request as its code.
+// The pending request, set and asked.
 inline bool RequestIs(UiRequest request)
 {
-    return PendingUiRequest == static_cast<int>(request);
+    return PendingUiRequest == request;
 }
 inline void SetUiRequest(UiRequest request)
 {
-    PendingUiRequest = static_cast<int>(request);
+    PendingUiRequest = request;
 }
+
+// A request as its code, the number it is stored and indexed by.
 constexpr int32_t CodeOf(UiRequest request)
 {
     return static_cast<int32_t>(request);

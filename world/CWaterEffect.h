@@ -41,11 +41,11 @@ public:
     const GfxMatrix& Matrix(const char* name) const;
     float Float(const char* name) const;
 
-    // The programs' texts, for tests that compile them on their own.
+private:
+    // The programs' texts.
     static const char* VertexSource();
     static const char* PixelSource();
 
-private:
     enum MatrixSlot
     {
         SlotWvp,

@@ -216,7 +216,7 @@ void CWorldMgr::ReportWhileActing()
 
 void CWorldMgr::CheckNpcWindowDistance()
 {
-    if (PendingUiRequest < CodeOf(UiRequest::NpcDialog) || !ThePlayerData || !OwnCharacter)
+    if (PendingUiRequest < UiRequest::NpcDialog || !ThePlayerData || !OwnCharacter)
         return;
     CPlayerData& pd = *ThePlayerData;
     const CNpc* npc = GetNpc(pd.NpcObjectId);

@@ -191,6 +191,7 @@ void HandOverOwnBody(CCharacter& own)
 
 } // namespace
 
+// Declared for the tests in tests/kit/StateQueries.h.
 void ResetWorldUpdateState()
 {
     if (TheWorldMgr)

@@ -5,10 +5,6 @@
 // (CWorldMgr::UpdateWorld). The game loop calls it once per frame while the own character exists.
 void UpdateGameWorld();
 
-// Back to the start of the run: no movement reported yet, the request cooldowns run out, the
-// report time taken afresh on the next update. For tests.
-void ResetWorldUpdateState();
-
 // The fastest the server is told about a moving character, and the pace of the look and details
 // requests (one of each kind per period for the whole world).
 constexpr unsigned MovementReportPeriodMs = 500;

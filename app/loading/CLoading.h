@@ -47,7 +47,7 @@ public:
     static void BarPosition(int32_t screenWidth, int32_t screenHeight, int32_t& x, int32_t& y);
     // The background image file for the region, map and screen size.
     static std::string BackgroundImage(uint16_t mapId, int32_t screenWidth, int32_t screenHeight);
-    // One pass of the worker (after its sleep): the keep-alive when due. For tests.
+    // One pass of the worker (after its sleep): the keep-alive when due.
     void WorkerPass();
 
 private:

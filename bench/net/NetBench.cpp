@@ -16,6 +16,7 @@
 #include "net/CConnection.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/StateQueries.h"
 

@@ -37,6 +37,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/SDataWriter.h"

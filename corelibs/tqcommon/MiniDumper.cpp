@@ -174,14 +174,15 @@ const std::string& MiniDumper::GetReportText(int index)
     return (index >= 0 && index < 4) ? g_params[index] : empty;
 }
 
-void MiniDumper::SetDumpFolder(const std::string& folder)
+// Declared for the tests in tests/kit/StateQueries.h.
+void MiniDumperSetDumpFolderForTest(const std::string& folder)
 {
     g_dumpFolder = folder;
 }
 
-void MiniDumper::Reset()
+void MiniDumperResetForTest()
 {
-    g_mode = REPORT_NONE;
+    g_mode = MiniDumper::REPORT_NONE;
     g_reportName.clear();
     g_version.clear();
     for (auto& p : g_params)

@@ -64,9 +64,4 @@ public:
     static int ExceptionFilter(const platform::CrashInfo* info);
     static std::string ExceptionText(const platform::CrashInfo* info);
     static std::string ExceptionCodeText(uint32_t code);
-
-    // Folder of the dump and report files (default "": the executable's folder). For tests.
-    static void SetDumpFolder(const std::string& folder);
-    // Back to the state before Install (no report, empty texts). For tests.
-    static void Reset();
 };

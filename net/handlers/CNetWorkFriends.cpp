@@ -58,7 +58,7 @@ void CNetWork::OnFriend_Add(const char* name)
         return;
     char requester[sizeof ThePlayerData->RequesterName];
     guildrecords::CopyText(requester, name, guildrecords::kNameBytes);
-    ThePlayerData->AskRequest(CodeOf(UiRequest::FriendRequest), requester);
+    ThePlayerData->AskRequest(UiRequest::FriendRequest, requester);
 }
 
 void CNetWork::OnFriend_AddAnswer(uint32_t result)

@@ -202,21 +202,21 @@ void CNetWork::OnGuild_0D02(uint32_t id, const char* guildName)
     const char* name = guildName ? guildName : "";
     char requester[sizeof ThePlayerData->RequesterName];
     guildrecords::CopyText(requester, name, 25);
-    ThePlayerData->AskRequest(CodeOf(UiRequest::GuildConfirm), requester);
+    ThePlayerData->AskRequest(UiRequest::GuildConfirm, requester);
 }
 
 void CNetWork::OnGuild_InviteAnswer(uint32_t id)
 {
     (void)id;
     if (ThePlayerData)
-        ThePlayerData->AskRequest(CodeOf(UiRequest::GuildInvitation), "");
+        ThePlayerData->AskRequest(UiRequest::GuildInvitation, "");
 }
 
 void CNetWork::OnGuild_Invite(uint32_t id)
 {
     (void)id;
     if (ThePlayerData)
-        ThePlayerData->AskRequest(CodeOf(UiRequest::GuildJoin), "");
+        ThePlayerData->AskRequest(UiRequest::GuildJoin, "");
 }
 
 void CNetWork::OnGuild_0D06(uint32_t code, uint32_t value)

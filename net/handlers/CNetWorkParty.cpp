@@ -199,8 +199,7 @@ void Invitation(bool unionParty, std::string_view inviter)
     }
     char name[sizeof pd.RequesterName];
     platform::text::CopyToField(name, inviter);
-    pd.AskRequest(unionParty ? CodeOf(UiRequest::UnionPartyInvitation) : CodeOf(UiRequest::PartyInvitation),
-                  name);
+    pd.AskRequest(unionParty ? UiRequest::UnionPartyInvitation : UiRequest::PartyInvitation, name);
     UiSound(pd, "ui_party001.wav");
 }
 
@@ -497,7 +496,7 @@ void CNetWork::OnChar_0223(uint32_t characterId)
     {
         char requester[sizeof ThePlayerData->RequesterName];
         platform::text::CopyToField(requester, BoundedName(name, sizeof(PARTY_DATA::Name)));
-        ThePlayerData->AskRequest(CodeOf(UiRequest::MemberRequest), requester);
+        ThePlayerData->AskRequest(UiRequest::MemberRequest, requester);
     }
 }
 

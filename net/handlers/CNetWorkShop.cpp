@@ -305,7 +305,7 @@ void CNetWork::OnChar_EnterPortal(uint32_t value, uint32_t result)
     if (result == 5)
     {
         if (ThePlayerData)
-            ThePlayerData->AskRequest(CodeOf(UiRequest::PortalQuestion), "");
+            ThePlayerData->AskRequest(UiRequest::PortalQuestion, "");
     }
     else if (result < std::size(kPortalTexts))
         ShowSysMsg(npcservices::kTravelType, kPortalTexts[result]);

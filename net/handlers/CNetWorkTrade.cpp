@@ -87,7 +87,7 @@ void CNetWork::OnTrade_Request(uint32_t characterId)
     platform::text::CopyToField(
         name, requester ? std::string_view(requester->Name, strnlen(requester->Name, sizeof requester->Name))
                         : std::string_view());
-    pd.AskRequest(CodeOf(UiRequest::TradeQuestion), name);
+    pd.AskRequest(UiRequest::TradeQuestion, name);
 }
 
 void CNetWork::OnTrade_0A03(uint32_t partnerId, uint32_t result)

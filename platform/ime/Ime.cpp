@@ -351,6 +351,7 @@ bool ImeSetClipboardText(const std::u16string& text)
     return SDL_SetClipboardText(platform::text::FromUtf16(text, platform::text::kCodePageUtf8).c_str()) == 0;
 }
 
+// Declared for the tests in tests/kit/StateQueries.h.
 void ImeResetState()
 {
     State() = ImeState{};

@@ -116,6 +116,3 @@ void ImeSetCompositionWindow(int32_t x, int32_t y);
 // The clipboard's text as UTF-16; false when it holds none.
 bool ImeGetClipboardText(std::u16string& text);
 bool ImeSetClipboardText(const std::u16string& text);
-
-// Forgets the composition, the queue and the settings (tests).
-void ImeResetState();

@@ -40,8 +40,6 @@ int Show(const Request& request);
 
 // True when boxes are answered without showing them.
 bool IsHeadless();
-// Forces headless mode on or off (tests); -1 returns to the automatic choice (SDL_VIDEODRIVER).
-void SetHeadlessOverride(int mode);
 
 // What headless mode showed, oldest first, for tests.
 struct Shown

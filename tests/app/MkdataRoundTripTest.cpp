@@ -9,6 +9,7 @@
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/Writers.h"

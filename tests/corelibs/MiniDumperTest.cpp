@@ -8,6 +8,7 @@
 #include "corelibs/tqcommon/tqCommand.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "platform/crash/CrashHandler.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -18,7 +19,7 @@ struct ConfigGuard
     ~ConfigGuard()
     {
         GlobalConfig.Clear();
-        MiniDumper::Reset();
+        MiniDumperResetForTest();
     }
 };
 
@@ -40,18 +41,18 @@ TEST(MiniDumperTest, ReportSettings)
     EXPECT_EQ(MiniDumper::GetReportText(2), ""); // a missing secondary key reads as empty
     EXPECT_NE(MiniDumper::GetReportName().find('_'), std::string::npos);
 
-    MiniDumper::Reset();
+    MiniDumperResetForTest();
     LoadConfig("[tqCommon]\nMiniDumperReport_MailServer=\n");
     MiniDumper::Install();
     EXPECT_EQ(MiniDumper::GetReportMode(), MiniDumper::REPORT_NONE);
 
-    MiniDumper::Reset();
+    MiniDumperResetForTest();
     LoadConfig("[tqCommon]\nMiniDumperReport_ip=10.0.0.1\nMiniDumperReport_id=me\nMiniDumperReport_pw=pw\n");
     MiniDumper::Install();
     EXPECT_EQ(MiniDumper::GetReportMode(), MiniDumper::REPORT_UPLOAD);
     EXPECT_EQ(MiniDumper::GetReportText(2), "pw");
 
-    MiniDumper::Reset();
+    MiniDumperResetForTest();
     GlobalConfig.Clear();
     MiniDumper::Install();
     EXPECT_EQ(MiniDumper::GetReportMode(), MiniDumper::REPORT_NONE); // no settings: nothing is sent
@@ -94,7 +95,7 @@ TEST(MiniDumperTest, CrashInChildLeavesDumpReportAndLog)
         {
             DefaultLogger.Create(folder + "/Log.txt");
             DefaultLogger.SetLevelMask(3);
-            MiniDumper::SetDumpFolder(folder);
+            MiniDumperSetDumpFolderForTest(folder);
             MiniDumper::SetUploadReport("player", "127.0.0.1", "account", "hunter2", "dumps", 0);
             MiniDumper::Install();
             std::raise(SIGSEGV);
@@ -123,7 +124,7 @@ TEST(MiniDumperTest, RealFaultInChildIsCaught)
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            MiniDumper::SetDumpFolder(folder);
+            MiniDumperSetDumpFolderForTest(folder);
             MiniDumper::Install();
             volatile uintptr_t bad = 16; // an address that is never mapped
             *reinterpret_cast<volatile int*>(bad) = 1;
@@ -140,7 +141,7 @@ TEST(MiniDumperTest, FilterWithoutExceptionWritesNoDump)
     ConfigGuard guard;
     testkit::TempDir dir;
     testkit::ScopedWorkingDir cwd(dir.Path());
-    MiniDumper::SetDumpFolder(dir.Path().string());
+    MiniDumperSetDumpFolderForTest(dir.Path().string());
     EXPECT_EQ(MiniDumper::ExceptionFilter(nullptr), 0);
     EXPECT_EQ(dir.Read("test_corelibs.dmp"), "");
     EXPECT_NE(dir.Read("test_corelibs.rpt").find("Exception ExceptionInfo NULL"), std::string::npos);
@@ -169,7 +170,7 @@ TEST(MiniDumperTest, StackOverflowInChildIsCaught)
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            MiniDumper::SetDumpFolder(folder);
+            MiniDumperSetDumpFolderForTest(folder);
             MiniDumper::Install();
             volatile int depth = 0;
             Recurse(&depth, 1 << 30);

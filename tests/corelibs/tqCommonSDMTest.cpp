@@ -11,6 +11,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "corelibs/tqcommon/tqRegKey.h"
 #include "platform/crash/CrashHandler.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -26,7 +27,7 @@ protected:
         DefaultLogger.Close();
         DefaultLogger.SetLevelMask(3);
         GlobalConfig.Clear();
-        MiniDumper::Reset();
+        MiniDumperResetForTest();
         platform::UninstallCrashHandler();
         tqEncUtil::ResetBuiltinKeys();
         tqRegKey::SetDefaultRoot(TQ_HKEY_LOCAL_MACHINE, "Software\\TQ\\");

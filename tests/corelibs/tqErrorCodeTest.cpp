@@ -8,6 +8,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
 #include "platform/msgbox/MessageBox.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -133,7 +134,7 @@ TEST(tqErrorCode, FatalErrorLogsShowsAndAsksToQuit)
 {
     DefaultLogFile log;
     testkit::ScopedWorkingDir keep(log.Dir().Path()); // the crash handler moves to the executable's folder
-    MiniDumper::SetDumpFolder(log.Dir().Path().string());
+    MiniDumperSetDumpFolderForTest(log.Dir().Path().string());
     const tqMessageBoxFunc previous = MessageBoxHandler;
     MessageBoxHandler = RecordingHandler;
     SetQuitRequestHandler(RecordQuit);
@@ -159,7 +160,7 @@ TEST(tqErrorCode, FatalErrorLogsShowsAndAsksToQuit)
 
     MessageBoxHandler = previous;
     SetQuitRequestHandler(nullptr);
-    MiniDumper::SetDumpFolder("");
+    MiniDumperSetDumpFolderForTest("");
     SetLastErrorCode(0);
 }
 
@@ -169,7 +170,7 @@ TEST(tqErrorCode, FatalErrorHandsTheReportToTheCrashHandler)
 {
     DefaultLogFile log;
     testkit::ScopedWorkingDir keep(log.Dir().Path());
-    MiniDumper::SetDumpFolder(log.Dir().Path().string());
+    MiniDumperSetDumpFolderForTest(log.Dir().Path().string());
     const tqMessageBoxFunc previous = MessageBoxHandler;
     MessageBoxHandler = RecordingHandler;
     SetQuitRequestHandler(RecordQuit);
@@ -188,7 +189,7 @@ TEST(tqErrorCode, FatalErrorHandsTheReportToTheCrashHandler)
     EXPECT_NE(log.Dir().Read("test_corelibs.rpt").find("Exception ExceptionInfo NULL"), std::string::npos);
     EXPECT_NE(log.Read().find("] [NONE  ] MiniDumper ExceptionInfo NULL\r\r\n"), std::string::npos);
 
-    MiniDumper::Reset();
+    MiniDumperResetForTest();
     EXPECT_EQ(GetErrorReportMode(), 0);
     MessageBoxHandler = previous;
     SetQuitRequestHandler(nullptr);

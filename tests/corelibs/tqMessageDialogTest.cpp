@@ -7,6 +7,7 @@
 #include "corelibs/tqcommon/tqErrorCode.h"
 #include "corelibs/tqcommon/tqMessageDialog.h"
 #include "platform/msgbox/MessageBox.h"
+#include "tests/kit/StateQueries.h"
 
 namespace
 {

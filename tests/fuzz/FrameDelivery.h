@@ -9,6 +9,7 @@
 #include "net/Cipher.h"
 #include "net/ITollanNet.h"
 #include "net/TollanNet.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/StateQueries.h"
 

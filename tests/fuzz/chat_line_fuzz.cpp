@@ -21,6 +21,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/kit/StateQueries.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/social/CChat.h"
 #include "ui/social/MessageMgr.h"

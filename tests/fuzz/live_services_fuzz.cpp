@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,9 +39,11 @@
 #include "shell/LaunchOptions.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
+#include "shell/UiRequest.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/fuzz/SampleData.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/FakeConnect.h"
 #include "tests/kit/StateQueries.h"
 #include "tools/mkdata/ActorModelWriter.h"
@@ -60,8 +63,16 @@ namespace
 
 constexpr uint16_t kSampleMap = 1;
 constexpr uint32_t kOwnId = 1;
-// The NPC service windows' request codes.
-constexpr int32_t kFirstService = 101, kServices = 26;
+// The NPC service windows' requests in the order of their codes, 101 to 126; the two codes between
+// them that no request has count as none.
+constexpr UiRequest kServices[] = {
+    UiRequest::Shop,         UiRequest::Repair,     UiRequest::Storage,      UiRequest::Gem,
+    UiRequest::Priest,       UiRequest::Gambler,    UiRequest::GateKeeper,   UiRequest::WarManager,
+    UiRequest::EmblemShop,   UiRequest::Bank,       UiRequest::Guild,        UiRequest::QuestDialog,
+    UiRequest::GuildManager, UiRequest::GuildStore, UiRequest::EtinManager,  UiRequest::None,
+    UiRequest::Auction,      UiRequest::None,       UiRequest::Lapisian,     UiRequest::RemakeMenu,
+    UiRequest::Remodeling,   UiRequest::ItemMix,    UiRequest::Compensation, UiRequest::LapisMix,
+    UiRequest::LapisianMix,  UiRequest::RuneMix};
 // Bits of the first byte above the service's five.
 constexpr uint8_t kPetitionBit = 0x20, kMapBoardBit = 0x40, kPartyBit = 0x80;
 // What one drawn frame counts on the clock.
@@ -161,7 +172,7 @@ struct LiveServices
     void OpenWindows(uint8_t choice)
     {
         CInterfaceMgr& mgr = *CurrentInterfaceMgr();
-        PendingUiRequest = kFirstService + (choice & 0x1F) % kServices;
+        PendingUiRequest = kServices[(choice & 0x1F) % std::size(kServices)];
         if (choice & kPetitionBit)
         {
             auto petition = std::make_unique<USER_QUQUE>();
@@ -228,7 +239,7 @@ struct LiveServices
             if (CWindow* board = mgr->MapBoardWindow())
                 board->visible = 0;
         }
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         TextEntryActive = 0;
         TheNetWork->PetitionBoxRequested = 0;
         // A fatal connection event would end the program: the next input has a connection again.

@@ -9,6 +9,7 @@
 #include "platform/msgbox/MessageBox.h"
 #include "shell/SysMsg.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/kit/StateQueries.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

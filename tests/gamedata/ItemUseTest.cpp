@@ -10,7 +10,7 @@
 
 #include "actors/CharacterAction.h"
 #include "gamedata/CPlayerData.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/MessageLogHook.h"
@@ -44,7 +44,7 @@ public:
         ASSERT_TRUE(
             player->GameTables.ParseItemBody(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
     }
-    void TearDown() override { PendingUiRequest = 0; }
+    void TearDown() override { PendingUiRequest = UiRequest::None; }
     // The sample item in bag 1, slot 0.
     void Item(SampleItem s) { testkit::PutItem(player.Data(), 1, 0, s.type, s.typeId); }
     // The frames sent, as "name field=value ...", decoded by the peer.
@@ -103,188 +103,206 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
         std::function<void(ItemUseTest&)> before;
         int32_t result;
         std::vector<std::string> lines;
-        int request; // PendingUiRequest afterwards
+        UiRequest request; // PendingUiRequest afterwards
         std::vector<std::string> sent;
     };
     const Case cases[] = {
-        {"a plain use", use::Potion, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"a plain use", use::Potion, nullptr, 0, {}, UiRequest::None, {"Item_Use bag=1 slot=0"}},
         {"state 9 refuses",
          use::Potion,
          [](ItemUseTest& t) { t.ownState = CharacterAction::SpecialMotion; },
          1,
          {"17 cannot"},
-         0,
+         UiRequest::None,
          {}},
         {"state 8 refuses",
          use::Potion,
          [](ItemUseTest& t) { t.ownState = CharacterAction::Channelling; },
          1,
          {"17 cannot"},
-         0,
+         UiRequest::None,
          {}},
         {"state 2 without feature 62",
          use::Potion,
          [](ItemUseTest& t) { t.ownState = CharacterAction::Attacking; },
          0,
          {},
-         0,
+         UiRequest::None,
          {"Item_Use bag=1 slot=0"}},
         {"state 2 with feature 62",
          use::Potion,
          [](ItemUseTest& t) { t.ownState = CharacterAction::Attacking, t.features.Set(62, true); },
          1,
          {"17 cannot"},
-         0,
+         UiRequest::None,
          {}},
         {"kind 20 in state 9",
          use::FreeKind,
          [](ItemUseTest& t) { t.ownState = CharacterAction::SpecialMotion; },
          0,
          {},
-         0,
+         UiRequest::None,
          {"Item_Use bag=1 slot=0"}},
         {"range 199 in state 9",
          use::StateExempt,
          [](ItemUseTest& t) { t.ownState = CharacterAction::SpecialMotion; },
          0,
          {},
-         0,
+         UiRequest::None,
          {"Item_Use bag=1 slot=0"}},
         {"a gem value in state 9",
          use::GemValued,
          [](ItemUseTest& t) { t.ownState = CharacterAction::SpecialMotion; },
          0,
          {},
-         0,
+         UiRequest::None,
          {"Item_Use bag=1 slot=0"}},
         {"cooldown group 2 running",
          use::GroupTwo,
          [](ItemUseTest& t) { t.player->ItemCooldownLeft[1] = 1; },
          1,
          {"17 cannot"},
-         0,
+         UiRequest::None,
          {}},
-        {"cooldown group 2 over", use::GroupTwo, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"cooldown group 2 over", use::GroupTwo, nullptr, 0, {}, UiRequest::None, {"Item_Use bag=1 slot=0"}},
         {"a group past 20 counts as none",
          use::GroupPastLast,
          [](ItemUseTest& t) { t.player->ItemCooldownLeft[19] = 1; },
          0,
          {},
-         0,
+         UiRequest::None,
          {"Item_Use bag=1 slot=0"}},
         {"group 20",
          use::GroupTwenty,
          [](ItemUseTest& t) { t.player->ItemCooldownLeft[19] = 1; },
          1,
          {"17 cannot"},
-         0,
+         UiRequest::None,
          {}},
-        {"level above", use::LevelTwentyOne, nullptr, 1, {"17 cannot"}, 0, {}},
+        {"level above", use::LevelTwentyOne, nullptr, 1, {"17 cannot"}, UiRequest::None, {}},
         {"level equal",
          use::LevelTwentyOne,
          [](ItemUseTest& t) { t.player->Level = 21; },
          0,
          {},
-         0,
+         UiRequest::None,
          {"Item_Use bag=1 slot=0"}},
-        {"kind 31 without a party", use::Summoning, nullptr, 1, {}, 0, {}},
+        {"kind 31 without a party", use::Summoning, nullptr, 1, {}, UiRequest::None, {}},
         {"kind 33 with a filled extra bag",
          use::BagsEmptied,
          [](ItemUseTest& t) { testkit::PutItem(t.player.Data(), 3, 0, 26, 2); },
          1,
          {"17 empty bags"},
-         0,
+         UiRequest::None,
          {}},
-        {"kind 33 with empty extra bags", use::BagsEmptied, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
-        {"kind 35 without remote storage", use::RemoteStorage, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"kind 33 with empty extra bags",
+         use::BagsEmptied,
+         nullptr,
+         0,
+         {},
+         UiRequest::None,
+         {"Item_Use bag=1 slot=0"}},
+        {"kind 35 without remote storage",
+         use::RemoteStorage,
+         nullptr,
+         0,
+         {},
+         UiRequest::None,
+         {"Item_Use bag=1 slot=0"}},
         {"kind 35 opens the remote storage",
          use::RemoteStorage,
          [](ItemUseTest& t) { t.player->RemoteStorageMode = 1; },
          1,
          {},
-         103,
+         UiRequest::Storage,
          {}},
         {"kind 35 on map 150",
          use::RemoteStorage,
          [](ItemUseTest& t) { t.player->RemoteStorageMode = 1, t.player->MapId = 150; },
          1,
          {"17 cannot"},
-         0,
+         UiRequest::None,
          {}},
         {"kind 35 with a window open",
          use::RemoteStorage,
-         [](ItemUseTest&) { PendingUiRequest = 5; },
+         [](ItemUseTest&) { PendingUiRequest = UiRequest::TradeQuestion; },
          1,
          {"17 busy"},
-         5,
+         UiRequest::TradeQuestion,
          {}},
-        {"kind 39 save points", use::SavePoints, nullptr, 1, {}, 17, {}},
+        {"kind 39 save points", use::SavePoints, nullptr, 1, {}, UiRequest::SavePoint, {}},
         {"kind 39 with a window open",
          use::SavePoints,
-         [](ItemUseTest&) { PendingUiRequest = 17; },
+         [](ItemUseTest&) { PendingUiRequest = UiRequest::SavePoint; },
          1,
          {"17 busy"},
-         17,
+         UiRequest::SavePoint,
          {}},
-        {"kind 44", use::WindowTwenty, nullptr, 1, {}, 20, {}},
-        {"kind 45", use::WindowTwentyOne, nullptr, 1, {}, 21, {}},
+        {"kind 44", use::WindowTwenty, nullptr, 1, {}, UiRequest::AppearanceChange, {}},
+        {"kind 45", use::WindowTwentyOne, nullptr, 1, {}, UiRequest::SexChange, {}},
         {"kind 45 with a window open",
          use::WindowTwentyOne,
-         [](ItemUseTest&) { PendingUiRequest = 9; },
+         [](ItemUseTest&) { PendingUiRequest = UiRequest::GuildDuelOwnRequest; },
          1,
          {"17 busy"},
-         9,
+         UiRequest::GuildDuelOwnRequest,
          {}},
         {"kind 50 over an open window",
          use::WindowTwentyTwo,
-         [](ItemUseTest&) { PendingUiRequest = 9; },
+         [](ItemUseTest&) { PendingUiRequest = UiRequest::GuildDuelOwnRequest; },
          1,
          {},
-         22,
+         UiRequest::ItemUseQuestion,
          {}},
         {"kind 41 aimed at a character",
          use::AimedAtCharacter,
          [](ItemUseTest& t) { t.player->TargetKind = 2, t.targetId = 40; },
          0,
          {},
-         0,
+         UiRequest::None,
          {"Char_0557 bag=1 slot=0 value=40"}},
         {"kind 41 without a target",
          use::AimedAtCharacter,
          [](ItemUseTest& t) { t.player->TargetKind = 2; },
          0,
          {},
-         0,
+         UiRequest::None,
          {}},
         {"kind 41 at a monster",
          use::AimedAtCharacter,
          [](ItemUseTest& t) { t.player->TargetKind = 1, t.targetId = 40; },
          0,
          {},
-         0,
+         UiRequest::None,
          {}},
-        {"kind 41 of type 26 is a plain use", use::AimedPlain, nullptr, 0, {}, 0, {"Item_Use bag=1 slot=0"}},
+        {"kind 41 of type 26 is a plain use",
+         use::AimedPlain,
+         nullptr,
+         0,
+         {},
+         UiRequest::None,
+         {"Item_Use bag=1 slot=0"}},
         {"kind 32 to the chosen member",
          use::MoveToMember,
          &ItemUseTest::ChooseAnn,
          0,
          {"17 moving"},
-         0,
+         UiRequest::None,
          {"Char_0557 bag=1 slot=0 value=41"}},
-        {"kind 32 without a member or union", use::MoveToMember, nullptr, 0, {}, 0, {}},
+        {"kind 32 without a member or union", use::MoveToMember, nullptr, 0, {}, UiRequest::None, {}},
         {"kind 41 of type 102",
          use::AimedOfType102,
          [](ItemUseTest& t) { t.player->TargetKind = 2, t.targetId = 40; },
          0,
          {},
-         0,
+         UiRequest::None,
          {"Char_0557 bag=1 slot=0 value=40"}},
         {"kind 32 of type 103",
          use::MoveOfType103,
          &ItemUseTest::ChooseAnn,
          0,
          {"17 moving"},
-         0,
+         UiRequest::None,
          {"Char_0557 bag=1 slot=0 value=41"}},
     };
     for (const Case& c : cases)
@@ -296,7 +314,7 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
         ownState = CharacterAction::Idle;
         targetId = -1;
         features.Set(62, false);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         lines.clear();
         sender.Clear();
         Item(c.item);
@@ -306,7 +324,9 @@ TEST_F(ItemUseTest, RulesByStateCooldownLevelAndKind)
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(PendingUiRequest, c.request);
         EXPECT_EQ(Sent(), c.sent);
-        if (c.lines.empty() && (c.request == 17 || c.request == 20 || c.request == 21 || c.request == 22))
+        if (c.lines.empty() &&
+            (c.request == UiRequest::SavePoint || c.request == UiRequest::AppearanceChange ||
+             c.request == UiRequest::SexChange || c.request == UiRequest::ItemUseQuestion))
         {
             EXPECT_EQ(player->PendingItemBag, 1);
             EXPECT_EQ(player->PendingItemSlot, 0);
@@ -332,7 +352,7 @@ TEST_F(ItemUseTest, SavePointCountFromTheItem)
     Item(use::SavePoints);
     player->UseItem(1, 0);
     EXPECT_EQ(player->SavePointCount, 4);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Item(use::SavePointsUnset);
     player->UseItem(1, 0);
     EXPECT_EQ(player->SavePointCount, 1);

@@ -1,6 +1,6 @@
 // Skill abilities in the derived stats, the active effects and the learnable-skill list.
 #include "gamedata/CPlayerData.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PythonOracle.h"
@@ -154,16 +154,16 @@ TEST(PlayerDataSkillsTest, FlagsOfTheFirstAbility)
     pd.RemoteStorageMode = 2;
     pd.AddSkillEffectStats(false, 26, 1); // 39 leaves a mode already set
     EXPECT_EQ(pd.RemoteStorageMode, 2);
-    PendingUiRequest = 103;
+    PendingUiRequest = UiRequest::Storage;
     pd.RemoveSkillEffectStats(26, 1, false);
-    EXPECT_EQ(PendingUiRequest, 0) << "the remote storage request goes with the effect";
+    EXPECT_EQ(PendingUiRequest, UiRequest::None) << "the remote storage request goes with the effect";
     EXPECT_EQ(pd.RemoteStorageMode, 0);
     pd.AddSkillEffectStats(false, 26, 1);
     EXPECT_EQ(pd.RemoteStorageMode, 1);
-    PendingUiRequest = 103;
+    PendingUiRequest = UiRequest::Storage;
     pd.RemoveSkillEffectStats(26, 1, false);
-    EXPECT_EQ(PendingUiRequest, 103) << "mode 1 keeps the request";
-    PendingUiRequest = 0;
+    EXPECT_EQ(PendingUiRequest, UiRequest::Storage) << "mode 1 keeps the request";
+    PendingUiRequest = UiRequest::None;
 
     pd.AddSkillEffectStats(false, 27, 1); // 42
     pd.AddSkillEffectStats(false, 28, 1); // 43

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gamedata/CPlayerData.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/MessageLogHook.h"
@@ -32,7 +32,7 @@ public:
         printHook = [this](const char* text, int32_t type)
         { lines.push_back(std::to_string(type) + " " + text); };
     }
-    void TearDown() override { PendingUiRequest = 0; }
+    void TearDown() override { PendingUiRequest = UiRequest::None; }
     void Load()
     {
         ASSERT_TRUE(kit.Load(player.Data()));
@@ -262,23 +262,23 @@ TEST_F(QuestRules, TalkingInformsOrOffers)
     Load();
     testkit::AddActiveQuest(player.Data(), 31, 1);
     player->TalkToQuestNpc(*npc, kNpcKind, kNpcId, 77);
-    EXPECT_EQ(PendingUiRequest, 112);
+    EXPECT_EQ(PendingUiRequest, UiRequest::QuestDialog);
     EXPECT_EQ(player->QuestDialogState, 3);
     EXPECT_EQ(player->QuestDialogIndex, 6u);
     EXPECT_EQ(player->QuestDialogQuestId, 31);
 
     player->Quests.RemoveAll();
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     player->TalkToQuestNpc(*npc, kNpcKind, kNpcId, 77);
-    EXPECT_EQ(PendingUiRequest, 112);
+    EXPECT_EQ(PendingUiRequest, UiRequest::QuestDialog);
     EXPECT_EQ(player->QuestDialogState, 1);
     EXPECT_EQ(player->QuestDialogQuestId, 32);
     EXPECT_EQ(player->DialogNpcObjectId, 77u);
 
     testkit::AddActiveQuest(player.Data(), 32);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     player->TalkToQuestNpc(*npc, kNpcKind, kNpcId, 78);
-    EXPECT_EQ(PendingUiRequest, 112);
+    EXPECT_EQ(PendingUiRequest, UiRequest::QuestDialog);
     EXPECT_EQ(player->QuestDialogState, 3);
     EXPECT_EQ(player->QuestDialogIndex, 5u);
     EXPECT_EQ(player->QuestDialogQuestId, 32);
@@ -326,7 +326,7 @@ TEST_F(QuestRules, UsedQuestItemsSayWhyNot)
         player->FinishedQuests.RemoveAll();
         lines.clear();
         sounds.played.clear();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         mkdata::QuestRow& q = kit.Quest(40);
         q.fixed.Set8(50, 4).Set8(54, 26).Set8(55, 9);
         c.setUp(q, player.Data());
@@ -338,7 +338,7 @@ TEST_F(QuestRules, UsedQuestItemsSayWhyNot)
         const bool refused = !c.lines.empty() && c.lines[0] != "17 already" && c.lines[0] != "17 done" &&
                              c.lines[0] != "17 not yet";
         EXPECT_EQ(sounds.played.size(), refused ? 1u : 0u);
-        EXPECT_EQ(PendingUiRequest, c.opened ? 112 : 0);
+        EXPECT_EQ(PendingUiRequest, c.opened ? UiRequest::QuestDialog : UiRequest::None);
         if (c.opened)
         {
             EXPECT_EQ(player->QuestDialogState, 1);
@@ -356,10 +356,10 @@ TEST_F(QuestRules, PickedUpStartItemOpensTheOfferSilently)
     kit.Item(26, 8, {41}, {});
     Load();
     EXPECT_FALSE(player->CheckItemQuests(false, 26, 8));
-    EXPECT_EQ(PendingUiRequest, 0) << "not carried yet";
+    EXPECT_EQ(PendingUiRequest, UiRequest::None) << "not carried yet";
     testkit::PutItem(player.Data(), 2, 0, 26, 8);
     EXPECT_FALSE(player->CheckItemQuests(false, 26, 8));
-    EXPECT_EQ(PendingUiRequest, 112);
+    EXPECT_EQ(PendingUiRequest, UiRequest::QuestDialog);
     EXPECT_EQ(player->QuestDialogQuestId, 41);
     EXPECT_TRUE(lines.empty());
     EXPECT_TRUE(sounds.played.empty());

@@ -2,6 +2,7 @@
 
 #include "engine/SAIndex.h"
 #include "platform/msgbox/MessageBox.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/Writers.h"
 

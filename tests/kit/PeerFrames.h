@@ -13,6 +13,7 @@
 #include "net/Cipher.h"
 #include "net/ITollanNet.h"
 #include "net/TollanNet.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/StateQueries.h"
 

@@ -8,7 +8,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/ProcessState.h"
 
 namespace
@@ -23,7 +23,7 @@ TEST(ProcessState, NamesWhatChangedAndPutsBackOnlyTheShellValues)
     CGlobalDefine table;
     {
         testkit::ScopedShellValues shellValues;
-        PendingUiRequest = 101;
+        PendingUiRequest = UiRequest::Shop;
         FrameElapsed = 0.5f;
         KeyBindings[3] = binding + 1;
         TheGlobalDefine = &table;

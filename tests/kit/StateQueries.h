@@ -16,6 +16,12 @@ void ResetForTest();
 bool AtRestForTest();
 } // namespace platform::window
 
+namespace platform::msgbox
+{
+// Forces headless mode on or off; -1 returns to the automatic choice (SDL_VIDEODRIVER).
+void SetHeadlessOverride(int mode);
+} // namespace platform::msgbox
+
 namespace platform
 {
 // Which of the clock's replaceable sources (tick, counter, sleep, wall time) is installed (a test
@@ -40,6 +46,18 @@ bool GameTimerAtRestForTest();
 // The connection back to the start-up state: socket closed, buffers and backlog empty, reply gate
 // free; the receiver and the cipher kept.
 void TollanNet_ResetForTest();
+
+// The crash reporter back to its state before Install (no report, empty texts, the dump folder the
+// executable's), and the folder its dump and report files go to instead ("": the executable's).
+void MiniDumperResetForTest();
+void MiniDumperSetDumpFolderForTest(const std::string& folder);
+
+// The input method back to its start: no composition, an empty queue, the settings forgotten.
+void ImeResetState();
+
+// The world update back to the start of the run: no movement reported yet, the request cooldowns
+// run out, the report time taken afresh on the next update.
+void ResetWorldUpdateState();
 
 // Deletes the screen machine and puts the main loop's shell values back to their start.
 void ResetGameLoopForTest();

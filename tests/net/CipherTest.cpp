@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/Cipher.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/ScopedConnection.h"
 
 namespace

@@ -76,20 +76,22 @@ TEST_F(WorldControlTest, TheGates)
         int32_t request;
         uint8_t serverWait;
         int32_t active;
-        int shopRequest;
+        UiRequest shopRequest;
         IGlobalDefine* features;
         uint32_t motion;
         int32_t movingAfter; // the frame's moving flag
         bool rayCast;        // got as far as the mouse ray
         uint32_t stateAfter; // the own character's action state
     } cases[] = {
-        {"moving to another server", RequestServerMove, 0, 1, 0, nullptr, 0, 1, false, 1},
-        {"waiting for the server", RequestNone, 1, 1, 0, nullptr, 0, 1, false, 1},
-        {"window inactive", RequestNone, 0, 0, 0, nullptr, 0, 0, false, 1},
-        {"point shop without its feature", RequestNone, 0, 1, 18, &withoutShop, 0, 0, false, 0},
-        {"point shop with its feature", RequestNone, 0, 1, 18, &withShop, 0, 0, true, 0},
-        {"dashing", RequestNone, 0, 1, 0, nullptr, 101, 1, true, 1},
-        {"an ordinary frame", RequestNone, 0, 1, 0, nullptr, 0, 0, true, 0}, // standing still: idle
+        {"moving to another server", RequestServerMove, 0, 1, UiRequest::None, nullptr, 0, 1, false, 1},
+        {"waiting for the server", RequestNone, 1, 1, UiRequest::None, nullptr, 0, 1, false, 1},
+        {"window inactive", RequestNone, 0, 0, UiRequest::None, nullptr, 0, 0, false, 1},
+        {"point shop without its feature", RequestNone, 0, 1, UiRequest::ItemMall, &withoutShop, 0, 0, false,
+         0},
+        {"point shop with its feature", RequestNone, 0, 1, UiRequest::ItemMall, &withShop, 0, 0, true, 0},
+        {"dashing", RequestNone, 0, 1, UiRequest::None, nullptr, 101, 1, true, 1},
+        {"an ordinary frame", RequestNone, 0, 1, UiRequest::None, nullptr, 0, 0, true,
+         0}, // standing still: idle
     };
     for (const Case& c : cases)
     {
@@ -176,21 +178,35 @@ TEST_F(WorldControlTest, WalkingAwayFromAnNpcClosesItsWindow)
     struct Case
     {
         const char* what;
-        int request;
+        UiRequest request;
         float distance;
         uint16_t quest;
         uint8_t pendingBag;
-        int requestAfter;
+        UiRequest requestAfter;
         std::vector<uint16_t> sent;
         bool noRoom;
     } cases[] = {
-        {"near the NPC", 105, 2.9f, 0, 0, 105, {}, false},
-        {"beyond 3.0", 105, 3.1f, 0, 0, 0, {}, false},
-        {"quest dialog, room", 112, 3.1f, 1, 0, 0, {kQuestStart}, false},
-        {"quest dialog, room, an item to use", 112, 3.1f, 1, 2, 0, {kItemUse, kQuestStart}, false},
-        {"quest dialog, no room", 112, 3.1f, 2, 2, 0, {}, true},
-        {"quest dialog, quest flagged", 112, 3.1f, 3, 0, 0, {}, false},
-        {"no window", 99, 3.1f, 0, 0, 99, {}, false},
+        {"near the NPC", UiRequest::Priest, 2.9f, 0, 0, UiRequest::Priest, {}, false},
+        {"beyond 3.0", UiRequest::Priest, 3.1f, 0, 0, UiRequest::None, {}, false},
+        {"quest dialog, room", UiRequest::QuestDialog, 3.1f, 1, 0, UiRequest::None, {kQuestStart}, false},
+        {"quest dialog, room, an item to use",
+         UiRequest::QuestDialog,
+         3.1f,
+         1,
+         2,
+         UiRequest::None,
+         {kItemUse, kQuestStart},
+         false},
+        {"quest dialog, no room", UiRequest::QuestDialog, 3.1f, 2, 2, UiRequest::None, {}, true},
+        {"quest dialog, quest flagged", UiRequest::QuestDialog, 3.1f, 3, 0, UiRequest::None, {}, false},
+        {"no window",
+         static_cast<UiRequest>(99),
+         3.1f,
+         0,
+         0,
+         static_cast<UiRequest>(99),
+         {},
+         false}, // no request has 99
     };
     for (const Case& c : cases)
     {

@@ -14,10 +14,11 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
-#include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/SmallWorld.h"
+#include "tests/kit/StateQueries.h"
 #include "world/CCamera.h"
 #include "world/WorldUpdate.h"
 
@@ -99,7 +100,7 @@ public:
         std::memcpy(savedRanges, ViewDistances, sizeof savedRanges);
         FrameElapsed = 0.05f;
         PortalRequestPending = 0;
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         WorldRequest = RequestNone;
         SetViewRangeLevel(2); // actors to 100
         LookAlongZ();
@@ -110,7 +111,7 @@ public:
         FrameElapsed = savedElapsed;
         std::memcpy(ViewDistances, savedRanges, sizeof savedRanges);
         PortalRequestPending = 0;
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         ResetWorldUpdateState();
         GameCamera = CCamera{};
     }

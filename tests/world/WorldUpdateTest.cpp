@@ -8,6 +8,7 @@
 
 #include "gamedata/CPlayerData.h"
 #include "tests/kit/OwnMovement.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/world/WorldTestKit.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldUpdate.h"

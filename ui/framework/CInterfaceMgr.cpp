@@ -340,12 +340,12 @@ void CInterfaceMgr::OpenMailbox()
 {
     constexpr int32_t kBusy = 806, kRefusal = 17;
     constexpr uint8_t kHasMailAccount = 5;
-    const int32_t code = ThePlayerData && ThePlayerData->MailMode == kHasMailAccount
-                             ? CodeOf(UiRequest::Mailbox)
-                             : CodeOf(UiRequest::MailAccountQuestion);
+    const UiRequest code = ThePlayerData && ThePlayerData->MailMode == kHasMailAccount
+                               ? UiRequest::Mailbox
+                               : UiRequest::MailAccountQuestion;
     if (!RequestIs(UiRequest::None) && PendingUiRequest != code)
         return PrintSystemMessage(kBusy, kRefusal);
-    PendingUiRequest = code;
+    SetUiRequest(code);
 }
 
 void CInterfaceMgr::SelectPartySlot(int32_t slot)
@@ -398,8 +398,8 @@ void CInterfaceMgr::DeleteNpcWindows()
     CloseWindow(NpcHeld(NpcEtinManager));
     CloseWindow(NpcHeld(NpcAuction));
     // What the families keep beside their windows goes with them (the auction lists).
-    for (int32_t code = 0; code < CWindowMakers::kRequestCodes; ++code)
-        if (const RequestRow row = WindowMakers.Request(code); row.windowsDeleted)
+    for (const RequestRow& row : WindowMakers.Requests())
+        if (row.windowsDeleted)
             row.windowsDeleted();
     CloseWindow(NpcHeld(NpcLetter));
     CloseWindow(NpcHeld(NpcLetterAccountCreate));

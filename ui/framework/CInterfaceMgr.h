@@ -257,7 +257,7 @@ public:
     std::unique_ptr<CMessage> popup1, popup2, popup3, popup4, popup5, popupDuel, popup10, popup11, popup16,
         popup22, popup23;
     // The request code the switch served last; a code that replaces it closes the popups first.
-    int32_t servedRequest = 0;
+    UiRequest servedRequest = UiRequest::None;
 
     std::unique_ptr<CWindow> partyMiniBar;
     std::unique_ptr<CWindow> unionPartySet;

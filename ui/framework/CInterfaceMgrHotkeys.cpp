@@ -237,7 +237,7 @@ int32_t CInterfaceMgr::ProcessHotkeys()
     if (!ShowInterface)
         return 0;
     int32_t button = ButtonNone;
-    if (RequestIs(UiRequest::None) || PendingUiRequest >= CodeOf(UiRequest::NpcDialog))
+    if (RequestIs(UiRequest::None) || PendingUiRequest >= UiRequest::NpcDialog)
     {
         IFrameWindow* bar = FrameOf(exp);
         if (!bar)

@@ -91,7 +91,7 @@ int32_t CInterfaceMgr::ProcessEscape()
         EscapeHandled = 1;
         return 0;
     }
-    if (PendingUiRequest < CodeOf(UiRequest::Trade) || RequestIs(UiRequest::Guild))
+    if (PendingUiRequest < UiRequest::Trade || RequestIs(UiRequest::Guild))
     {
         if (AnySheetDragged())
             EscapeHandled = 1;

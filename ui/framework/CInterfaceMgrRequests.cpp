@@ -174,7 +174,7 @@ void CInterfaceMgr::DefaultRequest()
 // manager's popup slots); a code without a row is none.
 int32_t CInterfaceMgr::ProcessPendingRequest()
 {
-    const int32_t code = PendingUiRequest;
+    const UiRequest code = PendingUiRequest;
     // A request that replaces another (an invitation arriving while a duel challenge is asked)
     // closes the other's box: every box shows its own request's text and answers only that one.
     if (code != servedRequest)

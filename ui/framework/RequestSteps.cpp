@@ -44,14 +44,14 @@ int32_t FeedWindow(CInterfaceMgr& mgr, NpcSlot slot, const ResultHandler& onResu
 }
 
 ResultHandler Chain(CInterfaceMgr& mgr, NpcSlot slot,
-                    std::initializer_list<std::pair<int32_t, int32_t>> moves)
+                    std::initializer_list<std::pair<int32_t, UiRequest>> moves)
 {
-    return [&mgr, slot, list = std::vector<std::pair<int32_t, int32_t>>(moves)](int32_t r)
+    return [&mgr, slot, list = std::vector<std::pair<int32_t, UiRequest>>(moves)](int32_t r)
     {
         for (const auto& [result, next] : list)
             if (r == result)
             {
-                PendingUiRequest = next;
+                SetUiRequest(next);
                 mgr.CloseWindow(mgr.NpcHeld(slot));
                 return EndConsumed;
             }
@@ -63,9 +63,9 @@ ResultHandler MixResults(CInterfaceMgr& mgr, NpcSlot slot)
 {
     return [&mgr, slot](int32_t r)
     {
-        if (r == 0 || r == 120)
+        if (r == CodeOf(UiRequest::None) || r == CodeOf(UiRequest::RemakeMenu))
         {
-            PendingUiRequest = r;
+            SetUiRequest(r == CodeOf(UiRequest::None) ? UiRequest::None : UiRequest::RemakeMenu);
             mgr.CloseWindow(mgr.NpcHeld(slot));
             return EndConsumed;
         }

@@ -39,9 +39,9 @@ template <class T> T* As(const CInterfaceMgr& mgr, NpcSlot slot)
 
 // The window of a code: its row's maker, else the class the family names; null when it could not
 // be made.
-template <class T> std::unique_ptr<CNpcWindow> MakeNpcWindow(int32_t code)
+template <class T> std::unique_ptr<CNpcWindow> MakeNpcWindow(UiRequest request)
 {
-    if (const NpcWindowMaker make = WindowMakers.Request(code).make)
+    if (const NpcWindowMaker make = WindowMakers.Request(request).make)
         return make();
     return uihelpers::Make<T>();
 }
@@ -71,12 +71,12 @@ bool RequesterNameArgument();
 void PlaceBesideInventory(CInterfaceMgr& mgr, CWindow& window, bool centrePair);
 // One frame of an open window: its answer through the handler, or the default above.
 int32_t FeedWindow(CInterfaceMgr& mgr, NpcSlot slot, const ResultHandler& onResult);
-// The handler of a chained window: each (answer, next code) pair closes the window and moves the
-// request to the next code (0 ends it); other non-zero answers use the input.
+// The handler of a chained window: each (answer, next request) pair closes the window and moves
+// the request on (None ends it); other non-zero answers use the input.
 ResultHandler Chain(CInterfaceMgr& mgr, NpcSlot slot,
-                    std::initializer_list<std::pair<int32_t, int32_t>> moves);
-// The handler of the mix windows: 0 and 120 are request codes (none, back to the remake menu), 1
-// is input used; the window answers anything else (-1) while idle.
+                    std::initializer_list<std::pair<int32_t, UiRequest>> moves);
+// The handler of the mix windows: they answer 0 (no request) and 120 (back to the remake menu) in
+// the request codes' numbers, 1 is input used; the window answers anything else (-1) while idle.
 ResultHandler MixResults(CInterfaceMgr& mgr, NpcSlot slot);
 // The inventory shown (its textures loaded) and brought to the front.
 void OpenInventory(CInterfaceMgr& mgr);

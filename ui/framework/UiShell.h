@@ -5,4 +5,4 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"

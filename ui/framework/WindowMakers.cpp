@@ -20,9 +20,9 @@ void CWindowMakers::SetWindow(int32_t windowId, WindowMaker maker)
         m_windows[size_t(windowId)] = maker;
 }
 
-void CWindowMakers::SetRequest(int32_t code, RequestRow row)
+void CWindowMakers::SetRequest(UiRequest request, RequestRow row)
 {
-    if (InRows(m_requests, code))
+    if (const int32_t code = CodeOf(request); InRows(m_requests, code))
         m_requests[size_t(code)] = row;
 }
 
@@ -31,8 +31,9 @@ WindowMaker CWindowMakers::Window(int32_t windowId) const
     return InRows(m_windows, windowId) ? m_windows[size_t(windowId)] : nullptr;
 }
 
-RequestRow CWindowMakers::Request(int32_t code) const
+RequestRow CWindowMakers::Request(UiRequest request) const
 {
+    const int32_t code = CodeOf(request);
     return InRows(m_requests, code) ? m_requests[size_t(code)] : RequestRow{};
 }
 

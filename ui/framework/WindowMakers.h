@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 
+#include "shell/UiRequest.h"
 #include "ui/framework/IPetitionBox.h"
 
 class CWindow;
@@ -39,9 +40,9 @@ struct RequestRow
 {
     // The frame's step while the code is pending: CInterfaceMgr::kRequestGoOn lets the frame go
     // on, 0 ends it with the input free, 1 ends it with the input used.
-    int32_t (*step)(CInterfaceMgr& mgr, int32_t code) = nullptr;
+    int32_t (*step)(CInterfaceMgr& mgr, UiRequest request) = nullptr;
     // The cancel key while the code is pending; null ends the request.
-    void (*cancel)(CInterfaceMgr& mgr, int32_t code) = nullptr;
+    void (*cancel)(CInterfaceMgr& mgr, UiRequest request) = nullptr;
     // What the family clears when the manager deletes every on-demand window; may be null.
     void (*windowsDeleted)() = nullptr;
     // The code's window; null: the family opens the window class it names for the code.
@@ -58,7 +59,7 @@ struct WindowCodeRow
 // A family's row for one request code, as the family lists them.
 struct RequestCodeRow
 {
-    int32_t code;
+    UiRequest code;
     RequestRow row;
 };
 
@@ -73,9 +74,11 @@ public:
 
     // A row out of range is ignored (set) or empty (read).
     void SetWindow(int32_t windowId, WindowMaker maker);
-    void SetRequest(int32_t code, RequestRow row);
+    void SetRequest(UiRequest request, RequestRow row);
     WindowMaker Window(int32_t windowId) const;
-    RequestRow Request(int32_t code) const;
+    RequestRow Request(UiRequest request) const;
+    // Every request row, indexed by code.
+    const std::array<RequestRow, kRequestCodes>& Requests() const { return m_requests; }
     // The petition box's row; while it is empty no box opens.
     void SetPetitionBox(PetitionBoxMaker maker) { m_petitionBox = maker; }
     PetitionBoxMaker PetitionBox() const { return m_petitionBox; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "render/CImageQuad.h"
+#include "shell/UiRequest.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CNpcWindow.h"
@@ -18,8 +19,8 @@
 class CCraftMixWindow : public CNpcWindow
 {
 public:
-    // Answers of Process: close, input used, back to the remake menu, input free.
-    static constexpr int32_t kClose = 0, kUsed = 1, kBack = 120, kFree = -1;
+    // Answers of Process: close, input used, back to the remake menu (its request code), input free.
+    static constexpr int32_t kClose = 0, kUsed = 1, kBack = CodeOf(UiRequest::RemakeMenu), kFree = -1;
     static constexpr int32_t kMaxSlots = 5;
     static constexpr int32_t kRefusedMessage = 494;
 

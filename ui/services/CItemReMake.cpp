@@ -15,8 +15,6 @@ constexpr int32_t kMenuTitleCentre = 65 + 155 / 2;
 constexpr float kFadeRate = 8.0f;
 constexpr float kMenuWheelUnit = 120.0f;
 constexpr int32_t kFirstX = 23, kSecondX = 136, kUpperY = 316, kLowerY = 348;
-constexpr int32_t kToRemodeling = 121, kToMix = 122, kToComposition = 123, kToRuneMix = 126;
-constexpr int32_t kToLapisMix = 124, kToLapisianMix = 125;
 constexpr int32_t kCaptionMenu1 = 5509, kCaptionMenu2 = 5510, kCaptionMenu3 = 5519;
 constexpr int32_t kCaptionMenu4 = 5516, kCaptionMenu5 = 5517;
 
@@ -93,20 +91,21 @@ void CItemReMake::SetNpcFace(int32_t faceNumber)
     LoadFace();
 }
 
+// A button answers the request code of the window it moves to.
 int32_t CItemReMake::ResultOf(int32_t button) const
 {
     switch (button)
     {
     case kMenu1:
-        return remodelFlag ? kToRemodeling : kToComposition;
+        return CodeOf(remodelFlag ? UiRequest::Remodeling : UiRequest::Compensation);
     case kMenu2:
-        return kToMix;
+        return CodeOf(UiRequest::ItemMix);
     case kMenu3:
-        return kToRuneMix;
+        return CodeOf(UiRequest::RuneMix);
     case kMenu4:
-        return kToLapisMix;
+        return CodeOf(UiRequest::LapisMix);
     case kMenu5:
-        return kToLapisianMix;
+        return CodeOf(UiRequest::LapisianMix);
     default:
         return 0;
     }

@@ -25,9 +25,9 @@ void CRapisNRapisianMix::Init(int32_t wx, int32_t wy)
     Init(wx, wy, PendingUiRequest);
 }
 
-void CRapisNRapisianMix::Init(int32_t wx, int32_t wy, int32_t code)
+void CRapisNRapisianMix::Init(int32_t wx, int32_t wy, UiRequest request)
 {
-    mode = code == kLapisianCode ? 1 : 0;
+    mode = request == UiRequest::LapisianMix ? 1 : 0;
     hintTypeId = mode == 0 ? 247 : 248;
     catalystKind = mode == 0 ? 85 : 92;
     CreateFrame(wx, wy, mode == 0 ? "Remake5.tga" : "Remake4.tga", mode == 0 ? 5522 : 5523,

@@ -29,14 +29,13 @@ public:
         kRefuseKind = 4,
         kRefuseNoRecord = 5
     };
-    static constexpr int32_t kLapisCode = 124, kLapisianCode = 125;
     static constexpr int32_t kMaxCatalysts = 3;
 
     CRapisNRapisianMix();
 
-    // The mode of the request code the manager opens the window for.
+    // The mode of the request the manager opens the window for.
     void Init(int32_t wx, int32_t wy) override;
-    void Init(int32_t wx, int32_t wy, int32_t code);
+    void Init(int32_t wx, int32_t wy, UiRequest request);
     void OnEvent(int32_t windowId, int32_t type, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
                  int32_t p5) override;
 

@@ -120,7 +120,7 @@ void OnNpcDialogAnswer(CInterfaceMgr& mgr, int32_t r)
 
 } // namespace
 
-int32_t NpcDialogStep(CInterfaceMgr& mgr, int32_t)
+int32_t NpcDialogStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.talk)
     {

@@ -3,8 +3,10 @@
 
 #include "ui/services/ServiceRequests.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -40,7 +42,7 @@ namespace
 constexpr int32_t kCardGameState = 8;
 
 // The save point uses every frame's input once open.
-int32_t SavePointStep(CInterfaceMgr& mgr, int32_t)
+int32_t SavePointStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcSavePos))
         return RunPlain<CSavePos>(mgr, NpcSavePos, {}, nullptr);
@@ -49,33 +51,29 @@ int32_t SavePointStep(CInterfaceMgr& mgr, int32_t)
 }
 
 // Repair: 3 goes to lapis socketing, 5 to lapisian insertion, 2 and 4 close.
-int32_t RepairStep(CInterfaceMgr& mgr, int32_t)
+int32_t RepairStep(CInterfaceMgr& mgr, UiRequest)
 {
-    return RunBeside<CRepair>(mgr, NpcRepair, -1, true,
-                              Chain(mgr, NpcRepair,
-                                    {{2, CodeOf(UiRequest::None)},
-                                     {4, CodeOf(UiRequest::None)},
-                                     {3, CodeOf(UiRequest::Gem)},
-                                     {5, CodeOf(UiRequest::Lapisian)}}));
+    return RunBeside<CRepair>(
+        mgr, NpcRepair, -1, true,
+        Chain(mgr, NpcRepair,
+              {{2, UiRequest::None}, {4, UiRequest::None}, {3, UiRequest::Gem}, {5, UiRequest::Lapisian}}));
 }
 
 // Lapis socketing and lapisian insertion: 2 goes back to repair, 4 closes.
-int32_t GemStep(CInterfaceMgr& mgr, int32_t)
+int32_t GemStep(CInterfaceMgr& mgr, UiRequest)
 {
-    return RunBeside<CGem>(
-        mgr, NpcGem, WindowGem, true,
-        Chain(mgr, NpcGem, {{2, CodeOf(UiRequest::Repair)}, {4, CodeOf(UiRequest::None)}}));
+    return RunBeside<CGem>(mgr, NpcGem, WindowGem, true,
+                           Chain(mgr, NpcGem, {{2, UiRequest::Repair}, {4, UiRequest::None}}));
 }
 
-int32_t LapisianStep(CInterfaceMgr& mgr, int32_t)
+int32_t LapisianStep(CInterfaceMgr& mgr, UiRequest)
 {
-    return RunBeside<CRapisian>(
-        mgr, NpcRapisian, WindowRapisian, true,
-        Chain(mgr, NpcRapisian, {{2, CodeOf(UiRequest::Repair)}, {4, CodeOf(UiRequest::None)}}));
+    return RunBeside<CRapisian>(mgr, NpcRapisian, WindowRapisian, true,
+                                Chain(mgr, NpcRapisian, {{2, UiRequest::Repair}, {4, UiRequest::None}}));
 }
 
 // The priest at the origin: any answer closes it.
-int32_t PriestStep(CInterfaceMgr& mgr, int32_t)
+int32_t PriestStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcPriest))
         return RunPlain<CPriest>(mgr, NpcPriest, {0, 0}, nullptr);
@@ -91,7 +89,7 @@ int32_t PriestStep(CInterfaceMgr& mgr, int32_t)
 }
 
 // The gambler: 2 to 4 close it, 4 starting the card game.
-int32_t GamblerStep(CInterfaceMgr& mgr, int32_t)
+int32_t GamblerStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcGambler))
         return RunPlain<CGambler>(mgr, NpcGambler, {0, 0}, nullptr, true);
@@ -124,7 +122,7 @@ std::array<CGateKeeper::Destination, 3> DestinationsOf(const NPC_INFO& npc)
 }
 
 // The gate keeper gets its record's destinations; without a record nothing opens.
-int32_t GateKeeperStep(CInterfaceMgr& mgr, int32_t)
+int32_t GateKeeperStep(CInterfaceMgr& mgr, UiRequest)
 {
     const CPlayerData& pd = *ThePlayerData;
     if (!mgr.Npc(NpcGateKeeper))
@@ -144,7 +142,7 @@ int32_t GateKeeperStep(CInterfaceMgr& mgr, int32_t)
 }
 
 // War grades at the origin: 2 closes.
-int32_t WarGradesStep(CInterfaceMgr& mgr, int32_t)
+int32_t WarGradesStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcWarManager))
         return RunPlain<CWarManager>(mgr, NpcWarManager, {0, 0}, nullptr, true);
@@ -193,7 +191,7 @@ int32_t OpenRemakeMenu(CInterfaceMgr& mgr)
         SetUiRequest(UiRequest::None);
         return GoOn;
     }
-    std::unique_ptr<CNpcWindow> window = MakeNpcWindow<CItemReMake>(CodeOf(UiRequest::RemakeMenu));
+    std::unique_ptr<CNpcWindow> window = MakeNpcWindow<CItemReMake>(UiRequest::RemakeMenu);
     if (!window)
         return EndFree;
     PlaceBesideInventory(mgr, *window, false);
@@ -210,58 +208,62 @@ int32_t OpenRemakeMenu(CInterfaceMgr& mgr)
     return GoOn;
 }
 
-// Its answers 0 and 121 to 126 are the next request code; 1 is input used; anything else (-1
-// while idle, 100 for the wheel) leaves the frame to the others.
-int32_t RemakeMenuStep(CInterfaceMgr& mgr, int32_t)
+// Its answers are the code of the next request (0: none, or one of the windows its buttons open);
+// 1 is input used; anything else (-1 while idle, 100 for the wheel) leaves the frame to the others.
+int32_t RemakeMenuStep(CInterfaceMgr& mgr, UiRequest)
 {
+    constexpr UiRequest kMoves[] = {UiRequest::None,         UiRequest::Remodeling, UiRequest::ItemMix,
+                                    UiRequest::Compensation, UiRequest::LapisMix,   UiRequest::LapisianMix,
+                                    UiRequest::RuneMix};
     if (!mgr.Npc(NpcItemReMake))
         return OpenRemakeMenu(mgr);
     const int32_t r = mgr.Npc(NpcItemReMake)->Process();
-    if (r == 0 || (r >= 121 && r <= 126))
+    const auto next =
+        std::find_if(std::begin(kMoves), std::end(kMoves), [r](UiRequest q) { return CodeOf(q) == r; });
+    if (next != std::end(kMoves))
     {
-        PendingUiRequest = r;
+        SetUiRequest(*next);
         mgr.CloseWindow(mgr.NpcHeld(NpcItemReMake));
         return EndConsumed;
     }
     return r == 1 ? EndConsumed : GoOn;
 }
 
-int32_t RemodelingStep(CInterfaceMgr& mgr, int32_t)
+int32_t RemodelingStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CItemRemodeling>(
         mgr, NpcItemRemodeling, WindowItemRemodeling, true,
-        Chain(mgr, NpcItemRemodeling, {{2, CodeOf(UiRequest::RemakeMenu)}, {4, CodeOf(UiRequest::None)}}));
+        Chain(mgr, NpcItemRemodeling, {{2, UiRequest::RemakeMenu}, {4, UiRequest::None}}));
 }
 
-int32_t ItemMixStep(CInterfaceMgr& mgr, int32_t)
+int32_t ItemMixStep(CInterfaceMgr& mgr, UiRequest)
 {
-    return RunBeside<CItemMix>(
-        mgr, NpcItemMix, WindowItemMix, true,
-        Chain(mgr, NpcItemMix, {{2, CodeOf(UiRequest::RemakeMenu)}, {4, CodeOf(UiRequest::None)}}));
+    return RunBeside<CItemMix>(mgr, NpcItemMix, WindowItemMix, true,
+                               Chain(mgr, NpcItemMix, {{2, UiRequest::RemakeMenu}, {4, UiRequest::None}}));
 }
 
-int32_t CompositionStep(CInterfaceMgr& mgr, int32_t)
+int32_t CompositionStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CItemCompensation>(
         mgr, NpcItemCompensation, -1, true,
-        Chain(mgr, NpcItemCompensation, {{2, CodeOf(UiRequest::None)}, {4, CodeOf(UiRequest::None)}}));
+        Chain(mgr, NpcItemCompensation, {{2, UiRequest::None}, {4, UiRequest::None}}));
 }
 
 // Lapis combination (124) and lapisian combination (125) share a window that takes its mode from
 // the code it opens for.
-int32_t LapisCombinationStep(CInterfaceMgr& mgr, int32_t)
+int32_t LapisCombinationStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CRapisNRapisianMix>(mgr, NpcRapisMix, WindowRapisNRapisianMix, true,
                                          MixResults(mgr, NpcRapisMix));
 }
 
-int32_t RuneMixStep(CInterfaceMgr& mgr, int32_t)
+int32_t RuneMixStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CRuneMix>(mgr, NpcRuneMix, WindowRuneMix, true, MixResults(mgr, NpcRuneMix));
 }
 
 // The portal's question: OK moves the own character to the zone of the portal it stands in.
-int32_t PortalQuestionStep(CInterfaceMgr& mgr, int32_t)
+int32_t PortalQuestionStep(CInterfaceMgr& mgr, UiRequest)
 {
     return mgr.RunPopup(
         mgr.popup23, 4, [](CMessage& m) { m.SetFirstLine(GetMsg(8043)); },
@@ -278,25 +280,25 @@ int32_t PortalQuestionStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kServiceRows[] = {
-    {CodeOf(UiRequest::PortalQuestion), {&PortalQuestionStep}},
-    {CodeOf(UiRequest::NpcDialog),    {&NpcDialogStep, nullptr, nullptr, nullptr}},
-    {CodeOf(UiRequest::SavePoint),    {&SavePointStep, nullptr, nullptr, &MakeNpcWindowOf<CSavePos>}},
-    {CodeOf(UiRequest::Repair),       {&RepairStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcRepair); },
+    {UiRequest::PortalQuestion, {&PortalQuestionStep}},
+    {UiRequest::NpcDialog,    {&NpcDialogStep, nullptr, nullptr, nullptr}},
+    {UiRequest::SavePoint,    {&SavePointStep, nullptr, nullptr, &MakeNpcWindowOf<CSavePos>}},
+    {UiRequest::Repair,       {&RepairStep, [](CInterfaceMgr& mgr, UiRequest) { CloseSubDialogOrEnd(mgr, NpcRepair); },
                                        nullptr, &MakeNpcWindowOf<CRepair>}},
-    {CodeOf(UiRequest::Gem),          {&GemStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGem); },
+    {UiRequest::Gem,          {&GemStep, [](CInterfaceMgr& mgr, UiRequest) { CloseSubDialogOrEnd(mgr, NpcGem); },
                                        nullptr, &MakeNpcWindowOf<CGem>}},
-    {CodeOf(UiRequest::Priest),       {&PriestStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcPriest); }, nullptr, &MakeNpcWindowOf<CPriest>}},
-    {CodeOf(UiRequest::Gambler),      {&GamblerStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGambler); }, nullptr, &MakeNpcWindowOf<CGambler>}},
-    {CodeOf(UiRequest::GateKeeper),   {&GateKeeperStep, nullptr, nullptr, &MakeNpcWindowOf<CGateKeeper>}},
-    {CodeOf(UiRequest::WarManager),   {&WarGradesStep, nullptr, nullptr, &MakeNpcWindowOf<CWarManager>}},
-    {CodeOf(UiRequest::Lapisian),     {&LapisianStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisian>}},
-    {CodeOf(UiRequest::RemakeMenu),   {&RemakeMenuStep, nullptr, nullptr, &MakeNpcWindowOf<CItemReMake>}},
-    {CodeOf(UiRequest::Remodeling),   {&RemodelingStep, nullptr, nullptr, &MakeNpcWindowOf<CItemRemodeling>}},
-    {CodeOf(UiRequest::ItemMix),      {&ItemMixStep, nullptr, nullptr, &MakeNpcWindowOf<CItemMix>}},
-    {CodeOf(UiRequest::Compensation), {&CompositionStep, nullptr, nullptr, &MakeNpcWindowOf<CItemCompensation>}},
-    {CodeOf(UiRequest::LapisMix),     {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
-    {CodeOf(UiRequest::LapisianMix),  {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
-    {CodeOf(UiRequest::RuneMix),      {&RuneMixStep, nullptr, nullptr, &MakeNpcWindowOf<CRuneMix>}},
+    {UiRequest::Priest,       {&PriestStep, [](CInterfaceMgr& mgr, UiRequest) { CloseSubDialogOrEnd(mgr, NpcPriest); }, nullptr, &MakeNpcWindowOf<CPriest>}},
+    {UiRequest::Gambler,      {&GamblerStep, [](CInterfaceMgr& mgr, UiRequest) { CloseSubDialogOrEnd(mgr, NpcGambler); }, nullptr, &MakeNpcWindowOf<CGambler>}},
+    {UiRequest::GateKeeper,   {&GateKeeperStep, nullptr, nullptr, &MakeNpcWindowOf<CGateKeeper>}},
+    {UiRequest::WarManager,   {&WarGradesStep, nullptr, nullptr, &MakeNpcWindowOf<CWarManager>}},
+    {UiRequest::Lapisian,     {&LapisianStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisian>}},
+    {UiRequest::RemakeMenu,   {&RemakeMenuStep, nullptr, nullptr, &MakeNpcWindowOf<CItemReMake>}},
+    {UiRequest::Remodeling,   {&RemodelingStep, nullptr, nullptr, &MakeNpcWindowOf<CItemRemodeling>}},
+    {UiRequest::ItemMix,      {&ItemMixStep, nullptr, nullptr, &MakeNpcWindowOf<CItemMix>}},
+    {UiRequest::Compensation, {&CompositionStep, nullptr, nullptr, &MakeNpcWindowOf<CItemCompensation>}},
+    {UiRequest::LapisMix,     {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
+    {UiRequest::LapisianMix,  {&LapisCombinationStep, nullptr, nullptr, &MakeNpcWindowOf<CRapisNRapisianMix>}},
+    {UiRequest::RuneMix,      {&RuneMixStep, nullptr, nullptr, &MakeNpcWindowOf<CRuneMix>}},
 };
 // clang-format on
 

@@ -25,11 +25,12 @@ void PrintLine(int32_t type, int32_t message)
 }
 
 // Appearance change (20) and sex change (21): the chat's keys stay blocked while it is open.
-int32_t AppearanceStep(CInterfaceMgr& mgr, int32_t code)
+int32_t AppearanceStep(CInterfaceMgr& mgr, UiRequest request)
 {
     if (!mgr.Npc(NpcCharChgSex))
     {
-        std::unique_ptr<CCharacterChgSex> window = uihelpers::Make<CCharacterChgSex>(code == 21);
+        std::unique_ptr<CCharacterChgSex> window =
+            uihelpers::Make<CCharacterChgSex>(request == UiRequest::SexChange);
         if (!window)
             return GoOn;
         const CPlayerData& pd = *ThePlayerData;
@@ -49,7 +50,7 @@ int32_t AppearanceStep(CInterfaceMgr& mgr, int32_t code)
 }
 
 // The inspection of another player opens above and left of the mouse.
-int32_t InspectionStep(CInterfaceMgr& mgr, int32_t)
+int32_t InspectionStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcCharItemInfo))
     {
@@ -87,7 +88,7 @@ const char* QuestDialogText(const QUEST_INFO& q, int32_t mode, int32_t step)
 
 // The NPC quest dialog: opened in place of every other NPC window with the text of its talk
 // state; its answer starts, gives up or follows up the quest.
-int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
+int32_t QuestDialogStep(CInterfaceMgr& mgr, UiRequest)
 {
     CPlayerData& pd = *ThePlayerData;
     if (!mgr.Npc(NpcQuest))
@@ -158,7 +159,7 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, int32_t)
 }
 
 // The question before an inventory item is used: OK uses the item the inventory kept aside.
-int32_t ItemUseQuestionStep(CInterfaceMgr& mgr, int32_t)
+int32_t ItemUseQuestionStep(CInterfaceMgr& mgr, UiRequest)
 {
     CPlayerData& pd = *ThePlayerData;
     const int32_t r = mgr.RunPopup(
@@ -173,11 +174,11 @@ int32_t ItemUseQuestionStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kSheetRows[] = {
-    {CodeOf(UiRequest::ItemUseQuestion),  {&ItemUseQuestionStep}},
-    {CodeOf(UiRequest::AppearanceChange), {&AppearanceStep}},
-    {CodeOf(UiRequest::SexChange),        {&AppearanceStep}},
-    {CodeOf(UiRequest::Inspection),       {&InspectionStep}},
-    {CodeOf(UiRequest::QuestDialog),      {&QuestDialogStep}},
+    {UiRequest::ItemUseQuestion,  {&ItemUseQuestionStep}},
+    {UiRequest::AppearanceChange, {&AppearanceStep}},
+    {UiRequest::SexChange,        {&AppearanceStep}},
+    {UiRequest::Inspection,       {&InspectionStep}},
+    {UiRequest::QuestDialog,      {&QuestDialogStep}},
 };
 // clang-format on
 

@@ -24,9 +24,8 @@ void Print(int32_t type, int32_t message)
 
 } // namespace
 
-int32_t PopupAnswerStep(CInterfaceMgr& mgr, int32_t requestCode)
+int32_t PopupAnswerStep(CInterfaceMgr& mgr, UiRequest code)
 {
-    const UiRequest code = static_cast<UiRequest>(requestCode);
     CPlayerData& pd = *ThePlayerData;
     switch (code)
     {

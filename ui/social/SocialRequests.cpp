@@ -36,7 +36,7 @@ template <class T> int32_t OpenWithSound(CInterfaceMgr& mgr, NpcSlot slot)
 
 // The mailbox: its answers close it, close its writing or reading window, bring the inventory to
 // the front (to attach an item) or mark the selected letter read.
-int32_t MailboxStep(CInterfaceMgr& mgr, int32_t)
+int32_t MailboxStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcLetter))
         return OpenWithSound<CLetter>(mgr, NpcLetter);
@@ -75,13 +75,13 @@ int32_t MailboxStep(CInterfaceMgr& mgr, int32_t)
 
 // The cancel key in the mailbox closes its writing window, else its reading window, else the
 // mailbox.
-void MailboxCancel(CInterfaceMgr& mgr, int32_t)
+void MailboxCancel(CInterfaceMgr& mgr, UiRequest)
 {
     CloseSubDialogOrEnd(mgr, NpcLetter);
 }
 
 // The mail account: answer 2 sends the entered name in lower case with the pending item, 3 closes.
-int32_t MailAccountStep(CInterfaceMgr& mgr, int32_t)
+int32_t MailAccountStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcLetterAccountCreate))
         return OpenWithSound<CLetterAccountCreate>(mgr, NpcLetterAccountCreate);
@@ -108,7 +108,7 @@ int32_t MailAccountStep(CInterfaceMgr& mgr, int32_t)
 }
 
 // The emblem shop beside the inventory, both centred without room on its left.
-int32_t EmblemShopStep(CInterfaceMgr& mgr, int32_t)
+int32_t EmblemShopStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CEmblemShop>(
         mgr, NpcEmblemShop, -1, true,
@@ -126,42 +126,42 @@ int32_t EmblemShopStep(CInterfaceMgr& mgr, int32_t)
         {}, true);
 }
 
-int32_t GuildStep(CInterfaceMgr& mgr, int32_t)
+int32_t GuildStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunPlain<CGuild>(mgr, NpcGuild, {}, nullptr, true);
 }
 
-int32_t GuildManagerStep(CInterfaceMgr& mgr, int32_t)
+int32_t GuildManagerStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunChatLocking<CGuildManager>(mgr, NpcGuildManager);
 }
 
-int32_t EtinManagerStep(CInterfaceMgr& mgr, int32_t)
+int32_t EtinManagerStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunChatLocking<CEtinManager>(mgr, NpcEtinManager);
 }
 
 // clang-format off
 const RequestCodeRow kSocialRows[] = {
-    {CodeOf(UiRequest::GuildConfirm),         {&PopupAnswerStep}},
-    {CodeOf(UiRequest::GuildInvitation),      {&PopupAnswerStep}},
-    {CodeOf(UiRequest::GuildJoin),            {&PopupAnswerStep}},
-    {CodeOf(UiRequest::PartyInvitation),      {&PopupAnswerStep}},
-    {CodeOf(UiRequest::UnionPartyInvitation), {&PopupAnswerStep}},
-    {CodeOf(UiRequest::DuelIncoming),         {&PopupAnswerStep}},
-    {CodeOf(UiRequest::DuelOwnRequest),       {&PopupAnswerStep}},
-    {CodeOf(UiRequest::GuildDuelIncoming),    {&PopupAnswerStep}},
-    {CodeOf(UiRequest::GuildDuelOwnRequest),  {&PopupAnswerStep}},
-    {CodeOf(UiRequest::Char021DQuestion),     {&PopupAnswerStep}},
-    {CodeOf(UiRequest::FriendRequest),        {&PopupAnswerStep}},
-    {CodeOf(UiRequest::MemberRequest),        {&PopupAnswerStep}},
-    {CodeOf(UiRequest::MailAccountQuestion),  {&PopupAnswerStep}},
-    {CodeOf(UiRequest::Mailbox),           {&MailboxStep, &MailboxCancel}},
-    {CodeOf(UiRequest::MailAccountCreate), {&MailAccountStep}},
-    {CodeOf(UiRequest::EmblemShop),        {&EmblemShopStep, nullptr, nullptr, &MakeNpcWindowOf<CEmblemShop>}},
-    {CodeOf(UiRequest::Guild),             {&GuildStep, nullptr, nullptr, &MakeNpcWindowOf<CGuild>}},
-    {CodeOf(UiRequest::GuildManager),      {&GuildManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CGuildManager>}},
-    {CodeOf(UiRequest::EtinManager),       {&EtinManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CEtinManager>}},
+    {UiRequest::GuildConfirm,         {&PopupAnswerStep}},
+    {UiRequest::GuildInvitation,      {&PopupAnswerStep}},
+    {UiRequest::GuildJoin,            {&PopupAnswerStep}},
+    {UiRequest::PartyInvitation,      {&PopupAnswerStep}},
+    {UiRequest::UnionPartyInvitation, {&PopupAnswerStep}},
+    {UiRequest::DuelIncoming,         {&PopupAnswerStep}},
+    {UiRequest::DuelOwnRequest,       {&PopupAnswerStep}},
+    {UiRequest::GuildDuelIncoming,    {&PopupAnswerStep}},
+    {UiRequest::GuildDuelOwnRequest,  {&PopupAnswerStep}},
+    {UiRequest::Char021DQuestion,     {&PopupAnswerStep}},
+    {UiRequest::FriendRequest,        {&PopupAnswerStep}},
+    {UiRequest::MemberRequest,        {&PopupAnswerStep}},
+    {UiRequest::MailAccountQuestion,  {&PopupAnswerStep}},
+    {UiRequest::Mailbox,           {&MailboxStep, &MailboxCancel}},
+    {UiRequest::MailAccountCreate, {&MailAccountStep}},
+    {UiRequest::EmblemShop,        {&EmblemShopStep, nullptr, nullptr, &MakeNpcWindowOf<CEmblemShop>}},
+    {UiRequest::Guild,             {&GuildStep, nullptr, nullptr, &MakeNpcWindowOf<CGuild>}},
+    {UiRequest::GuildManager,      {&GuildManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CGuildManager>}},
+    {UiRequest::EtinManager,       {&EtinManagerStep, nullptr, nullptr, &MakeNpcWindowOf<CEtinManager>}},
 };
 // clang-format on
 

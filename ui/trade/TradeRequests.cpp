@@ -49,7 +49,7 @@ bool OwnSeated()
 
 // Player trade (12) and duel stake (15): the window (the rows' maker) ends the request itself;
 // every answer of it only uses the input. Opening it deletes a pending duel-request box.
-int32_t TradeStep(CInterfaceMgr& mgr, int32_t)
+int32_t TradeStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcTrade))
     {
@@ -71,7 +71,7 @@ int32_t TradeStep(CInterfaceMgr& mgr, int32_t)
 
 // The own personal shop: asked for once the own character sits, made when the server agreed,
 // closed when the character stands up.
-int32_t SelfShopStep(CInterfaceMgr& mgr, int32_t)
+int32_t SelfShopStep(CInterfaceMgr& mgr, UiRequest)
 {
     CPlayerData& pd = *ThePlayerData;
     if (pd.SelfShopState == 2 && !OwnSeated())
@@ -96,7 +96,7 @@ int32_t SelfShopStep(CInterfaceMgr& mgr, int32_t)
     return GoOn;
 }
 
-int32_t SelfShopViewStep(CInterfaceMgr& mgr, int32_t)
+int32_t SelfShopViewStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CSelfShopView>(mgr, NpcSelfShopView, -1, false, nullptr);
 }
@@ -104,7 +104,7 @@ int32_t SelfShopViewStep(CInterfaceMgr& mgr, int32_t)
 // The item mall of the region: the web shop viewer in region 4 (made on the first frame, shown on
 // the next; a showing that fails is tried again the next frame), nothing where feature 56 is
 // defined, else the point shop (answer 3 goes to the gift box).
-int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
+int32_t ItemMallStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (ServiceRegion == 4)
     {
@@ -152,7 +152,7 @@ int32_t ItemMallStep(CInterfaceMgr& mgr, int32_t)
 
 // The gift box takes the point shop's place; closing it returns to the item mall (ends the
 // request where there is none).
-int32_t GiftBoxStep(CInterfaceMgr& mgr, int32_t)
+int32_t GiftBoxStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcGift))
         mgr.CloseWindow(mgr.NpcHeld(NpcPointShop));
@@ -170,14 +170,14 @@ int32_t GiftBoxStep(CInterfaceMgr& mgr, int32_t)
                             });
 }
 
-int32_t ItemBoxStep(CInterfaceMgr& mgr, int32_t)
+int32_t ItemBoxStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CITemBoxTest>(mgr, NpcItemBox, -1, false, nullptr);
 }
 
 // The NPC shop: goods dragged onto the inventory are bought, an item dropped from the bags sold;
 // the shop ends the request itself.
-int32_t ShopStep(CInterfaceMgr& mgr, int32_t)
+int32_t ShopStep(CInterfaceMgr& mgr, UiRequest)
 {
     const CPlayerData& pd = *ThePlayerData;
     if (!mgr.Npc(NpcShop))
@@ -204,23 +204,23 @@ int32_t ShopStep(CInterfaceMgr& mgr, int32_t)
     return shop->Process() != 0 ? EndConsumed : GoOn;
 }
 
-int32_t StoreStep(CInterfaceMgr& mgr, int32_t)
+int32_t StoreStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CStore>(mgr, NpcStore, -1, true, nullptr);
 }
 
-int32_t GuildStoreStep(CInterfaceMgr& mgr, int32_t)
+int32_t GuildStoreStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CGuildStore>(mgr, NpcGuildStore, -1, true, nullptr);
 }
 
-int32_t BankStep(CInterfaceMgr& mgr, int32_t)
+int32_t BankStep(CInterfaceMgr& mgr, UiRequest)
 {
     return RunBeside<CBank>(mgr, NpcBank, -1, true, nullptr);
 }
 
 // Every frame with the auction house open uses the input; its answer 1 closes it.
-int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
+int32_t AuctionStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcAuction))
     {
@@ -242,7 +242,7 @@ int32_t AuctionStep(CInterfaceMgr& mgr, int32_t)
 }
 
 // Another player's trade question: the answer goes to the server; a refusal is told in the chat.
-int32_t TradeQuestionStep(CInterfaceMgr& mgr, int32_t)
+int32_t TradeQuestionStep(CInterfaceMgr& mgr, UiRequest)
 {
     return mgr.RunPopup(
         mgr.popup5, 4, [](CMessage& m) { m.SetFirstLine(GetMsg(RequesterNameArgument() ? 210 : 10008)); },
@@ -256,21 +256,21 @@ int32_t TradeQuestionStep(CInterfaceMgr& mgr, int32_t)
 
 // clang-format off
 const RequestCodeRow kTradeRows[] = {
-    {CodeOf(UiRequest::TradeQuestion), {&TradeQuestionStep}},
-    {CodeOf(UiRequest::Trade),        {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
-    {CodeOf(UiRequest::SelfShop),     {&SelfShopStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShop>}},
-    {CodeOf(UiRequest::SelfShopView), {&SelfShopViewStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShopView>}},
-    {CodeOf(UiRequest::StakeTrade),   {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
-    {CodeOf(UiRequest::ItemMall),     {&ItemMallStep, nullptr, nullptr, &MakeNpcWindowOf<CPointShop>}},
-    {CodeOf(UiRequest::Gift),         {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
-    {CodeOf(UiRequest::ItemBox),      {&ItemBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CITemBoxTest>}},
-    {CodeOf(UiRequest::Shop),         {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
-    {CodeOf(UiRequest::Storage),      {&StoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcStore); }, nullptr,
+    {UiRequest::TradeQuestion, {&TradeQuestionStep}},
+    {UiRequest::Trade,        {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
+    {UiRequest::SelfShop,     {&SelfShopStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShop>}},
+    {UiRequest::SelfShopView, {&SelfShopViewStep, nullptr, nullptr, &MakeNpcWindowOf<CSelfShopView>}},
+    {UiRequest::StakeTrade,   {&TradeStep, nullptr, nullptr, &MakeNpcWindowOf<CTrade>}},
+    {UiRequest::ItemMall,     {&ItemMallStep, nullptr, nullptr, &MakeNpcWindowOf<CPointShop>}},
+    {UiRequest::Gift,         {&GiftBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CGift>}},
+    {UiRequest::ItemBox,      {&ItemBoxStep, nullptr, nullptr, &MakeNpcWindowOf<CITemBoxTest>}},
+    {UiRequest::Shop,         {&ShopStep, nullptr, nullptr, &MakeNpcWindowOf<CShop>}},
+    {UiRequest::Storage,      {&StoreStep, [](CInterfaceMgr& mgr, UiRequest) { CloseSubDialogOrEnd(mgr, NpcStore); }, nullptr,
                                        &MakeNpcWindowOf<CStore>}},
-    {CodeOf(UiRequest::Bank),         {&BankStep, nullptr, nullptr, &MakeNpcWindowOf<CBank>}},
-    {CodeOf(UiRequest::GuildStore),   {&GuildStoreStep, [](CInterfaceMgr& mgr, int32_t) { CloseSubDialogOrEnd(mgr, NpcGuildStore); },
+    {UiRequest::Bank,         {&BankStep, nullptr, nullptr, &MakeNpcWindowOf<CBank>}},
+    {UiRequest::GuildStore,   {&GuildStoreStep, [](CInterfaceMgr& mgr, UiRequest) { CloseSubDialogOrEnd(mgr, NpcGuildStore); },
                                        nullptr, &MakeNpcWindowOf<CGuildStore>}},
-    {CodeOf(UiRequest::Auction),      {&AuctionStep, nullptr, &ClearAuctionLists, &MakeNpcWindowOf<CAuction>}},
+    {UiRequest::Auction,      {&AuctionStep, nullptr, &ClearAuctionLists, &MakeNpcWindowOf<CAuction>}},
 };
 // clang-format on
 
@@ -280,7 +280,7 @@ CAuction* OpenAuctionWindow(CInterfaceMgr& mgr)
 {
     SetUiRequest(UiRequest::Auction);
     if (!mgr.Npc(NpcAuction))
-        AuctionStep(mgr, 117);
+        AuctionStep(mgr, UiRequest::Auction);
     return As<CAuction>(mgr, NpcAuction);
 }
 

@@ -161,7 +161,7 @@ std::unique_ptr<CWindow> MakePlainWindow()
     return std::make_unique<PlainWindow>();
 }
 
-int32_t PlainStep(CInterfaceMgr&, int32_t)
+int32_t PlainStep(CInterfaceMgr&, UiRequest)
 {
     return CInterfaceMgr::kRequestGoOn;
 }
@@ -181,25 +181,31 @@ TEST_F(InterfaceWiringTest, WindowMakerRowsMakeTheBuiltWindows)
         EXPECT_EQ(WindowMakers.MakeWindow(id), nullptr) << id;
     // Request rows: the families' codes (the popups' questions and the NPC dialog among them) are
     // filled; codes without a window and codes out of range are not.
+    // (116 and -1 are numbers no request has, the table's size is past its end.)
     for (int32_t code : {0, 116, -1, CWindowMakers::kRequestCodes})
-        EXPECT_EQ(WindowMakers.Request(code).step, nullptr) << code;
-    for (int32_t code : {1, 5, 12, 17, 20, 22, 23, 27, 29, 100, 101, 102, 112, 117, 126})
-        EXPECT_NE(WindowMakers.Request(code).step, nullptr) << code;
+        EXPECT_EQ(WindowMakers.Request(static_cast<UiRequest>(code)).step, nullptr) << code;
+    for (UiRequest code :
+         {UiRequest::GuildConfirm, UiRequest::TradeQuestion, UiRequest::Trade, UiRequest::SavePoint,
+          UiRequest::AppearanceChange, UiRequest::ItemUseQuestion, UiRequest::PortalQuestion,
+          UiRequest::Mailbox, UiRequest::MailAccountQuestion, UiRequest::NpcDialog, UiRequest::Shop,
+          UiRequest::Repair, UiRequest::QuestDialog, UiRequest::Auction, UiRequest::RuneMix})
+        EXPECT_NE(WindowMakers.Request(code).step, nullptr) << CodeOf(code);
     EXPECT_NE(WindowMakers.MakeWindow(RowGuildRankMini), nullptr);
     WindowMakers.SetWindow(WindowRuneMix, &MakePlainWindow);
     EXPECT_NE(WindowMakers.MakeWindow(WindowRuneMix), nullptr);
     EXPECT_EQ(WindowMakers.MakeWindowAs<IOptionsWindow>(WindowRuneMix), nullptr);
-    WindowMakers.SetRequest(200, RequestRow{&PlainStep});
-    EXPECT_NE(WindowMakers.Request(200).step, nullptr);
+    constexpr auto kUnnamed = static_cast<UiRequest>(200); // a row no request uses
+    WindowMakers.SetRequest(kUnnamed, RequestRow{&PlainStep});
+    EXPECT_NE(WindowMakers.Request(kUnnamed).step, nullptr);
     // A family's row taken out leaves the table incomplete.
-    WindowMakers.SetRequest(102, RequestRow{});
+    WindowMakers.SetRequest(UiRequest::Repair, RequestRow{});
     EXPECT_FALSE(AllSeamsInstalled());
     RemoveSeams();
     EXPECT_EQ(WindowMakers.Window(WindowRuneMix), nullptr);
     EXPECT_EQ(WindowMakers.Window(WindowItemDetailedView), nullptr);
     EXPECT_EQ(WindowMakers.Window(WindowChat), nullptr);
-    EXPECT_EQ(WindowMakers.Request(200).step, nullptr);
-    EXPECT_EQ(WindowMakers.Request(101).step, nullptr);
+    EXPECT_EQ(WindowMakers.Request(kUnnamed).step, nullptr);
+    EXPECT_EQ(WindowMakers.Request(UiRequest::Shop).step, nullptr);
 }
 
 // The player data's forwards reach the manager's raid group window, revolver bar and war radar.
@@ -256,16 +262,16 @@ TEST_F(InterfaceWiringTest, RequestCodesOpenTheFamiliesWindows)
 {
     CInterfaceMgr* mgr = EnterWorldWithSeams();
     ASSERT_NE(mgr, nullptr);
-    PendingUiRequest = 102;
+    PendingUiRequest = UiRequest::Repair;
     mgr->Process();
     EXPECT_NE(dynamic_cast<CRepair*>(mgr->Npc(NpcRepair)), nullptr);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     mgr->Process();
     EXPECT_EQ(mgr->Npc(NpcRepair), nullptr);
-    PendingUiRequest = 101;
+    PendingUiRequest = UiRequest::Shop;
     mgr->Process();
     EXPECT_NE(dynamic_cast<CShop*>(mgr->Npc(NpcShop)), nullptr);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     mgr->Process();
     EXPECT_EQ(mgr->Npc(NpcShop), nullptr);
     RemoveSeams();
@@ -360,16 +366,16 @@ TEST_F(InterfaceWiringTest, TradeCodesOpenTheTradeWindowAndAStakesEndClosesTheIn
 {
     CInterfaceMgr* mgr = EnterWorldWithSeams();
     ASSERT_NE(mgr, nullptr);
-    for (int32_t code : {12, 15})
+    for (UiRequest code : {UiRequest::Trade, UiRequest::StakeTrade})
     {
         PendingUiRequest = code;
         mgr->Process();
         const CTrade* trade = dynamic_cast<CTrade*>(mgr->Npc(NpcTrade));
-        ASSERT_NE(trade, nullptr) << code;
-        EXPECT_EQ(trade->stake, code == 15 ? 1 : 0);
+        ASSERT_NE(trade, nullptr) << CodeOf(code);
+        EXPECT_EQ(trade->stake, code == UiRequest::StakeTrade ? 1 : 0);
         EXPECT_EQ(mgr->sheetItem->visible, 1) << "opened beside the inventory";
         ThePlayerData->TradePartnerId = -1;
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         mgr->Process();
         EXPECT_EQ(mgr->Npc(NpcTrade), nullptr);
     }
@@ -387,13 +393,13 @@ TEST_F(InterfaceWiringTest, AuctionAnswersReachTheAuctionHouse)
     CInterfaceMgr* mgr = EnterWorldWithSeams();
     ASSERT_NE(mgr, nullptr);
     ASSERT_NE(TheNetWork, nullptr);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     testkit::DeliverPeerMessages(
         *TheNetWork, R"([{"msg": "Auction_SearchPage", "fields": {"next": 1, "offers": [)"
                      R"({"auction_id": 7, "item_type": 1, "item_type_id": 1}, {"auction_id": 8}]}}])");
     CAuction* auction = dynamic_cast<CAuction*>(mgr->Npc(NpcAuction));
     ASSERT_NE(auction, nullptr);
-    EXPECT_EQ(PendingUiRequest, 117);
+    EXPECT_EQ(PendingUiRequest, UiRequest::Auction);
     EXPECT_EQ(auction->currentTab, 0);
     ASSERT_EQ(auction->searchResults.size(), 2u);
     EXPECT_EQ(auction->searchResults[1]->AuctionId, 8u);
@@ -408,7 +414,7 @@ TEST_F(InterfaceWiringTest, AuctionAnswersReachTheAuctionHouse)
     EXPECT_EQ(auction->shownMessage, 7125);
     EXPECT_NE(auction->messageBox, nullptr);
     ASSERT_EQ(auction->interestList.size(), 1u);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     mgr->Process();
     EXPECT_EQ(mgr->Npc(NpcAuction), nullptr);
     EXPECT_EQ(ThePlayerData->Auctions.ListOfType(AuctionSearchResults), nullptr);
@@ -424,7 +430,7 @@ TEST_F(InterfaceWiringTest, GuildHouseAnswersReachBothManagers)
     CInterfaceMgr* mgr = EnterWorldWithSeams();
     ASSERT_NE(mgr, nullptr);
     ASSERT_NE(TheNetWork, nullptr);
-    PendingUiRequest = 113;
+    PendingUiRequest = UiRequest::GuildManager;
     mgr->Process();
     auto* manager = dynamic_cast<CGuildManager*>(mgr->Npc(NpcGuildManager));
     ASSERT_NE(manager, nullptr);
@@ -452,7 +458,7 @@ TEST_F(InterfaceWiringTest, GuildHouseAnswersReachBothManagers)
                                               R"({"guild_id": 41, "points": 5000, "place": 2}]}}])");
     EXPECT_EQ(manager->guildRanking, 2);
     EXPECT_EQ(etin->guildRanking, 2);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     mgr->Process();
     EXPECT_EQ(mgr->Npc(NpcGuildManager), nullptr);
     EXPECT_EQ(mgr->Npc(NpcEtinManager), nullptr);

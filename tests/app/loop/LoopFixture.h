@@ -31,6 +31,7 @@
 #include "shell/GameTimer.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/FakeConnect.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/ProgramTaps.h"

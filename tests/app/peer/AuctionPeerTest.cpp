@@ -10,7 +10,7 @@
 #include "gamedata/AuctionLists.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/app/peer/SampleZonePeerFixture.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerGameEntry.h"
@@ -40,7 +40,7 @@ class AuctionPeer : public SampleZonePeerFixture
 protected:
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         if (CInterfaceMgr* mgr = CurrentInterfaceMgr())
             mgr->Process();
         RemoveSeams();
@@ -87,7 +87,7 @@ TEST_F(AuctionPeer, SearchPagesBidsClaimsAndASale)
     SendAuction_Search(0, 0, 255, 0, 255, "");
     ASSERT_TRUE(PumpUntil([&] { return Auction() && Auction()->searchResults.size() == 2; })) << Failure();
     CAuction& a = *Auction();
-    EXPECT_EQ(PendingUiRequest, 117);
+    EXPECT_EQ(PendingUiRequest, UiRequest::Auction);
     EXPECT_EQ(Ids(a.searchResults), "1,2");
     EXPECT_EQ(a.nextPageEnabled, 1);
     EXPECT_EQ(ThePlayerData->Auctions.SellingLoaded + ThePlayerData->Auctions.BiddingLoaded, 2)

@@ -8,7 +8,7 @@
 
 #include "app/CScreenMachine.h"
 #include "net/NetSenders.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tools/mkdata/EffectWriter.h"
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         PeerShellFixture::TearDown();
     }
     std::vector<uint16_t> SkillIds()
@@ -98,7 +98,7 @@ TEST_F(OwnValuesPeer, ValuesSkillsAndSlotsArriveAndTheSavedLayoutNamesSkillIds)
     EXPECT_EQ(pd.CastState[1], 5000u);
     EXPECT_EQ(pd.StateValueA, 900u);
     EXPECT_EQ(pd.StateValueD, 1);
-    EXPECT_EQ(PendingUiRequest, 108) << "the combat grade window asked for last";
+    EXPECT_EQ(PendingUiRequest, UiRequest::WarManager) << "the combat grade window asked for last";
 
     // Leaving: the program saves the layout, then asks to log out; the peer checks the layout.
     pd.SaveQuickSlots();

@@ -10,6 +10,7 @@
 #include "net/NetSenders.h"
 #include "platform/net/NetSocket.h"
 #include "tests/app/loop/LoopFixture.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/PeerGameEntry.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/ProgramTaps.h"

@@ -10,7 +10,7 @@
 #include "actors/CCharacter.h"
 #include "app/CScreenMachine.h"
 #include "net/NetSenders.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tools/mkdata/EffectWriter.h"
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         PeerShellFixture::TearDown();
     }
 };
@@ -72,7 +72,8 @@ TEST_F(SelfShopPeer, BrowsingBuyingAndSellingFollowTheServer)
     EXPECT_EQ(TheWorldMgr->GetCharacter(kSeller)->ShopTitle, "Fine goods");
 
     SendSelfShop_View(kSeller);
-    ASSERT_TRUE(PumpUntil([&] { return PendingUiRequest == 14 && pd.SelfShopViewItems[3].Type == 1; }))
+    ASSERT_TRUE(PumpUntil(
+        [&] { return PendingUiRequest == UiRequest::SelfShopView && pd.SelfShopViewItems[3].Type == 1; }))
         << Failure();
     EXPECT_EQ(pd.SelfShopViewSeller, kSeller);
     EXPECT_EQ(pd.SelfShopViewItems[3].UnitPrice, 250u);

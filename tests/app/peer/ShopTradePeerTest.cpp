@@ -10,7 +10,7 @@
 #include "app/CScreenMachine.h"
 #include "net/NetSenders.h"
 #include "shell/ConfigIni.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tools/mkdata/EffectWriter.h"
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         RejectTrade = false;
         PeerShellFixture::TearDown();
     }
@@ -92,7 +92,8 @@ TEST_F(ShopTradePeer, ShopAndServiceAnswersFillThePlayerData)
     EXPECT_EQ(pd.SavePoints[0].Value16, 1);
     EXPECT_EQ(pd.SavePoints[1].Value16, 0) << "the list replaced the saved point 2";
     EXPECT_EQ(pd.SavePoints[2].Value16, 30);
-    EXPECT_EQ(PendingUiRequest, 23) << "the portal's box, asked after the priest's window";
+    EXPECT_EQ(PendingUiRequest, UiRequest::PortalQuestion)
+        << "the portal's box, asked after the priest's window";
     Leave();
 }
 
@@ -102,15 +103,15 @@ TEST_F(ShopTradePeer, TradeRequestsOffersEndsAndStakes)
     EnterWorld(TRADE_SCRIPT);
     CPlayerData& pd = *ThePlayerData;
     ASSERT_TRUE(PumpUntil([&] { return !peer.Received("Trade_Answer").empty(); })) << Failure();
-    EXPECT_EQ(PendingUiRequest, 0) << "refused without a box";
+    EXPECT_EQ(PendingUiRequest, UiRequest::None) << "refused without a box";
     RejectTrade = false;
     SendTrade_Request(kTradePartner);
-    ASSERT_TRUE(PumpUntil([] { return PendingUiRequest == 5; })) << Failure();
+    ASSERT_TRUE(PumpUntil([] { return PendingUiRequest == UiRequest::TradeQuestion; })) << Failure();
     EXPECT_STREQ(pd.RequesterName, "Partner");
     EXPECT_EQ(pd.TradePartnerId, int32_t(kTradePartner)) << "from the refusals of the own request";
     SendTrade_Answer(0);
     ASSERT_TRUE(PumpUntil([&] { return pd.TradeSlots.PartnerMoney == 301; })) << Failure();
-    EXPECT_EQ(PendingUiRequest, 12) << "the trade window";
+    EXPECT_EQ(PendingUiRequest, UiRequest::Trade) << "the trade window";
     const TRADE_STATE& t = pd.TradeSlots;
     EXPECT_EQ(t.OwnLock + t.PartnerLock, 2u);
     EXPECT_EQ(t.OwnConfirm + t.PartnerConfirm, 0u) << "both confirmations withdrawn";
@@ -121,7 +122,7 @@ TEST_F(ShopTradePeer, TradeRequestsOffersEndsAndStakes)
     ASSERT_TRUE(PumpUntil([&] { return pd.TradeSlots.PartnerMoney == kLastMarker; })) << Failure();
     EXPECT_EQ(pd.Money, 1200u) << "the completed trade: 300 in, 100 out";
     EXPECT_EQ(pd.TradePartnerId, -1);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(pd.TradeSlots.Partner[1].Type, 17) << "the partner's stake";
     EXPECT_EQ(pd.TradeSlots.OwnConfirm + pd.TradeSlots.PartnerConfirm, 2u);
     Leave();

@@ -17,6 +17,7 @@
 #include "shell/GameWindowState.h"
 #include "tests/app/peer/SampleZonePeerFixture.h"
 #include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/StateQueries.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldUpdate.h"
 

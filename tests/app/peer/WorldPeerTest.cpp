@@ -12,6 +12,7 @@
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/OwnMovement.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TerrainKit.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/ItemModelWriter.h"

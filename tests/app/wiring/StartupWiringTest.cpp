@@ -12,6 +12,7 @@
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/PeerFrames.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
 #include "ui/framework/CInterfaceHolder.h"

@@ -6,6 +6,7 @@
 #include "platform/input/VirtualKeys.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/StateQueries.h"
 
 #include <gtest/gtest.h>
 

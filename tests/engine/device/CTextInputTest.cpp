@@ -6,6 +6,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
 #include "tests/kit/SdlInputEvents.h"
+#include "tests/kit/StateQueries.h"
 
 #include <gtest/gtest.h>
 

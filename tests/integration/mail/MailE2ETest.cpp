@@ -21,8 +21,8 @@
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
-#include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
@@ -336,7 +336,9 @@ TEST(MailE2E, TheServerOpensTheMailboxAndALetterIsReadAndEmptied)
                 const CButton& b = Mailbox()->closeButton;
                 return Point{b.screenX + 5, b.screenY + 5};
             });
-    d.WaitUntil("the mailbox closed", [] { return Mailbox() == nullptr && PendingUiRequest == 0; }).End();
+    d.WaitUntil("the mailbox closed",
+                [] { return Mailbox() == nullptr && PendingUiRequest == UiRequest::None; })
+        .End();
     EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto reads = peer.Received("Letter_1D12");
     ASSERT_EQ(reads.size(), 1u);
@@ -393,7 +395,11 @@ TEST(MailE2E, WithoutAMailboxOneIsCreatedUnderTheTypedName)
                 ThePlayerData->PendingItemSlot = 2;
             },
             [] { return ThePlayerData->Bags[1][2].Type == 99; })
-        .WaitUntil("the question", [] { return Mgr()->mailAccountBox != nullptr && PendingUiRequest == 29; })
+        .WaitUntil("the question",
+                   [] {
+                       return Mgr()->mailAccountBox != nullptr &&
+                              PendingUiRequest == UiRequest::MailAccountQuestion;
+                   })
         .Pause("the question faded in", 600)
         .Do(
             "a look at the question", [] { KeepShot("question.tga"); }, [] { return true; });
@@ -406,7 +412,7 @@ TEST(MailE2E, WithoutAMailboxOneIsCreatedUnderTheTypedName)
         .Do(
             "a look at the name", [] { KeepShot("account.tga"); }, [] { return true; });
     ClickAt(d, "OK", [] { return ButtonMiddle(AccountDialog()->okButton); });
-    d.WaitUntil("the dialog closed", [] { return !AccountDialog() && PendingUiRequest == 0; })
+    d.WaitUntil("the dialog closed", [] { return !AccountDialog() && PendingUiRequest == UiRequest::None; })
         .WaitUntil("the mailbox made, the item used up",
                    [] { return ThePlayerData->MailMode == 5 && ThePlayerData->Bags[1][2].Type == 0; })
         .End();

@@ -30,7 +30,7 @@
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
@@ -193,7 +193,7 @@ void BuyAndGive(testkit::PreGameDriver& d, testkit::PeerLauncher& peer)
 {
     d.WaitUntil("the gift mark up",
                 [] { return ThePlayerData->GiftFlag == 1 && ThePlayerData->CashPoints == 5000; });
-    d.Do("the item mall asked for", [] { PendingUiRequest = 18; });
+    d.Do("the item mall asked for", [] { PendingUiRequest = UiRequest::ItemMall; });
     d.WaitUntil("the item mall open", [] { return Mall() != nullptr; }).Pause("the mall settles", 400);
     ClickAt(d, "a product", ProductCell);
     d.WaitUntil("selected", [] { return Mall()->selected == 1; });
@@ -281,11 +281,11 @@ void Drag(testkit::PreGameDriver& d, const std::string& what, std::function<Poin
 // there for the fee the money covers.
 void TakeFromTheItemBox(testkit::PreGameDriver& d)
 {
-    d.Do("the gift box closed", [] { PendingUiRequest = 0; });
+    d.Do("the gift box closed", [] { PendingUiRequest = UiRequest::None; });
     d.WaitUntil("no gift box", [] { return !Gift(); });
     d.Do("the item box's contents asked for", [] { SendItemBox_2705(); });
     d.WaitUntil("the item box filled", [] { return ThePlayerData->ItemBoxSlots[0].Type == 30; });
-    d.Do("the item box asked for", [] { PendingUiRequest = 24; });
+    d.Do("the item box asked for", [] { PendingUiRequest = UiRequest::ItemBox; });
     d.WaitUntil("the item box open", [] { return ItemBox() && Inventory() && Inventory()->visible; })
         .Pause("the box settles", 400);
     KeepShot(d, "itembox.tga");
@@ -428,7 +428,8 @@ TEST(MallE2E, InRegionFourTheMallButtonShowsTheWebShopInsideTheGame)
                 [engine]
                 {
                     *engine = Viewer() && Viewer()->browser;
-                    return Viewer() && Viewer()->shown == 1 && PendingUiRequest == 18 && !Mall();
+                    return Viewer() && Viewer()->shown == 1 && PendingUiRequest == UiRequest::ItemMall &&
+                           !Mall();
                 });
     // The shop's page (the peer's colour) in the game's own frame, inside the viewer's frame.
     d.WaitUntil("the peer's shop page drawn at the browser's place",
@@ -448,7 +449,7 @@ TEST(MallE2E, InRegionFourTheMallButtonShowsTheWebShopInsideTheGame)
     d.WaitUntil("closed, the item box's contents back",
                 []
                 {
-                    return PendingUiRequest == 0 && Viewer() && Viewer()->shown == 0 &&
+                    return PendingUiRequest == UiRequest::None && Viewer() && Viewer()->shown == 0 &&
                            ThePlayerData->ItemBoxSlots[0].Type == 30;
                 });
     d.WaitUntil("posted when hidden", [&peer, engine] { return !*engine || WebPosts(peer).size() >= 3; });

@@ -19,7 +19,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "render/CRenderer.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
 #include "tests/integration/world/MenuSteps.h"
@@ -233,7 +233,7 @@ void OpenOwnShop(testkit::PreGameDriver& d, testkit::PeerLauncher& peer)
          {
              SendChar_Motion(1);
              ThePlayerData->SelfShopState = 0;
-             PendingUiRequest = 13;
+             PendingUiRequest = UiRequest::SelfShop;
          });
     d.WaitUntil("seated, asked, the shop open", [&peer] { return Shop() && PeerGot(peer, "SelfShop_Open"); })
         .Pause("the shop settles", 400);
@@ -260,7 +260,7 @@ void OpenOwnShop(testkit::PreGameDriver& d, testkit::PeerLauncher& peer)
                 [] { return Shop()->selling == 1 && worlde2e::Own()->ShopOpen == 1; })
         .Pause("a frame of the selling shop", 300);
     ClickAt(d, "close", [] { return Centre(Shop()->closeButton, 10, 10); });
-    d.WaitUntil("the shop closed", [] { return !Shop() && PendingUiRequest == 0; });
+    d.WaitUntil("the shop closed", [] { return !Shop() && PendingUiRequest == UiRequest::None; });
 }
 
 TEST(SelfShopE2E, BuyFromASeatedSellerAndOpenAShopOfOnesOwn)

@@ -215,8 +215,9 @@ void ComposeTheSwordTwice(testkit::PreGameDriver& d)
                               Composition()->slots[CItemCompensation::kTarget].filled != 0;
                    });
     ClickAt(d, "back", [] { return ButtonAt(Composition()->backButton); });
-    d.WaitUntil("the talk over",
-                [] { return Composition() == nullptr && Menu() == nullptr && PendingUiRequest == 0; });
+    d.WaitUntil(
+        "the talk over",
+        [] { return Composition() == nullptr && Menu() == nullptr && PendingUiRequest == UiRequest::None; });
     PutAwayTheInventory(d);
 }
 

@@ -11,7 +11,7 @@
 
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
@@ -297,7 +297,8 @@ inline void CombineLapis(testkit::PreGameDriver& d, const LapisPlaces& at)
                    });
     servicee2e::KeepShot(d, "combined.tga");
     ClickAt(d, "close", [middle] { return middle(Combination()->closeButton); });
-    d.WaitUntil("the combination closed", [] { return Combination() == nullptr && PendingUiRequest == 0; })
+    d.WaitUntil("the combination closed",
+                [] { return Combination() == nullptr && PendingUiRequest == UiRequest::None; })
         .WaitUntil("the result let go", NothingLocked);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gamedata/CPlayerData.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/remake/RemakeSteps.h"
 #include "tests/integration/services/ServiceSteps.h"
@@ -143,7 +143,7 @@ Point Middle(const CButton& b)
 
 // The combiner's dialog and service; its menu's lapis button, or the code it sets while the menu
 // is not there.
-void OpenAtTheCombiner(testkit::PreGameDriver& d, int32_t code, std::function<bool()> opened)
+void OpenAtTheCombiner(testkit::PreGameDriver& d, UiRequest code, std::function<bool()> opened)
 {
     worlde2e::InstallSampleZone(d);
     worlde2e::InstallInventoryImages(d);
@@ -165,8 +165,8 @@ void OpenAtTheCombiner(testkit::PreGameDriver& d, int32_t code, std::function<bo
         .Pause("arrival faded in", 1500);
     servicee2e::TalkTo(d, kCombiner);
     servicee2e::ChooseTheService(d);
-    d.WaitUntil("the remake menu",
-                [] { return PendingUiRequest == 120 && ThePlayerData->TalkNpcObjectId != 0; })
+    d.WaitUntil("the remake menu", []
+                { return PendingUiRequest == UiRequest::RemakeMenu && ThePlayerData->TalkNpcObjectId != 0; })
         .Do(
             "the menu's choice", [code] { PendingUiRequest = code; }, opened)
         .Pause("its buttons faded in", 400);
@@ -194,13 +194,14 @@ TEST(CombinationE2E, CombineLapisWithACatalystThenMixARune)
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(Script())) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
-    OpenAtTheCombiner(d, CRapisNRapisianMix::kLapisCode, [] { return Combination() != nullptr; });
+    OpenAtTheCombiner(d, UiRequest::LapisMix, [] { return Combination() != nullptr; });
     CombineLapis(d, {kLight1, kLight2, kHeavy, kCatalysts, kMadeLapis, kMadeLapisId});
     servicee2e::TalkTo(d, kCombiner);
     servicee2e::ChooseTheService(d);
-    d.WaitUntil("the remake menu", [] { return PendingUiRequest == 120; })
+    d.WaitUntil("the remake menu", [] { return PendingUiRequest == UiRequest::RemakeMenu; })
         .Do(
-            "the menu's choice", [] { PendingUiRequest = 126; }, [] { return RuneMix() != nullptr; })
+            "the menu's choice", [] { PendingUiRequest = UiRequest::RuneMix; },
+            [] { return RuneMix() != nullptr; })
         .Pause("its buttons faded in", 400);
     MixARune(d);
     d.End();

@@ -9,7 +9,7 @@
 
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/services/ServiceSteps.h"
 #include "tests/integration/world/WorldSteps.h"
@@ -139,7 +139,8 @@ TEST(GuildE2E, TheGuildNpcOpensTheDialogWithThePeersRanking)
                 const CButton& b = Dialog()->closeButton;
                 return Point{b.screenX + 10, b.screenY + 10};
             });
-    d.WaitUntil("the dialog closed, no request pending", [] { return !Dialog() && PendingUiRequest == 0; });
+    d.WaitUntil("the dialog closed, no request pending",
+                [] { return !Dialog() && PendingUiRequest == UiRequest::None; });
     servicee2e::TalkTo(d, kGuildNpcId);
     d.End();
     EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
@@ -215,15 +216,17 @@ TEST(GuildE2E, AGuildInvitationAgreedAndAFriendRequestRefused)
     worlde2e::InstallSampleZone(d);
     worlde2e::StartFirstCharacter(d, "joiner");
     d.WaitUntil("in the world", servicee2e::StandsInTheWorld)
-        .WaitUntil("the invitation's box", [] { return Mgr()->popup1 && PendingUiRequest == 1; })
+        .WaitUntil("the invitation's box",
+                   [] { return Mgr()->popup1 && PendingUiRequest == UiRequest::GuildConfirm; })
         .Pause("the box faded in", 400);
     ClickAt(d, "agree", [] { return BoxButton(Mgr()->popup1, true); });
     d.WaitUntil("the peer's answer: a member of its guild",
                 [] { return ThePlayerData->GuildName == "Raiders" && ThePlayerData->OwnGuildId == 78; })
-        .WaitUntil("the friend request's box", [] { return Mgr()->popup11 && PendingUiRequest == 11; })
+        .WaitUntil("the friend request's box",
+                   [] { return Mgr()->popup11 && PendingUiRequest == UiRequest::FriendRequest; })
         .Pause("the box faded in", 400);
     ClickAt(d, "refuse", [] { return BoxButton(Mgr()->popup11, false); });
-    d.WaitUntil("the box gone", [] { return !Mgr()->popup11 && PendingUiRequest == 0; })
+    d.WaitUntil("the box gone", [] { return !Mgr()->popup11 && PendingUiRequest == UiRequest::None; })
         .Do(
             "the peer has the refusal", [] {}, [&peer] { return !peer.Received("Friend_AddAnswer").empty(); })
         .End();

@@ -13,8 +13,8 @@
 
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
-#include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
@@ -125,7 +125,8 @@ void ClickAt(testkit::PreGameDriver& d, const std::string& what, std::function<P
 // with the partner's item and money.
 void AgreeToTrade(testkit::PreGameDriver& d, const std::string& what)
 {
-    d.WaitUntil(what + ": the request box", [] { return Mgr() && Mgr()->popup5 && PendingUiRequest == 5; })
+    d.WaitUntil(what + ": the request box",
+                [] { return Mgr() && Mgr()->popup5 && PendingUiRequest == UiRequest::TradeQuestion; })
         .Pause(what + ": the box faded in", 400);
     ClickAt(d, what + ": agree",
             []
@@ -216,7 +217,8 @@ TEST(TradeE2E, APartnersTradeCompletesAndAnEscapedOneIsCancelled)
                 [moneyAfter]
                 {
                     *moneyAfter = ThePlayerData->Money;
-                    return !Trade() && PendingUiRequest != 12 && ThePlayerData->TradePartnerId == -1 &&
+                    return !Trade() && PendingUiRequest != UiRequest::Trade &&
+                           ThePlayerData->TradePartnerId == -1 &&
                            ThePlayerData->Bags[1][0].Type == kPartnerItemType; // in the place the own left
                 });
 

@@ -48,6 +48,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
 #include "tests/integration/world/WorldSteps.h"
@@ -244,8 +245,6 @@ float DistanceToMonster(uint32_t id)
     return std::hypot(m->Position[0] - own->Position[0], m->Position[2] - own->Position[2]);
 }
 
-constexpr int kNpcDialogRequest = 100;
-
 // The first click selects the NPC, the second one walks the player up to it and opens its dialog.
 void TalkToNpcByClicks(testkit::PreGameDriver& d, std::pair<int32_t, int32_t>& clickedAt)
 {
@@ -257,9 +256,9 @@ void TalkToNpcByClicks(testkit::PreGameDriver& d, std::pair<int32_t, int32_t>& c
                 clickedAt = NpcOnScreen(kNpcId);
                 return TheWorldMgr->PickNpc() == int32_t(kNpcId);
             });
-    d.WaitUntil("the NPC's dialog opens",
-                [] { return PendingUiRequest == kNpcDialogRequest && ThePlayerData->NpcObjectId == kNpcId; })
-        .Do("the dialog closes", [] { PendingUiRequest = 0; });
+    d.WaitUntil("the NPC's dialog opens", []
+                { return PendingUiRequest == UiRequest::NpcDialog && ThePlayerData->NpcObjectId == kNpcId; })
+        .Do("the dialog closes", [] { PendingUiRequest = UiRequest::None; });
 }
 
 // A character's pools in the wire's order: HP, SP, MP.
@@ -926,7 +925,7 @@ void AcceptInTheDuelBox(testkit::PreGameDriver& d, const std::string& what)
                                   return mgr && mgr->popupDuel && mgr->popupDuel->buttons[0]->hover != 0;
                               });
     // The button answers when it is let go.
-    d.WaitUntil(what + " answered", [] { return PendingUiRequest == 0; });
+    d.WaitUntil(what + " answered", [] { return PendingUiRequest == UiRequest::None; });
 }
 
 // The running client's duel record (the world is made once the client runs).
@@ -952,13 +951,14 @@ void PlayDuelStage(testkit::PreGameDriver& d, const std::shared_ptr<DuelSeen>& s
                 SendDuel_Request(kDuelistId);
                 SendChar_EnterPortal(0);
             },
-            [] { return ChatLineHas("Duelist", "declined the duel") && PendingUiRequest == 0; })
+            [] { return ChatLineHas("Duelist", "declined the duel") && PendingUiRequest == UiRequest::None; })
         .Do("duel: the duelist challenges", cue,
             [seen]
             {
                 CInterfaceMgr* mgr = CurrentInterfaceMgr();
                 seen->requestText = ThePlayerData->DuelRequestText;
-                return PendingUiRequest == 6 && mgr && mgr->popupDuel && mgr->popupDuel->kind == 20;
+                return PendingUiRequest == UiRequest::DuelIncoming && mgr && mgr->popupDuel &&
+                       mgr->popupDuel->kind == 20;
             });
     AcceptInTheDuelBox(d, "the duel's OK");
     d.Do("duel: it starts", cue, [] { return Duel().Phase >= 2; })
@@ -998,7 +998,8 @@ void PlayDuelStage(testkit::PreGameDriver& d, const std::shared_ptr<DuelSeen>& s
             []
             {
                 CInterfaceMgr* mgr = CurrentInterfaceMgr();
-                return PendingUiRequest == 8 && mgr && mgr->popupDuel && mgr->popupDuel->kind == 20;
+                return PendingUiRequest == UiRequest::GuildDuelIncoming && mgr && mgr->popupDuel &&
+                       mgr->popupDuel->kind == 20;
             });
     AcceptInTheDuelBox(d, "the guild duel's OK");
     d.Do("guild duel: it starts", cue, [] { return Duel().GuildStage == 1; })

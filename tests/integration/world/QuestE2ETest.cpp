@@ -25,8 +25,8 @@
 #include "actors/CNpc.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
-#include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
@@ -216,7 +216,7 @@ std::pair<int32_t, int32_t> DialogButton()
 struct Seen
 {
     std::vector<int32_t> marks;
-    int request = 0;
+    UiRequest request = UiRequest::None;
     uint8_t state = 0;
     uint16_t offered = 0;
     std::vector<std::string> lists;
@@ -400,7 +400,7 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
                 seen->rewardTypeId = pd.Bags[1][10].TypeId;
                 seen->finished = pd.IsQuestFinished(mkdata::kTotalQuest, true);
                 seen->lists.push_back(ListText(pd));
-                PendingUiRequest = 0;
+                PendingUiRequest = UiRequest::None;
             })
         .Do(
             "an item used", [] { ThePlayerData->UseItem(1, 0); },
@@ -519,7 +519,7 @@ TEST(QuestE2E, OfferStartProgressAndRewardAtAnNpc)
         .End();
     EXPECT_TRUE(d.Run(2250)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
 
-    EXPECT_EQ(seen->request, 112);
+    EXPECT_EQ(seen->request, UiRequest::QuestDialog);
     EXPECT_EQ(seen->state, 1);
     EXPECT_EQ(seen->offered, mkdata::kTotalQuest);
     // Offered, ready to hand in once the peer's count arrived, then nothing more to do.

@@ -27,8 +27,8 @@
 #include "platform/profile/Profile.h"
 #include "render/CParticleSystem.h"
 #include "render/CRenderer.h"
-#include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
+#include "shell/UiRequest.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
 #include "tests/integration/world/MenuSteps.h"
@@ -299,15 +299,17 @@ TEST(TargetE2E, SelectAnnounceAttackAndWalkToTheGround)
         menue2e::ChooseFromMenu(d, "the friend", FriendOnScreen, option);
     // The friend answers with an invitation of its own: the box's OK joins its party (0x0B03 answer
     // 0), and the party bars show the friend, its companion and the player.
-    d.WaitUntil("the friend's invitation", [] { return PendingUiRequest == 4 && InvitationOk().first != 0; });
+    d.WaitUntil("the friend's invitation",
+                [] { return PendingUiRequest == UiRequest::PartyInvitation && InvitationOk().first != 0; });
     factione2e::ClickWhenSeen(d, "the invitation's OK", InvitationOk,
                               []
                               {
                                   CInterfaceMgr* mgr = CurrentInterfaceMgr();
                                   return mgr && mgr->popup4 && mgr->popup4->buttons[0]->hover != 0;
                               });
-    d.WaitUntil("the party in the bars",
-                [] { return PendingUiRequest == 0 && ThePlayerData->InParty && PartyBarRows() == 3; });
+    d.WaitUntil(
+        "the party in the bars",
+        [] { return PendingUiRequest == UiRequest::None && ThePlayerData->InParty && PartyBarRows() == 3; });
     // The peer hands the lead to the player, whose own status bar then offers a raid (6500): the
     // settings window opens, division 2 is ticked and OK founds the raid (0x0B0E). The peer puts
     // the three in slots 0 to 2 with the player leading; its answer shows the group panel and the

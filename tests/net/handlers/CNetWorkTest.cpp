@@ -20,6 +20,7 @@
 #include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"
@@ -186,8 +187,8 @@ TEST(CNetWork, WithAMailReportAPacketErrorIsLoggedAndNothingIsDumpedOrSent)
 {
     testkit::ScopedConnection connection;
     testkit::TempDir folder;
-    MiniDumper::Reset();
-    MiniDumper::SetDumpFolder(folder.Path().string());
+    MiniDumperResetForTest();
+    MiniDumperSetDumpFolderForTest(folder.Path().string());
     ASSERT_TRUE(MiniDumper::SetMailReport("report", "mail.invalid", "to@invalid", "subject", "message", 1));
     ASSERT_EQ(MiniDumper::GetReportMode(), MiniDumper::REPORT_MAIL);
     testkit::LogCapture log;
@@ -200,7 +201,7 @@ TEST(CNetWork, WithAMailReportAPacketErrorIsLoggedAndNothingIsDumpedOrSent)
     EXPECT_EQ(log.Reports().size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
     EXPECT_EQ(MiniDumper::GetReportText(2), "subject"); // the packet-error subject was not put in
-    MiniDumper::Reset();
+    MiniDumperResetForTest();
 }
 
 TEST(CNetWork, UnknownOpcodesAreIgnoredUnread)

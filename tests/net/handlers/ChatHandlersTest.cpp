@@ -14,6 +14,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"

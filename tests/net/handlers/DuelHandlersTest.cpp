@@ -12,7 +12,7 @@
 #include "net/handlers/CNetWork.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/NullSeams.h"
@@ -73,7 +73,7 @@ public:
     {
         NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         RejectFight = false;
     }
 
@@ -110,7 +110,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         const char* what;
         std::function<void(DuelHandlers&)> before;
         std::string frames;
-        int32_t pending;
+        UiRequest pending;
         std::vector<std::string> lines;
         std::vector<std::string> sounds;
         std::string sent; // the payload sent back, if any
@@ -121,7 +121,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"a challenge to the player opens the answer box",
          nullptr,
          Request("Duel_Request", kRival, kDuelOwn),
-         6,
+         UiRequest::DuelIncoming,
          {},
          {"ui_party001.wav@1000"},
          "",
@@ -132,7 +132,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"the player's own challenge waits for the answer",
          nullptr,
          Request("Duel_Request", kDuelOwn, kRival),
-         7,
+         UiRequest::DuelOwnRequest,
          {},
          {"ui_party001.wav@1000"},
          "",
@@ -141,9 +141,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"a request while another box is pending is dropped",
-         [](DuelHandlers&) { PendingUiRequest = 5; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::TradeQuestion; },
          Request("Duel_Request", kRival, kDuelOwn),
-         5,
+         UiRequest::TradeQuestion,
          {},
          {},
          "",
@@ -154,7 +154,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"REJECT_FIGHT refuses at once and shows nothing",
          [](DuelHandlers&) { RejectFight = true; },
          Request("Duel_Request", kRival, kDuelOwn),
-         0,
+         UiRequest::None,
          {},
          {},
          std::string("\x02\x24\x00", 3),
@@ -165,7 +165,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"a dead player is not asked",
          [](DuelHandlers& t) { t.own->DeathState = 1; },
          Request("Duel_Request", kRival, kDuelOwn),
-         0,
+         UiRequest::None,
          {},
          {},
          "",
@@ -176,7 +176,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"a guild challenge to the player",
          nullptr,
          Request("GuildDuel_Request", kRival, kDuelOwn),
-         8,
+         UiRequest::GuildDuelIncoming,
          {},
          {"ui_party001.wav@1000"},
          "",
@@ -185,9 +185,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"refused",
-         [](DuelHandlers&) { PendingUiRequest = 7; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::DuelOwnRequest; },
          Coded("Duel_Answer", "answer", 0, kRival),
-         0,
+         UiRequest::None,
          {"7 Rival refused"},
          {"ui_error001.wav@1000"},
          "",
@@ -196,9 +196,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"accepted: the box closes silently",
-         [](DuelHandlers&) { PendingUiRequest = 7; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::DuelOwnRequest; },
          Coded("Duel_Answer", "answer", 1, kRival),
-         0,
+         UiRequest::None,
          {},
          {},
          "",
@@ -207,9 +207,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"busy",
-         [](DuelHandlers&) { PendingUiRequest = 6; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::DuelIncoming; },
          Coded("Duel_Answer", "answer", 2, kRival),
-         0,
+         UiRequest::None,
          {"7 Rival is busy"},
          {"ui_error001.wav@1000"},
          "",
@@ -218,9 +218,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"code 3 about the player says nothing",
-         [](DuelHandlers&) { PendingUiRequest = 7; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::DuelOwnRequest; },
          Coded("Duel_Answer", "answer", 3, kDuelOwn),
-         0,
+         UiRequest::None,
          {},
          {},
          "",
@@ -229,9 +229,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"code 3 about another",
-         [](DuelHandlers&) { PendingUiRequest = 7; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::DuelOwnRequest; },
          Coded("Duel_Answer", "answer", 3, kRival),
-         0,
+         UiRequest::None,
          {"7 cannot"},
          {"ui_error001.wav@1000"},
          "",
@@ -242,7 +242,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"code 4 names the character",
          nullptr,
          Coded("Duel_Answer", "answer", 4, kRival),
-         0,
+         UiRequest::None,
          {"7 Rival has a duel effect"},
          {"ui_error001.wav@1000"},
          "",
@@ -251,9 +251,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"an answer about a character out of view is dropped",
-         [](DuelHandlers&) { PendingUiRequest = 7; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::DuelOwnRequest; },
          Coded("Duel_Answer", "answer", 0, 4444),
-         7,
+         UiRequest::DuelOwnRequest,
          {},
          {},
          "",
@@ -262,9 +262,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"a personal answer while a guild box waits is dropped",
-         [](DuelHandlers&) { PendingUiRequest = 9; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::GuildDuelOwnRequest; },
          Coded("Duel_Answer", "answer", 0, kRival),
-         9,
+         UiRequest::GuildDuelOwnRequest,
          {},
          {},
          "",
@@ -273,9 +273,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"a guild refusal",
-         [](DuelHandlers&) { PendingUiRequest = 9; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::GuildDuelOwnRequest; },
          Coded("GuildDuel_Answer", "answer", 0, kRival),
-         0,
+         UiRequest::None,
          {"7 Rival refused the guild duel"},
          {"ui_error001.wav@1000"},
          "",
@@ -284,9 +284,9 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
          0,
          0},
         {"a guild refusal by someone out of view",
-         [](DuelHandlers&) { PendingUiRequest = 9; },
+         [](DuelHandlers&) { PendingUiRequest = UiRequest::GuildDuelOwnRequest; },
          Coded("GuildDuel_Answer", "answer", 0, 4444),
-         0,
+         UiRequest::None,
          {"7 refused the guild duel"},
          {"ui_error001.wav@1000"},
          "",
@@ -297,7 +297,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"won: another character lost",
          nullptr,
          Coded("Duel_End", "outcome", 2, kRival),
-         0,
+         UiRequest::None,
          {"7 you beat Rival", "7 winner Me"},
          {"ui_challenge02.wav@1000"},
          "",
@@ -308,7 +308,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"lost: the player lost",
          nullptr,
          Coded("Duel_End", "outcome", 2, kDuelOwn),
-         0,
+         UiRequest::None,
          {"7 winner Rival"},
          {"ui_challenge02.wav@1000"},
          "",
@@ -319,7 +319,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"lost to an opponent out of view: no text",
          [](DuelHandlers& t) { t.world->Duel.OpponentId = 4444; },
          Coded("Duel_End", "outcome", 2, kDuelOwn),
-         0,
+         UiRequest::None,
          {},
          {"ui_challenge02.wav@1000"},
          "",
@@ -330,7 +330,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"the opponent left",
          nullptr,
          Coded("Duel_End", "outcome", 0, kRival),
-         0,
+         UiRequest::None,
          {"7 Rival left"},
          {"ui_challenge02.wav@1000"},
          "",
@@ -341,7 +341,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"the player gave up",
          nullptr,
          Coded("Duel_End", "outcome", 1, kDuelOwn),
-         0,
+         UiRequest::None,
          {"7 you left"},
          {"ui_challenge02.wav@1000"},
          "",
@@ -352,7 +352,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"the opponent gave up",
          nullptr,
          Coded("Duel_End", "outcome", 1, kRival),
-         0,
+         UiRequest::None,
          {"7 Rival gave up"},
          {"ui_challenge02.wav@1000"},
          "",
@@ -363,7 +363,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         {"a draw",
          nullptr,
          Coded("Duel_End", "outcome", 3, kRival),
-         0,
+         UiRequest::None,
          {"7 draw"},
          {"ui_challenge02.wav@1000"},
          "",
@@ -404,7 +404,7 @@ TEST_F(DuelHandlers, RequestsAnswersAndEnds)
         EXPECT_EQ(player->DuelWins, c.wins);
         EXPECT_EQ(player->DuelLosses, c.losses);
         EXPECT_EQ(player->OwnActionRequest, c.actionRequest);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         RejectFight = false;
     }
 }

@@ -14,7 +14,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
 #include "shell/MessageLog.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
@@ -109,7 +109,7 @@ public:
     {
         NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
     }
     void AddMember(uint32_t id, uint8_t rank, const char* name)
     {
@@ -199,7 +199,7 @@ public:
             c->GuildId = c == partyMate ? 0 : kOwnGuild;
         }
         std::memset(MsgArgB, 0, sizeof MsgArgB);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         shell.lines.clear();
         shell.calls.clear();
         sounds.played.clear();
@@ -256,7 +256,7 @@ struct Case
     std::string frame;
     std::vector<std::string> lines;
     Check check = nullptr;
-    int32_t pending = 0;
+    UiRequest pending = UiRequest::None;
     std::vector<std::string> sounds = {};
     std::vector<std::string> calls = {};
 };
@@ -320,12 +320,12 @@ TEST_F(GuildCommunityHandlers, Membership)
          Frame("Guild_0D02", R"("id": 1, "guild": "Inviter")"),
          {},
          [](GuildCommunityHandlers& t) { EXPECT_STREQ(t.player->RequesterName, "Inviter"); },
-         1},
+         UiRequest::GuildConfirm},
         {"0x0D22 is read as an invitation too",
          Frame("0x0D22", R"("id": 1, "guild": "Second")"),
          {},
          [](GuildCommunityHandlers& t) { EXPECT_STREQ(t.player->RequesterName, "Second"); },
-         1},
+         UiRequest::GuildConfirm},
         {"an invitation's 25-byte name keeps 23 bytes in the 24-byte field",
          Frame("Guild_0D02", R"("guild": "ABCDEFGHIJKLMNOPQRSTUVWXY")"),
          {},
@@ -333,9 +333,9 @@ TEST_F(GuildCommunityHandlers, Membership)
              EXPECT_EQ(Text(t.player->RequesterName, sizeof t.player->RequesterName),
                        "ABCDEFGHIJKLMNOPQRSTUVW");
          },
-         1},
-        {"join answer box", One("Guild_InviteAnswer", "id", 1), {}, nullptr, 2},
-        {"join request box", One("Guild_Invite", "id", 1), {}, nullptr, 3},
+         UiRequest::GuildConfirm},
+        {"join answer box", One("Guild_InviteAnswer", "id", 1), {}, nullptr, UiRequest::GuildInvitation},
+        {"join request box", One("Guild_Invite", "id", 1), {}, nullptr, UiRequest::GuildJoin},
         {"0x0D06 non-zero", One("Guild_0D06", "code", 1), {"7 384 "}},
         {"0x0D06 zero", One("Guild_0D06", "code", 0), {"7 385 "}},
         {"0x0D07 non-zero", One("Guild_0D07", "code", 4), {"7 386 "}},
@@ -579,7 +579,7 @@ TEST_F(GuildCommunityHandlers, DirectoryRankingHouseAndPoints)
              EXPECT_EQ(t.Ranking(),
                        (std::vector<std::string>{"9 Third #1 500", "7 Old #31 100", "8 Other #31 100"}));
          },
-         0,
+         UiRequest::None,
          {},
          {"ranking 7"}},
         {"the own guild's notice",
@@ -624,7 +624,7 @@ TEST_F(GuildCommunityHandlers, DirectoryRankingHouseAndPoints)
          Frame("Guild_HouseService", R"("result": 0, "npc": 9999, "level": 3)"),
          {},
          nullptr,
-         0,
+         UiRequest::None,
          {"ui_skillnew001.wav@1000"}},
         {"guild-house refusal 1", One("Guild_HouseService", "result", 1), {"7 8003 "}},
         {"guild-house refusal 4", One("Guild_HouseService", "result", 4), {"7 8006 "}},
@@ -637,7 +637,7 @@ TEST_F(GuildCommunityHandlers, DirectoryRankingHouseAndPoints)
              EXPECT_EQ(t.player->GuildNpcLevels.GetAt(0)->Level, 0);
              EXPECT_EQ(t.player->GuildNpcLevels.GetAt(0)->Value, 1);
          },
-         0,
+         UiRequest::None,
          {},
          {"npc levels"}},
         {"guild NPC answer 1", One("Guild_0D28", "result", 1), {"7 8026 "}},
@@ -647,7 +647,7 @@ TEST_F(GuildCommunityHandlers, DirectoryRankingHouseAndPoints)
          Frame("Guild_EtinService", R"("result": 0, "money": 77)"),
          {"7 8035 "},
          [](GuildCommunityHandlers& t) { EXPECT_EQ(t.player->Money, 77u); },
-         0,
+         UiRequest::None,
          {"ui_skillnew001.wav@1000"}},
         {"points service 1",
          One("Guild_EtinService", "result", 1),
@@ -673,31 +673,31 @@ TEST_F(GuildCommunityHandlers, DirectoryRankingHouseAndPoints)
          Frame("Guild_0D26", R"("code": 5)"),
          {"24 8000 5"},
          nullptr,
-         0,
+         UiRequest::None,
          {"ui_news001.wav@1000"}},
         {"notice code 100",
          Frame("Guild_0D26", R"("code": 100)"),
          {"7 8001 "},
          nullptr,
-         0,
+         UiRequest::None,
          {"ui_news001.wav@1000"}},
         {"notice code 101",
          Frame("Guild_0D26", R"("code": 101)"),
          {"7 8002 "},
          nullptr,
-         0,
+         UiRequest::None,
          {"ui_news001.wav@1000"}},
         {"notice code 102",
          Frame("Guild_0D26", R"("code": 102)"),
          {"24 8053 "},
          nullptr,
-         0,
+         UiRequest::None,
          {"ui_news001.wav@1000"}},
         {"notice code 50: only the sound",
          Frame("Guild_0D26", R"("code": 50)"),
          {},
          nullptr,
-         0,
+         UiRequest::None,
          {"ui_news001.wav@1000"}},
         {"the guild's own notice", One("Guild_0D36", "code", 0), {"24 8050 Old"}},
     };
@@ -736,7 +736,7 @@ TEST_F(GuildCommunityHandlers, FriendsBlockListAndPartyFinder)
          Frame("Friend_Add", R"("name": "Asker")"),
          {},
          [](GuildCommunityHandlers& t) { EXPECT_STREQ(t.player->RequesterName, "Asker"); },
-         11},
+         UiRequest::FriendRequest},
         {"friend answer 0", One("Friend_AddAnswer", "result", 0), {"7 399 "}},
         {"friend answer 1", One("Friend_AddAnswer", "result", 1), {"7 400 "}},
         {"friend answer 2", One("Friend_AddAnswer", "result", 2), {"7 401 "}},

@@ -15,7 +15,7 @@
 #include "platform/sys/Clock.h"
 #include "shell/LaunchOptions.h"
 #include "shell/MessageLog.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
@@ -92,7 +92,7 @@ public:
     {
         NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         ThreadedLoading = 1;
     }
     void Send(const std::string& json) { testkit::DeliverPeerMessages(net, json); }
@@ -301,7 +301,7 @@ TEST_F(ItemHandlers, UseAnswersByKind)
     EXPECT_EQ(player->ItemCooldownLeft[0], 3000u);
     EXPECT_EQ(player->ItemCooldownStart[0], 50000u);
     EXPECT_EQ(Bag(1, 1).Type, 0) << "count 0 empties the slot";
-    EXPECT_EQ(PendingUiRequest, 103) << "the portable storage opens the storage";
+    EXPECT_EQ(PendingUiRequest, UiRequest::Storage) << "the portable storage opens the storage";
     EXPECT_EQ(player->RemoteStorageMode, 2);
     EXPECT_EQ(player->NpcFace, 55u);
     EXPECT_EQ(shell.lines, (std::vector<std::string>{"17 no form", "17 no use", "4 used Storage Key"}))
@@ -426,7 +426,7 @@ TEST_F(ItemHandlers, LookChangesAndInspection)
     EXPECT_EQ(player->InspectEntryCount, 2u);
     EXPECT_EQ(Slot(player->InspectItems[0]), "5:1/2x1 d700 g300000 'abcdefghijklmnopqrst'");
     EXPECT_EQ(Slot(player->InspectItems[1]), "1:17/1x1 d90 g000000 ''");
-    EXPECT_EQ(PendingUiRequest, 26);
+    EXPECT_EQ(PendingUiRequest, UiRequest::Inspection);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"

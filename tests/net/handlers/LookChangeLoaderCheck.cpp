@@ -24,6 +24,7 @@
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SmallWorld.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/render/RenderTestKit.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"

@@ -19,6 +19,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/MessageLog.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"

@@ -12,7 +12,7 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/sys/Clock.h"
 #include "shell/MessageLog.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/NullSeams.h"
@@ -78,7 +78,7 @@ public:
     {
         NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
     }
     // Every message of the JSON list, encoded by the peer, through the receive path.
     void Send(const std::string& json) { testkit::DeliverPeerMessages(net, json); }
@@ -198,14 +198,14 @@ TEST_F(OwnValuesHandlers, CharacterValuesStatesAndRequests)
     EXPECT_EQ(own->Mp, 25);
 
     // A request while another is pending does nothing at all.
-    PendingUiRequest = 3;
+    PendingUiRequest = UiRequest::GuildJoin;
     Send(R"({"msg": "Char_021D", "fields": {"char_id": 40}})");
-    EXPECT_EQ(PendingUiRequest, 3);
+    EXPECT_EQ(PendingUiRequest, UiRequest::GuildJoin);
     EXPECT_TRUE(sounds.played.empty());
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     std::memset(other->Name, 'N', sizeof other->Name);
     Send(R"({"msg": "Char_021D", "fields": {"char_id": 40}})");
-    EXPECT_EQ(PendingUiRequest, 10);
+    EXPECT_EQ(PendingUiRequest, UiRequest::Char021DQuestion);
     EXPECT_EQ(std::strlen(player->RequesterName), sizeof other->Name < sizeof player->RequesterName
                                                       ? sizeof other->Name
                                                       : sizeof player->RequesterName - 1);
@@ -220,7 +220,7 @@ TEST_F(OwnValuesHandlers, CharacterValuesStatesAndRequests)
     EXPECT_EQ(player->BlessTime[1], 600000u);
     EXPECT_EQ(shell.calls, std::vector<std::string>{"notice event.tga 5"});
     EXPECT_EQ(WarManagerAnswer.Kind, 2u);
-    EXPECT_EQ(PendingUiRequest, 108);
+    EXPECT_EQ(PendingUiRequest, UiRequest::WarManager);
 }
 
 TEST_F(OwnValuesHandlers, SkillsArriveInSortKeyOrderWithTheirStats)

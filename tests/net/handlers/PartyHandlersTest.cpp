@@ -16,7 +16,7 @@
 #include "net/handlers/CNetWork.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/NullSeams.h"
@@ -147,7 +147,7 @@ public:
     {
         NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         RejectParty = false;
         ConfigIniPath = savedIniPath;
     }
@@ -180,7 +180,7 @@ public:
         pd.UnionLeaderId = pd.UnionSubLeaderId = pd.UnionDivType = 0;
         pd.UnionAutoJoin = 0;
         pd.RequesterName[0] = '\0';
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         RejectParty = false;
         shell.lines.clear();
         sounds.played.clear();
@@ -392,7 +392,7 @@ TEST_F(PartyHandlers, PartyAndUnionMessagesFollowTheServer)
          {Id("Party_Request", kAnn)},
          [](PartyHandlers& t, CPlayerData& pd)
          {
-             EXPECT_EQ(PendingUiRequest, 4);
+             EXPECT_EQ(PendingUiRequest, UiRequest::PartyInvitation);
              EXPECT_STREQ(pd.RequesterName, "Ann");
              EXPECT_EQ(t.sounds.played, std::vector<std::string>{"ui_party001.wav@1000"});
              EXPECT_EQ(t.sent.Last(), "");
@@ -403,7 +403,7 @@ TEST_F(PartyHandlers, PartyAndUnionMessagesFollowTheServer)
          {PartyMsg("UnionParty_RequestByName", R"("name": "Faraway")")},
          [](PartyHandlers&, CPlayerData& pd)
          {
-             EXPECT_EQ(PendingUiRequest, 25);
+             EXPECT_EQ(PendingUiRequest, UiRequest::UnionPartyInvitation);
              EXPECT_STREQ(pd.RequesterName, "Faraway");
          },
          {}},
@@ -412,7 +412,7 @@ TEST_F(PartyHandlers, PartyAndUnionMessagesFollowTheServer)
          {Id("Party_Request", kAnn), Id("UnionParty_Request", kAnn)},
          [](PartyHandlers& t, CPlayerData&)
          {
-             EXPECT_EQ(PendingUiRequest, 0);
+             EXPECT_EQ(PendingUiRequest, UiRequest::None);
              EXPECT_TRUE(t.sounds.played.empty());
              EXPECT_EQ(t.sent.Payloads(),
                        (std::vector<std::string>{std::string("\x03\x0B\x01\x01\x00\x00\x00", 7),

@@ -22,6 +22,7 @@
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SmallWorld.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/render/RenderTestKit.h"
 #include "world/CWorldMgr.h"
 #include "world/MapBounds.h"

@@ -14,8 +14,8 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/MessageLog.h"
-#include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/LogCapture.h"
@@ -105,7 +105,7 @@ public:
     {
         NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
     }
     // Every case starts with 1000 points, one logged purchase, a sword in bag 1 slot 2, bank entry
     // 3 and gift entry 4 holding three potions (26/1), and the sample cash table.
@@ -132,7 +132,7 @@ public:
         pd.ServiceNotice = 0;
         const std::string cash = mkdata::CashBody(mkdata::SampleCashProducts());
         ASSERT_TRUE(pd.GameTables.ParseCashBody(reinterpret_cast<const uint8_t*>(cash.data()), cash.size()));
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         shell.lines.clear();
         log.Clear();
     }
@@ -346,11 +346,11 @@ TEST_F(PointShopHandlers, EveryAnswer)
         {"item box open: the item mall is asked for",
          Frame("ItemBox_Open", R"("result": 1)"),
          {},
-         [](PointShopHandlers&) { EXPECT_EQ(PendingUiRequest, 18); }},
+         [](PointShopHandlers&) { EXPECT_EQ(PendingUiRequest, UiRequest::ItemMall); }},
         {"item box refused",
          Frame("ItemBox_Open", R"("result": 0)"),
          {"17 no item box"},
-         [](PointShopHandlers&) { EXPECT_EQ(PendingUiRequest, 0); }},
+         [](PointShopHandlers&) { EXPECT_EQ(PendingUiRequest, UiRequest::None); }},
         // ---- timed services ----
         {"time left: days dropped, hours and minutes padded",
          Frame("Bank_Time", R"("kind": 1, "time": 93784)"),

@@ -10,7 +10,7 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/MessageLog.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
@@ -72,7 +72,7 @@ public:
     {
         NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
     }
     void Send(const std::string& json) { testkit::DeliverPeerMessages(net, json); }
     std::vector<std::string> Active()
@@ -234,7 +234,7 @@ TEST_F(QuestHandlers, FinishPaysMovesAndFollowsUp)
              R"(, "success": 1, "choice": )" + std::to_string(c.choice) + R"(, "unused": 0, "money": )" +
              std::to_string(c.money) + R"(, "bag": )" + std::to_string(c.bag) + R"(, "slot": )" +
              std::to_string(c.slot) + R"(, "type": 26, "type_id": 1}})");
-        EXPECT_EQ(PendingUiRequest, 112);
+        EXPECT_EQ(PendingUiRequest, UiRequest::QuestDialog);
         EXPECT_EQ(player->QuestDialogState, c.state);
         EXPECT_EQ(player->QuestDialogQuestId, c.quest);
         EXPECT_EQ(player->QuestDialogIndex, uint32_t(c.choice));
@@ -248,7 +248,7 @@ TEST_F(QuestHandlers, FinishPaysMovesAndFollowsUp)
         EXPECT_EQ(own->LevelUpShows, levelUps + 1);
         EXPECT_EQ(player->Bags[2][7].Type, c.bag == 2 ? 26 : 0);
         EXPECT_EQ(player->Bags[2][7].Count, c.bag == 2 ? 1 : 0);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
     }
     EXPECT_EQ(sounds.played.back(), "bgm_quest02.wav@1000");
 }
@@ -264,7 +264,7 @@ TEST_F(QuestHandlers, FailedOrUnknownFinish)
     EXPECT_EQ(shell.lines, (std::vector<std::string>{"6 failed"}));
     EXPECT_EQ(Active(), std::vector<std::string>{});
     EXPECT_EQ(Finished(), (std::vector<std::string>{"3:0"}));
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(player->Money, 0u);
 }
 
@@ -309,7 +309,7 @@ TEST_F(QuestHandlers, GiveUpOpensTheDialogOnly)
 {
     testkit::AddActiveQuest(player.Data(), 3);
     Send(R"({"msg": "Quest_Giveup", "fields": {"quest_id": 3}})");
-    EXPECT_EQ(PendingUiRequest, 112);
+    EXPECT_EQ(PendingUiRequest, UiRequest::QuestDialog);
     EXPECT_EQ(player->QuestDialogState, 2);
     EXPECT_EQ(player->QuestDialogQuestId, 3);
     EXPECT_EQ(Active().size(), 1u);

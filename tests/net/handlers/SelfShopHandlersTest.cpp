@@ -13,7 +13,7 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/text/TextCodec.h"
 #include "shell/MessageLog.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/LogCapture.h"
@@ -110,7 +110,7 @@ public:
         platform::text::SetSystemCodePageOverride(0);
         NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
     }
     // Five swords in bag 2 slot 3 on sale at 1000 in entry 4; goods of a browsed shop in every
     // record; the neighbour's sign up.
@@ -137,7 +137,7 @@ public:
         own->ShopTitle = "old title";
         neighbour->ShopOpen = 1;
         neighbour->ShopTitle = "sign";
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         shell.lines.clear();
         log.Clear();
     }
@@ -323,7 +323,7 @@ TEST_F(SelfShopHandlers, EveryAnswer)
          {},
          [](SelfShopHandlers& t)
          {
-             EXPECT_EQ(PendingUiRequest, 14);
+             EXPECT_EQ(PendingUiRequest, UiRequest::SelfShopView);
              EXPECT_EQ(t.player->SelfShopViewSeller, 44u);
              EXPECT_EQ(t.player->SelfShopViewClosed, 0u);
          }},

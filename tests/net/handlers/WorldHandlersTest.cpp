@@ -11,9 +11,10 @@
 #include "net/Cipher.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/MessageLog.h"
-#include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/EffectRows.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
@@ -353,13 +354,13 @@ TEST_F(WorldHandlers, TeleportSameMapWarpsAnotherMapChangesIt)
     CCharacter& own = Own();
     CCharacter& other = Other(40);
     player->MapId = 3;
-    PendingUiRequest = 12;
+    PendingUiRequest = UiRequest::Trade;
     own.MoveSpeed = 2;
     own.ActionState = CharacterAction::Attacking;
     own.MotionChangePending = 1;
     net.OnChar_Teleport(7, 3, 1, 2, 3);
     EXPECT_EQ(WorldRequest, RequestWarp);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(TheWorldMgr->ActionModeClears, 1);
     EXPECT_EQ(own.Arrived, 1u);
     EXPECT_EQ(own.MoveSpeed, 0);

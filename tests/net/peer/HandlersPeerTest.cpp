@@ -25,6 +25,7 @@
 #include "shell/MessageLog.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/CharacterKit.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerLauncher.h"

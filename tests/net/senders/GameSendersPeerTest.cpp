@@ -16,6 +16,7 @@
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/Hex.h"
 #include "tests/kit/PeerLauncher.h"

@@ -17,6 +17,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/text/TextCodec.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/Hex.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/StateQueries.h"

@@ -18,6 +18,7 @@
 #include "net/NetSenders.h"
 #include "net/TollanNet.h"
 #include "platform/net/NetSocket.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/StateQueries.h"

@@ -13,6 +13,7 @@
 #include "net/Cipher.h"
 #include "net/NetUnpackers.h"
 #include "net/TollanNet.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/StateQueries.h"

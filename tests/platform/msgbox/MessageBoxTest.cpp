@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/msgbox/MessageBox.h"
+#include "tests/kit/StateQueries.h"
 
 using namespace platform::msgbox;
 

@@ -98,9 +98,9 @@ struct ScopedWindowRows
         WindowMakers.SetWindow(WindowChat, &MakeWindowOf<CChatStandIn>);
         WindowMakers.SetWindow(WindowSheetGuild, &MakeWindowOf<CSheetGuildStandIn>);
         // The guild NPC's dialog (code 111) keeps its stand-in too.
-        RequestRow guild = WindowMakers.Request(111);
+        RequestRow guild = WindowMakers.Request(UiRequest::Guild);
         guild.make = &MakeNpcWindowOf<CGuildStandIn>;
-        WindowMakers.SetRequest(111, guild);
+        WindowMakers.SetRequest(UiRequest::Guild, guild);
         // The bars' stand-ins, whose results the tests set.
         WindowMakers.SetWindow(WindowStatusMiniBar, &MakeWindowOf<CStatusMiniBarStandIn>);
         WindowMakers.SetWindow(WindowStatusInfoBar, &MakeWindowOf<CStatusInfoBarStandIn>);

@@ -59,7 +59,7 @@ protected:
         mgr.reset();
         DestroyWorldMgr();
         DestroyPlayerData();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         TextEntryActive = 0;
         TheGlobalDefine = nullptr;
         ShowInterface = saved[0] != 0;
@@ -281,36 +281,39 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
     struct Case
     {
         const char* name;
-        int request;
+        UiRequest request;
         std::function<void(CInterfaceMgr&)> setup;
-        int requestAfter;
+        UiRequest requestAfter;
         uint8_t handled;
     };
     const std::vector<Case> cases = {
-        {"trade cancelled", 12, [](CInterfaceMgr&) {}, 0, 1},
-        {"NPC window cancelled", 101, [](CInterfaceMgr&) {}, 0, 1},
-        {"mailbox closes its reading window first", 27,
+        {"trade cancelled", UiRequest::Trade, [](CInterfaceMgr&) {}, UiRequest::None, 1},
+        {"NPC window cancelled", UiRequest::Shop, [](CInterfaceMgr&) {}, UiRequest::None, 1},
+        {"mailbox closes its reading window first", UiRequest::Mailbox,
          [](CInterfaceMgr& m)
          {
              m.NpcHeld(NpcLetter) = std::make_unique<CLetter>();
              uitest::NpcWindow<CLetter>(m, NpcLetter)->viewWindow = std::make_unique<CLetterView>(0, 0, -1);
          },
-         27, 1},
-        {"mailbox with nothing open", 27,
-         [](CInterfaceMgr& m) { m.NpcHeld(NpcLetter) = std::make_unique<CLetter>(); }, 0, 1},
-        {"repair closes its confirmation first", 102,
+         UiRequest::Mailbox, 1},
+        {"mailbox with nothing open", UiRequest::Mailbox,
+         [](CInterfaceMgr& m) { m.NpcHeld(NpcLetter) = std::make_unique<CLetter>(); }, UiRequest::None, 1},
+        {"repair closes its confirmation first", UiRequest::Repair,
          [](CInterfaceMgr& m)
          {
              m.NpcHeld(NpcRepair) = std::make_unique<CRepair>();
              uitest::NpcWindow<CRepair>(m, NpcRepair)->confirmBox = std::make_unique<CMessage>();
          },
-         102, 1},
-        {"repair without a confirmation closes", 102,
-         [](CInterfaceMgr& m) { m.NpcHeld(NpcRepair) = std::make_unique<CRepair>(); }, 0, 1},
-        {"save spot is treated as no request", 111, [](CInterfaceMgr&) {}, 111, 0},
-        {"a text field keeps the key", 12, [](CInterfaceMgr&) { TextEntryActive = 1; }, 12, 0},
-        {"the options window is binding a key", 12, [](CInterfaceMgr&) { KeyCaptureActive = 1; }, 12, 0},
-        {"a context menu goes first", 12, [](CInterfaceMgr& m) { m.OpenOwnMenu(); }, 12, 1},
+         UiRequest::Repair, 1},
+        {"repair without a confirmation closes", UiRequest::Repair,
+         [](CInterfaceMgr& m) { m.NpcHeld(NpcRepair) = std::make_unique<CRepair>(); }, UiRequest::None, 1},
+        {"save spot is treated as no request", UiRequest::Guild, [](CInterfaceMgr&) {}, UiRequest::Guild, 0},
+        {"a text field keeps the key", UiRequest::Trade, [](CInterfaceMgr&) { TextEntryActive = 1; },
+         UiRequest::Trade, 0},
+        {"the options window is binding a key", UiRequest::Trade,
+         [](CInterfaceMgr&) { KeyCaptureActive = 1; }, UiRequest::Trade, 0},
+        {"a context menu goes first", UiRequest::Trade, [](CInterfaceMgr& m) { m.OpenOwnMenu(); },
+         UiRequest::Trade, 1},
     };
     for (const Case& c : cases)
     {
@@ -366,10 +369,10 @@ TEST_F(FrameStepTest, AnEscapeTheChatUsedOpensNothingElse)
 TEST_F(FrameStepTest, EscapeShowsAHiddenInterfaceAndWritesTheSetting)
 {
     ShowInterface = false;
-    PendingUiRequest = 105;
+    PendingUiRequest = UiRequest::Priest;
     EscapeFrame();
     EXPECT_TRUE(ShowInterface);
-    EXPECT_EQ(PendingUiRequest, 0) << "the request is cancelled in the same frame";
+    EXPECT_EQ(PendingUiRequest, UiRequest::None) << "the request is cancelled in the same frame";
     EXPECT_EQ(Python("import configparser, sys\n"
                      "c = configparser.ConfigParser()\n"
                      "c.optionxform = str\n"
@@ -400,12 +403,12 @@ TEST_F(FrameStepTest, GameClockAndOwnDeath)
     CCharacter* own = TheWorldMgr->CreateOwnCharacter();
     ASSERT_NE(own, nullptr);
     own->DeathState = 2;
-    PendingUiRequest = 103;
+    PendingUiRequest = UiRequest::Storage;
     mgr->NpcHeld(NpcStore) = std::make_unique<CStore>();
     mgr->NpcHeld(NpcCharChgSex) = std::make_unique<CCharacterChgSex>(false);
     uitest::Held<CChatStandIn>(mgr->chat)->inputLock = 1;
     mgr->Process();
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(mgr->Npc(NpcStore), nullptr);
     EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 0);
 }

@@ -8,7 +8,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/KeyCapture.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/SysMsgStub.h"
@@ -36,7 +36,7 @@ protected:
     {
         mgr.reset();
         DestroyPlayerData();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         TextEntryActive = 0;
         KeyCaptureActive = 0;
         UiFixture::TearDown();
@@ -188,7 +188,7 @@ TEST_F(HotkeysTest, RequestsReboundKeysFocusAndCapture)
 {
     CWindow* inventory = mgr->sheetItem.get();
     // A confirmation popup pending: the bar's buttons are not read, the keys work.
-    PendingUiRequest = 5;
+    PendingUiRequest = UiRequest::TradeQuestion;
     EXPECT_EQ(Frame(SDL_SCANCODE_UNKNOWN, 2), 0);
     EXPECT_EQ(inventory->visible, 0);
     Frame(SDL_SCANCODE_I);
@@ -196,16 +196,16 @@ TEST_F(HotkeysTest, RequestsReboundKeysFocusAndCapture)
     Frame(SDL_SCANCODE_I);
 
     // The item mall with an NPC window open: a notice, nothing opens.
-    PendingUiRequest = 103;
+    PendingUiRequest = UiRequest::Storage;
     EXPECT_EQ(Frame(SDL_SCANCODE_UNKNOWN, 0), 1);
-    EXPECT_EQ(PendingUiRequest, 103);
+    EXPECT_EQ(PendingUiRequest, UiRequest::Storage);
     EXPECT_EQ(printed, std::vector<std::string>{"17:Busy"});
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Frame(SDL_SCANCODE_UNKNOWN, 0);
-    EXPECT_EQ(PendingUiRequest, 18) << "the item mall is asked for";
+    EXPECT_EQ(PendingUiRequest, UiRequest::ItemMall) << "the item mall is asked for";
     EXPECT_EQ(Frame(SDL_SCANCODE_I), 0) << "nothing else while it opens";
     EXPECT_EQ(inventory->visible, 0);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
 
     // The inventory moved to L; I means nothing now, Y keeps its meaning.
     const int32_t before = KeyBindings[15];

@@ -23,10 +23,10 @@ class InterfaceMgrTest : public uitest::UiFixture
 protected:
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         UiFixture::TearDown();
     }
-    void SetUiRequest(int32_t code) { PendingUiRequest = code; }
+    void SetUiRequest(UiRequest code) { PendingUiRequest = code; }
     uitest::ScopedWindowRows rows; // the families' handling of their codes
 
     static std::vector<CWindow*> Order(const CInterfaceMgr& mgr)
@@ -169,14 +169,14 @@ TEST_F(InterfaceMgrTest, RenderDrawsBackToFrontThenOneServiceWindow)
     EXPECT_EQ(uitest::FillColours(), expected);
 
     // Request 117 (auction): the inventory is left out although visible.
-    SetUiRequest(117);
+    SetUiRequest(UiRequest::Auction);
     std::vector<GfxColour> withoutInventory = expected;
     withoutInventory.erase(
         std::find(withoutInventory.begin(), withoutInventory.end(), Colour(mgr.sheetItem.get())));
     uitest::Recorder()->ClearRecording();
     mgr.Render();
     EXPECT_EQ(uitest::FillColours(), withoutInventory);
-    SetUiRequest(0);
+    SetUiRequest(UiRequest::None);
 
     // Trade and item mall open together: only the trade window is drawn.
     mgr.OpenWindow(mgr.NpcHeld(NpcPointShop), std::make_unique<CPointShop>());
@@ -238,11 +238,11 @@ TEST_F(InterfaceMgrTest, QueuedEventsArriveInOrderOnTheirWindow)
     mgr.OpenWindow(mgr.NpcHeld(NpcItemRemodeling), std::make_unique<CNpcStandIn>(240, 320, 0xFF2E9EBB),
                    WindowItemRemodeling);
     PostUIMsgObj(WindowItemRemodeling, 5, 1);
-    SetUiRequest(121); // the remodeling window's request keeps it open
+    SetUiRequest(UiRequest::Remodeling); // the remodeling window's request keeps it open
     mgr.Process();
     ASSERT_NE(mgr.Npc(NpcItemRemodeling), nullptr);
     EXPECT_EQ(uitest::NpcWindow<CNpcStandIn>(mgr, NpcItemRemodeling)->events.size(), 1u);
-    SetUiRequest(0);
+    SetUiRequest(UiRequest::None);
 }
 
 TEST_F(InterfaceMgrTest, BusyWindowClimbsOnePlacePerFrameAndDragFollows)

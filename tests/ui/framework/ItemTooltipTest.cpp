@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/region/ServiceRegion.h"
-#include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/ScopedSeam.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/ui/framework/InfoBoxKit.h"
@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         InfoBoxFixture::TearDown();
     }
 
@@ -205,7 +205,7 @@ TEST_F(ItemTooltipTest, PricesByWhatIsOpen)
     Describe(26, 1, "");
     EXPECT_NE(Find("M5220 : 100"), nullptr) << AllText();
     EXPECT_EQ(Find("M5219 : 25"), nullptr);
-    PendingUiRequest = 101; // the NPC shop is open: the sell price instead
+    PendingUiRequest = UiRequest::Shop; // the NPC shop is open: the sell price instead
     Describe(26, 1, "");
     EXPECT_NE(Find("M5219 : 25"), nullptr) << AllText();
     EXPECT_EQ(Find("M5220 : 100"), nullptr);

@@ -69,9 +69,9 @@ protected:
     // Code 103 (the store) with the recording window as its row's window.
     void StoreMadeByMaker()
     {
-        RequestRow row = WindowMakers.Request(103);
+        RequestRow row = WindowMakers.Request(UiRequest::Storage);
         row.make = &MakeNpcWindowOf<RecordingNpcWindow>;
-        WindowMakers.SetRequest(103, row);
+        WindowMakers.SetRequest(UiRequest::Storage, row);
     }
     RecordingNpcWindow* Store() const { return uitest::NpcWindow<RecordingNpcWindow>(*mgr, NpcStore); }
 };
@@ -101,7 +101,7 @@ TEST_F(NpcWindowTest, PlacedBesideTheInventory)
         sheet.visible = c.sheetShown;
         uitest::Held<CSheetItemStandIn>(mgr->sheetItem)->texturesLoaded = 0;
         mgr->BringToFront(mgr->chat.get());
-        PendingUiRequest = 103;
+        PendingUiRequest = UiRequest::Storage;
         EXPECT_EQ(Frame(), 0) << "the window sees no input in the frame that made it";
         RecordingNpcWindow* w = Store();
         ASSERT_NE(w, nullptr);
@@ -117,7 +117,7 @@ TEST_F(NpcWindowTest, PlacedBesideTheInventory)
         EXPECT_TRUE(w->sheets.empty());
         Frame();
         EXPECT_EQ(w->sheets, std::vector<CWindow*>{&sheet}) << "driven with the inventory sheet";
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         EXPECT_EQ(mgr->Npc(NpcStore), nullptr);
     }
@@ -126,13 +126,13 @@ TEST_F(NpcWindowTest, PlacedBesideTheInventory)
 TEST_F(NpcWindowTest, ACodeWithoutMakerKeepsItsStandIn)
 {
     StoreMadeByMaker();
-    RequestRow remodeling = WindowMakers.Request(121);
+    RequestRow remodeling = WindowMakers.Request(UiRequest::Remodeling);
     remodeling.make = nullptr; // the family's own class serves
-    WindowMakers.SetRequest(121, remodeling);
-    PendingUiRequest = 121;
+    WindowMakers.SetRequest(UiRequest::Remodeling, remodeling);
+    PendingUiRequest = UiRequest::Remodeling;
     Frame();
     EXPECT_NE(uitest::NpcWindow<CItemRemodeling>(*mgr, NpcItemRemodeling), nullptr);
-    PendingUiRequest = 103;
+    PendingUiRequest = UiRequest::Storage;
     Frame();
     EXPECT_NE(Store(), nullptr);
     EXPECT_EQ(uitest::NpcWindow<CStore>(*mgr, NpcStore), nullptr);
@@ -141,7 +141,7 @@ TEST_F(NpcWindowTest, ACodeWithoutMakerKeepsItsStandIn)
 TEST_F(NpcWindowTest, EscapeClosesTheCountDialogFirst)
 {
     StoreMadeByMaker();
-    PendingUiRequest = 103;
+    PendingUiRequest = UiRequest::Storage;
     Frame();
     ASSERT_NE(Store(), nullptr);
     Store()->OpenCount(5);
@@ -149,9 +149,9 @@ TEST_F(NpcWindowTest, EscapeClosesTheCountDialogFirst)
     EscapeFrame();
     EXPECT_EQ(mgr->EscapeHandled, 1);
     EXPECT_FALSE(Store()->countDialog);
-    EXPECT_EQ(PendingUiRequest, 103);
+    EXPECT_EQ(PendingUiRequest, UiRequest::Storage);
     EscapeFrame();
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     Frame();
     EXPECT_EQ(mgr->Npc(NpcStore), nullptr);
 }

@@ -46,7 +46,7 @@ protected:
         mgr.reset();
         TheWorldMgr->ClearWorld(true);
         DestroyPlayerData();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         ScreenState = 0;
         UiFixture::TearDown();
     }
@@ -76,10 +76,10 @@ protected:
     struct WindowCodeCase
     {
         const char* name;
-        int32_t code;
+        UiRequest code;
         NpcSlot slot;
         int32_t result;
-        int32_t next;
+        UiRequest next;
         std::vector<std::string> sent = {};
         std::function<void(CNpcStandIn&)> opened = nullptr;
         std::function<void()> after = nullptr;
@@ -134,7 +134,7 @@ protected:
             EXPECT_EQ(Sent(), c.sent);
             if (c.after)
                 c.after();
-            PendingUiRequest = 0;
+            PendingUiRequest = UiRequest::None;
             Frame();
         }
     }

@@ -59,27 +59,33 @@ TEST_F(RequestSwitchTest, PopupAnswersReachThePeer)
 {
     struct Case
     {
-        int32_t code;
+        UiRequest code;
         int32_t x; // the button pressed
         std::vector<std::string> sent;
         std::function<void()> before = nullptr;
     };
     const Case cases[] = {
-        {1, kPopupOkX, {"Guild_0D22 answer=1"}},
-        {1, kPopupCancelX, {"Guild_0D22 answer=0"}},
-        {3, kPopupOkX, {"Guild_0D06 answer=1"}},
-        {4, kPopupOkX, {"Party_Answer answer=0 char_id=4242"}},
-        {4, kPopupCancelX, {"Party_Answer answer=1 char_id=4242"}},
-        {25, kPopupOkX, {"UnionParty_Answer answer=0 char_id=4242"}},
-        {5, kPopupCancelX, {"Trade_Answer answer=1"}},
-        {6, kPopupOkX, {"Duel_Answer answer=1"}},
-        {8, kPopupCancelX, {"GuildDuel_Answer answer=0"}},
-        {10, kPopupOkX, {"Char_021E answer=0"}},
-        {11, kPopupCancelX, {"Friend_AddAnswer answer=0"}},
-        {16, kPopupCancelX, {"Char_0224 answer=1"}, [] { TheWorldMgr->CreateOwnCharacter(); }},
-        {16, kPopupOkX, {}, [] { TheWorldMgr->CreateOwnCharacter()->ActionState = CharacterAction::Dead; }},
-        {16, kPopupOkX, {}}, // no own character: nothing is sent
-        {22,
+        {UiRequest::GuildConfirm, kPopupOkX, {"Guild_0D22 answer=1"}},
+        {UiRequest::GuildConfirm, kPopupCancelX, {"Guild_0D22 answer=0"}},
+        {UiRequest::GuildJoin, kPopupOkX, {"Guild_0D06 answer=1"}},
+        {UiRequest::PartyInvitation, kPopupOkX, {"Party_Answer answer=0 char_id=4242"}},
+        {UiRequest::PartyInvitation, kPopupCancelX, {"Party_Answer answer=1 char_id=4242"}},
+        {UiRequest::UnionPartyInvitation, kPopupOkX, {"UnionParty_Answer answer=0 char_id=4242"}},
+        {UiRequest::TradeQuestion, kPopupCancelX, {"Trade_Answer answer=1"}},
+        {UiRequest::DuelIncoming, kPopupOkX, {"Duel_Answer answer=1"}},
+        {UiRequest::GuildDuelIncoming, kPopupCancelX, {"GuildDuel_Answer answer=0"}},
+        {UiRequest::Char021DQuestion, kPopupOkX, {"Char_021E answer=0"}},
+        {UiRequest::FriendRequest, kPopupCancelX, {"Friend_AddAnswer answer=0"}},
+        {UiRequest::MemberRequest,
+         kPopupCancelX,
+         {"Char_0224 answer=1"},
+         [] { TheWorldMgr->CreateOwnCharacter(); }},
+        {UiRequest::MemberRequest,
+         kPopupOkX,
+         {},
+         [] { TheWorldMgr->CreateOwnCharacter()->ActionState = CharacterAction::Dead; }},
+        {UiRequest::MemberRequest, kPopupOkX, {}}, // no own character: nothing is sent
+        {UiRequest::ItemUseQuestion,
          kPopupOkX,
          {"Item_Use bag=2 slot=9"},
          []
@@ -87,12 +93,12 @@ TEST_F(RequestSwitchTest, PopupAnswersReachThePeer)
              ThePlayerData->PendingItemBag = 2;
              ThePlayerData->PendingItemSlot = 9;
          }},
-        {23, kPopupOkX, {"Char_0227 value=5"}, [] { StandInSixthPortal(true); }},
-        {23, kPopupOkX, {}, [] { StandInSixthPortal(false); }}, // outside every zone
+        {UiRequest::PortalQuestion, kPopupOkX, {"Char_0227 value=5"}, [] { StandInSixthPortal(true); }},
+        {UiRequest::PortalQuestion, kPopupOkX, {}, [] { StandInSixthPortal(false); }}, // outside every zone
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(CodeOf(c.code));
         sent.Clear();
         TheWorldMgr->ClearWorld(true);
         if (c.before)
@@ -100,7 +106,7 @@ TEST_F(RequestSwitchTest, PopupAnswersReachThePeer)
         PendingUiRequest = c.code;
         Frame(); // the popup is made
         Click(c.x, kPopupY);
-        EXPECT_EQ(PendingUiRequest, 0);
+        EXPECT_EQ(PendingUiRequest, UiRequest::None);
         EXPECT_EQ(Sent(), c.sent);
         Frame();
         EXPECT_FALSE(mgr->popup1 || mgr->popup3 || mgr->popup4 || mgr->popup5 || mgr->popupDuel ||
@@ -116,27 +122,27 @@ TEST_F(RequestSwitchTest, PopupTextsAndCountdowns)
 {
     // An empty requester name gives message 10007, a name message 204 with the name.
     const std::string noName = GetMsg(10007);
-    PendingUiRequest = 4;
+    PendingUiRequest = UiRequest::PartyInvitation;
     Frame();
     ASSERT_TRUE(mgr->popup4);
     ASSERT_FALSE(mgr->popup4->GetLine(0)->runs.empty());
     EXPECT_EQ(mgr->popup4->GetLine(0)->runs[0].text, noName);
 
     // Code 2 answers the refusal by itself after its 15 seconds; code 6 shows 0 and waits.
-    PendingUiRequest = 2;
+    PendingUiRequest = UiRequest::GuildInvitation;
     FrameElapsed = 1.0f;
-    for (int i = 0; i < 17 && PendingUiRequest == 2; ++i)
+    for (int i = 0; i < 17 && PendingUiRequest == UiRequest::GuildInvitation; ++i)
         Frame();
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"Guild_InviteAnswer answer=0"}));
-    PendingUiRequest = 6;
+    PendingUiRequest = UiRequest::DuelIncoming;
     for (int i = 0; i < 20; ++i)
         Frame();
-    EXPECT_EQ(PendingUiRequest, 6);
+    EXPECT_EQ(PendingUiRequest, UiRequest::DuelIncoming);
     ASSERT_TRUE(mgr->popupDuel);
     EXPECT_EQ(mgr->popupDuel->countdown, 0.0f);
     // The server cancels the duel: the popup is gone the frame after.
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Frame();
     EXPECT_FALSE(mgr->popupDuel);
 }
@@ -148,18 +154,21 @@ TEST_F(RequestSwitchTest, ARequestReplacingAnotherShowsItsOwnBox)
 {
     struct Case
     {
-        int32_t first, second;
+        UiRequest first, second;
         std::unique_ptr<CMessage> CInterfaceMgr::*firstBox;
         std::unique_ptr<CMessage> CInterfaceMgr::*secondBox;
     };
     const Case cases[] = {
-        {6, 4, &CInterfaceMgr::popupDuel, &CInterfaceMgr::popup4},
-        {5, 25, &CInterfaceMgr::popup5, &CInterfaceMgr::popup4},
-        {4, 6, &CInterfaceMgr::popup4, &CInterfaceMgr::popupDuel},
+        {UiRequest::DuelIncoming, UiRequest::PartyInvitation, &CInterfaceMgr::popupDuel,
+         &CInterfaceMgr::popup4},
+        {UiRequest::TradeQuestion, UiRequest::UnionPartyInvitation, &CInterfaceMgr::popup5,
+         &CInterfaceMgr::popup4},
+        {UiRequest::PartyInvitation, UiRequest::DuelIncoming, &CInterfaceMgr::popup4,
+         &CInterfaceMgr::popupDuel},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.second);
+        SCOPED_TRACE(CodeOf(c.second));
         std::snprintf(ThePlayerData->RequesterName, sizeof ThePlayerData->RequesterName, "Friend");
         PendingUiRequest = c.first;
         Frame();
@@ -172,7 +181,7 @@ TEST_F(RequestSwitchTest, ARequestReplacingAnotherShowsItsOwnBox)
         {
             EXPECT_FALSE((*mgr).*c.firstBox) << "the replaced request's box is closed";
         }
-        if (c.second == 4 || c.second == 25)
+        if (c.second == UiRequest::PartyInvitation || c.second == UiRequest::UnionPartyInvitation)
         {
             SetMsgArg(MsgArgP, "Friend");
             const std::string invitation = GetMsg(204);
@@ -181,7 +190,7 @@ TEST_F(RequestSwitchTest, ARequestReplacingAnotherShowsItsOwnBox)
             EXPECT_EQ(line->runs[0].text, invitation);
         }
         Click(kPopupOkX, kPopupY);
-        EXPECT_EQ(PendingUiRequest, 0);
+        EXPECT_EQ(PendingUiRequest, UiRequest::None);
         Frame();
     }
     // Each OK answered the request its box showed, nothing else.
@@ -195,16 +204,16 @@ TEST_F(RequestSwitchTest, MailAccountQuestionLeadsToTheAccountWindow)
     for (bool ok : {true, false})
     {
         SCOPED_TRACE(ok);
-        PendingUiRequest = 29;
+        PendingUiRequest = UiRequest::MailAccountQuestion;
         EXPECT_EQ(Frame(), 1);
         ASSERT_TRUE(mgr->mailAccountBox);
         EXPECT_EQ(mgr->mailAccountBox->type, 1);
         Click(ok ? kBoxOkX : kBoxCancelX, kBoxY);
         EXPECT_FALSE(mgr->mailAccountBox);
-        EXPECT_EQ(PendingUiRequest, ok ? 28 : 0);
+        EXPECT_EQ(PendingUiRequest, ok ? UiRequest::MailAccountCreate : UiRequest::None);
         Frame();
         EXPECT_EQ(bool(mgr->Npc(NpcLetterAccountCreate)), ok);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }
@@ -216,37 +225,43 @@ TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
         uint32_t type;
         uint32_t id;
         int32_t result;
-        int32_t next;
+        UiRequest next;
         std::vector<std::string> sent;
         std::function<void()> before = nullptr;
         uint16_t offered = 0; // the quest the dialog offers after talking
     };
     const Case cases[] = {
-        {1, 1, 2, 101, {}},
-        {1, mkdata::kEmblemShopNpc, 2, 109, {}},
-        {1, mkdata::kBankNpc, 2, 110, {}},
-        {1, mkdata::kRemodelNpc, 2, 120, {}},
-        {1, mkdata::kMixNpc, 2, 120, {}},
-        {1, mkdata::kCombineNpc, 2, 120, {}},
-        {1, mkdata::kEtinNpc, 2, 115, {}},
-        {1, mkdata::kAuctionNpc, 2, 117, {}},
-        {1, 1, 3, 112, {}, nullptr, mkdata::kQuestWithFollowUp},
-        {1, 99, 2, 101, {}}, // no record: the plain shop
-        {2, 1, 2, 107, {}},
-        {3, 1, 2, 102, {"Char_0555"}},
-        {3, 1, 3, 112, {}, nullptr, mkdata::kTotalQuest},
-        {4, 1, 2, 108, {"Char_0218"}}, // level below 16
-        {4, 1, 2, 0, {"Char_0218"}, [] { ThePlayerData->Level = 16, ThePlayerData->WarGradeFlag = 1; }},
-        {4, 1, 2, 108, {"Char_0218"}, [] { ThePlayerData->Level = 30; }}, // grades never read
-        {5, 1, 2, 106, {}},
-        {6, 1, 2, 103, {}},
-        {6, 1, 2, 114, {}, [] { ThePlayerData->MapId = 51; }},
-        {11, 1, 2, 111, {}},
-        {11, 1, 2, 113, {}, [] { ThePlayerData->MapId = 52; }},
-        {14, 1, 2, 0, {"Priest_0F01"}},
-        {7, 1, 2, 0, {}},
-        {12, 1, 3, 0, {}}, // no quests: talking offers nothing
-        {3, 1, 1, 0, {}},  // the close button
+        {1, 1, 2, UiRequest::Shop, {}},
+        {1, mkdata::kEmblemShopNpc, 2, UiRequest::EmblemShop, {}},
+        {1, mkdata::kBankNpc, 2, UiRequest::Bank, {}},
+        {1, mkdata::kRemodelNpc, 2, UiRequest::RemakeMenu, {}},
+        {1, mkdata::kMixNpc, 2, UiRequest::RemakeMenu, {}},
+        {1, mkdata::kCombineNpc, 2, UiRequest::RemakeMenu, {}},
+        {1, mkdata::kEtinNpc, 2, UiRequest::EtinManager, {}},
+        {1, mkdata::kAuctionNpc, 2, UiRequest::Auction, {}},
+        {1, 1, 3, UiRequest::QuestDialog, {}, nullptr, mkdata::kQuestWithFollowUp},
+        {1, 99, 2, UiRequest::Shop, {}}, // no record: the plain shop
+        {2, 1, 2, UiRequest::GateKeeper, {}},
+        {3, 1, 2, UiRequest::Repair, {"Char_0555"}},
+        {3, 1, 3, UiRequest::QuestDialog, {}, nullptr, mkdata::kTotalQuest},
+        {4, 1, 2, UiRequest::WarManager, {"Char_0218"}}, // level below 16
+        {4,
+         1,
+         2,
+         UiRequest::None,
+         {"Char_0218"},
+         [] { ThePlayerData->Level = 16, ThePlayerData->WarGradeFlag = 1; }},
+        {4, 1, 2, UiRequest::WarManager, {"Char_0218"}, [] { ThePlayerData->Level = 30; }}, // grades never
+                                                                                            // read
+        {5, 1, 2, UiRequest::Gambler, {}},
+        {6, 1, 2, UiRequest::Storage, {}},
+        {6, 1, 2, UiRequest::GuildStore, {}, [] { ThePlayerData->MapId = 51; }},
+        {11, 1, 2, UiRequest::Guild, {}},
+        {11, 1, 2, UiRequest::GuildManager, {}, [] { ThePlayerData->MapId = 52; }},
+        {14, 1, 2, UiRequest::None, {"Priest_0F01"}},
+        {7, 1, 2, UiRequest::None, {}},
+        {12, 1, 3, UiRequest::None, {}}, // no quests: talking offers nothing
+        {3, 1, 1, UiRequest::None, {}},  // the close button
     };
     for (const Case& c : cases)
     {
@@ -260,7 +275,7 @@ TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
             c.before();
         ThePlayerData->NpcType = c.type;
         ThePlayerData->NpcId = c.id;
-        PendingUiRequest = 100;
+        PendingUiRequest = UiRequest::NpcDialog;
         Frame();
         ASSERT_TRUE(mgr->talk);
         EXPECT_EQ(mgr->talk->x, 1024 / 2 - 125);
@@ -271,7 +286,7 @@ TEST_F(RequestSwitchTest, NpcDialogOpensTheServiceOfItsType)
         EXPECT_EQ(PendingUiRequest, c.next);
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(ThePlayerData->QuestDialogQuestId, c.offered);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }
@@ -314,7 +329,7 @@ TEST_F(RequestSwitchTest, NpcDialogIsFilledFromTheRecord)
             testkit::AddActiveQuest(*ThePlayerData, mkdata::kTotalQuest, 5);
         ThePlayerData->NpcType = c.type;
         ThePlayerData->NpcId = c.id;
-        PendingUiRequest = 100;
+        PendingUiRequest = UiRequest::NpcDialog;
         Frame();
         const CTalk* talk = uitest::Held<CTalk>(mgr->talk);
         ASSERT_TRUE(talk);
@@ -331,7 +346,7 @@ TEST_F(RequestSwitchTest, NpcDialogIsFilledFromTheRecord)
         expected = c.text;
         std::erase(expected, ' ');
         EXPECT_EQ(shown, expected);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }
@@ -360,7 +375,7 @@ TEST_F(RequestSwitchTest, StatAndSkillResetAskTwiceBeforeSending)
         printed.clear();
         ThePlayerData->Bags[3][0].Type = c.bag3Used ? 1 : 0;
         ThePlayerData->NpcType = 13;
-        PendingUiRequest = 100;
+        PendingUiRequest = UiRequest::NpcDialog;
         Frame();
         mgr->talk = std::make_unique<FakeTalk>(c.button);
         Frame();

@@ -222,7 +222,7 @@ TEST_F(RequestTurnsTest, ASecondRequestWaitsForTheBoxOnScreen)
             Frame();
         }
         EXPECT_EQ(OpenPopups(), 0);
-        EXPECT_EQ(PendingUiRequest, 0);
+        EXPECT_EQ(PendingUiRequest, UiRequest::None);
         EXPECT_TRUE(ThePlayerData->WaitingRequests.empty());
         EXPECT_EQ(Sent(), c.sent);
     }
@@ -236,9 +236,9 @@ TEST_F(RequestTurnsTest, ARequestAlreadyAskedIsNotAskedAgain)
     net.OnParty_Request(kFriend);
     net.OnTrade_Request(kTrader);
     net.OnTrade_Request(kTrader);
-    EXPECT_EQ(PendingUiRequest, 4);
+    EXPECT_EQ(PendingUiRequest, UiRequest::PartyInvitation);
     ASSERT_EQ(ThePlayerData->WaitingRequests.size(), 1u);
-    EXPECT_EQ(ThePlayerData->WaitingRequests[0].Code, 5);
+    EXPECT_EQ(ThePlayerData->WaitingRequests[0].Code, UiRequest::TradeQuestion);
     EXPECT_STREQ(ThePlayerData->WaitingRequests[0].RequesterName, "Trader");
     for (int i = 0; i < 20; ++i)
         net.OnFriend_Add(("Pest" + std::to_string(i)).c_str());
@@ -255,19 +255,19 @@ TEST_F(RequestTurnsTest, ATimedBoxClosesAtZeroCountingFromWhenItShows)
     FrameElapsed = 1.0f;
     struct Case
     {
-        int32_t code;
+        UiRequest code;
         Popup box;
         float seconds;
         std::vector<std::string> sentAtZero; // empty: the box waits at 0
     };
     const Case cases[] = {
-        {2, &CInterfaceMgr::popup2, 15.0f, {"Guild_InviteAnswer answer=0"}},
-        {16, &CInterfaceMgr::popup16, 31.0f, {"Char_0224 answer=1"}},
-        {6, &CInterfaceMgr::popupDuel, 11.0f, {}},
+        {UiRequest::GuildInvitation, &CInterfaceMgr::popup2, 15.0f, {"Guild_InviteAnswer answer=0"}},
+        {UiRequest::MemberRequest, &CInterfaceMgr::popup16, 31.0f, {"Char_0224 answer=1"}},
+        {UiRequest::DuelIncoming, &CInterfaceMgr::popupDuel, 11.0f, {}},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(CodeOf(c.code));
         sent.Clear();
         printed.clear();
         TutorialMouse = 1;
@@ -294,7 +294,7 @@ TEST_F(RequestTurnsTest, ATimedBoxClosesAtZeroCountingFromWhenItShows)
         if (!c.sentAtZero.empty())
         {
             EXPECT_FALSE((*mgr).*c.box);
-            EXPECT_EQ(PendingUiRequest, 0);
+            EXPECT_EQ(PendingUiRequest, UiRequest::None);
             EXPECT_EQ(Sent(), c.sentAtZero);
             continue;
         }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/kit/RecordingSoundManager.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/hud/MapWindowKit.h"
 #include "ui/hud/CMiniMap.h"

@@ -14,8 +14,8 @@
 #include "gamedata/CPlayerData.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
-#include "shell/PendingUiRequest.h"
 #include "shell/SysMsg.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/SampleFiles.h"
@@ -90,7 +90,7 @@ protected:
         testkit::RemoveSeamNamed("window");
         TheWorldMgr->ClearWorld(true);
         DestroyPlayerData();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         TutorialMouse = saved[0];
         TutorialMove = saved[1];
         UiFixture::TearDown();
@@ -125,10 +125,13 @@ protected:
 // frame, the background the sample draws around those controls, reaches this far down.
 struct TallFrame
 {
-    int32_t code, height;
+    UiRequest code;
+    int32_t height;
 };
 constexpr TallFrame kTallFrames[] = {
-    {17, 400}, {104, 430}, {119, 430}, {121, 430}, {122, 430}, {123, 430}, {124, 430}, {125, 430}, {126, 430},
+    {UiRequest::SavePoint, 400},  {UiRequest::Gem, 430},         {UiRequest::Lapisian, 430},
+    {UiRequest::Remodeling, 430}, {UiRequest::ItemMix, 430},     {UiRequest::Compensation, 430},
+    {UiRequest::LapisMix, 430},   {UiRequest::LapisianMix, 430}, {UiRequest::RuneMix, 430},
 };
 
 constexpr int32_t kGradePanelRight = 752;
@@ -138,7 +141,7 @@ constexpr GfxColour kEffectBarColour = 0xFFFFFF00;
 // The bottom bar of the 1024 x 768 layout: its background, 1024 x 64 from the bar origin.
 constexpr int32_t kBottomBarWidth = 1024, kBottomBarHeight = 64;
 
-int32_t FrameHeight(int32_t code, const CWindow& w)
+int32_t FrameHeight(UiRequest code, const CWindow& w)
 {
     for (const TallFrame& f : kTallFrames)
         if (f.code == code)
@@ -159,15 +162,16 @@ TEST_F(ControlsInWindowsTest, OnDemandWindows)
     MoveMouse(1, 766); // over no window: no tooltip, no hover state
     int32_t opened = 0;
     std::string report;
-    for (int32_t code = 1; code < CWindowMakers::kRequestCodes; ++code)
+    for (int32_t number = 1; number < CWindowMakers::kRequestCodes; ++number)
     {
+        const auto code = static_cast<UiRequest>(number); // every row of the table
         if (!WindowMakers.Request(code).step)
             continue;
         // A question's modal box (the mail account's) would hold the next frames.
         mgr->DeleteNpcWindows();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         mgr->Process();
-        ThePlayerData->NpcType = code == 107 ? 2 : 6;
+        ThePlayerData->NpcType = code == UiRequest::GateKeeper ? 2 : 6;
         ThePlayerData->NpcId = 1;
         std::snprintf(ThePlayerData->NpcName, sizeof ThePlayerData->NpcName, "Mira");
         PendingUiRequest = code;
@@ -179,7 +183,7 @@ TEST_F(ControlsInWindowsTest, OnDemandWindows)
                 const std::vector<std::string> outside =
                     DrawnOutside(*w, w->x, w->y, w->x + w->width, w->y + FrameHeight(code, *w));
                 if (!outside.empty())
-                    report += "\ncode " + std::to_string(code) + Lines(outside);
+                    report += "\ncode " + std::to_string(number) + Lines(outside);
             }
     }
     EXPECT_GT(opened, 20);
@@ -237,7 +241,7 @@ TEST_F(ControlsInWindowsTest, LayersDrawBackToFront)
 {
     ThePlayerData->ActiveEffects.Insert(
         1, new SETSKILL_DATA{1, 1, kNpcSkillEffectLevel, 60000, 0, 30000, 0, 0, 0});
-    PendingUiRequest = 109; // the emblem shop, over the effect row's place at the top
+    PendingUiRequest = UiRequest::EmblemShop; // the emblem shop, over the effect row's place at the top
     mgr->Process();
     CWindow* shop = mgr->Npc(NpcEmblemShop);
     ASSERT_NE(shop, nullptr);
@@ -303,7 +307,7 @@ TEST_F(ControlsInWindowsTest, OptionsPages)
 // window's top, never above it.
 TEST_F(ControlsInWindowsTest, AppearanceHeadViewStaysInTheWindow)
 {
-    PendingUiRequest = 20;
+    PendingUiRequest = UiRequest::AppearanceChange;
     mgr->Process();
     CWindow* appearance = mgr->Npc(NpcCharChgSex);
     ASSERT_NE(appearance, nullptr);

@@ -23,6 +23,7 @@
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/CipherProbe.h"
 #include "tests/kit/ErrorMessageAnswers.h"
 #include "tests/kit/FakeConnect.h"
 #include "tests/kit/ProgramTaps.h"

@@ -3,6 +3,7 @@
 // that do nothing, the effect rows and their clamping, a missing flag model, the back button's
 // failure.
 #include "tests/kit/SampleFiles.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <cstdio>

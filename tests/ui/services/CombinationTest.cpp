@@ -101,7 +101,7 @@ public:
     }
     CSheetItemStandIn& Sheet() { return *uitest::Held<CSheetItemStandIn>(mgr->sheetItem); }
     CCraftMixWindow& Window() { return combination ? static_cast<CCraftMixWindow&>(*combination) : *rune; }
-    void Fresh(int32_t code)
+    void Fresh(UiRequest code)
     {
         combination.reset();
         rune.reset();
@@ -114,7 +114,7 @@ public:
             ITEM_DATA& s = ThePlayerData->Bags[1][b.slot];
             s.Type = b.type, s.TypeId = b.typeId, s.Count = b.count;
         }
-        if (code == 126)
+        if (code == UiRequest::RuneMix)
         {
             rune = std::make_unique<CRuneMix>();
             rune->Init(kWindowX, kWindowY);
@@ -192,7 +192,7 @@ using Mix = CRapisNRapisianMix;
 struct DropCase
 {
     const char* name;
-    int32_t code;
+    UiRequest code;
     std::vector<std::pair<int32_t, uint8_t>> drops; // slot, inventory slot of bag 1
     std::vector<std::string> slots;
     int32_t refusals;
@@ -201,30 +201,34 @@ struct DropCase
 TEST_F(CombinationTest, CombinationSlotRules)
 {
     const DropCase cases[] = {
-        {"lapis placed", 124, {{Mix::kMaterial1, kAtLight}}, {"0:1/0 x1"}, 0},
-        {"lapisian placed", 125, {{Mix::kMaterial2, kAtLapisian}}, {"1:1/6 x1"}, 0},
-        {"a lapisian in lapis mode", 124, {{Mix::kMaterial1, kAtLapisian}}, {}, 1},
-        {"a lapis in lapisian mode", 125, {{Mix::kMaterial1, kAtLight}}, {}, 1},
-        {"grade 30", 124, {{Mix::kMaterial1, kAtGrade30}}, {}, 1},
-        {"grade 99", 124, {{Mix::kMaterial3, kAtGrade99}}, {}, 1},
-        {"another kind", 124, {{Mix::kMaterial1, kAtSword}}, {}, 1},
-        {"no record", 124, {{Mix::kMaterial1, kAtNoRecord}, {Mix::kCatalyst, kAtNoRecord}}, {}, 2},
-        {"a lapis on the catalyst slot", 124, {{Mix::kCatalyst, kAtLight}}, {}, 0},
-        {"a lapisian on the catalyst slot", 124, {{Mix::kCatalyst, kAtLapisian}}, {}, 0},
-        {"another kind on the catalyst slot", 124, {{Mix::kCatalyst, kAtSword}}, {}, 1},
-        {"the other mode's catalyst", 124, {{Mix::kCatalyst, kAtLapisianCatalyst}}, {}, 1},
+        {"lapis placed", UiRequest::LapisMix, {{Mix::kMaterial1, kAtLight}}, {"0:1/0 x1"}, 0},
+        {"lapisian placed", UiRequest::LapisianMix, {{Mix::kMaterial2, kAtLapisian}}, {"1:1/6 x1"}, 0},
+        {"a lapisian in lapis mode", UiRequest::LapisMix, {{Mix::kMaterial1, kAtLapisian}}, {}, 1},
+        {"a lapis in lapisian mode", UiRequest::LapisianMix, {{Mix::kMaterial1, kAtLight}}, {}, 1},
+        {"grade 30", UiRequest::LapisMix, {{Mix::kMaterial1, kAtGrade30}}, {}, 1},
+        {"grade 99", UiRequest::LapisMix, {{Mix::kMaterial3, kAtGrade99}}, {}, 1},
+        {"another kind", UiRequest::LapisMix, {{Mix::kMaterial1, kAtSword}}, {}, 1},
+        {"no record",
+         UiRequest::LapisMix,
+         {{Mix::kMaterial1, kAtNoRecord}, {Mix::kCatalyst, kAtNoRecord}},
+         {},
+         2},
+        {"a lapis on the catalyst slot", UiRequest::LapisMix, {{Mix::kCatalyst, kAtLight}}, {}, 0},
+        {"a lapisian on the catalyst slot", UiRequest::LapisMix, {{Mix::kCatalyst, kAtLapisian}}, {}, 0},
+        {"another kind on the catalyst slot", UiRequest::LapisMix, {{Mix::kCatalyst, kAtSword}}, {}, 1},
+        {"the other mode's catalyst", UiRequest::LapisMix, {{Mix::kCatalyst, kAtLapisianCatalyst}}, {}, 1},
         {"a second slot takes the item",
-         124,
+         UiRequest::LapisMix,
          {{Mix::kMaterial1, kAtLight}, {Mix::kMaterial3, kAtLight}},
          {"2:1/0 x1"},
          0},
         {"three lapis",
-         124,
+         UiRequest::LapisMix,
          {{Mix::kMaterial1, kAtLight}, {Mix::kMaterial2, kAtLight2}, {Mix::kMaterial3, kAtHeavy}},
          {"0:1/0 x1", "1:1/3 x1", "2:1/1 x1"},
          0},
         {"a single catalyst waits for its count",
-         124,
+         UiRequest::LapisMix,
          {{Mix::kMaterial1, kAtHeavy}, {Mix::kCatalyst, kAtCatalystOne}},
          {"0:1/1 x1"},
          0},
@@ -250,7 +254,7 @@ TEST_F(CombinationTest, Catalysts)
     struct Case
     {
         const char* name;
-        int32_t code;
+        UiRequest code;
         std::vector<uint8_t> materials;
         int32_t required;
         uint8_t catalyst;
@@ -259,19 +263,83 @@ TEST_F(CombinationTest, Catalysts)
         int32_t placed; // the catalyst count in the slot afterwards, 0 none
         int32_t mixEnabled;
     } cases[] = {
-        {"no material", 124, {}, 0, kAtCatalystFive, 3, 2, 2, 0},
-        {"three light lapis", 124, {kAtLight, kAtLight2, kAtLight3}, 0, kAtCatalystFive, 3, 0, 0, 1},
-        {"one heavy", 124, {kAtHeavy}, 1, kAtCatalystFive, 3, 1, 1, 0},
-        {"two heavy, a stack of five", 124, {kAtHeavy, kAtHeavy2, kAtLight}, 2, kAtCatalystFive, 3, 2, 2, 1},
-        {"two heavy, a stack of two", 124, {kAtHeavy, kAtHeavy2, kAtLight}, 2, kAtCatalystTwo, 2, 2, 2, 1},
-        {"two heavy, a smaller count", 124, {kAtHeavy, kAtHeavy2, kAtLight}, 2, kAtCatalystFive, 3, 1, 0, 0},
-        {"two heavy, cancelled", 124, {kAtHeavy, kAtHeavy2, kAtLight}, 2, kAtCatalystFive, 3, -1, 0, 0},
-        {"three heavy, a stack of two", 124, {kAtHeavy, kAtHeavy2, kAtHeavy3}, 3, kAtCatalystTwo, 0, 0, 0, 0},
-        {"three heavy, three of five", 124, {kAtHeavy, kAtHeavy2, kAtHeavy3}, 3, kAtCatalystFive, 3, 3, 3, 1},
-        {"lapisian mode without material", 125, {}, 0, kAtLapisianCatalyst, 1, 1, 1, 0},
-        {"lapisian mode, one material", 125, {kAtLapisian}, 1, kAtLapisianCatalyst, 1, 1, 1, 0},
+        {"no material", UiRequest::LapisMix, {}, 0, kAtCatalystFive, 3, 2, 2, 0},
+        {"three light lapis",
+         UiRequest::LapisMix,
+         {kAtLight, kAtLight2, kAtLight3},
+         0,
+         kAtCatalystFive,
+         3,
+         0,
+         0,
+         1},
+        {"one heavy", UiRequest::LapisMix, {kAtHeavy}, 1, kAtCatalystFive, 3, 1, 1, 0},
+        {"two heavy, a stack of five",
+         UiRequest::LapisMix,
+         {kAtHeavy, kAtHeavy2, kAtLight},
+         2,
+         kAtCatalystFive,
+         3,
+         2,
+         2,
+         1},
+        {"two heavy, a stack of two",
+         UiRequest::LapisMix,
+         {kAtHeavy, kAtHeavy2, kAtLight},
+         2,
+         kAtCatalystTwo,
+         2,
+         2,
+         2,
+         1},
+        {"two heavy, a smaller count",
+         UiRequest::LapisMix,
+         {kAtHeavy, kAtHeavy2, kAtLight},
+         2,
+         kAtCatalystFive,
+         3,
+         1,
+         0,
+         0},
+        {"two heavy, cancelled",
+         UiRequest::LapisMix,
+         {kAtHeavy, kAtHeavy2, kAtLight},
+         2,
+         kAtCatalystFive,
+         3,
+         -1,
+         0,
+         0},
+        {"three heavy, a stack of two",
+         UiRequest::LapisMix,
+         {kAtHeavy, kAtHeavy2, kAtHeavy3},
+         3,
+         kAtCatalystTwo,
+         0,
+         0,
+         0,
+         0},
+        {"three heavy, three of five",
+         UiRequest::LapisMix,
+         {kAtHeavy, kAtHeavy2, kAtHeavy3},
+         3,
+         kAtCatalystFive,
+         3,
+         3,
+         3,
+         1},
+        {"lapisian mode without material", UiRequest::LapisianMix, {}, 0, kAtLapisianCatalyst, 1, 1, 1, 0},
+        {"lapisian mode, one material",
+         UiRequest::LapisianMix,
+         {kAtLapisian},
+         1,
+         kAtLapisianCatalyst,
+         1,
+         1,
+         1,
+         0},
         {"lapisian mode, three materials",
-         125,
+         UiRequest::LapisianMix,
          {kAtLapisian, kAtLapisian2, kAtLapisian3},
          1,
          kAtLapisianCatalyst,
@@ -308,7 +376,7 @@ TEST_F(CombinationTest, CombinationRequests)
     struct Case
     {
         const char* name;
-        int32_t code;
+        UiRequest code;
         uint32_t npc;
         std::vector<uint8_t> materials;
         uint8_t catalyst;
@@ -317,7 +385,7 @@ TEST_F(CombinationTest, CombinationRequests)
         std::vector<std::string> sent;
     } cases[] = {
         {"light lapis without catalyst",
-         124,
+         UiRequest::LapisMix,
          kRemaker,
          {kAtLight, kAtLight2, kAtLight3},
          0,
@@ -325,7 +393,7 @@ TEST_F(CombinationTest, CombinationRequests)
          0x080B,
          {"Craft_080B bag1=1 bag2=1 bag3=1 bag4=255 slot1=0 slot2=3 slot3=22 slot4=0 value=0"}},
         {"heavy lapis with catalysts",
-         124,
+         UiRequest::LapisMix,
          kRemaker,
          {kAtHeavy, kAtHeavy2, kAtLight},
          kAtCatalystFive,
@@ -333,14 +401,14 @@ TEST_F(CombinationTest, CombinationRequests)
          0x080B,
          {"Craft_080B bag1=1 bag2=1 bag3=1 bag4=1 slot1=1 slot2=2 slot3=0 slot4=9 value=2"}},
         {"lapisians",
-         125,
+         UiRequest::LapisianMix,
          kRemaker,
          {kAtLapisian, kAtLapisian2, kAtLapisian3},
          kAtLapisianCatalyst,
          1,
          0x080C,
          {"Craft_080B bag1=1 bag2=1 bag3=1 bag4=1 slot1=6 slot2=7 slot3=8 slot4=10 value=1"}},
-        {"no NPC to talk to", 124, 0, {kAtLight, kAtLight2, kAtLight3}, 0, 0, 0, {}},
+        {"no NPC to talk to", UiRequest::LapisMix, 0, {kAtLight, kAtLight2, kAtLight3}, 0, 0, 0, {}},
     };
     for (const Case& c : cases)
     {
@@ -374,9 +442,9 @@ TEST_F(CombinationTest, CombinationRequests)
 // in; a position outside the bags is never taken.
 TEST_F(CombinationTest, ResultSlotFollowsTheAnswer)
 {
-    for (int32_t code : {124, 126})
+    for (UiRequest code : {UiRequest::LapisMix, UiRequest::RuneMix})
     {
-        SCOPED_TRACE(code);
+        SCOPED_TRACE(CodeOf(code));
         Fresh(code);
         CCraftMixWindow& w = Window();
         const int32_t result = w.ResultSlot();
@@ -390,7 +458,7 @@ TEST_F(CombinationTest, ResultSlotFollowsTheAnswer)
         inventory->OnEvent(1, 1, 1, kAtProduced, 0, 0, 0);
         Step();
         EXPECT_EQ(Locked(), Held());
-        Drop(0, code == 126 ? kAtRuneStack : kAtLight);
+        Drop(0, code == UiRequest::RuneMix ? kAtRuneStack : kAtLight);
         EXPECT_EQ(w.slots[result].filled, 0);
         EXPECT_EQ(ThePlayerData->CraftMode, 0);
         EXPECT_EQ(ThePlayerData->CraftBag, -1);
@@ -412,7 +480,7 @@ TEST_F(CombinationTest, ResultSlotFollowsTheAnswer)
 // The server's item-move notice lets go of one slot it touches a frame, then ends.
 TEST_F(CombinationTest, ItemMoveNotice)
 {
-    Fresh(124);
+    Fresh(UiRequest::LapisMix);
     Drop(Mix::kMaterial1, kAtLight);
     Drop(Mix::kMaterial2, kAtHeavy);
     Drop(Mix::kMaterial3, kAtLight2);
@@ -432,7 +500,7 @@ TEST_F(CombinationTest, ItemMoveNotice)
 // keeps it. Offers from the inventory fill the first free slot or take the item out.
 TEST_F(CombinationTest, OwnDragAndOffers)
 {
-    Fresh(124);
+    Fresh(UiRequest::LapisMix);
     Drop(Mix::kMaterial1, kAtLight);
     const CraftSlotRecord& m1 = combination->slots[Mix::kMaterial1];
     auto drag = [&](int32_t toX, int32_t toY)
@@ -465,27 +533,31 @@ TEST_F(CombinationTest, OwnDragAndOffers)
 TEST_F(CombinationTest, RuneSlotRules)
 {
     const DropCase cases[] = {
-        {"a base from a stack of three", 126, {{CRuneMix::kBase, kAtRuneStack}}, {"0:1/17 x1"}, 0},
-        {"a base from a stack of one", 126, {{CRuneMix::kBase, kAtRuneSingle}}, {}, 1},
-        {"an addition before the base", 126, {{CRuneMix::kAddition, kAtAddition93}}, {}, 1},
+        {"a base from a stack of three",
+         UiRequest::RuneMix,
+         {{CRuneMix::kBase, kAtRuneStack}},
+         {"0:1/17 x1"},
+         0},
+        {"a base from a stack of one", UiRequest::RuneMix, {{CRuneMix::kBase, kAtRuneSingle}}, {}, 1},
+        {"an addition before the base", UiRequest::RuneMix, {{CRuneMix::kAddition, kAtAddition93}}, {}, 1},
         {"kinds 93 and 98",
-         126,
+         UiRequest::RuneMix,
          {{CRuneMix::kBase, kAtRuneStack},
           {CRuneMix::kAddition, kAtAddition93},
           {CRuneMix::kAddition, kAtAddition98}},
          {"0:1/17 x1", "1:1/19 x1"},
          0},
         {"kind 99",
-         126,
+         UiRequest::RuneMix,
          {{CRuneMix::kBase, kAtRuneStack}, {CRuneMix::kAddition, kAtKind99}},
          {"0:1/17 x1"},
          1},
         {"a base as addition",
-         126,
+         UiRequest::RuneMix,
          {{CRuneMix::kBase, kAtRuneStack}, {CRuneMix::kAddition, kAtRuneStack}},
          {"0:1/17 x1"},
          1},
-        {"no record", 126, {{CRuneMix::kBase, kAtNoRecord}}, {}, 1},
+        {"no record", UiRequest::RuneMix, {{CRuneMix::kBase, kAtNoRecord}}, {}, 1},
     };
     for (const DropCase& c : cases)
     {
@@ -501,7 +573,7 @@ TEST_F(CombinationTest, RuneSlotRules)
     }
 
     // Offers choose the slot by kind; a second offer takes the item out; other kinds are ignored.
-    Fresh(126);
+    Fresh(UiRequest::RuneMix);
     rune->OnEvent(0, 2, 1, kAtAddition93, 0, 0, 0);
     EXPECT_EQ(printed, std::vector<std::string>{"17:refused"});
     rune->OnEvent(0, 2, 1, kAtRuneStack, 0, 0, 0);
@@ -520,7 +592,7 @@ TEST_F(CombinationTest, RuneRequest)
     for (uint32_t npc : {kRemaker, 0u})
     {
         SCOPED_TRACE(npc);
-        Fresh(126);
+        Fresh(UiRequest::RuneMix);
         ThePlayerData->TalkNpcObjectId = npc;
         Drop(CRuneMix::kBase, kAtRuneStack);
         Drop(CRuneMix::kAddition, kAtAddition93);

@@ -28,7 +28,7 @@ protected:
         RequestSwitchFixture::SetUp();
         ThePlayerData->Gamble = GAMBLE_STATE{};
         ThePlayerData->Money = 600;
-        PendingUiRequest = 106;
+        PendingUiRequest = UiRequest::Gambler;
         Frame();
         ASSERT_NE(Gambler(), nullptr);
         Rest(0, 0);
@@ -139,7 +139,7 @@ TEST_F(GamblerTest, BetRequestAndItsAnswers)
     ThePlayerData->Gamble.Result = 1;
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(Gambler(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(ScreenState, 8);
     EXPECT_EQ(ThePlayerData->Gamble.BetLevel, 1);
     EXPECT_EQ(ThePlayerData->Gamble.Amount, 300u);

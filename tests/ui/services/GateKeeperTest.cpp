@@ -23,7 +23,7 @@ protected:
         ThePlayerData->NpcType = 2;
         ThePlayerData->NpcId = npcId;
         ThePlayerData->NpcObjectId = kKeeperObject;
-        PendingUiRequest = 107;
+        PendingUiRequest = UiRequest::GateKeeper;
         Frame();
         ASSERT_NE(Keeper(), nullptr);
     }
@@ -135,7 +135,7 @@ TEST_F(GateKeeperTest, ConfirmingSendsTheMoveAndClosesCancellingKeepsTheWindow)
     ClickDestination(1);
     Answer(1);
     EXPECT_EQ(Keeper(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(Sent(), std::vector<std::string>{"GateKeeper_Move destination=1 keeper=7001"});
 }
 
@@ -169,12 +169,12 @@ TEST_F(GateKeeperTest, TheDialogOffersTheServiceByFaction)
         ThePlayerData->Faction = c.faction;
         ThePlayerData->NpcType = 2;
         ThePlayerData->NpcId = c.keeper;
-        PendingUiRequest = 100;
+        PendingUiRequest = UiRequest::NpcDialog;
         Frame();
         const CTalk* talk = uitest::Held<CTalk>(mgr->talk);
         ASSERT_TRUE(talk);
         EXPECT_EQ(talk->serviceButton.enabled != 0, c.serviceOn);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }

@@ -35,7 +35,7 @@ protected:
     }
     void Open()
     {
-        PendingUiRequest = 105;
+        PendingUiRequest = UiRequest::Priest;
         Frame();
         ASSERT_NE(Priest(), nullptr);
     }
@@ -173,7 +173,7 @@ TEST_F(PriestTest, TheQuestionAsksFirstUnlessTurnedOff)
     sent.Clear();
     ClickOption(1);
     ASSERT_TRUE(Priest()->confirmation);
-    WindowMakers.Request(105).cancel(*mgr, 105);
+    WindowMakers.Request(UiRequest::Priest).cancel(*mgr, UiRequest::Priest);
     ASSERT_NE(Priest(), nullptr);
     EXPECT_FALSE(Priest()->confirmation);
 }
@@ -192,7 +192,7 @@ TEST_F(PriestTest, OkCancelAndTheCloseAreaCloseWithoutSending)
         Open();
         ClickAt(c.x, c.y);
         EXPECT_EQ(Priest(), nullptr);
-        EXPECT_EQ(PendingUiRequest, 0);
+        EXPECT_EQ(PendingUiRequest, UiRequest::None);
         EXPECT_EQ(Sent(), std::vector<std::string>{});
     }
 }

@@ -21,7 +21,7 @@ protected:
     {
         ThePlayerData->NpcType = 1;
         ThePlayerData->NpcId = npc;
-        PendingUiRequest = 120;
+        PendingUiRequest = UiRequest::RemakeMenu;
         Frame();
         return Menu();
     }
@@ -43,16 +43,21 @@ TEST_F(RemakeMenuTest, ButtonsBySubtype)
         uint32_t npc;
         std::vector<int32_t> enabled; // by button: -1 absent, else its enabled flag
         const char* text;
-        int32_t firstButton, firstLeadsTo;
+        int32_t firstButton;
+        UiRequest firstLeadsTo;
     } cases[] = {
-        {mkdata::kRemodelNpc, {1, 1, 1, 1, -1, -1}, "Remodel?", M::kMenu1, 121},
-        {mkdata::kRemodelNpc, {1, 1, 1, 1, -1, -1}, "Remodel?", M::kMenu2, 122},
-        {mkdata::kRemodelNpc, {1, 1, 1, 1, -1, -1}, "Remodel?", M::kMenu3, 126},
-        {mkdata::kMixNpc, {1, 1, 0, 0, -1, -1}, "Compose?", M::kMenu1, 123},
-        {mkdata::kMixNpc, {1, 1, 0, 0, -1, -1}, "Compose?", M::kMenu2, -1}, // disabled: stays
-        {mkdata::kCombineNpc, {1, -1, -1, -1, 1, 1}, "Combine?", M::kMenu4, 124},
-        {mkdata::kCombineNpc, {1, -1, -1, -1, 1, 1}, "Combine?", M::kMenu5, 125},
-        {mkdata::kCombineNpc, {1, -1, -1, -1, 1, 1}, "Combine?", M::kClose, 0},
+        {mkdata::kRemodelNpc, {1, 1, 1, 1, -1, -1}, "Remodel?", M::kMenu1, UiRequest::Remodeling},
+        {mkdata::kRemodelNpc, {1, 1, 1, 1, -1, -1}, "Remodel?", M::kMenu2, UiRequest::ItemMix},
+        {mkdata::kRemodelNpc, {1, 1, 1, 1, -1, -1}, "Remodel?", M::kMenu3, UiRequest::RuneMix},
+        {mkdata::kMixNpc, {1, 1, 0, 0, -1, -1}, "Compose?", M::kMenu1, UiRequest::Compensation},
+        {mkdata::kMixNpc,
+         {1, 1, 0, 0, -1, -1},
+         "Compose?",
+         M::kMenu2,
+         UiRequest::RemakeMenu}, // disabled: stays
+        {mkdata::kCombineNpc, {1, -1, -1, -1, 1, 1}, "Combine?", M::kMenu4, UiRequest::LapisMix},
+        {mkdata::kCombineNpc, {1, -1, -1, -1, 1, 1}, "Combine?", M::kMenu5, UiRequest::LapisianMix},
+        {mkdata::kCombineNpc, {1, -1, -1, -1, 1, 1}, "Combine?", M::kClose, UiRequest::None},
     };
     for (const Case& c : cases)
     {
@@ -67,17 +72,17 @@ TEST_F(RemakeMenuTest, ButtonsBySubtype)
         EXPECT_EQ(menu->text.runs.front().text, c.text);
         EXPECT_EQ(CurrentNpcFace, mkdata::kShopNpcFace);
         ClickButton(*menu, c.firstButton);
-        if (c.firstLeadsTo < 0)
+        if (c.firstLeadsTo == UiRequest::RemakeMenu)
         {
             EXPECT_NE(Menu(), nullptr);
-            EXPECT_EQ(PendingUiRequest, 120);
+            EXPECT_EQ(PendingUiRequest, UiRequest::RemakeMenu);
         }
         else
         {
             EXPECT_EQ(Menu(), nullptr);
             EXPECT_EQ(PendingUiRequest, c.firstLeadsTo);
         }
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         ASSERT_EQ(Menu(), nullptr);
     }
@@ -91,7 +96,7 @@ TEST_F(RemakeMenuTest, NoCraftingRecordOpensNothing)
     {
         SCOPED_TRACE(npc);
         EXPECT_EQ(OpenFor(npc), nullptr);
-        EXPECT_EQ(PendingUiRequest, 0);
+        EXPECT_EQ(PendingUiRequest, UiRequest::None);
         EXPECT_EQ(mgr->Npc(NpcItemReMake), nullptr);
     }
 }

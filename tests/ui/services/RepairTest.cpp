@@ -40,7 +40,7 @@ public:
     {
         ThePlayerData->NpcType = 3;
         ThePlayerData->NpcId = 1;
-        PendingUiRequest = 102;
+        PendingUiRequest = UiRequest::Repair;
         Frame();
         ThePlayerData->TalkNpcObjectId = kRepairer;
         ASSERT_NE(Repair(), nullptr);
@@ -373,7 +373,7 @@ TEST_F(RepairTest, ClicksRepairThroughTheConfirmation)
                       c.stored);
         }
         Sheet()->bagSlotUnderMouse = -1;
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }
@@ -384,17 +384,21 @@ TEST_F(RepairTest, ServiceButtons)
     struct Case
     {
         int32_t offsetX, offsetY;
-        int32_t next;
-    } cases[] = {{72, 307, 102}, {180, 307, 0}, {70, 370, 104}, {180, 370, 119}, {239, 16, 0}};
+        UiRequest next;
+    } cases[] = {{72, 307, UiRequest::Repair},
+                 {180, 307, UiRequest::None},
+                 {70, 370, UiRequest::Gem},
+                 {180, 370, UiRequest::Lapisian},
+                 {239, 16, UiRequest::None}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.next);
+        SCOPED_TRACE(CodeOf(c.next));
         Open();
         const int32_t bx = Repair()->x + c.offsetX, by = Repair()->y + c.offsetY;
         Rest(bx, by);
         Click(bx, by);
         EXPECT_EQ(PendingUiRequest, c.next);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         Frame();
     }

@@ -27,7 +27,7 @@ protected:
     }
     void Open()
     {
-        PendingUiRequest = 17;
+        PendingUiRequest = UiRequest::SavePoint;
         Frame();
         ASSERT_NE(Window(), nullptr);
     }
@@ -126,7 +126,7 @@ TEST_F(SavePosTest, SavingSendsThePositionAndTravellingClosesTheWindow)
     sent.Clear();
     ClickTravel(2);
     EXPECT_EQ(Window(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(Sent(), std::vector<std::string>{"Char_0557 bag=2 slot=7 value=3"});
 }
 

@@ -64,31 +64,31 @@ protected:
     // Codes 102, 104, 119 and 120 to 126 make stand-ins until the end of the test.
     void RepairStandIn()
     {
-        RequestRow row = WindowMakers.Request(102);
+        RequestRow row = WindowMakers.Request(UiRequest::Repair);
         row.make = &MakeNpcWindowOf<RepairFrameStandIn>;
-        WindowMakers.SetRequest(102, row);
-        RequestRow lapisian = WindowMakers.Request(119);
+        WindowMakers.SetRequest(UiRequest::Repair, row);
+        RequestRow lapisian = WindowMakers.Request(UiRequest::Lapisian);
         lapisian.make = &MakeNpcWindowOf<LapisianFrameStandIn>;
-        WindowMakers.SetRequest(119, lapisian);
-        RequestRow gem = WindowMakers.Request(104);
+        WindowMakers.SetRequest(UiRequest::Lapisian, lapisian);
+        RequestRow gem = WindowMakers.Request(UiRequest::Gem);
         gem.make = &MakeNpcWindowOf<GemFrameStandIn>;
-        WindowMakers.SetRequest(104, gem);
-        for (int32_t code : {124, 125, 126})
+        WindowMakers.SetRequest(UiRequest::Gem, gem);
+        for (UiRequest code : {UiRequest::LapisMix, UiRequest::LapisianMix, UiRequest::RuneMix})
         {
             RequestRow mix = WindowMakers.Request(code);
-            mix.make = code == 126 ? &MakeNpcWindowOf<RuneMixFrameStandIn>
-                                   : &MakeNpcWindowOf<CombinationFrameStandIn>;
+            mix.make = code == UiRequest::RuneMix ? &MakeNpcWindowOf<RuneMixFrameStandIn>
+                                                  : &MakeNpcWindowOf<CombinationFrameStandIn>;
             WindowMakers.SetRequest(code, mix);
         }
-        for (int32_t code : {121, 122, 123})
+        for (UiRequest code : {UiRequest::Remodeling, UiRequest::ItemMix, UiRequest::Compensation})
         {
             RequestRow craft = WindowMakers.Request(code);
             craft.make = &MakeNpcWindowOf<CraftFrameStandIn>;
             WindowMakers.SetRequest(code, craft);
         }
-        RequestRow menu = WindowMakers.Request(120);
+        RequestRow menu = WindowMakers.Request(UiRequest::RemakeMenu);
         menu.make = &MakeNpcWindowOf<RemakeMenuStandIn>;
-        WindowMakers.SetRequest(120, menu);
+        WindowMakers.SetRequest(UiRequest::RemakeMenu, menu);
     }
 };
 
@@ -98,7 +98,7 @@ TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
     RepairStandIn();
     mgr->sheetItem->x = 700;
     mgr->sheetItem->y = 80;
-    PendingUiRequest = 102;
+    PendingUiRequest = UiRequest::Repair;
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcRepair));
     EXPECT_EQ(mgr->sheetItem->visible, 1);
@@ -108,14 +108,14 @@ TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
     EXPECT_EQ(uitest::NpcWindow<RepairFrameStandIn>(*mgr, NpcRepair)->y, 80);
     uitest::NpcWindow<RepairFrameStandIn>(*mgr, NpcRepair)->processResult = 3;
     Frame();
-    EXPECT_EQ(PendingUiRequest, 104);
+    EXPECT_EQ(PendingUiRequest, UiRequest::Gem);
     EXPECT_FALSE(mgr->Npc(NpcRepair));
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcGem));
     EXPECT_EQ(mgr->windowIds[WindowGem], uitest::NpcWindow<GemFrameStandIn>(*mgr, NpcGem));
     uitest::NpcWindow<GemFrameStandIn>(*mgr, NpcGem)->processResult = 2;
     Frame();
-    EXPECT_EQ(PendingUiRequest, 102);
+    EXPECT_EQ(PendingUiRequest, UiRequest::Repair);
     EXPECT_FALSE(mgr->Npc(NpcGem));
     EXPECT_EQ(mgr->windowIds[WindowGem], nullptr);
 
@@ -129,17 +129,17 @@ TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
     for (int32_t code : {30, 99, 116, 118, 127, -1})
     {
         SCOPED_TRACE(code);
-        PendingUiRequest = 119;
+        PendingUiRequest = UiRequest::Lapisian;
         Frame();
         ASSERT_TRUE(mgr->Npc(NpcRapisian));
-        PendingUiRequest = code;
+        PendingUiRequest = static_cast<UiRequest>(code); // a number no request has
         Frame();
         EXPECT_FALSE(mgr->Npc(NpcRapisian));
         EXPECT_EQ(mgr->windowIds[WindowRapisian], nullptr);
     }
 
     // The gambler's result 4 starts the card game.
-    PendingUiRequest = 106;
+    PendingUiRequest = UiRequest::Gambler;
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcGambler));
     // An accepting answer to the bet the window is waiting for.
@@ -148,7 +148,7 @@ TEST_F(ServiceRequestTest, ServiceWindowsChainAndCloseOneFrameLater)
     ThePlayerData->Gamble.Result = 1;
     EXPECT_EQ(Frame(), 1);
     ThePlayerData->Gamble = GAMBLE_STATE{};
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(ScreenState, 8);
 }
 
@@ -158,7 +158,7 @@ TEST_F(ServiceRequestTest, GateKeeperGetsTheRecordsDestinations)
     ThePlayerData->NpcId = mkdata::kGateKeeperFaction1;
     ThePlayerData->NpcObjectId = 7001;
     std::snprintf(ThePlayerData->NpcName, sizeof ThePlayerData->NpcName, "Gate Keeper 2");
-    PendingUiRequest = 107;
+    PendingUiRequest = UiRequest::GateKeeper;
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcGateKeeper));
     EXPECT_EQ(std::string(uitest::NpcWindow<CGateKeeper>(*mgr, NpcGateKeeper)->npcName), "Gate Keeper 2");
@@ -175,13 +175,13 @@ TEST_F(ServiceRequestTest, GateKeeperGetsTheRecordsDestinations)
         EXPECT_EQ(keeper.coordinates[d], 0.5f * float(d + 1));
     }
     // A gate keeper without a record opens nothing.
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Frame();
     ThePlayerData->NpcId = 60; // the sample gate keepers end at 57
-    PendingUiRequest = 107;
+    PendingUiRequest = UiRequest::GateKeeper;
     Frame();
     EXPECT_FALSE(mgr->Npc(NpcGateKeeper));
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
 }
 
 TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
@@ -190,7 +190,7 @@ TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
     // The emblem shop without room on the inventory's left: both centred side by side.
     mgr->sheetItem->x = 100;
     mgr->sheetItem->y = 60;
-    PendingUiRequest = 109;
+    PendingUiRequest = UiRequest::EmblemShop;
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcEmblemShop));
     const int32_t shopX =
@@ -198,7 +198,7 @@ TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
     EXPECT_EQ(uitest::NpcWindow<CEmblemShop>(*mgr, NpcEmblemShop)->x, shopX);
     EXPECT_EQ(uitest::NpcWindow<CEmblemShop>(*mgr, NpcEmblemShop)->y, 60);
     EXPECT_EQ(mgr->sheetItem->x, shopX + uitest::NpcWindow<CEmblemShop>(*mgr, NpcEmblemShop)->width);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Frame();
 
     // The remake menu of a crafting NPC (its frame) stays while idle and ends the request with its 0.
@@ -206,7 +206,7 @@ TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
     mgr->sheetItem->x = 700;
     ThePlayerData->NpcType = 1;
     ThePlayerData->NpcId = mkdata::kCombineNpc;
-    PendingUiRequest = 120;
+    PendingUiRequest = UiRequest::RemakeMenu;
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcItemReMake));
     EXPECT_EQ(Frame(), 0) << "idle, it stays and leaves the input";
@@ -214,14 +214,14 @@ TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
     uitest::NpcWindow<RemakeMenuStandIn>(*mgr, NpcItemReMake)->processResult = 0;
     EXPECT_EQ(Frame(), 1);
     EXPECT_FALSE(mgr->Npc(NpcItemReMake));
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
 
     // Menu -> rune mix -> back to the menu; the mix stays while idle.
-    PendingUiRequest = 120;
+    PendingUiRequest = UiRequest::RemakeMenu;
     Frame();
     uitest::NpcWindow<RemakeMenuStandIn>(*mgr, NpcItemReMake)->processResult = 126;
     Frame();
-    EXPECT_EQ(PendingUiRequest, 126);
+    EXPECT_EQ(PendingUiRequest, UiRequest::RuneMix);
     Frame();
     ASSERT_TRUE(mgr->Npc(NpcRuneMix));
     EXPECT_EQ(mgr->windowIds[WindowRuneMix], uitest::NpcWindow<RuneMixFrameStandIn>(*mgr, NpcRuneMix));
@@ -231,22 +231,28 @@ TEST_F(ServiceRequestTest, CraftingMenusAndTheEmblemShopBesideTheInventory)
     Frame();
     EXPECT_FALSE(mgr->Npc(NpcRuneMix));
     EXPECT_EQ(mgr->windowIds[WindowRuneMix], nullptr);
-    EXPECT_EQ(PendingUiRequest, 120);
+    EXPECT_EQ(PendingUiRequest, UiRequest::RemakeMenu);
 }
 
 TEST_F(ServiceRequestTest, EveryWindowCodeOpensAndAnswers)
 {
     RepairStandIn();
     const WindowCodeCase cases[] = {
-        {"repair to the lapisian", 102, NpcRepair, 5, 119, {}, NpcGiven},
-        {"lapisian back to repair", 119, NpcRapisian, 2, 102, {}, NpcGiven},
-        {"lapisian closed", 119, NpcRapisian, 4, 0},
-        {"remodeling back to the menu", 121, NpcItemRemodeling, 2, 120},
-        {"item mix closed", 122, NpcItemMix, 4, 0},
-        {"composition", 123, NpcItemCompensation, 2, 0},
-        {"lapis combination back to the menu", 124, NpcRapisMix, 120, 120, {}, NpcGiven},
-        {"lapisian combination closed", 125, NpcRapisMix, 0, 0},
-        {"rune mix back to the menu", 126, NpcRuneMix, 120, 120},
+        {"repair to the lapisian", UiRequest::Repair, NpcRepair, 5, UiRequest::Lapisian, {}, NpcGiven},
+        {"lapisian back to repair", UiRequest::Lapisian, NpcRapisian, 2, UiRequest::Repair, {}, NpcGiven},
+        {"lapisian closed", UiRequest::Lapisian, NpcRapisian, 4, UiRequest::None},
+        {"remodeling back to the menu", UiRequest::Remodeling, NpcItemRemodeling, 2, UiRequest::RemakeMenu},
+        {"item mix closed", UiRequest::ItemMix, NpcItemMix, 4, UiRequest::None},
+        {"composition", UiRequest::Compensation, NpcItemCompensation, 2, UiRequest::None},
+        {"lapis combination back to the menu",
+         UiRequest::LapisMix,
+         NpcRapisMix,
+         120,
+         UiRequest::RemakeMenu,
+         {},
+         NpcGiven},
+        {"lapisian combination closed", UiRequest::LapisianMix, NpcRapisMix, 0, UiRequest::None},
+        {"rune mix back to the menu", UiRequest::RuneMix, NpcRuneMix, 120, UiRequest::RemakeMenu},
     };
     RunWindowCodeCases(cases);
 }

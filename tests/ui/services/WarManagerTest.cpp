@@ -34,7 +34,7 @@ protected:
     void Open(uint32_t grade1, uint32_t grade2)
     {
         WarManagerAnswer = WAR_MANAGER_ANSWER{0, grade1, grade2, 0};
-        PendingUiRequest = 108;
+        PendingUiRequest = UiRequest::WarManager;
         Frame();
         ASSERT_NE(Window(), nullptr);
     }
@@ -108,7 +108,7 @@ TEST_F(WarManagerTest, OpeningReadsTheGradesAndTheRules)
             EXPECT_EQ(Window()->gradeButtons[0].enabled, c.enabled1);
             EXPECT_EQ(Window()->gradeButtons[1].enabled, c.enabled2);
         }
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }
@@ -121,7 +121,7 @@ TEST_F(WarManagerTest, TheRefusalClosesTheWindowOnAnyAnswer)
     const int32_t bx = CMessageBox::CornerX() + 95 + 30, by = CMessageBox::CornerY() + 114 + 12;
     ClickAt(bx, by);
     EXPECT_EQ(Window(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
 }
 
 TEST_F(WarManagerTest, TheQuestionSendsOrGivesTheButtonBack)

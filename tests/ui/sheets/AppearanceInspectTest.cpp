@@ -76,8 +76,8 @@ protected:
         return own;
     }
     CCharacterChgSex* Window() { return uitest::NpcWindow<CCharacterChgSex>(*mgr, NpcCharChgSex); }
-    // Opens the window for a request code (20 without the sex choice, 21 with it).
-    CCharacterChgSex& Open(int32_t code)
+    // Opens the window for a request (AppearanceChange without the sex choice, SexChange with it).
+    CCharacterChgSex& Open(UiRequest code)
     {
         Own();
         PendingUiRequest = code;
@@ -102,7 +102,7 @@ protected:
 TEST_F(AppearanceTest, ArrowsWrapAndTheConfirmedChoiceIsSentWhileTheOldLookComesBack)
 {
     using B = CCharacterChgSex::ButtonId;
-    CCharacterChgSex& w = Open(20);
+    CCharacterChgSex& w = Open(UiRequest::AppearanceChange);
     CCharacter* own = Own();
     EXPECT_EQ(own->ItemType[0], 0) << "the helmet is off while the window is open";
     EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 1);
@@ -132,7 +132,7 @@ TEST_F(AppearanceTest, ArrowsWrapAndTheConfirmedChoiceIsSentWhileTheOldLookComes
     EXPECT_TRUE(Sent().empty());
     Confirm();
     EXPECT_EQ(Window(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(uitest::Held<CChatStandIn>(mgr->chat)->inputLock, 0);
     EXPECT_EQ(Sent(),
               (std::vector<std::string>{"Char_ChangeLook bag=3 look1=0 look2=3 preview=4 sex=0 slot=4"}));
@@ -147,18 +147,18 @@ TEST_F(AppearanceTest, SexChoiceOnlyWithRequest21AndItShowsTheStoredHairAgain)
 {
     struct Case
     {
-        int32_t code;
+        UiRequest code;
         std::string sent;
     };
     // A hair chosen, then sex 1: with the choice the stored hair 2 is shown and sent with sex 1;
     // without it the button is inert and the chosen hair goes out with the current sex.
     const Case cases[] = {
-        {21, "Char_ChangeLook bag=3 look1=2 look2=1 preview=0 sex=1 slot=4"},
-        {20, "Char_ChangeLook bag=3 look1=0 look2=1 preview=0 sex=0 slot=4"},
+        {UiRequest::SexChange, "Char_ChangeLook bag=3 look1=2 look2=1 preview=0 sex=1 slot=4"},
+        {UiRequest::AppearanceChange, "Char_ChangeLook bag=3 look1=0 look2=1 preview=0 sex=0 slot=4"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(CodeOf(c.code));
         sent.Clear();
         Open(c.code);
         Press(CCharacterChgSex::ButtonHairNext);
@@ -172,7 +172,7 @@ TEST_F(AppearanceTest, SexChoiceOnlyWithRequest21AndItShowsTheStoredHairAgain)
 
 TEST_F(AppearanceTest, ConfirmationsSecondButtonKeepsTheWindowAndItsChoices)
 {
-    Open(20);
+    Open(UiRequest::AppearanceChange);
     Press(CCharacterChgSex::ButtonFaceNext);
     Press(CCharacterChgSex::ButtonOk);
     ASSERT_NE(Window()->confirmation, nullptr);
@@ -190,16 +190,16 @@ TEST_F(AppearanceTest, RefusalsAndTheCasesWithoutModelsOrCharacter)
 {
     // The used item gone before OK: 239, closed, nothing sent.
     ThePlayerData->Bags[kItemBag][kItemSlot] = ITEM_DATA{};
-    Open(20);
+    Open(UiRequest::AppearanceChange);
     Press(CCharacterChgSex::ButtonOk);
     EXPECT_EQ(Window(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(printed, (std::vector<std::string>{"17:" + std::string(GetMsg(239))}));
     EXPECT_TRUE(Sent().empty());
 
     // No hair or face models: the arrows leave the choice as it is.
     ModelLists(0, 0, 0, 0);
-    Open(20);
+    Open(UiRequest::AppearanceChange);
     for (auto b : {CCharacterChgSex::ButtonHairNext, CCharacterChgSex::ButtonHairPrevious,
                    CCharacterChgSex::ButtonFacePrevious})
         Press(b);
@@ -211,13 +211,13 @@ TEST_F(AppearanceTest, RefusalsAndTheCasesWithoutModelsOrCharacter)
     // Built while the own character is missing: it touches none and its first step closes it.
     TheWorldMgr->ClearWorld(true);
     helmetPut = false;
-    PendingUiRequest = 21;
+    PendingUiRequest = UiRequest::SexChange;
     Frame();
     ASSERT_NE(Window(), nullptr);
     CCharacter* own = Own(); // arrives before the window's first step
     Frame();
     EXPECT_EQ(Window(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(own->ItemType[0], kHelmetType);
     EXPECT_EQ(own->Hair, 2);
 }
@@ -283,7 +283,7 @@ protected:
     CCharItemInfo& Open()
     {
         MoveMouse(300, 400);
-        PendingUiRequest = 26;
+        PendingUiRequest = UiRequest::Inspection;
         Frame();
         CCharItemInfo* w = Window();
         EXPECT_NE(w, nullptr);
@@ -318,7 +318,7 @@ TEST_F(InspectionTest, ClosesBeyondReachAndForgetsTheInspectedCharacter)
         Frame();
         EXPECT_EQ(Window() != nullptr, c.open);
         EXPECT_EQ(ThePlayerData->InspectTargetId, c.open ? kOtherId : 0u);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         EXPECT_EQ(Window(), nullptr);
         EXPECT_EQ(ThePlayerData->InspectTargetId, 0u) << "closing forgets whom it showed";
@@ -329,7 +329,7 @@ TEST_F(InspectionTest, ClosesBeyondReachAndForgetsTheInspectedCharacter)
     const CCharItemInfo& w = Open();
     Click(w.x + 228 + 5, w.y + 1 + 5);
     EXPECT_EQ(Window(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(ThePlayerData->InspectTargetId, 0u);
 }
 

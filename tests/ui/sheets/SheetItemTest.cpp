@@ -13,7 +13,7 @@
 
 #include "platform/region/ServiceRegion.h"
 #include "shell/FrameTime.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/GameTablesWriter.h"
@@ -452,10 +452,10 @@ TEST_F(SheetItemTest, ThrowingAwayAsksFirstAndSendsOnlyForTheSameItem)
     EXPECT_EQ(Refusals(), std::vector<std::string>{"This item cannot be thrown away."});
 
     // While the item box asks for an item no question opens.
-    PendingUiRequest = 24;
+    PendingUiRequest = UiRequest::ItemBox;
     throwOut(0);
     EXPECT_FALSE(sheet->ConfirmBox);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
 
     // Closing the sheet with the question open sends nothing.
     throwOut(0);
@@ -492,19 +492,19 @@ TEST_F(SheetItemTest, TabsLocksAndTheItemBoxButton)
     // any request is pending it only refuses.
     ScopedServiceRegion region4(4);
     Click(sheet->x - 8, sheet->y + 200);
-    EXPECT_EQ(PendingUiRequest, 24);
+    EXPECT_EQ(PendingUiRequest, UiRequest::ItemBox);
     EXPECT_EQ(sheet->SideButtonState, 1);
     printed.clear();
     Click(sheet->x - 8, sheet->y + 200);
-    EXPECT_EQ(PendingUiRequest, 24);
+    EXPECT_EQ(PendingUiRequest, UiRequest::ItemBox);
     EXPECT_EQ(sheet->SideButtonState, 1);
     EXPECT_EQ(Refusals(), std::vector<std::string>{GetMsg(806)});
     // The item box gone: the button is free again.
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Click(sheet->x - 8, sheet->y + 200);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(sheet->SideButtonState, 0);
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
 }
 
 // The throw-away question is the inventory's own box, fed by its window step; a request popup that
@@ -556,7 +556,7 @@ TEST_F(SheetItemTest, ARequestPopupOverTheThrowAwayQuestionKeepsItFromTheInput)
     // The trader asks while the question is open; its popup opens above it in the next frame.
     throwOut();
     ASSERT_TRUE(inventory->ConfirmBox);
-    PendingUiRequest = 5;
+    PendingUiRequest = UiRequest::TradeQuestion;
     Frame();
     ASSERT_TRUE(mgr->popup5);
     enter();
@@ -564,7 +564,7 @@ TEST_F(SheetItemTest, ARequestPopupOverTheThrowAwayQuestionKeepsItFromTheInput)
     EXPECT_TRUE(mgr->popup5);
     EXPECT_TRUE(sent.Payloads().empty());
     click(kPopupCancelX, kPopupY);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_FALSE(mgr->popup5);
     EXPECT_EQ(Sent(), Lines({"Trade_Answer answer=1"}));
 
@@ -577,7 +577,7 @@ TEST_F(SheetItemTest, ARequestPopupOverTheThrowAwayQuestionKeepsItFromTheInput)
 
     // The other order: the question opened under a waiting popup, which then takes the click on OK.
     sent.Clear();
-    PendingUiRequest = 5;
+    PendingUiRequest = UiRequest::TradeQuestion;
     Frame();
     throwOut();
     ASSERT_TRUE(inventory->ConfirmBox);

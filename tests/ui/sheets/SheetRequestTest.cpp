@@ -31,7 +31,7 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
         const char* text;
         Answer answer;
         std::vector<std::string> sent;
-        int32_t next = 0;
+        UiRequest next = UiRequest::None;
         bool bagsFull = false;
         bool stays = false;
     };
@@ -39,16 +39,17 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
     const char* const offer = "The wolves have hurt my apprentice. Could you bring me two of those potions?";
     const Case cases[] = {
         {1, 0, q2, offer, Answer::Accept, {"Quest_Start npc_id=7001 quest_id=2"}},
-        {1, 0, q2, offer, Answer::Accept, {}, 0, true}, // its reward needs a free slot
+        {1, 0, q2, offer, Answer::Accept, {}, UiRequest::None, true}, // its reward needs a free slot
         {1, 0, q2, offer, Answer::Cancel, {}},
         {1, 0, q2, offer, Answer::Close, {}},
         // The prompt in the box; a reply sends its index counted from 0; closing waits for one.
         {2, 0, q9, "Which road will you take?", Answer::SecondReply, {"Quest_Giveup quest_id=9 value=1"}},
-        {2, 0, q9, "Which road will you take?", Answer::Close, {}, 112, false, true},
+        {2, 0, q9, "Which road will you take?", Answer::Close, {}, UiRequest::QuestDialog, false, true},
         {3, 1, q2, "Quest 2 text 2", Answer::Ok, {}},
         {3, 3, q2, "Sample quest 2.", Answer::Ok, {}},
         {3, 5, q2, "Quest 2 text 6", Answer::Ok, {}},
-        {4, 2, q2, "Quest 2 text 3", Answer::Ok, {}, 112}, // the follow-up's offer opens next
+        {4, 2, q2, "Quest 2 text 3", Answer::Ok, {}, UiRequest::QuestDialog}, // the follow-up's offer opens
+                                                                              // next
     };
     for (const Case& c : cases)
     {
@@ -63,7 +64,7 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
         ThePlayerData->QuestDialogIndex = c.step;
         ThePlayerData->QuestDialogQuestId = c.quest;
         ThePlayerData->QuestDialogValue = 3;
-        PendingUiRequest = 112;
+        PendingUiRequest = UiRequest::QuestDialog;
         Frame();
         const CQuest* w = uitest::NpcWindow<CQuest>(*mgr, NpcQuest);
         ASSERT_TRUE(w);
@@ -99,7 +100,7 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(printed, c.bagsFull ? std::vector<std::string>{"17:" + std::string(GetMsg(5174))}
                                       : std::vector<std::string>{});
-        if (c.next == 112 && !c.stays)
+        if (c.next == UiRequest::QuestDialog && !c.stays)
         {
             EXPECT_EQ(ThePlayerData->QuestDialogState, 1);
             EXPECT_EQ(ThePlayerData->QuestDialogQuestId, 3);
@@ -107,7 +108,7 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
             ASSERT_TRUE(mgr->Npc(NpcQuest));
             EXPECT_EQ(uitest::NpcWindow<CQuest>(*mgr, NpcQuest)->text, "Quest 3 text 4");
         }
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Mouse(0, 0, false);
         Frame();
     }

@@ -3,6 +3,7 @@
 // letter of the newest line of the lower pane visible.
 #include "platform/msgbox/MessageBox.h"
 #include "tests/kit/SampleFiles.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/Writers.h"

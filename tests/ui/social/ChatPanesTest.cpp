@@ -3,6 +3,7 @@
 // 0..20 rows, its bar rebuilt for the new size.
 #include "platform/msgbox/MessageBox.h"
 #include "shell/WheelConsumed.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/social/CChat.h"
 #include "ui/social/MessageMgr.h"

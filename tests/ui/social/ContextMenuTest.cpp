@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gamedata/CPlayerData.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/MessageLogHook.h"
@@ -47,7 +47,7 @@ protected:
     {
         world.reset();
         builder.reset();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         UiFixture::TearDown();
     }
     void Party(std::initializer_list<uint32_t> ids, uint32_t leader)
@@ -354,7 +354,7 @@ TEST_F(MenuCommandTest, CommandsLookTheCharacterUpAgain)
         {"leave", [] {}, 3, kOwn, {"Party_Leave"}, {"7:You left the party."}},
         {"shop view", [] {}, 4, kOther, {"SelfShop_View seller_id=2"}, {}},
         {"shop view from the raid list", [] {}, 5090, kOther, {"SelfShop_View seller_id=2"}, {}},
-        {"shop view with a request pending", [] { PendingUiRequest = 12; }, 4, kOther, {}, {}},
+        {"shop view with a request pending", [] { PendingUiRequest = UiRequest::Trade; }, 4, kOther, {}, {}},
         {"trade", [] {}, 5, kOther, {"Trade_Request char_id=2"}, {"7:You asked Neighbour to trade."}},
         {"trade from the raid list",
          [] {},

@@ -42,7 +42,7 @@ protected:
     {
         ThePlayerData->NpcType = 1;
         ThePlayerData->NpcId = 4;
-        PendingUiRequest = 109;
+        PendingUiRequest = UiRequest::EmblemShop;
         Frame();
         ThePlayerData->TalkNpcObjectId = kSellerObject;
         ASSERT_NE(Shop(), nullptr);
@@ -139,7 +139,7 @@ TEST_F(EmblemShopTest, OnlyCapesAreTakenAndOnlyAboveLevel14)
         EXPECT_EQ(Shop()->placed, c.placed);
         EXPECT_EQ(Asked(), c.asked);
         EXPECT_EQ(Sheet()->dragSlot, CNpcWindow::kNoPick);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }
@@ -182,7 +182,7 @@ TEST_F(EmblemShopTest, TheOrderComesFromTheCapeAndIsSentOnBuying)
         ClickButton(CEmblemShop::Buy);
         EXPECT_EQ(Sent(), std::vector<std::string>{c.sent});
         EXPECT_EQ(Shop()->buttons[CEmblemShop::Buy].enabled, 0);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }
@@ -213,7 +213,7 @@ TEST_F(EmblemShopTest, BuyingWithoutACapeOrMoneyOrSeller)
     Open();
     ClickButton(CEmblemShop::Buy);
     EXPECT_EQ(Asked(), "GetMsg Error 5359");
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Frame();
 
     ThePlayerData->Money = 449999;
@@ -222,7 +222,7 @@ TEST_F(EmblemShopTest, BuyingWithoutACapeOrMoneyOrSeller)
     ClickButton(CEmblemShop::Buy);
     EXPECT_EQ(Asked(), "GetMsg Error 5361");
     EXPECT_EQ(Sent(), std::vector<std::string>{});
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Frame();
 
     ThePlayerData->Money = 450000;
@@ -244,7 +244,7 @@ TEST_F(EmblemShopTest, AnswersWriteTheCapeOnlyWhereItStillIs)
     Answer(true, 1, 50000);
     Frame();
     EXPECT_EQ(Shop(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(ThePlayerData->Money, 50000u);
     const uint8_t* gems = ThePlayerData->Bags[1][4].Gems;
     EXPECT_EQ(std::vector<uint8_t>(gems, gems + 6), (std::vector<uint8_t>{2, 0, 5, 7, 35, 11}));

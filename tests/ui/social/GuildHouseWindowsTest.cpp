@@ -63,7 +63,7 @@ public:
             if (GUILD_NPC_DATA* npc = ThePlayerData->GuildNpcLevels.GetAt(i); npc->NpcCode == code)
                 npc->Level = level;
     }
-    void Open(int32_t code)
+    void Open(UiRequest code)
     {
         PendingUiRequest = code;
         Frame();
@@ -71,7 +71,7 @@ public:
     }
     void Close()
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
     CGuildManager* Manager() const { return uitest::NpcWindow<CGuildManager>(*mgr, NpcGuildManager); }
@@ -138,7 +138,7 @@ TEST_F(GuildHouseWindowsTest, ManagerTotals)
         ThePlayerData->GuildHouseValueB = c.base;
         ThePlayerData->GuildRankValue = c.points;
         c.setUp();
-        Open(113);
+        Open(UiRequest::GuildManager);
         ASSERT_NE(Manager(), nullptr);
         EXPECT_EQ(Manager()->page, CGuildManager::kServicePage);
         Draw();
@@ -191,7 +191,7 @@ TEST_F(GuildHouseWindowsTest, ManagerUpgrades)
         ThePlayerData->GuildHouseValueB = 0;
         ThePlayerData->GuildRankValue = c.points;
         ThePlayerData->GuildRanking.Lookup(kOwnGuild)->RankPos = c.ranking;
-        Open(113);
+        Open(UiRequest::GuildManager);
         CGuildManager* w = Manager();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->upgradeTab.enabled, c.grade == 1 || c.grade == 2);
@@ -221,7 +221,7 @@ TEST_F(GuildHouseWindowsTest, EtinManagerButtons)
     {
         SCOPED_TRACE(c.grade);
         Member(c.grade);
-        Open(115);
+        Open(UiRequest::EtinManager);
         ASSERT_NE(Etin(), nullptr);
         EXPECT_EQ(Etin()->pageButtons[0].enabled, c.purchase);
         EXPECT_EQ(Etin()->pageButtons[1].enabled, c.services);
@@ -253,7 +253,7 @@ TEST_F(GuildHouseWindowsTest, EtinManagerButtons)
                 s = ITEM_DATA{};
         if (f.etin)
             ThePlayerData->Bags[3][17].Type = CEtinManager::kEtinType, ThePlayerData->Bags[3][17].TypeId = 2;
-        Open(115);
+        Open(UiRequest::EtinManager);
         CEtinManager* w = Etin();
         ASSERT_NE(w, nullptr);
         if (f.button == 0)
@@ -279,7 +279,7 @@ TEST_F(GuildHouseWindowsTest, EtinManagerSorts)
     AddGuild(5, "Beta", "Zed", 1, 50);
     AddGuild(6, "Alpha", "Amy", 2, 7000);
     Member(3);
-    Open(115);
+    Open(UiRequest::EtinManager);
     CEtinManager* w = Etin();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->page, CEtinManager::kRankingPage);

@@ -8,7 +8,7 @@
 
 #include "engine/CTextInput.h"
 #include "gamedata/PackedTime.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "ui/social/CLetter.h"
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         ThePlayerData->ClearLetters();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         RequestSwitchFixture::TearDown();
     }
@@ -71,7 +71,7 @@ protected:
     CLetterWrite* OpenWriter(bool payment = false)
     {
         MoveMouse(2, 2);
-        PendingUiRequest = 27;
+        PendingUiRequest = UiRequest::Mailbox;
         Frame();
         if (!Mailbox())
             return nullptr;
@@ -289,7 +289,7 @@ TEST_F(LetterWriteTest, AReplyFromTheReadingWindow)
     letter->SendDate = CurrentLocalTime();
     ThePlayerData->Letters.Add(letter);
     MoveMouse(2, 2);
-    PendingUiRequest = 27;
+    PendingUiRequest = UiRequest::Mailbox;
     Frame();
     ASSERT_NE(Mailbox(), nullptr);
     Click(kMailboxX + 300, kMailboxY + 69);

@@ -10,7 +10,7 @@
 
 #include "gamedata/PackedTime.h"
 #include "platform/sys/Clock.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "ui/social/CLetter.h"
 #include "ui/social/CLetterAccountCreate.h"
 #include "ui/social/CLetterView.h"
@@ -77,7 +77,7 @@ protected:
     }
     CLetter* Open()
     {
-        PendingUiRequest = 27;
+        PendingUiRequest = UiRequest::Mailbox;
         Frame();
         return uitest::NpcWindow<CLetter>(*mgr, NpcLetter);
     }
@@ -191,7 +191,7 @@ TEST_F(MailboxTest, TheCloseButtonEndsTheRequest)
 {
     ASSERT_NE(Open(), nullptr);
     Click(kX + 474 + 6, kY + 3 + 6);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(mgr->Npc(NpcLetter), nullptr);
 }
 
@@ -201,13 +201,13 @@ TEST_F(MailboxTest, TheServerOpensTheMailboxOrTheAccountQuestion)
     {
         const char* what;
         uint8_t mode;
-        int32_t pending, after;
+        UiRequest pending, after;
         std::vector<std::string> printed;
     } cases[] = {
-        {"an account: the mailbox", 5, 0, 27, {}},
-        {"no account: the question", 6, 0, 29, {}},
-        {"the mailbox already asked for", 5, 27, 27, {}},
-        {"another request pending", 5, 101, 101, {"17:busy"}},
+        {"an account: the mailbox", 5, UiRequest::None, UiRequest::Mailbox, {}},
+        {"no account: the question", 6, UiRequest::None, UiRequest::MailAccountQuestion, {}},
+        {"the mailbox already asked for", 5, UiRequest::Mailbox, UiRequest::Mailbox, {}},
+        {"another request pending", 5, UiRequest::Shop, UiRequest::Shop, {"17:busy"}},
     };
     SetSysMsgText(806, "busy");
     for (const Case& c : cases)
@@ -219,7 +219,7 @@ TEST_F(MailboxTest, TheServerOpensTheMailboxOrTheAccountQuestion)
         EXPECT_EQ(PendingUiRequest, c.after) << c.what;
         EXPECT_EQ(printed, c.printed) << c.what;
     }
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
 }
 
 TEST(MailAccountName, CapitalsOfSingleByteCharactersOnly)
@@ -242,7 +242,7 @@ TEST(MailAccountName, CapitalsOfSingleByteCharactersOnly)
 
 TEST_F(MailboxTest, TheAccountDialogOpensWithTheFocusAndRefusesAnEmptyName)
 {
-    PendingUiRequest = 28;
+    PendingUiRequest = UiRequest::MailAccountCreate;
     Frame();
     auto* dialog = uitest::NpcWindow<CLetterAccountCreate>(*mgr, NpcLetterAccountCreate);
     ASSERT_NE(dialog, nullptr);
@@ -251,7 +251,7 @@ TEST_F(MailboxTest, TheAccountDialogOpensWithTheFocusAndRefusesAnEmptyName)
     Click(dialog->x + 68 + 20, dialog->y + 84 + 10);
     EXPECT_NE(dialog->messageBox, nullptr) << "message 7143";
     EXPECT_EQ(Sent(), std::vector<std::string>{});
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Frame();
     EXPECT_EQ(TextEntryActive, 0);
 }

@@ -15,7 +15,7 @@ class SocialRequestTest : public uitest::RequestSwitchFixture
 TEST_F(SocialRequestTest, EveryWindowCodeOpensAndAnswers)
 {
     const WindowCodeCase cases[] = {
-        {"guild", 111, NpcGuild, 2, 0},
+        {"guild", UiRequest::Guild, NpcGuild, 2, UiRequest::None},
     };
     RunWindowCodeCases(cases);
 }

@@ -45,7 +45,7 @@ protected:
         AppTime = 100.0f;
         MoveMouse(2, 2);
         MoveMouse(2, 2);
-        PendingUiRequest = 117;
+        PendingUiRequest = UiRequest::Auction;
         Frame();
         auction = uitest::NpcWindow<CAuction>(*mgr, NpcAuction);
         ASSERT_NE(auction, nullptr);
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         AppTime = 0.0f;
         RequestSwitchFixture::TearDown();

@@ -138,7 +138,7 @@ protected:
         ASSERT_TRUE(ThePlayerData->GameTables.ParseItemBody(reinterpret_cast<const uint8_t*>(body.data()),
                                                             body.size()));
         AppTime = 100.0f;
-        PendingUiRequest = 117;
+        PendingUiRequest = UiRequest::Auction;
         Frame();
         ASSERT_NE(Auction(), nullptr);
         EXPECT_EQ(Sent(), (std::vector<std::string>{"Auction_SellingList", "Auction_BiddingList"}));
@@ -146,7 +146,7 @@ protected:
     }
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         AppTime = 0.0f;
         RequestSwitchFixture::TearDown();
@@ -456,7 +456,7 @@ TEST_F(AuctionPageTest, TabsWaitForTheAnswerTheCloseButtonDoesNot)
     a.ready = 0;
     ClickIn(709 + 11, 6 + 11);
     EXPECT_EQ(Auction(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
 }
 
 // The filters as the player sets them with the pointer: the minimum level list opens, follows the

@@ -98,7 +98,7 @@ TEST_F(GiftItemBoxTest, GiftBoxTakesEntriesOutPageByPage)
     ThePlayerData->GiftFlag = 1;
     ThePlayerData->GiftSlots[4] = BANK_SLOT{26, 1, 3};
     ThePlayerData->GiftSlots[41] = BANK_SLOT{1, 1, 1};
-    PendingUiRequest = 19;
+    PendingUiRequest = UiRequest::Gift;
     Frame();
     ASSERT_NE(Gift(), nullptr) << "made through its maker row";
     EXPECT_EQ(+ThePlayerData->GiftFlag, 0) << "opening the box lowers the gift mark";
@@ -142,15 +142,15 @@ TEST_F(GiftItemBoxTest, GiftBoxCloseGoesBackToTheMallOrEnds)
         SCOPED_TRACE(feature56 ? "feature 56" : "no feature 56");
         if (feature56)
             UseFeature56();
-        PendingUiRequest = 19;
+        PendingUiRequest = UiRequest::Gift;
         Frame();
         ASSERT_NE(Gift(), nullptr);
         CloseButton(*Gift(), 309, 5);
         EXPECT_EQ(Gift(), nullptr);
-        EXPECT_EQ(PendingUiRequest, feature56 ? 0 : 18);
+        EXPECT_EQ(PendingUiRequest, feature56 ? UiRequest::None : UiRequest::ItemMall);
         Frame();
         EXPECT_EQ(Gift(), nullptr) << "the box does not come back";
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }
@@ -197,7 +197,7 @@ TEST_F(GiftItemBoxTest, ItemBoxMovesItemsInAndOut)
         {"no slot under the mouse", item(30, 1), 1000, -1, false, {}},
         {"an item without a record", item(250, 9), 1000, 5, false, {}},
     };
-    PendingUiRequest = 24;
+    PendingUiRequest = UiRequest::ItemBox;
     Frame();
     ASSERT_NE(Box(), nullptr) << "made through its maker row";
     for (const Case& c : cases)
@@ -227,7 +227,7 @@ TEST_F(GiftItemBoxTest, ItemBoxMovesItemsInAndOut)
     // The close button ends the request and lets the inventory's item-box tab go.
     CloseButton(*Box(), 231, 1);
     EXPECT_EQ(Box(), nullptr);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(Sheet()->itemBoxTabCleared, 1);
 }
 

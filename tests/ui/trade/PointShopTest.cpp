@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         DestroyTextInput();
         TextEntryActive = 0;
@@ -64,7 +64,7 @@ protected:
     }
     void Open()
     {
-        PendingUiRequest = 18;
+        PendingUiRequest = UiRequest::ItemMall;
         Frame();
         ASSERT_NE(Mall(), nullptr) << "made through its maker row";
         sent.Clear();
@@ -177,12 +177,12 @@ TEST_F(PointShopTest, CloseAndStore)
 {
     Open();
     Button(426, 1);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(Mall(), nullptr);
 
     Open();
     Button(25, 401);
-    EXPECT_EQ(PendingUiRequest, 19) << "the store button switches to the gift box";
+    EXPECT_EQ(PendingUiRequest, UiRequest::Gift) << "the store button switches to the gift box";
     EXPECT_EQ(Mall(), nullptr);
 }
 
@@ -194,7 +194,7 @@ TEST_F(PointShopTest, MapsHundredToHundredTwentyBarGifts)
     Cell(1);
     EXPECT_EQ(Mall()->selected, 1);
     Button(25, 401);
-    EXPECT_EQ(PendingUiRequest, 18);
+    EXPECT_EQ(PendingUiRequest, UiRequest::ItemMall);
     Button(248, 401);
     EXPECT_FALSE(Mall()->giftBox);
     Button(147, 401);
@@ -228,16 +228,16 @@ TEST_F(PointShopTest, SiteIdOfRegion11SentOnce)
         ASSERT_TRUE(platform::RegSetValue(platform::RegRoot::LocalMachine, "SOFTWARE\\TALVO\\Orvane",
                                           "SiteID", c.type, c.data.data(), uint32_t(c.data.size())));
         ThePlayerData->SentSiteId = 255;
-        PendingUiRequest = 18;
+        PendingUiRequest = UiRequest::ItemMall;
         Frame();
         EXPECT_EQ(Sent(), std::vector<std::string>{c.sent});
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         sent.Clear();
-        PendingUiRequest = 18;
+        PendingUiRequest = UiRequest::ItemMall;
         Frame();
         EXPECT_EQ(Sent(), std::vector<std::string>{}) << "sent once";
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         sent.Clear();
     }

@@ -67,7 +67,7 @@ protected:
     void OpenShop()
     {
         Idle(2, 2);
-        PendingUiRequest = 13;
+        PendingUiRequest = UiRequest::SelfShop;
         own->ActionState = CharacterAction::Seated;
         Frame();
         net.OnSelfShop_Open();
@@ -166,7 +166,7 @@ protected:
 TEST_F(SelfShopWindowTest, TheSellersWindowWaitsForThePoseAndTheServer)
 {
     Idle(2, 2);
-    PendingUiRequest = 13;
+    PendingUiRequest = UiRequest::SelfShop;
     Frame();
     EXPECT_EQ(Sent(), std::vector<std::string>{}) << "standing: nothing asked yet";
     own->ActionState = CharacterAction::Seated;
@@ -322,7 +322,7 @@ TEST_F(SelfShopWindowTest, CloseSendsStopAndCloseOnceAndTheServerEndsIt)
     net.OnSelfShop_Close();
     Frame();
     EXPECT_FALSE(mgr->Npc(NpcSelfShop));
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"SelfShop_Stop", "SelfShop_Close"}));
 }
 

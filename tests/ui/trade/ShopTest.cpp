@@ -38,7 +38,7 @@ protected:
         ThePlayerData->NpcType = 1;
         ThePlayerData->NpcId = npcId;
         ThePlayerData->NpcObjectId = kShopObject;
-        PendingUiRequest = 101;
+        PendingUiRequest = UiRequest::Shop;
         Frame();
         ThePlayerData->TalkNpcObjectId = kShopObject;
         ASSERT_NE(Shop(), nullptr);
@@ -228,7 +228,7 @@ TEST_F(ShopTest, DragSequences)
         EXPECT_EQ(Asked(), "");
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(printed, c.printed);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         ASSERT_EQ(Shop(), nullptr);
     }
@@ -286,7 +286,7 @@ TEST_F(ShopTest, PagesOfThirty)
         EXPECT_EQ(shop->picked, c.secondPageGoods ? 30 : c.lastPage ? CNpcWindow::kNoPick : 0);
         Mouse(cx, cy, false);
         Frame();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }

@@ -52,7 +52,7 @@ public:
         ThePlayerData->GuildHouseNpcs.reset();
         RequestSwitchFixture::TearDown();
     }
-    void Open(int32_t code)
+    void Open(UiRequest code)
     {
         ThePlayerData->NpcType = 6;
         ThePlayerData->NpcId = 3;
@@ -63,7 +63,7 @@ public:
     }
     void Close()
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
     CStoreWindow* Window(NpcSlot slot) const { return uitest::NpcWindow<CStoreWindow>(*mgr, slot); }
@@ -403,7 +403,7 @@ TEST_F(StoreWindowsTest, StorageMouse)
         Put(ThePlayerData->Bags[2][4], kPricedType, kPriced);
         ThePlayerData->Money = c.money;
         Confirm(c.confirm);
-        Open(103);
+        Open(UiRequest::Storage);
         CStoreWindow* w = Window(NpcStore);
         ASSERT_NE(w, nullptr);
         sent.Clear();
@@ -522,7 +522,7 @@ TEST_F(StoreWindowsTest, GuildWarehouseMouse)
         Put(ThePlayerData->Bags[2][5], kPricedType, kMarked);
         ThePlayerData->Money = 1000;
         Confirm("FALSE");
-        Open(114);
+        Open(UiRequest::GuildStore);
         CStoreWindow* w = Window(NpcGuildStore);
         ASSERT_NE(w, nullptr);
         sent.Clear();
@@ -574,7 +574,7 @@ TEST_F(StoreWindowsTest, WarehouseMouse)
         ThePlayerData->BankSlots[3] = BANK_SLOT{kPricedType, kPriced, 1};
         ThePlayerData->BankSlots[239] = BANK_SLOT{kFreeType, kFree, 4};
         Put(ThePlayerData->Bags[2][4], kPricedType, kPriced);
-        Open(110);
+        Open(UiRequest::Bank);
         CStoreWindow* w = Window(NpcBank);
         ASSERT_NE(w, nullptr);
         sent.Clear();
@@ -588,9 +588,9 @@ TEST_F(StoreWindowsTest, WarehouseMouse)
 // Escape closes the storage's and the guild warehouse's fee box before the window.
 TEST_F(StoreWindowsTest, CancelKeyClosesTheFeeBoxFirst)
 {
-    for (int32_t code : {103, 114})
+    for (UiRequest code : {UiRequest::Storage, UiRequest::GuildStore})
     {
-        SCOPED_TRACE(code);
+        SCOPED_TRACE(CodeOf(code));
         ClearAll();
         Member(1);
         Put(ThePlayerData->StorageSlots[0], kPricedType, kPriced);
@@ -598,7 +598,7 @@ TEST_F(StoreWindowsTest, CancelKeyClosesTheFeeBoxFirst)
         ThePlayerData->Money = 1000;
         Confirm("TRUE");
         Open(code);
-        CStoreWindow* w = Window(code == 103 ? NpcStore : NpcGuildStore);
+        CStoreWindow* w = Window(code == UiRequest::Storage ? NpcStore : NpcGuildStore);
         ASSERT_NE(w, nullptr);
         Drag(CellPoint(*w, 0), BagPoint(1, 3));
         ASSERT_NE(w->confirmBox, nullptr);
@@ -608,7 +608,7 @@ TEST_F(StoreWindowsTest, CancelKeyClosesTheFeeBoxFirst)
         EXPECT_EQ(w->confirmBox, nullptr);
         EXPECT_EQ(PendingUiRequest, code);
         row.cancel(*mgr, code);
-        EXPECT_EQ(PendingUiRequest, 0);
+        EXPECT_EQ(PendingUiRequest, UiRequest::None);
         Frame();
         EXPECT_TRUE(Sent().empty());
     }

@@ -23,9 +23,9 @@ TEST_F(TradeRequestTest, ItemMallByRegionAndFeature)
     // Region 4's web shop viewer: WebShopViewerTest.
     // Feature 56 (region 8): the item mall never opens.
     ServiceRegion = 8;
-    PendingUiRequest = 18;
+    PendingUiRequest = UiRequest::ItemMall;
     EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_FALSE(mgr->Npc(NpcPointShop));
     TheGlobalDefine = nullptr;
     ServiceRegion = region;
@@ -34,25 +34,25 @@ TEST_F(TradeRequestTest, ItemMallByRegionAndFeature)
 TEST_F(TradeRequestTest, TradeAndPersonalShop)
 {
     // A trade start removes a duel popup.
-    PendingUiRequest = 6;
+    PendingUiRequest = UiRequest::DuelIncoming;
     Frame();
     ASSERT_TRUE(mgr->popupDuel);
-    PendingUiRequest = 12;
+    PendingUiRequest = UiRequest::Trade;
     Frame();
     EXPECT_FALSE(mgr->popupDuel);
     ASSERT_TRUE(mgr->Npc(NpcTrade));
     // The trade window ends the request itself (TradeWindowTest drives it).
     Frame();
     EXPECT_TRUE(mgr->Npc(NpcTrade));
-    EXPECT_EQ(PendingUiRequest, 12);
-    PendingUiRequest = 0;
+    EXPECT_EQ(PendingUiRequest, UiRequest::Trade);
+    PendingUiRequest = UiRequest::None;
     Frame();
     EXPECT_FALSE(mgr->Npc(NpcTrade));
 
     // Personal shop: asked for once the own character sits (action 7), made when the server
     // agreed, closed when the character stands up.
     CCharacter* own = TheWorldMgr->CreateOwnCharacter();
-    PendingUiRequest = 13;
+    PendingUiRequest = UiRequest::SelfShop;
     Frame();
     EXPECT_EQ(ThePlayerData->SelfShopState, 0);
     own->ActionState = CharacterAction::Seated;
@@ -67,14 +67,14 @@ TEST_F(TradeRequestTest, TradeAndPersonalShop)
     own->ActionState = CharacterAction::Idle;
     Frame();
     EXPECT_FALSE(mgr->Npc(NpcSelfShop));
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
 }
 
 TEST_F(TradeRequestTest, NpcShopOpensWithTheNpcsGoods)
 {
     ThePlayerData->NpcId = 2;
     ThePlayerData->NpcObjectId = 9002;
-    PendingUiRequest = 101;
+    PendingUiRequest = UiRequest::Shop;
     Frame();
     CShop* shop = uitest::NpcWindow<CShop>(*mgr, NpcShop);
     ASSERT_NE(shop, nullptr) << "the shop is made through its maker row";
@@ -85,7 +85,7 @@ TEST_F(TradeRequestTest, NpcShopOpensWithTheNpcsGoods)
     EXPECT_EQ(ThePlayerData->ShopGoods[4].Type, 7);
     EXPECT_EQ(shop->x, mgr->sheetItem->x - shop->width);
     Frame();
-    EXPECT_EQ(PendingUiRequest, 101) << "the shop ends the request itself";
+    EXPECT_EQ(PendingUiRequest, UiRequest::Shop) << "the shop ends the request itself";
 }
 
 // Every trade code now opens a window of its own; the auction house (117) is opened, fetches the

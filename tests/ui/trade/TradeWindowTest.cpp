@@ -46,7 +46,7 @@ protected:
         ITEM_DATA& s = ThePlayerData->Bags[bag][slot];
         s.Type = type, s.TypeId = typeId, s.Count = count;
     }
-    void Open(int32_t code)
+    void Open(UiRequest code)
     {
         // The button idle for two polls: the next press is a fresh one.
         MoveMouse(2, 2);
@@ -109,7 +109,7 @@ TEST_F(TradeWindowTest, OpensClearedBesideTheInventory)
 {
     ThePlayerData->TradeSlots.PartnerMoney = 5;
     ThePlayerData->TradeSlots.Own[3].Type = 9;
-    Open(12);
+    Open(UiRequest::Trade);
     EXPECT_EQ(trade->stake, 0);
     EXPECT_EQ(trade->x + trade->width, Sheet().x) << "left of the inventory";
     EXPECT_EQ(ThePlayerData->TradeSlots.PartnerMoney, 0u);
@@ -176,7 +176,7 @@ TEST_F(TradeWindowTest, DropsOnEmptyOccupiedAndLockedCells)
     {
         SCOPED_TRACE(c.what);
         features.Set(kLockStep, c.lockStep);
-        Open(12);
+        Open(UiRequest::Trade);
         Offered(0, 1, 6, 1); // cell 0 holds the item of slot 6
         ThePlayerData->TradeSlots.OwnLock = c.ownLocked ? 1 : 0;
         printed.clear();
@@ -189,14 +189,14 @@ TEST_F(TradeWindowTest, DropsOnEmptyOccupiedAndLockedCells)
         {
             EXPECT_EQ(Sheet().dragSlot, 255) << "the release was the window's";
         }
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }
 
 TEST_F(TradeWindowTest, RefusedItemsSayWhy)
 {
-    Open(12);
+    Open(UiRequest::Trade);
     for (auto [slot, message] : {std::pair<uint8_t, int32_t>{4, 443}, {5, 231}})
     {
         printed.clear();
@@ -209,7 +209,7 @@ TEST_F(TradeWindowTest, RefusedItemsSayWhy)
 
 TEST_F(TradeWindowTest, AStackSentWithItsCount)
 {
-    Open(12);
+    Open(UiRequest::Trade);
     Drop(1, 3, 2);
     ASSERT_NE(trade->countDialog, nullptr);
     EXPECT_EQ(trade->countDialog->maxCount, 7);
@@ -234,7 +234,7 @@ TEST_F(TradeWindowTest, RemovalOnReleaseOrAtOnceWithFeature72)
     {
         SCOPED_TRACE(atOnce ? "feature 72" : "on release");
         features.Set(kRemoveOnPress, atOnce);
-        Open(12);
+        Open(UiRequest::Trade);
         Offered(3, 1, 2, 1);
         Mouse(CellX(3), CellY(3), true);
         Frame();
@@ -249,10 +249,10 @@ TEST_F(TradeWindowTest, RemovalOnReleaseOrAtOnceWithFeature72)
         for (const std::string& e : Events())
             events.push_back(e);
         EXPECT_EQ(events, std::vector<std::string>{"unlock 1/2"});
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
-    Open(12);
+    Open(UiRequest::Trade);
     Offered(3, 1, 2, 1);
     features.Set(kRemoveOnPress, false);
     Mouse(CellX(3), CellY(3), true);
@@ -268,7 +268,7 @@ TEST_F(TradeWindowTest, LockAndSubmitByFeatureAndStake)
     TRADE_STATE& t = ThePlayerData->TradeSlots;
     // The lock step: the decision button locks and unlocks; submit waits for both locks.
     features.Set(kLockStep, true);
-    Open(12);
+    Open(UiRequest::Trade);
     EXPECT_EQ(trade->submitButton.offsetX, CTrade::kSubmitX);
     Press(trade->decisionButton);
     EXPECT_EQ(Sent(), std::vector<std::string>{"Trade_Lock locked=1"});
@@ -288,21 +288,21 @@ TEST_F(TradeWindowTest, LockAndSubmitByFeatureAndStake)
     EXPECT_EQ(Sent(), std::vector<std::string>{"Trade_Confirm state=1"}) << "withdraws the confirmation";
     sent.Clear();
     EXPECT_EQ(Frame(), 1) << "a confirmed side holds the input";
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Frame();
 
     // Without the lock step: one submit button in the middle, no lock.
     features.Set(kLockStep, false);
-    Open(12);
+    Open(UiRequest::Trade);
     EXPECT_EQ(trade->submitButton.offsetX, CTrade::kSingleX);
     Press(trade->submitButton);
     EXPECT_EQ(Sent(), std::vector<std::string>{"Trade_Confirm state=0"});
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     Frame();
 
     // A duel stake never locks, whatever the feature says, and speaks the stake messages.
     features.Set(kLockStep, true);
-    Open(15);
+    Open(UiRequest::StakeTrade);
     EXPECT_EQ(trade->stake, 1);
     EXPECT_EQ(trade->submitButton.offsetX, CTrade::kSingleX);
     Press(trade->submitButton);
@@ -316,12 +316,12 @@ TEST_F(TradeWindowTest, ClosingUnlocksTheSourcesAndCancelsARunningTrade)
     for (bool running : {true, false})
     {
         SCOPED_TRACE(running ? "a running trade" : "a trade the server ended");
-        Open(12);
+        Open(UiRequest::Trade);
         Offered(1, 1, 2, 1);
         Offered(4, 1, 3, 5);
         if (!running)
             ThePlayerData->TradePartnerId = -1;
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         EXPECT_FALSE(mgr->Npc(NpcTrade));
         const std::vector<std::string> events = Events();
@@ -339,12 +339,12 @@ TEST_F(TradeWindowTest, TheMoneyFieldOpensTheMoneyDialogUnlessLocked)
     for (bool locked : {false, true})
     {
         features.Set(kLockStep, true);
-        Open(12);
+        Open(UiRequest::Trade);
         ThePlayerData->TradeSlots.OwnLock = locked ? 1 : 0;
         Click(trade->x + 120, trade->y + 420);
         EXPECT_EQ(trade->moneyDialog != nullptr, !locked);
         EXPECT_EQ(trade->CloseSubDialog(), locked ? 0 : 1);
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
     }
 }

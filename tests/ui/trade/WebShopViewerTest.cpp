@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         mgr.reset();
         TheNetWork = nullptr;
         ResetDeployment();
@@ -110,7 +110,7 @@ protected:
 TEST_F(WebShopViewerTest, OpenCloseReopenPostsOncePerShowing)
 {
     testkit::LogCapture log;
-    PendingUiRequest = 18;
+    PendingUiRequest = UiRequest::ItemMall;
     Frame();
     ASSERT_NE(Viewer(), nullptr);
     EXPECT_EQ(Viewer()->shown, 0);
@@ -124,14 +124,14 @@ TEST_F(WebShopViewerTest, OpenCloseReopenPostsOncePerShowing)
     EXPECT_FALSE(page.empty());
     EXPECT_EQ(Posts(1), 1);
     CloseButton();
-    EXPECT_EQ(PendingUiRequest, 0);
+    EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(Viewer()->shown, 0);
     EXPECT_NE(::access(page.c_str(), F_OK), 0) << "the page goes when the viewer hides";
     EXPECT_EQ(Sent(), std::vector<std::string>{"ItemBox_2705"});
     EXPECT_FALSE(mgr->Npc(NpcPointShop));
 
     sent.Clear();
-    PendingUiRequest = 18;
+    PendingUiRequest = UiRequest::ItemMall;
     Frame();
     EXPECT_EQ(Viewer()->shown, 1) << "the same viewer shows again";
     CloseButton();
@@ -146,14 +146,14 @@ TEST_F(WebShopViewerTest, OpenCloseReopenPostsOncePerShowing)
 TEST_F(WebShopViewerTest, WithoutABrowserNothingStartsAndTheViewerStaysHidden)
 {
     ::setenv("CLIENT_URL_OPENER", dir.File("missing").c_str(), 1);
-    PendingUiRequest = 18;
+    PendingUiRequest = UiRequest::ItemMall;
     Frame();
     Frame();
     Frame();
     ASSERT_NE(Viewer(), nullptr);
     EXPECT_EQ(Viewer()->shown, 0);
     EXPECT_EQ(Viewer()->pageFile, "");
-    EXPECT_EQ(PendingUiRequest, 18);
+    EXPECT_EQ(PendingUiRequest, UiRequest::ItemMall);
     // Without a check value (no login in region 4) nothing is posted either.
     ::setenv("CLIENT_URL_OPENER", dir.File("browser.sh").c_str(), 1);
     std::memset(net.CashShopCheck, 0, sizeof net.CashShopCheck);
@@ -192,7 +192,7 @@ TEST_F(WebShopViewerTest, ThePeersLogInPageAcceptsThePost)
     const uint8_t session[16] = {};
     net.OnLogin_Account(0, 84, 100, session);
 
-    PendingUiRequest = 18;
+    PendingUiRequest = UiRequest::ItemMall;
     Frame();
     Frame();
     ASSERT_EQ(Viewer()->shown, 1);

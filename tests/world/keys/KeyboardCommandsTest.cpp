@@ -11,7 +11,7 @@
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/ProcessState.h"
@@ -57,7 +57,7 @@ public:
         WorldInterface = nullptr;
         GameCamera.ViewMode = saved.view;
         ShowInterface = saved.showInterface;
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
     }
     void AddPartyMember(uint32_t id)
     {
@@ -405,7 +405,7 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
          [](Fix& f)
          {
              EXPECT_EQ(f.Motions(), std::vector<std::string>{"1"});
-             EXPECT_EQ(PendingUiRequest, 13);
+             EXPECT_EQ(PendingUiRequest, UiRequest::SelfShop);
          }},
         {"code 16 on map 35 for faction 0",
          [](Fix&)
@@ -414,14 +414,14 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              ThePlayerData->PendingAction = 16;
          },
          {},
-         [](Fix&) { EXPECT_EQ(PendingUiRequest, 13); }},
+         [](Fix&) { EXPECT_EQ(PendingUiRequest, UiRequest::SelfShop); }},
         {"code 16 elsewhere: 459",
          [](Fix&) { ThePlayerData->PendingAction = 16; },
          {},
          [](Fix& f)
          {
              EXPECT_EQ(f.printed, std::vector<std::string>{"17:No shop here (0)."});
-             EXPECT_EQ(PendingUiRequest, 0);
+             EXPECT_EQ(PendingUiRequest, UiRequest::None);
          }},
         {"code 16 elsewhere for faction 1: 460",
          [](Fix&)
@@ -520,7 +520,7 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
         world->ClearWorld(true);
         own = world.Own(1, 0.0f, 0.9f, 0.0f);
         world->Control = CWorldControl{};
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         printed.clear();
         partyBars.slots.clear();
         sent.Clear();

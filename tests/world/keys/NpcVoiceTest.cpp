@@ -7,7 +7,7 @@
 
 #include "gamedata/CPlayerData.h"
 #include "shell/ConfigIni.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/RecordingSounds.h"
 #include "tests/world/keys/KeysTestKit.h"
@@ -22,21 +22,21 @@ protected:
     ~NpcVoiceTest() override
     {
         VoiceNpc = savedVoices;
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
     }
     // Walks up to NPC 70 (type 4, id 2, in reach) and talks to it; the voices asked for.
     std::vector<std::string> Greet()
     {
         testkit::RecordingSounds sounds(*ThePlayerData);
         sounds.plays = true;
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         world->Control.ResetActionSentFlags();
         own->SelectedTarget = 70;
         ThePlayerData->TargetKind = 3;
         world->Control.ActionMode = ActionTalkToNpc;
         world->Moves.StepLength = 0.25f;
         world->RunActionMode();
-        EXPECT_EQ(PendingUiRequest, 100);
+        EXPECT_EQ(PendingUiRequest, UiRequest::NpcDialog);
         return sounds.played;
     }
 

@@ -8,7 +8,7 @@
 
 #include "gamedata/CPlayerData.h"
 #include "shell/ConfigIni.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/MouseRayKit.h"
@@ -203,7 +203,7 @@ TEST_F(TargetActionsTest, NpcDialogOpensOnceReached)
     ThePlayerData->TargetKind = 3;
     world->Control.ActionMode = ActionTalkToNpc;
     Step();
-    EXPECT_EQ(PendingUiRequest, 100);
+    EXPECT_EQ(PendingUiRequest, UiRequest::NpcDialog);
     EXPECT_EQ(ThePlayerData->NpcObjectId, 70u);
     EXPECT_EQ(ThePlayerData->DialogNpcObjectId, 70u);
     EXPECT_EQ(ThePlayerData->TalkNpcObjectId, 70u) << "the NPC services talk to it";
@@ -216,7 +216,7 @@ TEST_F(TargetActionsTest, NpcDialogOpensOnceReached)
     npc->NpcType = 12;
     npc->Running = 0;
     npc->PredictedFacing[2] = 1.0f;
-    PendingUiRequest = 0;
+    PendingUiRequest = UiRequest::None;
     world->Control.ResetActionSentFlags();
     world->Control.ActionMode = ActionTalkToNpc;
     clock.Advance(300);

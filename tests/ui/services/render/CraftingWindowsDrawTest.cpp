@@ -356,7 +356,7 @@ TEST_F(CraftingWindowsDrawTest, TheCatalystHintIsRedWithItsCount)
         Put(1, 0, {30, lapisId});
         Put(1, 1, {30, lapisId});
         CRapisNRapisianMix window;
-        window.Init(0, 0, CRapisNRapisianMix::kLapisCode);
+        window.Init(0, 0, UiRequest::LapisMix);
         window.OnEvent(0, 2, 1, 0, 0, 0, 0);
         window.OnEvent(0, 2, 1, 1, 0, 0, 0);
         MoveMouse(1000, 700);
@@ -401,10 +401,9 @@ TEST_F(CraftingWindowsDrawTest, TheActionButtonsLieOnTheWindow)
         {"mix", drawn(mix, plain), mkdata::kRemakeColours[0], 349, 390},
         {"composition", drawn(composition, plain), mkdata::kRemakeColours[1], 349, 390},
         {"remodeling", drawn(remodeling, plain), mkdata::kRemakeColours[2], 351, 390},
-        {"lapis combination", drawn(lapis, [](auto& w) { w.Init(0, 0, CRapisNRapisianMix::kLapisCode); }),
+        {"lapis combination", drawn(lapis, [](auto& w) { w.Init(0, 0, UiRequest::LapisMix); }),
          mkdata::kLapisMixColour, 349, 390},
-        {"lapisian combination",
-         drawn(lapisians, [](auto& w) { w.Init(0, 0, CRapisNRapisianMix::kLapisianCode); }),
+        {"lapisian combination", drawn(lapisians, [](auto& w) { w.Init(0, 0, UiRequest::LapisianMix); }),
          mkdata::kLapisianMixColour, 349, 390},
         {"rune mix", drawn(runes, plain), mkdata::kRuneMixColour, 349, 390},
         {"socketing", drawn(gem, plain), mkdata::kLapisColour, 292, 374},

@@ -55,7 +55,7 @@ protected:
         if (IsSkipped())
             return;
         CHitRender::ReleaseDigits();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         SAFreeIndex();
         RequestSwitchFixture::TearDown();
@@ -131,7 +131,7 @@ protected:
 
 TEST_F(ReadableCaptionOcrTest, EachScreenShowsItsCaptionsAndDigits)
 {
-    PendingUiRequest = 117; // the auction house's window
+    PendingUiRequest = UiRequest::Auction; // the auction house's window
     Frame();
     auto* auction = uitest::NpcWindow<CAuction>(*mgr, NpcAuction);
     ASSERT_NE(auction, nullptr);

@@ -74,14 +74,14 @@ protected:
         tzset();
         ThePlayerData->ServerTimeOffset = 0;
         AppTime = 100.0f;
-        PendingUiRequest = 117;
+        PendingUiRequest = UiRequest::Auction;
         Frame();
         ASSERT_NE(Auction(), nullptr);
         MoveMouse(2, 2);
     }
     void TearDown() override
     {
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         Frame();
         AppTime = 0.0f;
         ReleaseTipBoxTextures();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gamedata/CPlayerData.h"
-#include "shell/PendingUiRequest.h"
+#include "shell/UiRequest.h"
 
 namespace
 {
@@ -32,11 +32,11 @@ protected:
     void TearDown() override
     {
         trade.reset();
-        PendingUiRequest = 0;
+        PendingUiRequest = UiRequest::None;
         DestroyPlayerData();
         UiFixture::TearDown();
     }
-    void Open(int32_t code, bool lockStep)
+    void Open(UiRequest code, bool lockStep)
     {
         features.Set(kLockStep, lockStep);
         PendingUiRequest = code;
@@ -82,7 +82,7 @@ TEST_F(TradeDrawTest, LockAndConfirmationIndicatorsOfBothSides)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.ownLock << c.ownConfirm << c.partnerLock << c.partnerConfirm);
-        Open(12, true);
+        Open(UiRequest::Trade, true);
         TRADE_STATE& t = ThePlayerData->TradeSlots;
         t.OwnLock = c.ownLock, t.OwnConfirm = c.ownConfirm;
         t.PartnerLock = c.partnerLock, t.PartnerConfirm = c.partnerConfirm;
@@ -101,14 +101,15 @@ TEST_F(TradeDrawTest, LockAndConfirmationIndicatorsOfBothSides)
 TEST_F(TradeDrawTest, WithoutTheLockStepAndInAStake)
 {
     using namespace mkdata;
-    for (int32_t code : {12, 15})
+    for (UiRequest code : {UiRequest::Trade, UiRequest::StakeTrade})
     {
-        SCOPED_TRACE(code);
-        Open(code, code == 15); // a stake has no lock step even with the feature
+        SCOPED_TRACE(CodeOf(code));
+        Open(code, code == UiRequest::StakeTrade); // a stake has no lock step even with the feature
         ThePlayerData->TradeSlots.PartnerConfirm = 1;
         ThePlayerData->TradeSlots.PartnerLock = 1;
         Draw();
-        EXPECT_EQ(At(0, 300), code == 15 ? kStakeBackgroundColour : kTradeBackgroundColour);
+        EXPECT_EQ(At(0, 300),
+                  code == UiRequest::StakeTrade ? kStakeBackgroundColour : kTradeBackgroundColour);
         EXPECT_EQ(At(CTrade::kSingleX, CTrade::kPartnerIndicatorY), kTradeSubmitQuarters[3]);
         EXPECT_EQ(At(CTrade::kSingleX, CTrade::kButtonY), kTradeSubmitQuarters[0]);
         EXPECT_NE(At(CTrade::kDecisionX - 20, CTrade::kPartnerIndicatorY), kTradeDecisionQuarters[3])
