@@ -6,6 +6,12 @@
 extern INetWorkInterface* WeakNetWorkInterface __asm__("NetWorkInterface") __attribute__((weak));
 extern IAuctionWindow* WeakAuctionWindow __asm__("AuctionWindow") __attribute__((weak));
 extern IWorldInterface* WeakWorldInterface __asm__("WorldInterface") __attribute__((weak));
+// The player's data the same way: the program makes it first thing in GameInit and keeps it to the
+// end, so every reader takes it as there.
+class CPlayerData;
+extern CPlayerData* WeakPlayerData __asm__("ThePlayerData") __attribute__((weak));
+CPlayerData* CreatePlayerData() __attribute__((weak));
+void DestroyPlayerData() __attribute__((weak));
 
 namespace testkit
 {
@@ -15,6 +21,8 @@ namespace
 NullNetWorkInterface NullNetWork;
 NullAuctionWindow NullAuction;
 NullWorldInterface NullWorld;
+// The player data made for the running test, or null when the test came with its own.
+CPlayerData* FreshPlayerData = nullptr;
 
 template <typename Seam, typename Null> void Fill(Seam** seam, Null& null)
 {
@@ -35,6 +43,8 @@ void InstallNullSeams()
     Fill(&WeakNetWorkInterface, NullNetWork);
     Fill(&WeakAuctionWindow, NullAuction);
     Fill(&WeakWorldInterface, NullWorld);
+    if (&WeakPlayerData && CreatePlayerData && !WeakPlayerData)
+        FreshPlayerData = CreatePlayerData();
 }
 
 void RemoveNullSeams()
@@ -42,6 +52,10 @@ void RemoveNullSeams()
     Empty(&WeakNetWorkInterface, NullNetWork);
     Empty(&WeakAuctionWindow, NullAuction);
     Empty(&WeakWorldInterface, NullWorld);
+    // A test that destroyed the fresh one (and maybe made its own) answers for what it left.
+    if (FreshPlayerData && WeakPlayerData == FreshPlayerData)
+        DestroyPlayerData();
+    FreshPlayerData = nullptr;
 }
 
 } // namespace testkit

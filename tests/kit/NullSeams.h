@@ -60,8 +60,9 @@ struct NullWorldInterface : IWorldInterface
     void SelectPartySlot(int32_t) override {}
 };
 
-// Every empty seam of the linked program gets its null object; RemoveNullSeams empties again the
-// seams that still hold one.
+// Every empty seam of the linked program gets its null object, and a program without player data
+// a fresh, empty one (ThePlayerData); RemoveNullSeams empties again the seams that still hold one
+// and destroys the fresh player data if it is still the program's.
 void InstallNullSeams();
 void RemoveNullSeams();
 
