@@ -139,7 +139,7 @@ namespace
 // Every ranked guild of that name gets the value.
 template <typename Set> void SetRankedGuilds(const char* guildName, Set set)
 {
-    if (!ThePlayerData || !guildName)
+    if (!guildName)
         return;
     auto& ranking = ThePlayerData->GuildRanking;
     for (ranking.First(); !ranking.AtEnd(); ranking.Next())

@@ -560,7 +560,7 @@ void CNetWork::StartCast(bool atMonster, uint32_t casterId, uint32_t targetId, u
     sk::RequestMotion(*a, motion, CharacterAction::Channelling);
     sk::PlayKeyed(sound, a->Position, sk::kEveryoneHears);
     a->AttachBodyEffect(GetSkillCastEffectRow(uint16_t(skillId)), 1);
-    if (sk::IsOwnId(casterId) && ThePlayerData)
+    if (sk::IsOwnId(casterId))
     {
         const uint32_t duration = uint32_t(record->CastTime) * kCastUnitMs;
         uint32_t* bar = ThePlayerData->CastState;

@@ -50,7 +50,7 @@ void SkillText(int32_t type, int32_t id)
 
 void PlaySkillUiSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kSkillUiDistance);
 }
 
@@ -319,7 +319,7 @@ void CNetWork::OnChar_0217(uint32_t characterId)
                                      SoundVec{c->Position[0], c->Position[1] + 0.5f, c->Position[2]}, 10.0f,
                                      false);
     c->AttachBodyEffect(kAttributeEffectRow, 1);
-    if (ThePlayerData && c == TheWorldMgr->OwnCharacter)
+    if (c == TheWorldMgr->OwnCharacter)
     {
         CPlayerData& pd = *ThePlayerData;
         pd.CastState[0] = 1;
