@@ -158,7 +158,7 @@ void CCursor::DrawTargetName()
 {
     uint32_t selected = 0;
     if (HoveredMonsterId == -1 || !CursorWorld || !CursorWorld->OwnSelectedTarget(selected) ||
-        !ShowMonsterNames || !ThePlayerData)
+        !ShowMonsterNames)
         return;
     if (ThePlayerData->TargetKind == kTargetKindMonster && uint32_t(HoveredMonsterId) == selected)
         return;

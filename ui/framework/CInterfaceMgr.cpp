@@ -340,9 +340,8 @@ void CInterfaceMgr::OpenMailbox()
 {
     constexpr int32_t kBusy = 806, kRefusal = 17;
     constexpr uint8_t kHasMailAccount = 5;
-    const int32_t code = ThePlayerData && ThePlayerData->MailMode == kHasMailAccount
-                             ? CodeOf(UiRequest::Mailbox)
-                             : CodeOf(UiRequest::MailAccountQuestion);
+    const int32_t code = ThePlayerData->MailMode == kHasMailAccount ? CodeOf(UiRequest::Mailbox)
+                                                                    : CodeOf(UiRequest::MailAccountQuestion);
     if (!RequestIs(UiRequest::None) && PendingUiRequest != code)
         return PrintSystemMessage(kBusy, kRefusal);
     PendingUiRequest = code;

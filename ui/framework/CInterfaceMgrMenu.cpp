@@ -53,8 +53,6 @@ void NoticeNaming(const CCharacter* c, int32_t message)
 
 const PARTY_DATA* PartyMemberWithId(uint32_t id)
 {
-    if (!ThePlayerData)
-        return nullptr;
     CVector<PARTY_DATA>& members = ThePlayerData->PartyMembers;
     for (int32_t i = 0; i < members.GetCount(); ++i)
         if (const PARTY_DATA* m = members.GetAt(i); m && m->CharId == id)
@@ -65,8 +63,7 @@ const PARTY_DATA* PartyMemberWithId(uint32_t id)
 // The raid member in the selected slot; null for an empty slot.
 const PARTY_DATA* SelectedRaidMember()
 {
-    return ThePlayerData ? ThePlayerData->UnionPartyMembers.Lookup(uint32_t(ThePlayerData->UnionTargetSlot))
-                         : nullptr;
+    return ThePlayerData->UnionPartyMembers.Lookup(uint32_t(ThePlayerData->UnionTargetSlot));
 }
 
 } // namespace
@@ -74,8 +71,7 @@ const PARTY_DATA* SelectedRaidMember()
 void CInterfaceMgr::CloseContextMenu()
 {
     contextMenu.reset();
-    if (ThePlayerData)
-        ThePlayerData->ContextMenuState = 0;
+    ThePlayerData->ContextMenuState = 0;
 }
 
 namespace
@@ -85,14 +81,13 @@ namespace
 void KeepMenu(std::unique_ptr<CContextMenu>& slot, std::unique_ptr<CContextMenu> menu, int32_t opened)
 {
     slot = opened ? std::move(menu) : nullptr;
-    if (ThePlayerData)
-        ThePlayerData->ContextMenuState = slot ? 2 : 0;
+    ThePlayerData->ContextMenuState = slot ? 2 : 0;
 }
 
 // 1 while the raid group panel is shown.
 uint8_t GroupShown()
 {
-    return ThePlayerData && ThePlayerData->UnionUiReady ? 1 : 0;
+    return ThePlayerData->UnionUiReady ? 1 : 0;
 }
 
 } // namespace
@@ -101,7 +96,7 @@ void CInterfaceMgr::OpenPickedMenu()
 {
     contextMenu.reset();
     auto menu = Make<CContextMenu>();
-    if (!menu || !ThePlayerData)
+    if (!menu)
         return KeepMenu(contextMenu, nullptr, 0);
     const UiMouseState mouse = UiMouse();
     const uint32_t target = ThePlayerData->ContextMenuTarget;
@@ -137,7 +132,7 @@ void CInterfaceMgr::OpenPartySlotMenu()
 void CInterfaceMgr::OpenRaidMemberMenu()
 {
     const PARTY_DATA* member = SelectedRaidMember();
-    if (!member && ThePlayerData && ThePlayerData->UnionRole == kRaidRankLowest)
+    if (!member && ThePlayerData->UnionRole == kRaidRankLowest)
         return;
     auto menu = Make<CContextMenu>();
     const UiMouseState mouse = UiMouse();
@@ -168,7 +163,7 @@ int32_t CInterfaceMgr::ProcessContextMenu()
             return 1;
         }
     }
-    if (ThePlayerData && ThePlayerData->ContextMenuState == 1)
+    if (ThePlayerData->ContextMenuState == 1)
         OpenPickedMenu();
     return 0;
 }
@@ -227,8 +222,7 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         if (own)
             if (const CCharacter* aim = KnownCharacter(own->SelectedTarget))
             {
-                if (ThePlayerData)
-                    ThePlayerData->InspectTargetId = aim->Id;
+                ThePlayerData->InspectTargetId = aim->Id;
                 if (Distance(VecOf(own->Position), VecOf(aim->Position)) <= kInspectReach)
                     SendUser_Inspect(aim->Id);
                 else
@@ -264,12 +258,10 @@ void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)
         break;
     case 6504:
     case 6505:
-        if (ThePlayerData)
-            ThePlayerData->UnionUiReady = id == 6504 ? 1 : 0;
+        ThePlayerData->UnionUiReady = id == 6504 ? 1 : 0;
         break;
     case 6506:
-        if (ThePlayerData)
-            ThePlayerData->UnionValue = ThePlayerData->UnionTargetSlot;
+        ThePlayerData->UnionValue = ThePlayerData->UnionTargetSlot;
         break;
     case 6507:
     case 6508:

@@ -106,7 +106,7 @@ int32_t CInterfaceMgr::ProcessEscape()
                 continue;
             if (w == unionPartySet.get())
             {
-                if (ThePlayerData && ThePlayerData->UnionUiState)
+                if (ThePlayerData->UnionUiState)
                 {
                     ThePlayerData->UnionUiState = 0;
                     return 1;
@@ -278,12 +278,9 @@ int32_t CInterfaceMgr::Process()
     const uint32_t now = platform::GetTickCount();
     if (now - GameClockLastTick > 1000)
     {
-        if (ThePlayerData)
-        {
-            ++ThePlayerData->GameTime;
-            ThePlayerData->GameTimeParts.Seconds = ThePlayerData->GameTime;
-            CPlayerData::SplitGameTime(ThePlayerData->GameTimeParts);
-        }
+        ++ThePlayerData->GameTime;
+        ThePlayerData->GameTimeParts.Seconds = ThePlayerData->GameTime;
+        CPlayerData::SplitGameTime(ThePlayerData->GameTimeParts);
         GameClockLastTick = now;
     }
 
@@ -315,8 +312,7 @@ int32_t CInterfaceMgr::Process()
     quickSlotPlus->visible = PlusBarShown();
     // The war radar shows while the player is in a party or a union party; it has no hot key.
     if (warMiniMap)
-        warMiniMap->visible =
-            ThePlayerData && (ThePlayerData->InParty || ThePlayerData->InUnionParty) ? 1 : 0;
+        warMiniMap->visible = (ThePlayerData->InParty || ThePlayerData->InUnionParty) ? 1 : 0;
     if (!revolverSlot || !quickPotionSlot || !sheetItem || !sheetSkill || !sheetSub)
         return 0;
 

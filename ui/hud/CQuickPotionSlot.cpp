@@ -59,7 +59,7 @@ const char* CQuickPotionSlot::FirstKeyLabel()
 
 QUICKSLOT_DATA* CQuickPotionSlot::Entry(int32_t slot)
 {
-    return ThePlayerData && slot >= 0 && slot < kSlots ? &ThePlayerData->PotionSlots[slot] : nullptr;
+    return slot >= 0 && slot < kSlots ? &ThePlayerData->PotionSlots[slot] : nullptr;
 }
 
 int32_t CQuickPotionSlot::SlotAt(int32_t px, int32_t py) const
@@ -156,7 +156,7 @@ int32_t CQuickPotionSlot::Process()
         dragged = kNotDragged;
         const int32_t slot = SlotAt(mouse.x, mouse.y);
         const QUICKSLOT_DATA* entry = Entry(slot);
-        if (entry && ThePlayerData && slotentries::ItemOf(*ThePlayerData, *entry))
+        if (entry && slotentries::ItemOf(*ThePlayerData, *entry))
         {
             dragged = uint8_t(slot);
             pressTimer = kPotionPressTime;
@@ -239,8 +239,6 @@ void CQuickPotionSlot::Render()
     background.Draw(float(x), float(y));
     TheRenderer.DrawTextF(x + 30, y + 32, 0xFFFFFFFF, 0, "%s", FirstKeyLabel());
     TheRenderer.DrawTextF(x + 70, y + 32, 0xFFFFFFFF, 0, "%s", "X");
-    if (!ThePlayerData)
-        return;
     const UiMouseState mouse = UiMouse();
     for (int32_t i = 0; i < kSlots; ++i)
         DrawSlot(i, mouse.x, mouse.y);

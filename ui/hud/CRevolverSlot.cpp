@@ -135,8 +135,7 @@ QUICKSLOT_DATA* CRevolverSlot::EntryAt(int32_t index) const
 
 bool CRevolverSlot::Filled(const QUICKSLOT_DATA* entry)
 {
-    return entry && ThePlayerData &&
-           (slotentries::SkillOf(*ThePlayerData, *entry) || slotentries::IsAction(*entry));
+    return entry && (slotentries::SkillOf(*ThePlayerData, *entry) || slotentries::IsAction(*entry));
 }
 
 int32_t CRevolverSlot::ViewX() const
@@ -297,7 +296,7 @@ int32_t CRevolverSlot::ProcessPress(int32_t mx, int32_t my)
         ResetRotation();
         return 1;
     }
-    if (addBarShown && ThePlayerData)
+    if (addBarShown)
     {
         uint32_t& count = ThePlayerData->RevolverPageCounts[page];
         if (RevolverHit(*this, kRevolverLonger, mx, my))
@@ -391,7 +390,7 @@ int32_t CRevolverSlot::Process()
 void CRevolverSlot::DrawEntry(const QUICKSLOT_DATA* entry, int32_t ex, int32_t ey, uint32_t colour,
                               int32_t mx, int32_t my)
 {
-    if (!entry || !entry->Used || !ThePlayerData)
+    if (!entry || !entry->Used)
         return;
     if (const SKILL_DATA* skill = slotentries::SkillOf(*ThePlayerData, *entry))
     {

@@ -205,14 +205,13 @@ bool CStatusInfoBar::DrawMonster(uint32_t id, int32_t& element)
     const int32_t maximum = m->EnergyMax, current = m->Energy;
     const int32_t shown = std::max(0, std::min(current, maximum));
     DrawBar(id, hudbars::BarWidth(double(shown), double(maximum), double(kMonsterBarLength)));
-    const bool gm = ThePlayerData && ThePlayerData->IsGM;
+    const bool gm = ThePlayerData->IsGM;
     const bool details = TheWorldMgr->GmDisplayToggle != 0;
     if (details && gm)
         TheRenderer.DrawTextF(x + 78, y + 37, kInfoWhite, 0, "%d / %d", shown, maximum);
     const MONSTER_INFO* record = m->Record();
     if (record && record->Name)
-        DrawName(record->Name, std::strlen(record->Name),
-                 ThePlayerData ? ThePlayerData->GetLevelDiffColor(record->Value0) : kInfoWhite);
+        DrawName(record->Name, std::strlen(record->Name), ThePlayerData->GetLevelDiffColor(record->Value0));
     const bool percent = (FeatureDefined(Feature::PercentForSpecial) && !details && m->IsSpecialKind()) ||
                          FeatureDefined(Feature::Percent);
     if (percent && !(gm && details))
@@ -244,7 +243,7 @@ bool CStatusInfoBar::DrawCharacter(uint32_t id)
     }
     GfxColour colour = 0xFFFF0000;
     const bool transformed = c->VehicleModel && c->VehicleKind == 0;
-    const uint8_t ownFaction = ThePlayerData ? ThePlayerData->Faction : 0;
+    const uint8_t ownFaction = ThePlayerData->Faction;
     if (c->EnteredArriving)
         colour = 0xFF0000FF;
     else if (transformed || c->Faction == ownFaction)

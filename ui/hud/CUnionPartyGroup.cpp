@@ -77,8 +77,7 @@ void CUnionPartyGroup::SelectGroup(int32_t group)
         return;
     for (size_t i = 0; i < groupButtons.size(); ++i)
         groupButtons[i].Enable(int32_t(i) != group);
-    if (ThePlayerData)
-        ThePlayerData->UnionSelectedGroup = group;
+    ThePlayerData->UnionSelectedGroup = group;
 }
 
 int32_t CUnionPartyGroup::ShownGroup()

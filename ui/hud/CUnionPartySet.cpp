@@ -69,7 +69,7 @@ CUnionPartySet::CUnionPartySet()
     Tick(checks[CheckOverviewMouse], true);
     LoadConfig();
     ClampToScreen();
-    if (ThePlayerData && !ThePlayerData->UnionUiVisible)
+    if (!ThePlayerData->UnionUiVisible)
         controls.wholeWindowBox = 0;
     ShowControls();
 }
@@ -87,7 +87,7 @@ void CUnionPartySet::LoadConfig()
 {
     const std::string text =
         platform::profile::GetString("UNIONPARTY", "UNION_WINODW_VISIBLE", "", ConfigIniPath);
-    if (text == "FALSE" && ThePlayerData)
+    if (text == "FALSE")
         ThePlayerData->UnionUiVisible = 0;
 }
 

@@ -70,7 +70,7 @@ void CUnionPartyWhole::SaveConfig()
     char text[16];
     std::snprintf(text, sizeof(text), "%d", int32_t(std::lround(double(alpha.alpha) * 100.0)));
     platform::profile::WriteString(kWholeSection, kAlphaKey, text, ConfigIniPath);
-    if (ThePlayerData && ThePlayerData->InUnionParty)
+    if (ThePlayerData->InUnionParty)
         platform::profile::WriteString(kWholeSection, kVisibleKey,
                                        ThePlayerData->UnionUiVisible ? "TRUE" : "FALSE", ConfigIniPath);
 }

@@ -256,8 +256,6 @@ void CCraftSlotWindow::Render()
     actionButton.Render(x, y);
     closeButton.Render(x, y);
     tooltip.shown = 0;
-    if (!ThePlayerData)
-        return;
     BeforeSlots();
     DrawSlots();
     const SlotRecord& lit = slots[size_t(layout.flashSlot)];

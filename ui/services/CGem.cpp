@@ -156,7 +156,7 @@ void CGem::Init(int32_t wx, int32_t wy)
 
 ITEM_DATA* CGem::Slot(uint8_t bag, uint8_t slot) const
 {
-    if (!ThePlayerData || bag >= BagCount || slot >= BagSlotCount)
+    if (bag >= BagCount || slot >= BagSlotCount)
         return nullptr;
     return &ThePlayerData->Bags[bag][slot];
 }
@@ -315,8 +315,7 @@ void CGem::PlaceAid(uint8_t bag, uint8_t slot)
         aidKind = kRateAid;
     if (kind != 58)
         aidRate = itemfields::RateValue(*record);
-    if (ThePlayerData)
-        ThePlayerData->PlayEquipSound(Slot(bag, slot)->Type);
+    ThePlayerData->PlayEquipSound(Slot(bag, slot)->Type);
     aidBag = bag;
     aidSlot = slot;
     aidPlaced = 1;
@@ -751,7 +750,7 @@ int32_t CGem::Process(CWindow* sheet)
         return Insert();
     if (action == 2)
         return Remove();
-    if (dragBag > 2 + (ThePlayerData ? ThePlayerData->ExtraBags : 0))
+    if (dragBag > 2 + ThePlayerData->ExtraBags)
         dragBag = 1;
     const UiMouseState mouse = UiMouse();
     if (mouse.FreshPress())

@@ -181,7 +181,7 @@ int32_t CPriest::ProcessButtons()
             fired = int32_t(i);
     if (fired == 0 || fired == 5 || fired == 6)
         return 1;
-    if (fired >= 1 && fired <= kOptions && ThePlayerData && ThePlayerData->Money >= kReadingPrice)
+    if (fired >= 1 && fired <= kOptions && ThePlayerData->Money >= kReadingPrice)
     {
         chosen = uint8_t(fired - 1);
         AskForReading();

@@ -182,7 +182,7 @@ void CRapisian::PutTarget(uint8_t bag, uint8_t slot)
 
 void CRapisian::OfferMaterial(uint8_t bag, uint8_t slot)
 {
-    const uint8_t count = ThePlayerData ? ThePlayerData->Bags[bag][slot].Count : 0;
+    const uint8_t count = ThePlayerData->Bags[bag][slot].Count;
     if (count < 2)
     {
         Fill(kMaterial, bag, slot, 1);

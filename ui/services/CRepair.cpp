@@ -178,7 +178,7 @@ bool CRepair::IsConfirmEnabled()
 
 void CRepair::SendRepair(uint8_t bag, uint8_t slot) const
 {
-    if (ThePlayerData && ThePlayerData->TalkNpcObjectId != 0)
+    if (ThePlayerData->TalkNpcObjectId != 0)
         SendItem_Repair(bag, slot);
 }
 

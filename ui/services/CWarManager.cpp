@@ -93,7 +93,7 @@ uint32_t CWarManager::RequirementAt(int32_t grade)
 
 int32_t CWarManager::GetGrowValue(int32_t grade)
 {
-    const uint8_t grow = ThePlayerData ? ThePlayerData->Grow : 0;
+    const uint8_t grow = ThePlayerData->Grow;
     if (grow < 1 || grow > 3 || grade < 0 || grade > kTopGrade)
         return 0;
     return kWarGrowValues[grow - 1][grade];

@@ -40,7 +40,7 @@ constexpr std::array<std::array<int32_t, 2>, 14> kInspectCells = {{{24, 53},
 
 CCharacter* InspectedCharacter()
 {
-    if (!TheWorldMgr || !ThePlayerData || ThePlayerData->InspectTargetId == 0)
+    if (!TheWorldMgr || ThePlayerData->InspectTargetId == 0)
         return nullptr;
     return TheWorldMgr->GetCharacter(ThePlayerData->InspectTargetId);
 }
@@ -58,8 +58,7 @@ CCharItemInfo::~CCharItemInfo()
 {
     background.Release();
     closeButton.ReleaseSprites();
-    if (ThePlayerData)
-        ThePlayerData->InspectTargetId = 0;
+    ThePlayerData->InspectTargetId = 0;
 }
 
 void CCharItemInfo::Init(int32_t atX, int32_t atY)

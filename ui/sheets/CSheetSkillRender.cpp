@@ -114,7 +114,7 @@ void CSheetSkill::RenderDragged()
     // Leaving the pressed icon ends the click: the release will not use the skill.
     if (!RowInside(mouse.x, mouse.y, press.x, press.y, 32, 32))
         press.left = 0.0f;
-    if (press.left > 0.0f || !ThePlayerData)
+    if (press.left > 0.0f)
         return;
     const SKILL_DATA* skill =
         draggedRow < ThePlayerData->Skills.GetCount() ? ThePlayerData->Skills.GetAt(draggedRow) : nullptr;

@@ -105,7 +105,7 @@ void Refuse(int32_t id)
 
 const char* OwnName()
 {
-    return ThePlayerData ? ThePlayerData->CharacterName : "";
+    return ThePlayerData->CharacterName;
 }
 
 CPlayerData* Pd()

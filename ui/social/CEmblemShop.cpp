@@ -280,12 +280,12 @@ void CEmblemShop::ProcessButtons()
     for (size_t b = 0; b < buttons.size(); ++b)
         if (buttons[b].Update(x, y))
             fired = int32_t(b);
-    const bool talking = ThePlayerData && ThePlayerData->TalkNpcObjectId != 0;
+    const bool talking = ThePlayerData->TalkNpcObjectId != 0;
     if (fired == Buy)
     {
         if (!placed)
             OpenMessage(kEmblemNoCloak);
-        else if (ThePlayerData && ThePlayerData->Money >= price)
+        else if (ThePlayerData->Money >= price)
         {
             buttons[Buy].Enable(0);
             if (talking)

@@ -26,8 +26,7 @@ bool GiftInRect(int32_t px, int32_t py, int32_t left, int32_t top, int32_t right
 
 CGift::CGift() : CNpcWindow(kGiftWidth, kGiftHeight)
 {
-    if (ThePlayerData)
-        ThePlayerData->GiftFlag = 0;
+    ThePlayerData->GiftFlag = 0;
 }
 
 CGift::~CGift() = default;
@@ -64,7 +63,7 @@ int32_t CGift::EntryAt(int32_t px, int32_t py) const
 {
     const int32_t cell =
         GridCellAt(x + kGiftGridLeft, y + kGiftGridTop, kGiftGridRows, kGiftGridColumns, px, py);
-    if (cell < 0 || !ThePlayerData)
+    if (cell < 0)
         return -1;
     const int32_t index = (page - 1) * kPageEntries + cell;
     return ThePlayerData->GiftSlots[index].Type != 0 ? index : -1;

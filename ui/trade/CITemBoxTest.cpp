@@ -80,8 +80,7 @@ int32_t CITemBoxTest::ReleaseInventoryItem(CWindow* sheet, int32_t px, int32_t p
     if (!drag || *drag == kNoPick || !uihelpers::Contains(*this, px, py))
         return 0;
     const int32_t cell = CellAt(px, py);
-    if (cell >= 0 && ThePlayerData && ThePlayerData->ItemBoxSlots[cell].Type == 0 &&
-        inventory->PageFlag() == 0)
+    if (cell >= 0 && ThePlayerData->ItemBoxSlots[cell].Type == 0 && inventory->PageFlag() == 0)
         SendItem_Move(inventory->DragBag(), *drag, kBoxBag, uint8_t(cell));
     *drag = kNoPick;
     return 1;
@@ -103,7 +102,7 @@ int32_t CITemBoxTest::Process(CWindow* sheet)
             return 1;
         picked = kNoPick;
     }
-    if (mouse.FreshPress() && ThePlayerData)
+    if (mouse.FreshPress())
     {
         const int32_t cell = CellAt(mouse.x, mouse.y);
         if (cell >= 0 && ThePlayerData->ItemBoxSlots[cell].Type != 0)

@@ -328,7 +328,7 @@ int32_t CPointShop::ProcessPress(int32_t px, int32_t py)
 int32_t CPointShop::ProcessButtons()
 {
     const bool chosen = Selected() != nullptr;
-    const bool giftsBarred = ThePlayerData && ThePlayerData->IsMapId100to120();
+    const bool giftsBarred = ThePlayerData->IsMapId100to120();
     buyButton.Enable(chosen);
     giftButton.Enable(chosen && !giftsBarred);
     storeButton.Enable(!giftsBarred);
@@ -376,7 +376,7 @@ int32_t CPointShop::Process()
         return ProcessGiftBox();
     if (buyBox)
         return ProcessBuyBox();
-    scrollBars[kHistoryTab].SetRange(float(ThePlayerData ? ThePlayerData->PointLog.GetCount() : 0),
+    scrollBars[kHistoryTab].SetRange(float(ThePlayerData->PointLog.GetCount()),
                                      float(itemmall::kHistoryRows));
     CScrollBar& bar = scrollBars[std::clamp(tab, 0, kHistoryTab)];
     bar.SetWheelArea(x, y, width, height, 0, 120.0f);
@@ -453,7 +453,7 @@ void CPointShop::RenderHistory()
 void CPointShop::RenderProducts()
 {
     const itemmall::MallLayout& l = Layout(wide);
-    const uint32_t balance = ThePlayerData ? ThePlayerData->CashPoints : 0;
+    const uint32_t balance = ThePlayerData->CashPoints;
     for (int32_t cell = 0; cell < itemmall::kCells; ++cell)
     {
         const int32_t index = ProductInCell(cell);
