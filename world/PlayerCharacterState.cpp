@@ -49,7 +49,7 @@ void EndTransformationOf(CCharacter& c)
 
 void TransformIntoSkillModel(CCharacter& c, uint16_t skill, uint8_t level)
 {
-    const SKILL_INFO* record = ThePlayerData ? ThePlayerData->GameTables.GetSkillInfo(skill, level) : nullptr;
+    const SKILL_INFO* record = ThePlayerData->GameTables.GetSkillInfo(skill, level);
     if (record)
         c.BeginTransformation(0, record->Value114);
 }
@@ -59,7 +59,7 @@ void Hide(CCharacter& c)
     c.Stealth = 1;
     // The own character drops a character target that has just vanished.
     CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-    if (own && ThePlayerData && own->SelectedTarget == c.Id && ThePlayerData->TargetKind == kCharacterTarget)
+    if (own && own->SelectedTarget == c.Id && ThePlayerData->TargetKind == kCharacterTarget)
         own->SelectedTarget = 0xFFFFFFFFu;
 }
 

@@ -30,7 +30,7 @@ constexpr int32_t kDuelUncountedLossRegion = 2;
 
 void DuelSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kDuelUiSoundRange);
 }
 
