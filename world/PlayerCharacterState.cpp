@@ -115,7 +115,7 @@ int32_t SetCharacterState(uint32_t charId, int32_t code)
     {
         const CPlayerData* pd = ThePlayerData;
         const bool otherSeenByGm =
-            pd && pd->AdminLevel < kGmAdminLevelBelow && TheWorldMgr && c != TheWorldMgr->OwnCharacter;
+            pd->AdminLevel < kGmAdminLevelBelow && TheWorldMgr && c != TheWorldMgr->OwnCharacter;
         if (!otherSeenByGm)
             Hide(*c);
         return 1;
@@ -153,8 +153,6 @@ void SetCharacterMotionState(uint32_t charId, int32_t code, int32_t value)
 void SwapTargets(int32_t* kind, int32_t* id)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     if (pd->Targets[2] == kCharacterTarget)
     {
         const CCharacter* previous = FindCharacter(static_cast<uint32_t>(pd->Targets[3]));

@@ -231,7 +231,7 @@ void CWorldMgr::EndDuel()
 void CWorldMgr::ProcessDuelResult()
 {
     CPlayerData* pd = ThePlayerData;
-    if (pd && Duel.Outcome != 0)
+    if (Duel.Outcome != 0)
     {
         if (Duel.Outcome == 1)
         {

@@ -233,7 +233,7 @@ void CNetWork::OnCharacterAttack(bool targetIsCharacter, uint32_t result, uint32
                                  uint32_t targetId, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     pd->WearWeapon(int32_t(result), attackerId);
     if (targetIsCharacter)

@@ -122,7 +122,7 @@ void CNetWork::WeaponSkillAttack(bool onMonster, uint32_t result, uint32_t attac
                                  uint32_t skillId, uint32_t level, const uint32_t (&values)[6])
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     const uint16_t s = uint16_t(skillId);
     const uint8_t l = uint8_t(level);
@@ -236,7 +236,7 @@ void CNetWork::SkillHit(bool onMonster, uint32_t result, uint32_t attackerId, ui
                         uint32_t skillId, uint32_t level, const uint32_t (&values)[3])
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     const uint16_t s = uint16_t(skillId);
     const uint8_t l = uint8_t(level);

@@ -450,7 +450,7 @@ void CNetWork::UseSkill(bool onMonster, uint32_t result, uint32_t attackerId, ui
                         uint32_t skillId, uint32_t level, const uint32_t (&values)[3])
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     if (onMonster)
         sk::BattleMusic(attackerId);

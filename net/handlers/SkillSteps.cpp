@@ -314,7 +314,7 @@ void RestartCooldown(uint16_t skillId, uint8_t level, bool withReduction)
 {
     CPlayerData* pd = ThePlayerData;
     const SKILL_INFO* record = Record(skillId, level);
-    if (!pd || !record)
+    if (!record)
         return;
     const int32_t reduction = withReduction ? pd->Ability19Bonus : 0;
     if (int32_t(record->Cooldown) <= reduction)
@@ -333,7 +333,7 @@ void RestartCooldown(uint16_t skillId, uint8_t level, bool withReduction)
 void RevolverStep(uint32_t attackerId, uint16_t skillId, uint32_t result)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !IsOwnId(attackerId) || pd->RevolverIndex == 0 || pd->RevolverIndex != skillId || result > 4)
+    if (!IsOwnId(attackerId) || pd->RevolverIndex == 0 || pd->RevolverIndex != skillId || result > 4)
         return;
     pd->RevolverIndex = 0;
     pd->AdvanceRevolverPage();
@@ -364,7 +364,7 @@ void ControlStateC(const float* from, const float* to)
 void ApplyControlStates(uint16_t skillKind, const CCharacter& a, const CCharacter& t, uint32_t attackerId)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !IsOwnId(t.Id))
+    if (!IsOwnId(t.Id))
         return;
     uint32_t* block = pd->ControlStateBlock;
     switch (skillKind)

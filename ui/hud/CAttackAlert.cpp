@@ -72,14 +72,14 @@ void CAttackAlert::SaveConfig()
 void CAttackAlert::SetVisible(bool show)
 {
     const CPlayerData* pd = ThePlayerData;
-    if (pd && pd->AttackAlertState != 0)
+    if (pd->AttackAlertState != 0)
     {
         visible = show ? 1 : 0;
         return;
     }
     if (!show)
         return;
-    const bool warMap = pd && pd->MapId >= 68 && pd->MapId <= 70;
+    const bool warMap = pd->MapId >= 68 && pd->MapId <= 70;
     uihelpers::PrintSystemMessage(warMap ? kRefusedInWarMaps : kRefusedElsewhere, kRefusalType);
 }
 

@@ -77,7 +77,7 @@ int32_t CQuickPotionSlot::UseSlot(int32_t slot)
 {
     CPlayerData* pd = ThePlayerData;
     QUICKSLOT_DATA* entry = Entry(slot);
-    if (!pd || !entry)
+    if (!entry)
         return 0;
     if (pd->IsBusy())
     {
@@ -269,7 +269,7 @@ int32_t CQuickPotionSlot::DropQuickSlotEntry(uint8_t page, uint8_t index, int32_
         return 0;
     CPlayerData* pd = ThePlayerData;
     const int32_t slot = SlotAt(mouse.x, mouse.y);
-    if (!pd || slot < 0 || page >= 5 || index >= 10)
+    if (slot < 0 || page >= 5 || index >= 10)
         return 1;
     QUICKSLOT_DATA& source = pd->QuickSlots[page][index];
     const ITEM_DATA* item = slotentries::ItemOf(*pd, source);
@@ -283,7 +283,7 @@ int32_t CQuickPotionSlot::DropQuickSlotEntry(uint8_t page, uint8_t index, int32_
 int32_t CQuickPotionSlot::DropItem(uint8_t bag, uint8_t slot)
 {
     CPlayerData* pd = ThePlayerData;
-    if (slot == kNotDragged || !pd)
+    if (slot == kNotDragged)
         return 0;
     // What the quick bars take: skills, actions, items used or worn, and of the equipment only the
     // mount; a drop refused here goes on to the next window.

@@ -142,8 +142,8 @@ void CUnionPartySet::KeepControls()
 int32_t CUnionPartySet::Process()
 {
     const CPlayerData* pd = ThePlayerData;
-    visible = pd && pd->UnionUiState ? 1 : 0;
-    if (!pd || !pd->UnionUiState)
+    visible = pd->UnionUiState ? 1 : 0;
+    if (!pd->UnionUiState)
         return 0;
     width = kWindowWidth;
     height = kWindowHeight;
@@ -229,7 +229,7 @@ int32_t CUnionPartySet::Step()
 void CUnionPartySet::Render()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->UnionUiState)
+    if (!pd->UnionUiState)
         return;
     ShowControls();
     background.DrawTinted(0xFFFFFFFF, float(x), float(y));

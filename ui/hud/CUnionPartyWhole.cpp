@@ -94,8 +94,8 @@ int32_t CUnionPartyWhole::SlotAt(int32_t mx, int32_t my) const
 int32_t CUnionPartyWhole::Process()
 {
     const CPlayerData* pd = ThePlayerData;
-    visible = pd && pd->UnionUiVisible ? 1 : 0;
-    if (!pd || !raidui::OverviewMouseOn || pd->UnionUiState || !pd->UnionUiVisible)
+    visible = pd->UnionUiVisible ? 1 : 0;
+    if (!raidui::OverviewMouseOn || pd->UnionUiState || !pd->UnionUiVisible)
         return 0;
     width = kGridWidth;
     height = kGridHeight;
@@ -115,7 +115,7 @@ int32_t CUnionPartyWhole::Process()
 void CUnionPartyWhole::Render()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->UnionUiVisible)
+    if (!pd->UnionUiVisible)
         return;
     const float a = alpha.alpha;
     const GfxColour white = raidui::ColourOf(a, 1.0f, 1.0f, 1.0f);

@@ -364,8 +364,6 @@ void CGem::ComputeCost(uint8_t insertion, uint32_t& price, int32_t& rate) const
     rate = 0;
     CPlayerData* pd = ThePlayerData;
     const ITEM_DATA* target = Slot(targetBag, targetSlot);
-    if (!pd)
-        return;
     const int16_t vg = int16_t(pd->VG);
     const ITEM_INFO* rateLapis = nullptr;
     const bool single = !insertion && target && aidPlaced && aidKind == kRemovalAid && selectedSocket >= 1 &&
@@ -457,9 +455,9 @@ int32_t CGem::CloseSubDialog()
 void CGem::OpenPriceConfirmation(uint8_t forInsertion, uint32_t price, int32_t rate)
 {
     const CPlayerData* pd = ThePlayerData;
-    const bool second = pd && pd->Faction == 1;
+    const bool second = pd->Faction == 1;
     const bool removalAid = aidPlaced && aidKind == kRemovalAid;
-    if (price > (pd ? pd->Money : 0))
+    if (price > pd->Money)
     {
         OpenBox(priceBox, kOkOnly, Formatted(price, rate, forInsertion ? 10010 : 10013, false));
         if (forInsertion)
@@ -484,7 +482,7 @@ void CGem::OnCostAnswer(uint8_t answerMode, int32_t, int32_t rate, uint32_t pric
 int32_t CGem::Insert()
 {
     CPlayerData* pd = ThePlayerData;
-    if (targetBag == kNone || !pd)
+    if (targetBag == kNone)
         return 0;
     mode = 1;
     if (!warningBox)
@@ -555,7 +553,7 @@ int32_t CGem::Remove()
 void CGem::CarryOut()
 {
     const CPlayerData* pd = ThePlayerData;
-    const bool talking = pd && pd->TalkNpcObjectId != 0;
+    const bool talking = pd->TalkNpcObjectId != 0;
     if (mode == 1)
     {
         if (talking)
@@ -564,7 +562,7 @@ void CGem::CarryOut()
         return;
     }
     bool room = false;
-    const int32_t lastBag = pd ? std::min(2 + int32_t(pd->ExtraBags), BagCount - 1) : 0;
+    const int32_t lastBag = std::min(2 + int32_t(pd->ExtraBags), BagCount - 1);
     for (int32_t bag = 1; bag <= lastBag && !room; ++bag)
         for (const ITEM_DATA& item : pd->Bags[bag])
             if (item.Type == 0 && item.TypeId == 0)
@@ -588,7 +586,7 @@ void CGem::CarryOut()
 int32_t CGem::RunItemMoveNotice()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftLock[0])
+    if (!pd->CraftLock[0])
         return -1;
     const uint8_t* n = pd->CraftLock;
     auto names = [n](uint8_t bag, uint8_t slot)
@@ -691,7 +689,7 @@ int32_t CGem::Drop(CWindow* sheet)
     }
     const ITEM_DATA* item = Slot(dragBag, dragSlot);
     CPlayerData* pd = ThePlayerData;
-    if (!item || !pd)
+    if (!item)
         return -1;
     if (In(kTargetArea, x, y, mouse.x, mouse.y))
     {

@@ -147,7 +147,7 @@ void CPriest::UpdateMouseOver()
 void CPriest::ShowReading()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || pd->PriestServiceState != 1)
+    if (pd->PriestServiceState != 1)
         return;
     platform::text::CopyToField(title, Caption(chosen), kPriestCodePage);
     for (int32_t i = 0; i < kOptions; ++i)

@@ -140,7 +140,7 @@ void CCharItemInfo::Render()
     }
     background.DrawTinted(kFaded, float(x), float(y));
     const CPlayerData* pd = ThePlayerData;
-    const uint32_t count = pd ? std::min<uint32_t>(pd->InspectEntryCount, 13) : 0;
+    const uint32_t count = std::min<uint32_t>(pd->InspectEntryCount, 13);
     for (uint32_t i = 0; i < count; ++i)
     {
         const ITEM_DATA& item = pd->InspectItems[i];

@@ -130,18 +130,17 @@ void CSheetSkill::Render()
     RenderTabs();
     info.shown = 0;
     CPlayerData* pd = ThePlayerData;
-    if (pd)
-        for (const Row& row : ShownRows(*pd, tab, FirstShown()))
-            RenderRow(*pd, row);
+    for (const Row& row : ShownRows(*pd, tab, FirstShown()))
+        RenderRow(*pd, row);
 
     char points[64];
-    std::snprintf(points, sizeof points, "%3d %s", pd ? int(pd->SkillPoints) : 0, GetMsg(kMsgPoints));
+    std::snprintf(points, sizeof points, "%3d %s", int(pd->SkillPoints), GetMsg(kMsgPoints));
     TheRenderer.DrawTextF(x + 245, y + 49, kRowWhite, 0, "%s", points);
     ScrollBars[size_t(tab)].Render(x, y);
     CloseButton.Render(x, y);
     if (messageBox)
         messageBox->Render();
-    if (FeatureDefined(Feature::SkillTree) && pd && pd->Class == kTreeClass)
+    if (FeatureDefined(Feature::SkillTree) && pd->Class == kTreeClass)
         TreeButton.Render(x, y);
 
     if (draggedRow == kNoRow)

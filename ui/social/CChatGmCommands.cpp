@@ -1367,7 +1367,7 @@ bool CChat::ExecuteGMCommand(const char* line)
 void CChat::RunAutoCure(uint32_t now)
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!autoCure || !pd || !pd->IsGM || !IsInternalServerAddress())
+    if (!autoCure || !pd->IsGM || !IsInternalServerAddress())
         return;
     if (!autoCureStarted)
     {

@@ -149,8 +149,6 @@ bool CChat::CheckAdminLevel(int32_t required)
 bool CChat::RunPlayerCommand(const char* line)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return false;
     const int cp = platform::text::RegionCodePage();
 
     // 1: to town.
@@ -302,7 +300,7 @@ bool CChat::HandleChatColor(const char* line)
     CPlayerData* pd = ThePlayerData;
     if (StartsWithWord(line, 6605))
     {
-        if (!pd || (pd->UnionRole != 0 && pd->UnionRole != 1))
+        if (pd->UnionRole != 0 && pd->UnionRole != 1)
             return false;
         const size_t n = WordLength(6605);
         char text[kTextSize] = {};

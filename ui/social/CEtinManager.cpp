@@ -107,8 +107,6 @@ void CEtinManager::UpdateRanking()
 bool CEtinManager::HasEtin()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return false;
     for (int32_t bag = 1; bag <= 5 && bag < BagCount; ++bag)
         for (int32_t slot = 0; slot < BagSlotCount; ++slot)
             if (pd->Bags[bag][slot].Type == kEtinType)

@@ -220,7 +220,7 @@ void CLetterWrite::Activate(EditField& field)
 int32_t CLetterWrite::ProcessItemMoved(CWindow* sheet)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftLock[0])
+    if (!pd->CraftLock[0])
         return 0;
     const uint8_t* n = pd->CraftLock;
     if (ItemAttached() &&
@@ -309,7 +309,7 @@ int32_t CLetterWrite::DropFromInventory(CWindow* sheet)
     const uint8_t bag = inventory->PageFlag() == 0 ? inventory->DragBag() : 0;
     const uint8_t slot = *picked;
     CPlayerData* pd = ThePlayerData;
-    if (bag == 0 || !pd || bag >= BagCount || slot >= BagSlotCount)
+    if (bag == 0 || bag >= BagCount || slot >= BagSlotCount)
         return 1;
     *picked = kNoSlot;
     const ITEM_DATA& item = pd->Bags[bag][slot];

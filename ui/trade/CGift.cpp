@@ -151,7 +151,7 @@ void CGift::Render()
     const int32_t hovered = DrawBoxWindowFrame(*this, background, infoBox,
                                                [this](int32_t px, int32_t py) { return EntryAt(px, py); });
     const CPlayerData* pd = ThePlayerData;
-    for (int32_t cell = 0; pd && cell < kPageEntries; ++cell)
+    for (int32_t cell = 0; cell < kPageEntries; ++cell)
     {
         const int32_t index = (page - 1) * kPageEntries + cell;
         const BANK_SLOT& entry = pd->GiftSlots[index];
@@ -168,7 +168,7 @@ void CGift::Render()
         }
     }
     DrawTabs();
-    if (picked != kNoPick && pd)
+    if (picked != kNoPick)
     {
         const BANK_SLOT& entry = pd->GiftSlots[picked];
         DrawPickedIcon(entry.Type, entry.TypeId, entry.Count);

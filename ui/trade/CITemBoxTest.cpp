@@ -52,7 +52,7 @@ int32_t CITemBoxTest::ReleaseBoxItem(CWindow* sheet, int32_t px, int32_t py)
     CPlayerData* pd = ThePlayerData;
     const uint8_t slot = picked;
     picked = kNoPick;
-    if (!inventory || !pd || !sheet->visible || !OverBagArea(*sheet, px, py) || slot >= kSlots)
+    if (!inventory || !sheet->visible || !OverBagArea(*sheet, px, py) || slot >= kSlots)
         return 0;
     const int32_t bagSlot = inventory->BagSlotUnderMouse();
     const uint8_t bag = inventory->DragBag();
@@ -129,7 +129,7 @@ void CITemBoxTest::Render()
     const int32_t hovered = DrawBoxWindowFrame(*this, background, infoBox,
                                                [this](int32_t px, int32_t py) { return CellAt(px, py); });
     const CPlayerData* pd = ThePlayerData;
-    for (int32_t cell = 0; pd && cell < kSlots; ++cell)
+    for (int32_t cell = 0; cell < kSlots; ++cell)
     {
         const ITEM_DATA& item = pd->ItemBoxSlots[cell];
         if (item.Type == 0)
@@ -144,7 +144,7 @@ void CITemBoxTest::Render()
             infoBox.itemTypeId = item.TypeId;
         }
     }
-    if (picked != kNoPick && pd)
+    if (picked != kNoPick)
     {
         const ITEM_DATA& item = pd->ItemBoxSlots[picked];
         DrawPickedIcon(item.Type, item.TypeId, item.Count);

@@ -183,7 +183,7 @@ void CPointShop::FillProductLists()
     for (auto& list : products)
         list.clear();
     const CPlayerData* pd = ThePlayerData;
-    const uint16_t count = pd ? pd->GameTables.GetCashProductCount() : 0;
+    const uint16_t count = pd->GameTables.GetCashProductCount();
     for (uint16_t i = 0; i < count; ++i)
     {
         const CASH_INFO* product = pd->GameTables.GetCashProductByIndex(i);
@@ -390,8 +390,6 @@ int32_t CPointShop::Process()
 void CPointShop::RenderHeader()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     if (ServiceRegion == 11)
         TheRenderer.DrawTextF(x + 53, y + 56, itemmall::kWhite, 0, "%s %s%u", pd->CharacterName, GetMsg(20),
                               pd->Level);
@@ -419,8 +417,6 @@ void CPointShop::RenderHeader()
 void CPointShop::RenderHistory()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     const itemmall::MallLayout& l = Layout(wide);
     CList<POINTLOG_DATA>& log = pd->PointLog;
     int32_t index = 0, row = 0;

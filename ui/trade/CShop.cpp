@@ -94,7 +94,7 @@ void CShop::Init(int32_t wx, int32_t wy)
 void CShop::SetGoods(uint16_t npcId, uint32_t objectId)
 {
     CPlayerData* pd = ThePlayerData;
-    const NPC_INFO* npc = pd ? pd->NpcFile.GetShopNpc(npcId) : nullptr;
+    const NPC_INFO* npc = pd->NpcFile.GetShopNpc(npcId);
     if (!npc)
         return;
     for (ITEM_DATA& good : pd->ShopGoods)
@@ -283,8 +283,6 @@ int32_t CShop::Process()
 void CShop::RenderGoods()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     const UiMouseState mouse = UiMouse();
     const int32_t hovered = GoodAt(mouse.x, mouse.y);
     infoBox.shown = 0;

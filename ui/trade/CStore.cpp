@@ -22,7 +22,7 @@ CStore::CStore() : CStoreWindow(9, 2)
 bool CStore::IsSlotUsable(int32_t index, bool quiet)
 {
     const CPlayerData* pd = ThePlayerData;
-    const uint8_t kind = pd ? pd->ServiceKind : 0;
+    const uint8_t kind = pd->ServiceKind;
     const int32_t usable = FeatureDefined(Feature::SmallStorage) ? kSmallStorage : kPlainStorage;
     if (index < usable || kind == kExtendedA || kind == kExtendedB)
         return true;
