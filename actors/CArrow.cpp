@@ -55,7 +55,7 @@ float CArrow::LaunchRate() const
 {
     uint8_t speedClass = 5;
     CCharacter* shooter = TargetKind != 2 ? CharacterWorld->GetCharacter(ShooterId) : nullptr;
-    if (shooter && ThePlayerData)
+    if (shooter)
     {
         const ITEM_INFO* weapon = ThePlayerData->GameTables.GetItemInfo(
             shooter->ItemType[CCharacter::WeaponSlot], shooter->ItemTypeId[CCharacter::WeaponSlot]);

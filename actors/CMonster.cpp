@@ -83,7 +83,7 @@ void CMonster::TakeModel(CMonsterModel* model)
 
 const MONSTER_INFO* CMonster::Record() const
 {
-    if (MonsterId < 0 || !ThePlayerData)
+    if (MonsterId < 0)
         return nullptr;
     return ThePlayerData->GameTables.GetMonsterInfo(uint16_t(MonsterId & 0xFFFF));
 }
@@ -265,7 +265,7 @@ void CMonster::ApplyAttackResult()
     const char* name = MonsterName(Record());
     ApplyRegainedEnergy();
     const bool own = CharacterWorld->IsOwnCharacter(*target);
-    const bool party = !own && ThePlayerData && ThePlayerData->IsPartyMember(target->Id);
+    const bool party = !own && ThePlayerData->IsPartyMember(target->Id);
     SetMsgArg(MsgArgP, target->Name);
     SetMsgArg(MsgArgT, name);
     MsgArgV = DamageHp;
@@ -348,7 +348,7 @@ void CMonster::ShowKillMessage()
         SetMsgArg(MsgArgT, MonsterName(record));
         if (CharacterWorld->IsOwnCharacter(*killer))
             Print(GetMsg(3), 2);
-        else if (ThePlayerData && ThePlayerData->IsPartyMember(killer->Id))
+        else if (ThePlayerData->IsPartyMember(killer->Id))
             Print(GetMsg(4), 2);
     }
     KillerKind = 255;

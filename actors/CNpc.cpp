@@ -79,7 +79,7 @@ void CNpc::TakeModel(CMonsterModel* model)
 
 const NPC_INFO* CNpc::Record() const
 {
-    if (!ThePlayerData || NpcType < 1 || NpcType > 13)
+    if (NpcType < 1 || NpcType > 13)
         return nullptr;
     const CNPCFile& file = ThePlayerData->NpcFile;
     if (NpcType == 1)
@@ -235,7 +235,7 @@ void CNpc::HitCharacter()
         return;
     target->Hp = std::max(0, target->Hp - int32_t(Damage));
     const bool own = CharacterWorld->IsOwnCharacter(*target);
-    const bool party = !own && ThePlayerData && ThePlayerData->IsPartyMember(target->Id);
+    const bool party = !own && ThePlayerData->IsPartyMember(target->Id);
     MsgArgV = Damage;
     if (own)
     {
@@ -332,10 +332,10 @@ void CNpc::UpdateQuestMark()
 {
     QuestMark = 0;
     const NPC_INFO* record = Record();
-    if (record && ThePlayerData)
+    if (record)
         QuestMark = ThePlayerData->UpdateQuestMarks(*record, NpcType, NpcId);
     Effects.RemoveAll();
-    if (!ThePlayerData || ThePlayerData->MapId == kNoMarkMap || ScreenState != StateWorld)
+    if (ThePlayerData->MapId == kNoMarkMap || ScreenState != StateWorld)
         return;
     const bool faction1 = ThePlayerData->Faction == 1;
     if (QuestMark == 1)

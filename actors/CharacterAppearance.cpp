@@ -17,7 +17,7 @@ constexpr int32_t kUpperSlot = 1;
 // The record of an equipped item; null for an empty slot or without the item table.
 const ITEM_INFO* EquippedRecord(uint8_t type, uint8_t typeId)
 {
-    if (type == 0 || !ThePlayerData)
+    if (type == 0)
         return nullptr;
     return ThePlayerData->GameTables.GetItemInfo(type, typeId);
 }

@@ -50,7 +50,7 @@ bool IsOwn(const CCharacter& c)
 
 bool InParty(const CCharacter& c)
 {
-    return ThePlayerData && ThePlayerData->IsPartyMember(c.Id);
+    return ThePlayerData->IsPartyMember(c.Id);
 }
 
 void PlayKeyedAt(int32_t type, int32_t id, const float* at, float range = kCombatSoundRange)
@@ -80,7 +80,7 @@ const char* DeathCry(uint8_t race, uint8_t sex)
 void EndChannelling(CCharacter& c)
 {
     c.ActionState = CharacterAction::Idle;
-    if (IsOwn(c) && ThePlayerData)
+    if (IsOwn(c))
     {
         ThePlayerData->InCombat = 0;
         ThePlayerData->CastState[0] = 0;
@@ -277,7 +277,7 @@ void CCharacter::PlayDamageReaction(uint8_t kind)
 {
     if (DeathState != 0)
         return;
-    if (IsOwn(*this) && ThePlayerData)
+    if (IsOwn(*this))
     {
         ThePlayerData->InCombat = 0;
         ThePlayerData->CastState[0] = 0;

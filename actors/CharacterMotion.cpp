@@ -52,7 +52,7 @@ float CCharacter::AttackRate() const
 {
     static const float kRates[10] = {15, 18, 21, 24, 27, 30, 34, 38, 42, 45};
     const ITEM_INFO* weapon = nullptr;
-    if (ItemType[WeaponSlot] != 0 && ThePlayerData)
+    if (ItemType[WeaponSlot] != 0)
         weapon = ThePlayerData->GameTables.GetItemInfo(ItemType[WeaponSlot], ItemTypeId[WeaponSlot]);
     const int32_t index = weapon ? int32_t(AttackSpeed) - int32_t(weapon->AttackSpeed) + 5 : 5;
     if (index >= 0 && index <= 9)

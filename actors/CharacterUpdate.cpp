@@ -419,7 +419,7 @@ bool CCharacter::ApproachMeleeTarget()
         CPlayerData::IsRangedWeaponType(ItemType[WeaponSlot]))
         return false;
     const ITEM_INFO* weapon = nullptr;
-    if (ItemType[WeaponSlot] != 0 && ThePlayerData)
+    if (ItemType[WeaponSlot] != 0)
         weapon = ThePlayerData->GameTables.GetItemInfo(ItemType[WeaponSlot], ItemTypeId[WeaponSlot]);
     const float weaponRange = weapon ? float(weapon->AttackRange | weapon->Value33 << 8) : 0.0f;
     float range = 1.0f;

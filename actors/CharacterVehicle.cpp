@@ -216,7 +216,7 @@ void CCharacter::LeaveVehicle()
     PlayVehicleChange();
     DriverId = 0;
     PassengerId = 0;
-    if (FeatureDefined(Feature::ResumeSlotUse) && ThePlayerData)
+    if (FeatureDefined(Feature::ResumeSlotUse))
         ThePlayerData->ResumePendingSlotUse(0);
 }
 

@@ -68,7 +68,7 @@ TextTexture* CreateNamePlate(const char* text, uint8_t faction)
     // Texts come from the server: cut to the plate's size, never inside a double-byte character.
     char plain[kNamePlateTextSize];
     platform::text::CopyToField(plain, std::string_view(text));
-    const bool otherFaction = ThePlayerData && faction != ThePlayerData->Faction;
+    const bool otherFaction = faction != ThePlayerData->Faction;
     if (!otherFaction || ThePlayerData->MapId == kPlainSpeechMap)
         return builder->Create(plain);
     char garbled[kGarbleBufferSize];

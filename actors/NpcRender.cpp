@@ -92,7 +92,7 @@ void CNpc::RenderName()
                       kRoleLabelColour);
         return;
     }
-    if (!ThePlayerData || !builder || !TheRenderer.Device())
+    if (!builder || !TheRenderer.Device())
         return;
     char text[kRoleTextSize] = {};
     ThePlayerData->GetNpcRoleText(text, sizeof text, NpcType, NpcId);

@@ -926,8 +926,7 @@ int32_t StateWorldFrame()
     RunFade(1, UpdateAndRenderWorld,
             FadeWithMusic | (request == RequestSelect ? uint32_t(FadeLoadingText) : 0u));
     SetUiRequest(UiRequest::None);
-    if (ThePlayerData)
-        ThePlayerData->WaitingRequests.clear(); // the askers stay behind with the world left
+    ThePlayerData->WaitingRequests.clear(); // the askers stay behind with the world left
     if (request == RequestServerMove)
         return ServerMove();
     if (request == RequestQuitAfterFade)

@@ -439,7 +439,7 @@ bool GameInit()
 void GameExit()
 {
     DefaultLogger.Print(TQLOG_TRACE, "****************%s****************", "GameExit");
-    if (ThePlayerData && TollanNet_IsConnected())
+    if (TollanNet_IsConnected())
         ThePlayerData->SaveQuickSlots();
     DestroyScreens();
     DeleteUIMsgObjMng();

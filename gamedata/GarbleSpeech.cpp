@@ -47,7 +47,7 @@ void GarbleSpeech(const char* source, char* destination)
     std::memset(destination, 0, kGarbleBufferSize);
     if (!source)
         return;
-    const uint8_t level = ThePlayerData ? ThePlayerData->LanguageSkill : 0;
+    const uint8_t level = ThePlayerData->LanguageSkill;
     const size_t len = std::strlen(source);
     size_t out = 0;
     int32_t turn = 0;

@@ -73,7 +73,7 @@ const char* FormatRemainingTime(uint32_t end, uint32_t extraDays, uint32_t& colo
     DecodePackedTime(end, date);
     // The sums are taken in 32 bits on purpose: both ends wrap alike.
     const uint32_t endSeconds = uint32_t(DateToTime(date)) + extraDays * 86400u;
-    const int64_t offset = ThePlayerData ? ThePlayerData->ServerTimeOffset : 0;
+    const int64_t offset = ThePlayerData->ServerTimeOffset;
     const uint32_t now = uint32_t(platform::WallClockSeconds()) + uint32_t(offset);
     if (now >= endSeconds)
         return nullptr;

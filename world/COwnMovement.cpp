@@ -190,8 +190,6 @@ void COwnMovement::AutoRunWhileTyping(CWorldMgr& world, CCharacter& own)
 
 void COwnMovement::RunControlLoss(CWorldMgr& world, CCharacter& own)
 {
-    if (!ThePlayerData)
-        return;
     uint32_t* block = ThePlayerData->ControlStateBlock;
     const auto loseControl = [&world]
     {

@@ -217,7 +217,7 @@ void CSky::UpdateTimeOfDay(const float* position)
     Rain.Update(position);
 
     const SkyWorldState world = WorldState();
-    const uint16_t seconds = ThePlayerData ? uint16_t(ThePlayerData->GameTimeParts.SecondsInBlock) : 0;
+    const uint16_t seconds = uint16_t(ThePlayerData->GameTimeParts.SecondsInBlock);
     // The world camera's eye, not the point passed in, decides whether the view is under water
     // (as it does for the world's tint).
     const bool underWater = TheRenderer.eye.y <= 0.0f && !world.dungeon;

@@ -59,8 +59,8 @@ bool CWorldFacts::GetPlayerPosition(float& x, float& y, float& z, int32_t& map, 
     x = own->Position[0];
     y = own->Position[1];
     z = own->Position[2];
-    map = ThePlayerData ? ThePlayerData->MapId : 0;
-    gameMaster = ThePlayerData && ThePlayerData->IsGM != 0;
+    map = ThePlayerData->MapId;
+    gameMaster = ThePlayerData->IsGM != 0;
     return true;
 }
 

@@ -158,9 +158,7 @@ void CWorldMgr::AddArrow(const ArrowCall& call)
         arrow->AttachEffect(call.Index, call.ImpactIndex);
     else if (call.Kind == kBowItemType || call.Kind == kLongBowItemType)
     {
-        const ITEM_INFO* bow =
-            ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(uint8_t(call.Kind), uint8_t(call.Index))
-                          : nullptr;
+        const ITEM_INFO* bow = ThePlayerData->GameTables.GetItemInfo(uint8_t(call.Kind), uint8_t(call.Index));
         if (!bow)
             return;
         // A bow's model index is also the arrow type it shoots.

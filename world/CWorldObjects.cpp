@@ -413,8 +413,6 @@ bool CWorldObjects::LoadAreaNames(const char* path)
 void CWorldObjects::BuildQuestMarks()
 {
     m_questMarks.clear();
-    if (!ThePlayerData)
-        return;
     const CNPCFile& npcs = ThePlayerData->NpcFile;
     for (const WorldMarker& marker : m_markers)
     {

@@ -43,21 +43,17 @@ inline bool Typing()
 // No key binding is being captured in the options window and no confirmation waits for the server.
 inline bool KeyGuard()
 {
-    return !KeyCaptureActive && !(ThePlayerData && ThePlayerData->IsBusy());
+    return !KeyCaptureActive && !ThePlayerData->IsBusy();
 }
 
 // The quick action code of this frame: the slot bars' request first, else the one the attack and
 // duel handlers left. Clearing takes it from where it came.
 inline uint16_t QuickCode()
 {
-    if (!ThePlayerData)
-        return 0;
     return ThePlayerData->PendingAction ? ThePlayerData->PendingAction : ThePlayerData->OwnActionRequest;
 }
 inline void ClearQuickCode()
 {
-    if (!ThePlayerData)
-        return;
     if (ThePlayerData->PendingAction)
         ThePlayerData->PendingAction = 0;
     else

@@ -71,8 +71,7 @@ void CWorldMgr::RunScreenshotKeys()
     const bool f12 = Pressed(KeyCode::F12);
     if (ServiceRegion == 2 && f12)
     {
-        if (ThePlayerData)
-            ThePlayerData->CastBarShown = ThePlayerData->CastBarShown ? 0 : 1;
+        ThePlayerData->CastBarShown = ThePlayerData->CastBarShown ? 0 : 1;
     }
     if (!(Pressed(KeyCode::SysRq) || (f12 && ServiceRegion != 2)))
         return;
@@ -90,7 +89,7 @@ void CWorldMgr::RunScreenshotKeys()
 void CWorldMgr::RunKeyboardCommands()
 {
     CCharacter* own = OwnCharacter;
-    if (!own || !ThePlayerData)
+    if (!own)
         return;
     CPlayerData& pd = *ThePlayerData;
     if (ServiceRegion == 2 && !Typing() && !KeyCaptureActive)
@@ -295,7 +294,7 @@ void CWorldMgr::RunPassengerStep()
 bool CWorldMgr::RunPostureKeys()
 {
     CCharacter* own = OwnCharacter;
-    if (!own || !ThePlayerData)
+    if (!own)
         return false;
     if (Pressed(kDetailKey) && !Typing() && !KeyCaptureActive)
         GmDisplayToggle = GmDisplayToggle ? 0 : 1;

@@ -60,8 +60,6 @@ CCharacter* CWorldMgr::CreateOwnCharacter()
 {
     if (OwnCharacter)
         return OwnCharacter;
-    if (!ThePlayerData)
-        return nullptr;
     CPlayerData& pd = *ThePlayerData;
 
     auto own = std::make_unique<CCharacter>();

@@ -49,7 +49,7 @@ void EndTransformationOf(CCharacter& c)
 
 void TransformIntoSkillModel(CCharacter& c, uint16_t skill, uint8_t level)
 {
-    const SKILL_INFO* record = ThePlayerData ? ThePlayerData->GameTables.GetSkillInfo(skill, level) : nullptr;
+    const SKILL_INFO* record = ThePlayerData->GameTables.GetSkillInfo(skill, level);
     if (record)
         c.BeginTransformation(0, record->Value114);
 }
@@ -59,7 +59,7 @@ void Hide(CCharacter& c)
     c.Stealth = 1;
     // The own character drops a character target that has just vanished.
     CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
-    if (own && ThePlayerData && own->SelectedTarget == c.Id && ThePlayerData->TargetKind == kCharacterTarget)
+    if (own && own->SelectedTarget == c.Id && ThePlayerData->TargetKind == kCharacterTarget)
         own->SelectedTarget = 0xFFFFFFFFu;
 }
 
@@ -115,7 +115,7 @@ int32_t SetCharacterState(uint32_t charId, int32_t code)
     {
         const CPlayerData* pd = ThePlayerData;
         const bool otherSeenByGm =
-            pd && pd->AdminLevel < kGmAdminLevelBelow && TheWorldMgr && c != TheWorldMgr->OwnCharacter;
+            pd->AdminLevel < kGmAdminLevelBelow && TheWorldMgr && c != TheWorldMgr->OwnCharacter;
         if (!otherSeenByGm)
             Hide(*c);
         return 1;
@@ -153,8 +153,6 @@ void SetCharacterMotionState(uint32_t charId, int32_t code, int32_t value)
 void SwapTargets(int32_t* kind, int32_t* id)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     if (pd->Targets[2] == kCharacterTarget)
     {
         const CCharacter* previous = FindCharacter(static_cast<uint32_t>(pd->Targets[3]));

@@ -35,8 +35,6 @@ Vec3 Divided(const Vec3& v, const Vec3& by)
 
 void RefuseSight(int32_t message)
 {
-    if (!ThePlayerData)
-        return;
     PrintText(kCollisionRefusalType, GetMsg(message));
     if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_error001.wav", kRefusalSoundRange);

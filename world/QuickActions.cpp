@@ -46,7 +46,7 @@ bool ShopAllowedHere(const CPlayerData& pd)
 bool CWorldMgr::RunQuickTargetActions()
 {
     CCharacter* own = OwnCharacter;
-    if (!own || !ThePlayerData)
+    if (!own)
         return false;
     CPlayerData& pd = *ThePlayerData;
     if (controlkeys::QuickCode() == kAttackNearest)
@@ -143,7 +143,7 @@ void CWorldMgr::RunMouseActions()
 void CWorldMgr::RunQuickEmotesAndShop()
 {
     CCharacter* own = OwnCharacter;
-    if (!own || !ThePlayerData)
+    if (!own)
         return;
     CPlayerData& pd = *ThePlayerData;
     const uint16_t code = controlkeys::QuickCode();
@@ -181,7 +181,7 @@ void CWorldMgr::RunQuickEmotesAndShop()
 void CWorldMgr::RunSkillRequest()
 {
     CCharacter* own = OwnCharacter;
-    if (!own || !ThePlayerData || ThePlayerData->ArmedSkill == 0 || MovingFlag == 1)
+    if (!own || ThePlayerData->ArmedSkill == 0 || MovingFlag == 1)
         return;
     CPlayerData& pd = *ThePlayerData;
     if (own->SelectedTarget == kNone)

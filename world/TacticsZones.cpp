@@ -96,7 +96,7 @@ void CWorldMgr::AddTacticsZone(const TACTICSZONE_INFO& zone)
 bool CWorldMgr::FindTacticsZone(const float* position, const float* secondPosition, uint8_t& type,
                                 uint8_t& flag) const
 {
-    const uint16_t mapId = ThePlayerData ? ThePlayerData->MapId : 0;
+    const uint16_t mapId = ThePlayerData->MapId;
     for (const TACTICSZONE_INFO& zone : TacticsZones)
     {
         if (zone.mapId != mapId)

@@ -14,7 +14,7 @@ constexpr int32_t kDuelFighting = 2;
 
 bool IsEnemyCharacter(const CCharacter& character)
 {
-    const uint8_t ownFaction = ThePlayerData ? ThePlayerData->Faction : 0;
+    const uint8_t ownFaction = ThePlayerData->Faction;
     if (character.Faction != ownFaction)
         return true;
     if (!TheWorldMgr)

@@ -39,7 +39,7 @@ void ShowClickRefusal(int32_t id)
 bool IsOtherGuildMember(const CCharacter& c)
 {
     const CCharacter* own = GetOwnCharacter();
-    if (!own || !ThePlayerData || c.GuildId == 0 || own->GuildId == 0 || c.GuildId == own->GuildId)
+    if (!own || c.GuildId == 0 || own->GuildId == 0 || c.GuildId == own->GuildId)
         return false;
     const GUILD_DATA2* theirs = ThePlayerData->GuildRanking.Lookup(c.GuildId);
     const GUILD_DATA2* ours = ThePlayerData->GuildRanking.Lookup(own->GuildId);
@@ -52,7 +52,7 @@ bool IsOtherGuildMember(const CCharacter& c)
 void CWorldMgr::RunClicks()
 {
     using namespace worldclicks;
-    if (!TheInput || !OwnCharacter || !ThePlayerData)
+    if (!TheInput || !OwnCharacter)
         return;
     if (TheInput->GetRightState() == CInput::Pressed && TheInput->GetPrevRightState() == CInput::Idle)
         RunRightClick();

@@ -46,7 +46,7 @@ bool MayMove(const CCharacter& own)
 
 bool IsEnteringMap50(uint32_t destination)
 {
-    return destination == kMap50 && (!ThePlayerData || ThePlayerData->MapId != kMap50);
+    return destination == kMap50 && ThePlayerData->MapId != kMap50;
 }
 
 void PlayErrorSound()
@@ -91,7 +91,7 @@ void CWorldMgr::ClearPlayerActionMode()
 
 int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
 {
-    if (WorldRequest == RequestServerMove || (ThePlayerData && ThePlayerData->OwnStateResult))
+    if (WorldRequest == RequestServerMove || ThePlayerData->OwnStateResult)
         return 1;
     if (!AppActive)
     {
@@ -216,7 +216,7 @@ void CWorldMgr::ReportWhileActing()
 
 void CWorldMgr::CheckNpcWindowDistance()
 {
-    if (PendingUiRequest < UiRequest::NpcDialog || !ThePlayerData || !OwnCharacter)
+    if (PendingUiRequest < UiRequest::NpcDialog || !OwnCharacter)
         return;
     CPlayerData& pd = *ThePlayerData;
     const CNpc* npc = GetNpc(pd.NpcObjectId);

@@ -521,7 +521,7 @@ void ActionStep::GroundPoint()
 void CWorldMgr::RunActionMode()
 {
     using namespace targetactions;
-    if (!OwnCharacter || !ThePlayerData)
+    if (!OwnCharacter)
         return;
     ActionStep(*this, *OwnCharacter, *ThePlayerData).Run();
 }
@@ -530,7 +530,7 @@ void CWorldMgr::AnnounceTarget()
 {
     using namespace targetactions;
     const CCharacter* own = OwnCharacter;
-    if (!own || !ThePlayerData)
+    if (!own)
         return;
     const int32_t target = int32_t(own->SelectedTarget);
     const int32_t kind = int32_t(ThePlayerData->TargetKind);

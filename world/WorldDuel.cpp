@@ -30,7 +30,7 @@ constexpr int32_t kDuelUncountedLossRegion = 2;
 
 void DuelSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kDuelUiSoundRange);
 }
 
@@ -231,7 +231,7 @@ void CWorldMgr::EndDuel()
 void CWorldMgr::ProcessDuelResult()
 {
     CPlayerData* pd = ThePlayerData;
-    if (pd && Duel.Outcome != 0)
+    if (Duel.Outcome != 0)
     {
         if (Duel.Outcome == 1)
         {

@@ -64,9 +64,9 @@ void CWorldMgr::ShowGuildDuelNotice()
         return;
     const uint8_t outcome = Duel.GuildNotices.front();
     const char* guild = nullptr;
-    if (outcome == 1 && ThePlayerData && !ThePlayerData->GuildName.empty())
+    if (outcome == 1 && !ThePlayerData->GuildName.empty())
         guild = ThePlayerData->GuildName.c_str();
-    else if (outcome == 2 && ThePlayerData)
+    else if (outcome == 2)
         if (const GUILD_DATA2* g = ThePlayerData->GuildRanking.Lookup(Duel.DuelGuildId))
             guild = g->Name;
     if (guild)
@@ -132,7 +132,7 @@ void CWorldMgr::ShowGuildDuelEnd()
     }
     else if ((kind == 1 || kind == 2) && own)
     {
-        if (kind == 2 && ThePlayerData)
+        if (kind == 2)
             ThePlayerData->OwnActionRequest = 13;
         PrintDuelMessage(kind == 1 ? 5332 : 5318, type);
         ResetGuildDuel();

@@ -66,7 +66,7 @@ namespace
 
 bool IsPartyMember(uint32_t id)
 {
-    if (!ThePlayerData || !ThePlayerData->InParty)
+    if (!ThePlayerData->InParty)
         return false;
     CVector<PARTY_DATA>& members = ThePlayerData->PartyMembers;
     for (int32_t i = 0; i < members.GetCount(); ++i)
@@ -90,7 +90,7 @@ NameStyle CharacterNameStyle(const CCharacter& c, bool characterRules)
         style = {GetMsg(kFirstRoleText + c.StateCode - 4), kYellow, true};
     else
     {
-        const uint8_t ownFaction = ThePlayerData ? ThePlayerData->Faction : 0;
+        const uint8_t ownFaction = ThePlayerData->Faction;
         if (c.IsGameMaster)
             style.colour = kBlue;
         else
@@ -125,7 +125,7 @@ float LabelHeadHeight(const CCharacter& c, const CCharacter* driver)
 
 int32_t PartyMarkOf(const CCharacter& c, bool isOwn)
 {
-    if (isOwn && ThePlayerData && (ThePlayerData->InParty || ThePlayerData->InUnionParty))
+    if (isOwn && (ThePlayerData->InParty || ThePlayerData->InUnionParty))
     {
         const bool leads =
             ThePlayerData->PartyLeaderId == ThePlayerData->OwnId || ThePlayerData->UnionRole == 0;
@@ -248,7 +248,7 @@ void DrawIconPair(CImageQuad& icon, const ScreenPoint& p, int32_t left, int32_t 
 
 uint32_t SelectedOf(const CCharacter* own, uint32_t targetKind)
 {
-    if (!own || !ThePlayerData || ThePlayerData->TargetKind != targetKind)
+    if (!own || ThePlayerData->TargetKind != targetKind)
         return kNoTarget;
     return own->SelectedTarget;
 }
@@ -300,8 +300,6 @@ bool RefreshNameTexture(CCharacter& c, const char* text)
 
 bool IsGuildLeaderName(const char* text)
 {
-    if (!ThePlayerData)
-        return false;
     CMap<uint32_t, GUILD_DATA2>& guilds = ThePlayerData->GuildRanking;
     const std::string_view name(text);
     for (guilds.First(); !guilds.AtEnd(); guilds.Next())
@@ -395,7 +393,7 @@ void RenderCharacterLabel(CWorldMgr& w, CCharacter& c, bool waterPass, uint32_t 
 
 void RenderCharacterLabels(CWorldMgr& w, bool waterPass)
 {
-    const uint8_t ownFaction = ThePlayerData ? ThePlayerData->Faction : 0;
+    const uint8_t ownFaction = ThePlayerData->Faction;
     const uint32_t selected = SelectedOf(w.OwnCharacter, kTargetCharacter);
     for (w.Characters().First(); !w.Characters().AtEnd(); w.Characters().Next())
     {
@@ -440,7 +438,7 @@ void RenderSelectedMonster(CWorldMgr& w, bool waterPass)
     const int32_t half = m->NameLabelHalfWidth;
     if (record->Value4 < 5) // the element
         DrawIconPair(w.ElementIcons[record->Value4], p, p.x - half - 17, p.x + half + 1);
-    const GfxColour colour = ThePlayerData ? ThePlayerData->GetLevelDiffColor(record->Value0) : kWhite;
+    const GfxColour colour = ThePlayerData->GetLevelDiffColor(record->Value0);
     DrawLabelText(m->NameLabel, p.x - half, p.y, p.z, colour);
 }
 
@@ -466,7 +464,7 @@ void RenderZoneWalls(CWorldMgr& w)
     GfxDevice& d = *TheRenderer.Device();
     d.SetRenderState(GFX_RS_CULLMODE, GFX_CULL_NONE);
     TheRenderer.SetWorldIdentity();
-    if (!w.ShowTacticsZones || !ThePlayerData)
+    if (!w.ShowTacticsZones)
         return;
     for (const TACTICSZONE_INFO& zone : w.TacticsZones)
     {

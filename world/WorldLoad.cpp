@@ -42,7 +42,7 @@ constexpr StepSet kWalkd = {{"ch_walkd001.wav", "ch_walkd002.wav", "ch_walkd003.
 
 uint16_t CurrentMapId()
 {
-    return ThePlayerData ? ThePlayerData->MapId : 0;
+    return ThePlayerData->MapId;
 }
 
 void Report(ILoadProgress* progress, float fraction)

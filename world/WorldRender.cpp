@@ -371,7 +371,7 @@ bool StealthHidden(const CCharacter& c)
 {
     if (!c.Stealth)
         return false;
-    const uint8_t ownFaction = ThePlayerData ? ThePlayerData->Faction : 0;
+    const uint8_t ownFaction = ThePlayerData->Faction;
     return c.Faction != ownFaction || c.IsGameMaster;
 }
 
@@ -755,11 +755,7 @@ void RenderBumpWaterTiles(CWorldMgr& w)
     water.SetVector("fvLightPosition", GfxVector4(0.0f, 100.0f, 2000.0f, 0.0f));
     water.SetTexture("normalMap", w.WaveTexture ? w.WaveTexture->texture : nullptr);
     water.SetTexture("cubeMap", w.SkyCubeTexture ? w.SkyCubeTexture->texture : nullptr);
-    const float* at = w.OwnCharacter  ? w.OwnCharacter->Position
-                      : ThePlayerData ? ThePlayerData->Position
-                                      : nullptr;
-    if (!at)
-        return;
+    const float* at = w.OwnCharacter ? w.OwnCharacter->Position : ThePlayerData->Position;
     const auto ix = int32_t(at[0] / CBumpWater::TileSize), iz = int32_t(at[2] / CBumpWater::TileSize);
     const GfxMatrix viewProjection = MatrixMultiply(camera.view, camera.projection);
     for (int32_t tz = iz - 1; tz <= iz + 1; ++tz)
@@ -1025,7 +1021,7 @@ void RenderGameWorld()
     WorldOverlay->DrawTargetName();
     if (ShowInterface)
         WorldOverlay->DrawInterface();
-    else if (ThePlayerData && ThePlayerData->IsGM)
+    else if (ThePlayerData->IsGM)
         WorldOverlay->DrawTargetBar();
 }
 

@@ -71,7 +71,7 @@ void ReportMovement(CWorldMgr& world)
         state.ReportTime = platform::GetTickCount();
     }
     // A character that walked away no longer waits for a skill answer.
-    if (state.WasMoving && ThePlayerData)
+    if (state.WasMoving)
         ThePlayerData->SkillRequestPending = 0;
     const CCharacter* own = world.OwnCharacter;
     if (!own)
@@ -139,15 +139,13 @@ Sphere CharacterSphere(const CCharacter& c)
 
 bool IsHostileNear(const CCharacter& c, const CCharacter& own)
 {
-    const uint8_t faction = ThePlayerData ? ThePlayerData->Faction : 0;
+    const uint8_t faction = ThePlayerData->Faction;
     return c.Id != 0 && c.Loaded && !c.IsGameMaster && c.Faction != faction && !c.Stealth &&
            c.DeathState == 0 && Distance(VecOf(c.Position), VecOf(own.Position)) < kBattleRange;
 }
 
 bool OnPeacefulMap()
 {
-    if (!ThePlayerData)
-        return false;
     for (const uint16_t map : kPeacefulMaps)
         if (ThePlayerData->MapId == map)
             return true;

@@ -73,7 +73,7 @@ std::string CLoading::BackgroundImage(uint16_t mapId, int32_t screenWidth, int32
 
 void CLoading::LoadImages()
 {
-    uint16_t mapId = ThePlayerData ? ThePlayerData->MapId : 0;
+    uint16_t mapId = ThePlayerData->MapId;
     std::string background = BackgroundImage(mapId, ScreenWidth, ScreenHeight);
     m_background.Load("data/interface", background.c_str(), float(ScreenWidth), float(ScreenHeight));
     m_barLight.Load("data/interface", "loadbar_light.tga", 64.0f, 64.0f);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/SAIndex.h"
+#include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
@@ -70,6 +71,8 @@ void BM_OverheadLabels(benchmark::State& state)
         return;
     }
     DestroyWorldMgr();
+    // The player data first, as the program makes them: the labels read the own faction.
+    CreatePlayerData();
     CWorldMgr* world = CreateWorldMgr();
     world->PartyMemberIcon.Load("data/interface", "party_member.tga", 16.0f, 16.0f);
     world->PartyLeaderIcon.Load("data/interface", "party_jang.tga", 16.0f, 16.0f);
@@ -106,6 +109,7 @@ void BM_OverheadLabels(benchmark::State& state)
     if (rebuilt)
         state.SkipWithError("label textures were made again between frames");
     DestroyWorldMgr();
+    DestroyPlayerData();
     TheRenderer.Destroy();
     TheRenderer.settings.Reset();
 }

@@ -139,7 +139,7 @@ namespace
 // Every ranked guild of that name gets the value.
 template <typename Set> void SetRankedGuilds(const char* guildName, Set set)
 {
-    if (!ThePlayerData || !guildName)
+    if (!guildName)
         return;
     auto& ranking = ThePlayerData->GuildRanking;
     for (ranking.First(); !ranking.AtEnd(); ranking.Next())
@@ -198,8 +198,6 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
     case 0x0114: // server time: the mailbox's date, the server-time offset and the mail copy
     {
         const uint32_t packed = reader.ReadU32();
-        if (!data)
-            return;
         const int64_t offset = ServerTimeDifference(packed, data->MailboxInfo.ServerDate);
         data->ServerTimeOffset = offset;
         data->MailTimeB = offset;
@@ -209,8 +207,7 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
     {
         const uint32_t packed = reader.ReadU32();
         SYSTEM_TIME date = {};
-        if (data)
-            data->MailTimeB = ServerTimeDifference(packed, date);
+        data->MailTimeB = ServerTimeDifference(packed, date);
         return;
     }
     case 0x030B: // the whole skill cool-down list of an owner
@@ -223,8 +220,6 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
             count = static_cast<uint32_t>(reader.BytesLeft() > 0 ? reader.BytesLeft() : 0) / 7;
             reader.ReportError();
         }
-        if (!data)
-            return;
         data->SkillCooldowns.clear();
         data->SkillCooldownOwnerKind = kind;
         data->SkillCooldownOwnerId = static_cast<int32_t>(owner);
@@ -247,8 +242,7 @@ void CNetWork::OnUnhandledPacket(uint16_t opcode, PacketReader& reader)
         const uint32_t owner = reader.ReadU32();
         const uint16_t skillId = reader.ReadU16();
         const uint8_t level = reader.ReadU8();
-        if (!data || kind != data->SkillCooldownOwnerKind ||
-            static_cast<int32_t>(owner) != data->SkillCooldownOwnerId)
+        if (kind != data->SkillCooldownOwnerKind || static_cast<int32_t>(owner) != data->SkillCooldownOwnerId)
             return;
         auto& list = data->SkillCooldowns;
         auto same = [&](const SKILL_COOLDOWN& e) { return e.SkillId == skillId && e.Level == level; };

@@ -434,8 +434,6 @@ void ServerNotice(PacketReader& reader)
 void CNetWork::OnAuctionPacket(uint16_t opcode, PacketReader& reader)
 {
     using namespace auctionanswers;
-    if (!ThePlayerData)
-        return;
     switch (opcode)
     {
     case 0x1C01:

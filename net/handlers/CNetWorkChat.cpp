@@ -27,7 +27,7 @@ constexpr size_t kNameField = 21;
 
 bool ReaderIsGameMaster()
 {
-    return ThePlayerData && ThePlayerData->IsGM != 0;
+    return ThePlayerData->IsGM != 0;
 }
 
 // "%s : %s" into a 260-byte line: names and texts are arguments, the result is cut on a character
@@ -42,7 +42,7 @@ void FormatSpeech(char (&line)[kChatLineSize], const char* name, const char* sep
 // unless the reader is a game master.
 const char* AsUnderstood(const CCharacter& speaker, const char* text, char (&garbled)[kGarbleBufferSize])
 {
-    if (!ThePlayerData || speaker.Faction == ThePlayerData->Faction || ReaderIsGameMaster())
+    if (speaker.Faction == ThePlayerData->Faction || ReaderIsGameMaster())
         return text;
     GarbleSpeech(text, garbled);
     return garbled;
@@ -66,7 +66,7 @@ void ShowBalloon(CCharacter& speaker, const char* text)
 // terminator).
 bool SenderBlocked(const char* sender)
 {
-    if (!ThePlayerData || !sender)
+    if (!sender)
         return false;
     auto& list = ThePlayerData->BlockList;
     for (int i = 0; i < list.GetCount(); ++i)
@@ -116,8 +116,6 @@ void CNetWork::OnChat_Normal(uint32_t gm, uint32_t party, uint32_t speakerId, ui
         return;
     if (party == 1)
     {
-        if (!ThePlayerData)
-            return;
         if (ThePlayerData->InUnionParty)
         {
             if (const PARTY_DATA* member = ThePlayerData->UnionPartyMembers.Lookup(speakerId))
@@ -161,7 +159,7 @@ void CNetWork::OnChat_Whisper(uint32_t echo, uint32_t gm, uint32_t variant, cons
     if (echo)
     {
         if (variant == 0)
-            PrintWithNameAndText(354, 11, ThePlayerData ? ThePlayerData->CharacterName : "", text);
+            PrintWithNameAndText(354, 11, ThePlayerData->CharacterName, text);
         return;
     }
     char sender[kNameField + 1] = {};

@@ -47,7 +47,7 @@ int32_t RefusalMessage(uint32_t result)
 
 bool IsOwnCombatant(uint32_t id)
 {
-    return ThePlayerData && id == ThePlayerData->OwnId;
+    return id == ThePlayerData->OwnId;
 }
 
 // A victim already at zero health dies at its death message; a killer's blow on it whose swing has
@@ -182,7 +182,7 @@ void ReleaseChannellers(int32_t targetKind, uint32_t targetId)
             continue;
         c->ActionState = CharacterAction::Idle;
         c->SetMotion(0);
-        if (IsOwnCombatant(c->Id) && ThePlayerData)
+        if (IsOwnCombatant(c->Id))
         {
             ThePlayerData->InCombat = 0;
             ThePlayerData->CastState[0] = 0;
@@ -217,14 +217,14 @@ bool CNetWork::CheckAttackResult(uint8_t charClass, uint32_t result, bool ranged
     bool sound = true;
     if (result == kRangedRefusal)
     {
-        if (ThePlayerData && charClass != kQuietClassA && charClass != kQuietClassB)
+        if (charClass != kQuietClassA && charClass != kQuietClassB)
             ThePlayerData->OwnActionRequest = kAttackNearestRequest;
         message = ranged ? 312 : 0;
         sound = ranged;
     }
     if (message)
         PrintText(kRefusalMessageType, GetMsg(message));
-    if (sound && ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (sound && ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_error001.wav", kCombatUiSoundDistance);
     return true;
 }
@@ -233,7 +233,7 @@ void CNetWork::OnCharacterAttack(bool targetIsCharacter, uint32_t result, uint32
                                  uint32_t targetId, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     pd->WearWeapon(int32_t(result), attackerId);
     if (targetIsCharacter)
@@ -321,8 +321,7 @@ void CNetWork::OnMob_Attack(uint32_t result, uint32_t attackerId, uint32_t targe
 {
     if (!TheWorldMgr)
         return;
-    if (ThePlayerData)
-        ThePlayerData->WearArmor(int32_t(result), targetId);
+    ThePlayerData->WearArmor(int32_t(result), targetId);
     CMonster* m = TheWorldMgr->GetMonster(attackerId);
     CCharacter* target = TheWorldMgr->GetCharacter(targetId);
     const MONSTER_INFO* record = m ? m->Record() : nullptr;

@@ -36,13 +36,13 @@ constexpr uint8_t kKeepingStones[] = {76, 77, 78};
 
 void SuccessSound()
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_rapis001.wav", kInterfaceSoundDistance);
 }
 
 void FailureSound()
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_rapis002.wav", kInterfaceSoundDistance);
 }
 
@@ -199,8 +199,6 @@ void CNetWork::OnGem_Insert(uint32_t result, uint32_t gemBag, uint32_t gemSlot, 
                             uint32_t returnCount, uint32_t money)
 {
     using namespace craftanswers;
-    if (!ThePlayerData)
-        return;
     const char* what = "gem insertion answer";
     if (!AllInInventory(what, {{gemBag, gemSlot}, {targetBag, targetSlot}}) ||
         (returnBag != 0 && !AllInInventory(what, {{returnBag, returnSlot}})) ||
@@ -234,7 +232,7 @@ void CNetWork::OnGem_Remove(uint32_t result, uint32_t bag, uint32_t slot, const 
 {
     using namespace craftanswers;
     const char* what = "gem removal answer";
-    if (!ThePlayerData || !AllInInventory(what, {{bag, slot}}) ||
+    if (!AllInInventory(what, {{bag, slot}}) ||
         (result != 0 && !ReturnedInInventory(what, gemBags, gemSlots, gemCounts)))
         return;
     RemoveGems(*ThePlayerData, result, bag, slot, gemBags, gemSlots, gemTypeIds, gemCounts, money,
@@ -247,7 +245,7 @@ void CNetWork::OnGem_RemoveEx(uint32_t result, uint32_t bag, uint32_t slot, cons
 {
     using namespace craftanswers;
     const char* what = "gem removal answer";
-    if (!ThePlayerData || !AllInInventory(what, {{bag, slot}}) || !GemPositionValid(what, position, true) ||
+    if (!AllInInventory(what, {{bag, slot}}) || !GemPositionValid(what, position, true) ||
         (result != 0 && !ReturnedInInventory(what, gemBags, gemSlots, gemCounts)))
         return;
     RemoveGems(*ThePlayerData, result, bag, slot, gemBags, gemSlots, gemTypeIds, gemCounts, money, position);
@@ -258,8 +256,7 @@ void CNetWork::OnCraft_0805(uint32_t result, uint32_t stoneBag, uint32_t stoneSl
                             uint32_t itemBag, uint32_t itemSlot, uint32_t money, const char* craftText)
 {
     using namespace craftanswers;
-    if (!ThePlayerData ||
-        !AllInInventory("enchant answer",
+    if (!AllInInventory("enchant answer",
                         {{stoneBag, stoneSlot}, {materialBag, materialSlot}, {itemBag, itemSlot}}))
         return;
     CPlayerData& pd = *ThePlayerData;
@@ -296,8 +293,6 @@ void CNetWork::OnCraft_0805(uint32_t result, uint32_t stoneBag, uint32_t stoneSl
 void CNetWork::OnItemRemodel_Make(uint32_t result, uint32_t bag, uint32_t slot, const char* craftText)
 {
     using namespace craftanswers;
-    if (!ThePlayerData)
-        return;
     if (result == 0)
     {
         if (!AllInInventory("remodel answer", {{bag, slot}}))
@@ -316,8 +311,6 @@ void CNetWork::OnItemRemodel_Make(uint32_t result, uint32_t bag, uint32_t slot, 
 void CNetWork::OnItemCompose_Make(uint32_t result, uint32_t bag, uint32_t slot, const char* craftText)
 {
     using namespace craftanswers;
-    if (!ThePlayerData)
-        return;
     if (result != 0)
     {
         ShowSysMsg(kAnnounceType, 5503);
@@ -336,8 +329,6 @@ void CNetWork::OnItemMix_Make(uint32_t result, uint32_t bag, uint32_t slot, uint
                               uint32_t gem5, uint32_t gem6, uint32_t count, const char* craftText)
 {
     using namespace craftanswers;
-    if (!ThePlayerData)
-        return;
     if (result == 0)
     {
         if (AllInInventory("mix answer", {{bag, slot}}))
@@ -357,7 +348,7 @@ void CNetWork::OnCraft_080B(uint32_t result, uint32_t bag, uint32_t slot, uint32
                             uint32_t gem5, uint32_t gem6, uint32_t count, const char* craftText)
 {
     using namespace craftanswers;
-    if (!ThePlayerData || result != 0 || !AllInInventory("lapis mix answer", {{bag, slot}}))
+    if (result != 0 || !AllInInventory("lapis mix answer", {{bag, slot}}))
         return;
     WriteProduced(*ThePlayerData, bag, slot,
                   {type, typeId, count, durability, {gem1, gem2, gem3, gem4, gem5, gem6}, craftText});
@@ -368,8 +359,6 @@ void CNetWork::OnCraft_080D(uint32_t result, uint32_t bag, uint32_t slot, uint32
                             uint32_t gem5, uint32_t gem6, uint32_t count, const char* craftText)
 {
     using namespace craftanswers;
-    if (!ThePlayerData)
-        return;
     if (result == 2)
         ShowSysMsg(kRefusalType, 2030);
     if (result != 0 || !AllInInventory("rune mix answer", {{bag, slot}}))

@@ -30,7 +30,7 @@ CCharacter* DuelCharacter(uint32_t id)
 
 bool IsOwnDuelist(uint32_t id)
 {
-    return ThePlayerData && id == ThePlayerData->OwnId;
+    return id == ThePlayerData->OwnId;
 }
 
 bool OwnCharacterDead()
@@ -46,7 +46,7 @@ void DuelLine(int32_t id)
 
 void DuelUiSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kDuelUiDistance);
 }
 
@@ -113,7 +113,7 @@ int32_t DuelAnswerMessage(uint32_t code, bool own, CPlayerData& pd, const CChara
 
 void CNetWork::OnDuel_Request(uint32_t requesterId, uint32_t requestedId)
 {
-    if (!RequestIs(UiRequest::None) || !ThePlayerData || !TheWorldMgr)
+    if (!RequestIs(UiRequest::None) || !TheWorldMgr)
         return;
     DuelRecord& duel = TheWorldMgr->Duel;
     duel.OpponentName[0] = '\0';
@@ -150,7 +150,7 @@ void CNetWork::OnDuel_Answer(uint32_t answer, uint32_t characterId)
         !RequestIs(UiRequest::DuelOwnRequest))
         return;
     const CCharacter* c = DuelCharacter(characterId);
-    if (!c || !ThePlayerData)
+    if (!c)
         return;
     if (const int32_t message = DuelAnswerMessage(answer, IsOwnDuelist(characterId), *ThePlayerData, *c))
     {
@@ -183,7 +183,7 @@ void CNetWork::OnDuel_2405(uint32_t code)
 
 void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
 {
-    if (!TheWorldMgr || !ThePlayerData)
+    if (!TheWorldMgr)
         return;
     CPlayerData& pd = *ThePlayerData;
     DuelRecord& duel = TheWorldMgr->Duel;
@@ -229,7 +229,7 @@ void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
 
 void CNetWork::OnGuildDuel_Request(uint32_t requesterId, uint32_t requestedId)
 {
-    if (!RequestIs(UiRequest::None) || !ThePlayerData || !TheWorldMgr)
+    if (!RequestIs(UiRequest::None) || !TheWorldMgr)
         return;
     TheWorldMgr->Duel.OpponentName[0] = '\0';
     if (IsOwnDuelist(requesterId) && !OwnCharacterDead())

@@ -48,13 +48,13 @@ BLOCK_DATA ReadBlock(const uint8_t* entry)
 
 void CNetWork::OnFriend_List(const uint8_t* entry)
 {
-    if (ThePlayerData && entry)
+    if (entry)
         ThePlayerData->AddFriend(friendlists::ReadFriend(entry));
 }
 
 void CNetWork::OnFriend_Add(const char* name)
 {
-    if (!ThePlayerData || !name)
+    if (!name)
         return;
     char requester[sizeof ThePlayerData->RequesterName];
     guildrecords::CopyText(requester, name, guildrecords::kNameBytes);
@@ -69,8 +69,6 @@ void CNetWork::OnFriend_AddAnswer(uint32_t result)
 
 void CNetWork::OnFriend_Added(uint32_t characterId, uint32_t value, const char* name)
 {
-    if (!ThePlayerData)
-        return;
     FRIEND_DATA f{};
     f.CharId = characterId;
     f.Value = uint8_t(value);
@@ -82,33 +80,30 @@ void CNetWork::OnFriend_Added(uint32_t characterId, uint32_t value, const char* 
 
 void CNetWork::OnFriend_Remove(uint32_t characterId)
 {
-    if (ThePlayerData)
-        ThePlayerData->RemoveFriend(characterId);
+    ThePlayerData->RemoveFriend(characterId);
 }
 
 void CNetWork::OnFriend_Memo(uint32_t characterId, uint32_t length, const char* memo)
 {
-    FRIEND_DATA* f = ThePlayerData ? ThePlayerData->FindFriend(characterId) : nullptr;
+    FRIEND_DATA* f = ThePlayerData->FindFriend(characterId);
     if (f && memo)
         guildrecords::CopyText(f->Memo, memo, length);
 }
 
 void CNetWork::OnFriend_State(uint32_t characterId, uint32_t state)
 {
-    if (FRIEND_DATA* f = ThePlayerData ? ThePlayerData->FindFriend(characterId) : nullptr)
+    if (FRIEND_DATA* f = ThePlayerData->FindFriend(characterId))
         f->Online = uint8_t(state);
 }
 
 void CNetWork::OnBlock_List(const uint8_t* entry)
 {
-    if (ThePlayerData && entry)
+    if (entry)
         ThePlayerData->AddBlock(friendlists::ReadBlock(entry));
 }
 
 void CNetWork::OnBlock_Add(uint32_t characterId, const char* name)
 {
-    if (!ThePlayerData)
-        return;
     BLOCK_DATA b{};
     b.CharId = characterId;
     if (name)
@@ -118,13 +113,12 @@ void CNetWork::OnBlock_Add(uint32_t characterId, const char* name)
 
 void CNetWork::OnBlock_Remove(uint32_t characterId)
 {
-    if (ThePlayerData)
-        ThePlayerData->RemoveBlock(characterId);
+    ThePlayerData->RemoveBlock(characterId);
 }
 
 void CNetWork::OnBlock_Memo(uint32_t characterId, uint32_t length, const char* memo)
 {
-    BLOCK_DATA* b = ThePlayerData ? ThePlayerData->FindBlock(characterId) : nullptr;
+    BLOCK_DATA* b = ThePlayerData->FindBlock(characterId);
     if (b && memo)
         guildrecords::CopyText(b->Memo, memo, length);
 }
@@ -142,12 +136,11 @@ void CNetWork::OnPartyFinder_Request(uint32_t result)
         return;
     }
     friendlists::Text(404);
-    if (ThePlayerData)
-        ThePlayerData->PartyFinder.RemoveAll();
+    ThePlayerData->PartyFinder.RemoveAll();
 }
 
 void CNetWork::OnPartyFinder_Entry(const uint8_t* entry)
 {
-    if (ThePlayerData && entry)
+    if (entry)
         ThePlayerData->AddFindParty(guildrecords::ReadPartyFinderEntry(entry));
 }

@@ -67,13 +67,13 @@ int32_t FailureMessage(uint32_t code)
 
 void PlayGmUiSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kGmUiSoundDistance);
 }
 
 bool IsOwnGmTarget(uint32_t id)
 {
-    return ThePlayerData && id == ThePlayerData->OwnId;
+    return id == ThePlayerData->OwnId;
 }
 
 // A move, summon or watch position the server sent; one that is not a number is logged and the
@@ -267,7 +267,7 @@ void CNetWork::OnGm_F501(uint32_t code)
 void CNetWork::OnGm_UqGet(uint32_t petitionId, uint32_t value1, uint32_t value2, const char* name,
                           uint32_t length, const char* text)
 {
-    if (petitionId == 0 || !ThePlayerData)
+    if (petitionId == 0)
         return;
     // The text as far as the payload held it (the reader cut the announced length), terminated.
     std::unique_ptr<char[]> copy(new (std::nothrow) char[length + 1]);
@@ -425,7 +425,7 @@ void CNetWork::OnGm_StopOff()
 void CNetWork::OnGm_Query(const uint8_t* image)
 {
     using namespace gmreplies;
-    if (!image || !ThePlayerData)
+    if (!image)
         return;
     PrintText(kReportType, kDashes);
     PrintQuerySummary(image);
@@ -455,8 +455,6 @@ void CNetWork::OnGm_ClearInventory()
 {
     using namespace gmreplies;
     ShowSysMsg(23, 337);
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     // The extra bag count is the server's byte; the inventory ends at bag 5 whatever it claims.
     const int last = std::min(kLastInventoryBag, 2 + int(pd.ExtraBags));
@@ -469,8 +467,6 @@ void CNetWork::OnGm_ClearEquipment()
 {
     using namespace gmreplies;
     ShowSysMsg(23, 338);
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     for (int slot = 0; slot < kEquipmentSlots; ++slot)
         pd.Bags[0][slot].Type = 0;
@@ -519,8 +515,6 @@ void CNetWork::OnGm_AccountBan(uint32_t days)
 
 void CNetWork::OnGm_SetStat(uint32_t stat, uint32_t value)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const auto u16 = static_cast<uint16_t>(value);
     const auto u8 = static_cast<uint8_t>(value);
@@ -590,8 +584,7 @@ void CNetWork::OnGm_SetStat(uint32_t stat, uint32_t value)
 
 void CNetWork::OnGm_GivePower(uint32_t authority)
 {
-    if (ThePlayerData)
-        ThePlayerData->AdminLevel = static_cast<uint8_t>(authority);
+    ThePlayerData->AdminLevel = static_cast<uint8_t>(authority);
     MsgArgV = static_cast<int32_t>(authority);
     ShowSysMsg(gmreplies::kReportType, 342);
 }

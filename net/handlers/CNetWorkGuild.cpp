@@ -80,8 +80,6 @@ void ShowOnPartyMembers(CPlayerData& pd, const std::string& name, bool setId, ui
 
 void CreateAnswer(uint32_t result, const char* guildName, bool setIds, uint32_t guildId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const std::string name = GuildNameOf(guildName);
     PutGuildArg(name);
@@ -101,7 +99,7 @@ void CreateAnswer(uint32_t result, const char* guildName, bool setIds, uint32_t 
 
 void AddMembers(uint32_t count, const uint8_t* records, uint8_t state)
 {
-    if (!ThePlayerData || !records)
+    if (!records)
         return;
     CPlayerData& pd = *ThePlayerData;
     for (uint32_t i = 0; i < count; ++i)
@@ -196,8 +194,6 @@ void CNetWork::OnGuild_0D21(uint32_t result, uint32_t guildId, uint32_t value, c
 void CNetWork::OnGuild_0D02(uint32_t id, const char* guildName)
 {
     (void)id;
-    if (!ThePlayerData)
-        return;
     // The field holds 23 bytes and its terminator; the copy never ends inside a character.
     const char* name = guildName ? guildName : "";
     char requester[sizeof ThePlayerData->RequesterName];
@@ -208,15 +204,13 @@ void CNetWork::OnGuild_0D02(uint32_t id, const char* guildName)
 void CNetWork::OnGuild_InviteAnswer(uint32_t id)
 {
     (void)id;
-    if (ThePlayerData)
-        ThePlayerData->AskRequest(UiRequest::GuildInvitation, "");
+    ThePlayerData->AskRequest(UiRequest::GuildInvitation, "");
 }
 
 void CNetWork::OnGuild_Invite(uint32_t id)
 {
     (void)id;
-    if (ThePlayerData)
-        ThePlayerData->AskRequest(UiRequest::GuildJoin, "");
+    ThePlayerData->AskRequest(UiRequest::GuildJoin, "");
 }
 
 void CNetWork::OnGuild_0D06(uint32_t code, uint32_t value)
@@ -233,8 +227,6 @@ void CNetWork::OnGuild_0D07(uint32_t code)
 void CNetWork::OnGuild_JoinAnswer(uint32_t result, uint32_t guildId, uint32_t value, const char* guildName)
 {
     (void)value;
-    if (!ThePlayerData)
-        return;
     const std::string name = guildmembership::GuildNameOf(guildName);
     guildmembership::PutGuildArg(name);
     if (result == 0)
@@ -255,8 +247,6 @@ void CNetWork::OnGuild_JoinAnswer(uint32_t result, uint32_t guildId, uint32_t va
 
 void CNetWork::OnGuild_0D03(uint32_t code)
 {
-    if (!ThePlayerData)
-        return;
     switch (code)
     {
     case 0:
@@ -280,8 +270,6 @@ void CNetWork::OnGuild_0D03(uint32_t code)
 
 void CNetWork::OnGuild_0D09(uint32_t code)
 {
-    if (!ThePlayerData)
-        return;
     if (code == 0)
     {
         guildmembership::Text(391);
@@ -295,8 +283,6 @@ void CNetWork::OnGuild_0D09(uint32_t code)
 
 void CNetWork::OnGuild_0D0A(uint32_t code, uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const GUILDUSER_DATA* member = pd.FindGuildUser(characterId);
     if (!member)
@@ -319,8 +305,6 @@ void CNetWork::OnGuild_0D0A(uint32_t code, uint32_t characterId)
 
 void CNetWork::OnGuild_0D0C(uint32_t code, uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     if (code == guildmembership::kDissolved)
         guildmembership::Dissolve(*ThePlayerData);
     else
@@ -344,7 +328,7 @@ void CNetWork::OnGuild_UserAdd3(uint32_t count, const uint8_t* records)
 
 void CNetWork::OnGuild_UserInfo(uint32_t listState, const uint8_t* record)
 {
-    if (!ThePlayerData || !record)
+    if (!record)
         return;
     guildmembership::AddMembers(1, record, uint8_t(listState));
     const CCharacter* own = GetOwnCharacter();
@@ -357,15 +341,13 @@ void CNetWork::OnGuild_UserInfo(uint32_t listState, const uint8_t* record)
 
 void CNetWork::OnGuild_UserRemove(uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->RemoveGuildUser(characterId);
     guildmembership::ClearShownName(characterId);
 }
 
 void CNetWork::OnGuild_JoinUserAdd(uint32_t count, const uint8_t* records)
 {
-    if (!ThePlayerData || !records)
+    if (!records)
         return;
     for (uint32_t i = 0; i < count; ++i)
         ThePlayerData->AddGuildJoinUser(
@@ -374,19 +356,18 @@ void CNetWork::OnGuild_JoinUserAdd(uint32_t count, const uint8_t* records)
 
 void CNetWork::OnGuild_JoinUserInfo(const uint8_t* record)
 {
-    if (ThePlayerData && record)
+    if (record)
         ThePlayerData->AddGuildJoinUser(guildrecords::ReadApplicant(record));
 }
 
 void CNetWork::OnGuild_JoinUserRemove(uint32_t characterId)
 {
-    if (ThePlayerData)
-        ThePlayerData->RemoveGuildJoinUser(characterId);
+    ThePlayerData->RemoveGuildJoinUser(characterId);
 }
 
 void CNetWork::OnChar_GuildUserInfo(uint32_t characterId, const uint8_t* info)
 {
-    if (!ThePlayerData || !info)
+    if (!info)
         return;
     if (GUILDUSER_DATA* member = ThePlayerData->FindGuildUser(characterId))
         guildrecords::CopyText(member->Name, info, guildrecords::kNameBytes);

@@ -33,7 +33,7 @@ void Text(int32_t id)
 
 void UiSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kGuildUiSoundDistance);
 }
 
@@ -99,13 +99,12 @@ uint32_t GuildPointValue(uint8_t typeId)
 
 void CNetWork::OnGuild_0D0D()
 {
-    if (ThePlayerData)
-        ThePlayerData->Guilds.RemoveAll();
+    ThePlayerData->Guilds.RemoveAll();
 }
 
 void CNetWork::OnGuild_List(uint32_t count, const uint8_t* records)
 {
-    if (!ThePlayerData || !records)
+    if (!records)
         return;
     for (uint32_t i = 0; i < count; ++i)
         guildlist::PutDirectoryEntry(*ThePlayerData, records + i * guildrecords::kDirectoryRecord);
@@ -113,14 +112,12 @@ void CNetWork::OnGuild_List(uint32_t count, const uint8_t* records)
 
 void CNetWork::OnGuild_Info(const uint8_t* record)
 {
-    if (ThePlayerData && record)
+    if (record)
         guildlist::PutDirectoryEntry(*ThePlayerData, record);
 }
 
 void CNetWork::OnGuild_0D11(uint32_t id)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.Guilds.RemoveKey(id);
     for (int i = 0; i < pd.GuildRankingSorted.GetCount();)
@@ -135,7 +132,7 @@ void CNetWork::OnGuild_0D11(uint32_t id)
 
 void CNetWork::OnGuild_0D2F(uint32_t count, const uint8_t* records)
 {
-    if (!ThePlayerData || !records)
+    if (!records)
         return;
     for (uint32_t i = 0; i < count; ++i)
         guildlist::PutRankingEntry(*ThePlayerData, records + i * guildrecords::kRankingRecord);
@@ -143,13 +140,13 @@ void CNetWork::OnGuild_0D2F(uint32_t count, const uint8_t* records)
 
 void CNetWork::OnGuild_0D30(const uint8_t* record)
 {
-    if (ThePlayerData && record)
+    if (record)
         guildlist::PutRankingEntry(*ThePlayerData, record);
 }
 
 void CNetWork::OnGuild_0D37(uint32_t count, const uint8_t* records)
 {
-    if (!ThePlayerData || !records)
+    if (!records)
         return;
     CPlayerData& pd = *ThePlayerData;
     CMap<uint32_t, GUILD_DATA2>& ranking = pd.GuildRanking;
@@ -175,7 +172,7 @@ void CNetWork::OnGuild_Notice(uint32_t value, const char* notice)
 {
     (void)value;
     const CCharacter* own = GetOwnCharacter();
-    if (!ThePlayerData || !own || !notice)
+    if (!own || !notice)
         return;
     if (GUILD_DATA2* guild = ThePlayerData->GuildRanking.Lookup(own->GuildId))
         guildrecords::CopyText(guild->Text, notice, sizeof guild->Text);
@@ -183,14 +180,11 @@ void CNetWork::OnGuild_Notice(uint32_t value, const char* notice)
 
 void CNetWork::OnGuild_RankList(uint32_t guildId)
 {
-    if (ThePlayerData)
-        ThePlayerData->GuildRankValue = guildId;
+    ThePlayerData->GuildRankValue = guildId;
 }
 
 void CNetWork::OnGuild_0D27(uint32_t value1, uint32_t value2, uint32_t value3)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->GuildValues[0] = value1;
     ThePlayerData->GuildValues[2] = value2;
     ThePlayerData->GuildValues[1] = value3;
@@ -198,7 +192,7 @@ void CNetWork::OnGuild_0D27(uint32_t value1, uint32_t value2, uint32_t value3)
 
 void CNetWork::OnGuild_RankRecords(uint32_t count, const uint8_t* records)
 {
-    if (!ThePlayerData || !records)
+    if (!records)
         return;
     CVector<GUILD_NPC_DATA>& levels = ThePlayerData->GuildNpcLevels;
     for (int i = 0; i < levels.GetCount(); ++i)
@@ -219,8 +213,6 @@ void CNetWork::OnGuild_RankRecords(uint32_t count, const uint8_t* records)
 
 void CNetWork::OnGuild_HouseService(uint32_t result, uint32_t npcCode, uint32_t level, uint32_t value)
 {
-    if (!ThePlayerData)
-        return;
     if (result >= 1 && result <= 4)
     {
         guildlist::Text(int32_t(8003 + result - 1));
@@ -241,8 +233,6 @@ void CNetWork::OnGuild_HouseService(uint32_t result, uint32_t npcCode, uint32_t 
 
 void CNetWork::OnGuild_0D38(uint32_t guildId)
 {
-    if (!ThePlayerData)
-        return;
     CVector<GUILD_NPC_DATA>& levels = ThePlayerData->GuildNpcLevels;
     for (int i = 0; i < levels.GetCount(); ++i)
         if (GUILD_NPC_DATA* npc = levels.GetAt(i))
@@ -272,8 +262,6 @@ void CNetWork::OnGuild_0D28(uint32_t result, uint32_t value)
 
 void CNetWork::OnGuild_EtinService(uint32_t result, uint32_t money)
 {
-    if (!ThePlayerData)
-        return;
     switch (result)
     {
     case 0:
@@ -300,7 +288,7 @@ void CNetWork::OnGuild_EtinService(uint32_t result, uint32_t money)
 
 void CNetWork::OnGuild_EtinList(uint32_t count, const uint8_t* records)
 {
-    if (!ThePlayerData || !records)
+    if (!records)
         return;
     CPlayerData& pd = *ThePlayerData;
     uint32_t sum = 0;
@@ -344,8 +332,6 @@ void CNetWork::OnGuild_0D26(uint32_t unused, uint32_t code)
 void CNetWork::OnGuild_0D36(uint32_t code)
 {
     (void)code;
-    if (!ThePlayerData)
-        return;
     SetMsgArg(MsgArgB, ThePlayerData->GuildName.c_str());
     ShowSysMsg(guildlist::kGuildNoticeType, 8050);
 }

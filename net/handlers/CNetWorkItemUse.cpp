@@ -231,8 +231,6 @@ void CNetWork::OnItem_Pickup(uint32_t bag, uint32_t slot, uint32_t type, uint32_
                              uint32_t gem5, uint32_t gem6, const char* craftText)
 {
     using namespace itemuse;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (bag == 0)
     {
@@ -289,8 +287,6 @@ void CNetWork::OnItem_Use(uint32_t characterId, uint32_t bag, uint32_t slot, uin
                           uint32_t count)
 {
     using namespace itemuse;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const ITEM_INFO* info = pd.GameTables.GetItemInfo(uint8_t(type), uint8_t(typeId));
     if (characterId == pd.OwnId)
@@ -358,8 +354,6 @@ void CNetWork::OnItem_Use(uint32_t characterId, uint32_t bag, uint32_t slot, uin
 void CNetWork::OnItem_Repair(uint32_t bag, uint32_t slot, uint32_t money)
 {
     using namespace itemuse;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (slot == kRepairEverything)
     {
@@ -382,6 +376,5 @@ void CNetWork::OnItem_Repair(uint32_t bag, uint32_t slot, uint32_t money)
 
 void CNetWork::OnChar_0555(uint32_t value)
 {
-    if (ThePlayerData)
-        ThePlayerData->VG = uint16_t(value);
+    ThePlayerData->VG = uint16_t(value);
 }

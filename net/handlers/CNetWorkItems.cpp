@@ -107,8 +107,6 @@ void CNetWork::OnItem_Move(uint32_t aBag, uint32_t aSlot, uint32_t aType, uint32
                            uint32_t bGem4, uint32_t bGem5, uint32_t bGem6, const char* bCraftText)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     if (!InventoryPlace(aBag, aSlot) || !InventoryPlace(bBag, bSlot))
     {
         Dropped("item move", InventoryPlace(aBag, aSlot) ? bBag : aBag,
@@ -146,8 +144,6 @@ void ItemMoveWithin(ITEM_DATA* (*slotOf)(CPlayerData&, uint32_t), uint32_t bag,
                     uint32_t bSlot)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     ITEM_DATA* source = slotOf(pd, aSlot);
     ITEM_DATA* target = slotOf(pd, bSlot);
@@ -199,8 +195,6 @@ void ItemMoveIntoContainer(ITEM_DATA* target, uint8_t* counter, uint32_t bag, ui
                            uint32_t sourceSlot, uint32_t targetSlot, const netitems::ItemRecordArgs& r)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (!InventoryPlace(sourceBag, sourceSlot) || !target)
     {
@@ -220,8 +214,6 @@ void ItemMoveOutOfContainer(ITEM_DATA* source, bool storage, uint32_t bag, uint3
                             uint32_t money)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (!InventoryPlace(targetBag, targetSlot) || !source)
     {
@@ -247,9 +239,8 @@ void CNetWork::OnItem_MoveTo100(uint32_t bagA, uint32_t slotA, uint32_t bSlot, u
                                 uint32_t bGem2, uint32_t bGem3, uint32_t bGem4, uint32_t bGem5,
                                 uint32_t bGem6, const char* bCraftText)
 {
-    if (ThePlayerData)
-        ItemMoveIntoContainer(itemmoves::StorageSlot(*ThePlayerData, bSlot), &ThePlayerData->StorageItemCount,
-                              itemmoves::kStorageBag, bagA, slotA, bSlot, NET_RECORD_ARGS(b));
+    ItemMoveIntoContainer(itemmoves::StorageSlot(*ThePlayerData, bSlot), &ThePlayerData->StorageItemCount,
+                          itemmoves::kStorageBag, bagA, slotA, bSlot, NET_RECORD_ARGS(b));
 }
 
 void CNetWork::OnItem_MoveTo200(uint32_t bagA, uint32_t slotA, uint32_t bSlot, uint32_t bType,
@@ -257,9 +248,8 @@ void CNetWork::OnItem_MoveTo200(uint32_t bagA, uint32_t slotA, uint32_t bSlot, u
                                 uint32_t bGem2, uint32_t bGem3, uint32_t bGem4, uint32_t bGem5,
                                 uint32_t bGem6, const char* bCraftText)
 {
-    if (ThePlayerData)
-        ItemMoveIntoContainer(itemmoves::ItemBoxSlot(*ThePlayerData, bSlot), nullptr, itemmoves::kItemBoxBag,
-                              bagA, slotA, bSlot, NET_RECORD_ARGS(b));
+    ItemMoveIntoContainer(itemmoves::ItemBoxSlot(*ThePlayerData, bSlot), nullptr, itemmoves::kItemBoxBag,
+                          bagA, slotA, bSlot, NET_RECORD_ARGS(b));
 }
 
 void CNetWork::OnItem_MoveTo255(uint32_t bagA, uint32_t slotA, uint32_t bSlot, uint32_t bType,
@@ -268,8 +258,6 @@ void CNetWork::OnItem_MoveTo255(uint32_t bagA, uint32_t slotA, uint32_t bSlot, u
                                 uint32_t bGem6, const char* bCraftText)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     ITEM_DATA* target = GuildSlot(pd, bSlot);
     if (!InventoryPlace(bagA, slotA) || !target)
@@ -298,9 +286,8 @@ void CNetWork::OnItem_MoveFrom100(uint32_t slotA, uint32_t bBag, uint32_t bSlot,
                                   uint32_t bGem2, uint32_t bGem3, uint32_t bGem4, uint32_t bGem5,
                                   uint32_t bGem6, const char* bCraftText, uint32_t extra)
 {
-    if (ThePlayerData)
-        ItemMoveOutOfContainer(itemmoves::StorageSlot(*ThePlayerData, slotA), true, itemmoves::kStorageBag,
-                               slotA, bBag, bSlot, NET_RECORD_ARGS(b), extra);
+    ItemMoveOutOfContainer(itemmoves::StorageSlot(*ThePlayerData, slotA), true, itemmoves::kStorageBag, slotA,
+                           bBag, bSlot, NET_RECORD_ARGS(b), extra);
 }
 
 void CNetWork::OnItem_MoveFrom200(uint32_t slotA, uint32_t bBag, uint32_t bSlot, uint32_t bType,
@@ -308,9 +295,8 @@ void CNetWork::OnItem_MoveFrom200(uint32_t slotA, uint32_t bBag, uint32_t bSlot,
                                   uint32_t bGem2, uint32_t bGem3, uint32_t bGem4, uint32_t bGem5,
                                   uint32_t bGem6, const char* bCraftText, uint32_t extra)
 {
-    if (ThePlayerData)
-        ItemMoveOutOfContainer(itemmoves::ItemBoxSlot(*ThePlayerData, slotA), false, itemmoves::kItemBoxBag,
-                               slotA, bBag, bSlot, NET_RECORD_ARGS(b), extra);
+    ItemMoveOutOfContainer(itemmoves::ItemBoxSlot(*ThePlayerData, slotA), false, itemmoves::kItemBoxBag,
+                           slotA, bBag, bSlot, NET_RECORD_ARGS(b), extra);
 }
 
 void CNetWork::OnItem_MoveFrom255(uint32_t slotA, uint32_t bBag, uint32_t bSlot, uint32_t bType,
@@ -319,8 +305,6 @@ void CNetWork::OnItem_MoveFrom255(uint32_t slotA, uint32_t bBag, uint32_t bSlot,
                                   uint32_t bGem6, const char* bCraftText, uint32_t extra)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     ITEM_DATA* source = GuildSlot(pd, slotA);
     if (!InventoryPlace(bBag, bSlot) || !source)
@@ -346,8 +330,6 @@ void CNetWork::OnItem_MoveFrom255(uint32_t slotA, uint32_t bBag, uint32_t bSlot,
 void CNetWork::OnItem_SlotChange(uint32_t bag, uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     if (!InventoryPlace(bag, slot))
     {
         Dropped("slot change", bag, slot);
@@ -380,8 +362,6 @@ void CNetWork::OnShop_0711(uint32_t storageMoney, uint32_t slot, uint32_t type, 
                            uint32_t gem4, uint32_t gem5, uint32_t gem6, const char* craftText)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     ThePlayerData->StorageMoney = storageMoney;
     if (ITEM_DATA* target = StorageSlot(*ThePlayerData, slot))
         FillWithDerivedByte(
@@ -396,8 +376,6 @@ void CNetWork::OnGuild_StoreItem(uint32_t slot, uint32_t type, uint32_t typeId, 
                                  uint32_t gem4, uint32_t gem5, uint32_t gem6, const char* craftText)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     if (ITEM_DATA* target = GuildSlot(*ThePlayerData, slot))
         FillWithDerivedByte(
             *ThePlayerData, *target,
@@ -412,8 +390,6 @@ void CNetWork::OnGuild_StoreItem2(uint32_t slot, uint32_t type, uint32_t typeId,
                                   uint32_t value)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     ITEM_DATA* target = GuildSlot(*ThePlayerData, slot);
     if (!target)
     {
@@ -430,8 +406,6 @@ void CNetWork::OnGuild_0D32(uint32_t slot, uint32_t, uint32_t, uint32_t, uint32_
                             uint32_t, uint32_t, uint32_t, uint32_t, const char*, uint32_t)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     if (ITEM_DATA* target = GuildSlot(*ThePlayerData, slot))
         target->Clear();
     else
@@ -443,8 +417,6 @@ void CNetWork::OnItemBox_Item(uint32_t slot, uint32_t type, uint32_t typeId, uin
                               uint32_t gem5, uint32_t gem6, const char* craftText)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     if (ITEM_DATA* target = ItemBoxSlot(*ThePlayerData, slot))
         FillWithDerivedByte(
             *ThePlayerData, *target,
@@ -456,8 +428,6 @@ void CNetWork::OnItemBox_Item(uint32_t slot, uint32_t type, uint32_t typeId, uin
 void CNetWork::OnItemBox_2703(uint32_t slot)
 {
     using namespace itemmoves;
-    if (!ThePlayerData)
-        return;
     if (ITEM_DATA* target = ItemBoxSlot(*ThePlayerData, slot))
         target->Clear();
     else

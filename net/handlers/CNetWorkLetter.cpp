@@ -142,8 +142,6 @@ int32_t PickText(uint32_t result, std::initializer_list<std::pair<uint32_t, int3
 
 void CNetWork::OnLetterPacket(uint16_t opcode, PacketReader& reader)
 {
-    if (!ThePlayerData)
-        return;
     switch (opcode)
     {
     case 0x1D02:

@@ -69,11 +69,8 @@ void CNetWork::OnLogin_Account(uint32_t result, uint32_t userId, uint32_t adminL
     UserId = userId;
     SavedUserId = userId;
     std::memcpy(SessionBlock, sessionBlock, sizeof SessionBlock);
-    if (ThePlayerData)
-    {
-        ThePlayerData->AdminLevel = static_cast<uint8_t>(adminLevel);
-        ThePlayerData->IsGM = adminLevel <= kGameMasterAuthority ? 1 : 0;
-    }
+    ThePlayerData->AdminLevel = static_cast<uint8_t>(adminLevel);
+    ThePlayerData->IsGM = adminLevel <= kGameMasterAuthority ? 1 : 0;
     SecurityCode = 0;
 }
 
@@ -208,12 +205,9 @@ void CNetWork::OnGameServer_Login(uint32_t result, uint32_t mode, const uint8_t*
 
 void CNetWork::OnChar_SelectCountry(uint32_t faction, uint32_t value)
 {
-    if (ThePlayerData)
-    {
-        ThePlayerData->Faction = static_cast<uint8_t>(faction);
-        ThePlayerData->Country = static_cast<uint8_t>(faction);
-        ThePlayerData->FactionValue = static_cast<uint8_t>(value);
-    }
+    ThePlayerData->Faction = static_cast<uint8_t>(faction);
+    ThePlayerData->Country = static_cast<uint8_t>(faction);
+    ThePlayerData->FactionValue = static_cast<uint8_t>(value);
     OwnFaction = static_cast<uint8_t>(faction);
     ++LoginStep;
 }

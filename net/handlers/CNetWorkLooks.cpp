@@ -70,7 +70,7 @@ std::unique_ptr<CItem> BuildModel(const CCharacter& c, const ITEM_INFO& info, ui
 
 void PutOn(CCharacter& c, uint32_t position, uint8_t type, uint8_t typeId, const uint8_t* emblem, bool own)
 {
-    const ITEM_INFO* info = ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(type, typeId) : nullptr;
+    const ITEM_INFO* info = ThePlayerData->GameTables.GetItemInfo(type, typeId);
     switch (FamilyOf(type, true))
     {
     case Family::OneModel:
@@ -101,7 +101,7 @@ void PutOn(CCharacter& c, uint32_t position, uint8_t type, uint8_t typeId, const
         c.CloakData = uint32_t(emblem[0]) | uint32_t(emblem[1]) << 8 | uint32_t(emblem[2]) << 16 |
                       uint32_t(emblem[3]) << 24;
         c.CloakEmblem = uint16_t(emblem[4] | emblem[5] << 8);
-        if (own && ThePlayerData)
+        if (own)
         {
             ThePlayerData->CloakData = c.CloakData;
             ThePlayerData->CloakEmblem = c.CloakEmblem;
@@ -169,7 +169,7 @@ void CNetWork::OnChar_Equipment(uint32_t characterId, uint32_t slot, uint32_t ty
     CCharacter* c = TheWorldMgr ? TheWorldMgr->GetCharacter(characterId) : nullptr;
     if (!c)
         return;
-    const bool own = ThePlayerData && characterId == ThePlayerData->OwnId;
+    const bool own = characterId == ThePlayerData->OwnId;
     static const uint8_t kNoEmblem[6] = {};
     if (type != 0)
     {
@@ -206,7 +206,7 @@ void CNetWork::OnChar_ChangeLook(uint32_t characterId, uint32_t hair, uint32_t f
     c->Face = uint8_t(face);
     c->BodySize = uint8_t(height);
     c->Sex = uint8_t(sex);
-    if (ThePlayerData && characterId == ThePlayerData->OwnId)
+    if (characterId == ThePlayerData->OwnId)
     {
         ThePlayerData->Hair = uint8_t(hair);
         ThePlayerData->Face = uint8_t(face);
@@ -230,7 +230,7 @@ void CNetWork::OnChar_0228()
 void CNetWork::OnUser_Inspect(const uint8_t* block)
 {
     using namespace looks;
-    if (!ThePlayerData || !block)
+    if (!block)
         return;
     CPlayerData& pd = *ThePlayerData;
     for (ITEM_DATA& item : pd.InspectItems)
@@ -257,8 +257,6 @@ void CNetWork::OnChar_0526(uint32_t value0, uint32_t value1, uint32_t value2, ui
                            uint32_t value4, uint32_t value5, uint32_t value6, uint32_t value7,
                            uint32_t value8, uint32_t value9, uint32_t value10, uint32_t value11)
 {
-    if (!ThePlayerData)
-        return;
     const uint32_t values[12] = {value0, value1, value2, value3, value4,  value5,
                                  value6, value7, value8, value9, value10, value11};
     std::memcpy(ThePlayerData->OwnValues, values, sizeof values);

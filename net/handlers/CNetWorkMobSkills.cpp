@@ -166,7 +166,7 @@ void CNetWork::MonsterSkill(bool sixValues, uint32_t result, uint32_t mobId, uin
                             uint32_t variant, uint32_t skillId, uint32_t level, const uint32_t (&values)[6])
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     const sk::Values v = sk::ValuesOf(values);
     CMonster* m = TheWorldMgr->GetMonster(mobId);
@@ -267,7 +267,7 @@ void CNetWork::OnMob_Skill060D(uint32_t result, uint32_t attackerId, uint32_t ta
                                uint32_t level, uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     const sk::Values v = sk::Values{{hpDamage, spDamage, mpDamage}};
     CMonster* m = TheWorldMgr->GetMonster(attackerId);

@@ -61,9 +61,8 @@ void CNetWork::OnMob_Appear(uint32_t mobId, uint32_t appear, uint32_t mobType, f
     m.Action = CMonster::ActionIdle;
     m.Fade = 0.0f;
     FacingFromDegrees(static_cast<uint32_t>(platform::Rand() % 360), m.Facing);
-    if (ThePlayerData)
-        if (const MONSTER_INFO* record = ThePlayerData->GameTables.GetMonsterInfo(uint16_t(mobType)))
-            m.EnergyMax = ClampToInt(record->MaxHp);
+    if (const MONSTER_INFO* record = ThePlayerData->GameTables.GetMonsterInfo(uint16_t(mobType)))
+        m.EnergyMax = ClampToInt(record->MaxHp);
     m.SetMonster(static_cast<int32_t>(mobType));
     CMonster* added = TheWorldMgr->AddMonster(std::move(made));
     if (added && appear)

@@ -31,7 +31,7 @@ constexpr int32_t kLookSlotsSent = 8;
 
 bool IsOwnCharacterId(uint32_t id)
 {
-    return ThePlayerData && id == ThePlayerData->OwnId;
+    return id == ThePlayerData->OwnId;
 }
 
 float TerrainStandingHeight(float x, float y, float z)
@@ -86,7 +86,7 @@ bool FollowReach(CCharacter& c, float& reach, float*& targetPosition, bool& mons
     if (CPlayerData::IsRangedWeaponType(c.ItemType[CCharacter::WeaponSlot]))
         return false;
     const ITEM_INFO* weapon = nullptr;
-    if (ThePlayerData && c.ItemType[CCharacter::WeaponSlot] != 0)
+    if (c.ItemType[CCharacter::WeaponSlot] != 0)
         weapon = ThePlayerData->GameTables.GetItemInfo(c.ItemType[CCharacter::WeaponSlot],
                                                        c.ItemTypeId[CCharacter::WeaponSlot]);
     const float range = weapon ? float(weapon->AttackRange | weapon->Value33 << 8) : 0.0f;

@@ -43,7 +43,7 @@ CPlayerData* OwnData()
 
 bool IsOwn(uint32_t id)
 {
-    return ThePlayerData && id == ThePlayerData->OwnId;
+    return id == ThePlayerData->OwnId;
 }
 
 CCharacter* Character(uint32_t id)
@@ -58,7 +58,7 @@ void Print(int32_t id, int32_t type)
 
 void PlayUiSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kUiDistance);
 }
 

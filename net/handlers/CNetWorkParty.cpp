@@ -186,7 +186,7 @@ void LeaveParty(CPlayerData& pd)
 // else the invitation box named after the inviter.
 void Invitation(bool unionParty, std::string_view inviter)
 {
-    if (!ThePlayerData || !OwnInWorld())
+    if (!OwnInWorld())
         return;
     CPlayerData& pd = *ThePlayerData;
     if (RejectParty || GetOwnCharacter()->ShopOpen != 0)
@@ -223,8 +223,6 @@ using namespace partymsg;
 
 void CNetWork::OnParty_Join(uint32_t leaderIndex, uint32_t count, const uint8_t* slots)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     for (uint32_t i = 0; i < count; ++i)
         pd.PartyMembers.Add(MemberFromImage(slots + i * kJoinSlotSize).release());
@@ -245,8 +243,6 @@ void CNetWork::OnParty_Join(uint32_t leaderIndex, uint32_t count, const uint8_t*
 
 void CNetWork::OnParty_0B04(const uint8_t* member)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     std::unique_ptr<PARTY_DATA> joined = MemberFromImage(member);
     if (FindPartyMember(pd, joined->CharId))
@@ -278,8 +274,6 @@ void CNetWork::OnUnionParty_RequestByName(const char* name)
 
 void CNetWork::OnParty_Answer(uint32_t answer, uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     const CCharacter* c = WorldCharacter(characterId);
     if (answer <= 1 && !c)
         return;
@@ -293,8 +287,6 @@ void CNetWork::OnParty_Answer(uint32_t answer, uint32_t characterId)
 
 void CNetWork::OnParty_Leave(uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (characterId == pd.OwnId)
     {
@@ -317,8 +309,6 @@ void CNetWork::OnParty_Leave(uint32_t characterId)
 
 void CNetWork::OnParty_Expel(uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (characterId == pd.OwnId)
     {
@@ -339,8 +329,6 @@ void CNetWork::OnParty_Expel(uint32_t characterId)
 
 void CNetWork::OnParty_ChangeLeader(uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.PartyLeaderId = characterId;
     if (characterId == 0)
@@ -353,8 +341,6 @@ void CNetWork::OnParty_ChangeLeader(uint32_t characterId)
 
 void CNetWork::OnParty_ItemGet(uint32_t characterId, uint32_t type, uint32_t typeId, uint32_t unionParty)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const ITEM_INFO* info = pd.GameTables.GetItemInfo(uint8_t(type), uint8_t(typeId));
     const PARTY_DATA* m = FindMember(pd, characterId, unionParty);
@@ -375,21 +361,20 @@ void CNetWork::OnParty_MapAlarm(uint32_t characterId, uint32_t value1, uint32_t 
 {
     // The three values are the mark's x and y in the map window and its kind, as the marking
     // member's client sent them.
-    if (ThePlayerData)
-        ThePlayerData->AddMapAlarm(float(int32_t(characterId)), float(int32_t(value1)), int32_t(value2));
+    ThePlayerData->AddMapAlarm(float(int32_t(characterId)), float(int32_t(value1)), int32_t(value2));
 }
 
 void CNetWork::OnPartyMember_VitalMax(uint32_t characterId, uint32_t vital, uint32_t maximum,
                                       uint32_t unionParty)
 {
-    PARTY_DATA* m = ThePlayerData ? FindMember(*ThePlayerData, characterId, unionParty) : nullptr;
+    PARTY_DATA* m = FindMember(*ThePlayerData, characterId, unionParty);
     if (m && vital < 3)
         m->Vitals[vital * 2 + 1] = maximum;
 }
 
 void CNetWork::OnPartyMember_Vital(uint32_t characterId, uint32_t vital, uint32_t value, uint32_t unionParty)
 {
-    PARTY_DATA* m = ThePlayerData ? FindMember(*ThePlayerData, characterId, unionParty) : nullptr;
+    PARTY_DATA* m = FindMember(*ThePlayerData, characterId, unionParty);
     if (m && vital < 3)
         m->Vitals[vital * 2] = value;
 }
@@ -397,7 +382,7 @@ void CNetWork::OnPartyMember_Vital(uint32_t characterId, uint32_t vital, uint32_
 void CNetWork::OnPartyMember_VitalMaxAll(uint32_t characterId, uint32_t max0, uint32_t max1, uint32_t max2,
                                          uint32_t unionParty)
 {
-    if (PARTY_DATA* m = ThePlayerData ? FindMember(*ThePlayerData, characterId, unionParty) : nullptr)
+    if (PARTY_DATA* m = FindMember(*ThePlayerData, characterId, unionParty))
     {
         m->Vitals[1] = max0;
         m->Vitals[3] = max1;
@@ -408,7 +393,7 @@ void CNetWork::OnPartyMember_VitalMaxAll(uint32_t characterId, uint32_t max0, ui
 void CNetWork::OnPartyMember_Vitals(uint32_t characterId, uint32_t value0, uint32_t value1, uint32_t value2,
                                     uint32_t unionParty)
 {
-    if (PARTY_DATA* m = ThePlayerData ? FindMember(*ThePlayerData, characterId, unionParty) : nullptr)
+    if (PARTY_DATA* m = FindMember(*ThePlayerData, characterId, unionParty))
     {
         m->Vitals[0] = value0;
         m->Vitals[2] = value1;
@@ -419,7 +404,7 @@ void CNetWork::OnPartyMember_Vitals(uint32_t characterId, uint32_t value0, uint3
 void CNetWork::OnPartyMember_Position(uint32_t characterId, uint32_t mapId, float x, float y, float z,
                                       uint32_t unionParty)
 {
-    if (PARTY_DATA* m = ThePlayerData ? FindMember(*ThePlayerData, characterId, unionParty) : nullptr)
+    if (PARTY_DATA* m = FindMember(*ThePlayerData, characterId, unionParty))
     {
         m->MapId = uint16_t(mapId);
         m->Position[0] = x;
@@ -430,14 +415,12 @@ void CNetWork::OnPartyMember_Position(uint32_t characterId, uint32_t mapId, floa
 
 void CNetWork::OnPartyMember_0C09(uint32_t characterId, uint32_t level, uint32_t unionParty)
 {
-    if (PARTY_DATA* m = ThePlayerData ? FindMember(*ThePlayerData, characterId, unionParty) : nullptr)
+    if (PARTY_DATA* m = FindMember(*ThePlayerData, characterId, unionParty))
         m->Level = uint16_t(level);
 }
 
 void CNetWork::OnPartyMember_Buff(uint32_t characterId, uint32_t skillId, uint32_t level, uint32_t unionParty)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     PARTY_DATA* m = FindMember(pd, characterId, unionParty);
     const SKILL_INFO* skill = pd.SkillRecord(uint16_t(skillId), uint8_t(level));
@@ -471,7 +454,7 @@ void CNetWork::OnPartyMember_Buff(uint32_t characterId, uint32_t skillId, uint32
 void CNetWork::OnPartyMember_BuffRemove(uint32_t characterId, uint32_t skillId, uint32_t level,
                                         uint32_t unionParty)
 {
-    PARTY_DATA* m = ThePlayerData ? FindMember(*ThePlayerData, characterId, unionParty) : nullptr;
+    PARTY_DATA* m = FindMember(*ThePlayerData, characterId, unionParty);
     if (!m)
         return;
     for (int32_t i = 0; i < m->Buffs.GetCount(); ++i)
@@ -484,14 +467,12 @@ void CNetWork::OnPartyMember_BuffRemove(uint32_t characterId, uint32_t skillId, 
 
 void CNetWork::OnPartyMember_BuffClear(uint32_t characterId, uint32_t unionParty)
 {
-    if (PARTY_DATA* m = ThePlayerData ? FindMember(*ThePlayerData, characterId, unionParty) : nullptr)
+    if (PARTY_DATA* m = FindMember(*ThePlayerData, characterId, unionParty))
         m->Buffs.RemoveAll();
 }
 
 void CNetWork::OnChar_0223(uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     if (const char* name = RequestMemberName(*ThePlayerData, characterId))
     {
         char requester[sizeof ThePlayerData->RequesterName];
@@ -502,8 +483,6 @@ void CNetWork::OnChar_0223(uint32_t characterId)
 
 void CNetWork::OnChar_0224(uint32_t characterId, uint32_t flag)
 {
-    if (!ThePlayerData)
-        return;
     if (const char* name = RequestMemberName(*ThePlayerData, characterId))
         NamedLine(name, flag != 0 ? 820 : 819, kMemberRequestLineType);
 }
@@ -520,7 +499,7 @@ void CNetWork::OnChar_0525(uint32_t number)
 void CNetWork::OnUnionParty_Create(uint32_t, uint32_t autoJoin, uint32_t divisionType, uint32_t leaderSlot,
                                    uint32_t subLeaderSlot)
 {
-    if (!ThePlayerData || !UnionSlot(__func__, leaderSlot) || !UnionSlot(__func__, subLeaderSlot))
+    if (!UnionSlot(__func__, leaderSlot) || !UnionSlot(__func__, subLeaderSlot))
         return;
     CPlayerData& pd = *ThePlayerData;
     pd.UnionPartyMembers.RemoveAll();
@@ -562,7 +541,7 @@ void CNetWork::OnUnionParty_Create(uint32_t, uint32_t autoJoin, uint32_t divisio
 void CNetWork::OnParty_0B0B(uint32_t leaderSlot, uint32_t subLeaderSlot, uint32_t, uint32_t divisionType,
                             uint32_t, uint32_t autoJoin, uint32_t count, const uint8_t* slots)
 {
-    if (!ThePlayerData || !UnionSlot(__func__, leaderSlot) || !UnionSlot(__func__, subLeaderSlot))
+    if (!UnionSlot(__func__, leaderSlot) || !UnionSlot(__func__, subLeaderSlot))
         return;
     for (uint32_t i = 0; i < count; ++i)
         if (!UnionSlot(__func__, ReadAt<uint16_t>(slots + i * kUnionListSlotSize, 0)))
@@ -590,8 +569,6 @@ void CNetWork::OnParty_0B0B(uint32_t leaderSlot, uint32_t subLeaderSlot, uint32_
 
 void CNetWork::OnUnionParty_Join(const uint8_t* member)
 {
-    if (!ThePlayerData)
-        return;
     const uint16_t slot = ReadAt<uint16_t>(member, 0);
     if (!UnionSlot(__func__, slot))
         return;
@@ -615,8 +592,6 @@ void CNetWork::OnUnionParty_Join(const uint8_t* member)
 
 void CNetWork::OnUnionParty_Leave(uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (characterId == pd.OwnId)
     {
@@ -634,8 +609,6 @@ void CNetWork::OnUnionParty_Leave(uint32_t characterId)
 
 void CNetWork::OnUnionParty_Expel(uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (characterId == pd.OwnId)
     {
@@ -654,8 +627,6 @@ void CNetWork::OnUnionParty_Expel(uint32_t characterId)
 
 void CNetWork::OnUnionParty_Break(uint32_t byServer)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (byServer)
     {
@@ -688,7 +659,7 @@ void CNetWork::OnUnionParty_Break(uint32_t byServer)
 
 void CNetWork::OnUnionParty_ChangeGroup(uint32_t slotA, uint32_t slotB, uint32_t, uint32_t)
 {
-    if (!ThePlayerData || !UnionSlot(__func__, slotA) || !UnionSlot(__func__, slotB))
+    if (!UnionSlot(__func__, slotA) || !UnionSlot(__func__, slotB))
         return;
     CPlayerData& pd = *ThePlayerData;
     const PARTY_DATA* a = pd.UnionPartyMembers.Lookup(slotA);
@@ -712,8 +683,6 @@ void CNetWork::OnUnionParty_ChangeGroup(uint32_t slotA, uint32_t slotB, uint32_t
 
 void CNetWork::OnUnionParty_ChangeLeader(uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.UnionLeaderId = characterId;
     if (pd.UnionRole == 0)
@@ -729,8 +698,6 @@ void CNetWork::OnUnionParty_ChangeLeader(uint32_t characterId)
 
 void CNetWork::OnUnionParty_ChangeSubLeader(uint32_t characterId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.UnionSubLeaderId = characterId;
     if (pd.UnionRole == 1)
@@ -746,8 +713,6 @@ void CNetWork::OnUnionParty_ChangeSubLeader(uint32_t characterId)
 
 void CNetWork::OnUnionParty_SetDivType(uint32_t divisionType)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->UnionDivType = divisionType;
     if (divisionType == 1)
         Line(6516);
@@ -759,8 +724,6 @@ void CNetWork::OnUnionParty_SetDivType(uint32_t divisionType)
 
 void CNetWork::OnUnionParty_SetAutoJoin(uint32_t autoJoin)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->UnionAutoJoin = uint8_t(autoJoin);
     Line(autoJoin != 0 ? 6520 : 6521);
 }

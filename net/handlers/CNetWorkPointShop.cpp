@@ -150,8 +150,6 @@ int32_t ServiceEndText(uint32_t kind)
 void CNetWork::OnPointShop_List(uint32_t points, uint32_t count, const uint8_t* records)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.CashPoints = points;
     for (uint32_t i = 0; i < count; ++i)
@@ -165,8 +163,6 @@ void CNetWork::OnPointShop_Buy(uint32_t result, uint32_t balance, const char* pr
                                uint32_t value2, uint32_t count, const uint8_t* records)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (result != 0)
     {
@@ -198,8 +194,6 @@ void CNetWork::OnPointShop_Gift(uint32_t result, const char* receiver, uint32_t 
                                 const char* product, uint32_t value1, uint32_t value2)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (result != 0)
         return ShowSysMsg(kRefusalType, GiftRefusal(result));
@@ -217,8 +211,6 @@ void CNetWork::OnPointShop_2604(const char* sender, const char* product, uint32_
                                 uint32_t typeId, uint32_t count)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (index != kHeaderIndex)
     {
@@ -242,15 +234,12 @@ void CNetWork::OnPointShop_2604(const char* sender, const char* product, uint32_
 
 void CNetWork::OnPointShop_Points(uint32_t points)
 {
-    if (ThePlayerData)
-        ThePlayerData->CashPoints = points;
+    ThePlayerData->CashPoints = points;
 }
 
 void CNetWork::OnGift_Slot(uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     if (!InStore(slot))
         return Dropped("gift entry", slot, 0, 0);
     SetEntry(ThePlayerData->GiftSlots[slot], type, typeId, count);
@@ -258,16 +247,13 @@ void CNetWork::OnGift_Slot(uint32_t slot, uint32_t type, uint32_t typeId, uint32
 
 void CNetWork::OnGift_Take(uint32_t giftSlot, uint32_t bag, uint32_t slot)
 {
-    if (ThePlayerData)
-        pointshopanswers::TakeEntry(*ThePlayerData, ThePlayerData->GiftSlots, "gift take-out", giftSlot, bag,
-                                    slot);
+    pointshopanswers::TakeEntry(*ThePlayerData, ThePlayerData->GiftSlots, "gift take-out", giftSlot, bag,
+                                slot);
 }
 
 void CNetWork::OnGift_SlotClear(uint32_t slot)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     if (!InStore(slot))
         return Dropped("gift entry clear", slot, 0, 0);
     ThePlayerData->GiftSlots[slot] = BANK_SLOT{};
@@ -285,8 +271,6 @@ void CNetWork::OnItemBox_Open(uint32_t, uint32_t result)
 void CNetWork::OnBank_Slot(uint32_t slot, uint32_t type, uint32_t typeId, uint32_t count)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     if (!InStore(slot))
         return Dropped("bank entry", slot, 0, 0);
     SetEntry(ThePlayerData->BankSlots[slot], type, typeId, count);
@@ -294,16 +278,13 @@ void CNetWork::OnBank_Slot(uint32_t slot, uint32_t type, uint32_t typeId, uint32
 
 void CNetWork::OnBank_TakeItem(uint32_t bankSlot, uint32_t bag, uint32_t slot)
 {
-    if (ThePlayerData)
-        pointshopanswers::TakeEntry(*ThePlayerData, ThePlayerData->BankSlots, "bank take-out", bankSlot, bag,
-                                    slot);
+    pointshopanswers::TakeEntry(*ThePlayerData, ThePlayerData->BankSlots, "bank take-out", bankSlot, bag,
+                                slot);
 }
 
 void CNetWork::OnBank_Time(uint32_t kind, uint32_t time)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (FeatureDefined(Feature::TimedService))
     {
@@ -334,7 +315,7 @@ void CNetWork::OnBank_Time(uint32_t kind, uint32_t time)
 void CNetWork::OnBank_B104(uint32_t seconds)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData || !FeatureDefined(Feature::TimedService))
+    if (!FeatureDefined(Feature::TimedService))
         return;
     ThePlayerData->ServiceSeconds = seconds;
     if (seconds == 0)
@@ -351,8 +332,6 @@ void CNetWork::OnBank_B104(uint32_t seconds)
 void CNetWork::OnBank_B105(uint32_t seconds)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     ThePlayerData->ServiceNotice = seconds;
     char text[32] = {};
     AppendPadded(text, sizeof text, seconds / 60, " : ");
@@ -364,8 +343,6 @@ void CNetWork::OnBank_B105(uint32_t seconds)
 void CNetWork::OnBank_B106(uint32_t count, const uint8_t* records)
 {
     using namespace pointshopanswers;
-    if (!ThePlayerData)
-        return;
     CDataFile& tables = ThePlayerData->GameTables;
     for (uint32_t i = 0; i < count; ++i)
     {

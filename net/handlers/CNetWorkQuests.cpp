@@ -31,7 +31,7 @@ uint16_t Read16(const uint8_t* p)
 
 void QuestSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kQuestSoundDistance);
 }
 
@@ -135,8 +135,6 @@ void ShowProgressLine(const QUEST_INFO& q, uint32_t target, uint8_t counter, int
 
 void CNetWork::OnQuest_List(uint32_t count, const uint8_t* records)
 {
-    if (!ThePlayerData)
-        return;
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint8_t* r = records + size_t(i) * 7;
@@ -146,8 +144,6 @@ void CNetWork::OnQuest_List(uint32_t count, const uint8_t* records)
 
 void CNetWork::OnQuest_0906(uint32_t count, const uint8_t* records)
 {
-    if (!ThePlayerData)
-        return;
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint8_t* r = records + size_t(i) * 3;
@@ -157,8 +153,6 @@ void CNetWork::OnQuest_0906(uint32_t count, const uint8_t* records)
 
 void CNetWork::OnQuest_Start(uint32_t, uint32_t questId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     QuestSound("bgm_quest01.wav");
     RemoveFirstFinished(pd, questId);
@@ -173,8 +167,6 @@ void CNetWork::OnQuest_Finish(uint32_t npcId, uint32_t questId, uint32_t success
                               uint32_t, uint32_t money, uint32_t bag, uint32_t slot, uint32_t type,
                               uint32_t typeId)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const QUEST_INFO* q = pd.NpcFile.GetQuest(uint16_t(questId));
     if (!q)
@@ -228,8 +220,6 @@ void CNetWork::OnQuest_Finish(uint32_t npcId, uint32_t questId, uint32_t success
 
 void CNetWork::OnQuest_Progress(uint32_t questId, uint32_t index, uint32_t value)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     // Only the three counters may change: another index would reach the flags after them.
     if (index >= kCounterCount)
@@ -277,8 +267,6 @@ void CNetWork::OnQuest_Progress(uint32_t questId, uint32_t index, uint32_t value
 
 void CNetWork::OnQuest_Giveup(uint32_t questId)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->QuestDialogState = kGiveUpMode;
     ThePlayerData->QuestDialogQuestId = uint16_t(questId);
     SetUiRequest(UiRequest::QuestDialog);

@@ -115,8 +115,6 @@ void ReadGoodsRecord(SELFSHOP_VIEW_ITEM& goods, const uint8_t* r)
 
 void CNetWork::OnSelfShop_Open()
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     for (SELFSHOP_SLOT& entry : pd.SelfShopSlots)
         entry = SELFSHOP_SLOT{};
@@ -128,14 +126,11 @@ void CNetWork::OnSelfShop_Open()
 
 void CNetWork::OnSelfShop_Close()
 {
-    if (ThePlayerData)
-        ThePlayerData->SelfShopOpen = 1;
+    ThePlayerData->SelfShopOpen = 1;
 }
 
 void CNetWork::OnSelfShop_Start()
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->SelfShopStarted = 1;
     ThePlayerData->SelfShopStartedB = 0;
     ShowSysMsg(selfshopanswers::kStateLineType, 409);
@@ -143,8 +138,6 @@ void CNetWork::OnSelfShop_Start()
 
 void CNetWork::OnSelfShop_Stop()
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->SelfShopStartedB = 1;
     ThePlayerData->SelfShopStarted = 0;
     ShowSysMsg(selfshopanswers::kStateLineType, 410);
@@ -153,7 +146,7 @@ void CNetWork::OnSelfShop_Stop()
 void CNetWork::OnSelfShop_AddItem(uint32_t bag, uint32_t slot, uint32_t index, uint32_t price)
 {
     using namespace selfshopanswers;
-    if (!ThePlayerData || !ShopIndex("shop offer", index) || !ShopPlace("shop offer", bag, slot))
+    if (!ShopIndex("shop offer", index) || !ShopPlace("shop offer", bag, slot))
         return;
     ThePlayerData->SelfShopSlots[index] = SELFSHOP_SLOT{1, uint8_t(bag), uint8_t(slot), price};
 }
@@ -161,21 +154,21 @@ void CNetWork::OnSelfShop_AddItem(uint32_t bag, uint32_t slot, uint32_t index, u
 void CNetWork::OnSelfShop_RemoveItem(uint32_t index)
 {
     using namespace selfshopanswers;
-    if (ThePlayerData && ShopIndex("shop offer removal", index))
+    if (ShopIndex("shop offer removal", index))
         ThePlayerData->SelfShopSlots[index].InUse = 0;
 }
 
 void CNetWork::OnSelfShop_2307(uint32_t index, uint32_t price)
 {
     using namespace selfshopanswers;
-    if (ThePlayerData && ShopIndex("shop price change", index))
+    if (ShopIndex("shop price change", index))
         ThePlayerData->SelfShopSlots[index].UnitPrice = price;
 }
 
 void CNetWork::OnSelfShop_Sold(uint32_t index, uint32_t countLeft, uint32_t money)
 {
     using namespace selfshopanswers;
-    if (!ThePlayerData || !ShopIndex("shop sale", index))
+    if (!ShopIndex("shop sale", index))
         return;
     CPlayerData& pd = *ThePlayerData;
     SELFSHOP_SLOT& entry = pd.SelfShopSlots[index];
@@ -195,8 +188,6 @@ void CNetWork::OnSelfShop_Sold(uint32_t index, uint32_t countLeft, uint32_t mone
 
 void CNetWork::OnSelfShop_View(uint32_t, uint32_t sellerId)
 {
-    if (!ThePlayerData)
-        return;
     SetUiRequest(UiRequest::SelfShopView);
     ThePlayerData->SelfShopViewSeller = sellerId;
     ThePlayerData->SelfShopViewClosed = 0;
@@ -204,21 +195,17 @@ void CNetWork::OnSelfShop_View(uint32_t, uint32_t sellerId)
 
 void CNetWork::OnSelfShop_ViewClose()
 {
-    if (ThePlayerData)
-        ThePlayerData->SelfShopViewClosed = 1;
+    ThePlayerData->SelfShopViewClosed = 1;
 }
 
 void CNetWork::OnSelfShop_230C()
 {
-    if (ThePlayerData)
-        ThePlayerData->SelfShopViewGone = 1;
+    ThePlayerData->SelfShopViewGone = 1;
 }
 
 void CNetWork::OnSelfShop_ViewItems(uint32_t count, const uint8_t* records)
 {
     using namespace selfshopanswers;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     for (SELFSHOP_VIEW_ITEM& goods : pd.SelfShopViewItems)
         goods = SELFSHOP_VIEW_ITEM{};
@@ -235,8 +222,6 @@ void CNetWork::OnSelfShop_Buy(uint32_t result, uint32_t money, uint32_t index, u
                               uint32_t durability, const uint8_t* gems, const char* craftText)
 {
     using namespace selfshopanswers;
-    if (!ThePlayerData)
-        return;
     static constexpr int32_t kRefusals[] = {413, 0, 303, 469}; // results 0..3
     if (result != 1)
     {
@@ -269,7 +254,7 @@ void CNetWork::OnSelfShop_Buy(uint32_t result, uint32_t money, uint32_t index, u
 void CNetWork::OnSelfShop_230E(uint32_t index, uint32_t countLeft)
 {
     using namespace selfshopanswers;
-    if (ThePlayerData && ShopIndex("browsed goods change", index))
+    if (ShopIndex("browsed goods change", index))
         TakeGoods(ThePlayerData->SelfShopViewItems[index], countLeft);
 }
 

@@ -25,7 +25,7 @@ constexpr uint32_t kFirstSavePoint = 1, kLastSavePoint = 4, kHomeDestination = 2
 
 void ServiceSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kServiceSoundDistance);
 }
 
@@ -104,8 +104,6 @@ void AnnounceTravel(CPlayerData& pd, uint32_t destination)
 
 void CNetWork::OnShop_List(uint32_t count, const uint8_t* types, const uint8_t* typeIds)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     // The unpacker keeps at most the message's 20 goods; the bound holds for any other caller too.
     const uint32_t kept = count < uint32_t(ShopGoodsCapacity) ? count : uint32_t(ShopGoodsCapacity);
@@ -121,8 +119,6 @@ void CNetWork::OnShop_Buy(uint32_t result, uint32_t bag, uint32_t slot, uint32_t
                           uint32_t count, uint32_t money)
 {
     using namespace npcservices;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (result != 0)
     {
@@ -156,8 +152,6 @@ void CNetWork::OnShop_Sell(uint32_t result, uint32_t bag, uint32_t slot, uint32_
                            uint32_t count, uint32_t money)
 {
     using namespace npcservices;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (result == 1)
     {
@@ -189,8 +183,6 @@ void CNetWork::OnShop_Sell(uint32_t result, uint32_t bag, uint32_t slot, uint32_
 void CNetWork::OnPriest_0F01(uint32_t result, uint32_t value1, uint32_t value2, uint32_t value3,
                              uint32_t value4, uint32_t value5)
 {
-    if (!ThePlayerData)
-        return;
     if (result != 1)
     {
         npcservices::Refusal(303);
@@ -207,8 +199,6 @@ void CNetWork::OnPriest_0F01(uint32_t result, uint32_t value1, uint32_t value2, 
 
 void CNetWork::OnPriest_0F02(uint32_t result)
 {
-    if (!ThePlayerData)
-        return;
     if (result == 1)
         ThePlayerData->PriestServiceState = 1;
     else
@@ -218,8 +208,6 @@ void CNetWork::OnPriest_0F02(uint32_t result)
 void CNetWork::OnGateKeeper_Move(uint32_t result, uint32_t money)
 {
     using namespace npcservices;
-    if (!ThePlayerData)
-        return;
     switch (result)
     {
     case 1:
@@ -254,8 +242,6 @@ void CNetWork::OnWar_021A(uint32_t result, uint32_t value)
 void CNetWork::OnSavePos_Save(uint32_t result, uint32_t slot, uint32_t mapId, float x, float y, float z)
 {
     using namespace npcservices;
-    if (!ThePlayerData)
-        return;
     if (result == 1)
         Refusal(441);
     else if (result == 2)
@@ -267,8 +253,6 @@ void CNetWork::OnSavePos_Save(uint32_t result, uint32_t slot, uint32_t mapId, fl
 void CNetWork::OnChar_0225(uint32_t count, const uint8_t* records)
 {
     using namespace npcservices;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     std::memset(pd.SavePoints, 0, sizeof pd.SavePoints);
     for (uint32_t i = 0; i < count; ++i)
@@ -280,8 +264,6 @@ void CNetWork::OnChar_0225(uint32_t count, const uint8_t* records)
 
 void CNetWork::OnChar_0222(uint32_t characterId, uint32_t index)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (characterId == pd.OwnId)
     {
@@ -304,8 +286,7 @@ void CNetWork::OnChar_EnterPortal(uint32_t value, uint32_t result)
     // clang-format on
     if (result == 5)
     {
-        if (ThePlayerData)
-            ThePlayerData->AskRequest(UiRequest::PortalQuestion, "");
+        ThePlayerData->AskRequest(UiRequest::PortalQuestion, "");
     }
     else if (result < std::size(kPortalTexts))
         ShowSysMsg(npcservices::kTravelType, kPortalTexts[result]);

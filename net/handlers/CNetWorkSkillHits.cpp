@@ -122,7 +122,7 @@ void CNetWork::WeaponSkillAttack(bool onMonster, uint32_t result, uint32_t attac
                                  uint32_t skillId, uint32_t level, const uint32_t (&values)[6])
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     const uint16_t s = uint16_t(skillId);
     const uint8_t l = uint8_t(level);
@@ -236,7 +236,7 @@ void CNetWork::SkillHit(bool onMonster, uint32_t result, uint32_t attackerId, ui
                         uint32_t skillId, uint32_t level, const uint32_t (&values)[3])
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     const uint16_t s = uint16_t(skillId);
     const uint8_t l = uint8_t(level);
@@ -360,7 +360,7 @@ void CNetWork::SkillHit(bool onMonster, uint32_t result, uint32_t attackerId, ui
 void CNetWork::OnSkill_0514(uint32_t attackerId, uint32_t targetId, uint32_t skillId, uint32_t level,
                             uint32_t hpDamage, uint32_t spDamage, uint32_t mpDamage)
 {
-    if (!ThePlayerData || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     ThePlayerData->WearArmor(0, targetId);
     const sk::Values v = sk::Values{{hpDamage, spDamage, mpDamage}};
@@ -418,7 +418,7 @@ void CNetWork::OnSkill_051A(uint32_t attackerId, uint32_t targetId, uint32_t ski
 void CNetWork::OnSkill_0515(uint32_t attackerId, uint32_t targetId, uint32_t hpDamage, uint32_t spDamage,
                             uint32_t mpDamage)
 {
-    if (!ThePlayerData || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     ThePlayerData->WearArmor(0, targetId);
     CCharacter* t = TheWorldMgr->GetCharacter(targetId);

@@ -450,7 +450,7 @@ void CNetWork::UseSkill(bool onMonster, uint32_t result, uint32_t attackerId, ui
                         uint32_t skillId, uint32_t level, const uint32_t (&values)[3])
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheWorldMgr)
+    if (!TheWorldMgr)
         return;
     if (onMonster)
         sk::BattleMusic(attackerId);
@@ -560,7 +560,7 @@ void CNetWork::StartCast(bool atMonster, uint32_t casterId, uint32_t targetId, u
     sk::RequestMotion(*a, motion, CharacterAction::Channelling);
     sk::PlayKeyed(sound, a->Position, sk::kEveryoneHears);
     a->AttachBodyEffect(GetSkillCastEffectRow(uint16_t(skillId)), 1);
-    if (sk::IsOwnId(casterId) && ThePlayerData)
+    if (sk::IsOwnId(casterId))
     {
         const uint32_t duration = uint32_t(record->CastTime) * kCastUnitMs;
         uint32_t* bar = ThePlayerData->CastState;

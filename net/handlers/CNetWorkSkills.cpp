@@ -50,7 +50,7 @@ void SkillText(int32_t type, int32_t id)
 
 void PlaySkillUiSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kSkillUiDistance);
 }
 
@@ -126,7 +126,7 @@ void CNetWork::OnChar_Skills(uint32_t count, const uint16_t* skillIds, const uin
                              const uint8_t* extras, const uint32_t* cooldowns)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !skillIds || !levels || !extras || !cooldowns)
+    if (!skillIds || !levels || !extras || !cooldowns)
         return;
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -157,8 +157,6 @@ void CNetWork::OnChar_Skills(uint32_t count, const uint16_t* skillIds, const uin
 void CNetWork::OnSkill_Learn(uint32_t result, uint32_t value, uint32_t skillId, uint32_t level)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     if (result != 0)
     {
         SkillText(17, result == 1 ? 318 : result == 2 ? 319 : 320);
@@ -189,7 +187,7 @@ void CNetWork::OnSkill_Learn(uint32_t result, uint32_t value, uint32_t skillId, 
 void CNetWork::OnChar_QuickSlots(uint32_t count, const uint8_t* records)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !records)
+    if (!records)
         return;
     for (uint32_t n = 0; n < count; ++n)
     {
@@ -246,7 +244,7 @@ void CNetWork::OnChar_QuickSlots(uint32_t count, const uint8_t* records)
 void CNetWork::OnChar_ActiveBuffs(uint32_t count, const uint8_t* records)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !records)
+    if (!records)
         return;
     for (uint32_t n = 0; n < count; ++n)
     {
@@ -267,7 +265,7 @@ void CNetWork::OnChar_BuffAdd(uint32_t characterId, uint32_t skillId, uint32_t l
 {
     CPlayerData* pd = ThePlayerData;
     const uint32_t key = characterId; // the effect key
-    const SKILL_INFO* info = pd ? pd->SkillRecord(uint16_t(skillId), uint8_t(level)) : nullptr;
+    const SKILL_INFO* info = pd->SkillRecord(uint16_t(skillId), uint8_t(level));
     if (!info)
         return;
     const uint32_t total = EffectTotal(*info), remaining = total;
@@ -287,8 +285,6 @@ void CNetWork::OnChar_BuffAdd(uint32_t characterId, uint32_t skillId, uint32_t l
 void CNetWork::OnChar_BuffRemove(uint32_t effectKey)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     if (const SETSKILL_DATA* e = pd->ActiveEffects.Lookup(effectKey))
     {
         pd->RemoveSkillEffectStats(e->SkillId, e->Level, false);
@@ -319,7 +315,7 @@ void CNetWork::OnChar_0217(uint32_t characterId)
                                      SoundVec{c->Position[0], c->Position[1] + 0.5f, c->Position[2]}, 10.0f,
                                      false);
     c->AttachBodyEffect(kAttributeEffectRow, 1);
-    if (ThePlayerData && c == TheWorldMgr->OwnCharacter)
+    if (c == TheWorldMgr->OwnCharacter)
     {
         CPlayerData& pd = *ThePlayerData;
         pd.CastState[0] = 1;
@@ -338,8 +334,6 @@ void CNetWork::OnChar_0221(uint32_t characterId)
 void CNetWork::OnChar_0558(uint32_t targetId, uint32_t value1, uint32_t value2)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     pd->StateValueA = targetId;
     pd->StateValueB = uint16_t(value1);
     pd->StateValueC = uint8_t(value2);

@@ -32,7 +32,7 @@ constexpr size_t kOfferTextBytes = 20;
 
 void TradeSound(const char* wave)
 {
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound(wave, kTradeSoundDistance);
 }
 
@@ -74,7 +74,7 @@ uint32_t MoneyAfterTrade(uint32_t money, uint32_t partnerOffer, uint32_t ownOffe
 void CNetWork::OnTrade_Request(uint32_t characterId)
 {
     CCharacter* own = GetOwnCharacter();
-    if (!own || !ThePlayerData)
+    if (!own)
         return;
     CPlayerData& pd = *ThePlayerData;
     if (RejectTrade || own->ShopOpen != 0 || pd.RemoteStorageMode != 0)
@@ -92,8 +92,6 @@ void CNetWork::OnTrade_Request(uint32_t characterId)
 
 void CNetWork::OnTrade_0A03(uint32_t partnerId, uint32_t result)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->TradePartnerId = int32_t(partnerId);
     if (result == 0)
         SetUiRequest(UiRequest::Trade);
@@ -103,8 +101,6 @@ void CNetWork::OnTrade_0A03(uint32_t partnerId, uint32_t result)
 
 void CNetWork::OnDuel_2407(uint32_t partnerId, uint32_t result)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->TradePartnerId = int32_t(partnerId);
     if (result == 0)
         SetUiRequest(UiRequest::StakeTrade);
@@ -115,8 +111,6 @@ void CNetWork::OnDuel_2407(uint32_t partnerId, uint32_t result)
 void CNetWork::OnTrade_0A04(uint32_t outcome)
 {
     using namespace tradeanswers;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.TradePartnerId = -1;
     SetUiRequest(UiRequest::None);
@@ -133,8 +127,6 @@ void CNetWork::OnTrade_0A04(uint32_t outcome)
 
 void CNetWork::OnDuel_2408(uint32_t result)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->TradePartnerId = -1;
     SetUiRequest(UiRequest::None);
     NetWorkInterface->CloseInventory();
@@ -145,8 +137,6 @@ void CNetWork::OnDuel_2408(uint32_t result)
 void CNetWork::OnTrade_Confirm(uint32_t side, uint32_t state)
 {
     using namespace tradeanswers;
-    if (!ThePlayerData)
-        return;
     TRADE_STATE& t = ThePlayerData->TradeSlots;
     const uint32_t flag = state == 0 ? 1 : 0;
     if (side == kOwnSide || side == kBothSides)
@@ -158,8 +148,6 @@ void CNetWork::OnTrade_Confirm(uint32_t side, uint32_t state)
 void CNetWork::OnTrade_Lock(uint32_t side, uint32_t state)
 {
     using namespace tradeanswers;
-    if (!ThePlayerData)
-        return;
     TRADE_STATE& t = ThePlayerData->TradeSlots;
     const uint32_t flag = state != 0 ? 1 : 0;
     if (side == kOwnSide)
@@ -171,7 +159,7 @@ void CNetWork::OnTrade_Lock(uint32_t side, uint32_t state)
 void CNetWork::OnTrade_AddItem(uint32_t bag, uint32_t slot, uint32_t count, uint32_t position)
 {
     using namespace tradeanswers;
-    if (!ThePlayerData || !OfferPosition("own trade offer", position) || !BagPlace(bag, slot))
+    if (!OfferPosition("own trade offer", position) || !BagPlace(bag, slot))
         return;
     CPlayerData& pd = *ThePlayerData;
     TRADE_STATE& t = pd.TradeSlots;
@@ -184,7 +172,7 @@ void CNetWork::OnTrade_OtherItem(uint32_t position, uint32_t type, uint32_t type
                                  uint32_t durability, const uint8_t* gems, const char* craftText)
 {
     using namespace tradeanswers;
-    if (!ThePlayerData || !OfferPosition("partner trade offer", position))
+    if (!OfferPosition("partner trade offer", position))
         return;
     ITEM_DATA& item = ThePlayerData->TradeSlots.Partner[position];
     item.Type = uint8_t(type);
@@ -202,7 +190,7 @@ void CNetWork::OnTrade_OtherItem(uint32_t position, uint32_t type, uint32_t type
 void CNetWork::OnTrade_RemoveItem(uint32_t side, uint32_t position)
 {
     using namespace tradeanswers;
-    if (!ThePlayerData || !OfferPosition("trade offer removal", position))
+    if (!OfferPosition("trade offer removal", position))
         return;
     TRADE_STATE& t = ThePlayerData->TradeSlots;
     if (side == kOwnSide)
@@ -217,8 +205,6 @@ void CNetWork::OnTrade_RemoveItem(uint32_t side, uint32_t position)
 void CNetWork::OnTrade_Money(uint32_t side, uint32_t money)
 {
     using namespace tradeanswers;
-    if (!ThePlayerData)
-        return;
     TRADE_STATE& t = ThePlayerData->TradeSlots;
     if (side == kOwnSide)
         t.OwnMoney = money;

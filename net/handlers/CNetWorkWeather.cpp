@@ -90,8 +90,6 @@ void EmitOnly(CWorldMgr& w, int64_t index)
 
 void CNetWork::OnAttackAlert_List(uint32_t count, const uint8_t* records)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.Obelisks.RemoveAll();
     pd.AttackAlertState = 0;
@@ -116,8 +114,6 @@ void CNetWork::OnAttackAlert_List(uint32_t count, const uint8_t* records)
 
 void CNetWork::OnAttackAlert_Set(uint32_t key, uint32_t state)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.AttackAlertState = 0;
     if (OBELISK_DATA* entry = pd.Obelisks.Lookup(key))
@@ -132,8 +128,6 @@ void CNetWork::OnAttackAlert_Set(uint32_t key, uint32_t state)
 
 void CNetWork::OnAttackAlert_2103(uint32_t mobType, uint32_t kind, uint32_t faction)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const MONSTER_INFO* monster = pd.GameTables.GetMonsterInfo(uint16_t(mobType));
     if (!monster)
@@ -160,8 +154,6 @@ void CNetWork::OnAttackAlert_2104(uint32_t id, uint32_t unused, uint32_t state)
 
 void CNetWork::OnWorld_GameTime(uint32_t seconds)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->GameTime = seconds;
     ThePlayerData->GameTimeParts.Seconds = seconds;
     CPlayerData::SplitGameTime(ThePlayerData->GameTimeParts);

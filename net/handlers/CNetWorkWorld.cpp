@@ -41,13 +41,13 @@ CCharacter* FindCharacter(uint32_t id, bool own)
 
 bool IsOwnId(uint32_t id)
 {
-    return ThePlayerData && id == ThePlayerData->OwnId;
+    return id == ThePlayerData->OwnId;
 }
 
 void ShowRefusal(int32_t id)
 {
     PrintText(17, GetMsg(id));
-    if (ThePlayerData && ThePlayerData->Hooks.PlayCameraSound)
+    if (ThePlayerData->Hooks.PlayCameraSound)
         ThePlayerData->Hooks.PlayCameraSound("ui_error001.wav", kUiSoundDistance);
 }
 
@@ -90,7 +90,7 @@ void CNetWork::HoldOwnPlaceOnMap(const char* where, bool currentMap, float& x, f
     const uint32_t side = currentMap && TheWorldMgr ? TheWorldMgr->MapSize : uint32_t(kLargestMapSize);
     if (InsideMap(side, x, y, z))
         return;
-    LogOutsideMap(where, ThePlayerData ? ThePlayerData->OwnId : 0, x, y, z, "held on the map");
+    LogOutsideMap(where, ThePlayerData->OwnId, x, y, z, "held on the map");
     ClampIntoMap(side, x, y, z);
 }
 
@@ -110,8 +110,6 @@ void CNetWork::OnChar_Details(uint32_t statPoints, uint32_t skillPoints, uint32_
                               const uint8_t* counters, const char* guildName)
 {
     LoginStep = 1;
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.StatPoints = static_cast<uint16_t>(statPoints);
     pd.SkillPoints = static_cast<uint16_t>(skillPoints);
@@ -164,7 +162,7 @@ void CNetWork::OnChar_Inventory(uint32_t bagCount, const uint8_t* types, const u
                                 const uint8_t* gem2, const uint8_t* gem3, const uint8_t* gem4,
                                 const uint8_t* gem5, const uint8_t* gem6, const char* const* craftTexts)
 {
-    if (!ThePlayerData || !types || !typeIds || !counts || !durabilities)
+    if (!types || !typeIds || !counts || !durabilities)
         return;
     CPlayerData& pd = *ThePlayerData;
     const uint8_t* gems[6] = {gem1, gem2, gem3, gem4, gem5, gem6};
@@ -193,11 +191,8 @@ void CNetWork::OnChar_Inventory(uint32_t bagCount, const uint8_t* types, const u
 
 void CNetWork::OnChar_SetZone(uint32_t objectId, uint32_t mapId)
 {
-    if (ThePlayerData)
-    {
-        ThePlayerData->MapId = static_cast<uint16_t>(mapId);
-        ThePlayerData->OwnId = objectId;
-    }
+    ThePlayerData->MapId = static_cast<uint16_t>(mapId);
+    ThePlayerData->OwnId = objectId;
     if (TheWorldMgr->OwnCharacter)
         TheWorldMgr->OwnCharacter->Id = objectId;
     ZoneReceived = 1;
@@ -210,7 +205,7 @@ void CNetWork::OnChar_CipherMode()
 
 void CNetWork::OnChar_0116(const uint16_t* values)
 {
-    if (ThePlayerData && values)
+    if (values)
         std::memcpy(ThePlayerData->RateTable, values, sizeof ThePlayerData->RateTable);
 }
 
@@ -237,8 +232,7 @@ void CNetWork::OnChar_0110(uint32_t result)
         own->AttachEffect(kPortalEffectRow, 0, 0);
     }
     PortalRequestPending = 1;
-    if (ThePlayerData)
-        ThePlayerData->OwnStateResult = 1;
+    ThePlayerData->OwnStateResult = 1;
     ZoneReceived = 0;
 }
 
@@ -257,8 +251,7 @@ void CNetWork::OnChar_Logout()
     UserId = 0xFFFFFFFFu;
     for (CHARACTER_SLOT& slot : CharacterSlots)
         slot = CHARACTER_SLOT{};
-    if (ThePlayerData)
-        ThePlayerData->Reset();
+    ThePlayerData->Reset();
     NetWorkInterface->RecreateMessageMgr();
     LoginStep = 1;
     WorldRequest = RequestSelect;
@@ -398,8 +391,7 @@ void CNetWork::OnZone_CharEnter(uint32_t characterId, uint32_t entryKind, uint32
     // The value kept on the character is its guild; the guild windows and the guild-house rules
     // find the own guild's records by it.
     own.GuildId = value;
-    if (ThePlayerData)
-        ThePlayerData->OwnGuildId = value;
+    ThePlayerData->OwnGuildId = value;
     // A target names the driver whose second seat the character takes.
     if (transformTarget != 0)
     {

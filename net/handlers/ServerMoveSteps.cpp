@@ -40,8 +40,7 @@ uint8_t ConnectAndLogInGameServer(CNetWork& net)
 bool RunServerMoveSteps(CNetWork& net, const ServerMoveHooks& hooks)
 {
     // The auction lists are the old server's.
-    if (ThePlayerData)
-        ThePlayerData->Auctions.Clear();
+    ThePlayerData->Auctions.Clear();
     TollanNet_CloseReason(6);
     if (hooks.afterClose)
         hooks.afterClose();
@@ -60,8 +59,7 @@ bool RunServerMoveSteps(CNetWork& net, const ServerMoveHooks& hooks)
     net.ZoneReceived = 0;
     WorldRequest = RequestNone;
     // The per-server tables of the player data are emptied by its own logout reset.
-    if (ThePlayerData)
-        ThePlayerData->Reset();
+    ThePlayerData->Reset();
     // The union party of the old server is dissolved here, without a message.
     net.OnUnionParty_Break(0);
     return true;

@@ -223,7 +223,7 @@ void ShowSkillFailText(uint8_t result, uint16_t skillId, uint8_t level)
     if (result <= 4)
         return;
     CPlayerData* pd = ThePlayerData;
-    const SKILL_INFO* record = pd ? pd->SkillRecord(skillId, level) : nullptr;
+    const SKILL_INFO* record = pd->SkillRecord(skillId, level);
     int32_t message = 0;
     switch (result)
     {
@@ -264,6 +264,6 @@ void ShowSkillFailText(uint8_t result, uint16_t skillId, uint8_t level)
     }
     if (message)
         PrintText(kFailMessageType, GetMsg(message));
-    if (pd && pd->Hooks.PlayCameraSound)
+    if (pd->Hooks.PlayCameraSound)
         pd->Hooks.PlayCameraSound("ui_error001.wav", kErrorSoundRange);
 }

@@ -59,17 +59,17 @@ Values ValuesOf(const uint32_t* first)
 
 bool IsOwnId(uint32_t id)
 {
-    return ThePlayerData && id == ThePlayerData->OwnId;
+    return id == ThePlayerData->OwnId;
 }
 
 bool InParty(uint32_t id)
 {
-    return ThePlayerData && ThePlayerData->IsPartyMember(id);
+    return ThePlayerData->IsPartyMember(id);
 }
 
 const SKILL_INFO* Record(uint16_t skillId, uint8_t level)
 {
-    return ThePlayerData ? ThePlayerData->SkillRecord(skillId, level) : nullptr;
+    return ThePlayerData->SkillRecord(skillId, level);
 }
 
 int32_t Variant(uint8_t level)
@@ -255,10 +255,8 @@ void FaceTarget(CCharacter& a, const CCharacter* t, const float* to, bool turn, 
 
 uint8_t AttackSpeedClass(const CCharacter& a)
 {
-    const ITEM_INFO* weapon =
-        ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(a.ItemType[CCharacter::WeaponSlot],
-                                                              a.ItemTypeId[CCharacter::WeaponSlot])
-                      : nullptr;
+    const ITEM_INFO* weapon = ThePlayerData->GameTables.GetItemInfo(a.ItemType[CCharacter::WeaponSlot],
+                                                                    a.ItemTypeId[CCharacter::WeaponSlot]);
     return weapon ? uint8_t(int32_t(a.AttackSpeed) - int32_t(weapon->AttackSpeed) + 5) : 5;
 }
 
@@ -299,8 +297,6 @@ uint32_t SkillAttackMotion(const CCharacter& a, uint8_t animationCode)
 
 void EndOwnCast(bool whole)
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->InCombat = 0;
     if (whole)
         std::fill(std::begin(ThePlayerData->CastState), std::end(ThePlayerData->CastState), 0u);
@@ -311,15 +307,14 @@ void EndOwnCast(bool whole)
 void EndOwnSkillUse()
 {
     EndOwnCast(false);
-    if (ThePlayerData)
-        ThePlayerData->SkillRequestPending = 0;
+    ThePlayerData->SkillRequestPending = 0;
 }
 
 void RestartCooldown(uint16_t skillId, uint8_t level, bool withReduction)
 {
     CPlayerData* pd = ThePlayerData;
     const SKILL_INFO* record = Record(skillId, level);
-    if (!pd || !record)
+    if (!record)
         return;
     const int32_t reduction = withReduction ? pd->Ability19Bonus : 0;
     if (int32_t(record->Cooldown) <= reduction)
@@ -338,7 +333,7 @@ void RestartCooldown(uint16_t skillId, uint8_t level, bool withReduction)
 void RevolverStep(uint32_t attackerId, uint16_t skillId, uint32_t result)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !IsOwnId(attackerId) || pd->RevolverIndex == 0 || pd->RevolverIndex != skillId || result > 4)
+    if (!IsOwnId(attackerId) || pd->RevolverIndex == 0 || pd->RevolverIndex != skillId || result > 4)
         return;
     pd->RevolverIndex = 0;
     pd->AdvanceRevolverPage();
@@ -357,8 +352,6 @@ void BattleMusic(uint32_t attackerId)
 
 void ControlStateC(const float* from, const float* to)
 {
-    if (!ThePlayerData)
-        return;
     uint32_t* block = ThePlayerData->ControlStateBlock;
     float d[3] = {0.0f, 0.0f, 1.0f};
     FlatHeading(from, to, d);
@@ -371,7 +364,7 @@ void ControlStateC(const float* from, const float* to)
 void ApplyControlStates(uint16_t skillKind, const CCharacter& a, const CCharacter& t, uint32_t attackerId)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !IsOwnId(t.Id))
+    if (!IsOwnId(t.Id))
         return;
     uint32_t* block = pd->ControlStateBlock;
     switch (skillKind)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gamedata/CPlayerData.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/ModelWriter.h"
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         model.box.max[0] = model.box.max[1] = model.box.max[2] = 1;
         model.meshes.push_back(mkdata::BoxMesh(model.box, ""));
         WriteBytes("data/entity/object/Door.SMOD", mkdata::EncodeModel(model));
+        // The player data first, as the program makes them.
+        CreatePlayerData();
         CreateWorldMgr()->InitEntityGroups();
         return true;
     }();

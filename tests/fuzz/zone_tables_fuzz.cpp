@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/SFile.h"
+#include "gamedata/CPlayerData.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "world/CServerMap.h"
 #include "world/CWorldMgr.h"
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool prepared = []
     {
         std::filesystem::current_path(fuzzkit::Scratch().Path());
+        // The player data first, as the program makes them.
+        CreatePlayerData();
         CreateWorldMgr();
         const std::string areas = FourAreas();
         fuzzkit::WriteFile(fuzzkit::Scratch().File("areas.bin"),

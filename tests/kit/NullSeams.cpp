@@ -10,6 +10,12 @@ extern ICharacterWorld* WeakCharacterWorld __asm__("CharacterWorld") __attribute
 extern ICursorWorld* WeakCursorWorld __asm__("CursorWorld") __attribute__((weak));
 extern IWorldOverlay* WeakWorldOverlay __asm__("WorldOverlay") __attribute__((weak));
 extern IViewRangeWorld* WeakViewRangeWorld __asm__("ViewRangeWorld") __attribute__((weak));
+// The player's data the same way: the program makes it first thing in GameInit and keeps it to the
+// end, so every reader takes it as there.
+class CPlayerData;
+extern CPlayerData* WeakPlayerData __asm__("ThePlayerData") __attribute__((weak));
+CPlayerData* CreatePlayerData() __attribute__((weak));
+void DestroyPlayerData() __attribute__((weak));
 
 namespace testkit
 {
@@ -23,6 +29,8 @@ NullCharacterWorld NullCharacters;
 NullCursorWorld NullCursor;
 NullWorldOverlay NullOverlay;
 NullViewRangeWorld NullViewRange;
+// The player data made for the running test, or null when the test came with its own.
+CPlayerData* FreshPlayerData = nullptr;
 
 template <typename Seam, typename Null> void Fill(Seam** seam, Null& null)
 {
@@ -47,6 +55,8 @@ void InstallNullSeams()
     Fill(&WeakCursorWorld, NullCursor);
     Fill(&WeakWorldOverlay, NullOverlay);
     Fill(&WeakViewRangeWorld, NullViewRange);
+    if (&WeakPlayerData && CreatePlayerData && !WeakPlayerData)
+        FreshPlayerData = CreatePlayerData();
 }
 
 void RemoveNullSeams()
@@ -58,6 +68,10 @@ void RemoveNullSeams()
     Empty(&WeakCursorWorld, NullCursor);
     Empty(&WeakWorldOverlay, NullOverlay);
     Empty(&WeakViewRangeWorld, NullViewRange);
+    // A test that destroyed the fresh one (and maybe made its own) answers for what it left.
+    if (FreshPlayerData && WeakPlayerData == FreshPlayerData)
+        DestroyPlayerData();
+    FreshPlayerData = nullptr;
 }
 
 } // namespace testkit

@@ -144,8 +144,9 @@ struct NullViewRangeWorld : IViewRangeWorld
     bool InDungeonWithoutOverride() override { return false; }
 };
 
-// Every empty seam of the linked program gets its null object; RemoveNullSeams empties again the
-// seams that still hold one.
+// Every empty seam of the linked program gets its null object, and a program without player data
+// a fresh, empty one (ThePlayerData); RemoveNullSeams empties again the seams that still hold one
+// and destroys the fresh player data if it is still the program's.
 void InstallNullSeams();
 void RemoveNullSeams();
 

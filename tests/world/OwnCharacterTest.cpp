@@ -91,13 +91,4 @@ TEST(OwnCharacter, HooksReleaseAHeldCharacter)
     pd.WearArmor(0, 12345); // no such character: nothing happens
 }
 
-TEST(OwnCharacter, WithoutPlayerDataThereIsNoCharacter)
-{
-    WorldReset reset;
-    CPlayerData* before = ThePlayerData;
-    ThePlayerData = nullptr;
-    EXPECT_EQ(TheWorldMgr->CreateOwnCharacter(), nullptr);
-    ThePlayerData = before;
-}
-
 } // namespace

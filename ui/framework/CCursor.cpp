@@ -157,7 +157,7 @@ void CCursor::DrawTargetName()
 {
     uint32_t selected = 0;
     if (hoveredMonsterId == -1 || !CursorWorld || !CursorWorld->OwnSelectedTarget(selected) ||
-        !ShowMonsterNames || !ThePlayerData)
+        !ShowMonsterNames)
         return;
     if (ThePlayerData->TargetKind == kTargetKindMonster && uint32_t(hoveredMonsterId) == selected)
         return;

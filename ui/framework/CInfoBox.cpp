@@ -219,9 +219,8 @@ bool CInfoBox::FindItemIconCell(uint8_t type, uint16_t typeId, IconCell& out)
         out.bag = out.cell == 255;
         return true;
     }
-    const ITEM_INFO* record = ThePlayerData && typeId <= 255
-                                  ? ThePlayerData->GameTables.GetItemInfo(type, uint8_t(typeId))
-                                  : nullptr;
+    const ITEM_INFO* record =
+        typeId <= 255 ? ThePlayerData->GameTables.GetItemInfo(type, uint8_t(typeId)) : nullptr;
     if (!record)
         return false;
     int32_t cell = int32_t(itemfields::IconNumber(*record)) - 1;
@@ -313,7 +312,7 @@ void CInfoBox::DrawItemIcon(GfxColour colour, int32_t x, int32_t y, uint8_t type
 
 bool CInfoBox::FindSkillIconCell(uint16_t skillId, uint8_t level, int32_t& atlas, int32_t& cell)
 {
-    const SKILL_INFO* record = ThePlayerData ? ThePlayerData->SkillRecord(skillId, level) : nullptr;
+    const SKILL_INFO* record = ThePlayerData->SkillRecord(skillId, level);
     if (record)
     {
         const uint16_t code = itemfields::SkillIconCode(*record);

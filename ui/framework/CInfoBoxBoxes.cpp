@@ -177,9 +177,7 @@ int32_t DrawValueLines(const SKILL_INFO& r, int32_t x, int32_t y)
 
 const SKILL_INFO* SkillOf(const CInfoBox& box)
 {
-    return ThePlayerData
-               ? ThePlayerData->SkillRecord(box.skillId, box.skillLevel == 100 ? 100 : box.skillLevel)
-               : nullptr;
+    return ThePlayerData->SkillRecord(box.skillId, box.skillLevel == 100 ? 100 : box.skillLevel);
 }
 
 void AppendTimePart(char* text, size_t size, const char* format, int32_t value)

@@ -784,7 +784,7 @@ void CInfoBox::ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t
 
 void CInfoBox::ShowEquippedCompare()
 {
-    if (!shown || !ThePlayerData)
+    if (!shown)
         return;
     const uint8_t equipSlot = CPlayerData::GetEquipSlotForItemType(itemType);
     if (equipSlot == kNoEquipSlot || equipSlot >= BagSlotCount)
@@ -800,7 +800,7 @@ void CInfoBox::ShowEquippedCompare()
 void CInfoBox::BuildItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
                              const InfoLineSink& sink, int32_t comparison)
 {
-    if (!shown || !ThePlayerData)
+    if (!shown)
         return;
     const ITEM_INFO* info = ThePlayerData->GameTables.GetItemInfo(itemType, itemTypeId);
     if (!info)

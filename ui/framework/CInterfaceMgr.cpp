@@ -340,9 +340,8 @@ void CInterfaceMgr::OpenMailbox()
 {
     constexpr int32_t kBusy = 806, kRefusal = 17;
     constexpr uint8_t kHasMailAccount = 5;
-    const UiRequest code = ThePlayerData && ThePlayerData->MailMode == kHasMailAccount
-                               ? UiRequest::Mailbox
-                               : UiRequest::MailAccountQuestion;
+    const UiRequest code =
+        ThePlayerData->MailMode == kHasMailAccount ? UiRequest::Mailbox : UiRequest::MailAccountQuestion;
     if (!RequestIs(UiRequest::None) && PendingUiRequest != code)
         return PrintSystemMessage(kBusy, kRefusal);
     SetUiRequest(code);
@@ -457,8 +456,7 @@ void CInterfaceMgr::CloseContextMenu()
 {
     if (menus)
         menus->Drop();
-    if (ThePlayerData)
-        ThePlayerData->ContextMenuState = 0;
+    ThePlayerData->ContextMenuState = 0;
 }
 
 void CInterfaceMgr::RunMenuCommand(int32_t id, uint32_t target)

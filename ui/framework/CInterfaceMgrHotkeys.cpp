@@ -161,7 +161,7 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
     if ((BindingPressed(KeyCommunity) || button == ButtonCommunity) && sheetGuild)
     {
         PlayInterfaceSound(kWindowSound);
-        if (!sheetGuild->visible && ThePlayerData && ThePlayerData->IsMapId100to120())
+        if (!sheetGuild->visible && ThePlayerData->IsMapId100to120())
             PrintSystemMessage(kNoCommunityMessage, kRefusalType);
         else if (!sheetGuild->visible || !pagedCommunity)
         {
@@ -208,7 +208,7 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
     }
     if (ScanPressed(kScanN))
     {
-        if (ThePlayerData && ThePlayerData->GetMapKind() == kGuildWarMapKind && guildRankMini)
+        if (ThePlayerData->GetMapKind() == kGuildWarMapKind && guildRankMini)
         {
             PlayInterfaceSound(kWindowSound);
             if (!ThePlayerData->GuildRankHintShown)

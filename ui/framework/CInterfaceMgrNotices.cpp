@@ -151,8 +151,6 @@ int32_t CInterfaceMgr::ProcessNotices()
 
 void CInterfaceMgr::RemoveOldestPetition()
 {
-    if (!ThePlayerData)
-        return;
     ThePlayerData->GmUserQueue.First();
     ThePlayerData->GmUserQueue.DeleteCurrent();
 }
@@ -162,11 +160,8 @@ void CInterfaceMgr::ClosePetitionBoxWhenItsPetitionLeft()
     if (!noticeState.gmDialog)
         return;
     const USER_QUQUE* head = nullptr;
-    if (ThePlayerData)
-    {
-        ThePlayerData->GmUserQueue.First();
-        head = ThePlayerData->GmUserQueue.Current();
-    }
+    ThePlayerData->GmUserQueue.First();
+    head = ThePlayerData->GmUserQueue.Current();
     if (head && noticeState.gmDialog->Shows(*head))
         return;
     // The box owned the keyboard; the request flag stays, so that a petition that came since
@@ -178,7 +173,7 @@ void CInterfaceMgr::ClosePetitionBoxWhenItsPetitionLeft()
 void CInterfaceMgr::OpenPetitionBoxWhenAsked()
 {
     const PetitionBoxMaker makeBox = WindowMakers.PetitionBox();
-    if (TheNetWork && TheNetWork->PetitionBoxRequested && ThePlayerData && makeBox)
+    if (TheNetWork && TheNetWork->PetitionBoxRequested && makeBox)
     {
         ThePlayerData->GmUserQueue.First();
         if (USER_QUQUE* oldest = ThePlayerData->GmUserQueue.Current())
@@ -226,7 +221,7 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
         CursorMode = kCursorOnNotice;
         const int32_t r = n.revivalPrompt->Process();
         const int32_t type = n.revivalPrompt->type;
-        const uint8_t grow = ThePlayerData ? ThePlayerData->Grow : 0;
+        const uint8_t grow = ThePlayerData->Grow;
         if (type == 7)
         {
             if (r == 1 || r == 2)
@@ -256,7 +251,7 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
         return 1;
     }
 
-    if (!own || deathState != kBodyHandedOver || !ThePlayerData)
+    if (!own || deathState != kBodyHandedOver)
         return 0;
     CPlayerData& pd = *ThePlayerData;
     n.revivalMeans = pd.FindSpecialEffectItem();
@@ -392,7 +387,7 @@ void CInterfaceMgr::RenderCentreNotices()
 
 void CInterfaceMgr::RenderTimeBox()
 {
-    const uint32_t left = ThePlayerData ? ThePlayerData->TimedNoticeSeconds : 0;
+    const uint32_t left = ThePlayerData->TimedNoticeSeconds;
     const bool debugDisplay = CursorWorld && CursorWorld->GmDetailShown();
     if (left == 0 || (!debugDisplay && left > kTimeBoxLimit))
         return;

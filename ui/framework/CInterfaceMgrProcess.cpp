@@ -103,7 +103,7 @@ int32_t CInterfaceMgr::ProcessEscape()
                 continue;
             if (w == unionPartySet.get())
             {
-                if (ThePlayerData && ThePlayerData->UnionUiState)
+                if (ThePlayerData->UnionUiState)
                 {
                     ThePlayerData->UnionUiState = 0;
                     return 1;
@@ -273,7 +273,7 @@ int32_t CInterfaceMgr::Process()
     UpdateCursorOverUi();
 
     const uint32_t now = platform::GetTickCount();
-    if (ThePlayerData && now - ThePlayerData->GameClockLastTick > 1000)
+    if (now - ThePlayerData->GameClockLastTick > 1000)
     {
         ++ThePlayerData->GameTime;
         ThePlayerData->GameTimeParts.Seconds = ThePlayerData->GameTime;
@@ -309,8 +309,7 @@ int32_t CInterfaceMgr::Process()
     quickSlotPlus->visible = PlusBarShown();
     // The war radar shows while the player is in a party or a union party; it has no hot key.
     if (warMiniMap)
-        warMiniMap->visible =
-            ThePlayerData && (ThePlayerData->InParty || ThePlayerData->InUnionParty) ? 1 : 0;
+        warMiniMap->visible = (ThePlayerData->InParty || ThePlayerData->InUnionParty) ? 1 : 0;
     if (!revolverSlot || !quickPotionSlot || !sheetItem || !sheetSkill || !sheetSub)
         return 0;
 

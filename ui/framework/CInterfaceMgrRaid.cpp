@@ -51,7 +51,7 @@ void CInterfaceMgr::OpenRaidSettings(bool newRaid)
     RaidSettingControls* controls = settings ? settings->RaidSettings() : nullptr;
     IRaidWindow* whole = RaidOf(unionPartyWhole);
     WindowAlpha* alpha = whole ? whole->Alpha() : nullptr;
-    if (!ThePlayerData || !controls || !alpha)
+    if (!controls || !alpha)
         return;
     CPlayerData& pd = *ThePlayerData;
     if (newRaid)
@@ -76,7 +76,7 @@ void CInterfaceMgr::OpenRaidSettings(bool newRaid)
 
 int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
 {
-    if (!ThePlayerData || (window != unionPartyWhole.get() && window != unionPartySet.get()))
+    if (window != unionPartyWhole.get() && window != unionPartySet.get())
         return 1;
     CPlayerData& pd = *ThePlayerData;
     if (result == 2)

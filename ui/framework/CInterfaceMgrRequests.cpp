@@ -166,7 +166,7 @@ void CInterfaceMgr::DefaultRequest()
     if (chat && Npc(NpcCharChgSex))
         chat->SetInputLock(0);
     DeleteNpcWindows();
-    if (ThePlayerData && ThePlayerData->TalkNpcObjectId)
+    if (ThePlayerData->TalkNpcObjectId)
         ThePlayerData->TalkNpcObjectId = 0;
 }
 
@@ -188,7 +188,6 @@ int32_t CInterfaceMgr::ProcessPendingRequest()
         return row.step(*this, code);
     DefaultRequest();
     // A question that came while another was asked gets its box in the next frame.
-    if (ThePlayerData)
-        ThePlayerData->AskWaitingRequest();
+    ThePlayerData->AskWaitingRequest();
     return GoOn;
 }

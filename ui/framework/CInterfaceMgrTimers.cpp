@@ -126,8 +126,6 @@ bool CastBarPlace(const float (&own)[3], int32_t& x, int32_t& y)
 void CInterfaceMgr::UpdateTimers()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     uint32_t* cast = pd->CastState; // active, total, last tick, remaining
     if (cast[0] != 0 && TickCountdown(cast[3], cast[2]) == 1)
         EndOwnCastTimer(*pd);
@@ -164,8 +162,6 @@ void CInterfaceMgr::UpdateTimers()
 void CInterfaceMgr::SetScreenEffectFlags()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     bool follow = false, randomWalk = false, push = false, distortion = false;
     CMap<uint32_t, SETSKILL_DATA>& effects = pd->ActiveEffects;
     for (effects.First(); !effects.AtEnd(); effects.Next())
@@ -195,8 +191,6 @@ void CInterfaceMgr::SetScreenEffectFlags()
 void CInterfaceMgr::RenderActiveEffects()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     float own[3] = {};
     const bool ownShown = CursorWorld && CursorWorld->OwnPosition(own);
     const uint32_t* cast = pd->CastState;

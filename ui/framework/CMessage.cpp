@@ -86,7 +86,7 @@ void CMessage::AddKind()
         else if (kind == 3)
             line(GetMsg(362));
         else
-            line(GetMsg(ThePlayerData && ThePlayerData->Faction != 0 ? 364 : 363));
+            line(GetMsg(ThePlayerData->Faction != 0 ? 364 : 363));
         AddCheckButton();
         okCancel();
         break;
@@ -173,11 +173,10 @@ void CMessage::RewriteCountdownLine()
         return;
     const char* head = "";
     if (kind == 20 || kind == 21)
-        head = ThePlayerData ? ThePlayerData->DuelRequestText : "";
+        head = ThePlayerData->DuelRequestText;
     else if (kind == 23)
     {
-        if (ThePlayerData)
-            SetMsgArg(MsgArgP, ThePlayerData->RequesterName);
+        SetMsgArg(MsgArgP, ThePlayerData->RequesterName);
         head = GetMsg(818);
     }
     else

@@ -65,8 +65,7 @@ void CNpcWindow::SetNpc(const char* name, int32_t kind, int32_t id)
 {
     CopyNpcText(npcName, name);
     char role[kTextSize] = {};
-    if (ThePlayerData)
-        ThePlayerData->GetNpcRoleText(role, sizeof role, kind, id);
+    ThePlayerData->GetNpcRoleText(role, sizeof role, kind, id);
     CopyNpcText(npcRole, role);
 }
 

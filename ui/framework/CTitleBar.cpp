@@ -249,11 +249,8 @@ int32_t CTitleBar::ProcessQuit()
             quitBox->Create(kQuitBoxKind);
             quitBox->countdown = kQuitCountdown;
         }
-        if (ThePlayerData)
-        {
-            ThePlayerData->QuitPending = 1;
-            ThePlayerData->SaveQuickSlots();
-        }
+        ThePlayerData->QuitPending = 1;
+        ThePlayerData->SaveQuickSlots();
         SendChar_Quit();
         return 1;
     }

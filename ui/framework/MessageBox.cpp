@@ -110,7 +110,7 @@ CMessageBox::CMessageBox(int32_t boxType, uint8_t red, uint8_t green, uint8_t bl
     case 2:
     {
         // A character of the highest grow type (3) gets the plain OK look.
-        const bool okLook = ThePlayerData && ThePlayerData->Grow == 3;
+        const bool okLook = ThePlayerData->Grow == 3;
         MakeButton(firstButton, {okLook ? "ok_button.tga" : "message_button.tga", 95, 65, 0.0f, 1.0f},
                    nullptr);
         break;
@@ -119,7 +119,7 @@ CMessageBox::CMessageBox(int32_t boxType, uint8_t red, uint8_t green, uint8_t bl
     case 6:
         MakeButton(firstButton, {"ok_button.tga", 38, 65, 0.0f, 1.0f}, nullptr);
         MakeButton(secondButton, {"message_button2.tga", 128, 95, 0.0f, 1.0f}, nullptr);
-        if (type == 3 && ThePlayerData && ThePlayerData->GetMapKind() == 2)
+        if (type == 3 && ThePlayerData->GetMapKind() == 2)
             secondButton.Enable(0);
         break;
     case 5:
@@ -156,7 +156,7 @@ bool CMessageBox::HasSecondButton() const
 
 int32_t CMessageBox::Process()
 {
-    if (ThePlayerData && ThePlayerData->IsBusy())
+    if (ThePlayerData->IsBusy())
         return 0;
     if (enterAccepts && !g_coveredByPopup && (type == 0 || type == 1) && EnterPressed())
     {

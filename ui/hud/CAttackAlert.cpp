@@ -72,14 +72,14 @@ void CAttackAlert::SaveConfig()
 void CAttackAlert::SetVisible(bool show)
 {
     const CPlayerData* pd = ThePlayerData;
-    if (pd && pd->AttackAlertState != 0)
+    if (pd->AttackAlertState != 0)
     {
         visible = show ? 1 : 0;
         return;
     }
     if (!show)
         return;
-    const bool warMap = pd && pd->MapId >= 68 && pd->MapId <= 70;
+    const bool warMap = pd->MapId >= 68 && pd->MapId <= 70;
     uihelpers::PrintSystemMessage(warMap ? kRefusedInWarMaps : kRefusedElsewhere, kRefusalType);
 }
 
@@ -112,7 +112,7 @@ void CAttackAlert::Render()
                           float(y));
     insignia.DrawPart(0xFFFFFFFF, float(x + 12), float(y + 8), 64.0f, 64.0f, 0.0f, 0.5f, 0.0f, 1.0f);
     insignia.DrawPart(0xFFFFFFFF, float(x + 68), float(y + 8), 64.0f, 64.0f, 0.5f, 1.0f, 0.0f, 1.0f);
-    const uint8_t state = ThePlayerData ? ThePlayerData->AttackAlertState : 0;
+    const uint8_t state = ThePlayerData->AttackAlertState;
     if (state == 0)
     {
         visible = 0;

@@ -141,7 +141,7 @@ bool ExpInBox(const int32_t (&box)[4], int32_t mx, int32_t my)
 
 uint8_t ExpOwnFaction()
 {
-    return ThePlayerData && ThePlayerData->Faction <= 1 ? ThePlayerData->Faction : 0;
+    return ThePlayerData->Faction <= 1 ? ThePlayerData->Faction : 0;
 }
 
 } // namespace
@@ -170,7 +170,7 @@ CExp::CExp()
 {
     visible = 1;
     BuildLayout();
-    if (ThePlayerData && ThePlayerData->GiftFlag)
+    if (ThePlayerData->GiftFlag)
         menuButtons[0].SetBlink(0.3f, 0, 1);
     previousProcessTime = platform::GetTickCount();
 }
@@ -295,15 +295,12 @@ int32_t CExp::GetClickedMenuButton()
 int32_t CExp::Process()
 {
     const uint32_t now = platform::GetTickCount();
-    if (ThePlayerData)
-    {
-        uint32_t& left = ThePlayerData->BlessTime[ExpOwnFaction()];
-        const uint32_t elapsed = now - previousProcessTime;
-        if (left != 0)
-            left = elapsed >= left ? 0 : left - elapsed;
-    }
+    uint32_t& left = ThePlayerData->BlessTime[ExpOwnFaction()];
+    const uint32_t elapsed = now - previousProcessTime;
+    if (left != 0)
+        left = elapsed >= left ? 0 : left - elapsed;
     previousProcessTime = now;
-    if (!ThePlayerData || !ThePlayerData->GiftFlag)
+    if (!ThePlayerData->GiftFlag)
         menuButtons[0].StopBlink();
     return 0;
 }
@@ -315,9 +312,9 @@ void CExp::Render()
     flashLevel -= 2.0f * FrameElapsed;
     if (flashLevel < 0.0f)
         flashLevel = 0.0f;
-    const uint32_t exp = ThePlayerData ? ThePlayerData->Exp : 0;
-    const uint32_t start = ThePlayerData ? ThePlayerData->ExpLevelStart : 0;
-    const uint32_t end = ThePlayerData ? ThePlayerData->ExpLevelEnd : 0;
+    const uint32_t exp = ThePlayerData->Exp;
+    const uint32_t start = ThePlayerData->ExpLevelStart;
+    const uint32_t end = ThePlayerData->ExpLevelEnd;
     char percent[32];
     hudbars::FormatExpPercent(percent, sizeof(percent), exp, start, end);
     if (KindOf(layoutIndex) == KindNone)
@@ -355,7 +352,7 @@ void CExp::DrawGauge(const Geometry& g)
     const uint8_t faction = ExpOwnFaction();
     const int32_t length = g.gaugeLength;
     int32_t shown = 0;
-    if (ThePlayerData && ThePlayerData->BlessTime[faction] != 0)
+    if (ThePlayerData->BlessTime[faction] != 0)
     {
         shown =
             hudbars::BarWidth(double(ThePlayerData->BlessTime[faction]), double(kBlessingMs), double(length));
@@ -364,12 +361,9 @@ void CExp::DrawGauge(const Geometry& g)
     }
     else
     {
-        if (ThePlayerData)
-        {
-            const int32_t top = ThePlayerData->KillStatus.GetTopRankKills(faction);
-            const double points = double(ThePlayerData->BlessGauge[faction]);
-            shown = hudbars::BarWidth(std::min(points, double(top)), double(top), double(length));
-        }
+        const int32_t top = ThePlayerData->KillStatus.GetTopRankKills(faction);
+        const double points = double(ThePlayerData->BlessGauge[faction]);
+        shown = hudbars::BarWidth(std::min(points, double(top)), double(top), double(length));
         flashLevel = 0.0f;
     }
     const float tw = float(g.textureWidth);
@@ -390,8 +384,6 @@ void CExp::DrawGauge(const Geometry& g)
 
 void CExp::DrawExpBox(int32_t mx, int32_t my)
 {
-    if (!ThePlayerData)
-        return;
     const CPlayerData& pd = *ThePlayerData;
     const bool relative = FeatureDefined(Feature::RelativeExp);
     const uint32_t first = relative ? pd.Exp - pd.ExpLevelStart : pd.Exp;
@@ -409,8 +401,6 @@ void CExp::DrawExpBox(int32_t mx, int32_t my)
 
 void CExp::DrawKillRankBox(int32_t mx, int32_t my)
 {
-    if (!ThePlayerData)
-        return;
     const uint8_t faction = ExpOwnFaction();
     int32_t bx = mx;
     if (bx + kRankBoxWidth > ScreenWidth)

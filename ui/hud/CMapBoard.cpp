@@ -271,8 +271,6 @@ bool CMapBoard::ScreenPoint(float worldX, float worldZ, int32_t& sx, int32_t& sy
 
 void CMapBoard::DrawMapObjects(GfxColour tint)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (pd.MapId == 68 || pd.MapId == 69)
         return;
@@ -298,7 +296,7 @@ void CMapBoard::DrawMapObjects(GfxColour tint)
 
 bool CMapBoard::DrawOwnArrow(GfxColour tint)
 {
-    if (!ThePlayerData || int32_t(ThePlayerData->MapId) != boardMapId)
+    if (int32_t(ThePlayerData->MapId) != boardMapId)
         return true;
     const CCharacter* own = GetOwnCharacter();
     if (!own)
@@ -312,7 +310,7 @@ bool CMapBoard::DrawOwnArrow(GfxColour tint)
 
 void CMapBoard::DrawQuestMarks(GfxColour tint)
 {
-    if (ScreenState != StateWorld || !TheWorldMgr || !ThePlayerData || ThePlayerData->MapId == 60)
+    if (ScreenState != StateWorld || !TheWorldMgr || ThePlayerData->MapId == 60)
         return;
     for (const QuestMark& mark : TheWorldMgr->WorldObjects.QuestMarks())
     {
@@ -340,8 +338,6 @@ void CMapBoard::DrawMember(const PARTY_DATA& member, GfxColour tint)
 
 void CMapBoard::DrawMembers(GfxColour tint)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     for (int i = 0; i < pd.PartyMembers.GetCount(); ++i)
         if (const PARTY_DATA* member = pd.PartyMembers.GetAt(i))
@@ -356,8 +352,6 @@ void CMapBoard::DrawMembers(GfxColour tint)
 
 void CMapBoard::DrawMapMarks()
 {
-    if (!ThePlayerData)
-        return;
     CList<MAP_MARK>& marks = ThePlayerData->MapMarks;
     for (marks.First(); !marks.AtEnd(); marks.Next())
     {

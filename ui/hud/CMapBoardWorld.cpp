@@ -141,7 +141,7 @@ void CMapBoard::SelectRegion(int32_t index)
     if (region.MapNum == kWorldNoMap)
         return;
     warning = 0;
-    const uint8_t faction = ThePlayerData ? ThePlayerData->Faction : 0;
+    const uint8_t faction = ThePlayerData->Faction;
     if ((region.Country == 2 && faction == 0) || (region.Country == 1 && faction != 0))
     {
         warning = 1;
@@ -230,7 +230,7 @@ int32_t CMapBoard::ProcessWorldMap()
     }
     if (mouse.left != kPressed || hoveredRegion < 0)
         return 0;
-    const int32_t currentMap = ThePlayerData ? int32_t(ThePlayerData->MapId) : -1;
+    const int32_t currentMap = int32_t(ThePlayerData->MapId);
     if ((*m_regions)[size_t(hoveredRegion)]->MapNum != currentMap || currentMap != boardMapId)
         SelectRegion(hoveredRegion);
     else
@@ -263,8 +263,8 @@ void CMapBoard::DrawWorldMap()
             hovered.highlight.Draw(bx + float(hovered.ImgPos_x), by + float(hovered.ImgPos_y));
             hovered.name.Draw(bx, float(y + 53));
         }
-        const int32_t currentMap = ThePlayerData ? int32_t(ThePlayerData->MapId) : -1;
-        if (ThePlayerData && currentMap == boardMapId)
+        const int32_t currentMap = int32_t(ThePlayerData->MapId);
+        if (currentMap == boardMapId)
         {
             const auto own = std::find_if(m_regions->begin(), m_regions->end(),
                                           [&](const auto& r) { return r->MapNum == currentMap; });

@@ -274,8 +274,6 @@ void CMiniMap::DrawOwnArrow(float px, float py)
 
 void CMiniMap::DrawMapObjects(float px, float py, float ownX, float ownZ)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     if (MiniMapMapIs(pd.MapId, {68, 69}))
         return;
@@ -318,7 +316,7 @@ void CMiniMap::DrawNearOrRim(CImageQuad& image, float px, float py, float dx, fl
 
 void CMiniMap::DrawQuestMarks(float px, float py, float ownX, float ownZ)
 {
-    if (ScreenState != StateWorld || !ThePlayerData || ThePlayerData->MapId == 60)
+    if (ScreenState != StateWorld || ThePlayerData->MapId == 60)
         return;
     for (const QuestMark& mark : TheWorldMgr->WorldObjects.QuestMarks())
     {
@@ -337,8 +335,6 @@ void CMiniMap::DrawQuestMarks(float px, float py, float ownX, float ownZ)
 
 void CMiniMap::DrawMembers(float px, float py, float ownX, float ownZ)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     auto draw = [&](const PARTY_DATA* member)
     {
@@ -391,7 +387,7 @@ void CMiniMap::DrawServerTime()
     timePanel.Draw(float(x + 4), float(y + 154));
     hideTime.Render(x, y);
     char text[kTimeTextSize];
-    const int64_t offset = ThePlayerData ? ThePlayerData->ServerTimeOffset : 0;
+    const int64_t offset = ThePlayerData->ServerTimeOffset;
     if (FormatServerTime(int64_t(std::time(nullptr)), offset, text))
         TheRenderer.DrawTextF(x + 46, y + 167, 0xFFFFFFFF, 0, "%s", text);
 }

@@ -76,7 +76,7 @@ bool CPartyMiniBar::InBars(int32_t mx, int32_t my, int32_t count) const
 bool CPartyMiniBar::IsMouseOverPressed()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !TheInput)
+    if (!TheInput)
         return false;
     const int32_t count = pd->PartyMembers.GetCount();
     const bool busy = TheInput->GetLeftState() != 0 || TheInput->GetRightState() != 0;
@@ -87,8 +87,6 @@ bool CPartyMiniBar::IsMouseOverPressed()
 int32_t CPartyMiniBar::Process()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return 0;
     if (selected == -1)
         pd->ChosenMemberId = 0;
     if (!pd->InParty)
@@ -279,7 +277,7 @@ void CPartyMiniBar::DrawRow(int32_t i, int32_t top)
 void CPartyMiniBar::Render()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->InParty)
+    if (!pd->InParty)
         return;
     effectInfo.shown = 0;
     const int32_t count = pd->PartyMembers.GetCount();

@@ -59,7 +59,7 @@ const char* CQuickPotionSlot::FirstKeyLabel()
 
 QUICKSLOT_DATA* CQuickPotionSlot::Entry(int32_t slot)
 {
-    return ThePlayerData && slot >= 0 && slot < kSlots ? &ThePlayerData->PotionSlots[slot] : nullptr;
+    return slot >= 0 && slot < kSlots ? &ThePlayerData->PotionSlots[slot] : nullptr;
 }
 
 int32_t CQuickPotionSlot::SlotAt(int32_t px, int32_t py) const
@@ -77,7 +77,7 @@ int32_t CQuickPotionSlot::UseSlot(int32_t slot)
 {
     CPlayerData* pd = ThePlayerData;
     QUICKSLOT_DATA* entry = Entry(slot);
-    if (!pd || !entry)
+    if (!entry)
         return 0;
     if (pd->IsBusy())
     {
@@ -156,7 +156,7 @@ int32_t CQuickPotionSlot::Process()
         dragged = kNotDragged;
         const int32_t slot = SlotAt(mouse.x, mouse.y);
         const QUICKSLOT_DATA* entry = Entry(slot);
-        if (entry && ThePlayerData && slotentries::ItemOf(*ThePlayerData, *entry))
+        if (entry && slotentries::ItemOf(*ThePlayerData, *entry))
         {
             dragged = uint8_t(slot);
             pressTimer = kPotionPressTime;
@@ -239,8 +239,6 @@ void CQuickPotionSlot::Render()
     background.Draw(float(x), float(y));
     TheRenderer.DrawTextF(x + 30, y + 32, 0xFFFFFFFF, 0, "%s", FirstKeyLabel());
     TheRenderer.DrawTextF(x + 70, y + 32, 0xFFFFFFFF, 0, "%s", "X");
-    if (!ThePlayerData)
-        return;
     const UiMouseState mouse = UiMouse();
     for (int32_t i = 0; i < kSlots; ++i)
         DrawSlot(i, mouse.x, mouse.y);
@@ -271,7 +269,7 @@ int32_t CQuickPotionSlot::DropQuickSlotEntry(uint8_t page, uint8_t index, int32_
         return 0;
     CPlayerData* pd = ThePlayerData;
     const int32_t slot = SlotAt(mouse.x, mouse.y);
-    if (!pd || slot < 0 || page >= 5 || index >= 10)
+    if (slot < 0 || page >= 5 || index >= 10)
         return 1;
     QUICKSLOT_DATA& source = pd->QuickSlots[page][index];
     const ITEM_DATA* item = slotentries::ItemOf(*pd, source);
@@ -285,7 +283,7 @@ int32_t CQuickPotionSlot::DropQuickSlotEntry(uint8_t page, uint8_t index, int32_
 int32_t CQuickPotionSlot::DropItem(uint8_t bag, uint8_t slot)
 {
     CPlayerData* pd = ThePlayerData;
-    if (slot == kNotDragged || !pd)
+    if (slot == kNotDragged)
         return 0;
     // What the quick bars take: skills, actions, items used or worn, and of the equipment only the
     // mount; a drop refused here goes on to the next window.

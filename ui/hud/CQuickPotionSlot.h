@@ -53,7 +53,7 @@ public:
     uint32_t nextUseTime = 0;
 
 private:
-    // The player data's entry of a slot, null without player data or for a slot out of range.
+    // The player data's entry of a slot, null for a slot out of range.
     static QUICKSLOT_DATA* Entry(int32_t slot);
     void DrawSlot(int32_t slot, int32_t mx, int32_t my);
     bool KeyHeld(int32_t slot) const;

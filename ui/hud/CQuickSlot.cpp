@@ -112,7 +112,7 @@ CQuickSlot::CQuickSlot(int32_t bar)
     ClampToScreen();
     // A new character finds two basic actions on the plus bar's first page.
     CPlayerData* pd = ThePlayerData;
-    if (FeatureDefined(Feature::Starter) && barIndex == 1 && pd && pd->Level == 1 && pd->Exp == 0)
+    if (FeatureDefined(Feature::Starter) && barIndex == 1 && pd->Level == 1 && pd->Exp == 0)
     {
         QUICKSLOT_DATA* first = pd->QuickSlots[0];
         if (std::none_of(first, first + kCells, [](const QUICKSLOT_DATA& e) { return e.Used != 0; }))
@@ -189,8 +189,6 @@ void CQuickSlot::ApplyOrientation()
 uint8_t CQuickSlot::CurrentPage() const
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return 0;
     const uint8_t p = barIndex == 0 ? pd->QuickSlotPage : pd->QuickSlotPlusPage;
     return p < kPages ? p : 0;
 }
@@ -205,7 +203,7 @@ void CQuickSlot::SetPage(int32_t p)
 QUICKSLOT_DATA* CQuickSlot::UsableEntry(uint8_t p, int32_t cell)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || p >= kPages || cell < 0 || cell >= kCells)
+    if (p >= kPages || cell < 0 || cell >= kCells)
         return nullptr;
     QUICKSLOT_DATA& e = pd->QuickSlots[p][cell];
     return e.Used && EntryFits(e, *pd) ? &e : nullptr;
@@ -347,7 +345,7 @@ int32_t CQuickSlot::Process()
         plusArmed = 0;
     }
 
-    if (draggedCell != kNone && mouse.left == uihelpers::kReleased && pd)
+    if (draggedCell != kNone && mouse.left == uihelpers::kReleased)
     {
         const uint8_t from = draggedCell;
         draggedCell = kNone;
@@ -427,7 +425,7 @@ int32_t CQuickSlot::UseSlot(int32_t cell)
     CPlayerData* pd = ThePlayerData;
     const uint8_t p = CurrentPage();
     QUICKSLOT_DATA* entry = UsableEntry(p, cell);
-    if (!pd || !entry)
+    if (!entry)
         return 0;
     if (pd->IsBusy())
     {
@@ -537,7 +535,7 @@ int32_t CQuickSlot::DropQuickSlotEntry(uint8_t sourcePage, uint8_t index, int32_
     const UiMouseState mouse = UiMouse();
     CPlayerData* pd = ThePlayerData;
     if (!visible || index == kNone || mouse.left != uihelpers::kReleased ||
-        !uihelpers::Contains(*this, mouse.x, mouse.y) || !pd)
+        !uihelpers::Contains(*this, mouse.x, mouse.y))
         return 0;
     pressTimer = 0.0f;
     draggedCell = kNone;
@@ -580,7 +578,7 @@ int32_t CQuickSlot::DropQuickSlotEntry(uint8_t sourcePage, uint8_t index, int32_
 int32_t CQuickSlot::DropItem(uint8_t bag, uint8_t slot)
 {
     CPlayerData* pd = ThePlayerData;
-    if (slot == kNone || !pd)
+    if (slot == kNone)
         return 0;
     bool accepted = false;
     if (bag == kSkillEntryBag)
@@ -680,21 +678,20 @@ void CQuickSlot::Render()
     const UiMouseState mouse = UiMouse();
     const uint8_t p = CurrentPage();
     bool hoverSkill = false;
-    if (pd)
-        for (int32_t cell = 0; cell < kCells; ++cell)
-        {
-            QUICKSLOT_DATA* entry = UsableEntry(p, cell);
-            if (!entry)
-                continue;
-            RenderCell(cell, *entry, mouse.x, mouse.y, hoverSkill);
-            if (!entry->Used)
-                continue;
-            const Point at = CellOrigin(cell);
-            const bool pressed = OnButton(at, kCellSize, mouse.x, mouse.y) && pressTimer > 0.0f &&
-                                 (mouse.left == 1 || mouse.left == 3);
-            if (pressed || CellKeyDown(cell))
-                DrawColorBox(kPressedColour, x + at.x, y + at.y, kCellSize, kCellSize);
-        }
+    for (int32_t cell = 0; cell < kCells; ++cell)
+    {
+        QUICKSLOT_DATA* entry = UsableEntry(p, cell);
+        if (!entry)
+            continue;
+        RenderCell(cell, *entry, mouse.x, mouse.y, hoverSkill);
+        if (!entry->Used)
+            continue;
+        const Point at = CellOrigin(cell);
+        const bool pressed = OnButton(at, kCellSize, mouse.x, mouse.y) && pressTimer > 0.0f &&
+                             (mouse.left == 1 || mouse.left == 3);
+        if (pressed || CellKeyDown(cell))
+            DrawColorBox(kPressedColour, x + at.x, y + at.y, kCellSize, kCellSize);
+    }
     const Point text = vertical ? Point{22, 9} : Point{10, 21};
     TheRenderer.DrawTextF(x + text.x, y + text.y, kWhite, 0, "%d", int(p) + 1);
 
@@ -709,7 +706,7 @@ void CQuickSlot::Render()
     if (!OnButton(CellOrigin(draggedCell), kCellSize, mouse.x, mouse.y))
         pressTimer = 0.0f;
     QUICKSLOT_DATA* dragged = UsableEntry(p, draggedCell);
-    if (pressTimer != 0.0f || QuickSlotLock || !dragged || !pd)
+    if (pressTimer != 0.0f || QuickSlotLock || !dragged)
         return;
     const int32_t ix = mouse.x - 16, iy = mouse.y - 16;
     if (dragged->Bag == kSkillEntryBag)

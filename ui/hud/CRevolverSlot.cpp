@@ -117,7 +117,7 @@ void CRevolverSlot::SaveConfig()
 int32_t CRevolverSlot::Length() const
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || page < 0 || page >= kPages)
+    if (page < 0 || page >= kPages)
         return kMinLength;
     const uint32_t count = pd->RevolverPageCounts[page];
     return count < uint32_t(kMinLength)   ? kMinLength
@@ -128,15 +128,14 @@ int32_t CRevolverSlot::Length() const
 QUICKSLOT_DATA* CRevolverSlot::EntryAt(int32_t index) const
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || page < 0 || page >= kPages || index < 0 || index >= kMaxLength)
+    if (page < 0 || page >= kPages || index < 0 || index >= kMaxLength)
         return nullptr;
     return &pd->RevolverSlots[page][index];
 }
 
 bool CRevolverSlot::Filled(const QUICKSLOT_DATA* entry)
 {
-    return entry && ThePlayerData &&
-           (slotentries::SkillOf(*ThePlayerData, *entry) || slotentries::IsAction(*entry));
+    return entry && (slotentries::SkillOf(*ThePlayerData, *entry) || slotentries::IsAction(*entry));
 }
 
 int32_t CRevolverSlot::ViewX() const
@@ -205,8 +204,6 @@ void CRevolverSlot::ResetRotation()
 int32_t CRevolverSlot::UseCurrent(int32_t usePage, int32_t useEntry)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return 0;
     if (usePage != -1 && useEntry != -1)
     {
         page = usePage >= 0 && usePage < kPages ? usePage : 0;
@@ -297,7 +294,7 @@ int32_t CRevolverSlot::ProcessPress(int32_t mx, int32_t my)
         ResetRotation();
         return 1;
     }
-    if (addBarShown && ThePlayerData)
+    if (addBarShown)
     {
         uint32_t& count = ThePlayerData->RevolverPageCounts[page];
         if (RevolverHit(*this, kRevolverLonger, mx, my))
@@ -391,7 +388,7 @@ int32_t CRevolverSlot::Process()
 void CRevolverSlot::DrawEntry(const QUICKSLOT_DATA* entry, int32_t ex, int32_t ey, uint32_t colour,
                               int32_t mx, int32_t my)
 {
-    if (!entry || !entry->Used || !ThePlayerData)
+    if (!entry || !entry->Used)
         return;
     if (const SKILL_DATA* skill = slotentries::SkillOf(*ThePlayerData, *entry))
     {
@@ -420,10 +417,9 @@ void CRevolverSlot::Render()
     if (current >= length)
         current = 0;
     // Entries that name no learned skill or action any more are switched off.
-    if (pd)
-        for (int32_t i = 0; i < kMaxLength; ++i)
-            if (QUICKSLOT_DATA* entry = EntryAt(i); entry->Used && !Filled(entry))
-                entry->Used = 0;
+    for (int32_t i = 0; i < kMaxLength; ++i)
+        if (QUICKSLOT_DATA* entry = EntryAt(i); entry->Used && !Filled(entry))
+            entry->Used = 0;
 
     view.Draw(float(vx), float(y));
     TheRenderer.DrawTextF(vertical ? vx + 29 : vx + 85, vertical ? y + 82 : y + 39, 0xFFFFFFFF, 0, "%s", "R");
@@ -483,7 +479,7 @@ void CRevolverSlot::Render()
     }
     if (AddBarEntryAt(mouse.x, mouse.y) != dragged)
         pressTimer = 0.0f;
-    if (pressTimer == 0.0f && pd)
+    if (pressTimer == 0.0f)
     {
         const QUICKSLOT_DATA* entry = EntryAt(dragged);
         if (const SKILL_DATA* skill = entry ? slotentries::SkillOf(*pd, *entry) : nullptr)
@@ -520,7 +516,7 @@ int32_t CRevolverSlot::DropQuickSlotEntry(uint8_t sourcePage, uint8_t index, int
     pressTimer = 0.0f;
     CPlayerData* pd = ThePlayerData;
     QUICKSLOT_DATA* target = EntryAt(AddBarEntryAt(mouse.x, mouse.y));
-    if (!pd || !target || sourcePage >= 5 || index >= 10)
+    if (!target || sourcePage >= 5 || index >= 10)
         return 1;
     QUICKSLOT_DATA& source = pd->QuickSlots[sourcePage][index];
     if (!source.Used || (source.Bag != slotentries::kSkillBag && source.Bag != slotentries::kActionBag))

@@ -83,7 +83,7 @@ int32_t CStatusInfoBar::Process()
 {
     const int32_t dragged = DragMove() ? 1 : 0;
     CPlayerData* pd = ThePlayerData;
-    if (pd && pd->StateValueD)
+    if (pd->StateValueD)
     {
         const CCharacter* own = GetOwnCharacter();
         const uint32_t target = own ? own->SelectedTarget : kNoTarget;
@@ -130,7 +130,7 @@ void CStatusInfoBar::FormatMonsterPercent(char* out, size_t size, int32_t curren
 void CStatusInfoBar::DrawScoutPanel()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->StateValueD)
+    if (!pd->StateValueD)
         return;
     const float fade = std::clamp(scoutFade, 0.0f, 1.0f);
     const GfxColour panelColour = (uint32_t(std::lround(fade * 255.0f)) << 24) | 0x00FFFFFFu;
@@ -205,14 +205,13 @@ bool CStatusInfoBar::DrawMonster(uint32_t id, int32_t& element)
     const int32_t maximum = m->EnergyMax, current = m->Energy;
     const int32_t shown = std::max(0, std::min(current, maximum));
     DrawBar(id, hudbars::BarWidth(double(shown), double(maximum), double(kMonsterBarLength)));
-    const bool gm = ThePlayerData && ThePlayerData->IsGM;
+    const bool gm = ThePlayerData->IsGM;
     const bool details = TheWorldMgr->GmDisplayToggle != 0;
     if (details && gm)
         TheRenderer.DrawTextF(x + 78, y + 37, kInfoWhite, 0, "%d / %d", shown, maximum);
     const MONSTER_INFO* record = m->Record();
     if (record && record->Name)
-        DrawName(record->Name, std::strlen(record->Name),
-                 ThePlayerData ? ThePlayerData->GetLevelDiffColor(record->Value0) : kInfoWhite);
+        DrawName(record->Name, std::strlen(record->Name), ThePlayerData->GetLevelDiffColor(record->Value0));
     const bool percent = (FeatureDefined(Feature::PercentForSpecial) && !details && m->IsSpecialKind()) ||
                          FeatureDefined(Feature::Percent);
     if (percent && !(gm && details))
@@ -244,7 +243,7 @@ bool CStatusInfoBar::DrawCharacter(uint32_t id)
     }
     GfxColour colour = 0xFFFF0000;
     const bool transformed = c->VehicleModel && c->VehicleKind == 0;
-    const uint8_t ownFaction = ThePlayerData ? ThePlayerData->Faction : 0;
+    const uint8_t ownFaction = ThePlayerData->Faction;
     if (c->EnteredArriving)
         colour = 0xFF0000FF;
     else if (transformed || c->Faction == ownFaction)
@@ -267,7 +266,7 @@ bool CStatusInfoBar::DrawNpc(uint32_t id)
 void CStatusInfoBar::DrawTargetEffects(uint32_t id, uint32_t kind)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !FeatureDefined(Feature::TargetNotice) || pd->SkillCooldowns.empty())
+    if (!FeatureDefined(Feature::TargetNotice) || pd->SkillCooldowns.empty())
         return;
     const bool matches = (pd->SkillCooldownOwnerKind == 2 && kind == TargetMonster) ||
                          (pd->SkillCooldownOwnerKind == 1 && kind == TargetCharacter);
@@ -328,12 +327,12 @@ void CStatusInfoBar::Render()
     background.Draw(float(x), float(y));
     DrawScoutPanel();
     const CPlayerData* pd = ThePlayerData;
-    int32_t element = pd && pd->StateValueD ? int32_t(pd->StateValueA) : 0;
+    int32_t element = pd->StateValueD ? int32_t(pd->StateValueA) : 0;
     CCharacter* own = GetOwnCharacter();
     if (!own || own->SelectedTarget == kNoTarget)
         return;
     const uint32_t id = own->SelectedTarget;
-    const uint32_t kind = pd ? pd->TargetKind : TargetMonster;
+    const uint32_t kind = pd->TargetKind;
     bool kept = true;
     switch (kind)
     {

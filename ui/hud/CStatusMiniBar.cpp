@@ -89,7 +89,7 @@ int32_t CStatusMiniBar::Process()
                            int64_t(mouse.y) <= int64_t(y) + 115))
         return 0;
     const CPlayerData* pd = ThePlayerData;
-    if (pd && (pd->InUnionParty || (pd->InParty && pd->PartyLeaderId == pd->OwnId)))
+    if (pd->InUnionParty || (pd->InParty && pd->PartyLeaderId == pd->OwnId))
         return 2;
     return 0;
 }
@@ -101,13 +101,10 @@ void CStatusMiniBar::Render()
     const CPlayerData* pd = ThePlayerData;
     if (own)
     {
-        if (pd)
-            hudbars::DrawCentredName(x + 137, y + 21, 0xFFFFFFFF, pd->CharacterName,
-                                     sizeof(pd->CharacterName));
+        hudbars::DrawCentredName(x + 137, y + 21, 0xFFFFFFFF, pd->CharacterName, sizeof(pd->CharacterName));
         const uint32_t current[3] = {uint32_t(std::max(own->Hp, 0)), uint32_t(std::max(own->Mp, 0)),
                                      uint32_t(std::max(own->Sp, 0))};
-        const uint32_t maximum[3] = {uint32_t(std::max(own->HpMax, 0)), pd ? pd->MaxMp : 0u,
-                                     pd ? pd->MaxSp : 0u};
+        const uint32_t maximum[3] = {uint32_t(std::max(own->HpMax, 0)), pd->MaxMp, pd->MaxSp};
         for (size_t i = 0; i < 3; ++i)
         {
             const MiniBarRow& row = kMiniBarRows[i];
@@ -131,7 +128,7 @@ void CStatusMiniBar::Render()
         }
     }
     frame.Draw(float(x), float(y));
-    const uint32_t level = pd ? pd->Level : 0;
+    const uint32_t level = pd->Level;
     int32_t lx = 0, ly = 0;
     if (ServiceRegion == 3 || ServiceRegion == 4)
     {
@@ -148,8 +145,8 @@ void CStatusMiniBar::Render()
                               1.0f) &&
         TheFaceRender.texture)
         TheFaceRender.Draw(float(x + 16), float(y + 26), 64.0f, 64.0f);
-    const uint8_t state = pd ? pd->AttackAlertState : 0;
-    const uint8_t faction = pd ? pd->Faction : 0;
+    const uint8_t state = pd->AttackAlertState;
+    const uint8_t faction = pd->Faction;
     if (InvasionConcernsOwnFaction(state, faction))
     {
         const float a = std::min(lightPhase, 1.0f);

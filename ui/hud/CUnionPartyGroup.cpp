@@ -77,15 +77,12 @@ void CUnionPartyGroup::SelectGroup(int32_t group)
         return;
     for (size_t i = 0; i < groupButtons.size(); ++i)
         groupButtons[i].Enable(int32_t(i) != group);
-    if (ThePlayerData)
-        ThePlayerData->UnionSelectedGroup = group;
+    ThePlayerData->UnionSelectedGroup = group;
 }
 
 int32_t CUnionPartyGroup::ShownGroup()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return -1;
     return GroupChoice() ? pd->UnionSelectedGroup : pd->UnionGroup;
 }
 
@@ -120,8 +117,8 @@ int32_t CUnionPartyGroup::SlotAt(int32_t mx, int32_t my) const
 int32_t CUnionPartyGroup::Process()
 {
     const CPlayerData* pd = ThePlayerData;
-    visible = pd && pd->UnionUiReady ? 1 : 0;
-    if (!pd || pd->UnionUiState || !pd->UnionUiReady)
+    visible = pd->UnionUiReady ? 1 : 0;
+    if (pd->UnionUiState || !pd->UnionUiReady)
         return 0;
     bool buttonFired = false;
     if (GroupChoice())
@@ -228,7 +225,7 @@ void CUnionPartyGroup::DrawRow(int32_t top, int32_t slot)
 void CUnionPartyGroup::Render()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->UnionUiReady)
+    if (!pd->UnionUiReady)
         return;
     if (GroupChoice())
         for (CButton& b : groupButtons)

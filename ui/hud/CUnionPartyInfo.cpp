@@ -21,7 +21,7 @@ constexpr int32_t kInfoAutoJoinLabel = 6528;
 
 bool InRaid()
 {
-    return ThePlayerData && ThePlayerData->InUnionParty;
+    return ThePlayerData->InUnionParty;
 }
 
 // The division text: messages 6525, 6526 and 6527 for types 1, 2 and 4, none for any other.

@@ -69,7 +69,7 @@ CUnionPartySet::CUnionPartySet()
     Tick(checks[CheckOverviewMouse], true);
     LoadConfig();
     ClampToScreen();
-    if (ThePlayerData && !ThePlayerData->UnionUiVisible)
+    if (!ThePlayerData->UnionUiVisible)
         controls.wholeWindowBox = 0;
     ShowControls();
 }
@@ -87,7 +87,7 @@ void CUnionPartySet::LoadConfig()
 {
     const std::string text =
         platform::profile::GetString("UNIONPARTY", "UNION_WINODW_VISIBLE", "", ConfigIniPath);
-    if (text == "FALSE" && ThePlayerData)
+    if (text == "FALSE")
         ThePlayerData->UnionUiVisible = 0;
 }
 
@@ -142,8 +142,8 @@ void CUnionPartySet::KeepControls()
 int32_t CUnionPartySet::Process()
 {
     const CPlayerData* pd = ThePlayerData;
-    visible = pd && pd->UnionUiState ? 1 : 0;
-    if (!pd || !pd->UnionUiState)
+    visible = pd->UnionUiState ? 1 : 0;
+    if (!pd->UnionUiState)
         return 0;
     width = kWindowWidth;
     height = kWindowHeight;
@@ -229,7 +229,7 @@ int32_t CUnionPartySet::Step()
 void CUnionPartySet::Render()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->UnionUiState)
+    if (!pd->UnionUiState)
         return;
     ShowControls();
     background.DrawTinted(0xFFFFFFFF, float(x), float(y));

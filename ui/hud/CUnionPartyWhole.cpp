@@ -70,7 +70,7 @@ void CUnionPartyWhole::SaveConfig()
     char text[16];
     std::snprintf(text, sizeof(text), "%d", int32_t(std::lround(double(alpha.alpha) * 100.0)));
     platform::profile::WriteString(kWholeSection, kAlphaKey, text, ConfigIniPath);
-    if (ThePlayerData && ThePlayerData->InUnionParty)
+    if (ThePlayerData->InUnionParty)
         platform::profile::WriteString(kWholeSection, kVisibleKey,
                                        ThePlayerData->UnionUiVisible ? "TRUE" : "FALSE", ConfigIniPath);
 }
@@ -79,7 +79,7 @@ bool CUnionPartyWhole::IsMouseOverPressed()
 {
     const UiMouseState mouse = UiMouse();
     const CPlayerData* pd = ThePlayerData;
-    return pd && pd->UnionOverviewMouseOn && raidui::AnyButtonBusy() && x <= mouse.x &&
+    return pd->UnionOverviewMouseOn && raidui::AnyButtonBusy() && x <= mouse.x &&
            int64_t(mouse.x) <= int64_t(x) + kGridWidth && y <= mouse.y &&
            int64_t(mouse.y) <= int64_t(y) + kGridHeight;
 }
@@ -95,8 +95,8 @@ int32_t CUnionPartyWhole::SlotAt(int32_t mx, int32_t my) const
 int32_t CUnionPartyWhole::Process()
 {
     const CPlayerData* pd = ThePlayerData;
-    visible = pd && pd->UnionUiVisible ? 1 : 0;
-    if (!pd || !pd->UnionOverviewMouseOn || pd->UnionUiState || !pd->UnionUiVisible)
+    visible = pd->UnionUiVisible ? 1 : 0;
+    if (!pd->UnionOverviewMouseOn || pd->UnionUiState || !pd->UnionUiVisible)
         return 0;
     width = kGridWidth;
     height = kGridHeight;
@@ -116,7 +116,7 @@ int32_t CUnionPartyWhole::Process()
 void CUnionPartyWhole::Render()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->UnionUiVisible)
+    if (!pd->UnionUiVisible)
         return;
     const float a = alpha.alpha;
     const GfxColour white = raidui::ColourOf(a, 1.0f, 1.0f, 1.0f);

@@ -70,7 +70,7 @@ void CWarMiniMap::ReleaseTextures()
 
 bool CWarMiniMap::InAnyParty()
 {
-    return ThePlayerData && (ThePlayerData->InParty || ThePlayerData->InUnionParty);
+    return ThePlayerData->InParty || ThePlayerData->InUnionParty;
 }
 
 int32_t CWarMiniMap::LiveOfKind(int32_t kind) const
@@ -85,8 +85,6 @@ int32_t CWarMiniMap::LiveOfKind(int32_t kind) const
 
 bool CWarMiniMap::CanAddFocus() const
 {
-    if (!ThePlayerData)
-        return false;
     const CPlayerData& pd = *ThePlayerData;
     if ((pd.UnionRole == kRoleLeader || pd.OwnId == pd.PartyLeaderId) && LiveOfKind(0) < kMaxPerKind)
         return true;

@@ -33,7 +33,7 @@ MemberView ViewOf(int32_t slot)
     MemberView m;
     const CPlayerData* pd = ThePlayerData;
     const PARTY_DATA* rec =
-        pd && slot >= 0 && slot < kSlots ? pd->UnionPartyMembers.Lookup(uint32_t(slot)) : nullptr;
+        slot >= 0 && slot < kSlots ? pd->UnionPartyMembers.Lookup(uint32_t(slot)) : nullptr;
     if (!rec)
         return m;
     m.present = true;
@@ -90,7 +90,7 @@ void DrawClassIcon(const ResSpriteHandle& icons, uint8_t classByte, GfxColour co
 void DrawLeaderMark(const ResSpriteHandle& marks, uint32_t id, GfxColour colour, float x, float y)
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || id == 0)
+    if (id == 0)
         return;
     float u0 = 0.0f;
     if (id == pd->UnionLeaderId)
@@ -117,8 +117,6 @@ void DrawCentredName(int32_t x, int32_t y, int32_t boxWidth, GfxColour colour, c
 void SelectSlot(int32_t slot)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     pd->UnionTargetSlot = slot;
     const PARTY_DATA* member = pd->UnionPartyMembers.Lookup(uint32_t(slot));
     if (!member)
@@ -133,8 +131,7 @@ void SelectSlot(int32_t slot)
 bool IsRaidMemberOutOfRange(int32_t slot)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !FeatureDefined(Feature::RangeTint) || pd->Class != kRangeTintClass ||
-        slot == pd->UnionTargetSlot)
+    if (!FeatureDefined(Feature::RangeTint) || pd->Class != kRangeTintClass || slot == pd->UnionTargetSlot)
         return false;
     const PARTY_DATA* member = pd->UnionPartyMembers.Lookup(uint32_t(slot));
     if (!member || member->CharId == pd->OwnId)

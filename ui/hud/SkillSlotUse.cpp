@@ -96,8 +96,6 @@ int32_t Result(SkillStop stop, SkillCaller caller)
 SkillStop Run(uint16_t index, const SkillSlotCall& call)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return SkillStop::Missing;
     CWorldMgr* world = TheWorldMgr;
     CCharacter* own = world ? world->OwnCharacter : nullptr;
     const bool bar = IsBar(call.caller);

@@ -39,7 +39,7 @@ const char* const kClassImages[CCharacterMake::kClassCount] = {
 
 uint8_t FactionByte()
 {
-    return ThePlayerData ? ThePlayerData->Faction : 0;
+    return ThePlayerData->Faction;
 }
 
 // The five states of a button drawn from one rectangle of its texture: the rectangle is cut into
@@ -183,7 +183,7 @@ CCharacterMake::CCharacterMake(int32_t slotIndex) : slot(slotIndex)
     previewFacing[0] = 0.0f;
     previewFacing[1] = 0.0f;
     previewFacing[2] = 1.0f;
-    const uint8_t highestMode = ThePlayerData ? ThePlayerData->FactionValue : 0;
+    const uint8_t highestMode = ThePlayerData->FactionValue;
     buttons[ButtonMode2].Enable(highestMode >= 2);
     buttons[ButtonMode3].Enable(highestMode >= 3);
     if (ServiceRegion == 7)
@@ -516,7 +516,7 @@ int32_t CCharacterMake::CheckChoices()
         return 5039;
     if (TheTextInput && !TheTextInput->ValidateText(name, false))
         return 5040;
-    const bool gm = ThePlayerData && ThePlayerData->IsGM;
+    const bool gm = ThePlayerData->IsGM;
     if (!gm)
     {
         for (const char* spelling : {"GM", "gm", "Gm", "gM"})

@@ -116,7 +116,7 @@ int32_t CCharacterSelect::PanelX()
 
 int32_t CCharacterSelect::PanelY()
 {
-    const bool timeRuns = ThePlayerData && ThePlayerData->TimedNoticeSeconds != 0;
+    const bool timeRuns = ThePlayerData->TimedNoticeSeconds != 0;
     return ScreenHeight / 2 - 295 + (timeRuns ? 45 : 0);
 }
 

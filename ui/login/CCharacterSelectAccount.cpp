@@ -235,7 +235,7 @@ bool CCharacterSelect::CheckNewName()
         ShowMessage(5040);
         return false;
     }
-    if (ThePlayerData && ThePlayerData->IsGM)
+    if (ThePlayerData->IsGM)
         return true;
     if (!TheWordFilter)
         return true;

@@ -16,8 +16,6 @@
 
 void CCharacterSelect::CopySlotToPlayerData(const CHARACTER_SLOT& slot)
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     pd.OwnId = slot.CharacterId;
     pd.GameTimeParts.Seconds = slot.TimeValue;

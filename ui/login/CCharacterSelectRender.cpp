@@ -105,7 +105,7 @@ void CCharacterSelect::RenderPanel(int32_t px, int32_t py)
 
 void CCharacterSelect::RenderTimePopup(int32_t px, int32_t py)
 {
-    const uint32_t remaining = ThePlayerData ? ThePlayerData->TimedNoticeSeconds : 0;
+    const uint32_t remaining = ThePlayerData->TimedNoticeSeconds;
     if (remaining == 0)
         return;
     timePopup.Draw(float(px + 2), float(py - 90));
@@ -135,7 +135,7 @@ void CCharacterSelect::RenderPanelTexts(int32_t px, int32_t py)
     TheRenderer.DrawTextF(px + 126 - int32_t(name.size()) * 6 / 2, py + 40, kPanelWhite, 0, "%s",
                           name.c_str());
     TheRenderer.DrawTextF(px + 31, py + 73, kPanelWhite, 0, "%s : %d", GetMsg(5065), int(slot->Level));
-    const uint8_t faction = ThePlayerData ? ThePlayerData->Faction : 0;
+    const uint8_t faction = ThePlayerData->Faction;
     const int32_t classMessage = ClassMessage(faction, slot->Class);
     const int32_t modeMessage = ModeMessage(slot->GrowType);
     // GetMsg's five rotating buffers: each caption is copied before the next call.

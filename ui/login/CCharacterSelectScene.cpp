@@ -124,7 +124,7 @@ bool CCharacterSelectScene::LoadSelectScene()
         return false;
     const int32_t memoryClass = MemoryClass;
     MemoryClass = kLoadMemoryClass;
-    const uint8_t faction = ThePlayerData ? ThePlayerData->Faction : 0;
+    const uint8_t faction = ThePlayerData->Faction;
     const bool loaded = TheWorldMgr->LoadWorld("data/world", SceneMapFor(faction), nullptr);
     MemoryClass = memoryClass;
     if (!loaded)

@@ -254,11 +254,8 @@ int32_t CCountrySelect::Update()
                 return 2;
             }
             SendChar_SelectCountry(uint8_t(chosenFaction));
-            if (ThePlayerData)
-            {
-                ThePlayerData->Faction = uint8_t(chosenFaction);
-                ThePlayerData->Country = uint8_t(chosenFaction);
-            }
+            ThePlayerData->Faction = uint8_t(chosenFaction);
+            ThePlayerData->Country = uint8_t(chosenFaction);
             return 1;
         }
         if (cancelButton.Update(0, 0))

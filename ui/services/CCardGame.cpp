@@ -200,7 +200,7 @@ void CCardGame::ResetRules()
 {
     pot = 0;
     stake = int32_t(std::min<uint32_t>(ThePlayerData->Gamble.Amount, INT32_MAX));
-    Money = ThePlayerData ? ThePlayerData->Money : 0;
+    Money = ThePlayerData->Money;
     targetMoney = 0;
     lineCount = -1;
     ThePlayerData->Gamble.Mode = 1;

@@ -151,8 +151,7 @@ bool CCardGame::LoadScene()
         LogSceneMissing(kDealerEffects);
         return false;
     }
-    const DealerChoice choice =
-        DealerFor(ThePlayerData->Gamble.BetLevel, ThePlayerData ? ThePlayerData->Faction : 0);
+    const DealerChoice choice = DealerFor(ThePlayerData->Gamble.BetLevel, ThePlayerData->Faction);
     ThePlayerData->Gamble.DealerHeightOffset = choice.heightOffset;
     CardGameModels.kind = 2;
     if (!CardGameModels.Load(kDealerFolder, choice.file) || CardGameModels.count <= 0)

@@ -39,7 +39,7 @@ int32_t CCraftFlash::Step(int32_t remaining)
 void CCraftFlash::Render(int32_t slotX, int32_t slotY)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftNpcState)
+    if (!pd->CraftNpcState)
         return;
     const int32_t remaining = int32_t(pd->CraftNpcValue - platform::GetTickCount());
     if (remaining <= 0)

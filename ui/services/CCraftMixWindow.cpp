@@ -88,7 +88,7 @@ void CCraftMixWindow::FillResult()
 {
     const CPlayerData* pd = ThePlayerData;
     // The answer's position is used only inside the bags.
-    if (!pd || !pd->CraftMode || pd->CraftBag < 0 || pd->CraftBag >= BagCount || pd->CraftSlot < 0 ||
+    if (!pd->CraftMode || pd->CraftBag < 0 || pd->CraftBag >= BagCount || pd->CraftSlot < 0 ||
         pd->CraftSlot >= BagSlotCount)
         return;
     CraftSlotRecord& result = slots[ResultSlot()];
@@ -139,7 +139,7 @@ int32_t CCraftMixWindow::RunButtons()
 int32_t CCraftMixWindow::RunItemMove(CWindow* sheet)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftLock[0])
+    if (!pd->CraftLock[0])
         return kFree;
     for (int32_t s = 0; s < slotCount; ++s)
         if (craftslots::TouchedByMove(slots[s], pd->CraftLock))

@@ -120,7 +120,7 @@ void CCraftSlotWindow::CopySheetDrag(CWindow* sheet)
 int32_t CCraftSlotWindow::RunItemMoveNotice(CWindow* sheet)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftLock[0])
+    if (!pd->CraftLock[0])
         return -1;
     const uint8_t* notice = pd->CraftLock;
     for (int32_t n = 0; n < layout.slotCount; ++n)
@@ -256,8 +256,6 @@ void CCraftSlotWindow::Render()
     actionButton.Render(x, y);
     closeButton.Render(x, y);
     tooltip.shown = 0;
-    if (!ThePlayerData)
-        return;
     BeforeSlots();
     DrawSlots();
     const SlotRecord& lit = slots[size_t(layout.flashSlot)];

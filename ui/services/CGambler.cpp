@@ -37,7 +37,7 @@ bool GamblerRightIdle()
 
 uint32_t MoneyCarried()
 {
-    return ThePlayerData ? ThePlayerData->Money : 0;
+    return ThePlayerData->Money;
 }
 
 void CreateGamblerScrollBar(CScrollBar& bar, int32_t x, int32_t y, float offsetX, float offsetY, float length)
@@ -216,7 +216,7 @@ int32_t CGambler::Process()
 
 void CGambler::RenderRows() const
 {
-    const bool otherFaction = ThePlayerData && ThePlayerData->Faction != 0;
+    const bool otherFaction = ThePlayerData->Faction != 0;
     for (int32_t i = 0; i < kRows; ++i)
     {
         const GfxColour colour = RowColour(i);

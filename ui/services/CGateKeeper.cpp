@@ -67,7 +67,7 @@ void CGateKeeper::Init(int32_t wx, int32_t wy)
 uint32_t CGateKeeper::GuildHouseDiscount()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || pd->GetMapKind() != kGuildHouseMapKind)
+    if (pd->GetMapKind() != kGuildHouseMapKind)
         return 0;
     GUILD_NPC_DATA npcData{};
     pd->GetGuildNpcData(&npcData, kGateKeeperGuildNpc);
@@ -109,12 +109,12 @@ void CGateKeeper::EnableDestinations()
         CButton& b = destinationButtons[size_t(i)];
         b.Enable(1);
         // A player who can pay the price shown may travel (the discounted one on a guild-house map).
-        if (!pd || pd->Money < shownPrices[i] || names[i][0] == '\0')
+        if (pd->Money < shownPrices[i] || names[i][0] == '\0')
             b.Enable(0);
-        if (pd && ServiceRegion == 1 && pd->GetMapKind() == kGuildHouseMapKind &&
+        if (ServiceRegion == 1 && pd->GetMapKind() == kGuildHouseMapKind &&
             !const_cast<CPlayerData*>(pd)->CanUseGuildHouseFacility(pd->NpcId))
             b.Enable(0);
-        if (pd && ServiceRegion == 2 && mapIds[i] == 0 && pd->Level < kRegion2MapZeroLevel)
+        if (ServiceRegion == 2 && mapIds[i] == 0 && pd->Level < kRegion2MapZeroLevel)
             b.Enable(0);
     }
 }

@@ -157,7 +157,7 @@ void CGem::Init(int32_t wx, int32_t wy)
 
 ITEM_DATA* CGem::Slot(uint8_t bag, uint8_t slot) const
 {
-    if (!ThePlayerData || bag >= BagCount || slot >= BagSlotCount)
+    if (bag >= BagCount || slot >= BagSlotCount)
         return nullptr;
     return &ThePlayerData->Bags[bag][slot];
 }
@@ -316,8 +316,7 @@ void CGem::PlaceAid(uint8_t bag, uint8_t slot)
         aidKind = kRateAid;
     if (kind != 58)
         aidRate = itemfields::RateValue(*record);
-    if (ThePlayerData)
-        ThePlayerData->PlayEquipSound(Slot(bag, slot)->Type);
+    ThePlayerData->PlayEquipSound(Slot(bag, slot)->Type);
     aidBag = bag;
     aidSlot = slot;
     aidPlaced = 1;
@@ -366,8 +365,6 @@ void CGem::ComputeCost(uint8_t insertion, uint32_t& price, int32_t& rate) const
     rate = 0;
     CPlayerData* pd = ThePlayerData;
     const ITEM_DATA* target = Slot(targetBag, targetSlot);
-    if (!pd)
-        return;
     const int16_t vg = int16_t(pd->VG);
     const ITEM_INFO* rateLapis = nullptr;
     const bool single = !insertion && target && aidPlaced && aidKind == kRemovalAid && selectedSocket >= 1 &&
@@ -459,9 +456,9 @@ int32_t CGem::CloseSubDialog()
 void CGem::OpenPriceConfirmation(uint8_t forInsertion, uint32_t price, int32_t rate)
 {
     const CPlayerData* pd = ThePlayerData;
-    const bool second = pd && pd->Faction == 1;
+    const bool second = pd->Faction == 1;
     const bool removalAid = aidPlaced && aidKind == kRemovalAid;
-    if (price > (pd ? pd->Money : 0))
+    if (price > pd->Money)
     {
         OpenBox(priceBox, kOkOnly, Formatted(price, rate, forInsertion ? 10010 : 10013, false).c_str());
         if (forInsertion)
@@ -487,7 +484,7 @@ void CGem::OnCostAnswer(uint8_t answerMode, int32_t, int32_t rate, uint32_t pric
 int32_t CGem::Insert()
 {
     CPlayerData* pd = ThePlayerData;
-    if (targetBag == kNone || !pd)
+    if (targetBag == kNone)
         return 0;
     mode = 1;
     if (!warningBox)
@@ -558,7 +555,7 @@ int32_t CGem::Remove()
 void CGem::CarryOut()
 {
     const CPlayerData* pd = ThePlayerData;
-    const bool talking = pd && pd->TalkNpcObjectId != 0;
+    const bool talking = pd->TalkNpcObjectId != 0;
     if (mode == 1)
     {
         if (talking)
@@ -567,7 +564,7 @@ void CGem::CarryOut()
         return;
     }
     bool room = false;
-    const int32_t lastBag = pd ? std::min(2 + int32_t(pd->ExtraBags), BagCount - 1) : 0;
+    const int32_t lastBag = std::min(2 + int32_t(pd->ExtraBags), BagCount - 1);
     for (int32_t bag = 1; bag <= lastBag && !room; ++bag)
         for (const ITEM_DATA& item : pd->Bags[bag])
             if (item.Type == 0 && item.TypeId == 0)
@@ -591,7 +588,7 @@ void CGem::CarryOut()
 int32_t CGem::RunItemMoveNotice()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftLock[0])
+    if (!pd->CraftLock[0])
         return -1;
     const uint8_t* n = pd->CraftLock;
     auto names = [n](uint8_t bag, uint8_t slot)
@@ -694,7 +691,7 @@ int32_t CGem::Drop(CWindow* sheet)
     }
     const ITEM_DATA* item = Slot(dragBag, dragSlot);
     CPlayerData* pd = ThePlayerData;
-    if (!item || !pd)
+    if (!item)
         return -1;
     if (In(kTargetArea, x, y, mouse.x, mouse.y))
     {
@@ -753,7 +750,7 @@ int32_t CGem::Process(CWindow* sheet)
         return Insert();
     if (action == 2)
         return Remove();
-    if (dragBag > 2 + (ThePlayerData ? ThePlayerData->ExtraBags : 0))
+    if (dragBag > 2 + ThePlayerData->ExtraBags)
         dragBag = 1;
     const UiMouseState mouse = UiMouse();
     if (mouse.FreshPress())

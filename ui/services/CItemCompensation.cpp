@@ -18,7 +18,7 @@ CItemCompensation::CItemCompensation() : CCraftSlotWindow(kCompositionLayout) {}
 bool CItemCompensation::CanPlace(int32_t n, uint8_t bag, uint8_t slot) const
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || n != kTarget || bag >= BagCount || slot >= BagSlotCount)
+    if (n != kTarget || bag >= BagCount || slot >= BagSlotCount)
         return false;
     const ITEM_DATA& item = pd->Bags[bag][slot];
     return item.Type != 0 && !craftrules::RefusedMixType(item.Type);
@@ -33,6 +33,6 @@ bool CItemCompensation::ActionReady() const
 void CItemCompensation::Act()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (pd && pd->TalkNpcObjectId != 0 && slots[kTarget].filled)
+    if (pd->TalkNpcObjectId != 0 && slots[kTarget].filled)
         SendItemCompose_Make(slots[kTarget].bag, slots[kTarget].slot);
 }

@@ -37,7 +37,7 @@ CItemMix::CItemMix() : CCraftSlotWindow(kMixLayout)
 bool CItemMix::CanPlace(int32_t n, uint8_t bag, uint8_t slot) const
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || n < 0 || n >= kMaterials || bag >= BagCount || slot >= BagSlotCount)
+    if (n < 0 || n >= kMaterials || bag >= BagCount || slot >= BagSlotCount)
         return false;
     const ITEM_DATA& item = pd->Bags[bag][slot];
     if (item.Type == 0 || craftrules::RefusedMixType(item.Type))
@@ -56,8 +56,6 @@ bool CItemMix::CanPlace(int32_t n, uint8_t bag, uint8_t slot) const
 bool CItemMix::HasSameMaterials() const
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return false;
     const ITEM_DATA* first = nullptr;
     for (int32_t m = 0; m < kMaterials; ++m)
     {
@@ -139,7 +137,7 @@ bool CItemMix::ActionReady() const
 void CItemMix::Act()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (pd && pd->TalkNpcObjectId != 0 && HasSameMaterials())
+    if (pd->TalkNpcObjectId != 0 && HasSameMaterials())
         SendItemMix_Make(slots[0].bag, slots[1].bag, slots[2].bag, slots[0].slot, slots[1].slot,
                          slots[2].slot);
     for (int32_t m = 0; m < kMaterials; ++m)
@@ -151,7 +149,7 @@ void CItemMix::Act()
 void CItemMix::BeforeSlots()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftMode)
+    if (!pd->CraftMode)
         return;
     const int32_t bag = pd->CraftBag, slot = pd->CraftSlot;
     if (bag >= 0 && bag < BagCount && slot >= 0 && slot < BagSlotCount)

@@ -27,7 +27,7 @@ CItemRemodeling::CItemRemodeling() : CCraftSlotWindow(kRemodelLayout) {}
 bool CItemRemodeling::CanPlace(int32_t n, uint8_t bag, uint8_t slot) const
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || bag >= BagCount || slot >= BagSlotCount)
+    if (bag >= BagCount || slot >= BagSlotCount)
         return false;
     const ITEM_DATA& item = pd->Bags[bag][slot];
     if (item.Type == 0)
@@ -84,7 +84,7 @@ bool CItemRemodeling::ActionReady() const
 void CItemRemodeling::Act()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (pd && pd->TalkNpcObjectId != 0 && ActionReady())
+    if (pd->TalkNpcObjectId != 0 && ActionReady())
         SendItemRemodel_Make(slots[kMaterial].bag, slots[kMaterial].slot, slots[kTarget].bag,
                              slots[kTarget].slot);
     ClearSlot(kMaterial, true);

@@ -147,7 +147,7 @@ void CPriest::UpdateMouseOver()
 void CPriest::ShowReading()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || pd->PriestServiceState != 1)
+    if (pd->PriestServiceState != 1)
         return;
     platform::text::CopyToField(title, Caption(chosen), kPriestCodePage);
     for (int32_t i = 0; i < kOptions; ++i)
@@ -181,7 +181,7 @@ int32_t CPriest::ProcessButtons()
             fired = int32_t(i);
     if (fired == 0 || fired == 5 || fired == 6)
         return 1;
-    if (fired >= 1 && fired <= kOptions && ThePlayerData && ThePlayerData->Money >= kReadingPrice)
+    if (fired >= 1 && fired <= kOptions && ThePlayerData->Money >= kReadingPrice)
     {
         chosen = uint8_t(fired - 1);
         AskForReading();

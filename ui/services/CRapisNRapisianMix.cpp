@@ -121,7 +121,7 @@ void CRapisNRapisianMix::SlotsChanged()
 void CRapisNRapisianMix::Mix()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || pd->TalkNpcObjectId == 0)
+    if (pd->TalkNpcObjectId == 0)
         return;
     const CraftSlotRecord& c = slots[kCatalyst];
     const bool catalyst = c.filled != 0;

@@ -131,7 +131,7 @@ uint32_t CRapisian::GetInsertCost(bool weapon) const
 bool CRapisian::CanPlace(int32_t slot, uint8_t bag, uint8_t inventorySlot) const
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || bag >= BagCount || inventorySlot >= BagSlotCount)
+    if (bag >= BagCount || inventorySlot >= BagSlotCount)
         return false;
     const ITEM_DATA& item = pd->Bags[bag][inventorySlot];
     if (item.Type == 0)
@@ -182,7 +182,7 @@ void CRapisian::PutTarget(uint8_t bag, uint8_t slot)
 
 void CRapisian::OfferMaterial(uint8_t bag, uint8_t slot)
 {
-    const uint8_t count = ThePlayerData ? ThePlayerData->Bags[bag][slot].Count : 0;
+    const uint8_t count = ThePlayerData->Bags[bag][slot].Count;
     if (count < 2)
     {
         Fill(kMaterial, bag, slot, 1);
@@ -249,7 +249,7 @@ bool CRapisian::ValidateBeforeSend() const
 int32_t CRapisian::Insert()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !slots[kTarget].filled || !slots[kLapisian].filled || !slots[kMaterial].filled)
+    if (!slots[kTarget].filled || !slots[kLapisian].filled || !slots[kMaterial].filled)
         return 0;
     const ITEM_DATA& target = pd->Bags[slots[kTarget].bag][slots[kTarget].slot];
     bool weapon = false;
@@ -287,7 +287,7 @@ int32_t CRapisian::Insert()
 int32_t CRapisian::RunItemMoveNotice(CWindow* sheet)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftLock[0])
+    if (!pd->CraftLock[0])
         return -1;
     for (int32_t s : {kTarget, kMaterial, kLapisian})
     {
@@ -405,8 +405,6 @@ void CRapisian::Render()
     insertButton.Render(x, y);
     closeButton.Render(x, y);
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     for (int32_t s : {kTarget, kMaterial, kLapisian})
     {
         if (!slots[s].filled)

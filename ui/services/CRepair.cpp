@@ -98,7 +98,7 @@ int32_t CRepair::GetRepairCost(int32_t price, int32_t maximum, int32_t current)
     const float base = float(double(price) / 30.0);
     int32_t cost = TruncatedCost(double(base) * (double(int64_t(maximum) - current) / 400.0));
     const CPlayerData* pd = ThePlayerData;
-    if (cost >= 1 && pd && pd->GetMapKind() == 1)
+    if (cost >= 1 && pd->GetMapKind() == 1)
     {
         // A discount above 100 percent makes the repair free, never a refund.
         const int32_t rate = servicerules::RepairDiscount(*ThePlayerData);
@@ -111,7 +111,7 @@ int32_t CRepair::GetRepairCost(int32_t price, int32_t maximum, int32_t current)
 int32_t CRepair::MaxDurabilityOf(const ITEM_DATA& item)
 {
     const CPlayerData* pd = ThePlayerData;
-    const ITEM_INFO* record = pd ? pd->GameTables.GetItemInfo(item.Type, item.TypeId) : nullptr;
+    const ITEM_INFO* record = pd->GameTables.GetItemInfo(item.Type, item.TypeId);
     if (!record)
         return -1;
     int32_t maximum = record->MaxDurability;
@@ -124,7 +124,7 @@ int32_t CRepair::MaxDurabilityOf(const ITEM_DATA& item)
 int32_t CRepair::CostAt(uint8_t bag, uint8_t slot)
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || bag >= BagCount || slot >= BagSlotCount)
+    if (bag >= BagCount || slot >= BagSlotCount)
         return 0;
     const ITEM_DATA& item = pd->Bags[bag][slot];
     const int32_t maximum = item.Type != 0 ? MaxDurabilityOf(item) : -1;
@@ -149,8 +149,6 @@ uint64_t CRepair::RepairAllCost()
 bool CRepair::NeedsRepair(uint8_t position)
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return false;
     if (position == kAllEquipped)
     {
         for (int32_t p = 0; p < kEquipmentPositions; ++p)
@@ -178,7 +176,7 @@ bool CRepair::IsConfirmEnabled()
 
 void CRepair::SendRepair(uint8_t bag, uint8_t slot) const
 {
-    if (ThePlayerData && ThePlayerData->TalkNpcObjectId != 0)
+    if (ThePlayerData->TalkNpcObjectId != 0)
         SendItem_Repair(bag, slot);
 }
 
@@ -248,7 +246,7 @@ void CRepair::SelectItem(uint8_t bag, uint8_t slot)
     infoBox.shown = 1;
     infoBox.repairCost = uint32_t(cost > 0 ? cost : 0);
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !UiMouse().FreshPress() || cost <= 0 || pd->Money < uint32_t(cost))
+    if (!UiMouse().FreshPress() || cost <= 0 || pd->Money < uint32_t(cost))
         return;
     if (IsConfirmEnabled())
         OpenRepairBox(uint32_t(cost), bag, slot);
@@ -267,8 +265,6 @@ int32_t CRepair::ActOn(int32_t action)
     {
         const uint64_t amount = RepairAllCost();
         const CPlayerData* pd = ThePlayerData;
-        if (!pd)
-            return 0;
         if (anythingToRepair && amount > 0 && pd->Money >= amount)
         {
             if (IsConfirmEnabled())
@@ -294,7 +290,7 @@ int32_t CRepair::HoverSheet(CWindow* sheet)
 {
     auto* inventory = dynamic_cast<IInventoryWindow*>(sheet);
     const CPlayerData* pd = ThePlayerData;
-    if (!inventory || !pd || !sheet->visible)
+    if (!inventory || !sheet->visible)
         return -1;
     if (const int32_t position = inventory->EquipSlotUnderMouse(); position >= 0 && position < BagSlotCount)
     {

@@ -85,7 +85,7 @@ void CRuneMix::SlotsChanged()
 void CRuneMix::Mix()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || pd->TalkNpcObjectId == 0)
+    if (pd->TalkNpcObjectId == 0)
         return;
     SendCraft_080D(pd->TalkNpcObjectId, slots[kBase].bag, slots[kBase].slot, slots[kAddition].bag,
                    slots[kAddition].slot);

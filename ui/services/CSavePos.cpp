@@ -104,8 +104,6 @@ void CSavePos::EnablePoints()
         travelButtons[size_t(i)].Enable(0);
     }
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     const int32_t usable = UsablePoints(pd->SavePointCount);
     for (int32_t i = 0; i < usable; ++i)
     {
@@ -125,7 +123,7 @@ int32_t CSavePos::Process()
     CPlayerData* pd = ThePlayerData;
     for (int32_t i = 0; i < kPoints; ++i)
     {
-        if (saveButtons[size_t(i)].Update(x, y) && pd && TheWorldMgr && TheWorldMgr->OwnCharacter)
+        if (saveButtons[size_t(i)].Update(x, y) && TheWorldMgr && TheWorldMgr->OwnCharacter)
         {
             const float* at = TheWorldMgr->OwnCharacter->Position;
             SendSavePos_Save(uint8_t(i + 1), pd->MapId, at[0], at[1], at[2]);
@@ -133,8 +131,7 @@ int32_t CSavePos::Process()
         }
         if (travelButtons[size_t(i)].Update(x, y))
         {
-            if (pd)
-                SendChar_0557(pd->PendingItemBag, pd->PendingItemSlot, uint32_t(i + 1));
+            SendChar_0557(pd->PendingItemBag, pd->PendingItemSlot, uint32_t(i + 1));
             return 2;
         }
     }
@@ -159,7 +156,7 @@ void CSavePos::Render()
     {
         saveButtons[size_t(i)].Render(x, y);
         travelButtons[size_t(i)].Render(x, y);
-        if (!pd || pd->SavePoints[i].Value8 == 0)
+        if (pd->SavePoints[i].Value8 == 0)
             continue;
         const SAVE_POINT& point = pd->SavePoints[i];
         char line[kCoordinateText];

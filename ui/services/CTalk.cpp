@@ -65,8 +65,7 @@ void CTalk::SetNpcName(const char* name, int32_t kind, int32_t subType)
 {
     CopyName(npcName, name);
     char role[kTextSize] = {};
-    if (ThePlayerData)
-        ThePlayerData->GetNpcRoleText(role, sizeof role, kind, subType);
+    ThePlayerData->GetNpcRoleText(role, sizeof role, kind, subType);
     CopyName(npcRole, role);
     npcSubType = int16_t(subType);
 }
@@ -168,8 +167,7 @@ int32_t CTalk::Process()
         result = ResultClose;
     if (serviceButton.Update(x, y))
     {
-        const bool resetNpc =
-            ThePlayerData && ThePlayerData->NpcType == 13 && (npcSubType == 1 || npcSubType == 2);
+        const bool resetNpc = ThePlayerData->NpcType == 13 && (npcSubType == 1 || npcSubType == 2);
         result = resetNpc ? ResultSecond : ResultService;
     }
     if (secondButton.Update(x, y))

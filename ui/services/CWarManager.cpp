@@ -93,7 +93,7 @@ uint32_t CWarManager::RequirementAt(int32_t grade)
 
 int32_t CWarManager::GetGrowValue(int32_t grade)
 {
-    const uint8_t grow = ThePlayerData ? ThePlayerData->Grow : 0;
+    const uint8_t grow = ThePlayerData->Grow;
     if (grow < 1 || grow > 3 || grade < 0 || grade > kTopGrade)
         return 0;
     return kWarGrowValues[grow - 1][grade];
@@ -126,9 +126,9 @@ void CWarManager::Init(int32_t, int32_t)
     EnableGrade(1);
 
     const CPlayerData* pd = ThePlayerData;
-    if (pd && pd->Grow == 0)
+    if (pd->Grow == 0)
         refusal = uihelpers::Make<CMessageBox>(0, 255, 255, 255, GetMsg(kWarNoGrow));
-    else if (pd && pd->Level <= kWarLowestLevel)
+    else if (pd->Level <= kWarLowestLevel)
         refusal = uihelpers::Make<CMessageBox>(0, 255, 255, 255, GetMsg(kWarLowLevel));
 }
 
@@ -149,7 +149,7 @@ void CWarManager::EnableGrade(int32_t kind)
         return;
     }
     const CPlayerData* pd = ThePlayerData;
-    const uint32_t count = pd ? (kind == 0 ? pd->Kills : pd->Deaths) : 0;
+    const uint32_t count = kind == 0 ? pd->Kills : pd->Deaths;
     if (count < RequirementAt(grades[kind]))
         b.Enable(0);
 }
@@ -178,7 +178,7 @@ void CWarManager::ApplyAnswer()
         return;
     }
     const uint32_t amount = WarManagerAnswer.Value;
-    if (WarManagerAnswer.Result != 0 && pd)
+    if (WarManagerAnswer.Result != 0)
     {
         if (kind == 0)
         {
@@ -291,7 +291,7 @@ void CWarManager::DrawGradeIcon(int32_t ix, int32_t iy)
 void CWarManager::RenderPanels()
 {
     const CPlayerData* pd = ThePlayerData;
-    const uint32_t kills = pd ? pd->Kills : 0, deaths = pd ? pd->Deaths : 0;
+    const uint32_t kills = pd->Kills, deaths = pd->Deaths;
     MsgArgV = grades[0];
     MsgArgV2 = GetGrowValue(grades[0]);
     WarCentred(GetMsg(kWarGrade1Label), x + 335, 153, y + 91, 0xFFFFFFFF);

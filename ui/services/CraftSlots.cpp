@@ -63,7 +63,7 @@ bool TouchedByMove(const CraftSlotRecord& s, const uint8_t notice[5])
 const ITEM_DATA* InventoryItem(uint8_t bag, uint8_t slot)
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || bag >= BagCount || slot >= BagSlotCount || pd->Bags[bag][slot].Type == 0)
+    if (bag >= BagCount || slot >= BagSlotCount || pd->Bags[bag][slot].Type == 0)
         return nullptr;
     return &pd->Bags[bag][slot];
 }

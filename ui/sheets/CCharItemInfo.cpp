@@ -40,7 +40,7 @@ constexpr std::array<std::array<int32_t, 2>, 14> kInspectCells = {{{24, 53},
 
 CCharacter* InspectedCharacter()
 {
-    if (!TheWorldMgr || !ThePlayerData || ThePlayerData->InspectTargetId == 0)
+    if (!TheWorldMgr || ThePlayerData->InspectTargetId == 0)
         return nullptr;
     return TheWorldMgr->GetCharacter(ThePlayerData->InspectTargetId);
 }
@@ -58,8 +58,7 @@ CCharItemInfo::~CCharItemInfo()
 {
     background.Release();
     closeButton.ReleaseSprites();
-    if (ThePlayerData)
-        ThePlayerData->InspectTargetId = 0;
+    ThePlayerData->InspectTargetId = 0;
 }
 
 void CCharItemInfo::Init(int32_t atX, int32_t atY)
@@ -141,7 +140,7 @@ void CCharItemInfo::Render()
     }
     background.DrawTinted(kFaded, float(x), float(y));
     const CPlayerData* pd = ThePlayerData;
-    const uint32_t count = pd ? std::min<uint32_t>(pd->InspectEntryCount, 13) : 0;
+    const uint32_t count = std::min<uint32_t>(pd->InspectEntryCount, 13);
     for (uint32_t i = 0; i < count; ++i)
     {
         const ITEM_DATA& item = pd->InspectItems[i];

@@ -122,7 +122,7 @@ void CCharacterChgSex::SetOriginalAppearance(uint8_t hair, uint8_t face, uint8_t
 
 CCharacter* CCharacterChgSex::OwnCharacter()
 {
-    if (!TheWorldMgr || !ThePlayerData)
+    if (!TheWorldMgr)
         return nullptr;
     return TheWorldMgr->GetCharacter(ThePlayerData->OwnId);
 }

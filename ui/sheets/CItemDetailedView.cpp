@@ -68,7 +68,7 @@ void CItemDetailedView::SetItem(int32_t source, int32_t a, int32_t b)
     item.reset();
     record.reset();
     lastLineIndex = -1;
-    if (source != kOwnBagSource || !ThePlayerData || a < 0 || a >= BagCount || b < 0 || b >= BagSlotCount)
+    if (source != kOwnBagSource || a < 0 || a >= BagCount || b < 0 || b >= BagSlotCount)
         return; // sources 30 to 34 name windows that are never registered
     const ITEM_DATA& slot = ThePlayerData->Bags[a][b];
     const ITEM_INFO* info =

@@ -73,8 +73,7 @@ CQuest::~CQuest()
     cancelButton.ReleaseSprites();
     closeButton.ReleaseSprites();
     scrollBar.ReleaseSprites();
-    if (ThePlayerData)
-        ThePlayerData->QuestFinishPending = 0;
+    ThePlayerData->QuestFinishPending = 0;
 }
 
 bool CQuest::Open(uint8_t state, uint16_t questId)
@@ -103,7 +102,7 @@ bool CQuest::Open(uint8_t state, uint16_t questId)
                          {0.5f, 0.75f, 0.0f, 0.25f}, {0.75f, 1.0f, 0.0f, 0.25f}, 0);
     if (talkState == 2)
     {
-        const QUEST_INFO* record = ThePlayerData ? ThePlayerData->NpcFile.GetQuest(questId) : nullptr;
+        const QUEST_INFO* record = ThePlayerData->NpcFile.GetQuest(questId);
         if (!record)
             return false;
         replyCount = qf::ReplyCount(*record);
@@ -111,7 +110,7 @@ bool CQuest::Open(uint8_t state, uint16_t questId)
             ParseReplies(record->Texts[0], replies);
     }
     char face[32];
-    std::snprintf(face, sizeof face, "%d.tga", ThePlayerData ? int32_t(ThePlayerData->NpcFace) : 0);
+    std::snprintf(face, sizeof face, "%d.tga", int32_t(ThePlayerData->NpcFace));
     portrait.Load("data/interface/NpcFace", face, 64.0f, 64.0f);
     Process();
     return true;
@@ -128,8 +127,7 @@ void CQuest::SetNpc(const char* name, int32_t type, int32_t id)
     const int codePage = platform::text::RegionCodePage();
     platform::text::CopyToField(npcName, name ? name : "", codePage);
     char role[kNameBytes] = {};
-    if (ThePlayerData)
-        ThePlayerData->GetNpcRoleText(role, sizeof role, type, id);
+    ThePlayerData->GetNpcRoleText(role, sizeof role, type, id);
     platform::text::CopyToField(npcRole, role, codePage);
 }
 
@@ -265,7 +263,7 @@ int32_t CQuest::Process()
 std::vector<CQuest::Line> CQuest::LowerLines() const
 {
     std::vector<Line> lines;
-    if (!quest || talkState == 1 || talkState == 2 || !ThePlayerData)
+    if (!quest || talkState == 1 || talkState == 2)
         return lines;
     CPlayerData& pd = *ThePlayerData;
     if (pd.QuestFinishPending != 0)

@@ -35,8 +35,7 @@ template <typename... Args> std::string TrackerLine(const char* format, Args... 
 uint32_t CarriedOf(const QUEST_REQUIRED_ITEM& item)
 {
     uint32_t sum = 0;
-    if (ThePlayerData)
-        ThePlayerData->HasItemCount(item.Type, item.TypeId, item.Count, sum);
+    ThePlayerData->HasItemCount(item.Type, item.TypeId, item.Count, sum);
     return sum;
 }
 
@@ -85,8 +84,6 @@ void CQuestMini::Init()
 std::vector<std::string> CQuestMini::ObjectiveLines(const QUEST_INFO& q, const QUEST_DATA& entry)
 {
     std::vector<std::string> lines;
-    if (!ThePlayerData)
-        return lines;
     CPlayerData& pd = *ThePlayerData;
     const bool counted = q.BytesQ[1] != 0 || q.BytesQ[2] != 0;
     auto count = [&](std::string label, int32_t done, int32_t required)
@@ -122,8 +119,6 @@ std::vector<std::string> CQuestMini::ObjectiveLines(const QUEST_INFO& q, const Q
 std::vector<CQuestMini::Row> CQuestMini::Rows() const
 {
     std::vector<Row> rows;
-    if (!ThePlayerData)
-        return rows;
     CPlayerData& pd = *ThePlayerData;
     for (int i = 0; i < pd.Quests.GetCount(); ++i)
     {
@@ -153,7 +148,7 @@ void CQuestMini::Toggle(QUEST_DATA& entry)
 
 void CQuestMini::UnfoldOnOpen()
 {
-    if (!ThePlayerData || unfoldOnOpen < 0)
+    if (unfoldOnOpen < 0)
         return;
     CPlayerData& pd = *ThePlayerData;
     QUEST_DATA* entry = pd.Quests.GetAt(unfoldOnOpen);
@@ -182,7 +177,7 @@ int32_t CQuestMini::Process()
         return ResultConsumed;
     const int32_t right = TheInput ? TheInput->GetRightState() : 0;
     const bool freshClick = mouse.FreshPress() && right == 0;
-    if (freshClick && ThePlayerData)
+    if (freshClick)
     {
         const std::vector<Row> rows = Rows();
         const size_t first = size_t(std::max(0.0f, scrollBar.GetValue()));
@@ -212,8 +207,6 @@ void CQuestMini::Render()
     background.DrawTinted(kTrackerWhite, float(x), float(y));
     scrollBar.Render(x, y);
     closeButton.Render(x, y);
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const std::vector<Row> rows = Rows();
     const size_t first = size_t(std::max(0.0f, scrollBar.GetValue()));

@@ -144,15 +144,14 @@ void CSheetItem::ReleaseTextures()
 void CSheetItem::OnEvent(int32_t, int32_t type, int32_t p1, int32_t p2, int32_t, int32_t, int32_t)
 {
     // The events come from other windows: a slot outside the bags is no slot.
-    if ((type != 0 && type != 1) || !ThePlayerData || p1 < 0 || p1 >= BagCount || p2 < 0 ||
-        p2 >= BagSlotCount)
+    if ((type != 0 && type != 1) || p1 < 0 || p1 >= BagCount || p2 < 0 || p2 >= BagSlotCount)
         return;
     ThePlayerData->Bags[p1][p2].Extra = type == 0 ? 1u : 0u;
 }
 
 int32_t CSheetItem::UsableBags()
 {
-    const int32_t extra = ThePlayerData ? ThePlayerData->ExtraBags : 0;
+    const int32_t extra = ThePlayerData->ExtraBags;
     return std::min(2 + extra, BagCount - 1);
 }
 
@@ -190,8 +189,6 @@ int32_t CSheetItem::BagSlotUnderMouse() const
 
 int32_t CSheetItem::EquipSlotUnderMouse() const
 {
-    if (!ThePlayerData)
-        return -1;
     const UiMouseState mouse = UiMouse();
     for (int32_t p = 0; p < kEquipPositions; ++p)
     {
@@ -221,7 +218,7 @@ bool CSheetItem::ClickTimerCovers(int32_t mx, int32_t my) const
 
 int32_t CSheetItem::Process()
 {
-    if (!visible || !ThePlayerData)
+    if (!visible)
         return 0;
     const UiMouseState mouse = UiMouse();
 

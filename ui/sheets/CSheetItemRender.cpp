@@ -43,7 +43,7 @@ bool OverSheetCell(int32_t mx, int32_t my, int32_t cx, int32_t cy, int32_t size)
 
 void CSheetItem::Render()
 {
-    if (!visible || !ThePlayerData)
+    if (!visible)
         return;
     CPlayerData& pd = *ThePlayerData;
     const UiMouseState mouse = UiMouse();
@@ -238,8 +238,6 @@ void CSheetItem::RenderDragIcon()
         PickedSlot = kNothingPicked;
         return;
     }
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const UiMouseState mouse = UiMouse();
     if (PickedSlot != kNothingPicked)

@@ -585,8 +585,7 @@ int32_t CSheetOption::ProcessExit()
         Popup = uihelpers::Make<CMessage>();
         if (Popup)
             Popup->Create(leaving ? kLeavePopup : kQuitPopup);
-        if (ThePlayerData)
-            ThePlayerData->SaveQuickSlots();
+        ThePlayerData->SaveQuickSlots();
         if (leaving)
             SendChar_Logout();
         else

@@ -99,8 +99,7 @@ void CSheetQuest::LoadTextures()
     descriptionText.Create(x, y, 24, 331, 188, kDescriptionLines, 255, 255, 255);
     detailText.Create(x, y, 277, 112, 196, kDetailLines, 255, 255, 255);
     texturesLoaded = 1;
-    if (ThePlayerData)
-        ThePlayerData->CheckAllQuestRequirements();
+    ThePlayerData->CheckAllQuestRequirements();
     // Reopened with a quest still selected: its texts again.
     const int32_t selected = selectedQuest;
     if (selected >= 0)
@@ -129,8 +128,6 @@ void CSheetQuest::ResetSelection()
 
 uint8_t CSheetQuest::RecordState(uint16_t questId)
 {
-    if (!ThePlayerData)
-        return 0;
     CVector<QUEST_FINISH_DATA>& records = ThePlayerData->FinishedQuests;
     for (int i = 0; i < records.GetCount(); ++i)
         if (const QUEST_FINISH_DATA* r = records.GetAt(i); r && r->QuestId == questId)
@@ -141,8 +138,6 @@ uint8_t CSheetQuest::RecordState(uint16_t questId)
 std::vector<int32_t> CSheetQuest::ShownQuests() const
 {
     std::vector<int32_t> shown;
-    if (!ThePlayerData)
-        return shown;
     CPlayerData& pd = *ThePlayerData;
     for (int i = 0; i < pd.Quests.GetCount(); ++i)
         if (const QUEST_DATA* d = pd.Quests.GetAt(i); d && pd.NpcFile.GetQuest(d->QuestId))
@@ -227,8 +222,6 @@ int32_t CSheetQuest::Process()
 {
     if (!visible)
         return ProcessTracker();
-    if (!ThePlayerData)
-        return 0;
     CPlayerData& pd = *ThePlayerData;
     if (giveUpBox)
     {
@@ -331,33 +324,30 @@ void CSheetQuest::Render()
     }
     background.DrawTinted(kSheetWhite, float(x), float(y));
     giveUpButton.Render(x, y);
-    if (ThePlayerData)
+    CPlayerData& pd = *ThePlayerData;
+    const UiMouseState mouse = UiMouse();
+    const std::vector<int32_t> shown = ShownQuests();
+    const size_t first = size_t(std::max(0.0f, listScroll.GetValue()));
+    const int32_t timeX = ServiceRegion == 7 || ServiceRegion == 10 ? 162 : 174;
+    for (size_t row = 0; row < size_t(kRows) && first + row < shown.size(); ++row)
     {
-        CPlayerData& pd = *ThePlayerData;
-        const UiMouseState mouse = UiMouse();
-        const std::vector<int32_t> shown = ShownQuests();
-        const size_t first = size_t(std::max(0.0f, listScroll.GetValue()));
-        const int32_t timeX = ServiceRegion == 7 || ServiceRegion == 10 ? 162 : 174;
-        for (size_t row = 0; row < size_t(kRows) && first + row < shown.size(); ++row)
-        {
-            QUEST_DATA* entry = pd.Quests.GetAt(shown[first + row]);
-            const QUEST_INFO* q = pd.NpcFile.GetQuest(entry->QuestId);
-            entry->RecordState = RecordState(entry->QuestId);
-            const int32_t rowY = y + kListTop + kRowHeight * int32_t(row);
-            if (row > 0)
-                rowLine.DrawTinted(kSheetWhite, float(x + 46), float(rowY));
-            const float v0 = entry->Ready ? 0.5f : 0.0f;
-            alarmIcons.DrawPart(kSheetWhite, float(x + 26), float(rowY + 10), 16.0f, 16.0f, 0.0f, 1.0f, v0,
-                                v0 + 0.5f);
-            const uint8_t* grey =
-                Inside(mouse.x, mouse.y, x + 15, rowY, x + 217, rowY + 30) ? kNameHover : kNameGrey;
-            const bool selected = shown[first + row] == selectedQuest;
-            TheRenderer.DrawTextRGB(x + 46, rowY + 12, selected ? 255 : grey[0], selected ? 255 : grey[1],
-                                    selected ? 255 : grey[2], 0, "%s", q->Name ? q->Name : "");
-            if (qf::TimeLimit(*q) != 0)
-                TheRenderer.DrawTextF(x + timeX, rowY + 12, kSheetTimeColour, 0, "%5d%s",
-                                      int32_t(entry->Time), GetMsg(440));
-        }
+        QUEST_DATA* entry = pd.Quests.GetAt(shown[first + row]);
+        const QUEST_INFO* q = pd.NpcFile.GetQuest(entry->QuestId);
+        entry->RecordState = RecordState(entry->QuestId);
+        const int32_t rowY = y + kListTop + kRowHeight * int32_t(row);
+        if (row > 0)
+            rowLine.DrawTinted(kSheetWhite, float(x + 46), float(rowY));
+        const float v0 = entry->Ready ? 0.5f : 0.0f;
+        alarmIcons.DrawPart(kSheetWhite, float(x + 26), float(rowY + 10), 16.0f, 16.0f, 0.0f, 1.0f, v0,
+                            v0 + 0.5f);
+        const uint8_t* grey =
+            Inside(mouse.x, mouse.y, x + 15, rowY, x + 217, rowY + 30) ? kNameHover : kNameGrey;
+        const bool selected = shown[first + row] == selectedQuest;
+        TheRenderer.DrawTextRGB(x + 46, rowY + 12, selected ? 255 : grey[0], selected ? 255 : grey[1],
+                                selected ? 255 : grey[2], 0, "%s", q->Name ? q->Name : "");
+        if (qf::TimeLimit(*q) != 0)
+            TheRenderer.DrawTextF(x + timeX, rowY + 12, kSheetTimeColour, 0, "%5d%s", int32_t(entry->Time),
+                                  GetMsg(440));
     }
     listScroll.Render(x, y);
     descriptionText.Render(x, y, 0, 0);

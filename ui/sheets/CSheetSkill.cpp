@@ -163,7 +163,7 @@ void CSheetSkill::LoadTextures(CSkillTree* skillTree)
         bar.CreateFlat(x, y, float(kSkillBarX), float(kSkillBarY), 13, float(kSkillBarLength), 13, 13, 1, 0,
                        13, 13, float(kSkillBarLength - 26), "scrollbar.tga", 64, 64, SkillBarCell(0),
                        SkillBarCell(1), SkillBarCell(2), SkillBarCell(3), 0);
-        bar.SetRange(ThePlayerData ? float(EntriesOnTab(*ThePlayerData, t)) : 0.0f, float(kRows));
+        bar.SetRange(float(EntriesOnTab(*ThePlayerData, t)), float(kRows));
     }
     if (FeatureDefined(Feature::SkillTree))
         TreeButton.Create(x, y, 85, 42, 64, 32, 60, 25, nullptr, "skilltree_.tga", 0, FourRowStrip(),
@@ -218,7 +218,7 @@ void CSheetSkill::Learn(const Row& row)
 
 void CSheetSkill::SelectTab(int32_t t)
 {
-    if (t < kTabs - 1 || (ThePlayerData && ThePlayerData->Grow != 0))
+    if (t < kTabs - 1 || ThePlayerData->Grow != 0)
         tab = t;
     else
     {
@@ -245,8 +245,7 @@ int32_t CSheetSkill::Process()
 {
     if (!visible)
         return 0;
-    const bool treeShown =
-        FeatureDefined(Feature::SkillTree) && ThePlayerData && ThePlayerData->Class == kTreeClass;
+    const bool treeShown = FeatureDefined(Feature::SkillTree) && ThePlayerData->Class == kTreeClass;
     if (treeShown && TreeButton.Update(x, y) && tree && !tree->visible)
     {
         if (m_owner)
@@ -271,7 +270,7 @@ int32_t CSheetSkill::ProcessPress()
 {
     press.left = std::max(press.left - FrameElapsed, 0.0f);
     const UiMouseState mouse = UiMouse();
-    if (mouse.FreshPress() && ThePlayerData)
+    if (mouse.FreshPress())
     {
         for (const Row& row : ShownRows(*ThePlayerData, tab, FirstShown()))
         {

@@ -114,7 +114,7 @@ void CSheetSkill::RenderDragged()
     // Leaving the pressed icon ends the click: the release will not use the skill.
     if (!RowInside(mouse.x, mouse.y, press.x, press.y, 32, 32))
         press.left = 0.0f;
-    if (press.left > 0.0f || !ThePlayerData)
+    if (press.left > 0.0f)
         return;
     const SKILL_DATA* skill =
         draggedRow < ThePlayerData->Skills.GetCount() ? ThePlayerData->Skills.GetAt(draggedRow) : nullptr;
@@ -130,18 +130,17 @@ void CSheetSkill::Render()
     RenderTabs();
     info.shown = 0;
     CPlayerData* pd = ThePlayerData;
-    if (pd)
-        for (const Row& row : ShownRows(*pd, tab, FirstShown()))
-            RenderRow(*pd, row);
+    for (const Row& row : ShownRows(*pd, tab, FirstShown()))
+        RenderRow(*pd, row);
 
     char points[64];
-    std::snprintf(points, sizeof points, "%3d %s", pd ? int(pd->SkillPoints) : 0, GetMsg(kMsgPoints));
+    std::snprintf(points, sizeof points, "%3d %s", int(pd->SkillPoints), GetMsg(kMsgPoints));
     TheRenderer.DrawTextF(x + 245, y + 49, kRowWhite, 0, "%s", points);
     ScrollBars[size_t(tab)].Render(x, y);
     CloseButton.Render(x, y);
     if (messageBox)
         messageBox->Render();
-    if (FeatureDefined(Feature::SkillTree) && pd && pd->Class == kTreeClass)
+    if (FeatureDefined(Feature::SkillTree) && pd->Class == kTreeClass)
         TreeButton.Render(x, y);
 
     if (draggedRow == kNoRow)

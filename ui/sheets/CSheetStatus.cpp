@@ -157,7 +157,7 @@ void CSheetStatus::OpenPanel()
     Background.Release();
     Background.Load("data/interface", "stats_on.TGA", 512.0f, 512.0f);
     pending.fill(0);
-    remaining = ThePlayerData ? ThePlayerData->StatPoints : 0;
+    remaining = ThePlayerData->StatPoints;
     panelMode = 1;
 }
 
@@ -374,7 +374,7 @@ int32_t CSheetStatus::Shown(int64_t value)
 
 void CSheetStatus::Render()
 {
-    if (!visible || !ThePlayerData || !GetOwnCharacter())
+    if (!visible || !GetOwnCharacter())
         return;
     CPlayerData& pd = *ThePlayerData;
     UpdateLayout();

@@ -137,8 +137,7 @@ int32_t CSheetSub::Process()
             const CCharacter* own = GetOwnCharacter();
             if (own && own->ActionState == CharacterAction::Channelling)
                 return 0;
-            if (ThePlayerData)
-                ThePlayerData->PendingAction = uint8_t(cell + 1);
+            ThePlayerData->PendingAction = uint8_t(cell + 1);
         }
         return 1;
     }
@@ -153,7 +152,7 @@ int32_t CSheetSub::Process()
             CellCorner(cell, cx, cy);
             if (!OverSubCell(mouse.x, mouse.y, x + cx, y + cy))
                 continue;
-            if (ThePlayerData && ThePlayerData->IsBusy())
+            if (ThePlayerData->IsBusy())
             {
                 PrintSystemMessage(kMsgBusy, kSubRefusalType);
                 return 0;

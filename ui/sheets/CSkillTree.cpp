@@ -209,8 +209,6 @@ void CSkillTree::Render()
     Background.Draw(float(x), float(y));
     CloseButton.Render(x, y);
     info.shown = 0;
-    if (!ThePlayerData)
-        return;
     for (const Node& node : kNodes)
         RenderNode(node);
     const UiMouseState mouse = UiMouse();

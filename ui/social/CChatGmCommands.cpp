@@ -105,7 +105,7 @@ void Refuse(int32_t id)
 
 const char* OwnName()
 {
-    return ThePlayerData ? ThePlayerData->CharacterName : "";
+    return ThePlayerData->CharacterName;
 }
 
 CPlayerData* Pd()
@@ -1283,7 +1283,7 @@ bool CChat::ExecuteGMCommand(const char* line)
 void CChat::RunAutoCure(uint32_t now)
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!autoCure || !pd || !pd->IsGM || !IsInternalServerAddress())
+    if (!autoCure || !pd->IsGM || !IsInternalServerAddress())
         return;
     if (!autoCureStarted)
     {

@@ -42,7 +42,7 @@ constexpr int32_t kNoticeType = 7;
 
 bool IsGameMaster()
 {
-    return ThePlayerData && ThePlayerData->IsGM != 0;
+    return ThePlayerData->IsGM != 0;
 }
 
 // The line starts with the text of message id (a prefix test over the text's length).
@@ -139,9 +139,9 @@ const char* CChat::TextAfterWord(const char* line, size_t wordLength)
 
 bool CChat::CheckAdminLevel(int32_t required)
 {
-    if (ThePlayerData && ThePlayerData->AdminLevel <= required)
+    if (ThePlayerData->AdminLevel <= required)
         return true;
-    SetMsgArg(MsgArgP, ThePlayerData ? ThePlayerData->CharacterName : "");
+    SetMsgArg(MsgArgP, ThePlayerData->CharacterName);
     ShowSysMsg(kRefusalType, 254);
     return false;
 }
@@ -149,8 +149,6 @@ bool CChat::CheckAdminLevel(int32_t required)
 bool CChat::RunPlayerCommand(const char* line)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return false;
     const int cp = platform::text::RegionCodePage();
 
     // 1: to town.
@@ -302,7 +300,7 @@ bool CChat::HandleChatColor(const char* line)
     CPlayerData* pd = ThePlayerData;
     if (StartsWithWord(line, 6605))
     {
-        if (!pd || (pd->UnionRole != 0 && pd->UnionRole != 1))
+        if (pd->UnionRole != 0 && pd->UnionRole != 1)
             return false;
         const size_t n = WordLength(6605);
         char text[kTextSize] = {};
@@ -344,7 +342,7 @@ bool CChat::Channel4Allowed()
     if (ServiceRegion < 2 || ServiceRegion > 17 || ServiceRegion == 4)
         return true;
     const uint32_t now = platform::GetTickCount();
-    const uint32_t level = ThePlayerData ? ThePlayerData->Level : 0;
+    const uint32_t level = ThePlayerData->Level;
     if (level < 15)
     {
         MsgArgV = 15;

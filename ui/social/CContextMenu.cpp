@@ -96,37 +96,34 @@ int32_t CContextMenu::OpenForCharacter(uint32_t target, int32_t mx, int32_t my, 
         o = 0;
     const CCharacter* own = GetOwnCharacter();
     const CCharacter* other = TheWorldMgr ? TheWorldMgr->GetCharacter(target) : nullptr;
-    if (ThePlayerData)
+    CPlayerData& pd = *ThePlayerData;
+    const bool isSelf = target == pd.OwnId;
+    const bool member = pd.IsPartyMember(target);
+    const bool leader = IsPartyLeader(pd);
+    const bool sameFaction = own && other && other->Faction == own->Faction;
+    options[OptInvite] = sameFaction && pd.PartyMembers.GetCount() <= kMaxPartyToInvite && !member &&
+                         (pd.InParty == 0 || leader);
+    options[OptExpel] = options[OptLeader] = leader && member && !isSelf;
+    if (pd.InParty != 0 && isSelf)
     {
-        CPlayerData& pd = *ThePlayerData;
-        const bool isSelf = target == pd.OwnId;
-        const bool member = pd.IsPartyMember(target);
-        const bool leader = IsPartyLeader(pd);
-        const bool sameFaction = own && other && other->Faction == own->Faction;
-        options[OptInvite] = sameFaction && pd.PartyMembers.GetCount() <= kMaxPartyToInvite && !member &&
-                             (pd.InParty == 0 || leader);
-        options[OptExpel] = options[OptLeader] = leader && member && !isSelf;
-        if (pd.InParty != 0 && isSelf)
-        {
-            options[OptLeave] = 1;
-            hasWhisper = 0;
-        }
-        const OtherCharacterOptions o = OptionsForOther(own, other);
-        options[OptShopView] = o.shopView;
-        options[OptTrade] = o.trade;
-        options[OptDuel] = o.duel;
-        options[OptPassenger] = o.passenger;
-        options[OptInspect] = o.inspect;
-        options[OptGuildDuel] = own && other && other != own && other->ShopOpen == 0 && !DuelRunning() &&
-                                leader && pd.GuildRank >= 1 && pd.GuildRank <= 4 &&
-                                other->GuildId != own->GuildId;
-        // A guild duel reaches farther than the rest: beyond the common reach only it (and, from a
-        // party slot, the party's own options) stays.
-        if (options[OptGuildDuel] && Distance(VecOf(own->Position), VecOf(other->Position)) > kGuildDuelReach)
-            for (int32_t i = 0; i < 10; ++i)
-                if (i != OptGuildDuel && (!fromPartySlot || i > OptLeave))
-                    options[i] = 0;
+        options[OptLeave] = 1;
+        hasWhisper = 0;
     }
+    const OtherCharacterOptions o = OptionsForOther(own, other);
+    options[OptShopView] = o.shopView;
+    options[OptTrade] = o.trade;
+    options[OptDuel] = o.duel;
+    options[OptPassenger] = o.passenger;
+    options[OptInspect] = o.inspect;
+    options[OptGuildDuel] = own && other && other != own && other->ShopOpen == 0 && !DuelRunning() &&
+                            leader && pd.GuildRank >= 1 && pd.GuildRank <= 4 &&
+                            other->GuildId != own->GuildId;
+    // A guild duel reaches farther than the rest: beyond the common reach only it (and, from a
+    // party slot, the party's own options) stays.
+    if (options[OptGuildDuel] && Distance(VecOf(own->Position), VecOf(other->Position)) > kGuildDuelReach)
+        for (int32_t i = 0; i < 10; ++i)
+            if (i != OptGuildDuel && (!fromPartySlot || i > OptLeave))
+                options[i] = 0;
     int32_t n = 0;
     for (int32_t i = 0; i < 10; ++i)
     {
@@ -144,8 +141,6 @@ int32_t CContextMenu::OpenForCharacter(uint32_t target, int32_t mx, int32_t my, 
 
 int32_t CContextMenu::OpenForPartySlot(int32_t slot, int32_t mx, int32_t my)
 {
-    if (!ThePlayerData)
-        return 0;
     const PARTY_DATA* member = ThePlayerData->PartyMembers.GetAt(slot);
     if (!member)
         return 0;
@@ -155,79 +150,76 @@ int32_t CContextMenu::OpenForPartySlot(int32_t slot, int32_t mx, int32_t my)
 int32_t CContextMenu::OpenList(int32_t kind, int32_t mx, int32_t my, int32_t toggle, uint32_t member)
 {
     Begin(mx, my, member, 1);
-    if (ThePlayerData)
+    CPlayerData& pd = *ThePlayerData;
+    const int32_t rank = pd.UnionRole;
+    const bool isSelf = member == pd.OwnId;
+    const int32_t groupToggle = toggle ? 6505 : 6504;
+    // The member menu of a raid slot; also the start of the world menu for a raid member.
+    auto memberOptions = [&]
     {
-        CPlayerData& pd = *ThePlayerData;
-        const int32_t rank = pd.UnionRole;
-        const bool isSelf = member == pd.OwnId;
-        const int32_t groupToggle = toggle ? 6505 : 6504;
-        // The member menu of a raid slot; also the start of the world menu for a raid member.
-        auto memberOptions = [&]
+        if (member == 0)
         {
-            if (member == 0)
-            {
-                list.push_back(6506);
-                return;
-            }
-            if (rank == 0)
-            {
-                list.push_back(6506);
-                if (!isSelf)
-                {
-                    list.push_back(6507);
-                    if (member != pd.UnionSubLeaderId)
-                        list.push_back(6508);
-                    list.push_back(6509);
-                    list.push_back(6510);
-                }
-            }
-            else if (rank == 1)
-            {
-                list.push_back(6506);
-                if (!isSelf)
-                    list.push_back(6510);
-            }
-            else if (rank == 2)
-                list.push_back(6510);
-        };
-        if (kind == 1)
-        {
-            if (!pd.InUnionParty)
-                list.push_back(6500);
-            else if (rank == 0)
-                list.insert(list.end(), {6501, 6502, 6503, groupToggle});
-            else if (rank == 1 || rank == 2)
-                list.insert(list.end(), {6501, 6503, groupToggle});
+            list.push_back(6506);
+            return;
         }
-        else if (kind == 2)
-            memberOptions();
-        else if (kind == 3)
+        if (rank == 0)
         {
-            const CCharacter* own = GetOwnCharacter();
-            const CCharacter* other = TheWorldMgr ? TheWorldMgr->GetCharacter(member) : nullptr;
-            if (other)
+            list.push_back(6506);
+            if (!isSelf)
             {
-                if (!pd.FindUnionPartyMember(member))
-                {
-                    if (!isSelf && (rank == 0 || rank == 1))
-                        list.push_back(6513);
-                }
-                else
-                    memberOptions();
-                if (!isSelf)
-                {
-                    const OtherCharacterOptions o = OptionsForOther(own, other);
-                    if (o.shopView)
-                        list.push_back(5090);
-                    if (o.trade)
-                        list.push_back(5091);
-                    if (o.duel)
-                        list.push_back(5008);
-                    if (o.passenger)
-                        list.push_back(5366);
-                    if (o.inspect)
-                        list.push_back(5421);
-                }
+                list.push_back(6507);
+                if (member != pd.UnionSubLeaderId)
+                    list.push_back(6508);
+                list.push_back(6509);
+                list.push_back(6510);
+            }
+        }
+        else if (rank == 1)
+        {
+            list.push_back(6506);
+            if (!isSelf)
+                list.push_back(6510);
+        }
+        else if (rank == 2)
+            list.push_back(6510);
+    };
+    if (kind == 1)
+    {
+        if (!pd.InUnionParty)
+            list.push_back(6500);
+        else if (rank == 0)
+            list.insert(list.end(), {6501, 6502, 6503, groupToggle});
+        else if (rank == 1 || rank == 2)
+            list.insert(list.end(), {6501, 6503, groupToggle});
+    }
+    else if (kind == 2)
+        memberOptions();
+    else if (kind == 3)
+    {
+        const CCharacter* own = GetOwnCharacter();
+        const CCharacter* other = TheWorldMgr ? TheWorldMgr->GetCharacter(member) : nullptr;
+        if (other)
+        {
+            if (!pd.FindUnionPartyMember(member))
+            {
+                if (!isSelf && (rank == 0 || rank == 1))
+                    list.push_back(6513);
+            }
+            else
+                memberOptions();
+            if (!isSelf)
+            {
+                const OtherCharacterOptions o = OptionsForOther(own, other);
+                if (o.shopView)
+                    list.push_back(5090);
+                if (o.trade)
+                    list.push_back(5091);
+                if (o.duel)
+                    list.push_back(5008);
+                if (o.passenger)
+                    list.push_back(5366);
+                if (o.inspect)
+                    list.push_back(5421);
             }
         }
     }

@@ -148,7 +148,7 @@ std::array<uint8_t, 6> CEmblemShop::OrderBytes() const
 ITEM_DATA* CEmblemShop::PlacedItem() const
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || bag >= BagCount || slot >= BagSlotCount)
+    if (bag >= BagCount || slot >= BagSlotCount)
         return nullptr;
     return &pd->Bags[bag][slot];
 }
@@ -213,8 +213,7 @@ void CEmblemShop::ApplyAnswers(int32_t& result)
     {
         if (EmblemAnswer.MakeResult != 0)
         {
-            if (pd)
-                pd->Money = EmblemAnswer.Money;
+            pd->Money = EmblemAnswer.Money;
             if (stillThere)
             {
                 const std::array<uint8_t, 6> bytes = OrderBytes();
@@ -254,7 +253,7 @@ int32_t CEmblemShop::DropFromInventory(CWindow* sheet)
     const uint8_t fromSlot = *picked;
     *picked = kNoDrop;
     CPlayerData* pd = ThePlayerData;
-    if (!pd || fromBag >= BagCount || fromSlot >= BagSlotCount)
+    if (fromBag >= BagCount || fromSlot >= BagSlotCount)
         return 1;
     if (!EmblemInside(x + kSlotLeft, y + kSlotTop, x + kSlotRight, y + kSlotBottom, mouse.x, mouse.y))
         return 1;
@@ -280,12 +279,12 @@ void CEmblemShop::ProcessButtons()
     for (size_t b = 0; b < buttons.size(); ++b)
         if (buttons[b].Update(x, y))
             fired = int32_t(b);
-    const bool talking = ThePlayerData && ThePlayerData->TalkNpcObjectId != 0;
+    const bool talking = ThePlayerData->TalkNpcObjectId != 0;
     if (fired == Buy)
     {
         if (!placed)
             OpenMessage(kEmblemNoCloak);
-        else if (ThePlayerData && ThePlayerData->Money >= price)
+        else if (ThePlayerData->Money >= price)
         {
             buttons[Buy].Enable(0);
             if (talking)

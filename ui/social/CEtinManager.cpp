@@ -107,8 +107,6 @@ void CEtinManager::UpdateRanking()
 bool CEtinManager::HasEtin()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return false;
     for (int32_t bag = 1; bag <= 5 && bag < BagCount; ++bag)
         for (int32_t slot = 0; slot < BagSlotCount; ++slot)
             if (pd->Bags[bag][slot].Type == kEtinType)
@@ -167,9 +165,9 @@ int32_t CEtinManager::RunBoxes()
         if (answer == 0)
             return 1;
         if (answer == 1 && buyFlag)
-            SendGuild_EtinService(ThePlayerData ? ThePlayerData->DialogNpcObjectId : 0);
+            SendGuild_EtinService(ThePlayerData->DialogNpcObjectId);
         else if (answer == 1 && HasEtin())
-            SendGuild_EtinList(ThePlayerData ? ThePlayerData->DialogNpcObjectId : 0);
+            SendGuild_EtinList(ThePlayerData->DialogNpcObjectId);
         else if (answer == 1 && !infoMessage)
             infoMessage = uihelpers::Make<CMessageBox>(0, 255, 255, 255, GetMsg(kNoEtin));
         messageBox.reset();
@@ -187,7 +185,7 @@ int32_t CEtinManager::RunBoxes()
 int32_t CEtinManager::ProcessPage()
 {
     const UiMouseState mouse = UiMouse();
-    if (page == kRankingPage && ThePlayerData)
+    if (page == kRankingPage)
     {
         listScroll.SetRange(float(ThePlayerData->GuildRankingSorted.GetCount()), 12.0f);
         if (listScroll.Update(x, y) & CScrollBar::WheelMoved)
@@ -280,8 +278,6 @@ void CEtinManager::RenderRanking()
 
 void CEtinManager::Render()
 {
-    if (!ThePlayerData)
-        return;
     background.Draw(float(x), float(y));
     face.Draw(float(x + 7), float(y + 17));
     guildhouse::DrawCentred(ThePlayerData->NpcName, x + kEtinTitleCentre, y + 32);

@@ -136,8 +136,7 @@ void CGuild::Init(int32_t, int32_t)
     npcText.SetText(GetMsg(5179));
     npcTextScroll.SetRange(float(npcText.lineCount), 10.0f);
     Process();
-    if (ThePlayerData)
-        ThePlayerData->ResortGuildList(1);
+    ThePlayerData->ResortGuildList(1);
 }
 
 void CGuild::SetNpc(const char* name, int32_t kind, int32_t id)
@@ -148,7 +147,7 @@ void CGuild::SetNpc(const char* name, int32_t kind, int32_t id)
 
 void CGuild::UpdateButtonStates()
 {
-    const bool inGuild = ThePlayerData && ThePlayerData->GuildRank != guilddialog::kNoGuild;
+    const bool inGuild = ThePlayerData->GuildRank != guilddialog::kNoGuild;
     createButton.Enable(!inGuild);
     fourthButton.Enable(inGuild);
     thirdButton.Enable(inGuild);
@@ -358,8 +357,6 @@ int32_t CGuild::ProcessList()
 
 int32_t CGuild::Process()
 {
-    if (!ThePlayerData)
-        return 0;
     UpdateButtonStates();
     if (messageBox)
         return ProcessBox();
@@ -468,8 +465,6 @@ void CGuild::RenderInfoPanel()
 
 void CGuild::Render()
 {
-    if (!ThePlayerData)
-        return;
     background.DrawTinted(0xFFFFFFFF, float(x), float(y));
     DrawFaceAndTitles(134);
     for (CButton& b : sortButtons)

@@ -249,7 +249,7 @@ void CGuildManager::Render()
     face.Draw(float(x + 7), float(y + 17));
     listScroll.Render(x, y);
     npcTextScroll.Render(x, y);
-    guildhouse::DrawCentred(ThePlayerData ? ThePlayerData->NpcName : "", x + kGmTitleCentre, y + 32);
+    guildhouse::DrawCentred(ThePlayerData->NpcName, x + kGmTitleCentre, y + 32);
     guildhouse::DrawCentred(GetMsg(kManagerTitle), x + kGmTitleCentre, y + 54);
     uint32_t total = guildhouse::UpkeepStart();
     if (page == kUpgradePage)

@@ -48,7 +48,7 @@ CGuildRankMini::~CGuildRankMini()
 void CGuildRankMini::TellAboutTheKey()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || pd->GuildRankHintShown)
+    if (pd->GuildRankHintShown)
         return;
     uihelpers::PrintSystemMessage(kRankMiniKeyHint, kRankMiniNoticeType);
     pd->GuildRankHintShown = 1;
@@ -57,8 +57,6 @@ void CGuildRankMini::TellAboutTheKey()
 int32_t CGuildRankMini::Process()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return 0;
     // A first value not yet announced opens the window once; after that only the key shows it.
     if (pd->GuildValues[0] == 0 || pd->GuildRankHintShown)
     {
@@ -92,7 +90,7 @@ int32_t CGuildRankMini::Process()
 void CGuildRankMini::Render()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!shown || !pd || pd->GetMapKind() != kGuildWarMapKind)
+    if (!shown || pd->GetMapKind() != kGuildWarMapKind)
         return;
     // The tint's alpha makes the panel translucent only while the stage modulates by it.
     if (GfxDevice* device = TheRenderer.Device())

@@ -31,12 +31,12 @@ constexpr const char* kPaperSound = "ui_paper001.wav";
 
 int32_t LetterCount()
 {
-    return ThePlayerData ? ThePlayerData->Letters.GetCount() : 0;
+    return ThePlayerData->Letters.GetCount();
 }
 
 POSTBOX_POSTINFO* LetterAt(int32_t i)
 {
-    return ThePlayerData ? ThePlayerData->Letters.GetAt(i) : nullptr;
+    return ThePlayerData->Letters.GetAt(i);
 }
 
 int64_t NowSeconds()
@@ -46,7 +46,7 @@ int64_t NowSeconds()
 
 bool Expired(const POSTBOX_POSTINFO& letter, int64_t now)
 {
-    return LetterExpired(letter, ThePlayerData ? ThePlayerData->ServerTimeOffset : 0, now);
+    return LetterExpired(letter, ThePlayerData->ServerTimeOffset, now);
 }
 
 bool HasAttachment(const POSTBOX_POSTINFO& l)
@@ -115,8 +115,6 @@ void CLetter::Init(int32_t, int32_t)
 
 void CLetter::SortLetters(SortColumn column, bool descending)
 {
-    if (!ThePlayerData)
-        return;
     CVector<POSTBOX_POSTINFO>& letters = ThePlayerData->Letters;
     const auto by = [&letters, descending](auto key)
     {
@@ -390,7 +388,7 @@ void CLetter::RenderRows()
     const int64_t now = mailbox::NowSeconds();
     const int32_t skip = int32_t(scrollBar.GetValue());
     int32_t seen = 0, row = 0;
-    const SYSTEM_TIME server = ThePlayerData ? ThePlayerData->MailboxInfo.ServerDate : SYSTEM_TIME{};
+    const SYSTEM_TIME server = ThePlayerData->MailboxInfo.ServerDate;
     for (int32_t i = 0; i < mailbox::LetterCount() && row < kRows; ++i)
     {
         const POSTBOX_POSTINFO* l = mailbox::LetterAt(i);

@@ -42,7 +42,7 @@ CLetterView::CLetterView(int32_t mailboxX, int32_t mailboxY, int32_t letterIndex
     width = kWidth;
     height = kHeight;
     visible = 1;
-    const POSTBOX_POSTINFO* letter = ThePlayerData ? ThePlayerData->Letters.GetAt(letterIndex) : nullptr;
+    const POSTBOX_POSTINFO* letter = ThePlayerData->Letters.GetAt(letterIndex);
     if (letter)
     {
         letterId1 = letter->LetterId1;
@@ -79,8 +79,6 @@ CLetterView::~CLetterView()
 
 POSTBOX_POSTINFO* CLetterView::Letter() const
 {
-    if (!ThePlayerData)
-        return nullptr;
     CVector<POSTBOX_POSTINFO>& letters = ThePlayerData->Letters;
     for (int32_t i = 0; i < letters.GetCount(); ++i)
     {
@@ -113,7 +111,7 @@ int32_t CLetterView::FirstAction(const POSTBOX_POSTINFO& letter)
         SendLetter_1D14(letter.LetterId1, letter.LetterId2);
         return 8;
     }
-    if (ThePlayerData && ThePlayerData->Money < letter.Money && !box)
+    if (ThePlayerData->Money < letter.Money && !box)
     {
         box = uihelpers::Make<CMessageBox>(0, 255, 255, 255, GetMsg(kNotEnoughMoney));
         uihelpers::PlayWave("ui_error001.wav");

@@ -99,8 +99,7 @@ CLetterWrite::CLetterWrite(int32_t letterMode, int32_t mailboxX, int32_t mailbox
     // A mailbox name has at most 20 bytes: the recipient field takes no more, so what is shown is
     // what is sent.
     fields[0].maxLength = int32_t(kRecipientBytes);
-    const POSTBOX_POSTINFO* letter =
-        mode == Reply && ThePlayerData ? ThePlayerData->Letters.GetAt(letterIndex) : nullptr;
+    const POSTBOX_POSTINFO* letter = mode == Reply ? ThePlayerData->Letters.GetAt(letterIndex) : nullptr;
     if (letter)
     {
         answeredId1 = letter->LetterId1;
@@ -147,7 +146,7 @@ void CLetterWrite::TakeMoney(uint32_t amount)
 {
     using namespace letterwrite;
     // A price is what the recipient pays: it may exceed the sender's own money.
-    if (mode != Payment && ThePlayerData && amount > ThePlayerData->Money)
+    if (mode != Payment && amount > ThePlayerData->Money)
     {
         Tell(kWriteNotEnoughMoney);
         uihelpers::PlayWave(kWriteErrorSound);
@@ -168,7 +167,7 @@ int32_t CLetterWrite::Send()
     const std::string recipient = CutRecipient(fields[0].text, GetRegionCodePage());
     char text[kTextBytes + 1] = {};
     std::memcpy(text, fields[1].text, strnlen(fields[1].text, kTextBytes));
-    const char* own = ThePlayerData ? ThePlayerData->MailAccountName : "";
+    const char* own = ThePlayerData->MailAccountName;
     int32_t refusal = 0;
     if (recipient.empty())
         refusal = kWriteNoRecipient;
@@ -221,7 +220,7 @@ void CLetterWrite::Activate(EditField& field)
 int32_t CLetterWrite::ProcessItemMoved(CWindow* sheet)
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->CraftLock[0])
+    if (!pd->CraftLock[0])
         return 0;
     const uint8_t* n = pd->CraftLock;
     if (ItemAttached() &&
@@ -310,7 +309,7 @@ int32_t CLetterWrite::DropFromInventory(CWindow* sheet)
     const uint8_t bag = inventory->PageFlag() == 0 ? inventory->DragBag() : 0;
     const uint8_t slot = *picked;
     CPlayerData* pd = ThePlayerData;
-    if (bag == 0 || !pd || bag >= BagCount || slot >= BagSlotCount)
+    if (bag == 0 || bag >= BagCount || slot >= BagSlotCount)
         return 1;
     *picked = kNoSlot;
     const ITEM_DATA& item = pd->Bags[bag][slot];
@@ -395,10 +394,9 @@ void CLetterWrite::RenderField(const EditField& field)
 void CLetterWrite::RenderAttachment()
 {
     using namespace letterwrite;
-    const ITEM_DATA* item =
-        ItemAttached() && ThePlayerData && attachedBag < BagCount && attachedSlot < BagSlotCount
-            ? &ThePlayerData->Bags[attachedBag][attachedSlot]
-            : nullptr;
+    const ITEM_DATA* item = ItemAttached() && attachedBag < BagCount && attachedSlot < BagSlotCount
+                                ? &ThePlayerData->Bags[attachedBag][attachedSlot]
+                                : nullptr;
     if (item && !held)
         CInfoBox::DrawItemIcon(0xFFFFFFFF, x + kWriteSlotLeft, y + kWriteSlotTop, item->Type, item->TypeId,
                                uint8_t(std::clamp(attachedCount, 0, 255)), 0, 1);

@@ -75,7 +75,7 @@ const char* CSheetGuild::GetJobNameText(uint8_t job)
     static constexpr int32_t kWithoutFaction[6] = {5050, 5051, 5056, 5057, 5058, 5052};
     if (job > 5)
         return "";
-    const bool faction = ThePlayerData && ThePlayerData->Faction != 0;
+    const bool faction = ThePlayerData->Faction != 0;
     return GetMsg(faction ? kWithFaction[job] : kWithoutFaction[job]);
 }
 
@@ -95,8 +95,7 @@ void CSheetGuild::ReleaseTextures()
     memoIcon.Release();
     for (int32_t p = PageGuild; p <= PagePartyFinder; ++p)
         ReleasePage(p);
-    if (ThePlayerData)
-        ThePlayerData->PartyFinder.RemoveAll();
+    ThePlayerData->PartyFinder.RemoveAll();
     texturesLoaded = 0;
 }
 

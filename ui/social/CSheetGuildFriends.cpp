@@ -141,8 +141,6 @@ bool CSheetGuild::SelectMemoRow(bool friends, int32_t mx, int32_t my)
 
 int32_t CSheetGuild::ProcessMemoPage(bool friends)
 {
-    if (!ThePlayerData)
-        return 0;
     CPlayerData& pd = *ThePlayerData;
     if (sheetfriends::EnterPressed())
     {
@@ -283,8 +281,6 @@ void CSheetGuild::RenderMemoEntry()
 
 void CSheetGuild::RenderFriendPage()
 {
-    if (!ThePlayerData)
-        return;
     RenderNameField();
     ForEachRow(ThePlayerData->Friends, listScroll.GetValue(),
                [&](FRIEND_DATA& f, int index, int32_t row)
@@ -307,8 +303,6 @@ void CSheetGuild::RenderFriendPage()
 
 void CSheetGuild::RenderBlockPage()
 {
-    if (!ThePlayerData)
-        return;
     RenderNameField();
     ForEachRow(ThePlayerData->BlockList, listScroll.GetValue(),
                [&](BLOCK_DATA& b, int index, int32_t row)

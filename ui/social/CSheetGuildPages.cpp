@@ -83,8 +83,7 @@ void CSheetGuild::OpenGuildPage()
 const char* CSheetGuild::OwnGuildNotice() const
 {
     const CCharacter* own = GetOwnCharacter();
-    const GUILD_DATA2* guild =
-        own && ThePlayerData ? ThePlayerData->GuildRanking.Lookup(own->GuildId) : nullptr;
+    const GUILD_DATA2* guild = own ? ThePlayerData->GuildRanking.Lookup(own->GuildId) : nullptr;
     return guild ? guild->Text : "";
 }
 
@@ -105,8 +104,6 @@ void CSheetGuild::OpenNotice()
 
 int32_t CSheetGuild::ProcessGuildPage()
 {
-    if (!ThePlayerData)
-        return 0;
     CPlayerData& pd = *ThePlayerData;
     const bool inGuild = pd.GuildRank != sheetguildpages::kNoGuild;
     const uint32_t selected = guildSelection[guildSubPage ? 1 : 0];
@@ -212,7 +209,7 @@ int32_t CSheetGuild::ProcessGuildPage()
 int32_t CSheetGuild::ProcessNoticeBox()
 {
     const int32_t bx = x + sheetguildpages::kNoticeX, by = y + sheetguildpages::kNoticeY;
-    const bool master = ThePlayerData && ThePlayerData->GuildRank == sheetguildpages::kMaster;
+    const bool master = ThePlayerData->GuildRank == sheetguildpages::kMaster;
     if (!master)
     {
         if (noticeOkOthers.Update(bx, by))
@@ -248,8 +245,6 @@ int32_t CSheetGuild::ProcessNoticeBox()
 
 void CSheetGuild::RenderGuildPage()
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     const bool applicants = guildSubPage == 1;
     if (applicants)
@@ -308,7 +303,7 @@ void CSheetGuild::RenderNoticeBox()
     if (!TheTextInput)
         return;
     TheTextInput->Setup(62, 200, true, true);
-    if (ThePlayerData && ThePlayerData->GuildRank == sheetguildpages::kMaster)
+    if (ThePlayerData->GuildRank == sheetguildpages::kMaster)
     {
         noticeOkMaster.Render(bx, by);
         noticeCancel.Render(bx, by);
@@ -345,8 +340,6 @@ void CSheetGuild::OpenPartyFinderPage()
 
 int32_t CSheetGuild::ProcessPartyFinderPage()
 {
-    if (!ThePlayerData)
-        return 0;
     CPlayerData& pd = *ThePlayerData;
     auto selectedEntry = [&]() -> const FINDPARTY_DATA*
     {
@@ -404,8 +397,6 @@ int32_t CSheetGuild::ProcessPartyFinderPage()
 
 void CSheetGuild::RenderPartyFinderPage()
 {
-    if (!ThePlayerData)
-        return;
     CPlayerData& pd = *ThePlayerData;
     ForEachRow(pd.PartyFinder, listScroll.GetValue(),
                [&](FINDPARTY_DATA& e, int, int32_t row)

@@ -57,8 +57,6 @@ void NoticeNaming(const CCharacter* c, int32_t message)
 
 const PARTY_DATA* PartyMemberWithId(uint32_t id)
 {
-    if (!ThePlayerData)
-        return nullptr;
     CVector<PARTY_DATA>& members = ThePlayerData->PartyMembers;
     for (int32_t i = 0; i < members.GetCount(); ++i)
         if (const PARTY_DATA* m = members.GetAt(i); m && m->CharId == id)
@@ -69,8 +67,7 @@ const PARTY_DATA* PartyMemberWithId(uint32_t id)
 // The raid member in the selected slot; null for an empty slot.
 const PARTY_DATA* SelectedRaidMember()
 {
-    return ThePlayerData ? ThePlayerData->UnionPartyMembers.Lookup(uint32_t(ThePlayerData->UnionTargetSlot))
-                         : nullptr;
+    return ThePlayerData->UnionPartyMembers.Lookup(uint32_t(ThePlayerData->UnionTargetSlot));
 }
 
 } // namespace
@@ -81,7 +78,7 @@ namespace
 // 1 while the raid group panel is shown.
 uint8_t GroupShown()
 {
-    return ThePlayerData && ThePlayerData->UnionUiReady ? 1 : 0;
+    return ThePlayerData->UnionUiReady ? 1 : 0;
 }
 
 } // namespace
@@ -94,15 +91,14 @@ std::unique_ptr<IContextMenus> ContextMenus::Make(CInterfaceMgr& mgr)
 void ContextMenus::Keep(std::unique_ptr<CContextMenu> opened, int32_t offered)
 {
     menu = offered ? std::move(opened) : nullptr;
-    if (ThePlayerData)
-        ThePlayerData->ContextMenuState = menu ? 2 : 0;
+    ThePlayerData->ContextMenuState = menu ? 2 : 0;
 }
 
 void ContextMenus::OpenPicked()
 {
     menu.reset();
     auto opened = uihelpers::Make<CContextMenu>();
-    if (!opened || !ThePlayerData)
+    if (!opened)
         return Keep(nullptr, 0);
     const UiMouseState mouse = UiMouse();
     const uint32_t target = ThePlayerData->ContextMenuTarget;
@@ -138,7 +134,7 @@ void ContextMenus::OpenPartySlot()
 void ContextMenus::OpenRaidMember()
 {
     const PARTY_DATA* member = SelectedRaidMember();
-    if (!member && ThePlayerData && ThePlayerData->UnionRole == kRaidRankLowest)
+    if (!member && ThePlayerData->UnionRole == kRaidRankLowest)
         return;
     auto opened = uihelpers::Make<CContextMenu>();
     const UiMouseState mouse = UiMouse();
@@ -169,7 +165,7 @@ int32_t ContextMenus::Process()
             return 1;
         }
     }
-    if (ThePlayerData && ThePlayerData->ContextMenuState == 1)
+    if (ThePlayerData->ContextMenuState == 1)
         OpenPicked();
     return 0;
 }
@@ -234,8 +230,7 @@ void ContextMenus::RunCommand(int32_t id, uint32_t target)
         if (own)
             if (const CCharacter* aim = KnownCharacter(own->SelectedTarget))
             {
-                if (ThePlayerData)
-                    ThePlayerData->InspectTargetId = aim->Id;
+                ThePlayerData->InspectTargetId = aim->Id;
                 if (Distance(VecOf(own->Position), VecOf(aim->Position)) <= kInspectReach)
                     SendUser_Inspect(aim->Id);
                 else
@@ -271,12 +266,10 @@ void ContextMenus::RunCommand(int32_t id, uint32_t target)
         break;
     case 6504:
     case 6505:
-        if (ThePlayerData)
-            ThePlayerData->UnionUiReady = id == 6504 ? 1 : 0;
+        ThePlayerData->UnionUiReady = id == 6504 ? 1 : 0;
         break;
     case 6506:
-        if (ThePlayerData)
-            ThePlayerData->UnionValue = ThePlayerData->UnionTargetSlot;
+        ThePlayerData->UnionValue = ThePlayerData->UnionTargetSlot;
         break;
     case 6507:
     case 6508:

@@ -38,15 +38,12 @@ void Refresh(Levels& levels)
     for (int32_t i = 0; i < kServiceCount; ++i)
     {
         levels[i] = GUILD_NPC_DATA{kServices[i].code, 0, 0};
-        if (ThePlayerData)
-            ThePlayerData->GetGuildNpcData(&levels[i], kServices[i].code);
+        ThePlayerData->GetGuildNpcData(&levels[i], kServices[i].code);
     }
 }
 
 uint8_t OwnRanking()
 {
-    if (!ThePlayerData)
-        return 0;
     const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
     const uint32_t guildId = own && own->GuildId != 0 ? own->GuildId : ThePlayerData->OwnGuildId;
     const GUILD_DATA2* guild = ThePlayerData->GuildRanking.Lookup(guildId);
@@ -55,25 +52,25 @@ uint8_t OwnRanking()
 
 const GUILDUSER_DATA* OwnMember()
 {
-    return ThePlayerData ? ThePlayerData->FindGuildUser(ThePlayerData->OwnId) : nullptr;
+    return ThePlayerData->FindGuildUser(ThePlayerData->OwnId);
 }
 
 const GUILDHOUSE_NPC* Record(uint16_t code, int32_t level)
 {
-    if (!ThePlayerData || level < 0)
+    if (level < 0)
         return nullptr;
     return ThePlayerData->FindGuildHouseNpc(code, uint8_t(level > 255 ? 255 : level));
 }
 
 uint32_t UpkeepStart()
 {
-    const uint32_t base = ThePlayerData ? ThePlayerData->GuildHouseValueB : 0;
+    const uint32_t base = ThePlayerData->GuildHouseValueB;
     return base > 0 ? base : kDefaultUpkeep;
 }
 
 uint32_t PointsLeft(uint32_t upkeep)
 {
-    const uint32_t points = ThePlayerData ? ThePlayerData->GuildRankValue : 0;
+    const uint32_t points = ThePlayerData->GuildRankValue;
     return points > upkeep ? points - upkeep : 0;
 }
 
@@ -191,7 +188,7 @@ uint32_t DrawServiceList(const Levels& levels, CImageQuad& icons, int32_t wx, in
 void DrawTotals(int32_t wx, int32_t wy, uint32_t pointsLeft, uint32_t upkeep, int32_t leftX)
 {
     char number[64] = {};
-    CPlayerData::FormatNumber(ThePlayerData ? ThePlayerData->GuildRankValue : 0, number, sizeof number);
+    CPlayerData::FormatNumber(ThePlayerData->GuildRankValue, number, sizeof number);
     DrawSmall(wx + 348, wy + 54, kWhite, number);
     CPlayerData::FormatNumber(pointsLeft, number, sizeof number);
     DrawSmall(wx + leftX, wy + 54, kWhite, number);

@@ -285,7 +285,7 @@ void MessageMgr::Print(int32_t type, const char* text)
             CentreNoticeList.pop_front();
     }
 
-    bool gm = ThePlayerData && ThePlayerData->IsGM != 0;
+    bool gm = ThePlayerData->IsGM != 0;
     if (TheWordFilter && UseFilter && ServiceRegion != 1 && !gm)
     {
         char masked[WordFilter::kTextSize];

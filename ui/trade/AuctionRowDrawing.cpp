@@ -103,7 +103,7 @@ void DrawAuctionTime(uint32_t end, int32_t x, int32_t y)
 void DrawAuctionId(const char* label, uint32_t auctionId, int32_t x, int32_t y)
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd || !pd->IsGM || !TheWorldMgr || !TheWorldMgr->GmDisplayToggle)
+    if (!pd->IsGM || !TheWorldMgr || !TheWorldMgr->GmDisplayToggle)
         return;
     TheRenderer.DrawTextRGB(x, y, 255, 255, 255, 0, "%s : %ld", label, long(auctionId));
 }

@@ -42,7 +42,7 @@ CAuction::~CAuction()
 {
     // Another window may have lent its lists since; only this window's are taken back. At exit the
     // windows go before the player data, but a window may outlive it elsewhere.
-    if (ThePlayerData && Records().ListOfType(AuctionSearchResults) == &searchResults)
+    if (Records().ListOfType(AuctionSearchResults) == &searchResults)
         Records().SetWindowLists(nullptr, nullptr);
     if (GetItemTooltipSource(TooltipAuction) == this)
         SetItemTooltipSource(TooltipAuction, nullptr);
@@ -291,7 +291,7 @@ void CAuction::Render()
 
 void CAuction::RenderMoney()
 {
-    if (ThePlayerData && currentTab >= 0 && currentTab < kTabs)
+    if (currentTab >= 0 && currentTab < kTabs)
         DrawAuctionPrice(ThePlayerData->Money, x + kMoneyRight[currentTab], y + kMoneyY, true);
 }
 
@@ -392,9 +392,8 @@ void CAuction::DoCommand(int32_t command)
     case 12:
     {
         const ITEM_INFO* info =
-            selected && ThePlayerData
-                ? ThePlayerData->GameTables.GetItemInfo(selected->Item.Type, selected->Item.TypeId)
-                : nullptr;
+            selected ? ThePlayerData->GameTables.GetItemInfo(selected->Item.Type, selected->Item.TypeId)
+                     : nullptr;
         if (!info)
             return;
         SetMsgArg(MsgArgI, info->Name ? info->Name : "");

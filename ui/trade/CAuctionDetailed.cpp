@@ -87,8 +87,7 @@ int32_t CAuctionDetailed::Init()
     scrollBar.SetWheelArea(x + auctiondetailed::kWheelX, y + auctiondetailed::kScrollY,
                            auctiondetailed::kWheelWidth, auctiondetailed::kScrollHeight, 0, 60.0f);
     BuildText();
-    FormatAuctionEndDate(record.EndTime, ThePlayerData ? ThePlayerData->ServerTimeOffset : 0, endDate,
-                         sizeof endDate);
+    FormatAuctionEndDate(record.EndTime, ThePlayerData->ServerTimeOffset, endDate, sizeof endDate);
     return 1;
 }
 
@@ -103,8 +102,7 @@ void CAuctionDetailed::BuildText()
     text.Create(0, 0, 0, 0, 200, -1, 255, 255, 255);
     text.SetLineHeight(15);
     text.Clear();
-    const ITEM_INFO* info =
-        ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(record.Item.Type, record.Item.TypeId) : nullptr;
+    const ITEM_INFO* info = ThePlayerData->GameTables.GetItemInfo(record.Item.Type, record.Item.TypeId);
     socketCount = info && record.Item.Type != 30 && record.Item.Type != 95 ? itemfields::Sockets(*info) : 0;
     // The record carries six gem bytes: no more sockets than that are shown.
     if (socketCount > kMaxSockets)

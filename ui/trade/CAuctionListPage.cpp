@@ -37,8 +37,7 @@ int32_t Count(int32_t list)
 
 const ITEM_INFO* Info(const AUCTION_DATA& record)
 {
-    return ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(record.Item.Type, record.Item.TypeId)
-                         : nullptr;
+    return ThePlayerData->GameTables.GetItemInfo(record.Item.Type, record.Item.TypeId);
 }
 
 bool Selected(const CAuction& window, int32_t list, int32_t index)

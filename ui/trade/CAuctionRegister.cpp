@@ -54,7 +54,7 @@ void DurationText(int32_t index, char* out, size_t size)
 
 const ITEM_DATA* BagItem(uint8_t bag, uint8_t slot)
 {
-    if (!ThePlayerData || bag >= BagCount || slot >= BagSlotCount)
+    if (bag >= BagCount || slot >= BagSlotCount)
         return nullptr;
     return &ThePlayerData->Bags[bag][slot];
 }
@@ -257,7 +257,7 @@ int32_t CAuctionRegister::RunDialogs()
 int32_t CAuctionRegister::TryRegister()
 {
     const ITEM_DATA* item = slot != kNoItem ? auctionregister::BagItem(bag, slot) : nullptr;
-    const uint32_t money = ThePlayerData ? ThePlayerData->Money : 0;
+    const uint32_t money = ThePlayerData->Money;
     int32_t refusal = 0;
     bool takeBack = false;
     if (startPrice == 0)

@@ -19,9 +19,7 @@ void CAuction::DrawOfferRow(int32_t list, int32_t index, int32_t row, bool searc
 {
     AUCTION_DATA* record = CAuction::Records().RecordAt(list, index);
     const ITEM_INFO* info =
-        record && ThePlayerData
-            ? ThePlayerData->GameTables.GetItemInfo(record->Item.Type, record->Item.TypeId)
-            : nullptr;
+        record ? ThePlayerData->GameTables.GetItemInfo(record->Item.Type, record->Item.TypeId) : nullptr;
     if (!info)
         return;
     const int32_t top = y + kAuctionRowPitch * row;

@@ -95,7 +95,7 @@ int32_t CAuctionTender::RunDialogs()
 
 int32_t CAuctionTender::TryBid()
 {
-    const uint32_t money = ThePlayerData ? ThePlayerData->Money : 0;
+    const uint32_t money = ThePlayerData->Money;
     if (bidAmount < minimumBid)
     {
         bidAmount = minimumBid;
@@ -141,9 +141,8 @@ void CAuctionTender::Render()
         b->Render(x, y);
     CInfoBox::DrawItemIcon(0xFFFFFFFF, x + auctiontender::kIconXTender, y + auctiontender::kIconYTender,
                            offer.Item.Type, offer.Item.TypeId, offer.Item.Count, 0, 1);
-    if (ThePlayerData)
-        DrawAuctionItemName(ThePlayerData->GameTables.GetItemInfo(offer.Item.Type, offer.Item.TypeId),
-                            x + auctiontender::kNameXTender, y + auctiontender::kIconYTender);
+    DrawAuctionItemName(ThePlayerData->GameTables.GetItemInfo(offer.Item.Type, offer.Item.TypeId),
+                        x + auctiontender::kNameXTender, y + auctiontender::kIconYTender);
     DrawAuctionAmount(offer.FirstPrice, x + auctiontender::kAmountX, y + auctiontender::kPriceY);
     DrawAuctionAmount(offer.SecondPrice, x + auctiontender::kAmountX, y + auctiontender::kBuyOutY);
     DrawAuctionAmount(bidAmount, x + auctiontender::kAmountX, y + auctiontender::kBidY);

@@ -15,7 +15,7 @@ CBank::CBank() : CStoreWindow(11, 0) {}
 
 CStoreGrid::Entry CBank::EntryAt(int32_t slot) const
 {
-    if (!ThePlayerData || slot < 0 || slot >= CStoreGrid::kSlots)
+    if (slot < 0 || slot >= CStoreGrid::kSlots)
         return {};
     const BANK_SLOT& entry = ThePlayerData->BankSlots[slot];
     return {entry.Type, entry.TypeId, entry.Count};

@@ -26,8 +26,7 @@ bool GiftInRect(int32_t px, int32_t py, int32_t left, int32_t top, int32_t right
 
 CGift::CGift() : CNpcWindow(kGiftWidth, kGiftHeight)
 {
-    if (ThePlayerData)
-        ThePlayerData->GiftFlag = 0;
+    ThePlayerData->GiftFlag = 0;
 }
 
 CGift::~CGift() = default;
@@ -64,7 +63,7 @@ int32_t CGift::EntryAt(int32_t px, int32_t py) const
 {
     const int32_t cell =
         GridCellAt(x + kGiftGridLeft, y + kGiftGridTop, kGiftGridRows, kGiftGridColumns, px, py);
-    if (cell < 0 || !ThePlayerData)
+    if (cell < 0)
         return -1;
     const int32_t index = (page - 1) * kPageEntries + cell;
     return ThePlayerData->GiftSlots[index].Type != 0 ? index : -1;
@@ -152,7 +151,7 @@ void CGift::Render()
     const int32_t hovered = DrawBoxWindowFrame(*this, background, infoBox,
                                                [this](int32_t px, int32_t py) { return EntryAt(px, py); });
     const CPlayerData* pd = ThePlayerData;
-    for (int32_t cell = 0; pd && cell < kPageEntries; ++cell)
+    for (int32_t cell = 0; cell < kPageEntries; ++cell)
     {
         const int32_t index = (page - 1) * kPageEntries + cell;
         const BANK_SLOT& entry = pd->GiftSlots[index];
@@ -169,7 +168,7 @@ void CGift::Render()
         }
     }
     DrawTabs();
-    if (picked != kNoPick && pd)
+    if (picked != kNoPick)
     {
         const BANK_SLOT& entry = pd->GiftSlots[picked];
         DrawPickedIcon(entry.Type, entry.TypeId, entry.Count);

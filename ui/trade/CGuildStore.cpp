@@ -18,15 +18,13 @@ constexpr int32_t kLockedRegion = 2;
 
 CGuildStore::CGuildStore() : CStoreWindow(9, 2)
 {
-    if (ThePlayerData)
-        ThePlayerData->GuildStorageItemCount = 0;
+    ThePlayerData->GuildStorageItemCount = 0;
 }
 
 bool CGuildStore::CheckCapacity(int32_t slot)
 {
     GUILD_NPC_DATA service{};
-    if (ThePlayerData)
-        ThePlayerData->GetGuildNpcData(&service, kWarehouseService);
+    ThePlayerData->GetGuildNpcData(&service, kWarehouseService);
     if (slot >= 0 && slot < (int32_t(service.Level) + 1) * CStoreGrid::kPerPage)
         return true;
     Refuse(kRefused);
@@ -35,13 +33,13 @@ bool CGuildStore::CheckCapacity(int32_t slot)
 
 bool CGuildStore::MayRearrange()
 {
-    const GUILDUSER_DATA* own = ThePlayerData ? ThePlayerData->FindGuildUser(ThePlayerData->OwnId) : nullptr;
+    const GUILDUSER_DATA* own = ThePlayerData->FindGuildUser(ThePlayerData->OwnId);
     return own && (own->Rank == kLeaderGrade || own->Rank == kOfficerGrade);
 }
 
 CStoreGrid::Entry CGuildStore::EntryAt(int32_t slot) const
 {
-    if (!ThePlayerData || slot < 0 || slot >= CStoreGrid::kSlots)
+    if (slot < 0 || slot >= CStoreGrid::kSlots)
         return {};
     const ITEM_DATA& item = ThePlayerData->GuildStorageSlots[slot];
     return {item.Type, item.TypeId, item.Count};
@@ -55,12 +53,12 @@ void CGuildStore::ShowTooltip(int32_t slot)
 
 bool CGuildStore::TabsLocked() const
 {
-    return ServiceRegion == kLockedRegion && ThePlayerData && ThePlayerData->Ability42Count == 0;
+    return ServiceRegion == kLockedRegion && ThePlayerData->Ability42Count == 0;
 }
 
 void CGuildStore::SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot)
 {
-    if (ThePlayerData && ThePlayerData->TalkNpcObjectId != 0)
+    if (ThePlayerData->TalkNpcObjectId != 0)
         SendItem_Move(fromBag, fromSlot, toBag, toSlot);
 }
 
@@ -118,8 +116,6 @@ int32_t CGuildStore::OnPress(const UiMouseState& mouse)
 
 int32_t CGuildStore::OnRelease(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse)
 {
-    if (!ThePlayerData)
-        return 0;
     if (dragging)
     {
         dragging = 0;

@@ -52,7 +52,7 @@ int32_t CITemBoxTest::ReleaseBoxItem(CWindow* sheet, int32_t px, int32_t py)
     CPlayerData* pd = ThePlayerData;
     const uint8_t slot = picked;
     picked = kNoPick;
-    if (!inventory || !pd || !sheet->visible || !OverBagArea(*sheet, px, py) || slot >= kSlots)
+    if (!inventory || !sheet->visible || !OverBagArea(*sheet, px, py) || slot >= kSlots)
         return 0;
     const int32_t bagSlot = inventory->BagSlotUnderMouse();
     const uint8_t bag = inventory->DragBag();
@@ -80,8 +80,7 @@ int32_t CITemBoxTest::ReleaseInventoryItem(CWindow* sheet, int32_t px, int32_t p
     if (!drag || *drag == kNoPick || !uihelpers::Contains(*this, px, py))
         return 0;
     const int32_t cell = CellAt(px, py);
-    if (cell >= 0 && ThePlayerData && ThePlayerData->ItemBoxSlots[cell].Type == 0 &&
-        inventory->PageFlag() == 0)
+    if (cell >= 0 && ThePlayerData->ItemBoxSlots[cell].Type == 0 && inventory->PageFlag() == 0)
         SendItem_Move(inventory->DragBag(), *drag, kBoxBag, uint8_t(cell));
     *drag = kNoPick;
     return 1;
@@ -103,7 +102,7 @@ int32_t CITemBoxTest::Process(CWindow* sheet)
             return 1;
         picked = kNoPick;
     }
-    if (mouse.FreshPress() && ThePlayerData)
+    if (mouse.FreshPress())
     {
         const int32_t cell = CellAt(mouse.x, mouse.y);
         if (cell >= 0 && ThePlayerData->ItemBoxSlots[cell].Type != 0)
@@ -130,7 +129,7 @@ void CITemBoxTest::Render()
     const int32_t hovered = DrawBoxWindowFrame(*this, background, infoBox,
                                                [this](int32_t px, int32_t py) { return CellAt(px, py); });
     const CPlayerData* pd = ThePlayerData;
-    for (int32_t cell = 0; pd && cell < kSlots; ++cell)
+    for (int32_t cell = 0; cell < kSlots; ++cell)
     {
         const ITEM_DATA& item = pd->ItemBoxSlots[cell];
         if (item.Type == 0)
@@ -145,7 +144,7 @@ void CITemBoxTest::Render()
             infoBox.itemTypeId = item.TypeId;
         }
     }
-    if (picked != kNoPick && pd)
+    if (picked != kNoPick)
     {
         const ITEM_DATA& item = pd->ItemBoxSlots[picked];
         DrawPickedIcon(item.Type, item.TypeId, item.Count);

@@ -183,7 +183,7 @@ void CPointShop::FillProductLists()
     for (auto& list : products)
         list.clear();
     const CPlayerData* pd = ThePlayerData;
-    const uint16_t count = pd ? pd->GameTables.GetCashProductCount() : 0;
+    const uint16_t count = pd->GameTables.GetCashProductCount();
     for (uint16_t i = 0; i < count; ++i)
     {
         const CASH_INFO* product = pd->GameTables.GetCashProductByIndex(i);
@@ -328,7 +328,7 @@ int32_t CPointShop::ProcessPress(int32_t px, int32_t py)
 int32_t CPointShop::ProcessButtons()
 {
     const bool chosen = Selected() != nullptr;
-    const bool giftsBarred = ThePlayerData && ThePlayerData->IsMapId100to120();
+    const bool giftsBarred = ThePlayerData->IsMapId100to120();
     buyButton.Enable(chosen);
     giftButton.Enable(chosen && !giftsBarred);
     storeButton.Enable(!giftsBarred);
@@ -376,7 +376,7 @@ int32_t CPointShop::Process()
         return ProcessGiftBox();
     if (buyBox)
         return ProcessBuyBox();
-    scrollBars[kHistoryTab].SetRange(float(ThePlayerData ? ThePlayerData->PointLog.GetCount() : 0),
+    scrollBars[kHistoryTab].SetRange(float(ThePlayerData->PointLog.GetCount()),
                                      float(itemmall::kHistoryRows));
     CScrollBar& bar = scrollBars[std::clamp(tab, 0, kHistoryTab)];
     bar.SetWheelArea(x, y, width, height, 0, 120.0f);
@@ -390,8 +390,6 @@ int32_t CPointShop::Process()
 void CPointShop::RenderHeader()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     if (ServiceRegion == 11)
         TheRenderer.DrawTextF(x + 53, y + 56, itemmall::kWhite, 0, "%s %s%u", pd->CharacterName, GetMsg(20),
                               pd->Level);
@@ -419,8 +417,6 @@ void CPointShop::RenderHeader()
 void CPointShop::RenderHistory()
 {
     CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     const itemmall::MallLayout& l = Layout(wide);
     CList<POINTLOG_DATA>& log = pd->PointLog;
     int32_t index = 0, row = 0;
@@ -453,7 +449,7 @@ void CPointShop::RenderHistory()
 void CPointShop::RenderProducts()
 {
     const itemmall::MallLayout& l = Layout(wide);
-    const uint32_t balance = ThePlayerData ? ThePlayerData->CashPoints : 0;
+    const uint32_t balance = ThePlayerData->CashPoints;
     for (int32_t cell = 0; cell < itemmall::kCells; ++cell)
     {
         const int32_t index = ProductInCell(cell);

@@ -68,10 +68,9 @@ CSelfShop::~CSelfShop()
         EndTitleEditing();
     notice.reset();
     moneyDialog.reset();
-    if (ThePlayerData)
-        for (const SELFSHOP_SLOT& entry : ThePlayerData->SelfShopSlots)
-            if (entry.InUse)
-                PostInventoryUnlock(entry.Bag, entry.Slot);
+    for (const SELFSHOP_SLOT& entry : ThePlayerData->SelfShopSlots)
+        if (entry.InUse)
+            PostInventoryUnlock(entry.Bag, entry.Slot);
     if (!closedByButton)
     {
         SendSelfShop_Stop();
@@ -101,7 +100,7 @@ void CSelfShop::Init(int32_t wx, int32_t wy)
 
 int32_t CSelfShop::CheckSlot(uint8_t entry, uint8_t bag, uint8_t slot) const
 {
-    if (!ThePlayerData || entry >= kEntries)
+    if (entry >= kEntries)
         return 0;
     const SELFSHOP_SLOT* entries = ThePlayerData->SelfShopSlots;
     if (entries[entry].InUse)
@@ -314,7 +313,7 @@ int32_t CSelfShop::RunEditing(IInventoryWindow* inventory)
 
 int32_t CSelfShop::Process(CWindow* sheet)
 {
-    if (!visible || !ThePlayerData || !GetOwnCharacter())
+    if (!visible || !GetOwnCharacter())
         return 0;
     if (ThePlayerData->SelfShopOpen)
         return 2;
@@ -382,7 +381,7 @@ void CSelfShop::DrawEntries(int32_t mx, int32_t my)
 void CSelfShop::Render()
 {
     using namespace ownshop;
-    if (!visible || !ThePlayerData)
+    if (!visible)
         return;
     const UiMouseState mouse = UiMouse();
     background.Draw(float(x), float(y));

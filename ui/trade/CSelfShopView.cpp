@@ -39,8 +39,7 @@ CButton::UvTable WholeButtonImage()
 
 const CCharacter* Seller()
 {
-    return TheWorldMgr && ThePlayerData ? TheWorldMgr->GetCharacter(ThePlayerData->SelfShopViewSeller)
-                                        : nullptr;
+    return TheWorldMgr ? TheWorldMgr->GetCharacter(ThePlayerData->SelfShopViewSeller) : nullptr;
 }
 
 } // namespace browsedshop
@@ -161,7 +160,7 @@ int32_t CSelfShopView::RunGrid(CWindow* sheet)
 
 int32_t CSelfShopView::Process(CWindow* sheet)
 {
-    if (!visible || !ThePlayerData)
+    if (!visible)
         return 0;
     CPlayerData& pd = *ThePlayerData;
     if (SellerTooFar())
@@ -193,7 +192,7 @@ void CSelfShopView::Render()
 {
     using namespace browsedshop;
     const CCharacter* seller = Seller();
-    if (!visible || !ThePlayerData || !seller)
+    if (!visible || !seller)
         return;
     const CPlayerData& pd = *ThePlayerData;
     const UiMouseState mouse = UiMouse();

@@ -61,12 +61,12 @@ bool Released()
 
 const ITEM_INFO* ItemRecord(uint8_t type, uint8_t typeId)
 {
-    return ThePlayerData ? ThePlayerData->GameTables.GetItemInfo(type, typeId) : nullptr;
+    return ThePlayerData->GameTables.GetItemInfo(type, typeId);
 }
 
 bool TalkingToNpc()
 {
-    return ThePlayerData && ThePlayerData->TalkNpcObjectId != 0;
+    return ThePlayerData->TalkNpcObjectId != 0;
 }
 
 } // namespace
@@ -94,7 +94,7 @@ void CShop::Init(int32_t wx, int32_t wy)
 void CShop::SetGoods(uint16_t npcId, uint32_t objectId)
 {
     CPlayerData* pd = ThePlayerData;
-    const NPC_INFO* npc = pd ? pd->NpcFile.GetShopNpc(npcId) : nullptr;
+    const NPC_INFO* npc = pd->NpcFile.GetShopNpc(npcId);
     if (!npc)
         return;
     for (ITEM_DATA& good : pd->ShopGoods)
@@ -114,7 +114,7 @@ void CShop::SetGoods(uint16_t npcId, uint32_t objectId)
 int32_t CShop::GoodAt(int32_t px, int32_t py) const
 {
     const int32_t cell = GridCellAt(x + kGridLeft, y + kGridTop, kGridRows, kGridColumns, px, py);
-    if (cell < 0 || !ThePlayerData)
+    if (cell < 0)
         return -1;
     const int32_t index = page * kPageGoods + cell;
     return index < int32_t(ThePlayerData->ShopGoodsCount) ? index : -1;
@@ -127,7 +127,7 @@ bool CShop::InSaleArea(int32_t px, int32_t py) const
 
 int32_t CShop::BuyDraggedGoods(const CWindow& sheet)
 {
-    if (!sheet.visible || picked == kNoPick || !Released() || !ThePlayerData)
+    if (!sheet.visible || picked == kNoPick || !Released())
         return 0;
     const UiMouseState mouse = UiMouse();
     if (uihelpers::Contains(*this, mouse.x, mouse.y))
@@ -172,7 +172,7 @@ int32_t CShop::BuyDraggedGoods(const CWindow& sheet)
 
 int32_t CShop::SellDroppedItem(uint8_t bag, uint8_t slot)
 {
-    if (slot == kNoPick || bag == 0 || !Released() || !ThePlayerData)
+    if (slot == kNoPick || bag == 0 || !Released())
         return 0;
     if (bag >= BagCount || slot >= BagSlotCount)
         return 0;
@@ -283,8 +283,6 @@ int32_t CShop::Process()
 void CShop::RenderGoods()
 {
     const CPlayerData* pd = ThePlayerData;
-    if (!pd)
-        return;
     const UiMouseState mouse = UiMouse();
     const int32_t hovered = GoodAt(mouse.x, mouse.y);
     infoBox.shown = 0;

@@ -16,14 +16,13 @@ constexpr int32_t kLockedPlace = 812, kStorageFull = 230;
 
 CStore::CStore() : CStoreWindow(9, 2)
 {
-    if (ThePlayerData)
-        ThePlayerData->StorageItemCount = 0;
+    ThePlayerData->StorageItemCount = 0;
 }
 
 bool CStore::IsSlotUsable(int32_t index, bool quiet)
 {
     const CPlayerData* pd = ThePlayerData;
-    const uint8_t kind = pd ? pd->ServiceKind : 0;
+    const uint8_t kind = pd->ServiceKind;
     const int32_t usable = FeatureDefined(Feature::SmallStorage) ? kSmallStorage : kPlainStorage;
     if (index < usable || kind == kExtendedA || kind == kExtendedB)
         return true;
@@ -35,12 +34,12 @@ bool CStore::IsSlotUsable(int32_t index, bool quiet)
 bool CStore::HasRemoteStorageEffect()
 {
     // The effect's skill (ability 39) sets the remote-storage mode while it lasts.
-    return ThePlayerData && ThePlayerData->RemoteStorageMode != 0;
+    return ThePlayerData->RemoteStorageMode != 0;
 }
 
 CStoreGrid::Entry CStore::EntryAt(int32_t slot) const
 {
-    if (!ThePlayerData || slot < 0 || slot >= CStoreGrid::kSlots)
+    if (slot < 0 || slot >= CStoreGrid::kSlots)
         return {};
     const ITEM_DATA& item = ThePlayerData->StorageSlots[slot];
     return {item.Type, item.TypeId, item.Count};
@@ -58,7 +57,7 @@ bool CStore::TabsLocked() const
 
 void CStore::SendMove(uint8_t fromBag, uint8_t fromSlot, uint8_t toBag, uint8_t toSlot)
 {
-    if (HasRemoteStorageEffect() || (ThePlayerData && ThePlayerData->TalkNpcObjectId != 0))
+    if (HasRemoteStorageEffect() || ThePlayerData->TalkNpcObjectId != 0)
         SendItem_Move(fromBag, fromSlot, toBag, toSlot);
 }
 
@@ -96,8 +95,6 @@ void CStore::Deposit(IInventoryWindow& inventory, int32_t rx, int32_t ry)
 
 int32_t CStore::OnRelease(CWindow* sheet, IInventoryWindow* inventory, const UiMouseState& mouse)
 {
-    if (!ThePlayerData)
-        return 0;
     if (dragging)
     {
         dragging = 0;

@@ -62,7 +62,7 @@ uint32_t CStoreWindow::WithdrawalFee(uint32_t price)
 
 const ITEM_INFO* CStoreWindow::RecordOf(const ITEM_DATA& item)
 {
-    if (item.Type == 0 || !ThePlayerData)
+    if (item.Type == 0)
         return nullptr;
     return ThePlayerData->GameTables.GetItemInfo(item.Type, item.TypeId);
 }
@@ -83,7 +83,7 @@ int32_t CStoreWindow::TakeOutStep(const ITEM_INFO& record)
         return 1;
     // The record's price is read as unsigned: a negative price is a large fee, never a refund.
     const uint32_t fee = WithdrawalFee(uint32_t(itemfields::BasePrice(record)));
-    if (!ThePlayerData || ThePlayerData->Money < fee)
+    if (ThePlayerData->Money < fee)
     {
         uihelpers::PrintSystemMessage(kTooPoor, 17);
         return 0;
@@ -101,9 +101,8 @@ bool CStoreWindow::MayTakeOutTo(const ITEM_INFO&, uint8_t, uint8_t)
 void CStoreWindow::TakeOut(uint8_t storeBag, uint8_t bag, uint8_t bagSlot)
 {
     const CStoreGrid::Entry entry = EntryAt(picked);
-    const ITEM_INFO* record = entry.type != 0 && ThePlayerData
-                                  ? ThePlayerData->GameTables.GetItemInfo(entry.type, uint8_t(entry.typeId))
-                                  : nullptr;
+    const ITEM_INFO* record =
+        entry.type != 0 ? ThePlayerData->GameTables.GetItemInfo(entry.type, uint8_t(entry.typeId)) : nullptr;
     if (!record || !MayTakeOutTo(*record, bag, bagSlot))
         return;
     switch (TakeOutStep(*record))

@@ -37,7 +37,7 @@ bool InRect(int32_t px, int32_t py, int32_t left, int32_t top, int32_t right, in
 
 TRADE_STATE* Trade()
 {
-    return ThePlayerData ? &ThePlayerData->TradeSlots : nullptr;
+    return &ThePlayerData->TradeSlots;
 }
 
 } // namespace
@@ -52,7 +52,7 @@ CTrade::~CTrade()
     moneyDialog.reset();
     countDialog.reset();
     // A trade the server ended has no partner any more; one still running is cancelled.
-    if (ThePlayerData && ThePlayerData->TradePartnerId != -1)
+    if (ThePlayerData->TradePartnerId != -1)
         SendConfirm(kCancel);
     submitButton.ReleaseSprites();
     decisionButton.ReleaseSprites();
@@ -140,7 +140,7 @@ int32_t CTrade::OwnCellAt(int32_t px, int32_t py) const
 int32_t CTrade::DropItem(uint8_t bag, uint8_t slot, uint8_t source)
 {
     const UiMouseState mouse = UiMouse();
-    if (slot == kNoPick || bag == 0 || mouse.left != kReleased || !ThePlayerData)
+    if (slot == kNoPick || bag == 0 || mouse.left != kReleased)
         return 0;
     if (!InRect(mouse.x, mouse.y, x, y, x + width, y + height))
         return 0;
@@ -240,7 +240,7 @@ int32_t CTrade::RunButtons()
 
 int32_t CTrade::Process()
 {
-    if (!visible || !ThePlayerData)
+    if (!visible)
         return 0;
     if (RunDialogs())
         return 1;
@@ -364,7 +364,7 @@ void CTrade::DrawOffers(int32_t mx, int32_t my)
 
 void CTrade::Render()
 {
-    if (!visible || !ThePlayerData)
+    if (!visible)
         return;
     const CPlayerData& pd = *ThePlayerData;
     const TRADE_STATE& t = pd.TradeSlots;

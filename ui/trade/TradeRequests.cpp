@@ -34,11 +34,10 @@ namespace
 
 constexpr uint8_t kNoDrag = 255;
 
-// The auction lists go with the auction window; without player data there are none.
+// The auction lists go with the auction window.
 void ClearAuctionLists()
 {
-    if (ThePlayerData)
-        ThePlayerData->Auctions.Clear();
+    ThePlayerData->Auctions.Clear();
 }
 
 bool OwnSeated()

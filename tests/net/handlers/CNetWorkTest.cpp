@@ -208,8 +208,9 @@ TEST(CNetWork, UnknownOpcodesAreIgnoredUnread)
 {
     testkit::ScopedConnection connection;
     CNetWork net;
-    uint8_t payload[] = {0x05, 0x1C, 1, 2, 3};
-    for (uint16_t op : {0x1C05, 0x1D02, 0x7777})
+    uint8_t payload[] = {0x18, 0x1C, 1, 2, 3};
+    // 0x1C18 lies past the auction family's last answer.
+    for (uint16_t op : {0x1C18, 0x1D02, 0x7777})
     {
         PacketReader reader(payload, sizeof payload, &net);
         reader.ReadU16();
