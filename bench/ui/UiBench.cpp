@@ -37,6 +37,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/DataFolder.h"
@@ -220,6 +221,7 @@ public:
     MessageMgr& Manager() { return *m_manager; }
 
 private:
+    const testkit::ScopedNullSeams m_seams; // the player data the chat reads, as the program has it
     testkit::TempDir m_dir;
     std::filesystem::path m_before;
     std::unique_ptr<MessageMgr> m_manager;
