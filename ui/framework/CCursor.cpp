@@ -156,8 +156,7 @@ void CCursor::DrawTargetNameOnce()
 void CCursor::DrawTargetName()
 {
     uint32_t selected = 0;
-    if (hoveredMonsterId == -1 || !CursorWorld || !CursorWorld->OwnSelectedTarget(selected) ||
-        !ShowMonsterNames)
+    if (hoveredMonsterId == -1 || !CursorWorld->OwnSelectedTarget(selected) || !ShowMonsterNames)
         return;
     if (ThePlayerData->TargetKind == kTargetKindMonster && uint32_t(hoveredMonsterId) == selected)
         return;
