@@ -114,9 +114,8 @@ void CCursor::Update()
     mouseY = mouse.y;
     if (nameFree == 0)
         return; // a tooltip was drawn last frame: no picking under it
-    if (mode == 0 && CursorWorld)
+    if (mode == 0 && CursorWorld->PickMonster(hoveredMonsterId))
     {
-        hoveredMonsterId = CursorWorld->PickMonster();
         if (CursorWorld->PickItem() != -1)
             mode = 2;
         else if (hoveredMonsterId != -1)
@@ -156,8 +155,7 @@ void CCursor::DrawTargetNameOnce()
 void CCursor::DrawTargetName()
 {
     uint32_t selected = 0;
-    if (hoveredMonsterId == -1 || !CursorWorld || !CursorWorld->OwnSelectedTarget(selected) ||
-        !ShowMonsterNames)
+    if (hoveredMonsterId == -1 || !CursorWorld->OwnSelectedTarget(selected) || !ShowMonsterNames)
         return;
     if (ThePlayerData->TargetKind == kTargetKindMonster && uint32_t(hoveredMonsterId) == selected)
         return;

@@ -210,7 +210,7 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
 
     // Without the world's answers there is no own character.
     int32_t deathState = 0;
-    const bool own = CursorWorld && CursorWorld->OwnDeathState(deathState);
+    const bool own = CursorWorld->OwnDeathState(deathState);
     if (n.revivalPrompt)
     {
         if (!own || deathState == 0)
@@ -329,7 +329,7 @@ void CInterfaceMgr::RenderPlayTimeBanner()
 
 void CInterfaceMgr::RenderAreaBanner()
 {
-    if (!CursorWorld || CursorWorld->AreaBannerSeconds() == 0.0f)
+    if (CursorWorld->AreaBannerSeconds() == 0.0f)
         return;
     float t = CursorWorld->AreaBannerSeconds();
     if (t == kBannerSeconds)
@@ -388,7 +388,7 @@ void CInterfaceMgr::RenderCentreNotices()
 void CInterfaceMgr::RenderTimeBox()
 {
     const uint32_t left = ThePlayerData->TimedNoticeSeconds;
-    const bool debugDisplay = CursorWorld && CursorWorld->GmDetailShown();
+    const bool debugDisplay = CursorWorld->GmDetailShown();
     if (left == 0 || (!debugDisplay && left > kTimeBoxLimit))
         return;
     // Days are not shown.

@@ -70,7 +70,7 @@ uint32_t EffectSecondsLeft(const SETSKILL_DATA& e, const SKILL_INFO* record)
 // The own cast has run out: the character stands idle again.
 void EndOwnCastTimer(CPlayerData& pd)
 {
-    if (!CursorWorld || !CursorWorld->StandOwnIdle())
+    if (!CursorWorld->StandOwnIdle())
         return;
     std::fill(std::begin(pd.CastState), std::end(pd.CastState), 0u);
     pd.InCombat = 0;
@@ -192,7 +192,7 @@ void CInterfaceMgr::RenderActiveEffects()
 {
     CPlayerData* pd = ThePlayerData;
     float own[3] = {};
-    const bool ownShown = CursorWorld && CursorWorld->OwnPosition(own);
+    const bool ownShown = CursorWorld->OwnPosition(own);
     const uint32_t* cast = pd->CastState;
     int32_t barX = 0, barY = 0;
     if (cast[0] != 0 && ownShown && (ServiceRegion != kFxServiceRegionWithCastToggle || pd->CastBarShown) &&

@@ -238,7 +238,7 @@ int32_t CTitleBar::ProcessQuit()
 {
     // Without the world's answers there is no own character.
     ICursorWorld::OwnPose pose;
-    const bool own = CursorWorld && CursorWorld->OwnCharacterPose(pose);
+    const bool own = CursorWorld->OwnCharacterPose(pose);
     if (!quitBox)
     {
         if (!own || !(pose.seated || pose.mounted))
