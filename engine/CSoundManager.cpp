@@ -188,7 +188,7 @@ bool CSoundManager::StartSlot(int slot, const char* file, bool loop)
 
 bool CSoundManager::PlayFieldMusic(const char* file, int32_t, bool tacticsLoop)
 {
-    bool loop = tacticsLoop && m_world && m_world->IsInLoopingTacticsZone();
+    bool loop = tacticsLoop && m_world->IsInLoopingTacticsZone();
     Slot& s = m_slots[FieldSlot];
     if (s.current)
     {
@@ -252,7 +252,7 @@ bool CSoundManager::PlayEventMusic(const char* file, bool loop)
 
 bool CSoundManager::UpdateBattleMusic(bool inBattle)
 {
-    if (m_world && m_world->IsDuelRunning())
+    if (m_world->IsDuelRunning())
         return false;
     if (!m_dangerDetect)
     {
@@ -382,8 +382,7 @@ void CSoundManager::PlayKeyedSound(int32_t type, int32_t id, const SoundVec& pos
     if (range < kFlatRange)
     {
         SoundVec eye = m_listenerPosition;
-        if (m_world)
-            m_world->GetCameraEye(eye);
+        m_world->GetCameraEye(eye);
         if (Distance(eye, position) > kHearingDistance)
             return;
     }
@@ -425,7 +424,7 @@ bool CSoundManager::UnloadKeyedSound(int32_t type, int32_t id)
 
 void CSoundManager::PreloadWeaponSounds(int32_t itemType)
 {
-    if (!m_world || m_world->GetEquipSlotForItemType(itemType) != kWeaponSlot)
+    if (m_world->GetEquipSlotForItemType(itemType) != kWeaponSlot)
         return;
     for (const WeaponFamily& f : kWeaponFamilies)
     {

@@ -81,7 +81,8 @@ public:
     int32_t GetWorldVolume() const { return m_worldVolume; }
 
     // Settings and neighbours, handed in by the application.
-    void SetWorld(ISoundWorld* world) { m_world = world; }
+    // Null: the world that tells nothing (no tactics zone, no duel, no camera, no weapon).
+    void SetWorld(ISoundWorld* world) { m_world = world ? world : &m_noWorld; }
     ISoundWorld* GetWorld() const { return m_world; }
     void SetDangerDetect(bool on) { m_dangerDetect = on; }
     bool GetDangerDetect() const { return m_dangerDetect; }
@@ -161,7 +162,18 @@ private:
     int32_t m_battleMusicFlag = 0;
     uint32_t m_battleMusicTime = 0;
 
-    ISoundWorld* m_world = nullptr;
+    // Until the world above is installed: no looping zone, no duel, the listener's own place as
+    // the eye, no item a weapon.
+    class NoWorld final : public ISoundWorld
+    {
+    public:
+        bool IsInLoopingTacticsZone() override { return false; }
+        bool IsDuelRunning() override { return false; }
+        bool GetCameraEye(SoundVec&) override { return false; }
+        int32_t GetEquipSlotForItemType(int32_t) override { return -1; }
+    };
+    NoWorld m_noWorld;
+    ISoundWorld* m_world = &m_noWorld;
     bool m_dangerDetect = true;
     int32_t m_memoryClass = 1;
     SoundVec m_listenerPosition = {0, 0, 0};

@@ -183,7 +183,7 @@ int32_t CTextInput::CompositionCharLength(uint8_t lead) const
 
 int32_t CTextInput::Measure(int32_t font, const std::string& text) const
 {
-    return m_host ? m_host->MeasureText(font, text) : 0;
+    return m_host->MeasureText(font, text);
 }
 
 std::string CTextInput::CommittedBytes() const
@@ -621,7 +621,7 @@ bool CTextInput::ValidateText(const char* text, bool lettersDigitsOnly)
 
 int32_t CTextInput::HandleMessage(void* window, uint32_t message, uint64_t wParam, int64_t lParam)
 {
-    int32_t screenState = m_host ? m_host->GetScreenState() : 0;
+    int32_t screenState = m_host->GetScreenState();
     if (m_alphanumericForced && (screenState != kScreenStateWorld || m_inWorld))
         ImeSetAlphanumeric();
 
@@ -912,7 +912,7 @@ bool CTextInput::OnCharMultiByte(uint8_t c)
     }
     if (c < 32)
         return true;
-    if (m_host && m_host->IsSecurityCodeEntry() && !(c >= '0' && c <= '9'))
+    if (m_host->IsSecurityCodeEntry() && !(c >= '0' && c <= '9'))
         return true;
     if (IsForbiddenChar(c))
         return true;
@@ -993,7 +993,7 @@ bool CTextInput::RejectWideChar(char16_t u)
         return true;
     }
     m_wideText.pop_back();
-    if (m_pixelLimitOn && u != 0 && m_host)
+    if (m_pixelLimitOn && u != 0)
     {
         std::u16string candidate = m_wideText + u;
         if (m_host->MeasureTextW(0, candidate) > m_pixelLimit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,8 @@ public:
     CTextInput(const CTextInput&) = delete;
     CTextInput& operator=(const CTextInput&) = delete;
 
-    void SetHost(ITextInputHost* host) { m_host = host; }
+    // Null: the host that tells nothing (see NoHost).
+    void SetHost(ITextInputHost* host) { m_host = host ? host : &m_noHost; }
     ITextInputHost* GetHost() const { return m_host; }
 
     // Set-up and control, by the owning window.
@@ -183,7 +185,21 @@ private:
     uint32_t m_imeId = 0;
     uint32_t m_imeFileVersion = 0;
     int32_t m_inWorld = 0;
-    ITextInputHost* m_host = nullptr;
+    // Until the layers above install theirs: screen state 0, no security-code entry, texts with no
+    // width (a byte text measures 0; any UTF-16 text stays within any width limit).
+    class NoHost final : public ITextInputHost
+    {
+    public:
+        int32_t GetScreenState() override { return 0; }
+        bool IsSecurityCodeEntry() override { return false; }
+        int32_t MeasureText(int32_t, const std::string&) override { return 0; }
+        int32_t MeasureTextW(int32_t, const std::u16string&) override
+        {
+            return std::numeric_limits<int32_t>::min();
+        }
+    };
+    NoHost m_noHost;
+    ITextInputHost* m_host = &m_noHost;
 };
 
 // The shared text entry: made by CreateTextInput (GameInit), deleted by DestroyTextInput

@@ -60,8 +60,7 @@ bool InRegionMap30()
     int32_t map = 0;
     float x, y, z;
     bool gm = false;
-    IRenderWorld* world = TheRenderer.settings.world;
-    return world && world->GetPlayerPosition(x, y, z, map, gm) && map == kGlowEffectMap;
+    return TheRenderer.settings.world->GetPlayerPosition(x, y, z, map, gm) && map == kGlowEffectMap;
 }
 
 } // namespace

@@ -46,8 +46,8 @@ void RendererSettings::Reset()
     window = nullptr;
     recordingDevice = false;
     noVertexShader = false;
-    world = nullptr;
-    deviceResources = nullptr;
+    world = &noWorld;
+    deviceResources = &noDeviceResources;
 }
 
 bool CRenderer::VertexShaderAvailable() const
@@ -66,8 +66,7 @@ void CRenderer::Destroy()
     // What the layers above made on this device goes with it.
     if (TheGlow)
         TheGlow->Release();
-    if (settings.deviceResources)
-        settings.deviceResources->OnDeviceLost();
+    settings.deviceResources->OnDeviceLost();
     TheFaceRender.Release();
     vertexShader.reset();
     ReleaseDynamicBuffers();
@@ -267,7 +266,7 @@ void CRenderer::DrawStatistics()
     float px, py, pz;
     int32_t map = 0;
     bool gm = false;
-    if (!settings.world || !settings.world->GetPlayerPosition(px, py, pz, map, gm))
+    if (!settings.world->GetPlayerPosition(px, py, pz, map, gm))
         return;
     if (centred)
     {
@@ -298,8 +297,7 @@ bool CRenderer::ResetDevice()
     ReleaseDynamicBuffers();
     if (TheGlow)
         TheGlow->Release();
-    if (settings.deviceResources)
-        settings.deviceResources->OnDeviceLost();
+    settings.deviceResources->OnDeviceLost();
     TheFaceRender.Release();
     for (GfxFont* f : {defaultFont.get(), smallFont.get(), boldFont.get(), largeFont.get()})
         if (f)
@@ -313,8 +311,7 @@ bool CRenderer::ResetDevice()
     ScreenHeight = int32_t(presentParams.backBufferHeight);
     SGraphic::GetInstance().SetDevice(device.get());
     SetInitialStates();
-    if (settings.deviceResources)
-        settings.deviceResources->OnDeviceReset();
+    settings.deviceResources->OnDeviceReset();
     TheFaceRender.Create();
     CreateDynamicBuffers();
     AspectRatio = ScreenLayout < 3 ? 1.25f : float(ScreenWidth) / float(ScreenHeight);

@@ -64,15 +64,32 @@ struct RendererSettings
     bool recordingDevice = false;
     // No character programs even where the device could run them (the software path's benchmark).
     bool noVertexShader = false;
-    // The world above the renderer, for the statistics overlay; null: no player position.
-    IRenderWorld* world = nullptr;
+    // Until the layers above install theirs: no player position; no resources to release or make.
+    class NoWorld final : public IRenderWorld
+    {
+    public:
+        bool GetPlayerPosition(float&, float&, float&, int32_t&, bool&) override { return false; }
+    };
+    class NoDeviceResources final : public IDeviceResources
+    {
+    public:
+        void OnDeviceLost() override {}
+        void OnDeviceReset() override {}
+    };
+    NoWorld noWorld;
+    NoDeviceResources noDeviceResources;
+    // The world above the renderer, for the statistics overlay.
+    IRenderWorld* world = &noWorld;
     // Device resources of the layers above (the projected-shadow target), released before a
-    // reset and made again after it; null: none.
-    IDeviceResources* deviceResources = nullptr;
+    // reset and made again after it.
+    IDeviceResources* deviceResources = &noDeviceResources;
 
     RendererSettings() = default;
     RendererSettings(const RendererSettings&) = delete;
     RendererSettings& operator=(const RendererSettings&) = delete;
+    // Null: the world, resp. the resources, that tell and hold nothing.
+    void SetWorld(IRenderWorld* w) { world = w ? w : &noWorld; }
+    void SetDeviceResources(IDeviceResources* r) { deviceResources = r ? r : &noDeviceResources; }
     // Back to the values of construction.
     void Reset();
 };

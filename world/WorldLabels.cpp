@@ -445,17 +445,8 @@ void RenderSelectedMonster(CWorldMgr& w, bool waterPass)
 void RenderAreaTip(CWorldMgr& w, bool waterPass)
 {
     const NamedArea* area = w.WorldObjects.PickArea(w.MouseRay, w.PickDistance);
-    if (!area || !ShowInterface || waterPass || !WorldOverlay)
+    if (!area || !ShowInterface || waterPass)
         return;
-    GfxDevice& d = *TheRenderer.Device();
-    d.SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
-    d.SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    d.SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_CURRENT);
-    d.SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_DIFFUSE);
-    d.SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_TEXTURE);
-    d.SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
-    d.SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     WorldOverlay->DrawAreaTip(area->name);
 }
 

@@ -44,7 +44,7 @@ public:
     // The selected-target bar alone (a game master with the interface hidden).
     virtual void DrawTargetBar() = 0;
     // The tip over the cursor naming the clickable area under it: the tip box and the name in
-    // white, with the texture stages and blending the world set.
+    // white, the texture modulated by the vertex alpha and blended over the world.
     virtual void DrawAreaTip(const char* name) = 0;
 };
 

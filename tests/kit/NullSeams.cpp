@@ -48,6 +48,13 @@ template <typename Seam, typename Null> void Empty(Seam** seam, Null& null)
 
 void InstallNullSeams()
 {
+    FillNullSeams();
+    if (&WeakPlayerData && CreatePlayerData && !WeakPlayerData)
+        FreshPlayerData = CreatePlayerData();
+}
+
+void FillNullSeams()
+{
     Fill(&WeakNetWorkInterface, NullNetWork);
     Fill(&WeakAuctionWindow, NullAuction);
     Fill(&WeakWorldInterface, NullWorld);
@@ -55,8 +62,6 @@ void InstallNullSeams()
     Fill(&WeakCursorWorld, NullCursor);
     Fill(&WeakWorldOverlay, NullOverlay);
     Fill(&WeakViewRangeWorld, NullViewRange);
-    if (&WeakPlayerData && CreatePlayerData && !WeakPlayerData)
-        FreshPlayerData = CreatePlayerData();
 }
 
 void RemoveNullSeams()

@@ -110,7 +110,7 @@ struct NullCharacterWorld : ICharacterWorld
 // detail display off and no death.
 struct NullCursorWorld : ICursorWorld
 {
-    int32_t PickMonster() override { return -1; }
+    bool PickMonster(int32_t&) override { return false; }
     int32_t PickItem() override { return -1; }
     int32_t PickNpc() override { return -1; }
     bool OwnSelectedTarget(uint32_t&) override { return false; }
@@ -149,6 +149,9 @@ struct NullViewRangeWorld : IViewRangeWorld
 // and destroys the fresh player data if it is still the program's.
 void InstallNullSeams();
 void RemoveNullSeams();
+// The seams' null objects alone, into the seams that are empty (a test that removed one route of
+// the program's table keeps a seam that answers).
+void FillNullSeams();
 
 // The null objects for a scope, for a program outside the tests (a benchmark) that runs the
 // program's steps without its start-up.

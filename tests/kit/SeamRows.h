@@ -5,6 +5,7 @@
 // app_lib.
 
 #include "app/SeamTable.h"
+#include "tests/kit/NullSeams.h"
 
 #include <cstddef>
 #include <string_view>
@@ -52,11 +53,13 @@ inline bool InstallSeamNamed(const char* firstWord)
     return row != nullptr;
 }
 
+// The route's seam gets its null object back, as between tests.
 inline bool RemoveSeamNamed(const char* firstWord)
 {
     const SeamRow* row = SeamRowNamed(firstWord ? firstWord : "");
     if (row)
         row->remove();
+    FillNullSeams();
     return row != nullptr;
 }
 

@@ -35,6 +35,15 @@ void InterfaceWorldOverlay::DrawTargetBar()
 
 void InterfaceWorldOverlay::DrawAreaTip(const char* name)
 {
+    GfxDevice& d = *TheRenderer.Device();
+    d.SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
+    d.SetTextureStageState(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    d.SetTextureStageState(0, GFX_TSS_COLORARG2, GFX_TA_CURRENT);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAARG1, GFX_TA_DIFFUSE);
+    d.SetTextureStageState(0, GFX_TSS_ALPHAARG2, GFX_TA_TEXTURE);
+    d.SetRenderState(GFX_RS_SRCBLEND, GFX_BLEND_SRCALPHA);
+    d.SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     const int32_t width = TheRenderer.GetTextWidth(name, int(std::strlen(name)), 0);
     TheRenderer.Begin2D();
     DrawTipBox(TheCursor.mouseX, TheCursor.mouseY - 18, width + 3, 13, kAreaTipFill, 0);

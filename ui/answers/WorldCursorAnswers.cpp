@@ -11,9 +11,10 @@ constexpr int32_t kDeathFinished = 2;
 
 } // namespace
 
-int32_t WorldCursorAnswers::PickMonster()
+bool WorldCursorAnswers::PickMonster(int32_t& id)
 {
-    return TheWorldMgr ? TheWorldMgr->PickMonster() : -1;
+    id = TheWorldMgr ? TheWorldMgr->PickMonster() : -1;
+    return true;
 }
 
 int32_t WorldCursorAnswers::PickItem()

@@ -7,7 +7,7 @@
 class WorldCursorAnswers : public ICursorWorld
 {
 public:
-    int32_t PickMonster() override;
+    bool PickMonster(int32_t& id) override;
     int32_t PickItem() override;
     int32_t PickNpc() override;
     bool OwnSelectedTarget(uint32_t& target) override;

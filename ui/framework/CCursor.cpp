@@ -114,9 +114,8 @@ void CCursor::Update()
     mouseY = mouse.y;
     if (nameFree == 0)
         return; // a tooltip was drawn last frame: no picking under it
-    if (mode == 0 && CursorWorld)
+    if (mode == 0 && CursorWorld->PickMonster(hoveredMonsterId))
     {
-        hoveredMonsterId = CursorWorld->PickMonster();
         if (CursorWorld->PickItem() != -1)
             mode = 2;
         else if (hoveredMonsterId != -1)

@@ -12,8 +12,10 @@ class ICursorWorld
 {
 public:
     virtual ~ICursorWorld() = default;
-    // The id of the monster, ground item or NPC under the mouse, -1 when none.
-    virtual int32_t PickMonster() = 0;
+    // The id of the monster, ground item or NPC under the mouse, -1 when none. The monster's pick
+    // answers false when there is nothing to pick in at all (no world answers): the cursor then
+    // keeps the hovered monster and its mode as they were.
+    virtual bool PickMonster(int32_t& id) = 0;
     virtual int32_t PickItem() = 0;
     virtual int32_t PickNpc() = 0;
     // The own character's selected target; false while there is no own character.

@@ -130,6 +130,18 @@ TEST_F(CursorTest, ItemBeforeMonsterBeforeNpc)
     EXPECT_EQ(TheCursor.hoveredMonsterId, -1);
 }
 
+// With nothing to pick in (the seam's null object) the cursor keeps the monster it hovered and
+// its mode; the world's own picking with an empty world clears them (the table above).
+TEST_F(CursorTest, NothingToPickInKeepsTheHoveredMonster)
+{
+    testkit::RemoveSeamNamed("ICursorWorld");
+    TheCursor.mode = 0;
+    TheCursor.hoveredMonsterId = 8;
+    TheCursor.Update();
+    EXPECT_EQ(TheCursor.mode, 0);
+    EXPECT_EQ(TheCursor.hoveredMonsterId, 8);
+}
+
 TEST_F(CursorTest, TargetNameWhenAndHow)
 {
     CreateRenderer(true, 1024, 768);
