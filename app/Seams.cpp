@@ -22,6 +22,7 @@
 #include "ui/framework/ICursorWorld.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/HudWindows.h"
+#include "ui/hud/RaidSteps.h"
 #include "ui/services/ServiceRequests.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
@@ -86,6 +87,7 @@ void FillWindowMakers()
     WindowMakers.SetPetitionBox(&CGMInterFace::Make);
     WindowMakers.SetTutorial(&MakeTutorialWindow);
     WindowMakers.SetContextMenus(&ContextMenus::Make);
+    WindowMakers.SetRaid(RaidSteps());
 }
 
 bool WindowMakersFilled()
@@ -100,7 +102,9 @@ bool WindowMakersFilled()
                 return false;
     return WindowMakers.PetitionBox() == &CGMInterFace::Make &&
            WindowMakers.Tutorial() == &MakeTutorialWindow &&
-           WindowMakers.ContextMenus() == &ContextMenus::Make;
+           WindowMakers.ContextMenus() == &ContextMenus::Make &&
+           WindowMakers.Raid().openSettings == RaidSteps().openSettings &&
+           WindowMakers.Raid().runResult == RaidSteps().runResult;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

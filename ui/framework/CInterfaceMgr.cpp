@@ -470,3 +470,15 @@ int32_t CInterfaceMgr::ProcessContextMenu()
     IContextMenus* m = Menus();
     return m ? m->Process() : 0;
 }
+
+void CInterfaceMgr::OpenRaidSettings(bool newRaid)
+{
+    if (const auto open = WindowMakers.Raid().openSettings)
+        open(*this, newRaid);
+}
+
+int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
+{
+    const auto run = WindowMakers.Raid().runResult;
+    return run ? run(*this, window, result) : 1;
+}
