@@ -23,6 +23,7 @@
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/HudWindows.h"
 #include "ui/hud/RaidSteps.h"
+#include "ui/hud/TimerSteps.h"
 #include "ui/services/ServiceRequests.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
@@ -88,6 +89,7 @@ void FillWindowMakers()
     WindowMakers.SetTutorial(&MakeTutorialWindow);
     WindowMakers.SetContextMenus(&ContextMenus::Make);
     WindowMakers.SetRaid(RaidSteps());
+    WindowMakers.SetTimers(TimerSteps());
 }
 
 bool WindowMakersFilled()
@@ -104,7 +106,10 @@ bool WindowMakersFilled()
            WindowMakers.Tutorial() == &MakeTutorialWindow &&
            WindowMakers.ContextMenus() == &ContextMenus::Make &&
            WindowMakers.Raid().openSettings == RaidSteps().openSettings &&
-           WindowMakers.Raid().runResult == RaidSteps().runResult;
+           WindowMakers.Raid().runResult == RaidSteps().runResult &&
+           WindowMakers.Timers().update == TimerSteps().update &&
+           WindowMakers.Timers().screenEffectFlags == TimerSteps().screenEffectFlags &&
+           WindowMakers.Timers().renderEffects == TimerSteps().renderEffects;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

@@ -139,6 +139,8 @@ public:
     void RenderActiveEffects();
     // The control-loss flags (follow > random walk > push) and the screen distortion from the
     // active effects that have more than 1000 of their unit left.
+    // These three live with the bars (the window-maker table's timers row); while the row is empty
+    // they do nothing.
     void SetScreenEffectFlags();
     // The notice state built with the manager (the start-up notice opened unless CONFIG.INI's
     // [INTERFACE] SHOW_MESSAGE_NOTICE says otherwise) and released with it.

@@ -45,6 +45,7 @@ void CWindowMakers::Clear()
     m_tutorial = nullptr;
     m_contextMenus = nullptr;
     m_raid = RaidRow{};
+    m_timers = TimerRow{};
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const

@@ -11,7 +11,8 @@
 // its family names for it. A row for the GM petition box, which the manager hosts outside its
 // windows (IPetitionBox.h), one for the tutorial, which the manager opens by kind, and one for the
 // context menus (IContextMenus.h), which the manager makes for itself, and one for the raid
-// windows' steps, which the manager runs for their results. The program fills the
+// windows' steps, which the manager runs for their results, and one for the countdowns and the
+// active effects' row, which the manager runs every frame. The program fills the
 // whole table at start-up (InstallSeams) with each family's rows; an empty window row leaves the manager
 // without that window, and a request code without a row counts as no request.
 
@@ -43,6 +44,15 @@ struct RaidRow
     void (*openSettings)(CInterfaceMgr& mgr, bool newRaid) = nullptr;
     // A window's result after its z-order step (CInterfaceMgr::RunRaidResult).
     int32_t (*runResult)(CInterfaceMgr& mgr, const CWindow* window, int32_t result) = nullptr;
+};
+
+// The countdowns and the active effects' row, which live with the bars.
+struct TimerRow
+{
+    // CInterfaceMgr::UpdateTimers, SetScreenEffectFlags and RenderActiveEffects.
+    void (*update)(CInterfaceMgr& mgr) = nullptr;
+    void (*screenEffectFlags)(CInterfaceMgr& mgr) = nullptr;
+    void (*renderEffects)(CInterfaceMgr& mgr) = nullptr;
 };
 
 // A request code's handling by its window family.
@@ -101,6 +111,9 @@ public:
     // The raid steps' row; while it is empty the raid windows' results do nothing.
     void SetRaid(RaidRow row) { m_raid = row; }
     RaidRow Raid() const { return m_raid; }
+    // The timers' row; while it is empty nothing counts down and no effect is drawn.
+    void SetTimers(TimerRow row) { m_timers = row; }
+    TimerRow Timers() const { return m_timers; }
     // The tutorial of a kind; null when the row is empty or the window could not be made.
     std::unique_ptr<CWindow> MakeTutorial(int32_t kind) const;
     // Every row empty again.
@@ -127,6 +140,7 @@ private:
     TutorialMaker m_tutorial = nullptr;
     ContextMenusMaker m_contextMenus = nullptr;
     RaidRow m_raid{};
+    TimerRow m_timers{};
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.
