@@ -22,6 +22,8 @@
 #include "ui/framework/ICursorWorld.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/HudWindows.h"
+#include "ui/hud/RaidSteps.h"
+#include "ui/hud/TimerSteps.h"
 #include "ui/services/ServiceRequests.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
@@ -86,6 +88,8 @@ void FillWindowMakers()
     WindowMakers.SetPetitionBox(&CGMInterFace::Make);
     WindowMakers.SetTutorial(&MakeTutorialWindow);
     WindowMakers.SetContextMenus(&ContextMenus::Make);
+    WindowMakers.SetRaid(RaidSteps());
+    WindowMakers.SetTimers(TimerSteps());
 }
 
 bool WindowMakersFilled()
@@ -100,7 +104,12 @@ bool WindowMakersFilled()
                 return false;
     return WindowMakers.PetitionBox() == &CGMInterFace::Make &&
            WindowMakers.Tutorial() == &MakeTutorialWindow &&
-           WindowMakers.ContextMenus() == &ContextMenus::Make;
+           WindowMakers.ContextMenus() == &ContextMenus::Make &&
+           WindowMakers.Raid().openSettings == RaidSteps().openSettings &&
+           WindowMakers.Raid().runResult == RaidSteps().runResult &&
+           WindowMakers.Timers().update == TimerSteps().update &&
+           WindowMakers.Timers().screenEffectFlags == TimerSteps().screenEffectFlags &&
+           WindowMakers.Timers().renderEffects == TimerSteps().renderEffects;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

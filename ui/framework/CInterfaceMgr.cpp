@@ -470,3 +470,33 @@ int32_t CInterfaceMgr::ProcessContextMenu()
     IContextMenus* m = Menus();
     return m ? m->Process() : 0;
 }
+
+void CInterfaceMgr::OpenRaidSettings(bool newRaid)
+{
+    if (const auto open = WindowMakers.Raid().openSettings)
+        open(*this, newRaid);
+}
+
+int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
+{
+    const auto run = WindowMakers.Raid().runResult;
+    return run ? run(*this, window, result) : 1;
+}
+
+void CInterfaceMgr::UpdateTimers()
+{
+    if (const auto update = WindowMakers.Timers().update)
+        update(*this);
+}
+
+void CInterfaceMgr::SetScreenEffectFlags()
+{
+    if (const auto flags = WindowMakers.Timers().screenEffectFlags)
+        flags(*this);
+}
+
+void CInterfaceMgr::RenderActiveEffects()
+{
+    if (const auto render = WindowMakers.Timers().renderEffects)
+        render(*this);
+}

@@ -124,7 +124,8 @@ public:
     // The raid whole and settings windows' results after their z-order step: 2 the member menu,
     // 3 move the picked member onto the selected slot; the settings window's 4 apply, 5 cancel and
     // 6 preview the transparency. 0 when the frame goes on free (apply without a division type),
-    // else 1.
+    // else 1. The steps live with the raid windows (the window-maker table's raid row); while the
+    // row is empty a result does nothing and 1 is returned.
     int32_t RunRaidResult(const CWindow* window, int32_t result);
     // The raid settings window filled and shown: for a new raid (its members from the party, the
     // boxes cleared) or for the current one (the boxes from its settings).
@@ -138,6 +139,8 @@ public:
     void RenderActiveEffects();
     // The control-loss flags (follow > random walk > push) and the screen distortion from the
     // active effects that have more than 1000 of their unit left.
+    // These three live with the bars (the window-maker table's timers row); while the row is empty
+    // they do nothing.
     void SetScreenEffectFlags();
     // The notice state built with the manager (the start-up notice opened unless CONFIG.INI's
     // [INTERFACE] SHOW_MESSAGE_NOTICE says otherwise) and released with it.

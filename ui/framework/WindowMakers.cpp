@@ -44,6 +44,8 @@ void CWindowMakers::Clear()
     m_petitionBox = nullptr;
     m_tutorial = nullptr;
     m_contextMenus = nullptr;
+    m_raid = RaidRow{};
+    m_timers = TimerRow{};
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const

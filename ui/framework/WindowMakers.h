@@ -10,7 +10,9 @@
 // manager holds and drives as a CNpcWindow; a code whose row has no maker opens the window class
 // its family names for it. A row for the GM petition box, which the manager hosts outside its
 // windows (IPetitionBox.h), one for the tutorial, which the manager opens by kind, and one for the
-// context menus (IContextMenus.h), which the manager makes for itself. The program fills the
+// context menus (IContextMenus.h), which the manager makes for itself, and one for the raid
+// windows' steps, which the manager runs for their results, and one for the countdowns and the
+// active effects' row, which the manager runs every frame. The program fills the
 // whole table at start-up (InstallSeams) with each family's rows; an empty window row leaves the manager
 // without that window, and a request code without a row counts as no request.
 
@@ -34,6 +36,24 @@ using NpcWindowMaker = std::unique_ptr<CNpcWindow> (*)();
 using TutorialMaker = std::unique_ptr<CWindow> (*)(int32_t kind);
 // The context menus of a manager.
 using ContextMenusMaker = std::unique_ptr<IContextMenus> (*)(CInterfaceMgr& mgr);
+
+// The raid windows' steps, which live with the raid windows.
+struct RaidRow
+{
+    // The settings window filled and shown, for a new raid or the current one.
+    void (*openSettings)(CInterfaceMgr& mgr, bool newRaid) = nullptr;
+    // A window's result after its z-order step (CInterfaceMgr::RunRaidResult).
+    int32_t (*runResult)(CInterfaceMgr& mgr, const CWindow* window, int32_t result) = nullptr;
+};
+
+// The countdowns and the active effects' row, which live with the bars.
+struct TimerRow
+{
+    // CInterfaceMgr::UpdateTimers, SetScreenEffectFlags and RenderActiveEffects.
+    void (*update)(CInterfaceMgr& mgr) = nullptr;
+    void (*screenEffectFlags)(CInterfaceMgr& mgr) = nullptr;
+    void (*renderEffects)(CInterfaceMgr& mgr) = nullptr;
+};
 
 // A request code's handling by its window family.
 struct RequestRow
@@ -88,6 +108,12 @@ public:
     // The context menus' row; while it is empty no menu opens.
     void SetContextMenus(ContextMenusMaker maker) { m_contextMenus = maker; }
     ContextMenusMaker ContextMenus() const { return m_contextMenus; }
+    // The raid steps' row; while it is empty the raid windows' results do nothing.
+    void SetRaid(RaidRow row) { m_raid = row; }
+    RaidRow Raid() const { return m_raid; }
+    // The timers' row; while it is empty nothing counts down and no effect is drawn.
+    void SetTimers(TimerRow row) { m_timers = row; }
+    TimerRow Timers() const { return m_timers; }
     // The tutorial of a kind; null when the row is empty or the window could not be made.
     std::unique_ptr<CWindow> MakeTutorial(int32_t kind) const;
     // Every row empty again.
@@ -113,6 +139,8 @@ private:
     PetitionBoxMaker m_petitionBox = nullptr;
     TutorialMaker m_tutorial = nullptr;
     ContextMenusMaker m_contextMenus = nullptr;
+    RaidRow m_raid{};
+    TimerRow m_timers{};
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.

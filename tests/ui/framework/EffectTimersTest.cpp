@@ -13,6 +13,7 @@
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/ScopedSeam.h"
 #include "tests/kit/TempDir.h"
+#include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tools/mkdata/Writers.h"
@@ -52,6 +53,7 @@ enum Skill : uint16_t
 class EffectTimersTest : public InfoBoxFixture
 {
 protected:
+    uitest::ScopedTimerRow timers;
     void SetUp() override
     {
         InfoBoxFixture::SetUp();

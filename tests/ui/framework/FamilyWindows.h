@@ -33,6 +33,7 @@
 #include "ui/hud/CUnionPartySet.h"
 #include "ui/hud/CUnionPartyWhole.h"
 #include "ui/hud/CWarMiniMap.h"
+#include "ui/hud/TimerSteps.h"
 #include "ui/services/CGambler.h"
 #include "ui/services/CGateKeeper.h"
 #include "ui/services/CGem.h"
@@ -116,6 +117,16 @@ struct ScopedWindowRows
     ~ScopedWindowRows() { testkit::RemoveSeamNamed("window"); }
     ScopedWindowRows(const ScopedWindowRows&) = delete;
     ScopedWindowRows& operator=(const ScopedWindowRows&) = delete;
+};
+
+// The window-maker table's timers row as the program fills it, for the length of a scope.
+struct ScopedTimerRow
+{
+    ScopedTimerRow() : before(WindowMakers.Timers()) { WindowMakers.SetTimers(TimerSteps()); }
+    ~ScopedTimerRow() { WindowMakers.SetTimers(before); }
+    ScopedTimerRow(const ScopedTimerRow&) = delete;
+    ScopedTimerRow& operator=(const ScopedTimerRow&) = delete;
+    TimerRow before;
 };
 
 // The manager's open context menu as the social family made it; null while none is open.

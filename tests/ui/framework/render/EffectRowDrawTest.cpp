@@ -8,6 +8,7 @@
 #include "actors/CCharacter.h"
 #include "gamedata/CPlayerData.h"
 #include "tests/kit/ScopedSeam.h"
+#include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "world/CWorldMgr.h"
 
@@ -26,6 +27,7 @@ class EffectRowDrawTest : public InfoBoxFixture
 protected:
     // The framework reads the own character's place through the world's answers.
     testkit::ScopedSeam worldReads{"ICursorWorld"};
+    uitest::ScopedTimerRow timers;
     void SetUp() override
     {
         InfoBoxFixture::SetUp();

@@ -1,4 +1,7 @@
-// The raid windows' results and the raid settings window's filling, carried out by the manager.
+// The raid windows' results and the raid settings window's filling, carried out for the manager
+// through the window-maker table's raid row.
+
+#include "ui/hud/RaidSteps.h"
 
 #include <algorithm>
 #include <iterator>
@@ -43,13 +46,11 @@ void RaidFromParty(CPlayerData& pd)
             pd.UnionPartyMembers.Insert(uint32_t(i), RaidCopyOf(*m).release());
 }
 
-} // namespace
-
-void CInterfaceMgr::OpenRaidSettings(bool newRaid)
+void OpenRaidSettings(CInterfaceMgr& mgr, bool newRaid)
 {
-    IRaidWindow* settings = RaidOf(unionPartySet);
+    IRaidWindow* settings = CInterfaceMgr::RaidOf(mgr.unionPartySet);
     RaidSettingControls* controls = settings ? settings->RaidSettings() : nullptr;
-    IRaidWindow* whole = RaidOf(unionPartyWhole);
+    IRaidWindow* whole = CInterfaceMgr::RaidOf(mgr.unionPartyWhole);
     WindowAlpha* alpha = whole ? whole->Alpha() : nullptr;
     if (!controls || !alpha)
         return;
@@ -71,32 +72,32 @@ void CInterfaceMgr::OpenRaidSettings(bool newRaid)
     }
     controls->slider = alpha->alpha * 100.0f;
     pd.UnionUiState = 1;
-    BringToFront(unionPartySet.get());
+    mgr.BringToFront(mgr.unionPartySet.get());
 }
 
-int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
+int32_t RunRaidResult(CInterfaceMgr& mgr, const CWindow* window, int32_t result)
 {
-    if (window != unionPartyWhole.get() && window != unionPartySet.get())
+    if (window != mgr.unionPartyWhole.get() && window != mgr.unionPartySet.get())
         return 1;
     CPlayerData& pd = *ThePlayerData;
     if (result == 2)
-        OpenRaidMemberMenu();
+        mgr.OpenRaidMemberMenu();
     else if (result == 3)
     {
         const int32_t picked = pd.UnionValue, selected = pd.UnionTargetSlot;
         const bool neither = !pd.UnionPartyMembers.Lookup(uint32_t(picked)) &&
                              !pd.UnionPartyMembers.Lookup(uint32_t(selected));
-        if (picked == selected || (window == unionPartyWhole.get() && neither))
+        if (picked == selected || (window == mgr.unionPartyWhole.get() && neither))
             pd.UnionValue = -1;
         else
             SendUnionParty_ChangeGroup(uint32_t(picked), uint32_t(selected));
     }
-    if (window != unionPartySet.get() || result < 4 || result > 6)
+    if (window != mgr.unionPartySet.get() || result < 4 || result > 6)
         return 1;
 
-    IRaidWindow* settings = RaidOf(unionPartySet);
+    IRaidWindow* settings = CInterfaceMgr::RaidOf(mgr.unionPartySet);
     RaidSettingControls* controls = settings ? settings->RaidSettings() : nullptr;
-    IRaidWindow* whole = RaidOf(unionPartyWhole);
+    IRaidWindow* whole = CInterfaceMgr::RaidOf(mgr.unionPartyWhole);
     WindowAlpha* alpha = whole ? whole->Alpha() : nullptr;
     if (!controls || !alpha)
         return 1;
@@ -124,8 +125,8 @@ int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
         if (type == 0)
         {
             // The notice before it is deleted first: one plain notice box at a time.
-            CloseBox(noticeBox);
-            noticeBox = uihelpers::Make<CMessageBox>(0, 255, 255, 0, GetMsg(kNoDivisionTypeText));
+            mgr.CloseBox(mgr.noticeBox);
+            mgr.noticeBox = uihelpers::Make<CMessageBox>(0, 255, 255, 0, GetMsg(kNoDivisionTypeText));
             return 0;
         }
         const uint8_t autoJoin = controls->autoJoinBox ? 1 : 0;
@@ -140,7 +141,14 @@ int32_t CInterfaceMgr::RunRaidResult(const CWindow* window, int32_t result)
         }
     }
     pd.UnionUiVisible = controls->wholeWindowBox;
-    unionPartyWhole->SaveConfig();
+    mgr.unionPartyWhole->SaveConfig();
     pd.UnionUiState = 0;
     return 1;
+}
+
+} // namespace
+
+RaidRow RaidSteps()
+{
+    return {&OpenRaidSettings, &RunRaidResult};
 }

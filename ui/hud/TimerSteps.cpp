@@ -1,4 +1,7 @@
-#include "ui/framework/CInterfaceMgr.h"
+// The countdowns' step, the control-loss flags and the row of active effects, run for the manager
+// through the window-maker table's timers row.
+
+#include "ui/hud/TimerSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +15,7 @@
 #include "render/CScreenDistortion.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
+#include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/EffectTimers.h"
 #include "ui/framework/ICursorWorld.h"
 #include "ui/framework/UiMouse.h"
@@ -121,9 +125,7 @@ bool CastBarPlace(const float (&own)[3], int32_t& x, int32_t& y)
     return true;
 }
 
-} // namespace
-
-void CInterfaceMgr::UpdateTimers()
+void UpdateTimers(CInterfaceMgr& mgr)
 {
     CPlayerData* pd = ThePlayerData;
     uint32_t* cast = pd->CastState; // active, total, last tick, remaining
@@ -142,24 +144,24 @@ void CInterfaceMgr::UpdateTimers()
     if (!CountEffectsDown(*pd, seconds))
         return;
 
-    if (now - minuteClock > kFxMinuteMs)
+    if (now - mgr.minuteClock > kFxMinuteMs)
     {
-        MinuteCarry += now - minuteClock;
-        minuteClock = now;
+        mgr.MinuteCarry += now - mgr.minuteClock;
+        mgr.minuteClock = now;
     }
-    while (MinuteCarry > kFxMinuteMs)
+    while (mgr.MinuteCarry > kFxMinuteMs)
     {
         for (int i = 0; i < pd->Quests.GetCount(); ++i)
             // One minute stays one minute until the server ends the quest; 0 is a quest without
             // a time limit.
             if (QUEST_DATA* q = pd->Quests.GetAt(i); q && q->Time > 1)
                 --q->Time;
-        MinuteCarry -= kFxMinuteMs;
+        mgr.MinuteCarry -= kFxMinuteMs;
     }
     StepHighlight(FrameElapsed);
 }
 
-void CInterfaceMgr::SetScreenEffectFlags()
+void SetScreenEffectFlags(CInterfaceMgr&)
 {
     CPlayerData* pd = ThePlayerData;
     bool follow = false, randomWalk = false, push = false, distortion = false;
@@ -188,7 +190,7 @@ void CInterfaceMgr::SetScreenEffectFlags()
     TheScreenDistortion.fadingIn = distortion ? 1 : 0;
 }
 
-void CInterfaceMgr::RenderActiveEffects()
+void RenderActiveEffects(CInterfaceMgr& mgr)
 {
     CPlayerData* pd = ThePlayerData;
     float own[3] = {};
@@ -199,7 +201,7 @@ void CInterfaceMgr::RenderActiveEffects()
         CastBarPlace(own, barX, barY))
         DrawVerticalTimeBar(kFxCastBarColour, barX, barY, cast[1], cast[3]);
 
-    infoBox.shown = 0;
+    mgr.infoBox.shown = 0;
     const UiMouseState mouse = UiMouse();
     const bool rightPressed =
         TheInput && TheInput->GetRightState() == 1 && TheInput->GetPrevRightState() == 0;
@@ -234,9 +236,9 @@ void CInterfaceMgr::RenderActiveEffects()
                 uint32_t(ExpiryWarning(int32_t(e->NoticeValue), int32_t(e->NoticeText), seconds));
         if (InEffectIcon(mouse.x, mouse.y, x, y))
         {
-            infoBox.shown = 1;
-            infoBox.skillId = e->SkillId;
-            infoBox.skillLevel = e->Level;
+            mgr.infoBox.shown = 1;
+            mgr.infoBox.skillId = e->SkillId;
+            mgr.infoBox.skillLevel = e->Level;
             hovered = seconds;
         }
         if (highlighted)
@@ -245,10 +247,17 @@ void CInterfaceMgr::RenderActiveEffects()
     }
     if (hovered == 0)
     {
-        infoBox.ShowSkillInfo();
+        mgr.infoBox.ShowSkillInfo();
         return;
     }
     uint8_t days = 0, hours = 0, minutes = 0, secs = 0;
     SplitSeconds(hovered, days, hours, minutes, secs);
-    infoBox.ShowBuffInfo(days, hours, minutes, secs);
+    mgr.infoBox.ShowBuffInfo(days, hours, minutes, secs);
+}
+
+} // namespace
+
+TimerRow TimerSteps()
+{
+    return {&UpdateTimers, &SetScreenEffectFlags, &RenderActiveEffects};
 }
