@@ -70,6 +70,9 @@ struct LiveWorld
         CreatePlayerData()->MapId = 1;
         ThePlayerData->OwnId = kOwnId;
         world = std::make_unique<testkit::SmallWorld>();
+        // The fog's view range asks whether the map is a dungeon: every map is open ground here.
+        static testkit::NullViewRangeWorld openGround;
+        ViewRangeWorld = &openGround;
         if (!world->World().InitEnvironment() || !world->World().LoadZone(1, nullptr))
             fuzzkit::Fail("the sample zone");
     }
