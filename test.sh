@@ -117,6 +117,14 @@ export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 # Sources that use a precompiled header (the test executables, and the libraries of every tree but a
 # developer's plain one) are cached only so; no source uses __DATE__ or __TIME__.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+# Paths under the checkout are hashed relative to it, and the build folder is not hashed, so a fresh
+# clone in another folder (as CI makes for every run) finds what an earlier clone compiled: only the
+# sources a change touched are compiled again. The compiler then records relative paths, so the
+# line tables of the two sanitizer trees name the sources relative to their build folder. Three
+# trees of the whole program (and a developer's fourth) fill far more than ccache's default 5 GB.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-16G}
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 
@@ -129,17 +137,15 @@ sanitizer_build() {
 
 # Only the test executables that run threads (thread_tests). Its libraries share one precompiled
 # header of outside headers (standard library, GLM), which halves their compile time.
-# A developer's run compiles every library source of this tree on its own (no unity batches), so a
-# source that builds only because a neighbour of its batch included what it needs fails here; our
-# own headers stay out of the precompiled header, so the check keeps its meaning for them. CI
-# compiles this tree in batches, as every other tree, and keeps line tables only (-g1, the reports
-# still name function, file and line): each source on its own costs this tree more than twice the
-# CPU, 3 of the 25 minutes two cores have for the whole run.
-tsan=(-DCMAKE_BUILD_TYPE=Debug)
+# This tree compiles every library source on its own (no unity batches), so a source that builds
+# only because a neighbour of its batch included what it needs fails here; our own headers stay out
+# of the precompiled header, so the check keeps its meaning for them. CI keeps line tables only
+# (-g1, the reports still name function, file and line). Each source on its own costs this tree
+# more than twice the CPU of batches (3 minutes of two cores when nothing is cached); the compiler
+# cache above makes that the cost of the changed sources only.
+tsan=(-DCMAKE_BUILD_TYPE=Debug -DCLIENT_UNITY_BUILD=OFF)
 if [ "${CLIENT_CI:-0}" = 1 ]; then
-    tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCLIENT_UNITY_BUILD=ON)
-else
-    tsan+=(-DCLIENT_UNITY_BUILD=OFF)
+    tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 fi
 tsan_build() {
     bash tools/scripts/configure.sh build-tsan "${tsan[@]}" -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF \
