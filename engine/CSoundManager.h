@@ -115,7 +115,8 @@ public:
     void Update(int32_t elapsedMs);
     void FreeAllMusic();
 
-    // State, for the sound zones and for tests.
+    // What the music slots hold and the sounds cached (the sound zones and the frame loop read the
+    // current music and the fade of all music).
     SMusic* GetCurrent(int slot) const { return m_slots[slot].current.get(); }
     SMusic* GetFading(int slot) const { return m_slots[slot].fading.get(); }
     int32_t GetFadeLeft(int slot) const { return m_slots[slot].fadeLeft; }

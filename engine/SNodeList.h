@@ -129,7 +129,7 @@ public:
         cursor = &sentinel;
     }
 
-    // Nodes waiting in the pool (for tests).
+    // Nodes waiting in the pool for reuse.
     int PoolSize() const
     {
         int n = 0;

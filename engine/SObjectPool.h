@@ -93,7 +93,7 @@ public:
     // True when Take gives out a pooled object rather than a new one.
     bool HasFree() const { return m_freeHead->next != nullptr; }
 
-    // Objects in the free chain (for tests and statistics).
+    // Objects in the free chain, waiting to be given out again.
     int FreeCount() const
     {
         int n = 0;

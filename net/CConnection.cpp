@@ -395,16 +395,3 @@ uint32_t CConnection::CheckReply(uint32_t now)
     m_replyFree = 1;
     return 1;
 }
-
-void CConnection::ResetForTest()
-{
-    CloseSocketOnly();
-    {
-        std::lock_guard<std::mutex> lock(m_sendLock);
-        m_backlogLength = 0;
-        std::memset(m_backlog, 0, sizeof m_backlog);
-    }
-    m_recvStart = m_recvEnd = 0;
-    m_replyFree = 1;
-    m_replySendTime = 0;
-}

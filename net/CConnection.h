@@ -49,10 +49,6 @@ public:
     std::mutex& CipherLock() { return m_cipherLock; }
 
 private:
-    // The tests' reset to the start-up state (tests/kit/StateQueries.h) empties the buffers.
-    friend void TollanNet_ResetForTest();
-    void ResetForTest();
-
     void RegisterEvents(uint32_t mask);
     void SendFailedLocked(int32_t errorCode);
     void QueueLocked(const uint8_t* bytes, int32_t length);

@@ -162,10 +162,3 @@ void UnpackMoveFlags(uint8_t flags, uint8_t* motionCode, uint8_t* modeFlag, uint
     *movingFlag = (flags >> 7) & 1;
     *motionCode = flags & 0x3F;
 }
-
-// Declared for the tests in tests/kit/StateQueries.h.
-void TollanNet_ResetForTest()
-{
-    if (TheConnection)
-        TheConnection->ResetForTest();
-}

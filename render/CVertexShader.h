@@ -57,7 +57,7 @@ public:
     GfxRef<GfxShader> plainPixelShader;
     GfxRef<GfxShader> envPixelShader;
 
-    // The program texts (GLSL bodies the device wraps), for tests that run them.
+    // The program texts (GLSL bodies the device wraps) the shaders are made from.
     static const char* SkinnedProgram();
     static const char* RigidProgram();
     static const char* PlainPixelProgram();

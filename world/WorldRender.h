@@ -57,9 +57,9 @@ extern IWorldOverlay* WorldOverlay;
 // EndFrame.
 void RenderGameWorld();
 
-// Step 2 of the frame: the current fog distances rise by 20 units per second and are held to
-// their targets; in a field with feature 37 the start is then the sky's own fog start. Exposed
-// for tests.
+// Step 2 of the frame (RenderGameWorld runs it): the current fog distances rise by 20 units per
+// second and are held to their targets; in a field with feature 37 the start is then the sky's own
+// fog start.
 void StepFogDistances(float elapsed, bool dungeon, bool skyFog, float skyFogStart);
 
 // The share of the frame time every world animation advances by in one pass: 1, or 1/2 or 1/3

@@ -18,7 +18,7 @@
 #include "net/TollanNet.h"
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/NetReceiverStub.h"
-#include "tests/kit/StateQueries.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace
 {
@@ -64,7 +64,7 @@ void BM_ReceiveFrames(benchmark::State& state)
     constexpr int Frames = 4096;
     constexpr int PayloadSize = 32;
     CipherReset();
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherInstallKey(Material);
     std::vector<uint8_t> stream;
     for (int i = 0; i < Frames; ++i)

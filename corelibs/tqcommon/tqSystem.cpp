@@ -168,11 +168,6 @@ bool LoadResourceTable(const std::string& file)
 
 } // namespace
 
-const tqSystemInfo& tqSystem::Info()
-{
-    return g_info;
-}
-
 bool tqSystem::_Init()
 {
     bool result = true;

@@ -147,7 +147,4 @@ public:
     static int32_t GetDisplayColorBits();
     static const tqRect* GetDisplayRect();
     static const tqRect* GetVirtualDisplayRect();
-
-    // The whole record (for tests and the crash report).
-    static const tqSystemInfo& Info();
 };

@@ -18,6 +18,9 @@
 #include "platform/gfx/GLFormats.h"
 #include "platform/gfx/GLStreamRing.h"
 
+// The tests' seam of GfxDevice.cpp (tests/kit/ProgramTaps.cpp): true when this reset is to fail.
+bool GfxDeviceResetFailureTap(const GfxDevice* device) __attribute__((weak));
+
 namespace
 {
 
@@ -353,7 +356,8 @@ void GLDevice::GetWindowSize(uint32_t& width, uint32_t& height) const
 
 GfxResult GLDevice::Reset(const GfxPresentParams& params)
 {
-    if (ConsumeFailedReset())
+    // A refused reset changes nothing: asked before the OpenGL state is touched.
+    if (GfxDeviceResetFailureTap && GfxDeviceResetFailureTap(this))
         return GFX_DEVICE_LOST;
     FlushBatch();
     m_appliedValid = false;
@@ -482,7 +486,6 @@ void GLDevice::OnTextureUnlocked(GfxTexture* t, uint32_t level)
     else
         glTextureSubImage2D(t->glName, GLint(level), 0, 0, GLsizei(l.width), GLsizei(l.height), f.format,
                             f.type, l.bytes.data());
-    ++t->uploadCount;
 }
 
 void GLDevice::OnBufferUnlocked(GfxBuffer* b, uint32_t offset, uint32_t size)

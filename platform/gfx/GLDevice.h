@@ -21,8 +21,9 @@
 // created with the SDL OpenGL flag after this call.
 void GfxPrepareWindowAttributes();
 
-// Creates a window for the device (for tests and tools; the game's window comes from
-// platform/window). `hidden` keeps it off the screen. Returns the SDL window or null.
+// Creates a window for the device (the device's own hidden window when it is given none, and
+// tools; the game's window comes from platform/window). `hidden` keeps it off the screen. Returns
+// the SDL window or null.
 void* GfxCreateWindow(const char* title, int width, int height, bool hidden);
 void GfxDestroyWindow(void* window);
 // For tools without the game's window layer: handles pending window events; false once the

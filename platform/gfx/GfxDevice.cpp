@@ -17,6 +17,13 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+// Link-time seams for the tests (tests/kit/ProgramTaps.cpp defines them; no program library does,
+// so in the program they are null). The loss tap is true once when a loss was asked for this
+// device: its next Present reports the device lost, and a successful Reset drops the request. The
+// reset tap is true when this Reset of the device is to fail (GFX_DEVICE_LOST) and change nothing.
+bool GfxDeviceLossTap(const GfxDevice* device) __attribute__((weak));
+bool GfxDeviceResetFailureTap(const GfxDevice* device) __attribute__((weak));
+
 void GfxState::SetDefaults(uint32_t viewportWidth, uint32_t viewportHeight)
 {
     render.fill(0);
@@ -250,7 +257,7 @@ GfxResult GfxDevice::TestCooperativeLevel()
 
 GfxResult GfxDevice::Reset(const GfxPresentParams& params)
 {
-    if (ConsumeFailedReset())
+    if (GfxDeviceResetFailureTap && GfxDeviceResetFailureTap(this))
         return GFX_DEVICE_LOST;
     if (m_inScene)
         return GFX_INVALID_CALL;
@@ -279,7 +286,8 @@ GfxResult GfxDevice::Reset(const GfxPresentParams& params)
         return r;
     ResetState();
     m_lost = false;
-    m_lossPending = false;
+    if (GfxDeviceLossTap)
+        GfxDeviceLossTap(this);
     return GFX_OK;
 }
 
@@ -318,9 +326,9 @@ GfxResult GfxDevice::Present()
         return GFX_DEVICE_LOST;
     uint32_t w, h;
     GetWindowSize(w, h);
-    if (m_lossPending || w != m_params.backBufferWidth || h != m_params.backBufferHeight)
+    const bool lossAsked = GfxDeviceLossTap && GfxDeviceLossTap(this);
+    if (lossAsked || w != m_params.backBufferWidth || h != m_params.backBufferHeight)
     {
-        m_lossPending = false;
         m_lost = true;
         return GFX_DEVICE_LOST;
     }

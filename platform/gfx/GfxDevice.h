@@ -3,7 +3,7 @@
 // The graphics device: the one object through which everything is drawn. It keeps the full
 // fixed-function state (render, stage and sampler states, transforms, lights, material, clip
 // planes, viewport, shader constants) and hands draws to a backend: OpenGL (GLDevice.h) or the
-// recording backend (RecordingDevice.h) that stores the calls for tests.
+// recording backend (RecordingDevice.h), which draws nothing and keeps the calls.
 //
 // Only the thread that made a device calls it, or makes, locks or releases its resources: in debug
 // and sanitizer builds a call from any other thread stops the program (OnOwnerThread).
@@ -87,10 +87,6 @@ public:
     uint32_t FramesInFlight() const { return m_framesInFlight; }
     // Frames handed to the window since the device was made (a test's clock moves with them).
     uint64_t FramesPresented() const { return m_framesPresented; }
-    // Test hook and window-size hook: the next Present reports the device lost.
-    void ForceDeviceLoss() { m_lossPending = true; }
-    // Test hook: the next `count` calls of Reset fail (GFX_DEVICE_LOST) and change nothing.
-    void FailNextResets(uint32_t count) { m_failResets = count; }
 
     // --- Resources ---
     virtual GfxResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
@@ -251,17 +247,7 @@ protected:
     GfxSurface* m_renderTarget = nullptr; // holds a reference
     GfxSurface* m_depthSurface = nullptr; // holds a reference
     bool m_lost = false;
-    bool m_lossPending = false;
     bool m_inScene = false;
-    uint32_t m_failResets = 0;
-    // Takes one failure of FailNextResets; true when this reset is to fail.
-    bool ConsumeFailedReset()
-    {
-        if (m_failResets == 0)
-            return false;
-        --m_failResets;
-        return true;
-    }
 
 private:
     std::thread::id m_ownerThread = std::this_thread::get_id();

@@ -288,7 +288,6 @@ int GfxFont::DrawText(const wchar_t* text, int count, GfxRect* rect, uint32_t fo
     d.SetFVF(kTextFvf);
     d.DrawPrimitiveUP(GFX_PT_TRIANGLELIST, uint32_t(m_vertices.size() / sizeof(TextVertex) / 3),
                       m_vertices.data(), sizeof(TextVertex));
-    ++drawCalls;
 
     for (size_t i = 0; i < std::size(kSavedRender); ++i)
         d.SetRenderState(kSavedRender[i], savedRender[i]);

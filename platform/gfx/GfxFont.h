@@ -48,8 +48,6 @@ public:
     void OnResetDevice();
     int LineHeight() const;
     FontFace& Face() { return *m_face; }
-    // Drawing calls made (one per DrawText that drew anything). For tests.
-    uint32_t drawCalls = 0;
 
 private:
     GfxFont() = default;

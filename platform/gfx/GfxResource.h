@@ -101,9 +101,6 @@ public:
     const Level& GetLevel(uint32_t level) const { return m_levels[level]; }
     Level& MutableLevel(uint32_t level) { return m_levels[level]; }
 
-    // Counts uploads of changed levels; the OpenGL backend bumps it. For tests.
-    uint32_t uploadCount = 0;
-
 private:
     uint32_t m_width, m_height, m_usage;
     GfxFormat m_format;

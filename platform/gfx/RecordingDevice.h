@@ -103,8 +103,8 @@ public:
     // The texts fonts drew since the last ClearRecording, in order.
     const std::vector<GfxRecordedText>& Texts() const { return m_texts; }
     void ClearRecording();
-    // Test hooks: the window's size (a change makes the next Present report a lost device), and
-    // the capabilities reported.
+    // The window the device stands for: its size (a change makes the next Present report a lost
+    // device, as with a real window), and the capabilities the device reports.
     void SetWindowSize(uint32_t width, uint32_t height);
     GfxCaps& MutableCaps() { return m_caps; }
     uint32_t PresentCount() const { return m_presents; }

@@ -94,6 +94,7 @@ int Show(const Request& request)
     return pressed;
 }
 
+// The readers of the record, declared for the tests in tests/kit/StateQueries.h.
 std::vector<Shown> ShownBoxes()
 {
     std::lock_guard<std::mutex> lock(g_shownLock);

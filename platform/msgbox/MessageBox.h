@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-// Modal message boxes over SDL's message box. Under the offscreen video driver (and whenever a
-// test turned headless mode on) nothing is shown: the box is recorded, its text is printed to
-// standard error, and the default button is the answer at once.
+// Modal message boxes over SDL's message box. Under the offscreen video driver (headless mode)
+// nothing is shown: the box is recorded, its text is printed to standard error, and the default
+// button is the answer at once.
 namespace platform::msgbox
 {
 
@@ -41,13 +41,11 @@ int Show(const Request& request);
 // True when boxes are answered without showing them.
 bool IsHeadless();
 
-// What headless mode showed, oldest first, for tests.
+// A box headless mode answered, as Show keeps it (oldest first) in place of showing it.
 struct Shown
 {
     Request request;
     int answer = 0;
 };
-std::vector<Shown> ShownBoxes();
-void ClearShownBoxes();
 
 } // namespace platform::msgbox

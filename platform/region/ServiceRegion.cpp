@@ -5,13 +5,3 @@
 #endif
 
 int32_t ServiceRegion = SERVICE_REGION_DEFAULT;
-
-ScopedServiceRegion::ScopedServiceRegion(int32_t region) : m_previous(ServiceRegion)
-{
-    ServiceRegion = region;
-}
-
-ScopedServiceRegion::~ScopedServiceRegion()
-{
-    ServiceRegion = m_previous;
-}

@@ -64,7 +64,8 @@ struct DisplayFacts
     DisplayRect other; // the last non-primary monitor
 };
 bool QueryDisplay(DisplayFacts& out);
-// Test-only then full-screen change of the desktop mode; false when no such mode exists.
+// Whether the desktop offers the mode (at least bitsPerPixel - 8 bits); the desktop mode itself
+// is never changed. False when no such mode exists.
 bool ChangeDisplayMode(int width, int height, int bitsPerPixel);
 
 // The executable's absolute path ("" when it cannot be read).

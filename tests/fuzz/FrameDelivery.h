@@ -11,7 +11,6 @@
 #include "net/TollanNet.h"
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 
 namespace fuzzkit
 {
@@ -19,7 +18,7 @@ namespace fuzzkit
 inline void DeliverFrames(ITollanNet& receiver, uint8_t pieces, const uint8_t* data, size_t size)
 {
     testkit::ScopedConnection connection;
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
     TollanNet_SetReceiver(&receiver);
     uint32_t state = pieces * 2654435761u + 1;
@@ -39,7 +38,7 @@ inline void DeliverFrames(ITollanNet& receiver, uint8_t pieces, const uint8_t* d
             break;
     }
     TollanNet_SetReceiver(nullptr);
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
 }
 

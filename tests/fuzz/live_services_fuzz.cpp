@@ -45,6 +45,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/FakeConnect.h"
+#include "tests/kit/ScopedConnection.h"
 #include "tests/kit/StateQueries.h"
 #include "tools/mkdata/ActorModelWriter.h"
 #include "tools/mkdata/DataFolder.h"
@@ -262,7 +263,7 @@ struct LiveServices
         w.Monsters().RemoveAll();
         w.Npcs().RemoveAll();
         w.Items().RemoveAll();
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
         if (ScreenState != StateWorld && !EnterWorld())
             fuzzkit::Fail("the sample zone entered again");
@@ -296,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static LiveServices& live = *new LiveServices;
     if (size < 1)
         return 0;
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
     TollanNet_SetReceiver(TheNetWork);
     live.OpenWindows(data[0]);

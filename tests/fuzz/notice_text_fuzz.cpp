@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/region/ServiceRegion.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/kit/ProgramTaps.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/hud/CNoticeWindow.h"
 

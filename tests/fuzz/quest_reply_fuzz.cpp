@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/region/ServiceRegion.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/kit/ProgramTaps.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/sheets/CQuest.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/region/ServiceRegion.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/kit/ProgramTaps.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "ui/framework/CStaticText.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -1,12 +1,12 @@
 // Number texts against Python's format, colours at their boundaries, titles, map names, the muted
 // maps and the NPC voices.
 #include "gamedata/CPlayerData.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/ConfigIni.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/NpcDialogWriter.h"

@@ -18,8 +18,10 @@
 #include "tests/kit/ErrorMessageAnswers.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/SeamRows.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/OptionImages.h"
@@ -168,7 +170,7 @@ void ChooseResolution(Script& script, bool failReset, int32_t index = 6)
         script.Add(
             [](BareTestScreen&)
             {
-                TheRenderer.Device()->FailNextResets(1);
+                testkit::FailNextResets(TheRenderer.Device(), 1);
                 return true;
             });
     script.Click(

@@ -2,6 +2,8 @@
 
 #include "ui/framework/MessageBox.h"
 
+#include "tests/kit/StateQueries.h"
+
 namespace testkit
 {
 

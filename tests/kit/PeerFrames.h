@@ -15,7 +15,7 @@
 #include "net/TollanNet.h"
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/PeerLauncher.h"
-#include "tests/kit/StateQueries.h"
+#include "tests/kit/ScopedConnection.h"
 
 namespace testkit
 {
@@ -23,7 +23,7 @@ namespace testkit
 // Payloads (opcode included) handed to `receiver` one frame each.
 inline void DeliverPayloads(ITollanNet& receiver, const std::vector<std::string>& payloads)
 {
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
     TollanNet_SetReceiver(&receiver);
     for (const std::string& p : payloads)
@@ -33,7 +33,7 @@ inline void DeliverPayloads(ITollanNet& receiver, const std::vector<std::string>
         EXPECT_EQ(TollanNet_Receive(frame.data(), int32_t(frame.size())), int32_t(frame.size()));
     }
     TollanNet_SetReceiver(nullptr);
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
 }
 
 // Every message of the JSON list (the peer's script notation), encoded by the peer, delivered to

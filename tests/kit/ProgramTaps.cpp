@@ -19,6 +19,9 @@ bool g_inPumpPassHook = false;
 std::function<int32_t(const char*, int32_t)> g_textWidth;
 std::function<void(const SoundRequest&)> g_soundObserver;
 ICharacterListLoader* g_listLoader = nullptr;
+const GfxDevice* g_lossDevice = nullptr;
+const GfxDevice* g_failResetDevice = nullptr;
+uint32_t g_failResets = 0;
 
 } // namespace
 
@@ -74,6 +77,25 @@ ICharacterListLoader* CharacterListLoaderTap()
     return g_listLoader;
 }
 
+// platform/gfx/GfxDevice.cpp
+bool GfxDeviceLossTap(const GfxDevice* device)
+{
+    if (!g_lossDevice || g_lossDevice != device)
+        return false;
+    g_lossDevice = nullptr;
+    return true;
+}
+
+// platform/gfx/GfxDevice.cpp, platform/gfx/GLDevice.cpp
+bool GfxDeviceResetFailureTap(const GfxDevice* device)
+{
+    if (g_failResets == 0 || g_failResetDevice != device)
+        return false;
+    if (--g_failResets == 0)
+        g_failResetDevice = nullptr;
+    return true;
+}
+
 namespace testkit
 {
 
@@ -110,11 +132,22 @@ void SetCharacterListLoader(ICharacterListLoader* loader)
     g_listLoader = loader;
 }
 
+void ForceDeviceLoss(const GfxDevice* device)
+{
+    g_lossDevice = device;
+}
+
+void FailNextResets(const GfxDevice* device, uint32_t count)
+{
+    g_failResetDevice = count ? device : nullptr;
+    g_failResets = count;
+}
+
 bool ProgramTapsAtRest()
 {
     std::lock_guard<std::mutex> lock(g_sendLock);
     return !g_sendTap && !g_connectTap && !g_pumpPassHook && !g_textWidth && !g_soundObserver &&
-           !g_listLoader;
+           !g_listLoader && !g_lossDevice && g_failResets == 0;
 }
 
 } // namespace testkit

@@ -2,7 +2,7 @@
 
 // What the tests put in place of what the program reaches outside itself: the socket's connect and
 // send, a pass of the message pump, the text measure of the static texts, the sound manager's
-// effects and the loader of the character lists.
+// effects, the loader of the character lists and the graphics device's losses and failed resets.
 //
 // Each is a link-time seam: the program's module declares a weak function that no program library
 // defines, so the program always takes its own path. Every test executable links ProgramTaps.cpp
@@ -14,6 +14,7 @@
 
 struct SoundRequest;
 class ICharacterListLoader;
+class GfxDevice;
 
 namespace testkit
 {
@@ -45,6 +46,12 @@ void SetSoundObserver(std::function<void(const SoundRequest&)> observer);
 
 // The loader the world's character lists use instead of the model files (null: the real one).
 void SetCharacterListLoader(ICharacterListLoader* loader);
+
+// The next Present of `device` reports the device lost, as a change of the window's size does; a
+// successful Reset before that Present drops the request.
+void ForceDeviceLoss(const GfxDevice* device);
+// The next `count` calls of Reset on `device` fail (GFX_DEVICE_LOST) and change nothing.
+void FailNextResets(const GfxDevice* device, uint32_t count);
 
 // True when none of the above is set (the kit's state check).
 bool ProgramTapsAtRest();

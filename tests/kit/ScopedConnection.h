@@ -23,4 +23,18 @@ private:
     bool m_owned;
 };
 
+// The connection back to its start-up state through the program's own lifetime functions: the
+// connection object is replaced by a fresh one (socket closed, receive buffer, backlog and cipher
+// empty, reply gate free), with the receiver kept. Nothing happens without a connection. Never call
+// it from inside a receive (a handler): the connection being read would be deleted.
+inline void ResetConnection()
+{
+    if (!TheConnection)
+        return;
+    ITollanNet* receiver = TheConnection->Receiver();
+    DestroyConnection();
+    CreateConnection();
+    TheConnection->SetReceiver(receiver);
+}
+
 } // namespace testkit

@@ -5,7 +5,11 @@
 // ProcessState.h). The modules define these functions beside their state; no program header
 // declares them, so only the tests (through the kit) reach them.
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/msgbox/MessageBox.h"
 
 namespace platform::window
 {
@@ -20,7 +24,19 @@ namespace platform::msgbox
 {
 // Forces headless mode on or off; -1 returns to the automatic choice (SDL_VIDEODRIVER).
 void SetHeadlessOverride(int mode);
+// The boxes headless mode answered, oldest first, and forgetting them.
+std::vector<Shown> ShownBoxes();
+void ClearShownBoxes();
 } // namespace platform::msgbox
+
+// Whether ErrorMessage answers by itself: 0 or 1 forces it, -1 (the start value) follows the
+// system message boxes (ErrorMessageAnswersItself).
+void SetErrorMessageAutoAnswer(int32_t mode);
+// True while ErrorMessage's loop runs (read from the pump hook).
+bool ErrorMessageShowing();
+// The texts ErrorMessage showed, oldest first, and forgetting them.
+const std::vector<std::string>& ErrorMessageTexts();
+void ClearErrorMessageTexts();
 
 namespace platform
 {
@@ -42,10 +58,6 @@ bool InputAtRestForTest();
 // whether it is there (stopped, no count taken; the frequency asked or not).
 void GameTimerResetForTest();
 bool GameTimerAtRestForTest();
-
-// The connection back to the start-up state: socket closed, buffers and backlog empty, reply gate
-// free; the receiver and the cipher kept.
-void TollanNet_ResetForTest();
 
 // The crash reporter back to its state before Install (no report, empty texts, the dump folder the
 // executable's), and the folder its dump and report files go to instead ("": the executable's).

@@ -12,7 +12,6 @@
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 
 namespace
 {
@@ -96,14 +95,14 @@ protected:
     testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
         TollanNet_SetReceiver(&receiver);
     }
     void TearDown() override
     {
         TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
     }
     int32_t Feed(const Bytes& bytes)
@@ -310,7 +309,7 @@ TEST_F(ReceivePath, PacketEndsEvenWhenTheHandlerThrows)
 TEST(ActionReplyGate, WaitsForTheReplyOrOneSecond)
 {
     testkit::ScopedConnection connection;
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     EXPECT_EQ(TollanNet_CheckReply(0), 1u); // free at start
     TollanNet_SetReplyPending(0, 10000);
     EXPECT_EQ(TollanNet_CheckReply(10500), 0u);
@@ -346,7 +345,7 @@ TEST(MoveFlags, PackAndUnpack)
 TEST(CloseReason, ServerMoveKeepsTheCipherOtherClosesDropIt)
 {
     testkit::ScopedConnection connection;
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
     uint8_t material[32] = {1};
     uint8_t seed[16] = {};

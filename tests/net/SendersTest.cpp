@@ -14,7 +14,6 @@
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/Hex.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 
 namespace
 {
@@ -27,7 +26,7 @@ protected:
     testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
     }
 

@@ -19,7 +19,6 @@
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -116,7 +115,7 @@ TEST(PeerFrames, TheDefaultScenarioIsReadToItsEndWithTheSampleFeatures)
     }
     EXPECT_TRUE(sawExperience) << "the tour kills the rat";
     EXPECT_EQ(faults, std::vector<std::string>{});
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
 }
 
 } // namespace

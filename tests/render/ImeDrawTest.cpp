@@ -3,8 +3,8 @@
 
 #include "engine/CTextInput.h"
 #include "platform/gfx/RecordingDevice.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/FrameTime.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/render/RenderTestKit.h"
 
 namespace

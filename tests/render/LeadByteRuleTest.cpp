@@ -1,6 +1,6 @@
-#include "platform/region/ServiceRegion.h"
 #include "render/RenderText.h"
 #include "shell/ShellUtil.h"
+#include "tests/kit/ScopedServiceRegion.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,13 @@
 
 #include "engine/SGraphic.h"
 #include "platform/gfx/RecordingDevice.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "render/CTextTextureBuilder.h"
 #include "render/RenderScreenshot.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
+#include "tests/kit/ProgramTaps.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
@@ -184,7 +185,7 @@ TEST_F(RendererFixture, LostDeviceIsResetAndAspectFollowsTheResolutionIndex)
     EXPECT_EQ(TheRenderer.Device()->GetRenderState(GFX_RS_ALPHAREF), 8u); // initial states again
     ASSERT_NE(TheRenderer.dynamicBufferLit, nullptr);
     ScreenLayout = 4;
-    Recorder().ForceDeviceLoss();
+    testkit::ForceDeviceLoss(&Recorder());
     TheRenderer.BeginFrame();
     TheRenderer.EndFrame();
     ASSERT_TRUE(TheRenderer.ResetDevice());
@@ -196,7 +197,7 @@ TEST_F(RendererFixture, ResetFailsWhileSomeoneHoldsADefaultPoolResource)
     CreateRenderer(true);
     GfxSurface* rt = nullptr;
     ASSERT_EQ(TheRenderer.Device()->CreateRenderTarget(16, 16, GFX_FMT_A8R8G8B8, &rt), GFX_OK);
-    Recorder().ForceDeviceLoss();
+    testkit::ForceDeviceLoss(&Recorder());
     TheRenderer.BeginFrame();
     TheRenderer.EndFrame();
     EXPECT_FALSE(TheRenderer.ResetDevice());

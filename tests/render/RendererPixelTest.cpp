@@ -10,6 +10,7 @@
 #include "render/CImageQuad.h"
 #include "render/CTextTextureBuilder.h"
 #include "shell/ConfigIni.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
 
@@ -211,7 +212,7 @@ TEST_F(RendererPixelTest, ResetAfterAForcedLoss)
     ASSERT_TRUE(q.Load("data/interface", "quad.tga", 0, 0));
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();
-    TheRenderer.Device()->ForceDeviceLoss();
+    testkit::ForceDeviceLoss(TheRenderer.Device());
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();
     ASSERT_TRUE(TheRenderer.deviceLost);

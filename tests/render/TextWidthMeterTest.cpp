@@ -1,8 +1,8 @@
 #include "render/TextWidthMeter.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
 #include "render/RenderText.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/render/RenderTestKit.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "shell/GlobalDefine.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/Deployment.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/Writers.h"
 

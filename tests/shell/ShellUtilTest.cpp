@@ -1,7 +1,7 @@
 #include "shell/ShellUtil.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/sys/CrtRand.h"
 #include "shell/QuotedArgument.h"
+#include "tests/kit/ScopedServiceRegion.h"
 
 #include <gtest/gtest.h>
 

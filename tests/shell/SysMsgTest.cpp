@@ -1,7 +1,6 @@
 #include "shell/SysMsg.h"
 #include "engine/SAIndex.h"
 #include "platform/msgbox/MessageBox.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/sys/CrtRand.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
@@ -9,6 +8,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/WordFilter.h"
 #include "tests/kit/MessageFolderFixture.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/StateQueries.h"
 #include "tools/mkdata/Writers.h"
 

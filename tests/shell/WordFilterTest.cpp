@@ -1,7 +1,7 @@
 #include "shell/WordFilter.h"
 #include "engine/SAFile.h"
 #include "engine/SAIndex.h"
-#include "platform/region/ServiceRegion.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/Writers.h"
 

@@ -38,7 +38,7 @@ public:
     void Shutdown() { Clear(); }
 
     size_t Size() const { return m_sprites.size(); }
-    // How many times a file was loaded (or tried), for tests of the sharing.
+    // How many times a file was loaded (or tried): once per name while its sprite is cached.
     uint32_t LoadCount() const { return m_loadCount; }
 
 private:

@@ -197,6 +197,7 @@ void CMessageBox::Render()
     text.Render(ScreenWidth / 2 - 103, ScreenHeight / 2 - 75, 1, kOutline);
 }
 
+// The switch and the readers below are declared for the tests in tests/kit/StateQueries.h.
 void SetErrorMessageAutoAnswer(int32_t mode)
 {
     g_autoAnswer = mode < 0 ? -1 : (mode ? 1 : 0);

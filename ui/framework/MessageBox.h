@@ -62,12 +62,6 @@ public:
 int32_t ErrorMessage(int32_t type, uint8_t red, uint8_t green, uint8_t blue, const char* text);
 
 // Whether ErrorMessage answers by itself: after one presented frame its box takes the first button
-// and the text is printed to standard error. -1 (the start value) follows the system message
-// boxes: on under the offscreen video driver, where nobody can press a button. Tests set 0 or 1.
-void SetErrorMessageAutoAnswer(int32_t mode);
+// and the text is printed to standard error. It follows the system message boxes: on under the
+// offscreen video driver, where nobody can press a button.
 bool ErrorMessageAnswersItself();
-// True while ErrorMessage's loop runs (tests read it from the pump hook).
-bool ErrorMessageShowing();
-// The texts ErrorMessage showed, oldest first (tests).
-const std::vector<std::string>& ErrorMessageTexts();
-void ClearErrorMessageTexts();

@@ -39,7 +39,7 @@ public:
     // Creates the keys in a fresh order drawn from a generator of its own, seeded from the system's
     // secure source (the shared rand is never reseeded), and loads the image.
     void Build();
-    // The same with a given seed (tests).
+    // The same with a given seed (Build's): the order depends on the seed alone.
     void BuildWithSeed(uint64_t seed);
     // 0 nothing, 255 Enter, 1..127 a character to type.
     uint8_t Update(float frameTime);

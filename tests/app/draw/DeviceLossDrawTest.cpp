@@ -16,6 +16,7 @@
 #include "render/CGlow.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/render/RenderTestKit.h"
 
 namespace
@@ -188,7 +189,7 @@ TEST_F(DeviceLossDrawTest, ShadowGlowAndPortraitComeBackAfterAForcedLoss)
     ASSERT_EQ(before.open, 255);
     ASSERT_GT(before.halo, 0) << "the glow spills past the square";
 
-    TheRenderer.Device()->ForceDeviceLoss();
+    testkit::ForceDeviceLoss(TheRenderer.Device());
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();
     ASSERT_TRUE(TheRenderer.deviceLost);

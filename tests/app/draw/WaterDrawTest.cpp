@@ -14,6 +14,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
 #include "world/CWorldMgr.h"
@@ -188,7 +189,7 @@ TEST_F(WaterDrawTest, AForcedDeviceLossBringsTheWaterBack)
     const glm::ivec2 redMirror = Project(glm::vec3(512, -1.5f, 516));
     const int before = At(WaterFrame(1.0f), redMirror).r;
     ASSERT_GT(before, 60);
-    TheRenderer.Device()->ForceDeviceLoss();
+    testkit::ForceDeviceLoss(TheRenderer.Device());
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();
     ASSERT_TRUE(TheRenderer.deviceLost);
@@ -198,7 +199,7 @@ TEST_F(WaterDrawTest, AForcedDeviceLossBringsTheWaterBack)
     EXPECT_EQ(At(WaterFrame(1.0f), redMirror).r, before);
 
     WaterReflection = false;
-    TheRenderer.Device()->ForceDeviceLoss();
+    testkit::ForceDeviceLoss(TheRenderer.Device());
     ASSERT_TRUE(TheRenderer.BeginFrame());
     TheRenderer.EndFrame();
     ASSERT_TRUE(TheRenderer.ResetDevice());

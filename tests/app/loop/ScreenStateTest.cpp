@@ -1,6 +1,7 @@
-#include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "tests/app/loop/LoopFixture.h"
+#include "tests/kit/ScopedServiceRegion.h"
+#include "tests/kit/StateQueries.h"
 #include "world/CWorldMgr.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "tests/kit/PeerGameEntry.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/ProgramTaps.h"
-#include "tests/kit/StateQueries.h"
+#include "tests/kit/ScopedConnection.h"
 
 class PeerShellFixture : public LoopFixture
 {
@@ -24,7 +24,7 @@ protected:
     void StartNetwork()
     {
         testkit::SetSendTap(nullptr, nullptr); // the frames go to the peer
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
         ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
         TollanNet_SetReceiver(TheNetWork);
@@ -42,7 +42,7 @@ protected:
     {
         TollanNet_Close();
         TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         LoopFixture::TearDown();
     }
     bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 8000)

@@ -3,8 +3,8 @@
 #include "platform/ime/ImeEvents.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/StateQueries.h"
 

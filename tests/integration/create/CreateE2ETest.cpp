@@ -20,6 +20,7 @@
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tests/kit/StateQueries.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/login/CCharacterMake.h"
 #include "ui/login/CCharacterSelect.h"

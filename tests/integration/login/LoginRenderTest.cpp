@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/PixelCompare.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/InterfaceImages.h"
 #include "tools/mkdata/LoginImages.h"

@@ -14,12 +14,12 @@
 
 #include "engine/SAIndex.h"
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/PixelCompare.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tools/mkdata/LoginScene.h"
 #include "ui/login/CLogin.h"

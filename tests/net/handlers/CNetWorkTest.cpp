@@ -147,7 +147,7 @@ TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
     testkit::ScopedConnection connection;
     testkit::LogCapture log;
     CNetWork net;
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
     TollanNet_SetReceiver(&net);
     // Two short packets of Char_Select (result byte only): one report each.
@@ -180,7 +180,7 @@ TEST(CNetWork, ShortReadsAreReportedOncePerPacketAndOnlyLogged)
     reader.ReadU32();
     net.PacketError(nullptr);
     EXPECT_EQ(log.Reports().size(), 1u);
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
 }
 
 TEST(CNetWork, WithAMailReportAPacketErrorIsLoggedAndNothingIsDumpedOrSent)

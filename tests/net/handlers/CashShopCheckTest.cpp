@@ -7,10 +7,10 @@
 #include <string>
 
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/Deployment.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/TempDir.h"
 
 namespace

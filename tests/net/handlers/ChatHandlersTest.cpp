@@ -11,7 +11,6 @@
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
 #include "tests/kit/CipherProbe.h"
@@ -20,8 +19,8 @@
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSoundManager.h"
 #include "tests/kit/ScopedConnection.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SmallWorld.h"
-#include "tests/kit/StateQueries.h"
 #include "tests/kit/SysMsgStub.h"
 
 namespace
@@ -72,12 +71,12 @@ public:
         {
             std::vector<uint8_t> frame{uint8_t(payload.size() + 2), uint8_t((payload.size() + 2) >> 8)};
             frame.insert(frame.end(), payload.begin(), payload.end());
-            TollanNet_ResetForTest();
+            testkit::ResetConnection();
             CipherReset();
             TollanNet_SetReceiver(&net);
             EXPECT_EQ(TollanNet_Receive(frame.data(), int32_t(frame.size())), int32_t(frame.size()));
             TollanNet_SetReceiver(nullptr);
-            TollanNet_ResetForTest();
+            testkit::ResetConnection();
         }
     }
     std::vector<std::string> Lines()

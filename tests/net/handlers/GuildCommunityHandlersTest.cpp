@@ -11,7 +11,6 @@
 
 #include "actors/CCharacter.h"
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
 #include "shell/MessageLog.h"
 #include "shell/UiRequest.h"
@@ -21,6 +20,7 @@
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/RecordingSounds.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
 #include "world/CWorldMgr.h"

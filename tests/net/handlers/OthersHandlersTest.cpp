@@ -24,7 +24,6 @@
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "world/CWorldMgr.h"
@@ -368,13 +367,13 @@ void Receive(CNetWork& net, const NetMessageBuilder& payload)
     std::vector<uint8_t> frame{static_cast<uint8_t>(payload.Size() + 2),
                                static_cast<uint8_t>((payload.Size() + 2) >> 8)};
     frame.insert(frame.end(), payload.Data(), payload.Data() + payload.Size());
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
     TollanNet_SetReceiver(&net);
     EXPECT_EQ(TollanNet_Receive(frame.data(), static_cast<int32_t>(frame.size())),
               static_cast<int32_t>(frame.size()));
     TollanNet_SetReceiver(nullptr);
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
 }
 
 bool Finite(const float* v)

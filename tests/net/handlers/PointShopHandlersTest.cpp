@@ -12,7 +12,6 @@
 
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
@@ -22,6 +21,7 @@
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/GameTablesWriter.h"
 

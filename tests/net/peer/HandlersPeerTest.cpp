@@ -31,7 +31,6 @@
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 #include "tests/kit/SysMsgStub.h"
 #include "world/CWorldMgr.h"
 
@@ -66,7 +65,7 @@ protected:
     {
         region = ServiceRegion;
         ServiceRegion = 7; // a region that keeps the server list in arrival order
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
         ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
         TollanNet_SetReceiver(&net);
@@ -82,7 +81,7 @@ protected:
     {
         TollanNet_Close();
         TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
         DestroyWorldMgr();
         TheNetWork = nullptr;

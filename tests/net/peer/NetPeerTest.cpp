@@ -19,7 +19,6 @@
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 
 namespace
 {
@@ -125,7 +124,7 @@ protected:
     testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
         ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
         TollanNet_SetReceiver(&client);
@@ -135,7 +134,7 @@ protected:
     {
         TollanNet_Close();
         TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
     }
 

@@ -21,7 +21,6 @@
 #include "tests/kit/Hex.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 
 namespace
 {
@@ -634,7 +633,7 @@ std::set<uint16_t> TableOpcodes()
 TEST(GameSendersPeer, EveryRowDecodesToItsFields)
 {
     testkit::ScopedConnection connection;
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
     testkit::FakeGlobalDefine options;
     auto installed = std::make_unique<testkit::ScopedFeatureTable>(&options);

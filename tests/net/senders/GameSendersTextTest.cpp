@@ -20,7 +20,6 @@
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/Hex.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 
 namespace
 {
@@ -55,7 +54,7 @@ protected:
     testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
     }
     void TearDown() override { platform::text::SetSystemCodePageOverride(0); }

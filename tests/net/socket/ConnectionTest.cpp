@@ -21,7 +21,6 @@
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/NetReceiverStub.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 
 namespace
 {
@@ -130,7 +129,7 @@ protected:
     testkit::ScopedConnection connection; // first: outlives the members that use it
     void SetUp() override
     {
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
         ASSERT_FALSE(TollanNet_Init(nullptr, nullptr));
         TollanNet_SetReceiver(&receiver);
@@ -139,7 +138,7 @@ protected:
     {
         TollanNet_Close();
         TollanNet_SetReceiver(nullptr);
-        TollanNet_ResetForTest();
+        testkit::ResetConnection();
         CipherReset();
     }
     void ConnectTo(Server& server)

@@ -16,7 +16,6 @@
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/ScopedConnection.h"
-#include "tests/kit/StateQueries.h"
 #include "tests/net/unpackers/ArgRecorder.h"
 
 namespace
@@ -58,7 +57,7 @@ const std::vector<Case>& Cases()
 // Runs one payload through the receive path; the receiver is left with what it saw.
 void Deliver(unpackers::ArgRecorder& receiver, const std::vector<uint8_t>& payload)
 {
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
     TollanNet_SetReceiver(&receiver);
     const size_t n = payload.size() + 2;
@@ -86,7 +85,7 @@ TEST(ServerUnpackers, EveryFrameReachesItsOperationWithEveryArgument)
         EXPECT_FALSE(receiver.unterminated);
     }
     CipherReset();
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
 }
 
 TEST(ServerUnpackers, EveryTableOpcodeHasFramesFromThePeer)
@@ -108,7 +107,7 @@ TEST(ServerUnpackers, OpcodesOutsideTheTableReachTheUnhandledOperationUnread)
 #include "net/ServerMessages.inc"
 #undef NET_SERVER_MSG
     unpackers::ArgRecorder receiver;
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
     CipherReset();
     TollanNet_SetReceiver(&receiver);
     int unhandled = 0;
@@ -126,7 +125,7 @@ TEST(ServerUnpackers, OpcodesOutsideTheTableReachTheUnhandledOperationUnread)
     EXPECT_EQ(receiver.packetErrors, 0);
     EXPECT_GT(unhandled, 65000);
     TollanNet_SetReceiver(nullptr);
-    TollanNet_ResetForTest();
+    testkit::ResetConnection();
 }
 
 TEST(ServerUnpackers, ExperienceChangeCarriesItsBonusWithFeature17)

@@ -9,6 +9,7 @@
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/GfxMath.h"
 #include "platform/gfx/GfxTextureLoader.h"
+#include "tests/kit/ProgramTaps.h"
 
 namespace
 {
@@ -343,7 +344,7 @@ TEST_F(GLDeviceTest, LostDeviceNeedsDefaultPoolReleasedBeforeReset)
     GfxSurface* rt = nullptr;
     ASSERT_EQ(device->CreateRenderTarget(8, 8, GFX_FMT_A8R8G8B8, &rt), GFX_OK);
     GfxTexture* managed = SolidTexture(4, 4, 0xFF00FF00);
-    device->ForceDeviceLoss();
+    testkit::ForceDeviceLoss(device.get());
     EXPECT_EQ(device->Present(), GFX_DEVICE_LOST);
     EXPECT_EQ(device->TestCooperativeLevel(), GFX_DEVICE_NOT_RESET);
     GfxPresentParams p = device->PresentParams();

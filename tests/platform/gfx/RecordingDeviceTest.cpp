@@ -7,6 +7,7 @@
 #include "platform/gfx/FixedFunction.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "tests/kit/ProgramTaps.h"
 
 namespace
 {
@@ -238,7 +239,7 @@ TEST(RecordingDevice, FourthPresentWaitsForTheFirstFramesFence)
     EXPECT_EQ(d.CountCalls("WaitFrameFence"), 1u);
     EXPECT_EQ(d.Calls()[1].args, std::vector<uint32_t>{fences[1]});
 
-    d.ForceDeviceLoss();
+    testkit::ForceDeviceLoss(&d);
     EXPECT_EQ(present(), GFX_DEVICE_LOST);
     EXPECT_EQ(d.CountCalls("WaitFrameFence"), 0u);
     EXPECT_EQ(d.CountCalls("FrameFence"), 0u);

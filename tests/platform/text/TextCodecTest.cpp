@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
+#include "tests/kit/ScopedServiceRegion.h"
 
 using namespace platform::text;
 

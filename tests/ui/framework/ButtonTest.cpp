@@ -1,3 +1,4 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CButton.h"
@@ -5,7 +6,6 @@
 
 #include <cstring>
 
-#include "platform/region/ServiceRegion.h"
 #include <vector>
 
 namespace

@@ -1,3 +1,4 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -14,7 +15,6 @@
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
 #include "tests/kit/ScopedSeam.h"

@@ -5,12 +5,12 @@
 
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/KeyCapture.h"
 #include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/MessageLogHook.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"

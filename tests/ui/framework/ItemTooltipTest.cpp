@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "platform/region/ServiceRegion.h"
 #include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
 #include "tests/kit/ScopedSeam.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tests/ui/framework/RecordedQuads.h"

@@ -1,3 +1,4 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 #include "engine/CTextInput.h"
 #include "platform/ime/Ime.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/window/Window.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/StateQueries.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "gamedata/CPlayerData.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/CentreNoticeList.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/ScopedSeam.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"

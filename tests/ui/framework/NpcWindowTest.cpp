@@ -1,3 +1,4 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <array>
@@ -6,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/region/ServiceRegion.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CUIMsgObjMng.h"

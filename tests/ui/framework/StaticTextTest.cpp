@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/region/ServiceRegion.h"
 #include "tests/kit/ProgramTaps.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/kit/ScopedServiceRegion.h"
 
 namespace
 {

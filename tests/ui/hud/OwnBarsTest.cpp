@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/region/ServiceRegion.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/hud/HudBarsKit.h"
 #include "ui/hud/CStatusMiniBar.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/region/ServiceRegion.h"
 #include "shell/SysMsg.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/hud/HudBarsKit.h"
 #include "tools/mkdata/SDataWriter.h"
 #include "ui/hud/CStatusInfoBar.h"

@@ -1,6 +1,8 @@
 // The character creation's logic on the recording backend: the choice chain driven by clicks, the
 // class table, the modes, the checks before the request, the request's bytes and the answers fed
 // from the pump hook on the hand-driven clock, and the preview camera against GLM.
+#include "tests/kit/ScopedServiceRegion.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,7 +18,6 @@
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/input/KeyCodes.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
 #include "shell/ConfigIni.h"

@@ -3,6 +3,8 @@
 // included), and the delete, restore, rename and back-to-faction flows with each box's Return
 // rule. Answers come from the pump hook inside the screen's waits; time passes on the hand-driven
 // clock.
+#include "tests/kit/ScopedServiceRegion.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
 #include "shell/GameWindowState.h"

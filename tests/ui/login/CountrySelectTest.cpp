@@ -3,6 +3,7 @@
 // that do nothing, the effect rows and their clamping, a missing flag model, the back button's
 // failure.
 #include "tests/kit/SampleFiles.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/StateQueries.h"
 #include "tests/ui/login/PreGameScreenFixture.h"
 
@@ -14,7 +15,6 @@
 #include "net/Cipher.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/msgbox/MessageBox.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/window/Window.h"
 #include "render/CEffectData.h"
 #include "shell/ConfigIni.h"

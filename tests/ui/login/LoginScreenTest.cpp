@@ -1,5 +1,7 @@
 // The login screen's logic on the recording backend: the saved id, the requests and their answers
 // fed from the pump hook, the time-outs on the hand-driven clock, the server list's failure rows.
+#include "tests/kit/ScopedServiceRegion.h"
+#include "tests/kit/StateQueries.h"
 #include "tests/ui/login/PreGameScreenFixture.h"
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/profile/Profile.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/window/Window.h"
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"

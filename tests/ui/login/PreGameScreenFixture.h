@@ -5,6 +5,7 @@
 // network, and where a suite asks for them the feature table and the player data), the window
 // layer's pump with its key states, and the texts of the error boxes shown.
 
+#include "tests/kit/StateQueries.h"
 #include "tests/ui/framework/UiTestKit.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/region/ServiceRegion.h"
 #include "tools/mkdata/NpcDialogWriter.h"
 #include "ui/services/CGateKeeper.h"
 #include "ui/services/CTalk.h"

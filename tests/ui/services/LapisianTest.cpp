@@ -1,9 +1,9 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/region/ServiceRegion.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "ui/services/CRapisian.h"

@@ -1,3 +1,4 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <cmath>
@@ -6,7 +7,6 @@
 #include <vector>
 
 #include "net/TollanNet.h"
-#include "platform/region/ServiceRegion.h"
 #include "tests/kit/PythonOracle.h"
 #include "ui/services/CSavePos.h"
 

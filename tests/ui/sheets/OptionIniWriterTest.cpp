@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/region/ServiceRegion.h"
 #include "render/CGlow.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/TempDir.h"
 #include "ui/sheets/COptionIniWriter.h"
 #include "ui/sheets/COptionWorkingSet.h"

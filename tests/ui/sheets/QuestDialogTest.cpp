@@ -1,10 +1,10 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <string>
 #include <vector>
 
 #include "gamedata/CDataFile.h"
-#include "platform/region/ServiceRegion.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/SDataWriter.h"
 #include "ui/sheets/CQuest.h"

@@ -1,10 +1,10 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/region/ServiceRegion.h"
 #include "tests/kit/QuestTableKit.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/GameTablesWriter.h"

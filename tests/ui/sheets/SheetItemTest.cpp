@@ -1,6 +1,7 @@
 // The inventory driven by the mouse as a person drives it: presses, moves and releases through
 // SDL's event queue, the frame time under the test's hand, and the requests decoded by the test
 // peer.
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <SDL.h>
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/region/ServiceRegion.h"
 #include "shell/FrameTime.h"
 #include "shell/UiRequest.h"
 #include "tests/kit/SdlInputEvents.h"

@@ -2,6 +2,7 @@
 // with and without the confirmation box (the requests decoded by the test peer), a click on an
 // icon against a long press and a passive skill, the tree's three kinds of node and the fitting of
 // its names.
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "actors/CCharacter.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "tests/kit/SysMsgStub.h"

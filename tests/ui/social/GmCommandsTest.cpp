@@ -14,7 +14,6 @@
 
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/sys/Clock.h"
 #include "shell/ConfigIni.h"
 #include "shell/Deployment.h"
@@ -24,6 +23,7 @@
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"

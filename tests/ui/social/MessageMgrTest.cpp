@@ -2,7 +2,6 @@
 #include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/msgbox/MessageBox.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/sys/CrtRand.h"
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
@@ -13,6 +12,7 @@
 #include "shell/WordFilter.h"
 #include "tests/kit/MessageFolderFixture.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/StateQueries.h"
 #include "tools/mkdata/Writers.h"
 

@@ -1,3 +1,4 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <sys/stat.h>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "engine/CTextInput.h"
-#include "platform/region/ServiceRegion.h"
 #include "platform/registry/Registry.h"
 #include "shell/Deployment.h"
 #include "tests/kit/FakeGlobalDefine.h"

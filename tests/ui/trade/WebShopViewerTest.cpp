@@ -1,3 +1,4 @@
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <signal.h>
@@ -13,7 +14,6 @@
 
 #include "net/handlers/CNetWork.h"
 #include "platform/process/ProgramStart.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/Deployment.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/TempDir.h"

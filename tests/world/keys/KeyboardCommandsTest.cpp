@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "gamedata/CPlayerData.h"
-#include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/UiRequest.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"

@@ -1,13 +1,13 @@
 // The faction choice drawn on OpenGL (offscreen Mesa) with the sample data: the background, the
 // panels on their sides and both flags where the 3D overlay puts them, with and without the
 // swapped sides of feature 48.
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/UiTestKit.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/FactionImages.h"

@@ -1,6 +1,7 @@
 // The creation screen drawn on OpenGL under the offscreen driver with the sample data's images and
 // character models and a small flat map of its own: the panel, the chosen class's picture and the
 // preview figure in front of the camera.
+#include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/UiTestKit.h"
 
 #include <cstring>
@@ -11,7 +12,6 @@
 #include "engine/SAIndex.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
-#include "platform/region/ServiceRegion.h"
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "shell/LaunchOptions.h"
