@@ -142,9 +142,6 @@ ALLOWED = (
     # argument): listed so that the check holds the count while they move.
     listed("no owner yet", """
         actors: CharacterPass
-        engine: (anonymous namespace)::Fade()::settings
-        engine: (anonymous namespace)::TextureSize
-        engine: (anonymous namespace)::View()::view
         engine: ChatEscapeFlags
         engine: ChatInputOpen
         engine: TextEntryActive
