@@ -42,6 +42,17 @@ public:
     };
     EntityFade entityFade;
 
+    // The pass the skinned characters are drawn in: set by the world render for each pass (the
+    // water's reflection pass, which side of the water), read by the character, item and
+    // chat-balloon draws; each character draw notes whether it used the skinning programs.
+    struct CharacterPassState
+    {
+        bool ReflectionPass = false; // the water's reflection pass is being drawn
+        int32_t WaterSide = 0;       // 0 above the water plane, 1 below
+        bool VertexShaderActive = false;
+    };
+    CharacterPassState characterPass;
+
 private:
     SGraphic() = default;
 };
