@@ -470,7 +470,7 @@ void CItem::RenderEquipped(CharacterAction actionState, CAnimation* animation, c
         return;
     // The water's reflection pass clips on the fixed pipeline's planes, which a program does not
     // honour: items go the fixed way there.
-    const bool reflectionPass = WaterReflection && CharacterPass.ReflectionPass;
+    const bool reflectionPass = WaterReflection && CharacterPass().ReflectionPass;
     const bool useShader = TheRenderer.VertexShaderAvailable() && !reflectionPass && entry->solid != 0;
     d->SetTexture(0, Texture ? Texture->texture : nullptr);
     TheRenderer.SetWorld(world);

@@ -15,7 +15,7 @@ CCharacterChat* CCharacter::SetChat(const char* text)
 void CCharacter::RenderChat()
 {
     // The reflection in the water shows no balloons.
-    if ((WaterReflection && CharacterPass.ReflectionPass) || !TalkBalloon || !Chat)
+    if ((WaterReflection && CharacterPass().ReflectionPass) || !TalkBalloon || !Chat)
         return;
     Chat->Render(Position);
     ChatTimeLeft -= FrameElapsed;

@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <vector>
 
-CharacterPassState CharacterPass;
-
 float BodySizeScale(uint8_t bodySize)
 {
     static constexpr float kScales[5] = {0.96f, 0.98f, 1.0f, 1.02f, 1.04f};
@@ -254,12 +252,12 @@ void DrawPart(GfxDevice& d, C3DCMesh& mesh, const CAnimation& pose, GfxRef<GfxVe
               int32_t pixelMode)
 {
     CVertexShader* shader = TheRenderer.vertexShader.get();
-    if (CharacterPass.VertexShaderActive && mesh.hardware && PaletteFits(mesh))
+    if (CharacterPass().VertexShaderActive && mesh.hardware && PaletteFits(mesh))
     {
         if (shader)
         {
             shader->SetVertexMode(1);
-            shader->SetPixelMode(pixelMode, CharacterPass.ReflectionPass);
+            shader->SetPixelMode(pixelMode, CharacterPass().ReflectionPass);
         }
         mesh.SetPaletteConstants(pose, &d);
         mesh.DrawHW();
@@ -322,7 +320,7 @@ void CCharacter::Render()
     CAnimation* pose = PoseOf(*this);
     if (!pose)
         return;
-    CharacterPass.VertexShaderActive = TheRenderer.VertexShaderAvailable();
+    CharacterPass().VertexShaderActive = TheRenderer.VertexShaderAvailable();
 
     const bool translucent = CorpseState >= 2 || Stealth != 0;
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
@@ -347,7 +345,7 @@ void CCharacter::Render()
     d->GetTransform(GFX_TS_VIEW, &view);
     d->GetTransform(GFX_TS_PROJECTION, &projection);
     SetCharacterConstants(*d, ComputeCharacterConstants(world, view, projection, TheRenderer.lightDirection,
-                                                        TheRenderer.eye, CharacterPass));
+                                                        TheRenderer.eye, CharacterPass()));
 
     for (int32_t part = 0; part < PartCount; ++part)
     {
@@ -451,7 +449,7 @@ void CCharacter::RenderPreview(const GfxMatrix* placement)
     if (PreviewClock > float(first->frameCount))
         PreviewClock = 0.0f;
     first->SamplePose(PreviewClock);
-    CharacterPass.VertexShaderActive = TheRenderer.VertexShaderAvailable();
+    CharacterPass().VertexShaderActive = TheRenderer.VertexShaderAvailable();
 
     const uint32_t ambient = d->GetRenderState(GFX_RS_AMBIENT);
     d->SetRenderState(GFX_RS_AMBIENT, 0xFFFFFFFFu);
@@ -462,7 +460,7 @@ void CCharacter::RenderPreview(const GfxMatrix* placement)
     d->GetTransform(GFX_TS_VIEW, &view);
     d->GetTransform(GFX_TS_PROJECTION, &projection);
     SetCharacterConstants(*d, ComputeCharacterConstants(world, view, projection, TheRenderer.lightDirection,
-                                                        TheRenderer.eye, CharacterPass));
+                                                        TheRenderer.eye, CharacterPass()));
     d->SetRenderState(GFX_RS_TEXTUREFACTOR, kOpaqueWhite);
     for (int32_t part = 0; part < PartCount; ++part)
     {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/SGraphic.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxMath.h"
 
@@ -32,14 +33,12 @@ enum CharacterRegister : uint32_t
 // world matrix lies: a part with more palette bones is skinned on the processor instead.
 constexpr int32_t kMaxPaletteBones = (kRegisterWorld - 10) / 3;
 
-// Set by the world render for each pass (and by the scenes of the interface screens).
-struct CharacterPassState
+// The pass being drawn, set by the world render for each pass; kept by SGraphic.
+using CharacterPassState = SGraphic::CharacterPassState;
+inline CharacterPassState& CharacterPass()
 {
-    bool ReflectionPass = false; // the water's reflection pass is being drawn
-    int32_t WaterSide = 0;       // 0 above the water plane, 1 below
-    bool VertexShaderActive = false;
-};
-extern CharacterPassState CharacterPass;
+    return SGraphic::GetInstance().characterPass;
+}
 
 // bodySize 0..4 -> 0.96, 0.98, 1.0, 1.02, 1.04; any other value 1.0.
 float BodySizeScale(uint8_t bodySize);

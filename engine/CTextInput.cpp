@@ -11,7 +11,6 @@
 
 int32_t TextEntryActive = 0;
 int32_t ChatInputOpen = 0;
-int32_t ChatEscapeFlags[3] = {};
 
 namespace
 {

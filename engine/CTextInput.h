@@ -23,16 +23,6 @@ public:
 extern int32_t TextEntryActive;
 // The chat window's input line is open (it owns the text entry while TextEntryActive is set too).
 extern int32_t ChatInputOpen;
-// What the chat window's Escape did this frame (cleared at the start of its step): the input line
-// closed, the channel panel closed, the filter panel closed. The hot keys read them so that one
-// press does one thing.
-enum ChatEscapeFlag
-{
-    ChatEscapeInput = 0,
-    ChatEscapeChannelPanel = 1,
-    ChatEscapeFilterPanel = 2,
-};
-extern int32_t ChatEscapeFlags[3];
 
 // The game's one text entry, shared by every edit field while it has the focus. Typed characters
 // and input-method compositions arrive as window messages (HandleMessage); the windows read the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/SEntity.h"
+#include "engine/SGraphic.h"
 #include "engine/SceneMath.h"
 
 namespace
@@ -11,18 +12,9 @@ namespace
 constexpr float kEmptyMinY = 99999.0f;
 constexpr float kEmptyMaxY = -99999.0f;
 
-struct FadeSettings
+SGraphic::EntityFade& Fade()
 {
-    bool on = false;
-    float step = 0;
-    float distance = 150.0f;
-    Vec3 view{0, 0, 0};
-};
-
-FadeSettings& Fade()
-{
-    static FadeSettings settings;
-    return settings;
+    return SGraphic::GetInstance().entityFade;
 }
 
 Box SpanBox(const Vec3& a, const Vec3& b)
@@ -185,7 +177,7 @@ void EntityQuadTree::CullNode(EntityQuadNode& node, EntityRenderList& list, cons
 
 void EntityQuadTree::TestEntity(SEntity* e, EntityRenderList& list, const Frustum& frustum)
 {
-    const FadeSettings& fade = Fade();
+    const SGraphic::EntityFade& fade = Fade();
     const bool inside = IsSphereInFrustum(frustum.planes, e->BoundingSphere());
     e->visible = inside ? 1 : 0;
     if (!fade.on)

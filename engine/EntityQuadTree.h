@@ -14,7 +14,7 @@
 
 class SEntity;
 
-// The distance fade shared by every tree.
+// The distance fade shared by every tree (kept by SGraphic).
 void SetEntityFade(bool on);
 void SetEntityFadeStep(float step);
 // Values below 100 become 100.

@@ -1,9 +1,12 @@
 #pragma once
 
 // The engine's holder of the graphics device (created, reset and released by the renderer), of
-// two facts from its capabilities and of the camera the current scene is seen through.
+// two facts from its capabilities, of the camera the current scene is seen through and of the
+// draw settings every scene shares (texture size, entity distance fade).
 
 #include <cstdint>
+
+#include "platform/gfx/GfxTypes.h"
 
 class GfxDevice;
 class SCamera;
@@ -26,6 +29,29 @@ public:
     // three-stage texturing of the terrain and world renderers (more than 2).
     int32_t simultaneousTextures = 0;
     bool threeStageTexturing = false;
+    // The size textures are loaded at (SetTextureSize in STexture.h): -1 keeps each file's own.
+    int32_t textureSize = -1;
+
+    // The distance fade of the entity trees (the setters in EntityQuadTree.h).
+    struct EntityFade
+    {
+        bool on = false;
+        float step = 0;
+        float distance = 150.0f;
+        GfxVector3 view{0, 0, 0};
+    };
+    EntityFade entityFade;
+
+    // The pass the skinned characters are drawn in: set by the world render for each pass (the
+    // water's reflection pass, which side of the water), read by the character, item and
+    // chat-balloon draws; each character draw notes whether it used the skinning programs.
+    struct CharacterPassState
+    {
+        bool ReflectionPass = false; // the water's reflection pass is being drawn
+        int32_t WaterSide = 0;       // 0 above the water plane, 1 below
+        bool VertexShaderActive = false;
+    };
+    CharacterPassState characterPass;
 
 private:
     SGraphic() = default;

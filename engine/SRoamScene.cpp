@@ -11,17 +11,9 @@
 namespace
 {
 
-struct TerrainView
+STerrainRenderer::View& View()
 {
-    SCamera* camera = nullptr;
-    STerrainFrustum frustum;
-    bool frustumValid = false;
-};
-
-TerrainView& View()
-{
-    static TerrainView view;
-    return view;
+    return STerrainRenderer::Get().view;
 }
 
 } // namespace
@@ -91,7 +83,7 @@ SCamera* SRoamScene::GetCamera()
 
 bool SRoamScene::UpdateView()
 {
-    TerrainView& view = View();
+    STerrainRenderer::View& view = View();
     SCamera* camera = view.camera;
     if (!camera)
         return false;
@@ -111,7 +103,7 @@ bool SRoamScene::UpdateView()
 
 const Plane* SRoamScene::GetCullPlanes()
 {
-    TerrainView& view = View();
+    STerrainRenderer::View& view = View();
     if (view.frustumValid || !view.camera)
         return view.frustum.planes;
     return view.camera->frustum.planes;

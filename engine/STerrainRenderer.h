@@ -12,9 +12,11 @@
 
 #include "engine/ArrayPair.h"
 #include "engine/SBufferPair.h"
+#include "engine/STerrainFrustum.h"
 #include "engine/STerrainProgram.h"
 #include "engine/STexture.h"
 
+class SCamera;
 class SFile;
 class STerrainBlock;
 class STerrainPatch;
@@ -108,6 +110,16 @@ public:
     const SBufferPair& LayerBuffers() const { return threeStage ? buffers36 : buffers28; }
     const SBufferPair& BaseBuffers() const { return buffers20; }
     const ArrayPair& BaseStaging() const { return base; }
+
+    // The terrain camera and the wider frustum the lists were built for (SRoamScene's view
+    // operations); a view that leaves it rebuilds the lists.
+    struct View
+    {
+        SCamera* camera = nullptr;
+        STerrainFrustum frustum;
+        bool frustumValid = false;
+    };
+    View view;
 
 private:
     STerrainRenderer() = default;

@@ -7,13 +7,6 @@
 #include "engine/SAReport.h"
 #include "engine/SGraphic.h"
 
-namespace
-{
-
-int32_t TextureSize = -1;
-
-} // namespace
-
 const char* GetTextureFolder()
 {
     return "data\\entity\\texture";
@@ -21,24 +14,24 @@ const char* GetTextureFolder()
 
 void SetTextureSize(int32_t size)
 {
-    TextureSize = size;
+    SGraphic::GetInstance().textureSize = size;
 }
 
 int32_t GetTextureSize()
 {
-    return TextureSize;
+    return SGraphic::GetInstance().textureSize;
 }
 
 STexture::~STexture() = default;
 
 bool STexture::Load(const char* folder, const char* fileName)
 {
-    return LoadAtSize(folder, fileName, TextureSize, "STexture::Load");
+    return LoadAtSize(folder, fileName, GetTextureSize(), "STexture::Load");
 }
 
 bool STexture::LoadDetail(const char* folder, const char* fileName)
 {
-    int32_t size = TextureSize;
+    int32_t size = GetTextureSize();
     if (size == 128)
         size = 256;
     else if (size == 64)

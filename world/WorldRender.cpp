@@ -685,8 +685,8 @@ void RenderActors(CWorldMgr& w)
     SetShaderConstant(kRegisterLight, light);
     d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 0);
     TheRenderer.billboardScale = GfxMatrix(1.0f);
-    CharacterPass.ReflectionPass = ActiveWater()->InPass() && ActiveWater()->InReflectionPass();
-    CharacterPass.WaterSide = ActiveWater()->Side();
+    CharacterPass().ReflectionPass = ActiveWater()->InPass() && ActiveWater()->InReflectionPass();
+    CharacterPass().WaterSide = ActiveWater()->Side();
 
     Trace("arrows");
     EachOf(w.Arrows, [](CArrow& arrow) { arrow.Render(1); });
@@ -712,7 +712,7 @@ void RenderActors(CWorldMgr& w)
                    DrawActorShadow(w, n, 0.3f);
            });
     d->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
-    if (!CharacterPass.VertexShaderActive)
+    if (!CharacterPass().VertexShaderActive)
         d->SetFVF(GFX_FVF_XYZ | GFX_FVF_NORMAL | GFX_FVF_TEX1);
 
     Trace("characters");

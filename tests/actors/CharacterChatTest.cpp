@@ -29,7 +29,7 @@ protected:
         builder.AsThePlayerData();
         TalkBalloon = ShowInterface = true;
         WaterReflection = false;
-        CharacterPass = CharacterPassState{};
+        CharacterPass() = CharacterPassState{};
         FrameElapsed = 1.0f;
         GfxDevice& d = *TheRenderer.Device();
         d.SetTransform(GFX_TS_VIEW, GfxMatrix(1.0f));
@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         FrameElapsed = 0.0f;
-        CharacterPass = CharacterPassState{};
+        CharacterPass() = CharacterPassState{};
         TalkBalloon = ShowInterface = true;
         RendererFixture::TearDown();
     }
@@ -90,14 +90,14 @@ TEST_F(CharacterChatTest, FiveSecondsOfDrawingThenGone)
         SCOPED_TRACE(h.what);
         TalkBalloon = h.talkBalloon;
         WaterReflection = h.waterSetting;
-        CharacterPass.ReflectionPass = h.reflectionPass;
+        CharacterPass().ReflectionPass = h.reflectionPass;
         const float before = speaker.ChatTimeLeft;
         EXPECT_EQ(!Draw().empty(), h.drawn);
         EXPECT_FLOAT_EQ(speaker.ChatTimeLeft, h.drawn ? before - 1.0f : before);
     }
     TalkBalloon = true;
     WaterReflection = false;
-    CharacterPass.ReflectionPass = false;
+    CharacterPass().ReflectionPass = false;
     ShowInterface = false;
     EXPECT_TRUE(Draw().empty()) << "SHOW_INTERFACE off draws nothing";
     EXPECT_FLOAT_EQ(speaker.ChatTimeLeft, 3.0f) << "but the balloon's time runs";

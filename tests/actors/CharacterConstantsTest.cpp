@@ -158,11 +158,11 @@ TEST_F(CharacterWorld, ALongPaletteIsSkinnedOnTheProcessor)
     c.AppearanceState = 1;
     c.Actions = &actions;
     c.PartMesh[0] = &mesh;
-    CharacterPass.VertexShaderActive = true;
+    CharacterPass().VertexShaderActive = true;
     auto* recorder = static_cast<GfxRecordingDevice*>(TheRenderer.Device());
     recorder->ClearRecording();
     c.Render();
-    CharacterPass.VertexShaderActive = false;
+    CharacterPass().VertexShaderActive = false;
     c.PartMesh[0] = nullptr;
     c.Actions = nullptr;
 

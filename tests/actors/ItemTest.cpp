@@ -434,11 +434,11 @@ TEST_F(ItemTest, ProgramPathSetsTheRigidProgramAndItsConstants)
     for (const bool water : {true, false})
     {
         WaterReflection = water;
-        CharacterPass.ReflectionPass = true;
+        CharacterPass().ReflectionPass = true;
         CItem sword(1, 0, 1, 0);
         Recorder().ClearRecording();
         sword.RenderEquipped(CharacterAction::Idle, &pose, local, 0.0f, 4, 1);
-        CharacterPass.ReflectionPass = false;
+        CharacterPass().ReflectionPass = false;
         ASSERT_EQ(Recorder().Draws().size(), 1u);
         EXPECT_EQ(Recorder().Draws()[0].vertexShader == nullptr, water) << water;
     }

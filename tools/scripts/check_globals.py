@@ -141,11 +141,6 @@ ALLOWED = (
     # State that still wants an owner (the control object, the player data, a window or an
     # argument): listed so that the check holds the count while they move.
     listed("no owner yet", """
-        actors: CharacterPass
-        engine: (anonymous namespace)::Fade()::settings
-        engine: (anonymous namespace)::TextureSize
-        engine: (anonymous namespace)::View()::view
-        engine: ChatEscapeFlags
         engine: ChatInputOpen
         engine: TextEntryActive
         ui_framework: (anonymous namespace)::LastGeneration

@@ -253,8 +253,7 @@ int32_t CInterfaceMgr::ProcessHotkeys()
     const IChatWindow* chatWindow = dynamic_cast<const IChatWindow*>(chat.get());
     const bool chatIdle = !chatWindow || chatWindow->InputIdle();
     // An Escape the chat used this frame (closing its input line or a panel) does nothing more.
-    const bool chatTookEscape = ChatEscapeFlags[ChatEscapeInput] || ChatEscapeFlags[ChatEscapeChannelPanel] ||
-                                ChatEscapeFlags[ChatEscapeFilterPanel];
+    const bool chatTookEscape = chatWindow && chatWindow->TookEscape();
     const bool cancel = !chatTookEscape && BindingPressed(KeyCancel);
     bool toggle = false;
     if (!TextEntryActive && chatIdle)

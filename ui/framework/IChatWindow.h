@@ -20,4 +20,7 @@ public:
     virtual void StartWhisper(const char* name) = 0;
     // True while every input state of the chat is idle.
     virtual bool InputIdle() const = 0;
+    // True when its Escape of this frame closed its input line or a panel: the hot keys then leave
+    // that press alone, so that one press does one thing.
+    virtual bool TookEscape() const = 0;
 };

@@ -799,13 +799,13 @@ int32_t CChat::ProcessKeys()
         {
             channelPanelOpen = 0;
             channelPanel.Release();
-            ChatEscapeFlags[ChatEscapeChannelPanel] = 1;
+            escapeFlags[ChatEscapeChannelPanel] = 1;
         }
         else if (filterPanelOpen)
         {
             filterPanelOpen = 0;
             filterPanel.Release();
-            ChatEscapeFlags[ChatEscapeFilterPanel] = 1;
+            escapeFlags[ChatEscapeFilterPanel] = 1;
         }
         else if (ServiceRegion != 3)
         {
@@ -820,7 +820,7 @@ int32_t CChat::ProcessKeys()
             else if (ChatInputOpen)
             {
                 CloseInput();
-                ChatEscapeFlags[ChatEscapeInput] = 1;
+                escapeFlags[ChatEscapeInput] = 1;
             }
         }
     }
@@ -908,7 +908,7 @@ int32_t CChat::ProcessKeys()
 
 int32_t CChat::Process()
 {
-    ChatEscapeFlags[0] = ChatEscapeFlags[1] = ChatEscapeFlags[2] = 0;
+    escapeFlags[0] = escapeFlags[1] = escapeFlags[2] = 0;
     RunAutoCure(platform::GetTickCount());
     if (!visible)
         return 0;

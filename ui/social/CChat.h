@@ -12,6 +12,14 @@
 #include "ui/framework/IChatWindow.h"
 #include "ui/social/MessageMgr.h"
 
+// What the chat window's Escape closed this frame (CChat::escapeFlags).
+enum ChatEscapeFlag
+{
+    ChatEscapeInput = 0,
+    ChatEscapeChannelPanel = 1,
+    ChatEscapeFilterPanel = 2,
+};
+
 // The chat window in the bottom-left corner: the two panes of the message log (system lines above,
 // chat below) with their resize grips, the one-line input with six channels, typed prefixes and
 // hot keys, the whisper target with its list of recent partners, the chat colour, the channel and
@@ -54,6 +62,11 @@ public:
     void OpenInput() override;
     void StartWhisper(const char* name) override;
     bool InputIdle() const override { return !channelPopupOpen && !whisperListOpen; }
+    bool TookEscape() const override
+    {
+        return escapeFlags[ChatEscapeInput] || escapeFlags[ChatEscapeChannelPanel] ||
+               escapeFlags[ChatEscapeFilterPanel];
+    }
 
     void AddWhisperName(const char* name);
     void GetWhisperName(int32_t index, char* out);
@@ -107,6 +120,8 @@ public:
     CImageQuad background, icon, channelPanel, filterPanel, checkMark;
     int32_t channelPanelOpen = 0;
     int32_t filterPanelOpen = 0;
+    // What Escape closed this frame, by ChatEscapeFlag (cleared at the start of each step).
+    int32_t escapeFlags[3] = {};
     char inputText[kTextSize] = {};
     int32_t channel = 0;
     char whisperTarget[kTextSize] = {};

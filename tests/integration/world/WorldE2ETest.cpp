@@ -251,7 +251,7 @@ TEST(WorldE2E, ZoomSitStandTabAndTheLadder)
                 []
                 {
                     return TheRenderer.vertexShader && TheRenderer.VertexShaderAvailable() &&
-                           CharacterPass.VertexShaderActive && TheProjectionShadow.HasTarget() &&
+                           CharacterPass().VertexShaderActive && TheProjectionShadow.HasTarget() &&
                            TheProjectionLight.texture.texture && TheRoundShadow.shadowTexture.texture &&
                            TheRoundShadow.sphereMap.texture && TheFaceRender.texture && TheFaceRender.ready &&
                            TheGlow && TheGlow->enabled && TheGlow->levelSet;

@@ -23,6 +23,7 @@ public:
         OpenInput();
     }
     bool InputIdle() const override { return inputStates[0] == 0 && inputStates[1] == 0; }
+    bool TookEscape() const override { return tookEscape; }
 
     int32_t inputLock = 0;
     char whisperTarget[kWhisperTargetSize] = {};
@@ -30,4 +31,5 @@ public:
     int32_t inputOpen = 0;
     // The input states the hot keys test (tests set them).
     int32_t inputStates[2] = {};
+    bool tookEscape = false;
 };

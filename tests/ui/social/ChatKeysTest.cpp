@@ -230,7 +230,7 @@ TEST_F(ChatKeysTest, EscapeClosesOneThingAtATime)
         row.before(*chat);
         EXPECT_EQ(Key(SDL_SCANCODE_ESCAPE, true), row.result);
         for (int32_t f = 0; f < 3; ++f)
-            EXPECT_EQ(ChatEscapeFlags[f], f == row.flag ? 1 : 0) << "flag " << f;
+            EXPECT_EQ(chat->escapeFlags[f], f == row.flag ? 1 : 0) << "flag " << f;
         Key(SDL_SCANCODE_ESCAPE, false);
         EXPECT_TRUE(row.after(*chat));
         EXPECT_EQ(ChatInputOpen, row.input ? 1 : 0);
