@@ -98,6 +98,7 @@ void FillWindowMakers()
     WindowMakers.SetRaid(RaidSteps());
     WindowMakers.SetTimers(TimerSteps());
     WindowMakers.SetNotices(NoticeSteps());
+    WindowMakers.SetTitleBar(&MakeTitleBar);
 }
 
 bool WindowMakersFilled()
@@ -118,7 +119,7 @@ bool WindowMakersFilled()
            WindowMakers.Timers().update == TimerSteps().update &&
            WindowMakers.Timers().screenEffectFlags == TimerSteps().screenEffectFlags &&
            WindowMakers.Timers().renderEffects == TimerSteps().renderEffects &&
-           SameNotices(WindowMakers.Notices(), NoticeSteps());
+           SameNotices(WindowMakers.Notices(), NoticeSteps()) && WindowMakers.TitleBar() == &MakeTitleBar;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

@@ -62,6 +62,7 @@ CInterfaceMgr::CInterfaceMgr()
         sheetOption->SetOwner(this);
     mapBoard = WindowMakers.MakeWindowAs<IMapBoard>(WindowMapBoard);
     itemDetailedView = WindowMakers.MakeWindow(WindowItemDetailedView);
+    titleBar = WindowMakers.TitleBar() ? WindowMakers.TitleBar()() : nullptr;
     if (quickSlot && quickSlotPlus)
         quickSlotPlus->visible = PlusBarShown();
 
@@ -271,8 +272,8 @@ void CInterfaceMgr::Render()
         tutorial->Render();
     if (inventory)
         inventory->RenderDragIcon();
-    if (FeatureDefined(Feature::ScreenBounds) && !FullScreen)
-        titleBar.Render();
+    if (titleBar && FeatureDefined(Feature::ScreenBounds) && !FullScreen)
+        titleBar->Render();
 }
 
 void CInterfaceMgr::UpdateCursorOverUi()

@@ -10,7 +10,6 @@
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CNoticeState.h"
-#include "ui/framework/CTitleBar.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/IContextMenus.h"
 #include "ui/framework/IFrameWindow.h"
@@ -262,7 +261,8 @@ public:
     std::unique_ptr<CMessageBox> resetBox, noticeBox, mailAccountBox;
     // 0 none, 1 stat reset asked, 2 confirmed once, 3 skill reset asked, 4 confirmed once.
     int32_t resetConfirmState = 0;
-    CTitleBar titleBar;
+    // The windowed title bar (the window-maker table's title bar row), outside the z order.
+    std::unique_ptr<CWindow> titleBar;
     std::unique_ptr<CWindow> guildRankMini;
     std::unique_ptr<CWindow> attackAlert;
     // The detailed item view (window id 29, a row of the sheets family).

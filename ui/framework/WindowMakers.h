@@ -13,7 +13,8 @@
 // context menus (IContextMenus.h), which the manager makes for itself, and one for the raid
 // windows' steps, which the manager runs for their results, and one for the countdowns and the
 // active effects' row, which the manager runs every frame, and one for the notices and timed
-// prompts, which the manager builds with itself and runs every frame. The program fills the
+// prompts, which the manager builds with itself and runs every frame, and one for the windowed
+// title bar, which the manager holds outside its z order. The program fills the
 // whole table at start-up (InstallSeams) with each family's rows; an empty window row leaves the manager
 // without that window, and a request code without a row counts as no request.
 
@@ -127,6 +128,9 @@ public:
     // The timers' row; while it is empty nothing counts down and no effect is drawn.
     void SetTimers(TimerRow row) { m_timers = row; }
     TimerRow Timers() const { return m_timers; }
+    // The windowed title bar's row; while it is empty the manager has no title bar.
+    void SetTitleBar(WindowMaker maker) { m_titleBar = maker; }
+    WindowMaker TitleBar() const { return m_titleBar; }
     // The notices' row; while it is empty no notice, prompt or banner shows.
     void SetNotices(NoticeRow row) { m_notices = row; }
     NoticeRow Notices() const { return m_notices; }
@@ -158,6 +162,7 @@ private:
     RaidRow m_raid{};
     TimerRow m_timers{};
     NoticeRow m_notices{};
+    WindowMaker m_titleBar = nullptr;
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.
