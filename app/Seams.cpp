@@ -22,6 +22,7 @@
 #include "ui/framework/ICursorWorld.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/hud/HudWindows.h"
+#include "ui/hud/NoticeSteps.h"
 #include "ui/hud/RaidSteps.h"
 #include "ui/hud/TimerSteps.h"
 #include "ui/services/ServiceRequests.h"
@@ -77,6 +78,12 @@ bool SameRow(const RequestRow& a, const RequestRow& b)
            a.make == b.make;
 }
 
+bool SameNotices(const NoticeRow& a, const NoticeRow& b)
+{
+    return a.init == b.init && a.process == b.process && a.processRevival == b.processRevival &&
+           a.renderRevival == b.renderRevival && a.renderOverlays == b.renderOverlays;
+}
+
 void FillWindowMakers()
 {
     for (auto family : kWindowFamilies)
@@ -90,6 +97,8 @@ void FillWindowMakers()
     WindowMakers.SetContextMenus(&ContextMenus::Make);
     WindowMakers.SetRaid(RaidSteps());
     WindowMakers.SetTimers(TimerSteps());
+    WindowMakers.SetNotices(NoticeSteps());
+    WindowMakers.SetTitleBar(&MakeTitleBar);
 }
 
 bool WindowMakersFilled()
@@ -109,7 +118,8 @@ bool WindowMakersFilled()
            WindowMakers.Raid().runResult == RaidSteps().runResult &&
            WindowMakers.Timers().update == TimerSteps().update &&
            WindowMakers.Timers().screenEffectFlags == TimerSteps().screenEffectFlags &&
-           WindowMakers.Timers().renderEffects == TimerSteps().renderEffects;
+           WindowMakers.Timers().renderEffects == TimerSteps().renderEffects &&
+           SameNotices(WindowMakers.Notices(), NoticeSteps()) && WindowMakers.TitleBar() == &MakeTitleBar;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

@@ -35,7 +35,10 @@ bool StrictlyContains(const CWindow& w, int32_t mx, int32_t my)
 
 CInterfaceMgr::CInterfaceMgr()
 {
-    InitNoticeState(); // the timers' minute step starts here too
+    minuteClock = platform::GetTickCount(); // the timers' minute step starts here
+    MinuteCarry = 0;
+    if (const NoticeRow notices = WindowMakers.Notices(); notices.init)
+        notices.init(*this);
     resetConfirmState = 0;
     // clang-format off
     const std::pair<std::unique_ptr<CWindow>*, int32_t> rows[] = {
@@ -59,6 +62,7 @@ CInterfaceMgr::CInterfaceMgr()
         sheetOption->SetOwner(this);
     mapBoard = WindowMakers.MakeWindowAs<IMapBoard>(WindowMapBoard);
     itemDetailedView = WindowMakers.MakeWindow(WindowItemDetailedView);
+    titleBar = WindowMakers.TitleBar() ? WindowMakers.TitleBar()() : nullptr;
     if (quickSlot && quickSlotPlus)
         quickSlotPlus->visible = PlusBarShown();
 
@@ -91,7 +95,7 @@ CInterfaceMgr::~CInterfaceMgr()
     DeleteWindows();
     DeleteNpcWindows();
     menus.reset();
-    FreeNoticeState();
+    noticeState.Release();
 }
 
 void CInterfaceMgr::DeleteWindows()
@@ -268,8 +272,8 @@ void CInterfaceMgr::Render()
         tutorial->Render();
     if (inventory)
         inventory->RenderDragIcon();
-    if (FeatureDefined(Feature::ScreenBounds) && !FullScreen)
-        titleBar.Render();
+    if (titleBar && FeatureDefined(Feature::ScreenBounds) && !FullScreen)
+        titleBar->Render();
 }
 
 void CInterfaceMgr::UpdateCursorOverUi()
@@ -498,5 +502,29 @@ void CInterfaceMgr::SetScreenEffectFlags()
 void CInterfaceMgr::RenderActiveEffects()
 {
     if (const auto render = WindowMakers.Timers().renderEffects)
+        render(*this);
+}
+
+int32_t CInterfaceMgr::ProcessNotices()
+{
+    const auto process = WindowMakers.Notices().process;
+    return process ? process(*this) : -1;
+}
+
+int32_t CInterfaceMgr::ProcessRevivalPrompt()
+{
+    const auto process = WindowMakers.Notices().processRevival;
+    return process ? process(*this) : 0;
+}
+
+void CInterfaceMgr::RenderRevivalPrompt()
+{
+    if (const auto render = WindowMakers.Notices().renderRevival)
+        render(*this);
+}
+
+void CInterfaceMgr::RenderOverlays()
+{
+    if (const auto render = WindowMakers.Notices().renderOverlays)
         render(*this);
 }

@@ -10,7 +10,6 @@
 #include "ui/framework/CInterfaceHolder.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CNoticeState.h"
-#include "ui/framework/CTitleBar.h"
 #include "ui/framework/CWindow.h"
 #include "ui/framework/IContextMenus.h"
 #include "ui/framework/IFrameWindow.h"
@@ -142,21 +141,9 @@ public:
     // These three live with the bars (the window-maker table's timers row); while the row is empty
     // they do nothing.
     void SetScreenEffectFlags();
-    // The notice state built with the manager (the start-up notice opened unless CONFIG.INI's
-    // [INTERFACE] SHOW_MESSAGE_NOTICE says otherwise) and released with it.
-    void InitNoticeState();
-    void InitNotice();
-    void FreeNoticeState();
     // Expires the centre notices, sets the screen-effect flags and hosts the GM petition dialog:
     // 20 while the dialog is open, else -1. Neither ends the frame.
     int32_t ProcessNotices();
-    // The petition box: the oldest petition goes once a decision was sent; a box opens for the
-    // oldest petition while the network object asks for one.
-    void RemoveOldestPetition();
-    void OpenPetitionBoxWhenAsked();
-    // The box closes when its petition has left the head of the list (the player data's reset at a
-    // logout empties it), before it is processed or drawn again.
-    void ClosePetitionBoxWhenItsPetitionLeft();
     // The start-up notice and the revival prompt of the own character's death: 1 while either
     // takes the input, else 0.
     int32_t ProcessRevivalPrompt();
@@ -164,10 +151,9 @@ public:
     void RenderRevivalPrompt();
     // The GM petition dialog, region 1's play-time banner, the area banner, the centre notices
     // and the remaining-time box.
+    // These four live with the bars (the window-maker table's notices row, which also fills the
+    // notice state as the manager is made); while the row is empty they do nothing (-1, 0).
     void RenderOverlays();
-    // The area banner's alpha with t seconds left of its five: fading in over the first second
-    // and out over the last.
-    static float AreaBannerAlpha(float t);
 
     // Opens an on-demand window into its slot; a window id in 23..28 aliases it in the id table.
     template <class T, class U>
@@ -275,7 +261,8 @@ public:
     std::unique_ptr<CMessageBox> resetBox, noticeBox, mailAccountBox;
     // 0 none, 1 stat reset asked, 2 confirmed once, 3 skill reset asked, 4 confirmed once.
     int32_t resetConfirmState = 0;
-    CTitleBar titleBar;
+    // The windowed title bar (the window-maker table's title bar row), outside the z order.
+    std::unique_ptr<CWindow> titleBar;
     std::unique_ptr<CWindow> guildRankMini;
     std::unique_ptr<CWindow> attackAlert;
     // The detailed item view (window id 29, a row of the sheets family).
@@ -283,13 +270,6 @@ public:
     std::unique_ptr<CWindow> slotEffect;
 
 private:
-    void OpenRevivalPrompt(int32_t type, int32_t message);
-    // Sends the revival answer and closes the prompt.
-    void AnswerRevival(int32_t answer);
-    void RenderPlayTimeBanner();
-    void RenderAreaBanner();
-    void RenderCentreNotices();
-    void RenderTimeBox();
     // Steps of Process; 1 ends the frame with the input used.
     int32_t ProcessModalBoxes();
     void ProcessTutorial(int32_t& result);

@@ -259,7 +259,7 @@ int32_t CInterfaceMgr::ProcessPartyWindows()
 
 int32_t CInterfaceMgr::Process()
 {
-    if (FeatureDefined(Feature::ScreenBounds) && titleBar.Process() == kUsedInput)
+    if (titleBar && FeatureDefined(Feature::ScreenBounds) && titleBar->Process() == kUsedInput)
         return 1;
 
     if (CursorWorld->OwnDeathFinished())

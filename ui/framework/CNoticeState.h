@@ -11,9 +11,21 @@
 // The screen messages that belong to no window, embedded in the interface manager and built and
 // released with it: the start-up notice, the revival prompt with its countdown, the area banner's
 // image, the remaining-time box, the hourly play-time banner of region 1 and the GM petition
-// dialog's slot. The manager's notice steps (CInterfaceMgrNotices.cpp) work on it.
+// dialog's slot. The notice steps of the window-maker table's notices row work on it.
 struct CNoticeState
 {
+    // Every window and image released, before the manager deletes its windows.
+    void Release()
+    {
+        gmDialog.reset();
+        noticeWindow.reset();
+        revivalPrompt.reset();
+        areaBanner.Release();
+        timeBox.Release();
+        gradeImage.Release();
+        gradeImage2.Release();
+    }
+
     // The start-up notice window (the window-maker table's row RowStartNotice), null once closed;
     // its Process returns 1 while it stays open, 0 when it closed.
     std::unique_ptr<CWindow> noticeWindow;

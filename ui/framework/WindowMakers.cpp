@@ -46,6 +46,8 @@ void CWindowMakers::Clear()
     m_contextMenus = nullptr;
     m_raid = RaidRow{};
     m_timers = TimerRow{};
+    m_notices = NoticeRow{};
+    m_titleBar = nullptr;
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const

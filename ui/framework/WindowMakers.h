@@ -12,7 +12,9 @@
 // windows (IPetitionBox.h), one for the tutorial, which the manager opens by kind, and one for the
 // context menus (IContextMenus.h), which the manager makes for itself, and one for the raid
 // windows' steps, which the manager runs for their results, and one for the countdowns and the
-// active effects' row, which the manager runs every frame. The program fills the
+// active effects' row, which the manager runs every frame, and one for the notices and timed
+// prompts, which the manager builds with itself and runs every frame, and one for the windowed
+// title bar, which the manager holds outside its z order. The program fills the
 // whole table at start-up (InstallSeams) with each family's rows; an empty window row leaves the manager
 // without that window, and a request code without a row counts as no request.
 
@@ -53,6 +55,18 @@ struct TimerRow
     void (*update)(CInterfaceMgr& mgr) = nullptr;
     void (*screenEffectFlags)(CInterfaceMgr& mgr) = nullptr;
     void (*renderEffects)(CInterfaceMgr& mgr) = nullptr;
+};
+
+// The notices and timed prompts outside the windows (CNoticeState.h), which live with the bars.
+struct NoticeRow
+{
+    // Fills the manager's notice state as it is made.
+    void (*init)(CInterfaceMgr& mgr) = nullptr;
+    // CInterfaceMgr::ProcessNotices, ProcessRevivalPrompt, RenderRevivalPrompt and RenderOverlays.
+    int32_t (*process)(CInterfaceMgr& mgr) = nullptr;
+    int32_t (*processRevival)(CInterfaceMgr& mgr) = nullptr;
+    void (*renderRevival)(CInterfaceMgr& mgr) = nullptr;
+    void (*renderOverlays)(CInterfaceMgr& mgr) = nullptr;
 };
 
 // A request code's handling by its window family.
@@ -114,6 +128,12 @@ public:
     // The timers' row; while it is empty nothing counts down and no effect is drawn.
     void SetTimers(TimerRow row) { m_timers = row; }
     TimerRow Timers() const { return m_timers; }
+    // The windowed title bar's row; while it is empty the manager has no title bar.
+    void SetTitleBar(WindowMaker maker) { m_titleBar = maker; }
+    WindowMaker TitleBar() const { return m_titleBar; }
+    // The notices' row; while it is empty no notice, prompt or banner shows.
+    void SetNotices(NoticeRow row) { m_notices = row; }
+    NoticeRow Notices() const { return m_notices; }
     // The tutorial of a kind; null when the row is empty or the window could not be made.
     std::unique_ptr<CWindow> MakeTutorial(int32_t kind) const;
     // Every row empty again.
@@ -141,6 +161,8 @@ private:
     ContextMenusMaker m_contextMenus = nullptr;
     RaidRow m_raid{};
     TimerRow m_timers{};
+    NoticeRow m_notices{};
+    WindowMaker m_titleBar = nullptr;
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.

@@ -16,6 +16,7 @@
 #include "ui/hud/CSlotEffect.h"
 #include "ui/hud/CStatusInfoBar.h"
 #include "ui/hud/CStatusMiniBar.h"
+#include "ui/hud/CTitleBar.h"
 #include "ui/hud/CTutorial.h"
 #include "ui/hud/CUnionPartyGroup.h"
 #include "ui/hud/CUnionPartyInfo.h"
@@ -65,6 +66,11 @@ const WindowCodeRow kHudRows[] = {
 std::span<const WindowCodeRow> HudWindowRows()
 {
     return kHudRows;
+}
+
+std::unique_ptr<CWindow> MakeTitleBar()
+{
+    return MakeWindowOf<CTitleBar>();
 }
 
 std::unique_ptr<CWindow> MakeTutorialWindow(int32_t kind)

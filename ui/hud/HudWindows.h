@@ -13,6 +13,8 @@ std::span<const WindowCodeRow> HudWindowRows();
 // The tutorial window of a kind (0 mouse, 1 movement, 2 skills, 3 quests, 4 level-up, 5 items), for
 // the window-maker table's tutorial row.
 std::unique_ptr<CWindow> MakeTutorialWindow(int32_t kind);
+// The windowed title bar, for the window-maker table's title bar row.
+std::unique_ptr<CWindow> MakeTitleBar();
 
 class CInterfaceMgr;
 

@@ -208,6 +208,30 @@ TEST_F(InterfaceWiringTest, WindowMakerRowsMakeTheBuiltWindows)
     EXPECT_EQ(WindowMakers.Request(UiRequest::Shop).step, nullptr);
 }
 
+// The notices row is checked whole: with any one of its steps empty the table is incomplete.
+TEST_F(InterfaceWiringTest, TheNoticesRowIsCheckedWhole)
+{
+    using Clear = void (*)(NoticeRow&);
+    const std::pair<const char*, Clear> steps[] = {
+        {"init", [](NoticeRow& r) { r.init = nullptr; }},
+        {"process", [](NoticeRow& r) { r.process = nullptr; }},
+        {"processRevival", [](NoticeRow& r) { r.processRevival = nullptr; }},
+        {"renderRevival", [](NoticeRow& r) { r.renderRevival = nullptr; }},
+        {"renderOverlays", [](NoticeRow& r) { r.renderOverlays = nullptr; }},
+    };
+    for (const auto& [name, clear] : steps)
+    {
+        InstallSeams();
+        ASSERT_EQ(MissingSeam(), nullptr) << name;
+        NoticeRow row = WindowMakers.Notices();
+        clear(row);
+        WindowMakers.SetNotices(row);
+        EXPECT_FALSE(AllSeamsInstalled()) << name;
+    }
+    RemoveSeams();
+    EXPECT_EQ(WindowMakers.Notices().process, nullptr) << "the table is emptied whole";
+}
+
 // The player data's forwards reach the manager's raid group window, revolver bar and war radar.
 TEST_F(InterfaceWiringTest, PlayerDataForwardsReachTheHudWindows)
 {

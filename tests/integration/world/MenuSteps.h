@@ -21,6 +21,7 @@
 #include "tests/kit/SdlInputEvents.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/UiShell.h"
+#include "ui/hud/CTitleBar.h"
 #include "ui/social/CContextMenu.h"
 #include "ui/social/ContextMenus.h"
 #include "world/CWorldMgr.h"
@@ -56,7 +57,7 @@ inline CContextMenu* Menu()
 inline CTitleBar* TitleBar()
 {
     CInterfaceMgr* mgr = CurrentInterfaceMgr();
-    return mgr ? &mgr->titleBar : nullptr;
+    return mgr ? dynamic_cast<CTitleBar*>(mgr->titleBar.get()) : nullptr;
 }
 
 // A right click at the screen point `at()` gives (the character must be selected), then option

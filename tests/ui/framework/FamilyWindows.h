@@ -33,6 +33,7 @@
 #include "ui/hud/CUnionPartySet.h"
 #include "ui/hud/CUnionPartyWhole.h"
 #include "ui/hud/CWarMiniMap.h"
+#include "ui/hud/NoticeSteps.h"
 #include "ui/hud/TimerSteps.h"
 #include "ui/services/CGambler.h"
 #include "ui/services/CGateKeeper.h"
@@ -127,6 +128,17 @@ struct ScopedTimerRow
     ScopedTimerRow(const ScopedTimerRow&) = delete;
     ScopedTimerRow& operator=(const ScopedTimerRow&) = delete;
     TimerRow before;
+};
+
+// The program's notices row in the table for a scope (a manager made inside it fills its notice
+// state through the row), the previous row put back afterwards.
+struct ScopedNoticeRow
+{
+    ScopedNoticeRow() : before(WindowMakers.Notices()) { WindowMakers.SetNotices(NoticeSteps()); }
+    ~ScopedNoticeRow() { WindowMakers.SetNotices(before); }
+    ScopedNoticeRow(const ScopedNoticeRow&) = delete;
+    ScopedNoticeRow& operator=(const ScopedNoticeRow&) = delete;
+    NoticeRow before;
 };
 
 // The manager's open context menu as the social family made it; null while none is open.

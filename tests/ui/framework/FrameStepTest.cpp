@@ -40,6 +40,7 @@ struct OpenPetitionBox : IPetitionBox
 class FrameStepTest : public uitest::UiFixture
 {
 protected:
+    uitest::ScopedNoticeRow notices; // the petition box, the start-up notice and the revival prompt
     void SetUp() override
     {
         UiFixture::SetUp();

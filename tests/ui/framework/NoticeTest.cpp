@@ -12,6 +12,7 @@
 #include "tests/kit/ScopedSeam.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SysMsgStub.h"
+#include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -29,6 +30,7 @@ class NoticeTest : public UiFixture
 protected:
     // The framework reads and changes the own character, the duel and the banner through the world's answers.
     testkit::ScopedSeam worldReads{"ICursorWorld"};
+    ScopedNoticeRow notices; // the notices live with the bars
     void SetUp() override
     {
         UiFixture::SetUp();
@@ -311,7 +313,7 @@ TEST_F(NoticeTest, AreaBannerAlpha)
         float t, alpha;
     } cases[] = {{5.0f, 0.0f}, {4.5f, 0.5f}, {4.0f, 1.0f}, {2.0f, 1.0f}, {0.5f, 0.5f}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(CInterfaceMgr::AreaBannerAlpha(c.t), c.alpha) << c.t;
+        EXPECT_FLOAT_EQ(AreaBannerAlpha(c.t), c.alpha) << c.t;
 
     // Only a plain file name of the banner folder is loaded; anything else shows no banner.
     const std::vector<uint8_t> tga = rendertest::MakeTga(4, 4, 0xFF00FF00, 0xFF00FF00);

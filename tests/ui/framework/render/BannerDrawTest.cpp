@@ -8,6 +8,7 @@
 
 #include "tests/kit/ScopedSeam.h"
 #include "tests/render/RenderTestKit.h"
+#include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "world/CWorldMgr.h"
@@ -25,6 +26,7 @@ class BannerDrawTest : public uitest::UiFixture
 protected:
     // The framework reads and changes the banner through the world's answers.
     testkit::ScopedSeam worldReads{"ICursorWorld"};
+    uitest::ScopedNoticeRow notices; // the banner lives with the bars
     void SetUp() override
     {
         UiFixture::SetUp();

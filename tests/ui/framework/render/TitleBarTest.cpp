@@ -1,4 +1,4 @@
-#include "ui/framework/CTitleBar.h"
+#include "ui/hud/CTitleBar.h"
 
 #include <functional>
 #include <memory>
@@ -346,7 +346,8 @@ TEST_F(TitleBarTest, TheManagersFrameEndsWhenTheBarUsesTheMouse)
         Mouse(600, 10, false);
         mgr.Process();
     }
-    EXPECT_EQ(mgr.titleBar.state, CTitleBar::Shown);
+    ASSERT_NE(uitest::Held<CTitleBar>(mgr.titleBar), nullptr);
+    EXPECT_EQ(uitest::Held<CTitleBar>(mgr.titleBar)->state, CTitleBar::Shown);
     Mouse(600, 10, false);
     EXPECT_EQ(mgr.Process(), 1);
     features.Set(12, false);

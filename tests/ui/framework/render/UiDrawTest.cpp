@@ -11,6 +11,7 @@
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/framework/DrawTipBox.h"
+#include "ui/hud/CTitleBar.h"
 #include "ui/social/CContextMenu.h"
 
 namespace
@@ -304,7 +305,8 @@ TEST_F(UiDrawTest, TitleBarAndItsButtonsWhenWindowed)
     testkit::FakeGlobalDefine features{12};
     testkit::ScopedFeatureTable featureTable{&features};
     CInterfaceMgr mgr;
-    CTitleBar& bar = mgr.titleBar;
+    ASSERT_NE(uitest::Held<CTitleBar>(mgr.titleBar), nullptr);
+    CTitleBar& bar = *uitest::Held<CTitleBar>(mgr.titleBar);
     bar.state = CTitleBar::Shown;
     bar.barY = 0;
     auto draw = [&]

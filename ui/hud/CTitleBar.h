@@ -6,13 +6,15 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CMessage.h"
+#include "ui/framework/CWindow.h"
 
 // The game's own title bar in windowed mode (feature 12): a 32-pixel bar that slides in when the
 // mouse reaches the top edge and slides out two seconds after it leaves. It drags the game window,
 // minimises, maximises or restores it, and quits: closing seats the character first, then a
-// countdown box runs while the server ends the game. The interface manager embeds one, runs
-// Process first in its frame step and draws it last.
-class CTitleBar
+// countdown box runs while the server ends the game. The interface manager holds one outside its
+// z order (the window-maker table's title bar row), runs Process first in its frame step and draws
+// it last. Its place is its own (barX, barY and the slide), not the window rectangle.
+class CTitleBar : public CWindow
 {
 public:
     // The bar's states.
@@ -30,20 +32,18 @@ public:
 
     CTitleBar();
     ~CTitleBar();
-    CTitleBar(const CTitleBar&) = delete;
-    CTitleBar& operator=(const CTitleBar&) = delete;
 
     // 1 in full-screen mode (nothing else happens); 99 when the bar used the mouse this frame;
     // otherwise 0, or the countdown's result (1) while quitting with the bar hidden.
-    int32_t Process();
+    int32_t Process() override;
     // Only when feature 12 is on and the game is windowed (the manager checks).
-    void Render();
+    void Render() override;
 
     int32_t state = Hidden;
     int32_t barX = 0, barY = -kHeight;
     int32_t lastCursorX = 0, lastCursorY = 0;
     float slide = 0.0f;
-    uint8_t dragging = 0;
+    // The game window is dragged by the bar while CWindow's `dragging` is set.
     uint8_t offScreen = 0;
     uint8_t minimised = 0;
     uint8_t maximised = 0;

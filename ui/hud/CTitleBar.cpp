@@ -1,4 +1,4 @@
-#include "ui/framework/CTitleBar.h"
+#include "ui/hud/CTitleBar.h"
 
 #include <algorithm>
 

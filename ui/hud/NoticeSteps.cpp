@@ -1,6 +1,8 @@
-// The interface manager's notices and timed prompts: the start-up notice, the revival prompt,
-// the area and play-time banners, the centre notices, the remaining-time box and the GM petition
-// dialog's slot.
+// The notices and timed prompts the manager hosts outside its windows: the start-up notice, the
+// revival prompt, the area and play-time banners, the centre notices, the remaining-time box and
+// the GM petition dialog's slot, run for the manager through the window-maker table's notices row.
+
+#include "ui/hud/NoticeSteps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "shell/CentreNoticeList.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/CNoticeState.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/ICursorWorld.h"
@@ -73,60 +76,85 @@ void DrawOutlinedText(int32_t x, int32_t y, GfxColour colour, const char* text, 
     TheRenderer.DrawTextSel(x, y, colour, text, font);
 }
 
-} // namespace
-
-void CInterfaceMgr::InitNoticeState()
+// The notice state built with the manager: region 1's play-time banner, the remaining-time box
+// and the start-up notice (opened unless CONFIG.INI's [INTERFACE] SHOW_MESSAGE_NOTICE says
+// otherwise).
+void InitNotices(CInterfaceMgr& mgr)
 {
+    CNoticeState& n = mgr.noticeState;
     if (ServiceRegion == 1)
     {
         const float width = 0.3f * float(ScreenWidth);
-        noticeState.gradeImage.Load("data/interface", "game_grade.tga", width, width / 320.0f * 121.0f);
-        noticeState.gradeImage2.Load("data/interface", "game_grade2.tga", 500.0f, 30.0f);
-        noticeState.playStart = platform::GetTickCount();
+        n.gradeImage.Load("data/interface", "game_grade.tga", width, width / 320.0f * 121.0f);
+        n.gradeImage2.Load("data/interface", "game_grade2.tga", 500.0f, 30.0f);
+        n.playStart = platform::GetTickCount();
     }
-    InitNotice();
-}
-
-void CInterfaceMgr::InitNotice()
-{
-    minuteClock = platform::GetTickCount();
-    MinuteCarry = 0;
-    if (ServiceRegion != 1)
-        noticeState.timeBox.Load("data/interface", "time_pop.tga", 256.0f, 128.0f);
+    else
+        n.timeBox.Load("data/interface", "time_pop.tga", 256.0f, 128.0f);
     const std::string show =
         platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_NOTICE", "TRUE", ConfigIniPath);
     if (show == "TRUE")
-        noticeState.noticeWindow = WindowMakers.MakeWindow(RowStartNotice);
+        n.noticeWindow = WindowMakers.MakeWindow(RowStartNotice);
 }
 
-void CInterfaceMgr::FreeNoticeState()
+// The oldest petition goes once a decision was sent.
+void RemoveOldestPetition()
 {
-    noticeState.gmDialog.reset();
-    noticeState.noticeWindow.reset();
-    noticeState.revivalPrompt.reset();
-    noticeState.areaBanner.Release();
-    noticeState.timeBox.Release();
-    noticeState.gradeImage.Release();
-    noticeState.gradeImage2.Release();
+    ThePlayerData->GmUserQueue.First();
+    ThePlayerData->GmUserQueue.DeleteCurrent();
 }
 
-int32_t CInterfaceMgr::ProcessNotices()
+// The box closes when its petition has left the head of the list (the player data's reset at a
+// logout empties it), before it is processed or drawn again.
+void ClosePetitionBoxWhenItsPetitionLeft(CNoticeState& n)
+{
+    if (!n.gmDialog)
+        return;
+    const USER_QUQUE* head = nullptr;
+    ThePlayerData->GmUserQueue.First();
+    head = ThePlayerData->GmUserQueue.Current();
+    if (head && n.gmDialog->Shows(*head))
+        return;
+    // The box owned the keyboard; the request flag stays, so that a petition that came since
+    // opens its own box.
+    n.gmDialog.reset();
+    TextEntryActive = 0;
+}
+
+// A box opens for the oldest petition while the network object asks for one.
+void OpenPetitionBoxWhenAsked(CNoticeState& n)
+{
+    const PetitionBoxMaker makeBox = WindowMakers.PetitionBox();
+    if (TheNetWork && TheNetWork->PetitionBoxRequested && makeBox)
+    {
+        ThePlayerData->GmUserQueue.First();
+        if (USER_QUQUE* oldest = ThePlayerData->GmUserQueue.Current())
+            n.gmDialog = makeBox(*oldest);
+    }
+    // Left Alt with Q asks for the box again (it opens on the next frame).
+    const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
+    if (keyboard && TheNetWork && keyboard->IsKeyDown(KeyCode::LMenu) && keyboard->IsKeyPressed(KeyCode::Q))
+        TheNetWork->PetitionBoxRequested = 1;
+}
+
+int32_t ProcessNotices(CInterfaceMgr& mgr)
 {
     constexpr int32_t kDialogOpen = 20;
+    CNoticeState& n = mgr.noticeState;
     const uint32_t now = platform::GetTickCount();
     CentreNoticeList.remove_if([now](const std::unique_ptr<CENTRE_NOTICE>& notice)
                                { return !notice || now - notice->time > kCentreNoticeLife; });
-    SetScreenEffectFlags();
+    mgr.SetScreenEffectFlags();
 
-    ClosePetitionBoxWhenItsPetitionLeft();
-    if (noticeState.gmDialog)
+    ClosePetitionBoxWhenItsPetitionLeft(n);
+    if (n.gmDialog)
     {
         // The box owns the keyboard while it is open.
         ChatInputOpen = 0;
         TextEntryActive = 1;
-        if (noticeState.gmDialog->Process() == 0)
+        if (n.gmDialog->Process() == 0)
         {
-            noticeState.gmDialog.reset();
+            n.gmDialog.reset();
             TextEntryActive = 0;
             if (TheNetWork)
                 TheNetWork->PetitionBoxRequested = 0;
@@ -138,68 +166,33 @@ int32_t CInterfaceMgr::ProcessNotices()
         if (CancelKeyPressed())
         {
             // Closed without a decision: the petition stays at the head of the list.
-            noticeState.gmDialog.reset();
+            n.gmDialog.reset();
             TextEntryActive = 0;
             if (TheNetWork)
                 TheNetWork->PetitionBoxRequested = 0;
         }
         return kDialogOpen;
     }
-    OpenPetitionBoxWhenAsked();
+    OpenPetitionBoxWhenAsked(n);
     return -1;
 }
 
-void CInterfaceMgr::RemoveOldestPetition()
+void OpenRevivalPrompt(CNoticeState& n, int32_t type, int32_t message)
 {
-    ThePlayerData->GmUserQueue.First();
-    ThePlayerData->GmUserQueue.DeleteCurrent();
+    n.revivalPrompt = Make<CMessageBox>(type, 255, 255, 255, GetMsg(message));
 }
 
-void CInterfaceMgr::ClosePetitionBoxWhenItsPetitionLeft()
-{
-    if (!noticeState.gmDialog)
-        return;
-    const USER_QUQUE* head = nullptr;
-    ThePlayerData->GmUserQueue.First();
-    head = ThePlayerData->GmUserQueue.Current();
-    if (head && noticeState.gmDialog->Shows(*head))
-        return;
-    // The box owned the keyboard; the request flag stays, so that a petition that came since
-    // opens its own box.
-    noticeState.gmDialog.reset();
-    TextEntryActive = 0;
-}
-
-void CInterfaceMgr::OpenPetitionBoxWhenAsked()
-{
-    const PetitionBoxMaker makeBox = WindowMakers.PetitionBox();
-    if (TheNetWork && TheNetWork->PetitionBoxRequested && makeBox)
-    {
-        ThePlayerData->GmUserQueue.First();
-        if (USER_QUQUE* oldest = ThePlayerData->GmUserQueue.Current())
-            noticeState.gmDialog = makeBox(*oldest);
-    }
-    // Left Alt with Q asks for the box again (it opens on the next frame).
-    const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    if (keyboard && TheNetWork && keyboard->IsKeyDown(KeyCode::LMenu) && keyboard->IsKeyPressed(KeyCode::Q))
-        TheNetWork->PetitionBoxRequested = 1;
-}
-
-void CInterfaceMgr::OpenRevivalPrompt(int32_t type, int32_t message)
-{
-    noticeState.revivalPrompt = Make<CMessageBox>(type, 255, 255, 255, GetMsg(message));
-}
-
-void CInterfaceMgr::AnswerRevival(int32_t answer)
+// Sends the revival answer and closes the prompt.
+void AnswerRevival(CNoticeState& n, int32_t answer)
 {
     SendChar_0553(uint8_t(answer));
     CursorWorld->SetOwnDeathState(kDeathAnswered);
-    noticeState.revivalPrompt.reset();
+    n.revivalPrompt.reset();
 }
 
-int32_t CInterfaceMgr::ProcessRevivalPrompt()
+int32_t ProcessRevivalPrompt(CInterfaceMgr& mgr)
 {
-    CNoticeState& n = noticeState;
+    CNoticeState& n = mgr.noticeState;
     if (n.noticeWindow)
     {
         CursorMode = kCursorOnNotice;
@@ -225,17 +218,17 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
         if (type == 7)
         {
             if (r == 1 || r == 2)
-                AnswerRevival(r == 1 ? 4 : 5);
+                AnswerRevival(n, r == 1 ? 4 : 5);
             return 1;
         }
         if (r == 1)
         {
             if (type != 5 && type != 6)
-                AnswerRevival(2);
+                AnswerRevival(n, 2);
             else if (grow != kTopGrow && n.revivalMeans != 2)
-                OpenRevivalPrompt(7, 809); // in place, or at the save point
+                OpenRevivalPrompt(n, 7, 809); // in place, or at the save point
             else
-                AnswerRevival(4);
+                AnswerRevival(n, 4);
             return 1;
         }
         if (r == 2 && (type == 3 || type == 6))
@@ -243,7 +236,7 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
             // Waiting for the party: the server revives the character when the group decides.
             SendChar_0553(3);
             CursorWorld->SetOwnDeathState(kDeathAnswered);
-            OpenRevivalPrompt(4, 10068);
+            OpenRevivalPrompt(n, 4, 10068);
             n.revivalSeconds = kRevivalWaitCountdown;
             n.revivalElapsed = 0;
             n.revivalLastTick = platform::GetTickCount();
@@ -272,7 +265,7 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
         type = !topGrow && FollowerOfGroup(pd) ? 6 : 5;
         message = 800;
     }
-    OpenRevivalPrompt(type, message);
+    OpenRevivalPrompt(n, type, message);
     PlayWave("ui_ask.wav");
     n.revivalSeconds = kRevivalCountdown;
     n.revivalElapsed = 0;
@@ -280,9 +273,9 @@ int32_t CInterfaceMgr::ProcessRevivalPrompt()
     return 1;
 }
 
-void CInterfaceMgr::RenderRevivalPrompt()
+void RenderRevivalPrompt(CInterfaceMgr& mgr)
 {
-    CNoticeState& n = noticeState;
+    CNoticeState& n = mgr.noticeState;
     if (n.revivalPrompt)
     {
         n.revivalPrompt->Render();
@@ -302,9 +295,8 @@ void CInterfaceMgr::RenderRevivalPrompt()
         n.noticeWindow->Render();
 }
 
-void CInterfaceMgr::RenderPlayTimeBanner()
+void RenderPlayTimeBanner(CNoticeState& n)
 {
-    CNoticeState& n = noticeState;
     const uint32_t now = platform::GetTickCount();
     const uint32_t c = now - n.playStart;
     float alpha = 1.0f;
@@ -327,7 +319,7 @@ void CInterfaceMgr::RenderPlayTimeBanner()
     n.gradeImage2.DrawTinted(colour, float(ScreenWidth - 532), 32.0f);
 }
 
-void CInterfaceMgr::RenderAreaBanner()
+void RenderAreaBanner(CNoticeState& n)
 {
     if (CursorWorld->AreaBannerSeconds() == 0.0f)
         return;
@@ -340,10 +332,10 @@ void CInterfaceMgr::RenderAreaBanner()
         const size_t length = strnlen(image.data(), image.size());
         const std::string name(image.data(), length);
         if (length == image.size() || !IsPlainName(name) ||
-            !noticeState.areaBanner.Load("data/interface/worldname", name.c_str(), 256.0f, 64.0f))
+            !n.areaBanner.Load("data/interface/worldname", name.c_str(), 256.0f, 64.0f))
         {
             CursorWorld->SetAreaBannerSeconds(0.0f);
-            noticeState.areaBanner.Release();
+            n.areaBanner.Release();
             return;
         }
     }
@@ -351,23 +343,16 @@ void CInterfaceMgr::RenderAreaBanner()
     if (t <= 0.0f)
     {
         CursorWorld->SetAreaBannerSeconds(0.0f);
-        noticeState.areaBanner.Release();
+        n.areaBanner.Release();
         return;
     }
     CursorWorld->SetAreaBannerSeconds(t);
     ModulateByTint();
-    noticeState.areaBanner.DrawTinted(WhiteWithAlpha(AreaBannerAlpha(t)), float(ScreenWidth / 2 - 128),
-                                      float(ScreenHeight / 3 - 64));
+    n.areaBanner.DrawTinted(WhiteWithAlpha(AreaBannerAlpha(t)), float(ScreenWidth / 2 - 128),
+                            float(ScreenHeight / 3 - 64));
 }
 
-float CInterfaceMgr::AreaBannerAlpha(float t)
-{
-    if (t > 4.0f)
-        return 1.0f - (t - 4.0f);
-    return t >= 1.0f ? 1.0f : t;
-}
-
-void CInterfaceMgr::RenderCentreNotices()
+void RenderCentreNotices()
 {
     int32_t i = 0;
     for (const std::unique_ptr<CENTRE_NOTICE>& notice : CentreNoticeList)
@@ -385,7 +370,7 @@ void CInterfaceMgr::RenderCentreNotices()
     }
 }
 
-void CInterfaceMgr::RenderTimeBox()
+void RenderTimeBox(CNoticeState& n)
 {
     const uint32_t left = ThePlayerData->TimedNoticeSeconds;
     const bool debugDisplay = CursorWorld->GmDetailShown();
@@ -396,7 +381,7 @@ void CInterfaceMgr::RenderTimeBox()
     char text[32];
     std::snprintf(text, sizeof text, "%02u : %02u : %02u", hours, minutes, seconds);
     const int32_t y0 = ScreenHeight - ScreenHeight / 8 - 100;
-    noticeState.timeBox.Draw(float(ScreenWidth / 2 - 126), float(y0));
+    n.timeBox.Draw(float(ScreenWidth / 2 - 126), float(y0));
     if (ServiceRegion == 2)
     {
         // Region 2's second time value has no source yet: only the first line is shown.
@@ -407,14 +392,29 @@ void CInterfaceMgr::RenderTimeBox()
     TheRenderer.DrawTextF(ScreenWidth / 2 - 38, y0 + 37, 0xFFFFFFFF, 0, "%s", text);
 }
 
-void CInterfaceMgr::RenderOverlays()
+void RenderOverlays(CInterfaceMgr& mgr)
 {
-    ClosePetitionBoxWhenItsPetitionLeft();
-    if (noticeState.gmDialog)
-        noticeState.gmDialog->Render();
+    CNoticeState& n = mgr.noticeState;
+    ClosePetitionBoxWhenItsPetitionLeft(n);
+    if (n.gmDialog)
+        n.gmDialog->Render();
     if (ServiceRegion == 1)
-        RenderPlayTimeBanner();
-    RenderAreaBanner();
+        RenderPlayTimeBanner(n);
+    RenderAreaBanner(n);
     RenderCentreNotices();
-    RenderTimeBox();
+    RenderTimeBox(n);
+}
+
+} // namespace
+
+float AreaBannerAlpha(float t)
+{
+    if (t > 4.0f)
+        return 1.0f - (t - 4.0f);
+    return t >= 1.0f ? 1.0f : t;
+}
+
+NoticeRow NoticeSteps()
+{
+    return {&InitNotices, &ProcessNotices, &ProcessRevivalPrompt, &RenderRevivalPrompt, &RenderOverlays};
 }
