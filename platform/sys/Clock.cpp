@@ -3,11 +3,20 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 namespace platform
 {
+
+// The replaceable sources: the tests' hand-driven clocks (declared in the test kit) put their own
+// in; the program never does, so it always reads the system.
+using TickSource = std::function<uint32_t()>;
+using PerfSource = std::function<int64_t()>;
+using SleepSource = std::function<void(uint32_t ms)>;
+using WallSource = std::function<int64_t()>;
+
 namespace
 {
 
@@ -23,8 +32,6 @@ std::atomic<bool> g_sleepOverride{false};
 std::atomic<bool> g_wallOverride{false};
 
 const std::chrono::steady_clock::time_point g_origin = std::chrono::steady_clock::now();
-
-ScopedManualClock* g_manual = nullptr;
 
 } // namespace
 
@@ -97,6 +104,12 @@ int64_t WallClockSeconds()
     return static_cast<int64_t>(std::time(nullptr));
 }
 
+// The source setters are declared in the test kit (tests/kit/ManualClock.h).
+void SetWallSource(WallSource source);
+void SetTickSource(TickSource source);
+void SetSleepSource(SleepSource sleep);
+void SetPerfSource(PerfSource counter, int64_t frequency);
+
 void SetWallSource(WallSource source)
 {
     std::lock_guard<std::mutex> lock(g_sourceLock);
@@ -135,54 +148,6 @@ void ClockSourcesForTest(bool& tick, bool& perf, bool& sleep, bool& wall)
     perf = g_perfOverride.load();
     sleep = g_sleepOverride.load();
     wall = g_wallOverride.load();
-}
-
-ScopedManualClock::ScopedManualClock(uint32_t startMs) : m_us(static_cast<uint64_t>(startMs) * 1000)
-{
-    g_manual = this;
-    SetTickSource([] { return g_manual ? static_cast<uint32_t>(g_manual->m_us / 1000) : 0u; });
-    // Nanoseconds at the real counter's frequency, so a reader that kept the frequency from an
-    // earlier reading stays right.
-    SetPerfSource([] { return g_manual ? static_cast<int64_t>(g_manual->m_us) * 1000 : int64_t{0}; },
-                  1000000000);
-}
-
-ScopedManualClock::~ScopedManualClock()
-{
-    SetTickSource(nullptr);
-    SetPerfSource(nullptr, 1);
-    g_manual = nullptr;
-}
-
-void ScopedManualClock::Set(uint32_t ms)
-{
-    m_us = static_cast<uint64_t>(ms) * 1000;
-}
-
-void ScopedManualClock::Advance(uint32_t ms)
-{
-    m_us += static_cast<uint64_t>(ms) * 1000;
-}
-
-uint32_t ScopedManualClock::Now() const
-{
-    return static_cast<uint32_t>(m_us / 1000);
-}
-
-ScopedWallClock::ScopedWallClock(int64_t seconds) : m_seconds(seconds)
-{
-    SetWallSource([this] { return m_seconds; });
-}
-
-ScopedWallClock::~ScopedWallClock()
-{
-    SetWallSource(nullptr);
-}
-
-void ScopedWallClock::Set(int64_t seconds)
-{
-    std::lock_guard<std::mutex> lock(g_sourceLock);
-    m_seconds = seconds;
 }
 
 } // namespace platform

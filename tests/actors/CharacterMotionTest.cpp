@@ -8,6 +8,7 @@
 #include "platform/sys/CrtRand.h"
 #include "shell/FrameTime.h"
 #include "tests/kit/CharacterKit.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/SmallWorld.h"
 
 namespace

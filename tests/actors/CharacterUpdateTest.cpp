@@ -7,6 +7,7 @@
 #include "platform/sys/Clock.h"
 #include "shell/FrameTime.h"
 #include "tests/kit/CharacterKit.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/SmallWorld.h"
 
 namespace

@@ -21,6 +21,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/EffectRows.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/QuestTableKit.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"

@@ -22,6 +22,7 @@
 #include "shell/LaunchOptions.h"
 #include "tests/kit/CharacterKit.h"
 #include "tests/kit/EffectRows.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/RecordingSoundManager.h"
 #include "tests/kit/SmallWorld.h"

@@ -7,6 +7,7 @@
 
 #include "corelibs/tqcommon/tqTimer.h"
 #include "platform/sys/Clock.h"
+#include "tests/kit/ManualClock.h"
 
 namespace
 {

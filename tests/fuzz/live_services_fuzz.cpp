@@ -45,6 +45,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/FakeConnect.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/StateQueries.h"
 #include "tools/mkdata/ActorModelWriter.h"

@@ -12,6 +12,7 @@
 #include "gamedata/CPlayerData.h"
 #include "gamedata/PackedTime.h"
 #include "platform/sys/Clock.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/TempDir.h"

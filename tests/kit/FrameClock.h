@@ -27,6 +27,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/sys/Clock.h"
 #include "tests/kit/FrameCounter.h"
+#include "tests/kit/ManualClock.h"
 
 namespace testkit
 {

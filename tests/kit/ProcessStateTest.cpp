@@ -9,6 +9,7 @@
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
 #include "shell/UiRequest.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/ProcessState.h"
 
 namespace

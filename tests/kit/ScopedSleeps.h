@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/sys/Clock.h"
+#include "tests/kit/ManualClock.h"
 
 namespace testkit
 {

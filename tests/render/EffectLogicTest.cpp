@@ -9,6 +9,7 @@
 #include "render/CParticleSystem.h"
 #include "render/CSeffEffect.h"
 #include "render/IGroundHeight.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/render/EffectTestKit.h"
 
 namespace

@@ -11,6 +11,7 @@
 #include "render/RenderScreenshot.h"
 #include "shell/ConfigIni.h"
 #include "shell/GameTimer.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/ProgramTaps.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/StateQueries.h"

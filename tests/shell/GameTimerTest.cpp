@@ -1,5 +1,6 @@
 #include "shell/GameTimer.h"
 #include "platform/sys/Clock.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/StateQueries.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include "platform/sys/Clock.h"
 #include "render/CEffectData.h"
 #include "tests/engine/device/SoundFixtures.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SysMsgStub.h"

@@ -9,6 +9,7 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/sys/Clock.h"
 #include "tests/engine/device/SoundFixtures.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/SmallWorld.h"
 #include "world/CWorldFacts.h"
 

@@ -18,6 +18,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/SmallWorld.h"

@@ -17,6 +17,7 @@
 #include "shell/ScreenState.h"
 #include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/StateQueries.h"
 #include "world/CCamera.h"

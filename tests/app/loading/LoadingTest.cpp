@@ -6,6 +6,7 @@
 #include "app/loading/CLoading.h"
 #include "platform/sys/Clock.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/TempDir.h"

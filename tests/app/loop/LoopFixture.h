@@ -33,6 +33,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/FakeConnect.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/ProcessState.h"
 #include "tests/kit/ProgramTaps.h"
 #include "tests/kit/RecordingListLoader.h"

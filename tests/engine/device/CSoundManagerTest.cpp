@@ -2,6 +2,7 @@
 #include "platform/sys/Clock.h"
 #include "tests/engine/device/SoundFixtures.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/ProgramTaps.h"
 
 #include <gtest/gtest.h>

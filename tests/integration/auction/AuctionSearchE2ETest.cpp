@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/integration/auction/AuctionSteps.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/PeerLauncher.h"
 #include "ui/trade/CAuctionInterestPage.h"
 #include "ui/trade/CAuctionSearchPage.h"

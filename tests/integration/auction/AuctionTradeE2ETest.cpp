@@ -14,6 +14,7 @@
 
 #include "gamedata/CPlayerData.h"
 #include "tests/integration/auction/AuctionSteps.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/PeerLauncher.h"
 #include "ui/framework/CMoneyInput.h"
 #include "ui/social/MessageMgr.h"

@@ -22,6 +22,7 @@
 #include "shell/SysMsg.h"
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ProcessState.h"

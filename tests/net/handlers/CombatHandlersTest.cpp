@@ -20,6 +20,7 @@
 #include "shell/LaunchOptions.h"
 #include "shell/MessageLog.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PeerLauncher.h"

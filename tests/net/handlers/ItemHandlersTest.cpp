@@ -18,6 +18,7 @@
 #include "shell/UiRequest.h"
 #include "tests/kit/FakeGlobalDefine.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"

@@ -15,6 +15,7 @@
 #include "shell/UiRequest.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PeerLauncher.h"

@@ -22,6 +22,7 @@
 #include "shell/MessageLog.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/CharacterKit.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"

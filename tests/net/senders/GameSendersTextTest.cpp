@@ -19,6 +19,7 @@
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/CipherProbe.h"
 #include "tests/kit/Hex.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/ScopedConnection.h"
 
 namespace

@@ -4,6 +4,7 @@
 
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
+#include "tests/kit/ManualClock.h"
 
 namespace
 {

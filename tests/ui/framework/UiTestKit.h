@@ -18,6 +18,7 @@
 #include "platform/input/InputEvents.h"
 #include "platform/profile/Profile.h"
 #include "platform/sys/Clock.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/render/RenderTestKit.h"

@@ -4,6 +4,7 @@
 #include "shell/ConfigIni.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PythonOracle.h"

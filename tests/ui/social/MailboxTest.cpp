@@ -11,6 +11,7 @@
 #include "gamedata/PackedTime.h"
 #include "platform/sys/Clock.h"
 #include "shell/UiRequest.h"
+#include "tests/kit/ManualClock.h"
 #include "ui/social/CLetter.h"
 #include "ui/social/CLetterAccountCreate.h"
 #include "ui/social/CLetterView.h"

@@ -13,6 +13,7 @@
 #include "engine/SAIndex.h"
 #include "gamedata/PackedTime.h"
 #include "platform/sys/Clock.h"
+#include "tests/kit/ManualClock.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/social/CLetter.h"

@@ -15,6 +15,7 @@
 #include "gamedata/AuctionLists.h"
 #include "platform/sys/Clock.h"
 #include "shell/FrameTime.h"
+#include "tests/kit/ManualClock.h"
 #include "tools/mkdata/AuctionImages.h"
 #include "tools/mkdata/AuctionSamples.h"
 #include "tools/mkdata/GameTablesWriter.h"
