@@ -25,6 +25,7 @@
 #include "ui/hud/RaidSteps.h"
 #include "ui/hud/TimerSteps.h"
 #include "ui/services/ServiceRequests.h"
+#include "ui/sheets/ItemTooltip.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
 #include "ui/social/CGMInterFace.h"
@@ -90,6 +91,7 @@ void FillWindowMakers()
     WindowMakers.SetContextMenus(&ContextMenus::Make);
     WindowMakers.SetRaid(RaidSteps());
     WindowMakers.SetTimers(TimerSteps());
+    WindowMakers.SetItemTooltip(ItemTooltipSteps());
 }
 
 bool WindowMakersFilled()
@@ -109,7 +111,9 @@ bool WindowMakersFilled()
            WindowMakers.Raid().runResult == RaidSteps().runResult &&
            WindowMakers.Timers().update == TimerSteps().update &&
            WindowMakers.Timers().screenEffectFlags == TimerSteps().screenEffectFlags &&
-           WindowMakers.Timers().renderEffects == TimerSteps().renderEffects;
+           WindowMakers.Timers().renderEffects == TimerSteps().renderEffects &&
+           WindowMakers.ItemTooltip().build == ItemTooltipSteps().build &&
+           WindowMakers.ItemTooltip().equippedCompare == ItemTooltipSteps().equippedCompare;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

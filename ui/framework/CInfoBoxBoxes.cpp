@@ -1,4 +1,5 @@
-// The skill, buff, text and repair boxes of CInfoBox.
+// The skill, buff, text and repair boxes of CInfoBox, and the item box through its row of the
+// window-maker table.
 
 #include <cmath>
 #include <cstdio>
@@ -7,11 +8,13 @@
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"
 #include "render/CRenderer.h"
+#include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/UiShell.h"
+#include "ui/framework/WindowMakers.h"
 
 namespace
 {
@@ -300,4 +303,25 @@ void CInfoBox::ShowRepairInfo()
     DrawTipBox(x, y, kRepairWidth, 50, kBoxFill, 0);
     DrawWhite(x + 10, y + 10, "%s%s", GetMsg(5227), "");
     DrawWhite(x + 10, y + 25, "%s %s", label, cost);
+}
+
+void CInfoBox::ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind, int32_t,
+                            int32_t, const InfoLineSink& sink)
+{
+    BuildItemInfo(shopFlag, bag, slot, index, kind, sink, 0);
+    if (FeatureDefined(Feature::ItemTipTab) && kind != 100)
+        ShowEquippedCompare();
+}
+
+void CInfoBox::ShowEquippedCompare()
+{
+    if (const auto compare = WindowMakers.ItemTooltip().equippedCompare)
+        compare(*this);
+}
+
+void CInfoBox::BuildItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
+                             const InfoLineSink& sink, int32_t comparison)
+{
+    if (const auto build = WindowMakers.ItemTooltip().build)
+        build(*this, shopFlag, bag, slot, index, kind, sink, comparison);
 }

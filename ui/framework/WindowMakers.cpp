@@ -46,6 +46,7 @@ void CWindowMakers::Clear()
     m_contextMenus = nullptr;
     m_raid = RaidRow{};
     m_timers = TimerRow{};
+    m_itemTooltip = ItemTooltipRow{};
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const

@@ -12,7 +12,8 @@
 // windows (IPetitionBox.h), one for the tutorial, which the manager opens by kind, and one for the
 // context menus (IContextMenus.h), which the manager makes for itself, and one for the raid
 // windows' steps, which the manager runs for their results, and one for the countdowns and the
-// active effects' row, which the manager runs every frame. The program fills the
+// active effects' row, which the manager runs every frame, and one for the item tooltip, which
+// every family's information boxes show (CInfoBox::ShowItemInfo). The program fills the
 // whole table at start-up (InstallSeams) with each family's rows; an empty window row leaves the manager
 // without that window, and a request code without a row counts as no request.
 
@@ -23,11 +24,13 @@
 
 #include "shell/UiRequest.h"
 #include "ui/framework/IPetitionBox.h"
+#include "ui/framework/InfoLineSink.h"
 
 class CWindow;
 class CNpcWindow;
 
 class CInterfaceMgr;
+class CInfoBox;
 class IContextMenus;
 
 using WindowMaker = std::unique_ptr<CWindow> (*)();
@@ -53,6 +56,15 @@ struct TimerRow
     void (*update)(CInterfaceMgr& mgr) = nullptr;
     void (*screenEffectFlags)(CInterfaceMgr& mgr) = nullptr;
     void (*renderEffects)(CInterfaceMgr& mgr) = nullptr;
+};
+
+// The item tooltip's builder, which lives with the item sheets.
+struct ItemTooltipRow
+{
+    // CInfoBox::BuildItemInfo and ShowEquippedCompare.
+    void (*build)(CInfoBox& box, int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
+                  const InfoLineSink& sink, int32_t comparison) = nullptr;
+    void (*equippedCompare)(CInfoBox& box) = nullptr;
 };
 
 // A request code's handling by its window family.
@@ -114,6 +126,9 @@ public:
     // The timers' row; while it is empty nothing counts down and no effect is drawn.
     void SetTimers(TimerRow row) { m_timers = row; }
     TimerRow Timers() const { return m_timers; }
+    // The item tooltip's row; while it is empty no item tooltip is shown.
+    void SetItemTooltip(ItemTooltipRow row) { m_itemTooltip = row; }
+    ItemTooltipRow ItemTooltip() const { return m_itemTooltip; }
     // The tutorial of a kind; null when the row is empty or the window could not be made.
     std::unique_ptr<CWindow> MakeTutorial(int32_t kind) const;
     // Every row empty again.
@@ -141,6 +156,7 @@ private:
     ContextMenusMaker m_contextMenus = nullptr;
     RaidRow m_raid{};
     TimerRow m_timers{};
+    ItemTooltipRow m_itemTooltip{};
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.

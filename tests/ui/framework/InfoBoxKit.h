@@ -2,7 +2,7 @@
 
 // A small item table for the information-box tests, written by the data tool's table writer into
 // the test's working folder and loaded into the test's player data, and a sink that keeps every
-// tooltip line.
+// tooltip line. The fixture puts the program's item tooltip row in the window-maker table.
 
 #include <string>
 #include <vector>
@@ -20,6 +20,8 @@
 #include "tools/mkdata/SelectImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInfoBox.h"
+#include "ui/framework/WindowMakers.h"
+#include "ui/sheets/ItemTooltip.h"
 
 namespace uitest
 {
@@ -48,6 +50,19 @@ inline mkdata::ItemRow Row(int type, int typeId, const std::string& name)
     return r;
 }
 
+// The window-maker table's item tooltip row as the program fills it, for the length of a scope.
+struct ScopedItemTooltipRow
+{
+    ScopedItemTooltipRow() : before(WindowMakers.ItemTooltip())
+    {
+        WindowMakers.SetItemTooltip(ItemTooltipSteps());
+    }
+    ~ScopedItemTooltipRow() { WindowMakers.SetItemTooltip(before); }
+    ScopedItemTooltipRow(const ScopedItemTooltipRow&) = delete;
+    ScopedItemTooltipRow& operator=(const ScopedItemTooltipRow&) = delete;
+    ItemTooltipRow before;
+};
+
 // One line the tooltip builder handed over.
 struct SunkLine
 {
@@ -67,6 +82,7 @@ protected:
     std::unique_ptr<testkit::ScopedFeatureTable> featureTable;
     testkit::SysMsgStub messages;
     std::vector<SunkLine> lines;
+    ScopedItemTooltipRow itemTooltip;
 
     void SetUp() override
     {
