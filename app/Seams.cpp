@@ -28,6 +28,7 @@
 #include "ui/sheets/ItemTooltip.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
+#include "ui/sheets/SkillBox.h"
 #include "ui/social/CGMInterFace.h"
 #include "ui/social/ContextMenus.h"
 #include "ui/social/MessageMgr.h"
@@ -92,6 +93,7 @@ void FillWindowMakers()
     WindowMakers.SetRaid(RaidSteps());
     WindowMakers.SetTimers(TimerSteps());
     WindowMakers.SetItemTooltip(ItemTooltipSteps());
+    WindowMakers.SetSkillBox(SkillBoxSteps());
 }
 
 bool WindowMakersFilled()
@@ -113,7 +115,9 @@ bool WindowMakersFilled()
            WindowMakers.Timers().screenEffectFlags == TimerSteps().screenEffectFlags &&
            WindowMakers.Timers().renderEffects == TimerSteps().renderEffects &&
            WindowMakers.ItemTooltip().build == ItemTooltipSteps().build &&
-           WindowMakers.ItemTooltip().equippedCompare == ItemTooltipSteps().equippedCompare;
+           WindowMakers.ItemTooltip().equippedCompare == ItemTooltipSteps().equippedCompare &&
+           WindowMakers.SkillBox().skill == SkillBoxSteps().skill &&
+           WindowMakers.SkillBox().buff == SkillBoxSteps().buff;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

@@ -9,7 +9,6 @@
 
 class CImageQuad;
 struct ITEM_INFO;
-struct SKILL_INFO;
 
 // The information box a window shows while the mouse rests on one of its items or skills, and the
 // icon drawing of every window. The icon atlases and the two shared text boxes belong to the whole
@@ -45,6 +44,8 @@ public:
                                    int32_t width, int32_t height);
     static void DrawSubIcon(GfxColour colour, int32_t x, int32_t y, int32_t n);
 
+    // The skill boxes of the skill named by skillId/skillLevel, through the window-maker table's
+    // skill box row; while it is empty nothing is shown.
     void ShowSkillInfo();
     void ShowBuffInfo(int32_t days, int32_t hours, int32_t minutes, int32_t seconds);
     // A null text draws the frame alone.
@@ -111,8 +112,6 @@ public:
 
 private:
     void LayOutDescription(const char* text);
-    // Counts the value lines of a skill box and draws it; extra is the height beyond the lines.
-    void DrawSkillBox(const SKILL_INFO& record, int32_t extra, int32_t& boxX, int32_t& boxY, int32_t& height);
 };
 
 // Width of the skill, buff, text and item boxes (200 after LoadIcons; the item box sets 150 or 170

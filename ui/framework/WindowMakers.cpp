@@ -47,6 +47,7 @@ void CWindowMakers::Clear()
     m_raid = RaidRow{};
     m_timers = TimerRow{};
     m_itemTooltip = ItemTooltipRow{};
+    m_skillBox = SkillBoxRow{};
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const

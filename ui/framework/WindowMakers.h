@@ -13,7 +13,8 @@
 // context menus (IContextMenus.h), which the manager makes for itself, and one for the raid
 // windows' steps, which the manager runs for their results, and one for the countdowns and the
 // active effects' row, which the manager runs every frame, and one for the item tooltip, which
-// every family's information boxes show (CInfoBox::ShowItemInfo). The program fills the
+// every family's information boxes show (CInfoBox::ShowItemInfo), and one for the skill and buff
+// boxes (CInfoBox::ShowSkillInfo, ShowBuffInfo). The program fills the
 // whole table at start-up (InstallSeams) with each family's rows; an empty window row leaves the manager
 // without that window, and a request code without a row counts as no request.
 
@@ -65,6 +66,14 @@ struct ItemTooltipRow
     void (*build)(CInfoBox& box, int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
                   const InfoLineSink& sink, int32_t comparison) = nullptr;
     void (*equippedCompare)(CInfoBox& box) = nullptr;
+};
+
+// The skill and buff boxes, which live with the skill sheets.
+struct SkillBoxRow
+{
+    // CInfoBox::ShowSkillInfo and ShowBuffInfo.
+    void (*skill)(CInfoBox& box) = nullptr;
+    void (*buff)(CInfoBox& box, int32_t days, int32_t hours, int32_t minutes, int32_t seconds) = nullptr;
 };
 
 // A request code's handling by its window family.
@@ -129,6 +138,9 @@ public:
     // The item tooltip's row; while it is empty no item tooltip is shown.
     void SetItemTooltip(ItemTooltipRow row) { m_itemTooltip = row; }
     ItemTooltipRow ItemTooltip() const { return m_itemTooltip; }
+    // The skill boxes' row; while it is empty no skill or buff box is shown.
+    void SetSkillBox(SkillBoxRow row) { m_skillBox = row; }
+    SkillBoxRow SkillBox() const { return m_skillBox; }
     // The tutorial of a kind; null when the row is empty or the window could not be made.
     std::unique_ptr<CWindow> MakeTutorial(int32_t kind) const;
     // Every row empty again.
@@ -157,6 +169,7 @@ private:
     RaidRow m_raid{};
     TimerRow m_timers{};
     ItemTooltipRow m_itemTooltip{};
+    SkillBoxRow m_skillBox{};
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.
