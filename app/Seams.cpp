@@ -26,8 +26,10 @@
 #include "ui/hud/RaidSteps.h"
 #include "ui/hud/TimerSteps.h"
 #include "ui/services/ServiceRequests.h"
+#include "ui/sheets/ItemTooltip.h"
 #include "ui/sheets/SheetRequests.h"
 #include "ui/sheets/SheetWindows.h"
+#include "ui/sheets/SkillBox.h"
 #include "ui/social/CGMInterFace.h"
 #include "ui/social/ContextMenus.h"
 #include "ui/social/MessageMgr.h"
@@ -99,6 +101,8 @@ void FillWindowMakers()
     WindowMakers.SetTimers(TimerSteps());
     WindowMakers.SetNotices(NoticeSteps());
     WindowMakers.SetTitleBar(&MakeTitleBar);
+    WindowMakers.SetItemTooltip(ItemTooltipSteps());
+    WindowMakers.SetSkillBox(SkillBoxSteps());
 }
 
 bool WindowMakersFilled()
@@ -119,7 +123,11 @@ bool WindowMakersFilled()
            WindowMakers.Timers().update == TimerSteps().update &&
            WindowMakers.Timers().screenEffectFlags == TimerSteps().screenEffectFlags &&
            WindowMakers.Timers().renderEffects == TimerSteps().renderEffects &&
-           SameNotices(WindowMakers.Notices(), NoticeSteps()) && WindowMakers.TitleBar() == &MakeTitleBar;
+           SameNotices(WindowMakers.Notices(), NoticeSteps()) && WindowMakers.TitleBar() == &MakeTitleBar &&
+           WindowMakers.ItemTooltip().build == ItemTooltipSteps().build &&
+           WindowMakers.ItemTooltip().equippedCompare == ItemTooltipSteps().equippedCompare &&
+           WindowMakers.SkillBox().skill == SkillBoxSteps().skill &&
+           WindowMakers.SkillBox().buff == SkillBoxSteps().buff;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

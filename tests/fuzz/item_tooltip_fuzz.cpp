@@ -15,6 +15,8 @@
 #include "tests/kit/NullSeams.h"
 #include "ui/framework/CGetCount.h"
 #include "ui/framework/CInfoBox.h"
+#include "ui/framework/WindowMakers.h"
+#include "ui/sheets/ItemTooltip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The running program has the world's answers from start to end.
     static testkit::NullCursorWorld quietWorld;
     CursorWorld = &quietWorld;
+    WindowMakers.SetItemTooltip(ItemTooltipSteps());
     auto pd = std::make_unique<CPlayerData>();
     CPlayerData* before = ThePlayerData;
     ThePlayerData = pd.get();

@@ -1,21 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/gfx/GfxTypes.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/framework/InfoLineSink.h"
 
 class CImageQuad;
 struct ITEM_INFO;
-struct SKILL_INFO;
-
-// Where the item tooltip's lines go: (x, y, r, g, b, ignored, line index, the formatted text).
-// Lines with one line index form one text line; -1 always starts a new one. The text is already
-// formatted, so a sink never treats it as a format.
-using InfoLineSink = std::function<void(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b,
-                                        int32_t ignored, int32_t lineIndex, const char* text)>;
 
 // The information box a window shows while the mouse rests on one of its items or skills, and the
 // icon drawing of every window. The icon atlases and the two shared text boxes belong to the whole
@@ -51,13 +44,16 @@ public:
                                    int32_t width, int32_t height);
     static void DrawSubIcon(GfxColour colour, int32_t x, int32_t y, int32_t n);
 
+    // The skill boxes of the skill named by skillId/skillLevel, through the window-maker table's
+    // skill box row; while it is empty nothing is shown.
     void ShowSkillInfo();
     void ShowBuffInfo(int32_t days, int32_t hours, int32_t minutes, int32_t seconds);
     // A null text draws the frame alone.
     void ShowText(const char* text);
     void ShowRepairInfo();
     // The item tooltip of the item named by itemType/itemTypeId: drawn (null sink) or handed line
-    // by line to the sink; then, with feature 39, the box of the item equipped in its slot.
+    // by line to the sink; then, with feature 39, the box of the item equipped in its slot. The
+    // builder is the window-maker table's item tooltip row; while it is empty nothing is shown.
     void ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
                       int32_t unused1, int32_t unused2, const InfoLineSink& sink);
     void ShowEquippedCompare();
@@ -116,8 +112,6 @@ public:
 
 private:
     void LayOutDescription(const char* text);
-    // Counts the value lines of a skill box and draws it; extra is the height beyond the lines.
-    void DrawSkillBox(const SKILL_INFO& record, int32_t extra, int32_t& boxX, int32_t& boxY, int32_t& height);
 };
 
 // Width of the skill, buff, text and item boxes (200 after LoadIcons; the item box sets 150 or 170

@@ -48,6 +48,8 @@ void CWindowMakers::Clear()
     m_timers = TimerRow{};
     m_notices = NoticeRow{};
     m_titleBar = nullptr;
+    m_itemTooltip = ItemTooltipRow{};
+    m_skillBox = SkillBoxRow{};
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const

@@ -2,7 +2,8 @@
 
 // A small item table for the information-box tests, written by the data tool's table writer into
 // the test's working folder and loaded into the test's player data, and a sink that keeps every
-// tooltip line.
+// tooltip line. The fixture puts the program's item tooltip and skill box rows in the window-maker
+// table.
 
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "tools/mkdata/SelectImages.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInfoBox.h"
+#include "ui/framework/WindowMakers.h"
+#include "ui/sheets/ItemTooltip.h"
+#include "ui/sheets/SkillBox.h"
 
 namespace uitest
 {
@@ -48,6 +52,26 @@ inline mkdata::ItemRow Row(int type, int typeId, const std::string& name)
     return r;
 }
 
+// The window-maker table's item tooltip and skill box rows as the program fills them, for the
+// length of a scope.
+struct ScopedInfoBoxRows
+{
+    ScopedInfoBoxRows() : item(WindowMakers.ItemTooltip()), skill(WindowMakers.SkillBox())
+    {
+        WindowMakers.SetItemTooltip(ItemTooltipSteps());
+        WindowMakers.SetSkillBox(SkillBoxSteps());
+    }
+    ~ScopedInfoBoxRows()
+    {
+        WindowMakers.SetItemTooltip(item);
+        WindowMakers.SetSkillBox(skill);
+    }
+    ScopedInfoBoxRows(const ScopedInfoBoxRows&) = delete;
+    ScopedInfoBoxRows& operator=(const ScopedInfoBoxRows&) = delete;
+    ItemTooltipRow item;
+    SkillBoxRow skill;
+};
+
 // One line the tooltip builder handed over.
 struct SunkLine
 {
@@ -67,6 +91,7 @@ protected:
     std::unique_ptr<testkit::ScopedFeatureTable> featureTable;
     testkit::SysMsgStub messages;
     std::vector<SunkLine> lines;
+    ScopedInfoBoxRows infoBoxRows;
 
     void SetUp() override
     {

@@ -1,4 +1,7 @@
 // The item tooltip of CInfoBox: the lines of one item, drawn as a box or handed to a line sink.
+// The framework reaches it through the window-maker table's item tooltip row.
+
+#include "ui/sheets/ItemTooltip.h"
 
 #include <array>
 #include <cstdarg>
@@ -20,7 +23,11 @@
 #include "ui/framework/ItemTooltipSource.h"
 #include "ui/framework/NpcRecords.h"
 #include "ui/framework/UiShell.h"
+#include "ui/framework/WindowMakers.h"
 
+// Named, so that the sheet files built in one batch with this one keep their own helpers.
+namespace itemtooltip
+{
 namespace
 {
 
@@ -29,25 +36,6 @@ constexpr GfxColour kItemBoxOutline = 0xFF2A2A2A;
 constexpr int32_t kTooltipStep = 15;
 constexpr uint8_t kNoEquipSlot = 14;
 constexpr uint8_t kWeaponSlot = 5;
-
-ItemTooltipSource* g_tooltipSources[4] = {};
-
-int32_t SourceSlot(int32_t kind)
-{
-    switch (kind)
-    {
-    case TooltipAuction:
-        return 0;
-    case TooltipAuctionDetail:
-        return 1;
-    case TooltipMail:
-        return 2;
-    case TooltipDetailedView:
-        return 3;
-    default:
-        return -1;
-    }
-}
 
 bool In(uint8_t value, std::initializer_list<uint8_t> set)
 {
@@ -759,51 +747,36 @@ void ItemTooltip::SocketRow(int32_t kind)
     }
 }
 
-} // namespace
-
-void SetItemTooltipSource(int32_t kind, ItemTooltipSource* source)
+void Build(CInfoBox& box, int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
+           const InfoLineSink& sink, int32_t comparison)
 {
-    const int32_t slot = SourceSlot(kind);
-    if (slot >= 0)
-        g_tooltipSources[slot] = source;
-}
-
-ItemTooltipSource* GetItemTooltipSource(int32_t kind)
-{
-    const int32_t slot = SourceSlot(kind);
-    return slot >= 0 ? g_tooltipSources[slot] : nullptr;
-}
-
-void CInfoBox::ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind, int32_t,
-                            int32_t, const InfoLineSink& sink)
-{
-    BuildItemInfo(shopFlag, bag, slot, index, kind, sink, 0);
-    if (FeatureDefined(Feature::ItemTipTab) && kind != 100)
-        ShowEquippedCompare();
-}
-
-void CInfoBox::ShowEquippedCompare()
-{
-    if (!shown)
+    if (!box.shown)
         return;
-    const uint8_t equipSlot = CPlayerData::GetEquipSlotForItemType(itemType);
+    const ITEM_INFO* info = ThePlayerData->GameTables.GetItemInfo(box.itemType, box.itemTypeId);
+    if (!info)
+        return;
+    ItemTooltip(box, *ThePlayerData, *info, sink).Build(shopFlag, bag, slot, index, kind, comparison);
+}
+
+void EquippedCompare(CInfoBox& box)
+{
+    if (!box.shown)
+        return;
+    const uint8_t equipSlot = CPlayerData::GetEquipSlotForItemType(box.itemType);
     if (equipSlot == kNoEquipSlot || equipSlot >= BagSlotCount)
         return;
     const ITEM_DATA& worn = ThePlayerData->Bags[0][equipSlot];
     if (!worn.Type || !ThePlayerData->GameTables.GetItemInfo(worn.Type, worn.TypeId))
         return;
-    itemType = worn.Type;
-    itemTypeId = worn.TypeId;
-    BuildItemInfo(0, 0, equipSlot, -1, 0, nullptr, 1);
+    box.itemType = worn.Type;
+    box.itemTypeId = worn.TypeId;
+    Build(box, 0, 0, equipSlot, -1, 0, nullptr, 1);
 }
 
-void CInfoBox::BuildItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
-                             const InfoLineSink& sink, int32_t comparison)
+} // namespace
+} // namespace itemtooltip
+
+ItemTooltipRow ItemTooltipSteps()
 {
-    if (!shown)
-        return;
-    const ITEM_INFO* info = ThePlayerData->GameTables.GetItemInfo(itemType, itemTypeId);
-    if (!info)
-        return;
-    ItemTooltip(*this, *ThePlayerData, *info, sink).Build(shopFlag, bag, slot, index, kind, comparison);
+    return {&itemtooltip::Build, &itemtooltip::EquippedCompare};
 }
