@@ -29,8 +29,11 @@
 #include "world/CWorldMgr.h"
 #include "world/WorldWeather.h"
 
-IWorldWater* WorldWater = nullptr;
 IWorldOverlay* WorldOverlay = nullptr;
+
+// Another water in place of the world's own: a link-time seam that no program library defines, so
+// the program always drives its own (a test's kit defines it, tests/kit/ProgramTaps.h).
+IWorldWater* WorldWaterTap() __attribute__((weak));
 
 // Named rather than anonymous: the folder builds in unity batches.
 namespace worldrender
@@ -85,7 +88,8 @@ WorldRenderWater OwnWater;
 // The world's own water unless another one drives the passes.
 IWorldWater* ActiveWater()
 {
-    return WorldWater ? WorldWater : &OwnWater;
+    IWorldWater* tapped = WorldWaterTap ? WorldWaterTap() : nullptr;
+    return tapped ? tapped : &OwnWater;
 }
 
 // The camera the world is seen through: the game camera, unless a scene of the engine has put

@@ -48,9 +48,7 @@ public:
     virtual void DrawAreaTip(const char* name) = 0;
 };
 
-// The water passes the render runs (null: the world's own) and what is drawn above the world
-// (installed at start with the other seams).
-extern IWorldWater* WorldWater;
+// What is drawn above the world (installed at start with the other seams).
 extern IWorldOverlay* WorldOverlay;
 
 // Camera, fog, sky, CWorldMgr::Render, then the 2D layer. Between the renderer's BeginFrame and

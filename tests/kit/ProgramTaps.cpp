@@ -19,6 +19,7 @@ bool g_inPumpPassHook = false;
 std::function<int32_t(const char*, int32_t)> g_textWidth;
 std::function<void(const SoundRequest&)> g_soundObserver;
 ICharacterListLoader* g_listLoader = nullptr;
+IWorldWater* g_worldWater = nullptr;
 
 } // namespace
 
@@ -74,6 +75,12 @@ ICharacterListLoader* CharacterListLoaderTap()
     return g_listLoader;
 }
 
+// world/WorldRender.cpp
+IWorldWater* WorldWaterTap()
+{
+    return g_worldWater;
+}
+
 namespace testkit
 {
 
@@ -110,11 +117,21 @@ void SetCharacterListLoader(ICharacterListLoader* loader)
     g_listLoader = loader;
 }
 
+void SetWorldWater(IWorldWater* water)
+{
+    g_worldWater = water;
+}
+
+IWorldWater* TappedWorldWater()
+{
+    return g_worldWater;
+}
+
 bool ProgramTapsAtRest()
 {
     std::lock_guard<std::mutex> lock(g_sendLock);
     return !g_sendTap && !g_connectTap && !g_pumpPassHook && !g_textWidth && !g_soundObserver &&
-           !g_listLoader;
+           !g_listLoader && !g_worldWater;
 }
 
 } // namespace testkit

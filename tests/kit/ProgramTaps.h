@@ -2,7 +2,7 @@
 
 // What the tests put in place of what the program reaches outside itself: the socket's connect and
 // send, a pass of the message pump, the text measure of the static texts, the sound manager's
-// effects and the loader of the character lists.
+// effects, the loader of the character lists and the world render's reflective water.
 //
 // Each is a link-time seam: the program's module declares a weak function that no program library
 // defines, so the program always takes its own path. Every test executable links ProgramTaps.cpp
@@ -14,6 +14,7 @@
 
 struct SoundRequest;
 class ICharacterListLoader;
+class IWorldWater;
 
 namespace testkit
 {
@@ -45,6 +46,11 @@ void SetSoundObserver(std::function<void(const SoundRequest&)> observer);
 
 // The loader the world's character lists use instead of the model files (null: the real one).
 void SetCharacterListLoader(ICharacterListLoader* loader);
+
+// The water whose passes the world render runs instead of the world's own (null: the world's own),
+// and the one set now.
+void SetWorldWater(IWorldWater* water);
+IWorldWater* TappedWorldWater();
 
 // True when none of the above is set (the kit's state check).
 bool ProgramTapsAtRest();

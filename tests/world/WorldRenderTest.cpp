@@ -20,6 +20,7 @@
 #include "shell/ScreenState.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
 #include "tests/world/DressedCharacterKit.h"
@@ -83,7 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        WorldWater = nullptr;
+        testkit::SetWorldWater(nullptr);
         ScreenState = savedScreenState;
         RendererFixture::TearDown();
     }
@@ -141,7 +142,7 @@ TEST_F(WorldRenderTest, PassOrderInAFieldAndInADungeon)
 TEST_F(WorldRenderTest, WaterPassesReenterWithoutTintHitTextsOrSkyExtras)
 {
     FakeWater water;
-    WorldWater = &water;
+    testkit::SetWorldWater(&water);
     WaterReflection = true;
     for (int mode : {0, 1})
     {
@@ -171,7 +172,7 @@ TEST_F(WorldRenderTest, TimeShareOnlyWhereTheWaterPassesRun)
 {
     FakeWater water;
     water.mode = 1;
-    WorldWater = &water;
+    testkit::SetWorldWater(&water);
     WaterReflection = true;
     EXPECT_FLOAT_EQ(WorldTimeShare(), 1.0f / 3.0f);
     world->Dungeon = 1;

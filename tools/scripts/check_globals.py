@@ -101,7 +101,6 @@ ALLOWED = (
         world: WorldInterface
         world: WorldOverlay
         world: (anonymous namespace)::Link
-        world: WorldWater
         world: worldrender::OwnWater
     """) +
     # Data loaded once and shared by every user (model and texture lists, effect tables, icon
