@@ -32,7 +32,6 @@
 #include "ui/social/MessageMgr.h"
 #include "ui/social/SocialRequests.h"
 #include "ui/social/SocialWindows.h"
-#include "ui/trade/AuctionHouseAnswers.h"
 #include "ui/trade/TradeRequests.h"
 #include "world/CWorldFacts.h"
 #include "world/CharacterWorldLink.h"
@@ -49,7 +48,8 @@ namespace
 // Each answer lives in the layer that knows it; the objects are made here, where they are wired.
 TextInputAnswers TextInputHost;
 
-// What the packet receiver asks of the interface, answered on the current screens.
+// What the packet receiver asks of the interface (the auction house window's answers too),
+// answered on the current screens.
 InterfaceNetWorkAnswers NetWorkAnswers({&CurrentInterfaceMgr, &GetLoginStep});
 
 InterfaceWorldOverlay WorldOverlayAnswers(&CurrentInterfaceMgr);
@@ -119,9 +119,6 @@ void InstallPlayerDataHooks(PlayerDataHooks& hooks)
     InstallPlayerDataWindowHooks(hooks, &CurrentInterfaceMgr);
 }
 
-// What the auction answers ask of the auction house window of the current interface.
-AuctionHouseAnswers AuctionWindowAnswers(&CurrentInterfaceMgr);
-
 // clang-format off
 const SeamRow kSeams[] = {
     {"ITextInputHost (engine -> screens, net/handlers, render)",
@@ -156,10 +153,6 @@ const SeamRow kSeams[] = {
      [] { NetWorkInterface = &NetWorkAnswers; },
      [] { NetWorkInterface = nullptr; },
      [] { return NetWorkInterface == &NetWorkAnswers; }},
-    {"IAuctionWindow (net/handlers -> the auction house window)",
-     [] { AuctionWindow = &AuctionWindowAnswers; },
-     [] { AuctionWindow = nullptr; },
-     [] { return AuctionWindow == &AuctionWindowAnswers; }},
     {"player data hooks (gamedata -> world, interface)",
      [] { InstallPlayerDataHooks(ThePlayerData->Hooks); },
      [] { ThePlayerData->Hooks = PlayerDataHooks{}; },

@@ -10,7 +10,8 @@
 //   IRenderWorld      render       -> world, gamedata (the statistics overlay's player position)
 //   IGroundHeight     render       -> world (the ground the snapping effects' particles land on)
 //   receiver          net          -> net/handlers (every server message, TollanNet_SetReceiver)
-//   INetWorkInterface net/handlers -> interface (fatal texts, gem window answers, windows)
+//   INetWorkInterface net/handlers -> interface (fatal texts, gem window answers, windows, the
+//                                     auction house window)
 //   IMessageLog       shell        -> ui/social (every chat-window line: PrintText, ShowSysMsg)
 //   player data hooks gamedata     -> world, interface (held character, camera sounds, windows;
 //                                     checked whole)

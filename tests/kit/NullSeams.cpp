@@ -4,7 +4,6 @@
 // their address is null in a test executable that does not link their library, and there is
 // nothing to fill. The file is kept out of the unity batches.
 extern INetWorkInterface* WeakNetWorkInterface __asm__("NetWorkInterface") __attribute__((weak));
-extern IAuctionWindow* WeakAuctionWindow __asm__("AuctionWindow") __attribute__((weak));
 extern IWorldInterface* WeakWorldInterface __asm__("WorldInterface") __attribute__((weak));
 extern ICharacterWorld* WeakCharacterWorld __asm__("CharacterWorld") __attribute__((weak));
 extern ICursorWorld* WeakCursorWorld __asm__("CursorWorld") __attribute__((weak));
@@ -23,7 +22,6 @@ namespace
 {
 
 NullNetWorkInterface NullNetWork;
-NullAuctionWindow NullAuction;
 NullWorldInterface NullWorld;
 NullCharacterWorld NullCharacters;
 NullCursorWorld NullCursor;
@@ -56,7 +54,6 @@ void InstallNullSeams()
 void FillNullSeams()
 {
     Fill(&WeakNetWorkInterface, NullNetWork);
-    Fill(&WeakAuctionWindow, NullAuction);
     Fill(&WeakWorldInterface, NullWorld);
     Fill(&WeakCharacterWorld, NullCharacters);
     Fill(&WeakCursorWorld, NullCursor);
@@ -67,7 +64,6 @@ void FillNullSeams()
 void RemoveNullSeams()
 {
     Empty(&WeakNetWorkInterface, NullNetWork);
-    Empty(&WeakAuctionWindow, NullAuction);
     Empty(&WeakWorldInterface, NullWorld);
     Empty(&WeakCharacterWorld, NullCharacters);
     Empty(&WeakCursorWorld, NullCursor);
