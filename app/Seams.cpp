@@ -15,7 +15,6 @@
 #include "render/IGroundHeight.h"
 #include "ui/answers/InterfaceNetWorkAnswers.h"
 #include "ui/answers/InterfaceWorldAnswers.h"
-#include "ui/answers/InterfaceWorldOverlay.h"
 #include "ui/answers/PlayerDataWindowHooks.h"
 #include "ui/answers/TextInputAnswers.h"
 #include "ui/answers/WorldCursorAnswers.h"
@@ -52,7 +51,6 @@ TextInputAnswers TextInputHost;
 // answered on the current screens.
 InterfaceNetWorkAnswers NetWorkAnswers({&CurrentInterfaceMgr, &GetLoginStep});
 
-InterfaceWorldOverlay WorldOverlayAnswers(&CurrentInterfaceMgr);
 InterfaceWorldAnswers WorldInterfaceAnswers(&CurrentInterfaceMgr);
 WorldCursorAnswers CursorWorldAnswers;
 
@@ -169,10 +167,6 @@ const SeamRow kSeams[] = {
      [] { InstallCharacterWorld(); },
      [] { RemoveCharacterWorld(); },
      [] { return CharacterWorld != nullptr; }},
-    {"IWorldOverlay (world -> interface)",
-     [] { WorldOverlay = &WorldOverlayAnswers; },
-     [] { WorldOverlay = nullptr; },
-     [] { return WorldOverlay == &WorldOverlayAnswers; }},
     {"IWorldInterface (world -> interface)",
      [] { WorldInterface = &WorldInterfaceAnswers; },
      [] { WorldInterface = nullptr; },

@@ -27,9 +27,8 @@
 #include "shell/ScreenState.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
+#include "world/IWorldInterface.h"
 #include "world/WorldWeather.h"
-
-IWorldOverlay* WorldOverlay = nullptr;
 
 // Another water in place of the world's own: a link-time seam that no program library defines, so
 // the program always drives its own (a test's kit defines it, tests/kit/ProgramTaps.h).
@@ -1022,11 +1021,11 @@ void RenderGameWorld()
     d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
     d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    WorldOverlay->DrawTargetName();
+    WorldInterface->DrawTargetName();
     if (ShowInterface)
-        WorldOverlay->DrawInterface();
+        WorldInterface->DrawInterface();
     else if (ThePlayerData->IsGM)
-        WorldOverlay->DrawTargetBar();
+        WorldInterface->DrawTargetBar();
 }
 
 void CWorldMgr::Render()

@@ -7,7 +7,6 @@ extern INetWorkInterface* WeakNetWorkInterface __asm__("NetWorkInterface") __att
 extern IWorldInterface* WeakWorldInterface __asm__("WorldInterface") __attribute__((weak));
 extern ICharacterWorld* WeakCharacterWorld __asm__("CharacterWorld") __attribute__((weak));
 extern ICursorWorld* WeakCursorWorld __asm__("CursorWorld") __attribute__((weak));
-extern IWorldOverlay* WeakWorldOverlay __asm__("WorldOverlay") __attribute__((weak));
 extern IViewRangeWorld* WeakViewRangeWorld __asm__("ViewRangeWorld") __attribute__((weak));
 // The player's data the same way: the program makes it first thing in GameInit and keeps it to the
 // end, so every reader takes it as there.
@@ -25,7 +24,6 @@ NullNetWorkInterface NullNetWork;
 NullWorldInterface NullWorld;
 NullCharacterWorld NullCharacters;
 NullCursorWorld NullCursor;
-NullWorldOverlay NullOverlay;
 NullViewRangeWorld NullViewRange;
 // The player data made for the running test, or null when the test came with its own.
 CPlayerData* FreshPlayerData = nullptr;
@@ -57,7 +55,6 @@ void FillNullSeams()
     Fill(&WeakWorldInterface, NullWorld);
     Fill(&WeakCharacterWorld, NullCharacters);
     Fill(&WeakCursorWorld, NullCursor);
-    Fill(&WeakWorldOverlay, NullOverlay);
     Fill(&WeakViewRangeWorld, NullViewRange);
 }
 
@@ -67,7 +64,6 @@ void RemoveNullSeams()
     Empty(&WeakWorldInterface, NullWorld);
     Empty(&WeakCharacterWorld, NullCharacters);
     Empty(&WeakCursorWorld, NullCursor);
-    Empty(&WeakWorldOverlay, NullOverlay);
     Empty(&WeakViewRangeWorld, NullViewRange);
     // A test that destroyed the fresh one (and maybe made its own) answers for what it left.
     if (FreshPlayerData && WeakPlayerData == FreshPlayerData)

@@ -53,11 +53,16 @@ struct NullNetWorkInterface : INetWorkInterface
     void AuctionBeginRequest(bool) override {}
 };
 
+// No interface above the world: no window to close or ask, nothing drawn over the world.
 struct NullWorldInterface : IWorldInterface
 {
     void CloseInventory() override {}
     bool TradeOrShopViewOpen() override { return false; }
     void SelectPartySlot(int32_t) override {}
+    void DrawTargetName() override {}
+    void DrawInterface() override {}
+    void DrawTargetBar() override {}
+    void DrawAreaTip(const char*) override {}
 };
 
 // The characters' world as an empty one: flat ground at height 0, no other actors, not a dungeon,
@@ -123,15 +128,6 @@ struct NullCursorWorld : ICursorWorld
     bool OwnPosition(float (&)[3]) override { return false; }
     bool OwnCharacterPose(OwnPose&) override { return false; }
     void SendOwnPosition() override {}
-};
-
-// Nothing drawn over the world: no interface above it.
-struct NullWorldOverlay : IWorldOverlay
-{
-    void DrawTargetName() override {}
-    void DrawInterface() override {}
-    void DrawTargetBar() override {}
-    void DrawAreaTip(const char*) override {}
 };
 
 // Every map open ground.

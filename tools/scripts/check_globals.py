@@ -88,14 +88,12 @@ ALLOWED = (
         app_lib: (anonymous namespace)::NetWorkAnswers
         app_lib: (anonymous namespace)::TextInputHost
         app_lib: (anonymous namespace)::WorldInterfaceAnswers
-        app_lib: (anonymous namespace)::WorldOverlayAnswers
         net_handlers: NetWorkInterface
         render: GroundHeight
         ui_framework: CursorWorld
         ui_framework: WindowMakers
         ui_social: MessageMgrLog()::forward
         world: WorldInterface
-        world: WorldOverlay
         world: (anonymous namespace)::Link
         world: worldrender::OwnWater
     """) +
