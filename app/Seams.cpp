@@ -15,7 +15,6 @@
 #include "render/IGroundHeight.h"
 #include "ui/answers/InterfaceNetWorkAnswers.h"
 #include "ui/answers/InterfaceWorldAnswers.h"
-#include "ui/answers/InterfaceWorldOverlay.h"
 #include "ui/answers/PlayerDataWindowHooks.h"
 #include "ui/answers/TextInputAnswers.h"
 #include "ui/answers/WorldCursorAnswers.h"
@@ -35,7 +34,6 @@
 #include "ui/social/MessageMgr.h"
 #include "ui/social/SocialRequests.h"
 #include "ui/social/SocialWindows.h"
-#include "ui/trade/AuctionHouseAnswers.h"
 #include "ui/trade/TradeRequests.h"
 #include "world/CWorldFacts.h"
 #include "world/CharacterWorldLink.h"
@@ -52,10 +50,10 @@ namespace
 // Each answer lives in the layer that knows it; the objects are made here, where they are wired.
 TextInputAnswers TextInputHost;
 
-// What the packet receiver asks of the interface, answered on the current screens.
+// What the packet receiver asks of the interface (the auction house window's answers too),
+// answered on the current screens.
 InterfaceNetWorkAnswers NetWorkAnswers({&CurrentInterfaceMgr, &GetLoginStep});
 
-InterfaceWorldOverlay WorldOverlayAnswers(&CurrentInterfaceMgr);
 InterfaceWorldAnswers WorldInterfaceAnswers(&CurrentInterfaceMgr);
 WorldCursorAnswers CursorWorldAnswers;
 
@@ -137,9 +135,6 @@ void InstallPlayerDataHooks(PlayerDataHooks& hooks)
     InstallPlayerDataWindowHooks(hooks, &CurrentInterfaceMgr);
 }
 
-// What the auction answers ask of the auction house window of the current interface.
-AuctionHouseAnswers AuctionWindowAnswers(&CurrentInterfaceMgr);
-
 // clang-format off
 const SeamRow kSeams[] = {
     {"ITextInputHost (engine -> screens, net/handlers, render)",
@@ -174,10 +169,6 @@ const SeamRow kSeams[] = {
      [] { NetWorkInterface = &NetWorkAnswers; },
      [] { NetWorkInterface = nullptr; },
      [] { return NetWorkInterface == &NetWorkAnswers; }},
-    {"IAuctionWindow (net/handlers -> the auction house window)",
-     [] { AuctionWindow = &AuctionWindowAnswers; },
-     [] { AuctionWindow = nullptr; },
-     [] { return AuctionWindow == &AuctionWindowAnswers; }},
     {"player data hooks (gamedata -> world, interface)",
      [] { InstallPlayerDataHooks(ThePlayerData->Hooks); },
      [] { ThePlayerData->Hooks = PlayerDataHooks{}; },
@@ -194,10 +185,6 @@ const SeamRow kSeams[] = {
      [] { InstallCharacterWorld(); },
      [] { RemoveCharacterWorld(); },
      [] { return CharacterWorld != nullptr; }},
-    {"IWorldOverlay (world -> interface)",
-     [] { WorldOverlay = &WorldOverlayAnswers; },
-     [] { WorldOverlay = nullptr; },
-     [] { return WorldOverlay == &WorldOverlayAnswers; }},
     {"IWorldInterface (world -> interface)",
      [] { WorldInterface = &WorldInterfaceAnswers; },
      [] { WorldInterface = nullptr; },

@@ -10,15 +10,15 @@
 //   IRenderWorld      render       -> world, gamedata (the statistics overlay's player position)
 //   IGroundHeight     render       -> world (the ground the snapping effects' particles land on)
 //   receiver          net          -> net/handlers (every server message, TollanNet_SetReceiver)
-//   INetWorkInterface net/handlers -> interface (fatal texts, gem window answers, windows)
+//   INetWorkInterface net/handlers -> interface (fatal texts, gem window answers, windows, the
+//                                     auction house window)
 //   IMessageLog       shell        -> ui/social (every chat-window line: PrintText, ShowSysMsg)
 //   player data hooks gamedata     -> world, interface (held character, camera sounds, windows;
 //                                     checked whole)
 //   ICharacterWorld   actors       -> world (ground, other actors, effects, position reports)
-//   IWorldOverlay     world        -> interface (target name, area tip and windows over the world
-//                                     frame)
 //   IWorldInterface   world        -> interface (the inventory closed on entering a portal, the
-//                                     party bars' selected slot)
+//                                     party bars' selected slot; target name, area tip and windows
+//                                     over the world frame)
 //   ICursorWorld      ui/framework -> world (what lies under the mouse, the hovered monster, the
 //                                     own character's death, cast, pose and position report, the
 //                                     duel's protection, the area banner)

@@ -71,6 +71,29 @@ struct MAILBOX_INFO
     uint32_t Values[8];
 };
 
+// The combat grade window's answer record: pending (1 = an answer to apply), kind, result, value.
+// The grades answer (0x0218) leaves the two grades in kind and result for the window it opens.
+struct WAR_MANAGER_ANSWER
+{
+    uint32_t Pending = 0;
+    uint32_t Kind = 0;
+    uint32_t Result = 0;
+    uint32_t Value = 0;
+};
+
+// The emblem shop's answers, kept until the emblem window reads them: the flags are set by the handlers and
+// cleared by the window; of the make answer the window reads the result and the money.
+struct EMBLEM_ANSWER
+{
+    uint8_t MakeAnswered = 0;
+    uint8_t RemoveAnswered = 0;
+    uint8_t MakeResult = 0;
+    uint32_t Money = 0;
+    uint8_t MakeValues[2] = {};
+    uint8_t Emblem[6] = {};
+    uint8_t RemoveValues[2] = {};
+};
+
 class CPlayerData
 {
 public:
@@ -538,6 +561,11 @@ public:
     // the whole run, not by Reset.
     GAMBLE_STATE Gamble;
     GambleBetCostTable GambleBetCosts = DefaultGambleBetCosts;
+    // The answers of the combat grade window and of the emblem shop, left by the handlers until the
+    // window applies them on its next frame (or reads them when it opens); kept for the whole run,
+    // not by Reset, as a window made after the answer still takes it.
+    WAR_MANAGER_ANSWER WarManagerAnswer;
+    EMBLEM_ANSWER EmblemAnswer;
 
 private:
     int32_t* AbilityMember(uint8_t code);

@@ -13,6 +13,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "world/CWorldMgr.h"
+#include "world/IWorldInterface.h"
 #include "world/TacticsZone.h"
 #include "world/WorldRender.h"
 
@@ -447,7 +448,7 @@ void RenderAreaTip(CWorldMgr& w, bool waterPass)
     const NamedArea* area = w.WorldObjects.PickArea(w.MouseRay, w.PickDistance);
     if (!area || !ShowInterface || waterPass)
         return;
-    WorldOverlay->DrawAreaTip(area->name);
+    WorldInterface->DrawAreaTip(area->name);
 }
 
 void RenderZoneWalls(CWorldMgr& w)

@@ -27,10 +27,12 @@
 #include "shell/ScreenState.h"
 #include "world/CCamera.h"
 #include "world/CWorldMgr.h"
+#include "world/IWorldInterface.h"
 #include "world/WorldWeather.h"
 
-IWorldWater* WorldWater = nullptr;
-IWorldOverlay* WorldOverlay = nullptr;
+// Another water in place of the world's own: a link-time seam that no program library defines, so
+// the program always drives its own (a test's kit defines it, tests/kit/ProgramTaps.h).
+IWorldWater* WorldWaterTap() __attribute__((weak));
 
 // Named rather than anonymous: the folder builds in unity batches.
 namespace worldrender
@@ -85,7 +87,8 @@ WorldRenderWater OwnWater;
 // The world's own water unless another one drives the passes.
 IWorldWater* ActiveWater()
 {
-    return WorldWater ? WorldWater : &OwnWater;
+    IWorldWater* tapped = WorldWaterTap ? WorldWaterTap() : nullptr;
+    return tapped ? tapped : &OwnWater;
 }
 
 // The camera the world is seen through: the game camera, unless a scene of the engine has put
@@ -1018,11 +1021,11 @@ void RenderGameWorld()
     d->SetRenderState(GFX_RS_DESTBLEND, GFX_BLEND_INVSRCALPHA);
     d->SetTextureStageState(0, GFX_TSS_COLOROP, GFX_TOP_MODULATE);
     d->SetTextureStageState(0, GFX_TSS_ALPHAOP, GFX_TOP_MODULATE);
-    WorldOverlay->DrawTargetName();
+    WorldInterface->DrawTargetName();
     if (ShowInterface)
-        WorldOverlay->DrawInterface();
+        WorldInterface->DrawInterface();
     else if (ThePlayerData->IsGM)
-        WorldOverlay->DrawTargetBar();
+        WorldInterface->DrawTargetBar();
 }
 
 void CWorldMgr::Render()

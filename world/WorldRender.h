@@ -2,7 +2,7 @@
 
 // The render half of every in-world frame (and of the scenes behind the login and character
 // screens): camera, fog, sky, the world manager's passes, then the 2D layer. The world draws the
-// interface above it through IWorldOverlay (GameInit installs it, InstallSeams) and re-enters its
+// interface above it through IWorldInterface (GameInit installs it, InstallSeams) and re-enters its
 // passes for the world's own reflective water. Each step of a pass is named on the device
 // (SetMarker), where a frame debugger or the recording backend shows it.
 
@@ -31,27 +31,6 @@ public:
     virtual void SetClipPlaneForScene() = 0;
     virtual void SetClipPlane() = 0;
 };
-
-// What the world draws of the layers above it, over the 3D frame.
-class IWorldOverlay
-{
-public:
-    virtual ~IWorldOverlay() = default;
-    // The name of whatever lies under the cursor, once per frame.
-    virtual void DrawTargetName() = 0;
-    // The interface windows from back to front.
-    virtual void DrawInterface() = 0;
-    // The selected-target bar alone (a game master with the interface hidden).
-    virtual void DrawTargetBar() = 0;
-    // The tip over the cursor naming the clickable area under it: the tip box and the name in
-    // white, the texture modulated by the vertex alpha and blended over the world.
-    virtual void DrawAreaTip(const char* name) = 0;
-};
-
-// The water passes the render runs (null: the world's own) and what is drawn above the world
-// (installed at start with the other seams).
-extern IWorldWater* WorldWater;
-extern IWorldOverlay* WorldOverlay;
 
 // Camera, fog, sky, CWorldMgr::Render, then the 2D layer. Between the renderer's BeginFrame and
 // EndFrame.

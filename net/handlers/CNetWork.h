@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/ITollanNet.h"
+#include "net/handlers/INetWorkInterface.h"
 #include "shell/ScreenState.h"
 
 #pragma GCC diagnostic push
@@ -57,79 +58,6 @@ struct SERVER_INFO
 };
 #pragma pack(pop)
 static_assert(sizeof(SERVER_INFO) == 38, "SERVER_INFO is 38 bytes on the wire");
-
-// What the receiver asks of the interface above it. GameInit installs the one implementation
-// (InstallSeams) and does not start without it, so the handlers call it without asking whether it
-// is there; tests install their own or the test kit's null object.
-class INetWorkInterface
-{
-public:
-    virtual ~INetWorkInterface() = default;
-    // Shows a fatal text: the in-game box once start-up finished, else a system box captioned
-    // "Message".
-    virtual void ShowFatal(const char* text, bool inGame) = 0;
-    // The gem window's cost answer (kind 1 for 0x0809, 0 for 0x080A), taken only while the window
-    // exists and is open.
-    virtual void GemCostAnswer(uint32_t kind, uint32_t result, int32_t amount, uint32_t value) = 0;
-    // Deletes the system-message manager and makes a new one: the message table is read again and
-    // the chat log starts empty (leaving the world, moving to another game server).
-    virtual void RecreateMessageMgr() = 0;
-    // A whisper's sender for the chat window's list of recent partners.
-    virtual void AddWhisperName(const char* name) = 0;
-    // Whether the in-game interface exists (the world has been entered).
-    virtual bool InterfaceExists() = 0;
-    // How many second-step failures the login screen has counted (0 without a login screen).
-    virtual int32_t GetLoginStep() = 0;
-    // A level-up of the own character: the level-up tutorial (when tutorials are on and none is
-    // shown) and the status sheet opened.
-    virtual void ShowLevelUpWindows() = 0;
-    // A centre-screen image shown for a while.
-    virtual void ShowTimedNotice(const char* image, float seconds) = 0;
-    // The target information bar starts showing the player data's target values.
-    virtual void ResetTargetBar() = 0;
-    // A quest started: the quest sheet, when it exists, forgets its selected row. Nothing until
-    // the quest windows exist.
-    virtual void ResetQuestSheetSelection() = 0;
-    // Shows or hides the invasion alert window.
-    virtual void SetAttackAlertVisible(bool visible) = 0;
-    // Hides the inventory sheet, when it is shown, and lets its textures go (a duel stake ended).
-    virtual void CloseInventory() = 0;
-    // The guild ranking arrived: the guild manager window, while open, shows the own guild's
-    // place (ownGuildId is the own character's guild id).
-    virtual void GuildRankingArrived(uint32_t ownGuildId) = 0;
-    // The guild-house NPC levels were reset: the guild-points and guild manager windows, while
-    // open, recompute their NPC records.
-    virtual void GuildNpcLevelsReset() = 0;
-    // The server opened the mailbox (MailMode says whether it has an account yet).
-    virtual void OpenMailbox() = 0;
-    // A letter was deleted: the mailbox, when it is open, closes its reading window.
-    virtual void CloseLetterView() = 0;
-};
-extern INetWorkInterface* NetWorkInterface;
-
-// The combat grade window's answer record: pending (1 = an answer to apply), kind, result, value.
-struct WAR_MANAGER_ANSWER
-{
-    uint32_t Pending = 0;
-    uint32_t Kind = 0;
-    uint32_t Result = 0;
-    uint32_t Value = 0;
-};
-extern WAR_MANAGER_ANSWER WarManagerAnswer;
-
-// The emblem shop's answers, kept until the emblem window reads them: the flags are set here and
-// cleared by the window; of the make answer the window reads the result and the money.
-struct EMBLEM_ANSWER
-{
-    uint8_t MakeAnswered = 0;
-    uint8_t RemoveAnswered = 0;
-    uint8_t MakeResult = 0;
-    uint32_t Money = 0;
-    uint8_t MakeValues[2] = {};
-    uint8_t Emblem[6] = {};
-    uint8_t RemoveValues[2] = {};
-};
-extern EMBLEM_ANSWER EmblemAnswer;
 
 // The receiver of every server message, and the login state that the start-up code and the
 // pre-game screens poll between message pumps.

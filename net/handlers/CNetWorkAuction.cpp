@@ -18,12 +18,9 @@
 #include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
 #include "net/PacketReader.h"
-#include "net/handlers/IAuctionWindow.h"
 #include "shell/GlobalDefine.h"
 #include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
-
-IAuctionWindow* AuctionWindow = nullptr;
 
 namespace
 {
@@ -98,24 +95,24 @@ template <size_t N> std::span<const uint8_t, N> Bytes(const uint8_t* at)
 }
 
 // The window, when one exists.
-IAuctionWindow* Window()
+INetWorkInterface* Window()
 {
-    return AuctionWindow->Exists() ? AuctionWindow : nullptr;
+    return NetWorkInterface->AuctionExists() ? NetWorkInterface : nullptr;
 }
 
 // The window's request was answered.
-IAuctionWindow* Answered()
+INetWorkInterface* Answered()
 {
-    IAuctionWindow* window = Window();
+    INetWorkInterface* window = Window();
     if (window)
-        window->Answered();
+        window->AuctionAnswered();
     return window;
 }
 
-void ShowMessage(IAuctionWindow* window, int32_t message)
+void ShowMessage(INetWorkInterface* window, int32_t message)
 {
     if (window && message != 0)
-        window->ShowMessage(message);
+        window->AuctionShowMessage(message);
 }
 
 // The text of a result from a table of (result, text); 0 when the result has none.
@@ -167,23 +164,23 @@ uint32_t FirstAuctionId(int32_t type)
 
 // After a successful claim under a claim-all command: the next claim is asked for, or the chain
 // ends; a chain that ended (or none) shows its success text.
-void ContinueClaimChain(IAuctionWindow* window, int32_t chainCommand, int32_t listType,
+void ContinueClaimChain(INetWorkInterface* window, int32_t chainCommand, int32_t listType,
                         void (*send)(uint32_t), int32_t doneText)
 {
     if (!window)
         return;
-    if (window->PendingCommand() == chainCommand)
+    if (window->AuctionPendingCommand() == chainCommand)
     {
         if (!Records().RecordAt(listType, 0))
-            window->SetPendingCommand(0);
+            window->AuctionSetPendingCommand(0);
         else
         {
             send(FirstAuctionId(listType));
-            window->BeginRequest(false);
+            window->AuctionBeginRequest(false);
         }
     }
-    if (window->PendingCommand() == 0)
-        window->ShowMessage(doneText);
+    if (window->AuctionPendingCommand() == 0)
+        window->AuctionShowMessage(doneText);
 }
 
 void SearchPage(uint16_t opcode, PacketReader& reader)
@@ -193,38 +190,38 @@ void SearchPage(uint16_t opcode, PacketReader& reader)
         return;
     const std::vector<Record<kAuctionOfferSize>> records =
         ReadWholeRecords<kAuctionOfferSize>(reader, head[2]);
-    IAuctionWindow* window = AuctionWindow;
-    if (!window->Exists() && !window->OpenForResults())
+    INetWorkInterface* window = NetWorkInterface;
+    if (!window->AuctionExists() && !window->AuctionOpenForResults())
         return;
-    window->Answered();
-    const bool reversed = opcode == 0x1C03 && window->PendingCommand() == kPreviousPageCommand;
+    window->AuctionAnswered();
+    const bool reversed = opcode == 0x1C03 && window->AuctionPendingCommand() == kPreviousPageCommand;
     if (reversed)
-        window->SetPendingCommand(0);
-    if (!window->SearchPageExists())
+        window->AuctionSetPendingCommand(0);
+    if (!window->AuctionSearchPageExists())
         return;
-    window->ClearSelection();
-    window->BeginSearchPage(head[0], head[1]);
+    window->AuctionClearSelection();
+    window->AuctionBeginSearchPage(head[0], head[1]);
     if (!reversed)
     {
         for (const auto& r : records)
-            window->AddSearchResult(Bytes<kAuctionOfferSize>(r.data()));
+            window->AuctionAddSearchResult(Bytes<kAuctionOfferSize>(r.data()));
         return;
     }
     for (auto r = records.rbegin(); r != records.rend(); ++r)
         if (AnswerFields(r->data(), r->size()).U32(0) != 0)
-            window->AddSearchResult(Bytes<kAuctionOfferSize>(r->data()));
+            window->AuctionAddSearchResult(Bytes<kAuctionOfferSize>(r->data()));
 }
 
 void InterestList(PacketReader& reader)
 {
     const std::vector<Record<kAuctionOfferSize>> records = ReadCountedRecords<kAuctionOfferSize>(reader);
-    IAuctionWindow* window = Answered();
-    if (!window || !window->InterestPageExists())
+    INetWorkInterface* window = Answered();
+    if (!window || !window->AuctionInterestPageExists())
         return;
-    window->ClearSelection();
-    window->BeginInterestPage();
+    window->AuctionClearSelection();
+    window->AuctionBeginInterestPage();
     for (const auto& r : records)
-        window->AddInterestRecord(Bytes<kAuctionOfferSize>(r.data()));
+        window->AuctionAddInterestRecord(Bytes<kAuctionOfferSize>(r.data()));
 }
 
 void Registered(PacketReader& reader)
@@ -359,9 +356,9 @@ void InterestAdded(PacketReader& reader)
     Record<kAuctionOfferSize> record{};
     if (result == 0 && !ReadAuctionBody(reader, record.data(), record.size()))
         return;
-    IAuctionWindow* window = Answered();
+    INetWorkInterface* window = Answered();
     if (window && result == 0)
-        window->AddInterestRecord(Bytes<kAuctionOfferSize>(record.data()));
+        window->AuctionAddInterestRecord(Bytes<kAuctionOfferSize>(record.data()));
     ShowMessage(window, ResultText(result, {{0, 7125}, {1, 7126}, {2, 7127}, {3, 7128}}));
 }
 

@@ -16,8 +16,6 @@
 #include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 
-EMBLEM_ANSWER EmblemAnswer;
-
 namespace
 {
 namespace craftanswers
@@ -370,17 +368,19 @@ void CNetWork::OnCraft_080D(uint32_t result, uint32_t bag, uint32_t slot, uint32
 void CNetWork::OnEmblem_Make(uint32_t result, uint32_t value1, uint32_t value2, const uint8_t* emblem,
                              uint32_t money)
 {
-    EmblemAnswer.MakeResult = uint8_t(result);
-    EmblemAnswer.MakeValues[0] = uint8_t(value1);
-    EmblemAnswer.MakeValues[1] = uint8_t(value2);
-    std::memcpy(EmblemAnswer.Emblem, emblem, sizeof EmblemAnswer.Emblem);
-    EmblemAnswer.Money = money;
-    EmblemAnswer.MakeAnswered = 1;
+    EMBLEM_ANSWER& answer = ThePlayerData->EmblemAnswer;
+    answer.MakeResult = uint8_t(result);
+    answer.MakeValues[0] = uint8_t(value1);
+    answer.MakeValues[1] = uint8_t(value2);
+    std::memcpy(answer.Emblem, emblem, sizeof answer.Emblem);
+    answer.Money = money;
+    answer.MakeAnswered = 1;
 }
 
 void CNetWork::OnEmblem_Remove(uint32_t value1, uint32_t value2)
 {
-    EmblemAnswer.RemoveValues[0] = uint8_t(value1);
-    EmblemAnswer.RemoveValues[1] = uint8_t(value2);
-    EmblemAnswer.RemoveAnswered = 1;
+    EMBLEM_ANSWER& answer = ThePlayerData->EmblemAnswer;
+    answer.RemoveValues[0] = uint8_t(value1);
+    answer.RemoveValues[1] = uint8_t(value2);
+    answer.RemoveAnswered = 1;
 }

@@ -20,8 +20,6 @@
 #include "world/CWorldMgr.h"
 #include "world/PlayerCharacterState.h"
 
-WAR_MANAGER_ANSWER WarManagerAnswer;
-
 namespace
 {
 
@@ -537,7 +535,7 @@ void CNetWork::OnChar_021E(uint32_t answer)
 
 void CNetWork::OnChar_0218(uint32_t kind, uint32_t result)
 {
-    WarManagerAnswer.Kind = kind;
-    WarManagerAnswer.Result = result;
+    ThePlayerData->WarManagerAnswer.Kind = kind;
+    ThePlayerData->WarManagerAnswer.Result = result;
     SetUiRequest(UiRequest::WarManager);
 }

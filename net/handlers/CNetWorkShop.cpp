@@ -231,12 +231,12 @@ void CNetWork::OnGateKeeper_Move(uint32_t result, uint32_t money)
 
 void CNetWork::OnWar_0219(uint32_t result, uint32_t value)
 {
-    WarManagerAnswer = WAR_MANAGER_ANSWER{1, 1, result, value};
+    ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{1, 1, result, value};
 }
 
 void CNetWork::OnWar_021A(uint32_t result, uint32_t value)
 {
-    WarManagerAnswer = WAR_MANAGER_ANSWER{1, 2, result, value};
+    ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{1, 2, result, value};
 }
 
 void CNetWork::OnSavePos_Save(uint32_t result, uint32_t slot, uint32_t mapId, float x, float y, float z)

@@ -12,32 +12,35 @@
 #include "gamedata/CPlayerData.h"
 #include "net/PacketReader.h"
 #include "net/handlers/CNetWork.h"
-#include "net/handlers/IAuctionWindow.h"
 #include "shell/MessageLog.h"
+#include "tests/kit/NullSeams.h"
 #include "tools/mkdata/GameTablesWriter.h"
 
 namespace
 {
 
-struct FuzzAuctionWindow : IAuctionWindow, IMessageLog
+struct FuzzAuctionWindow : testkit::NullNetWorkInterface, IMessageLog
 {
-    bool Exists() override { return exists; }
-    bool OpenForResults() override { return exists = openable; }
-    void Answered() override {}
-    void ClearSelection() override {}
-    int32_t PendingCommand() override { return pending; }
-    void SetPendingCommand(int32_t command) override { pending = command; }
-    bool SearchPageExists() override { return exists && tab == 0; }
-    bool InterestPageExists() override { return exists && tab == 3; }
-    void BeginSearchPage(uint8_t, uint8_t) override { search.clear(); }
-    void BeginInterestPage() override { interest.clear(); }
-    void AddSearchResult(AuctionOfferBytes record) override { search.push_back(ReadAuctionOffer(record)); }
-    void AddInterestRecord(AuctionOfferBytes record) override
+    bool AuctionExists() override { return exists; }
+    bool AuctionOpenForResults() override { return exists = openable; }
+    void AuctionAnswered() override {}
+    void AuctionClearSelection() override {}
+    int32_t AuctionPendingCommand() override { return pending; }
+    void AuctionSetPendingCommand(int32_t command) override { pending = command; }
+    bool AuctionSearchPageExists() override { return exists && tab == 0; }
+    bool AuctionInterestPageExists() override { return exists && tab == 3; }
+    void AuctionBeginSearchPage(uint8_t, uint8_t) override { search.clear(); }
+    void AuctionBeginInterestPage() override { interest.clear(); }
+    void AuctionAddSearchResult(AuctionOfferBytes record) override
+    {
+        search.push_back(ReadAuctionOffer(record));
+    }
+    void AuctionAddInterestRecord(AuctionOfferBytes record) override
     {
         interest.push_back(ReadAuctionOffer(record));
     }
-    void ShowMessage(int32_t) override { pending = 0; }
-    void BeginRequest(bool) override {}
+    void AuctionShowMessage(int32_t) override { pending = 0; }
+    void AuctionBeginRequest(bool) override {}
     void Print(int32_t, const char*) override {}
 
     bool exists = true, openable = true;
@@ -81,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CAuctionRecords& auctions = player.Auctions;
     auctions.SellingLoaded = auctions.BiddingLoaded = auctions.ItemClaimLoaded = auctions.MoneyClaimLoaded =
         1;
-    AuctionWindow = &window;
+    NetWorkInterface = &window;
     SetMessageLog(&window);
 
     const uint16_t opcode = uint16_t(0x1C01 + data[0] % 0x17);
@@ -93,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     net.OnUnhandledPacket(opcode, reader);
 
     SetMessageLog(nullptr);
-    AuctionWindow = nullptr;
+    NetWorkInterface = nullptr;
     player.Auctions.SetWindowLists(nullptr, nullptr);
     player.Auctions.Clear();
     ThePlayerData = before;

@@ -93,9 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TheNetWork = &net;
     testkit::NullNetWorkInterface quiet;
     NetWorkInterface = &quiet;
-    static testkit::NullAuctionWindow quietAuction;
     static testkit::NullWorldInterface quietWorld;
-    AuctionWindow = &quietAuction;
     WorldInterface = &quietWorld;
     testkit::SetSendTap(&CheckFrame, nullptr);
     {
@@ -116,7 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     testkit::SetSendTap(nullptr, nullptr);
     NetWorkInterface = nullptr;
-    AuctionWindow = nullptr;
     WorldInterface = nullptr;
     TheNetWork = nullptr;
     SetMessageLog(nullptr);

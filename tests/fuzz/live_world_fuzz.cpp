@@ -62,9 +62,7 @@ struct LiveWorld
         MemoryClass = 1; // the zone's own effect library
         FrameElapsed = 0.05f;
         NetWorkInterface = &shell;
-        static testkit::NullAuctionWindow quietAuction;
         static testkit::NullWorldInterface quietWorld;
-        AuctionWindow = &quietAuction;
         WorldInterface = &quietWorld;
         SetMessageLog(&shell);
         CreatePlayerData()->MapId = 1;

@@ -108,9 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzkit::DeliverFrames(noting, pieces, data, size);
     }
     NetWorkInterface = &Quiet;
-    static testkit::NullAuctionWindow quietAuction;
     static testkit::NullWorldInterface quietWorld;
-    AuctionWindow = &quietAuction;
     WorldInterface = &quietWorld;
     SetMessageLog(&Quiet);
     CPlayerData player;

@@ -4,11 +4,9 @@
 // their address is null in a test executable that does not link their library, and there is
 // nothing to fill. The file is kept out of the unity batches.
 extern INetWorkInterface* WeakNetWorkInterface __asm__("NetWorkInterface") __attribute__((weak));
-extern IAuctionWindow* WeakAuctionWindow __asm__("AuctionWindow") __attribute__((weak));
 extern IWorldInterface* WeakWorldInterface __asm__("WorldInterface") __attribute__((weak));
 extern ICharacterWorld* WeakCharacterWorld __asm__("CharacterWorld") __attribute__((weak));
 extern ICursorWorld* WeakCursorWorld __asm__("CursorWorld") __attribute__((weak));
-extern IWorldOverlay* WeakWorldOverlay __asm__("WorldOverlay") __attribute__((weak));
 extern IViewRangeWorld* WeakViewRangeWorld __asm__("ViewRangeWorld") __attribute__((weak));
 // The player's data the same way: the program makes it first thing in GameInit and keeps it to the
 // end, so every reader takes it as there.
@@ -23,11 +21,9 @@ namespace
 {
 
 NullNetWorkInterface NullNetWork;
-NullAuctionWindow NullAuction;
 NullWorldInterface NullWorld;
 NullCharacterWorld NullCharacters;
 NullCursorWorld NullCursor;
-NullWorldOverlay NullOverlay;
 NullViewRangeWorld NullViewRange;
 // The player data made for the running test, or null when the test came with its own.
 CPlayerData* FreshPlayerData = nullptr;
@@ -56,22 +52,18 @@ void InstallNullSeams()
 void FillNullSeams()
 {
     Fill(&WeakNetWorkInterface, NullNetWork);
-    Fill(&WeakAuctionWindow, NullAuction);
     Fill(&WeakWorldInterface, NullWorld);
     Fill(&WeakCharacterWorld, NullCharacters);
     Fill(&WeakCursorWorld, NullCursor);
-    Fill(&WeakWorldOverlay, NullOverlay);
     Fill(&WeakViewRangeWorld, NullViewRange);
 }
 
 void RemoveNullSeams()
 {
     Empty(&WeakNetWorkInterface, NullNetWork);
-    Empty(&WeakAuctionWindow, NullAuction);
     Empty(&WeakWorldInterface, NullWorld);
     Empty(&WeakCharacterWorld, NullCharacters);
     Empty(&WeakCursorWorld, NullCursor);
-    Empty(&WeakWorldOverlay, NullOverlay);
     Empty(&WeakViewRangeWorld, NullViewRange);
     // A test that destroyed the fresh one (and maybe made its own) answers for what it left.
     if (FreshPlayerData && WeakPlayerData == FreshPlayerData)

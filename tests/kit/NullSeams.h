@@ -9,7 +9,6 @@
 
 #include "actors/ICharacterWorld.h"
 #include "net/handlers/CNetWork.h"
-#include "net/handlers/IAuctionWindow.h"
 #include "shell/ConfigIni.h"
 #include "ui/framework/ICursorWorld.h"
 #include "world/IWorldInterface.h"
@@ -18,6 +17,8 @@
 namespace testkit
 {
 
+// No interface above the handlers: no window, no login screen; the auction house window does not
+// exist and cannot be opened.
 struct NullNetWorkInterface : INetWorkInterface
 {
     void ShowFatal(const char*, bool) override {}
@@ -36,32 +37,32 @@ struct NullNetWorkInterface : INetWorkInterface
     void GuildNpcLevelsReset() override {}
     void OpenMailbox() override {}
     void CloseLetterView() override {}
+    bool AuctionExists() override { return false; }
+    bool AuctionOpenForResults() override { return false; }
+    void AuctionAnswered() override {}
+    void AuctionClearSelection() override {}
+    int32_t AuctionPendingCommand() override { return 0; }
+    void AuctionSetPendingCommand(int32_t) override {}
+    bool AuctionSearchPageExists() override { return false; }
+    bool AuctionInterestPageExists() override { return false; }
+    void AuctionBeginSearchPage(uint8_t, uint8_t) override {}
+    void AuctionBeginInterestPage() override {}
+    void AuctionAddSearchResult(AuctionOfferBytes) override {}
+    void AuctionAddInterestRecord(AuctionOfferBytes) override {}
+    void AuctionShowMessage(int32_t) override {}
+    void AuctionBeginRequest(bool) override {}
 };
 
-// The auction house window as absent: it does not exist and cannot be opened.
-struct NullAuctionWindow : IAuctionWindow
-{
-    bool Exists() override { return false; }
-    bool OpenForResults() override { return false; }
-    void Answered() override {}
-    void ClearSelection() override {}
-    int32_t PendingCommand() override { return 0; }
-    void SetPendingCommand(int32_t) override {}
-    bool SearchPageExists() override { return false; }
-    bool InterestPageExists() override { return false; }
-    void BeginSearchPage(uint8_t, uint8_t) override {}
-    void BeginInterestPage() override {}
-    void AddSearchResult(AuctionOfferBytes) override {}
-    void AddInterestRecord(AuctionOfferBytes) override {}
-    void ShowMessage(int32_t) override {}
-    void BeginRequest(bool) override {}
-};
-
+// No interface above the world: no window to close or ask, nothing drawn over the world.
 struct NullWorldInterface : IWorldInterface
 {
     void CloseInventory() override {}
     bool TradeOrShopViewOpen() override { return false; }
     void SelectPartySlot(int32_t) override {}
+    void DrawTargetName() override {}
+    void DrawInterface() override {}
+    void DrawTargetBar() override {}
+    void DrawAreaTip(const char*) override {}
 };
 
 // The characters' world as an empty one: flat ground at height 0, no other actors, not a dungeon,
@@ -127,15 +128,6 @@ struct NullCursorWorld : ICursorWorld
     bool OwnPosition(float (&)[3]) override { return false; }
     bool OwnCharacterPose(OwnPose&) override { return false; }
     void SendOwnPosition() override {}
-};
-
-// Nothing drawn over the world: no interface above it.
-struct NullWorldOverlay : IWorldOverlay
-{
-    void DrawTargetName() override {}
-    void DrawInterface() override {}
-    void DrawTargetBar() override {}
-    void DrawAreaTip(const char*) override {}
 };
 
 // Every map open ground.

@@ -22,6 +22,7 @@ ICharacterListLoader* g_listLoader = nullptr;
 const GfxDevice* g_lossDevice = nullptr;
 const GfxDevice* g_failResetDevice = nullptr;
 uint32_t g_failResets = 0;
+IWorldWater* g_worldWater = nullptr;
 
 } // namespace
 
@@ -96,6 +97,12 @@ bool GfxDeviceResetFailureTap(const GfxDevice* device)
     return true;
 }
 
+// world/WorldRender.cpp
+IWorldWater* WorldWaterTap()
+{
+    return g_worldWater;
+}
+
 namespace testkit
 {
 
@@ -143,11 +150,21 @@ void FailNextResets(const GfxDevice* device, uint32_t count)
     g_failResets = count;
 }
 
+void SetWorldWater(IWorldWater* water)
+{
+    g_worldWater = water;
+}
+
+IWorldWater* TappedWorldWater()
+{
+    return g_worldWater;
+}
+
 bool ProgramTapsAtRest()
 {
     std::lock_guard<std::mutex> lock(g_sendLock);
     return !g_sendTap && !g_connectTap && !g_pumpPassHook && !g_textWidth && !g_soundObserver &&
-           !g_listLoader && !g_lossDevice && g_failResets == 0;
+           !g_listLoader && !g_lossDevice && g_failResets == 0 && !g_worldWater;
 }
 
 } // namespace testkit

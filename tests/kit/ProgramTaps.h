@@ -2,7 +2,8 @@
 
 // What the tests put in place of what the program reaches outside itself: the socket's connect and
 // send, a pass of the message pump, the text measure of the static texts, the sound manager's
-// effects, the loader of the character lists and the graphics device's losses and failed resets.
+// effects, the loader of the character lists, the graphics device's losses and failed resets and
+// the world render's reflective water.
 //
 // Each is a link-time seam: the program's module declares a weak function that no program library
 // defines, so the program always takes its own path. Every test executable links ProgramTaps.cpp
@@ -15,6 +16,7 @@
 struct SoundRequest;
 class ICharacterListLoader;
 class GfxDevice;
+class IWorldWater;
 
 namespace testkit
 {
@@ -52,6 +54,10 @@ void SetCharacterListLoader(ICharacterListLoader* loader);
 void ForceDeviceLoss(const GfxDevice* device);
 // The next `count` calls of Reset on `device` fail (GFX_DEVICE_LOST) and change nothing.
 void FailNextResets(const GfxDevice* device, uint32_t count);
+// The water whose passes the world render runs instead of the world's own (null: the world's own),
+// and the one set now.
+void SetWorldWater(IWorldWater* water);
+IWorldWater* TappedWorldWater();
 
 // True when none of the above is set (the kit's state check).
 bool ProgramTapsAtRest();

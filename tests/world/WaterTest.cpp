@@ -22,6 +22,7 @@
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/SmallWorld.h"
@@ -268,7 +269,7 @@ TEST_F(WaterTest, BumpCoordinatesScrollThreeAndAHalfRepeatsInTenSeconds)
 TEST_F(WaterTest, ThroughTheWorldRenderOnceAFrame)
 {
     ASSERT_TRUE(Water().Init());
-    ASSERT_EQ(WorldWater, nullptr) << "the world's own water drives the passes";
+    ASSERT_EQ(testkit::TappedWorldWater(), nullptr) << "the world's own water drives the passes";
     Recorder().ClearRecording();
     world->Render();
     const std::vector<std::string>& steps = Recorder().Markers();

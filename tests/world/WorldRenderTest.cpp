@@ -21,6 +21,7 @@
 #include "tests/kit/ManualClock.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ProcessState.h"
+#include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
 #include "tests/world/DressedCharacterKit.h"
@@ -84,7 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        WorldWater = nullptr;
+        testkit::SetWorldWater(nullptr);
         ScreenState = savedScreenState;
         RendererFixture::TearDown();
     }
@@ -142,7 +143,7 @@ TEST_F(WorldRenderTest, PassOrderInAFieldAndInADungeon)
 TEST_F(WorldRenderTest, WaterPassesReenterWithoutTintHitTextsOrSkyExtras)
 {
     FakeWater water;
-    WorldWater = &water;
+    testkit::SetWorldWater(&water);
     WaterReflection = true;
     for (int mode : {0, 1})
     {
@@ -172,7 +173,7 @@ TEST_F(WorldRenderTest, TimeShareOnlyWhereTheWaterPassesRun)
 {
     FakeWater water;
     water.mode = 1;
-    WorldWater = &water;
+    testkit::SetWorldWater(&water);
     WaterReflection = true;
     EXPECT_FLOAT_EQ(WorldTimeShare(), 1.0f / 3.0f);
     world->Dungeon = 1;

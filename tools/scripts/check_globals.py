@@ -84,24 +84,17 @@ ALLOWED = (
     # interface's message log).
     listed("seam", """
         actors: CharacterWorld
-        app_lib: (anonymous namespace)::AuctionWindowAnswers
         app_lib: (anonymous namespace)::CursorWorldAnswers
         app_lib: (anonymous namespace)::NetWorkAnswers
         app_lib: (anonymous namespace)::TextInputHost
         app_lib: (anonymous namespace)::WorldInterfaceAnswers
-        app_lib: (anonymous namespace)::WorldOverlayAnswers
-        net_handlers: AuctionWindow
-        net_handlers: EmblemAnswer
         net_handlers: NetWorkInterface
-        net_handlers: WarManagerAnswer
         render: GroundHeight
         ui_framework: CursorWorld
         ui_framework: WindowMakers
         ui_social: MessageMgrLog()::forward
         world: WorldInterface
-        world: WorldOverlay
         world: (anonymous namespace)::Link
-        world: WorldWater
         world: worldrender::OwnWater
     """) +
     # Data loaded once and shared by every user (model and texture lists, effect tables, icon

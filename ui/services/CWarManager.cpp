@@ -6,7 +6,6 @@
 
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
-#include "net/handlers/CNetWork.h"
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
@@ -119,9 +118,10 @@ void CWarManager::Init(int32_t, int32_t)
     scrollBar.SetRange(float(text.lineCount), float(kWarVisibleLines));
 
     // A grade of 0 from the server counts as 1, one above the top as the top.
-    grades[0] = std::clamp(int32_t(WarManagerAnswer.Kind), 1, kTopGrade + 1);
-    grades[1] = std::clamp(int32_t(WarManagerAnswer.Result), 1, kTopGrade + 1);
-    WarManagerAnswer = WAR_MANAGER_ANSWER{};
+    WAR_MANAGER_ANSWER& answer = ThePlayerData->WarManagerAnswer;
+    grades[0] = std::clamp(int32_t(answer.Kind), 1, kTopGrade + 1);
+    grades[1] = std::clamp(int32_t(answer.Result), 1, kTopGrade + 1);
+    answer = WAR_MANAGER_ANSWER{};
     EnableGrade(0);
     EnableGrade(1);
 
@@ -171,14 +171,15 @@ void CWarManager::OpenBox(const char* message, int32_t type)
 void CWarManager::ApplyAnswer()
 {
     CPlayerData* pd = ThePlayerData;
-    const int32_t kind = WarManagerAnswer.Kind == 2 ? 1 : 0;
-    if (WarManagerAnswer.Kind != 1 && WarManagerAnswer.Kind != 2)
+    WAR_MANAGER_ANSWER& answer = pd->WarManagerAnswer;
+    const int32_t kind = answer.Kind == 2 ? 1 : 0;
+    if (answer.Kind != 1 && answer.Kind != 2)
     {
-        WarManagerAnswer.Pending = 0;
+        answer.Pending = 0;
         return;
     }
-    const uint32_t amount = WarManagerAnswer.Value;
-    if (WarManagerAnswer.Result != 0)
+    const uint32_t amount = answer.Value;
+    if (answer.Result != 0)
     {
         if (kind == 0)
         {
@@ -199,7 +200,7 @@ void CWarManager::ApplyAnswer()
     else
         OpenBox(GetMsg(kWarRefused), 0);
     EnableGrade(kind);
-    WarManagerAnswer.Pending = 0;
+    answer.Pending = 0;
 }
 
 int32_t CWarManager::ProcessBox()
@@ -258,7 +259,7 @@ int32_t CWarManager::Process()
         refusal.reset();
         return 2;
     }
-    if (WarManagerAnswer.Pending)
+    if (ThePlayerData->WarManagerAnswer.Pending)
         ApplyAnswer();
     if (box)
         return ProcessBox();

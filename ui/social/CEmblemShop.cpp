@@ -7,7 +7,6 @@
 #include "actors/CEmblemList.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
-#include "net/handlers/CNetWork.h"
 #include "platform/gfx/GfxMath.h"
 #include "platform/gfx/GfxStageModulate.h"
 #include "render/CRenderer.h"
@@ -209,11 +208,12 @@ void CEmblemShop::ApplyAnswers(int32_t& result)
     ITEM_DATA* item = placed ? PlacedItem() : nullptr;
     // The answer belongs to the cape placed: one moved away in the meantime is left alone.
     const bool stillThere = item && item->Type == itemType && item->TypeId == itemTypeId;
-    if (EmblemAnswer.MakeAnswered)
+    EMBLEM_ANSWER& answer = pd->EmblemAnswer;
+    if (answer.MakeAnswered)
     {
-        if (EmblemAnswer.MakeResult != 0)
+        if (answer.MakeResult != 0)
         {
-            pd->Money = EmblemAnswer.Money;
+            pd->Money = answer.Money;
             if (stillThere)
             {
                 const std::array<uint8_t, 6> bytes = OrderBytes();
@@ -225,14 +225,14 @@ void CEmblemShop::ApplyAnswers(int32_t& result)
             // The shop closes this frame: the refusal goes to the chat, where it stays.
             uihelpers::PrintSystemMessage(kEmblemRefused, kEmblemRefusalType);
         }
-        EmblemAnswer.MakeAnswered = 0;
+        answer.MakeAnswered = 0;
         result = 2;
     }
-    if (EmblemAnswer.RemoveAnswered)
+    if (answer.RemoveAnswered)
     {
         if (stillThere)
             std::fill(std::begin(item->Gems), std::end(item->Gems), uint8_t(0));
-        EmblemAnswer.RemoveAnswered = 0;
+        answer.RemoveAnswered = 0;
         result = 2;
     }
     if (result == 2)

@@ -80,7 +80,7 @@ TEST_F(ShopTradePeer, ShopAndServiceAnswersFillThePlayerData)
     SendShop_Sell(1, 0, 1);
     ASSERT_TRUE(PumpUntil([&] { return pd.Bags[1][0].Type == 0; })) << Failure();
     SendShop_Sell(1, 1, 3);
-    ASSERT_TRUE(PumpUntil([] { return WarManagerAnswer.Value == kLastMarker; })) << Failure();
+    ASSERT_TRUE(PumpUntil([] { return ThePlayerData->WarManagerAnswer.Value == kLastMarker; })) << Failure();
 
     EXPECT_EQ(pd.Bags[1][6].Count, 4);
     EXPECT_EQ(pd.Bags[1][1].Count, 4) << "three of seven sold";
@@ -88,7 +88,7 @@ TEST_F(ShopTradePeer, ShopAndServiceAnswersFillThePlayerData)
     EXPECT_EQ(pd.IG, 1);
     EXPECT_EQ(pd.PriestServiceState, 1u);
     EXPECT_EQ(pd.Money, 700u) << "the gate keeper's fee came last";
-    EXPECT_EQ(WarManagerAnswer.Kind, 2u);
+    EXPECT_EQ(ThePlayerData->WarManagerAnswer.Kind, 2u);
     EXPECT_EQ(pd.SavePoints[0].Value16, 1);
     EXPECT_EQ(pd.SavePoints[1].Value16, 0) << "the list replaced the saved point 2";
     EXPECT_EQ(pd.SavePoints[2].Value16, 30);

@@ -11,11 +11,11 @@
 #include "gamedata/AuctionLists.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
-#include "net/handlers/IAuctionWindow.h"
 #include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/LogCapture.h"
+#include "tests/kit/NullSeams.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/SysMsgStub.h"
@@ -27,42 +27,45 @@ namespace auctiontest
 {
 
 // A window that keeps its state as plain values and writes every call down.
-struct RecordingAuctionWindow : IAuctionWindow, IMessageLog
+struct RecordingAuctionWindow : testkit::NullNetWorkInterface, IMessageLog
 {
-    bool Exists() override { return exists; }
-    bool OpenForResults() override
+    bool AuctionExists() override { return exists; }
+    bool AuctionOpenForResults() override
     {
         calls.push_back("open");
         exists = openable;
         return exists;
     }
-    void Answered() override { calls.push_back("answered"); }
-    void ClearSelection() override { calls.push_back("unselect"); }
-    int32_t PendingCommand() override { return pending; }
-    void SetPendingCommand(int32_t command) override { pending = command; }
-    bool SearchPageExists() override { return tab == 0; }
-    bool InterestPageExists() override { return tab == 3; }
-    void BeginSearchPage(uint8_t previousPage, uint8_t nextPage) override
+    void AuctionAnswered() override { calls.push_back("answered"); }
+    void AuctionClearSelection() override { calls.push_back("unselect"); }
+    int32_t AuctionPendingCommand() override { return pending; }
+    void AuctionSetPendingCommand(int32_t command) override { pending = command; }
+    bool AuctionSearchPageExists() override { return tab == 0; }
+    bool AuctionInterestPageExists() override { return tab == 3; }
+    void AuctionBeginSearchPage(uint8_t previousPage, uint8_t nextPage) override
     {
         calls.push_back("search page " + std::to_string(previousPage) + std::to_string(nextPage));
         search.clear();
     }
-    void BeginInterestPage() override
+    void AuctionBeginInterestPage() override
     {
         calls.push_back("interest page");
         interest.clear();
     }
-    void AddSearchResult(AuctionOfferBytes record) override { search.push_back(ReadAuctionOffer(record)); }
-    void AddInterestRecord(AuctionOfferBytes record) override
+    void AuctionAddSearchResult(AuctionOfferBytes record) override
+    {
+        search.push_back(ReadAuctionOffer(record));
+    }
+    void AuctionAddInterestRecord(AuctionOfferBytes record) override
     {
         interest.push_back(ReadAuctionOffer(record));
     }
-    void ShowMessage(int32_t message) override
+    void AuctionShowMessage(int32_t message) override
     {
         pending = 0;
         calls.push_back("box " + std::to_string(message));
     }
-    void BeginRequest(bool timed) override { calls.push_back(timed ? "timed request" : "request"); }
+    void AuctionBeginRequest(bool timed) override { calls.push_back(timed ? "timed request" : "request"); }
     void Print(int32_t type, const char* text) override
     {
         lines.push_back(std::to_string(type) + " " + text);
@@ -159,12 +162,12 @@ public:
         SetSysMsgText(7132, "n7132 <i> <b>");
         SetSysMsgText(7135, "n7135");
         SetSysMsgText(7136, "n7136");
-        AuctionWindow = &window;
+        NetWorkInterface = &window;
         SetMessageLog(&window);
     }
     void TearDown() override
     {
-        AuctionWindow = nullptr;
+        NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
         Auctions().SetWindowLists(nullptr, nullptr);
         Auctions().Clear();
@@ -183,7 +186,7 @@ public:
         pd.Money = 1000;
         Auctions().Clear();
         window.Clear();
-        AuctionWindow = &window;
+        NetWorkInterface = &window;
         SetMessageLog(&window);
         Auctions().SetWindowLists(&window.search, &window.interest);
         auto record = [](uint32_t id)

@@ -116,7 +116,7 @@ public:
         NetWorkInterface = nullptr;
         SetMessageLog(nullptr);
         features.Set(kGemPositionFeature, false);
-        EmblemAnswer = EMBLEM_ANSWER{};
+        ThePlayerData->EmblemAnswer = EMBLEM_ANSWER{};
     }
     // An equipped sword (1/2, durability above its table maximum) holding a ruby, a sapphire and
     // an emerald with their bonuses counted; three rubies, a charm, a material stack, a plain
@@ -141,7 +141,7 @@ public:
         pd.Money = 1000;
         pd.CraftNpcState = 0, pd.CraftNpcValue = 0;
         pd.CraftMode = 0, pd.CraftBag = -1, pd.CraftSlot = -1;
-        EmblemAnswer = EMBLEM_ANSWER{};
+        ThePlayerData->EmblemAnswer = EMBLEM_ANSWER{};
         shell.lines.clear();
         sounds.played.clear();
         log.Clear();
@@ -516,11 +516,11 @@ TEST_F(CraftingHandlers, EveryAnswer)
          {},
          [](CraftingHandlers& t)
          {
-             EXPECT_EQ(EmblemAnswer.MakeAnswered, 1);
-             EXPECT_EQ(EmblemAnswer.MakeResult, 0);
-             EXPECT_EQ(EmblemAnswer.Money, 77u);
-             EXPECT_EQ(EmblemAnswer.Emblem[5], 6);
-             EXPECT_EQ(EmblemAnswer.MakeValues[1], 5);
+             EXPECT_EQ(ThePlayerData->EmblemAnswer.MakeAnswered, 1);
+             EXPECT_EQ(ThePlayerData->EmblemAnswer.MakeResult, 0);
+             EXPECT_EQ(ThePlayerData->EmblemAnswer.Money, 77u);
+             EXPECT_EQ(ThePlayerData->EmblemAnswer.Emblem[5], 6);
+             EXPECT_EQ(ThePlayerData->EmblemAnswer.MakeValues[1], 5);
              EXPECT_EQ(t.player->Money, 1000u) << "the window sets the money";
          }},
         {"the emblem remove answer",
@@ -530,8 +530,8 @@ TEST_F(CraftingHandlers, EveryAnswer)
          {},
          [](CraftingHandlers&)
          {
-             EXPECT_EQ(EmblemAnswer.RemoveAnswered, 1);
-             EXPECT_EQ(EmblemAnswer.MakeAnswered, 0);
+             EXPECT_EQ(ThePlayerData->EmblemAnswer.RemoveAnswered, 1);
+             EXPECT_EQ(ThePlayerData->EmblemAnswer.MakeAnswered, 0);
          }},
     };
     for (const Case& c : cases)

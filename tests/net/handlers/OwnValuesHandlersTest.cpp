@@ -220,7 +220,7 @@ TEST_F(OwnValuesHandlers, CharacterValuesStatesAndRequests)
              {"msg": "Char_0218", "fields": {"kind": 2, "result": 1}}])");
     EXPECT_EQ(player->BlessTime[1], 600000u);
     EXPECT_EQ(shell.calls, std::vector<std::string>{"notice event.tga 5"});
-    EXPECT_EQ(WarManagerAnswer.Kind, 2u);
+    EXPECT_EQ(ThePlayerData->WarManagerAnswer.Kind, 2u);
     EXPECT_EQ(PendingUiRequest, UiRequest::WarManager);
 }
 

@@ -151,7 +151,7 @@ public:
         for (int i = 0; i < 4; ++i)
             pd.SavePoints[i] = SAVE_POINT{uint8_t(i + 1), 9, {1, 2, 3}};
         pd.CastState[0] = pd.CastState[1] = pd.CastState[2] = pd.CastState[3] = 1;
-        WarManagerAnswer = WAR_MANAGER_ANSWER{};
+        ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{};
         bystander->ActionState = CharacterAction::SittingDown;
         own->ShopOpen = 0;
         npc->QuestMark = 9;
@@ -418,10 +418,10 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
          {},
          [](ShopTradeHandlers&)
          {
-             EXPECT_EQ(WarManagerAnswer.Pending, 1u);
-             EXPECT_EQ(WarManagerAnswer.Kind, 1u);
-             EXPECT_EQ(WarManagerAnswer.Result, 2u);
-             EXPECT_EQ(WarManagerAnswer.Value, 9u);
+             EXPECT_EQ(ThePlayerData->WarManagerAnswer.Pending, 1u);
+             EXPECT_EQ(ThePlayerData->WarManagerAnswer.Kind, 1u);
+             EXPECT_EQ(ThePlayerData->WarManagerAnswer.Result, 2u);
+             EXPECT_EQ(ThePlayerData->WarManagerAnswer.Value, 9u);
          }},
         {"second grade answer",
          nullptr,
@@ -431,9 +431,9 @@ TEST_F(ShopTradeHandlers, EveryAnswer)
          {},
          [](ShopTradeHandlers&)
          {
-             EXPECT_EQ(WarManagerAnswer.Pending, 1u);
-             EXPECT_EQ(WarManagerAnswer.Kind, 2u);
-             EXPECT_EQ(WarManagerAnswer.Value, 123456u);
+             EXPECT_EQ(ThePlayerData->WarManagerAnswer.Pending, 1u);
+             EXPECT_EQ(ThePlayerData->WarManagerAnswer.Kind, 2u);
+             EXPECT_EQ(ThePlayerData->WarManagerAnswer.Value, 123456u);
          }},
         // ---- save points, travel and portals ----
         {"saving refused: result 1",

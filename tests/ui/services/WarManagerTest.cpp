@@ -27,13 +27,13 @@ protected:
     }
     void TearDown() override
     {
-        WarManagerAnswer = WAR_MANAGER_ANSWER{};
+        ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{};
         RequestSwitchFixture::TearDown();
     }
     // The grade answer (0x0218) with the two grades, then the window.
     void Open(uint32_t grade1, uint32_t grade2)
     {
-        WarManagerAnswer = WAR_MANAGER_ANSWER{0, grade1, grade2, 0};
+        ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{0, grade1, grade2, 0};
         PendingUiRequest = UiRequest::WarManager;
         Frame();
         ASSERT_NE(Window(), nullptr);
@@ -101,7 +101,7 @@ TEST_F(WarManagerTest, OpeningReadsTheGradesAndTheRules)
         Open(c.grade1, c.grade2);
         EXPECT_EQ(Window()->grades[0], c.shown1);
         EXPECT_EQ(Window()->grades[1], c.shown2);
-        EXPECT_EQ(WarManagerAnswer.Kind, 0u) << "the answer is used up";
+        EXPECT_EQ(ThePlayerData->WarManagerAnswer.Kind, 0u) << "the answer is used up";
         EXPECT_EQ(std::string(Window()->refusal ? Lines(Window()->refusal->text) : ""), c.refusal);
         if (!Window()->refusal)
         {
@@ -153,16 +153,16 @@ TEST_F(WarManagerTest, AnswersRaiseTheGradeAndPay)
     ThePlayerData->Money = 100;
     Open(3, 30);
 
-    WarManagerAnswer = WAR_MANAGER_ANSWER{1, 1, 1, 7};
+    ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{1, 1, 1, 7};
     Frame();
     EXPECT_EQ(Window()->grades[0], 4);
     EXPECT_EQ(ThePlayerData->StatPoints, 12);
     EXPECT_EQ(printed, std::vector<std::string>{"3:You gained 7 stat points."});
-    EXPECT_EQ(WarManagerAnswer.Pending, 0u);
+    EXPECT_EQ(ThePlayerData->WarManagerAnswer.Pending, 0u);
 
     printed.clear();
     const uint32_t amount = 1234567;
-    WarManagerAnswer = WAR_MANAGER_ANSWER{1, 2, 1, amount};
+    ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{1, 2, 1, amount};
     Frame();
     EXPECT_EQ(Window()->grades[1], 31);
     EXPECT_EQ(Window()->gradeButtons[1].enabled, 0) << "the top grade";
@@ -171,7 +171,7 @@ TEST_F(WarManagerTest, AnswersRaiseTheGradeAndPay)
     EXPECT_EQ(printed, std::vector<std::string>{"3:You received " + grouped + " gold."});
 
     printed.clear();
-    WarManagerAnswer = WAR_MANAGER_ANSWER{1, 1, 0, 0};
+    ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{1, 1, 0, 0};
     Frame();
     EXPECT_EQ(Window()->grades[0], 4) << "a refusal keeps the grade";
     ASSERT_TRUE(Window()->box);

@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        EmblemAnswer = EMBLEM_ANSWER{};
+        ThePlayerData->EmblemAnswer = EMBLEM_ANSWER{};
         TutorialMouse = savedTutorials[0];
         TutorialMove = savedTutorials[1];
         TutorialItem = savedTutorials[2];
@@ -91,15 +91,15 @@ protected:
     // The make answer (with its result and money) or the removal answer, as the handlers store them.
     static void Answer(bool make, uint8_t result, uint32_t money)
     {
-        EmblemAnswer = EMBLEM_ANSWER{};
+        ThePlayerData->EmblemAnswer = EMBLEM_ANSWER{};
         if (make)
         {
-            EmblemAnswer.MakeAnswered = 1;
-            EmblemAnswer.MakeResult = result;
-            EmblemAnswer.Money = money;
+            ThePlayerData->EmblemAnswer.MakeAnswered = 1;
+            ThePlayerData->EmblemAnswer.MakeResult = result;
+            ThePlayerData->EmblemAnswer.Money = money;
         }
         else
-            EmblemAnswer.RemoveAnswered = 1;
+            ThePlayerData->EmblemAnswer.RemoveAnswered = 1;
     }
     std::array<int32_t, 3> savedTutorials{};
     std::string Asked() const

@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        WarManagerAnswer = WAR_MANAGER_ANSWER{};
+        ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{};
         InfoBoxFixture::TearDown();
     }
     template <class DrawAll> std::vector<uint32_t> Draw(DrawAll drawAll)
@@ -83,7 +83,7 @@ TEST_F(ServiceWindowsDrawTest, GradeBarsFillByKillsAndByTheSecondGrade)
     for (const Case& c : cases)
     {
         ThePlayerData->Kills = c.kills;
-        WarManagerAnswer = WAR_MANAGER_ANSWER{0, c.grade1, c.grade2, 0};
+        ThePlayerData->WarManagerAnswer = WAR_MANAGER_ANSWER{0, c.grade1, c.grade2, 0};
         CWarManager w;
         w.Init(0, 0);
         const std::vector<uint32_t> pixels = Draw([&w] { w.Render(); });
