@@ -157,7 +157,6 @@ ALLOWED = (
         ui_framework: CStaticText::WordWrap
         ui_framework: CurrentNpcFace
         ui_framework: InfoBoxWidth
-        ui_hud: CurrentZoneImage
         world: GameCamera
     """)
 )
