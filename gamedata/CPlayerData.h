@@ -12,8 +12,10 @@
 #include "gamedata/CNPCFile.h"
 #include "gamedata/CVector.h"
 #include "gamedata/GambleState.h"
+#include "gamedata/HighlightPulse.h"
 #include "gamedata/PlayerDataHooks.h"
 #include "gamedata/PlayerDataRecords.h"
+#include "gamedata/SecondClockState.h"
 
 #include <cstdint>
 #include <deque>
@@ -400,6 +402,11 @@ public:
     GAME_TIME_PARTS GameTimeParts = {};
     // The one-second game clock that moves GameTime on: tick count of its last step.
     uint32_t GameClockLastTick = 0;
+    // The whole-second clock the active effects count down by, and the interface's blinking
+    // highlight: both run on across a map change, where the interface manager is remade. Not by
+    // Reset.
+    SecondClockState EffectSecondClock;
+    HighlightPulse Highlight;
     // 0 no context menu, 1 one asked for by the world's right click on a character (with its id
     // in ContextMenuTarget), 2 open.
     uint8_t ContextMenuState = 0;

@@ -144,12 +144,7 @@ ALLOWED = (
         ui_framework: (anonymous namespace)::g_tooltipSources
         ui_framework: CStaticText::WordWrap
         ui_framework: CurrentNpcFace
-        ui_framework: HighlightColour
-        ui_framework: HighlightPhase
         ui_framework: InfoBoxWidth
-        ui_framework: SecondClock
-        ui_hud: CurrentZoneImage
-        ui_trade: CAuctionDetailed::Current
         world: GameCamera
     """)
 )

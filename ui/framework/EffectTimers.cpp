@@ -5,10 +5,6 @@
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
 
-SecondClockState SecondClock;
-float HighlightPhase = 0.0f;
-GfxColour HighlightColour = 0x00FFFFFF;
-
 namespace
 {
 constexpr uint32_t kSplitSecondsPerDay = 86400;
@@ -71,12 +67,12 @@ uint32_t TakeWholeSeconds(SecondClockState& clock, uint32_t now)
     return taken;
 }
 
-void StepHighlight(float elapsed)
+void StepHighlight(HighlightPulse& pulse, float elapsed)
 {
-    HighlightPhase -= elapsed;
-    if (HighlightPhase < 0.0f)
-        HighlightPhase = 1.0f;
-    const float p = HighlightPhase > 0.5f ? 1.0f - HighlightPhase : HighlightPhase;
+    pulse.phase -= elapsed;
+    if (pulse.phase < 0.0f)
+        pulse.phase = 1.0f;
+    const float p = pulse.phase > 0.5f ? 1.0f - pulse.phase : pulse.phase;
     const auto alpha = uint32_t(p * 255.0f);
-    HighlightColour = (alpha << 24) | 0x00FFFFFFu;
+    pulse.colour = (alpha << 24) | 0x00FFFFFFu;
 }

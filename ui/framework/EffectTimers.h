@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/gfx/GfxTypes.h"
+#include "gamedata/HighlightPulse.h"
+#include "gamedata/SecondClockState.h"
 
 // Adds the whole days (86,400 s), hours and minutes of `seconds` to the three counters (callers
 // start them at 0) and sets `secs` to the rest.
@@ -17,20 +18,10 @@ void SplitSeconds(uint32_t seconds, uint8_t& days, uint8_t& hours, uint8_t& minu
 // 1 minutes. Returns the level of the last warning given (0..3).
 int32_t ExpiryWarning(int32_t level, int32_t message, uint32_t seconds);
 
-// The whole-second step of the effects that count in seconds. The carry keeps the milliseconds not
-// yet taken, so a slow frame rate loses no time.
-struct SecondClockState
-{
-    uint32_t lastTick = 0;
-    uint32_t carry = 0;
-    bool started = false;
-};
-extern SecondClockState SecondClock;
-// The whole seconds to take at `now`: the clock moves on in steps of at least a second, and a
-// second is taken only once more than 1000 ms are carried. The first call starts the clock.
+// The whole seconds to take at `now` from the effects' clock (CPlayerData::EffectSecondClock): the
+// clock moves on in steps of at least a second, and a second is taken only once more than 1000 ms
+// are carried. The first call starts the clock.
 uint32_t TakeWholeSeconds(SecondClockState& clock, uint32_t now);
 
-// The highlight: white whose alpha runs 0 -> 127 -> 0 once a second.
-extern float HighlightPhase;
-extern GfxColour HighlightColour;
-void StepHighlight(float elapsed);
+// Moves the highlight (CPlayerData::Highlight) on by `elapsed` seconds.
+void StepHighlight(HighlightPulse& pulse, float elapsed);

@@ -11,7 +11,6 @@
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiShell.h"
-#include "ui/hud/CurrentZoneImage.h"
 #include "ui/hud/MapMarkers.h"
 #include "world/CWorldMgr.h"
 
@@ -86,7 +85,7 @@ CMapBoard::~CMapBoard()
 {
     SaveConfig();
     ReleaseTextures();
-    ReleaseZoneImage();
+    zoneImage.Release();
     selectedImage.Release();
     if (FeatureDefined(Feature::BoardWorld))
         FreeWorldMap();
@@ -144,19 +143,9 @@ void CMapBoard::ClearWorldMapState()
     selectedRegion = -1;
 }
 
-// The zone image is what the minimap and the war radar bind: whenever it goes, so does the
-// reference, or they would draw a released texture.
-void CMapBoard::ReleaseZoneImage()
-{
-    if (CurrentZoneImage == zoneImage.texture)
-        CurrentZoneImage = nullptr;
-    zoneImage.Release();
-}
-
 void CMapBoard::LoadMapImage(uint16_t map)
 {
-    CurrentZoneImage = nullptr;
-    ReleaseZoneImage();
+    zoneImage.Release();
     hasImage = 1;
     if (!HasZoneImage(map))
     {
@@ -166,8 +155,7 @@ void CMapBoard::LoadMapImage(uint16_t map)
     CPlayerData::GetMapName(title, sizeof(title), map);
     char file[32];
     std::snprintf(file, sizeof(file), "%d.tga", int(map));
-    if (zoneImage.Load(kBoardZoneFolder, file, 512, 512))
-        CurrentZoneImage = zoneImage.texture;
+    zoneImage.Load(kBoardZoneFolder, file, 512, 512);
     boardMapId = map;
 }
 
@@ -245,7 +233,7 @@ void CMapBoard::DrawRegionMap()
 {
     const GfxColour tint = Tint();
     const float left = float(x + kImageLeft), top = float(y + kImageTop);
-    if (CurrentZoneImage)
+    if (zoneImage.texture)
         zoneImage.DrawTinted(tint, left, top);
     else
         TheRenderer.DrawBox(left, top, 512.0f, 512.0f, GfxArgb(mapmarkers::AlphaByte(alpha), 0, 0, 0));

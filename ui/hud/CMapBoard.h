@@ -14,9 +14,10 @@
 // The map board: the zone the player is in drawn at 512 x 512 in a frame, with the own arrow, map
 // objects, quest marks, party and union members (named on hover) and the quest sheet's map marks.
 // A check box makes it translucent and click-through. It owns the zone image, which the minimap and
-// the war radar draw too (CurrentZoneImage). With feature 40 it also holds the world map: a
-// picture of the world whose regions, read from data/WorldMap.cfg, open their zone images
-// (CMapBoardWorld.cpp). Window id 8, hidden until shown by its key or the minimap's button.
+// the war radar draw too (they ask their manager's board for it: CurrentZoneImage). With feature 40
+// it also holds the world map: a picture of the world whose regions, read from data/WorldMap.cfg,
+// open their zone images (CMapBoardWorld.cpp). Window id 8, hidden until shown by its key or the
+// minimap's button.
 class CMapBoard : public CWindow, public IMapBoard
 {
 public:
@@ -86,7 +87,6 @@ private:
     void Init();
     // A 32 x 32 button of the title bar at (offsetX, 1), 22 x 22 hit box, firing on release.
     void CreateBarButton(CButton& button, int32_t offsetX, const char* texture);
-    void ReleaseZoneImage();
     void ClearWorldMapState();
     int32_t ProcessWorldMapInput();
     void RenderWorldMapButtons();

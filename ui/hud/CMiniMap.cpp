@@ -249,7 +249,7 @@ void CMiniMap::Render()
     const float v = -MinimapCentre(ownZ, mapSize);
     const std::array<float, 4> cut = ZoneCut(u, v, zoom);
     surface.Draw(0xFFFFFFFF, float(x), float(y), float(kSurface), float(kSurface), cut[0], cut[1], cut[2],
-                 cut[3], CurrentZoneImage);
+                 cut[3], CurrentZoneImage(m_owner));
 
     const float px = float(x + kOwnX);
     const float py = float(y + kOwnY);

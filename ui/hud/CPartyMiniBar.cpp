@@ -7,7 +7,6 @@
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 #include "ui/framework/CResSpriteCache.h"
-#include "ui/framework/EffectTimers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/hud/HudBars.h"
 #include "world/CWorldMgr.h"
@@ -155,7 +154,7 @@ bool CPartyMiniBar::DrawEffect(int32_t top, int32_t place, uint16_t skillId, uin
     const int32_t py = place < 5 ? top + 7 : top + 26;
     CInfoBox::DrawSkillIconSized(0xFFFFFFFF, px, py, skillId, level, 16, 16);
     if (harmful)
-        DrawColorBox(HighlightColour, px, py, 16, 16);
+        DrawColorBox(ThePlayerData->Highlight.colour, px, py, 16, 16);
     const UiMouseState mouse = UiMouse();
     if (!PartyIconHovered(mouse.x, mouse.y, px, py))
         return false;

@@ -10,7 +10,6 @@
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
-#include "ui/framework/EffectTimers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 #include "ui/hud/HudBars.h"
@@ -296,7 +295,7 @@ void CStatusInfoBar::DrawTargetEffects(uint32_t id, uint32_t kind)
         }
         CInfoBox::DrawSkillIconSized(0xFFFFFFFF, ix, iy, e.SkillId, e.Level, 16, 16);
         if (harmful)
-            DrawColorBox(HighlightColour, ix, iy, 16, 16);
+            DrawColorBox(pd->Highlight.colour, ix, iy, 16, 16);
         if (ix <= mouse.x && mouse.x <= ix + 16 && iy <= mouse.y && mouse.y <= iy + 16)
         {
             hovered = true;

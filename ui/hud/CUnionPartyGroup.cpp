@@ -8,7 +8,6 @@
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/CResSpriteCache.h"
-#include "ui/framework/EffectTimers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/hud/HudBars.h"
 #include "ui/hud/RaidWindowShared.h"
@@ -155,7 +154,7 @@ void CUnionPartyGroup::DrawEffect(int32_t top, int32_t place, uint16_t skillId, 
     const int32_t py = place < 5 ? top + 7 : top + 26;
     CInfoBox::DrawSkillIconSized(0xFFFFFFFF, px, py, skillId, level, 16, 16);
     if (harmful)
-        DrawColorBox(HighlightColour, px, py, 16, 16);
+        DrawColorBox(ThePlayerData->Highlight.colour, px, py, 16, 16);
     const UiMouseState mouse = UiMouse();
     if (px <= mouse.x && mouse.x <= px + 16 && py <= mouse.y && mouse.y <= py + 16)
     {

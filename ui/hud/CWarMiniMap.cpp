@@ -150,12 +150,13 @@ void CWarMiniMap::Render()
 void CWarMiniMap::DrawZoneImage()
 {
     GfxDevice* device = TheRenderer.Device();
-    if (!CurrentZoneImage || !device)
+    GfxTexture* image = CurrentZoneImage(m_owner);
+    if (!image || !device)
         return;
     SCREEN_VERTEX v[4];
     MakeScreenQuad(v, float(x), float(y), float(kSide), float(kSide), 1.0f, 0xFFFFFFFF, 0.0f, 1.0f, 0.0f,
                    1.0f);
-    device->SetTexture(0, CurrentZoneImage);
+    device->SetTexture(0, image);
     device->SetFVF(SCREEN_VERTEX_FVF);
     device->DrawPrimitiveUP(GFX_PT_TRIANGLEFAN, 2, v, sizeof(SCREEN_VERTEX));
 }

@@ -42,6 +42,8 @@ public:
     void Render() override;
     void LoadTextures() override;
     void ReleaseTextures() override;
+    // The manager whose map board lends the zone image the radar draws.
+    void SetOwner(CInterfaceMgr* owner) override { m_owner = owner; }
 
     // An alert relayed by the server at radar pixel (x, y), each clamped to 0..192. Expired alerts
     // go first; an alert of a kind other than 0 and 1, at a position that is not a number, or
@@ -63,4 +65,6 @@ private:
     void DrawMembers();
     void DrawFocus();
     int32_t LiveOfKind(int32_t kind) const;
+
+    CInterfaceMgr* m_owner = nullptr;
 };

@@ -1,3 +1,10 @@
 #include "ui/hud/CurrentZoneImage.h"
 
-GfxTexture* CurrentZoneImage = nullptr;
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/hud/CMapBoard.h"
+
+GfxTexture* CurrentZoneImage(const CInterfaceMgr* owner)
+{
+    const auto* board = owner ? dynamic_cast<const CMapBoard*>(owner->MapBoardWindow()) : nullptr;
+    return board ? board->zoneImage.texture : nullptr;
+}

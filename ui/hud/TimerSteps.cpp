@@ -140,7 +140,7 @@ void UpdateTimers(CInterfaceMgr& mgr)
     TickCountdown(pd->ItemTimerLeft, pd->ItemTimerStart);
 
     const uint32_t now = platform::GetTickCount();
-    const uint32_t seconds = TakeWholeSeconds(SecondClock, now);
+    const uint32_t seconds = TakeWholeSeconds(pd->EffectSecondClock, now);
     if (!CountEffectsDown(*pd, seconds))
         return;
 
@@ -158,7 +158,7 @@ void UpdateTimers(CInterfaceMgr& mgr)
                 --q->Time;
         mgr.MinuteCarry -= kFxMinuteMs;
     }
-    StepHighlight(FrameElapsed);
+    StepHighlight(pd->Highlight, FrameElapsed);
 }
 
 void SetScreenEffectFlags(CInterfaceMgr&)
@@ -242,7 +242,7 @@ void RenderActiveEffects(CInterfaceMgr& mgr)
             hovered = seconds;
         }
         if (highlighted)
-            DrawColorBox(HighlightColour, x, y, kFxIconSize, kFxIconSize);
+            DrawColorBox(pd->Highlight.colour, x, y, kFxIconSize, kFxIconSize);
         ++slot;
     }
     if (hovered == 0)

@@ -14,7 +14,6 @@
 #include "shell/GlobalDefine.h"
 #include "shell/PendingUiRequest.h"
 #include "shell/UiRequest.h"
-#include "ui/framework/EffectTimers.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/sheets/CSheetItem.h"
 #include "world/CWorldMgr.h"
@@ -154,7 +153,7 @@ void CSheetItem::RenderEquipment(int32_t mx, int32_t my, bool buttonHeld)
         // Worn out: below a tenth of its durability the cell blinks.
         if (p < 8 && info && info->MaxDurability != 0 &&
             uint32_t(item.Durability) * 10u < info->MaxDurability)
-            DrawColorBox(HighlightColour, cx, cy, kCell, kCell);
+            DrawColorBox(pd.Highlight.colour, cx, cy, kCell, kCell);
         if (p == 13 && pd.ItemTimerLeft != 0)
             DrawCooldownSweep16(kCooldownShade, cx, cy, pd.ItemTimerDuration, pd.ItemTimerLeft);
         if (!OverSheetCell(mx, my, cx, cy, size))

@@ -13,8 +13,6 @@
 #include "ui/trade/AuctionChildHelpers.h"
 #include "ui/trade/AuctionRules.h"
 
-CAuctionDetailed* CAuctionDetailed::Current = nullptr;
-
 namespace
 {
 namespace auctiondetailed
@@ -35,7 +33,6 @@ constexpr int32_t kScrollX = 228, kScrollY = 68, kScrollHeight = 295, kWheelX = 
 CAuctionDetailed::CAuctionDetailed(const AUCTION_DATA& selected, int32_t type)
     : record(selected), listType(type)
 {
-    Current = this;
     SetItemTooltipSource(TooltipAuctionDetail, this);
     Init();
 }
@@ -47,8 +44,6 @@ CAuctionDetailed::~CAuctionDetailed()
                        &claimMoneyButton, &removeButton, &cancelButton})
         b->ReleaseSprites();
     scrollBar.ReleaseSprites();
-    if (Current == this)
-        Current = nullptr;
     if (GetItemTooltipSource(TooltipAuctionDetail) == this)
         SetItemTooltipSource(TooltipAuctionDetail, nullptr);
 }
@@ -132,8 +127,8 @@ void CAuctionDetailed::BuildText()
     itemBox.itemTypeId = record.Item.TypeId;
     itemBox.BuildItemInfo(
         0, 0, 0, -1, TooltipAuctionDetail,
-        [](int32_t lx, int32_t ly, uint8_t lr, uint8_t lg, uint8_t lb, int32_t ignored, int32_t id,
-           const char* l) { AuctionDetailAddLine(lx, ly, lr, lg, lb, ignored, id, "%s", l); },
+        [this](int32_t lx, int32_t ly, uint8_t lr, uint8_t lg, uint8_t lb, int32_t ignored, int32_t id,
+               const char* l) { AddLine(lx, ly, lr, lg, lb, ignored, id, "%s", l); },
         0);
     itemBox.shown = 0;
     text.lineCount += 2;
@@ -145,22 +140,20 @@ void CAuctionDetailed::BuildText()
     scrollBar.SetPos(0.0f);
 }
 
-void AuctionDetailAddLine(int32_t x, int32_t, uint8_t red, uint8_t green, uint8_t blue, int32_t,
-                          int32_t lineId, const char* format, ...)
+void CAuctionDetailed::AddLine(int32_t lx, int32_t, uint8_t red, uint8_t green, uint8_t blue, int32_t,
+                               int32_t lineId, const char* format, ...)
 {
-    CAuctionDetailed* window = CAuctionDetailed::Current;
-    if (!window || !format)
+    if (!format)
         return;
     char line[CAuctionDetailed::kLineBytes];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    CStaticText& text = window->text;
-    if (lineId != window->lastLineId || lineId == -1 || text.lineCount == 0)
-        window->currentLine = text.lineCount++;
-    window->lastLineId = lineId;
-    CStaticText::AddRun(text.runs, x - window->lineXOffset, window->currentLine, line, red, green, blue);
+    if (lineId != lastLineId || lineId == -1 || text.lineCount == 0)
+        currentLine = text.lineCount++;
+    lastLineId = lineId;
+    CStaticText::AddRun(text.runs, lx - lineXOffset, currentLine, line, red, green, blue);
 }
 
 std::vector<std::pair<CButton*, int32_t>> CAuctionDetailed::ListButtons()

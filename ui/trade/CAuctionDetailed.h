@@ -18,7 +18,7 @@
 // itself: Process answers a command code (11 bid, 12 buy out, 13 add to interest, 16 claim the
 // item, 18 claim the money, 21 remove from interest, 23 close) and the auction window acts and
 // deletes it. While it lives it lends its record's item to the tooltip builder (source kind 8),
-// which hands it the description lines through AuctionDetailAddLine.
+// which hands it the description lines through AddLine.
 class CAuctionDetailed : public CWindow, public ItemTooltipSource
 {
 public:
@@ -51,8 +51,16 @@ public:
     const ITEM_DATA* TooltipItem() const override { return &record.Item; }
     void SetTooltipOrigin(int32_t originX, int32_t) override { lineXOffset = originX; }
 
-    // The window whose text the tooltip's lines go to (null while there is none).
-    static CAuctionDetailed* Current;
+    // The line sink of the tooltip builder's text mode: formats into a line of kLineBytes (a longer
+    // line is cut) and adds it to this window's text at (x - lineXOffset) in the colour given; a
+    // line id other than the last, or -1, starts a new line. Names and descriptions are arguments,
+    // never the format.
+    void AddLine(int32_t x, int32_t unused1, uint8_t red, uint8_t green, uint8_t blue, int32_t unused2,
+                 int32_t lineId, const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 9, 10)))
+#endif
+        ;
 
     CImageQuad background;
     CButton closeButton, bidButton, buyOutButton, interestButton, claimItemButton, claimMoneyButton,
@@ -79,14 +87,3 @@ private:
     void RenderInfoRows() const;
     void RenderSockets();
 };
-
-// The line callback of the tooltip builder's text mode: formats into a line of kLineBytes (a
-// longer line is cut) and adds it to the current detail window's text at (x - its offset) in the
-// colour given; a line id other than the last, or -1, starts a new line. Nothing without a detail
-// window. Names and descriptions are arguments, never the format.
-void AuctionDetailAddLine(int32_t x, int32_t unused1, uint8_t red, uint8_t green, uint8_t blue,
-                          int32_t unused2, int32_t lineId, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 8, 9)))
-#endif
-    ;

@@ -263,7 +263,7 @@ bool BoardShowsTheMark(Seen& seen)
     pd.MapMarks.First();
     const MAP_MARK* mark = pd.MapMarks.AtEnd() ? nullptr : pd.MapMarks.Current();
     int32_t px = 0, py = 0;
-    if (!board || !board->visible || !mark || !CurrentZoneImage ||
+    if (!board || !board->visible || !mark || !CurrentZoneImage(CurrentInterfaceMgr()) ||
         !mapmarkers::ZoneImagePixel(float(mark->Values[0]), float(mark->Values[1]), TheWorldMgr->MapSize, px,
                                     py))
         return false;

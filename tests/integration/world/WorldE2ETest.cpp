@@ -110,9 +110,9 @@ bool BoardShowsTheOwnPlace()
         return false;
     const uint32_t at = testkit::PreGameDriver::Pixel(board->x + 16 + px, board->y + 43 + py);
     BoardSeen() = "board at " + std::to_string(board->x) + "," + std::to_string(board->y) + " title '" +
-                  board->title + "' image " + (CurrentZoneImage ? "yes" : "no") + " pixel " +
-                  std::to_string(px) + "," + std::to_string(py) + " " + testkit::RgbHex(at);
-    return CurrentZoneImage && std::string(board->title) == "Ancient Plains" &&
+                  board->title + "' image " + (CurrentZoneImage(CurrentInterfaceMgr()) ? "yes" : "no") +
+                  " pixel " + std::to_string(px) + "," + std::to_string(py) + " " + testkit::RgbHex(at);
+    return CurrentZoneImage(CurrentInterfaceMgr()) && std::string(board->title) == "Ancient Plains" &&
            testkit::ColourNear(at, mkdata::kMapArrowColour, 8);
 }
 
@@ -230,7 +230,7 @@ MinimapLook LookAtMinimap()
     look.up = testkit::PreGameDriver::Pixel(px, py - 10) & 0xFFFFFF;
     look.right = testkit::PreGameDriver::Pixel(px + 10, py) & 0xFFFFFF;
     look.below = testkit::PreGameDriver::Pixel(px, py + 30) & 0xFFFFFF;
-    look.zoneImage = CurrentZoneImage != nullptr;
+    look.zoneImage = CurrentZoneImage(CurrentInterfaceMgr()) != nullptr;
     return look;
 }
 

@@ -64,7 +64,7 @@ protected:
         printHook = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + " " + text); };
         messages.Set(861, "ends in <p>");
-        SecondClock = {};
+        ThePlayerData->EffectSecondClock = {};
         mgr = std::make_unique<CInterfaceMgr>();
     }
     void TearDown() override
@@ -262,9 +262,10 @@ TEST_F(EffectTimersTest, HighlightAlpha)
     } cases[] = {{0.9f, 0.15f, 63}, {0.6f, 0.1f, 127}, {0.3f, 0.05f, 63}, {0.1f, 0.2f, 0}, {1.0f, 0.0f, 0}};
     for (const Case& c : cases)
     {
-        HighlightPhase = c.phase;
-        StepHighlight(c.elapsed);
-        EXPECT_EQ(HighlightColour, (c.alpha << 24) | 0xFFFFFFu) << c.phase << " - " << c.elapsed;
+        ThePlayerData->Highlight.phase = c.phase;
+        StepHighlight(ThePlayerData->Highlight, c.elapsed);
+        EXPECT_EQ(ThePlayerData->Highlight.colour, (c.alpha << 24) | 0xFFFFFFu)
+            << c.phase << " - " << c.elapsed;
     }
 }
 
@@ -356,7 +357,7 @@ TEST_F(EffectTimersTest, EffectRowSlots)
         Effect(k, kPlain, 1, 1000);
     Effect(10, kHarmful, 1, 1000);
     Effect(11, 1, 100, 1000);
-    HighlightColour = 0x40FFFFFF;
+    ThePlayerData->Highlight.colour = 0x40FFFFFF;
     Draw();
     const int x0 = 1024 / 2 - 130;
     std::vector<std::string> want = {std::to_string(x0) + ",60"};

@@ -16,6 +16,7 @@
 #include "tests/kit/SysMsgStub.h"
 #include "tests/ui/framework/RecordedQuads.h"
 #include "tools/mkdata/MapSamples.h"
+#include "ui/framework/CInterfaceMgr.h"
 #include "ui/hud/CMapBoard.h"
 #include "ui/hud/CurrentZoneImage.h"
 #include "ui/hud/MapMarkers.h"
@@ -277,7 +278,7 @@ TEST_F(MapBoardTest, TranslucentBoardLetsClicksThrough)
     EXPECT_EQ(Frame(closeX, closeY, false), 1);
     EXPECT_EQ(board->visible, 0);
     EXPECT_EQ(board->arrow.texture, nullptr) << "closing releases the board's images";
-    EXPECT_NE(CurrentZoneImage, nullptr) << "but not the zone image the minimap draws";
+    EXPECT_NE(board->zoneImage.texture, nullptr) << "but not the zone image the minimap draws";
 
     // Shown again: the check box and alpha survived; unticked, the board is dragged.
     board->LoadTextures();
@@ -295,50 +296,55 @@ TEST_F(MapBoardTest, TranslucentBoardLetsClicksThrough)
 
 // Maps 2 -> 3 -> 18: a map without image hides the board and clears the zone image; the next map
 // with one brings it back with its title. A failed load leaves a black square and the markers.
-// Whenever the board lets go of its image, CurrentZoneImage does too.
+// Whenever the board lets go of its image, the minimaps have none to draw.
 TEST_F(MapBoardTest, ZoneImageFollowsTheZone)
 {
-    board->LoadMapImage(2);
-    EXPECT_EQ(CurrentZoneImage, board->zoneImage.texture);
-    ASSERT_NE(CurrentZoneImage, nullptr);
-    EXPECT_STREQ(board->title, "Dark Forest");
+    // The minimap and the radar draw the zone image of their manager's board.
+    CInterfaceMgr owner;
+    CMapBoard* const held = board.get();
+    owner.mapBoard = std::move(board);
+    held->LoadMapImage(2);
+    EXPECT_EQ(CurrentZoneImage(&owner), held->zoneImage.texture);
+    ASSERT_NE(CurrentZoneImage(&owner), nullptr);
+    EXPECT_STREQ(held->title, "Dark Forest");
 
-    board->LoadMapImage(3);
-    EXPECT_EQ(CurrentZoneImage, nullptr);
-    EXPECT_EQ(board->hasImage, 0);
-    EXPECT_EQ(board->boardMapId, 2);
-    EXPECT_STREQ(board->title, "Dark Forest") << "kept from the map before";
+    held->LoadMapImage(3);
+    EXPECT_EQ(CurrentZoneImage(&owner), nullptr);
+    EXPECT_EQ(held->hasImage, 0);
+    EXPECT_EQ(held->boardMapId, 2);
+    EXPECT_STREQ(held->title, "Dark Forest") << "kept from the map before";
     uitest::Recorder()->ClearRecording();
-    board->Render();
+    held->Render();
     EXPECT_TRUE(uitest::RecordedQuads().empty());
-    EXPECT_EQ(Frame(kMapBoardX + 300, kMapBoardY + 300, true), 0) << "no input either";
+    Mouse(kMapBoardX + 300, kMapBoardY + 300, true);
+    EXPECT_EQ(held->Process(), 0) << "no input either";
 
-    board->LoadMapImage(18);
-    EXPECT_EQ(board->hasImage, 1);
-    EXPECT_EQ(board->boardMapId, 18);
-    EXPECT_STREQ(board->title, "Capital");
-    EXPECT_EQ(CurrentZoneImage, board->zoneImage.texture);
+    held->LoadMapImage(18);
+    EXPECT_EQ(held->hasImage, 1);
+    EXPECT_EQ(held->boardMapId, 18);
+    EXPECT_STREQ(held->title, "Capital");
+    EXPECT_EQ(CurrentZoneImage(&owner), held->zoneImage.texture);
 
     // Map 19 has an image in the table but none in the data: black square, markers still drawn.
     AddMember(7, 256.0f, 768.0f, "Ada", 19);
     ThePlayerData->MapId = 19;
-    board->LoadMapImage(19);
-    EXPECT_EQ(board->hasImage, 1);
-    EXPECT_EQ(CurrentZoneImage, nullptr);
+    held->LoadMapImage(19);
+    EXPECT_EQ(held->hasImage, 1);
+    EXPECT_EQ(CurrentZoneImage(&owner), nullptr);
     uitest::Recorder()->ClearRecording();
-    board->Render();
+    held->Render();
     bool blackSquare = false;
     for (const uitest::Quad& q : uitest::RecordedQuads())
         blackSquare = blackSquare || (!q.textured && q.colour == 0xFF000000u && q.w == 512.0f &&
                                       q.x == float(kMapBoardX + 16) && q.y == float(kMapBoardY + 43));
     EXPECT_TRUE(blackSquare);
-    EXPECT_EQ(QuadsOf(board->partyIcon).size(), 1u);
+    EXPECT_EQ(QuadsOf(held->partyIcon).size(), 1u);
 
-    // The destructor releases the image, and the reference goes with it.
-    board->LoadMapImage(1);
-    ASSERT_NE(CurrentZoneImage, nullptr);
-    board.reset();
-    EXPECT_EQ(CurrentZoneImage, nullptr);
+    // The destructor releases the image, and the minimaps have none to draw.
+    held->LoadMapImage(1);
+    ASSERT_NE(CurrentZoneImage(&owner), nullptr);
+    owner.mapBoard.reset();
+    EXPECT_EQ(CurrentZoneImage(&owner), nullptr);
 }
 
 } // namespace

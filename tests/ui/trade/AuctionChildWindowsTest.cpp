@@ -353,13 +353,13 @@ TEST_F(AuctionChildWindowsTest, DetailWindowByListType)
         AUCTION_DATA record = *Offer(5, c.first, c.second);
         record.State = c.state;
         CAuctionDetailed w(record, c.list);
-        EXPECT_EQ(CAuctionDetailed::Current, &w);
+        EXPECT_EQ(GetItemTooltipSource(TooltipAuctionDetail), &w);
         std::vector<std::pair<int32_t, uint32_t>> rows;
         for (const CAuctionDetailed::InfoRow& row : w.InfoRows())
             rows.emplace_back(row.message, row.amount);
         EXPECT_EQ(rows, c.rows);
     }
-    EXPECT_EQ(CAuctionDetailed::Current, nullptr);
+    EXPECT_EQ(GetItemTooltipSource(TooltipAuctionDetail), nullptr);
 
     // Opened from the auction window, its buy-out asks for the selected record.
     Select(9, 1000, 5000);
@@ -375,16 +375,15 @@ TEST_F(AuctionChildWindowsTest, DetailWindowByListType)
 // line id other than the last starts a new line.
 TEST_F(AuctionChildWindowsTest, DetailLinesAreBounded)
 {
-    AuctionDetailAddLine(0, 0, 255, 255, 255, 0, 1, "%s", "no window: nothing happens");
     CAuctionDetailed w(*Offer(5, 10, 20), AuctionSearchResults);
     w.text.runs.clear();
     w.text.lineCount = 3;
     w.lastLineId = -2;
     w.lineXOffset = 100;
     const std::string longName(400, 'x');
-    AuctionDetailAddLine(110, 0, 1, 2, 3, 0, 7, "%s", "%s%n");
-    AuctionDetailAddLine(150, 0, 1, 2, 3, 0, 7, "%s", longName.c_str());
-    AuctionDetailAddLine(110, 0, 1, 2, 3, 0, 8, "%d", 42);
+    w.AddLine(110, 0, 1, 2, 3, 0, 7, "%s", "%s%n");
+    w.AddLine(150, 0, 1, 2, 3, 0, 7, "%s", longName.c_str());
+    w.AddLine(110, 0, 1, 2, 3, 0, 8, "%d", 42);
     ASSERT_EQ(w.text.runs.size(), 3u);
     EXPECT_EQ(w.text.runs[0].text, "%s%n");
     EXPECT_EQ(w.text.runs[0].x, 10);

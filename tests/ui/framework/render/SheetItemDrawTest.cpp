@@ -8,7 +8,6 @@
 #include "tests/kit/SampleFiles.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tools/mkdata/InventoryImages.h"
-#include "ui/framework/EffectTimers.h"
 #include "ui/sheets/CSheetItem.h"
 
 namespace
@@ -42,7 +41,6 @@ protected:
         testkit::AddSampleFiles<mkdata::WriteInventoryImages>(files);
         LoadTables(true);
         CInfoBox::LoadIcons();
-        savedHighlight = HighlightColour;
         sheet = std::make_unique<CSheetItem>();
         sheet->x = 100;
         sheet->y = 50;
@@ -51,7 +49,6 @@ protected:
     }
     void TearDown() override
     {
-        HighlightColour = savedHighlight;
         sheet.reset();
         CInfoBox::ReleaseIcons();
         InfoBoxFixture::TearDown();
@@ -120,7 +117,6 @@ protected:
     }
 
     std::unique_ptr<CSheetItem> sheet;
-    GfxColour savedHighlight = 0;
     uint32_t width = 0;
 };
 
@@ -128,10 +124,10 @@ TEST_F(SheetItemDrawTest, LockedCellsGreyAndWornOutWeaponBlinks)
 {
     Put(1, 0, kRingType, 0, 1); // locked
     Put(1, 1, kRingType, 0, 0);
-    Put(0, 5, kWeaponType, 50, 0); // below a tenth of 1000
-    HighlightColour = 0x7FFFFFFF;  // the blink at its brightest
+    Put(0, 5, kWeaponType, 50, 0);                // below a tenth of 1000
+    ThePlayerData->Highlight.colour = 0x7FFFFFFF; // the blink at its brightest
     const std::vector<uint32_t> bright = Draw();
-    HighlightColour = 0x00FFFFFF; // and out
+    ThePlayerData->Highlight.colour = 0x00FFFFFF; // and out
     const std::vector<uint32_t> dark = Draw();
 
     const uint32_t ring = IconColour(kRingType, 2);
@@ -147,7 +143,7 @@ TEST_F(SheetItemDrawTest, LockedCellsGreyAndWornOutWeaponBlinks)
 
     // A weapon in good repair does not blink.
     ThePlayerData->Bags[0][5].Durability = 900;
-    HighlightColour = 0x7FFFFFFF;
+    ThePlayerData->Highlight.colour = 0x7FFFFFFF;
     const std::vector<uint32_t> repaired = Draw();
     EXPECT_TRUE(Near(At(repaired, wx, wy), blade)) << std::hex << At(repaired, wx, wy);
 }

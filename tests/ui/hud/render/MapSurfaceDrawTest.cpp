@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/SAFTexture.h"
 #include "tests/ui/hud/MapWindowKit.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/MinimapImages.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/hud/CMapBoard.h"
 #include "ui/hud/CMiniMap.h"
 #include "ui/hud/CWarMiniMap.h"
-#include "ui/hud/CurrentZoneImage.h"
 
 namespace
 {
@@ -38,10 +41,17 @@ protected:
                                              GFX_POOL_MANAGED, GFX_DEFAULT, GFX_DEFAULT, 0, nullptr, nullptr,
                                              &zoneImage),
                   GFX_OK);
+        owner = std::make_unique<CInterfaceMgr>();
+        auto made = std::make_unique<CMapBoard>();
+        board = made.get();
+        owner->mapBoard = std::move(made);
     }
     void TearDown() override
     {
-        CurrentZoneImage = nullptr;
+        // The board only borrows the image: the fixture releases it.
+        if (board)
+            board->zoneImage.texture = nullptr;
+        owner.reset();
         if (zoneImage)
             zoneImage->Release();
         MapWindowFixture::TearDown();
@@ -68,6 +78,10 @@ protected:
     static constexpr uint32_t kBackground = 0xFF305070;
     GfxTexture* zoneImage = nullptr;
     uint32_t width = 0;
+    // The manager the minimaps ask for the zone image, and its map board, which shows the
+    // fixture's image (or none) as its own.
+    std::unique_ptr<CInterfaceMgr> owner;
+    CMapBoard* board = nullptr;
 };
 
 // Inside the mask's disc the zone image's texel under each pixel (the own position at P, the
@@ -76,6 +90,7 @@ protected:
 TEST_F(MapSurfaceDrawTest, MinimapShowsTheZoneImageThroughTheMask)
 {
     CMiniMap map;
+    map.SetOwner(owner.get());
     Place(300.0f, 400.0f); // P shows texel (150, 200 from the bottom): row 512 - 200 = 312
     const int32_t px = map.x + CMiniMap::kOwnX, py = map.y + CMiniMap::kOwnY;
     struct Probe
@@ -84,7 +99,7 @@ TEST_F(MapSurfaceDrawTest, MinimapShowsTheZoneImageThroughTheMask)
         uint32_t texelX, texelY;
     } probes[] = {{0, 30, 150, 342}, {20, 10, 170, 322}, {-40, -30, 110, 282}, {30, -45, 180, 267}};
 
-    CurrentZoneImage = zoneImage;
+    board->zoneImage.texture = zoneImage;
     BeginFrame();
     map.Render();
     std::vector<uint32_t> pixels = EndFrame();
@@ -97,7 +112,7 @@ TEST_F(MapSurfaceDrawTest, MinimapShowsTheZoneImageThroughTheMask)
     for (const auto& o : outside)
         EXPECT_EQ(At(pixels, o[0], o[1]), kBackground & 0xFFFFFF) << o[0] - map.x << "," << o[1] - map.y;
 
-    CurrentZoneImage = nullptr;
+    board->zoneImage.texture = nullptr;
     BeginFrame();
     map.Render();
     pixels = EndFrame();
@@ -111,10 +126,11 @@ TEST_F(MapSurfaceDrawTest, MinimapShowsTheZoneImageThroughTheMask)
 TEST_F(MapSurfaceDrawTest, RadarShowsTheWholeZoneImage)
 {
     CWarMiniMap radar;
+    radar.SetOwner(owner.get());
     radar.visible = 1;
     ThePlayerData->InParty = 1;
     Place(512.0f, 512.0f);
-    CurrentZoneImage = zoneImage;
+    board->zoneImage.texture = zoneImage;
     BeginFrame();
     radar.Render();
     const std::vector<uint32_t> pixels = EndFrame();
