@@ -20,6 +20,7 @@
 #include "ui/answers/WorldCursorAnswers.h"
 #include "ui/framework/ICursorWorld.h"
 #include "ui/framework/WindowMakers.h"
+#include "ui/hud/HotkeySteps.h"
 #include "ui/hud/HudWindows.h"
 #include "ui/hud/NoticeSteps.h"
 #include "ui/hud/RaidSteps.h"
@@ -101,6 +102,7 @@ void FillWindowMakers()
     WindowMakers.SetTitleBar(&MakeTitleBar);
     WindowMakers.SetItemTooltip(ItemTooltipSteps());
     WindowMakers.SetSkillBox(SkillBoxSteps());
+    WindowMakers.SetHotkeys(&ProcessInterfaceHotkeys);
 }
 
 bool WindowMakersFilled()
@@ -125,7 +127,8 @@ bool WindowMakersFilled()
            WindowMakers.ItemTooltip().build == ItemTooltipSteps().build &&
            WindowMakers.ItemTooltip().equippedCompare == ItemTooltipSteps().equippedCompare &&
            WindowMakers.SkillBox().skill == SkillBoxSteps().skill &&
-           WindowMakers.SkillBox().buff == SkillBoxSteps().buff;
+           WindowMakers.SkillBox().buff == SkillBoxSteps().buff &&
+           WindowMakers.Hotkeys() == &ProcessInterfaceHotkeys;
 }
 
 // The player data's hooks into the world and into the windows of the current interface.

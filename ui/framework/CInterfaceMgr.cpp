@@ -505,6 +505,12 @@ void CInterfaceMgr::RenderActiveEffects()
         render(*this);
 }
 
+int32_t CInterfaceMgr::ProcessHotkeys()
+{
+    const HotkeyStep step = WindowMakers.Hotkeys();
+    return step ? step(*this) : 0;
+}
+
 int32_t CInterfaceMgr::ProcessNotices()
 {
     const auto process = WindowMakers.Notices().process;

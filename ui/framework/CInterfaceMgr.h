@@ -104,7 +104,8 @@ public:
     // frame's mouse and keys (the world then ignores them), 0 when they are free for the world.
     int32_t Process();
     // The hot keys and the bottom bar's menu buttons: the sheets, maps and bars open and close,
-    // the cancel and options keys toggle the options window. 1 when a key or button was used.
+    // the cancel and options keys toggle the options window. 1 when a key or button was used; 0
+    // while the window-maker table's hot keys row is empty.
     int32_t ProcessHotkeys();
     // The options window as a window of the z order, null while there is none.
     CWindow* OptionsWindow() const { return sheetOption ? sheetOption->Window() : nullptr; }
@@ -283,12 +284,6 @@ private:
     void ConfirmReset();
     // Drag and drop between the slot windows: kRequestGoOn without a drag, else the frame's end.
     int32_t ProcessSlotDrag();
-    // The hot keys' window table; 1 when a key or `button` of the bottom bar was used.
-    int32_t ProcessWindowKeys(int32_t button);
-    // Opens a hidden window (its textures loaded, brought to the front) or closes a shown one.
-    void ToggleSheet(CWindow* window, IFrameWindow* frame, IFrameWindow* alongside = nullptr);
-    void ShowCommunityPage(int32_t page);
-    void ToggleOptions();
     int32_t ProcessContextMenu();
     // The context menus, made when first asked for; null while the menus row is empty.
     IContextMenus* Menus();

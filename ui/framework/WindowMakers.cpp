@@ -50,6 +50,7 @@ void CWindowMakers::Clear()
     m_titleBar = nullptr;
     m_itemTooltip = ItemTooltipRow{};
     m_skillBox = SkillBoxRow{};
+    m_hotkeys = nullptr;
 }
 
 std::unique_ptr<CWindow> CWindowMakers::MakeWindow(int32_t windowId) const

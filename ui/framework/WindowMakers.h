@@ -16,7 +16,8 @@
 // prompts, which the manager builds with itself and runs every frame, and one for the windowed
 // title bar, which the manager holds outside its z order, and one for the item tooltip, which
 // every family's information boxes show (CInfoBox::ShowItemInfo), and one for the skill and buff
-// boxes (CInfoBox::ShowSkillInfo, ShowBuffInfo). The program fills the
+// boxes (CInfoBox::ShowSkillInfo, ShowBuffInfo), and one for the hot keys and the bottom bar's
+// menu buttons. The program fills the
 // whole table at start-up (InstallSeams) with each family's rows; an empty window row leaves the manager
 // without that window, and a request code without a row counts as no request.
 
@@ -42,6 +43,9 @@ using NpcWindowMaker = std::unique_ptr<CNpcWindow> (*)();
 using TutorialMaker = std::unique_ptr<CWindow> (*)(int32_t kind);
 // The context menus of a manager.
 using ContextMenusMaker = std::unique_ptr<IContextMenus> (*)(CInterfaceMgr& mgr);
+// The hot keys and the bottom bar's menu buttons (CInterfaceMgr::ProcessHotkeys), which live with
+// the bars.
+using HotkeyStep = int32_t (*)(CInterfaceMgr& mgr);
 
 // The raid windows' steps, which live with the raid windows.
 struct RaidRow
@@ -161,6 +165,9 @@ public:
     // The skill boxes' row; while it is empty no skill or buff box is shown.
     void SetSkillBox(SkillBoxRow row) { m_skillBox = row; }
     SkillBoxRow SkillBox() const { return m_skillBox; }
+    // The hot keys' row; while it is empty no hot key or menu button does anything.
+    void SetHotkeys(HotkeyStep step) { m_hotkeys = step; }
+    HotkeyStep Hotkeys() const { return m_hotkeys; }
     // The tutorial of a kind; null when the row is empty or the window could not be made.
     std::unique_ptr<CWindow> MakeTutorial(int32_t kind) const;
     // Every row empty again.
@@ -192,6 +199,7 @@ private:
     WindowMaker m_titleBar = nullptr;
     ItemTooltipRow m_itemTooltip{};
     SkillBoxRow m_skillBox{};
+    HotkeyStep m_hotkeys = nullptr;
 };
 
 // A row's maker for a window of its default constructor; a failed allocation makes none.

@@ -8,12 +8,14 @@
 #include "gamedata/CPlayerData.h"
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
+#include "platform/input/InputEvents.h"
 #include "platform/profile/Profile.h"
 #include "platform/window/ImageCursor.h"
 #include "render/CRenderer.h"
 #include "render/IGroundHeight.h"
 #include "tests/kit/MouseRayKit.h"
 #include "tests/kit/PeerFrames.h"
+#include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/SeamRows.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/WindowMakers.h"
@@ -230,6 +232,45 @@ TEST_F(InterfaceWiringTest, TheNoticesRowIsCheckedWhole)
     }
     RemoveSeams();
     EXPECT_EQ(WindowMakers.Notices().process, nullptr) << "the table is emptied whole";
+}
+
+// The inventory key opens and closes the sheets' inventory through the program's hot keys row;
+// with the row taken out the table is incomplete and the key does nothing.
+TEST_F(InterfaceWiringTest, TheHotkeysRowOpensTheInventory)
+{
+    CInterfaceMgr* mgr = EnterWorldWithSeams();
+    ASSERT_NE(mgr, nullptr);
+    ASSERT_NE(mgr->sheetItem, nullptr);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    ASSERT_TRUE(TheInput->Keyboard() || TheInput->Init()); // the loop's input has no keyboard yet
+    const auto pressInventoryKey = [mgr]
+    {
+        int32_t used = 0;
+        for (bool down : {true, false})
+        {
+            testkit::PushKey(SDL_SCANCODE_I, SDLK_i, down);
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                InputHandleEvent(e);
+            TheInput->UpdateMouse();
+            if (down)
+                used = mgr->ProcessHotkeys();
+        }
+        return used;
+    };
+    for (int32_t shown : {1, 0})
+    {
+        EXPECT_EQ(pressInventoryKey(), 1) << shown;
+        EXPECT_EQ(mgr->sheetItem->visible, shown);
+    }
+    WindowMakers.SetHotkeys(nullptr);
+    EXPECT_FALSE(AllSeamsInstalled());
+    EXPECT_EQ(pressInventoryKey(), 0);
+    EXPECT_EQ(mgr->sheetItem->visible, 0);
+    InstallSeams();
+    EXPECT_EQ(MissingSeam(), nullptr);
+    RemoveSeams();
+    EXPECT_EQ(WindowMakers.Hotkeys(), nullptr) << "the table is emptied whole";
 }
 
 // The player data's forwards reach the manager's raid group window, revolver bar and war radar.

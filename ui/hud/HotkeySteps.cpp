@@ -1,6 +1,9 @@
 // The interface's hot keys and the bottom bar's menu buttons: the sheets, maps and bars open and
 // close from the keys of CONFIG.INI and the bar's eight buttons; the cancel key and the options
-// key toggle the options window.
+// key toggle the options window. The manager runs them through the window-maker table's hot keys
+// row.
+
+#include "ui/hud/HotkeySteps.h"
 
 #include "engine/CInput.h"
 #include "engine/CTextInput.h"
@@ -17,6 +20,7 @@
 #include "ui/framework/IChatWindow.h"
 #include "ui/framework/IOptionsWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
+#include "ui/framework/WindowMakers.h"
 
 using namespace uihelpers;
 
@@ -70,9 +74,8 @@ bool BindingPressed(int32_t binding)
     return ScanPressed(KeyBindings[binding]);
 }
 
-} // namespace
-
-void CInterfaceMgr::ToggleSheet(CWindow* window, IFrameWindow* frame, IFrameWindow* alongside)
+// Opens a hidden window (its textures loaded, brought to the front) or closes a shown one.
+void ToggleSheet(CInterfaceMgr& mgr, CWindow* window, IFrameWindow* frame, IFrameWindow* alongside = nullptr)
 {
     if (!window)
         return;
@@ -83,7 +86,7 @@ void CInterfaceMgr::ToggleSheet(CWindow* window, IFrameWindow* frame, IFrameWind
         if (alongside)
             alongside->LoadTextures();
         window->visible = 1;
-        BringToFront(window);
+        mgr.BringToFront(window);
     }
     else
     {
@@ -97,26 +100,27 @@ void CInterfaceMgr::ToggleSheet(CWindow* window, IFrameWindow* frame, IFrameWind
 
 // The community sheet on one page: a closed sheet opens on it, an open one on another page turns
 // to it, an open one on that page closes.
-void CInterfaceMgr::ShowCommunityPage(int32_t page)
+void ShowCommunityPage(CInterfaceMgr& mgr, int32_t page)
 {
-    IFrameWindow* frame = FrameOf(sheetGuild);
+    IFrameWindow* frame = CInterfaceMgr::FrameOf(mgr.sheetGuild);
     int32_t* shown = frame ? frame->Page() : nullptr;
-    if (!sheetGuild->visible)
+    if (!mgr.sheetGuild->visible)
     {
         if (shown)
             *shown = page;
-        ToggleSheet(sheetGuild.get(), frame);
+        ToggleSheet(mgr, mgr.sheetGuild.get(), frame);
     }
     else if (shown && *shown != page)
     {
         frame->TurnToPage(page);
-        BringToFront(sheetGuild.get());
+        mgr.BringToFront(mgr.sheetGuild.get());
     }
     else
-        ToggleSheet(sheetGuild.get(), frame);
+        ToggleSheet(mgr, mgr.sheetGuild.get(), frame);
 }
 
-int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
+// The hot keys' window table; 1 when a key or `button` of the bottom bar was used.
+int32_t ProcessWindowKeys(CInterfaceMgr& mgr, int32_t button)
 {
     if (button == ButtonItemMall)
     {
@@ -143,72 +147,74 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
         std::unique_ptr<CWindow>* alongside;
     };
     const SheetKey sheets[] = {
-        {KeyStatus, ButtonStatus, &sheetStatus, nullptr},
-        {KeyInventory, ButtonInventory, &sheetItem, nullptr},
-        {KeySkills, ButtonSkills, &sheetSkill, &skillTree},
-        {KeyActions, ButtonActions, &sheetSub, nullptr},
-        {KeyQuests, ButtonQuests, &sheetQuest, nullptr},
+        {KeyStatus, ButtonStatus, &mgr.sheetStatus, nullptr},
+        {KeyInventory, ButtonInventory, &mgr.sheetItem, nullptr},
+        {KeySkills, ButtonSkills, &mgr.sheetSkill, &mgr.skillTree},
+        {KeyActions, ButtonActions, &mgr.sheetSub, nullptr},
+        {KeyQuests, ButtonQuests, &mgr.sheetQuest, nullptr},
     };
     for (const SheetKey& k : sheets)
         if (BindingPressed(k.binding) || button == k.button)
         {
             PlayInterfaceSound(kWindowSound);
-            ToggleSheet(k.sheet->get(), FrameOf(*k.sheet), k.alongside ? FrameOf(*k.alongside) : nullptr);
+            ToggleSheet(mgr, k.sheet->get(), CInterfaceMgr::FrameOf(*k.sheet),
+                        k.alongside ? CInterfaceMgr::FrameOf(*k.alongside) : nullptr);
             return 1;
         }
 
     const bool pagedCommunity = ServiceRegion == kPagedCommunityRegion;
-    if ((BindingPressed(KeyCommunity) || button == ButtonCommunity) && sheetGuild)
+    if ((BindingPressed(KeyCommunity) || button == ButtonCommunity) && mgr.sheetGuild)
     {
         PlayInterfaceSound(kWindowSound);
-        if (!sheetGuild->visible && ThePlayerData->IsMapId100to120())
+        if (!mgr.sheetGuild->visible && ThePlayerData->IsMapId100to120())
             PrintSystemMessage(kNoCommunityMessage, kRefusalType);
-        else if (!sheetGuild->visible || !pagedCommunity)
+        else if (!mgr.sheetGuild->visible || !pagedCommunity)
         {
-            if (IFrameWindow* frame = FrameOf(sheetGuild); frame && frame->Page() && !sheetGuild->visible)
+            if (IFrameWindow* frame = CInterfaceMgr::FrameOf(mgr.sheetGuild);
+                frame && frame->Page() && !mgr.sheetGuild->visible)
                 *frame->Page() = 0;
-            ToggleSheet(sheetGuild.get(), FrameOf(sheetGuild));
+            ToggleSheet(mgr, mgr.sheetGuild.get(), CInterfaceMgr::FrameOf(mgr.sheetGuild));
         }
         else
-            ShowCommunityPage(0);
+            ShowCommunityPage(mgr, 0);
         return 1;
     }
-    if (BindingPressed(KeyMiniMap) && miniMap)
+    if (BindingPressed(KeyMiniMap) && mgr.miniMap)
     {
         PlayInterfaceSound(kClickSound);
-        ToggleSheet(miniMap.get(), FrameOf(miniMap));
+        ToggleSheet(mgr, mgr.miniMap.get(), CInterfaceMgr::FrameOf(mgr.miniMap));
         return 1;
     }
-    if (BindingPressed(KeyMapBoard) && mapBoard)
+    if (BindingPressed(KeyMapBoard) && mgr.mapBoard)
     {
         PlayWave(kPaperSound);
-        ToggleSheet(MapBoardWindow(), mapBoard.get());
+        ToggleSheet(mgr, mgr.MapBoardWindow(), mgr.mapBoard.get());
         return 1;
     }
     if (ScanPressed(kScanP) && !pagedCommunity)
     {
         PlayInterfaceSound(kWindowSound);
-        quickSlot->visible = quickSlot->visible ? 0 : 1;
+        mgr.quickSlot->visible = mgr.quickSlot->visible ? 0 : 1;
         return 1;
     }
     if (ScanPressed(kScanY))
     {
         PlayInterfaceSound(kWindowSound);
-        if (!revolverSlot || !quickPotionSlot)
+        if (!mgr.revolverSlot || !mgr.quickPotionSlot)
             return 0;
-        const int32_t show = revolverSlot->visible && quickPotionSlot->visible ? 0 : 1;
-        revolverSlot->visible = quickPotionSlot->visible = show;
+        const int32_t show = mgr.revolverSlot->visible && mgr.quickPotionSlot->visible ? 0 : 1;
+        mgr.revolverSlot->visible = mgr.quickPotionSlot->visible = show;
         return 1;
     }
-    if (pagedCommunity && sheetGuild && (ScanPressed(kScanO) || ScanPressed(kScanP)))
+    if (pagedCommunity && mgr.sheetGuild && (ScanPressed(kScanO) || ScanPressed(kScanP)))
     {
         PlayInterfaceSound(kWindowSound);
-        ShowCommunityPage(ScanPressed(kScanO) ? 1 : 3);
+        ShowCommunityPage(mgr, ScanPressed(kScanO) ? 1 : 3);
         return 1;
     }
     if (ScanPressed(kScanN))
     {
-        if (ThePlayerData->GetMapKind() == kGuildWarMapKind && guildRankMini)
+        if (ThePlayerData->GetMapKind() == kGuildWarMapKind && mgr.guildRankMini)
         {
             PlayInterfaceSound(kWindowSound);
             if (!ThePlayerData->GuildRankHintShown)
@@ -216,7 +222,9 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
                 ThePlayerData->GuildRankHintShown = 1;
                 PrintSystemMessage(kRankHintMessage, kNoticeType);
             }
-            if (uint8_t* shown = FrameOf(guildRankMini) ? FrameOf(guildRankMini)->Shown() : nullptr)
+            if (uint8_t* shown = CInterfaceMgr::FrameOf(mgr.guildRankMini)
+                                     ? CInterfaceMgr::FrameOf(mgr.guildRankMini)->Shown()
+                                     : nullptr)
                 *shown = *shown ? 0 : 1;
         }
         return 1;
@@ -224,33 +232,35 @@ int32_t CInterfaceMgr::ProcessWindowKeys(int32_t button)
     return 0;
 }
 
-void CInterfaceMgr::ToggleOptions()
+void ToggleOptions(CInterfaceMgr& mgr)
 {
     PlayInterfaceSound(kWindowSound);
-    sheetOption->OnOptionsHotKey();
-    if (CWindow* w = OptionsWindow(); w && w->visible)
-        BringToFront(w);
+    mgr.sheetOption->OnOptionsHotKey();
+    if (CWindow* w = mgr.OptionsWindow(); w && w->visible)
+        mgr.BringToFront(w);
 }
 
-int32_t CInterfaceMgr::ProcessHotkeys()
+} // namespace
+
+int32_t ProcessInterfaceHotkeys(CInterfaceMgr& mgr)
 {
     if (!ShowInterface)
         return 0;
     int32_t button = ButtonNone;
     if (RequestIs(UiRequest::None) || PendingUiRequest >= UiRequest::NpcDialog)
     {
-        IFrameWindow* bar = FrameOf(exp);
+        IFrameWindow* bar = CInterfaceMgr::FrameOf(mgr.exp);
         if (!bar)
             return 0;
         button = bar->ClickedMenuButton();
     }
     if (button != ButtonNone || (!KeyCaptureActive && !TextEntryActive))
-        if (ProcessWindowKeys(button))
+        if (ProcessWindowKeys(mgr, button))
             return 1;
 
-    if (!sheetOption)
+    if (!mgr.sheetOption)
         return button != ButtonNone ? 1 : 0;
-    const IChatWindow* chatWindow = dynamic_cast<const IChatWindow*>(chat.get());
+    const IChatWindow* chatWindow = dynamic_cast<const IChatWindow*>(mgr.chat.get());
     const bool chatIdle = !chatWindow || chatWindow->InputIdle();
     // An Escape the chat used this frame (closing its input line or a panel) does nothing more.
     const bool chatTookEscape = chatWindow && chatWindow->TookEscape();
@@ -258,21 +268,21 @@ int32_t CInterfaceMgr::ProcessHotkeys()
     bool toggle = false;
     if (!TextEntryActive && chatIdle)
     {
-        if (cancel && mapBoard && MapBoardWindow()->visible)
+        if (cancel && mgr.mapBoard && mgr.MapBoardWindow()->visible)
         {
             PlayWave(kPaperSound);
-            MapBoardWindow()->visible = 0;
-            mapBoard->ReleaseTextures();
+            mgr.MapBoardWindow()->visible = 0;
+            mgr.mapBoard->ReleaseTextures();
             return 1;
         }
-        if (!EscapeHandled && !KeyCaptureActive)
+        if (!mgr.EscapeHandled && !KeyCaptureActive)
             toggle = cancel || BindingPressed(KeyOptions);
     }
-    else if (!EscapeHandled && !KeyCaptureActive && !TextEntryActive)
+    else if (!mgr.EscapeHandled && !KeyCaptureActive && !TextEntryActive)
         toggle = BindingPressed(KeyOptions);
     if (toggle || button == ButtonOptions)
     {
-        ToggleOptions();
+        ToggleOptions(mgr);
         return 1;
     }
     return button != ButtonNone ? 1 : 0;
