@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "gamedata/NpcRecords.h"
 #include "net/NetSenders.h"
 #include "shell/ScreenState.h"
 #include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
-#include "ui/framework/NpcRecords.h"
 #include "ui/framework/RequestSteps.h"
 #include "ui/services/CGambler.h"
 #include "ui/services/CGateKeeper.h"

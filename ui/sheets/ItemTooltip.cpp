@@ -11,6 +11,7 @@
 
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"
+#include "gamedata/NpcRecords.h"
 #include "gamedata/UseRules.h"
 #include "platform/region/ServiceRegion.h"
 #include "render/CRenderer.h"
@@ -21,7 +22,6 @@
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/ICursorWorld.h"
 #include "ui/framework/ItemTooltipSource.h"
-#include "ui/framework/NpcRecords.h"
 #include "ui/framework/UiShell.h"
 #include "ui/framework/WindowMakers.h"
 
