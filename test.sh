@@ -117,14 +117,6 @@ export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 # Sources that use a precompiled header (the test executables, and the libraries of every tree but a
 # developer's plain one) are cached only so; no source uses __DATE__ or __TIME__.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
-# Paths under the checkout are hashed relative to it, and the build folder is not hashed, so a fresh
-# clone in another folder (as CI makes for every run) finds what an earlier clone compiled: only the
-# sources a change touched are compiled again. The compiler then records relative paths, so the
-# line tables of the two sanitizer trees name the sources relative to their build folder. Three
-# trees of the whole program (and a developer's fourth) fill far more than ccache's default 5 GB.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-16G}
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 
@@ -141,8 +133,7 @@ sanitizer_build() {
 # only because a neighbour of its batch included what it needs fails here; our own headers stay out
 # of the precompiled header, so the check keeps its meaning for them. CI keeps line tables only
 # (-g1, the reports still name function, file and line). Each source on its own costs this tree
-# more than twice the CPU of batches (3 minutes of two cores when nothing is cached); the compiler
-# cache above makes that the cost of the changed sources only.
+# more than twice the CPU of batches, about 3 more minutes of two cores when nothing is cached.
 tsan=(-DCMAKE_BUILD_TYPE=Debug -DCLIENT_UNITY_BUILD=OFF)
 if [ "${CLIENT_CI:-0}" = 1 ]; then
     tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)

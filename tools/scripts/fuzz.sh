@@ -21,9 +21,6 @@ cd "$(dirname "$0")/../.."
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_DEPEND=${CCACHE_DEPEND:-1} # as in ./test.sh: a miss costs the compile alone
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros} # as in ./test.sh: cache PCH users
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} # as in ./test.sh: clones share the cache
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-16G}
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
