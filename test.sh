@@ -133,7 +133,7 @@ sanitizer_build() {
 # only because a neighbour of its batch included what it needs fails here; our own headers stay out
 # of the precompiled header, so the check keeps its meaning for them. CI keeps line tables only
 # (-g1, the reports still name function, file and line). Each source on its own costs this tree
-# more than twice the CPU of batches, about 3 more minutes of two cores when nothing is cached.
+# more than twice the CPU of batches: about 18 CPU-minutes in CI when nothing is cached.
 tsan=(-DCMAKE_BUILD_TYPE=Debug -DCLIENT_UNITY_BUILD=OFF)
 if [ "${CLIENT_CI:-0}" = 1 ]; then
     tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
