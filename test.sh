@@ -110,6 +110,13 @@ stage deps "dependencies" bash tools/scripts/install-deps.sh
 
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Clones in other folders share the cache (CI clones afresh for every run): paths inside the checkout
+# are hashed and passed to the compiler relative to the build folder, and the working folder is not
+# hashed (the -ffile-prefix-map options make debug information name paths from the source root).
+# The build's own unity batches name their sources from the source root for the same reason
+# (cmake/Client.cmake).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 # The compiler cache's depend mode: a miss costs the compile alone, not a preprocessor run on top
 # (a fresh clone misses on every source: direct mode's extra run costs a tenth of the build's CPU).
 # Hits are still found through the direct mode's manifests.

@@ -31,9 +31,12 @@ OPTIONS_ALONE = {"-c", "-MD", "-MMD"}
 
 
 def batch_sources(unity_file):
-    """The sources a unity batch includes, in order."""
+    """The sources a unity batch includes, in order (the build's batches name them relative to the
+    batch file, CMake's own by absolute path)."""
     with open(unity_file, encoding="utf-8") as f:
-        return re.findall(r'^#include "([^"]+)"', f.read(), re.M)
+        names = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
+    here = os.path.dirname(unity_file)
+    return [os.path.normpath(os.path.join(here, name)) for name in names]
 
 
 def is_program_source(source, root):
@@ -63,7 +66,7 @@ def checks(build, root):
         entries = json.load(f)
     found = []
     for entry in entries:
-        if "/Unity/unity_" not in entry["file"].replace(os.sep, "/"):
+        if not re.search(r"/(Unity/unity_|Batches/batch_)", entry["file"].replace(os.sep, "/")):
             continue
         sources = batch_sources(entry["file"])
         for source in sources[1:]:
