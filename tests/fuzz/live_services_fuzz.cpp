@@ -292,10 +292,30 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace
+{
+
+// Made once, before the first input: building the renderer, the world and its windows takes seconds in this
+// tree, and libFuzzer's time limit per input would count that start-up against whichever input comes first.
+// The start-up may change the working folder: give the target absolute paths (fuzz.sh does).
+LiveServices& SharedLiveServices()
 {
     // Never destroyed: the engine's caches still refer to the renderer's device when the process ends.
-    static LiveServices& live = *new LiveServices;
+    static LiveServices& made = *new LiveServices;
+    return made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SharedLiveServices();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    LiveServices& live = SharedLiveServices();
     if (size < 1)
         return 0;
     testkit::ResetConnection();

@@ -116,10 +116,30 @@ void CheckPlaces(CMap<uint32_t, CCharacter>& table)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace
+{
+
+// Made once, before the first input: building the renderer and the world takes seconds in this tree, and
+// libFuzzer's time limit per input would count that start-up against whichever input comes first.
+// The start-up may change the working folder: give the target absolute paths (fuzz.sh does).
+LiveWorld& SharedLiveWorld()
 {
     // Never destroyed: the engine's caches still refer to its device when the process ends.
-    static LiveWorld& live = *new LiveWorld;
+    static LiveWorld& made = *new LiveWorld;
+    return made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SharedLiveWorld();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    LiveWorld& live = SharedLiveWorld();
     if (size < 3)
         return 0;
     const uint8_t pieces = data[0];

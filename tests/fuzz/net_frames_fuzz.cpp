@@ -95,9 +95,29 @@ void Populate(testkit::SmallWorld& world)
 
 } // namespace
 
+namespace
+{
+
+// Made once, before the first input: building the sample tables takes seconds in this tree, and
+// libFuzzer's time limit per input would count that start-up against whichever input comes first.
+// The start-up may change the working folder: give the target absolute paths (fuzz.sh does).
+const SampleTables& SharedSampleTables()
+{
+    static const SampleTables& made = *new SampleTables;
+    return made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SharedSampleTables();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const SampleTables& tables = *new SampleTables;
+    const SampleTables& tables = SharedSampleTables();
     if (size < 1)
         return 0;
     const uint8_t pieces = data[0];
