@@ -51,7 +51,9 @@ class ZoneLoadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string command = "/usr/bin/python3 -B " ZONE_FIXTURE_PY " " + dir.Path().string();
+        const std::string command = "/usr/bin/python3 -B " +
+                                    (testkit::SourceDir() / ZONE_FIXTURE_PY).string() + " " +
+                                    dir.Path().string();
         ASSERT_EQ(std::system(command.c_str()), 0);
         mkdata::DataFolder folder;
         mkdata::WriteEntities(folder);

@@ -11,6 +11,7 @@
 #include "shell/UiRequest.h"
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/TempDir.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/ItemModelWriter.h"
 #include "tools/mkdata/ZoneWriter.h"
@@ -52,7 +53,7 @@ protected:
 
 TEST_F(OwnValuesPeer, ValuesSkillsAndSlotsArriveAndTheSavedLayoutNamesSkillIds)
 {
-    std::ifstream in(OWN_VALUES_SCRIPT);
+    std::ifstream in(testkit::SourceDir() / OWN_VALUES_SCRIPT);
     const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(peer.Start(script)) << peer.LastError();
     ASSERT_TRUE(EnterGame());

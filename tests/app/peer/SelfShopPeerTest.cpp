@@ -13,6 +13,7 @@
 #include "shell/UiRequest.h"
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/TempDir.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/ItemModelWriter.h"
 #include "world/CWorldMgr.h"
@@ -56,7 +57,8 @@ protected:
 
 TEST_F(SelfShopPeer, BrowsingBuyingAndSellingFollowTheServer)
 {
-    ASSERT_TRUE(peer.Start(ReadShopScript(SELF_SHOP_SCRIPT))) << peer.LastError();
+    ASSERT_TRUE(peer.Start(ReadShopScript((testkit::SourceDir() / SELF_SHOP_SCRIPT).c_str())))
+        << peer.LastError();
     ASSERT_TRUE(EnterGame());
     ScreenState = StateWorldEntry;
     GameLoop();

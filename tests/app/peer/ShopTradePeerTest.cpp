@@ -13,6 +13,7 @@
 #include "shell/UiRequest.h"
 #include "tests/app/peer/PeerShellFixture.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/TempDir.h"
 #include "tools/mkdata/EffectWriter.h"
 #include "tools/mkdata/ItemModelWriter.h"
 #include "tools/mkdata/ZoneWriter.h"
@@ -69,7 +70,7 @@ protected:
 
 TEST_F(ShopTradePeer, ShopAndServiceAnswersFillThePlayerData)
 {
-    EnterWorld(SHOP_SCRIPT);
+    EnterWorld((testkit::SourceDir() / SHOP_SCRIPT).c_str());
     CPlayerData& pd = *ThePlayerData;
     ASSERT_TRUE(PumpUntil([&] { return pd.ShopGoodsCount == 3; })) << Failure();
     SendShop_Buy(kShopNpc, 0, 1);
@@ -100,7 +101,7 @@ TEST_F(ShopTradePeer, ShopAndServiceAnswersFillThePlayerData)
 TEST_F(ShopTradePeer, TradeRequestsOffersEndsAndStakes)
 {
     RejectTrade = true;
-    EnterWorld(TRADE_SCRIPT);
+    EnterWorld((testkit::SourceDir() / TRADE_SCRIPT).c_str());
     CPlayerData& pd = *ThePlayerData;
     ASSERT_TRUE(PumpUntil([&] { return !peer.Received("Trade_Answer").empty(); })) << Failure();
     EXPECT_EQ(PendingUiRequest, UiRequest::None) << "refused without a box";

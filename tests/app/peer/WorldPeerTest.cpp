@@ -13,6 +13,7 @@
 #include "tests/kit/OwnMovement.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/StateQueries.h"
+#include "tests/kit/TempDir.h"
 #include "tests/kit/TerrainKit.h"
 #include "tools/mkdata/DungeonWriter.h"
 #include "tools/mkdata/ItemModelWriter.h"
@@ -32,7 +33,9 @@ protected:
         PeerShellFixture::SetUp();
         // The zone fixture's field (map 1, a portal to map 3) and dungeon (map 3) as loose files
         // beside the archive of tables and models.
-        const std::string command = "/usr/bin/python3 -B " ZONE_FIXTURE_PY " " + dir.Path().string();
+        const std::string command = "/usr/bin/python3 -B " +
+                                    (testkit::SourceDir() / ZONE_FIXTURE_PY).string() + " " +
+                                    dir.Path().string();
         ASSERT_EQ(std::system(command.c_str()), 0);
         mkdata::DataFolder scenery;
         mkdata::WriteEntities(scenery);

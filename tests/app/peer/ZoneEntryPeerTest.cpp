@@ -15,6 +15,7 @@
 #include "platform/net/NetSocket.h"
 #include "tests/app/peer/SampleZonePeerFixture.h"
 #include "tests/kit/PeerLauncher.h"
+#include "tests/kit/TempDir.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/hud/CMapBoard.h"
 
@@ -46,7 +47,7 @@ int64_t PeerClockOffset()
 
 TEST_F(ZoneEntryPeer, OutdoorZoneThenTheDungeonAndBack)
 {
-    std::ifstream in(ZONE_ENTRY_SCRIPT);
+    std::ifstream in(testkit::SourceDir() / ZONE_ENTRY_SCRIPT);
     const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(peer.Start(script)) << peer.LastError();
     InstallSeams(); // the manager's windows, the map board among them
