@@ -12,7 +12,6 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "render/CRenderer.h"
-#include "render/IGroundHeight.h"
 #include "ui/answers/InterfaceNetWorkAnswers.h"
 #include "ui/answers/InterfaceWorldAnswers.h"
 #include "ui/answers/PlayerDataWindowHooks.h"
@@ -156,14 +155,6 @@ const SeamRow kSeams[] = {
      [] { TheRenderer.settings.SetWorld(&TheWorldFacts); },
      [] { TheRenderer.settings.SetWorld(nullptr); },
      [] { return TheRenderer.settings.world == &TheWorldFacts; }},
-    {"IDeviceResources (render -> world, actors)",
-     [] { TheRenderer.settings.SetDeviceResources(&TheWorldFacts); },
-     [] { TheRenderer.settings.SetDeviceResources(nullptr); },
-     [] { return TheRenderer.settings.deviceResources == &TheWorldFacts; }},
-    {"IGroundHeight (render -> world)",
-     [] { GroundHeight = &TheWorldFacts; },
-     [] { GroundHeight = nullptr; },
-     [] { return GroundHeight == &TheWorldFacts; }},
     {"receiver (net -> net/handlers)",
      [] { TollanNet_SetReceiver(TheNetWork); },
      [] { TollanNet_SetReceiver(nullptr); },

@@ -7,8 +7,9 @@
 //   ITextInputHost    engine       -> screens, net/handlers, render (screen state, code entry, widths)
 //   ISoundWorld       engine       -> world (duels, camera, tactics zones, weapon slot)
 //   IViewRangeWorld   shell        -> world (dungeon rule of GetViewRange)
-//   IRenderWorld      render       -> world, gamedata (the statistics overlay's player position)
-//   IGroundHeight     render       -> world (the ground the snapping effects' particles land on)
+//   IRenderWorld      render       -> world (the statistics overlay's player position, the
+//                                     default-pool resources above the renderer, the ground the
+//                                     snapping effects' particles land on)
 //   receiver          net          -> net/handlers (every server message, TollanNet_SetReceiver)
 //   INetWorkInterface net/handlers -> interface (fatal texts, gem window answers, windows, the
 //                                     auction house window)

@@ -47,7 +47,6 @@ void RendererSettings::Reset()
     recordingDevice = false;
     noVertexShader = false;
     world = &noWorld;
-    deviceResources = &noDeviceResources;
 }
 
 bool CRenderer::VertexShaderAvailable() const
@@ -66,7 +65,7 @@ void CRenderer::Destroy()
     // What the layers above made on this device goes with it.
     if (TheGlow)
         TheGlow->Release();
-    settings.deviceResources->OnDeviceLost();
+    settings.world->OnDeviceLost();
     TheFaceRender.Release();
     vertexShader.reset();
     ReleaseDynamicBuffers();
@@ -297,7 +296,7 @@ bool CRenderer::ResetDevice()
     ReleaseDynamicBuffers();
     if (TheGlow)
         TheGlow->Release();
-    settings.deviceResources->OnDeviceLost();
+    settings.world->OnDeviceLost();
     TheFaceRender.Release();
     for (GfxFont* f : {defaultFont.get(), smallFont.get(), boldFont.get(), largeFont.get()})
         if (f)
@@ -311,7 +310,7 @@ bool CRenderer::ResetDevice()
     ScreenHeight = int32_t(presentParams.backBufferHeight);
     SGraphic::GetInstance().SetDevice(device.get());
     SetInitialStates();
-    settings.deviceResources->OnDeviceReset();
+    settings.world->OnDeviceReset();
     TheFaceRender.Create();
     CreateDynamicBuffers();
     AspectRatio = ScreenLayout < 3 ? 1.25f : float(ScreenWidth) / float(ScreenHeight);

@@ -16,29 +16,10 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/gfx/GfxMath.h"
+#include "render/IRenderWorld.h"
 
 class CTextTextureBuilder;
 class CVertexShader;
-
-// What the renderer asks of the world above it: the player's character for the statistics
-// overlay. GameInit installs the answer.
-class IRenderWorld
-{
-public:
-    virtual ~IRenderWorld() = default;
-    // False when there is no player character.
-    virtual bool GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gameMaster) = 0;
-};
-
-// The default-pool resources of the layers above the renderer: ResetDevice releases them with its
-// own before the reset and makes them again after it. GameInit installs the answer.
-class IDeviceResources
-{
-public:
-    virtual ~IDeviceResources() = default;
-    virtual void OnDeviceLost() = 0;
-    virtual void OnDeviceReset() = 0;
-};
 
 #if defined(__GNUC__)
 #define RENDER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -64,32 +45,27 @@ struct RendererSettings
     bool recordingDevice = false;
     // No character programs even where the device could run them (the software path's benchmark).
     bool noVertexShader = false;
-    // Until the layers above install theirs: no player position; no resources to release or make.
+    // Until the world installs its own: no player position, no resources to release or make, no
+    // ground.
     class NoWorld final : public IRenderWorld
     {
     public:
         bool GetPlayerPosition(float&, float&, float&, int32_t&, bool&) override { return false; }
-    };
-    class NoDeviceResources final : public IDeviceResources
-    {
-    public:
         void OnDeviceLost() override {}
         void OnDeviceReset() override {}
+        bool GetGroundHeight(float, float, float&) override { return false; }
     };
     NoWorld noWorld;
-    NoDeviceResources noDeviceResources;
-    // The world above the renderer, for the statistics overlay.
+    // The world above the renderer (IRenderWorld.h): the statistics overlay's player, the
+    // resources released before a reset and made again after it (the projected-shadow target),
+    // the ground the effects snap to.
     IRenderWorld* world = &noWorld;
-    // Device resources of the layers above (the projected-shadow target), released before a
-    // reset and made again after it.
-    IDeviceResources* deviceResources = &noDeviceResources;
 
     RendererSettings() = default;
     RendererSettings(const RendererSettings&) = delete;
     RendererSettings& operator=(const RendererSettings&) = delete;
-    // Null: the world, resp. the resources, that tell and hold nothing.
+    // Null: the world that knows nothing.
     void SetWorld(IRenderWorld* w) { world = w ? w : &noWorld; }
-    void SetDeviceResources(IDeviceResources* r) { deviceResources = r ? r : &noDeviceResources; }
     // Back to the values of construction.
     void Reset();
 };

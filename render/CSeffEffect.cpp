@@ -42,7 +42,7 @@ void CSeffEffect::Update(float dt)
         e->Update(dt);
 }
 
-void CSeffEffect::UpdateAnchored(float dt, IGroundHeight* ground)
+void CSeffEffect::UpdateAnchored(float dt, IRenderWorld* ground)
 {
     for (auto& e : m_emitters)
         if (!e->Ground)

@@ -10,7 +10,7 @@
 #include "platform/gfx/GfxTypes.h"
 #include "render/CSeffEmitter.h"
 
-class IGroundHeight;
+class IRenderWorld;
 
 class CSeffEffect
 {
@@ -27,7 +27,7 @@ public:
     void SetMatrixAll(const GfxMatrix& matrix);
     void Update(float dt);
     // Gives every emitter without a ground this one, then updates.
-    void UpdateAnchored(float dt, IGroundHeight* ground);
+    void UpdateAnchored(float dt, IRenderWorld* ground);
     void Render(float dt);
     void Clear();
 

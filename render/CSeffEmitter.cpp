@@ -10,9 +10,9 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/CrtRand.h"
 #include "platform/text/TextCodec.h"
+#include "render/CRenderer.h"
 #include "render/EffectFileReader.h"
 #include "render/EffectShared.h"
-#include "render/IGroundHeight.h"
 
 namespace
 {
@@ -266,8 +266,12 @@ int32_t CSeffEmitter::Emit()
         if (r != 0)
             h = float(r) / 100.0f + 1.0f;
     }
-    if (IGroundHeight* ground = Ground ? Ground : GroundHeight; GroundSnap && ground)
-        at.y = ground->GetHeight(at.x, at.z);
+    if (GroundSnap)
+    {
+        IRenderWorld& ground = Ground ? *Ground : *TheRenderer.settings.world;
+        if (float height = 0.0f; ground.GetGroundHeight(at.x, at.z, height))
+            at.y = height;
+    }
 
     SeffParticle& p = Particles[index];
     p = SeffParticle{};

@@ -12,7 +12,7 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/EffectShared.h"
 
-class IGroundHeight;
+class IRenderWorld;
 
 struct SeffParticle
 {
@@ -93,7 +93,8 @@ public:
     uint8_t Mode = 1;
     int32_t Stopped = 0;
     int32_t GroundSnap = 0;
-    IGroundHeight* Ground = nullptr;
+    // The ground a snapping emitter asks; null: the renderer's world.
+    IRenderWorld* Ground = nullptr;
     GfxMatrix Matrix{1.0f};
     // Draws each particle with its own world transform and texture factor, the quad buffer's
     // way; the tests compare it with the one draw of all particles.

@@ -6,7 +6,6 @@
 #include "render/CEffectModelList.h"
 #include "render/CSeffTable.h"
 #include "render/CTexture.h"
-#include "render/IGroundHeight.h"
 
 constinit CTextureList TheTextureList;
 constinit CEffectModelList TheEffectModelList;
@@ -15,4 +14,3 @@ CSeffTable WeaponSeffTable;
 CSeffTable LoginCloudSeffTable;
 CSeffTable EventSeffTable;
 CSeffTable WeatherSeffTable;
-IGroundHeight* GroundHeight = nullptr;

@@ -46,11 +46,6 @@ bool CWorldFacts::InDungeonWithoutOverride()
     return TheWorldMgr && TheWorldMgr->Dungeon != 0 && TheWorldMgr->OutdoorOverride == 0;
 }
 
-float CWorldFacts::GetHeight(float x, float z)
-{
-    return TheWorldMgr ? TheWorldMgr->GetHeight(x, z) : 0.0f;
-}
-
 bool CWorldFacts::GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gameMaster)
 {
     const CCharacter* own = GetOwnCharacter();
@@ -82,4 +77,10 @@ void CWorldFacts::OnDeviceReset()
     if (WaterReflection)
         TheWorldMgr->Water.Init();
     TheWorldMgr->BumpWater.OnResetDevice();
+}
+
+bool CWorldFacts::GetGroundHeight(float x, float z, float& height)
+{
+    height = TheWorldMgr ? TheWorldMgr->GetHeight(x, z) : 0.0f;
+    return true;
 }

@@ -7,7 +7,6 @@
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
 #include "render/CSeffEffect.h"
-#include "render/IGroundHeight.h"
 #include "shell/FrameTime.h"
 #include "shell/GlobalDefine.h"
 #include "world/CWorldMgr.h"
@@ -51,7 +50,7 @@ void RenderWeather(CWorldMgr& w)
     if (weather && w.WeatherOverlay)
     {
         w.WeatherOverlay->SetMatrixAll(Ahead(*own, d, kOverlayAhead));
-        w.WeatherOverlay->UpdateAnchored(FrameElapsed, GroundHeight);
+        w.WeatherOverlay->UpdateAnchored(FrameElapsed, TheRenderer.settings.world);
         w.WeatherOverlay->Render(FrameElapsed);
         device->SetTransform(GFX_TS_WORLD, saved);
     }

@@ -5,11 +5,14 @@
 // of these. The kit's state check installs them on every empty seam before each test and takes
 // them out after it (ProcessStateCheck.cpp), so a test sees its seams as the running program does.
 //
-// A test double that answers some calls derives from the null object and overrides those.
+// A test double that answers some calls derives from the null object and overrides those. The
+// renderer's world is never empty (the renderer holds one that knows nothing); the kit's null
+// object for its doubles is in NullRenderWorld.h.
 
 #include "actors/ICharacterWorld.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/ConfigIni.h"
+#include "tests/kit/NullRenderWorld.h"
 #include "ui/framework/ICursorWorld.h"
 #include "world/IWorldInterface.h"
 #include "world/WorldRender.h"

@@ -7,9 +7,10 @@
 #include "platform/sys/Clock.h"
 #include "render/CEffectModel.h"
 #include "render/CParticleSystem.h"
+#include "render/CRenderer.h"
 #include "render/CSeffEffect.h"
-#include "render/IGroundHeight.h"
 #include "tests/kit/ManualClock.h"
+#include "tests/kit/NullRenderWorld.h"
 #include "tests/render/EffectTestKit.h"
 
 namespace
@@ -429,24 +430,59 @@ TEST_F(EmitterTest, RingRadiusAndAngle)
     }
 }
 
+// A snapping emitter asks its own ground, else the renderer's world; a world that knows no ground
+// leaves the particles at their spawn height (the plane around y 20).
 TEST_F(EmitterTest, GroundSnapTakesTheTerrainHeight)
 {
-    struct Flat : IGroundHeight
+    struct Flat : testkit::NullRenderWorld
     {
-        float GetHeight(float, float) override { return 3.25f; }
-    } flat;
-    CSeffEffect effect;
-    CSeffEmitter* e = effect.AddDefaultEmitter();
-    e->EmitType = 4;
-    e->EmitRate = 50;
-    e->Scale = 100.0f;
-    e->GroundSnap = 1;
-    effect.SetMatrixAll(MatrixTranslation(10, 20, 30));
-    effect.UpdateAnchored(0.1f, &flat);
-    EXPECT_EQ(e->Ground, &flat);
-    ASSERT_GT(Alive(*e), 0);
-    for (int i = 0; i < Alive(*e); ++i)
-        EXPECT_FLOAT_EQ(e->Particles[i].Offset[3][1], 3.25f);
+        explicit Flat(float h) : height(h) {}
+        bool GetGroundHeight(float, float, float& h) override
+        {
+            h = height;
+            return true;
+        }
+        float height;
+    } own(3.25f), rendererWorld(7.5f);
+    struct ScopedRendererWorld
+    {
+        explicit ScopedRendererWorld(IRenderWorld* w) { TheRenderer.settings.SetWorld(w); }
+        ~ScopedRendererWorld() { TheRenderer.settings.SetWorld(nullptr); }
+    };
+    const struct
+    {
+        const char* name;
+        IRenderWorld* ownGround;      // given with UpdateAnchored; null: a plain Update
+        IRenderWorld* rendererGround; // installed in the renderer; null: the renderer's own
+        float low, high;              // where every particle's height lies
+    } cases[] = {
+        {"own ground", &own, nullptr, 3.25f, 3.25f},
+        {"own ground before the renderer's world", &own, &rendererWorld, 3.25f, 3.25f},
+        {"the renderer's world", nullptr, &rendererWorld, 7.5f, 7.5f},
+        {"no ground known", nullptr, nullptr, 19.0f, 21.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ScopedRendererWorld installed(c.rendererGround);
+        CSeffEffect effect;
+        CSeffEmitter* e = effect.AddDefaultEmitter();
+        e->EmitType = 4;
+        e->EmitRate = 50;
+        e->Scale = 100.0f;
+        e->GroundSnap = 1;
+        effect.SetMatrixAll(MatrixTranslation(10, 20, 30));
+        if (c.ownGround)
+            effect.UpdateAnchored(0.1f, c.ownGround);
+        else
+            effect.Update(0.1f);
+        EXPECT_EQ(e->Ground, c.ownGround) << c.name;
+        ASSERT_GT(Alive(*e), 0) << c.name;
+        for (int i = 0; i < Alive(*e); ++i)
+        {
+            EXPECT_GE(e->Particles[i].Offset[3][1], c.low) << c.name;
+            EXPECT_LE(e->Particles[i].Offset[3][1], c.high) << c.name;
+        }
+    }
 }
 
 } // namespace

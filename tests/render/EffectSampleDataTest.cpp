@@ -3,7 +3,7 @@
 
 #include "render/CParticleSystem.h"
 #include "render/CSeffEffect.h"
-#include "render/IGroundHeight.h"
+#include "tests/kit/NullRenderWorld.h"
 #include "tests/render/EffectTestKit.h"
 #include "tools/mkdata/DataFolder.h"
 #include "tools/mkdata/EffectWriter.h"
@@ -111,9 +111,13 @@ TEST_F(EffectSampleDataTest, EmitterTablesMakeWeaponCloudsEventAndWeather)
     ASSERT_TRUE(EventSeffTable.Load("data/effect/EventEffect.Seff"));
     ASSERT_TRUE(WeatherSeffTable.Load("data/effect/Weather.Seff"));
 
-    struct Flat : IGroundHeight
+    struct Flat : testkit::NullRenderWorld
     {
-        float GetHeight(float, float) override { return 0.5f; }
+        bool GetGroundHeight(float, float, float& height) override
+        {
+            height = 0.5f;
+            return true;
+        }
     } ground;
     std::vector<std::unique_ptr<CSeffEffect>> effects;
     effects.push_back(WeaponSeffTable.CreateWeaponEffect(2, 8));

@@ -16,6 +16,7 @@
 #include "render/CImageQuad.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
+#include "tests/kit/NullRenderWorld.h"
 
 namespace
 {
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
     }
     TheRenderer.settings.window = window;
     TheRenderer.showStatistics = 1;
-    struct DemoWorld : IRenderWorld
+    struct DemoWorld : testkit::NullRenderWorld
     {
         bool GetPlayerPosition(float& x, float& y, float& z, int32_t& map, bool& gm) override
         {

@@ -89,7 +89,6 @@ ALLOWED = (
         app_lib: (anonymous namespace)::TextInputHost
         app_lib: (anonymous namespace)::WorldInterfaceAnswers
         net_handlers: NetWorkInterface
-        render: GroundHeight
         ui_framework: CursorWorld
         ui_framework: WindowMakers
         ui_social: MessageMgrLog()::forward

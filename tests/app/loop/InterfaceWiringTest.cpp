@@ -12,7 +12,6 @@
 #include "platform/profile/Profile.h"
 #include "platform/window/ImageCursor.h"
 #include "render/CRenderer.h"
-#include "render/IGroundHeight.h"
 #include "tests/kit/MouseRayKit.h"
 #include "tests/kit/PeerFrames.h"
 #include "tests/kit/SdlInputEvents.h"
@@ -109,10 +108,11 @@ TEST_F(InterfaceWiringTest, EverySeamRowIsInstalledAndCheckedOnItsOwn)
 
     // The routes the rows added to the table lead where the program expects.
     EXPECT_EQ(TollanNet_GetReceiver(), TheNetWork);
-    EXPECT_EQ(GroundHeight, &TheWorldFacts);
+    EXPECT_EQ(TheRenderer.settings.world, &TheWorldFacts);
     RemoveSeams();
     EXPECT_EQ(TollanNet_GetReceiver(), nullptr);
-    EXPECT_EQ(GroundHeight, nullptr);
+    float ground = 0.0f;
+    EXPECT_FALSE(TheRenderer.settings.world->GetGroundHeight(0.0f, 0.0f, ground)) << "no ground known";
     EXPECT_EQ(WindowMakers.Window(WindowSheetOption), nullptr);
 }
 
