@@ -143,7 +143,7 @@ ALLOWED = (
         ui_framework: (anonymous namespace)::g_texts
         ui_framework: (anonymous namespace)::g_tooltipSources
         ui_framework: CStaticText::WordWrap
-        ui_framework: CurrentNpcFace
+        ui_services: CurrentNpcFace
         ui_framework: InfoBoxWidth
         world: GameCamera
     """)

@@ -8,9 +8,9 @@
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
 
 // The repairer's window (request code 102): the durability of one item, or of every equipped
 // item at once, mended for money; its other buttons lead to lapis socketing (code 104) and

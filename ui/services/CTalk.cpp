@@ -8,10 +8,10 @@
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+#include "ui/services/CNpcWindow.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+#include "ui/services/CNpcWindow.h"
 #include "ui/services/CTalk.h"
 
 using namespace uihelpers;

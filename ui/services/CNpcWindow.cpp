@@ -1,4 +1,4 @@
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 #include <cstdio>
 #include <cstring>
