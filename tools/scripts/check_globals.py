@@ -143,7 +143,6 @@ ALLOWED = (
         ui_framework: (anonymous namespace)::g_texts
         ui_framework: (anonymous namespace)::g_tooltipSources
         ui_framework: CStaticText::WordWrap
-        ui_services: CurrentNpcFace
         ui_framework: InfoBoxWidth
         world: GameCamera
     """)

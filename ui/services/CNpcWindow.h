@@ -71,7 +71,8 @@ public:
     std::unique_ptr<CMessageBox> messageBox;
 
 protected:
-    // The face of the current NPC ("data/interface/NpcFace/<CurrentNpcFace>.tga").
+    // The face of the NPC being talked to ("data/interface/NpcFace/<n>.tga", n the player data's
+    // CurrentNpcFace).
     void LoadFace();
     // The close button at (offsetX, offsetY) of the window.
     void CreateCloseButton(int32_t offsetX, int32_t offsetY);
@@ -95,7 +96,3 @@ protected:
     // The count dialog, then the box, each when open.
     void RenderSubDialogs();
 };
-
-// The portrait number of the NPC being talked to: the NPC dialog sets it, the service windows it
-// leads to show the same face.
-extern int32_t CurrentNpcFace;

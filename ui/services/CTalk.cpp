@@ -55,7 +55,7 @@ void CTalk::Init(int32_t wx, int32_t wy, int32_t w, int32_t h)
 
 void CTalk::SetNpcFace(int32_t faceId)
 {
-    CurrentNpcFace = faceId;
+    ThePlayerData->CurrentNpcFace = faceId;
     char file[32];
     std::snprintf(file, sizeof file, "%d.tga", faceId);
     portrait.Load("data/interface/NpcFace", file, 64.0f, 64.0f);

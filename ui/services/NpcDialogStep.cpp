@@ -55,7 +55,7 @@ std::unique_ptr<CTalk> OpenDialog(CPlayerData& pd)
         talk->SetText(npc->Description);
         talk->SetNpcFace(FaceOf(*npc, pd.NpcType));
         // The quest dialog opened from this talk shows the same portrait.
-        pd.NpcFace = uint32_t(CurrentNpcFace);
+        pd.NpcFace = uint32_t(pd.CurrentNpcFace);
     }
     return talk;
 }
