@@ -328,6 +328,10 @@ public:
     uint32_t NpcObjectId = 0;
     uint32_t DialogNpcObjectId = 0;
     uint32_t NpcFace = 0;
+    // The portrait of the NPC being talked to as the NPC dialog (or the remake menu) loaded it: the
+    // on-demand windows the dialog leads to show the same face. Unlike NpcFace, an item's quest or
+    // the remote storage leaves it as it is; not by Reset.
+    int32_t CurrentNpcFace = 0;
     ITEM_DATA ShopGoods[ShopGoodsCapacity];
     uint8_t ShopGoodsCount = 0;
     ITEM_DATA StorageSlots[StorageSlotCount];

@@ -142,7 +142,6 @@ ALLOWED = (
         ui_framework: (anonymous namespace)::g_texts
         ui_framework: (anonymous namespace)::g_tooltipSources
         ui_framework: CStaticText::WordWrap
-        ui_framework: CurrentNpcFace
         ui_framework: InfoBoxWidth
         world: GameCamera
     """)

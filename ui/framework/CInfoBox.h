@@ -50,7 +50,6 @@ public:
     void ShowBuffInfo(int32_t days, int32_t hours, int32_t minutes, int32_t seconds);
     // A null text draws the frame alone.
     void ShowText(const char* text);
-    void ShowRepairInfo();
     // The item tooltip of the item named by itemType/itemTypeId: drawn (null sink) or handed line
     // by line to the sink; then, with feature 39, the box of the item equipped in its slot. The
     // builder is the window-maker table's item tooltip row; while it is empty nothing is shown.
@@ -102,9 +101,6 @@ public:
     uint8_t itemTypeId = 0;
     uint16_t skillId = 0;
     uint8_t skillLevel = 0;
-    uint8_t repairFixed = 0;
-    uint32_t repairCost = 0;
-    int32_t repairWindowX = 0, repairWindowY = 0;
     int32_t mainWidth = 0;
     std::string lastDescription;
     CStaticText descriptionText;

@@ -1,12 +1,9 @@
-// The text and repair boxes of CInfoBox, and the skill, buff and item boxes through their rows of
+// The text box of CInfoBox, and the skill, buff and item boxes through their rows of
 // the window-maker table.
 
 #include <cmath>
 
-#include "gamedata/CPlayerData.h"
 #include "shell/GlobalDefine.h"
-#include "shell/SysMsg.h"
-#include "ui/framework/CCursor.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/UiShell.h"
@@ -18,12 +15,6 @@ namespace
 constexpr GfxColour kBoxFill = 0xCD1D1F24;
 constexpr GfxColour kTextOutline = 0xFF2A2A2A;
 constexpr int32_t kLineStep = 15;
-constexpr int32_t kRepairWidth = 90;
-
-void DrawWhite(int32_t x, int32_t y, const char* format, const char* a, const char* b)
-{
-    CInfoBox::DrawLine(x, y, 255, 255, 255, 0, 0, format, a, b);
-}
 
 } // namespace
 
@@ -77,35 +68,6 @@ void CInfoBox::ShowText(const char* text)
     DrawTipBox(x, y, InfoBoxWidth, height, kBoxFill, 0);
     if (text)
         descriptionText.Render(x + 10, y + 30, 1, kTextOutline);
-}
-
-void CInfoBox::ShowRepairInfo()
-{
-    char cost[64];
-    CPlayerData::FormatNumberEx(repairCost, cost, sizeof(cost), 0);
-    char label[kLineBytes];
-    CInfoBox::Format(label, sizeof(label), "%s", GetMsg(5226));
-    if (repairFixed == 255)
-    {
-        const int32_t x = repairWindowX, y = repairWindowY;
-        DrawTipBox(x + 32, y + 237, kRepairWidth, 46, kBoxFill, 0);
-        DrawWhite(x + 42, y + 247, "%s%s", GetMsg(5225), "");
-        DrawWhite(x + 42, y + 262, "%s %s", label, cost);
-        return;
-    }
-    int32_t x = TheCursor.mouseX - kRepairWidth;
-    if (x < 0)
-        x = TheCursor.mouseX + 16;
-    if (x > ScreenWidth - kRepairWidth)
-        x = ScreenWidth - kRepairWidth;
-    int32_t y = TheCursor.mouseY - 57;
-    if (y < 0)
-        y = 0;
-    if (y > ScreenHeight - 50)
-        y = ScreenHeight - 50;
-    DrawTipBox(x, y, kRepairWidth, 50, kBoxFill, 0);
-    DrawWhite(x + 10, y + 10, "%s%s", GetMsg(5227), "");
-    DrawWhite(x + 10, y + 25, "%s %s", label, cost);
 }
 
 void CInfoBox::ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind, int32_t,

@@ -30,7 +30,7 @@ void PlaceBesideInventory(CInterfaceMgr& mgr, CWindow& window, bool centrePair)
 int32_t FeedWindow(CInterfaceMgr& mgr, NpcSlot slot, const ResultHandler& onResult)
 {
     CWindow* window = mgr.Npc(slot);
-    auto* npcWindow = dynamic_cast<CNpcWindow*>(window);
+    auto* npcWindow = dynamic_cast<INpcWindow*>(window);
     const int32_t r = npcWindow ? npcWindow->Process(mgr.sheetItem.get()) : window->Process();
     if (onResult)
         return onResult(r);

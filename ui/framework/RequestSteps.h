@@ -15,7 +15,7 @@
 #include "gamedata/CPlayerData.h"
 #include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/framework/INpcWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/WindowMakers.h"
 
@@ -39,7 +39,7 @@ template <class T> T* As(const CInterfaceMgr& mgr, NpcSlot slot)
 
 // The window of a code: its row's maker, else the class the family names; null when it could not
 // be made.
-template <class T> std::unique_ptr<CNpcWindow> MakeNpcWindow(UiRequest request)
+template <class T> std::unique_ptr<INpcWindow> MakeNpcWindow(UiRequest request)
 {
     if (const NpcWindowMaker make = WindowMakers.Request(request).make)
         return make();
@@ -48,7 +48,7 @@ template <class T> std::unique_ptr<CNpcWindow> MakeNpcWindow(UiRequest request)
 
 // The values a stand-in's row hands it (its mode, an NPC object id ...); real windows take what
 // they need through their own calls.
-template <class T> void GiveInitValues(CNpcWindow& window, std::vector<int32_t> init)
+template <class T> void GiveInitValues(INpcWindow& window, std::vector<int32_t> init)
 {
     if constexpr (requires(T & t) { t.Init(std::move(init)); })
         if (T* standIn = dynamic_cast<T*>(&window))
@@ -56,7 +56,7 @@ template <class T> void GiveInitValues(CNpcWindow& window, std::vector<int32_t> 
 }
 
 // The talk target handed to a window that asks for it.
-inline void GiveNpc(CNpcWindow& window)
+inline void GiveNpc(INpcWindow& window)
 {
     const CPlayerData& pd = *ThePlayerData;
     window.SetNpc(pd.NpcName, int32_t(pd.NpcType), int32_t(pd.NpcId));
@@ -91,7 +91,7 @@ int32_t RunBeside(CInterfaceMgr& mgr, NpcSlot slot, int32_t windowId, bool giveN
 {
     if (!mgr.Npc(slot))
     {
-        std::unique_ptr<CNpcWindow> window = MakeNpcWindow<T>(PendingUiRequest);
+        std::unique_ptr<INpcWindow> window = MakeNpcWindow<T>(PendingUiRequest);
         if (!window)
             return EndFree; // the code stays: the next frame tries again
         PlaceBesideInventory(mgr, *window, centrePair);
@@ -112,7 +112,7 @@ int32_t RunPlain(CInterfaceMgr& mgr, NpcSlot slot, std::vector<int32_t> init, co
 {
     if (!mgr.Npc(slot))
     {
-        std::unique_ptr<CNpcWindow> window = MakeNpcWindow<T>(PendingUiRequest);
+        std::unique_ptr<INpcWindow> window = MakeNpcWindow<T>(PendingUiRequest);
         if (!window)
             return GoOn;
         if (init.size() >= 2)
@@ -151,7 +151,7 @@ template <class T> int32_t RunChatLocking(CInterfaceMgr& mgr, NpcSlot slot)
 // ends.
 inline void CloseSubDialogOrEnd(CInterfaceMgr& mgr, NpcSlot slot)
 {
-    CNpcWindow* window = dynamic_cast<CNpcWindow*>(mgr.Npc(slot));
+    INpcWindow* window = dynamic_cast<INpcWindow*>(mgr.Npc(slot));
     if (!window || !window->CloseSubDialog())
         SetUiRequest(UiRequest::None);
 }

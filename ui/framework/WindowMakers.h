@@ -7,7 +7,7 @@
 // needs more (IOptionsWindow for window id 7). A row per request code (the on-demand windows of
 // PendingUiRequest): the family's handling of that code, which opens, feeds and closes its
 // windows in the manager's on-demand slots, and the maker of the code's window, which the
-// manager holds and drives as a CNpcWindow; a code whose row has no maker opens the window class
+// manager holds and drives as an INpcWindow; a code whose row has no maker opens the window class
 // its family names for it. A row for the GM petition box, which the manager hosts outside its
 // windows (IPetitionBox.h), one for the tutorial, which the manager opens by kind, and one for the
 // context menus (IContextMenus.h), which the manager makes for itself, and one for the raid
@@ -31,14 +31,14 @@
 #include "ui/framework/InfoLineSink.h"
 
 class CWindow;
-class CNpcWindow;
+class INpcWindow;
 
 class CInterfaceMgr;
 class CInfoBox;
 class IContextMenus;
 
 using WindowMaker = std::unique_ptr<CWindow> (*)();
-using NpcWindowMaker = std::unique_ptr<CNpcWindow> (*)();
+using NpcWindowMaker = std::unique_ptr<INpcWindow> (*)();
 // The tutorial window of a kind (0..5).
 using TutorialMaker = std::unique_ptr<CWindow> (*)(int32_t kind);
 // The context menus of a manager.
@@ -209,9 +209,9 @@ template <class T> std::unique_ptr<CWindow> MakeWindowOf()
 }
 
 // A request row's maker for an on-demand window of its default constructor.
-template <class T> std::unique_ptr<CNpcWindow> MakeNpcWindowOf()
+template <class T> std::unique_ptr<INpcWindow> MakeNpcWindowOf()
 {
-    return std::unique_ptr<CNpcWindow>(new (std::nothrow) T());
+    return std::unique_ptr<INpcWindow>(new (std::nothrow) T());
 }
 
 // The one table, filled by the program at start-up.

@@ -6,9 +6,9 @@
 #include "shell/UiRequest.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
 #include "ui/services/CraftSlots.h"
 
 // The remake NPC's combination windows (lapis and lapisians, runes): input slots the player fills

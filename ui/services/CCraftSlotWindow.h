@@ -6,10 +6,10 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/services/CCraftFlash.h"
+#include "ui/services/CNpcWindow.h"
 #include "ui/services/CraftSlots.h"
 
 // The frame the crafting NPCs' slot windows share (mix, composition, remodeling), on the slot

@@ -4,9 +4,9 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
 
 // The gambler NPC's window (request code 106): seven bet levels with their stakes; the gamble
 // button asks the server for the selected level and, once it accepts, the window hands the level

@@ -8,9 +8,9 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
 
 // The teleport NPC's window (request code 107), centred on the screen: the three destinations of
 // the NPC's record with their prices; a chosen one is confirmed in a box and then asked of the

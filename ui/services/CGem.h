@@ -8,9 +8,9 @@
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
 
 // The lapis socketing window (request code 104, reached from the repairer): a target item, then a
 // lapis to set into its free sockets or nothing to take its lapis out, and optionally an aid that

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gamedata/CPlayerData.h"
 #include "shell/FrameTime.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -87,7 +88,7 @@ void CItemReMake::SetText(const char* message)
 
 void CItemReMake::SetNpcFace(int32_t faceNumber)
 {
-    CurrentNpcFace = faceNumber;
+    ThePlayerData->CurrentNpcFace = faceNumber;
     LoadFace();
 }
 

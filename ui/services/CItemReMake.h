@@ -6,9 +6,9 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
 
 // The talk window of the crafting NPCs (request code 120): face, name, role title and a talk text
 // that fades in, and the menu buttons that lead to the crafting windows. Its answer is the next

@@ -7,9 +7,9 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
 
 class CPlayerData;
 

@@ -8,10 +8,10 @@
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/services/CCraftFlash.h"
+#include "ui/services/CNpcWindow.h"
 #include "ui/services/CraftSlots.h"
 
 // The lapisian insertion window (request code 119, reached from the repairer): a target, the

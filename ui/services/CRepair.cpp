@@ -242,9 +242,9 @@ int32_t CRepair::RunBox(int32_t& result)
 void CRepair::SelectItem(uint8_t bag, uint8_t slot)
 {
     const int32_t cost = CostAt(bag, slot);
-    infoBox.repairFixed = kShowOne;
+    repairBox.fixed = kShowOne;
     infoBox.shown = 1;
-    infoBox.repairCost = uint32_t(cost > 0 ? cost : 0);
+    repairBox.cost = uint32_t(cost > 0 ? cost : 0);
     const CPlayerData* pd = ThePlayerData;
     if (!UiMouse().FreshPress() || cost <= 0 || pd->Money < uint32_t(cost))
         return;
@@ -322,16 +322,16 @@ int32_t CRepair::Process(CWindow* sheet)
     for (int32_t i = 0; i < 4; ++i)
         if (serviceButtons[i].Update(x, y))
             action = i;
-    infoBox.repairFixed = kShowNothing;
-    infoBox.repairCost = 0;
+    repairBox.fixed = kShowNothing;
+    repairBox.cost = 0;
     infoBox.shown = 0;
     if (serviceButtons[0].IsMouseOver(0))
     {
-        infoBox.repairFixed = kShowAll;
-        infoBox.repairCost = uint32_t(RepairAllCost());
+        repairBox.fixed = kShowAll;
+        repairBox.cost = uint32_t(RepairAllCost());
         anythingToRepair = NeedsRepair(kAllEquipped) ? 1 : 0;
-        infoBox.repairWindowX = x;
-        infoBox.repairWindowY = y;
+        repairBox.windowX = x;
+        repairBox.windowY = y;
     }
     if (action >= 0)
         return ActOn(action);
@@ -351,7 +351,7 @@ void CRepair::Render()
 {
     if (!visible)
         return;
-    const bool showInfo = infoBox.repairFixed == kShowAll || infoBox.repairFixed == kShowOne;
+    const bool showInfo = repairBox.fixed == kShowAll || repairBox.fixed == kShowOne;
     infoBox.shown = 0;
     background.Draw(float(x), float(y));
     DrawFaceAndTitles(kRepairTitleCentre);
@@ -369,7 +369,7 @@ void CRepair::Render()
     if (showInfo)
     {
         infoBox.shown = 1;
-        infoBox.ShowRepairInfo();
+        DrawRepairBox(repairBox);
         CursorMode = kCursorRepair;
     }
 }

@@ -8,9 +8,10 @@
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
+#include "ui/services/RepairBox.h"
 
 // The repairer's window (request code 102): the durability of one item, or of every equipped
 // item at once, mended for money; its other buttons lead to lapis socketing (code 104) and
@@ -63,6 +64,7 @@ public:
     std::unique_ptr<CMessage> confirmBox;
     uint8_t pendingBag = 0, pendingSlot = 0;
     CInfoBox infoBox;
+    RepairBox repairBox;
     uint8_t anythingToRepair = 0;
 
 private:

@@ -6,7 +6,7 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 // The save-point window (request code 17), opened by using a save-point item: up to four saved
 // positions, each of which can take the current position (the window stays) or be travelled to

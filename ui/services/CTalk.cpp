@@ -8,10 +8,10 @@
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+#include "ui/services/CNpcWindow.h"
 
 namespace
 {
@@ -55,7 +55,7 @@ void CTalk::Init(int32_t wx, int32_t wy, int32_t w, int32_t h)
 
 void CTalk::SetNpcFace(int32_t faceId)
 {
-    CurrentNpcFace = faceId;
+    ThePlayerData->CurrentNpcFace = faceId;
     char file[32];
     std::snprintf(file, sizeof file, "%d.tga", faceId);
     portrait.Load("data/interface/NpcFace", file, 64.0f, 64.0f);

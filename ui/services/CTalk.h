@@ -29,7 +29,8 @@ public:
     ~CTalk() override;
 
     void Init(int32_t wx, int32_t wy, int32_t w, int32_t h);
-    // The portrait "data/interface/NpcFace/<id>.tga"; the id is also the current NPC face.
+    // The portrait "data/interface/NpcFace/<id>.tga"; the id is also the player data's
+    // CurrentNpcFace, which the windows the dialog leads to show.
     void SetNpcFace(int32_t faceId);
     // Name and role, bounded whole-character copies into their 128 bytes.
     void SetNpcName(const char* name, int32_t kind, int32_t subType);

@@ -7,10 +7,10 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/services/CNpcWindow.h"
 
 // The war manager's combat grades (request code 108), centred on the screen: two grades of 1 to
 // 31, the first raised with kills and rewarding stat points, the second with deaths and rewarding

@@ -1,7 +1,7 @@
 #include "ui/services/CraftSlots.h"
 
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/IInventoryWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 namespace craftslots
 {

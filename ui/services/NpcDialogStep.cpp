@@ -6,10 +6,10 @@
 #include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+#include "ui/services/CNpcWindow.h"
 #include "ui/services/CTalk.h"
 
 using namespace uihelpers;
@@ -55,7 +55,7 @@ std::unique_ptr<CTalk> OpenDialog(CPlayerData& pd)
         talk->SetText(npc->Description);
         talk->SetNpcFace(FaceOf(*npc, pd.NpcType));
         // The quest dialog opened from this talk shows the same portrait.
-        pd.NpcFace = uint32_t(CurrentNpcFace);
+        pd.NpcFace = uint32_t(pd.CurrentNpcFace);
     }
     return talk;
 }

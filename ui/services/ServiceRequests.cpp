@@ -191,7 +191,7 @@ int32_t OpenRemakeMenu(CInterfaceMgr& mgr)
         SetUiRequest(UiRequest::None);
         return GoOn;
     }
-    std::unique_ptr<CNpcWindow> window = MakeNpcWindow<CItemReMake>(UiRequest::RemakeMenu);
+    std::unique_ptr<INpcWindow> window = MakeNpcWindow<CItemReMake>(UiRequest::RemakeMenu);
     if (!window)
         return EndFree;
     PlaceBesideInventory(mgr, *window, false);

@@ -9,7 +9,7 @@
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 struct ITEM_DATA;
 

@@ -5,10 +5,10 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/services/CNpcWindow.h"
 #include "ui/social/GuildHouseServices.h"
 
 // The Etin manager's window (request code 115): the guilds' ranking with four sort orders, the

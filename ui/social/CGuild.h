@@ -4,9 +4,9 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
 
 // The guild NPC's dialog (request code 111): every known guild with its ranking, points and
 // master, the NPC's explanation, and the player's guild requests: create a guild (a name and an

@@ -4,9 +4,9 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/CStaticText.h"
+#include "ui/services/CNpcWindow.h"
 #include "ui/social/GuildHouseServices.h"
 
 // The guild house manager's window (request code 113): the levels of the guild house's services,

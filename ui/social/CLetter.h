@@ -7,9 +7,9 @@
 #include "gamedata/PlayerDataRecords.h"
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/ItemTooltipSource.h"
+#include "ui/services/CNpcWindow.h"
 
 class CLetterView;
 class CLetterWrite;

@@ -6,7 +6,7 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 // The mail account dialog (request code 28): one field for the mailbox name, which has the focus
 // from the start. OK hands the name to the interface manager (result 2), which sends it in small

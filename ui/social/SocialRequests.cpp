@@ -25,7 +25,7 @@ namespace
 // goes on.
 template <class T> int32_t OpenWithSound(CInterfaceMgr& mgr, NpcSlot slot)
 {
-    std::unique_ptr<CNpcWindow> window = MakeNpcWindow<T>(PendingUiRequest);
+    std::unique_ptr<INpcWindow> window = MakeNpcWindow<T>(PendingUiRequest);
     if (!window)
         return GoOn;
     window->Init(0, 0);

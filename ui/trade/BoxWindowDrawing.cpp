@@ -2,8 +2,8 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/UiMouse.h"
+#include "ui/services/CNpcWindow.h"
 
 int32_t DrawBoxWindowFrame(CNpcWindow& window, CImageQuad& background, CInfoBox& infoBox,
                            const std::function<int32_t(int32_t, int32_t)>& entryAt)

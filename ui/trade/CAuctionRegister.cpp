@@ -7,8 +7,8 @@
 #include "render/CRenderer.h"
 #include "shell/MessageLog.h"
 #include "ui/framework/CInterfaceMgr.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/InterfaceHelpers.h"
+#include "ui/services/CNpcWindow.h"
 #include "ui/trade/AuctionChildHelpers.h"
 #include "ui/trade/AuctionRules.h"
 

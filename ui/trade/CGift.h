@@ -4,7 +4,7 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 // The gift box (request code 19): the 240 gift entries the server keeps for the player, in six
 // pages of 40. An entry dragged onto the inventory's bags asks the server to take it out; nothing

@@ -4,7 +4,7 @@
 
 #include "render/CImageQuad.h"
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 // The item box (request code 24): 36 slots that behave as an extra bag (bag 200 in item moves).
 // A box item dragged onto an empty slot of the inventory's shown bag moves there, for the

@@ -9,9 +9,9 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CScrollBar.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/services/CNpcWindow.h"
 
 // The item mall (request code 18): the cash products on four tabs, two a row, the purchase
 // history on a fifth, and the point balance. A selected product is bought or given to another

@@ -8,7 +8,7 @@
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CMessage.h"
 #include "ui/framework/CMoneyInput.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 class IInventoryWindow;
 

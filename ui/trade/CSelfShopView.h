@@ -5,7 +5,7 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 // The buyer's window of another player's personal shop: the seller's title and goods; a good
 // dragged onto the inventory's bags is bought (a stack asks for the count first, every purchase

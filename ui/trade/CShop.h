@@ -5,7 +5,7 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 // The window of a shop NPC (request code 101): the NPC's goods in pages of 30. A good dragged
 // onto the inventory's bags is bought, an item dropped from the bags onto the goods is sold;

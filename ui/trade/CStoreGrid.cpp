@@ -1,8 +1,8 @@
 #include "ui/trade/CStoreGrid.h"
 
 #include "ui/framework/CInfoBox.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/UiMouse.h"
+#include "ui/services/CNpcWindow.h"
 
 namespace
 {

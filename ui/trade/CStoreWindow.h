@@ -7,9 +7,9 @@
 #include "gamedata/PlayerDataRecords.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CMessage.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/IInventoryWindow.h"
 #include "ui/framework/UiMouse.h"
+#include "ui/services/CNpcWindow.h"
 #include "ui/trade/CStoreGrid.h"
 
 // What the warehouse, the storage and the guild warehouse share: a 333 x 380 window beside the

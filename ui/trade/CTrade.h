@@ -7,7 +7,7 @@
 #include "ui/framework/CButton.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/CMoneyInput.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 // The window of a trade between two players, and (opened with code 15) of the stakes of a duel:
 // each side offers up to eight inventory items and an amount of money, and the exchange happens

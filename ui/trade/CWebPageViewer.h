@@ -7,7 +7,7 @@
 
 #include "platform/web/WebView.h"
 #include "render/CImageQuad.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 // Region 4's item mall: the operator's web cash shop, shown logged in inside the game window. The
 // viewer keeps its frame with a close button and a web page of 780 x 580 inside it; the log-in

@@ -7,7 +7,7 @@
 
 #include "platform/gfx/GfxTypes.h"
 #include "render/CRenderer.h"
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 // What every on-demand window of the interface manager does until its real class is built: a
 // rectangle of its own colour that can be dragged and returns from Process whatever

@@ -321,7 +321,7 @@ TEST_F(RequestSwitchTest, NpcDialogIsFilledFromTheRecord)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.id);
-        CurrentNpcFace = -1;
+        ThePlayerData->CurrentNpcFace = -1;
         // Level 1 may take the shop's first quest; service NPC 3.1 takes back its counted quest.
         ThePlayerData->Level = 1;
         ThePlayerData->Quests.RemoveAll();
@@ -337,7 +337,7 @@ TEST_F(RequestSwitchTest, NpcDialogIsFilledFromTheRecord)
         EXPECT_EQ(std::string(talk->serviceButton.Caption()), GetMsg(c.caption));
         EXPECT_EQ(talk->serviceButton.enabled != 0, c.serviceOn);
         EXPECT_EQ(talk->secondButton.enabled != 0, c.questMark != 0);
-        EXPECT_EQ(CurrentNpcFace, c.face);
+        EXPECT_EQ(ThePlayerData->CurrentNpcFace, c.face);
         // The greeting as wrapped into the box, compared without the spaces of its line breaks.
         std::string shown, expected;
         for (const auto& run : talk->text.runs)

@@ -1,4 +1,4 @@
-// The skill, buff and repair boxes' lines as the recording backend keeps the drawn texts, against
+// The skill and buff boxes' lines as the recording backend keeps the drawn texts, against
 // Python's %-formatting and its code page 949 reading of the passive bonus names.
 
 #include <sstream>
@@ -67,9 +67,6 @@ protected:
                                                                                   {5330, "s"},
                                                                                   {5223, "Cooldown"},
                                                                                   {5224, "Range"},
-                                                                                  {5225, "Repair"},
-                                                                                  {5226, "Cost"},
-                                                                                  {5227, "Repair it"},
                                                                                   {421, "Stunned"},
                                                                                   {433, "Pushed"}})
             messages.Set(id, text);
@@ -252,22 +249,6 @@ TEST_F(SkillBoxTest, NoRecordOrNotShownDrawsNothing)
         EXPECT_EQ(Drawn([this] { box.ShowSkillInfo(); }), "") << c.skill << "/" << c.level;
         EXPECT_EQ(Drawn([this] { box.ShowBuffInfo(0, 0, 0, 1); }), "") << c.skill << "/" << c.level;
     }
-}
-
-// The repair box: at the repair window's fixed place, or at the mouse kept on the screen.
-TEST_F(SkillBoxTest, RepairBoxLines)
-{
-    box.repairCost = 1234567;
-    box.repairWindowX = 100;
-    box.repairWindowY = 50;
-    box.repairFixed = 255;
-    EXPECT_EQ(Drawn([this] { box.ShowRepairInfo(); }), "142 297 ffffffff Repair\n"
-                                                       "142 312 ffffffff Cost 1,234,567\n");
-    box.repairFixed = 0;
-    TheCursor.mouseX = 50;
-    TheCursor.mouseY = 20;
-    EXPECT_EQ(Drawn([this] { box.ShowRepairInfo(); }), "76 10 ffffffff Repair it\n"
-                                                       "76 25 ffffffff Cost 1,234,567\n");
 }
 
 } // namespace

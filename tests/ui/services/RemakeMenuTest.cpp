@@ -70,7 +70,7 @@ TEST_F(RemakeMenuTest, ButtonsBySubtype)
         EXPECT_EQ(enabled, c.enabled);
         ASSERT_FALSE(menu->text.runs.empty());
         EXPECT_EQ(menu->text.runs.front().text, c.text);
-        EXPECT_EQ(CurrentNpcFace, mkdata::kShopNpcFace);
+        EXPECT_EQ(ThePlayerData->CurrentNpcFace, mkdata::kShopNpcFace);
         ClickButton(*menu, c.firstButton);
         if (c.firstLeadsTo == UiRequest::RemakeMenu)
         {

@@ -298,7 +298,7 @@ TEST_F(RepairTest, ClicksRepairThroughTheConfirmation)
              t.Sheet()->dragBag = 2;
              t.Sheet()->bagSlotUnderMouse = 6;
              t.Click(600, 700);
-             EXPECT_EQ(t.Repair()->infoBox.repairFixed, 0);
+             EXPECT_EQ(t.Repair()->repairBox.fixed, 0);
          },
          "",
          0,

@@ -8,17 +8,16 @@
 #include "render/CImageQuad.h"
 #include "ui/framework/CButton.h"
 #include "ui/framework/CGetCount.h"
-#include "ui/framework/CWindow.h"
+#include "ui/framework/INpcWindow.h"
 #include "ui/framework/MessageBox.h"
 
-// The frame every NPC service window and every trade window shares: the on-demand windows the
-// interface manager opens for a request code, places beside the inventory sheet, hands the NPC
-// it serves, drives every frame and deletes when the code ends. The manager calls them only
-// through this class (their own classes live above the framework); each window adds its grids,
-// requests and drawing to the pieces here: NPC face and titles, the close button, the item-grid
-// hit test, the dragged icon, the inventory lock, one confirmation box, one count dialog and
-// the refusal feedback.
-class CNpcWindow : public CWindow
+// The frame every NPC service window, every trade window and the guild and mail windows share: the
+// on-demand windows the interface manager opens for a request code, places beside the inventory
+// sheet, hands the NPC it serves, drives every frame and deletes when the code ends. The manager
+// calls them only through INpcWindow; each window adds its grids, requests and drawing to the
+// pieces here: NPC face and titles, the close button, the item-grid hit test, the dragged icon,
+// the inventory lock, one confirmation box, one count dialog and the refusal feedback.
+class CNpcWindow : public INpcWindow
 {
 public:
     static constexpr size_t kTextSize = 128;
@@ -33,21 +32,18 @@ public:
     CNpcWindow(const CNpcWindow&) = delete;
     CNpcWindow& operator=(const CNpcWindow&) = delete;
 
-    // Right after construction: the position; each window loads its textures and makes its
-    // buttons relative to it.
-    virtual void Init(int32_t wx, int32_t wy);
-    // The NPC the window serves: its name cut to 127 bytes on a character boundary, and the role
-    // title of its kind and id.
-    virtual void SetNpc(const char* name, int32_t kind, int32_t id);
-    // One frame with the inventory sheet beside it (null while there is none). 0 input free, 2
-    // close, anything else input used. Windows driven without the sheet answer slot 1.
-    using CWindow::Process;
-    virtual int32_t Process(CWindow* sheet);
+    // The position only.
+    void Init(int32_t wx, int32_t wy) override;
+    // The name cut to 127 bytes on a character boundary, and the role title of its kind and id.
+    void SetNpc(const char* name, int32_t kind, int32_t id) override;
+    // Windows driven without the sheet answer slot 1.
+    using INpcWindow::Process;
+    int32_t Process(CWindow* sheet) override;
     // Slot 1 of the windows driven through the sheet: the shared stub.
     int32_t Process() override { return 1; }
-    // The cancel key: 1 when an open sub-dialog was closed (the window stays), 0 when none was.
-    virtual int32_t CloseSubDialog();
-    // The drop handlers the manager offers the inventory's pick to before Process; 1 when the
+    // Closes the count dialog and the box.
+    int32_t CloseSubDialog() override;
+    // The drop handlers the trade family offers the inventory's pick to before Process; 1 when the
     // window used this frame's release.
     virtual int32_t BuyDraggedGoods(const CWindow& sheet);
     virtual int32_t SellDroppedItem(uint8_t bag, uint8_t slot);
@@ -75,7 +71,8 @@ public:
     std::unique_ptr<CMessageBox> messageBox;
 
 protected:
-    // The face of the current NPC ("data/interface/NpcFace/<CurrentNpcFace>.tga").
+    // The face of the NPC being talked to ("data/interface/NpcFace/<n>.tga", n the player data's
+    // CurrentNpcFace).
     void LoadFace();
     // The close button at (offsetX, offsetY) of the window.
     void CreateCloseButton(int32_t offsetX, int32_t offsetY);
@@ -99,7 +96,3 @@ protected:
     // The count dialog, then the box, each when open.
     void RenderSubDialogs();
 };
-
-// The portrait number of the NPC being talked to: the NPC dialog sets it, the service windows it
-// leads to show the same face.
-extern int32_t CurrentNpcFace;

@@ -1,4 +1,4 @@
-#include "ui/framework/CNpcWindow.h"
+#include "ui/services/CNpcWindow.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,8 +12,6 @@
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
-
-int32_t CurrentNpcFace = 0;
 
 namespace
 {
@@ -139,7 +137,7 @@ void CNpcWindow::Refuse(int32_t message)
 void CNpcWindow::LoadFace()
 {
     char file[32];
-    std::snprintf(file, sizeof file, "%d.tga", CurrentNpcFace);
+    std::snprintf(file, sizeof file, "%d.tga", ThePlayerData->CurrentNpcFace);
     face.Load("data/interface/NpcFace", file, 64.0f, 64.0f);
 }
 

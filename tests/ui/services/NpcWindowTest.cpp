@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "tests/kit/SdlInputEvents.h"
-#include "ui/framework/CNpcWindow.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/WindowMakers.h"
 #include "ui/services/CItemRemodeling.h"
+#include "ui/services/CNpcWindow.h"
 
 namespace
 {
