@@ -138,7 +138,6 @@ ALLOWED = (
         engine: ChatInputOpen
         engine: TextEntryActive
         ui_framework: (anonymous namespace)::g_tooltipSources
-        ui_framework: CStaticText::WordWrap
         ui_framework: CurrentNpcFace
         ui_framework: InfoBoxWidth
         world: GameCamera
