@@ -50,9 +50,9 @@
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "shell/WordFilter.h"
+#include "shell/WrapAtSpaces.h"
 #include "ui/framework/CCursor.h"
 #include "ui/framework/CResSpriteCache.h"
-#include "ui/framework/CStaticText.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/social/MessageMgr.h"
 #include "world/WorldMgrLife.h"
@@ -356,7 +356,7 @@ bool GameInit()
     Banner("****************%s Init Network****************");
     if (TheGlobalDefine->Has(Feature::WordFilter))
         UseFilter = true;
-    CStaticText::SetWordWrap(TheGlobalDefine->Has(Feature::WordWrap) ? 1 : 0);
+    WrapAtSpaces = TheGlobalDefine->Has(Feature::WordWrap);
     // Every object a seam lives in exists now, and the connection is set up. From here on no seam
     // is null: a route that is not in place would fail much later, so the client does not start.
     InstallSeams();

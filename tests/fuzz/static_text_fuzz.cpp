@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "shell/WrapAtSpaces.h"
 #include "tests/fuzz/FuzzKit.h"
 #include "tests/kit/ProgramTaps.h"
 #include "tests/kit/ScopedServiceRegion.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const int32_t regions[] = {7, 4, 3, 5};
     ScopedServiceRegion region(regions[data[1] & 3]);
-    CStaticText::SetWordWrap(data[1] & 4);
+    WrapAtSpaces = (data[1] & 4) != 0;
     // An exact-size copy, so that a read past the text's end is caught.
     const size_t n = size - 2;
     auto text = std::make_unique<char[]>(n + 1);

@@ -17,6 +17,7 @@
 #include "shell/PendingUiRequest.h"
 #include "shell/ScreenState.h"
 #include "shell/WheelConsumed.h"
+#include "shell/WrapAtSpaces.h"
 #include "tests/kit/ProgramTaps.h"
 #include "ui/framework/WindowMakers.h"
 

@@ -73,6 +73,7 @@ ALLOWED = (
         ui_framework: TheCursor
         ui_framework: (anonymous namespace)::Cache
         ui_framework: (anonymous namespace)::Queue
+        ui_framework: TheMessageBoxes
         ui_sheets: TheItemDetailedView
         ui_social: TheMessageMgr
         world: TheWorldFacts
@@ -135,13 +136,7 @@ ALLOWED = (
     listed("no owner yet", """
         engine: ChatInputOpen
         engine: TextEntryActive
-        ui_framework: (anonymous namespace)::LastGeneration
-        ui_framework: (anonymous namespace)::g_autoAnswer
-        ui_framework: (anonymous namespace)::g_coveredByPopup
-        ui_framework: (anonymous namespace)::g_showing
-        ui_framework: (anonymous namespace)::g_texts
         ui_framework: (anonymous namespace)::g_tooltipSources
-        ui_framework: CStaticText::WordWrap
         ui_framework: InfoBoxWidth
         world: GameCamera
     """)

@@ -2,23 +2,28 @@
 
 namespace
 {
-std::unique_ptr<CResSpriteCache> Cache;
 constexpr const char* kInterfaceFolder = "data/interface";
-// Generations are unique across every cache of the process, so a handle kept past a destroyed
-// cache matches nothing in the next one.
-uint32_t LastGeneration = 0;
+
+// The process-wide cache and the last generation a cache of it used. The holder makes every cache
+// and keeps the count across them, so a handle kept past a destroyed cache matches nothing in the
+// next one.
+struct CacheHolder
+{
+    std::unique_ptr<CResSpriteCache> cache;
+    uint32_t lastGeneration = 0;
+};
+CacheHolder Cache;
 } // namespace
 
-CResSpriteCache::CResSpriteCache()
+CResSpriteCache::CResSpriteCache(uint32_t lastGeneration) : m_generation(lastGeneration)
 {
     NewGeneration();
 }
 
 void CResSpriteCache::NewGeneration()
 {
-    if (++LastGeneration == 0)
-        LastGeneration = 1;
-    m_generation = LastGeneration;
+    if (++m_generation == 0)
+        m_generation = 1;
 }
 
 CResSpriteCache::~CResSpriteCache()
@@ -97,17 +102,20 @@ void CResSpriteCache::Clear()
 
 CResSpriteCache* ResSpriteCache()
 {
-    return Cache.get();
+    return Cache.cache.get();
 }
 
 void CreateResSpriteCache()
 {
-    Cache = std::make_unique<CResSpriteCache>();
+    DestroyResSpriteCache();
+    Cache.cache = std::make_unique<CResSpriteCache>(Cache.lastGeneration);
 }
 
 void DestroyResSpriteCache()
 {
-    if (Cache)
-        Cache->Shutdown();
-    Cache.reset();
+    if (!Cache.cache)
+        return;
+    Cache.cache->Shutdown();
+    Cache.lastGeneration = Cache.cache->Generation();
+    Cache.cache.reset();
 }

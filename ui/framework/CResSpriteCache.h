@@ -13,7 +13,9 @@
 class CResSpriteCache
 {
 public:
-    CResSpriteCache();
+    // Starts at the generation after `lastGeneration`: the one its maker's previous cache ended
+    // with, so that no handle of that cache matches this one.
+    explicit CResSpriteCache(uint32_t lastGeneration = 0);
     virtual ~CResSpriteCache();
     CResSpriteCache(const CResSpriteCache&) = delete;
     CResSpriteCache& operator=(const CResSpriteCache&) = delete;
@@ -38,6 +40,8 @@ public:
     void Shutdown() { Clear(); }
 
     size_t Size() const { return m_sprites.size(); }
+    // The generation of the handles given out now (never 0).
+    uint32_t Generation() const { return m_generation; }
     // How many times a file was loaded (or tried): once per name while its sprite is cached.
     uint32_t LoadCount() const { return m_loadCount; }
 
@@ -53,7 +57,8 @@ private:
 };
 
 // The process-wide cache, made and destroyed explicitly (GameInit and GameExit; tests make their
-// own). Null outside that span: controls then load nothing and draw nothing.
+// own). Null outside that span: controls then load nothing and draw nothing. A cache made again
+// goes on from the generation the last one ended with.
 CResSpriteCache* ResSpriteCache();
 void CreateResSpriteCache();
 void DestroyResSpriteCache();

@@ -8,6 +8,7 @@
 
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
+#include "shell/WrapAtSpaces.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
@@ -16,7 +17,6 @@
 bool StaticTextWidthTap(const char* text, int32_t bytes, int32_t& width) __attribute__((weak));
 
 std::array<CStaticText::IconDrawer, CStaticText::kIconSlots> CStaticText::IconDrawers{};
-int32_t CStaticText::WordWrap = 0;
 
 namespace
 {
@@ -209,7 +209,7 @@ void CStaticText::SetText(const char* text)
             if (width < wrapWidth)
                 continue;
             size_t next = charStart;
-            if (WordWrap && lastSpaceLine == lineCount && size_t(lastSpaceIndex) > begin)
+            if (WrapAtSpaces && lastSpaceLine == lineCount && size_t(lastSpaceIndex) > begin)
                 next = size_t(lastSpaceIndex);
             else if (charStart == begin)
             {

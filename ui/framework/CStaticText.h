@@ -104,13 +104,9 @@ public:
     // The colour of {cN}.
     static void TagColour(int32_t code, uint8_t& red, uint8_t& green, uint8_t& blue);
 
-    // Shared by every box: the icon drawers and the word-wrap switch (feature 52, set at start-up).
+    // Shared by every box: the icon drawers. (Where a line breaks follows WrapAtSpaces, a value of
+    // the shell set at start-up.)
     static std::array<IconDrawer, kIconSlots> IconDrawers;
-    static void SetWordWrap(int32_t flag)
-    {
-        WordWrap = flag ? 1 : 0;
-    }
-    static int32_t WordWrap;
     // The width of `bytes` bytes of text in the default font, the measure of the wrap and of the runs
     // (0 for none).
     static int32_t Width(const char* text, int32_t bytes);

@@ -15,6 +15,7 @@
 #include "shell/GameTimer.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CCursor.h"
+#include "ui/framework/CMessageBoxes.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
@@ -30,11 +31,6 @@ namespace win = platform::window;
 constexpr uint8_t kCursorOverInterface = 3;
 constexpr uint8_t kEnterKey = 28;
 constexpr GfxColour kOutline = 0xFF2A2A2A;
-
-int32_t g_autoAnswer = -1;
-int32_t g_showing = 0;
-bool g_coveredByPopup = false;
-std::vector<std::string> g_texts;
 
 struct ButtonLook
 {
@@ -158,7 +154,7 @@ int32_t CMessageBox::Process()
 {
     if (ThePlayerData->IsBusy())
         return 0;
-    if (enterAccepts && !g_coveredByPopup && (type == 0 || type == 1) && EnterPressed())
+    if (enterAccepts && !TheMessageBoxes.coveredByPopup && (type == 0 || type == 1) && EnterPressed())
     {
         PlayInterfaceSound(kWindowSound);
         return 1;
@@ -176,7 +172,7 @@ int32_t CMessageBox::Process()
 
 void CMessageBox::SetCoveredByPopup(bool covered)
 {
-    g_coveredByPopup = covered;
+    TheMessageBoxes.coveredByPopup = covered;
 }
 
 void CMessageBox::Render()
@@ -200,44 +196,44 @@ void CMessageBox::Render()
 // The switch and the readers below are declared for the tests in tests/kit/StateQueries.h.
 void SetErrorMessageAutoAnswer(int32_t mode)
 {
-    g_autoAnswer = mode < 0 ? -1 : (mode ? 1 : 0);
+    TheMessageBoxes.autoAnswer = mode < 0 ? -1 : (mode ? 1 : 0);
 }
 
 bool ErrorMessageAnswersItself()
 {
-    if (g_autoAnswer >= 0)
-        return g_autoAnswer != 0;
+    if (TheMessageBoxes.autoAnswer >= 0)
+        return TheMessageBoxes.autoAnswer != 0;
     return platform::msgbox::IsHeadless();
 }
 
 const std::vector<std::string>& ErrorMessageTexts()
 {
-    return g_texts;
+    return TheMessageBoxes.texts;
 }
 
 void ClearErrorMessageTexts()
 {
-    g_texts.clear();
+    TheMessageBoxes.texts.clear();
 }
 
 bool ErrorMessageShowing()
 {
-    return g_showing != 0;
+    return TheMessageBoxes.showing != 0;
 }
 
 int32_t ErrorMessage(int32_t type, uint8_t red, uint8_t green, uint8_t blue, const char* text)
 {
     DefaultLogger.PrintReport(TQLOG_ERROR, "ErrorMessage", "MessageBox", 366, "%s", text ? text : "");
-    if (g_showing)
+    if (TheMessageBoxes.showing)
         return 0;
     if (type < 0 || type > 7 || type == 4)
         type = 0;
     std::unique_ptr<CMessageBox> box(new (std::nothrow) CMessageBox(type, red, green, blue, text));
     if (!box)
         return 0;
-    g_texts.emplace_back(text ? text : "");
+    TheMessageBoxes.texts.emplace_back(text ? text : "");
 
-    ++g_showing;
+    ++TheMessageBoxes.showing;
     const bool answersItself = ErrorMessageAnswersItself();
     int32_t result = 0;
     int32_t framesPresented = 0;
@@ -270,7 +266,7 @@ int32_t ErrorMessage(int32_t type, uint8_t red, uint8_t green, uint8_t blue, con
         DrawModalFrame(*box);
         ++framesPresented;
     }
-    --g_showing;
+    --TheMessageBoxes.showing;
     box.reset();
     GameTimer(TimerStart);
     return result;

@@ -101,4 +101,29 @@ TEST_F(ResSpriteCacheTest, StaleHandleAfterClearDoesNothing)
     EXPECT_EQ(ResSpriteCache()->Get(again), nullptr);
 }
 
+// A cache made again hands out ids from 1 again, so only the generation tells its handles from the
+// last cache's: the same first id of the same file, from a cache that was never cleared, must not
+// match either, however often the cache is remade.
+TEST_F(ResSpriteCacheTest, RemadeCacheGoesOnFromTheLastGeneration)
+{
+    ResSpriteHandle kept = ResSpriteCache()->Acquire("ok_button.tga");
+    ASSERT_TRUE(kept);
+    for (int remade = 1; remade <= 3; ++remade)
+    {
+        SCOPED_TRACE(remade);
+        DestroyResSpriteCache();
+        CreateResSpriteCache();
+        ResSpriteHandle next = ResSpriteCache()->Acquire("ok_button.tga");
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next.id, kept.id);
+        EXPECT_GT(next.generation, kept.generation);
+        EXPECT_EQ(ResSpriteCache()->Get(kept), nullptr);
+        ResSpriteCache()->Release(kept); // a stale release leaves the new sprite alone
+        ASSERT_NE(ResSpriteCache()->Get(next), nullptr);
+        EXPECT_EQ(ResSpriteCache()->Get(next)->refCount, 1);
+        kept = next;
+    }
+    ResSpriteCache()->Release(kept);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/WrapAtSpaces.h"
 #include "tests/kit/ProgramTaps.h"
 #include "tests/kit/PythonOracle.h"
 #include "tests/kit/ScopedServiceRegion.h"
@@ -24,12 +25,12 @@ protected:
     void SetUp() override
     {
         testkit::SetTextWidth([](const char*, int32_t bytes) { return bytes * 10; });
-        savedWrap = CStaticText::WordWrap;
+        savedWrap = WrapAtSpaces;
     }
     void TearDown() override
     {
         testkit::SetTextWidth(nullptr);
-        CStaticText::SetWordWrap(savedWrap);
+        WrapAtSpaces = savedWrap;
         for (auto& drawer : CStaticText::IconDrawers)
             drawer = nullptr;
     }
@@ -51,7 +52,7 @@ protected:
         }
         return out;
     }
-    int32_t savedWrap = 0;
+    bool savedWrap = false;
 };
 
 TEST_F(StaticTextTest, LaysOutMarkupIntoRunsAndLines)
@@ -122,7 +123,7 @@ TEST_F(StaticTextTest, LaysOutMarkupIntoRunsAndLines)
     };
     for (const Case& c : cases)
     {
-        CStaticText::SetWordWrap(c.wordWrap);
+        WrapAtSpaces = c.wordWrap != 0;
         CStaticText t;
         t.Create(0, 0, 0, 0, c.wrap, -1, 255, 255, 255);
         for (const char* text : c.texts)
@@ -134,7 +135,7 @@ TEST_F(StaticTextTest, LaysOutMarkupIntoRunsAndLines)
 
 TEST_F(StaticTextTest, ClearEmptiesAndAFormatIsBounded)
 {
-    CStaticText::SetWordWrap(0);
+    WrapAtSpaces = false;
     CStaticText t;
     t.Create(0, 0, 0, 0, 1000, -1, 255, 255, 255);
     t.SetText(nullptr);
@@ -247,7 +248,7 @@ TEST_F(StaticTextTest, RandomTextsStayInsideTheirBytes)
         for (size_t i = 0; i < n; ++i)
             text[i] = alphabet[random() % sizeof alphabet];
         text[n] = 0;
-        CStaticText::SetWordWrap(int32_t(random() % 2));
+        WrapAtSpaces = random() % 2 != 0;
         CStaticText t;
         t.Create(0, 0, 0, 0, int32_t(random() % 60), -1, 255, 255, 255);
         t.SetKeepLeadingSpaces(int32_t(random() % 2));

@@ -1,0 +1,3 @@
+#include "shell/WrapAtSpaces.h"
+
+bool WrapAtSpaces = false;

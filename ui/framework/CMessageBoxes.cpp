@@ -1,0 +1,3 @@
+#include "ui/framework/CMessageBoxes.h"
+
+constinit CMessageBoxes TheMessageBoxes;
