@@ -47,6 +47,8 @@ ALLOWED = (
     # program's Create functions after start-up and deleted at exit, a function's own on its first
     # call; the objects reached as objects (TheRenderer.X, from dozens of files) are defined
     # constinit, so the compiler builds them and no constructor of theirs runs before main.
+    # TheGameCamera is made with the process objects, not by the world manager: the login, card-game
+    # and world scenes and the skill-effect tables all look through the one camera.
     listed("singleton", """
         actors: TheEmblemList
         actors: TheProjectionLight
@@ -75,6 +77,7 @@ ALLOWED = (
         ui_framework: (anonymous namespace)::Queue
         ui_sheets: TheItemDetailedView
         ui_social: TheMessageMgr
+        world: TheGameCamera
         world: TheWorldFacts
         world: TheWorldMgr
     """) +
@@ -145,7 +148,6 @@ ALLOWED = (
         ui_framework: CStaticText::WordWrap
         ui_framework: CurrentNpcFace
         ui_framework: InfoBoxWidth
-        world: GameCamera
     """)
 )
 
