@@ -55,6 +55,7 @@
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/social/MessageMgr.h"
+#include "world/CCamera.h"
 #include "world/WorldMgrLife.h"
 
 namespace win = platform::window;
@@ -268,6 +269,7 @@ void CreateProcessObjects()
     CreateConnection();
     TheNetWork = new CNetWork();
     CreateWorldMgr();
+    CreateGameCamera();
     CreateTextInput();
     CreateInput();
     CreateSoundManager();
@@ -285,6 +287,7 @@ void DestroyProcessObjects()
     DestroyScreenMachine();
     // Before the sound zones: clearing the world stops their emitters.
     DestroyWorldMgr();
+    DestroyGameCamera();
     DestroySoundZones();
     DestroySoundManager();
     // After the manager: every sound it held is freed into a live device.

@@ -8,7 +8,7 @@
 // world update hands it the renderer's eye and target as where to go (shaking them while a shake
 // runs), and the world render's Update moves it there: the eye at a fixed rate, the look-at point
 // at FollowRate, pulled in front of walls and kept off the water surface. One instance for the
-// whole run (GameCamera); main thread only.
+// whole run (TheGameCamera); main thread only.
 class CCamera : public SCamera
 {
 public:
@@ -47,4 +47,8 @@ private:
     void UpdateSunVisibility();
 };
 
-extern CCamera GameCamera;
+// The one game camera. The process makes it with its other objects, before any scene (the login,
+// card-game and world scenes all look through it), and deletes it at exit.
+extern CCamera* TheGameCamera;
+void CreateGameCamera();
+void DestroyGameCamera();

@@ -30,7 +30,7 @@ bool CWorldFacts::IsDuelRunning()
 
 bool CWorldFacts::GetCameraEye(SoundVec& eye)
 {
-    eye = SoundVec{GameCamera.eye.x, GameCamera.eye.y, GameCamera.eye.z};
+    eye = SoundVec{TheGameCamera->eye.x, TheGameCamera->eye.y, TheGameCamera->eye.z};
     return true;
 }
 

@@ -105,7 +105,7 @@ void CWorldMgr::UpdateCamera(bool rotate)
     if (!own)
         return;
     const Vec3 position = VecOf(own->Position);
-    if (GameCamera.ViewMode == 1)
+    if (TheGameCamera->ViewMode == 1)
     {
         if (rotate)
             LookAroundFirstPerson();
@@ -116,7 +116,7 @@ void CWorldMgr::UpdateCamera(bool rotate)
     {
         const Vec3 target = TheRenderer.target;
         TheRenderer.eye = target + TurnAboutVertical(TheRenderer.eye - target, kHalfTurn);
-        GameCamera.eye = TheRenderer.eye;
+        TheGameCamera->eye = TheRenderer.eye;
     }
     if (rotate)
         OrbitCamera(position);

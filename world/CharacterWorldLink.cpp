@@ -79,7 +79,7 @@ public:
         if (TheWorldMgr)
             TheWorldMgr->AddHitRender(position, heightOffset, value, resultKind, colourClass, nullptr);
     }
-    void ShakeCamera(float seconds) override { GameCamera.Shake(seconds); }
+    void ShakeCamera(float seconds) override { TheGameCamera->Shake(seconds); }
     void ApplyAreaEffectToMonsters(uint8_t side, const float* at, float range, int32_t row,
                                    int32_t entry) override
     {

@@ -10,7 +10,19 @@
 #include "world/CWorldMgr.h"
 #include "world/WorldVector.h"
 
-CCamera GameCamera;
+CCamera* TheGameCamera = nullptr;
+
+void CreateGameCamera()
+{
+    if (!TheGameCamera)
+        TheGameCamera = new CCamera();
+}
+
+void DestroyGameCamera()
+{
+    delete TheGameCamera;
+    TheGameCamera = nullptr;
+}
 
 namespace
 {
@@ -165,8 +177,8 @@ void CWorldMgr::SetCameraBehindPlayer(bool copyToCamera)
     TheRenderer.target.y += kTargetLift;
     if (!copyToCamera)
         return;
-    GameCamera.eye = TheRenderer.eye;
-    GameCamera.target = TheRenderer.target;
-    GameCamera.up = TheRenderer.up;
-    GameCamera.FollowRate = kJumpFollowRate;
+    TheGameCamera->eye = TheRenderer.eye;
+    TheGameCamera->target = TheRenderer.target;
+    TheGameCamera->up = TheRenderer.up;
+    TheGameCamera->FollowRate = kJumpFollowRate;
 }

@@ -104,13 +104,13 @@ void CWorldMgr::RunKeyboardCommands()
     {
         if (Pressed(kF9))
         {
-            GameCamera.ViewMode = 0;
+            TheGameCamera->ViewMode = 0;
             SetCameraBehindPlayer(false);
         }
         if (Pressed(KeyCode::F10))
         {
-            GameCamera.ViewMode = GameCamera.ViewMode == 0 ? 1 : 0;
-            if (GameCamera.ViewMode == 0)
+            TheGameCamera->ViewMode = TheGameCamera->ViewMode == 0 ? 1 : 0;
+            if (TheGameCamera->ViewMode == 0)
                 SetCameraBehindPlayer(false);
         }
         if (Pressed(KeyCode::F11))

@@ -163,15 +163,15 @@ void COwnMovement::FollowWithCamera(CWorldMgr& world, const CCharacter& own, con
 {
     const Vec3 position = VecOf(own.Position);
     const CharacterAction s = own.ActionState;
-    if (GameCamera.ViewMode == 0)
+    if (TheGameCamera->ViewMode == 0)
     {
         const float lift =
             (s == CharacterAction::Seated || s == CharacterAction::SittingDown) ? kSeatedLift : kFollowLift;
         TheRenderer.target = position + Vec3(0.0f, lift, 0.0f);
         if (s == CharacterAction::Moving || s == CharacterAction::Jumping)
-            GameCamera.FollowRate = kMovingFollowRate;
+            TheGameCamera->FollowRate = kMovingFollowRate;
         else if (s == CharacterAction::SittingDown || s == CharacterAction::StandingUp)
-            GameCamera.FollowRate = kSittingFollowRate;
+            TheGameCamera->FollowRate = kSittingFollowRate;
         TheRenderer.eye += position - before;
     }
     else

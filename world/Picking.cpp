@@ -116,7 +116,7 @@ int32_t CWorldMgr::PickCharacter()
 
 int32_t CWorldMgr::PickItem()
 {
-    const Plane* planes = GameCamera.frustum.planes;
+    const Plane* planes = TheGameCamera->frustum.planes;
     CItem* found = nullptr;
     const int32_t id = PickNearest(
         m_items, MouseRay, PickDistance,
@@ -167,7 +167,7 @@ int32_t CWorldMgr::PickOwnBody()
     if (!OwnCharacter)
         return -1;
     const uint32_t ownId = OwnCharacter->Id;
-    const Plane* planes = GameCamera.frustum.planes;
+    const Plane* planes = TheGameCamera->frustum.planes;
     return PickNearest(
         m_bodies, MouseRay, PickDistance,
         [&](const CCharacter& body, PickRectangle& rect)

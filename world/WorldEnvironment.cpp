@@ -99,7 +99,7 @@ bool CWorldMgr::InitEnvironment()
     SRoamScene::SetScale(2.0f, 0.02f, -200.0f, 1024.0f, 80.0f, 8.0f);
     // The terrain is seen through the game camera (the world render's camera when no scene has
     // put its own in place).
-    SRoamScene::SetCamera(&GameCamera);
+    SRoamScene::SetCamera(TheGameCamera);
 
     if (WaterReflection)
         Water.Init();

@@ -96,7 +96,7 @@ IWorldWater* ActiveWater()
 SCamera& RenderCamera()
 {
     SCamera* camera = SGraphic::GetInstance().camera;
-    return camera ? *camera : ::GameCamera;
+    return camera ? *camera : *TheGameCamera;
 }
 
 bool InWaterPass()
@@ -427,7 +427,7 @@ void DrawProjectedPatch(CWorldMgr& w, float x, float z)
 bool OwnCastsProjectedShadow(CWorldMgr& w)
 {
     const CCharacter* own = w.OwnCharacter;
-    return own && GameCamera.ViewMode != 1 && own->CorpseState < 2 && !own->Stealth && !own->LightOn &&
+    return own && TheGameCamera->ViewMode != 1 && own->CorpseState < 2 && !own->Stealth && !own->LightOn &&
            ShadowsOn && !w.Dungeon;
 }
 
@@ -606,7 +606,7 @@ void DrawGroundLight(CWorldMgr& w, CCharacter& own)
 void RenderOwnCharacter(CWorldMgr& w, const GfxVector4& light)
 {
     CCharacter* own = w.OwnCharacter;
-    if (!own || GameCamera.ViewMode == 1)
+    if (!own || TheGameCamera->ViewMode == 1)
         return;
     Trace("own");
     GfxDevice* d = Device();
@@ -984,8 +984,8 @@ void RenderGameWorld()
     world->UpdateFlashLight();
     DrawShadowsAhead(*world);
     SCamera& camera = RenderCamera();
-    if (&camera == &::GameCamera)
-        ::GameCamera.Update();
+    if (&camera == TheGameCamera)
+        TheGameCamera->Update();
     camera.UpdateView();
     // The renderer's copy of the view is what the mouse ray, the billboards and the windows that
     // draw figures read: it follows the camera every frame, whatever passes the settings leave out.

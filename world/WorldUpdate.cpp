@@ -109,7 +109,7 @@ Sphere EffectSphere(const CParticleSystem& system)
 // comes into view fades in, one merely beside the view is hidden at full fade. True when in view.
 template <typename Actor> bool VisibilityStep(Actor& actor, const Sphere& sphere)
 {
-    const int32_t plane = FirstOutsidePlane(GameCamera.frustum.planes, sphere);
+    const int32_t plane = FirstOutsidePlane(TheGameCamera->frustum.planes, sphere);
     if (plane == 1)
     {
         actor.Fade -= FrameElapsed;
@@ -201,7 +201,7 @@ void UpdateGameWorld()
     if (!TheWorldMgr)
         return;
     ReportMovement(*TheWorldMgr);
-    GameCamera.SetEyeTarget(TheRenderer.eye, TheRenderer.target);
+    TheGameCamera->SetEyeTarget(TheRenderer.eye, TheRenderer.target);
     TheWorldMgr->UpdateWorld();
 }
 
@@ -214,17 +214,17 @@ void CWorldMgr::UpdateWorld()
     if (own && (!Dungeon || DungeonSky))
         Sky.UpdateTimeOfDay(own->Position);
     if (TheSoundZones)
-        TheSoundZones->Update(static_cast<int32_t>(FrameElapsed * 1000.0f), ToSound(GameCamera.eye));
+        TheSoundZones->Update(static_cast<int32_t>(FrameElapsed * 1000.0f), ToSound(TheGameCamera->eye));
     if (TheSoundManager)
     {
         if (own)
             TheSoundManager->SetListener(ToSound(VecOf(own->Position)), ToSound(VecOf(own->Facing)),
                                          ToSound(VecOf(own->Up)));
         else
-            TheSoundManager->SetListener(ToSound(GameCamera.eye), ToSound(GameCamera.direction),
-                                         ToSound(GameCamera.up));
+            TheSoundManager->SetListener(ToSound(TheGameCamera->eye), ToSound(TheGameCamera->direction),
+                                         ToSound(TheGameCamera->up));
     }
-    GameCamera.BuildFrustum(GetViewRange(kActorViewKind));
+    TheGameCamera->BuildFrustum(GetViewRange(kActorViewKind));
     UpdateEffects();
     UpdateActors();
     for (CParticleSystem*& marker : GroundMarker)
@@ -240,7 +240,7 @@ void CWorldMgr::UpdateWorld()
 
 void CWorldMgr::UpdateEffects()
 {
-    const Plane* planes = GameCamera.frustum.planes;
+    const Plane* planes = TheGameCamera->frustum.planes;
     UpdateList(LiveEffects,
                [planes](CParticleSystem& system)
                {
@@ -252,7 +252,7 @@ void CWorldMgr::UpdateEffects()
                    system.Visible = 1;
                    return system.Update();
                });
-    const Vec3 centre = OwnCharacter ? VecOf(OwnCharacter->Position) : GameCamera.eye;
+    const Vec3 centre = OwnCharacter ? VecOf(OwnCharacter->Position) : TheGameCamera->eye;
     ParticleGrid.CollectVisible(static_cast<int32_t>(centre.x), static_cast<int32_t>(centre.z));
     for (CParticleSystem* system = ParticleGrid.GetFirstVisible(); system;
          system = ParticleGrid.GetNextVisible())
@@ -269,7 +269,7 @@ void CWorldMgr::UpdateEffects()
 
 void CWorldMgr::UpdateActors()
 {
-    const Vec3 ownPosition = OwnCharacter ? VecOf(OwnCharacter->Position) : GameCamera.eye;
+    const Vec3 ownPosition = OwnCharacter ? VecOf(OwnCharacter->Position) : TheGameCamera->eye;
     for (m_monsters.First(); !m_monsters.AtEnd(); m_monsters.Next())
     {
         CMonster* m = m_monsters.Current();

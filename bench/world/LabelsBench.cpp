@@ -26,6 +26,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "tools/mkdata/Writers.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 #include "world/WorldMgrLife.h"
 
@@ -74,6 +75,7 @@ void BM_OverheadLabels(benchmark::State& state)
     // The player data first, as the program makes them: the labels read the own faction.
     CreatePlayerData();
     CWorldMgr* world = CreateWorldMgr();
+    CreateGameCamera(); // the update culls against its frustum
     world->PartyMemberIcon.Load("data/interface", "party_member.tga", 16.0f, 16.0f);
     world->PartyLeaderIcon.Load("data/interface", "party_jang.tga", 16.0f, 16.0f);
     world->GradeIcons.Load("data/interface", "grade2.tga", 64.0f, 512.0f);
@@ -108,6 +110,7 @@ void BM_OverheadLabels(benchmark::State& state)
     state.counters["label_textures"] = double(LabelSizes.size());
     if (rebuilt)
         state.SkipWithError("label textures were made again between frames");
+    DestroyGameCamera();
     DestroyWorldMgr();
     DestroyPlayerData();
     TheRenderer.Destroy();

@@ -381,8 +381,9 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
         return;
     }
     CWorldMgr* world = CreateWorldMgr();
+    CreateGameCamera();
     // The game camera itself, so that the world update decides visibility as in the game.
-    SCamera& camera = GameCamera;
+    SCamera& camera = *TheGameCamera;
     AimCamera(camera);
     TheRenderer.eye = camera.eye;
     TheRenderer.target = camera.target;
@@ -497,6 +498,7 @@ void RunWorldFrame(benchmark::State& state, const FrameOptions& options)
     STerrainRenderer::Get().PreferLayerPasses(false);
     STerrainRenderer::Get().Init(8, 18000, 18000, 50000); // drop the buffers before their device
     RemoveCharacterWorld();
+    DestroyGameCamera();
     DestroyWorldMgr();
     if (options.monsters)
         FreeMonsterData();

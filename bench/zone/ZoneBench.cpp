@@ -28,6 +28,7 @@
 #include "tools/mkdata/SceneryWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/ZoneWriter.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -84,6 +85,7 @@ struct Zones
         SALoadIndex();
         SGraphic::GetInstance().SetDevice(&device);
         CreatePlayerData();
+        CreateGameCamera(); // the terrain is seen through it
         CreateWorldMgr()->InitEnvironment();
     }
 };

@@ -119,9 +119,9 @@ int32_t GetSkillSelfEffectRow(uint16_t skillId)
 int32_t GetSkillAreaEffectRow(uint16_t skillId)
 {
     if (skillId == 69)
-        GameCamera.Shake(2.0f);
+        TheGameCamera->Shake(2.0f);
     else if (skillId == 83)
-        GameCamera.Shake(0.5f);
+        TheGameCamera->Shake(0.5f);
     const int32_t row = FindRow(kAreaRows, skillId, kNoRow);
     if (row < 0 || !Reduced())
         return row;

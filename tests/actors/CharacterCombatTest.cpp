@@ -64,7 +64,7 @@ protected:
         Add(kOther, "Other");
         Add(kStranger, "Stranger");
         Add(kMate2, "Mate2");
-        GameCamera.ShakeTime = 0.0f;
+        TheGameCamera->ShakeTime = 0.0f;
         VoiceChar = true;
         platform::Srand(1);
         for (char* arg : {MsgArgP, MsgArgT, MsgArgS})
@@ -73,7 +73,7 @@ protected:
     void TearDown() override
     {
         VoiceChar = true;
-        GameCamera.ShakeTime = 0.0f;
+        TheGameCamera->ShakeTime = 0.0f;
         world->ClearWorld(true);
         DestroyPlayerData();
     }
@@ -207,12 +207,12 @@ TEST_F(CharacterCombatTest, LinesByResultKindAndWhoIsInvolved)
                      std::to_string(k.kind));
         lines.clear();
         world->HitTexts.RemoveAll();
-        GameCamera.ShakeTime = 0.0f;
+        TheGameCamera->ShakeTime = 0.0f;
         Refill(k.target);
         Blow(k.attacker, k.target, k.kind, 30, 7, 5);
         C(k.attacker).ApplyHitResult();
         EXPECT_EQ(lines, k.lines);
-        EXPECT_EQ(GameCamera.ShakeTime > 0.0f, k.shake);
+        EXPECT_EQ(TheGameCamera->ShakeTime > 0.0f, k.shake);
         EXPECT_EQ(C(k.target).Hp, 70);
         EXPECT_EQ(C(k.target).Mp, 43);
         EXPECT_EQ(C(k.target).Sp, 35);
@@ -350,7 +350,7 @@ TEST_F(CharacterCombatTest, BlowsOnMonsters)
     C(kOwn).ApplyHitResult();
     EXPECT_EQ(m.Energy, 70) << "a monster loses the health damage only";
     EXPECT_EQ(lines, Lines{"0 1002 p=Own t=Wolf v=30 hp s="});
-    EXPECT_GT(GameCamera.ShakeTime, 0.0f);
+    EXPECT_GT(TheGameCamera->ShakeTime, 0.0f);
     ASSERT_EQ(Numbers(), std::vector<std::string>{"30/0/1"});
     EXPECT_FLOAT_EQ(First()->Position[1], m.Position[1] + 1.5f) << "at the monster's height";
     EXPECT_FLOAT_EQ(m.ShakeTime, 0.3f);

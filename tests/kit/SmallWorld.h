@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "actors/ICharacterWorld.h"
+#include "tests/kit/ScopedGameCamera.h"
 #include "world/CWorldMgr.h"
 #include "world/CharacterWorldLink.h"
 
@@ -107,6 +108,8 @@ private:
         return c;
     }
 
+    // The program's world is never without the game camera its update and render move.
+    ScopedGameCamera m_camera;
     CWorldMgr* m_world = nullptr;
     int32_t m_mapSize;
     ICharacterWorld* m_characterWorld = nullptr;

@@ -37,15 +37,15 @@ protected:
     {
         savedSwing = ScreenSwing;
         ScreenSwing = true;
-        GameCamera.ViewMode = 0;
+        TheGameCamera->ViewMode = 0;
         own->Position[1] = 10.0f; // well above the water surface
-        GameCamera.eye = Vec3(0.0f, 10.0f, -5.0f);
-        GameCamera.target = Vec3(0.0f, 10.0f, 0.0f);
+        TheGameCamera->eye = Vec3(0.0f, 10.0f, -5.0f);
+        TheGameCamera->target = Vec3(0.0f, 10.0f, 0.0f);
     }
     ~GameCameraTest() override
     {
         ScreenSwing = savedSwing;
-        GameCamera.ViewMode = 0;
+        TheGameCamera->ViewMode = 0;
         platform::Srand(1);
     }
     bool savedSwing = true;
@@ -53,30 +53,30 @@ protected:
 
 TEST_F(GameCameraTest, ShakesOverlapAndJitterEyeAndTargetAlike)
 {
-    GameCamera.Shake(0.5f);
-    GameCamera.Shake(0.2f);
-    EXPECT_EQ(GameCamera.ShakeTime, 0.5f);
+    TheGameCamera->Shake(0.5f);
+    TheGameCamera->Shake(0.2f);
+    EXPECT_EQ(TheGameCamera->ShakeTime, 0.5f);
     platform::Srand(1);
     FrameElapsed = 0.1f;
     const Vec3 eye(1, 2, 3), target(4, 5, 6);
-    GameCamera.SetEyeTarget(eye, target);
+    TheGameCamera->SetEyeTarget(eye, target);
     const Vec3 offset(-0.19949950277805328f, 0.025434136390686035f, -0.12267830222845078f);
-    EXPECT_EQ(GameCamera.DesiredEye, eye + offset);
-    EXPECT_EQ(GameCamera.DesiredTarget, target + offset);
+    EXPECT_EQ(TheGameCamera->DesiredEye, eye + offset);
+    EXPECT_EQ(TheGameCamera->DesiredTarget, target + offset);
     EXPECT_EQ(platform::Rand(), 26500); // three draws, no more
     for (int i = 0; i < 3; ++i)
-        GameCamera.SetEyeTarget(eye, target);
-    EXPECT_NEAR(GameCamera.ShakeTime, 0.1f, 1e-6);
-    GameCamera.Shake(0.2f); // extends a shake in its last 0.1 s
-    EXPECT_EQ(GameCamera.ShakeTime, 0.2f);
+        TheGameCamera->SetEyeTarget(eye, target);
+    EXPECT_NEAR(TheGameCamera->ShakeTime, 0.1f, 1e-6);
+    TheGameCamera->Shake(0.2f); // extends a shake in its last 0.1 s
+    EXPECT_EQ(TheGameCamera->ShakeTime, 0.2f);
 
     ScreenSwing = false; // the shake runs down but moves nothing
-    GameCamera.SetEyeTarget(eye, target);
-    EXPECT_EQ(GameCamera.DesiredEye, eye);
-    GameCamera.SetEyeTarget(eye, target);
-    EXPECT_EQ(GameCamera.ShakeTime, 0.0f);
-    GameCamera.SetEyeTarget(Vec3(7, 8, 9), target);
-    EXPECT_EQ(GameCamera.DesiredEye, Vec3(7, 8, 9));
+    TheGameCamera->SetEyeTarget(eye, target);
+    EXPECT_EQ(TheGameCamera->DesiredEye, eye);
+    TheGameCamera->SetEyeTarget(eye, target);
+    EXPECT_EQ(TheGameCamera->ShakeTime, 0.0f);
+    TheGameCamera->SetEyeTarget(Vec3(7, 8, 9), target);
+    EXPECT_EQ(TheGameCamera->DesiredEye, Vec3(7, 8, 9));
 }
 
 TEST_F(GameCameraTest, EyeAndTargetTravel)
@@ -100,16 +100,16 @@ TEST_F(GameCameraTest, EyeAndTargetTravel)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        GameCamera.eye = Vec3(0.0f, 10.0f, -5.0f);
-        GameCamera.target = Vec3(0.0f, 10.0f, 0.0f);
-        TheRenderer.eye = GameCamera.eye;
-        TheRenderer.target = GameCamera.target;
+        TheGameCamera->eye = Vec3(0.0f, 10.0f, -5.0f);
+        TheGameCamera->target = Vec3(0.0f, 10.0f, 0.0f);
+        TheRenderer.eye = TheGameCamera->eye;
+        TheRenderer.target = TheGameCamera->target;
         FrameElapsed = c.elapsed;
-        GameCamera.FollowRate = c.followRate;
-        GameCamera.SetEyeTarget(c.desiredEye, c.desiredTarget);
-        GameCamera.Update();
-        EXPECT_NEAR(Distance(GameCamera.eye, c.eye), 0.0f, 1e-5);
-        EXPECT_NEAR(Distance(GameCamera.target, c.target), 0.0f, 1e-5);
+        TheGameCamera->FollowRate = c.followRate;
+        TheGameCamera->SetEyeTarget(c.desiredEye, c.desiredTarget);
+        TheGameCamera->Update();
+        EXPECT_NEAR(Distance(TheGameCamera->eye, c.eye), 0.0f, 1e-5);
+        EXPECT_NEAR(Distance(TheGameCamera->target, c.target), 0.0f, 1e-5);
     }
 }
 
@@ -120,9 +120,9 @@ TEST_F(GameCameraTest, AWallPullsTheEyeAtOnce)
     buildings.SetBounds(0, 0, 1024, 2);
     buildings.Build(&wall);
     TheRenderer.eye = Vec3(0.0f, 10.0f, -5.0f);
-    GameCamera.SetEyeTarget(Vec3(0.0f, 10.0f, -9.0f), GameCamera.target);
-    GameCamera.Update();
-    EXPECT_EQ(GameCamera.eye, wall.point);
+    TheGameCamera->SetEyeTarget(Vec3(0.0f, 10.0f, -9.0f), TheGameCamera->target);
+    TheGameCamera->Update();
+    EXPECT_EQ(TheGameCamera->eye, wall.point);
     buildings.Free();
 }
 
@@ -150,12 +150,12 @@ TEST_F(GameCameraTest, TheEyeKeepsOffTheWaterAndAwayFromThePlayer)
         own->Position[2] = c.anchor.z;
         own->Facing[0] = 0.0f;
         own->Facing[2] = 1.0f;
-        GameCamera.ViewMode = c.view;
-        GameCamera.eye = c.eye;
+        TheGameCamera->ViewMode = c.view;
+        TheGameCamera->eye = c.eye;
         TheRenderer.eye = c.eye;
-        GameCamera.SetEyeTarget(c.eye, GameCamera.target);
-        GameCamera.Update();
-        EXPECT_NEAR(Distance(GameCamera.eye, c.expected), 0.0f, 1e-6);
+        TheGameCamera->SetEyeTarget(c.eye, TheGameCamera->target);
+        TheGameCamera->Update();
+        EXPECT_NEAR(Distance(TheGameCamera->eye, c.expected), 0.0f, 1e-6);
         EXPECT_EQ(TheRenderer.eye.y, c.expected.y);
     }
 }
@@ -178,18 +178,18 @@ TEST_F(GameCameraTest, TheSunShowsOnlyWhenLookingUpAtIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Wall wall(GameCamera.eye + Vec3(0.0f, 1.0f, 1.0f));
+        Wall wall(TheGameCamera->eye + Vec3(0.0f, 1.0f, 1.0f));
         EntityQuadTree& buildings = world->EntityTrees[CWorldMgr::BuildingTree];
         buildings.SetBounds(0, 0, 1024, 2);
         if (c.buildingInTheWay)
             buildings.Build(&wall);
-        TheRenderer.eye = GameCamera.eye;
+        TheRenderer.eye = TheGameCamera->eye;
         TheRenderer.target = c.lookAt;
         world->Sky.IsDay = c.sunUp;
         world->LensFlareAllowed = c.allowed;
         world->Sky.Lensflare.Fade = 0.5f;
-        GameCamera.SetEyeTarget(GameCamera.eye, GameCamera.target);
-        GameCamera.Update();
+        TheGameCamera->SetEyeTarget(TheGameCamera->eye, TheGameCamera->target);
+        TheGameCamera->Update();
         // The flare fades in while the sun is seen and out otherwise.
         EXPECT_EQ(world->Sky.Lensflare.Fade > 0.5f, c.flare == 1);
         buildings.Free();
@@ -203,16 +203,16 @@ TEST_F(GameCameraTest, BehindThePlayer)
     own->Position[2] = 10.0f;
     own->Facing[0] = 0.0f;
     own->Facing[2] = 1.0f;
-    GameCamera.FollowRate = 1.0f;
+    TheGameCamera->FollowRate = 1.0f;
     world->SetCameraBehindPlayer(false);
     EXPECT_EQ(TheRenderer.eye, Vec3(10.0f, 0.9f + 1.5f, 5.0f));
     EXPECT_EQ(TheRenderer.target, Vec3(10.0f, 0.9f + 0.4999999403953552f, 10.0f));
-    EXPECT_EQ(GameCamera.FollowRate, 1.0f);
-    EXPECT_NE(GameCamera.eye, TheRenderer.eye);
+    EXPECT_EQ(TheGameCamera->FollowRate, 1.0f);
+    EXPECT_NE(TheGameCamera->eye, TheRenderer.eye);
     world->SetCameraBehindPlayer(true);
-    EXPECT_EQ(GameCamera.eye, TheRenderer.eye);
-    EXPECT_EQ(GameCamera.target, TheRenderer.target);
-    EXPECT_EQ(GameCamera.FollowRate, 10.0f);
+    EXPECT_EQ(TheGameCamera->eye, TheRenderer.eye);
+    EXPECT_EQ(TheGameCamera->target, TheRenderer.target);
+    EXPECT_EQ(TheGameCamera->FollowRate, 10.0f);
 }
 
 } // namespace

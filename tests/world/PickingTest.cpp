@@ -116,7 +116,7 @@ class PickingTest : public ::testing::Test
 protected:
     PickingTest()
     {
-        GameCamera = CCamera{}; // no frustum built: nothing lies outside it
+        *TheGameCamera = CCamera{}; // no frustum built: nothing lies outside it
         testkit::AimMouseAlongZ(world.World());
     }
     testkit::SmallWorld world;

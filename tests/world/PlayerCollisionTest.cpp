@@ -282,7 +282,7 @@ protected:
     SightTest() : savedCamera(SRoamScene::GetCamera())
     {
         SRoamScene::InitGlobals(8, 18000, 18000, 50000);
-        SRoamScene::SetCamera(&GameCamera);
+        SRoamScene::SetCamera(TheGameCamera);
     }
     ~SightTest() override { SRoamScene::SetCamera(savedCamera); }
 
@@ -304,7 +304,7 @@ protected:
     void ShowTerrainFrom(const Vec3& eye)
     {
         worldtest::LookAlongZ(eye);
-        GameCamera.BuildFrustum(GetViewRange(0)); // the ground pass's range
+        TheGameCamera->BuildFrustum(GetViewRange(0)); // the ground pass's range
         SRoamScene::FrustumValid() = false;
         SRoamScene::UpdateView();
         ForEachBlock([](STerrainBlock& b) { b.Update(); });

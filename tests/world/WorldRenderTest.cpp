@@ -335,9 +335,9 @@ TEST_F(WorldRenderTest, OwnCharacterNotDrawnInFirstPerson)
 {
     world.Own(1, 5.0f, 1.0f, 5.0f);
     EXPECT_EQ(Count(Render(), "own"), 1);
-    GameCamera.ViewMode = 1;
+    TheGameCamera->ViewMode = 1;
     const Steps steps = Render();
-    GameCamera.ViewMode = 0;
+    TheGameCamera->ViewMode = 0;
     EXPECT_EQ(Count(steps, "own"), 0);
     EXPECT_EQ(Count(steps, "character"), 0);
 }

@@ -80,15 +80,15 @@ struct BoxModel
 // The camera at the origin looking along +z (60 degrees, square), as the update's frustum sees it.
 inline void LookAlongZ(const Vec3& eye = Vec3(0.0f, 1.0f, 0.0f))
 {
-    GameCamera = CCamera{};
-    GameCamera.SetPerspective(1.0471976f, 1.0f, 1.0f, 1000.0f);
-    GameCamera.eye = eye;
-    GameCamera.target = eye + Vec3(0.0f, 0.0f, 1.0f);
-    GameCamera.up = Vec3(0.0f, 1.0f, 0.0f);
-    GameCamera.UpdateView();
-    TheRenderer.eye = GameCamera.eye;
-    TheRenderer.target = GameCamera.target;
-    TheRenderer.up = GameCamera.up;
+    *TheGameCamera = CCamera{};
+    TheGameCamera->SetPerspective(1.0471976f, 1.0f, 1.0f, 1000.0f);
+    TheGameCamera->eye = eye;
+    TheGameCamera->target = eye + Vec3(0.0f, 0.0f, 1.0f);
+    TheGameCamera->up = Vec3(0.0f, 1.0f, 0.0f);
+    TheGameCamera->UpdateView();
+    TheRenderer.eye = TheGameCamera->eye;
+    TheRenderer.target = TheGameCamera->target;
+    TheRenderer.up = TheGameCamera->up;
 }
 
 class WorldFrame
@@ -114,7 +114,7 @@ public:
         PortalRequestPending = 0;
         PendingUiRequest = UiRequest::None;
         ResetWorldUpdateState();
-        GameCamera = CCamera{};
+        *TheGameCamera = CCamera{};
     }
     WorldFrame(const WorldFrame&) = delete;
     WorldFrame& operator=(const WorldFrame&) = delete;

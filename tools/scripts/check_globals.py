@@ -47,6 +47,8 @@ ALLOWED = (
     # program's Create functions after start-up and deleted at exit, a function's own on its first
     # call; the objects reached as objects (TheRenderer.X, from dozens of files) are defined
     # constinit, so the compiler builds them and no constructor of theirs runs before main.
+    # TheGameCamera is made with the process objects, not by the world manager: the login, card-game
+    # and world scenes and the skill-effect tables all look through the one camera.
     listed("singleton", """
         actors: TheEmblemList
         actors: TheProjectionLight
@@ -76,6 +78,7 @@ ALLOWED = (
         ui_framework: TheMessageBoxes
         ui_sheets: TheItemDetailedView
         ui_social: TheMessageMgr
+        world: TheGameCamera
         world: TheWorldFacts
         world: TheWorldMgr
     """) +
@@ -138,7 +141,6 @@ ALLOWED = (
         engine: TextEntryActive
         ui_framework: (anonymous namespace)::g_tooltipSources
         ui_framework: InfoBoxWidth
-        world: GameCamera
     """)
 )
 

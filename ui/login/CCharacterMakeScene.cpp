@@ -89,7 +89,7 @@ void SetPreviewLighting()
 // Whether a point lies inside the game camera's last frustum.
 bool PointInView(const Vec3& point)
 {
-    return IsSphereInFrustum(GameCamera.frustum.planes, Sphere{point, 0.0f});
+    return IsSphereInFrustum(TheGameCamera->frustum.planes, Sphere{point, 0.0f});
 }
 
 } // namespace charmakescene
@@ -128,7 +128,7 @@ void CCharacterMake::PreRollParticles()
 {
     FrameElapsed = 1.0f;
     CParticleGrid& grid = TheWorldMgr->ParticleGrid;
-    grid.CollectVisible(int32_t(GameCamera.eye.x), int32_t(GameCamera.eye.z));
+    grid.CollectVisible(int32_t(TheGameCamera->eye.x), int32_t(TheGameCamera->eye.z));
     for (CParticleSystem* system = grid.GetFirstVisible(); system; system = grid.GetNextVisible())
     {
         system->Visible = 1;
@@ -149,10 +149,10 @@ void CCharacterMake::SetView(const float* eye, const float* target)
 {
     const GfxVector3 e(eye[0], eye[1], eye[2]), t(target[0], target[1], target[2]);
     TheRenderer.SetViewLookAt(e, t, GfxVector3(0.0f, 1.0f, 0.0f));
-    GameCamera.eye = Vec3(eye[0], eye[1], eye[2]);
-    GameCamera.target = Vec3(target[0], target[1], target[2]);
-    GameCamera.up = Vec3(0.0f, 1.0f, 0.0f);
-    GameCamera.UpdateView();
+    TheGameCamera->eye = Vec3(eye[0], eye[1], eye[2]);
+    TheGameCamera->target = Vec3(target[0], target[1], target[2]);
+    TheGameCamera->up = Vec3(0.0f, 1.0f, 0.0f);
+    TheGameCamera->UpdateView();
 }
 
 void CCharacterMake::ResetPreview()
@@ -180,16 +180,16 @@ void CCharacterMake::ResetPreview()
         target[0] = p[0], target[1] = p[1] + kFullTargetHeight, target[2] = p[2];
     }
     SetView(eye, target);
-    SetEntityViewPosition(GameCamera.eye);
+    SetEntityViewPosition(TheGameCamera->eye);
 
-    GameCamera.EyeDistance = kCameraDistance;
+    TheGameCamera->EyeDistance = kCameraDistance;
     TheRenderer.SetDefaultProjection();
-    GameCamera.SetPerspective(FieldOfView, AspectRatio, kNearPlane, kFarPlane);
-    GameCamera.UpdateView();
-    GameCamera.ApplyProjection();
+    TheGameCamera->SetPerspective(FieldOfView, AspectRatio, kNearPlane, kFarPlane);
+    TheGameCamera->UpdateView();
+    TheGameCamera->ApplyProjection();
     // Built at the far plane, as the selection scene does: the distance of the last frustum built
     // belongs to whichever screen built it.
-    GameCamera.BuildFrustum(GameCamera.farPlane);
+    TheGameCamera->BuildFrustum(TheGameCamera->farPlane);
 
     SetPreviewLighting();
 
@@ -269,19 +269,19 @@ void CCharacterMake::UpdateScene()
         preview->Update();
     }
 
-    GameCamera.eye = Vec3(TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z);
-    GameCamera.target = Vec3(TheRenderer.target.x, TheRenderer.target.y, TheRenderer.target.z);
-    GameCamera.UpdateView();
+    TheGameCamera->eye = Vec3(TheRenderer.eye.x, TheRenderer.eye.y, TheRenderer.eye.z);
+    TheGameCamera->target = Vec3(TheRenderer.target.x, TheRenderer.target.y, TheRenderer.target.z);
+    TheGameCamera->UpdateView();
     if (TheSoundZones)
-        TheSoundZones->Update(int32_t(FrameElapsed * 1000.0f), ToSound(GameCamera.eye));
+        TheSoundZones->Update(int32_t(FrameElapsed * 1000.0f), ToSound(TheGameCamera->eye));
     if (TheSoundManager)
-        TheSoundManager->SetListener(ToSound(GameCamera.eye), ToSound(GameCamera.direction),
-                                     ToSound(GameCamera.up));
+        TheSoundManager->SetListener(ToSound(TheGameCamera->eye), ToSound(TheGameCamera->direction),
+                                     ToSound(TheGameCamera->up));
 
     UpdateSceneParticles();
     if (TheWorldMgr)
     {
-        const float position[3] = {GameCamera.eye.x, GameCamera.eye.y, GameCamera.eye.z};
+        const float position[3] = {TheGameCamera->eye.x, TheGameCamera->eye.y, TheGameCamera->eye.z};
         TheWorldMgr->Sky.UpdateClouds(position);
     }
 }
@@ -291,9 +291,9 @@ void CCharacterMake::UpdateSceneParticles()
     using namespace charmakescene;
     if (!TheWorldMgr)
         return;
-    GameCamera.BuildFrustum(GameCamera.farPlane > 0.0f ? GameCamera.farPlane : kFarPlane);
+    TheGameCamera->BuildFrustum(TheGameCamera->farPlane > 0.0f ? TheGameCamera->farPlane : kFarPlane);
     CParticleGrid& grid = TheWorldMgr->ParticleGrid;
-    grid.CollectVisible(int32_t(GameCamera.eye.x), int32_t(GameCamera.eye.z));
+    grid.CollectVisible(int32_t(TheGameCamera->eye.x), int32_t(TheGameCamera->eye.z));
     for (CParticleSystem* system = grid.GetFirstVisible(); system; system = grid.GetNextVisible())
     {
         const Vec3 top(system->Position[0], system->Position[1] + 1.0f, system->Position[2]);
@@ -353,7 +353,7 @@ void CCharacterMake::RenderPreview()
     d->SetRenderState(GFX_RS_AMBIENTMATERIALSOURCE, GFX_MCS_MATERIAL);
     d->SetRenderState(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_MATERIAL);
     TheRenderer.SetViewLookAt(TheRenderer.eye, TheRenderer.target, TheRenderer.up);
-    GameCamera.ApplyProjection();
+    TheGameCamera->ApplyProjection();
     // The world's passes leave their own character light in the shader constants.
     SetPreviewLighting();
     preview->Render();

@@ -106,19 +106,19 @@ bool CCharacterSelectScene::LoadSelectScene()
 {
     using namespace selectscene;
     TheRenderer.SetDefaultProjection();
-    GameCamera.frustumDistance = kCameraDistance;
-    GameCamera.SetPerspective(FieldOfView, AspectRatio, kNear, kFar);
-    GameCamera.UpdateView();
-    GameCamera.ApplyProjection();
+    TheGameCamera->frustumDistance = kCameraDistance;
+    TheGameCamera->SetPerspective(FieldOfView, AspectRatio, kNear, kFar);
+    TheGameCamera->UpdateView();
+    TheGameCamera->ApplyProjection();
 
     if (TheWorldMgr)
         TheWorldMgr->ClearWorld(false);
 
     TheRenderer.SetViewLookAt(kFullViewEye, kLoadTarget, kUp);
     SetEntityViewPosition(Vec3(kFullViewEye.x, kFadeEyeHeight, kFullViewEye.z));
-    GameCamera.eye = TheRenderer.eye;
-    GameCamera.target = TheRenderer.target;
-    GameCamera.up = TheRenderer.up;
+    TheGameCamera->eye = TheRenderer.eye;
+    TheGameCamera->target = TheRenderer.target;
+    TheGameCamera->up = TheRenderer.up;
 
     if (!TheWorldMgr)
         return false;
@@ -129,8 +129,8 @@ bool CCharacterSelectScene::LoadSelectScene()
     MemoryClass = memoryClass;
     if (!loaded)
         return false;
-    GameCamera.UpdateView();
-    GameCamera.ApplyProjection();
+    TheGameCamera->UpdateView();
+    TheGameCamera->ApplyProjection();
 
     SetSceneLighting();
     return true;
@@ -191,10 +191,10 @@ void CCharacterSelectScene::UpdateCamera()
     }
     else
         TheRenderer.SetViewLookAt(kFullViewEye, kFullViewTarget, kUp);
-    GameCamera.eye = TheRenderer.eye;
-    GameCamera.target = TheRenderer.target;
-    GameCamera.up = TheRenderer.up;
-    GameCamera.UpdateView();
+    TheGameCamera->eye = TheRenderer.eye;
+    TheGameCamera->target = TheRenderer.target;
+    TheGameCamera->up = TheRenderer.up;
+    TheGameCamera->UpdateView();
 }
 
 void CCharacterSelectScene::RunNaviAction(int32_t button)
@@ -275,9 +275,9 @@ void CCharacterSelectScene::UpdateSceneParticles()
     if (!TheWorldMgr)
         return;
     CWorldMgr& world = *TheWorldMgr;
-    GameCamera.BuildFrustum(GameCamera.farPlane);
-    const Plane* planes = GameCamera.frustum.planes;
-    world.ParticleGrid.CollectVisible(int32_t(GameCamera.eye.x), int32_t(GameCamera.eye.z));
+    TheGameCamera->BuildFrustum(TheGameCamera->farPlane);
+    const Plane* planes = TheGameCamera->frustum.planes;
+    world.ParticleGrid.CollectVisible(int32_t(TheGameCamera->eye.x), int32_t(TheGameCamera->eye.z));
     for (CParticleSystem* s = world.ParticleGrid.GetFirstVisible(); s;
          s = world.ParticleGrid.GetNextVisible())
     {

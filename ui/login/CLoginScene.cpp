@@ -145,8 +145,8 @@ void CLogin::ResetSceneCamera()
     const loginscene::SceneCamera& c = loginscene::kCameras[variant - 1];
     TheRenderer.eye = c.pivot + c.offset;
     TheRenderer.target = c.pivot;
-    GameCamera.eye = TheRenderer.eye;
-    GameCamera.target = TheRenderer.target;
+    TheGameCamera->eye = TheRenderer.eye;
+    TheGameCamera->target = TheRenderer.target;
 }
 
 int32_t CLogin::LoadScene(int32_t withWorld)
@@ -176,9 +176,9 @@ int32_t CLogin::LoadScene(int32_t withWorld)
     }
 
     TheRenderer.SetDefaultProjection();
-    GameCamera.SetPerspective(FieldOfView, AspectRatio, 1.0f, 400.0f);
-    GameCamera.UpdateView();
-    GameCamera.ApplyProjection();
+    TheGameCamera->SetPerspective(FieldOfView, AspectRatio, 1.0f, 400.0f);
+    TheGameCamera->UpdateView();
+    TheGameCamera->ApplyProjection();
 
     // The map's own effects start as if they had run for a second.
     if (TheWorldMgr)
@@ -186,7 +186,7 @@ int32_t CLogin::LoadScene(int32_t withWorld)
         const float savedElapsed = FrameElapsed;
         FrameElapsed = 1.0f;
         CParticleGrid& grid = TheWorldMgr->ParticleGrid;
-        grid.CollectVisible(int32_t(GameCamera.eye.x), int32_t(GameCamera.eye.z));
+        grid.CollectVisible(int32_t(TheGameCamera->eye.x), int32_t(TheGameCamera->eye.z));
         for (CParticleSystem* s = grid.GetFirstVisible(); s; s = grid.GetNextVisible())
             s->Update();
         FrameElapsed = savedElapsed;
@@ -282,7 +282,7 @@ void CLogin::UpdateCameraSwing()
     GfxVector3 o = c.offset;
     if (variant == 3)
     {
-        const float z = GameCamera.eye.z;
+        const float z = TheGameCamera->eye.z;
         o.z = z + (kFlyInTargetZ - z) * flyIn - c.pivot.z;
     }
     const float ca = std::cos(swingAngle), sa = std::sin(swingAngle);
@@ -304,7 +304,7 @@ void CLogin::UpdateScene()
             flyIn = 1.0f;
         cloudLeftX -= 3.0f * t;
         cloudRightX += 3.0f * t;
-        if (GameCamera.eye.z < kFadeStartZ)
+        if (TheGameCamera->eye.z < kFadeStartZ)
         {
             for (auto& effect : cloudEffects)
                 if (CSeffEmitter* e = effect ? effect->GetEmitter(0) : nullptr)
@@ -330,7 +330,7 @@ void CLogin::UpdateScene()
         smokeAngle += 0.1f * t;
         if (smokeAngle >= kTwoPi)
             smokeAngle = 0;
-        const Vec3 camera = GameCamera.eye;
+        const Vec3 camera = TheGameCamera->eye;
         for (SmokeParticle& p : smoke)
         {
             if (std::fabs(p.x) < 0.1f)
@@ -352,9 +352,9 @@ void CLogin::UpdateSceneParticles()
     if (!TheWorldMgr)
         return;
     CWorldMgr& w = *TheWorldMgr;
-    GameCamera.BuildFrustum(GameCamera.farPlane);
-    const Plane* planes = GameCamera.frustum.planes;
-    w.ParticleGrid.CollectVisible(int32_t(GameCamera.eye.x), int32_t(GameCamera.eye.z));
+    TheGameCamera->BuildFrustum(TheGameCamera->farPlane);
+    const Plane* planes = TheGameCamera->frustum.planes;
+    w.ParticleGrid.CollectVisible(int32_t(TheGameCamera->eye.x), int32_t(TheGameCamera->eye.z));
     for (CParticleSystem* s = w.ParticleGrid.GetFirstVisible(); s; s = w.ParticleGrid.GetNextVisible())
     {
         // The system's extent stands for its height above its position.
@@ -379,11 +379,11 @@ void CLogin::SetSceneView()
 {
     const GfxVector3 eye = TheRenderer.eye, pivot = TheRenderer.target;
     TheRenderer.SetViewLookAt(eye, pivot, GfxVector3(0.0f, 1.0f, 0.0f));
-    GameCamera.eye = eye;
-    GameCamera.target = pivot;
+    TheGameCamera->eye = eye;
+    TheGameCamera->target = pivot;
     SetEntityViewPosition(eye);
-    GameCamera.UpdateView();
-    GameCamera.ApplyProjection();
+    TheGameCamera->UpdateView();
+    TheGameCamera->ApplyProjection();
 }
 
 void CLogin::StepLightning(LightningBolt& bolt)
@@ -391,7 +391,7 @@ void CLogin::StepLightning(LightningBolt& bolt)
     const uint32_t now = platform::GetTickCount();
     if (bolt.brightness <= 0.001f && now - lastFlashTick > loginscene::kFlashPauseMs)
     {
-        const Vec3 camera = GameCamera.eye;
+        const Vec3 camera = TheGameCamera->eye;
         bolt.brightness = 1.0f;
         bolt.texture = RandomInt(0, 3);
         bolt.x = camera.x - 1000.0f + float(RandomInt(0, 1999));
@@ -549,7 +549,7 @@ void CLogin::RenderThirdVariant(GfxDevice* d)
     d->SetTextureStageState(1, GFX_TSS_COLOROP, GFX_TOP_DISABLE);
 
     // The sky backdrop stands far out along the view direction.
-    const Vec3 direction = GameCamera.target - GameCamera.eye;
+    const Vec3 direction = TheGameCamera->target - TheGameCamera->eye;
     const float length =
         std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
     if (length > 0.0f)

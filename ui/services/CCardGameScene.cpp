@@ -317,11 +317,11 @@ void CCardGame::RenderScene()
     if (!dealer)
         return;
     TheRenderer.SetViewLookAt(smoothEye, cameraTarget, kSceneUp);
-    GameCamera.eye = smoothEye;
-    GameCamera.target = cameraTarget;
-    GameCamera.up = kSceneUp;
-    GameCamera.UpdateView();
-    GameCamera.ApplyProjection();
+    TheGameCamera->eye = smoothEye;
+    TheGameCamera->target = cameraTarget;
+    TheGameCamera->up = kSceneUp;
+    TheGameCamera->UpdateView();
+    TheGameCamera->ApplyProjection();
     SetEntityViewPosition(smoothEye);
     GfxDevice* d = TheRenderer.Device();
     if (d)

@@ -53,6 +53,7 @@
 #include "ui/login/CCountrySelect.h"
 #include "ui/login/CLogin.h"
 #include "ui/services/CCardGame.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
 // Update codes a fake screen returns, one per frame; once they are used up it asks to be drawn.
@@ -145,6 +146,7 @@ protected:
         CreatePlayerData();
         DestroyWorldMgr();
         CreateWorldMgr();
+        CreateGameCamera();
         testkit::SetCharacterListLoader(&characterLists); // no model files here
         AppActive = 0;
         TheScreenMachine->baseDataLoaded = 1;
@@ -171,6 +173,7 @@ protected:
     void TearDown() override
     {
         ResetGameLoopForTest();
+        DestroyGameCamera();
         DestroyWorldMgr();
         testkit::SetCharacterListLoader(nullptr);
         EngineTextureList().ReleaseAll(); // the models' textures, before their device goes

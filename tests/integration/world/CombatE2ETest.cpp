@@ -606,12 +606,12 @@ void PlayCombatScript(testkit::PreGameDriver& d, const std::shared_ptr<ScriptSee
                 seen->pendingAfterRefusals = Own()->ResultPending != 0;
                 seen->rangedRefusalPrinted = ChatHas(GetMsg(312));
             })
-        .WaitUntil("the camera is still", [] { return GameCamera.ShakeTime == 0.0f; })
+        .WaitUntil("the camera is still", [] { return TheGameCamera->ShakeTime == 0.0f; })
         .Do("combat script: bites 0-4", cue([](ScriptSeen& s) { s.before = PoolsOf(Own()); }),
             [seen]
             {
                 // The critical bite shakes the camera.
-                seen->shaken = seen->shaken || GameCamera.ShakeTime > 0.0f;
+                seen->shaken = seen->shaken || TheGameCamera->ShakeTime > 0.0f;
                 if (!LostAtLeast(seen->before, {15, 40, 65}) || Monster(kBiterId)->ResultPending)
                     return false;
                 seen->bitten = Lost(seen->before, PoolsOf(Own()));

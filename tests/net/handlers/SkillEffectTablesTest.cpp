@@ -9,9 +9,9 @@
 #include "shell/GlobalDefine.h"
 #include "shell/SysMsg.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/kit/ScopedGameCamera.h"
 #include "tests/kit/SysMsgStub.h"
 #include "tests/kit/TempDir.h"
-#include "world/CCamera.h"
 
 namespace
 {
@@ -330,6 +330,7 @@ std::string ClientSounds(int32_t selector)
 
 TEST(SkillEffectTables, EveryIdAndRowMatchesTheTranscription)
 {
+    testkit::ScopedGameCamera camera; // the area lookups of 69 and 83 shake it
     testkit::TempDir dir;
     std::istringstream oracle(testkit::RunPython(dir, "tables.py", kOracle));
     std::string line;
@@ -345,24 +346,25 @@ TEST(SkillEffectTables, EveryIdAndRowMatchesTheTranscription)
     }
     EXPECT_EQ(SkillImpactSoundFile(7, 85), SkillImpactSoundFile(0, 85))
         << "any selector but 1 is the area table";
-    GameCamera.ShakeTime = 0.0f;
+    TheGameCamera->ShakeTime = 0.0f;
 }
 
 TEST(SkillEffectTables, AreaLookupsOf69And83ShakeTheCameraInEveryClass)
 {
+    testkit::ScopedGameCamera camera;
     for (int32_t memoryClass : {0, 3})
     {
         MemoryClassScope scope(memoryClass);
-        GameCamera.ShakeTime = 0.0f;
+        TheGameCamera->ShakeTime = 0.0f;
         GetSkillAreaEffectRow(83);
-        EXPECT_FLOAT_EQ(GameCamera.ShakeTime, 0.5f);
+        EXPECT_FLOAT_EQ(TheGameCamera->ShakeTime, 0.5f);
         GetSkillAreaEffectRow(69);
-        EXPECT_FLOAT_EQ(GameCamera.ShakeTime, 2.0f);
+        EXPECT_FLOAT_EQ(TheGameCamera->ShakeTime, 2.0f);
         GetSkillAreaEffectRow(83);
-        EXPECT_FLOAT_EQ(GameCamera.ShakeTime, 2.0f) << "a shorter shake does not cut the longer one";
-        GameCamera.ShakeTime = 0.0f;
+        EXPECT_FLOAT_EQ(TheGameCamera->ShakeTime, 2.0f) << "a shorter shake does not cut the longer one";
+        TheGameCamera->ShakeTime = 0.0f;
         GetSkillAreaEffectRow(70);
-        EXPECT_FLOAT_EQ(GameCamera.ShakeTime, 0.0f);
+        EXPECT_FLOAT_EQ(TheGameCamera->ShakeTime, 0.0f);
     }
 }
 

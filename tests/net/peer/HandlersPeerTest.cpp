@@ -32,6 +32,7 @@
 #include "tests/kit/PlayerDataBuilder.h"
 #include "tests/kit/ScopedConnection.h"
 #include "tests/kit/SysMsgStub.h"
+#include "world/CCamera.h"
 #include "world/CWorldMgr.h"
 
 namespace
@@ -75,6 +76,7 @@ protected:
         SetMessageLog(&shell);
         player.AsThePlayerData();
         CreateWorldMgr();
+        CreateGameCamera(); // the skill effects shake it
         WorldRequest = RequestNone;
     }
     void TearDown() override
@@ -83,6 +85,7 @@ protected:
         TollanNet_SetReceiver(nullptr);
         testkit::ResetConnection();
         CipherReset();
+        DestroyGameCamera();
         DestroyWorldMgr();
         TheNetWork = nullptr;
         NetWorkInterface = nullptr;

@@ -27,6 +27,7 @@
 #include "ui/framework/CUIMsgObjMng.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
+#include "world/CCamera.h"
 #include "world/WorldMgrLife.h"
 
 namespace uitest
@@ -66,7 +67,8 @@ protected:
         clock = std::make_unique<platform::ScopedManualClock>(1000);
         CreateResSpriteCache();
         CreateUIMsgObjMng();
-        CreateWorldMgr(); // the interface asks the world for the own character and picks
+        CreateWorldMgr();   // the interface asks the world for the own character and picks
+        CreateGameCamera(); // the scenes look through it, as in the program
         Pump();
         InputResetState();
         mouseDown = false;
@@ -74,6 +76,7 @@ protected:
     }
     void TearDown() override
     {
+        DestroyGameCamera();
         DestroyWorldMgr();
         DestroyResSpriteCache();
         DeleteUIMsgObjMng();

@@ -505,9 +505,9 @@ TEST_F(CharacterMakeTest, PreviewViewsAndHeadOffsetsAgainstGlm)
             EXPECT_NEAR(Glm(TheRenderer.eye)[i], c.eye[i], 1e-4f);
             EXPECT_NEAR(Glm(TheRenderer.target)[i], c.target[i], 1e-4f);
         }
-        EXPECT_NEAR(GameCamera.eye.y, c.eye.y, 1e-4f);
+        EXPECT_NEAR(TheGameCamera->eye.y, c.eye.y, 1e-4f);
         ExpectMatrixNear(TheRenderer.view, glm::lookAtLH(c.eye, c.target, glm::vec3(0, 1, 0)));
-        ExpectMatrixNear(GameCamera.projection,
+        ExpectMatrixNear(TheGameCamera->projection,
                          glm::perspectiveLH_ZO(FieldOfView, AspectRatio, 0.1f, 400.0f));
         if (m.preview)
         {

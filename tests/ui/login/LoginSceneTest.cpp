@@ -74,8 +74,8 @@ protected:
     void SetUp() override
     {
         PreGameScreenFixture::SetUp();
-        GameCamera.eye = Vec3(0);
-        GameCamera.target = Vec3(0, 0, 1);
+        TheGameCamera->eye = Vec3(0);
+        TheGameCamera->target = Vec3(0, 0, 1);
     }
     void TearDown() override
     {
@@ -185,13 +185,13 @@ TEST_F(LoginSceneTest, FlyInApproachesZ255AndEscapeFinishesItAtOnce)
     UseTable(Table::Full);
     CLogin login;
     FrameElapsed = 0.5f;
-    float z = GameCamera.eye.z;
+    float z = TheGameCamera->eye.z;
     for (int frame = 0; frame < 40; ++frame)
     {
         Frame(login);
-        EXPECT_LE(GameCamera.eye.z, z + 1e-3f);
-        EXPECT_GT(GameCamera.eye.z, 255.0f);
-        z = GameCamera.eye.z;
+        EXPECT_LE(TheGameCamera->eye.z, z + 1e-3f);
+        EXPECT_GT(TheGameCamera->eye.z, 255.0f);
+        z = TheGameCamera->eye.z;
     }
     EXPECT_NEAR(login.flyIn, 40 * 0.001f * 0.5f, 1e-5f);
     EXPECT_LT(z, 420.0f);
@@ -204,7 +204,7 @@ TEST_F(LoginSceneTest, FlyInApproachesZ255AndEscapeFinishesItAtOnce)
     EXPECT_EQ(login.flyIn, 1.0f);
     Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
     Frame(login);
-    EXPECT_NEAR(GameCamera.eye.z, 255.0f, 0.05f);
+    EXPECT_NEAR(TheGameCamera->eye.z, 255.0f, 0.05f);
     EXPECT_EQ(login.flyIn, 1.0f);
 }
 
@@ -326,7 +326,7 @@ TEST_F(LoginSceneTest, SecondVariantSmokeStartsDriftsAndRespawns)
     // One frame: the first twenty drift by 1.5 per second, the other thirty respawn ahead of the
     // camera; one that drifts past camera x - 10 is parked at 0 and respawns a frame later.
     login.SetSceneView();
-    const Vec3 camera = GameCamera.eye;
+    const Vec3 camera = TheGameCamera->eye;
     login.smoke[3].x = camera.x - 9.9f;
     const float before0 = login.smoke[0].x;
     FrameElapsed = 0.1f;
@@ -352,7 +352,7 @@ TEST_F(LoginSceneTest, LightningFlashesAfterItsPauseAndChangesTextureAsItFades)
     UseTable(Table::Second);
     CLogin login;
     login.SetSceneView();
-    const Vec3 camera = GameCamera.eye;
+    const Vec3 camera = TheGameCamera->eye;
     platform::Srand(5);
     ReferenceRand r{5};
     FrameElapsed = 0.01f;
@@ -410,12 +410,12 @@ TEST_F(LoginSceneTest, ViewAndProjectionAgainstGlm)
             for (int j = 0; j < 4; ++j)
             {
                 EXPECT_NEAR(TheRenderer.view[i][j], view[i][j], 1e-4f) << i << j;
-                EXPECT_NEAR(GameCamera.view[i][j], view[i][j], 1e-4f) << i << j;
-                EXPECT_NEAR(GameCamera.projection[i][j], camera[i][j], 1e-5f) << i << j;
+                EXPECT_NEAR(TheGameCamera->view[i][j], view[i][j], 1e-4f) << i << j;
+                EXPECT_NEAR(TheGameCamera->projection[i][j], camera[i][j], 1e-5f) << i << j;
                 EXPECT_NEAR(TheRenderer.projection[i][j], renderer[i][j], 1e-5f) << i << j;
             }
-        ExpectNearVec(GameCamera.eye, eye, 0, "camera eye");
-        ExpectNearVec(GameCamera.target, pivot, 0, "camera target");
+        ExpectNearVec(TheGameCamera->eye, eye, 0, "camera eye");
+        ExpectNearVec(TheGameCamera->target, pivot, 0, "camera target");
     }
 }
 

@@ -159,8 +159,8 @@ TEST_F(SelectSceneTest, ViewsAndCloseUpHeightsAgainstGlm)
         }
         EXPECT_NEAR(TheRenderer.target.y, target.y, kEps);
         ExpectMatrixNear(TheRenderer.view, glm::lookAtLH(eye, target, kUp), "renderer view");
-        ExpectMatrixNear(GameCamera.view, glm::lookAtLH(eye, target, kUp), "camera view");
-        EXPECT_NEAR(GameCamera.eye.x, eye.x, kEps);
+        ExpectMatrixNear(TheGameCamera->view, glm::lookAtLH(eye, target, kUp), "camera view");
+        EXPECT_NEAR(TheGameCamera->eye.x, eye.x, kEps);
     }
 }
 
@@ -210,11 +210,11 @@ TEST_F(SelectSceneTest, MapByFactionAndTheLoadsViewLightAndConstants)
     const glm::vec3 eye = kFullEye, target(271.097f, 1.606f, 178.515f);
     const glm::mat4 view = glm::lookAtLH(eye, target, kUp);
     ExpectMatrixNear(TheRenderer.view, view, "view of the load");
-    ExpectMatrixNear(GameCamera.projection, glm::perspectiveLH_ZO(FieldOfView, AspectRatio, 0.1f, 400.0f),
+    ExpectMatrixNear(TheGameCamera->projection, glm::perspectiveLH_ZO(FieldOfView, AspectRatio, 0.1f, 400.0f),
                      "camera projection");
     ExpectMatrixNear(TheRenderer.projection, glm::perspectiveLH_ZO(FieldOfView, AspectRatio, 0.1f, 400.0f),
                      "renderer projection");
-    EXPECT_FLOAT_EQ(GameCamera.frustumDistance, 10.0f);
+    EXPECT_FLOAT_EQ(TheGameCamera->frustumDistance, 10.0f);
 
     const glm::vec3 light(-0.513f, -1.0f, 0.858f);
     const glm::mat4 inverseView = glm::inverse(view);
@@ -389,7 +389,7 @@ TEST_F(SelectSceneTest, ParticleUpkeepOfTheNineCells)
 {
     CCharacterSelectScene scene;
     scene.UpdateCamera(); // full view from (275.03, 180.196), looking toward -x
-    GameCamera.SetPerspective(FieldOfView, AspectRatio, 0.1f, 400.0f);
+    TheGameCamera->SetPerspective(FieldOfView, AspectRatio, 0.1f, 400.0f);
     struct Case
     {
         float x, z;

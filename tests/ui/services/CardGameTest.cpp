@@ -621,8 +621,8 @@ TEST_F(CardGameTest, TheDealerStandsAndTheCameraLooksAtIt)
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_NEAR(TheRenderer.view[c][r], lookAt[c][r], 1e-5f) << c << " " << r;
-    EXPECT_EQ(GameCamera.eye, game->smoothEye) << "the game camera looks from the same eye";
-    EXPECT_EQ(GameCamera.target, game->cameraTarget);
+    EXPECT_EQ(TheGameCamera->eye, game->smoothEye) << "the game camera looks from the same eye";
+    EXPECT_EQ(TheGameCamera->target, game->cameraTarget);
     GfxLight light{};
     ASSERT_EQ(TheRenderer.Device()->GetLight(0, &light), GFX_OK);
     const GfxVector3 view = glm::normalize(game->cameraTarget - game->smoothEye);

@@ -44,17 +44,17 @@ class CameraControlTest : public keystest::KeysFrame
 protected:
     CameraControlTest()
     {
-        saved = {MouseSensitivity, InvertMouseUpDown, GameCamera.ViewMode};
+        saved = {MouseSensitivity, InvertMouseUpDown, TheGameCamera->ViewMode};
         MouseSensitivity = 3;
         InvertMouseUpDown = false;
-        GameCamera.ViewMode = 0;
+        TheGameCamera->ViewMode = 0;
         TheRenderer.up = Vec3(0, 1, 0);
     }
     ~CameraControlTest() override
     {
         MouseSensitivity = saved.sensitivity;
         InvertMouseUpDown = saved.invert;
-        GameCamera.ViewMode = saved.view;
+        TheGameCamera->ViewMode = saved.view;
         Button(SDL_BUTTON_RIGHT, false);
     }
     void Aim(const Vec3& eye, const Vec3& target)
@@ -117,7 +117,7 @@ TEST_F(CameraControlTest, HomeAndTheMiddleButtonFlipOncePerPress)
     Keys({KeyCode::Home});
     world->UpdateCamera(false);
     EXPECT_NEAR(Distance(TheRenderer.eye, flipped), 0.0f, 1e-5);
-    EXPECT_EQ(GameCamera.eye, TheRenderer.eye); // the view turns at once
+    EXPECT_EQ(TheGameCamera->eye, TheRenderer.eye); // the view turns at once
     Keys({KeyCode::Home});
     world->UpdateCamera(false);
     EXPECT_NEAR(Distance(TheRenderer.eye, flipped), 0.0f, 1e-5) << "held: no second flip";
@@ -255,7 +255,7 @@ TEST_F(CameraControlTest, AnUnmeasurableDragTurnsNothing)
 
 TEST_F(CameraControlTest, FirstPersonViewTurnsTheTarget)
 {
-    GameCamera.ViewMode = 1;
+    TheGameCamera->ViewMode = 1;
     const glm::vec3 eye = Position() + Vec3(0, 0.8f, 0);
     struct Case
     {

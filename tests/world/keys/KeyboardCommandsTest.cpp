@@ -46,7 +46,7 @@ class KeyboardCommandsTest : public keystest::KeysFrame
 public:
     KeyboardCommandsTest()
     {
-        saved = {GameCamera.ViewMode, ShowInterface};
+        saved = {TheGameCamera->ViewMode, ShowInterface};
         printHook = [this](const char* text, int32_t type)
         { printed.push_back(std::to_string(type) + ":" + text); };
         ThePlayerData->MapId = 1;
@@ -55,7 +55,7 @@ public:
     ~KeyboardCommandsTest() override
     {
         WorldInterface = nullptr;
-        GameCamera.ViewMode = saved.view;
+        TheGameCamera->ViewMode = saved.view;
         ShowInterface = saved.showInterface;
         PendingUiRequest = UiRequest::None;
     }
@@ -126,19 +126,19 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
     };
     const Case cases[] = {
         {"F9: the follow view",
-         [](Fix&) { GameCamera.ViewMode = 1; },
+         [](Fix&) { TheGameCamera->ViewMode = 1; },
          {0x43},
-         [](Fix&) { EXPECT_EQ(GameCamera.ViewMode, 0); }},
+         [](Fix&) { EXPECT_EQ(TheGameCamera->ViewMode, 0); }},
         {"F10: first person",
-         [](Fix&) { GameCamera.ViewMode = 0; },
+         [](Fix&) { TheGameCamera->ViewMode = 0; },
          {KeyCode::F10},
-         [](Fix&) { EXPECT_EQ(GameCamera.ViewMode, 1); }},
+         [](Fix&) { EXPECT_EQ(TheGameCamera->ViewMode, 1); }},
         {"F10 again: follow, behind the character",
-         [](Fix&) { GameCamera.ViewMode = 1; },
+         [](Fix&) { TheGameCamera->ViewMode = 1; },
          {KeyCode::F10},
          [](Fix& f)
          {
-             EXPECT_EQ(GameCamera.ViewMode, 0);
+             EXPECT_EQ(TheGameCamera->ViewMode, 0);
              // The frame's physics keeps the character inside the map's edge: (1, 0.9, 1).
              const Vec3 at(f.own->Position[0], f.own->Position[1], f.own->Position[2]);
              EXPECT_NEAR(Distance(TheRenderer.target, at), 0.5f, 1e-5);
@@ -491,11 +491,11 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
         {"region 4: F9 waits for the chat line",
          [](Fix&)
          {
-             GameCamera.ViewMode = 1;
+             TheGameCamera->ViewMode = 1;
              TextEntryActive = 1;
          },
          {0x43},
-         [](Fix&) { EXPECT_EQ(GameCamera.ViewMode, 1); },
+         [](Fix&) { EXPECT_EQ(TheGameCamera->ViewMode, 1); },
          4},
         {"region 4: Tab cycles",
          [](Fix& f) { f.Crowd(); },

@@ -154,7 +154,7 @@ TEST_F(CreationRenderTest, EffectsInViewRunAfterAnotherScreensFrustum)
     system->Position[2] = CCharacterMake::kPreviewZ - 40.0f;
     system->StartDelay = 10.0f;
     TheWorldMgr->ParticleGrid.Add(system);
-    GameCamera.BuildFrustum(1.0f); // a close frustum, as another screen may leave it
+    TheGameCamera->BuildFrustum(1.0f); // a close frustum, as another screen may leave it
     screen->Update();
     EXPECT_LT(system->StartDelay, 10.0f);
     EXPECT_EQ(system->Visible, 1);

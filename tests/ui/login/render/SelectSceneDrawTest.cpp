@@ -16,6 +16,7 @@
 #include "tests/ui/login/SelectSceneKit.h"
 #include "tests/world/DressedCharacterKit.h"
 #include "ui/login/CCharacterSelectScene.h"
+#include "world/CCamera.h"
 
 namespace
 {
@@ -30,6 +31,7 @@ protected:
         CreateRenderer(false, kSize, kSize);
         ASSERT_NO_FATAL_FAILURE(selectkit::LoadSelectData(dir.Path()));
         CreateWorldMgr();
+        CreateGameCamera(); // the scene looks through it
         world.Open();
         ThePlayerData->Faction = 0;
         AspectRatio = 1.0f;
@@ -42,6 +44,7 @@ protected:
     {
         scene.reset();
         world.Close();
+        DestroyGameCamera();
         DestroyWorldMgr();
         RendererFixture::TearDown();
     }
